@@ -11,6 +11,7 @@
 #include "wq_hud/frame/run.h"
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/window.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/msgbar/queue.h"
@@ -379,6 +380,57 @@ void BM_FrontEndSetupPage(benchmark::State& state) {
 
 void BM_HudFrameWorld100Bots(benchmark::State& state) { hud_frame_world(state, false); }
 
+// The world frame of an online match whose line was lost: the net banner over it.
+void BM_HudFrameWorld100BotsNetBanner(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud.net = std::make_shared<hud::NetScreens>();
+  net::SessionView view;
+  view.server = "ws://relay/";
+  view.status = net::session_status::Reconnecting{2, 0, true};
+  hud.net->view = view;
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(state, hud, input, {1280, 720});
+}
+
+// The front end's lobby list with 40 lobbies of every kind, the relay naming its modes.
+void BM_FrontEndLobbyList(benchmark::State& state) {
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::Hud hud = hud::new_hud({}, {}, true);
+  hud.menu_page = 2;
+  hud.net = std::make_shared<hud::NetScreens>();
+  net::SessionView view;
+  view.status = net::session_status::Browsing{};
+  view.features = {0, 1};
+  for (u64 i = 0; i < 40; ++i) {
+    net::LobbyInfo l;
+    l.id = i + 1;
+    l.name = "Lobby " + std::to_string(i);
+    l.host = "host" + std::to_string(i);
+    l.players = static_cast<u16>(i % 9);
+    l.max_players = 8;
+    l.map = "switzerland";
+    l.mode = "Classic";
+    l.locked = i % 3 == 0;
+    l.same_build = i % 5 != 0;
+    l.version = "1.0.9";
+    l.status = i % 7 == 0 ? net::LobbyStatus::Playing : net::LobbyStatus::Waiting;
+    view.lobbies.push_back(std::move(l));
+  }
+  hud.net->view = view;
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { hud::run_menu_frame(ctx, hud, 1.0f, actions); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+
 // The same frame with a Reactor of the local realm selected: its building card
 // with the header, the figure tiles and the level-up row.
 void BM_HudFrameWorld100BotsBuildingCard(benchmark::State& state) {
@@ -447,6 +499,8 @@ void BM_WorldOverlay400BotsNear(benchmark::State& state) { world_overlay_400_bot
 }  // namespace
 
 BENCHMARK(BM_HudFrameWorld100Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorld100BotsNetBanner)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrontEndLobbyList)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsBuildingCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

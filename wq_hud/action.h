@@ -7,6 +7,7 @@
 //
 // The 30 kinds keep their numbers: the variant's index is the kind's number.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -16,6 +17,8 @@
 #include "wq_sim/orders.h"
 
 namespace wq::hud {
+
+struct LobbyRequest;
 
 namespace hud_action {
 // 0: an order of the local realm, handed to the simulation at the next tick.
@@ -69,10 +72,10 @@ struct PingMark {
 };
 // 13: the multiplayer form's connect.
 struct GoOnline {};
-// 14: a request to the online lobby; its command number (2 is a confirmed
-// choice and sounds the confirmation).
+// 14: a request to the online lobby, carried out by the lobby controller
+// (wq_hud/lobby/lobbyctl.h holds the request and `lobby_hud_action`).
 struct Lobby {
-  u8 command = 0;
+  std::shared_ptr<const LobbyRequest> request;
 };
 // 15: the glossary opened at an entry.
 struct OpenGlossary {

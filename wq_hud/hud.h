@@ -49,6 +49,7 @@ namespace wq::hud {
 namespace campaign {
 struct CampaignRun;
 }
+struct NetScreens;  // wq_hud/lobby/net_record.h
 
 // The HUD's one-line hint and when it was set (seconds since the window opened).
 struct HudHint {
@@ -244,6 +245,9 @@ struct Hud {
   bool antialias_available = true;
   bool board_allowed = false;
   std::optional<std::filesystem::path> net_config_file;
+  // The online pages' record (the form, the session's view, the lobby browser);
+  // made with the window.
+  std::shared_ptr<NetScreens> net;
   std::vector<u8> mode_banners;  // live mode banners, by mode number
   game::GpuTier tier = game::GpuTier::Pc;
   game::GpuTier detected_tier = game::GpuTier::Pc;

@@ -415,8 +415,7 @@ TEST(WindowE2E, RefusedRunsOnADisplayDoNotWaitForTheErrorBox) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--bots", "abc"}, "Error: --bots takes a whole number from 0 to 4294967295, not abc\n"},
       {{"--capture", (dir.path() / "shot.png").string()}, "Error: the capture run (--capture) is not available in this build yet\n"},
-      {{"--relay", "ws://127.0.0.1:9"},
-       "Error: online play in the window (--relay, --net-form) is not available in this build yet\n"},
+      {{"--relay", "http://127.0.0.1:9/"}, "Error: The server address must start with ws:// or wss://.\n"},
   };
   for (const auto& [args, error] : cases) {
     Outcome r = velmora(args, on_display(x, dir), dir.path());
@@ -477,7 +476,7 @@ TEST(WindowE2E, TheSoundEngineOpensItsDeviceOrSaysWhy) {
 TEST(WindowE2E, OptionsOfLaterWorkAreRefusedBeforeTheWindowOpens) {
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--relay", "ws://x"}, "Error: online play in the window (--relay, --net-form) is not available in this build yet\n"},
+      {{"--relay", "http://x/"}, "Error: The server address must start with ws:// or wss://.\n"},
       {{"--phone", "800x360@2"}, "Error: the touch layout (--touch, --phone) is not available in this build yet\n"},
       {{"--chat-demo"}, "Error: the chat demo (--chat-demo) is not available in this build yet\n"},
   };

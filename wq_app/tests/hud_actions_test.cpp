@@ -11,6 +11,8 @@
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/online_match.h"
+#include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/campaign/chapters.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
@@ -313,15 +315,15 @@ TEST_F(HudActions_, BackIsTheEscapeKey) {
   EXPECT_TRUE(apply(ha::Back{}));
 }
 
-TEST_F(HudActions_, HelpOpensAtItsTopicAndTheOfflineLobbyOnlyConfirms) {
+TEST_F(HudActions_, HelpOpensAtItsTopicAndAnOfflineLobbyRequestIsDropped) {
   EXPECT_FALSE(apply(ha::OpenGlossary{"fronts"}));
   EXPECT_EQ(w().hud.open_panel, 4);
   EXPECT_EQ(w().hud.help_topic, "fronts");
   w().ui_cues.clear();
-  EXPECT_FALSE(apply(ha::Lobby{1}));
+  EXPECT_FALSE(apply(hud::lobby_hud_action(hud::lobby_action::Join{"AB12C", std::nullopt, std::nullopt})));
+  EXPECT_FALSE(apply(ha::Lobby{}));
   EXPECT_TRUE(w().ui_cues.empty());
-  EXPECT_FALSE(apply(ha::Lobby{2}));
-  EXPECT_THAT(w().ui_cues, ::testing::ElementsAre(QueuedCue{.kind = CUE_CONFIRM}));
+  EXPECT_FALSE(w().online);
 }
 
 TEST_F(HudActions_, TheCulturePickIsKeptInTheLobbyFile) {
@@ -378,7 +380,6 @@ TEST_F(HudActions_, ThePathChooserOpensWhereTheRealmHasAPathToChoose) {
 
 TEST_F(HudActions_, KindsWhoseRulesAreNotBuiltAreRefused) {
   const std::pair<hud::HudAction, std::string_view> cases[] = {
-      {ha::GoOnline{}, "GoOnline"},
       {ha::TapAt{10, 10}, "TapAt"},
   };
   for (const auto& [action, name] : cases) {
@@ -397,7 +398,7 @@ TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
   };
   const Case cases[] = {
       {"quit", ha::Quit{}, true, ""},
-      {"unbuilt kind", ha::GoOnline{}, false, "the HUD action GoOnline is not available yet"},
+      {"unbuilt kind", ha::TapAt{10, 10}, false, "the HUD action TapAt is not available yet"},
   };
   for (const Case& c : cases) {
     session().pending.clear();

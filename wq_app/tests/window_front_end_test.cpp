@@ -70,7 +70,7 @@ TEST_F(WindowFrontEnd, OpensOnTheHomePageAndTabWalksTheOpenDoors) {
   ASSERT_EQ(w().gui->focused_id(), std::optional(door(hud::DOOR_MULTI)));
   tap(SDL_SCANCODE_RETURN);
   EXPECT_EQ(w().hud.menu_page, 2);
-  EXPECT_TRUE(widget("The Multiplayer page is not available yet"));
+  EXPECT_TRUE(widget("Continue")) << "the Multiplayer form";
   tap(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(w().hud.menu_page, 0);
   EXPECT_FALSE(run_->finished());

@@ -261,7 +261,7 @@ TEST(WindowStart, OptionsOfLaterWorkAreRefused) {
   };
   const Case cases[] = {
       {{"--windowed", "--size", "960x540"}, ""},
-      {{"--relay", "ws://x"}, "online play in the window (--relay, --net-form) is not available in this build yet"},
+      {{"--relay", "ws://x"}, ""},
       {{"--replay", "r.replay"}, ""},
       {{"--touch"}, "the touch layout (--touch, --phone) is not available in this build yet"},
       {{"--phone", "800x360@2"}, "the touch layout (--touch, --phone) is not available in this build yet"},

@@ -46,6 +46,8 @@
 
 namespace wq::app {
 
+struct OnlineRun;  // wq_app/window/online_match.h
+
 using Clock = std::chrono::steady_clock;
 using Instant = Clock::time_point;
 using Duration = Clock::duration;
@@ -203,6 +205,9 @@ struct WindowState {
   ReleaseNotesState release_notes;
   PollState polls;
   NetConfig net_config;
+  // The online session while one exists, and where the Multiplayer form is kept.
+  std::shared_ptr<OnlineRun> online;
+  std::optional<std::filesystem::path> net_form_path;
   u64 random_state = 1;
   bool game_keyboard = false;
   bool quick_attack = false;

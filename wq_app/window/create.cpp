@@ -4,13 +4,16 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/netrun/netform_flow.h"
 #include "wq_app/seams/online.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/campaign_seam.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_base/log.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_platform/platform.h"
@@ -26,7 +29,6 @@ Result<void> refuse_later_options(const Options& o) {
     std::string_view what;
   };
   const Later later[] = {
-      {o.relay.has_value() || o.net_form, "online play in the window (--relay, --net-form)"},
       {o.touch || o.phone.has_value(), "the touch layout (--touch, --phone)"},
       {o.game_keyboard, "the game's on-screen keyboard (--game-keyboard)"},
       {o.type_demo, "the typing demo (--type-demo)"},
@@ -213,10 +215,14 @@ Result<void> start_services(WindowState& w, const Options& o) {
 
   w.saved_settings = saved_settings_at_start(o, w);
   w.net_config = load_net_config(o);
+  w.net_form_path = net_form_file(o, platform::roaming_dir());
+  w.hud.net = std::make_shared<hud::NetScreens>();
+  w.hud.net->form = load_net_form(w.net_form_path);
   mirror_settings_at_start(w);
-  // The start path: online play was refused before the window opened; a replay
-  // is watched from its start; a skipped lobby starts the match at once; else
+  // The start path: --relay connects with the command line's name (a refused
+  // form ends the start with its sentence); a replay is watched from its start; a skipped lobby starts the match at once; else
   // the front end shows.
+  if (o.relay) return start_online_from_options(w);
   if (o.replay) return watch_replay_from(w, *o.replay, false, 0);
   if (o.quick) return start_match(w, quick_setup(w));
   return {};

@@ -14,10 +14,12 @@
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/ui_cues.h"
 #include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
 #include "wq_base/log.h"
+#include "wq_hud/screens/net_banner.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/marks/pending_marks.h"
@@ -233,6 +235,30 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   return std::move(out.platform_output);
 }
 
+// The light frame's interface pass: only the catching-up panel. The next full
+// frame runs the whole pass again.
+ui::PlatformOutput run_light_gui_pass(WindowState& w) {
+  ui::touch::touch_gestures_reset(w.touch);
+  w.gui_pass.snapshot.reset();
+  w.gui_pass.has_cached_output = false;
+  ui::RawInput raw;
+  raw.screen_size_px = {static_cast<f32>(w.surface_config.width), static_cast<f32>(w.surface_config.height)};
+  raw.native_pixels_per_point = native_pixels_per_point(w);
+  raw.time = std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count();
+  raw.modifiers = w.gui_pass.modifiers;
+  raw.events = std::exchange(w.gui_pass.events, {});
+  raw.focused = w.input.focused;
+  const LightFrameView light = light_frame_view(w);
+  ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
+    hud::catching_up_panel(ctx, light.text, light.fraction);
+  });
+  const ui::GuiFrame frame = ui::plan_gui_frame(out);
+  w.gui_painter->update_textures(w.gpu.queue, out);
+  w.gui_painter->update_buffers(w.gpu.queue, frame);
+  w.hud_actions.clear();
+  return std::move(out.platform_output);
+}
+
 // The clear colour of a pass that starts from nothing: the menu colour, linear
 // on an sRGB surface.
 gpu::Color menu_clear(gpu::TextureFormat format) {
@@ -247,6 +273,15 @@ gpu::Color menu_clear(gpu::TextureFormat format) {
 // The match's advance (offline by its tick clock), or, while it is held, the
 // follow-up of its last ticks.
 void advance_or_drain(WindowState& w, f32 dt) {
+  if (w.online) {
+    if (w.session) {
+      w.session->sound_mixer.sam_sounds = w.sound.sam_sounds;
+      w.session->view_input_fresh = true;
+      w.session->spread = false;
+    }
+    online_frame(w, dt);
+    return;
+  }
   if (!w.session) return;
   MatchSession& s = *w.session;
   const AdvanceServices services{&w.hud, &w.audio};
@@ -399,7 +434,10 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   gpu::CommandEncoder encoder = w.gpu.device.create_command_encoder("frame");
   // Without a match and without a backdrop frame no scene is recorded: the
   // interface's pass clears to the menu colour.
-  const bool world = w.session != nullptr;
+  // While an online match catches up on a light machine only the catching-up
+  // panel is drawn, over the menu colour.
+  const bool light = light_frame_due(w);
+  const bool world = w.session != nullptr && !light;
   const bool scaled = world && encode_world(w, encoder, *texture);
   const GuiSkipInputs skip{.budget_tier = w.tier.tier == game::GpuTier::Budget,
                            .hud_every_frame = w.options.hud_every_frame,
@@ -409,7 +447,9 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
                            .refresh_requested = w.gui_pass.refresh_requested,
                            .has_cached_output = w.gui_pass.has_cached_output};
   std::optional<ui::PlatformOutput> platform;
-  if (gui_pass_needed(skip)) {
+  if (light) {
+    platform = run_light_gui_pass(w);
+  } else if (gui_pass_needed(skip)) {
     platform = run_gui_pass(w);
   } else {
     w.gui_pass.skipped_last_frame = true;

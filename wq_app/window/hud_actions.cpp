@@ -11,6 +11,7 @@
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/touch_aim.h"
 #include "wq_app/window/world.h"
@@ -169,7 +170,8 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
             session->pending.push_back(sim::Intent{.player = *session->local_realm, .action = a.action});
           }
         } else if constexpr (std::is_same_v<A, ha::FlushOrders>) {
-          // Only an online session keeps a queue of sent orders; the window runs offline.
+          // Only an online session keeps a queue of sent orders.
+          if (w.online) w.online->session.seal_sliders = true;
         } else if constexpr (std::is_same_v<A, ha::HighlightRealm>) {
           if (session) view::set_flag_highlight(session->view, session->match, a.on, a.realm);
         } else if constexpr (std::is_same_v<A, ha::SetSpeed>) {
@@ -183,9 +185,15 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           return true;
         } else if constexpr (std::is_same_v<A, ha::LeaveMatch>) {
           // The front end shows the page the match was started from.
-          leave_to_front_end(w);
+          if (w.online)
+            leave_online_to_lobby_or_menu(w);
+          else
+            leave_to_front_end(w);
         } else if constexpr (std::is_same_v<A, ha::QuitToHome>) {
-          leave_to_front_end(w);
+          if (w.online)
+            leave_to_menu(w);
+          else
+            leave_to_front_end(w);
           w.hud.menu_page = 0;
           w.hud.multiplayer_page_state = 0;
         } else if constexpr (std::is_same_v<A, ha::LookAt>) {
@@ -230,8 +238,10 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::SelectWarships>) {
           if (session && session->local_realm) select_all_warships(w);
         } else if constexpr (std::is_same_v<A, ha::Lobby>) {
-          // The window plays offline: the lobby's commands have no session to go to.
-          if (a.command == 2) w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
+          // Offline the lobby's requests have no session to go to.
+          if (a.request) apply_lobby_request(w, a.request->action);
+        } else if constexpr (std::is_same_v<A, ha::GoOnline>) {
+          go_online(w);
         } else if constexpr (std::is_same_v<A, ha::OpenGlossary>) {
           w.hud.open_panel = 4;
           w.hud.help_topic = a.entry;

@@ -8,7 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/netrun/netform_flow.h"
 #include "wq_app/netrun/netfront.h"
+#include "wq_app/window/online_match.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
 #include "wq_app/window/gpu_idle.h"
@@ -113,6 +116,7 @@ void on_suspended(App& app, EventLoop& loop) {
   }
   audio::release_device(w.audio.engine);
   save_settings(w);
+  if (w.hud.net) remember_net_form(w.hud.net->form, w.net_form_path);
   if (w.session && w.session->replay_writer) {
     if (auto wrote = game::write_replay_end(*w.session->replay_writer, tick_number(w.session->match)); !wrote) {
       log::warn(LOG_WINDOW, "could not write to the replay file: {}", wrote.error().chained());
@@ -437,12 +441,16 @@ void WindowedRun::step(bool wait) {
 }
 
 Result<void> WindowedRun::result() {
+  // The window closes: the online session is closed without its goodbye.
+  if (app_.window_state && app_.window_state->online) leave_online_session(*app_.window_state, false);
   if (app_.stored_error) return tl::unexpected(*app_.stored_error);
   return {};
 }
 
 Result<void> run_windowed(Options options) {
   WQ_CHECK(refuse_later_options(options));
+  // A --relay start that its form would refuse ends before the window opens.
+  WQ_CHECK(check_relay_start(options));
   // One loop at a time: SDL's events belong to the thread that pumps them.
   static std::atomic<bool> running{false};
   if (running.exchange(true)) return fail("the window's event loop is already running in this process");

@@ -123,7 +123,8 @@ LobbyPrefs lobby_prefs_of(const game::MatchChoices& c, LobbyPrefs p) {
 }
 
 Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
-  // An online session starts its matches from the relay (not in this build).
+  // An online session starts its matches from the relay.
+  if (w.online) return {};
   cancel_fast_forward(w);
   if (const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path) {
     const LobbyPrefs prefs = lobby_prefs_of(setup.choices, load_lobby_prefs(*path));

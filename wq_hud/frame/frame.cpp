@@ -32,6 +32,7 @@
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_sim/rules.h"
+#include "wq_hud/screens/net_banner.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/frame/lesson_step.h"
@@ -373,10 +374,10 @@ void toasts(Frame& f) {
   mark(f, "19");
   draw_toasts(f.ctx, f.hud, f.in, f.anchor_colour);
 }
-// The net banner comes with the online screens.
 void net_banner_and_message_bar(Frame& f) {
   mark(f, "20");
-  draw_net_banner(f.ctx, f.hud, f.in.start_view != nullptr, f.actions);
+  const bool gate_open = f.match.start_gate_state && f.match.start_gate_state->phase < 3;
+  net_banner(f.ctx, f.hud, gate_open, f.actions);
   msgbar_frame(f.ctx, f.hud, f.in, f.actions);
 }
 

@@ -6,6 +6,7 @@
 #include "wq_hud/screens/culture_host.h"
 #include "wq_hud/frame/farewell.h"
 #include "wq_hud/menus/home.h"
+#include "wq_hud/menus/multiplayer.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_ui/gui/context.h"
@@ -28,7 +29,7 @@ void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
     case 3: {
       ui::Ui page(ctx, layer, layer.id.with(static_cast<u64>(hud.menu_page)), screen);
       if (hud.menu_page == 1) single_page(page, hud, actions);
-      else if (hud.menu_page == 2) multiplayer_page(page, hud);
+      else if (hud.menu_page == 2) multiplayer_page_body(page, hud, actions);
       else settings_page(page, hud);
       break;
     }

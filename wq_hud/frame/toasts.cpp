@@ -229,7 +229,6 @@ void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in, ui::Color32 anc
   }
 }
 
-void draw_net_banner(ui::Context&, Hud&, bool, HudActions&) {}
 void pause_vote_card(ui::Context&, Hud&, const HudInput&, f32, HudActions&) {}
 void requests_window(ui::Context&, Hud&, const HudInput&, f32, f32, f32, HudActions&) {}
 void culture_hand(ui::Context&, Hud&, const HudInput&, HudActions&) {}

@@ -57,7 +57,6 @@ std::optional<Toast> peace_toast(const sim::Match& match, bool phone);
 void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& input, ui::Color32 anchor_colour);
 
 // The bottom layer's slots whose screens come later: they draw nothing yet.
-void draw_net_banner(ui::Context& ctx, Hud& hud, bool spawn_phase, HudActions& actions);
 void pause_vote_card(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, HudActions& actions);
 void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, f32 left, f32 right, HudActions& actions);
 void culture_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);

@@ -6,11 +6,13 @@
 // It also builds the `LobbyTeamView` that the players panel draws. Log target
 // wq_app::mplobby.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "wq_hud/action.h"
 #include "wq_net/client/online.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/teamlobby.h"
@@ -24,8 +26,9 @@ struct Create {
   std::optional<game::LobbySetup> setup;  // the set-up the lobby's first settings come from
 };
 struct Join {
-  std::string code;
+  std::string code;  // typed by the player; unused when `id` is given
   std::optional<std::string> password;
+  std::optional<u64> id;  // a listed lobby
 };
 struct Leave {};
 struct StartMatch {};
@@ -57,6 +60,14 @@ using LobbyAction =
                  lobby_action::Chat, lobby_action::AddTestPlayer, lobby_action::RemoveTestPlayer,
                  lobby_action::SetTestPlayerLag, lobby_action::MovePlayer, lobby_action::Shuffle,
                  lobby_action::SetLock>;
+
+// The payload of the HUD's lobby action.
+struct LobbyRequest {
+  LobbyAction action;
+};
+inline hud_action::Lobby lobby_hud_action(LobbyAction action) {
+  return hud_action::Lobby{std::make_shared<const LobbyRequest>(LobbyRequest{std::move(action)})};
+}
 
 inline constexpr std::string_view NO_LOBBY_TEXT = "Open or join a lobby first.";
 

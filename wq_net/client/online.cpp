@@ -271,9 +271,13 @@ void handle_connection_lost(OnlineClient& c, const net::Closed& closed, u64 now,
 // ---------------------------------------------------------------- lobby requests
 
 void request_join_lobby(OnlineClient& c, std::string code, std::optional<std::string> password) {
+  request_join_lobby(c, net::LobbyRef{net::LobbyCode{std::move(code)}}, std::move(password));
+}
+
+void request_join_lobby(OnlineClient& c, net::LobbyRef lobby, std::optional<std::string> password) {
   c.remembered_password = password;
   c.create_pending = false;
-  queue(c, net::client::JoinLobby{net::LobbyCode{std::move(code)}, std::move(password)});
+  queue(c, net::client::JoinLobby{std::move(lobby), std::move(password)});
 }
 
 void request_create_lobby(OnlineClient& c, NewLobby lobby) {

@@ -326,6 +326,8 @@ sim::Settings online_match_settings(const PreparedMatch& prepared, const SeatLis
 // ---------------------------------------------------------------- lobby requests
 
 void request_join_lobby(OnlineClient& c, std::string code, std::optional<std::string> password);
+// The same for a listed lobby, by its id or its code.
+void request_join_lobby(OnlineClient& c, net::LobbyRef lobby, std::optional<std::string> password);
 void request_create_lobby(OnlineClient& c, NewLobby lobby);
 // The lobby a quick session opens when it finds none: "{name}'s game" cut to
 // 32 characters, public, 16 players, no password and no settings.

@@ -1,0 +1,171 @@
+// The window's online match advance over a staged session (a client in a
+// match with turns stored by hand and no link): which orders go out, the
+// sliders held while the client cannot send, the turn observer holding only the
+// latest turn's events while the match is held, the way out; and the rules of
+// catching up and of its light frame.
+#include <gmock/gmock.h>
+
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/hud_actions.h"
+#include "wq_app/window/match_start.h"
+#include "wq_app/window/online_match.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/lockstep/applier.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+namespace st = net::session_status;
+
+TEST(CatchingUp, OnlyLightMachinesCatchUpAndTheBandHolds) {
+  using game::GpuTier;
+  const struct {
+    GpuTier tier;
+    bool allowed;
+    bool on;
+    u64 ready;
+    bool next;
+  } cases[] = {
+      {GpuTier::Pc, true, false, 500, false},       {GpuTier::Laptop, true, false, 500, false},
+      {GpuTier::Budget, true, false, 100, false},   {GpuTier::Budget, true, false, 101, true},
+      {GpuTier::Mobile, true, false, 101, true},    {GpuTier::Budget, true, true, 21, true},
+      {GpuTier::Budget, true, true, 20, false},     {GpuTier::Budget, false, false, 500, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(catching_up_next(c.on, c.ready, c.tier, c.allowed), c.next)
+        << static_cast<int>(c.tier) << " on " << c.on << " ready " << c.ready;
+}
+
+TEST(CatchingUp, TheLightFrameSaysHowLongIsLeft) {
+  const std::pair<u64, std::string_view> texts[] = {{0, "0 s of the match to run"},
+                                                    {45, "5 s of the match to run"},
+                                                    {594, "59 s of the match to run"},
+                                                    {595, "1:00 of the match to run"},
+                                                    {600, "1:00 of the match to run"},
+                                                    {1234, "2:03 of the match to run"}};
+  for (const auto& [turns, text] : texts) EXPECT_EQ(catching_up_text(turns), text) << turns;
+  EXPECT_EQ(catching_up_fraction(0, 0), 0);
+  EXPECT_FLOAT_EQ(catching_up_fraction(30, 10), 0.75f);
+  EXPECT_FLOAT_EQ(online_backlog(3, 0.1), 0.1f) << "three turns ready at 100 ms";
+  EXPECT_FLOAT_EQ(online_backlog(2, 0.1), 0.0f);
+  EXPECT_FLOAT_EQ(online_backlog(12, 0.0), 1.0f) << "an unknown interval counts as 100 ms";
+}
+
+class OnlineAdvance : public WindowFixture {
+ protected:
+  static constexpr u16 ANN = 3, BO = 7;
+
+  void SetUp() override {
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
+    steps(2);
+    net::NetTarget t;
+    t.server = "ws://nowhere/";
+    t.name = "Ann";
+    net::OnlineClient c =
+        net::start_online_client(t, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0);
+    c.state = net::ClientState::InMatch;
+    c.lockstep = net::new_lockstep(net::SeatList{{ANN, BO}, {"Ann", "Bo"}}, ANN, 100);
+    // The quick match has run a few ticks of its own: the turns go on from there.
+    c.lockstep->next_turn = net::match_step_count(w().session->match);
+    net::open_uplink(c.sender, 0);
+    net::OnlineSession s = net::new_online_session(std::move(c), false);
+    s.status = st::Playing{};
+    s.own_realm = 1;
+    w().online = std::make_shared<OnlineRun>(std::move(s));
+  }
+  net::OnlineSession& session() { return w().online->session; }
+  void store_turns(u32 n) {
+    net::Lockstep& ls = *session().client.lockstep;
+    const u32 from = ls.next_turn + net::count_ready_turns(ls);
+    for (u32 i = 0; i < n; ++i) ASSERT_TRUE(net::store_turn(ls, from + i, {}));
+  }
+  std::vector<sim::Action> queued() {
+    std::vector<sim::Action> out;
+    for (const net::OrderBatch& b : session().client.sender.batches)
+      for (const sim::Action& a : b.orders) out.push_back(a);
+    return out;
+  }
+  static sim::Action ratio(f64 r) { return sim::Action::SetTroopRatio{.ratio = r}; }
+};
+
+TEST_F(OnlineAdvance, OnlyTheLocalRealmsOrdersGoOut) {
+  MatchSession& m = *w().session;
+  m.pending = {{1, ratio(0.5)}, {2, ratio(0.6)}};
+  steps(1);
+  EXPECT_THAT(queued(), ::testing::ElementsAre(ratio(0.5))) << "another realm's order is dropped";
+  EXPECT_TRUE(m.pending.empty());
+
+  session().client.sender.batches.clear();
+  m.local_realm.reset();
+  m.pending = {{1, ratio(0.7)}};
+  steps(1);
+  EXPECT_TRUE(queued().empty()) << "without a local realm nothing goes out";
+  EXPECT_TRUE(m.pending.empty());
+  EXPECT_EQ(w().game_speed, 1.0f);
+  EXPECT_FALSE(w().paused);
+}
+
+TEST_F(OnlineAdvance, SlidersWaitWhileTheClientCannotSend) {
+  MatchSession& m = *w().session;
+  store_turns(12);
+  ASSERT_FALSE(net::can_send_orders(session().client));
+  m.slider_request = SliderRequest::Push;
+  steps(1);
+  EXPECT_EQ(m.slider_request, SliderRequest::Push) << "kept for a frame that can send";
+}
+
+TEST_F(OnlineAdvance, AHeldMatchKeepsOnlyTheLatestTurnsEventsUnlessTheBacklogIsLong) {
+  MatchSession& m = *w().session;
+  w().frame.menu = true;  // the match is held behind the front end
+  store_turns(5);
+  for (int i = 0; i < 50 && session().turns_applied < 2; ++i) steps(1);
+  ASSERT_GE(session().turns_applied, 2u) << "the turns are paced over the frames";
+  ASSERT_TRUE(m.deferred);
+  EXPECT_EQ(m.deferred->events, m.match.events) << "the last turn's events, the earlier ones gone";
+
+  m.deferred.reset();
+  store_turns(30);
+  steps(1);
+  EXPECT_FALSE(m.deferred) << "a long backlog feeds every turn";
+}
+
+TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheHomePage) {
+  EXPECT_EQ(leave_grace(session().client), std::chrono::nanoseconds{0});
+  net::OnlineClient connected;
+  connected.ever_connected = true;
+  EXPECT_EQ(leave_grace(connected), std::chrono::milliseconds{500});
+
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::LeaveMatch{}));
+  EXPECT_FALSE(w().online) << "a client that cannot stay in its lobby leaves the session";
+  EXPECT_FALSE(w().session);
+  EXPECT_EQ(w().hud.menu_page, 0) << "from a running match";
+  EXPECT_TRUE(w().hud.front_end_shown);
+}
+
+TEST_F(OnlineAdvance, ASessionThatEndsOutsideAMatchLeavesForTheFormWithItsReason) {
+  close_match(w());
+  w().hud.front_end_shown = true;
+  w().frame.menu = true;
+  w().hud.menu_page = 2;
+  session().client.state = net::ClientState::Closed;
+  session().status = st::Failed{"The relay closed the connection."};
+  steps(2);
+  EXPECT_FALSE(w().online);
+  EXPECT_EQ(w().hud.menu_page, 2);
+  EXPECT_EQ(w().hud.net->notice, "The relay closed the connection.");
+  EXPECT_FALSE(w().hud.net->view);
+  EXPECT_TRUE(widget("The relay closed the connection.")) << "the form shows why";
+}
+
+TEST_F(OnlineAdvance, AStartedMatchIsNotReplacedByAnOfflineOne) {
+  game::MatchSetup setup;
+  setup.map = "switzerland";
+  const sim::Match* before = &w().session->match;
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::StartMatch{setup}));
+  EXPECT_EQ(&w().session->match, before);
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,259 @@
+// The window plays online, in this process on SDL's offscreen driver, against
+// the project's test relay on loopback: a host of its own (an online session
+// driven frame by frame in the test, as a second player's game would be) opens
+// a lobby, and the window gets there from its home page through the
+// Multiplayer form, the lobby list and Join, or by a typed code. The relay's
+// turns are closed by the test, so both games apply the same turns, and the
+// window's hash log must equal the host's line for line.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tools/relay/test_relay.h"
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/hud_actions.h"
+#include "wq_app/window/online_match.h"
+#include "wq_hud/lobby/lobby_screen.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/home.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/lockstep/hash_log.h"
+#include "wq_net/link/relay_link.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+using Ms = std::chrono::milliseconds;
+namespace st = net::session_status;
+
+class WindowOnline : public WindowFixture {
+ protected:
+  void SetUp() override {
+    test_relay::RelayConfig config;
+    config.clock = test_relay::TurnClock::Manual;
+    auto relay = test_relay::TestRelay::start(std::move(config));
+    ASSERT_TRUE(relay) << relay.error().message();
+    relay_ = std::move(*relay);
+    started_ = std::chrono::steady_clock::now();
+  }
+  void TearDown() override {
+    host_.reset();
+    WindowFixture::TearDown();
+    relay_.reset();
+    const auto deadline = std::chrono::steady_clock::now() + Ms(15000);
+    while (net::running_link_threads() > 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(Ms(5));
+    EXPECT_EQ(net::running_link_threads(), 0u) << "a link thread did not end";
+  }
+
+  u64 now() const {
+    return static_cast<u64>(std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - started_).count());
+  }
+
+  // The host: "alice" opens `name` on Switzerland at its smallest, without
+  // bots, and starts once two players are in.
+  void open_host_lobby(std::string name, std::optional<std::string> password = std::nullopt) {
+    json::Value extra = json::Value::object();
+    extra.set("res", json::Value("16x"));
+    extra.set("bots", json::Value(u64{0}));
+    extra.set("nations", json::Value(u64{0}));
+    net::NewLobby lobby{std::move(name), std::move(password), net::LobbyPreset{"switzerland", extra}, 8, true};
+    net::NetTarget t = net::net_target(relay_->address(), "", "alice", net::plan::Create{lobby});
+    t.keep_turn_hashes = true;
+    t.start_rule = net::StartRule{true, 2, 0};
+    host_ = std::make_unique<net::OnlineSession>(
+        net::new_online_session(net::start_online_client(std::move(t), net::plain_link_maker(), now()), false));
+  }
+  void host_frame() {
+    if (!host_) return;
+    const u64 t = now();
+    net::SessionFrameOutcome out = net::online_client_frame(*host_, host_match_ ? &*host_match_ : nullptr, 0.016, t,
+                                                            [this] { return now(); }, {});
+    if (out.start && out.start->match) host_match_.emplace(std::move(*out.start->match));
+  }
+
+  void open_window() {
+    start({"--windowed", "--size", "1280x720", "--no-replay", "--net-config", (dir_ / "net.json").string(),
+           "--hash-log", (dir_ / "b.log").string(), "--window-shot", (dir_ / "unused.png").string(),
+           "--window-shot-frame", "1000000"});
+    steps(2);
+  }
+
+  // Window and host frames (closing `turns` relay turns a frame) until `done`.
+  bool pump(const std::function<bool()>& done, u32 turns = 0, Ms timeout = Ms(20000)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (turns) relay_->emit_turns(turns);
+      if (run_) steps(1);
+      host_frame();
+      if (done()) return true;
+      std::this_thread::sleep_for(Ms(2));
+    }
+    return done();
+  }
+
+  void click(std::string_view label) {
+    const std::optional<ui::Rect> rect = widget(label);
+    ASSERT_TRUE(rect) << "no widget " << label;
+    push_pointer(SDL_MOUSEMOTION, rect->center());
+    push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
+    push_pointer(SDL_MOUSEBUTTONUP, rect->center());
+    steps(2);
+  }
+  // A click into the field shown with `label`, then the text typed.
+  void type_into(std::string_view label, std::string_view text) {
+    click(label);
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = w().window->id();
+    std::strncpy(e.text.text, std::string(text).c_str(), sizeof(e.text.text) - 1);
+    push(e);
+    steps(2);
+  }
+  // The labels of the last interface pass, in order.
+  std::vector<std::string> labels() {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& r : w().gui_pass.widgets) out.push_back(r.info.label);
+    return out;
+  }
+  bool shows(std::string_view label) { return widget(label).has_value(); }
+  const net::SessionView* view() { return w().hud.net && w().hud.net->view ? &*w().hud.net->view : nullptr; }
+
+  // The window's hash log, and the host's turn hashes for as many lines.
+  std::string window_hash_log() {
+    std::ifstream in(dir_ / "b.log");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::string host_hash_lines(usize lines) {
+    const auto& pairs = *host_->client.lockstep->hash_log;
+    std::string out;
+    net::hash_log_items(std::span(pairs).first(std::min(lines, pairs.size())), out);
+    return out;
+  }
+  void expect_same_hash_logs() {
+    const std::string window = window_hash_log();
+    const usize lines = static_cast<usize>(std::ranges::count(window, '\n'));
+    EXPECT_GT(lines, 0u);
+    EXPECT_EQ(window, host_hash_lines(lines));
+  }
+
+  // Home, Multiplayer, the name and the relay's address, Continue, and the
+  // lobby list with the host's lobby in it.
+  void reach_lobby_list(std::string_view lobby) {
+    click(hud::DOOR_MULTI);
+    ASSERT_EQ(w().hud.menu_page, 2);
+    type_into("your name", "bob");
+    type_into("ws://host:port/", relay_->address());
+    click("Continue");
+    ASSERT_TRUE(w().online) << log_.text();
+    ASSERT_TRUE(pump([&] { return shows(lobby); })) << ::testing::PrintToString(labels());
+  }
+
+  std::unique_ptr<test_relay::TestRelay> relay_;
+  std::unique_ptr<net::OnlineSession> host_;
+  std::optional<sim::Match> host_match_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) {
+  open_host_lobby("Alps");
+  ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value(); }));
+  open_window();
+
+  // A Continue without a name keeps the form and says why.
+  click(hud::DOOR_MULTI);
+  click("Continue");
+  EXPECT_FALSE(w().online);
+  EXPECT_EQ(w().hud.net->form.error, "Type your name.");
+  EXPECT_TRUE(shows("Type your name."));
+  click("Back");
+
+  reach_lobby_list("Alps");
+  for (const std::string_view text : {"MULTIPLAYER", "Open lobbies", "LOBBY", "HOST", "PLAYERS", "MAP", "alice",
+                                      "1 / 8", "switzerland", "Join", "JOIN BY CODE", "Leave the server"})
+    EXPECT_TRUE(shows(text)) << text << " in " << ::testing::PrintToString(labels());
+  click("Join");
+
+  // The host starts once both are in; both matches open behind the start gate.
+  ASSERT_TRUE(pump([&] { return w().session && host_match_; })) << log_.text();
+  EXPECT_FALSE(w().hud.front_end_shown);
+  ASSERT_TRUE(w().session->match.start_gate_state);
+  ASSERT_TRUE(host_match_->start_gate_state);
+  EXPECT_EQ(w().session->match.start_gate_state->phase, 0);
+  EXPECT_EQ(w().session->local_realm, 2);
+
+  // The relay's turns: the gate passes and the window's spawn click reaches the host.
+  ASSERT_TRUE(pump([&] { return !w().session->match.start_gate_state && w().session->match.spawn_phase; }, 2))
+      << log_.text();
+  const u32 tile = open_land();
+  const ui::Pos2 at = point_at(tile);
+  push_pointer(SDL_MOUSEBUTTONDOWN, at);
+  push_pointer(SDL_MOUSEBUTTONUP, at);
+  ASSERT_TRUE(pump([&] { return host_match_->tile_owner[tile] == 2 && w().session->match.tile_owner[tile] == 2; }, 1))
+      << log_.text();
+  ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick && host_match_->tick > 0; }));
+  expect_same_hash_logs();
+
+  // A dropped line shows in the banner; the window comes back and catches up.
+  relay_->drop_tcp(1);
+  ASSERT_TRUE(pump([&] { return std::holds_alternative<st::Reconnecting>(w().online->session.status); }));
+  steps(1);
+  EXPECT_TRUE(shows("Connection lost")) << ::testing::PrintToString(labels());
+  EXPECT_FALSE(shows("Leave"));
+  ASSERT_TRUE(pump([&] { return std::holds_alternative<st::Playing>(w().online->session.status); }, 1)) << log_.text();
+  ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick; }));
+  expect_same_hash_logs();
+
+  // Home: the goodbye reaches the relay and the window shows its home page.
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::QuitToHome{}));
+  EXPECT_FALSE(w().online);
+  EXPECT_FALSE(w().session);
+  EXPECT_EQ(w().hud.menu_page, 0);
+  EXPECT_TRUE(w().hud.front_end_shown);
+  steps(2);
+  EXPECT_TRUE(shows(hud::DOOR_MULTI));
+  const std::vector<std::string> sent = relay_->texts(relay_->connections() - 1);
+  EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr("\"leave_lobby\"")));
+}
+
+TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {
+  open_host_lobby("Locked", "sesame");
+  ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value() && !relay_->lobby_codes().empty(); }));
+  open_window();
+  reach_lobby_list("Locked");
+  EXPECT_TRUE(shows("Join...")) << "a locked lobby asks for its password";
+
+  // The code typed loosely reaches the relay as the lobby's code; the wrong
+  // password comes back as the relay's sentence.
+  std::string code = relay_->lobby_codes().at(0);
+  std::string typed;
+  for (const char c : code) typed += fmt::format("{}-", static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  type_into("CODE", typed);
+  type_into("password, if it has one", "wrong");
+  click("Join");
+  ASSERT_TRUE(pump([&] { return view() && view()->notice; }));
+  EXPECT_EQ(view()->notice->text, "Wrong password for that lobby.");
+  steps(1);
+  EXPECT_TRUE(shows("Wrong password for that lobby."));
+  EXPECT_THAT(relay_->texts(1),
+              ::testing::Contains(fmt::format(R"({{"type":"join_lobby","lobby":{{"code":"{}"}},"password":"wrong"}})", code)));
+
+  // The right one: in the lobby, and the match starts.
+  const std::optional<ui::Rect> pass = widget("wrong");
+  ASSERT_TRUE(pass);
+  type_into("wrong", "");
+  for (int i = 0; i < 5; ++i) push_key(SDL_SCANCODE_BACKSPACE, true), push_key(SDL_SCANCODE_BACKSPACE, false);
+  steps(2);
+  type_into("password, if it has one", "sesame");
+  click("Join");
+  ASSERT_TRUE(pump([&] { return w().session != nullptr; })) << log_.text();
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,365 @@
+#include "wq_app/window/online_match.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_app/netrun/netform_flow.h"
+#include "wq_app/window/match_start.h"
+#include "wq_app/window/replay_watch.h"
+#include "wq_app/window/world.h"
+#include "wq_audio/music_slot.h"
+#include "wq_base/log.h"
+#include "wq_game/frame_profile.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_net/lockstep/applier.h"
+#include "wq_sim/game/hash.h"
+
+namespace wq::app {
+
+namespace {
+
+namespace st = net::session_status;
+
+constexpr std::array<u8, 3> RED{0xff, 0x5c, 0x5c};
+
+hud::NetScreens& net_screens(hud::Hud& hud) {
+  if (!hud.net) hud.net = std::make_shared<hud::NetScreens>();
+  return *hud.net;
+}
+
+u32 current_tick(const WindowState& w) { return w.session ? w.session->match.tick : 0; }
+
+// The catching-up decision of the frame, and its log lines.
+void catch_up_decision(WindowState& w, OnlineRun& run) {
+  const net::OnlineClient& c = run.session.client;
+  const u64 ready = c.lockstep ? net::count_ready_turns(*c.lockstep) : 0;
+  CatchUpState& cu = run.catch_up;
+  const bool was = cu.on;
+  cu.on = catching_up_next(cu.on, ready, w.tier.tier, !w.options.no_fast_catch_up);
+  cu.ready = ready;
+  cu.tick = current_tick(w);
+  if (cu.on && !was) cu.start_tick = cu.tick;
+  if (cu.on && !cu.logged_at) {
+    log::info(LOG_WINDOW, "online: catching up fast, {} turns to run from tick {}", ready, cu.tick);
+    cu.logged_at = Clock::now();
+    cu.logged_tick = cu.tick;
+  } else if (!cu.on && cu.logged_at) {
+    const f32 elapsed = std::chrono::duration<f32>(Clock::now() - *cu.logged_at).count();
+    const u32 ran = cu.tick >= cu.logged_tick ? cu.tick - cu.logged_tick : 0;
+    log::info(LOG_WINDOW, "online: caught up fast to {} turns: {} ticks in {:.1f} s, {:.0f} a second", ready, ran,
+              elapsed, static_cast<f32>(ran) / std::max(elapsed, 0.001f));
+    cu.logged_at.reset();
+  }
+  run.slice_ms = cu.on ? w.options.catch_up_slice.value_or(CATCH_UP_SLICE_MS) : net::DEFAULT_CATCH_UP_BUDGET_MS;
+  run.session.catch_up_budget_ms = run.slice_ms;
+}
+
+// The falling-behind watch, after the advance.
+void behind_watch(WindowState& w, OnlineRun& run) {
+  const net::OnlineClient& c = run.session.client;
+  const bool watched = c.state == net::ClientState::InMatch || c.state == net::ClientState::Connecting;
+  const bool current = net::can_send_orders(c);
+  if (watched && !run.behind) {
+    if (!current) run.behind = BehindRecord{Clock::now(), current_tick(w), false};
+    return;
+  }
+  if (!run.behind || (watched && !current)) return;
+  const f32 elapsed = std::chrono::duration<f32>(Clock::now() - run.behind->at).count();
+  if (run.behind->came_back || elapsed >= 1.0f) {
+    const u32 tick = current_tick(w);
+    log::info(LOG_WINDOW, "online: caught up {:.1f} s after {}, {} ticks run, at tick {}", elapsed,
+              run.behind->came_back ? "the window came back" : "falling behind",
+              tick >= run.behind->tick ? tick - run.behind->tick : 0, tick);
+  }
+  run.behind.reset();
+}
+
+// A match the relay started: installed with the last set-up's graphics.
+void begin_match_from_record(WindowState& w, net::OnlineStart start) {
+  if (!start.match) return;
+  const std::string map = w.online && w.online->session.client.running ? w.online->session.client.running->map : "";
+  close_match(w);
+  render::Renderer renderer = w.renderer_slot.take(w.gpu, w.surface_config.format);
+  renderer.set_instances({});
+  renderer.set_lines({});
+  std::unique_ptr<MatchSession> session = new_match_session(std::move(renderer), std::move(*start.match), start.own_realm);
+  const game::GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.graphics;
+  log::info(LOG_WINDOW, "online: the match on {} begins; you are realm {}", map,
+            start.own_realm ? fmt::format("{}", *start.own_realm) : std::string("none"));
+  install_match_session(w, std::move(session), map, graphics);
+}
+
+// The online match advance: the frame's orders to the client, its step with
+// the turn observer, and what it reports brought into the HUD and the session.
+void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
+  MatchSession& s = *w.session;
+  net::OnlineSession& os = run.session;
+  hud::Hud& hud = w.hud;
+  const AdvanceServices services{&w.hud, &w.audio};
+  // 1. The sliders, only while the client can send orders now.
+  if (net::can_send_orders(os.client)) {
+    const SliderRequest sliders = std::exchange(s.slider_request, SliderRequest::None);
+    if (sliders != SliderRequest::None && s.local_realm && !s.replay_playback)
+      for (sim::Action& a : hud::sync_hud_sliders(hud, s.match, *s.local_realm, sliders == SliderRequest::Pull))
+        s.slider_orders.push_back({*s.local_realm, std::move(a)});
+  }
+  // 2. The frame's orders: those of the local realm only.
+  std::vector<sim::Action> orders;
+  for (std::vector<sim::Intent>* list : {&s.slider_orders, &s.pending})
+    for (sim::Intent& i : std::exchange(*list, {}))
+      if (s.local_realm && i.player == *s.local_realm) orders.push_back(std::move(i.action));
+  // 3. Half of any deferred tick work.
+  run_deferred_tick_work(s, services);
+  // 4-5. The client's step; each stepped turn's events go to the HUD, the view and the sounds.
+  s.camera_snapshot = CameraSnapshot{w.camera, w.surface_config.width, w.surface_config.height};
+  const f32 now = w.frame.seconds;
+  net::FrameHooks hooks;
+  const bool hold = match_held(w);
+  hooks.after_turn = [&](const sim::Match& m, u32, bool backlog) {
+    std::vector<sim::Event> events = m.events;
+    // While the match is held only the latest turn's events are kept, unless
+    // the client works through a long backlog.
+    if (hold && !backlog) {
+      s.deferred = DeferredTickWork{std::move(events), now, now, false};
+      return;
+    }
+    {
+      game::ScopeTimer stage(game::FrameStage::HudDigest);
+      hud::hud_event_feed(hud, s.match, s.local_realm, events, now);
+    }
+    tick_view_and_sound(s, events, now);
+    // Turns run in bulk are not heard.
+    if (backlog) (void)audio::take_sound_commands(s.sound_mixer);
+  };
+  const u64 now_ms = w.frame.now_ms;
+  const Clock::time_point t0 = Clock::now();
+  const net::MsClock clock = [t0, now_ms] {
+    return now_ms + static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
+  };
+  net::SessionFrameOutcome out = net::online_client_frame(os, &s.match, dt, now_ms, clock, std::move(orders), hooks);
+  // 9. The sounds of the step.
+  for (audio::SoundCommand& c : audio::take_sound_commands(s.sound_mixer)) s.sound_commands.push_back(std::move(c));
+  apply_sound_commands(w.audio, std::exchange(s.sound_commands, {}));
+  // 10. A new match replaces one not yet taken.
+  if (out.start) run.handed_start = std::move(out.start);
+  // 11. Messages in red.
+  for (const std::string& text : out.texts) hud::push_feed_message(hud, text, RED, 2, now);
+  // 12. The world changed outside a turn.
+  if (out.guard) {
+    log::error(LOG_WINDOW, "net guard: the world at tick {} hashed {:016x} after its turn and {:016x} now",
+               out.guard->tick, out.guard->hash_before, out.guard->hash_now);
+    hud::push_feed_message(hud, "The game changed its world outside a turn (a bug). Left the match.", RED, 3, now);
+  }
+  // 13-14. The backlog and the tick clock.
+  const net::OnlineClient& c = os.client;
+  if (c.lockstep) {
+    const net::Lockstep& ls = *c.lockstep;
+    s.backlog = online_backlog(net::count_ready_turns(ls), ls.turn_interval);
+    s.tick_clock = 0;
+    if (ls.last_apply_time && ls.turn_interval > 0)
+      s.tick_clock = static_cast<f32>(std::clamp((ls.pace_clock - *ls.last_apply_time) / ls.turn_interval, 0.0, 1.0) * 0.1);
+  } else {
+    s.backlog = 0;
+    s.tick_clock = 0;
+  }
+  hud.catching_up = s.backlog;
+}
+
+// A session that ended or failed with no match to show: back to the form with its reason.
+void leave_ended_session(WindowState& w) {
+  const net::SessionStatus& status = w.online->session.status;
+  std::string reason;
+  if (const auto* e = std::get_if<st::Ended>(&status)) reason = e->text;
+  if (const auto* f = std::get_if<st::Failed>(&status)) reason = f->text;
+  leave_online_session(w, false);
+  hud::NetScreens& net = net_screens(w.hud);
+  net.view.reset();
+  w.hud.front_end_shown = true;
+  w.frame.menu = true;
+  w.hud.menu_page = 2;
+  if (!reason.empty()) net.notice = reason;
+}
+
+}  // namespace
+
+bool catching_up_next(bool on, u64 ready, game::GpuTier tier, bool fast_catch_up_allowed) {
+  const bool light_machine = tier == game::GpuTier::Mobile || tier == game::GpuTier::Budget;
+  if (!light_machine || !fast_catch_up_allowed) return false;
+  return on ? ready >= CATCH_UP_KEEP_TURNS : ready >= CATCH_UP_START_TURNS;
+}
+
+std::string catching_up_text(u64 turns_left) {
+  const u64 seconds = static_cast<u64>(std::llround(static_cast<f64>(turns_left) / 10.0));
+  if (seconds < 60) return fmt::format("{} s of the match to run", seconds);
+  return fmt::format("{}:{:02} of the match to run", seconds / 60, seconds % 60);
+}
+
+f32 catching_up_fraction(u64 ran, u64 left) {
+  return ran + left == 0 ? 0.0f : static_cast<f32>(static_cast<f64>(ran) / static_cast<f64>(ran + left));
+}
+
+f32 online_backlog(u64 ready, f64 turn_interval_seconds) {
+  const f64 turn = turn_interval_seconds > 0 ? turn_interval_seconds : 0.1;
+  return static_cast<f32>(static_cast<f64>(ready > 2 ? ready - 2 : 0) * turn);
+}
+
+std::chrono::nanoseconds leave_grace(const net::OnlineClient& client) {
+  if (!client.ever_connected) return std::chrono::nanoseconds{0};
+  return std::chrono::milliseconds{500};
+}
+
+void go_online(WindowState& w, bool command_line_lobby) {
+  if (w.online || w.session) return;
+  hud::NetScreens& net = net_screens(w.hud);
+  std::optional<net::HashLogWriter> hash_log;
+  if (w.options.hash_log) {
+    Result<net::HashLogWriter> made = net::create_hash_log(*w.options.hash_log);
+    if (made)
+      hash_log = std::move(*made);
+    else
+      net.notice = made.error().chained();
+  }
+  std::optional<net::OnlineSession> session =
+      connect_from_net_form(net.form, w.options, w.net_form_path, w.frame.now_ms, command_line_lobby);
+  if (!session) return;
+  net.notice.reset();
+  w.online = std::make_shared<OnlineRun>(std::move(*session));
+  w.online->hash_log = std::move(hash_log);
+  net.view = net::session_view(w.online->session, w.frame.now_ms);
+  log::info(LOG_WINDOW, "online: connecting to {} as {}", w.online->session.client.target.server,
+            w.online->session.client.target.name);
+}
+
+Result<void> start_online_from_options(WindowState& w) {
+  hud::NetScreens& net = net_screens(w.hud);
+  if (w.options.relay) net.form.form.server = *w.options.relay;
+  net.form.form.name = w.options.name;
+  // The --relay start checks the form as Connect does, and a refusal ends it.
+  WQ_CHECK(net_settings_from_options(net.form.form, w.options, true));
+  w.hud.menu_page = 2;
+  go_online(w, true);
+  if (!w.online) return fail(net.form.error.value_or("could not start online play"));
+  return {};
+}
+
+Result<void> check_relay_start(const Options& options) {
+  if (!options.relay) return {};
+  const net::NetForm form{*options.relay, options.name, ""};
+  WQ_CHECK(net_settings_from_options(form, options, true));
+  return {};
+}
+
+void apply_lobby_request(WindowState& w, const hud::LobbyAction& action) {
+  if (!w.online) return;
+  if (std::holds_alternative<hud::lobby_action::Join>(action) || std::holds_alternative<hud::lobby_action::Create>(action))
+    w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
+  hud::NetScreens& net = net_screens(w.hud);
+  hud::apply_lobby_action(net.lobby, w.online->session, w.online->test_players, action, w.frame.now_ms);
+  net.view = net::session_view(w.online->session, w.frame.now_ms);
+}
+
+bool light_frame_due(const WindowState& w) { return w.online && w.session && w.online->catch_up.on; }
+
+LightFrameView light_frame_view(const WindowState& w) {
+  if (!w.online) return {};
+  const CatchUpState& cu = w.online->catch_up;
+  const u64 ran = cu.tick >= cu.start_tick ? cu.tick - cu.start_tick : 0;
+  return {catching_up_text(cu.ready), catching_up_fraction(ran, cu.ready)};
+}
+
+void online_frame(WindowState& w, f32 dt) {
+  OnlineRun& run = *w.online;
+  w.paused = false;
+  w.paused_by_window = false;
+  w.game_speed = 1.0f;
+  hud::NetScreens& net = net_screens(w.hud);
+  if (!w.session) {
+    net::SessionFrameOutcome out =
+        net::online_client_frame(run.session, nullptr, dt, w.frame.now_ms, [&w] { return ms_clock(w, Clock::now()); }, {});
+    for (const std::string& text : out.texts) log::info(LOG_WINDOW, "online: {}", text);
+    if (out.start) {
+      begin_match_from_record(w, std::move(*out.start));
+    } else if (net::status_is_final(run.session.status)) {
+      leave_ended_session(w);
+      return;
+    }
+  } else {
+    catch_up_decision(w, run);
+    if (w.session->replay_playback) w.session->replay_playback.reset();
+    advance_online_match(w, run, dt);
+    behind_watch(w, run);
+    if (run.handed_start) {
+      net::OnlineStart start = std::move(*run.handed_start);
+      run.handed_start.reset();
+      begin_match_from_record(w, std::move(start));
+    }
+  }
+  if (!w.online) return;
+  finish_hash_log(w);
+  net.view = net::session_view(w.online->session, w.frame.now_ms);
+}
+
+void finish_hash_log(WindowState& w) {
+  if (!w.online || !w.online->hash_log) return;
+  const net::OnlineClient& c = w.online->session.client;
+  if (Result<void> wrote = net::append_hash_log(*w.online->hash_log, c.lockstep ? &*c.lockstep : nullptr); !wrote) {
+    log::error(LOG_WINDOW, "hash log: {}", wrote.error().chained());
+    w.online->hash_log.reset();
+    hud::push_feed_message(w.hud, fmt::format("Could not write the hash log: {}", wrote.error().chained()), RED, 3,
+                           w.frame.seconds);
+  }
+}
+
+void leave_online_session(WindowState& w, bool goodbye) {
+  w.hud.catching_up = 0;
+  if (!w.online) return;
+  finish_hash_log(w);
+  std::shared_ptr<OnlineRun> run = std::move(w.online);
+  w.online.reset();
+  const std::chrono::nanoseconds grace = leave_grace(run->session.client);
+  if (goodbye)
+    net::leave_online_match(run->session, grace);
+  else
+    net::close_online_session(run->session, grace);
+  net::remove_all_test_players(run->test_players);
+  hud::NetScreens& net = net_screens(w.hud);
+  net.lobby = net::LobbyRecord{};
+  net.password_prompt.reset();
+}
+
+void leave_to_menu(WindowState& w) {
+  // From a running match the home page; from the lobby pages the Multiplayer page.
+  const bool had_session = w.session != nullptr;
+  leave_online_session(w, true);
+  close_match(w);
+  leave_match_music(w.audio);
+  cancel_fast_forward(w);
+  net_screens(w.hud).view.reset();
+  w.hud.front_end_shown = true;
+  w.frame.menu = true;
+  w.paused = false;
+  w.paused_by_window = false;
+  w.hud.menu_page = had_session ? 0 : 2;
+  if (!had_session) net_screens(w.hud).notice.reset();
+}
+
+void leave_online_to_lobby_or_menu(WindowState& w) {
+  const net::OnlineClient& c = w.online->session.client;
+  // A client back in its lobby after the match stays there: the match closes
+  // and the lobby pages show again.
+  const bool stays = c.link && c.connected && c.state == net::ClientState::InLobby && c.lobby && c.match_finished;
+  if (!stays) {
+    leave_to_menu(w);
+    return;
+  }
+  finish_hash_log(w);
+  close_match(w);
+  leave_match_music(w.audio);
+  cancel_fast_forward(w);
+  w.hud.front_end_shown = true;
+  w.frame.menu = true;
+}
+
+}  // namespace wq::app

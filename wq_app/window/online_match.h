@@ -1,0 +1,109 @@
+#pragma once
+// The window's online road: the Connect of the Multiplayer form and the
+// --relay start, the lobby requests, the frame's online step (with no match the
+// client's own step, which may hand over a match that the window then installs;
+// with one the online match advance, which hands the client the player's orders
+// and feeds each applied turn's events to the HUD, the view and the sounds),
+// the catching-up decision and the light frame's texts, the hash log, and the
+// roads out: back to the lobby, to the menu, and the session left alone when
+// the window closes. The window never steps an online match itself.
+//
+// Main thread only. Log target wq_app::window.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "wq_app/window/app.h"
+#include "wq_hud/lobby/lobbyctl.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/client/testplayers.h"
+#include "wq_net/lockstep/hash_log.h"
+
+namespace wq::app {
+
+// Catching up: the flag, the ready turns seen this frame, the tick it began
+// at and the current tick.
+struct CatchUpState {
+  bool on = false;
+  u64 ready = 0;
+  u32 start_tick = 0;
+  u32 tick = 0;
+  std::optional<Clock::time_point> logged_at;  // when catching up began (for its log line)
+  u32 logged_tick = 0;
+};
+
+// The client fell behind (could not send orders) at this instant and tick.
+struct BehindRecord {
+  Clock::time_point at;
+  u32 tick = 0;
+  bool came_back = false;  // opened when the window came back from the background
+};
+
+struct OnlineRun {
+  explicit OnlineRun(net::OnlineSession s) : session(std::move(s)) {}
+  net::OnlineSession session;
+  net::TestPlayers test_players;
+  std::optional<net::HashLogWriter> hash_log;
+  CatchUpState catch_up;
+  std::optional<BehindRecord> behind;
+  std::optional<net::OnlineStart> handed_start;  // a match start the frame takes after the advance
+  u64 slice_ms = net::DEFAULT_CATCH_UP_BUDGET_MS;
+};
+
+// The ready turns that start catching up (mobile and budget machines), and the
+// most that keep it going.
+inline constexpr u64 CATCH_UP_START_TURNS = 101;
+inline constexpr u64 CATCH_UP_KEEP_TURNS = 21;
+inline constexpr u64 CATCH_UP_SLICE_MS = 30;
+
+// Whether catching up is on after a frame that saw `ready` turns.
+bool catching_up_next(bool on, u64 ready, game::GpuTier tier, bool fast_catch_up_allowed);
+// "{} s of the match to run" below a minute (turns of 0.1 s, rounded half away
+// from zero), else "{}:{:02} of the match to run".
+std::string catching_up_text(u64 turns_left);
+// ran / (ran + left); 0 when both are 0.
+f32 catching_up_fraction(u64 ran, u64 left);
+// The backlog in seconds: (ready turns - 2, at least 0) times the turn length
+// (0.1 s while the interval is unknown).
+f32 online_backlog(u64 ready, f64 turn_interval_seconds);
+
+// Connect (the form's Continue): only offline and without a match. The form's
+// refusal stays on the page; a hash log that cannot be opened is the page's notice.
+void go_online(WindowState& w, bool command_line_lobby = false);
+// Starts the window online from the command line (--relay URL): the form's
+// refusal ends the start with its sentence.
+Result<void> start_online_from_options(WindowState& w);
+// The check of the --relay start's form (the relay, the command line's name),
+// before the window opens: its refusal is the sentence the run ends with.
+Result<void> check_relay_start(const Options& options);
+// A lobby request, carried out on the session; offline it is dropped.
+void apply_lobby_request(WindowState& w, const hud::LobbyAction& action);
+
+// The frame's online step, in place of the offline advance.
+void online_frame(WindowState& w, f32 dt);
+// The frame should be the light "Catching up" frame.
+bool light_frame_due(const WindowState& w);
+// What the light frame shows: the time still to run and the share run so far.
+struct LightFrameView {
+  std::string text;
+  f32 fraction = 0;
+};
+LightFrameView light_frame_view(const WindowState& w);
+
+// Writes the client's new turn hashes; a failure is logged, told in the feed
+// and drops the writer.
+void finish_hash_log(WindowState& w);
+// The session left: with `goodbye` the relay is told; the grace is 0.5 s once
+// connected, none before.
+void leave_online_session(WindowState& w, bool goodbye);
+// Leave (kind 10) and Home (kind 29) while online.
+void leave_to_menu(WindowState& w);
+void leave_online_to_lobby_or_menu(WindowState& w);
+
+// The grace a leaving client gives its link.
+std::chrono::nanoseconds leave_grace(const net::OnlineClient& client);
+
+}  // namespace wq::app

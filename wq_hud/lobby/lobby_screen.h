@@ -1,0 +1,95 @@
+#pragma once
+// The online pages of the front end while a session exists: the lobby list
+// (the open lobbies, join one listed or by its code), the create page's frame
+// and footer, the status page, and the rules they follow. The pages read the
+// `Hud`'s copy of the session's view and return their requests as
+// `HudAction`s: "Leave the server", "Cancel" and "Leave" as `LeaveMatch`, every
+// lobby request as a `Lobby` action for the lobby controller.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_hud/action.h"
+#include "wq_hud/hud.h"
+#include "wq_net/client/netstatus.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/client/teamlobby.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+inline constexpr std::string_view LOBBY_LIST_TITLE = "MULTIPLAYER";
+inline constexpr std::string_view CREATE_TITLE = "CREATE LOBBY";
+inline constexpr std::string_view NO_LOBBIES_TEXT = "No open lobbies yet";
+inline constexpr std::string_view CODE_NOTE =
+    "The code is five letters and digits; the lobby's host sees it at the top of the lobby.";
+inline constexpr std::string_view OTHER_VERSION_HOVER =
+    "This lobby's host has another version of the game. Everyone in a lobby needs the same one.";
+
+enum class LobbyPage : u8 { List, Create, Room, Status };
+
+// The page for the session's status: the list (or the create page while it is
+// open) when connected in no lobby, the room in a waiting lobby, else the
+// status page (also in a lobby whose match is playing).
+LobbyPage lobby_page_for(const net::SessionStatus& status, const std::optional<net::LobbyState>& lobby, bool page_open);
+
+// The page's width for an available width: W - 64 within 960..1240, then at
+// most W - 16, at least 320.
+f32 lobby_page_width(f32 available);
+// A page whose content area is 800 high or more is tall: its footer buttons are
+// 48 high instead of 44.
+f32 lobby_footer_button_height(f32 content_height);
+
+// "{name}'s game" with the name trimmed, or "New lobby"; cut to 32 characters.
+std::string default_lobby_name(std::string_view player_name);
+
+// The code of "join by code": ASCII letters and digits only, letters upper
+// case, at most 8 characters.
+std::string normalise_lobby_code(std::string_view typed);
+
+// The player cap of a create request: the server's `max_members` (2 when it is
+// below 3) when the server sent its limits, else 16.
+u16 lobby_player_cap(bool has_limits, u16 max_members);
+
+// "Velmora {short version}", with " · {} ms" when a round trip was measured.
+std::string version_note(std::optional<u64> round_trip_ms);
+
+// The status page's words: the heading and line of the status (for a status
+// without them "Online" and nothing), red for a lost line, a desync or a
+// failure, and the button "Cancel" while connecting, else "Leave".
+struct StatusLook {
+  std::string heading;
+  std::string detail;
+  bool red = false;
+  std::string button;
+  friend bool operator==(const StatusLook&, const StatusLook&) = default;
+};
+StatusLook status_look(const net::SessionStatus& status, std::string_view server, u64 now_ms);
+// The status block's texts of a session status; none while playing.
+std::optional<net::StatusText> session_status_text(const net::SessionStatus& status, std::string_view server,
+                                                   u64 now_ms);
+
+// The list's status word of a lobby: "playing", else "waiting" while there is
+// room, else "full".
+std::string_view lobby_status_word(const net::LobbyInfo& lobby);
+
+// The list's column widths for a list `width` wide, LOBBY first, then HOST,
+// (MODE,) PLAYERS, MAP, the status and the join column.
+std::vector<f32> lobby_list_columns(f32 width, bool with_mode);
+
+// The create page's button is lit outside Classic or with a lobby name.
+bool create_button_lit(const net::CreateLobbyForm& form);
+
+// Opens the create page: an empty name becomes the default lobby name.
+void open_create_page(net::CreateLobbyForm& form, std::string_view player_name);
+
+// The create request of the form with the lobby set-up of the player's last
+// choices; appended as a `Lobby` action.
+void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions);
+
+// The online pages for one frame; nothing without a session view.
+void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions);
+
+}  // namespace wq::hud

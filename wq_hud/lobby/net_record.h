@@ -1,0 +1,42 @@
+#pragma once
+// What the front end's online pages keep from one frame to the next: the
+// Multiplayer form as the page edits it, the copy of the online session's view
+// that the window refills every frame while a session exists (none: the pages
+// show the form), the lobby controller's record (the create form), the lobby
+// browser's code, password and prompt, and the notice of a session that ended.
+// The window owns the session; the pages only read this copy.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_net/client/netform.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/client/teamlobby.h"
+
+namespace wq::hud {
+
+// The Multiplayer form as the page edits it.
+struct NetFormPage {
+  net::NetForm form;
+  std::optional<std::string> error;  // why the last Connect was refused
+  bool advanced_open = false;        // the fold that holds the server's address
+  friend bool operator==(const NetFormPage&, const NetFormPage&) = default;
+};
+
+struct NetScreens {
+  NetFormPage form;
+  bool name_focus_taken = false;
+  std::optional<net::SessionView> view;
+  net::LobbyRecord lobby;
+  std::string join_code;
+  std::string join_password;
+  std::optional<std::pair<u64, std::string>> password_prompt;  // (lobby id, typed password)
+  bool join_by_code_open = false;
+  // Why the last session ended, shown on the Multiplayer page.
+  std::optional<std::string> notice;
+};
+
+}  // namespace wq::hud

@@ -1,0 +1,40 @@
+#pragma once
+// The front end's Multiplayer page: the form (NAME, and SERVER in the Advanced
+// fold) with Back and Continue while no online session exists, else the online
+// pages of the session. Continue asks the window to connect (`GoOnline`); the
+// window checks the form and puts its refusal into the form's error, which the
+// page shows in its main card.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wq_hud/action.h"
+#include "wq_hud/hud.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+inline constexpr usize NAME_LIMIT = 24;
+inline constexpr usize SERVER_LIMIT = 512;
+inline constexpr std::string_view NAME_NOTE = "What the other players see, up to 24 letters.";
+inline constexpr std::string_view CONTINUE_HOVER = "See the open lobbies, join one by its code, or open your own.";
+inline constexpr std::string_view ADVANCED_LABEL = "Advanced";
+
+// The expander's line: "Velmora {version}", with " · {} ms" when the relay's
+// round trip is known.
+std::string version_ping_text(std::optional<u64> round_trip_ms);
+// "Velmora {short version}: players meet only with the same version."
+std::string same_version_note();
+// The expander's width: the label's width and 40, within the available width,
+// at least 120.
+f32 expander_width(f32 available, f32 label_width);
+// The default-server button and the notes that name the built-in server: only
+// when the game has one, and then only the button while the typed server is not it.
+bool default_server_button_shown(std::string_view typed_server);
+bool default_server_notes_shown();
+
+// The page for one frame.
+void multiplayer_page_body(ui::Ui& ui, Hud& hud, HudActions& actions);
+
+}  // namespace wq::hud

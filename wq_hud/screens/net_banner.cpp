@@ -1,0 +1,101 @@
+#include "wq_hud/screens/net_banner.h"
+
+#include <algorithm>
+
+#include "wq_hud/lobby/lobby_screen.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_ui/gui/area.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::hud {
+
+namespace {
+namespace bst = net::session_status;
+}  // namespace
+
+std::optional<BannerLook> banner_look(const net::SessionStatus& status, std::string_view server, u64 now_ms) {
+  const std::optional<net::StatusText> text = session_status_text(status, server, now_ms);
+  if (!text) return std::nullopt;
+  BannerLook look{text->heading, text->detail};
+  const bool reconnecting = std::holds_alternative<bst::Reconnecting>(status);
+  const bool desynced = std::holds_alternative<bst::Desync>(status);
+  const bool ended = std::holds_alternative<bst::Ended>(status);
+  const bool failed = std::holds_alternative<bst::Failed>(status);
+  look.red_title = look.red_outline = reconnecting || desynced || failed;
+  look.leave = desynced || ended || failed;
+  return look;
+}
+
+f32 banner_top(bool gate_open, std::optional<f32> touch_scale) {
+  return (gate_open ? 140.0f : 12.0f) + (touch_scale ? 60.0f * *touch_scale : 0.0f);
+}
+
+void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions) {
+  if (!hud.net || !hud.net->view) return;
+  const net::SessionView& view = *hud.net->view;
+  const std::optional<BannerLook> look = banner_look(view.status, view.server, view.made_ms);
+  if (!look) return;
+  const ui::Area area = ui::Area(ui::Id::make("net_banner"))
+                            .order(ui::Order::Middle)
+                            .anchor(ui::Align2::center_top(), {0, banner_top(gate_open, hud.touch_scale)});
+  area.show(ctx, [&](ui::Ui& ui) {
+    const ui::BoxStyle style{.stroke = {1.5f, look->red_outline ? ui::ALERT_RED : ui::RIM},
+                             .margin = {16, 12},
+                             .fill = ui::PANEL_FILL,
+                             .corner_radius = 10,
+                             .sheen_colour = ui::AMBER,
+                             .sheen = true};
+    ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
+      ui::Label(ui::LayoutJob::simple_singleline(look->title, ui::display_font(20),
+                                                 look->red_title ? ui::ALERT_RED : ui::LIGHT_TEXT))
+          .ui(inner);
+      if (!look->detail.empty())
+        ui::Label(ui::LayoutJob::simple(look->detail, ui::body_font(13), ui::LIGHT_TEXT, 420)).ui(inner);
+      if (look->leave && ui::lit_button(inner, {.label = "Leave"}).clicked())
+        actions.push_back(hud_action::LeaveMatch{});
+    });
+  });
+}
+
+void catching_up_panel(ui::Context& ctx, std::string_view text, f32 fraction) {
+  const ui::Area area =
+      ui::Area(ui::Id::make("catching_up")).order(ui::Order::Middle).anchor(ui::Align2::center_center(), {0, 0});
+  area.show(ctx, [&](ui::Ui& ui) {
+    const ui::BoxStyle style{.stroke = {1.5f, ui::RIM},
+                             .margin = {20, 16},
+                             .fill = ui::PANEL_FILL,
+                             .corner_radius = 10,
+                             .sheen_colour = ui::AMBER,
+                             .sheen = true};
+    ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(CATCHING_UP_TITLE), ui::display_font(20), ui::LIGHT_TEXT))
+          .ui(inner);
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(inner);
+      inner.add_space(8);
+      const auto [bar, resp] = inner.allocate_exact_size({260, 8}, ui::Sense::hover());
+      inner.painter().rect_filled(bar, ui::CornerRadius::same(4), ui::CONTROL_FILL);
+      const f32 f = std::clamp(fraction, 0.0f, 1.0f);
+      if (f > 0)
+        inner.painter().rect_filled({bar.min, {bar.min.x + bar.width() * f, bar.max.y}}, ui::CornerRadius::same(4),
+                                    ui::AMBER);
+    });
+  });
+}
+
+void poor_line_label(ui::Ui& ui, f32 width, std::string_view text) {
+  ui::Ui row = ui.child_ui(
+      ui::Rect{ui.available_rect_before_wrap().min, {ui.available_rect_before_wrap().min.x + width, ui.max_rect().max.y}},
+      ui::Layout::left_to_right(ui::Align::Center));
+  const ui::Response r =
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(12), ui::ALERT_RED)).ui(row);
+  ui::hover_text(r, POOR_LINE_HOVER);
+  ui.advance_cursor_after_rect(row.min_rect());
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,50 @@
+#pragma once
+// The in-match banner of the online session: players still missing, the first
+// turn on its way, a lost line and its reconnection, a desync, the end of the
+// session or its failure, with Leave for the last three; and the poor-line
+// label of the net panel. Both read the `Hud`'s copy of the session's view and
+// send nothing to the relay.
+
+#include <optional>
+#include <string>
+
+#include "wq_hud/action.h"
+#include "wq_hud/hud.h"
+#include "wq_net/client/online_session.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+inline constexpr std::string_view POOR_LINE_HOVER =
+    "Your game waits for turns now and then, and your orders land late. Nobody else waits for you: a poor line "
+    "makes only your own game late.";
+
+// What the banner shows for a status: its two texts (none: no banner), the
+// title and outline in red, and Leave.
+struct BannerLook {
+  std::string title;
+  std::string detail;
+  bool red_title = false;
+  bool red_outline = false;
+  bool leave = false;
+  friend bool operator==(const BannerLook&, const BannerLook&) = default;
+};
+std::optional<BannerLook> banner_look(const net::SessionStatus& status, std::string_view server, u64 now_ms);
+
+// The banner's top edge: 12 points under the screen's top, 140 while the start
+// gate is open; with touch sizing 60 times the touch scale more.
+f32 banner_top(bool gate_open, std::optional<f32> touch_scale);
+
+// The banner for one frame; nothing without a session view.
+void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions);
+
+// The light frame's panel while an online match catches up: "Catching up",
+// the time still to run and a bar at `fraction` (0 to 1).
+inline constexpr std::string_view CATCHING_UP_TITLE = "Catching up";
+void catching_up_panel(ui::Context& ctx, std::string_view text, f32 fraction);
+
+// The red label that stands for a poor line, `width` wide, with its hover text.
+void poor_line_label(ui::Ui& ui, f32 width, std::string_view text);
+
+}  // namespace wq::hud

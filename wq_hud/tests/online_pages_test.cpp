@@ -1,0 +1,483 @@
+// The front end's online pages over the headless GUI, with staged session
+// views: the Multiplayer form (its rows, the Advanced fold, Continue), the
+// lobby list (its columns and rows, Join, the password prompt, the code row),
+// the create page's frame, the status page, and the in-match net banner; and
+// the rules these pages follow.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "wq_hud/frame/menu.h"
+#include "wq_hud/lobby/lobby_screen.h"
+#include "wq_hud/lobby/lobbyctl.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/multiplayer.h"
+#include "wq_hud/screens/net_banner.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using ui::WidgetType;
+namespace st = net::session_status;
+namespace la = lobby_action;
+
+net::LobbyInfo lobby(u64 id, std::string name, u16 players, u16 max, bool locked = false, bool same_build = true,
+                     net::LobbyStatus status = net::LobbyStatus::Waiting) {
+  net::LobbyInfo l;
+  l.id = id;
+  l.name = std::move(name);
+  l.host = "alice";
+  l.players = players;
+  l.max_players = max;
+  l.map = "switzerland";
+  l.status = status;
+  l.locked = locked;
+  l.same_build = same_build;
+  l.version = "1.0.9";
+  l.mode = "Classic";
+  return l;
+}
+
+net::SessionView browsing(std::vector<net::LobbyInfo> lobbies = {}) {
+  net::SessionView v;
+  v.server = "ws://relay/";
+  v.status = st::Browsing{};
+  v.has_hello = true;
+  v.lobbies = std::move(lobbies);
+  return v;
+}
+
+class PagesHarness {
+ public:
+  explicit PagesHarness(ui::Vec2 screen = {1280, 720}) : h_(screen) {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.menu_page = 2;
+    hud_.net = std::make_shared<NetScreens>();
+  }
+  NetScreens& net() { return *hud_.net; }
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) { run_menu_frame(ctx, hud_, static_cast<f32>(h_.runner().time()), actions_); });
+  }
+  void banner_frames(bool gate_open, int n = 2) {
+    for (int i = 0; i < n; ++i) h_.frame_ctx([&](ui::Context& ctx) { net_banner(ctx, hud_, gate_open, actions_); });
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets) out.push_back(w.info.label);
+    return out;
+  }
+  bool shows(std::string_view label) const {
+    const std::vector<std::string> all = texts();
+    return std::ranges::find(all, label) != all.end();
+  }
+  usize count(std::string_view label) const { return static_cast<usize>(std::ranges::count(texts(), label)); }
+  const ui::WidgetReport* find(std::string_view label, usize nth = 0) const {
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.label == label && nth-- == 0) return &w;
+    return nullptr;
+  }
+  void click(std::string_view label, usize nth = 0) {
+    frames(1);  // a change of the last click lays the page out anew
+    const ui::WidgetReport* w = find(label, nth);
+    ASSERT_TRUE(w) << label << " in " << ::testing::PrintToString(texts());
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frames(1);
+    h_.press(at);
+    frames(1);
+    h_.release(at);
+    frames(1);
+  }
+  // The lobby requests pushed so far, in order.
+  std::vector<LobbyAction> lobby_requests() const {
+    std::vector<LobbyAction> out;
+    for (const HudAction& a : actions_)
+      if (const auto* l = std::get_if<hud_action::Lobby>(&a); l && l->request) out.push_back(l->request->action);
+    return out;
+  }
+  usize leaves() const {
+    return static_cast<usize>(
+        std::ranges::count_if(actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::LeaveMatch>(a); }));
+  }
+
+  ui::testing::Harness h_;
+  Hud hud_ = new_hud({}, {}, true);
+  HudActions actions_;
+};
+
+// ---- the rules
+
+TEST(LobbyPageRules, WidthsHeightsNamesCodesAndCaps) {
+  for (const auto& [available, width] : {std::pair{1000.0f, 960.0f}, {2000.0f, 1240.0f}, {900.0f, 884.0f}, {200.0f, 320.0f}})
+    EXPECT_EQ(lobby_page_width(available), width) << available;
+  EXPECT_EQ(lobby_footer_button_height(799), 44);
+  EXPECT_EQ(lobby_footer_button_height(800), 48);
+
+  const struct {
+    std::string player;
+    std::string name;
+  } names[] = {{std::string(40, 'a'), std::string(32, 'a')},
+               {"abcdefghij", "abcdefghij's game"},
+               {"", "New lobby"},
+               {"  ann  ", "ann's game"}};
+  for (const auto& c : names) EXPECT_EQ(default_lobby_name(c.player), c.name) << c.player;
+
+  const std::pair<std::string_view, std::string_view> codes[] = {
+      {"ab-12 c", "AB12C"}, {"abcdefghijk", "ABCDEFGH"}, {"--", ""}, {"t1000", "T1000"}, {"é1x", "1X"}};
+  for (const auto& [typed, code] : codes) EXPECT_EQ(normalise_lobby_code(typed), code) << typed;
+
+  const struct {
+    bool limits;
+    u16 max_members;
+    u16 cap;
+  } caps[] = {{true, 1, 2}, {true, 2, 2}, {true, 12, 12}, {false, 4, 16}};
+  for (const auto& c : caps) EXPECT_EQ(lobby_player_cap(c.limits, c.max_members), c.cap) << c.max_members;
+
+  EXPECT_EQ(version_note(std::nullopt), "Velmora 1.0.14");
+  EXPECT_EQ(version_note(42), "Velmora 1.0.14 · 42 ms");
+}
+
+TEST(LobbyPageRules, ThePageFollowsTheStatus) {
+  net::LobbyState waiting;
+  net::LobbyState playing;
+  playing.status = net::LobbyStatus::Playing;
+  const struct {
+    const char* what;
+    net::SessionStatus status;
+    std::optional<net::LobbyState> lobby;
+    bool page_open;
+    LobbyPage page;
+  } cases[] = {
+      {"connected", st::Browsing{}, std::nullopt, false, LobbyPage::List},
+      {"the create page open", st::Browsing{}, std::nullopt, true, LobbyPage::Create},
+      {"connecting", st::Connecting{}, std::nullopt, true, LobbyPage::Status},
+      {"a waiting lobby (its room comes later)", st::Waiting{}, waiting, false, LobbyPage::Status},
+      {"a lobby that plays", st::Waiting{}, playing, false, LobbyPage::Status},
+      {"a failure", st::Failed{"x"}, std::nullopt, false, LobbyPage::Status},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lobby_page_for(c.status, c.lobby, c.page_open), c.page) << c.what;
+}
+
+TEST(LobbyPageRules, TheStatusPageWords) {
+  const struct {
+    net::SessionStatus status;
+    StatusLook look;
+  } cases[] = {
+      {st::Connecting{}, {"Connecting", "to ws://r/", false, "Cancel"}},
+      {st::Browsing{}, {"Connected", "to ws://r/. Choose a lobby, or open one.", false, "Leave"}},
+      {st::Reconnecting{1, 0, false}, {"Connection lost", "Connecting again (try 1)... Once back, you are in the waiting room again.", true, "Leave"}},
+      {st::Ended{"The host left."}, {"Match over", "The host left.", false, "Leave"}},
+      {st::Failed{"Refused."}, {"Not connected", "Refused.", true, "Leave"}},
+      {st::Playing{}, {"Online", "", false, "Leave"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(status_look(c.status, "ws://r/", 0), c.look) << c.look.heading;
+}
+
+TEST(LobbyPageRules, ColumnsStatusWordsAndTheCreateButton) {
+  for (const bool mode : {false, true}) {
+    const std::vector<f32> columns = lobby_list_columns(1000, mode);
+    ASSERT_EQ(columns.size(), mode ? 7u : 6u);
+    f32 total = 0;
+    for (const f32 c : columns) total += c;
+    EXPECT_FLOAT_EQ(total + 16 * (columns.size() - 1), 1000) << "the columns and their gaps fill the list";
+    EXPECT_EQ(columns[1], mode ? 120 : 140);
+  }
+  EXPECT_EQ(lobby_list_columns(100, false)[0], 16) << "the LOBBY column keeps 16";
+
+  EXPECT_EQ(lobby_status_word(lobby(1, "a", 1, 8)), "waiting");
+  EXPECT_EQ(lobby_status_word(lobby(1, "a", 8, 8)), "full");
+  EXPECT_EQ(lobby_status_word(lobby(1, "a", 1, 8, false, true, net::LobbyStatus::Playing)), "playing");
+
+  net::CreateLobbyForm form;
+  form.name = "   ";
+  EXPECT_FALSE(create_button_lit(form));
+  form.mode = 1;
+  EXPECT_TRUE(create_button_lit(form)) << "another mode names the lobby itself";
+  form.mode = 0;
+  form.name = "Mine";
+  EXPECT_TRUE(create_button_lit(form));
+
+  form.name.clear();
+  open_create_page(form, "bob");
+  EXPECT_EQ(form.name, "bob's game");
+  EXPECT_TRUE(form.page_open);
+  form.name = "Typed";
+  open_create_page(form, "bob");
+  EXPECT_EQ(form.name, "Typed") << "a typed name stays";
+}
+
+// ---- the Multiplayer form
+
+TEST(MultiplayerForm, ShowsItsRowsAndFoldAndContinueAsksToConnect) {
+  PagesHarness h;
+  h.net().form.advanced_open = true;  // no server to show: the game has none of its own
+  h.frames(3);
+  for (const std::string_view text : {"MULTIPLAYER", "NAME", "your name", NAME_NOTE.data(), "Advanced", "SERVER",
+                                      "ws://host:port/", "Back", "Continue"})
+    EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
+  EXPECT_TRUE(h.shows(same_version_note()));
+  EXPECT_EQ(same_version_note(), "Velmora 1.0.14: players meet only with the same version.");
+  EXPECT_FALSE(h.shows("Use the Velmora server")) << "no built-in server to put back";
+  EXPECT_FALSE(default_server_button_shown("ws://x/"));
+  EXPECT_FALSE(default_server_notes_shown());
+
+  h.click("Advanced");
+  EXPECT_FALSE(h.net().form.advanced_open);
+  EXPECT_FALSE(h.shows("SERVER")) << "the fold closes in the frame of the click";
+  h.click("Advanced");
+  EXPECT_TRUE(h.shows("SERVER"));
+
+  h.click("Continue");
+  EXPECT_EQ(std::ranges::count_if(h.actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::GoOnline>(a); }), 1);
+  h.net().form.error = "Type your name.";
+  h.frames();
+  EXPECT_TRUE(h.shows("Type your name."));
+  h.click("Back");
+  EXPECT_EQ(h.hud_.menu_page, 0);
+}
+
+TEST(MultiplayerForm, TheExpanderKeepsItsWidthsAndTheLineItsPing) {
+  const struct {
+    f32 available, label, width;
+  } cases[] = {{1000, 50, 120}, {1000, 200, 240}, {200, 300, 200}};
+  for (const auto& c : cases) EXPECT_EQ(expander_width(c.available, c.label), c.width) << c.available << " " << c.label;
+  EXPECT_EQ(version_ping_text(std::nullopt), "Velmora 1.0.14");
+  EXPECT_EQ(version_ping_text(35), "Velmora 1.0.14 · 35 ms");
+}
+
+// ---- the lobby list
+
+TEST(LobbyList, AnEmptyListSaysSoAndCountsNothing) {
+  PagesHarness h;
+  h.net().view = browsing();
+  h.frames();
+  EXPECT_TRUE(h.shows("MULTIPLAYER"));
+  EXPECT_TRUE(h.shows("0"));
+  EXPECT_TRUE(h.shows("Open lobbies"));
+  EXPECT_TRUE(h.shows(NO_LOBBIES_TEXT));
+  EXPECT_FALSE(h.shows("LOBBY")) << "no headers without lobbies";
+  EXPECT_TRUE(h.shows("JOIN BY CODE"));
+  EXPECT_TRUE(h.shows(CODE_NOTE));
+  h.click("Leave the server");
+  EXPECT_EQ(h.leaves(), 1u);
+}
+
+TEST(LobbyList, RowsShowTheirStateAndOnlyJoinableLobbiesHaveJoin) {
+  for (const bool with_mode : {false, true}) {
+    PagesHarness h;
+    net::SessionView v = browsing({lobby(1, "Open", 2, 8), lobby(2, "Packed", 8, 8),
+                                   lobby(3, "Busy", 2, 8, false, true, net::LobbyStatus::Playing),
+                                   lobby(4, "Far", 1, 8, true, false)});
+    if (with_mode) v.features = {0, 1};
+    h.net().view = v;
+    h.frames();
+    EXPECT_TRUE(h.shows("4"));
+    EXPECT_EQ(h.shows("MODE"), with_mode);
+    for (const std::string_view head : {"LOBBY", "HOST", "PLAYERS", "MAP"}) EXPECT_TRUE(h.shows(head)) << head;
+    // The chips' words in the toolkit's tag capitals, the join cell's as they are.
+    EXPECT_EQ(h.count("FULL"), 1u);
+    EXPECT_EQ(h.count("full"), 1u);
+    EXPECT_EQ(h.count("PLAYING"), 1u);
+    EXPECT_EQ(h.count("playing"), 1u);
+    EXPECT_EQ(h.count("WAITING"), 2u);
+    EXPECT_EQ(h.count("OTHER VERSION"), 1u);
+    EXPECT_EQ(h.count("Join"), 2u) << "the open lobby's and the code row's";
+    EXPECT_FALSE(h.shows("Join...")) << "a locked lobby of another build cannot be joined";
+    EXPECT_TRUE(h.shows("8 / 8"));
+    h.click("Join");
+    const std::vector<LobbyAction> sent = h.lobby_requests();
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& join = std::get<la::Join>(sent[0]);
+    EXPECT_EQ(join.id, 1u);
+    EXPECT_FALSE(join.password);
+  }
+}
+
+TEST(LobbyList, ThePasswordPromptOpensMovesAndSendsWhatWasTyped) {
+  PagesHarness h;
+  h.net().view = browsing({lobby(5, "First", 1, 8, true), lobby(6, "Second", 1, 8, true)});
+  h.frames();
+  EXPECT_EQ(h.count("Join..."), 2u);
+  h.click("Join...");
+  EXPECT_EQ(h.net().password_prompt, (std::pair<u64, std::string>{5, ""}));
+  EXPECT_TRUE(h.shows("Password"));
+  EXPECT_TRUE(h.shows("password"));
+  h.click("Cancel");
+  EXPECT_FALSE(h.net().password_prompt);
+
+  h.click("Join...");
+  h.net().password_prompt->second = "  ";
+  h.frames();
+  h.click("Join", 0);
+  const std::vector<LobbyAction> sent = h.lobby_requests();
+  ASSERT_EQ(sent.size(), 1u);
+  const auto& join = std::get<la::Join>(sent[0]);
+  EXPECT_EQ(join.id, 5u);
+  EXPECT_EQ(join.password, "  ") << "the prompt sends the password exactly as typed";
+  EXPECT_TRUE(h.net().password_prompt) << "the prompt stays open";
+  h.click("Join...");
+  EXPECT_EQ(h.net().password_prompt, (std::pair<u64, std::string>{6, ""})) << "moved, its text dropped";
+}
+
+TEST(LobbyList, TheCodeRowSendsTheNormalisedCode) {
+  const struct {
+    std::string typed, password;
+    std::optional<std::string> code;
+    std::optional<std::string> sent_password;
+  } cases[] = {
+      {"ab-12 c", "", "AB12C", std::nullopt},
+      {"abcdefghijk", " pw ", "ABCDEFGH", "pw"},
+      {"xy12z", "   ", "XY12Z", std::nullopt},
+      {"--", "pw", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    PagesHarness h;
+    h.net().view = browsing();
+    h.net().join_code = c.typed;
+    h.net().join_password = c.password;
+    h.frames();
+    const ui::WidgetReport* join = h.find("Join");
+    ASSERT_TRUE(join);
+    EXPECT_EQ(join->info.enabled, c.code.has_value()) << c.typed;
+    h.click("Join");
+    if (!c.code) {
+      EXPECT_TRUE(h.lobby_requests().empty()) << c.typed;
+      continue;
+    }
+    const std::vector<LobbyAction> requests = h.lobby_requests();
+    ASSERT_EQ(requests.size(), 1u) << c.typed;
+    const auto& sent = std::get<la::Join>(requests[0]);
+    EXPECT_EQ(sent.code, *c.code);
+    EXPECT_FALSE(sent.id);
+    EXPECT_EQ(sent.password, c.sent_password) << c.typed;
+    EXPECT_EQ(h.net().join_code, c.typed) << "the field keeps its text";
+  }
+}
+
+TEST(LobbyList, ANoticeStandsAboveTheList) {
+  PagesHarness h;
+  net::SessionView v = browsing();
+  v.notice = net::Notice{"Wrong password for that lobby.", "lobby.password", 0};
+  h.net().view = v;
+  h.frames();
+  EXPECT_TRUE(h.shows("Wrong password for that lobby."));
+}
+
+// ---- the create page and the status page
+
+TEST(CreatePage, OpensWithTheDefaultNameAndAsksForTheLobby) {
+  PagesHarness h;
+  h.net().form.form.name = " bob ";
+  net::SessionView v = browsing();
+  v.limits.max_members = 12;
+  h.net().view = v;
+  h.frames();
+  h.click("Create lobby");
+  EXPECT_TRUE(h.net().lobby.create_form.page_open);
+  h.frames();
+  EXPECT_TRUE(h.shows(CREATE_TITLE));
+  const ui::WidgetReport* open = h.find("Create lobby");
+  ASSERT_TRUE(open);
+  EXPECT_TRUE(open->info.enabled);
+  h.click("Create lobby");
+  const std::vector<LobbyAction> requests = h.lobby_requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& create = std::get<la::Create>(requests[0]);
+  EXPECT_EQ(create.lobby.name, "bob's game");
+  EXPECT_EQ(create.lobby.max_players, 8);
+  EXPECT_TRUE(create.lobby.is_public);
+  EXPECT_FALSE(create.lobby.password);
+  EXPECT_TRUE(h.net().lobby.create_setup);
+
+  h.click("Cancel");
+  EXPECT_FALSE(h.net().lobby.create_form.page_open);
+}
+
+TEST(CreatePage, AGreyButtonAsksForAName) {
+  PagesHarness h;
+  h.net().view = browsing();
+  h.net().lobby.create_form.page_open = true;
+  h.net().lobby.create_form.name = "   ";
+  h.frames();
+  h.click("Create lobby");
+  EXPECT_TRUE(h.lobby_requests().empty());
+}
+
+TEST(StatusPage, ShowsTheStatusAndItsButton) {
+  const struct {
+    net::SessionStatus status;
+    std::string heading, button;
+  } cases[] = {{st::Connecting{}, "Connecting", "Cancel"},
+               {st::Reconnecting{2, 0, false}, "Connection lost", "Leave"},
+               {st::Ended{"Bye."}, "Match over", "Leave"}};
+  for (const auto& c : cases) {
+    PagesHarness h;
+    net::SessionView v = browsing();
+    v.status = c.status;
+    h.net().view = v;
+    h.frames();
+    EXPECT_TRUE(h.shows("VELMORA"));
+    EXPECT_TRUE(h.shows(c.heading)) << c.heading << " in " << ::testing::PrintToString(h.texts());
+    h.click(c.button);
+    EXPECT_EQ(h.leaves(), 1u) << c.heading;
+  }
+}
+
+// ---- the net banner
+
+TEST(NetBanner, ItsLookFollowsTheStatus) {
+  const struct {
+    net::SessionStatus status;
+    std::optional<BannerLook> look;
+  } cases[] = {
+      {st::Playing{}, std::nullopt},
+      {st::Starting{}, BannerLook{"Starting", "Everyone is in. The first turn is on its way.", false, false, false}},
+      {st::Reconnecting{1, 0, true},
+       BannerLook{"Connection lost", "Connecting again (try 1)... The match goes on until you are back.", true, true, false}},
+      {st::Desync{40, 1, 2}, BannerLook{"Out of sync at turn 40", "1 of 2 players agree", true, true, true}},
+      {st::Ended{"Won."}, BannerLook{"Match over", "Won.", false, false, true}},
+      {st::Failed{"Gone."}, BannerLook{"Not connected", "Gone.", true, true, true}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(banner_look(c.status, "ws://r/", 0), c.look);
+  EXPECT_EQ(banner_top(true, std::nullopt), 140);
+  EXPECT_EQ(banner_top(false, std::nullopt), 12);
+  EXPECT_EQ(banner_top(false, 1.5f), 102);
+}
+
+TEST(NetBanner, DrawsOnlyWithASessionSitsLowerUnderTheGateAndLeaves) {
+  PagesHarness h;
+  h.hud_.net.reset();
+  h.banner_frames(false);
+  EXPECT_TRUE(h.texts().empty());
+
+  h.hud_.net = std::make_shared<NetScreens>();
+  net::SessionView v = browsing();
+  v.status = st::Reconnecting{1, 0, true};
+  h.net().view = v;
+  h.banner_frames(false);
+  const ui::WidgetReport* open = h.find("Connection lost");
+  ASSERT_TRUE(open);
+  EXPECT_FALSE(h.shows("Leave"));
+  const f32 top = open->rect.min.y;
+  h.banner_frames(true, 3);
+  ASSERT_TRUE(h.find("Connection lost"));
+  EXPECT_FLOAT_EQ(h.find("Connection lost")->rect.min.y - top, 128) << "140 instead of 12 under an open gate";
+
+  v.status = st::Ended{"The match is over."};
+  h.net().view = v;
+  h.banner_frames(false);
+  const ui::WidgetReport* leave = h.find("Leave");
+  ASSERT_TRUE(leave);
+  h.h_.move(leave->rect.center());
+  h.banner_frames(false, 1);
+  h.h_.press(leave->rect.center());
+  h.banner_frames(false, 1);
+  h.h_.release(leave->rect.center());
+  h.banner_frames(false, 1);
+  EXPECT_EQ(h.leaves(), 1u);
+}
+
+}  // namespace
+}  // namespace wq::hud
