@@ -110,6 +110,9 @@ struct OnlineStatus {
   std::vector<Peer> peers;
   std::vector<std::string> lines;
   std::optional<u32> own_ping_ms;
+  // A pause holds the match for everyone; after the match the session goes back to its lobby.
+  bool match_held = false;
+  bool back_to_lobby = false;
 };
 
 // Per target realm: the ticks until the local realm's jam of it starts (flag
@@ -375,6 +378,7 @@ struct Hud {
   std::optional<OnlineStatus> online_status;
 
   u8 open_panel = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help, 5 settings
+  bool mode_rules_open = false;  // the mode's rules card over the match (the pause menu's "How this mode works")
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;
   std::string help_topic;  // where the help opens
@@ -396,6 +400,8 @@ struct Hud {
   // The pause menu over the match, and its first Surrender click.
   bool pause_open = false;
   bool surrender_armed = false;
+  // The end card was put away ("Keep watching", "Continue playing"): it stays hidden for the match.
+  bool end_dismissed = false;
   // Under the pointer, refilled every frame: another realm's unit (its id), and
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;

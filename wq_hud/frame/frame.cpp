@@ -27,6 +27,7 @@
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/screens/end_screen.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/settings/sheet.h"
@@ -81,7 +82,7 @@ constexpr std::string_view UNBUILT_STEPS =
     "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, spawn "
     "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, pause "
     "vote, culture hand, touch bar, realm and structure cards, jam static, attack preview, sheets, "
-    "replay bar, end card, lesson";
+    "lesson";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
   const i64 second = static_cast<i64>(std::floor(now));
@@ -475,7 +476,10 @@ void sheets(Frame& f) {
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
 }
 
-void replay_bar_and_end_card(Frame& f) { mark(f, "30"); }
+void replay_bar_and_end_card(Frame& f) {
+  mark(f, "30");
+  hud::replay_bar_and_end_card(f.ctx, f.hud, f.in, f.actions);
+}
 void lesson(Frame& f) { mark(f, "31"); }
 
 ui::Color32 anchor_colour_of(const sim::Match& match, std::optional<u16> local) {
