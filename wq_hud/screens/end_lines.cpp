@@ -23,15 +23,15 @@ std::string end_realm_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? m.players[realm].name : std::string();
 }
 
-std::string land_share(const sim::Match& m, u16 realm) {
+std::string winner_land_share(const sim::Match& m, u16 realm) {
   return fmt::format("{:.1f}%", sim::realm_land_percent(m, realm).percent);
 }
 
 std::string classic_line(const sim::Match& m, u16 w, u8 reason) {
   const std::string name = end_realm_name(m, w);
-  if (reason == REASON_BELL) return fmt::format("{} held the most land at the bell: {}", name, land_share(m, w));
-  if (reason == REASON_HEGEMONY) return fmt::format("{} held the hegemony for 5 minutes, with {}", name, land_share(m, w));
-  return fmt::format("{} controls {}", name, land_share(m, w));
+  if (reason == REASON_BELL) return fmt::format("{} held the most land at the bell: {}", name, winner_land_share(m, w));
+  if (reason == REASON_HEGEMONY) return fmt::format("{} held the hegemony for 5 minutes, with {}", name, winner_land_share(m, w));
+  return fmt::format("{} controls {}", name, winner_land_share(m, w));
 }
 
 u32 flag_held_seconds(const sim::Match& m, u16 realm) {
@@ -40,7 +40,7 @@ u32 flag_held_seconds(const sim::Match& m, u16 realm) {
   return it == m.flag->state.end() ? 0 : it->second / 10;
 }
 
-std::string mode_line(const sim::Match& m, u16 w, u8 reason, const std::optional<std::string>& own) {
+std::string mode_winner_line(const sim::Match& m, u16 w, u8 reason, const std::optional<std::string>& own) {
   const bool bell = reason == REASON_BELL;
   const sim::Realm& winner = m.players[w];
   switch (m.settings.mode) {
@@ -108,9 +108,9 @@ std::string decided_winner_line(const sim::Match& m) {
   if (reason != REASON_HEGEMONY) {
     own = winner_line(m, w, bell);
     if (reason == REASON_SPECIAL) return special_end_line(m);
-    if (reason == REASON_NONE) return own ? *own : fmt::format("{} controls {}", end_realm_name(m, w), land_share(m, w));
+    if (reason == REASON_NONE) return own ? *own : fmt::format("{} controls {}", end_realm_name(m, w), winner_land_share(m, w));
   }
-  return mode_line(m, w, reason, own);
+  return mode_winner_line(m, w, reason, own);
 }
 
 std::optional<EndCardText> end_card_text(const sim::Match& m, std::optional<u16> local) {

@@ -25,7 +25,7 @@ constexpr std::string_view END_PLAY_ON_HOVER = "Play on past the win. The result
 constexpr f32 END_CARD_WIDTH = 400;
 constexpr f32 END_BUTTON_WIDTH = 240;
 
-f32 sized(f32 plain, f32 touch, std::optional<f32> scale) { return scale ? touch * *scale : plain; }
+f32 end_sized(f32 plain, f32 touch, std::optional<f32> scale) { return scale ? touch * *scale : plain; }
 
 bool local_in_the_game(const sim::Match& m, std::optional<u16> local) {
   if (!local || *local >= m.players.size()) return false;
@@ -74,12 +74,12 @@ void end_buttons(ui::Ui& ui, Hud& hud, const HudInput& in, const sim::Match& m, 
     const std::string label(end_button_label(b, hud));
     const ui::ButtonSpec spec{.scale = scale,
                               .label = label,
-                              .size = ui::button_size::MinWidth{sized(END_BUTTON_WIDTH, END_BUTTON_WIDTH, scale), 0},
+                              .size = ui::button_size::MinWidth{end_sized(END_BUTTON_WIDTH, END_BUTTON_WIDTH, scale), 0},
                               .kind = end_button_look(b)};
     ui::Response r = ui::lit_button(ui, spec);
     ui::button_widget_info(r, ui.is_enabled(), label);
     if (b == EndButton::PlayOn) r = ui::hover_text(r, END_PLAY_ON_HOVER);
-    ui.add_space(sized(8, 8, scale));
+    ui.add_space(end_sized(8, 8, scale));
     if (!r.clicked()) continue;
     switch (b) {
       case EndButton::Leave: actions.push_back(hud_action::LeaveMatch{}); break;
@@ -102,16 +102,16 @@ void chronicle_row(ui::Ui& ui, u32 seconds, const ChronicleMoment& entry, std::o
                    const HudInput& in, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     if (in.replay_available) {
-      const ui::ButtonSpec spec{.scale = scale, .label = "   ", .size = ui::button_size::Compact{sized(22, 22, scale)}};
+      const ui::ButtonSpec spec{.scale = scale, .label = "   ", .size = ui::button_size::Compact{end_sized(22, 22, scale)}};
       ui::Response r = ui::lit_button(row, spec);
       ui::button_widget_info(r, row.is_enabled(), "Watch this moment");
-      const f32 half = sized(6, 6.5f, scale);
+      const f32 half = end_sized(6, 6.5f, scale);
       ui::draw_icon(row.painter(), ui::Rect::from_center_size(r.rect().center(), {2 * half, 2 * half}), ui::IconKind::Play,
                     ui::LIGHT_TEXT);
       r = ui::hover_text(r, "Watch this moment");
       if (r.clicked()) actions.push_back(hud_action::WatchReplay{true, entry.tick});
     }
-    ui::Label(ui::LayoutJob::simple(chronicle_row_text(seconds, entry.text), ui::body_font(sized(12, 13, scale)),
+    ui::Label(ui::LayoutJob::simple(chronicle_row_text(seconds, entry.text), ui::body_font(end_sized(12, 13, scale)),
                                     ui::SOFT_OUTLINE, std::max(40.0f, row.available_width())))
         .ui(row);
   });
@@ -130,7 +130,7 @@ void invader_emblems(ui::Ui& ui, std::span<const std::pair<u16, InvaderBadge>> e
   for (const auto& [realm, kind] : emblems) {
     const auto [rect, _] = ui.allocate_exact_size({28, 28}, ui::Sense::hover());
     badge_icon_widget(ui, rect, kind, ui::Id::make("end_emblem").with(static_cast<u64>(realm)));
-    ui::Label(ui::LayoutJob::simple_singleline(invader_outcome(m, realm), ui::body_font(sized(12, 13, scale)),
+    ui::Label(ui::LayoutJob::simple_singleline(invader_outcome(m, realm), ui::body_font(end_sized(12, 13, scale)),
                                                ui::DIM_TEXT))
         .ui(ui);
     ui.add_space(8);
@@ -187,7 +187,7 @@ void replay_bar(ui::Ui& ui, const sim::Match& m, std::optional<u16> local, HudAc
 // The card: its title and line, and, once the match is decided, the story of
 // the match and the buttons; before that (an elimination, a surrender) only
 // the buttons under the line.
-void end_card(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& in, const sim::Match& m,
+void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& in, const sim::Match& m,
               HudActions& actions) {
   ui.allocate_exact_size({END_CARD_WIDTH, 0}, ui::Sense::hover());
   if (m.winner) {
@@ -211,7 +211,7 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
   const std::optional<EndCardText> card = end_card_text(m, in.local_realm);
   if (!card) return;
   ui::anchored_panel_with(ctx, "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
-                          [&](ui::Ui& ui) { end_card(ui, *card, hud, in, m, actions); });
+                          [&](ui::Ui& ui) { end_card_body(ui, *card, hud, in, m, actions); });
 }
 
 }  // namespace wq::hud
