@@ -9,6 +9,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/sides.h"
+#include "wq_sim/stronghold.h"
 #include "wq_sim/tour.h"
 
 namespace wq::hud {
@@ -34,11 +35,7 @@ std::string classic_line(const sim::Match& m, u16 w, u8 reason) {
   return fmt::format("{} controls {}", name, winner_land_share(m, w));
 }
 
-u32 flag_held_seconds(const sim::Match& m, u16 realm) {
-  if (!m.flag) return 0;
-  const auto it = m.flag->state.find(realm);
-  return it == m.flag->state.end() ? 0 : it->second / 10;
-}
+u32 flag_held_seconds(const sim::Match& m, u16 realm) { return sim::flag_held_ticks(m, realm) / 10; }
 
 std::string mode_winner_line(const sim::Match& m, u16 w, u8 reason, const std::optional<std::string>& own) {
   const bool bell = reason == REASON_BELL;

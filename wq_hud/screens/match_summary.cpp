@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/feed/chronicle.h"
+#include "wq_hud/orders/screen_orders.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/prompts/prompt_texts.h"
@@ -168,7 +168,8 @@ void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view sub
       .ui(ui);
 
   const std::vector<ChronicleMoment>& chronicle = hud.feed_state.chronicle;
-  const std::vector<ChronicleMoment> best = chronicle_entries(chronicle);
+  // The end screen shows the best five in the order they happened.
+  const std::vector<ChronicleMoment> best = chronicle_end_order(chronicle);
   // The land race's chart and its samples are not kept yet: the section stands on its moments.
   if (best.empty()) return;
   ui.add_space(8);
