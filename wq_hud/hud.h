@@ -431,6 +431,12 @@ struct Hud {
   std::optional<u32> culture_sent_tick;
   // The open culture choice screen's state (none while it is closed).
   std::optional<CultureScreenState> culture_screen;
+  // The screen was dealt for the start gate's culture phase (it stays up after the choice).
+  bool culture_screen_gate = false;
+  // The start gate's ready realms as last seen while it gathered (it outlives
+  // the gate), and the realms the online session reports as loaded.
+  std::vector<u16> gate_ready_seen;
+  std::vector<u16> online_loaded_realms;
 
   // ---- the pointer's prompt: the click prompt reads these; the window's
   // pointer upkeep and map clicks write most of them every frame

@@ -24,6 +24,7 @@
 #include "wq_hud/panels/panel_window.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/panels/start_gate.h"
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
@@ -79,7 +80,7 @@ void mark(const Frame& f, std::string_view step) {
 
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
-    "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, spawn "
+    "wave routes, neighbour overlays, start marks and selection card, map tags, spawn "
     "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, pause "
     "vote, culture hand, touch bar, realm and structure cards, jam static, attack preview, sheets, "
     "lesson";
@@ -108,11 +109,11 @@ bool cutscene(Frame& f) {
   return true;
 }
 
-// The start gate's screen replaces the match HUD while the local realm takes
-// part in an open gate (the gate comes with the start gate's screens).
+// The start gate's culture picker replaces the match HUD while the local realm
+// chooses its culture in an open gate.
 bool start_gate_screen(Frame& f) {
   mark(f, "3");
-  return false;
+  return start_gate_picker(f.ctx, f.hud, f.in, f.actions);
 }
 
 // ---- the opening
@@ -197,7 +198,10 @@ void touch_steps(Frame& f) {
   if (!f.phone()) f.hud.phone_layout.reset();
 }
 void spawn_phase(Frame& f) { mark(f, "15"); }
-void start_gate_panel_and_drag_box(Frame& f) { mark(f, "16"); }
+void start_gate_panel_and_drag_box(Frame& f) {
+  mark(f, "16");
+  start_gate_panel(f.ctx, f.hud, f.in);
+}
 
 // ---- corner panels
 
