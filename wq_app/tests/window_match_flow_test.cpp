@@ -17,6 +17,7 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 
 namespace wq::app {
 namespace {
@@ -156,6 +157,25 @@ TEST_F(WindowFlow, AStagedLossNamesWhoTookTheLand) {
   sim::declare_winner(m(), other, sim::WinReason::Land);
   steps(2);
   EXPECT_TRUE(widget("Game over"));
+}
+
+TEST_F(WindowFlow, TheGoalBoxInTheTourCountsTheStages) {
+  open();
+  spawn();
+  const sim::TileMap& map = *m().map;
+  const u32 land = open_land();
+  const i32 x = static_cast<i32>(land % map.width), y = static_cast<i32>(land / map.width);
+  m().settings.mode = sim::Mode::TourDeSuisse;
+  m().settings.starts = sim::Starts{};
+  m().settings.starts->stages = {{"Bern", x, y, 6}, {"Thun", x + 14, y + 4, 4}};
+  m().modes->stage_winners = {me()};
+  w().paused = true;
+  steps(2);
+  bool strip = false;
+  for (const ui::WidgetReport& r : w().gui_pass.widgets) strip = strip || r.info.label.starts_with("Stages taken: You 1");
+  EXPECT_TRUE(strip) << "the side with a stage leads the strip";
+  EXPECT_TRUE(widget("Look at the lit city."));
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_flow_goal_box_tour.png").rgba.empty());
 }
 
 // The gate staged on the running match: three humans (two of the nations seated

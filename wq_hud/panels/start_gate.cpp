@@ -145,7 +145,7 @@ void start_gate_card(ui::Context& ctx, const GatePlacement& place, const std::st
       const sim::CultureCard* c = sim::culture_by_id(row.status);
       const ui::Color32 colour = c ? ui::Color32::from_rgb(c->colour[0], c->colour[1], c->colour[2]) : ui::AMBER;
       const f32 mid = (left + right) / 2;
-      p.circle_filled({mid + d / 2, cy}, d / 2 - 1, colour);
+      p.circle_filled({mid + d / 2, cy}, d * 0.3f, colour);
       const std::string culture(sim::culture_name(row.status));
       const ui::Rect named = p.text({mid + d / 2 + 8 * s, cy}, ui::Align2::left_center(), culture, font, ui::LIGHT_TEXT);
       log_text(ctx, ui.layer_id(), named, fmt::format("state{}", i), culture);

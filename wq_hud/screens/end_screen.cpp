@@ -74,7 +74,7 @@ void end_buttons(ui::Ui& ui, Hud& hud, const HudInput& in, const sim::Match& m, 
     const std::string label(end_button_label(b, hud));
     const ui::ButtonSpec spec{.scale = scale,
                               .label = label,
-                              .size = ui::button_size::MinWidth{end_sized(END_BUTTON_WIDTH, END_BUTTON_WIDTH, scale), 0},
+                              .size = ui::button_size::MinWidth{end_sized(END_BUTTON_WIDTH, END_BUTTON_WIDTH, scale), end_sized(32, 44, scale)},
                               .kind = end_button_look(b)};
     ui::Response r = ui::lit_button(ui, spec);
     ui::button_widget_info(r, ui.is_enabled(), label);
