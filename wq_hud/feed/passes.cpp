@@ -4,12 +4,12 @@
 
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/gate_lines.h"
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/feed/priority.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
-#include "wq_hud/panels/start_gate.h"
 #include "wq_hud/research/state.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"

@@ -8,7 +8,8 @@
 
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/deal.h"
-#include "wq_hud/frame/texts.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_game/texts/teamsides.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/gate_culture_picker.h"
@@ -36,6 +37,9 @@ constexpr ui::Color32 GATE_GREEN_TEAM = ui::Color32::from_rgb(58, 190, 104);
 constexpr ui::Color32 GATE_PURPLE = ui::Color32::from_rgb(168, 108, 255);
 constexpr ui::Color32 BAR_TRACK = ui::Color32::from_rgb(8, 10, 18);
 constexpr ui::Color32 PICKER_FILL = ui::Color32::from_rgb(10, 13, 22);
+// "m:ss" of the ticks left, a partial second counting as a whole one.
+std::string gate_clock(u32 ticks) { return game::format_mm_ss(ticks / 10 + (ticks % 10 != 0 ? 1 : 0)); }
+
 constexpr ui::Color32 VEIL = ui::Color32::from_rgba_premultiplied(7, 9, 15, 176);
 
 ui::Color32 gate_row_colour(const sim::Match& m, const sim::Realm& r) {
@@ -130,7 +134,7 @@ void start_gate_card(ui::Context& ctx, const GatePlacement& place, const std::st
       const f32 top = card.min.y + shape.header_height + static_cast<f32>(line) * shape.row_height;
       const f32 cy = top + shape.row_height / 2;
       const GateRow& row = rows[i];
-      const ui::Rect name = p.text({left, cy}, ui::Align2::left_center(), ellipsize(row.name, place.phone ? 12 : 16), font,
+      const ui::Rect name = p.text({left, cy}, ui::Align2::left_center(), game::cut_with_ellipsis(row.name, place.phone ? 12 : 16), font,
                                    row.colour);
       log_text(ctx, ui.layer_id(), name, fmt::format("row{}", i), row.name);
       if (row.status == GATE_READY || row.status == GATE_LOADING) {
@@ -202,7 +206,7 @@ std::vector<GateRow> gate_rows_chosen(const sim::Match& m) {
 }
 
 std::string gate_choosing_header(bool touch, u32 remaining) {
-  return fmt::format("{} · {}", touch ? "Choosing" : "The others are choosing", format_clock(remaining));
+  return fmt::format("{} · {}", touch ? "Choosing" : "The others are choosing", gate_clock(remaining));
 }
 
 f32 gate_gather_fraction(const sim::Match& m) {
@@ -242,7 +246,7 @@ ChipLayout layout_chosen_chips(ui::Painter& p, std::span<const GateRow> rows, f3
     const bool chosen = row.status != 0;
     GateChip chip;
     chip.chosen = chosen;
-    chip.name = p.layout_no_wrap(ellipsize(row.name, cut), font, chosen ? row.colour : ui::DIM_TEXT);
+    chip.name = p.layout_no_wrap(game::cut_with_ellipsis(row.name, cut), font, chosen ? row.colour : ui::DIM_TEXT);
     chip.mark = p.layout_no_wrap(mark, font, ui::OK_GREEN);
     const f32 h = std::max(chip.name->size().y, chip.mark->size().y) + 8 * s;
     if (touch) {
@@ -304,7 +308,7 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   bool chosen = hud.culture_choice != 255 || realm_has != 0;
   if (!chosen) {
     if (remaining >= 2) {
-      header = fmt::format("{} · {}", touch ? "Choose a culture" : "Choose your culture", format_clock(remaining));
+      header = fmt::format("{} · {}", touch ? "Choose a culture" : "Choose your culture", gate_clock(remaining));
     } else {
       // The last two ticks: the choice is made for the player.
       hud.culture_choice = culture_for_seat(screen, clock_seed());
@@ -339,7 +343,7 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   log_text(ctx, layer, ui::Rect::from_min_size(screen_rect.min, {10, 10}), "header", header);
   gate_culture_picker(area, hud, header, actions);
   if (!touch) {
-    const std::string clock = format_clock(remaining);
+    const std::string clock = gate_clock(remaining);
     const ui::Rect r = page.painter().text({screen_rect.max.x - 24, screen_rect.min.y + 16}, ui::Align2::right_top(), clock,
                                            ui::display_font(22), ui::GOLD);
     log_text(ctx, layer, r, "clock", clock);
@@ -365,7 +369,7 @@ void start_gate_panel(ui::Context& ctx, Hud& hud, const HudInput& in) {
   const u32 remaining = sim::start_gate_remaining(m);
   switch (m.start_gate_state->phase) {
     case 0: {
-      const std::string title = fmt::format("{} · {}", place.phone ? "Waiting" : "Waiting for players", format_clock(remaining));
+      const std::string title = fmt::format("{} · {}", place.phone ? "Waiting" : "Waiting for players", gate_clock(remaining));
       start_gate_card(ctx, place, title, !place.phone, gate_gather_fraction(m), gate_rows_ready(m));
       break;
     }
@@ -375,52 +379,6 @@ void start_gate_panel(ui::Context& ctx, Hud& hud, const HudInput& in) {
     case 2: start_gate_card(ctx, place, "The cultures", false, 0, gate_rows_dealt(m)); break;
     default: break;
   }
-}
-
-void push_did_not_load(Hud& hud, const sim::Match& m, std::optional<u16> local, std::span<const u16> loaded, f32 now) {
-  for (const u16 id : sim::human_realms(m)) {
-    if (std::find(loaded.begin(), loaded.end(), id) != loaded.end()) continue;
-    const std::string name = local == id ? std::string("You") : m.players[id].name;
-    push_feed_message(hud, fmt::format("{} did not load in time: the match goes on", name),
-                      std::array<u8, 3>{132, 142, 166}, 2, now);
-  }
-}
-
-void start_gate_waiting_lines(Hud& hud, const sim::Match& m, std::optional<u16> local,
-                              std::span<const sim::Event> events, f32 now) {
-  for (const sim::Event& e : events) {
-    const auto* gate = e.get_if<sim::events::StartGate>();
-    if (!gate) continue;
-    switch (gate->phase) {
-      case sim::GatePhase::Culture: {
-        std::vector<u16> loaded = hud.gate_ready_seen;
-        if (m.start_gate_state) loaded.assign(m.start_gate_state->loaded.begin(), m.start_gate_state->loaded.end());
-        push_did_not_load(hud, m, local, loaded, now);
-        break;
-      }
-      case sim::GatePhase::Reveal:
-        if (!m.start_gate_state) break;
-        for (const auto& [realm, culture] : m.start_gate_state->dealt) {
-          const std::string_view name = sim::culture_name(culture);
-          const std::string line =
-              local == realm ? fmt::format("You were dealt {}", name)
-                             : fmt::format("{} was dealt {}", realm < m.players.size() ? m.players[realm].name : "", name);
-          push_feed_message(hud, line, std::array<u8, 3>{132, 142, 166}, 2, now);
-        }
-        break;
-      case sim::GatePhase::Done: {
-        const u32 gather = m.settings.start_gate ? m.settings.start_gate->gather : GATHER_WITHOUT_RULES;
-        if (m.settings.cultures || m.gate_turns < gather) break;
-        std::vector<u16> loaded = hud.gate_ready_seen;
-        loaded.insert(loaded.end(), hud.online_loaded_realms.begin(), hud.online_loaded_realms.end());
-        push_did_not_load(hud, m, local, loaded, now);
-        break;
-      }
-      default: break;
-    }
-  }
-  if (m.start_gate_state && m.start_gate_state->phase == 0)
-    hud.gate_ready_seen.assign(m.start_gate_state->loaded.begin(), m.start_gate_state->loaded.end());
 }
 
 }  // namespace wq::hud

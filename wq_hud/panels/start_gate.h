@@ -4,7 +4,7 @@
 // state; while the cultures are chosen, the whole screen for a human (the
 // dealt cards, the clock and who has chosen) and a card of chips for anyone
 // else; then "The cultures" with each human's culture. The gate itself and its
-// clock are the match's; the feed lines of its phase changes are written here.
+// clock are the match's; the feed lines of its phase changes are the feed's (feed/gate_lines.h).
 
 #include <memory>
 #include <optional>
@@ -18,8 +18,7 @@
 
 namespace wq::sim {
 struct Match;
-struct Event;
-}  // namespace wq::sim
+}
 
 namespace wq::ui {
 class Context;
@@ -94,10 +93,4 @@ void paint_chosen_chips(ui::Painter& painter, const ChipLayout& layout, ui::Pos2
 bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 // The veil and the card while the gate stands and the picker is not up.
 void start_gate_panel(ui::Context& ctx, Hud& hud, const HudInput& input);
-// The feed lines of the tick's phase changes: who did not load in time, who was dealt which culture.
-void start_gate_waiting_lines(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
-                              std::span<const sim::Event> events, f32 now);
-void push_did_not_load(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
-                       std::span<const u16> loaded, f32 now);
-
 }  // namespace wq::hud

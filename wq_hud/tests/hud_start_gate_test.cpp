@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "wq_hud/feed/gate_lines.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/start_gate.h"
