@@ -112,9 +112,10 @@ constexpr f32 RIGHT_COLUMN_WIDTH = 312;
 bool in_the_right_column(f32 x, int width) { return x > width - RIGHT_COLUMN_WIDTH; }
 
 // The message bar and its research chip at the top centre: in a window this
-// narrow they sit under the realm panel's bottom.
+// narrow they sit under the realm panel's bottom (the panel reaches down to its
+// goal box).
 constexpr f32 MESSAGE_BAR_HALF_WIDTH = 190;
-constexpr f32 MESSAGE_BAR_BOTTOM = 260;
+constexpr f32 MESSAGE_BAR_BOTTOM = 340;
 bool in_the_message_bar(f32 x, f32 y, int width) {
   return std::abs(x - width / 2.0f) < MESSAGE_BAR_HALF_WIDTH && y < MESSAGE_BAR_BOTTOM;
 }
