@@ -303,6 +303,23 @@ void BM_ResearchScreenFrame(benchmark::State& state) {
   }
 }
 
+// The match HUD of a decided match with the end screen up: the result, the
+// standings' top rows, the chronicle with its play buttons and the buttons.
+void BM_HudFrameWorldEndScreen(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  match.winner = u16{1};
+  match.end_reason = 0;
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  for (u32 i = 0; i < 40; ++i)
+    hud.feed_state.chronicle.push_back({"a moment of the match", static_cast<f64>(i % 7), i * 50, static_cast<u16>(1 + i % 5)});
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  input.replay_available = true;
+  time_hud_frames(state, hud, input, {1280, 720});
+}
+
 // The front end's Settings page without a match.
 void BM_FrontEndSettingsPage(benchmark::State& state) {
   ui::HeadlessRunner r({1280, 720}, 1);
@@ -515,6 +532,7 @@ BENCHMARK(BM_FrontEndSetupPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->
 BENCHMARK(BM_FrontEndSettingsPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldPreviewBox)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldRing)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldEndScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOverlay400BotsFar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOverlay400BotsNear)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -49,6 +49,8 @@ void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
   clear_hud_match_lists(hud);
   hud.feed_state.chronicle.clear();
+  hud.end_dismissed = false;
+  hud.mode_rules_open = false;
   msgbar_reset(hud.feed_state.msgbar);
   hud.chip_items.reset();
   hud.hint.reset();

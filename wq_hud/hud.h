@@ -113,6 +113,9 @@ struct OnlineStatus {
   std::vector<Peer> peers;
   std::vector<std::string> lines;
   std::optional<u32> own_ping_ms;
+  // A pause holds the match for everyone; after the match the session goes back to its lobby.
+  bool match_held = false;
+  bool back_to_lobby = false;
 };
 
 // Per target realm: the ticks until the local realm's jam of it starts (flag
@@ -418,6 +421,8 @@ struct Hud {
   // The pause menu over the match, and its first Surrender click.
   bool pause_open = false;
   bool surrender_armed = false;
+  // The end card was put away ("Keep watching", "Continue playing"): it stays hidden for the match.
+  bool end_dismissed = false;
   // Under the pointer, refilled every frame: another realm's unit (its id), and
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;
@@ -447,6 +452,12 @@ struct Hud {
   std::optional<u32> culture_sent_tick;
   // The open culture choice screen's state (none while it is closed).
   std::optional<CultureScreenState> culture_screen;
+  // The screen was dealt for the start gate's culture phase (it stays up after the choice).
+  bool culture_screen_gate = false;
+  // The start gate's ready realms as last seen while it gathered (it outlives
+  // the gate), and the realms the online session reports as loaded.
+  std::vector<u16> gate_ready_seen;
+  std::vector<u16> online_loaded_realms;
 
   // ---- the pointer's prompt: the click prompt reads these; the window's
   // pointer upkeep and map clicks write most of them every frame

@@ -113,6 +113,7 @@ struct HudInput {
   f32 anim_time = 0;  // the HUD clock (seconds since the window opened)
   f32 camera_distance = 0;
   bool replay_playing = false;
+  bool replay_available = false;  // a replay of this match can be watched
   const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
   std::span<const FrontPoint> front_points;
   std::span<const PaceWord> attack_pace_words;

@@ -112,12 +112,18 @@ constexpr f32 RIGHT_COLUMN_WIDTH = 312;
 bool in_the_right_column(f32 x, int width) { return x > width - RIGHT_COLUMN_WIDTH; }
 
 // The message bar and its research chip at the top centre: in a window this
-// narrow they sit under the realm panel's bottom.
+// narrow they sit under the realm panel's bottom (the panel reaches down to its
+// goal box).
 constexpr f32 MESSAGE_BAR_HALF_WIDTH = 190;
-constexpr f32 MESSAGE_BAR_BOTTOM = 260;
+constexpr f32 MESSAGE_BAR_BOTTOM = 340;
 bool in_the_message_bar(f32 x, f32 y, int width) {
   return std::abs(x - width / 2.0f) < MESSAGE_BAR_HALF_WIDTH && y < MESSAGE_BAR_BOTTOM;
 }
+
+// The realm panel in the top-left corner, down to its goal box (352 wide).
+constexpr f32 REALM_PANEL_RIGHT = 356;
+constexpr f32 REALM_PANEL_BOTTOM = 228;
+bool in_the_realm_panel(f32 x, f32 y) { return x < REALM_PANEL_RIGHT && y < REALM_PANEL_BOTTOM; }
 
 // The pixel of a tile's centre as the window's fitted camera sees it.
 struct Projector {
@@ -131,7 +137,7 @@ struct Projector {
     // The HUD's panels cover the top of the window and the bottom's centre.
     if (!s || s->x < 2 || s->y < HUD_TOP || s->x >= png.width - 2 || s->y >= png.height - 2) return std::nullopt;
     if (under_the_dock(s->x, s->y, png.width, png.height) || in_the_right_column(s->x, png.width) ||
-        in_the_message_bar(s->x, s->y, png.width))
+        in_the_message_bar(s->x, s->y, png.width) || in_the_realm_panel(s->x, s->y))
       return std::nullopt;
     // A start marker's ring and the foot of its name cover the ground there.
     for (const auto& [mx, mz] : start_tiles) {

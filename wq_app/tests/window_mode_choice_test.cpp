@@ -87,9 +87,14 @@ TEST_F(WindowModeChoice, TheRulesCardOverAWhiteoutMatch) {
         (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
   ASSERT_TRUE(w().session);
   ASSERT_EQ(w().session->match.settings.mode, sim::Mode::Whiteout);
-  // The pause menu's "How this mode works" sets this flag.
-  w().hud.mode_rules_open = true;
+  // Esc opens the pause menu; its "How this mode works" shows the card.
+  push_key(SDL_SCANCODE_ESCAPE, true);
+  push_key(SDL_SCANCODE_ESCAPE, false);
   steps(3);
+  ASSERT_TRUE(w().hud.pause_open);
+  click("How this mode works");
+  EXPECT_TRUE(w().hud.mode_rules_open);
+  steps(2);
   EXPECT_TRUE(widget("Whiteout"));
   EXPECT_TRUE(widget("1  Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted "
                      "line 20 s ahead."));

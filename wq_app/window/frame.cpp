@@ -188,6 +188,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
     env.selected_ships = ships;
     env.replay_playing = s.replay_playback.has_value();
+    env.replay_available = s.replay_path.has_value();
     if (s.screen.start_view.strength > 0) env.start_view = &s.screen.start_view.layout;
     window_front_points(s, front_points, pace_words);
     env.front_points = front_points;

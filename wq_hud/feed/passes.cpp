@@ -4,6 +4,7 @@
 
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/gate_lines.h"
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/feed/priority.h"
@@ -50,7 +51,7 @@ void foreign_wanderburgs(Pass& /*p*/) {}
 void pre_passes(Pass& p) { p.facts = event_pre_passes(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 // The short messages of forts, paths, cables, salvage, the armoury and the bombers.
 void map_messages_step(Pass& p) { map_message_pass(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
-void start_gate_lines(Pass& /*p*/) {}
+void start_gate_lines(Pass& p) { start_gate_waiting_lines(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 
 // An order of the local realm that the match refused: its sentence in the refusal chip.
 void refused_arm(Pass& p, const sim::Event& e) {

@@ -24,11 +24,13 @@
 #include "wq_hud/panels/panel_window.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/panels/start_gate.h"
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/research/state.h"
 #include "wq_hud/research/window.h"
+#include "wq_hud/screens/end_screen.h"
 #include "wq_hud/screens/key_sheet.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_sim/rules.h"
@@ -84,10 +86,8 @@ void mark(const Frame& f, std::string_view step) {
 
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
-    "start gate, wave routes, neighbour overlays, start marks and selection card, map tags, spawn "
-    "strip, drag box, minimap, objectives, war board, phone strip, toasts, net banner, pause "
-    "vote, culture hand, touch bar, realm and structure cards, jam static, attack preview, sheets, "
-    "replay bar, end card";
+    "wave routes, neighbour overlays, start marks and selection card, map tags, spawn strip, drag box, "
+    "objectives, phone strip, pause vote, culture hand, touch bar, jam static";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
   const i64 second = static_cast<i64>(std::floor(now));
@@ -113,11 +113,11 @@ bool cutscene(Frame& f) {
   return true;
 }
 
-// The start gate's screen replaces the match HUD while the local realm takes
-// part in an open gate (the gate comes with the start gate's screens).
+// The start gate's culture picker replaces the match HUD while the local realm
+// chooses its culture in an open gate.
 bool start_gate_screen(Frame& f) {
   mark(f, "3");
-  return false;
+  return start_gate_picker(f.ctx, f.hud, f.in, f.actions);
 }
 
 // ---- the opening
@@ -202,7 +202,10 @@ void touch_steps(Frame& f) {
   if (!f.phone()) f.hud.phone_layout.reset();
 }
 void spawn_phase(Frame& f) { mark(f, "15"); }
-void start_gate_panel_and_drag_box(Frame& f) { mark(f, "16"); }
+void start_gate_panel_and_drag_box(Frame& f) {
+  mark(f, "16");
+  start_gate_panel(f.ctx, f.hud, f.in);
+}
 
 // ---- corner panels
 
@@ -425,8 +428,9 @@ void jam_static(Frame& f) { mark(f, "25"); }
 // Whether the pause menu ends the frame here.
 bool pause(Frame& f) {
   mark(f, "26");
-  // The mode's rules card stands in the pause menu's place while it is open.
-  if (f.hud.mode_rules_open) {
+  // The mode's rules card stands in the pause menu's place while it is open;
+  // outside the menu, or in Classic, the menu puts it away.
+  if (f.hud.mode_rules_open && f.hud.pause_open && f.match.settings.mode != sim::Mode::Classic) {
     const std::string map = f.match.map ? sim::map_key(f.match.map->name) : std::string();
     if (mode_rules_popover(f.ctx, "mode_rules_match", std::nullopt, static_cast<u8>(f.match.settings.mode), map))
       f.hud.mode_rules_open = false;
@@ -500,7 +504,10 @@ void sheets(Frame& f) {
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
 }
 
-void replay_bar_and_end_card(Frame& f) { mark(f, "30"); }
+void replay_bar_and_end_card(Frame& f) {
+  mark(f, "30");
+  hud::replay_bar_and_end_card(f.ctx, f.hud, f.in, f.actions);
+}
 void lesson(Frame& f) {
   mark(f, "31");
   story::lesson_frame_step(f.ctx, f.hud, f.in, f.actions, f.zoom);

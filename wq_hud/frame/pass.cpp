@@ -133,6 +133,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.view_footprint = view_footprint(env);
   if (env.match) in.marked_point = minimap_marked_point(*env.match, env.selected_unit);
   in.replay_playing = env.replay_playing;
+  in.replay_available = env.replay_available;
   in.start_view = env.start_view;
   in.front_points = env.front_points;
   in.attack_pace_words = env.attack_pace_words;

@@ -35,6 +35,7 @@ struct HudPassEnv {
   std::span<const TourStageMarker> tour_markers;
   std::optional<MinimapPicture> minimap;  // the view's picture, when it has one
   bool replay_playing = false;
+  bool replay_available = false;
   const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows
   std::span<const FrontPoint> front_points;
   std::span<const PaceWord> attack_pace_words;

@@ -1,3 +1,4 @@
+#include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/panels/realm_panel.h"
 
 #include <algorithm>
@@ -304,13 +305,6 @@ void economy_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool desktop) {
       ui::hover_text_owned(r, chip.hover);
     }
   });
-}
-
-// The goal gauge's strip under the ARMY card, and the point its click looks
-// at; it comes with the strip of the goal gauge.
-std::optional<std::pair<f32, f32>> goal_gauge_strip(ui::Ui& /*ui*/, const sim::Match& /*match*/, u16 /*realm*/,
-                                                    f32 /*width*/) {
-  return std::nullopt;
 }
 
 // The phone HUD's line of the goal gauge over the header, outside Classic.
@@ -702,7 +696,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   economy_row(ui, match, id, desktop);
   const f32 card_width = phone ? ui.available_width() : hud.phone_layout ? 356.0f : 316.0f;
   army_card(ui, card_width, r.troops, out, sim::realm_troop_cap(match, id));
-  if (const std::optional<std::pair<f32, f32>> at = goal_gauge_strip(ui, match, id, card_width))
+  if (const std::optional<std::pair<f32, f32>> at = goal_gauge_card(ui, match, id, card_width))
     actions.push_back(hud_action::LookAt{at->first, at->second});
 
   if (!hud.jam_list.empty()) beam_line(ui, hud.jam_list, match);

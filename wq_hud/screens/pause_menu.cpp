@@ -1,6 +1,7 @@
 #include "wq_hud/screens/pause_menu.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "wq_hud/hud.h"
 #include "wq_sim/game/match.h"
@@ -21,7 +22,6 @@ constexpr ui::Sense PAUSE_MENU_CATCH_CLICKS{.clicks = true};
 constexpr ui::Color32 DIM = ui::Color32::from_rgba_premultiplied(8, 10, 18, 205);
 constexpr ui::Vec2 BUTTON_SIZE{240, 32};
 constexpr f32 MENU_WIDTH = 288;
-constexpr f32 ROW_HEIGHT = 46;  // a button and the space under it
 constexpr f32 NOTICE_SECONDS = 5.0f;
 constexpr u8 PAUSE_MENU_KEY_SHEET_PANEL = 4;
 constexpr u8 PAUSE_MENU_SETTINGS_SHEET = 5;
@@ -54,17 +54,6 @@ std::string entry_hotkey(PauseEntry e) {
     case PauseEntry::HowToPlay: return "F1";
     default: return "";
   }
-}
-
-void close_menu(Hud& hud, f32 speed, HudActions& actions) {
-  hud.pause_open = false;
-  hud.surrender_armed = false;
-  // Closing the menu resumes the match.
-  actions.push_back(hud_action::SetSpeed{speed});
-}
-
-void refuse(Hud& hud, std::string_view what, f32 now) {
-  hud.notice = HudNotice{std::string(what) + " is not available yet", now, true};
 }
 
 }  // namespace
@@ -105,34 +94,24 @@ std::string_view pause_entry_label(PauseEntry e, bool surrender_armed) {
   return "";
 }
 
-bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
-                f32 now, HudActions& actions) {
-  if (!hud.pause_open) return false;
-  const PauseMenuFacts facts = pause_menu_facts(match, local_realm, false);
-  const ui::Rect screen = ctx.screen_rect();
+std::optional<std::string_view> pause_status_line(const Hud& hud) {
+  if (!hud.online_status) return std::nullopt;
+  if (hud.online_status->match_held) return "The match is paused.";
+  // The pause request's button (and its longer line) comes with the online pause.
+  return "The match goes on while this is open.";
+}
 
-  // The world dims behind the menu and takes no pointer while it is open.
-  const ui::LayerId dim{ui::Order::Middle, ui::Id::make("pause_dim")};
-  ui::Ui shade(ctx, dim, dim.id, screen);
-  shade.interact(screen, dim.id.with("shade"), PAUSE_MENU_CATCH_CLICKS);
-  shade.painter().rect_filled(screen, ui::CornerRadius::same(0), DIM);
-
-  const std::vector<PauseEntry> entries = pause_menu_entries(facts);
+void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close) {
+  const std::string_view title = facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE;
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), ui::LIGHT_TEXT)).ui(column);
+  if (const std::optional<std::string_view> status = pause_status_line(hud))
+    ui::Label(ui::LayoutJob::simple(std::string(*status), ui::body_font(12), ui::DIM_TEXT, MENU_WIDTH - 48)).ui(column);
   const bool notice = hud.notice && hud.notice->fresh && now - hud.notice->time < NOTICE_SECONDS;
-  const f32 height = 72 + static_cast<f32>(entries.size()) * ROW_HEIGHT + (notice ? 40 : 0) + 8;
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("pause")};
-  const ui::Rect panel = ui::Rect::from_center_size(screen.center(), {MENU_WIDTH, height});
-  ui::Ui ui(ctx, layer, layer.id, panel);
-  ui.interact(panel, layer.id.with("panel"), ui::Sense::hover());
-  ui.painter().rect(panel, ui::CornerRadius::same(12), ui::PANEL_FILL, {1, ui::RIM});
-  ui::Ui column = ui.child_ui(panel.shrink(24), ui::Layout::top_down(ui::Align::Center));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(PAUSE_TITLE_OFFLINE), ui::display_font(20), ui::LIGHT_TEXT))
-      .ui(column);
   if (notice)
     ui::Label(ui::LayoutJob::simple(hud.notice->text, ui::body_font(12), ui::DIM_TEXT, MENU_WIDTH - 48)).ui(column);
   column.add_space(12);
 
-  for (const PauseEntry e : entries) {
+  for (const PauseEntry e : pause_menu_entries(facts)) {
     const std::string label(pause_entry_label(e, hud.surrender_armed));
     const ui::ButtonSpec spec{.label = label,
                               .hotkey = entry_hotkey(e),
@@ -145,23 +124,28 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
     column.add_space(8);
     if (!r.clicked()) continue;
     switch (e) {
-      case PauseEntry::Back: close_menu(hud, speed, actions); break;
+      case PauseEntry::Back: close = true; break;
       case PauseEntry::PlayOn:
         actions.push_back(hud_action::Order{sim::Action{sim::actions::PlayOn{}}});
-        close_menu(hud, speed, actions);
+        close = true;
         break;
       case PauseEntry::HowToPlay:
         hud.open_panel = PAUSE_MENU_KEY_SHEET_PANEL;
-        close_menu(hud, speed, actions);
+        close = true;
         break;
-      case PauseEntry::ModeRules: refuse(hud, "How this mode works", now); break;
+      case PauseEntry::ModeRules:
+        // The rules card stands over the menu while the flag is set; until the
+        // card is drawn the menu says so in its notice line.
+        hud.mode_rules_open = true;
+        hud.notice = HudNotice{"How this mode works is not available yet", now, true};
+        break;
       case PauseEntry::Settings:
         hud.open_panel = PAUSE_MENU_SETTINGS_SHEET;
-        close_menu(hud, speed, actions);
+        close = true;
         break;
       case PauseEntry::Leave:
-        close_menu(hud, speed, actions);
         actions.push_back(hud_action::LeaveMatch{});
+        close = true;
         break;
       case PauseEntry::Surrender:
         if (!hud.surrender_armed) {
@@ -169,17 +153,60 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
           break;
         }
         actions.push_back(hud_action::Order{sim::Action{sim::actions::Surrender{}}});
-        close_menu(hud, speed, actions);
+        close = true;
         break;
       case PauseEntry::Quit:
-        close_menu(hud, speed, actions);
         actions.push_back(hud_action::QuitToHome{});
+        close = true;
         break;
     }
   }
-  // The button that closed the menu is gone: the keys go back to the game.
-  if (!hud.pause_open)
+}
+
+bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
+                f32 now, HudActions& actions) {
+  if (!hud.pause_open) {
+    // Closing the menu disarms the surrender and puts the rules card away.
+    hud.surrender_armed = false;
+    hud.mode_rules_open = false;
+    return false;
+  }
+  const PauseMenuFacts facts = pause_menu_facts(match, local_realm, hud.online_status.has_value());
+  if (facts.mode == 0) hud.mode_rules_open = false;
+  const ui::Rect screen = ctx.screen_rect();
+
+  // The world dims behind the menu and takes no pointer while it is open.
+  const ui::LayerId dim{ui::Order::Middle, ui::Id::make("pause_dim")};
+  ui::Ui shade(ctx, dim, dim.id, screen);
+  shade.interact(screen, dim.id.with("shade"), PAUSE_MENU_CATCH_CLICKS);
+  shade.painter().rect_filled(screen, ui::CornerRadius::same(0), DIM);
+
+  // The menu is laid out in a column, then framed behind it at its own height.
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("pause")};
+  const f32 height = ctx.data().get_temp<f32>(layer.id.with("height")).value_or(400.0f);
+  const ui::Rect panel = ui::Rect::from_center_size(screen.center(), {MENU_WIDTH, height});
+  ui::Ui ui(ctx, layer, layer.id, panel, screen);
+  ui.interact(panel, layer.id.with("panel"), ui::Sense::hover());
+  const ui::ShapeIdx frame = ui.painter().reserve();
+  ui::Ui column = ui.child_ui(panel.shrink(24), ui::Layout::top_down(ui::Align::Center));
+  bool close = false;
+  pause_menu(column, hud, facts, now, actions, close);
+  const f32 used = column.min_rect().height() + 48;
+  ui.painter().set(frame, ui::RectShape{panel, ui::CornerRadius::same(12), ui::PANEL_FILL, {1, ui::RIM}});
+  if (std::abs(used - height) > 0.5f) {
+    ctx.data().insert_temp<f32>(layer.id.with("height"), used);
+    ctx.request_repaint();
+  }
+
+  if (close) {
+    hud.pause_open = false;
+    hud.surrender_armed = false;
+    hud.mode_rules_open = false;
+    // Closing the menu resumes the match.
+    actions.push_back(hud_action::SetSpeed{speed});
+    // The button that closed the menu is gone: the keys go back to the game.
     if (const std::optional<ui::Id> focused = ctx.focused_id()) ctx.surrender_focus(*focused);
+  }
   return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The pause menu over a match: Esc opens it (offline it also pauses the match),
 // the world dims behind it, and its buttons go back to the game, play on past a
-// decided match, open the key sheet, leave, surrender or quit to the home
-// screen. Closing it resumes the match. While it is open nothing else of the
-// HUD is drawn over it.
+// decided match, open the help, the mode's rules or the settings, leave,
+// surrender (a second click confirms) or quit to the home screen. Closing it
+// resumes the match. Online it is titled "Menu" and says whether the match goes
+// on meanwhile. While it is open on the desktop nothing after it is drawn.
 
 #include <optional>
 #include <string_view>
@@ -18,7 +19,8 @@ struct Match;
 
 namespace wq::ui {
 class Context;
-}
+class Ui;
+}  // namespace wq::ui
 
 namespace wq::hud {
 
@@ -45,9 +47,17 @@ std::string_view pause_entry_label(PauseEntry entry, bool surrender_armed);
 inline constexpr std::string_view PAUSE_TITLE_OFFLINE = "Paused";
 inline constexpr std::string_view PAUSE_TITLE_ONLINE = "Menu";
 
-// The menu for this frame while it is open: its choices become HUD actions or
-// HUD fields, and closing it resumes the match at `speed`. Returns whether it is
-// open (the rest of the HUD is then not drawn).
+// The online menu's line under the title; none offline.
+std::optional<std::string_view> pause_status_line(const Hud& hud);
+
+// The desktop menu's body: title row, status line and buttons; sets `close`
+// when a choice closes the menu.
+void pause_menu(ui::Ui& ui, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close);
+
+// The frame's step: while the menu is closed it disarms the surrender and puts
+// the rules card away; while it is open it dims the world and draws the menu,
+// and a choice that closes it resumes the match at `speed`. Returns whether it
+// is open (on the desktop the rest of the HUD is then not drawn).
 bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
                 f32 now, HudActions& actions);
 

@@ -560,7 +560,8 @@ class TouchAim : public ::testing::Test {
     });
     return out;
   }
-  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  // Tall enough for a card between the realm panel (with its goal box) and the dock.
+  ui::testing::Harness h_{ui::Vec2{1280, 860}};
   sim::Match m_ = test_support::three_named_realms();
   Hud hud_ = new_hud({}, {}, false);
   HudActions actions_;

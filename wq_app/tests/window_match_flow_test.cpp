@@ -1,0 +1,236 @@
+// The match's arc in the window: the pause menu stops the ticks and resumes
+// them, surrender asks twice, a staged win shows its card and the end screen,
+// whose buttons play on and watch the replay; a staged loss names who took
+// the land; a gated match holds the HUD behind its start gate.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "wq_app/headless/match_options.h"
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/map_orders.h"
+#include "wq_app/window/session.h"
+#include "wq_game/replay.h"
+#include "wq_hud/frame/texts.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/screens/end_lines.h"
+#include "wq_render/testing/gpu_test_util.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/game/gate.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+
+const std::vector<std::string> FLOW_MATCH{"--map", "switzerland", "--res", "16x", "--seed", "5", "--bots", "6"};
+
+class WindowFlow : public WindowFixture {
+ protected:
+  void open(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--windowed", "--quick", "--size", "960x540", "--no-replay", "--spawn-seconds",
+                                  "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(),
+                                  "--window-shot-frame", "1000000"};
+    args.insert(args.end(), FLOW_MATCH.begin(), FLOW_MATCH.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    start(std::move(args));
+    steps(1);
+    ASSERT_TRUE(w().session);
+  }
+  MatchSession& s() { return *w().session; }
+  sim::Match& m() { return s().match; }
+  u16 me() { return *s().local_realm; }
+  void press(SDL_Scancode code) {
+    push_key(code, true);
+    push_key(code, false);
+    steps(1);
+  }
+  // A click on the widget of the last interface pass with this label.
+  void click(std::string_view label) {
+    const std::optional<ui::Rect> r = widget(label);
+    ASSERT_TRUE(r) << label;
+    push_pointer(SDL_MOUSEMOTION, r->center());
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONDOWN, r->center());
+    push_pointer(SDL_MOUSEBUTTONUP, r->center());
+    steps(2);
+  }
+  void spawn() {
+    const u32 start = open_land();
+    const ui::Pos2 at = point_at(start);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    push_pointer(SDL_MOUSEBUTTONUP, at);
+    steps(1);
+    run_past_spawn();
+    ASSERT_FALSE(m().spawn_phase);
+  }
+  // A short recording of this map for the replay buttons.
+  fs::path record() {
+    const fs::path path = dir_ / "flow.replay";
+    sim::Settings settings = settings_from_options(options_of(FLOW_MATCH));
+    settings.humans = {"You"};
+    Result<game::ReplayWriter> writer =
+        game::write_replay_file(path, {game::REPLAY_VERSION, "switzerland", sim::Resolution::Sixteenth, settings});
+    EXPECT_TRUE(writer);
+    EXPECT_TRUE(game::finish_replay(std::move(*writer), 40));
+    return path;
+  }
+  bool pending_play_on() {
+    for (const sim::Intent& i : s().pending)
+      if (i.action.get_if<sim::actions::PlayOn>()) return true;
+    return false;
+  }
+};
+
+TEST_F(WindowFlow, PauseThenAStagedWinThenPlayOnAndTheReplay) {
+  open();
+  spawn();
+  const fs::path dir = render::test::picture_dir("window");
+
+  // Esc pauses: the ticks stop until "Back to the game".
+  press(SDL_SCANCODE_ESCAPE);
+  ASSERT_TRUE(w().hud.pause_open);
+  ASSERT_TRUE(widget("Paused"));
+  const u32 tick = m().tick;
+  tick_steps(3);
+  EXPECT_EQ(m().tick, tick) << "the paused match does not tick";
+  EXPECT_FALSE(shot(dir / "window_flow_pause_menu.png").rgba.empty());
+  click("Back to the game");
+  EXPECT_FALSE(w().hud.pause_open);
+  tick_steps(3);
+  EXPECT_GT(m().tick, tick);
+
+  // One click on Surrender only arms it.
+  press(SDL_SCANCODE_ESCAPE);
+  click("Surrender");
+  EXPECT_TRUE(w().hud.pause_open);
+  EXPECT_TRUE(widget("Click again to surrender"));
+  EXPECT_FALSE(m().players[me()].surrendered_at);
+  press(SDL_SCANCODE_ESCAPE);
+  EXPECT_FALSE(w().hud.pause_open);
+
+  // The local realm wins by land: the card and the end screen.
+  sim::declare_winner(m(), me(), sim::WinReason::Land);
+  w().paused = true;
+  steps(2);
+  ASSERT_TRUE(widget("Victory!"));
+  const std::string line = hud::decided_winner_line(m());
+  EXPECT_TRUE(widget(line)) << line;
+  EXPECT_TRUE(widget("Play again"));
+  EXPECT_FALSE(widget("Watch replay")) << "no recording";
+  EXPECT_FALSE(shot(dir / "window_flow_end_screen.png").rgba.empty());
+
+  click("Continue playing");
+  EXPECT_TRUE(pending_play_on());
+  EXPECT_TRUE(w().hud.end_dismissed);
+  steps(1);
+  EXPECT_FALSE(widget("Victory!")) << "the screen is put away";
+
+  // With a recording the end screen offers the replay, from its start.
+  w().hud.end_dismissed = false;
+  s().replay_path = record();
+  steps(2);
+  const u32 before = tick_number(m());
+  click("Watch replay");
+  ASSERT_TRUE(w().session && w().session->replay_playback);
+  EXPECT_LT(tick_number(w().session->match), std::min<u32>(before, 5)) << "from the beginning";
+  steps(1);
+  EXPECT_TRUE(widget("Exit replay"));
+  EXPECT_FALSE(shot(dir / "window_flow_replay_bar.png").rgba.empty());
+}
+
+TEST_F(WindowFlow, AStagedLossNamesWhoTookTheLand) {
+  open();
+  spawn();
+  const u16 other = me() == 1 ? 2 : 1;
+  m().players[me()].seated = false;
+  m().players[me()].alive = false;
+  m().players[me()].conquered_by = other;
+  w().paused = true;
+  steps(2);
+  ASSERT_TRUE(widget("You were eliminated"));
+  EXPECT_TRUE(widget(hud::taken_by_line(m(), other)));
+  EXPECT_FALSE(widget("Continue playing"));
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_flow_end_card.png").rgba.empty());
+
+  sim::declare_winner(m(), other, sim::WinReason::Land);
+  steps(2);
+  EXPECT_TRUE(widget("Game over"));
+}
+
+TEST_F(WindowFlow, TheGoalBoxInTheTourCountsTheStages) {
+  open();
+  spawn();
+  const sim::TileMap& map = *m().map;
+  const u32 land = open_land();
+  const i32 x = static_cast<i32>(land % map.width), y = static_cast<i32>(land / map.width);
+  m().settings.mode = sim::Mode::TourDeSuisse;
+  m().settings.starts = sim::Starts{};
+  m().settings.starts->stages = {{"Bern", x, y, 6}, {"Thun", x + 14, y + 4, 4}};
+  m().modes->stage_winners = {me()};
+  w().paused = true;
+  steps(2);
+  bool strip = false;
+  for (const ui::WidgetReport& r : w().gui_pass.widgets) strip = strip || r.info.label.starts_with("Stages taken: You 1");
+  EXPECT_TRUE(strip) << "the side with a stage leads the strip";
+  EXPECT_TRUE(widget("Look at the lit city."));
+  EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_flow_goal_box_tour.png").rgba.empty());
+}
+
+// The gate staged on the running match: three humans (two of the nations seated
+// as humans), short phases, and cultures on.
+TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
+  open();
+  const fs::path dir = render::test::picture_dir("window");
+  std::vector<u16> others;
+  for (u16 r = 1; r < m().players.size() && others.size() < 2; ++r)
+    if (r != me() && m().players[r].seated && m().players[r].kind == sim::RealmKind::Nation) others.push_back(r);
+  ASSERT_EQ(others.size(), 2u);
+  for (const u16 r : others) m().players[r].kind = sim::RealmKind::Player;
+  m().settings.cultures = true;
+  m().settings.start_gate = sim::GateRules{60, 40, 20};
+  m().start_gate_state = sim::StartGateState{};
+  const auto give = [&](u16 realm, sim::Action action) { s().pending.push_back(sim::Intent{realm, std::move(action)}); };
+
+  // Gathering: one of the others has loaded.
+  give(others[0], sim::Action{sim::Action::Loaded{}});
+  tick_steps(2);
+  steps(1);
+  ASSERT_TRUE(m().start_gate_state);
+  EXPECT_EQ(m().start_gate_state->phase, 0);
+  const std::optional<ui::Rect> title = widget(fmt::format("Waiting for players · {}", hud::format_clock(sim::start_gate_remaining(m()))));
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(widget("✓ ready"));
+  EXPECT_TRUE(widget("loading…"));
+  EXPECT_FALSE(shot(dir / "window_gate_waiting.png").rgba.empty());
+
+  // Everybody loaded: the cultures are chosen on the picker.
+  give(me(), sim::Action{sim::Action::Loaded{}});
+  give(others[1], sim::Action{sim::Action::Loaded{}});
+  tick_steps(2);
+  steps(1);
+  ASSERT_EQ(m().start_gate_state->phase, 1);
+  give(others[0], sim::Action{sim::Action::ChooseCulture{sim::Culture::Egypt}});
+  tick_steps(1);
+  steps(1);
+  EXPECT_TRUE(widget(fmt::format("Choose your culture · {}", hud::format_clock(sim::start_gate_remaining(m())))));
+  ASSERT_TRUE(w().hud.culture_screen);
+  EXPECT_FALSE(shot(dir / "window_gate_culture.png").rgba.empty());
+
+  // The clock runs out: the gate deals the cultures and shows them.
+  for (int i = 0; i < 60 && m().start_gate_state && m().start_gate_state->phase == 1; ++i) tick_steps(1);
+  ASSERT_TRUE(m().start_gate_state);
+  ASSERT_EQ(m().start_gate_state->phase, 2);
+  steps(3);  // the tick's feed runs a frame or two after it (spread over the frames)
+  EXPECT_TRUE(widget("The cultures"));
+  bool dealt_line = false;
+  for (const hud::FeedMessage& f : w().hud.feed) dealt_line = dealt_line || f.text.starts_with("You were dealt ");
+  std::string feed;
+  for (const hud::FeedMessage& f : w().hud.feed) feed += f.text + " | ";
+  EXPECT_TRUE(dealt_line) << feed;
+  EXPECT_FALSE(shot(dir / "window_gate_reveal.png").rgba.empty());
+}
+
+}  // namespace
+}  // namespace wq::app

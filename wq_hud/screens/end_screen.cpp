@@ -1,0 +1,217 @@
+#include "wq_hud/screens/end_screen.h"
+
+#include <fmt/format.h>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/screens/end_lines.h"
+#include "wq_hud/screens/match_summary.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::hud {
+namespace {
+
+constexpr std::string_view END_PLAY_ON_HOVER = "Play on past the win. The result stands; the war does not stop.";
+constexpr f32 END_CARD_WIDTH = 400;
+constexpr f32 END_BUTTON_WIDTH = 240;
+
+f32 end_sized(f32 plain, f32 touch, std::optional<f32> scale) { return scale ? touch * *scale : plain; }
+
+bool local_in_the_game(const sim::Match& m, std::optional<u16> local) {
+  if (!local || *local >= m.players.size()) return false;
+  const sim::Realm& r = m.players[*local];
+  return r.seated && r.alive;
+}
+
+ui::ButtonKind end_button_look(EndButton b) {
+  switch (b) {
+    case EndButton::Leave: return ui::ButtonKind::Primary;
+    case EndButton::Quit: return ui::ButtonKind::Danger;
+    default: return ui::ButtonKind::Plain;
+  }
+}
+
+}  // namespace
+
+std::vector<EndButton> end_button_list(const Hud& hud, const HudInput& in, const sim::Match& m) {
+  std::vector<EndButton> list{EndButton::Leave};
+  const bool surrendered = in.local_realm && *in.local_realm < m.players.size() &&
+                           m.players[*in.local_realm].surrendered_at.has_value();
+  if (local_in_the_game(m, in.local_realm) && m.winner && !hud.online_status && !m.playing_on && !surrendered)
+    list.push_back(EndButton::PlayOn);
+  list.push_back(EndButton::KeepWatching);
+  if (in.replay_available) list.push_back(EndButton::WatchReplay);
+  list.push_back(EndButton::Quit);
+  return list;
+}
+
+std::string_view end_button_label(EndButton b, const Hud& hud) {
+  switch (b) {
+    case EndButton::Leave:
+      if (!hud.online_status) return "Play again";
+      return hud.online_status->back_to_lobby ? "Back to the lobby" : "Leave";
+    case EndButton::PlayOn: return "Continue playing";
+    case EndButton::KeepWatching: return "Keep watching";
+    case EndButton::WatchReplay: return "Watch replay";
+    case EndButton::Quit: return "Quit to home screen";
+  }
+  return "";
+}
+
+void end_buttons(ui::Ui& ui, Hud& hud, const HudInput& in, const sim::Match& m, std::optional<f32> scale,
+                 HudActions& actions) {
+  for (const EndButton b : end_button_list(hud, in, m)) {
+    const std::string label(end_button_label(b, hud));
+    const ui::ButtonSpec spec{.scale = scale,
+                              .label = label,
+                              .size = ui::button_size::MinWidth{end_sized(END_BUTTON_WIDTH, END_BUTTON_WIDTH, scale), end_sized(32, 44, scale)},
+                              .kind = end_button_look(b)};
+    ui::Response r = ui::lit_button(ui, spec);
+    ui::button_widget_info(r, ui.is_enabled(), label);
+    if (b == EndButton::PlayOn) r = ui::hover_text(r, END_PLAY_ON_HOVER);
+    ui.add_space(end_sized(8, 8, scale));
+    if (!r.clicked()) continue;
+    switch (b) {
+      case EndButton::Leave: actions.push_back(hud_action::LeaveMatch{}); break;
+      case EndButton::PlayOn:
+        actions.push_back(hud_action::Order{sim::Action{sim::actions::PlayOn{}}});
+        hud.end_dismissed = true;
+        break;
+      case EndButton::KeepWatching: hud.end_dismissed = true; break;
+      case EndButton::WatchReplay: actions.push_back(hud_action::WatchReplay{}); break;
+      case EndButton::Quit: actions.push_back(hud_action::QuitToHome{}); break;
+    }
+  }
+}
+
+std::string chronicle_row_text(u32 seconds, std::string_view text) {
+  return fmt::format("{}:{:02} · {}", seconds / 60, seconds % 60, text);
+}
+
+void chronicle_row(ui::Ui& ui, u32 seconds, const ChronicleMoment& entry, std::optional<f32> scale,
+                   const HudInput& in, HudActions& actions) {
+  ui.horizontal([&](ui::Ui& row) {
+    if (in.replay_available) {
+      const ui::ButtonSpec spec{.scale = scale, .label = "   ", .size = ui::button_size::Compact{end_sized(22, 22, scale)}};
+      ui::Response r = ui::lit_button(row, spec);
+      ui::button_widget_info(r, row.is_enabled(), "Watch this moment");
+      const f32 half = end_sized(6, 6.5f, scale);
+      ui::draw_icon(row.painter(), ui::Rect::from_center_size(r.rect().center(), {2 * half, 2 * half}), ui::IconKind::Play,
+                    ui::LIGHT_TEXT);
+      r = ui::hover_text(r, "Watch this moment");
+      if (r.clicked()) actions.push_back(hud_action::WatchReplay{true, entry.tick});
+    }
+    ui::Label(ui::LayoutJob::simple(chronicle_row_text(seconds, entry.text), ui::body_font(end_sized(12, 13, scale)),
+                                    ui::SOFT_OUTLINE, std::max(40.0f, row.available_width())))
+        .ui(row);
+  });
+}
+
+std::string invader_outcome(const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size()) return "out";
+  const sim::Realm& r = m.players[realm];
+  if (r.outsider && !outsider_arrived(m, realm)) return "never came";
+  if (r.tiles != 0) return fmt::format("{:.1f}%", sim::realm_land_percent(m, realm).percent);
+  return "out";
+}
+
+void invader_emblems(ui::Ui& ui, std::span<const std::pair<u16, InvaderBadge>> emblems, const sim::Match& m,
+                     std::optional<f32> scale) {
+  for (const auto& [realm, kind] : emblems) {
+    const auto [rect, _] = ui.allocate_exact_size({28, 28}, ui::Sense::hover());
+    badge_icon_widget(ui, rect, kind, ui::Id::make("end_emblem").with(static_cast<u64>(realm)));
+    ui::Label(ui::LayoutJob::simple_singleline(invader_outcome(m, realm), ui::body_font(end_sized(12, 13, scale)),
+                                               ui::DIM_TEXT))
+        .ui(ui);
+    ui.add_space(8);
+  }
+}
+
+std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool at_bell, bool wiped_out) {
+  const std::string_view tail = at_bell ? " at the bell" : "";
+  if (humans_won) {
+    const std::string_view head = solo ? "YOU WIN" : "HUMANS WIN";
+    if (wiped_out) return fmt::format("{} · no nation is left", head);
+    return fmt::format("{}{} · {}% of the land{}", head, tail, percent, solo ? "" : " together");
+  }
+  if (wiped_out) return "THE AI WINS · no human realm is left";
+  return fmt::format("THE AI WINS{} · {}% of the land together", tail, percent);
+}
+
+std::string replay_watched_name(const sim::Match& m, std::optional<u16> local) {
+  if (local && *local < m.players.size()) return m.players[*local].name;
+  return "nobody";
+}
+
+namespace {
+
+// The replay bar: the watched realm, the previous and next realm's alarms, and the way out.
+void replay_bar(ui::Ui& ui, const sim::Match& m, std::optional<u16> local, HudActions& actions) {
+  const usize count = m.players.size();
+  ui.horizontal([&](ui::Ui& row) {
+    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("Replay · watching {}", replay_watched_name(m, local)),
+                                               ui::body_font(13), ui::LIGHT_TEXT))
+        .ui(row);
+    row.add_space(8);
+    const auto step = [&](std::string_view label, std::string_view hover, bool forward) {
+      const ui::ButtonSpec spec{.label = std::string(label), .size = ui::button_size::Compact{24}};
+      ui::Response r = ui::lit_button(row, spec);
+      ui::button_widget_info(r, row.is_enabled(), hover);
+      r = ui::hover_text(r, hover);
+      if (!r.clicked() || count < 2) return;
+      // Realm 0 is nobody: the steps run over 1 .. count - 1 and wrap.
+      const u16 last = static_cast<u16>(count - 1);
+      const u16 at = local && *local >= 1 && *local <= last ? *local : (forward ? last : u16{1});
+      const u16 next = forward ? (at == last ? u16{1} : static_cast<u16>(at + 1)) : (at == 1 ? last : static_cast<u16>(at - 1));
+      actions.push_back(hud_action::WatchRealm{true, next});
+    };
+    step("<", "Watch the previous realm's alarms", false);
+    step(">", "Watch the next realm's alarms", true);
+    const ui::ButtonSpec exit{.label = "Exit replay", .size = ui::button_size::Compact{24}, .kind = ui::ButtonKind::Danger};
+    const ui::Response r = ui::lit_button(row, exit);
+    ui::button_widget_info(r, row.is_enabled(), "Exit replay");
+    if (r.clicked()) actions.push_back(hud_action::LeaveMatch{});
+  });
+}
+
+// The card: its title and line, and, once the match is decided, the story of
+// the match and the buttons; before that (an elimination, a surrender) only
+// the buttons under the line.
+void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& in, const sim::Match& m,
+              HudActions& actions) {
+  ui.allocate_exact_size({END_CARD_WIDTH, 0}, ui::Sense::hover());
+  if (m.winner) {
+    match_summary_body(ui, card.title, card.line, std::nullopt, m, in, hud, actions);
+  } else {
+    ui::Label(ui::LayoutJob::simple_singleline(std::string(card.title), ui::display_font(20), ui::LIGHT_TEXT)).ui(ui);
+    ui::Label(ui::LayoutJob::simple(card.line, ui::body_font(13), ui::SOFT_OUTLINE, END_CARD_WIDTH)).ui(ui);
+  }
+  ui.add_space(8);
+  end_buttons(ui, hud, in, m, std::nullopt, actions);
+}
+
+}  // namespace
+
+void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  if (in.replay_playing)
+    ui::anchored_panel_with(ctx, "replay_bar", ui::Align2::center_top(), {0, 10}, ui::Order::Foreground, ui::SKY_BLUE,
+                            [&](ui::Ui& ui) { replay_bar(ui, m, in.local_realm, actions); });
+  if (hud.end_dismissed || hud.campaign_run) return;
+  const std::optional<EndCardText> card = end_card_text(m, in.local_realm);
+  if (!card) return;
+  ui::anchored_panel_with(ctx, "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
+                          [&](ui::Ui& ui) { end_card_body(ui, *card, hud, in, m, actions); });
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,61 @@
+#pragma once
+// The end of a match on screen: the replay bar while a replay plays, and the
+// end card (the result's title and line, with the match's story and the way
+// out when it is decided): its buttons, the chronicle's rows with their play
+// button, the invaders' emblems and the headline of a match against the AI.
+// Nothing here changes the match: the buttons push `HudAction`s or set a HUD flag.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/action.h"
+#include "wq_hud/screens/invader_badges.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::ui {
+class Context;
+class Ui;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+struct Hud;
+struct HudInput;
+struct ChronicleMoment;
+
+// The end screen's buttons for this frame, top to bottom.
+enum class EndButton : u8 { Leave, PlayOn, KeepWatching, WatchReplay, Quit };
+std::vector<EndButton> end_button_list(const Hud& hud, const HudInput& input, const sim::Match& match);
+std::string_view end_button_label(EndButton button, const Hud& hud);
+void end_buttons(ui::Ui& ui, Hud& hud, const HudInput& input, const sim::Match& match, std::optional<f32> scale,
+                 HudActions& actions);
+
+// "12:05 · {text}": whole minutes, then the seconds with two digits.
+std::string chronicle_row_text(u32 seconds, std::string_view text);
+void chronicle_row(ui::Ui& ui, u32 seconds, const ChronicleMoment& entry, std::optional<f32> scale,
+                   const HudInput& input, HudActions& actions);
+
+// An invader's outcome: "never came", its land share ("12.5%") or "out".
+std::string invader_outcome(const sim::Match& match, u16 realm);
+void invader_emblems(ui::Ui& ui, std::span<const std::pair<u16, InvaderBadge>> emblems, const sim::Match& match,
+                     std::optional<f32> scale);
+
+// The headline of a match of the humans against the AI.
+std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool at_bell, bool wiped_out);
+
+// The watched realm's name in a replay: the local realm's, else "nobody".
+std::string replay_watched_name(const sim::Match& match, std::optional<u16> local_realm);
+
+// The frame's step: the replay bar while a replay plays, then the end card
+// while the match is over for the local realm and the card is not dismissed.
+void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+
+}  // namespace wq::hud

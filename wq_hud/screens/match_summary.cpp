@@ -1,0 +1,185 @@
+#include "wq_hud/screens/match_summary.h"
+
+#include <algorithm>
+#include <compare>
+
+#include <fmt/format.h>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/orders/screen_orders.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/prompts/prompt_texts.h"
+#include "wq_hud/screens/end_screen.h"
+#include "wq_sim/diplomacy.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+namespace {
+
+constexpr f32 SUMMARY_ROW_WIDTH = 360;
+constexpr f32 SUMMARY_ROW_HEIGHT = 22;
+constexpr usize SUMMARY_TOP = 5;
+
+f32 touch_sized(f32 plain, f32 touch, std::optional<f32> scale) { return scale ? touch * *scale : plain; }
+
+f64 realm_population(const sim::Match& m, u16 realm) {
+  const sim::Realm& r = m.players[realm];
+  f64 total = r.troops + r.workers;
+  for (const sim::AttackState& a : m.attacks)
+    if (!a.finished && a.attacker == realm) total += a.troops;
+  return total;
+}
+
+void caption_at(ui::Painter& p, ui::Context& ctx, std::string_view text, f32 x, f32 cy, bool right,
+                std::optional<f32> scale) {
+  auto galley = ctx.layout(ui::dim_caption_job(text, scale.has_value(), scale.value_or(1)));
+  const ui::Vec2 size = galley->size();
+  p.galley({right ? x - size.x : x, cy - size.y / 2}, galley, ui::DIM_TEXT);
+}
+
+// One row of the table: a faint band on odd rows, a gold outline on the own
+// row, the rank, the realm's colour, its name (with a gold mark past a quarter
+// of its win), its population and its share of the land.
+void standings_row(ui::Ui& ui, ui::Rect rect, usize rank, const sim::Realm& realm, bool own, bool near_win,
+                   f64 population, f64 land, bool odd) {
+  ui::Painter& p = ui.painter();
+  ui::Context& ctx = ui.ctx();
+  if (odd) p.rect_filled(rect, ui::CornerRadius::same(3), ui::Color32::from_rgba_premultiplied(10, 12, 18, 60));
+  if (own) p.rect_stroke(rect, ui::CornerRadius::same(3), {1.5f, ui::GOLD});
+  const f32 cy = rect.center().y;
+  const f32 x0 = rect.min.x;
+  const ui::FontId font = ui::body_font(12);
+  p.text({x0 + 18, cy}, ui::Align2::right_center(), std::to_string(rank + 1), font, ui::DIM_TEXT);
+  const std::array<u8, 4> c = realm_colour_rgba(realm);
+  p.circle_filled({x0 + 28, cy}, 4, ui::Color32::from_rgb(c[0], c[1], c[2]));
+  auto name = ctx.layout_no_wrap(realm.name, font, ui::LIGHT_TEXT);
+  p.galley({x0 + 38, cy - name->size().y / 2}, name, ui::LIGHT_TEXT);
+  if (near_win) p.circle_filled({x0 + 38 + name->size().x + 8, cy}, 3, ui::GOLD);
+  p.text({x0 + 296, cy}, ui::Align2::right_center(), game::format_compact_number(population), font, ui::LIGHT_TEXT);
+  p.text({x0 + 356, cy}, ui::Align2::right_center(), fmt::format("{:.1f}%", land), font, ui::LIGHT_TEXT);
+  ui::Response r = ui.interact(rect, ui.id().with("summary_row").with(static_cast<u64>(realm.id)), ui::Sense::hover());
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} {}", rank + 1, realm.name)));
+}
+
+}  // namespace
+
+bool outsider_arrived(const sim::Match& m, u16 realm) {
+  for (const sim::LiveOutsider& o : m.modes->outsider_state)
+    if (o.realm == realm) return o.arrived;
+  return false;
+}
+
+std::vector<std::pair<u16, InvaderBadge>> collect_invader_badges(const sim::Match& m) {
+  std::vector<std::pair<u16, InvaderBadge>> out;
+  for (const sim::LiveOutsider& o : m.modes->outsider_state)
+    if (const std::optional<InvaderBadge> badge = invader_badge_of(m, o.realm)) out.emplace_back(o.realm, *badge);
+  return out;
+}
+
+std::vector<std::pair<usize, u16>> take_ranked_rows(std::span<const u16> order, usize n) {
+  std::vector<std::pair<usize, u16>> rows;
+  for (usize i = 0; i < std::min(n, order.size()); ++i) rows.emplace_back(i, order[i]);
+  return rows;
+}
+
+std::vector<std::pair<usize, u16>> summary_rows(const sim::Match& m, std::optional<u16> local) {
+  const std::vector<u16> order = sim::standings_realm_view(m);
+  std::vector<std::pair<usize, u16>> rows = take_ranked_rows(order, SUMMARY_TOP);
+  if (local) {
+    const auto it = std::find(order.begin(), order.end(), *local);
+    const usize i = static_cast<usize>(it - order.begin());
+    if (it != order.end() && i >= SUMMARY_TOP) rows.emplace_back(i, *local);
+  }
+  return rows;
+}
+
+std::string summary_minute_line(const sim::Match& m, std::optional<u16> local, u32 bombs_taken) {
+  std::string line = fmt::format("minute {}:{:02}", m.tick / 600, (m.tick / 10) % 60);
+  if (bombs_taken != 0) line += fmt::format(" · {} bombs taken", bombs_taken);
+  if (local && *local < m.players.size()) {
+    const std::optional<u16> by = m.players[*local].conquered_by;
+    if (by && *by != 0 && *by < m.players.size()) line += fmt::format(" · killed by {}", m.players[*by].name);
+  }
+  line += fmt::format(" · world #{}", m.settings.seed);
+  return line;
+}
+
+std::optional<ChronicleMoment> best_moment_of(std::span<const ChronicleMoment> chronicle, u16 realm) {
+  const ChronicleMoment* best = nullptr;
+  for (const ChronicleMoment& c : chronicle) {
+    if (c.realm != realm) continue;
+    if (!best) {
+      best = &c;
+      continue;
+    }
+    const std::strong_ordering by_score = std::strong_order(c.score, best->score);
+    // A later moment of equal score and tick takes the place.
+    if (by_score > 0 || (by_score == 0 && c.tick <= best->tick)) best = &c;
+  }
+  return best ? std::optional<ChronicleMoment>(*best) : std::nullopt;
+}
+
+void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
+                        const sim::Match& m, const HudInput& in, Hud& hud, HudActions& actions) {
+  const bool touch = scale.has_value();
+  const f32 s = scale.value_or(1);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20 * s), ui::LIGHT_TEXT)).ui(ui);
+  ui::Label(ui::LayoutJob::simple(std::string(subtitle), ui::body_font(touch_sized(13, 15, scale)), ui::SOFT_OUTLINE,
+                                  SUMMARY_ROW_WIDTH))
+      .ui(ui);
+
+  const std::vector<std::pair<u16, InvaderBadge>> invaders = collect_invader_badges(m);
+  if (!invaders.empty()) {
+    ui.add_space(4);
+    ui.horizontal([&](ui::Ui& row) { invader_emblems(row, invaders, m, scale); });
+  }
+  ui.add_space(8);
+
+  const auto [header, _] = ui.allocate_exact_size({SUMMARY_ROW_WIDTH, SUMMARY_ROW_HEIGHT}, ui::Sense::hover());
+  const f32 x0 = header.min.x, cy = header.center().y;
+  caption_at(ui.painter(), ui.ctx(), "REALM", x0 + 38, cy, false, scale);
+  caption_at(ui.painter(), ui.ctx(), "POP", x0 + 296, cy, true, scale);
+  caption_at(ui.painter(), ui.ctx(), "LAND", x0 + 356, cy, true, scale);
+  ui.vertical([&](ui::Ui& rows) {
+    auto style = std::make_shared<ui::Style>(rows.style());
+    style->spacing.item_spacing.y = 2;
+    rows.set_style(style);
+    usize r = 0;
+    for (const auto& [k, realm] : summary_rows(m, in.local_realm)) {
+      const auto [rect, _r] = rows.allocate_exact_size({SUMMARY_ROW_WIDTH, SUMMARY_ROW_HEIGHT}, ui::Sense::hover());
+      const bool own = in.local_realm == realm;
+      standings_row(rows, rect, k, m.players[realm], own, sim::win_progress(m, realm) >= 0.25,
+                    realm_population(m, realm), sim::realm_land_percent(m, realm).percent, r % 2 == 1);
+      ++r;
+    }
+  });
+
+  ui::Label(ui::LayoutJob::simple(summary_minute_line(m, in.local_realm, 0), ui::body_font(touch_sized(12, 13, scale)),
+                                  ui::DIM_TEXT, SUMMARY_ROW_WIDTH))
+      .ui(ui);
+
+  const std::vector<ChronicleMoment>& chronicle = hud.feed_state.chronicle;
+  // The end screen shows the best five in the order they happened.
+  const std::vector<ChronicleMoment> best = chronicle_end_order(chronicle);
+  // The land race's chart and its samples are not kept yet: the section stands on its moments.
+  if (best.empty()) return;
+  ui.add_space(8);
+  ui::dim_caption(ui, "The chronicle", touch, s);
+  for (const ChronicleMoment& moment : best) chronicle_row(ui, moment.tick / 10, moment, scale, in, actions);
+  if (in.local_realm)
+    if (const std::optional<ChronicleMoment> own = best_moment_of(chronicle, *in.local_realm))
+      ui::Label(ui::LayoutJob::simple(fmt::format("Your best moment: {}", own->text),
+                                      ui::body_font(touch_sized(12, 13, scale)), ui::GOLD, SUMMARY_ROW_WIDTH))
+          .ui(ui);
+}
+
+}  // namespace wq::hud

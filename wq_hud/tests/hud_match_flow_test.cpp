@@ -1,0 +1,464 @@
+// The match's flow on screen over a staged match: the pause menu's titles,
+// lines and entries, the end card's title and line for each way a match ends,
+// the end screen's buttons, chronicle rows and invaders, and the replay bar.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "wq_hud/frame/run.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/screens/end_screen.h"
+#include "wq_hud/screens/pause_menu.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+
+namespace wq::hud {
+namespace {
+
+namespace ha = hud_action;
+
+class MatchFlow : public ::testing::Test {
+ protected:
+  void frame() {
+    HudInput in;
+    in.match = &m_;
+    in.local_realm = local_;
+    in.anim_time = now_;
+    in.replay_playing = replay_playing_;
+    in.replay_available = replay_available_;
+    steps_.clear();
+    in.step_log = &steps_;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      HudActions a = run_hud(ctx, hud_, in);
+      actions_.insert(actions_.end(), a.begin(), a.end());
+    });
+    now_ += 0.05f;
+  }
+  void settle() {
+    for (int i = 0; i < 3; ++i) frame();
+    actions_.clear();
+  }
+  // The labels and buttons of one layer, in the order they were laid out.
+  std::vector<std::string> texts(std::string_view layer) const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.layer.id == ui::Id::make(layer) &&
+          (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button))
+        out.push_back(w.info.label);
+    return out;
+  }
+  void click(std::string_view label) {
+    const ui::WidgetReport* w = h_.report(ui::WidgetType::Button, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frame();
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+    frame();  // the frame after the click shows its outcome
+  }
+  template <class A>
+  usize count() const {
+    usize n = 0;
+    for (const HudAction& a : actions_) n += std::holds_alternative<A>(a);
+    return n;
+  }
+  std::optional<sim::Action> order() const {
+    for (const HudAction& a : actions_)
+      if (const auto* o = std::get_if<ha::Order>(&a)) return o->action;
+    return std::nullopt;
+  }
+
+  ui::testing::Harness h_{ui::Vec2{1280, 800}};
+  sim::Match m_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  std::optional<u16> local_ = 1;
+  bool replay_playing_ = false;
+  bool replay_available_ = false;
+  f32 now_ = 10;
+  HudActions actions_;
+  std::vector<std::string_view> steps_;
+};
+
+// ---- the pause menu
+
+TEST_F(MatchFlow, ThePauseMenusTitleLineAndEntriesFollowTheMatch) {
+  struct Case {
+    const char* what;
+    std::function<void(Hud&, sim::Match&)> stage;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"offline Classic", [](Hud&, sim::Match&) {},
+       {"Paused", "Back to the game", "How to play", "Settings", "Leave and set up a new match", "Surrender",
+        "Quit to home screen"}},
+      {"offline in another mode", [](Hud&, sim::Match& m) { m.settings.mode = sim::Mode::Doomsday; },
+       {"Paused", "Back to the game", "How to play", "How this mode works", "Settings",
+        "Leave and set up a new match", "Surrender", "Quit to home screen"}},
+      {"online while the match goes on", [](Hud& h, sim::Match&) { h.online_status = OnlineStatus{}; },
+       {"Menu", "The match goes on while this is open.", "Back to the game", "How to play", "Settings", "Surrender",
+        "Quit to home screen"}},
+      {"online while a pause holds it",
+       [](Hud& h, sim::Match&) { h.online_status = OnlineStatus{.match_held = true}; },
+       {"Menu", "The match is paused.", "Back to the game", "How to play", "Settings", "Surrender",
+        "Quit to home screen"}},
+      {"decided offline: play on, no surrender", [](Hud&, sim::Match& m) { m.winner = u16{2}; },
+       {"Paused", "Back to the game", "Continue playing", "How to play", "Settings", "Leave and set up a new match",
+        "Quit to home screen"}},
+      {"decided online: no play on", [](Hud& h, sim::Match& m) {
+         m.winner = u16{2};
+         h.online_status = OnlineStatus{};
+       },
+       {"Menu", "The match goes on while this is open.", "Back to the game", "How to play", "Settings",
+        "Quit to home screen"}},
+      {"the spawn phase: no surrender", [](Hud&, sim::Match& m) { m.spawn_phase = true; },
+       {"Paused", "Back to the game", "How to play", "Settings", "Leave and set up a new match",
+        "Quit to home screen"}},
+  };
+  for (const Case& c : cases) {
+    m_ = test_support::three_named_realms();
+    hud_ = new_hud({}, {}, false);
+    hud_.end_dismissed = true;  // a decided match's card is not under test here
+    c.stage(hud_, m_);
+    hud_.pause_open = true;
+    settle();
+    EXPECT_EQ(texts("pause"), c.want) << c.what;
+  }
+}
+
+TEST_F(MatchFlow, SurrenderArmsOnceAndClosingTheMenuDisarmsIt) {
+  hud_.pause_open = true;
+  settle();
+  click("Surrender");
+  EXPECT_TRUE(hud_.pause_open) << "the first click only arms";
+  EXPECT_FALSE(order());
+  ASSERT_TRUE(h_.report(ui::WidgetType::Button, "Click again to surrender"));
+
+  // Closed and opened again: one more click only arms.
+  hud_.pause_open = false;
+  frame();
+  hud_.pause_open = true;
+  settle();
+  EXPECT_TRUE(h_.report(ui::WidgetType::Button, "Surrender"));
+  click("Surrender");
+  EXPECT_FALSE(order());
+  click("Click again to surrender");
+  ASSERT_TRUE(order());
+  EXPECT_TRUE(order()->template get_if<sim::actions::Surrender>());
+  EXPECT_FALSE(hud_.pause_open);
+  EXPECT_EQ(count<ha::SetSpeed>(), 1u) << "closing resumes the match";
+}
+
+TEST_F(MatchFlow, TheMenuEndsTheFrameAndItsChoicesCloseIt) {
+  m_.winner = u16{1};
+  hud_.pause_open = true;
+  settle();
+  const auto ran = [&](std::string_view step) { return std::find(steps_.begin(), steps_.end(), step) != steps_.end(); };
+  EXPECT_TRUE(ran("26"));
+  EXPECT_FALSE(ran("30")) << "no end card under the open menu";
+  EXPECT_TRUE(texts("end").empty());
+
+  struct Case {
+    const char* entry;
+    usize kind;
+    u8 panel;
+  };
+  const Case cases[] = {
+      {"Back to the game", 7, 0},      {"How to play", 7, 4}, {"Settings", 7, 5},
+      {"Leave and set up a new match", 10, 0}, {"Quit to home screen", 29, 0}, {"Continue playing", 0, 0},
+  };
+  for (const Case& c : cases) {
+    hud_.open_panel = 0;
+    hud_.pause_open = true;
+    hud_.end_dismissed = true;
+    settle();
+    click(c.entry);
+    EXPECT_FALSE(hud_.pause_open) << c.entry;
+    EXPECT_EQ(hud_.open_panel, c.panel) << c.entry;
+    bool found = false;
+    for (const HudAction& a : actions_) found = found || a.index() == c.kind;
+    EXPECT_TRUE(found) << c.entry;
+    EXPECT_EQ(count<ha::SetSpeed>(), 1u) << c.entry;
+    actions_.clear();
+  }
+}
+
+TEST_F(MatchFlow, TheModesRulesFlagLivesWhileTheMenuIsOpenOutsideClassic) {
+  m_.settings.mode = sim::Mode::Whiteout;
+  hud_.pause_open = true;
+  settle();
+  click("How this mode works");
+  EXPECT_TRUE(hud_.mode_rules_open);
+  EXPECT_TRUE(hud_.pause_open) << "the menu stays open";
+  hud_.pause_open = false;
+  frame();
+  EXPECT_FALSE(hud_.mode_rules_open) << "closing the menu puts the card away";
+
+  m_.settings.mode = sim::Mode::Classic;
+  hud_.mode_rules_open = true;
+  hud_.pause_open = true;
+  frame();
+  EXPECT_FALSE(hud_.mode_rules_open) << "Classic has no rules card";
+}
+
+// ---- the end card and the end screen
+
+TEST_F(MatchFlow, TheEndCardNamesTheResult) {
+  struct Case {
+    const char* what;
+    std::function<void(sim::Match&, std::optional<u16>&)> stage;
+    std::vector<std::string> head;  // the card's first texts; empty: no card
+  };
+  const Case cases[] = {
+      {"the match goes on", [](sim::Match&, std::optional<u16>&) {}, {}},
+      {"the world held while undecided",
+       [](sim::Match& m, std::optional<u16>&) { m.whole_world = 900; },
+       {"100%!", "Every tile in the world answers to you now."}},
+      {"a win by land",
+       [](sim::Match& m, std::optional<u16>&) {
+         m.winner = u16{1};
+         m.end_reason = 0;
+       },
+       {"Victory!", "Bern controls 33.3%"}},
+      {"an ally's win at the bell",
+       [](sim::Match& m, std::optional<u16>&) {
+         sim::testing::ally(m, 1, 2);
+         m.winner = u16{2};
+         m.end_reason = 1;
+       },
+       {"Victory!", "Zug held the most land at the bell: 33.3%"}},
+      {"another realm's hegemony",
+       [](sim::Match& m, std::optional<u16>&) {
+         m.winner = u16{3};
+         m.end_reason = 2;
+       },
+       {"Game over", "Uri held the hegemony for 5 minutes, with 33.3%"}},
+      {"no reason given",
+       [](sim::Match& m, std::optional<u16>&) { m.winner = u16{3}; },
+       {"Game over", "Uri controls 33.3%"}},
+      {"a Whiteout lost", [](sim::Match& m, std::optional<u16>&) {
+         m.settings.mode = sim::Mode::Whiteout;
+         m.winner = u16{2};
+         m.end_reason = 5;
+       },
+       {"Game over", "WHITEOUT · Zug was the last realm standing"}},
+      {"surrendered while the match goes on",
+       [](sim::Match& m, std::optional<u16>&) {
+         m.players[1].seated = false;
+         m.players[1].surrendered_at = 300;
+       },
+       {"You surrendered", "Your land went back to nobody"}},
+      {"eliminated by a realm",
+       [](sim::Match& m, std::optional<u16>&) {
+         m.players[1].seated = false;
+         m.players[1].alive = false;
+         m.players[1].conquered_by = u16{2};
+       },
+       {"You were eliminated", "Taken by Zug"}},
+      {"eliminated by nobody in particular",
+       [](sim::Match& m, std::optional<u16>&) {
+         m.players[1].seated = false;
+         m.players[1].alive = false;
+       },
+       {"You were eliminated", "Your last land is gone"}},
+      {"a spectator of an undecided match",
+       [](sim::Match& m, std::optional<u16>& local) {
+         local.reset();
+         m.whole_world = 900;
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    m_ = test_support::three_named_realms();
+    hud_ = new_hud({}, {}, false);
+    local_ = 1;
+    c.stage(m_, local_);
+    settle();
+    const std::vector<std::string> got = texts("end");
+    const std::vector<std::string> head(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(std::min(got.size(), c.head.size())));
+    EXPECT_EQ(head, c.head) << c.what;
+    EXPECT_EQ(got.empty(), c.head.empty()) << c.what;
+  }
+}
+
+TEST_F(MatchFlow, TheEndScreensButtonsFollowTheSeatAndTheReplay) {
+  struct Case {
+    const char* what;
+    std::function<void(Hud&, sim::Match&)> stage;
+    bool replay;
+    std::vector<std::string> want;
+  };
+  const auto won = [](sim::Match& m) { m.winner = u16{1}; };
+  const Case cases[] = {
+      {"offline, a replay", [&](Hud&, sim::Match& m) { won(m); }, true,
+       {"Play again", "Continue playing", "Keep watching", "Watch replay", "Quit to home screen"}},
+      {"offline, no replay", [&](Hud&, sim::Match& m) { won(m); }, false,
+       {"Play again", "Continue playing", "Keep watching", "Quit to home screen"}},
+      {"online back to the lobby",
+       [&](Hud& h, sim::Match& m) {
+         won(m);
+         h.online_status = OnlineStatus{.back_to_lobby = true};
+       },
+       false, {"Back to the lobby", "Keep watching", "Quit to home screen"}},
+      {"online leaving", [&](Hud& h, sim::Match& m) {
+         won(m);
+         h.online_status = OnlineStatus{};
+       },
+       false, {"Leave", "Keep watching", "Quit to home screen"}},
+      {"already played on", [&](Hud&, sim::Match& m) {
+         won(m);
+         m.playing_on = true;
+       },
+       false, {"Play again", "Keep watching", "Quit to home screen"}},
+      {"a surrendered realm", [&](Hud&, sim::Match& m) {
+         m.winner = u16{2};
+         m.players[1].surrendered_at = 100;
+       },
+       false, {"Play again", "Keep watching", "Quit to home screen"}},
+      {"an eliminated realm", [&](Hud&, sim::Match& m) {
+         m.winner = u16{2};
+         m.players[1].alive = false;
+         m.players[1].seated = false;
+       },
+       false, {"Play again", "Keep watching", "Quit to home screen"}},
+  };
+  for (const Case& c : cases) {
+    m_ = test_support::three_named_realms();
+    hud_ = new_hud({}, {}, false);
+    c.stage(hud_, m_);
+    replay_available_ = c.replay;
+    settle();
+    std::vector<std::string> buttons;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.layer.id == ui::Id::make("end") && w.info.typ == ui::WidgetType::Button) buttons.push_back(w.info.label);
+    EXPECT_EQ(buttons, c.want) << c.what;
+  }
+}
+
+TEST_F(MatchFlow, TheEndScreensChoices) {
+  m_.winner = u16{1};
+  replay_available_ = true;
+  settle();
+  click("Watch replay");
+  ASSERT_EQ(count<ha::WatchReplay>(), 1u);
+  for (const HudAction& a : actions_) {
+    if (const auto* w = std::get_if<ha::WatchReplay>(&a)) {
+      EXPECT_FALSE(w->from) << "from the beginning";
+    }
+  }
+  actions_.clear();
+
+  click("Continue playing");
+  ASSERT_TRUE(order());
+  EXPECT_TRUE(order()->template get_if<sim::actions::PlayOn>());
+  EXPECT_TRUE(hud_.end_dismissed);
+  settle();
+  EXPECT_TRUE(texts("end").empty()) << "the card stays hidden";
+
+  hud_.end_dismissed = false;
+  settle();
+  click("Keep watching");
+  EXPECT_TRUE(hud_.end_dismissed);
+  EXPECT_TRUE(actions_.empty());
+
+  hud_.end_dismissed = false;
+  settle();
+  click("Play again");
+  EXPECT_EQ(count<ha::LeaveMatch>(), 1u);
+  actions_.clear();
+  click("Quit to home screen");
+  EXPECT_EQ(count<ha::QuitToHome>(), 1u);
+}
+
+TEST_F(MatchFlow, TheChronicleRowsPlayTheirMomentOnlyWithAReplay) {
+  m_.winner = u16{1};
+  hud_.feed_state.chronicle = {{"Bern took Zug's capital", 5, 650, 1}, {"Uri crossed the lake", 3, 36000, 3}};
+  for (const bool replay : {true, false}) {
+    replay_available_ = replay;
+    settle();
+    const std::vector<std::string> got = texts("end");
+    for (const std::string_view row : {"1:05 · Bern took Zug's capital", "60:00 · Uri crossed the lake",
+                                       "Your best moment: Bern took Zug's capital"})
+      EXPECT_NE(std::find(got.begin(), got.end(), row), got.end()) << row;
+    const auto plays = std::count(got.begin(), got.end(), "Watch this moment");
+    EXPECT_EQ(plays, replay ? 2 : 0);
+  }
+  replay_available_ = true;
+  settle();
+  click("Watch this moment");
+  ASSERT_EQ(count<ha::WatchReplay>(), 1u);
+  const auto& w = std::get<ha::WatchReplay>(actions_.front());
+  EXPECT_TRUE(w.from);
+  EXPECT_EQ(w.tick, 650u) << "the best moment comes first";
+}
+
+TEST_F(MatchFlow, TheReplayBarNamesTheWatchedRealm) {
+  replay_playing_ = true;
+  struct Case {
+    std::optional<u16> local;
+    std::string name;
+  };
+  for (const Case& c : {Case{u16{2}, "Replay · watching Zug"}, Case{std::nullopt, "Replay · watching nobody"}}) {
+    local_ = c.local;
+    settle();
+    const std::vector<std::string> got = texts("replay_bar");
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), c.name);
+  }
+  click("Watch the next realm's alarms");
+  ASSERT_EQ(count<ha::WatchRealm>(), 1u);
+  EXPECT_EQ(std::get<ha::WatchRealm>(actions_.front()).realm, 1u) << "from nobody the next is the first";
+  actions_.clear();
+  click("Exit replay");
+  EXPECT_EQ(count<ha::LeaveMatch>(), 1u);
+}
+
+TEST(EndScreenTexts, TheHeadlineOfAMatchAgainstTheAi) {
+  struct Case {
+    bool humans, solo;
+    u32 percent;
+    bool bell, wiped;
+    std::string want;
+  };
+  const Case cases[] = {
+      {true, true, 63, false, false, "YOU WIN · 63% of the land"},
+      {true, false, 58, true, false, "HUMANS WIN at the bell · 58% of the land together"},
+      {true, false, 0, false, true, "HUMANS WIN · no nation is left"},
+      {false, true, 71, false, false, "THE AI WINS · 71% of the land together"},
+      {false, false, 40, true, false, "THE AI WINS at the bell · 40% of the land together"},
+      {false, true, 0, false, true, "THE AI WINS · no human realm is left"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(versus_ai_result_line(c.humans, c.solo, c.percent, c.bell, c.wiped), c.want) << c.want;
+}
+
+TEST(EndScreenTexts, AChronicleRowsClock) {
+  struct Case {
+    u32 seconds;
+    std::string want;
+  };
+  for (const Case& c : {Case{65, "1:05 · x"}, Case{3600, "60:00 · x"}, Case{0, "0:00 · x"}, Case{725, "12:05 · x"}})
+    EXPECT_EQ(chronicle_row_text(c.seconds, "x"), c.want);
+}
+
+TEST(EndScreenTexts, AnInvadersOutcome) {
+  sim::Match m = test_support::three_named_realms();
+  m.players[3].outsider = true;
+  m.modes->outsider_state.push_back(sim::LiveOutsider{.realm = 3});
+  EXPECT_EQ(invader_outcome(m, 3), "never came") << "still to come, whatever its land";
+  m.modes->outsider_state.back().arrived = true;
+  EXPECT_EQ(invader_outcome(m, 3), "33.3%");
+  m.players[3].tiles = 0;
+  EXPECT_EQ(invader_outcome(m, 3), "out");
+  // 12 tiles of the 30000: 0.04 per cent, with land.
+  m.players[3].tiles = 12;
+  EXPECT_EQ(invader_outcome(m, 3), "0.0%");
+}
+
+}  // namespace
+}  // namespace wq::hud

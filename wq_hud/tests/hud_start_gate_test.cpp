@@ -1,0 +1,214 @@
+// The start gate on screen over staged gates: the waiting card with each
+// human's load state, the culture picker and its automatic pick, the watching
+// card's chips, the reveal and the feed lines of the phase changes; and the
+// card's and chips' geometry.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "wq_hud/feed/gate_lines.h"
+#include "wq_hud/frame/run.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/panels/start_gate.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/testing/ui_harness.h"
+
+namespace wq::hud {
+namespace {
+
+// Three humans Bern, Zug and Uri behind a gate of 200, 450 and 30 ticks.
+sim::Match gated(u8 phase, u32 elapsed) {
+  sim::Match m = test_support::three_named_realms();
+  m.settings.start_gate = sim::GateRules{200, 450, 30};
+  m.start_gate_state = sim::StartGateState{.phase = phase, .elapsed = elapsed};
+  return m;
+}
+
+class StartGateScreen : public ::testing::Test {
+ protected:
+  void frame() {
+    HudInput in;
+    in.match = &m_;
+    in.local_realm = local_;
+    in.anim_time = now_;
+    h_.frame_ctx([&](ui::Context& ctx) { actions_ = run_hud(ctx, hud_, in); });
+    now_ += 0.05f;
+  }
+  std::vector<std::string> texts(std::string_view layer) const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.layer.id == ui::Id::make(layer) &&
+          (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button))
+        out.push_back(w.info.label);
+    return out;
+  }
+
+  ui::testing::Harness h_{ui::Vec2{1280, 800}};
+  sim::Match m_ = gated(0, 0);
+  Hud hud_ = new_hud({}, {}, false);
+  std::optional<u16> local_ = 1;
+  f32 now_ = 10;
+  HudActions actions_;
+};
+
+TEST_F(StartGateScreen, TheWaitingCardShowsEachHumansLoadState) {
+  m_ = gated(0, 50);
+  m_.start_gate_state->loaded = {2};
+  frame();
+  frame();
+  EXPECT_EQ(texts("start_gate"), (std::vector<std::string>{"Waiting for players · 0:15", "Bern", "loading…", "Zug",
+                                                             "✓ ready", "Uri", "loading…"}));
+}
+
+TEST_F(StartGateScreen, AHumanChoosesOnTheWholeScreenAndTheOthersWatch) {
+  m_ = gated(1, 0);
+  frame();
+  frame();
+  std::vector<std::string> got = texts("start_gate_picker");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "Choose your culture · 0:45");
+  EXPECT_TRUE(texts("start_gate").empty()) << "the picker replaces the match HUD";
+  ASSERT_TRUE(hud_.culture_screen);
+  EXPECT_EQ(hud_.culture_screen->deal.size(), 3u);
+
+  // A player without a realm watches the card of chips.
+  local_.reset();
+  m_.players[2].culture = sim::Culture::Egypt;
+  frame();
+  frame();
+  EXPECT_FALSE(hud_.culture_screen) << "the gate's picker is dropped";
+  EXPECT_EQ(texts("start_gate"),
+            (std::vector<std::string>{"The others are choosing · 0:45", "Bern", "Zug ✓ chosen", "Uri"}));
+}
+
+TEST_F(StartGateScreen, InTheLastTicksThePickerChoosesByItself) {
+  m_ = gated(1, 449);
+  frame();
+  frame();
+  EXPECT_NE(hud_.culture_choice, 255) << "a culture was chosen for the player";
+  ASSERT_TRUE(hud_.culture_screen && hud_.culture_screen->chosen);
+  const std::vector<std::string> got = texts("start_gate_picker");
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.front(), "The others are choosing · 0:01");
+}
+
+TEST_F(StartGateScreen, AChosenCultureOutsideTheDealTakesTheFirstCard) {
+  m_ = gated(1, 100);
+  frame();
+  ASSERT_TRUE(hud_.culture_screen);
+  const std::vector<u8> deal = hud_.culture_screen->deal;
+  u8 other = 1;
+  while (std::find(deal.begin(), deal.end(), other) != deal.end()) ++other;
+  hud_.culture_choice = other;
+  frame();
+  ASSERT_TRUE(hud_.culture_screen->chosen);
+  EXPECT_EQ(hud_.culture_screen->chosen->first, 0u);
+}
+
+TEST_F(StartGateScreen, TheRevealNamesEachCultureAndTheFeedSaysWhoWasDealtWhat) {
+  m_ = gated(2, 0);
+  m_.players[1].culture = sim::Culture::Egypt;
+  m_.players[2].culture = sim::Culture::Egypt;
+  m_.start_gate_state->dealt = {{1, static_cast<u8>(sim::Culture::Egypt)}, {3, static_cast<u8>(sim::Culture::Egypt)}};
+  frame();
+  frame();
+  const std::string egypt(sim::culture_name(static_cast<u8>(sim::Culture::Egypt)));
+  EXPECT_EQ(texts("start_gate"), (std::vector<std::string>{"The cultures", "Bern", egypt, "Zug", egypt, "Uri", "None"}));
+
+  const std::vector<sim::Event> events{sim::events::StartGate{sim::GatePhase::Reveal}};
+  start_gate_waiting_lines(hud_, m_, u16{1}, events, 5);
+  ASSERT_EQ(hud_.feed.size(), 2u);
+  EXPECT_EQ(hud_.feed[0].text, "You were dealt " + egypt);
+  EXPECT_EQ(hud_.feed[1].text, "Uri was dealt " + egypt);
+}
+
+TEST(StartGateLines, WhoDidNotLoadInTime) {
+  struct Case {
+    const char* what;
+    std::function<void(sim::Match&, Hud&)> stage;
+    sim::GatePhase phase;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"the culture phase begins: the ready set counts",
+       [](sim::Match& m, Hud&) { m.start_gate_state = sim::StartGateState{.phase = 1, .loaded = {2}}; },
+       sim::GatePhase::Culture,
+       {"You did not load in time: the match goes on", "Uri did not load in time: the match goes on"}},
+      {"the gate ended after the whole gather",
+       [](sim::Match& m, Hud& h) {
+         m.gate_turns = 230;
+         h.gate_ready_seen = {1};
+         h.online_loaded_realms = {3};
+       },
+       sim::GatePhase::Done, {"Zug did not load in time: the match goes on"}},
+      {"the gate ended early: everybody was ready",
+       [](sim::Match& m, Hud&) { m.gate_turns = 40; }, sim::GatePhase::Done, {}},
+      {"the gate ended with cultures on: already told",
+       [](sim::Match& m, Hud&) {
+         m.gate_turns = 230;
+         m.settings.cultures = true;
+       },
+       sim::GatePhase::Done, {}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.start_gate = sim::GateRules{200, 450, 30};
+    Hud hud = new_hud({}, {}, false);
+    c.stage(m, hud);
+    const std::vector<sim::Event> events{sim::events::StartGate{c.phase}};
+    start_gate_waiting_lines(hud, m, u16{1}, events, 5);
+    std::vector<std::string> got;
+    for (const FeedMessage& f : hud.feed) got.push_back(f.text);
+    EXPECT_EQ(got, c.want) << c.what;
+  }
+}
+
+TEST(StartGateShapes, TheCardsColumnsAndRows) {
+  struct Case {
+    const char* what;
+    GatePlacement place;
+    usize rows;
+    GateCardShape want;
+  };
+  const ui::Rect tall = ui::Rect::from_min_size({0, 0}, {1280, 800});
+  const Case cases[] = {
+      {"no humans: one empty column", {false, 1, tall}, 0, {1, 1, 0, 340, 340, 12 + 20 + 8 + 14 + 12, 25}},
+      {"13 rows on the phone: two columns", {true, 2, tall}, 13,
+       {2, 8, 8, 520, 1072, 24 + 20 + 16 + 12 + 16 + 24, 46}},
+      {"a tall list on a short screen shrinks its rows", {false, 1, ui::Rect::from_min_size({0, 0}, {800, 300})}, 40,
+       {1, 40, 40, 340, 340, 66, 17}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(gate_card_shape(c.place, c.rows, 20, true, 13), c.want) << c.what;
+}
+
+TEST(StartGateShapes, NineChipsInTheTouchLayout) {
+  ui::testing::Harness h;
+  std::vector<GateRow> rows;
+  for (int i = 0; i < 9; ++i) rows.push_back({"Liechtenstein", ui::OK_GREEN, static_cast<u8>(i % 2)});
+  ChipLayout chips;
+  h.frame([&](ui::Ui& ui) { chips = layout_chosen_chips(ui.painter(), rows, 800, true, 1); });
+  ASSERT_EQ(chips.chips.size(), 9u);
+  EXPECT_EQ(chips.chips[0].name->text(), "Liech…");
+  EXPECT_EQ(chips.chips[1].mark->text(), "✓");
+  EXPECT_EQ(chips.chips[8].rect.min.x, 0) << "eight columns: the ninth starts the second row";
+  EXPECT_GT(chips.chips[8].rect.min.y, chips.chips[7].rect.min.y);
+  EXPECT_NEAR(chips.chips[1].rect.min.x, (800 - 7 * 8) / 8.0f + 8, 1e-3);
+}
+
+TEST(StartGateShapes, TheBarsFractions) {
+  sim::Match m = gated(0, 50);
+  EXPECT_FLOAT_EQ(gate_gather_fraction(m), 150.0f / 200.0f);
+  m.settings.start_gate.reset();
+  EXPECT_FLOAT_EQ(gate_gather_fraction(m), 0.0f) << "without rules the clock is 0 over 200";
+  EXPECT_FLOAT_EQ(gate_choosing_fraction(450), 0.75f) << "a 450-tick culture phase starts at 75 %";
+  EXPECT_FLOAT_EQ(gate_choosing_fraction(900), 1.0f);
+  EXPECT_EQ(gate_choosing_header(true, 450), "Choosing · 0:45");
+  EXPECT_EQ(gate_choosing_header(false, 1), "The others are choosing · 0:01");
+}
+
+}  // namespace
+}  // namespace wq::hud
