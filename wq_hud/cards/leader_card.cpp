@@ -27,16 +27,16 @@ namespace {
 namespace act = sim::actions;
 
 // The leader's rules, as the simulation plays them.
-constexpr f64 AURA_TILES = 40;
-constexpr f64 AURA_CUT = 20;
-constexpr f64 BUNKER_DEFENCE_CUT = 10;
-constexpr u32 SAFE_MINUTES = 5;
-constexpr u32 ESCAPE_TILES = 12;
-constexpr u32 MOURNING_SECONDS = 30;
-constexpr f64 MOURNING_DEFENCE = 0.75;
-constexpr u32 SISTER_SAFE_SECONDS = 60;
-constexpr f64 FRONT_RADIUS = 40;
-constexpr u32 BUNKER_HITS = 2;
+constexpr f64 LEADER_AURA_TILES = 40;
+constexpr f64 LEADER_AURA_CUT = 20;
+constexpr f64 LEADER_BUNKER_DEFENCE_CUT = 10;
+constexpr u32 LEADER_SAFE_MINUTES = 5;
+constexpr u32 LEADER_ESCAPE_TILES = 12;
+constexpr u32 LEADER_MOURNING_SECONDS = 30;
+constexpr f64 LEADER_MOURNING_DEFENCE = 0.75;
+constexpr u32 LEADER_SISTER_SAFE_SECONDS = 60;
+constexpr f64 LEADER_FRONT_RADIUS = 40;
+constexpr u32 LEADER_BUNKER_HITS = 2;
 
 constexpr ui::Color32 LEADER_WHITE = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 LEADER_ORANGE = ui::Color32::from_rgb(255, 179, 71);
@@ -74,12 +74,12 @@ LeaderCardFacts leader_card_facts(const sim::Match& m, std::optional<u16> viewer
   f.own = viewer && *viewer == u.owner;
   if (const sim::LeaderRecord* e = sim::leader_entry_of(m, u.owner); e != nullptr && e->tick > m.tick)
     f.safe_ticks = e->tick - m.tick;
-  if (const auto threat = sim::front_threat(m, u.owner, u.tile, FRONT_RADIUS)) f.enemy_front = threat->distance;
+  if (const auto threat = sim::front_threat(m, u.owner, u.tile, LEADER_FRONT_RADIUS)) f.enemy_front = threat->distance;
   if (const std::optional<u32> keep = sim::stronghold_of(m, u.owner)) {
     const auto* s = m.units[*keep].data.get_if<sim::UnitData::Stronghold>();
     if (s != nullptr && s->keep == sim::KeepKind::Bunker) {
       f.bunker = sim::unit_id_of(m, *keep);
-      f.hits_left = s->hits <= BUNKER_HITS ? BUNKER_HITS - s->hits : 0;
+      f.hits_left = s->hits <= LEADER_BUNKER_HITS ? LEADER_BUNKER_HITS - s->hits : 0;
     }
   }
   return f;
@@ -94,8 +94,8 @@ const std::string& leader_tag_line() {
       "reaches him out of the bunker, or if bombs or bombers bring his bunker down on him; an overrun bunker lets him "
       "out by a tunnel. Then the realm mourns for {} s: no new attacks, defence x{}, no growth. His Sister takes over "
       "at your largest City with the same rules and {} s in which she cannot die. If she dies, your realm collapses.",
-      std::round(AURA_TILES), std::round(AURA_CUT), std::round(BUNKER_DEFENCE_CUT), SAFE_MINUTES, ESCAPE_TILES,
-      MOURNING_SECONDS, MOURNING_DEFENCE, SISTER_SAFE_SECONDS);
+      std::round(LEADER_AURA_TILES), std::round(LEADER_AURA_CUT), std::round(LEADER_BUNKER_DEFENCE_CUT), LEADER_SAFE_MINUTES, LEADER_ESCAPE_TILES,
+      LEADER_MOURNING_SECONDS, LEADER_MOURNING_DEFENCE, LEADER_SISTER_SAFE_SECONDS);
   return text;
 }
 
@@ -116,18 +116,18 @@ std::vector<ui::StatRow> leader_stat_rows(const LeaderCardFacts& f) {
                   .hover = fmt::format("Bomb hits it can take: an atom bomb within {} tiles counts {}, a hydrogen bomb "
                                        "within {} {}, a MIRV warhead within {} {}.",
                                        12, 1, 80, 2, 12, 2),
-                  .secondary = fmt::format("/{}", BUNKER_HITS),
+                  .secondary = fmt::format("/{}", LEADER_BUNKER_HITS),
                   .label = "BUNKER",
                   .colour = f.bunker && f.hits_left > 1 ? LEADER_WHITE : ui::ALERT_RED});
   return rows;
 }
 
 std::string leader_aura_line(const LeaderCardFacts& f) {
-  if (f.in_bunker) return fmt::format("In the bunker: all your defenders lose {:.0f}% fewer", BUNKER_DEFENCE_CUT);
+  if (f.in_bunker) return fmt::format("In the bunker: all your defenders lose {:.0f}% fewer", LEADER_BUNKER_DEFENCE_CUT);
   if (f.walking)
-    return fmt::format("Walking. Troops within {:.0f} tiles of {} lose {:.0f}% fewer", AURA_TILES, pronoun_of(f.sister),
-                       AURA_CUT);
-  return fmt::format("Troops within {:.0f} tiles of {} lose {:.0f}% fewer", AURA_TILES, pronoun_of(f.sister), AURA_CUT);
+    return fmt::format("Walking. Troops within {:.0f} tiles of {} lose {:.0f}% fewer", LEADER_AURA_TILES, pronoun_of(f.sister),
+                       LEADER_AURA_CUT);
+  return fmt::format("Troops within {:.0f} tiles of {} lose {:.0f}% fewer", LEADER_AURA_TILES, pronoun_of(f.sister), LEADER_AURA_CUT);
 }
 
 void leader_bunker_buttons(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions) {
@@ -137,7 +137,7 @@ void leader_bunker_buttons(ui::Ui& ui, bool in_bunker, bool sister, std::optiona
       if (leader_button(row, "Out of the bunker",
                         fmt::format("Bring {} out: your troops within {:.0f} tiles of {} lose {:.0f}% fewer, attacking "
                                     "too.",
-                                    who, AURA_TILES, who, AURA_CUT),
+                                    who, LEADER_AURA_TILES, who, LEADER_AURA_CUT),
                         true))
         actions.push_back(hud_action::Order{act::LeaderBunker{.enter = false}});
     } else if (leader_button(row, "Into the bunker", bunker_prompt(who, true), bunker.has_value())) {

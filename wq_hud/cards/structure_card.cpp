@@ -5,6 +5,7 @@
 
 #include "wq_hud/cards/building_card.h"
 #include "wq_hud/cards/leader_card.h"
+#include "wq_hud/cards/ship_cards.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -104,9 +105,6 @@ u32 wanderburg_card_unit(Hud& hud, const sim::Match& m, u32 slot, bool own) {
 
 void stronghold_card(ui::Context&, Hud&, const HudInput&, u32, const StrongholdFigures&, HudActions&) {}
 void airport_card(ui::Context&, Hud&, const HudInput&, u32, const AirportLevel&, HudActions&) {}
-void trade_ship_card(ui::Context&, Hud&, const HudInput&, u32, HudActions&) {}
-void own_warship_card(ui::Context&, Hud&, const HudInput&, u32, HudActions&) {}
-void other_warship_card(ui::Context&, Hud&, const HudInput&, u32, HudActions&) {}
 
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
@@ -127,9 +125,6 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
     case CardFamily::Stronghold:
     case CardFamily::StrongholdShort: stronghold_card(ctx, hud, in, *slot, stronghold_figures(m, *slot), actions); return;
     case CardFamily::Airport: airport_card(ctx, hud, in, *slot, airport_level_figures(m, *slot), actions); return;
-    case CardFamily::TradeShip: trade_ship_card(ctx, hud, in, *slot, actions); return;
-    case CardFamily::OwnWarship: own_warship_card(ctx, hud, in, *slot, actions); return;
-    case CardFamily::OtherWarship: other_warship_card(ctx, hud, in, *slot, actions); return;
     default: break;
   }
 
@@ -146,6 +141,12 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
         ui::Ui body = ui.child_ui(ui::Rect{at, {at.x + SELECTED_CARD_WIDTH, at.y + room}}, ui::Layout::top_down());
         if (family == CardFamily::Leader) {
           leader_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::OwnWarship) {
+          own_warship_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::OtherWarship) {
+          foreign_warship_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::TradeShip) {
+          trade_ship_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::Wanderburg) {
           wanderburg_card(body, hud, in, wanderburg_card_unit(hud, m, *slot, own), actions);
         } else {

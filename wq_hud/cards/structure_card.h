@@ -69,8 +69,5 @@ void stronghold_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot
                      HudActions& actions);
 void airport_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, const AirportLevel& level,
                   HudActions& actions);
-void trade_ship_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
-void own_warship_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
-void other_warship_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 
 }  // namespace wq::hud

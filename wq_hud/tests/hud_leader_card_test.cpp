@@ -22,9 +22,9 @@ namespace act = sim::actions;
 using ui::WidgetType;
 
 constexpr u32 LEADER_NOW = 5'000;
-const ui::Color32 RED = ui::Color32::from_rgb(255, 92, 92), ORANGE = ui::Color32::from_rgb(255, 179, 71),
-                  WHITE = ui::Color32::from_rgb(242, 244, 248), GOLD = ui::Color32::from_rgb(255, 205, 82),
-                  DIM = ui::Color32::from_rgb(132, 142, 166);
+const ui::Color32 LEADER_RED = ui::Color32::from_rgb(255, 92, 92), LEADER_ORANGE = ui::Color32::from_rgb(255, 179, 71),
+                  LEADER_WHITE = ui::Color32::from_rgb(242, 244, 248), LEADER_GOLD = ui::Color32::from_rgb(255, 205, 82),
+                  LEADER_DIM = ui::Color32::from_rgb(132, 142, 166);
 
 u32 tile_of(const sim::Match& m, u32 x, u32 y) { return sim::testing::at(m, x, y); }
 
@@ -77,41 +77,41 @@ TEST(LeaderCard, TheRowsAndTheAuraLine) {
   const std::string him = "Troops within 40 tiles of him lose 20% fewer";
   const Case cases[] = {
       {"no front, untouched bunker, safe time over", false, true, [](StagedLeader&) {},
-       {"\u2014", DIM}, {"\u2014", WHITE}, {"2", WHITE}, him},
+       {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"2", LEADER_WHITE}, him},
       {"a front 10 tiles away is red", false, true, [](StagedLeader& s) { s.front_at(60, 50); },
-       {"\u2014", DIM}, {"10", RED}, {"2", WHITE}, him},
+       {"\u2014", LEADER_DIM}, {"10", LEADER_RED}, {"2", LEADER_WHITE}, him},
       {"a front 30 tiles away is orange", false, true, [](StagedLeader& s) { s.front_at(80, 50); },
-       {"\u2014", DIM}, {"30", ORANGE}, {"2", WHITE}, him},
+       {"\u2014", LEADER_DIM}, {"30", LEADER_ORANGE}, {"2", LEADER_WHITE}, him},
       {"a front 30.4 tiles away is white and shows 30", false, true, [](StagedLeader& s) { s.front_at(80, 55); },
-       {"\u2014", DIM}, {"30", WHITE}, {"2", WHITE}, him},
+       {"\u2014", LEADER_DIM}, {"30", LEADER_WHITE}, {"2", LEADER_WHITE}, him},
       {"the nearer of two fronts", false, true,
        [](StagedLeader& s) {
          s.front_at(80, 50);
          s.front_at(65, 50);
        },
-       {"\u2014", DIM}, {"15", ORANGE}, {"2", WHITE}, him},
+       {"\u2014", LEADER_DIM}, {"15", LEADER_ORANGE}, {"2", LEADER_WHITE}, him},
       {"a front beyond 40 tiles is not shown", false, true, [](StagedLeader& s) { s.front_at(91, 50); },
-       {"\u2014", DIM}, {"\u2014", WHITE}, {"2", WHITE}, him},
+       {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"2", LEADER_WHITE}, him},
       {"one tick of protection rounds up to a second", false, true,
-       [](StagedLeader& s) { s.m.leaders[0].tick = LEADER_NOW + 1; }, {"0:01", GOLD}, {"\u2014", WHITE}, {"2", WHITE}, him},
+       [](StagedLeader& s) { s.m.leaders[0].tick = LEADER_NOW + 1; }, {"0:01", LEADER_GOLD}, {"\u2014", LEADER_WHITE}, {"2", LEADER_WHITE}, him},
       {"five minutes of protection", false, true, [](StagedLeader& s) { s.m.leaders[0].tick = LEADER_NOW + 3000; },
-       {"5:00", GOLD}, {"\u2014", WHITE}, {"2", WHITE}, him},
-      {"no bunker: 0 in red", false, false, [](StagedLeader&) {}, {"\u2014", DIM}, {"\u2014", WHITE}, {"0", RED}, him},
+       {"5:00", LEADER_GOLD}, {"\u2014", LEADER_WHITE}, {"2", LEADER_WHITE}, him},
+      {"no bunker: 0 in red", false, false, [](StagedLeader&) {}, {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"0", LEADER_RED}, him},
       {"one bunker hit: 1 in red", false, true, [](StagedLeader& s) { s.keep().hits = 1; },
-       {"\u2014", DIM}, {"\u2014", WHITE}, {"1", RED}, him},
+       {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"1", LEADER_RED}, him},
       {"more hits than the bunker holds", false, true, [](StagedLeader& s) { s.keep().hits = 3; },
-       {"\u2014", DIM}, {"\u2014", WHITE}, {"0", RED}, him},
+       {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"0", LEADER_RED}, him},
       {"a Gotthard is no bunker", false, true, [](StagedLeader& s) { s.keep().keep = sim::KeepKind::Gotthard; },
-       {"\u2014", DIM}, {"\u2014", WHITE}, {"0", RED}, him},
+       {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"0", LEADER_RED}, him},
       {"walking", false, true, [](StagedLeader& s) { s.leader().path = {1, 2}; },
-       {"\u2014", DIM}, {"\u2014", WHITE}, {"2", WHITE}, "Walking. " + him},
+       {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"2", LEADER_WHITE}, "Walking. " + him},
       {"in the bunker while walking", false, true,
        [](StagedLeader& s) {
          s.leader().inside = true;
          s.leader().path = {1, 2};
        },
-       {"\u2014", DIM}, {"\u2014", WHITE}, {"2", WHITE}, "In the bunker: all your defenders lose 10% fewer"},
-      {"the Sister", true, true, [](StagedLeader&) {}, {"\u2014", DIM}, {"\u2014", WHITE}, {"2", WHITE},
+       {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"2", LEADER_WHITE}, "In the bunker: all your defenders lose 10% fewer"},
+      {"the Sister", true, true, [](StagedLeader&) {}, {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"2", LEADER_WHITE},
        "Troops within 40 tiles of her lose 20% fewer"},
   };
   for (const Case& c : cases) {
