@@ -80,6 +80,8 @@ TEST(LeaderCard, TheRowsAndTheAuraLine) {
        {"\u2014", LEADER_DIM}, {"\u2014", LEADER_WHITE}, {"2", LEADER_WHITE}, him},
       {"a front 10 tiles away is red", false, true, [](StagedLeader& s) { s.front_at(60, 50); },
        {"\u2014", LEADER_DIM}, {"10", LEADER_RED}, {"2", LEADER_WHITE}, him},
+      {"just past 10 tiles shows 10 in orange", false, true, [](StagedLeader& s) { s.front_at(60, 53); },
+       {"\u2014", LEADER_DIM}, {"10", LEADER_ORANGE}, {"2", LEADER_WHITE}, him},
       {"a front 30 tiles away is orange", false, true, [](StagedLeader& s) { s.front_at(80, 50); },
        {"\u2014", LEADER_DIM}, {"30", LEADER_ORANGE}, {"2", LEADER_WHITE}, him},
       {"a front 30.4 tiles away is white and shows 30", false, true, [](StagedLeader& s) { s.front_at(80, 55); },
