@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "wq_hud/cards/building_card.h"
+#include "wq_hud/cards/leader_card.h"
+#include "wq_hud/cards/ship_cards.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -101,12 +103,8 @@ u32 wanderburg_card_unit(Hud& hud, const sim::Match& m, u32 slot, bool own) {
   return slot;
 }
 
-void leader_card(ui::Context&, Hud&, const HudInput&, u32, HudActions&) {}
 void stronghold_card(ui::Context&, Hud&, const HudInput&, u32, const StrongholdFigures&, HudActions&) {}
 void airport_card(ui::Context&, Hud&, const HudInput&, u32, const AirportLevel&, HudActions&) {}
-void trade_ship_card(ui::Context&, Hud&, const HudInput&, u32, HudActions&) {}
-void own_warship_card(ui::Context&, Hud&, const HudInput&, u32, HudActions&) {}
-void other_warship_card(ui::Context&, Hud&, const HudInput&, u32, HudActions&) {}
 
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
@@ -124,13 +122,9 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
 
   switch (family) {
-    case CardFamily::Leader: leader_card(ctx, hud, in, *slot, actions); return;
     case CardFamily::Stronghold:
     case CardFamily::StrongholdShort: stronghold_card(ctx, hud, in, *slot, stronghold_figures(m, *slot), actions); return;
     case CardFamily::Airport: airport_card(ctx, hud, in, *slot, airport_level_figures(m, *slot), actions); return;
-    case CardFamily::TradeShip: trade_ship_card(ctx, hud, in, *slot, actions); return;
-    case CardFamily::OwnWarship: own_warship_card(ctx, hud, in, *slot, actions); return;
-    case CardFamily::OtherWarship: other_warship_card(ctx, hud, in, *slot, actions); return;
     default: break;
   }
 
@@ -145,7 +139,15 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
         // The card is as wide as its column and takes at most the room under the columns.
         const ui::Pos2 at = ui.available_rect_before_wrap().min;
         ui::Ui body = ui.child_ui(ui::Rect{at, {at.x + SELECTED_CARD_WIDTH, at.y + room}}, ui::Layout::top_down());
-        if (family == CardFamily::Wanderburg) {
+        if (family == CardFamily::Leader) {
+          leader_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::OwnWarship) {
+          own_warship_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::OtherWarship) {
+          foreign_warship_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::TradeShip) {
+          trade_ship_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::Wanderburg) {
           wanderburg_card(body, hud, in, wanderburg_card_unit(hud, m, *slot, own), actions);
         } else {
           building_card(body, {.match = m, .slot = *slot, .hud = hud, .input = in, .actions = actions, .own = own,

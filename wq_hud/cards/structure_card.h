@@ -65,13 +65,9 @@ u32 wanderburg_card_unit(Hud& hud, const sim::Match& match, u32 slot, bool own);
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 // Card bodies that come with their own cards draw nothing yet.
-void leader_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 void stronghold_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, const StrongholdFigures& figures,
                      HudActions& actions);
 void airport_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, const AirportLevel& level,
                   HudActions& actions);
-void trade_ship_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
-void own_warship_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
-void other_warship_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 
 }  // namespace wq::hud
