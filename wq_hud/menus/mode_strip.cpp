@@ -8,6 +8,7 @@
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/mode_texts.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/hover.h"
@@ -66,6 +67,8 @@ void segment_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, bool players_check, u32
   const f32 label_size = s != 1.0f ? 13 * s : ui::touch_layout_flag() ? 13 : 12;
   const f32 label_h = 2 * ctx.layout_no_wrap("Ag", ui::body_font(label_size), ui::LIGHT_TEXT)->size().y;
   std::optional<std::pair<u8, ui::Rect>> chosen;
+  // The tiles are one keyboard stop; Left and Right walk them.
+  const ui::Id group = ui::focus_group_frame(ctx, ui.id().with("mode_strip").value());
   for (usize i = 0; i < entries.size(); ++i) {
     const StripEntry& e = entries[i];
     const f32 x0 = (g.tile_width + g.gap) * static_cast<f32>(i) + strip.min.x;
@@ -96,6 +99,7 @@ void segment_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, bool players_check, u32
     ui::paint_focus_ring(ui, r, tile, 8 * s, true, s, name, e.selected);
     if (r.clicked() && enabled) chosen = std::pair{e.code, tile};
   }
+  ui::focus_keys_step(ctx, group);
   if (chosen) {
     const std::vector<std::string> maps = page_map_list(hud);
     const bool taken = mode_banner_tap(c, hud.mode_memory, hud.mode_banners, hud.panel_toast, maps, chosen->first,

@@ -12,6 +12,7 @@
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_hud/screens/end_screen.h"
 #include "wq_sim/diplomacy.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"

@@ -19,6 +19,8 @@
 #include "wq_hud/menus/rules_card.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/focus_groups.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -400,6 +402,40 @@ TEST_F(StripPage, DoomsdayFromEuropeSwitchesTheMapAndTellsSo) {
   click("Classic");
   EXPECT_EQ(hud_.match_choices.nations, std::min(nations, setup_nation_cap(hud_, hud_.match_choices)));
   EXPECT_EQ(hud_.match_choices.bots, tribes);
+}
+
+TEST_F(StripPage, LeftAndRightWalkTheTilesAsOneStop) {
+  const auto draw = [&] {
+    h_->frame([&](ui::Ui& ui) {
+      ui::focus_keys_enable(ui.ctx());
+      single_page(ui, hud_, actions_);
+      ui::focus_tab_step(ui.ctx());
+    });
+  };
+  draw();
+  draw();
+  const ui::WidgetReport* classic = h_->report(WidgetType::SelectableLabel, "Classic");
+  ASSERT_TRUE(classic);
+  h_->ctx().request_focus(classic->id);
+  draw();
+  const auto focused_banner = [&]() -> std::string {
+    for (u8 b = 0; b < BANNER_COUNT; ++b)
+      if (const ui::WidgetReport* w = h_->report(WidgetType::SelectableLabel, banner_title(b));
+          w && h_->ctx().focused_id() == w->id)
+        return std::string(banner_title(b));
+    return "-";
+  };
+  EXPECT_EQ(focused_banner(), "Classic");
+  const auto press = [&](const char* key) {
+    h_->key(key);
+    draw();
+    draw();  // the focus request lands in the next frame
+    return focused_banner();
+  };
+  EXPECT_EQ(press(ui::keys::ARROW_RIGHT), "Doomsday");
+  EXPECT_EQ(press(ui::keys::ARROW_LEFT), "Classic");
+  EXPECT_EQ(press(ui::keys::ARROW_LEFT), std::string(banner_title(BANNER_COUNT - 1))) << "the walk wraps around";
+  EXPECT_EQ(hud_.match_choices.mode, sim::Mode::Classic) << "walking chooses nothing";
 }
 
 TEST_F(StripPage, DisastersAnswersComingSoonUnderItsTile) {
