@@ -132,8 +132,11 @@ TEST_F(WindowBar, LeaveThenStartBeginsASecondMatchWithTheKeptRenderer) {
   steps(1);
   log_.clear();
   click(hud::DOOR_SINGLE);
-  // The set-up page's start reads "Choose culture" while cultures are on.
-  click(w().hud.match_choices.cultures ? "Choose culture" : "Start match");
+  // With cultures on the start opens the culture screen first; this match
+  // starts straight from the page.
+  w().hud.match_choices.cultures = false;
+  steps(2);
+  click("Start match");
   ASSERT_TRUE(w().session);
   EXPECT_FALSE(w().hud.front_end_shown);
   EXPECT_THAT(log_.text(), HasSubstr("match switzerland 16x ready in "));

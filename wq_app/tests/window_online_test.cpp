@@ -193,8 +193,10 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
       << log_.text();
   const u32 tile = open_land();
   const ui::Pos2 at = point_at(tile);
+  steps(2);
   push_pointer(SDL_MOUSEBUTTONDOWN, at);
   push_pointer(SDL_MOUSEBUTTONUP, at);
+  steps(2);
   ASSERT_TRUE(pump([&] { return host_match_->tile_owner[tile] == 2 && w().session->match.tile_owner[tile] == 2; }, 1))
       << log_.text();
   ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick && host_match_->tick > 0; }));

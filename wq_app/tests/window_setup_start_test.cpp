@@ -131,7 +131,11 @@ TEST_F(SetupPageWindow, FromTheHomePageTheTilesShowTheMapsPicturesAndTheStartTak
   click("Sixteenth");
   EXPECT_EQ(w().hud.match_choices.res, sim::Resolution::Sixteenth);
   const u64 seed = w().hud.match_choices.seed;
-  click(w().hud.match_choices.cultures ? hud::CHOOSE_CULTURE : hud::START_MATCH);
+  // With cultures on the start opens the culture screen first; this match
+  // starts straight from the page.
+  w().hud.match_choices.cultures = false;
+  steps(2);
+  click(hud::START_MATCH);
   ASSERT_TRUE(w().session);
   const sim::Settings& m = w().session->match.settings;
   EXPECT_EQ(m.difficulty, sim::Difficulty::Easy);
