@@ -254,8 +254,12 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
   if (const std::optional<sim::WanderburgStatus> s = sim::wanderburg_state(m, slot))
     if (const std::optional<sim::DiscEntry> e = sim::disc_attacker(*s, retaker); e && s->own > 0)
       odds = e->pressure / s->own;
-  const std::string left = words_clock(f->stunned_until - m.tick);
-  constexpr u32 NEED = 2;
+  return retake_line(m, local, owner, retaker, odds, f->stunned_until - m.tick);
+}
+
+BurgLine retake_line(const sim::Match& m, std::optional<u16> local, u16 owner, u16 retaker, f64 odds, u32 ticks) {
+  constexpr u32 NEED = 2, HOLD_SECONDS = 5;
+  const std::string left = words_clock(ticks);
   if (local && *local == retaker)
     return BurgLine{fmt::format("TAKE IT BACK \u00b7 you bring {:.1f} to 1 to its disc \u00b7 {} to 1 for {} s within {}",
                                 odds, NEED, HOLD_SECONDS, left),
@@ -267,6 +271,11 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
 
 // ---------------------------------------------------------------- answering it
 
+std::string income_time_words(f64 gold, f64 income) {
+  const f64 minutes = gold / std::max(income, 1.0);
+  return minutes < 1 ? std::string("under a minute") : fmt::format("{:.0f} min", minutes);
+}
+
 std::optional<std::string> answer_cost_line(const sim::Match& m, u16 realm, u32 slot) {
   if (slot >= m.units.size()) panic("the answer line names a unit outside the match");
   const u16 owner = m.units[slot].owner;
@@ -276,11 +285,8 @@ std::optional<std::string> answer_cost_line(const sim::Match& m, u16 realm, u32 
   for (const sim::UnitKind kind : {sim::UnitKind::MissileSilo, sim::UnitKind::Reactor})
     if (sim::count_realm_units(m, realm, kind) == 0) gold += sim::build_price(m, realm, kind);
   // Gold a minute: the per-tick income of the realm times 600 ticks.
-  const f64 income = std::max(sim::gold_income(m, realm).first * 600.0, 1.0);
-  const f64 minutes = gold / income;
-  const std::string time = minutes < 1 ? std::string("under a minute") : fmt::format("{:.0f} min", minutes);
-  std::string line =
-      fmt::format("TO ANSWER IT \u00b7 two atoms: {}, {} of your income", game::format_compact_number(gold), time);
+  std::string line = fmt::format("TO ANSWER IT \u00b7 two atoms: {}, {} of your income", game::format_compact_number(gold),
+                                 income_time_words(gold, sim::gold_income(m, realm).first * 600.0));
   if (const std::optional<sim::WanderburgStatus> s = sim::wanderburg_state(m, slot))
     line += fmt::format(" \u00b7 a siege at {} to 1: {} at its ring", 2, game::format_compact_number(2 * s->own));
   return line;
@@ -405,7 +411,7 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "where it stands: nobody takes it, nobody is paid for it, and you may build another if you have done the "
       "research.",
       falloff_percent(sim::NukeKind::Atom, 0), 12, falloff_percent(sim::NukeKind::Atom, 30), 30,
-      falloff_percent(sim::NukeKind::Mirv, 0), 12, falloff_percent(sim::NukeKind::Mirv, 18), 18, 80,
+      falloff_percent(sim::NukeKind::Warhead, 0), 12, falloff_percent(sim::NukeKind::Warhead, 18), 18, 80,
       falloff_percent(sim::NukeKind::Hydrogen, 80.000000001), falloff_percent(sim::NukeKind::Hydrogen, 100), 100, 30,
       250.0, 2, sim::FORTRESS_GUN_DAMAGE, sim::QUIET_TICKS / 10);
   t.refit = fmt::format(
@@ -457,11 +463,6 @@ std::vector<std::string> wanderburg_rule_paragraphs() {
 
 namespace {
 
-// The rules table's two clock forms: seconds rounded up, and minutes and
-// seconds each with the remainder dropped.
-std::string rules_clock(u64 ticks) { return words_clock(ticks); }
-std::string rules_clock_floor(u64 ticks) { return fmt::format("{}:{:02}", ticks / 600, (ticks / 10) % 60); }
-
 struct ResearchChain {
   std::string names;
   f64 gold = 0;
@@ -484,6 +485,9 @@ ResearchChain research_chain(sim::TechId last) {
 }
 
 }  // namespace
+
+std::string rules_clock(u64 ticks) { return words_clock(ticks); }
+std::string rules_clock_floor(u64 ticks) { return fmt::format("{}:{:02}", ticks / 600, (ticks / 10) % 60); }
 
 std::vector<RulesRow> wanderburg_rules_rows() {
   const ResearchChain chain = research_chain(sim::TechId::Wanderburg);

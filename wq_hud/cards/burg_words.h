@@ -58,6 +58,12 @@ std::optional<BurgLine> disc_state_line(const sim::Match& match, const sim::Wand
                                         std::optional<u16> local);
 // "ON FIRE …" while a besieger dooms it, "TAKE IT BACK …" while it is held.
 std::optional<BurgLine> wanderburg_siege_line(const sim::Match& match, std::optional<u16> local, u32 slot);
+// The take-back line of a held Wanderburg: the realm it was taken from brings
+// `odds` to 1 to its disc, `ticks` left.
+BurgLine retake_line(const sim::Match& match, std::optional<u16> local, u16 owner, u16 retaker, f64 odds, u32 ticks);
+// How long an income of gold a minute (taken as at least 1) takes to earn the
+// gold: "under a minute" or "{} min".
+std::string income_time_words(f64 gold, f64 income);
 // "TO ANSWER IT · two atoms: …" for a realm too small to press it directly.
 std::optional<std::string> answer_cost_line(const sim::Match& match, u16 realm, u32 slot);
 
@@ -77,6 +83,11 @@ struct WanderburgRuleTexts {
 WanderburgRuleTexts wanderburg_rule_texts();
 // The eight rule paragraphs in drawing order.
 std::vector<std::string> wanderburg_rule_paragraphs();
+
+// The rules table's two clock forms of a tick count: m:ss of the seconds
+// rounded up, and minutes and seconds each with the remainder dropped.
+std::string rules_clock(u64 ticks);
+std::string rules_clock_floor(u64 ticks);
 
 struct RulesRow {
   std::string_view label;
