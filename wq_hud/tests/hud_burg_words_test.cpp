@@ -25,9 +25,9 @@ namespace wq::hud {
 namespace {
 
 constexpr u32 WORDS_NOW = 10'000;
-const ui::Color32 RED = ui::Color32::from_rgb(255, 92, 92), GREEN = ui::Color32::from_rgb(94, 227, 111),
-                  AMBER = ui::Color32::from_rgb(255, 179, 71), SLATE = ui::Color32::from_rgb(132, 142, 166),
-                  BRIGHT = ui::Color32::from_rgb(242, 244, 248);
+const ui::Color32 WORDS_RED = ui::Color32::from_rgb(255, 92, 92), WORDS_GREEN = ui::Color32::from_rgb(94, 227, 111),
+                  WORDS_AMBER = ui::Color32::from_rgb(255, 179, 71), WORDS_SLATE = ui::Color32::from_rgb(132, 142, 166),
+                  WORDS_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
 
 struct BurgStage {
   sim::Match m;
@@ -50,18 +50,18 @@ TEST(BurgGunChip, EveryStateCode) {
     BurgLine chip;
   };
   const Case cases[] = {
-      {255, {"", BRIGHT}},
-      {gun_state(0, 40), {"FIRING", RED}},
-      {gun_state(1, 0), {"OFF", RED}},
-      {gun_state(2, 650), {"1:05", AMBER}},
-      {gun_state(3, 1), {"0:01", AMBER}},
-      {gun_state(4, 300), {"0:30", RED}},
-      {gun_state(5, 7200), {"12:00", RED}},
-      {gun_state(6, 125), {"0:13", SLATE}},
-      {gun_state(6, 125, true), {"0:13", RED}},
-      {gun_state(7, 0, true), {"HELD", RED}},
-      {gun_state(8, 0), {"READY", GREEN}},
-      {gun_state(9, 50), {"0:05", AMBER}},
+      {255, {"", WORDS_BRIGHT}},
+      {gun_state(0, 40), {"FIRING", WORDS_RED}},
+      {gun_state(1, 0), {"OFF", WORDS_RED}},
+      {gun_state(2, 650), {"1:05", WORDS_AMBER}},
+      {gun_state(3, 1), {"0:01", WORDS_AMBER}},
+      {gun_state(4, 300), {"0:30", WORDS_RED}},
+      {gun_state(5, 7200), {"12:00", WORDS_RED}},
+      {gun_state(6, 125), {"0:13", WORDS_SLATE}},
+      {gun_state(6, 125, true), {"0:13", WORDS_RED}},
+      {gun_state(7, 0, true), {"HELD", WORDS_RED}},
+      {gun_state(8, 0), {"READY", WORDS_GREEN}},
+      {gun_state(9, 50), {"0:05", WORDS_AMBER}},
   };
   for (const Case& c : cases) EXPECT_EQ(gun_chip_of_state(c.state), c.chip) << (c.state & 0x1ff);
 }
@@ -74,25 +74,25 @@ TEST(BurgGunChip, FromTheMatch) {
     BurgLine chip;
   };
   const Case cases[] = {
-      {"ready", [](BurgStage&) {}, {"READY", GREEN}},
-      {"ready and held", [](BurgStage& s) { s.f().hold = true; }, {"HELD", RED}},
-      {"reloading", [](BurgStage& s) { s.f().next_shot = WORDS_NOW + 125; }, {"0:13", SLATE}},
+      {"ready", [](BurgStage&) {}, {"READY", WORDS_GREEN}},
+      {"ready and held", [](BurgStage& s) { s.f().hold = true; }, {"HELD", WORDS_RED}},
+      {"reloading", [](BurgStage& s) { s.f().next_shot = WORDS_NOW + 125; }, {"0:13", WORDS_SLATE}},
       {"reloading and held",
        [](BurgStage& s) {
          s.f().next_shot = WORDS_NOW + 125;
          s.f().hold = true;
        },
-       {"0:13", RED}},
-      {"assembling", [](BurgStage& s) { s.f().ready_at = WORDS_NOW + 650; }, {"1:05", AMBER}},
-      {"scuttled", [](BurgStage& s) { s.f().scuttle_at = WORDS_NOW + 100; }, {"OFF", RED}},
+       {"0:13", WORDS_RED}},
+      {"assembling", [](BurgStage& s) { s.f().ready_at = WORDS_NOW + 650; }, {"1:05", WORDS_AMBER}},
+      {"scuttled", [](BurgStage& s) { s.f().scuttle_at = WORDS_NOW + 100; }, {"OFF", WORDS_RED}},
       {"its beam burns",
        [](BurgStage& s) { s.m.space->orbital_strikes.push_back(sim::Sweep{.owner = 1, .victim = 2, .gun = s.slot}); },
-       {"FIRING", RED}},
+       {"FIRING", WORDS_RED}},
       {"a laser satellite's beam is not its own",
        [](BurgStage& s) {
          s.m.space->orbital_strikes.push_back(sim::Sweep{.owner = 1, .victim = 2, .from_high = true, .gun = s.slot});
        },
-       {"READY", GREEN}},
+       {"READY", WORDS_GREEN}},
   };
   for (const Case& c : cases) {
     BurgStage s = burg_stage();
@@ -100,9 +100,9 @@ TEST(BurgGunChip, FromTheMatch) {
     EXPECT_EQ(wanderburg_gun_chip(s.m, s.slot), c.chip) << c.name;
   }
   BurgStage s = burg_stage();
-  EXPECT_EQ(wanderburg_gun_chip(s.m, static_cast<u32>(s.m.units.size()) + 3), (BurgLine{"", BRIGHT}));
+  EXPECT_EQ(wanderburg_gun_chip(s.m, static_cast<u32>(s.m.units.size()) + 3), (BurgLine{"", WORDS_BRIGHT}));
   s.m.units[s.slot].alive = false;
-  EXPECT_EQ(wanderburg_gun_chip(s.m, s.slot), (BurgLine{"", BRIGHT}));
+  EXPECT_EQ(wanderburg_gun_chip(s.m, s.slot), (BurgLine{"", WORDS_BRIGHT}));
 }
 
 // ---- the disc line
@@ -131,29 +131,29 @@ TEST(BurgDiscLine, ByStateAndLeaners) {
   };
   const std::vector<Case> cases = {
       {"no leaners: the forecast only", with(disc(3), [](auto& s) { s.rate = -1; }), 1,
-       BurgLine{"WEARING DOWN \u00b7 falls in 0:10 at this rate", RED}},
+       BurgLine{"WEARING DOWN \u00b7 falls in 0:10 at this rate", WORDS_RED}},
       {"leaners of share 0 are not named", with(disc(3, {E{.share = 0, .realm = 2}}), [](auto& s) { s.rate = -1; }),
-       std::nullopt, BurgLine{"WEARING DOWN \u00b7 falls in 0:10 at this rate", AMBER}},
+       std::nullopt, BurgLine{"WEARING DOWN \u00b7 falls in 0:10 at this rate", WORDS_AMBER}},
       {"equal shares name the earlier, the leaner sees green",
        disc(3, {E{.share = 0.4, .realm = 2}, E{.share = 0.4, .realm = 3}}), 3,
-       BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 Zug holds 40% of the land round it", GREEN}},
+       BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 Zug holds 40% of the land round it", WORDS_GREEN}},
       {"a larger share later replaces it", disc(3, {E{.share = 0.3, .realm = 2}, E{.share = 0.45, .realm = 3}}), 2,
-       BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 Uri holds 45% of the land round it", GREEN}},
+       BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 Uri holds 45% of the land round it", WORDS_GREEN}},
       {"off the owner's own ground, seen by the owner",
        with(disc(3, {E{.share = 0.5, .realm = 2}}), [](auto& s) { s.foreign = true; }), 1,
-       BurgLine{"WEARING DOWN \u00b7 off your ground \u00b7 Zug holds 50% of the land round it", RED}},
+       BurgLine{"WEARING DOWN \u00b7 off your ground \u00b7 Zug holds 50% of the land round it", WORDS_RED}},
       {"the taker as the leaner: nothing about taking",
        with(disc(3, {E{.share = 0.1, .realm = 3}, E{.share = 0.3, .realm = 2}}), [](auto& s) { s.top = 3; }), 2,
-       BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 Uri holds 10% of the land round it", GREEN}},
+       BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 Uri holds 10% of the land round it", WORDS_GREEN}},
       {"the taker is named", with(disc(3, {E{.share = 0.5, .realm = 2}}), [](auto& s) { s.top = 3; }), std::nullopt,
        BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 Zug holds 50% of the land round it \u00b7 Uri would take it",
-                AMBER}},
+                WORDS_AMBER}},
       {"the taker listed and named", with(disc(3, {E{.share = 0.2, .realm = 2}}), [](auto& s) { s.top = 2; }), 2,
-       BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 You hold 20% of the land round it", GREEN}},
+       BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 You hold 20% of the land round it", WORDS_GREEN}},
       {"the local realm would take it",
        with(disc(3, {E{.share = 0.5, .realm = 2}}), [](auto& s) { s.top = 3; }), 3,
        BurgLine{"WEARING DOWN \u00b7 behind their push \u00b7 Zug holds 50% of the land round it \u00b7 you would take it",
-                AMBER}},
+                WORDS_AMBER}},
       {"on its yard: never taken, scrapped",
        with(disc(3, {E{.share = 0.5, .realm = 2}}),
             [](auto& s) {
@@ -165,53 +165,53 @@ TEST(BurgDiscLine, ByStateAndLeaners) {
        1,
        BurgLine{"WEARING DOWN \u00b7 behind your push \u00b7 Zug holds 50% of the land round it \u00b7 scrapped in 0:05 "
                 "at this rate",
-                RED}},
+                WORDS_RED}},
       {"an assault names the odds", disc(3, {E{.pressure = 150, .share = 0.2, .realm = 2}, E{.pressure = 150, .share = 0.3, .realm = 3}}),
-       1, BurgLine{"WEARING DOWN \u00b7 Uri's assault at 3.0 to 1", RED}},
+       1, BurgLine{"WEARING DOWN \u00b7 Uri's assault at 3.0 to 1", WORDS_RED}},
       {"the local realm's own assault",
        with(disc(3, {E{.pressure = 250, .share = 0.2, .realm = 2}}), [](auto& s) { s.top = 2; }), 2,
-       BurgLine{"WEARING DOWN \u00b7 your assault at 2.5 to 1", GREEN}},
+       BurgLine{"WEARING DOWN \u00b7 your assault at 2.5 to 1", WORDS_GREEN}},
       {"over 600 s is barely pressed",
        with(disc(3), [](auto& s) {
          s.health = 6001;
          s.rate = -1;
        }),
-       1, BurgLine{"WEARING DOWN \u00b7 barely pressed", RED}},
+       1, BurgLine{"WEARING DOWN \u00b7 barely pressed", WORDS_RED}},
       {"exactly 600 s still shows its clock",
        with(disc(3), [](auto& s) {
          s.health = 6000;
          s.rate = -1;
        }),
-       1, BurgLine{"WEARING DOWN \u00b7 falls in 10:00 at this rate", RED}},
-      {"a rate of 0 has no forecast", disc(3), 1, BurgLine{"WEARING DOWN", RED}},
-      {"off its ground", disc(0), 1, BurgLine{"NOT MENDING \u00b7 off your ground", SLATE}},
-      {"off their ground", disc(0), 2, BurgLine{"NOT MENDING \u00b7 off their ground", SLATE}},
+       1, BurgLine{"WEARING DOWN \u00b7 falls in 10:00 at this rate", WORDS_RED}},
+      {"a rate of 0 has no forecast", disc(3), 1, BurgLine{"WEARING DOWN", WORDS_RED}},
+      {"off its ground", disc(0), 1, BurgLine{"NOT MENDING \u00b7 off your ground", WORDS_SLATE}},
+      {"off their ground", disc(0), 2, BurgLine{"NOT MENDING \u00b7 off their ground", WORDS_SLATE}},
       {"state 1 passed", with(disc(1), [](auto& s) { s.figure = WORDS_NOW - 5; }), 1,
-       BurgLine{"NOT MENDING YET \u00b7 mends in 0:00 if left alone", SLATE}},
+       BurgLine{"NOT MENDING YET \u00b7 mends in 0:00 if left alone", WORDS_SLATE}},
       {"state 1 ahead", with(disc(1), [](auto& s) { s.figure = WORDS_NOW + 41; }), 1,
-       BurgLine{"NOT MENDING YET \u00b7 mends in 0:05 if left alone", SLATE}},
-      {"on its yard", disc(2), 1, BurgLine{"NOT MENDING \u00b7 still on its yard", SLATE}},
+       BurgLine{"NOT MENDING YET \u00b7 mends in 0:05 if left alone", WORDS_SLATE}},
+      {"on its yard", disc(2), 1, BurgLine{"NOT MENDING \u00b7 still on its yard", WORDS_SLATE}},
       {"mending by a city at rate 0", with(disc(4), [](auto& s) { s.figure = 1; }), 1,
-       BurgLine{"MENDING \u00b7 by a city", GREEN}},
+       BurgLine{"MENDING \u00b7 by a city", WORDS_GREEN}},
       {"mending with a clock, seen by another",
        with(disc(4), [](auto& s) {
          s.health = 39'000;
          s.rate = 8;
        }),
-       2, BurgLine{"MENDING \u00b7 full in 0:13", SLATE}},
+       2, BurgLine{"MENDING \u00b7 full in 0:13", WORDS_SLATE}},
       {"mending by at least a tick",
        with(disc(4), [](auto& s) {
          s.health = 40'000;
          s.rate = 8;
        }),
-       1, BurgLine{"MENDING \u00b7 full in 0:01", GREEN}},
+       1, BurgLine{"MENDING \u00b7 full in 0:01", WORDS_GREEN}},
       {"whole: no line", disc(6), 1, std::nullopt},
       {"cold and passed, the leaner sees green",
        with(disc(7, {E{.share = 0.5, .realm = 2}}), [](auto& s) { s.figure = WORDS_NOW - 1; }), 2,
        BurgLine{"COLD 0:00 \u00b7 neither wears nor mends \u00b7 behind their push \u00b7 You hold 50% of the land round it",
-                GREEN}},
+                WORDS_GREEN}},
       {"cold without a viewer", with(disc(7), [](auto& s) { s.figure = WORDS_NOW + 200; }), std::nullopt,
-       BurgLine{"COLD 0:20 \u00b7 neither wears nor mends", AMBER}},
+       BurgLine{"COLD 0:20 \u00b7 neither wears nor mends", WORDS_AMBER}},
   };
   const BurgStage s = burg_stage();
   for (const Case& c : cases) EXPECT_EQ(disc_state_line(s.m, c.status, 1, c.local), c.line) << c.name;
@@ -229,13 +229,13 @@ TEST(BurgTaskLine, HomeAndFollowing) {
   };
   const Case cases[] = {
       {"no order", sim::FortressOrder::Sent, full / 2, std::nullopt},
-      {"whole at home", sim::FortressOrder::Home, full, BurgLine{"HOME \u00b7 whole", GREEN}},
+      {"whole at home", sim::FortressOrder::Home, full, BurgLine{"HOME \u00b7 whole", WORDS_GREEN}},
       // (36,000 - 20,000) / 8 = 2,000 ticks to 90%.
-      {"mending to 90%", sim::FortressOrder::Home, full / 2, BurgLine{"HOME \u00b7 3:20 to 90%", GREEN}},
+      {"mending to 90%", sim::FortressOrder::Home, full / 2, BurgLine{"HOME \u00b7 3:20 to 90%", WORDS_GREEN}},
       // 90% reached: 3,000 / 8 = 375 ticks to whole.
-      {"90% reached counts to 100%", sim::FortressOrder::Home, 0.925 * full, BurgLine{"HOME \u00b7 0:38 to 100%", GREEN}},
+      {"90% reached counts to 100%", sim::FortressOrder::Home, 0.925 * full, BurgLine{"HOME \u00b7 0:38 to 100%", WORDS_GREEN}},
       {"following with no fight", sim::FortressOrder::Follow, full,
-       BurgLine{"FOLLOWING no fight on its landmass yet \u00b7 falls back at 40%", AMBER}},
+       BurgLine{"FOLLOWING no fight on its landmass yet \u00b7 falls back at 40%", WORDS_AMBER}},
   };
   for (const Case& c : cases) {
     BurgStage s = burg_stage();
@@ -259,7 +259,7 @@ TEST(BurgTaskLine, HomeAndFollowing) {
   EXPECT_EQ(unit_task_line(s.m, s.slot),
             (BurgLine{fmt::format("GOING HOME \u00b7 {} to 90%, plus {} on the march", clock(eta.to_90 - eta.arrival),
                                   clock(eta.arrival)),
-                      GREEN}));
+                      WORDS_GREEN}));
   // Another unit gives none.
   const u32 post = sim::testing::put_post(s.m, 1, 10 * 300 + 10);
   EXPECT_EQ(unit_task_line(s.m, post), std::nullopt);
@@ -278,11 +278,11 @@ TEST(BurgSiegeLine, OnFireAndTakeBack) {
        1,
        {"ON FIRE \u00b7 break Zug's siege within 0:00 or it goes up: keep ground in its ring and hold them under 1 to 1 "
         "there for 5 s",
-        RED}},
-      {"the setter", 2, {"ON FIRE \u00b7 hold its disc 0:00 and it goes up", GREEN}},
-      {"anyone else", 3, {"ON FIRE \u00b7 set by Zug \u00b7 it goes up in 0:00 unless its siege breaks", RED}},
+        WORDS_RED}},
+      {"the setter", 2, {"ON FIRE \u00b7 hold its disc 0:00 and it goes up", WORDS_GREEN}},
+      {"anyone else", 3, {"ON FIRE \u00b7 set by Zug \u00b7 it goes up in 0:00 unless its siege breaks", WORDS_RED}},
       {"a viewer without a realm", std::nullopt,
-       {"ON FIRE \u00b7 set by Zug \u00b7 it goes up in 0:00 unless its siege breaks", RED}},
+       {"ON FIRE \u00b7 set by Zug \u00b7 it goes up in 0:00 unless its siege breaks", WORDS_RED}},
   };
   BurgStage s = burg_stage();
   EXPECT_EQ(wanderburg_siege_line(s.m, 1, s.slot), std::nullopt);
@@ -295,11 +295,11 @@ TEST(BurgSiegeLine, OnFireAndTakeBack) {
   t.f().claim.taken_from = 3;
   t.f().stunned_until = WORDS_NOW + 95;
   const Case back[] = {
-      {"the realm it was taken from", 3, {"TAKE IT BACK \u00b7 you bring 0.0 to 1 to its disc \u00b7 2 to 1 for 5 s within 0:10", RED}},
-      {"its captor", 1, {"Uri may take it back within 0:10 \u00b7 0.0 to 1 at its disc of 2 to 1", RED}},
+      {"the realm it was taken from", 3, {"TAKE IT BACK \u00b7 you bring 0.0 to 1 to its disc \u00b7 2 to 1 for 5 s within 0:10", WORDS_RED}},
+      {"its captor", 1, {"Uri may take it back within 0:10 \u00b7 0.0 to 1 at its disc of 2 to 1", WORDS_RED}},
       {"a viewer without a realm", std::nullopt,
-       {"Uri may take it back within 0:10 \u00b7 0.0 to 1 at its disc of 2 to 1", AMBER}},
-      {"a bystander", 2, {"Uri may take it back within 0:10 \u00b7 0.0 to 1 at its disc of 2 to 1", AMBER}},
+       {"Uri may take it back within 0:10 \u00b7 0.0 to 1 at its disc of 2 to 1", WORDS_AMBER}},
+      {"a bystander", 2, {"Uri may take it back within 0:10 \u00b7 0.0 to 1 at its disc of 2 to 1", WORDS_AMBER}},
   };
   for (const Case& c : back) EXPECT_EQ(wanderburg_siege_line(t.m, c.viewer, t.slot), c.line) << c.name;
   t.f().stunned_until = WORDS_NOW;
@@ -310,7 +310,7 @@ TEST(BurgSiegeLine, OnFireAndTakeBack) {
     ui::Color32 colour;
     std::string_view shown;
   };
-  for (const Odds& o : {Odds{2.0, GREEN, "2.0"}, Odds{1.99, RED, "2.0"}, Odds{3.25, GREEN, "3.2"}}) {
+  for (const Odds& o : {Odds{2.0, WORDS_GREEN, "2.0"}, Odds{1.99, WORDS_RED, "2.0"}, Odds{3.25, WORDS_GREEN, "3.2"}}) {
     const BurgLine line = retake_line(t.m, 3, 1, 3, o.odds, 50);
     EXPECT_EQ(line.colour, o.colour) << o.odds;
     EXPECT_EQ(line.text, fmt::format("TAKE IT BACK \u00b7 you bring {} to 1 to its disc \u00b7 2 to 1 for 5 s within 0:05",
