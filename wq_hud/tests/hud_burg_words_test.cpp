@@ -8,6 +8,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/burg_words.h"
+#include "wq_hud/cards/firing_caption.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
@@ -534,6 +535,44 @@ TEST_F(BurgCardDrawn, TheRulesSection) {
     EXPECT_TRUE(shows(r.label)) << r.label;
     EXPECT_TRUE(shows(r.text)) << r.text;
   }
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+class FiringCaption : public ::testing::Test {
+ public:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  f32 width(std::string_view text) { return caption_width(h_.ctx(), text); }
+  ui::testing::Harness h_{ui::Vec2{640, 480}};
+};
+
+TEST_F(FiringCaption, NamesAreCutACharacterAtATime) {
+  struct Case {
+    std::string_view name;
+    bool push;
+    std::string fitted;  // the caption whose width is the limit
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Bern", true, "FIRING \u00b7 Bern's push", "FIRING \u00b7 Bern's push"},
+      {"Appenzell", false, "FIRING \u00b7 Appenzell's line", "FIRING \u00b7 Appenzell's line"},
+      {"Appenzell", false, "FIRING \u00b7 Appenz\u2026's line", "FIRING \u00b7 Appenz\u2026's line"},
+      {"Appenzell", true, "FIRING \u00b7 App\u2026's push", "FIRING \u00b7 App\u2026's push"},
+      {"Z\u00fcrich", true, "FIRING \u00b7 Z\u00fc\u2026's push", "FIRING \u00b7 Z\u00fc\u2026's push"},
+      {"Z\u00fcrich", true, "FIRING \u00b7 Z\u2026's push", "FIRING \u00b7 Z\u2026's push"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(firing_caption(h_.ctx(), c.name, width(c.fitted), c.push), c.expected) << c.fitted;
+  // A point short of the whole caption: never the whole name.
+  const std::string cut = firing_caption(h_.ctx(), "Appenzell", width("FIRING \u00b7 Appenzell's line") - 1, false);
+  EXPECT_TRUE(cut.starts_with("FIRING \u00b7 Appenz") && cut.ends_with("\u2026's line")) << cut;
+  // Nothing fits: the name becomes the ellipsis alone, a one-letter name too.
+  EXPECT_EQ(firing_caption(h_.ctx(), "Appenzell", 1, true), "FIRING \u00b7 \u2026's push");
+  EXPECT_EQ(firing_caption(h_.ctx(), "U", width("FIRING \u00b7 U's line") - 1, false), "FIRING \u00b7 \u2026's line");
 }
 
 }  // namespace
