@@ -48,7 +48,7 @@ u32 burg_seconds(u64 ticks) { return static_cast<u32>(std::min<u64>((ticks + 9) 
 std::string seconds_clock(u32 s) { return fmt::format("{}:{:02}", s / 60, s % 60); }
 // A tick count as m:ss of its seconds rounded up.
 std::string words_clock(u64 ticks) { return seconds_clock(burg_seconds(ticks)); }
-u32 ticks_left(u32 now, u32 end) { return end > now ? end - now : 0; }
+u32 burg_ticks_left(u32 now, u32 end) { return end > now ? end - now : 0; }
 // A real tick figure rounded up into a tick count.
 u64 ceil_ticks(f64 v) {
   if (!(v > 0)) return 0;
@@ -99,7 +99,7 @@ u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {
   if (f == nullptr) return 255;
   const u32 now = m.tick;
   const u64 hold = f->hold ? u64{1} << 8 : 0;
-  const auto state = [&](u64 code, u32 end) { return code | hold | u64{ticks_left(now, end)} << 32; };
+  const auto state = [&](u64 code, u32 end) { return code | hold | u64{burg_ticks_left(now, end)} << 32; };
   for (const sim::Sweep& s : m.space->orbital_strikes)
     if (!s.from_high && s.gun == slot) return state(0, now);
   if (f->scuttle_at) return state(1, now);
@@ -146,7 +146,7 @@ std::optional<BurgLine> unit_task_line(const sim::Match& m, u32 slot) {
       const u32 target = to_90 ? eta.to_90 : eta.to_full;
       const std::string march =
           eta.arrival > 0 ? fmt::format(", plus {} on the march", words_clock(eta.arrival)) : std::string();
-      return BurgLine{fmt::format("{} \u00b7 {} to {}%{}", label, words_clock(ticks_left(eta.arrival, target)),
+      return BurgLine{fmt::format("{} \u00b7 {} to {}%{}", label, words_clock(burg_ticks_left(eta.arrival, target)),
                                   to_90 ? 90 : 100, march),
                       BURG_GREEN};
     }
@@ -204,7 +204,7 @@ std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::Wanderbu
     case 0: return BurgLine{fmt::format("NOT MENDING \u00b7 off {} ground", own ? "your" : "their"), BURG_DIM};
     case 1:
       return BurgLine{
-          fmt::format("NOT MENDING YET \u00b7 mends in {} if left alone", words_clock(ticks_left(m.tick, s.figure))),
+          fmt::format("NOT MENDING YET \u00b7 mends in {} if left alone", words_clock(burg_ticks_left(m.tick, s.figure))),
           BURG_DIM};
     case 2:
     case 5: return BurgLine{"NOT MENDING \u00b7 still on its yard", BURG_DIM};
@@ -220,7 +220,7 @@ std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::Wanderbu
       return BurgLine{fmt::format("MENDING{}{}", city, full), own ? BURG_GREEN : BURG_DIM};
     }
     case 7:
-      return BurgLine{fmt::format("COLD {} \u00b7 neither wears nor mends{}", words_clock(ticks_left(m.tick, s.figure)),
+      return BurgLine{fmt::format("COLD {} \u00b7 neither wears nor mends{}", words_clock(burg_ticks_left(m.tick, s.figure)),
                                   disc_words(m, s, owner, local)),
                       local && leaning ? BURG_GREEN : BURG_AMBER};
     default: return std::nullopt;
@@ -236,7 +236,7 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
   constexpr u32 HOLD_SECONDS = 5;
   if (f->claim.doomed_by != 0 && f->scuttle_at) {
     const u16 setter = f->claim.doomed_by;
-    const std::string left = words_clock(ticks_left(m.tick, *f->scuttle_at));
+    const std::string left = words_clock(burg_ticks_left(m.tick, *f->scuttle_at));
     if (local && *local == owner)
       return BurgLine{fmt::format("ON FIRE \u00b7 break {}'s siege within {} or it goes up: keep ground in its ring and "
                                   "hold them under 1 to 1 there for {} s",

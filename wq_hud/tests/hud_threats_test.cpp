@@ -39,7 +39,7 @@ void boat(sim::Match& m, u16 owner, u16 target, usize steps, bool returning = fa
   sim::testing::put_unit(m, owner, sim::UnitKind::Transport, 150, t);
 }
 
-std::vector<std::string> texts(const std::vector<ThreatRow>& rows) {
+std::vector<std::string> threat_texts(const std::vector<ThreatRow>& rows) {
   std::vector<std::string> out;
   for (const ThreatRow& r : rows) out.push_back(r.text);
   return out;
@@ -76,7 +76,7 @@ TEST(IncomingThreats, WarheadsLasersJamsAndBoats) {
   m.space->satellite_aims.push_back(
       {.due = THREAT_NOW + 12, .owner = 3, .victim = 1, .tile = 310, .path = {300, 301, 302, 303}});
   const std::vector<ThreatRow> rows = incoming_threats(m, 1);
-  EXPECT_EQ(texts(rows), (std::vector<std::string>{
+  EXPECT_EQ(threat_texts(rows), (std::vector<std::string>{
                              "Hydrogen Bomb from Uri \u00b7 lands in 1s",
                              "3 Warheads from Zug \u00b7 first lands in 1s",
                              "Laser from Uri \u00b7 fires in 2s",
