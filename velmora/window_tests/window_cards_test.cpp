@@ -197,5 +197,38 @@ TEST_F(WindowCards, AnOwnWanderburgsCard) {
             1u);
 }
 
+TEST_F(WindowCards, TheOwnWanderburgsRulesOpen) {
+  const u32 start = spawn();
+  w().paused = true;
+  const u32 slot = sim::testing::put_wanderburg(m(), me(), start);
+  // A foreign Wanderburg a few tiles off.
+  const u16 other = me() == 1 ? 2 : 1;
+  sim::testing::put_wanderburg(m(), other, start + 12);
+  s().controls.selected_unit = slot;
+  point_at(start);
+  steps(2);
+  click_widget("Help");
+  steps(2);
+  const ui::WidgetReport* cost = report("Cost");
+  ASSERT_TRUE(cost) << "the rules table is not drawn";
+  EXPECT_TRUE(report("Who hears"));
+  // The first rule paragraph is on screen: its text lifts pixels well above the card's fill.
+  const ui::WidgetReport* post = report(
+      "Your ground within 30 tiles of it fights as if a defence post stood there: attackers lose \u00d75 and pay "
+      "\u00d73 a tile. Not while its guns are cold.");
+  ASSERT_TRUE(post);
+  const ui::Rect post_rect = post->rect;  // the shot draws frames of its own
+  const Shot card = shot(WQ_BUILD_DIR "/window_cards_wanderburg_rules.png");
+  ASSERT_FALSE(card.rgba.empty());
+  const f32 ppp = w().gui->pixels_per_point();
+  int bright = 0;
+  for (int y = static_cast<int>(post_rect.min.y * ppp); y < std::min<int>(card.height, post_rect.max.y * ppp); ++y)
+    for (int x = static_cast<int>(post_rect.min.x * ppp); x < std::min<int>(card.width, post_rect.max.x * ppp); ++x) {
+      const std::array<u8, 3> px = card.at(x, y);
+      bright += px[0] > 110 && px[1] > 110 && px[2] > 120;  // well above the card's dark fill
+    }
+  EXPECT_GT(bright, 0);
+}
+
 }  // namespace
 }  // namespace wq::app

@@ -46,7 +46,6 @@ constexpr std::string_view LEVEL_WORDS[] = {"LOW", "MEDIUM", "HIGH", "WAR"};
 constexpr std::string_view SEP = " \u00b7 ";
 // The lure bits of an intent record.
 constexpr u32 LURE_RING = 1, LURE_WEAK = 2, LURE_GUN = 4;
-constexpr int WEAK_PERCENT = 50;
 
 // A heading that the widget-info log reports by its text.
 ui::Response rc_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
@@ -160,16 +159,8 @@ CardRow realm_card_mood_heading(f64 o) {
 }
 
 std::string war_lure_text(u32 lures) {
-  std::string out;
-  const bool ring = lures & LURE_RING, weak = lures & LURE_WEAK;
-  if (ring && weak)
-    out += fmt::format("{}its Wanderburg's ring is on your land and yours is under {}%", SEP, WEAK_PERCENT);
-  else if (ring)
-    out += fmt::format("{}its Wanderburg's ring is on your land", SEP);
-  else if (weak)
-    out += fmt::format("{}your Wanderburg near it is under {}%", SEP, WEAK_PERCENT);
-  if (lures & LURE_GUN) out += fmt::format("{}its Wanderburg's gun reaches yours", SEP);
-  return out;
+  return wanderburg_ring_clause(((lures & LURE_RING) ? RING_ON_YOUR_LAND : 0) | ((lures & LURE_WEAK) ? RING_YOURS_WEAK : 0) |
+                                ((lures & LURE_GUN) ? RING_GUN_REACHES : 0));
 }
 
 std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& t) {
@@ -196,17 +187,13 @@ std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& t) {
 std::pair<CardRow, CardRow> realm_card_posture_rows(const RealmPosture& p) {
   const u8 level = level_of(p.level);
   const std::string ratio = fmt::format("{:.1f}x your army", p.army_ratio);
-  std::vector<std::string> parts{fmt::format("POSTURE: {}", LEVEL_WORDS[level]), ratio};
-  if (p.other_wars == 0)
-    parts.emplace_back("no other war");
-  else if (p.other_wars == 1)
-    parts.emplace_back("at war elsewhere");
-  else
-    parts.push_back(fmt::format("{} other wars", p.other_wars));
-  if (p.ring_on_your_land) parts.emplace_back("its Wanderburg's ring is on your land");
-  if (p.embargoes_you) parts.emplace_back("embargoes you");
+  const CardLine line = posture_line({.army_ratio = p.army_ratio,
+                                      .other_wars = p.other_wars,
+                                      .posture = level,
+                                      .ring_on_your_land = p.ring_on_your_land,
+                                      .embargoes_you = p.embargoes_you});
   // The text is split again as one line would be: the heading, the ratio, the factors.
-  const std::vector<std::string> pieces = split_parts(join_parts(parts));
+  const std::vector<std::string> pieces = split_parts(line.text);
   std::string hover = pieces.size() > 2 ? join_parts(std::span(pieces).subspan(2)) : std::string(NO_OTHER_FACTORS);
   return {{pieces.front(), LEVEL_COLOURS[level], std::move(hover)}, {ratio, LEVEL_COLOURS[level]}};
 }

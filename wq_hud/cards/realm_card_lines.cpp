@@ -1,5 +1,6 @@
 #include "wq_hud/cards/realm_card_lines.h"
 
+#include <algorithm>
 #include <bit>
 
 #include <fmt/format.h>
@@ -27,6 +28,40 @@ std::string join(const std::vector<std::string>& parts) {
 }
 
 }  // namespace
+
+CardLine posture_line(const PostureFacts& f) {
+  constexpr std::array<std::pair<std::string_view, std::array<u8, 3>>, 4> POSTURES = {{
+      {"POSTURE: LOW", {0x84, 0x8e, 0xa6}},
+      {"POSTURE: MEDIUM", {0xbe, 0xff, 0x5a}},
+      {"POSTURE: HIGH", {0xff, 0x5c, 0x5c}},
+      {"POSTURE: WAR", {0xff, 0x5c, 0x5c}},
+  }};
+  const auto& [label, colour] = POSTURES[std::min<usize>(f.posture, POSTURES.size() - 1)];
+  std::vector<std::string> parts{fmt::format("{:.1f}x your army", f.army_ratio)};
+  if (f.other_wars == 0)
+    parts.emplace_back("no other war");
+  else if (f.other_wars == 1)
+    parts.emplace_back("at war elsewhere");
+  else
+    parts.push_back(fmt::format("{} other wars", f.other_wars));
+  if (f.ring_on_your_land) parts.emplace_back("its Wanderburg's ring is on your land");
+  if (f.embargoes_you) parts.emplace_back("embargoes you");
+  return {fmt::format("{} \u00b7 {}", label, join(parts)), colour};
+}
+
+std::string wanderburg_ring_clause(u32 flags) {
+  constexpr int WEAK_MARK = 50;
+  const bool ring = (flags & RING_ON_YOUR_LAND) != 0, weak = (flags & RING_YOURS_WEAK) != 0;
+  std::string out;
+  if (ring && weak)
+    out = fmt::format(" \u00b7 its Wanderburg's ring is on your land and yours is under {}%", WEAK_MARK);
+  else if (ring)
+    out = " \u00b7 its Wanderburg's ring is on your land";
+  else if (weak)
+    out = fmt::format(" \u00b7 your Wanderburg near it is under {}%", WEAK_MARK);
+  if ((flags & RING_GUN_REACHES) != 0) out += " \u00b7 its Wanderburg's gun reaches yours";
+  return out;
+}
 
 std::optional<std::string> outsider_summary(const std::optional<std::string>& target, u32 projects,
                                             const OutsiderGrowth& g) {

@@ -1,6 +1,7 @@
 #pragma once
-// Lines the realm card shows about another realm: for an outsider, whom it goes
-// for, how many research projects it holds and how fast it grows.
+// Lines the realm card shows about another realm: its posture towards you, the
+// Wanderburg rings between you, and for an outsider, whom it goes for, how many
+// research projects it holds and how fast it grows.
 
 #include <array>
 #include <optional>
@@ -15,6 +16,23 @@ struct Match;
 }
 
 namespace wq::hud {
+
+// What the posture line says of a realm.
+struct PostureFacts {
+  f64 army_ratio = 0;  // its army over yours
+  u32 other_wars = 0;
+  u8 posture = 0;  // 0 low to 3 war
+  bool ring_on_your_land = false;
+  bool embargoes_you = false;
+};
+// "POSTURE: WAR · 1.5x your army · at war elsewhere · …" in the posture's colour.
+CardLine posture_line(const PostureFacts& facts);
+
+// Ring flags: its Wanderburg's ring covers your land, yours near it is under
+// the 50% mark, its gun reaches yours.
+inline constexpr u32 RING_ON_YOUR_LAND = 1u << 0, RING_YOURS_WEAK = 1u << 8, RING_GUN_REACHES = 1u << 16;
+// " · its Wanderburg's ring is on your land …", or empty.
+std::string wanderburg_ring_clause(u32 flags);
 
 // An outsider's growth in troops a minute: from the land it took, of its own,
 // and back from its home.

@@ -193,12 +193,16 @@ void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::F
   });
 }
 
-// The lines about the gun: the unit's task, the siege around it and a blast's
-// cold. (The forecast's aim and next shot are the aiming prompts' words.)
+// The lines about the gun: the unit's task, its aim and next shot, the siege
+// around it and a blast's cold.
 std::vector<std::string> gun_lines(const sim::Match& m, std::optional<u16> viewer, u32 slot,
                                    const WanderburgFigures& fig) {
   std::vector<std::string> lines;
-  if (std::optional<std::string> task = unit_task_line(m, slot)) lines.push_back(std::move(*task));
+  if (std::optional<BurgLine> task = unit_task_line(m, slot)) lines.push_back(std::move(task->text));
+  if (!fortress_of_slot(m, slot).scuttle_at)
+    if (const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(m, slot))
+      for (PromptLine& l : aimed_weapon_status(m, gun_forecast_of(m, slot, *forecast), std::nullopt))
+        lines.push_back(std::move(l.text));
   if (std::optional<BurgLine> siege = wanderburg_siege_line(m, viewer, slot)) lines.push_back(std::move(siege->text));
   if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", burg_clock(fig.cold_until)));
   return lines;

@@ -152,12 +152,13 @@ TEST(WarBoardLists, AccentCountsAndOrder) {
 TEST(WarBoardLists, Threats) {
   sim::Match m = test_support::three_named_realms();
   m.tick = 100;
-  m.space->satellite_aims.push_back({.satellite = 0, .due = 131, .owner = 3, .victim = 1, .tile = 310});
+  m.space->satellite_aims.push_back(
+      {.satellite = 0, .due = 131, .owner = 3, .victim = 1, .tile = 310, .path = {300, 310, 320}});
   m.space->beam_assignments.push_back({.satellite = 0, .due = 120, .tile = 150, .owner = 2, .victim = 1});
   const u32 bound = board_boat(m, 2, 150, 30, 2500);
   std::get<sim::UnitData::Transport>(m.units[bound].data.value).target = 1;
   board_boat(m, 2, 151, 30, 2500, true);  // going home: no threat
-  const std::vector<ThreatEntry> t = jam_panel(m, 1);
+  const std::vector<ThreatRow> t = incoming_threats(m, 1);
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].text, "Jam from Zug · lands in 2s");
   EXPECT_EQ(t[1].text, "Laser from Uri · fires in 4s");

@@ -189,7 +189,7 @@ void war_row(ui::Ui& ui, const Board& b, const WarRow& row) {
     ui::Label(ui::LayoutJob::simple(*row.note, ui::body_font(11), ui::DIM_TEXT, ui.available_width())).ui(ui);
 }
 
-void threat_row(ui::Ui& ui, Board& b, const ThreatEntry& t) {
+void threat_row(ui::Ui& ui, Board& b, const ThreatRow& t) {
   ui.horizontal([&](ui::Ui& row) {
     set_spacing(row, 5, 0);
     const f32 button = b.touch ? 44 * b.hud.touch_scale.value_or(1) : 32;
@@ -363,7 +363,7 @@ void war_board_rows(ui::Ui& ui, Board& b) {
 
 WarBoardLists war_board_lists(const sim::Match& match, u16 realm) {
   WarBoardLists l;
-  l.threats = jam_panel(match, realm);
+  l.threats = incoming_threats(match, realm);
   l.on_me = collect_realm_attacks(match, realm, false);
   l.mine = collect_realm_attacks(match, realm, true);
   l.boats = collect_realm_units(match, realm, sim::UnitKind::Transport);

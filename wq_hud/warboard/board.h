@@ -25,7 +25,7 @@ namespace wq::hud {
 
 // The board's five lists of one frame, borrowed from the match.
 struct WarBoardLists {
-  std::vector<ThreatEntry> threats;
+  std::vector<ThreatRow> threats;
   std::vector<const sim::AttackState*> on_me;     // troops, largest first (equals in the match's order)
   std::vector<const sim::AttackState*> mine;      // the same
   std::vector<u32> boats;                         // unit slots, in unit order

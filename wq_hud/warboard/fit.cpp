@@ -77,7 +77,7 @@ bool war_board_has_rows(const sim::Match& match, u16 realm) {
   for (const sim::Unit& u : match.units)
     if (u.alive && u.owner == realm && (u.kind == sim::UnitKind::Warship || u.kind == sim::UnitKind::Transport))
       return true;
-  return !jam_panel(match, realm).empty();
+  return !incoming_threats(match, realm).empty();
 }
 
 }  // namespace wq::hud

@@ -13,16 +13,17 @@ struct Match;
 
 namespace wq::hud {
 
-struct ThreatEntry {
+struct ThreatRow {
   std::string text;
   f32 x = 0, y = 0;  // the map point, at a tile's centre
   u32 seconds = 0;
-  friend bool operator==(const ThreatEntry&, const ThreatEntry&) = default;
+  friend bool operator==(const ThreatRow&, const ThreatRow&) = default;
 };
 
-// The threats against the realm: bombs ("Atom Bomb from Bern · lands in 12s",
-// a realm's several warheads as one entry), lasers and jams sorted by seconds,
-// soonest first; then the landing boats, sorted the same way.
-std::vector<ThreatEntry> jam_panel(const sim::Match& match, u16 realm);
+// What is on its way to the realm: bombs ("Atom Bomb from Bern · lands in
+// 12s", a realm's several warheads as one row), lasers and jams sorted by
+// seconds, soonest first, equal seconds in the order they were found; then the
+// landing boats, sorted the same way.
+std::vector<ThreatRow> incoming_threats(const sim::Match& match, u16 realm);
 
 }  // namespace wq::hud
