@@ -19,6 +19,7 @@
 #include "wq_hud/airlift_preview.h"
 #include "wq_hud/campaign_page_record.h"
 #include "wq_hud/cultures/digest.h"
+#include "wq_hud/cultures/hand_state.h"
 #include "wq_hud/cultures/screen_state.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -312,6 +313,8 @@ struct Hud {
   CardFlourish card_flourish;
   // The tick's culture arrivals and the played card's label, kept by the feed.
   CultureDigest culture_digest;
+  // The hand of culture cards at the bottom right.
+  HandState hand;
   // The message bar's lines and research chip as recorded this frame; the chip's
   // items of the last frame; the projects done since the research sheet was open.
   std::optional<ui::Rect> msgbar_rect, research_chip_rect;
