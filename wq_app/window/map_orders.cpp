@@ -803,6 +803,7 @@ void world_tap(WindowState& w, ui::Pos2 at) {
   if (!w.session) return;
   if (refusal_notice(w)) {
     hud::return_hand_card(w.hud, at, w.frame.seconds);
+    w.session->controls.tool = ArmedTool{};
     return;
   }
   MatchSession& s = *w.session;
@@ -811,6 +812,7 @@ void world_tap(WindowState& w, ui::Pos2 at) {
   const bool acts = realm_acts(m, s.local_realm) && m.players[*s.local_realm].start.has_value();
   if (!tile || !acts || s.replay_playback) {
     hud::return_hand_card(w.hud, at, w.frame.seconds);
+    s.controls.tool = ArmedTool{};
     return;
   }
   const u16 realm = *s.local_realm;
@@ -831,6 +833,7 @@ void world_tap(WindowState& w, ui::Pos2 at) {
     return;
   }
   hud::return_hand_card(w.hud, at, w.frame.seconds);
+  s.controls.tool = ArmedTool{};
 }
 
 void world_click(WindowState& w, ui::Pos2 at) {

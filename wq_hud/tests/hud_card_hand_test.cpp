@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/cultures/digest.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/card_hand_tip.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/tests/three_realms.h"
@@ -233,6 +235,169 @@ TEST_F(CultureDigestTest, AnotherRealmsPlayMakesNoLabel) {
   EXPECT_FALSE(d_.burst_text);
   EXPECT_TRUE(d_.had_local_realm);
   EXPECT_EQ(d_.last_strength, 1500);
+}
+
+
+// The hand's frames over a staged Swiss realm with two cards, the fan of a
+// 1280 x 720 screen.
+class CardHandFrame : public ::testing::Test {
+ protected:
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+  HudActions actions_;
+  const ui::Rect screen_{{0, 0}, {1280, 720}};
+  f32 now_ = 10;
+
+  void SetUp() override {
+    m_.settings.cultures = true;
+    m_.tick = 1000;
+    sim::set_realm_culture(m_, 1, sim::Culture::Switzerland);
+    sim::item_charges(m_.players[1]) = 2;
+  }
+  HandStep frame(HandPointer p, std::vector<ui::Rect> interface = {}) {
+    now_ += 0.1f;
+    return hand_frame_step(hud_, m_, 1, p, false, now_, screen_, interface, actions_);
+  }
+  ui::Pos2 top_card() const {
+    const HandLayout l = card_hand_layout(screen_, 3);
+    return hand_card_pose(l, 2, 1, false).centre;
+  }
+  std::vector<u8> sounds() const {
+    std::vector<u8> out;
+    for (const HudAction& a : actions_)
+      if (const auto* s = std::get_if<hud_action::Sound>(&a); s && s->kind != HAND_SOUND_HOVER) out.push_back(s->kind);
+    return out;
+  }
+  usize count_of(usize kind) const {
+    return static_cast<usize>(std::ranges::count_if(actions_, [kind](const HudAction& a) { return a.index() == kind; }));
+  }
+  void drag_to(ui::Pos2 to) {
+    const ui::Pos2 at = top_card();
+    frame({at});
+    frame({at, true});
+    frame({ui::Pos2{at.x - 20, at.y - 40}});
+    frame({to});
+  }
+};
+
+TEST_F(CardHandFrame, APressAndReleaseWithinSixPointsIsAClick) {
+  const ui::Pos2 at = top_card();
+  frame({at});
+  frame({at, true});
+  frame({ui::Pos2{at.x + 4, at.y + 4}});
+  EXPECT_EQ(hud_.hand.drag.kind, HandDragKind::Pressed);
+  frame({ui::Pos2{at.x + 4, at.y + 4}, false, true});
+  EXPECT_EQ(hud_.hand.drag.kind, HandDragKind::Idle);
+  EXPECT_EQ(hud_.aim_mode, static_cast<u8>(AimMode::CultureItem)) << "the click arms the item";
+  EXPECT_EQ(sounds(), std::vector<u8>{HAND_SOUND_LIFT});
+  EXPECT_EQ(count_of(19), 0u);
+}
+
+TEST_F(CardHandFrame, TheSecondClickPlaysAnUntargetedItem) {
+  sim::set_realm_culture(m_, 1, sim::Culture::Egypt);
+  sim::item_charges(m_.players[1]) = 1;
+  const HandLayout l = card_hand_layout(screen_, 3);
+  const ui::Pos2 at = hand_card_pose(l, 1, 0, false).centre;
+  for (int click = 0; click < 2; ++click) {
+    frame({at, true});
+    frame({at, false, true});
+  }
+  ASSERT_EQ(count_of(0), 1u);
+  const auto& order = std::get<hud_action::Order>(*std::ranges::find_if(actions_, [](const HudAction& a) { return a.index() == 0; }));
+  const auto* use = std::get_if<sim::actions::UseItem>(&order.action.value);
+  ASSERT_NE(use, nullptr);
+  EXPECT_EQ(use->target, sim::ItemTarget{sim::ItemTarget::Nothing{}});
+  EXPECT_EQ(hud_.hand.burst_label, BurstLabel::Pending);
+  EXPECT_TRUE(hud_.hand.burst_card_out);
+}
+
+TEST_F(CardHandFrame, AReleaseOverTheInterfacePutsTheCardBack) {
+  const ui::Rect panel{{500, 300}, {700, 400}};
+  struct Case {
+    const char* name;
+    ui::Pos2 release;
+  };
+  for (const Case& c : {Case{"over a panel", {600, 350}}, Case{"over the hand", top_card()}}) {
+    hud_ = new_hud({}, {}, false);
+    actions_.clear();
+    drag_to(c.release);
+    ASSERT_EQ(hud_.hand.drag.kind, HandDragKind::Dragging) << c.name;
+    frame({c.release, false, true}, {panel});
+    EXPECT_EQ(count_of(19), 0u) << c.name;
+    EXPECT_EQ(sounds(), (std::vector<u8>{HAND_SOUND_LIFT, HAND_SOUND_PUT_BACK})) << c.name;
+    EXPECT_EQ(hud_.aim_mode, 0) << c.name;
+    EXPECT_TRUE(hud_.hand.return_from) << c.name;
+  }
+}
+
+TEST_F(CardHandFrame, AReleaseOverTheMapAsksTheWindowToAim) {
+  drag_to({300, 300});
+  frame({ui::Pos2{300, 300}, false, true});
+  ASSERT_EQ(count_of(19), 1u);
+  const auto& tap = std::get<hud_action::TapAt>(*std::ranges::find_if(actions_, [](const HudAction& a) { return a.index() == 19; }));
+  EXPECT_EQ(tap.x, 300);
+  EXPECT_EQ(tap.y, 300);
+}
+
+TEST_F(CardHandFrame, ARightClickWhileDraggingCancelsBeforeRelease) {
+  drag_to({300, 300});
+  frame({ui::Pos2{300, 300}, false, false, true});
+  EXPECT_EQ(hud_.hand.drag.kind, HandDragKind::Idle);
+  EXPECT_EQ(hud_.aim_mode, 0);
+  frame({ui::Pos2{300, 300}, false, true});
+  EXPECT_EQ(count_of(19), 0u);
+  EXPECT_EQ(sounds(), (std::vector<u8>{HAND_SOUND_LIFT, HAND_SOUND_PUT_BACK}));
+}
+
+TEST_F(CardHandFrame, ARunningItemCannotBeDragged) {
+  m_.players[1].item_running = sim::CultureItem{};
+  m_.players[1].item_running->started = 990;
+  m_.players[1].item_running->ends = 1300;
+  drag_to({300, 300});
+  EXPECT_EQ(hud_.hand.drag.kind, HandDragKind::Pressed);
+  frame({ui::Pos2{300, 300}, false, true});
+  ASSERT_TRUE(hud_.notice);
+  EXPECT_EQ(hud_.notice->text, "it is already running");
+}
+
+TEST_F(CardHandFrame, ANewChargeDealsOnceAndTheFirstFramePlaysNothing) {
+  sim::item_charges(m_.players[1]) = 1;
+  frame({});
+  EXPECT_TRUE(sounds().empty());
+  sim::item_charges(m_.players[1]) = 2;
+  frame({});
+  frame({});
+  EXPECT_EQ(sounds(), std::vector<u8>{HAND_SOUND_DEAL});
+  EXPECT_TRUE(hud_.hand.fly_in_start);
+}
+
+TEST_F(CardHandFrame, APlayedCardIsOutOfTheFanUntilTheTickTakesIt) {
+  EXPECT_EQ(frame({}).visible, 2u);
+  start_hand_burst(hud_.hand, std::nullopt, now_, 2, 3);
+  EXPECT_EQ(frame({}).visible, 1u) << "before the tick";
+  sim::item_charges(m_.players[1]) = 1;
+  EXPECT_EQ(frame({}).visible, 1u) << "the tick took it: not two less";
+  sim::item_charges(m_.players[1]) = 2;
+  hud_.hand.burst_card_out = true;
+  now_ += 4;
+  EXPECT_EQ(frame({}).visible, 2u) << "after 4 s";
+}
+
+TEST_F(CardHandFrame, WithoutCulturesTheHandIsAbsentAndCleared) {
+  frame({top_card()});
+  ASSERT_TRUE(hud_.hand.seen);
+  m_.settings.cultures = false;
+  EXPECT_FALSE(frame({top_card()}).shown);
+  EXPECT_FALSE(hud_.hand.seen);
+  EXPECT_FALSE(hud_.hand.hover);
+}
+
+TEST_F(CardHandFrame, PressesDuringAReplayAreIgnored) {
+  const ui::Pos2 at = top_card();
+  now_ += 0.1f;
+  hand_frame_step(hud_, m_, 1, {at, true}, true, now_, screen_, {}, actions_);
+  EXPECT_EQ(hud_.hand.drag.kind, HandDragKind::Idle);
+  EXPECT_TRUE(hud_.hand.hover) << "the hover still works";
 }
 
 }  // namespace
