@@ -18,6 +18,8 @@
 #include "wq_hud/action.h"
 #include "wq_hud/airlift_preview.h"
 #include "wq_hud/campaign_page_record.h"
+#include "wq_hud/cultures/digest.h"
+#include "wq_hud/cultures/hand_state.h"
 #include "wq_hud/cultures/screen_state.h"
 #include "wq_hud/feed_record.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -316,6 +318,10 @@ struct Hud {
     sim::Culture culture = sim::Culture::None;
   };
   CardFlourish card_flourish;
+  // The tick's culture arrivals and the played card's label, kept by the feed.
+  CultureDigest culture_digest;
+  // The hand of culture cards at the bottom right.
+  HandState hand;
   // The message bar's lines and research chip as recorded this frame; the chip's
   // items of the last frame (the projects done since the research sheet was
   // open are the research record's `fresh` bits).

@@ -14,6 +14,7 @@
 #include "wq_app/window/online_match.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/campaign/chapters.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
 
@@ -378,14 +379,32 @@ TEST_F(HudActions_, ThePathChooserOpensWhereTheRealmHasAPathToChoose) {
   EXPECT_EQ(w().hud.path_chooser, (hud::Hud::PathChooser{post, true}));
 }
 
-TEST_F(HudActions_, KindsWhoseRulesAreNotBuiltAreRefused) {
-  const std::pair<hud::HudAction, std::string_view> cases[] = {
-      {ha::TapAt{10, 10}, "TapAt"},
+// A card dropped on the world while the match is paused or waits for its
+// start shows why, sends nothing and puts the card back.
+TEST_F(HudActions_, AWorldTapWhilePausedOrWaitingShowsItsSentence) {
+  struct Case {
+    std::string_view name;
+    bool paused, waiting;
+    std::string_view text;
   };
-  for (const auto& [action, name] : cases) {
-    const Result<bool> r = apply_hud_action(w(), action);
-    ASSERT_FALSE(r) << name;
-    EXPECT_EQ(r.error().message(), fmt::format("the HUD action {} is not available yet", name));
+  const Case cases[] = {
+      {"paused", true, false, "The match is paused."},
+      {"before the start", false, true, "Wait for the start."},
+  };
+  for (const Case& c : cases) {
+    w().paused = c.paused;
+    if (c.waiting) session().match.start_gate_state = sim::StartGateState{};
+    session().pending.clear();
+    w().hud.hand.drag.kind = hud::HandDragKind::Dragging;
+    w().hud.aim_mode = static_cast<u8>(hud::AimMode::CultureItem);
+    EXPECT_FALSE(apply(ha::TapAt{100, 100})) << c.name;
+    EXPECT_TRUE(session().pending.empty()) << c.name;
+    ASSERT_TRUE(w().hud.refusal_caption) << c.name;
+    EXPECT_EQ(w().hud.refusal_caption->text, c.text) << c.name;
+    EXPECT_EQ(w().hud.hand.drag.kind, hud::HandDragKind::Idle) << c.name;
+    EXPECT_EQ(w().hud.aim_mode, 0) << c.name;
+    w().paused = false;
+    session().match.start_gate_state.reset();
   }
 }
 

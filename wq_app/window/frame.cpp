@@ -206,6 +206,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   clear_own_sound(*w.gui);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud::hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);
+  // The hand of culture cards arms the item in the pass: the tool follows at once.
+  culture_aim_upkeep(w);
   for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
     w.ui_cues.push_back(cue);
   farewell_sounds(w, Clock::now());

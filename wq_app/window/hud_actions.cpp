@@ -9,6 +9,7 @@
 
 #include "wq_app/settings/lobbyprefs.h"
 #include "wq_app/window/fleet.h"
+#include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
@@ -254,6 +255,8 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           touch_send_at_aim(w, a.share_mode);
         } else if constexpr (std::is_same_v<A, ha::TouchAimReleased>) {
           touch_aim_release(w);
+        } else if constexpr (std::is_same_v<A, ha::TapAt>) {
+          world_tap(w, ui::Pos2{a.x, a.y});
         } else if constexpr (std::is_same_v<A, ha::FitCamera>) {
           if (session) {
             const sim::TileMap& map = *session->match.map;

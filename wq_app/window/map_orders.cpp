@@ -15,10 +15,12 @@
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/clicks/cable_mode.h"
+#include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/intent.h"
@@ -171,6 +173,16 @@ void jam_click(WindowState& w, u32 tile) {
 }
 
 // The armed tool's action; whether the tool stays armed.
+// The played card's flight to the point and its burst there.
+void start_item_burst(WindowState& w, u16 realm, std::optional<ui::Pos2> at) {
+  const sim::Match& m = w.session->match;
+  const sim::CultureCard* card = sim::culture_by_id(m.players[realm].culture);
+  if (card == nullptr) return;
+  w.hud.hand.drag = hud::HandDrag{};
+  hud::start_hand_burst(w.hud.hand, at, w.frame.seconds, static_cast<u8>(card->item_kind),
+                        static_cast<u8>(m.players[realm].culture));
+}
+
 bool tool_click(WindowState& w, u32 tile) {
   MatchSession& s = *w.session;
   PlayControls& c = s.controls;
@@ -248,7 +260,10 @@ bool tool_click(WindowState& w, u32 tile) {
       const std::optional<hud::HudAction> order =
           hud::culture_item_click(w.hud, s.match, realm, tile, attack, false, w.frame.seconds);
       if (order)
-        if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) queue_order(w, o->action);
+        if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) {
+          queue_order(w, o->action);
+          start_item_burst(w, realm, w.input.pointer_pos);
+        }
       return w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem);
     }
     default:
@@ -782,6 +797,43 @@ bool order_selected_warships(WindowState& w, u32 tile) {
   bool queued = false;
   for (const sim::Action& order : orders) queued = queue_order(w, order) || queued;
   return queued;
+}
+
+void world_tap(WindowState& w, ui::Pos2 at) {
+  if (!w.session) return;
+  if (refusal_notice(w)) {
+    hud::return_hand_card(w.hud, at, w.frame.seconds);
+    w.session->controls.tool = ArmedTool{};
+    return;
+  }
+  MatchSession& s = *w.session;
+  const sim::Match& m = s.match;
+  const std::optional<u32> tile = tile_under_point(w, at);
+  const bool acts = realm_acts(m, s.local_realm) && m.players[*s.local_realm].start.has_value();
+  if (!tile || !acts || s.replay_playback) {
+    hud::return_hand_card(w.hud, at, w.frame.seconds);
+    s.controls.tool = ArmedTool{};
+    return;
+  }
+  const u16 realm = *s.local_realm;
+  const std::optional<u32> attack = own_attack_near(m, s.view.attack_fronts, realm, *tile);
+  const std::optional<u32> silo_before = w.hud.chosen_silo;
+  const std::optional<hud::HudAction> order =
+      hud::culture_item_click(w.hud, m, realm, *tile, attack, false, w.frame.seconds);
+  const auto* o = order ? std::get_if<hud::hud_action::Order>(&*order) : nullptr;
+  if (o != nullptr && sim::culture_by_id(m.players[realm].culture) != nullptr) {
+    queue_order(w, o->action);
+    start_item_burst(w, realm, at);
+    return;
+  }
+  // A silo chosen first keeps the item aimed for the second tap.
+  if (w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem) && w.hud.chosen_silo &&
+      w.hud.chosen_silo != silo_before) {
+    w.hud.hand.drag = hud::HandDrag{};
+    return;
+  }
+  hud::return_hand_card(w.hud, at, w.frame.seconds);
+  s.controls.tool = ArmedTool{};
 }
 
 void world_click(WindowState& w, ui::Pos2 at) {

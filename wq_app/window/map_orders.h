@@ -38,6 +38,11 @@ std::optional<u32> tile_under_point(const WindowState& w, ui::Pos2 at);
 // pointer's tile while it is armed.
 void culture_aim_upkeep(WindowState& w);
 
+// A tap on the world at a screen point (a culture card dropped there): the
+// item aimed at the tile under it through the item's one use step; an order
+// starts the card's burst there, a refusal or a miss puts the card back.
+void world_tap(WindowState& w, ui::Pos2 at);
+
 // Shows a notice in the HUD (replacing the last one) at the window's time.
 void show_notice(WindowState& w, std::string text);
 // Shows "The match is paused." or "Wait for the start." when one holds, and

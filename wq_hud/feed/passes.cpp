@@ -43,7 +43,9 @@ void clock_and_message_bar(Pass& p) {
   p.hud.feed_state.last_feed_tick = p.match.tick;
   message_bar_upkeep(p);
 }
-void culture_hand_upkeep(Pass& /*p*/) {}
+void culture_hand_upkeep(Pass& p) {
+  culture_event_digest(p.hud.culture_digest, p.match, p.turn.local, p.events, p.turn.now);
+}
 void campaign_step(Pass& /*p*/) {}
 void watch_lists(Pass& /*p*/) {}
 void wanderburg_alarms(Pass& /*p*/) {}

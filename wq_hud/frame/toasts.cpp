@@ -10,6 +10,7 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/panels/card_hand_frame.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
@@ -231,7 +232,9 @@ void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in, ui::Color32 anc
 
 void pause_vote_card(ui::Context&, Hud&, const HudInput&, f32, HudActions&) {}
 void requests_window(ui::Context&, Hud&, const HudInput&, f32, f32, f32, HudActions&) {}
-void culture_hand(ui::Context&, Hud&, const HudInput&, HudActions&) {}
+void culture_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
+  paint_hand(ctx, hud, input, actions);
+}
 void touch_bar(ui::Context&, Hud&, const HudInput&, HudActions&) {}
 void phone_structure_window(ui::Context&, Hud&, const HudInput&, HudActions&) {}
 

@@ -1,6 +1,8 @@
 #include "wq_hud/panels/card_hand.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 namespace wq::hud {
 
@@ -27,6 +29,40 @@ std::pair<ui::Pos2, f32> card_hand_slot(const HandLayout& l, u64 index, u64 card
   const f32 x = l.hand.max.x - 0.62f * w - 0.5f * w * right;
   const f32 y = l.hand.max.y - h / 2 - 10 * l.scale + 3 * l.scale * e * e;
   return {{x, y}, 0.11f * e};
+}
+
+HandCardPose hand_card_pose(const HandLayout& l, u64 cards, u64 index, bool lifted) {
+  const auto [centre, turn] = card_hand_slot(l, index, cards);
+  HandCardPose pose{centre, turn, 1};
+  if (!lifted) return pose;
+  if (l.gathered) {
+    pose.centre.y -= 8 * l.scale;
+    return pose;
+  }
+  pose.centre.y -= 26 * l.scale;
+  pose.scale = 1.34f;
+  pose.rotation = 0;
+  return pose;
+}
+
+bool hand_card_hit(const HandLayout& l, u64 cards, u64 index, bool lifted, ui::Pos2 point) {
+  const HandCardPose pose = hand_card_pose(l, cards, index, lifted);
+  const f32 hx = l.card_size.x * pose.scale / 2, hy = l.card_size.y * pose.scale / 2;
+  const f32 c = std::cos(pose.rotation), s = std::sin(pose.rotation);
+  const std::array<ui::Vec2, 4> offsets{ui::Vec2{-hx, -hy}, ui::Vec2{hx, -hy}, ui::Vec2{hx, hy}, ui::Vec2{-hx, hy}};
+  std::array<ui::Pos2, 4> corners{};
+  for (usize k = 0; k < 4; ++k)
+    corners[k] = {pose.centre.x + offsets[k].x * c - offsets[k].y * s, pose.centre.y + offsets[k].x * s + offsets[k].y * c};
+  int sign = 0;
+  for (usize k = 0; k < 4; ++k) {
+    const ui::Pos2 a = corners[k], b = corners[(k + 1) % 4];
+    const f32 cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
+    if (std::abs(cross) < 0.001f) continue;
+    const int here = cross > 0 ? 1 : -1;
+    if (sign == 0) sign = here;
+    else if (here != sign) return false;
+  }
+  return true;
 }
 
 }  // namespace wq::hud

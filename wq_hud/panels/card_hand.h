@@ -20,4 +20,16 @@ HandLayout card_hand_layout(ui::Rect screen, u8 cards);
 // The card's centre and its turn in radians; an index past the hand is the last card.
 std::pair<ui::Pos2, f32> card_hand_slot(const HandLayout& layout, u64 index, u64 cards);
 
+struct HandCardPose {
+  ui::Pos2 centre;
+  f32 rotation = 0;  // radians
+  f32 scale = 1;
+  friend bool operator==(const HandCardPose&, const HandCardPose&) = default;
+};
+
+// Card `index` of `cards` shown; a lifted (hovered) card rises, grows and stands upright.
+HandCardPose hand_card_pose(const HandLayout& layout, u64 cards, u64 index, bool lifted);
+// Whether the point lies inside the posed card (points on an edge are inside).
+bool hand_card_hit(const HandLayout& layout, u64 cards, u64 index, bool lifted, ui::Pos2 point);
+
 }  // namespace wq::hud

@@ -1,0 +1,43 @@
+#pragma once
+// What the hand of culture cards keeps from frame to frame: the lifted card,
+// the press and drag of a card, the played card's flight and label, the cards
+// flying in and back.
+
+#include <optional>
+#include <string>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::hud {
+
+enum class HandDragKind : u8 { Idle, Pressed, Dragging };
+
+struct HandDrag {
+  HandDragKind kind = HandDragKind::Idle;
+  ui::Pos2 press;  // while Pressed
+  u64 card = 0;
+};
+
+enum class BurstLabel : u8 { None, Pending, Text };
+
+struct HandState {
+  std::optional<u64> hover;  // the lifted card
+  BurstLabel burst_label = BurstLabel::None;
+  std::string burst_text;  // while the label is a text
+  f32 burst_label_time = 0;
+  std::optional<ui::Pos2> burst_target;
+  f32 burst_start = 0;
+  bool burst_card_out = false;  // the played card is kept out of the fan
+  u8 burst_item = 0;
+  u8 burst_culture = 0;
+  std::optional<ui::Pos2> return_from;  // a card flying back into the hand
+  f32 return_start = 0;
+  std::optional<f32> fly_in_start;  // a new card flying in
+  HandDrag drag;
+  std::optional<ui::Pos2> last_pointer;
+  bool seen = false;
+  u8 last_charges = 0;
+};
+
+}  // namespace wq::hud
