@@ -21,18 +21,18 @@ namespace wq::hud {
 
 namespace {
 
-const ui::Color32 ROW_SHADE = ui::Color32::from_rgba_unmultiplied(11, 13, 19, 90);
-constexpr ui::Color32 OWN_OUTLINE = ui::Color32::from_rgb(255, 205, 82);
-constexpr ui::Color32 ROW_TEXT = ui::Color32::from_rgb(242, 244, 248);
-const ui::Color32 DOT_RING = ui::Color32::from_rgba_unmultiplied(0, 0, 0, 210);
+const ui::Color32 STANDINGS_ROW_SHADE = ui::Color32::from_rgba_unmultiplied(11, 13, 19, 90);
+constexpr ui::Color32 STANDINGS_OWN_OUTLINE = ui::Color32::from_rgb(255, 205, 82);
+constexpr ui::Color32 STANDINGS_ROW_TEXT = ui::Color32::from_rgb(242, 244, 248);
+const ui::Color32 STANDINGS_DOT_RING = ui::Color32::from_rgba_unmultiplied(0, 0, 0, 210);
 const ui::Color32 CROWN_EDGE = ui::Color32::from_rgba_unmultiplied(11, 12, 16, 150);
 const ui::Color32 CROWN_BAND = ui::Color32::from_rgba_unmultiplied(10, 11, 15, 140);
-constexpr f32 ROW_HEIGHT = 22;
-constexpr f32 ROW_GAP = 2;
-constexpr f32 PANEL_MIN_WIDTH = 212;
-constexpr usize TOP_ROWS = 5;
+constexpr f32 STANDINGS_ROW_HEIGHT = 22;
+constexpr f32 STANDINGS_ROW_GAP = 2;
+constexpr f32 STANDINGS_MIN_WIDTH = 212;
+constexpr usize STANDINGS_TOP_ROWS = 5;
 
-ui::Color32 opaque_realm_colour(const sim::Realm& realm) {
+ui::Color32 standings_dot_colour(const sim::Realm& realm) {
   const ui::Rgba c = ui::realm_colour(realm);
   auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); };
   return ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2]));
@@ -40,7 +40,7 @@ ui::Color32 opaque_realm_colour(const sim::Realm& realm) {
 
 // Paints `text` with its right edge at `right` (or left edge at `left`),
 // centred on `cy`, and reports it; returns its rectangle.
-ui::Rect row_text(ui::Ui& ui, ui::Id id, std::shared_ptr<const ui::Galley> g, f32 x, bool right_edge, f32 cy,
+ui::Rect standings_text_at(ui::Ui& ui, ui::Id id, std::shared_ptr<const ui::Galley> g, f32 x, bool right_edge, f32 cy,
                   ui::Color32 colour) {
   const ui::Vec2 size = g->size();
   const ui::Pos2 at{right_edge ? x - size.x : x, cy - size.y / 2};
@@ -50,21 +50,21 @@ ui::Rect row_text(ui::Ui& ui, ui::Id id, std::shared_ptr<const ui::Galley> g, f3
   return rect;
 }
 
-const sim::Realm& realm_at(const sim::Match& match, u16 realm) {
+const sim::Realm& standings_realm(const sim::Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "a standings realm is not a realm of the match");
   return match.players[realm];
 }
 
-void paint_crown(ui::Painter& p, ui::Pos2 k) {
+void paint_standings_crown(ui::Painter& p, ui::Pos2 k) {
   auto at = [&](f32 x, f32 y) { return ui::Pos2{k.x + x, k.y + y}; };
   p.polygon({at(0, 9), at(0, 1.62f), at(3.36f, 4.68f), at(6, 0), at(8.64f, 4.68f), at(12, 1.62f), at(12, 9)},
-            OWN_OUTLINE, ui::Stroke{1.0f, CROWN_EDGE});
+            STANDINGS_OWN_OUTLINE, ui::Stroke{1.0f, CROWN_EDGE});
   p.line_segment(at(1, 6.48f), at(11, 6.48f), ui::Stroke{1.0f, CROWN_BAND});
 }
 
 }  // namespace
 
-f32 standings_row_width(ui::Rect row) { return std::max(row.width(), PANEL_MIN_WIDTH); }
+f32 standings_row_width(ui::Rect row) { return std::max(row.width(), STANDINGS_MIN_WIDTH); }
 
 std::string share_text(f64 share) { return fmt::format("{:.1f}%", share); }
 
@@ -77,14 +77,14 @@ StandingsRowLayout standings_row(ui::Ui& ui, ui::Rect row, std::optional<usize> 
   const f32 cy = (row.min.y + row.max.y) / 2;
   const f32 d = standings_row_width(row);
   const ui::Id id = ui.id().with("standings.row").with(static_cast<u64>(realm.id));
-  if (highlight) p.rect_filled(row, ui::CornerRadius::same(4), ROW_SHADE);
-  if (own) p.rect_stroke_inside(row, ui::CornerRadius::same(4), ui::Stroke{1.5f, OWN_OUTLINE});
+  if (highlight) p.rect_filled(row, ui::CornerRadius::same(4), STANDINGS_ROW_SHADE);
+  if (own) p.rect_stroke_inside(row, ui::CornerRadius::same(4), ui::Stroke{1.5f, STANDINGS_OWN_OUTLINE});
 
   out.rank = rank ? fmt::format("{}", *rank + 1) : std::string("\u2013");
-  row_text(ui, id.with("rank"), ui.ctx().layout_no_wrap(out.rank, ui::body_font(12), STANDINGS_SLATE), x0 + 18, true, cy,
+  standings_text_at(ui, id.with("rank"), ui.ctx().layout_no_wrap(out.rank, ui::body_font(12), STANDINGS_SLATE), x0 + 18, true, cy,
            STANDINGS_SLATE);
-  p.circle_filled({x0 + 27, cy}, 5, opaque_realm_colour(realm));
-  p.circle_stroke({x0 + 27, cy}, 5, ui::Stroke{1.0f, DOT_RING});
+  p.circle_filled({x0 + 27, cy}, 5, standings_dot_colour(realm));
+  p.circle_stroke({x0 + 27, cy}, 5, ui::Stroke{1.0f, STANDINGS_DOT_RING});
 
   f32 room = d - 154;
   if (tags) {
@@ -92,30 +92,30 @@ StandingsRowLayout standings_row(ui::Ui& ui, ui::Rect row, std::optional<usize> 
       auto g = ui.ctx().layout_no_wrap(text, ui::body_font(11), tags->colour);
       const f32 w = g->size().x;
       if (room - w - 6 < 36) continue;
-      out.tag_rect = row_text(ui, id.with("tag"), g, x0 + d - 116, true, cy, tags->colour);
+      out.tag_rect = standings_text_at(ui, id.with("tag"), g, x0 + d - 116, true, cy, tags->colour);
       out.tag = text;
       room -= w + 6;
       break;
     }
   }
   out.name_room = room;
-  ui::LayoutJob job = ui::LayoutJob::simple(realm.name, ui::body_font(13), ROW_TEXT, std::max(room, 0.0f));
+  ui::LayoutJob job = ui::LayoutJob::simple(realm.name, ui::body_font(13), STANDINGS_ROW_TEXT, std::max(room, 0.0f));
   job.wrap.max_rows = 1;
   job.wrap.break_anywhere = true;
   auto name = ui.ctx().layout(std::move(job));
   out.name = name->text();
-  row_text(ui, id.with("name"), name, x0 + 38, false, cy, ROW_TEXT);
+  standings_text_at(ui, id.with("name"), name, x0 + 38, false, cy, STANDINGS_ROW_TEXT);
 
   if (crown) {
     out.crown_rect = ui::Rect::from_min_size({x0 + d - 53 - 6, cy - 4.5f}, {12, 9});
-    paint_crown(p, out.crown_rect.min);
+    paint_standings_crown(p, out.crown_rect.min);
   }
   out.population = game::format_compact_number(population);
-  out.population_rect = row_text(ui, id.with("pop"), ui.ctx().layout_no_wrap(out.population, ui::body_font(13), ROW_TEXT),
-                                 x0 + d - 64, true, cy, ROW_TEXT);
+  out.population_rect = standings_text_at(ui, id.with("pop"), ui.ctx().layout_no_wrap(out.population, ui::body_font(13), STANDINGS_ROW_TEXT),
+                                 x0 + d - 64, true, cy, STANDINGS_ROW_TEXT);
   out.share = share_text(share);
-  row_text(ui, id.with("share"), ui.ctx().layout_no_wrap(out.share, ui::body_font(13), ROW_TEXT), x0 + d - 4, true, cy,
-           ROW_TEXT);
+  standings_text_at(ui, id.with("share"), ui.ctx().layout_no_wrap(out.share, ui::body_font(13), STANDINGS_ROW_TEXT), x0 + d - 4, true, cy,
+           STANDINGS_ROW_TEXT);
   return out;
 }
 
@@ -129,7 +129,7 @@ std::vector<StandingsEntry> standings_entries(const sim::Match& match, std::opti
     return static_cast<usize>(it - ranking.begin());
   };
   const std::vector<u16> display = team_sorted_realms(match, standings_rows(match, ranking));
-  const usize shown = std::min(display.size(), compact ? usize{1} : TOP_ROWS);
+  const usize shown = std::min(display.size(), compact ? usize{1} : STANDINGS_TOP_ROWS);
   for (usize i = 0; i < shown; ++i) {
     const std::optional<usize> place = place_of(display[i]);
     rows.push_back({place.has_value(), place.value_or(0), display[i]});
@@ -148,7 +148,7 @@ std::string_view standings_title(const sim::Match& match, bool compact, usize ro
 }
 
 f64 standings_population(const sim::Match& match, u16 realm) {
-  const sim::Realm& r = realm_at(match, realm);
+  const sim::Realm& r = standings_realm(match, realm);
   f64 total = r.workers + r.troops;
   for (const sim::AttackState& a : match.attacks)
     if (a.attacker == realm && !a.finished) total += a.troops;
@@ -157,7 +157,7 @@ f64 standings_population(const sim::Match& match, u16 realm) {
 
 std::optional<u8> outsider_invader_kind(const sim::Match& match, u16 realm) {
   // The invaders' records carry no kind yet: every outsider is a neighbour.
-  (void)realm_at(match, realm);
+  (void)standings_realm(match, realm);
   return std::nullopt;
 }
 
@@ -171,7 +171,7 @@ std::string_view invader_badge_hover(u8 kind) {
 }
 
 std::optional<RowTags> standings_tag(const sim::Match& match, u16 realm) {
-  const sim::Realm& r = realm_at(match, realm);
+  const sim::Realm& r = standings_realm(match, realm);
   if (r.seated && r.alive && !r.withdrawn && sim::leader_flag(match, realm) == 0) {
     if (const std::optional<LeaderStateTag> chip = leader_state_tag(match, realm))
       return RowTags{{chip->long_label, chip->short_label}, chip->colour, chip->hover};
@@ -185,7 +185,7 @@ std::optional<RowTags> standings_tag(const sim::Match& match, u16 realm) {
 }
 
 std::optional<ui::Color32> team_bar_colour(const sim::Match& match, u16 realm) {
-  const sim::Realm& r = realm_at(match, realm);
+  const sim::Realm& r = standings_realm(match, realm);
   const bool vs_ai = match.settings.vs_ai;
   if (!r.in_team || (!vs_ai && match.settings.team_of.empty())) return std::nullopt;
   constexpr ui::Color32 red = ui::Color32::from_rgb(232, 72, 78);
@@ -200,7 +200,7 @@ std::optional<ui::Color32> team_bar_colour(const sim::Match& match, u16 realm) {
 }
 
 std::optional<hud_action::LookAt> standings_look_point(const sim::Match& match, u16 realm) {
-  const sim::Realm& r = realm_at(match, realm);
+  const sim::Realm& r = standings_realm(match, realm);
   std::optional<u32> tile;
   const std::span<const u32> border = sim::border_tiles(match, realm);
   if (!border.empty()) tile = border.front();
@@ -215,15 +215,15 @@ void standings_panel(ui::Ui& ui, const HudInput& input, HudActions& actions, boo
   const sim::Match& match = *input.match;
   const std::vector<StandingsEntry> rows = standings_entries(match, input.local_realm, compact);
   if (rows.empty()) return;
-  const f32 w = std::max(width, PANEL_MIN_WIDTH);
+  const f32 w = std::max(width, STANDINGS_MIN_WIDTH);
   const bool touch = ui::touch_layout_flag();
-  const f32 row_h = touch ? std::max(44.0f * 40.0f / 44.0f, ROW_HEIGHT) : ROW_HEIGHT;
+  const f32 row_h = touch ? std::max(44.0f * 40.0f / 44.0f, STANDINGS_ROW_HEIGHT) : STANDINGS_ROW_HEIGHT;
   const std::string_view title = standings_title(match, compact, rows.size());
 
   const auto [head, head_resp] = ui.allocate_exact_size({w, 16}, ui::Sense::hover());
   auto caption = [&](std::string_view text, f32 x, bool right_edge) {
     auto g = ui.ctx().layout(ui::dim_caption_job(text, false, 1));
-    row_text(ui, ui.id().with("standings.caption").with(text), g, x, right_edge, head.center().y, STANDINGS_SLATE);
+    standings_text_at(ui, ui.id().with("standings.caption").with(text), g, x, right_edge, head.center().y, STANDINGS_SLATE);
   };
   caption(title, head.min.x, false);
   if (title != standings_text::TITLE_LEADER) {
@@ -233,8 +233,8 @@ void standings_panel(ui::Ui& ui, const HudInput& input, HudActions& actions, boo
 
   for (usize i = 0; i < rows.size(); ++i) {
     const StandingsEntry& e = rows[i];
-    const sim::Realm& r = realm_at(match, e.realm);
-    ui.add_space(ROW_GAP);
+    const sim::Realm& r = standings_realm(match, e.realm);
+    ui.add_space(STANDINGS_ROW_GAP);
     const auto [rect, resp] = ui.allocate_exact_size({w, row_h}, ui::Sense::click());
     if (resp.hovered()) ui.painter().rect_filled(rect, ui::CornerRadius::same(4), STANDINGS_HOVERED);
     if (const std::optional<ui::Color32> bar = team_bar_colour(match, e.realm))
