@@ -32,6 +32,7 @@
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/settings/sheet.h"
+#include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_hud/touchaim/tag.h"
@@ -481,6 +482,7 @@ void sheets(Frame& f) {
   mark(f, "29");
   key_sheet_panel(f.ctx, f.hud);
   if (f.hud.open_panel == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_panel = 0;
+  if (f.hud.open_panel == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_panel = 0;
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
 }
