@@ -16,6 +16,7 @@
 #include "wq_hud/warboard/fit.h"
 #include "wq_hud/warboard/rows.h"
 #include "wq_sim/air.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"

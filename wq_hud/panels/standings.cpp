@@ -1,0 +1,272 @@
+#include "wq_hud/panels/standings.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/orders/screen_orders.h"
+#include "wq_hud/panels/culture_chip.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_view/draw/realm_colour.h"
+
+namespace wq::hud {
+
+namespace {
+
+const ui::Color32 STANDINGS_ROW_SHADE = ui::Color32::from_rgba_unmultiplied(11, 13, 19, 90);
+constexpr ui::Color32 STANDINGS_OWN_OUTLINE = ui::Color32::from_rgb(255, 205, 82);
+constexpr ui::Color32 STANDINGS_ROW_TEXT = ui::Color32::from_rgb(242, 244, 248);
+const ui::Color32 STANDINGS_DOT_RING = ui::Color32::from_rgba_unmultiplied(0, 0, 0, 210);
+const ui::Color32 CROWN_EDGE = ui::Color32::from_rgba_unmultiplied(11, 12, 16, 150);
+const ui::Color32 CROWN_BAND = ui::Color32::from_rgba_unmultiplied(10, 11, 15, 140);
+constexpr f32 STANDINGS_ROW_HEIGHT = 22;
+constexpr f32 STANDINGS_ROW_GAP = 2;
+constexpr f32 STANDINGS_MIN_WIDTH = 212;
+constexpr usize STANDINGS_TOP_ROWS = 5;
+
+ui::Color32 standings_dot_colour(const sim::Realm& realm) {
+  const ui::Rgba c = ui::realm_colour(realm);
+  auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); };
+  return ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2]));
+}
+
+// Paints `text` with its right edge at `right` (or left edge at `left`),
+// centred on `cy`, and reports it; returns its rectangle.
+ui::Rect standings_text_at(ui::Ui& ui, ui::Id id, std::shared_ptr<const ui::Galley> g, f32 x, bool right_edge, f32 cy,
+                  ui::Color32 colour) {
+  const ui::Vec2 size = g->size();
+  const ui::Pos2 at{right_edge ? x - size.x : x, cy - size.y / 2};
+  ui.painter().galley(at, g, colour);
+  const ui::Rect rect = ui::Rect::from_min_size(at, size);
+  ui.interact(rect, id, ui::Sense::hover()).widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, g->text()));
+  return rect;
+}
+
+const sim::Realm& standings_realm(const sim::Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "a standings realm is not a realm of the match");
+  return match.players[realm];
+}
+
+void paint_standings_crown(ui::Painter& p, ui::Pos2 k) {
+  auto at = [&](f32 x, f32 y) { return ui::Pos2{k.x + x, k.y + y}; };
+  p.polygon({at(0, 9), at(0, 1.62f), at(3.36f, 4.68f), at(6, 0), at(8.64f, 4.68f), at(12, 1.62f), at(12, 9)},
+            STANDINGS_OWN_OUTLINE, ui::Stroke{1.0f, CROWN_EDGE});
+  p.line_segment(at(1, 6.48f), at(11, 6.48f), ui::Stroke{1.0f, CROWN_BAND});
+}
+
+}  // namespace
+
+f32 standings_row_width(ui::Rect row) { return std::max(row.width(), STANDINGS_MIN_WIDTH); }
+
+std::string share_text(f64 share) { return fmt::format("{:.1f}%", share); }
+
+StandingsRowLayout standings_row(ui::Ui& ui, ui::Rect row, std::optional<usize> rank, const sim::Realm& realm,
+                                 bool own, bool crown, f64 population, f64 share, const std::optional<RowTags>& tags,
+                                 bool highlight) {
+  StandingsRowLayout out;
+  ui::Painter& p = ui.painter();
+  const f32 x0 = row.min.x;
+  const f32 cy = (row.min.y + row.max.y) / 2;
+  const f32 d = standings_row_width(row);
+  const ui::Id id = ui.id().with("standings.row").with(static_cast<u64>(realm.id));
+  if (highlight) p.rect_filled(row, ui::CornerRadius::same(4), STANDINGS_ROW_SHADE);
+  if (own) p.rect_stroke_inside(row, ui::CornerRadius::same(4), ui::Stroke{1.5f, STANDINGS_OWN_OUTLINE});
+
+  out.rank = rank ? fmt::format("{}", *rank + 1) : std::string("\u2013");
+  standings_text_at(ui, id.with("rank"), ui.ctx().layout_no_wrap(out.rank, ui::body_font(12), STANDINGS_SLATE), x0 + 18, true, cy,
+           STANDINGS_SLATE);
+  p.circle_filled({x0 + 27, cy}, 5, standings_dot_colour(realm));
+  p.circle_stroke({x0 + 27, cy}, 5, ui::Stroke{1.0f, STANDINGS_DOT_RING});
+
+  f32 room = d - 154;
+  if (tags) {
+    for (const std::string& text : tags->texts) {
+      auto g = ui.ctx().layout_no_wrap(text, ui::body_font(11), tags->colour);
+      const f32 w = g->size().x;
+      if (room - w - 6 < 36) continue;
+      out.tag_rect = standings_text_at(ui, id.with("tag"), g, x0 + d - 116, true, cy, tags->colour);
+      out.tag = text;
+      room -= w + 6;
+      break;
+    }
+  }
+  out.name_room = room;
+  ui::LayoutJob job = ui::LayoutJob::simple(realm.name, ui::body_font(13), STANDINGS_ROW_TEXT, std::max(room, 0.0f));
+  job.wrap.max_rows = 1;
+  job.wrap.break_anywhere = true;
+  auto name = ui.ctx().layout(std::move(job));
+  out.name = name->text();
+  standings_text_at(ui, id.with("name"), name, x0 + 38, false, cy, STANDINGS_ROW_TEXT);
+
+  if (crown) {
+    out.crown_rect = ui::Rect::from_min_size({x0 + d - 53 - 6, cy - 4.5f}, {12, 9});
+    paint_standings_crown(p, out.crown_rect.min);
+  }
+  out.population = game::format_compact_number(population);
+  out.population_rect = standings_text_at(ui, id.with("pop"), ui.ctx().layout_no_wrap(out.population, ui::body_font(13), STANDINGS_ROW_TEXT),
+                                 x0 + d - 64, true, cy, STANDINGS_ROW_TEXT);
+  out.share = share_text(share);
+  standings_text_at(ui, id.with("share"), ui.ctx().layout_no_wrap(out.share, ui::body_font(13), STANDINGS_ROW_TEXT), x0 + d - 4, true, cy,
+           STANDINGS_ROW_TEXT);
+  return out;
+}
+
+std::vector<StandingsEntry> standings_entries(const sim::Match& match, std::optional<u16> local, bool compact) {
+  const std::vector<u16> ranking = sim::standings_realm_view(match);
+  std::vector<StandingsEntry> rows;
+  if (ranking.empty()) return rows;
+  auto place_of = [&](u16 realm) -> std::optional<usize> {
+    const auto it = std::find(ranking.begin(), ranking.end(), realm);
+    if (it == ranking.end()) return std::nullopt;
+    return static_cast<usize>(it - ranking.begin());
+  };
+  const std::vector<u16> display = team_sorted_realms(match, standings_rows(match, ranking));
+  const usize shown = std::min(display.size(), compact ? usize{1} : STANDINGS_TOP_ROWS);
+  for (usize i = 0; i < shown; ++i) {
+    const std::optional<usize> place = place_of(display[i]);
+    rows.push_back({place.has_value(), place.value_or(0), display[i]});
+  }
+  if (local) {
+    const std::optional<usize> own = place_of(*local);
+    const bool listed = std::any_of(rows.begin(), rows.end(), [&](const StandingsEntry& e) { return e.realm == *local; });
+    if (own && !listed) rows.push_back({true, *own, *local});
+  }
+  return rows;
+}
+
+std::string_view standings_title(const sim::Match& match, bool compact, usize rows) {
+  if (compact && sim::standings_realm_view(match).size() > rows) return standings_text::TITLE_LEADER;
+  return standings_text::TITLE;
+}
+
+f64 standings_population(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = standings_realm(match, realm);
+  f64 total = r.workers + r.troops;
+  for (const sim::AttackState& a : match.attacks)
+    if (a.attacker == realm && !a.finished) total += a.troops;
+  return total;
+}
+
+std::optional<u8> outsider_invader_kind(const sim::Match& match, u16 realm) {
+  // The invaders' records carry no kind yet: every outsider is a neighbour.
+  (void)standings_realm(match, realm);
+  return std::nullopt;
+}
+
+std::string_view invader_badge_hover(u8 kind) {
+  switch (kind) {
+    case 0: return "Atlantis, risen from the Atlantic: a trident over a wave";
+    case 1: return "The aliens, landed from space: a saucer with three lights";
+    default:
+      return "The Lunar Reich, the villains from the Moon: a grumpy moon with a monocle and a wedge of cheese";
+  }
+}
+
+std::optional<RowTags> standings_tag(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = standings_realm(match, realm);
+  if (r.seated && r.alive && !r.withdrawn && sim::leader_flag(match, realm) == 0) {
+    if (const std::optional<LeaderStateTag> chip = leader_state_tag(match, realm))
+      return RowTags{{chip->long_label, chip->short_label}, chip->colour, chip->hover};
+  }
+  if (!r.outsider) return std::nullopt;
+  if (outsider_invader_kind(match, realm))
+    return RowTags{{std::string(standings_text::INVADER), std::string(standings_text::INVADER_SHORT)}, STANDINGS_RED,
+                   std::string(standings_text::INVADER_HOVER)};
+  return RowTags{{std::string(standings_text::NEIGHBOUR), std::string(standings_text::NEIGHBOUR_SHORT)}, STANDINGS_RED,
+                 std::string(standings_text::NEIGHBOUR_HOVER)};
+}
+
+std::optional<ui::Color32> team_bar_colour(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = standings_realm(match, realm);
+  const bool vs_ai = match.settings.vs_ai;
+  if (!r.in_team || (!vs_ai && match.settings.team_of.empty())) return std::nullopt;
+  constexpr ui::Color32 red = ui::Color32::from_rgb(232, 72, 78);
+  constexpr ui::Color32 blue = ui::Color32::from_rgb(62, 130, 247);
+  if (vs_ai) return r.team == 0 ? blue : red;
+  switch (r.team) {
+    case 0: return red;
+    case 1: return blue;
+    case 2: return ui::Color32::from_rgb(58, 190, 104);
+    default: return ui::Color32::from_rgb(168, 108, 255);
+  }
+}
+
+std::optional<hud_action::LookAt> standings_look_point(const sim::Match& match, u16 realm) {
+  const sim::Realm& r = standings_realm(match, realm);
+  std::optional<u32> tile;
+  const std::span<const u32> border = sim::border_tiles(match, realm);
+  if (!border.empty()) tile = border.front();
+  else if (r.home_tile) tile = r.home_tile;
+  const u32 width = (match.map ? match.map->width : 0u);
+  if (!tile || width == 0) return std::nullopt;
+  return hud_action::LookAt{static_cast<f32>(*tile % width) + 0.5f, static_cast<f32>(*tile / width) + 0.5f};
+}
+
+void standings_panel(ui::Ui& ui, const HudInput& input, HudActions& actions, bool compact, f32 width) {
+  if (!input.match) return;
+  const sim::Match& match = *input.match;
+  const std::vector<StandingsEntry> rows = standings_entries(match, input.local_realm, compact);
+  if (rows.empty()) return;
+  const f32 w = std::max(width, STANDINGS_MIN_WIDTH);
+  const bool touch = ui::touch_layout_flag();
+  const f32 row_h = touch ? std::max(44.0f * 40.0f / 44.0f, STANDINGS_ROW_HEIGHT) : STANDINGS_ROW_HEIGHT;
+  const std::string_view title = standings_title(match, compact, rows.size());
+
+  const auto [head, head_resp] = ui.allocate_exact_size({w, 16}, ui::Sense::hover());
+  auto caption = [&](std::string_view text, f32 x, bool right_edge) {
+    auto g = ui.ctx().layout(ui::dim_caption_job(text, false, 1));
+    standings_text_at(ui, ui.id().with("standings.caption").with(text), g, x, right_edge, head.center().y, STANDINGS_SLATE);
+  };
+  caption(title, head.min.x, false);
+  if (title != standings_text::TITLE_LEADER) {
+    caption(standings_text::POP, head.min.x + w - 64, true);
+    caption(standings_text::LAND, head.min.x + w - 4, true);
+  }
+
+  for (usize i = 0; i < rows.size(); ++i) {
+    const StandingsEntry& e = rows[i];
+    const sim::Realm& r = standings_realm(match, e.realm);
+    ui.add_space(STANDINGS_ROW_GAP);
+    const auto [rect, resp] = ui.allocate_exact_size({w, row_h}, ui::Sense::click());
+    if (resp.hovered()) ui.painter().rect_filled(rect, ui::CornerRadius::same(4), STANDINGS_HOVERED);
+    if (const std::optional<ui::Color32> bar = team_bar_colour(match, e.realm))
+      ui.painter().rect_filled(ui::Rect::from_min_max({rect.min.x - 4, rect.min.y}, {rect.min.x - 1, rect.max.y}),
+                               ui::CornerRadius::same(0), *bar);
+    const std::optional<RowTags> tags = standings_tag(match, e.realm);
+    const bool own = input.local_realm && *input.local_realm == e.realm;
+    const bool hegemon = sim::realm_win_share(match, e.realm) >= 0.25;
+    const std::optional<usize> rank = e.ranked ? std::optional<usize>(e.place) : std::nullopt;
+    const StandingsRowLayout laid =
+        standings_row(ui, rect, rank, r, own, hegemon, standings_population(match, e.realm),
+                      sim::realm_land_percent(match, e.realm).percent, tags, i % 2 == 1);
+    if (const std::optional<u8> kind = outsider_invader_kind(match, e.realm)) {
+      const ui::Pos2 c{rect.max.x + 10, rect.center().y};
+      ui.painter().circle_filled(c, 8, ui::Color32::from_rgb(16, 18, 26));
+      ui::hover_text(ui.interact(ui::Rect::from_min_size({c.x - 8, c.y - 8}, {16, 16}),
+                                 ui.id().with("standings.badge").with(static_cast<u64>(e.realm)), ui::Sense::hover()),
+                     invader_badge_hover(*kind));
+    }
+    const std::optional<ui::Pos2> pointer = ui.ctx().input().pointer.hover_pos;
+    std::string_view hover = r.name;
+    if (pointer && tags && laid.tag && laid.tag_rect.contains(*pointer)) hover = tags->hover;
+    else if (pointer && hegemon && laid.crown_rect.contains(*pointer)) hover = standings_text::HEGEMON_HOVER;
+    else if (pointer && laid.population_rect.contains(*pointer)) hover = standings_text::POPULATION_HOVER;
+    ui::hover_text_string(resp, std::string(hover));
+    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, r.name));
+    if (resp.clicked()) {
+      actions.emplace_back(hud_action::HighlightRealm{true, e.realm});
+      if (const std::optional<hud_action::LookAt> at = standings_look_point(match, e.realm)) actions.emplace_back(*at);
+    }
+  }
+}
+
+}  // namespace wq::hud
