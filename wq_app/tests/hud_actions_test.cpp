@@ -417,7 +417,7 @@ TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
   };
   const Case cases[] = {
       {"quit", ha::Quit{}, true, ""},
-      {"unbuilt kind", ha::TapAt{10, 10}, false, "the HUD action TapAt is not available yet"},
+      {"a refused request", ha::CampaignScene{.step = 3}, false, "the campaign's end scene is not available yet"},
   };
   for (const Case& c : cases) {
     session().pending.clear();
