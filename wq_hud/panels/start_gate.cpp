@@ -12,7 +12,7 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/panels/gate_culture_picker.h"
+#include "wq_hud/screens/culture_host.h"
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
@@ -341,7 +341,9 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   ui::Ui area = page.child_ui(ui::Rect{screen_rect.min, {screen_rect.max.x, screen_rect.max.y - band}},
                               ui::Layout::top_down(ui::Align::Center));
   log_text(ctx, layer, ui::Rect::from_min_size(screen_rect.min, {10, 10}), "header", header);
-  gate_culture_picker(area, hud, header, actions);
+  // The culture choice screen in the picker's area: timed, so a take fixes the
+  // seat's culture and the clock settles an untaken one.
+  culture_screen_host_in(area, hud, std::nullopt, actions, clock_seed());
   if (!touch) {
     const std::string clock = gate_clock(remaining);
     const ui::Rect r = page.painter().text({screen_rect.max.x - 24, screen_rect.min.y + 16}, ui::Align2::right_top(), clock,

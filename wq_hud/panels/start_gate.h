@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_ui/gui/color.h"
 #include "wq_hud/action.h"
 #include "wq_ui/gui/geometry.h"
 

@@ -45,11 +45,17 @@ f32 culture_card_pan(usize index, usize cards) {
 void culture_screen_host(ui::Context& ctx, Hud& hud, std::optional<std::string> extra_line, HudActions& actions,
                          u64 seed) {
   if (!hud.culture_screen) return;
-  CultureScreenState state = std::move(*hud.culture_screen);
-  hud.culture_screen.reset();
   // The phone pager is not built: every layout class draws the desktop screen.
   const ui::LayerId layer{ui::Order::Middle, ui::Id::make("culture_screen")};
   ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
+  culture_screen_host_in(ui, hud, std::move(extra_line), actions, seed);
+}
+
+void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> extra_line, HudActions& actions,
+                            u64 seed) {
+  if (!hud.culture_screen) return;
+  CultureScreenState state = std::move(*hud.culture_screen);
+  hud.culture_screen.reset();
   const CultureScreenResult r =
       culture_choice_screen(ui, state, extra_line ? std::optional<std::string_view>(*extra_line) : std::nullopt);
   const usize n = state.deal.size();

@@ -12,6 +12,7 @@
 
 namespace wq::ui {
 class Context;
+class Ui;
 }
 
 namespace wq::hud {
@@ -29,6 +30,9 @@ f32 culture_card_pan(usize index, usize cards);
 // seed settles a timed seat's culture (the wall clock's in play, fixed in tests).
 void culture_screen_host(ui::Context& ctx, Hud& hud, std::optional<std::string> extra_line, HudActions& actions,
                          u64 seed);
+// The same inside a region of the caller's (the start gate's picker area).
+void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> extra_line, HudActions& actions,
+                            u64 seed);
 
 // The front end's call while the HUD holds an open screen: draws it with the
 // wall clock's seed and answers true (the pages are not drawn under it).
