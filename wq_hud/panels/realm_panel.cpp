@@ -1,5 +1,6 @@
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/prompts/realm_queries.h"
 
 #include <algorithm>
 #include <cmath>
@@ -404,20 +405,6 @@ std::string last_stand_hover() {
 std::string martial_law_hover() {
   return fmt::format("Ends the jam now. Your realm does not grow for {}s. Everyone is told.",
                      sim::MARTIAL_LAW_TICKS / 10);
-}
-
-f64 troops_out(const sim::Match& match, u16 realm) {
-  f64 sum = 0;
-  for (const sim::AttackState& a : match.attacks)
-    if (!a.finished && a.attacker == realm) sum += a.troops;
-  return sum;
-}
-
-f64 troops_against(const sim::Match& match, u16 realm) {
-  f64 sum = 0;
-  for (const sim::AttackState& a : match.attacks)
-    if (!a.finished && a.target == realm) sum += a.troops;
-  return sum;
 }
 
 std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm, u32 end_state) {

@@ -80,10 +80,6 @@ std::optional<std::string> phone_goal_text(const sim::Match& match, u16 realm);
 std::string last_stand_hover();
 std::string martial_law_hover();
 
-// The troops of the realm's running attacks (out) and of those aimed at it (enemy).
-f64 troops_out(const sim::Match& match, u16 realm);
-f64 troops_against(const sim::Match& match, u16 realm);
-
 // The status row's tags, left to right: headings, the team's chip and the
 // "CAN CONTINUE" chip with its hover.
 enum class TagLook : u8 { Heading, TeamChip, Chip };

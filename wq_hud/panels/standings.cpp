@@ -7,6 +7,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/orders/screen_orders.h"
 #include "wq_hud/panels/culture_chip.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -150,10 +151,7 @@ std::string_view standings_title(const sim::Match& match, bool compact, usize ro
 
 f64 standings_population(const sim::Match& match, u16 realm) {
   const sim::Realm& r = standings_realm(match, realm);
-  f64 total = r.workers + r.troops;
-  for (const sim::AttackState& a : match.attacks)
-    if (a.attacker == realm && !a.finished) total += a.troops;
-  return total;
+  return r.workers + r.troops + troops_out(match, realm);
 }
 
 std::optional<u8> outsider_invader_kind(const sim::Match& match, u16 realm) {

@@ -9,6 +9,7 @@
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
@@ -119,6 +120,20 @@ std::vector<u32> air_strength_by_realm(const sim::Match& match) {
     planes[u.owner] += wing->planes;
   }
   return planes;
+}
+
+f64 troops_out(const sim::Match& match, u16 realm) {
+  f64 sum = 0;
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.attacker == realm) sum += a.troops;
+  return sum;
+}
+
+f64 troops_against(const sim::Match& match, u16 realm) {
+  f64 sum = 0;
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.target == realm) sum += a.troops;
+  return sum;
 }
 
 }  // namespace wq::hud

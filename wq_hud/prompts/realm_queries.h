@@ -40,6 +40,10 @@ std::vector<std::string> trade_ship_lines(const sim::Match& match, const sim::Un
 // tile; 0 on its own land, +infinity without border tiles.
 f64 distance_to_realm_border(const sim::Match& match, u16 realm, u32 tile);
 
+// The troops of the realm's running attacks (out) and of those aimed at it (enemy).
+f64 troops_out(const sim::Match& match, u16 realm);
+f64 troops_against(const sim::Match& match, u16 realm);
+
 // The leader of the standings and the realms hostile to it around a and b: a,
 // b, then their allies that are hostile to the leader, by id. None when a is the
 // leader or a or b does not stand against it.

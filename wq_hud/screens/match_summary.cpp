@@ -10,6 +10,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/prompts/prompt_texts.h"
+#include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/screens/end_screen.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/land_war_record.h"
@@ -34,10 +35,7 @@ f32 touch_sized(f32 plain, f32 touch, std::optional<f32> scale) { return scale ?
 
 f64 realm_population(const sim::Match& m, u16 realm) {
   const sim::Realm& r = m.players[realm];
-  f64 total = r.troops + r.workers;
-  for (const sim::AttackState& a : m.attacks)
-    if (!a.finished && a.attacker == realm) total += a.troops;
-  return total;
+  return r.troops + r.workers + troops_out(m, realm);
 }
 
 void caption_at(ui::Painter& p, ui::Context& ctx, std::string_view text, f32 x, f32 cy, bool right,
