@@ -8,6 +8,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/hold_repeat.h"
@@ -145,6 +146,20 @@ void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
   auto galley = ui.ctx().layout(std::move(job));
   const ui::Pos2 at{box.center().x - galley->size().x / 2, box.center().y - galley->size().y / 2};
   ui.painter().galley(at, galley, ui::SOFT_OUTLINE);
+}
+
+bool card_order_button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hover, bool enabled,
+                       std::string hotkey) {
+  const ui::Response r = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
+    return ui::lit_button(inner, {.label = std::move(label), .hotkey = std::move(hotkey),
+                                  .kind = enabled ? kind : ui::ButtonKind::Muted});
+  }).inner;
+  // A greyed button says why in its hover.
+  if (enabled)
+    ui::hover_text_owned(r, std::move(hover));
+  else
+    r.on_disabled_hover_text(hover);
+  return enabled && r.clicked();
 }
 
 }  // namespace wq::hud

@@ -1,5 +1,7 @@
 #include "wq_hud/cards/leader_card.h"
 
+#include "wq_hud/cards/card_helpers.h"
+
 #include <cmath>
 
 #include <fmt/format.h>
@@ -46,18 +48,6 @@ std::string_view pronoun_of(bool sister) { return sister ? "her" : "him"; }
 std::string leader_clock(u32 ticks) {
   const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
   return fmt::format("{}:{:02}", s / 60, s % 60);
-}
-
-bool leader_button(ui::Ui& ui, std::string label, std::string hover, bool enabled) {
-  const ui::Response r = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
-    return ui::lit_button(inner, {.label = std::move(label), .kind = enabled ? ui::ButtonKind::Plain : ui::ButtonKind::Muted});
-  }).inner;
-  // A greyed button says why in its hover.
-  if (enabled)
-    ui::hover_text_owned(r, std::move(hover));
-  else
-    r.on_disabled_hover_text(hover);
-  return enabled && r.clicked();
 }
 
 }  // namespace
@@ -134,16 +124,17 @@ void leader_bunker_buttons(ui::Ui& ui, bool in_bunker, bool sister, std::optiona
   const std::string_view who = pronoun_of(sister);
   ui.horizontal([&](ui::Ui& row) {
     if (in_bunker) {
-      if (leader_button(row, "Out of the bunker",
-                        fmt::format("Bring {} out: your troops within {:.0f} tiles of {} lose {:.0f}% fewer, attacking "
-                                    "too.",
-                                    who, LEADER_AURA_TILES, who, LEADER_AURA_CUT),
-                        true))
+      if (card_order_button(row, "Out of the bunker", ui::ButtonKind::Plain,
+                            fmt::format("Bring {} out: your troops within {:.0f} tiles of {} lose {:.0f}% fewer, "
+                                        "attacking too.",
+                                        who, LEADER_AURA_TILES, who, LEADER_AURA_CUT),
+                            true))
         actions.push_back(hud_action::Order{act::LeaderBunker{.enter = false}});
-    } else if (leader_button(row, "Into the bunker", bunker_prompt(who, true), bunker.has_value())) {
+    } else if (card_order_button(row, "Into the bunker", ui::ButtonKind::Plain, bunker_prompt(who, true),
+                                 bunker.has_value())) {
       actions.push_back(hud_action::Order{act::LeaderBunker{.enter = true}});
     }
-    if (bunker && leader_button(row, "Bunker", "Open the bunker's card.", true))
+    if (bunker && card_order_button(row, "Bunker", ui::ButtonKind::Plain, "Open the bunker's card.", true))
       actions.push_back(hud_action::Select{*bunker});
   });
 }

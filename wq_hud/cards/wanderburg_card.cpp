@@ -10,6 +10,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/burg_words.h"
 #include "wq_hud/cards/card_figures.h"
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
@@ -78,19 +79,6 @@ void stat_row(ui::Ui& ui, std::string_view label, const std::string& value, ui::
   });
 }
 
-bool button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hover, bool enabled = true,
-            std::string hotkey = {}) {
-  const ui::Response r = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
-    return ui::lit_button(inner, {.label = std::move(label), .hotkey = std::move(hotkey), .kind = enabled ? kind : ui::ButtonKind::Muted});
-  }).inner;
-  // A greyed button says why in its hover.
-  if (enabled)
-    ui::hover_text_owned(r, std::move(hover));
-  else
-    r.on_disabled_hover_text(hover);
-  return enabled && r.clicked();
-}
-
 void order(HudActions& actions, sim::Action a) { actions.push_back(hud_action::Order{std::move(a)}); }
 
 std::string percent_whole(f32 fraction) { return fmt::format("{:.0f}", static_cast<f64>(fraction) * 100.0); }
@@ -114,11 +102,11 @@ void gun_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, u32 id, boo
         "Hold keeps the shot for the push you plan; released, it charges for {} s and fires. The cover stays up either "
         "way.",
         3);
-    if (button(row, holding ? "Release the gun" : "Hold fire", holding ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
+    if (card_order_button(row, holding ? "Release the gun" : "Hold fire", holding ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
                hover))
       order(actions, act::HoldFire{id, !holding});
     if (!hud.scuttle_confirm &&
-        button(row, "Scuttle", ui::ButtonKind::Danger,
+        card_order_button(row, "Scuttle", ui::ButtonKind::Danger,
                fmt::format("Blow it up rather than let it be taken: its guns go off at once, a beam it is firing too, "
                            "and it goes up after {} s, unless someone takes it first.",
                            SCUTTLE_DELAY_SECONDS)))
@@ -128,11 +116,11 @@ void gun_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, u32 id, boo
 
 void scuttle_confirm_row(ui::Ui& ui, Hud& hud, u32 id, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
-    if (button(row, "Really scuttle", ui::ButtonKind::Danger, "")) {
+    if (card_order_button(row, "Really scuttle", ui::ButtonKind::Danger, "")) {
       order(actions, act::Scuttle{id});
       hud.scuttle_confirm.reset();
     }
-    if (button(row, "Keep it", ui::ButtonKind::Plain, "")) hud.scuttle_confirm.reset();
+    if (card_order_button(row, "Keep it", ui::ButtonKind::Plain, "")) hud.scuttle_confirm.reset();
   });
 }
 
@@ -146,16 +134,16 @@ void aim_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, const sim::
         "choice meanwhile. J aims your lasers and it together at a place.",
         6);
     const bool lit = hud.aim_mode == AIM_MODE_WANDERBURG;
-    if (button(row, aimed ? "Re-aim" : "Aim", lit ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, hover))
+    if (card_order_button(row, aimed ? "Re-aim" : "Aim", lit ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, hover))
       hud.aim_mode = lit ? 0 : AIM_MODE_WANDERBURG;
-    if (aimed && button(row, "Clear aim", ui::ButtonKind::Plain, "")) order(actions, act::AimFortress{id, CLEAR_AIM_TILE});
+    if (aimed && card_order_button(row, "Clear aim", ui::ButtonKind::Plain, "")) order(actions, act::AimFortress{id, CLEAR_AIM_TILE});
     const bool defend = forecast.stance == sim::GunStance::Defend;
     const std::string_view stance_hover =
         defend ? "Left to choose, it counts an attack on you double, your own push once, others' fights half. Click to "
                  "switch it to Support."
                : "Left to choose, it counts your own push double, an attack on you once, others' fights half. Click to "
                  "switch it to Defend.";
-    if (button(row, defend ? "Defend" : "Support", ui::ButtonKind::Plain, std::string(stance_hover)))
+    if (card_order_button(row, defend ? "Defend" : "Support", ui::ButtonKind::Plain, std::string(stance_hover)))
       order(actions, act::FortressStance{id, defend ? sim::GunStance::Support : sim::GunStance::Defend});
   });
 }
@@ -164,9 +152,9 @@ void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::F
                HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     const bool moving = steps_left > 0 || f.order != sim::FortressOrder::Sent;
-    if (button(row, "Halt", ui::ButtonKind::Plain, "Stop where it stands; it stops following or going home too.", moving))
+    if (card_order_button(row, "Halt", ui::ButtonKind::Plain, "Stop where it stands; it stops following or going home too.", moving))
       order(actions, act::MoveFortress{id, CLEAR_AIM_TILE});
-    if (button(row, "Go home", f.order == sim::FortressOrder::Home ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
+    if (card_order_button(row, "Go home", f.order == sim::FortressOrder::Home ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
                "To your nearest city on its landmass that no fight reaches, where it mends fastest. It stops following."))
       order(actions, act::FortressHome{id});
     const bool following = f.order == sim::FortressOrder::Follow;
@@ -174,7 +162,7 @@ void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::F
         "Follow your main front on its landmass, as nations march theirs: it stands off behind the biggest fight "
         "there, {}; home to mend at {}% plating and back at {}%. Any march, halt or Go home ends it.",
         follow_standing_rule(), 40, 75);
-    if (button(row, "Follow", following ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, follow_hover))
+    if (card_order_button(row, "Follow", following ? ui::ButtonKind::Gold : ui::ButtonKind::Plain, follow_hover))
       order(actions, act::FortressFollow{id, !following});
     const u32 next = f.level + 1;
     if (next > 3) return;
@@ -182,9 +170,9 @@ void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::F
     const std::string label = fmt::format("\u25b2 {} \u00b7 {}", next, game::format_compact_number(price));
     const std::string stats = wanderburg_stats_line(next);
     if (const sim::Refusal refusal = sim::fortress_refit_check(m, m.units[slot].owner, slot)) {
-      button(row, label, ui::ButtonKind::Plain, fmt::format("Not now: {}. Level {}: {}.", *refusal, next, stats), false,
+      card_order_button(row, label, ui::ButtonKind::Plain, fmt::format("Not now: {}. Level {}: {}.", *refusal, next, stats), false,
              "U");
-    } else if (button(row, label, ui::ButtonKind::Plain,
+    } else if (card_order_button(row, label, ui::ButtonKind::Plain,
                       fmt::format("Refit to level {}, {}s: {}. It stands and holds its fire while it refits.", next, 30,
                                   stats),
                       true, "U")) {
