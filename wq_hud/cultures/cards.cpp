@@ -17,7 +17,7 @@ std::optional<std::string> culture_uniques_text(u8 culture) {
   if (card == nullptr) return std::nullopt;
   std::vector<std::string_view> names;
   for (u8 project : sim::culture_unique_kinds(*card)) {
-    if (project <= 253) names.push_back(sim::research_project_info(static_cast<sim::TechId>(project)).name);
+    if (project < sim::TECH_COUNT) names.push_back(sim::research_project_info(static_cast<sim::TechId>(project)).name);
   }
   if (names.empty()) return std::nullopt;
   std::string text;

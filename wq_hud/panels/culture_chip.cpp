@@ -4,6 +4,7 @@
 
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
+#include "wq_hud/cultures/cards.h"
 #include "wq_hud/research/texts.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/leaders_record.h"
@@ -67,7 +68,7 @@ std::string erase_all(std::string text, std::string_view cut) {
 }  // namespace
 
 std::string culture_chip_hover(const sim::Match& m, u8 culture, const sim::CultureCard& card) {
-  const std::optional<std::string> uniques = research::culture_uniques_text(culture);
+  const std::optional<std::string> uniques = culture_uniques_text(culture);
   const std::string known = uniques ? fmt::format("{} known from the start", *uniques) : std::string{};
   std::string passive(card.passive_line);
   if (uniques) passive = erase_all(std::move(passive), fmt::format("{}; ", known));

@@ -8,6 +8,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cultures/cards.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
@@ -469,21 +470,6 @@ std::vector<std::string_view> culture_unique_names(u8 first, u8 second) {
     if (b <= 253 && b < sim::TECH_COUNT) names.push_back(sim::research_project_info(static_cast<sim::TechId>(b)).name);
   }
   return names;
-}
-
-std::optional<std::string> culture_uniques_text(u8 culture) {
-  const sim::CultureCard* card = sim::culture_card(culture);
-  if (card == nullptr) return std::nullopt;
-  const std::array<u8, 2> kinds = sim::culture_unique_kinds(*card);
-  const std::vector<std::string_view> names = culture_unique_names(kinds[0], kinds[1]);
-  if (names.empty()) return std::nullopt;
-  if (names.size() == 1) return std::string(names[0]);
-  std::string head;
-  for (usize i = 0; i + 1 < names.size(); ++i) {
-    if (i > 0) head += ", ";
-    head += names[i];
-  }
-  return fmt::format("{} and {}", head, names.back());
 }
 
 std::optional<std::string> fitted_uniques_text(u8 culture, u64 max_chars) {

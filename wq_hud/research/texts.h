@@ -86,8 +86,8 @@ std::string culture_research_line(u8 culture);
 std::string heritage_effect_brief(u8 culture);
 // The same in full (Greece names its landing boats and reload).
 std::string heritage_effect_line(u8 culture);
-// The culture's free projects, "Logistics" or "Rocketry and Engineering"; none without any.
-std::optional<std::string> culture_uniques_text(u8 culture);
+// The culture's free projects ("Logistics", "Rocketry and Engineering") are
+// `hud::culture_uniques_text` of the culture cards.
 // The same, or joined with ", " when longer than `max_chars` characters.
 std::optional<std::string> fitted_uniques_text(u8 culture, u64 max_chars);
 // The project names of the two free-project bytes that are project ids, first first.
