@@ -1,0 +1,40 @@
+#pragma once
+// The mode cards' data: the siege of the keep on the flag tile, the Pass's
+// title and the neighbours' arrival with its countdown.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_base/types.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+
+struct SiegeCardData {
+  std::string text;
+  u32 colour = 0;  // 0xRRGGBBAA
+};
+
+struct ArrivalCardData {
+  std::vector<std::string> arriving;  // the arrival list's names, repeats kept
+  std::vector<std::string> wave;      // the marked wave's names
+  u32 seconds = 0;                    // whole seconds to the arrival
+  u32 colour = 0;                     // 0xRRGGBBAA
+  f32 share = 0;                      // the share of the last 30 s still to run
+};
+
+// None without a running siege of the flag tile's keep.
+std::optional<SiegeCardData> stronghold_card_data(const sim::Match& match, std::optional<u16> local);
+// "SIEGE {ratio}:1 · {m:ss}", "SIEGE 99+:1 · {m:ss}" from 99.95.
+std::string siege_label(f32 ratio, u32 seconds);
+// "THE PASS · {name}", the name cut to 16 characters.
+std::string pass_title(const sim::Match& match, u16 realm);
+// None without an arrival record.
+std::optional<ArrivalCardData> arrival_card_data(const sim::Match& match, std::optional<u16> local);
+// The distinct first realms of the marked entries when the record's arrival is at `arrival_tick`.
+std::vector<std::string> arrival_wave_names(const sim::Match& match, u32 arrival_tick);
+
+}  // namespace wq::hud
