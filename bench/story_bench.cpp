@@ -1,7 +1,8 @@
 // One HUD frame over the world with every nation and 100 bots while the story
 // shows: a typed line in the speech panel, and a lesson step whose guide lights
 // the pause button with the spotlight and pins its hint (the frame's budget is
-// 2 ms of CPU), and the side remark's chip.
+// 2 ms of CPU), and the side remark's chip; and the twelve cast portraits
+// painted in one frame, as the portrait sheet shows them.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
@@ -9,9 +10,11 @@
 #include "wq_hud/campaign/run.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/story/flow.h"
+#include "wq_hud/story/portrait.h"
 #include "wq_hud/story/samples.h"
 #include "wq_sim/game/step.h"
 #include "wq_ui/gui/headless.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace {
@@ -70,12 +73,33 @@ void story_frame(benchmark::State& state, StoryScene scene) {
   }
 }
 
+void BM_CastPortraits(benchmark::State& state) {
+  ui::HeadlessRunner r({1280, 720}, 1);
+  const char* ids[] = {"marshal", "agreer", "herald",      "general", "mama",        "factotum",
+                       "president", "queen", "camouflagia", "goat",    "daily_truth", "subject"};
+  f64 t = 0;
+  auto frame = [&](ui::Context& ctx) {
+    ui::Painter p(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("portraits")}, ctx.screen_rect());
+    for (int i = 0; i < 12; ++i) {
+      const ui::Rect rect = ui::Rect::from_min_size({10.0f + 105.0f * static_cast<f32>(i), 10}, {100, 100});
+      hud::story::paint_cast_portrait(p, rect, ids[i], ui::Color32::from_rgb(230, 180, 90),
+                                      {t, 4, 3, static_cast<u8>(i % 4), static_cast<u8>(i == 0)});
+    }
+  };
+  for (auto _ : state) {
+    t += 1.0 / 60;
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+
 void BM_HudFrameWorldStoryLine(benchmark::State& state) { story_frame(state, StoryScene::Line); }
 void BM_HudFrameWorldLessonSpotlight(benchmark::State& state) { story_frame(state, StoryScene::Lesson); }
 void BM_HudFrameWorldStoryChip(benchmark::State& state) { story_frame(state, StoryScene::Chip); }
 
 }  // namespace
 
+BENCHMARK(BM_CastPortraits)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldStoryLine)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldLessonSpotlight)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldStoryChip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

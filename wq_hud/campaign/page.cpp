@@ -223,29 +223,35 @@ void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
 
 bool phone_panel_is_wide(f32 width, f32 s) { return width >= 560 * s; }
 
+void campaign_card_header(ui::Ui& ui, f32 s) {
+  text_line(ui, std::string(campaign_text("campaign.title")), ui::display_font(19 * s), ui::AMBER);
+  space(ui, 2 * s);
+  text_line(ui, std::string(campaign_text("campaign.tagline")), ui::body_font(14 * s), ui::SOFT_OUTLINE);
+  space(ui, 3 * s);
+  body_text(ui, std::string(campaign_text("campaign.note")), s);
+}
+
+void campaign_open_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions, bool& open) {
+  ui.horizontal([&](ui::Ui& row) {
+    ui::Style style = row.style();
+    style.spacing.item_spacing.x = 10 * s;
+    row.set_style(std::make_shared<const ui::Style>(std::move(style)));
+    next_chapter_card(row, missions, s, actions);
+    if (ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96 * s).clicked()) open = true;
+  });
+}
+
 void phone_campaign_panel(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   CampaignPageState& state = hud.campaign_page_state;
   campaign_progress_reload(state, ui.ctx().input().time);
   const MissionMap missions = state.progress->missions;
   bool open = false;
   framed(ui, s, [&](ui::Ui& inner) {
-    if (phone_panel_is_wide(inner.available_width(), s)) {
-      inner.horizontal([&](ui::Ui& row) {
-        next_chapter_card(row, missions, s, actions);
-        if (ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96 * s).clicked()) open = true;
-      });
-      return;
+    if (!phone_panel_is_wide(inner.available_width(), s)) {
+      campaign_card_header(inner, s);
+      space(inner, 8 * s);
     }
-    text_line(inner, std::string(campaign_text("campaign.title")), ui::display_font(19 * s), ui::AMBER);
-    space(inner, 2 * s);
-    text_line(inner, std::string(campaign_text("campaign.tagline")), ui::body_font(14 * s), ui::SOFT_OUTLINE);
-    space(inner, 3 * s);
-    body_text(inner, std::string(campaign_text("campaign.note")), s);
-    space(inner, 8 * s);
-    inner.horizontal([&](ui::Ui& row) {
-      next_chapter_card(row, missions, s, actions);
-      if (ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96 * s).clicked()) open = true;
-    });
+    campaign_open_row(inner, missions, s, actions, open);
   });
   if (open) hud.menu_page = 4;
 }

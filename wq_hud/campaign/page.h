@@ -70,7 +70,13 @@ void campaign_page_footer(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
 // The whole page over the UI.
 void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions);
 
-// The phone layout's panel: the narrow column below 560 x s, else the card and "Open".
+// The campaign card's left column: the title, the tagline and the content note.
+void campaign_card_header(ui::Ui& ui, f32 s);
+// The card's bottom row: the next-chapter card and "Open" (at least 96 x s
+// wide), 10 x s apart; `open` is set by a click on "Open".
+void campaign_open_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions, bool& open);
+// The phone layout's panel: below 560 x s the card's header over its bottom
+// row, else the bottom row alone.
 void phone_campaign_panel(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
 bool phone_panel_is_wide(f32 width, f32 s);
 

@@ -81,6 +81,14 @@ void mode_list_entry(ui::Ui& ui, u8 banner, ui::Color32 title_colour, ui::Color3
                 ui::body_font(scaled ? 15 * scale : 13), text_colour);
 }
 
+void mode_rules_popup_body(ui::Ui& inner, u8 mode, std::string_view map, bool& close) {
+  const ui::Pos2 at = inner.available_rect_before_wrap().min;
+  const ui::Rect column{at, {at.x + RULES_CARD_WIDTH, at.y + 4000}};
+  ui::Ui card = inner.child_ui(column, ui::Layout::top_down());
+  if (mode_rules_card(card, mode, map, {})) close = true;
+  inner.advance_cursor_after_rect(card.min_rect());
+}
+
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
                         std::string_view map) {
   ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Foreground);
@@ -93,13 +101,7 @@ bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui:
     frame.corner_radius = ui::CornerRadius::same(10);
     frame.fill = ui::PANEL_FILL;
     frame.stroke = {1, ui::RIM};
-    frame.show(ui, [&](ui::Ui& inner) {
-      const ui::Pos2 at = inner.available_rect_before_wrap().min;
-      const ui::Rect column{at, {at.x + RULES_CARD_WIDTH, at.y + 4000}};
-      ui::Ui card = inner.child_ui(column, ui::Layout::top_down());
-      back = mode_rules_card(card, mode, map, {});
-      inner.advance_cursor_after_rect(card.min_rect());
-    });
+    frame.show(ui, [&](ui::Ui& inner) { mode_rules_popup_body(inner, mode, map, back); });
   });
   return back;
 }

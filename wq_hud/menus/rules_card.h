@@ -31,6 +31,10 @@ bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardO
 // (body 13, or 15 times the scale); Classic shows its title alone.
 void mode_list_entry(ui::Ui& ui, u8 banner, ui::Color32 title_colour, ui::Color32 text_colour, bool scaled, f32 scale);
 
+// The body of the mode rules popup: the card at exactly the card's width, at
+// scale 1 without options; `close` is set when its "Back" was pressed.
+void mode_rules_popup_body(ui::Ui& ui, u8 mode, std::string_view map, bool& close);
+
 // The card in a floating panel under `anchor` (the hero card's button), or in
 // the middle of the screen without one; true when "Back" was pressed.
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_base/utf8.h"
+#include "wq_hud/story/portrait.h"
 #include "wq_hud/story/text_job.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"
@@ -26,7 +27,7 @@ ui::Color32 at_opacity(ui::Color32 c, f32 opacity) {
   return ui::Color32::from_rgba_premultiplied(f(c.r), f(c.g), f(c.b), f(c.a));
 }
 
-bool is_cast_speaker(std::string_view) { return false; }
+bool is_cast_speaker(std::string_view id) { return is_cast_id(id); }
 
 ui::Color32 speaker_colour(std::string_view id) {
   u32 h = 7;
@@ -69,8 +70,16 @@ std::string initial_of(std::string_view name) {
 }
 }  // namespace
 
-void paint_speaker_badge(ui::Painter& p, ui::Rect rect, const Line& line, ui::Color32 colour, f32 opacity, u32, u8,
-                         f64) {
+void paint_speaker_badge(ui::Painter& p, ui::Rect rect, const Line& line, ui::Color32 colour, f32 opacity,
+                         u32 lesson_count, u8 lesson_flag, f64 clock) {
+  if (is_cast_id(line.speaker)) {
+    ui::Painter faded = p;
+    faded.set_opacity(p.opacity() * opacity);
+    const PortraitPose pose{clock, lesson_count, lesson_flag, line.pose == 255 ? u8{0} : line.pose,
+                            static_cast<u8>(line.call ? 1 : 0)};
+    paint_cast_portrait(faded, rect, line.speaker, colour, pose);
+    return;
+  }
   const ui::Pos2 m = rect.center();
   const f32 radius = std::min(rect.width(), rect.height()) / 2.0f;
   auto scaled = [](u8 b) { return static_cast<u8>(std::clamp(std::round(static_cast<f32>(b) * 0.55f), 0.0f, 255.0f)); };

@@ -23,8 +23,8 @@ inline constexpr ui::Color32 STORY_AMBER = ui::Color32::from_rgb(255, 179, 71);
 // included, times the opacity, plus 0.5, truncated.
 ui::Color32 at_opacity(ui::Color32 c, f32 opacity);
 
-// Whether a speaker has a drawn portrait. The cast's portraits are not drawn
-// yet, so every speaker gets the lettered disc.
+// Whether a speaker has a drawn portrait: the cast do, everyone else gets the
+// lettered disc.
 bool is_cast_speaker(std::string_view id);
 // A speaker's opaque colour: a light tint from a hash of the id.
 ui::Color32 speaker_colour(std::string_view id);
@@ -38,8 +38,9 @@ std::string label_title(std::string_view label);
 // upper-cased (empty for an empty name).
 std::string badge_initial(std::string_view label);
 
-// The badge: the portrait of a cast member, else a disc in the speaker's colour
-// with the name's initial (and an amber ring for a call).
+// The badge: the portrait of a cast member (its pose from the line, the lesson
+// count as medals and the lesson byte as level, ringed for a call), else a disc
+// in the speaker's colour with the name's initial (and an amber ring for a call).
 void paint_speaker_badge(ui::Painter& p, ui::Rect rect, const Line& line, ui::Color32 colour, f32 opacity,
                          u32 lesson_count, u8 lesson_flag, f64 clock);
 // The downward triangle under a typed line, pulsing between half and full opacity.

@@ -299,6 +299,31 @@ TEST_F(ModeCard, RulesCardOfEveryMode) {
   }
 }
 
+// The popup's body keeps the card's width wherever its opener stands, and its
+// "Back" asks the opener to close.
+TEST_F(ModeCard, PopupBodyKeepsItsWidthAndBackCloses) {
+  bool close = false;
+  f32 right = 0;
+  const auto body = [&](ui::Ui& ui) {
+    ui::Ui near_edge = ui.child_ui(ui::Rect{{1300, 40}, {1400, 900}}, ui::Layout::top_down());
+    mode_rules_popup_body(near_edge, 1, "switzerland", close);
+    right = near_edge.min_rect().max.x;
+  };
+  for (int i = 0; i < 2; ++i) h_->frame(body);
+  EXPECT_NEAR(right, 1300 + RULES_CARD_WIDTH, 1.0f) << "not the 100 points the opener left it";
+  EXPECT_FALSE(close);
+  const ui::WidgetReport* back = h_->report(WidgetType::Button, RULES_BACK);
+  ASSERT_TRUE(back);
+  const ui::Pos2 at = back->rect.center();
+  h_->move(at);
+  h_->frame(body);
+  h_->press(at);
+  h_->frame(body);
+  h_->release(at);
+  h_->frame(body);
+  EXPECT_TRUE(close);
+}
+
 TEST_F(ModeCard, HelpListEntries) {
   struct Case {
     u8 banner;

@@ -1,0 +1,284 @@
+// The cast portraits: the face helpers' shapes, the colour scaling, the card,
+// breathing and blinking, the corner masks, the story's portrait with its
+// frame and ring, and pictures of the twelve portraits and the faces' moods
+// for a person to see.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "wq_hud/story/portrait.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/testing/ui_raster.h"
+
+namespace wq::hud::story {
+namespace {
+
+// A canvas 100 points wide at the origin, without breathing: units read as hundredths.
+PortraitCanvas canvas() { return PortraitCanvas{{}, {0, 0}, 100, 0}; }
+
+const ui::PathShape& path(const ui::Shape& s) { return std::get<ui::PathShape>(s); }
+
+TEST(PortraitFace, ClosedEyesAreOneLidEachWhateverTheMood) {
+  for (u8 mood = 0; mood <= 3; ++mood) {
+    PortraitCanvas c = canvas();
+    portrait_eyes(c, 0.5f, 0.4f, 0.1f, 0.02f, mood, true);
+    ASSERT_EQ(c.shapes.size(), 2u) << "mood " << int(mood);
+    for (usize i = 0; i < 2; ++i) {
+      const ui::PathShape& lid = path(c.shapes[i]);
+      ASSERT_EQ(lid.points.size(), 2u);
+      const f32 centre = i == 0 ? 40.0f : 60.0f;  // the left eye first
+      EXPECT_NEAR(lid.points[0].x, centre - 2, 1e-4);
+      EXPECT_NEAR(lid.points[1].x, centre + 2, 1e-4);
+      EXPECT_NEAR(lid.points[0].y, 40, 1e-4);
+    }
+  }
+}
+
+TEST(PortraitFace, OpenEyesByMood) {
+  struct Case {
+    u8 mood;
+    usize shapes;  // both eyes
+  };
+  for (const Case k : {Case{0, 4}, Case{1, 2}, Case{2, 6}, Case{3, 6}}) {
+    PortraitCanvas c = canvas();
+    portrait_eyes(c, 0.5f, 0.4f, 0.1f, 0.02f, k.mood, false);
+    EXPECT_EQ(c.shapes.size(), k.shapes) << "mood " << int(k.mood);
+  }
+  // The smile's arches: nothing white, the ends 0.3 d below the eye line.
+  PortraitCanvas c = canvas();
+  portrait_eyes(c, 0.5f, 0.4f, 0.1f, 0.02f, 1, false);
+  for (const ui::Shape& s : c.shapes) {
+    const ui::PathShape& arc = path(s);
+    ASSERT_EQ(arc.points.size(), 9u);
+    EXPECT_NEAR(arc.points.front().y, 40.6f, 1e-3);
+    EXPECT_NEAR(arc.points.back().y, 40.6f, 1e-3);
+    EXPECT_LT(arc.points[4].y, arc.points.front().y) << "arched upward";
+  }
+  // The sad lid is high at the inner corner: the left eye's right end, the right eye's left end.
+  PortraitCanvas sad = canvas();
+  portrait_eyes(sad, 0.5f, 0.4f, 0.1f, 0.02f, 3, false);
+  const ui::PathShape& left_lid = path(sad.shapes[2]);
+  const ui::PathShape& right_lid = path(sad.shapes[5]);
+  EXPECT_GT(left_lid.points[0].x, left_lid.points[1].x);
+  EXPECT_LT(left_lid.points[0].y, left_lid.points[1].y);
+  EXPECT_LT(right_lid.points[0].x, right_lid.points[1].x);
+}
+
+TEST(PortraitFace, BrowsMouthsAndMarks) {
+  // Sad brows are a straight slope, the inner end 0.04 units above the outer one.
+  PortraitCanvas b = canvas();
+  portrait_brows(b, 0.5f, 0.3f, 0.1f, 0.06f, 3, ui::Color32::from_rgb(1, 2, 3), 0.01f);
+  ASSERT_EQ(b.shapes.size(), 2u);
+  const ui::PathShape& left = path(b.shapes[0]);
+  EXPECT_NEAR(left.points[2].y - left.points[0].y, 4.0f, 1e-3);
+  EXPECT_NEAR(left.points[1].y, (left.points[0].y + left.points[2].y) / 2, 1e-3) << "no arch";
+  EXPECT_NEAR(left.points[0].x, 43.0f, 1e-3) << "the inner end toward the middle";
+  EXPECT_NEAR(path(b.shapes[1]).points[0].x, 57.0f, 1e-3) << "mirrored";
+
+  // The mouth's middle against its corners, in widths C.
+  struct Mouth {
+    u8 mood;
+    f32 middle_below_corners;
+  };
+  for (const Mouth m : {Mouth{0, 0.04f}, Mouth{1, 0.31f}, Mouth{3, -0.24f}}) {
+    PortraitCanvas c = canvas();
+    portrait_mouth(c, 0.5f, 0.6f, 0.1f, m.mood, ui::Color32::from_rgb(9, 9, 9));
+    ASSERT_EQ(c.shapes.size(), 1u);
+    const ui::PathShape& line = path(c.shapes[0]);
+    const ui::Pos2 mid = line.points[line.points.size() / 2];
+    EXPECT_NEAR(mid.y - line.points.front().y, m.middle_below_corners * 10.0f, 1e-3) << "mood " << int(m.mood);
+    EXPECT_NEAR(line.points.front().x, 45.0f, 1e-3);
+    EXPECT_NEAR(line.points.back().x, 55.0f, 1e-3);
+  }
+  PortraitCanvas open = canvas();
+  portrait_mouth(open, 0.5f, 0.6f, 0.1f, 2, ui::Color32::from_rgb(9, 9, 9));
+  ASSERT_EQ(open.shapes.size(), 2u) << "startled: an open mouth and its outline";
+  EXPECT_TRUE(std::holds_alternative<ui::EllipseShape>(open.shapes[0]));
+
+  struct Marks {
+    u8 mood;
+    usize shapes;
+  };
+  for (const Marks m : {Marks{0, 0}, Marks{1, 2}, Marks{2, 2}, Marks{3, 2}}) {
+    PortraitCanvas c = canvas();
+    portrait_marks(c, 0.5f, 0.5f, 0.15f, 0.18f, m.mood);
+    EXPECT_EQ(c.shapes.size(), m.shapes) << "mood " << int(m.mood);
+  }
+  PortraitCanvas tear = canvas();
+  portrait_marks(tear, 0.5f, 0.5f, 0.2f, 0.2f, 3);
+  const ui::PathShape& tip = path(tear.shapes[1]);
+  EXPECT_LT(tip.points[1].y, tip.points[0].y) << "the drop's tip points up";
+}
+
+TEST(PortraitFace, LinesAreNeverThinnerThanPointEight) {
+  PortraitCanvas c = canvas();
+  portrait_eyes(c, 0.5f, 0.4f, 0.1f, 0.016f, 0, true);  // a lid of 0.35 * 1.6 = 0.56 points
+  EXPECT_FLOAT_EQ(path(c.shapes[0]).stroke.width, 0.8f);
+  PortraitCanvas wide{{}, {0, 0}, 1000, 0};
+  portrait_eyes(wide, 0.5f, 0.4f, 0.1f, 0.016f, 0, true);
+  EXPECT_NEAR(path(wide.shapes[0]).stroke.width, 5.6f, 1e-4);
+}
+
+TEST(PortraitFace, ScaleRgb) {
+  struct Case {
+    ui::Color32 in;
+    f32 factor;
+    ui::Color32 out;
+  };
+  const Case cases[] = {
+      {ui::Color32::from_rgb(0xE2, 0xB2, 0x8C), 0.6f, ui::Color32::from_rgb(0x88, 0x6B, 0x54)},
+      {ui::Color32::from_rgb(0xE2, 0xB2, 0x8C), 1.5f, ui::Color32::from_rgb(0xFF, 0xFF, 0xD2)},
+      {ui::Color32::from_rgba_premultiplied(255, 255, 255, 128), 2.0f,
+       ui::Color32::from_rgba_premultiplied(128, 128, 128, 128)},
+      {ui::Color32::from_rgba_premultiplied(200, 10, 30, 0), 1.0f, ui::TRANSPARENT},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scale_rgb(c.in, c.factor), c.out);
+}
+
+TEST(PortraitFrame, CardMasksBreathingAndBlinking) {
+  ui::testing::Harness h({400, 300});
+  h.frame_ctx([](ui::Context& ctx) {
+    ui::Painter p(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("portrait")}, ctx.screen_rect());
+    const ui::Rect r{{10, 10}, {110, 110}};
+    for (const char* id : {"", "nobody", "Marshal", "marshal "})
+      EXPECT_EQ(portrait_shapes(p, r, id, ui::Color32::from_rgb(200, 100, 50), {}).size(), 5u) << '"' << id << '"';
+    EXPECT_GT(portrait_shapes(p, r, "marshal", ui::Color32::from_rgb(200, 100, 50), {}).size(), 5u);
+    EXPECT_EQ(portrait_shapes(p, r, "goat", ui::Color32::from_rgb(200, 100, 50), {}).size(), 5u)
+        << "a figure without a face of its own";
+
+    // A flat rectangle: the card is rounded by half its height, the masks keep 0.16 of the width.
+    const ui::Rect flat{{0, 0}, {100, 20}};
+    const auto shapes = portrait_shapes(p, flat, "", ui::Color32::from_rgb(1, 2, 3), {});
+    const ui::Mesh& card = *std::get<ui::MeshShape>(shapes[0]).mesh;
+    f32 top = 1e9f;
+    for (const ui::Vertex& v : card.vertices) top = std::min(top, v.pos.y);
+    EXPECT_NEAR(top, 0.0f, 1e-3);
+    const ui::Mesh& mask = *std::get<ui::MeshShape>(shapes[1]).mesh;
+    ASSERT_EQ(mask.vertices.size(), 8u);
+    ASSERT_EQ(mask.indices.size(), 18u);
+    EXPECT_EQ(mask.vertices[0].pos, (ui::Pos2{100, 20})) << "the bottom-right corner first";
+    EXPECT_NEAR(mask.vertices[1].pos.x, 100.0f, 1e-3);
+    EXPECT_NEAR(mask.vertices[1].pos.y, 20.0f - 16.0f, 1e-3) << "radius 16 on a card of radius 10";
+    EXPECT_EQ(mask.vertices[4].color, ui::Color32::from_rgb(0x10, 0x14, 0x20));
+  });
+
+  EXPECT_EQ(portrait_card_top(ui::Color32::from_rgb(255, 255, 255)), ui::Color32::from_rgb(0x70, 0x72, 0x79));
+  EXPECT_EQ(portrait_card_bottom(ui::Color32::from_rgb(255, 255, 255)), ui::Color32::from_rgb(0x28, 0x2C, 0x36));
+  EXPECT_EQ(portrait_card_top(ui::Color32::from_rgb(0x10, 0x14, 0x20)), ui::Color32::from_rgb(0x10, 0x14, 0x20));
+  EXPECT_EQ(portrait_card_bottom(ui::Color32::from_rgb(0x10, 0x14, 0x20)), ui::Color32::from_rgb(0x10, 0x14, 0x20));
+
+  EXPECT_FLOAT_EQ(portrait_phase(""), 11.0f / 1000.0f * 4.0f);
+  const f32 pm = portrait_phase("marshal"), pq = portrait_phase("queen");
+  EXPECT_NE(pm, pq);
+  EXPECT_FLOAT_EQ(portrait_breath(pm, 0), 0.008f * std::sin(1.7f * pm));
+  EXPECT_NE(portrait_breath(pm, 1.0f), portrait_breath(pq, 1.0f));
+  // Closed from the moment (p + t) mod 4.1 passes 0 until 0.13.
+  const f32 closes = 4.1f - pm;
+  EXPECT_TRUE(portrait_blinks(pm, closes + 0.05f));
+  EXPECT_FALSE(portrait_blinks(pm, closes + 0.2f));
+  EXPECT_FALSE(portrait_blinks(pm, closes - 0.05f));
+  EXPECT_TRUE(portrait_blinks(pm, closes + 4.1f + 0.05f)) << "every 4.1 s";
+}
+
+TEST(PortraitFrame, TheQueensEyesNeverClose) {
+  ui::testing::Harness h({400, 300});
+  h.frame_ctx([](ui::Context& ctx) {
+    ui::Painter p(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("portrait")}, ctx.screen_rect());
+    const ui::Rect r{{0, 0}, {100, 100}};
+    auto lids = [&](std::string_view id, u8 mood, f64 t) {
+      usize n = 0;
+      for (const ui::Shape& s : portrait_shapes(p, r, id, ui::Color32::from_rgb(90, 90, 90), {t, 0, 0, mood, 0}))
+        if (const auto* line = std::get_if<ui::PathShape>(&s); line && line->points.size() == 2) ++n;
+      return n;
+    };
+    const f64 queen_blink = 4.1 - portrait_phase("queen") + 0.05;
+    EXPECT_EQ(lids("queen", 2, queen_blink), 0u);
+    const f64 herald_blink = 4.1 - portrait_phase("herald") + 0.05;
+    EXPECT_EQ(lids("herald", 0, herald_blink), 2u);
+    EXPECT_EQ(lids("herald", 0, herald_blink + 1.0), 0u);
+  });
+}
+
+TEST(PortraitStory, CastIds) {
+  for (const char* id : {"marshal", "agreer", "herald", "general", "mama", "factotum", "president", "queen",
+                         "camouflagia", "goat", "daily_truth", "subject"})
+    EXPECT_TRUE(is_cast_id(id)) << id;
+  for (const char* id : {"", "Marshal", "marshal ", " goat", "dailytruth", "narrator"}) EXPECT_FALSE(is_cast_id(id)) << id;
+}
+
+TEST(PortraitStory, SquareClipFrameAndRing) {
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("portrait")};
+  ui::testing::Harness h({400, 300});
+  h.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p(ctx, layer, ctx.screen_rect());
+    paint_cast_portrait(p, {{0, 0}, {300, 100}}, "herald", ui::Color32::from_rgb(200, 80, 80), {});
+    const auto& list = ctx.graphics().list(layer);
+    const usize portrait = portrait_shapes(p, {{100, 0}, {200, 100}}, "herald", ui::Color32::from_rgb(200, 80, 80), {})
+                               .size();
+    ASSERT_EQ(list.size(), portrait + 1) << "the portrait and its frame";
+    for (usize i = 0; i < portrait; ++i) EXPECT_EQ(list[i].clip_rect, (ui::Rect{{100, 0}, {200, 100}}));
+    const auto& frame = std::get<ui::RectShape>(list.back().shape);
+    EXPECT_EQ(frame.rect, (ui::Rect{{100, 0}, {200, 100}}));
+    EXPECT_EQ(frame.corner_radius, ui::CornerRadius::same(16));
+    EXPECT_FLOAT_EQ(frame.stroke.width, 2.2f);
+    EXPECT_EQ(frame.stroke_kind, ui::StrokeKind::Inside);
+    EXPECT_EQ(list.back().clip_rect, ctx.screen_rect()) << "the painter's own clip is unchanged";
+
+    const usize before = list.size();
+    paint_cast_portrait(p, {{0, 0}, {100, 100}}, "herald", ui::Color32::from_rgb(200, 80, 80), {0, 0, 0, 0, 1});
+    ASSERT_EQ(ctx.graphics().list(layer).size() - before, portrait + 2) << "and the ring";
+    const auto& ring = std::get<ui::RectShape>(ctx.graphics().list(layer).back().shape);
+    EXPECT_EQ(ring.rect, (ui::Rect{{-5, -5}, {105, 105}}));
+    EXPECT_EQ(ring.corner_radius, ui::CornerRadius::same(21));
+    EXPECT_EQ(ring.stroke.color.a, 200);
+  });
+  EXPECT_EQ(portrait_ring_alpha(0), 200);
+  EXPECT_EQ(portrait_ring_alpha(std::numbers::pi / 10.0), 250);
+}
+
+// ---- pictures
+
+TEST(PortraitPictures, TheTwelvePortraitsAndTheFourMoods) {
+  const char* ids[] = {"marshal", "agreer", "herald",      "general", "mama",        "factotum",
+                       "president", "queen", "camouflagia", "goat",    "daily_truth", "subject"};
+  const ui::Vec2 size{1280, 560};
+  ui::testing::Harness h(size);
+  h.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("gallery")}, ctx.screen_rect());
+    for (int i = 0; i < 12; ++i) {
+      const ui::Rect r = ui::Rect::from_min_size({10.0f + 105.0f * static_cast<f32>(i % 12), 10}, {100, 100});
+      paint_cast_portrait(p, r, ids[i], ui::Color32::from_rgb(230, 180, 90), {0.6, 4, 3, 0, i == 0 ? u8{1} : u8{0}});
+    }
+    // The faces in the four moods, eyes open and closed, on a large plain canvas.
+    for (u8 mood = 0; mood <= 3; ++mood) {
+      for (const bool closed : {false, true}) {
+        PortraitCanvas c{{}, {20.0f + 310.0f * mood, closed ? 340.0f : 130.0f}, 200, 0};
+        c.shapes.push_back(ui::ellipse_filled(c.at(0.5f, 0.45f), {0.3f * 200, 0.36f * 200},
+                                              ui::Color32::from_rgb(0xE2, 0xB2, 0x8C)));
+        portrait_eyes(c, 0.5f, 0.4f, 0.11f, 0.045f, mood, closed);
+        portrait_brows(c, 0.5f, 0.3f, 0.11f, 0.12f, mood, ui::Color32::from_rgb(0x46, 0x32, 0x28), 0.02f);
+        portrait_mouth(c, 0.5f, 0.6f, 0.16f, mood, ui::Color32::from_rgb(0x26, 0x1C, 0x24));
+        portrait_marks(c, 0.5f, 0.45f, 0.3f, 0.36f, mood);
+        p.extend(std::move(c.shapes));
+      }
+    }
+  });
+  const ui::testing::Image img =
+      ui::testing::rasterize(h.last().meshes(), &h.ctx().fonts().image(), static_cast<int>(size.x),
+                             static_cast<int>(size.y), ui::Color32::from_rgb(70, 110, 80), &h.ctx().textures());
+  ASSERT_TRUE(ui::testing::write_png(img, std::string(WQ_BUILD_DIR) + "/story_portraits.png"));
+  EXPECT_EQ(img.at(118, 13), ui::Color32::from_rgb(0x10, 0x14, 0x20)) << "the corner mask outside the rounded frame";
+  const ui::Color32 middle = img.at(60, 100);
+  EXPECT_NE(middle, ui::Color32::from_rgb(70, 110, 80)) << "the card covers the screen";
+  EXPECT_EQ(img.at(0, 300), ui::Color32::from_rgb(70, 110, 80));
+}
+
+}  // namespace
+}  // namespace wq::hud::story
