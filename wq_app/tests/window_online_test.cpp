@@ -193,11 +193,22 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
       << log_.text();
   const u32 tile = open_land();
   const ui::Pos2 at = point_at(tile);
-  steps(2);
+  // The window learns from its last interface pass whether the pointer is
+  // over a panel; a press before a pass has seen the pointer here would go to
+  // the panel the pointer left.
+  ASSERT_TRUE(pump([&] { return !w().input.gui_has_pointer; })) << "a panel holds the pointer over the map";
+  // Orders go out only while the client is current (fewer than 11 turns
+  // waiting); a loaded machine falls behind the relay's quick turns above.
+  ASSERT_TRUE(pump([&] { return net::can_send_orders(w().online->session.client); }));
   push_pointer(SDL_MOUSEBUTTONDOWN, at);
   push_pointer(SDL_MOUSEBUTTONUP, at);
-  steps(2);
-  ASSERT_TRUE(pump([&] { return host_match_->tile_owner[tile] == 2 && w().session->match.tile_owner[tile] == 2; }, 1))
+  // The click is the realm's start at both ends; its land is claimed when the
+  // spawn phase ends, which a loaded machine reaches later.
+  ASSERT_TRUE(pump([&] { return host_match_->players[2].start == tile && w().session->match.players[2].start == tile; },
+                   1))
+      << log_.text();
+  ASSERT_TRUE(pump([&] { return host_match_->tile_owner[tile] == 2 && w().session->match.tile_owner[tile] == 2; }, 4,
+                   Ms(60000)))
       << log_.text();
   ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick && host_match_->tick > 0; }));
   expect_same_hash_logs();
