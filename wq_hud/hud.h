@@ -408,7 +408,8 @@ struct Hud {
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;
   HoverSoundMemory hover_sounds;
-  std::string help_topic;  // where the help opens
+  std::string help_target;  // the entry the help opens at, taken by the help on its next frame; empty for none
+  u8 help_topic = 255;      // the help page shown: 0 to 6 a culture, 7 to 25 the named pages, 255 the index
   // The path chooser, open on a building kind; whether the realm had fixed a path for it.
   struct PathChooser {
     u8 kind = 0;

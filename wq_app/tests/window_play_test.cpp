@@ -22,7 +22,7 @@
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
-#include "wq_hud/screens/key_sheet.h"
+#include "wq_hud/help/window.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/border.h"
@@ -297,15 +297,15 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
   EXPECT_EQ(w().hud.open_panel, hud::SETTINGS_SHEET);
   click_widget(hud::SHEET_CLOSE);
   EXPECT_EQ(w().hud.open_panel, 0);
-  // How to play: the key sheet, and the match runs again.
+  // How to play: the help, and the match runs again.
   press(SDL_SCANCODE_ESCAPE);
   steps(1);
   click_widget("How to play");
   EXPECT_FALSE(w().hud.pause_open);
   EXPECT_FALSE(w().paused);
   EXPECT_EQ(w().hud.open_panel, 4);
-  EXPECT_TRUE(widget(hud::KEY_SHEET_CLOSE));
-  click_widget(hud::KEY_SHEET_CLOSE);
+  EXPECT_TRUE(widget(hud::HELP_CLOSE));
+  click_widget(hud::HELP_CLOSE);
   EXPECT_EQ(w().hud.open_panel, 0);
 
   // Surrender asks twice; the second click surrenders and resumes.
@@ -327,10 +327,10 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
   EXPECT_FALSE(w().session);
 }
 
-TEST_F(WindowPlay, TheKeySheetShowsEveryKeyAndEscPutsItAwayBeforeTheFrontPageEnds) {
+TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
   press(SDL_SCANCODE_F1);
   ASSERT_EQ(w().hud.open_panel, 4);
-  EXPECT_TRUE(widget(hud::KEY_SHEET_CLOSE));
+  EXPECT_TRUE(widget(hud::HELP_CLOSE));
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(w().hud.open_panel, 0);
   EXPECT_FALSE(w().hud.pause_open) << "the sheet goes before the menu opens";
@@ -1191,9 +1191,9 @@ TEST_F(WindowPlayShot, ThePauseMenuDimsTheWorldAndTheKeySheetListsTheKeys) {
 
   press(SDL_SCANCODE_ESCAPE);
   press(SDL_SCANCODE_F1);
-  const Shot sheet = shot(dir / "window_play_key_sheet.png");
+  const Shot sheet = shot(dir / "window_play_help_sheet.png");
   ASSERT_FALSE(sheet.rgba.empty());
-  const std::optional<ui::Rect> close = widget(hud::KEY_SHEET_CLOSE);
+  const std::optional<ui::Rect> close = widget(hud::HELP_CLOSE);
   ASSERT_TRUE(close);
   // The sheet's fill left of its Close button.
   const std::array<u8, 3> fill = sheet.at(static_cast<int>((close->min.x - 60) * ppp), static_cast<int>(close->center().y * ppp));

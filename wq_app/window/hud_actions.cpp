@@ -245,7 +245,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           go_online(w);
         } else if constexpr (std::is_same_v<A, ha::OpenGlossary>) {
           w.hud.open_panel = 4;
-          w.hud.help_topic = a.entry;
+          w.hud.help_target = a.entry;
         } else if constexpr (std::is_same_v<A, ha::SaveCulturePick>) {
           save_culture_pick(w);
         } else if constexpr (std::is_same_v<A, ha::ChoosePath>) {

@@ -322,7 +322,7 @@ void building_card(ui::Ui& ui, const BuildingCardInputs& in) {
   if (clicks.close) in.actions.push_back(hud_action::Select{std::nullopt});
   if (clicks.help) {
     hud.open_panel = 4;
-    hud.help_topic = model.help_topic.value_or("");
+    hud.help_target = model.help_topic.value_or("");
   }
 
   if (in_play) path_chooser_section(ui, hud, in.input, in.slot, in.own, in.actions);

@@ -150,7 +150,7 @@ void leader_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions&
   if (clicks.help) {
     hud.open_panel = 4;
     const sim::CultureCard* culture = sim::culture_by_id(sim::realm_culture(m, u.owner));
-    hud.help_topic = culture != nullptr ? std::string(culture->name) : std::string();
+    hud.help_target = culture != nullptr ? std::string(culture->name) : std::string();
   }
 
   const std::vector<ui::StatRow> rows = leader_stat_rows(f);

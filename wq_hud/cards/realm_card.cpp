@@ -275,7 +275,7 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
   // The chip comes with the culture's power: none while it has no state. Its page
   // link will open the help sheet; until that comes the HUD keeps the topic.
   if (culture_power_state(m, realm))
-    if (std::optional<std::string> page = realm_culture_chip(ui, m, realm)) hud.help_topic = std::move(*page);
+    if (std::optional<std::string> page = realm_culture_chip(ui, m, realm)) hud.help_target = std::move(*page);
   ui.horizontal([&](ui::Ui& row) {
     const f64 land = sim::realm_land_percent(m, realm).percent;
     ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(18), ui::AMBER, fmt::format("{:.1f}%", land), ui::AMBER);

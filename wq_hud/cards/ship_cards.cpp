@@ -60,7 +60,7 @@ void ship_header(ui::Ui& ui, Hud& hud, std::string_view title, std::string_view 
   if (clicks.close) actions.push_back(hud_action::Select{std::nullopt});
   if (clicks.help) {
     hud.open_panel = 4;
-    hud.help_topic = std::string(topic);
+    hud.help_target = std::string(topic);
   }
 }
 

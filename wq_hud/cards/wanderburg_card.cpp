@@ -235,7 +235,7 @@ void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wand
       ui.ctx().data().insert_temp(id, !on);
     } else {
       hud.open_panel = 4;
-      hud.help_topic = "The Wanderburg";
+      hud.help_target = "The Wanderburg";
     }
   }
 }

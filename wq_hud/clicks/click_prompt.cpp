@@ -176,7 +176,7 @@ void draw_refusal_chip(ui::Context& ctx, Hud& hud, const RefusalShown& shown, f3
   p.text(column.center(), ui::Align2::center_center(), "?", ui::body_font(REFUSAL_FONT), chip_ink(LINE_BRIGHT, 255 * f));
   if (r.clicked()) {
     hud.open_panel = 4;
-    hud.help_topic = *shown.explanation;
+    hud.help_target = *shown.explanation;
   }
 }
 

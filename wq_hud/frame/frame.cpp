@@ -31,7 +31,7 @@
 #include "wq_hud/research/state.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/screens/end_screen.h"
-#include "wq_hud/screens/key_sheet.h"
+#include "wq_hud/help/window.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/net_banner.h"
@@ -498,7 +498,7 @@ void research_sheet(Frame& f) {
 
 void sheets(Frame& f) {
   mark(f, "29");
-  key_sheet_panel(f.ctx, f.hud);
+  help_sheet(f.ctx, f.hud);
   if (f.hud.open_panel == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_panel = 0;
   research_sheet(f);
   if (f.hud.open_panel == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_panel = 0;

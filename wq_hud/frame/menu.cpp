@@ -8,7 +8,7 @@
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_hud/menus/page_frame.h"
-#include "wq_hud/screens/key_sheet.h"
+#include "wq_hud/help/window.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -59,7 +59,7 @@ void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   main_menu_frame(ctx, hud, now, actions);
   // A page left in this frame is drawn anew without waiting for input.
   if (hud.menu_page != page) ctx.request_repaint();
-  key_sheet_panel(ctx, hud);
+  help_sheet(ctx, hud);
   ui::focus_tab_step(ctx);
   if (hud.farewell) draw_farewell(ctx, hud, std::max(0.0f, now - *hud.farewell), ctx.screen_rect().center());
 }

@@ -668,7 +668,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   }
   if (std::optional<std::string> page = realm_culture_chip(ui, match, id)) {
     // The help sheet will open at the page; until it comes the HUD keeps the topic.
-    hud.help_topic = std::move(*page);
+    hud.help_target = std::move(*page);
   }
   draw_clock_line(ui, match_clock_line(match, input.anim_time));
   if (!sim::check_martial_law(match, id)) {

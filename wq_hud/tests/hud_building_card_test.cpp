@@ -3,6 +3,8 @@
 // the level-up row, the demolish prompt and the header's controls clicked.
 #include <gtest/gtest.h>
 
+#include "wq_hud/help/topics.h"
+
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
@@ -354,7 +356,9 @@ TEST_F(BuildingCardDrawn, TheHeaderClosesAndOpensTheHelp) {
   EXPECT_TRUE(widget(WidgetType::Label, "CYCLE"));
   click(WidgetType::Button, "?");
   EXPECT_EQ(hud_.open_panel, 4);
-  EXPECT_EQ(hud_.help_topic, "Reactor");
+  // The help takes the card's entry and opens on the page that holds it.
+  EXPECT_TRUE(hud_.help_target.empty());
+  EXPECT_EQ(hud_.help_topic, help_topic::BUILDINGS);
   hud_.open_panel = 0;  // the help sheet would cover the card
   frames();
   click(WidgetType::Button, "\u00d7");

@@ -4,6 +4,8 @@
 // circles of the spawn phase. Staged on a small match of three realms in a row.
 #include <gtest/gtest.h>
 
+#include "wq_hud/help/topics.h"
+
 #include <cmath>
 #include <limits>
 
@@ -825,7 +827,9 @@ TEST_F(PromptHarness, ARefusedClicksChipOpensTheHelpAtItsQuestionMark) {
   h_.release(at);
   frame();
   EXPECT_EQ(hud_.open_panel, 4);
-  EXPECT_EQ(hud_.help_topic, std::string(*click_refusal_text("no troops")));
+  // The help took the refusal as its entry and opened Why not at it.
+  EXPECT_TRUE(hud_.help_target.empty());
+  EXPECT_EQ(hud_.help_topic, help_topic::WHY_NOT);
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST_F(LeaderDrawn, HelpOpensTheOwnersCulturePageAndCloseClears) {
   frames();
   click("?");
   EXPECT_EQ(hud_.open_panel, 4);
-  EXPECT_EQ(hud_.help_topic, std::string(sim::culture_by_id(sim::Culture::NorthKorea)->name));
+  EXPECT_EQ(hud_.help_target, std::string(sim::culture_by_id(sim::Culture::NorthKorea)->name));
   click("\u00d7");
   ASSERT_EQ(actions_.size(), 1u);
   const auto* select = std::get_if<ha::Select>(&actions_[0]);

@@ -156,6 +156,7 @@ class Context {
   };
   void scroll_to_rect(Rect rect, std::optional<Align> align) { scroll_request_ = ScrollRequest{rect, align}; }
   const std::optional<ScrollRequest>& scroll_request() const { return scroll_request_; }
+  void set_scroll_request(std::optional<ScrollRequest> request) { scroll_request_ = std::move(request); }
 
   // ---- layers
   Painter layer_painter(LayerId layer);

@@ -13,6 +13,19 @@ f32 clamp_scroll(f32 offset, f32 content_height, f32 view_height) {
   return std::min(offset, most);
 }
 
+f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<Align> align) {
+  if (!align) {
+    if (top < offset) return top;
+    if (top + height > offset + view) return top + height - view;
+    return offset;
+  }
+  switch (*align) {
+    case Align::Min: return top;
+    case Align::Center: return top + height / 2 - view / 2;
+    default: return top + height - view;
+  }
+}
+
 ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::function<void(Ui&)>& body) {
   Context& ctx = parent.ctx();
   ScrollState state = ctx.data().get_temp<ScrollState>(id).value_or(ScrollState{});
@@ -23,7 +36,17 @@ ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::functi
   const Rect content{{rect.min.x, rect.min.y - state.offset}, {rect.max.x, rect.min.y - state.offset + 1.0e6f}};
   Ui inner = parent.child_ui_with_id(content, Layout::top_down(Align::Min), id);
   inner.set_clip_rect(rect.intersect(parent.clip_rect()));
+  // A request made inside the body (a focused widget, a marked row) moves this
+  // area; one made before it is left for the areas around it.
+  std::optional<Context::ScrollRequest> outer = ctx.scroll_request();
+  ctx.set_scroll_request(std::nullopt);
   body(inner);
+  if (const std::optional<Context::ScrollRequest> asked = ctx.scroll_request()) {
+    state.offset = scroll_offset_for(state.offset, asked->rect.min.y - content.min.y, asked->rect.height(),
+                                     rect.height(), asked->align);
+    outer.reset();
+  }
+  ctx.set_scroll_request(outer);
   state.content_height = inner.min_rect().height();
   state.offset = clamp_scroll(state.offset, state.content_height, rect.height());
   ctx.data().insert_temp(id, state);

@@ -4,6 +4,7 @@
 // scrolls it, never past the content's ends. The offset is kept by id.
 
 #include <functional>
+#include <optional>
 
 #include "wq_ui/gui/ui.h"
 
@@ -20,7 +21,13 @@ inline constexpr f32 SCROLL_LINE = 40;
 // The offset kept within [0, content - view] (0 when the content fits or a value is not a number).
 f32 clamp_scroll(f32 offset, f32 content_height, f32 view_height);
 
-// Draws `body` inside `rect` (the parent's cursor moves past the rectangle);
+// The offset that brings a stretch of the content (its top and height, from
+// the content's top) into a view of that height: at the view's top, centre or
+// bottom, or with as little movement as needed without an alignment.
+f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<Align> align);
+
+// A scroll request made by the body (`Ui::scroll_to_rect`) moves the area on
+// the next frame. Draws `body` inside `rect` (the parent's cursor moves past the rectangle);
 // returns the state after this frame.
 ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::function<void(Ui&)>& body);
 

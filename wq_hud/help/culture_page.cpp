@@ -1,0 +1,143 @@
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/cultures/face.h"
+#include "wq_hud/help/page.h"
+#include "wq_hud/help/rows.h"
+#include "wq_hud/screens/culture_rules_panel.h"
+#include "wq_sim/cultures.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/paint.h"
+
+namespace wq::hud {
+
+namespace {
+
+std::string trimmed_text(std::string s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  while (!s.empty() && blank(s.front())) s.erase(s.begin());
+  while (!s.empty() && blank(s.back())) s.pop_back();
+  return s;
+}
+
+std::string item_description(sim::ItemKind kind) {
+  switch (kind) {
+    case sim::ItemKind::TrojanHorse:
+      return fmt::format(" Aim at an enemy coast within {} tiles by sea of one of your ports. Everyone sees the "
+                         "countdown. Under an enemy post, only {}% of home troops land. A Camp is raised only if you "
+                         "hold its empty site and posts are enabled. No landing boat is made. Changed friendly or lost "
+                         "ground fizzles; the charge stays spent.",
+                         200, "7.5");
+    case sim::ItemKind::FreedomDelivery:
+      return fmt::format(" Only the target and realms at war with you or under an embargo are hit. A SAM of theirs at "
+                         "level {} or more whose ring covers the target shoots the bombers down, and the charge is "
+                         "gone. A fortress takes one hit; the Gotthard falls to a second. Your fighters are not spent.",
+                         2);
+    case sim::ItemKind::Doomsday:
+      return " Each bomb is paid at the atom's price and needs its warheads; short of either when the countdown ends, "
+             "it fizzles and the charge is gone.";
+    default: return {};
+  }
+}
+
+std::string unique_text(u8 culture) {
+  switch (culture) {
+    case 2:
+      return fmt::format(" A Polish attack with at least half its front on a realm's plains wears \"CAVALRY +{}%\" "
+                         "over its troops on the map.",
+                         fmt::format("{:.0f}", (1.15 - 1) * 100));
+    case 3:
+      return fmt::format(" It is free, and its shells fall on the largest attack in reach. Its tile cannot be taken by "
+                         "land. The atom bombs must burst within {} tiles of it, the hydrogen bomb within {}. The "
+                         "siege: enemy attacks in its ring with twice the troops you hold there; below that it falls "
+                         "back at half the pace. It is never rebuilt.",
+                         12, 80);
+    case 5:
+      return fmt::format(" The airfield stands when the match starts, a level-1 airport with {} fighters ready. It is "
+                         "an ordinary airport: an enemy who takes it keeps it, and your next airport costs what a "
+                         "first one does.",
+                         15);
+    case 6:
+      return fmt::format(
+          " He stands on your start with his Bunker and walks your own land where you click. In the Bunker he is safe "
+          "while it stands, and his eye is on all your land; it takes {} hits (an atom bomb within {} tiles counts one, "
+          "a hydrogen bomb within {} two, a MIRV warhead within {} two, a Freedom Delivery one), falls when you hold no "
+          "land within {} tiles of it, moves once to a City and is never rebuilt. He cannot die in the first {} "
+          "minutes. After them, when an enemy takes his tile he steps to your nearest land within {} tiles; with none "
+          "there, he is lost. He dies if the inner ring of an atom bomb or a MIRV warhead, or any hydrogen bomb, reaches "
+          "him out of the bunker, or if bombs or bombers bring the bunker down with him inside; overrun, it lets him "
+          "out by a tunnel to a City far from it. Everyone is told when enemy troops come within 30, 20 and 10 tiles of "
+          "him. Mourning him lasts {} s: no new attacks, defence x{}, no growth. His Sister then takes over at your "
+          "largest City and cannot die for {} s; after that she slips away the same way. If she dies, your realm "
+          "collapses as a surrender does.",
+          2, 12, 80, 12, 5, 5, 12, 30, "0.75", 60);
+    default: return {};
+  }
+}
+
+std::string_view nations_text(u8 culture) {
+  if (culture == 4) return " Greek nations settle tribe shores across the water.";
+  if (culture == 5) return " American nations with no airport left buy one before more cities.";
+  return {};
+}
+
+}  // namespace
+
+std::string culture_item_help_text(u8 culture) {
+  const sim::CultureCard* card = sim::culture_by_id(culture);
+  if (card == nullptr) return {};
+  return trimmed_text(fmt::format("{} Starts with {} of {}; one more every {} minutes, on a clock that runs from the land "
+                             "claim even while you are full.",
+                             item_description(card->item_kind), card->start_charges, card->max_charges,
+                             card->charge_ticks / 600));
+}
+
+std::string culture_unique_help_text(u8 culture) { return trimmed_text(unique_text(culture)); }
+std::string culture_nations_help_text(u8 culture) { return trimmed_text(std::string(nations_text(culture))); }
+
+void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> target) {
+  const sim::CultureCard* card = sim::culture_by_id(culture);
+  if (card == nullptr) return;
+  const HelpMetrics m = help_metrics(ui);
+  const f32 s = m.touch ? m.s : 1.0f;
+  const ui::Color32 own = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
+  const ui::Color32 tint = ui::lerp_colour(own, ui::Color32::from_rgb(255, 255, 255), 0.32f);
+  // The header: the name in the culture's tint over its tagline.
+  const ui::Response header = ui.vertical([&](ui::Ui& head) {
+                                  ui::Label(ui::LayoutJob::simple_singleline(std::string(card->name),
+                                                                             ui::display_font(20 * s), tint))
+                                      .ui(head);
+                                  ui::Label(ui::LayoutJob::simple(std::string(card->tagline), ui::body_font(13 * s),
+                                                                  HELP_BODY, std::max(head.available_width(), 24.0f)))
+                                      .ui(head);
+                                }).response;
+  if (target && *target == card->name) outline_help_target(ui, header.rect());
+  ui.add_space(8 * s);
+  const std::string_view item = item_kind_name(card->item_kind);
+  for (const CultureInfoRow& row : culture_item_text(culture)) {
+    const ui::Response r = help_row(ui, row.label, row.text);
+    if (target && *target == item && row.label == "ITEM") outline_help_target(ui, r.rect());
+  }
+  ui.add_space(8 * s);
+  help_row(ui, item, culture_item_help_text(culture));
+  if (const std::string unique = culture_unique_help_text(culture); !unique.empty())
+    help_row(ui, card->unique_name.empty() ? std::string_view("Unique") : card->unique_name, unique);
+  if (const std::optional<std::string> known = culture_uniques_text(culture)) {
+    ui.add_space(4 * s);
+    ui::Label(ui::LayoutJob::simple(fmt::format("Known from the start: {}", *known), ui::body_font(13 * s), HELP_BODY,
+                                    std::max(ui.available_width(), 24.0f)))
+        .ui(ui);
+  }
+  if (const std::string nations = culture_nations_help_text(culture); !nations.empty()) {
+    ui.add_space(8 * s);
+    help_row(ui, "Nations", nations);
+  }
+  ui.add_space(8 * s);
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,181 @@
+#include "wq_hud/help/page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/help/refusals.h"
+#include "wq_hud/help/rows.h"
+#include "wq_hud/help/sections.h"
+#include "wq_hud/help/topics.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/endgame.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr f32 TEAM_SHARE = 75;
+
+f32 snap32(f32 v) { return std::round(v * 32) / 32; }
+
+struct PageMetrics {
+  HelpMetrics m;
+  f32 u = 8;
+  f32 scaled(f32 v) const { return m.touch ? snap32(v * m.s) : v; }
+};
+
+PageMetrics page_metrics(const ui::Ui& ui) {
+  PageMetrics p{help_metrics(ui), 8};
+  p.u = p.scaled(8);
+  return p;
+}
+
+void paragraph(ui::Ui& ui, std::string_view text, const PageMetrics& p) {
+  const std::string worded(ui::touch_wording(ui::touch_layout_flag(), text).text());
+  const f32 size = p.m.touch ? 13 * p.m.s : 12;
+  ui::Label(ui::LayoutJob::simple(worded, ui::body_font(size), HELP_BODY, std::max(ui.available_width(), 24.0f)))
+      .ui(ui);
+}
+
+void generic_sections(ui::Ui& ui, u8 topic, std::optional<std::string_view> target, const PageMetrics& p) {
+  const bool touch = ui::touch_layout_flag();
+  bool outlined = false;
+  bool first = true;
+  for (const HelpSection& section : help_page_sections(topic, touch)) {
+    if (section.heading) {
+      if (!first) ui.add_space(p.u);
+      ui::dim_caption(ui, *section.heading, p.m.touch, p.m.s);
+    }
+    first = false;
+    for (const HelpRow& row : section.rows) {
+      const ui::Response r = section.kind != 0 || touch ? help_row_stacked(ui, row.label, row.text)
+                                                        : help_row_columns(ui, row.label, row.text, p.m);
+      if (target && !outlined && *target == row.label) {
+        outline_help_target(ui, r.rect());
+        outlined = true;
+      }
+    }
+  }
+}
+
+void modes_page(ui::Ui& ui, std::optional<std::string_view> target, std::span<const ModeNote> notes,
+                const PageMetrics& p) {
+  help_row(ui, "SIDES", sides_rule_text());
+  help_row(ui, "EXTRA WIN", extra_win_rule_text());
+  auto note_of = [&](u8 mode) -> std::string_view {
+    for (const ModeNote& n : notes)
+      if (n.first == mode) return n.second;
+    return {};
+  };
+  for (u8 mode = 0; mode < 7; ++mode) {
+    if (!help_mode_available(mode)) continue;
+    ui.add_space(p.u);
+    mode_help_card(ui, mode, note_of(mode), target, false);
+  }
+  ui.add_space(p.scaled(12));
+  ui::Label(ui::LayoutJob::simple_singleline("Coming soon", ui::body_font(p.m.touch ? 13 * p.m.s : 12), HELP_DIM))
+      .ui(ui);
+  for (u8 mode = 0; mode < 7; ++mode) {
+    if (help_mode_available(mode)) continue;
+    ui.add_space(p.scaled(4));
+    mode_help_card(ui, mode, {}, target, true);
+  }
+}
+
+// One culture's card on the Cultures page: its sigil colour, name and item.
+bool culture_grid_card(ui::Ui& ui, u8 culture, f32 width, f32 height, const PageMetrics& p) {
+  const sim::CultureCard* card = sim::culture_by_id(culture);
+  if (card == nullptr) return false;
+  const auto [rect, response] =
+      ui.allocate_exact_size({width, height}, ui::Sense::click());
+  const bool lit = response.hovered() || response.is_pointer_button_down_on();
+  ui::Painter& painter = ui.painter();
+  const f32 s = p.m.touch ? p.m.s : 1.0f;
+  painter.rect(rect, ui::CornerRadius::same(ui::CornerRadius::clamp_round(8 * s)),
+               lit ? ui::Color32::from_rgb(46, 56, 80) : ui::Color32::from_rgb(30, 37, 54),
+               {1, lit ? HELP_BODY : ui::Color32::from_rgb(58, 68, 92)});
+  const ui::Color32 own = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
+  painter.circle_filled({rect.min.x + 22 * s, rect.center().y}, 8 * s, own);
+  const f32 x = rect.min.x + 40 * s;
+  const auto title = painter.layout_no_wrap(std::string(card->name), ui::display_font(16 * s), HELP_LABEL);
+  const auto item = painter.layout_no_wrap(std::string(item_kind_name(card->item_kind)), ui::body_font(p.m.touch ? 13 * s : 12),
+                                           HELP_BODY);
+  const f32 top = rect.center().y - (title->size().y + item->size().y + 2 * s) / 2;
+  painter.galley({x, top}, title, HELP_LABEL);
+  painter.galley({x, top + title->size().y + 2 * s}, item, HELP_BODY);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(card->name)));
+  return response.clicked();
+}
+
+std::optional<u8> cultures_page(ui::Ui& ui, const PageMetrics& p) {
+  paragraph(ui, "Six cultures. Open one to read all it does.", p);
+  paragraph(ui,
+            "Switched on in the lobby. Take a card before the match; everyone sees which. Your item's charges are the "
+            "cards in the bottom-right corner: drag one onto the map, or click it or press I and then click the map. "
+            "Esc or a right click puts it back.",
+            p);
+  ui.add_space(p.u);
+  const f32 s = p.m.touch ? p.m.s : 1.0f;
+  const u32 columns = ui.available_width() >= 560 * s ? 2 : 1;
+  const f32 gap = 8 * s;
+  const f32 cell = (ui.available_width() - gap * static_cast<f32>(columns - 1)) / static_cast<f32>(columns);
+  const f32 a = p.m.touch ? s : 1.0f;
+  const f32 h1 = ui.ctx().fonts().row_height(ui::display_font(16 * s));
+  const f32 h2 = ui.ctx().fonts().row_height(ui::body_font(p.m.touch ? 13 * s : 12));
+  const f32 row_height = std::max(p.m.touch ? 64 * s : 56.0f, 16 * a + h1 + h2 + 2 * a);
+  set_item_spacing(ui, gap, gap);
+  std::optional<u8> picked;
+  for (u8 first = 1; first <= 6; first = static_cast<u8>(first + columns)) {
+    ui.horizontal([&](ui::Ui& row) {
+      for (u8 c = first; c < first + columns && c <= 6; ++c)
+        if (culture_grid_card(row, c, cell, row_height, p)) picked = c;
+    });
+  }
+  return picked;
+}
+
+}  // namespace
+
+std::string sides_rule_text() {
+  const std::string teams =
+      fmt::format("Teammates never fight and may gift freely; a team wins at {:.0f}% of the land.", TEAM_SHARE);
+  return fmt::format("Free for all: everyone for themselves. Teams: {} You vs everyone (online Humans vs AI): {}.",
+                     teams, "all AI nations team up against you; tribes stay on no side");
+}
+
+std::string extra_win_rule_text() {
+  return fmt::format("Classic only. Hegemony: hold the top spot for {} minutes and you win. Monument: {}.",
+                     sim::HEGEMONY_TICKS / 600, "Coming soon");
+}
+
+std::optional<u8> help_page_body(ui::Ui& ui, u8 topic, std::optional<std::string_view> target,
+                                 std::span<const ModeNote> mode_notes) {
+  const PageMetrics p = page_metrics(ui);
+  std::optional<u8> next;
+  if (topic == help_topic::MODES) {
+    modes_page(ui, target, mode_notes, p);
+  } else if (topic == help_topic::CULTURES) {
+    next = cultures_page(ui, p);
+  } else if (is_culture_topic(topic)) {
+    culture_help_page(ui, topic, target);
+  } else {
+    if (topic == help_topic::WHY_NOT) {
+      paragraph(ui, REFUSALS_INTRO, p);
+      ui.add_space(p.u);
+    }
+    generic_sections(ui, topic, target, p);
+  }
+  ui.add_space(p.u);
+  return next;
+}
+
+}  // namespace wq::hud

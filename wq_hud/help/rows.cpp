@@ -1,0 +1,133 @@
+#include "wq_hud/help/rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "wq_hud/help/topics.h"
+#include "wq_hud/menus/rules_card.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr f32 LABEL_COLUMN = 132;
+
+std::string worded(std::string_view text) { return std::string(ui::touch_wording(true, text).text()); }
+
+ui::Response help_wrapped(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour) {
+  const f32 wrap = std::max(ui.available_width(), 24.0f);
+  return ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(size), colour, wrap)).ui(ui);
+}
+
+}  // namespace
+
+HelpMetrics help_metrics(const ui::Ui& ui) {
+  const std::optional<ui::UiMetrics> m = ui::ui_metrics(ui.ctx());
+  if (!m || !m->is_touch) return {};
+  return {true, m->interact_height / 44.0f};
+}
+
+ui::Align help_scroll_align(f32 rect_height, f32 visible_height) {
+  return rect_height < visible_height ? ui::Align::Center : ui::Align::Min;
+}
+
+void set_item_spacing(ui::Ui& ui, f32 x, f32 y) {
+  ui::Style style = ui.style();
+  style.spacing.item_spacing = {x, y};
+  ui.set_style(std::make_shared<const ui::Style>(std::move(style)));
+}
+
+ui::Response help_row_columns(ui::Ui& ui, std::string_view label, std::string_view text, const HelpMetrics& m) {
+  const f32 s = m.touch ? m.s : 1.0f;
+  return ui
+      .horizontal([&](ui::Ui& row) {
+        const ui::Response l = ui::Label(ui::LayoutJob::simple(std::string(label), ui::body_font(13 * s), HELP_LABEL,
+                                                               LABEL_COLUMN * s))
+                                   .ui(row);
+        if (const f32 pad = LABEL_COLUMN * s - l.rect().width(); pad > 0) row.add_space(pad);
+        help_wrapped(row, std::string(text), 13 * s, HELP_BODY);
+      })
+      .response;
+}
+
+ui::Response help_row_stacked(ui::Ui& ui, std::string_view label, std::string_view text) {
+  const HelpMetrics m = help_metrics(ui);
+  const bool touch = ui::touch_layout_flag();
+  const f32 s = m.touch ? m.s : 1.0f;
+  return ui
+      .vertical([&](ui::Ui& block) {
+        set_item_spacing(block, block.spacing().item_spacing.x, 2 * s);
+        const std::string l = touch ? worded(label) : std::string(label);
+        const std::string t = touch ? worded(text) : std::string(text);
+        help_wrapped(block, l, m.touch ? 15 * s : 13, HELP_LABEL);
+        help_wrapped(block, t, 13 * s, HELP_BODY);
+      })
+      .response;
+}
+
+ui::Response help_row(ui::Ui& ui, std::string_view label, std::string_view text) {
+  if (ui::touch_layout_flag()) return help_row_stacked(ui, label, text);
+  return help_row_columns(ui, label, text, help_metrics(ui));
+}
+
+ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view text, bool phone, f32 scale) {
+  if (ui::touch_layout_flag()) {
+    return ui
+        .vertical([&](ui::Ui& block) {
+          ui::dim_caption(block, label, phone, scale);
+          help_wrapped(block, worded(text), phone ? 15 * scale : 13, HELP_BODY);
+        })
+        .response;
+  }
+  return ui
+      .horizontal([&](ui::Ui& row) {
+        const ui::Response c = ui::dim_caption(row, label, phone, scale);
+        if (const f32 pad = LABEL_COLUMN - c.rect().width(); pad > 0) row.add_space(pad);
+        help_wrapped(row, std::string(text), 13, HELP_BODY);
+      })
+      .response;
+}
+
+ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
+  const HelpMetrics m = help_metrics(ui);
+  if (ui::touch_layout_flag()) return help_wrapped(ui, worded(text), m.touch ? 13 * m.s : 13, colour);
+  return ui
+      .horizontal([&](ui::Ui& row) {
+        row.add_space(LABEL_COLUMN * (m.touch ? m.s : 1.0f));
+        help_wrapped(row, std::string(text), 13, colour);
+      })
+      .response;
+}
+
+void mode_help_card(ui::Ui& ui, u8 mode, std::string_view note, std::optional<std::string_view> target, bool greyed) {
+  const HelpMetrics m = help_metrics(ui);
+  const f32 s = m.touch ? m.s : 1.0f;
+  ui::BoxStyle style;
+  style.fill = greyed ? ui::Color32::from_rgb(20, 24, 34) : ui::Color32::from_rgb(30, 37, 54);
+  style.stroke = {1.5f, ui::Color32::from_rgb(58, 68, 92)};
+  style.sheen_colour = ui::Color32::from_rgb(255, 179, 71);
+  style.corner_radius = 10 * s;
+  style.margin = m.touch ? ui::Vec2{12 * s, 12 * s} : ui::Vec2{10, 12};
+  const ui::Color32 title = greyed ? HELP_DIM : HELP_LABEL;
+  const ui::Color32 body = greyed ? HELP_DIM : HELP_BODY;
+  const ui::Response card = ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
+    mode_list_entry(inner, mode, title, body, m.touch, s);
+    if (!note.empty()) help_wrapped(inner, std::string(note), m.touch ? 13 * s : 12, body);
+  });
+  if (target && mode < 7 && *target == HELP_MODE_NAMES[mode]) outline_help_target(ui, card.rect());
+}
+
+void outline_help_target(ui::Ui& ui, ui::Rect rect) {
+  const ui::Rect grown = rect.expand(3).intersect(ui.clip_rect());
+  ui.painter().rect_stroke(grown, ui::CornerRadius::same(4), {2, HELP_LABEL});
+  ui.scroll_to_rect(rect, help_scroll_align(rect.height(), ui.clip_rect().height()));
+}
+
+}  // namespace wq::hud

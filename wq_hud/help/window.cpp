@@ -1,0 +1,235 @@
+#include "wq_hud/help/window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wq_hud/help/rows.h"
+#include "wq_hud/help/topics.h"
+#include "wq_hud/hud.h"
+#include "wq_ui/gui/area.h"
+#include "wq_ui/gui/response.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/memory.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr u8 HELP_PANEL = 4;
+constexpr ui::Color32 CARD_FILL = ui::Color32::from_rgb(30, 37, 54);
+constexpr ui::Color32 CARD_FILL_LIT = ui::Color32::from_rgb(46, 56, 80);
+constexpr ui::Color32 CARD_RIM = ui::Color32::from_rgb(58, 68, 92);
+
+ui::Id previous_topic_id() { return ui::Id::make("help_previous_topic"); }
+
+struct IndexMetrics {
+  f32 s = 1;
+  bool phone = false;
+  f32 title = 16;
+  f32 blurb = 12;
+};
+IndexMetrics index_metrics(const ui::Ui& ui) {
+  const HelpMetrics m = help_metrics(ui);
+  if (!m.touch) return {};
+  return {m.s, true, 16 * m.s, 13 * m.s};
+}
+
+f32 card_height(ui::Context& ctx, const IndexMetrics& im) {
+  const f32 title = ctx.fonts().row_height(ui::display_font(im.title));
+  const f32 blurb = ctx.fonts().row_height(ui::body_font(im.blurb));
+  return std::max(title + blurb + 18 * im.s, im.phone ? 64 * im.s : 56.0f);
+}
+
+bool index_card(ui::Ui& ui, u8 topic, ui::Vec2 size, const IndexMetrics& im) {
+  const auto [rect, r] = ui.allocate_exact_size(size, ui::Sense::click());
+  const bool lit = r.hovered() || r.is_pointer_button_down_on();
+  ui::Painter& p = ui.painter();
+  const u8 radius = im.phone ? ui::CornerRadius::clamp_round(8 * im.s) : 8;
+  p.rect(rect, ui::CornerRadius::same(radius), lit ? CARD_FILL_LIT : CARD_FILL, {1, lit ? HELP_BODY : CARD_RIM});
+  const f32 icon = 20 * im.s;
+  const ui::Rect icon_rect = ui::Rect::from_min_size({rect.min.x + 12 * im.s, rect.center().y - icon / 2}, {icon, icon});
+  ui::draw_icon(p, icon_rect, help_topic_icon(topic), HELP_LABEL);
+  const f32 x = icon_rect.max.x + 12 * im.s;
+  const f32 wrap = std::max(rect.max.x - 12 * im.s - x, 24.0f);
+  const auto title = p.layout(std::string(help_topic_title(topic)), ui::display_font(im.title), HELP_LABEL, wrap);
+  const auto blurb = p.layout(std::string(help_topic_blurb(topic)), ui::body_font(im.blurb), HELP_BODY, wrap);
+  const f32 top = rect.center().y - (title->size().y + 2 * im.s + blurb->size().y) / 2;
+  p.galley({x, top}, title, HELP_LABEL);
+  p.galley({x, top + title->size().y + 2 * im.s}, blurb, HELP_BODY);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(help_topic_title(topic))));
+  return r.clicked();
+}
+
+void jump_to_top(ui::Context& ctx, ui::Id id) { ctx.data().insert_temp(id, ui::ScrollState{}); }
+
+}  // namespace
+
+u8 help_index(ui::Ui& ui) {
+  const IndexMetrics im = index_metrics(ui);
+  const std::vector<u8> topics = help_index_topics(ui::touch_layout_flag());
+  const u32 columns = ui.available_width() >= 560 * im.s ? 2 : 1;
+  const f32 gap = 8 * im.s;
+  set_item_spacing(ui, gap, gap);
+  const f32 width = (ui.available_width() - gap * static_cast<f32>(columns - 1)) / static_cast<f32>(columns);
+  const f32 height = card_height(ui.ctx(), im);
+  u8 clicked = HELP_INDEX;
+  for (usize first = 0; first < topics.size(); first += columns) {
+    ui.horizontal([&](ui::Ui& row) {
+      for (usize i = first; i < std::min(first + columns, topics.size()); ++i)
+        if (index_card(row, topics[i], {width, height}, im) && clicked == HELP_INDEX) clicked = topics[i];
+    });
+  }
+  return clicked;
+}
+
+bool help_topic_header(ui::Ui& ui, u8 topic) {
+  const IndexMetrics im = index_metrics(ui);
+  bool back = false;
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::ButtonSpec spec{.label = std::string(HELP_BACK), .size = ui::button_size::Compact{28 * im.s}};
+    const ui::Response r = ui::lit_button(row, spec);
+    ui::button_widget_info(r, row.is_enabled(), HELP_BACK);
+    back = r.clicked();
+    row.add_space(8 * im.s);
+    const f32 icon = 20 * im.s;
+    const auto [rect, _] = row.allocate_exact_size({icon, icon}, ui::Sense::hover());
+    ui::draw_icon(row.painter(), rect, is_culture_topic(topic) ? ui::IconKind::Cards : help_topic_icon(topic),
+                  HELP_LABEL);
+    ui::Label(ui::LayoutJob::simple_singleline(std::string(help_topic_title(topic)), ui::display_font(16 * im.s),
+                                               HELP_LABEL))
+        .ui(row);
+  });
+  ui.add_space(std::round(8 * im.s * 32) / 32);
+  return back;
+}
+
+bool help_keeps_scroll(std::optional<u8> previous, u8 topic, std::optional<std::string_view> target) {
+  bool reset = true;
+  if (target && *target != "Modes" && topic != HELP_INDEX)
+    reset = !help_topic_has_row(topic, *target, ui::touch_layout_flag());
+  if (!previous) return !reset;
+  const bool both_index = *previous == HELP_INDEX && topic == HELP_INDEX;
+  const bool same_group = *previous != HELP_INDEX && topic != HELP_INDEX &&
+                          help_topic_group(*previous) == help_topic_group(topic) &&
+                          (!is_culture_topic(topic) || *previous == topic);
+  if (both_index || same_group) reset = false;
+  return !reset;
+}
+
+void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> target,
+                      std::span<const ModeNote> mode_notes, bool sheet_mode, f32 height) {
+  ui::Context& ctx = ui.ctx();
+  const std::optional<u8> previous = ctx.data().get_temp<u8>(previous_topic_id());
+  const bool reset = !help_keeps_scroll(previous, topic, target);
+  ctx.data().insert_temp(previous_topic_id(), topic);
+  auto back_to = [](u8 t) { return is_culture_topic(t) ? help_topic::CULTURES : HELP_INDEX; };
+  auto page = [&](ui::Ui& body) {
+    ui::Frame frame;
+    frame.inner_margin = ui::Margin::same(4);
+    std::optional<u8> next;
+    frame.show(body, [&](ui::Ui& inner) { next = help_page_body(inner, topic, target, mode_notes); });
+    if (next) topic = *next;
+  };
+  if (!sheet_mode) {
+    if (reset) ui.scroll_to_rect(ui.max_rect(), ui::Align::Min);
+    if (topic == HELP_INDEX) {
+      topic = help_index(ui);
+      return;
+    }
+    if (help_topic_header(ui, topic)) {
+      topic = back_to(topic);
+      return;
+    }
+    page(ui);
+    return;
+  }
+  const ui::Rect avail = ui.available_rect_before_wrap();
+  if (topic == HELP_INDEX) {
+    const ui::Id id = ui.id().with("help_cards");
+    if (reset) jump_to_top(ctx, id);
+    const ui::Rect area{avail.min, {avail.max.x, avail.min.y + height}};
+    u8 clicked = HELP_INDEX;
+    ui::vertical_scroll_area(ui, area, id, [&](ui::Ui& body) { clicked = help_index(body); });
+    topic = clicked;
+    return;
+  }
+  const f32 before = ui.available_rect_before_wrap().min.y;
+  if (help_topic_header(ui, topic)) {
+    topic = back_to(topic);
+    return;
+  }
+  const f32 header = ui.available_rect_before_wrap().min.y - before;
+  const ui::Id id = ui.id().with("help_topic").with(topic);
+  if (reset) jump_to_top(ctx, id);
+  const ui::Rect rest = ui.available_rect_before_wrap();
+  const ui::Rect area{rest.min, {rest.max.x, rest.min.y + std::max(height - header, 24.0f)}};
+  ui::vertical_scroll_area(ui, area, id, page);
+}
+
+f32 help_index_height(ui::Context& ctx, f32 width, bool phone, f32 scale) {
+  const f32 s = phone ? scale : 1.0f;
+  const IndexMetrics im = phone ? IndexMetrics{s, true, 16 * s, 13 * s} : IndexMetrics{};
+  const u32 rows = width >= 560 * s ? 9 : 18;
+  return static_cast<f32>(rows) * card_height(ctx, im) + static_cast<f32>(rows - 1) * 8 * s + 4 * s;
+}
+
+bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& topic,
+                     std::span<const ModeNote> mode_notes, bool phone, f32 scale) {
+  const ui::Rect screen = ctx.screen_rect();
+  const f32 h = std::max(screen.height() - 140, 200.0f);
+  const f32 w = phone ? std::min(768 * scale, screen.width() - 90) : 640.0f;
+  std::optional<ui::CellScope<f32>> min_text;
+  if (phone) min_text.emplace(ui::ui_min_text_size(), std::max(ui::ui_min_text_size(), 14 * scale));
+  const std::optional<std::string> taken = std::exchange(target, std::nullopt);
+  if (taken)
+    if (const u8 t = topic_for_name(*taken, ui::touch_layout_flag()); t != HELP_INDEX) topic = t;
+  const f32 height = std::min(h, help_index_height(ctx, w, phone, scale));
+  constexpr f32 MARGIN = 14, TITLE_ROW = 32;
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("help")};
+  const ui::Vec2 size{std::min(w + 2 * MARGIN, screen.width()),
+                      std::min(height + TITLE_ROW + 8 + 2 * MARGIN + 4, screen.height())};
+  const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), size);
+  ui::Ui ui(ctx, layer, layer.id, sheet);
+  // The sheet is the interface's: a click on it is not a click on the world.
+  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
+  ui.painter().rect(sheet, ui::CornerRadius::same(12), ui::PANEL_FILL, {1, ui::RIM});
+  const ui::Rect inner = sheet.shrink(MARGIN);
+  ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + TITLE_ROW}},
+                            ui::Layout::left_to_right(ui::Align::Center));
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(HELP_TITLE), ui::display_font(20), ui::LIGHT_TEXT)).ui(head);
+  ui::Ui corner = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + TITLE_ROW}},
+                              ui::Layout::right_to_left(ui::Align::Center));
+  const ui::ButtonSpec close{.label = std::string(HELP_CLOSE), .hotkey = "F1", .size = ui::button_size::Compact{28}};
+  const ui::Response r = ui::lit_button(corner, close);
+  ui::button_widget_info(r, corner.is_enabled(), HELP_CLOSE);
+  const bool closed = r.clicked();
+  if (closed) ctx.surrender_focus(r.id());
+  ui::Ui column = ui.child_ui(ui::Rect{{inner.min.x, inner.min.y + TITLE_ROW + 8}, inner.max}, ui::Layout::top_down());
+  const std::optional<std::string_view> shown =
+      taken ? std::optional<std::string_view>(*taken) : std::optional<std::string_view>();
+  help_cards_panel(column, topic, shown, mode_notes, true, height);
+  return closed;
+}
+
+void help_sheet(ui::Context& ctx, Hud& hud) {
+  if (hud.open_panel != HELP_PANEL) {
+    hud.help_topic = HELP_INDEX;
+    return;
+  }
+  std::optional<std::string> target;
+  if (!hud.help_target.empty()) target = std::exchange(hud.help_target, std::string());
+  const bool phone = hud.phone_layout.has_value();
+  if (show_help_sheet(ctx, target, hud.help_topic, {}, phone, hud.touch_scale.value_or(1.0f))) {
+    hud.open_panel = 0;
+    hud.help_topic = HELP_INDEX;
+  }
+}
+
+}  // namespace wq::hud

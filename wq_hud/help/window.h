@@ -1,0 +1,45 @@
+#pragma once
+// "How to play": the index of topic cards, a topic's header with "Back", the
+// panel that moves between them, and the sheet that hosts it. Other parts of
+// the HUD open it at an entry by leaving its name as the Hud's help target.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "wq_base/types.h"
+#include "wq_hud/help/page.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+struct Hud;
+
+inline constexpr std::string_view HELP_TITLE = "How to play";
+inline constexpr std::string_view HELP_CLOSE = "Close";
+inline constexpr std::string_view HELP_BACK = "Back";
+
+// The index; the topic whose card was clicked this frame, else HELP_INDEX.
+u8 help_index(ui::Ui& ui);
+// A topic's header row; whether "Back" was clicked.
+bool help_topic_header(ui::Ui& ui, u8 topic);
+// Whether a step from `previous` to `topic` keeps the scroll where it is.
+bool help_keeps_scroll(std::optional<u8> previous, u8 topic, std::optional<std::string_view> target);
+
+// One frame of the index or the topic's page. With `sheet_mode` the panel
+// scrolls itself, at most `height` tall; otherwise the caller's ui scrolls.
+void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> target,
+                      std::span<const ModeNote> mode_notes, bool sheet_mode, f32 height);
+
+// The index's height for a sheet of that width: nine rows of two cards, or
+// eighteen of one below 560 (x the phone scale).
+f32 help_index_height(ui::Context& ctx, f32 width, bool phone, f32 scale);
+
+// One frame of the sheet form; true when it was closed this frame.
+bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& topic,
+                     std::span<const ModeNote> mode_notes, bool phone, f32 scale);
+
+// The HUD's help while its open panel is the help (4): closed by its button.
+void help_sheet(ui::Context& ctx, Hud& hud);
+
+}  // namespace wq::hud

@@ -1,0 +1,276 @@
+// "How to play": which page holds an entry, the pages' rows with the game's
+// figures and their touch wording, the Why not rows, the culture pages' texts,
+// when the scroll starts at the top, and the sheet through the headless GUI:
+// the index, a page, "Back", a target opening its page, and closing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "wq_hud/feed/why_not.h"
+#include "wq_hud/help/page.h"
+#include "wq_hud/help/refusals.h"
+#include "wq_hud/help/sections.h"
+#include "wq_hud/help/topics.h"
+#include "wq_hud/help/window.h"
+#include "wq_hud/hud.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+namespace t = help_topic;
+using ui::WidgetType;
+
+std::map<std::string, std::string> rows_of(u8 topic, bool touch) {
+  const ui::CellScope<bool> flag(ui::touch_layout_flag(), touch);
+  std::map<std::string, std::string> out;
+  for (const HelpSection& s : help_page_sections(topic, touch))
+    for (const HelpRow& r : s.rows) out[r.label] = r.text;
+  return out;
+}
+
+TEST(HelpTopics, WhichPageHoldsAnEntry) {
+  struct Case {
+    const char* name;
+    bool touch;
+    u8 topic;
+  };
+  const Case cases[] = {
+      {"City", false, t::BUILDINGS},
+      {"The Wanderburg", false, t::BUILDINGS},
+      {"under attack", false, t::WHY_NOT},
+      {"Under attack", false, HELP_INDEX},
+      {"Modes", false, t::MODES},
+      {"Outside Threat", false, t::MODES},
+      {"Réduit", false, 3},
+      {"Poland", false, 2},
+      {"  north   korea ", false, 6},
+      {"  bombs ", false, t::BOMBS},
+      {"Rising whine", false, t::SOUNDS},
+      {"Esc", false, t::MOUSE_AND_KEYS},
+      {"mouse and keys", true, HELP_INDEX},
+      {"Pinch", true, t::TOUCH_SCREEN},
+      {"Pinch", false, HELP_INDEX},
+      {"nothing of the sort", false, HELP_INDEX},
+  };
+  for (const Case& c : cases) {
+    const ui::CellScope<bool> flag(ui::touch_layout_flag(), c.touch);
+    EXPECT_EQ(topic_for_name(c.name, c.touch), c.topic) << '"' << c.name << "\" touch " << c.touch;
+  }
+  EXPECT_FALSE(help_topic_has_row(t::MODES, "modes", false));
+  EXPECT_FALSE(help_topic_has_row(0, "None", false)) << "topic 0 holds no row";
+  EXPECT_TRUE(help_topic_has_row(3, "Réduit", false));
+  EXPECT_FALSE(help_topic_has_row(2, "Réduit", false));
+  EXPECT_TRUE(help_topic_has_row(t::CULTURES, "Cultures", false));
+  EXPECT_FALSE(help_topic_has_row(t::FRONTS, "Cultures", false));
+
+  const std::vector<u8> desk = help_index_topics(false), touch = help_index_topics(true);
+  ASSERT_EQ(desk.size(), 18u);
+  EXPECT_EQ(desk.back(), t::MOUSE_AND_KEYS);
+  EXPECT_EQ(touch.back(), t::TOUCH_SCREEN);
+  EXPECT_EQ(help_topic_title(4), "Greece");
+  EXPECT_EQ(help_topic_group(2), help_topic_group(5)) << "the culture pages share a group";
+}
+
+TEST(HelpSections, FiguresAndTouchWording) {
+  const auto desk = rows_of(t::BUILDINGS, false);
+  EXPECT_NE(desk.at("City").find("by 250K"), std::string::npos) << desk.at("City");
+  EXPECT_NE(desk.at("SAMs").find("reloads for 2:30"), std::string::npos);
+  EXPECT_NE(desk.at("SAMs").find("101 at level 2"), std::string::npos);
+  EXPECT_NE(desk.at("The Wanderburg").find("wears it through in 160 s, and nothing under 53 s"), std::string::npos)
+      << desk.at("The Wanderburg");
+  EXPECT_NE(desk.at("The Wanderburg").find("takes 50% of its plating"), std::string::npos);
+  EXPECT_NE(rows_of(t::LANDING_BOATS, false).at("Warship").find("1.0K health"), std::string::npos);
+  const auto sats = rows_of(t::SATELLITES, false).at("Satellites");
+  EXPECT_NE(sats.find("fires again 2:00 later and a propaganda craft 2:00"), std::string::npos) << sats;
+  EXPECT_NE(sats.find("30 tiles a second"), std::string::npos);
+
+  // The touch flag changes exactly these rows.
+  const std::vector<std::pair<u8, std::string>> changed = {
+      {t::ATTACK_SHARE, "Attack share"}, {t::LANDING_BOATS, "Landing boats"}, {t::BUILDINGS, "The Wanderburg"},
+      {t::RESEARCH, "Queue"},            {t::BOMBS, "Bombs"},                 {t::ALLIANCES, "Alliances"},
+      {t::AIR, "Air"},                   {t::SOUNDS, "Paper and clicks"}};
+  for (u8 topic = t::FRONTS; topic <= t::SOUNDS; ++topic) {
+    if (topic == t::MODES || topic == t::CULTURES) continue;
+    const auto a = rows_of(topic, false), b = rows_of(topic, true);
+    for (const auto& [label, text] : a) {
+      const bool listed = std::ranges::any_of(changed, [&](const auto& c) { return c.first == topic && c.second == label; });
+      if (listed) EXPECT_NE(text, b.at(label)) << label;
+      else EXPECT_EQ(text, b.at(label)) << label;
+    }
+  }
+  EXPECT_NE(rows_of(t::ALLIANCES, true).at("Alliances").find("wait 30 s"), std::string::npos);
+
+  // Research's paths leave out what the Air page shows; the drawn pages have no sections.
+  for (const HelpSection& s : help_page_sections(t::RESEARCH, false))
+    for (const HelpRow& r : s.rows)
+      for (const HelpRow& a : air_help_rows()) EXPECT_NE(r.label, a.label);
+  for (const u8 topic : {t::MODES, t::CULTURES, u8{2}}) EXPECT_TRUE(help_page_sections(topic, false).empty());
+
+  // The keys: "The mouse", then the key table's groups; Orders ends with "U".
+  const std::vector<HelpSection> keys = help_page_sections(t::MOUSE_AND_KEYS, false);
+  ASSERT_EQ(keys.size(), 5u);
+  EXPECT_EQ(keys[0].heading, "The mouse");
+  EXPECT_EQ(keys[0].rows.size(), 11u);
+  EXPECT_EQ(keys[2].heading, "Orders");
+  EXPECT_EQ(keys[2].rows.size(), 13u);
+  EXPECT_EQ(keys[2].rows.back().label, "U");
+  EXPECT_EQ(keys[4].rows.back().label, "Space, online");
+  EXPECT_EQ(keys[4].rows[0].label, "Space");
+}
+
+TEST(HelpWhyNot, EveryRefusalHasItsExplanation) {
+  const std::vector<HelpRow> rows = refusal_help_rows();
+  ASSERT_EQ(rows.size(), WHY_NOT_ROWS);
+  for (usize i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].label, why_not_keys[i]);
+    EXPECT_FALSE(rows[i].text.empty()) << rows[i].label;
+  }
+  EXPECT_EQ(rows[4].label, "under attack");
+  auto text = [&](std::string_view label) {
+    return std::ranges::find_if(rows, [&](const HelpRow& r) { return r.label == label; })->text;
+  };
+  EXPECT_EQ(text("no such player"), text("player is gone"));
+  EXPECT_EQ(text("no gun to hold"), text("that has no gun to hold"));
+  EXPECT_EQ(text("not enough gold"), "You do not have enough gold in hand for this yet.");
+  const std::vector<HelpSection> page = help_page_sections(t::WHY_NOT, false);
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_NE(page[0].kind, 0) << "drawn stacked";
+}
+
+TEST(HelpCulturePages, ItemUniqueAndNationsTexts) {
+  EXPECT_EQ(culture_item_help_text(1).rfind("Starts with 0 of 3; one more every 6 minutes", 0), 0u)
+      << culture_item_help_text(1);
+  EXPECT_NE(culture_item_help_text(4).find("within 200 tiles by sea") , std::string::npos);
+  EXPECT_NE(culture_item_help_text(4).find("only 7.5% of home troops"), std::string::npos);
+  EXPECT_NE(culture_unique_help_text(2).find("\"CAVALRY +15%\""), std::string::npos) << culture_unique_help_text(2);
+  EXPECT_NE(culture_unique_help_text(5).find("with 15 fighters ready"), std::string::npos);
+  EXPECT_TRUE(culture_unique_help_text(1).empty());
+  EXPECT_TRUE(culture_unique_help_text(4).empty());
+  EXPECT_TRUE(culture_nations_help_text(1).empty());
+  EXPECT_EQ(culture_nations_help_text(4), "Greek nations settle tribe shores across the water.");
+}
+
+TEST(HelpScroll, WhenAPageStartsAtItsTop) {
+  struct Case {
+    const char* what;
+    std::optional<u8> previous;
+    u8 topic;
+    std::optional<std::string_view> target;
+    bool keeps;
+  };
+  const Case cases[] = {
+      {"the first frame", std::nullopt, t::BOMBS, std::nullopt, false},
+      {"the same page", t::BOMBS, t::BOMBS, std::nullopt, true},
+      {"index to index", HELP_INDEX, HELP_INDEX, std::nullopt, true},
+      {"another page", t::BOMBS, t::BUILDINGS, std::nullopt, false},
+      {"a row of the page shown", t::BUILDINGS, t::BUILDINGS, "City", true},
+      {"Modes always starts at the top", t::MODES, t::MODES, "Modes", true},
+      {"one culture to another", u8{2}, u8{3}, std::nullopt, false},
+      {"the same culture", u8{2}, u8{2}, std::nullopt, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(help_keeps_scroll(c.previous, c.topic, c.target), c.keeps) << c.what;
+}
+
+class HelpSheet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_ = std::make_unique<ui::testing::Harness>(ui::Vec2{1280, 900});
+    ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.open_panel = 4;
+  }
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i) h_->frame_ctx([&](ui::Context& ctx) { help_sheet(ctx, hud_); });
+  }
+  std::vector<std::string> labels(WidgetType type) const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+      if (w.info.typ == type) out.push_back(w.info.label);
+    return out;
+  }
+  bool shows(WidgetType type, std::string_view text) const {
+    const auto all = labels(type);
+    return std::ranges::find(all, text) != all.end();
+  }
+  void click(WidgetType type, std::string_view label) {
+    const ui::WidgetReport* w = h_->report(type, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_->move(at);
+    frames(1);
+    h_->press(at);
+    frames(1);
+    h_->release(at);
+    frames(2);
+  }
+  std::unique_ptr<ui::testing::Harness> h_;
+  Hud hud_;
+};
+
+TEST_F(HelpSheet, IndexPageBackAndClose) {
+  frames();
+  EXPECT_TRUE(shows(WidgetType::Label, "How to play"));
+  for (const u8 topic : help_index_topics(false))
+    EXPECT_TRUE(shows(WidgetType::Button, help_topic_title(topic))) << help_topic_title(topic);
+  EXPECT_FALSE(shows(WidgetType::Button, "The touch screen"));
+  click(WidgetType::Button, "Bombs");
+  EXPECT_EQ(hud_.help_topic, t::BOMBS);
+  EXPECT_TRUE(shows(WidgetType::Button, "Back"));
+  EXPECT_TRUE(shows(WidgetType::Label, "Bombs"));
+  click(WidgetType::Button, "Back");
+  EXPECT_EQ(hud_.help_topic, HELP_INDEX);
+  click(WidgetType::Button, "Close");
+  EXPECT_EQ(hud_.open_panel, 0);
+}
+
+TEST_F(HelpSheet, ATargetOpensItsPageAndIsTakenOnce) {
+  hud_.help_target = "under attack";
+  frames();
+  EXPECT_EQ(hud_.help_topic, t::WHY_NOT);
+  EXPECT_TRUE(hud_.help_target.empty());
+  EXPECT_TRUE(shows(WidgetType::Label, "under attack"));
+  hud_.help_target = "Nothing at all";
+  frames();
+  EXPECT_EQ(hud_.help_topic, t::WHY_NOT) << "a target that names nothing leaves the page";
+  hud_.open_panel = 0;
+  frames(1);
+  EXPECT_EQ(hud_.help_topic, HELP_INDEX) << "closed, the help reopens on its index";
+}
+
+TEST_F(HelpSheet, TheCulturesPageOpensACulture) {
+  hud_.help_topic = t::CULTURES;
+  frames();
+  EXPECT_TRUE(shows(WidgetType::Label, "Six cultures. Open one to read all it does."));
+  click(WidgetType::Button, "Poland");
+  EXPECT_EQ(hud_.help_topic, 2);
+  EXPECT_TRUE(shows(WidgetType::Label, "Winged Hussars"));
+  click(WidgetType::Button, "Back");
+  EXPECT_EQ(hud_.help_topic, t::CULTURES) << "Back from a culture goes to the Cultures page";
+}
+
+TEST_F(HelpSheet, TheModesPageGreysWhatIsNotPlayable) {
+  hud_.help_topic = t::MODES;
+  frames();
+  EXPECT_TRUE(shows(WidgetType::Label, "SIDES"));
+  EXPECT_TRUE(shows(WidgetType::Label, "Coming soon"));
+  const auto all = labels(WidgetType::Label);
+  const auto soon = std::ranges::find(all, "Coming soon");
+  const auto disasters = std::ranges::find(all, "Natural disasters");
+  ASSERT_NE(disasters, all.end());
+  EXPECT_GT(disasters - all.begin(), soon - all.begin()) << "after Coming soon";
+  EXPECT_EQ(sides_rule_text(),
+            "Free for all: everyone for themselves. Teams: Teammates never fight and may gift freely; a team wins at "
+            "75% of the land. You vs everyone (online Humans vs AI): all AI nations team up against you; tribes stay "
+            "on no side.");
+  EXPECT_EQ(extra_win_rule_text(),
+            "Classic only. Hegemony: hold the top spot for 5 minutes and you win. Monument: Coming soon.");
+}
+
+}  // namespace
+}  // namespace wq::hud
