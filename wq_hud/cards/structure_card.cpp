@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_hud/cards/airport_card.h"
 #include "wq_hud/cards/building_card.h"
 #include "wq_hud/cards/leader_card.h"
 #include "wq_hud/cards/ship_cards.h"
@@ -104,7 +105,6 @@ u32 wanderburg_card_unit(Hud& hud, const sim::Match& m, u32 slot, bool own) {
 }
 
 void stronghold_card(ui::Context&, Hud&, const HudInput&, u32, const StrongholdFigures&, HudActions&) {}
-void airport_card(ui::Context&, Hud&, const HudInput&, u32, const AirportLevel&, HudActions&) {}
 
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
@@ -124,7 +124,6 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
   switch (family) {
     case CardFamily::Stronghold:
     case CardFamily::StrongholdShort: stronghold_card(ctx, hud, in, *slot, stronghold_figures(m, *slot), actions); return;
-    case CardFamily::Airport: airport_card(ctx, hud, in, *slot, airport_level_figures(m, *slot), actions); return;
     default: break;
   }
 
@@ -147,6 +146,8 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
           foreign_warship_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::TradeShip) {
           trade_ship_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::Airport) {
+          airport_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::Wanderburg) {
           wanderburg_card(body, hud, in, wanderburg_card_unit(hud, m, *slot, own), actions);
         } else {

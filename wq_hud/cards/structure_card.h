@@ -67,7 +67,5 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudAction
 // Card bodies that come with their own cards draw nothing yet.
 void stronghold_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, const StrongholdFigures& figures,
                      HudActions& actions);
-void airport_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, const AirportLevel& level,
-                  HudActions& actions);
 
 }  // namespace wq::hud
