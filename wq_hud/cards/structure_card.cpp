@@ -7,6 +7,7 @@
 #include "wq_hud/cards/building_card.h"
 #include "wq_hud/cards/leader_card.h"
 #include "wq_hud/cards/ship_cards.h"
+#include "wq_hud/cards/stronghold_card.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -104,7 +105,6 @@ u32 wanderburg_card_unit(Hud& hud, const sim::Match& m, u32 slot, bool own) {
   return slot;
 }
 
-void stronghold_card(ui::Context&, Hud&, const HudInput&, u32, const StrongholdFigures&, HudActions&) {}
 
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
@@ -120,12 +120,6 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
     return;
   }
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
-
-  switch (family) {
-    case CardFamily::Stronghold:
-    case CardFamily::StrongholdShort: stronghold_card(ctx, hud, in, *slot, stronghold_figures(m, *slot), actions); return;
-    default: break;
-  }
 
   // The generic host: a floating area whose bottom-left corner sits on the card baseline.
   const ui::Rect screen = ui::hud_screen_rect(ctx);
@@ -146,6 +140,10 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
           foreign_warship_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::TradeShip) {
           trade_ship_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::Stronghold) {
+          stronghold_card(body, hud, in, *slot, stronghold_figures(m, *slot), actions);
+        } else if (family == CardFamily::StrongholdShort) {
+          // The Pass keep's card comes with the Pass.
         } else if (family == CardFamily::Airport) {
           airport_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::Wanderburg) {

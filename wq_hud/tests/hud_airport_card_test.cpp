@@ -4,13 +4,17 @@
 
 #include <functional>
 
+#include <fmt/format.h>
+
 #include "wq_hud/cards/airport_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {

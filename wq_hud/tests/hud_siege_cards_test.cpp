@@ -7,6 +7,7 @@
 #include "wq_hud/cards/siege_cards.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/hud_rects.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/stronghold.h"
