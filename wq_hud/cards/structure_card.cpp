@@ -6,6 +6,7 @@
 #include "wq_hud/cards/airport_card.h"
 #include "wq_hud/cards/building_card.h"
 #include "wq_hud/cards/leader_card.h"
+#include "wq_hud/cards/pass_card.h"
 #include "wq_hud/cards/ship_cards.h"
 #include "wq_hud/cards/stronghold_card.h"
 #include "wq_hud/cards/wanderburg_card.h"
@@ -143,7 +144,7 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
         } else if (family == CardFamily::Stronghold) {
           stronghold_card(body, hud, in, *slot, stronghold_figures(m, *slot), actions);
         } else if (family == CardFamily::StrongholdShort) {
-          // The Pass keep's card comes with the Pass.
+          pass_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::Airport) {
           airport_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::Wanderburg) {
