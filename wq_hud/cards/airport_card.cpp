@@ -39,7 +39,7 @@ constexpr u32 AIR_REST_TICKS = 600;
 constexpr u32 AIR_LOSS_WINDOW = 300;
 constexpr u32 AIR_MOST_LEVELS = 10;
 constexpr u32 AIR_WING_CAP = 10;
-constexpr f64 AIR_REACH_TILES = 150;
+constexpr f64 AIRPORT_REACH_TILES = 150;
 constexpr u32 AIR_STEP_SECONDS = 6;
 constexpr u8 AIRPORT_ICON = 7;
 
@@ -56,7 +56,7 @@ std::string air_clock(u32 ticks) {
   return fmt::format("{}:{:02}", s / 60, s % 60);
 }
 
-std::string_view plural(usize n) { return n == 1 ? "" : "s"; }
+std::string_view airport_plural(usize n) { return n == 1 ? "" : "s"; }
 
 // The realm across an attack from the airport's owner.
 u16 other_side(const sim::AttackState& a, u16 owner) { return a.attacker == owner ? a.target : a.attacker; }
@@ -88,7 +88,7 @@ AirportCardFacts airport_card_facts(const sim::Match& m, std::optional<u16> view
     }
   }
   const f64 reach = sim::structure_reach(m, u.tile);
-  f.whole_map = reach > AIR_REACH_TILES;
+  f.whole_map = reach > AIRPORT_REACH_TILES;
   f.up = sim::planes_homed_at(m, u.tile);
   f.holds = sim::airport_plane_cap(m, u.tile);
   f.to_fly = level.ten_times;
@@ -121,12 +121,12 @@ std::string air_wings_note() {
       "Wings of {} cover the fronts in reach by themselves: within {:.0f} tiles of their airport, or the whole map "
       "with Aviation. An air focus keeps them on that realm, even between fronts; other fronts get no air. One wing "
       "per level, up to {}. A wing running dry has its relief up before it turns home, so for a moment more can be up.",
-      AIR_WING_CAP, AIR_REACH_TILES, AIR_MOST_LEVELS);
+      AIR_WING_CAP, AIRPORT_REACH_TILES, AIR_MOST_LEVELS);
 }
 
 std::string fighter_reach_line(bool whole_map) {
   if (whole_map) return "Fighters reach the whole map";
-  return fmt::format("Fighters reach {:.0f} tiles \u00b7 whole map with Aviation", AIR_REACH_TILES);
+  return fmt::format("Fighters reach {:.0f} tiles \u00b7 whole map with Aviation", AIRPORT_REACH_TILES);
 }
 
 std::vector<ui::HeaderChip> airport_rest_chips(const AirportCardFacts& f) {
@@ -162,12 +162,12 @@ std::vector<ui::StatRow> airport_stat_rows(const AirportCardFacts& f) {
 }
 
 std::string airport_fronts_line(const AirportCardFacts& f) {
-  if (!f.over.empty()) return fmt::format("Over {} front{}", f.over.size(), plural(f.over.size()));
+  if (!f.over.empty()) return fmt::format("Over {} front{}", f.over.size(), airport_plural(f.over.size()));
   const usize n = f.in_reach.size();
   if (n == 0) return "No front in reach";
-  if (f.resting) return fmt::format("Resting \u00b7 {} front{} in reach", n, plural(n));
-  if (f.ready > 0) return fmt::format("{} front{} in reach", n, plural(n));
-  return fmt::format("Hangar empty \u00b7 {} front{} in reach", n, plural(n));
+  if (f.resting) return fmt::format("Resting \u00b7 {} front{} in reach", n, airport_plural(n));
+  if (f.ready > 0) return fmt::format("{} front{} in reach", n, airport_plural(n));
+  return fmt::format("Hangar empty \u00b7 {} front{} in reach", n, airport_plural(n));
 }
 
 void airport_level_button(ui::Ui& ui, const sim::Match& m, u32 slot, HudActions& actions, Hud& hud, u32 unit) {

@@ -29,7 +29,7 @@ std::string pass_clock(u32 ticks, u32 per_second) {
   return fmt::format("{}:{:02}", s / 60, s % 60);
 }
 
-std::string_view realm_name(const sim::Match& m, u16 realm) {
+std::string_view pass_realm_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view("?");
 }
 
@@ -67,7 +67,7 @@ std::vector<std::string> pass_clock_lines(const sim::Match& m, u32 per_second) {
   std::vector<std::string> lines;
   for (const auto& [realm, ticks] : sim::flag_held_sorted(m)) {
     if (lines.size() == PASS_CLOCK_LINES) break;
-    lines.push_back(fmt::format("{} {}", ellipsize(realm_name(m, realm), PASS_CLOCK_NAME_CHARS), pass_clock(ticks, per_second)));
+    lines.push_back(fmt::format("{} {}", ellipsize(pass_realm_name(m, realm), PASS_CLOCK_NAME_CHARS), pass_clock(ticks, per_second)));
   }
   return lines;
 }
@@ -75,7 +75,7 @@ std::vector<std::string> pass_clock_lines(const sim::Match& m, u32 per_second) {
 void pass_holder_row(ui::Ui& ui, const sim::Match& m, u16 owner, std::optional<u16> viewer) {
   const auto [word, colour] =
       sim::is_wardens(m, owner) ? std::pair<std::string_view, ui::Color32>{"Wardens", PASS_DIM} : relation_of(m, viewer, owner);
-  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("Held by {}", realm_name(m, owner)), ui::body_font(12), PASS_DIM))
+  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("Held by {}", pass_realm_name(m, owner)), ui::body_font(12), PASS_DIM))
       .ui(ui);
   ui::section_heading(ui, word, colour);
 }

@@ -17,7 +17,7 @@
 namespace wq::hud {
 namespace {
 
-constexpr u32 LIGHT = 0xF2F4F8FF, GREEN = 0x5EE36FFF, RED = 0xFF5C5CFF;
+constexpr u32 SIEGE_LIGHT = 0xF2F4F8FF, SIEGE_GREEN = 0x5EE36FFF, SIEGE_RED = 0xFF5C5CFF;
 
 // Realm 1 west, realm 2 east, the Wardens (realm 3) on the Pass in the middle;
 // realm 1 besieges it.
@@ -68,12 +68,12 @@ TEST(SiegeCards, TheKeepsSiegeByViewer) {
     u32 colour;
   };
   const Case cases[] = {
-      {"a spectator, 10 ticks in", 10, std::nullopt, 19, LIGHT},
-      {"the besieger", 10, 1, 19, GREEN},
-      {"a realm outside the siege", 10, 2, 19, LIGHT},
-      {"the keep's holder, a part second rounded up", 11, s.placed.wardens, 19, RED},
-      {"realm 0 is never the holder", 10, 0, 19, LIGHT},
-      {"elapsed beyond the length", 260, 1, 0, GREEN},
+      {"a spectator, 10 ticks in", 10, std::nullopt, 19, SIEGE_LIGHT},
+      {"the besieger", 10, 1, 19, SIEGE_GREEN},
+      {"a realm outside the siege", 10, 2, 19, SIEGE_LIGHT},
+      {"the keep's holder, a part second rounded up", 11, s.placed.wardens, 19, SIEGE_RED},
+      {"realm 0 is never the holder", 10, 0, 19, SIEGE_LIGHT},
+      {"elapsed beyond the length", 260, 1, 0, SIEGE_GREEN},
   };
   for (const Case& c : cases) {
     s.keep().siege = c.elapsed;
@@ -139,7 +139,7 @@ TEST(SiegeCards, TheArrivalCountdownAndItsNames) {
     EXPECT_FLOAT_EQ(d->share, c.share) << c.name;
     EXPECT_EQ(d->arriving, (std::vector<std::string>{"R2", "R2", "R4"})) << c.name;
     EXPECT_EQ(d->wave, (std::vector<std::string>{"R3"})) << c.name;
-    EXPECT_EQ(d->colour, LIGHT) << c.name;
+    EXPECT_EQ(d->colour, SIEGE_LIGHT) << c.name;
   }
   EXPECT_TRUE(arrival_wave_names(m, 1'000).empty());
 
@@ -151,11 +151,11 @@ TEST(SiegeCards, TheArrivalCountdownAndItsNames) {
     u32 colour;
   };
   const Colour colours[] = {
-      {"a human side", true, true, 1, 1, GREEN},
-      {"the nations' side", true, true, 0, 1, RED},
-      {"no team flag", true, false, 1, 1, LIGHT},
-      {"not against the AI", false, true, 1, 1, LIGHT},
-      {"a spectator", true, true, 1, std::nullopt, LIGHT},
+      {"a human side", true, true, 1, 1, SIEGE_GREEN},
+      {"the nations' side", true, true, 0, 1, SIEGE_RED},
+      {"no team flag", true, false, 1, 1, SIEGE_LIGHT},
+      {"not against the AI", false, true, 1, 1, SIEGE_LIGHT},
+      {"a spectator", true, true, 1, std::nullopt, SIEGE_LIGHT},
   };
   for (const Colour& c : colours) {
     m.settings.vs_ai = c.vs_ai;
