@@ -1,0 +1,123 @@
+// The unit cards in the window: an Airport with fighters up, a Gotthard and a
+// warship of the player's are placed on its land, selected, read through the
+// interface pass and shot; the warship's "Send home" is pressed and its order
+// waits in the pending list. Shots go to the build folder.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/session.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/testing/arms_fixtures.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+using sim::UnitKind;
+
+class WindowUnitCards : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--res", "16x", "--infinite-gold",
+           "--no-replay", "--quality", "low", "--spawn-seconds", "4", "--cultures", "off", "--seed", "7",
+           "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    ASSERT_TRUE(s().local_realm);
+  }
+  MatchSession& s() { return *w().session; }
+  sim::Match& m() { return s().match; }
+  u16 me() { return *s().local_realm; }
+
+  // The player's start, past the spawn phase.
+  u32 spawn() {
+    const u32 start = open_land();
+    const std::optional<ui::Pos2> at = camera_over(start);
+    if (!at) return start;
+    push_pointer(SDL_MOUSEMOTION, *at);
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONDOWN, *at);
+    push_pointer(SDL_MOUSEBUTTONUP, *at);
+    steps(1);
+    run_past_spawn();
+    return start;
+  }
+  // The card of the unit in the slot, the camera over it.
+  void select(u32 slot) {
+    (void)camera_over(m().units[slot].tile);
+    s().controls.selected_unit = slot;
+    steps(3);
+  }
+  void press(std::string_view label) {
+    const std::optional<ui::Rect> r = widget(label);
+    ASSERT_TRUE(r) << label;
+    push_pointer(SDL_MOUSEMOTION, r->center());
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONDOWN, r->center());
+    push_pointer(SDL_MOUSEBUTTONUP, r->center());
+    steps(1);
+  }
+  std::optional<u32> own_tile_where(const std::function<bool(u32)>& fits) {
+    for (u32 t = 0; t < m().map->tile_count(); ++t)
+      if (m().tile_owner[t] == me() && m().tile_unit[t] == 0 && fits(t)) return t;
+    return std::nullopt;
+  }
+};
+
+TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
+  const u32 start = spawn();
+  ASSERT_FALSE(m().spawn_phase);
+  const fs::path out = fs::path(WQ_ASSETS_DIR).parent_path();
+  const sim::TileMap& map = *m().map;
+
+  const std::optional<u32> land = own_tile_where([&](u32 t) { return map.is_land(t); });
+  ASSERT_TRUE(land);
+  const u32 airport = sim::testing::put_structure(m(), me(), UnitKind::Airport, *land, 2);
+  m().air->airport_hangars[*land].stock = 12;
+  sim::testing::put_unit(m(), me(), UnitKind::Fighter, *land,
+                         sim::UnitData::Fighter{.home = *land, .planes = 10, .job = sim::WingJob::Patrol{}});
+  select(airport);
+  for (std::string_view label : {"AIRPORT", "FIGHTERS", "UP", "CARGO", "Fighters reach 150 tiles \u00b7 whole map with Aviation"})
+    EXPECT_TRUE(widget(label)) << label;
+  shot(out / "unit_card_airport.png");
+
+  const std::optional<u32> hill = own_tile_where([&](u32 t) { return map.is_land(t); });
+  ASSERT_TRUE(hill);
+  const u32 keep = sim::testing::put_unit(m(), me(), UnitKind::Stronghold, *hill,
+                                          sim::UnitData::Stronghold{.keep = sim::KeepKind::Gotthard, .hits = 1});
+  select(keep);
+  for (std::string_view label : {"THE GOTTHARD", "HIT POINTS", "GUNS REACH", "Guns quiet: no attack in reach"})
+    EXPECT_TRUE(widget(label)) << label;
+  shot(out / "unit_card_gotthard.png");
+
+  // A warship on the water nearest the start, a port of the player's on the coast.
+  std::optional<u32> water, coast;
+  for (u32 t = 0; t < map.tile_count() && !water; ++t) {
+    if (map.is_land(t) || t % map.width == 0 || t % map.width + 1 == map.width) continue;
+    for (const u32 n : {t - 1, t + 1})
+      if (map.is_land(n) && m().tile_unit[n] == 0) {
+        water = t;
+        coast = n;
+      }
+  }
+  ASSERT_TRUE(water && coast);
+  if (m().tile_owner[*coast] != me()) sim::tile_owner_change(m(), *coast, me());
+  sim::testing::put_structure(m(), me(), UnitKind::Port, *coast);
+  const u32 ship = sim::testing::put_unit(m(), me(), UnitKind::Warship, *water, sim::UnitData::Warship{.health = 600});
+  select(ship);
+  for (std::string_view label : {"HULL", "GUARD", "GUNS"}) EXPECT_TRUE(widget(label)) << label;
+  shot(out / "unit_card_warship.png");
+  w().paused = true;  // the order waits in the pending list
+  s().pending.clear();
+  press("Send home");
+  ASSERT_EQ(s().pending.size(), 1u);
+  EXPECT_TRUE(s().pending[0].action.get_if<sim::actions::MoveWarship>());
+  w().paused = false;
+  (void)start;
+}
+
+}  // namespace
+}  // namespace wq::app
