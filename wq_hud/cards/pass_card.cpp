@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/teamsides.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/siege_cards.h"
-#include "wq_hud/frame/texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_sim/game/match.h"
@@ -67,7 +67,7 @@ std::vector<std::string> pass_clock_lines(const sim::Match& m, u32 per_second) {
   std::vector<std::string> lines;
   for (const auto& [realm, ticks] : sim::flag_held_sorted(m)) {
     if (lines.size() == PASS_CLOCK_LINES) break;
-    lines.push_back(fmt::format("{} {}", ellipsize(pass_realm_name(m, realm), PASS_CLOCK_NAME_CHARS), pass_clock(ticks, per_second)));
+    lines.push_back(fmt::format("{} {}", game::cut_with_ellipsis(pass_realm_name(m, realm), PASS_CLOCK_NAME_CHARS), pass_clock(ticks, per_second)));
   }
   return lines;
 }

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/modewords.h"
-#include "wq_hud/frame/texts.h"
+#include "wq_game/texts/teamsides.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/placement.h"
 #include "wq_sim/game/match.h"
@@ -51,15 +51,11 @@ std::optional<SiegeCardData> stronghold_card_data(const sim::Match& m, std::opti
   return d;
 }
 
-std::string siege_label(f32 ratio, u32 seconds) {
-  const std::string time = game::clock_of_seconds(seconds);
-  if (ratio >= 99.95f) return fmt::format("SIEGE 99+:1 \u00b7 {}", time);
-  return fmt::format("SIEGE {:.1f}:1 \u00b7 {}", ratio, time);
-}
+std::string siege_label(f32 ratio, u32 seconds) { return game::siege_text(ratio, seconds); }
 
 std::string pass_title(const sim::Match& m, u16 realm) {
   const std::string_view name = realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view();
-  return fmt::format("THE PASS \u00b7 {}", ellipsize(name, PASS_NAME_CHARS));
+  return fmt::format("THE PASS \u00b7 {}", game::cut_with_ellipsis(name, PASS_NAME_CHARS));
 }
 
 std::vector<std::string> realm_names_of(const sim::Match& m, const std::vector<u16>& realms) {

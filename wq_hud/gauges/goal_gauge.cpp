@@ -7,7 +7,6 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/team_rows.h"
-#include "wq_hud/cards/siege_cards.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
@@ -308,7 +307,7 @@ std::vector<SideTally> living_side_standings(const sim::Match& m) {
   return out;
 }
 
-std::string siege_line(f32 ratio, u32 seconds) { return siege_label(ratio, seconds); }
+std::string siege_line(f32 ratio, u32 seconds) { return game::siege_text(ratio, seconds); }
 
 std::optional<std::string> assigned_start_name(const sim::Match& m, u16 realm) {
   if (!m.spawn_phase || !m.settings.starts || m.settings.starts->points.empty()) return std::nullopt;
