@@ -106,11 +106,12 @@ TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
   ASSERT_TRUE(water && coast);
   if (m().tile_owner[*coast] != me()) sim::tile_owner_change(m(), *coast, me());
   sim::testing::put_structure(m(), me(), UnitKind::Port, *coast);
-  const u32 ship = sim::testing::put_unit(m(), me(), UnitKind::Warship, *water, sim::UnitData::Warship{.health = 600});
+  // Held, so that the sound ship neither docks nor moves before the press; the order waits in the pending list.
+  w().paused = true;
+  const u32 ship = sim::testing::put_unit(m(), me(), UnitKind::Warship, *water, sim::UnitData::Warship{.health = 1000});
   select(ship);
   for (std::string_view label : {"HULL", "GUARD", "GUNS"}) EXPECT_TRUE(widget(label)) << label;
   shot(out / "unit_card_warship.png");
-  w().paused = true;  // the order waits in the pending list
   s().pending.clear();
   press("Send home");
   ASSERT_EQ(s().pending.size(), 1u);
