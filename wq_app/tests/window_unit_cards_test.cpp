@@ -1,15 +1,19 @@
 // The unit cards in the window: an Airport with fighters up, a Gotthard and a
 // warship of the player's are placed on its land, selected, read through the
 // interface pass and shot; the warship's "Send home" is pressed and its order
-// waits in the pending list. Shots go to the build folder.
+// waits in the pending list; then the flag mode's Pass is raised and its card
+// shot. Shots go to the build folder.
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <fmt/format.h>
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/stronghold.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {
@@ -117,6 +121,21 @@ TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
   ASSERT_EQ(s().pending.size(), 1u);
   EXPECT_TRUE(s().pending[0].action.get_if<sim::actions::MoveWarship>());
   w().paused = false;
+
+  // The Pass of the flag mode on free land, held by its Wardens at the start.
+  m().settings.mode = sim::Mode::CaptureTheFlag;
+  std::optional<u32> free_land;
+  for (u32 t = 0; t < map.tile_count() && !free_land; ++t)
+    if (map.is_land(t) && m().tile_owner[t] == 0 && m().tile_unit[t] == 0 && t % map.width > 8 && t / map.width > 8)
+      free_land = t;
+  ASSERT_TRUE(free_land);
+  const sim::WardensPlaced pass = sim::place_flag_wardens(m(), *free_land);
+  ASSERT_TRUE(pass.placed);
+  w().paused = true;
+  select(pass.pass);
+  for (std::string_view label : {"THE PASS", "YOUR CLOCK", "WINS", "LONGEST", "Wardens"}) EXPECT_TRUE(widget(label)) << label;
+  EXPECT_TRUE(widget(fmt::format("Held by {}", m().players[pass.wardens].name)));
+  shot(out / "unit_card_pass.png");
   (void)start;
 }
 
