@@ -11,6 +11,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
+#include "wq_game/replay.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/stronghold.h"
@@ -24,13 +25,35 @@ using sim::UnitKind;
 
 class WindowUnitCards : public WindowFixture {
  protected:
-  void SetUp() override {
-    start({"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--res", "16x", "--infinite-gold",
-           "--no-replay", "--quality", "low", "--spawn-seconds", "4", "--cultures", "off", "--seed", "7",
-           "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+  // The window with the replay options given.
+  void open(std::vector<std::string> replay) {
+    std::vector<std::string> args{"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--res", "16x",
+                                  "--infinite-gold", "--quality", "low", "--spawn-seconds", "4", "--cultures", "off",
+                                  "--seed", "7", "--window-shot", (dir_ / "unused.png").string(),
+                                  "--window-shot-frame", "1000000"};
+    args.insert(args.end(), replay.begin(), replay.end());
+    start(std::move(args));
     steps(1);
     ASSERT_TRUE(w().session);
     ASSERT_TRUE(s().local_realm);
+  }
+  // A sound warship of the player's on the first water beside free land, with a port of its own there.
+  u32 warship_by_a_port() {
+    const sim::TileMap& map = *m().map;
+    std::optional<u32> water, coast;
+    for (u32 t = 0; t < map.tile_count() && !water; ++t) {
+      if (map.is_land(t) || t % map.width == 0 || t % map.width + 1 == map.width) continue;
+      for (const u32 n : {t - 1, t + 1})
+        if (map.is_land(n) && m().tile_unit[n] == 0) {
+          water = t;
+          coast = n;
+        }
+    }
+    EXPECT_TRUE(water && coast);
+    if (!water || !coast) return 0;
+    if (m().tile_owner[*coast] != me()) sim::tile_owner_change(m(), *coast, me());
+    sim::testing::put_structure(m(), me(), UnitKind::Port, *coast);
+    return sim::testing::put_unit(m(), me(), UnitKind::Warship, *water, sim::UnitData::Warship{.health = 1000});
   }
   MatchSession& s() { return *w().session; }
   sim::Match& m() { return s().match; }
@@ -72,6 +95,8 @@ class WindowUnitCards : public WindowFixture {
 };
 
 TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
+  open({"--no-replay"});
+  if (HasFatalFailure()) return;
   const u32 start = spawn();
   ASSERT_FALSE(m().spawn_phase);
   const fs::path out = fs::path(WQ_ASSETS_DIR).parent_path();
@@ -97,22 +122,9 @@ TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
     EXPECT_TRUE(widget(label)) << label;
   shot(out / "unit_card_gotthard.png");
 
-  // A warship on the water nearest the start, a port of the player's on the coast.
-  std::optional<u32> water, coast;
-  for (u32 t = 0; t < map.tile_count() && !water; ++t) {
-    if (map.is_land(t) || t % map.width == 0 || t % map.width + 1 == map.width) continue;
-    for (const u32 n : {t - 1, t + 1})
-      if (map.is_land(n) && m().tile_unit[n] == 0) {
-        water = t;
-        coast = n;
-      }
-  }
-  ASSERT_TRUE(water && coast);
-  if (m().tile_owner[*coast] != me()) sim::tile_owner_change(m(), *coast, me());
-  sim::testing::put_structure(m(), me(), UnitKind::Port, *coast);
   // Held, so that the sound ship neither docks nor moves before the press; the order waits in the pending list.
   w().paused = true;
-  const u32 ship = sim::testing::put_unit(m(), me(), UnitKind::Warship, *water, sim::UnitData::Warship{.health = 1000});
+  const u32 ship = warship_by_a_port();
   select(ship);
   for (std::string_view label : {"HULL", "GUARD", "GUNS"}) EXPECT_TRUE(widget(label)) << label;
   shot(out / "unit_card_warship.png");
@@ -137,6 +149,31 @@ TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
   EXPECT_TRUE(widget(fmt::format("Held by {}", m().players[pass.wardens].name)));
   shot(out / "unit_card_pass.png");
   (void)start;
+}
+
+TEST_F(WindowUnitCards, SendHomeIsRecordedInTheReplay) {
+  const fs::path path = dir_ / "send_home.replay";
+  open({"--record-replay", path.string()});
+  if (HasFatalFailure()) return;
+  spawn();
+  ASSERT_FALSE(m().spawn_phase);
+  w().paused = true;
+  const u32 ship = warship_by_a_port();
+  select(ship);
+  press("Send home");
+  ASSERT_EQ(s().pending.size(), 1u);
+  w().paused = false;
+  for (int i = 0; i < 30 && !s().pending.empty(); ++i) tick_steps(1);
+  ASSERT_TRUE(s().pending.empty());
+  finish_replay_recording(s());
+  const Result<game::ReplayFile> file = game::read_replay_file(path);
+  ASSERT_TRUE(file);
+  std::vector<sim::actions::MoveWarship> moves;
+  for (const auto& [at, intents] : file->ticks)
+    for (const sim::Intent& i : intents)
+      if (const auto* move = i.action.get_if<sim::actions::MoveWarship>(); move && i.player == me()) moves.push_back(*move);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].unit, sim::unit_id_of(m(), ship));
 }
 
 }  // namespace
