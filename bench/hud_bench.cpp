@@ -472,6 +472,30 @@ void BM_HudFrameWorld100BotsBuildingCard(benchmark::State& state) {
 }
 void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
+// The same frame with an Airport of the local realm selected: its card reads the
+// hangar, every wing and every attack for its fronts line each frame.
+void BM_HudFrameWorld100BotsAirportCard(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  stage_war_board(match);
+  u32 tile = 0;
+  for (u32 t = 0; t < match.tile_owner.size(); ++t)
+    if (match.tile_owner[t] == 1) {
+      tile = t;
+      break;
+    }
+  sim::UnitData::Structure airport;
+  airport.level = 3;
+  const u32 slot = static_cast<u32>(match.units.size());
+  match.units.push_back(sim::Unit{airport, slot, tile, 1, true, sim::UnitKind::Airport});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  input.selected_unit = slot;
+  time_hud_frames(state, hud, input, {1280, 720});
+}
+
 // The world overlay (the realms' labels and the fronts' labels) over the world
 // with every nation and 400 bots, each realm's anchor at its land's place on a
 // 1280 x 720 screen that shows the whole map, in the far and the near view.
@@ -521,6 +545,7 @@ BENCHMARK(BM_FrontEndLobbyList)->Unit(benchmark::kMicrosecond)->Repetitions(5)->
 BENCHMARK(BM_HudFrameWorld100BotsBuildingCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorld100BotsAirportCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsMinimap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -28,6 +28,11 @@ std::string invader_rule_line(std::string_view event, std::string_view place) {
 
 std::string clock_of_seconds(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
+std::string siege_text(f32 ratio, u32 seconds) {
+  if (ratio >= 99.95f) return fmt::format("SIEGE 99+:1 \u00b7 {}", clock_of_seconds(seconds));
+  return fmt::format("SIEGE {:.1f}:1 \u00b7 {}", ratio, clock_of_seconds(seconds));
+}
+
 std::string ordinal(u64 rank) {
   const u64 last = rank % 10, tens = rank % 100;
   const char* suffix = "th";

@@ -22,6 +22,8 @@ std::string invader_rule_line(std::string_view event, std::string_view place);
 
 // Whole minutes, a colon and two-digit seconds: 0:00, 2:05, 60:00, 100:00.
 std::string clock_of_seconds(u32 seconds);
+// "SIEGE {ratio}:1 · {m:ss}" with the ratio to one decimal, "SIEGE 99+:1 · {m:ss}" from 99.95.
+std::string siege_text(f32 ratio, u32 seconds);
 // A place: 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 111th, 0th.
 std::string ordinal(u64 rank);
 // At most 12 characters: a longer text becomes its first 11 and "…".

@@ -7,6 +7,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/building_queries.h"
+#include "wq_hud/cards/launch_buttons.h"
 #include "wq_hud/cards/path_section.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_texts.h"
@@ -222,24 +223,6 @@ void pad_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) {
 
 }  // namespace
 
-void launch_craft_bar(ui::Ui& ui, const sim::Match& m, u16 realm, HudActions& actions) {
-  struct Craft {
-    sim::SatKind kind;
-    std::string_view label;
-    std::string_view hover;
-  };
-  const Craft crafts[] = {{sim::SatKind::Laser, "Laser Satellite", "Launches pointed at your main front, then holds for your aim"},
-                          {sim::SatKind::Beam, "Propaganda Satellite", "Launches from your pad"}};
-  for (const Craft& c : crafts) {
-    const sim::Refusal refusal = sim::check_launch_craft(m, realm, c.kind);
-    const ui::Response r = ui::lit_button(ui, {.label = std::string(c.label),
-                                               .size = ui::button_size::MinWidth{0, 28},
-                                               .kind = refusal ? ui::ButtonKind::Muted : ui::ButtonKind::Plain});
-    ui::hover_text(r, refusal ? *refusal : c.hover);
-    if (r.clicked() && !refusal) actions.push_back(hud_action::Order{sim::actions::Launch{c.kind}});
-  }
-}
-
 std::optional<std::string> building_help_topic(UnitKind kind) {
   switch (kind) {
     case UnitKind::City: return "City";
@@ -343,7 +326,7 @@ void building_card(ui::Ui& ui, const BuildingCardInputs& in) {
     if (u.kind == UnitKind::LaunchPad) {
       const ui::UiMetrics metrics = ui::ui_metrics(ui.ctx()).value_or(ui::UiMetrics::desktop());
       ui::dim_caption(ui, "Launch", metrics.is_touch, metrics.interact_height / 44);
-      ui.horizontal([&](ui::Ui& row) { launch_craft_bar(row, m, u.owner, in.actions); });
+      satellite_launch_rows(ui, m, u.owner, in.actions);
     }
     ui.horizontal([&](ui::Ui& row) { level_up_row(row, m, in.slot, in.actions, hud, in.demolish_unit); });
   } else {

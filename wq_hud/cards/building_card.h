@@ -64,9 +64,6 @@ std::string level_up_explanation(sim::UnitKind kind);
 // The wait of a queued level in ticks: 300 for a Reactor or Launch Pad, 200 for a Laboratory, else 0.
 u32 queued_level_wait(sim::UnitKind kind);
 
-// One launch button per craft kind (Laser, then Propaganda), greyed with the
-// refusal as its hover; a click orders the launch.
-void launch_craft_bar(ui::Ui& ui, const sim::Match& match, u16 realm, HudActions& actions);
 
 // The two-step demolish: "Demolish" arms it for the unit; then "Really
 // demolish" orders it and clears the selection, and "Keep it" disarms.

@@ -1,16 +1,100 @@
 #include "wq_hud/cards/siege_cards.h"
 
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_game/texts/modewords.h"
+#include "wq_game/texts/teamsides.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/msgbar/placement.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/stronghold.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/panels.h"
+
 namespace wq::hud {
 
-// Filled by the unit cards' work; until then the mode cards show nothing.
-std::optional<SiegeCardData> stronghold_card_data(const sim::Match& /*match*/, std::optional<u16> /*local*/) {
-  return std::nullopt;
+namespace {
+
+constexpr u32 SIEGE_CARD_LIGHT = 0xF2F4F8FF;
+constexpr u32 SIEGE_CARD_GREEN = 0x5EE36FFF;
+constexpr u32 SIEGE_CARD_RED = 0xFF5C5CFF;
+constexpr u32 ARRIVAL_SHARE_TICKS = 300;  // the last 30 s
+constexpr usize PASS_NAME_CHARS = 16;
+
+u32 whole_seconds_up(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
+
+}  // namespace
+
+bool besieger_present(const std::vector<std::pair<u16, f64>>& besiegers, u16 realm) {
+  return std::any_of(besiegers.begin(), besiegers.end(),
+                     [&](const std::pair<u16, f64>& b) { return b.first == realm && b.second > 0; });
 }
-std::string siege_label(f32 /*ratio*/, u32 /*seconds*/) { return {}; }
-std::string pass_title(const sim::Match& /*match*/, u16 /*realm*/) { return {}; }
-std::optional<ArrivalCardData> arrival_card_data(const sim::Match& /*match*/, std::optional<u16> /*local*/) {
-  return std::nullopt;
+
+std::optional<SiegeCardData> stronghold_card_data(const sim::Match& m, std::optional<u16> local) {
+  const std::optional<sim::StrongholdView> view = sim::flag_stronghold_view(m);
+  if (!view || view->siege == 0) return std::nullopt;
+  const f64 defence = std::max(view->defenders, 1.0);
+  const f32 ratio = static_cast<f32>(view->besieging_troops / defence);
+  const u32 left = view->siege_needed > view->siege ? view->siege_needed - view->siege : 0;
+  SiegeCardData d{.text = siege_label(ratio, whole_seconds_up(left)), .colour = SIEGE_CARD_LIGHT};
+  if (local) {
+    const u16 r = *local;
+    const bool holds = m.flag && m.flag->tile < m.tile_owner.size() && m.tile_owner[m.flag->tile] == r;
+    if (r != 0 && holds)
+      d.colour = SIEGE_CARD_RED;
+    else if (besieger_present(view->besiegers, r))
+      d.colour = SIEGE_CARD_GREEN;
+  }
+  return d;
 }
-std::vector<std::string> arrival_wave_names(const sim::Match& /*match*/, u32 /*arrival_tick*/) { return {}; }
+
+std::string siege_label(f32 ratio, u32 seconds) { return game::siege_text(ratio, seconds); }
+
+std::string pass_title(const sim::Match& m, u16 realm) {
+  const std::string_view name = realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view();
+  return fmt::format("THE PASS \u00b7 {}", game::cut_with_ellipsis(name, PASS_NAME_CHARS));
+}
+
+std::vector<std::string> realm_names_of(const sim::Match& m, const std::vector<u16>& realms) {
+  std::vector<std::string> names;
+  for (const u16 r : realms)
+    if (r < m.players.size()) names.push_back(m.players[r].name);
+  return names;
+}
+
+std::optional<ArrivalCardData> arrival_card_data(const sim::Match& m, std::optional<u16> local) {
+  const std::optional<sim::Wave>& plan = m.modes->vs_ai_state.plan;
+  if (!plan) return std::nullopt;
+  const u32 remaining = plan->launch_at > m.tick ? plan->launch_at - m.tick : 0;
+  ArrivalCardData d;
+  d.seconds = whole_seconds_up(remaining);
+  d.share = std::min(1.0f, static_cast<f32>(remaining) / static_cast<f32>(ARRIVAL_SHARE_TICKS));
+  std::vector<u16> arriving;
+  for (const sim::WaveEntry& e : plan->entries) arriving.push_back(e.nation);
+  d.arriving = realm_names_of(m, arriving);
+  d.wave = arrival_wave_names(m, plan->launch_at);
+  d.colour = SIEGE_CARD_LIGHT;
+  if (local && *local < m.players.size() && m.players[*local].in_team && m.settings.vs_ai)
+    d.colour = m.players[*local].team != 0 ? SIEGE_CARD_GREEN : SIEGE_CARD_RED;
+  return d;
+}
+
+std::vector<std::string> arrival_wave_names(const sim::Match& m, u32 arrival_tick) {
+  const std::optional<sim::Wave>& plan = m.modes->vs_ai_state.plan;
+  if (!plan || plan->launch_at != arrival_tick) return {};
+  std::vector<u16> firsts;
+  for (const sim::WaveEntry& e : plan->entries)
+    if (e.through != 0 && std::find(firsts.begin(), firsts.end(), e.via) == firsts.end()) firsts.push_back(e.via);
+  return realm_names_of(m, firsts);
+}
+
+CardTopBand top_band(const ui::Context& ctx, const Hud& hud) {
+  const f32 top = 12 + (hud.phone_layout ? 60 * hud.phone_layout->scale : 0);
+  const TopBand band = msgbar_band(ui::anchor_rects(ctx), ui::hud_screen_rect(ctx), top);
+  return {band.top, band.centre, band.width};
+}
 
 }  // namespace wq::hud

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_hud/cards/airport_card.h"
 #include "wq_hud/cards/building_card.h"
 #include "wq_hud/cards/leader_card.h"
+#include "wq_hud/cards/pass_card.h"
 #include "wq_hud/cards/ship_cards.h"
+#include "wq_hud/cards/stronghold_card.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -103,8 +106,6 @@ u32 wanderburg_card_unit(Hud& hud, const sim::Match& m, u32 slot, bool own) {
   return slot;
 }
 
-void stronghold_card(ui::Context&, Hud&, const HudInput&, u32, const StrongholdFigures&, HudActions&) {}
-void airport_card(ui::Context&, Hud&, const HudInput&, u32, const AirportLevel&, HudActions&) {}
 
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
@@ -120,13 +121,6 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
     return;
   }
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
-
-  switch (family) {
-    case CardFamily::Stronghold:
-    case CardFamily::StrongholdShort: stronghold_card(ctx, hud, in, *slot, stronghold_figures(m, *slot), actions); return;
-    case CardFamily::Airport: airport_card(ctx, hud, in, *slot, airport_level_figures(m, *slot), actions); return;
-    default: break;
-  }
 
   // The generic host: a floating area whose bottom-left corner sits on the card baseline.
   const ui::Rect screen = ui::hud_screen_rect(ctx);
@@ -147,6 +141,12 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
           foreign_warship_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::TradeShip) {
           trade_ship_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::Stronghold) {
+          stronghold_card(body, hud, in, *slot, stronghold_figures(m, *slot), actions);
+        } else if (family == CardFamily::StrongholdShort) {
+          pass_card(body, hud, in, *slot, actions);
+        } else if (family == CardFamily::Airport) {
+          airport_card(body, hud, in, *slot, actions);
         } else if (family == CardFamily::Wanderburg) {
           wanderburg_card(body, hud, in, wanderburg_card_unit(hud, m, *slot, own), actions);
         } else {

@@ -64,10 +64,5 @@ u32 wanderburg_card_unit(Hud& hud, const sim::Match& match, u32 slot, bool own);
 // Steps 10 of the bottom layer and the selected structure's card of the frame.
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
-// Card bodies that come with their own cards draw nothing yet.
-void stronghold_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, const StrongholdFigures& figures,
-                     HudActions& actions);
-void airport_card(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, const AirportLevel& level,
-                  HudActions& actions);
 
 }  // namespace wq::hud

@@ -307,10 +307,7 @@ std::vector<SideTally> living_side_standings(const sim::Match& m) {
   return out;
 }
 
-std::string siege_line(f32 ratio, u32 seconds) {
-  if (ratio >= 99.95f) return fmt::format("SIEGE 99+:1 · {}", game::clock_of_seconds(seconds));
-  return fmt::format("SIEGE {:.1f}:1 · {}", ratio, game::clock_of_seconds(seconds));
-}
+std::string siege_line(f32 ratio, u32 seconds) { return game::siege_text(ratio, seconds); }
 
 std::optional<std::string> assigned_start_name(const sim::Match& m, u16 realm) {
   if (!m.spawn_phase || !m.settings.starts || m.settings.starts->points.empty()) return std::nullopt;

@@ -32,8 +32,8 @@ f32 pushed_top(f32 x, f32 width, f32 y, std::span<const ui::Rect> avoid) {
 
 }  // namespace
 
-TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen) {
-  TopBand band{.top = 12};
+TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen, f32 top) {
+  TopBand band{.top = top};
   f32 left = screen.min.x, right = screen.max.x;
   if (const std::optional<ui::Rect> realm = ui::find_named_rect(named, "realm"); realm && realm->min.y < band.top + 60)
     left = realm->max.x;

@@ -30,7 +30,7 @@ struct TopBand {
 };
 // Between the "realm" and "clock" rectangles of the named list, each only when
 // it reaches above the band's top + 60, else the screen's edges.
-TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen);
+TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen, f32 top = 12);
 
 // What the placement reads of the HUD's layout this frame.
 struct BandLimits {

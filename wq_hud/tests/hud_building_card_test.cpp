@@ -172,7 +172,7 @@ TEST_F(BuildingCardDrawn, TheStagedCardsShowTheirTexts) {
        },
        {"LABS", "4", "/4", "Labs idle"}, {}},
       {"launch pad", [&](sim::Match& m) { return sim::testing::put_structure(m, 1, UnitKind::LaunchPad, at(m, 20)); },
-       {"CRAFT UP", "Launch", "Laser Satellite", "Propaganda Satellite"}, {}},
+       {"CRAFT UP", "Launch", "Laser \u00b7 2.00M", "Propaganda \u00b7 2.00M"}, {}},
       {"camp on trial and supply hub",
        [&](sim::Match& m) {
          m.tick = 500;

@@ -1,0 +1,39 @@
+#pragma once
+// The block of another realm's card that says how it stands to the player: the
+// relation badge, the betrayal, embargo and mark tags, the kind word, the
+// strength note and its allies.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_hud/realm_relation.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+struct Hud;
+
+// A tag beside the badge with its hover text.
+struct RelationLineTag {
+  std::string text;
+  ui::Color32 colour;
+  std::string_view hover;
+  friend bool operator==(const RelationLineTag&, const RelationLineTag&) = default;
+};
+// TRAITOR, EMBARGOED, EMBARGOES YOU and TARGET, those that hold, in that order.
+std::vector<RelationLineTag> relation_line_tags(const RealmRelation& relation, bool marked);
+
+// The badge, the tags and the kind word, in a row.
+void relation_badge(ui::Ui& ui, const RealmRelation& relation, const Hud& hud, u16 realm, std::string_view kind_word);
+// Nothing without a viewer or for the viewer's own realm.
+void realm_relation_lines(ui::Ui& ui, const Hud& hud, const sim::Match& match, std::optional<u16> viewer, u16 realm,
+                          std::string_view kind_word);
+
+}  // namespace wq::hud
