@@ -56,7 +56,7 @@ const sim::Realm& realms_realm(const sim::Match& match, u16 realm) {
   return match.players[realm];
 }
 
-bool has_sides_or_teams(const sim::Match& match) { return match.settings.vs_ai || !match.settings.team_of.empty(); }
+bool has_sides_or_teams(const sim::Match& match) { return match_has_sides(match); }
 
 ui::Color32 colour_of_realm(const sim::Realm& realm) {
   const ui::Rgba c = ui::realm_colour(realm);
@@ -94,7 +94,7 @@ std::string sides_summary_text(const sim::Match& match, std::optional<f64> chapt
   for (usize id = 1; id < match.players.size(); ++id)
     if (match.players[id].alive && !match.players[id].outsider) ++alive;
   const usize fallen = alive > standing ? alive - standing : 0;
-  f64 goal = match.settings.vs_ai ? 60.0 : (!match.settings.team_of.empty() ? 95.0 : match.settings.win_percent);
+  f64 goal = match.settings.vs_ai ? 60.0 : (match.settings.teams != 0 ? 95.0 : match.settings.win_percent);
   if (chapter_goal) goal = *chapter_goal;
   const std::string goal_text =
       goal > 100.0 ? std::string("the chapter's goals win") : fmt::format("{:.0f}% of the land wins", goal);
