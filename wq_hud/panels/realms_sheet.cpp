@@ -255,8 +255,12 @@ void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actio
                  band_text(match, *row.band), ui::body_font(13), REALMS_PALE);
     }
     ui.add_space(REALMS_ROW_GAP);
-    const auto [line, line_resp] = ui.allocate_exact_size({width, REALMS_ROW_HEIGHT}, ui::Sense::hover());
-    (void)line_resp;
+    // The whole row answers a click (its name, Go and Jam answer their own).
+    const auto [line, line_resp] = ui.allocate_exact_size({width, REALMS_ROW_HEIGHT}, ui::Sense::click());
+    if (line_resp.clicked()) {
+      actions.emplace_back(hud_action::HighlightRealm{true, row.realm});
+      hud.open_panel = 0;
+    }
     if (stripe++ % 2 == 1) ui.painter().rect_filled(line, ui::CornerRadius::same(4), ui::Color32::from_rgba_premultiplied(9, 10, 10, 10));
     const f32 top = line.min.y;
     const f32 h = REALMS_ROW_HEIGHT;

@@ -272,6 +272,16 @@ TEST_F(RealmsSheetDrawn, GoLooksAtTheStartTileHighlightsAndCloses) {
   }
 }
 
+TEST_F(RealmsSheetDrawn, AClickAnywhereOnARowHighlightsAndCloses) {
+  m_.players[2].start = 205;
+  hud_.open_panel = REALMS_SHEET;
+  run(3);
+  // Bland's land figure: a plain cell of its row.
+  click(h_.report(ui::WidgetType::Label, "30.0%"));
+  EXPECT_EQ(described(), (std::vector<std::string>{"5:2"})) << "a highlight, and the camera stays";
+  EXPECT_EQ(hud_.open_panel, 0);
+}
+
 TEST_F(RealmsSheetDrawn, TheEmbargoSwitchSendsItsOrder) {
   struct Case {
     bool all_embargoed;
