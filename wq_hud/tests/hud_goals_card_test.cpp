@@ -10,7 +10,7 @@
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/panels/goals_card.h"
+#include "wq_hud/menus/goals_card.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -39,7 +39,7 @@ Drawn draw(ui::testing::Harness& h, const std::function<void(ui::Ui&)>& body) {
   return d;
 }
 
-std::vector<std::string> texts_of(const std::vector<ui::Shape>& shapes) {
+std::vector<std::string> goals_card_texts(const std::vector<ui::Shape>& shapes) {
   std::vector<std::string> out;
   for (const ui::Shape& s : shapes)
     if (const auto* t = std::get_if<ui::TextShape>(&s)) out.push_back(t->galley->text());
@@ -70,7 +70,7 @@ TEST(GoalsCard, TheHeadingAndOneRowPerGoal) {
   };
   for (const Case& c : cases) {
     const Drawn d = draw(h, [&](ui::Ui& ui) { goals_card(ui, c.goals, 1.0f, false); });
-    std::vector<std::string> shown = texts_of(d.shapes);
+    std::vector<std::string> shown = goals_card_texts(d.shapes);
     for (const std::string& t : c.texts) EXPECT_NE(std::find(shown.begin(), shown.end(), t), shown.end()) << c.name << ": " << t;
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "GOALS"), 1) << c.name;
   }
@@ -102,7 +102,7 @@ TEST(MourningBanner, TextsAndThePulse) {
   for (const Case& c : cases) {
     EXPECT_EQ(mourning_banner_text(c.sister, c.ticks), c.text);
     const Drawn d = draw(h, [&](ui::Ui& ui) { mourning_banner(ui.painter(), {200, 200}, 16, c.sister, c.ticks); });
-    const std::vector<std::string> shown = texts_of(d.shapes);
+    const std::vector<std::string> shown = goals_card_texts(d.shapes);
     EXPECT_NE(std::find(shown.begin(), shown.end(), c.text), shown.end()) << c.text;
     const bool defence = std::find(shown.begin(), shown.end(), "DEFENCE x0.75") != shown.end();
     EXPECT_EQ(defence, !c.sister) << "only mourning tells the defence";
@@ -139,10 +139,10 @@ TEST(PressureRow, ColumnsAndTheirWidths) {
                   .mark_colour = ui::Color32::from_rgb(200, 10, 10),
                   .tiles = 12};
   const Drawn plain = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
-  EXPECT_EQ(texts_of(plain.shapes), (std::vector<std::string>{"1.2K", "Bern", "12 tiles"})) << "four columns, one a mark";
+  EXPECT_EQ(goals_card_texts(plain.shapes), (std::vector<std::string>{"1.2K", "Bern", "12 tiles"})) << "four columns, one a mark";
   row.details = {{"+ air", ui::body_font(12), GOAL_GOLD}};
   const Drawn detailed = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
-  EXPECT_EQ(texts_of(detailed.shapes), (std::vector<std::string>{"1.2K", "Bern", "+ air", "12 tiles"}));
+  EXPECT_EQ(goals_card_texts(detailed.shapes), (std::vector<std::string>{"1.2K", "Bern", "+ air", "12 tiles"}));
 }
 
 TEST(ShipGoButton, LooksAtTheMiddleOfTheShipsTile) {

@@ -1,4 +1,4 @@
-#include "wq_hud/panels/goals_card.h"
+#include "wq_hud/menus/goals_card.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_hud/frame/texts.h"
+#include "wq_hud/panels/relation_tags.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -60,7 +60,7 @@ void goals_card(ui::Ui& ui, const std::vector<Goal>& goals, f32 phone_scale, boo
 }
 
 std::string mourning_banner_text(bool sister, u32 ticks) {
-  return sister ? std::string("THE SISTER RULES") : fmt::format("IN MOURNING \u00b7 {}", format_clock(ticks));
+  return sister ? std::string("THE SISTER RULES") : fmt::format("IN MOURNING \u00b7 {}", tag_clock(ticks));
 }
 
 f32 sister_pulse(u32 ticks) {
