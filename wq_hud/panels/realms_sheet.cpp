@@ -261,6 +261,11 @@ void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actio
       actions.emplace_back(hud_action::HighlightRealm{true, row.realm});
       hud.open_panel = 0;
     }
+    // A row scrolled out of sight keeps its place and draws nothing.
+    if (!line.intersect(ui.clip_rect()).is_positive()) {
+      ++stripe;
+      continue;
+    }
     if (stripe++ % 2 == 1) ui.painter().rect_filled(line, ui::CornerRadius::same(4), ui::Color32::from_rgba_premultiplied(9, 10, 10, 10));
     const f32 top = line.min.y;
     const f32 h = REALMS_ROW_HEIGHT;
