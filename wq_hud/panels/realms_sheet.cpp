@@ -94,7 +94,8 @@ std::string sides_summary_text(const sim::Match& match, std::optional<f64> chapt
   for (usize id = 1; id < match.players.size(); ++id)
     if (match.players[id].alive && !match.players[id].outsider) ++alive;
   const usize fallen = alive > standing ? alive - standing : 0;
-  f64 goal = match.settings.vs_ai ? 60.0 : (match.settings.teams != 0 ? 95.0 : match.settings.win_percent);
+  // A sided match is won by the side's share it plays to (60 against the AI and 95 between teams unless set).
+  f64 goal = match_has_sides(match) ? game::side_winning_share(match) : match.settings.win_percent;
   if (chapter_goal) goal = *chapter_goal;
   const std::string goal_text =
       goal > 100.0 ? std::string("the chapter's goals win") : fmt::format("{:.0f}% of the land wins", goal);

@@ -117,6 +117,18 @@ TEST(RealmsSheetSummary, StandingFallenAndTheGoal) {
        "3 realms standing \u00b7 0 fallen \u00b7 60% of the land wins"},
       {"teams", [](sim::Match& m) { m.settings.teams = 2; }, std::nullopt,
        "3 realms standing \u00b7 0 fallen \u00b7 95% of the land wins"},
+      {"teams playing to their own share",
+       [](sim::Match& m) {
+         m.settings.teams = 2;
+         m.settings.side_win_percent = 75.0;
+       },
+       std::nullopt, "3 realms standing \u00b7 0 fallen \u00b7 75% of the land wins"},
+      {"a chapter's goal over the sides' share",
+       [](sim::Match& m) {
+         m.settings.vs_ai = true;
+         m.settings.side_win_percent = 60.0;
+       },
+       50.0, "3 realms standing \u00b7 0 fallen \u00b7 50% of the land wins"},
       {"one surrendered", [](sim::Match& m) { m.players[2].surrendered_at = 5; }, std::nullopt,
        "2 realms standing \u00b7 1 fallen \u00b7 80% of the land wins"},
   };
