@@ -12,6 +12,7 @@
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/msgbar/queue.h"
@@ -256,6 +257,19 @@ void BM_HudFrameWorldSettingsSheet(benchmark::State& state) {
   input.match = &match;
   input.local_realm = u16{1};
   time_hud_frames(state, hud, input, {1600, 900});
+}
+
+// The match HUD with the realms sheet open over the world: every standing
+// realm's row with its chips, allies, Go and Jam, under the standings panel.
+void BM_HudFrameWorldRealmsSheet(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud.open_panel = hud::REALMS_SHEET;
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(state, hud, input, {1280, 720});
 }
 
 // The HUD frame with the research screen open over the world: the local realm
@@ -561,5 +575,7 @@ BENCHMARK(BM_HudFrameWorldEndScreen)->Unit(benchmark::kMicrosecond)->Repetitions
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOverlay400BotsFar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOverlay400BotsNear)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_HudFrameWorldRealmsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 WQ_BENCH_MAIN();

@@ -127,8 +127,25 @@ std::string lower(std::string_view s) {
 }
 
 std::string capitalize_first(std::string_view text) {
-  std::string s(text);
-  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  if (text.empty()) return {};
+  usize rest = 0;
+  const char32_t first = next_code_point(text, rest);
+  std::string s;
+  // The letters whose capital is more than one character.
+  switch (first) {
+    case U'\u00df': s = "SS"; break;
+    case U'\ufb00': s = "FF"; break;
+    case U'\ufb01': s = "FI"; break;
+    case U'\ufb02': s = "FL"; break;
+    case U'\ufb03': s = "FFI"; break;
+    case U'\ufb04': s = "FFL"; break;
+    case U'\ufb05':
+    case U'\ufb06': s = "ST"; break;
+    default:
+      if (first == U'\ufffd') return std::string(text);  // not a character: left as it is
+      append_utf8(s, upper_code_point(first));
+  }
+  s.append(text.substr(rest));
   return s;
 }
 

@@ -44,7 +44,7 @@ std::string ascii_lower(std::string_view s);
 // bytes that are not UTF-8 are kept as they are.
 std::string lower(std::string_view s);
 bool ascii_iequals(std::string_view a, std::string_view b);
-// The text with its first letter in capitals when that is an ASCII letter.
+// The text with its first character in capitals (ß gives SS); the rest as it is.
 std::string capitalize_first(std::string_view text);
 // Whether the bytes are well-formed UTF-8.
 bool is_utf8(std::string_view s);

@@ -545,6 +545,26 @@ struct Hud {
   };
   std::optional<PathConfirm> path_confirm;
   std::optional<u32> pinned_wanderburg;   // a Wanderburg slot the card stays on
+
+  // ---- the landmass caption under the pointer and the rival count it was made from
+  std::optional<std::string> landmass_caption_text;
+  struct LandmassCache {
+    bool valid = false;
+    u32 tick = 0;
+    u32 landmass = 0;
+    u16 realm = 0;
+    u32 rivals = 0;
+  };
+  LandmassCache landmass_cache;
+
+  // ---- path picks waiting to be sent, one every 0.25 s (HUD clock seconds)
+  struct QueuedPick {
+    u32 target = 0;  // the building's tile
+    u8 pick = 0;     // the path
+    friend bool operator==(const QueuedPick&, const QueuedPick&) = default;
+  };
+  std::vector<QueuedPick> queued_picks;
+  f32 next_pick_release = 0;
   std::map<u32, f32> recent_damage;       // by unit slot: the health share before the latest hit
 };
 

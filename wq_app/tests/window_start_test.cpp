@@ -189,6 +189,22 @@ TEST(WindowStart, MatchChoicesFromTheLobbyUnlessTheCommandLineChoseTheMatch) {
   EXPECT_TRUE(m.deal3);
   EXPECT_EQ(m.sides, game::Sides::FreeForAll);
   EXPECT_EQ(m.arrival, 15u);
+  // The command line's sides: a team match, or the humans against the AI.
+  struct Sided {
+    std::vector<std::string> args;
+    game::Sides sides;
+    u8 teams;
+  };
+  const Sided sided[] = {
+      {{"--map", "europe", "--teams", "2"}, game::Sides::Teams, 2},
+      {{"--map", "europe", "--teams", "4"}, game::Sides::Teams, 4},
+      {{"--map", "europe", "--vs-ai"}, game::Sides::HumansVsAi, 0},
+  };
+  for (const Sided& c : sided) {
+    const game::MatchChoices s = match_choices(window_start_options_of(c.args), std::nullopt, again);
+    EXPECT_EQ(s.sides, c.sides) << c.args.back();
+    EXPECT_EQ(s.teams, c.teams) << c.args.back();
+  }
 
   game::MatchChoices l = match_choices(window_start_options_of({"--seed", "9", "--name", "Ada"}), lobby, again);
   EXPECT_EQ(l.map, "world");

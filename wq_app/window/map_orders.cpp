@@ -13,7 +13,9 @@
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/orders/tool_click.h"
 #include "wq_hud/prompts/aim_lines.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/culture_item.h"
@@ -189,19 +191,18 @@ bool tool_click(WindowState& w, u32 tile) {
   const u16 realm = *s.local_realm;
   const bool shift = w.input.shift_held;
   switch (c.tool.kind) {
-    case TOOL_BUILD: {
-      const auto kind = static_cast<sim::UnitKind>(c.tool.argument);
-      const view::BuildClick click = view::build_click(s.match, realm, kind, tile);
-      if (!click.tile) {
-        show_notice(w, click.refusal);
+    case TOOL_BUILD:
+    case TOOL_WARSHIP: {
+      const bool warship = c.tool.kind == TOOL_WARSHIP;
+      const u8 mode = static_cast<u8>(warship ? hud::AimMode::BuyWarship : hud::AimMode::Build);
+      const hud::ToolClick click = hud::tool_click_order(s.match, realm, mode, c.tool.argument, tile);
+      if (const auto* refusal = std::get_if<std::string>(&click.result)) {
+        show_notice(w, warship ? fmt::format("Warship: {}", *refusal) : *refusal);
         return true;
       }
-      place(w, act::Build{kind, *click.tile});
+      if (const auto* order = std::get_if<sim::Action>(&click.result)) place(w, *order);
       return shift;
     }
-    case TOOL_WARSHIP:
-      place(w, act::BuyWarship{tile});
-      return shift;
     case TOOL_BOMB: {
       const u8 bomb = c.tool.argument;
       const std::optional<u16> owner =

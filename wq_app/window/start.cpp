@@ -167,7 +167,8 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.map = o.map;
     m.bots = o.bots;
     m.nations = o.nations;
-    m.sides = game::Sides::FreeForAll;
+    m.sides = o.vs_ai ? game::Sides::HumansVsAi : o.teams != 0 ? game::Sides::Teams : game::Sides::FreeForAll;
+    m.teams = o.teams;
     m.early_grace = o.early_grace;
     m.strength = o.strength.value_or(sim::Strength::Scaled);
     m.peace = o.peace_on_arrival;

@@ -210,7 +210,7 @@ void airport_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions
   if (clicks.close) actions.push_back(hud_action::Select{std::nullopt});
   if (clicks.help) {
     hud.open_panel = 4;
-    hud.help_topic = "Air";
+    hud.help_target = "Air";
   }
 
   const std::vector<ui::StatRow> rows = airport_stat_rows(f);

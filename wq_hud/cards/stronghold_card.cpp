@@ -184,7 +184,7 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
   if (clicks.help) {
     hud.open_panel = 4;
     const sim::CultureCard* culture = sim::culture_by_id(sim::realm_culture(m, u.owner));
-    hud.help_topic = culture != nullptr ? std::string(culture->name) : std::string();
+    hud.help_target = culture != nullptr ? std::string(culture->name) : std::string();
   }
   if (bunker) {
     bunker_card_body(ui, hud, in, slot, f.charges_left, 2, actions);

@@ -38,6 +38,7 @@
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/panels/realms_sheet.h"
+#include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_hud/touchaim/tag.h"
@@ -498,10 +499,12 @@ void research_sheet(Frame& f) {
 
 void sheets(Frame& f) {
   mark(f, "29");
+  release_queued_picks(f.hud, f.match, f.local, f.in.anim_time, f.actions);
   help_sheet(f.ctx, f.hud);
   if (f.hud.open_panel == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_panel = 0;
   research_sheet(f);
   if (f.hud.open_panel == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_panel = 0;
+  if (f.hud.open_panel == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
 }

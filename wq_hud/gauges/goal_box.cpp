@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/gauges/clock_highlight.h"
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/labels/jersey.h"
 #include "wq_hud/orders/screen_orders.h"
@@ -61,8 +62,12 @@ void side_mark(ui::Painter& p, ui::Pos2 c, f32 size, ui::Color32 fill, ui::Color
 void gauge_cell(ui::Painter& p, ui::Rect r, const GoalGauge& g, f32 s) {
   const f32 mid = r.min.y + 0.34f * r.height();
   p.text({r.min.x, mid}, ui::Align2::left_center(), g.label, ui::body_font(11 * s), ui::DIM_TEXT);
-  p.text({r.max.x, mid}, ui::Align2::right_center(), g.figure, ui::display_font(13 * s),
-         g.alert ? ui::ALERT_RED : ui::LIGHT_TEXT);
+  // The figure's clocks stand out in amber.
+  const ui::Color32 figure_colour = g.alert ? ui::ALERT_RED : ui::LIGHT_TEXT;
+  const std::shared_ptr<const ui::Galley> figure =
+      p.ctx().layout(highlight_clocks(g.figure, ui::display_font(13 * s), figure_colour));
+  const ui::Rect at = ui::Align2::right_center().anchor_size({r.max.x, mid}, figure->size());
+  p.galley(at.min - figure->rect.min.to_vec2(), figure, figure_colour);
   const f32 y0 = r.min.y + 0.62f * r.height();
   const ui::Rect bar{{r.min.x, y0}, {r.max.x, y0 + 6 * s}};
   const ui::CornerRadius round = ui::CornerRadius::same(ui::CornerRadius::clamp_round(3 * s));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <compare>
 
+#include "wq_base/panic.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/feed/chronicle.h"
 #include "wq_sim/game/land_war_record.h"
@@ -83,28 +84,56 @@ std::vector<u16> standings_rows(const sim::Match& match, std::span<const u16> re
   return rows;
 }
 
+bool match_has_sides(const sim::Match& match) { return match.settings.vs_ai || match.settings.teams != 0; }
+
+namespace {
+
+struct PlateScore {
+  f64 score = 0;
+  bool teamed = false;
+};
+
+PlateScore plate_score(const sim::Match& match, const std::vector<game::SideTally>& sides, u16 realm) {
+  const sim::Realm& r = match.players[realm];
+  const sim::LandPercent own = sim::realm_land_percent(match, realm);
+  if (!match_has_sides(match) || !r.in_team) return {own.percent, false};
+  for (const game::SideTally& s : sides)
+    if (s.kind == game::SideTally::Kind::Team && s.team == r.team)
+      return {static_cast<f64>(s.land) * 100.0 / own.divisor, true};
+  return {0.0, true};
+}
+
+bool plate_before(const sim::Match& match, const std::vector<game::SideTally>& sides, u16 a, u16 b) {
+  WQ_ASSERT(a < match.players.size() && b < match.players.size(), "the team plate orders realms of the match");
+  const PlateScore sa = plate_score(match, sides, a), sb = plate_score(match, sides, b);
+  int c = 0;
+  if (const std::strong_ordering o = std::strong_order(sa.score, sb.score); o != 0) {
+    c = o > 0 ? -1 : 1;
+  } else {
+    if (sa.teamed) {
+      const u8 ta = match.players[a].team, tb = match.players[b].team;
+      c = sb.teamed ? (ta < tb ? -1 : ta > tb ? 1 : 0) : 1;
+    } else {
+      c = sb.teamed ? -1 : 0;
+    }
+    if (c == 0) {
+      const u32 xa = match.players[a].tiles, xb = match.players[b].tiles;
+      c = xa > xb ? -1 : xa < xb ? 1 : 0;
+    }
+  }
+  return c == -1 || (c == 0 && a < b);
+}
+
+}  // namespace
+
+bool team_plate_before(const sim::Match& match, u16 a, u16 b) {
+  return plate_before(match, game::side_standings(match), a, b);
+}
+
 std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> realms) {
-  if (match.settings.team_of.empty() && !match.settings.vs_ai) return realms;
+  if (!match_has_sides(match)) return realms;
   const std::vector<game::SideTally> sides = game::side_standings(match);
-  auto in_team = [&](u16 id) { return id < match.players.size() && match.players[id].in_team; };
-  auto share = [&](u16 id) -> f64 {
-    if (!in_team(id)) return sim::realm_land_percent(match, id).percent;
-    const u8 team = match.players[id].team;
-    u64 land = 0;
-    for (const game::SideTally& s : sides)
-      if (s.kind == game::SideTally::Kind::Team && s.team == team) land = s.land;
-    const f64 divisor = std::max(sim::realm_land_percent(match, id).divisor, 1.0);
-    return static_cast<f64>(land) * 100.0 / divisor;
-  };
-  auto tiles = [&](u16 id) { return id < match.players.size() ? match.players[id].tiles : 0u; };
-  std::stable_sort(realms.begin(), realms.end(), [&](u16 a, u16 b) {
-    const std::strong_ordering s = std::strong_order(share(b), share(a));
-    if (s != 0) return s < 0;
-    if (in_team(a) != in_team(b)) return !in_team(a);
-    if (in_team(a) && match.players[a].team != match.players[b].team) return match.players[a].team < match.players[b].team;
-    if (tiles(a) != tiles(b)) return tiles(a) > tiles(b);
-    return a < b;
-  });
+  std::stable_sort(realms.begin(), realms.end(), [&](u16 a, u16 b) { return plate_before(match, sides, a, b); });
   return realms;
 }
 

@@ -31,9 +31,17 @@ std::vector<std::optional<f32>> split_card_widths(std::span<const std::optional<
 // land, the most land first, then by realm.
 std::vector<u16> standings_rows(const sim::Match& match, std::span<const u16> realms);
 
-// In a team or sided match: by the land share of the realm's team (or its own),
-// realms without a team before teams, teams by number, then the realm's own
-// land and id. Any other match keeps the list as it is.
+// The match has sides: humans against the AI, or teams.
+bool match_has_sides(const sim::Match& match);
+
+// The team plate's order: a realm of a team scores its team's share of the land
+// (in a match with sides), any other its own share; the higher score first; on
+// equal scores realms without a team before teams, teams by number, then the
+// realm's own land and id.
+bool team_plate_before(const sim::Match& match, u16 a, u16 b);
+
+// In a match with sides, `realms` stably sorted by `team_plate_before`; any other
+// match keeps the list as it is.
 std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> realms);
 
 // The tour's stages strip: the most stages won first, then by side.

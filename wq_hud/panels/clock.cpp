@@ -7,6 +7,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_hud/panels/minimap.h"
+#include "wq_hud/panels/standings.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
@@ -48,7 +49,6 @@ void minimap_body(const ClockInputs& in, ui::Ui& ui) {
   ui::register_guide_target(ui.ctx(), "clock.minimap", inner);
   draw_minimap(ui, in.hud, in.input, *texture, inner, response, in.actions);
 }
-void standings_panel(const ClockInputs& /*in*/, ui::Ui& /*ui*/, bool /*compact*/, f32 /*width*/) {}
 
 }  // namespace
 
@@ -120,7 +120,9 @@ void clock_panel_body(const ClockInputs& in, ui::Ui& ui) {
   minimap_body(in, ui);
   const bool tall_limit = hud.touch_scale && (hud.layout_class == 1 || hud.layout_class == 2);
   const bool compact = ui.ctx().screen_rect().height() < (tall_limit ? 1000.0f : 800.0f);
-  standings_panel(in, ui, compact, std::max({used.width(), buttons_width, in.width}));
+  // The touch layouts keep the corner below the clock for the target tag's side slot.
+  if (!hud.touch_scale)
+    standings_panel(ui, in.input, in.actions, compact, std::max({used.width(), buttons_width, in.width}));
 }
 
 }  // namespace wq::hud

@@ -56,7 +56,7 @@ const sim::Realm& realms_realm(const sim::Match& match, u16 realm) {
   return match.players[realm];
 }
 
-bool has_sides_or_teams(const sim::Match& match) { return match.settings.vs_ai || !match.settings.team_of.empty(); }
+bool has_sides_or_teams(const sim::Match& match) { return match_has_sides(match); }
 
 ui::Color32 colour_of_realm(const sim::Realm& realm) {
   const ui::Rgba c = ui::realm_colour(realm);
@@ -94,7 +94,8 @@ std::string sides_summary_text(const sim::Match& match, std::optional<f64> chapt
   for (usize id = 1; id < match.players.size(); ++id)
     if (match.players[id].alive && !match.players[id].outsider) ++alive;
   const usize fallen = alive > standing ? alive - standing : 0;
-  f64 goal = match.settings.vs_ai ? 60.0 : (!match.settings.team_of.empty() ? 95.0 : match.settings.win_percent);
+  // A sided match is won by the side's share it plays to (60 against the AI and 95 between teams unless set).
+  f64 goal = match_has_sides(match) ? game::side_winning_share(match) : match.settings.win_percent;
   if (chapter_goal) goal = *chapter_goal;
   const std::string goal_text =
       goal > 100.0 ? std::string("the chapter's goals win") : fmt::format("{:.0f}% of the land wins", goal);
@@ -255,8 +256,17 @@ void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actio
                  band_text(match, *row.band), ui::body_font(13), REALMS_PALE);
     }
     ui.add_space(REALMS_ROW_GAP);
-    const auto [line, line_resp] = ui.allocate_exact_size({width, REALMS_ROW_HEIGHT}, ui::Sense::hover());
-    (void)line_resp;
+    // The whole row answers a click (its name, Go and Jam answer their own).
+    const auto [line, line_resp] = ui.allocate_exact_size({width, REALMS_ROW_HEIGHT}, ui::Sense::click());
+    if (line_resp.clicked()) {
+      actions.emplace_back(hud_action::HighlightRealm{true, row.realm});
+      hud.open_panel = 0;
+    }
+    // A row scrolled out of sight keeps its place and draws nothing.
+    if (!line.intersect(ui.clip_rect()).is_positive()) {
+      ++stripe;
+      continue;
+    }
     if (stripe++ % 2 == 1) ui.painter().rect_filled(line, ui::CornerRadius::same(4), ui::Color32::from_rgba_premultiplied(9, 10, 10, 10));
     const f32 top = line.min.y;
     const f32 h = REALMS_ROW_HEIGHT;

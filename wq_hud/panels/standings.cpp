@@ -186,7 +186,7 @@ std::optional<RowTags> standings_tag(const sim::Match& match, u16 realm) {
 std::optional<ui::Color32> team_bar_colour(const sim::Match& match, u16 realm) {
   const sim::Realm& r = standings_realm(match, realm);
   const bool vs_ai = match.settings.vs_ai;
-  if (!r.in_team || (!vs_ai && match.settings.team_of.empty())) return std::nullopt;
+  if (!r.in_team || (!vs_ai && match.settings.teams == 0)) return std::nullopt;
   constexpr ui::Color32 red = ui::Color32::from_rgb(232, 72, 78);
   constexpr ui::Color32 blue = ui::Color32::from_rgb(62, 130, 247);
   if (vs_ai) return r.team == 0 ? blue : red;

@@ -2,6 +2,8 @@
 // keys compare and what stays in build order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -170,6 +172,8 @@ TEST(ScreenOrders, TheCardsWidthSplit) {
       {"none fits: equal shares", {400, 400, 400}, 316, {100, 100, 100}},
       {"never below 48", {400, 400, 400}, 100, {48, 48, 48}},
       {"none present", {std::nullopt, std::nullopt}, 300, {std::nullopt, std::nullopt}},
+      {"the fair share grows as small ones fit", {300, 500, 400}, 1000, {300, 342, 342}},
+      {"one card in too little room", {50, std::nullopt, std::nullopt}, 20, {48, std::nullopt, std::nullopt}},
   };
   for (const Case& c : cases) EXPECT_EQ(split_card_widths(c.wanted, c.total), c.widths) << c.name;
 }
@@ -185,6 +189,50 @@ TEST(ScreenOrders, StandingsAndTeams) {
   m.players[1].team = m.players[2].team = 1;
   m.players[1].tiles = 5000;
   EXPECT_EQ(team_sorted_realms(m, {3, 1, 2}), (std::vector<u16>{2, 1, 3})) << "the team's share over Uri's, then own land";
+}
+
+TEST(ScreenOrders, TheTeamPlateOrder) {
+  struct Seat {
+    u32 tiles;
+    std::optional<u8> team;
+  };
+  struct Case {
+    const char* name;
+    u8 teams;
+    bool vs_ai;
+    std::array<Seat, 3> seats;
+    std::vector<u16> order;
+  };
+  const Case cases[] = {
+      {"one team's members by their own land", 2, false, {{{100, 0}, {300, 0}, {100, 1}}}, {2, 1, 3}},
+      {"one team's members of equal land by id", 2, false, {{{200, 0}, {200, 0}, {100, 1}}}, {1, 2, 3}},
+      {"equal teams: the lower team number first", 2, false, {{{200, 1}, {200, 0}, {0, {}}}}, {2, 1, 3}},
+      {"a realm without a team before a team of its share", 2, false, {{{300, 0}, {0, 1}, {300, {}}}}, {3, 1, 2}},
+      {"the bigger team before a bigger realm", 2, false, {{{250, 1}, {250, 1}, {400, 0}}}, {1, 2, 3}},
+      {"a team with no side entry scores nothing", 2, false, {{{900, 5}, {10, 0}, {20, {}}}}, {3, 2, 1}},
+      {"against the AI", 0, true, {{{100, 0}, {100, 1}, {150, 1}}}, {3, 2, 1}},
+      {"no sides: own land, then id", 0, false, {{{100, 0}, {100, 1}, {200, {}}}}, {3, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.teams = c.teams;
+    m.settings.vs_ai = c.vs_ai;
+    for (u16 id = 1; id <= 3; ++id) {
+      const Seat& seat = c.seats[id - 1];
+      m.players[id].tiles = seat.tiles;
+      m.players[id].in_team = seat.team.has_value();
+      m.players[id].team = seat.team.value_or(0);
+    }
+    if (c.teams == 0 && !c.vs_ai) {
+      EXPECT_EQ(team_sorted_realms(m, {2, 3, 1}), (std::vector<u16>{2, 3, 1})) << c.name << ": the list as it is";
+      std::vector<u16> ids{2, 3, 1};
+      std::stable_sort(ids.begin(), ids.end(), [&](u16 a, u16 b) { return team_plate_before(m, a, b); });
+      EXPECT_EQ(ids, c.order) << c.name;
+    } else {
+      EXPECT_EQ(team_sorted_realms(m, {2, 3, 1}), c.order) << c.name;
+    }
+    for (u16 id = 1; id <= 3; ++id) EXPECT_FALSE(team_plate_before(m, id, id)) << c.name << ": never before itself";
+  }
 }
 
 TEST(ScreenOrders, TheStagesStripAndTheChronicle) {

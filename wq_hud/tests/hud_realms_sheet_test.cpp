@@ -64,14 +64,24 @@ TEST(RealmsSheetRows, FilterOrderAndBands) {
        {{2, {}}, {3, {}}}},
       {"an invader, Red, Red, Blue",
        [](sim::Match& m) {
+         m.settings.teams = 2;
          m.settings.team_of = {0, 0, 1};
          seat_team(m, 1, 0);
          seat_team(m, 2, 0);
          seat_team(m, 4, 1);
          m.players[3].outsider = true;
        },
-       // The teamless invader goes first (team order), then a band before each team.
-       1, false, {{3, {}}, {2, 0}, {1, {}}, {4, 1}}},
+       // Red holds half the land, the teamless invader a tenth, Blue a twentieth: a band before each team.
+       1, false, {{2, 0}, {1, {}}, {3, {}}, {4, 1}}},
+      {"teams dealt in turn, with no seat list",
+       [](sim::Match& m) {
+         m.settings.teams = 2;
+         seat_team(m, 1, 0);
+         seat_team(m, 2, 1);
+         seat_team(m, 3, 0);
+         seat_team(m, 4, 1);
+       },
+       1, false, {{2, 1}, {4, {}}, {1, 0}, {3, {}}}},
   };
   for (const Case& c : cases) {
     sim::Match m = sheet_match({20, 30, 10, 5});
@@ -105,8 +115,20 @@ TEST(RealmsSheetSummary, StandingFallenAndTheGoal) {
       {"chapter goal 120", [](sim::Match&) {}, 120.0, "3 realms standing \u00b7 0 fallen \u00b7 the chapter's goals win"},
       {"against the AI", [](sim::Match& m) { m.settings.vs_ai = true; }, std::nullopt,
        "3 realms standing \u00b7 0 fallen \u00b7 60% of the land wins"},
-      {"teams", [](sim::Match& m) { m.settings.team_of = {0, 1}; }, std::nullopt,
+      {"teams", [](sim::Match& m) { m.settings.teams = 2; }, std::nullopt,
        "3 realms standing \u00b7 0 fallen \u00b7 95% of the land wins"},
+      {"teams playing to their own share",
+       [](sim::Match& m) {
+         m.settings.teams = 2;
+         m.settings.side_win_percent = 75.0;
+       },
+       std::nullopt, "3 realms standing \u00b7 0 fallen \u00b7 75% of the land wins"},
+      {"a chapter's goal over the sides' share",
+       [](sim::Match& m) {
+         m.settings.vs_ai = true;
+         m.settings.side_win_percent = 60.0;
+       },
+       50.0, "3 realms standing \u00b7 0 fallen \u00b7 50% of the land wins"},
       {"one surrendered", [](sim::Match& m) { m.players[2].surrendered_at = 5; }, std::nullopt,
        "2 realms standing \u00b7 1 fallen \u00b7 80% of the land wins"},
   };
@@ -230,7 +252,7 @@ TEST_F(RealmsSheetDrawn, AViewerHasNoFilterNorEmbargoSwitch) {
 }
 
 TEST_F(RealmsSheetDrawn, TwoBandsOfATeamMatch) {
-  m_.settings.team_of = {0, 1};
+  m_.settings.teams = 2;
   seat_team(m_, 1, 0);
   seat_team(m_, 2, 1);
   seat_team(m_, 3, 1);
@@ -260,6 +282,16 @@ TEST_F(RealmsSheetDrawn, GoLooksAtTheStartTileHighlightsAndCloses) {
     EXPECT_EQ(described(), c.wanted) << c.name;
     EXPECT_EQ(hud_.open_panel, 0) << c.name;
   }
+}
+
+TEST_F(RealmsSheetDrawn, AClickAnywhereOnARowHighlightsAndCloses) {
+  m_.players[2].start = 205;
+  hud_.open_panel = REALMS_SHEET;
+  run(3);
+  // Bland's land figure: a plain cell of its row.
+  click(h_.report(ui::WidgetType::Label, "30.0%"));
+  EXPECT_EQ(described(), (std::vector<std::string>{"5:2"})) << "a highlight, and the camera stays";
+  EXPECT_EQ(hud_.open_panel, 0);
 }
 
 TEST_F(RealmsSheetDrawn, TheEmbargoSwitchSendsItsOrder) {

@@ -233,7 +233,7 @@ TEST(StandingsRow, TeamBars) {
   for (const Case& c : cases) {
     sim::Match m = ranked_match({100, 100});
     m.settings.vs_ai = c.vs_ai;
-    if (!c.vs_ai) m.settings.team_of = {c.team};
+    if (!c.vs_ai) m.settings.teams = 4;
     m.players[1].in_team = true;
     m.players[1].team = c.team;
     EXPECT_EQ(team_bar_colour(m, 1), c.colour) << c.vs_ai << " " << int(c.team);

@@ -1,0 +1,170 @@
+#include "wq_hud/panels/panel_helpers.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_base/utf8.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 PLATE_FILL = ui::Color32::from_rgb(30, 37, 54);
+constexpr ui::Color32 PLATE_RIM = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 PLATE_TITLE = ui::Color32::from_rgb(242, 244, 248);
+
+bool unicode_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+// One axis of the box's centre: the middle of the area when the box is wider, else clamped inside it.
+f32 clamp_axis(f32 v, f32 half, f32 lo, f32 hi) {
+  if (2 * half > hi - lo) return (lo + hi) / 2;
+  return std::clamp(v, lo + half, hi - half);
+}
+
+}  // namespace
+
+std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> attacks) {
+  std::vector<std::pair<u16, u16>> pairs;
+  for (const sim::AttackState& a : attacks)
+    pairs.emplace_back(std::min(a.attacker, a.target), std::max(a.attacker, a.target));
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  return pairs;
+}
+
+std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm) {
+  std::vector<u16> out;
+  for (const sim::AttackState& a : attacks)
+    if (!a.finished && a.attacker == realm && a.target != 0) out.push_back(a.target);
+  for (const sim::AttackState& a : attacks)
+    if (!a.finished && a.target == realm) out.push_back(a.attacker);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::string compact_key(std::string_view text) {
+  std::string out;
+  usize i = 0;
+  while (i < text.size()) {
+    const usize at = i;
+    const char32_t c = next_code_point(text, i);
+    if (unicode_space(c)) continue;
+    for (usize k = at; k < i; ++k) {
+      const char b = text[k];
+      out.push_back(b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+    }
+  }
+  return out;
+}
+
+std::vector<NamedPoint> scale_named_points(std::span<const NamedPoint> points, i32 divisor) {
+  std::vector<NamedPoint> out;
+  out.reserve(points.size());
+  for (const NamedPoint& p : points) out.push_back({p.name, p.x / divisor, p.y / divisor, p.size / divisor});
+  return out;
+}
+
+ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title) {
+  const std::shared_ptr<const ui::Galley> text =
+      ui.painter().layout_no_wrap(std::string(title), ui::display_font(16), PLATE_TITLE);
+  const auto [rect, response] = ui.allocate_exact_size({text->size().x + 34 + 12, 28}, ui::Sense::hover());
+  ui::Painter& p = ui.painter();
+  p.rect(rect, ui::CornerRadius::same(8), PLATE_FILL, {1, PLATE_RIM});
+  ui::draw_icon(p, ui::Rect::from_center_size({rect.min.x + 17, rect.center().y}, {18, 18}), icon, colour);
+  p.galley({rect.min.x + 32, rect.center().y - text->size().y / 2}, text, PLATE_TITLE);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(title)));
+  return response;
+}
+
+ui::Pos2 place_floating_box(const PlacementRequest& r, f32 x, f32 y) {
+  if (!r.enabled) return {x, y};
+  const f32 s = r.scale;
+  const f32 hx = r.touch ? r.base + 127 * s : r.base + 5 * s;
+  const f32 hy = r.touch ? r.base + 40.9f * s : r.base + 5 * s;
+  const ui::Pos2 c{clamp_axis(x, hx, r.area.min.x, r.area.max.x), clamp_axis(y, hy, r.area.min.y, r.area.max.y)};
+  if (!r.avoid) return c;
+  const ui::Rect& a = *r.avoid;
+  const bool overlaps = c.x - hx <= a.max.x && c.x + hx >= a.min.x && c.y - hy <= a.max.y && c.y + hy >= a.min.y;
+  if (!overlaps) return c;
+  const f32 left = a.min.x - hx;
+  if (left - hx >= r.area.min.x - 0.5f) return {left, c.y};
+  const f32 below = a.max.y + hy;
+  if (below + hy <= r.area.max.y + 0.5f) return {c.x, below};
+  return c;
+}
+
+std::optional<ui::Pos2> hud_pointer_pos(const Hud& hud, const ui::Context& ctx) {
+  const ui::PointerState& pointer = ctx.input().pointer;
+  if (pointer.hover_pos) return pointer.hover_pos;
+  if (hud.touch_scale) return pointer.interact_pos;
+  return std::nullopt;
+}
+
+std::string grouped_count(u64 n) {
+  std::string digits = fmt::format("{}", n);
+  std::string out;
+  for (usize i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+u32 landmass_rivals(const sim::Match& match, u32 landmass, u16 realm) {
+  if (!match.map || landmass == 0) return 0;
+  const std::vector<u32>& labels = match.map->land_labels;
+  u32 rivals = 0;
+  for (usize id = 1; id < match.players.size(); ++id) {
+    const sim::Realm& r = match.players[id];
+    if (id == realm || !r.seated || !r.alive) continue;
+    const std::span<const u32> border = sim::border_tiles(match, static_cast<u16>(id));
+    if (std::any_of(border.begin(), border.end(), [&](u32 t) { return t < labels.size() && labels[t] == landmass; }))
+      ++rivals;
+  }
+  return rivals;
+}
+
+void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile) {
+  const sim::TileMap* map = match.map.get();
+  const u32 landmass = map && tile < map->land_labels.size() ? map->land_labels[tile] : 0;
+  Hud::LandmassCache& cache = hud.landmass_cache;
+  if (!(cache.valid && cache.tick == match.tick && cache.landmass == landmass && cache.realm == realm))
+    cache = {true, match.tick, landmass, realm, landmass_rivals(match, landmass, realm)};
+  if (landmass == 0) {
+    hud.landmass_caption_text.reset();
+    return;
+  }
+  const u64 tiles = landmass < map->land_sizes.size() ? map->land_sizes[landmass] : 0;
+  hud.landmass_caption_text = fmt::format("bound to this landmass: {} tiles, {} {}", grouped_count(tiles),
+                                          cache.rivals, cache.rivals == 1 ? "rival" : "rivals");
+}
+
+std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
+                                    f32 scale) {
+  ui::Painter painter(ctx, ui::LayerId::background(), ctx.screen_rect());
+  std::array<f32, 3> widths{};
+  const std::array<std::string_view, 3> labels{a, b, c};
+  for (usize i = 0; i < labels.size(); ++i) {
+    const ui::ButtonSpec spec{.scale = scale, .label = std::string(labels[i]), .kind = ui::ButtonKind::Muted};
+    const ui::ButtonMetrics m = ui::button_metrics(painter, ctx, spec);
+    widths[i] = std::max({m.alloc_size.x, 24.0f, 160.0f * scale});
+  }
+  return widths;
+}
+
+}  // namespace wq::hud

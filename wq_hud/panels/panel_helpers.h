@@ -1,0 +1,84 @@
+#pragma once
+// Small helpers that the panels, the world overlays and the window share: the
+// realm pairs at war and a realm's war opponents, the tiles a beam flattened,
+// a compact key of a name, scaled named points, the icon title plate, where a
+// floating box goes, where the pointer is, the landmass caption under a tile
+// and the widths of a row of buttons measured before drawing.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/color.h"
+#include "wq_ui/gui/geometry.h"
+#include "wq_ui/widgets/icons.h"
+
+namespace wq::sim {
+struct AttackState;
+struct Match;
+}  // namespace wq::sim
+namespace wq::ui {
+class Context;
+class Response;
+class Ui;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+struct Hud;
+
+// The distinct realm pairs (lower id first) over the attackers and targets, ascending.
+std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> attacks);
+// The realms that `realm` attacks (open land left out) or that attack it, over
+// the unfinished attacks, ascending and each once.
+std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm);
+// The text with every whitespace run removed and A to Z lowered: "North Korea" gives "northkorea".
+std::string compact_key(std::string_view text);
+
+struct NamedPoint {
+  std::string name;
+  i32 x = 0, y = 0, size = 0;
+  friend bool operator==(const NamedPoint&, const NamedPoint&) = default;
+};
+// Each point's x, y and size divided by `divisor` (toward zero), in order; the divisor is positive.
+std::vector<NamedPoint> scale_named_points(std::span<const NamedPoint> points, i32 divisor);
+
+// A plate with an icon and a title in the display font; its response.
+ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title);
+
+// Where a floating box of half size `base` (plus the touch proportions) goes
+// around a point: inside the area, and off the avoided rectangle when there is
+// room to its left or below it.
+struct PlacementRequest {
+  bool enabled = true;
+  bool touch = false;
+  f32 scale = 1;
+  f32 base = 0;
+  ui::Rect area;
+  std::optional<ui::Rect> avoid;
+};
+ui::Pos2 place_floating_box(const PlacementRequest& request, f32 x, f32 y);
+
+// The pointer's latest position; in a touch layout without one, where the last
+// touch was; else none.
+std::optional<ui::Pos2> hud_pointer_pos(const Hud& hud, const ui::Context& ctx);
+
+// "1,234,567": a count with its thousands grouped.
+std::string grouped_count(u64 n);
+// The other seated, living realms with border tiles on the landmass.
+u32 landmass_rivals(const sim::Match& match, u32 landmass, u16 realm);
+// Sets the HUD's landmass caption for the tile: "bound to this landmass:
+// {tiles} tiles, {rivals} rival(s)", none on water; the rival count is kept for
+// the tick, landmass and realm it was counted for.
+void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile);
+
+// The widths the three labels' buttons take, at least 24 and 160 × scale each.
+std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
+                                    f32 scale);
+
+}  // namespace wq::hud

@@ -1,0 +1,276 @@
+// The panels' small helpers: war pairs and opponents, compact keys, scaled
+// points, the floating box's place, the pointer, the landmass caption, button
+// widths, the armed tool's click, the front's centre and the pick queue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/orders/tool_click.h"
+#include "wq_hud/panels/panel_helpers.h"
+#include "wq_hud/panels/sheet_hosts.h"
+#include "wq_hud/prompts/prompt_state.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+#include "wq_sim/picks.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_ui/testing/ui_harness.h"
+
+namespace wq::hud {
+namespace {
+
+sim::AttackState war_attack(u16 attacker, u16 target, bool finished = false) {
+  sim::AttackState a;
+  a.attacker = attacker;
+  a.target = target;
+  a.finished = finished;
+  a.troops = 10;
+  return a;
+}
+
+TEST(PanelHelpers, WarPairsAndOpponents) {
+  const std::vector<sim::AttackState> attacks{war_attack(3, 5), war_attack(5, 3), war_attack(2, 7), war_attack(4, 0),
+                                              war_attack(6, 4, true), war_attack(8, 4)};
+  EXPECT_EQ(war_pairs(std::span(attacks.data(), 3)), (std::vector<std::pair<u16, u16>>{{2, 7}, {3, 5}}));
+  EXPECT_EQ(war_pairs(attacks), (std::vector<std::pair<u16, u16>>{{0, 4}, {2, 7}, {3, 5}, {4, 6}, {4, 8}}));
+  struct Case {
+    u16 realm;
+    std::vector<u16> opponents;
+  };
+  const Case cases[] = {{3, {5}}, {4, {8}}, {7, {2}}, {9, {}}};
+  for (const Case& c : cases) EXPECT_EQ(war_opponents(attacks, c.realm), c.opponents) << c.realm;
+}
+
+TEST(PanelHelpers, CompactKeysAndScaledPoints) {
+  struct Case {
+    std::string_view text;
+    std::string_view key;
+  };
+  const Case cases[] = {
+      {"North Korea", "northkorea"},
+      {"  The \t Pass  ", "thepass"},
+      {"\u00c9COLE Libre", "\u00c9colelibre"},
+      {"a\u00a0b\u3000c", "abc"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compact_key(c.text), c.key) << c.text;
+  const std::vector<NamedPoint> points{{"Bern", 10, -10, 7}, {"Uri", -3, 3, 0}};
+  EXPECT_EQ(scale_named_points(points, 4), (std::vector<NamedPoint>{{"Bern", 2, -2, 1}, {"Uri", 0, 0, 0}}));
+}
+
+TEST(PanelHelpers, TheFloatingBoxsPlace) {
+  const ui::Rect area{{0, 0}, {400, 300}};
+  struct Case {
+    const char* name;
+    PlacementRequest request;
+    ui::Pos2 point;
+    ui::Pos2 centre;
+  };
+  const Case cases[] = {
+      {"off: the point as it is", {.enabled = false, .base = 50, .area = area}, {-10, 900}, {-10, 900}},
+      {"inside: unchanged", {.base = 20, .area = area}, {200, 150}, {200, 150}},
+      {"clamped into the area", {.base = 20, .area = area}, {5, 299}, {25, 275}},
+      {"wider than the area: centred", {.base = 300, .area = area}, {10, 10}, {200, 150}},
+      {"touch proportions", {.touch = true, .scale = 1, .base = 10, .area = area}, {0, 0}, {137, 50.9f}},
+      {"off the avoided rectangle, to its left",
+       {.base = 20, .area = area, .avoid = ui::Rect{{200, 100}, {300, 200}}}, {220, 150}, {175, 150}},
+      {"no room on the left: below",
+       {.base = 20, .area = area, .avoid = ui::Rect{{10, 100}, {300, 200}}}, {220, 150}, {220, 225}},
+      {"no room on either side: stays",
+       {.base = 20, .area = area, .avoid = ui::Rect{{10, 100}, {300, 290}}}, {220, 150}, {220, 150}},
+      {"touching counts as covering", {.base = 20, .area = area, .avoid = ui::Rect{{0, 175}, {400, 250}}},
+       {220, 150}, {220, 275}},
+  };
+  for (const Case& c : cases) {
+    const ui::Pos2 got = place_floating_box(c.request, c.point.x, c.point.y);
+    EXPECT_NEAR(got.x, c.centre.x, 1e-3) << c.name;
+    EXPECT_NEAR(got.y, c.centre.y, 1e-3) << c.name;
+  }
+}
+
+TEST(PanelHelpers, ThePointerWithTheTouchFallback) {
+  // A tap that has lifted: no pointer over the screen, its point kept as the last interaction.
+  for (const bool touch : {false, true}) {
+    ui::testing::Harness h;
+    Hud hud;
+    if (touch) hud.touch_scale = 1.0f;
+    std::optional<ui::Pos2> seen;
+    auto run = [&] { h.frame_ctx([&](ui::Context& ctx) { seen = hud_pointer_pos(hud, ctx); }); };
+    run();
+    EXPECT_FALSE(seen) << touch << ": nothing pressed yet";
+    h.press({40, 50});
+    h.release({40, 50});
+    h.runner().push_event(ui::event::PointerGone{});
+    run();
+    if (touch) {
+      EXPECT_EQ(seen, (std::optional<ui::Pos2>{ui::Pos2{40, 50}})) << "the touch layout keeps the tap";
+    } else {
+      EXPECT_FALSE(seen) << "the desktop has no fallback";
+    }
+    h.move({70, 80});
+    run();
+    EXPECT_EQ(seen, (std::optional<ui::Pos2>{ui::Pos2{70, 80}})) << touch << ": the pointer itself";
+  }
+}
+
+TEST(PanelHelpers, TheLandmassCaption) {
+  EXPECT_EQ(grouped_count(1234567), "1,234,567");
+  EXPECT_EQ(grouped_count(999), "999");
+  EXPECT_EQ(grouped_count(1000), "1,000");
+  EXPECT_EQ(grouped_count(0), "0");
+
+  sim::Match m = sim::testing::arms_match(40, 10, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 9, 9);
+  sim::testing::claim_rect(m, 2, 20, 0, 29, 9);
+  auto map = std::make_shared<sim::TileMap>(*m.map);
+  std::fill(map->land_labels.begin(), map->land_labels.end(), 1u);
+  map->land_sizes = {0, 1234567};
+  m.map = map;
+  Hud hud;
+  landmass_caption(hud, m, 1, 5);
+  EXPECT_EQ(hud.landmass_caption_text, "bound to this landmass: 1,234,567 tiles, 1 rival");
+  EXPECT_TRUE(hud.landmass_cache.valid);
+  EXPECT_EQ(hud.landmass_cache.rivals, 1u);
+
+  // Within the tick the kept count is used: a second rival is not seen until the next tick.
+  sim::testing::claim_rect(m, 3, 35, 0, 39, 9);
+  landmass_caption(hud, m, 1, 5);
+  EXPECT_EQ(hud.landmass_caption_text, "bound to this landmass: 1,234,567 tiles, 1 rival");
+  m.tick += 1;
+  landmass_caption(hud, m, 1, 5);
+  EXPECT_EQ(hud.landmass_caption_text, "bound to this landmass: 1,234,567 tiles, 2 rivals");
+
+  map->land_labels[7] = 0;
+  landmass_caption(hud, m, 1, 7);
+  EXPECT_FALSE(hud.landmass_caption_text) << "water has no caption";
+  map->land_labels[7] = 9;
+  landmass_caption(hud, m, 1, 7);
+  EXPECT_EQ(hud.landmass_caption_text, "bound to this landmass: 0 tiles, 0 rivals") << "a landmass past the table";
+}
+
+TEST(PanelHelpers, ButtonWidthsMeasuredBeforeDrawing) {
+  ui::testing::Harness h;
+  struct Case {
+    f32 scale;
+    f32 least;
+  };
+  const Case cases[] = {{1.0f, 160}, {0.5f, 80}, {0.1f, 24}};
+  for (const Case& c : cases) {
+    std::array<f32, 3> widths{};
+    h.frame_ctx([&](ui::Context& ctx) { widths = button_size_hint("Update now", "", "Cancel", ctx, c.scale); });
+    for (const f32 w : widths) EXPECT_GE(w, c.least) << c.scale;
+    EXPECT_EQ(widths[1], c.least) << "an empty label: " << c.scale;
+  }
+  std::array<f32, 3> long_label{};
+  h.frame_ctx([&](ui::Context& ctx) {
+    long_label = button_size_hint("Download the whole of the newest version of the game", "a", "b", ctx, 1.0f);
+  });
+  EXPECT_GT(long_label[0], 160) << "a long label is wider than the least width";
+}
+
+// The armed build and warship tools' clicks on a 60 x 20 plain held by realm 1 on the left half.
+class ToolClicks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_ = sim::testing::arms_match(60, 20, 2);
+    sim::testing::claim_rect(m_, 1, 0, 0, 29, 19);
+    sim::testing::claim_rect(m_, 2, 30, 0, 59, 19);
+  }
+  u32 at(u32 x, u32 y) const { return y * m_.map->width + x; }
+  ToolClick click(u8 mode, sim::UnitKind kind, u32 tile) const {
+    return tool_click_order(m_, 1, mode, static_cast<u8>(kind), tile);
+  }
+  sim::Match m_;
+};
+
+TEST_F(ToolClicks, BuildAndWarshipClicks) {
+  const u8 build = static_cast<u8>(AimMode::Build);
+  const ToolClick city = click(build, sim::UnitKind::City, at(10, 10));
+  ASSERT_TRUE(city.has_order());
+  const auto* order = std::get<sim::Action>(city.result).get_if<sim::Action::Build>();
+  ASSERT_NE(order, nullptr);
+  EXPECT_EQ(order->kind, sim::UnitKind::City);
+
+  const ToolClick fortress = click(build, sim::UnitKind::Fortress, at(12, 12));
+  if (fortress.has_order()) {
+    const auto* f = std::get<sim::Action>(fortress.result).get_if<sim::Action::Build>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->tile, at(12, 12)) << "a Wanderburg is built exactly where clicked";
+  } else {
+    EXPECT_TRUE(fortress.refused());
+  }
+  const ToolClick foreign_fortress = click(build, sim::UnitKind::Fortress, at(45, 10));
+  EXPECT_TRUE(foreign_fortress.refused()) << "never moved to another site";
+
+  m_.players[1].gold = 0;
+  EXPECT_EQ(click(build, sim::UnitKind::City, at(10, 10)), (ToolClick{std::string("not enough gold")}));
+
+  const ToolClick warship = click(static_cast<u8>(AimMode::BuyWarship), sim::UnitKind::City, at(10, 10));
+  EXPECT_TRUE(warship.refused()) << "no port, no gold";
+  EXPECT_FALSE(std::get<std::string>(warship.result).empty());
+
+  for (const AimMode other : {AimMode::NoAim, AimMode::Bomb, AimMode::Jam})
+    EXPECT_EQ(click(static_cast<u8>(other), sim::UnitKind::City, at(10, 10)), ToolClick{}) << static_cast<int>(other);
+}
+
+TEST_F(ToolClicks, TheFrontsCentre) {
+  EXPECT_FALSE(front_centre(m_, 1, 2)) << "no attack between them";
+  sim::AttackState a = war_attack(2, 1);
+  for (u32 y = 0; y < 20; ++y)
+    for (u32 x = 25; x < 30; ++x) a.front.insert(at(x, y));  // 100 tiles, the first 64 rows 0 to 12
+  m_.attacks.push_back(war_attack(1, 2, true));
+  m_.attacks.push_back(a);
+  const std::optional<FrontCentre> c = front_centre(m_, 1, 2);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->tiles, 100u);
+  // Rows 0 to 11 whole (60 tiles) and four tiles of row 12: x from 25 to 29.
+  EXPECT_NEAR(c->x, (12.0 * (25 + 26 + 27 + 28 + 29) + 25 + 26 + 27 + 28) / 64.0 + 0.5, 1e-9);
+  EXPECT_NEAR(c->y, (5.0 * (0 + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11) + 4 * 12) / 64.0 + 0.5, 1e-9);
+  m_.attacks.back().troops = 0.5;
+  EXPECT_FALSE(front_centre(m_, 2, 1)) << "an attack without a whole troop";
+}
+
+TEST(PickQueue, OneOrderEveryQuarterSecond) {
+  sim::Match m = sim::testing::arms_match(40, 20, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 19, 19);
+  const u32 post_a = 5 * 40 + 5, post_b = 6 * 40 + 8, post_c = 9 * 40 + 9;
+  sim::testing::put_structure(m, 1, sim::UnitKind::DefensePost, post_a);
+  sim::testing::put_structure(m, 1, sim::UnitKind::DefensePost, post_b);
+  sim::testing::put_structure(m, 1, sim::UnitKind::DefensePost, post_c);
+  sim::testing::grant(m, 1, sim::TechId::Engineering);
+  const u8 bastion = static_cast<u8>(sim::PickKind::Bastion);
+  ASSERT_EQ(sim::check_pick(m, 1, post_a, sim::PickKind::Bastion, sim::pick_def_in_match(m, sim::PickKind::Bastion), true),
+            std::nullopt);
+
+  Hud hud;
+  HudActions actions;
+  queue_pick(hud, 3 * 40 + 30, bastion);  // no building there: dropped
+  queue_pick(hud, post_a, bastion);
+  queue_pick(hud, post_b, bastion);
+  release_queued_picks(hud, m, 1, 10.0f, actions);
+  ASSERT_EQ(actions.size(), 1u) << "the refused first is dropped and the second goes in the same frame";
+  EXPECT_EQ(std::get<hud_action::Order>(actions[0]).action,
+            (sim::Action{sim::actions::PickUpgrade{post_a, sim::PickKind::Bastion}}));
+  release_queued_picks(hud, m, 1, 10.2f, actions);
+  EXPECT_EQ(actions.size(), 1u) << "the third waits 0.25 s";
+  release_queued_picks(hud, m, 1, 10.25f, actions);
+  EXPECT_EQ(actions.size(), 2u);
+  EXPECT_TRUE(hud.queued_picks.empty());
+
+  queue_pick(hud, post_b, bastion);
+  queue_pick(hud, post_c, bastion);
+  m.players[1].gold = 0;
+  release_queued_picks(hud, m, 1, 20.0f, actions);
+  EXPECT_EQ(actions.size(), 2u);
+  EXPECT_TRUE(hud.queued_picks.empty()) << "not enough gold empties the queue";
+
+  queue_pick(hud, post_c, bastion);
+  release_queued_picks(hud, m, std::nullopt, 30.0f, actions);
+  EXPECT_TRUE(hud.queued_picks.empty()) << "no local realm";
+  EXPECT_EQ(actions.size(), 2u);
+}
+
+}  // namespace
+}  // namespace wq::hud
