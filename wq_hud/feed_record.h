@@ -145,6 +145,43 @@ struct FeedState {
   std::map<u16, GroundStrike> fortress_last_strike;
   // The match's moments, in the order they were recorded (bounded by pruning).
   std::vector<ChronicleMoment> chronicle;
+  // Structures: the kinds whose first building was told, the kinds whose first
+  // loss was told, the seizure times of each pirate (the last minute's), and
+  // the upgrades waiting for their roll-up by kind: from level, to level, time.
+  std::set<u8> milestones;
+  std::set<u8> captures_told;
+  std::map<u16, std::vector<f32>> piracy_seizures;
+  struct LevelUps {
+    u32 from = 0;
+    u32 to = 0;
+    f32 time = 0;
+    friend bool operator==(const LevelUps&, const LevelUps&) = default;
+  };
+  std::map<u8, LevelUps> level_ups_batched;
+  // Nukes: launches aimed at the local realm, and whether an onlooker's Atom
+  // Bomb launch was told already.
+  u32 nukes_at_you = 0;
+  bool atom_launch_told = false;
+  // Launches at the local realm's friends of the last 30 s: its line's text
+  // stays the key while it is listed.
+  struct FriendNuked {
+    u16 owner = 0;
+    u16 target = 0;
+    f32 time = 0;
+    u32 count = 1;
+    std::string line;
+    friend bool operator==(const FriendNuked&, const FriendNuked&) = default;
+  };
+  std::vector<FriendNuked> who_nuked;
+  // Diplomacy: the pairs whose alliance onlookers read, and per coalition
+  // target the feed time it was last told.
+  std::set<std::pair<u16, u16>> alliance_pairs_told;
+  std::map<u16, f32> coalitions_told;
+  // Research: projects finished since the HUD frame took note, and the
+  // building kinds whose fixed path a finished project opened.
+  u32 research_done_bits = 0;
+  bool research_done_noted = false;
+  std::vector<u8> path_kinds_opened;
 };
 
 }  // namespace wq::hud

@@ -8,6 +8,7 @@
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/feed/priority.h"
+#include "wq_hud/feed/world_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/research/state.h"
@@ -71,6 +72,7 @@ void event_loop(Pass& p) {
         map_priority != NO_PRIORITY ? map_priority : event_priority(p.match, p.turn.local, e, p.facts.local_realm_died);
     if (!priority) continue;
     if (land_war_arm(p.hud, p.match, p.turn, e, *priority)) continue;
+    if (world_arms(p.hud, p.match, p.turn, e, *priority)) continue;
     refused_arm(p, e);
   }
 }
@@ -92,7 +94,7 @@ void level_ups(Pass& /*p*/) {}
 
 void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
                     f32 now) {
-  Pass p{hud, match, events, FeedTurn{local, now, false}, {}};
+  Pass p{hud, match, events, FeedTurn{local, now, false, events}, {}};
   if (local) {
     cable_refusal_check(p);
     air_focus_notices(p);
@@ -158,9 +160,6 @@ void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_
   // holds for them (the war board counts them down).
   if (!local_realm) return;
   for (const sim::Event& e : events) {
-    if (const auto* done = e.get_if<sim::events::ResearchDone>(); done && done->owner == *local_realm) {
-      research::note_research_done(hud.research, done->tech);
-    }
     const auto* beamed = e.get_if<sim::events::Beamed>();
     if (!beamed || beamed->owner != *local_realm || beamed->victim == *local_realm) continue;
     const auto end = match.jam_ends.find(beamed->victim);

@@ -1,0 +1,279 @@
+// The feed's world arms over staged events on a staged match: structures,
+// trains and captures, research, the end of the match, nukes and diplomacy;
+// each message compared whole (text, target, colour, priority, place).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_hud/feed/diplomacy_arms.h"
+#include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/research_arms.h"
+#include "wq_hud/feed/structure_arms.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/research/texts.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/picks_record.h"
+
+namespace wq::hud::world_arms_test {
+namespace {
+
+namespace ev = sim::events;
+using P = FeedPriority;
+using sim::UnitKind;
+
+constexpr u32 GREEN = feed_rgba(0x5E, 0xE3, 0x6F);
+constexpr u32 RED = feed_rgba(0xFF, 0x5C, 0x5C);
+constexpr u32 BLUE = feed_rgba(0x5C, 0xC4, 0xFF);
+constexpr u32 AMBER = feed_rgba(0xFF, 0xB3, 0x47);
+constexpr u32 GOLD = feed_rgba(0xFF, 0xCD, 0x52);
+constexpr u32 GREY = feed_rgba(0x84, 0x8E, 0xA6);
+constexpr u32 WHITE = feed_rgba(0xF2, 0xF4, 0xF8);
+
+struct Line {
+  std::string text;
+  u32 colour = 0;
+  P priority = P::Yours;
+  std::optional<MapPoint> place;
+  std::optional<std::string> target;
+  u32 count = 1;
+  friend bool operator==(const Line&, const Line&) = default;
+};
+void PrintTo(const Line& l, std::ostream* os) {
+  *os << '"' << l.text << "\" #" << std::hex << l.colour << std::dec << " p" << int(l.priority) << " x" << l.count
+      << (l.place ? " with place" : "") << (l.target ? " target \"" + *l.target + '"' : std::string());
+}
+
+// Zug (1, the local realm) x 0-99, Bern (2, a nation, embargoed with Zug) x
+// 100-199, Uri (3, a tribe) x 200-299, on a 300 x 100 plain.
+class WorldArms : public ::testing::Test {
+ public:
+  WorldArms() {
+    m_.players[1].name = "Zug";
+    m_.players[2].name = "Bern";
+    m_.players[3].name = "Uri";
+    m_.players[2].kind = sim::RealmKind::Nation;
+    m_.players[3].kind = sim::RealmKind::Tribe;
+    m_.tick = 1000;
+  }
+  void feed(std::vector<sim::Event> events, f32 now, std::optional<u16> local = 1) {
+    hud_event_feed(hud_, m_, local, events, now);
+  }
+  std::vector<Line> lines() const {
+    std::vector<Line> out;
+    for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place, f.target, f.count});
+    return out;
+  }
+  u32 tile(u32 x, u32 y) const { return y * m_.map->width + x; }
+  static MapPoint mid(u32 x, u32 y) { return {static_cast<f32>(x) + 0.5f, static_cast<f32>(y) + 0.5f}; }
+
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+};
+
+sim::AttackState running_attack(u16 attacker, u16 target) {
+  sim::AttackState a;
+  a.attacker = attacker;
+  a.target = target;
+  a.troops = 1000;
+  return a;
+}
+
+// ---- structures, trains and captures
+
+TEST_F(WorldArms, TheFirstBuildingOfAKindIsToldOnce) {
+  feed({ev::UnitBuilt{1, UnitKind::City, tile(5, 5), 0}}, 1);
+  feed({ev::UnitBuilt{1, UnitKind::City, tile(6, 5), 0}, ev::UnitBuilt{2, UnitKind::Port, tile(150, 5), 0}}, 2);
+  feed({ev::UnitBuilt{1, UnitKind::SamLauncher, tile(7, 5), 0}}, 3);
+  EXPECT_EQ(lines(), (std::vector<Line>{{"City under construction", BLUE, P::Yours},
+                                        {"SAM Launcher under construction", BLUE, P::Yours}}));
+}
+
+// Seizures of Zug's trade ships by Bern at the given times: what each one wrote.
+TEST_F(WorldArms, ThreeSeizuresInAMinuteAreOneAlarm) {
+  hud_.feed_state.message_log.emplace();
+  const auto seize = [&](f32 now) { feed({ev::UnitCaptured{UnitKind::TradeShip, 1, 2, tile(40, 9)}}, now); };
+  for (f32 t : {0.0f, 20.0f, 59.0f, 59.5f, 80.0f}) seize(t);
+  const std::string one = "Bern seized one of your trade ships";
+  const std::string piracy = "PIRACY: Bern has seized three of your trade ships in a minute";
+  std::vector<std::pair<std::string, bool>> told;
+  for (const FeedLogLine& l : *hud_.feed_state.message_log) told.emplace_back(l.text, l.has_place);
+  // The fourth, within the minute, is a single line again; the fifth, 60.0 s
+  // after the second, no longer counts the first two: it is the third in the
+  // window again.
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
+                      {one, false}, {one, false}, {piracy, true}, {one, false}, {piracy, true}}));
+  ASSERT_EQ(hud_.feed.size(), 2u);
+  EXPECT_EQ(lines()[1], (Line{piracy, RED, P::Alarm, mid(40, 9), std::nullopt, 2}));
+}
+
+TEST_F(WorldArms, ASeizureAMinuteAfterTheLastCountsAlone) {
+  std::vector<f32> times{0.0f, 30.0f, 59.9f};
+  retain_recent(times, 60.0f);
+  EXPECT_EQ(times, (std::vector<f32>{30.0f, 59.9f}));
+  retain_recent(times, 119.9f);
+  EXPECT_TRUE(times.empty());
+}
+
+TEST_F(WorldArms, CapturesOfTradeShipsWarshipsAndOtherKinds) {
+  feed({ev::UnitCaptured{UnitKind::TradeShip, 2, 1, tile(40, 9)}}, 1);
+  feed({ev::UnitCaptured{UnitKind::Warship, 1, 2, tile(40, 9)}}, 2);
+  feed({ev::UnitCaptured{UnitKind::Warship, 2, 1, tile(40, 9)}}, 3);
+  feed({ev::UnitCaptured{UnitKind::Port, 1, 2, tile(40, 9)}}, 4);
+  feed({ev::UnitCaptured{UnitKind::Port, 1, 2, tile(41, 9)}, ev::UnitCaptured{UnitKind::City, 2, 1, tile(120, 9)}}, 5);
+  EXPECT_EQ(lines(), (std::vector<Line>{{"Took a trade ship of Bern as a prize", GREEN, P::Yours},
+                                        {"Bern captured a Warship from Zug", RED, P::Alarm},
+                                        {"Zug captured a Warship from Bern", GOLD, P::Yours},
+                                        {"Bern captured a Port from Zug", GOLD, P::Chatter}}));
+  // The second Port counts against Zug in Bern's batch; the City taken in Zug's minute.
+  EXPECT_EQ(hud_.feed_state.against_you_batched.at(2).taken, 1u);
+  ASSERT_TRUE(hud_.feed_state.minute_tally);
+  EXPECT_EQ(hud_.feed_state.minute_tally->taken, 1u);
+}
+
+TEST_F(WorldArms, UpgradesWaitForTheirRollUpFromTheFirstLevel) {
+  feed({ev::UnitUpgraded{1, UnitKind::Factory, tile(5, 5), 3}, ev::UnitUpgraded{1, UnitKind::City, tile(6, 5), 0}},
+       4);
+  feed({ev::UnitUpgraded{1, UnitKind::Factory, tile(7, 5), 5}, ev::UnitUpgraded{2, UnitKind::Port, tile(150, 5), 2}},
+       9);
+  using L = FeedState::LevelUps;
+  const std::map<u8, L> want{{static_cast<u8>(UnitKind::City), L{0, 0, 4}},
+                             {static_cast<u8>(UnitKind::Factory), L{2, 5, 9}}};
+  EXPECT_EQ(hud_.feed_state.level_ups_batched, want);
+  EXPECT_TRUE(hud_.feed.empty());
+}
+
+TEST_F(WorldArms, TrainsCountIntoTheMinute) {
+  feed({ev::TrainArrived{1, 2, 300, tile(5, 5)}, ev::TrainArrived{3, 1, 200, tile(5, 5)},
+        ev::TrainArrived{2, 3, 900, tile(150, 5)}},
+       7);
+  ASSERT_TRUE(hud_.feed_state.minute_tally);
+  EXPECT_EQ(hud_.feed_state.minute_tally->start, 7);
+  EXPECT_EQ(hud_.feed_state.minute_tally->trades, 2u);
+  EXPECT_DOUBLE_EQ(hud_.feed_state.minute_tally->trade_gold, 500);
+  EXPECT_TRUE(hud_.feed.empty());
+}
+
+// Wanderburgs: put on the tile by the realm, assembling until `ready` ticks from now.
+struct BurgCase {
+  std::string name;
+  u16 owner;
+  u32 x, y;
+  u32 ready;  // 0: ready now
+  std::function<void(sim::Match&)> stage;
+  Line want;
+};
+
+TEST_F(WorldArms, WanderburgsAssemblingAndLeavingTheYard) {
+  // Land mass 2 holds the whole map but Zug's border tile (99, 0) and the
+  // tile (111, 3), which are land mass 1; the tiles right of x 250 are land mass 3.
+  const auto labelled = [](sim::Match& m) {
+    auto map = std::make_shared<sim::TileMap>(*m.map);
+    map->land_labels.assign(map->terrain.size(), 2);
+    map->land_labels[99] = 1;
+    map->land_labels[3 * map->width + 111] = 1;
+    for (u32 y = 0; y < map->height; ++y)
+      for (u32 x = 251; x < map->width; ++x) map->land_labels[y * map->width + x] = 3;
+    m.map = map;
+  };
+  const auto none = [](sim::Match&) {};
+  const std::vector<BurgCase> cases{
+      {"own, assembling", 1, 20, 20, 125, none,
+       {"Wanderburg assembling · up in 13 s", GREEN, P::Yours, mid(20, 20)}},
+      {"12.4 tiles away, at odds", 2, 111, 3, 40, labelled,
+       {"Bern is assembling a Wanderburg 12 tiles from your border · up in 4 s, then ~2 s of crawl", RED, P::Alarm,
+        mid(111, 3)}},
+      {"across the sea", 3, 280, 50, 40, labelled,
+       {"Uri is assembling a Wanderburg across the sea · up in 4 s", GREY, P::Chatter, mid(280, 50)}},
+      {"across the sea, an attack between", 3, 280, 50, 40,
+       [&](sim::Match& m) {
+         labelled(m);
+         m.attacks.push_back(running_attack(3, 1));
+       },
+       {"Uri is assembling a Wanderburg across the sea · up in 4 s", RED, P::Alarm, mid(280, 50)}},
+      {"a friend's, near", 3, 120, 50, 40, [](sim::Match& m) { sim::testing::ally(m, 1, 3); },
+       {"Uri is assembling a Wanderburg 21 tiles from your border · up in 4 s, then ~4 s of crawl", BLUE, P::Chatter,
+        mid(120, 50)}},
+      {"own, off the yard", 1, 20, 20, 0, none, {"Your Wanderburg rolls off the yard", GREEN, P::Yours, mid(20, 20)}},
+      {"an enemy's, off the yard", 2, 150, 20, 0, none,
+       {"Bern's Wanderburg rolls off the yard", RED, P::Alarm, mid(150, 20)}},
+  };
+  for (const BurgCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ = test_support::three_realms_in_a_row();
+    m_.players[1].name = "Zug", m_.players[2].name = "Bern", m_.players[3].name = "Uri";
+    m_.tick = 1000;
+    c.stage(m_);
+    hud_ = new_hud({}, {}, false);
+    const u32 slot = sim::testing::put_wanderburg(m_, c.owner, tile(c.x, c.y));
+    std::get<sim::UnitData::Fortress>(m_.units[slot].data.value).ready_at = c.ready ? m_.tick + c.ready : 0;
+    feed({ev::UnitBuilt{c.owner, UnitKind::Fortress, tile(c.x, c.y), slot}}, 3);
+    EXPECT_EQ(lines(), std::vector<Line>{c.want});
+  }
+}
+
+TEST_F(WorldArms, AWanderburgOfAStrangerFarAwayIsNotTold) {
+  // Uri (x 200-299) does not border Zug and nothing stands between them.
+  const u32 slot = sim::testing::put_wanderburg(m_, 3, tile(280, 20));
+  feed({ev::UnitBuilt{3, UnitKind::Fortress, tile(280, 20), slot}}, 3);
+  EXPECT_TRUE(hud_.feed.empty());
+  EXPECT_EQ(relation_colour(m_, 1, 1), std::nullopt);
+  EXPECT_EQ(relation_colour(m_, 1, 2), RED);
+  EXPECT_EQ(relation_colour(m_, 2, 3), AMBER);
+  sim::testing::ally(m_, 2, 3);
+  EXPECT_EQ(relation_colour(m_, 2, 3), BLUE);
+}
+
+TEST_F(WorldArms, WanderburgsChangingHands) {
+  struct Case {
+    std::string name;
+    std::vector<sim::Event> events;
+    std::vector<Line> want;
+  };
+  const u32 at = tile(60, 40);
+  const std::vector<Case> cases{
+      {"taken by you", {ev::UnitCaptured{UnitKind::Fortress, 2, 1, at}},
+       {{"You took the Wanderburg of Bern · hold its disc for 0:20", GREEN, P::Alarm, mid(60, 40)}}},
+      {"taken back by you",
+       {ev::FortressRetaken{1, 2, 0, at}, ev::UnitCaptured{UnitKind::Fortress, 2, 1, at}},
+       {{"You took your Wanderburg back · cold for 0:20", GREEN, P::Alarm, mid(60, 40)}}},
+      {"taken from you", {ev::UnitCaptured{UnitKind::Fortress, 1, 2, at}},
+       {{"Bern took your Wanderburg · cold 0:20 · put 2 to 1 on its disc for 5 s to take it back", RED, P::Alarm,
+         mid(60, 40)}}},
+      {"taken back from you",
+       {ev::UnitCaptured{UnitKind::Fortress, 1, 2, at}, ev::FortressRetaken{2, 1, 0, at}},
+       {{"Bern took its Wanderburg back · cold for 0:20", RED, P::Alarm, mid(60, 40)}}},
+      {"a retake elsewhere does not count",
+       {ev::FortressRetaken{1, 2, 0, tile(61, 40)}, ev::UnitCaptured{UnitKind::Fortress, 2, 1, at}},
+       {{"You took the Wanderburg of Bern · hold its disc for 0:20", GREEN, P::Alarm, mid(60, 40)}}},
+      {"between others", {ev::UnitCaptured{UnitKind::Fortress, 3, 2, tile(150, 40)}},
+       {{"Bern took the Wanderburg of Uri", RED, P::Alarm, mid(150, 40)}}},
+      {"lost in your own fall", {ev::UnitCaptured{UnitKind::Fortress, 1, 2, at}, ev::PlayerDied{1}},
+       {{"You have been eliminated.", RED, P::Alarm}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_ = new_hud({}, {}, false);
+    feed(c.events, 5);
+    EXPECT_EQ(lines(), c.want);
+  }
+}
+
+TEST_F(WorldArms, ARefitOfYourWanderburgIsToldWhileItRuns) {
+  const u32 slot = sim::testing::put_wanderburg(m_, 1, tile(20, 20));
+  feed({ev::UnitUpgraded{1, UnitKind::Fortress, tile(20, 20), 2}}, 1);
+  EXPECT_TRUE(hud_.feed.empty());
+  std::get<sim::UnitData::Fortress>(m_.units[slot].data.value).refit_until = m_.tick + 300;
+  feed({ev::UnitUpgraded{1, UnitKind::Fortress, tile(20, 20), 2}}, 2);
+  EXPECT_EQ(lines(), (std::vector<Line>{{"Wanderburg refitting to level 2 · 30 s, it stands and holds fire", BLUE,
+                                         P::Yours, mid(20, 20)}}));
+}
+
+}  // namespace
+}  // namespace wq::hud::world_arms_test
