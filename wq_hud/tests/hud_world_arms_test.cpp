@@ -16,6 +16,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/research/texts.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/endgame.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -273,6 +274,224 @@ TEST_F(WorldArms, ARefitOfYourWanderburgIsToldWhileItRuns) {
   feed({ev::UnitUpgraded{1, UnitKind::Fortress, tile(20, 20), 2}}, 2);
   EXPECT_EQ(lines(), (std::vector<Line>{{"Wanderburg refitting to level 2 · 30 s, it stands and holds fire", BLUE,
                                          P::Yours, mid(20, 20)}}));
+}
+
+// ---- research
+
+TEST_F(WorldArms, ResearchDoneSaysWhatItGivesAndWhatToDoNext) {
+  struct Case {
+    std::string name;
+    sim::Culture culture;
+    std::vector<sim::TechId> known;  // besides the tick's own
+    std::vector<sim::TechId> done;   // the tick's completions, in order
+    std::vector<std::string> want;
+  };
+  using T = sim::TechId;
+  const std::string paths = "paths in Research; every building of that kind gets them";
+  const std::vector<Case> cases{
+      {"the first research carries the lab hint", sim::Culture::None, {}, {T::Aviation},
+       {"Research done: Aviation · choose your airport " + paths + " · choose a lab path in Research"}},
+      {"two in one tick: only the first", sim::Culture::None, {}, {T::Enrichment, T::Rocketry},
+       {"Research done: Enrichment · choose your silo " + paths + " · choose a lab path in Research",
+        "Research done: Rocketry · choose your SAM and port " + paths}},
+      {"an earlier project: no hint", sim::Culture::None, {T::Mirv}, {T::Engineering},
+       {"Research done: Engineering · choose your post and city " + paths}},
+      {"a culture's own project does not count", sim::Culture::Poland, {T::Logistics}, {T::JetAge},
+       {"Research done: Jet Age · Airlift is now an Airport path · choose a lab path in Research"}},
+      {"Logistics", sim::Culture::None, {T::Mirv}, {T::Logistics},
+       {"Research done: Logistics · trains pay more, move faster · choose a Factory path in Research"}},
+      {"Thermonuclear", sim::Culture::None, {T::Mirv}, {T::Thermonuclear},
+       {"Research done: Thermonuclear · Deep Magazine is now a Silo path"}},
+      {"Fortification", sim::Culture::None, {T::Mirv}, {T::Fortification},
+       {"Research done: Fortification · your Post path turns Mark II; posts reach 12 tiles farther."}},
+      {"an acronym keeps its capitals", sim::Culture::None, {T::Mirv}, {T::AntiSatellite},
+       {"Research done: Anti-Satellite · SAMs shoot down satellites"}},
+      {"the plain form", sim::Culture::None, {T::Mirv}, {T::Wanderburg},
+       {"Research done: Wanderburg · a fortress that moves"}},
+      {"Heritage without a culture", sim::Culture::None, {T::Mirv}, {T::Heritage},
+       {"Research done: Heritage. Your Heritage building is open."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_ = new_hud({}, {}, false);
+    m_.realm_rules[1].research = 0;
+    m_.players[1].culture = c.culture;
+    std::vector<sim::Event> events;
+    for (T t : c.known) sim::testing::grant(m_, 1, t);
+    for (T t : c.done) {
+      sim::testing::grant(m_, 1, t);
+      events.push_back(ev::ResearchDone{1, t});
+    }
+    feed(events, 2);
+    std::vector<std::string> got;
+    for (const FeedMessage& f : hud_.feed) {
+      got.push_back(f.text);
+      EXPECT_EQ(f.colour, GREEN);
+      EXPECT_EQ(f.priority, P::Yours);
+      EXPECT_EQ(f.place, std::nullopt);
+    }
+    EXPECT_EQ(got, c.want);
+  }
+}
+
+TEST_F(WorldArms, ResearchDoneMarksTheNewsAndTheOpenedPaths) {
+  using T = sim::TechId;
+  // Airlift asks for Aviation first, Garrison for Engineering.
+  m_.realm_rules[1].picks[2] = static_cast<u8>(sim::PickKind::Garrison);  // City
+  m_.realm_rules[1].picks[4] = static_cast<u8>(sim::PickKind::Airlift);   // Airport
+  hud_.feed_state.research_done_noted = true;
+  for (T t : {T::Aviation, T::JetAge, T::Engineering, T::Aviation}) {
+    sim::testing::grant(m_, 1, t);
+    feed({ev::ResearchDone{1, t}}, 2);
+  }
+  feed({ev::ResearchDone{2, T::Heritage}}, 3);
+  EXPECT_EQ(hud_.feed_state.path_kinds_opened,
+            (std::vector<u8>{static_cast<u8>(UnitKind::Airport), static_cast<u8>(UnitKind::City)}));
+  EXPECT_EQ(hud_.feed_state.research_done_bits, (1u << 2) | (1u << 7) | (1u << 13));
+  EXPECT_FALSE(hud_.feed_state.research_done_noted);
+  EXPECT_EQ(hud_.research.fresh, (1u << 2) | (1u << 7) | (1u << 13));
+}
+
+TEST_F(WorldArms, TheTargetHoldsTheProjectsEffectLines) {
+  m_.players[1].culture = sim::Culture::Egypt;
+  sim::testing::grant(m_, 1, sim::TechId::Heritage);
+  feed({ev::ResearchDone{1, sim::TechId::Heritage}}, 2);
+  ASSERT_EQ(hud_.feed.size(), 1u);
+  EXPECT_EQ(hud_.feed[0].target, research::heritage_description(1));
+  // A realm without a culture reads the general Heritage text, one line.
+  EXPECT_EQ(project_effect_lines(m_, 2, 14), std::vector<std::string>{research::heritage_description(0)});
+  const std::vector<std::string> engineering = project_effect_lines(m_, 1, 13);
+  EXPECT_FALSE(engineering.empty());
+  EXPECT_EQ(lowercase_first("SAMs shoot"), "SAMs shoot");
+  EXPECT_EQ(lowercase_first("Trains pay"), "trains pay");
+  EXPECT_EQ(lowercase_first(""), "");
+  EXPECT_EQ(lowercase_first("A"), "a");
+}
+
+// ---- the end of the match
+
+TEST_F(WorldArms, HowTheMatchEnded) {
+  struct Case {
+    std::string name;
+    std::function<void(sim::Match&)> stage;
+    u16 winner;
+    Line want;
+  };
+  const auto reason = [](sim::WinReason r) { return [r](sim::Match& m) { m.end_reason = static_cast<u8>(r); }; };
+  const auto vs_ai = [](sim::WinReason r) {
+    return [r](sim::Match& m) {
+      m.end_reason = static_cast<u8>(r);
+      m.settings.vs_ai = true;
+    };
+  };
+  const std::vector<Case> cases{
+      {"by land", reason(sim::WinReason::Land), 2, {"Bern wins the game", GOLD}},
+      {"at the bell", reason(sim::WinReason::Bell), 2, {"Bern wins the game at the bell", GOLD}},
+      {"by hegemony", reason(sim::WinReason::Hegemony), 1, {"Zug wins the game by hegemony", GOLD}},
+      {"no one left: no suffix", reason(sim::WinReason::NoneLeft), 1, {"Zug wins the game", GOLD}},
+      {"the Pass", reason(sim::WinReason::Flag), 1, {"Zug wins the game holding the Pass", GOLD}},
+      {"the snow", reason(sim::WinReason::LastStanding), 1, {"Zug wins the game as the last outside the snow", GOLD}},
+      {"stages", reason(sim::WinReason::Stages), 1, {"Zug wins the game with three stages", GOLD}},
+      {"the AI at the bell", vs_ai(sim::WinReason::Bell), 2, {"The AI wins the game at the bell", GOLD}},
+      {"the humans by hegemony", vs_ai(sim::WinReason::Hegemony), 1, {"The humans win the game by hegemony", GOLD}},
+      {"a winner outside the list is the AI's", vs_ai(sim::WinReason::Land), 40, {"The AI wins the game", GOLD}},
+      {"the invaders, even in Outside Threat",
+       [](sim::Match& m) {
+         m.end_reason = static_cast<u8>(sim::WinReason::Fell);
+         m.settings.mode = sim::Mode::Neighbours;
+       },
+       0, {"The world fell to the invaders", RED}},
+      {"Outside Threat by land",
+       [](sim::Match& m) {
+         m.end_reason = static_cast<u8>(sim::WinReason::Land);
+         m.settings.mode = sim::Mode::Neighbours;
+       },
+       2, {"Outside Threat · Bern reached 80% of the land", GOLD}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ = test_support::three_realms_in_a_row();
+    m_.players[1].name = "Zug", m_.players[2].name = "Bern", m_.players[3].name = "Uri";
+    m_.players[2].kind = sim::RealmKind::Nation;
+    auto map = std::make_shared<sim::TileMap>(*m_.map);
+    map->name = "world";
+    m_.map = map;
+    c.stage(m_);
+    hud_ = new_hud({}, {}, false);
+    feed({ev::GameOver{c.winner}}, 4);
+    EXPECT_EQ(lines(), std::vector<Line>{c.want});
+  }
+}
+
+TEST_F(WorldArms, ASecondGameOverOnlyCountsAgain) {
+  feed({ev::GameOver{2}}, 4);
+  feed({ev::GameOver{2}}, 5);
+  ASSERT_EQ(hud_.feed.size(), 1u);
+  EXPECT_EQ(hud_.feed[0].count, 2u);
+}
+
+// Events of the match's decision, with the local realm and without one: the
+// lines let through at once (world news waits for its turn, so each case
+// starts with an empty list and a fresh news clock).
+TEST_F(WorldArms, TheWayToTheEnd) {
+  struct Case {
+    std::string name;
+    sim::Event event;
+    std::optional<u16> local;
+    std::vector<Line> want;
+  };
+  m_.tick = 1000;
+  const std::vector<Case> cases{
+      {"playing on", ev::PlayingOn{1}, 1, {{"Playing on", GREEN, P::Yours}}},
+      {"another plays on", ev::PlayingOn{2}, 1, {}},
+      {"no one plays on for a spectator", ev::PlayingOn{1}, std::nullopt, {}},
+      {"the whole world", ev::WholeWorld{1}, 1, {{"You hold the whole world", GOLD, P::Yours}}},
+      {"the whole world of a spectator", ev::WholeWorld{1}, std::nullopt, {}},
+      {"you surrendered", ev::Surrendered{1, 2, 50}, 1,
+       {{"You surrendered · your land goes back to nobody", WHITE, P::Yours}}},
+      {"another surrendered with gold", ev::Surrendered{2, 3, 50}, 1,
+       {{"Bern surrendered · its gold to Uri · its land is free for the taking", WHITE, P::World}}},
+      {"another surrendered, no gold", ev::Surrendered{2, 0, 0}, std::nullopt,
+       {{"Bern surrendered · its land is free for the taking", WHITE, P::World}}},
+      {"your last stand", ev::LastStand{1, 12'345}, 1,
+       {{"Last Stand · 12K under arms · no growth or gold for 60 s", RED, P::Yours}}},
+      {"another's last stand", ev::LastStand{2, 900}, 1, {{"Bern makes its Last Stand with 900", RED, P::World}}},
+      {"the bell at 1,199", ev::BellWarning{1199, 2}, 1, {{"The bell in 1 minute · Bern leads", GOLD, P::World}}},
+      {"the bell at 1,200", ev::BellWarning{1200, 0}, 1, {{"The bell in 2 minutes", GOLD, P::World}}},
+      {"the bell at 599", ev::BellWarning{599, 0}, std::nullopt, {{"The bell in 0 minutes", GOLD, P::World}}},
+      {"you, the hegemon", ev::HegemonyHeld{1, 4000}, 1,
+       {{"You are the hegemon · hold it 5:00 to win", RED, P::Yours}}},
+      {"another, the hegemon", ev::HegemonyHeld{2, 4000}, 1,
+       {{"Bern is the hegemon · wins in 5:00 unless it is cut down", RED, P::World}}},
+      {"a hegemony already won", ev::HegemonyHeld{2, 900}, std::nullopt,
+       {{"Bern is the hegemon · wins in 0:00 unless it is cut down", RED, P::World}}},
+      {"you lost it", ev::HegemonyLost{1}, 1, {{"Zug is no longer the hegemon", WHITE, P::Yours}}},
+      {"another lost it", ev::HegemonyLost{2}, std::nullopt, {{"Bern is no longer the hegemon", WHITE, P::World}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_ = new_hud({}, {}, false);
+    hud_.end_dismissed = true;
+    feed({c.event}, 100, c.local);
+    EXPECT_EQ(lines(), c.want);
+  }
+}
+
+TEST_F(WorldArms, AnotherHegemonWaitsItsTurnWhileYoursIsToldAtOnce) {
+  feed({ev::PeaceEnded{}}, 100, std::nullopt);  // a world line just let through
+  feed({ev::HegemonyHeld{2, 4000}, ev::HegemonyHeld{1, 4000}}, 101);
+  EXPECT_EQ(lines(), (std::vector<Line>{{"The peace has ended", RED, P::World},
+                                        {"You are the hegemon · hold it 5:00 to win", RED, P::Yours}}));
+  ASSERT_EQ(hud_.feed_state.world_news.size(), 1u);
+  EXPECT_EQ(hud_.feed_state.world_news[0].text, "Bern is the hegemon · wins in 5:00 unless it is cut down");
+}
+
+TEST_F(WorldArms, YourWholeWorldBringsTheEndCardBack) {
+  hud_.end_dismissed = true;
+  feed({ev::WholeWorld{2}}, 1);
+  EXPECT_TRUE(hud_.end_dismissed);
+  feed({ev::WholeWorld{1}}, 2);
+  EXPECT_FALSE(hud_.end_dismissed);
 }
 
 }  // namespace
