@@ -494,5 +494,186 @@ TEST_F(WorldArms, YourWholeWorldBringsTheEndCardBack) {
   EXPECT_FALSE(hud_.end_dismissed);
 }
 
+// ---- nukes
+
+TEST_F(WorldArms, NukeLaunchesByWhoAndAtWhom) {
+  using K = sim::NukeKind;
+  struct Case {
+    std::string name;
+    std::vector<sim::Event> events;
+    std::optional<u16> local;
+    std::vector<Line> want;          // the list
+    std::vector<std::string> news;   // still parked
+    u32 at_you = 0;
+    usize bar = 0;                   // messages waiting or shown on the bar
+  };
+  const u32 target = tile(150, 40);
+  const std::vector<Case> cases{
+      {"at you: the bar, no line", {ev::NukeLaunched{2, K::Hydrogen, tile(50, 40), 1, 0, tile(150, 10)}}, 1, {}, {},
+       1, 1},
+      {"at you by a friend: still no line",
+       {ev::NukeLaunched{3, K::Atom, tile(50, 40), 1, 0, tile(250, 10)}}, 1, {}, {}, 1, 1},
+      {"yours at a friend is yours", {ev::NukeLaunched{1, K::Atom, tile(250, 40), 3, 0, tile(50, 10)}}, 1,
+       {{"Launched an Atom Bomb at Uri", AMBER, P::Yours}}, {}, 0, 0},
+      {"yours at an enemy", {ev::NukeLaunched{1, K::Mirv, target, 2, 0, tile(50, 10)}}, 1,
+       {{"Launched a MIRV at Bern", AMBER, P::Yours}}, {}, 0, 0},
+      {"onlookers: the first Atom Bomb, never the second, a Hydrogen Bomb after",
+       {ev::NukeLaunched{2, K::Atom, tile(250, 40), 3, 0, 0}, ev::NukeLaunched{3, K::Atom, target, 2, 0, 0},
+        ev::NukeLaunched{2, K::Hydrogen, tile(250, 41), 0, 0, 0}},
+       1, {{"Bern launched an Atom Bomb at Uri", AMBER, P::World, mid(250, 40)}},
+       {"Bern launched a Hydrogen Bomb at unclaimed land"}, 0, 0},
+      {"a spectator is an onlooker", {ev::NukeLaunched{1, K::Warhead, target, 2, 0, 0}}, std::nullopt,
+       {{"Zug launched a Warhead at Bern", AMBER, P::World, mid(150, 40)}}, {}, 0, 0},
+      {"called back by you", {ev::NukeAborted{1, K::Atom, target, 2}}, 1,
+       {{"Called back an Atom Bomb: gold and warheads returned", AMBER, P::Yours}}, {}, 0, 0},
+      {"called back from you", {ev::NukeAborted{2, K::Hydrogen, tile(5, 5), 1}}, 1,
+       {{"Bern called back the Hydrogen Bomb aimed at you", GREEN, P::Yours}}, {}, 0, 0},
+      {"called back between others", {ev::NukeAborted{2, K::Hydrogen, tile(250, 5), 3}}, 1, {}, {}, 0, 0},
+      {"your nuke shot down", {ev::NukeIntercepted{1, 2, target, K::Atom}}, 1,
+       {{"Bern's SAM shot down your nuke", RED, P::Yours}}, {}, 0, 0},
+      {"you shot one down: the bar", {ev::NukeIntercepted{2, 1, tile(5, 5), K::Atom}}, 1, {}, {}, 0, 1},
+      {"your own shot down by you: nothing", {ev::NukeIntercepted{1, 1, tile(5, 5), K::Atom}}, 1, {}, {}, 0, 0},
+      {"a blast on you: the bar",
+       {ev::NukeExploded{2, K::Atom, tile(5, 5), 10, 0, 0, sim::BlastVictim{.realm = 1, .tiles_lost = 30, .killed = 900}}},
+       1, {}, {}, 0, 1},
+      {"your own blast on you: nothing",
+       {ev::NukeExploded{1, K::Atom, tile(5, 5), 10, 0, 0, sim::BlastVictim{.realm = 1, .tiles_lost = 30, .killed = 900}}},
+       1, {}, {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_ = new_hud({}, {}, false);
+    feed(c.events, 100, c.local);
+    EXPECT_EQ(lines(), c.want);
+    std::vector<std::string> news;
+    for (const WorldNews& n : hud_.feed_state.world_news) news.push_back(n.text);
+    EXPECT_EQ(news, c.news);
+    EXPECT_EQ(hud_.feed_state.nukes_at_you, c.at_you);
+    EXPECT_EQ(hud_.feed_state.msgbar.lines.size() + hud_.feed_state.msgbar.waiting.size(), c.bar);
+  }
+}
+
+TEST_F(WorldArms, LaunchesAtAFriendAreCountedInOneLineForThirtySeconds) {
+  sim::testing::ally(m_, 1, 3);
+  const auto launch = [&](u16 owner, f32 now) {
+    feed({ev::NukeLaunched{owner, sim::NukeKind::Atom, tile(250, 40), 3, 0, tile(150, 40)}}, now);
+  };
+  launch(2, 10);
+  launch(2, 20);
+  launch(2, 39.5f);
+  EXPECT_EQ(lines(), (std::vector<Line>{{"Bern launched 3 nukes at Uri", AMBER, P::Yours}}));
+  launch(2, 70);  // 30.5 s after the last: a new line
+  EXPECT_EQ(lines(), (std::vector<Line>{{"Bern launched 3 nukes at Uri", AMBER, P::Yours},
+                                        {"Bern launched an Atom Bomb at Uri", AMBER, P::Yours}}));
+}
+
+// ---- diplomacy
+
+TEST_F(WorldArms, AsksRenewalsEmotesWarningShotsAndThePeace) {
+  struct Case {
+    std::string name;
+    std::function<void(sim::Match&)> stage;
+    sim::Event event;
+    std::optional<u16> local;
+    u8 layout = 0;
+    std::vector<Line> want;
+  };
+  const auto none = [](sim::Match&) {};
+  const std::vector<Case> cases{
+      {"an ask", none, ev::AllianceRequested{2, 1}, 1, 0, {{"Bern asks you for an alliance", BLUE, P::Yours}}},
+      {"a renewal asked of you", none, ev::RenewalProposed{3, 1}, 1, 0,
+       {{"Uri wants to renew your alliance", BLUE, P::Yours}}},
+      {"a renewal you asked", none, ev::RenewalProposed{1, 3}, 1, 0, {{"Asked Uri to renew", WHITE, P::Chatter}}},
+      {"an emote to all", none, ev::Emote{2, "Hello", std::nullopt}, 1, 0, {{"Bern: Hello", WHITE, P::Yours}}},
+      {"your own emote to all", none, ev::Emote{1, "Hi", std::nullopt}, 1, 0, {{"Zug: Hi", WHITE, P::Yours}}},
+      {"your own emote to another", none, ev::Emote{1, "Hi", 2}, 1, 0, {}},
+      {"an emote to you", none, ev::Emote{3, "Hi", 1}, 1, 0, {{"Uri: Hi", WHITE, P::Yours}}},
+      {"an emote to another while at war with you", [](sim::Match& m) { m.attacks.push_back(running_attack(1, 2)); },
+       ev::Emote{2, "Ha", 3}, 1, 0, {{"Bern: Ha", WHITE, P::Yours}}},
+      {"an emote to another", none, ev::Emote{2, "Ha", 3}, 1, 0, {}},
+      {"an emote to a realm, for a spectator", none, ev::Emote{2, "Ha", 3}, std::nullopt, 0, {}},
+      {"your ship stopped", none, ev::MerchantHeld{7, 1, 2, tile(30, 30), 5000}, 1, 0,
+       {{"Your trade ship was stopped by a warning shot.", RED, P::Yours, mid(30, 30)}}},
+      {"you stopped a ship", none, ev::MerchantHeld{7, 3, 1, tile(230, 30), 5000}, 1, 0,
+       {{"Warning shot: a trade ship of Uri stops.", GREEN, P::Yours, mid(230, 30)}}},
+      {"the peace", none, ev::PeaceBegan{1201, 3}, 1, 0,
+       {{"Peace on arrival: everyone inside is allied for 5:00", GREEN, P::Alarm}}},
+      {"the peace on a phone", none, ev::PeaceBegan{1201, 3}, 1, 2, {{"Peace: all allied 5:00", GREEN, P::Alarm}}},
+      {"the peace for a spectator", none, ev::PeaceBegan{1201, 3}, std::nullopt, 0,
+       {{"Peace on arrival: everyone inside is allied for 5:00", GREEN, P::World}}},
+      {"the peace ends", none, ev::PeaceEnded{}, 1, 0, {{"The peace has ended", RED, P::Alarm}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ = test_support::three_realms_in_a_row();
+    m_.players[1].name = "Zug", m_.players[2].name = "Bern", m_.players[3].name = "Uri";
+    c.stage(m_);
+    hud_ = new_hud({}, {}, false);
+    hud_.layout_class = c.layout;
+    feed({c.event}, 100, c.local);
+    EXPECT_EQ(lines(), c.want);
+  }
+}
+
+TEST_F(WorldArms, CoalitionMembersAreNamedUpToFour) {
+  const std::vector<std::string> six{"A", "B", "C", "D", "E", "F"};
+  const std::vector<std::pair<usize, std::string>> cases{
+      {0, ""}, {1, "A"}, {2, "A and B"}, {4, "A, B, C and D"}, {5, "A, B, C, D and 1 more"}, {6, "A, B, C, D and 2 more"}};
+  for (const auto& [n, want] : cases)
+    EXPECT_EQ(coalition_members_text(std::span(six).first(n)), want) << n;
+}
+
+// Ten realms: realm r holds 100 - 10 r columns' worth of tiles, so the
+// standings run 1, 2, ... 10; the local realm is 10.
+class Alliances : public WorldArms {
+ public:
+  Alliances() {
+    m_ = sim::testing::arms_match(300, 100, 10);
+    u32 x = 0;
+    for (u16 r = 1; r <= 10; ++r) {
+      const u32 w = 31 - 2 * r;
+      sim::testing::claim_rect(m_, r, x, 0, x + w - 1, 99);
+      x += w;
+      m_.players[r].name = std::string(1, static_cast<char>('A' + r - 1));
+    }
+  }
+  std::vector<std::string> news() const {
+    std::vector<std::string> out;
+    for (const WorldNews& n : hud_.feed_state.world_news) out.push_back(n.text);
+    return out;
+  }
+};
+
+TEST_F(Alliances, OnlookersReadAlliancesAmongTheLeadersOnce) {
+  feed({ev::AllianceFormed{9, 8}}, 0, 10);   // the 9th and the 8th: not told
+  feed({ev::AllianceFormed{2, 5}}, 1, 10);   // the 2nd and the 5th: told
+  feed({ev::AllianceFormed{5, 2}}, 30, 10);  // the same pair again: not told
+  feed({ev::AllianceFormed{9, 10}}, 60, 10);  // the local realm's own: the alliance lines' ("Allied with ...")
+  std::vector<std::string> told;
+  for (const FeedMessage& f : hud_.feed) told.push_back(f.text);
+  EXPECT_EQ(told, (std::vector<std::string>{"B allied with E", "Allied with I for 5:00"}));
+  EXPECT_TRUE(news().empty());
+}
+
+TEST_F(Alliances, ACoalitionAgainstTheLeaderIsToldOncePerFiveMinutes) {
+  // 2, 3 and 4 stand against the leader 1; 4 is 3's ally.
+  for (u16 r : {2, 3, 4}) sim::testing::embargo(m_, r, 1);
+  sim::testing::ally(m_, 3, 4);
+  feed({ev::AllianceFormed{2, 3}}, 0, 10);
+  feed({ev::AllianceFormed{2, 3}}, 299, 10);     // within 300 s, an old pair: nothing
+  feed({ev::AllianceFormed{3, 5}}, 299.5f, 10);  // 5 is not against the leader: the pair's line
+  EXPECT_EQ(lines(), (std::vector<Line>{{"A coalition forms against A: B, C and D", AMBER, P::World},
+                                        {"C allied with E", GREEN, P::World}}));
+  feed({ev::AllianceFormed{2, 3}}, 300, 10);  // 300 s after: told again (parked behind the last line)
+  EXPECT_EQ(news(), std::vector<std::string>{"A coalition forms against A: B, C and D"});
+}
+
+TEST_F(Alliances, ACoalitionAgainstYouIsRed) {
+  for (u16 r : {2, 3}) sim::testing::embargo(m_, r, 1);
+  feed({ev::AllianceFormed{2, 3}}, 0, 1);
+  ASSERT_EQ(hud_.feed.size(), 1u);
+  EXPECT_EQ(lines()[0], (Line{"A coalition forms against you: B and C", RED, P::World}));
+}
+
 }  // namespace
 }  // namespace wq::hud::world_arms_test
