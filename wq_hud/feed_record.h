@@ -113,6 +113,14 @@ struct ChronicleMoment {
   friend bool operator==(const ChronicleMoment&, const ChronicleMoment&) = default;
 };
 
+// A sample of the land for the chronicle: the leading realms with their share
+// of the land in percent, the leader first, at a match tick.
+struct ChronicleSample {
+  u32 tick = 0;
+  std::vector<std::pair<u16, f32>> shares;
+  friend bool operator==(const ChronicleSample&, const ChronicleSample&) = default;
+};
+
 // What the feed keeps from one call to the next.
 struct FeedState {
   std::optional<std::vector<FeedLogLine>> message_log;  // on for a transcript
@@ -145,6 +153,11 @@ struct FeedState {
   std::map<u16, GroundStrike> fortress_last_strike;
   // The match's moments, in the order they were recorded (bounded by pruning).
   std::vector<ChronicleMoment> chronicle;
+  // The land samples, one a minute of match time, the latest 30; the tick of the last.
+  std::vector<ChronicleSample> chronicle_samples;
+  std::optional<u32> sampled_tick;
+  // Present while a run measures it: how long each fallen-realms batch waited (s).
+  std::optional<std::vector<f32>> world_deaths_delays;
   // Structures: the kinds whose first building was told, the kinds whose first
   // loss was told, the seizure times of each pirate (the last minute's), and
   // the upgrades waiting for their roll-up by kind: from level, to level, time.

@@ -8,6 +8,7 @@
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/feed/priority.h"
+#include "wq_hud/feed/rollups.h"
 #include "wq_hud/feed/world_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
@@ -84,11 +85,17 @@ void alliance_lines(Pass& p) {
 }
 
 // ---- after the loop: the roll-ups and digests come with their own lines.
-void chronicle_moments(Pass& /*p*/) {}
-void fallen_realms(Pass& /*p*/) {}
-void ended_pushes(Pass& /*p*/) {}
-void minute_digests(Pass& /*p*/) {}
-void level_ups(Pass& /*p*/) {}
+void chronicle_moments(Pass& p) {
+  chronicle_sample_pass(p.hud, p.match);
+  chronicle_moment_pass(p.hud, p.match, p.events);
+}
+void fallen_realms(Pass& p) { fallen_realms_rollup(p.hud, p.turn.local, p.turn.now); }
+void ended_pushes(Pass& p) { ended_pushes_rollup(p.hud, p.turn.now); }
+void minute_digests(Pass& p) {
+  this_minute_digest(p.hud, p.turn.now);
+  against_you_digest(p.hud, p.match, p.turn.now);
+}
+void level_ups(Pass& p) { level_up_rollup(p.hud, p.turn.now); }
 
 }  // namespace
 

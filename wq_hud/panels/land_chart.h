@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/feed_record.h"
 
 namespace wq::ui {
 class Context;
@@ -17,12 +18,9 @@ struct Match;
 
 namespace wq::hud {
 
-// One sample of the land: its tick and (realm, share in percent), the leader first.
-struct LandSnapshot {
-  u32 tick = 0;
-  std::vector<std::pair<u16, f32>> shares;
-  friend bool operator==(const LandSnapshot&, const LandSnapshot&) = default;
-};
+// One sample of the land: its tick and (realm, share in percent), the leader
+// first; the chronicle keeps them.
+using LandSnapshot = ChronicleSample;
 
 // "Outside Threat · {}": the invaders' fall, a side's headline, the winner's
 // land at the bell, or the winner reaching the land share that wins.

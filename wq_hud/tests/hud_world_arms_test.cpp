@@ -23,33 +23,36 @@
 #include "wq_sim/game/picks_record.h"
 
 namespace wq::hud::world_arms_test {
+
+// The message as a test compares it (outside the file's own names, for gtest's printer).
+struct ArmLine {
+  std::string text;
+  u32 colour = 0;
+  FeedPriority priority = FeedPriority::Yours;
+  std::optional<MapPoint> place;
+  std::optional<std::string> target;
+  u32 count = 1;
+  friend bool operator==(const ArmLine&, const ArmLine&) = default;
+};
+void PrintTo(const ArmLine& l, std::ostream* os) {
+  *os << '"' << l.text << "\" #" << std::hex << l.colour << std::dec << " p" << int(l.priority) << " x" << l.count
+      << (l.place ? " with place" : "") << (l.target ? " target \"" + *l.target + '"' : std::string());
+}
+
 namespace {
 
 namespace ev = sim::events;
 using P = FeedPriority;
 using sim::UnitKind;
 
-constexpr u32 GREEN = feed_rgba(0x5E, 0xE3, 0x6F);
-constexpr u32 RED = feed_rgba(0xFF, 0x5C, 0x5C);
-constexpr u32 BLUE = feed_rgba(0x5C, 0xC4, 0xFF);
-constexpr u32 AMBER = feed_rgba(0xFF, 0xB3, 0x47);
-constexpr u32 GOLD = feed_rgba(0xFF, 0xCD, 0x52);
-constexpr u32 GREY = feed_rgba(0x84, 0x8E, 0xA6);
-constexpr u32 WHITE = feed_rgba(0xF2, 0xF4, 0xF8);
+constexpr u32 ARM_GREEN = feed_rgba(0x5E, 0xE3, 0x6F);
+constexpr u32 ARM_RED = feed_rgba(0xFF, 0x5C, 0x5C);
+constexpr u32 ARM_BLUE = feed_rgba(0x5C, 0xC4, 0xFF);
+constexpr u32 ARM_AMBER = feed_rgba(0xFF, 0xB3, 0x47);
+constexpr u32 ARM_GOLD = feed_rgba(0xFF, 0xCD, 0x52);
+constexpr u32 ARM_GREY = feed_rgba(0x84, 0x8E, 0xA6);
+constexpr u32 ARM_WHITE = feed_rgba(0xF2, 0xF4, 0xF8);
 
-struct Line {
-  std::string text;
-  u32 colour = 0;
-  P priority = P::Yours;
-  std::optional<MapPoint> place;
-  std::optional<std::string> target;
-  u32 count = 1;
-  friend bool operator==(const Line&, const Line&) = default;
-};
-void PrintTo(const Line& l, std::ostream* os) {
-  *os << '"' << l.text << "\" #" << std::hex << l.colour << std::dec << " p" << int(l.priority) << " x" << l.count
-      << (l.place ? " with place" : "") << (l.target ? " target \"" + *l.target + '"' : std::string());
-}
 
 // Zug (1, the local realm) x 0-99, Bern (2, a nation, embargoed with Zug) x
 // 100-199, Uri (3, a tribe) x 200-299, on a 300 x 100 plain.
@@ -66,8 +69,8 @@ class WorldArms : public ::testing::Test {
   void feed(std::vector<sim::Event> events, f32 now, std::optional<u16> local = 1) {
     hud_event_feed(hud_, m_, local, events, now);
   }
-  std::vector<Line> lines() const {
-    std::vector<Line> out;
+  std::vector<ArmLine> lines() const {
+    std::vector<ArmLine> out;
     for (const FeedMessage& f : hud_.feed) out.push_back({f.text, f.colour, f.priority, f.place, f.target, f.count});
     return out;
   }
@@ -92,8 +95,8 @@ TEST_F(WorldArms, TheFirstBuildingOfAKindIsToldOnce) {
   feed({ev::UnitBuilt{1, UnitKind::City, tile(5, 5), 0}}, 1);
   feed({ev::UnitBuilt{1, UnitKind::City, tile(6, 5), 0}, ev::UnitBuilt{2, UnitKind::Port, tile(150, 5), 0}}, 2);
   feed({ev::UnitBuilt{1, UnitKind::SamLauncher, tile(7, 5), 0}}, 3);
-  EXPECT_EQ(lines(), (std::vector<Line>{{"City under construction", BLUE, P::Yours},
-                                        {"SAM Launcher under construction", BLUE, P::Yours}}));
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"City under construction", ARM_BLUE, P::Yours},
+                                        {"SAM Launcher under construction", ARM_BLUE, P::Yours}}));
 }
 
 // Seizures of Zug's trade ships by Bern at the given times: what each one wrote.
@@ -111,7 +114,7 @@ TEST_F(WorldArms, ThreeSeizuresInAMinuteAreOneAlarm) {
   EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{
                       {one, false}, {one, false}, {piracy, true}, {one, false}, {piracy, true}}));
   ASSERT_EQ(hud_.feed.size(), 2u);
-  EXPECT_EQ(lines()[1], (Line{piracy, RED, P::Alarm, mid(40, 9), std::nullopt, 2}));
+  EXPECT_EQ(lines()[1], (ArmLine{piracy, ARM_RED, P::Alarm, mid(40, 9), std::nullopt, 2}));
 }
 
 TEST_F(WorldArms, ASeizureAMinuteAfterTheLastCountsAlone) {
@@ -128,26 +131,60 @@ TEST_F(WorldArms, CapturesOfTradeShipsWarshipsAndOtherKinds) {
   feed({ev::UnitCaptured{UnitKind::Warship, 2, 1, tile(40, 9)}}, 3);
   feed({ev::UnitCaptured{UnitKind::Port, 1, 2, tile(40, 9)}}, 4);
   feed({ev::UnitCaptured{UnitKind::Port, 1, 2, tile(41, 9)}, ev::UnitCaptured{UnitKind::City, 2, 1, tile(120, 9)}}, 5);
-  EXPECT_EQ(lines(), (std::vector<Line>{{"Took a trade ship of Bern as a prize", GREEN, P::Yours},
-                                        {"Bern captured a Warship from Zug", RED, P::Alarm},
-                                        {"Zug captured a Warship from Bern", GOLD, P::Yours},
-                                        {"Bern captured a Port from Zug", GOLD, P::Chatter}}));
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Took a trade ship of Bern as a prize", ARM_GREEN, P::Yours},
+                                        {"Bern captured a Warship from Zug", ARM_RED, P::Alarm},
+                                        {"Zug captured a Warship from Bern", ARM_GOLD, P::Yours},
+                                        {"Bern captured a Port from Zug", ARM_GOLD, P::Chatter}}));
   // The second Port counts against Zug in Bern's batch; the City taken in Zug's minute.
   EXPECT_EQ(hud_.feed_state.against_you_batched.at(2).taken, 1u);
   ASSERT_TRUE(hud_.feed_state.minute_tally);
   EXPECT_EQ(hud_.feed_state.minute_tally->taken, 1u);
 }
 
-TEST_F(WorldArms, UpgradesWaitForTheirRollUpFromTheFirstLevel) {
+TEST_F(WorldArms, UpgradesAreRolledUpPerKindThreeSecondsAfterTheLast) {
   feed({ev::UnitUpgraded{1, UnitKind::Factory, tile(5, 5), 3}, ev::UnitUpgraded{1, UnitKind::City, tile(6, 5), 0}},
        4);
   feed({ev::UnitUpgraded{1, UnitKind::Factory, tile(7, 5), 5}, ev::UnitUpgraded{2, UnitKind::Port, tile(150, 5), 2}},
-       9);
+       6);
   using L = FeedState::LevelUps;
   const std::map<u8, L> want{{static_cast<u8>(UnitKind::City), L{0, 0, 4}},
-                             {static_cast<u8>(UnitKind::Factory), L{2, 5, 9}}};
+                             {static_cast<u8>(UnitKind::Factory), L{2, 5, 6}}};
   EXPECT_EQ(hud_.feed_state.level_ups_batched, want);
+  feed({}, 6.9f);
   EXPECT_TRUE(hud_.feed.empty());
+  feed({}, 7);
+  feed({}, 8.9f);
+  feed({}, 9);
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"City ▲ 0", ARM_BLUE, P::Yours}, {"Factory ▲ 2→5", ARM_BLUE, P::Yours}}));
+  EXPECT_TRUE(hud_.feed_state.level_ups_batched.empty());
+}
+
+TEST_F(WorldArms, LevelUpLines) {
+  struct Case {
+    UnitKind kind;
+    std::vector<u32> levels;  // one upgrade each, a second apart
+    std::string want;
+  };
+  const std::vector<Case> cases{
+      {UnitKind::City, {3}, "City ▲ 3"},
+      {UnitKind::City, {2, 3}, "City ▲ 1→3"},
+      {UnitKind::Reactor, {2}, "Reactor ▲ 2 in 30s"},
+      {UnitKind::LaunchPad, {2}, "Launch Pad ▲ 2 in 30s"},
+      {UnitKind::Laboratory, {2}, "Laboratory ▲ 2 in 20s"},
+      {UnitKind::Reactor, {2, 3}, "Reactor ▲ 1→3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    hud_ = new_hud({}, {}, false);
+    f32 now = 0;
+    for (u32 level : c.levels) feed({ev::UnitUpgraded{1, c.kind, tile(5, 5), level}}, now += 2);
+    feed({}, now + 3);
+    EXPECT_EQ(lines(), (std::vector<ArmLine>{{c.want, ARM_BLUE, P::Yours}}));
+  }
+  hud_ = new_hud({}, {}, false);
+  feed({ev::UnitUpgraded{1, UnitKind::Port, tile(5, 5), 2}, ev::UnitUpgraded{1, UnitKind::City, tile(6, 5), 2}}, 0);
+  feed({}, 3);
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"City ▲ 2", ARM_BLUE, P::Yours}, {"Port ▲ 2", ARM_BLUE, P::Yours}}));
 }
 
 TEST_F(WorldArms, TrainsCountIntoTheMinute) {
@@ -168,7 +205,7 @@ struct BurgCase {
   u32 x, y;
   u32 ready;  // 0: ready now
   std::function<void(sim::Match&)> stage;
-  Line want;
+  ArmLine want;
 };
 
 TEST_F(WorldArms, WanderburgsAssemblingAndLeavingTheYard) {
@@ -186,24 +223,24 @@ TEST_F(WorldArms, WanderburgsAssemblingAndLeavingTheYard) {
   const auto none = [](sim::Match&) {};
   const std::vector<BurgCase> cases{
       {"own, assembling", 1, 20, 20, 125, none,
-       {"Wanderburg assembling · up in 13 s", GREEN, P::Yours, mid(20, 20)}},
+       {"Wanderburg assembling · up in 13 s", ARM_GREEN, P::Yours, mid(20, 20)}},
       {"12.4 tiles away, at odds", 2, 111, 3, 40, labelled,
-       {"Bern is assembling a Wanderburg 12 tiles from your border · up in 4 s, then ~2 s of crawl", RED, P::Alarm,
+       {"Bern is assembling a Wanderburg 12 tiles from your border · up in 4 s, then ~2 s of crawl", ARM_RED, P::Alarm,
         mid(111, 3)}},
       {"across the sea", 3, 280, 50, 40, labelled,
-       {"Uri is assembling a Wanderburg across the sea · up in 4 s", GREY, P::Chatter, mid(280, 50)}},
+       {"Uri is assembling a Wanderburg across the sea · up in 4 s", ARM_GREY, P::Chatter, mid(280, 50)}},
       {"across the sea, an attack between", 3, 280, 50, 40,
        [&](sim::Match& m) {
          labelled(m);
          m.attacks.push_back(running_attack(3, 1));
        },
-       {"Uri is assembling a Wanderburg across the sea · up in 4 s", RED, P::Alarm, mid(280, 50)}},
+       {"Uri is assembling a Wanderburg across the sea · up in 4 s", ARM_RED, P::Alarm, mid(280, 50)}},
       {"a friend's, near", 3, 120, 50, 40, [](sim::Match& m) { sim::testing::ally(m, 1, 3); },
-       {"Uri is assembling a Wanderburg 21 tiles from your border · up in 4 s, then ~4 s of crawl", BLUE, P::Chatter,
+       {"Uri is assembling a Wanderburg 21 tiles from your border · up in 4 s, then ~4 s of crawl", ARM_BLUE, P::Chatter,
         mid(120, 50)}},
-      {"own, off the yard", 1, 20, 20, 0, none, {"Your Wanderburg rolls off the yard", GREEN, P::Yours, mid(20, 20)}},
+      {"own, off the yard", 1, 20, 20, 0, none, {"Your Wanderburg rolls off the yard", ARM_GREEN, P::Yours, mid(20, 20)}},
       {"an enemy's, off the yard", 2, 150, 20, 0, none,
-       {"Bern's Wanderburg rolls off the yard", RED, P::Alarm, mid(150, 20)}},
+       {"Bern's Wanderburg rolls off the yard", ARM_RED, P::Alarm, mid(150, 20)}},
   };
   for (const BurgCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +252,7 @@ TEST_F(WorldArms, WanderburgsAssemblingAndLeavingTheYard) {
     const u32 slot = sim::testing::put_wanderburg(m_, c.owner, tile(c.x, c.y));
     std::get<sim::UnitData::Fortress>(m_.units[slot].data.value).ready_at = c.ready ? m_.tick + c.ready : 0;
     feed({ev::UnitBuilt{c.owner, UnitKind::Fortress, tile(c.x, c.y), slot}}, 3);
-    EXPECT_EQ(lines(), std::vector<Line>{c.want});
+    EXPECT_EQ(lines(), std::vector<ArmLine>{c.want});
   }
 }
 
@@ -225,38 +262,38 @@ TEST_F(WorldArms, AWanderburgOfAStrangerFarAwayIsNotTold) {
   feed({ev::UnitBuilt{3, UnitKind::Fortress, tile(280, 20), slot}}, 3);
   EXPECT_TRUE(hud_.feed.empty());
   EXPECT_EQ(relation_colour(m_, 1, 1), std::nullopt);
-  EXPECT_EQ(relation_colour(m_, 1, 2), RED);
-  EXPECT_EQ(relation_colour(m_, 2, 3), AMBER);
+  EXPECT_EQ(relation_colour(m_, 1, 2), ARM_RED);
+  EXPECT_EQ(relation_colour(m_, 2, 3), ARM_AMBER);
   sim::testing::ally(m_, 2, 3);
-  EXPECT_EQ(relation_colour(m_, 2, 3), BLUE);
+  EXPECT_EQ(relation_colour(m_, 2, 3), ARM_BLUE);
 }
 
 TEST_F(WorldArms, WanderburgsChangingHands) {
   struct Case {
     std::string name;
     std::vector<sim::Event> events;
-    std::vector<Line> want;
+    std::vector<ArmLine> want;
   };
   const u32 at = tile(60, 40);
   const std::vector<Case> cases{
       {"taken by you", {ev::UnitCaptured{UnitKind::Fortress, 2, 1, at}},
-       {{"You took the Wanderburg of Bern · hold its disc for 0:20", GREEN, P::Alarm, mid(60, 40)}}},
+       {{"You took the Wanderburg of Bern · hold its disc for 0:20", ARM_GREEN, P::Alarm, mid(60, 40)}}},
       {"taken back by you",
        {ev::FortressRetaken{1, 2, 0, at}, ev::UnitCaptured{UnitKind::Fortress, 2, 1, at}},
-       {{"You took your Wanderburg back · cold for 0:20", GREEN, P::Alarm, mid(60, 40)}}},
+       {{"You took your Wanderburg back · cold for 0:20", ARM_GREEN, P::Alarm, mid(60, 40)}}},
       {"taken from you", {ev::UnitCaptured{UnitKind::Fortress, 1, 2, at}},
-       {{"Bern took your Wanderburg · cold 0:20 · put 2 to 1 on its disc for 5 s to take it back", RED, P::Alarm,
+       {{"Bern took your Wanderburg · cold 0:20 · put 2 to 1 on its disc for 5 s to take it back", ARM_RED, P::Alarm,
          mid(60, 40)}}},
       {"taken back from you",
        {ev::UnitCaptured{UnitKind::Fortress, 1, 2, at}, ev::FortressRetaken{2, 1, 0, at}},
-       {{"Bern took its Wanderburg back · cold for 0:20", RED, P::Alarm, mid(60, 40)}}},
+       {{"Bern took its Wanderburg back · cold for 0:20", ARM_RED, P::Alarm, mid(60, 40)}}},
       {"a retake elsewhere does not count",
        {ev::FortressRetaken{1, 2, 0, tile(61, 40)}, ev::UnitCaptured{UnitKind::Fortress, 2, 1, at}},
-       {{"You took the Wanderburg of Bern · hold its disc for 0:20", GREEN, P::Alarm, mid(60, 40)}}},
+       {{"You took the Wanderburg of Bern · hold its disc for 0:20", ARM_GREEN, P::Alarm, mid(60, 40)}}},
       {"between others", {ev::UnitCaptured{UnitKind::Fortress, 3, 2, tile(150, 40)}},
-       {{"Bern took the Wanderburg of Uri", RED, P::Alarm, mid(150, 40)}}},
+       {{"Bern took the Wanderburg of Uri", ARM_RED, P::Alarm, mid(150, 40)}}},
       {"lost in your own fall", {ev::UnitCaptured{UnitKind::Fortress, 1, 2, at}, ev::PlayerDied{1}},
-       {{"You have been eliminated.", RED, P::Alarm}}},
+       {{"You have been eliminated.", ARM_RED, P::Alarm}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -272,7 +309,7 @@ TEST_F(WorldArms, ARefitOfYourWanderburgIsToldWhileItRuns) {
   EXPECT_TRUE(hud_.feed.empty());
   std::get<sim::UnitData::Fortress>(m_.units[slot].data.value).refit_until = m_.tick + 300;
   feed({ev::UnitUpgraded{1, UnitKind::Fortress, tile(20, 20), 2}}, 2);
-  EXPECT_EQ(lines(), (std::vector<Line>{{"Wanderburg refitting to level 2 · 30 s, it stands and holds fire", BLUE,
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Wanderburg refitting to level 2 · 30 s, it stands and holds fire", ARM_BLUE,
                                          P::Yours, mid(20, 20)}}));
 }
 
@@ -326,7 +363,7 @@ TEST_F(WorldArms, ResearchDoneSaysWhatItGivesAndWhatToDoNext) {
     std::vector<std::string> got;
     for (const FeedMessage& f : hud_.feed) {
       got.push_back(f.text);
-      EXPECT_EQ(f.colour, GREEN);
+      EXPECT_EQ(f.colour, ARM_GREEN);
       EXPECT_EQ(f.priority, P::Yours);
       EXPECT_EQ(f.place, std::nullopt);
     }
@@ -375,7 +412,7 @@ TEST_F(WorldArms, HowTheMatchEnded) {
     std::string name;
     std::function<void(sim::Match&)> stage;
     u16 winner;
-    Line want;
+    ArmLine want;
   };
   const auto reason = [](sim::WinReason r) { return [r](sim::Match& m) { m.end_reason = static_cast<u8>(r); }; };
   const auto vs_ai = [](sim::WinReason r) {
@@ -385,28 +422,28 @@ TEST_F(WorldArms, HowTheMatchEnded) {
     };
   };
   const std::vector<Case> cases{
-      {"by land", reason(sim::WinReason::Land), 2, {"Bern wins the game", GOLD}},
-      {"at the bell", reason(sim::WinReason::Bell), 2, {"Bern wins the game at the bell", GOLD}},
-      {"by hegemony", reason(sim::WinReason::Hegemony), 1, {"Zug wins the game by hegemony", GOLD}},
-      {"no one left: no suffix", reason(sim::WinReason::NoneLeft), 1, {"Zug wins the game", GOLD}},
-      {"the Pass", reason(sim::WinReason::Flag), 1, {"Zug wins the game holding the Pass", GOLD}},
-      {"the snow", reason(sim::WinReason::LastStanding), 1, {"Zug wins the game as the last outside the snow", GOLD}},
-      {"stages", reason(sim::WinReason::Stages), 1, {"Zug wins the game with three stages", GOLD}},
-      {"the AI at the bell", vs_ai(sim::WinReason::Bell), 2, {"The AI wins the game at the bell", GOLD}},
-      {"the humans by hegemony", vs_ai(sim::WinReason::Hegemony), 1, {"The humans win the game by hegemony", GOLD}},
-      {"a winner outside the list is the AI's", vs_ai(sim::WinReason::Land), 40, {"The AI wins the game", GOLD}},
+      {"by land", reason(sim::WinReason::Land), 2, {"Bern wins the game", ARM_GOLD}},
+      {"at the bell", reason(sim::WinReason::Bell), 2, {"Bern wins the game at the bell", ARM_GOLD}},
+      {"by hegemony", reason(sim::WinReason::Hegemony), 1, {"Zug wins the game by hegemony", ARM_GOLD}},
+      {"no one left: no suffix", reason(sim::WinReason::NoneLeft), 1, {"Zug wins the game", ARM_GOLD}},
+      {"the Pass", reason(sim::WinReason::Flag), 1, {"Zug wins the game holding the Pass", ARM_GOLD}},
+      {"the snow", reason(sim::WinReason::LastStanding), 1, {"Zug wins the game as the last outside the snow", ARM_GOLD}},
+      {"stages", reason(sim::WinReason::Stages), 1, {"Zug wins the game with three stages", ARM_GOLD}},
+      {"the AI at the bell", vs_ai(sim::WinReason::Bell), 2, {"The AI wins the game at the bell", ARM_GOLD}},
+      {"the humans by hegemony", vs_ai(sim::WinReason::Hegemony), 1, {"The humans win the game by hegemony", ARM_GOLD}},
+      {"a winner outside the list is the AI's", vs_ai(sim::WinReason::Land), 40, {"The AI wins the game", ARM_GOLD}},
       {"the invaders, even in Outside Threat",
        [](sim::Match& m) {
          m.end_reason = static_cast<u8>(sim::WinReason::Fell);
          m.settings.mode = sim::Mode::Neighbours;
        },
-       0, {"The world fell to the invaders", RED}},
+       0, {"The world fell to the invaders", ARM_RED}},
       {"Outside Threat by land",
        [](sim::Match& m) {
          m.end_reason = static_cast<u8>(sim::WinReason::Land);
          m.settings.mode = sim::Mode::Neighbours;
        },
-       2, {"Outside Threat · Bern reached 80% of the land", GOLD}},
+       2, {"Outside Threat · Bern reached 80% of the land", ARM_GOLD}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,7 +456,7 @@ TEST_F(WorldArms, HowTheMatchEnded) {
     c.stage(m_);
     hud_ = new_hud({}, {}, false);
     feed({ev::GameOver{c.winner}}, 4);
-    EXPECT_EQ(lines(), std::vector<Line>{c.want});
+    EXPECT_EQ(lines(), std::vector<ArmLine>{c.want});
   }
 }
 
@@ -438,35 +475,35 @@ TEST_F(WorldArms, TheWayToTheEnd) {
     std::string name;
     sim::Event event;
     std::optional<u16> local;
-    std::vector<Line> want;
+    std::vector<ArmLine> want;
   };
   m_.tick = 1000;
   const std::vector<Case> cases{
-      {"playing on", ev::PlayingOn{1}, 1, {{"Playing on", GREEN, P::Yours}}},
+      {"playing on", ev::PlayingOn{1}, 1, {{"Playing on", ARM_GREEN, P::Yours}}},
       {"another plays on", ev::PlayingOn{2}, 1, {}},
       {"no one plays on for a spectator", ev::PlayingOn{1}, std::nullopt, {}},
-      {"the whole world", ev::WholeWorld{1}, 1, {{"You hold the whole world", GOLD, P::Yours}}},
+      {"the whole world", ev::WholeWorld{1}, 1, {{"You hold the whole world", ARM_GOLD, P::Yours}}},
       {"the whole world of a spectator", ev::WholeWorld{1}, std::nullopt, {}},
       {"you surrendered", ev::Surrendered{1, 2, 50}, 1,
-       {{"You surrendered · your land goes back to nobody", WHITE, P::Yours}}},
+       {{"You surrendered · your land goes back to nobody", ARM_WHITE, P::Yours}}},
       {"another surrendered with gold", ev::Surrendered{2, 3, 50}, 1,
-       {{"Bern surrendered · its gold to Uri · its land is free for the taking", WHITE, P::World}}},
+       {{"Bern surrendered · its gold to Uri · its land is free for the taking", ARM_WHITE, P::World}}},
       {"another surrendered, no gold", ev::Surrendered{2, 0, 0}, std::nullopt,
-       {{"Bern surrendered · its land is free for the taking", WHITE, P::World}}},
+       {{"Bern surrendered · its land is free for the taking", ARM_WHITE, P::World}}},
       {"your last stand", ev::LastStand{1, 12'345}, 1,
-       {{"Last Stand · 12K under arms · no growth or gold for 60 s", RED, P::Yours}}},
-      {"another's last stand", ev::LastStand{2, 900}, 1, {{"Bern makes its Last Stand with 900", RED, P::World}}},
-      {"the bell at 1,199", ev::BellWarning{1199, 2}, 1, {{"The bell in 1 minute · Bern leads", GOLD, P::World}}},
-      {"the bell at 1,200", ev::BellWarning{1200, 0}, 1, {{"The bell in 2 minutes", GOLD, P::World}}},
-      {"the bell at 599", ev::BellWarning{599, 0}, std::nullopt, {{"The bell in 0 minutes", GOLD, P::World}}},
+       {{"Last Stand · 12K under arms · no growth or gold for 60 s", ARM_RED, P::Yours}}},
+      {"another's last stand", ev::LastStand{2, 900}, 1, {{"Bern makes its Last Stand with 900", ARM_RED, P::World}}},
+      {"the bell at 1,199", ev::BellWarning{1199, 2}, 1, {{"The bell in 1 minute · Bern leads", ARM_GOLD, P::World}}},
+      {"the bell at 1,200", ev::BellWarning{1200, 0}, 1, {{"The bell in 2 minutes", ARM_GOLD, P::World}}},
+      {"the bell at 599", ev::BellWarning{599, 0}, std::nullopt, {{"The bell in 0 minutes", ARM_GOLD, P::World}}},
       {"you, the hegemon", ev::HegemonyHeld{1, 4000}, 1,
-       {{"You are the hegemon · hold it 5:00 to win", RED, P::Yours}}},
+       {{"You are the hegemon · hold it 5:00 to win", ARM_RED, P::Yours}}},
       {"another, the hegemon", ev::HegemonyHeld{2, 4000}, 1,
-       {{"Bern is the hegemon · wins in 5:00 unless it is cut down", RED, P::World}}},
+       {{"Bern is the hegemon · wins in 5:00 unless it is cut down", ARM_RED, P::World}}},
       {"a hegemony already won", ev::HegemonyHeld{2, 900}, std::nullopt,
-       {{"Bern is the hegemon · wins in 0:00 unless it is cut down", RED, P::World}}},
-      {"you lost it", ev::HegemonyLost{1}, 1, {{"Zug is no longer the hegemon", WHITE, P::Yours}}},
-      {"another lost it", ev::HegemonyLost{2}, std::nullopt, {{"Bern is no longer the hegemon", WHITE, P::World}}},
+       {{"Bern is the hegemon · wins in 0:00 unless it is cut down", ARM_RED, P::World}}},
+      {"you lost it", ev::HegemonyLost{1}, 1, {{"Zug is no longer the hegemon", ARM_WHITE, P::Yours}}},
+      {"another lost it", ev::HegemonyLost{2}, std::nullopt, {{"Bern is no longer the hegemon", ARM_WHITE, P::World}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -480,8 +517,8 @@ TEST_F(WorldArms, TheWayToTheEnd) {
 TEST_F(WorldArms, AnotherHegemonWaitsItsTurnWhileYoursIsToldAtOnce) {
   feed({ev::PeaceEnded{}}, 100, std::nullopt);  // a world line just let through
   feed({ev::HegemonyHeld{2, 4000}, ev::HegemonyHeld{1, 4000}}, 101);
-  EXPECT_EQ(lines(), (std::vector<Line>{{"The peace has ended", RED, P::World},
-                                        {"You are the hegemon · hold it 5:00 to win", RED, P::Yours}}));
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"The peace has ended", ARM_RED, P::World},
+                                        {"You are the hegemon · hold it 5:00 to win", ARM_RED, P::Yours}}));
   ASSERT_EQ(hud_.feed_state.world_news.size(), 1u);
   EXPECT_EQ(hud_.feed_state.world_news[0].text, "Bern is the hegemon · wins in 5:00 unless it is cut down");
 }
@@ -502,7 +539,7 @@ TEST_F(WorldArms, NukeLaunchesByWhoAndAtWhom) {
     std::string name;
     std::vector<sim::Event> events;
     std::optional<u16> local;
-    std::vector<Line> want;          // the list
+    std::vector<ArmLine> want;          // the list
     std::vector<std::string> news;   // still parked
     u32 at_you = 0;
     usize bar = 0;                   // messages waiting or shown on the bar
@@ -514,23 +551,23 @@ TEST_F(WorldArms, NukeLaunchesByWhoAndAtWhom) {
       {"at you by a friend: still no line",
        {ev::NukeLaunched{3, K::Atom, tile(50, 40), 1, 0, tile(250, 10)}}, 1, {}, {}, 1, 1},
       {"yours at a friend is yours", {ev::NukeLaunched{1, K::Atom, tile(250, 40), 3, 0, tile(50, 10)}}, 1,
-       {{"Launched an Atom Bomb at Uri", AMBER, P::Yours}}, {}, 0, 0},
+       {{"Launched an Atom Bomb at Uri", ARM_AMBER, P::Yours}}, {}, 0, 0},
       {"yours at an enemy", {ev::NukeLaunched{1, K::Mirv, target, 2, 0, tile(50, 10)}}, 1,
-       {{"Launched a MIRV at Bern", AMBER, P::Yours}}, {}, 0, 0},
+       {{"Launched a MIRV at Bern", ARM_AMBER, P::Yours}}, {}, 0, 0},
       {"onlookers: the first Atom Bomb, never the second, a Hydrogen Bomb after",
        {ev::NukeLaunched{2, K::Atom, tile(250, 40), 3, 0, 0}, ev::NukeLaunched{3, K::Atom, target, 2, 0, 0},
         ev::NukeLaunched{2, K::Hydrogen, tile(250, 41), 0, 0, 0}},
-       1, {{"Bern launched an Atom Bomb at Uri", AMBER, P::World, mid(250, 40)}},
+       1, {{"Bern launched an Atom Bomb at Uri", ARM_AMBER, P::World, mid(250, 40)}},
        {"Bern launched a Hydrogen Bomb at unclaimed land"}, 0, 0},
       {"a spectator is an onlooker", {ev::NukeLaunched{1, K::Warhead, target, 2, 0, 0}}, std::nullopt,
-       {{"Zug launched a Warhead at Bern", AMBER, P::World, mid(150, 40)}}, {}, 0, 0},
+       {{"Zug launched a Warhead at Bern", ARM_AMBER, P::World, mid(150, 40)}}, {}, 0, 0},
       {"called back by you", {ev::NukeAborted{1, K::Atom, target, 2}}, 1,
-       {{"Called back an Atom Bomb: gold and warheads returned", AMBER, P::Yours}}, {}, 0, 0},
+       {{"Called back an Atom Bomb: gold and warheads returned", ARM_AMBER, P::Yours}}, {}, 0, 0},
       {"called back from you", {ev::NukeAborted{2, K::Hydrogen, tile(5, 5), 1}}, 1,
-       {{"Bern called back the Hydrogen Bomb aimed at you", GREEN, P::Yours}}, {}, 0, 0},
+       {{"Bern called back the Hydrogen Bomb aimed at you", ARM_GREEN, P::Yours}}, {}, 0, 0},
       {"called back between others", {ev::NukeAborted{2, K::Hydrogen, tile(250, 5), 3}}, 1, {}, {}, 0, 0},
       {"your nuke shot down", {ev::NukeIntercepted{1, 2, target, K::Atom}}, 1,
-       {{"Bern's SAM shot down your nuke", RED, P::Yours}}, {}, 0, 0},
+       {{"Bern's SAM shot down your nuke", ARM_RED, P::Yours}}, {}, 0, 0},
       {"you shot one down: the bar", {ev::NukeIntercepted{2, 1, tile(5, 5), K::Atom}}, 1, {}, {}, 0, 1},
       {"your own shot down by you: nothing", {ev::NukeIntercepted{1, 1, tile(5, 5), K::Atom}}, 1, {}, {}, 0, 0},
       {"a blast on you: the bar",
@@ -561,10 +598,10 @@ TEST_F(WorldArms, LaunchesAtAFriendAreCountedInOneLineForThirtySeconds) {
   launch(2, 10);
   launch(2, 20);
   launch(2, 39.5f);
-  EXPECT_EQ(lines(), (std::vector<Line>{{"Bern launched 3 nukes at Uri", AMBER, P::Yours}}));
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Bern launched 3 nukes at Uri", ARM_AMBER, P::Yours}}));
   launch(2, 70);  // 30.5 s after the last: a new line
-  EXPECT_EQ(lines(), (std::vector<Line>{{"Bern launched 3 nukes at Uri", AMBER, P::Yours},
-                                        {"Bern launched an Atom Bomb at Uri", AMBER, P::Yours}}));
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Bern launched 3 nukes at Uri", ARM_AMBER, P::Yours},
+                                        {"Bern launched an Atom Bomb at Uri", ARM_AMBER, P::Yours}}));
 }
 
 // ---- diplomacy
@@ -576,32 +613,32 @@ TEST_F(WorldArms, AsksRenewalsEmotesWarningShotsAndThePeace) {
     sim::Event event;
     std::optional<u16> local;
     u8 layout = 0;
-    std::vector<Line> want;
+    std::vector<ArmLine> want;
   };
   const auto none = [](sim::Match&) {};
   const std::vector<Case> cases{
-      {"an ask", none, ev::AllianceRequested{2, 1}, 1, 0, {{"Bern asks you for an alliance", BLUE, P::Yours}}},
+      {"an ask", none, ev::AllianceRequested{2, 1}, 1, 0, {{"Bern asks you for an alliance", ARM_BLUE, P::Yours}}},
       {"a renewal asked of you", none, ev::RenewalProposed{3, 1}, 1, 0,
-       {{"Uri wants to renew your alliance", BLUE, P::Yours}}},
-      {"a renewal you asked", none, ev::RenewalProposed{1, 3}, 1, 0, {{"Asked Uri to renew", WHITE, P::Chatter}}},
-      {"an emote to all", none, ev::Emote{2, "Hello", std::nullopt}, 1, 0, {{"Bern: Hello", WHITE, P::Yours}}},
-      {"your own emote to all", none, ev::Emote{1, "Hi", std::nullopt}, 1, 0, {{"Zug: Hi", WHITE, P::Yours}}},
+       {{"Uri wants to renew your alliance", ARM_BLUE, P::Yours}}},
+      {"a renewal you asked", none, ev::RenewalProposed{1, 3}, 1, 0, {{"Asked Uri to renew", ARM_WHITE, P::Chatter}}},
+      {"an emote to all", none, ev::Emote{2, "Hello", std::nullopt}, 1, 0, {{"Bern: Hello", ARM_WHITE, P::Yours}}},
+      {"your own emote to all", none, ev::Emote{1, "Hi", std::nullopt}, 1, 0, {{"Zug: Hi", ARM_WHITE, P::Yours}}},
       {"your own emote to another", none, ev::Emote{1, "Hi", 2}, 1, 0, {}},
-      {"an emote to you", none, ev::Emote{3, "Hi", 1}, 1, 0, {{"Uri: Hi", WHITE, P::Yours}}},
+      {"an emote to you", none, ev::Emote{3, "Hi", 1}, 1, 0, {{"Uri: Hi", ARM_WHITE, P::Yours}}},
       {"an emote to another while at war with you", [](sim::Match& m) { m.attacks.push_back(running_attack(1, 2)); },
-       ev::Emote{2, "Ha", 3}, 1, 0, {{"Bern: Ha", WHITE, P::Yours}}},
+       ev::Emote{2, "Ha", 3}, 1, 0, {{"Bern: Ha", ARM_WHITE, P::Yours}}},
       {"an emote to another", none, ev::Emote{2, "Ha", 3}, 1, 0, {}},
       {"an emote to a realm, for a spectator", none, ev::Emote{2, "Ha", 3}, std::nullopt, 0, {}},
       {"your ship stopped", none, ev::MerchantHeld{7, 1, 2, tile(30, 30), 5000}, 1, 0,
-       {{"Your trade ship was stopped by a warning shot.", RED, P::Yours, mid(30, 30)}}},
+       {{"Your trade ship was stopped by a warning shot.", ARM_RED, P::Yours, mid(30, 30)}}},
       {"you stopped a ship", none, ev::MerchantHeld{7, 3, 1, tile(230, 30), 5000}, 1, 0,
-       {{"Warning shot: a trade ship of Uri stops.", GREEN, P::Yours, mid(230, 30)}}},
+       {{"Warning shot: a trade ship of Uri stops.", ARM_GREEN, P::Yours, mid(230, 30)}}},
       {"the peace", none, ev::PeaceBegan{1201, 3}, 1, 0,
-       {{"Peace on arrival: everyone inside is allied for 5:00", GREEN, P::Alarm}}},
-      {"the peace on a phone", none, ev::PeaceBegan{1201, 3}, 1, 2, {{"Peace: all allied 5:00", GREEN, P::Alarm}}},
+       {{"Peace on arrival: everyone inside is allied for 5:00", ARM_GREEN, P::Alarm}}},
+      {"the peace on a phone", none, ev::PeaceBegan{1201, 3}, 1, 2, {{"Peace: all allied 5:00", ARM_GREEN, P::Alarm}}},
       {"the peace for a spectator", none, ev::PeaceBegan{1201, 3}, std::nullopt, 0,
-       {{"Peace on arrival: everyone inside is allied for 5:00", GREEN, P::World}}},
-      {"the peace ends", none, ev::PeaceEnded{}, 1, 0, {{"The peace has ended", RED, P::Alarm}}},
+       {{"Peace on arrival: everyone inside is allied for 5:00", ARM_GREEN, P::World}}},
+      {"the peace ends", none, ev::PeaceEnded{}, 1, 0, {{"The peace has ended", ARM_RED, P::Alarm}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -662,8 +699,8 @@ TEST_F(Alliances, ACoalitionAgainstTheLeaderIsToldOncePerFiveMinutes) {
   feed({ev::AllianceFormed{2, 3}}, 0, 10);
   feed({ev::AllianceFormed{2, 3}}, 299, 10);     // within 300 s, an old pair: nothing
   feed({ev::AllianceFormed{3, 5}}, 299.5f, 10);  // 5 is not against the leader: the pair's line
-  EXPECT_EQ(lines(), (std::vector<Line>{{"A coalition forms against A: B, C and D", AMBER, P::World},
-                                        {"C allied with E", GREEN, P::World}}));
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"A coalition forms against A: B, C and D", ARM_AMBER, P::World},
+                                        {"C allied with E", ARM_GREEN, P::World}}));
   feed({ev::AllianceFormed{2, 3}}, 300, 10);  // 300 s after: told again (parked behind the last line)
   EXPECT_EQ(news(), std::vector<std::string>{"A coalition forms against A: B, C and D"});
 }
@@ -672,7 +709,7 @@ TEST_F(Alliances, ACoalitionAgainstYouIsRed) {
   for (u16 r : {2, 3}) sim::testing::embargo(m_, r, 1);
   feed({ev::AllianceFormed{2, 3}}, 0, 1);
   ASSERT_EQ(hud_.feed.size(), 1u);
-  EXPECT_EQ(lines()[0], (Line{"A coalition forms against you: B and C", RED, P::World}));
+  EXPECT_EQ(lines()[0], (ArmLine{"A coalition forms against you: B and C", ARM_RED, P::World}));
 }
 
 }  // namespace
