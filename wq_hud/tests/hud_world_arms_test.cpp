@@ -3,6 +3,7 @@
 // each message compared whole (text, target, colour, priority, place).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -710,6 +711,186 @@ TEST_F(Alliances, ACoalitionAgainstYouIsRed) {
   feed({ev::AllianceFormed{2, 3}}, 0, 1);
   ASSERT_EQ(hud_.feed.size(), 1u);
   EXPECT_EQ(lines()[0], (ArmLine{"A coalition forms against you: B and C", ARM_RED, P::World}));
+}
+
+// ---- the digests and roll-ups
+
+TEST_F(WorldArms, TheMinuteDigestIsWrittenAMinuteAfterItOpened) {
+  feed({ev::AttackStarted{.attacker = 1, .target = 3, .troops = 2000}}, 100);
+  feed({}, 159.9f);
+  EXPECT_TRUE(hud_.feed.empty());
+  feed({}, 160);
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"This minute: 1 push 2.0K", ARM_GREEN, P::Chatter}}));
+  EXPECT_FALSE(hud_.feed_state.minute_tally);
+}
+
+TEST_F(WorldArms, MinuteDigestTexts) {
+  struct Case {
+    MinuteTally tally;
+    std::optional<std::string> want;
+  };
+  const std::vector<Case> cases{
+      {{.pushes = 3, .push_troops = 4500}, "This minute: 3 pushes 4.5K"},
+      {{.pushes = 2, .push_troops = 900, .reinforced = 1, .trades = 1, .trade_gold = 1200},
+       "This minute: 2 pushes 900 · 1 reinforced · trade +1.2K"},
+      {{.reinforced = 4, .taken = 2, .met = 3}, "This minute: 4 reinforced · 2 taken · 3 met"},
+      {{.landing_boats = 1, .landed_troops = 300}, "This minute: 1 landing boat landed 300"},
+      {{.landing_boats = 2, .landed_troops = 300}, "This minute: 2 landing boats landed 300"},
+      {{.trades = 2}, "This minute: trade +0"},
+      {{.push_troops = 50, .trade_gold = 9}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want.value_or("nothing"));
+    hud_ = new_hud({}, {}, false);
+    hud_.feed_state.minute_tally = c.tally;
+    feed({}, 60);
+    std::vector<ArmLine> want;
+    if (c.want) want.push_back({*c.want, ARM_GREEN, P::Chatter});
+    EXPECT_EQ(lines(), want);
+    EXPECT_FALSE(hud_.feed_state.minute_tally);
+  }
+}
+
+TEST_F(WorldArms, AgainstYouNamesTheRealmsInOrder) {
+  m_ = sim::testing::arms_match(300, 100, 4);
+  for (u16 r = 1; r <= 4; ++r) m_.players[r].name = std::array{"", "Zug", "Bern", "Uri", "Jura"}[r];
+  feed({ev::AttackCollided{.attacker = 4, .target = 1}}, 10);
+  feed({ev::AttackCollided{.attacker = 4, .target = 1}, ev::UnitCaptured{UnitKind::City, 1, 2, tile(5, 5)},
+        ev::UnitCaptured{UnitKind::City, 1, 2, tile(6, 5)}},
+       20);
+  feed({}, 69.9f);
+  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Bern captured a City from Zug", ARM_GOLD, P::Chatter}}));
+  feed({}, 70);
+  EXPECT_EQ(lines().back(), (ArmLine{"Against you: Bern 1 taken · Jura 2 met", ARM_RED, P::Chatter}));
+  EXPECT_TRUE(hud_.feed_state.against_you_batched.empty());
+  EXPECT_FALSE(hud_.feed_state.against_you_start);
+  // Collisions only: white; a due start with nothing batched only goes.
+  feed({ev::AttackCollided{.attacker = 3, .target = 1}}, 100);
+  feed({}, 160);
+  EXPECT_EQ(lines().back(), (ArmLine{"Against you: Uri 1 met", ARM_WHITE, P::Chatter}));
+  hud_.feed_state.against_you_start = 0;
+  const usize before = hud_.feed.size();
+  feed({}, 200);
+  EXPECT_EQ(hud_.feed.size(), before);
+  EXPECT_FALSE(hud_.feed_state.against_you_start);
+}
+
+TEST_F(WorldArms, FallenRealmsRollUp) {
+  struct Death {
+    std::string victim;
+    std::optional<u16> by;
+  };
+  struct Case {
+    std::string name;
+    std::optional<u16> local;
+    std::vector<Death> deaths;
+    ArmLine want;
+  };
+  const auto name_of = [](std::optional<u16> by) {
+    return by ? std::string(std::array{"", "Zug", "Bern", "Uri", "", "", "", "Jura"}[*by]) : std::string("the world");
+  };
+  const std::vector<Case> cases{
+      {"one by you", 1, {{"Aare", 1}}, {"1 realm fell · you took 1", ARM_RED, P::World, {}, "Aare to Zug"}},
+      {"two by 7, one by 3", 1, {{"Aare", 7}, {"Birs", 3}, {"Emme", 7}},
+       {"3 realms fell · Jura took 2", ARM_RED, P::World, {}, "Aare to Jura, Birs to Uri, Emme to Jura"}},
+      {"a tie: the lower id", 1, {{"Aare", 3}, {"Birs", 2}},
+       {"2 realms fell · Bern took 1", ARM_RED, P::World, {}, "Aare to Uri, Birs to Bern"}},
+      {"no eliminator", 1, {{"Aare", std::nullopt}, {"Birs", 1}, {"Emme", 2}},
+       {"3 realms fell · you took 1 · Bern took 1", ARM_RED, P::World, {}, "Aare to the world, Birs to Zug, Emme to Bern"}},
+      {"no local realm", std::nullopt, {{"Aare", 1}},
+       {"1 realm fell · Zug took 1", ARM_RED, P::World, {}, "Aare to Zug"}},
+      {"only the world", 1, {{"Aare", std::nullopt}}, {"1 realm fell", ARM_RED, P::World, {}, "Aare to the world"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_ = new_hud({}, {}, false);
+    hud_.feed_state.world_deaths_delays.emplace();
+    hud_.feed_state.world_deaths_start = 50;
+    for (const Death& d : c.deaths) hud_.feed_state.world_deaths.push_back({d.victim, name_of(d.by), d.by});
+    feed({}, 109.9f, c.local);
+    EXPECT_TRUE(hud_.feed.empty());
+    feed({}, 110, c.local);
+    EXPECT_EQ(lines(), std::vector<ArmLine>{c.want});
+    EXPECT_EQ(*hud_.feed_state.world_deaths_delays, std::vector<f32>{60.0f});
+    EXPECT_TRUE(hud_.feed_state.world_deaths.empty());
+    EXPECT_EQ(hud_.feed_state.news_released_at, 110.0f);
+  }
+}
+
+TEST_F(WorldArms, AFallenRealmIsRecordedWithItsConqueror) {
+  m_.players[3].conquered_by = 2;
+  feed({ev::PlayerDied{3}}, 5);
+  ASSERT_EQ(hud_.feed_state.world_deaths.size(), 1u);
+  EXPECT_EQ(hud_.feed_state.world_deaths[0].eliminator, "Bern");
+  EXPECT_EQ(hud_.feed_state.world_deaths[0].by, std::optional<u16>(2));
+}
+
+TEST_F(WorldArms, EndedPushesRollUpPerTarget) {
+  struct Case {
+    std::string name;
+    std::vector<ev::AttackEnded> ended;
+    std::vector<ArmLine> want;
+  };
+  const std::vector<Case> cases{
+      {"one wiped out", {{1, 2, 0}}, {{"On Bern: 1 push was wiped out", ARM_RED, P::Yours}}},
+      {"two over", {{1, 2, 1500}, {1, 2, 2000}}, {{"On Bern: 2 pushes are over · 3.5K came home", ARM_GREY, P::Yours}}},
+      {"one of each", {{1, 2, 0}, {1, 2, 700}},
+       {{"On Bern: 1 push was wiped out, 1 push is over · 700 came home", ARM_GREY, P::Yours}}},
+      {"two wiped out", {{1, 2, 0}, {1, 2, -5}}, {{"On Bern: 2 pushes were wiped out", ARM_RED, P::Yours}}},
+      {"two targets", {{1, 3, 0}, {1, 2, 0}},
+       {{"On Bern: 1 push was wiped out", ARM_RED, P::Yours}, {"On Uri: 1 push was wiped out", ARM_RED, P::Yours}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hud_ = new_hud({}, {}, false);
+    std::vector<sim::Event> events(c.ended.begin(), c.ended.end());
+    feed(events, 10);
+    feed({}, 24.9f);
+    EXPECT_TRUE(hud_.feed.empty());
+    feed({}, 25);
+    EXPECT_EQ(lines(), c.want);
+    EXPECT_TRUE(hud_.feed_state.attack_ends_batched.empty());
+  }
+}
+
+// ---- the chronicle
+
+TEST_F(WorldArms, TheLandIsSampledOnceAMinute) {
+  for (u32 t : {0u, 600u, 600u, 601u}) {
+    m_.tick = t;
+    feed({}, 1);
+  }
+  ASSERT_EQ(hud_.feed_state.chronicle_samples.size(), 1u);
+  const ChronicleSample& first = hud_.feed_state.chronicle_samples[0];
+  EXPECT_EQ(first.tick, 600u);
+  ASSERT_EQ(first.shares.size(), 3u);  // three realms, all sampled
+  for (const auto& [realm, share] : first.shares) EXPECT_NEAR(share, 100.0 / 3.0, 0.01) << realm;
+  for (u32 t = 1200; t <= 18'600; t += 600) {
+    m_.tick = t;
+    feed({}, 1);
+  }
+  const auto& samples = hud_.feed_state.chronicle_samples;
+  ASSERT_EQ(samples.size(), 30u);
+  EXPECT_EQ(samples.front().tick, 1200u);
+  EXPECT_EQ(samples.back().tick, 18'600u);
+}
+
+TEST_F(WorldArms, TheChronicleKeepsTheMomentsOfTheMatch) {
+  m_.tick = 77;
+  feed({ev::PlayerConquered{3, 2, 5000}, ev::UnitCaptured{UnitKind::Fortress, 2, 3, tile(150, 5)},
+        ev::UnitCaptured{UnitKind::City, 2, 3, tile(150, 6)},
+        ev::NukeExploded{3, sim::NukeKind::Hydrogen, tile(5, 5), 10, 0, 0,
+                         sim::BlastVictim{.realm = 1, .killed = 12'000}},
+        ev::AllianceBroken{2, 1}},
+       3, std::nullopt);
+  const std::vector<ChronicleMoment> want{{"Bern conquered Uri", 6000, 77, 2},
+                                          {"Uri took Bern's Wanderburg", 250, 77, 3},
+                                          {"Uri's Hydrogen Bomb hit Zug · 12K killed", 12'300, 77, 3},
+                                          {"Bern broke its alliance with Zug", 200, 77, 2}};
+  EXPECT_EQ(hud_.feed_state.chronicle, want);
+  m_.settings.vs_ai = true;
+  feed({ev::GameOver{1}}, 4, std::nullopt);
+  EXPECT_EQ(hud_.feed_state.chronicle.back(), (ChronicleMoment{"The humans wins the match", 1e9, 77, 1}));
 }
 
 }  // namespace
