@@ -190,6 +190,11 @@ struct FeedState {
   // target the feed time it was last told.
   std::set<std::pair<u16, u16>> alliance_pairs_told;
   std::map<u16, f32> coalitions_told;
+  // Air focus notices: per (nation, local realm) the tick of the last one, for
+  // the local realm and the tick of the latest check.
+  std::map<std::pair<u16, u16>, u32> focus_notice_times;
+  std::optional<u16> focus_notice_realm;
+  std::optional<u32> focus_notice_tick;
   // Research: projects finished since the HUD frame took note, and the
   // building kinds whose fixed path a finished project opened.
   u32 research_done_bits = 0;

@@ -8,6 +8,7 @@
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/feed/priority.h"
+#include "wq_hud/feed/refusal_arms.h"
 #include "wq_hud/feed/rollups.h"
 #include "wq_hud/feed/world_arms.h"
 #include "wq_hud/hud.h"
@@ -39,8 +40,9 @@ void message_bar_upkeep(Pass& p) {
   const f32 now = p.hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(p.match.tick) / 10.0) : p.turn.now;
   msgbar_advance(p.hud.feed_state.msgbar, now, p.match.tick);
 }
-void cable_refusal_check(Pass& /*p*/) {}
-void air_focus_notices(Pass& /*p*/) {}
+// The cable tool ends when the order it waited on came back refused.
+void cable_refusal_check(Pass& p) { cable_refusal_pass(p.hud, *p.turn.local, p.events); }
+void air_focus_notices(Pass& p) { air_focus_pass(p.hud, p.match, *p.turn.local, p.events, p.turn.now); }
 void clock_and_message_bar(Pass& p) {
   p.hud.feed_state.last_feed_tick = p.match.tick;
   message_bar_upkeep(p);
@@ -57,11 +59,8 @@ void pre_passes(Pass& p) { p.facts = event_pre_passes(p.hud, p.match, p.turn.loc
 void map_messages_step(Pass& p) { map_message_pass(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 void start_gate_lines(Pass& p) { start_gate_waiting_lines(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 
-// An order of the local realm that the match refused: its sentence in the refusal chip.
-void refused_arm(Pass& p, const sim::Event& e) {
-  if (const auto* r = e.get_if<sim::events::Refused>(); r && p.turn.local == r->player)
-    set_refusal_caption(p.hud, r->reason, p.turn.now);
-}
+// An order of the local realm that the match refused: the red line and the refusal note.
+void refused_arm(Pass& p, const sim::Event& e) { refusal_note_arm(p.hud, p.match, p.turn, e); }
 
 // Each event gets its priority, then the arm of its kind; a kind without an
 // arm ends its turn.
