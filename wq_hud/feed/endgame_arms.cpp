@@ -8,8 +8,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/world_arms.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/menus/mode_texts.h"
-#include "wq_hud/panels/land_chart.h"
+#include "wq_hud/sides/result_lines.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -36,7 +35,7 @@ std::string_view win_suffix(u8 reason) {
 
 void game_over(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::GameOver& e) {
   if (m.end_reason == static_cast<u8>(sim::WinReason::Fell)) {
-    push_feed_message(hud, fell_text(m.map->name), arms::INK_RED, turn.now, FeedPriority::Yours);
+    push_feed_message(hud, outsiders_took_map_line(m), arms::INK_RED, turn.now, FeedPriority::Yours);
     return;
   }
   if (m.settings.mode == sim::Mode::Neighbours) {

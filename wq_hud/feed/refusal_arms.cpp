@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "wq_game/texts/modewords.h"
-#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/feed/arm_ink.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
@@ -104,7 +103,12 @@ void cable_refusal_pass(Hud& hud, u16 local, std::span<const sim::Event> events)
   if (hud.aim_mode != static_cast<u8>(AimMode::Cable) || !hud.cable_needs_pick) return;
   for (const sim::Event& e : events)
     if (const auto* r = e.get_if<ev::Refused>(); r && r->player == local) {
-      leave_cable_mode(hud);
+      // The tool ends as Esc ends it: no anchor, and the hover back to its rest.
+      hud.aim_mode = static_cast<u8>(AimMode::NoAim);
+      hud.cable_anchor.reset();
+      hud.cable_anchor_unit.reset();
+      hud.cable_needs_pick = false;
+      hud.cable_preview.state = 2;
       return;
     }
 }

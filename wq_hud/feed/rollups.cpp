@@ -15,7 +15,7 @@
 #include "wq_hud/feed/chronicle.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
-#include "wq_hud/panels/land_chart.h"
+#include "wq_hud/sides/result_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"

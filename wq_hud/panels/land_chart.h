@@ -8,6 +8,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/feed_record.h"
+#include "wq_hud/sides/result_lines.h"
 
 namespace wq::ui {
 class Context;
@@ -22,8 +23,7 @@ namespace wq::hud {
 // first; the chronicle keeps them.
 using LandSnapshot = ChronicleSample;
 
-// "Outside Threat · {}": the invaders' fall, a side's headline, the winner's
-// land at the bell, or the winner reaching the land share that wins.
-std::string outside_threat_win_line(const sim::Match& match, u16 winner);
+// The Outside Threat result line (`outside_threat_win_line`) is in
+// sides/result_lines.h, where the feed reaches it.
 
 }  // namespace wq::hud

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "wq_hud/panels/land_chart.h"
-#include "wq_hud/panels/team_plate.h"
+#include "wq_hud/sides/result_lines.h"
+#include "wq_hud/sides/team_plate.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/endgame.h"
 

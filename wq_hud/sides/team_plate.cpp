@@ -1,4 +1,4 @@
-#include "wq_hud/panels/team_plate.h"
+#include "wq_hud/sides/team_plate.h"
 
 #include <fmt/format.h>
 

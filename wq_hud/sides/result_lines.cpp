@@ -1,9 +1,9 @@
-#include "wq_hud/panels/land_chart.h"
+#include "wq_hud/sides/result_lines.h"
 
 #include <fmt/format.h>
 
-#include "wq_hud/menus/mode_texts.h"
-#include "wq_hud/panels/team_plate.h"
+#include "wq_game/texts/modewords.h"
+#include "wq_hud/sides/team_plate.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
@@ -19,7 +19,7 @@ std::string outside_threat_win_line(const sim::Match& m, u16 winner) {
   std::string outcome;
   const bool bell = m.end_reason == static_cast<u8>(sim::WinReason::Bell);
   if (m.end_reason == static_cast<u8>(sim::WinReason::Fell)) {
-    outcome = fell_text(m.map->name);
+    outcome = game::fell_text(m.map->name);
   } else if (auto team = team_win_headline(m, winner, bell)) {
     outcome = std::move(*team);
   } else {
@@ -29,5 +29,7 @@ std::string outside_threat_win_line(const sim::Match& m, u16 winner) {
   }
   return fmt::format("{} · {}", "Outside Threat", outcome);
 }
+
+std::string outsiders_took_map_line(const sim::Match& m) { return game::fell_text(m.map->name); }
 
 }  // namespace wq::hud
