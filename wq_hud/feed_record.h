@@ -113,6 +113,14 @@ struct ChronicleMoment {
   friend bool operator==(const ChronicleMoment&, const ChronicleMoment&) = default;
 };
 
+// A sample of the land for the chronicle: the leading realms with their share
+// of the land in percent, the leader first, at a match tick.
+struct ChronicleSample {
+  u32 tick = 0;
+  std::vector<std::pair<u16, f32>> shares;
+  friend bool operator==(const ChronicleSample&, const ChronicleSample&) = default;
+};
+
 // What the feed keeps from one call to the next.
 struct FeedState {
   std::optional<std::vector<FeedLogLine>> message_log;  // on for a transcript
@@ -145,6 +153,53 @@ struct FeedState {
   std::map<u16, GroundStrike> fortress_last_strike;
   // The match's moments, in the order they were recorded (bounded by pruning).
   std::vector<ChronicleMoment> chronicle;
+  // The land samples, one a minute of match time, the latest 30; the tick of the last.
+  std::vector<ChronicleSample> chronicle_samples;
+  std::optional<u32> sampled_tick;
+  // Present while a run measures it: how long each fallen-realms batch waited (s).
+  std::optional<std::vector<f32>> world_deaths_delays;
+  // Structures: the kinds whose first building was told, the kinds whose first
+  // loss was told, the seizure times of each pirate (the last minute's), and
+  // the upgrades waiting for their roll-up by kind: from level, to level, time.
+  std::set<u8> milestones;
+  std::set<u8> captures_told;
+  std::map<u16, std::vector<f32>> piracy_seizures;
+  struct LevelUps {
+    u32 from = 0;
+    u32 to = 0;
+    f32 time = 0;
+    friend bool operator==(const LevelUps&, const LevelUps&) = default;
+  };
+  std::map<u8, LevelUps> level_ups_batched;
+  // Nukes: launches aimed at the local realm, and whether an onlooker's Atom
+  // Bomb launch was told already.
+  u32 nukes_at_you = 0;
+  bool atom_launch_told = false;
+  // Launches at the local realm's friends of the last 30 s: its line's text
+  // stays the key while it is listed.
+  struct FriendNuked {
+    u16 owner = 0;
+    u16 target = 0;
+    f32 time = 0;
+    u32 count = 1;
+    std::string line;
+    friend bool operator==(const FriendNuked&, const FriendNuked&) = default;
+  };
+  std::vector<FriendNuked> who_nuked;
+  // Diplomacy: the pairs whose alliance onlookers read, and per coalition
+  // target the feed time it was last told.
+  std::set<std::pair<u16, u16>> alliance_pairs_told;
+  std::map<u16, f32> coalitions_told;
+  // Air focus notices: per (nation, local realm) the tick of the last one, for
+  // the local realm and the tick of the latest check.
+  std::map<std::pair<u16, u16>, u32> focus_notice_times;
+  std::optional<u16> focus_notice_realm;
+  std::optional<u32> focus_notice_tick;
+  // Research: projects finished since the HUD frame took note, and the
+  // building kinds whose fixed path a finished project opened.
+  u32 research_done_bits = 0;
+  bool research_done_noted = false;
+  std::vector<u8> path_kinds_opened;
 };
 
 }  // namespace wq::hud

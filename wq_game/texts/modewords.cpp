@@ -8,6 +8,7 @@
 
 #include "wq_base/utf8.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_sim/rules.h"
 
 namespace wq::game {
 namespace {
@@ -24,6 +25,18 @@ std::string invader_rule_line(std::string_view event, std::string_view place) {
       "No win by land until {} after {}. SIDES decides who wins: the most land at the bell, {} after {} ({}% ends "
       "Free for all early). If no realm is left, {} fell.",
       clock_of_seconds(NO_LAND_WIN_SECONDS), event, clock_of_seconds(BELL_SECONDS), event, EARLY_END_PERCENT, place);
+}
+
+std::string region_name(std::string_view map) {
+  const std::string key = sim::map_key(map);
+  if (key == "world") return "The world";
+  if (key == "switzerlandneighbours") return "Switzerland";
+  return key;
+}
+
+std::string fell_text(std::string_view map) {
+  if (sim::map_key(map) == "world") return "The world fell to the invaders";
+  return fmt::format("{} fell to its neighbours", region_name(map));
 }
 
 std::string clock_of_seconds(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }

@@ -20,6 +20,10 @@ namespace wq::game {
 // realm is left, {place} fell."
 std::string invader_rule_line(std::string_view event, std::string_view place);
 
+// "The world" for the world map, "Switzerland" for the neighbours map, else the key.
+std::string region_name(std::string_view map);
+// "The world fell to the invaders" on the world map; else "{region} fell to its neighbours".
+std::string fell_text(std::string_view map);
 // Whole minutes, a colon and two-digit seconds: 0:00, 2:05, 60:00, 100:00.
 std::string clock_of_seconds(u32 seconds);
 // "SIEGE {ratio}:1 · {m:ss}" with the ratio to one decimal, "SIEGE 99+:1 · {m:ss}" from 99.95.

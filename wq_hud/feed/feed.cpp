@@ -194,7 +194,10 @@ void player_died(Hud& hud, const sim::Match& m, FeedTurn& turn, const ev::Player
   }
   FeedState& s = hud.feed_state;
   if (!s.world_deaths_start) s.world_deaths_start = turn.now;
-  s.world_deaths.push_back({event_realm(m, e.player).name, "the world", std::nullopt});
+  // The realm the victim's record names as its conqueror, else "the world".
+  const sim::Realm& victim = event_realm(m, e.player);
+  const std::optional<u16> by = victim.conquered_by;
+  s.world_deaths.push_back({victim.name, by ? event_realm(m, *by).name : std::string("the world"), by});
 }
 
 void encircled(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::Encircled& e) {

@@ -4,6 +4,7 @@
 // and the arms that word the land war.
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "wq_hud/feed_record.h"
@@ -43,6 +44,7 @@ struct FeedTurn {
   std::optional<u16> local;
   f32 now = 0;
   bool local_eliminated = false;
+  std::span<const sim::Event> tick_events;  // the whole tick, for arms that look at its other events
 };
 bool land_war_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority);
 

@@ -8,6 +8,9 @@
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/feed/priority.h"
+#include "wq_hud/feed/refusal_arms.h"
+#include "wq_hud/feed/rollups.h"
+#include "wq_hud/feed/world_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/research/state.h"
@@ -37,8 +40,9 @@ void message_bar_upkeep(Pass& p) {
   const f32 now = p.hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(p.match.tick) / 10.0) : p.turn.now;
   msgbar_advance(p.hud.feed_state.msgbar, now, p.match.tick);
 }
-void cable_refusal_check(Pass& /*p*/) {}
-void air_focus_notices(Pass& /*p*/) {}
+// The cable tool ends when the order it waited on came back refused.
+void cable_refusal_check(Pass& p) { cable_refusal_pass(p.hud, *p.turn.local, p.events); }
+void air_focus_notices(Pass& p) { air_focus_pass(p.hud, p.match, *p.turn.local, p.events, p.turn.now); }
 void clock_and_message_bar(Pass& p) {
   p.hud.feed_state.last_feed_tick = p.match.tick;
   message_bar_upkeep(p);
@@ -55,11 +59,8 @@ void pre_passes(Pass& p) { p.facts = event_pre_passes(p.hud, p.match, p.turn.loc
 void map_messages_step(Pass& p) { map_message_pass(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 void start_gate_lines(Pass& p) { start_gate_waiting_lines(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 
-// An order of the local realm that the match refused: its sentence in the refusal chip.
-void refused_arm(Pass& p, const sim::Event& e) {
-  if (const auto* r = e.get_if<sim::events::Refused>(); r && p.turn.local == r->player)
-    set_refusal_caption(p.hud, r->reason, p.turn.now);
-}
+// An order of the local realm that the match refused: the red line and the refusal note.
+void refused_arm(Pass& p, const sim::Event& e) { refusal_note_arm(p.hud, p.match, p.turn, e); }
 
 // Each event gets its priority, then the arm of its kind; a kind without an
 // arm ends its turn.
@@ -71,6 +72,7 @@ void event_loop(Pass& p) {
         map_priority != NO_PRIORITY ? map_priority : event_priority(p.match, p.turn.local, e, p.facts.local_realm_died);
     if (!priority) continue;
     if (land_war_arm(p.hud, p.match, p.turn, e, *priority)) continue;
+    if (world_arms(p.hud, p.match, p.turn, e, *priority)) continue;
     refused_arm(p, e);
   }
 }
@@ -82,17 +84,23 @@ void alliance_lines(Pass& p) {
 }
 
 // ---- after the loop: the roll-ups and digests come with their own lines.
-void chronicle_moments(Pass& /*p*/) {}
-void fallen_realms(Pass& /*p*/) {}
-void ended_pushes(Pass& /*p*/) {}
-void minute_digests(Pass& /*p*/) {}
-void level_ups(Pass& /*p*/) {}
+void chronicle_moments(Pass& p) {
+  chronicle_sample_pass(p.hud, p.match);
+  chronicle_moment_pass(p.hud, p.match, p.events);
+}
+void fallen_realms(Pass& p) { fallen_realms_rollup(p.hud, p.turn.local, p.turn.now); }
+void ended_pushes(Pass& p) { ended_pushes_rollup(p.hud, p.turn.now); }
+void minute_digests(Pass& p) {
+  this_minute_digest(p.hud, p.turn.now);
+  against_you_digest(p.hud, p.match, p.turn.now);
+}
+void level_ups(Pass& p) { level_up_rollup(p.hud, p.turn.now); }
 
 }  // namespace
 
 void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
                     f32 now) {
-  Pass p{hud, match, events, FeedTurn{local, now, false}, {}};
+  Pass p{hud, match, events, FeedTurn{local, now, false, events}, {}};
   if (local) {
     cable_refusal_check(p);
     air_focus_notices(p);
@@ -158,9 +166,6 @@ void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_
   // holds for them (the war board counts them down).
   if (!local_realm) return;
   for (const sim::Event& e : events) {
-    if (const auto* done = e.get_if<sim::events::ResearchDone>(); done && done->owner == *local_realm) {
-      research::note_research_done(hud.research, done->tech);
-    }
     const auto* beamed = e.get_if<sim::events::Beamed>();
     if (!beamed || beamed->owner != *local_realm || beamed->victim == *local_realm) continue;
     const auto end = match.jam_ends.find(beamed->victim);

@@ -322,17 +322,9 @@ RulesBody mode_rules_texts(u8 banner) {
   return b;
 }
 
-std::string region_name(std::string_view map) {
-  const std::string key = sim::map_key(map);
-  if (key == "world") return "The world";
-  if (key == "switzerlandneighbours") return "Switzerland";
-  return key;
-}
-
-std::string fell_text(std::string_view map) {
-  if (sim::map_key(map) == "world") return "The world fell to the invaders";
-  return fmt::format("{} fell to its neighbours", region_name(map));
-}
+// The words live with the mode words, where the feed reaches them too.
+std::string region_name(std::string_view map) { return game::region_name(map); }
+std::string fell_text(std::string_view map) { return game::fell_text(map); }
 
 std::string pass_caption(const std::optional<game::LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
                          u32 bell_seconds) {

@@ -360,7 +360,8 @@ TEST_F(Feed, TheGrudgeLineComesOncePerNation) {
   m_.players[3].kind = sim::RealmKind::Nation;
   m_.players[3].outsider = true;
   feed({ev::AttackStarted{.attacker = 1, .target = 3, .troops = 500}}, 500);
-  EXPECT_EQ(texts(), std::vector<std::string>{"Bern: grudge 60s · it strikes back first"});
+  // Besides the grudge line only the minute's digest of the first two pushes.
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Bern: grudge 60s · it strikes back first", "This minute: 2 pushes 1.0K"}));
   EXPECT_EQ(hud_.feed[0].count, 1u);
 }
 

@@ -1,0 +1,33 @@
+#include "wq_hud/feed/arm_ink.h"
+
+#include "wq_hud/feed/feed.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/msgbar/queue.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::hud::arms {
+
+const sim::Realm& named_realm(const sim::Match& match, u16 id) {
+  if (id >= match.players.size()) panic("an event names a realm outside the match");
+  return match.players[id];
+}
+
+MapPoint tile_middle(const sim::Match& match, u32 tile) {
+  const u32 w = match.map->width;
+  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
+}
+
+void bar_push(Hud& hud, const sim::Match& match, MsgBarEntry entry, FeedPriority urgency, f32 now) {
+  const f32 clock = hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(match.tick) / 10.0) : now;
+  const bool has_place = entry.place.has_value();
+  auto [text, fresh] = msgbar_push(hud.feed_state.msgbar, std::move(entry), clock);
+  if (auto& log = hud.feed_state.message_log) log->push_back({std::move(text), has_place, urgency, fresh});
+}
+
+void park_world_news(Hud& hud, std::string text, std::optional<MapPoint> place, u32 colour, f32 now, bool urgent) {
+  FeedState& s = hud.feed_state;
+  s.world_news.push_back({std::move(text), place, colour, now, s.last_feed_tick, urgent});
+  release_world_news(hud, now);
+}
+
+}  // namespace wq::hud::arms

@@ -1,0 +1,22 @@
+#pragma once
+// The lines that say how a match ended, for the feed's end line, the
+// chronicle and the menu's status card.
+
+#include <string>
+
+#include "wq_base/types.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+
+// "Outside Threat · {}": the invaders' fall, a side's headline, the winner's
+// land at the bell, or the winner reaching the land share that wins.
+std::string outside_threat_win_line(const sim::Match& match, u16 winner);
+// The line of a match that the outsiders took: "The world fell to the
+// invaders", else "{region} fell to its neighbours".
+std::string outsiders_took_map_line(const sim::Match& match);
+
+}  // namespace wq::hud
