@@ -1,0 +1,13 @@
+#include "wq_hud/feed/machine_arms.h"
+
+#include "wq_hud/feed/orbit_arms.h"
+#include "wq_hud/feed/wanderburg_arms.h"
+
+namespace wq::hud {
+
+bool machine_arms(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority) {
+  if (wanderburg_arm(hud, match, turn, event, priority)) return true;
+  return orbit_arm(hud, match, turn, event, priority);
+}
+
+}  // namespace wq::hud
