@@ -6,12 +6,10 @@
 #include <cmath>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/cards/burg_words.h"
-#include "wq_hud/cards/wanderburg_card.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/pre_passes.h"
-#include "wq_hud/frame/texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/prompts/gun_lines.h"
 #include "wq_sim/event.h"
@@ -53,7 +51,7 @@ u8 cause_byte(const sim::FortressHitCause& cause) {
   return static_cast<u8>(CAUSE_SHELL + cause.value.index() - 1);
 }
 
-const sim::UnitData::Fortress* live_fortress(const sim::Match& m, u32 slot) {
+const sim::UnitData::Fortress* arm_live_fortress(const sim::Match& m, u32 slot) {
   if (slot >= m.units.size()) return nullptr;
   const sim::Unit& u = m.units[slot];
   if (!u.alive || u.kind != sim::UnitKind::Fortress) return nullptr;
@@ -110,7 +108,7 @@ void pressed(const Say& say, const sim::Match& m, u16 you, const ev::FortressPre
   const auto alert = say.turn.fortress_pressed_alerts.find(e.unit);
   if (alert != say.turn.fortress_pressed_alerts.end() && alert->second == e.left) {
     std::string reason;
-    const sim::UnitData::Fortress* hull = live_fortress(m, e.unit);
+    const sim::UnitData::Fortress* hull = arm_live_fortress(m, e.unit);
     if (hull != nullptr && hull->ready_at > m.tick)
       reason = " \u00b7 scrapped on its yard if worn out";
     else if (e.by != 0)

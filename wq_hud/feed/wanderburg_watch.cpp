@@ -9,7 +9,7 @@
 #include <string>
 
 #include "wq_game/frame_profile.h"
-#include "wq_hud/cards/burg_words.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/event.h"
