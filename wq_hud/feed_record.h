@@ -188,6 +188,12 @@ struct FeedState {
   std::set<u16> approach_warned;
   // (owner, shooter) to the tick of the latest shelling hit on its Wanderburg.
   std::map<std::pair<u16, u16>, u32> shelling_ticks;
+  // The navy's throttles on the feed's clock: (warship slot, shooter) to the
+  // last "UNDER FIRE" line, a port's tile to its last blockade line; and the
+  // local realm's warships whose sinking was told.
+  std::map<std::pair<u32, u16>, f32> warship_fire_times;
+  std::map<u32, f32> blockade_times;
+  u32 warships_lost = 0;
 };
 
 }  // namespace wq::hud

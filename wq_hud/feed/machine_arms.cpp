@@ -1,5 +1,6 @@
 #include "wq_hud/feed/machine_arms.h"
 
+#include "wq_hud/feed/navy_arms.h"
 #include "wq_hud/feed/orbit_arms.h"
 #include "wq_hud/feed/wanderburg_arms.h"
 
@@ -7,7 +8,8 @@ namespace wq::hud {
 
 bool machine_arms(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority) {
   if (wanderburg_arm(hud, match, turn, event, priority)) return true;
-  return orbit_arm(hud, match, turn, event, priority);
+  if (orbit_arm(hud, match, turn, event, priority)) return true;
+  return navy_arm(hud, match, turn, event, priority);
 }
 
 }  // namespace wq::hud

@@ -15,9 +15,9 @@
 namespace wq::hud::status_lines_test {
 namespace {
 
-constexpr u32 NOW = 500;
+constexpr u32 STATUS_NOW = 500;
 
-sim::Unit structure(u32 level, u32 cooldown_until, std::vector<u32> reloads) {
+sim::Unit sam_structure(u32 level, u32 cooldown_until, std::vector<u32> reloads) {
   sim::UnitData::Structure s;
   s.level = level;
   s.cooldown_until = cooldown_until;
@@ -35,10 +35,10 @@ TEST(StatusLines, FiresInCountsWholeSecondsUpOrWaitsForTheRelease) {
     const char* want;
   };
   const Row rows[] = {
-      {false, NOW, "fires in 0:00"},     {false, NOW + 1, "fires in 0:01"},   {false, NOW + 70, "fires in 0:07"},
-      {false, NOW - 9, "fires in 0:00"}, {false, NOW + 605, "fires in 1:01"}, {true, NOW + 70, "when you release it"},
+      {false, STATUS_NOW, "fires in 0:00"},     {false, STATUS_NOW + 1, "fires in 0:01"},   {false, STATUS_NOW + 70, "fires in 0:07"},
+      {false, STATUS_NOW - 9, "fires in 0:00"}, {false, STATUS_NOW + 605, "fires in 1:01"}, {true, STATUS_NOW + 70, "when you release it"},
   };
-  for (const Row& r : rows) EXPECT_EQ(shot_time_text(NOW, r.held, r.fire_tick), r.want) << r.fire_tick;
+  for (const Row& r : rows) EXPECT_EQ(shot_time_text(STATUS_NOW, r.held, r.fire_tick), r.want) << r.fire_tick;
 }
 
 TEST(StatusLines, StatsLineByRefitLevel) {
@@ -61,22 +61,22 @@ TEST(StatusLines, ShotsReadyLine) {
     const char* want;
   };
   const std::vector<Row> rows{
-      {"a level-0 SAM ready", structure(0, 0, {}), 0, "ready"},
-      {"a level-0 SAM reloading", structure(0, 0, {NOW + 25}), 0, "reloading 3s"},
-      {"three shots, two reloads: the earlier one is named", structure(2, 0, {NOW + 80, NOW + 31}), 1,
+      {"a level-0 SAM ready", sam_structure(0, 0, {}), 0, "ready"},
+      {"a level-0 SAM reloading", sam_structure(0, 0, {STATUS_NOW + 25}), 0, "reloading 3s"},
+      {"three shots, two reloads: the earlier one is named", sam_structure(2, 0, {STATUS_NOW + 80, STATUS_NOW + 31}), 1,
        "1 of 3 shots ready \u00b7 next in 4s"},
-      {"all ready", structure(3, 0, {NOW - 1}), 0, "all 3 shots ready"},
-      {"the cooldown holds every shot, no reload running", structure(2, NOW + 44, {}), 0,
+      {"all ready", sam_structure(3, 0, {STATUS_NOW - 1}), 0, "all 3 shots ready"},
+      {"the cooldown holds every shot, no reload running", sam_structure(2, STATUS_NOW + 44, {}), 0,
        "0 of 2 shots ready \u00b7 next in 5s"},
   };
-  for (const Row& r : rows) EXPECT_EQ(shots_status_text(r.unit, NOW, r.extra), r.want) << r.name;
+  for (const Row& r : rows) EXPECT_EQ(shots_status_text(r.unit, STATUS_NOW, r.extra), r.want) << r.name;
 }
 
 class Course : public ::testing::Test {
  public:
   Course() {
     m_.players[2].name = "Bern";
-    m_.tick = NOW;
+    m_.tick = STATUS_NOW;
   }
   u32 put_burg(u16 owner, u32 tile) {
     sim::UnitData::Fortress f;
@@ -112,7 +112,7 @@ TEST_F(Course, HaltTextNamesTheHaltingHullOnlyOnceItsPathIsWalked) {
     hull(mine).path = r.path;
     EXPECT_EQ(wanderburg_halt_text(m_, m_.units[mine]), r.want) << r.name;
   }
-  EXPECT_EQ(wanderburg_halt_text(m_, structure(1, 0, {})), std::nullopt);
+  EXPECT_EQ(wanderburg_halt_text(m_, sam_structure(1, 0, {})), std::nullopt);
 }
 
 TEST_F(Course, CourseRowIsTheArrivalWhileUnderWayElseTheStance) {
