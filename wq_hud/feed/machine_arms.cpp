@@ -2,6 +2,7 @@
 
 #include "wq_hud/feed/navy_arms.h"
 #include "wq_hud/feed/orbit_arms.h"
+#include "wq_hud/feed/transport_arms.h"
 #include "wq_hud/feed/wanderburg_arms.h"
 
 namespace wq::hud {
@@ -9,7 +10,8 @@ namespace wq::hud {
 bool machine_arms(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority) {
   if (wanderburg_arm(hud, match, turn, event, priority)) return true;
   if (orbit_arm(hud, match, turn, event, priority)) return true;
-  return navy_arm(hud, match, turn, event, priority);
+  if (navy_arm(hud, match, turn, event, priority)) return true;
+  return transport_arm(hud, match, turn, event, priority);
 }
 
 }  // namespace wq::hud
