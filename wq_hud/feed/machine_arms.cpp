@@ -4,6 +4,7 @@
 #include "wq_hud/feed/orbit_arms.h"
 #include "wq_hud/feed/transport_arms.h"
 #include "wq_hud/feed/wanderburg_arms.h"
+#include "wq_hud/feed/wave_arms.h"
 
 namespace wq::hud {
 
@@ -11,7 +12,8 @@ bool machine_arms(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::
   if (wanderburg_arm(hud, match, turn, event, priority)) return true;
   if (orbit_arm(hud, match, turn, event, priority)) return true;
   if (navy_arm(hud, match, turn, event, priority)) return true;
-  return transport_arm(hud, match, turn, event, priority);
+  if (transport_arm(hud, match, turn, event, priority)) return true;
+  return wave_arm(hud, match, turn, event, priority);
 }
 
 }  // namespace wq::hud
