@@ -194,6 +194,8 @@ struct FeedState {
   std::map<std::pair<u32, u16>, f32> warship_fire_times;
   std::map<u32, f32> blockade_times;
   u32 warships_lost = 0;
+  // The realms already named, with their culture, in a line of the cultures' events.
+  std::set<u16> culture_realms_introduced;
 };
 
 }  // namespace wq::hud

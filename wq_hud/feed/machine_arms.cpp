@@ -1,5 +1,6 @@
 #include "wq_hud/feed/machine_arms.h"
 
+#include "wq_hud/feed/culture_arms.h"
 #include "wq_hud/feed/navy_arms.h"
 #include "wq_hud/feed/orbit_arms.h"
 #include "wq_hud/feed/transport_arms.h"
@@ -13,7 +14,8 @@ bool machine_arms(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::
   if (orbit_arm(hud, match, turn, event, priority)) return true;
   if (navy_arm(hud, match, turn, event, priority)) return true;
   if (transport_arm(hud, match, turn, event, priority)) return true;
-  return wave_arm(hud, match, turn, event, priority);
+  if (wave_arm(hud, match, turn, event, priority)) return true;
+  return culture_arm(hud, match, turn, event, priority);
 }
 
 }  // namespace wq::hud

@@ -19,9 +19,6 @@ namespace wq::hud {
 namespace {
 
 namespace ev = sim::events;
-using arms::BAD;
-using arms::GOOD;
-using arms::PLAIN;
 
 constexpr u32 NAVY_BLUE = feed_rgba(92, 196, 255);
 constexpr u32 NAVY_LIME = feed_rgba(190, 255, 90);
@@ -48,30 +45,30 @@ void fleet_kinds(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, c
     push_feed_message(hud, std::move(text), colour, turn.now, p, place);
   };
   if (const auto* e = event.get_if<ev::WarshipOrdered>(); e && e->owner == you) {
-    say("Fleet under way", PLAIN, FeedPriority::Chatter);
+    say("Fleet under way", arms::PLAIN, FeedPriority::Chatter);
   } else if (const auto* h = event.get_if<ev::ShipHit>(); h && h->owner == you) {
     if (!throttle_passes(f.warship_fire_times, std::pair{h->unit, h->by}, turn.now, UNDER_FIRE_SECONDS)) return;
     const f64 pct = std::clamp(h->left / WARSHIP_FULL_HEALTH * 100.0, 0.0, 100.0);
     say(fmt::format("UNDER FIRE: {} is shelling your warship{} \u00b7 {:.0f}%", navy_name(m, h->by),
                     coast_owner_suffix(m, h->tile), pct),
-        BAD, FeedPriority::Alarm, arms::centre(m, h->tile));
+        arms::BAD, FeedPriority::Alarm, arms::centre(m, h->tile));
   } else if (const auto* r = event.get_if<ev::WarshipRetreating>(); r && r->owner == you) {
-    say("Your warship is sailing home to mend", PLAIN, FeedPriority::Yours, arms::centre(m, r->port));
+    say("Your warship is sailing home to mend", arms::PLAIN, FeedPriority::Yours, arms::centre(m, r->port));
   } else if (const auto* b = event.get_if<ev::PortBlockaded>()) {
     const bool yours = b->owner == you;
     if (!yours && b->by != you) return;
     if (!throttle_passes(f.blockade_times, b->tile, turn.now, BLOCKADE_SECONDS)) return;
     const std::string gold = game::format_compact_number(sim::port_trade_income(m, b->tile));
     if (yours)
-      say(fmt::format("BLOCKADED: {}'s warship lies off your port \u00b7 -{} gold/min", navy_name(m, b->by), gold), BAD,
-          FeedPriority::Alarm, arms::centre(m, b->tile));
+      say(fmt::format("BLOCKADED: {}'s warship lies off your port \u00b7 -{} gold/min", navy_name(m, b->by), gold),
+          arms::BAD, FeedPriority::Alarm, arms::centre(m, b->tile));
     else
-      say(fmt::format("Blockading {}'s port \u00b7 -{} gold/min", navy_name(m, b->owner), gold), GOOD,
+      say(fmt::format("Blockading {}'s port \u00b7 -{} gold/min", navy_name(m, b->owner), gold), arms::GOOD,
           FeedPriority::Yours, arms::centre(m, b->tile));
   } else if (const auto* l = event.get_if<ev::BlockadeLifted>(); l && l->owner == you) {
     const auto told = f.blockade_times.find(l->tile);
     if (told != f.blockade_times.end() && turn.now - told->second >= LIFTED_AFTER_SECONDS)
-      say("The blockade of your port has lifted", GOOD, FeedPriority::Yours, arms::centre(m, l->tile));
+      say("The blockade of your port has lifted", arms::GOOD, FeedPriority::Yours, arms::centre(m, l->tile));
   }
 }
 
@@ -85,15 +82,16 @@ void unit_destroyed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you
   const MapPoint at = arms::centre(m, e.tile);
   if (e.kind == sim::UnitKind::TradePlane) {
     if (told) {
-      post_feed_message(hud, priority, fmt::format("{} shot down your cargo plane", navy_name(m, e.by)), BAD, turn.now);
+      post_feed_message(hud, priority, fmt::format("{} shot down your cargo plane", navy_name(m, e.by)), arms::BAD,
+                        turn.now);
       return;
     }
   } else if (e.kind == sim::UnitKind::Warship) {
     if (open) {
       ++hud.feed_state.warships_lost;
       post_feed_message(hud, priority,
-                        fmt::format("{} sank your warship{}", navy_name(m, e.by), coast_owner_suffix(m, e.tile)), BAD,
-                        turn.now, at);
+                        fmt::format("{} sank your warship{}", navy_name(m, e.by), coast_owner_suffix(m, e.tile)),
+                        arms::BAD, turn.now, at);
     }
     return;
   } else if (e.kind == sim::UnitKind::Transport) {
@@ -102,21 +100,21 @@ void unit_destroyed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you
           e.troops >= 1.0 ? fmt::format(" with {} aboard", game::format_compact_number(e.troops)) : std::string();
       post_feed_message(
           hud, priority,
-          fmt::format("{} sank your landing boat{}{}", navy_name(m, e.by), coast_owner_suffix(m, e.tile), aboard), BAD,
-          turn.now, at);
+          fmt::format("{} sank your landing boat{}{}", navy_name(m, e.by), coast_owner_suffix(m, e.tile), aboard),
+          arms::BAD, turn.now, at);
     }
     return;
   }
   if (open) {
     const bool flattened = turn.facts != nullptr && turn.facts->flattened_tiles.contains(e.tile);
     if (!flattened) {
-      post_feed_message(hud, priority, fmt::format("Your {} was destroyed", game::unit_kind_display_name(e.kind)), BAD,
-                        turn.now);
+      post_feed_message(hud, priority, fmt::format("Your {} was destroyed", game::unit_kind_display_name(e.kind)),
+                        arms::BAD, turn.now);
       return;
     }
   }
   if (e.kind == sim::UnitKind::TradePlane && e.by == you && e.owner != you)
-    push_feed_message(hud, fmt::format("Your fighters downed a cargo plane of {}", navy_name(m, e.owner)), GOOD,
+    push_feed_message(hud, fmt::format("Your fighters downed a cargo plane of {}", navy_name(m, e.owner)), arms::GOOD,
                       turn.now, FeedPriority::Yours);
 }
 
@@ -131,7 +129,7 @@ bool fleet_kind(const sim::Event& e) {
 bool navy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& event, u8 /*priority*/) {
   if (const auto* e = event.get_if<ev::Meltdown>()) {
     if (turn.local && e->owner == *turn.local)
-      push_feed_message(hud, "Your reactor melted down", BAD, turn.now, FeedPriority::Yours);
+      push_feed_message(hud, "Your reactor melted down", arms::BAD, turn.now, FeedPriority::Yours);
     else
       push_feed_message(hud, fmt::format("{}'s reactor melted down", navy_name(m, e->owner)), NAVY_LIME, turn.now,
                         FeedPriority::Yours);
@@ -145,13 +143,13 @@ bool navy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& e
       push_feed_message(hud, fmt::format("A warhead reached a silo ({} stored)", e->stock), NAVY_BLUE, turn.now,
                         FeedPriority::Yours);
   } else if (const auto* l = event.get_if<ev::WarheadLost>()) {
-    if (l->owner == you) push_feed_message(hud, "A warhead convoy was lost", BAD, turn.now, FeedPriority::Yours);
+    if (l->owner == you) push_feed_message(hud, "A warhead convoy was lost", arms::BAD, turn.now, FeedPriority::Yours);
   } else if (const auto* h = event.get_if<ev::FlightHit>()) {
     if (h->downed && h->owner == you)
-      push_feed_message(hud, fmt::format("{} shot down your flight", navy_name(m, h->by)), BAD, turn.now,
+      push_feed_message(hud, fmt::format("{} shot down your flight", navy_name(m, h->by)), arms::BAD, turn.now,
                         FeedPriority::Yours);
     else if (h->downed && h->by == you)
-      push_feed_message(hud, fmt::format("You shot down a flight of {}", navy_name(m, h->owner)), GOOD, turn.now,
+      push_feed_message(hud, fmt::format("You shot down a flight of {}", navy_name(m, h->owner)), arms::GOOD, turn.now,
                         FeedPriority::Yours);
   } else if (const auto* d = event.get_if<ev::UnitDestroyed>()) {
     unit_destroyed(hud, m, turn, you, *d);

@@ -16,9 +16,6 @@ namespace wq::hud {
 namespace {
 
 namespace ev = sim::events;
-using arms::BAD;
-using arms::GOOD;
-using arms::PLAIN;
 
 constexpr u32 PAD_TEAL = feed_rgba(120, 214, 224);
 // A realm beamed before its jam is on the match's books reads this long.
@@ -77,17 +74,17 @@ void beam_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
   const std::optional<MapPoint> place = jam_place(m, e);
   if (priority == static_cast<u8>(FeedPriority::Yours))
     post_feed_message(hud, priority,
-                      fmt::format("Tuning in to {} \u00b7 lands in {}s", orbit_name(m, e.victim), seconds), GOOD,
+                      fmt::format("Tuning in to {} \u00b7 lands in {}s", orbit_name(m, e.victim), seconds), arms::GOOD,
                       turn.now, place);
   else if (priority == static_cast<u8>(FeedPriority::Alarm))
     post_feed_message(hud, priority,
                       fmt::format("{} is tuning in to you \u00b7 jammed in {}s; send your attacks now",
                                   orbit_name(m, e.owner), seconds),
-                      BAD, turn.now, place);
+                      arms::BAD, turn.now, place);
   else
     post_feed_message(hud, priority,
-                      fmt::format("{} is tuning in to {}", orbit_name(m, e.owner), orbit_name(m, e.victim)), PLAIN,
-                      turn.now, place);
+                      fmt::format("{} is tuning in to {}", orbit_name(m, e.owner), orbit_name(m, e.victim)),
+                      arms::PLAIN, turn.now, place);
 }
 
 void beamed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, const ev::Beamed& e) {
@@ -97,12 +94,12 @@ void beamed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, const 
     say(hud, turn,
         fmt::format("{} is beaming nonsense at you \u00b7 jammed for {} \u00b7 martial law ends it",
                     orbit_name(m, e.owner), arms::ticks_clock(ticks)),
-        BAD);
+        arms::BAD);
   } else if (e.owner == you) {
     const auto [jammed, end_tick] = sim::jammed_until(m, e.victim);
     const u32 end = jammed ? end_tick : m.tick;
     hud.own_jams[e.victim] = end;
-    say(hud, turn, fmt::format("{} jammed for {}", orbit_name(m, e.victim), arms::clock_to(m, end)), GOOD);
+    say(hud, turn, fmt::format("{} jammed for {}", orbit_name(m, e.victim), arms::clock_to(m, end)), arms::GOOD);
   }
 }
 
@@ -113,7 +110,7 @@ bool owned_kinds(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, c
     return true;
   }
   if (const auto* e = event.get_if<ev::LaserAimed>()) {
-    if (e->owner == you) say(hud, turn, fmt::format("Aimed. {}", aim_summary(m, you, e->tile)), GOOD);
+    if (e->owner == you) say(hud, turn, fmt::format("Aimed. {}", aim_summary(m, you, e->tile)), arms::GOOD);
     return true;
   }
   if (const auto* e = event.get_if<ev::LaserAimLapsed>()) {
@@ -121,34 +118,35 @@ bool owned_kinds(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, c
       say(hud, turn,
           is_wanderburg_slot(m, e->unit) ? "Your Wanderburg's aim lapsed \u00b7 it chooses its own shots again"
                                          : "Laser order lapsed: the ground is no longer a foe's \u00b7 holding",
-          BAD);
+          arms::BAD);
     return true;
   }
   if (const auto* e = event.get_if<ev::LaserHuntLapsed>()) {
     if (e->owner == you)
-      say(hud, turn, fmt::format("Laser hunt on {} ended: you are at peace with them", orbit_name(m, e->realm)), BAD);
+      say(hud, turn, fmt::format("Laser hunt on {} ended: you are at peace with them", orbit_name(m, e->realm)),
+          arms::BAD);
     return true;
   }
   if (const auto* e = event.get_if<ev::LaserFrontLapsed>()) {
-    if (e->owner == you) say(hud, turn, "Laser order lapsed: that fight is over \u00b7 holding", BAD);
+    if (e->owner == you) say(hud, turn, "Laser order lapsed: that fight is over \u00b7 holding", arms::BAD);
     return true;
   }
   if (const auto* e = event.get_if<ev::SatelliteUp>()) {
-    if (e->owner == you) say(hud, turn, fmt::format("{} reached orbit", satellite_name(e->kind)), GOOD);
+    if (e->owner == you) say(hud, turn, fmt::format("{} reached orbit", satellite_name(e->kind)), arms::GOOD);
     return true;
   }
   if (const auto* e = event.get_if<ev::SatelliteDown>()) {
     if (e->owner == you)
-      say(hud, turn, fmt::format("{} shot down your {}", orbit_name(m, e->by), satellite_name(e->kind)), BAD);
+      say(hud, turn, fmt::format("{} shot down your {}", orbit_name(m, e->by), satellite_name(e->kind)), arms::BAD);
     else if (e->by == you)
-      say(hud, turn, fmt::format("Shot down a satellite of {}", orbit_name(m, e->owner)), GOOD);
+      say(hud, turn, fmt::format("Shot down a satellite of {}", orbit_name(m, e->owner)), arms::GOOD);
     return true;
   }
   if (const auto* e = event.get_if<ev::StrikeWarned>()) {
     if (e->owner == you) {
       const u32 seconds = e->at > m.tick ? (e->at - m.tick) / 10 : 0;
-      say(hud, turn, fmt::format("Laser run on {} told \u00b7 fires in {}s", orbit_name(m, e->victim), seconds), GOOD,
-          FeedPriority::Yours, arms::centre(m, e->path.empty() ? 0 : e->path.front()));
+      say(hud, turn, fmt::format("Laser run on {} told \u00b7 fires in {}s", orbit_name(m, e->victim), seconds),
+          arms::GOOD, FeedPriority::Yours, arms::centre(m, e->path.empty() ? 0 : e->path.front()));
     } else if (e->victim == you) {
       laser_run_notice(hud, m, turn, *e);
     }
@@ -161,10 +159,12 @@ bool owned_kinds(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, c
   if (const auto* e = event.get_if<ev::Embargo>()) {
     if (e->target == you && e->by != you)
       say(hud, turn,
-          fmt::format(fmt::runtime(e->on ? "{} embargoed you" : "{} lifted their embargo"), orbit_name(m, e->by)), BAD);
+          fmt::format(fmt::runtime(e->on ? "{} embargoed you" : "{} lifted their embargo"), orbit_name(m, e->by)),
+          arms::BAD);
     else if (e->by == you)
       say(hud, turn,
-          fmt::format(fmt::runtime(e->on ? "Embargo on {}" : "Embargo on {} lifted"), orbit_name(m, e->target)), PLAIN);
+          fmt::format(fmt::runtime(e->on ? "Embargo on {}" : "Embargo on {} lifted"), orbit_name(m, e->target)),
+          arms::PLAIN);
     return true;
   }
   if (const auto* e = event.get_if<ev::AirliftCut>()) {
@@ -172,12 +172,13 @@ bool owned_kinds(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, c
       say(hud, turn,
           fmt::format("Airlift cut by SAMs \u00b7 {} lost, {} left", game::format_compact_number(e->lost),
                       game::format_compact_number(e->left)),
-          BAD);
+          arms::BAD);
     return true;
   }
   if (const auto* e = event.get_if<ev::AirliftHome>()) {
     if (e->owner == you)
-      say(hud, turn, fmt::format("Airlift came home \u00b7 {} troops", game::format_compact_number(e->troops)), GOOD);
+      say(hud, turn, fmt::format("Airlift came home \u00b7 {} troops", game::format_compact_number(e->troops)),
+          arms::GOOD);
   }
   return false;
 }
@@ -199,11 +200,11 @@ bool orbit_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& 
   if (const auto* e = event.get_if<ev::MartialLawDeclared>()) {
     if (turn.local && e->realm == *turn.local)
       post_feed_message(hud, static_cast<u8>(FeedPriority::Yours),
-                        fmt::format("Martial law: the jam is over, no growth for {}s", MARTIAL_LAW_SECONDS), PLAIN,
-                        turn.now);
+                        fmt::format("Martial law: the jam is over, no growth for {}s", MARTIAL_LAW_SECONDS),
+                        arms::PLAIN, turn.now);
     else
       post_feed_message(hud, static_cast<u8>(FeedPriority::World),
-                        fmt::format("{} declared martial law", orbit_name(m, e->realm)), PLAIN, turn.now);
+                        fmt::format("{} declared martial law", orbit_name(m, e->realm)), arms::PLAIN, turn.now);
     return true;
   }
   if (!owned_kind(event)) return false;

@@ -19,9 +19,6 @@ namespace wq::hud {
 namespace {
 
 namespace ev = sim::events;
-using arms::BAD;
-using arms::GOOD;
-using arms::PLAIN;
 
 constexpr u32 PRIZE_GOLD = feed_rgba(255, 205, 82);
 constexpr f32 BOAT_NOTICE_SECONDS = 6;
@@ -74,9 +71,9 @@ std::string_view hub_lost_text(sim::AirheadLossCause cause, bool yours) {
 void airlift_landed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, const ev::AirliftLanded& e) {
   const MapPoint at = arms::centre(m, e.tile);
   if (e.victim == you)
-    post_feed_message(hud, TRAVEL_ALARM, airlift_landed_on_you_line(e.troops, e.posted_lost), BAD, turn.now, at);
+    post_feed_message(hud, TRAVEL_ALARM, airlift_landed_on_you_line(e.troops, e.posted_lost), arms::BAD, turn.now, at);
   else if (e.owner == you)
-    post_feed_message(hud, TRAVEL_YOURS, airlift_landed_line(e.troops, e.posted_lost), GOOD, turn.now, at);
+    post_feed_message(hud, TRAVEL_YOURS, airlift_landed_line(e.troops, e.posted_lost), arms::GOOD, turn.now, at);
   if (e.owner != you) return;
   const bool hub_raised = std::ranges::any_of(turn.events, [&](const sim::Event& x) {
     const auto* r = x.get_if<ev::AirheadRaised>();
@@ -84,8 +81,8 @@ void airlift_landed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you
   });
   const bool own_land = e.tile < m.tile_owner.size() && m.tile_owner[e.tile] == you;
   if (!hub_raised && own_land && !sim::structure_disabled(m, sim::UnitKind::DefensePost))
-    push_feed_message(hud, "Too close to your land for a Supply Hub: the troops attack from where they land.", PLAIN,
-                      turn.now, FeedPriority::Yours);
+    push_feed_message(hud, "Too close to your land for a Supply Hub: the troops attack from where they land.",
+                      arms::PLAIN, turn.now, FeedPriority::Yours);
 }
 
 bool travel_kind(const sim::Event& e) {
@@ -139,30 +136,31 @@ bool transport_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
     if (a->victim == you)
       post_feed_message(
           hud, TRAVEL_ALARM,
-          fmt::format("Airlift from {} heading for you \u00b7 {}", travel_name(m, a->owner), compact(a->troops)), BAD,
-          now, at);
+          fmt::format("Airlift from {} heading for you \u00b7 {}", travel_name(m, a->owner), compact(a->troops)),
+          arms::BAD, now, at);
     else if (a->owner == you)
       post_feed_message(hud, TRAVEL_YOURS,
                         fmt::format("Airlift heading for {} \u00b7 {}", travel_name(m, a->victim), compact(a->troops)),
-                        GOOD, now, at);
+                        arms::GOOD, now, at);
   } else if (const auto* d = event.get_if<ev::AirliftLanded>()) {
     airlift_landed(hud, m, turn, you, *d);
   } else if (const auto* r = event.get_if<ev::AirheadRaised>()) {
     const MapPoint at = arms::centre(m, r->tile);
     if (r->owner == you)
-      push_feed_message(hud, "Supply Hub set up \u00b7 this land cannot be cut off while it stands", GOOD, now,
+      push_feed_message(hud, "Supply Hub set up \u00b7 this land cannot be cut off while it stands", arms::GOOD, now,
                         FeedPriority::Yours, at);
     else if (r->victim == you)
-      push_feed_message(hud, "Enemy Supply Hub on your land \u00b7 take its tile to cut the pocket off", BAD, now,
+      push_feed_message(hud, "Enemy Supply Hub on your land \u00b7 take its tile to cut the pocket off", arms::BAD, now,
                         FeedPriority::Yours, at);
   } else if (const auto* x = event.get_if<ev::AirheadLost>()) {
     const MapPoint at = arms::centre(m, x->tile);
     if (x->owner == you)
-      push_feed_message(hud, std::string(hub_lost_text(x->cause, true)), BAD, now, FeedPriority::Yours, at);
+      push_feed_message(hud, std::string(hub_lost_text(x->cause, true)), arms::BAD, now, FeedPriority::Yours, at);
     else if (x->victim == you)
-      push_feed_message(hud, std::string(hub_lost_text(x->cause, false)), GOOD, now, FeedPriority::Yours, at);
+      push_feed_message(hud, std::string(hub_lost_text(x->cause, false)), arms::GOOD, now, FeedPriority::Yours, at);
   } else if (const auto* k = event.get_if<ev::AirheadLinked>()) {
-    if (k->owner == you) push_feed_message(hud, "Linked up \u00b7 the hub packs up", GOOD, now, FeedPriority::Yours);
+    if (k->owner == you)
+      push_feed_message(hud, "Linked up \u00b7 the hub packs up", arms::GOOD, now, FeedPriority::Yours);
   } else if (const auto* f = event.get_if<ev::AirheadReinforced>()) {
     u8 priority = NO_PRIORITY;
     if (const sim::Airhead* hub = airhead_at(m, f->owner, f->tile); hub && hub->victim == you)
@@ -171,7 +169,7 @@ bool transport_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
       priority = TRAVEL_YOURS;
     if (priority == NO_PRIORITY) return true;
     post_feed_message(hud, priority, fmt::format("Supply Hub reinforced \u00b7 +{}", compact(f->troops)),
-                      f->owner == you ? GOOD : BAD, now, arms::centre(m, f->tile));
+                      f->owner == you ? arms::GOOD : arms::BAD, now, arms::centre(m, f->tile));
   }
   return true;
 }

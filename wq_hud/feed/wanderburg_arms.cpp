@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/status/status_lines.h"
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/prompts/gun_lines.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
@@ -21,10 +21,6 @@ namespace wq::hud {
 namespace {
 
 namespace ev = sim::events;
-using arms::BAD;
-using arms::GOOD;
-using arms::OTHERS;
-using arms::PLAIN;
 
 constexpr f64 FOLLOW_FALLS_BACK_PERCENT = 40.0;
 constexpr f64 AIM_REACH_TILES = 60.0;
@@ -92,15 +88,15 @@ void breached(const Say& say, const sim::Match& m, std::optional<u16> local, con
   if (local && e.owner == *local)
     say(fmt::format("Breach cut in {}'s line \u00b7 your attacks there pour through for {}", burg_name(m, e.victim),
                     arms::clock_to(m, e.ends)),
-        GOOD, FeedPriority::Yours, at);
+        arms::GOOD, FeedPriority::Yours, at);
   else if (local && e.victim == *local)
     say(fmt::format("{}'s Wanderburg breached your line \u00b7 their attacks there pour through for {}",
                     burg_name(m, e.owner), arms::clock_to(m, e.ends)),
-        BAD, FeedPriority::Alarm, at);
+        arms::BAD, FeedPriority::Alarm, at);
   else if (near_view(say.hud, m, e.at))
     say(fmt::format("{}'s Wanderburg breached {}'s line \u00b7 {} tiles", burg_name(m, e.owner), burg_name(m, e.victim),
                     e.tiles),
-        OTHERS, FeedPriority::Yours, at);
+        arms::OTHERS, FeedPriority::Yours, at);
 }
 
 void pressed(const Say& say, const sim::Match& m, u16 you, const ev::FortressPressed& e) {
@@ -114,12 +110,13 @@ void pressed(const Say& say, const sim::Match& m, u16 you, const ev::FortressPre
     else if (e.by != 0)
       reason = fmt::format(" \u00b7 {} would take it", burg_name(m, e.by));
     say.hud.fortress_hit_flash[e.unit] = {say.turn.now + FLASH_SECONDS, at.first, at.second};
-    say(fmt::format("Your Wanderburg is down to {}%{}", e.left, reason), BAD, FeedPriority::Alarm, at);
+    say(fmt::format("Your Wanderburg is down to {}%{}", e.left, reason), arms::BAD, FeedPriority::Alarm, at);
     return;
   }
   if (e.owner == you) return;
   if (e.by == you || leans_on_disc(m, e.unit, you))
-    say(fmt::format("{}'s Wanderburg is down to {}%", burg_name(m, e.owner), e.left), GOOD, FeedPriority::Yours, at);
+    say(fmt::format("{}'s Wanderburg is down to {}%", burg_name(m, e.owner), e.left), arms::GOOD, FeedPriority::Yours,
+        at);
 }
 
 bool conquered_this_tick(const FeedTurn& turn, u16 victim) {
@@ -151,31 +148,31 @@ bool movement_arm(const Say& say, const sim::Match& m, std::optional<u16> local,
     const sim::UnitData::Fortress* hull = own ? m.units[*own].data.get_if<sim::UnitData::Fortress>() : nullptr;
     say(hull && hull->order == sim::FortressOrder::Home ? "The Wanderburg is going home to mend"
                                                         : "The Wanderburg is rolling",
-        PLAIN, FeedPriority::Chatter);
+        arms::PLAIN, FeedPriority::Chatter);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressHalted>(); e && e->owner == you) {
-    say("The Wanderburg halts", PLAIN, FeedPriority::Chatter);
+    say("The Wanderburg halts", arms::PLAIN, FeedPriority::Chatter);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressFollowing>(); e && e->owner == you) {
     say(e->on ? fmt::format("The Wanderburg follows your main front on its landmass \u00b7 falls back at {:.0f}%",
                             FOLLOW_FALLS_BACK_PERCENT)
               : std::string("The Wanderburg stops following"),
-        PLAIN, FeedPriority::Yours);
+        arms::PLAIN, FeedPriority::Yours);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressBlocked>(); e && e->owner == you) {
     const std::string by = e->by == you ? std::string("your own") : arms::recorded_name(m, e->by) + "'s";
-    say(fmt::format("The Wanderburg is halted by {} Wanderburg", by), PLAIN, FeedPriority::Chatter);
+    say(fmt::format("The Wanderburg is halted by {} Wanderburg", by), arms::PLAIN, FeedPriority::Chatter);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressArrived>(); e && e->owner == you) {
-    say("Your Wanderburg has arrived", GOOD, FeedPriority::Yours, arms::centre(m, e->tile));
+    say("Your Wanderburg has arrived", arms::GOOD, FeedPriority::Yours, arms::centre(m, e->tile));
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressReady>(); e && e->owner == you) {
-    say("Your Wanderburg rolls off the yard", GOOD, FeedPriority::Yours, arms::centre(m, e->tile));
+    say("Your Wanderburg rolls off the yard", arms::GOOD, FeedPriority::Yours, arms::centre(m, e->tile));
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressScrapped>()) {
@@ -184,13 +181,13 @@ bool movement_arm(const Say& say, const sim::Match& m, std::optional<u16> local,
     if (e->owner == you && e->by != you) {
       const std::string overrun =
           e->by != 0 ? fmt::format(" \u00b7 {} overran it", burg_name(m, e->by)) : std::string();
-      say(fmt::format("Your Wanderburg was scrapped on its yard{}{}", overrun, another_clause(m, you)), BAD,
+      say(fmt::format("Your Wanderburg was scrapped on its yard{}{}", overrun, another_clause(m, you)), arms::BAD,
           FeedPriority::Alarm, at);
     } else if (e->owner != you && e->by != you && arms::concerns(m, you, e->owner)) {
-      say(fmt::format("{}'s Wanderburg was scrapped on its yard", burg_name(m, e->owner)), OTHERS, FeedPriority::Yours,
-          at);
+      say(fmt::format("{}'s Wanderburg was scrapped on its yard", burg_name(m, e->owner)), arms::OTHERS,
+          FeedPriority::Yours, at);
     } else if (e->by == you && e->owner != you) {
-      say(fmt::format("You overran {}'s Wanderburg yard \u00b7 scrapped", burg_name(m, e->owner)), GOOD,
+      say(fmt::format("You overran {}'s Wanderburg yard \u00b7 scrapped", burg_name(m, e->owner)), arms::GOOD,
           FeedPriority::Alarm, at);
     }
     return true;
@@ -198,12 +195,12 @@ bool movement_arm(const Say& say, const sim::Match& m, std::optional<u16> local,
   if (const auto* e = event.get_if<ev::FortressRefitted>()) {
     const MapPoint at = arms::centre(m, e->tile);
     if (e->owner == you)
-      say(fmt::format("Wanderburg at level {} \u00b7 {}", e->level, wanderburg_stats_line(e->level)), GOOD,
+      say(fmt::format("Wanderburg at level {} \u00b7 {}", e->level, wanderburg_stats_line(e->level)), arms::GOOD,
           FeedPriority::Yours, at);
     else if (arms::concerns(m, you, e->owner))
       say(fmt::format("{}'s Wanderburg is now level {} \u00b7 {}", burg_name(m, e->owner), e->level,
                       wanderburg_stats_line(e->level)),
-          OTHERS, FeedPriority::Yours, at);
+          arms::OTHERS, FeedPriority::Yours, at);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressPressed>()) {
@@ -214,16 +211,17 @@ bool movement_arm(const Say& say, const sim::Match& m, std::optional<u16> local,
     if (e->from == you && died_this_tick(say.turn)) return true;
     const MapPoint at = arms::centre(m, e->tile);
     if (e->from == you && e->by != you)
-      say(fmt::format("{} held its siege: your Wanderburg went up", burg_name(m, e->by)), BAD, FeedPriority::Alarm, at);
+      say(fmt::format("{} held its siege: your Wanderburg went up", burg_name(m, e->by)), arms::BAD,
+          FeedPriority::Alarm, at);
     else if (e->from != you && e->by != you && arms::concerns(m, you, e->from))
-      say(fmt::format("{}'s Wanderburg went up in {}'s fire", burg_name(m, e->from), burg_name(m, e->by)), OTHERS,
+      say(fmt::format("{}'s Wanderburg went up in {}'s fire", burg_name(m, e->from), burg_name(m, e->by)), arms::OTHERS,
           FeedPriority::Yours, at);
     else if (e->by == you && e->from != you)
       say(fmt::format(fmt::runtime(conquered_this_tick(say.turn, e->from)
                                        ? "You wrecked the Wanderburg of {}: a realm keeps one"
                                        : "The Wanderburg of {} went up: a realm keeps one"),
                       burg_name(m, e->from)),
-          GOOD, FeedPriority::Alarm, at);
+          arms::GOOD, FeedPriority::Alarm, at);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressScuttling>()) {
@@ -231,19 +229,19 @@ bool movement_arm(const Say& say, const sim::Match& m, std::optional<u16> local,
     if (e->owner == you)
       say(fmt::format("Your Wanderburg is scuttled \u00b7 it goes up in {} unless taken first",
                       arms::clock_to(m, e->blows_at)),
-          BAD, FeedPriority::Yours, at);
+          arms::BAD, FeedPriority::Yours, at);
     else if (sim::realms_at_war(m, you, e->owner) || leans_on_disc(m, e->unit, you))
       say(fmt::format("{} scuttled its Wanderburg \u00b7 take it within {}", burg_name(m, e->owner),
                       arms::clock_to(m, e->blows_at)),
-          GOOD, FeedPriority::Alarm, at);
+          arms::GOOD, FeedPriority::Alarm, at);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressScuttled>()) {
     const MapPoint at = arms::centre(m, e->tile);
     if (e->owner == you)
-      say("Your Wanderburg went up", BAD, FeedPriority::Yours, at);
+      say("Your Wanderburg went up", arms::BAD, FeedPriority::Yours, at);
     else if (arms::concerns(m, you, e->owner))
-      say(fmt::format("{}'s Wanderburg went up", burg_name(m, e->owner)), OTHERS, FeedPriority::Yours, at);
+      say(fmt::format("{}'s Wanderburg went up", burg_name(m, e->owner)), arms::OTHERS, FeedPriority::Yours, at);
   }
   return true;
 }
@@ -326,12 +324,12 @@ void fortress_hit(const Say& say, const sim::Match& m, u16 you, const sim::Event
   if (e.owner == you) {
     if (e.unit < m.units.size() && hit_milestone(say.hud.feed_state, m, e)) {
       say.hud.fortress_hit_flash[e.unit] = {say.turn.now + FLASH_SECONDS, at.first, at.second};
-      say(std::move(text), BAD, FeedPriority::Alarm, at);
+      say(std::move(text), arms::BAD, FeedPriority::Alarm, at);
     } else if (allowed) {
-      say(std::move(text), BAD, FeedPriority::Alarm, at);
+      say(std::move(text), arms::BAD, FeedPriority::Alarm, at);
     }
   } else if (allowed) {
-    say(std::move(text), GOOD, FeedPriority::Yours, at);
+    say(std::move(text), arms::GOOD, FeedPriority::Yours, at);
   }
 }
 
@@ -343,12 +341,14 @@ void fortress_destroyed(const Say& say, const sim::Match& m, u16 you, const ev::
   if (e.owner == you) {
     const std::string subject =
         e.by == you ? fmt::format("Your own {}", noun) : fmt::format("{}'s {}", burg_name(m, e.by), noun);
-    say(fmt::format("{} destroyed your Wanderburg{}", subject, another_clause(m, you)), BAD, FeedPriority::Alarm, at);
+    say(fmt::format("{} destroyed your Wanderburg{}", subject, another_clause(m, you)), arms::BAD, FeedPriority::Alarm,
+        at);
   } else if (e.by != you && arms::concerns(m, you, e.owner)) {
-    say(fmt::format("{}'s {} destroyed {}'s Wanderburg", burg_name(m, e.by), noun, burg_name(m, e.owner)), OTHERS,
+    say(fmt::format("{}'s {} destroyed {}'s Wanderburg", burg_name(m, e.by), noun, burg_name(m, e.owner)), arms::OTHERS,
         FeedPriority::Yours, at);
   } else if (e.by == you) {
-    say(fmt::format("Your {} destroyed {}'s Wanderburg", noun, burg_name(m, e.owner)), GOOD, FeedPriority::Alarm, at);
+    say(fmt::format("Your {} destroyed {}'s Wanderburg", noun, burg_name(m, e.owner)), arms::GOOD, FeedPriority::Alarm,
+        at);
   }
 }
 
@@ -369,7 +369,7 @@ void fortress_aimed(const Say& say, const sim::Match& m, const ev::FortressAimed
       text = fmt::format("Wanderburg aimed \u00b7 out of reach \u00b7 {:.0f} tiles: it fires there once within {:.0f}",
                          f->aim.distance, AIM_REACH_TILES);
   }
-  say(std::move(text), GOOD, FeedPriority::Yours);
+  say(std::move(text), arms::GOOD, FeedPriority::Yours);
 }
 
 void orbital_strike(const Say& say, const sim::Match& m, std::optional<u16> local, const ev::OrbitalStrike& e,
@@ -379,23 +379,23 @@ void orbital_strike(const Say& say, const sim::Match& m, std::optional<u16> loca
   if (priority == static_cast<u8>(FeedPriority::World)) {
     if (auto t = strike_damage_text(fmt::format("{}'s laser", burg_name(m, e.owner)), false, burg_name(m, e.victim),
                                     e.flattened, 0))
-      post_feed_message(say.hud, priority, std::move(*t), OTHERS, say.turn.now, at);
+      post_feed_message(say.hud, priority, std::move(*t), arms::OTHERS, say.turn.now, at);
     return;
   }
   if (!local) return;
   if (e.owner == *local) {
     say(fmt::format(fmt::runtime(e.from_high ? "Laser strike burned {} of {}" : "Wanderburg burned {} of {}"),
                     game::format_compact_number(e.killed), front_words(m, e.victim, e.attack.has_value())),
-        GOOD, FeedPriority::Yours, at);
+        arms::GOOD, FeedPriority::Yours, at);
     if (auto t = strike_damage_text(e.from_high ? "Laser satellite" : "Wanderburg", false, burg_name(m, e.victim),
                                     e.flattened, e.levelled))
-      say(std::move(*t), GOOD, FeedPriority::Yours, at);
+      say(std::move(*t), arms::GOOD, FeedPriority::Yours, at);
   } else if (e.victim == *local) {
     say(fmt::format("{}'s {} burned {} of yours", burg_name(m, e.owner), gun, game::format_compact_number(e.killed)),
-        BAD, FeedPriority::Alarm, at);
+        arms::BAD, FeedPriority::Alarm, at);
     if (auto t = strike_damage_text(fmt::format("{}'s {}", burg_name(m, e.owner), gun), true, burg_name(m, e.victim),
                                     e.flattened, e.levelled))
-      say(std::move(*t), BAD, FeedPriority::Yours, at);
+      say(std::move(*t), arms::BAD, FeedPriority::Yours, at);
   }
 }
 
@@ -420,10 +420,10 @@ bool gun_arm(const Say& say, const sim::Match& m, std::optional<u16> local, cons
       say(fmt::format(fmt::runtime(e->from_high ? "Laser satellite firing on {} \u00b7 {} tiles"
                                                 : "Wanderburg firing on {} \u00b7 {} tiles"),
                       front_words(m, e->victim, e->attack.has_value()), e->tiles),
-          GOOD, FeedPriority::Yours, at);
+          arms::GOOD, FeedPriority::Yours, at);
     else if (e->victim == you)
       say(fmt::format("{}'s {} is burning your front", burg_name(m, e->owner), e->from_high ? "laser" : "Wanderburg"),
-          BAD, FeedPriority::Alarm, at);
+          arms::BAD, FeedPriority::Alarm, at);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressDoomed>()) {
@@ -432,26 +432,27 @@ bool gun_arm(const Say& say, const sim::Match& m, std::optional<u16> local, cons
     if (e->owner == you)
       say(fmt::format("{} set fire to your Wanderburg \u00b7 break {}'s siege within {} or it goes up",
                       burg_name(m, e->by), burg_name(m, e->by), clock),
-          BAD, FeedPriority::Alarm, at);
+          arms::BAD, FeedPriority::Alarm, at);
     else if (e->by == you)
       say(fmt::format("You set fire to {}'s Wanderburg: a realm keeps one \u00b7 hold its disc {} and it goes up",
                       burg_name(m, e->owner), clock),
-          GOOD, FeedPriority::Alarm, at);
+          arms::GOOD, FeedPriority::Alarm, at);
     else if (arms::concerns(m, you, e->owner))
       say(fmt::format("{} set fire to {}'s Wanderburg \u00b7 {}", burg_name(m, e->by), burg_name(m, e->owner), clock),
-          OTHERS, FeedPriority::Yours, at);
+          arms::OTHERS, FeedPriority::Yours, at);
     return true;
   }
   if (const auto* e = event.get_if<ev::FortressDoused>()) {
     const MapPoint at = arms::centre(m, e->tile);
     if (e->owner == you)
       say(fmt::format("You put out the fire on your Wanderburg \u00b7 cold for {}", arms::clock_to(m, e->cold_until)),
-          GOOD, FeedPriority::Alarm, at);
+          arms::GOOD, FeedPriority::Alarm, at);
     else if (e->by == you)
-      say(fmt::format("{} put out the fire on its Wanderburg", burg_name(m, e->owner)), BAD, FeedPriority::Alarm, at);
-    else if (arms::concerns(m, you, e->owner))
-      say(fmt::format("{} put out the fire on its Wanderburg", burg_name(m, e->owner)), OTHERS, FeedPriority::Yours,
+      say(fmt::format("{} put out the fire on its Wanderburg", burg_name(m, e->owner)), arms::BAD, FeedPriority::Alarm,
           at);
+    else if (arms::concerns(m, you, e->owner))
+      say(fmt::format("{} put out the fire on its Wanderburg", burg_name(m, e->owner)), arms::OTHERS,
+          FeedPriority::Yours, at);
   }
   return true;
 }

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "wq_game/frame_profile.h"
-#include "wq_hud/status/status_lines.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
 #include "wq_sim/flag_reach.h"
 #include "wq_sim/fortress.h"

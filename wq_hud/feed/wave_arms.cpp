@@ -20,9 +20,6 @@ namespace wq::hud {
 namespace {
 
 namespace ev = sim::events;
-using arms::BAD;
-using arms::GOOD;
-using arms::PLAIN;
 
 constexpr u32 STAGE_GOLD = feed_rgba(255, 205, 82);
 constexpr u8 LAYOUT_PHONE = 2;
@@ -74,8 +71,8 @@ void wave_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
   const sim::Realm* you = turn.local && *turn.local < m.players.size() ? &m.players[*turn.local] : nullptr;
   const bool team_zero = you && you->in_team && you->team == 0;
   const u8 priority = static_cast<u8>(team_zero ? FeedPriority::Alarm : FeedPriority::World);
-  u32 colour = PLAIN;
-  if (you && you->in_team && m.settings.vs_ai) colour = you->team == 0 ? BAD : GOOD;
+  u32 colour = arms::PLAIN;
+  if (you && you->in_team && m.settings.vs_ai) colour = you->team == 0 ? arms::BAD : arms::GOOD;
   const std::vector<std::string> from = wave_realm_names(m, e.from);
   const std::vector<std::string> through = wave_realm_names(m, wave_through_realms(m, e.at));
   post_feed_message(hud, priority, game::wave_from_line(e.at / 10, from, through), colour, turn.now);
@@ -90,7 +87,7 @@ void stage_won(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::St
   }
   const bool ours = side && turn.local && sim::realm_side(m, *turn.local) == *side;
   post_feed_message(hud, static_cast<u8>(FeedPriority::World), game::stage_result_line(e.stage, e.name, side_name),
-                    ours ? STAGE_GOLD : PLAIN, turn.now);
+                    ours ? STAGE_GOLD : arms::PLAIN, turn.now);
 }
 
 void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
@@ -99,7 +96,7 @@ void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
     const std::string text = game::invasion_schedule_line(*kind, e.at / 10, victim_names(m, e.victims, turn.local));
     badge(hud, text, *kind);
     const bool victim = turn.local && std::ranges::find(e.victims, *turn.local) != e.victims.end();
-    post_feed_message(hud, outsider_priority(turn), text, victim ? BAD : PLAIN, turn.now);
+    post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;
   }
   std::vector<std::string> names;
@@ -109,7 +106,7 @@ void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
     if (names.empty() && &x != &event) return;  // an earlier one of this arrival spoke for all
     names.push_back(wave_name(m, w->who));
   }
-  post_feed_message(hud, outsider_priority(turn), game::arrive_at_line(e.at / 10, names), BAD, turn.now);
+  post_feed_message(hud, outsider_priority(turn), game::arrive_at_line(e.at / 10, names), arms::BAD, turn.now);
 }
 
 void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
@@ -119,7 +116,7 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
     badge(hud, text, *kind);
     const sim::LiveOutsider* o = live_outsider(m, e.who);
     const bool victim = turn.local && o && std::ranges::find(o->victims, *turn.local) != o->victims.end();
-    post_feed_message(hud, outsider_priority(turn), text, victim ? BAD : PLAIN, turn.now);
+    post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;
   }
   std::vector<std::string> names;
@@ -129,7 +126,7 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
     if (names.empty() && &x != &event) return;
     names.push_back(wave_name(m, a->who));
   }
-  post_feed_message(hud, outsider_priority(turn), game::arrived_line(names), BAD, turn.now);
+  post_feed_message(hud, outsider_priority(turn), game::arrived_line(names), arms::BAD, turn.now);
 }
 
 void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::OutsiderKit& e) {
@@ -144,9 +141,9 @@ void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev:
   if (detail == text) detail.reset();
   if (kind) badge(hud, *text, *kind);
   if (turn.local)
-    push_feed_message(hud, *text, PLAIN, turn.now, FeedPriority::Alarm, std::nullopt, std::move(detail));
+    push_feed_message(hud, *text, arms::PLAIN, turn.now, FeedPriority::Alarm, std::nullopt, std::move(detail));
   else
-    post_feed_message(hud, static_cast<u8>(FeedPriority::World), *text, PLAIN, turn.now);
+    post_feed_message(hud, static_cast<u8>(FeedPriority::World), *text, arms::PLAIN, turn.now);
 }
 
 }  // namespace

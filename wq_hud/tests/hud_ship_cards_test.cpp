@@ -13,6 +13,7 @@
 #include "wq_sim/navy.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
