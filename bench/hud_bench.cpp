@@ -246,7 +246,8 @@ void BM_HudHullsEightWanderburgs(benchmark::State& state) {
     sim::UnitData::Fortress hull;
     hull.health = 40'000;
     hull.path = {*at, *home};
-    match.units.push_back(sim::Unit{hull, static_cast<u32>(match.units.size()), *at, r, true, sim::UnitKind::Fortress});
+    const u32 slot = static_cast<u32>(match.units.size());
+    match.units.push_back(sim::Unit{hull, slot, *at, r, true, sim::UnitKind::Fortress});
     ++placed;
   }
   if (placed < 8) state.SkipWithError("fewer than eight Wanderburgs placed");

@@ -15,7 +15,9 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/land_war_record.h"
 
 namespace wq::hud::machine_arms_test {
 namespace {
@@ -170,7 +172,11 @@ TEST_F(OneTick, MovementYardAndSiegeLines) {
        1,
        {{"The Wanderburg is going home to mend", INK_WHITE, P::Chatter, std::nullopt}}},
       {"another realm's order says nothing", {}, {ev::FortressOrdered{.owner = 2}}, 1, {}},
-      {"halts", {}, {ev::FortressHalted{.owner = 1}}, 1, {{"The Wanderburg halts", INK_WHITE, P::Chatter, std::nullopt}}},
+      {"halts",
+       {},
+       {ev::FortressHalted{.owner = 1}},
+       1,
+       {{"The Wanderburg halts", INK_WHITE, P::Chatter, std::nullopt}}},
       {"follows",
        {},
        {ev::FortressFollowing{.owner = 1, .on = true}},
@@ -211,8 +217,8 @@ TEST_F(OneTick, MovementYardAndSiegeLines) {
        [](MachineArms& t) { sim::testing::grant(t.m_, 1, sim::TechId::Wanderburg); },
        {ev::FortressScrapped{.owner = 1, .tile = 3, .by = 2}},
        1,
-       {{"Your Wanderburg was scrapped on its yard \u00b7 Bern overran it \u00b7 you may build another", INK_RED, P::Alarm,
-         centre_of(3, 0)}}},
+       {{"Your Wanderburg was scrapped on its yard \u00b7 Bern overran it \u00b7 you may build another", INK_RED,
+         P::Alarm, centre_of(3, 0)}}},
       {"scrapped with the kind disabled: no other to build",
        [](MachineArms& t) {
          sim::testing::grant(t.m_, 1, sim::TechId::Wanderburg);
@@ -271,7 +277,8 @@ TEST_F(OneTick, MovementYardAndSiegeLines) {
        {},
        {ev::FortressScuttling{.owner = 1, .tile = 4, .blows_at = TICK + 150}},
        1,
-       {{"Your Wanderburg is scuttled \u00b7 it goes up in 0:15 unless taken first", INK_RED, P::Yours, centre_of(4, 0)}}},
+       {{"Your Wanderburg is scuttled \u00b7 it goes up in 0:15 unless taken first", INK_RED, P::Yours,
+         centre_of(4, 0)}}},
       {"a foe at war scuttles, no disc needed",
        {},
        {ev::FortressScuttling{.owner = 2, .unit = 99, .tile = 4, .blows_at = TICK + 600}},
@@ -362,7 +369,8 @@ TEST_F(OneTick, HitAndDestructionLines) {
        [](MachineArms& t) { sim::testing::grant(t.m_, 1, sim::TechId::Wanderburg); },
        {ev::FortressDestroyed{.owner = 1, .by = 1, .tile = 5, .cause = sim::FortressHitCause::Shell{}}},
        1,
-       {{"Your own warships destroyed your Wanderburg \u00b7 you may build another", INK_RED, P::Alarm, centre_of(5, 0)}}},
+       {{"Your own warships destroyed your Wanderburg \u00b7 you may build another", INK_RED, P::Alarm,
+         centre_of(5, 0)}}},
       {"you destroyed Bern's",
        {},
        {ev::FortressDestroyed{.owner = 2, .by = 1, .tile = 5, .cause = sim::FortressHitCause::Gun{}}},
@@ -387,7 +395,8 @@ TEST_F(OneTick, AimSweepStrikeAndFireLines) {
   run({
       {"a sweep of your laser on Bern's push",
        {},
-       {ev::SweepStarted{.owner = 1, .victim = 2, .attack = 4, .from_high = true, .tiles = 12, .at = burg_tile(100, 9)}},
+       {ev::SweepStarted{
+           .owner = 1, .victim = 2, .attack = 4, .from_high = true, .tiles = 12, .at = burg_tile(100, 9)}},
        1,
        {{"Laser satellite firing on Bern's push \u00b7 12 tiles", INK_GREEN, P::Yours, centre_of(100, 9)}}},
       {"a Wanderburg sweep on Bern's line",
@@ -695,7 +704,9 @@ TEST_F(MachineArms, PressedAlarmsSoundOncePerFallAndReArmOnlyWhenHealedEnough) {
 TEST_F(MachineArms, APressedAlarmFlashesTheWanderburgForASecond) {
   const u32 slot = put_fortress(1, burg_tile(50, 50), 29'000);
   hull(slot).ready_at = TICK + 5;
-  feed({ev::FortressPressed{.owner = 1, .unit = slot, .tile = burg_tile(50, 50), .by = 2, .left = 75, .assaulted = true}}, 20);
+  feed({ev::FortressPressed{
+           .owner = 1, .unit = slot, .tile = burg_tile(50, 50), .by = 2, .left = 75, .assaulted = true}},
+       20);
   EXPECT_EQ(texts(),
             std::vector<std::string>{"Your Wanderburg is down to 75% \u00b7 scrapped on its yard if worn out"});
   EXPECT_EQ(hud_.fortress_hit_flash.at(slot), (FortressHitFlash{21, 50.5f, 50.5f}));
@@ -707,9 +718,12 @@ TEST_F(MachineArms, APressedAlarmFlashesTheWanderburgForASecond) {
 
 TEST_F(MachineArms, PressingWithoutAnAlarmIsToldToThePresser) {
   const u32 bern = put_fortress(2, burg_tile(150, 50), 29'000);
-  feed({ev::FortressPressed{.owner = 2, .unit = bern, .tile = burg_tile(150, 50), .by = 1, .left = 50, .assaulted = true},
-        ev::FortressPressed{.owner = 2, .unit = bern, .tile = burg_tile(150, 50), .by = 3, .left = 25, .assaulted = true}});
-  EXPECT_EQ(lines(), (std::vector<ArmLine>{{"Bern's Wanderburg is down to 50%", INK_GREEN, P::Yours, centre_of(150, 50)}}));
+  feed({ev::FortressPressed{
+            .owner = 2, .unit = bern, .tile = burg_tile(150, 50), .by = 1, .left = 50, .assaulted = true},
+        ev::FortressPressed{
+            .owner = 2, .unit = bern, .tile = burg_tile(150, 50), .by = 3, .left = 25, .assaulted = true}});
+  EXPECT_EQ(lines(),
+            (std::vector<ArmLine>{{"Bern's Wanderburg is down to 50%", INK_GREEN, P::Yours, centre_of(150, 50)}}));
 }
 
 TEST_F(MachineArms, ShellingIsToldOncePerSpellButACrossedMarkAlwaysSpeaks) {
@@ -848,6 +862,56 @@ TEST(StrikeDamageText, NamesWhatWasFlattenedOrKnockedDown) {
   };
   for (const Damage& c : cases)
     EXPECT_EQ(strike_damage_text("Rome's laser", c.yours, "Bern", c.flattened, c.levelled), c.want);
+}
+
+}  // namespace
+}  // namespace wq::hud::machine_arms_test
+
+namespace wq::hud::machine_arms_test {
+namespace {
+
+// Zug's Wanderburg on its border with Bern, at war: Bern's land around it
+// wears it down. The warning speaks once under a minute, keeps quiet while
+// the danger lasts, and speaks again only after ten seconds out of danger.
+TEST_F(MachineArms, TheFallWarningSpeaksOnceUnderAMinuteAndReArmsAfterTenSecondsOfCalm) {
+  const u32 slot = put_fortress(1, burg_tile(99, 50), 1'000);
+  sim::AttackState push;  // Zug's own push on Bern makes Bern's land round it hostile
+  push.attacker = 1;
+  push.target = 2;
+  push.troops = 100;
+  m_.attacks.push_back(push);
+  const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m_, slot);
+  ASSERT_TRUE(state && state->rate < 0) << "the staged Wanderburg is not worn down";
+  const auto warnings = [&] {
+    u32 n = 0;
+    for (const FeedMessage& f : hud_.feed)
+      if (f.text.starts_with("Your Wanderburg falls in 0:")) n += f.count;
+    return n;
+  };
+  feed({}, 10);
+  EXPECT_EQ(warnings(), 1u);
+  ASSERT_FALSE(hud_.feed.empty());
+  EXPECT_EQ(hud_.feed.back().colour, INK_RED);
+  EXPECT_EQ(hud_.feed.back().priority, P::Alarm);
+  EXPECT_EQ(hud_.feed.back().place, centre_of(99, 50));
+  m_.tick += 10;
+  feed({}, 11);
+  EXPECT_EQ(warnings(), 1u) << "told again while still under a minute";
+  // Out of danger (a countdown of 900 ticks or more) for less than 100 ticks, then for 100.
+  hull(slot).health = 1'000 + -state->rate * 2'000;
+  feed({}, 12);
+  m_.tick += 99;
+  feed({}, 13);
+  hull(slot).health = 1'000;
+  feed({}, 14);
+  EXPECT_EQ(warnings(), 1u) << "re-armed before ten seconds of calm";
+  hull(slot).health = 1'000 + -state->rate * 2'000;
+  feed({}, 15);
+  m_.tick += 100;
+  feed({}, 16);
+  hull(slot).health = 1'000;
+  feed({}, 17);
+  EXPECT_EQ(warnings(), 2u);
 }
 
 }  // namespace
