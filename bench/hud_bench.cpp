@@ -7,6 +7,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
+#include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/research/screen.h"
@@ -225,6 +226,40 @@ void BM_HudEventFeedBusiestTick(benchmark::State& state) {
     hud::hud_event_feed(hud, *busiest, u16{1}, events, now);
     benchmark::DoNotOptimize(hud.feed.size());
   }
+}
+
+// The feed's "hud hulls" step over the world match with 100 bots, 300 ticks in: eight
+// foreign Wanderburgs, each on its owner's first tile and rolling toward the
+// local realm's first tile, measured against the local realm's border.
+void BM_HudHullsEightWanderburgs(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 300; ++i) (void)sim::step_match(match, {});
+  const auto first_tile = [&](u16 realm) -> std::optional<u32> {
+    for (u32 t = 0; t < match.tile_owner.size(); ++t)
+      if (match.tile_owner[t] == realm) return t;
+    return std::nullopt;
+  };
+  const std::optional<u32> home = first_tile(1);
+  u32 placed = 0;
+  for (u16 r = 2; r < match.players.size() && placed < 8 && home; ++r) {
+    const std::optional<u32> at = first_tile(r);
+    if (!at || !match.players[r].alive) continue;
+    sim::UnitData::Fortress hull;
+    hull.health = 40'000;
+    hull.path = {*at, *home};
+    const u32 slot = static_cast<u32>(match.units.size());
+    match.units.push_back(sim::Unit{hull, slot, *at, r, true, sim::UnitKind::Fortress});
+    ++placed;
+  }
+  if (placed < 8) state.SkipWithError("fewer than eight Wanderburgs placed");
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  f32 now = 0;
+  for (auto _ : state) {
+    now += 0.1f;
+    hud::foreign_wanderburg_pass(hud, match, u16{1}, now);
+    benchmark::DoNotOptimize(hud.hull_marks.size());
+  }
+  state.counters["warned"] = static_cast<double>(hud.feed_state.approach_warned.size());
 }
 
 // The same frame with another realm's card open in the left column: its
@@ -562,6 +597,7 @@ BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repet
 BENCHMARK(BM_HudFrameWorld100BotsAirportCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsMinimap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudHullsEightWanderburgs)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldRealmCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldSettingsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

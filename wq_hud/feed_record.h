@@ -121,6 +121,40 @@ struct ChronicleSample {
   friend bool operator==(const ChronicleSample&, const ChronicleSample&) = default;
 };
 
+// A flash on a Wanderburg's health bar: until when (on the feed's clock) and
+// where, the centre of the Wanderburg's tile when the hit came (x, y in tile
+// units); the HUD frame draws it there while it lasts.
+struct FortressHitFlash {
+  f32 until = 0;
+  f32 x = 0;
+  f32 y = 0;
+  friend bool operator==(const FortressHitFlash&, const FortressHitFlash&) = default;
+};
+
+// Which of a Wanderburg's health alarms (75, 50 and 25 per cent) may sound.
+struct FortressHealthMarks {
+  bool at_75 = true;
+  bool at_50 = true;
+  bool at_25 = true;
+  friend bool operator==(const FortressHealthMarks&, const FortressHealthMarks&) = default;
+};
+
+// A foreign Wanderburg that threatens the local realm, as the HUD marks it:
+// where it stands, what its forecast says of its next shot, and whether it is
+// ordered against the local realm.
+struct HullMark {
+  MapPoint position;
+  f64 figure = 0;
+  u32 ticks = 0;  // until the forecast's next action, 0 once due
+  u16 owner = 0;
+  bool aimed = false;
+  u8 ready = 0;
+  u8 mode = 0;
+  u8 detail = 0;
+  u8 kind = 0;
+  friend bool operator==(const HullMark&, const HullMark&) = default;
+};
+
 // What the feed keeps from one call to the next.
 struct FeedState {
   std::optional<std::vector<FeedLogLine>> message_log;  // on for a transcript
@@ -200,6 +234,23 @@ struct FeedState {
   u32 research_done_bits = 0;
   bool research_done_noted = false;
   std::vector<u8> path_kinds_opened;
+  // The local realm's Wanderburg alarms: the armed marks per unit, the fall
+  // warning shown and the tick from which it has been out of danger.
+  std::map<u32, FortressHealthMarks> fortress_health_marks;
+  bool fall_warned = false;
+  std::optional<u32> fall_warn_calm_since;
+  // The owners whose Wanderburg's roll to the border has been told.
+  std::set<u16> approach_warned;
+  // (owner, shooter) to the tick of the latest shelling hit on its Wanderburg.
+  std::map<std::pair<u16, u16>, u32> shelling_ticks;
+  // The navy's throttles on the feed's clock: (warship slot, shooter) to the
+  // last "UNDER FIRE" line, a port's tile to its last blockade line; and the
+  // local realm's warships whose sinking was told.
+  std::map<std::pair<u32, u16>, f32> warship_fire_times;
+  std::map<u32, f32> blockade_times;
+  u32 warships_lost = 0;
+  // The realms already named, with their culture, in a line of the cultures' events.
+  std::set<u16> culture_realms_introduced;
 };
 
 }  // namespace wq::hud

@@ -228,6 +228,10 @@ struct Hud {
   bool farewell_mark = false;      // the farewell draws its growing mark
   std::vector<FeedMessage> feed;  // the message list, oldest first; at most 8 after a push
   FeedState feed_state;
+  // Written by the feed, drawn by the frame: the flashes on Wanderburgs' health
+  // bars by unit slot, and the foreign Wanderburgs that threaten the local realm.
+  std::map<u32, FortressHitFlash> fortress_hit_flash;
+  std::vector<HullMark> hull_marks;
   std::vector<std::string> map_folders;
   game::MatchChoices match_choices;
   // The match set-up panel: the tab (0 Match, 1 Settings, 2 Advanced), the

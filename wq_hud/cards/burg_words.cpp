@@ -162,31 +162,6 @@ std::optional<BurgLine> unit_task_line(const sim::Match& m, u32 slot) {
 
 // ---------------------------------------------------------------- the disc line
 
-std::string disc_words(const sim::Match& m, const sim::WanderburgStatus& s, u16 owner, std::optional<u16> local) {
-  const sim::DiscEntry* named = nullptr;
-  if (s.top)
-    for (const sim::DiscEntry& e : s.entries)
-      if (e.realm == *s.top) {
-        named = &e;
-        break;
-      }
-  if (named == nullptr)
-    for (const sim::DiscEntry& e : s.entries)
-      if (e.share > 0 && (named == nullptr || e.share > named->share)) named = &e;
-  if (named == nullptr) return {};
-  const bool mine = local && named->realm == *local;
-  if (named->pressure > 0)
-    return fmt::format(" \u00b7 {} assault at {:.1f} to 1",
-                       mine ? std::string("your") : burg_realm_name(m, named->realm) + "'s", sim::disc_odds(s));
-  const std::string_view whose = local && *local == owner ? "your" : "their";
-  const std::string place = s.foreign ? fmt::format("off {} ground", whose) : fmt::format("behind {} push", whose);
-  const std::string holder = mine ? std::string("You hold") : fmt::format("{} holds", burg_realm_name(m, named->realm));
-  std::string taker;
-  if (s.top && *s.top != named->realm && !s.yard)
-    taker = local && *s.top == *local ? std::string(" \u00b7 you would take it")
-                                      : fmt::format(" \u00b7 {} would take it", burg_realm_name(m, *s.top));
-  return fmt::format(" \u00b7 {} \u00b7 {} {:.0f}% of the land round it{}", place, holder, named->share * 100.0, taker);
-}
 
 std::string structure_state_words(const sim::WanderburgStatus& s) {
   if (!(s.rate < 0)) return {};
@@ -294,20 +269,6 @@ std::optional<std::string> answer_cost_line(const sim::Match& m, u16 realm, u32 
 
 // ---------------------------------------------------------------- the forecast
 
-std::string planned_shot_words(const sim::Match& m, u16 realm, const sim::FortressForecast& forecast) {
-  const sim::ShotPlan& plan = forecast.brief.plan;
-  if (plan.gun && plan.unit < m.units.size()) {
-    const sim::Unit& enemy = m.units[plan.unit];
-    const sim::UnitData::Fortress* hull = enemy.data.get_if<sim::UnitData::Fortress>();
-    return fmt::format("{}'s Wanderburg, {} of its plating", burg_realm_name(m, enemy.owner),
-                       game::format_compact_number(hull ? hull->health : 0.0));
-  }
-  const bool front = plan.target.kind == sim::TARGET_FRONT;
-  u8 relation = 255;
-  if (const sim::AttackState* a = front ? sim::attack_by_id(m, plan.target.attack) : nullptr)
-    relation = sim::side_role(sim::front_side(m, realm, *a, false, 0));
-  return aim_target_text(m, plan.target.foe, front, plan.target.attack, plan.target.side == 1, relation);
-}
 
 GunForecast gun_forecast_of(const sim::Match& m, u32 slot, const sim::FortressForecast& forecast) {
   GunForecast out;

@@ -12,6 +12,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/prompts/gun_lines.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_ui/gui/color.h"
 
 namespace wq::sim {
@@ -48,9 +49,6 @@ BurgLine wanderburg_gun_chip(const sim::Match& match, u32 slot);
 // "GOING HOME …", "FOLLOWING {} · falls back at {}%": the unit's task; none
 // for any other unit or without an order.
 std::optional<BurgLine> unit_task_line(const sim::Match& match, u32 slot);
-// The realms pressing on the disc, " · …" or empty.
-std::string disc_words(const sim::Match& match, const sim::WanderburgStatus& status, u16 owner,
-                       std::optional<u16> local);
 // When it falls (or is scrapped on its yard) at the present rate, " · …" or empty.
 std::string structure_state_words(const sim::WanderburgStatus& status);
 // "WEARING DOWN …", "MENDING …", "NOT MENDING …", "COLD …" by the disc's state.
@@ -69,9 +67,6 @@ std::optional<std::string> answer_cost_line(const sim::Match& match, u16 realm, 
 
 // ---- the gun's forecast
 
-// "{}'s Wanderburg, {} of its plating" for a duel with another Wanderburg,
-// else the front's or ground's words of the planned strike.
-std::string planned_shot_words(const sim::Match& match, u16 realm, const sim::FortressForecast& forecast);
 // The simulation's forecast in the terms of the aimed weapon's status lines.
 GunForecast gun_forecast_of(const sim::Match& match, u32 slot, const sim::FortressForecast& forecast);
 

@@ -412,10 +412,6 @@ std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slot, c
   return chips;
 }
 
-std::string wanderburg_stats_line(u32 level) {
-  return fmt::format("{} plating, {} s reload", game::format_compact_number(wanderburg_plating(level)),
-                     sim::fortress_reload(level) / 10);
-}
 
 std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& m, u32 slot,
                                                     const std::optional<WanderburgFiring>& firing) {

@@ -12,6 +12,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/input.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_ui/gui/color.h"
 
 namespace wq::sim {
@@ -60,8 +61,6 @@ struct HeaderChip {
 // holds and no chip says so yet.
 std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& match, u32 slot, const WanderburgFigures& figures,
                                                 const std::optional<WanderburgFiring>& firing);
-// "{} plating, {} s reload" of a level.
-std::string wanderburg_stats_line(u32 level);
 // The NEXT SHOT value and its colour.
 std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& match, u32 slot,
                                                     const std::optional<WanderburgFiring>& firing);

@@ -276,6 +276,12 @@ std::optional<u8> land_war_priority(const sim::Match& m, std::optional<u16> loca
   return NO_PRIORITY;
 }
 
+MinuteTally& open_minute_tally(Hud& hud, f32 now) {
+  auto& t = hud.feed_state.minute_tally;
+  if (!t) t = MinuteTally{.start = now};
+  return *t;
+}
+
 bool land_war_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& event, u8 priority) {
   if (event.get_if<ev::SpawnPhaseEnded>()) {
     push_feed_message(hud, "The land is claimed. Fight!", INK_WHITE, turn.now, FeedPriority::Yours);

@@ -3,6 +3,7 @@
 // news and let through one at a time), the priority each event of a tick gets,
 // and the arms that word the land war.
 
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@ class Event;
 namespace wq::hud {
 
 struct Hud;
+struct PrePassFacts;
 
 // Seconds between two released world-news lines, and how long a parked one keeps.
 inline constexpr f32 NEWS_GAP_SECONDS = 20.0f;
@@ -44,8 +46,17 @@ struct FeedTurn {
   std::optional<u16> local;
   f32 now = 0;
   bool local_eliminated = false;
-  std::span<const sim::Event> tick_events;  // the whole tick, for arms that look at its other events
+  // The tick's whole list and what the passes before the loop found in it.
+  std::span<const sim::Event> events;
+  const PrePassFacts* facts = nullptr;
+  // The local realm's Wanderburgs that this tick's pressing pushed past an
+  // armed health mark: unit slot to the percentage to announce.
+  std::map<u32, u32> fortress_pressed_alerts;
 };
+// The minute's digest record, opened with `now` as its start by the first
+// event that counts into it.
+MinuteTally& open_minute_tally(Hud& hud, f32 now);
+
 bool land_war_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority);
 
 }  // namespace wq::hud

@@ -5,12 +5,14 @@
 #include "wq_hud/feed/alliances.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/gate_lines.h"
+#include "wq_hud/feed/machine_arms.h"
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/feed/pre_passes.h"
 #include "wq_hud/feed/priority.h"
 #include "wq_hud/feed/refusal_arms.h"
 #include "wq_hud/feed/rollups.h"
 #include "wq_hud/feed/world_arms.h"
+#include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/research/state.h"
@@ -52,9 +54,12 @@ void culture_hand_upkeep(Pass& p) {
 }
 void campaign_step(Pass& /*p*/) {}
 void watch_lists(Pass& /*p*/) {}
-void wanderburg_alarms(Pass& /*p*/) {}
-void foreign_wanderburgs(Pass& /*p*/) {}
-void pre_passes(Pass& p) { p.facts = event_pre_passes(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
+void wanderburg_alarms(Pass& p) { wanderburg_alarm_pass(p.hud, p.match, p.turn); }
+void foreign_wanderburgs(Pass& p) { foreign_wanderburg_pass(p.hud, p.match, p.turn.local, p.turn.now); }
+void pre_passes(Pass& p) {
+  p.facts = event_pre_passes(p.hud, p.match, p.turn.local, p.events, p.turn.now);
+  p.turn.facts = &p.facts;
+}
 // The short messages of forts, paths, cables, salvage, the armoury and the bombers.
 void map_messages_step(Pass& p) { map_message_pass(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
 void start_gate_lines(Pass& p) { start_gate_waiting_lines(p.hud, p.match, p.turn.local, p.events, p.turn.now); }
@@ -73,6 +78,7 @@ void event_loop(Pass& p) {
     if (!priority) continue;
     if (land_war_arm(p.hud, p.match, p.turn, e, *priority)) continue;
     if (world_arms(p.hud, p.match, p.turn, e, *priority)) continue;
+    if (machine_arms(p.hud, p.match, p.turn, e, *priority)) continue;
     refused_arm(p, e);
   }
 }
@@ -100,7 +106,7 @@ void level_ups(Pass& p) { level_up_rollup(p.hud, p.turn.now); }
 
 void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
                     f32 now) {
-  Pass p{hud, match, events, FeedTurn{local, now, false, events}, {}};
+  Pass p{hud, match, events, FeedTurn{.local = local, .now = now, .events = events}, {}};
   if (local) {
     cable_refusal_check(p);
     air_focus_notices(p);

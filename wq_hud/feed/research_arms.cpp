@@ -104,7 +104,7 @@ bool first_research(const sim::Match& m, u16 you, TechId tech, std::span<const s
 void research_done(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::ResearchDone& e) {
   const u16 you = *turn.local;
   const sim::Culture culture = sim::realm_culture(m, you);
-  const bool first = first_research(m, you, e.tech, turn.tick_events);
+  const bool first = first_research(m, you, e.tech, turn.events);
   FeedState& s = hud.feed_state;
   s.research_done_bits |= 1u << static_cast<u32>(e.tech);
   s.research_done_noted = false;

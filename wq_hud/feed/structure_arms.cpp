@@ -38,11 +38,6 @@ constexpr u32 REFIT_SECONDS = 30;
 constexpr f64 NEAR_WANDERBURG_TILES = 300.0;
 constexpr f32 PIRACY_WINDOW = 60.0f;
 
-MinuteTally& open_tally(Hud& hud, f32 now) {
-  auto& t = hud.feed_state.minute_tally;
-  if (!t) t = MinuteTally{.start = now};
-  return *t;
-}
 
 const sim::Unit* live_unit(const sim::Match& m, u32 slot) {
   return slot < m.units.size() && m.units[slot].alive ? &m.units[slot] : nullptr;
@@ -123,20 +118,20 @@ void unit_upgraded(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
 void train_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::TrainArrived& e) {
   const u16 you = *turn.local;
   if (e.owner != you && e.station_owner != you) return;
-  MinuteTally& t = open_tally(hud, turn.now);
+  MinuteTally& t = open_minute_tally(hud, turn.now);
   ++t.trades;
   t.trade_gold += sim::trade_income_factor(m, you, e.gold).first;
 }
 
 bool retaken_in_tick(const FeedTurn& turn, u32 tile) {
-  return std::ranges::any_of(turn.tick_events, [&](const sim::Event& x) {
+  return std::ranges::any_of(turn.events, [&](const sim::Event& x) {
     const auto* r = x.get_if<ev::FortressRetaken>();
     return r && r->tile == tile;
   });
 }
 
 bool died_in_tick(const FeedTurn& turn, u16 realm) {
-  return std::ranges::any_of(turn.tick_events, [&](const sim::Event& x) {
+  return std::ranges::any_of(turn.events, [&](const sim::Event& x) {
     const auto* d = x.get_if<ev::PlayerDied>();
     return d && d->player == realm;
   });
@@ -206,7 +201,7 @@ void unit_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
     default: break;
   }
   if (e.to == you) {
-    ++open_tally(hud, turn.now).taken;
+    ++open_minute_tally(hud, turn.now).taken;
   } else if (e.from == you) {
     if (s.captures_told.insert(static_cast<u8>(e.kind)).second) {
       push_feed_message(hud,

@@ -64,21 +64,6 @@ std::string join_names(const std::vector<std::string>& names) {
   return fmt::format("{} and {} more", head, n - 4);
 }
 
-std::string owned_weapon_phrase(u8 kind, std::string_view owner, u64 count) {
-  std::string_view word;
-  switch (kind) {
-    case 0: word = "atom bomb"; break;
-    case 1: word = "hydrogen bomb"; break;
-    case 2:
-    case 3: word = "MIRV warhead"; break;
-    case 4: word = "warships"; break;
-    case 5: word = "laser satellite"; break;
-    default: word = "Wanderburg"; break;
-  }
-  if (count < 2) return fmt::format("{} {}", owner, word);
-  if (word.ends_with('s')) return fmt::format("{} {} {}", owner, count, word);
-  return fmt::format("{} {} {}s", owner, count, word);
-}
 
 std::pair<f32, f32> tile_centre(u32 width, u32 tile) {
   return {static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f};

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "wq_hud/status/status_lines.h"
 #include "wq_ui/gui/text.h"
 
 namespace wq::ui {
@@ -23,9 +24,6 @@ namespace wq::hud {
 std::vector<std::string> wrap_words(ui::Context& ctx, std::string_view text, ui::FontId font, f32 max_width);
 // "", "a", "a and b", "a, b and c", ... "a, b, c, d and 3 more".
 std::string join_names(const std::vector<std::string>& names);
-// "Your own atom bomb", "Ada's 2 atom bombs", "Ada's 3 warships" (kind 0 atom
-// bomb, 1 hydrogen bomb, 2 and 3 MIRV warhead, 4 warships, 5 laser satellite, 6 Wanderburg).
-std::string owned_weapon_phrase(u8 kind, std::string_view owner, u64 count);
 std::pair<f32, f32> tile_centre(u32 width, u32 tile);
 // "m:ss" of a countdown in ticks, a partial second counting as a whole one.
 std::string format_clock(u32 ticks);

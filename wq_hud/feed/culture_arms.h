@@ -1,0 +1,44 @@
+#pragma once
+// The feed's arm for the cultures' items, strongholds, camps, leaders, the
+// horse and the start airfield: the line one event gives the local player,
+// with the realm named with its culture the first time the feed names it.
+
+#include <optional>
+#include <string>
+
+#include "wq_base/types.h"
+#include "wq_hud/feed_record.h"
+
+namespace wq::sim {
+struct Match;
+class Event;
+}
+
+namespace wq::hud {
+
+struct Hud;
+struct FeedTurn;
+
+// One culture line: its text, place, colour and priority (0 news of others,
+// 1 a note of your own, 2 your action or one in your favour, 3 a blow to you).
+struct CultureEventLine {
+  std::string text;
+  std::optional<MapPoint> place;
+  u32 colour = 0;
+  u8 priority = 0;
+  friend bool operator==(const CultureEventLine&, const CultureEventLine&) = default;
+};
+
+// The line the event gives the local realm (none for other kinds or when the
+// news does not reach it); `culture_realm` is named with its culture when
+// `with_culture` is set.
+std::optional<CultureEventLine> culture_event_message(const sim::Match& match, std::optional<u16> local,
+                                                      const sim::Event& event, bool with_culture, u16 culture_realm);
+// News about the realm reaches the local player: itself, a neighbour, a realm
+// at war or allied with it; without one, the first eight of the standings.
+bool event_concerns_viewer(const sim::Match& match, std::optional<u16> local, u16 realm);
+
+// Whether the event was of this arm's kinds.
+bool culture_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority);
+
+}  // namespace wq::hud

@@ -1,0 +1,234 @@
+#include "wq_hud/feed/wanderburg_watch.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "wq_game/frame_profile.h"
+#include "wq_hud/feed/feed.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/status/status_lines.h"
+#include "wq_sim/event.h"
+#include "wq_sim/flag_reach.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+
+namespace wq::hud {
+namespace {
+
+namespace ev = sim::events;
+
+constexpr u32 WATCH_RED = feed_rgba(255, 92, 92);
+constexpr u64 WATCH_U32_MOST = std::numeric_limits<u32>::max();
+// The fall warning speaks under this many seconds and re-arms after this many
+// ticks out of danger; a countdown under the danger ticks keeps it from re-arming.
+constexpr u32 FALL_WARN_SECONDS = 60;
+constexpr u32 FALL_CALM_TICKS = 100;
+constexpr u32 FALL_DANGER_TICKS = 900;
+// A Wanderburg approaches within 90 tiles of the border, or with a path
+// ending within 60; it is in reach within 60 and marked within 62.
+constexpr f64 APPROACH_TILES = 90.0;
+constexpr f64 APPROACH_END_TILES = 60.0;
+constexpr f64 REACH_TILES = 60.0;
+constexpr f64 MARK_TILES = 62.0;
+
+MapPoint watch_tile_centre(const sim::Match& m, u32 tile) {
+  const u32 w = m.map->width;
+  return {static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
+}
+
+const sim::UnitData::Fortress* finished_fortress(const sim::Unit& u) {
+  if (!u.alive || u.kind != sim::UnitKind::Fortress) return nullptr;
+  return u.data.get_if<sim::UnitData::Fortress>();
+}
+
+std::string seconds_clock_text(u64 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+
+void arm_health_marks(FeedState& f, const sim::Match& m, u16 local) {
+  std::set<u32> visited;
+  for (usize i = 0; i < m.units.size(); ++i) {
+    const sim::Unit& u = m.units[i];
+    const sim::UnitData::Fortress* hull = finished_fortress(u);
+    if (hull == nullptr || u.owner != local) continue;
+    const u32 slot = static_cast<u32>(i);
+    visited.insert(slot);
+    const f64 full = sim::fortress_full_health(m, slot);
+    const f64 ratio = full > 0 ? hull->health / full : 0.0;
+    FortressHealthMarks& marks = f.fortress_health_marks[slot];
+    if (ratio >= 0.9) marks.at_75 = true;
+    if (ratio >= 0.65) marks.at_50 = true;
+    if (ratio >= 0.4) marks.at_25 = true;
+  }
+  std::erase_if(f.fortress_health_marks, [&](const auto& entry) { return !visited.contains(entry.first); });
+}
+
+void settle_pressed_alarms(FeedState& f, FeedTurn& turn) {
+  std::set<u32> units;
+  for (const sim::Event& e : turn.events)
+    if (const auto* p = e.get_if<ev::FortressPressed>()) units.insert(p->unit);
+  for (const u32 unit : units) {
+    std::vector<u32> lefts;
+    if (turn.local)
+      for (const sim::Event& e : turn.events)
+        if (const auto* p = e.get_if<ev::FortressPressed>();
+            p && p->unit == unit && p->assaulted && p->owner == *turn.local)
+          lefts.push_back(p->left);
+    FortressHealthMarks& marks = f.fortress_health_marks[unit];
+    const auto holds = [&](u32 pct) { return std::ranges::find(lefts, pct) != lefts.end(); };
+    bool result = false;
+    if (holds(75)) {
+      result = marks.at_75;
+      marks.at_75 = false;
+    }
+    const bool had_50 = holds(50) && marks.at_50;
+    if (holds(50)) {
+      marks.at_50 = false;
+      if (had_50) result = true;
+    }
+    const bool had_25 = holds(25) && marks.at_25;
+    if (holds(25)) {
+      marks.at_25 = false;
+      if (had_25) result = true;
+    }
+    if (result) turn.fortress_pressed_alerts[unit] = had_25 ? 25 : had_50 ? 50 : 75;
+  }
+}
+
+void fall_warning(Hud& hud, const sim::Match& m, const FeedTurn& turn) {
+  FeedState& f = hud.feed_state;
+  const auto calm = [&] {
+    if (!f.fall_warn_calm_since) {
+      f.fall_warn_calm_since = m.tick;
+    } else if (m.tick >= *f.fall_warn_calm_since && m.tick - *f.fall_warn_calm_since >= FALL_CALM_TICKS) {
+      f.fall_warned = false;
+    }
+  };
+  if (!turn.local) return calm();
+  const std::optional<u32> slot = sim::fortress_of(m, *turn.local);
+  if (!slot) return calm();
+  const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m, *slot);
+  if (!state || !(state->rate < 0)) return calm();
+  const f64 exact = std::ceil(state->health / -state->rate);
+  const u64 ticks = exact >= static_cast<f64>(WATCH_U32_MOST)
+                        ? WATCH_U32_MOST
+                        : std::clamp<u64>(static_cast<u64>(std::max(exact, 1.0)), 1, WATCH_U32_MOST);
+  const u64 seconds = (ticks + 9) / 10;
+  if (seconds < FALL_WARN_SECONDS) {
+    if (!f.fall_warned) {
+      f.fall_warned = true;
+      const sim::Unit& u = m.units[*slot];
+      push_feed_message(
+          hud,
+          fmt::format("Your Wanderburg {} in {} at this rate{}", state->yard ? "is scrapped on its yard" : "falls",
+                      seconds_clock_text(seconds), disc_words(m, *state, u.owner, turn.local)),
+          WATCH_RED, turn.now, FeedPriority::Alarm, watch_tile_centre(m, u.tile));
+    }
+    f.fall_warn_calm_since.reset();
+    return;
+  }
+  if (ticks < FALL_DANGER_TICKS) {
+    f.fall_warn_calm_since.reset();
+    return;
+  }
+  calm();
+}
+
+// The Wanderburg is ordered against the local realm: its aim lies on the local realm's land.
+bool aimed_at(const sim::Match& m, const sim::UnitData::Fortress& hull, u16 local) {
+  if (!hull.aim) return false;
+  const u32 tile = hull.aim->first;
+  return tile < m.tile_owner.size() && m.tile_owner[tile] == local;
+}
+
+HullMark mark_of(const sim::Match& m, const sim::Unit& u, const std::optional<sim::FortressBrief>& brief, u16 local,
+                 bool aimed) {
+  HullMark mark{.position = watch_tile_centre(m, u.tile), .owner = u.owner, .aimed = aimed};
+  if (!brief) return mark;
+  const bool at_you = brief->plan.target.foe == local;
+  mark.figure = at_you ? brief->plan.value : 0.0;
+  mark.ticks = brief->fire_tick > m.tick ? brief->fire_tick - m.tick : 0;
+  mark.ready = brief->ready_now ? 1 : 0;
+  mark.mode = brief->charging ? 1 : 0;
+  mark.detail = at_you ? static_cast<u8>(std::min<u32>(brief->defends, 255)) : 0;
+  mark.kind = at_you ? static_cast<u8>(std::min<u32>(brief->plan.target.kind, 255)) : 0;
+  return mark;
+}
+
+bool hull_mark_before(const HullMark& a, const HullMark& b) {
+  if (a.aimed != b.aimed) return a.aimed;
+  if ((a.mode == 1) != (b.mode == 1)) return a.mode == 1;
+  if (a.ready != b.ready) return a.ready != 0;
+  return a.ticks < b.ticks;
+}
+
+}  // namespace
+
+f64 border_distance(const sim::Match& m, u16 realm, u32 tile) {
+  if (tile < m.tile_owner.size() && m.tile_owner[tile] == realm) return 0.0;
+  const u32 w = m.map->width;
+  const std::optional<u64> sq = sim::nearest_border_distance(m, tile % w, tile / w, realm);
+  if (!sq) return std::numeric_limits<f64>::infinity();
+  return std::sqrt(static_cast<f64>(*sq));
+}
+
+std::string approach_reach_text(f64 d) {
+  if (d <= REACH_TILES) return "in reach now";
+  const f64 exact = std::ceil((d - REACH_TILES) * 2.0);
+  const u64 ticks = exact >= static_cast<f64>(WATCH_U32_MOST) ? WATCH_U32_MOST : static_cast<u64>(std::max(exact, 0.0));
+  return fmt::format("in reach in {}", seconds_clock_text((ticks + 9) / 10));
+}
+
+void sort_hull_marks(std::vector<HullMark>& marks) { std::ranges::stable_sort(marks, hull_mark_before); }
+
+void wanderburg_alarm_pass(Hud& hud, const sim::Match& m, FeedTurn& turn) {
+  FeedState& f = hud.feed_state;
+  if (turn.local) arm_health_marks(f, m, *turn.local);
+  std::erase_if(hud.fortress_hit_flash, [&](const auto& entry) { return !(entry.second.until > turn.now); });
+  settle_pressed_alarms(f, turn);
+  fall_warning(hud, m, turn);
+}
+
+void foreign_wanderburg_pass(Hud& hud, const sim::Match& m, std::optional<u16> local, f32 now) {
+  game::ScopeTimer stage(game::FrameStage::HudHulls);
+  hud.hull_marks.clear();
+  FeedState& f = hud.feed_state;
+  if (!local || *local >= m.players.size() || !m.players[*local].seated || !m.players[*local].alive) {
+    f.approach_warned.clear();
+    return;
+  }
+  const u16 you = *local;
+  for (const sim::Unit& u : m.units) {
+    const sim::UnitData::Fortress* hull = finished_fortress(u);
+    if (hull == nullptr || u.owner == you || sim::realms_are_friends(m, you, u.owner)) continue;
+    const u32 slot = u.index;
+    const f64 d = border_distance(m, you, u.tile);
+    const bool ahead = hull->step < hull->path.size();
+    const f64 e = ahead ? border_distance(m, you, hull->path.back()) : std::numeric_limits<f64>::infinity();
+    const bool approaching = ahead && (d <= APPROACH_TILES || e <= APPROACH_END_TILES);
+    if (approaching) {
+      if (f.approach_warned.insert(u.owner).second)
+        push_feed_message(hud,
+                          fmt::format("{}'s Wanderburg is rolling to your border \u00b7 {}",
+                                      realm_name_or_unclaimed(m, u.owner), approach_reach_text(d)),
+                          WATCH_RED, now, FeedPriority::Alarm, watch_tile_centre(m, u.tile));
+    } else if (d > APPROACH_TILES) {
+      f.approach_warned.erase(u.owner);
+    }
+    if (aimed_at(m, *hull, you)) {
+      hud.hull_marks.push_back(mark_of(m, u, sim::fortress_forecast_brief(m, slot), you, true));
+    } else if (d <= MARK_TILES) {
+      const std::optional<sim::FortressBrief> brief = sim::fortress_forecast_brief(m, slot);
+      if (brief && brief->plan.target.foe == you) hud.hull_marks.push_back(mark_of(m, u, brief, you, false));
+    }
+  }
+  sort_hull_marks(hud.hull_marks);
+  std::erase_if(f.approach_warned,
+                [&](u16 owner) { return sim::realms_are_friends(m, you, owner) || !sim::fortress_of(m, owner); });
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,180 @@
+#include "wq_hud/feed/wave_arms.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_game/texts/banner_texts.h"
+#include "wq_game/texts/teamsides.h"
+#include "wq_hud/feed/arm_words.h"
+#include "wq_hud/feed/feed.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/sides.h"
+
+namespace wq::hud {
+namespace {
+
+namespace ev = sim::events;
+
+constexpr u32 STAGE_GOLD = feed_rgba(255, 205, 82);
+constexpr u8 LAYOUT_PHONE = 2;
+constexpr std::array<std::string_view, 3> INVADER_NAMES{"Atlantis", "Aliens", "The Lunar Reich"};
+constexpr std::array<std::string_view, 3> INVADER_ARRIVALS{"Atlantis has risen", "Aliens have landed",
+                                                           "The Lunar Reich has landed"};
+
+std::string wave_name(const sim::Match& m, u16 realm) { return realm_name_or_unclaimed(m, realm); }
+
+std::vector<std::string> wave_realm_names(const sim::Match& m, const std::vector<u16>& realms) {
+  std::vector<std::string> out;
+  for (const u16 r : realms) out.push_back(wave_name(m, r));
+  return out;
+}
+
+// The nations a wave leaving at the tick goes through, each once, in plan order.
+std::vector<u16> wave_through_realms(const sim::Match& m, u32 at) {
+  std::vector<u16> out;
+  const auto& plan = m.modes->vs_ai_state.plan;
+  if (!plan || plan->launch_at != at) return out;
+  for (const sim::WaveEntry& e : plan->entries)
+    if (e.through == 1 && std::ranges::find(out, e.via) == out.end()) out.push_back(e.via);
+  return out;
+}
+
+// The victims' names, the local realm taken out and put in front as "you".
+std::vector<std::string> victim_names(const sim::Match& m, const std::vector<u16>& victims, std::optional<u16> local) {
+  std::vector<std::string> out;
+  const bool you = local && std::ranges::find(victims, *local) != victims.end();
+  if (you) out.emplace_back("you");
+  for (const u16 r : victims)
+    if (!local || r != *local) out.push_back(wave_name(m, r));
+  return out;
+}
+
+const sim::LiveOutsider* live_outsider(const sim::Match& m, u16 realm) {
+  for (const sim::LiveOutsider& o : m.modes->outsider_state)
+    if (o.realm == realm) return &o;
+  return nullptr;
+}
+
+u8 outsider_priority(const FeedTurn& turn) {
+  return static_cast<u8>(turn.local ? FeedPriority::Alarm : FeedPriority::World);
+}
+
+void badge(Hud& hud, const std::string& text, u8 kind) { hud.feed_state.message_badges.emplace_back(text, kind); }
+
+void wave_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::WaveComing& e) {
+  const sim::Realm* you = turn.local && *turn.local < m.players.size() ? &m.players[*turn.local] : nullptr;
+  const bool team_zero = you && you->in_team && you->team == 0;
+  const u8 priority = static_cast<u8>(team_zero ? FeedPriority::Alarm : FeedPriority::World);
+  u32 colour = arms::PLAIN;
+  if (you && you->in_team && m.settings.vs_ai) colour = you->team == 0 ? arms::BAD : arms::GOOD;
+  const std::vector<std::string> from = wave_realm_names(m, e.from);
+  const std::vector<std::string> through = wave_realm_names(m, wave_through_realms(m, e.at));
+  post_feed_message(hud, priority, game::wave_from_line(e.at / 10, from, through), colour, turn.now);
+}
+
+void stage_won(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::StageWon& e) {
+  std::optional<std::string> side_name;
+  std::optional<sim::Side> side;
+  if (e.winner != 0 && e.winner < m.players.size()) {
+    side = sim::realm_side(m, e.winner);
+    side_name = game::side_display_name(m, *side);
+  }
+  const bool ours = side && turn.local && sim::realm_side(m, *turn.local) == *side;
+  post_feed_message(hud, static_cast<u8>(FeedPriority::World), game::stage_result_line(e.stage, e.name, side_name),
+                    ours ? STAGE_GOLD : arms::PLAIN, turn.now);
+}
+
+void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
+                      const ev::OutsidersWarned& e) {
+  if (const std::optional<u8> kind = invader_kind_of(m, e.who)) {
+    const std::string text = game::invasion_schedule_line(*kind, e.at / 10, victim_names(m, e.victims, turn.local));
+    badge(hud, text, *kind);
+    const bool victim = turn.local && std::ranges::find(e.victims, *turn.local) != e.victims.end();
+    post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
+    return;
+  }
+  std::vector<std::string> names;
+  for (const sim::Event& x : turn.events) {
+    const auto* w = x.get_if<ev::OutsidersWarned>();
+    if (w == nullptr || w->at != e.at || invader_kind_of(m, w->who)) continue;
+    if (names.empty() && &x != &event) return;  // an earlier one of this arrival spoke for all
+    names.push_back(wave_name(m, w->who));
+  }
+  post_feed_message(hud, outsider_priority(turn), game::arrive_at_line(e.at / 10, names), arms::BAD, turn.now);
+}
+
+void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
+                       const ev::OutsidersArrived& e) {
+  if (const std::optional<u8> kind = invader_kind_of(m, e.who)) {
+    const std::string text(INVADER_ARRIVALS[*kind]);
+    badge(hud, text, *kind);
+    const sim::LiveOutsider* o = live_outsider(m, e.who);
+    const bool victim = turn.local && o && std::ranges::find(o->victims, *turn.local) != o->victims.end();
+    post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
+    return;
+  }
+  std::vector<std::string> names;
+  for (const sim::Event& x : turn.events) {
+    const auto* a = x.get_if<ev::OutsidersArrived>();
+    if (a == nullptr || invader_kind_of(m, a->who)) continue;
+    if (names.empty() && &x != &event) return;
+    names.push_back(wave_name(m, a->who));
+  }
+  post_feed_message(hud, outsider_priority(turn), game::arrived_line(names), arms::BAD, turn.now);
+}
+
+void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::OutsiderKit& e) {
+  if (e.who >= m.players.size()) return;
+  const std::optional<u8> kind = invader_kind_of(m, e.who);
+  const std::string name = kind ? std::string(INVADER_NAMES[*kind]) : m.players[e.who].name;
+  const std::optional<std::string> text = hud.layout_class == LAYOUT_PHONE
+                                              ? game::kit_line_short(name, e.kit)
+                                              : game::kit_line_long(name, e.projects, e.kit);
+  if (!text) return;
+  std::optional<std::string> detail = game::kit_line_full(name, e.projects, e.kit);
+  if (detail == text) detail.reset();
+  if (kind) badge(hud, *text, *kind);
+  if (turn.local)
+    push_feed_message(hud, *text, arms::PLAIN, turn.now, FeedPriority::Alarm, std::nullopt, std::move(detail));
+  else
+    post_feed_message(hud, static_cast<u8>(FeedPriority::World), *text, arms::PLAIN, turn.now);
+}
+
+}  // namespace
+
+std::optional<u8> invader_kind_of(const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size() || !m.settings.outsiders) return std::nullopt;
+  const sim::Realm& r = m.players[realm];
+  if (!r.outsider) return std::nullopt;
+  const auto& cast = m.settings.outsiders->cast;
+  if (r.outsider_group >= cast.size()) return std::nullopt;
+  const std::string& name = cast[r.outsider_group].name;
+  for (usize k = 0; k < INVADER_NAMES.size(); ++k)
+    if (name == INVADER_NAMES[k]) return static_cast<u8>(k);
+  return std::nullopt;
+}
+
+bool wave_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& event, u8 /*priority*/) {
+  if (const auto* w = event.get_if<ev::WaveComing>()) {
+    wave_coming(hud, m, turn, *w);
+  } else if (const auto* s = event.get_if<ev::StageWon>()) {
+    stage_won(hud, m, turn, *s);
+  } else if (const auto* o = event.get_if<ev::OutsidersWarned>()) {
+    outsiders_warned(hud, m, turn, event, *o);
+  } else if (const auto* a = event.get_if<ev::OutsidersArrived>()) {
+    outsiders_arrived(hud, m, turn, event, *a);
+  } else if (const auto* k = event.get_if<ev::OutsiderKit>()) {
+    outsider_kit(hud, m, turn, *k);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace wq::hud

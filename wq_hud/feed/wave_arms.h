@@ -1,0 +1,27 @@
+#pragma once
+// The feed's arms for what comes from outside the map: the waves of a match
+// against the AI, the stages of a stage race, and the outsiders' warnings,
+// arrivals and kits, several of one tick folded into one line.
+
+#include <optional>
+
+#include "wq_base/types.h"
+
+namespace wq::sim {
+struct Match;
+class Event;
+}
+
+namespace wq::hud {
+
+struct Hud;
+struct FeedTurn;
+
+// Whether the event was one of these arms' kinds.
+bool wave_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim::Event& event, u8 priority);
+
+// The invader an outsider realm plays (0 Atlantis, 1 the Aliens, 2 the Lunar
+// Reich, by its cast name); none for a neighbour or any other realm.
+std::optional<u8> invader_kind_of(const sim::Match& match, u16 realm);
+
+}  // namespace wq::hud

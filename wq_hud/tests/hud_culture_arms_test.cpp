@@ -1,0 +1,141 @@
+// The feed's arm for the cultures' events over staged events: the line each
+// event gives the local player, and a foreign realm named with its culture
+// the first time only.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_hud/feed/culture_arms.h"
+#include "wq_hud/feed/feed.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/event.h"
+
+namespace wq::hud::culture_arms_test {
+namespace {
+
+namespace ev = sim::events;
+
+constexpr u32 CULTURE_RED = feed_rgba(255, 92, 92);
+constexpr u32 CULTURE_AMBER = feed_rgba(255, 179, 71);
+constexpr u32 CULTURE_SLATE = feed_rgba(132, 142, 166);
+constexpr u32 CULTURE_GOLD = feed_rgba(255, 205, 82);
+constexpr u32 TICK_NOW = 2000;
+
+// Zug (1, local, Egypt) beside Bern (2, North Korea); Uri (3, Poland) far off.
+sim::Match culture_match() {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.players[1].name = "Zug";
+  m.players[2].name = "Bern";
+  m.players[3].name = "Uri";
+  sim::set_realm_culture(m, 1, sim::Culture::Egypt);
+  sim::set_realm_culture(m, 2, sim::Culture::NorthKorea);
+  sim::set_realm_culture(m, 3, sim::Culture::Poland);
+  m.tick = TICK_NOW;
+  return m;
+}
+
+struct CultureCase {
+  const char* name;
+  sim::Event event;
+  std::optional<u16> local;
+  std::optional<CultureEventLine> want;  // colour 0: not compared
+};
+
+TEST(CultureEventMessage, EachEventItsLine) {
+  const sim::Match m = culture_match();
+  const u32 nobody_tile = 5;  // unowned after clearing below
+  sim::Match open = m;
+  open.tile_owner[nobody_tile] = 0;
+  const std::vector<CultureCase> cases{
+      {"your Dates and Milk", ev::ItemUsed{.player = 1, .item = sim::ItemKind::Rations, .ends_at = TICK_NOW + 5}, 1,
+       CultureEventLine{"Dates and Milk: your people are fed", std::nullopt, 0, 2}},
+      {"a neighbour's Dates and Milk", ev::ItemUsed{.player = 2, .item = sim::ItemKind::Rations}, 1,
+       CultureEventLine{"Bern hands out Dates and Milk", std::nullopt, CULTURE_AMBER, 0}},
+      {"a far realm's Reduit reaches nobody", ev::ItemUsed{.player = 3, .item = sim::ItemKind::Reduit}, 1,
+       std::nullopt},
+      {"5 ticks left read 0 s", ev::ItemUsed{.player = 2, .item = sim::ItemKind::Reduit, .ends_at = TICK_NOW + 5}, 1,
+       CultureEventLine{"Bern raised its R\u00e9duit for 0 s: all its land counts as under a defence post",
+                        std::nullopt, CULTURE_AMBER, 0}},
+      {"15 ticks left read 1 s", ev::ItemUsed{.player = 2, .item = sim::ItemKind::Reduit, .ends_at = TICK_NOW + 15}, 1,
+       CultureEventLine{"Bern raised its R\u00e9duit for 1 s: all its land counts as under a defence post",
+                        std::nullopt, CULTURE_AMBER, 0}},
+      {"your item ends", ev::ItemEnded{.player = 1, .item = sim::ItemKind::GreatRaid}, 1,
+       CultureEventLine{"Winged Hussars ends", std::nullopt, CULTURE_SLATE, 1}},
+      {"a parade's end is no line", ev::ItemEnded{.player = 1, .item = sim::ItemKind::Doomsday}, 1, std::nullopt},
+      {"the Bunker hit with 1 left",
+       ev::StrongholdHit{
+           .owner = 1, .keep = sim::KeepKind::Bunker, .tile = 7, .blow = sim::KeepBlow::AirStrike{}, .left = 1},
+       1,
+       CultureEventLine{"The Bunker was hit by an air strike: 1 hit point left", MapPoint{7.5f, 0.5f}, CULTURE_RED, 3}},
+      {"the Gotthard hit by a bomb with 3 left",
+       ev::StrongholdHit{.owner = 1,
+                         .keep = sim::KeepKind::Gotthard,
+                         .tile = 7,
+                         .blow = sim::KeepBlow::Bomb{sim::NukeKind::Hydrogen},
+                         .left = 3},
+       1,
+       CultureEventLine{"The Gotthard was hit by a hydrogen bomb: 3 hit points left", MapPoint{7.5f, 0.5f}, CULTURE_RED,
+                        3}},
+      {"another's stronghold hit is no line", ev::StrongholdHit{.owner = 2, .tile = 7, .left = 3}, 1, std::nullopt},
+      {"Bern's line ended, its gold to you", ev::LineEnded{.owner = 2, .gold_to = 1}, 1,
+       CultureEventLine{"Bern has fallen: its gold to you, its land free for the taking", std::nullopt, CULTURE_GOLD,
+                        2}},
+      {"the horse landed on you", ev::HorseLanded{.player = 2, .victim = 1, .tile = 301}, 1,
+       CultureEventLine{"The horse has landed at (1,1)", MapPoint{1.5f, 1.5f}, CULTURE_RED, 3}},
+      {"a camp pitched", ev::CampRaised{.owner = 1, .tile = 2}, 1,
+       CultureEventLine{"Beachhead Camp pitched: it stays if you hold the beach 60 s", MapPoint{2.5f, 0.5f},
+                        CULTURE_SLATE, 1}},
+  };
+  for (const CultureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<CultureEventLine> got = culture_event_message(m, c.local, c.event, false, 0);
+    if (got && c.want && c.want->colour == 0) got->colour = 0;
+    EXPECT_EQ(got, c.want);
+  }
+  // A Military Parade on Nobody's land from a silo without the Parade Square.
+  const ev::ItemUsed parade{.player = 2,
+                            .item = sim::ItemKind::Doomsday,
+                            .target = sim::ItemTarget::Tile{nobody_tile},
+                            .ends_at = TICK_NOW + 300};
+  EXPECT_EQ(culture_event_message(open, 1, parade, false, 0),
+            (CultureEventLine{"Bern began a Military Parade: 2 atom bombs fly in 30 s", MapPoint{5.5f, 0.5f},
+                              CULTURE_RED, 0}));
+}
+
+TEST(CultureEventMessage, AFarRealmIsNewsToASpectatorWhenItStandsHighInTheStandings) {
+  const sim::Match m = culture_match();
+  const auto line =
+      culture_event_message(m, std::nullopt, ev::ItemUsed{.player = 3, .item = sim::ItemKind::Reduit}, false, 0);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->priority, 0);
+}
+
+TEST(CultureArm, AForeignRealmIsIntroducedWithItsCultureOnce) {
+  sim::Match m = culture_match();
+  Hud hud = new_hud({}, {}, false);
+  hud_event_feed(hud, m, 1, std::vector<sim::Event>{ev::LeaderRaised{.owner = 2, .tile = 150}}, 10);
+  hud_event_feed(hud, m, 1, std::vector<sim::Event>{ev::LeaderRaised{.owner = 2, .tile = 150, .sister = true}}, 40);
+  hud_event_feed(hud, m, 1, std::vector<sim::Event>{ev::ItemUsed{.player = 1, .item = sim::ItemKind::Rations}}, 70);
+  std::vector<std::string> texts;
+  for (const FeedMessage& f : hud.feed) texts.push_back(f.text);
+  for (const WorldNews& n : hud.feed_state.world_news) texts.push_back(n.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Bern (North Korea)'s Supreme Leader stands on its start",
+                                             "Bern is led by the Sister now: if she dies, it falls",
+                                             "Dates and Milk: your people are fed"}));
+  EXPECT_EQ(hud.feed_state.culture_realms_introduced, std::set<u16>{2});
+}
+
+TEST(CultureArm, NoLineLeavesTheRealmToBeIntroducedLater) {
+  sim::Match m = culture_match();
+  Hud hud = new_hud({}, {}, false);
+  hud_event_feed(hud, m, 1, std::vector<sim::Event>{ev::StrongholdHit{.owner = 2, .left = 3}}, 10);
+  EXPECT_TRUE(hud.feed_state.culture_realms_introduced.empty());
+}
+
+}  // namespace
+}  // namespace wq::hud::culture_arms_test
