@@ -53,6 +53,23 @@ bool scorched_as_bastion(const sim::Match& m, u16 realm) {
          sim::effective_pick(m, realm, PickKind::Scorched) == PickKind::Bastion;
 }
 
+bool heritage_strong(PickKind kind, const sim::Match& m, u16 realm) {
+  return valid_realm(m, realm) && m.settings.cultures && sim::heritage_strengthens(m, realm, sim::pick_building(kind));
+}
+
+bool shipwrights(const sim::Match& m, u16 realm) {
+  return culture_of(m, realm) == sim::Culture::Greece && sim::heritage_strengthens(m, realm, sim::UnitKind::Port);
+}
+
+// A Greek realm's trade ships sail three for every two while cultures are on.
+std::optional<std::pair<u32, u32>> greek_trade_ratio(const sim::Match& m, u16 realm) {
+  if (culture_of(m, realm) == sim::Culture::Greece) return std::pair<u32, u32>{3, 2};
+  return std::nullopt;
+}
+
+// What a realm's attacks gain in its posts' reach: 1.2, 1.3 with Fortification.
+f64 reach_factor(const sim::Match& m, u16 realm) { return fortified(PickKind::Battery, m, realm) ? 1.3 : 1.2; }
+
 StatRow bastion_row(const sim::Match& m, u16 realm) {
   const bool polish = culture_of(m, realm) == sim::Culture::Poland;
   return {"Attack losses at a post", times(polish ? 3 : 5), times(post_factor(m, realm))};
@@ -107,6 +124,12 @@ std::string path_effect_line(PickKind kind, const sim::Match& m, u16 realm) {
     case PickKind::HardenedHangars:
       if (culture_of(m, realm) == sim::Culture::Usa) return fmt::format("One bomb \u00B7 rebuild {}", times(4));
       return path_effect_text(kind);
+    case PickKind::NavalYard:
+      if (shipwrights(m, realm)) return fmt::format("warship price {} with Shipwrights", times(0.5625));
+      return path_effect_text(kind);
+    case PickKind::ForwardStrip:
+      if (heritage_strong(kind, m, realm)) return fmt::format("{} air support", times(2.63));
+      return path_effect_text(kind);
     default: break;
   }
   return path_effect_text(kind);
@@ -117,6 +140,10 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
   switch (kind) {
     case PickKind::Bastion: return bastion_row(m, realm);
     case PickKind::Battery: {
+      if (culture_of(m, realm) == sim::Culture::Poland) {
+        const f64 f = reach_factor(m, realm);
+        return {"Your attacks in reach:", times(f), fmt::format("{} with Battery", times(f * 1.1))};
+      }
       const f64 share = fort ? 2.5 : 1.75;
       return {fmt::format("Attackers shot a second, shell {} every {}", fine_percent(share), secs(10)), fine_percent(0),
               fine_percent(fort ? 0.75 : 0.55)};
@@ -127,18 +154,27 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
     case PickKind::Radar: return {"SAM reach at level 1", whole_number(90), whole_number(115)};
     case PickKind::Flak: return {"Planes a SAM hit shoots down", "2", "4"};
     case PickKind::Autoloader: return {"SAM reload", secs(9), secs(5)};
-    case PickKind::Garrison: return {"People a city holds", times(1), times(1.2)};
+    case PickKind::Garrison:
+      if (heritage_strong(kind, m, realm)) return {"People a city holds", "x1.1", "x1.3"};
+      return {"People a city holds", times(1), times(1.2)};
     case PickKind::Exchange: return {"Gold/s per City level", "0", whole_number(600)};
     case PickKind::Shelter:
       return {fmt::format("Deaths and fallout from bombs within {} tiles", 20), fine_percent(100), fine_percent(50)};
-    case PickKind::FreePort: return {"Trade ships at sea a level", "2", "3"};
+    case PickKind::FreePort:
+      if (const auto ratio = greek_trade_ratio(m, realm))
+        return {"Trade ships at sea, first level", fmt::format("{}", scale_by_ratio(2, ratio)),
+                fmt::format("{} with Merchant Marine", scale_by_ratio(3, ratio))};
+      return {"Trade ships at sea a level", "2", "3"};
     case PickKind::HarbourBattery: return {"Landing boats shot a second", fine_percent(0), fine_percent(5)};
     case PickKind::NavalYard: {
+      if (shipwrights(m, realm)) return {"Warship price", "x0.75", "x0.56 with Shipwrights"};
       const f64 price = sim::unit_cost(sim::UnitKind::Warship, 0);
       return {"Warship price", game::format_compact_number(price), game::format_compact_number(price * 3 * 0.25)};
     }
     case PickKind::HardenedHangars: return zero_to_one("Bombs an airport survives");
-    case PickKind::ForwardStrip: return {"Air support", times(1), times(1.75)};
+    case PickKind::ForwardStrip:
+      if (heritage_strong(kind, m, realm)) return {"Air support", times(1.5), times(2.63)};
+      return {"Air support", times(1), times(1.75)};
     case PickKind::Airlift:
       return {fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), path_wait_clock(1200)), "none",
               fmt::format("{} tiles", whole_number(200))};
