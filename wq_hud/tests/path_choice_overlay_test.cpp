@@ -182,6 +182,9 @@ TEST(PathChoiceOverlay, CardWordsFollowTheRealmsCultureAndResearch) {
       {"USA", sim::Culture::Usa, false, UnitKind::Airport, {"One bomb \u00B7 rebuild x4", "x1  \u2192  x1.75"}},
       {"Egypt", sim::Culture::Egypt, false, UnitKind::Airport, {"Airport takes one bomb", "x1.75 air support"}},
       {"Switzerland", sim::Culture::Switzerland, false, UnitKind::City, {"Bigger troop cap", "x1  \u2192  x1.2"}},
+      {"Egypt's culture line", sim::Culture::Egypt, false, UnitKind::City,
+       {"Research Pharaoh's Works: a city level 275K \u2192 302K"}},
+      {"Poland's camp line", sim::Culture::Poland, true, UnitKind::DefensePost, {"Camp 20% \u2192 30% \u00B7 Mark II"}},
       {"Greece", sim::Culture::Greece, false, UnitKind::Port, {"More trade ships", "Cheaper warships"}},
   };
   for (const Case& c : cases) {
