@@ -419,6 +419,11 @@ struct Hud {
   std::optional<PathChooser> path_chooser;
   // The path choice overlay while it shows (opened from `path_chooser`).
   std::optional<ChoiceOverlay> path_choice;
+  // The path every new Defense Post is placed with (255 none); the phone's post
+  // button that places plain posts meanwhile; the times the keyboard hint showed.
+  u8 post_path = 255;
+  bool plain_posts = false;
+  u32 hint_count = 0;
   std::optional<ClickPrompt> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;

@@ -25,7 +25,7 @@ struct Realm {
   std::vector<TechId> known;
 };
 
-sim::Match staged(const Realm& r) {
+sim::Match lines_staged(const Realm& r) {
   sim::Match m = test_support::three_realms_in_a_row();
   m.settings.cultures = r.cultures;
   if (r.culture != Culture::None) sim::set_realm_culture(m, 1, r.culture);
@@ -94,7 +94,7 @@ TEST(PathChoiceRows, EffectAndStatLinesForTheRealm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const sim::Match m = staged(c.realm);
+    const sim::Match m = lines_staged(c.realm);
     EXPECT_EQ(path_effect_line(c.kind, m, c.realm_id), c.effect);
     EXPECT_EQ(path_stat_row(c.kind, m, c.realm_id), c.stat);
   }
@@ -117,7 +117,7 @@ TEST(PathChoiceRows, RowsCarryNameGoalAndMissingResearch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const sim::Match m = staged(c.realm);
+    const sim::Match m = lines_staged(c.realm);
     std::vector<PathChoiceRow> rows;
     path_choice_rows(rows, {PickKind::Bastion, c.kind}, m, c.realm_id);
     ASSERT_EQ(rows.size(), 2u);
@@ -127,7 +127,7 @@ TEST(PathChoiceRows, RowsCarryNameGoalAndMissingResearch) {
     EXPECT_EQ(rows[1].missing_research, c.missing);
   }
   std::vector<PathChoiceRow> heritage;
-  path_choice_rows(heritage, {PickKind::Pyramid, PickKind::ParadeSquare}, staged({}), 1);
+  path_choice_rows(heritage, {PickKind::Pyramid, PickKind::ParadeSquare}, lines_staged({}), 1);
   EXPECT_EQ(heritage[0].goal, "");
   EXPECT_EQ(heritage[0].name, "The Pyramid");
   EXPECT_EQ(heritage[0].effect, "More city people");
@@ -175,7 +175,7 @@ TEST(PathEffectLine, OneLinePerPathLevelAndState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const sim::Match m = staged(c.realm);
+    const sim::Match m = lines_staged(c.realm);
     EXPECT_EQ(hud::path_effect_line(c.kind, c.mark_ii, c.state, c.ticks, m, 1), c.line);
   }
   EXPECT_EQ(hundredths_percent(250), "2.5%");
