@@ -10,6 +10,7 @@
 #include "wq_hud/path_choice_record.h"
 #include "wq_hud/paths/overlay.h"
 #include "wq_hud/paths/words.h"
+#include "wq_hud/research/window.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/picks.h"
 #include "wq_ui/gui/area.h"
@@ -192,8 +193,15 @@ void path_choice_step(ui::Context& ctx, Hud& hud, const HudInput& input, HudActi
     return;
   }
   const sim::Match& match = *input.match;
-  if (hud.path_chooser && (!hud.path_choice || hud.path_choice->kind != hud.path_chooser->kind))
+  // The overlay stands over the research sheet: a request opens the sheet with
+  // it, and the sheet closed (T again, Esc on the sheet) puts both away.
+  if (hud.path_chooser && (!hud.path_choice || hud.path_choice->kind != hud.path_chooser->kind)) {
     hud.path_choice = new_choice_overlay(match, *input.local_realm, hud.path_chooser->kind);
+    hud.open_panel = RESEARCH_SHEET;
+  } else if (hud.path_choice && hud.open_panel != RESEARCH_SHEET) {
+    hud.path_choice.reset();
+    hud.path_chooser.reset();
+  }
   if (!hud.path_choice) return;
   const bool phone = hud.layout_class == 1 || hud.layout_class == 2;
   run_choice_overlay(ctx, hud.path_choice, match, *input.local_realm, phone, phone ? hud.touch_scale.value_or(1.0f) : 0.0f, actions);

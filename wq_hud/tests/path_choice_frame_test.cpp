@@ -5,6 +5,7 @@
 
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/research/window.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -45,10 +46,23 @@ TEST_F(PathChoiceFrame, TheRequestOpensTheOverlayAndClosesWithIt) {
   ASSERT_TRUE(hud_.path_choice);
   EXPECT_TRUE(widget("Garrison"));
   EXPECT_TRUE(widget("Not now"));
+  EXPECT_EQ(hud_.open_panel, RESEARCH_SHEET) << "the overlay stands over the research sheet";
   hud_.path_choice->dismiss = true;
   for (int i = 0; i < 30 && hud_.path_choice; ++i) frame();
   EXPECT_FALSE(hud_.path_choice);
   EXPECT_FALSE(hud_.path_chooser) << "the request ends with the overlay";
+}
+
+TEST_F(PathChoiceFrame, ClosingTheResearchSheetPutsTheOverlayAway) {
+  hud_.path_chooser = Hud::PathChooser{0, false};
+  for (int i = 0; i < 4; ++i) frame();
+  ASSERT_TRUE(hud_.path_choice);
+  hud_.open_panel = 0;  // T again
+  frame();
+  EXPECT_FALSE(hud_.path_choice);
+  EXPECT_FALSE(hud_.path_chooser);
+  frame();
+  EXPECT_FALSE(widget("Not now"));
 }
 
 TEST_F(PathChoiceFrame, TheDockSlidersUnderTheBackdropTakeNoPress) {
