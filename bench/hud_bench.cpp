@@ -583,6 +583,22 @@ void world_overlay_400_bots(benchmark::State& state, f32 camera_distance) {
   state.counters["labels"] = static_cast<f64>(placed);
 }
 
+// The HUD frame with the path choice overlay open for the City over the research
+// screen: the header, the three cards with their texts and the link each frame.
+void BM_HudFrameWorldPathChoice(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  match.realm_rules[1].research |= 1u << static_cast<u32>(sim::TechId::Engineering);
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud.open_panel = hud::RESEARCH_SHEET;
+  hud.path_chooser = hud::Hud::PathChooser{static_cast<u8>(sim::UnitKind::City), false};
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(state, hud, input, {1280, 720});
+  if (!hud.path_choice) state.SkipWithError("the path choice overlay closed");
+}
+
 void BM_WorldOverlay400BotsFar(benchmark::State& state) { world_overlay_400_bots(state, 2000); }
 void BM_WorldOverlay400BotsNear(benchmark::State& state) { world_overlay_400_bots(state, 700); }
 
@@ -602,6 +618,7 @@ BENCHMARK(BM_HudEventFeedBusiestTick)->Unit(benchmark::kMicrosecond)->Repetition
 BENCHMARK(BM_HudFrameWorldRealmCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldSettingsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldResearchScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorldPathChoice)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ResearchScreenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSetupPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSettingsPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -25,6 +25,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
 #include "wq_hud/map_thumbnail_record.h"
+#include "wq_hud/path_choice_record.h"
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/research_record.h"
@@ -421,6 +422,13 @@ struct Hud {
     friend bool operator==(const PathChooser&, const PathChooser&) = default;
   };
   std::optional<PathChooser> path_chooser;
+  // The path choice overlay while it shows (opened from `path_chooser`).
+  std::optional<ChoiceOverlay> path_choice;
+  // The path every new Defense Post is placed with (255 none); the phone's post
+  // button that places plain posts meanwhile; the times the keyboard hint showed.
+  u8 post_path = 255;
+  bool plain_posts = false;
+  u32 hint_count = 0;
   std::optional<ClickPrompt> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;

@@ -269,6 +269,8 @@ bool on_escape(WindowState& w, bool match_view) {
     }
     return w.hud.front_end_shown && !w.session;
   }
+  // The path choice overlay takes Esc itself ("Not now", or nothing while a choice is pending).
+  if (w.hud.path_choice) return false;
   if (w.hud.pause_open) {
     // Closing the menu resumes the match.
     w.hud.pause_open = false;

@@ -1,5 +1,7 @@
 #include "wq_hud/cards/path_section.h"
 
+#include "wq_hud/cards/path_effect_line.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -47,22 +49,18 @@ std::string path_clock(u32 ticks) {
 
 u32 path_ticks_until(u32 at, u32 now) { return at > now ? at - now : 0; }
 
-// The path state's line for another realm's building: "{}: fitting, a plain {} for {}",
-// "{}: cold under a tarp for {}", or what the live path is.
-std::string path_summary_line(const PathState& st) {
+// The path state's line for another realm's building: what the live path
+// does, or how long it is fitted or cold.
+std::string path_summary_line(const PathState& st, const sim::Match& m, u16 owner) {
   const PathState::Entry& e = *st.entry;
-  const std::string name = path_display_name(static_cast<u8>(e.pick));
-  const std::string left = fmt::format("{} s", seconds_up(st.ticks_to_live));
-  if (st.ticks_to_live > 0 && e.captured) return fmt::format("{}: cold under a tarp for {}", name, left);
-  if (st.ticks_to_live > 0)
-    return fmt::format("{}: fitting, a plain {} for {}", name, building_word(sim::pick_building(e.pick)), left);
-  return path_live_text(e.pick, st.mark_ii);
+  const u8 state = st.ticks_to_live == 0 ? PATH_LIVE : e.captured ? PATH_COLD : PATH_FITTING;
+  return path_effect_line(e.pick, st.mark_ii, state, st.ticks_to_live, m, owner);
 }
 
 void fixed_path_row(ui::Ui& ui, const sim::Match& m, const sim::Unit& u, const PathState& st, ui::Color32 colour) {
   auto [rect, resp] = ui.allocate_exact_size({20, 20}, ui::Sense::hover());
   path_emblem(ui.painter(), rect, st.entry->pick, colour);
-  const ui::Response label = ui::ladder_label(ui, path_summary_line(st), colour);
+  const ui::Response label = ui::ladder_label(ui, path_summary_line(st, m, u.owner), colour);
   ui::hover_text_owned(label, path_description(static_cast<u8>(st.entry->pick), m, u.owner));
 }
 

@@ -28,6 +28,7 @@
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/paths/driver.h"
 #include "wq_hud/research/state.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/screens/end_screen.h"
@@ -572,6 +573,7 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
   sheets(f);
   replay_bar_and_end_card(f);
   lesson(f);
+  paths::path_choice_step(f.ctx, f.hud, f.in, f.actions);
 }
 
 }  // namespace wq::hud

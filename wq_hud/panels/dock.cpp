@@ -73,6 +73,11 @@ void dock_muster_column(const DockInputs& in, ui::Ui& ui) {
   const ui::PointerState& pointer = ui.ctx().input().pointer;
   std::optional<ui::Pos2> drag = pointer.hover_pos;
   if (!drag && phone) drag = pointer.interact_pos;
+  // A pointer over a layer on top of the dock (a full-screen overlay) moves no slider.
+  if (drag) {
+    const std::optional<ui::LayerId> over = ui.ctx().layer_id_at(*drag);
+    if (over && *over != ui.layer_id()) drag.reset();
+  }
   const ui::Vec2 size = phone ? ui::Vec2{210 * *in.phone_scale, 40 * *in.phone_scale} : ui::Vec2{210, 22};
 
   struct Slider {

@@ -1,0 +1,27 @@
+#pragma once
+// The explainer card's paragraphs on research and building paths: what a path
+// is, how the research screen shows projects and paths, which project opens
+// which paths, every path in one line, and the words the cards use.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+
+namespace wq::hud::paths {
+
+struct ExplainerEntry {
+  std::string_view title;
+  std::string body;
+  friend bool operator==(const ExplainerEntry&, const ExplainerEntry&) = default;
+};
+
+// The 48 paragraphs, in their order.
+std::vector<ExplainerEntry> path_explainer_entries();
+// "Posts 18 to 45 tiles apart dig trench links: +1 defence each, up to +2."
+std::string trench_rule_text();
+// "75K", "400K": the path's price in the explainer lines.
+std::string explainer_price_text(u8 kind);
+
+}  // namespace wq::hud::paths

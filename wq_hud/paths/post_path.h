@@ -1,0 +1,49 @@
+#pragma once
+// The remembered post path: every new Defense Post the player places is built
+// with it. The cursor chip's caption with the combined price, the path order
+// that follows the post's build order, and the phone's post button label.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "wq_base/types.h"
+#include "wq_sim/kinds.h"
+#include "wq_sim/orders.h"
+#include "wq_ui/gui/color.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+struct Hud;
+}
+
+namespace wq::hud::paths {
+
+// What the pointer targets while a building is armed: tag 0 a map tile.
+struct BuildHoverState {
+  u8 tag = 0;
+  u32 tile = 0;
+  bool placeable = false;
+};
+
+struct ChipText {
+  std::string text;
+  ui::Color32 colour;
+  friend bool operator==(const ChipText&, const ChipText&) = default;
+};
+
+// "{} + {} · {}": the building's label, the path's name and the total.
+std::string post_price_text(std::string_view label, sim::PickKind pick, f64 total);
+std::optional<ChipText> post_path_chip(const Hud& hud, const sim::Match& match, std::optional<u16> realm, u8 build_kind,
+                                       const BuildHoverState& hover);
+// The path order that follows the post's `Build` order; none when the path does not apply.
+std::optional<sim::Action> post_path_order(const Hud& hud, const sim::Match& match, u16 realm, const sim::Action& build, bool ctrl);
+// "Post + {}" and the total price.
+std::optional<std::pair<std::string, f64>> post_path_label(const Hud& hud, const sim::Match& match, std::optional<u16> realm,
+                                                           u8 build_kind, const BuildHoverState& hover);
+
+}  // namespace wq::hud::paths

@@ -1,0 +1,151 @@
+// The remembered post path: the cursor chip's caption while a post is armed,
+// the path order that follows the post's build order, and the phone's button.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/paths/post_path.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/picks.h"
+
+namespace wq::hud::paths {
+namespace {
+
+using sim::PickKind;
+using sim::UnitKind;
+
+constexpr u8 POST_KIND = static_cast<u8>(UnitKind::DefensePost);
+constexpr u32 POST_TILE = 30 * 300 + 30;
+constexpr ui::Color32 POST_AMBER = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 POST_RED = ui::Color32::from_rgb(255, 92, 92);
+
+struct PostStage {
+  f64 gold = 10'000'000;
+  bool engineering = true;
+  bool infinite_gold = false;
+  bool instant_build = false;
+  u8 post_path = static_cast<u8>(PickKind::Bastion);
+  bool plain_posts = false;
+  bool touch = false;
+  u32 hint_count = 0;
+};
+
+struct PostStaged {
+  sim::Match match = test_support::three_realms_in_a_row();
+  Hud hud = new_hud({}, {}, false);
+  f64 post = 0, total = 0;
+};
+
+PostStaged post_staged(const PostStage& s) {
+  PostStaged st;
+  sim::Match& m = st.match;
+  if (s.engineering) sim::testing::grant(m, 1, sim::TechId::Engineering);
+  m.players[1].gold = s.gold;
+  m.settings.infinite_gold = s.infinite_gold;
+  m.settings.instant_build = s.instant_build;
+  st.hud.post_path = s.post_path;
+  st.hud.plain_posts = s.plain_posts;
+  st.hud.hint_count = s.hint_count;
+  if (s.touch) st.hud.touch_scale = 1.0f;
+  st.post = sim::discounted_build_price(m, 1, UnitKind::DefensePost, POST_TILE, false);
+  st.total = st.post + sim::pick_price(m, 1, PickKind::Bastion);
+  return st;
+}
+
+std::string post_compact(f64 v) { return game::format_compact_number(v); }
+
+TEST(PostPath, TheCursorChipsCaption) {
+  const PostStaged base = post_staged({});
+  const std::string price = post_compact(base.total);
+  struct Case {
+    std::string name;
+    PostStage stage;
+    bool placeable;
+    std::optional<ChipText> chip;
+  };
+  const std::vector<Case> cases{
+      {"affordable", {}, true,
+       ChipText{fmt::format("Post + Bastion \u00B7 {} \u00B7 5s \u00B7 Ctrl places a plain post \u00B7 Shift places more", price), POST_AMBER}},
+      {"not placeable: red, no hint", {}, false, ChipText{fmt::format("Post + Bastion \u00B7 {} \u00B7 5s", price), POST_RED}},
+      {"the fourth hint", {.hint_count = 4}, true, ChipText{fmt::format("Post + Bastion \u00B7 {} \u00B7 5s", price), POST_AMBER}},
+      {"instant build", {.instant_build = true}, true,
+       ChipText{fmt::format("Post + Bastion \u00B7 {} \u00B7 Ctrl places a plain post \u00B7 Shift places more", price), POST_AMBER}},
+      {"gold between the prices", {.gold = base.post + 1}, true,
+       ChipText{fmt::format("Post \u00B7 {} \u00B7 Bastion needs {} \u00B7 5s", post_compact(base.post), price), POST_AMBER}},
+      {"gold between the prices, not placeable", {.gold = base.post + 1}, false,
+       ChipText{fmt::format("Post \u00B7 {} \u00B7 Bastion needs {} \u00B7 5s", post_compact(base.post), price), POST_RED}},
+      {"infinite gold", {.gold = 0, .infinite_gold = true}, true,
+       ChipText{fmt::format("Post + Bastion \u00B7 {} \u00B7 5s \u00B7 Ctrl places a plain post \u00B7 Shift places more", price), POST_AMBER}},
+      {"touch", {.touch = true}, true, ChipText{"Bastion is fitted 8 s after the post is up", POST_AMBER}},
+      {"touch with plain posts", {.plain_posts = true, .touch = true}, true, std::nullopt},
+      {"no remembered path", {.post_path = 255}, true, std::nullopt},
+      {"without Engineering", {.engineering = false}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PostStaged st = post_staged(c.stage);
+    EXPECT_EQ(post_path_chip(st.hud, st.match, u16{1}, POST_KIND, {.tag = 0, .tile = POST_TILE, .placeable = c.placeable}), c.chip);
+  }
+  const PostStaged st = post_staged({});
+  EXPECT_FALSE(post_path_chip(st.hud, st.match, u16{1}, static_cast<u8>(UnitKind::City), {.tile = POST_TILE, .placeable = true}));
+  EXPECT_FALSE(post_path_chip(st.hud, st.match, std::nullopt, POST_KIND, {.tile = POST_TILE, .placeable = true}));
+  EXPECT_FALSE(post_path_chip(st.hud, st.match, u16{1}, POST_KIND, {.tag = 1, .tile = POST_TILE, .placeable = true}));
+}
+
+TEST(PostPath, ThePathOrderFollowsThePostsBuildOrder) {
+  const sim::Action build{sim::actions::Build{.kind = UnitKind::DefensePost, .tile = POST_TILE}};
+  const sim::Action fit{sim::actions::PickUpgrade{.tile = POST_TILE, .pick = PickKind::Bastion}};
+  const PostStaged base = post_staged({});
+  struct Case {
+    std::string name;
+    PostStage stage;
+    bool ctrl;
+    bool occupied;
+    std::optional<sim::Action> order;
+  };
+  const std::vector<Case> cases{
+      {"a post on a free tile", {}, false, false, fit},
+      {"Ctrl held: a plain post", {}, true, false, std::nullopt},
+      {"an occupied tile", {}, false, true, std::nullopt},
+      {"gold between the prices", {.gold = base.post + 1}, false, false, std::nullopt},
+      {"infinite gold", {.gold = 0, .infinite_gold = true}, false, false, fit},
+      {"plain posts", {.plain_posts = true}, false, false, std::nullopt},
+      {"a remembered path of another kind", {.post_path = static_cast<u8>(PickKind::Garrison)}, false, false, std::nullopt},
+      {"without Engineering", {.engineering = false}, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostStaged st = post_staged(c.stage);
+    if (c.occupied) sim::testing::put_structure(st.match, 1, UnitKind::City, POST_TILE);
+    EXPECT_EQ(post_path_order(st.hud, st.match, 1, build, c.ctrl), c.order);
+  }
+  const PostStaged st = post_staged({});
+  EXPECT_FALSE(post_path_order(st.hud, st.match, 1, sim::Action{sim::actions::Build{.kind = UnitKind::City, .tile = POST_TILE}}, false));
+}
+
+TEST(PostPath, ThePhonesPostButton) {
+  const PostStaged st = post_staged({.touch = true});
+  const auto label = post_path_label(st.hud, st.match, u16{1}, POST_KIND, {.tag = 0, .tile = POST_TILE});
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->first, "Post + Bastion");
+  EXPECT_DOUBLE_EQ(label->second, st.total);
+  const auto off_map = post_path_label(st.hud, st.match, u16{1}, POST_KIND, {.tag = 1});
+  ASSERT_TRUE(off_map);
+  EXPECT_DOUBLE_EQ(off_map->second, sim::build_price(st.match, 1, UnitKind::DefensePost) + sim::pick_price(st.match, 1, PickKind::Bastion));
+  const PostStaged poor = post_staged({.gold = 10, .touch = true});
+  EXPECT_FALSE(post_path_label(poor.hud, poor.match, u16{1}, POST_KIND, {.tile = POST_TILE}));
+  const PostStaged plain = post_staged({.plain_posts = true, .touch = true});
+  EXPECT_FALSE(post_path_label(plain.hud, plain.match, u16{1}, POST_KIND, {.tile = POST_TILE}));
+  EXPECT_EQ(post_price_text("Post", PickKind::Battery, 87'000), "Post + Battery \u00B7 87K");
+}
+
+}  // namespace
+}  // namespace wq::hud::paths
