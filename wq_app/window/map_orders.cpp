@@ -14,6 +14,7 @@
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/prompts/aim_lines.h"
+#include "wq_hud/prompts/beam_prompts.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/culture_item.h"
@@ -631,8 +632,10 @@ void hover_upkeep(WindowState& w, u32 tile) {
       if (slot.found && m.units[slot.slot].owner != realm) w.hud.hover_target = id;
     }
   if (const auto fortress = selected_wanderburg(w);
-      fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target)
+      fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target) {
     w.hud.hover_hint = hud::wanderburg_move_hint(m, realm, *fortress, tile);
+    w.hud.march_line = hud::wanderburg_march_prompt(m, realm, *fortress, tile, false, 0.0);
+  }
   if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
       w.hud.open_panel != 0 || m.spawn_phase)
     return;
@@ -717,7 +720,6 @@ void pointer_chips_upkeep(WindowState& w) {
   const sim::Match& m = s.match;
   const u16 realm = *s.local_realm;
   hover_upkeep(w, *tile);
-  if (hud.hover_hint) hud.march_line = hud::PointerLine{*hud.hover_hint, hud::LINE_AMBER};
   if (m.spawn_phase) {
     if (!view::match_waiting(m) && m.map->is_land(*tile)) {
       hud.start_hint = view::start_chip(m, realm, *tile);
