@@ -4,17 +4,12 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/panels/card_hand_paint.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::hud {
-
-std::string hand_burst_text(bool timed, bool has_gain, f64 gain, u32 seconds) {
-  if (timed) return fmt::format("{} s", seconds);
-  const f64 shown = has_gain && gain > 0 ? gain : 0;
-  return "+" + game::format_compact_number(shown);
-}
 
 bool item_is_timed(u8 item_kind) {
   for (u8 id = 1; id <= 6; ++id) {
@@ -38,7 +33,7 @@ void culture_event_digest(CultureDigest& digest, const sim::Match& match, std::o
       if (!has_local || used->player != *local || digest.burst_text) continue;
       const bool h = digest.had_local_realm;
       const u32 seconds = used->ends_at > tick ? (used->ends_at - tick) / 10 : 0;
-      digest.burst_text = hand_burst_text(item_is_timed(static_cast<u8>(used->item)), h,
+      digest.burst_text = item_figure_text(item_is_timed(static_cast<u8>(used->item)), h,
                                           h ? strength - digest.last_strength : 0, seconds);
       digest.burst_time = now;
     } else if (const auto* horse = e.get_if<sim::events::HorseLanded>()) {

@@ -39,10 +39,6 @@ struct CultureDigest {
 // An arrival stays this many ticks after its own.
 inline constexpr u32 CULTURE_ARRIVAL_TICKS = 39;
 
-// "{seconds} s" for a timed item, else "+{gain}" as a compact number ("+0"
-// without a gain or with one that is not positive).
-std::string hand_burst_text(bool timed, bool has_gain, f64 gain, u32 seconds);
-
 // Whether the item lasts a while after it is played (its card gives it ticks).
 bool item_is_timed(u8 item_kind);
 

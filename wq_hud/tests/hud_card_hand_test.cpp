@@ -8,6 +8,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/card_hand_frame.h"
+#include "wq_hud/panels/card_hand_paint.h"
 #include "wq_hud/panels/card_hand_tip.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/tests/three_realms.h"
@@ -143,7 +144,7 @@ TEST(CultureBurst, TheLabel) {
       {true, true, 500, 30, "30 s"}, {true, false, 0, 0, "0 s"},     {false, false, 12000, 0, "+0"},
       {false, true, -40, 0, "+0"},   {false, true, 12000, 0, "+12K"}, {false, true, 999, 0, "+999"},
   };
-  for (const Case& c : cases) EXPECT_EQ(hand_burst_text(c.timed, c.has_gain, c.gain, c.seconds), c.text) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(item_figure_text(c.timed, c.has_gain, c.gain, c.seconds), c.text) << c.text;
 }
 
 class CultureDigestTest : public ::testing::Test {
