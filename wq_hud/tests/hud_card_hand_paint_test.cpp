@@ -7,9 +7,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/card_hand_frame.h"
+#include "wq_hud/panels/card_hand_tip.h"
+#include "wq_hud/panels/culture_item.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
 #include "wq_hud/panels/card_hand_paint.h"
 #include "wq_sim/cultures.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -239,6 +247,97 @@ TEST(HandFigure, TheFigureText) {
       {false, true, 12000, 0, "+12K"},
   };
   for (const Case& c : cases) EXPECT_EQ(item_figure_text(c.duration, c.base, c.gain, c.seconds), c.text) << c.text;
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// The whole hand drawn over a staged Swiss match in the headless GUI: the
+// texts it paints on its two layers and the hover card in the widget-info log.
+class HandDrawn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    m_.settings.cultures = true;
+    m_.tick = 1000;
+    sim::set_realm_culture(m_, 1, sim::Culture::Switzerland);
+    sim::item_charges(m_.players[1]) = 2;
+  }
+  // One frame; the texts painted on the hand's layers, in painting order.
+  std::vector<std::string> frame() {
+    std::vector<std::string> texts;
+    input_.anim_time += 0.1f;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      paint_hand(ctx, hud_, input_, actions_);
+      for (const char* name : {"culture_hand_cards", "culture_hand_fly"}) {
+        const ui::LayerId layer{std::string_view(name) == "culture_hand_cards" ? ui::Order::Middle : ui::Order::Foreground,
+                                ui::Id::make(name)};
+        for (const auto& clipped : ctx.graphics().list(layer))
+          if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape)) texts.push_back(t->galley->text());
+      }
+    });
+    return texts;
+  }
+  static usize count(const std::vector<std::string>& texts, std::string_view text) {
+    return static_cast<usize>(std::ranges::count(texts, text));
+  }
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = test_support::three_realms_in_a_row();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput input_{.match = &m_, .local_realm = u16{1}};
+  HudActions actions_;
+};
+
+TEST_F(HandDrawn, TheEmptySlotSaysWhenTheNextCardComes) {
+  struct Case {
+    const char* name;
+    u32 next_in;  // ticks; 0: no card coming
+    const char* clock;
+  };
+  const Case cases[] = {{"a card in 65 s", 650, "1:05"}, {"a card in 9 s", 81, "0:09"}, {"no card coming", 0, "none"}};
+  for (const Case& c : cases) {
+    sim::item_charges(m_.players[1]) = 0;
+    sim::next_charge_at(m_.players[1]) = c.next_in == 0 ? 0 : m_.tick + c.next_in;
+    frame();
+    const std::vector<std::string> texts = frame();
+    EXPECT_EQ(count(texts, c.clock), 1u) << c.name;
+    EXPECT_EQ(count(texts, "NEXT"), 1u) << c.name;
+  }
+}
+
+TEST_F(HandDrawn, TheBurstTakesTheDigestsFigure) {
+  struct Case {
+    const char* figure;
+  };
+  const Case cases[] = {{"30 s"}, {"+0"}, {"+12K"}};
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    frame();
+    start_hand_burst(hud_.hand, ui::Pos2{600, 300}, input_.anim_time, 0, 3);
+    EXPECT_EQ(count(frame(), c.figure), 0u) << "pending until the event: " << c.figure;
+    hud_.culture_digest.burst_text = c.figure;
+    // Three shadows and the figure itself.
+    EXPECT_EQ(count(frame(), c.figure), 4u) << c.figure;
+    EXPECT_EQ(hud_.culture_digest.burst_text, std::nullopt) << "the hand took it";
+  }
+}
+
+TEST_F(HandDrawn, TheHoverCardOverTheTopCard) {
+  const HandLayout l = card_hand_layout({{0, 0}, {1280, 720}}, 3);
+  h_.move(hand_card_pose(l, 2, 1, false).centre);
+  sim::next_charge_at(m_.players[1]) = m_.tick + 650;
+  const std::string want = std::string(sim::culture_by_id(3)->item_text) +
+                           "\n2 of 3 cards. Drag one onto the map, or click it or press I and then click the map. Next "
+                           "card in 1:05.";
+  bool shown = false;
+  for (int i = 0; i < 90 && !shown; ++i) {
+    frame();
+    shown = h_.report(ui::WidgetType::Label, want) != nullptr;
+  }
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -126,6 +127,14 @@ TEST(CardHandTip, TheWordsOfEachState) {
   const std::string title(sim::culture_by_id(3)->item_text);
   ASSERT_TRUE(title.starts_with("R\u00e9duit")) << title;
   for (const Case& c : cases) EXPECT_EQ(culture_hand_card(c.state), title + "\n" + c.status) << c.name;
+}
+
+TEST(CardHandTip, TheTouchLayoutWordsItForAFinger) {
+  const ui::CellScope<bool> touch(ui::touch_layout_flag(), true);
+  const std::string title(sim::culture_by_id(3)->item_text);
+  EXPECT_EQ(culture_hand_card(swiss(ItemPhase::Ready, 0, 65, 2)),
+            title + "\n2 of 3 cards. Drag one onto the map, or tap it and then tap the map. Next card in 1:05.");
+  EXPECT_EQ(culture_hand_card(swiss(ItemPhase::NoCharge, 0, 65, 0)), title + "\nNo card. The next one comes in 1:05.");
 }
 
 TEST(CardHandTip, TheClock) {
