@@ -818,7 +818,14 @@ void world_tap(WindowState& w, ui::Pos2 at) {
     return;
   }
   const u16 realm = *s.local_realm;
-  const std::optional<u32> attack = own_attack_near(m, s.view.attack_fronts, realm, *tile);
+  // The realm's attack whose front label lies under the tap (on it, then
+  // near it, in pixels), else its attack whose front lies nearest the tile.
+  const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
+  std::vector<view::AttackLabel> labels;
+  for (const hud::FrontLabel& l : s.screen.front_labels) labels.push_back({l.x * k, l.y * k, l.attacker, l.target});
+  std::optional<u32> attack = view::attack_by_front_label(m, labels, realm, view::on_label, at.x * k, at.y * k);
+  if (!attack) attack = view::attack_by_front_label(m, labels, realm, view::near_label, at.x * k, at.y * k);
+  if (!attack) attack = own_attack_near(m, s.view.attack_fronts, realm, *tile);
   const std::optional<u32> silo_before = w.hud.chosen_silo;
   const std::optional<hud::HudAction> order =
       hud::culture_item_click(w.hud, m, realm, *tile, attack, false, w.frame.seconds);
