@@ -35,11 +35,11 @@ constexpr u32 BEAM_MARCH_TILES_A_SECOND = 5;
 constexpr u32 BEAM_RELEASE_MINUTES = 2, BEAM_RELEASE_SECONDS = 30;
 constexpr int BEAM_BREACH_LOSSES = -67;
 
-constexpr std::array<u8, 4> BEAM_RED{255, 92, 92, 255};
-constexpr std::array<u8, 4> BEAM_LIME{190, 255, 90, 255};
-constexpr std::array<u8, 4> BEAM_GREEN{94, 227, 111, 255};
-constexpr std::array<u8, 4> BEAM_ORANGE{255, 179, 71, 255};
-constexpr std::array<u8, 4> BEAM_DIM{132, 142, 166, 255};
+constexpr std::array<u8, 4> BEAM_LINE_RED{255, 92, 92, 255};
+constexpr std::array<u8, 4> BEAM_LINE_LIME{190, 255, 90, 255};
+constexpr std::array<u8, 4> BEAM_LINE_GREEN{94, 227, 111, 255};
+constexpr std::array<u8, 4> BEAM_LINE_ORANGE{255, 179, 71, 255};
+constexpr std::array<u8, 4> BEAM_LINE_DIM{132, 142, 166, 255};
 
 std::string beam_clock(u64 ticks) {
   const u64 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
@@ -103,13 +103,13 @@ std::vector<std::string> flattened_structure_names(const sim::Match& m, const vi
 
 PointerLine laser_aim_prompt(const sim::Match& m, u16 realm, u32 tile) {
   std::string line;
-  std::array<u8, 4> colour = BEAM_LIME;
+  std::array<u8, 4> colour = BEAM_LINE_LIME;
   if (const sim::Refusal no = sim::check_hold_gun(m, realm, tile)) {
     const std::string reason = *no == "you are at peace with them"
                                    ? fmt::format("{} \u00b7 right-click their land: {}", *no, "Embargo and burn")
                                    : game::invader_wording(beam_invaders(m), *no);
     line = fmt::format("Aim the laser: {}", reason);
-    colour = BEAM_RED;
+    colour = BEAM_LINE_RED;
   } else {
     line = fmt::format("Aim the laser here: {}'s ground", beam_realm_name(m, m.tile_owner[tile]));
     if (const std::optional<u32> fire = laser_fires_at(m, realm, tile))
@@ -150,7 +150,7 @@ std::optional<PointerLine> breach_line(const TargetPreview& target) {
   if (!target.breach) return std::nullopt;
   return PointerLine{fmt::format("your Breach here \u00b7 losses {:+}% \u00b7 {} \u00b7 open {}", BEAM_BREACH_LOSSES,
                                  "tiles twice as fast", beam_clock(target.breach_ticks)),
-                     BEAM_GREEN};
+                     BEAM_LINE_GREEN};
 }
 
 std::string shot_target_words(const sim::Match& m, const ShotTarget& t) {
@@ -168,11 +168,11 @@ PointerLine wanderburg_march_prompt(const sim::Match& m, u16 realm, u32 slot, u3
     if (free && sim::spearhead_tile_ok(m, realm, slot, tile)) {
       const f64 given = has_share ? share : m.players[realm].attack_ratio;
       const sim::SpearheadCheck check = sim::spearhead_refusal(m, realm, slot, tile, given);
-      if (check.refusal) return {lets_go(capitalize_first(*check.refusal)), BEAM_DIM};
+      if (check.refusal) return {lets_go(capitalize_first(*check.refusal)), BEAM_LINE_DIM};
       return {fmt::format("Spearhead into {} \u00b7 {}, {}  \u00b7  Esc lets go", beam_realm_name(m, m.tile_owner[tile]),
                           game::format_compact_number(given * m.players[realm].troops),
                           fmt::format("held inside its {}-tile ring and following it", BEAM_RING_TILES)),
-              BEAM_GREEN};
+              BEAM_LINE_GREEN};
     }
   }
   const WanderburgOrder verdict = fortress_march_check(m, realm, slot, tile);
@@ -180,12 +180,12 @@ PointerLine wanderburg_march_prompt(const sim::Match& m, u16 realm, u32 slot, u3
     const std::string march =
         fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass", BEAM_MARCH_TILES_A_SECOND);
     return {fmt::format("{} \u00b7 at least {}  \u00b7  Esc lets go", march, beam_clock(sim::unit_reach_to(m, slot, tile))),
-            BEAM_ORANGE};
+            BEAM_LINE_ORANGE};
   }
-  if (!verdict.applicable) return {"The sea: a click here lets it go  \u00b7  Esc lets go", BEAM_DIM};
+  if (!verdict.applicable) return {"The sea: a click here lets it go  \u00b7  Esc lets go", BEAM_LINE_DIM};
   if (verdict.refusal == "it cannot cross the sea")
-    return {"Cannot cross the sea: it stays on its landmass  \u00b7  Esc lets go", BEAM_RED};
-  return {lets_go(capitalize_first(verdict.refusal)), BEAM_DIM};
+    return {"Cannot cross the sea: it stays on its landmass  \u00b7  Esc lets go", BEAM_LINE_RED};
+  return {lets_go(capitalize_first(verdict.refusal)), BEAM_LINE_DIM};
 }
 
 }  // namespace wq::hud
