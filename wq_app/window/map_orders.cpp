@@ -833,6 +833,9 @@ void world_tap(WindowState& w, ui::Pos2 at) {
   if (o != nullptr && sim::culture_by_id(m.players[realm].culture) != nullptr) {
     queue_order(w, o->action);
     start_item_burst(w, realm, at);
+    // Played, the item's aim is put away with the window's tool, which would
+    // arm it again on the next frame.
+    if (w.hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem)) s.controls.tool = ArmedTool{};
     return;
   }
   // A silo chosen first keeps the item aimed for the second tap.
