@@ -17,7 +17,12 @@
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/msgbar/queue.h"
+#include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/card_hand_frame.h"
+#include "wq_hud/prompts/aim_lines.h"
+#include "wq_hud/aiming/beam_prompts.h"
 #include "wq_hud/prompts/target_preview.h"
+#include "wq_sim/cultures.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -545,6 +550,53 @@ void BM_HudFrameWorld100BotsAirportCard(benchmark::State& state) {
   time_hud_frames(state, hud, input, {1280, 720});
 }
 
+// The local realm's own Wanderburg selected with its rules open, the pointer
+// over its land: the card with its chips and rules table, and the march prompt
+// that the window builds for the pointer's tile every frame.
+void BM_HudFrameWorld100BotsWanderburgCard(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  const u32 tile = first_land_of(match, 1);
+  sim::UnitData::Fortress hull;
+  hull.health = 30'000;
+  const u32 slot = static_cast<u32>(match.units.size());
+  match.units.push_back(sim::Unit{hull, slot, tile, 1, true, sim::UnitKind::Fortress});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  input.selected_unit = slot;
+  time_hud_frames(
+      state, hud, input, {1280, 720},
+      [](ui::HeadlessRunner& r) { r.ctx().data().insert_temp(ui::Id::make("burg_rules"), true); },
+      [&](u64 frame) {
+        const u32 at = tile + static_cast<u32>(frame % 8);
+        hud.march_line = hud::wanderburg_march_prompt(match, 1, slot, at, false, 0.0);
+        hud.aim_line = hud::PointerLine{hud::gun_prompt(match, 1, at), hud::LINE_LIME};
+      });
+}
+
+// The hand of culture cards of a Swiss realm with two of its three cards, the
+// pointer resting on the top one, while a played card's burst runs.
+void BM_HudFrameWorld100BotsCultureHand(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  match.settings.cultures = true;
+  sim::set_realm_culture(match, 1, sim::Culture::Switzerland);
+  sim::item_charges(match.players[1]) = 2;
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  const hud::HandLayout l = hud::card_hand_layout({{0, 0}, {1280, 720}}, 3);
+  const ui::Pos2 top = hud::hand_card_pose(l, 2, 1, false).centre;
+  time_hud_frames(
+      state, hud, input, {1280, 720}, [&](ui::HeadlessRunner& r) { r.push_event(ui::event::PointerMoved{top}); },
+      [&](u64 frame) {
+        if (frame % 120 == 1) hud::start_hand_burst(hud.hand, ui::Pos2{600, 300}, input.anim_time, 0, 3);
+      });
+}
+
 // The world overlay (the realms' labels and the fronts' labels) over the world
 // with every nation and 400 bots, each realm's anchor at its land's place on a
 // 1280 x 720 screen that shows the whole map, in the far and the near view.
@@ -611,6 +663,8 @@ BENCHMARK(BM_HudFrameWorld100BotsBuildingCard)->Unit(benchmark::kMicrosecond)->R
 BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsAirportCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorld100BotsWanderburgCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorld100BotsCultureHand)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsMinimap)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldTouchAim)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudHullsEightWanderburgs)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

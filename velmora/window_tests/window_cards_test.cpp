@@ -6,9 +6,11 @@
 
 #include "velmora/window_tests/virtual_display.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/map_orders.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/world_input.h"
+#include "wq_hud/aiming/beam_prompts.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/realm_queries.h"
@@ -228,6 +230,32 @@ TEST_F(WindowCards, TheOwnWanderburgsRulesOpen) {
       bright += px[0] > 110 && px[1] > 110 && px[2] > 120;  // well above the card's dark fill
     }
   EXPECT_GT(bright, 0);
+}
+
+// The selected own Wanderburg with the pointer on the realm's land beside it:
+// the march prompt with its reach clock stands beside the pointer.
+TEST_F(WindowCards, TheMarchPromptAtThePointer) {
+  const u32 start = spawn();
+  const u32 slot = sim::testing::put_wanderburg(m(), me(), start);
+  s().controls.selected_unit = slot;
+  point_at(start);
+  steps(2);
+  // Its card stands in the middle; the pointer rests on the map left of it.
+  const ui::Pos2 at{200, 450};
+  push_pointer(SDL_MOUSEMOTION, at);
+  steps(2);
+  ASSERT_FALSE(w().input.gui_has_pointer);
+  const std::optional<u32> tile = tile_under_point(w(), at);
+  ASSERT_TRUE(tile);
+  ASSERT_TRUE(w().hud.march_line);
+  const hud::PointerLine want = hud::wanderburg_march_prompt(m(), me(), slot, *tile, false, 0.0);
+  EXPECT_EQ(*w().hud.march_line, want);
+  EXPECT_TRUE(want.text.starts_with("March here \u00b7 5 tiles/s \u00b7 stays on its landmass \u00b7 at least ") ||
+              want.text.starts_with("Spearhead into ") || want.text.starts_with("Cannot cross the sea"))
+      << want.text;
+  EXPECT_TRUE(label_starts(want.text.substr(0, 12))) << "the prompt is not drawn: " << want.text;
+  const Shot prompt = shot(WQ_BUILD_DIR "/window_cards_march_prompt.png");
+  ASSERT_FALSE(prompt.rgba.empty());
 }
 
 }  // namespace

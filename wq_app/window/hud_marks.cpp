@@ -9,6 +9,7 @@
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_hud/marks/tour_marks.h"
+#include "wq_hud/aiming/beam_prompts.h"
 #include "wq_sim/game/unit.h"
 #include "wq_view/picking/picks.h"
 
@@ -96,8 +97,10 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   hud::ChipLine chip;
   if (tool.kind == TOOL_JAM)
     chip = hud::jam_aim_chip(m, realm, tile);
-  else if (tool.kind == TOOL_LASERS)
-    chip = hud::laser_aim_chip(m, realm, *tile);
+  else if (tool.kind == TOOL_LASERS) {
+    w.hud.aim_line = hud::laser_aim_prompt(m, realm, *tile);
+    return;
+  }
   else if (tool.kind == TOOL_WANDERBURG_AIM)
     chip = hud::wanderburg_aim_chip(m, realm, *tile);
   else

@@ -16,6 +16,7 @@
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/prompt_state.h"
+#include "wq_hud/aiming/beam_prompts.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/culture_item.h"
@@ -632,8 +633,10 @@ void hover_upkeep(WindowState& w, u32 tile) {
       if (slot.found && m.units[slot.slot].owner != realm) w.hud.hover_target = id;
     }
   if (const auto fortress = selected_wanderburg(w);
-      fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target)
+      fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target) {
     w.hud.hover_hint = hud::wanderburg_move_hint(m, realm, *fortress, tile);
+    w.hud.march_line = hud::wanderburg_march_prompt(m, realm, *fortress, tile, false, 0.0);
+  }
   if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
       w.hud.open_panel != 0 || m.spawn_phase)
     return;
@@ -718,7 +721,6 @@ void pointer_chips_upkeep(WindowState& w) {
   const sim::Match& m = s.match;
   const u16 realm = *s.local_realm;
   hover_upkeep(w, *tile);
-  if (hud.hover_hint) hud.march_line = hud::PointerLine{*hud.hover_hint, hud::LINE_AMBER};
   if (m.spawn_phase) {
     if (!view::match_waiting(m) && m.map->is_land(*tile)) {
       hud.start_hint = view::start_chip(m, realm, *tile);
@@ -817,7 +819,14 @@ void world_tap(WindowState& w, ui::Pos2 at) {
     return;
   }
   const u16 realm = *s.local_realm;
-  const std::optional<u32> attack = own_attack_near(m, s.view.attack_fronts, realm, *tile);
+  // The realm's attack whose front label lies under the tap (on it, then
+  // near it, in pixels), else its attack whose front lies nearest the tile.
+  const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
+  std::vector<view::AttackLabel> labels;
+  for (const hud::FrontLabel& l : s.screen.front_labels) labels.push_back({l.x * k, l.y * k, l.attacker, l.target});
+  std::optional<u32> attack = view::attack_by_front_label(m, labels, realm, view::on_label, at.x * k, at.y * k);
+  if (!attack) attack = view::attack_by_front_label(m, labels, realm, view::near_label, at.x * k, at.y * k);
+  if (!attack) attack = own_attack_near(m, s.view.attack_fronts, realm, *tile);
   const std::optional<u32> silo_before = w.hud.chosen_silo;
   const std::optional<hud::HudAction> order =
       hud::culture_item_click(w.hud, m, realm, *tile, attack, false, w.frame.seconds);
@@ -825,6 +834,9 @@ void world_tap(WindowState& w, ui::Pos2 at) {
   if (o != nullptr && sim::culture_by_id(m.players[realm].culture) != nullptr) {
     queue_order(w, o->action);
     start_item_burst(w, realm, at);
+    // Played, the item's aim is put away with the window's tool, which would
+    // arm it again on the next frame.
+    if (w.hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem)) s.controls.tool = ArmedTool{};
     return;
   }
   // A silo chosen first keeps the item aimed for the second tap.

@@ -11,11 +11,13 @@
 #include "wq_hud/cards/burg_words.h"
 #include "wq_hud/cards/card_figures.h"
 #include "wq_hud/cards/card_helpers.h"
+#include "wq_hud/cards/firing_caption.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/nukes.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -198,7 +200,8 @@ std::vector<std::string> gun_lines(const sim::Match& m, std::optional<u16> viewe
 
 void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const WanderburgFigures& fig, HudActions& actions) {
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
-  const std::vector<HeaderChip> chips = wanderburg_header_chips(m, slot, fig, std::nullopt);
+  const std::optional<WanderburgFiring> firing = wanderburg_firing(m, slot);
+  const std::vector<HeaderChip> chips = wanderburg_header_chips(m, slot, fig, firing);
   std::string tag;
   if (fig.yours) {
     tag = "Yours: its ring shields your ground like a defence post, and its gun burns the front worth most on its own, "
@@ -219,7 +222,14 @@ void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wand
     const ui::Response level = burg_heading(row, fmt::format("LV {}", f.level), ui::DIM_TEXT);
     if (f.level >= 3)
       ui::hover_text_owned(level, fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level)));
-    for (const HeaderChip& chip : chips) burg_heading(row, chip.text, chip.colour);
+    for (usize i = 0; i < chips.size(); ++i) {
+      // The firing caption takes the room the row has left beside its two
+      // round buttons, the realm's name shortened to fit.
+      const f32 room = std::max(0.0f, row.available_width() - 2 * (22 + row.spacing().item_spacing.x));
+      const std::string text =
+          i == 0 && firing ? firing_caption(row.ctx(), firing->target, room, firing->push) : chips[i].text;
+      burg_heading(row, text, chips[i].colour);
+    }
     const ui::Response h = ui::round_glyph_button(row, "?", false, 22);
     h.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Help"));
     help = h.clicked();
@@ -272,8 +282,8 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   plating_row(ui, m, slot, fig);
   std::string joined;
   for (const std::string& l : lines) joined += (joined.empty() ? "" : " \u00b7 ") + l;
-  const auto [gun_value, gun_colour] = gun_state_value(m, slot, std::nullopt);
-  stat_row(ui, "NEXT SHOT", gun_value, gun_colour, joined.empty() ? "What it fires on next and when." : joined);
+  const BurgLine gun = wanderburg_gun_chip(m, slot);
+  stat_row(ui, "NEXT SHOT", gun.text, gun.colour, joined.empty() ? "What it fires on next and when." : joined);
   if (const auto shot = hud.last_shots.find(u.owner); shot != hud.last_shots.end()) {
     const std::string victim = shot->second.victim < m.players.size() ? m.players[shot->second.victim].name : "?";
     stat_row(ui, "LAST SHOT", game::format_compact_number(shot->second.troops), ui::LIGHT_TEXT,
@@ -356,6 +366,14 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
 }
 
 }  // namespace
+
+std::optional<WanderburgFiring> wanderburg_firing(const sim::Match& m, u32 slot) {
+  for (const sim::Sweep& s : m.space->orbital_strikes)
+    if (!s.from_high && s.gun == slot)
+      return WanderburgFiring{s.victim < m.players.size() ? m.players[s.victim].name : std::string("?"),
+                              s.attack.has_value()};
+  return std::nullopt;
+}
 
 WanderburgFigures wanderburg_card_figures(const sim::Match& m, std::optional<u16> viewer, u32 slot) {
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);

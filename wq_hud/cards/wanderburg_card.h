@@ -38,6 +38,9 @@ struct WanderburgFiring {
   bool push = false;
 };
 
+// The beam the Wanderburg in the slot is firing now, if any.
+std::optional<WanderburgFiring> wanderburg_firing(const sim::Match& match, u32 slot);
+
 // What the card works out of the match and the `Hud` before it draws.
 struct WanderburgFigures {
   f32 health_fraction = 0;

@@ -39,14 +39,14 @@ struct CultureDigest {
 // An arrival stays this many ticks after its own.
 inline constexpr u32 CULTURE_ARRIVAL_TICKS = 39;
 
-// "{seconds} s" for a timed item, else "+{gain}" as a compact number ("+0"
-// without a gain or with one that is not positive).
-std::string hand_burst_text(bool timed, bool has_gain, f64 gain, u32 seconds);
-
 // Whether the item lasts a while after it is played (its card gives it ticks).
 bool item_is_timed(u8 item_kind);
 
 void culture_event_digest(CultureDigest& digest, const sim::Match& match, std::optional<u16> local,
                           std::span<const sim::Event> events, f32 now);
+
+// The figure a played item shows: "{} s" for an item that lasts, else "+" and
+// the compact gain when a base was known and the gain is positive, else "+0".
+std::string item_figure_text(bool is_duration, bool has_base, f64 gain, u32 seconds);
 
 }  // namespace wq::hud

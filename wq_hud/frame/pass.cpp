@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/frame/culture_effects.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/msgbar/frame.h"
@@ -83,6 +84,7 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
   };
   const std::vector<CultureMark> marks =
       culture_marks(m, project, {}, item_aim_highlight(*env.hud, m, env.local_realm));
+  culture_effects_layer(ctx, m, marks, env.front_labels, env.seconds);
   if (marks.empty()) return;
   constexpr ui::Color32 GOLD = ui::Color32::from_rgb(255, 205, 82);
   ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("culture_marks")});

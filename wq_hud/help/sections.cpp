@@ -57,7 +57,7 @@ struct HelpFigures {
 };
 
 std::string m_ss(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
-std::string whole_number(f64 v) { return fmt::format("{:.0f}", v); }
+std::string help_whole_number(f64 v) { return fmt::format("{:.0f}", v); }
 
 // The Wanderburg's wear figures from the plating of a level-1 hull.
 struct BurgWear {
@@ -89,23 +89,23 @@ std::vector<HelpRow> rule_rows() {
   add("Retreat", fmt::format("pull an attack back (its row's button): free for {} s right after it starts, once per "
                              "target every {} s; free on open land or while a laser not on your side burns it; {}% of "
                              "the troops carried lost otherwise",
-                             f.retreat_free_s, f.retreat_every_s, whole_number(f.retreat_loss)));
+                             f.retreat_free_s, f.retreat_every_s, help_whole_number(f.retreat_loss)));
   add("Landing boats",
       fmt::format("{} their shore: lands troops across the sea, up to {} of yours afloat at once; the boat leaves from "
                   "your coast nearest to the beach by water, or from a port of yours when it is about as near",
                   pick("B, then click", "Landing boat in ARMS, then tap"), f.boats_afloat));
   add("City", fmt::format("a station for trains: every level raises your population cap by {}K",
-                          whole_number(f.city_cap / 1000)));
+                          help_whole_number(f.city_cap / 1000)));
   add("Factory", fmt::format("a station too: sends trains along rails to cities, ports and factories within {} "
                              "tiles, paying gold at every stop",
-                             whole_number(f.factory_reach)));
+                             help_whole_number(f.factory_reach)));
   add("Port", fmt::format("a station on an ocean shore: launches landing boats, buys warships, and about every {} s "
                           "sends a trade ship to another port for gold, more the farther it sails",
-                          whole_number(f.port_period_s)));
+                          help_whole_number(f.port_period_s)));
   add("Reactor", fmt::format("breeds a warhead every {} s at level 1, faster each level, and convoys them to your "
                              "nearest silo; every bomb spends one as well as gold, and destroying it melts down "
                              "within {} tiles",
-                             whole_number(f.reactor_breed_s), f.meltdown_tiles));
+                             help_whole_number(f.reactor_breed_s), f.meltdown_tiles));
   add("Laboratory", fmt::format("researches one project at a time; levels add speed up to \u00d7{}, the cap: at it "
                                 "research is at full speed and no more can be built",
                                 f.lab_cap));
@@ -114,27 +114,27 @@ std::vector<HelpRow> rule_rows() {
                     "Hold a card to queue it. Tap a locked card twice to queue it with what it needs."));
   add("Warship", fmt::format("{:.1f}K health; guards {} tiles around its patrol point, its guns reach {}; a combat "
                              "chase stays within {}, a trade ship hunt may finish within {}; docked at a port it mends",
-                             f.warship_health / 1000, whole_number(f.guard), whole_number(f.guns), whole_number(f.chase), whole_number(f.hunt)));
+                             f.warship_health / 1000, help_whole_number(f.guard), help_whole_number(f.guns), help_whole_number(f.chase), help_whole_number(f.hunt)));
   add("Trade ships",
       fmt::format("with a port of yours, a warship hunts enemy trade ships within {} tiles of its patrol point, {} "
                   "tiles a tick, and takes one as a prize when it comes alongside; one sailing along a coast is safe "
                   "from the hunt, and a foreign warship or a landing boat within the gun's reach comes first",
-                  whole_number(f.trade_hunt), f.trade_speed));
+                  help_whole_number(f.trade_hunt), f.trade_speed));
   add("Warning shot",
       fmt::format("with the Warning Shots project, a warship hunting a trade ship within {} tiles first fires a "
                   "warning shot; a hit stops the ship for {} seconds, even close to a coast, so the warship can come "
                   "alongside and take it; the shot harms nothing, and one warning shot a voyage",
-                  whole_number(f.warning_range), f.warning_stop_s));
+                  help_whole_number(f.warning_range), f.warning_stop_s));
   add("Posts", fmt::format("a Defence Post's ring: attackers there lose \u00d7{} and pay \u00d7{} a tile; the "
                            "Wanderburg makes one too, while its guns are warm",
-                           whole_number(f.post_loss), whole_number(f.post_pay)));
+                           help_whole_number(f.post_loss), help_whole_number(f.post_pay)));
   add("SAMs",
       fmt::format("shoot down bombs and planes within {} tiles, {} at level 2 and {} at level 3, and always a bomb "
                   "whose blast would reach them. A SAM shoots a bomb only within {} tiles of its launch or its target, "
                   "never in the middle of a long flight, and every bomb gets a first missile before any bomb gets a "
                   "second. A level-2 or higher SAM also brings down a laser or propaganda craft on a strike run, for "
                   "certain, then every one of yours reloads for {}",
-                  whole_number(f.sam_r1), whole_number(f.sam_r2), whole_number(f.sam_r3), whole_number(f.sam_window), m_ss(f.sam_reload_s)));
+                  help_whole_number(f.sam_r1), help_whole_number(f.sam_r2), help_whole_number(f.sam_r3), help_whole_number(f.sam_window), m_ss(f.sam_reload_s)));
   add("Bombs", pick("N an atom, H a hydrogen, M a MIRV: aimed at a tile, they fly for seconds on a drawn arc before "
                     "they strike, and a SAM in range may down them first",
                     "the Atom, Hydrogen and MIRV tiles in ARMS: aimed at a tile, they fly for seconds on a drawn arc "
@@ -148,15 +148,15 @@ std::vector<HelpRow> rule_rows() {
                   "lands, counted down on the map, and a level-{} anti-satellite SAM within {} tiles can shoot it "
                   "down then. A laser fires again {} later and a propaganda craft {}, and no realm is jammed more "
                   "than once a minute",
-                  whole_number(f.craft_speed), whole_number(f.laser_burn), f.launch_s, f.acts_s, f.laser_warn_s, f.jam_warn_s,
-                  f.asat_level, whole_number(f.asat_range), m_ss(f.laser_again_s), m_ss(f.jam_again_s)));
+                  help_whole_number(f.craft_speed), help_whole_number(f.laser_burn), f.launch_s, f.acts_s, f.laser_warn_s, f.jam_warn_s,
+                  f.asat_level, help_whole_number(f.asat_range), m_ss(f.laser_again_s), m_ss(f.jam_again_s)));
   add("The Wanderburg",
       fmt::format("{} to march it. Assault its owner from within {} tiles: {} to 1 wears it through in {} s, and "
                   "nothing under {} s. An atom bomb takes {}% of its plating and cools its guns {} s, though it rolls "
                   "on; two direct hits destroy it. It fires on you only at war or under an embargo, its beam reaching "
                   "{} tiles.",
                   pick("K builds it, click (or K) then click land", "Build it in BUILD, tap it, then tap land"),
-                  f.burg_reach, whole_number(f.burg_ratio), w.wear, w.fastest, w.atom, f.burg_cool_s, f.burg_beam));
+                  f.burg_reach, help_whole_number(f.burg_ratio), w.wear, w.fastest, w.atom, f.burg_cool_s, f.burg_beam));
   add("Air", air_help_text(touch));
   add("Alliances",
       touch ? fmt::format("a realm's card (tap the tag by the reticle, a name in Realms, or long-press its land) asks, "
@@ -173,18 +173,18 @@ std::vector<HelpRow> rule_rows() {
                              "runner-up's land wins after holding that lead {} min (Hegemony in the EXTRA WIN row, Off "
                              "by default); a mode plays its own clock and goal instead; Surrender in the menu (click "
                              "twice) gives up",
-                             whole_number(f.land), whole_number(f.team), whole_number(f.bar), whole_number(f.lead), f.hegemony_min));
+                             help_whole_number(f.land), help_whole_number(f.team), help_whole_number(f.bar), help_whole_number(f.lead), f.hegemony_min));
   add("Last Stand",
       fmt::format("a button on your realm plate, once a match, while you hold under {}% of the land or more troops are "
                   "coming at you than you have: every worker takes up arms, attackers kill {}% as many for {} s, and "
                   "you neither grow nor earn gold for {} s, then your troop slider goes back; it buys time, it does "
                   "not stop a fall",
-                  whole_number(f.stand_under), whole_number(f.stand_kill), f.stand_armed_s, f.stand_idle_s));
+                  help_whole_number(f.stand_under), help_whole_number(f.stand_kill), f.stand_armed_s, f.stand_idle_s));
   add("Alarms", "a rising whine is a gun charging; a single soft thump is a shot fired; a klaxon is a hull taken, "
                 "wrecked or destroyed, and a lower two-tone klaxon a bomb launched by you or at you; a beeping alarm "
                 "is your own hull's plating falling past a mark");
   // The slider rows.
-  add("Land", fmt::format("hold {}% of the world, or {}% of it together as a team", whole_number(f.land), whole_number(f.team)));
+  add("Land", fmt::format("hold {}% of the world, or {}% of it together as a team", help_whole_number(f.land), help_whole_number(f.team)));
   add("Muster", "the TROOPS slider splits people between soldiers and workers");
   add("Attack", "the ATTACK slider sets how many of them march on each click");
   add("Most wins", fmt::format("MOST WINS on the title counts online wins by player name. A win counts when humans "

@@ -6,7 +6,10 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/cultures/shapes.h"
 #include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/card_hand_paint.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/card_hand_tip.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -25,6 +28,7 @@ namespace wq::hud {
 namespace {
 
 constexpr u8 CULTURE_AIM = static_cast<u8>(AimMode::CultureItem);
+constexpr ui::Color32 HAND_LABEL_WHITE{242, 244, 248, 255};
 
 void push_hand_sound(HudActions& actions, u8 kind, u8 variant, f32 pan) {
   actions.push_back(hud_action::Sound{.value = std::bit_cast<u32>(pan), .kind = kind, .argument = variant});
@@ -213,53 +217,147 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   const ui::Response area =
       ctx.interact(cards, screen, box, ui::Id::make("culture_hand"), ui::Sense::click_and_drag(), true);
 
-  const sim::CultureCard* card = state->card;
-  const ui::Color32 colour = card != nullptr ? ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2])
-                                             : ui::Color32::from_rgb(255, 179, 71);
-  const ui::Color32 tint = ui::lerp_colour(colour, ui::Color32::from_rgb(255, 255, 255), 0.32f);
+  const u8 culture = static_cast<u8>(match.players[realm].culture);
+  const ui::Color32 tint = hand_culture_tint(culture);
+  const f32 sc = l.scale, w = l.card_size.x, h = l.card_size.y;
+  const bool compact = l.gathered || ui::touch_layout_flag();
   ui::Painter painter = ctx.layer_painter(cards);
-  const auto paint_card = [&](const HandCardPose& pose, ui::Color32 fill) {
-    const f32 hx = l.card_size.x * pose.scale / 2, hy = l.card_size.y * pose.scale / 2;
-    const f32 c = std::cos(pose.rotation), s = std::sin(pose.rotation);
-    std::vector<ui::Pos2> corners;
-    for (const ui::Vec2 o : {ui::Vec2{-hx, -hy}, ui::Vec2{hx, -hy}, ui::Vec2{hx, hy}, ui::Vec2{-hx, hy}})
-      corners.push_back({pose.centre.x + o.x * c - o.y * s, pose.centre.y + o.x * s + o.y * c});
-    painter.add(ui::convex_polygon(std::move(corners), fill, ui::Stroke{1.5f * l.scale, tint}));
+  const ui::LayerId fly{ui::Order::Foreground, ui::Id::make("culture_hand_fly")};
+  ui::Painter over = ctx.layer_painter(fly);
+  HandState& hs = hud.hand;
+
+  // The cards of the fan, the hovered one last so that it lies on top.
+  const f32 base = state->phase == ItemPhase::Ready ? 1.0f : state->phase == ItemPhase::Running ? 0.62f : 0.5f;
+  const f32 lift_height = l.gathered ? 8.0f : 26.0f;
+  const auto paint_fan_card = [&](u64 i) {
+    const HandCardPose pose = hand_card_pose(l, step.visible, i, false);
+    const f32 a = ctx.animate_value_with_time(ui::Id::make("hand_lift").with(i), step.hover == i ? 1.0f : 0.0f, 0.12f);
+    CardPlacement place;
+    place.centre = {pose.centre.x, pose.centre.y - lift_height * (l.gathered ? 1 : sc) * a};
+    place.rotation = (1 - a) * pose.rotation;
+    place.scale = 1 + 0.34f * a;
+    place.opacity = std::max(base, a);
+    place.highlight = a;
+    ui::Painter* into = &painter;
+    if (i + 1 == step.visible) {
+      place.key_hint = !l.gathered;
+      if (hs.fly_in_start)
+        if (const std::optional<FlyInValues> in = fly_in_values(now - *hs.fly_in_start)) {
+          const ui::Pos2 from{screen.max.x + w, l.hand.max.y - h / 2};
+          place.centre = {from.x + (place.centre.x - from.x) * in->travel, from.y + (place.centre.y - from.y) * in->travel};
+          place.rotation *= in->travel;
+          place.flip = in->flip;
+        }
+      if (hs.return_from)
+        if (const std::optional<f32> e = return_ease(now - hs.return_start)) {
+          const ui::Pos2 from = *hs.return_from;
+          place.centre = {from.x + (place.centre.x - from.x) * *e, from.y + (place.centre.y - from.y) * *e};
+          place.rotation *= *e;
+          into = &over;
+        }
+    }
+    paint_hand_card(*into, l, culture, place);
   };
-  if (step.visible == 0) {
-    // The empty slot with the time to the next card.
-    const HandCardPose pose = hand_card_pose(l, 1, 0, false);
-    paint_card(pose, ui::Color32::from_rgba_premultiplied(10, 12, 20, 150));
-    if (state->recharge)
-      painter.text(pose.centre, ui::Align2::center_center(), hand_clock_text(state->recharge->seconds),
-                   ui::body_font(12 * l.scale), tint);
-  }
-  for (u64 i = 0; i < step.visible; ++i) {
-    if (step.hover && *step.hover == i) continue;
-    paint_card(hand_card_pose(l, step.visible, i, false), colour);
-  }
-  if (step.hover && *step.hover < step.visible) paint_card(hand_card_pose(l, step.visible, *step.hover, true), colour);
-  if (state->phase == ItemPhase::Running && step.visible > 0) {
-    const HandCardPose top = hand_card_pose(l, step.visible, step.visible - 1, false);
-    painter.text(top.centre, ui::Align2::center_center(), hand_clock_text(state->seconds_left),
-                 ui::body_font(13 * l.scale), ui::Color32::from_rgb(255, 255, 255));
-  }
-  if (hud.hand.drag.kind == HandDragKind::Dragging && pointer.pos) {
-    const ui::LayerId fly{ui::Order::Foreground, ui::Id::make("culture_hand_fly")};
-    ui::Painter over = ctx.layer_painter(fly);
-    over.rect_filled(ui::Rect::from_center_size(*pointer.pos, l.card_size * 0.8f), ui::CornerRadius::same(4), colour);
-  }
-  if (hud.hand.burst_label == BurstLabel::Pending || hud.hand.burst_label == BurstLabel::Text) {
-    if (hud.culture_digest.burst_text && hud.hand.burst_label == BurstLabel::Pending) {
-      hud.hand.burst_label = BurstLabel::Text;
-      hud.hand.burst_text = *hud.culture_digest.burst_text;
-      hud.hand.burst_label_time = now;
-      hud.culture_digest.burst_text.reset();
+  for (u64 i = 0; i < step.visible; ++i)
+    if (step.hover != i) paint_fan_card(i);
+  if (step.hover && *step.hover < step.visible) paint_fan_card(*step.hover);
+
+  // The empty slot with the time to the next card.
+  const HandCardPose single = hand_card_pose(l, 1, 0, false);
+  if (state->charges == 0 && step.visible == 0) {
+    const ui::Rect slot = ui::Rect::from_center_size(single.centre, l.card_size);
+    const f32 cx = slot.center().x, cy = slot.center().y;
+    const std::string left = state->recharge ? hand_clock_text(state->recharge->seconds) : std::string("none");
+    std::vector<ui::Shape> shapes;
+    const auto corners = [](f32 r) { return ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f))); };
+    const auto alpha = [](ui::Color32 c, u8 a) { return ui::Color32::from_rgba_unmultiplied(c.r, c.g, c.b, a); };
+    if (!compact) {
+      std::vector<ui::Pos2> ring = rounded_rect_polygon(slot, 6 * sc);
+      ring.push_back(ring.front());
+      dashed_polyline(shapes, ring, 5 * sc, ui::Stroke{1.5f, alpha(tint, 150)});
+      painter.extend(std::move(shapes));
+      painter.rect_filled(slot.expand(-2), corners(6 * sc), ui::Color32::from_rgba_premultiplied(8, 9, 12, 110));
+      painter.text({cx, cy + 6 * sc}, ui::Align2::center_center(), left, ui::display_font(16),
+                   ui::Color32::from_rgba_premultiplied(209, 211, 214, 220));
+      painter.text({cx, cy - 10 * sc}, ui::Align2::center_center(), "NEXT", ui::body_font(11),
+                   ui::Color32::from_rgb(132, 142, 166));
+      if (state->recharge)
+        paint_progress_arc(painter, {cx, cy + 26 * sc}, 7 * sc, state->recharge->progress,
+                           ui::Stroke{2 * sc, alpha(tint, 200)});
+    } else {
+      painter.rect_filled(slot, corners(6 * sc), ui::Color32::from_rgba_premultiplied(15, 19, 30, 240));
+      std::vector<ui::Pos2> ring = rounded_rect_polygon(slot.expand(-3 * sc), 5 * sc);
+      ring.push_back(ring.front());
+      dashed_polyline(shapes, ring, 5 * sc, ui::Stroke{1.5f, alpha(tint, 220)});
+      painter.extend(std::move(shapes));
+      painter.text({cx, slot.min.y + 12 * sc}, ui::Align2{ui::Align::Center, ui::Align::Min}, "NEXT",
+                   ui::body_font(12 * sc), ui::Color32::from_rgb(132, 142, 166));
+      painter.text({cx, cy + 2 * sc}, ui::Align2::center_center(), left, ui::display_font(16), HAND_LABEL_WHITE);
+      if (state->recharge)
+        paint_progress_arc(painter, {cx, slot.max.y - 16 * sc}, 7 * sc, state->recharge->progress,
+                           ui::Stroke{2 * sc, tint});
     }
-    if (hud.hand.burst_label == BurstLabel::Text) {
-      const ui::Pos2 at = hud.hand.burst_target.value_or(screen.center());
-      painter.text({at.x, at.y - 30}, ui::Align2{ui::Align::Center, ui::Align::Max}, hud.hand.burst_text, ui::display_font(20), tint);
-    }
+  }
+
+  // The dial of a running item above the hand.
+  if (state->phase == ItemPhase::Running) {
+    const ui::Pos2 at{l.gathered ? l.hand.center().x : l.hand.max.x - 0.62f * w, l.hand.min.y - 16 * sc};
+    painter.circle_filled(at, 13 * sc + 3, ui::Color32::from_rgba_premultiplied(16, 17, 24, 220));
+    painter.circle_stroke(at, 13 * sc, ui::Stroke{1.5f, ui::Color32::from_rgba_premultiplied(50, 59, 79, 220)});
+    paint_progress_arc(painter, at, 13 * sc, state->running_left, ui::Stroke{3 * sc, tint});
+    painter.text(at, ui::Align2::center_center(), std::to_string(state->seconds_left), ui::display_font(11),
+                 HAND_LABEL_WHITE);
+  }
+
+  // The card dragged over the map.
+  if (hs.drag.kind == HandDragKind::Dragging && pointer.pos) {
+    const bool over_panel = inside_any(interface, *pointer.pos);
+    const bool legal = !over_panel && hud.item_aim && hud.item_aim->valid;
+    const f32 held = std::max(0.6f * h + 10, ui::touch_layout_flag() ? 70.0f * ui::ui_text_scale() : 0.0f);
+    CardPlacement place;
+    place.centre = {pointer.pos->x, pointer.pos->y - held};
+    place.rotation = -0.06f;
+    place.scale = 1.08f;
+    place.opacity = legal ? 1.0f : 0.72f;
+    place.highlight = 0.6f;
+    paint_hand_card(over, l, culture, place);
+    if (!over_panel && !legal)
+      over.rect_stroke(ui::Rect::from_center_size(place.centre, l.card_size * 1.08f), ui::CornerRadius::same(
+                           static_cast<u8>(std::clamp(std::round(6 * sc), 0.0f, 255.0f))),
+                       ui::Stroke{2, ui::Color32::from_rgba_premultiplied(200, 72, 72, 200)});
+  }
+
+  // The played card's burst: its flight, its rings and its figure.
+  if (hs.burst_label == BurstLabel::Pending && hud.culture_digest.burst_text) {
+    hs.burst_label = BurstLabel::Text;
+    hs.burst_text = *hud.culture_digest.burst_text;
+    hs.burst_label_time = now;
+    hud.culture_digest.burst_text.reset();
+  }
+  if (hs.burst_label != BurstLabel::None && now - hs.burst_start >= 0) {
+    std::optional<ui::Pos2> label;
+    for (const RealmAnchor& r : input.realm_anchors)
+      if (r.realm == realm) {
+        label = ui::Pos2{r.x, r.y};
+        break;
+      }
+    const ui::Pos2 target = burst_target_point(hs.burst_target, label, screen);
+    const f32 tau = now - hs.burst_start;
+    const ui::Color32 burst_tint = hand_culture_tint(hs.burst_culture);
+    if (const std::optional<CardPlacement> flight = burst_flight(single.centre, target, tau))
+      paint_hand_card(over, l, hs.burst_culture, *flight);
+    std::vector<ui::Shape> rings;
+    burst_ring_shapes(rings, target, sc, burst_tint, tau);
+    over.extend(std::move(rings));
+    if (hs.burst_label == BurstLabel::Text)
+      if (const std::optional<BurstLabelPlace> at = burst_label_place(target, sc, now - hs.burst_label_time)) {
+        const u8 shade = static_cast<u8>(std::clamp(std::trunc(200 * at->fade), 0.0f, 255.0f));
+        for (const ui::Vec2 d : {ui::Vec2{1.5f, 1.5f}, ui::Vec2{-1, 1.5f}, ui::Vec2{1.5f, -1}})
+          over.text(at->centre + d, ui::Align2::center_center(), hs.burst_text, ui::display_font(22 * sc),
+                    ui::Color32::from_rgba_premultiplied(0, 0, 0, shade));
+        over.text(at->centre, ui::Align2::center_center(), hs.burst_text, ui::display_font(22 * sc),
+                  burst_tint.gamma_multiply(at->fade));
+      }
   }
   if (step.hover_from_pointer) ui::hover_text_owned(area, culture_hand_card(*state));
   if (hud.hand.drag.kind != HandDragKind::Idle || hud.hand.fly_in_start || hud.hand.return_from ||

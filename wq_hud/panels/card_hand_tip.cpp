@@ -6,6 +6,8 @@
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/research/texts.h"
 #include "wq_sim/cultures.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
 
@@ -33,7 +35,8 @@ std::string culture_hand_card(const CulturePowerState& state) {
   std::string next;
   if ((state.phase == ItemPhase::Ready || state.phase == ItemPhase::Running) && state.recharge)
     next = fmt::format(" Next card in {}.", hand_clock_text(state.recharge->seconds));
-  return fmt::format("{}\n{}{}", title, status, next);
+  // The touch layout words the ways to play it for a finger.
+  return ui::touch_wording(ui::touch_layout_flag(), fmt::format("{}\n{}{}", title, status, next)).into_string();
 }
 
 }  // namespace wq::hud

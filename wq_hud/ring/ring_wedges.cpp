@@ -10,6 +10,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/aiming/beam_prompts.h"
 #include "wq_sim/air.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
@@ -422,7 +423,7 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
   } else {
     laser.label = "Orbital Strike";
     laser.enabled = !gun;
-    laser.detail = gun ? capitalize_first(*gun) : aim_summary(m, p, t);
+    laser.detail = gun ? capitalize_first(*gun) : gun_prompt(m, p, t);
   }
   out.push_back(std::move(laser));
 

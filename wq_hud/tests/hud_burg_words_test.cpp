@@ -527,6 +527,81 @@ TEST_F(BurgCardDrawn, TheOwnCardsDiscLine) {
   }
 }
 
+// The own card in four states, drawn with its rules open: the gun chip, the
+// header chip, the disc line and the rules' first paragraph, read from the
+// widget-info log.
+TEST_F(BurgCardDrawn, TheOwnCardByState) {
+  struct Case {
+    std::string_view name;
+    u32 x;  // where it stands
+    void (*stage)(BurgStage&);
+    std::vector<std::string> shown;
+    std::string chip_hover;  // the NEXT SHOT chip's hover: task, gun and siege lines
+  };
+  const Case cases[] = {
+      {"mending", 50,
+       [](BurgStage& s) {
+         s.f().health = 39'000;
+         s.f().quiet = 1000;
+       },
+       {"READY", "GUN READY", "MENDING \u00b7 full in 0:13"}, "NEXT: nothing in reach"},
+      {"wearing down", 105,
+       [](BurgStage& s) {
+         // Off its ground, in Zug's land, while Zug attacks Bern.
+         sim::AttackState a;
+         a.id = 1;
+         a.attacker = 2;
+         a.target = 1;
+         a.troops = 5'000;
+         a.front.insert(50 * 300 + 99);
+         s.m.attacks.push_back(std::move(a));
+       },
+       {"READY", "GUN READY", "WEARING DOWN \u00b7 Zug's assault at 4.6 to 1 \u00b7 falls in 1:03 at this rate"},
+       "NEXT: Zug's 5.0K assault \u00b7 fires in 0:04"},
+      {"on fire", 50,
+       [](BurgStage& s) {
+         s.f().claim.doomed_by = 2;
+         s.f().scuttle_at = WORDS_NOW + 120;
+       },
+       {"OFF", "ON FIRE \u00b7 12s"},
+       "ON FIRE \u00b7 break Zug's siege within 0:12 or it goes up: keep ground in its ring and hold them under 1 to 1 "
+       "there for 5 s"},
+      {"firing at a push", 50,
+       [](BurgStage& s) {
+         sim::Sweep beam;
+         beam.owner = 1;
+         beam.victim = 2;
+         beam.gun = s.slot;
+         beam.attack = 7;
+         s.m.space->orbital_strikes.push_back(std::move(beam));
+       },
+       {"FIRING", "FIRING \u00b7 Zug's push"}, "NEXT: nothing in reach"},
+      {"held and following", 50,
+       [](BurgStage& s) {
+         s.f().hold = true;
+         s.f().order = sim::FortressOrder::Follow;
+       },
+       {"HELD", "HOLDING FIRE", "Release the gun"},
+       "FOLLOWING no fight on its landmass yet \u00b7 falls back at 40% \u00b7 NEXT: nothing in reach"},
+  };
+  for (const Case& c : cases) {
+    s_ = burg_stage(c.x);
+    c.stage(s_);
+    h_.ctx().data().insert_temp(ui::Id::make("burg_rules"), true);
+    frames();
+    for (const std::string& text : c.shown)
+      EXPECT_TRUE(shows(text) || h_.report(ui::WidgetType::Button, text)) << c.name << ": " << text;
+    EXPECT_TRUE(shows(wanderburg_rule_paragraphs().front())) << c.name;
+    EXPECT_TRUE(shows(wanderburg_rules_rows().front().text)) << c.name;
+    const ui::WidgetReport* chip = h_.report(ui::WidgetType::Label, c.shown.front());
+    ASSERT_TRUE(chip) << c.name;
+    h_.move(chip->rect.center());
+    // The hover shows after the pointer rests a moment.
+    for (int i = 0; i < 90 && !shows(c.chip_hover); ++i) frames(1);
+    EXPECT_TRUE(shows(c.chip_hover)) << c.name;
+  }
+}
+
 TEST_F(BurgCardDrawn, TheRulesSection) {
   open_rules();
   const std::vector<std::string> paragraphs = wanderburg_rule_paragraphs();

@@ -8,12 +8,14 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/card_hand_frame.h"
+#include "wq_hud/panels/card_hand_paint.h"
 #include "wq_hud/panels/card_hand_tip.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -127,6 +129,14 @@ TEST(CardHandTip, TheWordsOfEachState) {
   for (const Case& c : cases) EXPECT_EQ(culture_hand_card(c.state), title + "\n" + c.status) << c.name;
 }
 
+TEST(CardHandTip, TheTouchLayoutWordsItForAFinger) {
+  const ui::CellScope<bool> touch(ui::touch_layout_flag(), true);
+  const std::string title(sim::culture_by_id(3)->item_text);
+  EXPECT_EQ(culture_hand_card(swiss(ItemPhase::Ready, 0, 65, 2)),
+            title + "\n2 of 3 cards. Drag one onto the map, or tap it and then tap the map. Next card in 1:05.");
+  EXPECT_EQ(culture_hand_card(swiss(ItemPhase::NoCharge, 0, 65, 0)), title + "\nNo card. The next one comes in 1:05.");
+}
+
 TEST(CardHandTip, TheClock) {
   const std::pair<u32, const char*> cases[] = {{0, "0:00"}, {9, "0:09"}, {65, "1:05"}, {600, "10:00"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(hand_clock_text(seconds), text) << seconds;
@@ -143,7 +153,7 @@ TEST(CultureBurst, TheLabel) {
       {true, true, 500, 30, "30 s"}, {true, false, 0, 0, "0 s"},     {false, false, 12000, 0, "+0"},
       {false, true, -40, 0, "+0"},   {false, true, 12000, 0, "+12K"}, {false, true, 999, 0, "+999"},
   };
-  for (const Case& c : cases) EXPECT_EQ(hand_burst_text(c.timed, c.has_gain, c.gain, c.seconds), c.text) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(item_figure_text(c.timed, c.has_gain, c.gain, c.seconds), c.text) << c.text;
 }
 
 class CultureDigestTest : public ::testing::Test {

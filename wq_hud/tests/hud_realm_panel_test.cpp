@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_ui/widgets/theme.h"
+#include "wq_sim/cultures.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/panels/realm_panel.h"
