@@ -156,7 +156,9 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, NetScreens& n
     std::string& typed = net.password_prompt->second;
     const ui::Response field = ui::text_field(
         row, typed, ui::TextFieldSpec{.id = row.id().with("lobby_prompt").with(lobby.id), .hint = "password",
-                                      .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32});
+                                      .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
+                                      .masked = true});
+    paste_button(row, net.capture);
     const bool enter = field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER);
     const bool join = ui::lit_button(row, {.label = "Join", .kind = ui::ButtonKind::Primary}).clicked() || enter;
     const bool cancel = ui::lit_button(row, {.label = "Cancel"}).clicked();
@@ -268,9 +270,12 @@ void join_by_code_row(ui::Ui& ui, NetScreens& net, bool& join) {
     const ui::Response code = ui::text_field(
         row, net.join_code, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
                              .tall_text_size = 16, .max_chars = 12});
+    paste_button(row, net.capture);
     const ui::Response pass = ui::text_field(
         row, net.join_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
-                                 .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32});
+                                 .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
+                                 .masked = true});
+    paste_button(row, net.capture);
     const bool enter = row.ctx().input().key_pressed(ui::keys::ENTER);
     if ((code.lost_focus() || pass.lost_focus()) && enter) join = true;
     const bool any = !normalise_lobby_code(net.join_code).empty();
@@ -495,6 +500,11 @@ void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions
                                                lobby_player_cap(has_limits, max_members));
   net.lobby.create_setup = setup;
   actions.push_back(lobby_hud_action(lobby_action::Create{std::move(request), setup}));
+}
+
+void paste_button(ui::Ui& ui, bool shown) {
+  if (!shown) return;
+  ui::hover_text(ui::lit_button(ui, {.label = "Paste", .size = ui::button_size::Compact{24}}), "From the clipboard.");
 }
 
 void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {

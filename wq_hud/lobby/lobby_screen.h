@@ -89,6 +89,10 @@ void open_create_page(net::CreateLobbyForm& form, std::string_view player_name);
 // choices; appended as a `Lobby` action.
 void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions);
 
+// The "Paste" button ("From the clipboard."), drawn only when `shown`. The
+// pages read nothing from it.
+void paste_button(ui::Ui& ui, bool shown);
+
 // The online pages for one frame; nothing without a session view.
 void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions);
 

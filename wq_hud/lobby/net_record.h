@@ -35,6 +35,8 @@ struct NetScreens {
   std::string join_password;
   std::optional<std::pair<u64, std::string>> password_prompt;  // (lobby id, typed password)
   bool join_by_code_open = false;
+  // Set only by the capture runs while they draw: the Paste buttons show.
+  bool capture = false;
   // Why the last session ended, shown on the Multiplayer page.
   std::optional<std::string> notice;
 };
