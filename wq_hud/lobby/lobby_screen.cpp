@@ -8,6 +8,7 @@
 
 #include "wq_base/text.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_hud/lobby/lobby_room.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/settings/rows.h"
@@ -389,9 +390,8 @@ void status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudAction
 
 LobbyPage lobby_page_for(const net::SessionStatus& status, const std::optional<net::LobbyState>& lobby, bool page_open) {
   if (std::holds_alternative<st::Browsing>(status)) return page_open ? LobbyPage::Create : LobbyPage::List;
-  // The room comes with the lobby's own page; until then a waiting lobby
-  // shows the status page.
-  (void)lobby;
+  if (std::holds_alternative<st::Waiting>(status) && lobby && lobby->status == net::LobbyStatus::Waiting)
+    return LobbyPage::Room;
   return LobbyPage::Status;
 }
 
@@ -513,6 +513,7 @@ void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
   switch (lobby_page_for(view.status, view.lobby, hud.net->lobby.create_form.page_open)) {
     case LobbyPage::List: lobby_list_page(ui, hud, view, actions); break;
     case LobbyPage::Create: create_page(ui, hud, view, actions); break;
+    case LobbyPage::Room: lobby_room(ui, hud, view, actions); break;
     default: status_page(ui, view, view.made_ms, actions); break;
   }
 }

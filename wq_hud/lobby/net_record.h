@@ -35,6 +35,12 @@ struct NetScreens {
   std::string join_password;
   std::optional<std::pair<u64, std::string>> password_prompt;  // (lobby id, typed password)
   bool join_by_code_open = false;
+  // The chat line being typed in the lobby room; kept across lobbies.
+  std::string chat_entry;
+  // The lag of the next test player (0 Germany, 1 the US, 2 Egypt).
+  u8 next_lag = 0;
+  // The create page's explanation popup of its mode card.
+  bool create_how_open = false;
   // Set only by the capture runs while they draw: the Paste buttons show.
   bool capture = false;
   // Why the last session ended, shown on the Multiplayer page.

@@ -1,0 +1,301 @@
+// The lobby room over the headless GUI with staged session views: the title and
+// its chips, the host's and the guest's bar and notes, the chat (what is shown,
+// what is sent), the players panel (marks, teams, test players), and the rules
+// behind them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "wq_hud/frame/menu.h"
+#include "wq_hud/lobby/lobby_room.h"
+#include "wq_hud/lobby/lobby_screen.h"
+#include "wq_hud/lobby/lobbyctl.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/text_field.h"
+#include "wq_base/json.h"
+#include "wq_net/lobby/mplobby.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+namespace st = net::session_status;
+namespace la = lobby_action;
+
+net::LobbyState room_lobby(std::vector<net::LobbyMember> members, u16 host, u16 you) {
+  net::LobbyState l;
+  l.id = 7;
+  l.code = "AB12C";
+  l.name = "alice's game";
+  l.is_public = true;
+  l.max_players = 8;
+  l.host = host;
+  l.you = you;
+  l.members = std::move(members);
+  l.settings.map = "switzerland";
+  return l;
+}
+
+net::SessionView waiting_view(net::LobbyState lobby) {
+  net::SessionView v;
+  v.server = "ws://relay/";
+  v.status = st::Waiting{};
+  v.has_hello = true;
+  v.limits.chat_chars = 200;
+  v.lobby = std::move(lobby);
+  return v;
+}
+
+class RoomHarness {
+ public:
+  RoomHarness() : h_({1280, 720}) {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.menu_page = 2;
+    hud_.net = std::make_shared<NetScreens>();
+    hud_.map_folders = {"switzerland", "europe", "blacksea"};
+  }
+  void show(net::SessionView view) { hud_.net->view = std::move(view); }
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) { run_menu_frame(ctx, hud_, static_cast<f32>(h_.runner().time()), actions_); });
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets) out.push_back(w.info.label);
+    return out;
+  }
+  bool shows(std::string_view label) const {
+    const std::vector<std::string> all = texts();
+    return std::ranges::find(all, label) != all.end();
+  }
+  const ui::WidgetReport* find(std::string_view label) const {
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.label == label) return &w;
+    return nullptr;
+  }
+  void click(std::string_view label) {
+    frames(1);
+    const ui::WidgetReport* w = find(label);
+    ASSERT_TRUE(w) << label << " in " << ::testing::PrintToString(texts());
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frames(1);
+    h_.press(at);
+    frames(1);
+    h_.release(at);
+    frames(1);
+  }
+  void type_in(std::string_view field, std::string_view text) {
+    click(field);
+    h_.runner().push_event(ui::event::Text{std::string(text)});
+    frames(1);
+  }
+  void enter() {
+    h_.key(ui::keys::ENTER);
+    frames(1);
+  }
+  std::vector<LobbyAction> requests() const {
+    std::vector<LobbyAction> out;
+    for (const HudAction& a : actions_)
+      if (const auto* l = std::get_if<hud_action::Lobby>(&a); l && l->request) out.push_back(l->request->action);
+    return out;
+  }
+  template <class T>
+  std::vector<T> requests_of() const {
+    std::vector<T> out;
+    for (const LobbyAction& a : requests())
+      if (const T* t = std::get_if<T>(&a)) out.push_back(*t);
+    return out;
+  }
+
+  ui::testing::Harness h_;
+  Hud hud_ = new_hud({}, {}, true);
+  HudActions actions_;
+};
+
+const std::vector<net::LobbyMember> THREE{{1, "alice", false}, {2, "bob", false}, {3, "cy", false}};
+
+TEST(LobbyRoomRules, CountsNamesAndWarnings) {
+  for (const auto& [n, text] : {std::pair<usize, std::string_view>{0, "0 players"}, {1, "1 player"}, {2, "2 players"}})
+    EXPECT_EQ(players_count_text(n), text);
+  EXPECT_EQ(host_start_note(2), "2 players in \u00b7 you start the match");
+  EXPECT_EQ(waiting_for_host_text("alice"), "Waiting for alice to start the match");
+  EXPECT_EQ(match_set_by_text(false, "alice"), "Set by alice. You see each change as it is made.");
+  EXPECT_EQ(match_set_by_text(true, "alice"), "You set it; everyone sees each change.");
+  net::LobbyState orphan = room_lobby(THREE, 9, 2);
+  EXPECT_EQ(room_host_name(orphan), "the host");
+  EXPECT_EQ(room_host_name(room_lobby(THREE, 1, 2)), "alice");
+  EXPECT_EQ(missing_map_text(std::string(40, 'm') + "\x01"),
+            "The host chose the map \"" + std::string(32, 'm') + "\", which this game does not have.");
+  for (const auto& [w, width] : {std::pair{1000.0f, 880.0f}, {2000.0f, 1500.0f}, {700.0f, 640.0f}, {660.0f, 628.0f}, {300.0f, 320.0f}})
+    EXPECT_EQ(room_width(w), width) << w;
+  EXPECT_EQ(chat_limit(true, 120), 120u);
+  EXPECT_EQ(chat_limit(false, 120), 200u);
+}
+
+TEST(LobbyRoomRules, PresentCountsLeaveTheAwayOut) {
+  const struct {
+    std::vector<bool> away;
+    std::string note;
+  } cases[] = {{{false, false, true}, "2 players in \u00b7 you start the match"},
+               {{false, true, true}, "1 player in \u00b7 you start the match"},
+               {{true, true, true}, "0 players in \u00b7 you start the match"}};
+  for (const auto& c : cases) {
+    std::vector<net::LobbyMember> members = THREE;
+    for (usize i = 0; i < 3; ++i) members[i].away = c.away[i];
+    EXPECT_EQ(host_start_note(present_members(room_lobby(members, 1, 1))), c.note);
+  }
+}
+
+TEST(LobbyRoomRules, ChatSendsWhatWasTypedAndDropsTeamCommands) {
+  const struct {
+    std::string typed;
+    std::optional<std::string> sent;
+    std::string left;
+  } cases[] = {{"  hi  ", "  hi  ", ""}, {"   ", std::nullopt, "   "}, {"", std::nullopt, ""}};
+  for (const auto& c : cases) {
+    std::string entry = c.typed;
+    EXPECT_EQ(take_chat_line(entry), c.sent) << c.typed;
+    EXPECT_EQ(entry, c.left);
+  }
+  std::vector<net::ServerChat> chat;
+  for (u16 i = 0; i < 40; ++i) chat.push_back({1, "alice", i % 13 == 5 ? "/team shuffle" : fmt::format("line {}", i)});
+  const std::vector<net::ServerChat> shown = shown_chat_lines(chat);
+  EXPECT_EQ(shown.size(), 37u);
+  EXPECT_EQ(shown.back().text, "line 39");
+}
+
+TEST(LobbyRoomRules, TestPlayerRowsAndTheAddButton) {
+  const net::TestPlayerEntry joining{"Test bot 1", std::nullopt, 0, 2, 1};
+  const net::TestPlayerEntry joined{"Test bot 2", std::nullopt, 12, 0, 2};
+  const net::TestPlayerEntry failed{"Test bot 3", "it stopped", 0, 0, 3};
+  EXPECT_EQ(test_player_label(joining), "Test bot 1 (joining)");
+  EXPECT_EQ(test_player_label(joined), "Test bot 2");
+  const struct {
+    usize members;
+    std::vector<net::TestPlayerEntry> entries;
+    AddTestPlayerState state;
+  } cases[] = {
+      {2, {}, {true, "One more, as from Egypt."}},
+      {8, {}, {false, "The lobby is full."}},
+      {4, {joined, joined, joined}, {false, "At most 3 test players."}},
+      {4, {joined, joined, failed}, {true, "One more, as from Egypt."}},  // a failed one does not count
+  };
+  for (const auto& c : cases) EXPECT_EQ(add_test_player_state(c.members, 8, c.entries, 2), c.state) << c.members;
+  EXPECT_EQ(lag_label(0), "from Germany");
+  EXPECT_EQ(lag_hover(1), "Plays as from the US: 110 to 140 ms there and back, now and then a stall of half a second.");
+  EXPECT_EQ(test_players_height(false, 32, 2, false), 0);
+  EXPECT_EQ(test_players_height(true, 32, 2, false), 32 * 3 + 8);
+  EXPECT_EQ(test_players_height(true, 32, 2, true), 32 * 3 + 28);
+  EXPECT_EQ(move_menu_label(true, "bob"), "Choose a colour");
+  EXPECT_EQ(move_menu_label(false, "bob"), "Move bob");
+}
+
+TEST(LobbyRoom, AWaitingLobbyShowsTheRoomNotTheStatusPage) {
+  RoomHarness h;
+  h.show(waiting_view(room_lobby(THREE, 1, 1)));
+  h.frames();
+  for (const std::string_view text :
+       {"alice's game", "PUBLIC", "Classic", "AB12C", "3 / 8", "PLAYERS", "(you)", "HOST", "CHAT", NO_CHAT_TEXT.data(),
+        "say something", "Send", "THE MATCH", HOST_SETS_TEXT.data(), "Leave lobby", "Start match",
+        "3 players in \u00b7 you start the match", "TEST PLAYERS", "Add test player", "from Germany"})
+    EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
+  EXPECT_FALSE(h.shows("Waiting for players"));
+  // A playing lobby still shows the status page.
+  net::LobbyState playing = room_lobby(THREE, 1, 1);
+  playing.status = net::LobbyStatus::Playing;
+  EXPECT_EQ(lobby_page_for(st::Waiting{}, playing, false), LobbyPage::Status);
+  EXPECT_EQ(lobby_page_for(st::Waiting{}, room_lobby(THREE, 1, 1), false), LobbyPage::Room);
+}
+
+TEST(LobbyRoom, TheGuestWaitsForTheHostAndSeesNoTestPlayers) {
+  RoomHarness h;
+  net::LobbyState lobby = room_lobby(THREE, 1, 2);
+  lobby.is_public = false;
+  lobby.locked = true;
+  lobby.members[0].away = true;
+  h.show(waiting_view(lobby));
+  h.frames();
+  for (const std::string_view text : {"PRIVATE", "PASSWORD", "AWAY", "Waiting for alice to start the match",
+                                      "Set by alice. You see each change as it is made."})
+    EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
+  for (const std::string_view text : {"Start match", "TEST PLAYERS", "Add test player"}) EXPECT_FALSE(h.shows(text)) << text;
+  h.click("Leave lobby");
+  EXPECT_EQ(h.requests_of<la::Leave>().size(), 1u);
+}
+
+TEST(LobbyRoom, ARefusedStartIsStillAskedAtTheLitSize) {
+  RoomHarness h;
+  std::vector<net::LobbyMember> many;
+  for (u16 i = 1; i <= 9; ++i) many.push_back({i, fmt::format("p{}", i), false});
+  net::LobbyState lobby = room_lobby(many, 1, 1);
+  lobby.max_players = 12;
+  lobby.settings.extra = json::parse_tree(R"({"mode":"doomsday"})").value();
+  h.show(waiting_view(lobby));
+  h.frames();
+  EXPECT_TRUE(h.shows("Too many players: 9 of 8")) << ::testing::PrintToString(h.texts());
+  EXPECT_TRUE(h.shows("Doomsday"));
+  // Grey, but at the size of the lit button.
+  const ui::WidgetReport* start = h.find("Start match");
+  ASSERT_TRUE(start);
+  lobby.members.pop_back();
+  RoomHarness lit;
+  lit.show(waiting_view(lobby));
+  lit.frames();
+  ASSERT_TRUE(lit.find("Start match"));
+  EXPECT_EQ(start->rect.width(), lit.find("Start match")->rect.width());
+  h.click("Start match");
+  EXPECT_EQ(h.requests_of<la::StartMatch>().size(), 1u);
+}
+
+TEST(LobbyRoom, EnterSendsTheLineAsTypedAndABlankOneStays) {
+  RoomHarness h;
+  h.show(waiting_view(room_lobby(THREE, 1, 1)));
+  h.frames();
+  h.type_in("say something", "  hi  ");
+  h.enter();
+  ASSERT_EQ(h.requests_of<la::Chat>().size(), 1u);
+  EXPECT_EQ(h.requests_of<la::Chat>()[0].text, "  hi  ");
+  EXPECT_EQ(h.hud_.net->chat_entry, "");
+  h.type_in("say something", "   ");
+  h.enter();
+  EXPECT_EQ(h.requests_of<la::Chat>().size(), 1u);
+  EXPECT_EQ(h.hud_.net->chat_entry, "   ");
+}
+
+TEST(LobbyRoom, TheChatFieldStopsAtTheRelaysLimit) {
+  for (const auto& [limits, chars, cap] : {std::tuple{true, u16{120}, usize{120}}, {false, u16{120}, usize{200}}}) {
+    RoomHarness h;
+    net::SessionView view = waiting_view(room_lobby(THREE, 1, 1));
+    view.has_hello = limits;
+    view.limits.chat_chars = chars;
+    h.show(view);
+    h.frames();
+    h.type_in("say something", std::string(250, 'x'));
+    EXPECT_EQ(ui::utf8_length(h.hud_.net->chat_entry), cap);
+  }
+}
+
+TEST(LobbyRoom, ChatLinesNameTheirSenderAndMarkTestPlayers) {
+  RoomHarness h;
+  net::SessionView view = waiting_view(room_lobby(THREE, 1, 1));
+  view.chat = {{2, "bob", "hello"}, {9, "gone", "still here"}, {1, "alice", "/team lock"}};
+  h.show(view);
+  h.frames();
+  EXPECT_TRUE(h.shows("bob: hello"));
+  EXPECT_TRUE(h.shows("gone: still here"));
+  EXPECT_FALSE(h.shows("alice: /team lock"));
+  EXPECT_FALSE(h.shows(NO_CHAT_TEXT));
+}
+
+TEST(LobbyRoom, AMissingMapIsWarnedAboutAboveTheReadOnlyMatch) {
+  RoomHarness h;
+  net::LobbyState lobby = room_lobby(THREE, 1, 2);
+  lobby.settings.map = std::string(40, 'q');
+  h.show(waiting_view(lobby));
+  h.frames();
+  EXPECT_TRUE(h.shows(missing_map_text(lobby.settings.map))) << ::testing::PrintToString(h.texts());
+}
+
+}  // namespace
+}  // namespace wq::hud
