@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/texts/teamsides.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/team_labels.h"
@@ -177,42 +179,87 @@ void member_rows(ui::Ui& ui, const PanelInput& in, f32 row_h,
   }
 }
 
-void test_players_section(ui::Ui& ui, const PanelInput& in, NetScreens& net, f32 row_h, HudActions& actions) {
+// The width the caption and the add controls need on one line.
+f32 add_row_width(ui::Ui& ui, u8 next_lag) {
+  ui::Context& ctx = ui.ctx();
+  const f32 button = ui::button_metrics(ui.painter(), ctx, {.label = "Add test player", .size = ui::button_size::Compact{}})
+                         .alloc_size.x;
+  const f32 caption = ctx.layout(ui::dim_caption_job("TEST PLAYERS", false, 1))->size().x;
+  const f32 drop = ui::dropdown_size(ctx, {.label = lag_label(next_lag)}).x;
+  return 2 * ui.spacing().item_spacing.x + std::max(button, 24.0f) + caption + 8 + drop;
+}
+
+void add_test_player_row(ui::Ui& row, const PanelInput& in, NetScreens& net, HudActions& actions) {
+  const AddTestPlayerState add =
+      add_test_player_state(in.lobby.members.size(), in.lobby.max_players, net.lobby.test_players, net.next_lag);
+  row.add_enabled_ui(add.open, [&](ui::Ui& b) {
+    const ui::Response r = ui::lit_button(b, {.label = "Add test player", .size = ui::button_size::Compact{}});
+    if (add.open) r.on_hover_text(add.hover);
+    else r.on_disabled_hover_text(add.hover);
+    if (r.clicked() && add.open) actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{net.next_lag}));
+  });
+  if (auto lag = lag_dropdown(row, ui::Id::make("bot_lag_new"), net.next_lag)) net.next_lag = *lag;
+}
+
+void test_players_section(ui::Ui& ui, const PanelInput& in, NetScreens& net, f32 row_h, bool two_lines,
+                          HudActions& actions) {
   const std::vector<net::TestPlayerEntry>& entries = net.lobby.test_players;
-  ui.horizontal([&](ui::Ui& row) {
+  const auto caption = [&](ui::Ui& row) {
     ui::hover_text(ui::dim_caption(row, "TEST PLAYERS", false, 1),
                    "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
                    "connection you choose.");
-    ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
-    const AddTestPlayerState add = add_test_player_state(in.lobby.members.size(), in.lobby.max_players, entries, net.next_lag);
-    right.add_enabled_ui(add.open, [&](ui::Ui& b) {
-      const ui::Response r = ui::lit_button(b, {.label = "Add test player", .size = ui::button_size::Compact{}});
-      if (add.open) r.on_hover_text(add.hover);
-      else r.on_disabled_hover_text(add.hover);
-      if (r.clicked() && add.open) actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{net.next_lag}));
-    });
-    if (auto lag = lag_dropdown(right, right.id().with("bot_lag_new"), net.next_lag)) net.next_lag = *lag;
-  });
-  for (const net::TestPlayerEntry& e : entries) {
+  };
+  const auto band = [&](f32 h) {
     const ui::Pos2 at = ui.available_rect_before_wrap().min;
-    const ui::Rect band{at, {ui.available_rect_before_wrap().max.x, at.y + row_h}};
-    ui::Ui row = ui.child_ui(band, ui::Layout::left_to_right(ui::Align::Center));
+    const ui::Rect r{at, {ui.available_rect_before_wrap().max.x, at.y + h}};
+    ui.advance_cursor_after_rect(r);
+    return r;
+  };
+  if (two_lines) {
+    ui::Ui head = ui.child_ui(band(20), ui::Layout::left_to_right(ui::Align::Center));
+    caption(head);
+    ui::Ui add = ui.child_ui(band(row_h), ui::Layout::right_to_left(ui::Align::Center));
+    add_test_player_row(add, in, net, actions);
+  } else {
+    const ui::Rect r = band(row_h);
+    ui::Ui head = ui.child_ui(r, ui::Layout::left_to_right(ui::Align::Center));
+    caption(head);
+    ui::Ui add = ui.child_ui(r, ui::Layout::right_to_left(ui::Align::Center));
+    add_test_player_row(add, in, net, actions);
+  }
+  for (const net::TestPlayerEntry& e : entries) {
+    ui::Ui row = ui.child_ui(band(row_h), ui::Layout::left_to_right(ui::Align::Center));
     if (e.problem) {
       if (ui::lit_button(row, {.label = "Dismiss", .size = ui::button_size::Compact{}}).clicked())
         actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
       room_text(row, fmt::format("{}: {}", e.name, *e.problem), 13, ui::DIM_TEXT);
-    } else {
-      if (ui::lit_button(row, {.label = "Remove", .size = ui::button_size::Compact{}}).clicked())
-        actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
-      if (auto lag = lag_dropdown(row, row.id().with("bot_lag").with(u64{e.key}), e.lag))
-        actions.push_back(lobby_hud_action(lobby_action::SetTestPlayerLag{*lag, e.key}));
-      room_text(row, test_player_label(e), 13, ui::LIGHT_TEXT);
+      continue;
     }
-    ui.advance_cursor_after_rect(band);
+    if (ui::lit_button(row, {.label = "Remove", .size = ui::button_size::Compact{}}).clicked())
+      actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
+    if (auto lag = lag_dropdown(row, ui::Id::make("bot_lag").with(u64{e.key}), e.lag))
+      actions.push_back(lobby_hud_action(lobby_action::SetTestPlayerLag{*lag, e.key}));
+    room_text(row, test_player_label(e), 13, ui::LIGHT_TEXT);
   }
 }
 
-void players_panel(ui::Ui& ui, const PanelInput& in, NetScreens& net, HudActions& actions) {
+// The sides preview of the dealt members, or none outside a team match.
+std::optional<std::vector<std::string>> lobby_side_notes(const PanelInput& in, const NetScreens& net) {
+  if (!in.teams) return std::nullopt;
+  std::optional<game::LobbySetup> setup;
+  if (in.teams->is_host && net.lobby.desired_settings) setup = net.lobby.desired_settings;
+  else if (Result<game::LobbySetup> read = net::setup_from_lobby_settings(in.lobby.settings, game::LobbySetup{}))
+    setup = *read;
+  if (!setup) return std::nullopt;
+  std::vector<game::PreviewSeat> seats;
+  for (const net::LobbyMember& m : in.lobby.members)
+    if (const TeamEntry* e = entry_of(in.teams, m.id); e && e->dealt)
+      seats.push_back({net::strip_control_chars(m.name, NAME_CHARS), e->team});
+  const u32 nations = std::min(setup->nations, game::map_nations(setup->map));
+  return game::team_preview_rows(seats, false, nations, setup->tribes > 0, in.teams->team_count, !setup->ai_own);
+}
+
+void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, NetScreens& net, HudActions& actions) {
   const f32 row_h = in.tall ? 36 : 32;
   // The lobby's code, framed.
   const ui::BoxStyle card{.stroke = {1.5f, ui::RIM}, .margin = {12, 12}, .fill = ui::CONTROL_FILL, .corner_radius = 10};
@@ -229,13 +276,23 @@ void players_panel(ui::Ui& ui, const PanelInput& in, NetScreens& net, HudActions
   players_header(ui, in, net, shuffle);
   lock_line(ui, in, lock);
   ui.add_space(8);
-  const bool host = in.lobby.host == in.lobby.you;
-  const bool tests_shown = host && !net.capture;
-  member_rows(ui, in, row_h, move);
-  if (tests_shown) {
-    ui.add_space(8);
-    test_players_section(ui, in, net, row_h, actions);
-  }
+  const bool tests_shown = in.lobby.host == in.lobby.you && !net.capture;
+  const bool two_lines = add_row_needs_two_lines(ui, net.next_lag, rect.width());
+  const f32 reserved = test_players_height(tests_shown, row_h, net.lobby.test_players.size(), two_lines);
+  const f32 top = ui.available_rect_before_wrap().min.y;
+  const f32 list_h = std::max(rect.max.y - reserved - top, row_h);
+  const ui::Rect list{{rect.min.x, top}, {rect.max.x, top + list_h}};
+  ui.advance_cursor_after_rect(list);
+  const std::optional<std::vector<std::string>> notes = lobby_side_notes(in, net);
+  ui::vertical_scroll_area(ui, list, ui::Id::make("lobby_members"), [&](ui::Ui& rows) {
+    member_rows(rows, in, row_h, move);
+    if (notes && !notes->empty()) {
+      std::string joined;
+      for (const std::string& line : *notes) joined += (joined.empty() ? "" : " \u00b7 ") + line;
+      ui::Label(ui::LayoutJob::simple(joined, ui::body_font(12), ui::SOFT_OUTLINE, rect.width() - 16)).ui(rows);
+    }
+  });
+  if (tests_shown) test_players_section(ui, in, net, row_h, two_lines, actions);
   if (move) actions.push_back(lobby_hud_action(lobby_action::MovePlayer{move->second, move->first}));
   if (shuffle) actions.push_back(lobby_hud_action(lobby_action::Shuffle{}));
   if (lock) actions.push_back(lobby_hud_action(lobby_action::SetLock{*lock}));
@@ -391,6 +448,8 @@ void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState
 
 }  // namespace
 
+bool add_row_needs_two_lines(ui::Ui& ui, u8 next_lag, f32 width) { return width < add_row_width(ui, next_lag); }
+
 f32 room_width(f32 available) {
   return std::max(std::min(std::clamp(0.88f * available, 640.0f, 1500.0f), available - 32), 320.0f);
 }
@@ -513,9 +572,7 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
   const ui::Rect people{inner.min, {inner.min.x + column_w, inner.max.y - CHAT_BLOCK - pad_y}};
   {
     ui::Ui col = ui.child_ui_with_id(people, ui::Layout::top_down(ui::Align::Min), ui.id().with("lobby_people"));
-    ui::vertical_scroll_area(col, people, col.id().with("plate_scroll_most"), [&](ui::Ui& p) {
-      players_panel(p, PanelInput{lobby, teams, test_ids, tall}, net, actions);
-    });
+    players_panel(col, people, PanelInput{lobby, teams, test_ids, tall}, net, actions);
   }
   const ui::Rect chat{{inner.min.x, inner.max.y - CHAT_BLOCK}, {inner.min.x + column_w, inner.max.y}};
   bool send = false;

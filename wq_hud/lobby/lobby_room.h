@@ -71,6 +71,8 @@ AddTestPlayerState add_test_player_state(usize members, u16 max_players, const s
 // The height kept for the test players section at row height `row`: none when
 // it is not shown.
 f32 test_players_height(bool shown, f32 row, usize entries, bool two_lines);
+// The test players' caption and add controls do not fit on one line `width` wide.
+bool add_row_needs_two_lines(ui::Ui& ui, u8 next_lag, f32 width);
 // The entry's label: its name, with " (joining)" until the lobby lists it.
 std::string test_player_label(const net::TestPlayerEntry& entry);
 

@@ -297,5 +297,97 @@ TEST(LobbyRoom, AMissingMapIsWarnedAboutAboveTheReadOnlyMatch) {
   EXPECT_TRUE(h.shows(missing_map_text(lobby.settings.map))) << ::testing::PrintToString(h.texts());
 }
 
+// ---- the players panel
+
+bool enabled(const RoomHarness& h, std::string_view label) {
+  const ui::WidgetReport* w = h.find(label);
+  return w && w->info.enabled;
+}
+
+TEST(PlayersPanel, WithoutTeamsThereIsNothingToMove) {
+  RoomHarness h;
+  h.show(waiting_view(room_lobby(THREE, 1, 1)));
+  h.frames();
+  for (const std::string_view text : {std::string_view("Shuffle"), LOCK_TEXT, OWN_MOVE_LABEL, std::string_view("Move bob")})
+    EXPECT_FALSE(h.shows(text)) << text;
+  EXPECT_TRUE(h.shows("HOST"));
+  EXPECT_TRUE(h.shows("(you)"));
+}
+
+TEST(PlayersPanel, ALockedGuestMovesOnlyItself) {
+  RoomHarness h;
+  net::LobbyState lobby = room_lobby(THREE, 1, 2);
+  lobby.settings.extra = json::parse_tree(R"({"teams":2,"team_of":[0,1]})").value();
+  h.hud_.net->lobby.teams.teams_locked = true;
+  h.show(waiting_view(lobby));
+  h.frames();
+  EXPECT_TRUE(h.shows("Shuffle"));
+  EXPECT_FALSE(enabled(h, "Shuffle"));
+  EXPECT_TRUE(h.shows(LOCK_TEXT)) << "the guest's note line";
+  EXPECT_TRUE(enabled(h, OWN_MOVE_LABEL));
+  EXPECT_FALSE(enabled(h, "Move alice"));
+  EXPECT_TRUE(h.shows("Move cy")) << "an undealt member still has its menu";
+  // The sides preview leaves the undealt member out.
+  const std::vector<std::string> all = h.texts();
+  const auto notes = std::ranges::find_if(all, [](const std::string& t) { return t.starts_with("Red: "); });
+  ASSERT_NE(notes, all.end()) << ::testing::PrintToString(all);
+  EXPECT_THAT(*notes, ::testing::HasSubstr("alice"));
+  EXPECT_THAT(*notes, ::testing::HasSubstr("bob"));
+  EXPECT_THAT(*notes, ::testing::Not(::testing::HasSubstr("cy")));
+  // The guest's own choice goes out as a move of its own row.
+  h.click(OWN_MOVE_LABEL);
+  h.click("Blue");
+  const auto moves = h.requests_of<la::MovePlayer>();
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].member, 2);
+  EXPECT_EQ(moves[0].wish, (net::TeamWish{true, 1}));
+}
+
+TEST(PlayersPanel, TheHostsTestPlayers) {
+  RoomHarness h;
+  std::vector<net::LobbyMember> members = THREE;
+  net::LobbyState lobby = room_lobby(members, 1, 1);
+  lobby.settings.extra = json::parse_tree(R"({"test_bots":[3]})").value();
+  h.hud_.net->lobby.test_players = {{"Test bot 1", std::nullopt, 0, 1, 1},
+                                    {"Test bot 2", std::nullopt, 3, 1, 2},
+                                    {"Test bot 3", "it stopped", 0, 0, 3}};
+  h.show(waiting_view(lobby));
+  h.frames();
+  for (const std::string_view text : {"Test bot 1 (joining)", "Test bot 2", "BOT", "Test bot 3: it stopped", "Dismiss",
+                                      "Remove", "from Germany", "from US"})
+    EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
+  // The next lag is only stored.
+  h.click("from Germany");
+  h.click("Egypt");
+  EXPECT_EQ(h.hud_.net->next_lag, 2);
+  EXPECT_TRUE(h.requests().empty());
+  // A running test player's lag is sent once.
+  h.click("from US");
+  h.click("Germany");
+  const auto lags = h.requests_of<la::SetTestPlayerLag>();
+  ASSERT_EQ(lags.size(), 1u);
+  EXPECT_EQ(lags[0].lag, 0);
+  EXPECT_EQ(lags[0].key, 1);
+  h.click("Dismiss");
+  ASSERT_EQ(h.requests_of<la::RemoveTestPlayer>().size(), 1u);
+  EXPECT_EQ(h.requests_of<la::RemoveTestPlayer>()[0].key, 3);
+  h.click("Add test player");
+  ASSERT_EQ(h.requests_of<la::AddTestPlayer>().size(), 1u);
+  EXPECT_EQ(h.requests_of<la::AddTestPlayer>()[0].lag, 2);
+}
+
+TEST(PlayersPanel, ANarrowPanelPutsTheAddControlsOnTheirOwnRow) {
+  RoomHarness h;
+  bool narrow = false;
+  bool wide = true;
+  for (int i = 0; i < 2; ++i)
+    h.h_.frame([&](ui::Ui& ui) {
+      narrow = add_row_needs_two_lines(ui, 0, 200);
+      wide = add_row_needs_two_lines(ui, 0, 600);
+    });
+  EXPECT_TRUE(narrow);
+  EXPECT_FALSE(wide);
+}
+
 }  // namespace
 }  // namespace wq::hud
