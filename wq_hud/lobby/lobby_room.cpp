@@ -349,7 +349,9 @@ void chat_input_row(ui::Ui& ui, usize limit, std::string& entry, bool& send) {
 
 // ---- the match
 
-game::MatchChoices choices_of_setup(const game::LobbySetup& s) {
+}  // namespace
+
+game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   game::MatchChoices c;
   c.map = s.map;
   c.player_name = s.name.empty() ? "You" : s.name;
@@ -369,6 +371,8 @@ game::MatchChoices choices_of_setup(const game::LobbySetup& s) {
   return c;
 }
 
+namespace {
+
 void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const net::LobbyState& lobby,
                          HudActions& actions) {
   NetScreens& net = *hud.net;
@@ -381,7 +385,7 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
   };
   if (is_host && net.lobby.desired_settings) {
     game::LobbySetup& desired = *net.lobby.desired_settings;
-    game::MatchChoices choices = choices_of_setup(desired);
+    game::MatchChoices choices = match_choices_of_setup(desired);
     const game::MatchChoices before = choices;
     panel(choices, true);
     if (choices != before) {
@@ -403,7 +407,7 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
     room_warning(ui, missing_map_text(read->map), width);
     ui.add_space(8);
   }
-  game::MatchChoices choices = choices_of_setup(*read);
+  game::MatchChoices choices = match_choices_of_setup(*read);
   panel(choices, false);
 }
 

@@ -80,6 +80,10 @@ std::string test_player_label(const net::TestPlayerEntry& entry);
 // "Move {name}".
 std::string move_menu_label(bool own_row, std::string_view name);
 
+// The set-up page's record of a lobby set-up (the inverse of `lobby_setup_of`,
+// the extra win read as on or off).
+game::MatchChoices match_choices_of_setup(const game::LobbySetup& setup);
+
 // The room for one frame (the lobby view's lobby must be present).
 void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);
 

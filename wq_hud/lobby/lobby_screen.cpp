@@ -8,9 +8,12 @@
 
 #include "wq_base/text.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_hud/lobby/create_page.h"
 #include "wq_hud/lobby/lobby_room.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/setup_page.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_platform/version_texts.h"
@@ -336,13 +339,19 @@ void create_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions&
   page_title(ui, CREATE_TITLE);
   const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
   const f32 footer_area = footer_h == 48 ? 82.0f : 78.0f;
-  const f32 want = 16 + footer_area + (view.notice ? 52.0f : 0.0f) + 120;
+  const bool tall = ui.ctx().screen_rect().height() >= 800;
+  const f32 body_w = lobby_page_width(ui.max_rect().width()) - 40;
+  const f32 want = 16 + footer_area + (view.notice ? 52.0f : 0.0f) + create_body_height(body_w, tall, false) + 16;
   const f32 room = ui.max_rect().max.y - 8 - cursor_y_of(ui);
   const PageRects rects = page_rects(ui, std::max(std::min(want, room), footer_area + 120), footer_h);
+  ui::Rect body = rects.body;
   if (view.notice) {
-    ui::Ui body = ui.child_ui(rects.body, ui::Layout::top_down(ui::Align::Min));
-    warning_panel(body, view.notice->text);
+    ui::Ui top = ui.child_ui(rects.body, ui::Layout::top_down(ui::Align::Min));
+    warning_panel(top, view.notice->text);
+    top.add_space(8);
+    body.min.y = cursor_y_of(top);
   }
+  create_lobby_page(ui, hud, view, body);
   net::CreateLobbyForm& form = net.lobby.create_form;
   ui::Ui row = ui.child_ui(rects.footer, ui::Layout::left_to_right(ui::Align::Center));
   if (ui::lit_button(row, {.label = "Cancel", .hotkey = "Esc"}).clicked() ||
@@ -494,8 +503,10 @@ void open_create_page(net::CreateLobbyForm& form, std::string_view player_name) 
 
 void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions) {
   NetScreens& net = screens(hud);
-  // The lobby's first match is the default set-up until the lobby page sets its own.
-  const game::LobbySetup setup{};
+  // The lobby's first match: the player's saved set-up, fitted to the form's mode.
+  const net::CreateLobbyForm& form = net.lobby.create_form;
+  const game::LobbySetup setup =
+      fit_setup_to_mode(lobby_setup_of(hud.match_choices), setup_maps(hud, form.mode), form.mode, nullptr);
   net::NewLobby request = build_create_request(net.lobby.create_form, trim(net.form.form.name), setup,
                                                lobby_player_cap(has_limits, max_members));
   net.lobby.create_setup = setup;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/frame/menu.h"
+#include "wq_hud/lobby/create_page.h"
 #include "wq_hud/lobby/lobby_room.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/lobbyctl.h"
@@ -387,6 +388,95 @@ TEST(PlayersPanel, ANarrowPanelPutsTheAddControlsOnTheirOwnRow) {
     });
   EXPECT_TRUE(narrow);
   EXPECT_FALSE(wide);
+}
+
+// ---- the create page
+
+TEST(CreatePageRules, RangesCapsAndTheHeavyNote) {
+  EXPECT_EQ(mode_players_text(0), std::nullopt);
+  EXPECT_EQ(mode_players_text(5), "Outside Threat is for 1\u20138 players, you included");
+  EXPECT_EQ(mode_players_text(3), "Capture the flag is for 2\u20136 players, you included");
+  const struct {
+    u16 stored, cap, shown;
+  } caps[] = {{12, 16, 12}, {12, 8, 8}, {1, 16, 2}, {5, 2, 2}, {5, 1, 2}, {16, 16, 16}};
+  for (const auto& c : caps) EXPECT_EQ(shown_max_players(c.stored, c.cap), c.shown) << c.stored << " " << c.cap;
+  for (const auto& [profile, switched, due] :
+       {std::tuple{u8{0}, true, false}, {u8{1}, true, false}, {u8{2}, true, true}, {u8{3}, false, false}})
+    EXPECT_EQ(heavy_note_due(profile, switched), due) << int(profile);
+}
+
+class CreateHarness : public RoomHarness {
+ public:
+  explicit CreateHarness(u8 mode, bool limits = true, u16 max_members = 16) {
+    net::SessionView v;
+    v.server = "ws://relay/";
+    v.status = st::Browsing{};
+    v.has_hello = limits;
+    v.limits.max_members = max_members;
+    show(v);
+    hud_.net->lobby.create_form.page_open = true;
+    hud_.net->lobby.create_form.mode = mode;
+  }
+  net::CreateLobbyForm& form() { return hud_.net->lobby.create_form; }
+};
+
+TEST(CreatePage, ClassicAsksForANameAndCountsThePlayers) {
+  CreateHarness h(0, true, 8);
+  h.form().max_players = 12;
+  h.frames();
+  for (const std::string_view text : {"MODE", "NAME", "WHO SEES IT", "PASSWORD", "PLAYERS", "a name for the lobby", "Public",
+                                      "Private", "none", "you included", "8"})
+    EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
+  EXPECT_EQ(h.form().max_players, 8) << "a stored 12 is kept within the relay's 8";
+  EXPECT_FALSE(h.shows(HEAVY_LOBBY_TEXT));
+  EXPECT_FALSE(enabled(h, "+"));
+  h.click("Private");
+  EXPECT_FALSE(h.form().is_public);
+  h.click("Public");
+  EXPECT_TRUE(h.form().is_public);
+  h.type_in("none", "pw");
+  EXPECT_EQ(h.form().password, "pw");
+  EXPECT_TRUE(h.shows(ui::masked_text("pw")));
+}
+
+TEST(CreatePage, WithoutLimitsTheStepperRunsTo16) {
+  CreateHarness h(0, false);
+  h.form().max_players = 16;
+  h.frames();
+  EXPECT_TRUE(h.shows("16"));
+  EXPECT_FALSE(enabled(h, "+"));
+  EXPECT_TRUE(enabled(h, "\u2212"));
+  h.click("\u2212");
+  EXPECT_EQ(h.form().max_players, 15);
+}
+
+TEST(CreatePage, AModeNamesTheLobby) {
+  CreateHarness h(1);
+  h.hud_.net->form.form.name = std::string(40, 'a');
+  h.frames();
+  const std::string name = std::string(20, 'a') + "\u2026 \u00b7 Doomsday";
+  EXPECT_TRUE(h.shows(name)) << ::testing::PrintToString(h.texts());
+  EXPECT_TRUE(h.shows(MODE_NAMES_LOBBY_TEXT));
+  EXPECT_TRUE(h.shows("Doomsday is for 2\u20138 players, you included"));
+  EXPECT_FALSE(h.shows("a name for the lobby"));
+  h.click("Create lobby");
+  const auto creates = h.requests_of<la::Create>();
+  ASSERT_EQ(creates.size(), 1u);
+  EXPECT_EQ(creates[0].lobby.name, name);
+  ASSERT_TRUE(creates[0].setup);
+  EXPECT_EQ(creates[0].setup->mode, 1);
+}
+
+TEST(CreatePage, EveryModeButClassicIsLitWithAnEmptyName) {
+  for (u8 mode = 0; mode < 6; ++mode) {
+    CreateHarness h(mode);
+    h.form().name.clear();
+    h.frames();
+    EXPECT_EQ(h.shows("you included"), mode == 0) << int(mode);
+    EXPECT_FALSE(h.shows(HEAVY_LOBBY_TEXT));
+    h.click("Create lobby");
+    EXPECT_EQ(h.requests_of<la::Create>().size(), mode != 0 ? 1u : 0u) << int(mode);
+  }
 }
 
 }  // namespace
