@@ -14,6 +14,7 @@
 
 #include "wq_net/client/netform.h"
 #include "wq_net/client/online_session.h"
+#include "wq_hud/screens/pause_vote.h"
 #include "wq_net/client/teamlobby.h"
 
 namespace wq::hud {
@@ -41,6 +42,8 @@ struct NetScreens {
   u8 next_lag = 0;
   // The create page's explanation popup of its mode card.
   bool create_how_open = false;
+  // The online pause card's marks (seen events, answered vote, the button).
+  PauseMarks pause_marks;
   // Set only by the capture runs while they draw: the Paste buttons show.
   bool capture = false;
   // Why the last session ended, shown on the Multiplayer page.
