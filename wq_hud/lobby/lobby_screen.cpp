@@ -8,12 +8,8 @@
 
 #include "wq_base/text.h"
 #include "wq_game/setup/mode_rules.h"
-#include "wq_hud/lobby/create_page.h"
-#include "wq_hud/lobby/lobby_room.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
-#include "wq_hud/menus/mode_choice.h"
-#include "wq_hud/menus/setup_page.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_platform/version_texts.h"
@@ -77,7 +73,8 @@ void wrapped_line(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour, f3
   ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(size), colour, width)).ui(ui);
 }
 
-// The red-bordered warning panel around a text.
+}  // namespace
+
 void warning_panel(ui::Ui& ui, std::string_view text) {
   const ui::BoxStyle style{.stroke = {1.5f, ui::ALERT_RED},
                            .margin = {12, 12},
@@ -89,14 +86,6 @@ void warning_panel(ui::Ui& ui, std::string_view text) {
   ui::panel_frame_show(style, ui, [&](ui::Ui& inner) { wrapped_line(inner, std::string(text), 13, ui::AMBER, width); });
 }
 
-struct PageRects {
-  ui::Rect panel;
-  ui::Rect body;
-  ui::Rect footer;
-};
-
-// The panel box of a page `height` high under its title, with the footer row
-// and its separator line.
 PageRects page_rects(ui::Ui& ui, f32 height, f32 footer_h) {
   const ui::Rect full = ui.max_rect();
   const f32 width = lobby_page_width(full.width());
@@ -118,7 +107,6 @@ PageRects page_rects(ui::Ui& ui, f32 height, f32 footer_h) {
           ui::Rect{{panel.min.x + 20, footer_top}, {panel.max.x - 20, panel.max.y - 16}}};
 }
 
-// The page's title at the panel's left edge, then room down to 74 under the top.
 void page_title(ui::Ui& ui, std::string_view title) {
   const ui::Rect full = ui.max_rect();
   const f32 left = (full.min.x + full.max.x) / 2 - lobby_page_width(full.width()) / 2;
@@ -131,18 +119,23 @@ void page_title(ui::Ui& ui, std::string_view title) {
   if (want > 0) ui.add_space(space_q(want));
 }
 
+namespace {
+
 bool has_feature(const net::SessionView& view, u8 feature) {
   return std::ranges::find(view.features, feature) != view.features.end();
 }
 
 void push_join(HudActions& actions, lobby_action::Join join) { actions.push_back(lobby_hud_action(std::move(join))); }
 
-// The right-hand note of a footer row when 24 points are free.
+}  // namespace
+
 void footer_note(ui::Ui& row, const std::string& note) {
   if (row.available_width() < 24) return;
   ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
   lobby_text(right, note, 12, ui::SOFT_OUTLINE);
 }
+
+namespace {
 
 // ---- the lobby list
 
@@ -332,44 +325,6 @@ void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
   footer_note(right, version_note(view.round_trip_ms));
 }
 
-// ---- the create page (its frame and footer; the form's rows come later)
-
-void create_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
-  NetScreens& net = screens(hud);
-  page_title(ui, CREATE_TITLE);
-  const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
-  const f32 footer_area = footer_h == 48 ? 82.0f : 78.0f;
-  const bool tall = ui.ctx().screen_rect().height() >= 800;
-  const f32 body_w = lobby_page_width(ui.max_rect().width()) - 40;
-  const f32 want = 16 + footer_area + (view.notice ? 52.0f : 0.0f) + create_body_height(body_w, tall, false) + 16;
-  const f32 room = ui.max_rect().max.y - 8 - cursor_y_of(ui);
-  const PageRects rects = page_rects(ui, std::max(std::min(want, room), footer_area + 120), footer_h);
-  ui::Rect body = rects.body;
-  if (view.notice) {
-    ui::Ui top = ui.child_ui(rects.body, ui::Layout::top_down(ui::Align::Min));
-    warning_panel(top, view.notice->text);
-    top.add_space(8);
-    body.min.y = cursor_y_of(top);
-  }
-  create_lobby_page(ui, hud, view, body);
-  net::CreateLobbyForm& form = net.lobby.create_form;
-  ui::Ui row = ui.child_ui(rects.footer, ui::Layout::left_to_right(ui::Align::Center));
-  if (ui::lit_button(row, {.label = "Cancel", .hotkey = "Esc"}).clicked() ||
-      ui.ctx().input().key_pressed(ui::keys::ESCAPE))
-    form.page_open = false;
-  ui::Ui right = ui.child_ui(rects.footer, ui::Layout::right_to_left(ui::Align::Center));
-  const bool lit = create_button_lit(form);
-  const ui::ButtonSpec open{.label = "Create lobby",
-                            .size = ui::button_size::Fixed{200, footer_h},
-                            .kind = lit ? ui::ButtonKind::Primary : ui::ButtonKind::Muted};
-  const bool clicked = ui::hover_text(ui::lit_button(right, open),
-                                      lit ? "Open the lobby; you set the match inside it." : "Type a name for the lobby.")
-                           .clicked();
-  right.add_space(12);
-  footer_note(right, version_note(view.round_trip_ms));
-  if (clicked && lit) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
-}
-
 // ---- the status page
 
 void status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudActions& actions) {
@@ -501,17 +456,6 @@ void open_create_page(net::CreateLobbyForm& form, std::string_view player_name) 
   form.page_open = true;
 }
 
-void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions) {
-  NetScreens& net = screens(hud);
-  // The lobby's first match: the player's saved set-up, fitted to the form's mode.
-  const net::CreateLobbyForm& form = net.lobby.create_form;
-  const game::LobbySetup setup =
-      fit_setup_to_mode(lobby_setup_of(hud.match_choices), setup_maps(hud, form.mode), form.mode, nullptr);
-  net::NewLobby request = build_create_request(net.lobby.create_form, trim(net.form.form.name), setup,
-                                               lobby_player_cap(has_limits, max_members));
-  net.lobby.create_setup = setup;
-  actions.push_back(lobby_hud_action(lobby_action::Create{std::move(request), setup}));
-}
 
 void paste_button(ui::Ui& ui, bool shown) {
   if (!shown) return;
@@ -523,8 +467,9 @@ void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
   const net::SessionView view = *hud.net->view;
   switch (lobby_page_for(view.status, view.lobby, hud.net->lobby.create_form.page_open)) {
     case LobbyPage::List: lobby_list_page(ui, hud, view, actions); break;
-    case LobbyPage::Create: create_page(ui, hud, view, actions); break;
-    case LobbyPage::Room: lobby_room(ui, hud, view, actions); break;
+    // The create page and the room are the Multiplayer page's own.
+    case LobbyPage::Create:
+    case LobbyPage::Room: break;
     default: status_page(ui, view, view.made_ms, actions); break;
   }
 }

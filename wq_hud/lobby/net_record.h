@@ -14,8 +14,8 @@
 
 #include "wq_net/client/netform.h"
 #include "wq_net/client/online_session.h"
-#include "wq_hud/screens/pause_vote.h"
 #include "wq_net/client/teamlobby.h"
+#include "wq_sim/orders.h"
 
 namespace wq::hud {
 
@@ -25,6 +25,24 @@ struct NetFormPage {
   std::optional<std::string> error;  // why the last Connect was refused
   bool advanced_open = false;        // the fold that holds the server's address
   friend bool operator==(const NetFormPage&, const NetFormPage&) = default;
+};
+
+// The button of the moment: its text (none: no button) and its order (none:
+// shown without action).
+struct PauseButton {
+  std::optional<std::string> text;
+  std::optional<sim::Action> order;
+  friend bool operator==(const PauseButton&, const PauseButton&) = default;
+};
+
+// What the card remembers between frames; reset when the session ends.
+struct PauseMarks {
+  u64 seen_events = 0;
+  u64 seen_drops = 0;
+  std::optional<u32> dropped_toast_for;  // the pause (its Paused turn) the toast was shown for
+  std::optional<u32> answered_vote;      // the start turn of the vote this client answered
+  PauseButton button;
+  friend bool operator==(const PauseMarks&, const PauseMarks&) = default;
 };
 
 struct NetScreens {

@@ -15,7 +15,7 @@ constexpr usize CAPTION_SERVER_CHARS = 48;
 constexpr usize CHIP_UNITS_PER_ROW = 5;
 constexpr u8 MODE_COUNT = 6;
 
-ui::Rect span(f32 left, f32 right, f32 top, f32 height) { return {{left, top}, {right, top + height}}; }
+ui::Rect column_span(f32 left, f32 right, f32 top, f32 height) { return {{left, top}, {right, top + height}}; }
 
 struct PanelSizes {
   MapColumnSizes column;
@@ -50,27 +50,27 @@ MapColumnSpans map_column_layout(f32 left, f32 right, f32 top, MapColumnSizes si
   MapColumnSpans s;
   f32 y = top;
   if (!compact) {
-    s.head = span(left, right, y, 32);
+    s.head = column_span(left, right, y, 32);
     y += 32;
-    s.first_block = span(left, right, y, sizes.first_block);
+    s.first_block = column_span(left, right, y, sizes.first_block);
     y += sizes.first_block + 10;
   } else {
-    s.head = span(left, right, y, 0);
-    s.first_block = span(left, right, y, 0);
+    s.head = column_span(left, right, y, 0);
+    s.first_block = column_span(left, right, y, 0);
   }
   const f32 second = sizes.second_block + (2 - h) * (sizes.row + 6);
-  s.second_block = span(left, right, y, second);
+  s.second_block = column_span(left, right, y, second);
   y += second + 12;
-  s.caption = span(left, right, y, 18);
+  s.caption = column_span(left, right, y, 18);
   y += 18;
-  s.rows = span(left, right, y, h * (sizes.row + 6) - 6);
+  s.rows = column_span(left, right, y, h * (sizes.row + 6) - 6);
   y += h * (sizes.row + 6) - 6 + 6;
-  s.line = span(left, right, y, 16);
+  s.line = column_span(left, right, y, 16);
   y += 16;
-  s.compact_line = span(left, right, y, compact ? 16 : 0);
+  s.compact_line = column_span(left, right, y, compact ? 16 : 0);
   if (compact) y += 16;
   y += 4;
-  s.foot = span(left, right, y, 24);
+  s.foot = column_span(left, right, y, 24);
   s.bottom = y + 24;
   return s;
 }

@@ -8,6 +8,8 @@
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/panel_layout.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/create_page.h"
+#include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/client/netform.h"
@@ -178,7 +180,11 @@ void multiplayer_page_body(ui::Ui& ui, Hud& hud, HudActions& actions) {
   if (!hud.net) hud.net = std::make_shared<NetScreens>();
   NetScreens& net = *hud.net;
   if (net.view) {
-    lobby_screen(ui, hud, actions);
+    switch (lobby_page_for(net.view->status, net.view->lobby, net.lobby.create_form.page_open)) {
+      case LobbyPage::Create: create_lobby_screen(ui, hud, *net.view, actions); break;
+      case LobbyPage::Room: lobby_room(ui, hud, *net.view, actions); break;
+      default: lobby_screen(ui, hud, actions); break;
+    }
     return;
   }
   form_page(ui, hud, net, actions);

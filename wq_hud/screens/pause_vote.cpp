@@ -23,16 +23,16 @@ namespace {
 namespace ps = net::pause;
 namespace pe = net::pause_event;
 
-constexpr usize NAME_CHARS = 24;
+constexpr usize PAUSE_NAME_CHARS = 24;
 constexpr std::array<u8, 3> TOAST_COLOUR{242, 244, 248};
 constexpr u8 TOAST_KIND = 2;
-constexpr ui::Color32 VEIL = ui::Color32::from_rgba_premultiplied(3, 4, 6, 70);
+constexpr ui::Color32 HELD_VEIL = ui::Color32::from_rgba_premultiplied(3, 4, 6, 70);
 
 u32 left_of(u32 end, u32 now) { return end > now ? end - now : 0; }
 
 bool is_local(std::optional<u16> local, u16 realm) { return local && *local == realm; }
 
-std::string join_parts(std::initializer_list<std::string_view> parts) {
+std::string join_pause_parts(std::initializer_list<std::string_view> parts) {
   std::string out;
   for (const std::string_view p : parts) {
     if (p.empty()) continue;
@@ -93,13 +93,13 @@ std::string pause_clock(u32 turns) {
 
 std::string short_name(std::string_view name) {
   const std::u32string chars = decode_utf8(name);
-  if (chars.size() <= NAME_CHARS) return std::string(name);
-  return first_code_points(name, NAME_CHARS - 1) + "\u2026";
+  if (chars.size() <= PAUSE_NAME_CHARS) return std::string(name);
+  return first_code_points(name, PAUSE_NAME_CHARS - 1) + "\u2026";
 }
 
 std::vector<std::string> caption_lines(std::string_view prefix, std::string_view name, std::string_view suffix) {
-  const std::string joined = join_parts({prefix, name, suffix});
-  if (decode_utf8(joined).size() <= NAME_CHARS) return {joined};
+  const std::string joined = join_pause_parts({prefix, name, suffix});
+  if (decode_utf8(joined).size() <= PAUSE_NAME_CHARS) return {joined};
   std::vector<std::string> lines;
   if (!prefix.empty()) lines.emplace_back(prefix);
   lines.push_back(short_name(name));
@@ -282,7 +282,7 @@ f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::
   if (const std::optional<PlateWords> plate = plate_words(*view, match, local, false)) {
     const ui::LayerId veil{ui::Order::Background, ui::Id::make("pause_held_dim")};
     ui::Ui shade(ctx, veil, veil.id, screen);
-    shade.painter().rect_filled(screen, ui::CornerRadius::same(0), VEIL);
+    shade.painter().rect_filled(screen, ui::CornerRadius::same(0), HELD_VEIL);
     ui::anchored_panel_with(ctx, "pauseplate", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
                             [&](ui::Ui& ui) {
                               line(ui, plate->title, 20, ui::LIGHT_TEXT, true);

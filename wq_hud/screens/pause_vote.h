@@ -14,6 +14,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_net/lockstep/pause.h"
 
 namespace wq::sim {
@@ -35,24 +36,6 @@ inline constexpr u32 RESUME_TURNS = 30;
 inline constexpr u32 ASK_AGAIN_TURNS = 300;
 inline constexpr u8 ASKS_PER_MATCH = 3;
 inline constexpr std::string_view DROPPED_ORDER_TEXT = "Your order came during the pause: give it again.";
-
-// The button of the moment: its text (none: no button) and its order (none:
-// shown without action).
-struct PauseButton {
-  std::optional<std::string> text;
-  std::optional<sim::Action> order;
-  friend bool operator==(const PauseButton&, const PauseButton&) = default;
-};
-
-// What the card remembers between frames; reset when the session ends.
-struct PauseMarks {
-  u64 seen_events = 0;
-  u64 seen_drops = 0;
-  std::optional<u32> dropped_toast_for;  // the pause (its Paused turn) the toast was shown for
-  std::optional<u32> answered_vote;      // the start turn of the vote this client answered
-  PauseButton button;
-  friend bool operator==(const PauseMarks&, const PauseMarks&) = default;
-};
 
 // m:ss of ceil(turns / 10) seconds.
 std::string pause_clock(u32 turns);

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/frame/menu.h"
-#include "wq_hud/lobby/create_page.h"
-#include "wq_hud/lobby/lobby_room.h"
+#include "wq_hud/menus/create_page.h"
+#include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"

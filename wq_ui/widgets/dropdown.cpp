@@ -25,7 +25,7 @@ constexpr Color32 LIST_FILL = Color32::from_rgb(16, 20, 32);
 
 Id open_key() { return Id::make("dropdown_open"); }
 
-f32 scaled(const DropdownSpec& spec, f32 value) { return spec.touch ? value * spec.scale : value; }
+f32 drop_scaled(const DropdownSpec& spec, f32 value) { return spec.touch ? value * spec.scale : value; }
 
 FontId drop_font(const DropdownSpec& spec) { return body_font(spec.touch ? 15 * spec.scale : 13); }
 
@@ -63,14 +63,14 @@ DropdownResult dropdown(Ui& ui, Rect rect, const DropdownSpec& spec) {
     set_open(ctx, open ? std::optional<Id>(spec.id) : std::nullopt);
   }
   const bool lit = open || response.hovered() || response.is_pointer_button_down_on();
-  const f32 radius = scaled(spec, 8);
+  const f32 radius = drop_scaled(spec, 8);
   Painter& p = ui.painter();
   p.rect_filled(rect, CornerRadius::same(radius), lit ? DROP_LIT : DROP_FILL);
   if (lit) p.rect_stroke(rect, CornerRadius::same(radius), Stroke{1, DROP_OUTLINE});
   const std::shared_ptr<const Galley> label = ctx.layout_no_wrap(spec.label, drop_font(spec), DROP_TEXT);
-  p.galley({rect.min.x + scaled(spec, 12), rect.center().y - label->size().y / 2}, label, DROP_TEXT);
+  p.galley({rect.min.x + drop_scaled(spec, 12), rect.center().y - label->size().y / 2}, label, DROP_TEXT);
   const f32 half = spec.touch ? 7 * spec.scale : 6;
-  const Pos2 chevron{rect.max.x - scaled(spec, 12) - half, rect.center().y};
+  const Pos2 chevron{rect.max.x - drop_scaled(spec, 12) - half, rect.center().y};
   draw_icon(p, Rect::from_center_size(chevron, {2 * half, 2 * half}), IconKind::ChevronDown, DROP_TEXT);
   response.widget_info(WidgetInfo::labeled(WidgetType::ComboBox, ui.is_enabled(), spec.label));
   paint_focus_ring(ui, response, rect, radius, spec.touch, spec.scale, spec.label, false);
@@ -82,8 +82,8 @@ DropdownResult dropdown(Ui& ui, Rect rect, const DropdownSpec& spec) {
     return result;
   }
   const f32 row_h = spec.touch ? 48 * spec.scale : 32;
-  const f32 inset = scaled(spec, 12);
-  const Vec2 margin{scaled(spec, 12), scaled(spec, 8)};
+  const f32 inset = drop_scaled(spec, 12);
+  const Vec2 margin{drop_scaled(spec, 12), drop_scaled(spec, 8)};
   f32 widest = 0;
   for (const std::string& c : spec.choices)
     widest = std::max(widest, ctx.layout_no_wrap(c, drop_font(spec), DROP_TEXT)->size().x);
@@ -91,13 +91,13 @@ DropdownResult dropdown(Ui& ui, Rect rect, const DropdownSpec& spec) {
   const f32 content_h = row_h * static_cast<f32>(spec.choices.size());
   const Vec2 list_size{content_w + 2 * margin.x, content_h + 2 * margin.y};
   const Rect screen = ctx.screen_rect();
-  const Pos2 at = dropdown_list_origin(rect, list_size, screen, scaled(spec, 4));
+  const Pos2 at = dropdown_list_origin(rect, list_size, screen, drop_scaled(spec, 4));
   const Rect list_rect = Rect::from_min_size(at, list_size);
   std::optional<usize> taken;
   Area(spec.id.with("dropdown_list")).order(Order::Foreground).fixed_pos(at).show(ctx, [&](Ui& area) {
     Painter& lp = area.painter();
-    lp.rect_filled(list_rect, CornerRadius::same(scaled(spec, 10)), LIST_FILL);
-    lp.rect_stroke(list_rect, CornerRadius::same(scaled(spec, 10)), Stroke{1, LIST_STROKE});
+    lp.rect_filled(list_rect, CornerRadius::same(drop_scaled(spec, 10)), LIST_FILL);
+    lp.rect_stroke(list_rect, CornerRadius::same(drop_scaled(spec, 10)), Stroke{1, LIST_STROKE});
     for (usize i = 0; i < spec.choices.size(); ++i) {
       const Rect row = Rect::from_min_size({at.x + margin.x, at.y + margin.y + row_h * static_cast<f32>(i)},
                                            {content_w, row_h});
@@ -105,7 +105,7 @@ DropdownResult dropdown(Ui& ui, Rect rect, const DropdownSpec& spec) {
       if (i < spec.hover_texts.size()) r = hover_text(r, spec.hover_texts[i]);
       const bool row_lit = r.hovered() || r.is_pointer_button_down_on();
       const bool current = i == spec.current;
-      const CornerRadius cr = CornerRadius::same(scaled(spec, 8));
+      const CornerRadius cr = CornerRadius::same(drop_scaled(spec, 8));
       if (current) {
         lp.rect_filled(row, cr, row_lit ? DROP_LIT : DROP_FILL);
         lp.rect_stroke(row, cr, Stroke{spec.touch ? 2.0f : 1.5f, DROP_CURRENT});

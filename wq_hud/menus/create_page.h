@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "wq_hud/action.h"
 #include "wq_hud/hud.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/teamlobby.h"
@@ -26,6 +27,13 @@ std::optional<std::string> mode_players_text(u8 mode);
 u16 shown_max_players(u16 stored, u16 cap);
 // The heavy-map note shows only on a phone profile (above 1) after a switch.
 bool heavy_note_due(u8 device_profile, bool switched);
+
+// The create request of the form with the player's saved set-up fitted to the
+// form's mode; appended as a `Lobby` action.
+void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions);
+
+// The whole create page (title, notice, body, footer) for one frame.
+void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);
 
 // The page's body in `body`, for one frame.
 void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::Rect body);

@@ -1,11 +1,11 @@
-#include "wq_hud/lobby/create_page.h"
+#include "wq_hud/menus/create_page.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
-#include "wq_hud/lobby/lobby_room.h"
+#include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
@@ -18,6 +18,8 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/text.h"
+#include "wq_hud/settings/rows.h"
+#include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/choice_rows.h"
 #include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/hover.h"
@@ -47,7 +49,7 @@ void create_row_cell(ui::Ui& ui, ui::Rect cell, usize index, Row&& row) {
   row(c);
 }
 
-void caption_at(ui::Ui& ui, ui::Rect rect, std::string_view text) {
+void create_caption_at(ui::Ui& ui, ui::Rect rect, std::string_view text) {
   ui::Ui c = ui.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
   ui::dim_caption(c, text, false, 1);
 }
@@ -130,7 +132,7 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   // The desktop is no phone: the heavy-map note never shows here.
   const bool note = heavy_note_due(1, false);
   const MatchPanelRects r = match_panel_layout(body.min.x, body.min.y, body.width(), tall, form.mode, note);
-  caption_at(ui, r.column.head, "MODE");
+  create_caption_at(ui, r.column.head, "MODE");
   create_mode_strip(ui, r.column.first_block, hud, form, net.create_how_open);
 
   const std::vector<std::string> maps = setup_maps(hud, form.mode);
@@ -145,7 +147,7 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   }
 
   static constexpr std::string_view CAPTIONS[] = {"NAME", "WHO SEES IT", "PASSWORD", "PLAYERS"};
-  for (usize i = 0; i < 4; ++i) caption_at(ui, r.captions[i], CAPTIONS[i]);
+  for (usize i = 0; i < 4; ++i) create_caption_at(ui, r.captions[i], CAPTIONS[i]);
   const u16 cap = lobby_player_cap(view.has_hello, view.limits.max_members);
   create_row_cell(ui, r.cells[0], 0, [&](ui::Ui& row) { create_name_row(row, form, net.form.form.name); });
   create_row_cell(ui, r.cells[1], 1, [&](ui::Ui& row) { create_visibility_row(row, form); });
@@ -155,6 +157,56 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
     ui::Ui n = ui.child_ui(*r.extra, ui::Layout::top_down(ui::Align::Min));
     ui::touch_label(n, HEAVY_LOBBY_TEXT, false, 1);
   }
+}
+
+void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions) {
+  if (!hud.net) hud.net = std::make_shared<NetScreens>();
+  NetScreens& net = *hud.net;
+  // The lobby's first match: the player's saved set-up, fitted to the form's mode.
+  const net::CreateLobbyForm& form = net.lobby.create_form;
+  const game::LobbySetup setup =
+      fit_setup_to_mode(lobby_setup_of(hud.match_choices), setup_maps(hud, form.mode), form.mode, nullptr);
+  net::NewLobby request = build_create_request(net.lobby.create_form, trim(net.form.form.name), setup,
+                                               lobby_player_cap(has_limits, max_members));
+  net.lobby.create_setup = setup;
+  actions.push_back(lobby_hud_action(lobby_action::Create{std::move(request), setup}));
+}
+
+void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
+  if (!hud.net) return;
+  NetScreens& net = *hud.net;
+  page_title(ui, CREATE_TITLE);
+  const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
+  const f32 footer_area = footer_h == 48 ? 82.0f : 78.0f;
+  const bool tall = ui.ctx().screen_rect().height() >= 800;
+  const f32 body_w = lobby_page_width(ui.max_rect().width()) - 40;
+  const f32 want = 16 + footer_area + (view.notice ? 52.0f : 0.0f) + create_body_height(body_w, tall, false) + 16;
+  const f32 room = ui.max_rect().max.y - 8 - cursor_y_of(ui);
+  const PageRects rects = page_rects(ui, std::max(std::min(want, room), footer_area + 120), footer_h);
+  ui::Rect body = rects.body;
+  if (view.notice) {
+    ui::Ui top = ui.child_ui(rects.body, ui::Layout::top_down(ui::Align::Min));
+    warning_panel(top, view.notice->text);
+    top.add_space(8);
+    body.min.y = cursor_y_of(top);
+  }
+  create_lobby_page(ui, hud, view, body);
+  net::CreateLobbyForm& form = net.lobby.create_form;
+  ui::Ui row = ui.child_ui(rects.footer, ui::Layout::left_to_right(ui::Align::Center));
+  if (ui::lit_button(row, {.label = "Cancel", .hotkey = "Esc"}).clicked() ||
+      ui.ctx().input().key_pressed(ui::keys::ESCAPE))
+    form.page_open = false;
+  ui::Ui right = ui.child_ui(rects.footer, ui::Layout::right_to_left(ui::Align::Center));
+  const bool lit = create_button_lit(form);
+  const ui::ButtonSpec open{.label = "Create lobby",
+                            .size = ui::button_size::Fixed{200, footer_h},
+                            .kind = lit ? ui::ButtonKind::Primary : ui::ButtonKind::Muted};
+  const bool clicked = ui::hover_text(ui::lit_button(right, open),
+                                      lit ? "Open the lobby; you set the match inside it." : "Type a name for the lobby.")
+                           .clicked();
+  right.add_space(12);
+  footer_note(right, version_note(view.round_trip_ms));
+  if (clicked && lit) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
 }
 
 }  // namespace wq::hud

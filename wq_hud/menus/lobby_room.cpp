@@ -1,4 +1,4 @@
-#include "wq_hud/lobby/lobby_room.h"
+#include "wq_hud/menus/lobby_room.h"
 
 #include <algorithm>
 #include <array>
@@ -42,7 +42,7 @@ constexpr f32 FOOT_HEIGHT = 60;
 constexpr f32 CHAT_BLOCK = 180;
 constexpr f32 CHAT_LINES_HEIGHT = 120;
 constexpr usize MAP_NAME_CHARS = 32;
-constexpr usize NAME_CHARS = 64;
+constexpr usize ROOM_NAME_CHARS = 64;
 constexpr ui::Color32 ROOM_FILL = ui::Color32::from_rgb(16, 20, 32);
 constexpr std::array<std::string_view, 3> LAG_ITEMS{"Germany", "US", "Egypt"};
 constexpr std::array<std::string_view, 6> MODE_NAMES{"Classic",          "Doomsday",       "Whiteout",
@@ -129,7 +129,7 @@ void lock_line(ui::Ui& ui, const PanelInput& in, std::optional<bool>& lock) {
 // The move menu of a member's row: a dropdown of "Random" and the teams.
 std::optional<net::TeamWish> move_menu(ui::Ui& ui, const PanelInput& in, const net::LobbyMember& m, const TeamEntry& e) {
   const bool own = m.id == in.teams->you;
-  const std::string label = move_menu_label(own, net::strip_control_chars(m.name, NAME_CHARS));
+  const std::string label = move_menu_label(own, net::strip_control_chars(m.name, ROOM_NAME_CHARS));
   const bool locked = !in.teams->is_host && in.teams->teams_locked && !own;
   const usize teams = std::clamp<usize>(in.teams->team_count, 1, 4);
   std::vector<std::string> items(MOVE_ITEMS.begin(), MOVE_ITEMS.begin() + static_cast<std::ptrdiff_t>(teams + 1));
@@ -162,7 +162,7 @@ void member_rows(ui::Ui& ui, const PanelInput& in, f32 row_h,
       ui::hover_text(resp, e->dealt ? team_name(e->team) : NOT_DEALT_TEXT);
     }
     room_text(row, fmt::format("{}", m.id), 12, ui::DIM_TEXT);
-    room_text(row, net::strip_control_chars(m.name, NAME_CHARS), 13, m.away ? ui::DIM_TEXT : ui::LIGHT_TEXT);
+    room_text(row, net::strip_control_chars(m.name, ROOM_NAME_CHARS), 13, m.away ? ui::DIM_TEXT : ui::LIGHT_TEXT);
     if (m.id == in.lobby.you) room_text(row, "(you)", 12, ui::SOFT_OUTLINE);
     if (m.id == in.lobby.host) ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 1, .label = "HOST"});
     if (std::ranges::find(in.test_ids, m.id) != in.test_ids.end())
@@ -254,7 +254,7 @@ std::optional<std::vector<std::string>> lobby_side_notes(const PanelInput& in, c
   std::vector<game::PreviewSeat> seats;
   for (const net::LobbyMember& m : in.lobby.members)
     if (const TeamEntry* e = entry_of(in.teams, m.id); e && e->dealt)
-      seats.push_back({net::strip_control_chars(m.name, NAME_CHARS), e->team});
+      seats.push_back({net::strip_control_chars(m.name, ROOM_NAME_CHARS), e->team});
   const u32 nations = std::min(setup->nations, game::map_nations(setup->map));
   return game::team_preview_rows(seats, false, nations, setup->tribes > 0, in.teams->team_count, !setup->ai_own);
 }
@@ -320,7 +320,7 @@ void chat_lines_area(ui::Ui& ui, ui::Rect area, const std::vector<net::ServerCha
         if (lobby.members[i].id == line.from) colour = ui::label_colour(ui::realm_palette_colour(static_cast<u16>(i), 0));
       ui::LayoutJob job;
       job.wrap.max_width = area.width() - 8;
-      job.append(net::strip_control_chars(line.name, NAME_CHARS) + ": ", 0, {.font_id = ui::body_font(13), .color = colour});
+      job.append(net::strip_control_chars(line.name, ROOM_NAME_CHARS) + ": ", 0, {.font_id = ui::body_font(13), .color = colour});
       if (std::ranges::find(test_ids, line.from) != test_ids.end())
         job.append("(bot) ", 0, {.font_id = ui::body_font(12), .color = ui::DIM_TEXT});
       job.append(net::strip_control_chars(line.text, 400), 0, {.font_id = ui::body_font(13), .color = ui::LIGHT_TEXT});
@@ -468,7 +468,7 @@ std::string waiting_for_host_text(std::string_view host) { return fmt::format("W
 
 std::string room_host_name(const net::LobbyState& lobby) {
   for (const net::LobbyMember& m : lobby.members)
-    if (m.id == lobby.host) return net::strip_control_chars(m.name, NAME_CHARS);
+    if (m.id == lobby.host) return net::strip_control_chars(m.name, ROOM_NAME_CHARS);
   return "the host";
 }
 
@@ -557,7 +557,7 @@ void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& 
   // The title row.
   ui::Ui area = ui.child_ui({{left, full.min.y + 16}, {left + width, foot.min.y - 16}}, ui::Layout::top_down(ui::Align::Min));
   area.horizontal([&](ui::Ui& row) {
-    room_text(row, net::strip_control_chars(lobby.name, NAME_CHARS), 34, ui::LIGHT_TEXT, true);
+    room_text(row, net::strip_control_chars(lobby.name, ROOM_NAME_CHARS), 34, ui::LIGHT_TEXT, true);
     row.add_space(12);
     ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = lobby.is_public ? "PUBLIC" : "PRIVATE"});
     if (lobby.locked) ui::lit_chip(row, {.style = ui::ChipStyle::Tag, .selected = 0, .label = "PASSWORD"});
