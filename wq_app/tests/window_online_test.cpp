@@ -17,6 +17,7 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/online_match.h"
 #include "wq_hud/lobby/lobby_screen.h"
+#include "wq_ui/widgets/text_field.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/menus/home.h"
 #include "wq_net/client/online_session.h"
@@ -247,9 +248,11 @@ TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {
               ::testing::Contains(fmt::format(R"({{"type":"join_lobby","lobby":{{"code":"{}"}},"password":"wrong"}})", code)));
 
   // The right one: in the lobby, and the match starts.
-  const std::optional<ui::Rect> pass = widget("wrong");
+  // The password field is masked: its dots show, never the typed text.
+  EXPECT_FALSE(shows("wrong"));
+  const std::optional<ui::Rect> pass = widget(ui::masked_text("wrong"));
   ASSERT_TRUE(pass);
-  type_into("wrong", "");
+  type_into(ui::masked_text("wrong"), "");
   for (int i = 0; i < 5; ++i) push_key(SDL_SCANCODE_BACKSPACE, true), push_key(SDL_SCANCODE_BACKSPACE, false);
   steps(2);
   type_into("password, if it has one", "sesame");
