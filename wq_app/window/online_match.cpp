@@ -283,8 +283,10 @@ void online_frame(WindowState& w, f32 dt) {
     for (const std::string& text : out.texts) log::info(LOG_WINDOW, "online: {}", text);
     // The lobby's teams, the host's settings to publish and a pending start,
     // before the UI pass draws the lobby.
-    net::lobby_teams_upkeep(net.lobby, hud::lobby_setup_of(w.hud.match_choices), run.session, run.test_players,
-                            w.frame.now_ms);
+    // A lobby opened from the command line keeps the map it names.
+    game::LobbySetup local = hud::lobby_setup_of(w.hud.match_choices);
+    if (w.options.lobby_map) local.map = *w.options.lobby_map;
+    net::lobby_teams_upkeep(net.lobby, local, run.session, run.test_players, w.frame.now_ms);
     if (out.start) {
       begin_match_from_record(w, std::move(*out.start));
     } else if (net::status_is_final(run.session.status)) {

@@ -298,6 +298,20 @@ TEST(LobbyRoom, AMissingMapIsWarnedAboutAboveTheReadOnlyMatch) {
   EXPECT_TRUE(h.shows(missing_map_text(lobby.settings.map))) << ::testing::PrintToString(h.texts());
 }
 
+TEST(LobbyRoom, TheHostsMatchPanelKeepsTheSetUpUntilTheHostChangesIt) {
+  RoomHarness h;
+  game::LobbySetup setup;
+  setup.map = "switzerland";
+  h.hud_.net->lobby.desired_settings = setup;
+  h.show(waiting_view(room_lobby(THREE, 1, 1)));
+  h.frames(3);
+  ASSERT_TRUE(h.hud_.net->lobby.desired_settings);
+  EXPECT_EQ(h.hud_.net->lobby.desired_settings->map, "switzerland");
+  h.click("Black Sea");
+  EXPECT_EQ(h.hud_.net->lobby.desired_settings->map, "blacksea");
+  EXPECT_TRUE(h.requests().empty()) << "the room sends nothing; the upkeep publishes";
+}
+
 // ---- the players panel
 
 bool enabled(const RoomHarness& h, std::string_view label) {
