@@ -15,6 +15,7 @@
 #include "wq_ui/widgets/text_field.h"
 #include "wq_base/json.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_platform/platform.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -49,7 +50,10 @@ net::SessionView waiting_view(net::LobbyState lobby) {
 
 class RoomHarness {
  public:
-  RoomHarness() : h_({1280, 720}) {
+  // The pages read the maps of the source tree, wherever the test runs.
+  RoomHarness() : h_({1280, 720}), old_root_(platform::unpacked_assets_root()) {
+    platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                       "assets");
     ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
     hud_.menu_page = 2;
     hud_.net = std::make_shared<NetScreens>();
@@ -109,7 +113,12 @@ class RoomHarness {
     return out;
   }
 
+  ~RoomHarness() { platform::set_unpacked_assets_root(old_root_); }
+  RoomHarness(const RoomHarness&) = delete;
+  RoomHarness& operator=(const RoomHarness&) = delete;
+
   ui::testing::Harness h_;
+  std::optional<std::filesystem::path> old_root_;
   Hud hud_ = new_hud({}, {}, true);
   HudActions actions_;
 };
