@@ -17,6 +17,7 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/online_match.h"
 #include "wq_hud/lobby/lobby_screen.h"
+#include "wq_ui/widgets/text_field.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/menus/home.h"
 #include "wq_net/client/online_session.h"
@@ -258,14 +259,61 @@ TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {
               ::testing::Contains(fmt::format(R"({{"type":"join_lobby","lobby":{{"code":"{}"}},"password":"wrong"}})", code)));
 
   // The right one: in the lobby, and the match starts.
-  const std::optional<ui::Rect> pass = widget("wrong");
+  // The password field is masked: its dots show, never the typed text.
+  EXPECT_FALSE(shows("wrong"));
+  const std::optional<ui::Rect> pass = widget(ui::masked_text("wrong"));
   ASSERT_TRUE(pass);
-  type_into("wrong", "");
+  type_into(ui::masked_text("wrong"), "");
   for (int i = 0; i < 5; ++i) push_key(SDL_SCANCODE_BACKSPACE, true), push_key(SDL_SCANCODE_BACKSPACE, false);
   steps(2);
   type_into("password, if it has one", "sesame");
   click("Join");
   ASSERT_TRUE(pump([&] { return w().session != nullptr; })) << log_.text();
+}
+
+// The window opens a Doomsday lobby from the create page; a second player
+// joins it by its code; the room lists them, a chat line reaches the relay and
+// the other player, and the host's Start match starts the match for both.
+TEST_F(WindowOnline, CreatesALobbyOnTheCreatePageChatsAndStartsIt) {
+  open_window();
+  click(hud::DOOR_MULTI);
+  type_into("your name", "alice");
+  type_into("ws://host:port/", relay_->address());
+  click("Continue");
+  ASSERT_TRUE(pump([&] { return shows("Create lobby"); })) << ::testing::PrintToString(labels());
+  click("Create lobby");
+  ASSERT_TRUE(shows("CREATE LOBBY"));
+  w().hud.net->lobby.create_form.mode = 1;
+  steps(2);
+  EXPECT_TRUE(shows("alice \u00b7 Doomsday")) << ::testing::PrintToString(labels());
+  click("Create lobby");
+  ASSERT_TRUE(pump([&] { return view() && view()->lobby && shows("PLAYERS"); })) << ::testing::PrintToString(labels());
+  EXPECT_TRUE(shows("alice \u00b7 Doomsday"));
+  EXPECT_TRUE(shows("Doomsday"));
+  const std::string code = view()->lobby->code;
+  ASSERT_FALSE(code.empty());
+  EXPECT_TRUE(shows(code));
+
+  // A second player joins by the code.
+  net::NetTarget t = net::net_target(relay_->address(), "", "bob", net::plan::Join{net::LobbyCode{code}, std::nullopt});
+  t.keep_turn_hashes = true;
+  host_ = std::make_unique<net::OnlineSession>(
+      net::new_online_session(net::start_online_client(std::move(t), net::plain_link_maker(), now()), false));
+  ASSERT_TRUE(pump([&] { return shows("bob"); })) << ::testing::PrintToString(labels());
+  EXPECT_TRUE(shows("2 players in \u00b7 you start the match"));
+
+  type_into("say something", "hi");
+  click("Send");
+  ASSERT_TRUE(pump([&] {
+    return std::ranges::any_of(host_->chat_log, [](const net::ServerChat& c) { return c.text == "hi"; });
+  })) << "the other player reads the line";
+  EXPECT_THAT(relay_->texts(0), ::testing::Contains(R"({"type":"chat","text":"hi"})"));
+  ASSERT_TRUE(pump([&] { return shows("alice: hi"); }));
+
+  click("Start match");
+  ASSERT_TRUE(pump([&] { return w().session != nullptr && host_match_.has_value(); }, 1)) << log_.text();
+  ASSERT_TRUE(pump([&] { return std::ifstream(dir_ / "b.log").peek() != EOF; }, 2)) << "hash lines are written";
+  expect_same_hash_logs();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_net/client/teamlobby.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/hash.h"
 
@@ -279,6 +281,12 @@ void online_frame(WindowState& w, f32 dt) {
     net::SessionFrameOutcome out =
         net::online_client_frame(run.session, nullptr, dt, w.frame.now_ms, [&w] { return ms_clock(w, Clock::now()); }, {});
     for (const std::string& text : out.texts) log::info(LOG_WINDOW, "online: {}", text);
+    // The lobby's teams, the host's settings to publish and a pending start,
+    // before the UI pass draws the lobby.
+    // A lobby opened from the command line keeps the map it names.
+    game::LobbySetup local = hud::lobby_setup_of(w.hud.match_choices);
+    if (w.options.lobby_map) local.map = *w.options.lobby_map;
+    net::lobby_teams_upkeep(net.lobby, local, run.session, run.test_players, w.frame.now_ms);
     if (out.start) {
       begin_match_from_record(w, std::move(*out.start));
     } else if (net::status_is_final(run.session.status)) {

@@ -37,6 +37,7 @@
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_hud/screens/pause_menu.h"
+#include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/panels/sheet_hosts.h"
@@ -428,6 +429,9 @@ void structure_card(Frame& f) {
 
 void jam_static(Frame& f) { mark(f, "25"); }
 
+// Where the online pause's vote card may start: under the top bar.
+constexpr f32 ONLINE_PAUSE_TOP = 72;
+
 // Whether the pause menu ends the frame here.
 bool pause(Frame& f) {
   mark(f, "26");
@@ -439,6 +443,9 @@ bool pause(Frame& f) {
       f.hud.mode_rules_open = false;
     return !f.phone();
   }
+  // The online pause (toasts, the held plate, the vote card under the top bar).
+  online_pause_card(f.ctx, f.hud, f.match, f.local, f.in.anim_time, f.ctx.screen_rect().min.y + ONLINE_PAUSE_TOP,
+                    f.actions);
   const bool open = pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions);
   return open && !f.phone();
 }

@@ -73,7 +73,8 @@ void wrapped_line(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour, f3
   ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(size), colour, width)).ui(ui);
 }
 
-// The red-bordered warning panel around a text.
+}  // namespace
+
 void warning_panel(ui::Ui& ui, std::string_view text) {
   const ui::BoxStyle style{.stroke = {1.5f, ui::ALERT_RED},
                            .margin = {12, 12},
@@ -85,14 +86,6 @@ void warning_panel(ui::Ui& ui, std::string_view text) {
   ui::panel_frame_show(style, ui, [&](ui::Ui& inner) { wrapped_line(inner, std::string(text), 13, ui::AMBER, width); });
 }
 
-struct PageRects {
-  ui::Rect panel;
-  ui::Rect body;
-  ui::Rect footer;
-};
-
-// The panel box of a page `height` high under its title, with the footer row
-// and its separator line.
 PageRects page_rects(ui::Ui& ui, f32 height, f32 footer_h) {
   const ui::Rect full = ui.max_rect();
   const f32 width = lobby_page_width(full.width());
@@ -114,7 +107,6 @@ PageRects page_rects(ui::Ui& ui, f32 height, f32 footer_h) {
           ui::Rect{{panel.min.x + 20, footer_top}, {panel.max.x - 20, panel.max.y - 16}}};
 }
 
-// The page's title at the panel's left edge, then room down to 74 under the top.
 void page_title(ui::Ui& ui, std::string_view title) {
   const ui::Rect full = ui.max_rect();
   const f32 left = (full.min.x + full.max.x) / 2 - lobby_page_width(full.width()) / 2;
@@ -127,18 +119,23 @@ void page_title(ui::Ui& ui, std::string_view title) {
   if (want > 0) ui.add_space(space_q(want));
 }
 
+namespace {
+
 bool has_feature(const net::SessionView& view, u8 feature) {
   return std::ranges::find(view.features, feature) != view.features.end();
 }
 
 void push_join(HudActions& actions, lobby_action::Join join) { actions.push_back(lobby_hud_action(std::move(join))); }
 
-// The right-hand note of a footer row when 24 points are free.
+}  // namespace
+
 void footer_note(ui::Ui& row, const std::string& note) {
   if (row.available_width() < 24) return;
   ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
   lobby_text(right, note, 12, ui::SOFT_OUTLINE);
 }
+
+namespace {
 
 // ---- the lobby list
 
@@ -156,7 +153,9 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, NetScreens& n
     std::string& typed = net.password_prompt->second;
     const ui::Response field = ui::text_field(
         row, typed, ui::TextFieldSpec{.id = row.id().with("lobby_prompt").with(lobby.id), .hint = "password",
-                                      .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32});
+                                      .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
+                                      .masked = true});
+    paste_button(row, net.capture);
     const bool enter = field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER);
     const bool join = ui::lit_button(row, {.label = "Join", .kind = ui::ButtonKind::Primary}).clicked() || enter;
     const bool cancel = ui::lit_button(row, {.label = "Cancel"}).clicked();
@@ -268,9 +267,12 @@ void join_by_code_row(ui::Ui& ui, NetScreens& net, bool& join) {
     const ui::Response code = ui::text_field(
         row, net.join_code, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
                              .tall_text_size = 16, .max_chars = 12});
+    paste_button(row, net.capture);
     const ui::Response pass = ui::text_field(
         row, net.join_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
-                                 .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32});
+                                 .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
+                                 .masked = true});
+    paste_button(row, net.capture);
     const bool enter = row.ctx().input().key_pressed(ui::keys::ENTER);
     if ((code.lost_focus() || pass.lost_focus()) && enter) join = true;
     const bool any = !normalise_lobby_code(net.join_code).empty();
@@ -323,38 +325,6 @@ void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
   footer_note(right, version_note(view.round_trip_ms));
 }
 
-// ---- the create page (its frame and footer; the form's rows come later)
-
-void create_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
-  NetScreens& net = screens(hud);
-  page_title(ui, CREATE_TITLE);
-  const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
-  const f32 footer_area = footer_h == 48 ? 82.0f : 78.0f;
-  const f32 want = 16 + footer_area + (view.notice ? 52.0f : 0.0f) + 120;
-  const f32 room = ui.max_rect().max.y - 8 - cursor_y_of(ui);
-  const PageRects rects = page_rects(ui, std::max(std::min(want, room), footer_area + 120), footer_h);
-  if (view.notice) {
-    ui::Ui body = ui.child_ui(rects.body, ui::Layout::top_down(ui::Align::Min));
-    warning_panel(body, view.notice->text);
-  }
-  net::CreateLobbyForm& form = net.lobby.create_form;
-  ui::Ui row = ui.child_ui(rects.footer, ui::Layout::left_to_right(ui::Align::Center));
-  if (ui::lit_button(row, {.label = "Cancel", .hotkey = "Esc"}).clicked() ||
-      ui.ctx().input().key_pressed(ui::keys::ESCAPE))
-    form.page_open = false;
-  ui::Ui right = ui.child_ui(rects.footer, ui::Layout::right_to_left(ui::Align::Center));
-  const bool lit = create_button_lit(form);
-  const ui::ButtonSpec open{.label = "Create lobby",
-                            .size = ui::button_size::Fixed{200, footer_h},
-                            .kind = lit ? ui::ButtonKind::Primary : ui::ButtonKind::Muted};
-  const bool clicked = ui::hover_text(ui::lit_button(right, open),
-                                      lit ? "Open the lobby; you set the match inside it." : "Type a name for the lobby.")
-                           .clicked();
-  right.add_space(12);
-  footer_note(right, version_note(view.round_trip_ms));
-  if (clicked && lit) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
-}
-
 // ---- the status page
 
 void status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudActions& actions) {
@@ -384,9 +354,8 @@ void status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudAction
 
 LobbyPage lobby_page_for(const net::SessionStatus& status, const std::optional<net::LobbyState>& lobby, bool page_open) {
   if (std::holds_alternative<st::Browsing>(status)) return page_open ? LobbyPage::Create : LobbyPage::List;
-  // The room comes with the lobby's own page; until then a waiting lobby
-  // shows the status page.
-  (void)lobby;
+  if (std::holds_alternative<st::Waiting>(status) && lobby && lobby->status == net::LobbyStatus::Waiting)
+    return LobbyPage::Room;
   return LobbyPage::Status;
 }
 
@@ -487,14 +456,10 @@ void open_create_page(net::CreateLobbyForm& form, std::string_view player_name) 
   form.page_open = true;
 }
 
-void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions) {
-  NetScreens& net = screens(hud);
-  // The lobby's first match is the default set-up until the lobby page sets its own.
-  const game::LobbySetup setup{};
-  net::NewLobby request = build_create_request(net.lobby.create_form, trim(net.form.form.name), setup,
-                                               lobby_player_cap(has_limits, max_members));
-  net.lobby.create_setup = setup;
-  actions.push_back(lobby_hud_action(lobby_action::Create{std::move(request), setup}));
+
+void paste_button(ui::Ui& ui, bool shown) {
+  if (!shown) return;
+  ui::hover_text(ui::lit_button(ui, {.label = "Paste", .size = ui::button_size::Compact{24}}), "From the clipboard.");
 }
 
 void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
@@ -502,7 +467,9 @@ void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
   const net::SessionView view = *hud.net->view;
   switch (lobby_page_for(view.status, view.lobby, hud.net->lobby.create_form.page_open)) {
     case LobbyPage::List: lobby_list_page(ui, hud, view, actions); break;
-    case LobbyPage::Create: create_page(ui, hud, view, actions); break;
+    // The create page and the room are the Multiplayer page's own.
+    case LobbyPage::Create:
+    case LobbyPage::Room: break;
     default: status_page(ui, view, view.made_ms, actions); break;
   }
 }

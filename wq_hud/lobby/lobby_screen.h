@@ -85,11 +85,27 @@ bool create_button_lit(const net::CreateLobbyForm& form);
 // Opens the create page: an empty name becomes the default lobby name.
 void open_create_page(net::CreateLobbyForm& form, std::string_view player_name);
 
-// The create request of the form with the lobby set-up of the player's last
-// choices; appended as a `Lobby` action.
-void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions);
+// The "Paste" button ("From the clipboard."), drawn only when `shown`. The
+// pages read nothing from it.
+void paste_button(ui::Ui& ui, bool shown);
 
-// The online pages for one frame; nothing without a session view.
+// The pages' frame: the title at the panel's left edge (room down to 74
+// under the top), the panel box `height` high under it with the footer row and
+// its separator line.
+struct PageRects {
+  ui::Rect panel;
+  ui::Rect body;
+  ui::Rect footer;
+};
+void page_title(ui::Ui& ui, std::string_view title);
+PageRects page_rects(ui::Ui& ui, f32 height, f32 footer_h);
+// The red-bordered warning panel around a text (the session's notice).
+void warning_panel(ui::Ui& ui, std::string_view text);
+// The right-hand note of a footer row when 24 points are free.
+void footer_note(ui::Ui& row, const std::string& note);
+
+// The lobby list and the status page for one frame; nothing without a session
+// view. The create page and the room are drawn by the Multiplayer page.
 void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions);
 
 }  // namespace wq::hud

@@ -15,6 +15,7 @@
 #include "wq_net/client/netform.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/teamlobby.h"
+#include "wq_sim/orders.h"
 
 namespace wq::hud {
 
@@ -26,6 +27,24 @@ struct NetFormPage {
   friend bool operator==(const NetFormPage&, const NetFormPage&) = default;
 };
 
+// The button of the moment: its text (none: no button) and its order (none:
+// shown without action).
+struct PauseButton {
+  std::optional<std::string> text;
+  std::optional<sim::Action> order;
+  friend bool operator==(const PauseButton&, const PauseButton&) = default;
+};
+
+// What the card remembers between frames; reset when the session ends.
+struct PauseMarks {
+  u64 seen_events = 0;
+  u64 seen_drops = 0;
+  std::optional<u32> dropped_toast_for;  // the pause (its Paused turn) the toast was shown for
+  std::optional<u32> answered_vote;      // the start turn of the vote this client answered
+  PauseButton button;
+  friend bool operator==(const PauseMarks&, const PauseMarks&) = default;
+};
+
 struct NetScreens {
   NetFormPage form;
   bool name_focus_taken = false;
@@ -35,6 +54,16 @@ struct NetScreens {
   std::string join_password;
   std::optional<std::pair<u64, std::string>> password_prompt;  // (lobby id, typed password)
   bool join_by_code_open = false;
+  // The chat line being typed in the lobby room; kept across lobbies.
+  std::string chat_entry;
+  // The lag of the next test player (0 Germany, 1 the US, 2 Egypt).
+  u8 next_lag = 0;
+  // The create page's explanation popup of its mode card.
+  bool create_how_open = false;
+  // The online pause card's marks (seen events, answered vote, the button).
+  PauseMarks pause_marks;
+  // Set only by the capture runs while they draw: the Paste buttons show.
+  bool capture = false;
   // Why the last session ended, shown on the Multiplayer page.
   std::optional<std::string> notice;
 };

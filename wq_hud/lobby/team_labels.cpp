@@ -2,11 +2,48 @@
 
 #include "wq_game/texts/team_rows.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/labels.h"
 
 namespace wq::hud {
 
 std::string_view team_name(usize index) { return game::team_colour_name(index); }
 Color32 team_colour(usize index) { return game::team_colour(index); }
+
+std::string team_name_string(bool versus_ai, usize player_realms, usize index) {
+  if (versus_ai) return std::string(index == 0 ? humans_side_label(player_realms) : AI_SIDE_LABEL);
+  return std::string(team_name(index));
+}
+
+void team_swatch(ui::Painter& painter, ui::Rect rect, bool has_team, usize index, bool strong, bool light) {
+  const ui::CornerRadius round = ui::CornerRadius::same(3);
+  painter.rect_filled(rect, round, has_team ? team_colour(index) : Color32::from_rgb(20, 24, 34));
+  if (strong) painter.rect_stroke(rect, round, {2, Color32::from_rgb(255, 205, 82)});
+  else if (light) painter.rect_stroke(rect, round, {1.5f, Color32::from_rgb(196, 204, 222)});
+  else painter.rect_stroke(rect, round, {1, Color32::from_rgba_unmultiplied(14, 16, 22, 200)});
+  if (has_team) return;
+  const ui::Color32 ink = Color32::from_rgb(132, 142, 166);
+  const auto mark = painter.ctx().layout_no_wrap("?", ui::body_font(std::max(11.0f, 0.6f * rect.height())), ink);
+  painter.galley(rect.center() - mark->size() / 2, mark, ink);
+}
+
+void team_chip(ui::Painter& painter, ui::Rect rect, std::string_view name, usize index) {
+  const Color32 colour = team_colour(index);
+  painter.rect_stroke(rect, ui::CornerRadius::same(6), {2, colour});
+  const ui::Rect pill = rect.shrink(4);
+  painter.rect_filled(pill, ui::CornerRadius::same(pill.height() / 2), colour);
+  const auto text = painter.ctx().layout_no_wrap(std::string(name), ui::body_font(12), ui::LIGHT_TEXT);
+  painter.galley(pill.center() - text->size() / 2, text, ui::LIGHT_TEXT);
+}
+
+void team_label(ui::Ui& ui, std::string_view name, usize index, bool plain) {
+  const std::string text = plain ? std::string(name) : "TEAM " + std::string(name);
+  ui::section_heading(ui, text, team_colour(index));
+}
 
 std::string_view humans_side_label(usize player_realms) { return player_realms == 1 ? "You" : "Humans"; }
 Color32 humans_side_colour() { return game::team_colour(1); }

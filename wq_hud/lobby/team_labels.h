@@ -13,13 +13,31 @@
 
 #include "wq_base/color.h"
 #include "wq_base/types.h"
+#include "wq_ui/gui/geometry.h"
 #include "wq_ui/widgets/choice_rows.h"
+
+namespace wq::ui {
+class Painter;
+class Ui;
+}  // namespace wq::ui
 
 namespace wq::hud {
 
 // "Red", "Blue", "Green", and "Purple" for every index from 3 on.
 std::string_view team_name(usize index);
 Color32 team_colour(usize index);
+
+// A team's or a side's name: in a match of the humans against the AI side 0 is
+// the humans' ("You" or "Humans") and every other side "AI"; else the colour's name.
+std::string team_name_string(bool versus_ai, usize player_realms, usize index);
+
+// The team's swatch: its colour (dark with a "?" without a team), outlined in
+// gold with the strong highlight, light with the light one, else a thin dark line.
+void team_swatch(ui::Painter& painter, ui::Rect rect, bool has_team, usize index, bool strong, bool light);
+// A plate outlined in the team's colour, its name on a pill of that colour.
+void team_chip(ui::Painter& painter, ui::Rect rect, std::string_view name, usize index);
+// A one-line heading in the team's colour: the name, or "TEAM {name}" unless plain.
+void team_label(ui::Ui& ui, std::string_view name, usize index, bool plain);
 
 // The humans' side against the AI: "You" with exactly one player realm, else
 // "Humans"; the AI's side "AI".

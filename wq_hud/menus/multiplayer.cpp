@@ -6,7 +6,10 @@
 
 #include "wq_base/text.h"
 #include "wq_hud/lobby/lobby_screen.h"
+#include "wq_hud/lobby/panel_layout.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/create_page.h"
+#include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/client/netform.h"
@@ -82,6 +85,14 @@ void server_form_row(ui::Ui& ui, NetScreens& net) {
     });
 }
 
+// The fold's grid: its one row is the server's, under the id "online_advanced".
+void advanced_server_grid(ui::Ui& ui, NetScreens& net) {
+  ui::Ui grid = ui.child_ui_with_id(ui.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
+                                    ui.id().with("online_advanced"));
+  server_form_row(grid, net);
+  ui.advance_cursor_after_rect(grid.min_rect());
+}
+
 // The one-line expander under the main card; whether the fold is open after it.
 bool version_expander(ui::Ui& ui, NetScreens& net) {
   const std::string label = version_ping_text(net.view ? net.view->round_trip_ms : std::nullopt);
@@ -121,7 +132,11 @@ void form_page(ui::Ui& ui, Hud& hud, NetScreens& net, HudActions& actions) {
   col.add_space(8);
   if (version_expander(col, net)) {
     col.add_space(4);
-    ui::panel_frame_show(card_style(false), col, [&](ui::Ui& card) { server_form_row(card, net); });
+    ui::panel_frame_show(card_style(false), col, [&](ui::Ui& card) {
+      ui::dim_caption(card, advanced_caption(net.form.form.server, false), false, 1);
+      card.add_space(4);
+      advanced_server_grid(card, net);
+    });
   }
   col.add_space(16);
   col.horizontal([&](ui::Ui& row) {
@@ -165,7 +180,11 @@ void multiplayer_page_body(ui::Ui& ui, Hud& hud, HudActions& actions) {
   if (!hud.net) hud.net = std::make_shared<NetScreens>();
   NetScreens& net = *hud.net;
   if (net.view) {
-    lobby_screen(ui, hud, actions);
+    switch (lobby_page_for(net.view->status, net.view->lobby, net.lobby.create_form.page_open)) {
+      case LobbyPage::Create: create_lobby_screen(ui, hud, *net.view, actions); break;
+      case LobbyPage::Room: lobby_room(ui, hud, *net.view, actions); break;
+      default: lobby_screen(ui, hud, actions); break;
+    }
     return;
   }
   form_page(ui, hud, net, actions);

@@ -113,11 +113,12 @@ auto grouped_row(ui::Ui& ui, std::string_view name, Row&& row) {
   return result;
 }
 
-// A "−" button, the value and a "+" button; steps of one within the bounds.
+}  // namespace
+
 void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover) {
   const u32 top = std::max(low, high);
   value = std::clamp(value, low, top);
-  ui::dim_caption(ui, caption, false, 1.0f);
+  if (!caption.empty()) ui::dim_caption(ui, caption, false, 1.0f);
   const std::string id(caption);
   ui.add_enabled_ui(ui.is_enabled() && value > low, [&](ui::Ui& u) {
     const ui::ButtonSpec minus{.label = "\u2212", .size = ui::button_size::Fixed{26, 26}};
@@ -129,6 +130,8 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
     if (ui::lit_button(u, plus).on_hover_text(hover).clicked() && value < top) ++value;
   });
 }
+
+namespace {
 
 std::string grace_clock_words(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 

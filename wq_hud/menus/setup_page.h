@@ -72,6 +72,10 @@ void sync_panel_key(Hud& hud, std::string_view key);
 std::vector<std::string> setup_maps(const Hud& hud, u8 mode);
 LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& choices);
 
+// A "−" button, the value and a "+" button, after the caption when there is
+// one; steps of one within the bounds (the value is clamped into them first).
+void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover);
+
 // The panel's height in a region `width` wide.
 f32 match_panel_height(const Hud& hud, f32 width, bool lobby);
 // The panel in `region` for one frame.

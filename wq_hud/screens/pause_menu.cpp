@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/screens/pause_vote.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -122,6 +123,8 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
     if (e == PauseEntry::PlayOn) r = ui::hover_text(r, PLAY_ON_HOVER);
     if (e == PauseEntry::Surrender) r = ui::hover_text(r, SURRENDER_HOVER);
     column.add_space(8);
+    // The online pause's button, while an online view holds a pause view.
+    if (e == PauseEntry::Back) online_pause_entry(column, hud, actions);
     if (!r.clicked()) continue;
     switch (e) {
       case PauseEntry::Back: close = true; break;

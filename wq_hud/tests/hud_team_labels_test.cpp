@@ -93,5 +93,20 @@ TEST(TeamLabels, LobbyTeamChoices) {
   }
 }
 
+TEST(TeamLabels, TeamAndSideNames) {
+  const struct {
+    bool versus_ai;
+    usize player_realms;
+    usize index;
+    std::string_view name;
+  } cases[] = {
+      {false, 3, 0, "Red"},   {false, 3, 2, "Green"}, {false, 3, 5, "Purple"},
+      {true, 1, 0, "You"},    {true, 2, 0, "Humans"}, {true, 2, 1, "AI"},    {true, 2, 7, "AI"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(team_name_string(c.versus_ai, c.player_realms, c.index), c.name) << c.versus_ai << " " << c.index;
+  EXPECT_EQ(team_colour(5), team_colour(3));
+}
+
 }  // namespace
 }  // namespace wq::hud

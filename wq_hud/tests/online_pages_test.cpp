@@ -153,7 +153,8 @@ TEST(LobbyPageRules, ThePageFollowsTheStatus) {
       {"connected", st::Browsing{}, std::nullopt, false, LobbyPage::List},
       {"the create page open", st::Browsing{}, std::nullopt, true, LobbyPage::Create},
       {"connecting", st::Connecting{}, std::nullopt, true, LobbyPage::Status},
-      {"a waiting lobby (its room comes later)", st::Waiting{}, waiting, false, LobbyPage::Status},
+      {"a waiting lobby", st::Waiting{}, waiting, false, LobbyPage::Room},
+      {"waiting with no lobby state yet", st::Waiting{}, std::nullopt, false, LobbyPage::Status},
       {"a lobby that plays", st::Waiting{}, playing, false, LobbyPage::Status},
       {"a failure", st::Failed{"x"}, std::nullopt, false, LobbyPage::Status},
   };

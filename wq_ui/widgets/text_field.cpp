@@ -50,6 +50,12 @@ bool edit_text_line(std::string& text, std::string_view typed, usize backspaces,
   return text != before;
 }
 
+std::string masked_text(std::string_view text) {
+  std::string out;
+  for (usize i = 0, n = utf8_length(text); i < n; ++i) out += "\u2022";
+  return out;
+}
+
 Response text_field(Ui& ui, std::string& text, const TextFieldSpec& spec) {
   const bool touch = ui_metrics(ui.ctx()).has_value();
   const f32 size = touch ? spec.tall_text_size : spec.text_size;
@@ -75,15 +81,16 @@ Response text_field(Ui& ui, std::string& text, const TextFieldSpec& spec) {
   p.rect_filled(rect, CornerRadius::same(6), ui::DARK_FILL);
   p.rect_stroke(rect, CornerRadius::same(6), Stroke{1, focused ? ui::GOLD : ui::RIM});
   const bool empty = text.empty();
+  const std::string shown = empty ? std::string(spec.hint) : spec.masked ? masked_text(text) : text;
   const std::shared_ptr<const Galley> galley = ui.ctx().layout(LayoutJob::simple_singleline(
-      empty ? std::string(spec.hint) : text, body_font(size), empty ? ui::DIM_TEXT : ui::LIGHT_TEXT));
+      shown, body_font(size), empty ? ui::DIM_TEXT : ui::LIGHT_TEXT));
   const Pos2 at{rect.min.x + 8, rect.center().y - galley->size().y / 2};
   p.galley(at, galley, ui::LIGHT_TEXT);
   if (focused) {
     const f32 x = empty ? at.x : at.x + galley->size().x + 1;
     p.line_segment({x, rect.min.y + 6}, {x, rect.max.y - 6}, Stroke{1, ui::LIGHT_TEXT});
   }
-  response.widget_info(WidgetInfo::labeled(WidgetType::TextEdit, ui.is_enabled(), empty ? std::string(spec.hint) : text));
+  response.widget_info(WidgetInfo::labeled(WidgetType::TextEdit, ui.is_enabled(), shown));
   return response;
 }
 

@@ -22,7 +22,11 @@ struct TextFieldSpec {
   f32 text_size = 13;
   f32 tall_text_size = 15;  // under the touch metrics
   usize max_chars = 32;
+  bool masked = false;  // a password: drawn and reported as one dot per character
 };
+
+// The text as a masked field shows it: one dot per character.
+std::string masked_text(std::string_view text);
 
 // One frame's editing of `text`: `typed` appended (control characters dropped)
 // up to `max_chars` characters, then `backspaces` characters removed from the
@@ -33,7 +37,7 @@ bool edit_text_line(std::string& text, std::string_view typed, usize backspaces,
 usize utf8_length(std::string_view text);
 
 // The field at the layout's cursor; reported as a text edit whose label is
-// the text, or the hint while it is empty.
+// the text (its dots when masked), or the hint while it is empty.
 Response text_field(Ui& ui, std::string& text, const TextFieldSpec& spec);
 
 }  // namespace wq::ui

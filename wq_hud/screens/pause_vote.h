@@ -1,0 +1,101 @@
+#pragma once
+// The player's side of an online pause: a toast for every new pause event, the
+// pause button of the moment (for the pause menu and the pause key), the vote
+// card with Yes and No for the other players, the veil and the plate while the
+// match is held, and one toast per pause for orders that came during it.
+// Whether the match is held is the pause clock's decision, from the turns; the
+// card only sends `AskPause`, `VotePause` and `ResumePlay` orders. Nothing here
+// runs offline. Staged pause views stand in for the relay in captures.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/action.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_net/lockstep/pause.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::ui {
+class Context;
+class Ui;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+struct Hud;
+
+inline constexpr u32 VOTE_TURNS = 150;
+inline constexpr u32 LONGEST_PAUSE_TURNS = 6000;
+inline constexpr u32 RESUME_TURNS = 30;
+inline constexpr u32 ASK_AGAIN_TURNS = 300;
+inline constexpr u8 ASKS_PER_MATCH = 3;
+inline constexpr std::string_view DROPPED_ORDER_TEXT = "Your order came during the pause: give it again.";
+
+// m:ss of ceil(turns / 10) seconds.
+std::string pause_clock(u32 turns);
+// A name of at most 24 characters whole, else its first 23 and "…".
+std::string short_name(std::string_view name);
+// The non-empty parts joined by spaces when that has at most 24 characters;
+// else the prefix, the short name and the suffix on lines of their own.
+std::vector<std::string> caption_lines(std::string_view prefix, std::string_view name, std::string_view suffix);
+// The vote card's head lines for the realm that asks.
+std::vector<std::string> asks_to_pause_lines(bool phone, std::string_view name);
+// "Waiting for {open} of {voters} · {m:ss}" ("Waiting: …" on the phone).
+std::string waiting_line(bool phone, const net::PauseView& view);
+// The realm's name in the match, or "?".
+std::string pause_realm_name(const sim::Match& match, u16 realm);
+// Whether the realm may ask, answer or resume.
+bool pause_eligible(const sim::Match& match, u16 realm);
+
+// The toasts of the events new since the last frame, in order; the marks take
+// the view's total.
+std::vector<std::string> new_pause_toasts(const net::PauseView& view, const sim::Match& match,
+                                          std::optional<u16> local, PauseMarks& marks);
+// The dropped-order toast, once per pause; the marks take the view's count.
+std::optional<std::string> dropped_order_toast(const net::PauseView& view, PauseMarks& marks);
+
+PauseButton pause_button_state(const std::optional<net::PauseView>& view, const sim::Match& match,
+                               std::optional<u16> local);
+
+// The plate's words while the match is held: its title, its lines and whether
+// Resume is offered; none unless held and paused or resuming.
+struct PlateWords {
+  std::string title;
+  std::vector<std::string> lines;
+  bool resume = false;
+  friend bool operator==(const PlateWords&, const PlateWords&) = default;
+};
+std::optional<PlateWords> plate_words(const net::PauseView& view, const sim::Match& match, std::optional<u16> local,
+                                      bool phone);
+
+// The vote card's words for the local realm: the head lines and the time
+// left, or the waiting line once answered; none when no card shows.
+struct VoteCardWords {
+  std::vector<std::string> lines;
+  std::optional<std::string> time_left;  // before an answer
+  bool answered = false;
+  friend bool operator==(const VoteCardWords&, const VoteCardWords&) = default;
+};
+std::optional<VoteCardWords> vote_card_words(const net::PauseView& view, const sim::Match& match,
+                                             std::optional<u16> local, const PauseMarks& marks, bool phone);
+
+// The pause menu's entry for the online pause: the stored button, greyed
+// when it has no order; a click sends its order.
+void online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions);
+
+// The four staged states of the capture run: "paused", "resuming",
+// "pause-vote", "pause-asked"; any other name gives the empty view.
+net::PauseView staged_pause_view(std::string_view scene, const sim::Match& match, u16 local);
+
+// The frame's step: toasts, the stored button, the veil and the plate; then
+// the vote card from `top` down. Returns the y below the card (`top` without one).
+f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, f32 top,
+                      HudActions& actions);
+
+}  // namespace wq::hud

@@ -1,0 +1,249 @@
+// The online pause card: its clock and names, the toasts of new pause events
+// and of dropped orders, the pause button of each state, the plate's and the
+// vote card's words, the staged views, and the card over the headless GUI.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/screens/pause_vote.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+namespace ps = net::pause;
+namespace pe = net::pause_event;
+
+sim::Match seated_match() {
+  sim::Match m = test_support::three_named_realms();
+  for (u16 r = 1; r <= 3; ++r) {
+    m.players[r].kind = sim::RealmKind::Player;
+    m.players[r].seated = true;
+  }
+  return m;
+}
+
+net::PauseView vote_view(u16 asker, u32 start, u32 now, std::set<u16> yes) {
+  net::PauseView v;
+  v.state = ps::Voting{start, asker};
+  v.vote_required = {1, 2, 3};
+  v.vote_yes = std::move(yes);
+  v.next_turn = now;
+  return v;
+}
+
+TEST(PauseWords, ClockNamesAndCaptionLines) {
+  for (const auto& [turns, text] : {std::pair<u32, std::string_view>{0, "0:00"}, {1, "0:01"}, {70, "0:07"},
+                                    {5990, "9:59"}, {6000, "10:00"}})
+    EXPECT_EQ(pause_clock(turns), text) << turns;
+  const std::string n24(24, 'n');
+  const std::string n25(25, 'n');
+  EXPECT_EQ(short_name(n24), n24);
+  EXPECT_EQ(short_name(n25), std::string(23, 'n') + "\u2026");
+  EXPECT_EQ(short_name("\u00e9" + std::string(24, 'x')), "\u00e9" + std::string(22, 'x') + "\u2026");
+  EXPECT_EQ(caption_lines("Asked by", "Bern", ""), (std::vector<std::string>{"Asked by Bern"}));
+  EXPECT_EQ(caption_lines("Asked by", n24, ""), (std::vector<std::string>{"Asked by", n24}));
+  EXPECT_EQ(caption_lines("", n25, "asks to pause"),
+            (std::vector<std::string>{std::string(23, 'n') + "\u2026", "asks to pause"}));
+  EXPECT_EQ(asks_to_pause_lines(false, n25), (std::vector<std::string>{std::string(23, 'n') + "\u2026 asks to pause the match"}));
+  const net::PauseView v = vote_view(2, 100, 130, {2});
+  EXPECT_EQ(waiting_line(false, v), "Waiting for 2 of 3 \u00b7 0:12");
+  EXPECT_EQ(waiting_line(true, v), "Waiting: 2 of 3 \u00b7 0:12");
+}
+
+TEST(PauseToasts, EachNewEventOnceAndInOrder) {
+  const sim::Match m = seated_match();
+  net::PauseView v;
+  v.recent = {{10, pe::Asked{2, {1, 2}}},
+              {11, pe::Asked{1, {1, 2}}},
+              {20, pe::Failed{net::FailReason::No, 1}},
+              {30, pe::Failed{net::FailReason::No, 3}},
+              {40, pe::Failed{net::FailReason::Silence, 0}},
+              {50, pe::Failed{net::FailReason::Decided, 0}},
+              {60, pe::Passed{}},
+              {70, pe::Countdown{u16{1}}},
+              {71, pe::Countdown{u16{2}}},
+              {72, pe::Countdown{std::nullopt}},
+              {80, pe::Resumed{12}},
+              {81, pe::Asked{9, {}}}};
+  v.event_count = v.recent.size();
+  PauseMarks marks;
+  EXPECT_EQ(new_pause_toasts(v, m, u16{1}, marks),
+            (std::vector<std::string>{"Zug asks to pause.", "You asked to pause.", "You said no: the match goes on.",
+                                      "Uri said no: the match goes on.", "Not everyone answered: the match goes on.",
+                                      "Paused.", "You resume the match: 3 s.", "Zug resumes the match: 3 s.",
+                                      "The pause ends by itself: 3 s.", "The match goes on.", "? asks to pause."}));
+  EXPECT_TRUE(new_pause_toasts(v, m, u16{1}, marks).empty()) << "nothing twice";
+  // A spectator reads every realm by its name.
+  PauseMarks spectator;
+  EXPECT_EQ(new_pause_toasts(v, m, std::nullopt, spectator)[1], "Bern asks to pause.");
+  // Events that fell out of the kept sixteen are skipped; a remembered total
+  // above the view's shows nothing.
+  net::PauseView later = v;
+  later.event_count = 40;
+  PauseMarks behind;
+  behind.seen_events = 3;
+  EXPECT_EQ(new_pause_toasts(later, m, u16{1}, behind).size(), 11u) << "every kept event but the decided vote";
+  PauseMarks ahead;
+  ahead.seen_events = 100;
+  EXPECT_TRUE(new_pause_toasts(v, m, u16{1}, ahead).empty());
+  EXPECT_EQ(ahead.seen_events, v.event_count);
+}
+
+TEST(PauseToasts, DroppedOrdersOncePerPause) {
+  net::PauseView v;
+  v.last_turn_paused = true;
+  v.recent = {{100, pe::Passed{}}};
+  PauseMarks marks;
+  const struct {
+    u64 dropped;
+    std::optional<u32> new_pause;
+    bool toast;
+  } steps[] = {{0, std::nullopt, false}, {2, std::nullopt, true}, {5, std::nullopt, false},
+               {6, u32{400}, true},      {6, std::nullopt, false}, {7, std::nullopt, false}};
+  for (const auto& s : steps) {
+    if (s.new_pause) v.recent.push_back({*s.new_pause, pe::Passed{}});
+    v.own_paused_drops = s.dropped;
+    EXPECT_EQ(dropped_order_toast(v, marks).has_value(), s.toast) << s.dropped;
+    EXPECT_EQ(marks.seen_drops, s.dropped);
+  }
+}
+
+TEST(PauseButtonState, ByStateAndByWhatTheRealmHasLeft) {
+  const sim::Match m = seated_match();
+  const sim::Action ask{sim::actions::AskPause{}};
+  const sim::Action resume{sim::actions::ResumePlay{}};
+  net::PauseView running;
+  running.next_turn = 1000;
+  net::PauseView fourth = running;
+  fourth.ask_counts[1] = 3;
+  net::PauseView third = running;
+  third.ask_counts[1] = 2;
+  net::PauseView failed299 = running;
+  failed299.failed_ask_turn[1] = 701;
+  net::PauseView failed300 = running;
+  failed300.failed_ask_turn[1] = 700;
+  net::PauseView paused = running;
+  paused.state = ps::Paused{2, 900};
+  net::PauseView resuming1 = running;
+  resuming1.state = ps::Resuming{971, u16{2}, 2};
+  net::PauseView resuming0 = running;
+  resuming0.state = ps::Resuming{970, u16{2}, 2};
+  const struct {
+    const char* what;
+    std::optional<net::PauseView> view;
+    std::optional<u16> local;
+    PauseButton button;
+  } cases[] = {
+      {"offline", std::nullopt, u16{1}, {}},
+      {"a spectator", running, std::nullopt, {}},
+      {"running", running, u16{1}, {"Ask to pause", ask}},
+      {"a third ask is still offered", third, u16{1}, {"Ask to pause", ask}},
+      {"a fourth ask", fourth, u16{1}, {"No pauses left", std::nullopt}},
+      {"299 turns after a failed vote", failed299, u16{1}, {"Ask again in 0:01", std::nullopt}},
+      {"300 turns after", failed300, u16{1}, {"Ask to pause", ask}},
+      {"a vote", vote_view(2, 980, 1000, {2}), u16{1}, {"Pause asked \u00b7 0:13", std::nullopt}},
+      {"paused", paused, u16{1}, {"Resume", resume}},
+      {"paused, a realm out of range", paused, u16{9}, {}},
+      {"resuming, one turn left", resuming1, u16{1}, {"Resuming in 1", std::nullopt}},
+      {"resuming, none left", resuming0, u16{1}, {"Resuming in 1", std::nullopt}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pause_button_state(c.view, m, c.local), c.button) << c.what;
+  sim::Match starting = m;
+  starting.spawn_phase = true;
+  EXPECT_EQ(pause_button_state(running, starting, u16{1}), PauseButton{});
+  sim::Match decided = m;
+  decided.winner = u16{2};
+  EXPECT_EQ(pause_button_state(running, decided, u16{1}), PauseButton{});
+}
+
+TEST(PausePlate, PausedAndResumingWords) {
+  const sim::Match m = seated_match();
+  net::PauseView v;
+  v.next_turn = 1190;
+  v.last_turn_paused = true;
+  v.state = ps::Paused{2, 1000};
+  EXPECT_EQ(plate_words(v, m, u16{1}, false),
+            (PlateWords{"PAUSED", {"asked by Zug \u00b7 resumes by itself in 9:41"}, true}));
+  EXPECT_EQ(plate_words(v, m, u16{1}, true), (PlateWords{"Paused", {"Asked by Zug", "Resumes in 9:41"}, true}));
+  EXPECT_FALSE(plate_words(v, m, std::nullopt, false)->resume) << "a spectator gets no Resume";
+  v.state = ps::Resuming{1180, u16{2}, 2};
+  EXPECT_EQ(plate_words(v, m, u16{1}, false), (PlateWords{"Resuming in 2", {"Zug resumes the match"}, false}));
+  v.state = ps::Resuming{1180, std::nullopt, 2};
+  EXPECT_EQ(plate_words(v, m, u16{1}, false), (PlateWords{"Resuming in 2", {"The pause ends by itself"}, false}));
+  v.last_turn_paused = false;
+  EXPECT_EQ(plate_words(v, m, u16{1}, false), std::nullopt) << "nothing while the match runs";
+}
+
+TEST(PauseVoteCard, TheAskerWaitsAndTheOthersAnswer) {
+  const sim::Match m = seated_match();
+  PauseMarks marks;
+  const net::PauseView v = vote_view(2, 100, 130, {2});
+  EXPECT_EQ(vote_card_words(v, m, u16{2}, marks, false),
+            (VoteCardWords{{"Waiting for 2 of 3 \u00b7 0:12"}, std::nullopt, true}))
+      << "the asker never sees Yes and No";
+  EXPECT_EQ(vote_card_words(v, m, u16{1}, marks, false),
+            (VoteCardWords{{"Zug asks to pause the match"}, "0:12", false}));
+  marks.answered_vote = 100;
+  EXPECT_TRUE(vote_card_words(v, m, u16{1}, marks, false)->answered);
+  EXPECT_EQ(vote_card_words(v, m, std::nullopt, marks, false), std::nullopt) << "a spectator";
+  EXPECT_EQ(vote_card_words(v, m, u16{9}, marks, false), std::nullopt);
+}
+
+TEST(StagedPauseView, TheFourScenes) {
+  sim::Match m = seated_match();
+  m.tick = 100;
+  const net::PauseView paused = staged_pause_view("paused", m, 1);
+  EXPECT_EQ(paused.state, (net::PauseState{ps::Paused{2, 0}}));
+  EXPECT_TRUE(paused.last_turn_paused);
+  const net::PauseView resuming = staged_pause_view("resuming", m, 1);
+  EXPECT_EQ(resuming.state, (net::PauseState{ps::Resuming{90, u16{2}, 2}}));
+  const net::PauseView vote = staged_pause_view("pause-vote", m, 1);
+  EXPECT_EQ(vote.state, (net::PauseState{ps::Voting{70, 2}}));
+  EXPECT_EQ(vote.vote_required, (std::set<u16>{1, 2, 3}));
+  EXPECT_FALSE(vote.last_turn_paused);
+  EXPECT_EQ(staged_pause_view("pause-asked", m, 1).state, (net::PauseState{ps::Voting{70, 1}}));
+  EXPECT_EQ(staged_pause_view("other", m, 1).state, (net::PauseState{ps::Running{}}));
+}
+
+TEST(PauseVoteCard, YesOrNoSendsTheVoteAndGivesWayToTheWaitingLine) {
+  for (const bool yes : {true, false}) {
+    ui::testing::Harness h({1280, 720});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    Hud hud = new_hud({}, {}, true);
+    hud.net = std::make_shared<NetScreens>();
+    hud.net->view = net::SessionView{};
+    hud.net->view->pause = vote_view(2, 100, 130, {2});
+    const sim::Match m = seated_match();
+    HudActions actions;
+    auto frame = [&] { h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, 72, actions); }); };
+    frame();
+    frame();
+    const ui::WidgetReport* button = h.report(ui::WidgetType::Button, yes ? "Yes" : "No");
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, "Zug asks to pause the match"));
+    const ui::Pos2 at = button->rect.center();
+    h.move(at);
+    frame();
+    h.press(at);
+    frame();
+    h.release(at);
+    frame();
+    frame();
+    ASSERT_EQ(actions.size(), 1u);
+    const auto* order = std::get_if<hud_action::Order>(&actions[0]);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->action, (sim::Action{sim::actions::VotePause{yes}}));
+    EXPECT_TRUE(h.report(ui::WidgetType::Label, "Waiting for 2 of 3 \u00b7 0:12"));
+    EXPECT_FALSE(h.report(ui::WidgetType::Button, "Yes"));
+    EXPECT_EQ(hud.net->pause_marks.button.text, "Pause asked \u00b7 0:12");
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud
