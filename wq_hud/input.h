@@ -97,6 +97,41 @@ struct PickFloater {
   u8 tone = 2;  // 0 good, 1 bad, else neutral
 };
 
+// A unit or structure on the screen, as the view places it for its map tag.
+struct UnitMark {
+  f32 progress_shown = 0;  // non-zero: the next level's building bar shows
+  f32 progress = 0;        // 0..1 of the building time passed
+  u32 slot = 0;            // at or past the unit list's end: the unit is gone
+  u32 level = 0;           // a stronghold's pips to fill
+  f32 x = 0, y = 0;
+  u16 owner = 0;
+  bool quiet = true;  // false while the structure is being built
+};
+// A Wanderburg on the screen with what its tag shows.
+struct WanderburgMark {
+  u32 scuttling = 0;        // 1 with a scuttle tick set
+  u32 scuttle_seconds = 0;  // to that tick, rounded up
+  std::optional<std::string_view> state_text;  // "ASSEMBLING" or "REFITTING"
+  u32 state_ticks = 0;                         // to the later hold tick
+  u32 slot = 0;
+  f32 health = 0;  // over its full health
+  f32 x = 0, y = 0;
+  u16 owner = 0;
+  bool guns_cold = false;
+  i8 trend = 0;  // -1 damaged, +1 repairing
+};
+// A leader on the screen with its safety.
+struct LeaderMark {
+  u32 slot = 0;
+  f32 safety = 1;         // nearest threat within 30 tiles over 30; 1 with none
+  u32 safe_ticks = 0;     // to the end of its protection
+  u32 threat_tiles = 0;   // 30, 20, 10 or 0
+  f32 x = 0, y = 0;
+  u16 owner = 0;
+  bool sister = false;
+  bool in_bunker = false;
+};
+
 struct HudInput {
   std::optional<u32> selected_unit;  // slot of the selected unit or structure
   const sim::Match* match = nullptr;
@@ -133,6 +168,10 @@ struct HudInput {
   std::span<const LossBox> loss_boxes;
   std::span<const PickMarker> pick_markers;
   std::span<const PickFloater> pick_floaters;
+  std::span<const UnitMark> unit_marks;
+  std::span<const WanderburgMark> wanderburg_marks;
+  std::span<const LeaderMark> leader_marks;
+  std::span<const u32> marked_tiles;  // tiles whose foreign units name their kind
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };
