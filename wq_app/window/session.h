@@ -111,6 +111,9 @@ struct ScreenLists {
   std::vector<HullPlate> hull_plates;
   std::vector<BunkerMark> bunker_marks;
   view::ScreenAnchors path_anchors;  // the building paths' tags and cues on the screen
+  std::vector<hud::UnitMark> unit_marks;  // the map tags' places
+  std::vector<hud::WanderburgMark> wanderburg_marks;
+  std::vector<hud::LeaderMark> leader_marks;
 };
 
 // The armed tool that the next map click uses: its kind and argument (the

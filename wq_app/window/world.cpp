@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_app/window/map_tag_marks.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/screen_marks.h"
@@ -246,6 +247,7 @@ void world_labels(WindowState& w) {
     if (!p || p->x < -96 || p->x > W + 96 || p->y < -96 || p->y > H + 96) continue;
     s.screen.front_labels.push_back({a.troops, p->x, p->y, a.attacker, a.target, a.retreating});
   }
+  project_map_tags(s, c, W, H);
   const std::optional<u32> pointer_tile =
       w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   update_start_view(s, w.camera, w.frame.seconds, pw, ph, pointer_tile);
