@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/marks/nuke_tags.h"
+#include "wq_hud/marks/world_tags.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
@@ -172,6 +174,8 @@ struct HudInput {
   std::span<const WanderburgMark> wanderburg_marks;
   std::span<const LeaderMark> leader_marks;
   std::span<const u32> marked_tiles;  // tiles whose foreign units name their kind
+  std::span<const WorldTag> world_tags;  // planes, hubs, troops, floating texts and alerts
+  std::span<const NukeTag> nuke_tags;    // the warheads in flight by launcher
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

@@ -180,6 +180,10 @@ void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
 void start_marks_and_selection(Frame& f) {
   mark(f, "11");
   tour_stages(f.ctx, f.in.tour_markers);
+  if (!f.in.world_tags.empty()) {
+    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("world_tags"), ui::Order::Background);
+    draw_world_tags(p, f.local, f.in.world_tags, false, f.anchors);
+  }
   if (f.in.start_view) {
     ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("start_zones"), ui::Order::Background);
     draw_start_zones(p, *f.in.start_view, 1.0f);
@@ -192,6 +196,10 @@ void map_tags(Frame& f) {
   mark(f, "13");
   const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
   f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
+  if (!f.in.nuke_tags.empty()) {
+    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("nuke_tags"), ui::Order::Background);
+    draw_nuke_tags(p, f.match, f.in.nuke_tags, f.anchors);
+  }
   draw_pick_overlay(f.ctx, f.in, f.phone());
 }
 
