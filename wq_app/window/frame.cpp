@@ -198,6 +198,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     env.unit_marks = s.screen.unit_marks;
     env.wanderburg_marks = s.screen.wanderburg_marks;
     env.leader_marks = s.screen.leader_marks;
+    env.nuke_tags = s.screen.nuke_tags;
     window_pick_lists(s, pick_markers, pick_floaters);
     env.pick_markers = pick_markers;
     env.pick_floaters = pick_floaters;

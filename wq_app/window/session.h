@@ -114,6 +114,7 @@ struct ScreenLists {
   std::vector<hud::UnitMark> unit_marks;  // the map tags' places
   std::vector<hud::WanderburgMark> wanderburg_marks;
   std::vector<hud::LeaderMark> leader_marks;
+  std::vector<hud::NukeTag> nuke_tags;  // the warheads in flight by launcher
 };
 
 // The armed tool that the next map click uses: its kind and argument (the

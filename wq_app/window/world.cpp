@@ -248,6 +248,7 @@ void world_labels(WindowState& w) {
     s.screen.front_labels.push_back({a.troops, p->x, p->y, a.attacker, a.target, a.retreating});
   }
   project_map_tags(s, c, W, H);
+  s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
   const std::optional<u32> pointer_tile =
       w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   update_start_view(s, w.camera, w.frame.seconds, pw, ph, pointer_tile);
