@@ -15,6 +15,7 @@
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/toasts.h"
+#include "wq_hud/marks/frame_marks.h"
 #include "wq_hud/marks/pick_overlay.h"
 #include "wq_hud/marks/start_zones.h"
 #include "wq_hud/msgbar/frame.h"
@@ -152,6 +153,7 @@ void shades(Frame& f) {
 
 // ---- marks over the map
 
+// The coming wave's routes are drawn with `draw_wave_route` once the match keeps a wave record.
 void wave_routes(Frame& f) { mark(f, "9"); }
 void neighbour_arrows(Frame& f) { mark(f, "10"); }
 
@@ -190,7 +192,21 @@ void start_marks_and_selection(Frame& f) {
   }
 }
 
-void neighbour_labels(Frame& f) { mark(f, "12"); }
+// The jam timers over the jammed realms: the local realm's own, then everybody else's.
+void jam_tags_step(Frame& f) {
+  if (f.hud.jam_list.empty() && f.hud.other_jam_list.empty()) return;
+  ui::Rect visible = ui::hud_screen_rect(f.ctx);
+  if (f.zoom != 1) visible = {{visible.min.x * f.zoom, visible.min.y * f.zoom}, {visible.max.x * f.zoom, visible.max.y * f.zoom}};
+  const std::vector<TimerTag> tags = jam_tags(f.hud.jam_list, f.hud.other_jam_list, f.in.realm_anchors, visible);
+  if (tags.empty()) return;
+  ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("jam_tags"), ui::Order::Background);
+  for (const TimerTag& tag : tags) draw_timer_tag(p, tag);
+}
+
+void neighbour_labels(Frame& f) {
+  mark(f, "12");
+  jam_tags_step(f);
+}
 // The marks over the map: start markers, realm labels, fronts, countdowns and floaters.
 void map_tags(Frame& f) {
   mark(f, "13");

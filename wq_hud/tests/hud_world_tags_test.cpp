@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "wq_hud/marks/frame_marks.h"
 #include "wq_hud/marks/nuke_tags.h"
 #include "wq_hud/marks/world_tags.h"
 #include "wq_hud/tests/three_realms.h"
@@ -239,6 +240,69 @@ TEST_F(OverlayTags, ANukeTagOverAPanelIsLeftOut) {
   ASSERT_EQ(texts_.size(), 1u);
   EXPECT_EQ(texts_[0].text, "From Zug");
   EXPECT_NEAR(fills_.at(0).rect.center().y, first.center().y, 0.01) << "the second takes the free place";
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST(FrameMarks, WaveRouteLines) {
+  struct Case {
+    f32 apart;
+    std::optional<f32> pulled;  // each end's pull
+  };
+  const Case cases[] = {{39.9f, std::nullopt}, {40, 8.8f}, {100, 22}, {500, 70}};
+  for (const Case& c : cases) {
+    const std::optional<RouteLine> line = wave_route_line({100, 200}, {100 + c.apart, 200});
+    ASSERT_EQ(line.has_value(), c.pulled.has_value()) << c.apart;
+    if (!line) continue;
+    EXPECT_NEAR(line->from.x, 100 + *c.pulled, 1e-3) << c.apart;
+    EXPECT_NEAR(line->to.x, 100 + c.apart - *c.pulled, 1e-3) << c.apart;
+  }
+}
+
+TEST(FrameMarks, JamTagsReadTheirTimersAndFills) {
+  const std::vector<RealmAnchor> anchors{{.x = 400, .realm = 2, .y = 300}, {.x = 600, .realm = 3, .y = 300},
+                                         {.x = 500, .realm = 4, .y = -1}, {.x = 500, .realm = 5, .y = 0}};
+  const ui::Rect visible{{0, 0}, {1280, 720}};
+  struct Case {
+    std::string_view name;
+    JamEntry entry;
+    bool own;
+    std::optional<std::string> time;  // none: no tag
+    std::string_view label;
+    std::optional<f32> fill;
+    Color32 colour;
+  };
+  const Case cases[] = {
+      {"jammed 95 ticks", {true, 95, 2}, true, "0:10", "JAMMED", 0.95f, Color32::from_rgb(94, 227, 111)},
+      {"jammed 600 ticks", {true, 600, 2}, true, "1:00", "JAMMED", 1.0f, Color32::from_rgb(94, 227, 111)},
+      {"jammed 601 ticks", {true, 601, 2}, true, "1:01", "JAMMED", 1.0f, Color32::from_rgb(94, 227, 111)},
+      {"jam in 200", {false, 200, 2}, true, "0:20", "JAM IN", std::nullopt, Color32::from_rgb(255, 179, 71)},
+      {"jam in 150", {false, 150, 2}, true, "0:15", "JAM IN", 1.0f, Color32::from_rgb(255, 179, 71)},
+      {"somebody else's", {true, 50, 3}, false, "0:05", "JAMMED", 0.5f, Color32::from_rgb(158, 92, 224)},
+      {"41 above the screen", {true, 50, 4}, true, std::nullopt, "", std::nullopt, {}},
+      {"40 above the screen", {true, 50, 5}, true, "0:05", "JAMMED", 0.5f, Color32::from_rgb(94, 227, 111)},
+      {"no anchor", {true, 50, 9}, true, std::nullopt, "", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<JamEntry> list{c.entry};
+    const std::vector<TimerTag> tags = c.own ? jam_tags(list, {}, anchors, visible) : jam_tags({}, list, anchors, visible);
+    ASSERT_EQ(tags.size(), c.time ? 1u : 0u) << c.name;
+    if (tags.empty()) continue;
+    EXPECT_EQ(tags[0].time, *c.time) << c.name;
+    EXPECT_EQ(tags[0].label, c.label) << c.name;
+    EXPECT_EQ(tags[0].fill, c.fill) << c.name;
+    EXPECT_EQ(tags[0].colour, c.colour) << c.name;
+    EXPECT_EQ(tags[0].height, 28) << c.name;
+  }
+  // The own list comes first.
+  const std::vector<JamEntry> own{{true, 10, 2}}, others{{false, 10, 3}};
+  const std::vector<TimerTag> both = jam_tags(others, own, anchors, visible);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].at.x, 600);
 }
 
 }  // namespace
