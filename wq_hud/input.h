@@ -24,6 +24,8 @@ struct StartView;
 
 namespace wq::hud {
 
+struct StartPins;
+
 // The minimap's RGBA picture and its generation.
 struct MinimapPicture {
   std::span<const u8> pixels;
@@ -176,6 +178,7 @@ struct HudInput {
   std::span<const u32> marked_tiles;  // tiles whose foreign units name their kind
   std::span<const WorldTag> world_tags;  // planes, hubs, troops, floating texts and alerts
   std::span<const NukeTag> nuke_tags;    // the warheads in flight by launcher
+  const StartPins* start_pins = nullptr;  // the dealt starts' pins, while they show
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

@@ -17,7 +17,8 @@
 #include "wq_hud/frame/toasts.h"
 #include "wq_hud/marks/frame_marks.h"
 #include "wq_hud/marks/pick_overlay.h"
-#include "wq_hud/marks/start_zones.h"
+#include "wq_hud/marks/start_marks.h"
+#include "wq_view/start_view.h"
 #include "wq_hud/msgbar/frame.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
@@ -186,10 +187,8 @@ void start_marks_and_selection(Frame& f) {
     ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("world_tags"), ui::Order::Background);
     draw_world_tags(p, f.local, f.in.world_tags, false, f.anchors);
   }
-  if (f.in.start_view) {
-    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("start_zones"), ui::Order::Background);
-    draw_start_zones(p, *f.in.start_view, 1.0f);
-  }
+  if (f.in.start_view && f.in.start_view->fade > 0)
+    paint_start_marks(f.ctx, start_marks_of(*f.in.start_view), 1.0f, f.in.start_view->fade);
 }
 
 // The jam timers over the jammed realms: the local realm's own, then everybody else's.
@@ -205,6 +204,7 @@ void jam_tags_step(Frame& f) {
 
 void neighbour_labels(Frame& f) {
   mark(f, "12");
+  if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, 1.0f);
   jam_tags_step(f);
 }
 // The marks over the map: start markers, realm labels, fronts, countdowns and floaters.
