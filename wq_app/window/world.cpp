@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_app/window/fleet_upkeep.h"
 #include "wq_app/window/map_tag_marks.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
@@ -289,6 +290,10 @@ f32 camera_shake(const WindowState& w) {
 void world_upkeep(WindowState& w, f32 dt) {
   update_sound_pace(w, dt);
   if (!w.session) return;
+  {
+    MatchSession& s = *w.session;
+    fleet_upkeep(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
+  }
   keyboard_camera(w, dt);
   keep_camera_on_map(w);
   // A running campaign scene steps here (the campaign).
