@@ -16,6 +16,7 @@
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/toasts.h"
 #include "wq_hud/marks/frame_marks.h"
+#include "wq_hud/marks/hover_chips.h"
 #include "wq_hud/marks/pick_overlay.h"
 #include "wq_hud/marks/start_marks.h"
 #include "wq_view/start_view.h"
@@ -431,6 +432,11 @@ void touch_bar_and_prompts(Frame& f) {
   touch_bar(f.ctx, f.hud, f.in, f.actions);
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
+  // The pointer's chips over a realm, else over a trench.
+  if (!f.touch()) {
+    show_realm_chip(f.ctx, f.hud, f.in);
+    show_trench_chip(f.ctx, f.hud, f.in);
+  }
   // The ATTACK chip stands where the touch bar puts it; without the bar it has no place.
   f.hud.chip_anchor.reset();
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);

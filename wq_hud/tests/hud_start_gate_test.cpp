@@ -11,11 +11,13 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/start_gate.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
 
 namespace wq::hud {
 namespace {
