@@ -6,13 +6,13 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "wq_hud/hud.h"
-#include "wq_hud/marks/nuke_tags.h"
-#include "wq_hud/marks/world_tags.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
@@ -134,6 +134,47 @@ struct LeaderMark {
   u16 owner = 0;
   bool sister = false;
   bool in_bunker = false;
+};
+
+// A group of warheads in flight by one launcher, placed on the screen.
+struct NukeTag {
+  u32 count = 0;  // warheads in the group
+  f32 eta = 0;    // the earliest arrival, seconds
+  std::pair<f32, f32> target_point{0, 0};
+  u16 launcher = 0;
+  u8 at_us = 0;  // aimed at the viewer's side
+  u8 near = 0;
+  std::pair<f32, f32> screen_point{0, 0};
+};
+
+// A boxed tag over something in flight or in trouble, placed on the screen.
+struct WorldTag {
+  struct Landing {
+    f64 troops = 0;
+    u32 ticks_left = 0;
+    u32 flight_ticks = 0;
+  };
+  struct Hub {};
+  struct Floating {
+    std::string text;
+    f32 age = 0, life = 1;
+    u8 role = 0;  // 1: the colours of the two realms swap
+  };
+  struct Alert {
+    std::string text;
+  };
+  struct Troops {
+    bool landing_known = false;
+    u32 ticks_left = 0;
+    bool cut_shown = false;
+    u32 cut = 0;  // percent
+    f64 troops = 0;
+  };
+  std::variant<Landing, Hub, Floating, Alert, Troops> kind;
+  f32 x = 0, y = 0;  // the anchor on the screen
+  f32 radius = 0;    // of the marker under it
+  i16 realm_a = 0;   // the owner
+  i16 realm_b = 0;   // the realm it is aimed at
 };
 
 struct HudInput {

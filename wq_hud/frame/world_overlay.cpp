@@ -8,7 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/labels/realm_labels.h"
-#include "wq_hud/marks/map_tags.h"
+#include "wq_hud/frame/map_tags.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"

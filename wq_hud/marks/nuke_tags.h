@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "wq_base/types.h"
+#include "wq_hud/input.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::sim {
@@ -17,16 +17,6 @@ class Painter;
 }
 
 namespace wq::hud {
-
-struct NukeTag {
-  u32 count = 0;  // warheads in the group
-  f32 eta = 0;    // the earliest arrival, seconds
-  std::pair<f32, f32> target_point{0, 0};
-  u16 launcher = 0;
-  u8 at_us = 0;  // aimed at the viewer's side
-  u8 near = 0;
-  std::pair<f32, f32> screen_point{0, 0};
-};
 
 // "From Bern", "3 from Bern".
 std::string nuke_tag_text(const sim::Match& match, const NukeTag& tag);

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "wq_base/types.h"
+#include "wq_hud/input.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::ui {
@@ -17,35 +17,6 @@ class Painter;
 }
 
 namespace wq::hud {
-
-struct WorldTag {
-  struct Landing {
-    f64 troops = 0;
-    u32 ticks_left = 0;
-    u32 flight_ticks = 0;
-  };
-  struct Hub {};
-  struct Floating {
-    std::string text;
-    f32 age = 0, life = 1;
-    u8 role = 0;  // 1: the colours of the two realms swap
-  };
-  struct Alert {
-    std::string text;
-  };
-  struct Troops {
-    bool landing_known = false;
-    u32 ticks_left = 0;
-    bool cut_shown = false;
-    u32 cut = 0;  // percent
-    f64 troops = 0;
-  };
-  std::variant<Landing, Hub, Floating, Alert, Troops> kind;
-  f32 x = 0, y = 0;  // the anchor on the screen
-  f32 radius = 0;    // of the marker under it
-  i16 realm_a = 0;   // the owner
-  i16 realm_b = 0;   // the realm it is aimed at
-};
 
 // "LANDS 0:12 · 3.4K"
 std::string landing_tag_text(u32 ticks_left, f64 troops);

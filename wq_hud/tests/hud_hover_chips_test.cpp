@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "wq_hud/marks/hover_chips.h"
+#include "wq_hud/frame/hover_chips.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "wq_hud/frame/world_overlay.h"
-#include "wq_hud/marks/map_tags.h"
+#include "wq_hud/frame/map_tags.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/air_record.h"

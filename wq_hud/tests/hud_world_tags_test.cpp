@@ -23,7 +23,7 @@ constexpr Color32 TAG_RED = Color32::from_rgb(255, 92, 92);
 constexpr Color32 TAG_GREEN = Color32::from_rgb(94, 227, 111);
 constexpr Color32 TAG_WHITE = Color32::from_rgb(242, 244, 248);
 
-struct Painted {
+struct TagPainted {
   std::string text;
   ui::Pos2 at;
   Color32 colour;
@@ -59,7 +59,7 @@ class OverlayTags : public ::testing::Test {
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
-    for (const Painted& t : texts_) out.push_back(t.text);
+    for (const TagPainted& t : texts_) out.push_back(t.text);
     return out;
   }
   // The box of the n-th painted tag (its fill).
@@ -68,12 +68,12 @@ class OverlayTags : public ::testing::Test {
   ui::testing::Harness h_{ui::Vec2{1280, 720}};
   sim::Match m_ = test_support::three_named_realms();
   ui::PanelRects covered_;
-  std::vector<Painted> texts_;
+  std::vector<TagPainted> texts_;
   std::vector<ui::RectShape> fills_, outlines_;
   std::vector<ui::LineSegmentShape> lines_;
 };
 
-WorldTag at(WorldTag t, f32 x, f32 y) {
+WorldTag tagged_at(WorldTag t, f32 x, f32 y) {
   t.x = x;
   t.y = y;
   return t;
@@ -83,11 +83,11 @@ TEST_F(OverlayTags, WorldTagTexts) {
   EXPECT_EQ(landing_tag_text(120, 3400), "LANDS 0:12 \u00b7 3.4K");
   EXPECT_EQ(troops_lands_text(3400, 121), "3.4K \u00b7 lands 0:13");
   std::vector<WorldTag> tags{
-      at({.kind = WorldTag::Troops{.troops = 900}}, 100, 100),
-      at({.kind = WorldTag::Troops{.landing_known = true, .ticks_left = 50, .cut_shown = true, .cut = 25, .troops = 1500}},
+      tagged_at({.kind = WorldTag::Troops{.troops = 900}}, 100, 100),
+      tagged_at({.kind = WorldTag::Troops{.landing_known = true, .ticks_left = 50, .cut_shown = true, .cut = 25, .troops = 1500}},
          300, 100),
-      at({.kind = WorldTag::Alert{"ENCIRCLED"}}, 500, 100),
-      at({.kind = WorldTag::Hub{}}, 700, 100),
+      tagged_at({.kind = WorldTag::Alert{"ENCIRCLED"}}, 500, 100),
+      tagged_at({.kind = WorldTag::Hub{}}, 700, 100),
   };
   world(tags);
   EXPECT_EQ(texts(), (std::vector<std::string>{"SUPPLY HUB", "900", "1.5K \u00b7 lands 0:05", "-25%", "ENCIRCLED"}))
@@ -95,8 +95,8 @@ TEST_F(OverlayTags, WorldTagTexts) {
 }
 
 TEST_F(OverlayTags, HubKeepsItsPlaceAndTheLandingSitsAbove) {
-  std::vector<WorldTag> tags{at({.kind = WorldTag::Landing{.troops = 500, .ticks_left = 30, .flight_ticks = 0}}, 400, 300),
-                             at({.kind = WorldTag::Hub{}}, 400, 300)};
+  std::vector<WorldTag> tags{tagged_at({.kind = WorldTag::Landing{.troops = 500, .ticks_left = 30, .flight_ticks = 0}}, 400, 300),
+                             tagged_at({.kind = WorldTag::Hub{}}, 400, 300)};
   world(tags);
   ASSERT_EQ(texts(), (std::vector<std::string>{"SUPPLY HUB", "LANDS 0:03 \u00b7 500"}));
   const ui::Rect hub = box(0), landing = box(1);
@@ -111,7 +111,7 @@ TEST_F(OverlayTags, HubKeepsItsPlaceAndTheLandingSitsAbove) {
 }
 
 TEST_F(OverlayTags, SixTroopTagsStackFiveAndTheSixthGivesUp) {
-  std::vector<WorldTag> tags(6, at({.kind = WorldTag::Troops{.troops = 700}}, 400, 400));
+  std::vector<WorldTag> tags(6, tagged_at({.kind = WorldTag::Troops{.troops = 700}}, 400, 400));
   world(tags);
   ASSERT_EQ(fills_.size(), 6u);
   for (usize i = 1; i < 5; ++i) EXPECT_NEAR(box(i).max.y, box(i - 1).min.y - 2, 0.01) << i;
@@ -127,7 +127,7 @@ TEST_F(OverlayTags, FloatingTagsRiseAndFadeLate) {
   const Case cases[] = {{0, 0, 228}, {1, 7, 228}, {1.8f, 12.6f, 114}};
   std::optional<f32> born;
   for (const Case& c : cases) {
-    std::vector<WorldTag> tags{at({.kind = WorldTag::Floating{.text = "+40", .age = c.age, .life = 2}}, 400, 400)};
+    std::vector<WorldTag> tags{tagged_at({.kind = WorldTag::Floating{.text = "+40", .age = c.age, .life = 2}}, 400, 400)};
     world(tags);
     ASSERT_EQ(fills_.size(), 1u);
     if (!born) born = box(0).center().y;
@@ -137,7 +137,7 @@ TEST_F(OverlayTags, FloatingTagsRiseAndFadeLate) {
 }
 
 TEST_F(OverlayTags, ACoveredTagIsNotDrawnAndPushesNothing) {
-  std::vector<WorldTag> tags{at({.kind = WorldTag::Hub{}}, 400, 300), at({.kind = WorldTag::Troops{.troops = 80}}, 400, 300)};
+  std::vector<WorldTag> tags{tagged_at({.kind = WorldTag::Hub{}}, 400, 300), tagged_at({.kind = WorldTag::Troops{.troops = 80}}, 400, 300)};
   world(tags);
   const ui::Rect hub = box(0);
   covered_.push_back({"realm", ui::Rect{{0, 0}, {hub.min.x, 720}}});  // touching its left edge
@@ -163,7 +163,7 @@ TEST_F(OverlayTags, WorldTagColoursByViewer) {
       {"an alert, no viewer", {.kind = WorldTag::Alert{"CUT OFF"}, .realm_a = 1}, std::nullopt, TAG_RED},
   };
   for (const Case& c : cases) {
-    std::vector<WorldTag> tags{at(c.tag, 400, 300)};
+    std::vector<WorldTag> tags{tagged_at(c.tag, 400, 300)};
     world(tags, c.viewer);
     ASSERT_EQ(texts_.size(), 1u) << c.name;
     EXPECT_EQ(texts_[0].colour, c.colour) << c.name;

@@ -1,4 +1,4 @@
-#include "wq_hud/marks/map_tags.h"
+#include "wq_hud/frame/map_tags.h"
 
 #include <fmt/format.h>
 
@@ -12,6 +12,7 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -30,30 +31,30 @@ namespace {
 
 using ui::Color32;
 
-constexpr Color32 TAG_TEXT = Color32::from_rgb(242, 244, 248);
-constexpr Color32 TAG_INK = Color32::from_rgb(18, 20, 28);
-constexpr Color32 TAG_GREEN = Color32::from_rgb(94, 227, 111);
-constexpr Color32 TAG_AMBER = Color32::from_rgb(235, 150, 60);
-constexpr Color32 TAG_RED = Color32::from_rgb(255, 92, 92);
-constexpr Color32 TAG_GOLD = Color32::from_rgb(255, 205, 82);
-constexpr Color32 TAG_GREY = Color32::from_rgb(132, 142, 166);
-constexpr Color32 TAG_BLUE = Color32::from_rgb(92, 196, 255);
+constexpr Color32 MT_TEXT = Color32::from_rgb(242, 244, 248);
+constexpr Color32 MT_INK = Color32::from_rgb(18, 20, 28);
+constexpr Color32 MT_GREEN = Color32::from_rgb(94, 227, 111);
+constexpr Color32 MT_AMBER = Color32::from_rgb(235, 150, 60);
+constexpr Color32 MT_RED = Color32::from_rgb(255, 92, 92);
+constexpr Color32 MT_GOLD = Color32::from_rgb(255, 205, 82);
+constexpr Color32 MT_GREY = Color32::from_rgb(132, 142, 166);
+constexpr Color32 MT_BLUE = Color32::from_rgb(92, 196, 255);
 constexpr f32 FAR_TAGS = 460;
 constexpr u32 SIEGE_BAR_TICKS = 600;
 
 Color32 tag_alpha(Color32 c, f32 alpha) {
   return Color32::from_rgba_unmultiplied(c.r, c.g, c.b, static_cast<u8>(std::clamp(alpha, 0.0f, 255.0f)));
 }
-Color32 tag_dark(f32 alpha) { return tag_alpha(TAG_INK, alpha); }
+Color32 tag_dark(f32 alpha) { return tag_alpha(MT_INK, alpha); }
 Color32 tag_realm_colour(const sim::Match& m, u16 realm) {
-  if (realm >= m.players.size()) return TAG_TEXT;
+  if (realm >= m.players.size()) return MT_TEXT;
   const ui::Rgba c = ui::realm_colour(m.players[realm]);
   auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
   return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
 }
 Color32 health_fraction_colour(f32 f) {
   f = std::clamp(f, 0.0f, 1.0f);
-  return f > 0.6f ? TAG_GREEN : f > 0.3f ? TAG_AMBER : TAG_RED;
+  return f > 0.6f ? MT_GREEN : f > 0.3f ? MT_AMBER : MT_RED;
 }
 ui::CornerRadius bar_round(const ui::Rect& r) { return ui::CornerRadius::same(std::round(r.height() / 2)); }
 
@@ -81,7 +82,7 @@ struct LaidTag {
   ui::Rect box;
 };
 LaidTag lay_tag(ui::Context& ctx, const std::string& text, ui::Pos2 centre, ui::Vec2 pad) {
-  auto g = ctx.layout_no_wrap(text, ui::display_font(11), TAG_TEXT);
+  auto g = ctx.layout_no_wrap(text, ui::display_font(11), MT_TEXT);
   const ui::Rect box = ui::Rect::from_center_size(centre, g->size() + pad);
   return {std::move(g), box};
 }
@@ -94,7 +95,7 @@ void paint_pill(ui::Painter& p, ui::Context& ctx, const std::string& text, ui::P
 }
 
 void paint_bar(ui::Painter& p, ui::Rect r) {
-  p.rect(r, bar_round(r), Color32::from_rgba_unmultiplied(0, 0, 0, 210), {1, tag_alpha(TAG_TEXT, 90)});
+  p.rect(r, bar_round(r), Color32::from_rgba_unmultiplied(0, 0, 0, 210), {1, tag_alpha(MT_TEXT, 90)});
 }
 
 void gauge(ui::Painter& p, ui::Pos2 at, f32 half_width, f32 share) {
@@ -129,21 +130,21 @@ void stronghold_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const 
   if (hits_shade(panels, t.box)) return;
   const bool selected = in.selected_unit == mark.slot;
   const bool pass = keep.keep == sim::KeepKind::Pass;
-  const Color32 outline = pass ? pass_outline(m, u.owner) : selected ? TAG_GOLD : tag_realm_colour(m, u.owner);
+  const Color32 outline = pass ? pass_outline(m, u.owner) : selected ? MT_GOLD : tag_realm_colour(m, u.owner);
   const f32 width = selected ? 2.0f : pass ? 1.5f : 1.0f;
   p.rect(t.box, ui::CornerRadius::same(4), tag_dark(selected ? 240 : 200), {width, outline});
-  p.galley_with_override(t.box.min + ui::Vec2{5, 1.5f}, t.galley, TAG_TEXT);
+  p.galley_with_override(t.box.min + ui::Vec2{5, 1.5f}, t.galley, MT_TEXT);
   if (pass) {
     const std::optional<SiegeCardData> card = stronghold_card_data(m, in.local_realm);
     if (!card || card->text.empty()) return;
-    auto g = ctx.layout_no_wrap(card->text, ui::display_font(11), TAG_INK);
+    auto g = ctx.layout_no_wrap(card->text, ui::display_font(11), MT_INK);
     const ui::Vec2 size = g->size() + ui::Vec2{10, 3};
     const ui::Rect box = ui::Rect::from_min_size({t.box.center().x - size.x / 2, t.box.max.y + 3}, size);
     const u32 c = card->colour;
     p.rect_filled(box, ui::CornerRadius::same(4),
                   Color32::from_rgba_unmultiplied(static_cast<u8>(c >> 24), static_cast<u8>(c >> 16),
                                                   static_cast<u8>(c >> 8), 230));
-    p.galley_with_override(box.min + ui::Vec2{5, 1.5f}, g, TAG_INK);
+    p.galley_with_override(box.min + ui::Vec2{5, 1.5f}, g, MT_INK);
     return;
   }
   const std::optional<sim::StrongholdView> view = sim::stronghold_view_at(m, mark.slot);
@@ -153,10 +154,10 @@ void stronghold_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const 
 
 Color32 arc_colour(const HudInput& in, const sim::Unit* u, u16 owner) {
   const bool own = in.local_realm && u && u->owner == *in.local_realm;
-  if (own || !in.local_realm) return in.local_realm ? TAG_GREEN : TAG_RED;
+  if (own || !in.local_realm) return in.local_realm ? MT_GREEN : MT_RED;
   const sim::Match& m = *in.match;
-  return sim::realms_allied(m, *in.local_realm, owner) || sim::realms_are_friends(m, *in.local_realm, owner) ? TAG_BLUE
-                                                                                                             : TAG_RED;
+  return sim::realms_allied(m, *in.local_realm, owner) || sim::realms_are_friends(m, *in.local_realm, owner) ? MT_BLUE
+                                                                                                             : MT_RED;
 }
 
 void unit_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const UnitMark& mark, bool weapon_aim_mode,
@@ -170,8 +171,8 @@ void unit_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const UnitMa
   if (hits_shade(panels, reach)) return;
   const bool selected = in.selected_unit == mark.slot;
   p.rect(t.box, ui::CornerRadius::same(4), tag_dark(selected ? 240 : 170),
-         selected ? ui::Stroke{2, TAG_GOLD} : ui::Stroke{1, tag_realm_colour(m, mark.owner)});
-  p.galley_with_override(t.box.min + ui::Vec2{4, 1.5f}, t.galley, TAG_TEXT);
+         selected ? ui::Stroke{2, MT_GOLD} : ui::Stroke{1, tag_realm_colour(m, mark.owner)});
+  p.galley_with_override(t.box.min + ui::Vec2{4, 1.5f}, t.galley, MT_TEXT);
   if (tag->arc && *tag->arc > 0) {
     const f32 share = std::min(*tag->arc, 1.0f);
     const f32 radius = std::hypot(t.box.width(), t.box.height()) / 2 + 4;
@@ -185,17 +186,17 @@ void unit_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const UnitMa
     const f32 share = std::clamp(mark.progress, 0.0f, 1.0f);
     if (share > 0) {
       const ui::Rect fill{bar.min, {bar.min.x + share * w, bar.max.y}};
-      p.rect_filled(fill, bar_round(fill), TAG_GOLD);
+      p.rect_filled(fill, bar_round(fill), MT_GOLD);
     }
   }
   if (!u) return;
-  if (airport_contested(m, u)) paint_pill(p, ctx, "CONTESTED", {mark.x, mark.y - 30}, TAG_RED, 220, TAG_TEXT);
+  if (airport_contested(m, u)) paint_pill(p, ctx, "CONTESTED", {mark.x, mark.y - 30}, MT_RED, 220, MT_TEXT);
   if (u->kind == sim::UnitKind::Airport) {
     if (const auto h = m.air->airport_hangars.find(u->tile); h != m.air->airport_hangars.end() && h->second.grounded == 1)
-      paint_pill(p, ctx, "OFF", {mark.x, mark.y - 17}, TAG_RED, 220, TAG_TEXT);
+      paint_pill(p, ctx, "OFF", {mark.x, mark.y - 17}, MT_RED, 220, MT_TEXT);
   }
   if (u->kind == sim::UnitKind::Port && m.navy->blockades.contains(u->tile))
-    paint_pill(p, ctx, "BLOCKADE", {mark.x, mark.y - 17}, TAG_RED, 220, TAG_TEXT);
+    paint_pill(p, ctx, "BLOCKADE", {mark.x, mark.y - 17}, MT_RED, 220, MT_TEXT);
 }
 
 std::string leader_title(const sim::Match& m, const LeaderMark& mark) {
@@ -209,29 +210,29 @@ void wanderburg_tag(ui::Painter& p, ui::Context& ctx, const sim::Match& m, const
   const std::string_view owner = mark.owner < m.players.size() ? std::string_view(m.players[mark.owner].name) : "";
   const LaidTag name = lay_tag(ctx, fmt::format("WANDERBURG \u00b7 {}", ellipsize(owner, 16)), {x, y - 12.5f}, {10, 3});
   p.rect(name.box, ui::CornerRadius::same(4), tag_dark(190), {1, tag_realm_colour(m, mark.owner)});
-  p.galley_with_override(name.box.min + ui::Vec2{5, 1.5f}, name.galley, TAG_TEXT);
+  p.galley_with_override(name.box.min + ui::Vec2{5, 1.5f}, name.galley, MT_TEXT);
   if (const std::optional<PillText> pill = wanderburg_pill(m, mark))
-    paint_pill(p, ctx, pill->text, {x, name.box.min.y - 9}, pill->colour, 225, TAG_TEXT);
+    paint_pill(p, ctx, pill->text, {x, name.box.min.y - 9}, pill->colour, 225, MT_TEXT);
   const f32 cx = x + 39.5f, cy = y;
   const Color32 shade = Color32::from_rgba_unmultiplied(0, 0, 0, 210);
   if (mark.trend > 0) {
-    for (const auto& [w, c] : {std::pair{4.0f, shade}, std::pair{2.0f, TAG_GREEN}}) {
+    for (const auto& [w, c] : {std::pair{4.0f, shade}, std::pair{2.0f, MT_GREEN}}) {
       p.line_segment({x + 35, y}, {x + 44, y}, {w, c});
       p.line_segment({cx, y - 4.5f}, {cx, y + 4.5f}, {w, c});
     }
   } else if (mark.trend < 0) {
     p.polygon({{cx - 6.5f, cy - 5}, {cx + 6.5f, cy - 5}, {cx, cy + 6}}, shade, {});
-    p.polygon({{cx - 5, cy - 3.5f}, {cx + 5, cy - 3.5f}, {cx, cy + 4.5f}}, TAG_RED, {});
+    p.polygon({{cx - 5, cy - 3.5f}, {cx + 5, cy - 3.5f}, {cx, cy + 4.5f}}, MT_RED, {});
   }
   if (const std::optional<std::string> forecast = wanderburg_forecast(m, mark.slot))
-    shadow_text_left(p, {x + 48.5f, y}, *forecast, mark.trend < 0 ? TAG_RED : TAG_GREEN);
+    shadow_text_left(p, {x + 48.5f, y}, *forecast, mark.trend < 0 ? MT_RED : MT_GREEN);
 }
 
 void leader_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const LeaderMark& mark,
                 std::span<const ui::Rect> keeps, std::span<const ui::NamedRect> panels) {
   const sim::Match& m = *in.match;
   const std::string title = leader_title(m, mark);
-  auto g = ctx.layout_no_wrap(title, ui::display_font(11), TAG_TEXT);
+  auto g = ctx.layout_no_wrap(title, ui::display_font(11), MT_TEXT);
   const ui::Vec2 size = g->size();
   const f32 hw = std::max(size.x + 10, 40.0f) / 2;
   const f32 x = mark.x;
@@ -246,10 +247,10 @@ void leader_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const Lead
   const bool selected = in.selected_unit == mark.slot;
   const ui::Rect box = ui::Rect::from_center_size({x, y - 12.5f}, size + ui::Vec2{10, 3});
   p.rect(box, ui::CornerRadius::same(4), tag_dark(selected ? 240 : 200),
-         selected ? ui::Stroke{2, TAG_GOLD} : ui::Stroke{1, tag_realm_colour(m, mark.owner)});
-  p.galley_with_override(box.min + ui::Vec2{5, 1.5f}, g, TAG_TEXT);
+         selected ? ui::Stroke{2, MT_GOLD} : ui::Stroke{1, tag_realm_colour(m, mark.owner)});
+  p.galley_with_override(box.min + ui::Vec2{5, 1.5f}, g, MT_TEXT);
   if (const std::optional<PillText> pill = leader_pill(mark))
-    paint_pill(p, ctx, pill->text, {x, box.min.y - 8.5f}, pill->colour, 225, TAG_INK);
+    paint_pill(p, ctx, pill->text, {x, box.min.y - 8.5f}, pill->colour, 225, MT_INK);
 }
 
 }  // namespace
@@ -342,7 +343,7 @@ void siege_bar(ui::Painter& p, ui::Rect r, const sim::StrongholdView& v) {
   paint_bar(p, r);
   const f32 share = std::min(static_cast<f32>(v.siege) / static_cast<f32>(SIEGE_BAR_TICKS), 1.0f);
   const ui::Rect fill{r.min + ui::Vec2{1.5f, 1.5f}, {r.min.x + 1.5f + share * (r.width() - 3), r.max.y - 1.5f}};
-  if (share > 0) p.rect_filled(fill, bar_round(fill), siege_laid(v) ? TAG_RED : TAG_AMBER);
+  if (share > 0) p.rect_filled(fill, bar_round(fill), siege_laid(v) ? MT_RED : MT_AMBER);
 }
 
 std::vector<ui::Pos2> reload_arc(ui::Pos2 centre, f32 radius, f32 share) {
@@ -361,11 +362,11 @@ std::optional<PillText> wanderburg_pill(const sim::Match& m, const WanderburgMar
   if (mark.scuttling == 1) {
     const sim::Unit* u = unit_at(m, mark.slot);
     const auto* f = u && u->kind == sim::UnitKind::Fortress ? u->data.get_if<sim::UnitData::Fortress>() : nullptr;
-    return PillText{fmt::format("{} \u00b7 {}s", f && f->hold ? "ON FIRE" : "SCUTTLED", mark.scuttle_seconds), TAG_RED};
+    return PillText{fmt::format("{} \u00b7 {}s", f && f->hold ? "ON FIRE" : "SCUTTLED", mark.scuttle_seconds), MT_RED};
   }
   if (mark.state_text)
-    return PillText{fmt::format("{} {}", *mark.state_text, format_clock(mark.state_ticks)), TAG_AMBER};
-  if (mark.guns_cold) return PillText{"GUNS COLD", TAG_RED};
+    return PillText{fmt::format("{} {}", *mark.state_text, format_clock(mark.state_ticks)), MT_AMBER};
+  if (mark.guns_cold) return PillText{"GUNS COLD", MT_RED};
   return std::nullopt;
 }
 
@@ -394,9 +395,9 @@ std::optional<std::string> wanderburg_forecast(const sim::Match& m, u32 slot) {
 
 std::optional<PillText> leader_pill(const LeaderMark& mark) {
   if (mark.threat_tiles > 0 && mark.safe_ticks == 0)
-    return PillText{fmt::format("ENEMY WITHIN {} TILES", mark.threat_tiles), TAG_RED};
-  if (mark.in_bunker) return PillText{"IN THE BUNKER", TAG_GREY};
-  if (mark.safe_ticks > 0) return PillText{"SAFE " + format_clock(mark.safe_ticks), TAG_GOLD};
+    return PillText{fmt::format("ENEMY WITHIN {} TILES", mark.threat_tiles), MT_RED};
+  if (mark.in_bunker) return PillText{"IN THE BUNKER", MT_GREY};
+  if (mark.safe_ticks > 0) return PillText{"SAFE " + format_clock(mark.safe_ticks), MT_GOLD};
   return std::nullopt;
 }
 

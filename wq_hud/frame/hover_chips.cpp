@@ -1,4 +1,4 @@
-#include "wq_hud/marks/hover_chips.h"
+#include "wq_hud/frame/hover_chips.h"
 
 #include <fmt/format.h>
 
