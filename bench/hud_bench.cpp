@@ -16,6 +16,9 @@
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/frame/world_overlay.h"
+#include "wq_hud/marks/world_tags.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/card_hand_frame.h"
@@ -651,6 +654,61 @@ void BM_HudFrameWorldPathChoice(benchmark::State& state) {
   if (!hud.path_choice) state.SkipWithError("the path choice overlay closed");
 }
 
+// The map tags over the world with every nation and 400 bots: a level tag for
+// each structure and a level-2 tag at every realm's anchor (a city there, or a
+// gone unit), with a troops tag per front and a Supply Hub tag per ten realms,
+// in the near view where the tags show.
+void BM_MapTags400Bots(benchmark::State& state) {
+  sim::Match match = bench::world_match(400);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  const u32 width = match.map->width, height = match.map->height;
+  auto screen = [&](u32 tile) {
+    return std::pair{static_cast<f32>(tile % width) * 1280.0f / static_cast<f32>(width),
+                     static_cast<f32>(tile / width) * 720.0f / static_cast<f32>(height)};
+  };
+  std::vector<hud::UnitMark> marks;
+  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+    const sim::Unit& u = match.units[slot];
+    if (!u.alive || !u.data.get_if<sim::UnitData::Structure>()) continue;
+    const auto [x, y] = screen(u.tile);
+    marks.push_back({.slot = slot, .level = 2, .x = x, .y = y, .owner = u.owner});
+  }
+  std::vector<hud::WorldTag> tags;
+  for (const sim::Realm& r : match.players) {
+    if (r.id == 0 || !r.start) continue;
+    const auto [x, y] = screen(*r.start);
+    marks.push_back({.slot = static_cast<u32>(match.units.size()) + r.id, .level = 2, .x = x, .y = y, .owner = r.id});
+    if (r.id % 10 == 0) tags.push_back({.kind = hud::WorldTag::Hub{}, .x = x, .y = y, .radius = 6, .realm_a = static_cast<i16>(r.id)});
+  }
+  for (const sim::AttackState& a : match.attacks)
+    if (!a.finished && a.target != 0 && a.attacker < match.players.size() && match.players[a.attacker].start) {
+      const auto [x, y] = screen(*match.players[a.attacker].start);
+      tags.push_back({.kind = hud::WorldTag::Troops{.troops = a.troops}, .x = x, .y = y + 20,
+                      .realm_a = static_cast<i16>(a.attacker), .realm_b = static_cast<i16>(a.target)});
+    }
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  input.camera_distance = 300;
+  input.unit_marks = marks;
+  const ui::PanelRects panels{{"realm", ui::Rect{{12, 12}, {352, 190}}}, {"clock", ui::Rect{{1030, 12}, {1268, 262}}}};
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  auto frame = [&](ui::Context& ctx) {
+    (void)hud::world_overlay_pass(ctx, input, std::nullopt, false, panels, {});
+    ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("world_tags"), ui::Order::Background);
+    hud::draw_world_tags(p, input.local_realm, tags, false, panels);
+  };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    input.anim_time += 1.0f / 60;
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+  state.counters["marks"] = static_cast<f64>(marks.size());
+  state.counters["tags"] = static_cast<f64>(tags.size());
+}
+
 void BM_WorldOverlay400BotsFar(benchmark::State& state) { world_overlay_400_bots(state, 2000); }
 void BM_WorldOverlay400BotsNear(benchmark::State& state) { world_overlay_400_bots(state, 700); }
 
@@ -682,6 +740,7 @@ BENCHMARK(BM_HudFrameWorldEndScreen)->Unit(benchmark::kMicrosecond)->Repetitions
 BENCHMARK(BM_HudFrameWorldMessageBar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOverlay400BotsFar)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_WorldOverlay400BotsNear)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MapTags400Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_HudFrameWorldRealmsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -6,8 +6,10 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "wq_hud/hud.h"
@@ -21,6 +23,8 @@ struct StartView;
 }
 
 namespace wq::hud {
+
+struct StartPins;
 
 // The minimap's RGBA picture and its generation.
 struct MinimapPicture {
@@ -97,6 +101,82 @@ struct PickFloater {
   u8 tone = 2;  // 0 good, 1 bad, else neutral
 };
 
+// A unit or structure on the screen, as the view places it for its map tag.
+struct UnitMark {
+  f32 progress_shown = 0;  // non-zero: the next level's building bar shows
+  f32 progress = 0;        // 0..1 of the building time passed
+  u32 slot = 0;            // at or past the unit list's end: the unit is gone
+  u32 level = 0;           // a stronghold's pips to fill
+  f32 x = 0, y = 0;
+  u16 owner = 0;
+  bool quiet = true;  // false while the structure is being built
+};
+// A Wanderburg on the screen with what its tag shows.
+struct WanderburgMark {
+  u32 scuttling = 0;        // 1 with a scuttle tick set
+  u32 scuttle_seconds = 0;  // to that tick, rounded up
+  std::optional<std::string_view> state_text;  // "ASSEMBLING" or "REFITTING"
+  u32 state_ticks = 0;                         // to the later hold tick
+  u32 slot = 0;
+  f32 health = 0;  // over its full health
+  f32 x = 0, y = 0;
+  u16 owner = 0;
+  bool guns_cold = false;
+  i8 trend = 0;  // -1 damaged, +1 repairing
+};
+// A leader on the screen with its safety.
+struct LeaderMark {
+  u32 slot = 0;
+  f32 safety = 1;         // nearest threat within 30 tiles over 30; 1 with none
+  u32 safe_ticks = 0;     // to the end of its protection
+  u32 threat_tiles = 0;   // 30, 20, 10 or 0
+  f32 x = 0, y = 0;
+  u16 owner = 0;
+  bool sister = false;
+  bool in_bunker = false;
+};
+
+// A group of warheads in flight by one launcher, placed on the screen.
+struct NukeTag {
+  u32 count = 0;  // warheads in the group
+  f32 eta = 0;    // the earliest arrival, seconds
+  std::pair<f32, f32> target_point{0, 0};
+  u16 launcher = 0;
+  u8 at_us = 0;  // aimed at the viewer's side
+  u8 near = 0;
+  std::pair<f32, f32> screen_point{0, 0};
+};
+
+// A boxed tag over something in flight or in trouble, placed on the screen.
+struct WorldTag {
+  struct Landing {
+    f64 troops = 0;
+    u32 ticks_left = 0;
+    u32 flight_ticks = 0;
+  };
+  struct Hub {};
+  struct Floating {
+    std::string text;
+    f32 age = 0, life = 1;
+    u8 role = 0;  // 1: the colours of the two realms swap
+  };
+  struct Alert {
+    std::string text;
+  };
+  struct Troops {
+    bool landing_known = false;
+    u32 ticks_left = 0;
+    bool cut_shown = false;
+    u32 cut = 0;  // percent
+    f64 troops = 0;
+  };
+  std::variant<Landing, Hub, Floating, Alert, Troops> kind;
+  f32 x = 0, y = 0;  // the anchor on the screen
+  f32 radius = 0;    // of the marker under it
+  i16 realm_a = 0;   // the owner
+  i16 realm_b = 0;   // the realm it is aimed at
+};
+
 struct HudInput {
   std::optional<u32> selected_unit;  // slot of the selected unit or structure
   const sim::Match* match = nullptr;
@@ -133,6 +213,13 @@ struct HudInput {
   std::span<const LossBox> loss_boxes;
   std::span<const PickMarker> pick_markers;
   std::span<const PickFloater> pick_floaters;
+  std::span<const UnitMark> unit_marks;
+  std::span<const WanderburgMark> wanderburg_marks;
+  std::span<const LeaderMark> leader_marks;
+  std::span<const u32> marked_tiles;  // tiles whose foreign units name their kind
+  std::span<const WorldTag> world_tags;  // planes, hubs, troops, floating texts and alerts
+  std::span<const NukeTag> nuke_tags;    // the warheads in flight by launcher
+  const StartPins* start_pins = nullptr;  // the dealt starts' pins, while they show
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

@@ -195,6 +195,10 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     for (const RealmName& n : s.screen.realm_names) realm_anchors.push_back({n.x, n.realm, n.y});
     env.realm_anchors = realm_anchors;
     env.front_labels = s.screen.front_labels;
+    env.unit_marks = s.screen.unit_marks;
+    env.wanderburg_marks = s.screen.wanderburg_marks;
+    env.leader_marks = s.screen.leader_marks;
+    env.nuke_tags = s.screen.nuke_tags;
     window_pick_lists(s, pick_markers, pick_floaters);
     env.pick_markers = pick_markers;
     env.pick_floaters = pick_floaters;

@@ -111,6 +111,10 @@ struct ScreenLists {
   std::vector<HullPlate> hull_plates;
   std::vector<BunkerMark> bunker_marks;
   view::ScreenAnchors path_anchors;  // the building paths' tags and cues on the screen
+  std::vector<hud::UnitMark> unit_marks;  // the map tags' places
+  std::vector<hud::WanderburgMark> wanderburg_marks;
+  std::vector<hud::LeaderMark> leader_marks;
+  std::vector<hud::NukeTag> nuke_tags;  // the warheads in flight by launcher
 };
 
 // The armed tool that the next map click uses: its kind and argument (the

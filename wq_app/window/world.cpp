@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_app/window/fleet_upkeep.h"
+#include "wq_app/window/map_tag_marks.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/screen_marks.h"
@@ -246,6 +248,8 @@ void world_labels(WindowState& w) {
     if (!p || p->x < -96 || p->x > W + 96 || p->y < -96 || p->y > H + 96) continue;
     s.screen.front_labels.push_back({a.troops, p->x, p->y, a.attacker, a.target, a.retreating});
   }
+  project_map_tags(s, c, W, H);
+  s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
   const std::optional<u32> pointer_tile =
       w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   update_start_view(s, w.camera, w.frame.seconds, pw, ph, pointer_tile);
@@ -286,6 +290,10 @@ f32 camera_shake(const WindowState& w) {
 void world_upkeep(WindowState& w, f32 dt) {
   update_sound_pace(w, dt);
   if (!w.session) return;
+  {
+    MatchSession& s = *w.session;
+    fleet_upkeep(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
+  }
   keyboard_camera(w, dt);
   keep_camera_on_map(w);
   // A running campaign scene steps here (the campaign).

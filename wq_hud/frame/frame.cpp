@@ -15,8 +15,13 @@
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/toasts.h"
+#include "wq_hud/marks/frame_marks.h"
+#include "wq_hud/marks/nuke_tags.h"
+#include "wq_hud/frame/hover_chips.h"
 #include "wq_hud/marks/pick_overlay.h"
-#include "wq_hud/marks/start_zones.h"
+#include "wq_hud/marks/start_marks.h"
+#include "wq_hud/marks/world_tags.h"
+#include "wq_view/start_view.h"
 #include "wq_hud/msgbar/frame.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
@@ -155,6 +160,7 @@ void shades(Frame& f) {
 
 // ---- marks over the map
 
+// The coming wave's routes are drawn with `draw_wave_route` once the match keeps a wave record.
 void wave_routes(Frame& f) { mark(f, "9"); }
 void neighbour_arrows(Frame& f) { mark(f, "10"); }
 
@@ -183,18 +189,39 @@ void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
 void start_marks_and_selection(Frame& f) {
   mark(f, "11");
   tour_stages(f.ctx, f.in.tour_markers);
-  if (f.in.start_view) {
-    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("start_zones"), ui::Order::Background);
-    draw_start_zones(p, *f.in.start_view, 1.0f);
+  if (!f.in.world_tags.empty()) {
+    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("world_tags"), ui::Order::Background);
+    draw_world_tags(p, f.local, f.in.world_tags, false, f.anchors);
   }
+  if (f.in.start_view && f.in.start_view->fade > 0)
+    paint_start_marks(f.ctx, start_marks_of(*f.in.start_view), 1.0f, f.in.start_view->fade);
 }
 
-void neighbour_labels(Frame& f) { mark(f, "12"); }
+// The jam timers over the jammed realms: the local realm's own, then everybody else's.
+void jam_tags_step(Frame& f) {
+  if (f.hud.jam_list.empty() && f.hud.other_jam_list.empty()) return;
+  ui::Rect visible = ui::hud_screen_rect(f.ctx);
+  if (f.zoom != 1) visible = {{visible.min.x * f.zoom, visible.min.y * f.zoom}, {visible.max.x * f.zoom, visible.max.y * f.zoom}};
+  const std::vector<TimerTag> tags = jam_tags(f.hud.jam_list, f.hud.other_jam_list, f.in.realm_anchors, visible);
+  if (tags.empty()) return;
+  ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("jam_tags"), ui::Order::Background);
+  for (const TimerTag& tag : tags) draw_timer_tag(p, tag);
+}
+
+void neighbour_labels(Frame& f) {
+  mark(f, "12");
+  if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, 1.0f);
+  jam_tags_step(f);
+}
 // The marks over the map: start markers, realm labels, fronts, countdowns and floaters.
 void map_tags(Frame& f) {
   mark(f, "13");
   const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
   f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
+  if (!f.in.nuke_tags.empty()) {
+    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("nuke_tags"), ui::Order::Background);
+    draw_nuke_tags(p, f.match, f.in.nuke_tags, f.anchors);
+  }
   draw_pick_overlay(f.ctx, f.in, f.phone());
 }
 
@@ -410,6 +437,11 @@ void touch_bar_and_prompts(Frame& f) {
   touch_bar(f.ctx, f.hud, f.in, f.actions);
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
+  // The pointer's chips over a realm, else over a trench.
+  if (!f.touch()) {
+    show_realm_chip(f.ctx, f.hud, f.in);
+    show_trench_chip(f.ctx, f.hud, f.in);
+  }
   // The ATTACK chip stands where the touch bar puts it; without the bar it has no place.
   f.hud.chip_anchor.reset();
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);

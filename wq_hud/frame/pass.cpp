@@ -142,6 +142,11 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.realm_anchors = env.realm_anchors;
   in.front_labels = env.front_labels;
   in.pick_markers = env.pick_markers;
+  in.unit_marks = env.unit_marks;
+  in.wanderburg_marks = env.wanderburg_marks;
+  in.leader_marks = env.leader_marks;
+  in.nuke_tags = env.nuke_tags;
+  in.world_tags = env.world_tags;
   in.pick_floaters = env.pick_floaters;
   return in;
 }

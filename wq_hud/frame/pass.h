@@ -43,6 +43,11 @@ struct HudPassEnv {
   std::span<const FrontLabel> front_labels;
   std::span<const PickMarker> pick_markers;
   std::span<const PickFloater> pick_floaters;
+  std::span<const UnitMark> unit_marks;
+  std::span<const WanderburgMark> wanderburg_marks;
+  std::span<const LeaderMark> leader_marks;
+  std::span<const NukeTag> nuke_tags;
+  std::span<const WorldTag> world_tags;
 };
 
 // The HudInput of a pass over a match.

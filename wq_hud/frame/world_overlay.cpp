@@ -8,6 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/labels/realm_labels.h"
+#include "wq_hud/frame/map_tags.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -67,12 +68,9 @@ void shadowed_text(ui::Painter& p, ui::Pos2 at, const std::string& text, ui::Fon
 
 // The ships' health over their hulls comes with the fleets' marks.
 void ship_health_overlay(ui::Painter&) {}
-// Who nuked whom, the units' health bars, the Wanderburg and leader tags and the
-// unit, structure and stronghold tags come with the map tags.
+// Who nuked whom and the units' health bars come with their own marks.
 void who_nuked_markers(ui::Painter&) {}
 void unit_health_bars(ui::Painter&) {}
-void wanderburg_and_leader_tags(ui::Painter&) {}
-void unit_structure_stronghold_tags(ui::Painter&) {}
 
 void start_markers(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor) {
   const sim::Match& m = *in.match;
@@ -285,7 +283,6 @@ std::optional<std::string> air_bonus_text(f64 factor) {
 std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,
                                          bool weapon_aim_mode, std::span<const ui::NamedRect> panels,
                                          std::span<const u16> targets) {
-  (void)weapon_aim_mode;  // read by the unit tags
   const sim::Match& m = *in.match;
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("world_overlay"), ui::Order::Background);
   ship_health_overlay(p);
@@ -316,8 +313,8 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
   caption_groups(p, in.caption_marks);
   who_nuked_markers(p);
   unit_health_bars(p);
-  wanderburg_and_leader_tags(p);
-  unit_structure_stronghold_tags(p);
+  wanderburg_and_leader_tags(p, ctx, in, panels);
+  unit_structure_stronghold_tags(p, ctx, in, weapon_aim_mode, panels);
   floaters(p, in.gain_floaters, true);
   front_labels(p, ctx, in, fronts);
   loss_boxes(p, ctx, m, in.loss_boxes);

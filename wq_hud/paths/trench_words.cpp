@@ -7,6 +7,7 @@
 
 #include "wq_hud/cards/trench_line.h"
 #include "wq_hud/marks/pick_overlay.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/picks.h"

@@ -1,0 +1,128 @@
+#include "wq_hud/frame/hover_chips.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "wq_hud/cards/relation_word.h"
+#include "wq_hud/prompts/target_prompt.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/relations.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_view/draw/realm_colour.h"
+
+namespace wq::hud {
+
+namespace {
+
+using ui::Color32;
+
+constexpr Color32 CHIP_TEXT = Color32::from_rgb(242, 244, 248);
+constexpr Color32 CHIP_HINT = Color32::from_rgb(132, 142, 166);
+constexpr Color32 CHIP_FILL = Color32::from_rgb(16, 20, 32);
+constexpr Color32 TRENCH_BORDER = Color32::from_rgb(196, 172, 122);
+
+// The post's word and its plural.
+std::pair<std::string_view, std::string_view> post_word(const sim::Match& m, u32 tile) {
+  if (sim::pick_in_force(m, tile, sim::PickKind::Bastion)) return {"Bastion", "Bastions"};
+  if (sim::pick_in_force(m, tile, sim::PickKind::Battery)) return {"Battery", "Batteries"};
+  if (sim::pick_in_force(m, tile, sim::PickKind::Scorched)) return {"Scorched Earth post", "Scorched Earth posts"};
+  return {"post", "posts"};
+}
+
+std::string chip_owner(const sim::Match& m, std::optional<u16> viewer, u16 owner) {
+  if (viewer && *viewer == owner) return "your";
+  return owner < m.players.size() ? m.players[owner].name + "'s" : std::string("nobody's");
+}
+
+// Chips show only while nothing is aimed, placed or open, and the pointer is over the window.
+bool chip_gate(const Hud& hud, ui::Context& ctx) {
+  return hud.aim_mode == 0 && hud.open_panel == 0 && !hud.touch_scale && ctx.input().pointer.hover_pos.has_value();
+}
+
+Color32 chip_colour(const Rgba& c) { return Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }
+
+}  // namespace
+
+std::optional<std::string> link_caption(const sim::Match& m, std::optional<u16> viewer, std::optional<u32> tile) {
+  if (!tile) return std::nullopt;
+  for (const sim::Trench& t : m.trenches) {
+    if (std::find(t.tiles.begin(), t.tiles.end(), *tile) == t.tiles.end()) continue;
+    const auto [word_a, plural_a] = post_word(m, t.a);
+    const auto [word_b, plural_b] = post_word(m, t.b);
+    const std::string owner_a = chip_owner(m, viewer, t.owner_a), owner_b = chip_owner(m, viewer, t.owner_b);
+    const std::string ends = owner_a == owner_b && word_a == word_b
+                                 ? fmt::format("two of {} {}", owner_a, plural_a)
+                                 : fmt::format("{} {} and {} {}", owner_a, word_a, owner_b, word_b);
+    return fmt::format("Trench: links {} (+1 each)", ends);
+  }
+  return std::nullopt;
+}
+
+ui::Rect hover_chip_box(ui::Vec2 content, ui::Pos2 pointer, f32 zoom, ui::Rect screen) {
+  const ui::Vec2 size = content + ui::Vec2{24, 16};
+  ui::Pos2 min{pointer.x * zoom + 18, pointer.y * zoom + 14};
+  if (const f32 over = min.x + size.x - (screen.max.x - 4); over > 0) min.x -= over;
+  if (const f32 over = min.y + size.y - (screen.max.y - 4); over > 0) min.y -= over;
+  return ui::Rect::from_min_size(min, size);
+}
+
+void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in) {
+  const sim::Match& m = *in.match;
+  if (!hud.hovered_realm || *hud.hovered_realm >= m.players.size()) return;
+  const u16 realm = *hud.hovered_realm;
+  const sim::Realm& r = m.players[realm];
+  if (!r.seated || !r.alive || !chip_gate(hud, ctx)) return;
+  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("realm_chip"), ui::Order::Tooltip);
+  const Comparison note = realm_strength_note(m, in.local_realm, realm);
+  auto name = p.layout_no_wrap(r.name, ui::display_font(16), CHIP_TEXT);
+  auto strength = p.layout_no_wrap(note.words, ui::body_font(12), chip_colour(note.colour));
+  std::vector<std::shared_ptr<const ui::Galley>> more;
+  if (in.local_realm && *in.local_realm != realm) {
+    const auto [word, tone] = relation_of(m, in.local_realm, realm);
+    more.push_back(p.layout_no_wrap(std::string(word), ui::display_font(11), tone));
+    more.push_back(p.layout_no_wrap(sim::realms_are_friends(m, *in.local_realm, realm) ? "Click or F: their card" : "F: their card",
+                                    ui::body_font(12), CHIP_HINT));
+  }
+  if (const std::optional<std::string> caption = link_caption(m, in.local_realm, hud.hovered_tile))
+    more.push_back(p.layout_no_wrap(*caption, ui::body_font(12), CHIP_TEXT));
+  f32 width = std::max(name->size().x + 18, strength->size().x);
+  f32 height = name->size().y + 2 + strength->size().y;
+  for (const auto& g : more) {
+    width = std::max(width, g->size().x);
+    height += g->size().y + 2;
+  }
+  const ui::Rect box = hover_chip_box({width, height}, *ctx.input().pointer.hover_pos, ui::hud_zoom(ctx), ui::hud_screen_rect(ctx));
+  const ui::Rgba rc = ui::realm_colour(r);
+  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+  const Color32 border = Color32::from_rgb(byte(rc[0]), byte(rc[1]), byte(rc[2]));
+  p.rect(box, ui::CornerRadius::same(10), CHIP_FILL, {1.5f, border});
+  p.circle_filled({box.min.x + 18, box.min.y + 8 + name->size().y / 2}, 6, border);
+  p.galley({box.min.x + 30, box.min.y + 8}, name, CHIP_TEXT);
+  f32 y = box.min.y + 8 + name->size().y + 2;
+  p.galley({box.min.x + 12, y}, strength, chip_colour(note.colour));
+  y += strength->size().y;
+  for (const auto& g : more) {
+    y += 2;
+    p.galley({box.min.x + 12, y}, g, CHIP_TEXT);
+    y += g->size().y;
+  }
+}
+
+void show_trench_chip(ui::Context& ctx, const Hud& hud, const HudInput& in) {
+  if (hud.hovered_realm || !chip_gate(hud, ctx)) return;
+  const std::optional<std::string> caption = link_caption(*in.match, in.local_realm, hud.hovered_tile);
+  if (!caption) return;
+  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("trench_chip"), ui::Order::Tooltip);
+  auto g = p.layout_no_wrap(*caption, ui::body_font(12), CHIP_TEXT);
+  const ui::Rect box = hover_chip_box(g->size(), *ctx.input().pointer.hover_pos, ui::hud_zoom(ctx), ui::hud_screen_rect(ctx));
+  p.rect(box, ui::CornerRadius::same(10), CHIP_FILL, {1.5f, TRENCH_BORDER});
+  p.galley({box.min.x + 12, box.min.y + 8}, g, CHIP_TEXT);
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,28 @@
+#pragma once
+// The chip beside the pointer over the map: over a realm's land its name, its
+// strength against yours, how it stands to you and how to open its card; over a
+// trench link where no realm is hovered, the link's caption.
+
+#include <optional>
+#include <string>
+
+#include "wq_hud/input.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::hud {
+
+// "Trench: links your Bastion and Zug's post (+1 each)", "Trench: links two of
+// your posts (+1 each)"; none when no link passes the tile.
+std::optional<std::string> link_caption(const sim::Match& match, std::optional<u16> viewer, std::optional<u32> tile);
+// The chip's box for content of that size: beside the pointer, pushed back
+// inside the right and bottom edges.
+ui::Rect hover_chip_box(ui::Vec2 content, ui::Pos2 pointer, f32 zoom, ui::Rect screen);
+
+void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in);
+void show_trench_chip(ui::Context& ctx, const Hud& hud, const HudInput& in);
+
+}  // namespace wq::hud

@@ -1,0 +1,443 @@
+#include "wq_hud/frame/map_tags.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "wq_game/texts/unit_names.h"
+#include "wq_hud/cards/siege_cards.h"
+#include "wq_hud/frame/texts.h"
+#include "wq_sim/air_contest.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/stronghold.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_view/draw/realm_colour.h"
+
+namespace wq::hud {
+
+namespace {
+
+using ui::Color32;
+
+constexpr Color32 MT_TEXT = Color32::from_rgb(242, 244, 248);
+constexpr Color32 MT_INK = Color32::from_rgb(18, 20, 28);
+constexpr Color32 MT_GREEN = Color32::from_rgb(94, 227, 111);
+constexpr Color32 MT_AMBER = Color32::from_rgb(235, 150, 60);
+constexpr Color32 MT_RED = Color32::from_rgb(255, 92, 92);
+constexpr Color32 MT_GOLD = Color32::from_rgb(255, 205, 82);
+constexpr Color32 MT_GREY = Color32::from_rgb(132, 142, 166);
+constexpr Color32 MT_BLUE = Color32::from_rgb(92, 196, 255);
+constexpr f32 FAR_TAGS = 460;
+constexpr u32 SIEGE_BAR_TICKS = 600;
+
+Color32 tag_alpha(Color32 c, f32 alpha) {
+  return Color32::from_rgba_unmultiplied(c.r, c.g, c.b, static_cast<u8>(std::clamp(alpha, 0.0f, 255.0f)));
+}
+Color32 tag_dark(f32 alpha) { return tag_alpha(MT_INK, alpha); }
+Color32 tag_realm_colour(const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size()) return MT_TEXT;
+  const ui::Rgba c = ui::realm_colour(m.players[realm]);
+  auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
+  return Color32::from_rgb(byte(c[0]), byte(c[1]), byte(c[2]));
+}
+Color32 health_fraction_colour(f32 f) {
+  f = std::clamp(f, 0.0f, 1.0f);
+  return f > 0.6f ? MT_GREEN : f > 0.3f ? MT_AMBER : MT_RED;
+}
+ui::CornerRadius bar_round(const ui::Rect& r) { return ui::CornerRadius::same(std::round(r.height() / 2)); }
+
+// Touching counts as a collision.
+bool tag_touches(const ui::Rect& a, const ui::Rect& b) {
+  return a.max.x >= b.min.x && b.max.x >= a.min.x && a.max.y >= b.min.y && b.max.y >= a.min.y;
+}
+bool hits_shade(std::span<const ui::NamedRect> panels, const ui::Rect& box) {
+  return std::any_of(panels.begin(), panels.end(), [&](const ui::NamedRect& r) {
+    return r.name.size() > 5 && r.name.starts_with("shade:") && tag_touches(r.rect, box);
+  });
+}
+
+const sim::Unit* unit_at(const sim::Match& m, u32 slot) { return slot < m.units.size() ? &m.units[slot] : nullptr; }
+
+bool airport_contested(const sim::Match& m, const sim::Unit* u) {
+  return u && u->kind == sim::UnitKind::Airport && sim::is_contested(m, u->tile);
+}
+
+std::string mmss(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+
+// A line in the display font at 11 in a box of its size plus `pad`, centred on the point.
+struct LaidTag {
+  std::shared_ptr<const ui::Galley> galley;
+  ui::Rect box;
+};
+LaidTag lay_tag(ui::Context& ctx, const std::string& text, ui::Pos2 centre, ui::Vec2 pad) {
+  auto g = ctx.layout_no_wrap(text, ui::display_font(11), MT_TEXT);
+  const ui::Rect box = ui::Rect::from_center_size(centre, g->size() + pad);
+  return {std::move(g), box};
+}
+
+void paint_pill(ui::Painter& p, ui::Context& ctx, const std::string& text, ui::Pos2 centre, Color32 fill, f32 alpha,
+                Color32 ink) {
+  const LaidTag t = lay_tag(ctx, text, centre, {8, 3});
+  p.rect_filled(t.box, ui::CornerRadius::same(4), tag_alpha(fill, alpha));
+  p.galley_with_override(t.box.min + ui::Vec2{4, 1.5f}, t.galley, ink);
+}
+
+void paint_bar(ui::Painter& p, ui::Rect r) {
+  p.rect(r, bar_round(r), Color32::from_rgba_unmultiplied(0, 0, 0, 210), {1, tag_alpha(MT_TEXT, 90)});
+}
+
+void gauge(ui::Painter& p, ui::Pos2 at, f32 half_width, f32 share) {
+  paint_bar(p, {{at.x - half_width - 1.5f, at.y - 3.5f}, {at.x + half_width + 1.5f, at.y + 3.5f}});
+  const f32 h = std::clamp(share, 0.0f, 1.0f);
+  const ui::Rect fill{{at.x - half_width, at.y - 2}, {at.x - half_width + 2 * half_width * h, at.y + 2}};
+  if (h > 0) p.rect_filled(fill, bar_round(fill), health_fraction_colour(h));
+}
+
+void shadow_text_left(ui::Painter& p, ui::Pos2 at, const std::string& text, Color32 colour) {
+  p.text({at.x + 1, at.y + 1}, ui::Align2::left_center(), text, ui::body_font(12),
+         Color32::from_rgba_unmultiplied(0, 0, 0, 210));
+  p.text(at, ui::Align2::left_center(), text, ui::body_font(12), colour);
+}
+
+// The Pass's outline: the realm with the largest positive share of its siege.
+Color32 pass_outline(const sim::Match& m, u16 owner) {
+  std::optional<u16> best;
+  f64 most = 0;
+  if (const std::optional<sim::StrongholdView> v = sim::flag_stronghold_view(m))
+    for (const auto& [realm, share] : v->besiegers)
+      if (share > most) most = share, best = realm;
+  return tag_realm_colour(m, best.value_or(owner));
+}
+
+void stronghold_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const UnitMark& mark, const sim::Unit& u,
+                    const sim::UnitData::Stronghold& keep, std::span<const ui::NamedRect> panels) {
+  const sim::Match& m = *in.match;
+  const std::optional<std::string> text = stronghold_tag_text(m, mark);
+  if (!text) return;
+  const LaidTag t = lay_tag(ctx, *text, {mark.x, mark.y - 34}, {10, 3});
+  if (hits_shade(panels, t.box)) return;
+  const bool selected = in.selected_unit == mark.slot;
+  const bool pass = keep.keep == sim::KeepKind::Pass;
+  const Color32 outline = pass ? pass_outline(m, u.owner) : selected ? MT_GOLD : tag_realm_colour(m, u.owner);
+  const f32 width = selected ? 2.0f : pass ? 1.5f : 1.0f;
+  p.rect(t.box, ui::CornerRadius::same(4), tag_dark(selected ? 240 : 200), {width, outline});
+  p.galley_with_override(t.box.min + ui::Vec2{5, 1.5f}, t.galley, MT_TEXT);
+  if (pass) {
+    const std::optional<SiegeCardData> card = stronghold_card_data(m, in.local_realm);
+    if (!card || card->text.empty()) return;
+    auto g = ctx.layout_no_wrap(card->text, ui::display_font(11), MT_INK);
+    const ui::Vec2 size = g->size() + ui::Vec2{10, 3};
+    const ui::Rect box = ui::Rect::from_min_size({t.box.center().x - size.x / 2, t.box.max.y + 3}, size);
+    const u32 c = card->colour;
+    p.rect_filled(box, ui::CornerRadius::same(4),
+                  Color32::from_rgba_unmultiplied(static_cast<u8>(c >> 24), static_cast<u8>(c >> 16),
+                                                  static_cast<u8>(c >> 8), 230));
+    p.galley_with_override(box.min + ui::Vec2{5, 1.5f}, g, MT_INK);
+    return;
+  }
+  const std::optional<sim::StrongholdView> view = sim::stronghold_view_at(m, mark.slot);
+  if (view && (view->siege > 0 || siege_laid(*view)))
+    map_siege_bar(p, {{t.box.min.x, t.box.max.y + 2}, {t.box.max.x, t.box.max.y + 8}}, *view);
+}
+
+Color32 arc_colour(const HudInput& in, const sim::Unit* u, u16 owner) {
+  const bool own = in.local_realm && u && u->owner == *in.local_realm;
+  if (own || !in.local_realm) return in.local_realm ? MT_GREEN : MT_RED;
+  const sim::Match& m = *in.match;
+  return sim::realms_allied(m, *in.local_realm, owner) || sim::realms_are_friends(m, *in.local_realm, owner) ? MT_BLUE
+                                                                                                             : MT_RED;
+}
+
+void unit_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const UnitMark& mark, bool weapon_aim_mode,
+              std::span<const ui::NamedRect> panels) {
+  const sim::Match& m = *in.match;
+  const sim::Unit* u = unit_at(m, mark.slot);
+  const std::optional<UnitTagText> tag = unit_tag_text(in, mark, weapon_aim_mode);
+  if (!tag) return;
+  const LaidTag t = lay_tag(ctx, tag->text, {mark.x, mark.y}, {8, 3});
+  const ui::Rect reach{{t.box.min.x - 4, t.box.min.y - 20}, {t.box.max.x + 4, t.box.max.y + 20}};
+  if (hits_shade(panels, reach)) return;
+  const bool selected = in.selected_unit == mark.slot;
+  p.rect(t.box, ui::CornerRadius::same(4), tag_dark(selected ? 240 : 170),
+         selected ? ui::Stroke{2, MT_GOLD} : ui::Stroke{1, tag_realm_colour(m, mark.owner)});
+  p.galley_with_override(t.box.min + ui::Vec2{4, 1.5f}, t.galley, MT_TEXT);
+  if (tag->arc && *tag->arc > 0) {
+    const f32 share = std::min(*tag->arc, 1.0f);
+    const f32 radius = std::hypot(t.box.width(), t.box.height()) / 2 + 4;
+    const Color32 c = arc_colour(in, u, mark.owner);
+    p.line(reload_arc(t.box.center(), radius, share), {2, share < 1 ? tag_alpha(c, 120) : c});
+  }
+  if (mark.progress_shown != 0) {
+    const f32 w = t.box.width() - 4;
+    const ui::Rect bar{{t.box.center().x - w / 2, t.box.max.y + 2}, {t.box.center().x + w / 2, t.box.max.y + 5}};
+    p.rect_filled(bar, bar_round(bar), tag_dark(200));
+    const f32 share = std::clamp(mark.progress, 0.0f, 1.0f);
+    if (share > 0) {
+      const ui::Rect fill{bar.min, {bar.min.x + share * w, bar.max.y}};
+      p.rect_filled(fill, bar_round(fill), MT_GOLD);
+    }
+  }
+  if (!u) return;
+  if (airport_contested(m, u)) paint_pill(p, ctx, "CONTESTED", {mark.x, mark.y - 30}, MT_RED, 220, MT_TEXT);
+  if (u->kind == sim::UnitKind::Airport) {
+    if (const auto h = m.air->airport_hangars.find(u->tile); h != m.air->airport_hangars.end() && h->second.grounded == 1)
+      paint_pill(p, ctx, "OFF", {mark.x, mark.y - 17}, MT_RED, 220, MT_TEXT);
+  }
+  if (u->kind == sim::UnitKind::Port && m.navy->blockades.contains(u->tile))
+    paint_pill(p, ctx, "BLOCKADE", {mark.x, mark.y - 17}, MT_RED, 220, MT_TEXT);
+}
+
+std::string leader_title(const sim::Match& m, const LeaderMark& mark) {
+  const std::string_view owner = mark.owner < m.players.size() ? std::string_view(m.players[mark.owner].name) : "";
+  return fmt::format("{} \u00b7 {}", mark.sister ? "THE SISTER" : "SUPREME LEADER", ellipsize(owner, 16));
+}
+
+void wanderburg_tag(ui::Painter& p, ui::Context& ctx, const sim::Match& m, const WanderburgMark& mark) {
+  const f32 x = mark.x, y = mark.y;
+  gauge(p, {x, y}, 30, mark.health);
+  const std::string_view owner = mark.owner < m.players.size() ? std::string_view(m.players[mark.owner].name) : "";
+  const LaidTag name = lay_tag(ctx, fmt::format("WANDERBURG \u00b7 {}", ellipsize(owner, 16)), {x, y - 12.5f}, {10, 3});
+  p.rect(name.box, ui::CornerRadius::same(4), tag_dark(190), {1, tag_realm_colour(m, mark.owner)});
+  p.galley_with_override(name.box.min + ui::Vec2{5, 1.5f}, name.galley, MT_TEXT);
+  if (const std::optional<PillText> pill = wanderburg_pill(m, mark))
+    paint_pill(p, ctx, pill->text, {x, name.box.min.y - 9}, pill->colour, 225, MT_TEXT);
+  const f32 cx = x + 39.5f, cy = y;
+  const Color32 shade = Color32::from_rgba_unmultiplied(0, 0, 0, 210);
+  if (mark.trend > 0) {
+    for (const auto& [w, c] : {std::pair{4.0f, shade}, std::pair{2.0f, MT_GREEN}}) {
+      p.line_segment({x + 35, y}, {x + 44, y}, {w, c});
+      p.line_segment({cx, y - 4.5f}, {cx, y + 4.5f}, {w, c});
+    }
+  } else if (mark.trend < 0) {
+    p.polygon({{cx - 6.5f, cy - 5}, {cx + 6.5f, cy - 5}, {cx, cy + 6}}, shade, {});
+    p.polygon({{cx - 5, cy - 3.5f}, {cx + 5, cy - 3.5f}, {cx, cy + 4.5f}}, MT_RED, {});
+  }
+  if (const std::optional<std::string> forecast = wanderburg_forecast(m, mark.slot))
+    shadow_text_left(p, {x + 48.5f, y}, *forecast, mark.trend < 0 ? MT_RED : MT_GREEN);
+}
+
+void leader_tag(ui::Painter& p, ui::Context& ctx, const HudInput& in, const LeaderMark& mark,
+                std::span<const ui::Rect> keeps, std::span<const ui::NamedRect> panels) {
+  const sim::Match& m = *in.match;
+  const std::string title = leader_title(m, mark);
+  auto g = ctx.layout_no_wrap(title, ui::display_font(11), MT_TEXT);
+  const ui::Vec2 size = g->size();
+  const f32 hw = std::max(size.x + 10, 40.0f) / 2;
+  const f32 x = mark.x;
+  f32 y = mark.y;
+  auto stack = [&](f32 at) { return ui::Rect{{x - hw, at - 22 - size.y}, {x + hw, at + 4}}; };
+  for (const ui::Rect& keep : keeps)
+    if (const ui::Rect s = stack(y); s.max.x > keep.min.x && keep.max.x > s.min.x && s.max.y > keep.min.y && keep.max.y > s.min.y)
+      y = std::min(y, keep.min.y - 6);
+  const ui::Rect s = stack(y);
+  if (hits_shade(panels, {{s.min.x, s.min.y - 18}, {s.max.x, s.max.y + 18}})) return;
+  gauge(p, {x, y}, 18, mark.safety);
+  const bool selected = in.selected_unit == mark.slot;
+  const ui::Rect box = ui::Rect::from_center_size({x, y - 12.5f}, size + ui::Vec2{10, 3});
+  p.rect(box, ui::CornerRadius::same(4), tag_dark(selected ? 240 : 200),
+         selected ? ui::Stroke{2, MT_GOLD} : ui::Stroke{1, tag_realm_colour(m, mark.owner)});
+  p.galley_with_override(box.min + ui::Vec2{5, 1.5f}, g, MT_TEXT);
+  if (const std::optional<PillText> pill = leader_pill(mark))
+    paint_pill(p, ctx, pill->text, {x, box.min.y - 8.5f}, pill->colour, 225, MT_INK);
+}
+
+}  // namespace
+
+std::string level_pips(u32 level) {
+  std::string out;
+  for (u32 i = 0; i < 2; ++i) out += i < level ? "\u25a0" : "\u25a1";
+  return out;
+}
+
+std::optional<UnitTagText> unit_tag_text(const HudInput& in, const UnitMark& mark, bool weapon_aim_mode) {
+  const sim::Match& m = *in.match;
+  const sim::Unit* u = unit_at(m, mark.slot);
+  if (u && u->data.get_if<sim::UnitData::Stronghold>()) return std::nullopt;
+  const bool on_marked_tile = u && std::find(in.marked_tiles.begin(), in.marked_tiles.end(), u->tile) != in.marked_tiles.end();
+  const bool weapon = u && (u->kind == sim::UnitKind::MissileSilo || u->kind == sim::UnitKind::SamLauncher);
+  const bool marked = (weapon_aim_mode && weapon) || on_marked_tile;
+  if (!marked && in.camera_distance >= FAR_TAGS) return std::nullopt;
+  const bool blockaded = u && u->kind == sim::UnitKind::Port && m.navy->blockades.contains(u->tile);
+  const bool own = in.local_realm && u && u->owner == *in.local_realm;
+  if (!(blockaded || marked || mark.level >= 2 || own || !mark.quiet) && !airport_contested(m, u)) return std::nullopt;
+
+  UnitTagText out;
+  const std::string lv = fmt::format("Lv{}", mark.level);
+  if (!mark.quiet) {
+    out.text = lv + " \u25b2";
+  } else if (!u) {
+    out.text = lv;
+  } else {
+    const auto* s = u->data.get_if<sim::UnitData::Structure>();
+    const u32 cooldown = s ? s->cooldown_until : 0;
+    const f32 left = cooldown > m.tick ? static_cast<f32>(cooldown - m.tick) : 0.0f;
+    switch (u->kind) {
+      case sim::UnitKind::MissileSilo: {
+        const auto stock = m.ready_rounds.find(u->tile);
+        const u32 cap = std::max<u32>(sim::silo_stock_cap(m, u->tile, mark.level), 1);
+        out.text = fmt::format("{} \u00b7 {}/{}", lv, stock == m.ready_rounds.end() ? 0 : stock->second, cap);
+        out.arc = 1 - left / 90;
+        break;
+      }
+      case sim::UnitKind::SamLauncher:
+        out.text = lv;
+        out.arc = 1 - left / static_cast<f32>(std::max<u32>(sim::sam_reload_ticks(m, *u), 1));
+        break;
+      case sim::UnitKind::DefensePost:
+        if (const std::optional<sim::BeachheadCamp> camp = sim::trial_camp_of(m, mark.slot))
+          out.text = fmt::format("Camp {}s", camp->ends > m.tick ? (camp->ends - m.tick) / 10 : 0);
+        else if (sim::is_supply_hub(m, *u))
+          out.text = "Hub";
+        else
+          out.text = lv;
+        break;
+      default: out.text = lv;
+    }
+  }
+  if (u && !own && on_marked_tile) {
+    const auto kind = static_cast<usize>(u->kind);
+    const std::string_view name = kind < game::unit_kind_names.size() ? game::unit_kind_names[kind] : "";
+    out.text = fmt::format("{} {}", name, out.text);
+  }
+  return out;
+}
+
+std::optional<std::string> stronghold_tag_text(const sim::Match& m, const UnitMark& mark) {
+  const sim::Unit* u = unit_at(m, mark.slot);
+  if (!u) return std::nullopt;
+  const auto* keep = u->data.get_if<sim::UnitData::Stronghold>();
+  if (!keep) return std::nullopt;
+  if (keep->keep == sim::KeepKind::Pass) {
+    std::string title = pass_title(m, u->owner);
+    if (title.empty()) return std::nullopt;
+    return title;
+  }
+  const std::string_view owner = u->owner < m.players.size() ? std::string_view(m.players[u->owner].name) : "";
+  return fmt::format("{} \u00b7 {} {}", keep->keep == sim::KeepKind::Gotthard ? "Gotthard" : "Bunker",
+                     ellipsize(owner, 16), level_pips(mark.level));
+}
+
+std::optional<ui::Rect> stronghold_tag_box(ui::Context& ctx, const sim::Match& m, const UnitMark& mark) {
+  const std::optional<std::string> text = stronghold_tag_text(m, mark);
+  if (!text) return std::nullopt;
+  return lay_tag(ctx, *text, {mark.x, mark.y - 34}, {10, 3}).box;
+}
+
+bool siege_laid(const sim::StrongholdView& v) {
+  return v.besieging_troops > 0 && v.besieging_troops >= v.odds * v.defenders;
+}
+
+void map_siege_bar(ui::Painter& p, ui::Rect r, const sim::StrongholdView& v) {
+  paint_bar(p, r);
+  const f32 share = std::min(static_cast<f32>(v.siege) / static_cast<f32>(SIEGE_BAR_TICKS), 1.0f);
+  const ui::Rect fill{r.min + ui::Vec2{1.5f, 1.5f}, {r.min.x + 1.5f + share * (r.width() - 3), r.max.y - 1.5f}};
+  if (share > 0) p.rect_filled(fill, bar_round(fill), siege_laid(v) ? MT_RED : MT_AMBER);
+}
+
+std::vector<ui::Pos2> reload_arc(ui::Pos2 centre, f32 radius, f32 share) {
+  const i32 n = std::max(static_cast<i32>(std::ceil(24 * share)), 1);
+  std::vector<ui::Pos2> points;
+  points.reserve(static_cast<usize>(n) + 1);
+  constexpr f32 TURN = 6.28318530718f;
+  for (i32 i = 0; i <= n; ++i) {
+    const f32 a = TURN * share * static_cast<f32>(i) / static_cast<f32>(n);
+    points.push_back({centre.x + radius * std::sin(a), centre.y - radius * std::cos(a)});
+  }
+  return points;
+}
+
+std::optional<PillText> wanderburg_pill(const sim::Match& m, const WanderburgMark& mark) {
+  if (mark.scuttling == 1) {
+    const sim::Unit* u = unit_at(m, mark.slot);
+    const auto* f = u && u->kind == sim::UnitKind::Fortress ? u->data.get_if<sim::UnitData::Fortress>() : nullptr;
+    return PillText{fmt::format("{} \u00b7 {}s", f && f->hold ? "ON FIRE" : "SCUTTLED", mark.scuttle_seconds), MT_RED};
+  }
+  if (mark.state_text)
+    return PillText{fmt::format("{} {}", *mark.state_text, format_clock(mark.state_ticks)), MT_AMBER};
+  if (mark.guns_cold) return PillText{"GUNS COLD", MT_RED};
+  return std::nullopt;
+}
+
+std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgStatus& st, bool assembling) {
+  if (st.code == 3 && st.rate < 0) {
+    const f64 ticks = std::max(std::ceil(st.health / -st.rate), 1.0);
+    const f64 seconds = std::ceil(ticks / 10);
+    if (!(seconds < 601)) return std::nullopt;
+    return fmt::format("{} in {}", assembling ? "scrapped" : "falls", mmss(static_cast<u32>(seconds)));
+  }
+  if (st.code == 4 && st.rate > 0) {
+    const f64 ticks = std::max(std::ceil((st.full - st.health) / st.rate), 1.0);
+    return fmt::format("full in {}", mmss(static_cast<u32>(std::min(std::ceil(ticks / 10), 4.0e9))));
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> wanderburg_forecast(const sim::Match& m, u32 slot) {
+  const sim::Unit* u = unit_at(m, slot);
+  if (!u || u->kind != sim::UnitKind::Fortress) return std::nullopt;
+  const std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, slot);
+  if (!st) return std::nullopt;
+  const auto* f = u->data.get_if<sim::UnitData::Fortress>();
+  return wanderburg_forecast_text(*st, f && m.tick < f->ready_at);
+}
+
+std::optional<PillText> leader_pill(const LeaderMark& mark) {
+  if (mark.threat_tiles > 0 && mark.safe_ticks == 0)
+    return PillText{fmt::format("ENEMY WITHIN {} TILES", mark.threat_tiles), MT_RED};
+  if (mark.in_bunker) return PillText{"IN THE BUNKER", MT_GREY};
+  if (mark.safe_ticks > 0) return PillText{"SAFE " + format_clock(mark.safe_ticks), MT_GOLD};
+  return std::nullopt;
+}
+
+void contested_airport_blink(ui::Painter& p, f32 x, f32 y, bool contested, f32 camera_distance, f32 clock,
+                             Color32 owner) {
+  if (!contested) return;
+  const f32 t = std::clamp((camera_distance - 550) / 100, 0.0f, 1.0f);
+  if (t * t * (3 - 2 * t) <= 0.99f) return;
+  if (static_cast<i64>(std::floor(2 * clock)) % 2 != 0) return;
+  ui::draw_icon(p, ui::Rect::from_center_size({x, y}, {18, 18}), ui::IconKind::Airport, owner);
+}
+
+void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in,
+                                std::span<const ui::NamedRect> panels) {
+  if (in.wanderburg_marks.empty() && in.leader_marks.empty()) return;
+  const sim::Match& m = *in.match;
+  for (const WanderburgMark& mark : in.wanderburg_marks) wanderburg_tag(p, ctx, m, mark);
+  if (in.leader_marks.empty()) return;
+  std::vector<ui::Rect> keeps;
+  for (const UnitMark& mark : in.unit_marks)
+    if (const std::optional<ui::Rect> box = stronghold_tag_box(ctx, m, mark)) keeps.push_back(*box);
+  for (const LeaderMark& mark : in.leader_marks) leader_tag(p, ctx, in, mark, keeps, panels);
+}
+
+void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, bool weapon_aim_mode,
+                                    std::span<const ui::NamedRect> panels) {
+  const sim::Match& m = *in.match;
+  for (const UnitMark& mark : in.unit_marks) {
+    const sim::Unit* u = unit_at(m, mark.slot);
+    if (u && u->kind == sim::UnitKind::Airport)
+      contested_airport_blink(p, mark.x + 18, mark.y - 12, airport_contested(m, u), in.camera_distance, in.anim_time,
+                              tag_realm_colour(m, mark.owner));
+    if (u) {
+      if (const auto* keep = u->data.get_if<sim::UnitData::Stronghold>()) {
+        stronghold_tag(p, ctx, in, mark, *u, *keep, panels);
+        continue;
+      }
+    }
+    unit_tag(p, ctx, in, mark, weapon_aim_mode, panels);
+  }
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,75 @@
+#pragma once
+// The small tags the HUD writes beside things on the map: levels, silo stocks,
+// camp timers and warning pills over units and structures, the strongholds'
+// name tags with their siege bars, and the Wanderburgs' and leaders' health,
+// state pills and forecasts. Two layers of the world overlay pass; they only
+// paint, reading the match and the marks the view placed on the screen.
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "wq_hud/input.h"
+#include "wq_ui/gui/geometry.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::sim {
+struct StrongholdView;
+struct WanderburgStatus;
+}
+namespace wq::ui {
+class Context;
+class Painter;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+// Two squares for a level: a filled one for each of the first two steps below
+// it, an empty one for the rest ("□□", "■□", "■■").
+std::string level_pips(u32 level);
+
+// A plain unit's tag: its text and, for a silo or a SAM launcher, the share of
+// its reload run (the arc is drawn only above 0).
+struct UnitTagText {
+  std::string text;
+  std::optional<f32> arc;
+};
+// None when the mark gets no tag (a stronghold's tag is its own).
+std::optional<UnitTagText> unit_tag_text(const HudInput& in, const UnitMark& mark, bool weapon_aim_mode);
+
+// "Gotthard · {owner} ■□", "Bunker · …" or the Pass's title; none when the
+// mark names no live stronghold.
+std::optional<std::string> stronghold_tag_text(const sim::Match& match, const UnitMark& mark);
+// The box of a stronghold's tag, 34 points above its mark.
+std::optional<ui::Rect> stronghold_tag_box(ui::Context& ctx, const sim::Match& match, const UnitMark& mark);
+// The siege bar in the rectangle: its full length stands for 600 ticks.
+void map_siege_bar(ui::Painter& p, ui::Rect r, const sim::StrongholdView& view);
+// The besiegers reach the ratio that lays a siege.
+bool siege_laid(const sim::StrongholdView& view);
+
+// The open arc of `segments` + 1 points from the top, clockwise over `share` of a turn.
+std::vector<ui::Pos2> reload_arc(ui::Pos2 centre, f32 radius, f32 share);
+
+// The Wanderburg's state pill: its text and whether it is red (else amber).
+struct PillText {
+  std::string text;
+  ui::Color32 colour;
+};
+std::optional<PillText> wanderburg_pill(const sim::Match& match, const WanderburgMark& mark);
+// "falls in 1:00", "scrapped in …", "full in …"; none without a forecast.
+std::optional<std::string> wanderburg_forecast(const sim::Match& match, u32 slot);
+// The same from the simulation's status of the Wanderburg.
+std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgStatus& status, bool assembling);
+std::optional<PillText> leader_pill(const LeaderMark& mark);
+
+// A contested airport far out: an icon blinking at 2 Hz in an 18-point square.
+void contested_airport_blink(ui::Painter& p, f32 x, f32 y, bool contested, f32 camera_distance, f32 clock,
+                             ui::Color32 owner);
+
+// The two layers: Wanderburgs then leaders, and units, structures and strongholds.
+void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in,
+                                std::span<const ui::NamedRect> panels);
+void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, bool weapon_aim_mode,
+                                    std::span<const ui::NamedRect> panels);
+
+}  // namespace wq::hud

@@ -1,0 +1,460 @@
+// The tags over units, structures, strongholds, Wanderburgs and leaders, read
+// from the texts, boxes and paths the world overlay pass paints over a staged
+// match in a headless GUI.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "wq_hud/frame/world_overlay.h"
+#include "wq_hud/frame/map_tags.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/stronghold.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using sim::UnitKind;
+using ui::Color32;
+
+constexpr Color32 GOLD_LINE = Color32::from_rgb(255, 205, 82);
+constexpr Color32 RED_FILL = Color32::from_rgb(255, 92, 92);
+constexpr Color32 AMBER_FILL = Color32::from_rgb(235, 150, 60);
+constexpr Color32 GREEN_FILL = Color32::from_rgb(94, 227, 111);
+
+struct TagText {
+  std::string text;
+  ui::Pos2 at;
+  ui::Vec2 size;
+};
+
+class MapTags : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    in_.match = &m_;
+    in_.camera_distance = 300;
+  }
+  u32 tile(u32 x, u32 y) const { return sim::testing::at(m_, x, y); }
+  u32 structure(u16 owner, UnitKind kind, u32 at, u32 level = 1, u32 cooldown = 0) {
+    sim::UnitData::Structure s;
+    s.level = level;
+    s.cooldown_until = cooldown;
+    return sim::testing::put_unit(m_, owner, kind, at, s);
+  }
+  u32 keep(u16 owner, sim::KeepKind kind, u32 at) {
+    sim::UnitData::Stronghold s;
+    s.keep = kind;
+    return sim::testing::put_unit(m_, owner, UnitKind::Stronghold, at, s);
+  }
+  void run(bool weapon_aim = false) {
+    in_.unit_marks = units_;
+    in_.wanderburg_marks = burgs_;
+    in_.leader_marks = leaders_;
+    in_.marked_tiles = marked_;
+    for (int i = 0; i < 2; ++i) {  // the first frame bakes the fonts
+      h_.frame_ctx([&](ui::Context& ctx) {
+        world_overlay_pass(ctx, in_, std::nullopt, weapon_aim, panels_, {});
+        texts_.clear();
+        rects_.clear();
+        paths_.clear();
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("world_overlay")})) {
+          if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
+            texts_.push_back({t->galley->text(), t->pos, t->galley->size()});
+          else if (const auto* r = std::get_if<ui::RectShape>(&s.shape))
+            rects_.push_back(*r);
+          else if (const auto* p = std::get_if<ui::PathShape>(&s.shape))
+            paths_.push_back(*p);
+        }
+      });
+    }
+  }
+  std::vector<std::string> painted() const {
+    std::vector<std::string> out;
+    for (const TagText& t : texts_) out.push_back(t.text);
+    return out;
+  }
+  const TagText* text(std::string_view s) const {
+    for (const TagText& t : texts_)
+      if (t.text == s) return &t;
+    return nullptr;
+  }
+  // The box painted around the text that starts at `at` plus the pad.
+  const ui::RectShape* box_at(ui::Pos2 min) const {
+    for (const ui::RectShape& r : rects_)
+      if (std::abs(r.rect.min.x - min.x) < 0.01f && std::abs(r.rect.min.y - min.y) < 0.01f) return &r;
+    return nullptr;
+  }
+
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  sim::Match m_ = test_support::three_named_realms();
+  HudInput in_;
+  ui::PanelRects panels_;
+  std::vector<UnitMark> units_;
+  std::vector<WanderburgMark> burgs_;
+  std::vector<LeaderMark> leaders_;
+  std::vector<u32> marked_;
+  std::vector<TagText> texts_;
+  std::vector<ui::RectShape> rects_;
+  std::vector<ui::PathShape> paths_;
+};
+
+TEST_F(MapTags, PlainTagsFollowLevelOwnerMarksAndCamera) {
+  struct Case {
+    std::string_view name;
+    UnitKind kind;
+    u16 owner;
+    u32 level;
+    bool quiet;
+    bool on_marked_tile;
+    f32 camera;
+    std::vector<std::string> painted;
+  };
+  const Case cases[] = {
+      {"foreign quiet City Lv1", UnitKind::City, 2, 1, true, false, 300, {}},
+      {"foreign quiet City Lv2", UnitKind::City, 2, 2, true, false, 300, {"Lv2"}},
+      {"foreign City Lv1 on a marked tile", UnitKind::City, 2, 1, true, true, 300, {"City Lv1"}},
+      {"own City Lv1", UnitKind::City, 1, 1, true, false, 300, {"Lv1"}},
+      {"own City on a marked tile keeps its short text", UnitKind::City, 1, 1, true, true, 300, {"Lv1"}},
+      {"a building being raised", UnitKind::Factory, 2, 1, false, false, 300, {"Lv1 \u25b2"}},
+      {"far out a level-2 City loses its tag", UnitKind::City, 2, 2, true, false, 460, {}},
+      {"far out a marked City keeps it", UnitKind::City, 2, 1, true, true, 460, {"City Lv1"}},
+      {"a foreign SAM launcher on a marked tile", UnitKind::SamLauncher, 2, 1, true, true, 300, {"SAM Launcher Lv1"}},
+  };
+  in_.local_realm = 1;
+  for (const Case& c : cases) {
+    m_.units.clear();
+    const u32 at = c.owner == 1 ? tile(10, 10) : tile(110, 10);
+    const u32 slot = structure(c.owner, c.kind, at, c.level);
+    units_ = {{.slot = slot, .level = c.level, .x = 600, .y = 300, .owner = c.owner, .quiet = c.quiet}};
+    marked_.clear();
+    if (c.on_marked_tile) marked_.push_back(at);
+    in_.camera_distance = c.camera;
+    run();
+    EXPECT_EQ(painted(), c.painted) << c.name;
+  }
+}
+
+TEST_F(MapTags, GoneUnitsCampsHubsAndBlockades) {
+  in_.local_realm = 1;
+  const u32 port_tile = tile(120, 10);
+  const u32 port = structure(2, UnitKind::Port, port_tile);
+  m_.navy->blockades[port_tile] = 1;
+  const u32 post = structure(2, UnitKind::DefensePost, tile(130, 10));
+  m_.tick = 100;
+  m_.beachhead_camps.push_back({.unit = sim::unit_id_of(m_, post), .tile = tile(130, 10), .ends = 255, .realm = 2});
+  units_ = {{.slot = port, .level = 1, .x = 200, .y = 200, .owner = 2},
+            {.slot = post, .level = 1, .x = 400, .y = 200, .owner = 2},
+            {.slot = 99, .level = 3, .x = 600, .y = 200, .owner = 2}};
+  marked_ = {tile(130, 10)};
+  run();
+  EXPECT_EQ(painted(), (std::vector<std::string>{"Lv1", "BLOCKADE", "Defense Post Camp 15s", "Lv3"}));
+  const TagText* pill = text("BLOCKADE");
+  ASSERT_TRUE(pill);
+  EXPECT_NEAR(pill->at.y + pill->size.y / 2, 200 - 17, 0.01) << "the pill is centred 17 points above the port";
+  in_.camera_distance = 460;
+  run();
+  EXPECT_EQ(painted(), std::vector<std::string>{"Defense Post Camp 15s"})
+      << "far out the blockaded port and the gone unit lose their tags, the marked camp keeps its own";
+}
+
+TEST_F(MapTags, SiloStockAndItsHalfArc) {
+  in_.local_realm = 1;
+  m_.tick = 1000;
+  const u32 at = tile(110, 20);
+  const u32 silo = structure(2, UnitKind::MissileSilo, at, 2, 1045);
+  m_.ready_rounds[at] = 3;
+  marked_ = {};
+  units_ = {{.slot = silo, .level = 2, .x = 500, .y = 300, .owner = 2}};
+  run();
+  ASSERT_EQ(painted(), std::vector<std::string>{"Lv2 \u00b7 3/8"});
+  ASSERT_EQ(paths_.size(), 1u);
+  const ui::PathShape& arc = paths_[0];
+  EXPECT_EQ(arc.points.size(), 13u) << "12 segments for half a turn";
+  EXPECT_FALSE(arc.closed);
+  EXPECT_EQ(arc.stroke.width, 2);
+  EXPECT_EQ(arc.stroke.color, Color32::from_rgba_unmultiplied(255, 92, 92, 120)) << "a rival's arc, dimmed";
+  const ui::Pos2 first = arc.points.front(), last = arc.points.back();
+  EXPECT_NEAR(first.x, last.x, 0.01) << "from the top to the bottom";
+  EXPECT_LT(first.y, last.y);
+  EXPECT_GT(arc.points[6].x, first.x) << "clockwise: through the right";
+}
+
+TEST_F(MapTags, ArcColoursByWhoLooks) {
+  m_.tick = 1000;
+  const u32 at = tile(110, 20);
+  const u32 silo = structure(2, UnitKind::MissileSilo, at, 1, 0);
+  units_ = {{.slot = silo, .level = 1, .x = 500, .y = 300, .owner = 2}};
+  struct Case {
+    std::string_view name;
+    std::optional<u16> local;
+    Color32 colour;
+  };
+  const Case cases[] = {{"own, ready", 2, GREEN_FILL}, {"a spectator", std::nullopt, RED_FILL}, {"a rival", 1, RED_FILL}};
+  for (const Case& c : cases) {
+    in_.local_realm = c.local;
+    marked_ = {at};
+    run();
+    ASSERT_EQ(paths_.size(), 1u) << c.name;
+    EXPECT_EQ(paths_[0].stroke.color, c.colour) << c.name;
+    EXPECT_EQ(paths_[0].points.size(), 25u) << c.name << ": a full turn";
+  }
+}
+
+TEST_F(MapTags, SelectedTagIsGoldAndNearlyOpaque) {
+  in_.local_realm = 1;
+  const u32 city = structure(1, UnitKind::City, tile(10, 10), 2);
+  units_ = {{.slot = city, .level = 2, .x = 500, .y = 300, .owner = 1}};
+  for (const bool selected : {false, true}) {
+    in_.selected_unit = selected ? std::optional<u32>{city} : std::nullopt;
+    run();
+    const TagText* t = text("Lv2");
+    ASSERT_TRUE(t);
+    const ui::RectShape* box = box_at(t->at - ui::Vec2{4, 1.5f});
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->fill.a, selected ? 240 : 170);
+    EXPECT_EQ(box->stroke.width, selected ? 2.0f : 1.0f);
+    if (selected) {
+      EXPECT_EQ(box->stroke.color, GOLD_LINE);
+    }
+  }
+}
+
+TEST_F(MapTags, BuildingBarUnderTheTag) {
+  const u32 city = structure(3, UnitKind::City, tile(250, 10), 1);
+  units_ = {{.progress_shown = 1, .progress = 0.25f, .slot = city, .level = 1, .x = 500, .y = 300, .owner = 3, .quiet = false}};
+  run();
+  const TagText* t = text("Lv1 \u25b2");
+  ASSERT_TRUE(t);
+  const ui::Rect box{t->at - ui::Vec2{4, 1.5f}, t->at - ui::Vec2{4, 1.5f} + t->size + ui::Vec2{8, 3}};
+  const ui::RectShape* gold = nullptr;
+  for (const ui::RectShape& r : rects_)
+    if (r.fill == GOLD_LINE) gold = &r;
+  ASSERT_TRUE(gold);
+  EXPECT_NEAR(gold->rect.min.y, box.max.y + 2, 0.01);
+  EXPECT_NEAR(gold->rect.max.y, box.max.y + 5, 0.01);
+  EXPECT_NEAR(gold->rect.width(), 0.25f * (box.width() - 4), 0.01);
+}
+
+TEST_F(MapTags, FortTagsCutTheOwnersNameAndShowPips) {
+  m_.players[2].name = "The Grand Duchy of Zug";
+  struct Case {
+    sim::KeepKind kind;
+    u32 level;
+    std::string text;
+  };
+  const Case cases[] = {
+      {sim::KeepKind::Bunker, 1, "Bunker \u00b7 The Grand Duchy\u2026 \u25a0\u25a1"},
+      {sim::KeepKind::Gotthard, 0, "Gotthard \u00b7 The Grand Duchy\u2026 \u25a1\u25a1"},
+      {sim::KeepKind::Gotthard, 3, "Gotthard \u00b7 The Grand Duchy\u2026 \u25a0\u25a0"},
+  };
+  for (const Case& c : cases) {
+    m_.units.clear();
+    const u32 slot = keep(2, c.kind, tile(150, 50));
+    units_ = {{.slot = slot, .level = c.level, .x = 500, .y = 300, .owner = 2}};
+    in_.camera_distance = 900;  // at any distance
+    run();
+    ASSERT_EQ(painted(), std::vector<std::string>{c.text});
+    const TagText* t = text(c.text);
+    EXPECT_NEAR(t->at.y - 1.5f + (t->size.y + 3) / 2, 300 - 34, 0.01) << "centred 34 points above";
+  }
+}
+
+// The Pass's title comes from the mode cards' data.
+TEST_F(MapTags, ThePassTagReadsItsTitle) {
+  const u32 slot = keep(2, sim::KeepKind::Pass, tile(150, 50));
+  units_ = {{.slot = slot, .level = 0, .x = 500, .y = 300, .owner = 2}};
+  run();
+  EXPECT_EQ(painted(), std::vector<std::string>{"THE PASS \u00b7 Zug"});
+}
+
+TEST(SiegeBar, FillsBySiegeTicksAndColoursByTheRatio) {
+  ui::testing::Harness h{ui::Vec2{400, 200}};
+  struct Case {
+    std::string_view name;
+    u32 siege;
+    f64 besiegers, defenders;
+    f32 share;
+    Color32 colour;
+  };
+  const Case cases[] = {
+      {"300 ticks, at the ratio", 300, 200, 100, 0.5f, RED_FILL},
+      {"300 ticks, below the ratio", 300, 150, 100, 0.5f, AMBER_FILL},
+      {"past 600 ticks", 900, 0, 100, 1.0f, AMBER_FILL},
+      {"no defenders left", 60, 10, 0, 0.1f, RED_FILL},
+  };
+  for (const Case& c : cases) {
+    sim::StrongholdView v;
+    v.siege = c.siege;
+    v.besieging_troops = c.besiegers;
+    v.defenders = c.defenders;
+    v.odds = 2;
+    std::vector<ui::RectShape> rects;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, {ui::Order::Background, ui::Id::make("bar")}, ctx.screen_rect());
+      map_siege_bar(p, ui::Rect{{10, 10}, {113, 16}}, v);
+      for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("bar")}))
+        if (const auto* r = std::get_if<ui::RectShape>(&s.shape)) rects.push_back(*r);
+    });
+    ASSERT_EQ(rects.size(), 2u) << c.name;
+    EXPECT_EQ(rects[0].rect, (ui::Rect{{10, 10}, {113, 16}})) << c.name;
+    EXPECT_NEAR(rects[1].rect.width(), c.share * 100, 0.01) << c.name;
+    EXPECT_EQ(rects[1].fill, c.colour) << c.name;
+  }
+}
+
+TEST(WanderburgTexts, Forecasts) {
+  struct Case {
+    std::string_view name;
+    i32 code;
+    f64 health, full, rate;
+    bool assembling;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"falls in a minute", 3, 15'000, 40'000, -25, false, "falls in 1:00"},
+      {"600 seconds", 3, 150'000, 400'000, -25, false, "falls in 10:00"},
+      {"601 seconds", 3, 150'001, 400'000, -25, false, std::nullopt},
+      {"scrapped while assembled", 3, 15'000, 40'000, -25, true, "scrapped in 1:00"},
+      {"a tick at least", 3, 0, 40'000, -25, false, "falls in 0:01"},
+      {"repairing", 4, 30'000, 40'000, 10, false, "full in 1:40"},
+      {"damaged but gaining", 3, 15'000, 40'000, 5, false, std::nullopt},
+      {"repairing but losing", 4, 15'000, 40'000, -5, false, std::nullopt},
+      {"full", 6, 40'000, 40'000, 0, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::WanderburgStatus st;
+    st.code = c.code;
+    st.health = c.health;
+    st.full = c.full;
+    st.rate = c.rate;
+    EXPECT_EQ(wanderburg_forecast_text(st, c.assembling), c.text) << c.name;
+  }
+}
+
+TEST_F(MapTags, WanderburgPills) {
+  m_.tick = 100;
+  const u32 burg = sim::testing::put_wanderburg(m_, 2, tile(150, 50));
+  struct Case {
+    std::string_view name;
+    WanderburgMark mark;
+    bool hold;
+    std::optional<std::string> pill;
+  };
+  const Case cases[] = {
+      {"scuttling and held", {.scuttling = 1, .scuttle_seconds = 35, .slot = burg}, true, "ON FIRE \u00b7 35s"},
+      {"scuttling, not held", {.scuttling = 1, .scuttle_seconds = 35, .slot = burg}, false, "SCUTTLED \u00b7 35s"},
+      {"scuttling, gone", {.scuttling = 1, .scuttle_seconds = 4, .slot = 77}, true, "SCUTTLED \u00b7 4s"},
+      {"assembling", {.state_text = "ASSEMBLING", .state_ticks = 121, .slot = burg}, false, "ASSEMBLING 0:13"},
+      {"guns cold", {.slot = burg, .guns_cold = true}, false, "GUNS COLD"},
+      {"nothing", {.slot = burg}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    m_.units[burg].data.get_if<sim::UnitData::Fortress>()->hold = c.hold;
+    const std::optional<PillText> pill = wanderburg_pill(m_, c.mark);
+    ASSERT_EQ(pill.has_value(), c.pill.has_value()) << c.name;
+    if (pill) {
+      EXPECT_EQ(pill->text, *c.pill) << c.name;
+    }
+  }
+}
+
+TEST_F(MapTags, WanderburgTagPaintsNamePillAndTrend) {
+  const u32 burg = sim::testing::put_wanderburg(m_, 2, tile(150, 50));
+  m_.units[burg].data.get_if<sim::UnitData::Fortress>()->hold = true;
+  burgs_ = {{.scuttling = 1, .scuttle_seconds = 35, .slot = burg, .health = 0.5f, .x = 400, .y = 300, .owner = 2, .trend = 1}};
+  run();
+  const std::vector<std::string> texts = painted();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "WANDERBURG \u00b7 Zug");
+  EXPECT_EQ(texts[1], "ON FIRE \u00b7 35s");
+  const ui::RectShape* pill = box_at(text("ON FIRE \u00b7 35s")->at - ui::Vec2{4, 1.5f});
+  ASSERT_TRUE(pill);
+  EXPECT_EQ(pill->fill, Color32::from_rgba_unmultiplied(255, 92, 92, 225));
+  // The health bar's fill: half of 60 in amber.
+  const auto amber = std::find_if(rects_.begin(), rects_.end(), [](const ui::RectShape& r) { return r.fill == AMBER_FILL; });
+  ASSERT_NE(amber, rects_.end());
+  EXPECT_NEAR(amber->rect.width(), 30, 0.01);
+  EXPECT_NEAR(amber->rect.min.x, 370, 0.01);
+}
+
+TEST_F(MapTags, LeaderPills) {
+  struct Case {
+    std::string_view name;
+    LeaderMark mark;
+    std::optional<std::string> pill;
+  };
+  const Case cases[] = {
+      {"safe with a threat", {.safe_ticks = 95, .threat_tiles = 20}, "SAFE 0:10"},
+      {"a threat, unprotected", {.threat_tiles = 20}, "ENEMY WITHIN 20 TILES"},
+      {"in the bunker", {.in_bunker = true}, "IN THE BUNKER"},
+      {"a threat beats the bunker", {.threat_tiles = 10, .in_bunker = true}, "ENEMY WITHIN 10 TILES"},
+      {"nothing", {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<PillText> pill = leader_pill(c.mark);
+    ASSERT_EQ(pill.has_value(), c.pill.has_value()) << c.name;
+    if (pill) {
+      EXPECT_EQ(pill->text, *c.pill) << c.name;
+    }
+  }
+}
+
+TEST_F(MapTags, LeaderStackRisesAboveABunkerTag) {
+  const u32 bunker = keep(2, sim::KeepKind::Bunker, tile(150, 50));
+  const u32 leader = sim::testing::put_unit(m_, 2, UnitKind::Leader, tile(150, 50), sim::UnitData::Leader{});
+  units_ = {{.slot = bunker, .level = 1, .x = 500, .y = 300, .owner = 2}};
+  leaders_ = {{.slot = leader, .safe_ticks = 95, .x = 500, .y = 290, .owner = 2}};
+  std::optional<ui::Rect> keep_box;
+  for (int i = 0; i < 2; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) { keep_box = stronghold_tag_box(ctx, m_, units_[0]); });
+  ASSERT_TRUE(keep_box);
+  run();
+  const std::vector<std::string> texts = painted();
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "SUPREME LEADER \u00b7 Zug");
+  EXPECT_EQ(texts[1], "SAFE 0:10");
+  const TagText* name = text("SUPREME LEADER \u00b7 Zug");
+  const f32 moved_y = keep_box->min.y - 6;
+  EXPECT_NEAR(name->at.y - 1.5f + (name->size.y + 3) / 2, moved_y - 12.5f, 0.01) << "the name moves with the leader";
+  units_.clear();
+  run();
+  name = text("SUPREME LEADER \u00b7 Zug");
+  EXPECT_NEAR(name->at.y - 1.5f + (name->size.y + 3) / 2, 290 - 12.5f, 0.01) << "without the Bunker it stays";
+}
+
+// Random shade panels and marks: no tag's box touches a shade panel.
+TEST_F(MapTags, NoTagOverAShadePanel) {
+  in_.local_realm = 1;
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<f32> xs(0, 1280), ys(0, 720), sizes(20, 300);
+  for (u32 i = 0; i < 12; ++i) structure(1, UnitKind::City, tile(i, 1), 2);
+  const u32 bunker = keep(1, sim::KeepKind::Bunker, tile(20, 20));
+  for (int round = 0; round < 20; ++round) {
+    panels_.clear();
+    for (int k = 0; k < 3; ++k) {
+      const ui::Pos2 at{xs(rng), ys(rng)};
+      panels_.push_back({"shade:p" + std::to_string(k), ui::Rect{at, at + ui::Vec2{sizes(rng), sizes(rng)}}});
+    }
+    units_.clear();
+    for (u32 i = 0; i < 12; ++i) units_.push_back({.slot = i, .level = 2, .x = xs(rng), .y = ys(rng), .owner = 1});
+    units_.push_back({.slot = bunker, .level = 1, .x = xs(rng), .y = ys(rng), .owner = 1});
+    run();
+    for (const ui::RectShape& r : rects_)
+      for (const ui::NamedRect& panel : panels_)
+        EXPECT_FALSE(r.rect.max.x >= panel.rect.min.x && panel.rect.max.x >= r.rect.min.x &&
+                     r.rect.max.y >= panel.rect.min.y && panel.rect.max.y >= r.rect.min.y)
+            << "round " << round << ": a tag box over " << panel.name;
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud
