@@ -34,12 +34,6 @@ void ellipse_outline(PortraitCanvas& c, ui::Pos2 centre, f32 rx, f32 ry, f32 wid
   c.shapes.push_back(
       ui::EllipseShape{c.at(centre.x, centre.y), {rx * c.unit, ry * c.unit}, ui::TRANSPARENT, {c.width(width), colour}});
 }
-void polyline(PortraitCanvas& c, std::initializer_list<ui::Pos2> points, f32 width, ui::Color32 colour) {
-  std::vector<ui::Pos2> out;
-  out.reserve(points.size());
-  for (ui::Pos2 q : points) out.push_back(c.at(q.x, q.y));
-  c.shapes.push_back(ui::PathShape{std::move(out), false, ui::TRANSPARENT, {c.width(width), colour}});
-}
 void polyline(PortraitCanvas& c, std::vector<ui::Pos2> points, f32 width, ui::Color32 colour) {
   for (ui::Pos2& q : points) q = c.at(q.x, q.y);
   c.shapes.push_back(ui::PathShape{std::move(points), false, ui::TRANSPARENT, {c.width(width), colour}});
