@@ -30,11 +30,6 @@ f64 team_share(const sim::Match& m, u8 team) {
   return tiles * 100.0 / land_count(m);
 }
 
-f64 realm_score(const sim::Match& m, u16 r) {
-  if (r < m.players.size() && m.players[r].in_team) return team_share(m, m.players[r].team);
-  return sim::realm_land_percent(m, r).percent;
-}
-
 std::string_view team_colour_word(u8 team) {
   switch (team) {
     case 0: return "Red";
@@ -45,34 +40,6 @@ std::string_view team_colour_word(u8 team) {
 }
 
 }  // namespace
-
-std::vector<u16> team_sorted_realms(const sim::Match& m, std::span<const u16> realms) {
-  std::vector<u16> out(realms.begin(), realms.end());
-  if (!has_sides(m)) return out;
-  struct Key {
-    f64 score;
-    bool in_team;
-    u8 team;
-    u32 tiles;
-    u16 id;
-  };
-  std::vector<Key> keys;
-  keys.reserve(out.size());
-  for (u16 r : out) {
-    const bool valid = r < m.players.size();
-    keys.push_back({realm_score(m, r), valid && m.players[r].in_team, valid ? m.players[r].team : u8{0},
-                    valid ? m.players[r].tiles : 0u, r});
-  }
-  std::ranges::sort(keys, [](const Key& a, const Key& b) {
-    if (const auto c = std::strong_order(b.score, a.score); c != 0) return c < 0;
-    if (a.in_team != b.in_team) return !a.in_team;
-    if (a.team != b.team) return a.team < b.team;
-    if (a.tiles != b.tiles) return a.tiles > b.tiles;
-    return a.id < b.id;
-  });
-  for (usize i = 0; i < keys.size(); ++i) out[i] = keys[i].id;
-  return out;
-}
 
 std::optional<std::string> team_win_headline(const sim::Match& m, u16 winner, bool at_the_bell) {
   if (!has_sides(m) || winner >= m.players.size() || !m.players[winner].in_team) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// The realms of a match played in teams (or humans against the AI) grouped by
-// side, and the headline of a side's win.
+// The headline of a side's win in a match played in teams (or humans against
+// the AI).
 
 #include <optional>
 #include <span>
@@ -15,10 +15,8 @@ struct Match;
 
 namespace wq::hud {
 
-// The ids in their team order: the side's land share (a team's together, a
-// teamless realm's own), teamless before teams and then by team number, more
-// tiles, the lower id. Unchanged in a free-for-all match.
-std::vector<u16> team_sorted_realms(const sim::Match& match, std::span<const u16> realms);
+// The ids in their team order are `team_sorted_realms` of the screen orders,
+// sorted by `team_plate_before`.
 
 // "TEAM Blue wins at the bell · 41% of the land together", "YOU WIN · 60% of
 // the land", "THE AI WINS · no human realm is left"; none without sides, for

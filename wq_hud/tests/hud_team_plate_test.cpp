@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_hud/orders/screen_orders.h"
 #include "wq_hud/sides/result_lines.h"
 #include "wq_hud/sides/team_plate.h"
 #include "wq_hud/tests/three_realms.h"
