@@ -424,7 +424,7 @@ void BM_HudFrameWorldRing(benchmark::State& state) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
   hud::Hud hud = hud::new_hud({}, {}, false);
-  hud.click_prompt = hud::ClickPrompt{.kind = hud::PromptKind::Tile, .x = 640, .y = 360, .tile = first_land_of(match, 2)};
+  hud.click_prompt = hud::RingTarget{.kind = hud::PromptKind::Tile, .x = 640, .y = 360, .tile = first_land_of(match, 2)};
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};

@@ -71,13 +71,13 @@ struct HudNotice {
 // The right-click menu over the world while it is open: on one of the local
 // realm's attacks, or on a tile (its point in interface points).
 enum class PromptKind : u8 { Tile, Attack };
-struct ClickPrompt {
+struct RingTarget {
   PromptKind kind = PromptKind::Tile;
   u32 attack = 0;
   f32 x = 0, y = 0;
   u32 tile = 0;
   bool water = false;
-  friend bool operator==(const ClickPrompt&, const ClickPrompt&) = default;
+  friend bool operator==(const RingTarget&, const RingTarget&) = default;
 };
 
 // Records of subsystems still to come: declared here so that the HUD's record
@@ -429,7 +429,7 @@ struct Hud {
   u8 post_path = 255;
   bool plain_posts = false;
   u32 hint_count = 0;
-  std::optional<ClickPrompt> click_prompt;
+  std::optional<RingTarget> click_prompt;
   // The ring's choice that its card keeps describing (by the wedge's name).
   std::optional<std::string> ring_choice;
   // The touch layout's press that opened the ring: where it began, while the

@@ -397,7 +397,7 @@ TEST(RadialMenu, LabelsBreakAtASpaceAndDisabledWedgesStayGrey) {
 TEST_F(WindowPlay, TheRingOffersWhatTheTargetAllows) {
   const u32 start = spawn();
   std::vector<std::string> labels;
-  const auto wedges_at = [&](hud::ClickPrompt target) {
+  const auto wedges_at = [&](hud::RingTarget target) {
     labels.clear();
     const std::vector<hud::RingWedge> wedges = hud::ring_wedges(m(), me(), target);
     for (const hud::RingWedge& w : wedges) labels.push_back(w.label);
@@ -927,7 +927,7 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   EXPECT_EQ(flags.words[beside] & view::FLAG_HOVER_FRONT, 0u) << "without Shift free land is not pressed";
   EXPECT_FALSE(s().view.front_selection);
   // A prompt about an attack marks that attack's front while it is open.
-  w().hud.click_prompt = hud::ClickPrompt{hud::PromptKind::Attack, 77, 0, 0, 0, false};
+  w().hud.click_prompt = hud::RingTarget{hud::PromptKind::Attack, 77, 0, 0, 0, false};
   steps(1);
   EXPECT_EQ(s().view.marked_attack, 77u);
   w().hud.click_prompt.reset();

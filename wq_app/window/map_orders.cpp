@@ -893,7 +893,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
   c.tool = ArmedTool{};
   if (s.local_realm && acts && !placed) return;
   if (target) {
-    w.hud.click_prompt = hud::ClickPrompt{hud::PromptKind::Attack, *target, at.x, at.y, tile.value_or(0), false};
+    w.hud.click_prompt = hud::RingTarget{hud::PromptKind::Attack, *target, at.x, at.y, tile.value_or(0), false};
     return;
   }
   if (!tile) return;
@@ -911,7 +911,7 @@ void world_click(WindowState& w, ui::Pos2 at) {
     highlight(w, std::nullopt);
     return;
   }
-  w.hud.click_prompt = hud::ClickPrompt{hud::PromptKind::Tile, 0, at.x, at.y, *tile, !land};
+  w.hud.click_prompt = hud::RingTarget{hud::PromptKind::Tile, 0, at.x, at.y, *tile, !land};
 }
 
 void map_click(WindowState& w, ui::Pos2 at) {

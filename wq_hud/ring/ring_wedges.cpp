@@ -452,7 +452,7 @@ std::optional<u32> nearest_coast(const sim::Match& m, u16 realm, u32 water) {
   return std::nullopt;
 }
 
-std::optional<RingWedge> inspect_wedge(const sim::Match& m, u16 p, const ClickPrompt& target) {
+std::optional<RingWedge> inspect_wedge(const sim::Match& m, u16 p, const RingTarget& target) {
   if (target.kind == PromptKind::Attack || target.tile >= m.tile_owner.size()) return std::nullopt;
   const auto id = view::unit_near_pointer(m, true, p, target.tile);
   if (!id) return std::nullopt;
@@ -469,7 +469,7 @@ std::optional<RingWedge> inspect_wedge(const sim::Match& m, u16 p, const ClickPr
                    .icon = ui::IconKind::Target};
 }
 
-std::vector<RingWedge> ring_wedges(const sim::Match& m, u16 p, const ClickPrompt& target) {
+std::vector<RingWedge> ring_wedges(const sim::Match& m, u16 p, const RingTarget& target) {
   std::vector<RingWedge> out;
   if (target.kind == PromptKind::Attack) {
     for (const sim::AttackState& a : m.attacks)

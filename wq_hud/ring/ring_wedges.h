@@ -44,12 +44,12 @@ inline constexpr std::array<u8, 3> GOLD{0xff, 0xcd, 0x52};
 
 // The wedges for the realm's ring opened on `target`, in ring order. The realm
 // must be one of the match's realms.
-std::vector<RingWedge> ring_wedges(const sim::Match& match, u16 realm, const ClickPrompt& target);
+std::vector<RingWedge> ring_wedges(const sim::Match& match, u16 realm, const RingTarget& target);
 
 // "Inspect {kind}" for another realm's structure or ship under a tile target:
 // its choice selects the unit (by slot) and sends nothing. None for a front,
 // and when no unit of another realm is near.
-std::optional<RingWedge> inspect_wedge(const sim::Match& match, u16 realm, const ClickPrompt& target);
+std::optional<RingWedge> inspect_wedge(const sim::Match& match, u16 realm, const RingTarget& target);
 
 // The nearest land tile by the sea from a water tile that the realm does not
 // hold (rings of up to 60 tiles, the lower tile of equal distances).

@@ -237,7 +237,7 @@ TEST_F(AimBox, NoBoxWithASheetOrTheRingOpen) {
   hud_.open_panel = 1;
   EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "a sheet owns the pointer";
   hud_.open_panel = 0;
-  hud_.click_prompt = ClickPrompt{};
+  hud_.click_prompt = RingTarget{};
   EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "the ring owns the pointer";
 }
 
@@ -467,7 +467,7 @@ class InspectWedge : public ::testing::Test {
     sim::testing::put_structure(m_, 1, sim::UnitKind::Port, tile(50, 50));
   }
   u32 tile(u32 x, u32 y) const { return y * m_.map->width + x; }
-  ClickPrompt at(u32 t) const { return ClickPrompt{.kind = PromptKind::Tile, .x = 640, .y = 360, .tile = t}; }
+  RingTarget at(u32 t) const { return RingTarget{.kind = PromptKind::Tile, .x = 640, .y = 360, .tile = t}; }
   void frame() {
     h_.frame_ctx([&](ui::Context& ctx) {
       HudInput in;
@@ -505,7 +505,7 @@ TEST_F(InspectWedge, OnlyForAnotherRealmsUnitNearTheTarget) {
                 fmt::format("Open {}'s City card: what it is and what it does. Nothing is sent.", m_.players[2].name));
     }
   }
-  ClickPrompt front = at(tile(150, 50));
+  RingTarget front = at(tile(150, 50));
   front.kind = PromptKind::Attack;
   EXPECT_FALSE(inspect_wedge(m_, 1, front)) << "a front has no unit to inspect";
 }
@@ -557,7 +557,7 @@ TEST(RingOnForeignLand, AttackNeedsATouchingTileOrASharedBorder) {
   };
   for (const Case& c : cases) {
     const u32 t = 50 * m.map->width + c.x;
-    const std::vector<RingWedge> wedges = ring_wedges(m, 1, ClickPrompt{.kind = PromptKind::Tile, .tile = t});
+    const std::vector<RingWedge> wedges = ring_wedges(m, 1, RingTarget{.kind = PromptKind::Tile, .tile = t});
     const auto attack = std::ranges::find(wedges, std::string("Attack"), &RingWedge::label);
     ASSERT_NE(attack, wedges.end()) << c.what;
     EXPECT_EQ(attack->enabled, c.enabled) << c.what;

@@ -133,7 +133,7 @@ class RingDrawn : public ::testing::Test {
     ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
     m_.players[1].troops = 1000;
     city_ = sim::testing::put_structure(m_, 2, sim::UnitKind::City, tile(150, 50));
-    hud_.click_prompt = ClickPrompt{.kind = PromptKind::Tile, .x = 640, .y = 360, .tile = tile(150, 50)};
+    hud_.click_prompt = RingTarget{.kind = PromptKind::Tile, .x = 640, .y = 360, .tile = tile(150, 50)};
   }
   u32 tile(u32 x, u32 y) const { return y * m_.map->width + x; }
   void frame(f32 zoom = 1) {
