@@ -10,6 +10,7 @@
 #include "wq_hud/help/rows.h"
 #include "wq_hud/help/sections.h"
 #include "wq_hud/help/topics.h"
+#include "wq_hud/menus/mode_texts.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/endgame.h"
 #include "wq_ui/gui/label.h"
@@ -22,8 +23,6 @@
 namespace wq::hud {
 
 namespace {
-
-constexpr f32 TEAM_SHARE = 75;
 
 f32 snap32(f32 v) { return std::round(v * 32) / 32; }
 
@@ -69,7 +68,7 @@ void generic_sections(ui::Ui& ui, u8 topic, std::optional<std::string_view> targ
 
 void modes_page(ui::Ui& ui, std::optional<std::string_view> target, std::span<const ModeNote> notes,
                 const PageMetrics& p) {
-  help_row(ui, "SIDES", sides_rule_text());
+  help_row(ui, "SIDES", teams_rule_text());
   help_row(ui, "EXTRA WIN", extra_win_rule_text());
   auto note_of = [&](u8 mode) -> std::string_view {
     for (const ModeNote& n : notes)
@@ -144,13 +143,6 @@ std::optional<u8> cultures_page(ui::Ui& ui, const PageMetrics& p) {
 }
 
 }  // namespace
-
-std::string sides_rule_text() {
-  const std::string teams =
-      fmt::format("Teammates never fight and may gift freely; a team wins at {:.0f}% of the land.", TEAM_SHARE);
-  return fmt::format("Free for all: everyone for themselves. Teams: {} You vs everyone (online Humans vs AI): {}.",
-                     teams, "all AI nations team up against you; tribes stay on no side");
-}
 
 std::string extra_win_rule_text() {
   return fmt::format("Classic only. Hegemony: hold the top spot for {} minutes and you win. Monument: {}.",

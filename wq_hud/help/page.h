@@ -20,8 +20,6 @@ using ModeNote = std::pair<u8, std::string>;
 std::optional<u8> help_page_body(ui::Ui& ui, u8 topic, std::optional<std::string_view> target,
                                  std::span<const ModeNote> mode_notes);
 
-// "Free for all: … You vs everyone (online Humans vs AI): …."
-std::string sides_rule_text();
 // "Classic only. Hegemony: hold the top spot for 5 minutes and you win. Monument: Coming soon."
 std::string extra_win_rule_text();
 

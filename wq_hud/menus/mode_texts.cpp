@@ -227,12 +227,50 @@ std::string_view banner_hover_text(u8 banner) {
   return TEXTS[std::min<u8>(banner, 6)];
 }
 
-std::vector<std::string> what_beats_them() { return {}; }
+std::vector<std::string> neighbours_rules() {
+  constexpr u32 REGAIN_PERCENT = 5;
+  constexpr f64 FALLOUT_DEARER = 5;
+  return {"Research, bombs, trade and allies together: nobody beats them alone.",
+          "Defense Posts on your border before they arrive, with the Bastion path.",
+          "SAMs against their planes and, on Brutal, their atom bombs.",
+          "Allies that attack the same one as you: you may ally with a player or a nation. The nations never ally with "
+          "each other in this mode.",
+          "Take their land back: it slows their growth, and their land is dear to take while their army is big.",
+          fmt::format("They get back up to {}% of the army they arrived with a minute: hit them hard and together, not "
+                      "one push at a time.",
+                      REGAIN_PERCENT),
+          fmt::format("Bombs and the laser on their land once they have arrived: a bomb kills the troops on the tiles "
+                      "it hits; fallout makes land up to {:.0f} times dearer to take, for them too.",
+                      FALLOUT_DEARER),
+          "Warships sink Atlantis's landing boats.",
+          "The bell: hold the most land when it rings."};
+}
 
-std::string outside_threat_closing(std::string_view event, std::string_view region) {
-  return fmt::format("No win by land until 3:00 after {0}. SIDES decides who wins: the most land at the bell, 10:00 after "
-                     "{0} (80% ends Free for all early). If no realm is left, {1} fell.",
-                     event, region);
+std::string neighbours_sides_rule(std::string_view arrival, std::string_view place) {
+  return fmt::format("No win by land until {0} after {1}. SIDES decides who wins: the most land at the bell, {2} after "
+                     "{1} ({3:.0f}% ends Free for all early). If no realm is left, {4} fell.",
+                     minutes_clock(3), arrival, minutes_clock(10), 80.0, place);
+}
+
+std::string peace_option_text() {
+  return fmt::format("A lobby option, Off at first. When the invaders arrive, every player and nation inside is allied "
+                     "for {} (tribes never ally): nobody can break an alliance then, and the peace cannot be renewed. "
+                     "Then it ends for everyone together. Not with Humans vs AI: its two sides never ally.",
+                     minutes_clock(5));
+}
+
+std::vector<std::string> peace_texts() {
+  constexpr u32 MINUTES = 5;
+  return {fmt::format("When the invaders arrive, everyone inside is allied for {} minutes.", MINUTES),
+          fmt::format("When they arrive, everyone is allied for {} minutes.", MINUTES),
+          fmt::format("Everyone allied for {} minutes", MINUTES)};
+}
+
+std::string teams_rule_text() {
+  const std::string teams =
+      fmt::format("Teammates never fight and may gift freely; a team wins at {:.0f}% of the land.", 75.0);
+  return fmt::format("Free for all: everyone for themselves. Teams: {} You vs everyone (online Humans vs AI): {}.", teams,
+                     "all AI nations team up against you; tribes stay on no side");
 }
 
 RulesBody mode_rules_texts(u8 banner) {
@@ -279,7 +317,7 @@ RulesBody mode_rules_texts(u8 banner) {
           "They arrive as an overwhelming force, with research and buildings; they grow from the land they take and, "
           "from Medium up, on their own. They go for the players first and crush the small realms they border. Nobody "
           "beats them alone. Their land is never cut off as a pocket.",
-          outside_threat_closing("they arrive", "Switzerland")};
+          neighbours_sides_rule("they arrive", "Switzerland")};
       const std::span<const u8> counts = game::mode_lobby_rules(game::MODE_OUTSIDE_THREAT).team_counts;
       const u8 fewest = counts.empty() ? 2 : *std::ranges::min_element(counts);
       const u8 most = counts.empty() ? 4 : *std::ranges::max_element(counts);
@@ -310,8 +348,8 @@ RulesBody mode_rules_texts(u8 banner) {
             "player, or the biggest realm when no player is left. The invaders are an overwhelming force: they go for "
             "the players first, crush the small realms they border, and grow from the land they take and, from Medium "
             "up, on their own; their land can be taken.",
-            outside_threat_closing("the Lunar Reich drops", "the world")}});
-      const std::vector<std::string> counsel = what_beats_them();
+            neighbours_sides_rule("the Lunar Reich drops", "the world")}});
+      const std::vector<std::string> counsel = neighbours_rules();
       if (!counsel.empty())
         b.sections.push_back(
             {"What beats them", counsel.front(), std::vector<std::string>(counsel.begin() + 1, counsel.end()), {}});

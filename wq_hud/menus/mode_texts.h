@@ -74,10 +74,16 @@ struct RulesBody {
   std::vector<RulesSection> sections;
 };
 RulesBody mode_rules_texts(u8 banner);
-// The counsel lines under "What beats them"; none yet.
-std::vector<std::string> what_beats_them();
-// The closing rule of Outside Threat for the event and the region that falls.
-std::string outside_threat_closing(std::string_view event, std::string_view region);
+// The nine lines under "What beats them" on the Outside Threat rules.
+std::vector<std::string> neighbours_rules();
+// The SIDES rule of Outside Threat for the arrival phrase and the place that falls.
+std::string neighbours_sides_rule(std::string_view arrival, std::string_view place);
+// The Peace on arrival paragraph of the Outside Threat rules.
+std::string peace_option_text();
+// The peace in three lengths for the phone pages, longest first.
+std::vector<std::string> peace_texts();
+// "Free for all: everyone for themselves. Teams: … You vs everyone (online Humans vs AI): …."
+std::string teams_rule_text();
 // "The world" for the world map, "Switzerland" for the neighbours map, else the key.
 std::string region_name(std::string_view map);
 // "The world fell to the invaders" on the world map; else "{region} fell to its neighbours".

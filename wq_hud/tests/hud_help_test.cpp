@@ -17,6 +17,7 @@
 #include "wq_hud/help/topics.h"
 #include "wq_hud/help/window.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/menus/mode_texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
@@ -264,7 +265,7 @@ TEST_F(HelpSheet, TheModesPageGreysWhatIsNotPlayable) {
   const auto disasters = std::ranges::find(all, "Natural disasters");
   ASSERT_NE(disasters, all.end());
   EXPECT_GT(disasters - all.begin(), soon - all.begin()) << "after Coming soon";
-  EXPECT_EQ(sides_rule_text(),
+  EXPECT_EQ(teams_rule_text(),
             "Free for all: everyone for themselves. Teams: Teammates never fight and may gift freely; a team wins at "
             "75% of the land. You vs everyone (online Humans vs AI): all AI nations team up against you; tribes stay "
             "on no side.");

@@ -239,6 +239,24 @@ TEST_F(ModeCard, HoveredPlacesAreNamed) {
   EXPECT_FALSE(has_label("1 Aa \u00b7 2 Bb \u00b7 3 Cc \u00b7 4 Dd \u00b7 5 Ee"));
 }
 
+TEST(ModeRuleTexts, OutsideThreatsCounselPeaceAndSides) {
+  const std::vector<std::string> counsel = neighbours_rules();
+  ASSERT_EQ(counsel.size(), 9u);
+  EXPECT_EQ(counsel.front(), "Research, bombs, trade and allies together: nobody beats them alone.");
+  EXPECT_EQ(counsel[5], "They get back up to 5% of the army they arrived with a minute: hit them hard and together, not "
+                        "one push at a time.");
+  EXPECT_EQ(counsel[6], "Bombs and the laser on their land once they have arrived: a bomb kills the troops on the tiles "
+                        "it hits; fallout makes land up to 5 times dearer to take, for them too.");
+  EXPECT_EQ(counsel.back(), "The bell: hold the most land when it rings.");
+  EXPECT_EQ(neighbours_sides_rule("they arrive", "Switzerland"),
+            "No win by land until 3:00 after they arrive. SIDES decides who wins: the most land at the bell, 10:00 "
+            "after they arrive (80% ends Free for all early). If no realm is left, Switzerland fell.");
+  EXPECT_NE(peace_option_text().find("is allied for 5:00 (tribes never ally)"), std::string::npos);
+  EXPECT_EQ(peace_texts(), (std::vector<std::string>{"When the invaders arrive, everyone inside is allied for 5 minutes.",
+                                                     "When they arrive, everyone is allied for 5 minutes.",
+                                                     "Everyone allied for 5 minutes"}));
+}
+
 TEST(ModePlaces, RecordToPlacesAndTheHitTest) {
   sim::Starts record;
   record.points = {{10, 10, "North"}, {90, 50, "East"}};

@@ -170,7 +170,9 @@ TEST(ModeTexts, RulesCardContent) {
             "after they arrive (80% ends Free for all early). If no realm is left, Switzerland fell.");
   std::vector<std::string> titles;
   for (const RulesSection& s : threat.sections) titles.push_back(s.title);
-  EXPECT_EQ(titles, (std::vector<std::string>{"The mountains", "SIDES", "Peace on arrival", "On the World"}));
+  EXPECT_EQ(titles,
+            (std::vector<std::string>{"The mountains", "SIDES", "Peace on arrival", "On the World", "What beats them"}));
+  EXPECT_EQ(threat.sections.back().text, neighbours_rules().front()) << "the counsel's first line leads its section";
   EXPECT_EQ(threat.sections[1].text,
             "Free for all, 2 to 4 teams or Humans vs AI, as in Classic; the neighbours and the invaders are on no side "
             "and never win.");
