@@ -505,21 +505,22 @@ void BM_FrontEndLobbyList(benchmark::State& state) {
   }
 }
 
-// The same frame with a Reactor of the local realm selected: its building card
-// with the header, the figure tiles and the level-up row.
-void BM_HudFrameWorld100BotsBuildingCard(benchmark::State& state) {
+// The same frame with a structure of the local realm selected (its card drawn),
+// on the realm's first tile; with the war board staged when asked.
+void time_selected_structure(benchmark::State& state, sim::UnitKind kind, u32 level, bool war_board) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  if (war_board) stage_war_board(match);
   u32 tile = 0;
   for (u32 t = 0; t < match.tile_owner.size(); ++t)
     if (match.tile_owner[t] == 1) {
       tile = t;
       break;
     }
-  sim::UnitData::Structure reactor;
-  reactor.level = 2;
+  sim::UnitData::Structure structure;
+  structure.level = level;
   const u32 slot = static_cast<u32>(match.units.size());
-  match.units.push_back(sim::Unit{reactor, slot, tile, 1, true, sim::UnitKind::Reactor});
+  match.units.push_back(sim::Unit{structure, slot, tile, 1, true, kind});
   hud::Hud hud = hud::new_hud({}, {}, false);
   hud::HudInput input;
   input.match = &match;
@@ -527,30 +528,18 @@ void BM_HudFrameWorld100BotsBuildingCard(benchmark::State& state) {
   input.selected_unit = slot;
   time_hud_frames(state, hud, input, {1280, 720});
 }
+
+// A Reactor of the local realm selected: its building card with the header,
+// the figure tiles and the level-up row.
+void BM_HudFrameWorld100BotsBuildingCard(benchmark::State& state) {
+  time_selected_structure(state, sim::UnitKind::Reactor, 2, false);
+}
 void BM_HudFrameWorld100BotsWarBoard(benchmark::State& state) { hud_frame_world(state, true); }
 
-// The same frame with an Airport of the local realm selected: its card reads the
-// hangar, every wing and every attack for its fronts line each frame.
+// An Airport of the local realm selected: its card reads the hangar, every
+// wing and every attack for its fronts line each frame.
 void BM_HudFrameWorld100BotsAirportCard(benchmark::State& state) {
-  sim::Match match = bench::world_match(100);
-  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
-  stage_war_board(match);
-  u32 tile = 0;
-  for (u32 t = 0; t < match.tile_owner.size(); ++t)
-    if (match.tile_owner[t] == 1) {
-      tile = t;
-      break;
-    }
-  sim::UnitData::Structure airport;
-  airport.level = 3;
-  const u32 slot = static_cast<u32>(match.units.size());
-  match.units.push_back(sim::Unit{airport, slot, tile, 1, true, sim::UnitKind::Airport});
-  hud::Hud hud = hud::new_hud({}, {}, false);
-  hud::HudInput input;
-  input.match = &match;
-  input.local_realm = u16{1};
-  input.selected_unit = slot;
-  time_hud_frames(state, hud, input, {1280, 720});
+  time_selected_structure(state, sim::UnitKind::Airport, 3, true);
 }
 
 // The local realm's own Wanderburg selected with its rules open, the pointer
