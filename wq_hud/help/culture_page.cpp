@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/text.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/face.h"
 #include "wq_hud/help/page.h"
@@ -17,13 +18,6 @@
 namespace wq::hud {
 
 namespace {
-
-std::string trimmed_text(std::string s) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.erase(s.begin());
-  while (!s.empty() && blank(s.back())) s.pop_back();
-  return s;
-}
 
 std::string item_description(sim::ItemKind kind) {
   switch (kind) {
@@ -91,14 +85,14 @@ std::string_view nations_text(u8 culture) {
 std::string culture_item_help_text(u8 culture) {
   const sim::CultureCard* card = sim::culture_by_id(culture);
   if (card == nullptr) return {};
-  return trimmed_text(fmt::format("{} Starts with {} of {}; one more every {} minutes, on a clock that runs from the land "
+  return std::string(trim(fmt::format("{} Starts with {} of {}; one more every {} minutes, on a clock that runs from the land "
                              "claim even while you are full.",
                              item_description(card->item_kind), card->start_charges, card->max_charges,
-                             card->charge_ticks / 600));
+                             card->charge_ticks / 600)));
 }
 
-std::string culture_unique_help_text(u8 culture) { return trimmed_text(unique_text(culture)); }
-std::string culture_nations_help_text(u8 culture) { return trimmed_text(std::string(nations_text(culture))); }
+std::string culture_unique_help_text(u8 culture) { return std::string(trim(unique_text(culture))); }
+std::string culture_nations_help_text(u8 culture) { return std::string(trim(nations_text(culture))); }
 
 void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> target) {
   const sim::CultureCard* card = sim::culture_by_id(culture);

@@ -94,25 +94,13 @@ void modes_page(ui::Ui& ui, std::optional<std::string_view> target, std::span<co
 bool culture_grid_card(ui::Ui& ui, u8 culture, f32 width, f32 height, const PageMetrics& p) {
   const sim::CultureCard* card = sim::culture_by_id(culture);
   if (card == nullptr) return false;
-  const auto [rect, response] =
-      ui.allocate_exact_size({width, height}, ui::Sense::click());
-  const bool lit = response.hovered() || response.is_pointer_button_down_on();
-  ui::Painter& painter = ui.painter();
   const f32 s = p.m.touch ? p.m.s : 1.0f;
-  painter.rect(rect, ui::CornerRadius::same(ui::CornerRadius::clamp_round(8 * s)),
-               lit ? ui::Color32::from_rgb(46, 56, 80) : ui::Color32::from_rgb(30, 37, 54),
-               {1, lit ? HELP_BODY : ui::Color32::from_rgb(58, 68, 92)});
   const ui::Color32 own = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
-  painter.circle_filled({rect.min.x + 22 * s, rect.center().y}, 8 * s, own);
-  const f32 x = rect.min.x + 40 * s;
-  const auto title = painter.layout_no_wrap(std::string(card->name), ui::display_font(16 * s), HELP_LABEL);
-  const auto item = painter.layout_no_wrap(std::string(item_kind_name(card->item_kind)), ui::body_font(p.m.touch ? 13 * s : 12),
-                                           HELP_BODY);
-  const f32 top = rect.center().y - (title->size().y + item->size().y + 2 * s) / 2;
-  painter.galley({x, top}, title, HELP_LABEL);
-  painter.galley({x, top + title->size().y + 2 * s}, item, HELP_BODY);
-  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(card->name)));
-  return response.clicked();
+  return help_card(ui, {width, height}, card->name, item_kind_name(card->item_kind), s, p.m.touch,
+                   [&](ui::Painter& painter, ui::Rect rect) {
+                     painter.circle_filled({rect.min.x + 22 * s, rect.center().y}, 8 * s, own);
+                     return rect.min.x + 40 * s;
+                   });
 }
 
 std::optional<u8> cultures_page(ui::Ui& ui, const PageMetrics& p) {

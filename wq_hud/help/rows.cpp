@@ -106,6 +106,25 @@ ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colo
       .response;
 }
 
+bool help_card(ui::Ui& ui, ui::Vec2 size, std::string_view title, std::string_view line, f32 s, bool phone,
+               const std::function<f32(ui::Painter&, ui::Rect)>& mark) {
+  const auto [rect, r] = ui.allocate_exact_size(size, ui::Sense::click());
+  const bool lit = r.hovered() || r.is_pointer_button_down_on();
+  ui::Painter& p = ui.painter();
+  p.rect(rect, ui::CornerRadius::same(ui::CornerRadius::clamp_round(8 * s)),
+         lit ? ui::Color32::from_rgb(46, 56, 80) : ui::Color32::from_rgb(30, 37, 54),
+         {1, lit ? HELP_BODY : ui::Color32::from_rgb(58, 68, 92)});
+  const f32 x = mark(p, rect);
+  const f32 wrap = std::max(rect.max.x - 12 * s - x, 24.0f);
+  const auto t = p.layout(std::string(title), ui::display_font(16 * s), HELP_LABEL, wrap);
+  const auto l = p.layout(std::string(line), ui::body_font(phone ? 13 * s : 12), HELP_BODY, wrap);
+  const f32 top = rect.center().y - (t->size().y + 2 * s + l->size().y) / 2;
+  p.galley({x, top}, t, HELP_LABEL);
+  p.galley({x, top + t->size().y + 2 * s}, l, HELP_BODY);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(title)));
+  return r.clicked();
+}
+
 void mode_help_card(ui::Ui& ui, u8 mode, std::string_view note, std::optional<std::string_view> target, bool greyed) {
   const HelpMetrics m = help_metrics(ui);
   const f32 s = m.touch ? m.s : 1.0f;

@@ -3,6 +3,7 @@
 // desktop, stacked and in touch wording on touch), a caption row, a coloured
 // text row, the card of one mode on the Modes page, and the outline that marks
 // the entry a "?" opened the help at.
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -28,6 +29,12 @@ ui::Response caption_row(ui::Ui& ui, std::string_view label, std::string_view te
 ui::Response colour_text_row(ui::Ui& ui, std::string_view text, ui::Color32 colour);
 // The label column beside the wrapped text, in one horizontal row.
 ui::Response help_row_columns(ui::Ui& ui, std::string_view label, std::string_view text, const HelpMetrics& m);
+
+// A clickable card of the index and the culture grid: lit while hovered or
+// pressed, a mark left of its texts (`mark` paints it and gives where the
+// texts start), the title over its line, both centred; whether it was clicked.
+bool help_card(ui::Ui& ui, ui::Vec2 size, std::string_view title, std::string_view line, f32 s, bool phone,
+               const std::function<f32(ui::Painter&, ui::Rect)>& mark);
 
 void mode_help_card(ui::Ui& ui, u8 mode, std::string_view note, std::optional<std::string_view> target, bool greyed);
 

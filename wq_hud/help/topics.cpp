@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "wq_base/text.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/help/sections.h"
 #include "wq_sim/cultures.h"
@@ -43,19 +44,11 @@ constexpr std::array<std::string_view, 12> MODES_ROWS = {
     "Modes",          "Classic",         "Doomsday",        "Whiteout",         "On the World",    "The mountains",
     "Tour de Suisse", "Outside Threat", "What beats them", "Peace on arrival", "Capture the flag", "Natural disasters"};
 
-bool is_blank_char(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (usize i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
+// ASCII letters lowered, every white space byte left out.
 std::string squeezed_lower(std::string_view s) {
   std::string out;
-  for (const char c : s)
-    if (!is_blank_char(c)) out.push_back(lower(c));
+  for (const char c : ascii_lower(s))
+    if (!is_space(c)) out.push_back(c);
   return out;
 }
 
@@ -118,11 +111,9 @@ u8 topic_for_name(std::string_view name, bool touch) {
     if (help_topic_has_row(t, name, touch)) return t;
   const u8 keys = touch ? help_topic::TOUCH_SCREEN : help_topic::MOUSE_AND_KEYS;
   if (help_topic_has_row(keys, name, touch)) return keys;
-  std::string_view trimmed = name;
-  while (!trimmed.empty() && is_blank_char(trimmed.front())) trimmed.remove_prefix(1);
-  while (!trimmed.empty() && is_blank_char(trimmed.back())) trimmed.remove_suffix(1);
+  const std::string_view trimmed = trim(name);
   for (u8 t = 7; t <= 25; ++t)
-    if (same_ignoring_case(trimmed, NAMED[t - 7].title)) return drop_other_layout(t, touch);
+    if (ascii_iequals(trimmed, NAMED[t - 7].title)) return drop_other_layout(t, touch);
   const std::string loose = squeezed_lower(name);
   for (u8 id = 1; id <= 6; ++id)
     if (const sim::CultureCard* card = sim::culture_by_id(id); card && squeezed_lower(card->name) == loose) return id;

@@ -23,9 +23,6 @@ namespace wq::hud {
 namespace {
 
 constexpr u8 HELP_PANEL = 4;
-constexpr ui::Color32 CARD_FILL = ui::Color32::from_rgb(30, 37, 54);
-constexpr ui::Color32 CARD_FILL_LIT = ui::Color32::from_rgb(46, 56, 80);
-constexpr ui::Color32 CARD_RIM = ui::Color32::from_rgb(58, 68, 92);
 
 ui::Id previous_topic_id() { return ui::Id::make("help_previous_topic"); }
 
@@ -48,23 +45,14 @@ f32 card_height(ui::Context& ctx, const IndexMetrics& im) {
 }
 
 bool index_card(ui::Ui& ui, u8 topic, ui::Vec2 size, const IndexMetrics& im) {
-  const auto [rect, r] = ui.allocate_exact_size(size, ui::Sense::click());
-  const bool lit = r.hovered() || r.is_pointer_button_down_on();
-  ui::Painter& p = ui.painter();
-  const u8 radius = im.phone ? ui::CornerRadius::clamp_round(8 * im.s) : 8;
-  p.rect(rect, ui::CornerRadius::same(radius), lit ? CARD_FILL_LIT : CARD_FILL, {1, lit ? HELP_BODY : CARD_RIM});
-  const f32 icon = 20 * im.s;
-  const ui::Rect icon_rect = ui::Rect::from_min_size({rect.min.x + 12 * im.s, rect.center().y - icon / 2}, {icon, icon});
-  ui::draw_icon(p, icon_rect, help_topic_icon(topic), HELP_LABEL);
-  const f32 x = icon_rect.max.x + 12 * im.s;
-  const f32 wrap = std::max(rect.max.x - 12 * im.s - x, 24.0f);
-  const auto title = p.layout(std::string(help_topic_title(topic)), ui::display_font(im.title), HELP_LABEL, wrap);
-  const auto blurb = p.layout(std::string(help_topic_blurb(topic)), ui::body_font(im.blurb), HELP_BODY, wrap);
-  const f32 top = rect.center().y - (title->size().y + 2 * im.s + blurb->size().y) / 2;
-  p.galley({x, top}, title, HELP_LABEL);
-  p.galley({x, top + title->size().y + 2 * im.s}, blurb, HELP_BODY);
-  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(help_topic_title(topic))));
-  return r.clicked();
+  return help_card(ui, size, help_topic_title(topic), help_topic_blurb(topic), im.s, im.phone,
+                   [&](ui::Painter& p, ui::Rect rect) {
+                     const f32 icon = 20 * im.s;
+                     const ui::Rect at =
+                         ui::Rect::from_min_size({rect.min.x + 12 * im.s, rect.center().y - icon / 2}, {icon, icon});
+                     ui::draw_icon(p, at, help_topic_icon(topic), HELP_LABEL);
+                     return at.max.x + 12 * im.s;
+                   });
 }
 
 void jump_to_top(ui::Context& ctx, ui::Id id) { ctx.data().insert_temp(id, ui::ScrollState{}); }
