@@ -354,6 +354,30 @@ class LobbyTeamsOnline : public testing::OnlineFixture {
   std::vector<std::unique_ptr<Player>> players_;
 };
 
+// A lobby opened from the command line (`--create-lobby … --lobby-map`) asks
+// for its preset on entering, while the first lobby update still carries the
+// relay's defaults: the host's set-up starts from the preset, and the lobby
+// ends on the preset's map, not on the map of the set-up the host had before.
+TEST_F(LobbyTeamsOnline, AHostsPresetIsTheLobbysFirstSetUp) {
+  start_relay(false);
+  local_ = game::LobbySetup{};
+  local_.map = "world";
+  const json::Value extra = *json::parse_tree(R"({"bots":3,"nations":0})");
+  Player& host =
+      join("alice", net::plan::Create{net::NewLobby{"Isle", std::nullopt, net::LobbyPreset{"isle", extra}, 8, true}});
+  ASSERT_TRUE(settle([&] {
+    return host.session.client.lobby && host.record.published_settings && !host.session.client.asked_settings;
+  }));
+  ASSERT_TRUE(host.record.desired_settings);
+  EXPECT_EQ(host.record.desired_settings->map, "isle");
+  EXPECT_EQ(host.record.desired_settings->tribes, 3);
+  EXPECT_EQ(host.record.published_settings->first.map, "isle");
+  ASSERT_TRUE(settle([&] { return host.session.client.lobby->settings.map == "isle" && !relay_->lobby_codes().empty(); }));
+  // A few frames later the lobby still shows the preset's map.
+  for (int i = 0; i < 20; ++i) team_frame();
+  EXPECT_EQ(host.session.client.lobby->settings.map, "isle");
+}
+
 TEST_F(LobbyTeamsOnline, TeamLinesSettleTheHostsTableAndEveryClientSeesTheSameTeams) {
   four_in_a_lobby();
   Player& alice = *players_[0];

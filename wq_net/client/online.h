@@ -239,6 +239,10 @@ struct OnlineClient {
   std::optional<net::LobbyState> lobby;
   std::optional<std::string> last_refusal;
   std::optional<LobbyPreset> remembered_settings;
+  // The preset the host asked for on entering its new lobby, until the
+  // lobby's own settings show it: the host's set-up starts from it, not from
+  // the relay's defaults that the first lobby update still carries.
+  std::optional<net::LobbySettings> asked_settings;
   std::optional<std::string> remembered_password;
   std::optional<net::ServerWelcome> welcome;
   std::optional<PreparedMatch> prepared;

@@ -62,6 +62,7 @@ void on_hello(OnlineClient& c, net::ServerHello hello, u64 now, std::vector<Sess
     // Back into the lobby we were in.
     std::string code = c.lobby->code;
     c.lobby.reset();
+    c.asked_settings.reset();
     c.entering = true;
     c.create_pending = false;
     queue(c, net::client::JoinLobby{net::LobbyCode{std::move(code)}, c.remembered_password});
@@ -133,14 +134,20 @@ void on_lobby(OnlineClient& c, net::LobbyState lobby, std::vector<SessionEvent>&
     if (!settings) {
       if (const auto* create = std::get_if<plan::Create>(&c.target.plan)) settings = create->lobby.settings;
     }
-    if (settings && lobby.host == lobby.you) request_set_settings(c, std::move(settings->map), std::move(settings->extra));
+    c.asked_settings.reset();
+    if (settings && lobby.host == lobby.you) {
+      c.asked_settings = net::LobbySettings{settings->map, settings->extra};
+      request_set_settings(c, std::move(settings->map), std::move(settings->extra));
+    }
   }
+  if (c.asked_settings && lobby.settings == *c.asked_settings) c.asked_settings.reset();
   c.lobby = lobby;
   events.push_back(session_event::LobbyUpdate{std::move(lobby)});
 }
 
 void on_left(OnlineClient& c, const net::ServerLeft& left, std::vector<SessionEvent>& events) {
   c.lobby.reset();
+  c.asked_settings.reset();
   if (c.leaving) {
     c.leaving = false;
     return;

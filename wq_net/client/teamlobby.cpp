@@ -65,7 +65,7 @@ void host_upkeep(LobbyRecord& r, const game::LobbySetup& local, OnlineSession& s
       r.desired_settings = r.create_setup.value_or(local);
       r.create_asked = false;
     } else {
-      Result<game::LobbySetup> read = setup_from_lobby_settings(lobby.settings, local);
+      Result<game::LobbySetup> read = setup_from_lobby_settings(c.asked_settings.value_or(lobby.settings), local);
       r.desired_settings = read ? std::move(*read) : local;
       adopt_lobby_teams(t, members, lobby_team_split(lobby).second);
     }
