@@ -10,6 +10,7 @@
 #include "wq_app/window/world_input.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/story/flow.h"
 #include "wq_sim/game/checks.h"
@@ -114,10 +115,14 @@ void culture_item_key(WindowState& w) {
 }
 
 void run_command(WindowState& w, hud::KeyCommand c) {
-  const bool online = false;  // the window plays offline matches only
+  const bool online = w.online != nullptr;  // online, the lockstep's pause holds the match, not the window
   switch (c) {
     case hud::KeyCommand::Pause:
-      if (in_play(w) && !online) w.paused = !w.paused;
+      if (!online) {
+        if (in_play(w)) w.paused = !w.paused;
+      } else if (w.session && hud::plate_offers_resume(w.hud, w.session->match, w.session->local_realm)) {
+        queue_order(w, sim::Action{sim::actions::ResumePlay{}});
+      }
       break;
     case hud::KeyCommand::Faster:
     case hud::KeyCommand::Slower:

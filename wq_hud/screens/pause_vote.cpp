@@ -208,6 +208,12 @@ std::optional<PlateWords> plate_words(const net::PauseView& view, const sim::Mat
   return std::nullopt;
 }
 
+bool plate_offers_resume(const Hud& hud, const sim::Match& match, std::optional<u16> local) {
+  if (!hud.net || !hud.net->view || !hud.net->view->pause) return false;
+  const std::optional<PlateWords> plate = plate_words(*hud.net->view->pause, match, local, false);
+  return plate && plate->resume;
+}
+
 std::optional<VoteCardWords> vote_card_words(const net::PauseView& view, const sim::Match& match,
                                              std::optional<u16> local, const PauseMarks& marks, bool phone) {
   const auto* vote = std::get_if<ps::Voting>(&view.state);
@@ -279,10 +285,15 @@ f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::
   marks.button = pause_button_state(view, match, local);
 
   const ui::Rect screen = ctx.screen_rect();
-  if (const std::optional<PlateWords> plate = plate_words(*view, match, local, false)) {
+  const std::optional<PlateWords> plate = plate_words(*view, match, local, false);
+  if (plate) {
     const ui::LayerId veil{ui::Order::Background, ui::Id::make("pause_held_dim")};
     ui::Ui shade(ctx, veil, veil.id, screen);
     shade.painter().rect_filled(screen, ui::CornerRadius::same(0), HELD_VEIL);
+  }
+  // The open pause menu carries the same Resume as its first entry: the plate
+  // waits until the menu is put away instead of covering it.
+  if (plate && !hud.pause_open) {
     ui::anchored_panel_with(ctx, "pauseplate", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
                             [&](ui::Ui& ui) {
                               line(ui, plate->title, 20, ui::LIGHT_TEXT, true);

@@ -211,6 +211,31 @@ TEST(StagedPauseView, TheFourScenes) {
   EXPECT_EQ(staged_pause_view("other", m, 1).state, (net::PauseState{ps::Running{}}));
 }
 
+TEST(PausePlate, WaitsWhileThePauseMenuIsOpen) {
+  ui::testing::Harness h({1280, 720});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  Hud hud = new_hud({}, {}, true);
+  hud.net = std::make_shared<NetScreens>();
+  hud.net->view = net::SessionView{};
+  sim::Match m = seated_match();
+  m.tick = 100;
+  hud.net->view->pause = staged_pause_view("paused", m, 1);
+  HudActions actions;
+  for (const bool menu_open : {true, false}) {
+    hud.pause_open = menu_open;
+    h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, 72, actions); });
+    h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, 72, actions); });
+    EXPECT_EQ(h.report(ui::WidgetType::Label, "PAUSED") != nullptr, !menu_open) << menu_open;
+  }
+  // Space answers the plate's Resume only while the plate offers it.
+  EXPECT_TRUE(plate_offers_resume(hud, m, u16{1}));
+  EXPECT_FALSE(plate_offers_resume(hud, m, std::nullopt));
+  hud.net->view->pause = staged_pause_view("pause-vote", m, 1);
+  EXPECT_FALSE(plate_offers_resume(hud, m, u16{1}));
+  hud.net->view->pause.reset();
+  EXPECT_FALSE(plate_offers_resume(hud, m, u16{1}));
+}
+
 TEST(PauseVoteCard, YesOrNoSendsTheVoteAndGivesWayToTheWaitingLine) {
   for (const bool yes : {true, false}) {
     ui::testing::Harness h({1280, 720});
