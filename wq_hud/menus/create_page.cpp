@@ -89,7 +89,7 @@ void create_players_row(ui::Ui& row, net::CreateLobbyForm& form, u16 cap) {
     return;
   }
   u32 value = shown_max_players(form.max_players, cap);
-  number_stepper(row, "", value, 2, cap < 3 ? 2 : cap, "");
+  number_stepper(row, "", value, 2, cap < 3 ? 2 : cap, "", 44);
   form.max_players = static_cast<u16>(value);
   create_row_label(row, "you included", ui::SOFT_OUTLINE, 12, true);
 }
@@ -143,7 +143,14 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   if (card && card->second) net.create_how_open = !net.create_how_open;
   if (!card) net.create_how_open = false;
   if (card && net.create_how_open) {
-    if (mode_rules_popover(ui.ctx(), "create_how", card->first, fitted.mode, fitted.map)) net.create_how_open = false;
+    ui::Rect popup;
+    if (mode_rules_popover(ui.ctx(), "create_how", card->first, fitted.mode, fitted.map, &popup))
+      net.create_how_open = false;
+    // A press outside both the explanation and its card puts the explanation away.
+    const ui::PointerState& pointer = ui.ctx().input().pointer;
+    if (pointer.button_pressed(ui::PointerButton::Primary) && pointer.interact_pos &&
+        !popup.contains(*pointer.interact_pos) && !card->first.contains(*pointer.interact_pos))
+      net.create_how_open = false;
   }
 
   static constexpr std::string_view CAPTIONS[] = {"NAME", "WHO SEES IT", "PASSWORD", "PLAYERS"};

@@ -90,19 +90,20 @@ void mode_rules_popup_body(ui::Ui& inner, u8 mode, std::string_view map, bool& c
 }
 
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
-                        std::string_view map) {
+                        std::string_view map, ui::Rect* drawn) {
   ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Foreground);
   if (anchor) area.fixed_pos({anchor->min.x, anchor->max.y + 6});
   else area.anchor(ui::Align2::center_center(), {0, 0});
   bool back = false;
-  area.show(ctx, [&](ui::Ui& ui) {
+  const ui::Rect rect = area.show(ctx, [&](ui::Ui& ui) {
     ui::Frame frame;
     frame.inner_margin = ui::Margin::symmetric(12, 8);
     frame.corner_radius = ui::CornerRadius::same(10);
     frame.fill = ui::PANEL_FILL;
     frame.stroke = {1, ui::RIM};
     frame.show(ui, [&](ui::Ui& inner) { mode_rules_popup_body(inner, mode, map, back); });
-  });
+  }).response.rect();
+  if (drawn) *drawn = rect;
   return back;
 }
 

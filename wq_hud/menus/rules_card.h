@@ -38,6 +38,7 @@ void mode_rules_popup_body(ui::Ui& ui, u8 mode, std::string_view map, bool& clos
 // The card in a floating panel under `anchor` (the hero card's button), or in
 // the middle of the screen without one; true when "Back" was pressed.
 bool mode_rules_popover(ui::Context& ctx, std::string_view id, std::optional<ui::Rect> anchor, u8 mode,
-                        std::string_view map);
+                        std::string_view map,
+                        ui::Rect* drawn = nullptr);
 
 }  // namespace wq::hud

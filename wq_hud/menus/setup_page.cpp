@@ -115,7 +115,8 @@ auto grouped_row(ui::Ui& ui, std::string_view name, Row&& row) {
 
 }  // namespace
 
-void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover) {
+void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover,
+                    f32 box_width) {
   const u32 top = std::max(low, high);
   value = std::clamp(value, low, top);
   if (!caption.empty()) ui::dim_caption(ui, caption, false, 1.0f);
@@ -124,7 +125,18 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
     const ui::ButtonSpec minus{.label = "\u2212", .size = ui::button_size::Fixed{26, 26}};
     if (ui::lit_button(u, minus).on_hover_text(hover).clicked() && value > low) --value;
   });
-  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{}", value), ui::body_font(13), ui::LIGHT_TEXT)).ui(ui);
+  const std::string number = fmt::format("{}", value);
+  if (box_width > 0) {
+    constexpr f32 BUTTON = 26;
+    const auto [rect, response] = ui.allocate_exact_size({box_width, BUTTON}, ui::Sense::hover());
+    ui.painter().rect(rect, ui::CornerRadius::same(std::round(0.5f * BUTTON)), ui::DARK_FILL, {1, ui::RIM});
+    ui::Ui box = ui.child_ui(rect, ui::Layout::top_down(ui::Align::Center));
+    box.add_space(std::max(0.0f, 0.5f * (BUTTON - ui.ctx().fonts().row_height(ui::body_font(13)))));
+    ui::Label(ui::LayoutJob::simple_singleline(number, ui::body_font(13), ui::LIGHT_TEXT)).ui(box);
+    if (!hover.empty()) response.on_hover_text(hover);
+  } else {
+    ui::Label(ui::LayoutJob::simple_singleline(number, ui::body_font(13), ui::LIGHT_TEXT)).ui(ui);
+  }
   ui.add_enabled_ui(ui.is_enabled() && value < high, [&](ui::Ui& u) {
     const ui::ButtonSpec plus{.label = "+", .size = ui::button_size::Fixed{26, 26}};
     if (ui::lit_button(u, plus).on_hover_text(hover).clicked() && value < top) ++value;

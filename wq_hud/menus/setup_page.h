@@ -74,7 +74,10 @@ LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& choice
 
 // A "−" button, the value and a "+" button, after the caption when there is
 // one; steps of one within the bounds (the value is clamped into them first).
-void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover);
+// With `box_width` above 0 the value sits centred in a rounded box of that
+// width (the create page's 44 points), the hover text on the box.
+void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, std::string_view hover,
+                    f32 box_width = 0);
 
 // The panel's height in a region `width` wide.
 f32 match_panel_height(const Hud& hud, f32 width, bool lobby);

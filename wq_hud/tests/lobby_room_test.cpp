@@ -473,6 +473,51 @@ TEST(CreatePage, WithoutLimitsTheStepperRunsTo16) {
   EXPECT_EQ(h.form().max_players, 15);
 }
 
+TEST(CreatePage, TheStepperCentresItsValueInA44PointBox) {
+  CreateHarness h(0, false);
+  h.form().max_players = 12;
+  h.frames();
+  const ui::WidgetReport* minus = h.find("\u2212");
+  const ui::WidgetReport* plus = h.find("+");
+  const ui::WidgetReport* value = h.find("12");
+  ASSERT_TRUE(minus && plus && value);
+  EXPECT_GE(plus->rect.min.x - minus->rect.max.x, 44.0f);
+  EXPECT_NEAR(value->rect.center().x, 0.5f * (minus->rect.max.x + plus->rect.min.x), 1.0f);
+  EXPECT_NEAR(value->rect.center().y, minus->rect.center().y, 1.5f);
+}
+
+TEST(CreatePage, APressOutsideTheExplanationAndItsCardPutsItAway) {
+  CreateHarness h(1);
+  h.frames();
+  const std::vector<std::string> before = h.texts();
+  h.hud_.net->create_how_open = true;
+  h.frames();
+  // A press on the explanation's own text keeps it open.
+  const ui::WidgetReport* inside = nullptr;
+  for (const ui::WidgetReport& w : h.h_.last().platform_output.widgets)
+    if (w.info.label != "Back" && !w.info.label.empty() && std::ranges::find(before, w.info.label) == before.end()) {
+      inside = &w;
+      break;
+    }
+  ASSERT_TRUE(inside) << ::testing::PrintToString(h.texts());
+  const ui::Pos2 in = inside->rect.center();
+  h.h_.move(in);
+  h.frames(1);
+  h.h_.press(in);
+  h.frames(1);
+  h.h_.release(in);
+  h.frames(1);
+  EXPECT_TRUE(h.hud_.net->create_how_open);
+  const ui::Pos2 out{4, 716};
+  h.h_.move(out);
+  h.frames(1);
+  h.h_.press(out);
+  h.frames(1);
+  h.h_.release(out);
+  h.frames(1);
+  EXPECT_FALSE(h.hud_.net->create_how_open);
+}
+
 TEST(CreatePage, AModeNamesTheLobby) {
   CreateHarness h(1);
   h.hud_.net->form.form.name = std::string(40, 'a');
