@@ -505,6 +505,41 @@ void BM_FrontEndLobbyList(benchmark::State& state) {
   }
 }
 
+// The host's lobby room: eight members, 40 chat lines and the editable match panel.
+void BM_FrontEndLobbyRoom(benchmark::State& state) {
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::Hud hud = hud::new_hud({"switzerland", "europe", "world"}, {}, true);
+  hud.menu_page = 2;
+  hud.net = std::make_shared<hud::NetScreens>();
+  net::SessionView view;
+  view.server = "ws://relay/";
+  view.status = net::session_status::Waiting{};
+  view.has_hello = true;
+  view.limits.chat_chars = 200;
+  net::LobbyState lobby;
+  lobby.id = 7;
+  lobby.code = "AB12C";
+  lobby.name = "alice's game";
+  lobby.is_public = true;
+  lobby.max_players = 8;
+  lobby.host = 1;
+  lobby.you = 1;
+  for (u16 m = 1; m <= 8; ++m) lobby.members.push_back({m, "player" + std::to_string(m), false});
+  lobby.settings.map = "switzerland";
+  view.lobby = std::move(lobby);
+  for (u16 i = 0; i < 40; ++i)
+    view.chat.push_back({static_cast<u16>(1 + i % 8), "player" + std::to_string(1 + i % 8), "a line of chat number " + std::to_string(i)});
+  hud.net->view = view;
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { hud::run_menu_frame(ctx, hud, 1.0f, actions); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+
 // The same frame with a structure of the local realm selected (its card drawn),
 // on the realm's first tile; with the war board staged when asked.
 void time_selected_structure(benchmark::State& state, sim::UnitKind kind, u32 level, bool war_board) {
@@ -706,6 +741,7 @@ void BM_WorldOverlay400BotsNear(benchmark::State& state) { world_overlay_400_bot
 BENCHMARK(BM_HudFrameWorld100Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsNetBanner)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndLobbyList)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrontEndLobbyRoom)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsBuildingCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsCityArmed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsWarBoard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
