@@ -6,6 +6,7 @@
 #include "wq_base/text.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/face.h"
+#include "wq_hud/help/culture_card.h"
 #include "wq_hud/help/page.h"
 #include "wq_hud/help/rows.h"
 #include "wq_hud/screens/culture_rules_panel.h"
@@ -99,22 +100,16 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
   if (card == nullptr) return;
   const HelpMetrics m = help_metrics(ui);
   const f32 s = m.touch ? m.s : 1.0f;
-  const ui::Color32 own = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
-  const ui::Color32 tint = ui::lerp_colour(own, ui::Color32::from_rgb(255, 255, 255), 0.32f);
-  // The header: the name in the culture's tint over its tagline.
-  const ui::Response header = ui.vertical([&](ui::Ui& head) {
-                                  ui::Label(ui::LayoutJob::simple_singleline(std::string(card->name),
-                                                                             ui::display_font(20 * s), tint))
-                                      .ui(head);
-                                  ui::Label(ui::LayoutJob::simple(std::string(card->tagline), ui::body_font(13 * s),
-                                                                  HELP_BODY, std::max(head.available_width(), 24.0f)))
-                                      .ui(head);
-                                }).response;
+  const HelpTouch touch{m.touch, s};
+  const CultureColours colours = culture_colours(culture);
+  // The header: the culture's tile beside its name, tag line and motto.
+  const ui::Response header =
+      culture_card_header(ui, culture_tile_size(touch), *card, colours.c, colours.f, s, touch);
   if (target && *target == card->name) outline_help_target(ui, header.rect());
   ui.add_space(8 * s);
   const std::string_view item = item_kind_name(card->item_kind);
   for (const CultureInfoRow& row : culture_item_text(culture)) {
-    const ui::Response r = help_row(ui, row.label, row.text);
+    const ui::Response r = culture_rows(ui, row, s, colours.f, touch);
     if (target && *target == item && row.label == "ITEM") outline_help_target(ui, r.rect());
   }
   ui.add_space(8 * s);

@@ -6,18 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "wq_hud/feed/why_not.h"
+#include "wq_hud/cultures/face.h"
+#include "wq_hud/help/culture_card.h"
 #include "wq_hud/help/page.h"
+#include "wq_hud/help/rows.h"
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/sections.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/help/window.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/menus/mode_texts.h"
+#include "wq_sim/cultures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
@@ -177,6 +182,77 @@ TEST(HelpScroll, WhenAPageStartsAtItsTop) {
       {"the same culture", u8{2}, u8{2}, std::nullopt, true},
   };
   for (const Case& c : cases) EXPECT_EQ(help_keeps_scroll(c.previous, c.topic, c.target), c.keeps) << c.what;
+}
+
+// The culture detail card and the help's rows, through the headless GUI.
+class HelpCard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h_ = std::make_unique<ui::testing::Harness>(ui::Vec2{900, 700});
+    ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  }
+  void draw(const std::function<void(ui::Ui&)>& body) {
+    for (int i = 0; i < 2; ++i) h_->frame([&](ui::Ui& ui) { body(ui); });
+  }
+  std::vector<std::string> labels() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+      if (w.info.typ == WidgetType::Label) out.push_back(w.info.label);
+    return out;
+  }
+  const ui::WidgetReport* label(std::string_view text) const { return h_->report(WidgetType::Label, text); }
+  std::unique_ptr<ui::testing::Harness> h_;
+};
+
+TEST_F(HelpCard, TitlesHaveAFourthLineOnlyWithADescription) {
+  for (u8 culture = 1; culture <= 6; ++culture) {
+    const sim::CultureCard& card = *sim::culture_by_id(culture);
+    const CultureColours colours = culture_colours(culture);
+    draw([&](ui::Ui& ui) { culture_card_header(ui, 48, card, colours.c, colours.f, 1, {}); });
+    std::vector<std::string> want{std::string(card.name), std::string(card.tagline), std::string(card.motto)};
+    if (!card.description.empty()) want.emplace_back(card.description);
+    EXPECT_EQ(labels(), want) << card.name;
+  }
+  EXPECT_EQ(culture_colours(0).c, ui::Color32::from_rgb(255, 179, 71)) << "no card: amber";
+  EXPECT_EQ(culture_colours(7).c, ui::Color32::from_rgb(255, 179, 71));
+  EXPECT_EQ(culture_colours(2).c, ui::Color32::from_rgb(196, 48, 74));
+}
+
+TEST_F(HelpCard, DesktopColumnsStayFixedAndTouchRowsStack) {
+  const std::string long_term(60, 'W');
+  const CultureInfoRow row{"ITEM", 3, "Click a realm to play it"};
+  for (const bool touch : {false, true}) {
+    const ui::CellScope<bool> flag(ui::touch_layout_flag(), touch);
+    const HelpTouch record{touch, 1.5f};
+    draw([&](ui::Ui& ui) {
+      help_row(ui, long_term, "the explanation");
+      rule_row(ui, "WIN", "Hold the most land", record);
+      culture_rows(ui, row, record.scale, ui::Color32::from_rgb(200, 200, 200), record);
+    });
+    const ui::WidgetReport* term = label(long_term);
+    const ui::WidgetReport* text = label("the explanation");
+    const ui::WidgetReport* caption = label("WIN");
+    const ui::WidgetReport* rule = label("Hold the most land");
+    const ui::WidgetReport* item = label("ITEM");
+    ASSERT_TRUE(term && text && caption && rule && item) << ::testing::PrintToString(labels());
+    const std::string worded = touch ? "Tap a realm to play it" : "Click a realm to play it";
+    const ui::WidgetReport* item_text = label(worded);
+    ASSERT_TRUE(item_text) << ::testing::PrintToString(labels());
+    if (!touch) {
+      EXPECT_LE(term->rect.width(), 132.5f) << "the first column never grows";
+      EXPECT_GE(text->rect.min.x, term->rect.min.x + 132 - 0.5f);
+      EXPECT_LT(text->rect.min.y, term->rect.max.y) << "the explanation sits beside the term";
+      EXPECT_GT(rule->rect.min.x, caption->rect.min.x);
+      EXPECT_LT(rule->rect.min.y, caption->rect.max.y);
+      EXPECT_GE(item_text->rect.min.x, item->rect.min.x);
+      EXPECT_LT(item_text->rect.min.y, item->rect.max.y);
+    } else {
+      EXPECT_GE(text->rect.min.y, term->rect.max.y) << "stacked";
+      EXPECT_GE(rule->rect.min.y, caption->rect.max.y);
+      EXPECT_GE(item_text->rect.min.y, item->rect.max.y);
+      EXPECT_GT(rule->rect.height(), 13 * 1.5f) << "15 points times the scale";
+    }
+  }
 }
 
 class HelpSheet : public ::testing::Test {
