@@ -120,8 +120,9 @@ void run_command(WindowState& w, hud::KeyCommand c) {
     case hud::KeyCommand::Pause:
       if (!online) {
         if (in_play(w)) w.paused = !w.paused;
-      } else if (w.session && hud::plate_offers_resume(w.hud, w.session->match, w.session->local_realm)) {
-        queue_order(w, sim::Action{sim::actions::ResumePlay{}});
+      } else if (w.session) {
+        if (std::optional<sim::Action> order = hud::online_space_order(w.hud, w.session->match, w.session->local_realm))
+          queue_order(w, std::move(*order));
       }
       break;
     case hud::KeyCommand::Faster:

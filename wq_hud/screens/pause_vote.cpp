@@ -208,10 +208,9 @@ std::optional<PlateWords> plate_words(const net::PauseView& view, const sim::Mat
   return std::nullopt;
 }
 
-bool plate_offers_resume(const Hud& hud, const sim::Match& match, std::optional<u16> local) {
-  if (!hud.net || !hud.net->view || !hud.net->view->pause) return false;
-  const std::optional<PlateWords> plate = plate_words(*hud.net->view->pause, match, local, false);
-  return plate && plate->resume;
+std::optional<sim::Action> online_space_order(const Hud& hud, const sim::Match& match, std::optional<u16> local) {
+  if (!hud.net || !hud.net->view) return std::nullopt;
+  return pause_button_state(hud.net->view->pause, match, local).order;
 }
 
 std::optional<VoteCardWords> vote_card_words(const net::PauseView& view, const sim::Match& match,

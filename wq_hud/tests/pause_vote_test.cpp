@@ -227,13 +227,32 @@ TEST(PausePlate, WaitsWhileThePauseMenuIsOpen) {
     h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, 72, actions); });
     EXPECT_EQ(h.report(ui::WidgetType::Label, "PAUSED") != nullptr, !menu_open) << menu_open;
   }
-  // Space answers the plate's Resume only while the plate offers it.
-  EXPECT_TRUE(plate_offers_resume(hud, m, u16{1}));
-  EXPECT_FALSE(plate_offers_resume(hud, m, std::nullopt));
-  hud.net->view->pause = staged_pause_view("pause-vote", m, 1);
-  EXPECT_FALSE(plate_offers_resume(hud, m, u16{1}));
+}
+
+TEST(OnlineSpace, ResumesAHeldMatchAndAsksToPauseARunningOne) {
+  Hud hud = new_hud({}, {}, true);
+  hud.net = std::make_shared<NetScreens>();
+  hud.net->view = net::SessionView{};
+  sim::Match m = seated_match();
+  m.tick = 100;
+  using Order = std::optional<sim::Action>;
+  const struct {
+    const char* scene;
+    std::optional<u16> local;
+    Order order;
+  } cases[] = {
+      {"paused", u16{1}, sim::Action{sim::actions::ResumePlay{}}},
+      {"paused", std::nullopt, std::nullopt},
+      {"pause-vote", u16{1}, std::nullopt},
+      {"resuming", u16{1}, std::nullopt},
+      {"running", u16{1}, sim::Action{sim::actions::AskPause{}}},
+  };
+  for (const auto& c : cases) {
+    hud.net->view->pause = staged_pause_view(c.scene, m, 1);
+    EXPECT_EQ(online_space_order(hud, m, c.local), c.order) << c.scene;
+  }
   hud.net->view->pause.reset();
-  EXPECT_FALSE(plate_offers_resume(hud, m, u16{1}));
+  EXPECT_EQ(online_space_order(hud, m, u16{1}), std::nullopt) << "no pause view yet";
 }
 
 TEST(PauseVoteCard, YesOrNoSendsTheVoteAndGivesWayToTheWaitingLine) {
