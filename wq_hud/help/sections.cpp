@@ -8,6 +8,7 @@
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/topics.h"
+#include "wq_hud/panels/list_builders.h"
 #include "wq_hud/keys.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/fronts.h"
@@ -277,10 +278,7 @@ std::vector<HelpSection> key_sections() {
   out.push_back({mouse_rows(), std::string("The mouse"), 0});
   constexpr const char* HEADINGS[4] = {"Build", "Orders", "Screens", "The world"};
   for (u8 group = 0; group < 4; ++group) {
-    HelpSection s{{}, std::string(HEADINGS[group]), 0};
-    for (const KeySheetRow& row : KEY_SHEET)
-      if (row.section == group) s.rows.push_back({std::string(row.key), std::string(row.text)});
-    out.push_back(std::move(s));
+    out.push_back({collect_key_help_rows(KEY_SHEET, group), std::string(HEADINGS[group]), 0});
   }
   out.back().rows.push_back(
       {"Space, online", "asks everyone to pause (the Menu's Ask to pause); during a pause it resumes the match"});

@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/panels/help_row.h"
 
 namespace wq::hud {
-
-struct HelpRow {
-  std::string label;
-  std::string text;
-  friend bool operator==(const HelpRow&, const HelpRow&) = default;
-};
 
 struct HelpSection {
   std::vector<HelpRow> rows;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_hud/action.h"
+#include "wq_hud/panels/list_builders.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
@@ -33,13 +34,6 @@ constexpr std::string_view NO_BOMBER_AIRPORT = "you have no airport for the bomb
 u32 ceil_seconds(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
 
 // The ids of the realm's unfinished attacks on a realm.
-std::vector<u32> realm_attack_ids(const sim::Match& match, u16 realm) {
-  std::vector<u32> ids;
-  for (const sim::AttackState& a : match.attacks)
-    if (!a.finished && a.attacker == realm && a.target != 0) ids.push_back(a.id);
-  return ids;
-}
-
 bool owns_kind(const sim::Match& match, u16 realm, sim::UnitKind kind) {
   return std::ranges::any_of(match.units,
                              [&](const sim::Unit& u) { return u.alive && u.owner == realm && u.kind == kind; });
@@ -129,7 +123,7 @@ std::optional<HudAction> arm_culture_item(Hud& hud, const sim::Match& match, u16
   }
   switch (state->card->item_aim) {
     case 1:
-      if (realm_attack_ids(match, realm).empty()) {
+      if (collect_open_attack_ids(match, realm).empty()) {
         set_caption(hud, NEED_ATTACK, now);
         return std::nullopt;
       }
@@ -192,7 +186,7 @@ ItemClick item_target_at(const sim::Match& match, u16 realm, std::optional<u32> 
     case 0:
       return own_land ? target(sim::ItemTarget::Nothing{}) : refused(OWN_LAND);
     case 1: {
-      const std::vector<u32> ids = realm_attack_ids(match, realm);
+      const std::vector<u32> ids = collect_open_attack_ids(match, realm);
       if (attack && std::ranges::find(ids, *attack) != ids.end()) return target(sim::ItemTarget::Attack{*attack});
       return refused(NEED_ATTACK);
     }
