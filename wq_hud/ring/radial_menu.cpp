@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/ring/ring_card.h"
 #include "wq_hud/ring/ring_wedges.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
@@ -28,6 +30,8 @@ constexpr usize ARC_POINTS = 15;
 constexpr ui::Color32 HUB_FILL = ui::Color32::from_rgba_premultiplied(15, 19, 30, 242);
 constexpr ui::Color32 BACKDROP = ui::Color32::from_rgba_premultiplied(0, 0, 0, 90);
 constexpr f32 CARD_WIDTH = 200;
+// The touch card's height for its placement beside the ring (two or three lines).
+constexpr f32 TOUCH_CARD_HEIGHT = 96;
 
 ui::Color32 rgb(std::array<u8, 3> c) { return ui::Color32::from_rgb(c[0], c[1], c[2]); }
 
@@ -245,9 +249,23 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     for (const RingWedge& w : wedges)
       if (w.label == *hud.ring_choice) described = &w;
   if (!described && hovered) described = &wedges[*hovered];
-  if (!described) {
-    ui::draw_icon(p, ui::Rect::from_center_size(c, {12 * s, 12 * s}), ui::IconKind::Grid, ui::DIM_TEXT);
-  } else {
+  if (!described) ui::draw_icon(p, ui::Rect::from_center_size(c, {12 * s, 12 * s}), ui::IconKind::Grid, ui::DIM_TEXT);
+  if (g.touch) {
+    // The touch ring's card names the choice under the finger, or says how to choose.
+    std::optional<RingChoice> choice;
+    if (described) choice = RingChoice{described->label, described->detail, described->enabled};
+    const f32 width = std::min(CARD_WIDTH * s, 0.4f * screen.width());
+    const ui::Rect at = ring_card_rect(g, c, TOUCH_CARD_HEIGHT * s, screen);
+    const bool finger_down = ctx.input().pointer.any_down();
+    ui::Area(ui::Id::make("ring_card")).order(ui::Order::Foreground).fixed_pos(at.min).show(ctx, [&](ui::Ui& area) {
+      ui::Frame frame;
+      frame.inner_margin = ui::Margin::same(8 * s);
+      frame.corner_radius = ui::CornerRadius::same(8);
+      frame.fill = ui::PANEL_FILL;
+      frame.stroke = {1, ui::RIM};
+      frame.show(area, [&](ui::Ui& inner) { ring_card(inner, width, s, choice, finger_down); });
+    });
+  } else if (described) {
     if (!g.touch && hovered && described == &wedges[*hovered]) {
       p.text({c.x, c.y + g.outer + 16}, ui::Align2::center_top(), described->label, ui::body_font(13),
              ui::LIGHT_TEXT);

@@ -9,6 +9,7 @@
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/ring/ring_card.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
@@ -229,6 +230,42 @@ TEST_F(RingDrawn, TheTouchLayoutChoosesOnReleaseOnlyOffTheOpeningPress) {
   frame();
   EXPECT_TRUE(selected_city());
   EXPECT_FALSE(hud_.click_prompt);
+}
+
+TEST_F(RingDrawn, TheTouchRingsCardSaysHowToChoose) {
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
+  frame();
+  frame();
+  EXPECT_TRUE(h_.report(ui::WidgetType::Label, "Choose"));
+  EXPECT_TRUE(h_.report(ui::WidgetType::Label, "Slide to a choice and lift, or lift and tap one. The middle closes."));
+}
+
+TEST(RingCard, LinesByChoiceAndFinger) {
+  ui::testing::Harness h(ui::Vec2{800, 600});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const auto lines = [&](const std::optional<RingChoice>& choice, bool finger_down) {
+    for (int i = 0; i < 2; ++i) h.frame([&](ui::Ui& ui) { ring_card(ui, 200, 1.5f, choice, finger_down); });
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets) out.push_back(w.info.label);
+    return out;
+  };
+  const RingChoice city{"Inspect City", "its card", true};
+  const RingChoice refused{"Build Port", "needs a coast", false};
+  const struct {
+    std::optional<RingChoice> choice;
+    bool finger_down;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {city, true, {"Inspect City", "its card", "Lift to choose"}},
+      {city, false, {"Inspect City", "its card", "Tap it to choose"}},
+      {refused, true, {"Build Port", "needs a coast", "Not available now"}},
+      {refused, false, {"Build Port", "needs a coast", "Not available now"}},
+      {std::nullopt, true, {"Choose", "Slide to a choice and lift, or lift and tap one. The middle closes."}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lines(c.choice, c.finger_down), c.texts) << (c.choice ? c.choice->title : "none") << " " << c.finger_down;
+  }
 }
 
 }  // namespace
