@@ -1,3 +1,4 @@
+#include "wq_hud/cards/compact_text.h"
 #include "wq_hud/frame/frame.h"
 
 #include <algorithm>
@@ -533,7 +534,8 @@ void research_sheet(Frame& f) {
   research::research_screen_upkeep(f.hud.research, f.hud.open_panel == RESEARCH_SHEET);
   if (f.hud.open_panel != RESEARCH_SHEET) return;
   const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
-  const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions) : research_window(f.ctx, f.hud, f.in, f.actions);
+  const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions)
+                                : with_compact_text([&] { return research_window(f.ctx, f.hud, f.in, f.actions); });
   if (close) f.hud.open_panel = 0;
 }
 
@@ -612,7 +614,7 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
   sheets(f);
   replay_bar_and_end_card(f);
   lesson(f);
-  paths::path_choice_step(f.ctx, f.hud, f.in, f.actions);
+  with_compact_text([&] { paths::path_choice_step(f.ctx, f.hud, f.in, f.actions); });
 }
 
 }  // namespace wq::hud
