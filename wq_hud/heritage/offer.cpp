@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/path_effect_line.h"
 #include "wq_hud/cards/path_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -103,6 +104,7 @@ std::optional<HeritagePathOffer> path_choices(const sim::Match& m, u32 slot) {
   } else {
     offer.status = HeritagePathStatus::Open;
   }
+  offer.effect = path_effect_line(*candidate, false, PATH_LIVE, 0, m, owner);
   offer.price = owner < m.players.size() ? sim::pick_price(m, owner, *candidate) : 0;
   return offer;
 }

@@ -25,6 +25,7 @@ struct HeritagePathOffer {
   bool not_counting = false;  // Chosen, limited path: in force but not among those that count
   u32 ticks_until_in_force = 0;
   std::string refusal;  // Refused: the simulation's sentence
+  std::string effect;   // what the path does, for the owner
   f64 price = 0;
   u8 culture = 0;  // 1 to 6
   sim::PickKind path = sim::PickKind::Pyramid;

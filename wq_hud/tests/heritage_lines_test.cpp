@@ -25,7 +25,7 @@ using sim::Culture;
 using sim::PickKind;
 using sim::UnitKind;
 
-u32 tile_at(const sim::Match& m, u32 x, u32 y) { return y * m.map->width + x; }
+u32 heritage_tile(const sim::Match& m, u32 x, u32 y) { return y * m.map->width + x; }
 
 // A cultures match with realm 1 of the culture.
 sim::Match heritage_match(Culture culture) {
@@ -38,7 +38,7 @@ sim::Match heritage_match(Culture culture) {
 }
 
 u32 heritage_building(sim::Match& m, u16 owner, UnitKind kind, u32 x, PickKind path, u32 level = 1) {
-  const u32 slot = sim::testing::put_structure(m, owner, kind, tile_at(m, x, 50), level);
+  const u32 slot = sim::testing::put_structure(m, owner, kind, heritage_tile(m, x, 50), level);
   sim::testing::fit(m, slot, path);
   return slot;
 }
@@ -84,7 +84,7 @@ TEST(HeritageLines, EachPathSaysWhatItDoesNow) {
       {"a cable to a post already trenched", Culture::Switzerland,
        [&](sim::Match& m) {
          const u32 s = posts(m, 2);
-         const u32 a = tile_at(m, 10, 50), b = tile_at(m, 20, 50);
+         const u32 a = heritage_tile(m, 10, 50), b = heritage_tile(m, 20, 50);
          m.cable_map[b] = a;
          m.trenches.push_back(sim::Trench{.a = a, .b = b, .owner_a = 1, .owner_b = 1, .cable = false});
          return s;
@@ -93,7 +93,7 @@ TEST(HeritageLines, EachPathSaysWhatItDoesNow) {
       {"a cable made", Culture::Switzerland,
        [&](sim::Match& m) {
          const u32 s = posts(m, 2);
-         const u32 a = tile_at(m, 10, 50), b = tile_at(m, 20, 50);
+         const u32 a = heritage_tile(m, 10, 50), b = heritage_tile(m, 20, 50);
          m.cable_map[b] = a;
          m.trenches.push_back(sim::Trench{.a = a, .b = b, .owner_a = 1, .owner_b = 1, .cable = true});
          return s;
@@ -102,7 +102,7 @@ TEST(HeritageLines, EachPathSaysWhatItDoesNow) {
       {"a cable aimed, no link yet", Culture::Switzerland,
        [&](sim::Match& m) {
          const u32 s = posts(m, 2);
-         m.cable_map[tile_at(m, 20, 50)] = tile_at(m, 10, 50);
+         m.cable_map[heritage_tile(m, 20, 50)] = heritage_tile(m, 10, 50);
          return s;
        },
        fixed({"Seilbahns 2 of 3", "Cable aimed: waiting for a valid link"})},
