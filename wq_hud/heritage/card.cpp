@@ -5,16 +5,9 @@
 #include <vector>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/cards/path_effect_line.h"
-#include "wq_hud/cards/path_section.h"
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/heritage/offer.h"
-#include "wq_hud/heritage/status_lines.h"
-#include "wq_hud/clicks/cable_mode.h"
-#include "wq_hud/hud.h"
-#include "wq_hud/input.h"
 #include "wq_sim/cultures.h"
-#include "wq_sim/game/match.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
@@ -54,9 +47,9 @@ ui::Color32 heritage_culture_colour(u8 culture) {
   return ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
 }
 
+// The galley takes its colour from the painter when painted.
 std::shared_ptr<const ui::Galley> single_line_text(ui::Painter& painter, std::string_view text, const ui::FontId& font,
-                                                   ui::Color32 colour, f32 width) {
-  (void)colour;
+                                                   ui::Color32 /*colour*/, f32 width) {
   return ui::elided_line_galley(painter.ctx(), text, font, width);
 }
 
