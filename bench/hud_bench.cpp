@@ -769,4 +769,31 @@ BENCHMARK(BM_MapTags400Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Rep
 
 BENCHMARK(BM_HudFrameWorldRealmsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+
+// An Egyptian City of the local realm with the Pyramid in force selected: its
+// building card with the heritage card, the legend and the live lines.
+void BM_HudFrameWorld100BotsHeritageCard(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  match.settings.cultures = true;
+  sim::set_realm_culture(match, 1, sim::Culture::Egypt);
+  const u32 tile = first_land_of(match, 1);
+  sim::UnitData::Structure structure;
+  structure.level = 4;
+  const u32 slot = static_cast<u32>(match.units.size());
+  match.units.push_back(sim::Unit{structure, slot, tile, 1, true, sim::UnitKind::City});
+  match.tile_unit[tile] = slot + 1;
+  sim::PickEntry entry;
+  entry.kind = sim::PickKind::Pyramid;
+  entry.building = sim::unit_id_of(match, slot);
+  match.picks[tile] = entry;
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  input.selected_unit = slot;
+  time_hud_frames(state, hud, input, {1280, 720});
+}
+BENCHMARK(BM_HudFrameWorld100BotsHeritageCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 WQ_BENCH_MAIN();

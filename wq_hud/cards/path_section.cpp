@@ -316,9 +316,6 @@ void airlift_drop_button(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, u3
 void path_emblem(ui::Painter& painter, const ui::Rect& rect, sim::PickKind pick, ui::Color32 colour) {
   paint_kind_emblem(painter, rect, pick, colour);
 }
-void path_chooser_rows(ui::Ui& /*ui*/, Hud& /*hud*/, const HudInput& /*input*/, u32 /*slot*/, bool /*own*/,
-                       HudActions& /*actions*/) {}
-void heritage_path_button(ui::Ui& /*ui*/, Hud& /*hud*/, const sim::Match& /*match*/, u32 /*slot*/) {}
-void heritage_path_sheet(ui::Ui& /*ui*/, Hud& /*hud*/, const HudInput& /*input*/, u32 /*slot*/, HudActions& /*actions*/) {}
+// The heritage rows, button and sheet are the heritage folder's (heritage/rows.cpp, heritage/sheet.cpp).
 
 }  // namespace wq::hud

@@ -95,5 +95,9 @@ void path_chooser_rows(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, bo
 // The phone layout's heritage path button and sheet.
 void heritage_path_button(ui::Ui& ui, Hud& hud, const sim::Match& match, u32 slot);
 void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
+// "Short by {amount}", the amount never below 0.
+std::string short_by_text(f64 amount);
+// "This changes the {building}'s path: {price} again, fitted again in {seconds} s. ..."
+std::string path_change_note(const sim::Match& match, u16 owner, sim::PickKind pick, sim::UnitKind kind);
 
 }  // namespace wq::hud
