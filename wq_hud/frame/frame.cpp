@@ -2,11 +2,14 @@
 #include "wq_hud/frame/frame.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 #include "wq_hud/cards/realm_card.h"
+#include "wq_hud/help/page.h"
+#include "wq_hud/panels/list_builders.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/feed/strip.h"
@@ -542,6 +545,9 @@ void research_sheet(Frame& f) {
 void sheets(Frame& f) {
   mark(f, "29");
   release_queued_picks(f.hud, f.match, f.local, f.in.anim_time, f.actions);
+  publish_culture_nations(f.ctx, f.match.settings.cultures
+                                     ? collect_culture_realm_names(std::array<u8, 6>{1, 2, 3, 4, 5, 6}, f.match)
+                                     : CultureNations{});
   help_sheet(f.ctx, f.hud);
   if (f.hud.open_panel == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_panel = 0;
   research_sheet(f);

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_hud/cultures/art.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/face.h"
 #include "wq_hud/help/culture_card.h"
@@ -11,6 +12,10 @@
 #include "wq_hud/help/rows.h"
 #include "wq_hud/screens/culture_rules_panel.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/road.h"
+#include "wq_sim/research.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -93,6 +98,41 @@ std::string culture_item_help_text(u8 culture) {
 }
 
 std::string culture_unique_help_text(u8 culture) { return std::string(trim(unique_text(culture))); }
+
+namespace {
+
+ui::Id culture_nations_key() { return ui::Id::make("culture_nations_key"); }
+
+constexpr usize NAMES_SHOWN = 8;
+constexpr u8 ROAD_HERITAGE_KIND = 14;
+
+}  // namespace
+
+void publish_culture_nations(ui::Context& ctx, CultureNations nations) {
+  ctx.data().insert_temp(culture_nations_key(), std::move(nations));
+}
+
+CultureNations stored_culture_nations(const ui::Context& ctx) {
+  return ctx.data().get_temp<CultureNations>(culture_nations_key()).value_or(CultureNations{});
+}
+
+std::string in_this_match_text(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  std::string shown;
+  for (usize i = 0; i < std::min(names.size(), NAMES_SHOWN); ++i) shown += (i == 0 ? "" : ", ") + names[i];
+  if (names.size() <= NAMES_SHOWN) return fmt::format("In this match: {}", shown);
+  return fmt::format("In this match: {} and {} more", shown, names.size() - NAMES_SHOWN);
+}
+
+std::vector<RoadPart> culture_road_parts(u8 culture) {
+  std::vector<RoadPart> parts;
+  const std::vector<u8> road = sim::culture_road_plan(culture);
+  for (usize i = 0; i < road.size(); ++i)
+    parts.push_back({fmt::format("{}\u00a0{}", i + 1,
+                                 sim::research_project_name(static_cast<sim::TechId>(road[i]), static_cast<sim::Culture>(culture))),
+                     road[i] == ROAD_HERITAGE_KIND});
+  return parts;
+}
 std::string culture_nations_help_text(u8 culture) { return std::string(trim(nations_text(culture))); }
 
 void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> target) {
@@ -102,6 +142,20 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
   const f32 s = m.touch ? m.s : 1.0f;
   const HelpTouch touch{m.touch, s};
   const CultureColours colours = culture_colours(culture);
+  std::vector<std::string> names;
+  for (const auto& [c, realms] : stored_culture_nations(ui.ctx()))
+    if (c == culture) {
+      names = realms;
+      break;
+    }
+  // The banner: the culture's art, a third as high as it is wide (a quarter on touch).
+  const f32 banner_width = ui.available_width();
+  const auto [banner, banner_response] =
+      ui.allocate_exact_size({banner_width, banner_width / (m.touch ? 4.0f : 3.0f)}, ui::Sense::hover());
+  std::vector<ui::Shape> art;
+  paint_culture_art(art, banner, culture, 8 * s, 0);
+  ui.painter().extend(std::move(art));
+  ui.add_space(8 * s);
   // The header: the culture's tile beside its name, tag line and motto.
   const ui::Response header =
       culture_card_header(ui, culture_tile_size(touch), *card, colours.c, colours.f, s, touch);
@@ -116,6 +170,20 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
   help_row(ui, item, culture_item_help_text(culture));
   if (const std::string unique = culture_unique_help_text(culture); !unique.empty())
     help_row(ui, card->unique_name.empty() ? std::string_view("Unique") : card->unique_name, unique);
+  // The road: the culture's research steps, Heritage in the culture's tint.
+  ui.add_space(8 * s);
+  ui::dim_caption(ui, "Your road", m.touch, s);
+  {
+    ui::LayoutJob road;
+    road.wrap.max_width = std::max(ui.available_width(), 24.0f);
+    const std::vector<RoadPart> parts = culture_road_parts(culture);
+    for (usize i = 0; i < parts.size(); ++i) {
+      if (i > 0) road.append(" \u00b7 ", 0, ui::TextFormat::simple(ui::body_font(13 * s), HELP_BODY));
+      road.append(parts[i].text, 0,
+                  ui::TextFormat::simple(ui::body_font(13 * s), parts[i].heritage ? colours.f : HELP_BODY));
+    }
+    ui::Label(std::move(road)).ui(ui);
+  }
   if (const std::optional<std::string> known = culture_uniques_text(culture)) {
     ui.add_space(4 * s);
     ui::Label(ui::LayoutJob::simple(fmt::format("Known from the start: {}", *known), ui::body_font(13 * s), HELP_BODY,
@@ -125,6 +193,11 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
   if (const std::string nations = culture_nations_help_text(culture); !nations.empty()) {
     ui.add_space(8 * s);
     help_row(ui, "Nations", nations);
+  }
+  if (const std::string match_names = in_this_match_text(names); !match_names.empty()) {
+    ui.add_space(8 * s);
+    ui::Label(ui::LayoutJob::simple(match_names, ui::body_font(13 * s), HELP_BODY, std::max(ui.available_width(), 24.0f)))
+        .ui(ui);
   }
   ui.add_space(8 * s);
 }

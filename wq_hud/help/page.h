@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_ui/gui/ui.h"
@@ -25,6 +26,21 @@ std::string extra_win_rule_text();
 
 // One culture's page.
 void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> target);
+
+// The realms of each culture in the match, kept in the context for the culture
+// pages: the HUD frame stores them every frame of a match (nothing with
+// cultures off), and the pages read what was stored last.
+using CultureNations = std::vector<std::pair<u8, std::vector<std::string>>>;
+void publish_culture_nations(ui::Context& ctx, CultureNations nations);
+CultureNations stored_culture_nations(const ui::Context& ctx);
+// "In this match: …": eight names, then "and {} more"; empty for none.
+std::string in_this_match_text(const std::vector<std::string>& names);
+// The culture's road: "1 Logistics · 2 Engineering …", the Heritage step apart.
+struct RoadPart {
+  std::string text;
+  bool heritage = false;
+};
+std::vector<RoadPart> culture_road_parts(u8 culture);
 
 }  // namespace wq::hud
 

@@ -204,6 +204,24 @@ class HelpCard : public ::testing::Test {
   std::unique_ptr<ui::testing::Harness> h_;
 };
 
+TEST(HelpCulturePages, TheRoadAndTheRealmsInThisMatch) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 9; ++i) names.push_back("Realm " + std::to_string(i));
+  EXPECT_EQ(in_this_match_text({}), "");
+  EXPECT_EQ(in_this_match_text({names.begin(), names.begin() + 8}),
+            "In this match: Realm 1, Realm 2, Realm 3, Realm 4, Realm 5, Realm 6, Realm 7, Realm 8");
+  EXPECT_EQ(in_this_match_text(names),
+            "In this match: Realm 1, Realm 2, Realm 3, Realm 4, Realm 5, Realm 6, Realm 7, Realm 8 and 1 more");
+  for (u8 culture = 1; culture <= 6; ++culture) {
+    const std::vector<RoadPart> road = culture_road_parts(culture);
+    ASSERT_FALSE(road.empty()) << int(culture);
+    EXPECT_LE(road.size(), 6u);
+    EXPECT_EQ(road.front().text.substr(0, 3), "1\u00a0") << int(culture);
+    EXPECT_EQ(std::ranges::count_if(road, [](const RoadPart& p) { return p.heritage; }), 1) << int(culture);
+  }
+  EXPECT_TRUE(culture_road_parts(0).empty());
+}
+
 TEST_F(HelpCard, TitlesHaveAFourthLineOnlyWithADescription) {
   for (u8 culture = 1; culture <= 6; ++culture) {
     const sim::CultureCard& card = *sim::culture_by_id(culture);

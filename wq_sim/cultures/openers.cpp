@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/road.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
@@ -111,15 +112,9 @@ void opening_auto_picks(Match& match) {
   }
 }
 
-std::vector<u8> culture_plan(const Match& match, u16 realm) {
-  u8 c = realm < match.players.size() ? static_cast<u8>(match.players[realm].culture) : 0;
-  if (c == 0) {
-    const u32 h = (u32{realm} * 0x9E3779B1u) >> 30;
-    if (h == 0) return KOREA_PLAN;
-    if (h == 1) return SATELLITE_PLAN;
-    if (h == 2) return USA_PLAN;
-    return LAND_PLAN;
-  }
+namespace {
+
+std::vector<u8> plan_of_culture(u8 c) {
   switch (c) {
     case 1:
       return EGYPT_PLAN;
@@ -132,6 +127,27 @@ std::vector<u8> culture_plan(const Match& match, u16 realm) {
     default:
       return LAND_PLAN;
   }
+}
+
+}  // namespace
+
+std::vector<u8> culture_road_plan(u8 culture, usize steps) {
+  if (culture < 1 || culture > 6) return {};
+  std::vector<u8> road = adapt_plan(plan_of_culture(culture), culture);
+  if (road.size() > steps) road.resize(steps);
+  return road;
+}
+
+std::vector<u8> culture_plan(const Match& match, u16 realm) {
+  u8 c = realm < match.players.size() ? static_cast<u8>(match.players[realm].culture) : 0;
+  if (c == 0) {
+    const u32 h = (u32{realm} * 0x9E3779B1u) >> 30;
+    if (h == 0) return KOREA_PLAN;
+    if (h == 1) return SATELLITE_PLAN;
+    if (h == 2) return USA_PLAN;
+    return LAND_PLAN;
+  }
+  return plan_of_culture(c);
 }
 
 std::vector<u8> adapt_plan(std::vector<u8> plan, u8 culture) {
