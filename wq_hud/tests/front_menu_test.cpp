@@ -13,6 +13,7 @@
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/page_frame.h"
+#include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
@@ -276,6 +277,13 @@ TEST(DimCaption, TouchFollowsTheScaleDesktopStaysEleven) {
 
 class PhoneMenu : public ::testing::Test {
  protected:
+  // The pages read the maps of the source tree, wherever the test runs.
+  void SetUp() override {
+    old_root_ = platform::unpacked_assets_root();
+    platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                       "assets");
+  }
+  void TearDown() override { platform::set_unpacked_assets_root(old_root_); }
   MenuHarness& open(ui::Vec2 screen, u8 layout_class, f32 scale) {
     m_ = std::make_unique<MenuHarness>(screen);
     m_->hud_.layout_class = layout_class;
@@ -283,6 +291,7 @@ class PhoneMenu : public ::testing::Test {
     return *m_;
   }
   std::unique_ptr<MenuHarness> m_;
+  std::optional<std::filesystem::path> old_root_;
 };
 
 TEST_F(PhoneMenu, HomeCardsInARowWithTheTitleAndVersion) {
