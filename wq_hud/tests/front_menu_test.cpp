@@ -242,6 +242,33 @@ TEST(MenuMultiplayer, EnterConnectsOnceAndBackResetsTheForm) {
   EXPECT_EQ(m.go_online(), 1u) << "leaving pushes nothing";
 }
 
+TEST(MenuFrame, AFullScreenChangeAndAnUpdateHandOverAreEachOneActionInTheirFrame) {
+  struct Case {
+    std::optional<bool> full;
+    bool close;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, false}, Case{std::nullopt, true}}) {
+    MenuHarness m({1600, 900});
+    m.hud_.menu_page = 3;
+    m.frames(2);
+    m.actions_.clear();
+    m.hud_.fullscreen_request = c.full;
+    m.hud_.update_close_request = c.close;
+    m.frames();
+    auto count = [&] {
+      usize full = 0, quit = 0;
+      for (const HudAction& a : m.actions_) {
+        if (const auto* f = std::get_if<hud_action::SetFullScreen>(&a)) full += c.full && f->full_screen == *c.full;
+        quit += std::holds_alternative<hud_action::Quit>(a);
+      }
+      return std::pair{full, quit};
+    };
+    EXPECT_EQ(count(), (std::pair<usize, usize>{c.full ? 1 : 0, c.close ? 1 : 0}));
+    m.frames();
+    EXPECT_EQ(count(), (std::pair<usize, usize>{c.full ? 1 : 0, c.close ? 1 : 0})) << "none in the next frame";
+  }
+}
+
 TEST(PageHeading, ThirtyFourPointsUnderTwentyTwoOfSpaceEvenWhenEmpty) {
   for (const std::string_view text : {std::string_view{"SETTINGS"}, std::string_view{""}}) {
     ui::testing::Harness h({800, 300});
