@@ -9,6 +9,8 @@
 #include "bench/world_match.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/frame/menu.h"
+#include "wq_hud/front/backdrop_record.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/window.h"
@@ -392,6 +394,25 @@ void BM_FrontEndSettingsPage(benchmark::State& state) {
   }
 }
 
+// The front end's wide home page, with the backdrop's status panel.
+void BM_FrontEndHomePage(benchmark::State& state) {
+  ui::HeadlessRunner r({1600, 900}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::Hud hud = hud::new_hud({}, {}, true);
+  hud::MenuBackdrop scene;
+  scene.fade = 1;
+  scene.leader = hud::MenuBackdrop::Leader{"Aurelia", 0.4f, 0.4f, {200, 60, 60}};
+  scene.front_line = hud::MenuBackdrop::FrontLine{"Fronts holding", ui::LIGHT_TEXT, "Pushing", ui::LIGHT_TEXT, 0.5f};
+  hud.backdrop_scene = std::make_shared<hud::MenuBackdrop>(scene);
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { hud::run_menu_frame(ctx, hud, 1.0f, actions); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+
 // The first land tile of the realm, or 0.
 u32 first_land_of(const sim::Match& match, u16 realm) {
   for (u32 t = 0; t < match.tile_owner.size(); ++t)
@@ -759,6 +780,7 @@ BENCHMARK(BM_HudFrameWorldPathChoice)->Unit(benchmark::kMicrosecond)->Repetition
 BENCHMARK(BM_ResearchScreenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSetupPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndSettingsPage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrontEndHomePage)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldPreviewBox)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldRing)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldEndScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -53,6 +53,7 @@ namespace campaign {
 struct CampaignRun;
 }
 struct NetScreens;  // wq_hud/lobby/net_record.h
+struct MenuBackdrop;  // wq_hud/front/backdrop_record.h
 
 // The HUD's one-line hint and when it was set (seconds since the window opened).
 struct HudHint {
@@ -464,6 +465,15 @@ struct Hud {
   // When the player chose Quit on the front page (seconds since the window
   // opened): the farewell runs, then the window closes.
   std::optional<f32> farewell;
+  // The main menu: what the home page keeps clear of the backdrop's action and
+  // its open area, left for the rest of the frame; the menu made inert by a
+  // modal sheet; the leaderboard sheet open; the backdrop's scene as the menu
+  // reports it (absent while no backdrop plays).
+  std::optional<std::vector<ui::Rect>> menu_keep_clear;
+  std::optional<ui::Rect> menu_open_area;
+  bool menu_disabled = false;
+  bool board_open = false;
+  std::shared_ptr<const MenuBackdrop> backdrop_scene;
   // The player's chosen culture (a culture number 1 to 6, 255 none), sent to the
   // match again while its spawn phase runs until the realm holds it; the tick of
   // the last send.

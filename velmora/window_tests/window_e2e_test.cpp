@@ -184,8 +184,9 @@ fs::path only_replay_in(const fs::path& folder) {
   return found.empty() ? fs::path() : found.front();
 }
 
-// Without --quick the window opens on the home page: the amber title and five
-// doors down the middle, and no match.
+// Without --quick the window opens on the home page: at 960 x 540 the compact
+// menu, its amber title mark over the left column and the five cards down the
+// column, and no match.
 TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();
@@ -199,16 +200,16 @@ TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
   std::optional<Png> png = read_png(shot);
   ASSERT_TRUE(png);
   int amber = 0;
-  for (int y = 0; y < 100; ++y)
+  for (int y = 100; y < 225; ++y)
     for (int px = 0; px < png->width; ++px) amber += png->at(px, y) == std::array<int, 3>{255, 179, 71};
   EXPECT_GT(amber, 500) << "the title";
-  // Down the column at x = 600 (right of the doors' texts): five doors, each
-  // at least 44 points high, on the menu colour.
+  // Down the column at x = 418 (right of the cards' chevrons, inside their
+  // edge): five cards, each at least 44 points high, on the menu colour.
   const std::array<int, 3> menu{10, 13, 22};
   std::vector<std::pair<int, int>> doors;  // top, height
   bool inside = false;
-  for (int y = 150; y < png->height; ++y) {
-    const bool door = png->at(600, y) != menu;
+  for (int y = 225; y < png->height; ++y) {
+    const bool door = png->at(418, y) != menu;
     if (door && !inside) doors.push_back({y, 0});
     if (door) ++doors.back().second;
     inside = door;
@@ -218,8 +219,10 @@ TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
     EXPECT_GE(height, 44) << top;
     EXPECT_LE(height, 76) << top;
   }
-  // The third door, Cantons, has the locked door's dark fill, lit or not.
-  EXPECT_EQ(png->at(600, doors[2].first + doors[2].second / 2), (std::array<int, 3>{20, 24, 34}));
+  // The third card, Cantons, has the locked door's dark fill, lit or not.
+  EXPECT_EQ(png->at(418, doors[2].first + doors[2].second / 2), (std::array<int, 3>{20, 24, 34}));
+  // Nothing of the menu right of the column's cards, in the open area.
+  EXPECT_EQ(png->at(700, 350), menu);
 }
 
 TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {

@@ -1,7 +1,7 @@
 #pragma once
-// The front end's frame while no match is shown: the page of `menu_page` (the
-// home page, the Singleplayer page, the Multiplayer page or the Settings page),
-// the key sheet, the keyboard's Tab step and, once Quit was chosen, the farewell.
+// The front end's UI pass while no match is shown: the frame's metrics, the
+// main menu, the key sheet, the keyboard's Tab step, the one-shot requests the
+// menu's pieces left in the `Hud` and, once Quit was chosen, the farewell.
 
 #include "wq_hud/action.h"
 #include "wq_hud/hud.h"
@@ -11,10 +11,6 @@ class Context;
 }
 
 namespace wq::hud {
-
-// The front end's pages are one narrow column at every width: the home page's
-// column width.
-inline constexpr f32 HOME_COLUMN_WIDTH = 440;
 
 void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions);
 

@@ -1,5 +1,7 @@
 #include "wq_hud/frame/run.h"
 
+#include "wq_hud/front/frame.h"
+
 #include <algorithm>
 
 #include "wq_hud/frame/frame.h"
@@ -25,10 +27,7 @@ void update_section_upkeep(UpdateSection& /*section*/, bool /*menu_open*/) {}
 
 }  // namespace
 
-ui::UiMetrics hud_ui_metrics(const Hud& hud) {
-  if (hud.touch_scale && (hud.layout_class == 1 || hud.layout_class == 2)) return ui::UiMetrics::touch(*hud.touch_scale);
-  return ui::UiMetrics::desktop();
-}
+ui::UiMetrics hud_ui_metrics(const Hud& hud) { return menu_ui_metrics(hud.touch_scale, hud.layout_class); }
 
 HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
   ui::set_hud_zoom(ctx, hud.front_end_shown ? 1.0f : hud.hud_scale);

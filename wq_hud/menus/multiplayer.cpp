@@ -114,49 +114,66 @@ bool version_expander(ui::Ui& ui, NetScreens& net) {
   return net.form.advanced_open;
 }
 
-void form_page(ui::Ui& ui, Hud& hud, NetScreens& net, HudActions& actions) {
+void form_page(ui::Ui& ui, Hud& hud, NetScreens& /*net*/, HudActions& actions) {
   const ui::Rect full = ui.max_rect();
   const f32 width = std::min(FORM_WIDTH, full.width() - 32);
   const ui::Rect column{{full.center().x - width / 2, full.min.y}, {full.center().x + width / 2, full.max.y}};
   ui::Ui col = ui.child_ui(column, ui::Layout::top_down(ui::Align::Min));
   page_heading(col, "MULTIPLAYER");
   col.add_space(24);
+  MultiplayerFlags flags;
+  multiplayer_form(col, hud, width, flags);
+  if (flags.leave) {
+    hud.menu_page = 0;
+  } else if (flags.connect) {
+    actions.push_back(hud_action::GoOnline{});
+  }
+}
+
+}  // namespace
+
+void multiplayer_form(ui::Ui& col, Hud& hud, f32 width, MultiplayerFlags& flags) {
+  if (!hud.net) hud.net = std::make_shared<NetScreens>();
+  NetScreens& net = *hud.net;
   const std::optional<std::string>& problem = net.form.error ? net.form.error : net.notice;
-  ui::panel_frame_show(card_style(problem.has_value()), col, [&](ui::Ui& card) {
+  const ui::Rect room = col.available_rect_before_wrap();
+  const f32 left = room.center().x - width / 2;
+  ui::Ui form = col.child_ui(ui::Rect{{left, room.min.y}, {left + width, room.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  ui::panel_frame_show(card_style(problem.has_value()), form, [&](ui::Ui& card) {
     name_form_row(card, net);
     if (problem) {
       card.add_space(8);
       ui::Label(ui::LayoutJob::simple(*problem, ui::body_font(13), ui::ALERT_RED, width - 48)).ui(card);
     }
   });
-  col.add_space(8);
-  if (version_expander(col, net)) {
-    col.add_space(4);
-    ui::panel_frame_show(card_style(false), col, [&](ui::Ui& card) {
+  form.add_space(8);
+  if (version_expander(form, net)) {
+    form.add_space(4);
+    ui::panel_frame_show(card_style(false), form, [&](ui::Ui& card) {
       ui::dim_caption(card, advanced_caption(net.form.form.server, false), false, 1);
       card.add_space(4);
       advanced_server_grid(card, net);
     });
   }
-  col.add_space(16);
-  col.horizontal([&](ui::Ui& row) {
+  form.add_space(16);
+  form.horizontal([&](ui::Ui& row) {
     const bool back = ui::lit_button(row, {.label = std::string(PAGE_BACK), .size = ui::button_size::MinWidth{96, 40}})
                           .clicked();
-    if (back || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) hud.menu_page = 0;
+    if (back || col.ctx().input().key_pressed(ui::keys::ESCAPE)) flags.leave = true;
     const ui::ButtonSpec go{.label = "Continue", .size = ui::button_size::MinWidth{120, 40},
                             .kind = ui::ButtonKind::Primary};
     if (ui::hover_text(ui::lit_button(row, go), CONTINUE_HOVER).clicked()) {
       net.notice.reset();
-      actions.push_back(hud_action::GoOnline{});
+      flags.connect = true;
     }
     if (row.available_width() >= 24) {
       ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
       ui::Label(ui::LayoutJob::simple_singleline(same_version_note(), ui::body_font(12), ui::SOFT_OUTLINE)).ui(right);
     }
   });
+  col.advance_cursor_after_rect(form.min_rect());
 }
 
-}  // namespace
 
 std::string version_ping_text(std::optional<u64> round_trip_ms) {
   std::string text = fmt::format("{} {}", FORM_PRODUCT, FORM_VERSION);

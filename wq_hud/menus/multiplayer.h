@@ -34,7 +34,17 @@ f32 expander_width(f32 available, f32 label_width);
 bool default_server_button_shown(std::string_view typed_server);
 bool default_server_notes_shown();
 
-// The page for one frame.
+// The page's two ways out, set by the form for one call: leave the page, or
+// connect with what the form holds.
+struct MultiplayerFlags {
+  bool leave = false;
+  bool connect = false;
+};
+// The form `width` wide under the cursor: the NAME card, the Advanced fold
+// with the server, and Back and Continue, which set the flags (Esc leaves too).
+void multiplayer_form(ui::Ui& ui, Hud& hud, f32 width, MultiplayerFlags& flags);
+
+// The online pages of a session, or the form page without one.
 void multiplayer_page_body(ui::Ui& ui, Hud& hud, HudActions& actions);
 
 }  // namespace wq::hud

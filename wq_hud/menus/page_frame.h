@@ -24,7 +24,10 @@ f32 page_footer_height(f32 viewport_height);
 // Two columns of settings from a UI 1200 wide, else one.
 usize settings_page_columns(f32 ui_width);
 
-// The page heading: 22 points of space, then the heading.
+// A page's heading: the display font at 34 in amber, on one row.
+inline constexpr f32 HEADING_SIZE = 34;
+void heading_label(ui::Ui& ui, std::string_view text);
+// The page heading: 22 points of space, then the heading in a child area.
 void page_heading(ui::Ui& ui, std::string_view text);
 
 // The Settings page (the front end's page 3) over the whole UI.

@@ -1,5 +1,5 @@
-// The front end's home page, its doors and the farewell, over the headless
-// GUI: the texts in their order, the doors' sizes, what each door writes, the
+// The front end's home page of narrow windows, its doors and the farewell, over
+// the headless GUI: the texts in their order, the doors' sizes, what each door writes, the
 // Cantons bubble's clock, the keyboard's Tab order; and the toolkit pieces the
 // page is made of (the title door, the labelled switch, the themed slider) and
 // the front end's small drawing helpers.
@@ -27,7 +27,7 @@ using ui::WidgetType;
 
 class HomeHarness {
  public:
-  explicit HomeHarness(ui::Vec2 screen = {1280, 720}) : h_(screen) {
+  explicit HomeHarness(ui::Vec2 screen = {860, 720}) : h_(screen) {
     ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   }
   void frames(int n = 1) {
@@ -95,7 +95,7 @@ TEST(HomePage, DoorsKeepBetween44And76PointsOfHeight) {
 
   // The real page: 540 points high squeezes the doors below 76, 1600 gives 76.
   for (const auto& [height, tall] : {std::pair{540.0f, false}, {1600.0f, true}}) {
-    HomeHarness h({960, height});
+    HomeHarness h({860, height});
     h.frames(3);
     const ui::WidgetReport* door = h.widget(WidgetType::Button, DOOR_SINGLE);
     ASSERT_TRUE(door);

@@ -101,7 +101,8 @@ Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 sca
       job.wrap.max_rows = 2;
       job.halign = Align::Center;
       auto lines = ctx.layout(std::move(job));
-      p.galley({cx - lines->size().x / 2, below}, lines, ui::SOFT_OUTLINE);
+      // A centred layout spans both sides of its origin: place it by its bounds.
+      p.galley({cx - lines->rect.min.x - lines->size().x / 2, below}, lines, ui::SOFT_OUTLINE);
     } else {
       const Vec2 pill = coming_soon_pill_size(ctx, true, scale);
       paint_tag_pill(p, cx - pill.x / 2, below + pill.y / 2, spec.subtitle, true, scale);

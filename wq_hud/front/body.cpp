@@ -1,0 +1,148 @@
+#include "wq_hud/front/body.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "wq_hud/campaign/page.h"
+#include "wq_hud/cards/card_helpers.h"
+#include "wq_hud/front/home_cards.h"
+#include "wq_hud/front/layout.h"
+#include "wq_hud/front/multiplayer.h"
+#include "wq_hud/front/phone.h"
+#include "wq_hud/front/seams.h"
+#include "wq_hud/front/status.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/home.h"
+#include "wq_hud/menus/multiplayer.h"
+#include "wq_hud/menus/page_frame.h"
+#include "wq_hud/menus/texts.h"
+#include "wq_hud/screens/culture_host.h"
+#include "wq_platform/version_texts.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+const std::array<HomeCard, 4> HOME_CARDS{{
+    {DOOR_SINGLE, "One world, as many rivals as it will hold", 1, ui::IconKind::Mountains},
+    {DOOR_MULTI, "Open a lobby and set the match, or join one", 2, ui::IconKind::Person},
+    {DOOR_CANTONS, "Version 2 \u00b7 Coming soon", 0, ui::IconKind::Grid},
+    {DOOR_SETTINGS, "Graphics, sound, gameplay and updates", 3, ui::IconKind::Sliders},
+}};
+
+void open_home_card(Hud& hud, const HomeCard& card, f64 now) {
+  if (card.opens == 0) {
+    hud.cantons_toast_until = now + CANTONS_TOAST_SECONDS;
+    return;
+  }
+  hud.menu_page = card.opens;
+  if (card.opens == 2) hud.multiplayer_page_state = 0;
+}
+
+void cantons_toast(ui::Ui& ui, Hud& hud, ui::Rect cantons, bool touch, f32 scale) {
+  ui::Context& ctx = ui.ctx();
+  const f64 now = ctx.input().time;
+  if (!(now < hud.cantons_toast_until)) return;
+  const ui::Id layer = ui::Id::make("cantons_toast");
+  const ui::Rect bubble = status_label(ctx, layer, cantons, CANTONS_SOON, true, touch, scale);
+  ui.interact(bubble, layer.with("bubble"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(CANTONS_SOON)));
+  if (hud.cantons_toast_until < std::numeric_limits<f64>::max())
+    ctx.request_repaint_after(std::min(hud.cantons_toast_until - now, 60.0));
+}
+
+f32 menu_opacity(const Hud& hud, f32 now) { return home_fade(farewell_view_of(hud, now)); }
+
+void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
+  const ui::Rect screen = ui.max_rect();
+  // The update banner comes with the self-update: no banner state yet.
+  const MenuLayout layout = menu_layout(screen, false);
+  hud.menu_keep_clear = menu_keep_clear_rects(layout);
+  hud.menu_open_area = layout.open_area;
+  leaderboard_panel(ui, hud, layout);
+  const FarewellView farewell = farewell_view_of(hud, now);
+  const f32 opacity = home_fade(farewell);
+  const bool calm = farewell.tag == 0;
+
+  if (layout.mode == MENU_NARROW) {
+    // The one-column page, centred, as wide as the home column.
+    const f32 width = std::min(440.0f, screen.width() - 24);
+    const ui::Rect column{{screen.center().x - width / 2, screen.min.y}, {screen.center().x + width / 2, screen.max.y}};
+    ui::Ui home = ui.child_ui(column, ui::Layout::top_down(ui::Align::Center));
+    home_page(home, opacity, hud, farewell, false, now);
+    return;
+  }
+
+  // The title block, at the menu's opacity.
+  ui::Ui title = ui.child_ui(screen, ui::Layout::top_down(ui::Align::Min));
+  title.painter().set_opacity(title.painter().opacity() * opacity);
+  title.painter().line_segment({layout.column_x, layout.kicker_y}, {layout.rule_end_x, layout.kicker_y},
+                               {1.5f, ui::DIM_TEXT});
+  const auto kicker = title.ctx().layout(ui::dim_caption_job(MENU_KICKER, false, 1));
+  const ui::Pos2 kicker_at{layout.kicker_x, layout.kicker_y - kicker->size().y / 2};
+  title.painter().galley(kicker_at, kicker, ui::DIM_TEXT);
+  title.interact(ui::Rect::from_min_size(kicker_at, kicker->size()), title.id().with("kicker"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(MENU_KICKER)));
+  menu_title_mark(title, {layout.title_x, layout.title_y}, layout.title_size);
+  painted_label(title, {layout.tagline_x, layout.tagline_y}, ui::Align2::left_top(), std::string(HOME_TAGLINE),
+                ui::body_font(layout.tagline_size), ui::SOFT_OUTLINE);
+
+  const f64 ui_time = ui.ctx().input().time;
+  if (opacity > 0) {
+    ui::Ui cards = ui.child_ui(screen, ui::Layout::top_down(ui::Align::Min));
+    cards.painter().set_opacity(cards.painter().opacity() * opacity);
+    for (usize k = 0; k < HOME_CARDS.size(); ++k) {
+      const HomeCard& card = HOME_CARDS[k];
+      if (title_door_clicked(cards, layout.card_rects[k], card.title, card.subtitle, card.icon, card.opens != 0) && calm)
+        open_home_card(hud, card, ui_time);
+    }
+  }
+  quit_door(ui, layout.quit_rect, hud, now);
+
+  if (hud.backdrop_scene) {
+    menu_status_panel(ui, layout, *hud.backdrop_scene, ui_time, false);
+  } else {
+    const ui::Pos2 end = layout.footer[1];
+    const ui::Rect line = version_line(ui.painter(), end.x, end.y, 12, ui::SOFT_OUTLINE);
+    ui.interact(line, ui.id().with("version_line"), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, platform::menu_version_line()));
+  }
+  cantons_toast(ui, hud, layout.card_rects[2], false, 1);
+}
+
+void main_menu_body(ui::Ui& ui, Hud& hud, f32 now, HudActions& actions) {
+  ui::Context& ctx = ui.ctx();
+  if (hud.culture_screen) {
+    if (culture_screen_driver(ctx, hud, actions)) return;
+  }
+  if (hud.net && hud.net->view) {
+    ui::Ui page = ui.child_ui_with_id(ui.max_rect(), ui::Layout::top_down(ui::Align::Min), ui.id().with(u64{2}));
+    multiplayer_page_body(page, hud, actions);
+    return;
+  }
+  if (hud.menu_page > 4) hud.menu_page = 0;
+  const bool touch = menu_is_touch(hud.layout_class);
+  const f32 p = phone_page_scale(hud.touch_scale, hud.layout_class);
+  ui::Ui page = ui.child_ui_with_id(ui.max_rect(), ui::Layout::top_down(ui::Align::Min),
+                                    hud.menu_page == 0 ? ui.id() : ui.id().with(static_cast<u64>(hud.menu_page)));
+  switch (hud.menu_page) {
+    case 1:
+      if (touch) phone_single_page(page, hud, p, actions);
+      else single_page(page, hud, actions);
+      break;
+    case 2: multiplayer_page(page, hud, actions); break;
+    case 3:
+      if (touch) phone_settings_page(page, hud, p);
+      else settings_page(page, hud);
+      break;
+    case 4: campaign::campaign_page(page, hud, actions); break;
+    default:
+      if (touch) phone_home_page(page, hud, p);
+      else desktop_home_page(page, hud, now);
+      break;
+  }
+}
+
+}  // namespace wq::hud

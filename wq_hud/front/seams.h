@@ -1,0 +1,33 @@
+#pragma once
+// The main menu's calls into services that do not play yet: each is named
+// where the menu calls it, draws nothing and gives back nothing (or an empty
+// rectangle where the caller needs one).
+
+#include "wq_hud/front/layout.h"
+#include "wq_hud/hud.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+// The leaderboard card under the status box, on wide layouts with room.
+inline ui::Rect leaderboard_panel(ui::Ui& /*ui*/, Hud& /*hud*/, const MenuLayout& layout) {
+  const ui::Pos2 at = layout.status_box ? ui::Pos2{layout.status_box->min.x, layout.status_box->max.y} : ui::Pos2{};
+  return ui::Rect{at, at};
+}
+// The touch form of the leaderboard entry from a top-left point; its rectangle.
+inline ui::Rect phone_leaderboard_entry(ui::Ui& /*ui*/, ui::Pos2 at, f32 /*scale*/) { return ui::Rect{at, at}; }
+// The touch form of the leaderboard sheet while it is open.
+inline void phone_leaderboard_sheet(ui::Ui& /*ui*/, f32 /*scale*/) {}
+// The "Updates" button in a rectangle.
+inline void updates_info_button(ui::Ui& /*ui*/, ui::Rect /*rect*/, bool /*touch*/, f32 /*scale*/) {}
+// The self-update's per-frame step, first in every menu frame; the floating
+// "Updates" button and the updates sheet.
+inline void update_ui_upkeep(Hud& /*hud*/) {}
+inline void show_updates_button(ui::Context& /*ctx*/, Hud& /*hud*/) {}
+inline void show_updates_sheet(ui::Context& /*ctx*/, Hud& /*hud*/) {}
+// The community poll's upkeep (polls are off, as with WQ_NO_POLLS).
+inline void poll_upkeep(Hud& /*hud*/, bool /*may_fetch*/, f64 /*now*/) {}
+// The veil over the backdrop.
+inline void paint_backdrop_veil(ui::Context& /*ctx*/, const Hud& /*hud*/, f32 /*strength*/, bool /*home*/) {}
+
+}  // namespace wq::hud

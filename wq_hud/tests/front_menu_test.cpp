@@ -1,0 +1,381 @@
+// The main menu over the headless GUI, compared through the widget log: the
+// desktop home page in its wide, compact and narrow modes, the status panel
+// with and without a backdrop record, the routing of the body (lobby and
+// culture screen over every page), the Multiplayer page's ways out, the page
+// heading, and the touch forms of Home, Singleplayer and Settings.
+#include <gtest/gtest.h>
+
+#include "wq_hud/front/backdrop_record.h"
+#include "wq_hud/front/body.h"
+#include "wq_hud/front/layout.h"
+#include "wq_hud/front/status.h"
+#include "wq_hud/frame/menu.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/home.h"
+#include "wq_hud/menus/page_frame.h"
+#include "wq_platform/platform.h"
+#include "wq_platform/version_texts.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using ui::WidgetType;
+
+// "Velmora 1.0.14 · " and the build's tag.
+const std::string VERSION = platform::menu_version_line();
+
+const std::vector<std::string> DESKTOP_HOME{"TERRITORIAL STRATEGY", "VELMORA",  "a world in 2.5D",
+                                            "Singleplayer",         "Multiplayer", "Cantons",
+                                            "Settings",             "Quit",     VERSION};
+const std::vector<std::string> NARROW_HOME{"VELMORA",  "a world in 2.5D", "Singleplayer", "Multiplayer", "Cantons", "",
+                                           "Settings", "Quit"};
+
+class MenuHarness {
+ public:
+  explicit MenuHarness(ui::Vec2 screen = {1600, 900}) : h_(screen) {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      const f32 now = static_cast<f32>(h_.runner().time());
+      h_.frame_ctx([&](ui::Context& ctx) { run_menu_frame(ctx, hud_, now, actions_); });
+    }
+  }
+  const ui::WidgetReport* widget(WidgetType type, std::string_view label) const { return h_.report(type, label); }
+  bool shows(std::string_view label) const {
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.label == label) return true;
+    return false;
+  }
+  void click(std::string_view label) {
+    const ui::WidgetReport* w = widget(WidgetType::Button, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frames();
+    h_.press(at);
+    frames();
+    h_.release(at);
+    frames();
+  }
+  void key(const char* name) {
+    h_.key(name);
+    frames();
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == WidgetType::Label || w.info.typ == WidgetType::Button) out.push_back(w.info.label);
+    return out;
+  }
+  usize go_online() const {
+    return static_cast<usize>(std::count_if(actions_.begin(), actions_.end(), [](const HudAction& a) {
+      return std::holds_alternative<hud_action::GoOnline>(a);
+    }));
+  }
+
+  ui::testing::Harness h_;
+  Hud hud_ = new_hud({}, {}, true);
+  HudActions actions_;
+};
+
+MenuBackdrop battle() {
+  MenuBackdrop b;
+  b.fade = 1;
+  b.leader = MenuBackdrop::Leader{"Aurelia", 0.996f, 0.5f, {200, 60, 60}};
+  b.front_line = MenuBackdrop::FrontLine{"Fronts holding", ui::LIGHT_TEXT, std::nullopt, ui::LIGHT_TEXT, 1};
+  return b;
+}
+
+TEST(MenuHome, TextsInOrderByWindowSize) {
+  EXPECT_TRUE(VERSION.starts_with("Velmora 1.0.14 \u00b7 ")) << VERSION;
+  struct Case {
+    f32 w, h;
+    const std::vector<std::string>* texts;
+  };
+  for (const Case& c : {Case{1600, 900, &DESKTOP_HOME}, Case{1000, 700, &DESKTOP_HOME}, Case{800, 600, &NARROW_HOME}}) {
+    MenuHarness m({c.w, c.h});
+    m.frames(3);
+    EXPECT_EQ(m.texts(), *c.texts) << c.w << "x" << c.h;
+    // Only Cantons is locked.
+    ASSERT_TRUE(m.widget(WidgetType::Button, DOOR_CANTONS));
+    EXPECT_FALSE(m.widget(WidgetType::Button, DOOR_CANTONS)->info.enabled);
+    EXPECT_TRUE(m.widget(WidgetType::Button, DOOR_SINGLE)->info.enabled);
+  }
+}
+
+TEST(MenuHome, CardsSitInTheLayoutsRectanglesAndTheHomePageKeepsItsAreas) {
+  MenuHarness m({1600, 900});
+  m.frames(3);
+  const MenuLayout l = menu_layout(ui::Rect{{0, 0}, {1600, 900}}, false);
+  const std::string_view cards[] = {DOOR_SINGLE, DOOR_MULTI, DOOR_CANTONS, DOOR_SETTINGS};
+  for (usize k = 0; k < 4; ++k) {
+    const ui::WidgetReport* w = m.widget(WidgetType::Button, cards[k]);
+    ASSERT_TRUE(w) << cards[k];
+    EXPECT_EQ(w->rect, l.card_rects[k]) << cards[k];
+  }
+  EXPECT_EQ(m.widget(WidgetType::Button, DOOR_QUIT)->rect, l.quit_rect);
+  ASSERT_TRUE(m.hud_.menu_keep_clear && m.hud_.menu_open_area);
+  EXPECT_EQ(*m.hud_.menu_keep_clear, menu_keep_clear_rects(l));
+  EXPECT_EQ(*m.hud_.menu_open_area, l.open_area);
+}
+
+TEST(MenuHome, EachCardOpensItsPageAndEscReturnsHome) {
+  struct Case {
+    std::string_view card;
+    u8 page;
+    std::string_view heading;
+  };
+  for (const Case& c : {Case{DOOR_SINGLE, 1, SINGLE_HEADING}, Case{DOOR_MULTI, 2, "MULTIPLAYER"},
+                        Case{DOOR_SETTINGS, 3, SETTINGS_HEADING}}) {
+    MenuHarness m({1600, 900});
+    m.hud_.multiplayer_page_state = 0x0101;
+    m.frames(2);
+    m.click(c.card);
+    EXPECT_EQ(m.hud_.menu_page, c.page) << c.card;
+    EXPECT_EQ(m.hud_.multiplayer_page_state, c.page == 2 ? 0 : 0x0101) << c.card;
+    m.frames();
+    EXPECT_TRUE(m.widget(WidgetType::Label, c.heading)) << c.card;
+    if (!m.hud_.net) m.hud_.net = std::make_shared<NetScreens>();
+    m.hud_.net->form.form.name = "Ada";  // no name field takes the focus
+    m.key(ui::keys::ESCAPE);
+    EXPECT_EQ(m.hud_.menu_page, 0) << c.card;
+  }
+}
+
+TEST(MenuHome, CantonsToastLastsFourSecondsAndAFarewellKeepsTheCardsInert) {
+  MenuHarness m({1600, 900});
+  m.h_.runner().set_time_step(0.25);
+  m.frames(2);
+  m.click(DOOR_CANTONS);
+  EXPECT_NEAR(m.hud_.cantons_toast_until - m.h_.runner().time(), 4.0 - 0.25, 1e-9);
+  EXPECT_TRUE(m.widget(WidgetType::Label, CANTONS_SOON));
+  ASSERT_TRUE(m.h_.last().repaint_after);
+  EXPECT_LE(*m.h_.last().repaint_after, 4.0);
+  m.frames(16);
+  EXPECT_FALSE(m.widget(WidgetType::Label, CANTONS_SOON));
+  // Quit starts the farewell; a click on a card then changes nothing.
+  m.click(DOOR_QUIT);
+  ASSERT_TRUE(m.hud_.farewell);
+  const f64 toast = m.hud_.cantons_toast_until;
+  m.click(DOOR_SINGLE);
+  EXPECT_EQ(m.hud_.menu_page, 0);
+  EXPECT_EQ(m.hud_.cantons_toast_until, toast);
+  EXPECT_NEAR(menu_opacity(m.hud_, *m.hud_.farewell + 0.15f), 0.5f, 1e-5);
+  EXPECT_EQ(menu_opacity(m.hud_, *m.hud_.farewell + 1), 0);
+}
+
+TEST(MenuStatus, PanelOnlyWithABackdropRecord) {
+  struct Case {
+    std::optional<MenuBackdrop> backdrop;
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+  };
+  MenuBackdrop hidden = battle();
+  hidden.hidden = 1;
+  MenuBackdrop faded = battle();
+  faded.fade = 0;
+  const Case cases[] = {
+      {std::nullopt, {VERSION}, {"REALM CONTROL", "FRONT STATUS", "MOCK BATTLE"}},
+      {battle(), {"REALM CONTROL", "Aurelia", "100%", "FRONT STATUS", "Fronts holding", "MOCK BATTLE",
+                  VERSION}, {}},
+      {hidden, {VERSION}, {"REALM CONTROL", "FRONT STATUS", "MOCK BATTLE"}},
+      {faded, {"REALM CONTROL", "\u2014", "FRONT STATUS"}, {"Aurelia", "Fronts holding"}},
+  };
+  for (const Case& c : cases) {
+    MenuHarness m({1600, 900});
+    if (c.backdrop) m.hud_.backdrop_scene = std::make_shared<MenuBackdrop>(*c.backdrop);
+    m.frames(3);
+    for (const std::string& s : c.shown) EXPECT_TRUE(m.shows(s)) << s;
+    for (const std::string& s : c.absent) EXPECT_FALSE(m.shows(s)) << s;
+  }
+  // A compact window has no right-hand boxes even with a backdrop.
+  MenuHarness compact({1000, 700});
+  compact.hud_.backdrop_scene = std::make_shared<MenuBackdrop>(battle());
+  compact.frames(3);
+  EXPECT_FALSE(compact.shows("REALM CONTROL"));
+  EXPECT_TRUE(compact.shows("MOCK BATTLE"));
+}
+
+TEST(MenuBody, TheLobbyAndTheCultureScreenCoverEveryPage) {
+  for (const u8 page : {u8{0}, u8{1}, u8{3}}) {
+    MenuHarness m({1600, 900});
+    m.hud_.menu_page = page;
+    m.hud_.net = std::make_shared<NetScreens>();
+    m.hud_.net->view = net::SessionView{};
+    m.frames(2);
+    EXPECT_FALSE(m.widget(WidgetType::Label, SETTINGS_HEADING)) << int(page);
+    EXPECT_FALSE(m.widget(WidgetType::Label, SINGLE_HEADING)) << int(page);
+    EXPECT_FALSE(m.widget(WidgetType::Button, DOOR_SINGLE)) << int(page);
+    EXPECT_EQ(m.hud_.menu_page, page);
+  }
+}
+
+TEST(MenuMultiplayer, EnterConnectsOnceAndBackResetsTheForm) {
+  MenuHarness m({1600, 900});
+  m.hud_.menu_page = 2;
+  m.hud_.net = std::make_shared<NetScreens>();
+  m.hud_.net->form.form.name = "Ada";
+  m.frames(2);
+  const std::vector<std::string> texts = m.texts();
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "MULTIPLAYER");
+  EXPECT_EQ(texts[1], "Type your name to play online.");
+  EXPECT_TRUE(m.widget(WidgetType::Button, "Continue"));
+  m.actions_.clear();
+  m.key(ui::keys::ENTER);
+  EXPECT_EQ(m.go_online(), 1u);
+  m.frames(2);
+  EXPECT_EQ(m.go_online(), 1u) << "one press, one request";
+  // Back leaves, clearing the form's message and the page's state.
+  m.hud_.net->form.error = "could not reach the server";
+  m.hud_.multiplayer_page_state = 7;
+  m.frames();
+  m.click("Back");
+  EXPECT_EQ(m.hud_.menu_page, 0);
+  EXPECT_FALSE(m.hud_.net->form.error);
+  EXPECT_EQ(m.hud_.multiplayer_page_state, 0);
+  EXPECT_EQ(m.go_online(), 1u) << "leaving pushes nothing";
+}
+
+TEST(MenuFrame, AFullScreenChangeAndAnUpdateHandOverAreEachOneActionInTheirFrame) {
+  struct Case {
+    std::optional<bool> full;
+    bool close;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, false}, Case{std::nullopt, true}}) {
+    MenuHarness m({1600, 900});
+    m.hud_.menu_page = 3;
+    m.frames(2);
+    m.actions_.clear();
+    m.hud_.fullscreen_request = c.full;
+    m.hud_.update_close_request = c.close;
+    m.frames();
+    auto count = [&] {
+      usize full = 0, quit = 0;
+      for (const HudAction& a : m.actions_) {
+        if (const auto* f = std::get_if<hud_action::SetFullScreen>(&a)) full += c.full && f->full_screen == *c.full;
+        quit += std::holds_alternative<hud_action::Quit>(a);
+      }
+      return std::pair{full, quit};
+    };
+    EXPECT_EQ(count(), (std::pair<usize, usize>{c.full ? 1 : 0, c.close ? 1 : 0}));
+    m.frames();
+    EXPECT_EQ(count(), (std::pair<usize, usize>{c.full ? 1 : 0, c.close ? 1 : 0})) << "none in the next frame";
+  }
+}
+
+TEST(PageHeading, ThirtyFourPointsUnderTwentyTwoOfSpaceEvenWhenEmpty) {
+  for (const std::string_view text : {std::string_view{"SETTINGS"}, std::string_view{""}}) {
+    ui::testing::Harness h({800, 300});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    f32 below = 0;
+    for (int i = 0; i < 3; ++i)
+      h.frame([&](ui::Ui& ui) {
+        page_heading(ui, text);
+        below = ui.available_rect_before_wrap().min.y;
+      });
+    const ui::WidgetReport* w = h.report(WidgetType::Label, text);
+    ASSERT_TRUE(w) << text;
+    EXPECT_EQ(w->rect.min.y, 22) << text;
+    EXPECT_GT(w->rect.height(), 30) << text << ": a row of the 34-point display font";
+    EXPECT_GE(below, w->rect.max.y) << text;
+  }
+}
+
+TEST(DimCaption, TouchFollowsTheScaleDesktopStaysEleven) {
+  struct Case {
+    bool touch;
+    f32 scale, size;
+  };
+  for (const Case& c : {Case{true, 1.5f, 18}, Case{true, 1, 12}, Case{false, 2, 11}, Case{false, 1, 11}}) {
+    const ui::LayoutJob job = ui::dim_caption_job("TERRITORIAL STRATEGY", c.touch, c.scale);
+    ASSERT_FALSE(job.sections.empty());
+    EXPECT_FLOAT_EQ(job.sections[0].format.font_id.size, c.size) << c.touch << " " << c.scale;
+    EXPECT_EQ(job.sections[0].format.color, ui::DIM_TEXT);
+  }
+}
+
+// ---- the touch forms
+
+class PhoneMenu : public ::testing::Test {
+ protected:
+  // The pages read the maps of the source tree, wherever the test runs.
+  void SetUp() override {
+    old_root_ = platform::unpacked_assets_root();
+    platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                       "assets");
+  }
+  void TearDown() override { platform::set_unpacked_assets_root(old_root_); }
+  MenuHarness& open(ui::Vec2 screen, u8 layout_class, f32 scale) {
+    m_ = std::make_unique<MenuHarness>(screen);
+    m_->hud_.layout_class = layout_class;
+    m_->hud_.touch_scale = scale;
+    return *m_;
+  }
+  std::unique_ptr<MenuHarness> m_;
+  std::optional<std::filesystem::path> old_root_;
+};
+
+TEST_F(PhoneMenu, HomeCardsInARowWithTheTitleAndVersion) {
+  MenuHarness& m = open({1280, 720}, 1, 1);
+  m.frames(3);
+  const std::vector<std::string> want{"TERRITORIAL STRATEGY", "VELMORA", "a world in 2.5D", "Singleplayer",
+                                      "Multiplayer", "Cantons", "Settings", VERSION};
+  EXPECT_EQ(m.texts(), want);
+  const ui::WidgetReport* first = m.widget(WidgetType::Button, DOOR_SINGLE);
+  const ui::WidgetReport* last = m.widget(WidgetType::Button, DOOR_SETTINGS);
+  ASSERT_TRUE(first && last);
+  EXPECT_EQ(first->rect.min.y, last->rect.min.y) << "one row";
+  EXPECT_LT(first->rect.max.x, last->rect.min.x);
+  EXPECT_FALSE(m.widget(WidgetType::Button, DOOR_QUIT)) << "no Quit on touch screens";
+  m.click(DOOR_CANTONS);
+  EXPECT_TRUE(m.widget(WidgetType::Label, CANTONS_SOON));
+  m.click(DOOR_SETTINGS);
+  EXPECT_EQ(m.hud_.menu_page, 3);
+}
+
+TEST_F(PhoneMenu, SingleplayerPresetLineAndLowHeadingBand) {
+  struct Case {
+    ui::Vec2 screen;
+    u8 layout_class;
+    f32 scale;
+  };
+  for (const Case& c : {Case{{1280, 720}, 1, 1}, Case{{914, 411}, 2, 1}}) {
+    MenuHarness& m = open(c.screen, c.layout_class, c.scale);
+    m.hud_.menu_page = 1;
+    m.frames(3);
+    EXPECT_TRUE(m.widget(WidgetType::Label, "Singleplayer"));
+    EXPECT_TRUE(m.widget(WidgetType::Button, "Recommended setup"));
+    EXPECT_TRUE(m.widget(WidgetType::Button, "Back"));
+    EXPECT_TRUE(m.shows("Europe, 12 nations, Easy: a good first match")) << c.screen.x;
+  }
+  // Below 400 points the heading band is 32 high: the heading is centred 8 + 16 down.
+  MenuHarness& low = open({914, 380}, 2, 1);
+  low.hud_.menu_page = 1;
+  low.frames(3);
+  const ui::WidgetReport* heading = low.widget(WidgetType::Label, "Singleplayer");
+  ASSERT_TRUE(heading);
+  EXPECT_NEAR(heading->rect.center().y, 24, 1);
+  // The button chooses the preset and shows its toast.
+  low.hud_.match_choices.nations = 40;
+  low.click("Recommended setup");
+  EXPECT_EQ(low.hud_.match_choices.nations, 12u);
+  EXPECT_TRUE(low.shows("Recommended setup chosen"));
+}
+
+TEST_F(PhoneMenu, SettingsPageAndBack) {
+  MenuHarness& m = open({914, 411}, 2, 1);
+  m.hud_.menu_page = 3;
+  m.frames(3);
+  EXPECT_TRUE(m.widget(WidgetType::Label, "Settings"));
+  m.click("Back");
+  EXPECT_EQ(m.hud_.menu_page, 0);
+}
+
+}  // namespace
+}  // namespace wq::hud
