@@ -38,6 +38,7 @@
 #include "wq_hud/research/window.h"
 #include "wq_hud/screens/end_screen.h"
 #include "wq_hud/help/window.h"
+#include "wq_hud/jam/beam_notice.h"
 #include "wq_hud/jam/static.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_sim/rules.h"
@@ -610,6 +611,7 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
   if (f.local) realm_card(f);
   if (input.selected_unit) structure_card(f);
   jam_static(f);
+  paint_beam_notice(ctx, hud, input);
   if (pause(f)) return;
   aim_preview(f);
   radial(f);
