@@ -22,7 +22,7 @@ constexpr ui::IconKind COUNT_ICON = static_cast<ui::IconKind>(7);
 
 u8 darkened(u8 c) { return static_cast<u8>(std::lround(static_cast<f32>(c) * 150.0f / 255.0f)); }
 
-ui::Rect centred(ui::Pos2 c, ui::Vec2 size) { return ui::Rect::from_center_size(c, size); }
+ui::Rect chip_centred(ui::Pos2 c, ui::Vec2 size) { return ui::Rect::from_center_size(c, size); }
 
 }  // namespace
 
@@ -61,14 +61,14 @@ ui::Rect reload_chip_rect(ui::Context& ctx, u64 count, f32 seconds, ui::Pos2 cen
   const f32 s = std::max(seconds, 0.0f);
   const std::string text = count >= 2 ? fmt::format("x{} \u00b7 {:.0f}s", count, s) : fmt::format("{:.0f}s", s);
   const ui::Vec2 size = ctx.layout_no_wrap(text, ui::display_font(11), GAUGE_BRIGHT)->size();
-  return centred(centre, {size.x + 8, size.y + 3});
+  return chip_centred(centre, {size.x + 8, size.y + 3});
 }
 
 ui::Rect flow_chip_rect(ui::Context& ctx, f64 value, bool reverse, ui::Pos2 centre) {
   const std::string text =
       fmt::format("{} {}", game::format_compact_number(value), reverse ? "\u25c0" : "\u25b6");
   const ui::Vec2 size = ctx.layout_no_wrap(text, ui::display_font(11), GAUGE_BRIGHT)->size();
-  return centred(centre, {size.x + 10, size.y + 4});
+  return chip_centred(centre, {size.x + 10, size.y + 4});
 }
 
 bool icon_count_label(ui::Painter& p, ui::Pos2 c, f32 s, u32 count, ui::Color32 colour,

@@ -20,7 +20,7 @@ constexpr f32 NOTICE_TEXT_SIZE = 44;
 constexpr f32 NOTICE_SIDE_ROOM = 32;
 
 // A colour at the given alpha times the envelope, premultiplied.
-ui::Color32 faded(u8 r, u8 g, u8 b, f32 alpha, f32 e) {
+ui::Color32 notice_faded(u8 r, u8 g, u8 b, f32 alpha, f32 e) {
   return ui::Color32::from_rgba_unmultiplied(r, g, b, static_cast<u8>(std::clamp(alpha * e, 0.0f, 255.0f)));
 }
 
@@ -47,23 +47,23 @@ void paint_beam_notice(ui::Context& ctx, const Hud& hud, const HudInput& in) {
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("beam")};
   ui::Painter p = ui::hud_layer_ui(ctx, layer.id, layer.order);
-  p.rect_filled(screen, ui::CornerRadius{}, faded(40, 0, 60, 52, e));
+  p.rect_filled(screen, ui::CornerRadius{}, notice_faded(40, 0, 60, 52, e));
 
   const f32 h = screen.height();
   const f32 s = std::min(0.42f * h, 420.0f);
   const f32 v = (1 + 0.02f * k) * s;
   const ui::Pos2 c{screen.center().x, screen.center().y - 0.06f * h};
   if (!hud.beam_picture) {
-    p.circle_filled(c, 0.4f * v, faded(220, 180, 140, 200, e));
+    p.circle_filled(c, 0.4f * v, notice_faded(220, 180, 140, 200, e));
   } else {
     const ui::Rect r = ui::Rect::from_center_size(c, {0.78f * v, v});
     const f32 grow[] = {16, 9, 4};
     const f32 alpha[] = {40, 70, 120};
-    for (usize i = 0; i < 3; ++i) p.rect_filled(r.expand(grow[i]), ui::CornerRadius::same(10), faded(20, 0, 30, alpha[i], e));
-    p.rect_filled(r.expand(3), ui::CornerRadius::same(6), faded(255, 179, 71, 0.85f * 255, e));
+    for (usize i = 0; i < 3; ++i) p.rect_filled(r.expand(grow[i]), ui::CornerRadius::same(10), notice_faded(20, 0, 30, alpha[i], e));
+    p.rect_filled(r.expand(3), ui::CornerRadius::same(6), notice_faded(255, 179, 71, 0.85f * 255, e));
     ui::Mesh picture;
     picture.texture = *hud.beam_picture;
-    const ui::Color32 white = faded(255, 255, 255, 255, e);
+    const ui::Color32 white = notice_faded(255, 255, 255, 255, e);
     picture.vertices = {{r.left_top(), {0, 0}, white}, {r.right_top(), {1, 0}, white},
                         {r.right_bottom(), {1, 1}, white}, {r.left_bottom(), {0, 1}, white}};
     picture.indices = {0, 1, 2, 0, 2, 3};
@@ -76,8 +76,8 @@ void paint_beam_notice(ui::Context& ctx, const Hud& hud, const HudInput& in) {
   const f32 size = width > room ? room * NOTICE_TEXT_SIZE / width : NOTICE_TEXT_SIZE;
   const ui::FontId font = ui::display_font(size);
   const ui::Pos2 at{c.x, c.y + 0.6f * s};
-  p.text({at.x + 3, at.y + 3}, ui::Align2::center_center(), text, font, faded(0, 0, 0, 210, e));
-  const ui::Rect drawn = p.text(at, ui::Align2::center_center(), text, font, faded(255, 179, 71, 255, e));
+  p.text({at.x + 3, at.y + 3}, ui::Align2::center_center(), text, font, notice_faded(0, 0, 0, 210, e));
+  const ui::Rect drawn = p.text(at, ui::Align2::center_center(), text, font, notice_faded(255, 179, 71, 255, e));
   log_notice_text(ctx, layer, drawn, text);
 }
 

@@ -23,7 +23,7 @@ namespace {
 constexpr ui::Color32 JAM_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr std::string_view LOG_JAM = "wq_hud::jam";
 
-u8 channel(f32 v) { return static_cast<u8>(std::clamp(v, 0.0f, 255.0f)); }
+u8 static_channel(f32 v) { return static_cast<u8>(std::clamp(v, 0.0f, 255.0f)); }
 
 // The picture over the rectangle, its texture coordinates the rectangle's
 // pixels shifted by the jitter over the picture's side. The GUI's sampler
@@ -135,8 +135,8 @@ std::vector<ui::Rect> jam_block_pieces(ui::Rect panel, const Hud::JamHole* hole)
 
 void jam_static_panel(ui::Context& ctx, ui::TextureId texture, const ui::NamedRect& panel, const JamShake& shake) {
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("jam_static").with(panel.name), ui::Order::Foreground);
-  p.rect_filled(panel.rect, ui::CornerRadius::same(4), ui::Color32::from_rgba_unmultiplied(8, 10, 18, channel(74 * shake.flicker)));
-  static_quads(p, texture, panel.rect, ctx.pixels_per_point(), shake, channel(0.27450982f * 255 * shake.flicker + 0.5f));
+  p.rect_filled(panel.rect, ui::CornerRadius::same(4), ui::Color32::from_rgba_unmultiplied(8, 10, 18, static_channel(74 * shake.flicker)));
+  static_quads(p, texture, panel.rect, ctx.pixels_per_point(), shake, static_channel(0.27450982f * 255 * shake.flicker + 0.5f));
 }
 
 void jam_static_block_area(ui::Context& ctx, std::string_view panel, usize piece, ui::Rect rect) {
@@ -155,8 +155,8 @@ void jam_static_area(ui::Context& ctx, ui::TextureId texture, f32 t, const JamSh
   const ui::LayerId layer{ui::Order::Tooltip, ui::Id::make("jam_static_screen")};
   ui::Painter p = ui::hud_layer_ui(ctx, layer.id, layer.order);
   const f32 f = shake.flicker;
-  p.rect_filled(screen, ui::CornerRadius{}, ui::Color32::from_rgba_unmultiplied(10, 13, 22, channel(30 * f)));
-  static_quads(p, texture, screen, ctx.pixels_per_point(), shake, channel(255 * 0.32941177f * f + 0.5f));
+  p.rect_filled(screen, ui::CornerRadius{}, ui::Color32::from_rgba_unmultiplied(10, 13, 22, static_channel(30 * f)));
+  static_quads(p, texture, screen, ctx.pixels_per_point(), shake, static_channel(255 * 0.32941177f * f + 0.5f));
   // The rolling band.
   const f32 h = screen.height();
   const f32 band = std::max(0.14f * h, 60.0f);

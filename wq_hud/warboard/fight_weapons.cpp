@@ -20,7 +20,7 @@ namespace {
 namespace act = sim::actions;
 
 constexpr u32 JAM_LEAD_SECONDS = 15;
-constexpr u32 JAM_SECONDS = 10;
+constexpr u32 FIGHT_JAM_SECONDS = 10;
 constexpr std::string_view AIMED_HOVER =
     "Your laser is on its way over this fight; the figure is when it fires. Click to call it off.";
 
@@ -66,7 +66,7 @@ void jam_button(ui::Ui& ui, const FightWeapons& in) {
   const std::string_view name = in.other < in.match.players.size() ? std::string_view(in.match.players[in.other].name) : "";
   ui::hover_text_owned(r, fmt::format("Send your propaganda satellite at {}: it flies to their ground, is told to "
                                       "everyone {} s before it lands, and jams their country {} s.",
-                                      name, JAM_LEAD_SECONDS, JAM_SECONDS));
+                                      name, JAM_LEAD_SECONDS, FIGHT_JAM_SECONDS));
   if (r.clicked()) in.actions.push_back(hud_action::Order{*order});
 }
 
