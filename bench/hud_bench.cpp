@@ -818,4 +818,33 @@ void BM_HudFrameWorld100BotsHeritageCard(benchmark::State& state) {
 }
 BENCHMARK(BM_HudFrameWorld100BotsHeritageCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+namespace {
+
+// The war board's frame with the local realm jammed (the static over every
+// panel and its blocked pieces), its fights' Jam and Laser buttons with a laser
+// and a propaganda satellite in orbit, and a beam notice over the screen.
+void BM_HudFrameWorld100BotsJammed(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  stage_war_board(match);
+  match.jam_ends[1] = match.tick + 100'000;
+  for (const sim::SatKind kind : {sim::SatKind::Laser, sim::SatKind::Beam}) {
+    sim::UnitData::Satellite sat;
+    sat.kind = kind;
+    sat.x = 10.5;
+    sat.y = 10.5;
+    match.units.push_back(sim::Unit{sat, static_cast<u32>(match.units.size()), 0, 1, true, sim::UnitKind::Satellite});
+  }
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  input.beam_notice = hud::HudInput::BeamNotice{"Bern", 0.5f, true};
+  time_hud_frames(state, hud, input, {1280, 720});
+}
+
+}  // namespace
+
+BENCHMARK(BM_HudFrameWorld100BotsJammed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 WQ_BENCH_MAIN();

@@ -373,6 +373,17 @@ struct Hud {
   std::vector<JamEntry> other_jam_list;  // everybody else's, the own targets left out
   // The jams that the local realm's orders began: target realm to end tick.
   std::map<u16, u32> own_jams;
+  // The static drawn over a jammed realm's panels: its picture, made on the
+  // first jammed frame, and the parts of the dock and the clock panels that keep
+  // working under it (present 1).
+  std::optional<ui::TextureId> jam_static_texture;
+  struct JamHole {
+    u32 present = 0;
+    ui::Rect rect;
+  };
+  JamHole dock_hole, clock_hole;
+  // The beam notice's picture: none until it has been loaded.
+  std::optional<ui::TextureId> beam_picture;
   // When each propaganda craft's flight to a realm was last reckoned: craft id to
   // (realm, tick reckoned, tick the jam begins).
   struct JamStart {

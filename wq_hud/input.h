@@ -220,6 +220,14 @@ struct HudInput {
   std::span<const WorldTag> world_tags;  // planes, hubs, troops, floating texts and alerts
   std::span<const NukeTag> nuke_tags;    // the warheads in flight by launcher
   const StartPins* start_pins = nullptr;  // the dealt starts' pins, while they show
+  // The beam notice over the whole screen while it runs: whose name it calls out
+  // and how far it has come (0 to 1).
+  struct BeamNotice {
+    std::string name;
+    f32 progress = 0;
+    bool shown = false;
+  };
+  std::optional<BeamNotice> beam_notice;
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

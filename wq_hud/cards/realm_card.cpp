@@ -13,6 +13,7 @@
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/realm_relation.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/jam/labels.h"
 #include "wq_hud/panels/diplomacy.h"
 #include "wq_hud/panels/panel_window.h"
 #include "wq_hud/panels/realm_panel.h"
@@ -41,6 +42,7 @@ namespace wq::hud {
 namespace {
 
 constexpr ui::Color32 RC_LIME = ui::Color32::from_rgb(190, 255, 90);
+constexpr ui::Color32 RC_DAZED_GREEN = ui::Color32::from_rgb(94, 227, 111);
 constexpr ui::Color32 LEVEL_COLOURS[] = {ui::DIM_TEXT, RC_LIME, ui::ALERT_RED, ui::ALERT_RED};
 constexpr std::string_view LEVEL_WORDS[] = {"LOW", "MEDIUM", "HIGH", "WAR"};
 constexpr std::string_view SEP = " \u00b7 ";
@@ -258,6 +260,7 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
       for (const CardRow& chip : chips) heading_row(row, chip);
     });
   }
+  if (const std::optional<std::string> dazed = dazed_line(m, realm)) body_label(ui, *dazed, RC_DAZED_GREEN);
   if (living) {
     // Where the realm stands to the viewer, and its strength against theirs.
     const RelationTag tag = relation_tag(realm_relation(m, *in.local_realm, realm));

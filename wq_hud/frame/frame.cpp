@@ -42,6 +42,8 @@
 #include "wq_hud/research/window.h"
 #include "wq_hud/screens/end_screen.h"
 #include "wq_hud/help/window.h"
+#include "wq_hud/jam/beam_notice.h"
+#include "wq_hud/jam/static.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/net_banner.h"
@@ -100,7 +102,7 @@ void mark(const Frame& f, std::string_view step) {
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
     "wave routes, neighbour overlays, start marks and selection card, map tags, spawn strip, drag box, "
-    "objectives, phone strip, pause vote, culture hand, touch bar, jam static";
+    "objectives, phone strip, pause vote, culture hand, touch bar";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
   const i64 second = static_cast<i64>(std::floor(now));
@@ -463,7 +465,10 @@ void structure_card(Frame& f) {
   hud::structure_card(f.ctx, f.hud, f.in, f.actions);
 }
 
-void jam_static(Frame& f) { mark(f, "25"); }
+void jam_static(Frame& f) {
+  mark(f, "25");
+  draw_jam_static(f.ctx, f.hud, f.in, f.anchors);
+}
 
 // Where the online pause's vote card may start: under the top bar.
 constexpr f32 ONLINE_PAUSE_TOP = 72;
@@ -614,6 +619,7 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
   if (f.local) realm_card(f);
   if (input.selected_unit) structure_card(f);
   jam_static(f);
+  paint_beam_notice(ctx, hud, input);
   if (pause(f)) return;
   aim_preview(f);
   radial(f);

@@ -1,5 +1,6 @@
 #include "wq_hud/frame/opening.h"
 
+#include "wq_hud/jam/support.h"
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/space.h"
@@ -14,10 +15,7 @@ void copy_frame_state(Hud& hud, const HudInput& input) {
 void build_jam_list(std::vector<JamEntry>& out, const sim::Match& match, u16 local, Hud& hud) {
   // A jam of the realm's own that the match no longer holds with the same end
   // (it ran out, or another realm's jam replaced it) is dropped.
-  std::erase_if(hud.own_jams, [&](const auto& entry) {
-    const auto [jammed, until] = sim::jammed_until(match, entry.first);
-    return !jammed || until != entry.second;
-  });
+  prune_jam_notices(match, hud.own_jams);
   out = own_jam_timers(match, local, hud.jam_start_cache, hud.own_jams);
 }
 

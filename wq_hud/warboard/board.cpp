@@ -8,6 +8,7 @@
 #include "wq_hud/prompts/air_balance_bar.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
+#include "wq_hud/warboard/fight_weapons.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_hud/warboard/rows.h"
 #include "wq_sim/attack.h"
@@ -227,6 +228,17 @@ void front_controls(ui::Ui& row, Board& b, const sim::AttackState& a, u16 other,
   if (r.clicked() && focus.enabled && focus.order) b.actions.push_back(hud_action::Order{*focus.order});
 }
 
+// The fight's Jam and Laser buttons.
+void fight_weapons_cell(ui::Ui& row, Board& b, const sim::AttackState& a, u16 other) {
+  fight_weapon_buttons(row, FightWeapons{.match = b.match,
+                                         .local = b.realm,
+                                         .fight = a.id,
+                                         .other = other,
+                                         .jammed = b.hud.jam_list,
+                                         .height = b.v,
+                                         .actions = b.actions});
+}
+
 std::optional<std::pair<f32, f32>> front_point(const HudInput& in, u16 attacker, u16 target) {
   for (const FrontPoint& p : in.front_points)
     if (p.attacker == attacker && p.target == target) return std::pair<f32, f32>{p.x, p.y};
@@ -243,6 +255,7 @@ void incoming_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
   ui.horizontal([&](ui::Ui& row) {
     set_spacing(row, 5, 0);
     front_controls(row, b, a, a.attacker, front_point(b.in, a.attacker, b.realm));
+    fight_weapons_cell(row, b, a, a.attacker);
     const std::string label = retaliate_label(orders.has_value(), counter_troops(b.match, b.realm, a.troops, share));
     if (orders) {
       const ui::Response r = board_button(row, b, label, "G");
@@ -283,6 +296,7 @@ void own_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
   ui.horizontal([&](ui::Ui& row) {
     set_spacing(row, 5, 0);
     front_controls(row, b, a, a.target, point);
+    fight_weapons_cell(row, b, a, a.target);
     if (raid_offered(b, a)) {
       const ui::Response r = board_button(row, b, "Raid this one", "I", ui::ButtonKind::Gold);
       ui::hover_text(r, "Its losses and time take no defence post's bonus for 30 s.");

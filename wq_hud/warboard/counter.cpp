@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "wq_hud/jam/labels.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_sim/air.h"
@@ -59,7 +60,7 @@ std::string dazed_text(u32 ticks_left) {
   return fmt::format("DAZED \u221260% {}", game::format_mm_ss(seconds_rounded_up(ticks_left)));
 }
 
-std::optional<std::string> dazed_label(const sim::Match& /*match*/, u16 /*realm*/) { return std::nullopt; }
+std::optional<std::string> dazed_label(const sim::Match& match, u16 realm) { return dazed_line(match, realm); }
 
 u32 fighters_over_front(const sim::Match& match, u16 a, u16 b) {
   u32 total = 0;

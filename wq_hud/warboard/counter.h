@@ -31,8 +31,8 @@ std::string counter_line(const sim::Match& match, u16 own, u16 attacker, f64 inb
 std::optional<std::vector<sim::Action>> counter_attack_orders(const sim::Match& match, u16 own, u16 attacker,
                                                               f64 inbound, f64 share);
 
-// The daze chip, "DAZED −60% 0:09", of a realm that the match holds dazed; none
-// otherwise. The match keeps no daze yet, so no realm shows one.
+// The daze chip, "DAZED −60% 0:09", of a realm while it is jammed; none
+// otherwise.
 std::string dazed_text(u32 ticks_left);
 std::optional<std::string> dazed_label(const sim::Match& match, u16 realm);
 

@@ -1,0 +1,124 @@
+// Jams and beams in the window over a staged quick match: the player's jammed
+// realm under the static with its label and its blocked dock, and a fight on
+// the war board with its Jam and Laser buttons; a window shot of each.
+#include <gtest/gtest.h>
+
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/session.h"
+#include "wq_render/testing/gpu_test_util.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/testing/arms_fixtures.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+
+class WindowJam : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--quick", "--size", "1280x720", "--map", "switzerland", "--res", "16x", "--no-replay",
+           "--quality", "low", "--spawn-seconds", "4", "--cultures", "off", "--seed", "7", "--window-shot",
+           (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    ASSERT_TRUE(s().local_realm);
+    spawn();
+  }
+  MatchSession& s() { return *w().session; }
+  sim::Match& m() { return s().match; }
+  u16 me() { return *s().local_realm; }
+
+  void spawn() {
+    const sim::TileMap& map = *m().map;
+    for (u32 z = map.height / 3; z < map.height - 2 && !start_; ++z)
+      for (u32 x = map.width / 3; x < map.width - 2 && !start_; ++x) {
+        bool free = true;
+        for (u32 dz = 0; dz < 5 && free; ++dz)
+          for (u32 dx = 0; dx < 5 && free; ++dx) {
+            const u32 t = (z + dz - 2) * map.width + (x + dx - 2);
+            free = map.is_land(t) && m().tile_owner[t] == 0;
+          }
+        if (free) start_ = z * map.width + x;
+      }
+    ASSERT_TRUE(start_) << "no open land";
+    const std::optional<ui::Pos2> at = camera_over(*start_);
+    ASSERT_TRUE(at);
+    push_pointer(SDL_MOUSEMOTION, *at);
+    steps(2);
+    push_pointer(SDL_MOUSEBUTTONDOWN, *at);
+    push_pointer(SDL_MOUSEBUTTONUP, *at);
+    steps(1);
+    run_past_spawn();
+    ASSERT_FALSE(m().spawn_phase);
+    tick_steps(3);
+  }
+  std::optional<std::string> label_starting(std::string_view head) {
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label.starts_with(head)) return r.info.label;
+    return std::nullopt;
+  }
+  std::optional<u32> start_;
+};
+
+TEST_F(WindowJam, AJammedRealmSeesStaticAndItsDockStopsTakingClicks) {
+  const Shot clear = shot(render::test::picture_dir("window") / "jam_before.png");
+  m().jam_ends[me()] = m().tick + 600;
+  steps(3);
+  const std::optional<std::string> label = label_starting("SIGNAL JAMMED \u00b7 ");
+  ASSERT_TRUE(label);
+  EXPECT_TRUE(label->ends_with(":59") || label->ends_with("1:00")) << *label;
+  const Shot jammed = shot(render::test::picture_dir("window") / "jam_static.png");
+  ASSERT_EQ(jammed.width, clear.width);
+  // The label in red at the middle of the screen.
+  bool red = false;
+  for (int dx = -120; dx <= 120 && !red; ++dx) {
+    const auto p = jammed.at(jammed.width / 2 + dx, jammed.height / 2);
+    red = p[0] > 180 && p[1] < 140 && p[2] < 140;
+  }
+  EXPECT_TRUE(red) << "SIGNAL JAMMED in red at the centre";
+  // The dock under a grey wash: its pixels changed.
+  ASSERT_TRUE(w().hud.dock_rect);
+  const ui::Rect dock = *w().hud.dock_rect;
+  const f32 ppp = w().gui->pixels_per_point();
+  int changed = 0, seen = 0;
+  for (f32 x = dock.min.x + 4; x < dock.max.x - 4; x += 8)
+    for (f32 y = dock.min.y + 4; y < dock.max.y - 4; y += 8) {
+      const int px = static_cast<int>(x * ppp), py = static_cast<int>(y * ppp);
+      ++seen;
+      changed += clear.at(px, py) != jammed.at(px, py);
+    }
+  EXPECT_GT(changed, seen / 2) << "the static over the dock";
+}
+
+TEST_F(WindowJam, AFightOnTheWarBoardOffersJamAndLaser) {
+  // Another realm with land pushes into the player's, at war with it; the
+  // player has a laser and a propaganda satellite in orbit. The match is held
+  // so that the staged push stays as it is.
+  w().paused = true;
+  std::optional<u16> other;
+  for (u32 t = 0; t < m().tile_owner.size() && !other; ++t)
+    if (m().tile_owner[t] != 0 && m().tile_owner[t] != me()) other = m().tile_owner[t];
+  ASSERT_TRUE(other);
+  sim::testing::embargo(m(), me(), *other);
+  sim::testing::embargo(m(), *other, me());
+  sim::AttackState a;
+  a.id = m().next_attack_id++;
+  a.attacker = *other;
+  a.target = me();
+  a.troops = 5000;
+  a.started_at = m().tick;
+  for (u32 t = 0; t < m().tile_owner.size() && a.front.size() < 12; ++t)
+    if (m().tile_owner[t] == me()) a.front.insert(t);
+  m().attacks.push_back(a);
+  const f64 x = static_cast<f64>(*start_ % m().map->width) + 0.5, z = static_cast<f64>(*start_ / m().map->width) + 0.5;
+  sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, x, z);
+  sim::testing::put_satellite(m(), me(), sim::SatKind::Beam, x, z);
+  steps(4);
+  EXPECT_TRUE(widget("Jam")) << "the Jam button of the fight";
+  EXPECT_TRUE(label_starting("Laser")) << "the Laser button of the fight";
+  shot(render::test::picture_dir("window") / "jam_fight.png");
+}
+
+}  // namespace
+}  // namespace wq::app

@@ -1,0 +1,39 @@
+#pragma once
+// Small painting helpers of the HUD: the ring gauge (a round dial with a centre
+// text and a caption, used for the jam countdowns), the measurers of the reload
+// and flow chips of the map, and the icon count label over the map.
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/shapes.h"
+
+namespace wq::ui {
+class Painter;
+class Context;
+}
+
+namespace wq::hud {
+
+// The n + 1 points of the progress arc: from twelve o'clock clockwise over the
+// fraction f of a full turn.
+std::vector<ui::Pos2> arc_points(ui::Pos2 centre, f32 r, f32 f, u32 n);
+
+void ring_gauge(ui::Painter& painter, ui::Pos2 centre, f32 r, bool show_progress, f32 f, std::string_view centre_text,
+                std::string_view caption, ui::Color32 colour);
+
+// The rectangle of a reload chip ("x3 · 12s", or "12s" for fewer than two)
+// and of a flow chip ("1.2K ▶", "◀" when reversed), centred on the point.
+ui::Rect reload_chip_rect(ui::Context& ctx, u64 count, f32 seconds, ui::Pos2 centre);
+ui::Rect flow_chip_rect(ui::Context& ctx, f64 value, bool reverse, ui::Pos2 centre);
+
+// An icon with a count beside it, centred on the point; nothing when its box
+// meets a label already placed (edges touching count). Returns whether it
+// painted; the caller adds the new box to its list.
+bool icon_count_label(ui::Painter& painter, ui::Pos2 centre, f32 size, u32 count, ui::Color32 colour,
+                      std::span<const ui::Rect> placed, bool outline);
+
+}  // namespace wq::hud
