@@ -4,9 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "wq_view/paths/path_marks.h"
 #include "wq_view/services/match_services.h"
-#include "wq_view/view.h"
 
 namespace wq::view {
 

@@ -14,11 +14,10 @@
 #include "wq_render/camera.h"
 #include "wq_render/instances.h"
 #include "wq_view/draw/marks.h"
+#include "wq_view/shots/shot_records.h"
 
 namespace wq::view {
 
-struct PostShell;
-struct Gunfire;
 
 // The light kinds (mesh kinds) the effects use.
 inline constexpr u32 LIGHT_BLAST = 9;
