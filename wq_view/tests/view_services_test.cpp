@@ -16,7 +16,7 @@ using sim::testing::tile_at;
 
 // A match over all-land ground `width` x `height` whose listed columns are
 // ocean.
-sim::Match land_match(u32 width, u32 height, std::vector<u32> water_columns, u16 realms = 2) {
+sim::Match service_land_match(u32 width, u32 height, std::vector<u32> water_columns, u16 realms = 2) {
   sim::Match m = hand_built_match(width, height, realms);
   std::vector<u8> bytes(usize{width} * height, sim::LAND_BIT | 3);
   for (u32 y = 0; y < height; ++y)
@@ -45,7 +45,7 @@ TEST(ArcPoint, RisesByAParabolaOverTheStraightPath) {
 
 TEST(ShoreTargets, DistanceBandOwnersAndShore) {
   // Columns 0..198 land, 199 ocean: the shore is column 198.
-  sim::Match m = land_match(200, 2, {199});
+  sim::Match m = service_land_match(200, 2, {199});
   const u32 shore = tile_at(m, 198, 0);
   struct Case {
     const char* name;
@@ -72,12 +72,12 @@ TEST(ShoreTargets, DistanceBandOwnersAndShore) {
   EXPECT_FALSE(shore_target_test(m, 1, tile_at(m, 100, 0), true, tile_at(m, 197, 0))) << "inland is no shore";
   EXPECT_EQ(shore_targets(m, 1, tile_at(m, 100, 0), true), (std::vector<u32>{shore, tile_at(m, 198, 1)}));
 
-  const sim::Match dry = land_match(60, 4, {});
+  const sim::Match dry = service_land_match(60, 4, {});
   EXPECT_TRUE(shore_targets(dry, 1, 0, true).empty()) << "a map with no shore";
 }
 
 TEST(NearestOwnedTile, NoTileTiesAndTheNearest) {
-  sim::Match m = land_match(10, 10, {});
+  sim::Match m = service_land_match(10, 10, {});
   EXPECT_EQ(nearest_owned_tile(m, m.players[1], 5, 5), std::nullopt);
   m.tile_owner[tile_at(m, 2, 4)] = 1;
   m.tile_owner[tile_at(m, 6, 4)] = 1;
@@ -89,7 +89,7 @@ TEST(NearestOwnedTile, NoTileTiesAndTheNearest) {
 }
 
 TEST(FreeLandInBand, EndsOfTheBand) {
-  sim::Match m = land_match(40, 3, {30});
+  sim::Match m = service_land_match(40, 3, {30});
   struct Case {
     const char* name;
     u32 x;
@@ -115,7 +115,7 @@ TEST(FreeLandInBand, EndsOfTheBand) {
 }
 
 TEST(WarshipPatrol, HeldMendingAndFar) {
-  sim::Match m = land_match(500, 2, {});
+  sim::Match m = service_land_match(500, 2, {});
   sim::UnitData::Warship w;
   w.patrol_center = tile_at(m, 10, 0);
   sim::Unit ship;
