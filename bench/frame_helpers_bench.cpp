@@ -4,6 +4,10 @@
 // flight (a third of them warheads of MIRVs). One iteration is one frame's call.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <variant>
+#include <vector>
+
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
@@ -33,11 +37,15 @@ sim::Unit frame_helpers_bench_unit(const sim::Match& m, u16 owner, sim::UnitKind
   return u;
 }
 
-// Every `stride`-th owned tile of realms other than `realm`, up to `n`.
-std::vector<u32> frame_helpers_bench_foreign_tiles(const sim::Match& m, u16 realm, usize n, u32 stride) {
+// Up to `n` owned tiles of realms other than `realm`, spread evenly over the
+// tile order.
+std::vector<u32> frame_helpers_bench_foreign_tiles(const sim::Match& m, u16 realm, usize n) {
+  std::vector<u32> all;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t)
+    if (m.tile_owner[t] != 0 && m.tile_owner[t] != realm) all.push_back(t);
   std::vector<u32> out;
-  for (u32 t = 0; t < m.tile_owner.size() && out.size() < n; t += stride)
-    if (m.tile_owner[t] != 0 && m.tile_owner[t] != realm) out.push_back(t);
+  const usize step = std::max<usize>(all.size() / n, 1);
+  for (usize i = 0; i < all.size() && out.size() < n; i += step) out.push_back(all[i]);
   return out;
 }
 
@@ -57,7 +65,7 @@ struct FrameHelpersStage {
       m.ready_rounds[t] = 10;
       ++silos;
     }
-    const std::vector<u32> foreign = frame_helpers_bench_foreign_tiles(m, realm, 400, 211);
+    const std::vector<u32> foreign = frame_helpers_bench_foreign_tiles(m, realm, 400);
     for (usize i = 0; i < 100 && i < foreign.size(); ++i) {
       sim::UnitData::Structure s;
       s.level = 1 + static_cast<u32>(i % 3);
@@ -92,12 +100,18 @@ FrameHelpersStage& frame_helpers_stage() {
 void BM_SamThreatEstimate(benchmark::State& state) {
   const FrameHelpersStage& s = frame_helpers_stage();
   for (auto _ : state) benchmark::DoNotOptimize(hud::sam_threat_estimate(s.m, s.realm, sim::NukeKind::Atom, s.target));
+  const hud::SamThreatEstimate e = hud::sam_threat_estimate(s.m, s.realm, sim::NukeKind::Atom, s.target);
+  state.counters["discs"] = static_cast<f64>(e.discs.size());
+  state.counters["accepted"] = std::holds_alternative<hud::AcceptedLaunch>(e.verdict) ? 1 : 0;
 }
 BENCHMARK(BM_SamThreatEstimate)->Unit(benchmark::kMicrosecond);
 
 void BM_IncomingStrikeMarkers(benchmark::State& state) {
   const FrameHelpersStage& s = frame_helpers_stage();
   for (auto _ : state) benchmark::DoNotOptimize(app::incoming_strike_markers(s.m, s.realm, true));
+  u32 nukes = 0;
+  for (const sim::Unit& u : s.m.units) nukes += u.alive && u.kind == sim::UnitKind::Nuke ? 1 : 0;
+  state.counters["nukes"] = nukes;
 }
 BENCHMARK(BM_IncomingStrikeMarkers)->Unit(benchmark::kMicrosecond);
 
