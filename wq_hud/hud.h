@@ -25,6 +25,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
 #include "wq_hud/map_thumbnail_record.h"
+#include "wq_hud/forecast/hover_forecast.h"
 #include "wq_hud/path_choice_record.h"
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/prompts/target_prompt.h"
@@ -599,6 +600,9 @@ struct Hud {
   std::vector<QueuedPick> queued_picks;
   f32 next_pick_release = 0;
   std::map<u32, f32> recent_damage;       // by unit slot: the health share before the latest hit
+  // What an attack on the hovered foreign tile would meet, for the hover chip;
+  // refilled every frame by the window's pointer upkeep.
+  std::optional<HoverForecast> hover_forecast;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

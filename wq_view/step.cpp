@@ -24,7 +24,7 @@ namespace ev = sim::events;
 
 // ---- small helpers
 
-std::pair<f32, f32> tile_centre(const sim::TileMap& map, u32 tile) {
+std::pair<f32, f32> step_tile_centre(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(tile % map.width) + 0.5f, static_cast<f32>(tile / map.width) + 0.5f};
 }
 
@@ -92,15 +92,15 @@ void take_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Eve
   for (const sim::Event& e : events) {
     if (const auto* t = e.get_if<ev::TrainArrived>()) {
       if (!viewer_gets(t->station_owner)) continue;
-      const auto [x, z] = tile_centre(map, t->tile);
+      const auto [x, z] = step_tile_centre(map, t->tile);
       v.floaters.push_back({t->gold * culture_factor(m, t->station_owner), x, z, now, m.tick});
     } else if (const auto* trade = e.get_if<ev::TradeCompleted>()) {
       if (!viewer_gets(trade->to)) continue;
-      const auto [x, z] = tile_centre(map, trade->tile);
+      const auto [x, z] = step_tile_centre(map, trade->tile);
       v.floaters.push_back({trade->gold * culture_factor(m, trade->to), x, z, now, m.tick});
     } else if (const auto* d = e.get_if<ev::UnitDestroyed>()) {
       if (d->kind != sim::UnitKind::Warship) continue;
-      auto [x, z] = tile_centre(map, d->tile);
+      auto [x, z] = step_tile_centre(map, d->tile);
       f32 heading = 0;
       for (usize s = 0; s < m.units.size(); ++s) {
         const sim::Unit& u = m.units[s];
@@ -116,7 +116,7 @@ void take_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Eve
       if (!v.viewer || l->owner == *v.viewer || l->target_owner == 0 ||
           !sim::realms_are_friends(m, *v.viewer, l->target_owner) || l->owner >= m.players.size())
         continue;
-      const auto [x, z] = tile_centre(map, l->silo);
+      const auto [x, z] = step_tile_centre(map, l->silo);
       push_silo_ring_for(v, m, x, z, l->owner);
     } else if (const auto* n = e.get_if<ev::NukeExploded>()) {
       for (usize s = 0; s < m.units.size(); ++s) {
@@ -127,7 +127,7 @@ void take_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Eve
         push_bomb_trail(v, m, static_cast<u32>(s), bomb_flight_of(v, m, static_cast<u32>(s)), 1.0f, now);
         break;
       }
-      const auto [x, z] = tile_centre(map, n->tile);
+      const auto [x, z] = step_tile_centre(map, n->tile);
       const f32 r = static_cast<f32>(n->radius);
       v.blasts.push_back({x, z, r, now, m.tick});
       v.camera_impulses.push_back({x, z, r, now, m.tick, 0});
@@ -137,7 +137,7 @@ void take_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Eve
         return n2 != nullptr && n2->tile == c->tile;
       });
       if (nuked) continue;
-      const auto [x, z] = tile_centre(map, c->tile);
+      const auto [x, z] = step_tile_centre(map, c->tile);
       v.blasts.push_back({x, z, 20.0f, now, m.tick});
       v.camera_impulses.push_back({x, z, 10.0f, now, m.tick, 0});
     } else if (const auto* sp = e.get_if<ev::MirvSplit>()) {
@@ -158,13 +158,13 @@ void take_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Eve
     } else if (const auto* sw = e.get_if<ev::SweepStarted>()) {
       if (sw->from_high) continue;
       if (auto tile = fortress_tile(m, sw->owner)) {
-        const auto [x, z] = tile_centre(map, *tile);
+        const auto [x, z] = step_tile_centre(map, *tile);
         v.camera_impulses.push_back({x, z, 0.0f, now, m.tick, 1});
       }
     } else if (const auto* h = e.get_if<ev::FortressHit>()) {
       if (!duel_shot(h->cause)) continue;
       if (auto tile = fortress_tile(m, h->by)) {
-        const auto [x, z] = tile_centre(map, *tile);
+        const auto [x, z] = step_tile_centre(map, *tile);
         v.camera_impulses.push_back({x, z, 0.0f, now, m.tick, 1});
       }
     }
@@ -192,8 +192,8 @@ void take_gunfire(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
   for (const sim::Event& e : events) {
     const auto* f = e.get_if<ev::StrongholdFired>();
     if (f == nullptr) continue;
-    const auto [fx, fz] = tile_centre(map, f->from);
-    const auto [tx, tz] = tile_centre(map, f->at);
+    const auto [fx, fz] = step_tile_centre(map, f->from);
+    const auto [tx, tz] = step_tile_centre(map, f->at);
     const u32 identity = (f->attack * 0x9E3779B1u) ^ m.tick;
     v.gunfire.push_back({fx, fz, tx, tz, now, m.tick, identity, static_cast<u8>(f->gun)});
   }
@@ -237,7 +237,7 @@ void note_shell_impacts(View& v, const sim::Match& m, f32 now, std::span<const s
     f32 dir_x = 0, dir_z = 0;
     if (target.found) {
       const sim::Unit& t = m.units[target.slot];
-      const auto [tx, tz] = tile_centre(*m.map, t.tile);
+      const auto [tx, tz] = step_tile_centre(*m.map, t.tile);
       const bool near = std::hypot(shell.x - tx, shell.z - tz) <= 11.5f;
       const bool named = std::any_of(events.begin(), events.end(), [&](const sim::Event& e) {
         if (const auto* f = e.get_if<ev::FortressHit>()) return f->unit == target.slot;
@@ -266,7 +266,7 @@ void note_shell_impacts(View& v, const sim::Match& m, f32 now, std::span<const s
       // Fired from its shooter's tile when the shooter is known, else from where it is first seen.
       auto [fx, fz] = std::pair{x, z};
       if (const sim::UnitSlot shooter = sim::unit_slot_index(m, shell->from); shooter.found)
-        std::tie(fx, fz) = tile_centre(*m.map, m.units[shooter.slot].tile);
+        std::tie(fx, fz) = step_tile_centre(*m.map, m.units[shooter.slot].tile);
       entry->second = {x, z, shell->target, fx, fz, now, m.tick};
     }
     entry->second.x = x, entry->second.z = z, entry->second.target = shell->target;
@@ -302,7 +302,7 @@ void note_trojan_reveals(View& v, const sim::Match& m, std::span<const sim::Even
   for (const sim::Event& e : events) {
     const auto* h = e.get_if<ev::HorseLanded>();
     if (h == nullptr) continue;
-    const auto [x, z] = tile_centre(*m.map, h->tile);
+    const auto [x, z] = step_tile_centre(*m.map, h->tile);
     const bool known = std::any_of(v.trojan_reveals.begin(), v.trojan_reveals.end(),
                                    [&](const TrojanReveal& r) { return r.x == x && r.z == z && r.tick == m.tick; });
     if (!known) v.trojan_reveals.push_back({x, z, m.tick});
@@ -317,8 +317,8 @@ std::optional<f32> path_heading(const sim::TileMap& map, const std::vector<u32>&
   if (path.empty()) return std::nullopt;
   const i64 last = static_cast<i64>(path.size()) - 1;
   const i64 i = static_cast<i64>(std::min<u64>(index, static_cast<u64>(last)));
-  const auto [ax, az] = tile_centre(map, path[static_cast<usize>(std::clamp<i64>(i - 2, 0, last))]);
-  const auto [bx, bz] = tile_centre(map, path[static_cast<usize>(std::clamp<i64>(i + 5, 0, last))]);
+  const auto [ax, az] = step_tile_centre(map, path[static_cast<usize>(std::clamp<i64>(i - 2, 0, last))]);
+  const auto [bx, bz] = step_tile_centre(map, path[static_cast<usize>(std::clamp<i64>(i + 5, 0, last))]);
   return std::atan2(bz - az, bx - ax);
 }
 
@@ -330,7 +330,7 @@ void record_poses(View& v, const sim::Match& m, f32 now, const std::vector<Split
     const sim::Unit& u = m.units[s];
     if (!u.alive) continue;
     const u32 id = unit_id(m, s);
-    auto [x, z] = tile_centre(map, u.tile);
+    auto [x, z] = step_tile_centre(map, u.tile);
     std::optional<f32> heading;
     bool on_path = false;
     if (const auto free = free_position(u)) x = static_cast<f32>(free->first), z = static_cast<f32>(free->second);
@@ -343,7 +343,7 @@ void record_poses(View& v, const sim::Match& m, f32 now, const std::vector<Split
               const i64 i = static_cast<i64>(std::min<u64>(d.step, static_cast<u64>(last)));
               f32 sx = 0, sz = 0, n = 0;
               for (i64 k = std::max<i64>(i - 1, 0); k <= std::min<i64>(i + 1, last); ++k) {
-                const auto [cx, cz] = tile_centre(map, d.path[static_cast<usize>(k)]);
+                const auto [cx, cz] = step_tile_centre(map, d.path[static_cast<usize>(k)]);
                 sx += cx, sz += cz, n += 1;
               }
               x = sx / n, z = sz / n;
@@ -368,12 +368,12 @@ void record_poses(View& v, const sim::Match& m, f32 now, const std::vector<Split
           if constexpr (std::is_same_v<D, sim::UnitData::TradePlane>) {
             const sim::UnitSlot dest = sim::unit_slot_index(m, d.dest_airport);
             if (dest.found) {
-              const auto [tx, tz] = tile_centre(map, m.units[dest.slot].tile);
+              const auto [tx, tz] = step_tile_centre(map, m.units[dest.slot].tile);
               heading = std::atan2(tz - z, tx - x);
             }
           }
           if constexpr (std::is_same_v<D, sim::UnitData::Nuke>) {
-            const auto [tx, tz] = tile_centre(map, d.target);
+            const auto [tx, tz] = step_tile_centre(map, d.target);
             heading = std::atan2(tz - z, tx - x);
           }
         },
@@ -404,7 +404,7 @@ void record_poses(View& v, const sim::Match& m, f32 now, const std::vector<Split
     if (v.warheads.contains(id)) continue;
     const Pose& p = v.poses[id];
     const f32 g = ground_height_at(v, p.x, p.z).y;
-    const auto [tx, tz] = tile_centre(map, nuke->target);
+    const auto [tx, tz] = step_tile_centre(map, nuke->target);
     const f32 dist = std::hypot(tx - p.x, tz - p.z);
     f32 apex = std::max(0.5f * dist, 30.0f);
     for (const SplitPoint& sh : splits)
@@ -481,8 +481,8 @@ BombFlight bomb_flight_of(const View& v, const sim::Match& m, u32 slot) {
   const auto* nuke = std::get_if<sim::UnitData::Nuke>(&m.units[slot].data.value);
   if (nuke == nullptr) return f;
   const sim::TileMap& map = *m.map;
-  std::tie(f.target_x, f.target_z) = tile_centre(map, nuke->target);
-  std::tie(f.launch_x, f.launch_z) = tile_centre(map, nuke->from);
+  std::tie(f.target_x, f.target_z) = step_tile_centre(map, nuke->target);
+  std::tie(f.launch_x, f.launch_z) = step_tile_centre(map, nuke->from);
   const bool heavy = nuke->kind == sim::NukeKind::Warhead;
   const f32 distance = std::hypot(f.target_x - f.launch_x, f.target_z - f.launch_z);
   if (heavy) {

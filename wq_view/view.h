@@ -71,12 +71,6 @@ struct OilSlick {
   f32 x = 0, z = 0;
   u32 tick = 0;
 };
-struct Gunfire {
-  f32 from_x = 0, from_z = 0, to_x = 0, to_z = 0, born = 0;
-  u32 tick = 0;
-  u32 identity = 0;
-  u8 gun = 0;
-};
 struct ShellImpact {
   f32 x = 0, z = 0, dir_x = 0, dir_z = 0, born = 0;
   u32 tick = 0;

@@ -28,6 +28,7 @@
 #include "wq_view/fronts/draw.h"
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/shipmotion.h"
+#include "wq_view/shots/shot_effects.h"
 #include "wq_view/warheads.h"
 
 namespace wq::view {
@@ -219,7 +220,11 @@ void draw_arrivals(Frame& f) {
                          .effects = f.effects_style()},
                         f.out);
 }
-void draw_gunfire(Frame&) {}
+// The guns' shots: shells with their trails, landing flashes and smoke, and
+// the machine guns' tracers.
+void draw_gunfire(Frame& f) {
+  gun_shot_effects(f.v.gunfire, f.now, f.u, [&f](f32 x, f32 z) { return f.ground(x, z); }, f.out, f.lines);
+}
 // A mark of its own on the warhead a shot is aimed at: none is drawn yet (no look
 // is given for it); the shot's interceptor and rings show the engagement.
 void draw_intercept_mark(Frame&, u32) {}

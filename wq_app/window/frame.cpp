@@ -11,6 +11,7 @@
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_start.h"
@@ -208,7 +209,11 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   }
   culture_aim_upkeep(w);
   clear_own_sound(*w.gui);
-  ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud::hud_draw_pass(ctx, env); });
+  const MatchSession* marked = w.session && !w.frame.menu ? w.session.get() : nullptr;
+  ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
+    hud::hud_draw_pass(ctx, env);
+    if (marked) draw_frame_marks(ctx, marked->screen.satellite_markers, marked->screen.strike_marks);
+  });
   w.hud_actions = std::move(actions);
   // The hand of culture cards arms the item in the pass: the tool follows at once.
   culture_aim_upkeep(w);

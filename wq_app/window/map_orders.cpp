@@ -13,6 +13,7 @@
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/cards/realm_card_lines.h"
 #include "wq_hud/marks/aim_marks.h"
+#include "wq_hud/marks/sam_threat.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -572,8 +573,18 @@ void bomb_aim_upkeep(WindowState& w, u16 realm, u8 bomb, u32 tile) {
     aim.flight_tiles = check->distance;
     aim.warheads = check->warheads > 1 ? check->warheads : 0;
     if (check->allied && check->target_owner < m.players.size()) aim.ally = m.players[check->target_owner].name;
-    w.hud.bomb_aim_note = hud::nuke_chip(m, realm, tile);
   }
+  // The hostile SAMs round the flight: their discs (faint while reloading),
+  // the flight line turning red where the first ready one can strike, a
+  // MIRV's guards, and the chip.
+  const hud::SamThreatEstimate threat = hud::sam_threat_estimate(m, realm, kind, tile);
+  w.hud.bomb_aim_note = threat.chip;
+  view::WorldMarks& marks = w.session->view.marks;
+  marks.range_rings.clear();
+  for (const hud::SamDisc& d : threat.discs) marks.range_rings.push_back({d.x, d.z, d.reach, d.colour, 1});
+  for (const auto& g : threat.guards) marks.range_rings.push_back({g[0], g[1], 50.0f, hud::SAM_DISC_READY, 0});
+  for (const hud::ThreatSegment& l : threat.lines)
+    marks.order_paths.push_back({l.from[0], l.from[1], l.to[0], l.to[1], l.colour});
   w.hud.bomb_aim = std::move(aim);
   if (s.controls.bomb_aim && view::repeat_click(m, s.controls.bomb_aim, bomb, tile, w.frame.seconds))
     w.hud.bomb_confirm = bomb;
@@ -647,6 +658,10 @@ void hover_upkeep(WindowState& w, u32 tile) {
   w.hud.attack_preview = view::attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
   w.hud.target_preview = hud::build_target_preview(m, realm, tile, attack_share(w), by_sea);
   if (w.hud.target_preview) w.hud.hovered_realm = owner;
+  if (owner != 0) {
+    const std::vector<u32> front = sim::border_tiles_facing(m, realm, owner, HOVER_FRONT_TILES);
+    w.hud.hover_forecast = hud::hover_forecast(m, realm, owner, tile, front, attack_share(w), by_sea);
+  }
 }
 
 // The touch aim's record: the pointer, its tile and what a tap there would mean.
@@ -685,6 +700,7 @@ void pointer_chips_upkeep(WindowState& w) {
   hud.hover_target.reset();
   hud.attack_preview.reset();
   hud.target_preview.reset();
+  hud.hover_forecast.reset();
   hud.hovered_realm.reset();
   hud.hover_hint.reset();
   hud.start_hint.reset();
@@ -708,6 +724,7 @@ void pointer_chips_upkeep(WindowState& w) {
   s.view.marks.build_ghost.reset();
   s.view.marks.build_ring.reset();
   s.view.marks.range_rings.clear();
+  s.view.marks.order_paths.clear();
   count_uses(w);
   const u8 tool = s.controls.tool.kind;
   if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || hud.open_panel == 3))

@@ -1,5 +1,7 @@
 #include "wq_app/window/match_keys.h"
 
+#include "wq_app/frame_helpers/frame_helpers.h"
+
 #include <SDL_scancode.h>
 
 #include <algorithm>
@@ -275,28 +277,31 @@ bool on_escape(WindowState& w, bool match_view) {
     }
     return w.hud.front_end_shown && !w.session;
   }
-  // The path choice overlay takes Esc itself ("Not now", or nothing while a choice is pending).
-  if (w.hud.path_choice) return false;
-  if (w.hud.pause_open) {
-    // Closing the menu resumes the match.
-    w.hud.pause_open = false;
-    w.hud.surrender_armed = false;
-    w.paused = false;
-    return false;
-  }
-  if (w.hud.click_prompt) {
-    w.hud.click_prompt.reset();
-    return false;
-  }
-  if (w.hud.open_panel != 0) {
-    w.hud.open_panel = 0;
-    return false;
-  }
   MatchSession& s = *w.session;
-  if (s.controls.tool.kind != TOOL_NONE) {
-    s.controls.tool = ArmedTool{};
-    hud::disarm_culture_item(w.hud);
-    return false;
+  switch (hud_back_target(w.hud, s.controls.tool.kind != TOOL_NONE)) {
+    case 0:  // the path choice overlay takes Esc itself ("Not now", or nothing while a choice is pending)
+      return false;
+    case 1:
+      w.hud.mode_rules_open = false;
+      return false;
+    case 2:
+      w.hud.click_prompt.reset();
+      return false;
+    case 3:
+      w.hud.open_panel = 0;
+      return false;
+    case 4:
+      // Closing the menu resumes the match.
+      w.hud.pause_open = false;
+      w.hud.surrender_armed = false;
+      w.paused = false;
+      return false;
+    case 6:
+      s.controls.tool = ArmedTool{};
+      hud::disarm_culture_item(w.hud);
+      return false;
+    default:
+      break;
   }
   if (s.view.highlight) view::set_flag_highlight(s.view, s.match, false, 0);
   // Then the pause menu; offline, opening it pauses the match.

@@ -77,6 +77,14 @@ void layout_screen_marks(MatchSession& s, const render::Camera& camera, u32 widt
   layout_near_marks(s.screen.near_marks, s.match, s.local_realm, p, camera.distance < 520.0f);
   layout_hull_plates(s.screen.hull_plates, s.view.fortress_tags, p);
   layout_bunker_marks(s.screen.bunker_marks, s.match, s.view.leader_tags, p);
+  s.screen.satellite_markers =
+      satellite_edge_markers(s.match, s.view.orbit, p.ground, camera, width, height, s.view.orbit.last_time);
+  s.screen.marked_satellites.clear();
+  for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
+  s.screen.strike_marks.clear();
+  for (const StrikeMarker& m : incoming_strike_markers(s.match, s.local_realm, false))
+    if (const auto at = render::project_to_screen(camera, width, height, {m.x, p.ground(m.x, m.y), m.y}))
+      s.screen.strike_marks.emplace_back(m, *at);
 }
 
 }  // namespace wq::app

@@ -11,9 +11,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
+#include "wq_app/frame_helpers/frame_helpers.h"
 #include "wq_app/window/sound.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/screen_marks.h"
@@ -115,6 +117,12 @@ struct ScreenLists {
   std::vector<hud::WanderburgMark> wanderburg_marks;
   std::vector<hud::LeaderMark> leader_marks;
   std::vector<hud::NukeTag> nuke_tags;  // the warheads in flight by launcher
+  // The arrows toward satellites out of view, and the ids that have one.
+  std::vector<SatelliteEdgeMarker> satellite_markers;
+  std::set<u16> marked_satellites;
+  // The incoming strikes worth a warning, with their places on the screen
+  // (a strike whose target does not project is left out).
+  std::vector<std::pair<StrikeMarker, render::ScreenPoint>> strike_marks;
 };
 
 // The armed tool that the next map click uses: its kind and argument (the

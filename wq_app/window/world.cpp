@@ -13,6 +13,7 @@
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/screen_marks.h"
 #include "wq_game/frame_profile.h"
+#include "wq_sim/game/land_war_record.h"
 
 namespace wq::app {
 namespace {

@@ -1,6 +1,7 @@
 // The building paths' marks in the world (see path_marks.h).
 
 #include "wq_view/paths/path_marks.h"
+#include "wq_view/shots/shot_effects.h"
 
 #include <algorithm>
 #include <array>
@@ -376,15 +377,18 @@ void push_streak(std::vector<render::WorldLine>& lines, Vec3 from, Vec3 to, f32 
   lines.push_back({along(tail), along(head), colour});
 }
 
-// The Battery's shots in flight: a shell is seen 1.9 s, a machine-gun burst 0.5 s.
+// The posts' shots: a shell's arc and landing, the machine guns' tracers.
 void draw_post_shells(Pass& p) {
-  for (const PostShell& s : p.marks.post_shells) {
-    const f32 life = s.shell ? 1.9f : 0.5f, a = p.age(s.born, s.tick);
-    if (a < 0.0f || a >= life) continue;
-    const auto [x, z] = path_marks_centre_of(p.map, s.post);
-    const Rgba colour = s.shell ? Rgba{1.0f, 0.6f, 0.2f, 0.9f} : Rgba{1.0f, 0.9f, 0.5f, 0.8f};
-    push_streak(p.lines, {x, p.ground(x, z) + 1.0f, z}, {s.x, p.ground(s.x, s.z) + 0.3f, s.z}, a / life, colour);
-  }
+  const ShotClock clock{.view_time = p.f.now, .tick = p.m.tick, .fraction = p.f.real_time ? 0.0f : p.f.tick_share,
+                        .own_time = p.f.real_time};
+  const StructureTop top = [&p](u32 tile) -> std::optional<Vec3> {
+    if (tile >= p.m.tile_unit.size() || p.m.tile_unit[tile] == 0) return std::nullopt;
+    const u32 slot = p.m.tile_unit[tile] - 1;
+    if (slot >= p.m.units.size() || !p.m.units[slot].alive) return std::nullopt;
+    const auto [x, z] = path_marks_centre_of(p.map, tile);
+    return Vec3{x, p.ground(x, z) + 1.0f, z};
+  };
+  post_shot_effects(p.marks.post_shells, clock, p.f.unit_scale, p.f.detailed, p.f.ground, top, p.out, p.lines);
 }
 
 // The coast batteries' shots, each seen 0.7 s.

@@ -19,6 +19,7 @@
 #include "wq_render/instances.h"
 #include "wq_sim/event.h"
 #include "wq_sim/kinds.h"
+#include "wq_view/shots/shot_records.h"
 
 namespace wq::sim {
 struct Match;
@@ -56,14 +57,6 @@ struct CoastShot {
   u32 from = 0, to = 0;  // the battery's tile and the tile it fired at
   f32 born = 0;
   u32 tick = 0;
-};
-struct PostShell {
-  u32 post = 0;
-  f32 x = 0, z = 0;  // the target
-  f32 born = 0;
-  u32 tick = 0;
-  u32 seed = 0;
-  bool shell = false;  // a shell (seen longer), else the machine gun
 };
 struct MarkLabel {
   u32 kind = 0, detail = 0;

@@ -1,0 +1,91 @@
+#pragma once
+// Per-frame questions that the window's frame and the captures share, so that
+// a capture shows what the window would: the arrows at the screen's edge toward
+// satellites out of view, the Wanderburg under the pointer, which open layer
+// the back key closes first, and the incoming nuclear strikes worth a warning.
+// All of them read the match and change nothing.
+
+#include <optional>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_render/camera.h"
+#include "wq_view/draw/marks.h"
+#include "wq_view/orbit/orbit.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::view {
+struct View;
+}
+namespace wq::hud {
+struct Hud;
+}
+
+namespace wq::app {
+
+// An arrow at the screen's edge toward a satellite out of view: its place in
+// pixels, the satellite's id and the direction from the screen's centre to the
+// satellite's projected place (atan2(dy, dx), radians).
+struct SatelliteEdgeMarker {
+  f32 x = 0, y = 0;
+  u16 satellite = 0;
+  f32 angle = 0;
+  friend bool operator==(const SatelliteEdgeMarker&, const SatelliteEdgeMarker&) = default;
+};
+
+// The pixels kept clear at each edge of the screen.
+inline constexpr f32 EDGE_INSET = 24.0f;
+
+// The marker of a satellite projected at `at`: none while it lies inside the
+// inset box (its lines count as inside), else its place on the box's edge.
+std::optional<SatelliteEdgeMarker> edge_marker_for(render::ScreenPoint at, u32 width, u32 height, u16 satellite);
+
+// The live satellites whose projection falls outside the inset box, in unit
+// order; a satellite behind the camera is left out, and so is every one on a
+// screen too small to hold the two insets.
+std::vector<SatelliteEdgeMarker> satellite_edge_markers(const sim::Match& match, const view::OrbitState& orbit,
+                                                        const view::GroundHeight& ground,
+                                                        const render::Camera& camera, u32 width, u32 height,
+                                                        f32 time);
+std::vector<SatelliteEdgeMarker> satellite_edge_markers(const sim::Match& match, const view::View& view,
+                                                        const render::Camera& camera, u32 width, u32 height,
+                                                        f32 time);
+
+// The live Wanderburg whose drawn place is within its screen reach of the
+// pointer (at least 14 pixels): the local realm's own first, then the nearest,
+// ties to the earlier unit. Its id.
+std::optional<u32> fortress_under_pointer(const sim::Match& match, const view::OrbitState& orbit,
+                                          const view::GroundHeight& ground, f32 model_scale,
+                                          const render::Camera& camera, u32 width, u32 height,
+                                          std::optional<u16> local_realm, f32 pointer_x, f32 pointer_y);
+std::optional<u32> fortress_under_pointer(const sim::Match& match, const view::View& view,
+                                          const render::Camera& camera, u32 width, u32 height,
+                                          std::optional<u16> local_realm, f32 pointer_x, f32 pointer_y);
+
+// What the back key closes first: 0 the path choice overlay, 1 the mode's
+// rules card, 2 the right-click menu (not over the front end), 3 an open sheet,
+// 4 the pause menu, 5 the touch layout's Select ships tool (not built: never),
+// 6 an armed tool (the back key disarms it); 255 when nothing is open.
+inline constexpr u8 BACK_NOTHING = 255;
+u8 hud_back_target(const hud::Hud& hud, bool tool_armed);
+
+// A nuclear strike in flight (or a cluster of warheads) worth a warning.
+struct StrikeMarker {
+  u32 count = 1;       // the strikes it stands for
+  f32 seconds = 0;     // to impact, the soonest of them
+  f32 x = 0, y = 0;    // the target's centre in tiles (a cluster: the mean)
+  u16 owner = 0;       // who launched it
+  u8 concern = 0;      // 1: it falls on the viewer or a friend (or there is no viewer)
+  friend bool operator==(const StrikeMarker&, const StrikeMarker&) = default;
+};
+
+// The nukes in flight that the viewer should see, soonest first: the viewer's
+// own left out, those on realms that are neither the viewer nor friends only
+// with `show_all` (concern 0). A MIRV's warheads of one owner on one realm make
+// one cluster; a strike of the same owner within 60 tiles of one kept before
+// it adds 1 to that one's count.
+std::vector<StrikeMarker> incoming_strike_markers(const sim::Match& match, std::optional<u16> viewer, bool show_all);
+
+}  // namespace wq::app

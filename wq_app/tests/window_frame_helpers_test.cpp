@@ -1,0 +1,185 @@
+// The frame's shared helpers in the window, over one staged match (held, so
+// that nothing moves between the checks): an edge arrow toward the player's
+// laser satellite out of view, the nukes in flight at the player marked, an
+// armed Atom bomb over an enemy with two ready SAMs (discs, split line and the
+// estimate's chip), Esc putting the armed tool away, and the shots of a
+// Defense Post and of a gun drawn. Each step writes a shot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/session.h"
+#include "wq_hud/marks/sam_threat.h"
+#include "wq_render/testing/gpu_test_util.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/testing/arms_fixtures.h"
+
+namespace wq::app {
+namespace {
+
+using namespace test_support;
+
+class WindowFrameHelpers : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay",
+           "--spawn-seconds", "4", "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(),
+           "--window-shot-frame", "1000000"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    ASSERT_TRUE(s().local_realm);
+  }
+  MatchSession& s() { return *w().session; }
+  sim::Match& m() { return s().match; }
+  u16 me() { return *s().local_realm; }
+  Shot picture(const char* name) { return shot(render::test::picture_dir("window") / name); }
+
+  void spawn() {
+    start_ = open_land();
+    const ui::Pos2 at = point_at(start_);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    push_pointer(SDL_MOUSEBUTTONUP, at);
+    steps(1);
+    run_past_spawn();
+    ASSERT_FALSE(m().spawn_phase);
+    w().paused = true;
+    m().settings.spawn_immunity_ticks = 0;
+  }
+  // A free tile of the realm's land.
+  std::optional<u32> free_tile_of(u16 realm, u32 near, f64 within) {
+    const sim::TileMap& map = *m().map;
+    for (u32 t = 0; t < map.tile_count(); ++t)
+      if (m().tile_owner[t] == realm && m().tile_unit[t] == 0 && map.is_land(t) &&
+          sim::tile_distance(map, t, near) <= within)
+        return t;
+    return std::nullopt;
+  }
+  u32 start_ = 0;
+};
+
+TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
+  spawn();
+  const sim::TileMap& map = *m().map;
+
+  // A laser satellite of the player's, far off to the east: its edge arrow.
+  camera_over(start_, 40.0f);
+  const u32 sat = sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, static_cast<f64>(map.width - 2),
+                                              static_cast<f64>(start_ / map.width));
+  steps(2);
+  const u16 sat_id = static_cast<u16>(sim::unit_id_of(m(), sat));
+  EXPECT_TRUE(s().screen.marked_satellites.contains(sat_id));
+  ASSERT_FALSE(s().screen.satellite_markers.empty());
+  const SatelliteEdgeMarker arrow = s().screen.satellite_markers.front();
+  const f32 width = static_cast<f32>(w().surface_config.width), height = static_cast<f32>(w().surface_config.height);
+  EXPECT_TRUE(arrow.x == EDGE_INSET || arrow.x == width - EDGE_INSET || arrow.y == EDGE_INSET ||
+              arrow.y == height - EDGE_INSET)
+      << arrow.x << ", " << arrow.y;
+  EXPECT_LT(std::abs(arrow.angle), 1.0f) << "toward the east";
+  // The arrow is drawn there: sky blue just behind its tip.
+  const Shot sky = picture("frame_helpers_satellite_arrow.png");
+  ASSERT_EQ(sky.width, static_cast<int>(width));
+  const auto [red, green, blue] = sky.at(static_cast<int>(arrow.x - 7.0f * std::cos(arrow.angle)),
+                                static_cast<int>(arrow.y - 7.0f * std::sin(arrow.angle)));
+  EXPECT_GT(blue, red) << "the arrow's blue";
+  EXPECT_GT(blue, 180) << static_cast<int>(green);
+
+  // An enemy's land within reach and two of its ready SAMs beside the target.
+  std::optional<u32> target;
+  for (u32 t = 0; t < map.tile_count() && !target; ++t) {
+    const u16 owner = m().tile_owner[t];
+    if (owner != 0 && owner != me() && map.is_land(t) && sim::tile_distance(map, t, start_) > 15.0 &&
+        sim::tile_distance(map, t, start_) < 80.0)
+      target = t;
+  }
+  ASSERT_TRUE(target) << "no enemy land near the start";
+  const u16 enemy = m().tile_owner[*target];
+  std::erase_if(m().diplomacy->alliances, [&](const sim::Alliance& a) { return a.a == me() || a.b == me(); });
+  for (int i = 0; i < 2; ++i) {
+    const std::optional<u32> site = free_tile_of(enemy, *target, 12.0);
+    ASSERT_TRUE(site);
+    sim::testing::put_structure(m(), enemy, sim::UnitKind::SamLauncher, *site, 2);
+  }
+  const std::optional<u32> silo = free_tile_of(me(), start_, 6.0);
+  ASSERT_TRUE(silo);
+  sim::testing::put_structure(m(), me(), sim::UnitKind::MissileSilo, *silo);
+  m().ready_rounds[*silo] = 10;
+  m().players[me()].gold = 1e9;
+
+  // Two nukes of the enemy in flight at the player, on hold in the air.
+  for (int i = 0; i < 2; ++i) {
+    sim::UnitData::Nuke n;
+    n.kind = sim::NukeKind::Atom;
+    n.target = start_ + static_cast<u32>(i);
+    n.target_owner = me();
+    n.x = static_cast<f64>(*target % map.width);
+    n.y = static_cast<f64>(*target / map.width);
+    n.launch_at = m().tick + 10'000;
+    sim::testing::put_unit(m(), enemy, sim::UnitKind::Nuke, *target, n);
+  }
+  camera_over(start_, 120.0f);
+  steps(1);
+  u32 strikes = 0;
+  for (const auto& [mark, at] : s().screen.strike_marks) {
+    strikes += mark.count;
+    EXPECT_EQ(mark.concern, 1);
+  }
+  EXPECT_EQ(strikes, 2u);
+  picture("frame_helpers_incoming_strikes.png");
+
+  // The Atom bomb armed over the enemy: discs, the split line and the chip.
+  s().controls.tool = ArmedTool{TOOL_BOMB, 0};
+  const std::optional<ui::Pos2> over = camera_over(*target, 150.0f);
+  ASSERT_TRUE(over);
+  push_pointer(SDL_MOUSEMOTION, *over);
+  steps(2);
+  const hud::SamThreatEstimate threat = hud::sam_threat_estimate(m(), me(), sim::NukeKind::Atom, *target);
+  ASSERT_TRUE(std::holds_alternative<hud::AcceptedLaunch>(threat.verdict)) << std::get<std::string>(threat.verdict);
+  ASSERT_TRUE(threat.chip);
+  EXPECT_EQ(w().hud.bomb_aim_note, threat.chip);
+  EXPECT_EQ(threat.chip->substr(0, 24), "crosses 2 ready SAMs \u00b7 ");
+  EXPECT_EQ(std::ranges::count_if(s().view.marks.range_rings,
+                                  [](const view::WorldMarks::RangeRing& r) { return r.colour == hud::SAM_DISC_READY; }),
+            2);
+  ASSERT_EQ(s().view.marks.order_paths.size(), 2u) << "the line is split where the first SAM can strike";
+  EXPECT_EQ(s().view.marks.order_paths[1].colour, hud::FLIGHT_STRUCK);
+  picture("frame_helpers_bomb_threat.png");
+
+  // Esc puts the armed tool away first; the pause menu stays shut.
+  push_key(SDL_SCANCODE_ESCAPE, true);
+  push_key(SDL_SCANCODE_ESCAPE, false);
+  steps(2);
+  EXPECT_EQ(s().controls.tool.kind, TOOL_NONE);
+  EXPECT_FALSE(w().hud.pause_open);
+
+  // A Defense Post's shell and burst, and a gun's shell and burst.
+  const std::optional<u32> post_tile = free_tile_of(me(), start_, 6.0);
+  ASSERT_TRUE(post_tile);
+  sim::testing::put_post(m(), me(), *post_tile);
+  const f32 tx = static_cast<f32>(*target % map.width) + 0.5f, tz = static_cast<f32>(*target / map.width) + 0.5f;
+  view::EventMarks& marks = s().view.event_marks;
+  marks.post_shells.push_back({.post = *post_tile, .x = tx, .z = tz, .tick = m().tick, .seed = 7, .shell = true});
+  marks.post_shells.push_back({.post = *post_tile, .x = tx, .z = tz, .tick = m().tick, .seed = 8, .shell = false});
+  const f32 fx = static_cast<f32>(start_ % map.width) + 0.5f, fz = static_cast<f32>(start_ / map.width) + 0.5f;
+  const f32 now = s().view.orbit.last_time;
+  s().view.gunfire.push_back({.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now, .identity = 3, .gun = 1});
+  s().view.gunfire.push_back({.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now, .identity = 4, .gun = 0});
+  camera_over(start_, 90.0f);
+  steps(1);
+  auto lines_of = [&](std::array<f32, 4> colour) {
+    return std::ranges::count_if(s().view.lines, [&](const render::WorldLine& l) { return l.colour == colour; });
+  };
+  EXPECT_GE(lines_of({1.0f, 0.62f, 0.28f, 0.95f}), 1) << "a shell's trail";
+  EXPECT_GE(lines_of({1.0f, 0.86f, 0.45f, 0.9f}), 2) << "tracers";
+  EXPECT_GE(std::ranges::count_if(s().view.instances, [](const render::Instance& i) {
+              return i.mesh == 35 && i.colour[3] == -2.4f;
+            }),
+            1)
+      << "the gun shell's head";
+  picture("frame_helpers_shots.png");
+}
+
+}  // namespace
+}  // namespace wq::app
