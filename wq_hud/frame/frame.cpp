@@ -9,7 +9,7 @@
 #include "wq_base/panic.h"
 #include "wq_hud/cards/realm_card.h"
 #include "wq_hud/help/page.h"
-#include "wq_hud/panels/list_builders.h"
+#include "wq_hud/panels/help_lists.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/feed/strip.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "wq_hud/help/topics.h"
+#include "wq_hud/menus/mode_texts.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -125,6 +126,28 @@ bool help_card(ui::Ui& ui, ui::Vec2 size, std::string_view title, std::string_vi
   return r.clicked();
 }
 
+void mode_card_content(ui::Ui& ui, u8 mode, bool greyed, ui::Color32 title, ui::Color32 body,
+                       std::optional<std::string_view> target, std::string_view note) {
+  const HelpMetrics m = help_metrics(ui);
+  const f32 s = m.touch ? m.s : 1.0f;
+  mode_list_entry(ui, mode, title, body, m.touch, s);
+  // The playable modes' rules: how they are won and what is special in them.
+  if (const std::optional<u8> game_mode = help_mode_game_mode(mode); game_mode && !greyed) {
+    for (const RuleRow& row : {win_row(*game_mode), special_rule_row(*game_mode, {}, 1, false)}) {
+      if (row.variants.empty()) continue;
+      const ui::Response r = caption_row(ui, row.caption, row.variants.front(), m.touch, s);
+      if (target && *target == row.variants.front()) outline_help_target(ui, r.rect());
+    }
+  }
+  if (!note.empty()) help_wrapped(ui, std::string(note), m.touch ? 13 * s : 12, body);
+}
+
+std::optional<u8> help_mode_game_mode(u8 mode) {
+  if (mode < 5) return mode;
+  if (mode == 6) return game::MODE_OUTSIDE_THREAT;
+  return std::nullopt;
+}
+
 void mode_help_card(ui::Ui& ui, u8 mode, std::string_view note, std::optional<std::string_view> target, bool greyed) {
   const HelpMetrics m = help_metrics(ui);
   const f32 s = m.touch ? m.s : 1.0f;
@@ -137,8 +160,7 @@ void mode_help_card(ui::Ui& ui, u8 mode, std::string_view note, std::optional<st
   const ui::Color32 title = greyed ? HELP_DIM : HELP_LABEL;
   const ui::Color32 body = greyed ? HELP_DIM : HELP_BODY;
   const ui::Response card = ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
-    mode_list_entry(inner, mode, title, body, m.touch, s);
-    if (!note.empty()) help_wrapped(inner, std::string(note), m.touch ? 13 * s : 12, body);
+    mode_card_content(inner, mode, greyed, title, body, target, note);
   });
   if (target && mode < 7 && *target == HELP_MODE_NAMES[mode]) outline_help_target(ui, card.rect());
 }

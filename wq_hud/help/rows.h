@@ -36,6 +36,13 @@ ui::Response help_row_columns(ui::Ui& ui, std::string_view label, std::string_vi
 bool help_card(ui::Ui& ui, ui::Vec2 size, std::string_view title, std::string_view line, f32 s, bool phone,
                const std::function<f32(ui::Painter&, ui::Rect)>& mark);
 
+// The card's content: the mode's title and one-liner, its WIN and SPECIAL
+// RULE rows while it is playable, and the note; the row a target names is
+// outlined.
+void mode_card_content(ui::Ui& ui, u8 mode, bool greyed, ui::Color32 title, ui::Color32 body,
+                       std::optional<std::string_view> target, std::string_view note);
+// The game's mode of a help card (0..6, Natural disasters at 5 has none).
+std::optional<u8> help_mode_game_mode(u8 mode);
 void mode_help_card(ui::Ui& ui, u8 mode, std::string_view note, std::optional<std::string_view> target, bool greyed);
 
 // The rectangle grown by 3 and clamped to the clip, outlined, and scrolled into

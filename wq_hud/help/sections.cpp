@@ -8,7 +8,7 @@
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/topics.h"
-#include "wq_hud/panels/list_builders.h"
+#include "wq_hud/panels/help_lists.h"
 #include "wq_hud/keys.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/fronts.h"

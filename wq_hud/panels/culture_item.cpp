@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "wq_hud/action.h"
-#include "wq_hud/panels/list_builders.h"
+#include "wq_hud/panels/help_lists.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/air.h"
 #include "wq_sim/cultures.h"

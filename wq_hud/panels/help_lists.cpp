@@ -1,4 +1,4 @@
-#include "wq_hud/panels/list_builders.h"
+#include "wq_hud/panels/help_lists.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "wq_hud/keys.h"
-#include "wq_hud/panels/list_builders.h"
+#include "wq_hud/panels/help_lists.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
