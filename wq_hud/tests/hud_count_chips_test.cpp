@@ -13,7 +13,7 @@
 namespace wq::hud {
 namespace {
 
-constexpr ui::Color32 AMBER = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 CHIP_AMBER = ui::Color32::from_rgb(255, 179, 71);
 
 class CountChips : public ::testing::Test {
  public:
@@ -35,7 +35,7 @@ class CountChips : public ::testing::Test {
     f32 w = 0;
     h_.frame_ctx([&](ui::Context& ctx) {
       ui::Painter p(ctx, layer_, ctx.screen_rect());
-      w = p.layout_no_wrap(std::string(text), ui::display_font(size), AMBER)->size().x;
+      w = p.layout_no_wrap(std::string(text), ui::display_font(size), CHIP_AMBER)->size().x;
     });
     return w;
   }
@@ -54,20 +54,20 @@ class CountChips : public ::testing::Test {
 
 TEST_F(CountChips, SizesFromTheirTexts) {
   const f32 count = width("12", 16), caption = width(" jets", 11);
-  const auto* b = draw([](ui::Ui& ui) { count_button(ui, ui::IconKind::Jet, "12", "jets", AMBER); }, std::nullopt,
+  const auto* b = draw([](ui::Ui& ui) { count_button(ui, ui::IconKind::Jet, "12", "jets", CHIP_AMBER); }, std::nullopt,
                        "12 jets");
   ASSERT_NE(b, nullptr);
   EXPECT_FLOAT_EQ(b->rect.height(), 28) << "28 high without metrics";
   EXPECT_NEAR(b->rect.width(), count + caption + 44, 0.5) << "the GUI rounds to whole points";
 
   const f32 a = width("Air focus: ", 11), c = width(" \u00d7", 11);
-  const auto* chip = draw([](ui::Ui& ui) { text_chip(ui, "Air focus: ", "", AMBER, " \u00d7", AMBER); },
+  const auto* chip = draw([](ui::Ui& ui) { text_chip(ui, "Air focus: ", "", CHIP_AMBER, " \u00d7", CHIP_AMBER); },
                           std::nullopt, "Air focus:  \u00d7");
   ASSERT_NE(chip, nullptr);
   EXPECT_NEAR(chip->rect.width(), a + c + 12, 0.5) << "an empty middle text leaves no gap";
   EXPECT_GT(chip->rect.height(), 6);
 
-  const auto* desk = draw([](ui::Ui& ui) { count_button(ui, ui::IconKind::Jet, "3", "sats", AMBER); },
+  const auto* desk = draw([](ui::Ui& ui) { count_button(ui, ui::IconKind::Jet, "3", "sats", CHIP_AMBER); },
                           ui::UiMetrics::desktop(), "3 sats");
   ASSERT_NE(desk, nullptr);
   EXPECT_FLOAT_EQ(desk->rect.height(), ui::UiMetrics::desktop().interact_height);
@@ -81,8 +81,8 @@ TEST_F(CountChips, TheTouchLayoutTakesTheTargetAndCentresTheBox) {
     std::string_view label;
   };
   const Case cases[] = {
-      {"count button", [](ui::Ui& ui) { count_button(ui, ui::IconKind::Jet, "1", "", AMBER); }, "1 "},
-      {"chip", [](ui::Ui& ui) { text_chip(ui, "x", "", AMBER, "", AMBER); }, "x"},
+      {"count button", [](ui::Ui& ui) { count_button(ui, ui::IconKind::Jet, "1", "", CHIP_AMBER); }, "1 "},
+      {"chip", [](ui::Ui& ui) { text_chip(ui, "x", "", CHIP_AMBER, "", CHIP_AMBER); }, "x"},
   };
   for (const Case& c : cases) {
     const auto* r = draw(c.widget, touch, c.label);
@@ -98,7 +98,7 @@ TEST_F(CountChips, TheTouchLayoutTakesTheTargetAndCentresTheBox) {
 }
 
 TEST_F(CountChips, HoverRaisesTheChipsTint) {
-  auto chip = [](ui::Ui& ui) { text_chip(ui, "Air focus: Rome", "", AMBER, " \u00d7", AMBER); };
+  auto chip = [](ui::Ui& ui) { text_chip(ui, "Air focus: Rome", "", CHIP_AMBER, " \u00d7", CHIP_AMBER); };
   draw(chip, std::nullopt, "Air focus: Rome \u00d7");
   auto before = rects();
   ASSERT_EQ(before.size(), 2u);
@@ -115,7 +115,7 @@ TEST_F(CountChips, HoverRaisesTheChipsTint) {
 
 TEST_F(CountChips, AClickIsTheCallers) {
   bool clicked = false;
-  auto chip = [&](ui::Ui& ui) { clicked |= text_chip(ui, "Air focus: Rome", "", AMBER, " \u00d7", AMBER).clicked(); };
+  auto chip = [&](ui::Ui& ui) { clicked |= text_chip(ui, "Air focus: Rome", "", CHIP_AMBER, " \u00d7", CHIP_AMBER).clicked(); };
   h_.move({20, 18});
   draw(chip, std::nullopt, "");
   h_.press({20, 18});
