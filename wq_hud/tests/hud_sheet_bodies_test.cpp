@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "wq_hud/menus/rules_card.h"
-#include "wq_hud/panels/sheet_bodies.h"
+#include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {

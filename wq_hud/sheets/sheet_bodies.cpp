@@ -1,4 +1,4 @@
-#include "wq_hud/panels/sheet_bodies.h"
+#include "wq_hud/sheets/sheet_bodies.h"
 
 #include "wq_hud/menus/rules_card.h"
 #include "wq_hud/settings/panel.h"
