@@ -4,6 +4,7 @@
 
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
 
 namespace wq::hud {
 
@@ -90,6 +91,13 @@ std::vector<ui::Rect> menu_keepout_rects(const MenuLayout& l) {
   out.push_back({{l.corner.x - 160, l.corner.y - 10}, {l.corner.x, l.corner.y + 10}});
   if (l.rect_c) out.push_back(*l.rect_c);
   return out;
+}
+
+std::optional<ui::Pos2> pointer_position_or_last(const ui::Context& ctx, bool or_last) {
+  const ui::PointerState& p = ctx.input().pointer;
+  if (p.hover_pos) return p.hover_pos;
+  if (or_last && p.interact_pos) return p.interact_pos;
+  return std::nullopt;
 }
 
 std::string optional_number_text(std::optional<u32> n) { return n ? fmt::format("{}", *n) : std::string("-"); }

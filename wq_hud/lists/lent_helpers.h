@@ -19,6 +19,9 @@
 namespace wq::sim {
 struct Match;
 }
+namespace wq::ui {
+class Context;
+}
 
 namespace wq::hud {
 
@@ -91,6 +94,10 @@ struct MenuLayout {
 };
 // The rectangles the main menu keeps free of other drawing; never empty.
 std::vector<ui::Rect> menu_keepout_rects(const MenuLayout& layout);
+
+// The pointer's latest position; else, with `or_last`, where it last
+// interacted while the input still holds that; else none.
+std::optional<ui::Pos2> pointer_position_or_last(const ui::Context& ctx, bool or_last);
 
 // The number in decimal, "-" when there is none (the airlift report's form).
 std::string optional_number_text(std::optional<u32> n);

@@ -16,6 +16,7 @@
 #include "wq_hud/lists/placement.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {
 namespace {
@@ -378,6 +379,31 @@ TEST(LentHelpers, TheMenusKeptFreeRectangles) {
   EXPECT_EQ(optional_number_text(0), "0");
   EXPECT_EQ(optional_number_text(4294967295u), "4294967295");
   EXPECT_EQ(optional_number_text(std::nullopt), "-");
+}
+
+TEST(LentHelpers, ThePointerOrWhereItLastWas) {
+  ui::testing::Harness h{ui::Vec2{200, 100}};
+  struct Seen {
+    std::optional<ui::Pos2> plain, or_last;
+  };
+  const auto frame = [&] {
+    Seen s;
+    h.frame_ctx([&](ui::Context& ctx) {
+      s.plain = pointer_position_or_last(ctx, false);
+      s.or_last = pointer_position_or_last(ctx, true);
+    });
+    return s;
+  };
+  Seen s = frame();
+  EXPECT_FALSE(s.plain) << "no pointer on the screen";
+  EXPECT_FALSE(s.or_last);
+  h.move({40, 30});
+  s = frame();
+  EXPECT_EQ(s.plain, (ui::Pos2{40, 30}));
+  h.runner().push_event(ui::event::PointerGone{});
+  s = frame();
+  EXPECT_FALSE(s.plain) << "the flag clear: none once the pointer is gone";
+  EXPECT_EQ(s.or_last, (ui::Pos2{40, 30})) << "the flag set: where it last interacted";
 }
 
 TEST(LentFixedTexts, Conversions) {
