@@ -17,6 +17,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/sea_router.h"
+#include "wq_sim/side_orders.h"
 #include "wq_sim/space.h"
 #include "wq_sim/stronghold.h"
 
@@ -142,12 +143,7 @@ std::optional<u32> pick_horse_beach(Match& match, u16 realm) {
   const usize step = std::max<usize>(1, coast.size() / BEACH_SAMPLES);
   const Realm& e = match.players[*enemy];
   const f64 per_tile = e.troops / static_cast<f64>(std::max<u32>(e.tiles, 1));
-  struct Candidate {
-    bool posted;
-    f64 score;
-    u32 tile;
-  };
-  std::vector<Candidate> candidates;
+  std::vector<LandingCandidate> candidates;
   for (usize i = 0, taken = 0; i < coast.size() && taken < BEACH_SAMPLES; i += step, ++taken) {
     const u32 m = coast[i];
     const bool near_port = std::any_of(ports.begin(), ports.end(), [&](u32 slot) {
@@ -163,14 +159,10 @@ std::optional<u32> pick_horse_beach(Match& match, u16 realm) {
         if ((x - mx) * (x - mx) + (y - my) * (y - my) <= 225 && map.is_land(t) && match.tile_owner[t] == *enemy) ++count;
       }
     }
-    candidates.push_back(Candidate{posted, static_cast<f64>(count) * per_tile, m});
+    candidates.push_back(LandingCandidate{static_cast<f64>(count) * per_tile, posted, m});
   }
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.posted != b.posted) return !a.posted;
-    if (const auto c = std::strong_order(a.score, b.score); c != 0) return c < 0;
-    return a.tile < b.tile;
-  });
-  for (const Candidate& c : candidates) {
+  sort_landing_spots(candidates);
+  for (const LandingCandidate& c : candidates) {
     if (port_by_sea(match, c.tile, ports)) return c.tile;
   }
   return std::nullopt;

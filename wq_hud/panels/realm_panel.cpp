@@ -1,5 +1,6 @@
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/panels/realm_panel.h"
+#include "wq_hud/panels/count_chips.h"
 #include "wq_hud/prompts/realm_queries.h"
 
 #include <algorithm>
@@ -239,19 +240,6 @@ constexpr std::string_view AIR_FOCUS_NO_REACH_HOVER =
     "None of your finished airports reaches this realm's border: without Aviation fighters reach 150 tiles from "
     "their airports, with it the whole map.";
 
-// A clickable chip of a text in the display font at 11 followed by its mark.
-ui::Response close_chip(ui::Ui& ui, std::string_view text, ui::Color32 colour, std::string_view mark,
-                        ui::Color32 mark_colour) {
-  const ui::Response group = ui.horizontal([&](ui::Ui& c) {
-                                 set_item_spacing_x(c, 0);
-                                 text_label(c, text, ui::display_font(11), colour);
-                                 text_label(c, mark, ui::display_font(11), mark_colour);
-                               }).response;
-  ui.painter().rect(group.rect().expand(3), ui::CornerRadius::same(4), ui::TRANSPARENT,
-                    {1, ui::STAT_CHIP_RIM});
-  return ui.interact(group.rect().expand(3), ui.id().with("realm.airfocus"), ui::Sense::click());
-}
-
 // The local realm's running air focus as a chip that releases it: the chip
 // where the row has room for it, else a wrapping label ending in " ×".
 void air_focus_chip(ui::Ui& row, const AirFocusLine& line, HudActions& actions) {
@@ -260,7 +248,7 @@ void air_focus_chip(ui::Ui& row, const AirFocusLine& line, HudActions& actions) 
   const f32 width = row.painter().layout(line.text, ui::display_font(11), colour, 1e6f)->size().x;
   ui::Response r;
   if (row.available_width() >= width + 24) {
-    r = close_chip(row, line.text, colour, " \u00d7", colour);
+    r = text_chip(row, line.text, "", colour, " \u00d7", colour);
   } else {
     r = ui::Label(ui::LayoutJob::simple(fmt::format("{} \u00d7", line.text), ui::body_font(13), colour,
                                         row.available_width()))

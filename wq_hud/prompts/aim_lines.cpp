@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/lists/list_builders.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/fortress.h"
@@ -70,22 +71,12 @@ std::string cut_hint_tail(std::string text, std::string_view tail, u32 uses) {
 }
 
 std::optional<PointerLine> silo_countdown_line(const sim::Match& match, u16 realm) {
-  const sim::Unit* soonest = nullptr;
-  u32 left = 0;
-  for (const sim::Unit& u : match.units) {
-    const auto* n = u.data.get_if<sim::UnitData::Nuke>();
-    if (!u.alive || u.kind != sim::UnitKind::Nuke || n == nullptr || u.owner != realm) continue;
-    if (n->kind == sim::NukeKind::Warhead || n->launch_at <= match.tick) continue;
-    const u32 ticks = n->launch_at - match.tick;
-    if (soonest == nullptr || ticks < left) {
-      soonest = &u;
-      left = ticks;
-    }
-  }
-  if (soonest == nullptr) return std::nullopt;
+  constexpr u32 NONE = std::numeric_limits<u32>::max();
+  const auto [left, kind] = soonest_waiting_warhead(match, realm, {NONE, 0});
+  if (left == NONE) return std::nullopt;
   const f32 seconds = static_cast<f32>(left) / 10.0f;
   return PointerLine{fmt::format("{} on its silo \u00b7 flies in {:.1f} s \u00b7 Esc aborts",
-                                 bomb_weapon_name(soonest->data.get_if<sim::UnitData::Nuke>()->kind), seconds),
+                                 bomb_weapon_name(static_cast<sim::NukeKind>(kind)), seconds),
                      LINE_RED};
 }
 

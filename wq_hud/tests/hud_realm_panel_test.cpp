@@ -616,15 +616,15 @@ TEST_F(RealmPanelDrawn, TheSatellitesButtonOpensTheOrbitSheet) {
 
 TEST_F(RealmPanelDrawn, TheAirFocusChipSaysWhereTheWingsGoAndReleasesThem) {
   frames(3);
-  const std::string text = fmt::format("Air focus: {} \u00b7 no airport in reach", m_.players[2].name);
-  EXPECT_FALSE(widget(WidgetType::Label, text));
+  const std::string text = fmt::format("Air focus: {} \u00b7 no airport in reach \u00d7", m_.players[2].name);
+  EXPECT_FALSE(widget(WidgetType::Button, text));
   m_.players[1].air_focus = 2;
   frames(3);
-  ASSERT_TRUE(widget(WidgetType::Label, text));
-  EXPECT_TRUE(shows_hover(WidgetType::Label, text,
+  ASSERT_TRUE(widget(WidgetType::Button, text));
+  EXPECT_TRUE(shows_hover(WidgetType::Button, text,
                           "None of your finished airports reaches this realm's border: without Aviation fighters "
                           "reach 150 tiles from their airports, with it the whole map."));
-  click(WidgetType::Label, text);
+  click(WidgetType::Button, text);
   ASSERT_EQ(actions_.size(), 1u);
   EXPECT_EQ(std::get<ha::Order>(actions_[0]).action, sim::Action(sim::actions::AirFocus{std::nullopt}));
 }

@@ -1,4 +1,5 @@
 #include "wq_view/picking/target.h"
+#include "wq_view/picking/start_refusals.h"
 
 #include <algorithm>
 #include <array>
@@ -162,7 +163,11 @@ std::string start_chip(const sim::Match& match, u16 realm, u32 tile) {
   const sim::TileMap& map = *match.map;
   std::string chip;
   if (const auto refusal = sim::start_refusal(match, realm, tile)) {
-    chip = *refusal == "too close to another start" ? "starting territory would overlap" : std::string(*refusal);
+    if (const auto shown = verbatim_start_refusal(*refusal)) {
+      chip = std::string(*shown);
+    } else {
+      chip = *refusal == "too close to another start" ? "starting territory would overlap" : std::string(*refusal);
+    }
   } else {
     const f64 spacing = sim::seat_balance_params(match).spacing;
     u32 nations = 0, tribes = 0;

@@ -1,0 +1,90 @@
+#include "wq_hud/labels/count_labels.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/unit_names.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::hud {
+
+std::vector<std::string> unit_kind_labels(std::span<const std::pair<sim::UnitKind, u32>> counts) {
+  std::vector<std::string> out;
+  out.reserve(counts.size());
+  for (const auto& [kind, count] : counts) {
+    const std::string_view name = game::unit_kind_display_name(kind);
+    out.push_back(count == 1 ? std::string(name) : fmt::format("{} {}s", count, name));
+  }
+  return out;
+}
+
+std::vector<std::string> realm_name_list(const sim::Match& match, std::span<const u16> realms) {
+  std::vector<std::string> out;
+  out.reserve(realms.size());
+  for (const u16 r : realms) out.push_back(r == 0 ? std::string("unclaimed land") : match.players.at(r).name);
+  return out;
+}
+
+std::vector<std::pair<std::string, u8>> difficulty_labels(std::span<const u8> difficulties) {
+  static constexpr std::string_view WORDS[] = {"Easy", "Medium", "Hard", "Impossible"};
+  std::vector<std::pair<std::string, u8>> out;
+  out.reserve(difficulties.size());
+  for (const u8 d : difficulties) out.emplace_back(std::string(WORDS[std::min<u8>(d, 3)]), d);
+  return out;
+}
+
+std::vector<ModeStripRow> mode_strip_rows(std::span<const u8> entries, std::span<const u8> offered, bool check,
+                                          u32 players, u8 current_mode) {
+  constexpr u8 FREE_SLOT = 5, NEIGHBOURS_ENTRY = 6;
+  std::vector<ModeStripRow> out;
+  out.reserve(entries.size());
+  for (const u8 e : entries) {
+    ModeStripRow row;
+    row.entry = e;
+    if (e == FREE_SLOT) {
+      if (std::find(offered.begin(), offered.end(), FREE_SLOT) == offered.end()) {
+        row.label = "Coming soon";
+        row.placeholder = true;
+      }
+      out.push_back(std::move(row));
+      continue;
+    }
+    const u8 mode = e == NEIGHBOURS_ENTRY ? game::MODE_OUTSIDE_THREAT : e;
+    if (check) row.label = game::too_many_players_refusal(mode, players);
+    row.selected = mode == current_mode;
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::string pip_bar(u32 filled, u32 start, u32 end) {
+  std::string out;
+  for (u32 i = start; i < end; ++i) out += i < filled ? "\u25a0" : "\u25a1";
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> under_attack_rows(const sim::Match& match,
+                                                                   std::span<const std::pair<u16, u32>> rows) {
+  std::vector<std::pair<std::string, std::string>> out;
+  out.reserve(rows.size());
+  for (const auto& row : rows) {
+    std::string text = fmt::format("under attack by {}", match.players.at(row.first).name);
+    out.emplace_back(text, text);
+  }
+  return out;
+}
+
+void beam_list_text(std::string& text, std::span<const CaptureBeam> beams) {
+  for (const CaptureBeam& b : beams) text += fmt::format(" beam at {}/{}", b.first, b.second);
+}
+
+std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census) {
+  std::vector<std::string> out;
+  out.reserve(census.size());
+  for (const auto& [key, count] : census) out.push_back(fmt::format("{} \"{}\" {}", key.first, key.second, count));
+  return out;
+}
+
+}  // namespace wq::hud

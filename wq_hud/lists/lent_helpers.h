@@ -1,0 +1,105 @@
+#pragma once
+// Small routines the HUD lends to its neighbours: the most counted entry of an
+// ordered count, the rows of a per-realm tally, the filter of a realm's aim
+// record, the "her " wording of a leader line, realm name lists that name the
+// player "you", the culture labels of realm lines and the rectangles the main
+// menu keeps free.
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::hud {
+
+// The per-key record of a count: how often, and a point that goes with it.
+struct CountedPoint {
+  u32 count = 0;
+  f64 x = 0, y = 0;
+};
+struct CountedEntry {
+  u32 key = 0;
+  CountedPoint record;
+};
+// Starting from `start`, the entry with the greatest (count, key) pair among
+// `rest` and the start; an entry whose pair equals the kept one replaces it.
+CountedEntry most_counted_entry(CountedEntry start, std::map<u32, CountedPoint> rest);
+
+struct RealmTallyRow {
+  std::string name;
+  u16 realm = 0;
+  u32 count = 0;
+  friend bool operator==(const RealmTallyRow&, const RealmTallyRow&) = default;
+};
+// Appends one row per realm, in ascending realm id.
+void realm_tally_rows(std::map<u16, std::pair<std::string, u32>> tally, std::vector<RealmTallyRow>& rows);
+
+// What an aim points at: kind 0 to 3 (all bits set: none) and up to two ids.
+struct AimTarget {
+  u32 kind = ~u32{0};
+  u32 first = 0;
+  u32 second = 0;
+  friend bool operator==(const AimTarget&, const AimTarget&) = default;
+};
+// A realm's aim record: its target, what travels with it, and its status
+// (3: standing).
+struct AimRecord {
+  AimTarget target;
+  u32 extra = 0;
+  u8 status = 0;
+  friend bool operator==(const AimRecord&, const AimRecord&) = default;
+};
+// The record when it stands (status 3) and aims at `target`: kind 0 matches any
+// kind-0 target, kinds 1 and 3 by the first id, kind 2 by both.
+std::optional<AimRecord> matching_aim_record(std::optional<AimRecord> record, const AimTarget& target);
+
+// Every "his " of the text (plain substring, left to right) becomes "her ".
+std::string her_for_his(std::string_view text);
+
+// The ids that are not the local realm, in order, repeats kept.
+std::vector<u16> other_realm_ids(std::span<const u16> realms, u16 local);
+// The names of the other realms, with "you" first when the local realm was
+// among the ids; ids beyond the realm list are dropped from the names.
+std::vector<std::string> realm_list_text(const sim::Match& match, std::span<const u16> realms, u16 local);
+
+// The realm's name, with its culture in parentheses when `named` is that realm
+// and it has one; "?" for an id beyond the realm list.
+std::string realm_label_with_culture(const sim::Match& match, std::optional<u16> named, u16 realm);
+// The own wording when the local realm is `realm`, else the other.
+std::string own_or_other_text(std::optional<u16> local, u16 realm, std::string own, std::string other);
+
+// What the main menu's layout holds for its kept-free rectangles.
+struct MenuLayout {
+  std::optional<ui::Rect> rect_a;
+  std::optional<ui::Rect> rect_b;
+  struct Anchor {
+    f32 x = 0, y = 0, scale = 1;
+  };
+  std::optional<Anchor> line_anchor;
+  ui::Pos2 corner;
+  std::optional<ui::Rect> rect_c;
+};
+// The rectangles the main menu keeps free of other drawing; never empty.
+std::vector<ui::Rect> menu_keepout_rects(const MenuLayout& layout);
+
+// The pointer's latest position; else, with `or_last`, where it last
+// interacted while the input still holds that; else none.
+std::optional<ui::Pos2> pointer_position_or_last(const ui::Context& ctx, bool or_last);
+
+// The number in decimal, "-" when there is none (the airlift report's form).
+std::string optional_number_text(std::optional<u32> n);
+
+}  // namespace wq::hud

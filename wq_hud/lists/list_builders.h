@@ -1,0 +1,104 @@
+#pragma once
+// Small list operations that other panels run while they build their rows:
+// pairing texts, leaving names out, naming the rows of a threat list, placing
+// labels over their anchors and picking the soonest entry of a list. None keeps
+// state; each consumes its input and returns a new list or one entry.
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+
+// In order, each text followed directly by the text at the same place of
+// `tails`; as long as the shorter of the two.
+std::vector<std::string> join_text_pairs(std::vector<std::string> texts, std::span<const std::string_view> tails);
+
+// The names of the rows, in order.
+template <class T>
+std::vector<std::string> row_labels(std::vector<std::pair<std::string, T>> rows) {
+  std::vector<std::string> out;
+  out.reserve(rows.size());
+  for (auto& r : rows) out.push_back(std::move(r.first));
+  return out;
+}
+
+// The values of keyed entries, in order (the keys dropped).
+template <class K, class T>
+std::vector<T> drop_keys(std::vector<std::pair<K, T>> entries) {
+  std::vector<T> out;
+  out.reserve(entries.size());
+  for (auto& e : entries) out.push_back(std::move(e.second));
+  return out;
+}
+template <class T>
+std::vector<T> drop_row_keys(std::vector<std::pair<u64, T>> entries) {
+  return drop_keys(std::move(entries));
+}
+template <class T>
+std::vector<T> drop_entry_keys(std::vector<std::pair<u32, T>> entries) {
+  return drop_keys(std::move(entries));
+}
+
+// In order, every name that equals none of `leave_out`.
+std::vector<std::string> exclude_names(std::vector<std::string> names, std::span<const std::string> leave_out);
+
+// After skipping `skip` leading tiles, "(x, y)" for each tile of a map
+// `map_width` tiles wide (never 0).
+std::vector<std::string> tile_coordinate_texts(std::span<const u32> tiles, usize skip, u32 map_width);
+
+// One watch line per entry, at most `limit`: "{name} ({first two names})".
+std::vector<std::string> watch_rows(const std::vector<std::pair<std::string, std::vector<std::string>>>& entries,
+                                    usize limit);
+
+// An orbit threat: the owner, the owner's name, whether it is a beam, and the
+// seconds until it passes over.
+struct OrbitThreat {
+  u16 owner = 0;
+  std::string owner_name;
+  bool beam = false;
+  u32 seconds = 0;
+};
+// Two texts per threat, at most `limit` threats: "{}'s {} overhead" and
+// "{}'s {} over you in {m}:{ss}".
+std::vector<std::pair<std::string, std::string>> orbit_threat_rows(const std::vector<OrbitThreat>& threats,
+                                                                   usize limit);
+
+// A label to place above its anchor: its laid-out size.
+struct PlacedLabel {
+  bool shown = false;
+  ui::Rect rect;
+};
+// For each label, centred above its anchor, kept inside `area` (min and max
+// corners) when one is given; a label larger than the area is hidden.
+std::vector<PlacedLabel> place_labels_above_anchors(std::span<const ui::Vec2> sizes, std::span<const ui::Pos2> anchors,
+                                                   std::optional<ui::Rect> area);
+
+// The realm's warhead waiting on its silo that flies soonest: (ticks left,
+// weapon kind), starting from `start`; among equal times the first in the
+// unit list stays.
+std::pair<u32, u8> soonest_waiting_warhead(const sim::Match& match, u16 realm, std::pair<u32, u8> start);
+
+// A craft entry of the match: its tick, its realm and its kind.
+struct CraftEntry {
+  u32 tick = 0;
+  u16 realm = 0;
+  u8 kind = 0;
+};
+// The entry of that realm and kind with the smallest tick, starting from
+// (`tick`, `entry`); among equal ticks the first stays.
+std::pair<u32, CraftEntry> soonest_craft_entry(std::span<const CraftEntry> entries, u16 realm, u8 kind, u32 tick,
+                                               CraftEntry entry);
+
+}  // namespace wq::hud

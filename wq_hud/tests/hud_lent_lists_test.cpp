@@ -1,0 +1,467 @@
+// The small list, label and placement routines the HUD lends to other panels:
+// their orderings, tie-breaks and the exact texts their rows produce.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "wq_game/setup/graphics_choices.h"
+#include "wq_hud/campaign/epilogue.h"
+#include "wq_hud/feed/map_messages.h"
+#include "wq_hud/labels/count_labels.h"
+#include "wq_hud/lists/fixed_texts.h"
+#include "wq_hud/lists/lent_helpers.h"
+#include "wq_hud/lists/list_builders.h"
+#include "wq_hud/lists/placement.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/testing/game_fixtures.h"
+#include "wq_ui/testing/ui_harness.h"
+
+namespace wq::hud {
+namespace {
+
+using Names = std::vector<std::string>;
+
+sim::Match three_realms() { return sim::testing::hand_built_match(10, 6, 5); }
+
+TEST(LentLists, ExcludeAndJoin) {
+  struct Case {
+    std::string_view name;
+    Names names, leave_out, want;
+  };
+  const Case cases[] = {
+      {"nothing to leave out", {"alps", "jura", "alps"}, {}, {"alps", "jura", "alps"}},
+      {"a name dropped wherever it occurs", {"alps", "jura", "alps", "ticino"}, {"alps"}, {"jura", "ticino"}},
+      {"same bytes only", {"alps", "Alps", "alps "}, {"alps"}, {"Alps", "alps "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exclude_names(c.names, c.leave_out), c.want) << c.name;
+
+  const std::array<std::string_view, 2> tails{" wins", " loses"};
+  EXPECT_EQ(join_text_pairs({"a", "b", "c"}, tails), (Names{"a wins", "b loses"}));
+  EXPECT_EQ(join_text_pairs({"a"}, tails), (Names{"a wins"}));
+  EXPECT_EQ(row_labels(std::vector<std::pair<std::string, int>>{{"x", 1}, {"y", 2}}), (Names{"x", "y"}));
+  EXPECT_EQ(drop_row_keys(std::vector<std::pair<u64, int>>{{9, 1}, {3, 2}}), (std::vector<int>{1, 2}));
+}
+
+TEST(LentLists, RowTexts) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> watched{
+      {"Bern", {"a", "b", "c", "d", "e"}}, {"Uri", {}}, {"Zug", {"one"}}, {"Past the limit", {"x"}}};
+  EXPECT_EQ(watch_rows(watched, 3), (Names{"Bern (a, b)", "Uri ()", "Zug (one)"}));
+
+  const std::vector<OrbitThreat> threats{{2, "Rome", false, 75}, {3, "Oslo", true, 5}, {4, "Riga", true, 600}};
+  const auto rows = orbit_threat_rows(threats, 2);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].first, "Rome's laser overhead");
+  EXPECT_EQ(rows[0].second, "Rome's laser over you in 1:15");
+  EXPECT_EQ(rows[1].first, "Oslo's beam overhead");
+  EXPECT_EQ(rows[1].second, "Oslo's beam over you in 0:05");
+
+  const std::array<u32, 4> tiles{0, 7, 23, 41};
+  EXPECT_EQ(tile_coordinate_texts(tiles, 1, 10), (Names{"(7, 0)", "(3, 2)", "(1, 4)"}));
+  EXPECT_TRUE(tile_coordinate_texts(tiles, 9, 10).empty());
+}
+
+TEST(LentLists, LabelsAboveAnchorsStayInTheirArea) {
+  struct Case {
+    std::string_view name;
+    ui::Vec2 size;
+    ui::Pos2 anchor;
+    std::optional<ui::Rect> area;
+    bool shown;
+    ui::Rect rect;
+  };
+  const ui::Rect area{{0, 0}, {101, 51}};
+  const Case cases[] = {
+      {"no area: centred above", {20, 10}, {50, 30}, std::nullopt, true, {{40, 20}, {60, 30}}},
+      {"inside", {20, 10}, {50, 30}, area, true, {{40, 20}, {60, 30}}},
+      {"past the right edge: pushed left", {20, 10}, {98, 30}, area, true, {{80, 20}, {100, 30}}},
+      {"above the top: pushed down", {20, 10}, {50, 4}, area, true, {{40, 0}, {60, 10}}},
+      {"before the left edge: pushed right", {20, 10}, {3, 30}, area, true, {{0, 20}, {20, 30}}},
+      {"wider than the area: hidden", {120, 10}, {50, 30}, area, false, {{-10, 20}, {110, 30}}},
+  };
+  for (const Case& c : cases) {
+    const auto out = place_labels_above_anchors(std::span(&c.size, 1), std::span(&c.anchor, 1), c.area);
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    EXPECT_EQ(out[0].shown, c.shown) << c.name;
+    EXPECT_EQ(out[0].rect.min, c.rect.min) << c.name;
+    EXPECT_EQ(out[0].rect.max, c.rect.max) << c.name;
+  }
+}
+
+sim::Unit waiting_bomb(u16 owner, sim::NukeKind kind, u32 launch_at) {
+  sim::Unit u;
+  u.kind = sim::UnitKind::Nuke;
+  u.owner = owner;
+  sim::UnitData::Nuke n;
+  n.kind = kind;
+  n.launch_at = launch_at;
+  u.data = n;
+  return u;
+}
+
+TEST(LentLists, SoonestWarheadAndCraft) {
+  sim::Match m = three_realms();
+  m.tick = 100;
+  m.units = {waiting_bomb(1, sim::NukeKind::Hydrogen, 100), waiting_bomb(1, sim::NukeKind::Warhead, 101),
+             waiting_bomb(2, sim::NukeKind::Atom, 101),     waiting_bomb(1, sim::NukeKind::Mirv, 140),
+             waiting_bomb(1, sim::NukeKind::Atom, 140),     waiting_bomb(1, sim::NukeKind::Atom, 160)};
+  constexpr u32 NONE = ~u32{0};
+  EXPECT_EQ(soonest_waiting_warhead(m, 1, {NONE, 0}), (std::pair<u32, u8>{40, 2})) << "the first of equals stays";
+  EXPECT_EQ(soonest_waiting_warhead(m, 3, {NONE, 0}).first, NONE);
+  m.units[3].alive = false;
+  EXPECT_EQ(soonest_waiting_warhead(m, 1, {NONE, 0}), (std::pair<u32, u8>{40, 0}));
+
+  const std::vector<CraftEntry> craft{{50, 1, 0}, {30, 1, 1}, {30, 1, 0}, {30, 2, 0}, {30, 1, 0}, {40, 1, 0}};
+  const auto [tick, entry] = soonest_craft_entry(craft, 1, 0, craft[0].tick, craft[0]);
+  EXPECT_EQ(tick, 30u);
+  EXPECT_EQ(entry.realm, 1);
+  EXPECT_EQ(entry.kind, 0);
+}
+
+TEST(LentLabels, CountsPipsAndWords) {
+  const std::pair<sim::UnitKind, u32> counts[] = {{sim::UnitKind::Factory, 1},
+                                                  {sim::UnitKind::Factory, 0},
+                                                  {sim::UnitKind::TradeShip, 12},
+                                                  {sim::UnitKind::DefensePost, 2}};
+  EXPECT_EQ(unit_kind_labels(counts), (Names{"Factory", "0 Factorys", "12 Trade Ships", "2 Defense Posts"}));
+
+  struct Pips {
+    u32 n, s, e;
+    std::string_view want;
+  };
+  const Pips pips[] = {{1, 0, 2, "\u25a0\u25a1"}, {5, 0, 2, "\u25a0\u25a0"}, {0, 0, 2, "\u25a1\u25a1"},
+                       {2, 2, 2, ""},           {2, 3, 1, ""},           {2, 1, 4, "\u25a0\u25a1\u25a1"}};
+  for (const Pips& p : pips) EXPECT_EQ(pip_bar(p.n, p.s, p.e), p.want) << p.n << " " << p.s << " " << p.e;
+
+  const u8 levels[] = {3, 0, 2};
+  const auto words = difficulty_labels(levels);
+  ASSERT_EQ(words.size(), 3u);
+  EXPECT_EQ(words[0], (std::pair<std::string, u8>{"Impossible", 3}));
+  EXPECT_EQ(words[1].first, "Easy");
+  EXPECT_EQ(words[2].first, "Hard");
+
+  const sim::Match m = three_realms();
+  const u16 ids[] = {0, 3};
+  EXPECT_EQ(realm_name_list(m, ids), (Names{"unclaimed land", "R3"}));
+  const std::pair<u16, u32> attackers[] = {{2, 7}};
+  const auto attacked = under_attack_rows(m, attackers);
+  ASSERT_EQ(attacked.size(), 1u);
+  EXPECT_EQ(attacked[0].first, "under attack by R2");
+  EXPECT_EQ(attacked[0].second, attacked[0].first);
+
+  std::string line = "capture";
+  const CaptureBeam beams[] = {{3, 40}, {0, 18446744073709551615ull}};
+  beam_list_text(line, beams);
+  EXPECT_EQ(line, "capture beam at 3/40 beam at 0/18446744073709551615");
+
+  const std::map<std::pair<std::string, std::string>, u32> census{{{"b", "x"}, 1}, {{"a", "z"}, 2}, {{"a", "y y"}, 30}};
+  EXPECT_EQ(census_pair_lines(census), (Names{"a \"y y\" 30", "a \"z\" 2", "b \"x\" 1"}));
+}
+
+TEST(LentLabels, TheInterfaceSizeWord) {
+  struct Case {
+    std::string_view text;
+    std::optional<game::UiSize> want;
+  };
+  const Case cases[] = {{" LARGE ", game::UiSize::Large}, {"small", game::UiSize::Small},
+                        {"\tNormal\n", game::UiSize::Normal}, {"", std::nullopt},
+                        {"huge", std::nullopt},             {"lar ge", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(game::ui_size_by_name(c.text), c.want) << "'" << c.text << "'";
+}
+
+TEST(LentLabels, TheModeStrip) {
+  const u8 all[] = {0, 1, 2, 3, 4, 5, 6};
+  const auto quiet = mode_strip_rows(all, {}, false, 20, 2);
+  ASSERT_EQ(quiet.size(), 7u);
+  for (const ModeStripRow& r : quiet) {
+    EXPECT_EQ(r.label.has_value(), r.entry == 5) << int{r.entry};
+    EXPECT_EQ(r.selected, r.entry == 2) << int{r.entry};
+  }
+  EXPECT_EQ(quiet[5].label, "Coming soon");
+  EXPECT_TRUE(quiet[5].placeholder);
+
+  const u8 offered[] = {5};
+  const auto checked = mode_strip_rows(all, offered, true, 7, 5);
+  EXPECT_FALSE(checked[5].label) << "an offered free slot has no label";
+  EXPECT_FALSE(checked[0].label) << "7 players fit Classic";
+  EXPECT_FALSE(checked[1].label) << "7 players fit Doomsday";
+  ASSERT_TRUE(checked[3].label);
+  EXPECT_FALSE(checked[3].placeholder);
+  EXPECT_NE(checked[3].label->find("7 of 6"), std::string::npos) << *checked[3].label;
+  EXPECT_TRUE(checked[6].selected) << "entry 6 is the Neighbours mode";
+  EXPECT_FALSE(checked[5].selected);
+}
+
+TEST(LentPlacement, LabelsAvoidBlockersAndEachOther) {
+  const std::vector<ui::Rect> blockers{{{100, 100}, {120, 120}}};
+  struct Case {
+    std::string_view name;
+    std::vector<ui::Rect> candidates;
+    std::vector<bool> placed;
+  };
+  const Case cases[] = {
+      {"two overlapping: the first wins", {{{0, 0}, {20, 10}}, {{10, 5}, {30, 15}}}, {true, false}},
+      {"touching a blocker's edge", {{{80, 100}, {100, 110}}}, {false}},
+      {"beyond the margin of a placed one", {{{0, 0}, {20, 10}}, {{24, 0}, {40, 10}}}, {true, true}},
+      {"within the margin of a placed one", {{{0, 0}, {20, 10}}, {{23, 0}, {40, 10}}}, {true, false}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ui::Rect> placed{{{500, 500}, {510, 510}}};
+    EXPECT_EQ(place_labels(c.candidates, blockers, 3, placed), c.placed) << c.name;
+    EXPECT_EQ(placed.size(), 1 + static_cast<usize>(std::count(c.placed.begin(), c.placed.end(), true))) << c.name;
+  }
+}
+
+TEST(LentPlacement, ResearchNodesByLaneAndDepth) {
+  const f32 lanes[3] = {10, 200, 400};
+  const u8 projects[] = {0, 14, 12, 15};
+  const auto rects = research_node_rects(projects, lanes, 50, 0.55f, 80, 30);
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_FLOAT_EQ(rects[0].second.min.y - 50, 51.7f);
+  EXPECT_FLOAT_EQ(rects[0].second.min.x, 10);
+  EXPECT_FLOAT_EQ(rects[1].second.min.x - 10, 50.6f) << "the heritage node beside lane 1";
+  EXPECT_FLOAT_EQ(rects[1].second.min.y, 50 + 478 * 0.55f);
+  EXPECT_FLOAT_EQ(rects[2].second.min.x, 400);
+  EXPECT_FLOAT_EQ(rects[3].second.max.y, 50 + 218 * 0.55f + 30);
+  EXPECT_EQ(rects[3].first, 15);
+}
+
+TEST(LentHelpers, MostCountedAndTallies) {
+  struct Case {
+    std::string_view name;
+    CountedEntry start;
+    std::map<u32, CountedPoint> rest;
+    u32 key;
+  };
+  const Case cases[] = {
+      {"empty rest: the start", {4, {1, 0, 0}}, {}, 4},
+      {"equal counts: the greater key", {7, {2, 0, 0}}, {{9, {2, 0, 0}}}, 9},
+      {"equal counts, greater key first", {9, {2, 0, 0}}, {{7, {2, 0, 0}}}, 9},
+      {"a greater count beats a greater key", {1, {3, 0, 0}}, {{9, {2, 0, 0}}}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(most_counted_entry(c.start, c.rest).key, c.key) << c.name;
+
+  std::vector<RealmTallyRow> rows;
+  realm_tally_rows({}, rows);
+  EXPECT_TRUE(rows.empty());
+  std::map<u16, std::pair<std::string, u32>> tally;
+  tally[7] = {"Seven", 1};
+  tally[2] = {"Two", 5};
+  realm_tally_rows(std::move(tally), rows);
+  EXPECT_EQ(rows, (std::vector<RealmTallyRow>{{"Two", 2, 5}, {"Seven", 7, 1}}));
+}
+
+TEST(LentHelpers, AimRecordsMatchOnlyWhenStanding) {
+  struct Case {
+    std::string_view name;
+    AimRecord record;
+    AimTarget target;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"status 2", {{1, 5, 0}, 0, 2}, {1, 5, 0}, false},
+      {"kind 0 matches any kind-0 target", {{0, 1, 2}, 0, 3}, {0, 8, 9}, true},
+      {"kind 1: the first id", {{1, 5, 6}, 0, 3}, {1, 5, 7}, true},
+      {"kind 1 record, kind 2 target", {{1, 5, 6}, 0, 3}, {2, 5, 6}, false},
+      {"kind 2: both ids", {{2, 5, 6}, 0, 3}, {2, 5, 7}, false},
+      {"kind 2: both ids equal", {{2, 5, 6}, 0, 3}, {2, 5, 6}, true},
+      {"kind 3: another tile", {{3, 5, 0}, 0, 3}, {3, 6, 0}, false},
+  };
+  for (const Case& c : cases) {
+    AimRecord r = c.record;
+    r.extra = 42;
+    const auto out = matching_aim_record(r, c.target);
+    EXPECT_EQ(out.has_value(), c.matches) << c.name;
+    if (out) {
+      EXPECT_EQ(*out, r) << c.name;
+    }
+  }
+  EXPECT_FALSE(matching_aim_record(std::nullopt, {0, 0, 0}));
+}
+
+TEST(LentHelpers, HerForHis) {
+  struct Case {
+    std::string_view in, out;
+  };
+  const Case cases[] = {{"his tile taken by you", "her tile taken by you"},
+                        {"by an atom bomb", "by an atom bomb"},
+                        {"with his bunker", "with her bunker"},
+                        {"this his ", "ther her "},
+                        {"his", "his"}};
+  for (const Case& c : cases) EXPECT_EQ(her_for_his(c.in), c.out) << c.in;
+}
+
+TEST(LentHelpers, RealmListsNameThePlayerYou) {
+  const sim::Match m = three_realms();
+  struct Case {
+    std::string_view name;
+    std::vector<u16> ids;
+    Names want;
+  };
+  const Case cases[] = {
+      {"local twice", {1, 3, 1, 5}, {"you", "R3", "R5"}},
+      {"local absent", {3, 5}, {"R3", "R5"}},
+      {"local alone", {1}, {"you"}},
+      {"an id beyond the list", {40}, {}},
+      {"empty", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(realm_list_text(m, c.ids, 1), c.want) << c.name;
+  EXPECT_EQ(other_realm_ids(std::vector<u16>{1, 40, 1, 3, 3}, 1), (std::vector<u16>{40, 3, 3}));
+}
+
+TEST(LentHelpers, CultureLabelsAndWordings) {
+  sim::Match m = three_realms();
+  m.players[2].culture = sim::Culture::Poland;
+  struct Case {
+    std::string_view name;
+    std::optional<u16> named;
+    u16 realm;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"named with a culture", 2, 2, "R2 (Poland)"},
+      {"another realm named", 3, 2, "R2"},
+      {"no realm named", std::nullopt, 2, "R2"},
+      {"named without a culture", 3, 3, "R3"},
+      {"beyond the list, even when named", 40, 40, "?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(realm_label_with_culture(m, c.named, c.realm), c.want) << c.name;
+
+  EXPECT_EQ(own_or_other_text(2, 2, "own", "other"), "own");
+  EXPECT_EQ(own_or_other_text(3, 2, "own", "other"), "other");
+  EXPECT_EQ(own_or_other_text(std::nullopt, 2, "own", "other"), "other");
+
+  struct Centre {
+    u32 tile;
+    f32 x, y;
+  };
+  const Centre centres[] = {{0, 0.5f, 0.5f}, {10, 0.5f, 1.5f}, {9, 9.5f, 0.5f}, {59, 9.5f, 5.5f}};
+  for (const Centre& c : centres) {
+    const auto p = tile_centre_point(m, c.tile);
+    EXPECT_EQ(p.first, c.x) << c.tile;
+    EXPECT_EQ(p.second, c.y) << c.tile;
+  }
+}
+
+TEST(LentHelpers, TheMenusKeptFreeRectangles) {
+  const ui::Rect a{{100, 100}, {300, 120}};  // 20 high
+  struct Case {
+    std::string_view name;
+    MenuLayout layout;
+    std::vector<ui::Rect> want;
+  };
+  const ui::Rect corner{{840, 590}, {1000, 610}};
+  const ui::Rect band{{100, 126.4f}, {300, 176.4f}};
+  const Case cases[] = {
+      {"only the corner", {.corner = {1000, 600}}, {corner}},
+      {"only rect_b: no band", {.rect_b = ui::Rect{{0, 400}, {10, 410}}, .corner = {1000, 600}},
+       {{{0, 400}, {10, 410}}, corner}},
+      {"a band clear of rect_b", {.rect_a = a, .rect_b = ui::Rect{{0, 183}, {10, 200}}, .corner = {1000, 600}},
+       {a, {{0, 183}, {10, 200}}, band, corner}},
+      {"a band too near rect_b", {.rect_a = a, .rect_b = ui::Rect{{0, 182}, {10, 200}}, .corner = {1000, 600}},
+       {a, {{0, 182}, {10, 200}}, corner}},
+      {"the line anchor and rect_c",
+       {.line_anchor = MenuLayout::Anchor{600, 50, 0.5f}, .corner = {1000, 600}, .rect_c = ui::Rect{{1, 2}, {3, 4}}},
+       {{{340, 38}, {600, 62}}, corner, {{1, 2}, {3, 4}}}},
+  };
+  for (const Case& c : cases) {
+    const auto got = menu_keepout_rects(c.layout);
+    ASSERT_EQ(got.size(), c.want.size()) << c.name;
+    for (usize i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].min.x, c.want[i].min.x, 1e-3) << c.name << " " << i;
+      EXPECT_NEAR(got[i].min.y, c.want[i].min.y, 1e-3) << c.name << " " << i;
+      EXPECT_NEAR(got[i].max.x, c.want[i].max.x, 1e-3) << c.name << " " << i;
+      EXPECT_NEAR(got[i].max.y, c.want[i].max.y, 1e-3) << c.name << " " << i;
+    }
+  }
+  EXPECT_EQ(optional_number_text(0), "0");
+  EXPECT_EQ(optional_number_text(4294967295u), "4294967295");
+  EXPECT_EQ(optional_number_text(std::nullopt), "-");
+}
+
+TEST(LentHelpers, ThePointerOrWhereItLastWas) {
+  ui::testing::Harness h{ui::Vec2{200, 100}};
+  struct Seen {
+    std::optional<ui::Pos2> plain, or_last;
+  };
+  const auto frame = [&] {
+    Seen s;
+    h.frame_ctx([&](ui::Context& ctx) {
+      s.plain = pointer_position_or_last(ctx, false);
+      s.or_last = pointer_position_or_last(ctx, true);
+    });
+    return s;
+  };
+  Seen s = frame();
+  EXPECT_FALSE(s.plain) << "no pointer on the screen";
+  EXPECT_FALSE(s.or_last);
+  h.move({40, 30});
+  s = frame();
+  EXPECT_EQ(s.plain, (ui::Pos2{40, 30}));
+  h.runner().push_event(ui::event::PointerGone{});
+  s = frame();
+  EXPECT_FALSE(s.plain) << "the flag clear: none once the pointer is gone";
+  EXPECT_EQ(s.or_last, (ui::Pos2{40, 30})) << "the flag set: where it last interacted";
+}
+
+TEST(LentFixedTexts, Conversions) {
+  EXPECT_EQ(clock_mark_texts({5, 0, 10, 25}), (std::array<std::string, 4>{"5:00", "0:00", "10:00", "25:00"}));
+  EXPECT_EQ(point_coordinate_texts(1.0f, -0.5f, 1234.5678f), (std::array<std::string, 3>{"1.00", "-0.50", "1234.57"}));
+  EXPECT_EQ(decimal_texts(std::array<u32, 3>{0, 4294967295u, 20}),
+            (std::array<std::string, 3>{"0", "4294967295", "20"}));
+  EXPECT_EQ(minutes_texts({20, 30, 60}), (std::array<std::string, 3>{"20 min", "30 min", "60 min"}));
+
+  const auto labels = own_poll_option_labels(PREVIEW_POLL_LABELS);
+  EXPECT_EQ(labels[1], (std::pair<std::string, std::string>{"cultures", "Culture identity"}));
+  const auto shares = own_poll_option_shares(PREVIEW_POLL_SHARES);
+  EXPECT_EQ(shares[0].id, "navy");
+  EXPECT_EQ(shares[0].count, 46u);
+  EXPECT_EQ(shares[2].share, 20);
+
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 2> table{
+      {{"Left click", "select"}, {"Wheel", "zoom"}}};
+  const auto rows = own_help_texts(table);
+  EXPECT_EQ(rows[1].first.data(), table[1].first.data()) << "the key stays the table's";
+  EXPECT_EQ(rows[1].second, "zoom");
+}
+
+TEST(CampaignEpilogue, Lines) {
+  struct Medals {
+    u64 count;
+    std::string_view line;
+  };
+  const Medals medals[] = {
+      {0, "Father of Rivers. Inventor of Breakfast. Wearer of 0 medals, all self-awarded."},
+      {1, "Father of Rivers. Inventor of Breakfast. Wearer of 1 medal, all self-awarded."},
+      {2, "Father of Rivers. Inventor of Breakfast. Wearer of 2 medals, all self-awarded."},
+  };
+  for (const Medals& m : medals) EXPECT_EQ(epilogue_texts(m.count, 0)[2], m.line) << m.count;
+
+  struct Bunker {
+    u32 seconds;
+    std::string_view line;
+  };
+  const Bunker bunker[] = {
+      {59, "He held the bunker less than a minute. The Daily Truth reported a century."},
+      {60, "He held the bunker 1 minute. The Daily Truth reported 1 century."},
+      {119, "He held the bunker 1 minute. The Daily Truth reported 1 century."},
+      {120, "He held the bunker 2 minutes. The Daily Truth reported 2 centuries."},
+  };
+  for (const Bunker& b : bunker) EXPECT_EQ(epilogue_texts(1, b.seconds)[5], b.line) << b.seconds;
+
+  const EpilogueTexts t = epilogue_texts(3, 200);
+  EXPECT_EQ(t[0].size(), 17u);
+  EXPECT_EQ(t[1], "Supreme Grand Emperor-Marshal of Land, Sea, Sky, Atom and Moon.");
+  EXPECT_EQ(t[3], "He conquered everything and kept only the hat.");
+  EXPECT_EQ(t[4], "Final election: one voter, one vote, 100%. For once, it was honest.");
+
+  EpilogueTexts only_title{"", t[1], "", "", "", "\u00e9t\u00e9"};
+  const auto [whole, last] = epilogue_reading_time(only_title);
+  EXPECT_FLOAT_EQ(last, 3.0f / 38 + 0.7f) << "characters, not bytes";
+  EXPECT_NEAR(whole, 63.0f / 38 + 0.7f + 4 * 0.7f + (3.0f / 38 + 0.7f) + 0.6f, 1e-4);
+}
+
+}  // namespace
+}  // namespace wq::hud
