@@ -13,7 +13,11 @@
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/input.h"
+#include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 
@@ -206,10 +210,87 @@ std::optional<ui::Rect> board_card_rect(const HomeBoardLayout& layout) {
   return card;
 }
 
-bool leaderboard_panel(ui::Ui& ui, const BoardUpkeep* upkeep, const HomeBoardLayout& layout) {
+ui::Rect board_button_rect(const HomeBoardLayout& layout, f32 label_width) {
+  const ui::Pos2 v = layout.version_anchor.value_or(ui::Pos2{0, 0});
+  const f32 width = label_width + 46.3f;
+  const f32 column = std::max(layout.version_width + 12, 172.0f);
+  return ui::Rect::from_min_size({v.x - column - width, v.y - 14}, {width, 28});
+}
+
+bool most_wins_button(ui::Ui& ui, ui::Rect rect, bool touch, f32 s) {
+  const ui::Response r = ui.interact(rect, ui.make_persistent_id("board_button"), ui::Sense::click());
+  const bool lit = r.hovered() || r.is_pointer_button_down_on();
+  ui::Painter& p = ui.painter();
+  const f32 radius = touch ? 8 * s : 8;
+  p.rect_filled(rect, ui::CornerRadius::same(radius), lit ? ui::Color32::from_rgb(46, 56, 80) : ui::Color32::from_rgb(30, 37, 54));
+  if (lit) p.rect_stroke(rect, ui::CornerRadius::same(radius), {1, BOARD_LIGHT});
+  else if (touch) p.rect_stroke(rect, ui::CornerRadius::same(radius), {1, BOARD_BORDER});
+  p.text(rect.center(), ui::Align2::center_center(), std::string(BOARD_BUTTON_LABEL),
+         ui::body_font(touch ? 15 * s : 13), BOARD_BRIGHT);
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(BOARD_BUTTON_LABEL)));
+  return r.clicked();
+}
+
+bool board_scrim_layer(ui::Context& ctx) {
+  const ui::LayerId layer{ui::Order::Middle, ui::Id::make("board_scrim")};
+  const ui::Rect screen = ctx.screen_rect();
+  ui::Ui scrim(ctx, layer, layer.id, screen);
+  scrim.painter().rect_filled(screen, ui::CornerRadius::same(0), ui::Color32::from_rgba_premultiplied(0, 0, 0, 150));
+  return scrim.interact(screen, layer.id.with("scrim"), ui::Sense::click()).clicked();
+}
+
+void board_sheet_body(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left) {
+  auto style = std::make_shared<ui::Style>(ui.style());
+  style->spacing.item_spacing = {0, 0};
+  ui.set_style(style);
+  const f32 title_h = 32 * s;
+  const ui::Rect top = ui::Rect::from_min_size(ui.available_rect_before_wrap().min, {width, title_h});
+  ui::Ui head = ui.child_ui(top, ui::Layout::left_to_right(ui::Align::Center));
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(BOARD_SHEET_TITLE), ui::display_font(20 * s), BOARD_AMBER))
+      .ui(head);
+  ui::Ui corner = ui.child_ui(top, ui::Layout::right_to_left(ui::Align::Center));
+  const ui::ButtonSpec spec{.label = "Close", .size = ui::button_size::Compact{28 * s}};
+  if (ui::lit_button(corner, spec).clicked()) close = true;
+  ui.advance_cursor_after_rect(top);
+  ui.add_space(std::round(8 * s * 32) / 32);
+  board_panel(ui, state, false, s, 28 * s, false, std::max(height_left - title_h - 8 * s, 28 * s));
+}
+
+void board_sheet(ui::Context& ctx, BoardUpkeep& upkeep) {
+  if (!upkeep.sheet_open) return;
+  const bool scrim_clicked = board_scrim_layer(ctx);
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("board_sheet")};
+  const ui::Rect screen = ctx.screen_rect();
+  const f32 width = std::min(420.0f, screen.width());
+  const f32 height = std::min(std::max(screen.height() - 150, 120.0f), screen.height());
+  const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
+  ui::Ui ui(ctx, layer, layer.id, sheet);
+  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
+  const ui::BoxStyle box{.stroke = {1.5f, BOARD_BORDER},
+                         .margin = {24, 24},
+                         .fill = ui::Color32::from_rgb(16, 20, 32),
+                         .corner_radius = 14,
+                         .sheen_colour = BOARD_AMBER,
+                         .sheen = false};
+  ui::paint_panel_box(box, ui.painter(), sheet);
+  const ui::Rect inner = sheet.shrink(24);
+  ui::Ui body = ui.child_ui(inner, ui::Layout::top_down());
+  bool close = false;
+  const BoardState state = upkeep.state;  // a copy for the frame
+  board_sheet_body(body, inner.width(), 1, close, state, inner.height());
+  if (close || scrim_clicked || ctx.input().key_pressed(ui::keys::ESCAPE)) upkeep.sheet_open = false;
+}
+
+bool leaderboard_panel(ui::Ui& ui, BoardUpkeep* upkeep, const HomeBoardLayout& layout) {
   if (!upkeep) return false;
   const std::optional<ui::Rect> at = board_card_rect(layout);
-  if (!at) return false;
+  if (!at) {
+    const f32 label = ui.painter().layout_no_wrap(std::string(BOARD_BUTTON_LABEL), ui::body_font(13), BOARD_BRIGHT)->size().x;
+    if (most_wins_button(ui, board_button_rect(layout, label), false, 1)) upkeep->sheet_open = true;
+    board_sheet(ui.ctx(), *upkeep);
+    return false;
+  }
+  upkeep->sheet_open = false;
   const f32 H = layout.scale;
   const BoardState state = upkeep->state;  // a copy for the frame
   ui::Painter& p = ui.painter();

@@ -18,6 +18,7 @@
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::ui {
+class Context;
 class Ui;
 class Painter;
 }  // namespace wq::ui
@@ -81,15 +82,37 @@ struct HomeBoardLayout {
   std::optional<ui::Rect> anchor;     // the menu column's last door
   std::optional<ui::Rect> lower;      // what lies under it
   f32 scale = 1;                      // the menu's scale
+  // The version line's anchor point and the version label's width: the
+  // "Most wins" button goes to the left of that column when the card does not fit.
+  std::optional<ui::Pos2> version_anchor;
+  f32 version_width = 0;
 };
+
+inline constexpr std::string_view BOARD_BUTTON_LABEL = "Most wins";
+inline constexpr std::string_view BOARD_SHEET_TITLE = "Most wins";
+
+// Where the "Most wins" button goes: 28 high, as wide as its label plus 46.3,
+// left of the version column (at least 172 wide) and 14 above the anchor point.
+ui::Rect board_button_rect(const HomeBoardLayout& layout, f32 label_width);
+// The "Most wins" button over the rectangle; whether it was clicked.
+bool most_wins_button(ui::Ui& ui, ui::Rect rect, bool touch, f32 scale);
+// The dark layer under the sheet; whether it was clicked.
+bool board_scrim_layer(ui::Context& ctx);
+// The sheet's content: the title row with its close button (which sets
+// `close`), a space of 8 s and the board panel.
+void board_sheet_body(ui::Ui& ui, f32 width, f32 scale, bool& close, const BoardState& state, f32 height_left);
+// The desktop sheet while its flag is set: the scrim and the sheet; the scrim,
+// Escape or the close button clear the flag.
+void board_sheet(ui::Context& ctx, BoardUpkeep& upkeep);
 
 // Where the home card goes, when it fits: under the anchor by 0.32 of its
 // height, 2.5 heights tall, as wide as the anchor, leaving 0.3 heights above
 // the lower rectangle.
 std::optional<ui::Rect> board_card_rect(const HomeBoardLayout& layout);
 
-// The home page's board card; nothing without an upkeep or where it does not
-// fit. Returns whether the card was drawn.
-bool leaderboard_panel(ui::Ui& ui, const BoardUpkeep* upkeep, const HomeBoardLayout& layout);
+// The home page's board: the card where it fits (the sheet then closes), else
+// the "Most wins" button and, while it is open, the sheet. Nothing without an
+// upkeep. Returns whether the card was drawn.
+bool leaderboard_panel(ui::Ui& ui, BoardUpkeep* upkeep, const HomeBoardLayout& layout);
 
 }  // namespace wq::hud

@@ -69,6 +69,7 @@ struct BoardUpkeep {
   bool fetched_once = false;
   bool refresh_wanted = false;  // an online match was loaded since the last start
   bool warned_once = false;     // the failed write of board.json was logged
+  bool sheet_open = false;      // the "Most wins" sheet is open on the home page
 };
 
 struct BoardConnection {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "wq_hud/board/board_card.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
@@ -201,6 +203,70 @@ TEST_F(BoardFaces, TheSheetPanelWritesItsCaptionsOrItsNote) {
     h_.frame([&](ui::Ui& ui) { board_panel(ui, c.state, c.split, 1, 28, c.split, 400); });
     EXPECT_EQ(labels(), c.labels) << board_state_name(c.state);
   }
+}
+
+TEST_F(BoardFaces, WithoutRoomTheButtonOpensTheSheetAndEachWayClosesIt) {
+  HomeBoardLayout layout;
+  layout.anchor = ui::Rect::from_min_max({100, 300}, {400, 340});
+  layout.lower = ui::Rect::from_min_max({0, 400}, {1280, 720});
+  layout.version_anchor = ui::Pos2{1270, 700};
+  layout.version_width = 60;
+  BoardUpkeep upkeep;
+  upkeep.state = board_state::Old{board_of(3)};
+  const auto frame = [&] { h_.frame([&](ui::Ui& ui) { (void)leaderboard_panel(ui, &upkeep, layout); }); };
+  const auto click = [&](std::string_view button) {
+    const ui::WidgetReport* w = h_.report(ui::WidgetType::Button, button);
+    ASSERT_TRUE(w) << button;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frame();
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+  };
+  struct Case {
+    std::string way;
+    std::function<void()> close;
+  };
+  const Case cases[] = {
+      {"the close button", [&] { click("Close"); }},
+      {"Escape", [&] {
+         h_.key("Escape");
+         frame();
+       }},
+      {"the scrim", [&] {
+         h_.move({20, 20});
+         frame();
+         h_.press({20, 20});
+         frame();
+         h_.release({20, 20});
+         frame();
+       }},
+  };
+  for (const Case& c : cases) {
+    frame();
+    ASSERT_FALSE(upkeep.sheet_open);
+    const ui::WidgetReport* button = h_.report(ui::WidgetType::Button, "Most wins");
+    ASSERT_TRUE(button);
+    EXPECT_FLOAT_EQ(button->rect.height(), 28);
+    EXPECT_FLOAT_EQ(button->rect.max.x, 1270 - 172);
+    click("Most wins");
+    ASSERT_TRUE(upkeep.sheet_open) << c.way;
+    frame();
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Most wins", "No connection: the board as of 29 Feb."})) << c.way;
+    const BoardState before = upkeep.state;
+    c.close();
+    EXPECT_FALSE(upkeep.sheet_open) << c.way;
+    EXPECT_EQ(upkeep.state, before) << c.way;
+    frame();
+    EXPECT_TRUE(labels().empty()) << c.way;
+  }
+  // Where the card fits, the sheet cannot stay open.
+  upkeep.sheet_open = true;
+  layout.lower = ui::Rect::from_min_max({0, 700}, {1280, 720});
+  frame();
+  EXPECT_FALSE(upkeep.sheet_open);
 }
 
 }  // namespace
