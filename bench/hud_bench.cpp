@@ -5,8 +5,11 @@
 
 #include <functional>
 
+#include <fmt/format.h>
+
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
+#include "wq_hud/board/board_card.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/front/backdrop_record.h"
@@ -413,6 +416,35 @@ void BM_FrontEndHomePage(benchmark::State& state) {
   }
 }
 
+// The home page with the leaderboard's card under its menu column: the front
+// end's frame and the card's five rows of a fresh board, measured each frame.
+void BM_FrontEndHomeBoardCard(benchmark::State& state) {
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::Hud hud = hud::new_hud({}, {}, true);
+  hud::HudActions actions;
+  hud::BoardUpkeep upkeep;
+  net::Cached board;
+  board.name = "Player3";
+  for (u16 i = 0; i < 10; ++i)
+    board.board.rows.push_back({static_cast<u16>(i + 1), fmt::format("Player{}", i), 90u - i, 120u});
+  upkeep.state = hud::board_state::Fresh{board};
+  hud::HomeBoardLayout layout;
+  layout.anchor = ui::Rect::from_min_max({420, 560}, {860, 600});
+  layout.lower = ui::Rect::from_min_max({0, 760}, {1280, 800});
+  auto frame = [&](ui::Context& ctx) {
+    hud::run_menu_frame(ctx, hud, 1.0f, actions);
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("bench_board")};
+    ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
+    benchmark::DoNotOptimize(hud::leaderboard_panel(ui, &upkeep, layout));
+  };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+
 // The first land tile of the realm, or 0.
 u32 first_land_of(const sim::Match& match, u16 realm) {
   for (u32 t = 0; t < match.tile_owner.size(); ++t)
@@ -790,6 +822,7 @@ BENCHMARK(BM_WorldOverlay400BotsNear)->Unit(benchmark::kMicrosecond)->Repetition
 BENCHMARK(BM_MapTags400Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_HudFrameWorldRealmsSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FrontEndHomeBoardCard)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 
 // An Egyptian City of the local realm with the Pyramid in force selected: its

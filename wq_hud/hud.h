@@ -55,6 +55,7 @@ struct CampaignRun;
 }
 struct NetScreens;  // wq_hud/lobby/net_record.h
 struct MenuBackdrop;  // wq_hud/front/backdrop_record.h
+struct BoardUpkeep;   // wq_hud/board/board_upkeep.h
 
 // The HUD's one-line hint and when it was set (seconds since the window opened).
 struct HudHint {
@@ -260,6 +261,8 @@ struct Hud {
   // The online pages' record (the form, the session's view, the lobby browser);
   // made with the window.
   std::shared_ptr<NetScreens> net;
+  // The leaderboard's fetch and what the board shows; made with the window.
+  std::shared_ptr<BoardUpkeep> board;
   std::vector<u8> mode_banners;  // live mode banners, by mode number
   game::GpuTier tier = game::GpuTier::Pc;
   game::GpuTier detected_tier = game::GpuTier::Pc;

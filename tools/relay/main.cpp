@@ -3,10 +3,11 @@
 // keeps lobbies and matches, prints the code of every lobby a client opens and
 // every text it receives.
 //
-//   wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--tls CA-FILE] [--fast-turns MS]
+//   wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--board FILE] [--tls CA-FILE] [--fast-turns MS]
 //                 [--actions-per-second N] [--actions-per-minute N] [--control-bytes-per-minute N]
 //                 [--away-grace MS] [--forfeit-turns N] [--inactivity-turns N]
 //
+// With --board it answers board requests with the text of FILE (a board message).
 // With --tls it serves wss with a certificate made at start and writes the root
 // authority that signed it to CA-FILE. The matches get a turn every 100 ms, the
 // pace their welcome gives; with --fast-turns every MS milliseconds instead
@@ -35,7 +36,8 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--tls CA-FILE] [--fast-turns MS]\n"
+    "usage: wq-test-relay [--port N] [--protocol N] [--feature NAME]... [--board FILE] [--tls CA-FILE]\n"
+    "                     [--fast-turns MS]\n"
     "                     [--actions-per-second N] [--actions-per-minute N] [--control-bytes-per-minute N]\n"
     "                     [--away-grace MS] [--forfeit-turns N] [--inactivity-turns N]\n";
 
@@ -74,6 +76,14 @@ int main(int argc, char** argv) {
       if (!read_u16(value, config.protocol)) return usage("--protocol takes a number from 0 to 65535");
     } else if (arg == "--feature") {
       config.features.emplace_back(value);
+    } else if (arg == "--board") {
+      std::ifstream in{std::string(value)};
+      if (!in) return usage("--board takes a file that can be read");
+      std::ostringstream text;
+      text << in.rdbuf();
+      config.board = text.str();
+      while (!config.board.empty() && (config.board.back() == '\n' || config.board.back() == '\r'))
+        config.board.pop_back();
     } else if (arg == "--tls") {
       ca_file = value;
     } else if (arg == "--fast-turns") {

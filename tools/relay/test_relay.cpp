@@ -92,6 +92,12 @@ struct TestRelay::Impl {
   Faults next_faults;                          // io thread only
   std::vector<TestLobby> lobbies;              // under the lock
   std::optional<std::pair<std::string, std::string>> refusal;  // the next request's; under the lock
+  std::string board;                           // the answer to "board"; under the lock
+
+  std::string board_text() const {
+    std::lock_guard lock(mutex);
+    return board.empty() ? std::string(R"({"type":"board","rows":[],"names":0})") : board;
+  }
 
   // ---- lobbies and matches: touched on the io thread under `play_mutex`, read
   // by the test thread under it.
@@ -288,6 +294,14 @@ class Conn : public std::enable_shared_from_this<Conn> {
       if (auto refusal = relay_.take_refusal()) return refuse(refusal->first, refusal->second);
     }
     if (kind == "list_lobbies" && !faults_.no_lobby_list) return queue({Out::Kind::Text, relay_.lobbies_text(build_)});
+    if (kind == "board") {
+      switch (faults_.board_reply) {
+        case BoardReply::Board: return queue({Out::Kind::Text, relay_.board_text()});
+        case BoardReply::Garbage: return queue({Out::Kind::Text, "{\"type\":\"board\",\"rows\":"});
+        case BoardReply::Close: return queue({Out::Kind::Close, "no board today", 4000});
+        case BoardReply::Silent: return;
+      }
+    }
     if (v && relay_.on_request(index_, kind, *v)) return;
     if (kind == "ping") {
       const json::Value* nonce = v->find("nonce");
@@ -1140,6 +1154,7 @@ void TestRelay::Impl::tick_clock() {
 Result<std::unique_ptr<TestRelay>> TestRelay::start(RelayConfig config) {
   auto impl = std::make_unique<Impl>();
   impl->config = std::move(config);
+  impl->board = impl->config.board;
   boost::system::error_code ec;
   if (impl->config.tls) {
     impl->tls.emplace(ssl::context::tls_server);
@@ -1188,6 +1203,11 @@ std::string TestRelay::address() const {
 }
 
 std::string TestRelay::hello_text() const { return impl_->hello_text(); }
+
+void TestRelay::set_board(std::string text) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->board = std::move(text);
+}
 
 void TestRelay::add_lobby(TestLobby lobby) {
   std::lock_guard lock(impl_->mutex);

@@ -13,7 +13,11 @@
 //    with the relay's hello;
 //  - answers the client's "ping" messages with a "pong" of the same nonce;
 //  - answers "list_lobbies" with the public lobbies a test made (`add_lobby`), each
-//    marked `same_build` when its build is the one the client named in its hello.
+//    marked `same_build` when its build is the one the client named in its hello;
+//  - answers "board" with the board a test gave it (`RelayConfig::board`,
+//    `set_board`), or as the connection's `board_reply` fault says: unreadable
+//    text, a close message 4000 "no board today", or nothing at all. Whether its
+//    hello offers the board is the config's `features` ("board" among them).
 //
 // Lobbies and matches, as a relay keeps them:
 //  - "create_lobby", "join_lobby" (by code or id, with its password),
@@ -99,6 +103,14 @@ namespace wq::test_relay {
 // The longest message a client reads (its websocket limit).
 inline constexpr usize CLIENT_MESSAGE_LIMIT = 4 * 1024 * 1024;
 
+// How a connection answers a "board" request.
+enum class BoardReply : u8 {
+  Board,    // the relay's board text
+  Garbage,  // a text no client can read
+  Close,    // a close message 4000 "no board today"
+  Silent,   // nothing
+};
+
 struct Faults {
   bool never_answer = false;        // accept the TCP connection, never answer the handshake
   bool answer_403 = false;          // answer the upgrade request with HTTP 403
@@ -109,6 +121,7 @@ struct Faults {
   u32 delay_ms = 0;                 // hold every frame to the client this long
   bool reorder = false;             // send each pair of text or binary frames in swapped order
   bool no_lobby_list = false;       // never answer "list_lobbies"
+  BoardReply board_reply = BoardReply::Board;
 };
 
 // A lobby of the relay, as "lobbies" lists it.
@@ -138,6 +151,8 @@ struct RelayConfig {
   u16 protocol = 4;
   u32 turn_ms = 100;
   std::vector<std::string> features;
+  // The text that answers "board" requests; empty: a board without rows.
+  std::string board;
   std::string version = "test-relay";  // the hello's "relay"
   bool check_hello = true;          // the hello check and answer
   TurnClock clock = TurnClock::Manual;
@@ -214,6 +229,8 @@ class TestRelay {
 
   // The relay's hello text.
   std::string hello_text() const;
+  // Replaces the text that answers "board" requests (empty: a board without rows).
+  void set_board(std::string text);
 
   // ---- lobbies and matches that clients made
 

@@ -23,19 +23,7 @@ void save_form(const net::NetForm& tidy, const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string normalize_server_url(std::string_view typed) {
-  const std::string_view t = trim(typed);
-  if (t.empty() || t.find("://") != std::string_view::npos) return std::string(t);
-  return fmt::format("wss://{}", t);
-}
-
-net::NetForm tidy_net_form(const net::NetForm& form) {
-  net::NetForm out;
-  out.server = net::is_default_server(form.server) ? std::string(net::DEFAULT_SERVER) : normalize_server_url(form.server);
-  out.name = std::string(trim(form.name));
-  out.key = form.key;
-  return out;
-}
+net::NetForm tidy_net_form(const net::NetForm& form) { return net::default_server_url(form); }
 
 std::optional<std::filesystem::path> net_form_file(const Options& options,
                                                    const std::optional<std::filesystem::path>& roaming) {

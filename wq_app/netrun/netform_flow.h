@@ -22,9 +22,9 @@ namespace wq::app {
 
 using hud::NetFormPage;
 
-// A typed address trimmed; empty stays empty, one with "://" anywhere is kept,
-// any other gets "wss://" in front.
-std::string normalize_server_url(std::string_view typed);
+// The online stack's rule (a typed address trimmed, "wss://" put in front of
+// one without a scheme).
+using net::normalize_server_url;
 
 // The texts that are saved and used: the default server when the typed one
 // names it, else the typed one normalised; the name trimmed; the key as it is.

@@ -10,6 +10,4 @@ void start_release_notes_fetch(ReleaseNotesState& /*state*/) {}
 
 void load_community_poll(PollState& /*polls*/) {}
 
-void board_poll(bool /*title_shown*/, bool /*online_match*/, float /*seconds*/) {}
-
 }  // namespace wq::app

@@ -1,5 +1,5 @@
 #pragma once
-// The self-update, release notes, community polls and leaderboard as the window
+// The self-update, release notes and community polls as the window
 // sees them, until the game fetches anything: each state keeps its address and
 // no thread ever starts. (Parts 0.24, 0.34 and 0.42's services.)
 
@@ -29,8 +29,5 @@ struct PollState {
 };
 // Loads the voter and the cached poll when the address and the settings file are known.
 void load_community_poll(PollState& polls);
-
-// The leaderboard fetch's frame step.
-void board_poll(bool title_shown, bool online_match, float seconds);
 
 }  // namespace wq::app

@@ -13,6 +13,7 @@
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_base/log.h"
+#include "wq_hud/board/board_upkeep.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/menus/setup_page.h"
@@ -133,6 +134,10 @@ void start_state(WindowState& w, const Options& o) {
   hud.quality = g.quality;
   hud.board_allowed = board_fetch_allowed(o);
   hud.net_config_file = o.net_config;
+  hud.board = std::make_shared<hud::BoardUpkeep>();
+  hud.board->enabled = hud.board_allowed;
+  hud.board->net_config = o.net_config;
+  hud.board->roaming = platform::roaming_dir();
   if (auto banner = game::mode_banner(o.mode);
       banner && std::ranges::find(hud.mode_banners, *banner) == hud.mode_banners.end())
     hud.mode_banners.push_back(*banner);

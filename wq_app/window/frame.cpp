@@ -20,6 +20,7 @@
 #include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
 #include "wq_base/log.h"
+#include "wq_hud/board/board_upkeep.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/frame/pass.h"
@@ -435,7 +436,12 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   advance_or_drain(w, dt);
   world_upkeep(w, dt);
   if (f.menu) backdrop_step(w.backdrop, dt);
-  board_poll(f.menu, false, f.seconds);
+  if (w.hud.board) {
+    // The home page with no match and no online client wants the board; an
+    // online match asks for a fresh one afterwards.
+    const bool wanted = !w.session && f.menu && !w.online && w.hud.menu_page == 0;
+    hud::board_upkeep(*w.hud.board, wanted, w.online && w.session, static_cast<f64>(f.seconds));
+  }
   // The renderer made on its thread waits in its slot for the first match.
   (void)w.renderer_slot.poll();
 

@@ -169,13 +169,30 @@ PauseButton pause_button_state(const std::optional<net::PauseView>& view, const 
   }
   if (const auto* r = std::get_if<ps::Resuming>(&view->state))
     return {fmt::format("Resuming in {}", resume_count(r->start, now)), std::nullopt};
-  if (!eligible || match.spawn_phase || match.winner) return {};
-  if (const auto it = view->ask_counts.find(*local); it != view->ask_counts.end() && it->second > ASKS_PER_MATCH - 1)
-    return {"No pauses left", std::nullopt};
-  if (const auto it = view->failed_ask_turn.find(*local);
-      it != view->failed_ask_turn.end() && now < it->second + ASK_AGAIN_TURNS)
-    return {fmt::format("Ask again in {}", pause_clock(it->second + ASK_AGAIN_TURNS - now)), std::nullopt};
-  return {"Ask to pause", sim::Action{sim::actions::AskPause{}}};
+  const PauseAsk ask = pause_ask_state(*view, match, *local);
+  switch (ask.code) {
+    case PauseAskCode::NoAsksLeft: return {"No pauses left", std::nullopt};
+    case PauseAskCode::TooSoon: return {fmt::format("Ask again in {}", pause_clock(ask.ticks_left)), std::nullopt};
+    case PauseAskCode::MayAsk: return {"Ask to pause", sim::Action{sim::actions::AskPause{}}};
+    default: return {};
+  }
+}
+
+PauseAsk pause_ask_state(const net::PauseView& view, const sim::Match& match, u16 realm) {
+  const u32 now = view.next_turn;
+  if (!pause_eligible(match, realm)) return {PauseAskCode::NotAPlayer};
+  if (match.spawn_phase || match.start_gate_state) return {PauseAskCode::StartPhase};
+  if (match.winner) return {PauseAskCode::Decided};
+  if (std::holds_alternative<ps::Voting>(view.state)) return {PauseAskCode::VoteRunning};
+  if (const auto it = view.ask_counts.find(realm); it != view.ask_counts.end() && it->second > ASKS_PER_MATCH - 1)
+    return {PauseAskCode::NoAsksLeft};
+  if (const auto it = view.failed_ask_turn.find(realm); it != view.failed_ask_turn.end() && now < it->second + ASK_AGAIN_TURNS)
+    return {PauseAskCode::TooSoon, it->second + ASK_AGAIN_TURNS - now};
+  return {PauseAskCode::MayAsk};
+}
+
+bool pause_voted(const net::PauseView& view, u16 realm) {
+  return std::holds_alternative<ps::Voting>(view.state) && view.vote_yes.contains(realm);
 }
 
 std::optional<PlateWords> plate_words(const net::PauseView& view, const sim::Match& match, std::optional<u16> local,
@@ -218,7 +235,7 @@ std::optional<VoteCardWords> vote_card_words(const net::PauseView& view, const s
   const auto* vote = std::get_if<ps::Voting>(&view.state);
   if (!vote || !local || *local == 0 || !pause_eligible(match, *local)) return std::nullopt;
   VoteCardWords w;
-  w.answered = vote->asker == *local || view.vote_yes.contains(*local) || marks.answered_vote == vote->start;
+  w.answered = vote->asker == *local || pause_voted(view, *local) || marks.answered_vote == vote->start;
   if (w.answered) {
     w.lines = {waiting_line(phone, view)};
     return w;

@@ -60,6 +60,25 @@ std::vector<std::string> new_pause_toasts(const net::PauseView& view, const sim:
 // The dropped-order toast, once per pause; the marks take the view's count.
 std::optional<std::string> dropped_order_toast(const net::PauseView& view, PauseMarks& marks);
 
+// Whether a realm may ask for a pause now, and why not; the first that applies.
+enum class PauseAskCode : i8 {
+  MayAsk = -1,
+  NotAPlayer = 0,   // realm 0, out of range, a bot, out of play or surrendered
+  StartPhase = 1,   // start positions still to place, or the start gate still open
+  Decided = 2,      // the match has a winner
+  VoteRunning = 3,  // a pause vote is already running
+  NoAsksLeft = 4,   // three asks made already
+  TooSoon = 5,      // the last ask was less than 300 turns ago
+};
+struct PauseAsk {
+  PauseAskCode code = PauseAskCode::NotAPlayer;
+  u32 ticks_left = 0;  // only with TooSoon
+  friend bool operator==(const PauseAsk&, const PauseAsk&) = default;
+};
+PauseAsk pause_ask_state(const net::PauseView& view, const sim::Match& match, u16 realm);
+// Whether the realm has voted in the running vote (the asker has); false with no vote.
+bool pause_voted(const net::PauseView& view, u16 realm);
+
 PauseButton pause_button_state(const std::optional<net::PauseView>& view, const sim::Match& match,
                                std::optional<u16> local);
 

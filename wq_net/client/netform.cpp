@@ -59,6 +59,20 @@ bool is_default_server(std::string_view address) {
   return ascii_iequals(without_trailing_slashes(trim(address)), without_trailing_slashes(DEFAULT_SERVER));
 }
 
+std::string normalize_server_url(std::string_view typed) {
+  const std::string_view t = trim(typed);
+  if (t.empty() || t.find("://") != std::string_view::npos) return std::string(t);
+  return fmt::format("wss://{}", t);
+}
+
+NetForm default_server_url(const NetForm& form) {
+  NetForm out;
+  out.server = is_default_server(form.server) ? std::string(DEFAULT_SERVER) : normalize_server_url(form.server);
+  out.name = std::string(trim(form.name));
+  out.key = form.key;
+  return out;
+}
+
 NetForm read_net_form(const fs::path& path) {
   NetForm form;
   std::error_code ec;

@@ -36,6 +36,14 @@ struct NetForm {
 // server's (letters compared without regard to case); an empty one is.
 bool is_default_server(std::string_view address);
 
+// A typed address trimmed; empty stays empty, one with "://" anywhere is kept,
+// any other gets "wss://" in front.
+std::string normalize_server_url(std::string_view typed);
+
+// The texts that are saved and used: the default server when the typed one
+// names it, else the typed one normalised; the name trimmed; the key as it is.
+NetForm default_server_url(const NetForm& form);
+
 // The form in a file; the default form when the file is over 65536 bytes,
 // unreadable or not JSON (the last with the warning "{path} is not a form this
 // game wrote; the Multiplayer page starts empty"). A key is kept only when it

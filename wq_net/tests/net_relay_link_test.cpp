@@ -288,7 +288,7 @@ TEST_F(RelayLinkTest, CloseWaitsForTheThreadOrItsGrace) {
 }
 
 TEST_F(RelayLinkTest, ThreadThatCannotStart) {
-  auto link = detail::start_relay_link_with("ws://127.0.0.1:1/", [](std::function<void()>) {
+  auto link = wq::net::detail::start_relay_link_with("ws://127.0.0.1:1/", [](std::function<void()>) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   });
   const auto t0 = wq::net::LinkClock::now();

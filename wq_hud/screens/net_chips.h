@@ -1,0 +1,60 @@
+#pragma once
+// An online match's connection chips: one per player, two to a row, each a dot
+// in the colour of the player's line to the relay (as the relay grades it), the
+// name ("You" for the local player) and the round trip in ms, with the line's
+// words as its hover text. While the local game waits for turns its own chip
+// shows a poor line, whatever the relay says.
+//
+// Beside them, the queue of pause requests that the headless and scripted
+// online players make: each leaves as an order once the pause allows it.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/lockstep/pause.h"
+#include "wq_sim/orders.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+// The hover words of a line's quality.
+std::string_view link_quality_words(net::LinkQuality quality);
+
+struct NetChipWords {
+  net::LinkQuality shown = net::LinkQuality::Good;
+  std::string name;  // "You", the realm's name, or empty beyond the realm list
+  std::string ms;    // "48 ms", or "–" away or unmeasured
+  std::string tip;   // "{name}, {ms} there and back: {words}."
+  friend bool operator==(const NetChipWords&, const NetChipWords&) = default;
+};
+NetChipWords net_chip_words(const net::LinkRow& line, const sim::Match& match, bool waiting_for_turns);
+
+// The chips, two to a row of 236 by 17 points.
+void net_line_chips(ui::Ui& ui, std::span<const net::LinkRow> lines, const sim::Match& match, bool waiting_for_turns);
+
+// A pause request of a scripted player.
+enum class PauseRequestKind : u8 { Ask = 0, Vote = 1, Resume = 2, Hold = 3 };
+struct PauseRequest {
+  PauseRequestKind kind = PauseRequestKind::Ask;
+  u8 value = 0;  // a vote's yes
+  friend bool operator==(const PauseRequest&, const PauseRequest&) = default;
+};
+// The order a request leaves as now, or none while it waits.
+std::optional<sim::Action> pause_request_ready(const PauseRequest& request, const net::PauseView& view,
+                                               const sim::Match& match, u16 realm);
+// The orders of the requests that leave the queue, in its order; the others
+// stay, in theirs.
+std::vector<sim::Action> release_pause_orders(std::vector<PauseRequest>& queue, const net::PauseView& view,
+                                              const sim::Match& match, u16 realm);
+
+}  // namespace wq::hud

@@ -1,0 +1,114 @@
+// The connection chips of an online match (their words, the rows over the
+// headless GUI) and the release of queued pause requests as orders.
+#include <gtest/gtest.h>
+
+#include "wq_hud/screens/net_chips.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using net::LinkQuality;
+using net::LinkRow;
+
+sim::Match player_match() {
+  sim::Match m = test_support::three_named_realms();
+  for (u16 r = 1; r <= 3; ++r) {
+    m.players[r].kind = sim::RealmKind::Player;
+    m.players[r].seated = true;
+  }
+  return m;
+}
+
+TEST(NetChips, EachLineHasItsWords) {
+  const sim::Match m = player_match();
+  struct Case {
+    std::string what;
+    LinkRow line;
+    bool waiting;
+    NetChipWords words;
+  };
+  const Case cases[] = {
+      {"a good line", {2, 48, LinkQuality::Good, false}, false,
+       {LinkQuality::Good, "Zug", "48 ms", "Zug, 48 ms there and back: a good line."}},
+      {"an uneven line", {2, 230, LinkQuality::Fair, false}, true,
+       {LinkQuality::Fair, "Zug", "230 ms",
+        "Zug, 230 ms there and back: a long or uneven line: their orders land a little late."}},
+      {"away with a known round trip", {2, 90, LinkQuality::Away, false}, false,
+       {LinkQuality::Away, "Zug", "\u2013", "Zug: away: not connected; the match goes on and the seat is kept."}},
+      {"not measured", {2, 0, LinkQuality::Good, false}, false, {LinkQuality::Good, "Zug", "\u2013", "Zug: a good line."}},
+      {"the local chip waiting for turns", {1, 40, LinkQuality::Good, true}, true,
+       {LinkQuality::Poor, "You", "40 ms",
+        "You, 40 ms there and back: a poor line: their game waits for turns now and then, and their orders land late."}},
+      {"the local chip", {1, 40, LinkQuality::Good, true}, false,
+       {LinkQuality::Good, "You", "40 ms", "You, 40 ms there and back: a good line."}},
+      {"beyond the realm list", {40, 10, LinkQuality::Poor, false}, false,
+       {LinkQuality::Poor, "", "10 ms",
+        ", 10 ms there and back: a poor line: their game waits for turns now and then, and their orders land late."}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(net_chip_words(c.line, m, c.waiting), c.words) << c.what;
+}
+
+TEST(NetChips, ThreeEntriesMakeTwoRows) {
+  ui::testing::Harness h({800, 600});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const sim::Match m = player_match();
+  const std::vector<LinkRow> lines = {{1, 40, LinkQuality::Good, true}, {2, 230, LinkQuality::Fair, false},
+                                      {3, 0, LinkQuality::Away, false}};
+  h.frame([&](ui::Ui& ui) { net_line_chips(ui, lines, m, false); });
+  std::vector<std::pair<std::string, ui::Rect>> chips;
+  for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+    if (w.info.typ == ui::WidgetType::Label) chips.emplace_back(w.info.label, w.rect);
+  ASSERT_EQ(chips.size(), 3u);
+  EXPECT_EQ(chips[0].first, "You 40 ms");
+  EXPECT_EQ(chips[1].first, "Zug 230 ms");
+  EXPECT_EQ(chips[2].first, "Uri \u2013");
+  EXPECT_FLOAT_EQ(chips[1].second.min.x - chips[0].second.min.x, 118);
+  EXPECT_FLOAT_EQ(chips[0].second.min.y, chips[1].second.min.y);
+  EXPECT_FLOAT_EQ(chips[2].second.min.x, chips[0].second.min.x) << "the third chip starts the next row on the left";
+  // The next row, 17 points high, follows at the ui's item spacing.
+  EXPECT_GE(chips[2].second.min.y - chips[0].second.min.y, 17);
+  EXPECT_LT(chips[2].second.min.y - chips[0].second.min.y, 34);
+  EXPECT_FLOAT_EQ(chips[0].second.height(), 17);
+  EXPECT_FLOAT_EQ(chips[0].second.width(), 112);
+}
+
+TEST(PauseQueue, RequestsLeaveWhenThePauseAllowsThem) {
+  const sim::Match m = player_match();
+  using K = PauseRequestKind;
+  net::PauseView idle;
+  idle.next_turn = 1000;
+  net::PauseView voting = idle;
+  voting.state = net::pause::Voting{990, 2};
+  net::PauseView paused = idle;
+  paused.state = net::pause::Paused{2, 995};
+  paused.last_turn_paused = true;
+
+  struct Case {
+    std::string what;
+    const net::PauseView& view;
+    std::vector<PauseRequest> queue;
+    std::vector<sim::Action> orders;
+    std::vector<PauseRequest> kept;
+  };
+  const Case cases[] = {
+      {"ask, hold, vote yes outside a vote", idle, {{K::Ask}, {K::Hold}, {K::Vote, 1}},
+       {sim::Action{sim::actions::AskPause{}}}, {{K::Hold}, {K::Vote, 1}}},
+      {"in a vote", voting, {{K::Ask}, {K::Hold}, {K::Vote, 1}, {K::Vote, 0}},
+       {sim::Action{sim::actions::VotePause{true}}, sim::Action{sim::actions::VotePause{false}}},
+       {{K::Ask}, {K::Hold}}},
+      {"paused", paused, {{K::Resume}, {K::Vote, 1}}, {sim::Action{sim::actions::ResumePlay{}}}, {{K::Vote, 1}}},
+      {"resume outside a pause", idle, {{K::Resume}}, {}, {{K::Resume}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PauseRequest> queue = c.queue;
+    EXPECT_EQ(release_pause_orders(queue, c.view, m, 1), c.orders) << c.what;
+    EXPECT_EQ(queue, c.kept) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud
