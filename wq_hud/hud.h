@@ -578,6 +578,9 @@ struct Hud {
   std::vector<QueuedPick> queued_picks;
   f32 next_pick_release = 0;
   std::map<u32, f32> recent_damage;       // by unit slot: the health share before the latest hit
+
+  // ---- the touch layout
+  f32 north_angle = 0;  // radians, clockwise from straight up the screen
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

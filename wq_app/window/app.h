@@ -41,6 +41,7 @@
 #include "wq_render/renderer.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/gui_renderer.h"
+#include "wq_app/window/touch_input.h"
 #include "wq_ui/widgets/touch.h"
 #include "wq_view/lists.h"
 
@@ -188,6 +189,12 @@ struct WindowState {
   InputState input;
   std::optional<TouchAim> touch_aim;
   ui::touch::TouchGestures touch;
+  // The touch layout's mouse as fingers, the device its touches are said to come
+  // from, the finger that is the GUI's pointer and the slop filter's state.
+  TouchEmulator touch_emulator;
+  std::optional<u64> emulated_device_id;
+  std::optional<u64> gui_pointer_finger;
+  TouchSlop touch_slop;
 
   // The start state.
   Options options;  // the running state's own copy

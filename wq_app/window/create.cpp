@@ -29,7 +29,6 @@ Result<void> refuse_later_options(const Options& o) {
     std::string_view what;
   };
   const Later later[] = {
-      {o.touch || o.phone.has_value(), "the touch layout (--touch, --phone)"},
       {o.game_keyboard, "the game's on-screen keyboard (--game-keyboard)"},
       {o.type_demo, "the typing demo (--type-demo)"},
       {o.pages_demo, "the pages demo (--pages-demo)"},
@@ -90,8 +89,8 @@ Result<void> open_window(WindowState& w, const Options& o) {
   w.gui = std::make_unique<ui::Context>();
   ui::install_fonts(*w.gui, ui::FontSources::standard(game::assets_dir()));
   const f32 native = o.phone ? phone_pixels_per_point(iw, *o.phone) : w.window->scale_factor();
-  w.layout.touch_layouts = o.touch;
-  const LayoutClass first = layout_class_for(iw / std::max(native, 0.1f), {.touch_layouts = o.touch});
+  w.layout.touch_layouts = o.touch || o.phone.has_value();
+  const LayoutClass first = layout_class_for(iw / std::max(native, 0.1f), {.touch_layouts = w.layout.touch_layouts});
   apply_gui_zoom(*w.gui, native, iw, ih, o.phone, first, game::UiSize::Normal, false);
   w.gui_painter = std::make_unique<ui::GuiRenderer>(w.gpu.device, w.surface_config.format);
   w.depth = render::depth_target(w.gpu, w.surface_config.width, w.surface_config.height, 1);

@@ -27,6 +27,8 @@
 #include "wq_platform/update_handover.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/touch_timing.h"
 
 namespace wq::app {
 
@@ -138,6 +140,23 @@ void window_pick_lists(const MatchSession& s, std::vector<hud::PickMarker>& mark
     floaters.push_back({c.mark.kind, c.mark.detail, c.mark.value, c.mark.age, c.sx, c.sy, c.mark.relation});
 }
 
+// The touch layout's share of the GUI's input: the touch scale, the GUI's touch
+// timings and wording, the north arrow's angle and the slop filter.
+void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
+  const bool touch = w.layout.touch_layouts;
+  ui::apply_touch_timing(*w.gui, touch);
+  ui::touch_layout_flag() = touch;
+  if (!touch) {
+    w.hud.touch_scale.reset();
+    return;
+  }
+  const f32 scale = touch_scale_of(ui_size_factor(w.layout.ui_size), native_pixels_per_point(w), w.gui->pixels_per_point());
+  w.hud.touch_scale = scale;
+  const auto [width, height] = logical_window_size(w);
+  w.hud.north_angle = north_angle(w.camera, width, height);
+  touch_slop_filter(raw.events, w.touch_slop, 2.0f * scale);
+}
+
 ui::PlatformOutput run_gui_pass(WindowState& w) {
   game::ScopeTimer stage(game::FrameStage::HudFrame);
   ui::RawInput raw;
@@ -147,6 +166,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.modifiers = w.gui_pass.modifiers;
   raw.events = std::exchange(w.gui_pass.events, {});
   raw.focused = w.input.focused;
+  prepare_touch_input(w, raw);
 
   hud::HudActions actions;
   // The HUD reads the offline clock and the frame rate from its record.
