@@ -13,6 +13,7 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
+#include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
 #include "wq_app/window/ui_cues.h"
@@ -230,6 +231,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   clear_own_sound(*w.gui);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) { hud::hud_draw_pass(ctx, env); });
   w.hud_actions = std::move(actions);
+  // The phone's build drawer armed a structure: the window's tool follows.
+  if (const std::optional<u8> kind = std::exchange(w.hud.phone_build_pick, std::nullopt)) on_tool_key(w, TOOL_BUILD, *kind);
   // The hand of culture cards arms the item in the pass: the tool follows at once.
   culture_aim_upkeep(w);
   for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
