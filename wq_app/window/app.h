@@ -61,6 +61,7 @@ inline constexpr std::array<u8, 3> MENU_COLOUR{10, 13, 22};
 // The window's layout.
 struct LayoutState {
   bool touch_layouts = false;  // a touch screen or a phone
+  bool match_runs = false;     // as the layout class was last chosen
   UiSizeMode ui_size_mode;
   LayoutClass layout_class = LayoutClass::Desktop;
   u8 touch_variant = 1;

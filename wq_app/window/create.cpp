@@ -243,7 +243,8 @@ void update_layout_class(WindowState& w) {
   const f32 scale = w.options.phone ? phone_pixels_per_point(width, *w.options.phone) : w.window->scale_factor();
   LayoutState& l = w.layout;
   const f32 points = layout_width_points(width, scale, l.ui_size_mode);
-  l.layout_class = layout_class_for(points, {.touch_layouts = l.touch_layouts, .front_end_shown = w.hud.front_end_shown});
+  l.layout_class = layout_class_for(
+      points, {.touch_layouts = l.touch_layouts, .front_end_shown = w.hud.front_end_shown, .match_runs = l.match_runs});
   if (!l.touch_variant_locked && l.touch_variant == l.touch_variant_auto) {
     l.touch_variant = touch_variant_for(l.layout_class);
     l.touch_variant_auto = l.touch_variant;

@@ -145,6 +145,12 @@ void window_pick_lists(const MatchSession& s, std::vector<hud::PickMarker>& mark
 // timings and wording, the north arrow's angle and the slop filter.
 void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
   const bool touch = w.layout.touch_layouts;
+  // A narrow touch screen is the phone layout while a match runs, a page of its own without one.
+  const bool match_runs = w.session != nullptr && !w.frame.menu;
+  if (touch && match_runs != w.layout.match_runs) {
+    w.layout.match_runs = match_runs;
+    update_layout_class(w);
+  }
   ui::apply_touch_timing(*w.gui, touch);
   ui::touch_layout_flag() = touch;
   if (!touch) {

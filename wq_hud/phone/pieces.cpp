@@ -43,7 +43,7 @@ f32 text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
   return ui.painter().layout_no_wrap(text, font, TEXT)->size().x;
 }
 
-void separator(ui::Ui& ui, f32 x, ui::Rect bar, f32 inset) {
+void bar_separator(ui::Ui& ui, f32 x, ui::Rect bar, f32 inset) {
   ui.painter().line_segment({x, bar.min.y + inset}, {x, bar.max.y - inset}, {1, SEPARATOR});
 }
 
@@ -117,7 +117,7 @@ TopBarResult phone_top_bar(PhonePieces& p) {
     p.hud.goals_rect = r;
     x = r.min.x - pad;
   }
-  separator(p.ui, x, bar, sep_inset);
+  bar_separator(p.ui, x, bar, sep_inset);
   x -= pad;
   if (offline) {
     const ui::Rect speed = square(x);
@@ -151,7 +151,7 @@ TopBarResult phone_top_bar(PhonePieces& p) {
   const ui::Rect clock_rect =
       label(p.ui, {x - 4 * s, bar.center().y}, ui::Align2::right_center(), clock, display16, TEXT, id.with("clock"));
   x = clock_rect.min.x - 8 * s;
-  separator(p.ui, x, bar, sep_inset);
+  bar_separator(p.ui, x, bar, sep_inset);
   const f32 right_end = x - pad;
 
   // The left group: the menu.
@@ -162,7 +162,7 @@ TopBarResult phone_top_bar(PhonePieces& p) {
                                 {2 * s, glyph_colour(p.hud.pause_open)});
   p.hud.element_list.push_back({CODE_MENU, 0, 0, 0, menu});
   f32 left = menu.max.x + pad;
-  separator(p.ui, left, bar, sep_inset);
+  bar_separator(p.ui, left, bar, sep_inset);
   left += 10 * s;
 
   if (!p.local) {

@@ -282,7 +282,7 @@ TEST(PhoneTexts, ClockCutsAndShares) {
 }
 
 // A 300 x 100 match where realm 3 holds 40 columns (13 % of the land) and ranks third.
-sim::Match ranked_match() {
+sim::Match phone_ranked_match() {
   sim::Match m = sim::testing::arms_match(300, 100, 3);
   sim::testing::claim_rect(m, 1, 0, 0, 149, 99);
   sim::testing::claim_rect(m, 2, 150, 0, 259, 99);
@@ -320,7 +320,7 @@ class PhoneHarness : public ::testing::Test {
     frame();
   }
   ui::testing::Harness h_{ui::Vec2{914, 411}};
-  sim::Match match_ = ranked_match();
+  sim::Match match_ = phone_ranked_match();
   Hud hud_ = new_hud({}, {}, false);
   HudInput in_;
   HudActions actions_;
