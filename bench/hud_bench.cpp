@@ -880,4 +880,20 @@ void BM_HudFrameWorld100BotsJammed(benchmark::State& state) {
 
 BENCHMARK(BM_HudFrameWorld100BotsJammed)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The phone layout's HUD over the world with 100 bots: the top bar, the chip,
+// the bottom bar with the build drawer open, in a 914 x 411 point phone.
+void BM_HudFrameWorldPhone(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud.layout_class = 2;
+  hud.touch_scale = 1.0f;
+  hud.drawer = 0;
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(state, hud, input, {914, 411});
+}
+BENCHMARK(BM_HudFrameWorldPhone)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 WQ_BENCH_MAIN();

@@ -27,6 +27,7 @@
 #include "wq_hud/map_thumbnail_record.h"
 #include "wq_hud/forecast/hover_forecast.h"
 #include "wq_hud/path_choice_record.h"
+#include "wq_hud/phone_record.h"
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/research_record.h"
@@ -606,6 +607,38 @@ struct Hud {
   // What an attack on the hovered foreign tile would meet, for the hover chip;
   // refilled every frame by the window's pointer upkeep.
   std::optional<HoverForecast> hover_forecast;
+
+  // ---- the touch layout
+  f32 north_angle = 0;  // radians, clockwise from straight up the screen
+
+  // ---- the phone HUD: its layout of the frame, the one overlay on top and the
+  // candidates of the last frame, the sheet (0 realm, 1 war board, 2 goals, 255
+  // none), the bottom bar's drawer (0 build, 1 arms, 2 closed), the share drawer,
+  // the overlay's rectangle, and the cards put away until another is selected.
+  std::optional<PhoneHudLayout> phone_hud_layout;
+  std::optional<PhoneOverlay> open_overlay;
+  std::vector<PhoneOverlay> last_overlays;
+  u8 sheet = 255;
+  u8 drawer = 2;
+  bool share_drawer_open = false;
+  std::optional<ui::Rect> sheet_rect;
+  std::optional<u32> narrow_card;
+  std::optional<u32> dismissed_unit;
+  std::optional<u16> dismissed_realm_card;
+  f32 panel_scroll = 0;
+  std::optional<ui::Rect> speed_group_rect;
+  std::optional<ui::Rect> goals_rect;
+  std::optional<ui::Rect> chat_row_rect;
+  std::vector<TouchElement> element_list;
+  // A phone sheet's close control or swipe asked to put the top overlay away.
+  bool dismiss_request = false;
+  // ATTACK held: when the press began (HUD clock), and whether the hold was said.
+  std::optional<f32> press_started_at;
+  bool attack_hold_said = false;
+  // The build drawer's card tapped this frame: the structure kind the window arms.
+  std::optional<u8> phone_build_pick;
+  // The arms drawer's "Select ships": taps on the map pick ships.
+  bool select_ships_mode = false;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

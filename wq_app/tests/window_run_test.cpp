@@ -194,9 +194,9 @@ TEST_F(WindowRun, ExitAfterFramesEndsWithItsLine) {
 }
 
 TEST(WindowRunStart, OnlyOneLoopAtATimeAndLaterOptionsRefusedFirst) {
-  auto refused = run_windowed(options_of({"--touch"}));
+  auto refused = run_windowed(options_of({"--game-keyboard"}));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "the touch layout (--touch, --phone) is not available in this build yet");
+  EXPECT_EQ(refused.error().message(), "the game's on-screen keyboard (--game-keyboard) is not available in this build yet");
 }
 
 TEST(FramePacing, KeepsItsGridAndNeverBursts) {

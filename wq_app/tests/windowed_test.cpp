@@ -169,8 +169,8 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
   auto r = dispatch_run_mode(windowed_options_of({"--showcase"}), m);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "the showcase (--showcase) is not available in this build yet");
-  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--touch"}), m).error().message(),
-            "the touch layout (--touch, --phone) is not available in this build yet");
+  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--game-keyboard"}), m).error().message(),
+            "the game's on-screen keyboard (--game-keyboard) is not available in this build yet");
 
   std::string logged;
   log::set_writer([&](std::string_view line) { logged += line; });

@@ -41,6 +41,7 @@
 #include "wq_render/renderer.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/gui_renderer.h"
+#include "wq_app/window/touch_input.h"
 #include "wq_ui/widgets/touch.h"
 #include "wq_view/lists.h"
 
@@ -60,6 +61,7 @@ inline constexpr std::array<u8, 3> MENU_COLOUR{10, 13, 22};
 // The window's layout.
 struct LayoutState {
   bool touch_layouts = false;  // a touch screen or a phone
+  bool match_runs = false;     // as the layout class was last chosen
   UiSizeMode ui_size_mode;
   LayoutClass layout_class = LayoutClass::Desktop;
   u8 touch_variant = 1;
@@ -188,6 +190,12 @@ struct WindowState {
   InputState input;
   std::optional<TouchAim> touch_aim;
   ui::touch::TouchGestures touch;
+  // The touch layout's mouse as fingers, the device its touches are said to come
+  // from, the finger that is the GUI's pointer and the slop filter's state.
+  TouchEmulator touch_emulator;
+  std::optional<u64> emulated_device_id;
+  std::optional<u64> gui_pointer_finger;
+  TouchSlop touch_slop;
 
   // The start state.
   Options options;  // the running state's own copy

@@ -30,7 +30,6 @@ Result<void> refuse_later_options(const Options& o) {
     std::string_view what;
   };
   const Later later[] = {
-      {o.touch || o.phone.has_value(), "the touch layout (--touch, --phone)"},
       {o.game_keyboard, "the game's on-screen keyboard (--game-keyboard)"},
       {o.type_demo, "the typing demo (--type-demo)"},
       {o.pages_demo, "the pages demo (--pages-demo)"},
@@ -91,8 +90,8 @@ Result<void> open_window(WindowState& w, const Options& o) {
   w.gui = std::make_unique<ui::Context>();
   ui::install_fonts(*w.gui, ui::FontSources::standard(game::assets_dir()));
   const f32 native = o.phone ? phone_pixels_per_point(iw, *o.phone) : w.window->scale_factor();
-  w.layout.touch_layouts = o.touch;
-  const LayoutClass first = layout_class_for(iw / std::max(native, 0.1f), {.touch_layouts = o.touch});
+  w.layout.touch_layouts = o.touch || o.phone.has_value();
+  const LayoutClass first = layout_class_for(iw / std::max(native, 0.1f), {.touch_layouts = w.layout.touch_layouts});
   apply_gui_zoom(*w.gui, native, iw, ih, o.phone, first, game::UiSize::Normal, false);
   w.gui_painter = std::make_unique<ui::GuiRenderer>(w.gpu.device, w.surface_config.format);
   w.depth = render::depth_target(w.gpu, w.surface_config.width, w.surface_config.height, 1);
@@ -249,7 +248,8 @@ void update_layout_class(WindowState& w) {
   const f32 scale = w.options.phone ? phone_pixels_per_point(width, *w.options.phone) : w.window->scale_factor();
   LayoutState& l = w.layout;
   const f32 points = layout_width_points(width, scale, l.ui_size_mode);
-  l.layout_class = layout_class_for(points, {.touch_layouts = l.touch_layouts, .front_end_shown = w.hud.front_end_shown});
+  l.layout_class = layout_class_for(
+      points, {.touch_layouts = l.touch_layouts, .front_end_shown = w.hud.front_end_shown, .match_runs = l.match_runs});
   if (!l.touch_variant_locked && l.touch_variant == l.touch_variant_auto) {
     l.touch_variant = touch_variant_for(l.layout_class);
     l.touch_variant_auto = l.touch_variant;

@@ -14,6 +14,7 @@
 #include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
+#include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
 #include "wq_app/window/ui_cues.h"
@@ -29,6 +30,8 @@
 #include "wq_platform/update_handover.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/touch_timing.h"
 
 namespace wq::app {
 
@@ -140,6 +143,29 @@ void window_pick_lists(const MatchSession& s, std::vector<hud::PickMarker>& mark
     floaters.push_back({c.mark.kind, c.mark.detail, c.mark.value, c.mark.age, c.sx, c.sy, c.mark.relation});
 }
 
+// The touch layout's share of the GUI's input: the touch scale, the GUI's touch
+// timings and wording, the north arrow's angle and the slop filter.
+void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
+  const bool touch = w.layout.touch_layouts;
+  // A narrow touch screen is the phone layout while a match runs, a page of its own without one.
+  const bool match_runs = w.session != nullptr && !w.frame.menu;
+  if (touch && match_runs != w.layout.match_runs) {
+    w.layout.match_runs = match_runs;
+    update_layout_class(w);
+  }
+  ui::apply_touch_timing(*w.gui, touch);
+  ui::touch_layout_flag() = touch;
+  if (!touch) {
+    w.hud.touch_scale.reset();
+    return;
+  }
+  const f32 scale = touch_scale_of(ui_size_factor(w.layout.ui_size), native_pixels_per_point(w), w.gui->pixels_per_point());
+  w.hud.touch_scale = scale;
+  const auto [width, height] = logical_window_size(w);
+  w.hud.north_angle = north_angle(w.camera, width, height);
+  touch_slop_filter(raw.events, w.touch_slop, 2.0f * scale);
+}
+
 ui::PlatformOutput run_gui_pass(WindowState& w) {
   game::ScopeTimer stage(game::FrameStage::HudFrame);
   ui::RawInput raw;
@@ -149,6 +175,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.modifiers = w.gui_pass.modifiers;
   raw.events = std::exchange(w.gui_pass.events, {});
   raw.focused = w.input.focused;
+  prepare_touch_input(w, raw);
 
   hud::HudActions actions;
   // The HUD reads the offline clock and the frame rate from its record.
@@ -216,6 +243,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     if (marked) draw_frame_marks(ctx, marked->screen.satellite_markers, marked->screen.strike_marks);
   });
   w.hud_actions = std::move(actions);
+  // The phone's build drawer armed a structure: the window's tool follows.
+  if (const std::optional<u8> kind = std::exchange(w.hud.phone_build_pick, std::nullopt)) on_tool_key(w, TOOL_BUILD, *kind);
   // The hand of culture cards arms the item in the pass: the tool follows at once.
   culture_aim_upkeep(w);
   for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))

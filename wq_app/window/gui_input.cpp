@@ -46,7 +46,7 @@ bool gui_take_event(WindowState& w, const WindowEvent& event) {
           g.events.push_back(ui::event::PointerMoved{gui_point(w, e.x, e.y)});
           return in.gui_has_pointer;
         } else if constexpr (std::is_same_v<E, window_event::PointerLeft>) {
-          g.events.push_back(ui::event::PointerGone{});
+          g.events.emplace_back(std::in_place_type<ui::event::PointerGone>);
           return false;
         } else if constexpr (std::is_same_v<E, window_event::MouseButton>) {
           using window_event::Button;
@@ -65,6 +65,12 @@ bool gui_take_event(WindowState& w, const WindowEvent& event) {
           const std::string name = gui_key_name(e.keycode);
           if (!name.empty()) g.events.push_back(ui::event::Key{name, e.pressed, e.repeat, mods});
           return in.gui_wants_keys;
+        } else if constexpr (std::is_same_v<E, window_event::Touch>) {
+          // The first finger down is the GUI's pointer.
+          const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
+          const ui::Pos2 at{static_cast<f32>(e.x) / ppp, static_cast<f32>(e.y) / ppp};
+          touch_as_pointer(g.events, w.gui_pointer_finger, e.id, e.step, at, mods);
+          return in.gui_has_pointer;
         } else if constexpr (std::is_same_v<E, window_event::Text>) {
           g.events.push_back(ui::event::Text{e.text});
           return in.gui_wants_keys;

@@ -158,8 +158,34 @@ namespace {
 
 bool is_input(const WindowEvent& e) {
   return std::holds_alternative<window_event::Key>(e) || std::holds_alternative<window_event::PointerMoved>(e) ||
-         std::holds_alternative<window_event::Wheel>(e) || std::holds_alternative<window_event::MouseButton>(e);
+         std::holds_alternative<window_event::Wheel>(e) || std::holds_alternative<window_event::MouseButton>(e) ||
+         std::holds_alternative<window_event::Touch>(e);
 }
+
+// The device that the mouse's emulated fingers are said to come from.
+constexpr u64 MOUSE_DEVICE = ~u64{0};
+
+ui::touch::TouchPhase gesture_phase(TouchStep step) {
+  switch (step) {
+    case TouchStep::Started: return ui::touch::TouchPhase::Started;
+    case TouchStep::Moved: return ui::touch::TouchPhase::Moved;
+    case TouchStep::Ended: return ui::touch::TouchPhase::Ended;
+    case TouchStep::Cancelled: return ui::touch::TouchPhase::Cancelled;
+  }
+  return ui::touch::TouchPhase::Cancelled;
+}
+
+// A touch for the gesture recogniser: its point and the window clock's time.
+void queue_touch(WindowState& w, const window_event::Touch& t) {
+  const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
+  const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - w.frame.started_at).count();
+  const f32 seconds = static_cast<f32>(since / 1'000'000'000) + static_cast<f32>(since % 1'000'000'000) / 1.0e9f;
+  w.touch.pending.push_back({.id = t.id,
+                             .pos = {static_cast<f32>(t.x) / ppp, static_cast<f32>(t.y) / ppp},
+                             .time = static_cast<f64>(seconds),
+                             .phase = gesture_phase(t.step)});
+}
+
 
 // Sum of the absolute differences: the drag thresholds' distance.
 f32 manhattan(ui::Pos2 a, ui::Pos2 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
@@ -275,6 +301,47 @@ void on_redraw(App& app, EventLoop& loop) {
 
 }  // namespace
 
+namespace {
+
+// The touch layout on a PC: the mouse and the Z key become fingers. Whether the
+// event was taken (its fingers then went through the handler as touches).
+bool emulate_touch(App& app, EventLoop& loop, const WindowEvent& event) {
+  WindowState& w = *app.window_state;
+  if (!w.layout.touch_layouts) return false;
+  TouchEmulator& em = w.touch_emulator;
+  const f64 spacing = 40.0 * std::max(w.gui->pixels_per_point(), 0.1f);
+  const f64 scale = w.window ? w.window->scale_factor() : 1.0f;
+  std::vector<WindowTouch> touches;
+  bool taken = true;
+  if (const auto* key = std::get_if<window_event::Key>(&event)) {
+    if (key->scancode != SDL_SCANCODE_Z || w.input.gui_wants_keys) return false;
+    if (!key->repeat)
+      touches = key->pressed ? touch_emulator_press(em, EmulatorMode::KeyZ, spacing)
+                             : touch_emulator_release(em, EmulatorMode::KeyZ);
+  } else if (const auto* move = std::get_if<window_event::PointerMoved>(&event)) {
+    touches = touch_emulator_move(em, move->x * scale, move->y * scale);
+  } else if (std::holds_alternative<window_event::PointerLeft>(event)) {
+    touches = touch_emulator_cancel(em);
+  } else if (const auto* b = std::get_if<window_event::MouseButton>(&event)) {
+    using window_event::Button;
+    if (b->button != Button::Left && b->button != Button::Right) return false;
+    const EmulatorMode mode = b->button == Button::Left ? EmulatorMode::Left : EmulatorMode::Right;
+    touches = b->pressed ? touch_emulator_press(em, mode, spacing) : touch_emulator_release(em, mode);
+  } else if (const auto* f = std::get_if<window_event::Focused>(&event); f && !f->focused) {
+    touches = touch_emulator_cancel(em);
+    taken = false;
+    if (!w.emulated_device_id) touches.clear();
+  } else {
+    return false;
+  }
+  if (taken) w.emulated_device_id = MOUSE_DEVICE;
+  const u64 device = w.emulated_device_id.value_or(MOUSE_DEVICE);
+  for (const WindowTouch& t : touches) on_window_event(app, loop, window_event::Touch{device, t.id, t.x, t.y, t.step});
+  return taken;
+}
+
+}  // namespace
+
 void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
   if (!app.window_state) return;
   WindowState& w = *app.window_state;
@@ -288,6 +355,7 @@ void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
       return;
     }
   }
+  if (emulate_touch(app, loop, event)) return;
   const bool consumed = gui_take_event(w, event);
   if (is_input(event)) in.idle_seconds = 0;
 
@@ -326,12 +394,23 @@ void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
           on_mouse_button(w, e, consumed);
         } else if constexpr (std::is_same_v<E, window_event::RedrawRequested>) {
           on_redraw(app, loop);
+        } else if constexpr (std::is_same_v<E, window_event::Touch>) {
+          if (w.layout.touch_layouts) queue_touch(w, e);
         }
       },
       event);
 }
 
 // ---- SDL's events
+
+namespace {
+
+// In the touch layout the fingers come as touches: SDL's mouse made from them would say them twice.
+bool touch_made_mouse(const App& app, u32 which) {
+  return which == SDL_TOUCH_MOUSEID && app.window_state && app.window_state->layout.touch_layouts;
+}
+
+}  // namespace
 
 void handle_sdl_event(App& app, EventLoop& loop, const SDL_Event& e) {
   auto ours = [&](u32 window_id) {
@@ -378,11 +457,29 @@ void handle_sdl_event(App& app, EventLoop& loop, const SDL_Event& e) {
                                         e.key.repeat != 0});
       break;
     case SDL_TEXTINPUT: on_window_event(app, loop, window_event::Text{e.text.text}); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      // A touch screen's fingers, in the touch layout only; the rest of the time
+      // SDL's mouse made from them drives the game.
+      if (!app.window_state || !app.window_state->layout.touch_layouts || !app.window_state->window) break;
+      const auto [width, height] = app.window_state->window->inner_size();
+      const TouchStep step = e.type == SDL_FINGERDOWN ? TouchStep::Started
+                             : e.type == SDL_FINGERUP ? TouchStep::Ended
+                                                      : TouchStep::Moved;
+      on_window_event(app, loop,
+                      window_event::Touch{static_cast<u64>(e.tfinger.touchId), static_cast<u64>(e.tfinger.fingerId),
+                                          static_cast<f64>(e.tfinger.x) * width, static_cast<f64>(e.tfinger.y) * height,
+                                          step});
+      break;
+    }
     case SDL_MOUSEMOTION:
+      if (touch_made_mouse(app, e.motion.which)) break;
       on_window_event(app, loop, window_event::PointerMoved{static_cast<f32>(e.motion.x), static_cast<f32>(e.motion.y)});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+      if (touch_made_mouse(app, e.button.which)) break;
       using window_event::Button;
       const Button b = e.button.button == SDL_BUTTON_LEFT     ? Button::Left
                        : e.button.button == SDL_BUTTON_RIGHT  ? Button::Right

@@ -62,11 +62,14 @@ enum class Button : u8 { Left, Right, Middle, Other };
 struct MouseButton { Button button = Button::Left; bool pressed = false; };
 struct Text { std::string text; };
 struct RedrawRequested {};
+// A finger on the window (a touch screen's, or the mouse's emulated one), in
+// physical pixels; `device` tells fingers of different screens apart.
+struct Touch { u64 device = 0; u64 id = 0; f64 x = 0, y = 0; TouchStep step = TouchStep::Started; };
 }  // namespace window_event
 using WindowEvent = std::variant<window_event::Resized, window_event::CloseRequested, window_event::Focused,
                                  window_event::Key, window_event::ModifiersChanged, window_event::PointerMoved,
                                  window_event::PointerLeft, window_event::Wheel, window_event::MouseButton,
-                                 window_event::Text, window_event::RedrawRequested>;
+                                 window_event::Text, window_event::RedrawRequested, window_event::Touch>;
 
 // The application events.
 void on_resumed(App& app, EventLoop& loop);

@@ -124,6 +124,8 @@ class Context {
   // What lies under the pointer (against the last frame's widgets and layers).
   const HitTest& hits() const { return hits_; }
   const PointerInteraction& pointer_interaction() const { return pointer_; }
+  // The pointer's press and click state, and its longest press that is a click.
+  PointerTracker& pointer_tracker() { return tracker_; }
   // The layers that took input in the last frame, bottom to top.
   const std::vector<LayerId>& hit_layers() const { return hit_layers_; }
   // The topmost layer with a widget under the position, in the last frame.

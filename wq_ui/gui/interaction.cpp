@@ -182,7 +182,7 @@ PointerInteraction PointerTracker::update(const InputState& input, const std::fu
         out.drag_started = potential_drag_;
       }
     } else if (pressing_ && b->button == button_) {
-      if ((b->pos - origin_).length() > MAX_CLICK_DIST || now - press_time_ > MAX_CLICK_DURATION) click_possible_ = false;
+      if ((b->pos - origin_).length() > MAX_CLICK_DIST || now - press_time_ > max_click_duration) click_possible_ = false;
       if (click_possible_ && potential_click_ && hit_at(b->pos).contains_id(*potential_click_)) {
         out.clicked = potential_click_;
         out.button = button_;
@@ -209,7 +209,7 @@ PointerInteraction PointerTracker::update(const InputState& input, const std::fu
     dragging_ = false;
   }
   if (pressing_) {
-    if (now - press_time_ > MAX_CLICK_DURATION) click_possible_ = false;
+    if (now - press_time_ > max_click_duration) click_possible_ = false;
     if (potential_drag_ && !dragging_ && !click_possible_) {
       dragging_ = true;
       out.drag_started = potential_drag_;

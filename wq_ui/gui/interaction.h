@@ -136,6 +136,8 @@ class PointerTracker {
   PointerInteraction update(const InputState& input, const std::function<HitTest(Pos2)>& hit_at);
   bool dragging() const { return dragging_; }
   bool pressing() const { return pressing_; }
+  // The longest press that still counts as a click (shorter with touch).
+  f64 max_click_duration = MAX_CLICK_DURATION;
 
  private:
   bool pressing_ = false;

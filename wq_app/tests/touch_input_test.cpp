@@ -1,0 +1,186 @@
+// The touch road: the mouse as fingers, the slop filter, the first finger as
+// the GUI's pointer, the touch scale and the north arrow.
+#include "wq_app/window/touch_input.h"
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "wq_render/camera.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/touch_timing.h"
+
+namespace wq::app {
+namespace {
+
+using S = TouchStep;
+
+TEST(TouchEmulator, ButtonsAndZGiveTheirFingers) {
+  // At 2.6 pixels a point the two fingers stand 40 points (104 pixels) apart.
+  const f64 spacing = 40.0 * 2.6;
+  struct Case {
+    const char* what;
+    EmulatorMode mode;
+    std::vector<WindowTouch> started;
+  };
+  const Case cases[] = {
+      {"left: one finger at the pointer", EmulatorMode::Left, {{1, 500, 300, S::Started}}},
+      {"right: two fingers either side", EmulatorMode::Right, {{1, 448, 300, S::Started}, {2, 552, 300, S::Started}}},
+      {"Z: two fingers either side", EmulatorMode::KeyZ, {{1, 448, 300, S::Started}, {2, 552, 300, S::Started}}},
+  };
+  for (const Case& c : cases) {
+    TouchEmulator e;
+    EXPECT_TRUE(touch_emulator_move(e, 500, 300).empty()) << c.what;
+    const std::vector<WindowTouch> down = touch_emulator_press(e, c.mode, spacing);
+    EXPECT_EQ(down, c.started) << c.what;
+    if (down.size() == 2) {
+      EXPECT_DOUBLE_EQ(down[1].x - down[0].x, spacing) << c.what;
+    }
+    std::vector<WindowTouch> up = touch_emulator_release(e, c.mode);
+    ASSERT_EQ(up.size(), c.started.size()) << c.what;
+    for (usize i = 0; i < up.size(); ++i) EXPECT_EQ(up[i], (WindowTouch{c.started[i].id, c.started[i].x, c.started[i].y, S::Ended}));
+    EXPECT_TRUE(e.fingers.empty()) << c.what;
+  }
+}
+
+TEST(TouchEmulator, SecondFingerMovesMirroredAboutThePress) {
+  TouchEmulator e;
+  touch_emulator_move(e, 500, 300);
+  touch_emulator_press(e, EmulatorMode::Right, 100);
+  const std::vector<WindowTouch> moved = touch_emulator_move(e, 530, 280);
+  EXPECT_EQ(moved, (std::vector<WindowTouch>{{1, 480, 280, S::Moved}, {2, 520, 320, S::Moved}}));
+}
+
+TEST(TouchEmulator, PressesThatGiveNothing) {
+  struct Case {
+    const char* what;
+    bool pointer_known;
+    std::vector<EmulatorMode> before;  // presses already made
+    EmulatorMode press;
+  };
+  const Case cases[] = {
+      {"no pointer yet", false, {}, EmulatorMode::Left},
+      {"Z held again (no repeat release between)", true, {EmulatorMode::KeyZ}, EmulatorMode::KeyZ},
+      {"a right press while the left finger is down", true, {EmulatorMode::Left}, EmulatorMode::Right},
+  };
+  for (const Case& c : cases) {
+    TouchEmulator e;
+    if (c.pointer_known) touch_emulator_move(e, 10, 10);
+    for (EmulatorMode m : c.before) touch_emulator_press(e, m, 40);
+    const usize fingers = e.fingers.size();
+    EXPECT_TRUE(touch_emulator_press(e, c.press, 40).empty()) << c.what;
+    EXPECT_EQ(e.fingers.size(), fingers) << c.what;
+  }
+}
+
+TEST(TouchEmulator, CancelLiftsEveryFingerAndForgetsZ) {
+  TouchEmulator e;
+  touch_emulator_move(e, 200, 100);
+  touch_emulator_press(e, EmulatorMode::KeyZ, 104);
+  EXPECT_EQ(touch_emulator_cancel(e),
+            (std::vector<WindowTouch>{{1, 148, 100, S::Cancelled}, {2, 252, 100, S::Cancelled}}));
+  EXPECT_TRUE(e.fingers.empty());
+  EXPECT_TRUE(touch_emulator_release(e, EmulatorMode::KeyZ).empty());
+  // Z can come down again after the window had lost it; finger ids keep counting.
+  const std::vector<WindowTouch> again = touch_emulator_press(e, EmulatorMode::KeyZ, 104);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0].id, 3u);
+}
+
+ui::Event press(f32 x, f32 y) { return ui::event::PointerButton{{x, y}, ui::PointerButton::Primary, true, {}}; }
+ui::Event release(f32 x, f32 y) { return ui::event::PointerButton{{x, y}, ui::PointerButton::Primary, false, {}}; }
+ui::Event move(f32 x, f32 y) { return ui::event::PointerMoved{{x, y}}; }
+
+TEST(TouchSlopFilter, DropsSmallMovesOfAPressedFinger) {
+  // A touch scale of 1.5: the threshold is 3 points.
+  const f32 threshold = 2 * 1.5f;
+  struct Case {
+    const char* what;
+    std::vector<ui::Event> in;
+    std::vector<usize> kept;  // indices of the events that stay
+  };
+  const Case cases[] = {
+      {"moves while up are kept", {move(0, 0), move(1, 0)}, {0, 1}},
+      {"a tremble under the threshold is dropped", {press(10, 10), move(12, 11), release(12, 11)}, {0, 2}},
+      {"a move past it is kept and becomes the reference",
+       {press(10, 10), move(14, 10), move(16, 10), move(17.5f, 10)},
+       {0, 1, 3}},
+      {"the pointer leaving ends the press", {press(10, 10), ui::event::PointerGone{}, move(11, 10)}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    TouchSlop state;
+    std::vector<ui::Event> events = c.in;
+    touch_slop_filter(events, state, threshold);
+    ASSERT_EQ(events.size(), c.kept.size()) << c.what;
+    for (usize i = 0; i < c.kept.size(); ++i) EXPECT_EQ(events[i].index(), c.in[c.kept[i]].index()) << c.what;
+  }
+}
+
+TEST(TouchSlopFilter, StateLastsAcrossFrames) {
+  TouchSlop state;
+  std::vector<ui::Event> first{press(10, 10)};
+  touch_slop_filter(first, state, 3);
+  std::vector<ui::Event> second{move(11, 11), move(20, 10)};
+  touch_slop_filter(second, state, 3);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_EQ(std::get<ui::event::PointerMoved>(second[0]).pos, (ui::Pos2{20, 10}));
+}
+
+TEST(TouchAsPointer, TheFirstFingerIsThePointer) {
+  std::vector<ui::Event> out;
+  std::optional<u64> finger;
+  touch_as_pointer(out, finger, 7, S::Started, {5, 5}, {});
+  touch_as_pointer(out, finger, 8, S::Started, {50, 50}, {});  // a second finger: nothing
+  touch_as_pointer(out, finger, 8, S::Moved, {51, 50}, {});
+  touch_as_pointer(out, finger, 7, S::Moved, {6, 5}, {});
+  touch_as_pointer(out, finger, 7, S::Ended, {6, 6}, {});
+  ASSERT_EQ(out.size(), 6u);
+  EXPECT_EQ(std::get<ui::event::PointerButton>(out[1]).pos, (ui::Pos2{5, 5}));
+  EXPECT_TRUE(std::get<ui::event::PointerButton>(out[1]).pressed);
+  EXPECT_EQ(std::get<ui::event::PointerMoved>(out[2]).pos, (ui::Pos2{6, 5}));
+  EXPECT_FALSE(std::get<ui::event::PointerButton>(out[4]).pressed);
+  EXPECT_TRUE(std::holds_alternative<ui::event::PointerGone>(out[5]));
+  EXPECT_FALSE(finger.has_value());
+
+  // A cancelled finger lets go off the screen: nothing under it is clicked.
+  out.clear();
+  touch_as_pointer(out, finger, 9, S::Started, {5, 5}, {});
+  touch_as_pointer(out, finger, 9, S::Cancelled, {5, 5}, {});
+  const auto& up = std::get<ui::event::PointerButton>(out[2]);
+  EXPECT_FALSE(up.pressed);
+  EXPECT_LT(up.pos.x, -1000.0f);
+}
+
+TEST(TouchScale, SizeFactorTimesDeviceOverGui) {
+  EXPECT_FLOAT_EQ(touch_scale_of(1.0f, 2.6f, 2.6f), 1.0f);
+  EXPECT_FLOAT_EQ(touch_scale_of(1.15f, 2.6f, 1.3f), 2.3f);
+  EXPECT_FLOAT_EQ(touch_scale_of(1.0f, 1.0f, 0.0f), 10.0f);  // the GUI's scale counts as 0.1 at least
+}
+
+TEST(NorthAngle, ZeroLookingNorthAndClockwiseWithTheYaw) {
+  render::Camera c;
+  c.target = {100, 0, 100};
+  EXPECT_NEAR(north_angle(c, 914, 411), 0.0f, 1e-4f);
+  // The eye turned a quarter to the west... north swings to one side of the screen.
+  c.yaw = std::numbers::pi_v<f32> / 2;
+  EXPECT_NEAR(std::abs(north_angle(c, 914, 411)), std::numbers::pi_v<f32> / 2, 0.05f);
+}
+
+TEST(TouchTiming, SetsTooltipAndClickTimesOnlyWhenTheyDiffer) {
+  ui::Context ctx;
+  EXPECT_FALSE(ui::touch_timing_flag(ctx));
+  ui::apply_touch_timing(ctx, true);
+  EXPECT_TRUE(ui::touch_timing_flag(ctx));
+  EXPECT_FLOAT_EQ(ctx.style_of(ui::Theme::Dark).interaction.tooltip_delay, 0.35f);
+  EXPECT_FLOAT_EQ(ctx.style_of(ui::Theme::Light).interaction.tooltip_delay, 0.35f);
+  EXPECT_DOUBLE_EQ(ctx.pointer_tracker().max_click_duration, 0.4);
+  const auto shared = ctx.style_shared();
+  ui::apply_touch_timing(ctx, true);  // the same flag again writes nothing
+  EXPECT_EQ(ctx.style_shared(), shared);
+  ui::apply_touch_timing(ctx, false);
+  EXPECT_FLOAT_EQ(ctx.style_of(ui::Theme::Dark).interaction.tooltip_delay, 0.5f);
+  EXPECT_DOUBLE_EQ(ctx.pointer_tracker().max_click_duration, 0.8);
+}
+
+}  // namespace
+}  // namespace wq::app

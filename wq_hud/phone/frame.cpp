@@ -1,0 +1,230 @@
+#include "wq_hud/phone/frame.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/phone/pieces.h"
+#include "wq_hud/gauges/goal_look.h"
+#include "wq_hud/panels/culture_item.h"
+#include "wq_hud/prompts/prompt_state.h"
+#include "wq_hud/warboard/fit.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+PhoneHudLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim) {
+  PhoneHudLayout l;
+  l.power_on = power_on;
+  l.scale = s;
+  l.screen = screen;
+  const ui::Pos2 m{screen.max.x - 24 * s, screen.max.y - 8 * s};
+  l.inner = {{screen.min.x + 24 * s, screen.min.y + 8 * s}, m};
+  const ui::Pos2 in = l.inner.min;
+  l.power = {{m.x - 64 * s, m.y - 88 * s}, m};
+  l.top_bar = {in, {l.inner.max.x, in.y + 44 * s}};
+  l.strip = {{in.x, in.y + 52 * s}, {l.inner.max.x, in.y + 96 * s}};
+  l.minimap = {{in.x, m.y - 80 * s}, {in.x + 132 * s, m.y}};
+  const f32 right = power_on ? m.x - 88 * s : m.x;
+  const f32 bar_top = m.y - (cable_aim ? 76 : 56) * s;
+  l.bottom_bar = {{in.x + 140 * s, bar_top}, {right, m.y}};
+  l.drawer_area = {{in.x + 140 * s, m.y - 164 * s}, {right, m.y - 64 * s}};
+  const f32 p = power_on ? m.y - 88 * s : m.y - 80 * s;
+  const f32 b = std::max(std::min(p, bar_top) - 8 * s, in.y + 104 * s);
+  l.middle = {{in.x, in.y + 104 * s}, {m.x, b}};
+  return l;
+}
+
+namespace {
+
+bool unit_card_candidate(const Hud& hud, const HudInput& input) {
+  if (!input.selected_unit || !input.match) return false;
+  const u32 slot = *input.selected_unit;
+  const sim::Match& m = *input.match;
+  if (slot >= m.units.size() || !m.units[slot].alive) return false;
+  const sim::Unit& u = m.units[slot];
+  if (u.kind == sim::UnitKind::Satellite && input.local_realm && u.owner == *input.local_realm) return false;
+  return hud.dismissed_unit != slot;
+}
+
+// Closes an overlay that lost to the top one.
+void close_overlay(Hud& hud, const PhoneOverlay& o, HudActions& actions) {
+  switch (o.tag) {
+    case OverlayTag::Menu:
+      hud.pause_open = false;
+      // The menu had paused the match: closing it resumes at the speed shown.
+      if (hud.paused) actions.push_back(hud_action::SetSpeed{hud.game_speed});
+      hud.paused = false;
+      return;
+    case OverlayTag::Settings:
+    case OverlayTag::Explain:
+    case OverlayTag::Realms: hud.open_panel = 0; return;
+    case OverlayTag::UnitCard: hud.dismissed_unit = o.payload; return;
+    case OverlayTag::RealmCard: hud.dismissed_realm_card = static_cast<u16>(o.payload); return;
+    case OverlayTag::Sheet: hud.sheet = SHEET_NONE; return;
+  }
+}
+
+}  // namespace
+
+std::vector<PhoneOverlay> overlay_candidates(const Hud& hud, const HudInput& input) {
+  std::vector<PhoneOverlay> out;
+  if (hud.pause_open) out.push_back({OverlayTag::Menu, 0});
+  switch (hud.open_panel) {
+    case 1: out.push_back({OverlayTag::Realms, 0}); break;
+    case 4: out.push_back({OverlayTag::Explain, 0}); break;
+    case 5: out.push_back({OverlayTag::Settings, 0}); break;
+    default: break;
+  }
+  if (unit_card_candidate(hud, input)) out.push_back({OverlayTag::UnitCard, *input.selected_unit});
+  if (input.highlighted_realm && hud.dismissed_realm_card != input.highlighted_realm)
+    out.push_back({OverlayTag::RealmCard, *input.highlighted_realm});
+  if (hud.sheet != SHEET_NONE) out.push_back({OverlayTag::Sheet, hud.sheet});
+  return out;
+}
+
+std::optional<PhoneOverlay> apply_one_overlay(Hud& hud, std::span<const PhoneOverlay> candidates, HudActions& actions) {
+  auto was_there = [&](const PhoneOverlay& o) { return std::ranges::find(hud.last_overlays, o) != hud.last_overlays.end(); };
+  auto candidate = [&](const PhoneOverlay& o) { return std::ranges::find(candidates, o) != candidates.end(); };
+  std::optional<PhoneOverlay> top;
+  for (const PhoneOverlay& o : candidates)
+    if (!was_there(o)) {
+      top = o;
+      break;
+    }
+  if (!top) {
+    if (hud.open_overlay && candidate(*hud.open_overlay)) top = hud.open_overlay;
+    else if (!candidates.empty()) top = candidates.front();
+  }
+  hud.last_overlays.assign(candidates.begin(), candidates.end());
+  for (const PhoneOverlay& o : candidates)
+    if (o != top) close_overlay(hud, o, actions);
+  hud.open_overlay = top;
+  return top;
+}
+
+ui::Rect overlay_rect(const PhoneHudLayout& l, bool narrow) {
+  const f32 s = l.scale;
+  const f32 width = l.screen.width();
+  f32 w = std::min({std::clamp(0.46f * width, 340 * s, 420 * s), 0.5f * width, l.inner.width()});
+  if (narrow) w = std::min(280 * s, w);
+  return {{l.inner.max.x - w, l.top_bar.max.y + 8 * s}, l.inner.max};
+}
+
+f32 speed_after_tap(u8 shown, bool paused) {
+  if (paused) return static_cast<f32>(shown);
+  switch (shown) {
+    case 1: return 2;
+    case 2: return 4;
+    default: return 1;
+  }
+}
+
+void apply_top_bar_codes(Hud& hud, std::span<const TopBarCode> codes, const sim::Match& match,
+                         std::optional<u16> local, HudActions& actions) {
+  for (const TopBarCode& c : codes) {
+    if (c.code == CODE_END) return;
+    switch (c.code) {
+      case CODE_MENU:
+        hud.pause_open = true;
+        // An offline match pauses while its menu is open.
+        if (!hud.online_status && !hud.paused) actions.push_back(hud_action::TogglePause{});
+        hud.paused = !hud.online_status;
+        break;
+      case CODE_REALMS:
+      case CODE_RESEARCH: {
+        const u8 panel = c.code == CODE_REALMS ? 1 : 2;
+        hud.open_panel = hud.open_panel == panel ? 0 : panel;
+        hud.panel_scroll = 0;
+        break;
+      }
+      case CODE_PAUSE: actions.push_back(hud_action::TogglePause{}); break;
+      case CODE_SPEED: actions.push_back(hud_action::SetSpeed{speed_after_tap(c.payload, hud.paused)}); break;
+      case CODE_REALM_SHEET:
+        hud.sheet = hud.sheet == SHEET_REALM ? SHEET_NONE : SHEET_REALM;
+        hud.drawer = DRAWER_CLOSED;
+        break;
+      case CODE_LOOK_AT_GOAL:
+        if (local)
+          if (const std::optional<MapLook> at = goal_look_target(match, *local))
+            actions.push_back(hud_action::LookAt{at->first, at->second});
+        break;
+      default: break;
+    }
+  }
+}
+
+void take_dismiss_request(Hud& hud, HudActions& actions) {
+  if (!std::exchange(hud.dismiss_request, false)) return;
+  if (hud.open_overlay) close_overlay(hud, *hud.open_overlay, actions);
+  hud.open_overlay.reset();
+  hud.drawer = DRAWER_CLOSED;
+  hud.sheet = SHEET_NONE;
+  hud.sheet_rect.reset();
+  hud.share_drawer_open = false;
+}
+
+void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions) {
+  const sim::Match& match = *input.match;
+  const f32 s = hud.touch_scale.value_or(1.0f);
+  const bool power = local && phone_power_shown(match, *local);
+  const PhoneHudLayout layout = phone_hud_layout(ui.ctx().screen_rect(), s, power, hud.aim_mode == static_cast<u8>(AimMode::Cable));
+  hud.phone_hud_layout = layout;
+  hud.element_list.clear();
+
+  // Sheets that depend on the seat.
+  if (local) {
+    if (hud.sheet == SHEET_WAR_BOARD && !war_board_has_rows(match, *local)) hud.sheet = SHEET_NONE;
+  } else {
+    hud.drawer = DRAWER_CLOSED;
+    hud.sheet = SHEET_NONE;
+    hud.share_drawer_open = false;
+  }
+  if (hud.aim_mode != 0) hud.drawer = DRAWER_CLOSED;
+
+  // Selections kept only while they last.
+  if (hud.dismissed_unit && hud.dismissed_unit != input.selected_unit) hud.dismissed_unit.reset();
+  if (hud.dismissed_realm_card && hud.dismissed_realm_card != input.highlighted_realm) hud.dismissed_realm_card.reset();
+  if (hud.narrow_card && hud.narrow_card != input.selected_unit) hud.narrow_card.reset();
+
+  const std::vector<PhoneOverlay> candidates = overlay_candidates(hud, input);
+  const std::optional<PhoneOverlay> top = apply_one_overlay(hud, candidates, actions);
+  if (top) {
+    const bool narrow = top->tag == OverlayTag::UnitCard && hud.narrow_card == top->payload;
+    hud.sheet_rect = overlay_rect(layout, narrow);
+    hud.drawer = DRAWER_CLOSED;
+    hud.share_drawer_open = false;
+  } else {
+    hud.sheet_rect.reset();
+  }
+  hud.speed_group_rect.reset();
+  hud.goals_rect.reset();
+  hud.chat_row_rect.reset();
+
+  PhonePieces pieces{ui, hud, input, local, actions, layout};
+  if (!input.replay_playing) {
+    const TopBarResult bar = phone_top_bar(pieces);
+    hud.speed_group_rect = bar.speed_group;
+    if (bar.goals_tapped) {
+      hud.sheet = hud.sheet == SHEET_GOALS ? SHEET_NONE : SHEET_GOALS;
+      hud.drawer = DRAWER_CLOSED;
+    }
+    apply_top_bar_codes(hud, bar.codes, match, local, actions);
+  }
+  phone_strip_cards(pieces);
+  phone_minimap_panel(pieces);
+  phone_bottom_bar(pieces);
+  if (top && top->tag == OverlayTag::Sheet) {
+    if (top->payload == SHEET_REALM && local) phone_realm_sheet(pieces);
+    if (top->payload == SHEET_GOALS) {
+      if (hud.campaign_run) phone_goals_sheet(pieces);
+      else hud.sheet = SHEET_NONE;
+    }
+  }
+}
+
+}  // namespace wq::hud

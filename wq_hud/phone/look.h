@@ -1,0 +1,47 @@
+#pragma once
+// The phone HUD's shared look: its colours and the button every bar uses.
+
+#include <string>
+
+#include "wq_ui/gui/color.h"
+#include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/id.h"
+
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud::phone {
+
+inline constexpr ui::Color32 BAR_FILL = ui::Color32::from_rgba_premultiplied(16, 20, 34, 248);
+inline constexpr ui::Color32 SLATE = ui::Color32::from_rgb(58, 68, 92);
+inline constexpr ui::Color32 GOLD = ui::Color32::from_rgb(255, 205, 82);
+inline constexpr ui::Color32 RED = ui::Color32::from_rgb(255, 92, 92);
+inline constexpr ui::Color32 GREEN = ui::Color32::from_rgb(94, 227, 111);
+inline constexpr ui::Color32 ORANGE = ui::Color32::from_rgb(235, 150, 60);
+inline constexpr ui::Color32 LIGHT_BLUE = ui::Color32::from_rgb(120, 200, 255);
+inline constexpr ui::Color32 BUTTON_FILL = ui::Color32::from_rgb(30, 37, 54);
+inline constexpr ui::Color32 BUTTON_HOVERED = ui::Color32::from_rgb(46, 56, 80);
+inline constexpr ui::Color32 TEXT = ui::Color32::from_rgb(242, 244, 248);
+inline constexpr ui::Color32 DIM_TEXT = ui::Color32::from_rgb(132, 142, 166);
+inline constexpr ui::Color32 HOVER_OUTLINE = ui::Color32::from_rgb(196, 204, 222);
+inline constexpr ui::Color32 SEPARATOR = ui::Color32::from_rgba_premultiplied(45, 53, 72, 200);
+inline constexpr ui::Color32 TRACK = ui::Color32::from_rgb(8, 10, 18);
+
+// The bar's panel: fill, slate rim, rounded corners.
+void bar_panel(ui::Ui& ui, ui::Rect rect, f32 s);
+
+struct ButtonTap {
+  bool tapped = false;
+  bool hovered = false;
+  bool held = false;  // pressed and still down
+};
+// A square-cornered button of the phone bars: its fill and outline (gold and
+// 2 points while highlighted), reported to the widget log under `label`.
+// Tapped on a click, or on a release over it while hovered.
+ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted);
+
+// The glyph colour of a button: gold while highlighted.
+ui::Color32 glyph_colour(bool highlighted);
+
+}  // namespace wq::hud::phone

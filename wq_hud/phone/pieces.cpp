@@ -1,0 +1,496 @@
+#include "wq_hud/phone/pieces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/log.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/panels/culture_item.h"
+#include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/look.h"
+#include "wq_hud/phone/texts.h"
+#include "wq_hud/prompts/realm_queries.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_hud/warboard/fit.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+using namespace phone;
+
+constexpr std::string_view LOG_PHONE = "wq_app::phonehud";
+
+// A text reported to the widget log as a label and painted at its anchor.
+ui::Rect label(ui::Ui& ui, ui::Pos2 at, ui::Align2 anchor, const std::string& text, ui::FontId font, ui::Color32 colour,
+               ui::Id id) {
+  const ui::Rect r = ui.painter().text(at, anchor, text, font, colour);
+  ui.interact(r, id, ui::Sense::hover()).widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, text));
+  return r;
+}
+
+f32 text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
+  return ui.painter().layout_no_wrap(text, font, TEXT)->size().x;
+}
+
+void bar_separator(ui::Ui& ui, f32 x, ui::Rect bar, f32 inset) {
+  ui.painter().line_segment({x, bar.min.y + inset}, {x, bar.max.y - inset}, {1, SEPARATOR});
+}
+
+u64 attacks_on(const sim::Match& match, u16 realm) {
+  u64 n = 0;
+  for (const auto& a : match.attacks)
+    if (a.target == realm && !a.finished) ++n;
+  return n;
+}
+
+}  // namespace
+
+bool phone_power_shown(const sim::Match& match, u16 realm) { return culture_power_state(match, realm).has_value(); }
+
+// ---- the top bar
+
+TopBarResult phone_top_bar(PhonePieces& p) {
+  TopBarResult out;
+  const f32 s = p.layout.scale;
+  const ui::Rect bar = p.layout.top_bar;
+  const sim::Match& match = *p.input.match;
+  const ui::Id id = ui::Id::make("phone_top_bar");
+  const f32 pad = 4 * s, button = 44 * s, inset = 4 * s, sep_inset = 8 * s;
+  const bool offline = !p.hud.online_status.has_value();
+
+  bar_panel(p.ui, bar, s);
+  const ui::Response whole = p.ui.interact(bar, id, ui::Sense::click());
+  if (p.local) {
+    p.hud.element_list.push_back({CODE_REALM_SHEET, 0, 0, 0, bar});
+    if (whole.clicked()) out.codes.push_back({CODE_REALM_SHEET, 0});
+  }
+  const ui::FontId display16 = ui::display_font(16 * s);
+  auto square = [&](f32 right) { return ui::Rect{{right - button, bar.min.y + inset}, {right, bar.max.y - inset}}; };
+
+  // The right group, leftwards from the end.
+  f32 x = bar.max.x - pad;
+  {
+    const ui::Rect r = square(x);
+    const bool lit = p.hud.open_panel == 2;
+    if (bar_button(p.ui, r, id.with("research"), "Research", lit).tapped) out.codes.push_back({CODE_RESEARCH, 0});
+    ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size(r.center(), {22 * s, 22 * s}), ui::IconKind::Laboratory,
+                  glyph_colour(lit));
+    p.hud.element_list.push_back({CODE_RESEARCH, 0, 0, 0, r});
+    x = r.min.x - pad;
+  }
+  {
+    const ui::Rect r = square(x);
+    const bool open = p.hud.open_panel == 1;
+    if (bar_button(p.ui, r, id.with("realms"), "Realms", open).tapped) out.codes.push_back({CODE_REALMS, 0});
+    const u64 attacks = p.local ? attacks_on(match, *p.local) : 0;
+    const ui::Pos2 c = r.center() - ui::Vec2{attacks > 0 ? 7 * s : 0, 0};
+    ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size(c, {20 * s, 20 * s}), ui::IconKind::Person, glyph_colour(open));
+    if (attacks > 0)
+      label(p.ui, {c.x + 11 * s, c.y}, ui::Align2::left_center(), std::to_string(attacks), ui::display_font(12 * s),
+            glyph_colour(open), id.with("attacks"));
+    p.hud.element_list.push_back({CODE_REALMS, 0, 0, 0, r});
+    x = r.min.x - pad;
+  }
+  if (p.hud.campaign_run && !p.hud.campaign_run->objectives.empty()) {
+    const auto& goals = p.hud.campaign_run->objectives;
+    const usize done = static_cast<usize>(std::ranges::count_if(goals, [](const auto& g) { return g.done >= g.goal; }));
+    const std::string text = fmt::format("{}/{}", done, goals.size());
+    const f32 w = std::max(text_width(p.ui, text, display16) + 30 * s, button);
+    const ui::Rect r{{x - w, bar.min.y + inset}, {x, bar.max.y - inset}};
+    const bool open = p.hud.sheet == SHEET_GOALS;
+    if (bar_button(p.ui, r, id.with("goals"), "Goals", open).tapped) out.goals_tapped = true;
+    ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size({r.min.x + 13 * s, r.center().y}, {14 * s / 0.74f, 14 * s / 0.74f}),
+                  ui::IconKind::Check, GOLD);
+    label(p.ui, {r.min.x + 23 * s, r.center().y}, ui::Align2::left_center(), text, display16, open ? GOLD : TEXT,
+          id.with("goals_text"));
+    p.hud.goals_rect = r;
+    x = r.min.x - pad;
+  }
+  bar_separator(p.ui, x, bar, sep_inset);
+  x -= pad;
+  if (offline) {
+    const ui::Rect speed = square(x);
+    const u8 step = phone_speed_step(p.hud.game_speed);
+    const bool fast = p.hud.game_speed > 1 && !p.hud.paused;
+    const std::string speed_text = fmt::format("{}x", step);
+    if (bar_button(p.ui, speed, id.with("speed"), speed_text, fast).tapped) out.codes.push_back({CODE_SPEED, step});
+    p.ui.painter().text(speed.center(), ui::Align2::center_center(), speed_text, display16,
+                        phone_speed_colour(p.hud.game_speed, p.hud.paused));
+    p.hud.element_list.push_back({CODE_SPEED, step, 0, 0, speed});
+    const ui::Rect pause = square(speed.min.x - pad);
+    if (bar_button(p.ui, pause, id.with("pause"), "Pause", p.hud.paused).tapped) out.codes.push_back({CODE_PAUSE, 0});
+    const ui::Color32 ink = glyph_colour(p.hud.paused);
+    for (f32 dx : {-4 * s, 4 * s})
+      p.ui.painter().rect_filled(ui::Rect::from_center_size(pause.center() + ui::Vec2{dx, 0}, {4 * s, 15 * s}),
+                                 ui::CornerRadius::same(2), ink);
+    p.hud.element_list.push_back({CODE_PAUSE, 0, 0, 0, pause});
+    out.speed_group = ui::Rect{pause.min, speed.max};
+    x = pause.min.x - pad;
+  } else {
+    const std::string text = "online";
+    const f32 w = 20 * s + text_width(p.ui, text, ui::body_font(13 * s));
+    const ui::Rect r{{x - w, bar.min.y + inset}, {x, bar.max.y - inset}};
+    p.ui.painter().circle_filled({r.min.x + 6 * s, r.center().y}, 4 * s, GREEN);
+    label(p.ui, {r.min.x + 14 * s, r.center().y}, ui::Align2::left_center(), text, ui::body_font(13 * s), TEXT,
+          id.with("online"));
+    out.speed_group = r;
+    x = r.min.x - pad;
+  }
+  const std::string clock = phone_clock_text(match.tick);
+  const ui::Rect clock_rect =
+      label(p.ui, {x - 4 * s, bar.center().y}, ui::Align2::right_center(), clock, display16, TEXT, id.with("clock"));
+  x = clock_rect.min.x - 8 * s;
+  bar_separator(p.ui, x, bar, sep_inset);
+  const f32 right_end = x - pad;
+
+  // The left group: the menu.
+  const ui::Rect menu{{bar.min.x + pad, bar.min.y + inset}, {bar.min.x + pad + button, bar.max.y - inset}};
+  if (bar_button(p.ui, menu, id.with("menu"), "Menu", p.hud.pause_open).tapped) out.codes.push_back({CODE_MENU, 0});
+  for (f32 dy : {-6 * s, 0.0f, 6 * s})
+    p.ui.painter().line_segment({menu.center().x - 9 * s, menu.center().y + dy}, {menu.center().x + 9 * s, menu.center().y + dy},
+                                {2 * s, glyph_colour(p.hud.pause_open)});
+  p.hud.element_list.push_back({CODE_MENU, 0, 0, 0, menu});
+  f32 left = menu.max.x + pad;
+  bar_separator(p.ui, left, bar, sep_inset);
+  left += 10 * s;
+
+  if (!p.local) {
+    label(p.ui, {left, bar.center().y}, ui::Align2::left_center(), "SPECTATING", ui::display_font(20 * s), TEXT,
+          id.with("spectating"));
+    return out;
+  }
+  const u16 realm = *p.local;
+  const sim::Realm& r = match.players[realm];
+  const ui::FontId caption = ui::body_font(12 * s);
+  const f32 mid = bar.center().y;
+  // Gold and people always stay.
+  ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size({left + 9 * s, mid}, {18 * s, 18 * s}), ui::IconKind::Coin, GOLD);
+  left = label(p.ui, {left + 22 * s, mid}, ui::Align2::left_center(), game::format_compact_number(r.gold), display16, TEXT,
+               id.with("gold"))
+             .max.x +
+         10 * s;
+  ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size({left + 9 * s, mid}, {18 * s, 18 * s}), ui::IconKind::Person,
+                LIGHT_BLUE);
+  left = label(p.ui, {left + 22 * s, mid}, ui::Align2::left_center(),
+               game::format_compact_number(r.troops + r.workers + troops_out(match, realm)), display16, TEXT,
+               id.with("people"))
+             .max.x;
+  // The room rule: the growth figure gives way first, then the goal and army blocks together.
+  const std::optional<GrowthFigure> growth = phone_growth_figure(match, realm);
+  const ui::FontId growth_font = ui::body_font(16 * s);
+  const f32 growth_w = growth ? text_width(p.ui, growth->text, growth_font) + 6 * s : 0;
+  const f32 room = right_end - left - (3 * 10 + 30 + 4) * s - 44 * s;
+  const auto [goal_caption, goal_figure] = phone_goal_block(match, realm);
+  const f32 goal_w = std::max(text_width(p.ui, goal_figure, display16), text_width(p.ui, goal_caption, caption));
+  bool show_growth = growth.has_value();
+  bool blocks = true;
+  if (show_growth && ((room - growth_w) / 2 < 78 * s || goal_w > room - growth_w - 78 * s)) show_growth = false;
+  if (room / 2 < 78 * s) {
+    blocks = false;
+    show_growth = growth.has_value() && growth_w <= room;
+  }
+  if (show_growth)
+    left = label(p.ui, {left + 6 * s, mid}, ui::Align2::left_center(), growth->text, growth_font,
+                 growth->free ? GREEN : ORANGE, id.with("growth"))
+               .max.x;
+  if (!blocks) return out;
+  auto block = [&](const std::string& cap, const std::string& figure, std::string_view key) {
+    const f32 x0 = left + 10 * s;
+    label(p.ui, {x0, mid - 1 * s}, ui::Align2{ui::Align::Min, ui::Align::Max}, cap, caption, DIM_TEXT,
+          id.with(key).with("caption"));
+    const ui::Rect f = label(p.ui, {x0, mid - 1 * s}, ui::Align2::left_top(), figure, display16, TEXT, id.with(key));
+    left = std::max(f.max.x, x0 + 78 * s);
+  };
+  block(goal_caption, goal_figure, "goal");
+  block("ARMY", phone_army_text(match, realm), "army");
+  const ui::Rect look{{left + 10 * s, bar.min.y + inset}, {left + 54 * s, bar.max.y - inset}};
+  const ui::Response lr = p.ui.interact(look, id.with("look"), ui::Sense::click());
+  lr.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Look at"));
+  ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size(look.center(), {20 * s, 20 * s}), ui::IconKind::Target,
+                lr.hovered() ? TEXT : DIM_TEXT);
+  if (lr.clicked()) out.codes.push_back({CODE_LOOK_AT_GOAL, 0});
+  p.hud.element_list.push_back({CODE_LOOK_AT_GOAL, 0, 0, 0, look});
+  return out;
+}
+
+// ---- the strip: the standings chip, and the feed card
+
+void phone_strip_cards(PhonePieces& p) {
+  const f32 s = p.layout.scale;
+  const sim::Match& match = *p.input.match;
+  const ui::Rect strip = p.layout.strip;
+  f32 right = strip.max.x;
+  if (p.hud.sheet_rect) right = std::min(right, p.hud.sheet_rect->min.x - 8 * s);
+  const ui::Id id = ui::Id::make("phone_standing");
+  f32 area_right = right;
+  if (!match.spawn_phase && p.hud.aim_mode == 0)
+    if (const std::optional<std::string> text = phone_standing_text(match, p.local)) {
+      const ui::FontId font = ui::display_font(16 * s);
+      const f32 w = std::max(28 * s + text_width(p.ui, *text, font), 44 * s);
+      const ui::Rect chip{{right - w, strip.min.y + 4 * s}, {right, strip.max.y - 4 * s}};
+      const bool open = p.hud.open_panel == 1;
+      if (bar_button(p.ui, chip, id, *text, open).tapped) {
+        p.hud.open_panel = open ? 0 : 1;
+        p.hud.panel_scroll = 0;
+      }
+      p.ui.painter().text(chip.center(), ui::Align2::center_center(), *text, font, TEXT);
+      p.hud.element_list.push_back({22, 0, 0, 0, chip});
+      area_right = chip.min.x - 8 * s;
+    }
+  // Messages older than 12 s leave the list.
+  const f32 now = p.input.anim_time;
+  std::erase_if(p.hud.feed, [&](const FeedMessage& m) { return now - m.time >= 12; });
+  if (match.spawn_phase || area_right - strip.min.x < 120 * s || p.hud.feed.empty()) return;
+  const FeedMessage& top = *std::ranges::max_element(p.hud.feed, {}, [](const FeedMessage& m) {
+    return std::pair{static_cast<u8>(m.priority), m.time};
+  });
+  const std::string text = feed_line_text(top);
+  const ui::FontId font = ui::body_font(15 * s);
+  const f32 w = std::min(text_width(p.ui, text, font) + 28 * s + 8 * s, area_right - strip.min.x);
+  const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
+  const ui::Rect card{{x, strip.center().y - 18 * s}, {x + w, strip.center().y + 18 * s}};
+  const ui::Color32 stripe = ui::Color32::from_packed(top.colour);
+  p.ui.painter().rect_filled(card, ui::CornerRadius::same(static_cast<u8>(std::round(8 * s))), ui::Color32::from_rgb(16, 20, 32));
+  p.ui.painter().rect_filled({card.min, {card.min.x + 3 * s, card.max.y}}, ui::CornerRadius::same(0), stripe);
+  label(p.ui, {card.min.x + 28 * s, card.center().y}, ui::Align2::left_center(), text, font, TEXT, ui::Id::make("phone_feed"));
+}
+
+// ---- the minimap
+
+void phone_minimap_panel(PhonePieces& p) {
+  const ui::Rect r = p.layout.minimap;
+  bar_panel(p.ui, r, p.layout.scale);
+  p.ui.interact(r, ui::Id::make("phone_minimap"), ui::Sense::click())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Other, true, "Minimap"));
+}
+
+// ---- the bottom bar
+
+void phone_bottom_bar(PhonePieces& p) {
+  const f32 s = p.layout.scale;
+  Hud& hud = p.hud;
+  const ui::Id id = ui::Id::make("phone_bottom_bar");
+  const ui::Rect full = p.layout.bottom_bar;
+  // Watching: a short panel with HOME and the compass only.
+  const ui::Rect bar = p.local ? full : ui::Rect{full.min, {std::min(full.max.x, full.min.x + 104 * s), full.max.y}};
+  bar_panel(p.ui, bar, s);
+  p.ui.interact(bar, id, ui::Sense::hover());
+  const ui::Rect content = bar.shrink(6 * s);
+  const ui::FontId font = ui::display_font(14 * s);
+
+  if (hud.share_drawer_open && p.local) {
+    phone_share_drawer(p, content);
+    return;
+  }
+  struct Tab {
+    const char* text;
+    u8 code;
+  };
+  std::vector<Tab> tabs;
+  if (p.local) tabs = {{"BUILD", 25}, {"ARMS", 26}, {"ATTACK", 27}, {"HOME", 8}, {"N", 9}, {"WAR", 29}};
+  else tabs = {{"HOME", 8}, {"N", 9}};
+  const f32 gap = 4 * s;
+  const f32 w = (content.width() - gap * static_cast<f32>(tabs.size() - 1)) / static_cast<f32>(tabs.size());
+  const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local);
+  for (usize i = 0; i < tabs.size(); ++i) {
+    const f32 x0 = content.min.x + static_cast<f32>(i) * (w + gap);
+    const ui::Rect r{{x0, content.min.y}, {x0 + w, content.max.y}};
+    const Tab& t = tabs[i];
+    const bool lit = (t.code == 25 && hud.drawer == DRAWER_BUILD) || (t.code == 26 && hud.drawer == DRAWER_ARMS) ||
+                     (t.code == 29 && hud.sheet == SHEET_WAR_BOARD);
+    const std::string name = t.code == 9 ? "North up" : t.text;
+    const ButtonTap tap = bar_button(p.ui, r, id.with(t.code), name, lit);
+    hud.element_list.push_back({t.code, 0, 0, 0, r});
+    ui::Color32 ink = glyph_colour(lit);
+    if (t.code == 29) ink = war_items ? RED : DIM_TEXT;
+    if (t.code == 27) {
+      p.ui.painter().text({r.center().x, r.center().y - 7 * s}, ui::Align2::center_center(), t.text, font, ink);
+      label(p.ui, {r.center().x, r.center().y + 10 * s}, ui::Align2::center_center(), phone_share_text(hud.attack_share),
+            ui::body_font(12 * s), DIM_TEXT, id.with("share"));
+    } else {
+      p.ui.painter().text(r.center(), ui::Align2::center_center(), t.text, font, ink);
+    }
+    if (t.code == 27 && tap.held && !hud.press_started_at) hud.press_started_at = p.input.anim_time;
+    if (t.code == 27 && !tap.held) hud.press_started_at.reset();
+    if (t.code == 27 && tap.held && hud.press_started_at && p.input.anim_time - *hud.press_started_at >= 0.5f &&
+        !hud.attack_hold_said) {
+      hud.attack_hold_said = true;
+      if (!p.input.match->spawn_phase) {
+        show_hud_hint(hud, "Tap a target first", p.input.anim_time);
+        log::info(LOG_PHONE, "touch: ATTACK held with nothing to attack");
+      }
+    }
+    if (!tap.held && t.code == 27) hud.attack_hold_said = false;
+    if (!tap.tapped) continue;
+    switch (t.code) {
+      case 25: hud.drawer = hud.drawer == DRAWER_BUILD ? DRAWER_CLOSED : DRAWER_BUILD; break;
+      case 26: hud.drawer = hud.drawer == DRAWER_ARMS ? DRAWER_CLOSED : DRAWER_ARMS; break;
+      case 27:
+        if (!hud.attack_hold_said) {
+          hud.share_drawer_open = true;
+          hud.drawer = DRAWER_CLOSED;
+        }
+        break;
+      case 8: p.actions.push_back(hud_action::CentreCamera{false}); break;
+      case 9: p.actions.push_back(hud_action::CentreCamera{true}); break;
+      case 29:
+        // Nothing to show: the tap is ignored.
+        if (war_items) hud.sheet = hud.sheet == SHEET_WAR_BOARD ? SHEET_NONE : SHEET_WAR_BOARD;
+        break;
+      default: break;
+    }
+  }
+  if (p.local && hud.drawer != DRAWER_CLOSED) phone_drawer(p);
+}
+
+// ---- the share drawer
+
+void phone_share_drawer(PhonePieces& p, ui::Rect content) {
+  const f32 s = p.layout.scale;
+  Hud& hud = p.hud;
+  const ui::Id id = ui::Id::make("phone_share_drawer");
+  const struct {
+    const char* text;
+    f32 share;  // a preset, or a step of ten points when `step`
+    bool step;
+  } keys[] = {{"10%", 0.1f, false}, {"25%", 0.25f, false}, {"50%", 0.5f, false}, {"100%", 1.0f, false},
+              {"-10", -0.1f, true}, {"+10", 0.1f, true},   {"Done", 0, false}};
+  const f32 gap = 4 * s;
+  const usize n = std::size(keys);
+  const f32 w = (content.width() - gap * static_cast<f32>(n - 1)) / static_cast<f32>(n);
+  for (usize i = 0; i < n; ++i) {
+    const f32 x0 = content.min.x + static_cast<f32>(i) * (w + gap);
+    const ui::Rect r{{x0, content.min.y}, {x0 + w, content.max.y}};
+    const bool done = i + 1 == n;
+    const bool lit = !keys[i].step && !done && std::abs(hud.attack_share - keys[i].share) < 0.005f;
+    const ButtonTap tap = bar_button(p.ui, r, id.with(i), keys[i].text, lit || done);
+    p.ui.painter().text(r.center(), ui::Align2::center_center(), keys[i].text, ui::display_font(14 * s),
+                        glyph_colour(lit || done));
+    if (done) hud.element_list.push_back({28, 0, 0, 0, r});
+    if (!tap.tapped) continue;
+    if (done) hud.share_drawer_open = false;
+    else hud.attack_share = share_after_key(hud.attack_share, keys[i].share, keys[i].step);
+  }
+}
+
+f32 share_after_key(f32 share, f32 key, bool step) {
+  const f32 next = step ? std::round((share + key) * 100) / 100 : key;
+  return std::clamp(next, 0.01f, 1.0f);
+}
+
+// ---- the build and arms drawer
+
+void phone_drawer(PhonePieces& p) {
+  const f32 s = p.layout.scale;
+  const sim::Match& match = *p.input.match;
+  const u16 realm = *p.local;
+  struct Card {
+    std::string text;
+    u8 code = 0;  // 0 a structure; 10 "Select ships", 11 every ship
+    bool selected = false;
+  };
+  std::vector<Card> cards;
+  if (p.hud.drawer == DRAWER_BUILD) {
+    for (sim::UnitKind k : PHONE_BUILD_KINDS) cards.push_back({std::string(sim::unit_kind_name_for(match, realm, k))});
+  } else {
+    const auto ships = static_cast<usize>(std::ranges::count_if(match.units, [&](const sim::Unit& u) {
+      return u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship;
+    }));
+    if (ships > 0) {
+      cards.push_back({"Select ships", 10, p.hud.select_ships_mode});
+      cards.push_back({fmt::format("All {} ships", ships), 11, false});
+    }
+  }
+  if (cards.empty()) {
+    p.hud.drawer = DRAWER_CLOSED;
+    return;
+  }
+  const ui::Rect area = p.layout.drawer_area;
+  const f32 visible = drawer_visible_width(area.width(), cards.size(), s);
+  const ui::Rect panel{area.min, {area.min.x + visible + 16 * s, area.max.y}};
+  const ui::Id id = ui::Id::make("phone_drawer");
+  const ui::LayerId layer{ui::Order::Foreground, id};
+  ui::Ui ui(p.ui.ctx(), layer, id, panel);
+  bar_panel(ui, panel, s);
+  ui.interact(panel, id.with("panel"), ui::Sense::hover());
+  const ui::Rect strip{{panel.min.x + 8 * s, panel.min.y + 8 * s}, {panel.min.x + 8 * s + visible, panel.max.y - 8 * s}};
+  ui::Ui row(ui.ctx(), layer, id.with(p.hud.drawer), strip, strip);
+  for (usize i = 0; i < cards.size(); ++i) {
+    const f32 x0 = strip.min.x + static_cast<f32>(i) * 84 * s;
+    const ui::Rect r{{x0, strip.min.y}, {x0 + 76 * s, std::min(strip.min.y + 84 * s, strip.max.y)}};
+    const Card& c = cards[i];
+    const ButtonTap tap = bar_button(row, r, id.with(p.hud.drawer).with(i), c.text, c.selected);
+    row.painter().text(r.center(), ui::Align2::center_center(), c.text, ui::body_font(12 * s), glyph_colour(c.selected));
+    if (r.max.x <= strip.max.x + 1 && r.min.x >= strip.min.x - 1) p.hud.element_list.push_back({30, static_cast<u8>(i), 0, 0, r});
+    if (!tap.tapped) continue;
+    if (c.code == 10) p.hud.select_ships_mode = !p.hud.select_ships_mode;
+    else if (c.code == 11) p.actions.push_back(hud_action::SelectWarships{});
+    else p.hud.phone_build_pick = static_cast<u8>(PHONE_BUILD_KINDS[i]);
+    p.hud.drawer = DRAWER_CLOSED;
+  }
+}
+
+f32 drawer_visible_width(f32 drawer_width, usize cards, f32 s) {
+  const f32 room = drawer_width - 16 * s;
+  const f32 n = static_cast<f32>(cards);
+  const f32 strip = n * 76 * s + std::max(n - 1, 0.0f) * 8 * s;
+  if (strip <= room) return strip;
+  return std::max(std::floor((room - 38 * s) / (84 * s)), 0.0f) * 84 * s + 38 * s;
+}
+
+// ---- the sheets
+
+void phone_realm_sheet(PhonePieces& p) {
+  const std::string title = p.local ? p.input.match->players[*p.local].name : std::string("Spectating");
+  phone_sheet(p, "phone_realm_sheet", title);
+}
+
+void phone_goals_sheet(PhonePieces& p) { phone_sheet(p, "phone_goals_sheet", "Goals"); }
+
+bool swipe_dismisses(ui::Vec2 offset, f32 s) { return offset.x > 60 * s || offset.y > 36 * s; }
+
+void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title) {
+  const f32 s = p.layout.scale;
+  const ui::Rect rect = p.hud.sheet_rect.value_or(overlay_rect(p.layout, false));
+  const ui::Id id = ui::Id::make(name);
+  const ui::LayerId layer{ui::Order::Foreground, id};
+  ui::Ui ui(p.ui.ctx(), layer, id, rect);
+  const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(14 * s), 0.0f, 255.0f)));
+  ui.painter().rect_filled(rect, corner, ui::Color32::from_rgb(16, 20, 32));
+  ui.painter().rect_stroke(rect, corner, {1.5f, SLATE});
+  ui.interact(rect, id.with("body"), ui::Sense::hover());
+  const ui::Rect row{rect.min + ui::Vec2{8 * s, 4 * s}, {rect.max.x - 8 * s, rect.min.y + 48 * s}};
+  const ui::Id drag_id = id.with("drag");
+  const ui::Response drag = ui.interact(row, drag_id, ui::Sense::drag());
+  ui::Vec2 offset = ui.ctx().data().get_temp<ui::Vec2>(drag_id).value_or(ui::Vec2{});
+  // The press's own frame adds nothing: its movement is the jump to where the finger came down.
+  if (drag.drag_started()) offset = {};
+  else if (drag.dragged()) offset += drag.drag_delta();
+  if (swipe_dismisses(offset, s)) {
+    p.hud.dismiss_request = true;
+    offset = {};
+  }
+  ui.ctx().data().insert_temp(drag_id, offset);
+  const ui::Color32 handle = ui::Color32::from_rgba_premultiplied(242, 244, 248, drag.dragged() ? 200 : 110);
+  ui.painter().rect_filled(ui::Rect::from_center_size({row.center().x, row.min.y + 9 * s}, {40 * s, 4 * s}),
+                           ui::CornerRadius::same(static_cast<u8>(std::round(2 * s))), handle);
+  label(ui, {row.min.x + 8 * s, row.center().y + 4 * s}, ui::Align2::left_center(), title, ui::display_font(18 * s), TEXT,
+        id.with("title"));
+  const ui::Rect close{{row.max.x - 36 * s, row.min.y + 8 * s}, {row.max.x, row.max.y}};
+  if (bar_button(ui, close, id.with("x"), "Close", false).tapped) p.hud.dismiss_request = true;
+  ui::draw_icon(ui.painter(), ui::Rect::from_center_size(close.center(), {16 * s, 16 * s}), ui::IconKind::Close, TEXT);
+  p.hud.element_list.push_back({34, 0, 0, 0, close});
+}
+
+}  // namespace wq::hud

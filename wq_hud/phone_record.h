@@ -1,0 +1,54 @@
+#pragma once
+// The phone HUD's records that the HUD keeps from frame to frame: its layout,
+// the overlay on top, its sheets and drawers, and its touch elements.
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::hud {
+
+// The phone HUD's rectangles of one frame, in points.
+struct PhoneHudLayout {
+  bool power_on = false;  // the culture power button is shown
+  ui::Rect power;
+  f32 scale = 1;
+  ui::Rect screen;  // the content rectangle
+  ui::Rect inner;   // the screen inset by 24 s left and right, 8 s top and bottom
+  ui::Rect top_bar;
+  ui::Rect strip;  // under the top bar: the standings chip and the feed card
+  ui::Rect minimap;
+  ui::Rect bottom_bar;
+  ui::Rect drawer_area;
+  ui::Rect middle;  // free between the strip and the bottom pieces
+  friend bool operator==(const PhoneHudLayout&, const PhoneHudLayout&) = default;
+};
+
+// One thing that may cover the phone screen.
+enum class OverlayTag : u8 { Menu = 0, Settings = 1, Explain = 2, Realms = 3, UnitCard = 4, RealmCard = 5, Sheet = 6 };
+struct PhoneOverlay {
+  OverlayTag tag = OverlayTag::Menu;
+  u32 payload = 0;  // the unit's slot, the realm, the sheet
+  friend bool operator==(const PhoneOverlay&, const PhoneOverlay&) = default;
+};
+
+// The HUD's sheets.
+inline constexpr u8 SHEET_REALM = 0;
+inline constexpr u8 SHEET_WAR_BOARD = 1;
+inline constexpr u8 SHEET_GOALS = 2;
+inline constexpr u8 SHEET_NONE = 255;
+// The bottom bar's drawer: 0 build, 1 arms, 2 closed.
+inline constexpr u8 DRAWER_BUILD = 0;
+inline constexpr u8 DRAWER_ARMS = 1;
+inline constexpr u8 DRAWER_CLOSED = 2;
+
+// A touch element of the phone HUD (the lesson guidance finds controls by them).
+struct TouchElement {
+  u8 code = 0;
+  u8 index = 0;
+  u16 value16 = 0;
+  u32 value32 = 0;
+  ui::Rect rect;
+  friend bool operator==(const TouchElement&, const TouchElement&) = default;
+};
+
+}  // namespace wq::hud

@@ -1,0 +1,448 @@
+// The phone HUD: its layout, the one-overlay rule, the top bar's codes, the
+// bars' texts in the widget log over a staged match, the share drawer and the
+// sheets' swipe.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/look.h"
+#include "wq_hud/phone/pieces.h"
+#include "wq_hud/phone/texts.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using ui::Rect;
+
+TEST(PhoneLayout, PiecesOfTheScreen) {
+  const Rect screen{{0, 0}, {914, 411}};
+  const PhoneHudLayout l = phone_hud_layout(screen, 1, false, false);
+  EXPECT_EQ(l.inner, (Rect{{24, 8}, {890, 403}}));
+  EXPECT_EQ(l.top_bar, (Rect{{24, 8}, {890, 52}}));
+  EXPECT_EQ(l.strip, (Rect{{24, 60}, {890, 104}}));
+  EXPECT_EQ(l.minimap, (Rect{{24, 323}, {156, 403}}));
+  EXPECT_EQ(l.bottom_bar, (Rect{{164, 347}, {890, 403}}));
+  EXPECT_EQ(l.drawer_area, (Rect{{164, 239}, {890, 339}}));
+  EXPECT_EQ(l.middle, (Rect{{24, 112}, {890, 315}}));
+
+  struct Case {
+    const char* what;
+    bool power, cable;
+    f32 bar_right, bar_top, middle_bottom;
+  };
+  const Case cases[] = {
+      {"a culture power: the bar stops 88 short of the edge", true, false, 802, 347, 307},
+      {"the cable aim: the bar 20 taller", false, true, 890, 327, 315},
+      {"both", true, true, 802, 327, 307},
+  };
+  for (const Case& c : cases) {
+    const PhoneHudLayout k = phone_hud_layout(screen, 1, c.power, c.cable);
+    EXPECT_FLOAT_EQ(k.bottom_bar.max.x, c.bar_right) << c.what;
+    EXPECT_FLOAT_EQ(k.drawer_area.max.x, c.bar_right) << c.what;
+    EXPECT_FLOAT_EQ(k.bottom_bar.min.y, c.bar_top) << c.what;
+    EXPECT_FLOAT_EQ(k.middle.max.y, c.middle_bottom) << c.what;
+  }
+  // At scale 2 every piece doubles.
+  EXPECT_EQ(phone_hud_layout({{0, 0}, {1828, 822}}, 2, false, false).top_bar, (Rect{{48, 16}, {1780, 104}}));
+}
+
+TEST(PhoneLayout, TheOverlayRectangle) {
+  struct Case {
+    f32 width;
+    bool narrow;
+    f32 sheet_width;
+  };
+  const Case cases[] = {
+      {914, false, 420},  // 0.46 x 914 = 420.4, clamped to 420
+      {800, false, 368},  // 0.46 x 800
+      {320, false, 160},  // half the screen
+      {914, true, 280},   // a narrowed unit card
+  };
+  for (const Case& c : cases) {
+    const PhoneHudLayout l = phone_hud_layout({{0, 0}, {c.width, 411}}, 1, false, false);
+    const Rect r = overlay_rect(l, c.narrow);
+    EXPECT_FLOAT_EQ(r.width(), c.sheet_width) << c.width;
+    EXPECT_FLOAT_EQ(r.max.x, l.inner.max.x);
+    EXPECT_FLOAT_EQ(r.min.y, l.top_bar.max.y + 8);
+    EXPECT_FLOAT_EQ(r.max.y, l.inner.max.y);
+  }
+}
+
+class PhoneOverlays : public ::testing::Test {
+ protected:
+  sim::Match match_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  HudActions actions_;
+  void SetUp() override {
+    in_.match = &match_;
+    in_.local_realm = 1;
+  }
+  std::optional<PhoneOverlay> frame() { return apply_one_overlay(hud_, overlay_candidates(hud_, in_), actions_); }
+};
+
+TEST_F(PhoneOverlays, TheNewestWinsAndPushesTheOthersAway) {
+  hud_.sheet = SHEET_REALM;
+  EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Sheet, SHEET_REALM}));
+  // The realms panel is newer: the sheet closes.
+  hud_.open_panel = 1;
+  EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Realms, 0}));
+  EXPECT_EQ(hud_.sheet, SHEET_NONE);
+  // Opening the realm sheet again closes the panel.
+  EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Realms, 0}));
+  hud_.sheet = SHEET_REALM;
+  EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Sheet, SHEET_REALM}));
+  EXPECT_EQ(hud_.open_panel, 0);
+  // Nothing new: the top stays.
+  EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Sheet, SHEET_REALM}));
+}
+
+TEST_F(PhoneOverlays, TwoNewInOneFrameTheEarlierInTheOrderWins) {
+  struct Case {
+    const char* what;
+    std::function<void(Hud&, HudInput&)> open;
+    OverlayTag top;
+  };
+  const Case cases[] = {
+      {"menu before panel",
+       [](Hud& h, HudInput&) {
+         h.pause_open = true;
+         h.open_panel = 1;
+       },
+       OverlayTag::Menu},
+      {"panel before realm card",
+       [](Hud& h, HudInput& i) {
+         h.open_panel = 4;
+         i.highlighted_realm = 2;
+       },
+       OverlayTag::Explain},
+      {"realm card before sheet",
+       [](Hud& h, HudInput& i) {
+         h.sheet = SHEET_GOALS;
+         i.highlighted_realm = 2;
+       },
+       OverlayTag::RealmCard},
+      {"settings rank as an overlay", [](Hud& h, HudInput&) { h.open_panel = 5; }, OverlayTag::Settings},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    in_.highlighted_realm.reset();
+    c.open(hud_, in_);
+    const std::optional<PhoneOverlay> top = frame();
+    ASSERT_TRUE(top) << c.what;
+    EXPECT_EQ(top->tag, c.top) << c.what;
+    EXPECT_EQ(frame()->tag, c.top) << c.what << ": the loser stays closed";
+  }
+}
+
+TEST_F(PhoneOverlays, AUnitCardPushedAwayStaysAwayUntilAnotherSelection) {
+  match_.units.push_back(sim::Unit{.data = sim::UnitData{}, .index = 0, .tile = 150, .owner = 2, .alive = true,
+                                   .kind = sim::UnitKind::City});
+  in_.selected_unit = 0;
+  EXPECT_EQ(frame()->tag, OverlayTag::UnitCard);
+  hud_.sheet = SHEET_REALM;
+  EXPECT_EQ(frame()->tag, OverlayTag::Sheet);
+  EXPECT_EQ(hud_.dismissed_unit, 0u);
+  // The same unit again: no card.
+  hud_.sheet = SHEET_NONE;
+  EXPECT_FALSE(frame());
+  // The local realm's own satellite never opens one.
+  hud_.dismissed_unit.reset();
+  match_.units[0].kind = sim::UnitKind::Satellite;
+  match_.units[0].owner = 1;
+  EXPECT_FALSE(frame());
+  // A slot past the unit list is no candidate.
+  in_.selected_unit = static_cast<u32>(match_.units.size());
+  EXPECT_FALSE(frame());
+}
+
+TEST_F(PhoneOverlays, TheOfflineMenuPausesAndClosingItThroughTheRuleResumes) {
+  const TopBarCode menu[] = {{CODE_MENU, 0}, {CODE_END, 0}};
+  apply_top_bar_codes(hud_, menu, match_, 1, actions_);
+  EXPECT_TRUE(hud_.pause_open);
+  EXPECT_TRUE(hud_.paused);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<hud_action::TogglePause>(actions_[0]));
+  EXPECT_EQ(frame()->tag, OverlayTag::Menu);
+  actions_.clear();
+  hud_.open_panel = 1;
+  EXPECT_EQ(frame()->tag, OverlayTag::Realms);
+  EXPECT_FALSE(hud_.pause_open);
+  EXPECT_FALSE(hud_.paused);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<hud_action::SetSpeed>(actions_[0]));
+
+  // Online the menu does not pause.
+  hud_ = new_hud({}, {}, false);
+  hud_.online_status = OnlineStatus{};
+  actions_.clear();
+  apply_top_bar_codes(hud_, menu, match_, 1, actions_);
+  EXPECT_TRUE(hud_.pause_open);
+  EXPECT_FALSE(hud_.paused);
+  EXPECT_TRUE(actions_.empty());
+}
+
+TEST_F(PhoneOverlays, TopBarCodes) {
+  struct Case {
+    const char* what;
+    std::vector<TopBarCode> codes;
+    std::function<void(Hud&)> before;
+    std::function<void(const Hud&, const HudActions&)> check;
+  };
+  const Case cases[] = {
+      {"realms toggles on", {{CODE_REALMS, 0}}, [](Hud&) {},
+       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_panel, 1); }},
+      {"realms toggles off", {{CODE_REALMS, 0}}, [](Hud& h) { h.open_panel = 1; },
+       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_panel, 0); }},
+      {"research over realms", {{CODE_RESEARCH, 0}}, [](Hud& h) { h.open_panel = 1; },
+       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_panel, 2); }},
+      {"the bar opens the realm sheet and closes the drawer", {{CODE_REALM_SHEET, 0}}, [](Hud& h) { h.drawer = 0; },
+       [](const Hud& h, const HudActions&) {
+         EXPECT_EQ(h.sheet, SHEET_REALM);
+         EXPECT_EQ(h.drawer, DRAWER_CLOSED);
+       }},
+      {"and closes it", {{CODE_REALM_SHEET, 0}}, [](Hud& h) { h.sheet = SHEET_REALM; },
+       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.sheet, SHEET_NONE); }},
+      {"pause", {{CODE_PAUSE, 0}}, [](Hud&) {},
+       [](const Hud&, const HudActions& a) {
+         ASSERT_EQ(a.size(), 1u);
+         EXPECT_TRUE(std::holds_alternative<hud_action::TogglePause>(a[0]));
+       }},
+      {"codes after the end are not read", {{CODE_END, 0}, {CODE_REALMS, 0}}, [](Hud&) {},
+       [](const Hud& h, const HudActions& a) {
+         EXPECT_EQ(h.open_panel, 0);
+         EXPECT_TRUE(a.empty());
+       }},
+      {"look at the goal", {{CODE_LOOK_AT_GOAL, 0}}, [](Hud&) {},
+       [](const Hud&, const HudActions& a) {
+         ASSERT_EQ(a.size(), 1u);
+         EXPECT_TRUE(std::holds_alternative<hud_action::LookAt>(a[0]));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hud_ = new_hud({}, {}, false);
+    actions_.clear();
+    c.before(hud_);
+    apply_top_bar_codes(hud_, c.codes, match_, 1, actions_);
+    c.check(hud_, actions_);
+  }
+}
+
+TEST(PhoneSpeed, StepsOneTwoFourAndResumesAtTheSpeedShownWhilePaused) {
+  struct Case {
+    u8 shown;
+    bool paused;
+    f32 next;
+  };
+  for (const Case& c : {Case{1, false, 2}, Case{2, false, 4}, Case{4, false, 1}, Case{2, true, 2}, Case{4, true, 4}})
+    EXPECT_FLOAT_EQ(speed_after_tap(c.shown, c.paused), c.next) << int(c.shown) << c.paused;
+  EXPECT_EQ(phone_speed_step(1.5f), 1);
+  EXPECT_EQ(phone_speed_step(2.0f), 2);
+  EXPECT_EQ(phone_speed_step(8.0f), 4);
+  EXPECT_EQ(phone_speed_colour(2.0f, false), phone::GOLD);
+  EXPECT_EQ(phone_speed_colour(2.0f, true), phone::TEXT);
+  EXPECT_EQ(phone_speed_colour(1.0f, false), phone::TEXT);
+}
+
+TEST(PhoneTexts, ClockCutsAndShares) {
+  EXPECT_EQ(phone_clock_text(3725), "06:12");
+  EXPECT_EQ(phone_clock_text(9), "00:00");
+  EXPECT_EQ(phone_cut_name("Schaffhausen1", 12, 11), "Schaffhause\u2026");
+  EXPECT_EQ(phone_cut_name("Schaffhausen", 12, 11), "Schaffhausen");
+  EXPECT_EQ(phone_cut_name("Zürich-Zürich", 12, 11), "Zürich-Züri\u2026");  // characters, not bytes
+  EXPECT_EQ(phone_share_text(0.25f), "25%");
+  struct Step {
+    f32 share, key;
+    bool step;
+    f32 after;
+  };
+  for (const Step& s : {Step{0.25f, 0.5f, false, 0.5f}, Step{0.25f, 0.1f, true, 0.35f}, Step{0.05f, -0.1f, true, 0.01f},
+                        Step{0.95f, 0.1f, true, 1.0f}})
+    EXPECT_FLOAT_EQ(share_after_key(s.share, s.key, s.step), s.after) << s.share << " " << s.key;
+  EXPECT_TRUE(swipe_dismisses({61, 0}, 1));
+  EXPECT_TRUE(swipe_dismisses({0, 37}, 1));
+  EXPECT_FALSE(swipe_dismisses({60, 36}, 1));
+  EXPECT_FALSE(swipe_dismisses({-200, -200}, 1));
+  struct Drawer {
+    f32 width;
+    usize cards;
+    f32 s, visible;
+  };
+  // Five cards in 400: room 384, the strip of 412 does not fit: four cards and a half.
+  for (const Drawer& d : {Drawer{400, 5, 1, 374}, Drawer{400, 4, 1, 328}, Drawer{800, 5, 2, 748}, Drawer{60, 3, 1, 38}})
+    EXPECT_FLOAT_EQ(drawer_visible_width(d.width, d.cards, d.s), d.visible) << d.width << " " << d.cards;
+}
+
+// A 300 x 100 match where realm 3 holds 40 columns (13 % of the land) and ranks third.
+sim::Match phone_ranked_match() {
+  sim::Match m = sim::testing::arms_match(300, 100, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 149, 99);
+  sim::testing::claim_rect(m, 2, 150, 0, 259, 99);
+  sim::testing::claim_rect(m, 3, 260, 0, 299, 99);
+  m.players[1].name = "Schaffhausen1";
+  m.players[2].name = "Zug";
+  m.players[3].name = "Uri";
+  return m;
+}
+
+class PhoneHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    in_.match = &match_;
+    in_.local_realm = 3;
+    hud_.touch_scale = 1.0f;
+    hud_.attack_share = 0.25f;
+  }
+  void frame() {
+    h_.frame([&](ui::Ui& ui) {
+      phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_);
+      take_dismiss_request(hud_, actions_);
+    });
+  }
+  bool has(ui::WidgetType type, std::string_view text) const { return h_.report(type, text) != nullptr; }
+  void tap(ui::WidgetType type, std::string_view text) {
+    const ui::WidgetReport* r = h_.report(type, text);
+    ASSERT_TRUE(r) << text;
+    actions_.clear();
+    h_.move(r->rect.center());
+    h_.press(r->rect.center());
+    h_.release(r->rect.center());
+    frame();
+    frame();
+  }
+  ui::testing::Harness h_{ui::Vec2{914, 411}};
+  sim::Match match_ = phone_ranked_match();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  HudActions actions_;
+};
+
+TEST_F(PhoneHarness, TheBarsTexts) {
+  match_.tick = 3725;
+  frame();
+  frame();
+  using T = ui::WidgetType;
+  const std::pair<T, std::string_view> texts[] = {
+      {T::Label, "06:12"}, {T::Button, "1x"},    {T::Button, "You #3 \u00b7 13%"},
+      {T::Button, "BUILD"}, {T::Button, "ARMS"}, {T::Button, "ATTACK"}, {T::Label, "25%"},
+      {T::Button, "HOME"}, {T::Button, "WAR"},   {T::Label, "ARMY"},   {T::Button, "Menu"},
+  };
+  for (const auto& [type, text] : texts) EXPECT_TRUE(has(type, text)) << text;
+  EXPECT_FALSE(has(T::Label, "SPECTATING"));
+
+  // A spectator: the leader's name cut, "SPECTATING", and only HOME and the compass below.
+  in_.local_realm.reset();
+  match_.tick = 9;
+  frame();
+  EXPECT_TRUE(has(T::Label, "SPECTATING"));
+  EXPECT_TRUE(has(T::Label, "00:00"));
+  EXPECT_TRUE(has(T::Button, "#1 Schaffhause\u2026 \u00b7 50%"));
+  EXPECT_TRUE(has(T::Button, "HOME"));
+  EXPECT_FALSE(has(T::Button, "BUILD"));
+}
+
+TEST_F(PhoneHarness, ARepeatedMessageOnTheFeedCard) {
+  push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 1.0f, FeedPriority::Yours);
+  push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 2.0f, FeedPriority::Yours);
+  push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 3.0f, FeedPriority::Yours);
+  in_.anim_time = 4;
+  frame();
+  EXPECT_TRUE(has(ui::WidgetType::Label, "Bern attacks you  x3"));
+  // 12 s later it is gone.
+  in_.anim_time = 15;
+  frame();
+  EXPECT_FALSE(has(ui::WidgetType::Label, "Bern attacks you  x3"));
+}
+
+TEST_F(PhoneHarness, TapsOnTheBars) {
+  frame();
+  tap(ui::WidgetType::Button, "1x");
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_FLOAT_EQ(std::get<hud_action::SetSpeed>(actions_[0]).speed, 2.0f);
+
+  // WAR with nothing to show is ignored.
+  tap(ui::WidgetType::Button, "WAR");
+  EXPECT_EQ(hud_.sheet, SHEET_NONE);
+
+  tap(ui::WidgetType::Button, "BUILD");
+  EXPECT_EQ(hud_.drawer, DRAWER_BUILD);
+  // Without warships the arms drawer has nothing and closes; with three it offers them.
+  tap(ui::WidgetType::Button, "ARMS");
+  EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+  for (u32 i = 0; i < 3; ++i)
+    match_.units.push_back(sim::Unit{.data = sim::UnitData{sim::UnitData::Warship{}}, .index = i, .tile = 270 + i,
+                                     .owner = 3, .alive = true, .kind = sim::UnitKind::Warship});
+  tap(ui::WidgetType::Button, "BUILD");
+  EXPECT_EQ(hud_.drawer, DRAWER_BUILD);
+  tap(ui::WidgetType::Button, "ARMS");
+  EXPECT_EQ(hud_.drawer, DRAWER_ARMS);
+  EXPECT_TRUE(has(ui::WidgetType::Button, "Select ships"));
+  EXPECT_TRUE(has(ui::WidgetType::Button, "All 3 ships"));
+  tap(ui::WidgetType::Button, "Select ships");
+  EXPECT_TRUE(hud_.select_ships_mode);
+  EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+  tap(ui::WidgetType::Button, "BUILD");
+  tap(ui::WidgetType::Button, "City");
+  EXPECT_EQ(hud_.phone_build_pick, static_cast<u8>(sim::UnitKind::City));
+  EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+
+  tap(ui::WidgetType::Button, "ATTACK");
+  EXPECT_TRUE(hud_.share_drawer_open);
+  for (std::string_view key : {"10%", "25%", "50%", "100%", "-10", "+10", "Done"}) EXPECT_TRUE(has(ui::WidgetType::Button, key)) << key;
+  tap(ui::WidgetType::Button, "50%");
+  EXPECT_FLOAT_EQ(hud_.attack_share, 0.5f);
+  tap(ui::WidgetType::Button, "Done");
+  EXPECT_FALSE(hud_.share_drawer_open);
+
+  // With warships the war board has something: WAR opens it.
+  tap(ui::WidgetType::Button, "WAR");
+  EXPECT_EQ(hud_.sheet, SHEET_WAR_BOARD);
+
+  tap(ui::WidgetType::Button, "You #3 \u00b7 13%");
+  EXPECT_EQ(hud_.open_panel, 1);
+}
+
+TEST_F(PhoneHarness, TheRealmSheetOpensFromThePlateAndASwipeClosesIt) {
+  struct Case {
+    ui::Vec2 drag;
+    bool closes;
+  };
+  for (const Case& c : {Case{{61, 0}, true}, Case{{0, 37}, true}, Case{{37, 0}, false}, Case{{-90, -50}, false}}) {
+    hud_.sheet = SHEET_NONE;
+    frame();
+    frame();
+    // The plate: the bar between its groups.
+    const ui::Pos2 plate{420, 30};
+    h_.move(plate);
+    h_.press(plate);
+    h_.release(plate);
+    frame();
+    frame();
+    ASSERT_EQ(hud_.sheet, SHEET_REALM) << c.drag.x;
+    EXPECT_TRUE(has(ui::WidgetType::Label, "Uri"));
+    ASSERT_TRUE(hud_.sheet_rect);
+    const ui::Pos2 grip{hud_.sheet_rect->center().x, hud_.sheet_rect->min.y + 30};
+    h_.move(grip);
+    h_.press(grip);
+    frame();
+    for (int i = 1; i <= 4; ++i) {
+      h_.move(grip + c.drag * (static_cast<f32>(i) / 4));
+      frame();
+    }
+    h_.release(grip + c.drag);
+    frame();
+    EXPECT_EQ(hud_.sheet == SHEET_NONE, c.closes) << c.drag.x << "," << c.drag.y;
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud
