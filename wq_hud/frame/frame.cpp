@@ -5,6 +5,8 @@
 
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
+#include "wq_hud/areas/frame_areas.h"
+#include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/cards/realm_card.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/cards/structure_card.h"
@@ -533,7 +535,8 @@ void research_sheet(Frame& f) {
   research::research_screen_upkeep(f.hud.research, f.hud.open_panel == RESEARCH_SHEET);
   if (f.hud.open_panel != RESEARCH_SHEET) return;
   const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
-  const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions) : research_window(f.ctx, f.hud, f.in, f.actions);
+  const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions)
+                                : research_screen_area(f.ctx, f.match, f.local, f.hud.hover_sounds, f.actions, f.hud.research);
   if (close) f.hud.open_panel = 0;
 }
 
@@ -547,6 +550,7 @@ void sheets(Frame& f) {
   if (f.hud.open_panel == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
+  if (f.phone() && take_back_request(f.ctx) == true) f.hud.phone_sheet.reset();
 }
 
 void replay_bar_and_end_card(Frame& f) {

@@ -153,8 +153,6 @@ std::string replay_watched_name(const sim::Match& m, std::optional<u16> local) {
   return "nobody";
 }
 
-namespace {
-
 // The replay bar: the watched realm, the previous and next realm's alarms, and the way out.
 void replay_bar(ui::Ui& ui, const sim::Match& m, std::optional<u16> local, HudActions& actions) {
   const usize count = m.players.size();
@@ -188,7 +186,7 @@ void replay_bar(ui::Ui& ui, const sim::Match& m, std::optional<u16> local, HudAc
 // the match and the buttons; before that (an elimination, a surrender) only
 // the buttons under the line.
 void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& in, const sim::Match& m,
-              HudActions& actions) {
+                   HudActions& actions) {
   ui.allocate_exact_size({END_CARD_WIDTH, 0}, ui::Sense::hover());
   if (m.winner) {
     match_summary_body(ui, card.title, card.line, std::nullopt, m, in, hud, actions);
@@ -198,20 +196,6 @@ void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput
   }
   ui.add_space(8);
   end_buttons(ui, hud, in, m, std::nullopt, actions);
-}
-
-}  // namespace
-
-void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
-  const sim::Match& m = *in.match;
-  if (in.replay_playing)
-    ui::anchored_panel_with(ctx, "replay_bar", ui::Align2::center_top(), {0, 10}, ui::Order::Foreground, ui::SKY_BLUE,
-                            [&](ui::Ui& ui) { replay_bar(ui, m, in.local_realm, actions); });
-  if (hud.end_dismissed || hud.campaign_run) return;
-  const std::optional<EndCardText> card = end_card_text(m, in.local_realm);
-  if (!card) return;
-  ui::anchored_panel_with(ctx, "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
-                          [&](ui::Ui& ui) { end_card_body(ui, *card, hud, in, m, actions); });
 }
 
 }  // namespace wq::hud

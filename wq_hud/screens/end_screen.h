@@ -14,6 +14,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/screens/end_lines.h"
 #include "wq_hud/screens/invader_badges.h"
 
 namespace wq::sim {
@@ -54,8 +55,12 @@ std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool 
 // The watched realm's name in a replay: the local realm's, else "nobody".
 std::string replay_watched_name(const sim::Match& match, std::optional<u16> local_realm);
 
-// The frame's step: the replay bar while a replay plays, then the end card
-// while the match is over for the local realm and the card is not dismissed.
-void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The replay bar's row: the watched realm, the steps to the previous and next
+// realm, and the way out.
+void replay_bar(ui::Ui& ui, const sim::Match& match, std::optional<u16> local, HudActions& actions);
+// The end card's contents: its title and line, and, once the match is decided,
+// the story of the match and the buttons; before that only the buttons.
+void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& input, const sim::Match& match,
+                   HudActions& actions);
 
 }  // namespace wq::hud
