@@ -118,11 +118,15 @@ ui::Area hud_pinned_area(const ui::Context& ctx, std::string_view id, ui::Align2
 
 ui::Rect boxed_area(const ui::Area& area, ui::Context& ctx, BoxedArea member, const AreaLook& look,
                     const AreaContent& content) {
+  const ui::Rect rect = styled_area(area, ctx, area_box(ctx, member, look), content);
+  if (member == BoxedArea::SpawnStrip) ui::register_anchor(ctx, "spawn_strip", rect);
+  return rect;
+}
+
+ui::Rect styled_area(const ui::Area& area, ui::Context& ctx, const ui::BoxStyle& box, const AreaContent& content) {
   ui::note_hud_layer(ctx, area.layer());
-  const ui::BoxStyle box = area_box(ctx, member, look);
   ui::Rect rect = ui::Rect::nothing();
   area.show(ctx, [&](ui::Ui& ui) { rect = ui::panel_frame_show(box, ui, content).rect(); });
-  if (member == BoxedArea::SpawnStrip) ui::register_anchor(ctx, "spawn_strip", rect);
   return rect;
 }
 

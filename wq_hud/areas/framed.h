@@ -54,6 +54,9 @@ using AreaContent = std::function<void(ui::Ui&)>;
 ui::Rect boxed_area(const ui::Area& area, ui::Context& ctx, BoxedArea member, const AreaLook& look,
                     const AreaContent& content);
 
+// The same for a box the caller chose (the panels outside the table).
+ui::Rect styled_area(const ui::Area& area, ui::Context& ctx, const ui::BoxStyle& box, const AreaContent& content);
+
 ui::Rect pause_area(const ui::Area& area, ui::Context& ctx, const AreaContent& content);
 ui::Rect replay_bar_area(const ui::Area& area, ui::Context& ctx, const AreaContent& content);
 // The area is `width` wide, the box's margins included.

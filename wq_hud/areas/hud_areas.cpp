@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/areas/bodies.h"
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/areas/framed.h"
 #include "wq_hud/hud.h"
@@ -25,13 +26,17 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   if (facts.mode == 0) hud.mode_rules_open = false;
   pause_dim(ctx);
   bool close = false;
+  const std::optional<f32> touch = hud.touch_scale;
+  // In the touch layout the menu hangs from the top, else it stands in the centre.
   const ui::Area area = ui::Area(ui::Id::make("pause"))
                             .order(ui::Order::Foreground)
-                            .anchor(ui::Align2::center_center(), {0, 0})
+                            .anchor(touch ? ui::Align2::center_top() : ui::Align2::center_center(),
+                                    {0, touch ? 8 * *touch : 0.0f})
                             .sense(ui::Sense::hover());
+  const f32 available = ctx.screen_rect().height() - 16 * touch.value_or(0) - 56;
   pause_area(area, ctx, [&](ui::Ui& ui) {
-    ui.with_layout(ui::Layout::top_down(ui::Align::Center),
-                   [&](ui::Ui& column) { pause_menu(column, hud, facts, now, actions, close); });
+    pause_area_body(ui, touch.has_value(), available, hud.mode_rules_open,
+                    [&](ui::Ui& column) { pause_menu(column, hud, facts, now, actions, close); });
   });
   if (take_back_request(ctx) == true) close = true;
   if (close) pause_menu_closed(ctx, hud, speed, actions);
@@ -44,7 +49,9 @@ void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions)
   const ui::Area area = ui::Area(ui::Id::make("net_banner"))
                             .order(ui::Order::Middle)
                             .anchor(ui::Align2::center_top(), {0, banner_top(gate_open, hud.touch_scale)});
-  net_banner_area(area, ctx, look->red_outline, [&](ui::Ui& ui) { net_banner_contents(ui, *look, actions); });
+  net_banner_area(area, ctx, look->red_outline, [&](ui::Ui& ui) {
+    net_banner_body(ui, [&](ui::Ui& column) { net_banner_contents(column, *look, actions); });
+  });
 }
 
 void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
@@ -52,14 +59,18 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
   if (in.replay_playing) {
     const ui::Area area = hud_pinned_area(ctx, "replay_bar", ui::Align2::center_top(), {0, 10}, ui::Order::Foreground);
     const ui::Rect rect =
-        replay_bar_area(area, ctx, [&](ui::Ui& ui) { replay_bar(ui, m, in.local_realm, actions); });
+        replay_bar_area(area, ctx, [&](ui::Ui& ui) {
+      replay_area_body(ui, [&](ui::Ui& row) { replay_bar(row, m, in.local_realm, actions); });
+    });
     ui::register_anchor_rect(ctx, "replay_bar", rect);
   }
   if (hud.end_dismissed || hud.campaign_run) return;
   const std::optional<EndCardText> card = end_card_text(m, in.local_realm);
   if (!card) return;
   const ui::Area area = hud_pinned_area(ctx, "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground);
-  const ui::Rect rect = end_area(area, ctx, std::nullopt, [&](ui::Ui& ui) { end_card_body(ui, *card, hud, in, m, actions); });
+  const ui::Rect rect = end_area(area, ctx, std::nullopt, [&](ui::Ui& ui) {
+    end_area_body(ui, [&](ui::Ui& column) { end_card_body(column, *card, hud, in, m, actions); });
+  });
   ui::register_anchor_rect(ctx, "end", rect);
 }
 

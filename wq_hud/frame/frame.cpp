@@ -5,6 +5,8 @@
 
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
+#include "wq_hud/areas/bodies.h"
+#include "wq_hud/areas/card_areas.h"
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/cards/realm_card.h"
@@ -245,13 +247,8 @@ void start_gate_panel_and_drag_box(Frame& f) {
 // The local realm's panel in the top-left corner; its bottom edge places the
 // columns under it.
 void realm_panel(Frame& f) {
-  const bool wide = f.hud.phone_layout.has_value() || f.phone();
-  const f32 width = wide ? 380.0f : 340.0f;
   const ui::Rect rect = ui::anchored_panel_with(f.ctx, "realm", ui::Align2::left_top(), {12, 12}, ui::Order::Middle,
-                                                AMBER, [&](ui::Ui& ui) {
-                                                  ui.allocate_exact_size({width - 24, 0}, ui::Sense::hover());
-                                                  hud::realm_panel(ui, f.hud, f.in, f.actions);
-                                                });
+                                                AMBER, [&](ui::Ui& ui) { realm_area_body(ui, f.hud, f.in, f.actions); });
   f.hud.realm_panel_bottom = rect.max.y - ui::hud_screen_rect(f.ctx).min.y;
 }
 void minimap_upload(Frame& f) {
