@@ -7,6 +7,7 @@
 #include "wq_hud/areas/framed.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/panels/clock_buttons.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/screens/end_lines.h"
 #include "wq_hud/screens/end_screen.h"
@@ -60,7 +61,10 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
     const ui::Area area = hud_pinned_area(ctx, "replay_bar", ui::Align2::center_top(), {0, 10}, ui::Order::Foreground);
     const ui::Rect rect =
         replay_bar_area(area, ctx, [&](ui::Ui& ui) {
-      replay_area_body(ui, [&](ui::Ui& row) { replay_bar(row, m, in.local_realm, actions); });
+      replay_area_body(ui, [&](ui::Ui& row) {
+        replay_bar_body(row, static_cast<u16>(std::min<usize>(m.players.size(), 0xFFFF)), in.local_realm,
+                        replay_watched_name(m, in.local_realm), actions);
+      });
     });
     ui::register_anchor_rect(ctx, "replay_bar", rect);
   }

@@ -153,35 +153,6 @@ std::string replay_watched_name(const sim::Match& m, std::optional<u16> local) {
   return "nobody";
 }
 
-// The replay bar: the watched realm, the previous and next realm's alarms, and the way out.
-void replay_bar(ui::Ui& ui, const sim::Match& m, std::optional<u16> local, HudActions& actions) {
-  const usize count = m.players.size();
-  ui.horizontal([&](ui::Ui& row) {
-    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("Replay · watching {}", replay_watched_name(m, local)),
-                                               ui::body_font(13), ui::LIGHT_TEXT))
-        .ui(row);
-    row.add_space(8);
-    const auto step = [&](std::string_view label, std::string_view hover, bool forward) {
-      const ui::ButtonSpec spec{.label = std::string(label), .size = ui::button_size::Compact{24}};
-      ui::Response r = ui::lit_button(row, spec);
-      ui::button_widget_info(r, row.is_enabled(), hover);
-      r = ui::hover_text(r, hover);
-      if (!r.clicked() || count < 2) return;
-      // Realm 0 is nobody: the steps run over 1 .. count - 1 and wrap.
-      const u16 last = static_cast<u16>(count - 1);
-      const u16 at = local && *local >= 1 && *local <= last ? *local : (forward ? last : u16{1});
-      const u16 next = forward ? (at == last ? u16{1} : static_cast<u16>(at + 1)) : (at == 1 ? last : static_cast<u16>(at - 1));
-      actions.push_back(hud_action::WatchRealm{true, next});
-    };
-    step("<", "Watch the previous realm's alarms", false);
-    step(">", "Watch the next realm's alarms", true);
-    const ui::ButtonSpec exit{.label = "Exit replay", .size = ui::button_size::Compact{24}, .kind = ui::ButtonKind::Danger};
-    const ui::Response r = ui::lit_button(row, exit);
-    ui::button_widget_info(r, row.is_enabled(), "Exit replay");
-    if (r.clicked()) actions.push_back(hud_action::LeaveMatch{});
-  });
-}
-
 // The card: its title and line, and, once the match is decided, the story of
 // the match and the buttons; before that (an elimination, a surrender) only
 // the buttons under the line.

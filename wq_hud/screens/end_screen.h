@@ -1,6 +1,5 @@
 #pragma once
-// The end of a match on screen: the replay bar while a replay plays, and the
-// end card (the result's title and line, with the match's story and the way
+// The end of a match on screen: the end card (the result's title and line, with the match's story and the way
 // out when it is decided): its buttons, the chronicle's rows with their play
 // button, the invaders' emblems and the headline of a match against the AI.
 // Nothing here changes the match: the buttons push `HudAction`s or set a HUD flag.
@@ -55,9 +54,6 @@ std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool 
 // The watched realm's name in a replay: the local realm's, else "nobody".
 std::string replay_watched_name(const sim::Match& match, std::optional<u16> local_realm);
 
-// The replay bar's row: the watched realm, the steps to the previous and next
-// realm, and the way out.
-void replay_bar(ui::Ui& ui, const sim::Match& match, std::optional<u16> local, HudActions& actions);
 // The end card's contents: its title and line, and, once the match is decided,
 // the story of the match and the buttons; before that only the buttons.
 void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& input, const sim::Match& match,
