@@ -9,6 +9,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/panels/clock_buttons.h"
 #include "wq_hud/panels/sheet_hosts.h"
+#include "wq_hud/panels/start_strip.h"
 #include "wq_hud/screens/end_lines.h"
 #include "wq_hud/screens/end_screen.h"
 #include "wq_hud/screens/net_banner.h"
@@ -76,6 +77,30 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
     end_area_body(ui, [&](ui::Ui& column) { end_card_body(column, *card, hud, in, m, actions); });
   });
   ui::register_anchor_rect(ctx, "end", rect);
+}
+
+void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  if (!m.spawn_phase || hud.layout_class == 2) return;
+  const std::optional<u16> local = in.local_realm && *in.local_realm < m.players.size() ? in.local_realm : std::nullopt;
+  const u32 total = m.settings.spawn_phase_ticks;
+  const bool touch = hud.touch_scale.has_value();
+  const StartChoice choice{.match = m,
+                           .local = local,
+                           .marked = local && m.players[*local].start.has_value(),
+                           .remaining = static_cast<f32>(m.tick < total ? total - m.tick : 0),
+                           .total = static_cast<f32>(total),
+                           .show_button = local.has_value() && !in.replay_playing,
+                           .pressed_at = &hud.start_now_pressed_at,
+                           .touch = touch,
+                           .phone_scale = std::nullopt,
+                           .actions = actions};
+  const f32 down = touch ? 60 * *hud.touch_scale : 14.0f;
+  const ui::Area area = hud_pinned_area(ctx, "spawn_strip", ui::Align2::center_top(), {0, down}, ui::Order::Middle);
+  const ui::Rect rect = spawn_strip_area(area, ctx, [&](ui::Ui& ui) {
+    spawn_strip_body(ui, [&](ui::Ui& column) { start_choice_panel(column, choice); });
+  });
+  ui::register_anchor_rect(ctx, "spawn_strip", rect);
 }
 
 void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {

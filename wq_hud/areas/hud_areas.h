@@ -37,6 +37,10 @@ void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions)
 // over for the local realm and the card is not dismissed.
 void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
+// The start-choice strip while the realms choose where they begin (the phone
+// layout has a strip of its own).
+void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+
 // The orbit layer (sheet 3): nothing without a local realm; else the panel, its
 // rectangle kept as the anchor "orbit".
 void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);

@@ -99,7 +99,7 @@ void mark(const Frame& f, std::string_view step) {
 
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
-    "wave routes, neighbour overlays, start marks and selection card, map tags, spawn strip, drag box, "
+    "wave routes, neighbour overlays, start marks and selection card, map tags, drag box, "
     "objectives, phone strip, pause vote, culture hand, touch bar, jam static";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
@@ -236,7 +236,10 @@ void touch_steps(Frame& f) {
   // The phone's panel layout is none outside the phone layout (the phone layout fills it).
   if (!f.phone()) f.hud.phone_layout.reset();
 }
-void spawn_phase(Frame& f) { mark(f, "15"); }
+void spawn_phase(Frame& f) {
+  mark(f, "15");
+  start_choice_strip(f.ctx, f.hud, f.in, f.actions);
+}
 void start_gate_panel_and_drag_box(Frame& f) {
   mark(f, "16");
   start_gate_panel(f.ctx, f.hud, f.in);
