@@ -312,6 +312,7 @@ struct Hud {
   f32 dock_fit = 1.0f;      // the dock's own shrink factor, 0.55 to 1
   f32 dock_height = 232;    // measured last frame
   f32 realm_panel_bottom = 0;
+  std::optional<u32> start_now_pressed_at;  // the tick "Start now" was pressed at
   f32 realm_card_height = 0, structure_card_height = 0, war_board_height = 0;
   ui::Rect top_right_stack{{0, 12}, {0, 260}};
   std::optional<ui::Rect> dock_rect;

@@ -156,6 +156,12 @@ TEST_F(WindowCards, ANationsCardAsksForAnAllianceAndBreaksIt) {
   steps(2);
   EXPECT_TRUE(label_starts("ALLY \u00b7 ") && label_starts("ALLY \u00b7 5:00 LEFT"));
   s().pending.clear();
+  // The card scrolls within its share of the column: the wheel over it brings its foot in.
+  ASSERT_TRUE(widget(name));
+  push_pointer(SDL_MOUSEMOTION, widget(name)->center());
+  steps(1);
+  push_wheel(-20);
+  steps(2);
   click_widget("Break alliance");
   EXPECT_TRUE(s().pending.empty());
   ASSERT_TRUE(report("Confirm: break"));
@@ -209,7 +215,17 @@ TEST_F(WindowCards, TheOwnWanderburgsRulesOpen) {
   s().controls.selected_unit = slot;
   point_at(start);
   steps(2);
-  click_widget("Help");
+  // The card's own Help, not the clock's.
+  const ui::WidgetReport* help = nullptr;
+  for (const ui::WidgetReport& r : w().gui_pass.widgets)
+    if (r.info.label == "Help" && r.layer.id == ui::Id::make("structure")) help = &r;
+  ASSERT_TRUE(help);
+  const ui::Pos2 at = help->rect.center();
+  push_pointer(SDL_MOUSEMOTION, at);
+  steps(1);
+  push_pointer(SDL_MOUSEBUTTONDOWN, at);
+  push_pointer(SDL_MOUSEBUTTONUP, at);
+  steps(2);
   steps(2);
   const ui::WidgetReport* cost = report("Cost");
   ASSERT_TRUE(cost) << "the rules table is not drawn";

@@ -23,6 +23,7 @@
 #include "wq_base/log.h"
 #include "wq_hud/board/board_upkeep.h"
 #include "wq_hud/screens/net_banner.h"
+#include "wq_hud/areas/frame_areas.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/marks/pending_marks.h"
@@ -292,7 +293,7 @@ ui::PlatformOutput run_light_gui_pass(WindowState& w) {
   raw.focused = w.input.focused;
   const LightFrameView light = light_frame_view(w);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
-    hud::catching_up_panel(ctx, light.text, light.fraction);
+    hud::catch_up_window_closure(hud::CatchUpFigures{light.text, light.fraction}, ctx);
   });
   const ui::GuiFrame frame = ui::plan_gui_frame(out);
   w.gui_painter->update_textures(w.gpu.queue, out);

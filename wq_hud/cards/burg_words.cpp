@@ -45,9 +45,9 @@ constexpr u32 U32_MOST = std::numeric_limits<u32>::max();
 
 // Whole seconds of a tick count, rounded up.
 u32 burg_seconds(u64 ticks) { return static_cast<u32>(std::min<u64>((ticks + 9) / 10, U32_MOST)); }
-std::string seconds_clock(u32 s) { return fmt::format("{}:{:02}", s / 60, s % 60); }
+std::string words_minutes(u32 s) { return fmt::format("{}:{:02}", s / 60, s % 60); }
 // A tick count as m:ss of its seconds rounded up.
-std::string words_clock(u64 ticks) { return seconds_clock(burg_seconds(ticks)); }
+std::string words_clock(u64 ticks) { return words_minutes(burg_seconds(ticks)); }
 u32 burg_ticks_left(u32 now, u32 end) { return end > now ? end - now : 0; }
 // A real tick figure rounded up into a tick count.
 u64 ceil_ticks(f64 v) {
@@ -168,7 +168,7 @@ std::string structure_state_words(const sim::WanderburgStatus& s) {
   const u64 ticks = std::clamp<u64>(ceil_ticks(s.health / -s.rate), 1, U32_MOST);
   const u32 secs = burg_seconds(ticks);
   if (secs > 600) return " \u00b7 barely pressed";
-  return fmt::format(" \u00b7 {} in {} at this rate", s.yard ? "scrapped" : "falls", seconds_clock(secs));
+  return fmt::format(" \u00b7 {} in {} at this rate", s.yard ? "scrapped" : "falls", words_minutes(secs));
 }
 
 std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::WanderburgStatus& s, u16 owner,
@@ -320,7 +320,7 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "Each is named to both sides. An attack it is burning can retreat at no cost. The scorched track it leaves "
       "fades {} s after the beam last crossed it.",
       60.0, level_reload(1), level_reload(2), level_reload(3), sim::CHARGE_TICKS / 10, 2.0, 0.5, 0.2, 6, 30,
-      "Embargo and burn", seconds_clock(5 * 60), 6, 48, 9.523806581961757, 3.0, 3, 60);
+      "Embargo and burn", words_minutes(5 * 60), 6, 48, 9.523806581961757, 3.0, 3, 60);
   t.breach = fmt::format(
       "Every shot cuts a breach along its run. For {} s, on the ground within {} tiles of the run ({} from level 2), "
       "your attacks on the realm it burned fight at \u00d7{:.2f} losses, {}, and take those tiles first (queued {} s "

@@ -311,15 +311,4 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
   diplomacy_panel(ui, hud, m, viewer, realm, in.anim_time, actions);
 }
 
-void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
-  if (!in.highlighted_realm || !in.match) return;
-  const u16 realm = *in.highlighted_realm;
-  if (living_viewer(*in.match, in.local_realm, realm)) refresh_realm_readings(hud, *in.match, *in.local_realm);
-  const f32 top = hud.columns.column_top > 0 ? hud.columns.column_top : hud.realm_panel_bottom + 12;
-  const ui::Rect rect =
-      ui::anchored_panel_with(ctx, "card", ui::Align2::left_top(), {12, top}, ui::Order::Middle, ui::SKY_BLUE,
-                              [&](ui::Ui& ui) { realm_card(ui, hud, in, realm, actions); });
-  if (std::abs(rect.height() - hud.realm_card_height) > 4) hud.realm_card_height = rect.height();
-}
-
 }  // namespace wq::hud

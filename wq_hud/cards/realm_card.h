@@ -65,7 +65,5 @@ void refresh_realm_readings(Hud& hud, const sim::Match& match, u16 local);
 
 // The card's body; `realm` must name a realm of the match.
 void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions);
-// The card in its window in the left column while a realm is highlighted.
-void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions);
 
 }  // namespace wq::hud

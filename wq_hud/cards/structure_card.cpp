@@ -29,8 +29,6 @@ namespace {
 using sim::UnitKind;
 
 constexpr f32 HEIGHT_SWAY = 4.0f;
-constexpr u8 ORBIT_SHEET = 3;
-constexpr f32 SELECTED_CARD_WIDTH = 336;  // the columns leave 360 for the card and its frame
 
 }  // namespace
 
@@ -106,56 +104,5 @@ u32 wanderburg_card_unit(Hud& hud, const sim::Match& m, u32 slot, bool own) {
   return slot;
 }
 
-
-void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
-  const sim::Match& m = *in.match;
-  const std::optional<u32> slot = in.selected_unit;
-  const CardFamily family = card_family(m, slot, in.local_realm);
-  if (family == CardFamily::None) return;
-  const bool phone = hud.layout_class == 2;
-  // In the phone layout a card shows only while the unit sheet shows this unit.
-  if (phone && family != CardFamily::OwnSatellite && hud.phone_selected_unit != slot) return;
-  if (family == CardFamily::OwnSatellite) {
-    hud.open_panel = ORBIT_SHEET;
-    actions.push_back(hud_action::Select{std::nullopt});
-    return;
-  }
-  const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
-
-  // The generic host: a floating area whose bottom-left corner sits on the card baseline.
-  const ui::Rect screen = ui::hud_screen_rect(ctx);
-  const f32 left = hud.columns.card_left.value_or(12.0f);
-  const f32 baseline = hud.columns.card_baseline > 0 ? hud.columns.card_baseline : screen.height() - 12;
-  const f32 drop = screen.height() - baseline;
-  const f32 room = std::max(hud.columns.card_room - 24, 24.0f);
-  const ui::Rect rect = ui::anchored_panel_with(
-      ctx, "structure", {ui::Align::Min, ui::Align::Max}, {left, -drop}, ui::Order::Middle, ui::AMBER, [&](ui::Ui& ui) {
-        // The card is as wide as its column and takes at most the room under the columns.
-        const ui::Pos2 at = ui.available_rect_before_wrap().min;
-        ui::Ui body = ui.child_ui(ui::Rect{at, {at.x + SELECTED_CARD_WIDTH, at.y + room}}, ui::Layout::top_down());
-        if (family == CardFamily::Leader) {
-          leader_card(body, hud, in, *slot, actions);
-        } else if (family == CardFamily::OwnWarship) {
-          own_warship_card(body, hud, in, *slot, actions);
-        } else if (family == CardFamily::OtherWarship) {
-          foreign_warship_card(body, hud, in, *slot, actions);
-        } else if (family == CardFamily::TradeShip) {
-          trade_ship_card(body, hud, in, *slot, actions);
-        } else if (family == CardFamily::Stronghold) {
-          stronghold_card(body, hud, in, *slot, stronghold_figures(m, *slot), actions);
-        } else if (family == CardFamily::StrongholdShort) {
-          pass_card(body, hud, in, *slot, actions);
-        } else if (family == CardFamily::Airport) {
-          airport_card(body, hud, in, *slot, actions);
-        } else if (family == CardFamily::Wanderburg) {
-          wanderburg_card(body, hud, in, wanderburg_card_unit(hud, m, *slot, own), actions);
-        } else {
-          building_card(body, {.match = m, .slot = *slot, .hud = hud, .input = in, .actions = actions, .own = own,
-                               .demolish_unit = *slot});
-        }
-        ui.advance_cursor_after_rect(body.min_rect().union_with(ui::Rect{at, {at.x + SELECTED_CARD_WIDTH, at.y}}));
-      });
-  store_card_height(hud.structure_card_height, rect.height());
-}
 
 }  // namespace wq::hud

@@ -61,8 +61,6 @@ ui::Color32 wanderburg_health_colour(f32 share, std::optional<f32> recent_damage
 // player's own and not in its empty form; else the pin is cleared.
 u32 wanderburg_card_unit(Hud& hud, const sim::Match& match, u32 slot, bool own);
 
-// Steps 10 of the bottom layer and the selected structure's card of the frame.
-void structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 
 }  // namespace wq::hud

@@ -7,6 +7,10 @@
 
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
+#include "wq_hud/areas/bodies.h"
+#include "wq_hud/areas/card_areas.h"
+#include "wq_hud/areas/frame_areas.h"
+#include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/cards/realm_card.h"
 #include "wq_hud/help/page.h"
 #include "wq_hud/panels/help_lists.h"
@@ -102,7 +106,7 @@ void mark(const Frame& f, std::string_view step) {
 
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
-    "wave routes, neighbour overlays, start marks and selection card, map tags, spawn strip, drag box, "
+    "wave routes, neighbour overlays, start marks and selection card, map tags, drag box, "
     "objectives, phone strip, pause vote, culture hand, touch bar";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
@@ -239,7 +243,10 @@ void touch_steps(Frame& f) {
   // The phone's panel layout is none outside the phone layout (the phone layout fills it).
   if (!f.phone()) f.hud.phone_layout.reset();
 }
-void spawn_phase(Frame& f) { mark(f, "15"); }
+void spawn_phase(Frame& f) {
+  mark(f, "15");
+  start_choice_strip(f.ctx, f.hud, f.in, f.actions);
+}
 void start_gate_panel_and_drag_box(Frame& f) {
   mark(f, "16");
   start_gate_panel(f.ctx, f.hud, f.in);
@@ -250,13 +257,8 @@ void start_gate_panel_and_drag_box(Frame& f) {
 // The local realm's panel in the top-left corner; its bottom edge places the
 // columns under it.
 void realm_panel(Frame& f) {
-  const bool wide = f.hud.phone_layout.has_value() || f.phone();
-  const f32 width = wide ? 380.0f : 340.0f;
   const ui::Rect rect = ui::anchored_panel_with(f.ctx, "realm", ui::Align2::left_top(), {12, 12}, ui::Order::Middle,
-                                                AMBER, [&](ui::Ui& ui) {
-                                                  ui.allocate_exact_size({width - 24, 0}, ui::Sense::hover());
-                                                  hud::realm_panel(ui, f.hud, f.in, f.actions);
-                                                });
+                                                AMBER, [&](ui::Ui& ui) { realm_area_body(ui, f.hud, f.in, f.actions); });
   f.hud.realm_panel_bottom = rect.max.y - ui::hud_screen_rect(f.ctx).min.y;
 }
 void minimap_upload(Frame& f) {
@@ -548,7 +550,10 @@ void research_sheet(Frame& f) {
   if (f.hud.open_panel != RESEARCH_SHEET) return;
   const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
   const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions)
-                                : with_compact_text([&] { return research_window(f.ctx, f.hud, f.in, f.actions); });
+                                : with_compact_text([&] {
+                                    return research_screen_area(f.ctx, f.match, f.local, f.hud.hover_sounds, f.actions,
+                                                                f.hud.research);
+                                  });
   if (close) f.hud.open_panel = 0;
 }
 
@@ -565,6 +570,7 @@ void sheets(Frame& f) {
   if (f.hud.open_panel == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
+  if (f.phone() && take_back_request(f.ctx) == true) f.hud.phone_sheet.reset();
 }
 
 void replay_bar_and_end_card(Frame& f) {

@@ -3,16 +3,22 @@
 // where the menu calls it, draws nothing and gives back nothing (or an empty
 // rectangle where the caller needs one).
 
+#include "wq_hud/board/board_card.h"
 #include "wq_hud/front/layout.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {
 
-// The leaderboard card under the status box, on wide layouts with room.
-inline ui::Rect leaderboard_panel(ui::Ui& /*ui*/, Hud& /*hud*/, const MenuLayout& layout) {
-  const ui::Pos2 at = layout.status_box ? ui::Pos2{layout.status_box->min.x, layout.status_box->max.y} : ui::Pos2{};
-  return ui::Rect{at, at};
+// The leaderboard under the status box on wide layouts, else under Quit: the
+// card where it fits, else the "Most wins" button beside the version line.
+inline void leaderboard_panel(ui::Ui& ui, Hud& hud, const MenuLayout& layout) {
+  HomeBoardLayout board;
+  board.anchor = layout.status_box ? *layout.status_box : layout.quit_rect;
+  board.lower = ui::Rect{{layout.footer[0].x, layout.footer[0].y}, {layout.footer[1].x, layout.footer[1].y + 1}};
+  board.scale = layout.scale;
+  board.version_anchor = layout.footer[1];
+  leaderboard_panel(ui, hud.board.get(), board);
 }
 // The touch form of the leaderboard entry from a top-left point; its rectangle.
 inline ui::Rect phone_leaderboard_entry(ui::Ui& /*ui*/, ui::Pos2 at, f32 /*scale*/) { return ui::Rect{at, at}; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "wq_game/setup/mode_rules.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/menus/mode_texts.h"
 #include "wq_hud/menus/rules_card.h"

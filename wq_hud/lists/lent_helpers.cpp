@@ -74,7 +74,7 @@ std::string own_or_other_text(std::optional<u16> local, u16 realm, std::string o
   return local && *local == realm ? std::move(own) : std::move(other);
 }
 
-std::vector<ui::Rect> menu_keepout_rects(const MenuLayout& l) {
+std::vector<ui::Rect> menu_keepout_rects(const MenuKeepout& l) {
   std::vector<ui::Rect> out;
   if (l.rect_a) out.push_back(*l.rect_a);
   if (l.rect_b) out.push_back(*l.rect_b);

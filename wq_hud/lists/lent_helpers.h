@@ -82,7 +82,7 @@ std::string realm_label_with_culture(const sim::Match& match, std::optional<u16>
 std::string own_or_other_text(std::optional<u16> local, u16 realm, std::string own, std::string other);
 
 // What the main menu's layout holds for its kept-free rectangles.
-struct MenuLayout {
+struct MenuKeepout {
   std::optional<ui::Rect> rect_a;
   std::optional<ui::Rect> rect_b;
   struct Anchor {
@@ -93,7 +93,7 @@ struct MenuLayout {
   std::optional<ui::Rect> rect_c;
 };
 // The rectangles the main menu keeps free of other drawing; never empty.
-std::vector<ui::Rect> menu_keepout_rects(const MenuLayout& layout);
+std::vector<ui::Rect> menu_keepout_rects(const MenuKeepout& layout);
 
 // The pointer's latest position; else, with `or_last`, where it last
 // interacted while the input still holds that; else none.

@@ -93,6 +93,12 @@ u32 paths_open_count(Hud& hud, const sim::Match& m, u16 realm) {
   return n;
 }
 
+void open_path_choice(Hud& hud, const sim::Match& m, u16 realm, u8 kind) {
+  if (hud.path_chooser && hud.path_chooser->kind == kind) return;
+  const auto k = static_cast<sim::UnitKind>(kind);
+  hud.path_chooser = Hud::PathChooser{kind, sim::realm_pick_choice(m, realm, k) != sim::NO_BYTE};
+}
+
 u8 first_open_path_kind(const sim::Match& m, u16 realm) {
   for (const sim::UnitKind kind : PATH_KINDS)
     if (kind_has_open_path(m, realm, kind)) return static_cast<u8>(kind);

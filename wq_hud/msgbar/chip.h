@@ -39,6 +39,9 @@ std::optional<CurrentResearch> current_research(const sim::Match& match, u16 rea
 // the first of them in the chip's order (255 for none).
 u32 paths_open_count(Hud& hud, const sim::Match& match, u16 realm);
 u8 first_open_path_kind(const sim::Match& match, u16 realm);
+// Points the research sheet at the paths of a building kind; a chooser already
+// open on that kind stays as it is.
+void open_path_choice(Hud& hud, const sim::Match& match, u16 realm, u8 kind);
 std::string paths_waiting_text(u32 n);
 std::string chip_label(const std::optional<std::string>& paths_text, u32 new_count,
                        const std::optional<CurrentResearch>& research, bool labs);

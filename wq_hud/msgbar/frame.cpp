@@ -22,14 +22,6 @@ namespace wq::hud {
 
 namespace {
 
-// Points the research sheet at the paths of a building kind; a chooser already
-// open on that kind stays as it is.
-void open_path_choice(Hud& hud, const sim::Match& m, u16 realm, u8 kind) {
-  if (hud.path_chooser && hud.path_chooser->kind == kind) return;
-  const auto k = static_cast<sim::UnitKind>(kind);
-  hud.path_chooser = Hud::PathChooser{kind, sim::realm_pick_choice(m, realm, k) != sim::NO_BYTE};
-}
-
 std::optional<BarPoint> line_target(const MsgBarEntry& e, const HudInput& in) {
   if (e.place) return e.place;
   if (!e.about_realm || !in.local_realm) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numeric.h"
+#include "wq_hud/panels/clock_buttons.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/standings.h"
 #include "wq_sim/game/match.h"
@@ -26,10 +27,12 @@ constexpr u64 PAUSE_BUTTON_TAG = 19;
 constexpr u64 SPEED_BUTTON_TAG = 20;
 constexpr u64 MINIMAP_TAG = 21;
 
-// The online status panel, the clock buttons and the standings come with the
-// online screens and the realm panel.
+// The online status panel comes with the online screens.
 void online_status_panel(const ClockInputs& /*in*/, ui::Ui& /*ui*/) {}
-f32 clock_buttons_body(const ClockInputs& /*in*/, ui::Ui& /*ui*/) { return 0; }
+// The second row of buttons; its width.
+f32 clock_buttons_row(const ClockInputs& in, ui::Ui& ui) {
+  return ui.horizontal([&](ui::Ui& row) { clock_buttons_body(row, in.match, in.input.local_realm, in.hud); }).response.rect().width();
+}
 // The minimap under the clock, as wide as the panel and at least 40 points tall.
 void minimap_body(const ClockInputs& in, ui::Ui& ui) {
   const std::optional<ui::TextureId> texture = ui.ctx().textures().id_of(MINIMAP_TEXTURE);
@@ -116,7 +119,7 @@ void clock_panel_body(const ClockInputs& in, ui::Ui& ui) {
   const Hud& hud = in.hud;
   if (hud.online_status && !(hud.online_status->peers.empty() && hud.online_status->lines.empty()))
     online_status_panel(in, ui);
-  const f32 buttons_width = hud.touch_scale ? 0 : clock_buttons_body(in, ui);
+  const f32 buttons_width = hud.touch_scale ? 0 : clock_buttons_row(in, ui);
   minimap_body(in, ui);
   const bool tall_limit = hud.touch_scale && (hud.layout_class == 1 || hud.layout_class == 2);
   const bool compact = ui.ctx().screen_rect().height() < (tall_limit ? 1000.0f : 800.0f);

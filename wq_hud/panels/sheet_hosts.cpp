@@ -30,25 +30,6 @@ void orbit_panel_body(ui::Ui& ui, f32 width, const std::vector<u32>& /*satellite
   ui.allocate_exact_size({width, 0}, ui::Sense::hover());
 }
 
-void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
-  if (!input.local_realm || !input.match) return;
-  const sim::Match& match = *input.match;
-  const u16 realm = *input.local_realm;
-  const std::vector<u32> satellites = realm_satellites(match, realm);
-  const ui::Rect screen = ctx.screen_rect();
-  // Under the clock's stack in the top-right corner once the frame has placed it.
-  const ui::Rect& stack = hud.top_right_stack;
-  const f32 top_bar_bottom = stack.width() > 0 ? stack.max.y : screen.min.y;
-  const ui::Pos2 corner = orbit_layer_corner(screen.max.x, top_bar_bottom);
-  // The area is the layer's width, its frame's margins included.
-  const f32 inner = std::max(ORBIT_LAYER_WIDTH - 2 * ui::hud_panel_style(ctx, ui::Order::Foreground, ui::AMBER).margin.x, 0.0f);
-  const ui::Rect rect = ui::anchored_panel_with(
-      ctx, "orbit_layer", ui::Align2::left_top(), {corner.x - screen.min.x, corner.y - screen.min.y},
-      ui::Order::Foreground, ui::AMBER,
-      [&](ui::Ui& ui) { orbit_panel_body(ui, inner, satellites, match, realm, actions); });
-  ui::register_anchor_rect(ctx, "orbit", rect);
-}
-
 void queue_pick(Hud& hud, u32 target, u8 pick) { hud.queued_picks.push_back({target, pick}); }
 
 void release_queued_picks(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, HudActions& actions) {

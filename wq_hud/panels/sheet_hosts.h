@@ -32,8 +32,6 @@ ui::Pos2 orbit_layer_corner(f32 screen_right, f32 top_bar_bottom);
 // The orbit panel's body: the satellites' rows and their buttons (to come with the orbit card).
 void orbit_panel_body(ui::Ui& ui, f32 width, const std::vector<u32>& satellites, const sim::Match& match, u16 realm,
                       HudActions& actions);
-// Sheet 3: nothing without a local realm; else the panel, its rectangle kept as the anchor "orbit".
-void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 // Queues a pick of `pick` for the building on `target`.
 void queue_pick(Hud& hud, u32 target, u8 pick);

@@ -153,42 +153,11 @@ std::string replay_watched_name(const sim::Match& m, std::optional<u16> local) {
   return "nobody";
 }
 
-namespace {
-
-// The replay bar: the watched realm, the previous and next realm's alarms, and the way out.
-void replay_bar(ui::Ui& ui, const sim::Match& m, std::optional<u16> local, HudActions& actions) {
-  const usize count = m.players.size();
-  ui.horizontal([&](ui::Ui& row) {
-    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("Replay · watching {}", replay_watched_name(m, local)),
-                                               ui::body_font(13), ui::LIGHT_TEXT))
-        .ui(row);
-    row.add_space(8);
-    const auto step = [&](std::string_view label, std::string_view hover, bool forward) {
-      const ui::ButtonSpec spec{.label = std::string(label), .size = ui::button_size::Compact{24}};
-      ui::Response r = ui::lit_button(row, spec);
-      ui::button_widget_info(r, row.is_enabled(), hover);
-      r = ui::hover_text(r, hover);
-      if (!r.clicked() || count < 2) return;
-      // Realm 0 is nobody: the steps run over 1 .. count - 1 and wrap.
-      const u16 last = static_cast<u16>(count - 1);
-      const u16 at = local && *local >= 1 && *local <= last ? *local : (forward ? last : u16{1});
-      const u16 next = forward ? (at == last ? u16{1} : static_cast<u16>(at + 1)) : (at == 1 ? last : static_cast<u16>(at - 1));
-      actions.push_back(hud_action::WatchRealm{true, next});
-    };
-    step("<", "Watch the previous realm's alarms", false);
-    step(">", "Watch the next realm's alarms", true);
-    const ui::ButtonSpec exit{.label = "Exit replay", .size = ui::button_size::Compact{24}, .kind = ui::ButtonKind::Danger};
-    const ui::Response r = ui::lit_button(row, exit);
-    ui::button_widget_info(r, row.is_enabled(), "Exit replay");
-    if (r.clicked()) actions.push_back(hud_action::LeaveMatch{});
-  });
-}
-
 // The card: its title and line, and, once the match is decided, the story of
 // the match and the buttons; before that (an elimination, a surrender) only
 // the buttons under the line.
 void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& in, const sim::Match& m,
-              HudActions& actions) {
+                   HudActions& actions) {
   ui.allocate_exact_size({END_CARD_WIDTH, 0}, ui::Sense::hover());
   if (m.winner) {
     match_summary_body(ui, card.title, card.line, std::nullopt, m, in, hud, actions);
@@ -198,20 +167,6 @@ void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput
   }
   ui.add_space(8);
   end_buttons(ui, hud, in, m, std::nullopt, actions);
-}
-
-}  // namespace
-
-void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
-  const sim::Match& m = *in.match;
-  if (in.replay_playing)
-    ui::anchored_panel_with(ctx, "replay_bar", ui::Align2::center_top(), {0, 10}, ui::Order::Foreground, ui::SKY_BLUE,
-                            [&](ui::Ui& ui) { replay_bar(ui, m, in.local_realm, actions); });
-  if (hud.end_dismissed || hud.campaign_run) return;
-  const std::optional<EndCardText> card = end_card_text(m, in.local_realm);
-  if (!card) return;
-  ui::anchored_panel_with(ctx, "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
-                          [&](ui::Ui& ui) { end_card_body(ui, *card, hud, in, m, actions); });
 }
 
 }  // namespace wq::hud

@@ -1,6 +1,5 @@
 #pragma once
-// The end of a match on screen: the replay bar while a replay plays, and the
-// end card (the result's title and line, with the match's story and the way
+// The end of a match on screen: the end card (the result's title and line, with the match's story and the way
 // out when it is decided): its buttons, the chronicle's rows with their play
 // button, the invaders' emblems and the headline of a match against the AI.
 // Nothing here changes the match: the buttons push `HudAction`s or set a HUD flag.
@@ -14,6 +13,7 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/screens/end_lines.h"
 #include "wq_hud/screens/invader_badges.h"
 
 namespace wq::sim {
@@ -54,8 +54,9 @@ std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool 
 // The watched realm's name in a replay: the local realm's, else "nobody".
 std::string replay_watched_name(const sim::Match& match, std::optional<u16> local_realm);
 
-// The frame's step: the replay bar while a replay plays, then the end card
-// while the match is over for the local realm and the card is not dismissed.
-void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The end card's contents: its title and line, and, once the match is decided,
+// the story of the match and the buttons; before that only the buttons.
+void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& input, const sim::Match& match,
+                   HudActions& actions);
 
 }  // namespace wq::hud

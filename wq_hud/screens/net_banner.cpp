@@ -36,56 +36,17 @@ f32 banner_top(bool gate_open, std::optional<f32> touch_scale) {
   return (gate_open ? 140.0f : 12.0f) + (touch_scale ? 60.0f * *touch_scale : 0.0f);
 }
 
-void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions) {
-  if (!hud.net || !hud.net->view) return;
+std::optional<BannerLook> hud_banner_look(const Hud& hud) {
+  if (!hud.net || !hud.net->view) return std::nullopt;
   const net::SessionView& view = *hud.net->view;
-  const std::optional<BannerLook> look = banner_look(view.status, view.server, view.made_ms);
-  if (!look) return;
-  const ui::Area area = ui::Area(ui::Id::make("net_banner"))
-                            .order(ui::Order::Middle)
-                            .anchor(ui::Align2::center_top(), {0, banner_top(gate_open, hud.touch_scale)});
-  area.show(ctx, [&](ui::Ui& ui) {
-    const ui::BoxStyle style{.stroke = {1.5f, look->red_outline ? ui::ALERT_RED : ui::RIM},
-                             .margin = {16, 12},
-                             .fill = ui::PANEL_FILL,
-                             .corner_radius = 10,
-                             .sheen_colour = ui::AMBER,
-                             .sheen = true};
-    ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
-      ui::Label(ui::LayoutJob::simple_singleline(look->title, ui::display_font(20),
-                                                 look->red_title ? ui::ALERT_RED : ui::LIGHT_TEXT))
-          .ui(inner);
-      if (!look->detail.empty())
-        ui::Label(ui::LayoutJob::simple(look->detail, ui::body_font(13), ui::LIGHT_TEXT, 420)).ui(inner);
-      if (look->leave && ui::lit_button(inner, {.label = "Leave"}).clicked())
-        actions.push_back(hud_action::LeaveMatch{});
-    });
-  });
+  return banner_look(view.status, view.server, view.made_ms);
 }
 
-void catching_up_panel(ui::Context& ctx, std::string_view text, f32 fraction) {
-  const ui::Area area =
-      ui::Area(ui::Id::make("catching_up")).order(ui::Order::Middle).anchor(ui::Align2::center_center(), {0, 0});
-  area.show(ctx, [&](ui::Ui& ui) {
-    const ui::BoxStyle style{.stroke = {1.5f, ui::RIM},
-                             .margin = {20, 16},
-                             .fill = ui::PANEL_FILL,
-                             .corner_radius = 10,
-                             .sheen_colour = ui::AMBER,
-                             .sheen = true};
-    ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
-      ui::Label(ui::LayoutJob::simple_singleline(std::string(CATCHING_UP_TITLE), ui::display_font(20), ui::LIGHT_TEXT))
-          .ui(inner);
-      ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(inner);
-      inner.add_space(8);
-      const auto [bar, resp] = inner.allocate_exact_size({260, 8}, ui::Sense::hover());
-      inner.painter().rect_filled(bar, ui::CornerRadius::same(4), ui::CONTROL_FILL);
-      const f32 f = std::clamp(fraction, 0.0f, 1.0f);
-      if (f > 0)
-        inner.painter().rect_filled({bar.min, {bar.min.x + bar.width() * f, bar.max.y}}, ui::CornerRadius::same(4),
-                                    ui::AMBER);
-    });
-  });
+void net_banner_contents(ui::Ui& inner, const BannerLook& look, HudActions& actions) {
+  ui::Label(ui::LayoutJob::simple_singleline(look.title, ui::display_font(20), look.red_title ? ui::ALERT_RED : ui::LIGHT_TEXT))
+      .ui(inner);
+  if (!look.detail.empty()) ui::Label(ui::LayoutJob::simple(look.detail, ui::body_font(13), ui::LIGHT_TEXT, 420)).ui(inner);
+  if (look.leave && ui::lit_button(inner, {.label = "Leave"}).clicked()) actions.push_back(hud_action::LeaveMatch{});
 }
 
 void poor_line_label(ui::Ui& ui, f32 width, std::string_view text) {

@@ -36,13 +36,10 @@ std::optional<BannerLook> banner_look(const net::SessionStatus& status, std::str
 // gate is open; with touch sizing 60 times the touch scale more.
 f32 banner_top(bool gate_open, std::optional<f32> touch_scale);
 
-// The banner for one frame; nothing without a session view.
-void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions);
-
-// The light frame's panel while an online match catches up: "Catching up",
-// the time still to run and a bar at `fraction` (0 to 1).
-inline constexpr std::string_view CATCHING_UP_TITLE = "Catching up";
-void catching_up_panel(ui::Context& ctx, std::string_view text, f32 fraction);
+// The banner's look for the `Hud`'s copy of the session view; none without one.
+std::optional<BannerLook> hud_banner_look(const Hud& hud);
+// What the banner shows inside its box: the title, the detail and Leave.
+void net_banner_contents(ui::Ui& ui, const BannerLook& look, HudActions& actions);
 
 // The red label that stands for a poor line, `width` wide, with its hover text.
 void poor_line_label(ui::Ui& ui, f32 width, std::string_view text);

@@ -166,51 +166,33 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
   }
 }
 
-bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
-                f32 now, HudActions& actions) {
+bool pause_menu_upkeep(Hud& hud) {
   if (!hud.pause_open) {
     // Closing the menu disarms the surrender and puts the rules card away.
     hud.surrender_armed = false;
     hud.mode_rules_open = false;
     return false;
   }
-  const PauseMenuFacts facts = pause_menu_facts(match, local_realm, hud.online_status.has_value());
-  if (facts.mode == 0) hud.mode_rules_open = false;
-  const ui::Rect screen = ctx.screen_rect();
+  return true;
+}
 
+void pause_dim(ui::Context& ctx) {
   // The world dims behind the menu and takes no pointer while it is open.
+  const ui::Rect screen = ctx.screen_rect();
   const ui::LayerId dim{ui::Order::Middle, ui::Id::make("pause_dim")};
   ui::Ui shade(ctx, dim, dim.id, screen);
   shade.interact(screen, dim.id.with("shade"), PAUSE_MENU_CATCH_CLICKS);
   shade.painter().rect_filled(screen, ui::CornerRadius::same(0), DIM);
+}
 
-  // The menu is laid out in a column, then framed behind it at its own height.
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("pause")};
-  const f32 height = ctx.data().get_temp<f32>(layer.id.with("height")).value_or(400.0f);
-  const ui::Rect panel = ui::Rect::from_center_size(screen.center(), {MENU_WIDTH, height});
-  ui::Ui ui(ctx, layer, layer.id, panel, screen);
-  ui.interact(panel, layer.id.with("panel"), ui::Sense::hover());
-  const ui::ShapeIdx frame = ui.painter().reserve();
-  ui::Ui column = ui.child_ui(panel.shrink(24), ui::Layout::top_down(ui::Align::Center));
-  bool close = false;
-  pause_menu(column, hud, facts, now, actions, close);
-  const f32 used = column.min_rect().height() + 48;
-  ui.painter().set(frame, ui::RectShape{panel, ui::CornerRadius::same(12), ui::PANEL_FILL, {1, ui::RIM}});
-  if (std::abs(used - height) > 0.5f) {
-    ctx.data().insert_temp<f32>(layer.id.with("height"), used);
-    ctx.request_repaint();
-  }
-
-  if (close) {
-    hud.pause_open = false;
-    hud.surrender_armed = false;
-    hud.mode_rules_open = false;
-    // Closing the menu resumes the match.
-    actions.push_back(hud_action::SetSpeed{speed});
-    // The button that closed the menu is gone: the keys go back to the game.
-    if (const std::optional<ui::Id> focused = ctx.focused_id()) ctx.surrender_focus(*focused);
-  }
-  return true;
+void pause_menu_closed(ui::Context& ctx, Hud& hud, f32 speed, HudActions& actions) {
+  hud.pause_open = false;
+  hud.surrender_armed = false;
+  hud.mode_rules_open = false;
+  // Closing the menu resumes the match.
+  actions.push_back(hud_action::SetSpeed{speed});
+  // The button that closed the menu is gone: the keys go back to the game.
+  if (const std::optional<ui::Id> focused = ctx.focused_id()) ctx.surrender_focus(*focused);
 }
 
 }  // namespace wq::hud

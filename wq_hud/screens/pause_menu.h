@@ -54,11 +54,12 @@ std::optional<std::string_view> pause_status_line(const Hud& hud);
 // when a choice closes the menu.
 void pause_menu(ui::Ui& ui, Hud& hud, const PauseMenuFacts& facts, f32 now, HudActions& actions, bool& close);
 
-// The frame's step: while the menu is closed it disarms the surrender and puts
-// the rules card away; while it is open it dims the world and draws the menu,
-// and a choice that closes it resumes the match at `speed`. Returns whether it
-// is open (on the desktop the rest of the HUD is then not drawn).
-bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
-                f32 now, HudActions& actions);
+// The frame's pause step in three pieces: while the menu is closed the upkeep
+// disarms the surrender and puts the rules card away and says it is closed;
+// while it is open the world dims behind it; a choice that closes it resumes
+// the match at `speed`.
+bool pause_menu_upkeep(Hud& hud);
+void pause_dim(ui::Context& ctx);
+void pause_menu_closed(ui::Context& ctx, Hud& hud, f32 speed, HudActions& actions);
 
 }  // namespace wq::hud

@@ -7,6 +7,7 @@
 #include "wq_base/utf8.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_hud/screens/pause_plate.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -310,17 +311,14 @@ f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::
   // The open pause menu carries the same Resume as its first entry: the plate
   // waits until the menu is put away instead of covering it.
   if (plate && !hud.pause_open) {
+    bool resume = false;
     ui::anchored_panel_with(ctx, "pauseplate", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground, ui::AMBER,
                             [&](ui::Ui& ui) {
-                              line(ui, plate->title, 20, ui::LIGHT_TEXT, true);
-                              for (const std::string& l : plate->lines) line(ui, l, 13, ui::SOFT_OUTLINE);
-                              if (!plate->resume) return;
-                              ui.add_space(6);
-                              const ui::Response r = ui::lit_button(ui, {.label = "Resume", .hotkey = "Space",
-                                                                         .kind = ui::ButtonKind::Primary});
-                              ui::register_anchor_rect(ctx, "pauseplate.Resume", r.rect());
-                              if (r.clicked()) actions.push_back(hud_action::Order{sim::Action{sim::actions::ResumePlay{}}});
+                              pause_plate_body(ui, [&](ui::Ui& column) {
+                                pause_plate(column, plate->title, std::nullopt, plate->lines, plate->resume, resume);
+                              });
                             });
+    if (resume) actions.push_back(hud_action::Order{sim::Action{sim::actions::ResumePlay{}}});
   }
 
   const std::optional<VoteCardWords> card = vote_card_words(*view, match, local, marks, false);
@@ -329,16 +327,21 @@ f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::
   const ui::Rect rect = ui::anchored_panel_with(
       ctx, "pausevote", ui::Align2::center_top(), {0, top - screen.min.y}, ui::Order::Foreground, ui::AMBER,
       [&](ui::Ui& ui) {
-        for (const std::string& l : card->lines) line(ui, l, 13, ui::LIGHT_TEXT);
-        if (card->answered) return;
-        line(ui, *card->time_left, 13, ui::GOLD);
-        ui.horizontal([&](ui::Ui& row) {
-          const bool yes = vote_button(row, "Yes", true).clicked();
-          const bool no = vote_button(row, "No", false).clicked();
-          if (!yes && !no) return;
-          actions.push_back(hud_action::Order{sim::Action{sim::actions::VotePause{yes}}});
-          marks.answered_vote = vote->start;
-        });
+        std::vector<std::string> lines = card->lines;
+        if (card->time_left) lines.push_back(*card->time_left);
+        const usize head = card->lines.size();
+        std::string status;
+        for (const std::string& l : card->lines) status += (status.empty() ? "" : " ") + l;
+        pause_vote_body(
+            ui, card->answered, status, hud.touch_scale, lines,
+            [&](ui::Ui& row, const std::string& l, usize i) { line(row, l, 13, i < head ? ui::LIGHT_TEXT : ui::GOLD); },
+            [&](ui::Ui& row) {
+              const bool yes = vote_button(row, "Yes", true).clicked();
+              const bool no = vote_button(row, "No", false).clicked();
+              if (!yes && !no) return;
+              actions.push_back(hud_action::Order{sim::Action{sim::actions::VotePause{yes}}});
+              if (vote) marks.answered_vote = vote->start;
+            });
       });
   return std::max(top, rect.max.y + 8);
 }

@@ -349,7 +349,7 @@ TEST(LentHelpers, TheMenusKeptFreeRectangles) {
   const ui::Rect a{{100, 100}, {300, 120}};  // 20 high
   struct Case {
     std::string_view name;
-    MenuLayout layout;
+    MenuKeepout layout;
     std::vector<ui::Rect> want;
   };
   const ui::Rect corner{{840, 590}, {1000, 610}};
@@ -363,7 +363,7 @@ TEST(LentHelpers, TheMenusKeptFreeRectangles) {
       {"a band too near rect_b", {.rect_a = a, .rect_b = ui::Rect{{0, 182}, {10, 200}}, .corner = {1000, 600}},
        {a, {{0, 182}, {10, 200}}, corner}},
       {"the line anchor and rect_c",
-       {.line_anchor = MenuLayout::Anchor{600, 50, 0.5f}, .corner = {1000, 600}, .rect_c = ui::Rect{{1, 2}, {3, 4}}},
+       {.line_anchor = MenuKeepout::Anchor{600, 50, 0.5f}, .corner = {1000, 600}, .rect_c = ui::Rect{{1, 2}, {3, 4}}},
        {{{340, 38}, {600, 62}}, corner, {{1, 2}, {3, 4}}}},
   };
   for (const Case& c : cases) {

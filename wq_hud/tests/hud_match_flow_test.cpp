@@ -403,14 +403,13 @@ TEST_F(MatchFlow, TheReplayBarNamesTheWatchedRealm) {
     std::optional<u16> local;
     std::string name;
   };
-  for (const Case& c : {Case{u16{2}, "Replay · watching Zug"}, Case{std::nullopt, "Replay · watching nobody"}}) {
+  for (const Case& c : {Case{u16{2}, "Watching Zug"}, Case{std::nullopt, "Watching nobody"}}) {
     local_ = c.local;
     settle();
     const std::vector<std::string> got = texts("replay_bar");
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.front(), c.name);
+    EXPECT_EQ(got, (std::vector<std::string>{"Replay", "<", c.name, ">", "Exit replay"}));
   }
-  click("Watch the next realm's alarms");
+  click(">");
   ASSERT_EQ(count<ha::WatchRealm>(), 1u);
   EXPECT_EQ(std::get<ha::WatchRealm>(actions_.front()).realm, 1u) << "from nobody the next is the first";
   actions_.clear();

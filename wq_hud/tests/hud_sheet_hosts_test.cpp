@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/arms_fixtures.h"

@@ -11,6 +11,7 @@
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/menus/multiplayer.h"
+#include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"

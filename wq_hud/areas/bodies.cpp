@@ -1,0 +1,104 @@
+#include "wq_hud/areas/bodies.h"
+
+#include <algorithm>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/panels/realm_panel.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
+
+namespace wq::hud {
+
+namespace {
+
+// What a scrolled body leaves beside its contents' height for the box.
+constexpr f32 SCROLL_BODY_EXTRA = 24;
+
+// The scroll areas' bars: 10 wide (the engine's scroll areas float their bar
+// over the contents).
+void themed_scroll_style(ui::Ui& ui) {
+  auto style = std::make_shared<ui::Style>(ui.style());
+  style->spacing.scroll_bar_width = 10;
+  ui.set_style(std::move(style));
+}
+
+}  // namespace
+
+void fixed_width_column(ui::Ui& ui, f32 width, bool centred, const BodyContent& contents) {
+  const ui::Rect room = ui.available_rect_before_wrap();
+  const ui::Rect rect{room.min, {room.min.x + width, std::max(room.max.y, room.min.y)}};
+  ui::Ui column = ui.child_ui_with_id(rect, ui::Layout::top_down(centred ? ui::Align::Center : ui::Align::Min),
+                                      ui.id().with("column"));
+  contents(column);
+  const ui::Rect used = column.min_rect();
+  const f32 bottom = used.is_positive() || used.height() > 0 ? used.max.y : room.min.y;
+  ui.advance_cursor_after_rect(ui::Rect{room.min, {room.min.x + width, std::max(bottom, room.min.y)}});
+}
+
+f32 scroll_bar_room(const ui::Ui& ui) {
+  const std::optional<ui::UiMetrics> m = ui::ui_metrics(ui.ctx());
+  if (!m || !m->is_touch) return 0;
+  // The touch target size is 44 × scale: the bar keeps 10 of every 44.
+  return m->interact_height * 10 / 44;
+}
+
+f32 shrinking_scroll(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents) {
+  const ui::Id id = ui::Id::make(salt);
+  const std::optional<ui::ScrollState> last = ui.ctx().data().get_temp<ui::ScrollState>(id);
+  const f32 most = std::max(max_height, 0.0f);
+  const f32 height = last ? std::min(last->content_height, most) : most;
+  const ui::Pos2 at = ui.available_rect_before_wrap().min;
+  themed_scroll_style(ui);
+  const ui::ScrollState state = ui::vertical_scroll_area(ui, ui::Rect{at, {at.x + width, at.y + height}}, id, contents);
+  if (!last || last->content_height != state.content_height) ui.ctx().request_repaint();
+  return state.content_height;
+}
+
+void realm_area_body(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions) {
+  const bool wide = hud.touch_scale.has_value() || hud.layout_class == 2;
+  fixed_width_column(ui, wide ? REALM_AREA_WIDE_WIDTH : REALM_AREA_WIDTH, false,
+                     [&](ui::Ui& column) { realm_panel(column, hud, input, actions); });
+}
+
+void player_card_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyContent& card) {
+  out_height = shrinking_scroll(ui, "player_card_scroll", PLAYER_CARD_WIDTH, max_height, card) + SCROLL_BODY_EXTRA;
+}
+
+void card_scroll_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyContent& card) {
+  const f32 room = scroll_bar_room(ui);
+  out_height = shrinking_scroll(ui, "unit_card_scroll", CARD_SCROLL_WIDTH, max_height, [&](ui::Ui& inner) {
+                 if (room <= 0) return card(inner);
+                 fixed_width_column(inner, CARD_SCROLL_WIDTH - room, false, card);
+               }) +
+               SCROLL_BODY_EXTRA;
+}
+
+void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_shown, const BodyContent& menu) {
+  if (!touch) {
+    fixed_width_column(ui, rules_shown ? PAUSE_AREA_RULES_WIDTH : PAUSE_AREA_WIDTH, true, menu);
+    return;
+  }
+  const f32 height = std::max(available_height, 120.0f);
+  shrinking_scroll(ui, "pause_menu_scroll", std::max(ui.available_width(), PAUSE_AREA_WIDTH), height,
+                   [&](ui::Ui& inner) { fixed_width_column(inner, inner.available_width(), true, menu); });
+}
+
+void replay_area_body(ui::Ui& ui, const BodyContent& bar) {
+  const f32 height = ui.spacing().interact_size.y;
+  ui.horizontal([&](ui::Ui& row) {
+    row.allocate_exact_size({0, height}, ui::Sense::hover());
+    bar(row);
+  });
+}
+
+void spawn_strip_body(ui::Ui& ui, const BodyContent& strip) { fixed_width_column(ui, SPAWN_STRIP_WIDTH, true, strip); }
+
+void end_area_body(ui::Ui& ui, const BodyContent& story) {
+  ui.with_layout(ui::Layout::top_down(ui::Align::Center), [&](ui::Ui& column) { story(column); });
+}
+
+void net_banner_body(ui::Ui& ui, const BodyContent& banner) { fixed_width_column(ui, NET_BANNER_WIDTH, true, banner); }
+
+}  // namespace wq::hud

@@ -1,0 +1,73 @@
+#pragma once
+// The bodies that run inside the floating areas' boxes: each fixes the panel's
+// width and layout and hands the contents to the panel's own drawing routine.
+// Widths are the inner width of the box (its least and its most).
+
+#include <functional>
+
+#include "wq_base/types.h"
+#include "wq_hud/action.h"
+
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+struct Hud;
+struct HudInput;
+
+using BodyContent = std::function<void(ui::Ui&)>;
+
+inline constexpr f32 REALM_AREA_WIDTH = 340;
+inline constexpr f32 REALM_AREA_WIDE_WIDTH = 380;  // touch sizing or the phone layout
+inline constexpr f32 PLAYER_CARD_WIDTH = 330;
+inline constexpr f32 CARD_SCROLL_WIDTH = 333;
+inline constexpr f32 PAUSE_AREA_WIDTH = 300;
+inline constexpr f32 PAUSE_AREA_RULES_WIDTH = 460;
+inline constexpr f32 SPAWN_STRIP_WIDTH = 420;
+inline constexpr f32 NET_BANNER_WIDTH = 460;
+
+// Runs the contents in a child exactly `width` wide (top to bottom, items
+// centred across when `centred`), in a fresh id scope, and claims what it used.
+void fixed_width_column(ui::Ui& ui, f32 width, bool centred, const BodyContent& contents);
+
+// The scroll bar's room beside a scrolled card: 10 × the touch scale with touch
+// metrics stored, else 0.
+f32 scroll_bar_room(const ui::Ui& ui);
+
+// A vertical scroll area keyed `salt` under the ui, at most and at least
+// `max_height` tall while the contents are taller, else as tall as they are (as
+// they measured the frame before); the contents' height.
+f32 shrinking_scroll(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents);
+
+// "realm": the realm and match panel, 380 wide with touch sizing or in the
+// phone layout, else 340.
+void realm_area_body(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
+
+// "card": the realm card, 330 wide, in the scroll area "player_card_scroll" at
+// most `max_height` tall; `out_height` gets the contents' height + 24.
+void player_card_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyContent& card);
+
+// The selected thing's card: 333 wide in the scroll area "unit_card_scroll"
+// (one for every kind of card, so they share its position); `out_height` gets
+// the contents' height + 24.
+void card_scroll_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyContent& card);
+
+// "pause": 460 wide while the mode's rules show, else 300; in the touch layout
+// the menu scrolls within max(available height, 120).
+void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_shown, const BodyContent& menu);
+
+// "replay_bar": one row as wide as the room, at least the interactive height.
+void replay_area_body(ui::Ui& ui, const BodyContent& bar);
+
+// "spawn_strip": 420 wide, a centred column.
+void spawn_strip_body(ui::Ui& ui, const BodyContent& strip);
+
+// "end": a centred column.
+void end_area_body(ui::Ui& ui, const BodyContent& story);
+
+// "net_banner": 460 wide, a centred column.
+void net_banner_body(ui::Ui& ui, const BodyContent& banner);
+
+}  // namespace wq::hud

@@ -1,0 +1,103 @@
+#include "wq_hud/areas/card_areas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wq_hud/areas/bodies.h"
+#include "wq_hud/areas/framed.h"
+#include "wq_hud/cards/airport_card.h"
+#include "wq_hud/cards/building_card.h"
+#include "wq_hud/cards/leader_card.h"
+#include "wq_hud/cards/pass_card.h"
+#include "wq_hud/cards/realm_card.h"
+#include "wq_hud/cards/ship_cards.h"
+#include "wq_hud/cards/stronghold_card.h"
+#include "wq_hud/cards/structure_card.h"
+#include "wq_hud/cards/wanderburg_card.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr u8 ORBIT_SHEET = 3;
+
+// The selected card's contents by its family.
+void card_contents(ui::Ui& body, CardFamily family, Hud& hud, const HudInput& in, u32 slot, bool own, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  switch (family) {
+    case CardFamily::Leader: leader_card(body, hud, in, slot, actions); return;
+    case CardFamily::OwnWarship: own_warship_card(body, hud, in, slot, actions); return;
+    case CardFamily::OtherWarship: foreign_warship_card(body, hud, in, slot, actions); return;
+    case CardFamily::TradeShip: trade_ship_card(body, hud, in, slot, actions); return;
+    case CardFamily::Stronghold: stronghold_card(body, hud, in, slot, stronghold_figures(m, slot), actions); return;
+    case CardFamily::StrongholdShort: pass_card(body, hud, in, slot, actions); return;
+    case CardFamily::Airport: airport_card(body, hud, in, slot, actions); return;
+    case CardFamily::Wanderburg: wanderburg_card(body, hud, in, wanderburg_card_unit(hud, m, slot, own), actions); return;
+    case CardFamily::None:
+    case CardFamily::OwnSatellite:
+    case CardFamily::Building: break;
+  }
+  building_card(body, {.match = m, .slot = slot, .hud = hud, .input = in, .actions = actions, .own = own, .demolish_unit = slot});
+}
+
+}  // namespace
+
+void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+  if (!in.highlighted_realm || !in.match) return;
+  const u16 realm = *in.highlighted_realm;
+  if (living_viewer(*in.match, in.local_realm, realm)) refresh_realm_readings(hud, *in.match, *in.local_realm);
+  const f32 top = hud.columns.column_top > 0 ? hud.columns.column_top : hud.realm_panel_bottom + 12;
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  // The column's share for the card, else down to the screen's foot; the box's margins aside.
+  const f32 room = hud.columns.realm_card_room > 0 ? hud.columns.realm_card_room : screen.height() - top - 12;
+  const ui::BoxStyle box = ui::hud_panel_style(ctx, ui::Order::Middle, ui::SKY_BLUE);
+  const f32 max_height = std::max(room - 2 * box.margin.y, 24.0f);
+  const ui::Area area = hud_pinned_area(ctx, "card", ui::Align2::left_top(), {12, top}, ui::Order::Middle);
+  f32 measured = 0;
+  const ui::Rect rect = styled_area(area, ctx, box, [&](ui::Ui& ui) {
+    player_card_body(ui, max_height, measured, [&](ui::Ui& inner) { realm_card(inner, hud, in, realm, actions); });
+  });
+  ui::register_anchor_rect(ctx, "card", rect);
+  store_card_height(hud.realm_card_height, measured);
+}
+
+void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  const std::optional<u32> slot = in.selected_unit;
+  const CardFamily family = card_family(m, slot, in.local_realm);
+  if (family == CardFamily::None) return;
+  const bool phone = hud.layout_class == 2;
+  // In the phone layout a card shows only while the unit sheet shows this unit.
+  if (phone && family != CardFamily::OwnSatellite && hud.phone_selected_unit != slot) return;
+  if (family == CardFamily::OwnSatellite) {
+    hud.open_panel = ORBIT_SHEET;
+    actions.push_back(hud_action::Select{std::nullopt});
+    return;
+  }
+  const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
+
+  // The generic host: a floating area whose bottom-left corner sits on the card baseline.
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const f32 left = hud.columns.card_left.value_or(12.0f);
+  const f32 baseline = hud.columns.card_baseline > 0 ? hud.columns.card_baseline : screen.height() - 12;
+  const f32 drop = screen.height() - baseline;
+  const f32 room = std::max(hud.columns.card_room - 24, 24.0f);
+  const ui::Area area = hud_pinned_area(ctx, "structure", {ui::Align::Min, ui::Align::Max}, {left, -drop}, ui::Order::Middle);
+  f32 measured = 0;
+  const ui::Rect rect = styled_area(area, ctx, ui::hud_panel_style(ctx, ui::Order::Middle, ui::AMBER), [&](ui::Ui& ui) {
+    card_scroll_body(ui, room, measured,
+                     [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
+  });
+  ui::register_anchor_rect(ctx, "structure", rect);
+  store_card_height(hud.structure_card_height, measured);
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,45 @@
+#pragma once
+// Three small pieces the frame drivers call directly: the area the research
+// screen is drawn in over the match, the online catch-up window, and the
+// one-shot back request that closes the open menu or phone sheet.
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "wq_base/types.h"
+#include "wq_hud/action.h"
+#include "wq_hud/research_record.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::hud {
+
+// The research screen over the match in its own area (middle order, fixed at
+// the layout's origin), laid out for the screen and the local realm's culture.
+// True when the screen asks to close, and always without a local realm (then
+// nothing is drawn).
+bool research_screen_area(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
+                          HoverSoundMemory& sounds, HudActions& out, research::ResearchScreenState& state);
+
+// The catch-up figures the window shows: the time still to run and the share done.
+struct CatchUpFigures {
+  std::string text;
+  f32 fraction = 0;
+};
+// The window's frame during an online catch-up: the "catching_up" window in the
+// screen's centre with the figures (empty and 0 when none were captured).
+void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx);
+
+// Stores a back request for this frame (a later one replaces it).
+void store_back_request(ui::Context& ctx, bool back);
+// Takes the stored back request: none when there is none, else the stored value,
+// which is removed (a second take in the same frame finds none).
+std::optional<bool> take_back_request(ui::Context& ctx);
+
+}  // namespace wq::hud

@@ -1,0 +1,209 @@
+#include "wq_hud/areas/framed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 AREA_RIM = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 AREA_FILL = ui::Color32::from_rgb(16, 20, 32);
+constexpr ui::Color32 AREA_SHEEN = ui::Color32::from_rgb(255, 179, 71);
+constexpr ui::Color32 ORBIT_FILL = ui::Color32::from_rgba_premultiplied(16, 20, 34, 248);
+constexpr ui::Color32 BANNER_RED = ui::Color32::from_rgb(255, 92, 92);
+
+// The panel margin of the stored UI metrics, 12 by 10 without.
+ui::Vec2 panel_margin(const ui::Context& ctx) {
+  if (const std::optional<ui::UiMetrics> m = ui::ui_metrics(ctx)) return {f32(m->panel_margin), f32(m->panel_margin_y)};
+  return {12, 10};
+}
+
+u8 scaled_channel(u8 v) { return static_cast<u8>(std::lround(v * 220.0 / 255.0)); }
+
+f32 align_at(f32 min, f32 max, ui::Align a) {
+  switch (a) {
+    case ui::Align::Min: return min;
+    case ui::Align::Center: return (min + max) * 0.5f;
+    case ui::Align::Max: return max;
+  }
+  return min;
+}
+
+}  // namespace
+
+std::string_view boxed_area_id(BoxedArea member) {
+  switch (member) {
+    case BoxedArea::CatchingUp: return "catching_up";
+    case BoxedArea::Pause: return "pause";
+    case BoxedArea::ReplayBar: return "replay_bar";
+    case BoxedArea::OrbitLayer: return "orbit_layer";
+    case BoxedArea::SpawnStrip:
+    case BoxedArea::SpawnStripScaled: return "spawn_strip";
+    case BoxedArea::End: return "end";
+    case BoxedArea::RingCard: return "ring_card";
+    case BoxedArea::NetBanner: return "net_banner";
+  }
+  return "";
+}
+
+ui::BoxStyle area_box(const ui::Context& ctx, BoxedArea member, const AreaLook& look) {
+  ui::BoxStyle box{.stroke = {1.5f, AREA_RIM},
+                   .margin = {24, 24},
+                   .fill = AREA_FILL,
+                   .corner_radius = 14,
+                   .sheen_colour = AREA_SHEEN,
+                   .sheen = false};
+  const f32 s = look.scale;
+  switch (member) {
+    case BoxedArea::CatchingUp:
+    case BoxedArea::Pause: break;
+    case BoxedArea::ReplayBar:
+    case BoxedArea::SpawnStrip:
+      box.corner_radius = 10;
+      box.margin = panel_margin(ctx);
+      box.sheen = true;
+      break;
+    case BoxedArea::OrbitLayer:
+      box.corner_radius = 10;
+      box.margin = panel_margin(ctx);
+      box.sheen = true;
+      box.fill = ORBIT_FILL;
+      break;
+    case BoxedArea::SpawnStripScaled:
+      box.corner_radius = 10;
+      box.margin = {14 * s, 8 * s};
+      box.sheen = true;
+      break;
+    case BoxedArea::End:
+      if (look.touch) {
+        box.corner_radius = 14 * s;
+        box.margin = {20 * s, 20 * s};
+        box.sheen = true;
+      }
+      break;
+    case BoxedArea::RingCard:
+      box.corner_radius = 10;
+      box.margin = {8 * s, 8 * s};
+      if (look.realm_colour) {
+        const ui::Color32 c = *look.realm_colour;
+        box.stroke.color = ui::Color32::from_rgb(scaled_channel(c.r), scaled_channel(c.g), scaled_channel(c.b));
+      }
+      break;
+    case BoxedArea::NetBanner:
+      box.corner_radius = 10;
+      box.margin = panel_margin(ctx);
+      box.sheen = true;
+      if (look.red) box.stroke.color = BANNER_RED;
+      break;
+  }
+  return box;
+}
+
+ui::Area hud_pinned_area(const ui::Context& ctx, std::string_view id, ui::Align2 align, ui::Vec2 offset, ui::Order order) {
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const ui::Pos2 pivot{align_at(screen.min.x, screen.max.x, align.x) + offset.x,
+                       align_at(screen.min.y, screen.max.y, align.y) + offset.y};
+  return ui::Area(ui::Id::make(id)).order(order).pivot(align).fixed_pos(pivot).sense(ui::Sense::hover()).constrain_to(screen);
+}
+
+ui::Rect boxed_area(const ui::Area& area, ui::Context& ctx, BoxedArea member, const AreaLook& look,
+                    const AreaContent& content) {
+  const ui::Rect rect = styled_area(area, ctx, area_box(ctx, member, look), content);
+  if (member == BoxedArea::SpawnStrip) ui::register_anchor(ctx, "spawn_strip", rect);
+  return rect;
+}
+
+ui::Rect styled_area(const ui::Area& area, ui::Context& ctx, const ui::BoxStyle& box, const AreaContent& content) {
+  ui::note_hud_layer(ctx, area.layer());
+  ui::Rect rect = ui::Rect::nothing();
+  area.show(ctx, [&](ui::Ui& ui) { rect = ui::panel_frame_show(box, ui, content).rect(); });
+  return rect;
+}
+
+ui::Rect pause_area(const ui::Area& area, ui::Context& ctx, const AreaContent& content) {
+  return boxed_area(area, ctx, BoxedArea::Pause, {}, content);
+}
+
+ui::Rect replay_bar_area(const ui::Area& area, ui::Context& ctx, const AreaContent& content) {
+  return boxed_area(area, ctx, BoxedArea::ReplayBar, {}, content);
+}
+
+ui::Rect orbit_layer_area(const ui::Area& area, ui::Context& ctx, f32 width, const AreaContent& content) {
+  const f32 inner = std::max(width - 2 * area_box(ctx, BoxedArea::OrbitLayer).margin.x, 0.0f);
+  return boxed_area(area, ctx, BoxedArea::OrbitLayer, {}, [&](ui::Ui& ui) {
+    ui.allocate_exact_size({inner, 0}, ui::Sense::hover());
+    content(ui);
+  });
+}
+
+ui::Rect spawn_strip_area(const ui::Area& area, ui::Context& ctx, const AreaContent& content) {
+  return boxed_area(area, ctx, BoxedArea::SpawnStrip, {}, content);
+}
+
+ui::Rect spawn_strip_scaled_area(const ui::Area& area, ui::Context& ctx, f32 scale, const AreaContent& content) {
+  return boxed_area(area, ctx, BoxedArea::SpawnStripScaled, {.scale = scale}, content);
+}
+
+ui::Rect end_area(const ui::Area& area, ui::Context& ctx, std::optional<f32> touch_scale, const AreaContent& content) {
+  return boxed_area(area, ctx, BoxedArea::End, {.scale = touch_scale.value_or(1), .touch = touch_scale.has_value()},
+                    content);
+}
+
+ui::Rect ring_card_area(const ui::Area& area, ui::Context& ctx, f32 scale, std::optional<ui::Color32> realm_colour,
+                        const AreaContent& content) {
+  return boxed_area(area, ctx, BoxedArea::RingCard, {.scale = scale, .realm_colour = realm_colour}, content);
+}
+
+ui::Rect net_banner_area(const ui::Area& area, ui::Context& ctx, bool red, const AreaContent& content) {
+  return boxed_area(area, ctx, BoxedArea::NetBanner, {.red = red}, content);
+}
+
+ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, std::string_view text, f32 fraction) {
+  return boxed_area(area, ctx, BoxedArea::CatchingUp, {}, [&](ui::Ui& inner) {
+    ui::Label(ui::LayoutJob::simple_singleline("Catching up", ui::display_font(20), ui::LIGHT_TEXT)).ui(inner);
+    ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(inner);
+    inner.add_space(8);
+    const auto [bar, resp] = inner.allocate_exact_size({260, 8}, ui::Sense::hover());
+    inner.painter().rect_filled(bar, ui::CornerRadius::same(4), ui::CONTROL_FILL);
+    const f32 f = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
+    if (f > 0)
+      inner.painter().rect_filled({bar.min, {bar.min.x + bar.width() * f, bar.max.y}}, ui::CornerRadius::same(4),
+                                  ui::AMBER);
+  });
+}
+
+ui::Response jam_static_block_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect) {
+  ui::Response response;
+  area.show(ctx, [&](ui::Ui& ui) { response = ui.allocate_rect(rect, ui::Sense::click()); });
+  return response;
+}
+
+ui::Response phone_air_focus_order_area(const ui::Area& area, ui::Context& ctx, std::string_view label,
+                                        ui::Color32 colour, f32 scale, HudActions& actions) {
+  ui::Response response;
+  area.show(ctx, [&](ui::Ui& ui) {
+    const std::string text = std::string(label) + " \u00d7";
+    auto galley = ui.ctx().layout_no_wrap(text, ui::body_font(13 * scale), colour);
+    const ui::Vec2 size{std::max(64 * scale, galley->size().x + 24 * scale), std::max(44 * scale, galley->size().y)};
+    auto [rect, r] = ui.allocate_exact_size(size, ui::Sense::click());
+    ui.painter().rect(rect, ui::CornerRadius::same(ui::box_radius_byte(10 * scale)), AREA_FILL, {1.5f, colour});
+    ui.painter().galley(rect.center() - galley->size() * 0.5f, galley, colour);
+    ui::button_widget_info(r, true, text);
+    ui::register_anchor_rect(ctx, "phone_air_focus_order", rect);
+    if (r.clicked()) actions.push_back(hud_action::Order{sim::Action(sim::actions::AirFocus{std::nullopt})});
+    response = r;
+  });
+  return response;
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,125 @@
+#include "wq_hud/areas/hud_areas.h"
+
+#include <algorithm>
+
+#include "wq_hud/areas/bodies.h"
+#include "wq_hud/areas/frame_areas.h"
+#include "wq_hud/areas/framed.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/panels/clock_buttons.h"
+#include "wq_hud/panels/sheet_hosts.h"
+#include "wq_hud/panels/start_strip.h"
+#include "wq_hud/screens/end_lines.h"
+#include "wq_hud/screens/end_screen.h"
+#include "wq_hud/screens/net_banner.h"
+#include "wq_hud/screens/pause_menu.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/hud_zoom.h"
+
+namespace wq::hud {
+
+bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
+                f32 now, HudActions& actions) {
+  if (!pause_menu_upkeep(hud)) return false;
+  const PauseMenuFacts facts = pause_menu_facts(match, local_realm, hud.online_status.has_value());
+  if (facts.mode == 0) hud.mode_rules_open = false;
+  pause_dim(ctx);
+  bool close = false;
+  const std::optional<f32> touch = hud.touch_scale;
+  // In the touch layout the menu hangs from the top, else it stands in the centre.
+  const ui::Area area = ui::Area(ui::Id::make("pause"))
+                            .order(ui::Order::Foreground)
+                            .anchor(touch ? ui::Align2::center_top() : ui::Align2::center_center(),
+                                    {0, touch ? 8 * *touch : 0.0f})
+                            .sense(ui::Sense::hover());
+  const f32 available = ctx.screen_rect().height() - 16 * touch.value_or(0) - 56;
+  pause_area(area, ctx, [&](ui::Ui& ui) {
+    pause_area_body(ui, touch.has_value(), available, hud.mode_rules_open,
+                    [&](ui::Ui& column) { pause_menu(column, hud, facts, now, actions, close); });
+  });
+  if (take_back_request(ctx) == true) close = true;
+  if (close) pause_menu_closed(ctx, hud, speed, actions);
+  return true;
+}
+
+void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions) {
+  const std::optional<BannerLook> look = hud_banner_look(hud);
+  if (!look) return;
+  const ui::Area area = ui::Area(ui::Id::make("net_banner"))
+                            .order(ui::Order::Middle)
+                            .anchor(ui::Align2::center_top(), {0, banner_top(gate_open, hud.touch_scale)});
+  net_banner_area(area, ctx, look->red_outline, [&](ui::Ui& ui) {
+    net_banner_body(ui, [&](ui::Ui& column) { net_banner_contents(column, *look, actions); });
+  });
+}
+
+void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  if (in.replay_playing) {
+    const ui::Area area = hud_pinned_area(ctx, "replay_bar", ui::Align2::center_top(), {0, 10}, ui::Order::Foreground);
+    const ui::Rect rect =
+        replay_bar_area(area, ctx, [&](ui::Ui& ui) {
+      replay_area_body(ui, [&](ui::Ui& row) {
+        replay_bar_body(row, static_cast<u16>(std::min<usize>(m.players.size(), 0xFFFF)), in.local_realm,
+                        replay_watched_name(m, in.local_realm), actions);
+      });
+    });
+    ui::register_anchor_rect(ctx, "replay_bar", rect);
+  }
+  if (hud.end_dismissed || hud.campaign_run) return;
+  const std::optional<EndCardText> card = end_card_text(m, in.local_realm);
+  if (!card) return;
+  const ui::Area area = hud_pinned_area(ctx, "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground);
+  const ui::Rect rect = end_area(area, ctx, std::nullopt, [&](ui::Ui& ui) {
+    end_area_body(ui, [&](ui::Ui& column) { end_card_body(column, *card, hud, in, m, actions); });
+  });
+  ui::register_anchor_rect(ctx, "end", rect);
+}
+
+void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  if (!m.spawn_phase || hud.layout_class == 2) return;
+  const std::optional<u16> local = in.local_realm && *in.local_realm < m.players.size() ? in.local_realm : std::nullopt;
+  const u32 total = m.settings.spawn_phase_ticks;
+  const bool touch = hud.touch_scale.has_value();
+  const StartChoice choice{.match = m,
+                           .local = local,
+                           .marked = local && m.players[*local].start.has_value(),
+                           .remaining = static_cast<f32>(m.tick < total ? total - m.tick : 0),
+                           .total = static_cast<f32>(total),
+                           .show_button = local.has_value() && !in.replay_playing,
+                           .pressed_at = &hud.start_now_pressed_at,
+                           .touch = touch,
+                           .phone_scale = std::nullopt,
+                           .actions = actions};
+  const f32 down = touch ? 60 * *hud.touch_scale : 14.0f;
+  const ui::Area area = hud_pinned_area(ctx, "spawn_strip", ui::Align2::center_top(), {0, down}, ui::Order::Middle);
+  const ui::Rect rect = spawn_strip_area(area, ctx, [&](ui::Ui& ui) {
+    spawn_strip_body(ui, [&](ui::Ui& column) { start_choice_panel(column, choice); });
+  });
+  ui::register_anchor_rect(ctx, "spawn_strip", rect);
+}
+
+void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
+  if (!input.local_realm || !input.match) return;
+  const sim::Match& match = *input.match;
+  const u16 realm = *input.local_realm;
+  const std::vector<u32> satellites = realm_satellites(match, realm);
+  const ui::Rect screen = ctx.screen_rect();
+  // Under the clock's stack in the top-right corner once the frame has placed it.
+  const ui::Rect& stack = hud.top_right_stack;
+  const f32 top_bar_bottom = stack.width() > 0 ? stack.max.y : screen.min.y;
+  const ui::Pos2 corner = orbit_layer_corner(screen.max.x, top_bar_bottom);
+  const ui::Area area = hud_pinned_area(ctx, "orbit_layer", ui::Align2::left_top(),
+                                        {corner.x - screen.min.x, corner.y - screen.min.y}, ui::Order::Foreground);
+  const ui::Rect rect = orbit_layer_area(area, ctx, ORBIT_LAYER_WIDTH, [&](ui::Ui& ui) {
+    orbit_panel_body(ui, 0, satellites, match, realm, actions);
+  });
+  ui::register_anchor_rect(ctx, "orbit_layer", rect);
+  ui::register_anchor_rect(ctx, "orbit", rect);
+}
+
+}  // namespace wq::hud

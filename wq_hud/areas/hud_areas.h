@@ -1,0 +1,48 @@
+#pragma once
+// The frame's steps that float a panel in an area of its own: the pause menu,
+// the net banner, the replay bar and the end card, and the orbit layer. Each
+// decides whether its panel shows, prepares its area and hands the contents to
+// the panel's own drawing routine inside the area's box.
+
+#include <optional>
+
+#include "wq_base/types.h"
+#include "wq_hud/action.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::hud {
+
+struct Hud;
+struct HudInput;
+
+// While the menu is closed it disarms the surrender and puts the rules card
+// away; while it is open it dims the world and draws the menu in the "pause"
+// area, and a choice that closes it (or a back request) resumes the match at
+// `speed`. Returns whether it is open (on the desktop the rest of the HUD is
+// then not drawn).
+bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local_realm, f32 speed,
+                f32 now, HudActions& actions);
+
+// The online session's banner in the "net_banner" area; nothing without a
+// session view or a status the banner shows.
+void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions);
+
+// The replay bar while a replay plays, then the end card while the match is
+// over for the local realm and the card is not dismissed.
+void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+
+// The start-choice strip while the realms choose where they begin (the phone
+// layout has a strip of its own).
+void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+
+// The orbit layer (sheet 3): nothing without a local realm; else the panel, its
+// rectangle kept as the anchor "orbit".
+void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+
+}  // namespace wq::hud

@@ -1,0 +1,87 @@
+#include "wq_hud/panels/start_strip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_sim/game/match.h"
+#include "wq_sim/starts.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 STRIP_TEXT = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 STRIP_TRACK = ui::Color32::from_rgb(8, 10, 18);
+constexpr ui::Color32 STRIP_FILL = ui::Color32::from_rgb(255, 205, 82);
+constexpr ui::Color32 STRIP_SECONDS = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Vec2 STRIP_BAR{380, 6};
+
+bool deals_starts(const sim::Match& m) { return m.settings.starts && !m.settings.starts->points.empty(); }
+
+}  // namespace
+
+std::string start_choice_title(const sim::Match& m, std::optional<u16> local) {
+  if (local && *local < m.players.size() && deals_starts(m))
+    if (const std::optional<u64> point = sim::dealt_point_of(m, *local); point && *point < m.settings.starts->points.size())
+      return fmt::format("Your start: {}", m.settings.starts->points[*point].name);
+  return "CHOOSE WHERE TO BEGIN";
+}
+
+std::string start_choice_message(const sim::Match& m, std::optional<u16> local, bool marked, bool touch) {
+  std::string_view text = "Click land. Coast gives you landing boats and trade; neighbours give you wars.";
+  if (local && *local < m.players.size() && m.players[*local].kind == sim::RealmKind::Player && deals_starts(m))
+    text = "Starts are dealt. Every realm begins on a pin.";
+  else if (marked)
+    text = "Your realm is marked. Click other land to move it.";
+  return ui::touch_wording(touch, text).into_string();
+}
+
+std::optional<f32> start_bar_fraction(f32 remaining, f32 total) {
+  const f32 f = remaining / total;
+  if (!std::isfinite(f) || !(f > 0)) return std::nullopt;
+  return std::min(f, 1.0f);
+}
+
+std::string start_seconds_text(f32 remaining) {
+  return fmt::format("{:.0f} s", static_cast<f64>(std::max(remaining, 0.0f)) / 10.0);
+}
+
+void start_choice_panel(ui::Ui& ui, const StartChoice& in) {
+  ui::Label(ui::LayoutJob::simple_singleline(start_choice_title(in.match, in.local), ui::display_font(20), STRIP_TEXT))
+      .ui(ui);
+  ui::Label(ui::LayoutJob::simple(start_choice_message(in.match, in.local, in.marked, in.touch), ui::body_font(13),
+                                  STRIP_TEXT, STRIP_BAR.x))
+      .ui(ui);
+  ui.add_space(6);
+  const auto [bar, resp] = ui.allocate_exact_size(STRIP_BAR, ui::Sense::hover());
+  const ui::CornerRadius round = ui::CornerRadius::same(ui::box_radius_byte(STRIP_BAR.y / 2));
+  ui.painter().rect_filled(bar, round, STRIP_TRACK);
+  if (const std::optional<f32> f = start_bar_fraction(in.remaining, in.total))
+    ui.painter().rect_filled({bar.min, {bar.min.x + bar.width() * *f, bar.max.y}}, round, STRIP_FILL);
+  ui::Label(ui::LayoutJob::simple_singleline(start_seconds_text(in.remaining), ui::body_font(12), STRIP_SECONDS)).ui(ui);
+  if (!in.show_button) return;
+  ui.add_space(4);
+  ui::Response r;
+  if (in.phone_scale) {
+    const f32 s = *in.phone_scale;
+    r = ui::lit_button(ui, {.scale = s, .label = "Start now", .size = ui::button_size::MinWidth{144 * s, 44 * s},
+                            .kind = ui::ButtonKind::Gold});
+  } else {
+    r = ui::lit_button(ui, {.label = "Start now", .hotkey = "Enter", .kind = ui::ButtonKind::Primary});
+  }
+  r = ui::hover_text(r, "Begin at once. Computer realms that have not chosen are placed now.");
+  if (!r.clicked()) return;
+  if (in.pressed_at) *in.pressed_at = in.match.tick;
+  in.actions.push_back(hud_action::Order{sim::Action{sim::actions::StartNow{}}});
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,46 @@
+#pragma once
+// The start-choice strip while the realms choose where they begin: the title,
+// the line that says what to do, the bar that empties as the choosing time
+// runs out, the seconds left and "Start now".
+
+#include <optional>
+#include <string>
+
+#include "wq_base/types.h"
+#include "wq_hud/action.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+// "Your start: {}" with the local realm's dealt start, else "CHOOSE WHERE TO BEGIN".
+std::string start_choice_title(const sim::Match& match, std::optional<u16> local);
+// The line under the title, in touch wording in the touch layout.
+std::string start_choice_message(const sim::Match& match, std::optional<u16> local, bool marked, bool touch);
+// The bar's filled share: remaining ÷ total, at most 1; none when it is not a
+// finite number above 0.
+std::optional<f32> start_bar_fraction(f32 remaining, f32 total);
+// The seconds left of `remaining` ticks, "{} s" in whole seconds.
+std::string start_seconds_text(f32 remaining);
+
+struct StartChoice {
+  const sim::Match& match;
+  std::optional<u16> local;
+  bool marked = false;  // the local realm's start is marked on the map
+  f32 remaining = 0;    // ticks
+  f32 total = 0;        // ticks
+  bool show_button = true;
+  std::optional<u32>* pressed_at = nullptr;  // the tick "Start now" was pressed at
+  bool touch = false;
+  std::optional<f32> phone_scale;
+  HudActions& actions;
+};
+// The strip's contents; "Start now" (Enter) pushes `StartNow` and records the tick.
+void start_choice_panel(ui::Ui& ui, const StartChoice& in);
+
+}  // namespace wq::hud

@@ -1,0 +1,168 @@
+// The bodies inside the floating areas' boxes: each area's width, the centred
+// columns, the replay row's height, and the card scroll bodies (their height
+// against the room they are given, what they report, the scroll bar's room and
+// the scroll position the card kinds share).
+#include <gtest/gtest.h>
+
+#include "wq_hud/areas/bodies.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
+
+namespace wq::hud {
+namespace {
+
+// What a body claimed in its parent, the second of two frames.
+ui::Rect claimed(const std::function<void(ui::Ui&)>& body) {
+  ui::testing::Harness h{{1280, 720}};
+  ui::Rect used;
+  for (int i = 0; i < 2; ++i)
+    h.frame([&](ui::Ui& root) {
+      body(root);
+      used = root.min_rect();
+    });
+  return used;
+}
+
+const BodyContent small_item = [](ui::Ui& ui) { ui.allocate_exact_size({100, 20}, ui::Sense::hover()); };
+
+TEST(AreaBodies, EachAreasWidth) {
+  struct Case {
+    const char* area;
+    std::function<void(ui::Ui&)> body;
+    f32 width;
+  };
+  const Case cases[] = {
+      {"net_banner", [](ui::Ui& ui) { net_banner_body(ui, small_item); }, 460},
+      {"spawn_strip", [](ui::Ui& ui) { spawn_strip_body(ui, small_item); }, 420},
+      {"pause", [](ui::Ui& ui) { pause_area_body(ui, false, 600, false, small_item); }, 300},
+      {"pause with the mode's rules", [](ui::Ui& ui) { pause_area_body(ui, false, 600, true, small_item); }, 460},
+      {"end: as wide as its story", [](ui::Ui& ui) { end_area_body(ui, small_item); }, 100},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(claimed(c.body).width(), c.width) << c.area;
+}
+
+TEST(AreaBodies, TheRealmAreaIsWiderWithTouchSizingOrOnAPhone) {
+  struct Case {
+    std::optional<f32> touch;
+    u8 layout;
+    f32 width;
+  };
+  const sim::Match m = test_support::three_named_realms();
+  for (const Case& c : {Case{std::nullopt, 0, 340}, Case{1.0f, 1, 380}, Case{std::nullopt, 2, 380}}) {
+    Hud hud;
+    hud.touch_scale = c.touch;
+    hud.layout_class = c.layout;
+    HudInput in;
+    in.match = &m;
+    in.local_realm = 1;
+    HudActions actions;
+    EXPECT_FLOAT_EQ(claimed([&](ui::Ui& ui) { realm_area_body(ui, hud, in, actions); }).width(), c.width) << int(c.layout);
+  }
+}
+
+TEST(AreaBodies, ColumnsCentreTheirItems) {
+  ui::testing::Harness h{{1280, 720}};
+  ui::Rect item;
+  h.frame([&](ui::Ui& root) {
+    spawn_strip_body(root, [&](ui::Ui& ui) { item = ui.allocate_exact_size({100, 20}, ui::Sense::hover()).first; });
+  });
+  EXPECT_FLOAT_EQ(item.center().x, 210);
+}
+
+TEST(AreaBodies, TheReplayRowIsAtLeastTheInteractiveHeight) {
+  ui::testing::Harness h{{1280, 720}};
+  f32 height = 0, wanted = 0;
+  h.frame([&](ui::Ui& root) {
+    replay_area_body(root, [](ui::Ui& row) { row.allocate_exact_size({40, 4}, ui::Sense::hover()); });
+    height = root.min_rect().height();
+    wanted = root.spacing().interact_size.y;
+  });
+  EXPECT_GE(height, wanted);
+}
+
+// A card of `content` points in the card scroll body with `max_height`: the
+// view's height and the reported height, on the second frame.
+struct Scrolled {
+  f32 view = 0;
+  f32 out = 0;
+  f32 content_width = 0;
+};
+Scrolled scrolled(ui::testing::Harness& h, f32 content, f32 max_height, bool unit_card) {
+  Scrolled s;
+  for (int i = 0; i < 2; ++i)
+    h.frame([&](ui::Ui& root) {
+      const auto card = [&](ui::Ui& ui) {
+        ui.allocate_exact_size({ui.available_width(), content}, ui::Sense::hover());
+        s.content_width = ui.min_rect().width();
+      };
+      if (unit_card)
+        card_scroll_body(root, max_height, s.out, card);
+      else
+        player_card_body(root, max_height, s.out, card);
+      s.view = root.min_rect().height();
+    });
+  return s;
+}
+
+TEST(CardScrollBody, ShortCardsShrinkAndTallOnesScroll) {
+  struct Case {
+    const char* name;
+    bool unit_card;
+    f32 content, max_height;
+    f32 view, out;
+  };
+  const Case cases[] = {
+      {"unit card shorter than the room", true, 120, 300, 120, 144},
+      {"unit card taller than the room", true, 500, 300, 300, 524},
+      {"realm card shorter", false, 80, 200, 80, 104},
+      {"realm card taller", false, 900, 200, 200, 924},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{1280, 720}};
+    const Scrolled s = scrolled(h, c.content, c.max_height, c.unit_card);
+    EXPECT_FLOAT_EQ(s.view, c.view) << c.name;
+    EXPECT_FLOAT_EQ(s.out, c.out) << c.name;
+  }
+}
+
+TEST(CardScrollBody, TheBarsRoomFollowsTheStoredMetrics) {
+  struct Case {
+    const char* name;
+    std::optional<ui::UiMetrics> metrics;
+    f32 content_width;
+  };
+  const Case cases[] = {{"no metrics record", std::nullopt, 333},
+                        {"desktop metrics", ui::UiMetrics::desktop(), 333},
+                        {"touch metrics at 2", ui::UiMetrics::touch(2), 313}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{1280, 720}};
+    if (c.metrics) ui::set_ui_metrics(h.ctx(), *c.metrics);
+    EXPECT_FLOAT_EQ(scrolled(h, 50, 300, true).content_width, c.content_width) << c.name;
+  }
+}
+
+TEST(CardScrollBody, TheScrollPositionIsSharedByEveryCardKind) {
+  ui::testing::Harness h{{1280, 720}};
+  scrolled(h, 600, 200, true);
+  ui::ScrollState state = h.ctx().data().get_temp<ui::ScrollState>(ui::Id::make("unit_card_scroll")).value();
+  state.offset = 150;
+  h.ctx().data().insert_temp(ui::Id::make("unit_card_scroll"), state);
+  // Another kind of card, drawn by the same body: the same offset.
+  ui::Rect top_item;
+  h.frame([&](ui::Ui& root) {
+    f32 out = 0;
+    card_scroll_body(root, 200, out, [&](ui::Ui& ui) {
+      top_item = ui.allocate_exact_size({100, 700}, ui::Sense::hover()).first;
+    });
+  });
+  EXPECT_FLOAT_EQ(top_item.min.y, -150);
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -1,0 +1,269 @@
+// The HUD's floating areas: each member's box (radius, margin, sheen, border,
+// fill), the sheen strip painted or not, the spawn strip's two forms, the
+// catch-up window, the air-focus chip and the click-catching block; and the
+// frame's own pieces: the research screen's area and the one-shot back request.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "wq_hud/areas/frame_areas.h"
+#include "wq_hud/areas/framed.h"
+#include "wq_hud/areas/hud_areas.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/research_record.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+
+namespace wq::hud {
+namespace {
+
+using ui::Color32;
+
+constexpr Color32 RIM = Color32::from_rgb(58, 68, 92);
+constexpr Color32 FILL = Color32::from_rgb(16, 20, 32);
+// The sheen rgb(255,179,71) at alpha 160, premultiplied.
+constexpr Color32 SHEEN_STRIP = Color32::from_rgba_premultiplied(160, 112, 45, 160);
+
+TEST(FramedAreaBoxes, EachMembersConstants) {
+  struct Case {
+    const char* name;
+    BoxedArea member;
+    AreaLook look;
+    f32 radius;
+    ui::Vec2 margin;
+    bool sheen;
+    Color32 border;
+    Color32 fill;
+  };
+  const Case cases[] = {
+      {"catching_up", BoxedArea::CatchingUp, {}, 14, {24, 24}, false, RIM, FILL},
+      {"pause", BoxedArea::Pause, {}, 14, {24, 24}, false, RIM, FILL},
+      {"replay_bar: the panel margin", BoxedArea::ReplayBar, {}, 10, {12, 10}, true, RIM, FILL},
+      {"orbit_layer: glass fill", BoxedArea::OrbitLayer, {}, 10, {12, 10}, true, RIM,
+       Color32::from_rgba_premultiplied(16, 20, 34, 248)},
+      {"spawn_strip, first form", BoxedArea::SpawnStrip, {}, 10, {12, 10}, true, RIM, FILL},
+      {"spawn_strip at 2", BoxedArea::SpawnStripScaled, {.scale = 2}, 10, {28, 16}, true, RIM, FILL},
+      {"end on the desktop", BoxedArea::End, {}, 14, {24, 24}, false, RIM, FILL},
+      {"end, touch layout at 1.5", BoxedArea::End, {.scale = 1.5f, .touch = true}, 21, {30, 30}, true, RIM, FILL},
+      {"ring_card without a realm colour", BoxedArea::RingCard, {.scale = 1.5f}, 10, {12, 12}, false, RIM, FILL},
+      {"ring_card in a realm colour, scaled by 220/255", BoxedArea::RingCard,
+       {.realm_colour = Color32::from_rgb(255, 100, 0)}, 10, {8, 8}, false, Color32::from_rgb(220, 86, 0), FILL},
+      {"net_banner", BoxedArea::NetBanner, {}, 10, {12, 10}, true, RIM, FILL},
+      {"net_banner in red", BoxedArea::NetBanner, {.red = true}, 10, {12, 10}, true, Color32::from_rgb(255, 92, 92), FILL},
+  };
+  ui::testing::Harness h;
+  for (const Case& c : cases) {
+    const ui::BoxStyle box = area_box(h.ctx(), c.member, c.look);
+    EXPECT_FLOAT_EQ(box.corner_radius, c.radius) << c.name;
+    EXPECT_EQ(box.margin, c.margin) << c.name;
+    EXPECT_EQ(box.sheen, c.sheen) << c.name;
+    EXPECT_FLOAT_EQ(box.stroke.width, 1.5f) << c.name;
+    EXPECT_EQ(box.stroke.color, c.border) << c.name;
+    EXPECT_EQ(box.fill, c.fill) << c.name;
+    EXPECT_EQ(box.sheen_colour, Color32::from_rgb(255, 179, 71)) << c.name;
+  }
+}
+
+// One member drawn in a frame: the shapes of its layer.
+ui::PaintList drawn(ui::testing::Harness& h, const ui::Area& area, const std::function<void(ui::Context&)>& member) {
+  ui::PaintList out;
+  h.frame_ctx([&](ui::Context& ctx) {
+    member(ctx);
+    out = ctx.graphics().list(area.layer());
+  });
+  return out;
+}
+
+usize sheen_strips(const ui::PaintList& shapes) {
+  return static_cast<usize>(std::ranges::count_if(shapes, [](const ui::ClippedShape& s) {
+    const auto* r = std::get_if<ui::RectShape>(&s.shape);
+    return r && r->fill == SHEEN_STRIP && r->rect.height() == 2;
+  }));
+}
+
+TEST(FramedAreaBoxes, TheSheenStripFollowsTheMembersFlag) {
+  struct Case {
+    const char* name;
+    std::optional<f32> touch;
+    usize strips;
+    u8 radius;
+  };
+  const Case cases[] = {{"desktop end: no sheen", std::nullopt, 0, 14}, {"touch end at 1.5: the sheen", 1.5f, 1, 21}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{800, 600}};
+    const ui::Area area = hud_pinned_area(h.ctx(), "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground);
+    const auto member = [&](ui::Context& ctx) {
+      end_area(area, ctx, c.touch, [](ui::Ui& ui) { ui.allocate_exact_size({200, 40}, ui::Sense::hover()); });
+    };
+    drawn(h, area, member);
+    const ui::PaintList shapes = drawn(h, area, member);
+    EXPECT_EQ(sheen_strips(shapes), c.strips) << c.name;
+    const auto box = std::ranges::find_if(shapes, [](const ui::ClippedShape& s) {
+      const auto* r = std::get_if<ui::RectShape>(&s.shape);
+      return r && r->fill == FILL;
+    });
+    ASSERT_NE(box, shapes.end()) << c.name;
+    EXPECT_EQ(std::get<ui::RectShape>(box->shape).corner_radius.nw, c.radius) << c.name;
+  }
+}
+
+TEST(FramedAreaBoxes, OnlyTheFirstSpawnStripFormListsItsRectangle) {
+  for (const bool first : {true, false}) {
+    ui::testing::Harness h{{800, 600}};
+    std::optional<ui::PanelRects> controls;
+    ui::Rect rect;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);
+      const ui::Area area = hud_pinned_area(ctx, "spawn_strip", ui::Align2::center_top(), {0, 14}, ui::Order::Middle);
+      const auto body = [](ui::Ui& ui) { ui.allocate_exact_size({420, 30}, ui::Sense::hover()); };
+      rect = first ? spawn_strip_area(area, ctx, body) : spawn_strip_scaled_area(area, ctx, 1, body);
+      controls = ui::read_control_list(ctx);
+    });
+    ASSERT_TRUE(controls.has_value());
+    const std::optional<ui::Rect> listed = ui::find_named_rect(*controls, "spawn_strip");
+    EXPECT_EQ(listed.has_value(), first);
+    if (listed) {
+      EXPECT_EQ(*listed, rect);
+    }
+  }
+}
+
+TEST(FramedAreas, TheCatchUpWindowInTheScreensCentre) {
+  struct Case {
+    std::optional<CatchUpFigures> figures;
+    const char* line;
+  };
+  const Case cases[] = {{CatchUpFigures{"12 s to go", 0.5f}, "12 s to go"}, {std::nullopt, ""}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{800, 600}};
+    for (int i = 0; i < 3; ++i) h.frame_ctx([&](ui::Context& ctx) { catch_up_window_closure(c.figures, ctx); });
+    const ui::WidgetReport* title = h.report(ui::WidgetType::Label, "Catching up");
+    ASSERT_NE(title, nullptr) << c.line;
+    EXPECT_NE(h.report(ui::WidgetType::Label, c.line), nullptr) << c.line;
+    // The box's margin of 24 stands around the title, centred on the screen.
+    const std::optional<ui::AreaState> state = h.ctx().data().get_temp<ui::AreaState>(ui::Id::make("catching_up"));
+    ASSERT_TRUE(state && state->size);
+    EXPECT_NEAR(state->rect().center().x, 400, 1) << c.line;
+    EXPECT_NEAR(state->rect().center().y, 300, 1) << c.line;
+    EXPECT_NEAR(title->rect.min.x - state->rect().min.x, 24, 0.5) << c.line;
+  }
+}
+
+TEST(FramedAreas, TheAirFocusChipClearsTheFocus) {
+  struct Case {
+    f32 scale;
+    const char* label;
+  };
+  for (const Case& c : {Case{1, "Bern"}, Case{2, "A"}}) {
+    ui::testing::Harness h{{800, 600}};
+    HudActions actions;
+    const ui::Area area = ui::Area(ui::Id::make("phone_air_focus_order")).fixed_pos({100, 100});
+    ui::PanelRects panels;
+    const auto frame = [&] {
+      h.frame_ctx([&](ui::Context& ctx) {
+        ui::take_hud_lists(ctx);
+        phone_air_focus_order_area(area, ctx, c.label, Color32::from_rgb(92, 196, 255), c.scale, actions);
+        panels = ui::anchor_rects(ctx);
+      });
+    };
+    frame();
+    frame();
+    const std::string label = std::string(c.label) + " \u00d7";
+    const ui::WidgetReport* chip = h.report(ui::WidgetType::Button, label);
+    ASSERT_NE(chip, nullptr) << label;
+    EXPECT_GE(chip->rect.width(), 64 * c.scale) << label;
+    EXPECT_GE(chip->rect.height(), 44 * c.scale) << label;
+    EXPECT_EQ(ui::find_named_rect(panels, "phone_air_focus_order"), chip->rect) << label;
+    EXPECT_TRUE(actions.empty());
+    h.move(chip->rect.center());
+    h.press(chip->rect.center());
+    h.release(chip->rect.center());
+    frame();
+    frame();
+    ASSERT_EQ(actions.size(), 1u) << label;
+    const auto* order = std::get_if<hud_action::Order>(&actions[0]);
+    ASSERT_NE(order, nullptr);
+    const auto* focus = order->action.get_if<sim::actions::AirFocus>();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FALSE(focus->target.has_value()) << "target realm 0: the focus is cleared";
+  }
+}
+
+TEST(FramedAreas, TheJamBlockTakesTheClick) {
+  ui::testing::Harness h{{800, 600}};
+  const ui::Rect block{{200, 200}, {300, 260}};
+  bool world_clicked = false, block_clicked = false;
+  const auto frame = [&] {
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Ui world(ctx, {ui::Order::Background, ui::Id::make("world")}, ui::Id::make("world"), ctx.screen_rect());
+      world_clicked |= world.interact(ctx.screen_rect(), ui::Id::make("world_click"), ui::Sense::click()).clicked();
+      const ui::Area area = ui::Area(ui::Id::make("jam_static_block").with(0)).fixed_pos(block.min);
+      block_clicked |= jam_static_block_area(area, ctx, block).clicked();
+    });
+  };
+  frame();
+  frame();
+  h.move(block.center());
+  h.press(block.center());
+  h.release(block.center());
+  frame();
+  frame();
+  EXPECT_TRUE(block_clicked);
+  EXPECT_FALSE(world_clicked);
+}
+
+TEST(BackRequest, TakenOncePerFrame) {
+  ui::testing::Harness h;
+  std::vector<std::optional<bool>> taken;
+  h.frame_ctx([&](ui::Context& ctx) {
+    taken.push_back(take_back_request(ctx));
+    store_back_request(ctx, true);
+    store_back_request(ctx, true);
+    taken.push_back(take_back_request(ctx));
+    taken.push_back(take_back_request(ctx));
+    store_back_request(ctx, false);
+    taken.push_back(take_back_request(ctx));
+  });
+  EXPECT_EQ(taken, (std::vector<std::optional<bool>>{std::nullopt, true, std::nullopt, false}));
+}
+
+TEST(BackRequest, ClosesThePauseMenuAndResumes) {
+  const sim::Match m = test_support::three_named_realms();
+  for (const bool back : {false, true}) {
+    ui::testing::Harness h{{1280, 720}};
+    Hud hud;
+    hud.pause_open = true;
+    HudActions actions;
+    h.frame_ctx([&](ui::Context& ctx) {
+      if (back) store_back_request(ctx, true);
+      EXPECT_TRUE(pause_card(ctx, hud, m, u16{1}, 2.0f, 0, actions));
+    });
+    EXPECT_EQ(hud.pause_open, !back);
+    EXPECT_EQ(actions.size(), back ? 1u : 0u);
+    if (back) {
+      EXPECT_TRUE(std::holds_alternative<hud_action::SetSpeed>(actions[0]));
+    }
+  }
+}
+
+TEST(ResearchScreenArea, ASpectatorNeverSeesIt) {
+  const sim::Match m = test_support::three_named_realms();
+  ui::testing::Harness h{{1280, 720}};
+  HoverSoundMemory sounds;
+  research::ResearchScreenState state;
+  HudActions actions;
+  bool close = false;
+  usize shapes = 1;
+  h.frame_ctx([&](ui::Context& ctx) {
+    close = research_screen_area(ctx, m, std::nullopt, sounds, actions, state);
+    shapes = ctx.graphics().list({ui::Order::Middle, ui::Id::make("research_screen")}).size();
+  });
+  EXPECT_TRUE(close);
+  EXPECT_EQ(shapes, 0u);
+  EXPECT_EQ(h.report(ui::WidgetType::Label, "Research"), nullptr);
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -1,0 +1,107 @@
+// The start-choice strip: its title and line for each kind of start, the
+// emptying bar's share, the seconds left, and "Start now" queuing the order and
+// recording its tick, over a headless GUI.
+#include <gtest/gtest.h>
+
+#include "wq_hud/panels/start_strip.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/settings.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+namespace {
+
+sim::Match dealt_match(sim::RealmKind seat) {
+  sim::Match m = test_support::three_named_realms();
+  sim::Starts starts;
+  starts.points.push_back({});
+  starts.points.back().name = "Lake Shore";
+  m.settings.starts = starts;
+  m.players[1].kind = seat;
+  return m;
+}
+
+TEST(StartStrip, TitleAndLineForEachStart) {
+  struct Case {
+    const char* name;
+    sim::Match match;
+    std::optional<u16> local;
+    bool marked, touch;
+    std::string title, line;
+  };
+  const std::string click = "Click land. Coast gives you landing boats and trade; neighbours give you wars.";
+  const Case cases[] = {
+      {"open ground", test_support::three_named_realms(), u16{1}, false, false, "CHOOSE WHERE TO BEGIN", click},
+      {"marked", test_support::three_named_realms(), u16{1}, true, false, "CHOOSE WHERE TO BEGIN",
+       "Your realm is marked. Click other land to move it."},
+      {"no local realm", test_support::three_named_realms(), std::nullopt, false, false, "CHOOSE WHERE TO BEGIN", click},
+      {"no local realm, marked", test_support::three_named_realms(), std::nullopt, true, false, "CHOOSE WHERE TO BEGIN",
+       "Your realm is marked. Click other land to move it."},
+      {"dealt starts for a player", dealt_match(sim::RealmKind::Player), u16{1}, true, false, "CHOOSE WHERE TO BEGIN",
+       "Starts are dealt. Every realm begins on a pin."},
+      {"a bot seat with dealt starts", dealt_match(sim::RealmKind::Nation), u16{1}, false, false, "CHOOSE WHERE TO BEGIN",
+       click},
+      {"touch wording", test_support::three_named_realms(), u16{1}, false, true, "CHOOSE WHERE TO BEGIN",
+       ui::touch_wording(true, click).into_string()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(start_choice_title(c.match, c.local), c.title) << c.name;
+    EXPECT_EQ(start_choice_message(c.match, c.local, c.marked, c.touch), c.line) << c.name;
+  }
+  EXPECT_NE(ui::touch_wording(true, click).text(), click) << "the touch table rewrites the click line";
+}
+
+TEST(StartStrip, TheBarsShareAndTheSecondsLeft) {
+  struct Case {
+    f32 remaining, total;
+    std::optional<f32> fill;
+    std::string seconds;
+  };
+  const Case cases[] = {{50, 100, 0.5f, "5 s"},      {0, 0, std::nullopt, "0 s"},  {30, 0, std::nullopt, "3 s"},
+                        {150, 100, 1.0f, "15 s"},    {0, 100, std::nullopt, "0 s"}, {-5, 100, std::nullopt, "0 s"},
+                        {96, 100, 0.96f, "10 s"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(start_bar_fraction(c.remaining, c.total), c.fill) << c.remaining << " of " << c.total;
+    EXPECT_EQ(start_seconds_text(c.remaining), c.seconds) << c.remaining;
+  }
+}
+
+TEST(StartStrip, StartNowQueuesTheOrderAndRecordsItsTick) {
+  sim::Match m = test_support::three_named_realms();
+  m.tick = 37;
+  for (const bool button : {true, false}) {
+    ui::testing::Harness h{{800, 400}};
+    HudActions actions;
+    std::optional<u32> pressed;
+    const StartChoice choice{.match = m, .local = u16{1}, .remaining = 63, .total = 100, .show_button = button,
+                             .pressed_at = &pressed, .actions = actions};
+    const auto frame = [&] { h.frame([&](ui::Ui& root) { start_choice_panel(root, choice); }); };
+    frame();
+    std::vector<std::string> texts;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button) texts.push_back(w.info.label);
+    std::vector<std::string> want{"CHOOSE WHERE TO BEGIN",
+                                  "Click land. Coast gives you landing boats and trade; neighbours give you wars.", "6 s"};
+    if (button) want.push_back("Start now");
+    EXPECT_EQ(texts, want);
+    if (!button) continue;
+    const ui::Pos2 at = h.report(ui::WidgetType::Button, "Start now")->rect.center();
+    h.move(at);
+    frame();
+    h.press(at);
+    frame();
+    h.release(at);
+    frame();
+    ASSERT_EQ(actions.size(), 1u);
+    const auto* order = std::get_if<hud_action::Order>(&actions[0]);
+    ASSERT_NE(order, nullptr);
+    EXPECT_NE(order->action.get_if<sim::actions::StartNow>(), nullptr);
+    EXPECT_EQ(pressed, 37u);
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud
