@@ -64,10 +64,10 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
   spawn();
   const sim::TileMap& map = *m().map;
 
-  // A laser satellite of the player's, far off to the east: its edge arrow.
+  // A laser satellite of the player's, far off to the west (the east edge at
+  // that height lies under the clock panel): its edge arrow.
   camera_over(start_, 40.0f);
-  const u32 sat = sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, static_cast<f64>(map.width - 2),
-                                              static_cast<f64>(start_ / map.width));
+  const u32 sat = sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, 1.0, static_cast<f64>(start_ / map.width));
   steps(2);
   const u16 sat_id = static_cast<u16>(sim::unit_id_of(m(), sat));
   EXPECT_TRUE(s().screen.marked_satellites.contains(sat_id));
@@ -77,14 +77,14 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
   EXPECT_TRUE(arrow.x == EDGE_INSET || arrow.x == width - EDGE_INSET || arrow.y == EDGE_INSET ||
               arrow.y == height - EDGE_INSET)
       << arrow.x << ", " << arrow.y;
-  EXPECT_LT(std::abs(arrow.angle), 1.0f) << "toward the east";
+  EXPECT_GT(std::abs(arrow.angle), 2.1f) << "toward the west";
   // The arrow is drawn there: sky blue just behind its tip.
   const Shot sky = picture("frame_helpers_satellite_arrow.png");
   ASSERT_EQ(sky.width, static_cast<int>(width));
   const auto [red, green, blue] = sky.at(static_cast<int>(arrow.x - 7.0f * std::cos(arrow.angle)),
                                 static_cast<int>(arrow.y - 7.0f * std::sin(arrow.angle)));
   EXPECT_GT(blue, red) << "the arrow's blue";
-  EXPECT_GT(blue, 180) << static_cast<int>(green);
+  EXPECT_GT(blue, 180) << static_cast<int>(green) << " at " << arrow.x << ", " << arrow.y;
 
   // An enemy's land within reach and two of its ready SAMs beside the target.
   std::optional<u32> target;
