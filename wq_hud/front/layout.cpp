@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_hud/lists/lent_helpers.h"
+
 namespace wq::hud {
 
 namespace {
@@ -108,25 +110,13 @@ MenuLayout menu_layout(ui::Rect screen, bool banner) {
 }
 
 std::vector<ui::Rect> menu_keep_clear_rects(const MenuLayout& layout) {
-  std::vector<ui::Rect> out;
-  if (layout.status_box) {
-    const ui::Rect box = *layout.status_box;
-    out.push_back(box);
-    if (layout.mode == MENU_WIDE && layout.front_box) {
-      const f32 top = box.max.y + 0.32f * box.height();
-      const f32 bottom = top + 2.5f * box.height();
-      if (bottom <= layout.front_box->min.y - 0.3f * box.height())
-        out.push_back(ui::Rect{{box.min.x, top}, {box.max.x, bottom}});
-    }
-  }
-  if (layout.status_mark) {
-    const ui::Pos2 m = *layout.status_mark;
-    out.push_back(ui::Rect{{m.x - 520 * layout.scale, m.y - 12}, {m.x, m.y + 12}});
-  }
-  const ui::Pos2 end = layout.footer[1];
-  out.push_back(ui::Rect{{end.x - 160, end.y - 10}, {end.x, end.y + 10}});
-  if (layout.mode == MENU_NARROW) out.push_back(layout.phone_column);
-  return out;
+  MenuKeepout keep;
+  keep.rect_a = layout.status_box;
+  if (layout.mode == MENU_WIDE) keep.rect_b = layout.front_box;
+  if (layout.status_mark) keep.line_anchor = MenuKeepout::Anchor{layout.status_mark->x, layout.status_mark->y, layout.scale};
+  keep.corner = layout.footer[1];
+  if (layout.mode == MENU_NARROW) keep.rect_c = layout.phone_column;
+  return menu_keepout_rects(keep);
 }
 
 PhoneMenuLayout phone_menu_layout(ui::Rect column, f32 x, bool wide) {

@@ -133,12 +133,13 @@ TEST(MenuLayout, LowAndTallWindowsAndTheBanner) {
 TEST(MenuLayout, KeepClearRects) {
   const MenuLayout wide = menu_layout(screen(1920, 1080), false);
   const std::vector<ui::Rect> rects = menu_keep_clear_rects(wide);
-  ASSERT_EQ(rects.size(), 4u);
+  ASSERT_EQ(rects.size(), 5u);
   expect_rect(rects[0], *wide.status_box, "status box");
+  expect_rect(rects[1], *wide.front_box, "front box");
   // Under the status box: top its bottom + 0.32 x 91.2, 2.5 x 91.2 high.
-  expect_rect(rects[1], {{1425.6f, 235.2f + 29.184f}, {1785.6f, 235.2f + 29.184f + 228}}, "under the box");
-  expect_rect(rects[2], {{1785.6f - 624, 878.4f}, {1785.6f, 902.4f}}, "banner strip");
-  expect_rect(rects[3], {{1785.6f - 160, 1029.6f - 10}, {1785.6f, 1029.6f + 10}}, "version");
+  expect_rect(rects[2], {{1425.6f, 235.2f + 29.184f}, {1785.6f, 235.2f + 29.184f + 228}}, "under the box");
+  expect_rect(rects[3], {{1785.6f - 624, 878.4f}, {1785.6f, 902.4f}}, "banner strip");
+  expect_rect(rects[4], {{1785.6f - 160, 1029.6f - 10}, {1785.6f, 1029.6f + 10}}, "version");
   const MenuLayout narrow = menu_layout(screen(800, 600), false);
   const std::vector<ui::Rect> few = menu_keep_clear_rects(narrow);
   ASSERT_EQ(few.size(), 2u);
