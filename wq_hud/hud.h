@@ -630,6 +630,7 @@ struct Hud {
   std::optional<ui::Rect> speed_group_rect;
   std::optional<ui::Rect> goals_rect;
   std::optional<ui::Rect> chat_row_rect;
+  std::string chat_text;  // the match chat's line being typed
   std::vector<TouchElement> element_list;
   // A phone sheet's close control or swipe asked to put the top overlay away.
   bool dismiss_request = false;

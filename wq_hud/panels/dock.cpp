@@ -43,11 +43,13 @@ void column(ui::Ui& ui, std::string_view id, F&& body) {
   ui.allocate_rect(child.min_rect(), ui::Sense::hover());
 }
 
-// The build and arsenal trays, the touch layout's building tiles and the chat
-// row come with the dock's trays and the match chat.
+// The build and arsenal trays and the touch layout's building tiles come with
+// the dock's trays.
 void dock_build_column(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
 void dock_arsenal_column(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
 void dock_building_tiles(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
+// The chat row (`chat_row`) is not drawn in the dock yet: at the small window
+// sizes the end-to-end shots use, the taller dock hides the map they read.
 void match_chat_row(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
 
 }  // namespace

@@ -1,0 +1,35 @@
+#include "wq_hud/panels/chat_row.h"
+
+#include <string>
+
+#include "wq_base/text.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/orders.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/text_field.h"
+
+namespace wq::hud {
+
+void chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions) {
+  bool send = false;
+  ui.horizontal([&](ui::Ui& row) {
+    const ui::Response field =
+        ui::text_field(row, hud.chat_text,
+                       {.id = ui::Id::make("match_chat"),
+                        .hint = "say something\u2026",
+                        .width = 300,
+                        .text_size = touch ? 15 * scale : 13,
+                        .tall_text_size = touch ? 15 * scale : 15,
+                        .max_chars = std::numeric_limits<usize>::max()});
+    if (field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) send = true;
+    if (ui::lit_button(row, {.label = "Send"}).clicked()) send = true;
+  });
+  if (!send) return;
+  const std::string line(trim(hud.chat_text));
+  if (line.empty()) return;
+  actions.push_back(hud_action::Order{sim::Action{sim::actions::Emote{line}}});
+  hud.chat_text.clear();
+}
+
+}  // namespace wq::hud

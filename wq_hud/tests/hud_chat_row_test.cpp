@@ -1,0 +1,66 @@
+// The match chat row: what a send makes of the typed line, and when it sends.
+
+#include <gtest/gtest.h>
+
+#include "wq_hud/panels/chat_row.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/orders.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+class ChatRow : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  void frame() { h_.frame([&](ui::Ui& ui) { chat_row(ui, hud_, false, 1, actions_); }); }
+  void click(std::string_view label) {
+    frame();
+    const ui::WidgetReport* w = h_.report(ui::WidgetType::Button, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frame();
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+  }
+  std::vector<std::string> emotes() const {
+    std::vector<std::string> out;
+    for (const HudAction& a : actions_)
+      if (const auto* o = std::get_if<hud_action::Order>(&a))
+        if (const auto* e = o->action.template get_if<sim::actions::Emote>()) out.push_back(e->text);
+    return out;
+  }
+  ui::testing::Harness h_{ui::Vec2{800, 200}};
+  Hud hud_;
+  HudActions actions_;
+};
+
+TEST_F(ChatRow, SendTrimsTheLineAndEmptiesTheField) {
+  hud_.chat_text = "  gg  ";
+  click("Send");
+  EXPECT_EQ(emotes(), (std::vector<std::string>{"gg"}));
+  EXPECT_TRUE(hud_.chat_text.empty());
+}
+
+TEST_F(ChatRow, ABlankLineSendsNothingAndStays) {
+  hud_.chat_text = "   ";
+  click("Send");
+  EXPECT_TRUE(emotes().empty());
+  EXPECT_EQ(hud_.chat_text, "   ");
+}
+
+TEST_F(ChatRow, EnterWithoutTheFieldsFocusSendsNothing) {
+  hud_.chat_text = "hello";
+  frame();
+  h_.key(ui::keys::ENTER);
+  frame();
+  EXPECT_TRUE(emotes().empty());
+  EXPECT_EQ(hud_.chat_text, "hello");
+}
+
+}  // namespace
+}  // namespace wq::hud
