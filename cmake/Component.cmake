@@ -146,17 +146,25 @@ endfunction()
 # batch instead of once per source, and the inline functions they share are
 # optimised once per batch: a clean release build costs an eighth less CPU with
 # the libraries in batches of 32 than of 8, and its tests another 5 % with
-# batches of 64 than of 32 (the largest batch then needs about 2.9 GB). The
+# batches of 64 than of 32 (the largest batch then needs about 4 GB, with
+# g++'s larger heap of the top-level CMakeLists.txt). The
 # sources of such a component keep their file-local names (anonymous
 # namespaces, static functions) unique within their target, which
 # scripts/check_locals.py checks, and apart from the inline names of the
 # target's own headers; otherwise a helper of one source would overload or
 # clash with another's. -DWQ_UNITY=OFF compiles source by
-# source. wq_unity(TARGET WANTED [TESTS]).
+# source. wq_unity(TARGET WANTED [TESTS] [BATCH n]): BATCH sets the library's
+# batch size in place of WQ_UNITY_BATCH (a library of many small sources that
+# read the same headers: the HUD, whose batches of 64 cost a fifth less than of
+# 32; the simulation's larger batches gain nothing, their optimiser's work grows
+# faster than the batch).
 function(wq_unity target wanted)
+  cmake_parse_arguments(ARG "TESTS" "BATCH" "" ${ARGN})
   set(batch ${WQ_UNITY_BATCH})
-  if("TESTS" IN_LIST ARGN)
+  if(ARG_TESTS)
     set(batch ${WQ_UNITY_BATCH_TESTS})
+  elseif(ARG_BATCH AND WQ_UNITY_BATCH GREATER 0)
+    set(batch ${ARG_BATCH})
   endif()
   if(wanted AND WQ_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
@@ -205,12 +213,13 @@ endfunction()
 # INCLUDE_AS names the include prefix when the folder is not a top-level folder
 # named NAME (a tool's library: "tools/relay"); EXCLUDE lists sources of the
 # folder that belong to other targets (a tool's main). Nothing is created while
-# the folder holds no source. PCH lists the project headers that the
+# the folder holds no source. UNITY_BATCH: the library's batch size in place
+# of WQ_UNITY_BATCH (see wq_unity). PCH lists the project headers that the
 # component's precompiled header holds (see wq_pch). TEST_CODE: the library
 # serves only tests (the test relay) and is compiled as test code when the
 # tests are built.
 function(wq_component name)
-  cmake_parse_arguments(ARG "UNITY;TEST_CODE" "INCLUDE_AS" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;TEST_CODE" "INCLUDE_AS;UNITY_BATCH" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${dir}/(tests|testing|[^/]*_tests)/")
@@ -235,7 +244,7 @@ function(wq_component name)
   else()
     wq_pch(${name} HEADERS ${ARG_PCH})
   endif()
-  wq_unity(${name} ${ARG_UNITY})
+  wq_unity(${name} ${ARG_UNITY} BATCH ${ARG_UNITY_BATCH})
 
   if(NOT WQ_TESTS)
     return()
