@@ -273,12 +273,5 @@ function(wq_component name)
   wq_pch(${name}_tests TEST HEADERS ${ARG_PCH})
   wq_unity(${name}_tests ${ARG_UNITY} TESTS)
   wq_test_program(${name}_tests)
-  # Suites whose name ends in "Slow" wait out real time limits: they carry the
-  # label slow, so that `ctest -LE slow` can leave them out of a quick run, and
-  # a cost that starts them first in a parallel run (a run without the costs
-  # of an earlier one would start them last, in the order of the binaries).
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Slow.*"
-    PROPERTIES ENVIRONMENT SDL_VIDEODRIVER=offscreen)
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "*Slow.*"
-    PROPERTIES LABELS slow COST 100 ENVIRONMENT SDL_VIDEODRIVER=offscreen)
+  wq_suite_tests(${name}_tests ENVIRONMENT SDL_VIDEODRIVER=offscreen)
 endfunction()
