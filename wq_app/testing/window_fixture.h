@@ -79,11 +79,33 @@ class WindowFixture : public ::testing::Test {
       run_->step(false);
     }
   }
-  // Runs the match past its spawn phase a tick a frame, instead of drawing the
-  // frames of the phase's seconds at the wall clock's pace. A held match stays
-  // held.
+  // Runs the match past its spawn phase, instead of drawing the frames of the
+  // phase's seconds at the wall clock's pace: each frame runs as many ticks as
+  // the window runs at most in one, the last ones only up to the phase's end,
+  // so the match leaves the phase on the tick it would a tick a frame. A held
+  // match stays held.
   void run_past_spawn(int frames = 3000) {
-    for (int i = 0; i < frames && w().session->match.spawn_phase && !run_->finished(); ++i) tick_steps(1);
+    for (int i = 0; i < frames && w().session->match.spawn_phase && !run_->finished(); ++i) {
+      MatchSession& s = *w().session;
+      const u32 end = s.match.settings.spawn_phase_ticks;
+      const u32 left = std::clamp<u32>(end > s.match.tick ? end - s.match.tick : 1, 1, TICKS_A_FRAME);
+      s.tick_clock = std::max(s.tick_clock, TICK_SECONDS * static_cast<f32>(left));
+      run_->step(false);
+    }
+  }
+  // Runs the match until `done` holds or `ticks` ticks have passed, as many
+  // ticks a frame as the window runs at most: for waits whose exact tick does
+  // not matter (a building going up). Whether `done` held.
+  template <class Done>
+  bool run_until(Done done, u32 ticks) {
+    const u32 last = w().session->match.tick + ticks;
+    while (!done()) {
+      if (run_->finished() || w().session->match.tick >= last) return false;
+      MatchSession& s = *w().session;
+      s.tick_clock = std::max(s.tick_clock, TICK_SECONDS * static_cast<f32>(TICKS_A_FRAME));
+      run_->step(false);
+    }
+    return true;
   }
   void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   void push_window_event(u8 what) {

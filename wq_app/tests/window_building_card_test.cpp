@@ -122,10 +122,10 @@ TEST_F(WindowBuildingCard, AReactorsCardQueuesALevelAndACityIsDemolished) {
   const u32 reactor_tile = free_own_tile();
   ASSERT_FALSE(sim::build_refusal(m(), me(), UnitKind::Reactor, reactor_tile)) << *sim::build_refusal(m(), me(), UnitKind::Reactor, reactor_tile);
   ASSERT_TRUE(queue_order(w(), sim::actions::Build{UnitKind::Reactor, reactor_tile}));
-  for (int i = 0; i < 400 && !unit_on(reactor_tile, UnitKind::Reactor); ++i) tick_steps(1);
+  run_until([&] { return unit_on(reactor_tile, UnitKind::Reactor).has_value(); }, 400);
   const std::optional<u32> reactor = unit_on(reactor_tile, UnitKind::Reactor);
   ASSERT_TRUE(reactor);
-  for (int i = 0; i < 400 && m().units[*reactor].data.get_if<sim::UnitData::Structure>()->pending > 0; ++i) tick_steps(1);
+  run_until([&] { return m().units[*reactor].data.get_if<sim::UnitData::Structure>()->pending == 0; }, 400);
 
   click(reactor_tile);
   ASSERT_EQ(s().controls.selected_unit, reactor);
@@ -157,7 +157,7 @@ TEST_F(WindowBuildingCard, AReactorsCardQueuesALevelAndACityIsDemolished) {
   // A City: its hover, then "Demolish" and "Really demolish".
   const u32 city_tile = free_own_tile();
   ASSERT_TRUE(queue_order(w(), sim::actions::Build{UnitKind::City, city_tile}));
-  for (int i = 0; i < 400 && !unit_on(city_tile, UnitKind::City); ++i) tick_steps(1);
+  run_until([&] { return unit_on(city_tile, UnitKind::City).has_value(); }, 400);
   const std::optional<u32> city = unit_on(city_tile, UnitKind::City);
   ASSERT_TRUE(city);
   click(city_tile);
