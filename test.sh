@@ -17,14 +17,12 @@ cmake --preset "$preset" >/dev/null
 det_pid=
 if [ "$preset" = release ]; then
   # The determinism check's g++ -O0 and clang++ builds compile beside the
-  # release build and its tests, with half the jobs (at least one) and at the
-  # lowest priority: they take the cores that the release build's links and
-  # the tests that wait out real time leave idle, instead of slicing the cores
-  # three ways (that cost a tenth more compile time on two cores). Their own
+  # release build and its tests, with half the jobs (at least one): their long
+  # batches then fill the cores instead of waiting at the end. Their own
   # process group, stopped when this script ends early.
   mkdir -p build
   WQ_JOBS=$(( WQ_JOBS > 1 ? WQ_JOBS / 2 : 1 )) \
-    setsid nice -n 19 bash scripts/determinism.sh --build > build/determinism-build.log 2>&1 &
+    setsid bash scripts/determinism.sh --build > build/determinism-build.log 2>&1 &
   det_pid=$!
   trap 'kill -- -"$det_pid" 2>/dev/null || true' EXIT
 fi
