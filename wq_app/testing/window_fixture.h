@@ -70,14 +70,17 @@ class WindowFixture : public ::testing::Test {
   void steps(int n) {
     for (int i = 0; i < n && !run_->finished(); ++i) run_->step(false);
   }
-  // Frames that each run at least one tick: the match ticks by wall time, so
-  // fast frames would otherwise pass few ticks.
+  // One frame that runs at least `ticks` ticks (the window runs at most
+  // TICKS_A_FRAME in one): the match ticks by wall time, so fast frames would
+  // otherwise pass few ticks.
+  void frame_of_ticks(u32 ticks) {
+    MatchSession& s = *w().session;
+    s.tick_clock = std::max(s.tick_clock, TICK_SECONDS * static_cast<f32>(ticks));
+    run_->step(false);
+  }
+  // Frames that each run at least one tick.
   void tick_steps(int n) {
-    for (int i = 0; i < n && !run_->finished(); ++i) {
-      MatchSession& s = *w().session;
-      s.tick_clock = std::max(s.tick_clock, TICK_SECONDS);
-      run_->step(false);
-    }
+    for (int i = 0; i < n && !run_->finished(); ++i) frame_of_ticks(1);
   }
   // Runs the match past its spawn phase, instead of drawing the frames of the
   // phase's seconds at the wall clock's pace: each frame runs as many ticks as
@@ -86,11 +89,9 @@ class WindowFixture : public ::testing::Test {
   // match stays held.
   void run_past_spawn(int frames = 3000) {
     for (int i = 0; i < frames && w().session->match.spawn_phase && !run_->finished(); ++i) {
-      MatchSession& s = *w().session;
-      const u32 end = s.match.settings.spawn_phase_ticks;
-      const u32 left = std::clamp<u32>(end > s.match.tick ? end - s.match.tick : 1, 1, TICKS_A_FRAME);
-      s.tick_clock = std::max(s.tick_clock, TICK_SECONDS * static_cast<f32>(left));
-      run_->step(false);
+      const sim::Match& m = w().session->match;
+      const u32 end = m.settings.spawn_phase_ticks;
+      frame_of_ticks(std::clamp<u32>(end > m.tick ? end - m.tick : 0, 1, TICKS_A_FRAME));
     }
   }
   // Runs the match until `done` holds or `ticks` ticks have passed, as many
@@ -101,9 +102,7 @@ class WindowFixture : public ::testing::Test {
     const u32 last = w().session->match.tick + ticks;
     while (!done()) {
       if (run_->finished() || w().session->match.tick >= last) return false;
-      MatchSession& s = *w().session;
-      s.tick_clock = std::max(s.tick_clock, TICK_SECONDS * static_cast<f32>(TICKS_A_FRAME));
-      run_->step(false);
+      frame_of_ticks(TICKS_A_FRAME);
     }
     return true;
   }
