@@ -30,6 +30,8 @@ class WindowBar : public WindowFixture {
  protected:
   void SetUp() override {
     ASSERT_FALSE(x_.display().empty()) << x_.error();
+    // The graphics settings as a player's machine starts with them: they are saved and governed.
+    cheap_world_ = false;
     start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
     steps(2);
     ASSERT_TRUE(w().session);

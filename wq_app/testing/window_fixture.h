@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -56,10 +57,22 @@ class WindowFixture : public ::testing::Test {
     fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
     old_root_ = platform::unpacked_assets_root();
     platform::set_unpacked_assets_root(assets);
+    if (cheap_world_ && std::find(args.begin(), args.end(), "--render-scale") == args.end()) {
+      args.push_back("--render-scale");
+      args.push_back("0.4");
+    }
     run_ = WindowedRun::start(options_of(std::move(args))).value_or(nullptr);
     ASSERT_TRUE(run_);
     ASSERT_TRUE(run_->app().window_state) << run_->app().stored_error.value_or(Error("?")).chained();
   }
+  // The window tests check the interface and the match, not the picture's
+  // finish, and the software rasteriser they run on spends most of a frame
+  // shading the ground: unless a test names a render scale itself, the world
+  // is drawn at the smallest (0.4, where the machine's own choice is 0.5),
+  // which makes a window test's frame about a quarter cheaper. A scale on the
+  // command line holds the graphics settings (they are neither saved nor
+  // lowered by the governor): a test of those clears this before it starts.
+  bool cheap_world_ = true;
   void TearDown() override {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     run_.reset();

@@ -29,6 +29,8 @@ class WindowFrontEnd : public WindowFixture {
                                   "--no-replay", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame",
                                   "1000000"};
     args.insert(args.end(), extra.begin(), extra.end());
+    // The graphics settings as a player's machine starts with them: they are saved and governed.
+    cheap_world_ = false;
     start(std::move(args));
     steps(2);
   }

@@ -70,6 +70,8 @@ TEST(GovernorSteps, OneOptionAtATimeInItsOrder) {
 class Governor : public WindowFixture {
  protected:
   void SetUp() override {
+    // The graphics settings as a player's machine starts with them: they are saved and governed.
+    cheap_world_ = false;
     start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay"});
     steps(1);
     ASSERT_TRUE(w().session);
@@ -166,6 +168,8 @@ TEST(GovernorToasts, TheMapsScaleWhenTheCapStaysElseTheCap) {
 class HeatGovernor_ : public WindowFixture {
  protected:
   void SetUp() override {
+    // The graphics settings as a player's machine starts with them: they are saved and governed.
+    cheap_world_ = false;
     start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay", "--machine",
            "budget", "--thermal-script", "0:3:0.97,14:0"});
     steps(1);

@@ -22,6 +22,8 @@ class WindowSettings : public WindowFixture {
     std::vector<std::string> args{"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x",
                                   "--no-replay"};
     args.insert(args.end(), extra.begin(), extra.end());
+    // The graphics settings as a player's machine starts with them: they are saved and governed.
+    cheap_world_ = false;
     start(std::move(args));
   }
   fs::path settings() { return dir_ / "config" / "Velmora" / "settings.json"; }
