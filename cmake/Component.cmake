@@ -66,17 +66,20 @@ function(wq_pch_warnings target)
   endif()
 endfunction()
 
-# wq_pch(TARGET [TEST] [OWN] [HEADERS h...]): TARGET's precompiled header: the
-# standard set, project headers HEADERS (include paths), and for test code
-# GoogleTest and GoogleMock (TEST, which also gives TARGET the flags of test
-# code, see wq_test_code). The header is built once per set, by a target of its
+# wq_pch(TARGET [TEST] [LIGHT] [OWN] [HEADERS h...]): TARGET's precompiled
+# header: the standard set, project headers HEADERS (include paths), and for
+# test code GoogleTest and GoogleMock (TEST, which also gives TARGET the flags of
+# test code, see wq_test_code; LIGHT gives it those of the light libraries, see
+# wq_light_code). The header is built once per set, by a target of its
 # own (wq_pch_<set>) that holds only it and compiles with the flags every
 # target shares, and reused from there; a target whose flags differ from the
 # shared ones (another optimisation level) says OWN and builds its own.
 function(wq_pch target)
-  cmake_parse_arguments(ARG "TEST;OWN" "" "HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "TEST;LIGHT;OWN" "" "HEADERS" ${ARGN})
   if(ARG_TEST)
     wq_test_code(${target})
+  elseif(ARG_LIGHT)
+    wq_light_code(${target})
   endif()
   if(NOT WQ_PCH)
     return()
@@ -106,6 +109,8 @@ function(wq_pch target)
   endif()
   if(ARG_TEST)
     string(APPEND set_name _tests)
+  elseif(ARG_LIGHT AND WQ_LIGHT_OPT)
+    string(APPEND set_name _light)
   endif()
   set(owner wq_pch_${set_name})
   if(NOT TARGET ${owner})
@@ -133,6 +138,8 @@ function(wq_pch target)
     wq_pch_warnings(${owner})
     if(ARG_TEST)
       wq_test_code(${owner})
+    elseif(ARG_LIGHT)
+      wq_light_code(${owner})
     endif()
     target_precompile_headers(${owner} PRIVATE ${headers})
   endif()
@@ -181,6 +188,16 @@ function(wq_test_code target)
   endif()
 endfunction()
 
+# wq_light_code(TARGET): TARGET is one of the light libraries (or a fuzz
+# target's driver), compiled with WQ_LIGHT_OPT; wq_pch calls it for every
+# target and precompiled header of a LIGHT set.
+function(wq_light_code target)
+  if(WQ_LIGHT_OPT)
+    separate_arguments(flags UNIX_COMMAND "${WQ_LIGHT_OPT}")
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX,C>:${flags}>")
+  endif()
+endfunction()
+
 function(wq_compile_options target)
   # C++ and C only: the assembler sources that embed data take none of them.
   set(lang "$<COMPILE_LANGUAGE:CXX,C>")
@@ -217,9 +234,10 @@ endfunction()
 # of WQ_UNITY_BATCH (see wq_unity). PCH lists the project headers that the
 # component's precompiled header holds (see wq_pch). TEST_CODE: the library
 # serves only tests (the test relay) and is compiled as test code when the
-# tests are built.
+# tests are built. LIGHT: the library's work is light and it is compiled with
+# WQ_LIGHT_OPT (see the top-level CMakeLists.txt).
 function(wq_component name)
-  cmake_parse_arguments(ARG "UNITY;TEST_CODE" "INCLUDE_AS;UNITY_BATCH" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY;TEST_CODE;LIGHT" "INCLUDE_AS;UNITY_BATCH" "DEPS;PRIVATE_DEPS;TEST_DEPS;TESTING_DEPS;EXCLUDE;PCH" ${ARGN})
   set(dir "${CMAKE_CURRENT_SOURCE_DIR}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   list(FILTER sources EXCLUDE REGEX "^${dir}/(tests|testing|[^/]*_tests)/")
@@ -241,6 +259,8 @@ function(wq_component name)
     # The tests' precompiled header carries GoogleTest's settings with it.
     target_link_libraries(${name} PRIVATE GTest::gtest)
     wq_pch(${name} TEST HEADERS ${ARG_PCH})
+  elseif(ARG_LIGHT)
+    wq_pch(${name} LIGHT HEADERS ${ARG_PCH})
   else()
     wq_pch(${name} HEADERS ${ARG_PCH})
   endif()
