@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The unity-build check: in the components that compile their sources in
-batches (`wq_component(NAME UNITY ...)` in NAME/CMakeLists.txt), the file-local
+batches (`wq_component(NAME UNITY ...)` in NAME/CMakeLists.txt, and a target
+that a folder's CMakeLists.txt batches with `wq_unity(TARGET ON ...)`), the file-local
 names of a target's sources (what an anonymous namespace or `static` declares
 at namespace level: functions, constants, variables, types) must be unique
 within the target, and must not equal a name that another source of the target
@@ -228,6 +229,26 @@ def unity_targets(root):
     for comp in sorted(unity_components(root)):
         for kind, files in sorted(targets(root, comp).items()):
             yield comp, kind, files
+    # Targets of their own that a CMakeLists.txt batches with wq_unity(TARGET ON ...),
+    # their sources listed in its add_executable (the real-window tests).
+    for entry in sorted(os.listdir(root)):
+        cm = os.path.join(root, entry, "CMakeLists.txt")
+        if entry == "bench" or not os.path.isfile(cm):
+            continue
+        with open(cm, encoding="utf-8") as f:
+            text = f.read()
+        for m in re.finditer(r"wq_unity\(\s*(\w+)\s+ON\b", text):
+            target = m.group(1)
+            listed = re.search(r"add_executable\(\s*" + target + r"\s+([^)]*)\)", text)
+            if not listed:
+                continue
+            files = []
+            for src in listed.group(1).split():
+                if src.startswith("${PROJECT_SOURCE_DIR}/"):
+                    files.append(src[len("${PROJECT_SOURCE_DIR}/"):])
+                elif src.endswith(".cpp"):
+                    files.append(os.path.join(entry, src))
+            yield entry, target, sorted(files)
     # The benchmarks' sources, compiled together into bench_check.
     bench = os.path.join(root, "bench")
     cm = os.path.join(bench, "CMakeLists.txt")
