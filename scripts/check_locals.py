@@ -242,9 +242,19 @@ def unity_targets(root):
             listed = re.search(r"add_executable\(\s*" + target + r"\s+([^)]*)\)", text)
             if not listed:
                 continue
+            globs = {g.group(1): g.group(2) for g in re.finditer(
+                r'file\(\s*GLOB_RECURSE\s+(\w+)\s+CONFIGURE_DEPENDS\s+"\$\{CMAKE_CURRENT_SOURCE_DIR\}/([\w/]+)/\*\.cpp"\s*\)',
+                text)}
             files = []
             for src in listed.group(1).split():
-                if src.startswith("${PROJECT_SOURCE_DIR}/"):
+                var = re.fullmatch(r"\$\{(\w+)\}", src)
+                if var and var.group(1) in globs:
+                    folder = os.path.join(root, entry, globs[var.group(1)])
+                    for dirpath, dirnames, filenames in os.walk(folder):
+                        dirnames.sort()
+                        files += [os.path.relpath(os.path.join(dirpath, f), root)
+                                  for f in sorted(filenames) if f.endswith(".cpp")]
+                elif src.startswith("${PROJECT_SOURCE_DIR}/"):
                     files.append(src[len("${PROJECT_SOURCE_DIR}/"):])
                 elif src.endswith(".cpp"):
                     files.append(os.path.join(entry, src))
