@@ -101,6 +101,29 @@ class CheckLocals(unittest.TestCase):
                         f.write(text)
                 self.assertEqual(check_locals.offences(root), expected)
 
+    def test_batched_targets(self):
+        """A target that a folder batches with wq_unity is checked over its listed and globbed sources."""
+        step = anon("int step(int v) { return v; }")
+        listed = "add_executable(t_tests tests/a_test.cpp ${PROJECT_SOURCE_DIR}/lib/tests/shot.cpp)\n"
+        globbed = ('file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")\n'
+                   "add_executable(t_tests ${srcs})\n")
+        for what, cmake, expected in [
+            ("listed", listed + "wq_unity(t_tests ON TESTS)\n",
+             ["app (t_tests): 'step' is file-local in app/tests/a_test.cpp, lib/tests/shot.cpp"]),
+            ("globbed", globbed + "wq_unity(t_tests ON TESTS)\n",
+             ["app (t_tests): 'step' is file-local in app/tests/a_test.cpp, app/tests/deep/b_test.cpp"]),
+            ("not built in batches", listed, []),
+        ]:
+            with self.subTest(what):
+                root = tree({})
+                self.addCleanup(shutil.rmtree, root)
+                for path, text in [("app/CMakeLists.txt", cmake), ("app/tests/a_test.cpp", step),
+                                   ("app/tests/deep/b_test.cpp", step), ("lib/tests/shot.cpp", step)]:
+                    os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                    with open(os.path.join(root, path), "w") as f:
+                        f.write(text)
+                self.assertEqual(check_locals.offences(root), expected)
+
 
 if __name__ == "__main__":
     unittest.main()
