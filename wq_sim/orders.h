@@ -420,6 +420,14 @@ struct Action {
   Action() = default;
   template <detail::AlternativeOf<Variant> T>
   Action(T&& v) : value(std::forward<T>(v)) {}
+  // Out of line (variant_members.cpp): inline, a variant of this many alternatives cost
+  // every translation unit that copied, moved, compared or destroyed one
+  // several seconds of compile time.
+  Action(const Action&);
+  Action(Action&&) noexcept;
+  Action& operator=(const Action&);
+  Action& operator=(Action&&) noexcept;
+  ~Action();
 
   // The tag: the variant's position in declaration order.
   usize index() const { return value.index(); }
@@ -440,7 +448,7 @@ struct Action {
   }
 
   // Equal when the variants are the same and every field is equal (floats by value).
-  bool operator==(const Action&) const = default;
+  bool operator==(const Action&) const;
 };
 
 inline constexpr usize ACTION_COUNT = std::variant_size_v<Action::Variant>;

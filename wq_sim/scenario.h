@@ -215,9 +215,15 @@ struct Cond {
   Cond() = default;
   template <detail::AlternativeOf<Variant> T>
   Cond(T&& v) : value(std::forward<T>(v)) {}
+  // Out of line, as an order's action's (variant_members.cpp).
+  Cond(const Cond&);
+  Cond(Cond&&) noexcept;
+  Cond& operator=(const Cond&);
+  Cond& operator=(Cond&&) noexcept;
+  ~Cond();
 
   std::string_view name() const;
-  bool operator==(const Cond&) const = default;
+  bool operator==(const Cond&) const;
 };
 
 inline bool conds::All::operator==(const All& o) const { return conds == o.conds; }
@@ -338,9 +344,15 @@ struct Effect {
   Effect() = default;
   template <detail::AlternativeOf<Variant> T>
   Effect(T&& v) : value(std::forward<T>(v)) {}
+  // Out of line, as an order's action's (variant_members.cpp).
+  Effect(const Effect&);
+  Effect(Effect&&) noexcept;
+  Effect& operator=(const Effect&);
+  Effect& operator=(Effect&&) noexcept;
+  ~Effect();
 
   std::string_view name() const;
-  bool operator==(const Effect&) const = default;
+  bool operator==(const Effect&) const;
 };
 
 inline constexpr std::array<std::string_view, 12> EFFECT_NAMES{"Gold",   "Troops", "Act",  "AllyPair",
