@@ -132,16 +132,28 @@ struct SetFullScreen {
 struct QuitToHome {};
 }  // namespace hud_action
 
-using HudAction =
-    std::variant<hud_action::Order, hud_action::FlushOrders, hud_action::StartMatch, hud_action::OpenChapter,
-                 hud_action::CampaignScene, hud_action::HighlightRealm, hud_action::Select, hud_action::SetSpeed,
-                 hud_action::TogglePause, hud_action::Quit, hud_action::LeaveMatch, hud_action::LookAt,
-                 hud_action::PingMark, hud_action::GoOnline, hud_action::Lobby, hud_action::OpenGlossary,
-                 hud_action::WatchReplay, hud_action::WatchRealm, hud_action::SaveCulturePick, hud_action::TapAt,
-                 hud_action::Sound, hud_action::TouchFire, hud_action::Back, hud_action::TouchAimReleased,
-                 hud_action::CentreCamera, hud_action::FitCamera, hud_action::SelectWarships,
-                 hud_action::ChoosePath, hud_action::SetFullScreen, hud_action::QuitToHome>;
-static_assert(std::variant_size_v<HudAction> == 30);
+// The variant of the kinds, so that the window visits it and the HUD reads it
+// as one; its copies, moves and destruction are compiled once (action.cpp):
+// inline, a variant of thirty kinds cost every translation unit that copied
+// one about two seconds of compile time.
+struct HudAction
+    : std::variant<hud_action::Order, hud_action::FlushOrders, hud_action::StartMatch, hud_action::OpenChapter,
+                   hud_action::CampaignScene, hud_action::HighlightRealm, hud_action::Select, hud_action::SetSpeed,
+                   hud_action::TogglePause, hud_action::Quit, hud_action::LeaveMatch, hud_action::LookAt,
+                   hud_action::PingMark, hud_action::GoOnline, hud_action::Lobby, hud_action::OpenGlossary,
+                   hud_action::WatchReplay, hud_action::WatchRealm, hud_action::SaveCulturePick, hud_action::TapAt,
+                   hud_action::Sound, hud_action::TouchFire, hud_action::Back, hud_action::TouchAimReleased,
+                   hud_action::CentreCamera, hud_action::FitCamera, hud_action::SelectWarships,
+                   hud_action::ChoosePath, hud_action::SetFullScreen, hud_action::QuitToHome> {
+  using variant::variant;
+  HudAction() = default;
+  HudAction(const HudAction&);
+  HudAction(HudAction&&) noexcept;
+  HudAction& operator=(const HudAction&);
+  HudAction& operator=(HudAction&&) noexcept;
+  ~HudAction();
+};
+static_assert(std::variant_size_v<HudAction::variant> == 30);
 using HudActions = std::vector<HudAction>;
 
 }  // namespace wq::hud

@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, 30> KIND_NAMES = {
     "PingMark",      "GoOnline",     "Lobby",          "OpenGlossary",     "WatchReplay",   "WatchRealm",
     "SaveCulturePick", "TapAt",      "Sound",          "TouchFire",        "Back",          "TouchAimReleased",
     "CentreCamera",  "FitCamera",    "SelectWarships", "ChoosePath",       "SetFullScreen", "QuitToHome"};
-static_assert(KIND_NAMES.size() == std::variant_size_v<hud::HudAction>);
+static_assert(KIND_NAMES.size() == std::variant_size_v<hud::HudAction::variant>);
 
 // The camera distance above which a look at a point also zooms in.
 constexpr f32 LOOK_AT_FAR = 400.0f;
