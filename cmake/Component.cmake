@@ -178,24 +178,27 @@ function(wq_unity target wanted)
   endif()
 endfunction()
 
+# wq_extra_opt(TARGET FLAGS): FLAGS (one string, split as a shell splits it)
+# after the build type's, for TARGET's C++ and C sources; nothing when empty.
+function(wq_extra_opt target opt)
+  if(opt)
+    separate_arguments(flags UNIX_COMMAND "${opt}")
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX,C>:${flags}>")
+  endif()
+endfunction()
+
 # wq_test_code(TARGET): TARGET is test code, compiled with WQ_TEST_OPT. wq_pch
 # calls it for every target and precompiled header of a TEST set, so that a
 # test target and the header it reuses are compiled alike.
 function(wq_test_code target)
-  if(WQ_TEST_OPT)
-    separate_arguments(flags UNIX_COMMAND "${WQ_TEST_OPT}")
-    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX,C>:${flags}>")
-  endif()
+  wq_extra_opt(${target} "${WQ_TEST_OPT}")
 endfunction()
 
 # wq_light_code(TARGET): TARGET is one of the light libraries (or a fuzz
 # target's driver), compiled with WQ_LIGHT_OPT; wq_pch calls it for every
 # target and precompiled header of a LIGHT set.
 function(wq_light_code target)
-  if(WQ_LIGHT_OPT)
-    separate_arguments(flags UNIX_COMMAND "${WQ_LIGHT_OPT}")
-    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX,C>:${flags}>")
-  endif()
+  wq_extra_opt(${target} "${WQ_LIGHT_OPT}")
 endfunction()
 
 function(wq_compile_options target)
