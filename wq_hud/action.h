@@ -145,8 +145,10 @@ struct HudAction
                    hud_action::Sound, hud_action::TouchFire, hud_action::Back, hud_action::TouchAimReleased,
                    hud_action::CentreCamera, hud_action::FitCamera, hud_action::SelectWarships,
                    hud_action::ChoosePath, hud_action::SetFullScreen, hud_action::QuitToHome> {
-  using variant::variant;
   HudAction() = default;
+  // Placed by its type, as an order's action.
+  template <sim::detail::AlternativeOf<variant> T>
+  HudAction(T&& v) : variant(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(v)) {}
   HudAction(const HudAction&);
   HudAction(HudAction&&) noexcept;
   HudAction& operator=(const HudAction&);

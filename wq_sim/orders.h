@@ -418,8 +418,10 @@ struct Action {
   Variant value;
 
   Action() = default;
+  // Placed by its type: the variant's converting constructor would weigh every
+  // alternative against the argument, a compile-time cost for each kind built.
   template <detail::AlternativeOf<Variant> T>
-  Action(T&& v) : value(std::forward<T>(v)) {}
+  Action(T&& v) : value(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(v)) {}
   // Out of line (variant_members.cpp): inline, a variant of this many alternatives cost
   // every translation unit that copied, moved, compared or destroyed one
   // several seconds of compile time.

@@ -214,8 +214,9 @@ struct Cond {
 
   Cond() = default;
   template <detail::AlternativeOf<Variant> T>
-  Cond(T&& v) : value(std::forward<T>(v)) {}
-  // Out of line, as an order's action's (variant_members.cpp).
+  Cond(T&& v) : value(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(v)) {}
+  // Placed by its type and copied out of line, as an order's action
+  // (variant_members.cpp).
   Cond(const Cond&);
   Cond(Cond&&) noexcept;
   Cond& operator=(const Cond&);
@@ -343,8 +344,9 @@ struct Effect {
 
   Effect() = default;
   template <detail::AlternativeOf<Variant> T>
-  Effect(T&& v) : value(std::forward<T>(v)) {}
-  // Out of line, as an order's action's (variant_members.cpp).
+  Effect(T&& v) : value(std::in_place_type<std::remove_cvref_t<T>>, std::forward<T>(v)) {}
+  // Placed by its type and copied out of line, as an order's action
+  // (variant_members.cpp).
   Effect(const Effect&);
   Effect(Effect&&) noexcept;
   Effect& operator=(const Effect&);
