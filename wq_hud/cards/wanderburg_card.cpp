@@ -15,6 +15,7 @@
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
@@ -291,15 +292,14 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   } else {
     stat_row(ui, "LAST SHOT", "-", ui::LIGHT_TEXT, "It has not fired yet.");
   }
-  if (fig.marching) {
-    const std::string where = f.order == sim::FortressOrder::Home ? "home" : "where it is headed";
-    stat_row(ui, "ARRIVES", burg_clock(sim::fortress_arrival_ticks(m, slot)), ui::AMBER,
-             fmt::format("When it reaches {}.", where));
-  } else {
-    const bool defend = f.stance == sim::GunStance::Defend;
-    stat_row(ui, "STANCE", defend ? "DEFEND" : "SUPPORT", ui::LIGHT_TEXT,
-             defend ? "Left to choose, it counts an attack on you double, your own push once, others' fights half."
-                    : "Left to choose, it counts your own push double, an attack on you once, others' fights half.");
+  {
+    // A Wanderburg stopped by another hull says so under its course or stance.
+    const std::optional<std::string> halted = wanderburg_halt_text(m, u);
+    const std::string halt_note = halted ? fmt::format(" {}", *halted) : std::string();
+    const CourseRow course =
+        wanderburg_course_row(m, u, fig.marching, f.order == sim::FortressOrder::Home,
+                              f.stance == sim::GunStance::Support ? u8{1} : u8{0}, halt_note);
+    stat_row(ui, course.label, course.value, ui::Color32::from_packed(course.colour), course.hover);
   }
   if (const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot))
     if (const std::optional<BurgLine> disc = disc_state_line(m, *status, u.owner, u.owner))

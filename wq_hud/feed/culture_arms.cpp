@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
@@ -13,9 +14,11 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/space.h"
+#include "wq_sim/stronghold.h"
 
 namespace wq::hud {
 namespace {
@@ -36,6 +39,9 @@ constexpr u32 CULT_BUNKER_CUT = 10;
 constexpr u32 CAMP_HOLD_SECONDS = 60;
 constexpr u32 DELIVERY_RING = 15;
 constexpr u32 AIRFIELD_FIGHTERS = 15;
+constexpr u32 GOTTHARD_OPENING_MARK = 600;
+constexpr f64 LEADER_DEATH_DEFENCE = 0.75;
+constexpr u32 SISTER_TAKES_OVER_SECONDS = 30;
 
 u32 cult_toward_white(std::array<u8, 3> c) {
   const auto mix = [](u8 v) {
@@ -197,6 +203,57 @@ std::string_view fall_words(u8 why) {
   }
 }
 
+// Every "his " of the text as "her ".
+std::string his_to_her(std::string text) {
+  for (usize at = text.find("his "); at != std::string::npos; at = text.find("his ", at + 4))
+    text.replace(at, 4, "her ");
+  return text;
+}
+
+// The local realm presses on the owner's Gotthard with a share of the siege.
+bool siege_participant(const sim::Match& m, std::optional<u16> local, u16 owner) {
+  if (!local) return false;
+  const std::optional<u32> slot = sim::stronghold_of(m, owner);
+  if (!slot) return false;
+  const std::optional<sim::StrongholdView> view = sim::stronghold_view_at(m, *slot);
+  if (!view) return false;
+  return std::any_of(view->besiegers.begin(), view->besiegers.end(),
+                     [&](const std::pair<u16, f64>& b) { return b.first == *local && b.second > 0.0; });
+}
+
+std::string counted(u32 n, std::string_view one) { return fmt::format("{} {}{}", n, one, n == 1 ? "" : "s"); }
+
+// What a Freedom Delivery's bombers did in their ring.
+std::string delivery_summary(const ev::DeliveryStruck& e) {
+  std::vector<std::string> parts;
+  if (e.attacks != 0)
+    parts.push_back(fmt::format("{} lost {} troops", counted(e.attacks, "attack"), game::format_compact_number(e.killed)));
+  if (e.levelled != 0) parts.push_back(fmt::format("{} levelled", counted(e.levelled, "structure")));
+  if (e.destroyed != 0) parts.push_back(fmt::format("{} destroyed", e.destroyed));
+  if (parts.empty()) return "nothing was in the ring";
+  std::string joined = parts.front();
+  for (usize i = 1; i < parts.size(); ++i) joined += ", " + parts[i];
+  return joined;
+}
+
+std::string leader_death_cause(const Words& w, const ev::LeaderDied& e) {
+  std::string cause;
+  if (std::holds_alternative<sim::LeaderDeathCause::Bunker>(e.why.value)) {
+    cause = "with his bunker";
+  } else if (const auto* bomb = std::get_if<sim::LeaderDeathCause::Bomb>(&e.why.value)) {
+    cause = bomb->kind == sim::NukeKind::Atom       ? "by an atom bomb"
+            : bomb->kind == sim::NukeKind::Hydrogen ? "by a hydrogen bomb"
+                                                    : "by a MIRV warhead";
+  } else if (w.own(e.by)) {
+    cause = "his tile taken by you";
+  } else if (e.by != 0) {
+    cause = fmt::format("his tile taken by {}", w.name(e.by));
+  } else {
+    cause = "his tile lost";
+  }
+  return e.sister ? his_to_her(std::move(cause)) : cause;
+}
+
 std::optional<CultureEventLine> keep_and_camp(const Words& w, const sim::Event& event) {
   const sim::Match& m = w.m;
   if (const auto* e = event.get_if<ev::StrongholdRaised>()) {
@@ -243,6 +300,31 @@ std::optional<CultureEventLine> keep_and_camp(const Words& w, const sim::Event& 
                               w.at(e->tile), CULT_RED, 2};
     return CultureEventLine{fmt::format("{}'s Military Parade fizzled: no bombs flew", w.name(e->player)),
                             w.at(e->tile), CULT_SLATE, 0};
+  }
+  if (const auto* e = event.get_if<ev::GotthardBesieged>()) {
+    if (!w.local) return std::nullopt;
+    const u32 s = e->left / 10;
+    const bool opening = e->left == GOTTHARD_OPENING_MARK;
+    if (w.own(e->owner))
+      return CultureEventLine{opening ? fmt::format("The Gotthard is besieged: it falls in {} s if they hold 2 to 1", s)
+                                      : fmt::format("The Gotthard falls in {} s if they keep 2 to 1", s),
+                              w.at(e->tile), CULT_RED, 3};
+    if (!w.own(e->by) && !siege_participant(m, w.local, e->owner)) return std::nullopt;
+    return CultureEventLine{
+        opening ? fmt::format("You besiege {}'s Gotthard: it falls in {} s if you hold 2 to 1", w.name(e->owner), s)
+                : fmt::format("{}'s Gotthard falls in {} s if you hold 2 to 1", w.name(e->owner), s),
+        w.at(e->tile), CULT_GOLD, 2};
+  }
+  if (const auto* e = event.get_if<ev::DeliveryStruck>()) {
+    if (!w.own(e->player) && !w.own(e->victim) && !event_concerns_viewer(m, w.local, e->player)) return std::nullopt;
+    if (w.own(e->player))
+      return CultureEventLine{fmt::format("Freedom delivered to {}: {}", w.name(e->victim), delivery_summary(*e)),
+                              w.at(e->tile), own_colour(m, e->player), 2};
+    if (w.own(e->victim))
+      return CultureEventLine{fmt::format("{}'s bombers hit your land: {}", w.name(e->player), delivery_summary(*e)),
+                              w.at(e->tile), CULT_RED, 3};
+    return CultureEventLine{fmt::format("{} delivered freedom to {}", w.name(e->player), w.name(e->victim)),
+                            w.at(e->tile), CULT_AMBER, 0};
   }
   if (const auto* e = event.get_if<ev::DeliveryShotDown>()) {
     if (!w.own(e->player) && !w.own(e->victim) && !event_concerns_viewer(m, w.local, e->player)) return std::nullopt;
@@ -297,6 +379,31 @@ std::optional<CultureEventLine> leaders_and_more(const Words& w, const sim::Even
         e->inside ? fmt::format("Your Leader is in the bunker: all your defenders lose {}% fewer", CULT_BUNKER_CUT)
                   : std::string("Your Leader came out of the bunker"),
         w.at(e->tile), CULT_SLATE, 1};
+  }
+  if (const auto* e = event.get_if<ev::LeaderDied>()) {
+    if (!w.own(e->owner) && !w.own(e->by) && !event_concerns_viewer(m, w.local, e->owner)) return std::nullopt;
+    const std::string cause = leader_death_cause(w, *e);
+    const std::string takes_over = game::format_mm_ss(SISTER_TAKES_OVER_SECONDS);
+    if (w.own(e->owner))
+      return CultureEventLine{
+          e->sister ? fmt::format("The Sister is dead, {}: your realm has fallen", cause)
+                    : fmt::format("Your Supreme Leader is dead, {}: mourning, no attacks, defence x{}; his Sister "
+                                  "takes over in {}",
+                                  cause, LEADER_DEATH_DEFENCE, takes_over),
+          w.at(e->tile), CULT_RED, 3};
+    return CultureEventLine{
+        e->sister ? fmt::format("{}'s Sister is dead, {}: the realm has fallen", w.name(e->owner), cause)
+                  : fmt::format("{}'s Supreme Leader is dead, {}: mourning, his Sister takes over in {}",
+                                w.name(e->owner), cause, takes_over),
+        w.at(e->tile), CULT_GOLD, static_cast<u8>(w.own(e->by) ? 2 : 0)};
+  }
+  if (const auto* e = event.get_if<ev::LeaderEscaped>()) {
+    if (!w.own(e->owner)) return std::nullopt;
+    const sim::Unit* there = sim::unit_on_tile(m, e->to);
+    return CultureEventLine{there != nullptr && there->kind == sim::UnitKind::City
+                                ? "Your bunker was lost: your Leader escaped by its tunnel to a City far from it"
+                                : "Your bunker was lost: your Leader escaped by its tunnel to ground you still hold",
+                            w.at(e->to), CULT_AMBER, 3};
   }
   if (const auto* e = event.get_if<ev::BunkerMoved>()) {
     if (!event_concerns_viewer(m, w.local, e->owner)) return std::nullopt;

@@ -107,6 +107,78 @@ TEST(CultureEventMessage, EachEventItsLine) {
                               CULTURE_RED, 0}));
 }
 
+// The siege of a Gotthard, a Freedom Delivery's strike, a Leader's death and
+// escape: the owner's, the other side's and a bystander's lines.
+TEST(CultureEventMessage, SiegesStrikesAndTheLeadersEnd) {
+  sim::Match m = culture_match();
+  const u32 city_tile = 40;
+  sim::testing::put_structure(m, 1, sim::UnitKind::City, city_tile);
+  const MapPoint at7{7.5f, 0.5f};
+  using Cause = sim::LeaderDeathCause;
+  const std::vector<CultureCase> cases{
+      {"your Gotthard at the opening mark", ev::GotthardBesieged{.owner = 1, .tile = 7, .by = 2, .left = 600}, 1,
+       CultureEventLine{"The Gotthard is besieged: it falls in 60 s if they hold 2 to 1", at7, CULTURE_RED, 3}},
+      {"your Gotthard at a later mark", ev::GotthardBesieged{.owner = 1, .tile = 7, .by = 2, .left = 300}, 1,
+       CultureEventLine{"The Gotthard falls in 30 s if they keep 2 to 1", at7, CULTURE_RED, 3}},
+      {"you open a siege", ev::GotthardBesieged{.owner = 2, .tile = 7, .by = 1, .left = 600}, 1,
+       CultureEventLine{"You besiege Bern's Gotthard: it falls in 60 s if you hold 2 to 1", at7, CULTURE_GOLD, 2}},
+      {"your siege runs on", ev::GotthardBesieged{.owner = 2, .tile = 7, .by = 1, .left = 100}, 1,
+       CultureEventLine{"Bern's Gotthard falls in 10 s if you hold 2 to 1", at7, CULTURE_GOLD, 2}},
+      {"another's siege without you", ev::GotthardBesieged{.owner = 2, .tile = 7, .by = 3, .left = 600}, 1,
+       std::nullopt},
+      {"a siege for a spectator", ev::GotthardBesieged{.owner = 2, .tile = 7, .by = 1, .left = 600}, std::nullopt,
+       std::nullopt},
+      {"your delivery met nothing", ev::DeliveryStruck{.player = 1, .victim = 2, .tile = 7}, 1,
+       CultureEventLine{"Freedom delivered to Bern: nothing was in the ring", at7, 0, 2}},
+      {"a delivery on you",
+       ev::DeliveryStruck{
+           .player = 2, .victim = 1, .tile = 7, .attacks = 1, .killed = 1'500, .levelled = 2, .destroyed = 1},
+       1,
+       CultureEventLine{"Bern's bombers hit your land: 1 attack lost 1.5K troops, 2 structures levelled, 1 destroyed",
+                        at7, CULTURE_RED, 3}},
+      {"one structure levelled, nothing else", ev::DeliveryStruck{.player = 1, .victim = 2, .tile = 7, .levelled = 1},
+       1, CultureEventLine{"Freedom delivered to Bern: 1 structure levelled", at7, 0, 2}},
+      {"a neighbour's delivery elsewhere", ev::DeliveryStruck{.player = 2, .victim = 3, .tile = 7, .attacks = 2}, 1,
+       CultureEventLine{"Bern delivered freedom to Uri", at7, CULTURE_AMBER, 0}},
+      {"your Leader's tile taken",
+       ev::LeaderDied{.owner = 1, .tile = 7, .by = 2, .why = Cause::Taken{}}, 1,
+       CultureEventLine{"Your Supreme Leader is dead, his tile taken by Bern: mourning, no attacks, defence x0.75; "
+                        "his Sister takes over in 0:30",
+                        at7, CULTURE_RED, 3}},
+      {"your Sister under a hydrogen bomb",
+       ev::LeaderDied{.owner = 1, .tile = 7, .sister = true, .by = 2, .why = Cause::Bomb{sim::NukeKind::Hydrogen}}, 1,
+       CultureEventLine{"The Sister is dead, by a hydrogen bomb: your realm has fallen", at7, CULTURE_RED, 3}},
+      {"their Sister's tile taken by another",
+       ev::LeaderDied{.owner = 2, .tile = 7, .sister = true, .by = 3, .why = Cause::Taken{}}, 1,
+       CultureEventLine{"Bern's Sister is dead, her tile taken by Uri: the realm has fallen", at7, CULTURE_GOLD, 0}},
+      {"their Leader's tile taken by you", ev::LeaderDied{.owner = 2, .tile = 7, .by = 1, .why = Cause::Taken{}}, 1,
+       CultureEventLine{"Bern's Supreme Leader is dead, his tile taken by you: mourning, his Sister takes over in 0:30",
+                        at7, CULTURE_GOLD, 2}},
+      {"their Leader's tile lost", ev::LeaderDied{.owner = 2, .tile = 7, .why = Cause::Taken{}}, 1,
+       CultureEventLine{"Bern's Supreme Leader is dead, his tile lost: mourning, his Sister takes over in 0:30", at7,
+                        CULTURE_GOLD, 0}},
+      {"their Sister with her bunker", ev::LeaderDied{.owner = 2, .tile = 7, .sister = true, .why = Cause::Bunker{}},
+       1, CultureEventLine{"Bern's Sister is dead, with her bunker: the realm has fallen", at7, CULTURE_GOLD, 0}},
+      {"their Leader under a MIRV", ev::LeaderDied{.owner = 2, .tile = 7, .why = Cause::Bomb{sim::NukeKind::Mirv}}, 1,
+       CultureEventLine{"Bern's Supreme Leader is dead, by a MIRV warhead: mourning, his Sister takes over in 0:30",
+                        at7, CULTURE_GOLD, 0}},
+      {"a far realm's Leader", ev::LeaderDied{.owner = 3, .tile = 7, .by = 2, .why = Cause::Taken{}}, 1, std::nullopt},
+      {"your Leader escaped to a City", ev::LeaderEscaped{.owner = 1, .from = 7, .to = city_tile}, 1,
+       CultureEventLine{"Your bunker was lost: your Leader escaped by its tunnel to a City far from it",
+                        MapPoint{40.5f, 0.5f}, CULTURE_AMBER, 3}},
+      {"your Leader escaped to open ground", ev::LeaderEscaped{.owner = 1, .from = 7, .to = 41}, 1,
+       CultureEventLine{"Your bunker was lost: your Leader escaped by its tunnel to ground you still hold",
+                        MapPoint{41.5f, 0.5f}, CULTURE_AMBER, 3}},
+      {"another's Leader escaped", ev::LeaderEscaped{.owner = 2, .from = 7, .to = 41}, 1, std::nullopt},
+  };
+  for (const CultureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<CultureEventLine> got = culture_event_message(m, c.local, c.event, false, 0);
+    if (got && c.want && c.want->colour == 0) got->colour = 0;
+    EXPECT_EQ(got, c.want);
+  }
+}
+
 TEST(CultureEventMessage, AFarRealmIsNewsToASpectatorWhenItStandsHighInTheStandings) {
   const sim::Match m = culture_match();
   const auto line =

@@ -276,6 +276,26 @@ TEST_F(WanderburgDrawn, AnotherRealmsCard) {
   EXPECT_TRUE(hover);
 }
 
+// A hull stopped by another says so in its stance row's hover.
+TEST_F(WanderburgDrawn, AHaltedHullsStanceNamesTheHullThatStopsIt) {
+  const u32 bern = sim::testing::put_wanderburg(s_.m, 2, 50 * 300 + 120);
+  s_.f().halted_by = bern;
+  s_.f().path.clear();
+  frames();
+  const ui::WidgetReport* stance = widget(WidgetType::Label, "STANCE");
+  ASSERT_TRUE(stance);
+  h_.move(stance->rect.center());
+  const std::string want =
+      "Left to choose, it counts an attack on you double, your own push once, others' fights half. "
+      "HALTED by Zug's Wanderburg \u00b7 hulls keep 24 tiles apart";
+  bool hover = false;
+  for (int i = 0; i < 90 && !hover; ++i) {
+    frames(1);
+    hover = widget(WidgetType::Label, want);
+  }
+  EXPECT_TRUE(hover);
+}
+
 TEST_F(WanderburgDrawn, AnAimIsClearedWithTheAllOnesTile) {
   s_.f().aim = std::pair{50u * 300 + 60, 0u};
   frames();
