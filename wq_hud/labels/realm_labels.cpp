@@ -139,12 +139,13 @@ LabelLayout lay_out(ui::Context& ctx, const sim::Match& match, const LabelCandid
   return l;
 }
 
-void shadowed_name(ui::Painter& p, const LabelLayout& l, ui::Pos2 at, Color32 colour) {
-  static constexpr std::pair<f32, f32> OFFSETS[] = {{1.2f, 0},    {-1.2f, 0},    {0, 1.2f},     {0, -1.2f},
-                                                    {0.9f, 0.9f}, {-0.9f, 0.9f}, {0.9f, -0.9f}, {-0.9f, -0.9f}};
+// The name over eight dark copies around it: 1.2 points out for anyone, 2 (1.5
+// on the diagonals) for the player's own outlined name.
+void shadowed_name(ui::Painter& p, const LabelLayout& l, Color32 colour, bool outlined = false) {
+  const f32 a = outlined ? 2.0f : 1.2f, d = outlined ? 1.5f : 0.9f;
+  const std::pair<f32, f32> offsets[] = {{a, 0}, {-a, 0}, {0, a}, {0, -a}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
   const ui::Pos2 top_left = l.name->min;
-  for (const auto& [dx, dy] : OFFSETS) p.galley_with_override({top_left.x + dx, top_left.y + dy}, l.name_galley, LABEL_SHADOW);
-  (void)at;
+  for (const auto& [dx, dy] : offsets) p.galley_with_override({top_left.x + dx, top_left.y + dy}, l.name_galley, LABEL_SHADOW);
   p.galley_with_override(top_left, l.name_galley, colour);
 }
 
@@ -192,13 +193,13 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const RealmLabelInputs& in, co
       p.galley_with_override(l.name->min + ui::Vec2{1, 1}, l.name_galley, LABEL_SHADOW);
       p.galley_with_override(l.name->min, l.name_galley, ui::DIM_TEXT);
     } else if (c.you) {
-      shadowed_name(p, l, at, dim_if(ui::LIGHT_TEXT, dimmed));
+      shadowed_name(p, l, dim_if(ui::LIGHT_TEXT, dimmed), true);
       const f32 w = l.name->width() / 2 + 4, uy = c.y + 0.66f * np;
       p.line_segment({c.x - w, uy}, {c.x + w, uy}, {6, LABEL_SHADOW});
       p.line_segment({c.x - w, uy}, {c.x + w, uy}, {3, dim_if(toward(own, ui::LIGHT_TEXT, 0.10f), dimmed)});
     } else {
       const Color32 colour = c.fought ? ui::ALERT_RED : c.friends ? ui::SKY_BLUE : ui::LIGHT_TEXT;
-      shadowed_name(p, l, at, dim_if(colour, dimmed));
+      shadowed_name(p, l, dim_if(colour, dimmed));
     }
     // 5. the culture's sigil left of the name
     if (match.settings.cultures && realm.culture != sim::Culture::None) {

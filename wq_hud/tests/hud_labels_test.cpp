@@ -456,6 +456,28 @@ TEST_F(RealmLabels, TheFighterCountUnderTheLabel) {
   EXPECT_GT(with_count.max.y, measure(2, LabelStyle::Full).max.y) << "room kept under the pill";
 }
 
+TEST_F(RealmLabels, YourNameIsOutlinedWiderThanTheOthers) {
+  local_ = 1;
+  for (u16 r = 1; r <= 3; ++r) m_.players[r].tiles = 5000;
+  // The farthest dark copy of each name from the name itself.
+  auto outline_reach = [&](std::string_view name) {
+    f32 reach = 0;
+    for (int i = 0; i < 2; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) {
+        ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("labels")});
+        realm_labels(p, ctx, inputs());
+        std::vector<ui::Pos2> at;
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("labels")}))
+          if (const auto* t = std::get_if<ui::TextShape>(&s.shape); t && t->galley->text() == name) at.push_back(t->pos);
+        reach = 0;
+        for (const ui::Pos2 q : at) reach = std::max(reach, std::abs(q.x - at.back().x));
+      });
+    return reach;
+  };
+  EXPECT_NEAR(outline_reach("Bern"), 2.0f, 1e-3f) << "your own name";
+  EXPECT_NEAR(outline_reach("Zug"), 1.2f, 1e-3f);
+}
+
 TEST(FighterCountMark, NothingWhereItTouchesAnArea) {
   ui::testing::Harness h{ui::Vec2{400, 300}};
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
