@@ -82,6 +82,12 @@ struct LossBox {
   u16 realm = 0;
   f32 opacity = 1;
 };
+// A warship on the screen: its unit slot, health (0..1) and the point its bar sits 11 above.
+struct ShipMark {
+  u32 slot = 0;
+  f32 health = 0;
+  f32 x = 0, y = 0;
+};
 // A building with a path, placed on the screen by the view.
 struct PickMarker {
   u32 fuse_lit = 0;   // non-zero while its charge burns down
@@ -211,6 +217,7 @@ struct HudInput {
   std::span<const CaptionMark> caption_marks;
   std::span<const WorldFloater> gain_floaters, loss_floaters;
   std::span<const LossBox> loss_boxes;
+  std::span<const ShipMark> ship_marks;  // the warships on the screen, for their health bars
   std::span<const PickMarker> pick_markers;
   std::span<const PickFloater> pick_floaters;
   std::span<const UnitMark> unit_marks;

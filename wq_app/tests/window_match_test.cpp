@@ -406,6 +406,37 @@ TEST_F(WindowMatch, FloatersStandAboveTheirPlaceAndTheStartViewFades) {
   EXPECT_EQ(s.screen.start_view.result, 2);
 }
 
+// The overlay's own lists: a gold floater aged over its 2.6 s, an interception
+// caption only for a nuke shot down with its burst, and the warships by slot.
+TEST_F(WindowMatch, TheOverlaysFloatersCaptionsAndShips) {
+  steps(1);
+  MatchSession& s = session();
+  const render::Vec3 t = w().camera.target;
+  s.view.floaters = {{1500.0, t.x, t.z, 10.0f, 0}};
+  view::InterceptShot down;
+  down.hit = 1;
+  down.relation = 1;
+  down.burst = view::InterceptBurst{.time = 11.0f, .point = {t.x, 5.0f, t.z}};
+  view::InterceptShot missed = down;
+  missed.hit = 0;
+  view::InterceptShot flying = down;
+  flying.burst.reset();
+  s.view.intercepts.shots = {down, missed, flying};
+  s.view.ship_health_tags = {{999'999, 0.5f, t.x, 1, t.z}};  // a ship no longer in the unit list
+  project_overlay_marks(s, w().camera, 960, 540, 11.3f);
+  ASSERT_EQ(s.screen.gain_floaters.size(), 1u);
+  const auto place = ground_to_screen(s.view, camera_view(w().camera, 960, 540), t.x, t.z);
+  EXPECT_FLOAT_EQ(s.screen.gain_floaters[0].y, place->y - 30.0f);
+  EXPECT_NEAR(s.screen.gain_floaters[0].age, 0.5f, 1e-5f) << "1.3 s of its 2.6 s";
+  EXPECT_EQ(s.screen.gain_floaters[0].value, 1500.0);
+  ASSERT_EQ(s.screen.caption_marks.size(), 1u);
+  EXPECT_NEAR(s.screen.caption_marks[0].age, 0.3f, 1e-5f);
+  EXPECT_EQ(s.screen.caption_marks[0].flag, 1) << "the viewer's own nuke shot down is told in red";
+  EXPECT_TRUE(s.screen.ship_marks.empty());
+  project_overlay_marks(s, w().camera, 0, 0, 11.3f);
+  EXPECT_TRUE(s.screen.gain_floaters.empty()) << "no screen, no marks";
+}
+
 // The world-labels stage of the frame places the building paths' cues and tags
 // on the screen for the HUD, with the window's camera, its size in interface
 // points and the view's unit scale.

@@ -229,6 +229,9 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     env.wanderburg_marks = s.screen.wanderburg_marks;
     env.leader_marks = s.screen.leader_marks;
     env.nuke_tags = s.screen.nuke_tags;
+    env.gain_floaters = s.screen.gain_floaters;
+    env.caption_marks = s.screen.caption_marks;
+    env.ship_marks = s.screen.ship_marks;
     window_pick_lists(s, pick_markers, pick_floaters);
     env.pick_markers = pick_markers;
     env.pick_floaters = pick_floaters;

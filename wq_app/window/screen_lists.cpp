@@ -1,8 +1,10 @@
 #include "wq_app/window/screen_lists.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "wq_base/panic.h"
+#include "wq_sim/game/match.h"
 #include "wq_view/picking/target.h"
 
 namespace wq::app {
@@ -18,6 +20,36 @@ void project_floaters(MatchSession& s, const render::Camera& camera, u32 width, 
   // The view keeps no rising texts until the units' labels bring them; past a
   // camera distance of 900 none would be listed anyway.
   s.screen.rising_texts.clear();
+}
+
+void project_overlay_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 now) {
+  ScreenLists& l = s.screen;
+  l.gain_floaters.clear();
+  l.caption_marks.clear();
+  l.ship_marks.clear();
+  if (width == 0 || height == 0) return;
+  const CameraView c = camera_view(camera, width, height);
+  // The view keeps a gold floater for 2.6 s.
+  for (const view::Floater& f : s.view.floaters) {
+    const auto p = ground_to_screen(s.view, c, f.x, f.z);
+    if (!p) continue;
+    l.gain_floaters.push_back({f.value, p->x, p->y - 30.0f, std::clamp((now - f.born) / 2.6f, 0.0f, 1.0f)});
+  }
+  for (const view::InterceptShot& shot : s.view.intercepts.shots) {
+    if (shot.hit == 0 || !shot.burst) continue;
+    const auto p = render::project_to_screen(camera, width, height, shot.burst->point);
+    if (!p) continue;
+    const u8 tone = shot.relation == 0 ? 0 : shot.relation == 1 ? 1 : 2;
+    l.caption_marks.push_back({p->x, p->y, std::max(now - shot.burst->time, 0.0f), tone});
+  }
+  for (const view::ShipHealthTag& t : s.view.ship_health_tags) {
+    const sim::UnitSlot slot = sim::unit_slot_index(s.match, t.unit);
+    if (!slot.found) continue;
+    const auto p = ground_to_screen(s.view, c, t.x, t.z);
+    if (!p || p->x < -96 || p->y < -96 || p->x > static_cast<f32>(width) + 96 || p->y > static_cast<f32>(height) + 96)
+      continue;
+    l.ship_marks.push_back({static_cast<u32>(slot.slot), t.health, p->x, p->y});
+  }
 }
 
 void collect_world_labels(MatchSession& s, const render::Camera&, u32, u32) {

@@ -23,6 +23,13 @@ void project_invader_marks(MatchSession& session, const render::Camera& camera, 
 void update_start_view(MatchSession& session, const render::Camera& camera, f32 now, u32 width = 0, u32 height = 0,
                        std::optional<u32> pointer_tile = std::nullopt);
 
+// The HUD overlay's own lists, in interface points on a screen `width` by
+// `height` points: the gold floaters 30 above their place with their age over
+// their 2.6 s life; an "INTERCEPTED" caption where a nuke was shot down, aged
+// from its burst, green when the viewer's side shot it or was its target, red
+// over the viewer's own nuke; and the warships with their health.
+void project_overlay_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 now);
+
 // A unit's position on the map (x along the columns, y along the rows): its own
 // free position for the kinds that keep one, else its tile's centre.
 std::pair<f64, f64> unit_map_position(const sim::Unit& unit, u32 map_width);

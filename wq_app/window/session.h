@@ -117,6 +117,10 @@ struct ScreenLists {
   std::vector<hud::WanderburgMark> wanderburg_marks;
   std::vector<hud::LeaderMark> leader_marks;
   std::vector<hud::NukeTag> nuke_tags;  // the warheads in flight by launcher
+  // The overlay's gold floaters, interception captions and warships' health bars, in points.
+  std::vector<hud::WorldFloater> gain_floaters;
+  std::vector<hud::CaptionMark> caption_marks;
+  std::vector<hud::ShipMark> ship_marks;
   // The arrows toward satellites out of view, and the ids that have one.
   std::vector<SatelliteEdgeMarker> satellite_markers;
   std::set<u16> marked_satellites;

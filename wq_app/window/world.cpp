@@ -269,6 +269,7 @@ void world_labels(WindowState& w) {
     if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();
   }
   project_floaters(s, w.camera, w.surface_config.width, w.surface_config.height, w.frame.seconds);
+  project_overlay_marks(s, w.camera, pw, ph, w.frame.seconds);
 }
 
 f32 camera_shake(const WindowState& w) {

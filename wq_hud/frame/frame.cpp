@@ -24,7 +24,6 @@
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/toasts.h"
 #include "wq_hud/marks/frame_marks.h"
-#include "wq_hud/marks/nuke_tags.h"
 #include "wq_hud/frame/hover_chips.h"
 #include "wq_hud/marks/pick_overlay.h"
 #include "wq_hud/marks/start_marks.h"
@@ -229,10 +228,6 @@ void map_tags(Frame& f) {
   mark(f, "13");
   const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
   f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
-  if (!f.in.nuke_tags.empty()) {
-    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("nuke_tags"), ui::Order::Background);
-    draw_nuke_tags(p, f.match, f.in.nuke_tags, f.anchors);
-  }
   draw_pick_overlay(f.ctx, f.in, f.phone());
 }
 

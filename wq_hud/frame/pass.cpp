@@ -148,6 +148,9 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.nuke_tags = env.nuke_tags;
   in.world_tags = env.world_tags;
   in.pick_floaters = env.pick_floaters;
+  in.gain_floaters = env.gain_floaters;
+  in.caption_marks = env.caption_marks;
+  in.ship_marks = env.ship_marks;
   return in;
 }
 

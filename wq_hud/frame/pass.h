@@ -48,6 +48,9 @@ struct HudPassEnv {
   std::span<const LeaderMark> leader_marks;
   std::span<const NukeTag> nuke_tags;
   std::span<const WorldTag> world_tags;
+  std::span<const WorldFloater> gain_floaters;
+  std::span<const CaptionMark> caption_marks;
+  std::span<const ShipMark> ship_marks;
 };
 
 // The HudInput of a pass over a match.

@@ -6,13 +6,20 @@
 #include <cmath>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/air/health_bars.h"
+#include "wq_hud/cultures/card_lines.h"
+#include "wq_hud/frame/map_tags.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/labels/realm_labels.h"
-#include "wq_hud/frame/map_tags.h"
+#include "wq_hud/marks/nuke_tags.h"
+#include "wq_hud/menus/goals_card.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/queries.h"
+#include "wq_sim/leader.h"
+#include "wq_sim/map.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hud_zoom.h"
@@ -66,11 +73,29 @@ void shadowed_text(ui::Painter& p, ui::Pos2 at, const std::string& text, ui::Fon
 
 // ---- the layers of the pass
 
-// The ships' health over their hulls comes with the fleets' marks.
-void ship_health_overlay(ui::Painter&) {}
-// Who nuked whom and the units' health bars come with their own marks.
-void who_nuked_markers(ui::Painter&) {}
+// The warships' health bars with their fading damage ghosts.
+void ship_health_overlay(ui::Context& ctx, const HudInput& in, ui::Painter& p) {
+  if (in.ship_marks.empty()) return;
+  const sim::Match& m = *in.match;
+  std::vector<ShipOnScreen> ships;
+  ships.reserve(in.ship_marks.size());
+  for (const ShipMark& s : in.ship_marks) ships.push_back({s.slot, s.health, s.x, s.y});
+  // The selection lists warships by unit id; the bars know them by slot.
+  std::vector<u32> chosen;
+  for (const u32 id : in.selected_ships)
+    if (const sim::UnitSlot slot = sim::unit_slot_index(m, id); slot.found) chosen.push_back(slot.slot);
+  naval_health_history(ctx, p, m, ships, in.selected_unit, chosen);
+}
+// Who launched the warheads in flight.
+void who_nuked_markers(ui::Painter& p, const HudInput& in, std::span<const ui::NamedRect> panels) {
+  if (!in.nuke_tags.empty()) draw_nuke_tags(p, *in.match, in.nuke_tags, panels);
+}
+// The units' own health bars have no marks of their own yet.
 void unit_health_bars(ui::Painter&) {}
+
+void leader_mark(ui::Painter& p, ui::Pos2 at, f32 name_size, bool sister, u32 value) {
+  mourning_banner(p, at, name_size, sister, value);
+}
 
 void start_markers(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor) {
   const sim::Match& m = *in.match;
@@ -161,6 +186,7 @@ void front_labels(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::spa
            label.retreating ? ui::DIM_TEXT : ui::LIGHT_TEXT);
     const sim::AttackState* attack = first_running_attack(m, label.attacker, label.target);
     if (!attack) continue;
+    attack_bonus_chips(p, ctx, m, *attack, box);
     // The odds bar under the box.
     const bool nobody = label.attacker == 0 || label.target == 0;
     const f32 lo = !nobody && focus_on(m, label.target, label.attacker) ? 1.5f : 1.0f;
@@ -184,10 +210,25 @@ void front_labels(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::spa
       ui::draw_icon(p, ui::Rect::from_center_size({box.max.x + 8, box.min.y - 2}, {12, 12}), ui::IconKind::Airport,
                     ui::LIGHT_TEXT);
   }
-  (void)ctx;
 }
 
 }  // namespace
+
+bool leader_near_attack(const sim::Match& m, const sim::AttackState& attack) {
+  if (!m.settings.cultures || sim::realm_culture(m, attack.attacker) != sim::Culture::NorthKorea) return false;
+  const std::optional<u32> slot = sim::leader_unit_of(m, attack.attacker);
+  if (!slot) return false;
+  const u32 at = m.units[*slot].tile;
+  const sim::TileSet& front = sim::attack_front_tiles(attack);
+  return std::any_of(front.begin(), front.end(), [&](u32 tile) { return sim::sq_tile_distance(*m.map, tile, at) <= 1600; });
+}
+
+void attack_bonus_chips(ui::Painter& p, ui::Context& ctx, const sim::Match& m, const sim::AttackState& attack,
+                        const ui::Rect& label) {
+  const bool leader = leader_near_attack(m, attack), plains = attack_on_plains(m, attack);
+  if (!leader && !plains) return;
+  paint_attack_badges(p, attack_badges(ctx, leader, plains, label.min.x, label.min.y, label.max.x));
+}
 
 std::string front_label_text(const FrontLabel& label) {
   return game::format_compact_number(label.troops) + (label.retreating ? " \u25c0" : " \u25b6");
@@ -285,7 +326,7 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
                                          std::span<const u16> targets) {
   const sim::Match& m = *in.match;
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("world_overlay"), ui::Order::Background);
-  ship_health_overlay(p);
+  ship_health_overlay(ctx, in, p);
   const std::vector<std::optional<ui::Rect>> fronts = place_front_labels(ctx, in, panels);
   std::vector<ui::Rect> front_rects;
   for (const std::optional<ui::Rect>& r : fronts)
@@ -299,7 +340,8 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
                                   .pointer = cursor,
                                   .avoid = panels,
                                   .occupied = front_rects,
-                                  .targets = targets};
+                                  .targets = targets,
+                                  .leader_mark = &leader_mark};
     for (const LabelHit& hit : realm_labels(p, ctx, labels)) result.push_back(hit.rect);
     result.insert(result.end(), front_rects.begin(), front_rects.end());
   } else {
@@ -311,7 +353,7 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
     p.text(g.box.center(), ui::Align2::center_center(), g.text, ui::display_font(11), ui::LIGHT_TEXT);
   }
   caption_groups(p, in.caption_marks);
-  who_nuked_markers(p);
+  who_nuked_markers(p, in, panels);
   unit_health_bars(p);
   wanderburg_and_leader_tags(p, ctx, in, panels);
   unit_structure_stronghold_tags(p, ctx, in, weapon_aim_mode, panels);

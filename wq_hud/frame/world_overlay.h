@@ -14,9 +14,14 @@
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/widgets/panels.h"
 
+namespace wq::sim {
+struct AttackState;
+struct Match;
+}  // namespace wq::sim
 namespace wq::ui {
 class Context;
-}
+class Painter;
+}  // namespace wq::ui
 
 namespace wq::hud {
 
@@ -43,6 +48,12 @@ std::vector<CountdownGroup> countdown_groups(ui::Context& ctx, std::span<const C
 f32 odds_fill(f64 balance, f32 lo, f32 hi);
 // "AIR +50%" for an air factor above 1.
 std::optional<std::string> air_bonus_text(f64 factor);
+
+// A North Korean attack whose Supreme Leader stands within 40 tiles of its front, with cultures on.
+bool leader_near_attack(const sim::Match& match, const sim::AttackState& attack);
+// The attack's culture badges ("DEAR LEADER", "CAVALRY +15%") over its front label.
+void attack_bonus_chips(ui::Painter& painter, ui::Context& ctx, const sim::Match& match, const sim::AttackState& attack,
+                        const ui::Rect& label);
 
 // The pass; `targets` are the realms the player marked as targets.
 std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, std::optional<ui::Pos2> cursor,

@@ -5,11 +5,14 @@
 #include <numbers>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_game/texts/teamsides.h"
 #include "wq_hud/labels/jersey.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
 #include "wq_ui/gui/context.h"
@@ -64,9 +67,20 @@ std::vector<u16> air_focusers(const sim::Match& match, u16 realm) {
   return out;
 }
 
+// The leader record's line has ended: the Sister died too.
+bool line_ended(const sim::LeaderRecord& record) { return record.flag_b; }
+bool sister_line(const sim::LeaderRecord& record) { return record.flag_a; }
+
 bool realm_fallen(const sim::Match& match, u16 realm) {
   const sim::Realm& r = match.players[realm];
-  return r.surrendered_at.has_value() || !r.seated;
+  const sim::LeaderRecord* record = sim::leader_entry_of(match, realm);
+  return r.surrendered_at.has_value() || !r.seated || (record != nullptr && line_ended(*record));
+}
+
+// The fighter count's box under the pill (or under the name of a tribe).
+ui::Rect fighter_box(f32 x, f32 below, f32 s) {
+  const f32 c = 0.85f * s;
+  return ui::Rect::from_center_size({x, below + 0.7f * c}, {3 * c, c});
 }
 
 // The parts of a label, laid out once for measuring and for drawing.
@@ -77,6 +91,7 @@ struct LabelLayout {
   std::optional<ui::Rect> pill;  // P
   std::shared_ptr<const ui::Galley> name_galley, troop_galley;
   usize focusers = 0;
+  f32 count_top = 0;  // B: the fighter count sits under it
 };
 
 LabelLayout lay_out(ui::Context& ctx, const sim::Match& match, const LabelCandidate& c, LabelStyle style) {
@@ -109,6 +124,8 @@ LabelLayout lay_out(ui::Context& ctx, const sim::Match& match, const LabelCandid
       l.pill = lay_pill(second_top + 2);
       l.union_rect = l.union_rect.union_with(*l.pill);
     }
+    l.count_top = l.pill ? l.pill->max.y : second_top;
+    if (c.show_count) l.union_rect = l.union_rect.union_with(fighter_box(c.x, l.count_top, s));
   } else {
     l.pill = lay_pill(-1);
     l.union_rect = *l.pill;
@@ -122,23 +139,26 @@ LabelLayout lay_out(ui::Context& ctx, const sim::Match& match, const LabelCandid
   return l;
 }
 
-void shadowed_name(ui::Painter& p, const LabelLayout& l, ui::Pos2 at, Color32 colour) {
-  static constexpr std::pair<f32, f32> OFFSETS[] = {{1.2f, 0},    {-1.2f, 0},    {0, 1.2f},     {0, -1.2f},
-                                                    {0.9f, 0.9f}, {-0.9f, 0.9f}, {0.9f, -0.9f}, {-0.9f, -0.9f}};
+// The name over eight dark copies around it: 1.2 points out for anyone, 2 (1.5
+// on the diagonals) for the player's own outlined name.
+void shadowed_name(ui::Painter& p, const LabelLayout& l, Color32 colour, bool outlined = false) {
+  const f32 a = outlined ? 2.0f : 1.2f, d = outlined ? 1.5f : 0.9f;
+  const std::pair<f32, f32> offsets[] = {{a, 0}, {-a, 0}, {0, a}, {0, -a}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
   const ui::Pos2 top_left = l.name->min;
-  for (const auto& [dx, dy] : OFFSETS) p.galley_with_override({top_left.x + dx, top_left.y + dy}, l.name_galley, LABEL_SHADOW);
-  (void)at;
+  for (const auto& [dx, dy] : offsets) p.galley_with_override({top_left.x + dx, top_left.y + dy}, l.name_galley, LABEL_SHADOW);
   p.galley_with_override(top_left, l.name_galley, colour);
 }
 
-void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const LabelCandidate& c, LabelStyle style,
+void draw_label(ui::Painter& p, ui::Context& ctx, const RealmLabelInputs& in, const LabelCandidate& c, LabelStyle style,
                 const LabelLayout& l) {
+  const sim::Match& match = in.match;
   const sim::Realm& realm = match.players[c.realm];
   const f32 np = l.sizes.name, s = l.sizes.second;
   const ui::Pos2 at{c.x, c.y};
   const Color32 own = label_realm_colour(realm);
   const bool fallen = realm_fallen(match, c.realm);
-  const bool dimmed = fallen || leader_tag_of(match, c.realm).first == LeaderTag::Mourning;
+  const auto [leader_tag, leader_value] = leader_tag_of(match, c.realm);
+  const bool dimmed = fallen || leader_tag == LeaderTag::Mourning;
   // 1. the planes of the realms that focus their air on it
   if (style != LabelStyle::Dot) {
     const ui::Rect ref = style == LabelStyle::Full ? *l.name : *l.pill;
@@ -157,7 +177,7 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
     return;
   }
   if (style == LabelStyle::Full) {
-    // 3. the head: FALLEN (the leader's mark comes with the leaders' marks)
+    // 3. the head: FALLEN, else the leader's tag
     if (fallen) {
       auto g = ctx.layout_no_wrap("FALLEN", ui::display_font(1.1f * np), ui::SOFT_OUTLINE);
       const ui::Vec2 pad{0.55f * np, 0.3f * np};
@@ -165,19 +185,21 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
       p.rect_filled(box, ui::CornerRadius::same(4), LABEL_SHADOW);
       p.rect_stroke_inside(box, ui::CornerRadius::same(4), {1.5f, ui::DIM_TEXT});
       p.galley(box.min + pad, g, ui::SOFT_OUTLINE);
+    } else if (leader_tag != LeaderTag::None && in.leader_mark != nullptr) {
+      in.leader_mark(p, at, np, leader_tag == LeaderTag::SisterRules, leader_value);
     }
     // 4. the name
     if (c.tribe) {
       p.galley_with_override(l.name->min + ui::Vec2{1, 1}, l.name_galley, LABEL_SHADOW);
       p.galley_with_override(l.name->min, l.name_galley, ui::DIM_TEXT);
     } else if (c.you) {
-      shadowed_name(p, l, at, dim_if(ui::LIGHT_TEXT, dimmed));
+      shadowed_name(p, l, dim_if(ui::LIGHT_TEXT, dimmed), true);
       const f32 w = l.name->width() / 2 + 4, uy = c.y + 0.66f * np;
       p.line_segment({c.x - w, uy}, {c.x + w, uy}, {6, LABEL_SHADOW});
       p.line_segment({c.x - w, uy}, {c.x + w, uy}, {3, dim_if(toward(own, ui::LIGHT_TEXT, 0.10f), dimmed)});
     } else {
       const Color32 colour = c.fought ? ui::ALERT_RED : c.friends ? ui::SKY_BLUE : ui::LIGHT_TEXT;
-      shadowed_name(p, l, at, dim_if(colour, dimmed));
+      shadowed_name(p, l, dim_if(colour, dimmed));
     }
     // 5. the culture's sigil left of the name
     if (match.settings.cultures && realm.culture != sim::Culture::None) {
@@ -204,8 +226,10 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
     const Color32 text = dim_if(ui::LIGHT_TEXT, dimmed);
     p.galley_with_override({pill.min.x + 1.37f * s, pill.center().y - l.troop_galley->size().y / 2}, l.troop_galley,
                            text);
-    // 7. the ALLY tag (a teammate's tag comes with the team tags)
-    if (!c.team && c.friends) {
+    // 7. the team's tag, or the ALLY tag
+    if (c.team) {
+      team_tag(p, pill, match, c.team_number);
+    } else if (c.friends) {
       p.rect_stroke(pill.expand(2), ui::CornerRadius::same(std::round(h / 2 + 2)), {2, ui::SKY_BLUE});
       auto g = ctx.layout_no_wrap("ALLY", ui::display_font(11), ui::INK_FILL);
       const ui::Vec2 t = g->size();
@@ -239,6 +263,12 @@ void draw_label(ui::Painter& p, ui::Context& ctx, const sim::Match& match, const
         p.line_segment(centre + d * 2.925f, centre + d * 9.425f, {width, colour});
     }
   }
+  // 10. the fighter count under the pill
+  if (style == LabelStyle::Full && c.show_count) {
+    const ui::Pos2 centre = fighter_box(c.x, l.count_top, s).center();
+    const Color32 colour = c.you ? ui::LIGHT_TEXT : c.tribe ? ui::DIM_TEXT : dim_if(own, dimmed);
+    fighter_count_mark(p, centre.x, centre.y, 0.85f * s, c.fighters, colour, in.avoid, c.you);
+  }
 }
 
 bool collides_with_gap(const ui::Rect& p, const ui::Rect& u) {
@@ -265,9 +295,62 @@ LabelSizes label_sizes(f32 radius, bool you) {
 std::pair<LeaderTag, u32> leader_tag_of(const sim::Match& match, u16 realm) {
   const sim::LeaderRecord* record = sim::leader_entry_of(match, realm);
   const sim::Realm& r = match.players[realm];
-  if (record == nullptr || !r.seated || !r.alive || r.surrendered_at) return {LeaderTag::None, 0};
+  if (record == nullptr || line_ended(*record) || !r.seated || !r.alive || r.surrendered_at) return {LeaderTag::None, 0};
   if (record->mourning_until > match.tick) return {LeaderTag::Mourning, record->mourning_until - match.tick};
+  // The Sister's rule is told for 50 ticks from her rise, when her protection
+  // of 600 ticks began.
+  if (record->mourning_until == 0 && sister_line(*record)) {
+    const u32 rose = record->tick > 600 ? record->tick - 600 : 0;
+    const u32 e = match.tick > rose ? match.tick - rose : 0;
+    if (e < 50 && sim::leader_unit_of(match, realm)) return {LeaderTag::SisterRules, e};
+  }
   return {LeaderTag::None, 0};
+}
+
+std::vector<u32> realm_fighter_counts(const sim::Match& match) {
+  std::vector<u32> counts(match.players.size(), 0);
+  for (const auto& [tile, hangar] : match.air->airport_hangars) {
+    const sim::Unit* u = sim::unit_on_tile(match, tile);
+    if (u != nullptr && u->owner < counts.size()) counts[u->owner] += hangar.stock;
+  }
+  for (const sim::Unit& u : match.units) {
+    if (!u.alive || u.kind != sim::UnitKind::Fighter || u.owner >= counts.size()) continue;
+    if (const auto* f = u.data.get_if<sim::UnitData::Fighter>(); f && std::holds_alternative<sim::WingJob::Sweep>(f->job.value)) counts[u.owner] += f->planes;
+  }
+  return counts;
+}
+
+std::optional<ui::Rect> fighter_count_mark(ui::Painter& p, f32 x, f32 y, f32 size, u32 count, Color32 colour,
+                                           std::span<const ui::NamedRect> areas, bool outlined) {
+  const std::shared_ptr<const ui::Galley> text =
+      p.layout_no_wrap(game::format_compact_number(static_cast<f64>(count)), ui::body_font(size), colour);
+  const f32 icon = 0.95f * size, gap = 0.2f * size;
+  const f32 width = icon + gap + text->size().x, height = std::max(icon, text->size().y);
+  const ui::Rect box = ui::Rect::from_center_size({x, y}, {width, height});
+  if (std::any_of(areas.begin(), areas.end(), [&](const ui::NamedRect& a) { return touches(a.rect, box); }))
+    return std::nullopt;
+  const ui::Rect plane{{box.min.x, y - icon / 2}, {box.min.x + icon, y + icon / 2}};
+  const ui::Pos2 text_at{box.min.x + icon + gap, y - text->size().y / 2};
+  static constexpr ui::Vec2 AROUND[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  const std::span<const ui::Vec2> shadows = outlined ? std::span<const ui::Vec2>(AROUND) : std::span<const ui::Vec2>(AROUND + 4, 1);
+  for (const ui::Vec2 d : shadows) {
+    ui::draw_icon(p, plane.translate(d), ui::IconKind::Airport, LABEL_SHADOW);
+    p.galley_with_override(text_at + d, text, LABEL_SHADOW);
+  }
+  ui::draw_icon(p, plane, ui::IconKind::Airport, colour);
+  p.galley_with_override(text_at, text, colour);
+  return box;
+}
+
+void team_tag(ui::Painter& p, ui::Rect pill, const sim::Match& match, u8 team) {
+  const Color32 colour = game::team_name_colour(match, team);
+  const f32 h = pill.height();
+  p.rect_stroke(pill.expand(2), ui::CornerRadius::same(std::round(h / 2 + 2)), {2, colour});
+  auto g = p.layout_no_wrap(game::team_name(match, team), ui::display_font(11), ui::INK_FILL);
+  const ui::Vec2 t = g->size();
+  const ui::Rect tag{{pill.max.x + 6, pill.center().y - (t.y + 3) / 2}, {pill.max.x + 6 + t.x + 8, pill.center().y + (t.y + 3) / 2}};
+  p.rect_filled(tag, ui::CornerRadius::same(std::round((t.y + 3) / 2)), colour);
+  p.galley(tag.min + ui::Vec2{4, 1.5f}, g, ui::INK_FILL);
 }
 
 std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 screen_height) {
@@ -292,6 +375,7 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
   }
   auto has = [](const std::vector<u16>& list, u16 id) { return std::find(list.begin(), list.end(), id) != list.end(); };
   const bool sided = m.settings.vs_ai || !m.settings.team_of.empty();
+  const std::vector<u32> fighters = realm_fighter_counts(m);
   std::vector<LabelCandidate> out;
   for (const RealmAnchor& a : in.anchors) {
     if (a.realm >= m.players.size()) continue;
@@ -325,6 +409,9 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
     } else {
       c.style = LabelStyle::Chip;
     }
+    // A tribe shows its fighters from afar only while it fights the player.
+    c.fighters = fighters[a.realm];
+    c.show_count = c.fighters != 0 && (in.camera_distance <= 600 || !c.tribe || c.fought);
     c.priority = c.you ? 0 : c.leader_tagged ? 1 : c.hovered ? 2 : (c.targeted || c.fought || c.friends) ? 3 : c.tribe ? 5 : 4;
     out.push_back(c);
   }
@@ -369,7 +456,7 @@ std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const
       const bool off_panels =
           std::none_of(in.avoid.begin(), in.avoid.end(), [&](const ui::NamedRect& a) { return touches(a.rect, u); });
       if (!off_panels || (!forced && (!clear || !on_screen))) continue;
-      draw_label(painter, ctx, in.match, c, style, l);
+      draw_label(painter, ctx, in, c, style, l);
       placed.push_back(u);
       hits.push_back({c.realm, style, u});
       break;

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "wq_base/color.h"
 #include "wq_base/types.h"
 #include "wq_hud/input.h"
 #include "wq_ui/gui/geometry.h"
@@ -47,6 +48,10 @@ struct LabelCandidate {
   u32 fighters = 0;
 };
 
+// Paints a leader's tag over a realm's label at the label's anchor for its name
+// size: the Sister's rule, or the mourning with the ticks left.
+using LeaderMarkPainter = void (*)(ui::Painter& painter, ui::Pos2 at, f32 name_size, bool sister, u32 value);
+
 // What the labels of one frame read.
 struct RealmLabelInputs {
   const sim::Match& match;
@@ -57,6 +62,7 @@ struct RealmLabelInputs {
   std::span<const ui::NamedRect> avoid;  // the HUD panels' areas
   std::span<const ui::Rect> occupied;    // already taken by the caller
   std::span<const u16> targets;          // the realms marked as targets
+  LeaderMarkPainter leader_mark = nullptr;  // none: no leader tag is painted
 };
 
 // The realms that qualify for a label, in placement order; `screen_height` sets the focal length.
@@ -65,6 +71,17 @@ std::vector<LabelCandidate> label_candidates(const RealmLabelInputs& in, f32 scr
 ui::Rect measure_label(ui::Context& ctx, const sim::Match& match, const LabelCandidate& c, LabelStyle style);
 // Places and paints the labels; the hits in drawing order.
 std::vector<LabelHit> realm_labels(ui::Painter& painter, ui::Context& ctx, const RealmLabelInputs& in);
+
+// The fighters of each realm by id: the planes parked in the airports it holds
+// plus the planes of its wings sweeping the land its air focus names.
+std::vector<u32> realm_fighter_counts(const sim::Match& match);
+// A plane and the count beside it, centred on x at height y, in the colour over
+// a shadow (or an outline all round); nothing when their box touches an area.
+// Returns the box when painted.
+std::optional<ui::Rect> fighter_count_mark(ui::Painter& painter, f32 x, f32 y, f32 size, u32 count, Color32 colour,
+                                           std::span<const ui::NamedRect> areas, bool outlined);
+// A teammate's pill: a ring in the team's colour and the team's name tag beside it.
+void team_tag(ui::Painter& painter, ui::Rect pill, const sim::Match& match, u8 team);
 
 // The leader tag of a realm at the match's tick, with its value (ticks).
 std::pair<LeaderTag, u32> leader_tag_of(const sim::Match& match, u16 realm);

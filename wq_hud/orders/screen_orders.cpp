@@ -49,6 +49,13 @@ std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::sp
   return shown;
 }
 
+std::vector<usize> shared_rows_first(std::span<const bool> whole_row) {
+  std::vector<usize> order(whole_row.size());
+  for (usize i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) { return !whole_row[a] && whole_row[b]; });
+  return order;
+}
+
 std::vector<std::optional<f32>> split_card_widths(std::span<const std::optional<f32>> wanted, f32 total) {
   std::vector<std::optional<f32>> out(wanted.size());
   std::vector<usize> order;

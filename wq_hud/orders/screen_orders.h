@@ -27,6 +27,11 @@ std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::sp
 // The widths of up to three cards side by side, 8 apart; an absent card gets none.
 std::vector<std::optional<f32>> split_card_widths(std::span<const std::optional<f32>> wanted, f32 total);
 
+// The phone menu's closing group, two entries to a row: by index, the entries
+// that share rows first and those that take a row of their own after them, each
+// part in entry order.
+std::vector<usize> shared_rows_first(std::span<const bool> whole_row);
+
 // The standings' rows: the given realms plus the seated, living outsiders with
 // land, the most land first, then by realm.
 std::vector<u16> standings_rows(const sim::Match& match, std::span<const u16> realms);

@@ -9,9 +9,12 @@
 #include "wq_hud/labels/jersey.h"
 #include "wq_hud/labels/realm_labels.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/leader.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -30,6 +33,10 @@ u32 tiles_for_radius(f32 radius, f32 distance) {
   return static_cast<u32>(std::ceil(r * r * std::numbers::pi_v<f32>));
 }
 
+// The leader tags painted in the last run, as (sister, value).
+std::vector<std::pair<bool, u32>> g_leader_marks;
+void note_leader_mark(ui::Painter&, ui::Pos2, f32, bool sister, u32 value) { g_leader_marks.emplace_back(sister, value); }
+
 class RealmLabels : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +51,8 @@ class RealmLabels : public ::testing::Test {
             .pointer = pointer_,
             .avoid = avoid_,
             .occupied = occupied_,
-            .targets = targets_};
+            .targets = targets_,
+            .leader_mark = &note_leader_mark};
   }
   std::vector<LabelHit> run(f32 zoom = 1) {
     std::vector<LabelHit> hits;
@@ -52,6 +60,7 @@ class RealmLabels : public ::testing::Test {
       h_.frame_ctx([&](ui::Context& ctx) {
         ui::set_hud_zoom(ctx, zoom);
         ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("labels")});
+        g_leader_marks.clear();
         hits = realm_labels(p, ctx, inputs());
         texts_.clear();
         for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("labels")}))
@@ -355,6 +364,141 @@ TEST_F(RealmLabels, TheJerseyOnTheLeadersStageWinner) {
   m_.modes->stage_winners = {};
   run();
   EXPECT_FALSE(colour_of("2"));
+}
+
+TEST_F(RealmLabels, TheLeaderTagsMourningTheSisterAndTheEndOfTheLine) {
+  for (u16 r = 1; r <= 3; ++r) m_.players[r].tiles = 5000;
+  m_.leaders.push_back(sim::LeaderRecord{.realm = 2});
+  sim::raise_leader(m_, 2, 150, true);  // the Sister stands on the map
+  const u32 rose = 1000;
+  struct Case {
+    std::string_view name;
+    u32 tick;
+    u32 mourning_until;
+    bool line_ended;
+    std::vector<std::pair<bool, u32>> marks;
+    bool fallen;
+    bool dimmed;
+  } cases[] = {
+      {"in mourning, 100 ticks left", rose + 20, rose + 120, false, {{false, 100}}, false, true},
+      {"the Sister rules from her rise", rose, 0, false, {{true, 0}}, false, false},
+      {"49 ticks after her rise", rose + 49, 0, false, {{true, 49}}, false, false},
+      {"50 ticks after: told no more", rose + 50, 0, false, {}, false, false},
+      {"the line has ended", rose + 10, 0, true, {}, true, true},
+  };
+  for (const Case& c : cases) {
+    sim::LeaderRecord& record = m_.leaders[0];
+    record.tick = rose + 600;  // her protection runs 600 ticks from her rise
+    record.mourning_until = c.mourning_until;
+    record.flag_b = c.line_ended;
+    m_.tick = c.tick;
+    const std::optional<LabelHit> hit = hit_of(run(), 2);
+    ASSERT_TRUE(hit) << c.name;
+    EXPECT_EQ(hit->style, LabelStyle::Full) << c.name;
+    EXPECT_EQ(g_leader_marks, c.marks) << c.name;
+    EXPECT_EQ(colour_of("FALLEN").has_value(), c.fallen) << c.name;
+    EXPECT_EQ(*colour_of("Zug") != Color32::from_rgb(242, 244, 248), c.dimmed) << c.name;
+  }
+}
+
+TEST_F(RealmLabels, ATeammatesTeamTagAndAnAllysTag) {
+  local_ = 1;
+  for (u16 r = 1; r <= 3; ++r) m_.players[r].tiles = 5000;
+  m_.settings.team_of = {0, 1, 0};
+  for (const u16 r : {u16{1}, u16{3}}) {
+    m_.players[r].in_team = true;
+    m_.players[r].team = 1;
+  }
+  const ui::Rect teammate = measure(3, LabelStyle::Chip);
+  run();
+  EXPECT_EQ(colour_of("Blue"), Color32::from_rgb(18, 20, 28)) << "the team's name tag in ink";
+  EXPECT_FALSE(colour_of("ALLY"));
+  m_.players[3].in_team = false;
+  sim::testing::ally(m_, 1, 3);
+  EXPECT_FLOAT_EQ(teammate.max.x - measure(3, LabelStyle::Chip).max.x, 18) << "58 points for a team tag, 40 for ALLY";
+  run();
+  EXPECT_TRUE(colour_of("ALLY"));
+  EXPECT_FALSE(colour_of("Blue"));
+}
+
+TEST_F(RealmLabels, TheFighterCountUnderTheLabel) {
+  for (u16 r = 1; r <= 3; ++r) m_.players[r].tiles = 5000;
+  const u32 airport = 150;
+  sim::testing::put_structure(m_, 2, sim::UnitKind::Airport, airport);
+  m_.air->airport_hangars[airport].stock = 25;
+  EXPECT_EQ(realm_fighter_counts(m_), (std::vector<u32>{0, 0, 25, 0}));
+  const ui::Rect with_count = measure(2, LabelStyle::Full);
+  run();
+  EXPECT_TRUE(colour_of("25")) << "the count in the realm's colour";
+  EXPECT_FALSE(colour_of("0")) << "a realm without fighters shows none";
+
+  // A tribe's count sits under its name, and from afar only while it fights the player.
+  m_.players[2].kind = sim::RealmKind::Tribe;
+  pointer_ = ui::Pos2{640, 300};
+  distance_ = 600;
+  run();
+  EXPECT_EQ(colour_of("25"), Color32::from_rgb(132, 142, 166));
+  distance_ = 650;
+  run();
+  EXPECT_FALSE(colour_of("25"));
+  local_ = 1;
+  sim::AttackState a;
+  a.attacker = 1;
+  a.target = 2;
+  m_.attacks.push_back(a);
+  run();
+  EXPECT_TRUE(colour_of("25"));
+
+  m_.air->airport_hangars[airport].stock = 0;
+  m_.players[2].kind = sim::RealmKind::Player;
+  pointer_.reset();
+  distance_ = 700;
+  EXPECT_GT(with_count.max.y, measure(2, LabelStyle::Full).max.y) << "room kept under the pill";
+}
+
+TEST_F(RealmLabels, YourNameIsOutlinedWiderThanTheOthers) {
+  local_ = 1;
+  for (u16 r = 1; r <= 3; ++r) m_.players[r].tiles = 5000;
+  // The farthest dark copy of each name from the name itself.
+  auto outline_reach = [&](std::string_view name) {
+    f32 reach = 0;
+    for (int i = 0; i < 2; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) {
+        ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("labels")});
+        realm_labels(p, ctx, inputs());
+        std::vector<ui::Pos2> at;
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("labels")}))
+          if (const auto* t = std::get_if<ui::TextShape>(&s.shape); t && t->galley->text() == name) at.push_back(t->pos);
+        reach = 0;
+        for (const ui::Pos2 q : at) reach = std::max(reach, std::abs(q.x - at.back().x));
+      });
+    return reach;
+  };
+  EXPECT_NEAR(outline_reach("Bern"), 2.0f, 1e-3f) << "your own name";
+  EXPECT_NEAR(outline_reach("Zug"), 1.2f, 1e-3f);
+}
+
+TEST(FighterCountMark, NothingWhereItTouchesAnArea) {
+  ui::testing::Harness h{ui::Vec2{400, 300}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  for (const bool blocked : {false, true}) {
+    std::optional<ui::Rect> box;
+    usize texts = 0;
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("count")});
+        const ui::PanelRects areas{{"realm", ui::Rect{{0, 0}, {100, blocked ? 100.0f : 10.0f}}}};
+        box = fighter_count_mark(p, 100, 100, 12, 1500, Color32::from_rgb(242, 244, 248), areas, true);
+        texts = 0;
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("count")}))
+          if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) texts += t->galley->text() == "1.5K";
+      });
+    EXPECT_EQ(box.has_value(), !blocked);
+    EXPECT_EQ(texts, blocked ? 0u : 9u) << "eight outline copies and the count";
+    if (box) {
+      EXPECT_NEAR(box->center().x, 100, 0.01);
+    }
+  }
 }
 
 }  // namespace

@@ -178,6 +178,30 @@ TEST(ScreenOrders, TheCardsWidthSplit) {
   for (const Case& c : cases) EXPECT_EQ(split_card_widths(c.wanted, c.total), c.widths) << c.name;
 }
 
+TEST(ScreenOrders, ThePhoneMenusClosingGroup) {
+  // Only "Surrender" takes a row of its own.
+  struct Case {
+    std::string_view name;
+    std::vector<std::string_view> entries;
+    std::vector<std::string_view> laid_out;
+  } cases[] = {
+      {"offline", {"Leave and set up", "Surrender", "Quit to home screen"},
+       {"Leave and set up", "Quit to home screen", "Surrender"}},
+      {"online, without leave and set up", {"Surrender", "Quit to home screen"}, {"Quit to home screen", "Surrender"}},
+      {"nothing of its own row", {"Leave and set up", "Quit to home screen"}, {"Leave and set up", "Quit to home screen"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<bool> whole;
+    for (const std::string_view e : c.entries) whole.push_back(e == "Surrender");
+    const std::vector<bool> flags = whole;
+    std::array<bool, 3> row{};
+    std::copy(flags.begin(), flags.end(), row.begin());
+    std::vector<std::string_view> got;
+    for (const usize i : shared_rows_first(std::span<const bool>(row.data(), flags.size()))) got.push_back(c.entries[i]);
+    EXPECT_EQ(got, c.laid_out) << c.name;
+  }
+}
+
 TEST(ScreenOrders, StandingsAndTeams) {
   sim::Match m = test_support::three_named_realms();  // 10,000 tiles each
   m.players[3].tiles = 12000;

@@ -219,6 +219,45 @@ TEST_F(WorldOverlay, LossBoxesBelowOneAndFloaters) {
   EXPECT_TRUE(painted("\u221240"));
 }
 
+TEST_F(WorldOverlay, TheCultureBadgesOverAFrontLabel) {
+  sim::AttackState& a = attack(1, 2, 900);
+  for (u32 y = 0; y < 20; ++y) a.front.insert(y * 300 + 99);  // along the border, on plains
+  m_.players[1].culture = sim::Culture::Poland;
+  std::vector<FrontLabel> fronts{{.troops = 900, .x = 500, .y = 300, .attacker = 1, .target = 2}};
+  in_.front_labels = fronts;
+  struct Case {
+    std::string_view name;
+    bool cultures;
+    bool badge;
+  } cases[] = {{"cultures on: the Polish cavalry", true, true}, {"cultures off", false, false}};
+  for (const Case& c : cases) {
+    m_.settings.cultures = c.cultures;
+    run();
+    EXPECT_EQ(painted("CAVALRY +15%"), c.badge) << c.name;
+    EXPECT_FALSE(painted("DEAR LEADER")) << c.name;
+  }
+}
+
+TEST_F(WorldOverlay, WhoLaunchedTheWarheadsAndTheDamagedShips) {
+  const NukeTag tags[] = {{.count = 2, .launcher = 1, .at_us = 1, .screen_point = {400, 400}}};
+  in_.nuke_tags = tags;
+  const u32 slot = sim::testing::put_structure(m_, 2, sim::UnitKind::Port, 150);
+  const ShipMark ships[] = {{slot, 0.5f, 700, 300}};
+  in_.ship_marks = ships;
+  usize amber_bars = 0;
+  for (int i = 0; i < 2; ++i)
+    h_.frame_ctx([&](ui::Context& ctx) {
+      world_overlay_pass(ctx, in_, std::nullopt, false, panels_, {});
+      amber_bars = 0;
+      for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("world_overlay")}))
+        if (const auto* r = std::get_if<ui::RectShape>(&s.shape))
+          amber_bars += r->fill == Color32::from_rgb(235, 150, 60) && std::abs(r->rect.center().y - 289) < 0.01f;
+    });
+  EXPECT_EQ(amber_bars, 1u) << "a half-health bar 11 points over the ship";
+  run();
+  EXPECT_TRUE(painted("2 from Bern"));
+}
+
 // Whatever the anchors, no label of the pass touches a panel of the frame.
 TEST_F(WorldOverlay, NoLabelOverAPanel) {
   panels_ = {{"realm", ui::Rect{{12, 12}, {352, 190}}},
