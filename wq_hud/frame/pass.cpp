@@ -15,6 +15,7 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::hud {
 
@@ -83,10 +84,14 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
   };
   const std::vector<CultureMark> marks =
       culture_marks(m, project, {}, item_aim_highlight(*env.hud, m, env.local_realm));
+  // The tags keep clear of the panels this frame's HUD has drawn.
+  std::vector<ui::Rect> panels;
+  for (const ui::NamedRect& r : ui::anchor_rects(ctx)) panels.push_back(r.rect);
   culture_effects_layer(ctx, {.match = &m,
                               .marks = marks,
                               .fronts = env.front_labels,
                               .anchors = env.realm_anchors,
+                              .avoided = panels,
                               .seconds = env.seconds,
                               .camera_distance = env.camera.distance});
 }
