@@ -718,9 +718,10 @@ void world_overlay_400_bots(benchmark::State& state, f32 camera_distance) {
 }
 
 // The culture effects over the world with every nation and 400 bots, every
-// realm of a culture in turn: each Egyptian realm's pulse just served, each
-// Swiss realm's Réduit running with a place at its anchor, and a delivery, a
-// parade, a horse and a shot-down plane per tenth realm.
+// realm of a culture in turn: the pulse just served by every Egyptian realm
+// (argument 1, the worst case) or by one in ten (10), each Swiss realm's
+// Réduit running with a place at its anchor, and a delivery, a parade, a horse
+// and a shot-down plane per tenth realm.
 void BM_CultureEffects400Bots(benchmark::State& state) {
   sim::Match match = bench::world_match(400);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
@@ -735,7 +736,7 @@ void BM_CultureEffects400Bots(benchmark::State& state) {
     const ui::Pos2 at{static_cast<f32>(*r.start % width) * 1280.0f / static_cast<f32>(width),
                       static_cast<f32>(*r.start / width) * 720.0f / static_cast<f32>(height)};
     anchors.push_back({at.x, id, at.y});
-    if (r.culture == sim::Culture::Egypt) r.culture_since = match.tick;
+    if (r.culture == sim::Culture::Egypt && id / 6 % state.range(0) == 0) r.culture_since = match.tick;
     if (r.culture == sim::Culture::Switzerland) {
       r.item_running = sim::CultureItem{match.tick, sim::ItemKind::Reduit, match.tick + 300, {}};
       marks.push_back({.kind = 6, .at = at, .realm = id});
@@ -760,7 +761,7 @@ void BM_CultureEffects400Bots(benchmark::State& state) {
   }
   state.counters["marks"] = static_cast<f64>(marks.size());
 }
-BENCHMARK(BM_CultureEffects400Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CultureEffects400Bots)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The HUD frame with the path choice overlay open for the City over the research
 // screen: the header, the three cards with their texts and the link each frame.
