@@ -21,6 +21,8 @@
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/settings/sheet.h"
 #include "wq_hud/frame/world_overlay.h"
+#include "wq_hud/frame/culture_effects.h"
+#include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/marks/world_tags.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/hud_zoom.h"
@@ -714,6 +716,52 @@ void world_overlay_400_bots(benchmark::State& state, f32 camera_distance) {
   }
   state.counters["labels"] = static_cast<f64>(placed);
 }
+
+// The culture effects over the world with every nation and 400 bots, every
+// realm of a culture in turn: the pulse just served by every Egyptian realm
+// (argument 1, the worst case) or by one in ten (10), each Swiss realm's
+// Réduit running with a place at its anchor, and a delivery, a parade, a horse
+// and a shot-down plane per tenth realm.
+void BM_CultureEffects400Bots(benchmark::State& state) {
+  sim::Match match = bench::world_match(400);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  match.settings.cultures = true;
+  const u32 width = match.map->width, height = match.map->height;
+  std::vector<hud::RealmAnchor> anchors;
+  std::vector<hud::CultureMark> marks;
+  for (u16 id = 1; id < match.players.size(); ++id) {
+    sim::Realm& r = match.players[id];
+    if (!r.start) continue;
+    sim::set_realm_culture(match, id, static_cast<sim::Culture>(1 + id % 6));
+    const ui::Pos2 at{static_cast<f32>(*r.start % width) * 1280.0f / static_cast<f32>(width),
+                      static_cast<f32>(*r.start / width) * 720.0f / static_cast<f32>(height)};
+    anchors.push_back({at.x, id, at.y});
+    if (r.culture == sim::Culture::Egypt && id / 6 % state.range(0) == 0) r.culture_since = match.tick;
+    if (r.culture == sim::Culture::Switzerland) {
+      r.item_running = sim::CultureItem{match.tick, sim::ItemKind::Reduit, match.tick + 300, {}};
+      marks.push_back({.kind = 6, .at = at, .realm = id});
+    }
+    if (id % 10 == 0)
+      for (const u8 kind : {0, 1, 2, 3, 5})
+        marks.push_back({.kind = kind, .aux = 2, .at = {at.x + kind * 9.0f, at.y}, .tile_scale = 2, .seconds = 20, .realm = id,
+                         .item = static_cast<u8>(kind == 3 ? 3 : 4)});
+  }
+  ui::HeadlessRunner r({1280, 720}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  f32 seconds = 0;
+  auto frame = [&](ui::Context& ctx) {
+    hud::culture_effects_layer(ctx, {.match = &match, .marks = marks, .anchors = anchors, .seconds = seconds,
+                                     .camera_distance = 400});
+  };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    seconds += 1.0f / 60;
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+  state.counters["marks"] = static_cast<f64>(marks.size());
+}
+BENCHMARK(BM_CultureEffects400Bots)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The HUD frame with the path choice overlay open for the City over the research
 // screen: the header, the three cards with their texts and the link each frame.

@@ -14,6 +14,9 @@
 #include "wq_app/window/online_match.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/campaign/chapters.h"
+#include "wq_hud/panels/card_hand.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
@@ -472,6 +475,148 @@ TEST_F(HudActions_, TheCampaignScenesRequests) {
   EXPECT_FALSE(w().session);
   EXPECT_TRUE(w().hud.front_end_shown);
   EXPECT_EQ(w().hud.menu_page, 4);
+}
+
+// The hand of culture cards in a cultures match: the local realm starts on
+// open land and the spawn phase is run out.
+class HandInTheWindow : public WindowFixture {
+ protected:
+  void begin(const char* culture) {
+    start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay",
+           "--cultures", "on", "--culture", culture});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    home_ = open_land();
+    session().pending.push_back({me(), spawn_at(home_)});
+    run_past_spawn();
+    ASSERT_FALSE(m().spawn_phase);
+    ASSERT_EQ(m().tile_owner[home_], me());
+  }
+  MatchSession& session() { return *w().session; }
+  sim::Match& m() { return session().match; }
+  u16 me() { return *session().local_realm; }
+  bool apply(hud::HudAction action) {
+    Result<bool> r = apply_hud_action(w(), action);
+    EXPECT_TRUE(r) << (r ? "" : r.error().chained());
+    return r && *r;
+  }
+  // The middle of the only card of the fan.
+  ui::Pos2 only_card() {
+    const sim::CultureCard* card = sim::culture_by_id(m().players[me()].culture);
+    const hud::HandLayout l = hud::card_hand_layout(w().gui->screen_rect(), card->max_charges);
+    return hud::hand_card_pose(l, 1, 0, false).centre;
+  }
+  void click(ui::Pos2 at, ui::Pos2 release_at) {
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    steps(1);
+    push_pointer(SDL_MOUSEMOTION, release_at);
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONUP, release_at);
+    steps(1);
+  }
+  std::vector<sim::ItemTarget> items_sent() {
+    std::vector<sim::ItemTarget> out;
+    for (const sim::Intent& i : session().pending)
+      if (const auto* use = std::get_if<sim::actions::UseItem>(&i.action.value)) out.push_back(use->target);
+    return out;
+  }
+  // A drop of the dragged card at the point, as the hand sends it.
+  void drop_at(ui::Pos2 at) {
+    w().hud.hand.drag.kind = hud::HandDragKind::Dragging;
+    w().hud.aim_mode = static_cast<u8>(hud::AimMode::CultureItem);
+    EXPECT_FALSE(apply(hud::hud_action::TapAt{at.x, at.y}));
+  }
+  u32 home_ = 0;
+};
+
+TEST_F(HandInTheWindow, TwoClicksWithinSixPointsPlayDatesAndMilk) {
+  begin("Egypt");
+  w().paused = true;  // the order waits for its tick
+  sim::item_charges(m().players[me()]) = 1;
+  const ui::Pos2 at = only_card();
+  push_pointer(SDL_MOUSEMOTION, at);
+  steps(2);
+  click(at, {at.x + 4, at.y + 4});
+  EXPECT_EQ(w().hud.aim_mode, static_cast<u8>(hud::AimMode::CultureItem)) << "the first click arms the item";
+  EXPECT_TRUE(items_sent().empty());
+  click(at, at);
+  EXPECT_EQ(items_sent(), std::vector<sim::ItemTarget>{sim::ItemTarget::Nothing{}});
+}
+
+TEST_F(HandInTheWindow, ASecondChargeDealsOnce) {
+  begin("Egypt");
+  w().paused = true;
+  sim::item_charges(m().players[me()]) = 1;
+  steps(2);
+  const auto deals = [&] {
+    usize n = 0;
+    for (const audio::SoundCommand& c : w().audio.interface_heard) n += c.note.find("deal") != std::string::npos;
+    return n;
+  };
+  w().audio.interface_heard.clear();
+  sim::item_charges(m().players[me()]) = 2;
+  steps(3);
+  EXPECT_EQ(deals(), 1u);
+  EXPECT_TRUE(w().hud.hand.fly_in_start) << "the new card flies in";
+}
+
+TEST_F(HandInTheWindow, AHussarsDropOnAnOwnAttacksLabelRidesWithIt) {
+  begin("Poland");
+  u16 foe = 0;
+  for (u16 id = 1; id < m().players.size() && foe == 0; ++id)
+    if (id != me() && m().players[id].alive) foe = id;
+  ASSERT_NE(foe, 0);
+  const std::optional<ui::Pos2> at = camera_over(home_);
+  ASSERT_TRUE(at);
+  sim::AttackState a;
+  a.id = 4321;
+  a.attacker = me();
+  a.target = foe;
+  a.troops = 100;
+  m().attacks.push_back(a);
+  session().screen.front_labels = {{.troops = 100, .x = at->x + 10, .y = at->y, .attacker = me(), .target = foe}};
+  session().pending.clear();
+  drop_at(*at);
+  EXPECT_EQ(items_sent(), std::vector<sim::ItemTarget>{sim::ItemTarget::Attack{4321}});
+}
+
+TEST_F(HandInTheWindow, AParadeAsksForItsSiloFirstThenFires) {
+  begin("north-korea");
+  const sim::TileMap& map = *m().map;
+  std::vector<u32> silos;
+  for (const u32 t : {home_ - 3, home_ + 1}) {
+    ASSERT_EQ(m().tile_owner[t], me());
+    silos.push_back(sim::testing::put_structure(m(), me(), sim::UnitKind::MissileSilo, t));
+    m().ready_rounds[t] = 2;
+  }
+  // The other realm's land nearest home, and both places on one screen.
+  std::optional<u32> target;
+  u64 best = ~u64{0};
+  const auto d2 = [&](u32 t) {
+    const i64 dx = i64{t % map.width} - i64{home_ % map.width}, dz = i64{t / map.width} - i64{home_ / map.width};
+    return static_cast<u64>(dx * dx + dz * dz);
+  };
+  for (u32 t = 0; t < map.tile_count(); ++t)
+    if (map.is_land(t) && m().tile_owner[t] != 0 && m().tile_owner[t] != me() && d2(t) < best) {
+      target = t;
+      best = d2(t);
+    }
+  ASSERT_TRUE(target);
+  ASSERT_TRUE(camera_over(home_, 40.0f + 2.5f * std::sqrt(static_cast<f32>(best))));
+  const auto screen_of = [&](u32 tile) -> std::optional<ui::Pos2> {
+    const auto px = tile_to_screen(session().view, w().camera, w().surface_config.width, w().surface_config.height, tile);
+    if (!px) return std::nullopt;
+    return ui::Pos2{px->x / w().gui->pixels_per_point(), px->y / w().gui->pixels_per_point()};
+  };
+  const std::optional<ui::Pos2> silo_at = screen_of(home_ + 1), target_at = screen_of(*target);
+  ASSERT_TRUE(silo_at && target_at);
+  session().pending.clear();
+  drop_at(*silo_at);
+  EXPECT_EQ(w().hud.chosen_silo, silos[1]);
+  EXPECT_TRUE(items_sent().empty()) << "the first step only chooses the silo";
+  EXPECT_EQ(w().hud.aim_mode, static_cast<u8>(hud::AimMode::CultureItem)) << "the item stays aimed";
+  EXPECT_FALSE(apply(hud::hud_action::TapAt{target_at->x, target_at->y}));
+  EXPECT_EQ(items_sent(), (std::vector<sim::ItemTarget>{sim::ItemTarget::SiloAt{silos[1], *target}}));
 }
 
 }  // namespace

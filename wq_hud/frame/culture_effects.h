@@ -1,14 +1,21 @@
 #pragma once
-// The culture powers that run on the map, shown for every realm: the
-// countdown tag of a running Réduit beside its own land and of a running
-// Winged Hussars above the front label of the attack they ride with. Drawn in
-// one background layer under the panels, it takes no input and pushes no
-// action; everything is read from the match and the frame's screen lists.
+// The culture powers that run on the map, shown for every realm: the green
+// pulse where a realm just served Dates and Milk, the countdown tag of a
+// running Réduit beside its own land and of a running Winged Hussars above the
+// front label of the attack they ride with, and the marks of the frame (a
+// delivery's drop point and airport, a parade's silo and strike point, a
+// horse's landing, the gates opening, a plane shot down, the places of a
+// Réduit or a pulse and those the aiming player can pick), the pairs joined by
+// a dashed red line. Drawn in one background layer under the panels, it takes
+// no input and pushes no action; everything is read from the match and the
+// frame's screen lists.
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_ui/gui/geometry.h"
@@ -24,6 +31,7 @@ namespace wq::hud {
 
 struct CultureMark;
 struct FrontLabel;
+struct RealmAnchor;
 
 // "{power} {m:ss}" of the power's name and the seconds left, rounded up.
 std::string power_countdown_text(std::string_view power, u32 ticks_left);
@@ -44,8 +52,43 @@ struct PowerTag {
 std::vector<PowerTag> culture_power_tags(const sim::Match& match, std::span<const CultureMark> marks,
                                          std::span<const FrontLabel> fronts, ui::Rect screen);
 
-// Paints the tags into the layer "culture_effects".
-void culture_effects_layer(ui::Context& ctx, const sim::Match& match, std::span<const CultureMark> marks,
-                           std::span<const FrontLabel> fronts, f32 seconds);
+// The on-screen radius of a disc as large as the realm, for its Dates and Milk
+// pulse: between 18 and 220 points.
+f32 pulse_ring_radius(u32 tiles, f32 screen_height, f32 camera_distance);
+
+// A mark a link starts or ends at: its kind and, for kind 5, its sub-kind (the
+// mark's `aux`) and progress, for kind 7 its progress. Kind 255 is no mark.
+struct MarkLinkKey {
+  u8 kind = 255;
+  u8 sub = 0;
+  f32 progress = 0;
+};
+struct MarkLinkEntry {
+  MarkLinkKey from, to;
+};
+// The layer's table: each parade silo to its strike point, each delivery's
+// airport to its drop point.
+inline constexpr MarkLinkEntry MARK_LINKS[2] = {{{2}, {3}}, {{1}, {0}}};
+// For each mark in list order that matches an entry's `from`: its index and
+// the entry's partner key; entries whose partner is kind 255 give nothing.
+std::vector<std::pair<usize, MarkLinkKey>> mark_link_pairs(std::span<const CultureMark> marks,
+                                                           std::span<const MarkLinkEntry> table);
+// The dashes of a link from a to b: every other of n equal pieces, n the
+// length over 14 (2 below 3, at most 80).
+std::vector<std::pair<ui::Pos2, ui::Pos2>> link_dashes(ui::Pos2 a, ui::Pos2 b);
+
+// What the layer reads for one frame.
+struct EffectsFrame {
+  const sim::Match* match = nullptr;
+  std::span<const CultureMark> marks;
+  std::span<const FrontLabel> fronts;
+  std::span<const RealmAnchor> anchors;
+  std::span<const ui::Rect> avoided;  // screen areas the tags keep clear of
+  f32 seconds = 0;                    // the HUD's clock
+  f32 camera_distance = 1;
+};
+
+// Paints the frame's culture effects into the layer "culture_effects".
+void culture_effects_layer(ui::Context& ctx, const EffectsFrame& frame);
 
 }  // namespace wq::hud

@@ -15,6 +15,7 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::hud {
 
@@ -62,9 +63,8 @@ void draw_pending_order_marks(ui::Context& ctx, std::span<const PendingMark> mar
   }
 }
 
-// The culture marks over the world: rings at the targets and silos, spreading
-// strikes, dots along the borders of the realms the items cover, and the
-// running targets' labels.
+// The culture marks over the world and the powers they show, in the culture
+// effects layer.
 void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
   const sim::Match& m = *env.match;
   if (!m.settings.cultures) return;
@@ -84,30 +84,16 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
   };
   const std::vector<CultureMark> marks =
       culture_marks(m, project, {}, item_aim_highlight(*env.hud, m, env.local_realm));
-  culture_effects_layer(ctx, m, marks, env.front_labels, env.seconds);
-  if (marks.empty()) return;
-  constexpr ui::Color32 GOLD = ui::Color32::from_rgb(255, 205, 82);
-  ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("culture_marks")});
-  std::vector<ui::Rect> labels;
-  for (const CultureMark& mark : marks) {
-    const f32 s = std::max(mark.tile_scale, 0.5f);
-    switch (mark.kind) {
-      case 0:
-      case 3:
-        p.circle_stroke(mark.at, 4 * s + 6, {2, ui::ALERT_RED});
-        if (mark.kind == 3)
-          labels.push_back(place_mark_label(p, labels, {mark.at.x, mark.at.y - 4 * s - 18}, culture_mark_label(m, mark),
-                                            ui::ALERT_RED));
-        break;
-      case 1:
-      case 2:
-      case 4: p.circle_stroke(mark.at, 2 * s + 5, {1.5f, GOLD}); break;
-      case 5:
-        p.circle_stroke(mark.at, 15 * s * std::min(mark.progress, 1.0f) + 2, {2, ui::ALERT_RED});
-        break;
-      default: p.circle_filled(mark.at, std::clamp(s * 0.4f, 1.0f, 3.0f), GOLD); break;
-    }
-  }
+  // The tags keep clear of the panels this frame's HUD has drawn.
+  std::vector<ui::Rect> panels;
+  for (const ui::NamedRect& r : ui::anchor_rects(ctx)) panels.push_back(r.rect);
+  culture_effects_layer(ctx, {.match = &m,
+                              .marks = marks,
+                              .fronts = env.front_labels,
+                              .anchors = env.realm_anchors,
+                              .avoided = panels,
+                              .seconds = env.seconds,
+                              .camera_distance = env.camera.distance});
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The culture powers on the map: the countdown text, where a Réduit's tag
-// stands, and which running powers get a tag at all.
+// stands, which running powers get a tag at all, the pulse's reach, the dashed
+// links, and what the layer paints for a staged frame.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "wq_hud/frame/culture_effects.h"
@@ -9,6 +12,8 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {
 namespace {
@@ -89,6 +94,230 @@ TEST_F(CultureTags, TheHussarsStandOverTheirAttacksFrontLabel) {
   run(2, sim::ItemKind::GreatRaid, 95, sim::ItemAim{.variant = 1, .a = 9});
   fronts_.pop_back();
   EXPECT_TRUE(tags().empty());
+}
+
+TEST(CultureEffects, ThePulseReachesAsFarAsTheRealmIsLarge) {
+  struct Case {
+    u32 tiles;
+    f32 distance;
+    f32 radius;
+  };
+  const Case cases[] = {
+      {1, 1000, 18},          // a realm of one tile still gets a ring of 18
+      {0, 1000, 18},          // no tiles counts as one
+      {10000, 1000, 49.04f},  // sqrt(10000 / pi) tiles seen from 1000 over a 720-point screen
+      {10000, 0, 220},        // a camera at the ground counts as distance 1: the bound holds
+      {4000000, 100, 220},    // a huge realm at most 220
+  };
+  for (const Case& c : cases) EXPECT_NEAR(pulse_ring_radius(c.tiles, 720, c.distance), c.radius, 0.01f) << c.tiles;
+}
+
+TEST(CultureEffects, TheLinksDashes) {
+  struct Case {
+    f32 length;
+    usize dashes;
+    f32 first_end;  // where the first dash ends, along the line
+  };
+  const Case cases[] = {
+      {0, 1, 0},          // one mark on the other: one dash of no length
+      {41.9f, 1, 20.95f}, // closer than 42 points: a single dash, half the way
+      {42, 2, 14},        // three pieces of 14, the first and the last drawn
+      {140, 5, 14},
+      {10000, 40, 125},   // at most 80 pieces, whatever the length
+  };
+  for (const Case& c : cases) {
+    const auto dashes = link_dashes({10, 20}, {10 + c.length, 20});
+    ASSERT_EQ(dashes.size(), c.dashes) << c.length;
+    EXPECT_EQ(dashes.front().first, (ui::Pos2{10, 20})) << c.length;
+    EXPECT_NEAR(dashes.front().second.x, 10 + c.first_end, 0.01f) << c.length;
+  }
+}
+
+TEST(CultureEffects, WhichMarksStartALink) {
+  const std::vector<CultureMark> marks = {
+      {.kind = 3, .realm = 1}, {.kind = 2, .realm = 1}, {.kind = 5, .aux = 2}, {.kind = 1, .realm = 2}, {.kind = 0}};
+  const auto pairs = mark_link_pairs(marks, MARK_LINKS);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].first, 1u);
+  EXPECT_EQ(pairs[0].second.kind, 3);
+  EXPECT_EQ(pairs[1].first, 3u);
+  EXPECT_EQ(pairs[1].second.kind, 0);
+  // A partner of kind 255 gives nothing; a kind-5 key asks for its sub-kind and progress.
+  const MarkLinkEntry table[] = {{{2}, {255}}, {{5, 2, 0.5f}, {3}}};
+  EXPECT_TRUE(mark_link_pairs(marks, table).empty());
+  const std::vector<CultureMark> events = {{.kind = 5, .aux = 2, .progress = 0.5f}, {.kind = 5, .aux = 1, .progress = 0.5f}};
+  EXPECT_EQ(mark_link_pairs(events, table).size(), 1u);
+}
+
+// The layer painted over a staged match: its texts and its shapes.
+class CultureEffectsLayer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_.settings.cultures = true;
+    m_.tick = 1000;
+    sim::set_realm_culture(m_, 1, sim::Culture::Egypt);
+    sim::set_realm_culture(m_, 2, sim::Culture::Usa);
+  }
+  void paint() {
+    texts_.clear();
+    shapes_.clear();
+    for (int i = 0; i < 2; ++i)  // the first frame bakes the fonts
+      h_.frame_ctx([&](ui::Context& ctx) {
+        culture_effects_layer(ctx, {.match = &m_,
+                                    .marks = marks_,
+                                    .fronts = {},
+                                    .anchors = anchors_,
+                                    .avoided = avoided_,
+                                    .seconds = 0,
+                                    .camera_distance = 1000});
+        texts_.clear();
+        shapes_.clear();
+        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("culture_effects")})) {
+          if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
+            texts_.push_back(t->galley->text());
+          else
+            shapes_.push_back(s.shape);
+        }
+      });
+  }
+  usize count(std::string_view text) const { return static_cast<usize>(std::count(texts_.begin(), texts_.end(), text)); }
+  // The shapes of a colour (the links' red, the pulse's green at some alpha ...).
+  usize segments_of(ui::Color32 colour) const {
+    usize n = 0;
+    for (const ui::Shape& s : shapes_)
+      if (const auto* l = std::get_if<ui::LineSegmentShape>(&s)) n += l->stroke.color == colour;
+    return n;
+  }
+  usize circles_at(ui::Pos2 at) const {
+    usize n = 0;
+    for (const ui::Shape& s : shapes_)
+      if (const auto* c = std::get_if<ui::CircleShape>(&s)) n += c->center == at;
+    return n;
+  }
+  ui::testing::Harness h_{{1280, 720}};
+  sim::Match m_ = test_support::three_named_realms();
+  std::vector<CultureMark> marks_;
+  std::vector<RealmAnchor> anchors_;
+  std::vector<ui::Rect> avoided_;
+  std::vector<std::string> texts_;
+  std::vector<ui::Shape> shapes_;
+};
+
+TEST_F(CultureEffectsLayer, WithoutCulturesNothingIsPaintedEvenWithMarks) {
+  marks_ = {{.kind = 4, .at = {300, 300}, .realm = 1}, {.kind = 6, .at = {200, 200}, .realm = 1}};
+  paint();
+  EXPECT_EQ(count("SILO"), 1u);
+  m_.settings.cultures = false;
+  paint();
+  EXPECT_TRUE(texts_.empty());
+  EXPECT_TRUE(shapes_.empty());
+}
+
+TEST_F(CultureEffectsLayer, TheEventsTagsAreToldOncePerRealmAndPower) {
+  marks_ = {{.kind = 5, .aux = 2, .progress = 0.2f, .at = {300, 300}, .realm = 2, .item = 4},
+            {.kind = 5, .aux = 2, .progress = 0.5f, .at = {500, 300}, .realm = 2, .item = 4},
+            {.kind = 5, .aux = 2, .progress = 0.5f, .at = {700, 300}, .realm = 1, .item = 4},
+            {.kind = 5, .aux = 0, .at = {300, 500}, .realm = 2, .item = 3},
+            {.kind = 5, .aux = 0, .at = {500, 500}, .realm = 2, .item = 3},
+            {.kind = 5, .aux = 1, .at = {700, 500}, .realm = 2, .item = 4}};
+  paint();
+  EXPECT_EQ(count("SHOT DOWN"), 2u) << "one for each realm";
+  EXPECT_EQ(count("THE GATES OPEN"), 1u);
+  EXPECT_EQ(texts_.size(), 3u) << "a plane's other events carry no tag";
+  // Both planes of realm 2 draw their haloed rings.
+  EXPECT_EQ(circles_at({300, 300}), 2u);
+  EXPECT_EQ(circles_at({500, 300}), 2u);
+}
+
+TEST_F(CultureEffectsLayer, TheTagsTexts) {
+  marks_ = {{.kind = 0, .at = {300, 300}, .tile_scale = 1, .seconds = 4.2f, .realm = 2, .item = 4},
+            {.kind = 0, .at = {600, 300}, .tile_scale = 1, .seconds = 65, .realm = 99, .item = 4},
+            {.kind = 4, .at = {300, 500}, .realm = 1, .item = 5}};
+  paint();
+  EXPECT_EQ(count("Freedom Delivery \u00b7 Zug 0:05"), 1u);
+  EXPECT_EQ(count("Freedom Delivery \u00b7 ? 1:05"), 1u) << "a realm outside the list";
+  EXPECT_EQ(count("SILO"), 1u);
+}
+
+TEST_F(CultureEffectsLayer, AReduitsCountdownRoundsUp) {
+  struct Case {
+    u32 ticks_left;
+    const char* text;
+  };
+  const Case cases[] = {{1, "R\u00e9duit 0:01"}, {600, "R\u00e9duit 1:00"}};
+  sim::set_realm_culture(m_, 1, sim::Culture::Switzerland);
+  marks_ = {{.kind = 6, .at = {300, 300}, .realm = 1}};
+  for (const Case& c : cases) {
+    m_.players[1].item_running = sim::CultureItem{m_.tick - 10, sim::ItemKind::Reduit, m_.tick + c.ticks_left, {}};
+    paint();
+    EXPECT_EQ(texts_, std::vector<std::string>{c.text}) << c.ticks_left;
+  }
+}
+
+TEST_F(CultureEffectsLayer, AReduitPlaceUnderAPanelIsNotDrawn) {
+  marks_ = {{.kind = 6, .at = {300, 300}, .realm = 1}, {.kind = 7, .progress = 0.5f, .at = {500, 300}, .realm = 1}};
+  paint();
+  EXPECT_EQ(circles_at({300, 300}), 2u);
+  EXPECT_EQ(circles_at({500, 300}), 2u);
+  // The 4-point margin counts, its edge included.
+  avoided_ = {ui::Rect{{304, 250}, {400, 296}}, ui::Rect{{504.1f, 300}, {600, 400}}};
+  paint();
+  EXPECT_EQ(circles_at({300, 300}), 0u);
+  EXPECT_EQ(circles_at({500, 300}), 2u);
+}
+
+TEST_F(CultureEffectsLayer, TheDatesAndMilkPulse) {
+  struct Case {
+    const char* name;
+    std::optional<u32> fired_ago;
+    bool anchored;
+    bool pulse;
+  };
+  const Case cases[] = {
+      {"just served", 0, true, true},
+      {"29 ticks ago", 29, true, true},
+      {"30 ticks ago", 30, true, false},
+      {"its label off screen", 5, false, false},
+      {"never served", std::nullopt, true, false},
+  };
+  for (const Case& c : cases) {
+    m_.players[1].culture_since = c.fired_ago ? std::optional<u32>(m_.tick - *c.fired_ago) : std::nullopt;
+    anchors_.clear();
+    if (c.anchored) anchors_ = {{.x = 640, .realm = 1, .y = 360}, {.x = 10, .realm = 1, .y = 10}};
+    paint();
+    EXPECT_EQ(count("Dates and Milk"), c.pulse ? 1u : 0u) << c.name;
+    EXPECT_EQ(circles_at({640, 360}), c.pulse ? 4u : 0u) << c.name << ": three rings and the disc";
+  }
+  // Another culture's realm never pulses.
+  m_.players[2].culture_since = m_.tick;
+  m_.players[1].culture_since.reset();
+  anchors_ = {{.x = 640, .realm = 2, .y = 360}};
+  paint();
+  EXPECT_EQ(count("Dates and Milk"), 0u);
+}
+
+TEST_F(CultureEffectsLayer, ASiloIsLinkedToItsStrikeAndAnAirportWithoutItsDropIsNot) {
+  constexpr ui::Color32 LINK = ui::Color32::from_rgba_premultiplied(170, 61, 61, 170);
+  marks_ = {{.kind = 2, .at = {100, 100}, .realm = 2, .item = 5},
+            {.kind = 3, .at = {100, 130}, .realm = 2, .item = 5},
+            {.kind = 1, .at = {400, 400}, .realm = 2, .item = 4},
+            {.kind = 0, .at = {400, 600}, .realm = 1, .item = 4}};  // another realm's drop point
+  paint();
+  EXPECT_EQ(segments_of(LINK), 1u) << "30 points apart: a single dash";
+  marks_[1].at = {100, 240};  // 140 points: ten pieces, five dashes
+  paint();
+  EXPECT_EQ(segments_of(LINK), 5u);
+}
+
+TEST_F(CultureEffectsLayer, AHorseStandsWhereTheTrojanHorseLands) {
+  marks_ = {{.kind = 3, .at = {400, 400}, .tile_scale = 10, .seconds = 12, .realm = 1, .item = 3}};
+  paint();
+  EXPECT_EQ(count("HORSE \u00b7 0:12"), 1u);
+  usize closed = 0;
+  for (const ui::Shape& s : shapes_)
+    if (const auto* p = std::get_if<ui::PathShape>(&s)) closed += p->closed;
+  EXPECT_EQ(closed, 2u) << "the neck and the head";
+  EXPECT_EQ(segments_of(ui::Color32::from_rgb(255, 92, 92)), 0u) << "no cross under the horse";
 }
 
 }  // namespace
