@@ -152,7 +152,7 @@ void departures(Match& match) {
     const Realm& r = match.players[slot.owner];
     if (!r.seated || !r.alive) continue;
     const f64 u = match.rng.uniform();
-    if (!(1.0 / (15.0 * static_cast<f64>(per_realm[slot.owner]) + 150.0) > u)) continue;
+    if (!(1.0 / train_interval_for(per_realm[slot.owner]) > u)) continue;
     const std::vector<u32> ends = rail_neighbours(match, slot.factory);
     if (ends.empty()) continue;
     const u32 dest = ends[match.rng.below(ends.size())];
@@ -347,6 +347,13 @@ u32 train_bays(const Match& match, u32 tile) {
   if (s != nullptr && s->pending != 0) return 0;
   const u32 level = std::max(s != nullptr ? s->level : 1u, 1u);
   return level + (part3_pick_live(match, tile, PickKind::FreightHub) ? 1 : 0);
+}
+
+f64 train_interval(const Match& match, u16 realm) {
+  u32 bays = 0;
+  for (const Unit& u : match.units)
+    if (u.alive && u.kind == UnitKind::Factory && u.owner == realm) bays += train_bays(match, u.tile);
+  return train_interval_for(bays);
 }
 
 f64 arms_train_troops(const Match& match, u16 realm) {

@@ -38,6 +38,12 @@ void remap_rails(Match& match, std::span<const u32> remap);
 // Factory stands there. Each bay sends one train per departure.
 u32 train_bays(const Match& match, u32 tile);
 
+// The ticks between two departures of one train bay of the realm, on average:
+// 15 for each bay of all its Factories, and 150 (a bay sends a train in a tick
+// with the chance of one in this many).
+inline constexpr f64 train_interval_for(u32 bays) { return 15.0 * static_cast<f64>(bays) + 150.0; }
+f64 train_interval(const Match& match, u16 realm);
+
 // The troops an Arms Works train of the realm carries.
 f64 arms_train_troops(const Match& match, u16 realm);
 

@@ -1,6 +1,7 @@
 #include "wq_hud/cards/path_section.h"
 
 #include "wq_hud/cards/path_effect_line.h"
+#include "wq_hud/cards/path_status.h"
 
 #include <algorithm>
 
@@ -28,6 +29,7 @@
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::hud {
 
@@ -48,6 +50,9 @@ std::string path_clock(u32 ticks) {
 }
 
 u32 path_ticks_until(u32 at, u32 now) { return at > now ? at - now : 0; }
+
+constexpr std::string_view WATCHED_HEADER = "All watched projects";
+constexpr f32 WATCHED_LIST_MOST = 96;
 
 // The path state's line for another realm's building: what the live path
 // does, or how long it is fitted or cold.
@@ -246,9 +251,57 @@ std::optional<u32> next_drop_tick(const sim::Match& m, u32 tile, u16 owner) {
   return at;
 }
 
-void building_path_lines(ui::Ui& ui, const sim::Match& m, u32 slot, const PathState& st, bool /*touch*/, f32 /*scale*/) {
+void watched_project_rows(ui::Ui& ui, std::span<const WatchedProject> projects, bool touch, f32 scale) {
+  const ui::FontId font = ui::body_font(touch ? 13 * scale : 12);
+  for (const WatchedProject& p : projects)
+    ui::Label(ui::LayoutJob::simple(watched_project_row(p), font, ui::SOFT_OUTLINE, ui.available_width())).ui(ui);
+}
+
+void watched_projects_list(ui::Ui& ui, u32 unit_id, std::span<const WatchedProject> projects, bool touch, f32 scale) {
+  const ui::Id id = ui::Id::make("watched_projects").with(u64{unit_id});
+  const f32 most = touch ? WATCHED_LIST_MOST * scale : WATCHED_LIST_MOST;
+  // As tall as the rows measured last frame, up to the most.
+  const std::optional<ui::ScrollState> last = ui.ctx().data().get_temp<ui::ScrollState>(id);
+  const f32 height = last ? std::min(last->content_height, most) : most;
+  const ui::Pos2 at = ui.available_rect_before_wrap().min;
+  const ui::ScrollState state =
+      ui::vertical_scroll_area(ui, ui::Rect{at, {ui.available_rect_before_wrap().max.x, at.y + height}}, id,
+                               [&](ui::Ui& inner) { watched_project_rows(inner, projects, touch, scale); });
+  if (!last || last->content_height != state.content_height) ui.ctx().request_repaint();
+}
+
+bool watched_projects_header(ui::Ui& ui) {
+  const ui::Id id = ui::Id::make(WATCHED_HEADER);
+  bool open = ui.ctx().data().get_temp<bool>(id).value_or(false);
+  bool clicked = false;
+  ui.horizontal([&](ui::Ui& row) {
+    clicked |= ui::Label(ui::LayoutJob::simple_singleline(open ? "\u25be" : "\u25b8", ui::body_font(13), ui::DIM_TEXT))
+                   .sense(ui::Sense::click())
+                   .ui(row)
+                   .clicked();
+    clicked |= ui::Label(ui::LayoutJob::simple_singleline(std::string(WATCHED_HEADER), ui::body_font(13), ui::SOFT_OUTLINE))
+                   .sense(ui::Sense::click())
+                   .ui(row)
+                   .clicked();
+  });
+  if (clicked) {
+    open = !open;
+    ui.ctx().data().insert_temp(id, open);
+  }
+  return open;
+}
+
+void building_path_lines(ui::Ui& ui, const sim::Match& m, u32 slot, const PathState& st, bool touch, f32 scale) {
   const sim::Unit& u = m.units[slot];
-  // The effect lines of the path and the watched projects' list come with the path panels.
+  // An Observatory's one line and its whole list read the same watch scan.
+  if (sim::part3_pick_live(m, u.tile, PickKind::Observatory)) {
+    const std::vector<WatchedProject> watched = observatory_projects(m, u.owner);
+    ui::ladder_label(ui, watching_line(watched), ui::SOFT_OUTLINE);
+    if (watch_list_is_long(watched) && watched_projects_header(ui))
+      watched_projects_list(ui, sim::unit_id_of(m, slot), watched, touch, scale);
+  } else {
+    for (const std::string& line : path_status_lines(m, slot)) ui::ladder_label(ui, line, ui::SOFT_OUTLINE);
+  }
   if (const std::optional<u32> mend = cracked_until(m, u.tile))
     ui::ladder_label(ui, cracked_text(path_ticks_until(*mend, m.tick)), ui::ALERT_RED);
   if (!st.entry) return;

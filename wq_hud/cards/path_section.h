@@ -4,6 +4,7 @@
 // drop button of an Airlift airport, the trench line, and on the local realm's
 // own buildings the button that opens the path choice of the whole kind.
 #include <optional>
+#include <span>
 #include <string>
 
 #include "wq_hud/action.h"
@@ -24,6 +25,7 @@ namespace wq::hud {
 
 struct Hud;
 struct HudInput;
+struct WatchedProject;
 
 // One building's path as the section reads it.
 struct PathState {
@@ -77,6 +79,11 @@ std::optional<u32> cracked_until(const sim::Match& match, u32 tile);
 std::optional<u32> next_drop_tick(const sim::Match& match, u32 tile, u16 owner);
 bool drop_in_the_air(const sim::Match& match, u16 owner);
 void building_path_lines(ui::Ui& ui, const sim::Match& match, u32 slot, const PathState& state, bool touch, f32 scale);
+// The header "All watched projects", closed at first; whether it is open.
+bool watched_projects_header(ui::Ui& ui);
+// The whole watched list in a scroll area at most 96 high (96 x the scale on touch), and its rows.
+void watched_projects_list(ui::Ui& ui, u32 unit_id, std::span<const WatchedProject> projects, bool touch, f32 scale);
+void watched_project_rows(ui::Ui& ui, std::span<const WatchedProject> projects, bool touch, f32 scale);
 
 // ---- the airlift drop button
 

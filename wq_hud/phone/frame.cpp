@@ -7,6 +7,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/phone/pieces.h"
+#include "wq_hud/phone/realm_card_sheet.h"
 #include "wq_hud/gauges/goal_look.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -218,6 +219,7 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
   phone_strip_cards(pieces);
   phone_minimap_panel(pieces);
   phone_bottom_bar(pieces);
+  if (top && top->tag == OverlayTag::RealmCard) realm_card_sheet(pieces, static_cast<u16>(top->payload));
   if (top && top->tag == OverlayTag::Sheet) {
     if (top->payload == SHEET_REALM && local) phone_realm_sheet(pieces);
     if (top->payload == SHEET_GOALS) {

@@ -460,7 +460,7 @@ void phone_goals_sheet(PhonePieces& p) { phone_sheet(p, "phone_goals_sheet", "Go
 
 bool swipe_dismisses(ui::Vec2 offset, f32 s) { return offset.x > 60 * s || offset.y > 36 * s; }
 
-void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title) {
+void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body) {
   const f32 s = p.layout.scale;
   const ui::Rect rect = p.hud.sheet_rect.value_or(overlay_rect(p.layout, false));
   const ui::Id id = ui::Id::make(name);
@@ -491,6 +491,11 @@ void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title
   if (bar_button(ui, close, id.with("x"), "Close", false).tapped) p.hud.dismiss_request = true;
   ui::draw_icon(ui.painter(), ui::Rect::from_center_size(close.center(), {16 * s, 16 * s}), ui::IconKind::Close, TEXT);
   p.hud.element_list.push_back({34, 0, 0, 0, close});
+  if (!body) return;
+  const ui::Rect room{{rect.min.x + 12 * s, row.max.y + 4 * s}, {rect.max.x - 12 * s, rect.max.y - 12 * s}};
+  if (!room.is_positive()) return;
+  ui::Ui inner = ui.child_ui_with_id(room, ui::Layout::top_down(ui::Align::Min), id.with("sheet_body"));
+  body(inner);
 }
 
 }  // namespace wq::hud

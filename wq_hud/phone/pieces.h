@@ -2,6 +2,7 @@
 // The pieces of the phone HUD's frame, each drawn into its rectangle of the
 // frame's layout with the same UI, HUD, input and action list.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -62,8 +63,9 @@ inline constexpr sim::UnitKind PHONE_BUILD_KINDS[] = {
 // half a card, so that the cut card shows the strip goes on.
 f32 drawer_visible_width(f32 drawer_width, usize cards, f32 s);
 // A phone sheet: the panel in the overlay rectangle, its title row that a swipe
-// puts away, its close button.
-void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title);
+// puts away, its close button, and the body (when given) in the room under the row.
+using SheetBody = std::function<void(ui::Ui&)>;
+void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body = {});
 // Whether a title row's drag puts the sheet away: over 60 s right or 36 s down.
 bool swipe_dismisses(ui::Vec2 offset, f32 s);
 void phone_realm_sheet(PhonePieces& p);

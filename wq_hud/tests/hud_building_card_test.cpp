@@ -409,3 +409,41 @@ TEST_F(BuildingCardDrawn, AFixedPathNamesTheKindAndShowsItsState) {
 
 }  // namespace
 }  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// A Factory's live path writes what it does under the status line; an
+// Observatory's long watch list opens under its header.
+TEST_F(BuildingCardDrawn, ThePathsLinesAndTheWatchedList) {
+  const u32 factory = sim::testing::put_structure(m_, 1, UnitKind::Factory, card_tile(m_, 20, 50));
+  sim::testing::fit(m_, factory, sim::PickKind::Foundry);
+  selected_ = factory;
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "Foundries counting 1 of 3"));
+  EXPECT_TRUE(widget(WidgetType::Label, "15% off within 40 (not city levels)"));
+
+  const u32 lab = sim::testing::put_structure(m_, 1, UnitKind::Laboratory, card_tile(m_, 40, 50));
+  sim::testing::fit(m_, lab, sim::PickKind::Observatory);
+  sim::testing::put_structure(m_, 2, UnitKind::Laboratory, card_tile(m_, 120, 50));
+  sim::testing::put_structure(m_, 3, UnitKind::Laboratory, card_tile(m_, 180, 50));
+  for (sim::TechId t : {sim::TechId::Rocketry, sim::TechId::Aviation}) {
+    sim::testing::grant(m_, 2, t);
+    sim::testing::grant(m_, 3, t);
+  }
+  selected_ = lab;
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Uri, Zug), Aviation (Uri, Zug)"));
+  EXPECT_FALSE(widget(WidgetType::Label, "All watched projects")) << "two of two show in full";
+
+  sim::testing::grant(m_, 2, sim::TechId::JetAge);
+  frames(3);
+  EXPECT_TRUE(widget(WidgetType::Label, "Watching: Rocketry (Uri, Zug), Aviation (Uri, Zug) \u00b7 more below"));
+  EXPECT_FALSE(widget(WidgetType::Label, "Jet Age (Zug)")) << "closed at first";
+  click(WidgetType::Label, "All watched projects");
+  EXPECT_TRUE(widget(WidgetType::Label, "Rocketry (Uri, Zug)"));
+  EXPECT_TRUE(widget(WidgetType::Label, "Jet Age (Zug)"));
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -444,5 +444,20 @@ TEST_F(PhoneHarness, TheRealmSheetOpensFromThePlateAndASwipeClosesIt) {
   }
 }
 
+// A highlighted realm's card opens as the sheet "card" with its name; the sheet's
+// close puts it away until another realm is highlighted.
+TEST_F(PhoneHarness, TheRealmCardSheet) {
+  in_.highlighted_realm = 2;
+  frame();
+  frame();
+  ASSERT_TRUE(hud_.open_overlay);
+  EXPECT_EQ(hud_.open_overlay->tag, OverlayTag::RealmCard);
+  for (const char* text : {"Zug", "NEUTRAL", "WARY +0"}) EXPECT_TRUE(has(ui::WidgetType::Label, text)) << text;
+  tap(ui::WidgetType::Button, "Close");
+  EXPECT_EQ(hud_.dismissed_realm_card, 2);
+  EXPECT_FALSE(hud_.open_overlay);
+  EXPECT_FALSE(has(ui::WidgetType::Label, "Zug"));
+}
+
 }  // namespace
 }  // namespace wq::hud
