@@ -16,6 +16,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/testing/navy_fixtures.h"
 #include "wq_sim/game/land_war_record.h"
@@ -386,6 +387,41 @@ TEST_F(TargetPreviewOfATile, MourningPostsAndSams) {
   ASSERT_EQ(p->their_sams.size(), 1u);
   EXPECT_EQ(p->their_sams[0].level, 2u);
   EXPECT_EQ(p->their_sams[0].reload_ticks, 0u);
+}
+
+TEST_F(TargetPreviewOfATile, TheAirDetailOfTheFrontWeReinforce) {
+  struct Case {
+    const char* what;
+    std::optional<f64> entry;  // the air war's balance for our attack
+    bool focused;              // our air focus is on them
+    std::optional<f64> balance;
+    f64 losses_sign;
+  };
+  const Case cases[] = {
+      {"no air over the front", std::nullopt, false, std::nullopt, 0},
+      {"our edge, within the unfocused swing", 1.2, false, 1.0, -1},
+      {"our edge, focused", 1.2, true, 1.2, -1},
+      {"their edge", -2.0, false, -1.0, 1},
+  };
+  for (const Case& c : cases) {
+    m_.attacks.clear();
+    m_.air->air_balance.clear();
+    const sim::AttackState& ours = attack_of(1, 2, 600);
+    if (c.entry) m_.air->air_balance[ours.id] = *c.entry;
+    m_.players[1].air_focus = c.focused ? std::optional<u16>(2) : std::nullopt;
+    const auto p = build_target_preview(m_, 1, tile(150, 50), 0.25, false);
+    ASSERT_TRUE(p) << c.what;
+    ASSERT_EQ(p->air_detail.has_value(), c.balance.has_value()) << c.what;
+    if (!c.balance) continue;
+    EXPECT_DOUBLE_EQ(p->air_detail->balance, *c.balance) << c.what;
+    EXPECT_EQ(p->air_detail->losses > 0 ? 1.0 : -1.0, c.losses_sign) << c.what;
+    EXPECT_EQ(p->air_detail->hull > 0 ? 1.0 : -1.0, -c.losses_sign) << c.what << ": it weighs on their losses the other way";
+    EXPECT_DOUBLE_EQ(p->air_detail->capped, 0) << c.what << ": no Wanderburg, nothing to cap";
+    const std::vector<std::string> lines = texts(target_prompt_lines(*p).lines);
+    EXPECT_TRUE(lines.back().starts_with(fmt::format("air {:+.2f} -> losses ", *c.balance))) << lines.back();
+  }
+  m_.attacks.clear();
+  EXPECT_FALSE(build_target_preview(m_, 1, tile(150, 50), 0.25, false)->air_detail) << "no attack of ours";
 }
 
 TEST_F(TargetPreviewOfATile, UnheldLandOnlyBySeaAndNeverOurOwn) {
