@@ -938,6 +938,8 @@ bool shares_border(const Match& m, u16 a, u16 b) {
   return false;
 }
 
+f64 front_air_balance(const Match& m, const AttackState& q) { return front_air(m, q); }
+
 f64 air_focus_factor(const Match& m, const AttackState& q) {
   if (q.target == 0 || m.settings.part3_off.air_pace) return 1.0;
   const u16 a = q.attacker, t = q.target;

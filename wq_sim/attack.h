@@ -95,6 +95,9 @@ std::vector<u32> border_tiles_facing(const Match& match, u16 a, u16 b, usize n);
 bool shares_border(const Match& match, u16 a, u16 b);
 // The pace that air support gives an attack: from 1 up to 1.225.
 f64 air_focus_factor(const Match& match, const AttackState& attack);
+// The air balance over the attack's front as its step reads it: the match's
+// entry (0 when absent) within the swing the two realms' air foci allow.
+f64 front_air_balance(const Match& match, const AttackState& attack);
 
 // ---------------------------------------------------------------- the stage
 

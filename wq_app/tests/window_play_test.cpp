@@ -25,11 +25,13 @@
 #include "wq_hud/help/window.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_render/testing/gpu_test_util.h"
+#include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tick.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_view/flagmap.h"
 #include "wq_view/picking/target.h"
 
@@ -829,6 +831,19 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   steps(1);
   EXPECT_FALSE(w().hud.attack_preview) << "free land without Shift is no attack";
   EXPECT_FALSE(w().hud.target_preview);
+
+  // Another realm's land that nothing of ours touches: the click sends a landing
+  // boat, and the box says so.
+  const u16 other = me() == 1 ? 2 : 1;
+  const u32 far = open_land();
+  sim::testing::claim_rect(s().match, other, far % m().map->width, far / m().map->width, far % m().map->width,
+                           far / m().map->width);
+  ASSERT_FALSE(sim::shares_border(m(), me(), other));
+  point_at(far);
+  steps(1);
+  ASSERT_TRUE(w().hud.target_preview);
+  EXPECT_EQ(w().hud.target_preview->kind, hud::PreviewKind::LandingBoat);
+  EXPECT_EQ(w().hud.target_preview->front_tiles, 0u);
 
   const sim::TileMap& map = *m().map;
   w().camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));

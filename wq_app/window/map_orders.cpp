@@ -653,7 +653,9 @@ void hover_upkeep(WindowState& w, u32 tile) {
     return;
   const u16 owner = m.tile_owner[tile];
   if (owner == realm || !m.map->is_land(tile) || sim::realms_are_friends(m, realm, owner)) return;
-  const bool by_sea = tool == TOOL_LANDING_BOAT || w.input.shift_held;
+  // A realm that nothing of ours touches is reached by sea, as the click would.
+  const bool unreachable = owner != 0 && !touches_realm(m, tile, realm) && !sim::shares_border(m, realm, owner);
+  const bool by_sea = tool == TOOL_LANDING_BOAT || w.input.shift_held || unreachable;
   if (owner == 0 && !by_sea) return;
   w.hud.attack_preview = view::attack_preview(m, realm, tile, attack_share(w), by_sea, w.frame.seconds);
   w.hud.target_preview = hud::build_target_preview(m, realm, tile, attack_share(w), by_sea);

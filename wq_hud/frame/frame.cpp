@@ -38,6 +38,7 @@
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/panels/start_gate.h"
 #include "wq_hud/clicks/click_prompt.h"
+#include "wq_hud/prompts/cursor_chip.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/paths/driver.h"
@@ -445,11 +446,6 @@ void touch_bar_and_prompts(Frame& f) {
   touch_bar(f.ctx, f.hud, f.in, f.actions);
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
-  // The pointer's chips over a realm, else over a trench.
-  if (!f.touch()) {
-    show_realm_chip(f.ctx, f.hud, f.in);
-    show_trench_chip(f.ctx, f.hud, f.in);
-  }
   // The ATTACK chip stands where the touch bar puts it; without the bar it has no place.
   f.hud.chip_anchor.reset();
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);
@@ -495,24 +491,16 @@ bool pause(Frame& f) {
 
 ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }
 
-// The box that follows the pointer with what an attack there would meet.
-void aim_preview(Frame& f) {
-  mark(f, "27");
-  if (f.touch()) {
-    // The target tag at the reticle stands in for the box there.
-    std::vector<ui::Rect> panels;
-    for (const ui::NamedRect& r : f.anchors) panels.push_back(r.rect);
-    draw_target_tag(f.ctx, f.hud, f.in, f.in.anim_time, panels);
-    return;
-  }
+// The preview box itself; its rectangle when it was drawn.
+std::optional<ui::Rect> attack_preview_box(Frame& f) {
   const bool ring_open = f.hud.click_prompt.has_value();
-  if (!f.hud.target_preview || f.hud.open_panel != 0 || ring_open || !f.pointer) return;
+  if (!f.hud.target_preview || f.hud.open_panel != 0 || ring_open || !f.pointer) return std::nullopt;
   std::optional<Comparison> strength;
   if (f.hud.hovered_realm) strength = their_troops_line(f.match, f.local, *f.hud.hovered_realm);
   const PromptLines prompt = target_prompt_lines(*f.hud.target_preview);
-  // The link line comes with the link captions.
-  const std::vector<PromptLine> lines = preview_box_lines(prompt, strength, std::nullopt);
-  ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("atk_preview"), ui::Order::Foreground);
+  const std::vector<PromptLine> lines =
+      preview_box_lines(prompt, strength, link_caption(f.match, f.local, f.hud.hovered_tile));
+  ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("atk_preview"), ui::Order::Tooltip);
   std::vector<std::shared_ptr<const ui::Galley>> galleys;
   f32 width = 0, height = 0;
   for (const PromptLine& line : lines) {
@@ -522,14 +510,31 @@ void aim_preview(Frame& f) {
     height += g->size().y + (galleys.empty() ? 0.0f : 2.0f);
     galleys.push_back(std::move(g));
   }
-  const ui::Pos2 top_left{f.pointer->x + 18, f.pointer->y + 14};
-  const ui::Rect box{top_left, {top_left.x + width + 24, top_left.y + height + 16}};
+  const ui::Rect box = preview_box_rect(*f.pointer, {width + 24, height + 16}, ui::hud_screen_rect(f.ctx));
   p.rect(box, ui::CornerRadius::same(10), ui::Color32::from_rgb(16, 20, 32), {1.5f, rgba(prompt.odds_colour)});
   ui::Pos2 at{box.min.x + 12, box.min.y + 8};
   for (usize i = 0; i < galleys.size(); ++i) {
     p.galley(at, galleys[i], rgba(lines[i].colour.value_or(BRIGHT_TEXT)));
     at.y += galleys[i]->size().y + 2.0f;
   }
+  return box;
+}
+
+// The box that follows the pointer with what an attack there would meet, then
+// the pointer's chips over a realm (under the box when it shows), else over a
+// trench.
+void aim_preview(Frame& f) {
+  mark(f, "27");
+  if (f.touch()) {
+    // The target tag at the reticle stands in for the box there.
+    std::vector<ui::Rect> panels;
+    for (const ui::NamedRect& r : f.anchors) panels.push_back(r.rect);
+    draw_target_tag(f.ctx, f.hud, f.in, f.in.anim_time, panels);
+    return;
+  }
+  const std::optional<ui::Rect> box = attack_preview_box(f);
+  show_realm_chip(f.ctx, f.hud, f.in, box);
+  show_trench_chip(f.ctx, f.hud, f.in);
 }
 
 void radial(Frame& f) {

@@ -72,7 +72,15 @@ ui::Rect hover_chip_box(ui::Vec2 content, ui::Pos2 pointer, f32 zoom, ui::Rect s
   return ui::Rect::from_min_size(min, size);
 }
 
-void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in) {
+ui::Rect hover_chip_box_by(ui::Vec2 content, ui::Rect preview, ui::Rect screen) {
+  const ui::Vec2 size = content + ui::Vec2{24, 16};
+  ui::Pos2 min{preview.min.x, preview.max.y + 6};
+  if (min.y + size.y > screen.max.y - 4) min.y = preview.min.y - 6 - size.y;
+  if (const f32 over = min.x + size.x - (screen.max.x - 4); over > 0) min.x -= over;
+  return ui::Rect::from_min_size(min, size);
+}
+
+void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in, std::optional<ui::Rect> preview) {
   const sim::Match& m = *in.match;
   if (!hud.hovered_realm || *hud.hovered_realm >= m.players.size()) return;
   const u16 realm = *hud.hovered_realm;
@@ -89,7 +97,10 @@ void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in) {
     more.push_back(p.layout_no_wrap(sim::realms_are_friends(m, *in.local_realm, realm) ? "Click or F: their card" : "F: their card",
                                     ui::body_font(12), CHIP_HINT));
   }
-  if (const std::optional<std::string> caption = link_caption(m, in.local_realm, hud.hovered_tile))
+  // Beside the preview box the link's caption is the box's last line.
+  const std::optional<std::string> caption =
+      preview ? std::nullopt : link_caption(m, in.local_realm, hud.hovered_tile);
+  if (caption)
     more.push_back(p.layout_no_wrap(*caption, ui::body_font(12), CHIP_TEXT));
   f32 width = std::max(name->size().x + 18, strength->size().x);
   f32 height = name->size().y + 2 + strength->size().y;
@@ -97,7 +108,9 @@ void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in) {
     width = std::max(width, g->size().x);
     height += g->size().y + 2;
   }
-  const ui::Rect box = hover_chip_box({width, height}, *ctx.input().pointer.hover_pos, ui::hud_zoom(ctx), ui::hud_screen_rect(ctx));
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const ui::Rect box = preview ? hover_chip_box_by({width, height}, *preview, screen)
+                               : hover_chip_box({width, height}, *ctx.input().pointer.hover_pos, ui::hud_zoom(ctx), screen);
   const ui::Rgba rc = ui::realm_colour(r);
   auto byte = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
   const Color32 border = Color32::from_rgb(byte(rc[0]), byte(rc[1]), byte(rc[2]));

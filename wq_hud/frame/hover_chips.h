@@ -21,8 +21,14 @@ std::optional<std::string> link_caption(const sim::Match& match, std::optional<u
 // The chip's box for content of that size: beside the pointer, pushed back
 // inside the right and bottom edges.
 ui::Rect hover_chip_box(ui::Vec2 content, ui::Pos2 pointer, f32 zoom, ui::Rect screen);
+// The chip's box for content of that size when the attack preview's box stands
+// beside the pointer: 6 under that box, left-aligned with it, or 6 above it
+// where it would come within 4 of the screen's bottom.
+ui::Rect hover_chip_box_by(ui::Vec2 content, ui::Rect preview, ui::Rect screen);
 
-void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in);
+// With `preview`, the attack preview's box this frame, the chip keeps clear of it.
+void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in,
+                     std::optional<ui::Rect> preview = std::nullopt);
 void show_trench_chip(ui::Context& ctx, const Hud& hud, const HudInput& in);
 
 }  // namespace wq::hud

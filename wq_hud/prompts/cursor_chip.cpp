@@ -1,5 +1,7 @@
 #include "wq_hud/prompts/cursor_chip.h"
 
+#include <algorithm>
+
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -26,6 +28,16 @@ ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen) {
   if (a.x + size.x > screen.max.x - EDGE_MARGIN) a.x -= a.x + size.x - (screen.max.x - EDGE_MARGIN);
   // Past the bottom it flips above the pointer, its bottom 14 above it.
   if (a.y + size.y > screen.max.y - EDGE_MARGIN) a.y -= size.y + FLIP;
+  return {a, {a.x + size.x, a.y + size.y}};
+}
+
+ui::Rect preview_box_rect(ui::Pos2 pointer, ui::Vec2 size, ui::Rect screen) {
+  constexpr ui::Vec2 BESIDE{18, 14};
+  ui::Pos2 a{pointer.x + BESIDE.x, pointer.y + BESIDE.y};
+  if (a.x + size.x > screen.max.x - EDGE_MARGIN) a.x = pointer.x - BESIDE.x - size.x;
+  if (a.y + size.y > screen.max.y - EDGE_MARGIN) a.y = pointer.y - BESIDE.y - size.y;
+  a.x = std::max(a.x, screen.min.x + EDGE_MARGIN);
+  a.y = std::max(a.y, screen.min.y + EDGE_MARGIN);
   return {a, {a.x + size.x, a.y + size.y}};
 }
 

@@ -22,6 +22,13 @@ namespace wq::hud {
 // and the screen are in the chip layer's (zoomed) coordinates.
 ui::Rect cursor_chip_rect(ui::Pos2 pointer, ui::Vec2 text, ui::Rect screen);
 
+// The attack preview's box of that size: 18 right of and 14 below the pointer;
+// where its right edge would come within 8 of the screen's it stands as far
+// left of the pointer instead, and where its bottom would, its bottom stands 14
+// above the pointer. Either way it never starts left of or above the screen's
+// edges plus 8. Pointer and screen are in the layer's (zoomed) coordinates.
+ui::Rect preview_box_rect(ui::Pos2 pointer, ui::Vec2 size, ui::Rect screen);
+
 // Draws the chip at the GUI's pointer (nothing without one); in the touch layout
 // draws nothing and gives the touch wording of the text for the touch bar. In
 // the build aim (aim mode 1) an undiscounted price follows the words, dim and

@@ -8,6 +8,7 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
@@ -65,6 +66,29 @@ void fortress_lines(const sim::Match& m, u16 local, u16 owner, u32 tile, const s
   }
 }
 
+// What the air over our running attack does to the loss per tile, weighed on
+// the even fight with the Wanderburgs' edge at the tile: our losses, theirs
+// (the hull the attack wears off them) and how much of our change the cap on
+// the combined factors takes back (above 0: it costs us). None while no air
+// fights over that front.
+std::optional<AirDetail> air_detail_at(const sim::Match& m, u16 local, u16 owner, u32 tile,
+                                       const sim::AttackState& ours) {
+  if (!m.air->air_balance.contains(ours.id)) return std::nullopt;
+  const f64 balance = sim::front_air_balance(m, ours);
+  const f64 edge = sim::fortress_effects_at(m, tile, local, owner).cost_shift;
+  sim::TileAttack flown = PROBE;
+  flown.edge = balance;
+  const sim::TileCost calm = sim::attack_tile_cost(PROBE, edge, {}), air = sim::attack_tile_cost(flown, edge, {});
+  const sim::TileCost open_calm = sim::attack_tile_cost(PROBE, 0, {}), open_air = sim::attack_tile_cost(flown, 0, {});
+  if (calm.attacker_loss <= 0 || calm.defender_loss <= 0 || open_calm.attacker_loss <= 0) return std::nullopt;
+  AirDetail d;
+  d.balance = balance;
+  d.losses = 100 * (air.attacker_loss / calm.attacker_loss - 1);
+  d.hull = 100 * (air.defender_loss / calm.defender_loss - 1);
+  d.capped = d.losses - 100 * (open_air.attacker_loss / open_calm.attacker_loss - 1);
+  return d;
+}
+
 }  // namespace
 
 std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local, u32 tile, f64 share, bool by_sea) {
@@ -113,6 +137,7 @@ std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local
     if (front) {
       const f64 air = sim::air_focus_factor(m, *front);
       if (air > 1) p.air_factor = air;
+      p.air_detail = air_detail_at(m, local, owner, tile, *front);
     }
   }
   return p;

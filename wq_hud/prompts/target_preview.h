@@ -36,7 +36,10 @@ namespace wq::hud {
 // - a Breach of ours over the tile: its change of our loss and of the time per
 //   tile, weighed the same way, and the ticks until the last one closes;
 // - the air factor: our air focus on the running attack we would reinforce
-//   (only above 1); the air detail is not filled yet.
+//   (only above 1); the air detail: the air balance over that attack's front
+//   (while the air war keeps one for it) and its change of our losses and of
+//   theirs per tile, weighed the same way, with the part of ours that the cap on
+//   the combined factors takes back.
 std::optional<TargetPreview> build_target_preview(const sim::Match& match, u16 local, u32 tile, f64 share,
                                                   bool by_sea);
 

@@ -16,6 +16,9 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/testing/navy_fixtures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_ui/widgets/hud_zoom.h"
@@ -214,10 +217,33 @@ class AimBox : public ::testing::Test {
       in.match = &m_;
       in.local_realm = 1;
       run_hud(ctx, hud_, in);
-      for (const char* layer : {"atk_preview", "cursor_chip"})
-        for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make(layer)}))
+      const std::pair<ui::Order, const char*> layers[] = {{ui::Order::Tooltip, "atk_preview"},
+                                                           {ui::Order::Foreground, "cursor_chip"}};
+      for (const auto& [order, layer] : layers)
+        for (const ui::ClippedShape& s : ctx.graphics().list({order, ui::Id::make(layer)}))
           if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) out.push_back(t->galley->text());
     });
+    return out;
+  }
+  // The outline rectangle of a layer's first shape this frame, none without shapes.
+  std::optional<ui::Rect> first_rect(ui::Context& ctx, const char* layer) {
+    const ui::PaintList shapes = ctx.graphics().list({ui::Order::Tooltip, ui::Id::make(layer)});
+    if (shapes.empty()) return std::nullopt;
+    if (const auto* r = std::get_if<ui::RectShape>(&shapes.front().shape)) return r->rect;
+    return std::nullopt;
+  }
+  // The preview's box and the realm chip's after a frame with the pointer there.
+  std::pair<std::optional<ui::Rect>, std::optional<ui::Rect>> boxes_at(ui::Pos2 pointer) {
+    h_.move(pointer);
+    std::pair<std::optional<ui::Rect>, std::optional<ui::Rect>> out;
+    for (int i = 0; i < 2; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) {
+        HudInput in;
+        in.match = &m_;
+        in.local_realm = 1;
+        run_hud(ctx, hud_, in);
+        out = {first_rect(ctx, "atk_preview"), first_rect(ctx, "realm_chip")};
+      });
     return out;
   }
   ui::testing::Harness h_{ui::Vec2{1280, 720}};
@@ -231,6 +257,50 @@ TEST_F(AimBox, TheBoxHoldsThePromptAndTheStrengthLine) {
                                                    "FAVOURABLE \u00b7 presses all 37 tiles",
                                                    "Their troops: a third of yours"}))
       << "and no cursor chip beside it";
+}
+
+TEST_F(AimBox, TheBoxAndTheRealmChipStayOnScreenAndApart) {
+  hud_.aim_mode = 0;  // the realm chip shows only while nothing is aimed
+  const ui::Rect screen{{0, 0}, {1280, 720}};
+  const ui::Pos2 pointers[] = {{400, 300}, {1270, 300}, {400, 712}, {1275, 715}, {4, 4}};
+  for (const ui::Pos2 at : pointers) {
+    const auto [box, chip] = boxes_at(at);
+    ASSERT_TRUE(box && chip) << at.x << "," << at.y;
+    for (const ui::Rect& r : {*box, *chip}) {
+      EXPECT_GE(r.min.x, screen.min.x) << at.x << "," << at.y;
+      EXPECT_GE(r.min.y, screen.min.y) << at.x << "," << at.y;
+      EXPECT_LE(r.max.x, screen.max.x) << at.x << "," << at.y;
+      EXPECT_LE(r.max.y, screen.max.y) << at.x << "," << at.y;
+    }
+    EXPECT_FALSE(box->intersect(*chip).is_positive()) << "the chip keeps clear of the box at " << at.x << "," << at.y;
+  }
+}
+
+TEST_F(AimBox, TheLinkCaptionIsTheBoxsLastLineNotTheChips) {
+  hud_.aim_mode = 0;
+  sim::Trench t;
+  t.a = 5;
+  t.b = 9;
+  t.owner_a = t.owner_b = 1;
+  t.tiles = {6, 7, 8};
+  m_.trenches.push_back(t);
+  hud_.hovered_tile = 7;
+  const std::string link = "Trench: links two of your posts (+1 each)";
+  box_texts();
+  const std::vector<std::string> texts = box_texts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), link);
+  std::vector<std::string> chip;
+  h_.frame_ctx([&](ui::Context& ctx) {
+    HudInput in;
+    in.match = &m_;
+    in.local_realm = 1;
+    run_hud(ctx, hud_, in);
+    for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Tooltip, ui::Id::make("realm_chip")}))
+      if (const auto* g = std::get_if<ui::TextShape>(&s.shape)) chip.push_back(g->galley->text());
+  });
+  ASSERT_FALSE(chip.empty()) << "the realm chip shows under the box";
+  EXPECT_EQ(std::ranges::count(chip, link), 0) << "the caption is not said twice";
 }
 
 TEST_F(AimBox, NoBoxWithASheetOrTheRingOpen) {
@@ -319,6 +389,41 @@ TEST_F(TargetPreviewOfATile, MourningPostsAndSams) {
   EXPECT_EQ(p->their_sams[0].reload_ticks, 0u);
 }
 
+TEST_F(TargetPreviewOfATile, TheAirDetailOfTheFrontWeReinforce) {
+  struct Case {
+    const char* what;
+    std::optional<f64> entry;  // the air war's balance for our attack
+    bool focused;              // our air focus is on them
+    std::optional<f64> balance;
+    f64 losses_sign;
+  };
+  const Case cases[] = {
+      {"no air over the front", std::nullopt, false, std::nullopt, 0},
+      {"our edge, within the unfocused swing", 1.2, false, 1.0, -1},
+      {"our edge, focused", 1.2, true, 1.2, -1},
+      {"their edge", -2.0, false, -1.0, 1},
+  };
+  for (const Case& c : cases) {
+    m_.attacks.clear();
+    m_.air->air_balance.clear();
+    const sim::AttackState& ours = attack_of(1, 2, 600);
+    if (c.entry) m_.air->air_balance[ours.id] = *c.entry;
+    m_.players[1].air_focus = c.focused ? std::optional<u16>(2) : std::nullopt;
+    const auto p = build_target_preview(m_, 1, tile(150, 50), 0.25, false);
+    ASSERT_TRUE(p) << c.what;
+    ASSERT_EQ(p->air_detail.has_value(), c.balance.has_value()) << c.what;
+    if (!c.balance) continue;
+    EXPECT_DOUBLE_EQ(p->air_detail->balance, *c.balance) << c.what;
+    EXPECT_EQ(p->air_detail->losses > 0 ? 1.0 : -1.0, c.losses_sign) << c.what;
+    EXPECT_EQ(p->air_detail->hull > 0 ? 1.0 : -1.0, -c.losses_sign) << c.what << ": it weighs on their losses the other way";
+    EXPECT_DOUBLE_EQ(p->air_detail->capped, 0) << c.what << ": no Wanderburg, nothing to cap";
+    const std::vector<std::string> lines = texts(target_prompt_lines(*p).lines);
+    EXPECT_TRUE(lines.back().starts_with(fmt::format("air {:+.2f} -> losses ", *c.balance))) << lines.back();
+  }
+  m_.attacks.clear();
+  EXPECT_FALSE(build_target_preview(m_, 1, tile(150, 50), 0.25, false)->air_detail) << "no attack of ours";
+}
+
 TEST_F(TargetPreviewOfATile, UnheldLandOnlyBySeaAndNeverOurOwn) {
   EXPECT_FALSE(build_target_preview(m_, 1, tile(50, 50), 0.5, false));
   sim::testing::claim_rect(m_, 0, 150, 50, 150, 50);
@@ -335,6 +440,31 @@ TEST_F(TargetPreviewOfATile, UnheldLandOnlyBySeaAndNeverOurOwn) {
 
 namespace wq::hud {
 namespace {
+
+TEST(PreviewBoxPlace, BesideThePointerFlippedAtTheRightAndTheBottom) {
+  const ui::Rect screen{{0, 0}, {1280, 720}}, narrow{{0, 0}, {320, 720}};
+  struct Case {
+    const char* what;
+    ui::Pos2 pointer;
+    ui::Vec2 size;
+    ui::Rect screen;
+    ui::Pos2 min;
+  };
+  const Case cases[] = {
+      {"in the open", {400, 300}, {200, 100}, screen, {418, 314}},
+      {"exactly fitting the right edge", {1054, 300}, {200, 100}, screen, {1072, 314}},
+      {"past the right edge: left of the pointer", {1055, 300}, {200, 100}, screen, {837, 314}},
+      {"exactly fitting the bottom", {400, 598}, {200, 100}, screen, {418, 612}},
+      {"past the bottom: above the pointer", {400, 599}, {200, 100}, screen, {418, 485}},
+      {"the bottom-right corner", {1270, 715}, {200, 100}, screen, {1052, 601}},
+      {"wider than the room on either side", {150, 40}, {300, 100}, narrow, {8, 54}},
+  };
+  for (const Case& c : cases) {
+    const ui::Rect box = preview_box_rect(c.pointer, c.size, c.screen);
+    EXPECT_EQ(box.min, c.min) << c.what;
+    EXPECT_EQ(box.size(), c.size) << c.what;
+  }
+}
 
 TEST(CursorChipBox, StaysInsideTheRightEdgeAndFlipsAboveThePointer) {
   const ui::Rect screen{{0, 0}, {1280, 720}};
@@ -494,11 +624,17 @@ TEST_F(InspectWedge, OnlyForAnotherRealmsUnitNearTheTarget) {
       {"two tiles off it", tile(152, 50), "Inspect City"},
       {"three tiles off it", tile(153, 50), std::nullopt},
       {"our own Port", tile(50, 50), std::nullopt},
+      {"their Port three tiles off", tile(123, 20), std::nullopt},
+      {"their Warship 3.6 tiles off", tile(183, 82), "Inspect Warship"},
   };
+  sim::testing::put_port(m_, 2, tile(120, 20));
+  const u32 warship = sim::testing::put_warship(m_, 2, tile(180, 80));
   for (const Case& c : cases) {
     const auto w = inspect_wedge(m_, 1, at(c.tile));
     EXPECT_EQ(w ? std::optional<std::string>(w->label) : std::nullopt, c.label) << c.what;
-    if (w) {
+    if (w && w->label == "Inspect Warship") {
+      EXPECT_EQ(w->inspect_unit, warship) << c.what;
+    } else if (w) {
       EXPECT_EQ(w->inspect_unit, city_) << c.what;
       EXPECT_FALSE(w->first_order) << "nothing is sent";
       EXPECT_EQ(w->detail,

@@ -135,5 +135,25 @@ TEST(HoverChipBox, PushedBackFromTheRightAndBottomOnly) {
   }
 }
 
+TEST(HoverChipBox, BesideThePreviewUnderItOrAboveItAtTheBottom) {
+  const ui::Rect screen{{0, 0}, {1280, 720}};
+  struct Case {
+    std::string_view name;
+    ui::Rect preview;
+    ui::Pos2 min;
+  };
+  const Case cases[] = {
+      {"under the box", {{418, 314}, {618, 414}}, {418, 420}},
+      {"exactly fitting under it", {{418, 300}, {618, 654}}, {418, 660}},
+      {"above the box near the bottom", {{418, 300}, {618, 655}}, {418, 300 - 6 - 56}},
+      {"pushed in from the right", {{1200, 100}, {1272, 200}}, {1280 - 4 - 124, 206}},
+  };
+  for (const Case& c : cases) {
+    const ui::Rect box = hover_chip_box_by({100, 40}, c.preview, screen);
+    EXPECT_EQ(box.min, c.min) << c.name;
+    EXPECT_EQ(box.size(), (ui::Vec2{124, 56})) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud

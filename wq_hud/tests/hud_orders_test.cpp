@@ -215,6 +215,35 @@ TEST(ScreenOrders, StandingsAndTeams) {
   EXPECT_EQ(team_sorted_realms(m, {3, 1, 2}), (std::vector<u16>{2, 1, 3})) << "the team's share over Uri's, then own land";
 }
 
+TEST(ScreenOrders, TheStandingsTakeInTheOutsidersWithLand) {
+  struct Case {
+    const char* what;
+    bool seated, alive;
+    u32 tiles;
+    std::vector<u16> rows;
+  };
+  // Bern 10,000 tiles, Zug and Uri 9,000 each; the outsider is realm 4.
+  const Case cases[] = {
+      {"an outsider with land ranks by it", true, true, 9500, {1, 4, 2, 3}},
+      {"equal land: the lower realm first", true, true, 9000, {1, 2, 3, 4}},
+      {"an outsider without land stays out", true, true, 0, {1, 2, 3}},
+      {"a fallen outsider stays out", true, false, 500, {1, 2, 3}},
+      {"an unseated outsider stays out", false, true, 500, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.players[2].tiles = m.players[3].tiles = 9000;
+    sim::Realm outsider = m.players[3];
+    outsider.id = 4;
+    outsider.outsider = true;
+    outsider.seated = c.seated;
+    outsider.alive = c.alive;
+    outsider.tiles = c.tiles;
+    m.players.push_back(outsider);
+    EXPECT_EQ(standings_rows(m, std::vector<u16>{3, 2, 1}), c.rows) << c.what;
+  }
+}
+
 TEST(ScreenOrders, TheTeamPlateOrder) {
   struct Seat {
     u32 tiles;
