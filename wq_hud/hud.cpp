@@ -80,7 +80,7 @@ void reset_hud_match_state(Hud& hud) {
   hud.war_board_shown = false;
   hud.war_board_rect.reset();
   hud.show_every_row = false;
-  hud.ships_lost = 0;
+  hud.feed_state.warships_lost = 0;
   hud.card_flourish = {};
   hud.tracked_satellites.clear();
   hud.troop_share_realm.reset();

@@ -321,7 +321,6 @@ struct Hud {
   std::optional<ui::Rect> war_board_rect;  // set while the war board is drawn
   bool war_board_shown = false;
   bool show_every_row = false;  // the war board shows every row until "fewer"
-  u32 ships_lost = 0;
   // The flourish of a played culture card: from a point, from a time.
   struct CardFlourish {
     bool active = false;

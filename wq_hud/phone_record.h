@@ -41,7 +41,8 @@ inline constexpr u8 DRAWER_BUILD = 0;
 inline constexpr u8 DRAWER_ARMS = 1;
 inline constexpr u8 DRAWER_CLOSED = 2;
 
-// A touch element of the phone HUD (the lesson guidance finds controls by them).
+// A touch element of the touch layouts, the phone HUD's and the war board's: a
+// guide anchor, by which the lesson guidance finds controls.
 struct TouchElement {
   u8 code = 0;
   u8 index = 0;

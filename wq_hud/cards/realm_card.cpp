@@ -15,7 +15,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/jam/labels.h"
 #include "wq_hud/panels/diplomacy.h"
-#include "wq_hud/panels/panel_window.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_sim/bots/nation_queries.h"

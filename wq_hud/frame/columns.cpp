@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "wq_hud/panels/card_hand.h"
+#include "wq_hud/windows/panel_window.h"
+#include "wq_hud/phone/frame.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/land_war_record.h"
@@ -26,9 +28,11 @@ constexpr f32 SIDE_BY_SIDE_ROOM = 744;
 constexpr f32 SIDE_BY_SIDE_SWAY = 6;
 constexpr f32 STRUCTURE_CARD_WIDTH = 360;
 
-// Whether the phone sheet shows the war board's page. The sheet's pages come
-// with the phone HUD; until then no page is open on it.
-bool sheet_on_war_board(const Hud& /*hud*/) { return false; }
+// Whether the phone sheet on top shows the war board.
+bool sheet_on_war_board(const Hud& hud) {
+  const PhoneOverlay board{OverlayTag::Sheet, SHEET_WAR_BOARD};
+  return hud.sheet == SHEET_WAR_BOARD && hud.open_overlay == board && hud.sheet_rect.has_value();
+}
 
 bool realm_alive(const sim::Match& match, std::optional<u16> realm) {
   if (!realm || *realm >= match.players.size()) return false;
@@ -193,16 +197,25 @@ void hud_phone_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
   const std::optional<u16> local = input.local_realm;
   const bool alive = realm_alive(match, local);
   phone_strip(ctx, hud, input, alive, local, actions);
-  if (!hud.phone_layout) return;
-  const ui::Rect content = ui::hud_screen_rect(ctx);
-  const PhoneColumns placed = phone_columns(*hud.phone_layout, content, hud.phone_sheet);
-  hud.columns = placed.columns;
-  hud.realm_card_height = hud.structure_card_height = hud.war_board_height = 0;
-  hud.realm_panel_bottom = hud.phone_layout->cards_top - 12 - content.min.y;
-  hud.top_right_stack = placed.top_right_stack;
+  if (hud.phone_layout) {
+    const ui::Rect content = ui::hud_screen_rect(ctx);
+    const PhoneColumns placed = phone_columns(*hud.phone_layout, content, hud.phone_sheet);
+    hud.columns = placed.columns;
+    hud.realm_card_height = hud.structure_card_height = hud.war_board_height = 0;
+    hud.realm_panel_bottom = hud.phone_layout->cards_top - 12 - content.min.y;
+    hud.top_right_stack = placed.top_right_stack;
+  }
+  // The board shows on the phone only in its sheet, which the phone HUD opens.
   const bool board = alive && war_board_has_rows(match, *local) && sheet_on_war_board(hud);
+  hud.war_board_shown = board;
   hud.war_board_rect.reset();
-  if (board) war_board_window(ctx, hud, input, *local, actions);
+  if (!board) return;
+  war_board_window(ctx, hud, input, *local, actions);
+  // Its window's close button or a swipe puts the sheet away.
+  if (take_panel_close(ctx)) {
+    hud.dismiss_request = true;
+    take_dismiss_request(hud, actions);
+  }
 }
 
 // The war board in the right column, under the clock panel: its floating area
@@ -211,6 +224,12 @@ void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& input, u16 rea
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const ColumnPlacement& c = hud.columns;
   BoardPlace place;
+  if (hud.layout_class == 2 && hud.sheet_rect) {
+    // The phone's sheet is the board's whole column.
+    place = {hud.sheet_rect->min.y, hud.sheet_rect->height(), hud.sheet_rect->height()};
+    war_board_panel(ctx, hud, input, realm, actions, place);
+    return;
+  }
   place.top = c.right_top > 0 ? c.right_top : hud.top_right_stack.max.y + 12;
   const f32 bottom = c.right_bottom > place.top ? c.right_bottom : screen.max.y - 12;
   place.height = std::max(0.0f, bottom - place.top);

@@ -33,7 +33,7 @@
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
-#include "wq_hud/panels/panel_window.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/panels/start_gate.h"
@@ -238,6 +238,8 @@ void touch_steps(Frame& f) {
   mark(f, "14");
   // The phone's panel layout is none outside the phone layout (the phone layout fills it).
   if (!f.phone()) f.hud.phone_layout.reset();
+  // The guide anchors are this frame's (the phone HUD clears its own).
+  if (!f.phone()) f.hud.element_list.clear();
 }
 void spawn_phase(Frame& f) {
   mark(f, "15");

@@ -9,7 +9,7 @@
 
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/run.h"
-#include "wq_hud/panels/panel_window.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/land_war_record.h"

@@ -453,12 +453,12 @@ TEST(WarBoardJams, ANewMatchForgetsTheLastOnesJams) {
   hud.own_jams = {{3, 1200}};
   hud.jam_start_cache[7] = {3, 100, 140};
   hud.show_every_row = true;
-  hud.ships_lost = 2;
+  hud.feed_state.warships_lost = 2;
   reset_hud_match_state(hud);
   EXPECT_TRUE(hud.own_jams.empty());
   EXPECT_TRUE(hud.jam_start_cache.empty());
   EXPECT_FALSE(hud.show_every_row);
-  EXPECT_EQ(hud.ships_lost, 0u);
+  EXPECT_EQ(hud.feed_state.warships_lost, 0u);
 }
 
 TEST(WarBoardJams, TheVeil) {
@@ -530,6 +530,18 @@ class WarBoardDrawn : public ::testing::Test {
   }
   bool shows(std::string_view label) const {
     return h_.report(WidgetType::Label, label) || h_.report(WidgetType::Button, label);
+  }
+  usize count(std::string_view label) const {
+    usize n = 0;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets) n += w.info.label == label;
+    return n;
+  }
+  // The guide anchors of one kind: (16-bit key, 32-bit key).
+  std::vector<std::pair<u16, u32>> anchors(u8 kind) const {
+    std::vector<std::pair<u16, u32>> out;
+    for (const TouchElement& e : hud_.element_list)
+      if (e.code == kind) out.emplace_back(e.value16, e.value32);
+    return out;
   }
   void click(WidgetType type, std::string_view label) {
     const ui::WidgetReport* w = h_.report(type, label);
@@ -682,15 +694,77 @@ TEST_F(WarBoardDrawn, CallOffAllInTheTouchLayout) {
   hud_.touch_scale = 1.0f;
   hud_.layout_class = 1;
   frames(3);
+  // The lesson steps find the controls: the retreat buttons by attack, Retaliate
+  // by attacker, Call off all, and the other row buttons by their running number.
+  EXPECT_EQ(anchors(ANCHOR_RETREAT), (std::vector<std::pair<u16, u32>>{{0, push_}, {0, push_ + 1}}));
+  EXPECT_EQ(anchors(ANCHOR_RETALIATE), (std::vector<std::pair<u16, u32>>{{2, 0}}));
+  EXPECT_EQ(anchors(ANCHOR_CALL_OFF_ALL).size(), 1u);
+  const std::vector<std::pair<u16, u32>> numbered = anchors(ANCHOR_ROW_BUTTON);
+  ASSERT_FALSE(numbered.empty());
+  for (usize i = 1; i < numbered.size(); ++i) EXPECT_LT(numbered[i - 1].first, numbered[i].first);
   click(WidgetType::Button, "Call off all");
   ASSERT_EQ(actions_.size(), 2u);
   EXPECT_EQ(std::get<ha::Order>(actions_[0]).action, sim::Action(act::Retreat{push_}));
   EXPECT_EQ(std::get<ha::Order>(actions_[1]).action, sim::Action(act::Retreat{push_ + 1}));
+  // The anchors are this frame's only.
+  const usize listed = hud_.element_list.size();
+  frames(2);
+  EXPECT_EQ(hud_.element_list.size(), listed);
   // Never on the desktop.
   hud_.touch_scale.reset();
   hud_.layout_class = 0;
   frames(2);
   EXPECT_FALSE(shows("Call off all"));
+  EXPECT_TRUE(anchors(ANCHOR_RETREAT).empty());
+}
+
+TEST_F(WarBoardDrawn, ShipsLostInTheHeader) {
+  board_warship(m_, 1, 40);
+  frames(2);
+  for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+    EXPECT_FALSE(w.info.label.starts_with("ships lost")) << w.info.label;
+  // The feed counts the sinkings it told.
+  hud_.feed_state.warships_lost = 2;
+  frames(2);
+  EXPECT_TRUE(shows("ships lost 2"));
+  EXPECT_TRUE(shows("0 on you"));
+}
+
+TEST_F(WarBoardDrawn, InThePhoneLayoutTheBoardIsTheWarSheet) {
+  stage();
+  hud_.layout_class = 2;
+  hud_.touch_scale = 1.0f;
+  frames(2);
+  // No sheet open: the phone shows no board.
+  EXPECT_FALSE(shows("Retaliate 2.0K"));
+  EXPECT_FALSE(hud_.war_board_rect);
+
+  hud_.sheet = SHEET_WAR_BOARD;
+  frames(3);
+  ASSERT_TRUE(hud_.sheet_rect);
+  ASSERT_TRUE(hud_.war_board_rect);
+  // The "warboard" window stands on the sheet's bottom, as tall as the rows need.
+  EXPECT_FLOAT_EQ(hud_.war_board_rect->max.y, hud_.sheet_rect->max.y);
+  EXPECT_GT(hud_.war_board_rect->min.y, hud_.sheet_rect->min.y);
+  EXPECT_FLOAT_EQ(hud_.war_board_rect->min.x, hud_.sheet_rect->min.x);
+  // The window's title is the only "War board": the board draws no caption of its own.
+  EXPECT_EQ(count("War board"), 1u);
+  for (std::string_view label : {"1 on you", " · 2 yours", "Call off all", "Retaliate 2.0K", "Retreat (-25%)",
+                                 "landing boat, lands in 1s", "Turn back", "Close"})
+    EXPECT_TRUE(shows(label)) << label;
+  EXPECT_EQ(anchors(ANCHOR_CLOSE).size(), 1u);
+  EXPECT_EQ(anchors(ANCHOR_RETALIATE), (std::vector<std::pair<u16, u32>>{{2, 0}}));
+
+  click(WidgetType::Button, "Retaliate 2.0K");
+  ASSERT_EQ(actions_.size(), 3u);
+  EXPECT_EQ(std::get<ha::Order>(actions_[1]).action, sim::Action(act::Attack{100}));
+
+  // Its close button puts the sheet away.
+  click(WidgetType::Button, "Close");
+  EXPECT_EQ(hud_.sheet, SHEET_NONE);
+  frames();
+  EXPECT_FALSE(hud_.war_board_rect);
+  EXPECT_FALSE(shows("Retaliate 2.0K"));
 }
 
 TEST_F(WarBoardDrawn, ANoBorderAttackIsAnsweredDim) {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_hud/prompts/air_balance_bar.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
@@ -89,6 +90,22 @@ struct Board {
   f32 time() const { return in.anim_time; }
 };
 
+// A guide anchor of the touch layouts: the lesson steps point at the board's
+// controls by their kind and key.
+void anchor(Board& b, u8 kind, ui::Rect rect, u16 key16 = 0, u32 key32 = 0) {
+  if (b.touch) b.hud.element_list.push_back({kind, 0, key16, key32, rect});
+}
+
+// Any other row button, numbered by its place in the list, when it lies wholly
+// inside the part of the board that shows.
+void row_button_anchor(const ui::Ui& ui, Board& b, ui::Rect rect) {
+  if (!b.touch) return;
+  const ui::Rect visible = ui.clip_rect().expand(0.5f);
+  if (!visible.contains(rect.min) || !visible.contains(rect.max)) return;
+  const auto n = static_cast<u16>(std::min<usize>(b.hud.element_list.size(), 65535));
+  b.hud.element_list.push_back({ANCHOR_ROW_BUTTON, 0, n, 0, rect});
+}
+
 ui::Response board_button(ui::Ui& ui, const Board& b, std::string label, std::string_view hotkey,
                           ui::ButtonKind kind = ui::ButtonKind::Plain) {
   ui::ButtonSpec spec{.scale = b.touch ? b.hud.touch_scale : std::nullopt,
@@ -107,10 +124,12 @@ ui::Response dim_button(ui::Ui& ui, const Board& b, std::string label, std::stri
 
 void go_button(ui::Ui& ui, Board& b, std::optional<std::pair<f32, f32>> point) {
   if (!point) {
-    dim_button(ui, b, "Go", "");
+    row_button_anchor(ui, b, dim_button(ui, b, "Go", "").rect());
     return;
   }
-  if (board_button(ui, b, "Go", "").clicked()) b.actions.push_back(hud_action::LookAt{point->first, point->second});
+  const ui::Response r = board_button(ui, b, "Go", "");
+  row_button_anchor(ui, b, r.rect());
+  if (r.clicked()) b.actions.push_back(hud_action::LookAt{point->first, point->second});
 }
 
 // ---- the header and the footer
@@ -118,6 +137,7 @@ void go_button(ui::Ui& ui, Board& b, std::optional<std::pair<f32, f32>> point) {
 void more_rows_button(ui::Ui& ui, Board& b) {
   const ui::Response r = board_button(ui, b, fmt::format("+{} more", b.hidden), "");
   ui::hover_text(r, "Show every row");
+  anchor(b, ANCHOR_MORE_ROWS, r.rect());
   if (r.clicked()) b.hud.show_every_row = true;
 }
 
@@ -125,6 +145,7 @@ void war_board_header_controls(ui::Ui& ui, Board& b) {
   if (b.call_off_all) {
     const ui::Response r = board_button(ui, b, "Call off all", "");
     ui::hover_text(r, "Bring every push home, as each row's Call off does");
+    anchor(b, ANCHOR_CALL_OFF_ALL, r.rect());
     if (r.clicked())
       for (const sim::AttackState* a : b.lists.mine)
         if (!a->retreating) b.actions.push_back(hud_action::Order{act::Retreat{a->id}});
@@ -137,6 +158,7 @@ void war_board_header_controls(ui::Ui& ui, Board& b) {
   ui::Response r;
   if (b.touch) {
     r = board_button(ui, b, control->first, "");
+    anchor(b, ANCHOR_MORE_ROWS, r.rect());
   } else {
     r = ui::Label(ui::LayoutJob::simple_singleline(control->first, ui::body_font(11), c::WHITE)).sense(ui::Sense::click()).ui(ui);
   }
@@ -152,9 +174,9 @@ void war_board(ui::Ui& ui, Board& b) {
     set_spacing(row, 0, 0);
     text(row, on_you, ui::body_font(11), n > 0 ? BOARD_ALARM : ui::DIM_TEXT);
     text(row, yours, ui::body_font(11), ui::DIM_TEXT);
-    if (b.hud.ships_lost != 0) {
+    if (const u32 lost = b.hud.feed_state.warships_lost; lost != 0) {
       row.add_space(8);
-      text(row, fmt::format("ships lost {}", b.hud.ships_lost), ui::body_font(11), ui::DIM_TEXT);
+      text(row, fmt::format("ships lost {}", lost), ui::body_font(11), ui::DIM_TEXT);
     }
     row.add_space(8);
     war_board_header_controls(row, b);
@@ -225,18 +247,22 @@ void front_controls(ui::Ui& row, Board& b, const sim::AttackState& a, u16 other,
                                        : dim_button(row, b, label, "");
   ui::hover_text_owned(r, focus.explanation);
   ui::register_anchor(b.ctx, "warboard.focusair", r.rect());
+  row_button_anchor(row, b, r.rect());
   if (r.clicked() && focus.enabled && focus.order) b.actions.push_back(hud_action::Order{*focus.order});
 }
 
 // The fight's Jam and Laser buttons.
 void fight_weapons_cell(ui::Ui& row, Board& b, const sim::AttackState& a, u16 other) {
+  std::vector<ui::Rect> shown;
   fight_weapon_buttons(row, FightWeapons{.match = b.match,
                                          .local = b.realm,
                                          .fight = a.id,
                                          .other = other,
                                          .jammed = b.hud.jam_list,
                                          .height = b.v,
+                                         .hits = b.touch ? &shown : nullptr,
                                          .actions = b.actions});
+  for (const ui::Rect& r : shown) row_button_anchor(row, b, r);
 }
 
 std::optional<std::pair<f32, f32>> front_point(const HudInput& in, u16 attacker, u16 target) {
@@ -261,11 +287,13 @@ void incoming_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
       const ui::Response r = board_button(row, b, label, "G");
       ui::hover_text_owned(r, counter_line(b.match, b.realm, a.attacker, a.troops, share) + ". Sent at their nearest border tile.");
       ui::register_anchor(b.ctx, "warboard.row.retaliate", r.rect());
+      anchor(b, ANCHOR_RETALIATE, r.rect(), a.attacker);
       if (r.clicked())
         for (const sim::Action& order : *orders) b.actions.push_back(hud_action::Order{order});
     } else {
       const ui::Response r = dim_button(row, b, label, "G");
       ui::register_anchor(b.ctx, "warboard.row.retaliate", r.rect());
+      anchor(b, ANCHOR_RETALIATE, r.rect(), a.attacker);
       if (!b.touch) ui::hover_text(r, NO_BORDER);
     }
   });
@@ -313,6 +341,7 @@ void own_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
     const ui::Response r = board_button(row, b, label, "X", beam ? ui::ButtonKind::Danger : ui::ButtonKind::Plain);
     ui::hover_text_owned(r, hover);
     ui::register_anchor(b.ctx, "warboard.row.retreat", r.rect());
+    anchor(b, ANCHOR_RETREAT, r.rect(), 0, a.id);
     if (r.clicked()) b.actions.push_back(hud_action::Order{act::Retreat{a.id}});
   });
 }
@@ -330,8 +359,9 @@ void boat_row(ui::Ui& ui, Board& b, u32 slot) {
     row.add_space(std::max(0.0f, 76 - row.min_rect().width()));
     text(row, boat_label(boat.returning, seconds), ui::body_font(b.touch ? 15 : 13), c::WHITE);
     if (boat.returning) return;
-    if (board_button(row, b, "Turn back", "").clicked())
-      b.actions.push_back(hud_action::Order{act::RetreatBoat{sim::unit_id_of(b.match, slot)}});
+    const ui::Response r = board_button(row, b, "Turn back", "");
+    row_button_anchor(row, b, r.rect());
+    if (r.clicked()) b.actions.push_back(hud_action::Order{act::RetreatBoat{sim::unit_id_of(b.match, slot)}});
   });
 }
 
@@ -447,17 +477,34 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
   const f32 limit = std::max(place.allowance - w, FLOOR - w);
   (void)limit;
 
-  const ui::Rect screen = ui::hud_screen_rect(ctx);
-  const ui::Rect rect = ui::anchored_panel_with(ctx, "warboard", ui::Align2::right_top(), {-12, place.top - screen.min.y},
-                                                ui::Order::Middle, accent, [&](ui::Ui& ui) {
-                                                  ui.allocate_exact_size({BOARD_WIDTH, 0}, ui::Sense::hover());
-                                                  const ui::Pos2 at = ui.available_rect_before_wrap().min;
-                                                  ui::Ui body = ui.child_ui(ui::Rect::from_min_size(at, {BOARD_WIDTH, place.height}),
-                                                                            ui::Layout::top_down());
-                                                  if (b.touch) war_board(body, b);
-                                                  war_board_rows(body, b);
-                                                  ui.advance_cursor_after_rect(body.min_rect());
-                                                });
+  ui::Rect rect;
+  if (hud.layout_class == 2 && hud.sheet_rect) {
+    // The phone's sheet: the window has the title, the rows scroll under the header.
+    const ui::Rect sheet = *hud.sheet_rect;
+    const PanelWindowOutput out =
+        hud_panel_window(ctx, "warboard", sheet, "War board", hud.touch_scale.value_or(1), false, true, [&](ui::Ui& ui) {
+          const f32 top = ui.available_rect_before_wrap().min.y;
+          if (b.touch) war_board(ui, b);
+          const f32 room = panel_body_room(ui, sheet);
+          scrolled_body(ui, ui::Id::make("war_board_scroll"), room, ui.available_width(), 0,
+                        [&](ui::Ui& rows) { war_board_rows(rows, b); });
+          report_body_need(ctx, "warboard", ui.min_rect().max.y - top);
+        });
+    if (out.close_rect) anchor(b, ANCHOR_CLOSE, *out.close_rect);
+    rect = out.frame_rect;
+  } else {
+    const ui::Rect screen = ui::hud_screen_rect(ctx);
+    rect = ui::anchored_panel_with(ctx, "warboard", ui::Align2::right_top(), {-12, place.top - screen.min.y},
+                                   ui::Order::Middle, accent, [&](ui::Ui& ui) {
+                                     ui.allocate_exact_size({BOARD_WIDTH, 0}, ui::Sense::hover());
+                                     const ui::Pos2 at = ui.available_rect_before_wrap().min;
+                                     ui::Ui body = ui.child_ui(ui::Rect::from_min_size(at, {BOARD_WIDTH, place.height}),
+                                                               ui::Layout::top_down());
+                                     if (b.touch) war_board(body, b);
+                                     war_board_rows(body, b);
+                                     ui.advance_cursor_after_rect(body.min_rect());
+                                   });
+  }
   if (std::abs(rect.height() - hud.war_board_height) > 4) hud.war_board_height = rect.height();
   hud.war_board_shown = true;
   hud.war_board_rect = rect;

@@ -51,6 +51,17 @@ std::string boat_label(bool returning, u32 seconds);
 // The retaliate button's label: "Retaliate 2.1K", or "Retaliate" without orders.
 std::string retaliate_label(bool orders, f64 sent);
 
+// The guide anchors that the board writes in the touch layouts, by kind: the
+// retreat button (keyed by the attack id), "Call off all", "Retaliate" (keyed by
+// the attacker), "+{n} more", the phone window's close button, and every other
+// row button that shows whole (keyed by its running number).
+inline constexpr u8 ANCHOR_RETREAT = 13;
+inline constexpr u8 ANCHOR_CALL_OFF_ALL = 14;
+inline constexpr u8 ANCHOR_RETALIATE = 15;
+inline constexpr u8 ANCHOR_MORE_ROWS = 16;
+inline constexpr u8 ANCHOR_CLOSE = 34;
+inline constexpr u8 ANCHOR_ROW_BUTTON = 42;
+
 // Where the board goes: the top of the right column (screen points), its
 // height and the board's height allowance in it.
 struct BoardPlace {
@@ -59,7 +70,8 @@ struct BoardPlace {
   f32 allowance = 0;
 };
 
-// Draws the board for one frame into its floating area; pushes the rows'
+// Draws the board for one frame into its floating area (in the phone layout
+// with a sheet open, into the sheet's "warboard" window); pushes the rows'
 // answers. Draws nothing, and clears the shown flag, when all lists are empty.
 void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 realm, HudActions& actions,
                      const BoardPlace& place);

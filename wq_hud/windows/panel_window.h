@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "wq_ui/gui/id.h"
 #include "wq_ui/gui/response.h"
 
 namespace wq::ui {
@@ -32,6 +33,16 @@ struct PanelWindowOutput {
 // widget height to 26 x scale. The body is called exactly once.
 PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id, ui::Rect rect, std::optional<std::string_view> title,
                                    f32 scale, bool scroll, bool compact_rows, const std::function<void(ui::Ui&)>& body);
+
+// A vertical scroll area in `region` under the id `id`: `height` tall at most (and
+// exactly, while it scrolls) and `width` wide, `bar_room` of it kept for the bar.
+// Returns the content's height.
+f32 scrolled_body(ui::Ui& region, ui::Id id, f32 height, f32 width, f32 bar_room,
+                  const std::function<void(ui::Ui&)>& body);
+
+// The height left below the cursor of an unscrolled body of a window that was
+// given `given`, were the window to fill it: the room such a body may grow into.
+f32 panel_body_room(const ui::Ui& body, ui::Rect given);
 
 // What an unscrolled body of the window `id` measured for itself this frame.
 void report_body_need(ui::Context& ctx, std::string_view id, f32 height);

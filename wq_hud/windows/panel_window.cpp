@@ -1,4 +1,4 @@
-#include "wq_hud/panels/panel_window.h"
+#include "wq_hud/windows/panel_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,9 +55,8 @@ struct BodyScroll {
   f32 content = 0;  // the content's height last frame
 };
 
-// The body in a vertical scroll area `height` tall at most (and exactly, while it
-// scrolls) and `width` wide, `bar_room` of it kept for the bar; returns the
-// content's height.
+}  // namespace
+
 f32 scrolled_body(ui::Ui& region, ui::Id id, f32 height, f32 width, f32 bar_room,
                   const std::function<void(ui::Ui&)>& body) {
   ui::Context& ctx = region.ctx();
@@ -102,7 +101,11 @@ f32 scrolled_body(ui::Ui& region, ui::Id id, f32 height, f32 width, f32 bar_room
   return state.content;
 }
 
-}  // namespace
+f32 panel_body_room(const ui::Ui& body, ui::Rect given) {
+  const ui::Rect content = body.max_rect();
+  const f32 window_top = content.min.y - BORDER;
+  return std::max(0.0f, content.max.y - body.available_rect_before_wrap().min.y + (window_top - given.min.y));
+}
 
 void set_panel_page_scroll(f32 points) { g_page_scroll = points > 0 ? points : 0.0f; }
 f32 panel_page_scroll() { return g_page_scroll; }
