@@ -31,6 +31,7 @@
 #include "wq_view/start_view.h"
 #include "wq_hud/msgbar/frame.h"
 #include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/dock_trays.h"
@@ -277,8 +278,11 @@ void minimap_upload(Frame& f) {
 void objectives_box(Frame& /*f*/) {}
 void touch_target_row(Frame& /*f*/) {}
 
-// Culture powers and their hand come with the culture screens: no realm has one yet.
-bool culture_power_available(const Frame& /*f*/) { return false; }
+// The hand of culture cards shows for a realm with a culture power: the dock
+// and the columns leave it its room.
+bool culture_power_available(const Frame& f) {
+  return f.local && *f.local < f.match.players.size() && culture_power_state(f.match, *f.local).has_value();
+}
 
 void readouts(Frame& f, ui::Rect clock) {
   const std::vector<ReadoutLine> lines = readout_lines(f.hud);
