@@ -638,6 +638,13 @@ struct Hud {
   bool attack_hold_said = false;
   // The build drawer's card tapped this frame: the structure kind the window arms.
   std::optional<u8> phone_build_pick;
+  // The dock's trays: the tool a tile chose this frame (its aim mode and
+  // sub-value), which the window arms after the pass; the building kind whose
+  // tooltip a lesson holds open (255 none); the touch form's building tiles
+  // of this frame (kind, rectangle).
+  std::optional<std::pair<u8, u8>> tray_pick;
+  u8 forced_tooltip_kind = 255;
+  std::vector<std::pair<u8, ui::Rect>> phone_build_tiles;
   // The arms drawer's "Select ships": taps on the map pick ships.
   bool select_ships_mode = false;
 };

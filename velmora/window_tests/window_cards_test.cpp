@@ -231,9 +231,19 @@ TEST_F(WindowCards, TheOwnWanderburgsRulesOpen) {
   ASSERT_TRUE(cost) << "the rules table is not drawn";
   EXPECT_TRUE(report("Who hears"));
   // The first rule paragraph is on screen: its text lifts pixels well above the card's fill.
-  const ui::WidgetReport* post = report(
+  const std::string_view rule =
       "Your ground within 30 tiles of it fights as if a defence post stood there: attackers lose \u00d75 and pay "
-      "\u00d73 a tile. Not while its guns are cold.");
+      "\u00d73 a tile. Not while its guns are cold.";
+  // The card scrolls in the room the dock's trays leave it: down until the rule stands above the dock.
+  for (int i = 0; i < 20; ++i) {
+    const ui::WidgetReport* r = report(rule);
+    ASSERT_TRUE(r);
+    if (!w().hud.dock_rect || r->rect.max.y < w().hud.dock_rect->min.y - 4) break;
+    push_pointer(SDL_MOUSEMOTION, at);
+    push_wheel(-1);
+    steps(2);
+  }
+  const ui::WidgetReport* post = report(rule);
   ASSERT_TRUE(post);
   const ui::Rect post_rect = post->rect;  // the shot draws frames of its own
   const Shot card = shot(WQ_BUILD_DIR "/window_cards_wanderburg_rules.png");

@@ -96,9 +96,10 @@ std::optional<Replayed> replay_of(const fs::path& file) {
 }
 
 // The rows at the top of the window that the HUD draws over (the clock panel,
-// the hint and the feed lines), and the dock's room at the bottom centre.
+// the hint and the feed lines), and the dock's room at the bottom centre: with
+// its Build and Arsenal trays it spans a 960-point window.
 constexpr f32 HUD_TOP = 120;
-constexpr f32 DOCK_HALF_WIDTH = 170;
+constexpr f32 DOCK_HALF_WIDTH = 480;
 constexpr f32 DOCK_HEIGHT = 160;
 
 bool under_the_dock(f32 x, f32 y, int width, int height) {
@@ -317,25 +318,33 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   const u32 w = played->map.width;
 
   // Each realm's land, well inside it, takes a 55 % tint towards its colour.
-  std::map<u16, std::array<int, 3>> tints;
+  // Up to three points a realm, rows apart: a realm's name label may stand
+  // over one of them (the dock and the hand cover the bottom rows).
+  std::map<u16, std::vector<std::pair<u32, std::array<int, 3>>>> tints;  // by realm: (row, pixel)
   for (u32 y = 3; y < played->map.height; ++y)
     for (u32 xx = 3; xx < w; ++xx) {
       const u16 owner = played->owners.back()[y * w + xx];
-      if (owner == 0 || tints.contains(owner) || !all_around(*played, xx, y, 2, true, owner)) continue;
-      if (const auto c = eye.at(*png, xx + 0.5f, y + 0.5f)) tints[owner] = *c;
+      if (owner == 0 || !all_around(*played, xx, y, 2, true, owner)) continue;
+      auto& seen = tints[owner];
+      if (seen.size() == 3 || (!seen.empty() && y < seen.back().first + 4)) continue;
+      if (const auto c = eye.at(*png, xx + 0.5f, y + 0.5f)) seen.emplace_back(y, *c);
     }
+  std::erase_if(tints, [](const auto& t) { return t.second.empty(); });
   int tinted = 0;
-  for (const auto& [owner, got] : tints) {
+  for (const auto& [owner, points] : tints) {
     const ui::Rgba pal = ui::realm_colour(m.players[owner]);
     // The fill lies between 45 % of the land and 55 % of the lit palette colour;
     // the land (lit grass, rock or snow) varies, the realm's colour shows through.
-    bool ok = true;
-    for (usize c = 0; c < 3; ++c) {
-      const f64 lo = 0.55 * std::min(pal[c] * (0.5 + 0.55 * 0.60), 1.0) * 255;
-      const f64 hi = 0.45 * 255 + 0.55 * std::min(pal[c] * (0.5 + 0.55 * 1.05), 1.0) * 255;
-      ok = ok && got[c] >= lo - 6 && got[c] <= hi + 6;
-    }
-    tinted += ok ? 1 : 0;
+    const auto in_range = [&](const std::array<int, 3>& got) {
+      bool ok = true;
+      for (usize c = 0; c < 3; ++c) {
+        const f64 lo = 0.55 * std::min(pal[c] * (0.5 + 0.55 * 0.60), 1.0) * 255;
+        const f64 hi = 0.45 * 255 + 0.55 * std::min(pal[c] * (0.5 + 0.55 * 1.05), 1.0) * 255;
+        ok = ok && got[c] >= lo - 6 && got[c] <= hi + 6;
+      }
+      return ok;
+    };
+    tinted += std::ranges::any_of(points, [&](const auto& p) { return in_range(p.second); }) ? 1 : 0;
   }
   EXPECT_GE(tints.size(), 5u);
   EXPECT_GE(tinted, 5) << "of " << tints.size() << " realms";

@@ -201,6 +201,13 @@ class WindowFixture : public ::testing::Test {
       if (r.info.label == label) return r.rect;
     return std::nullopt;
   }
+  // The same, leaving out the dock's tiles (whose names the ring's wedges share).
+  std::optional<ui::Rect> widget_off_dock(std::string_view label) {
+    const std::optional<ui::Rect> dock = w().hud.dock_rect;
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label == label && !(dock && dock->contains(r.rect.center()))) return r.rect;
+    return std::nullopt;
+  }
   // The next presented frame written to `path` and read back (the run must have
   // asked for a shot from the start, or the surface cannot be read back).
   Shot shot(const fs::path& path) {

@@ -107,7 +107,7 @@ class WindowPlay : public WindowFixture {
   }
   // A click on the widget, pressed and let go within a frame, and a frame more.
   void click_widget(std::string_view label) {
-    const std::optional<ui::Rect> rect = widget(label);
+    const std::optional<ui::Rect> rect = widget_off_dock(label);
     ASSERT_TRUE(rect) << "no widget " << label;
     push_pointer(SDL_MOUSEMOTION, rect->center());
     steps(1);
@@ -1193,8 +1193,8 @@ TEST_F(WindowPlayShot, ThePauseMenuDimsTheWorldAndTheKeySheetListsTheKeys) {
   ASSERT_TRUE(w().hud.pause_open);
   const Shot menu = shot(dir / "window_play_pause_menu.png");
   ASSERT_FALSE(plain.rgba.empty() || menu.rgba.empty());
-  // Away from the menu the world is darker than before.
-  const int y = plain.height * 3 / 4, x = plain.width / 8;
+  // Away from the menu (and above the dock) the world is darker than before.
+  const int y = plain.height * 5 / 8, x = plain.width / 8;
   const auto sum = [](std::array<u8, 3> p) { return p[0] + p[1] + p[2]; };
   EXPECT_LT(sum(menu.at(x, y)), sum(plain.at(x, y)) / 2 + 1);
   // The menu's fill at the middle of the screen, between its buttons' rows.
@@ -1225,7 +1225,7 @@ TEST_F(WindowPlayShot, TheRingStandsAroundTheRightClickedTile) {
   ASSERT_TRUE(w().hud.click_prompt);
   w().paused = true;
   // The pointer on the first wedge: lit, and described beside the ring.
-  const std::optional<ui::Rect> city = widget("City");
+  const std::optional<ui::Rect> city = widget_off_dock("City");
   ASSERT_TRUE(city);
   push_pointer(SDL_MOUSEMOTION, city->center());
   steps(2);

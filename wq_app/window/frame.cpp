@@ -249,6 +249,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   w.hud_actions = std::move(actions);
   // The phone's build drawer armed a structure: the window's tool follows.
   if (const std::optional<u8> kind = std::exchange(w.hud.phone_build_pick, std::nullopt)) on_tool_key(w, TOOL_BUILD, *kind);
+  // A tile of the dock's trays chose a tool: the same as its key.
+  if (const auto pick = std::exchange(w.hud.tray_pick, std::nullopt)) on_tool_key(w, pick->first, pick->second);
   // The hand of culture cards arms the item in the pass: the tool follows at once.
   culture_aim_upkeep(w);
   for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))

@@ -194,6 +194,16 @@ u8 tool_of(hud::KeyKind k) {
   }
 }
 
+// Enter while the realms choose where to begin: the start strip's "Start now".
+bool start_now_key(WindowState& w) {
+  if (!in_play(w) || !w.session->local_realm || w.session->replay_playback) return false;
+  const sim::Match& m = w.session->match;
+  if (!m.spawn_phase || w.hud.layout_class == 2) return false;
+  w.hud.start_now_pressed_at = m.tick;
+  queue_order(w, act::StartNow{});
+  return true;
+}
+
 }  // namespace
 
 bool key_pressed(WindowState& w, u32 c) {
@@ -201,6 +211,7 @@ bool key_pressed(WindowState& w, u32 c) {
   const bool story_key = c == code(SDL_SCANCODE_SPACE) || c == code(SDL_SCANCODE_RETURN) ||
                          c == code(SDL_SCANCODE_KP_ENTER) || c == code(SDL_SCANCODE_ESCAPE);
   if (story_key && in_play(w) && hud::story::story_holds_keys(w.hud.story)) return false;
+  if ((c == code(SDL_SCANCODE_RETURN) || c == code(SDL_SCANCODE_KP_ENTER)) && start_now_key(w)) return false;
   const hud::KeySheetRow* row = hud::key_sheet_row(c);
   if (!row) {
     if (c == code(SDL_SCANCODE_KP_PLUS) || c == code(SDL_SCANCODE_KP_MINUS))

@@ -1,6 +1,7 @@
 #include "wq_hud/areas/bodies.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/realm_panel.h"
@@ -95,9 +96,54 @@ void replay_area_body(ui::Ui& ui, const BodyContent& bar) {
 
 void spawn_strip_body(ui::Ui& ui, const BodyContent& strip) { fixed_width_column(ui, SPAWN_STRIP_WIDTH, true, strip); }
 
-void end_area_body(ui::Ui& ui, const BodyContent& story) {
-  ui.with_layout(ui::Layout::top_down(ui::Align::Center), [&](ui::Ui& column) { story(column); });
+f32 end_column_width(const EndColumnShape& c) {
+  return std::min(c.screen_width - 48 * c.scale - 60, 620 * c.scale);
 }
+
+f32 end_story_height(const EndColumnShape& c) { return std::max(c.screen_height - 128 * c.scale - 44, 80.0f); }
+
+f32 end_column_gap(const EndColumnShape& c) { return c.phone ? std::round(8 * c.scale * 32) / 32 : 8.0f; }
+
+namespace {
+
+// The buttons' row, centred in its column: laid out at the size it took the
+// frame before (a row of its own would start at the column's left edge).
+void centred_button_row(ui::Ui& ui, ui::Vec2 gap, const BodyContent& buttons) {
+  const ui::Id id = ui.id().with("end_buttons_row");
+  const ui::Vec2 last = ui.ctx().data().get_temp<ui::Vec2>(id).value_or(ui::Vec2{0, 0});
+  const auto [rect, _] = ui.allocate_exact_size(last, ui::Sense::hover());
+  const f32 height = last.y > 0 ? last.y : ui.style().spacing.interact_size.y;
+  // The room is the row's own size: the box around the column measures it.
+  const ui::Rect room{rect.min, {rect.min.x + std::max(last.x, 1.0f), rect.min.y + height}};
+  ui::Ui row = ui.child_ui_with_id(room, ui::Layout::left_to_right(ui::Align::Center), id);
+  auto style = std::make_shared<ui::Style>(row.style());
+  style->spacing.item_spacing = gap;
+  row.set_style(style);
+  buttons(row);
+  const ui::Vec2 used = row.min_rect().size();
+  if (used != last) {
+    ui.ctx().data().insert_temp(id, used);
+    ui.ctx().request_repaint();
+  }
+}
+
+}  // namespace
+
+void end_screen_lower_column(ui::Ui& ui, const EndColumnShape& shape, const BodyContent& chronicle,
+                             const BodyContent& buttons) {
+  if (!shape.phone) {
+    chronicle(ui);
+    ui.add_space(end_column_gap(shape));
+    centred_button_row(ui, {8, ui.style().spacing.item_spacing.y}, buttons);
+    return;
+  }
+  const f32 width = std::max(end_column_width(shape), 0.0f);
+  shrinking_scroll(ui, "end_story", width, end_story_height(shape), chronicle);
+  ui.add_space(end_column_gap(shape));
+  centred_button_row(ui, {8 * shape.scale, 8 * shape.scale}, buttons);
+}
+
+void end_area_body(ui::Ui& ui, const BodyContent& story) { fixed_width_column(ui, END_AREA_WIDTH, true, story); }
 
 void net_banner_body(ui::Ui& ui, const BodyContent& banner) { fixed_width_column(ui, NET_BANNER_WIDTH, true, banner); }
 

@@ -27,6 +27,8 @@ inline constexpr f32 PAUSE_AREA_WIDTH = 300;
 inline constexpr f32 PAUSE_AREA_RULES_WIDTH = 460;
 inline constexpr f32 SPAWN_STRIP_WIDTH = 420;
 inline constexpr f32 NET_BANNER_WIDTH = 460;
+// The end card: room for its heading and the five buttons side by side.
+inline constexpr f32 END_AREA_WIDTH = 560;
 
 // Runs the contents in a child exactly `width` wide (top to bottom, items
 // centred across when `centred`), in a fresh id scope, and claims what it used.
@@ -54,6 +56,23 @@ void player_card_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyCon
 // the contents' height + 24.
 void card_scroll_body(ui::Ui& ui, f32 max_height, f32& out_height, const BodyContent& card);
 
+// The end screen's lower column under its heading: the chronicle, a gap and
+// the buttons side by side. On a phone (`phone`, scale `scale`, on a screen
+// `screen_width` × `screen_height`) the column is at most min(W − 48s − 60,
+// 620s) wide and the chronicle scrolls in "end_story", at most
+// max(H − 128s − 44, 80) tall.
+struct EndColumnShape {
+  bool phone = false;
+  f32 screen_width = 0, screen_height = 0;
+  f32 scale = 1;
+};
+f32 end_column_width(const EndColumnShape& shape);
+f32 end_story_height(const EndColumnShape& shape);
+// 8 × the scale on a phone, to a multiple of 1/32; 8 otherwise.
+f32 end_column_gap(const EndColumnShape& shape);
+void end_screen_lower_column(ui::Ui& ui, const EndColumnShape& shape, const BodyContent& chronicle,
+                             const BodyContent& buttons);
+
 // "pause": 460 wide while the mode's rules show, else 300; in the touch layout
 // the menu scrolls within max(available height, 120).
 void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_shown, const BodyContent& menu);
@@ -64,7 +83,7 @@ void replay_area_body(ui::Ui& ui, const BodyContent& bar);
 // "spawn_strip": 420 wide, a centred column.
 void spawn_strip_body(ui::Ui& ui, const BodyContent& strip);
 
-// "end": a centred column.
+// "end": a centred column 560 wide.
 void end_area_body(ui::Ui& ui, const BodyContent& story);
 
 // "net_banner": 460 wide, a centred column.

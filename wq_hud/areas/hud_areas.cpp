@@ -12,6 +12,7 @@
 #include "wq_hud/panels/start_strip.h"
 #include "wq_hud/screens/end_lines.h"
 #include "wq_hud/screens/end_screen.h"
+#include "wq_hud/screens/match_summary.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_sim/game/match.h"
@@ -74,7 +75,22 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
   if (!card) return;
   const ui::Area area = hud_pinned_area(ctx, "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground);
   const ui::Rect rect = end_area(area, ctx, std::nullopt, [&](ui::Ui& ui) {
-    end_area_body(ui, [&](ui::Ui& column) { end_card_body(column, *card, hud, in, m, actions); });
+    end_area_body(ui, [&](ui::Ui& column) {
+      end_card_heading(column, *card, m);
+      const ui::Rect screen = ctx.screen_rect();
+      const EndColumnShape shape{.phone = hud.layout_class == 2 && hud.touch_scale.has_value(),
+                                 .screen_width = screen.width(),
+                                 .screen_height = screen.height(),
+                                 .scale = hud.touch_scale.value_or(1)};
+      const std::optional<f32> scale = shape.phone ? hud.touch_scale : std::nullopt;
+      // Before the match is decided (an elimination, a surrender) only the buttons follow.
+      end_screen_lower_column(
+          column, shape,
+          [&](ui::Ui& story) {
+            if (m.winner) end_chronicle(story, scale, m, in, hud, actions);
+          },
+          [&](ui::Ui& row) { end_buttons(row, hud, in, m, scale, actions); });
+    });
   });
   ui::register_anchor_rect(ctx, "end", rect);
 }

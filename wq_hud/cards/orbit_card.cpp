@@ -30,6 +30,7 @@ namespace act = sim::actions;
 constexpr ui::Color32 ORBIT_GREY = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 ORBIT_STATE = ui::Color32::from_rgb(120, 214, 224);
 constexpr ui::Color32 ORBIT_TITLE = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 ORBIT_READY = ui::Color32::from_rgb(94, 227, 111);
 constexpr u8 AIM_JAM = 4;
 constexpr u8 AIM_LASER = 5;
 constexpr u32 ORBIT_JAM_WARNING_SECONDS = 15;
@@ -101,12 +102,22 @@ std::string orbit_state_text(const sim::Match& m, std::map<u32, Hud::JamStart>& 
       s->order.value);
 }
 
+SatelliteCharge satellite_charge_status(const sim::Match& m, u32 ready_tick) {
+  if (m.tick >= ready_tick) return {"READY", ORBIT_READY};
+  const u32 left = std::min<u32>(ready_tick - m.tick, 1200);
+  const std::string seconds = left % 10 == 0 ? fmt::format("{}", left / 10) : fmt::format("{}.{}", left / 10, left % 10);
+  return {fmt::format("CHARGING {}s", seconds), ORBIT_GREY};
+}
+
 void orbit_card_title(ui::Ui& ui, sim::SatKind kind, u32 next_act, const sim::Match& m) {
   ui::Label(ui::LayoutJob::simple_singleline(kind == sim::SatKind::Laser ? "Laser Satellite" : "Propaganda Satellite",
                                              ui::body_font(13), ORBIT_TITLE))
       .ui(ui);
-  const std::string countdown = next_act > m.tick ? fmt::format("\u00b7 charging {}", orbit_clock(m, next_act)) : "\u00b7 ready";
-  ui::Label(ui::LayoutJob::simple_singleline(countdown, ui::body_font(12), ORBIT_GREY)).ui(ui);
+  // The charge stands at the right end of the row.
+  ui.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& right) {
+    const SatelliteCharge charge = satellite_charge_status(m, next_act);
+    ui::Label(ui::LayoutJob::simple_singleline(charge.text, ui::body_font(12), charge.colour)).ui(right);
+  });
 }
 
 void orbit_card_buttons(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::SatOrder& order, HudActions& actions,

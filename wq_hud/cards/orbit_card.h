@@ -35,7 +35,14 @@ std::string orbit_place(const sim::Match& match, f64 x, f64 y);
 // What the satellite's order makes it do.
 std::string orbit_state_text(const sim::Match& match, std::map<u32, Hud::JamStart>& cache, u16 local, u32 slot);
 
-// The kind's name and its countdown.
+// The charge of a satellite ready at `ready_tick`: "CHARGING {}s" with the
+// seconds left (at most 120, one decimal when not whole) in grey, else "READY" in green.
+struct SatelliteCharge {
+  std::string text;
+  ui::Color32 colour;
+};
+SatelliteCharge satellite_charge_status(const sim::Match& match, u32 ready_tick);
+// The kind's name and, at the right end of the row, its charge.
 void orbit_card_title(ui::Ui& ui, sim::SatKind kind, u32 next_act, const sim::Match& match);
 // The satellite's buttons for its kind and order.
 void orbit_card_buttons(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::SatOrder& order, HudActions& actions,

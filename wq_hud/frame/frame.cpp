@@ -31,8 +31,11 @@
 #include "wq_view/start_view.h"
 #include "wq_hud/msgbar/frame.h"
 #include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
+#include "wq_hud/panels/dock_trays.h"
+#include "wq_hud/ring/tray_entries.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/realm_panel.h"
@@ -277,8 +280,11 @@ void minimap_upload(Frame& f) {
 void objectives_box(Frame& /*f*/) {}
 void touch_target_row(Frame& /*f*/) {}
 
-// Culture powers and their hand come with the culture screens: no realm has one yet.
-bool culture_power_available(const Frame& /*f*/) { return false; }
+// The hand of culture cards shows for a realm with a culture power: the dock
+// and the columns leave it its room.
+bool culture_power_available(const Frame& f) {
+  return f.local && *f.local < f.match.players.size() && culture_power_state(f.match, *f.local).has_value();
+}
 
 void readouts(Frame& f, ui::Rect clock) {
   const std::vector<ReadoutLine> lines = readout_lines(f.hud);
@@ -331,6 +337,9 @@ void corner_panels(Frame& f) {
   if (f.local) {
     const sim::Realm& realm = f.realm();
     const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);
+    const ArmedPair armed{hud.aim_mode, hud.aim_kind};
+    const std::vector<TrayEntry> build_entries = build_tray_entries(f.match, *f.local, armed, wide_touch);
+    const std::vector<TrayEntry> arsenal_entries = arsenal_tray_entries(f.match, *f.local, armed);
     const DockInputs dock{.hud = hud,
                           .tiles = wide_touch,
                           .phone_scale = wide_touch ? hud.touch_scale : std::nullopt,
@@ -338,7 +347,9 @@ void corner_panels(Frame& f) {
                           .realm = realm,
                           .input = f.in,
                           .actions = f.actions,
-                          .chat_rect_out = &hud.dock_report};
+                          .chat_rect_out = &hud.dock_report,
+                          .build_entries = build_entries,
+                          .arsenal_entries = arsenal_entries};
     const ui::Rect dock_rect =
         ui::anchored_panel_with(f.ctx, "dock", {ui::Align::Center, ui::Align::Max}, {-hand_room / 2, -12},
                                 ui::Order::Middle, AMBER, [&](ui::Ui& ui) { dock_body(dock, ui); });

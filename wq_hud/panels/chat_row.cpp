@@ -11,8 +11,9 @@
 
 namespace wq::hud {
 
-void chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions) {
+ChatRowRects chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions) {
   bool send = false;
+  ChatRowRects rects;
   ui.horizontal([&](ui::Ui& row) {
     const ui::Response field =
         ui::text_field(row, hud.chat_text,
@@ -23,13 +24,16 @@ void chat_row(ui::Ui& ui, Hud& hud, bool touch, f32 scale, HudActions& actions) 
                         .tall_text_size = touch ? 15 * scale : 15,
                         .max_chars = std::numeric_limits<usize>::max()});
     if (field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) send = true;
-    if (ui::lit_button(row, {.label = "Send"}).clicked()) send = true;
+    const ui::Response button = ui::lit_button(row, {.label = "Send"});
+    if (button.clicked()) send = true;
+    rects = {field.rect(), button.rect()};
   });
-  if (!send) return;
+  if (!send) return rects;
   const std::string line(trim(hud.chat_text));
-  if (line.empty()) return;
+  if (line.empty()) return rects;
   actions.push_back(hud_action::Order{sim::Action{sim::actions::Emote{line}}});
   hud.chat_text.clear();
+  return rects;
 }
 
 }  // namespace wq::hud

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/panels/dock_trays.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/orders.h"
@@ -43,13 +44,8 @@ void column(ui::Ui& ui, std::string_view id, F&& body) {
   ui.allocate_rect(child.min_rect(), ui::Sense::hover());
 }
 
-// The build and arsenal trays and the touch layout's building tiles come with
-// the dock's trays.
-void dock_build_column(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
-void dock_arsenal_column(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
-void dock_building_tiles(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
-// The chat row (`chat_row`) is not drawn in the dock yet: at the small window
-// sizes the end-to-end shots use, the taller dock hides the map they read.
+// The chat row (`chat_row`) is drawn under the trays of the touch form only:
+// the desktop dock keeps to one row.
 void match_chat_row(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
 
 }  // namespace
@@ -129,7 +125,7 @@ void dock_sections_row(const DockInputs& in, ui::Ui& ui) {
   column(ui, "muster", [&](ui::Ui& c) { dock_muster_column(in, c); });
   divider(in, ui);
   if (in.tiles) {
-    column(ui, "tiles", [&](ui::Ui& c) { dock_building_tiles(in, c); });
+    column(ui, "tiles", [&](ui::Ui& c) { dock_phone_lower_block(in, c); });
     return;
   }
   column(ui, "build", [&](ui::Ui& c) { dock_build_column(in, c); });

@@ -4,6 +4,7 @@
 // while warships are selected, and the match chat.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ struct Realm;
 
 namespace wq::hud {
 
+struct TrayEntry;  // wq_hud/panels/dock_trays.h
+
 struct DockInputs {
   Hud& hud;
   bool tiles = false;  // the touch layout's building tiles instead of the build and arsenal columns
@@ -29,6 +32,9 @@ struct DockInputs {
   const HudInput& input;
   HudActions& actions;
   std::optional<ui::Rect>* chat_rect_out = nullptr;
+  // The trays' tiles of this frame (`ring/tray_entries.h`).
+  std::span<const TrayEntry> build_entries;
+  std::span<const TrayEntry> arsenal_entries;
 };
 
 namespace dock_text {

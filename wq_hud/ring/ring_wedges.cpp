@@ -434,6 +434,14 @@ void foreign_land_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedg
 
 }  // namespace
 
+ui::IconKind build_kind_icon(UnitKind kind) { return ring_wedges_icon_of(kind); }
+
+std::string_view warhead_help(sim::NukeKind kind) {
+  for (const Warhead& w : WARHEADS)
+    if (w.kind == kind) return w.description;
+  return {};
+}
+
 std::optional<u32> nearest_coast(const sim::Match& m, u16 realm, u32 water) {
   const sim::TileMap& map = *m.map;
   const i64 w = map.width, h = map.height, cx = water % map.width, cy = water / map.width;

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_hud/hud.h"
@@ -50,6 +51,12 @@ std::vector<RingWedge> ring_wedges(const sim::Match& match, u16 realm, const Rin
 // its choice selects the unit (by slot) and sends nothing. None for a front,
 // and when no unit of another realm is near.
 std::optional<RingWedge> inspect_wedge(const sim::Match& match, u16 realm, const RingTarget& target);
+
+// The icon of a building kind, as the ring and the dock's Build tray draw it.
+ui::IconKind build_kind_icon(sim::UnitKind kind);
+// What a warhead's blast does (the ring's and the Arsenal tray's line); empty
+// for a kind that is not launched by a player.
+std::string_view warhead_help(sim::NukeKind kind);
 
 // The nearest land tile by the sea from a water tile that the realm does not
 // hold (rings of up to 60 tiles, the lower tile of equal distances).

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::string_view END_PLAY_ON_HOVER = "Play on past the win. The result stands; the war does not stop.";
 constexpr f32 END_CARD_WIDTH = 400;
-constexpr f32 END_BUTTON_WIDTH = 240;
 
 f32 end_sized(f32 plain, f32 touch, std::optional<f32> scale) { return scale ? touch * *scale : plain; }
 
@@ -74,12 +73,11 @@ void end_buttons(ui::Ui& ui, Hud& hud, const HudInput& in, const sim::Match& m, 
     const std::string label(end_button_label(b, hud));
     const ui::ButtonSpec spec{.scale = scale,
                               .label = label,
-                              .size = ui::button_size::MinWidth{end_sized(END_BUTTON_WIDTH, END_BUTTON_WIDTH, scale), end_sized(32, 44, scale)},
+                              .size = ui::button_size::Compact{end_sized(32, 44, scale)},
                               .kind = end_button_look(b)};
     ui::Response r = ui::lit_button(ui, spec);
     ui::button_widget_info(r, ui.is_enabled(), label);
     if (b == EndButton::PlayOn) r = ui::hover_text(r, END_PLAY_ON_HOVER);
-    ui.add_space(end_sized(8, 8, scale));
     if (!r.clicked()) continue;
     switch (b) {
       case EndButton::Leave: actions.push_back(hud_action::LeaveMatch{}); break;
@@ -153,20 +151,16 @@ std::string replay_watched_name(const sim::Match& m, std::optional<u16> local) {
   return "nobody";
 }
 
-// The card: its title and line, and, once the match is decided, the story of
-// the match and the buttons; before that (an elimination, a surrender) only
-// the buttons under the line.
-void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& in, const sim::Match& m,
-                   HudActions& actions) {
+// The card's heading: its title and line, with the invaders' badges once the
+// match is decided.
+void end_card_heading(ui::Ui& ui, const EndCardText& card, const sim::Match& m) {
   ui.allocate_exact_size({END_CARD_WIDTH, 0}, ui::Sense::hover());
   if (m.winner) {
-    match_summary_body(ui, card.title, card.line, std::nullopt, m, in, hud, actions);
-  } else {
-    ui::Label(ui::LayoutJob::simple_singleline(std::string(card.title), ui::display_font(20), ui::LIGHT_TEXT)).ui(ui);
-    ui::Label(ui::LayoutJob::simple(card.line, ui::body_font(13), ui::SOFT_OUTLINE, END_CARD_WIDTH)).ui(ui);
+    match_summary_heading(ui, card.title, card.line, std::nullopt, m);
+    return;
   }
-  ui.add_space(8);
-  end_buttons(ui, hud, in, m, std::nullopt, actions);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(card.title), ui::display_font(20), ui::LIGHT_TEXT)).ui(ui);
+  ui::Label(ui::LayoutJob::simple(card.line, ui::body_font(13), ui::SOFT_OUTLINE, END_CARD_WIDTH)).ui(ui);
 }
 
 }  // namespace wq::hud

@@ -35,6 +35,7 @@ struct ChronicleMoment;
 enum class EndButton : u8 { Leave, PlayOn, KeepWatching, WatchReplay, Quit };
 std::vector<EndButton> end_button_list(const Hud& hud, const HudInput& input, const sim::Match& match);
 std::string_view end_button_label(EndButton button, const Hud& hud);
+// The buttons side by side, as the lower column's row lays them out.
 void end_buttons(ui::Ui& ui, Hud& hud, const HudInput& input, const sim::Match& match, std::optional<f32> scale,
                  HudActions& actions);
 
@@ -54,9 +55,9 @@ std::string versus_ai_result_line(bool humans_won, bool solo, u32 percent, bool 
 // The watched realm's name in a replay: the local realm's, else "nobody".
 std::string replay_watched_name(const sim::Match& match, std::optional<u16> local_realm);
 
-// The end card's contents: its title and line, and, once the match is decided,
-// the story of the match and the buttons; before that only the buttons.
-void end_card_body(ui::Ui& ui, const EndCardText& card, Hud& hud, const HudInput& input, const sim::Match& match,
-                   HudActions& actions);
+// The end card's heading: its title and line, and once the match is decided
+// the invaders' badges; the lower column (the chronicle and the buttons' row)
+// follows it.
+void end_card_heading(ui::Ui& ui, const EndCardText& card, const sim::Match& match);
 
 }  // namespace wq::hud

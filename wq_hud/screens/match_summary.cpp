@@ -127,9 +127,8 @@ std::optional<ChronicleMoment> best_moment_of(std::span<const ChronicleMoment> c
   return best ? std::optional<ChronicleMoment>(*best) : std::nullopt;
 }
 
-void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
-                        const sim::Match& m, const HudInput& in, Hud& hud, HudActions& actions) {
-  const bool touch = scale.has_value();
+void match_summary_heading(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
+                           const sim::Match& m) {
   const f32 s = scale.value_or(1);
   ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20 * s), ui::LIGHT_TEXT)).ui(ui);
   ui::Label(ui::LayoutJob::simple(std::string(subtitle), ui::body_font(touch_sized(13, 15, scale)), ui::SOFT_OUTLINE,
@@ -142,7 +141,12 @@ void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view sub
     ui.horizontal([&](ui::Ui& row) { invader_emblems(row, invaders, m, scale); });
   }
   ui.add_space(8);
+}
 
+void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, const HudInput& in, Hud& hud,
+                   HudActions& actions) {
+  const bool touch = scale.has_value();
+  const f32 s = scale.value_or(1);
   const auto [header, _] = ui.allocate_exact_size({SUMMARY_ROW_WIDTH, SUMMARY_ROW_HEIGHT}, ui::Sense::hover());
   const f32 x0 = header.min.x, cy = header.center().y;
   caption_at(ui.painter(), ui.ctx(), "REALM", x0 + 38, cy, false, scale);
@@ -179,6 +183,12 @@ void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view sub
       ui::Label(ui::LayoutJob::simple(fmt::format("Your best moment: {}", own->text),
                                       ui::body_font(touch_sized(12, 13, scale)), ui::GOLD, SUMMARY_ROW_WIDTH))
           .ui(ui);
+}
+
+void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
+                        const sim::Match& m, const HudInput& in, Hud& hud, HudActions& actions) {
+  match_summary_heading(ui, title, subtitle, scale, m);
+  end_chronicle(ui, scale, m, in, hud, actions);
 }
 
 }  // namespace wq::hud

@@ -43,6 +43,13 @@ std::string summary_minute_line(const sim::Match& match, std::optional<u16> loca
 // the smaller tick, then the later moment.
 std::optional<ChronicleMoment> best_moment_of(std::span<const ChronicleMoment> chronicle, u16 realm);
 
+// The title row, the line under it and the invaders' badges.
+void match_summary_heading(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> touch_scale,
+                           const sim::Match& match);
+// The standings table, the minute line and the chronicle with the best moment.
+void end_chronicle(ui::Ui& ui, std::optional<f32> touch_scale, const sim::Match& match, const HudInput& input, Hud& hud,
+                   HudActions& actions);
+// The heading, then the chronicle.
 void match_summary_body(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> touch_scale,
                         const sim::Match& match, const HudInput& input, Hud& hud, HudActions& actions);
 

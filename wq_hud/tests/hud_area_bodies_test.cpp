@@ -42,7 +42,7 @@ TEST(AreaBodies, EachAreasWidth) {
       {"spawn_strip", [](ui::Ui& ui) { spawn_strip_body(ui, small_item); }, 420},
       {"pause", [](ui::Ui& ui) { pause_area_body(ui, false, 600, false, small_item); }, 300},
       {"pause with the mode's rules", [](ui::Ui& ui) { pause_area_body(ui, false, 600, true, small_item); }, 460},
-      {"end: as wide as its story", [](ui::Ui& ui) { end_area_body(ui, small_item); }, 100},
+      {"end", [](ui::Ui& ui) { end_area_body(ui, small_item); }, 560},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(claimed(c.body).width(), c.width) << c.area;
 }

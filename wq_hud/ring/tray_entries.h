@@ -1,0 +1,26 @@
+#pragma once
+// The entries of the dock's Build and Arsenal trays for a realm, made from the
+// match: the key sheet's buildings and weapons that the realm may use now, with
+// their looks, their hover lines and what a click does.
+
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/panels/dock_trays.h"
+
+namespace wq::sim {
+struct Match;
+}
+
+namespace wq::hud {
+
+// The Build tray's entries of the realm, in tray order: the key sheet's
+// buildings, the Launch Pad once Satellites are known and the Wanderburg once
+// researched and not yet built. `touch` drops the key badges.
+std::vector<TrayEntry> build_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed, bool touch);
+// The Arsenal tray's: the landing boat, the warship with a port, the bombs
+// with a silo (hydrogen and MIRV once researched), the laser and jam
+// satellites with a Launch Pad.
+std::vector<TrayEntry> arsenal_tray_entries(const sim::Match& match, u16 realm, ArmedPair armed);
+
+}  // namespace wq::hud

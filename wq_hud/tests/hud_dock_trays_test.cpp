@@ -1,0 +1,258 @@
+// The dock's Build and Arsenal trays: which tiles each realm gets, which is lit
+// for the armed tool, the spotlight names, what a click hands the window or
+// sends, the held-open tooltip, the tile scale and the touch form's lists and
+// chat targets, over a headless GUI.
+#include <gtest/gtest.h>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/panels/dock.h"
+#include "wq_hud/panels/dock_trays.h"
+#include "wq_hud/ring/tray_entries.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::hud {
+namespace {
+
+using sim::UnitKind;
+namespace st = sim::testing;
+
+constexpr u8 kind_byte(UnitKind k) { return static_cast<u8>(k); }
+
+std::vector<std::string> tray_labels(const std::vector<TrayEntry>& entries) {
+  std::vector<std::string> out;
+  for (const TrayEntry& e : entries) out.push_back(e.look.label);
+  return out;
+}
+
+TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
+  sim::Match m = test_support::three_named_realms();
+  const std::vector<std::string> base{"City",         "Factory",      "Port",    "Airport",   "Defence Post",
+                                      "SAM Launcher", "Missile Silo", "Reactor", "Laboratory"};
+  std::vector<TrayEntry> entries = build_tray_entries(m, 1, {0, 0}, false);
+  std::vector<std::string> names = tray_labels(entries);
+  // The culture's own names may differ; the plain realm keeps the sheet's.
+  ASSERT_EQ(names.size(), base.size());
+  EXPECT_EQ(entries[0].look.hotkey, "1");
+  EXPECT_EQ(entries[0].kind, kind_byte(UnitKind::City));
+  EXPECT_TRUE(entries[0].look.enabled);
+  EXPECT_FALSE(entries[0].look.selected);
+  ASSERT_EQ(entries[0].look.pieces.size(), 1u) << "the price";
+
+  st::grant(m, 1, sim::TechId::Satellites);
+  st::grant(m, 1, sim::TechId::Wanderburg);
+  entries = build_tray_entries(m, 1, {1, kind_byte(UnitKind::Port)}, true);
+  ASSERT_EQ(entries.size(), base.size() + 2);
+  EXPECT_EQ(entries[9].kind, kind_byte(UnitKind::LaunchPad));
+  EXPECT_EQ(entries[10].kind, kind_byte(UnitKind::Fortress));
+  for (const TrayEntry& e : entries) {
+    EXPECT_EQ(e.look.selected, e.kind == kind_byte(UnitKind::Port)) << e.look.label;
+    EXPECT_TRUE(e.look.hotkey.empty()) << "no key badges on touch";
+  }
+
+  m.players[1].gold = 0;
+  entries = build_tray_entries(m, 1, {0, 0}, false);
+  EXPECT_FALSE(entries[0].look.enabled) << "a City the realm cannot pay for is dim";
+  EXPECT_TRUE(entries[0].tooltip.starts_with("Needs ")) << entries[0].tooltip;
+  EXPECT_TRUE(build_tray_entries(m, 9, {0, 0}, false).empty()) << "no such realm";
+}
+
+TEST(DockTrays, ArsenalEntriesFollowWhatTheRealmHolds) {
+  sim::Match m = test_support::three_named_realms();
+  struct Step {
+    const char* name;
+    std::function<void(sim::Match&)> give;
+    std::vector<std::string> want;
+  };
+  const Step steps[] = {
+      {"only the landing boat", [](sim::Match&) {}, {"Landing boat"}},
+      {"a port", [](sim::Match& mm) { st::put_structure(mm, 1, UnitKind::Port, 5); }, {"Landing boat", "Warship"}},
+      {"a silo", [](sim::Match& mm) { st::put_structure(mm, 1, UnitKind::MissileSilo, 2005); },
+       {"Landing boat", "Warship", "Atom Bomb"}},
+      {"thermonuclear research", [](sim::Match& mm) { st::grant(mm, 1, sim::TechId::Thermonuclear); },
+       {"Landing boat", "Warship", "Atom Bomb", "Hydrogen Bomb"}},
+      {"a launch pad", [](sim::Match& mm) { st::put_structure(mm, 1, UnitKind::LaunchPad, 4005); },
+       {"Landing boat", "Warship", "Atom Bomb", "Hydrogen Bomb", "Laser", "Jam"}},
+  };
+  for (const Step& s : steps) {
+    s.give(m);
+    EXPECT_EQ(tray_labels(arsenal_tray_entries(m, 1, {0, 0})), s.want) << s.name;
+  }
+  const std::vector<TrayEntry> entries = arsenal_tray_entries(m, 1, {2, 1});
+  std::vector<bool> lit;
+  for (const TrayEntry& e : entries) lit.push_back(e.look.selected);
+  EXPECT_EQ(lit, (std::vector<bool>{false, false, false, true, false, false})) << "the armed hydrogen bomb";
+  EXPECT_TRUE(arsenal_tray_entries(m, 1, {7, 0})[0].look.selected);
+}
+
+TEST(DockTrays, SpotlightNames) {
+  struct Case {
+    TrayAction action;
+    std::optional<std::string_view> name;
+  };
+  const Case cases[] = {
+      {{.value = 2, .warhead = 0}, "atom"},      {{.value = 2, .warhead = 1}, "hydrogen"},
+      {{.value = 2, .warhead = 2}, "mirv"},      {{.value = 2, .warhead = 3}, std::nullopt},
+      {{.value = 3}, "warship"},                 {{.value = 7}, "landing"},
+      {{.satellite = true, .value = 0}, "laser"}, {{.satellite = true, .value = 4}, "jam"},
+      {{.value = 5}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(arsenal_tile_anchor(c.action), c.name) << int(c.action.value);
+  EXPECT_EQ(build_tile_anchor(kind_byte(UnitKind::City)), "dock.tile.City");
+  EXPECT_EQ(build_tile_anchor(kind_byte(UnitKind::SamLauncher)), "dock.tile.SamLauncher");
+  EXPECT_EQ(build_tile_anchor(255), std::nullopt);
+}
+
+TEST(DockTrays, AClickedEntryArmsOrLaunches) {
+  struct Case {
+    TrayEntry entry;
+    std::optional<std::pair<u8, u8>> pick;
+    std::optional<sim::Action> order;
+  };
+  const Case cases[] = {
+      {{.kind = kind_byte(UnitKind::Port)}, std::pair<u8, u8>{1, kind_byte(UnitKind::Port)}, std::nullopt},
+      {{.kind = 255}, std::pair<u8, u8>{1, 255}, std::nullopt},
+      {{.action = TrayAction{.value = 2, .warhead = 2}}, std::pair<u8, u8>{2, 2}, std::nullopt},
+      {{.action = TrayAction{.value = 7, .warhead = 2}}, std::pair<u8, u8>{7, 0}, std::nullopt},
+      {{.action = TrayAction{.satellite = true, .value = 1}}, std::nullopt, sim::Action{sim::actions::Launch{sim::SatKind::Beam}}},
+      {{.action = TrayAction{.satellite = true, .value = 0, .aim = 77}},
+       std::nullopt,
+       sim::Action{sim::actions::LaunchToward{.kind = sim::SatKind::Laser, .toward = 77}}},
+  };
+  for (const Case& c : cases) {
+    Hud hud;
+    HudActions actions;
+    phone_select_action(hud, c.entry, actions);
+    EXPECT_EQ(hud.tray_pick, c.pick);
+    if (!c.order) {
+      EXPECT_TRUE(actions.empty());
+      continue;
+    }
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(std::get<hud_action::Order>(actions[0]).action, *c.order);
+  }
+}
+
+// The dock's trays drawn over a headless GUI for realm 1.
+struct TrayHarness {
+  sim::Match match = test_support::three_named_realms();
+  Hud hud;
+  HudInput input;
+  HudActions actions;
+  ui::testing::Harness h{{1600, 400}};
+  std::optional<ui::PanelRects> controls;
+  std::vector<TrayEntry> build, arsenal;
+
+  TrayHarness() {
+    input.match = &match;
+    input.local_realm = 1;
+  }
+  DockInputs inputs(std::optional<f32> phone) {
+    build = build_tray_entries(match, 1, {hud.aim_mode, hud.aim_kind}, phone.has_value());
+    arsenal = arsenal_tray_entries(match, 1, {hud.aim_mode, hud.aim_kind});
+    return {.hud = hud, .tiles = phone.has_value(), .phone_scale = phone, .match = match, .realm = match.players[1],
+            .input = input, .actions = actions, .build_entries = build, .arsenal_entries = arsenal};
+  }
+  void frame(std::optional<f32> phone = std::nullopt) {
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Ui root(ctx, ui::LayerId{ui::Order::Background, ui::Id::make("root")}, ui::Id::make("root"), ctx.screen_rect());
+      const DockInputs in = inputs(phone);
+      root.horizontal([&](ui::Ui& row) {
+        if (phone) {
+          dock_phone_lower_block(in, row);
+        } else {
+          row.vertical([&](ui::Ui& c) { dock_build_column(in, c); });
+          row.vertical([&](ui::Ui& c) { dock_arsenal_column(in, c); });
+        }
+      });
+      controls = ui::read_control_list(ctx);
+    });
+  }
+  std::optional<ui::Rect> control(std::string_view name) const {
+    return controls ? ui::find_named_rect(*controls, name) : std::nullopt;
+  }
+  void click(ui::Pos2 at) {
+    h.move(at);
+    frame();
+    h.press(at);
+    frame();
+    h.release(at);
+    frame();
+  }
+};
+
+TEST(DockTrays, TheColumnsDrawTheirTilesAndNameThem) {
+  TrayHarness t;
+  st::put_structure(t.match, 1, UnitKind::LaunchPad, 4005);
+  t.frame();
+  t.frame();
+  ASSERT_NE(t.h.report(ui::WidgetType::Label, "Build"), nullptr);
+  ASSERT_NE(t.h.report(ui::WidgetType::Label, "Arsenal"), nullptr);
+  const ui::WidgetReport* city = t.h.report(ui::WidgetType::Button, "City");
+  ASSERT_NE(city, nullptr);
+  EXPECT_NEAR(city->rect.width(), 92, 0.01);
+  EXPECT_NEAR(city->rect.height(), 86, 0.01);
+  for (const char* name : {"dock.tile.City", "dock.tile.Laboratory", "dock.arms.landing", "dock.arms.laser",
+                           "dock.arms.jam"})
+    EXPECT_TRUE(t.control(name).has_value()) << name;
+  EXPECT_FALSE(t.control("dock.arms.atom")) << "no silo, no bomb tile";
+  EXPECT_TRUE(t.hud.phone_build_tiles.empty()) << "the desktop form keeps no touch list";
+
+  t.click(t.h.report(ui::WidgetType::Button, "Factory")->rect.center());
+  EXPECT_EQ(t.hud.tray_pick, (std::pair<u8, u8>{1, kind_byte(UnitKind::Factory)}));
+  EXPECT_TRUE(t.actions.empty() || std::ranges::none_of(t.actions, [](const HudAction& a) {
+                return std::holds_alternative<hud_action::Order>(a);
+              })) << "arming sends no order";
+
+  t.hud.tray_pick.reset();
+  t.click(t.h.report(ui::WidgetType::Button, "Jam")->rect.center());
+  EXPECT_FALSE(t.hud.tray_pick);
+  const bool launched = std::ranges::any_of(t.actions, [](const HudAction& a) {
+    const auto* o = std::get_if<hud_action::Order>(&a);
+    return o && o->action == sim::Action{sim::actions::Launch{sim::SatKind::Beam}};
+  });
+  EXPECT_TRUE(launched);
+}
+
+TEST(DockTrays, TheHeldTooltipAndTheTileScale) {
+  TrayHarness t;
+  const auto tooltip_shown = [&](const std::string& text) {
+    return t.h.report(ui::WidgetType::Label, text) != nullptr;
+  };
+  const std::string city_tip = build_tray_entries(t.match, 1, {0, 0}, false)[0].tooltip;
+  t.frame();
+  EXPECT_FALSE(tooltip_shown(city_tip)) << "255 holds no tooltip open";
+  t.hud.forced_tooltip_kind = kind_byte(UnitKind::City);
+  t.frame();
+  EXPECT_TRUE(tooltip_shown(city_tip)) << "held open without the pointer";
+
+  t.hud.dock_fit = 0.55f;
+  t.frame();
+  const ui::WidgetReport* city = t.h.report(ui::WidgetType::Button, "City");
+  ASSERT_NE(city, nullptr);
+  EXPECT_NEAR(city->rect.width(), 92 * 0.55, 0.01);
+  EXPECT_NEAR(city->rect.height(), 86, 0.01) << "tiles keep their height";
+}
+
+TEST(DockTrays, TheTouchFormListsItsTilesAndTheChatTargets) {
+  TrayHarness t;
+  t.frame(1.0f);
+  ASSERT_EQ(t.hud.phone_build_tiles.size(), 9u);
+  EXPECT_EQ(t.hud.phone_build_tiles[0].first, kind_byte(UnitKind::City));
+  std::vector<u64> codes;
+  for (const TouchZone& z : t.hud.touch_zones) codes.push_back(z.kind);
+  EXPECT_EQ(codes, (std::vector<u64>{40, 41}));
+  t.frame(1.0f);
+  EXPECT_EQ(t.hud.phone_build_tiles.size(), 9u) << "emptied each frame";
+
+  TrayHarness desktop;
+  desktop.frame();
+  EXPECT_TRUE(desktop.hud.touch_zones.empty());
+}
+
+}  // namespace
+}  // namespace wq::hud
