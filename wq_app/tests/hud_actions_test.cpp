@@ -547,7 +547,14 @@ TEST_F(HandInTheWindow, ASecondChargeDealsOnce) {
   begin("Egypt");
   w().paused = true;
   sim::item_charges(m().players[me()]) = 1;
-  steps(2);
+  // Wait for the hand to have drawn the one card: a loaded machine may present
+  // a frame without the interface pass.
+  const auto hand_holds = [&](u8 charges) {
+    for (int i = 0; i < 50 && !(w().hud.hand.seen && w().hud.hand.last_charges == charges); ++i) steps(1);
+    return w().hud.hand.seen && w().hud.hand.last_charges == charges;
+  };
+  ASSERT_TRUE(hand_holds(1));
+  steps(1);
   const auto deals = [&] {
     usize n = 0;
     for (const audio::SoundCommand& c : w().audio.interface_heard) n += c.note.find("deal") != std::string::npos;
@@ -555,7 +562,8 @@ TEST_F(HandInTheWindow, ASecondChargeDealsOnce) {
   };
   w().audio.interface_heard.clear();
   sim::item_charges(m().players[me()]) = 2;
-  steps(3);
+  ASSERT_TRUE(hand_holds(2));
+  steps(2);
   EXPECT_EQ(deals(), 1u);
   EXPECT_TRUE(w().hud.hand.fly_in_start) << "the new card flies in";
 }
