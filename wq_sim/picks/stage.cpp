@@ -373,7 +373,7 @@ void mend_cracks(Match& m) {
 }  // namespace
 
 void prune_picks(Match& match) {
-  std::erase_if(match.picks, [&match](const auto& e) { return !pick_matches_building(match, e.first, e.second); });
+  erase_if(match.picks, [&match](const auto& e) { return !pick_matches_building(match, e.first, e.second); });
   std::vector<std::pair<u32, LitCharge>> out;
   for (const auto& [tile, charge] : match.lit_charges) {
     const PickEntry* e = pick_on(match, tile);
