@@ -11,6 +11,7 @@
 // a change to it.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <tuple>
 #include <utility>
@@ -90,6 +91,23 @@ class SortedMap {
   template <class Pred>
   friend usize erase_if(SortedMap& map, Pred pred) {
     return static_cast<usize>(std::erase_if(map.items_, pred));
+  }
+
+  // Drops every pair for which `drop(i, pair)` holds, `i` the pair's place
+  // before the drop, asked in ascending order; the rest kept in order. The
+  // pairs past `i` are still in their places when `drop` is asked about `i`.
+  // The count dropped.
+  template <class Drop>
+  usize erase_where(Drop drop) {
+    usize kept = 0;
+    for (usize i = 0; i < items_.size(); ++i) {
+      if (drop(i, std::as_const(items_[i]))) continue;
+      if (kept != i) items_[kept] = std::move(items_[i]);
+      ++kept;
+    }
+    const usize dropped = items_.size() - kept;
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
+    return dropped;
   }
 
   friend bool operator==(const SortedMap&, const SortedMap&) = default;
