@@ -110,7 +110,10 @@ class SortedMap {
     return dropped;
   }
 
-  friend bool operator==(const SortedMap&, const SortedMap&) = default;
+  // Defined here rather than defaulted: a defaulted comparison is checked when
+  // the map is declared, and the match declares its map of a type it only
+  // names.
+  friend bool operator==(const SortedMap& a, const SortedMap& b) { return a.items_ == b.items_; }
 
  private:
   iterator lower(const K& key) {
