@@ -2,7 +2,9 @@
 // shared by 100 realms in bands, each with 20 Cities (some carrying Garrison and
 // Exchange paths) and a few buildings still going up, stepped with no orders.
 // Every phase of the tick runs; the economy, construction and the win rules do
-// the work.
+// the work. `BM_PickWalks` times the walks over the path map alone that the
+// nations' turn and the picks stage make: each realm's troop cap (Garrisons and
+// Pyramids) and Foundries, then the stage's pruning.
 
 #include <memory>
 #include <vector>
@@ -13,9 +15,12 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
+#include "wq_sim/picks.h"
 
 namespace {
 
@@ -92,6 +97,23 @@ void BM_IdleEconomyTick(benchmark::State& state) {
   state.counters["units"] = static_cast<double>(m.units.size());
 }
 BENCHMARK(BM_IdleEconomyTick)->Unit(benchmark::kMicrosecond);
+
+void BM_PickWalks(benchmark::State& state) {
+  Match m = idle_match();
+  for (auto _ : state) {
+    f64 caps = 0.0;
+    usize foundries = 0;
+    for (u16 r = 1; r <= TICK_BENCH_REALMS; ++r) {
+      caps += realm_troop_cap(m, r);
+      foundries += foundry_tiles(m, r).size();
+    }
+    prune_picks(m);
+    benchmark::DoNotOptimize(caps);
+    benchmark::DoNotOptimize(foundries);
+  }
+  state.counters["picks"] = static_cast<double>(m.picks.size());
+}
+BENCHMARK(BM_PickWalks)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/pair_queue.h"
+#include "wq_sim/game/sorted_map.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
@@ -312,7 +313,7 @@ struct Match {
   std::map<u16, u32> martial_law_ends;  // realm → the tick its martial law (immunity from jams) ends
 
   // -- picks, silos and reactors
-  std::map<u32, PickEntry> picks;
+  SortedMap<u32, PickEntry> picks;  // tile → its path, walked in ascending tiles
   std::map<u32, u32> ready_rounds;  // silo tile → warheads stocked there
   std::map<u32, u32> breeding;      // reactor tile → ticks counted since its last warhead
   std::map<u32, u32> blast_marks;   // tile → tick at which a blast cracked the hardened building on it

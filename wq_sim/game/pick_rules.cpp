@@ -8,6 +8,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/fortifications_record.h"
+#include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
@@ -145,8 +146,11 @@ PickIndex::PickIndex(const Match& match, std::initializer_list<PickKind> kinds, 
 void PickIndex::gather(const Match& match, std::initializer_list<PickKind> kinds, std::optional<u16> realm) {
   u64 wanted = 0;
   for (PickKind k : kinds) wanted |= u64{1} << static_cast<u8>(k);
+  const auto gathered = [wanted](const PickEntry& e) { return ((wanted >> static_cast<u8>(e.kind)) & 1) != 0; };
+  usize place = 0;
   for (const auto& [tile, entry] : match.picks) {
-    if (((wanted >> static_cast<u8>(entry.kind)) & 1) == 0) continue;
+    fetch_pick_holders_ahead(match, place++, gathered);
+    if (!gathered(entry)) continue;
     const Unit* u = live_holder(match, tile, entry);
     if (u != nullptr && (!realm || u->owner == *realm)) {
       keys_.push_back({.realm = u->owner, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = tile});
@@ -167,7 +171,9 @@ std::span<const u32> PickIndex::of(u16 realm, PickKind pick) const {
 
 std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize max) {
   std::vector<std::pair<u32, u32>> found;  // (active_at, tile)
+  usize place = 0;
   for (const auto& [tile, entry] : match.picks) {
+    fetch_pick_holders_ahead(match, place++, [pick](const PickEntry& e) { return e.kind == pick; });
     if (entry.kind != pick) continue;
     const Unit* u = live_holder(match, tile, entry);
     if (u != nullptr && u->owner == realm) found.emplace_back(entry.active_at, tile);

@@ -6,6 +6,7 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/nukes.h"
@@ -373,7 +374,10 @@ void mend_cracks(Match& m) {
 }  // namespace
 
 void prune_picks(Match& match) {
-  std::erase_if(match.picks, [&match](const auto& e) { return !pick_matches_building(match, e.first, e.second); });
+  match.picks.erase_where([&match](usize i, const auto& pair) {
+    fetch_pick_holders_ahead(match, i, [](const PickEntry&) { return true; });
+    return !pick_matches_building(match, pair.first, pair.second);
+  });
   std::vector<std::pair<u32, LitCharge>> out;
   for (const auto& [tile, charge] : match.lit_charges) {
     const PickEntry* e = pick_on(match, tile);
