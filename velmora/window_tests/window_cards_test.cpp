@@ -4,6 +4,8 @@
 // buttons the interface laid out; and the card of a staged own Wanderburg.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "velmora/window_tests/virtual_display.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/map_orders.h"
@@ -235,19 +237,28 @@ TEST_F(WindowCards, TheOwnWanderburgsRulesOpen) {
       "Your ground within 30 tiles of it fights as if a defence post stood there: attackers lose \u00d75 and pay "
       "\u00d73 a tile. Not while its guns are cold.";
   // The card scrolls in the room the dock's trays leave it: down until the rule stands above the dock.
-  for (int i = 0; i < 20; ++i) {
+  // The scroll eases over frames, so the rule must also stand still before the shot.
+  std::optional<ui::Rect> last;
+  bool settled = false;
+  for (int i = 0; i < 80 && !settled; ++i) {
     const ui::WidgetReport* r = report(rule);
     ASSERT_TRUE(r);
-    if (!w().hud.dock_rect || r->rect.max.y < w().hud.dock_rect->min.y - 4) break;
-    push_pointer(SDL_MOUSEMOTION, at);
-    push_wheel(-1);
-    steps(2);
+    const bool above = !w().hud.dock_rect || r->rect.max.y < w().hud.dock_rect->min.y - 4;
+    settled = above && last == r->rect;
+    last = r->rect;
+    if (!above) {
+      push_pointer(SDL_MOUSEMOTION, at);
+      push_wheel(-1);
+    }
+    if (!settled) steps(1);
   }
-  const ui::WidgetReport* post = report(rule);
-  ASSERT_TRUE(post);
-  const ui::Rect post_rect = post->rect;  // the shot draws frames of its own
+  ASSERT_TRUE(settled) << "the rule never came to rest above the dock";
   const Shot card = shot(WQ_BUILD_DIR "/window_cards_wanderburg_rules.png");
   ASSERT_FALSE(card.rgba.empty());
+  // Where the rule stands in the frame the shot was taken of.
+  const ui::WidgetReport* post = report(rule);
+  ASSERT_TRUE(post);
+  const ui::Rect post_rect = post->rect;
   const f32 ppp = w().gui->pixels_per_point();
   int bright = 0;
   for (int y = static_cast<int>(post_rect.min.y * ppp); y < std::min<int>(card.height, post_rect.max.y * ppp); ++y)
