@@ -201,9 +201,7 @@ void paint_horse(ui::Painter& p, ui::Pos2 c, f32 s, ui::Color32 tint) {
 
 // Whether a place lies under a tag or a panel, each grown by 4 points.
 bool covered(ui::Pos2 at, std::span<const ui::Rect> areas) {
-  for (const ui::Rect& r : areas)
-    if (at.x >= r.min.x - 4 && at.x <= r.max.x + 4 && at.y >= r.min.y - 4 && at.y <= r.max.y + 4) return true;
-  return false;
+  return std::ranges::any_of(areas, [at](const ui::Rect& r) { return r.expand(4).contains(at); });
 }
 
 }  // namespace

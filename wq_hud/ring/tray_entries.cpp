@@ -127,7 +127,7 @@ std::vector<TrayEntry> arsenal_tray_entries(const sim::Match& m, u16 realm, Arme
       const sim::Refusal refusal = sim::check_launch_craft(m, realm, kind);
       const std::optional<u32> aim = laser ? laser_launch_target(m, realm) : std::nullopt;
       TrayEntry e{.look = {.label = laser ? "Laser" : "Jam",
-                           .pieces = {tray_price_piece(2'000'000)},
+                           .pieces = {tray_price_piece(sim::LAUNCH_PRICE)},
                            .icon = laser ? ui::IconKind::LaserSatellite : ui::IconKind::Broadcast,
                            .enabled = !refusal},
                   .tooltip = refusal ? capitalize_first(*refusal) : std::string(launch_hint(kind, aim.has_value())),
