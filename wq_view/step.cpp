@@ -617,7 +617,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     advance_airlift_view(v.airlift, m, events);
     std::erase_if(v.blasts, [&](const Blast& b) { return !(now - b.born < 20.0f) || ticks_since(m, b.tick) >= 200; });
     age_rule_b(v.camera_impulses, v, m, now, [](const CameraImpulse&) { return 0.8f; });
-    age_rule_b(v.floaters, v, m, now, [](const Floater&) { return 2.6f; });
+    age_rule_b(v.floaters, v, m, now, [](const Floater&) { return FLOATER_SECONDS; });
     std::erase_if(v.ship_sinkings, [&](const ShipSinking& s) { return ticks_since(m, s.tick) >= 60; });
     std::erase_if(v.oil_slicks, [&](const OilSlick& s) { return ticks_since(m, s.tick) >= 600; });
     note_trojan_reveals(v, m, events);

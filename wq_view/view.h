@@ -58,6 +58,8 @@ struct CameraImpulse {
   u32 tick = 0;
   u8 kind = 0;  // 0 a blast, 1 a Wanderburg's shot
 };
+// A gold floater's life, in seconds.
+inline constexpr f32 FLOATER_SECONDS = 2.6f;
 struct Floater {
   f64 value = 0;  // gold
   f32 x = 0, z = 0, born = 0;

@@ -29,11 +29,11 @@ void project_overlay_marks(MatchSession& s, const render::Camera& camera, u32 wi
   l.ship_marks.clear();
   if (width == 0 || height == 0) return;
   const CameraView c = camera_view(camera, width, height);
-  // The view keeps a gold floater for 2.6 s.
   for (const view::Floater& f : s.view.floaters) {
     const auto p = ground_to_screen(s.view, c, f.x, f.z);
     if (!p) continue;
-    l.gain_floaters.push_back({f.value, p->x, p->y - 30.0f, std::clamp((now - f.born) / 2.6f, 0.0f, 1.0f)});
+    l.gain_floaters.push_back(
+        {f.value, p->x, p->y - 30.0f, std::clamp((now - f.born) / view::FLOATER_SECONDS, 0.0f, 1.0f)});
   }
   for (const view::InterceptShot& shot : s.view.intercepts.shots) {
     if (shot.hit == 0 || !shot.burst) continue;
