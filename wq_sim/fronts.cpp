@@ -1,5 +1,7 @@
 #include "wq_sim/fronts.h"
 
+#include "wq_sim/fortress_sway.h"
+
 #include <algorithm>
 
 #include "wq_base/numeric.h"
@@ -152,6 +154,13 @@ FortressEffects fortress_effects_at(const Match& match, u32 tile, u16 attacker, 
     fx.latest_end = std::max(fx.latest_end, breach.ends);
   }
   return fx;
+}
+
+std::optional<FortressSway> fortress_sway_at(const Match& match, u16 attacker, u16 defender, u32 tile) {
+  const FortressEffects fx = fortress_effects_at(match, tile, attacker, defender);
+  const u32 lead = fx.in_breach ? 60 : fx.speedup;
+  if (fx.cost_shift == 0.0 && lead == 0 && !fx.in_breach) return std::nullopt;
+  return FortressSway{fx.cost_shift, lead, fx.in_breach, fx.latest_end};
 }
 
 bool fortress_command_ready(const Match& match, const Breach& breach) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wq_sim/attack.h"
+#include "wq_sim/fortress_sway.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -52,9 +53,18 @@ void defender_guns(HoverForecast& f, const sim::Match& match, u16 defender, u32 
   if (f.silos.size() > 3) f.silos.resize(3);
 }
 
-// The Wanderburgs' sway over the fight at the tile: the match has no sway
-// query yet, so there is none and its share is 0.
-f64 wanderburg_sway(const sim::Match&, u16, u16, u32) { return 0.0; }
+// The Wanderburgs' sway over the fight at the tile into the forecast; its loss
+// term (0 without a sway).
+f64 wanderburg_sway(HoverForecast& f, const sim::Match& match, u16 attacker, u16 defender, u32 tile) {
+  const std::optional<sim::FortressSway> sway = sim::fortress_sway_at(match, attacker, defender, tile);
+  if (!sway) return 0.0;
+  f.sway_given = true;
+  f.sway_term = sway->loss_term;
+  f.sway_lead = sway->lead_ticks;
+  f.sway_holds = sway->in_breach && sway->breach_ends >= match.tick;
+  f.sway_ticks = sway->breach_ends > match.tick ? sway->breach_ends - match.tick : 0;
+  return sway->loss_term;
+}
 
 }  // namespace
 
@@ -80,7 +90,11 @@ HoverForecast hover_forecast(const sim::Match& match, u16 attacker, u16 defender
   f.front_tiles = static_cast<u32>(front.size());
   f.wanderburg_reach = front_in_reach(match, defender, front);
   defender_guns(f, match, defender, tile);
-  const f64 sway = wanderburg_sway(match, attacker, defender, tile);
+  // Over the sea the sway is asked only on a shore tile; else whenever an
+  // attack runs, fresh troops go or none join.
+  const bool ask_sway = no_front ? sim::touches_ocean(*match.map, tile)
+                                 : running != nullptr || fresh > 0 || !(f.joining_troops > 0);
+  const f64 sway = ask_sway ? wanderburg_sway(f, match, attacker, defender, tile) : 0.0;
   if (running) {
     f.running_troops = running->troops;
     const auto balance = match.air->air_balance.find(running->id);

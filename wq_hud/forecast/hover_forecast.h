@@ -42,6 +42,14 @@ struct HoverForecast {
   // -30 R and -100 S (S the Wanderburgs' sway) and the losses Q in per cent.
   bool losses_given = false;
   f64 factor = 0, air_share = 0, sway_share = 0, losses = 0;
+  // The Wanderburgs' sway at the tile when it was asked and there is one: its
+  // loss term S, its lead in ticks, whether the tile lies in a breach that
+  // still holds and the ticks until that breach ends (never below 0).
+  bool sway_given = false;
+  f64 sway_term = 0;
+  u32 sway_lead = 0;
+  bool sway_holds = false;
+  u32 sway_ticks = 0;
   std::string defender_name;
   std::vector<ForecastSam> sams;    // at most 3, nearest first
   std::vector<ForecastSilo> silos;  // at most 3, nearest first

@@ -6,7 +6,9 @@
 
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::hud {
 namespace {
@@ -109,6 +111,48 @@ TEST(HoverForecast, NearestThreeSamsStableAndTheirReach) {
   EXPECT_EQ(f.sams[2].level, 3u);
   EXPECT_DOUBLE_EQ(f.sams[2].reach, 110.0);
   EXPECT_EQ(f.silos, (std::vector<ForecastSilo>{{5.0, 4, 30}}));
+}
+
+TEST(HoverForecast, TheWanderburgsSwayEntersTheLosses) {
+  struct Case {
+    const char* name;
+    std::optional<u32> own_x, their_x;  // the column of a ready Wanderburg on row 10
+    bool breach, running, front;
+    bool given;
+    f64 term, losses;
+    u32 lead;
+  };
+  // The hovered tile is (60, 10), an inland tile; the breach ends 50 ticks on.
+  const Case cases[] = {
+      {"no Wanderburg near", std::nullopt, std::nullopt, false, true, true, false, 0.0, 0.0, 0},
+      {"ours within 30", 40, std::nullopt, false, true, true, true, 0.3, -30.0, 40},
+      {"theirs within 30", std::nullopt, 80, false, true, true, true, -0.3, 30.0, 0},
+      {"ours 31 off", 29, std::nullopt, false, true, true, false, 0.0, 0.0, 0},
+      {"both near", 40, 80, false, true, true, true, 0.0, 0.0, 40},
+      {"in our breach", 40, std::nullopt, true, true, true, true, 0.3, -30.0, 60},
+      {"no running attack still asks", 40, std::nullopt, false, false, true, true, 0.3, 0.0, 40},
+      {"no front inland: not asked", 40, std::nullopt, false, true, false, false, 0.0, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    ForecastStage s;
+    std::optional<u32> ours;
+    if (c.own_x) ours = sim::testing::put_wanderburg(s.m, 1, at(s.m, *c.own_x, 10));
+    if (c.their_x) sim::testing::put_wanderburg(s.m, 2, at(s.m, *c.their_x, 10));
+    if (c.breach)
+      s.m.space->breaches.push_back(
+          sim::Breach{.unit = *ours, .ends = s.m.tick + 50, .realm = 1, .victim = 2, .tiles = {at(s.m, 60, 10)}});
+    if (c.running) s.attack(1000);
+    const HoverForecast f = s.at_tile(0.5, false, c.front);
+    EXPECT_EQ(f.sway_given, c.given) << c.name;
+    EXPECT_DOUBLE_EQ(f.sway_term, c.term) << c.name;
+    EXPECT_EQ(f.sway_lead, c.lead) << c.name;
+    EXPECT_EQ(f.sway_holds, c.breach) << c.name;
+    EXPECT_EQ(f.sway_ticks, c.breach ? 50u : 0u) << c.name;
+    if (c.running) {
+      EXPECT_NEAR(f.losses, c.losses, 1e-9) << c.name;
+      EXPECT_NEAR(f.sway_share, -100.0 * c.term, 1e-9) << c.name;
+    }
+  }
 }
 
 }  // namespace
