@@ -5,8 +5,10 @@
 #include <compare>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/panels/culture_item.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/map.h"
 #include "wq_view/orbit/orbit_parts.h"
 #include "wq_view/view.h"
 
@@ -104,6 +106,22 @@ std::optional<u32> fortress_under_pointer(const sim::Match& match, const view::V
                                           std::optional<u16> local_realm, f32 pointer_x, f32 pointer_y) {
   return fortress_under_pointer(match, view.orbit, view_ground(view), view.unit_scale, camera, width, height,
                                 local_realm, pointer_x, pointer_y);
+}
+
+std::optional<u32> aimed_attack(const sim::Match& match, std::span<const view::AttackLabel> labels, u16 seat,
+                                render::ScreenPoint pointer, std::optional<u32> front_attack) {
+  if (const auto on = view::attack_by_front_label(match, labels, seat, view::on_label, pointer.x, pointer.y)) return on;
+  if (const auto near = view::attack_by_front_label(match, labels, seat, view::near_label, pointer.x, pointer.y))
+    return near;
+  return front_attack;
+}
+
+void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const AimPreviewInput& in) {
+  hud.item_aim.reset();
+  if (hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem) || !in.seat || !in.pointer || !in.tile) return;
+  if (*in.tile >= match.map->tile_count()) return;
+  const std::optional<u32> attack = aimed_attack(match, in.labels, *in.seat, *in.pointer, in.front_attack);
+  hud.item_aim = hud::item_aim_marks(match, *in.seat, hud.chosen_silo, *in.tile, attack, false);
 }
 
 u8 hud_back_target(const hud::Hud& hud, bool tool_armed) {

@@ -6,12 +6,14 @@
 // All of them read the match and change nothing.
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "wq_base/types.h"
 #include "wq_render/camera.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/orbit/orbit.h"
+#include "wq_view/picking/pointer.h"
 
 namespace wq::sim {
 struct Match;
@@ -63,6 +65,28 @@ std::optional<u32> fortress_under_pointer(const sim::Match& match, const view::O
 std::optional<u32> fortress_under_pointer(const sim::Match& match, const view::View& view,
                                           const render::Camera& camera, u32 width, u32 height,
                                           std::optional<u16> local_realm, f32 pointer_x, f32 pointer_y);
+
+// The attack an aim at the pointer refers to: the seat's running attack on the
+// realm of its front label under the pointer (the chip's box), else of the
+// nearest label within 140 pixels, else `front_attack` (the seat's attack whose
+// front lies within reach of the aimed tile). Labels and pointer in pixels.
+std::optional<u32> aimed_attack(const sim::Match& match, std::span<const view::AttackLabel> labels, u16 seat,
+                                render::ScreenPoint pointer, std::optional<u32> front_attack);
+
+// What the aim preview reads of the window's world beside the match.
+struct AimPreviewInput {
+  std::optional<u16> seat;
+  std::span<const view::AttackLabel> labels;   // the front labels on screen, in pixels
+  std::optional<render::ScreenPoint> pointer;  // in pixels; none off the map
+  std::optional<u32> tile;                     // the tile under the pointer
+  std::optional<u32> front_attack;             // the seat's attack whose front is within reach of it
+};
+
+// The armed culture item's aim under the pointer: the HUD's aim preview
+// (`item_aim`) is cleared, then, while the item is armed with a seat, a pointer
+// and a tile, set to the marks of a click there against `aimed_attack`. The
+// silo and aim places it names are drawn by the HUD's culture effects layer.
+void aim_preview_under_pointer(hud::Hud& hud, const sim::Match& match, const AimPreviewInput& in);
 
 // What the back key closes first: 0 the path choice overlay, 1 the mode's
 // rules card, 2 the right-click menu (not over the front end), 3 an open sheet,

@@ -7,6 +7,9 @@
 #include <cmath>
 
 #include "wq_hud/hud.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -217,6 +220,63 @@ TEST(IncomingStrikeMarkers, ClustersMergesConcernAndHold) {
     s.add(2, K::Atom, 300, 50, 300.5, 50.5, 3);
     EXPECT_EQ(incoming_strike_markers(s.m, u16{1}, false), (std::vector<StrikeMarker>{{1, 0.0f, 300.5f, 50.5f, 2, 1}}));
   }
+}
+
+// The Winged Hussars armed over realm 2's land: the attack the aim refers to
+// is the one whose front label holds the pointer, then the nearest label
+// within 140 pixels, then the one whose front is near the tile.
+TEST(AimPreviewUnderPointer, TheAttackOfTheLabelThenTheNearLabelThenTheFront) {
+  sim::Match m = sim::testing::arms_match(300, 100, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 99, 99);
+  sim::testing::claim_rect(m, 2, 100, 0, 199, 99);
+  sim::testing::claim_rect(m, 3, 200, 0, 299, 99);
+  m.settings.cultures = true;
+  m.tick = 1000;
+  sim::set_realm_culture(m, 1, sim::Culture::Poland);
+  sim::item_charges(m.players[1]) = 2;
+  for (const auto& [target, id] : {std::pair<u16, u32>{2, 7}, {3, 8}}) {
+    sim::AttackState a;
+    a.attacker = 1;
+    a.target = target;
+    a.troops = 100;
+    a.id = id;
+    m.attacks.push_back(a);
+  }
+  const std::vector<view::AttackLabel> labels{{400, 300, 1, 2}, {600, 300, 1, 3}};
+  const u32 tile = 50 * 300 + 150;
+  struct Case {
+    const char* name;
+    bool armed;
+    render::ScreenPoint pointer;
+    std::optional<u32> front_attack;
+    std::optional<u32> attack;  // none: no preview either
+    bool preview;
+  };
+  const Case cases[] = {
+      {"on the first label", true, {430, 310}, 8, 7, true},
+      {"on the second label beats the front", true, {590, 290}, 7, 8, true},
+      {"near the second label only", true, {700, 300}, 7, 8, true},
+      {"no label near: the front's attack", true, {400, 600}, 8, 8, true},
+      {"nothing at all", true, {400, 600}, std::nullopt, std::nullopt, true},
+      {"not armed", false, {430, 310}, 8, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    hud::Hud hud;
+    hud.aim_mode = c.armed ? static_cast<u8>(hud::AimMode::CultureItem) : u8{0};
+    hud.item_aim = hud::ItemAimMarks{};
+    aim_preview_under_pointer(hud, m, {.seat = u16{1}, .labels = labels, .pointer = c.pointer, .tile = tile,
+                                       .front_attack = c.front_attack});
+    ASSERT_EQ(hud.item_aim.has_value(), c.preview) << c.name;
+    if (!c.preview) continue;
+    EXPECT_EQ(hud.item_aim->attack, c.attack) << c.name;
+    EXPECT_EQ(hud.item_aim->valid, c.attack.has_value()) << c.name;
+  }
+  // Without a tile or a pointer the preview is cleared.
+  hud::Hud hud;
+  hud.aim_mode = static_cast<u8>(hud::AimMode::CultureItem);
+  hud.item_aim = hud::ItemAimMarks{};
+  aim_preview_under_pointer(hud, m, {.seat = u16{1}, .labels = labels, .pointer = render::ScreenPoint{430, 310}});
+  EXPECT_FALSE(hud.item_aim);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "wq_app/window/map_orders.h"
 
+#include "wq_app/frame_helpers/frame_helpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -116,6 +118,23 @@ std::optional<u32> unit_under_pointer(const WindowState& w, ui::Pos2 at) {
   const f32 scale = std::max(w.gui->pixels_per_point(), 0.1f);
   return unit_at_screen_point(s.view, s.match, w.camera, w.surface_config.width, w.surface_config.height,
                               at.x * scale, at.y * scale, UNIT_MARK_REACH * scale);
+}
+
+// The Wanderburg drawn under the pointer, the local realm's own first: its id.
+std::optional<u32> wanderburg_under_pointer(const WindowState& w, ui::Pos2 at) {
+  const MatchSession& s = *w.session;
+  const f32 scale = std::max(w.gui->pixels_per_point(), 0.1f);
+  return fortress_under_pointer(s.match, s.view, w.camera, w.surface_config.width, w.surface_config.height,
+                                s.local_realm, at.x * scale, at.y * scale);
+}
+
+// The front labels on screen, in pixels.
+std::vector<view::AttackLabel> pixel_front_labels(const WindowState& w) {
+  const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
+  std::vector<view::AttackLabel> labels;
+  for (const hud::FrontLabel& l : w.session->screen.front_labels)
+    labels.push_back({l.x * k, l.y * k, l.attacker, l.target});
+  return labels;
 }
 
 // The own warship icon nearest the pointer within 12 points (the lower id of
@@ -643,6 +662,12 @@ void hover_upkeep(WindowState& w, u32 tile) {
       const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
       if (slot.found && m.units[slot.slot].owner != realm) w.hud.hover_target = id;
     }
+  // A foreign Wanderburg's body reaches further than its mark.
+  if (tool == TOOL_NONE && w.input.pointer_pos && !w.hud.hover_target)
+    if (const auto id = wanderburg_under_pointer(w, *w.input.pointer_pos)) {
+      const sim::UnitSlot slot = sim::unit_slot_index(m, *id);
+      if (slot.found && m.units[slot.slot].owner != realm) w.hud.hover_target = id;
+    }
   if (const auto fortress = selected_wanderburg(w);
       fortress && tool == TOOL_NONE && !w.input.shift_held && !w.hud.hover_target) {
     w.hud.hover_hint = hud::wanderburg_move_hint(m, realm, *fortress, tile);
@@ -841,11 +866,9 @@ void world_tap(WindowState& w, ui::Pos2 at) {
   // The realm's attack whose front label lies under the tap (on it, then
   // near it, in pixels), else its attack whose front lies nearest the tile.
   const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
-  std::vector<view::AttackLabel> labels;
-  for (const hud::FrontLabel& l : s.screen.front_labels) labels.push_back({l.x * k, l.y * k, l.attacker, l.target});
-  std::optional<u32> attack = view::attack_by_front_label(m, labels, realm, view::on_label, at.x * k, at.y * k);
-  if (!attack) attack = view::attack_by_front_label(m, labels, realm, view::near_label, at.x * k, at.y * k);
-  if (!attack) attack = own_attack_near(m, s.view.attack_fronts, realm, *tile);
+  const std::vector<view::AttackLabel> labels = pixel_front_labels(w);
+  const std::optional<u32> attack =
+      aimed_attack(m, labels, realm, {at.x * k, at.y * k}, own_attack_near(m, s.view.attack_fronts, realm, *tile));
   const std::optional<u32> silo_before = w.hud.chosen_silo;
   const std::optional<hud::HudAction> order =
       hud::culture_item_click(w.hud, m, realm, *tile, attack, false, w.frame.seconds);
@@ -945,6 +968,12 @@ void map_click(WindowState& w, ui::Pos2 at) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
     if (slot.found) unit_slot = slot.slot;
   }
+  // Without a tool a click on a Wanderburg's drawn body takes that Wanderburg.
+  if (s.controls.tool.kind == TOOL_NONE)
+    if (const auto id = wanderburg_under_pointer(w, at)) {
+      const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
+      if (slot.found) unit_slot = slot.slot;
+    }
   click_on_tile(w, *tile, unit_slot, warship_icon_at(w, at));
 }
 
@@ -992,13 +1021,17 @@ void culture_aim_upkeep(WindowState& w) {
   if (tool.kind == TOOL_CULTURE_ITEM && !armed) tool = ArmedTool{};
   if (tool.kind != TOOL_CULTURE_ITEM && tool.kind != TOOL_NONE && armed) hud::disarm_culture_item(w.hud);
   if (tool.kind == TOOL_NONE && w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem)) tool = ArmedTool{TOOL_CULTURE_ITEM, 0};
-  w.hud.item_aim.reset();
-  if (w.hud.aim_mode != static_cast<u8>(hud::AimMode::CultureItem) || !s.local_realm || !w.input.pointer_pos) return;
-  const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
-  if (!tile) return;
-  const u16 realm = *s.local_realm;
-  w.hud.item_aim = hud::item_aim_marks(s.match, realm, w.hud.chosen_silo, *tile,
-                                       own_attack_near(s.match, s.view.attack_fronts, realm, *tile), false);
+  AimPreviewInput in{.seat = s.local_realm};
+  std::vector<view::AttackLabel> labels;
+  if (w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem) && s.local_realm && w.input.pointer_pos) {
+    const f32 k = std::max(w.gui->pixels_per_point(), 0.1f);
+    labels = pixel_front_labels(w);
+    in.labels = labels;
+    in.pointer = render::ScreenPoint{w.input.pointer_pos->x * k, w.input.pointer_pos->y * k};
+    in.tile = tile_under_point(w, *w.input.pointer_pos);
+    if (in.tile) in.front_attack = own_attack_near(s.match, s.view.attack_fronts, *s.local_realm, *in.tile);
+  }
+  aim_preview_under_pointer(w.hud, s.match, in);
 }
 
 }  // namespace wq::app
