@@ -3,7 +3,7 @@
 // laser satellite out of view, the nukes in flight at the player marked, an
 // armed Atom bomb over an enemy with two ready SAMs (discs, split line and the
 // estimate's chip), Esc putting the armed tool away, and the shots of a
-// Defense Post and of a gun drawn. Each step writes a shot.
+// Defense Post and of a Gotthard's gun drawn. Each step writes a shot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "wq_hud/marks/sam_threat.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/stronghold.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::app {
@@ -162,7 +163,12 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
   view::EventMarks& marks = s().view.event_marks;
   marks.post_shells.push_back({.post = *post_tile, .x = tx, .z = tz, .tick = m().tick, .seed = 7, .shell = true});
   marks.post_shells.push_back({.post = *post_tile, .x = tx, .z = tz, .tick = m().tick, .seed = 8, .shell = false});
-  const f32 fx = static_cast<f32>(start_ % map.width) + 0.5f, fz = static_cast<f32>(start_ / map.width) + 0.5f;
+  // The gun's shots fly from a Gotthard raised on the player's land.
+  const std::optional<u32> keep_tile = free_tile_of(me(), start_, 8.0);
+  ASSERT_TRUE(keep_tile);
+  sim::raise_stronghold(m(), me(), sim::KeepKind::Gotthard, *keep_tile);
+  ASSERT_TRUE(sim::stronghold_of(m(), me()));
+  const f32 fx = static_cast<f32>(*keep_tile % map.width) + 0.5f, fz = static_cast<f32>(*keep_tile / map.width) + 0.5f;
   const f32 now = s().view.orbit.last_time;
   s().view.gunfire.push_back({.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now, .identity = 3, .gun = 1});
   s().view.gunfire.push_back({.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now, .identity = 4, .gun = 0});
