@@ -174,17 +174,24 @@ TEST_F(WindowBuildingCard, AReactorsCardQueuesALevelAndACityIsDemolished) {
   EXPECT_TRUE(hover);
   shot(fs::path(WQ_ASSETS_DIR).parent_path() / "building_card_city.png");
 
-  // T opens the path choice of the City's kind with the research panel; T again closes the panel.
-  push_key(SDL_SCANCODE_T, true);
-  push_key(SDL_SCANCODE_T, false);
-  steps(2);
-  EXPECT_EQ(w().hud.open_panel, 2);
-  ASSERT_TRUE(w().hud.path_chooser);
-  EXPECT_EQ(w().hud.path_chooser->kind, static_cast<u8>(UnitKind::City));
-  push_key(SDL_SCANCODE_T, true);
-  push_key(SDL_SCANCODE_T, false);
-  steps(2);
+  // T opens the path choice of the City's kind with the research panel; while a
+  // path is open T again keeps the panel on it, as the clock's Research button
+  // does, and Esc puts the choice and then the panel away.
+  for (int press = 0; press < 2; ++press) {
+    push_key(SDL_SCANCODE_T, true);
+    push_key(SDL_SCANCODE_T, false);
+    steps(2);
+    EXPECT_EQ(w().hud.open_panel, 2) << press;
+    ASSERT_TRUE(w().hud.path_chooser) << press;
+    EXPECT_EQ(w().hud.path_chooser->kind, static_cast<u8>(UnitKind::City)) << press;
+  }
+  for (int i = 0; i < 4 && w().hud.open_panel != 0; ++i) {
+    push_key(SDL_SCANCODE_ESCAPE, true);
+    push_key(SDL_SCANCODE_ESCAPE, false);
+    steps(2);
+  }
   EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_FALSE(w().hud.pause_open) << "Esc closed the layers before it reached the menu";
 
   press("Demolish");
   steps(1);

@@ -10,6 +10,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
+#include "wq_hud/panels/clock_buttons.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/pause_vote.h"
@@ -220,8 +221,13 @@ bool key_pressed(WindowState& w, u32 c) {
   }
   switch (row->kind) {
     case hud::KeyKind::Panel:
-      if (row->argument == 4 || in_play(w)) w.hud.open_panel = w.hud.open_panel == row->argument ? 0 : row->argument;
-      if (row->argument == 2 && w.hud.open_panel == 2 && in_play(w)) choose_path_of_selected(w);
+      // T is the clock's Research button: the first open path's kind first.
+      if (row->argument == hud::CLOCK_RESEARCH && in_play(w))
+        hud::press_research(w.hud, w.session->match, w.session->local_realm);
+      else if (row->argument == 4 || in_play(w))
+        w.hud.open_panel = w.hud.open_panel == row->argument ? 0 : row->argument;
+      if (row->argument == hud::CLOCK_RESEARCH && w.hud.open_panel == hud::CLOCK_RESEARCH && in_play(w))
+        choose_path_of_selected(w);
       return false;
     case hud::KeyKind::Command: {
       const auto cmd = static_cast<hud::KeyCommand>(row->argument);

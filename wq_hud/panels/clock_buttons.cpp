@@ -65,19 +65,22 @@ std::string orbit_button_label(u32 satellites) {
   return satellites != 0 ? fmt::format("Orbit \u00b7 {}", satellites) : std::string("Orbit");
 }
 
+void press_research(Hud& hud, const sim::Match& match, std::optional<u16> local) {
+  const u8 kind = local && paths_open_count(hud, match, *local) != 0 ? first_open_path_kind(match, *local) : u8{255};
+  if (kind == 255) {
+    toggle(hud, CLOCK_RESEARCH);
+    return;
+  }
+  hud.open_panel = CLOCK_RESEARCH;
+  open_path_choice(hud, match, *local, kind);
+}
+
 void clock_buttons_body(ui::Ui& row, const sim::Match& match, std::optional<u16> local, Hud& hud) {
   if (clock_panel_button(row, realms_button_label(realms_attacks(match, local)), "R", hud.open_panel == CLOCK_REALMS,
                    "clock.realms"))
     toggle(hud, CLOCK_REALMS);
-  if (clock_panel_button(row, "Research", "T", hud.open_panel == CLOCK_RESEARCH, "clock.research")) {
-    const u8 kind = local && paths_open_count(hud, match, *local) != 0 ? first_open_path_kind(match, *local) : u8{255};
-    if (kind != 255) {
-      hud.open_panel = CLOCK_RESEARCH;
-      open_path_choice(hud, match, *local, kind);
-    } else {
-      toggle(hud, CLOCK_RESEARCH);
-    }
-  }
+  if (clock_panel_button(row, "Research", "T", hud.open_panel == CLOCK_RESEARCH, "clock.research"))
+    press_research(hud, match, local);
   if (orbit_open(match, local) &&
       clock_panel_button(row, orbit_button_label(sim::count_realm_satellites(match, *local)), "O", hud.open_panel == CLOCK_ORBIT))
     toggle(hud, CLOCK_ORBIT);

@@ -38,6 +38,10 @@ bool orbit_open(const sim::Match& match, std::optional<u16> local);
 // "Orbit · {}" with the realm's satellites, "Orbit" without.
 std::string orbit_button_label(u32 satellites);
 
+// Research pressed (its button or T): with a building path open to the realm,
+// the research panel opens on the first kind with one; else the panel toggles.
+void press_research(Hud& hud, const sim::Match& match, std::optional<u16> local);
+
 // The second row: Realms (R), Research (T), Orbit (O, once space is open) and
 // Help (F1), each lit while its panel is open; a click opens its panel or
 // closes it. Research opens the first building kind with an open path instead
