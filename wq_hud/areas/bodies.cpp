@@ -7,6 +7,10 @@
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/scroll_area.h"
 
@@ -146,5 +150,54 @@ void end_screen_lower_column(ui::Ui& ui, const EndColumnShape& shape, const Body
 void end_area_body(ui::Ui& ui, const BodyContent& story) { fixed_width_column(ui, END_AREA_WIDTH, true, story); }
 
 void net_banner_body(ui::Ui& ui, const BodyContent& banner) { fixed_width_column(ui, NET_BANNER_WIDTH, true, banner); }
+
+void objectives_area_body(ui::Ui& ui, f32 width, const BodyContent& goals) { fixed_width_column(ui, width, false, goals); }
+
+namespace {
+
+constexpr ui::Color32 SHARE_CAPTION = ui::Color32::from_rgb(196, 204, 222);
+constexpr f32 SHARE_PANEL_GAP = 8;
+
+void with_item_spacing(ui::Ui& ui, ui::Vec2 spacing) {
+  ui::Style style = ui.style();
+  style.spacing.item_spacing = spacing;
+  ui.set_style(std::make_shared<const ui::Style>(std::move(style)));
+}
+
+}  // namespace
+
+void share_panel_body(ui::Ui& ui, f32 scale, const BodyContent& presets, const BodyContent& stepper) {
+  with_item_spacing(ui, {SHARE_PANEL_GAP, SHARE_PANEL_GAP});
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(SHARE_PANEL_CAPTION), ui::body_font(13 * scale), SHARE_CAPTION))
+      .ui(ui);
+  ui.horizontal([&](ui::Ui& row) { presets(row); });
+  ui.horizontal([&](ui::Ui& row) { stepper(row); });
+}
+
+f32 updates_sheet_width(const UpdatesSheetShape& shape) {
+  if (shape.touch) return std::min(560 * shape.scale, shape.screen_width - 32 * shape.scale);
+  return std::min(shape.screen_width - 32, 620.0f);
+}
+
+void updates_sheet_body(ui::Ui& ui, const UpdatesSheetShape& shape, bool& close, const BodyContent& contents) {
+  const f32 width = std::max(updates_sheet_width(shape), 0.0f);
+  const f32 s = shape.touch ? shape.scale : 1.0f;
+  fixed_width_column(ui, width, false, [&](ui::Ui& column) {
+    column.horizontal([&](ui::Ui& row) {
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(UPDATES_SHEET_TITLE), ui::display_font(18 * s),
+                                                 ui::Color32::from_rgb(242, 244, 248)))
+          .ui(row);
+      const ui::ButtonSpec spec{.scale = shape.touch ? std::optional<f32>(shape.scale) : std::nullopt, .label = "Close"};
+      const ui::ButtonMetrics metrics = ui::button_metrics(row.painter(), row.ctx(), spec);
+      row.add_space(std::max(row.available_rect_before_wrap().width() - metrics.alloc_size.x, 0.0f));
+      if (ui::lit_button(row, spec).clicked()) close = true;
+    });
+    if (!shape.no_separator) {
+      const ui::Rect line = column.allocate_exact_size({width, 1}, ui::Sense::hover()).first;
+      column.painter().hline(line.min.x, line.max.x, line.center().y, ui::Stroke{1, ui::Color32::from_rgb(70, 78, 96)});
+    }
+    contents(column);
+  });
+}
 
 }  // namespace wq::hud

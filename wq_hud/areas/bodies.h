@@ -4,6 +4,7 @@
 // Widths are the inner width of the box (its least and its most).
 
 #include <functional>
+#include <string_view>
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
@@ -88,5 +89,28 @@ void end_area_body(ui::Ui& ui, const BodyContent& story);
 
 // "net_banner": 460 wide, a centred column.
 void net_banner_body(ui::Ui& ui, const BodyContent& banner);
+
+// "campaign_objectives": the goals card as wide as its builder asks.
+void objectives_area_body(ui::Ui& ui, f32 width, const BodyContent& goals);
+
+// "share_panel": items 8 apart both ways; the caption "Share of your troops
+// sent with each attack" (13 × `scale`), then the preset row and the stepper
+// row, each a horizontal row.
+inline constexpr std::string_view SHARE_PANEL_CAPTION = "Share of your troops sent with each attack";
+void share_panel_body(ui::Ui& ui, f32 scale, const BodyContent& presets, const BodyContent& stepper);
+
+// "updates_sheet": min(560s, W − 32s) wide in the touch layout (s its scale),
+// else min(W − 32, 620); the title row "Updates" with its close button (a click
+// sets `close`, left for the builder to clear), a line under it unless
+// `no_separator`, then the sheet's contents.
+inline constexpr std::string_view UPDATES_SHEET_TITLE = "Updates";
+struct UpdatesSheetShape {
+  bool touch = false;
+  f32 scale = 1;
+  f32 screen_width = 0;
+  bool no_separator = false;
+};
+f32 updates_sheet_width(const UpdatesSheetShape& shape);
+void updates_sheet_body(ui::Ui& ui, const UpdatesSheetShape& shape, bool& close, const BodyContent& contents);
 
 }  // namespace wq::hud

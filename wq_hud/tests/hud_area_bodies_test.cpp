@@ -47,6 +47,92 @@ TEST(AreaBodies, EachAreasWidth) {
   for (const Case& c : cases) EXPECT_FLOAT_EQ(claimed(c.body).width(), c.width) << c.area;
 }
 
+TEST(AreaBodies, TheObjectivesAndUpdatesWidths) {
+  EXPECT_FLOAT_EQ(claimed([](ui::Ui& ui) { objectives_area_body(ui, 288, small_item); }).width(), 288);
+  struct Case {
+    UpdatesSheetShape shape;
+    f32 width;
+  };
+  const Case cases[] = {
+      {{.touch = false, .scale = 1, .screen_width = 1280}, 620},
+      {{.touch = false, .scale = 1, .screen_width = 500}, 468},
+      {{.touch = true, .scale = 1.5f, .screen_width = 1280}, 840},
+      {{.touch = true, .scale = 1.5f, .screen_width = 700}, 652},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(updates_sheet_width(c.shape), c.width) << c.shape.screen_width;
+    bool close = false;
+    EXPECT_FLOAT_EQ(claimed([&](ui::Ui& ui) { updates_sheet_body(ui, c.shape, close, small_item); }).width(), c.width)
+        << c.shape.screen_width;
+  }
+}
+
+// The widgets' texts of the last frame, in order.
+std::vector<std::string> body_texts(const ui::testing::Harness& h) {
+  std::vector<std::string> out;
+  for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+    if (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button) out.push_back(w.info.label);
+  return out;
+}
+
+TEST(AreaBodies, TheUpdatesSheetsTitleCloseAndLine) {
+  for (const bool no_separator : {false, true}) {
+    ui::testing::Harness h{{1280, 720}};
+    bool close = false;
+    f32 contents_top = 0, title_bottom = 0;
+    const auto frame = [&] {
+      h.frame([&](ui::Ui& root) {
+        updates_sheet_body(root, {.screen_width = 1280, .no_separator = no_separator}, close, [&](ui::Ui& ui) {
+          contents_top = ui.available_rect_before_wrap().min.y;
+          ui.label("the sheet");
+        });
+      });
+    };
+    frame();
+    frame();
+    EXPECT_EQ(body_texts(h), (std::vector<std::string>{"Updates", "Close", "the sheet"}));
+    const ui::WidgetReport* button = h.report(ui::WidgetType::Button, "Close");
+    ASSERT_TRUE(button);
+    title_bottom = button->rect.max.y;
+    EXPECT_NEAR(button->rect.max.x, 620, 1) << "the close button ends the title row";
+    // The line takes 1 point and a gap more than the title row alone.
+    EXPECT_GT(contents_top - title_bottom, no_separator ? 0.0f : 1.0f);
+    h.move(button->rect.center());
+    frame();
+    h.press(button->rect.center());
+    frame();
+    h.release(button->rect.center());
+    frame();
+    EXPECT_TRUE(close);
+    frame();
+    EXPECT_TRUE(close) << "the flag stays for the builder to clear";
+  }
+}
+
+TEST(AreaBodies, TheSharePanelsCaptionAndRows) {
+  ui::testing::Harness h{{1280, 720}};
+  ui::Rect caption;
+  f32 preset_top = 0, step_top = 0, preset_bottom = 0;
+  h.frame([&](ui::Ui& root) {
+    share_panel_body(
+        root, 1.5f,
+        [&](ui::Ui& row) {
+          preset_top = row.available_rect_before_wrap().min.y;
+          preset_bottom = row.label("25%").rect().max.y;
+        },
+        [&](ui::Ui& row) {
+          step_top = row.available_rect_before_wrap().min.y;
+          row.label("-10");
+        });
+  });
+  EXPECT_EQ(body_texts(h), (std::vector<std::string>{std::string(SHARE_PANEL_CAPTION), "25%", "-10"}));
+  const ui::WidgetReport* c = h.report(ui::WidgetType::Label, SHARE_PANEL_CAPTION);
+  ASSERT_TRUE(c);
+  caption = c->rect;
+  EXPECT_NEAR(preset_top - caption.max.y, 8, 0.5) << "8 down between items";
+  EXPECT_GT(step_top, preset_bottom);
+}
+
 TEST(AreaBodies, TheRealmAreaIsWiderWithTouchSizingOrOnAPhone) {
   struct Case {
     std::optional<f32> touch;
