@@ -37,6 +37,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -852,7 +853,27 @@ void BM_HudFrameWorldReplayBar(benchmark::State& state) {
   time_hud_frames(state, hud, input, {1280, 720});
 }
 
+// The HUD frame with the dock's trays at their fullest: the local realm knows
+// every project and holds a Port, a Missile Silo and a Launch Pad, so the
+// Arsenal shows every weapon beside the Build tray's buildings.
+void BM_HudFrameWorld100BotsFullTrays(benchmark::State& state) {
+  sim::Match match = bench::world_match(100);
+  for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
+  for (usize t = 0; t < sim::TECH_COUNT; ++t) sim::testing::grant(match, 1, static_cast<sim::TechId>(t));
+  std::vector<u32> own;
+  for (u32 t = 0; t < match.tile_owner.size() && own.size() < 3; t += 7)
+    if (match.tile_owner[t] == 1) own.push_back(t);
+  const sim::UnitKind kinds[] = {sim::UnitKind::Port, sim::UnitKind::MissileSilo, sim::UnitKind::LaunchPad};
+  for (usize i = 0; i < own.size(); ++i) sim::testing::put_structure(match, 1, kinds[i], own[i]);
+  hud::Hud hud = hud::new_hud({}, {}, false);
+  hud::HudInput input;
+  input.match = &match;
+  input.local_realm = u16{1};
+  time_hud_frames(state, hud, input, {1280, 720});
+}
+
 BENCHMARK(BM_HudFrameWorld100Bots)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HudFrameWorld100BotsFullTrays)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorld100BotsNetBanner)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndLobbyList)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FrontEndLobbyRoom)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
