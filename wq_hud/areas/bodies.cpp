@@ -187,10 +187,10 @@ void updates_sheet_body(ui::Ui& ui, const UpdatesSheetShape& shape, bool& close,
       ui::Label(ui::LayoutJob::simple_singleline(std::string(UPDATES_SHEET_TITLE), ui::display_font(18 * s),
                                                  ui::Color32::from_rgb(242, 244, 248)))
           .ui(row);
-      const ui::ButtonSpec spec{.scale = shape.touch ? std::optional<f32>(shape.scale) : std::nullopt, .label = "Close"};
-      const ui::ButtonMetrics metrics = ui::button_metrics(row.painter(), row.ctx(), spec);
+      const ui::ButtonSpec close_button{.scale = shape.touch ? std::optional<f32>(shape.scale) : std::nullopt, .label = "Close"};
+      const ui::ButtonMetrics metrics = ui::button_metrics(row.painter(), row.ctx(), close_button);
       row.add_space(std::max(row.available_rect_before_wrap().width() - metrics.alloc_size.x, 0.0f));
-      if (ui::lit_button(row, spec).clicked()) close = true;
+      if (ui::lit_button(row, close_button).clicked()) close = true;
     });
     if (!shape.no_separator) {
       const ui::Rect line = column.allocate_exact_size({width, 1}, ui::Sense::hover()).first;
