@@ -22,7 +22,7 @@ constexpr u32 NOTE_RED_INK = feed_rgba(255, 92, 92);
 constexpr u32 NOTE_GREEN_INK = feed_rgba(94, 227, 111);
 constexpr u32 NOTE_STEEL_INK = feed_rgba(196, 204, 222);
 
-u32 tile_at(u32 x, u32 y) { return y * 300 + x; }
+u32 note_tile(u32 x, u32 y) { return y * 300 + x; }
 
 // Bern (1, local) holds x 0-99, Zug (2) x 100-199 (at war with Bern), Uri (3) x 200-299.
 class LineNotes : public ::testing::Test {
@@ -42,8 +42,8 @@ class LineNotes : public ::testing::Test {
 
 // A west-east line of three of Zug's posts at x 110, 130 and 150.
 TEST_F(LineNotes, ALineCutByYourNukeIsToldInGreenByWhereTheCutPostLies) {
-  for (u32 x : {110u, 130u, 150u}) sim::testing::put_post(m_, 2, tile_at(x, 10));
-  link(tile_at(130, 10), tile_at(150, 10));
+  for (u32 x : {110u, 130u, 150u}) sim::testing::put_post(m_, 2, note_tile(x, 10));
+  link(note_tile(130, 10), note_tile(150, 10));
   struct Case {
     std::string name;
     u32 cut_at;
@@ -51,8 +51,8 @@ TEST_F(LineNotes, ALineCutByYourNukeIsToldInGreenByWhereTheCutPostLies) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"the western end", tile_at(110, 10), tile_at(130, 10), "Zug's line is cut at the west post"},
-      {"the middle of the line", tile_at(130, 10), tile_at(110, 10), "Zug's line is cut at the middle post"},
+      {"the western end", note_tile(110, 10), note_tile(130, 10), "Zug's line is cut at the west post"},
+      {"the middle of the line", note_tile(130, 10), note_tile(110, 10), "Zug's line is cut at the middle post"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,31 +65,31 @@ TEST_F(LineNotes, ALineCutByYourNukeIsToldInGreenByWhereTheCutPostLies) {
 }
 
 TEST_F(LineNotes, YourOwnLineIsRedAndOthersCutsWithoutYouAreSkipped) {
-  for (u32 x : {10u, 30u, 50u}) sim::testing::put_post(m_, 1, tile_at(x, 20));
-  link(tile_at(10, 20), tile_at(30, 20));
-  const u32 east = tile_at(50, 20), middle = tile_at(30, 20);
+  for (u32 x : {10u, 30u, 50u}) sim::testing::put_post(m_, 1, note_tile(x, 20));
+  link(note_tile(10, 20), note_tile(30, 20));
+  const u32 east = note_tile(50, 20), middle = note_tile(30, 20);
   // Zug took the eastern post: the link from the middle post to it was cut there.
   m_.units[m_.tile_unit[east] - 1].owner = 2;
   EXPECT_EQ(notes({ev::TrenchCut{.a = middle, .b = east, .owner = 1, .at = east}}),
             (std::vector<LineNote>{{"Your line is cut at the east post", 50.5f, 20.5f, NOTE_RED_INK, LINE_NOTE_CUT}}));
   // Uri's line cut by Zug is none of Bern's business.
-  for (u32 x : {210u, 230u}) sim::testing::put_post(m_, 3, tile_at(x, 20));
-  EXPECT_TRUE(notes({ev::TrenchCut{.a = tile_at(210, 20), .b = tile_at(230, 20), .owner = 3, .at = tile_at(230, 20)},
-                     ev::NukeExploded{.owner = 2, .tile = tile_at(230, 20), .radius = 3}})
+  for (u32 x : {210u, 230u}) sim::testing::put_post(m_, 3, note_tile(x, 20));
+  EXPECT_TRUE(notes({ev::TrenchCut{.a = note_tile(210, 20), .b = note_tile(230, 20), .owner = 3, .at = note_tile(230, 20)},
+                     ev::NukeExploded{.owner = 2, .tile = note_tile(230, 20), .radius = 3}})
                   .empty());
   EXPECT_TRUE(notes({ev::TrenchCut{.a = middle, .b = east, .owner = 1, .at = east}}, std::nullopt).empty());
 }
 
 TEST_F(LineNotes, DugTrenchesCountYourDistinctPosts) {
-  for (u32 x : {10u, 20u, 30u, 40u}) sim::testing::put_post(m_, 1, tile_at(x, 5));
-  sim::testing::put_post(m_, 2, tile_at(110, 5));
-  EXPECT_EQ(notes({ev::TrenchDug{.a = tile_at(10, 5), .b = tile_at(20, 5), .owner = 1},
-                   ev::TrenchDug{.a = tile_at(20, 5), .b = tile_at(30, 5), .owner = 1},
-                   ev::TrenchDug{.a = tile_at(30, 5), .b = tile_at(40, 5), .owner = 1}}),
+  for (u32 x : {10u, 20u, 30u, 40u}) sim::testing::put_post(m_, 1, note_tile(x, 5));
+  sim::testing::put_post(m_, 2, note_tile(110, 5));
+  EXPECT_EQ(notes({ev::TrenchDug{.a = note_tile(10, 5), .b = note_tile(20, 5), .owner = 1},
+                   ev::TrenchDug{.a = note_tile(20, 5), .b = note_tile(30, 5), .owner = 1},
+                   ev::TrenchDug{.a = note_tile(30, 5), .b = note_tile(40, 5), .owner = 1}}),
             (std::vector<LineNote>{{"Trench dug \u00B7 4 posts linked", 10.5f, 5.5f, NOTE_STEEL_INK, LINE_NOTE_DUG}}));
-  EXPECT_EQ(notes({ev::TrenchDug{.a = tile_at(40, 5), .b = tile_at(110, 5), .owner = 1}}),
+  EXPECT_EQ(notes({ev::TrenchDug{.a = note_tile(40, 5), .b = note_tile(110, 5), .owner = 1}}),
             (std::vector<LineNote>{{"Trench dug \u00B7 1 post linked", 40.5f, 5.5f, NOTE_STEEL_INK, LINE_NOTE_DUG}}));
-  EXPECT_TRUE(notes({ev::TrenchDug{.a = tile_at(110, 5), .b = tile_at(110, 6), .owner = 2}}).empty());
+  EXPECT_TRUE(notes({ev::TrenchDug{.a = note_tile(110, 5), .b = note_tile(110, 6), .owner = 2}}).empty());
 }
 
 }  // namespace
