@@ -131,6 +131,17 @@ struct FortressHitFlash {
   friend bool operator==(const FortressHitFlash&, const FortressHitFlash&) = default;
 };
 
+// A hostile satellite's strike on the local realm that is coming.
+struct OverheadStrike {
+  std::string owner;  // the satellite owner's name
+  u8 kind = 0;        // the satellite's kind byte
+  u8 flag_a = 0;      // the three flags start at 0
+  u8 flag_b = 0;
+  u8 flag_c = 0;
+  u32 seconds = 0;  // whole seconds until the strike
+  friend bool operator==(const OverheadStrike&, const OverheadStrike&) = default;
+};
+
 // Which of a Wanderburg's health alarms (75, 50 and 25 per cent) may sound.
 struct FortressHealthMarks {
   bool at_75 = true;

@@ -34,6 +34,7 @@
 #include "wq_hud/story/state.h"
 #include "wq_hud/target_state.h"
 #include "wq_render/camera.h"
+#include "wq_sim/bots/nation_queries.h"
 #include "wq_ui/widgets/choice_rows.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/gui/geometry.h"
@@ -237,6 +238,14 @@ struct Hud {
   // bars by unit slot, and the foreign Wanderburgs that threaten the local realm.
   std::map<u32, FortressHitFlash> fortress_hit_flash;
   std::vector<HullMark> hull_marks;
+  // The local realm's watch lists, refreshed by the feed every tick: how the
+  // computer and the human realms around it stand towards it, the hostile
+  // laser strikes that are coming (soonest first), and (tick, gold) of its
+  // income over the last 100 ticks, oldest first.
+  std::vector<sim::BotPosture> threat_realms;
+  std::vector<sim::HumanPosture> threat_fronts;
+  std::vector<OverheadStrike> overhead_strikes;
+  std::vector<std::pair<u32, f64>> recent_income;
   std::vector<std::string> map_folders;
   game::MatchChoices match_choices;
   // The match set-up panel: the tab (0 Match, 1 Settings, 2 Advanced), the

@@ -13,6 +13,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_view/fronts/draw.h"
+#include "wq_view/fronts/prune_rules.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/view.h"
 #include "wq_view/world_instances.h"
@@ -291,11 +292,7 @@ void note_airhead_events(View& v, const sim::Match& m, f32 now, std::span<const 
       v.airhead_flashes.push_back({0, troops, r->tile, now, m.tick, r->owner, other(r->owner, r->tile)});
     }
   }
-  std::erase_if(v.airheads, [&](const auto& entry) {
-    return std::none_of(m.air->airheads.begin(), m.air->airheads.end(), [&](const sim::Airhead& a) {
-      return a.owner == entry.first.first && a.tile == entry.first.second;
-    });
-  });
+  prune_airhead_victims(v.airheads, m.air->airheads);
 }
 
 void note_trojan_reveals(View& v, const sim::Match& m, std::span<const sim::Event> events) {

@@ -1,7 +1,6 @@
 #include "wq_hud/cards/trench_line.h"
 
 #include <cmath>
-#include <numbers>
 
 #include <fmt/format.h>
 
@@ -15,26 +14,6 @@
 #include "wq_ui/widgets/labels.h"
 
 namespace wq::hud {
-
-namespace {
-
-constexpr std::string_view COMPASS[8] = {"east", "south-east", "south", "south-west",
-                                         "west", "north-west", "north", "north-east"};
-
-}  // namespace
-
-std::optional<std::string_view> compass_word(i64 post_x, i64 post_y, i64 other_x, i64 other_y) {
-  const f32 dx = static_cast<f32>(other_x - post_x);
-  const f32 dy = static_cast<f32>(other_y - post_y);
-  if (std::sqrt(dx * dx + dy * dy) < 0.5f) return std::nullopt;
-  return compass_word_at(std::atan2(dy, dx));
-}
-
-std::string_view compass_word_at(f32 angle) {
-  const f32 sector = std::round(angle / (std::numbers::pi_v<f32> / 4));
-  const i32 s = ((static_cast<i32>(sector) % 8) + 8) % 8;
-  return COMPASS[s];
-}
 
 std::vector<std::string_view> trench_directions(const sim::Match& m, u32 tile) {
   const u32 w = m.map->width;

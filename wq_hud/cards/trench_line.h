@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/status/line_words.h"
 
 namespace wq::sim {
 struct Match;
@@ -19,11 +20,6 @@ class Ui;
 
 namespace wq::hud {
 
-// "east", "south-east", ... of the other tile seen from the post; none closer than half a tile.
-std::optional<std::string_view> compass_word(i64 post_x, i64 post_y, i64 other_x, i64 other_y);
-// The word of a direction (radians, rows growing southward): the nearest of
-// eight sectors, halves away from zero.
-std::string_view compass_word_at(f32 angle);
 // The words of the other ends of the trenches touching the post, in the trenches' order.
 std::vector<std::string_view> trench_directions(const sim::Match& match, u32 tile);
 // "Linked: +{}", " ({})" with the directions, " · held to x{}" when capped.

@@ -8,6 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/status/line_words.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/picks.h"
@@ -190,6 +191,12 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
       }
     }
   }
+  // The trench notes: a cut line is the realm's own business, a dug trench chatter.
+  std::vector<LineNote> notes;
+  line_notes(m, local, events, notes);
+  for (LineNote& n : notes)
+    out.push_back({std::move(n.text), MapPoint{n.x, n.y}, n.colour,
+                   n.kind == LINE_NOTE_CUT ? FeedPriority::Yours : FeedPriority::Chatter});
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/pre_passes.h"
+#include "wq_hud/feed/prune_rules.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/status/coast_words.h"
 #include "wq_sim/event.h"
@@ -25,16 +26,18 @@ constexpr u32 NAVY_LIME = feed_rgba(190, 255, 90);
 constexpr f64 WARSHIP_FULL_HEALTH = 1000.0;
 // Seconds of the feed's clock between two lines of one fight or one blockade,
 // and the age a told blockade needs before its lifting is told.
-constexpr f32 UNDER_FIRE_SECONDS = 30;
-constexpr f32 BLOCKADE_SECONDS = 60;
+constexpr f32 UNDER_FIRE_SECONDS = SHIP_HIT_SECONDS;
+constexpr f32 BLOCKADE_SECONDS = BLOCKADE_LINE_SECONDS;
 constexpr f32 LIFTED_AFTER_SECONDS = 30;
 
 std::string navy_name(const sim::Match& m, u16 realm) { return realm_name_or_unclaimed(m, realm); }
 
-template <class Key>
-bool throttle_passes(std::map<Key, f32>& times, const Key& key, f32 now, f32 gap) {
+// A line is told when its key holds no time or one at least the throttle's
+// age old; then the map is pruned by its rule and the key takes now.
+template <class Key, class Prune>
+bool throttle_passes(std::map<Key, f32>& times, const Key& key, f32 now, f32 gap, Prune prune) {
   if (const auto it = times.find(key); it != times.end() && now - it->second < gap) return false;
-  std::erase_if(times, [&](const auto& entry) { return now - entry.second >= gap; });
+  prune(times, now);
   times[key] = now;
   return true;
 }
@@ -47,7 +50,8 @@ void fleet_kinds(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, c
   if (const auto* e = event.get_if<ev::WarshipOrdered>(); e && e->owner == you) {
     say("Fleet under way", arms::PLAIN, FeedPriority::Chatter);
   } else if (const auto* h = event.get_if<ev::ShipHit>(); h && h->owner == you) {
-    if (!throttle_passes(f.warship_fire_times, std::pair{h->unit, h->by}, turn.now, UNDER_FIRE_SECONDS)) return;
+    if (!throttle_passes(f.warship_fire_times, std::pair{h->unit, h->by}, turn.now, UNDER_FIRE_SECONDS,
+                         prune_ship_hit_times)) return;
     const f64 pct = std::clamp(h->left / WARSHIP_FULL_HEALTH * 100.0, 0.0, 100.0);
     say(fmt::format("UNDER FIRE: {} is shelling your warship{} \u00b7 {:.0f}%", navy_name(m, h->by),
                     coast_owner_suffix(m, h->tile), pct),
@@ -57,7 +61,7 @@ void fleet_kinds(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, c
   } else if (const auto* b = event.get_if<ev::PortBlockaded>()) {
     const bool yours = b->owner == you;
     if (!yours && b->by != you) return;
-    if (!throttle_passes(f.blockade_times, b->tile, turn.now, BLOCKADE_SECONDS)) return;
+    if (!throttle_passes(f.blockade_times, b->tile, turn.now, BLOCKADE_SECONDS, prune_blockade_times)) return;
     const std::string gold = game::format_compact_number(sim::port_trade_income(m, b->tile));
     if (yours)
       say(fmt::format("BLOCKADED: {}'s warship lies off your port \u00b7 -{} gold/min", navy_name(m, b->by), gold),

@@ -13,6 +13,7 @@
 #include "wq_hud/feed/rollups.h"
 #include "wq_hud/feed/world_arms.h"
 #include "wq_hud/feed/wanderburg_watch.h"
+#include "wq_hud/feed/watch_lists.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/research/state.h"
@@ -34,9 +35,8 @@ struct Pass {
   PrePassFacts facts;  // what the pre-passes found for the loop's arms
 };
 
-// ---- the passes before the event loop; those still empty come with the
-// cable aims, air focus, culture hands, campaigns, watch lists, Wanderburg
-// alarms and the pre-passes of their own.
+// ---- the passes before the event loop; the campaign step stays empty until
+// campaigns speak in the feed.
 // The message bar ages on the bar's clock: the match's when the feed runs on it.
 void message_bar_upkeep(Pass& p) {
   const f32 now = p.hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(p.match.tick) / 10.0) : p.turn.now;
@@ -53,7 +53,7 @@ void culture_hand_upkeep(Pass& p) {
   culture_event_digest(p.hud.culture_digest, p.match, p.turn.local, p.events, p.turn.now);
 }
 void campaign_step(Pass& /*p*/) {}
-void watch_lists(Pass& /*p*/) {}
+void watch_lists(Pass& p) { watch_list_pass(p.hud, p.match, *p.turn.local, p.events); }
 void wanderburg_alarms(Pass& p) { wanderburg_alarm_pass(p.hud, p.match, p.turn); }
 void foreign_wanderburgs(Pass& p) { foreign_wanderburg_pass(p.hud, p.match, p.turn.local, p.turn.now); }
 void pre_passes(Pass& p) {

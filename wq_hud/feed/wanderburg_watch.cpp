@@ -10,6 +10,7 @@
 
 #include "wq_game/frame_profile.h"
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/feed/prune_rules.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/event.h"
@@ -64,7 +65,7 @@ void arm_health_marks(FeedState& f, const sim::Match& m, u16 local) {
     if (ratio >= 0.65) marks.at_50 = true;
     if (ratio >= 0.4) marks.at_25 = true;
   }
-  std::erase_if(f.fortress_health_marks, [&](const auto& entry) { return !visited.contains(entry.first); });
+  prune_wanderburg_marks(f.fortress_health_marks, visited);
 }
 
 void settle_pressed_alarms(FeedState& f, FeedTurn& turn) {
@@ -188,7 +189,7 @@ void sort_hull_marks(std::vector<HullMark>& marks) { std::ranges::stable_sort(ma
 void wanderburg_alarm_pass(Hud& hud, const sim::Match& m, FeedTurn& turn) {
   FeedState& f = hud.feed_state;
   if (turn.local) arm_health_marks(f, m, *turn.local);
-  std::erase_if(hud.fortress_hit_flash, [&](const auto& entry) { return !(entry.second.until > turn.now); });
+  prune_wanderburg_flashes(hud.fortress_hit_flash, turn.now);
   settle_pressed_alarms(f, turn);
   fall_warning(hud, m, turn);
 }
@@ -227,8 +228,7 @@ void foreign_wanderburg_pass(Hud& hud, const sim::Match& m, std::optional<u16> l
     }
   }
   sort_hull_marks(hud.hull_marks);
-  std::erase_if(f.approach_warned,
-                [&](u16 owner) { return sim::realms_are_friends(m, you, owner) || !sim::fortress_of(m, owner); });
+  prune_wanderburg_warned(hud, m, you);
 }
 
 }  // namespace wq::hud

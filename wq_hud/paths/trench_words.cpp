@@ -3,9 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 
-#include "wq_hud/cards/trench_line.h"
 #include "wq_hud/marks/pick_overlay.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -59,29 +57,6 @@ std::optional<std::string> link_caption(const sim::Match& m, std::optional<u16> 
     return link_caption_text(end_of(m, local, t.owner_a, t.a), end_of(m, local, t.owner_b, t.b));
   }
   return std::nullopt;
-}
-
-std::string dug_text(u32 count) {
-  return fmt::format("Trench dug \u00B7 {} linked", fmt::format("{} post{}", count, count == 1 ? "" : "s"));
-}
-
-std::string cut_text(std::optional<std::string_view> owner, std::optional<std::string_view> word) {
-  const std::string who = owner ? fmt::format("{}'s", *owner) : std::string("Your");
-  return fmt::format("{} line is cut at the {} post", who, word.value_or("middle"));
-}
-
-std::string_view line_position_word(std::span<const std::pair<f32, f32>> line, std::pair<f32, f32> post) {
-  if (line.empty()) return "middle";
-  f32 cx = 0, cy = 0;
-  for (const auto& [x, y] : line) cx += x, cy += y;
-  cx /= static_cast<f32>(line.size());
-  cy /= static_cast<f32>(line.size());
-  f32 far = 0;
-  for (const auto& [x, y] : line) far = std::max(far, std::hypot(x - cx, y - cy));
-  const f32 dx = post.first - cx, dy = post.second - cy;
-  const f32 e = std::hypot(dx, dy);
-  if (e < far / 4 || e < 0.5f) return "middle";
-  return compass_word_at(std::atan2(dy, dx));
 }
 
 }  // namespace wq::hud::paths

@@ -1,7 +1,6 @@
 #pragma once
-// The words of post links: the caption of a tile a trench runs over, the note
-// of trenches dug, and the note of a line cut at one of its posts, named by
-// where that post lies on the line.
+// The words of post links: the caption of a tile a trench runs over. The
+// notes of trenches dug and lines cut are the status words' (line_words.h).
 
 #include <optional>
 #include <span>
@@ -9,6 +8,7 @@
 #include <string_view>
 
 #include "wq_base/types.h"
+#include "wq_hud/status/line_words.h"
 #include "wq_sim/kinds.h"
 
 namespace wq::sim {
@@ -26,12 +26,4 @@ struct LinkEnd {
 std::string link_caption_text(const LinkEnd& a, const LinkEnd& b);
 // The caption of a hovered map tile that a trench runs over; none elsewhere.
 std::optional<std::string> link_caption(const sim::Match& match, std::optional<u16> local, u32 tile);
-// "Trench dug · {} post(s) linked"
-std::string dug_text(u32 count);
-// "{} line is cut at the {} post": "Your" without a name; "middle" without a word.
-std::string cut_text(std::optional<std::string_view> owner, std::optional<std::string_view> word);
-// Where the post lies on its line of posts (map points): one of the eight
-// compass words, or "middle" near the line's centre.
-std::string_view line_position_word(std::span<const std::pair<f32, f32>> line, std::pair<f32, f32> post);
-
 }  // namespace wq::hud::paths

@@ -17,6 +17,7 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_view/fronts/prune_rules.h"
 #include "wq_view/fronts/steps.h"
 
 namespace wq::view {
@@ -247,7 +248,7 @@ void bookkeeping(FrontLayer& layer, const sim::Match& m, StepScratch& w) {
     r.loss_rate = r.last_troops > 0 ? static_cast<f32>(std::max((r.last_troops - a.troops) / r.last_troops, 0.0)) : 0.0f;
     r.last_troops = a.troops;
   }
-  std::erase_if(layer.rates, [&](const auto& e) { return !live.contains(e.first); });
+  prune_attack_tracks(layer.rates, live);
 
   std::map<Pair, std::map<u16, bool>> ended;
   for (const auto& [id, pair] : layer.tracked) {
@@ -394,7 +395,7 @@ void update_lines(FrontLayer& layer, const sim::Match& m, const StepScratch& w) 
       b.since = tick;
     }
   }
-  std::erase_if(layer.lines, [&](const auto& e) { return !w.fighting.contains(step_unordered(e.first.first, e.first.second)); });
+  prune_pair_tracks(layer.lines, w.fighting);
 }
 
 // Step 21: men fall from the front rows in proportion to the fighting.
