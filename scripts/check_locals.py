@@ -30,6 +30,12 @@ KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "decltype", "sta
 CHAR_PREFIX = re.compile(r"(?<!\w)(u8|u|U|L)$")
 
 
+# Where the scanner must look closer: a comment's start, a raw string's prefix,
+# a quote, a preprocessor mark or a newline. What lies between is copied whole.
+SPECIAL = re.compile(r"""//|/\*|R"|['"#\n]""")
+RAW_OPEN = re.compile(r'R"([^(\s]*)\(')
+
+
 def strip(text):
     """The text without comments, string and character literals (kept as empty
     quotes) and preprocessor lines."""
@@ -37,55 +43,74 @@ def strip(text):
     i, n = 0, len(text)
     line_start = True  # only blanks since the last newline
     while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
+        m = SPECIAL.search(text, i)
+        j = m.start() if m else n
+        if j > i:
+            run = text[i:j]  # holds no newline
+            out.append(run)
+            if not run.isspace():
+                line_start = False
+            i = j
+            if not m:
+                break
+        tok = m.group()
+        if tok == "//":
+            k = text.find("\n", i)
+            i = n if k < 0 else k
             continue
-        if text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            i = n if j < 0 else j + 2
+        if tok == "/*":
+            k = text.find("*/", i + 2)
+            i = n if k < 0 else k + 2
             out.append(" ")
             continue
-        if c == "R" and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_")):
-            m = re.match(r'R"([^(\s]*)\(', text[i:i + 40])
-            if m:
-                end = ")" + m.group(1) + '"'
-                j = text.find(end, i + len(m.group(0)))
-                i = n if j < 0 else j + len(end)
+        if tok == 'R"':
+            raw = None
+            if i == 0 or not (text[i - 1].isalnum() or text[i - 1] == "_"):
+                raw = RAW_OPEN.match(text, i, min(n, i + 40))
+            if raw:
+                close = ")" + raw.group(1) + '"'
+                k = text.find(close, raw.end())
+                i = n if k < 0 else k + len(close)
                 out.append('""')
-                line_start = False
-                continue
+            else:
+                out.append("R")
+                i += 1
+            line_start = False
+            continue
+        c = tok
         if c == "'" and i > 0 and (text[i - 1].isalnum() or text[i - 1] == "_") \
                 and not CHAR_PREFIX.search(text[max(0, i - 3):i]):
             out.append(c)
             i += 1
             continue
         if c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
+            k = i + 1
+            while k < n and text[k] != c:
+                k += 2 if text[k] == "\\" else 1
             out.append(c + c)
-            i = j + 1
+            i = k + 1
             line_start = False
             continue
-        if c == "#" and line_start:
-            j = i
+        if c == "#":
+            if not line_start:
+                out.append(c)
+                line_start = False
+                i += 1
+                continue
+            k = i
             while True:  # up to the end of the line, following continuations
-                k = text.find("\n", j)
-                if k < 0:
-                    k = n
+                e = text.find("\n", k)
+                if e < 0:
+                    e = n
                     break
-                if text[k - 1] != "\\":
+                if text[e - 1] != "\\":
                     break
-                j = k + 1
-            i = k
+                k = e + 1
+            i = e
             continue
-        if c == "\n":
-            line_start = True
-        elif not c.isspace():
-            line_start = False
+        # a newline
         out.append(c)
+        line_start = True
         i += 1
     return "".join(out)
 
