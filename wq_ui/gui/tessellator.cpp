@@ -109,15 +109,15 @@ struct Tessellator::Impl {
   std::vector<ImVec2> path;
   std::vector<Pos2> scratch;
   std::array<std::vector<ImVec2>, 513> unit_circles;  // by segment count, 8 to 512
-  // The corners' quarter circles by segment count (2 to 64), and the count of
-  // the last corner radius asked for.
+  // The corners' quarter circles by segment count (2 to 64), and for each
+  // corner the last radius asked for with its count.
   static constexpr f32 ARC_FROM[4] = {std::numbers::pi_v<f32>, 1.5f * std::numbers::pi_v<f32>, 0,
                                       0.5f * std::numbers::pi_v<f32>};
   static constexpr f32 ARC_TO[4] = {1.5f * std::numbers::pi_v<f32>, 2 * std::numbers::pi_v<f32>,
                                     0.5f * std::numbers::pi_v<f32>, std::numbers::pi_v<f32>};
   std::array<std::array<std::vector<ImVec2>, 65>, 4> unit_arcs;
-  f32 arc_radius = -1;
-  int arc_segs = 2;
+  std::array<f32, 4> arc_radius{-1, -1, -1, -1};
+  std::array<int, 4> arc_segs{2, 2, 2, 2};
 
   ImVec2 px(Pos2 p) const {
     const Pos2 q = t.apply(p);
@@ -247,16 +247,18 @@ struct Tessellator::Impl {
       return;
     }
     const f32 a0 = ARC_FROM[corner], a1 = ARC_TO[corner];
-    if (r != arc_radius) {
-      arc_radius = r;
-      arc_segs = std::clamp(static_cast<int>(std::ceil((a1 - a0) / (2 * std::numbers::pi_v<f32>) * std::numbers::pi_v<f32> /
+    const auto corner_at = static_cast<std::size_t>(corner);
+    if (r != arc_radius[corner_at]) {
+      arc_radius[corner_at] = r;
+      arc_segs[corner_at] = std::clamp(static_cast<int>(std::ceil((a1 - a0) / (2 * std::numbers::pi_v<f32>) * std::numbers::pi_v<f32> /
                                                        std::acos(1 - std::min(0.3f, r) / r))),
                             2, 64);
     }
-    std::vector<ImVec2>& unit = unit_arcs[static_cast<std::size_t>(corner)][static_cast<std::size_t>(arc_segs)];
+    const int segs = arc_segs[corner_at];
+    std::vector<ImVec2>& unit = unit_arcs[corner_at][static_cast<std::size_t>(segs)];
     if (unit.empty()) {
-      for (int i = 0; i <= arc_segs; ++i) {
-        const f32 a = a0 + (a1 - a0) * static_cast<f32>(i) / static_cast<f32>(arc_segs);
+      for (int i = 0; i <= segs; ++i) {
+        const f32 a = a0 + (a1 - a0) * static_cast<f32>(i) / static_cast<f32>(segs);
         unit.push_back({std::cos(a), std::sin(a)});
       }
     }
