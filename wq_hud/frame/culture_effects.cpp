@@ -7,6 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/cultures/card_lines.h"
+#include "wq_hud/frame/map_tags.h"
+#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_sim/cultures.h"
@@ -14,6 +17,8 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/paint.h"
 
@@ -53,8 +58,16 @@ std::optional<ui::Pos2> reduit_tag_point(std::span<const CultureMark> marks, u16
   return ui::Pos2{best->at.x, best->at.y - 20};
 }
 
-std::vector<PowerTag> culture_power_tags(const sim::Match& m, std::span<const CultureMark> marks,
-                                         std::span<const FrontLabel> fronts, ui::Rect screen) {
+std::vector<StrongholdTag> stronghold_tags(ui::Context& ctx, const sim::Match& m, std::span<const UnitMark> marks) {
+  std::vector<StrongholdTag> out;
+  for (const UnitMark& mark : marks)
+    if (const std::optional<ui::Rect> box = stronghold_tag_box(ctx, m, mark)) out.push_back({mark.owner, *box});
+  return out;
+}
+
+std::vector<PowerTag> culture_power_tags(ui::Context& ctx, const sim::Match& m, std::span<const CultureMark> marks,
+                                         std::span<const FrontLabel> fronts,
+                                         std::span<const StrongholdTag> strongholds, ui::Rect screen) {
   std::vector<PowerTag> tags;
   if (!m.settings.cultures) return tags;
   for (u16 id = 1; id < m.players.size(); ++id) {
@@ -63,8 +76,15 @@ std::vector<PowerTag> culture_power_tags(const sim::Match& m, std::span<const Cu
     const sim::CultureItem& run = *r.item_running;
     const u32 left = run.ends - m.tick;
     if (run.kind == sim::ItemKind::Reduit) {
-      if (const std::optional<ui::Pos2> at = reduit_tag_point(marks, id, screen.center()))
+      const auto keep = std::ranges::find(strongholds, id, &StrongholdTag::realm);
+      if (keep != strongholds.end()) {
+        tags.push_back({.text = power_countdown_text("R\u00e9duit", left),
+                        .at = {keep->rect.center().x, keep->rect.min.y - 14},
+                        .realm = id,
+                        .over_stronghold = true});
+      } else if (const std::optional<ui::Pos2> at = reduit_tag_point(marks, id, screen.center())) {
         tags.push_back({power_countdown_text("R\u00e9duit", left), *at, id});
+      }
     } else if (run.kind == sim::ItemKind::GreatRaid && run.aim.variant == 1) {
       // The Winged Hussars ride with one attack: their tag stands over its front label.
       const sim::AttackState* attack = nullptr;
@@ -73,7 +93,16 @@ std::vector<PowerTag> culture_power_tags(const sim::Match& m, std::span<const Cu
       if (attack == nullptr) continue;
       for (const FrontLabel& f : fronts)
         if (f.attacker == attack->attacker && f.target == attack->target) {
-          tags.push_back({power_countdown_text("Winged Hussars", left), {f.x, f.y - 26}, id, true, {f.x, f.y}});
+          std::string text = power_countdown_text("Winged Hussars", left);
+          f32 y = f.y - 26;
+          const std::vector<AttackBadge> chips = front_tag_chips(ctx, m, *attack, front_tag_rect(ctx, f));
+          if (!chips.empty()) {
+            f32 top = chips.front().rect.min.y;
+            for (const AttackBadge& c : chips) top = std::min(top, c.rect.min.y);
+            const f32 h = ctx.layout_no_wrap(text, ui::display_font(11), ui::LIGHT_TEXT)->size().y;
+            y = std::min(y, top - 2 - (h + 5) / 2);
+          }
+          tags.push_back({std::move(text), {f.x, y}, id, true, {f.x, f.y}});
           break;
         }
     }
@@ -211,7 +240,15 @@ void culture_effects_layer(ui::Context& ctx, const EffectsFrame& f) {
   const sim::Match& m = *f.match;
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("culture_effects"), ui::Order::Background);
-  const std::vector<ui::Rect> avoided(f.avoided.begin(), f.avoided.end());
+  // The strongholds' tags, with the room of each one's mark under it, are
+  // avoided too; a Réduit's tag over one hides the Réduit's places it covers.
+  std::vector<ui::Rect> avoided(f.avoided.begin(), f.avoided.end());
+  const std::vector<StrongholdTag> keeps = stronghold_tags(ctx, m, f.unit_marks);
+  for (const StrongholdTag& k : keeps) {
+    const ui::Pos2 kc = k.rect.center();
+    avoided.push_back(k.rect.union_with(ui::Rect{{kc.x - 28, kc.y}, {kc.x + 28, kc.y + 52}}));
+  }
+  std::vector<ui::Rect> reduit_tags;
   EffectsPainter e{p, avoided};
   const f32 c = 0.5f + 0.5f * std::sin(3 * f.seconds);
 
@@ -241,10 +278,11 @@ void culture_effects_layer(ui::Context& ctx, const EffectsFrame& f) {
     e.tag({at.x, at.y - 16 - std::min(big, 60.0f)}, "Dates and Milk", EFFECT_GREEN);
   }
 
-  for (const PowerTag& t : culture_power_tags(m, f.marks, f.fronts, screen)) {
+  for (const PowerTag& t : culture_power_tags(ctx, m, f.marks, f.fronts, keeps, screen)) {
     const ui::Color32 tint = realm_tint(m, t.realm);
     if (t.ring) e.ring(t.ring_at, 18 + 4 * c, 2, effect_alpha(tint, 200));
-    e.tag(t.at, t.text, tint);
+    const ui::Rect box = e.tag(t.at, t.text, tint);
+    if (t.over_stronghold) reduit_tags.push_back(box);
   }
 
   std::vector<std::pair<u16, u8>> told;  // (realm, power) pairs whose event is tagged this frame
@@ -322,12 +360,12 @@ void culture_effects_layer(ui::Context& ctx, const EffectsFrame& f) {
         break;
       }
       case 6:
-        if (covered(at, avoided)) break;
+        if (covered(at, avoided) || covered(at, reduit_tags)) break;
         e.disc(at, 6.6f, effect_alpha(EFFECT_BLACK, 90));
         e.disc(at, 0.8f * c + 4.4f, effect_alpha(tint, 250));
         break;
       case 7: {
-        if (covered(at, avoided)) break;
+        if (covered(at, avoided) || covered(at, reduit_tags)) break;
         const u32 a = static_cast<u32>(std::clamp((1 - mk.progress) * 255, 0.0f, 255.0f));
         e.disc(at, 7 * mk.progress + 4, effect_alpha(EFFECT_GREEN, static_cast<f32>(a / 4)));
         e.disc(at, 1.5f * mk.progress + 3, effect_alpha(EFFECT_GREEN, static_cast<f32>(a)));

@@ -32,12 +32,21 @@ namespace wq::hud {
 struct CultureMark;
 struct FrontLabel;
 struct RealmAnchor;
+struct UnitMark;
 
 // "{power} {m:ss}" of the power's name and the seconds left, rounded up.
 std::string power_countdown_text(std::string_view power, u32 ticks_left);
 // Where a realm's Réduit tag stands: above the one of its Réduit marks that lies
 // nearest the screen's centre (the first of equals); none without such a mark.
 std::optional<ui::Pos2> reduit_tag_point(std::span<const CultureMark> marks, u16 realm, ui::Pos2 centre);
+
+// A stronghold's name tag on the screen: its owner and its box.
+struct StrongholdTag {
+  u16 realm = 0;
+  ui::Rect rect;
+};
+// The tags of the strongholds among the frame's unit marks, in mark order.
+std::vector<StrongholdTag> stronghold_tags(ui::Context& ctx, const sim::Match& match, std::span<const UnitMark> marks);
 
 // A power's tag and where it stands, for this frame.
 struct PowerTag {
@@ -46,11 +55,15 @@ struct PowerTag {
   u16 realm = 0;
   bool ring = false;  // a ring round the front label it stands over
   ui::Pos2 ring_at;
+  bool over_stronghold = false;  // a Réduit's tag over its stronghold's: it hides the places under it
 };
 // The tags of the realms' running Réduits and Winged Hussars, in realm order;
-// none while the match plays without cultures.
-std::vector<PowerTag> culture_power_tags(const sim::Match& match, std::span<const CultureMark> marks,
-                                         std::span<const FrontLabel> fronts, ui::Rect screen);
+// none while the match plays without cultures. A Réduit's tag stands 14 above
+// its realm's first stronghold tag, else over its place nearest the centre; the
+// Hussars' 26 above their front's label, or just above the chips stacked on it.
+std::vector<PowerTag> culture_power_tags(ui::Context& ctx, const sim::Match& match, std::span<const CultureMark> marks,
+                                         std::span<const FrontLabel> fronts,
+                                         std::span<const StrongholdTag> strongholds, ui::Rect screen);
 
 // The on-screen radius of a disc as large as the realm, for its Dates and Milk
 // pulse: between 18 and 220 points.
@@ -83,7 +96,8 @@ struct EffectsFrame {
   std::span<const CultureMark> marks;
   std::span<const FrontLabel> fronts;
   std::span<const RealmAnchor> anchors;
-  std::span<const ui::Rect> avoided;  // screen areas the tags keep clear of
+  std::span<const UnitMark> unit_marks;  // the strongholds' tags are read from them
+  std::span<const ui::Rect> avoided;     // screen areas the tags keep clear of
   f32 seconds = 0;                    // the HUD's clock
   f32 camera_distance = 1;
 };

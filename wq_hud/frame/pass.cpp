@@ -82,8 +82,9 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
     if (!a || !b) return std::nullopt;
     return std::pair(*a, (*b - *a).length());
   };
-  const std::vector<CultureMark> marks =
-      culture_marks(m, project, {}, item_aim_highlight(*env.hud, m, env.local_realm));
+  // With the arrivals the feed's digest keeps: the gates opening, the planes shot down.
+  const std::vector<CultureMark> marks = culture_marks(m, project, culture_strikes(env.hud->culture_digest),
+                                                       item_aim_highlight(*env.hud, m, env.local_realm));
   // The tags keep clear of the panels this frame's HUD has drawn.
   std::vector<ui::Rect> panels;
   for (const ui::NamedRect& r : ui::anchor_rects(ctx)) panels.push_back(r.rect);
@@ -91,6 +92,7 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
                               .marks = marks,
                               .fronts = env.front_labels,
                               .anchors = env.realm_anchors,
+                              .unit_marks = env.unit_marks,
                               .avoided = panels,
                               .seconds = env.seconds,
                               .camera_distance = env.camera.distance});

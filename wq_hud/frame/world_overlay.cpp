@@ -223,15 +223,26 @@ bool leader_near_attack(const sim::Match& m, const sim::AttackState& attack) {
   return std::any_of(front.begin(), front.end(), [&](u32 tile) { return sim::sq_tile_distance(*m.map, tile, at) <= 1600; });
 }
 
+std::vector<AttackBadge> front_tag_chips(ui::Context& ctx, const sim::Match& m, const sim::AttackState& attack,
+                                         const ui::Rect& label) {
+  const bool leader = leader_near_attack(m, attack), plains = attack_on_plains(m, attack);
+  if (!leader && !plains) return {};
+  return attack_badges(ctx, leader, plains, label.min.x, label.min.y, label.max.x);
+}
+
 void attack_bonus_chips(ui::Painter& p, ui::Context& ctx, const sim::Match& m, const sim::AttackState& attack,
                         const ui::Rect& label) {
-  const bool leader = leader_near_attack(m, attack), plains = attack_on_plains(m, attack);
-  if (!leader && !plains) return;
-  paint_attack_badges(p, attack_badges(ctx, leader, plains, label.min.x, label.min.y, label.max.x));
+  const std::vector<AttackBadge> chips = front_tag_chips(ctx, m, attack, label);
+  if (!chips.empty()) paint_attack_badges(p, chips);
 }
 
 std::string front_label_text(const FrontLabel& label) {
   return game::format_compact_number(label.troops) + (label.retreating ? " \u25c0" : " \u25b6");
+}
+
+ui::Rect front_tag_rect(ui::Context& ctx, const FrontLabel& label) {
+  const ui::Vec2 text = ctx.layout_no_wrap(front_label_text(label), ui::display_font(11), ui::LIGHT_TEXT)->size();
+  return ui::Rect::from_center_size({label.x, label.y}, text + ui::Vec2{10, 4});
 }
 
 std::vector<std::optional<ui::Rect>> place_front_labels(ui::Context& ctx, const HudInput& in,
@@ -249,8 +260,7 @@ std::vector<std::optional<ui::Rect>> place_front_labels(ui::Context& ctx, const 
   std::vector<std::optional<ui::Rect>> out(list.size());
   std::vector<ui::Rect> placed;
   for (const usize i : order) {
-    const ui::Vec2 text = ctx.layout_no_wrap(front_label_text(list[i]), ui::display_font(11), ui::LIGHT_TEXT)->size();
-    ui::Rect box = ui::Rect::from_center_size({list[i].x, list[i].y}, text + ui::Vec2{10, 4});
+    ui::Rect box = front_tag_rect(ctx, list[i]);
     for (int attempt = 0; attempt < 3; ++attempt) {
       const bool hit = std::any_of(panels.begin(), panels.end(), [&](const ui::NamedRect& r) { return collide(r.rect, box); }) ||
                        std::any_of(placed.begin(), placed.end(), [&](const ui::Rect& r) { return collide(r, box); });

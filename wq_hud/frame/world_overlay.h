@@ -25,12 +25,16 @@ class Painter;
 
 namespace wq::hud {
 
+struct AttackBadge;
+
 // The placed box of each front label, by its index in the input list; none for
 // a label that collided at its place and after both moves down.
 std::vector<std::optional<ui::Rect>> place_front_labels(ui::Context& ctx, const HudInput& in,
                                                         std::span<const ui::NamedRect> panels);
 // "12.4K ▶", or "◀" for a front that pulls back.
 std::string front_label_text(const FrontLabel& label);
+// The label's box at its own place, before any move out of the way.
+ui::Rect front_tag_rect(ui::Context& ctx, const FrontLabel& label);
 
 struct CountdownGroup {
   u32 count = 1;
@@ -51,7 +55,11 @@ std::optional<std::string> air_bonus_text(f64 factor);
 
 // A North Korean attack whose Supreme Leader stands within 40 tiles of its front, with cultures on.
 bool leader_near_attack(const sim::Match& match, const sim::AttackState& attack);
-// The attack's culture badges ("DEAR LEADER", "CAVALRY +15%") over its front label.
+// The chips stacked over a front's label box: the attack's culture badges
+// ("DEAR LEADER", "CAVALRY +15%"), none when it earns neither.
+std::vector<AttackBadge> front_tag_chips(ui::Context& ctx, const sim::Match& match, const sim::AttackState& attack,
+                                         const ui::Rect& label);
+// The attack's culture badges painted over its front label.
 void attack_bonus_chips(ui::Painter& painter, ui::Context& ctx, const sim::Match& match, const sim::AttackState& attack,
                         const ui::Rect& label);
 

@@ -155,6 +155,13 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
   return out;
 }
 
+std::vector<ItemStrike> culture_strikes(const CultureDigest& digest) {
+  std::vector<ItemStrike> out;
+  out.reserve(digest.events.size());
+  for (const CultureEventEntry& a : digest.events) out.push_back({a.tile, a.start_tick, a.realm, static_cast<u8>(a.kind)});
+  return out;
+}
+
 std::optional<ItemHighlight> item_aim_highlight(const Hud& hud, const sim::Match& match, std::optional<u16> local) {
   if (!local || hud.aim_mode != static_cast<u8>(AimMode::CultureItem) || *local >= match.players.size()) return std::nullopt;
   const sim::CultureCard* card = sim::culture_by_id(match.players[*local].culture);

@@ -54,6 +54,11 @@ struct ItemStrike {
   u8 flag = 0;
 };
 
+struct CultureDigest;
+// The arrivals the feed's culture digest keeps, as strikes for the marks: flag
+// 0 a Trojan Horse's gates opening, 1 a delivery striking, 2 its plane shot down.
+std::vector<ItemStrike> culture_strikes(const CultureDigest& digest);
+
 // The armed item's highlight: the silo (unit slot), the realm and its item kind.
 struct ItemHighlight {
   std::optional<u32> silo;

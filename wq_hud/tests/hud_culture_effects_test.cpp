@@ -5,15 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_hud/cultures/card_lines.h"
+#include "wq_hud/cultures/digest.h"
 #include "wq_hud/frame/culture_effects.h"
+#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -51,10 +57,16 @@ class CultureTags : public ::testing::Test {
   void run(u16 realm, sim::ItemKind kind, u32 ticks_left, sim::ItemAim aim = {}) {
     m_.players[realm].item_running = sim::CultureItem{m_.tick - 10, kind, m_.tick + ticks_left, aim};
   }
-  std::vector<PowerTag> tags() { return culture_power_tags(m_, marks_, fronts_, screen_); }
+  std::vector<PowerTag> tags() {
+    std::vector<PowerTag> out;
+    h_.frame_ctx([&](ui::Context& ctx) { out = culture_power_tags(ctx, m_, marks_, fronts_, keeps_, screen_); });
+    return out;
+  }
+  ui::testing::Harness h_{{1280, 720}};
   sim::Match m_ = test_support::three_named_realms();
   std::vector<CultureMark> marks_ = {{.kind = 6, .at = {300, 300}, .realm = 1}};
   std::vector<FrontLabel> fronts_;
+  std::vector<StrongholdTag> keeps_;
   ui::Rect screen_{{0, 0}, {1280, 720}};
 };
 
@@ -94,6 +106,46 @@ TEST_F(CultureTags, TheHussarsStandOverTheirAttacksFrontLabel) {
   run(2, sim::ItemKind::GreatRaid, 95, sim::ItemAim{.variant = 1, .a = 9});
   fronts_.pop_back();
   EXPECT_TRUE(tags().empty());
+}
+
+TEST_F(CultureTags, AReduitsTagStandsOverItsRealmsFirstStrongholdTag) {
+  run(1, sim::ItemKind::Reduit, 600);
+  keeps_ = {{.realm = 2, .rect = {{500, 100}, {560, 116}}},
+            {.realm = 1, .rect = {{200, 100}, {300, 118}}},
+            {.realm = 1, .rect = {{700, 100}, {760, 118}}}};
+  ASSERT_EQ(tags().size(), 1u);
+  EXPECT_EQ(tags()[0].at, (ui::Pos2{250, 86})) << "14 above the tag's top, over its middle";
+  EXPECT_TRUE(tags()[0].over_stronghold);
+  // Only another realm's stronghold on screen: the place nearest the centre.
+  keeps_.resize(1);
+  ASSERT_EQ(tags().size(), 1u);
+  EXPECT_EQ(tags()[0].at, (ui::Pos2{300, 280}));
+  EXPECT_FALSE(tags()[0].over_stronghold);
+}
+
+TEST_F(CultureTags, TheHussarsRiseAboveTheChipsStackedOnTheirFront) {
+  sim::AttackState a;
+  a.id = 9;
+  a.attacker = 2;
+  a.target = 1;
+  m_.attacks.push_back(a);
+  fronts_ = {{.troops = 100, .x = 400, .y = 300, .attacker = 2, .target = 1}};
+  run(2, sim::ItemKind::GreatRaid, 95, sim::ItemAim{.variant = 1, .a = 9});
+  ASSERT_EQ(tags().size(), 1u);
+  EXPECT_EQ(tags()[0].at.y, 274) << "no chips: 26 above the label";
+  // Over open plains the Polish attack wears its cavalry chip: the tag goes just above it.
+  for (u32 y = 0; y < 20; ++y) m_.attacks[0].front.insert(y * 300 + 99);
+  f32 chip_top = 0, text_height = 0;
+  h_.frame_ctx([&](ui::Context& ctx) {
+    const std::vector<AttackBadge> chips = front_tag_chips(ctx, m_, m_.attacks[0], front_tag_rect(ctx, fronts_[0]));
+    ASSERT_EQ(chips.size(), 1u);
+    chip_top = chips[0].rect.min.y;
+    text_height = ctx.layout_no_wrap("Winged Hussars 0:10", ui::display_font(11), ui::LIGHT_TEXT)->size().y;
+  });
+  ASSERT_EQ(tags().size(), 1u);
+  EXPECT_LT(tags()[0].at.y, 274);
+  EXPECT_FLOAT_EQ(tags()[0].at.y + (text_height + 5) / 2, chip_top - 2) << "the tag's foot 2 above the chip";
+  EXPECT_EQ(tags()[0].ring_at, (ui::Pos2{400, 300}));
 }
 
 TEST(CultureEffects, ThePulseReachesAsFarAsTheRealmIsLarge) {
@@ -167,6 +219,7 @@ class CultureEffectsLayer : public ::testing::Test {
                                     .marks = marks_,
                                     .fronts = {},
                                     .anchors = anchors_,
+                                    .unit_marks = units_,
                                     .avoided = avoided_,
                                     .seconds = 0,
                                     .camera_distance = 1000});
@@ -198,6 +251,7 @@ class CultureEffectsLayer : public ::testing::Test {
   sim::Match m_ = test_support::three_named_realms();
   std::vector<CultureMark> marks_;
   std::vector<RealmAnchor> anchors_;
+  std::vector<UnitMark> units_;
   std::vector<ui::Rect> avoided_;
   std::vector<std::string> texts_;
   std::vector<ui::Shape> shapes_;
@@ -227,6 +281,33 @@ TEST_F(CultureEffectsLayer, TheEventsTagsAreToldOncePerRealmAndPower) {
   // Both planes of realm 2 draw their haloed rings.
   EXPECT_EQ(circles_at({300, 300}), 2u);
   EXPECT_EQ(circles_at({500, 300}), 2u);
+}
+
+// The tick's arrivals reach the map through the feed's digest: the gates open
+// where a horse landed, "SHOT DOWN" where a plane fell, a struck delivery untagged.
+TEST_F(CultureEffectsLayer, TheDigestsArrivalsAreMarkedUntilTheyAreFortyTicksOld) {
+  CultureDigest digest;
+  const std::vector<sim::Event> events = {sim::events::HorseLanded{.player = 1, .victim = 2, .tile = 10 * 300 + 150},
+                                          sim::events::DeliveryShotDown{.player = 2, .victim = 1, .tile = 20 * 300 + 50},
+                                          sim::events::DeliveryStruck{.player = 2, .victim = 3, .tile = 30 * 300 + 250}};
+  culture_event_digest(digest, m_, 1, events, 0);
+  const TileProjector project = [](u32 tile) -> std::optional<std::pair<ui::Pos2, f32>> {
+    return std::pair(ui::Pos2{static_cast<f32>(tile % 300) * 4, static_cast<f32>(tile / 300) * 4}, 4.0f);
+  };
+  struct Case {
+    u32 age;
+    bool marked;
+  };
+  for (const Case c : {Case{0, true}, Case{39, true}, Case{40, false}}) {
+    m_.tick = 1000 + c.age;
+    culture_event_digest(digest, m_, 1, {}, 0);
+    marks_ = culture_marks(m_, project, culture_strikes(digest), std::nullopt);
+    paint();
+    EXPECT_EQ(count("THE GATES OPEN"), c.marked ? 1u : 0u) << c.age;
+    EXPECT_EQ(count("SHOT DOWN"), c.marked ? 1u : 0u) << c.age;
+    EXPECT_EQ(texts_.size(), c.marked ? 2u : 0u) << c.age;
+    EXPECT_EQ(circles_at({600, 40}) > 0, c.marked) << c.age << ": the horse's ripples";
+  }
 }
 
 TEST_F(CultureEffectsLayer, TheTagsTexts) {
@@ -264,6 +345,28 @@ TEST_F(CultureEffectsLayer, AReduitPlaceUnderAPanelIsNotDrawn) {
   paint();
   EXPECT_EQ(circles_at({300, 300}), 0u);
   EXPECT_EQ(circles_at({500, 300}), 2u);
+}
+
+TEST_F(CultureEffectsLayer, AReduitOverItsStrongholdHidesThePlacesUnderItsTag) {
+  sim::set_realm_culture(m_, 1, sim::Culture::Switzerland);
+  m_.players[1].item_running = sim::CultureItem{m_.tick - 10, sim::ItemKind::Reduit, m_.tick + 300, {}};
+  const u32 keep = sim::testing::put_unit(m_, 1, sim::UnitKind::Stronghold, 50 * 300 + 50,
+                                          sim::UnitData::Stronghold{.keep = sim::KeepKind::Gotthard});
+  units_ = {{.slot = keep, .level = 1, .x = 400, .y = 300, .owner = 1}};
+  ui::Rect keep_tag;
+  h_.frame_ctx([&](ui::Context& ctx) { keep_tag = stronghold_tags(ctx, m_, units_).at(0).rect; });
+  const ui::Pos2 on_tag{400, keep_tag.min.y - 14}, under_keep{400, 310}, free{100, 600};
+  marks_ = {{.kind = 6, .at = on_tag, .realm = 1}, {.kind = 6, .at = under_keep, .realm = 1},
+            {.kind = 6, .at = free, .realm = 1}};
+  paint();
+  EXPECT_EQ(texts_, std::vector<std::string>{"R\u00e9duit 0:30"}) << "the stronghold's own tag is not this layer's";
+  EXPECT_EQ(circles_at(on_tag), 0u) << "under the Reduit's tag";
+  EXPECT_EQ(circles_at(under_keep), 0u) << "in the room of the stronghold's mark";
+  EXPECT_EQ(circles_at(free), 2u);
+  // Without the stronghold on screen the tag goes to a place, and the places show.
+  units_.clear();
+  paint();
+  EXPECT_EQ(circles_at(under_keep), 2u);
 }
 
 TEST_F(CultureEffectsLayer, TheDatesAndMilkPulse) {

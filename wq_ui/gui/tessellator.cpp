@@ -1,6 +1,7 @@
 #include "wq_ui/gui/tessellator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -107,6 +108,16 @@ struct Tessellator::Impl {
   Rect screen;
   std::vector<ImVec2> path;
   std::vector<Pos2> scratch;
+  std::array<std::vector<ImVec2>, 513> unit_circles;  // by segment count, 8 to 512
+  // The corners' quarter circles by segment count (2 to 64), and for each
+  // corner the last radius asked for with its count.
+  static constexpr f32 ARC_FROM[4] = {std::numbers::pi_v<f32>, 1.5f * std::numbers::pi_v<f32>, 0,
+                                      0.5f * std::numbers::pi_v<f32>};
+  static constexpr f32 ARC_TO[4] = {1.5f * std::numbers::pi_v<f32>, 2 * std::numbers::pi_v<f32>,
+                                    0.5f * std::numbers::pi_v<f32>, std::numbers::pi_v<f32>};
+  std::array<std::array<std::vector<ImVec2>, 65>, 4> unit_arcs;
+  std::array<f32, 4> arc_radius{-1, -1, -1, -1};
+  std::array<int, 4> arc_segs{2, 2, 2, 2};
 
   ImVec2 px(Pos2 p) const {
     const Pos2 q = t.apply(p);
@@ -152,12 +163,14 @@ struct Tessellator::Impl {
     fix_fringes(from);
   }
 
-  // Fills the pixel path (any simple polygon) with anti-aliased edges.
-  void fill_path(Color32 fill) {
-    if (fill == TRANSPARENT || path.size() < 3) return;
+  // Fills the pixel path (any simple polygon) with anti-aliased edges; whether
+  // it turned the path round to fill it clockwise.
+  bool fill_path(Color32 fill) {
+    if (fill == TRANSPARENT || path.size() < 3) return false;
     scratch.resize(path.size());
     for (std::size_t i = 0; i < path.size(); ++i) scratch[i] = {path[i].x, path[i].y};
-    if (signed_area2(scratch) < 0) {
+    const bool reversed = signed_area2(scratch) < 0;
+    if (reversed) {
       std::reverse(path.begin(), path.end());
       std::reverse(scratch.begin(), scratch.end());
     }
@@ -166,7 +179,7 @@ struct Tessellator::Impl {
       const int from = dl->VtxBuffer.Size;
       dl->AddConvexPolyFilled(path.data(), static_cast<int>(path.size()), col);
       fix_fringes(from);
-      return;
+      return reversed;
     }
     // Concave: ear-clipped inner polygon plus a fringe, as the convex fill does.
     const std::vector<u32> tris = triangulate_polygon(scratch);
@@ -218,20 +231,38 @@ struct Tessellator::Impl {
       dl->_IdxWritePtr += 6;
     }
     dl->_VtxCurrentIdx += static_cast<unsigned>(n) * 2;
+    return reversed;
+  }
+  // Fills the path, then strokes it as it was given.
+  void fill_and_stroke_path(Color32 fill, const Stroke& stroke, bool closed) {
+    if (fill_path(fill)) std::reverse(path.begin(), path.end());
+    stroke_path(stroke, closed);
   }
 
-  void arc(ImVec2 c, f32 r, f32 a0, f32 a1) {
+  // A quarter of a circle round `c`, corner 0 to 3 clockwise from the top left
+  // (angles from pi on), its points from the corner's table.
+  void arc(ImVec2 c, f32 r, int corner) {
     if (r <= 0) {
       path.push_back(c);
       return;
     }
-    const int segs = std::clamp(static_cast<int>(std::ceil((a1 - a0) / (2 * std::numbers::pi_v<f32>) *
-                                                           std::numbers::pi_v<f32> / std::acos(1 - std::min(0.3f, r) / r))),
-                                2, 64);
-    for (int i = 0; i <= segs; ++i) {
-      const f32 a = a0 + (a1 - a0) * static_cast<f32>(i) / static_cast<f32>(segs);
-      path.push_back({c.x + std::cos(a) * r, c.y + std::sin(a) * r});
+    const f32 a0 = ARC_FROM[corner], a1 = ARC_TO[corner];
+    const auto corner_at = static_cast<std::size_t>(corner);
+    if (r != arc_radius[corner_at]) {
+      arc_radius[corner_at] = r;
+      arc_segs[corner_at] = std::clamp(static_cast<int>(std::ceil((a1 - a0) / (2 * std::numbers::pi_v<f32>) * std::numbers::pi_v<f32> /
+                                                       std::acos(1 - std::min(0.3f, r) / r))),
+                            2, 64);
     }
+    const int segs = arc_segs[corner_at];
+    std::vector<ImVec2>& unit = unit_arcs[corner_at][static_cast<std::size_t>(segs)];
+    if (unit.empty()) {
+      for (int i = 0; i <= segs; ++i) {
+        const f32 a = a0 + (a1 - a0) * static_cast<f32>(i) / static_cast<f32>(segs);
+        unit.push_back({std::cos(a), std::sin(a)});
+      }
+    }
+    for (const ImVec2 u : unit) path.push_back({c.x + u.x * r, c.y + u.y * r});
   }
 
   void rect(const RectShape& s) {
@@ -250,11 +281,10 @@ struct Tessellator::Impl {
       dl->PrimRect(a, b, s.fill.to_packed());
     } else {
       path.clear();
-      constexpr f32 pi = std::numbers::pi_v<f32>;
-      arc({a.x + nw, a.y + nw}, nw, pi, 1.5f * pi);
-      arc({b.x - ne, a.y + ne}, ne, 1.5f * pi, 2 * pi);
-      arc({b.x - se, b.y - se}, se, 0, 0.5f * pi);
-      arc({a.x + sw, b.y - sw}, sw, 0.5f * pi, pi);
+      arc({a.x + nw, a.y + nw}, nw, 0);
+      arc({b.x - ne, a.y + ne}, ne, 1);
+      arc({b.x - se, b.y - se}, se, 2);
+      arc({a.x + sw, b.y - sw}, sw, 3);
       fill_path(s.fill);
     }
     if (!s.stroke.is_empty()) {
@@ -272,11 +302,10 @@ struct Tessellator::Impl {
       const f32 ssw = std::min(grown(sw), slimit);
       const f32 sse = std::min(grown(se), slimit);
       path.clear();
-      constexpr f32 pi = std::numbers::pi_v<f32>;
-      arc({sa.x + snw, sa.y + snw}, snw, pi, 1.5f * pi);
-      arc({sb.x - sne, sa.y + sne}, sne, 1.5f * pi, 2 * pi);
-      arc({sb.x - sse, sb.y - sse}, sse, 0, 0.5f * pi);
-      arc({sa.x + ssw, sb.y - ssw}, ssw, 0.5f * pi, pi);
+      arc({sa.x + snw, sa.y + snw}, snw, 0);
+      arc({sb.x - sne, sa.y + sne}, sne, 1);
+      arc({sb.x - sse, sb.y - sse}, sse, 2);
+      arc({sa.x + ssw, sb.y - ssw}, ssw, 3);
       stroke_path(s.stroke, true);
     }
   }
@@ -286,17 +315,46 @@ struct Tessellator::Impl {
     const f32 rx = radius.x * k;
     const f32 ry = radius.y * k;
     if (!(rx > 0) || !(ry > 0)) return;
+    f32 w = 0;
+    ImU32 stroke_col = 0;
+    const bool stroked = stroke_px(stroke, w, stroke_col);
+    if ((fill == TRANSPARENT && !stroked) || off_clip(c, rx, ry, stroked ? w : 0)) return;
     const f32 r = std::max(rx, ry);
     const int segs = std::clamp(static_cast<int>(std::ceil(std::numbers::pi_v<f32> / std::acos(1 - std::min(0.3f, r) / r))), 8, 512);
-    path.clear();
-    for (int i = 0; i < segs; ++i) {
-      const f32 a = 2 * std::numbers::pi_v<f32> * static_cast<f32>(i) / static_cast<f32>(segs);
-      path.push_back({c.x + std::cos(a) * rx, c.y + std::sin(a) * ry});
+    const std::vector<ImVec2>& unit = unit_circle(segs);
+    path.resize(unit.size());
+    for (std::size_t i = 0; i < unit.size(); ++i) path[i] = {c.x + unit[i].x * rx, c.y + unit[i].y * ry};
+    if (fill != TRANSPARENT && std::min(rx, ry) >= 1) {
+      // Clockwise and convex as made: filled as the convex path of fill_path would be.
+      const int from = dl->VtxBuffer.Size;
+      dl->AddConvexPolyFilled(path.data(), static_cast<int>(path.size()), fill.to_packed());
+      fix_fringes(from);
+      stroke_path(stroke, true);
+      return;
     }
-    const std::vector<ImVec2> ring = path;
-    fill_path(fill);
-    path = ring;
-    stroke_path(stroke, true);
+    fill_and_stroke_path(fill, stroke, true);
+  }
+
+  // The points of the unit circle at `segs` equal steps from angle 0, made once
+  // for each count the ellipses ask for.
+  const std::vector<ImVec2>& unit_circle(int segs) {
+    std::vector<ImVec2>& ring = unit_circles[static_cast<std::size_t>(segs)];
+    if (ring.empty()) {
+      ring.reserve(static_cast<std::size_t>(segs));
+      for (int i = 0; i < segs; ++i) {
+        const f32 a = 2 * std::numbers::pi_v<f32> * static_cast<f32>(i) / static_cast<f32>(segs);
+        ring.push_back({std::cos(a), std::sin(a)});
+      }
+    }
+    return ring;
+  }
+
+  // Whether an ellipse with a stroke `stroke_w` pixels wide lies wholly outside
+  // the current clip rectangle, its fringe included: nothing of it would show.
+  bool off_clip(ImVec2 c, f32 rx, f32 ry, f32 stroke_w) const {
+    const ImVec4 clip = dl->_CmdHeader.ClipRect;
+    const f32 reach = stroke_w / 2 + dl->_FringeScale + 1;
+    return c.x + rx + reach < clip.x || c.x - rx - reach > clip.z || c.y + ry + reach < clip.y || c.y - ry - reach > clip.w;
   }
 
   void text(const TextShape& s) {
@@ -437,12 +495,10 @@ struct Tessellator::Impl {
           } else if constexpr (std::is_same_v<S, PathShape>) {
             path.clear();
             for (Pos2 p : s.points) path.push_back(px(p));
-            if (s.closed) {
-              const std::vector<ImVec2> ring = path;
-              fill_path(s.fill);
-              path = ring;
-            }
-            stroke_path(s.stroke, s.closed);
+            if (s.closed)
+              fill_and_stroke_path(s.fill, s.stroke, true);
+            else
+              stroke_path(s.stroke, false);
           } else if constexpr (std::is_same_v<S, TextShape>) {
             text(s);
           } else if constexpr (std::is_same_v<S, MeshShape>) {

@@ -141,6 +141,33 @@ TEST(Tessellate, ClipRectsAndHairlines) {
   EXPECT_NEAR(img.at(50, 95).r, 128, 20);
 }
 
+// A circle wholly outside its clip rectangle, its stroke and fringe included,
+// makes no triangles; one whose stroke or fringe reaches in is drawn whole.
+TEST(Tessellate, CirclesOutsideTheClipMakeNoTriangles) {
+  HeadlessRunner r({100, 100});
+  struct Case {
+    Pos2 centre;
+    f32 width;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {{-20, 50}, 4, false},  // its right edge at -8
+      {{-12, 50}, 4, true},   // the stroke ends at 0, its fringe reaches into the screen
+      {{50, 150}, 4, false},  // under the clip of the top half
+      {{50, 62}, 4, true},    // the stroke crosses the clip's edge at 50
+      {{50, 50}, 0, true},    // a filled disc inside
+  };
+  for (const Case& c : cases) {
+    FullOutput out = r.run([&](Context& ctx) {
+      Painter p = ctx.layer_painter(LayerId::background()).with_clip_rect(Rect{{0, 0}, {100, 50}});
+      p.circle(c.centre, 10, c.width > 0 ? TRANSPARENT : WHITE, Stroke{c.width, WHITE});
+    });
+    std::size_t vertices = 0;
+    for (const ClippedMesh& m : out.meshes()) vertices += m.vertices.size();
+    EXPECT_EQ(vertices > 0, c.drawn) << c.centre.x << ", " << c.centre.y;
+  }
+}
+
 TEST(Tessellate, MeshesOnTheFontTextureAreWhiteAtTheOrigin) {
   HeadlessRunner r({40, 40});
   Mesh m;
