@@ -10,6 +10,7 @@
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/msgbar/line.h"
+#include "wq_hud/phone/mode_page.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/realm_sheet.h"
 #include "wq_hud/menus/goals_card.h"
@@ -684,6 +685,20 @@ TEST_F(PhoneHarness, BuildAndArmsSwitchAndTheSpectatorsBar) {
   EXPECT_LT(home->rect.max.x, north->rect.min.x);
   EXPECT_FLOAT_EQ(north->rect.max.x, hud_.phone_hud_layout->bottom_bar.max.x - 6);
   EXPECT_FALSE(has(ui::WidgetType::Button, "WAR"));
+}
+
+// The mode page: the mode's name over its rules card with its Back.
+TEST_F(PhoneHarness, TheModePage) {
+  EXPECT_FLOAT_EQ(mode_page_gap(1.5f), 9);
+  EXPECT_FLOAT_EQ(mode_page_gap(1), 6);
+  match_.settings.mode = sim::Mode::Neighbours;
+  hud_.mode_rules_open = true;
+  auto page = [&] { h_.frame([&](ui::Ui& ui) { phone_mode_sheet(ui.ctx(), hud_, match_); }); };
+  page();
+  page();
+  EXPECT_TRUE(has(ui::WidgetType::Label, "Outside Threat"));
+  EXPECT_TRUE(has(ui::WidgetType::Button, "Back"));
+  EXPECT_TRUE(hud_.mode_rules_open);
 }
 
 TEST_F(PhoneHarness, TheGoalsSheet) {
