@@ -9,6 +9,7 @@
 #include "wq_base/log.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/feed/why_not.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_ui/widgets/hover.h"
@@ -271,13 +272,41 @@ void phone_strip_cards(PhonePieces& p) {
   });
   const std::string text = feed_line_text(top);
   const ui::FontId font = ui::body_font(15 * s);
-  const f32 w = std::min(text_width(p.ui, text, font) + 28 * s + 8 * s, area_right - strip.min.x);
+  // The box fades in the message's last half second, the text and stripe from 2.5 s to 0.5 s before it.
+  const f32 remaining = 12 - (now - top.time);
+  const f32 a = std::clamp(2 * remaining, 0.0f, 1.0f), b = std::clamp(0.5f * (remaining - 0.5f), 0.0f, 1.0f);
+  const std::optional<std::string_view> why = click_refusal_text(top.text);
+  const f32 buttons = (top.place ? 48 * s : 0) + (why ? 48 * s : 0);
+  const f32 available = area_right - strip.min.x;
+  const f32 tw = std::max(std::min(text_width(p.ui, text, font), available - 22 * s - buttons), 0.0f);
+  const f32 w = 12 * s + tw + 10 * s + buttons;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const ui::Rect card{{x, strip.center().y - 18 * s}, {x + w, strip.center().y + 18 * s}};
-  const ui::Color32 stripe = ui::Color32::from_packed(top.colour);
-  p.ui.painter().rect_filled(card, ui::CornerRadius::same(static_cast<u8>(std::round(8 * s))), ui::Color32::from_rgb(16, 20, 32));
-  p.ui.painter().rect_filled({card.min, {card.min.x + 3 * s, card.max.y}}, ui::CornerRadius::same(0), stripe);
-  label(p.ui, {card.min.x + 28 * s, card.center().y}, ui::Align2::left_center(), text, font, TEXT, ui::Id::make("phone_feed"));
+  const ui::Color32 colour = ui::Color32::from_packed(top.colour);
+  const ui::Id feed_id = ui::Id::make("phone_feed");
+  ui::Ui ui(p.ui.ctx(), {ui::Order::Middle, feed_id}, feed_id, card);
+  ui.painter().rect_filled(card, ui::CornerRadius::same(static_cast<u8>(std::round(8 * s))),
+                           ui::Color32::from_rgba_premultiplied(16, 20, 32, 248).gamma_multiply(a));
+  ui.painter().rect_filled({card.min, {card.min.x + 3 * s, card.max.y}}, ui::CornerRadius::same(0), colour.gamma_multiply(b));
+  const ui::Rect text_rect{{card.min.x + 12 * s, card.min.y}, {card.min.x + 12 * s + tw, card.max.y}};
+  ui::Ui text_ui(ui.ctx(), {ui::Order::Middle, feed_id}, feed_id.with("text"), text_rect, text_rect.intersect(card));
+  label(text_ui, {text_rect.min.x, card.center().y}, ui::Align2::left_center(), text, font, colour.gamma_multiply(b), feed_id);
+  record_hud_rect(p.ui.ctx(), "phone_feed", card);
+  f32 bx = text_rect.max.x + 10 * s;
+  if (top.place) {
+    const ui::Rect go{{bx, card.min.y}, {bx + 44 * s, card.max.y}};
+    p.hud.element_list.push_back({23, 0, 0, 0, go});
+    if (card_button(ui, go, "phone_feed_go", "Go", b, a, s).tapped) {
+      p.actions.push_back(hud_action::LookAt{top.place->first, top.place->second});
+      if (top.realm) p.actions.push_back(hud_action::PingMark{top.place->first, top.place->second, *top.realm});
+    }
+    bx += 48 * s;
+  }
+  if (why) {
+    const ui::Rect help{{bx, card.min.y}, {bx + 44 * s, card.max.y}};
+    if (card_button(ui, help, "phone_feed_why", "?", b, a, s).tapped)
+      p.actions.push_back(hud_action::OpenGlossary{std::string(*why)});
+  }
 }
 
 // ---- the minimap

@@ -368,6 +368,20 @@ TEST_F(PhoneHarness, ARepeatedMessageOnTheFeedCard) {
   EXPECT_FALSE(has(ui::WidgetType::Label, "Bern attacks you  x3"));
 }
 
+// A message with a place offers "Go": it looks there and marks it for its realm.
+TEST_F(PhoneHarness, TheFeedCardsGo) {
+  push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 1.0f, FeedPriority::Yours);
+  hud_.feed.back().place = MapPoint{40.5f, 20.5f};
+  hud_.feed.back().realm = 1;
+  in_.anim_time = 2;
+  frame();
+  frame();
+  tap(ui::WidgetType::Button, "Go");
+  ASSERT_EQ(actions_.size(), 2u);
+  EXPECT_FLOAT_EQ(std::get<hud_action::LookAt>(actions_[0]).z, 20.5f);
+  EXPECT_EQ(std::get<hud_action::PingMark>(actions_[1]).realm, 1);
+}
+
 TEST_F(PhoneHarness, TapsOnTheBars) {
   frame();
   tap(ui::WidgetType::Button, "1x");
