@@ -71,6 +71,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
+#include "wq_hud/phone/mode_page.h"
 #include "wq_hud/phone/frame.h"
 
 namespace wq::hud {
@@ -305,7 +306,6 @@ void readouts(Frame& f, ui::Rect clock) {
 
 void corner_panels(Frame& f) {
   mark(f, "17");
-  if (f.phone()) return;
   Hud& hud = f.hud;
   minimap_upload(f);
   realm_panel(f);
@@ -490,6 +490,10 @@ bool pause(Frame& f) {
   // The mode's rules card stands in the pause menu's place while it is open;
   // outside the menu, or in Classic, the menu puts it away.
   if (f.hud.mode_rules_open && f.hud.pause_open && f.match.settings.mode != sim::Mode::Classic) {
+    if (f.phone()) {
+      phone_mode_sheet(f.ctx, f.hud, f.match);
+      return false;
+    }
     const std::string map = f.match.map ? sim::map_key(f.match.map->name) : std::string();
     if (mode_rules_popover(f.ctx, "mode_rules_match", std::nullopt, static_cast<u8>(f.match.settings.mode), map))
       f.hud.mode_rules_open = false;
@@ -634,6 +638,8 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
     corner_panels(f);
     columns(f);
   } else {
+    // The phone's minimap panel shows the same picture.
+    minimap_upload(f);
     phone_strip(f);
   }
   toasts(f);

@@ -6,6 +6,7 @@
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/pieces.h"
 #include "wq_hud/phone/realm_card_sheet.h"
 #include "wq_hud/gauges/goal_look.h"
@@ -216,6 +217,7 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
     }
     apply_top_bar_codes(hud, bar.codes, match, local, actions);
   }
+  phone_msgbar_upkeep(hud, input);
   phone_strip_cards(pieces);
   phone_minimap_panel(pieces);
   phone_bottom_bar(pieces);

@@ -19,7 +19,7 @@ ui::Color32 glyph_colour(bool highlighted) { return highlighted ? GOLD : TEXT; }
 ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted) {
   const ui::Response r = ui.interact(rect, id, ui::Sense::click());
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
-  ButtonTap tap;
+  ButtonTap tap{.response = r};
   tap.hovered = r.hovered();
   tap.held = r.is_pointer_button_down_on();
   const ui::InputState& in = ui.ctx().input();

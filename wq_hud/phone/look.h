@@ -6,6 +6,7 @@
 #include "wq_ui/gui/color.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/gui/id.h"
+#include "wq_ui/gui/response.h"
 
 namespace wq::ui {
 class Ui;
@@ -35,6 +36,7 @@ struct ButtonTap {
   bool tapped = false;
   bool hovered = false;
   bool held = false;  // pressed and still down
+  ui::Response response;
 };
 // A square-cornered button of the phone bars: its fill and outline (gold and
 // 2 points while highlighted), reported to the widget log under `label`.

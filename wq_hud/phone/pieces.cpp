@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/feed/why_not.h"
+#include "wq_hud/panels/dock.h"
+#include "wq_hud/panels/minimap.h"
+#include "wq_ui/widgets/hover.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/look.h"
+#include "wq_hud/phone/msgbar_card.h"
+#include "wq_hud/phone/realm_sheet.h"
+#include "wq_hud/hud_rects.h"
+#include "wq_hud/menus/goals_card.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_sim/cultures.h"
@@ -19,6 +29,7 @@
 #include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/shapes.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
@@ -30,6 +41,8 @@ namespace {
 using namespace phone;
 
 constexpr std::string_view LOG_PHONE = "wq_app::phonehud";
+// The touch region of the minimap.
+constexpr u64 PHONE_MINIMAP_REGION = 17;
 
 // A text reported to the widget log as a label and painted at its anchor.
 ui::Rect label(ui::Ui& ui, ui::Pos2 at, ui::Align2 anchor, const std::string& text, ui::FontId font, ui::Color32 colour,
@@ -251,75 +264,221 @@ void phone_strip_cards(PhonePieces& p) {
   // Messages older than 12 s leave the list.
   const f32 now = p.input.anim_time;
   std::erase_if(p.hud.feed, [&](const FeedMessage& m) { return now - m.time >= 12; });
-  if (match.spawn_phase || area_right - strip.min.x < 120 * s || p.hud.feed.empty()) return;
+  if (match.spawn_phase || area_right - strip.min.x < 120 * s) return;
+  // The message bar's front line wins over the feed while the player is in play.
+  if (phone_msgbar_card(p, area_right) || p.hud.feed.empty()) return;
   const FeedMessage& top = *std::ranges::max_element(p.hud.feed, {}, [](const FeedMessage& m) {
     return std::pair{static_cast<u8>(m.priority), m.time};
   });
   const std::string text = feed_line_text(top);
   const ui::FontId font = ui::body_font(15 * s);
-  const f32 w = std::min(text_width(p.ui, text, font) + 28 * s + 8 * s, area_right - strip.min.x);
+  // The box fades in the message's last half second, the text and stripe from 2.5 s to 0.5 s before it.
+  const f32 remaining = 12 - (now - top.time);
+  const f32 a = std::clamp(2 * remaining, 0.0f, 1.0f), b = std::clamp(0.5f * (remaining - 0.5f), 0.0f, 1.0f);
+  const std::optional<std::string_view> why = click_refusal_text(top.text);
+  const f32 buttons = (top.place ? 48 * s : 0) + (why ? 48 * s : 0);
+  const f32 available = area_right - strip.min.x;
+  const f32 tw = std::max(std::min(text_width(p.ui, text, font), available - 22 * s - buttons), 0.0f);
+  const f32 w = 12 * s + tw + 10 * s + buttons;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const ui::Rect card{{x, strip.center().y - 18 * s}, {x + w, strip.center().y + 18 * s}};
-  const ui::Color32 stripe = ui::Color32::from_packed(top.colour);
-  p.ui.painter().rect_filled(card, ui::CornerRadius::same(static_cast<u8>(std::round(8 * s))), ui::Color32::from_rgb(16, 20, 32));
-  p.ui.painter().rect_filled({card.min, {card.min.x + 3 * s, card.max.y}}, ui::CornerRadius::same(0), stripe);
-  label(p.ui, {card.min.x + 28 * s, card.center().y}, ui::Align2::left_center(), text, font, TEXT, ui::Id::make("phone_feed"));
+  const ui::Color32 colour = ui::Color32::from_packed(top.colour);
+  const ui::Id feed_id = ui::Id::make("phone_feed");
+  ui::Ui ui(p.ui.ctx(), {ui::Order::Middle, feed_id}, feed_id, card);
+  ui.painter().rect_filled(card, ui::CornerRadius::same(static_cast<u8>(std::round(8 * s))),
+                           ui::Color32::from_rgba_premultiplied(16, 20, 32, 248).gamma_multiply(a));
+  ui.painter().rect_filled({card.min, {card.min.x + 3 * s, card.max.y}}, ui::CornerRadius::same(0), colour.gamma_multiply(b));
+  const ui::Rect text_rect{{card.min.x + 12 * s, card.min.y}, {card.min.x + 12 * s + tw, card.max.y}};
+  ui::Ui text_ui(ui.ctx(), {ui::Order::Middle, feed_id}, feed_id.with("text"), text_rect, text_rect.intersect(card));
+  label(text_ui, {text_rect.min.x, card.center().y}, ui::Align2::left_center(), text, font, colour.gamma_multiply(b), feed_id);
+  record_hud_rect(p.ui.ctx(), "phone_feed", card);
+  f32 bx = text_rect.max.x + 10 * s;
+  if (top.place) {
+    const ui::Rect go{{bx, card.min.y}, {bx + 44 * s, card.max.y}};
+    p.hud.element_list.push_back({23, 0, 0, 0, go});
+    if (card_button(ui, go, "phone_feed_go", "Go", b, a, s).tapped) {
+      p.actions.push_back(hud_action::LookAt{top.place->first, top.place->second});
+      if (top.realm) p.actions.push_back(hud_action::PingMark{top.place->first, top.place->second, *top.realm});
+    }
+    bx += 48 * s;
+  }
+  if (why) {
+    const ui::Rect help{{bx, card.min.y}, {bx + 44 * s, card.max.y}};
+    if (card_button(ui, help, "phone_feed_why", "?", b, a, s).tapped)
+      p.actions.push_back(hud_action::OpenGlossary{std::string(*why)});
+  }
 }
 
 // ---- the minimap
 
+ui::Rect minimap_image_rect(ui::Rect frame, f32 map_width, f32 map_height, f32 s) {
+  const ui::Rect inner = frame.shrink(4 * s);
+  const f32 w = std::max(map_width, 1.0f), h = std::max(map_height, 1.0f);
+  const f32 k = std::min(inner.width() / w, inner.height() / h);
+  return ui::Rect::from_center_size(inner.center(), {w * k, h * k});
+}
+
 void phone_minimap_panel(PhonePieces& p) {
-  const ui::Rect r = p.layout.minimap;
-  bar_panel(p.ui, r, p.layout.scale);
-  p.ui.interact(r, ui::Id::make("phone_minimap"), ui::Sense::click())
-      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Other, true, "Minimap"));
+  const std::optional<ui::TextureId> texture = p.ui.ctx().textures().id_of(MINIMAP_TEXTURE);
+  if (!texture) return;
+  const f32 s = p.layout.scale;
+  const ui::Rect frame = p.layout.minimap;
+  const ui::Rect area = frame.expand(8 * s);
+  const ui::Id id = ui::Id::make("phone_minimap");
+  ui::Ui ui(p.ui.ctx(), {ui::Order::Middle, id}, id, area);
+  const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(8 * s), 0.0f, 255.0f)));
+  ui.painter().rect_filled(frame, corner, ui::Color32::from_rgb(16, 20, 32));
+  ui.painter().rect_stroke(frame, corner, {1.5f, SLATE});
+  const sim::TileMap& map = *p.input.match->map;
+  const ui::Rect image =
+      minimap_image_rect(frame, static_cast<f32>(map.width), static_cast<f32>(map.height), s);
+  const ui::Response r = ui.interact(area, id.with("area"), ui::Sense::click_and_drag());
+  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Other, true, "Minimap"));
+  p.hud.touch_zones.push_back({PHONE_MINIMAP_REGION, area});
+  draw_minimap(ui, p.hud, p.input, *texture, image, r, p.actions);
+  record_hud_rect(p.ui.ctx(), "phone_minimap", frame);
 }
 
 // ---- the bottom bar
+
+f32 phone_tab_width(f32 text_width, bool icon, f32 s) {
+  return std::max(icon ? (14 + 22 + 7) * s + text_width + 14 * s : 28 * s + text_width, 44 * s);
+}
+
+BarWidths phone_bar_widths(const BarTexts& t, f32 room, f32 s) {
+  auto pass = [&](bool home_label, bool icons, bool caption) {
+    BarWidths w{.home_label = home_label, .icons = icons, .caption = caption};
+    w.build = phone_tab_width(t.build, icons, s);
+    w.arms = phone_tab_width(t.arms, icons, s);
+    w.attack = t.share + 12 * s + (caption ? 6 * s + t.caption : 0) + 30 * s;
+    w.home = phone_tab_width(home_label ? t.home : 0, true, s);
+    w.compass = 44 * s;
+    w.war = phone_tab_width(t.war, false, s) + (t.badge > 0 ? 8 * s + t.badge : 0);
+    return w;
+  };
+  auto total = [&](const BarWidths& w) { return w.build + w.arms + w.attack + w.home + w.compass + w.war + 5 * 6 * s + 4 * s; };
+  // What gives way first: the HOME label, then the BUILD and ARMS icons, then the ATTACK caption.
+  const bool home_label = total(pass(true, true, true)) <= room;
+  const bool icons = total(pass(home_label, true, true)) <= room;
+  const bool caption = total(pass(home_label, icons, true)) <= room;
+  return pass(home_label, icons, caption);
+}
 
 void phone_bottom_bar(PhonePieces& p) {
   const f32 s = p.layout.scale;
   Hud& hud = p.hud;
   const ui::Id id = ui::Id::make("phone_bottom_bar");
   const ui::Rect full = p.layout.bottom_bar;
-  // Watching: a short panel with HOME and the compass only.
-  const ui::Rect bar = p.local ? full : ui::Rect{full.min, {std::min(full.max.x, full.min.x + 104 * s), full.max.y}};
+  const ui::FontId font = ui::body_font(18 * s);
+  // Watching: a short panel at the right end with HOME and the compass only.
+  const f32 watch_w = std::min((12 + 6) * s + phone_tab_width(text_width(p.ui, "HOME", font), true, s) + 44 * s, full.width());
+  const ui::Rect bar = p.local ? full : ui::Rect{{full.max.x - watch_w, full.min.y}, full.max};
   bar_panel(p.ui, bar, s);
   p.ui.interact(bar, id, ui::Sense::hover());
-  const ui::Rect content = bar.shrink(6 * s);
-  const ui::FontId font = ui::display_font(14 * s);
+  const ui::Rect content = ui::Rect::from_center_size(bar.center(), {bar.width() - 12 * s, 44 * s});
 
-  if (hud.share_drawer_open && p.local) {
+  if (hud.share_drawer_open && p.local && !dock_control_hidden(hud, 1)) {
     phone_share_drawer(p, content);
     return;
   }
+  const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local);
+  const bool share_held = dock_control_hidden(hud, 1);
   struct Tab {
     const char* text;
     u8 code;
+    ui::Rect rect;
   };
   std::vector<Tab> tabs;
-  if (p.local) tabs = {{"BUILD", 25}, {"ARMS", 26}, {"ATTACK", 27}, {"HOME", 8}, {"N", 9}, {"WAR", 29}};
-  else tabs = {{"HOME", 8}, {"N", 9}};
-  const f32 gap = 4 * s;
-  const f32 w = (content.width() - gap * static_cast<f32>(tabs.size() - 1)) / static_cast<f32>(tabs.size());
-  const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local);
-  for (usize i = 0; i < tabs.size(); ++i) {
-    const f32 x0 = content.min.x + static_cast<f32>(i) * (w + gap);
-    const ui::Rect r{{x0, content.min.y}, {x0 + w, content.max.y}};
-    const Tab& t = tabs[i];
+  const f32 gap = 6 * s;
+  const ui::FontId share_font = ui::display_font(22 * s), caption_font = ui::body_font(12 * s);
+  const std::string share_text = phone_share_text(hud.attack_share);
+  BarWidths w{.home_label = true, .icons = true, .caption = true};
+  u64 war_count = 0;
+  bool threats = false;
+  if (p.local) {
+    const sim::Match& m = *p.input.match;
+    const u64 against = attacks_on(m, *p.local);
+    u64 own = 0;
+    for (const auto& a : m.attacks)
+      if (a.attacker == *p.local && !a.finished) ++own;
+    for (const sim::Unit& u : m.units)
+      if (u.alive && u.owner == *p.local && u.kind == sim::UnitKind::Transport) ++own;
+    threats = against > 0;
+    war_count = threats ? against : own;
+    const BarTexts texts{.build = text_width(p.ui, "BUILD", font),
+                         .arms = text_width(p.ui, "ARMS", font),
+                         .home = text_width(p.ui, "HOME", font),
+                         .caption = text_width(p.ui, "ATTACK", caption_font),
+                         .share = text_width(p.ui, share_text, share_font),
+                         .war = text_width(p.ui, "WAR", font),
+                         .badge = war_count > 0 ? std::max(8 * s + text_width(p.ui, std::to_string(war_count), ui::display_font(12 * s)), 16 * s) : 0};
+    w = phone_bar_widths(texts, content.width(), s);
+    f32 x = content.min.x;
+    for (const auto& [text, code, width] : {std::tuple{"BUILD", u8{25}, w.build}, std::tuple{"ARMS", u8{26}, w.arms},
+                                            std::tuple{"ATTACK", u8{27}, w.attack}}) {
+      tabs.push_back({text, code, {{x, content.min.y}, {x + width, content.max.y}}});
+      x += width + gap;
+    }
+  }
+  {
+    f32 x = content.max.x;
+    if (p.local) {
+      tabs.push_back({"WAR", 29, {{x - w.war, content.min.y}, {x, content.max.y}}});
+      x -= w.war + gap;
+    }
+    tabs.push_back({"N", 9, {{x - 44 * s, content.min.y}, {x, content.max.y}}});
+    x -= 44 * s + gap;
+    tabs.push_back({"HOME", 8, {{x - w.home, content.min.y}, {x, content.max.y}}});
+  }
+  for (const Tab& t : tabs) {
+    const ui::Rect r = t.rect;
     const bool lit = (t.code == 25 && hud.drawer == DRAWER_BUILD) || (t.code == 26 && hud.drawer == DRAWER_ARMS) ||
                      (t.code == 29 && hud.sheet == SHEET_WAR_BOARD);
     const std::string name = t.code == 9 ? "North up" : t.text;
     const ButtonTap tap = bar_button(p.ui, r, id.with(t.code), name, lit);
     hud.element_list.push_back({t.code, 0, 0, 0, r});
     ui::Color32 ink = glyph_colour(lit);
-    if (t.code == 29) ink = war_items ? RED : DIM_TEXT;
-    if (t.code == 27) {
-      p.ui.painter().text({r.center().x, r.center().y - 7 * s}, ui::Align2::center_center(), t.text, font, ink);
-      label(p.ui, {r.center().x, r.center().y + 10 * s}, ui::Align2::center_center(), phone_share_text(hud.attack_share),
-            ui::body_font(12 * s), DIM_TEXT, id.with("share"));
+    if (t.code == 29) ink = !war_items ? DIM_TEXT : lit ? GOLD : threats ? RED : TEXT;
+    const bool icon = t.code == 8 || ((t.code == 25 || t.code == 26) && w.icons);
+    const bool text_shown = t.code != 8 || w.home_label;
+    if (t.code == 27 && share_held) {
+      // A lesson holds the share back: the caption alone, in text colour.
+      p.ui.painter().text(r.center(), ui::Align2::center_center(), t.text, caption_font, TEXT);
+    } else if (t.code == 27) {
+      f32 x = r.min.x + 12 * s;
+      if (w.caption)
+        x = p.ui.painter().text({x, r.center().y}, ui::Align2::left_center(), t.text, caption_font, DIM_TEXT).max.x + 6 * s;
+      label(p.ui, {x, r.center().y}, ui::Align2::left_center(), share_text, share_font, TEXT, id.with("share"));
+      const ui::Pos2 c{r.max.x - 13 * s, r.center().y};
+      p.ui.painter().add(ui::convex_polygon({{c.x - 5 * s, c.y + 3 * s}, {c.x + 5 * s, c.y + 3 * s}, {c.x, c.y - 4 * s}}, TEXT, {}));
+    } else if (t.code == 9) {
+      p.ui.painter().text(r.center(), ui::Align2::center_center(), "N", ui::display_font(14 * s), ink);
+    } else if (t.code == 29) {
+      const f32 label_w = text_width(p.ui, t.text, font);
+      const f32 badge_w = war_count > 0 ? std::max(8 * s + text_width(p.ui, std::to_string(war_count), ui::display_font(12 * s)), 16 * s) : 0;
+      const f32 x0 = r.center().x - (label_w + (badge_w > 0 ? 8 * s + badge_w : 0)) / 2;
+      p.ui.painter().text({x0, r.center().y}, ui::Align2::left_center(), t.text, font, ink);
+      if (war_count > 0) {
+        const ui::Rect badge = ui::Rect::from_min_size({x0 + label_w + 8 * s, r.center().y - 8 * s}, {badge_w, 16 * s});
+        const ui::CornerRadius round6 = ui::CornerRadius::same(static_cast<u8>(std::round(6 * s)));
+        p.ui.painter().rect_filled(badge, round6, ui::Color32::from_rgb(14, 18, 32));
+        if (war_items && threats) p.ui.painter().rect_stroke(badge, round6, {1, RED});
+        label(p.ui, badge.center(), ui::Align2::center_center(), std::to_string(war_count), ui::display_font(12 * s),
+              threats ? RED : war_items ? TEXT : DIM_TEXT, id.with("war_count"));
+      }
     } else {
-      p.ui.painter().text(r.center(), ui::Align2::center_center(), t.text, font, ink);
+      f32 x = r.min.x + 14 * s;
+      if (icon) {
+        const ui::IconKind kind = t.code == 25 ? ui::IconKind::City : t.code == 26 ? ui::IconKind::Trefoil : ui::IconKind::Mountains;
+        ui::draw_icon(p.ui.painter(), ui::Rect::from_min_size({x, r.center().y - 11 * s}, {22 * s, 22 * s}), kind, ink);
+        x += 29 * s;
+      }
+      if (!text_shown) {
+      } else if (icon) {
+        p.ui.painter().text({x, r.center().y}, ui::Align2::left_center(), t.text, font, ink);
+      } else {
+        p.ui.painter().text(r.center(), ui::Align2::center_center(), t.text, font, ink);
+      }
     }
     if (t.code == 27 && tap.held && !hud.press_started_at) hud.press_started_at = p.input.anim_time;
     if (t.code == 27 && !tap.held) hud.press_started_at.reset();
@@ -332,21 +491,43 @@ void phone_bottom_bar(PhonePieces& p) {
       }
     }
     if (!tap.held && t.code == 27) hud.attack_hold_said = false;
+    // A long press on HOME turns the camera north once; its release is no tap.
+    bool home_long = false;
+    if (t.code == 8) {
+      if (p.ui.ctx().input().pointer.button_pressed(ui::PointerButton::Primary)) hud.long_press_latched = false;
+      home_long = hud.long_press_latched;
+      if (long_press_in_rect(p.ui.ctx(), hud, tap.response) && !hud.long_press_latched) {
+        hud.long_press_latched = home_long = true;
+        p.actions.push_back(hud_action::CentreCamera{true});
+      }
+      ui::hover_text(tap.response, "Centre on your realm; hold to face north");
+    }
     if (!tap.tapped) continue;
     switch (t.code) {
-      case 25: hud.drawer = hud.drawer == DRAWER_BUILD ? DRAWER_CLOSED : DRAWER_BUILD; break;
-      case 26: hud.drawer = hud.drawer == DRAWER_ARMS ? DRAWER_CLOSED : DRAWER_ARMS; break;
+      // Opening a drawer closes any sheet; opening the war board closes the drawer.
+      case 25:
+        hud.drawer = hud.drawer == DRAWER_BUILD ? DRAWER_CLOSED : DRAWER_BUILD;
+        hud.sheet = SHEET_NONE;
+        break;
+      case 26:
+        hud.drawer = hud.drawer == DRAWER_ARMS ? DRAWER_CLOSED : DRAWER_ARMS;
+        hud.sheet = SHEET_NONE;
+        break;
       case 27:
-        if (!hud.attack_hold_said) {
+        if (!hud.attack_hold_said && !share_held) {
           hud.share_drawer_open = true;
           hud.drawer = DRAWER_CLOSED;
         }
         break;
-      case 8: p.actions.push_back(hud_action::CentreCamera{false}); break;
+      case 8:
+        if (!home_long) p.actions.push_back(hud_action::CentreCamera{false});
+        break;
       case 9: p.actions.push_back(hud_action::CentreCamera{true}); break;
       case 29:
         // Nothing to show: the tap is ignored.
-        if (war_items) hud.sheet = hud.sheet == SHEET_WAR_BOARD ? SHEET_NONE : SHEET_WAR_BOARD;
+        if (!war_items) break;
+        hud.sheet = hud.sheet == SHEET_WAR_BOARD ? SHEET_NONE : SHEET_WAR_BOARD;
+        hud.drawer = DRAWER_CLOSED;
         break;
       default: break;
     }
@@ -379,8 +560,15 @@ void phone_share_drawer(PhonePieces& p, ui::Rect content) {
                         glyph_colour(lit || done));
     if (done) hud.element_list.push_back({28, 0, 0, 0, r});
     if (!tap.tapped) continue;
-    if (done) hud.share_drawer_open = false;
-    else hud.attack_share = share_after_key(hud.attack_share, keys[i].share, keys[i].step);
+    if (done) {
+      hud.share_drawer_open = false;
+      continue;
+    }
+    // A new share is an order; the share already in force sends none.
+    const f32 v = share_after_key(hud.attack_share, keys[i].share, keys[i].step);
+    if (std::abs(v - hud.attack_share) <= 0.004f) continue;
+    hud.attack_share = v;
+    p.actions.push_back(hud_action::Order{sim::Action{sim::actions::SetAttackRatio{static_cast<f64>(v)}}});
   }
 }
 
@@ -452,18 +640,50 @@ f32 drawer_visible_width(f32 drawer_width, usize cards, f32 s) {
 // ---- the sheets
 
 void phone_realm_sheet(PhonePieces& p) {
-  const std::string title = p.local ? p.input.match->players[*p.local].name : std::string("Spectating");
-  phone_sheet(p, "phone_realm_sheet", title);
+  if (!p.local) {
+    phone_sheet(p, "phone_realm_sheet", "Spectating");
+    return;
+  }
+  const u16 realm = *p.local;
+  const sim::Match& match = *p.input.match;
+  std::optional<ui::Rect> chat_row;
+  phone_sheet(p, "phone_realm_sheet", match.players[realm].name, [&](ui::Ui& body) {
+    realm_sheet_body(body, RealmSheetRefs{.hud = p.hud,
+                                          .input = p.input,
+                                          .match = match,
+                                          .realm = realm,
+                                          .s = p.layout.scale,
+                                          .width = body.available_width(),
+                                          .actions = p.actions,
+                                          .chat_row = chat_row});
+  });
+  p.hud.chat_row_rect = chat_row;
 }
 
-void phone_goals_sheet(PhonePieces& p) { phone_sheet(p, "phone_goals_sheet", "Goals"); }
+std::vector<Goal> phone_goal_items(const std::vector<CampaignObjective>& objectives) {
+  std::vector<Goal> out;
+  for (const CampaignObjective& o : objectives) {
+    GoalRowItem item{o.goal > 1 ? fmt::format("{} {}/{}", o.text, std::min(o.done, o.goal), o.goal) : o.text};
+    out.push_back({std::move(item), o.done >= o.goal});
+  }
+  return out;
+}
+
+void phone_goals_sheet(PhonePieces& p) {
+  const std::vector<Goal> goals =
+      p.hud.campaign_run ? phone_goal_items(p.hud.campaign_run->objectives) : std::vector<Goal>{};
+  phone_sheet(p, "phone_goals_sheet", "Goals", [&](ui::Ui& body) { goals_card(body, goals, p.layout.scale, true); });
+}
 
 bool swipe_dismisses(ui::Vec2 offset, f32 s) { return offset.x > 60 * s || offset.y > 36 * s; }
 
 void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body) {
   const f32 s = p.layout.scale;
-  const ui::Rect rect = p.hud.sheet_rect.value_or(overlay_rect(p.layout, false));
+  const ui::Rect space = p.hud.sheet_rect.value_or(overlay_rect(p.layout, false));
   const ui::Id id = ui::Id::make(name);
+  // The sheet is as tall as its content needed last frame; the first frame spans the whole room.
+  const std::optional<f32> need = p.ui.ctx().data().get_temp<f32>(id.with("need"));
+  const ui::Rect rect = sheet_extent(space, need);
   const ui::LayerId layer{ui::Order::Foreground, id};
   ui::Ui ui(p.ui.ctx(), layer, id, rect);
   const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(14 * s), 0.0f, 255.0f)));
@@ -491,11 +711,21 @@ void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title
   if (bar_button(ui, close, id.with("x"), "Close", false).tapped) p.hud.dismiss_request = true;
   ui::draw_icon(ui.painter(), ui::Rect::from_center_size(close.center(), {16 * s, 16 * s}), ui::IconKind::Close, TEXT);
   p.hud.element_list.push_back({34, 0, 0, 0, close});
-  if (!body) return;
-  const ui::Rect room{{rect.min.x + 12 * s, row.max.y + 4 * s}, {rect.max.x - 12 * s, rect.max.y - 12 * s}};
-  if (!room.is_positive()) return;
-  ui::Ui inner = ui.child_ui_with_id(room, ui::Layout::top_down(ui::Align::Min), id.with("sheet_body"));
-  body(inner);
+  record_hud_rect(ui.ctx(), name, rect);
+  const f32 head = row.max.y + 4 * s - rect.min.y;
+  if (!body) {
+    ui.ctx().data().insert_temp(id.with("need"), std::ceil(head + 12 * s));
+    return;
+  }
+  const ui::Rect room{{rect.min.x + 12 * s, rect.min.y + head},
+                      {rect.max.x - 12 * s, std::max(rect.max.y - 12 * s, rect.min.y + head + 20)}};
+  const ui::ScrollState scroll = ui::vertical_scroll_area(ui, room, id.with("scroll"), body);
+  ui.ctx().data().insert_temp(id.with("need"), std::ceil(head + scroll.content_height + 12 * s));
+}
+
+ui::Rect sheet_extent(ui::Rect space, std::optional<f32> need) {
+  if (!need) return space;
+  return {{space.min.x, std::max(space.max.y - *need, space.min.y)}, space.max};
 }
 
 }  // namespace wq::hud

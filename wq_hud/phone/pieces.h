@@ -9,6 +9,7 @@
 #include "wq_hud/action.h"
 #include "wq_hud/phone_record.h"
 #include "wq_sim/kinds.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;
@@ -22,6 +23,8 @@ namespace wq::hud {
 struct Hud;
 struct HudInput;
 struct TopBarCode;
+struct Goal;
+struct CampaignObjective;
 
 struct PhonePieces {
   ui::Ui& ui;
@@ -44,8 +47,26 @@ bool phone_power_shown(const sim::Match& match, u16 realm);
 
 TopBarResult phone_top_bar(PhonePieces& p);
 void phone_strip_cards(PhonePieces& p);
+// The minimap's picture in the frame: the map's shape, as large as fits 4 s inside it, centred.
+ui::Rect minimap_image_rect(ui::Rect frame, f32 map_width, f32 map_height, f32 s);
 void phone_minimap_panel(PhonePieces& p);
 void phone_bottom_bar(PhonePieces& p);
+// A tab's width: 14 s, the icon's 22 s and 7 s when it has one, the text, 14 s; at least 44 s.
+f32 phone_tab_width(f32 text_width, bool icon, f32 s);
+// The measured texts of the tab row (points): the labels in the body font at 18 s,
+// the ATTACK caption at 12 s, the share figure in the display font at 22 s, the
+// WAR badge's width (0 without a count).
+struct BarTexts {
+  f32 build = 0, arms = 0, home = 0, caption = 0, share = 0, war = 0, badge = 0;
+};
+// The six tab widths in `room` and what stayed on: the HOME label gives way
+// first, then the BUILD and ARMS icons, then the ATTACK caption.
+struct BarWidths {
+  f32 build = 0, arms = 0, attack = 0, home = 0, compass = 0, war = 0;
+  bool home_label = true, icons = true, caption = true;
+  friend bool operator==(const BarWidths&, const BarWidths&) = default;
+};
+BarWidths phone_bar_widths(const BarTexts& texts, f32 room, f32 s);
 // The share drawer in the bar's content rectangle: presets, steps of ten, Done.
 void phone_share_drawer(PhonePieces& p, ui::Rect content);
 // The share after a drawer key: a preset's share, or the share moved by a step;
@@ -68,7 +89,13 @@ using SheetBody = std::function<void(ui::Ui&)>;
 void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body = {});
 // Whether a title row's drag puts the sheet away: over 60 s right or 36 s down.
 bool swipe_dismisses(ui::Vec2 offset, f32 s);
+// The sheet's rectangle in its room: as tall as the height it needed last frame
+// (from the room's bottom, no higher than the room's top), else the whole room.
+ui::Rect sheet_extent(ui::Rect space, std::optional<f32> need);
 void phone_realm_sheet(PhonePieces& p);
 void phone_goals_sheet(PhonePieces& p);
+// The goals card's rows of a chapter's goals: the text (with "{done}/{goal}"
+// when the goal counts more than one) and whether it is done.
+std::vector<Goal> phone_goal_items(const std::vector<CampaignObjective>& objectives);
 
 }  // namespace wq::hud

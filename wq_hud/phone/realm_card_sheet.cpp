@@ -6,7 +6,6 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/id.h"
 #include "wq_ui/gui/ui.h"
-#include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::hud {
 
@@ -14,10 +13,8 @@ void realm_card_sheet(PhonePieces& p, u16 realm) {
   const sim::Match& m = *p.input.match;
   if (realm >= m.players.size()) return;
   if (living_viewer(m, p.input.local_realm, realm)) refresh_realm_readings(p.hud, m, *p.input.local_realm);
-  phone_sheet(p, "card", m.players[realm].name, [&](ui::Ui& body) {
-    ui::vertical_scroll_area(body, body.max_rect(), ui::Id::make("card").with("scroll"),
-                             [&](ui::Ui& inner) { realm_card(inner, p.hud, p.input, realm, p.actions); });
-  });
+  phone_sheet(p, "card", m.players[realm].name,
+              [&](ui::Ui& body) { realm_card(body, p.hud, p.input, realm, p.actions); });
 }
 
 }  // namespace wq::hud

@@ -9,6 +9,11 @@
 #include "wq_hud/input.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/look.h"
+#include "wq_hud/msgbar/line.h"
+#include "wq_hud/phone/mode_page.h"
+#include "wq_hud/phone/msgbar_card.h"
+#include "wq_hud/phone/realm_sheet.h"
+#include "wq_hud/menus/goals_card.h"
 #include "wq_hud/phone/pieces.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/tests/three_realms.h"
@@ -363,6 +368,20 @@ TEST_F(PhoneHarness, ARepeatedMessageOnTheFeedCard) {
   EXPECT_FALSE(has(ui::WidgetType::Label, "Bern attacks you  x3"));
 }
 
+// A message with a place offers "Go": it looks there and marks it for its realm.
+TEST_F(PhoneHarness, TheFeedCardsGo) {
+  push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 1.0f, FeedPriority::Yours);
+  hud_.feed.back().place = MapPoint{40.5f, 20.5f};
+  hud_.feed.back().realm = 1;
+  in_.anim_time = 2;
+  frame();
+  frame();
+  tap(ui::WidgetType::Button, "Go");
+  ASSERT_EQ(actions_.size(), 2u);
+  EXPECT_FLOAT_EQ(std::get<hud_action::LookAt>(actions_[0]).z, 20.5f);
+  EXPECT_EQ(std::get<hud_action::PingMark>(actions_[1]).realm, 1);
+}
+
 TEST_F(PhoneHarness, TapsOnTheBars) {
   frame();
   tap(ui::WidgetType::Button, "1x");
@@ -400,6 +419,11 @@ TEST_F(PhoneHarness, TapsOnTheBars) {
   for (std::string_view key : {"10%", "25%", "50%", "100%", "-10", "+10", "Done"}) EXPECT_TRUE(has(ui::WidgetType::Button, key)) << key;
   tap(ui::WidgetType::Button, "50%");
   EXPECT_FLOAT_EQ(hud_.attack_share, 0.5f);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::get<sim::actions::SetAttackRatio>(std::get<hud_action::Order>(actions_[0]).action.value).ratio, 0.5);
+  // The share already in force sends no order.
+  tap(ui::WidgetType::Button, "50%");
+  EXPECT_TRUE(actions_.empty());
   tap(ui::WidgetType::Button, "Done");
   EXPECT_FALSE(hud_.share_drawer_open);
 
@@ -430,7 +454,9 @@ TEST_F(PhoneHarness, TheRealmSheetOpensFromThePlateAndASwipeClosesIt) {
     ASSERT_EQ(hud_.sheet, SHEET_REALM) << c.drag.x;
     EXPECT_TRUE(has(ui::WidgetType::Label, "Uri"));
     ASSERT_TRUE(hud_.sheet_rect);
-    const ui::Pos2 grip{hud_.sheet_rect->center().x, hud_.sheet_rect->min.y + 30};
+    const ui::WidgetReport* close = h_.report(ui::WidgetType::Button, "Close");
+    ASSERT_TRUE(close);
+    const ui::Pos2 grip{hud_.sheet_rect->center().x, close->rect.center().y};
     h_.move(grip);
     h_.press(grip);
     frame();
@@ -457,6 +483,251 @@ TEST_F(PhoneHarness, TheRealmCardSheet) {
   EXPECT_EQ(hud_.dismissed_realm_card, 2);
   EXPECT_FALSE(hud_.open_overlay);
   EXPECT_FALSE(has(ui::WidgetType::Label, "Zug"));
+}
+
+// ---- the message bar in the strip
+
+TEST(PhoneMsgbar, ShortTextsOfTheLines) {
+  struct Case {
+    MsgBody body;
+    std::vector<MsgRun> runs;
+  };
+  auto light = [](std::string t) { return std::vector<MsgRun>{{std::move(t), BAR_LIGHT}}; };
+  const u32 tick = 100;
+  const Case cases[] = {
+      {msg::NukeLaunched{"Bern", 1, 3}, light("MIRV from Bern")},
+      {msg::NukeLaunched{"Bern", 1, 0}, light("Atom Bomb from Bern")},
+      {msg::NukeLaunched{"Bern", 3, 1}, light("3 nukes from Bern")},
+      {msg::NukesAtYou{{}, 4}, light("4 nukes at you")},
+      {msg::HitByNuke{"Zug", 0.5, 0, 0}, light("Hit by Zug")},
+      {msg::HitByNuke{"Zug", 1500, 9, 0}, {{"Hit by Zug: ", BAR_LIGHT}, {"\u22121.5K", BAR_LOSS_RED}}},
+      {msg::HitByNuke{"Zug", 0, 12, 0}, {{"Hit by Zug: ", BAR_LIGHT}, {"\u221212 tiles", BAR_LOSS_RED}}},
+      {msg::SamStopped{"Uri", 2, 0}, light("SAMs stopped 2 \u00b7 Uri")},
+      {msg::SamStopped{"Uri", 1, 0}, light("SAM stopped Uri")},
+      {msg::AttacksOnYou{{{"the Aliens", 2500, 7, 1}}}, light("the Aliens attack \u00b7 2.5K")},
+      {msg::AttacksOnYou{{{"Bern", 300, 1, 0}, {"Zug", 200, 2, 0}}}, light("2 realms attack \u00b7 500")},
+      {msg::AttacksOnYou{}, light("0 realms attack \u00b7 0")},
+      {msg::Note{"Bern", "ignored", 4200}, light("Spearhead \u00b7 Bern \u00b7 4.2K")},
+      {msg::LandingBoats{"Zug", 3}, light("3 landing boats \u00b7 Zug")},
+      {msg::LandingBoats{"Zug", 1}, light("Landing boat \u00b7 Zug")},
+      {msg::LaserWarning{"Uri", tick + 15}, light("Laser from Uri \u00b7 1s")},
+      {msg::LaserWarning{"Uri", tick - 5}, light("Laser from Uri \u00b7 0s")},
+      {msg::TookTribes{{"A", "B", "C"}, 0.4}, light("Took 3 tribes")},
+      {msg::TookTribes{{"Tribe"}, 2000}, {{"+2.0K gold", BAR_GOLD}, {" \u00b7 Tribe", BAR_LIGHT}}},
+      {msg::Defeated{"Zug", 0}, light("Defeated Zug")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(war_news_runs(c.body, tick), c.runs) << runs_text(c.runs);
+}
+
+TEST(PhoneMsgbar, FadesOfALine) {
+  MsgBarEntry fresh;
+  fresh.state_time = 0.1f;
+  fresh.lifetime = 6;
+  fresh.age = 1;
+  const LineFades a = line_fades(fresh, 0);
+  EXPECT_NEAR(a.content, 0.4f, 1e-5);
+  EXPECT_NEAR(a.panel, 0.4f, 1e-5);
+  MsgBarEntry ending;
+  ending.state_time = 0.3f;
+  ending.lifetime = 60;
+  ending.until_tick = 103;
+  const LineFades b = line_fades(ending, 100);
+  EXPECT_NEAR(b.content, 0.25f, 1e-5);
+  EXPECT_NEAR(b.panel, 1.0f, 1e-5);
+}
+
+TEST(PhoneMinimap, ThePictureKeepsTheMapsShape) {
+  // A map twice as wide as high in a square frame: full inner width, bands above and below.
+  const Rect image = minimap_image_rect(Rect{{0, 0}, {108, 108}}, 200, 100, 1);
+  EXPECT_EQ(image, (Rect{{4, 29}, {104, 79}}));
+  // A map of no size counts as 1 by 1.
+  EXPECT_EQ(minimap_image_rect(Rect{{0, 0}, {28, 18}}, 0, 0, 1), (Rect{{9, 4}, {19, 14}}));
+}
+
+TEST(PhoneSheets, TheSheetFollowsTheHeightItNeeded) {
+  const Rect room{{500, 60}, {890, 403}};
+  EXPECT_EQ(sheet_extent(room, std::nullopt), room);
+  EXPECT_EQ(sheet_extent(room, 100.0f), (Rect{{500, 303}, {890, 403}}));
+  EXPECT_EQ(sheet_extent(room, 1000.0f), room);
+}
+
+TEST(PhoneRealmSheet, WhatTheChatLineSends) {
+  struct Case {
+    std::string typed, sent, left;
+    bool sends;
+  };
+  for (const Case& c : {Case{"  hello  ", "hello", "", true}, Case{"   ", "", "   ", false}, Case{"", "", "", false},
+                        Case{"gg wp", "gg wp", "", true}}) {
+    std::string text = c.typed;
+    const std::optional<std::string> sent = take_chat_send(text);
+    EXPECT_EQ(sent.has_value(), c.sends) << c.typed;
+    if (sent) {
+      EXPECT_EQ(*sent, c.sent);
+    }
+    EXPECT_EQ(text, c.left) << c.typed;
+  }
+  EXPECT_TRUE(wholly_inside(Rect{{10, 10}, {20, 20}}, Rect{{10.4f, 10}, {20, 20}}));
+  EXPECT_FALSE(wholly_inside(Rect{{10, 10}, {20, 21}}, Rect{{10, 10}, {20, 20}}));
+}
+
+// The front line of the message bar takes the strip from the feed card; its "Go"
+// looks at the line's place and marks it for the realm it names.
+TEST_F(PhoneHarness, TheMessageBarCardWinsOverTheFeedCard) {
+  push_feed_message(hud_, "Bern attacks you", feed_rgba(255, 92, 92), 1.0f, FeedPriority::Yours);
+  MsgBarEntry line;
+  line.body = msg::SamStopped{"Zug", 2, 0};
+  line.place = BarPoint{12.5f, 7.5f};
+  line.ping_realm = 2;
+  line.state_time = 1;
+  line.lifetime = 30;
+  hud_.feed_state.msgbar.lines.push_back(line);
+  MsgBarEntry waiting = line;
+  waiting.body = msg::NukesAtYou{{}, 2};
+  hud_.feed_state.msgbar.waiting.push_back(waiting);
+  in_.anim_time = 2;
+  match_.players[3].seated = match_.players[3].alive = true;
+  frame();
+  frame();
+  EXPECT_TRUE(has(ui::WidgetType::Label, "SAMs stopped 2 \u00b7 Zug"));
+  EXPECT_TRUE(has(ui::WidgetType::Label, "+1"));
+  EXPECT_FALSE(has(ui::WidgetType::Label, "Bern attacks you"));
+  tap(ui::WidgetType::Button, "Go");
+  ASSERT_EQ(actions_.size(), 2u);
+  EXPECT_FLOAT_EQ(std::get<hud_action::LookAt>(actions_[0]).x, 12.5f);
+  EXPECT_EQ(std::get<hud_action::PingMark>(actions_[1]).realm, 2);
+  // A spectator sees the feed card instead.
+  in_.local_realm.reset();
+  frame();
+  EXPECT_FALSE(has(ui::WidgetType::Label, "SAMs stopped 2 \u00b7 Zug"));
+  EXPECT_TRUE(has(ui::WidgetType::Label, "Bern attacks you"));
+}
+
+// The own realm sheet: the realm panel, Muster with its slider and "Keep
+// expanding", and the chat line; a lesson may hold the controls back.
+TEST_F(PhoneHarness, TheRealmSheetBody) {
+  hud_.sheet = SHEET_REALM;
+  frame();
+  frame();
+  using T = ui::WidgetType;
+  for (const auto& [type, text] : {std::pair{T::Label, "Muster"}, std::pair{T::Slider, "TROOPS"},
+                                   std::pair{T::Checkbox, "Keep expanding"}, std::pair{T::Button, "Send"}})
+    EXPECT_TRUE(has(type, text)) << text;
+  // Two taps before the order has run both ask for the opposite of the match's flag.
+  match_.players[3].auto_expand = false;
+  tap(T::Checkbox, "Keep expanding");
+  tap(T::Checkbox, "Keep expanding");
+  ASSERT_FALSE(actions_.empty());
+  const auto* order = std::get_if<hud_action::Order>(&actions_.back());
+  ASSERT_TRUE(order);
+  EXPECT_TRUE(std::get<sim::actions::SetAutoExpand>(order->action.value).on);
+
+  struct Held {
+    std::vector<u8> held;
+    bool caption, slider, keep;
+  };
+  for (const Held& c : {Held{{0, 2}, false, false, false}, Held{{0}, true, false, true}, Held{{2}, true, true, false}}) {
+    hud_.campaign_run = CampaignRun{.lesson_gate = 1, .held_controls = c.held};
+    frame();
+    EXPECT_EQ(has(T::Label, "Muster"), c.caption) << c.held.size();
+    EXPECT_EQ(has(T::Slider, "TROOPS"), c.slider) << c.held.size();
+    EXPECT_EQ(has(T::Checkbox, "Keep expanding"), c.keep) << c.held.size();
+  }
+}
+
+// A lesson holding the attack share back: ATTACK shows no share and opens no drawer.
+TEST_F(PhoneHarness, AHeldBackShare) {
+  hud_.campaign_run = CampaignRun{.lesson_gate = 1, .held_controls = {1}};
+  frame();
+  EXPECT_FALSE(has(ui::WidgetType::Label, "25%"));
+  tap(ui::WidgetType::Button, "ATTACK");
+  EXPECT_FALSE(hud_.share_drawer_open);
+  hud_.campaign_run->released_controls = {1};
+  frame();
+  EXPECT_TRUE(has(ui::WidgetType::Label, "25%"));
+  tap(ui::WidgetType::Button, "ATTACK");
+  EXPECT_TRUE(hud_.share_drawer_open);
+}
+
+TEST(PhoneBottomBar, TheNarrowingOrder) {
+  // Texts of a 1x phone: the row needs 627 points with everything on.
+  const BarTexts t{.build = 50, .arms = 48, .home = 55, .caption = 45, .share = 40, .war = 40, .badge = 16};
+  struct Case {
+    f32 room;
+    bool home_label, icons, caption;
+  };
+  // HOME's label goes first (55 points), then both icons (2 x 29), then the caption (51).
+  for (const Case& c : {Case{700, true, true, true}, Case{627, true, true, true}, Case{600, false, true, true},
+                        Case{540, false, false, true}, Case{490, false, false, false}, Case{100, false, false, false}}) {
+    const BarWidths w = phone_bar_widths(t, c.room, 1);
+    EXPECT_EQ(w.home_label, c.home_label) << c.room;
+    EXPECT_EQ(w.icons, c.icons) << c.room;
+    EXPECT_EQ(w.caption, c.caption) << c.room;
+    // The share figure and the badge always stay.
+    EXPECT_GE(w.attack, 40 + 42.0f) << c.room;
+    EXPECT_FLOAT_EQ(w.war, 68 + 24) << c.room;
+  }
+  EXPECT_FLOAT_EQ(phone_tab_width(0, false, 1), 44);
+  EXPECT_FLOAT_EQ(phone_tab_width(50, true, 2), 86 + 50 + 28);
+}
+
+TEST_F(PhoneHarness, BuildAndArmsSwitchAndTheSpectatorsBar) {
+  hud_.sheet = SHEET_REALM;
+  frame();
+  tap(ui::WidgetType::Button, "BUILD");
+  EXPECT_EQ(hud_.drawer, DRAWER_BUILD);
+  EXPECT_EQ(hud_.sheet, SHEET_NONE);
+  for (u32 i = 0; i < 2; ++i)
+    match_.units.push_back(sim::Unit{.data = sim::UnitData{sim::UnitData::Warship{}}, .index = i, .tile = 270 + i,
+                                     .owner = 3, .alive = true, .kind = sim::UnitKind::Warship});
+  tap(ui::WidgetType::Button, "ARMS");
+  EXPECT_EQ(hud_.drawer, DRAWER_ARMS);
+  tap(ui::WidgetType::Button, "BUILD");
+  EXPECT_EQ(hud_.drawer, DRAWER_BUILD);
+  tap(ui::WidgetType::Button, "BUILD");
+  EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+  // The war board closes the drawer.
+  tap(ui::WidgetType::Button, "ARMS");
+  tap(ui::WidgetType::Button, "WAR");
+  EXPECT_EQ(hud_.sheet, SHEET_WAR_BOARD);
+  EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+  // Watching: HOME and the compass at the right end of the bar.
+  in_.local_realm.reset();
+  frame();
+  const ui::WidgetReport* home = h_.report(ui::WidgetType::Button, "HOME");
+  const ui::WidgetReport* north = h_.report(ui::WidgetType::Button, "North up");
+  ASSERT_TRUE(home && north);
+  EXPECT_LT(home->rect.max.x, north->rect.min.x);
+  EXPECT_FLOAT_EQ(north->rect.max.x, hud_.phone_hud_layout->bottom_bar.max.x - 6);
+  EXPECT_FALSE(has(ui::WidgetType::Button, "WAR"));
+}
+
+// The mode page: the mode's name over its rules card with its Back.
+TEST_F(PhoneHarness, TheModePage) {
+  EXPECT_FLOAT_EQ(mode_page_gap(1.5f), 9);
+  EXPECT_FLOAT_EQ(mode_page_gap(1), 6);
+  match_.settings.mode = sim::Mode::Neighbours;
+  hud_.mode_rules_open = true;
+  auto page = [&] { h_.frame([&](ui::Ui& ui) { phone_mode_sheet(ui.ctx(), hud_, match_); }); };
+  page();
+  page();
+  EXPECT_TRUE(has(ui::WidgetType::Label, "Outside Threat"));
+  EXPECT_TRUE(has(ui::WidgetType::Button, "Back"));
+  EXPECT_TRUE(hud_.mode_rules_open);
+}
+
+TEST_F(PhoneHarness, TheGoalsSheet) {
+  hud_.campaign_run = CampaignRun{.objectives = {{.text = "Take Zug", .done = 1, .goal = 1},
+                                                 {.text = "Build cities", .done = 1, .goal = 3}}};
+  frame();
+  tap(ui::WidgetType::Button, "Goals");
+  EXPECT_EQ(hud_.sheet, SHEET_GOALS);
+  for (const char* text : {"Goals", "GOALS"}) EXPECT_TRUE(has(ui::WidgetType::Label, text)) << text;
+  const std::vector<Goal> goals = phone_goal_items(hud_.campaign_run->objectives);
+  ASSERT_EQ(goals.size(), 2u);
+  EXPECT_EQ(goals[0].item.name, "Take Zug");
+  EXPECT_TRUE(goals[0].done);
+  EXPECT_EQ(goals[1].item.name, "Build cities 1/3");
+  EXPECT_FALSE(goals[1].done);
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#include "wq_hud/phone/mode_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "wq_game/setup/mode_rules.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/menus/rules_card.h"
+#include "wq_hud/phone/frame.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+#include "wq_sim/rules.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
+
+namespace wq::hud {
+
+f32 mode_page_gap(f32 s) { return std::round(6 * s * 32) / 32; }
+
+void phone_mode_page(ui::Ui& ui, const ModePageInputs& in) {
+  const ui::Rect page = ui::Rect::from_min_size(ui.available_rect_before_wrap().min, {in.width, in.height});
+  ui::Ui body = ui.child_ui_with_id(page, ui::Layout::top_down(ui::Align::Min), ui::Id::make("phone_mode_page"));
+  const std::string title(game::mode_name(in.mode));
+  const ui::Rect t = body.painter().text(page.min, ui::Align2::left_top(), title, ui::display_font(20 * in.s),
+                                         ui::Color32::from_rgb(242, 244, 248));
+  body.interact(t, ui::Id::make("phone_mode_title"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, title));
+  const f32 top = t.max.y + mode_page_gap(in.s);
+  const ui::Rect room{{page.min.x, top}, {page.min.x + std::max(in.width - 12 * in.s, 1.0f), std::max(page.max.y, top + 20)}};
+  ui::vertical_scroll_area(body, room, ui::Id::make("phone_how"), [&](ui::Ui& inner) {
+    if (mode_rules_card(inner, in.mode, in.map, {.scale = in.s})) in.close = true;
+  });
+  ui.advance_cursor_after_rect(page);
+}
+
+void phone_mode_sheet(ui::Context& ctx, Hud& hud, const sim::Match& match) {
+  const f32 s = hud.touch_scale.value_or(1.0f);
+  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(ctx.screen_rect(), s, false, false));
+  const ui::Rect rect = overlay_rect(layout, false);
+  const ui::Id id = ui::Id::make("phone_mode_sheet");
+  ui::Ui ui(ctx, {ui::Order::Foreground, id}, id, rect);
+  const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(14 * s), 0.0f, 255.0f)));
+  ui.painter().rect_filled(rect, corner, ui::Color32::from_rgb(16, 20, 32));
+  ui.painter().rect_stroke(rect, corner, {1.5f, ui::Color32::from_rgb(58, 68, 92)});
+  ui.interact(rect, id.with("body"), ui::Sense::hover());
+  const ui::Rect content = rect.shrink(12 * s);
+  ui::Ui inner = ui.child_ui_with_id(content, ui::Layout::top_down(ui::Align::Min), id.with("content"));
+  bool close = false;
+  const std::string map = match.map ? sim::map_key(match.map->name) : std::string();
+  phone_mode_page(inner, {.width = content.width(), .height = content.height(), .s = s,
+                          .mode = static_cast<u8>(match.settings.mode), .map = map, .close = close});
+  if (close) hud.mode_rules_open = false;
+}
+
+}  // namespace wq::hud
