@@ -4,6 +4,10 @@
 #include <numbers>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "wq_base/panic.h"
+
 namespace wq::view {
 namespace {
 
@@ -100,6 +104,40 @@ bool camera_gesture(render::Camera& camera, u32 width, u32 height, std::span<con
   camera.target.x += from.x - to.x;
   camera.target.z += from.z - to.z;
   return true;
+}
+
+std::array<GroundPoint, 4> view_ground_corners(std::span<const ScreenXY, 4> at, const render::Camera& camera, u32 width,
+                                               u32 height, GroundPoint centre, f32 radius) {
+  std::array<GroundPoint, 4> out{};
+  for (usize i = 0; i < 4; ++i) out[i] = ground_hit_within(camera, width, height, at[i], centre, radius);
+  return out;
+}
+
+std::array<GroundPoint, 4> screen_points_to_ground(std::span<const ScreenXY, 4> at, const render::Camera& camera,
+                                                   u32 width, u32 height) {
+  std::array<GroundPoint, 4> out{};
+  for (usize i = 0; i < 4; ++i) {
+    const render::Ray ray = render::screen_ray(camera, width, height, at[i].x, at[i].y);
+    const f32 t = ray.direction.y < -0.0001f ? -ray.origin.y / ray.direction.y : 10000.0f;
+    out[i] = {ray.origin.x + t * ray.direction.x, ray.origin.z + t * ray.direction.z};
+  }
+  return out;
+}
+
+render::Vec3 quadratic_curve_point(usize i, usize j, usize k, const f32& u, const render::Vec3& p, const f32& s,
+                                   const render::Vec3& q, const render::Vec3& r) {
+  const auto component = [](const render::Vec3& v, usize n) {
+    switch (n) {
+      case 0: return v.x;
+      case 1: return v.y;
+      case 2: return v.z;
+      default: panic(fmt::format("a curve point has three components, not component {}", n));
+    }
+  };
+  const auto mix = [&](usize n) {
+    return u * u * component(p, n) + 2.0f * u * s * component(q, n) + s * s * component(r, n);
+  };
+  return {mix(i), mix(j), mix(k)};
 }
 
 }  // namespace wq::view

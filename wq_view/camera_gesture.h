@@ -4,6 +4,7 @@
 // two pointers so that the ground under them follows them: a drag pans, two
 // fingers pinch to zoom and twist to turn.
 
+#include <array>
 #include <optional>
 #include <span>
 
@@ -26,6 +27,18 @@ std::optional<render::GroundPoint> ground_point_at(const render::Camera& camera,
 // `centre`, else the point of that circle in the ray's horizontal direction.
 render::GroundPoint ground_hit_within(const render::Camera& camera, u32 width, u32 height, ScreenXY at,
                                       render::GroundPoint centre, f32 radius);
+
+// `ground_hit_within` for each of four screen points, in their order.
+std::array<render::GroundPoint, 4> view_ground_corners(std::span<const ScreenXY, 4> at, const render::Camera& camera,
+                                                       u32 width, u32 height, render::GroundPoint centre, f32 radius);
+// Four screen points on the plane y = 0; a ray that runs level or upwards is
+// taken 10000 units along its direction.
+std::array<render::GroundPoint, 4> screen_points_to_ground(std::span<const ScreenXY, 4> at, const render::Camera& camera,
+                                                           u32 width, u32 height);
+// u² P + 2 u s Q + s² R in the components i, j and k (each 0, 1 or 2): with
+// u = 1 − s the point at s of the quadratic curve from P to R about Q.
+render::Vec3 quadratic_curve_point(usize i, usize j, usize k, const f32& u, const render::Vec3& p, const f32& s,
+                                   const render::Vec3& q, const render::Vec3& r);
 
 // Moves the camera so that the ground under the `before` points lies under the
 // `after` points (one or two of each, the same number): one pans, two also

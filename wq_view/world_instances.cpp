@@ -29,6 +29,7 @@
 #include "wq_view/paths/path_marks.h"
 #include "wq_view/shipmotion.h"
 #include "wq_view/shots/shot_effects.h"
+#include "wq_view/snow_marks.h"
 #include "wq_view/warheads.h"
 
 namespace wq::view {
@@ -1139,6 +1140,7 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_range_rings_and_paths(f);
   draw_sam_reach_under_threat(f);
   draw_start_markers(f);
+  push_snow_rings(match, now, f.u, ground, instances);
 
   // The overlays.
   const usize lines_before_fronts = lines.size();

@@ -4,17 +4,21 @@
 // transport in flight over the map with its drop zone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/clicks/click_prompt.h"
+#include "wq_hud/marks/world_tags.h"
 #include "wq_hud/input.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/game/match.h"
 
 namespace wq::app {
 namespace {
@@ -199,6 +203,69 @@ TEST_F(WindowAirlift, ArmedFromAnAirportItAimsSendsAndFlies) {
                          << " of " << w().surface_config.width << "x" << w().surface_config.height << " shot "
                          << drawn.width << "x" << drawn.height << " colour " << planes[0].colour[0] << ","
                          << planes[0].colour[3];
+}
+
+// Staged tags over a held match: a Supply Hub on a post of the player's, the
+// player's plane in the air towards the enemy; the frame lists them for the
+// HUD, and the hub's box stands above its post on the screen.
+TEST_F(WindowAirlift, StagedHubAndPlaneGetTheirWorldTags) {
+  spawn();
+  stage_airport_and_target();
+  w().paused = true;
+  const sim::TileMap& map = *m().map;
+  std::optional<u32> hub_tile;
+  for (u32 t = 0; t < map.tile_count() && !hub_tile; ++t)
+    if (t != *airport_ && m().tile_owner[t] == me() && m().tile_unit[t] == 0 && map.is_land(t)) hub_tile = t;
+  ASSERT_TRUE(hub_tile);
+  const u16 victim = m().tile_owner[*target_];
+  const u32 post = sim::testing::put_structure(m(), me(), sim::UnitKind::DefensePost, *hub_tile);
+  m().air->airheads.push_back({.owner = me(), .victim = victim, .tile = *hub_tile, .post = sim::unit_id_of(m(), post)});
+  const u32 now = m().tick;
+  m().air->drop_records.push_back({.troops = 3400, .from = *airport_, .to = *target_, .launched = now - 50,
+                                   .leave = now - 10, .arrive = now + 110, .owner = me(), .victim = victim});
+
+  const std::optional<ui::Pos2> hub_at = camera_over(*hub_tile, 60.0f);
+  ASSERT_TRUE(hub_at);
+  steps(1);
+  const auto found = std::find_if(s().screen.world_tags.begin(), s().screen.world_tags.end(), [](const hud::WorldTag& t) {
+    return std::holds_alternative<hud::WorldTag::Hub>(t.kind);
+  });
+  ASSERT_NE(found, s().screen.world_tags.end()) << "the hub's tag is listed";
+  const hud::WorldTag hub_tag = *found;  // the list is made anew every frame
+  EXPECT_EQ(hub_tag.realm_a, me());
+  EXPECT_EQ(hub_tag.realm_b, victim);
+  const f32 ppp = w().gui->pixels_per_point();
+  EXPECT_NEAR(hub_tag.x * ppp, hub_at->x, 2.0f) << "over its post";
+
+  const Shot tagged = shot(render::test::picture_dir("window") / "world_tags_hub.png");
+  m().air->airheads.clear();
+  const Shot bare = shot(render::test::picture_dir("window") / "world_tags_none.png");
+  ASSERT_EQ(bare.width, tagged.width);
+  // The box's dark fill over the post: "SUPPLY HUB" some 20 points above it.
+  int dark = 0;
+  const int cx = static_cast<int>(hub_tag.x * ppp), cy = static_cast<int>((hub_tag.y - 20) * ppp);
+  for (int y = std::max(cy - 8, 0); y < std::min(cy + 8, tagged.height); ++y)
+    for (int x = std::max(cx - 30, 0); x < std::min(cx + 30, tagged.width); ++x) {
+      const auto a = tagged.at(x, y), b = bare.at(x, y);
+      dark += a[0] < 70 && a[1] < 70 && a[2] < 80 && (b[0] + b[1] + b[2]) - (a[0] + a[1] + a[2]) > 150;
+    }
+  EXPECT_GT(dark, 40) << "the tag's box is painted above the hub";
+
+  // The plane over its route: a landing tag with the time left of its flight.
+  const sim::AirliftFlight& flight = m().air->drop_records[0];
+  const auto [px, pz] = hud::flight_position(flight, map, m().tick);
+  camera_over(static_cast<u32>(pz) * map.width + static_cast<u32>(px), 120.0f);
+  steps(1);
+  const auto plane = std::find_if(s().screen.world_tags.begin(), s().screen.world_tags.end(), [](const hud::WorldTag& t) {
+    return std::holds_alternative<hud::WorldTag::Landing>(t.kind);
+  });
+  ASSERT_NE(plane, s().screen.world_tags.end()) << "the plane's tag is listed";
+  const auto& landing = std::get<hud::WorldTag::Landing>(plane->kind);
+  EXPECT_EQ(landing.ticks_left, flight.arrive - m().tick);
+  EXPECT_EQ(landing.flight_ticks, 120u);
+  EXPECT_EQ(landing.troops, 3400.0);
+  EXPECT_EQ(hud::landing_tag_text(landing.ticks_left, landing.troops).substr(0, 6), "LANDS ");
+  shot(render::test::picture_dir("window") / "world_tags_plane.png");
 }
 
 }  // namespace

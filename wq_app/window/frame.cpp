@@ -229,6 +229,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     env.wanderburg_marks = s.screen.wanderburg_marks;
     env.leader_marks = s.screen.leader_marks;
     env.nuke_tags = s.screen.nuke_tags;
+    env.world_tags = s.screen.world_tags;
+    if (s.screen.start_pins) env.start_pins = &*s.screen.start_pins;
     env.gain_floaters = s.screen.gain_floaters;
     env.caption_marks = s.screen.caption_marks;
     env.ship_marks = s.screen.ship_marks;

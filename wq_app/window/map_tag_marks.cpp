@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_app/window/screen_lists.h"
 #include "wq_app/window/session.h"
+#include "wq_hud/air/airlift.h"
+#include "wq_hud/warboard/arrival.h"
+#include "wq_sim/airlift.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
@@ -113,6 +118,89 @@ std::vector<hud::NukeTag> prepare_nuke_tags(const MatchSession& s, const CameraV
            t.screen_point.second > h;
   });
   return out;
+}
+
+namespace {
+
+// A plane's tag stands this high over the ground where the view has not drawn it.
+constexpr f32 PLANE_TAG_HEIGHT = 6;
+constexpr f32 HUB_MARKER_RADIUS = 6;
+constexpr f32 PLANE_MARKER_RADIUS = 8;
+constexpr f32 BOAT_MARKER_RADIUS = 5;
+
+bool near_screen(render::ScreenPoint p, f32 w, f32 h) {
+  return p.x >= -TAG_MARGIN && p.x <= w + TAG_MARGIN && p.y >= -TAG_MARGIN && p.y <= h + TAG_MARGIN;
+}
+
+}  // namespace
+
+std::vector<hud::WorldTag> prepare_world_tags(const MatchSession& s, const CameraView& c, f32 w, f32 h) {
+  const sim::Match& m = s.match;
+  std::vector<hud::WorldTag> out;
+  if (w <= 0 || h <= 0) return out;
+  const u32 mw = m.map->width;
+  const auto tile_centre = [&](u32 tile) {
+    return std::pair{static_cast<f32>(tile % mw) + 0.5f, static_cast<f32>(tile / mw) + 0.5f};
+  };
+  for (const sim::Airhead& hub : m.air->airheads) {
+    if (!sim::supply_hub_valid(m, hub)) continue;
+    const auto [x, z] = tile_centre(hub.tile);
+    if (const auto p = tag_point(s, c, x, z, w, h))
+      out.push_back({.kind = hud::WorldTag::Hub{}, .x = p->x, .y = p->y, .radius = HUB_MARKER_RADIUS,
+                     .realm_a = static_cast<i16>(hub.owner), .realm_b = static_cast<i16>(hub.victim)});
+  }
+  for (const sim::AirliftFlight& f : m.air->drop_records) {
+    if (m.tick < f.leave || m.tick >= f.arrive) continue;  // on the ground yet, or down
+    std::optional<render::ScreenPoint> p;
+    // A realm has at most one drop in the air: its plane is the view's label of that realm.
+    const auto drawn = std::find_if(s.view.airlift.labels.begin(), s.view.airlift.labels.end(),
+                                    [&](const view::PlaneLabel& l) { return l.realm == f.owner; });
+    if (drawn != s.view.airlift.labels.end()) {
+      p = world_to_screen(c, {drawn->x, drawn->y, drawn->z});
+    } else {
+      const auto [tx, tz] = hud::flight_position(f, *m.map, m.tick);
+      const f32 x = static_cast<f32>(tx) + 0.5f, z = static_cast<f32>(tz) + 0.5f;
+      render::Vec3 at = ground_point(s.view, x, z);
+      at.y += PLANE_TAG_HEIGHT;
+      p = world_to_screen(c, at);
+    }
+    if (!p || !near_screen(*p, w, h)) continue;
+    out.push_back({.kind = hud::WorldTag::Landing{.troops = f.troops,
+                                                  .ticks_left = f.arrive - m.tick,
+                                                  .flight_ticks = f.arrive - f.leave},
+                   .x = p->x, .y = p->y, .radius = PLANE_MARKER_RADIUS,
+                   .realm_a = static_cast<i16>(f.owner), .realm_b = static_cast<i16>(f.victim)});
+  }
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.kind != sim::UnitKind::Transport) continue;
+    const auto* t = u.data.get_if<sim::UnitData::Transport>();
+    if (!t || t->returning || t->troops <= 0) continue;
+    const auto [x, z] = unit_map_position(u, mw);
+    const auto p = tag_point(s, c, static_cast<f32>(x), static_cast<f32>(z), w, h);
+    if (!p) continue;
+    hud::WorldTag::Troops troops{.troops = t->troops};
+    if (const std::optional<u32> left = hud::steps_to_finish(m, u)) {
+      troops.landing_known = true;
+      troops.ticks_left = *left;
+    }
+    out.push_back({.kind = troops, .x = p->x, .y = p->y, .radius = BOAT_MARKER_RADIUS,
+                   .realm_a = static_cast<i16>(u.owner), .realm_b = static_cast<i16>(t->target)});
+  }
+  return out;
+}
+
+std::optional<hud::StartPins> start_pins_of(const view::StartView& v) {
+  if (v.labels.empty() || v.fade <= 0) return std::nullopt;
+  hud::StartPins pins;
+  for (const view::StartLabel& l : v.labels) {
+    hud::StartPin pin{.label = l.name, .x = l.at.first, .y = l.at.second, .highlighted = l.own};
+    if (l.seated) pin.colour = ui::Color32::from_rgb(l.colour[0], l.colour[1], l.colour[2]);
+    pins.pins.push_back(std::move(pin));
+  }
+  pins.marker = {v.pointer.first, v.pointer.second};
+  if (v.pointer_state != 2) pins.marker_state = v.pointer_state == 1;
+  pins.fade = v.fade;
+  return pins;
 }
 
 }  // namespace wq::app

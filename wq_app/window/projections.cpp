@@ -41,6 +41,10 @@ CameraView camera_view(const render::Camera& camera, u32 width, u32 height) {
   return {render::view_proj(camera, width, height).matrix, width, height};
 }
 
+std::optional<render::ScreenPoint> world_to_screen(const CameraView& c, render::Vec3 point) {
+  return project_point(c, point);
+}
+
 render::Vec3 ground_point(const view::View& view, f32 x, f32 z) { return view::ground_height_at(view, x, z); }
 
 std::optional<render::ScreenPoint> ground_to_screen(const view::View& view, const CameraView& c, f32 x, f32 z) {

@@ -20,6 +20,8 @@ struct CameraView {
 };
 CameraView camera_view(const render::Camera& camera, u32 width, u32 height);
 
+// The pixel of a world point, or none when it lies behind the camera.
+std::optional<render::ScreenPoint> world_to_screen(const CameraView& camera, render::Vec3 point);
 // (x, the ground height at (x, z), z).
 render::Vec3 ground_point(const view::View& view, f32 x, f32 z);
 // The pixel of the ground point at (x, z), or none when it lies behind the camera.

@@ -24,6 +24,7 @@
 #include "wq_game/replay.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/marks/start_marks.h"
 #include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
@@ -117,6 +118,8 @@ struct ScreenLists {
   std::vector<hud::WanderburgMark> wanderburg_marks;
   std::vector<hud::LeaderMark> leader_marks;
   std::vector<hud::NukeTag> nuke_tags;  // the warheads in flight by launcher
+  std::vector<hud::WorldTag> world_tags;  // the hubs, the planes and the boats' troops
+  std::optional<hud::StartPins> start_pins;  // the dealt starts' pins while the start view shows
   // The overlay's gold floaters, interception captions and warships' health bars, in points.
   std::vector<hud::WorldFloater> gain_floaters;
   std::vector<hud::CaptionMark> caption_marks;

@@ -251,9 +251,11 @@ void world_labels(WindowState& w) {
   }
   project_map_tags(s, c, W, H);
   s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
+  s.screen.world_tags = prepare_world_tags(s, c, W, H);
   const std::optional<u32> pointer_tile =
       w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   update_start_view(s, w.camera, w.frame.seconds, pw, ph, pointer_tile);
+  s.screen.start_pins = s.screen.start_view.strength > 0 ? start_pins_of(s.screen.start_view.layout) : std::nullopt;
   // The building paths' tags and cues, where the HUD writes their labels.
   view::pick_screen_anchors(
       s.view.event_marks.path_tags, s.view.event_marks.cues, w.camera, pw, ph, s.view.unit_scale,

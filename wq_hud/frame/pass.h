@@ -48,6 +48,7 @@ struct HudPassEnv {
   std::span<const LeaderMark> leader_marks;
   std::span<const NukeTag> nuke_tags;
   std::span<const WorldTag> world_tags;
+  const StartPins* start_pins = nullptr;  // the dealt starts' pins, while they show
   std::span<const WorldFloater> gain_floaters;
   std::span<const CaptionMark> caption_marks;
   std::span<const ShipMark> ship_marks;

@@ -109,5 +109,63 @@ TEST(CameraGesture, AHitWithinACircleFallsBackToTheCircle) {
   EXPECT_FLOAT_EQ(near.z, hit->z);
 }
 
+// The corners are the circle-bound hits in the screen points' order; the flat
+// ground takes a ray over the horizon 10000 along its direction, never behind.
+TEST(GroundGeometry, CornersAndFlatGroundPoints) {
+  const render::Camera c = camera_at(300, 0.3f);
+  const ScreenXY corners[4] = {{0, H}, {W, H}, {W, 0}, {0, 0}};
+  const render::GroundPoint centre{500, 400};
+  const auto held = view_ground_corners(std::span<const ScreenXY, 4>(corners), c, W, H, centre, 5 * c.distance);
+  for (usize i = 0; i < 4; ++i) {
+    const render::GroundPoint one = ground_hit_within(c, W, H, corners[i], centre, 5 * c.distance);
+    EXPECT_EQ(held[i].x, one.x) << i;
+    EXPECT_EQ(held[i].z, one.z) << i;
+  }
+  const auto flat = screen_points_to_ground(std::span<const ScreenXY, 4>(corners), c, W, H);
+  // The bottom corners look down: on the plane y = 0 along their rays.
+  for (usize i = 0; i < 2; ++i) {
+    const render::Ray ray = render::screen_ray(c, W, H, corners[i].x, corners[i].y);
+    ASSERT_LT(ray.direction.y, -0.0001f);
+    const f32 t = -ray.origin.y / ray.direction.y;
+    EXPECT_FLOAT_EQ(flat[i].x, ray.origin.x + t * ray.direction.x) << i;
+    EXPECT_FLOAT_EQ(flat[i].z, ray.origin.z + t * ray.direction.z) << i;
+  }
+  // The top corners of this low camera look over the horizon.
+  for (usize i = 2; i < 4; ++i) {
+    const render::Ray ray = render::screen_ray(c, W, H, corners[i].x, corners[i].y);
+    ASSERT_GE(ray.direction.y, -0.0001f) << i;
+    EXPECT_FLOAT_EQ(flat[i].x, ray.origin.x + 10000 * ray.direction.x) << i;
+    EXPECT_FLOAT_EQ(flat[i].z, ray.origin.z + 10000 * ray.direction.z) << i;
+    EXPECT_GT((flat[i].x - ray.origin.x) * ray.direction.x + (flat[i].z - ray.origin.z) * ray.direction.z, 0) << i;
+  }
+}
+
+TEST(GroundGeometry, TheCurvePointRunsFromStartToEnd) {
+  const render::Vec3 p{1, 2, 3}, q{10, 20, 30}, r{-4, 0, 8};
+  struct Case {
+    f32 s;
+    render::Vec3 expected;
+  };
+  const Case cases[] = {
+      {0, p},
+      {1, r},
+      {0.5f, {0.25f * 1 + 0.5f * 10 + 0.25f * -4, 0.25f * 2 + 0.5f * 20, 0.25f * 3 + 0.5f * 30 + 0.25f * 8}},
+  };
+  for (const Case& c : cases) {
+    const f32 u = 1 - c.s;
+    const render::Vec3 at = quadratic_curve_point(0, 1, 2, u, p, c.s, q, r);
+    EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.s;
+    EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.s;
+    EXPECT_FLOAT_EQ(at.z, c.expected.z) << c.s;
+  }
+  // The components go where the indices say.
+  const f32 u = 1, s = 0;
+  const render::Vec3 swapped = quadratic_curve_point(2, 0, 1, u, p, s, q, r);
+  EXPECT_EQ(swapped.x, 3);
+  EXPECT_EQ(swapped.y, 1);
+  EXPECT_EQ(swapped.z, 2);
+  EXPECT_DEATH(quadratic_curve_point(0, 1, 3, u, p, s, q, r), "three components");
+}
+
 }  // namespace
 }  // namespace wq::view
