@@ -1,8 +1,7 @@
 #!/bin/sh
 # The compiler launcher of bench_check: a benchmark source is only checked
 # (parsed, its templates instantiated, no code made), and its object file is
-# left empty, which is all the build needs of it. The precompiled header is
-# made as usual.
+# left empty, which is all the build needs of it.
 out=
 prev=
 for arg in "$@"; do
