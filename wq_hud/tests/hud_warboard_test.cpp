@@ -22,6 +22,7 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
