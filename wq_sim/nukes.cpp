@@ -1,6 +1,7 @@
 // Warheads leave their silos: prices, the launch check, the launch and the abort.
 
 #include "wq_sim/nukes.h"
+#include "wq_sim/nukes/abort.h"
 
 #include <algorithm>
 #include <array>
@@ -185,13 +186,20 @@ void fly_from_silo(Match& match, u16 realm, NukeKind kind, u32 tile, const Launc
   if (plan.allied) break_alliance(match, realm, plan.target_owner);
 }
 
-Refusal abort_nuke(Match& match, u16 realm, u32 unit) {
+Refusal abort_refusal(const Match& match, u16 realm, u32 unit) {
   if (unit >= match.units.size()) return "no such bomb";
-  Unit& u = match.units[unit];
-  auto* nuke = u.data.get_if<UnitData::Nuke>();
+  const Unit& u = match.units[unit];
+  const auto* nuke = u.data.get_if<UnitData::Nuke>();
   if (!u.alive || u.kind != UnitKind::Nuke || nuke == nullptr) return "no such bomb";
   if (u.owner != realm) return "not your bomb";
   if (nuke->kind == NukeKind::Warhead || match.tick >= nuke->launch_at) return "it has flown";
+  return std::nullopt;
+}
+
+Refusal abort_nuke(Match& match, u16 realm, u32 unit) {
+  if (const Refusal r = abort_refusal(match, realm, unit)) return r;
+  Unit& u = match.units[unit];
+  const auto* nuke = u.data.get_if<UnitData::Nuke>();
   u.alive = false;
   match.players[realm].gold += nuke->cost;
   if (nuke->kind == NukeKind::Mirv && match.mirvs_fired > 0) match.mirvs_fired -= 1;

@@ -1,8 +1,9 @@
 // The unit cards in the window: an Airport with fighters up, a Gotthard and a
 // warship of the player's are placed on its land, selected, read through the
 // interface pass and shot; the warship's "Send home" is pressed and its order
-// waits in the pending list; then the flag mode's Pass is raised and its card
-// shot. Shots go to the build folder.
+// waits in the pending list; then the flag mode's Pass is raised, a North
+// Korean Supreme Leader selected and two satellites shown in the Orbit panel,
+// each shot. Shots go to the build folder.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,9 @@
 #include "wq_game/replay.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/leader.h"
+#include "wq_sim/space.h"
 #include "wq_sim/stronghold.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
@@ -148,7 +152,30 @@ TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
   for (std::string_view label : {"THE PASS", "YOUR CLOCK", "WINS", "LONGEST", "Wardens"}) EXPECT_TRUE(widget(label)) << label;
   EXPECT_TRUE(widget(fmt::format("Held by {}", m().players[pass.wardens].name)));
   shot(out / "unit_card_pass.png");
-  (void)start;
+
+  // The player's realm as North Korea: its Supreme Leader on the start, selected.
+  m().settings.cultures = true;
+  m().players[me()].culture = sim::Culture::NorthKorea;
+  m().leaders.push_back(sim::LeaderRecord{.tick = m().tick, .realm = me()});
+  sim::raise_leader(m(), me(), start, false);
+  const std::optional<u32> leader = sim::leader_unit_of(m(), me());
+  ASSERT_TRUE(leader);
+  select(*leader);
+  for (std::string_view label : {"THE SUPREME LEADER", "SAFE FOR", "BUNKER", "Into the bunker"})
+    EXPECT_TRUE(widget(label)) << label;
+  shot(out / "unit_card_leader.png");
+
+  // Two satellites of the player's and the Orbit panel: one laser aimed, one held.
+  s().controls.selected_unit.reset();
+  const f64 mid_x = map.width / 2.0, mid_y = map.height / 2.0;
+  sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, mid_x, mid_y, sim::SatOrder::Auto{}, m().tick + 725);
+  sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, mid_x + 40, mid_y, sim::SatOrder::Hold{});
+  w().hud.open_panel = 3;
+  steps(3);
+  for (std::string_view label : {"Orbit", "HOLD \u00b7 stays put, charge kept"}) EXPECT_TRUE(widget(label)) << label;
+  shot(out / "orbit_panel.png");
+  w().hud.open_panel = 0;
+  w().paused = false;
 }
 
 TEST_F(WindowUnitCards, SendHomeIsRecordedInTheReplay) {

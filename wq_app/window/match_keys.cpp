@@ -10,6 +10,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
+#include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/clock_buttons.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/ring/radial_menu.h"
@@ -295,7 +296,14 @@ bool on_escape(WindowState& w, bool match_view) {
     return w.hud.front_end_shown && !w.session;
   }
   MatchSession& s = *w.session;
-  switch (hud_back_target(w.hud, s.controls.tool.kind != TOOL_NONE)) {
+  const u8 back = hud_back_target(w.hud, s.controls.tool.kind != TOOL_NONE);
+  // Bombs still on their silos are called back before the tool or the menu.
+  if ((back == 6 || back == BACK_NOTHING) && s.local_realm && *s.local_realm < s.match.players.size()) {
+    const std::vector<u32> bombs = hud::abortable_bomb_ids(s.match, *s.local_realm);
+    for (const u32 id : bombs) queue_order(w, sim::Action{sim::actions::AbortNuke{id}});
+    if (!bombs.empty()) return false;
+  }
+  switch (back) {
     case 0:  // the path choice overlay takes Esc itself ("Not now", or nothing while a choice is pending)
       return false;
     case 1:

@@ -1,5 +1,7 @@
 #include "wq_hud/areas/framed.h"
 
+#include "wq_hud/areas/bodies.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -141,8 +143,8 @@ ui::Rect replay_bar_area(const ui::Area& area, ui::Context& ctx, const AreaConte
 ui::Rect orbit_layer_area(const ui::Area& area, ui::Context& ctx, f32 width, const AreaContent& content) {
   const f32 inner = std::max(width - 2 * area_box(ctx, BoxedArea::OrbitLayer).margin.x, 0.0f);
   return boxed_area(area, ctx, BoxedArea::OrbitLayer, {}, [&](ui::Ui& ui) {
-    ui.allocate_exact_size({inner, 0}, ui::Sense::hover());
-    content(ui);
+    // The rows stay within the layer's width, however wide they would grow.
+    fixed_width_column(ui, inner, false, content);
   });
 }
 

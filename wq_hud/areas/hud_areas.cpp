@@ -5,6 +5,7 @@
 #include "wq_hud/areas/bodies.h"
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/areas/framed.h"
+#include "wq_hud/cards/orbit_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/clock_buttons.h"
@@ -119,6 +120,13 @@ void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudActio
   ui::register_anchor_rect(ctx, "spawn_strip", rect);
 }
 
+void orbit_panel_body(ui::Ui& ui, Hud& hud, const std::vector<u32>& satellites, const sim::Match& match, u16 realm,
+                      HudActions& actions) {
+  orbit_card({.satellites = satellites, .match = match, .local = realm, .aim_mode = hud.aim_mode,
+              .jam_start_cache = hud.jam_start_cache, .actions = actions},
+             ui);
+}
+
 void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
   if (!input.local_realm || !input.match) return;
   const sim::Match& match = *input.match;
@@ -132,7 +140,7 @@ void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& 
   const ui::Area area = hud_pinned_area(ctx, "orbit_layer", ui::Align2::left_top(),
                                         {corner.x - screen.min.x, corner.y - screen.min.y}, ui::Order::Foreground);
   const ui::Rect rect = orbit_layer_area(area, ctx, ORBIT_LAYER_WIDTH, [&](ui::Ui& ui) {
-    orbit_panel_body(ui, 0, satellites, match, realm, actions);
+    orbit_panel_body(ui, hud, satellites, match, realm, actions);
   });
   ui::register_anchor_rect(ctx, "orbit_layer", rect);
   ui::register_anchor_rect(ctx, "orbit", rect);

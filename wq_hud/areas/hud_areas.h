@@ -5,6 +5,7 @@
 // the panel's own drawing routine inside the area's box.
 
 #include <optional>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
@@ -14,7 +15,8 @@ struct Match;
 }
 namespace wq::ui {
 class Context;
-}
+class Ui;
+}  // namespace wq::ui
 
 namespace wq::hud {
 
@@ -44,5 +46,9 @@ void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& input, HudAc
 // The orbit layer (sheet 3): nothing without a local realm; else the panel, its
 // rectangle kept as the anchor "orbit".
 void orbit_layer(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The orbit layer's body: the orbit card's block per satellite with its
+// buttons, or the pad's capacity without one.
+void orbit_panel_body(ui::Ui& ui, Hud& hud, const std::vector<u32>& satellites, const sim::Match& match, u16 realm,
+                      HudActions& actions);
 
 }  // namespace wq::hud

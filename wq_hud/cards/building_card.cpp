@@ -9,6 +9,7 @@
 #include "wq_hud/cards/building_queries.h"
 #include "wq_hud/cards/launch_buttons.h"
 #include "wq_hud/cards/path_section.h"
+#include "wq_hud/cards/relation_lines.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/hud.h"
@@ -331,6 +332,7 @@ void building_card(ui::Ui& ui, const BuildingCardInputs& in) {
     ui.horizontal([&](ui::Ui& row) { level_up_row(row, m, in.slot, in.actions, hud, in.demolish_unit); });
   } else {
     relation_word(ui, m, in.input.local_realm, u.owner);
+    owner_relation_lines(ui, hud, m, in.input.local_realm, u.owner);
   }
 }
 

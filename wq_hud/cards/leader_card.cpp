@@ -8,6 +8,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_hud/cards/owner_rows.h"
+#include "wq_hud/cards/relation_lines.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/prompts/prompt_texts.h"
@@ -162,6 +163,7 @@ void leader_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions&
     ui::touch_hint_text(ui, f.sister ? "Click your land to walk her there." : "Click your land to walk him there.");
   } else {
     unit_owner_heading(ui, m, in.local_realm, u);
+    owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
   }
 }
 

@@ -74,4 +74,9 @@ void realm_relation_lines(ui::Ui& ui, const Hud& hud, const sim::Match& m, std::
     ui::Label(ui::LayoutJob::simple(*allies, ui::body_font(12), LINES_BLUE, ui.available_width())).ui(ui);
 }
 
+void owner_relation_lines(ui::Ui& ui, const Hud& hud, const sim::Match& m, std::optional<u16> viewer, u16 realm) {
+  if (realm >= m.players.size()) return;
+  realm_relation_lines(ui, hud, m, viewer, realm, realm_kind_word(m, realm));
+}
+
 }  // namespace wq::hud

@@ -35,5 +35,8 @@ void relation_badge(ui::Ui& ui, const RealmRelation& relation, const Hud& hud, u
 // Nothing without a viewer or for the viewer's own realm.
 void realm_relation_lines(ui::Ui& ui, const Hud& hud, const sim::Match& match, std::optional<u16> viewer, u16 realm,
                           std::string_view kind_word);
+// The block on the card of another realm's unit or building, with the realm's
+// own kind word ("Player", "Tribe", "Nation", "Invader", "Neighbour").
+void owner_relation_lines(ui::Ui& ui, const Hud& hud, const sim::Match& match, std::optional<u16> viewer, u16 realm);
 
 }  // namespace wq::hud

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/cards/owner_rows.h"
+#include "wq_hud/cards/relation_lines.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -186,6 +187,7 @@ void foreign_warship_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, Hu
   warship_body(ui, m, slot);
   const auto [word, colour] = relation_of(m, in.local_realm, u.owner);
   realm_owner_heading(ui, m, u.owner, word, colour);
+  owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
 }
 
 void trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
@@ -199,6 +201,7 @@ void trade_ship_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActi
   for (usize i = 0; i < lines.size(); ++i) ui::ladder_label(ui, lines[i], i == 0 && held ? ui::GOLD : ui::DIM_TEXT);
   const auto [word, colour] = relation_of(m, in.local_realm, u.owner);
   realm_owner_heading(ui, m, u.owner, word, colour);
+  owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
 }
 
 }  // namespace wq::hud

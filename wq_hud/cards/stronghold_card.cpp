@@ -6,6 +6,7 @@
 
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cards/owner_rows.h"
+#include "wq_hud/cards/relation_lines.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -169,6 +170,7 @@ void bunker_card_body(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, u32 hi
     leader_buttons(ui, leader, sim::leader_inside(m, u.owner), moved, actions, hud.aim_mode);
   } else {
     unit_owner_heading(ui, m, in.local_realm, u);
+    owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
   }
 }
 
@@ -210,7 +212,10 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
                                      SIEGE_MIN_TILES, SIEGE_ODDS, GOTTHARD_SIEGE_SECONDS));
   }
 
-  if (!(in.local_realm && *in.local_realm == u.owner)) unit_owner_heading(ui, m, in.local_realm, u);
+  if (!(in.local_realm && *in.local_realm == u.owner)) {
+    unit_owner_heading(ui, m, in.local_realm, u);
+    owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
+  }
 }
 
 }  // namespace wq::hud

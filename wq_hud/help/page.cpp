@@ -1,10 +1,13 @@
 #include "wq_hud/help/page.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include <fmt/format.h>
 
+#include "wq_hud/cards/culture_rows.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/help/refusals.h"
 #include "wq_hud/help/rows.h"
@@ -90,19 +93,6 @@ void modes_page(ui::Ui& ui, std::optional<std::string_view> target, std::span<co
   }
 }
 
-// One culture's card on the Cultures page: its sigil colour, name and item.
-bool culture_grid_card(ui::Ui& ui, u8 culture, f32 width, f32 height, const PageMetrics& p) {
-  const sim::CultureCard* card = sim::culture_by_id(culture);
-  if (card == nullptr) return false;
-  const f32 s = p.m.touch ? p.m.s : 1.0f;
-  const ui::Color32 own = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
-  return help_card(ui, {width, height}, card->name, item_kind_name(card->item_kind), s, p.m.touch,
-                   [&](ui::Painter& painter, ui::Rect rect) {
-                     painter.circle_filled({rect.min.x + 22 * s, rect.center().y}, 8 * s, own);
-                     return rect.min.x + 40 * s;
-                   });
-}
-
 std::optional<u8> cultures_page(ui::Ui& ui, const PageMetrics& p) {
   paragraph(ui, "Six cultures. Open one to read all it does.", p);
   paragraph(ui,
@@ -121,11 +111,10 @@ std::optional<u8> cultures_page(ui::Ui& ui, const PageMetrics& p) {
   const f32 row_height = std::max(p.m.touch ? 64 * s : 56.0f, 16 * a + h1 + h2 + 2 * a);
   set_item_spacing(ui, gap, gap);
   std::optional<u8> picked;
-  for (u8 first = 1; first <= 6; first = static_cast<u8>(first + columns)) {
-    ui.horizontal([&](ui::Ui& row) {
-      for (u8 c = first; c < first + columns && c <= 6; ++c)
-        if (culture_grid_card(row, c, cell, row_height, p)) picked = c;
-    });
+  constexpr std::array<u8, 6> CULTURES{1, 2, 3, 4, 5, 6};
+  for (usize first = 0; first < CULTURES.size(); first += columns) {
+    const std::span<const u8> chunk(CULTURES.data() + first, std::min<usize>(columns, CULTURES.size() - first));
+    ui.horizontal([&](ui::Ui& row) { culture_grid_row(row, chunk, cell, row_height, s, p.m.touch, picked); });
   }
   return picked;
 }

@@ -4,6 +4,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/nukes/abort.h"
 #include "wq_view/picking/target.h"
 
 namespace wq::hud {
@@ -39,6 +40,13 @@ std::optional<FrontCentre> front_centre(const sim::Match& match, u16 a, u16 b) {
     return FrontCentre{x / static_cast<f64>(n) + 0.5, y / static_cast<f64>(n) + 0.5, attack.front.size()};
   }
   return std::nullopt;
+}
+
+std::vector<u32> abortable_bomb_ids(const sim::Match& match, u16 realm) {
+  std::vector<u32> out;
+  for (u32 id = 0; id < match.units.size(); ++id)
+    if (match.units[id].kind == sim::UnitKind::Nuke && !sim::abort_refusal(match, realm, id)) out.push_back(id);
+  return out;
 }
 
 }  // namespace wq::hud

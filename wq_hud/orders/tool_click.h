@@ -1,12 +1,14 @@
 #pragma once
 // What a map click does while a structure or a warship purchase is armed: the
 // order it sends or the sentence refusing it (one rule for the click, the ring
-// and the key); and the centre of the running front between two realms.
+// and the key); the centre of the running front between two realms; and the
+// realm's bombs that Esc may still call back.
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_sim/orders.h"
@@ -35,5 +37,9 @@ struct FrontCentre {
   friend bool operator==(const FrontCentre&, const FrontCentre&) = default;
 };
 std::optional<FrontCentre> front_centre(const sim::Match& match, u16 a, u16 b);
+
+// The realm's bombs still waiting on their silos, in unit order: Esc sends one
+// `AbortNuke` for each.
+std::vector<u32> abortable_bomb_ids(const sim::Match& match, u16 realm);
 
 }  // namespace wq::hud

@@ -25,11 +25,6 @@ ui::Pos2 orbit_layer_corner(f32 screen_right, f32 top_bar_bottom) {
   return {std::max(screen_right - 12 - ORBIT_LAYER_WIDTH, 12.0f), top_bar_bottom + 12};
 }
 
-void orbit_panel_body(ui::Ui& ui, f32 width, const std::vector<u32>& /*satellites*/, const sim::Match& /*match*/,
-                      u16 /*realm*/, HudActions& /*actions*/) {
-  ui.allocate_exact_size({width, 0}, ui::Sense::hover());
-}
-
 void queue_pick(Hud& hud, u32 target, u8 pick) { hud.queued_picks.push_back({target, pick}); }
 
 void release_queued_picks(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, HudActions& actions) {

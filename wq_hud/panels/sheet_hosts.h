@@ -29,10 +29,6 @@ std::vector<u32> realm_satellites(const sim::Match& match, u16 realm);
 // The orbit layer's rectangle's top-left corner on a screen `screen_right` wide
 // below a top bar ending at `top_bar_bottom`.
 ui::Pos2 orbit_layer_corner(f32 screen_right, f32 top_bar_bottom);
-// The orbit panel's body: the satellites' rows and their buttons (to come with the orbit card).
-void orbit_panel_body(ui::Ui& ui, f32 width, const std::vector<u32>& satellites, const sim::Match& match, u16 realm,
-                      HudActions& actions);
-
 // Queues a pick of `pick` for the building on `target`.
 void queue_pick(Hud& hud, u32 target, u8 pick);
 // Sends the next queued pick whose check passes once its time has come; a pick

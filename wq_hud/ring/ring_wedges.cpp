@@ -495,4 +495,9 @@ std::vector<RingWedge> ring_wedges(const sim::Match& m, u16 p, const RingTarget&
   return out;
 }
 
+usize build_bar_entry_count(const sim::Match& match, u16 realm, const RingTarget& target, bool no_inspect) {
+  const usize wedges = ring_wedges(match, realm, target).size();
+  return wedges + (!no_inspect && inspect_wedge(match, realm, target) ? 1 : 0);
+}
+
 }  // namespace wq::hud

@@ -52,6 +52,10 @@ std::vector<RingWedge> ring_wedges(const sim::Match& match, u16 realm, const Rin
 // and when no unit of another realm is near.
 std::optional<RingWedge> inspect_wedge(const sim::Match& match, u16 realm, const RingTarget& target);
 
+// How many entries the realm's ring offers on `target`: its wedges, and the
+// Inspect entry unless `no_inspect` is set (the capture runs count them).
+usize build_bar_entry_count(const sim::Match& match, u16 realm, const RingTarget& target, bool no_inspect);
+
 // The icon of a building kind, as the ring and the dock's Build tray draw it.
 ui::IconKind build_kind_icon(sim::UnitKind kind);
 // What a warhead's blast does (the ring's and the Arsenal tray's line); empty

@@ -646,6 +646,16 @@ TEST_F(InspectWedge, OnlyForAnotherRealmsUnitNearTheTarget) {
   EXPECT_FALSE(inspect_wedge(m_, 1, front)) << "a front has no unit to inspect";
 }
 
+TEST_F(InspectWedge, TheEntryCountAddsInspectUnlessSuppressed) {
+  const RingTarget city = at(tile(150, 50));
+  const usize wedges = ring_wedges(m_, 1, city).size();
+  ASSERT_GT(wedges, 0u);
+  EXPECT_EQ(build_bar_entry_count(m_, 1, city, false), wedges + 1);
+  EXPECT_EQ(build_bar_entry_count(m_, 1, city, true), wedges);
+  const RingTarget away = at(tile(153, 50));
+  EXPECT_EQ(build_bar_entry_count(m_, 1, away, false), ring_wedges(m_, 1, away).size()) << "no unit near";
+}
+
 TEST_F(InspectWedge, TheRingEndsWithItAndItsChoiceSelectsTheUnit) {
   hud_.click_prompt = at(tile(150, 50));
   frame();

@@ -184,7 +184,7 @@ TEST_F(BuildingCardDrawn, TheStagedCardsShowTheirTexts) {
        {"BEACHHEAD CAMP", "CAMP 25s", "SUPPLY HUB"}, {}},
       {"another realm's factory",
        [&](sim::Match& m) { return sim::testing::put_structure(m, 2, UnitKind::Factory, at(m, 120)); },
-       {"TRAIN BAYS", "REACH", "Zug's", "not allied"}, {"Demolish"}},
+       {"TRAIN BAYS", "REACH", "Zug's", "not allied", "NEUTRAL"}, {"Demolish"}},
   };
   for (const Case& c : cases) {
     m_ = test_support::three_named_realms();

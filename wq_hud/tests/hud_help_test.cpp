@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/cultures/face.h"
+#include "wq_hud/cards/culture_rows.h"
 #include "wq_hud/help/culture_card.h"
 #include "wq_hud/help/page.h"
 #include "wq_hud/help/rows.h"
@@ -203,6 +206,33 @@ class HelpCard : public ::testing::Test {
   const ui::WidgetReport* label(std::string_view text) const { return h_->report(WidgetType::Label, text); }
   std::unique_ptr<ui::testing::Harness> h_;
 };
+
+TEST_F(HelpCard, TheCultureRowsSkipIdsWithoutACardAndReportTheClickedOne) {
+  const std::array<u8, 4> ids{0, 2, 9, 6};
+  std::optional<u8> picked;
+  bool clicked = false;
+  const auto body = [&](ui::Ui& ui) {
+    ui.horizontal([&](ui::Ui& row) { clicked = culture_grid_row(row, ids, 200, 56, 1.5f, false, picked); });
+  };
+  draw(body);
+  std::vector<std::pair<std::string, ui::Vec2>> faces;
+  for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+    if (w.info.typ == WidgetType::Button) faces.emplace_back(w.info.label, w.rect.size());
+  ASSERT_EQ(faces.size(), 2u) << "ids 0 and 9 have no culture card";
+  EXPECT_EQ(faces[0].first, "Poland");
+  EXPECT_EQ(faces[1].first, "North Korea");
+  for (const auto& [name, size] : faces) EXPECT_EQ(size, (ui::Vec2{200, 56})) << name;
+  EXPECT_FALSE(picked);
+  const ui::Pos2 at = h_->report(WidgetType::Button, "North Korea")->rect.center();
+  h_->move(at);
+  h_->frame(body);
+  h_->press(at);
+  h_->frame(body);
+  h_->release(at);
+  h_->frame(body);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(picked, u8{6});
+}
 
 TEST(HelpCulturePages, TheRoadAndTheRealmsInThisMatch) {
   std::vector<std::string> names;

@@ -3,11 +3,14 @@
 // widths, the armed tool's click, the front's centre and the pick queue.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/orders/tool_click.h"
+#include "wq_hud/panels/chip_rows.h"
 #include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/prompts/prompt_state.h"
@@ -16,7 +19,9 @@
 #include "wq_sim/map.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_ui/gui/shapes.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/choice_rows.h"
 
 namespace wq::hud {
 namespace {
@@ -170,6 +175,99 @@ TEST(PanelHelpers, ButtonWidthsMeasuredBeforeDrawing) {
   EXPECT_GT(long_label[0], 160) << "a long label is wider than the least width";
 }
 
+// The chip grid's and the team row's bodies, through the headless GUI.
+class ChipRows : public ::testing::Test {
+ protected:
+  void frame(const std::function<void(ui::Ui&)>& body) {
+    texts_.clear();
+    h_.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Background, ui::Id::make("root")};
+      ui::Ui ui(ctx, layer, ui::Id::make("root"), ctx.screen_rect());
+      ui.horizontal([&](ui::Ui& row) { body(row); });
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer))
+        if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
+          texts_.emplace_back(t->galley->text(), t->galley->job->sections.empty()
+                                                     ? t->fallback_color
+                                                     : t->galley->job->sections[0].format.color);
+    });
+  }
+  void click(const std::function<void(ui::Ui&)>& body, std::string_view label) {
+    frame(body);
+    const ui::WidgetReport* w = h_.report(ui::WidgetType::SelectableLabel, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frame(body);
+    h_.press(at);
+    frame(body);
+    h_.release(at);
+    frame(body);
+  }
+  std::vector<std::string> buttons() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::SelectableLabel) out.push_back(w.info.label);
+    return out;
+  }
+  std::optional<ui::Color32> text_colour(std::string_view text) const {
+    for (const auto& [painted, colour] : texts_)
+      if (painted == text) return colour;
+    return std::nullopt;
+  }
+  ui::testing::Harness h_{ui::Vec2{900, 300}};
+  std::vector<std::pair<std::string, ui::Color32>> texts_;
+};
+
+TEST_F(ChipRows, AGridRowReportsTheFlatIndexOfItsClickedChip) {
+  const std::vector<GridChip> second_row{{"E"}, {"F", true}, {"G"}, {"H"}};
+  std::optional<usize> chosen;
+  const auto body = [&](ui::Ui& row) { chip_grid_row(row, 6, second_row, 1, 0, chosen, 4, 1); };
+  click(body, "G");
+  EXPECT_EQ(chosen, usize{6}) << "the third chip of the second row of four";
+  EXPECT_EQ(buttons(), (std::vector<std::string>{"E", "F", "G", "H"}));
+  const ui::WidgetReport* e = h_.report(ui::WidgetType::SelectableLabel, "E");
+  const ui::WidgetReport* f = h_.report(ui::WidgetType::SelectableLabel, "F");
+  ASSERT_TRUE(e && f);
+  EXPECT_GE(e->rect.width(), 48.0f) << "never narrower than 48 points";
+  EXPECT_NEAR(f->rect.min.x - e->rect.max.x, 6.0f, 0.01f) << "the row's spacing";
+  chosen.reset();
+  const auto wide = [&](ui::Ui& row) { chip_grid_row(row, 6, second_row, 1.5f, 120, chosen, 4, 0); };
+  frame(wide);
+  EXPECT_GE(h_.report(ui::WidgetType::SelectableLabel, "E")->rect.width(), 120.0f) << "the width handed to every chip";
+  EXPECT_FALSE(chosen);
+}
+
+TEST_F(ChipRows, TheTeamRowsCaptionAndChips) {
+  std::optional<ui::HintCard> card;
+  TeamRowPick got;
+  struct Case {
+    std::string_view name;
+    std::string_view caption;
+    std::optional<std::string_view> note;
+    std::optional<ui::Color32> caption_colour;
+  } cases[] = {
+      {"a free player", "Anna", std::nullopt, ui::Color32::from_rgb(196, 204, 222)},
+      {"a player who cannot move", "Bert", "The host locked the teams", ui::Color32::from_rgb(132, 142, 166)},
+      {"no caption", "", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    frame([&](ui::Ui& row) { got = team_row_body(row, c.caption, c.note, 2, {1, 1}, card); });
+    EXPECT_EQ(buttons(), (std::vector<std::string>{"Random", "Red", "Blue"})) << c.name;
+    if (!c.caption.empty()) {
+      EXPECT_EQ(text_colour(c.caption), c.caption_colour) << c.name;
+    }
+    EXPECT_EQ(got, TeamRowPick{}) << "nothing chosen this frame: " << c.name;
+  }
+  const auto body = [&](ui::Ui& row) {
+    const TeamRowPick p = team_row_body(row, "Anna", std::nullopt, 2, {1, 1}, card);
+    if (p.tag != 2) got = p;
+  };
+  click(body, "Red");
+  EXPECT_EQ(got, (TeamRowPick{1, 0}));
+  click(body, "Random");
+  EXPECT_EQ(got, (TeamRowPick{0, 0}));
+}
+
 // The armed build and warship tools' clicks on a 60 x 20 plain held by realm 1 on the left half.
 class ToolClicks : public ::testing::Test {
  protected:
@@ -230,6 +328,34 @@ TEST_F(ToolClicks, TheFrontsCentre) {
   EXPECT_NEAR(c->y, (5.0 * (0 + 1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11) + 4 * 12) / 64.0 + 0.5, 1e-9);
   m_.attacks.back().troops = 0.5;
   EXPECT_FALSE(front_centre(m_, 2, 1)) << "an attack without a whole troop";
+}
+
+TEST_F(ToolClicks, TheBombsEscMayCallBack) {
+  m_.tick = 100;
+  struct Bomb {
+    u16 owner;
+    sim::NukeKind kind;
+    u32 launch_at;
+    bool alive;
+  };
+  const Bomb bombs[] = {
+      {1, sim::NukeKind::Atom, 130, true},      // still on its silo
+      {1, sim::NukeKind::Hydrogen, 100, true},  // flies this tick: no longer abortable
+      {2, sim::NukeKind::Atom, 130, true},      // another realm's
+      {1, sim::NukeKind::Warhead, 130, true},   // a MIRV's warhead is never called back
+      {1, sim::NukeKind::Atom, 130, false},     // gone
+      {1, sim::NukeKind::Mirv, 101, true},
+  };
+  std::vector<u32> ids;
+  for (const Bomb& b : bombs) {
+    ids.push_back(sim::testing::put_unit(m_, b.owner, sim::UnitKind::Nuke, at(5, 5),
+                                         sim::UnitData::Nuke{.kind = b.kind, .launch_at = b.launch_at}));
+    m_.units[ids.back()].alive = b.alive;
+  }
+  EXPECT_EQ(abortable_bomb_ids(m_, 1), (std::vector<u32>{ids[0], ids[5]}));
+  EXPECT_EQ(abortable_bomb_ids(m_, 2), (std::vector<u32>{ids[2]}));
+  m_.tick = 130;
+  EXPECT_EQ(abortable_bomb_ids(m_, 1), std::vector<u32>{}) << "every launch has flown";
 }
 
 TEST(PickQueue, OneOrderEveryQuarterSecond) {

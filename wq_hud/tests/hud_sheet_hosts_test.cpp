@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/areas/hud_areas.h"
@@ -64,6 +65,29 @@ TEST(OrbitLayer, DrawnOnlyForALocalRealm) {
     }
     EXPECT_TRUE(actions.empty());
   }
+}
+
+TEST(OrbitLayer, HostsTheOrbitCard) {
+  sim::Match m = sim::testing::arms_match(40, 20, 2);
+  ui::testing::Harness h{{1280, 720}};
+  Hud hud;
+  hud.open_panel = ORBIT_LAYER_SHEET;
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 1;
+  HudActions actions;
+  const auto shows = [&](std::string_view text) { return h.report(ui::WidgetType::Label, text) != nullptr; };
+  for (int i = 0; i < 2; ++i) h.frame_ctx([&](ui::Context& ctx) { orbit_layer(ctx, hud, in, actions); });
+  EXPECT_TRUE(shows("Orbit") || shows("ORBIT"));
+  EXPECT_FALSE(shows("HOLD \u00b7 stays put, charge kept"));
+  sim::testing::put_satellite(m, 1, sim::SatKind::Laser, 5, 5);
+  sim::testing::put_satellite(m, 2, sim::SatKind::Laser, 6, 5);  // another realm's: not listed
+  for (int i = 0; i < 2; ++i) h.frame_ctx([&](ui::Context& ctx) { orbit_layer(ctx, hud, in, actions); });
+  usize holds = 0;
+  for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+    holds += w.info.typ == ui::WidgetType::Label && w.info.label == "HOLD \u00b7 stays put, charge kept";
+  EXPECT_EQ(holds, 1u) << "one block for the player's one satellite";
+  EXPECT_TRUE(actions.empty());
 }
 
 }  // namespace

@@ -273,12 +273,13 @@ TEST_F(ShipDrawn, OtherRealmsShipsShowTheirOwner) {
     u16 owner;
     std::optional<u16> viewer;
     std::string owner_line, word;
+    bool relation_block;  // the badge and the strength note under the owner's row
   };
   const Case cases[] = {
-      {"a spectator sees a warship", UnitKind::Warship, 1, std::nullopt, "R1's", "not allied"},
-      {"the realm at peace", UnitKind::Warship, 2, 3, "R2's", "not allied"},
-      {"an own trade ship", UnitKind::TradeShip, 1, 1, "R1's", "yours"},
-      {"another realm's trade ship", UnitKind::TradeShip, 2, 1, "R2's", "not allied"},
+      {"a spectator sees a warship", UnitKind::Warship, 1, std::nullopt, "R1's", "not allied", false},
+      {"the realm at peace", UnitKind::Warship, 2, 3, "R2's", "not allied", true},
+      {"an own trade ship", UnitKind::TradeShip, 1, 1, "R1's", "yours", false},
+      {"another realm's trade ship", UnitKind::TradeShip, 2, 1, "R2's", "not allied", true},
   };
   for (const Case& c : cases) {
     s_ = staged_sea();
@@ -288,6 +289,7 @@ TEST_F(ShipDrawn, OtherRealmsShipsShowTheirOwner) {
     frames();
     EXPECT_TRUE(widget(WidgetType::Label, c.owner_line)) << c.name;
     EXPECT_TRUE(widget(WidgetType::Label, c.word)) << c.name;
+    EXPECT_EQ(widget(WidgetType::Label, "NEUTRAL") != nullptr, c.relation_block) << c.name;
     EXPECT_FALSE(widget(WidgetType::Button, "Send home")) << c.name;
   }
 }

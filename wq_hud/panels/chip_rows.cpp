@@ -1,0 +1,63 @@
+#include "wq_hud/panels/chip_rows.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "wq_hud/lobby/team_labels.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/style.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/choice_rows.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 CAPTION_LIGHT = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 CAPTION_GREY = ui::Color32::from_rgb(132, 142, 166);
+// The owner tag of the team row's hint card.
+constexpr u8 TEAM_ROW_HINT = 32;
+
+void chip_row_spacing(ui::Ui& ui, f32 x) {
+  auto style = std::make_shared<ui::Style>(ui.style());
+  style->spacing.item_spacing.x = x;
+  ui.set_style(std::move(style));
+}
+
+}  // namespace
+
+void chip_grid_row(ui::Ui& ui, f32 spacing, std::span<const GridChip> items, f32 scale, f32 width,
+                   std::optional<usize>& chosen, usize per_row, usize row) {
+  chip_row_spacing(ui, spacing);
+  for (usize i = 0; i < items.size(); ++i) {
+    const GridChip& item = items[i];
+    ui::ChipSpec spec{.scale = scale, .font_size = 15 * scale, .padding = 12 * scale};
+    spec.selected = item.lit ? 1 : 0;
+    spec.lock = item.lock;
+    spec.label = item.text;
+    const ui::Vec2 natural = ui::measure_themed_button(ui.painter(), spec);
+    spec.fixed_size = std::pair{std::max({natural.x, width, 48 * scale}), natural.y};
+    if (ui::lit_chip(ui, spec).clicked()) chosen = row * per_row + i;
+  }
+}
+
+TeamRowPick team_row_body(ui::Ui& ui, std::string_view caption, std::optional<std::string_view> note, u8 team_count,
+                          TeamRowPick current, std::optional<ui::HintCard>& card) {
+  chip_row_spacing(ui, 8);
+  if (!caption.empty())
+    ui::Label(ui::LayoutJob::simple_singleline(std::string(caption), ui::body_font(12),
+                                               note ? CAPTION_GREY : CAPTION_LIGHT))
+        .ui(ui);
+  std::vector<ui::Choice> chips = own_team_chips(TeamPick{current.tag == 1, current.team}, team_count);
+  if (current.tag == 2)
+    for (ui::Choice& c : chips) c.lit = false;
+  if (note)
+    for (ui::Choice& c : chips) c.note = std::string(*note);
+  const auto [set, team] = ui::choice_row_pair(ui, chips, TEAM_ROW_HINT, card);
+  if (set == 255) return {};
+  return {static_cast<u8>(set == 0 ? 0 : 1), team};
+}
+
+}  // namespace wq::hud
