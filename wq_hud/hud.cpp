@@ -76,6 +76,7 @@ void reset_hud_match_state(Hud& hud) {
   hud.jam_list.clear();
   hud.other_jam_list.clear();
   hud.own_jams.clear();
+  hud.beam_notice_start.reset();
   hud.jam_start_cache.clear();
   hud.war_board_shown = false;
   hud.war_board_rect.reset();

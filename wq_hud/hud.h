@@ -398,6 +398,13 @@ struct Hud {
   JamHole dock_hole, clock_hole;
   // The beam notice's picture: none until it has been loaded.
   std::optional<ui::TextureId> beam_picture;
+  // The latest beam on the local realm: the name its notice calls out and the
+  // HUD time it landed.
+  struct BeamNoticeStart {
+    std::string name;
+    f32 at = 0;
+  };
+  std::optional<BeamNoticeStart> beam_notice_start;
   // When each propaganda craft's flight to a realm was last reckoned: craft id to
   // (realm, tick reckoned, tick the jam begins).
   struct JamStart {

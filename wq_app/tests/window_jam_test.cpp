@@ -5,6 +5,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
+#include "wq_hud/jam/beam_notice.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -89,6 +90,26 @@ TEST_F(WindowJam, AJammedRealmSeesStaticAndItsDockStopsTakingClicks) {
       changed += clear.at(px, py) != jammed.at(px, py);
     }
   EXPECT_GT(changed, seen / 2) << "the static over the dock";
+  // The dock's chat row is its hole: the one part of the dock left usable.
+  ASSERT_TRUE(w().hud.dock_report);
+  EXPECT_EQ(w().hud.dock_hole.present, 1u);
+  EXPECT_EQ(w().hud.dock_hole.rect, *w().hud.dock_report);
+  EXPECT_TRUE(dock.contains(w().hud.dock_hole.rect.center()));
+}
+
+TEST_F(WindowJam, ABeamOnThePlayersRealmCoversTheScreenWithItsNotice) {
+  const std::vector<sim::Event> beam{sim::events::Beamed{.owner = 0, .victim = me(), .from = {}, .spots = {}}};
+  hud::note_beam_notice(w().hud, m(), me(), beam, w().frame.seconds);
+  steps(3);
+  const std::optional<std::string> words = label_starting("EXCUSE ME, ");
+  ASSERT_TRUE(words);
+  EXPECT_EQ(*words, hud::beam_notice_text(m().players[me()].name));
+  const Shot notice = shot(render::test::picture_dir("window") / "beam_notice.png");
+  // Without a loaded picture the disc in (220, 180, 140) stands above the middle.
+  const int cx = notice.width / 2, cy = static_cast<int>(notice.height / 2 - 0.06f * notice.height);
+  const auto disc = notice.at(cx, cy);
+  EXPECT_GT(disc[0], 150) << "the disc's warm face";
+  EXPECT_GT(disc[0], disc[2]);
 }
 
 TEST_F(WindowJam, AFightOnTheWarBoardOffersJamAndLaser) {

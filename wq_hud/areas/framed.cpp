@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "wq_hud/jam/static.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/response.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
@@ -184,6 +188,18 @@ ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, std::string_view tex
   });
 }
 
+void jam_static_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect, f32 strength,
+                     std::optional<ui::TextureId> texture, ui::Vec2 offset, f32 k) {
+  const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v, 0.0f, 255.0f)); };
+  area.show(ctx, [&](ui::Ui& ui) {
+    ui::Painter& p = ui.painter();
+    p.rect_filled(rect, ui::CornerRadius::same(4), ui::Color32::from_rgba_unmultiplied(8, 10, 18, channel(74 * strength)));
+    if (!texture) return;
+    const u8 grey = channel(0.27450982f * 255 * strength + 0.5f);
+    jam_static_quads(p, *texture, rect, offset, k, ui::Color32::from_rgba_premultiplied(grey, grey, grey, grey));
+  });
+}
+
 ui::Response jam_static_block_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect) {
   ui::Response response;
   area.show(ctx, [&](ui::Ui& ui) { response = ui.allocate_rect(rect, ui::Sense::click()); });
@@ -204,6 +220,38 @@ ui::Response phone_air_focus_order_area(const ui::Area& area, ui::Context& ctx, 
     ui::register_anchor_rect(ctx, "phone_air_focus_order", rect);
     if (r.clicked()) actions.push_back(hud_action::Order{sim::Action(sim::actions::AirFocus{std::nullopt})});
     response = r;
+  });
+  return response;
+}
+
+void phone_research_page_area(const ui::Area& area, ui::Context& ctx, ui::Rect page, f32 scale,
+                              const AreaContent& body) {
+  area.show(ctx, [&](ui::Ui& ui) {
+    ui.painter().rect_filled(page, ui::CornerRadius{}, ui::Color32::from_rgb(10, 13, 22));
+    ui::Ui inner = ui.child_ui(page, ui::Layout::top_down(ui::Align::Min));
+    {
+      const ui::CellScope<f32> least(ui::ui_min_text_size(), 12 * scale);
+      const ui::CellScope<f32> text(ui::ui_text_scale(), std::max(scale, 0.01f));
+      body(inner);
+    }
+    ui.allocate_rect(page, ui::Sense::hover());
+  });
+  ui::register_anchor_rect(ctx, "phone_research", page);
+}
+
+ui::Response lesson_pin_area(const ui::Area& area, ui::Context& ctx, ui::Rect pin, f32 s, f32 inset,
+                             const std::shared_ptr<const ui::Galley>& text, std::string_view label) {
+  constexpr ui::Color32 PIN_INK = ui::Color32::from_rgb(255, 214, 140);
+  ui::Response response;
+  area.show(ctx, [&](ui::Ui& ui) {
+    response = ui.allocate_rect(pin, ui::Sense::hover());
+    response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(label)));
+    ui::Painter& p = ui.painter();
+    p.rect_filled(pin.translate({0, 3 * s}), ui::CornerRadius::same(12), ui::Color32::from_rgba_premultiplied(0, 0, 0, 90));
+    p.rect(pin, ui::CornerRadius::same(12), AREA_FILL, {1.5f, PIN_INK});
+    const f32 x0 = pin.min.x + inset, m = pin.center().y;
+    p.polygon({{x0, m - 6 * s}, {x0 + 9 * s, m}, {x0, m + 6 * s}}, PIN_INK, {});
+    if (text) p.galley({pin.min.x + inset + 14 * s, pin.min.y + inset}, text, ui::TRANSPARENT);
   });
   return response;
 }

@@ -6,13 +6,19 @@
 // one table.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
 #include "wq_ui/gui/area.h"
+#include "wq_ui/gui/textures.h"
 #include "wq_ui/widgets/panels.h"
+
+namespace wq::ui {
+struct Galley;
+}
 
 namespace wq::hud {
 
@@ -73,6 +79,12 @@ ui::Rect net_banner_area(const ui::Area& area, ui::Context& ctx, bool red, const
 // `fraction` (0 to 1), in the "catching_up" box.
 ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, std::string_view text, f32 fraction);
 
+// "jam_static": the static over the rectangle at strength `strength` (0 to 1):
+// a shade rgb(8,10,18) at alpha 74 × strength with corner radius 4, then, when
+// the picture exists, the picture tinted grey at alpha 0.2745 × 255 × strength.
+void jam_static_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect, f32 strength,
+                     std::optional<ui::TextureId> texture, ui::Vec2 offset, f32 k);
+
 // Claims the rectangle as a clickable, focusable widget, so that clicks there go
 // to the area and never to the world below ("jam_static_block" areas).
 ui::Response jam_static_block_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect);
@@ -82,5 +94,20 @@ ui::Response jam_static_block_area(const ui::Area& area, ui::Context& ctx, ui::R
 // clears the air focus.
 ui::Response phone_air_focus_order_area(const ui::Area& area, ui::Context& ctx, std::string_view label,
                                         ui::Color32 colour, f32 scale, HudActions& actions);
+
+// "phone_research_page": fills `page` with rgb(10,13,22), runs the phone
+// research page's body over it with the smallest text size 12 × `scale` and the
+// text scale max(`scale`, 0.01) (both cells restored afterwards), and lists the
+// page under "phone_research".
+void phone_research_page_area(const ui::Area& area, ui::Context& ctx, ui::Rect page, f32 scale,
+                              const AreaContent& body);
+
+// "lesson_pin": the campaign lesson's callout over `pin` at size factor `s`
+// with the left inset `inset`: a shadow 3 × s lower, the box in rgb(16,20,32)
+// with a 1.5 border and a right-pointing triangle in rgb(255,214,140), and the
+// laid-out text at (left + inset + 14 × s, top + inset) in its own colours. The
+// widget log reads the pin as a label of `label`.
+ui::Response lesson_pin_area(const ui::Area& area, ui::Context& ctx, ui::Rect pin, f32 s, f32 inset,
+                             const std::shared_ptr<const ui::Galley>& text, std::string_view label);
 
 }  // namespace wq::hud

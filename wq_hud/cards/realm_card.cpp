@@ -139,9 +139,10 @@ std::vector<CardRow> realm_card_status_chips(const sim::Match& m, u16 realm, boo
   if (r.in_team) chips.push_back({game::team_name(m, r.team), game::team_name_colour(m, r.team)});
   if (!living && m.tick < r.traitor_until) chips.push_back({"TRAITOR", ui::ALERT_RED});
   if (shielded) chips.push_back({fmt::format("ASAT {}", clock_of_ticks(shield_end - m.tick)), ui::ALERT_RED});
+  // A realm jammed again while its martial law still holds shows both, JAMMED first.
   if (is_jammed)
     chips.push_back({fmt::format("JAMMED {}", clock_of_ticks(jam_end - m.tick)), ui::ALERT_RED});
-  else if (is_immune)
+  if (is_immune)
     chips.push_back({fmt::format("MARTIAL LAW {}", clock_of_ticks(immune_end - m.tick)), ui::AMBER});
   return chips;
 }

@@ -15,6 +15,7 @@
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/feed/watch_lists.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/jam/beam_notice.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/research/state.h"
 #include "wq_sim/event.h"
@@ -168,6 +169,7 @@ void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 
 void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
                     std::span<const sim::Event> events, f32 now) {
   run_event_feed(hud, match, local_realm, events, now);
+  note_beam_notice(hud, match, local_realm, events, now);
   // The jams that the local realm's own beams began, with the end the match
   // holds for them (the war board counts them down).
   if (!local_realm) return;

@@ -8,6 +8,7 @@
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 #include "wq_hud/areas/bodies.h"
+#include "wq_hud/areas/painted_areas.h"
 #include "wq_hud/areas/card_areas.h"
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/areas/hud_areas.h"
@@ -306,6 +307,11 @@ void readouts(Frame& f, ui::Rect clock) {
 
 void corner_panels(Frame& f) {
   mark(f, "17");
+  // The parts of the clock and the dock that keep working under the jam static:
+  // the rows their bodies report this frame.
+  f.hud.clock_hole = {};
+  f.hud.dock_hole = {};
+  if (f.phone()) return;
   Hud& hud = f.hud;
   minimap_upload(f);
   realm_panel(f);
@@ -319,8 +325,10 @@ void corner_panels(Frame& f) {
                           .clock_rect_out = &hud.clock_report,
                           .input = f.in,
                           .width = desktop ? 212.0f : 236.0f};
+  hud.clock_report.reset();
   const ui::Rect clock_rect = ui::anchored_panel_with(f.ctx, "clock", ui::Align2::right_top(), {-12, 12}, ui::Order::Middle,
                                                       AMBER, [&](ui::Ui& ui) { clock_panel_body(clock, ui); });
+  hud.clock_hole = jam_hole(hud.clock_report);
   readouts(f, clock_rect);
   hud.top_right_stack = clock_rect;
   if (hud.campaign_run && !hud.campaign_run->objectives.empty()) objectives_box(f);
@@ -350,10 +358,12 @@ void corner_panels(Frame& f) {
                           .chat_rect_out = &hud.dock_report,
                           .build_entries = build_entries,
                           .arsenal_entries = arsenal_entries};
+    hud.dock_report.reset();
     const ui::Rect dock_rect =
         ui::anchored_panel_with(f.ctx, "dock", {ui::Align::Center, ui::Align::Max}, {-hand_room / 2, -12},
                                 ui::Order::Middle, AMBER, [&](ui::Ui& ui) { dock_body(dock, ui); });
     hud.dock_rect = dock_rect;
+    hud.dock_hole = jam_hole(hud.dock_report);
     hud.dock_height = dock_rect.height();
     hud.dock_fit = next_dock_fit(hud.dock_fit, dock_rect.width(), content.width() - 24 - hand_room);
   }
@@ -638,7 +648,10 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
     corner_panels(f);
     columns(f);
   } else {
-    // The phone's minimap panel shows the same picture.
+    // The phone's minimap panel shows the same picture; nothing of the
+    // phone's bars stays usable under the jam static.
+    f.hud.clock_hole = {};
+    f.hud.dock_hole = {};
     minimap_upload(f);
     phone_strip(f);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "wq_base/log.h"
+#include "wq_hud/areas/painted_areas.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/story/panel.h"

@@ -5,6 +5,7 @@
 
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/culture_effects.h"
+#include "wq_hud/jam/beam_notice.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/msgbar/frame.h"
@@ -140,6 +141,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.gain_floaters = env.gain_floaters;
   in.caption_marks = env.caption_marks;
   in.ship_marks = env.ship_marks;
+  if (env.match && env.hud) in.beam_notice = beam_notice_at(*env.hud, env.seconds);
   return in;
 }
 

@@ -75,8 +75,11 @@ ui::Response paint_heritage_path_card(ui::Ui& ui, const HeritagePathOffer& o, f3
   std::vector<ui::Shape> shapes;
   if (!refused) {
     ui::paint_culture_sigil(shapes, sigil, o.culture, soft);
-  } else if (!ui::paint_sigil_picture(shapes, ui::culture_pictures(), o.culture, sigil, REFUSED_TINT)) {
-    ui::paint_culture_sigil(shapes, sigil, o.culture, ui::DIM_TEXT);
+  } else {
+    // The greyed picture is asked for through the pictures' current context.
+    ui::culture_art_context(ui.ctx());
+    if (!ui::paint_sigil_picture(shapes, ui::culture_pictures(), o.culture, sigil, REFUSED_TINT))
+      ui::paint_culture_sigil(shapes, sigil, o.culture, ui::DIM_TEXT);
   }
   p.extend(std::move(shapes));
 

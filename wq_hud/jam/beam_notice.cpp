@@ -6,6 +6,8 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
@@ -39,6 +41,21 @@ f32 beam_notice_envelope(f32 p) {
 }
 
 std::string beam_notice_text(std::string_view name) { return "EXCUSE ME, " + game::upper_case_text(name); }
+
+void note_beam_notice(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,
+                      std::span<const sim::Event> events, f32 now) {
+  if (!local_realm || *local_realm >= match.players.size()) return;
+  for (const sim::Event& e : events)
+    if (const auto* beamed = e.get_if<sim::events::Beamed>(); beamed && beamed->victim == *local_realm)
+      hud.beam_notice_start = Hud::BeamNoticeStart{match.players[*local_realm].name, now};
+}
+
+std::optional<HudInput::BeamNotice> beam_notice_at(const Hud& hud, f32 now) {
+  if (!hud.beam_notice_start) return std::nullopt;
+  const f32 progress = std::max(now - hud.beam_notice_start->at, 0.0f) / BEAM_NOTICE_SECONDS;
+  if (!(progress < 1)) return std::nullopt;
+  return HudInput::BeamNotice{hud.beam_notice_start->name, progress, true};
+}
 
 void paint_beam_notice(ui::Context& ctx, const Hud& hud, const HudInput& in) {
   if (!in.beam_notice || !in.beam_notice->shown) return;

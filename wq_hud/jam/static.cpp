@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "wq_base/log.h"
 #include "wq_hud/input.h"
@@ -25,42 +26,6 @@ constexpr std::string_view LOG_JAM = "wq_hud::jam";
 
 u8 static_channel(f32 v) { return static_cast<u8>(std::clamp(v, 0.0f, 255.0f)); }
 
-// The picture over the rectangle, its texture coordinates the rectangle's
-// pixels shifted by the jitter over the picture's side. The GUI's sampler
-// clamps, so the repeat is made by cutting the rectangle at every seam of
-// the picture.
-void static_quads(ui::Painter& p, ui::TextureId texture, ui::Rect rect, f32 ppp, const JamShake& shake, u8 grey) {
-  if (!(rect.width() > 0) || !(rect.height() > 0)) return;
-  constexpr f32 SIDE = static_cast<f32>(JAM_STATIC_SIDE);
-  const ui::Color32 tint = ui::Color32::from_rgba_premultiplied(grey, grey, grey, grey);
-  ui::Mesh mesh;
-  mesh.texture = texture;
-  struct Span {
-    f32 from, to;    // in points
-    f32 uv0, uv1;    // within one picture
-  };
-  const auto spans = [&](f32 lo, f32 hi, f32 jitter) {
-    std::vector<Span> out;
-    const f32 u0 = (lo * ppp + jitter) / SIDE, u1 = (hi * ppp + jitter) / SIDE;
-    for (f32 k = std::floor(u0); k < u1; k += 1) {
-      const f32 a = std::max(u0, k), b = std::min(u1, k + 1);
-      if (b <= a) continue;
-      out.push_back({(a * SIDE - jitter) / ppp, (b * SIDE - jitter) / ppp, a - k, b - k});
-    }
-    return out;
-  };
-  for (const Span& y : spans(rect.min.y, rect.max.y, shake.jitter_y))
-    for (const Span& x : spans(rect.min.x, rect.max.x, shake.jitter_x)) {
-      const u32 base = static_cast<u32>(mesh.vertices.size());
-      mesh.vertices.push_back({{x.from, y.from}, {x.uv0, y.uv0}, tint});
-      mesh.vertices.push_back({{x.to, y.from}, {x.uv1, y.uv0}, tint});
-      mesh.vertices.push_back({{x.to, y.to}, {x.uv1, y.uv1}, tint});
-      mesh.vertices.push_back({{x.from, y.to}, {x.uv0, y.uv1}, tint});
-      for (const u32 i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
-    }
-  p.add(ui::MeshShape{std::make_shared<const ui::Mesh>(std::move(mesh))});
-}
-
 // The label in the widget log, so that it can be read like any text of the HUD.
 void log_label(ui::Context& ctx, ui::LayerId layer, ui::Rect rect, std::string text) {
   ui::Ui probe(ctx, layer, layer.id.with("label"), rect);
@@ -68,7 +33,9 @@ void log_label(ui::Context& ctx, ui::LayerId layer, ui::Rect rect, std::string t
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::move(text)));
 }
 
-std::optional<ui::TextureId> static_texture(ui::Context& ctx, Hud& hud) {
+}  // namespace
+
+std::optional<ui::TextureId> jam_static_texture(ui::Context& ctx, Hud& hud) {
   if (hud.jam_static_texture) return hud.jam_static_texture;
   const std::vector<u8> pixels = jam_static_pixels();
   const Result<ui::TextureId> id = ctx.textures().load(JAM_STATIC_TEXTURE, JAM_STATIC_SIDE, JAM_STATIC_SIDE, pixels, 1);
@@ -79,8 +46,6 @@ std::optional<ui::TextureId> static_texture(ui::Context& ctx, Hud& hud) {
   hud.jam_static_texture = *id;
   return hud.jam_static_texture;
 }
-
-}  // namespace
 
 std::vector<u8> jam_static_pixels() {
   std::vector<u8> out(static_cast<usize>(JAM_STATIC_SIDE) * JAM_STATIC_SIDE * 4);
@@ -118,6 +83,42 @@ std::string jam_static_label(u32 end_tick, u32 tick) {
   return fmt::format("SIGNAL JAMMED \u00b7 {}:{:02}", s / 60, s % 60);
 }
 
+void jam_static_quads(ui::Painter& p, ui::TextureId texture, ui::Rect rect, ui::Vec2 offset, f32 k, ui::Color32 tint) {
+  if (!(rect.width() > 0) || !(rect.height() > 0) || !(k > 0)) return;
+  constexpr f32 SIDE = 256;
+  ui::Mesh mesh;
+  mesh.texture = texture;
+  struct Span {
+    f32 from, to;  // in points
+    f32 uv0, uv1;  // within one picture
+  };
+  const auto spans = [&](f32 lo, f32 hi, f32 shift) {
+    std::vector<Span> out;
+    const f32 u0 = (lo * k + shift) / SIDE, u1 = (hi * k + shift) / SIDE;
+    for (f32 n = std::floor(u0); n < u1; n += 1) {
+      const f32 a = std::max(u0, n), b = std::min(u1, n + 1);
+      if (b <= a) continue;
+      out.push_back({(a * SIDE - shift) / k, (b * SIDE - shift) / k, a - n, b - n});
+    }
+    return out;
+  };
+  for (const Span& y : spans(rect.min.y, rect.max.y, offset.y))
+    for (const Span& x : spans(rect.min.x, rect.max.x, offset.x)) {
+      const u32 base = static_cast<u32>(mesh.vertices.size());
+      mesh.vertices.push_back({{x.from, y.from}, {x.uv0, y.uv0}, tint});
+      mesh.vertices.push_back({{x.to, y.from}, {x.uv1, y.uv0}, tint});
+      mesh.vertices.push_back({{x.to, y.to}, {x.uv1, y.uv1}, tint});
+      mesh.vertices.push_back({{x.from, y.to}, {x.uv0, y.uv1}, tint});
+      for (const u32 i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(base + i);
+    }
+  p.add(ui::MeshShape{std::make_shared<const ui::Mesh>(std::move(mesh))});
+}
+
+Hud::JamHole jam_hole(const std::optional<ui::Rect>& reported) {
+  if (!reported) return {};
+  return {1, *reported};
+}
+
 std::vector<ui::Rect> jam_block_pieces(ui::Rect panel, const Hud::JamHole* hole) {
   if (!hole || hole->present != 1) return {panel};
   const ui::Rect h = hole->rect.intersect(panel);
@@ -133,30 +134,16 @@ std::vector<ui::Rect> jam_block_pieces(ui::Rect panel, const Hud::JamHole* hole)
   return pieces;
 }
 
-void jam_static_panel(ui::Context& ctx, ui::TextureId texture, const ui::NamedRect& panel, const JamShake& shake) {
-  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("jam_static").with(panel.name), ui::Order::Foreground);
-  p.rect_filled(panel.rect, ui::CornerRadius::same(4), ui::Color32::from_rgba_unmultiplied(8, 10, 18, static_channel(74 * shake.flicker)));
-  static_quads(p, texture, panel.rect, ctx.pixels_per_point(), shake, static_channel(0.27450982f * 255 * shake.flicker + 0.5f));
-}
-
-void jam_static_block_area(ui::Context& ctx, std::string_view panel, usize piece, ui::Rect rect) {
-  const ui::Area area = ui::Area(ui::Id::make("jam_static_block").with(panel).with(static_cast<u64>(piece)))
-                            .order(ui::Order::Foreground)
-                            .interactable(true)
-                            .fixed_pos(rect.min)
-                            .constrain_to(std::nullopt);
-  ui::note_hud_layer(ctx, area.layer());
-  area.show(ctx, [&](ui::Ui& ui) { ui.allocate_exact_size(rect.size(), ui::Sense::click()); });
-}
-
-void jam_static_area(ui::Context& ctx, ui::TextureId texture, f32 t, const JamShake& shake, const std::string& label,
-                     bool greek) {
+void jam_static_screen(ui::Context& ctx, ui::TextureId texture, f32 t, const JamShake& shake, const std::string& label,
+                       bool greek) {
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const ui::LayerId layer{ui::Order::Tooltip, ui::Id::make("jam_static_screen")};
   ui::Painter p = ui::hud_layer_ui(ctx, layer.id, layer.order);
   const f32 f = shake.flicker;
   p.rect_filled(screen, ui::CornerRadius{}, ui::Color32::from_rgba_unmultiplied(10, 13, 22, static_channel(30 * f)));
-  static_quads(p, texture, screen, ctx.pixels_per_point(), shake, static_channel(255 * 0.32941177f * f + 0.5f));
+  const u8 grey = static_channel(255 * 0.32941177f * f + 0.5f);
+  jam_static_quads(p, texture, screen, {shake.jitter_x, shake.jitter_y}, ctx.pixels_per_point(),
+                   ui::Color32::from_rgba_premultiplied(grey, grey, grey, grey));
   // The rolling band.
   const f32 h = screen.height();
   const f32 band = std::max(0.14f * h, 60.0f);
@@ -171,27 +158,6 @@ void jam_static_area(ui::Context& ctx, ui::TextureId texture, f32 t, const JamSh
   p.text({centre.x + 2, y + 2}, ui::Align2::center_center(), label, font, ui::Color32::from_rgba_premultiplied(0, 0, 0, 210));
   const ui::Rect at = p.text({centre.x, y}, ui::Align2::center_center(), label, font, JAM_RED);
   log_label(ctx, layer, at, label);
-}
-
-void draw_jam_static(ui::Context& ctx, Hud& hud, const HudInput& in, const ui::PanelRects& panels) {
-  if (!in.match || !in.local_realm || *in.local_realm >= in.match->players.size()) return;
-  const sim::Match& m = *in.match;
-  const u16 local = *in.local_realm;
-  const auto [jammed, end] = sim::jammed_until(m, local);
-  if (!jammed) return;
-  const std::optional<ui::TextureId> texture = static_texture(ctx, hud);
-  if (!texture) return;
-  const f32 t = in.anim_time;
-  const JamShake shake = jam_shake(t);
-  for (const ui::NamedRect& panel : panels) {
-    jam_static_panel(ctx, *texture, panel, shake);
-    if (panel.name == "warboard" || panel.name == "realm") continue;
-    const Hud::JamHole* hole = panel.name == "dock" ? &hud.dock_hole : panel.name == "clock" ? &hud.clock_hole : nullptr;
-    const std::vector<ui::Rect> pieces = jam_block_pieces(panel.rect, hole);
-    for (usize i = 0; i < pieces.size(); ++i) jam_static_block_area(ctx, panel.name, i, pieces[i]);
-  }
-  jam_static_area(ctx, *texture, t, shake, jam_static_label(end, m.tick),
-                  sim::realm_culture(m, local) == sim::Culture::Greece);
 }
 
 }  // namespace wq::hud

@@ -3,6 +3,7 @@
 // panel (the panels stop taking clicks, but for the war board, the realm panel
 // and the holes left in the dock and the clock), a veil, a static wash and a
 // rolling band over the whole screen, and "SIGNAL JAMMED" with the time left.
+// The frame's step that opens the areas is `draw_jam_static` (areas/painted_areas.h).
 
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 namespace wq::ui {
 class Context;
+class Painter;
 }
 
 namespace wq::hud {
@@ -40,20 +42,25 @@ JamShake jam_shake(f32 t);
 // it has come).
 std::string jam_static_label(u32 end_tick, u32 tick);
 
+// A panel's hole from the rectangle its body reported: present when there is one.
+Hud::JamHole jam_hole(const std::optional<ui::Rect>& reported);
+
 // The parts of a panel that stop taking clicks: the panel less its hole (up to
 // four pieces: above, below, left and right of it) when the hole is present and
 // overlaps it, else the whole panel.
 std::vector<ui::Rect> jam_block_pieces(ui::Rect panel, const Hud::JamHole* hole);
 
-// The static over one panel, on a layer of its own.
-void jam_static_panel(ui::Context& ctx, ui::TextureId texture, const ui::NamedRect& panel, const JamShake& shake);
-// An area over one piece of a panel that takes the pointer's clicks.
-void jam_static_block_area(ui::Context& ctx, std::string_view panel, usize piece, ui::Rect rect);
-// The veil, wash, band and label over the whole screen.
-void jam_static_area(ui::Context& ctx, ui::TextureId texture, f32 t, const JamShake& shake, const std::string& label,
-                     bool greek);
+// The static picture in the GUI, made and loaded on the first call and kept in
+// the HUD; none (and a warning) when the GUI refuses it.
+std::optional<ui::TextureId> jam_static_texture(ui::Context& ctx, Hud& hud);
 
-// The whole step: nothing unless the local realm is jammed now.
-void draw_jam_static(ui::Context& ctx, Hud& hud, const HudInput& in, const ui::PanelRects& panels);
+// The picture over `rect` as textured quads, every vertex in `tint`: a point at
+// position q samples (offset + q × k) / 256, the 256-pixel picture repeated
+// (the quads are cut at its seams: the GUI's sampler only clamps).
+void jam_static_quads(ui::Painter& p, ui::TextureId texture, ui::Rect rect, ui::Vec2 offset, f32 k, ui::Color32 tint);
+
+// The veil, wash, band and label over the whole screen.
+void jam_static_screen(ui::Context& ctx, ui::TextureId texture, f32 t, const JamShake& shake, const std::string& label,
+                       bool greek);
 
 }  // namespace wq::hud

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "wq_hud/areas/framed.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/ring/ring_card.h"
 #include "wq_hud/ring/ring_wedges.h"
@@ -122,7 +123,6 @@ f32 ring_card_body(ui::Painter& p, ui::Rect card, const RingWedge& wedge, f32 sc
   const f32 height = title->size().y + detail->size().y + key + 22 * scale;
   if (measure_only) return height;
   const f32 x = card.min.x + 10 * scale, y = card.min.y;
-  p.rect(card, ui::CornerRadius::same(8), ui::PANEL_FILL, {1, ui::RIM});
   p.galley({x, y + 8 * scale}, title, rgb(wedge.colour));
   p.galley({x, y + 12 * scale + title->size().y}, detail, ui::LIGHT_TEXT);
   if (!wedge.hotkey.empty())
@@ -257,14 +257,8 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     const f32 width = std::min(CARD_WIDTH * s, 0.4f * screen.width());
     const ui::Rect at = ring_card_rect(g, c, TOUCH_CARD_HEIGHT * s, screen);
     const bool finger_down = ctx.input().pointer.any_down();
-    ui::Area(ui::Id::make("ring_card")).order(ui::Order::Foreground).fixed_pos(at.min).show(ctx, [&](ui::Ui& area) {
-      ui::Frame frame;
-      frame.inner_margin = ui::Margin::same(8 * s);
-      frame.corner_radius = ui::CornerRadius::same(8);
-      frame.fill = ui::PANEL_FILL;
-      frame.stroke = {1, ui::RIM};
-      frame.show(area, [&](ui::Ui& inner) { ring_card(inner, width, s, choice, finger_down); });
-    });
+    const ui::Area area = ui::Area(ui::Id::make("ring_card")).order(ui::Order::Foreground).fixed_pos(at.min);
+    ring_card_area(area, ctx, s, std::nullopt, [&](ui::Ui& inner) { ring_card(inner, width, s, choice, finger_down); });
   } else if (described) {
     if (!g.touch && hovered && described == &wedges[*hovered]) {
       p.text({c.x, c.y + g.outer + 16}, ui::Align2::center_top(), described->label, ui::body_font(13),
@@ -272,10 +266,18 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
       p.text({c.x, c.y + g.outer + 34}, ui::Align2::center_top(), described->detail, ui::body_font(12),
              ui::DIM_TEXT);
     }
-    ui::Painter card_painter = ui::hud_layer_ui(ctx, ui::Id::make("ring_card"), ui::Order::Foreground);
+    // The card's box is its area's; the rows keep their places in the card.
     const f32 width = std::min(CARD_WIDTH * s, 0.4f * screen.width());
-    const f32 height = ring_card_body(card_painter, {{0, 0}, {width, 0}}, *described, s, true);
-    ring_card_body(card_painter, ring_card_rect(g, c, height, screen), *described, s, false);
+    const f32 height = ring_card_body(p, {{0, 0}, {width, 0}}, *described, s, true);
+    const ui::Rect card = ring_card_rect(g, c, height, screen);
+    const ui::Area area =
+        ui::Area(ui::Id::make("ring_card")).order(ui::Order::Foreground).interactable(false).fixed_pos(card.min);
+    const f32 margin = area_box(ctx, BoxedArea::RingCard, {.scale = s}).margin.x;
+    ring_card_area(area, ctx, s, std::nullopt, [&](ui::Ui& inner) {
+      inner.allocate_exact_size({std::max(width - 2 * margin, 0.0f), std::max(height - 2 * margin, 0.0f)},
+                                ui::Sense::hover());
+      ring_card_body(inner.painter(), card, *described, s, false);
+    });
   }
 
   // Touch: a finger lifted over a wedge chooses it. Desktop: a click on a

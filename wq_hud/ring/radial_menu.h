@@ -69,7 +69,8 @@ ui::Rect ring_card_rect(const RingGeometry& ring, ui::Pos2 centre, f32 height, u
 
 // The card's rows for a wedge inside `card` (its name in the wedge's colour,
 // what it does or why not, its key); gives the height the rows take. With
-// `measure_only` nothing is painted.
+// `measure_only` nothing is painted. The box around them is the "ring_card"
+// area's.
 f32 ring_card_body(ui::Painter& painter, ui::Rect card, const RingWedge& wedge, f32 scale, bool measure_only);
 
 // A wedge's fill: its colour blended from a dark base, premultiplied.

@@ -18,8 +18,6 @@ namespace wq::hud::story {
 std::string lesson_pin_text(std::string_view title, std::optional<std::string_view> body);
 // The pin's width for a layout.
 f32 lesson_pin_width(const StoryLayout& layout);
-// Draws the pin in the area "lesson_pin"; returns its rectangle.
-ui::Rect show_lesson_pin(ui::Context& ctx, const StoryLayout& layout, std::string_view title,
-                         std::optional<std::string_view> body);
+// The pin itself is drawn by `show_lesson_pin` (areas/painted_areas.h).
 
 }  // namespace wq::hud::story

@@ -24,6 +24,7 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/culture_art.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -188,6 +189,35 @@ TEST(HeritageCardPainted, TheCardsLines) {
       }
     }
     EXPECT_FLOAT_EQ(rect.height(), 70 * c.scale);
+  }
+}
+
+TEST(HeritageCardPainted, ARefusedCardGreysItsCulturesPicture) {
+  // As in a match whose HUD has painted no culture picture yet this frame.
+  ui::culture_art_forget_context();
+  const ui::Color32 grey = ui::Color32::from_rgba_premultiplied(88 * 170 / 255, 95 * 170 / 255, 111 * 170 / 255, 170);
+  struct Case {
+    std::string_view name;
+    u8 culture;
+    bool picture;
+  };
+  const Case cases[] = {{"Egypt's picture, greyed", 1, true}, {"no Swiss picture: the dim sigil", 3, false}};
+  for (const Case& c : cases) {
+    HeritagePathOffer refused;
+    refused.status = Status::Refused;
+    refused.path = c.culture == 1 ? PickKind::Pyramid : PickKind::Seilbahn;
+    refused.culture = c.culture;
+    refused.refusal = "one per realm";
+    ui::testing::Harness h({1280, 720});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    std::vector<ui::Color32> tints;
+    h.frame([&](ui::Ui& ui) {
+      paint_heritage_path_card(ui, refused, 300, 1, false, true);
+      for (const auto& clipped : ui.ctx().graphics().list(ui.layer_id()))
+        if (const auto* mesh = std::get_if<ui::MeshShape>(&clipped.shape); mesh && mesh->mesh->texture != ui::TextureId{})
+          tints.push_back(mesh->mesh->vertices.at(0).color);
+    });
+    EXPECT_EQ(tints, c.picture ? std::vector<ui::Color32>{grey} : std::vector<ui::Color32>{}) << c.name;
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include "wq_hud/input.h"
 #include "wq_hud/jam/beam_notice.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
@@ -126,6 +129,45 @@ TEST_F(BeamNoticePainted, NotShownDrawsNothing) {
   EXPECT_TRUE(shapes_.empty());
   paint(HudInput::BeamNotice{"Bern", 0.5f, false});
   EXPECT_TRUE(shapes_.empty());
+}
+
+// ---- the notice's run, from the tick's beams
+
+TEST(BeamNoticeRun, StartsWithABeamOnTheLocalRealm) {
+  const sim::Match m = test_support::three_named_realms();  // Bern 1, Zug 2, Uri 3
+  const sim::Event on_bern{sim::events::Beamed{.owner = 2, .victim = 1}};
+  const sim::Event on_uri{sim::events::Beamed{.owner = 2, .victim = 3}};
+  struct Case {
+    std::string_view name;
+    std::vector<sim::Event> events;
+    std::optional<u16> local;
+    f32 at;  // HUD time read, the beam landing at 10
+    std::optional<f32> progress;
+  };
+  const Case cases[] = {
+      {"as the beam lands", {on_bern}, 1, 10, 0},
+      {"half its run", {on_bern}, 1, 11.5f, 0.5f},
+      {"its run ends", {on_bern}, 1, 10 + BEAM_NOTICE_SECONDS, std::nullopt},
+      {"a beam on another realm", {on_uri}, 1, 10, std::nullopt},
+      {"a spectator", {on_bern}, std::nullopt, 10, std::nullopt},
+      {"no beam", {}, 1, 10, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Hud hud = new_hud({}, {}, false);
+    note_beam_notice(hud, m, c.local, c.events, 10);
+    const std::optional<HudInput::BeamNotice> notice = beam_notice_at(hud, c.at);
+    ASSERT_EQ(notice.has_value(), c.progress.has_value()) << c.name;
+    if (!notice) continue;
+    EXPECT_EQ(notice->name, "Bern") << c.name;
+    EXPECT_TRUE(notice->shown) << c.name;
+    EXPECT_FLOAT_EQ(notice->progress, *c.progress) << c.name;
+  }
+  // A second beam starts the notice again.
+  Hud hud = new_hud({}, {}, false);
+  note_beam_notice(hud, m, 1, std::vector<sim::Event>{on_bern}, 10);
+  note_beam_notice(hud, m, 1, std::vector<sim::Event>{on_bern}, 12);
+  ASSERT_TRUE(beam_notice_at(hud, 13));
+  EXPECT_FLOAT_EQ(beam_notice_at(hud, 13)->progress, 1 / BEAM_NOTICE_SECONDS);
 }
 
 }  // namespace

@@ -14,7 +14,11 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/shapes.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
@@ -212,6 +216,123 @@ TEST(FramedAreas, TheJamBlockTakesTheClick) {
   frame();
   EXPECT_TRUE(block_clicked);
   EXPECT_FALSE(world_clicked);
+}
+
+TEST(FramedAreas, TheJamStaticAtItsStrength) {
+  struct Case {
+    f32 strength;
+    u8 shade, tint;
+  };
+  const ui::Rect rect{{100, 100}, {400, 220}};
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 74, 70}}) {
+    ui::testing::Harness h{{800, 600}};
+    const ui::TextureId picture =
+        *h.ctx().textures().load("jam_static", 256, 256, std::vector<u8>(256 * 256 * 4, 128), 1);
+    std::vector<ui::Shape> shapes;
+    // The second frame: a new area fades in over its first.
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        const ui::Area area = ui::Area(ui::Id::make("jam_static").with("dock")).interactable(false).fixed_pos(rect.min);
+        jam_static_area(area, ctx, rect, c.strength, picture, {0, 0}, 1);
+        shapes.clear();
+        for (const ui::ClippedShape& clipped : ctx.graphics().list(area.layer())) shapes.push_back(clipped.shape);
+      });
+    ASSERT_EQ(shapes.size(), 2u) << c.strength;
+    const auto& shade = std::get<ui::RectShape>(shapes[0]);
+    EXPECT_EQ(shade.rect, rect);
+    EXPECT_EQ(shade.fill, Color32::from_rgba_unmultiplied(8, 10, 18, c.shade)) << c.strength;
+    EXPECT_EQ(shade.corner_radius, ui::CornerRadius::same(4));
+    const auto& wash = std::get<ui::MeshShape>(shapes[1]);
+    EXPECT_EQ(wash.mesh->texture, picture);
+    // 300 x 120 points from the picture's corner: two quads across its seam at 256.
+    ASSERT_EQ(wash.mesh->vertices.size(), 8u);
+    for (const ui::Vertex& v : wash.mesh->vertices)
+      EXPECT_EQ(v.color, Color32::from_rgba_premultiplied(c.tint, c.tint, c.tint, c.tint)) << c.strength;
+  }
+  // Without the picture only the shade.
+  ui::testing::Harness h{{800, 600}};
+  usize count = 0;
+  for (int i = 0; i < 2; ++i)
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::Area area = ui::Area(ui::Id::make("jam_static").with("dock")).interactable(false).fixed_pos(rect.min);
+      jam_static_area(area, ctx, rect, 1, std::nullopt, {0, 0}, 1);
+      count = ctx.graphics().list(area.layer()).size();
+    });
+  EXPECT_EQ(count, 1u);
+}
+
+TEST(FramedAreas, ThePhoneResearchPageScalesItsTextAndRestoresIt) {
+  struct Case {
+    std::string_view name;
+    f32 scale;
+    bool draws;
+    f32 least, text_scale;
+  };
+  const Case cases[] = {{"at 1.5", 1.5f, true, 18, 1.5f},
+                        {"a body that draws nothing", 2, false, 24, 2},
+                        {"a scale of 0 keeps a text scale", 0, true, 0, 0.01f}};
+  const ui::Rect page{{0, 80}, {400, 700}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{400, 800}};
+    ui::ui_min_text_size() = 3;
+    ui::ui_text_scale() = 1;
+    f32 least = -1, text_scale = -1;
+    std::vector<ui::Shape> shapes;
+    ui::PanelRects panels;
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        ui::take_hud_lists(ctx);
+        const ui::Area area = ui::Area(ui::Id::make("phone_research_page")).fixed_pos(page.min);
+        phone_research_page_area(area, ctx, page, c.scale, [&](ui::Ui& ui) {
+          least = ui::ui_min_text_size();
+          text_scale = ui::ui_text_scale();
+          if (c.draws) ui.painter().circle_filled({100, 200}, 10, Color32::from_rgb(255, 0, 0));
+        });
+        shapes.clear();
+        for (const ui::ClippedShape& clipped : ctx.graphics().list(area.layer())) shapes.push_back(clipped.shape);
+        panels = ui::anchor_rects(ctx);
+      });
+    EXPECT_FLOAT_EQ(least, c.least) << c.name;
+    EXPECT_FLOAT_EQ(text_scale, c.text_scale) << c.name;
+    EXPECT_FLOAT_EQ(ui::ui_min_text_size(), 3) << c.name << ": restored";
+    EXPECT_FLOAT_EQ(ui::ui_text_scale(), 1) << c.name << ": restored";
+    ASSERT_FALSE(shapes.empty());
+    const auto& fill = std::get<ui::RectShape>(shapes[0]);
+    EXPECT_EQ(fill.rect, page);
+    EXPECT_EQ(fill.fill, Color32::from_rgb(10, 13, 22));
+    EXPECT_EQ(shapes.size(), c.draws ? 2u : 1u) << c.name;
+    EXPECT_EQ(ui::find_named_rect(panels, "phone_research"), page) << c.name;
+  }
+  ui::ui_min_text_size() = 0;
+  ui::ui_text_scale() = 0;
+}
+
+TEST(FramedAreas, TheLessonPinsCallout) {
+  ui::testing::Harness h{{800, 600}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::Rect pin{{100, 100}, {500, 180}};
+  std::vector<ui::Shape> shapes;
+  for (int i = 0; i < 2; ++i)
+    h.frame_ctx([&](ui::Context& ctx) {
+      const auto text = ctx.layout_no_wrap("Build a City", ui::body_font(15), Color32::from_rgb(255, 214, 140));
+      const ui::Area area = ui::Area(ui::Id::make("lesson_pin")).interactable(false).fixed_pos(pin.min);
+      lesson_pin_area(area, ctx, pin, 2, 20, text, "Build a City");
+      shapes.clear();
+      for (const ui::ClippedShape& clipped : ctx.graphics().list(area.layer())) shapes.push_back(clipped.shape);
+    });
+  ASSERT_TRUE(h.report(ui::WidgetType::Label, "Build a City"));
+  ASSERT_EQ(shapes.size(), 4u);
+  const auto& shadow = std::get<ui::RectShape>(shapes[0]);
+  EXPECT_EQ(shadow.rect, pin.translate({0, 6}));
+  EXPECT_EQ(shadow.fill, Color32::from_rgba_premultiplied(0, 0, 0, 90));
+  const auto& box = std::get<ui::RectShape>(shapes[1]);
+  EXPECT_EQ(box.fill, FILL);
+  EXPECT_EQ(box.stroke, (ui::Stroke{1.5f, Color32::from_rgb(255, 214, 140)}));
+  const auto& mark = std::get<ui::PathShape>(shapes[2]);
+  ASSERT_EQ(mark.points.size(), 3u);
+  EXPECT_EQ(mark.points[1], (ui::Pos2{100 + 20 + 18, 140})) << "its tip 9 x s right of the inset";
+  const auto& words = std::get<ui::TextShape>(shapes[3]);
+  EXPECT_EQ(words.pos, (ui::Pos2{100 + 20 + 28, 120}));
 }
 
 TEST(BackRequest, TakenOncePerFrame) {

@@ -3,6 +3,8 @@
 // screen and the jam labels of a realm, over staged matches in a headless GUI.
 #include <gtest/gtest.h>
 
+#include "wq_hud/areas/painted_areas.h"
+#include "wq_hud/frame/run.h"
 #include "wq_hud/input.h"
 #include "wq_hud/jam/labels.h"
 #include "wq_hud/jam/static.h"
@@ -15,6 +17,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
 namespace {
@@ -301,6 +304,39 @@ TEST_F(JamStaticDrawn, TheLabelAndThePanelsStatic) {
   frame(panels, {});
   EXPECT_FALSE(h_.report(WidgetType::Label, "SIGNAL JAMMED \u00b7 0:00"));
   EXPECT_TRUE(shapes_.empty());
+}
+
+// The whole HUD over a jammed Bern: the holes are the rows the dock and the
+// clock report this frame (the chat row; offline, the clock row with its pause
+// and speeds), so those stay usable under the static.
+TEST(JamStaticHoles, TheDockAndClockReportTheirRows) {
+  ui::testing::Harness h{ui::Vec2{1280, 720}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  sim::Match m = test_support::three_named_realms();
+  m.tick = 1000;
+  m.jam_ends[1] = 1061;
+  Hud hud = new_hud({}, {}, false);
+  const auto frames = [&] {
+    HudInput in;
+    in.match = &m;
+    in.local_realm = u16{1};
+    for (int i = 0; i < 2; ++i) h.frame_ctx([&](ui::Context& ctx) { (void)run_hud(ctx, hud, in); });
+  };
+  frames();
+  ASSERT_TRUE(hud.dock_report && hud.clock_report);
+  EXPECT_EQ(hud.dock_hole.present, 1u);
+  EXPECT_EQ(hud.dock_hole.rect, *hud.dock_report);
+  EXPECT_EQ(hud.clock_hole.present, 1u);
+  EXPECT_EQ(hud.clock_hole.rect, *hud.clock_report);
+  ASSERT_TRUE(hud.dock_rect);
+  EXPECT_TRUE(hud.dock_rect->contains(hud.dock_hole.rect.min) && hud.dock_rect->contains(hud.dock_hole.rect.max))
+      << "the chat row lies inside the dock";
+
+  // Online the clock row is not reported: the whole clock is blocked.
+  hud.online_status.emplace();
+  frames();
+  EXPECT_EQ(hud.clock_hole.present, 0u);
+  EXPECT_EQ(hud.dock_hole.present, 1u);
 }
 
 // ---- the realm's jam labels

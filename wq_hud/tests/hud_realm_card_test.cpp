@@ -242,6 +242,27 @@ TEST(RealmCardRows, KindWordAndStatusRow) {
   ASSERT_EQ(chips.size(), 2u);
   EXPECT_EQ(chips[0].text, "Neighbour");
   EXPECT_EQ(chips[1].text, "TRAITOR");
+
+  // The jam headings: each while it runs, both together with JAMMED first.
+  struct Jam {
+    std::string_view name;
+    std::optional<u32> jam_end, law_end;
+    std::vector<std::string> texts;
+  };
+  const Jam jams[] = {
+      {"jammed", 10'061, std::nullopt, {"JAMMED 0:07"}},
+      {"under martial law", std::nullopt, 10'300, {"MARTIAL LAW 0:30"}},
+      {"jammed under martial law", 10'061, 10'300, {"JAMMED 0:07", "MARTIAL LAW 0:30"}},
+      {"both over", 10'000, 9'000, {}},
+  };
+  for (const Jam& c : jams) {
+    sim::Match j = quiet_match();
+    if (c.jam_end) j.jam_ends[2] = *c.jam_end;
+    if (c.law_end) j.martial_law_ends[2] = *c.law_end;
+    std::vector<std::string> texts;
+    for (const CardRow& row : realm_card_status_chips(j, 2, true)) texts.push_back(row.text);
+    EXPECT_EQ(texts, c.texts) << c.name;
+  }
 }
 
 TEST(LeaderStateTag, MourningAndTheSister) {
