@@ -19,6 +19,9 @@
 //   drop CONN          closes connection CONN's TCP connection without a word
 //   desync CONN TURN   gives connection CONN alone an order in turn TURN
 //   end                ends every running match ("end.shutdown")
+//   net                sends the players of every running match their link report
+//   link PLAYER Q MS   reports player PLAYER's line as Q ("good", "fair", "poor" or
+//                      "away") with MS there and back from now on
 //   shutdown           ends every running match ("end.shutdown") and stops the relay
 
 #include <charconv>
@@ -148,6 +151,10 @@ int main(int argc, char** argv) {
     }
     if (word == "end") {
       (*relay)->end_matches("end.shutdown");
+    } else if (word == "net") {
+      (*relay)->send_net_report();
+    } else if (std::string quality; word == "link" && (words >> conn >> quality >> turn)) {
+      (*relay)->force_link(static_cast<wq::u16>(conn), std::pair{quality, static_cast<wq::u16>(turn)});
     } else if (word == "drop" && (words >> conn)) {
       (*relay)->drop_tcp(conn);
     } else if (word == "desync" && (words >> conn >> turn)) {

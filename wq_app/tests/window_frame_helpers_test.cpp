@@ -3,7 +3,8 @@
 // laser satellite out of view, the nukes in flight at the player marked, an
 // armed Atom bomb over an enemy with two ready SAMs (discs, split line and the
 // estimate's chip), Esc putting the armed tool away, and the shots of a
-// Defense Post and of a Gotthard's gun drawn. Each step writes a shot.
+// Defense Post and of a Gotthard's gun drawn, and the alliance request box
+// with Y answering its first row. Each step writes a shot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,6 +186,31 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
             1)
       << "the gun shell's head";
   picture("frame_helpers_shots.png");
+
+  // Two asks and a renewal: the request box near the top, and Y answering its first row.
+  std::vector<u16> others;
+  for (u16 r = 1; r < m().players.size() && others.size() < 3; ++r)
+    if (r != me() && m().players[r].seated && m().players[r].alive) others.push_back(r);
+  ASSERT_EQ(others.size(), 3u);
+  sim::DiplomacyRecord& d = *m().diplomacy;
+  d.alliance_requests.push_back({m().tick, others[0], me()});
+  d.alliance_requests.push_back({m().tick > 200 ? m().tick - 200 : 0, others[1], me()});
+  d.alliances.push_back({m().tick, m().tick + 900, me(), others[2]});
+  d.renewal_requests.push_back({others[2], me(), m().tick});
+  steps(2);
+  const auto labelled = [&](std::string_view label) {
+    return std::ranges::any_of(w().gui_pass.widgets, [&](const ui::WidgetReport& r) { return r.info.label == label; });
+  };
+  EXPECT_TRUE(labelled("Alliance asks \u00b7 3"));
+  EXPECT_TRUE(labelled("Renew"));
+  picture("frame_helpers_request_box.png");
+  s().pending.clear();
+  push_key(SDL_SCANCODE_Y, true);
+  push_key(SDL_SCANCODE_Y, false);
+  steps(1);
+  ASSERT_EQ(s().pending.size(), 1u);
+  EXPECT_EQ(s().pending[0].action, (sim::Action{sim::actions::AcceptAlliance{others[1]}}))
+      << "the ask with the least time left comes first";
 }
 
 }  // namespace

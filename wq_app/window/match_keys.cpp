@@ -13,6 +13,7 @@
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/clock_buttons.h"
 #include "wq_hud/panels/culture_item.h"
+#include "wq_hud/panels/request_box.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/ring/ring_wedges.h"
@@ -366,16 +367,9 @@ void answer_alliance_ask(WindowState& w, bool accept) {
   const sim::Match& m = w.session->match;
   const u16 realm = *w.session->local_realm;
   if (realm >= m.players.size() || !m.players[realm].alive || m.players[realm].surrendered_at) return;
-  for (const sim::AllianceRequest& r : m.diplomacy->alliance_requests)
-    if (r.asked == realm) {
-      queue_order(w, accept ? sim::Action{act::AcceptAlliance{r.asking}} : sim::Action{act::RejectAlliance{r.asking}});
-      return;
-    }
-  for (const sim::RenewalRequest& r : m.diplomacy->renewal_requests)
-    if (r.asked == realm) {
-      queue_order(w, accept ? sim::Action{act::ExtendAlliance{r.asking}} : sim::Action{act::DeclineRenewal{r.asking}});
-      return;
-    }
+  // The first entry of the request box's list, in the box's order.
+  const std::vector<hud::IncomingRequest> list = hud::incoming_requests(m, realm);
+  if (!list.empty()) queue_order(w, hud::request_answer(list.front(), accept));
 }
 
 }  // namespace wq::app

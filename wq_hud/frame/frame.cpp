@@ -55,6 +55,7 @@
 #include "wq_hud/menus/rules_card.h"
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/net_banner.h"
+#include "wq_hud/screens/net_chips.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/settings/sheet.h"
@@ -331,6 +332,8 @@ void corner_panels(Frame& f) {
   hud.clock_hole = jam_hole(hud.clock_report);
   readouts(f, clock_rect);
   hud.top_right_stack = clock_rect;
+  if (const std::optional<ui::Rect> lines = net_line_panel(f.ctx, hud, f.match))
+    hud.top_right_stack = hud.top_right_stack.union_with(*lines);
   if (hud.campaign_run && !hud.campaign_run->objectives.empty()) objectives_box(f);
 
   if (f.alive && hud.troop_share_realm != f.local) {

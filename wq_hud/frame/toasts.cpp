@@ -11,6 +11,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/card_hand_frame.h"
+#include "wq_hud/panels/request_box.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
@@ -231,7 +232,10 @@ void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in, ui::Color32 anc
 }
 
 void pause_vote_card(ui::Context&, Hud&, const HudInput&, f32, HudActions&) {}
-void requests_window(ui::Context&, Hud&, const HudInput&, f32, f32, f32, HudActions&) {}
+void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, f32 left, f32 right,
+                     HudActions& actions) {
+  if (input.local_realm) request_box(ctx, hud, input, *input.local_realm, top, left, right, actions);
+}
 void culture_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
   paint_hand(ctx, hud, input, actions);
 }

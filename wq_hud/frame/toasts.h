@@ -56,8 +56,9 @@ std::optional<Toast> peace_toast(const sim::Match& match, bool phone);
 // Step 19 of the frame: the three toasts stacked down the slot.
 void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& input, ui::Color32 anchor_colour);
 
-// The bottom layer's slots whose screens come later: they draw nothing yet.
+// The bottom layer's slots; those whose screens come later draw nothing yet.
 void pause_vote_card(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, HudActions& actions);
+// The local realm's alliance request box.
 void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, f32 left, f32 right, HudActions& actions);
 void culture_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);

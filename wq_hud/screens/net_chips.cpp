@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/hud.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/painter.h"
@@ -11,7 +13,10 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::hud {
 
@@ -23,6 +28,8 @@ constexpr ui::Color32 NET_CHIP_DOT_RIM = ui::Color32::from_rgba_premultiplied(12
 constexpr ui::Vec2 NET_CHIP_ROW{236, 17};
 constexpr f32 NET_CHIP_STEP = 118;
 constexpr f32 NET_CHIP_WIDTH = 112;
+constexpr f32 NET_PANEL_GAP = 8;   // under the stack
+constexpr f32 NET_PANEL_EDGE = 12;  // from the right edge, as the clock
 
 ui::Color32 net_quality_colour(net::LinkQuality q) {
   switch (q) {
@@ -82,6 +89,18 @@ void net_line_chips(ui::Ui& ui, std::span<const net::LinkRow> lines, const sim::
       (void)ui::hover_text_owned(r, w.tip);
     }
   }
+}
+
+std::optional<ui::Rect> net_line_panel(ui::Context& ctx, const Hud& hud, const sim::Match& match) {
+  if (!hud.net || !hud.net->view || hud.layout_class == 2) return std::nullopt;
+  const net::SessionView& view = *hud.net->view;
+  if (view.links.empty()) return std::nullopt;
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const f32 top = hud.top_right_stack.max.y + NET_PANEL_GAP;
+  return ui::anchored_panel_with(ctx, "net_lines", ui::Align2::right_top(), {-NET_PANEL_EDGE, top - screen.min.y},
+                          ui::Order::Middle, ui::SKY_BLUE, [&](ui::Ui& ui) {
+                            net_line_chips(ui, view.links, match, view.waiting_for_turns);
+                          });
 }
 
 std::optional<sim::Action> pause_request_ready(const PauseRequest& req, const net::PauseView& view,

@@ -8,6 +8,7 @@
 // Beside them, the queue of pause requests that the headless and scripted
 // online players make: each leaves as an order once the pause allows it.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,15 +18,19 @@
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/pause.h"
 #include "wq_sim/orders.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;
 }
 namespace wq::ui {
+class Context;
 class Ui;
 }
 
 namespace wq::hud {
+
+struct Hud;
 
 // The hover words of a line's quality.
 std::string_view link_quality_words(net::LinkQuality quality);
@@ -41,6 +46,12 @@ NetChipWords net_chip_words(const net::LinkRow& line, const sim::Match& match, b
 
 // The chips, two to a row of 236 by 17 points.
 void net_line_chips(ui::Ui& ui, std::span<const net::LinkRow> lines, const sim::Match& match, bool waiting_for_turns);
+
+// The match HUD's net panel: the chips of the session's latest line report in a
+// small panel right under the top right stack, recorded as "net_lines"; its
+// rectangle, which the stack takes in. Nothing offline, before the first
+// report, or in the phone layout.
+std::optional<ui::Rect> net_line_panel(ui::Context& ctx, const Hud& hud, const sim::Match& match);
 
 // A pause request of a scripted player.
 enum class PauseRequestKind : u8 { Ask = 0, Vote = 1, Resume = 2, Hold = 3 };

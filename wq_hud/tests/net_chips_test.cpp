@@ -2,10 +2,14 @@
 // headless GUI) and the release of queued pause requests as orders.
 #include <gtest/gtest.h>
 
+#include "wq_hud/hud.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_hud/screens/net_chips.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -74,6 +78,38 @@ TEST(NetChips, ThreeEntriesMakeTwoRows) {
   EXPECT_LT(chips[2].second.min.y - chips[0].second.min.y, 34);
   EXPECT_FLOAT_EQ(chips[0].second.height(), 17);
   EXPECT_FLOAT_EQ(chips[0].second.width(), 112);
+}
+
+TEST(NetChips, ThePanelUnderTheTopRightColumnShowsTheSessionsLines) {
+  ui::testing::Harness h({1280, 720});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const sim::Match m = player_match();
+  Hud hud = new_hud({}, {}, true);
+  hud.top_right_stack = ui::Rect{{1044, 12}, {1268, 200}};
+  const auto panel = [&] {
+    for (int i = 0; i < 2; ++i)
+      h.frame_ctx([&](ui::Context& ctx) {
+        ui::take_hud_lists(ctx);  // as the HUD frame does: this frame's rectangles only
+        (void)net_line_panel(ctx, hud, m);
+      });
+    std::vector<std::string> labels;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label) labels.push_back(w.info.label);
+    return labels;
+  };
+  EXPECT_TRUE(panel().empty()) << "offline";
+  hud.net = std::make_shared<NetScreens>();
+  hud.net->view = net::SessionView{};
+  EXPECT_TRUE(panel().empty()) << "before the first line report";
+  hud.net->view->links = {{1, 40, LinkQuality::Good, true}, {2, 230, LinkQuality::Fair, false},
+                          {3, 90, LinkQuality::Away, false}};
+  EXPECT_EQ(panel(), (std::vector<std::string>{"You 40 ms", "Zug 230 ms", "Uri \u2013"}));
+  const std::optional<ui::Rect> rect = ui::find_named_rect(ui::anchor_rects(h.ctx()), "net_lines");
+  ASSERT_TRUE(rect);
+  EXPECT_NEAR(rect->max.x, 1268, 0.5);
+  EXPECT_NEAR(rect->min.y, 208, 0.5);
+  hud.layout_class = 2;
+  EXPECT_TRUE(panel().empty()) << "the phone layout has its own top bar";
 }
 
 TEST(PauseQueue, RequestsLeaveWhenThePauseAllowsThem) {

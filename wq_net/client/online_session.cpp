@@ -245,6 +245,7 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
   if (match) {
     if (status_is_final(s.status)) {
       s.advice_until = 0;
+      s.waiting_for_turns = false;
     } else {
       const f64 a = std::clamp(frame_seconds / 10.0, 0.0, 1.0);
       bool stalled = false;
@@ -253,6 +254,7 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
         stalled = std::clamp(wait, 0.0, 1.0) >= 0.999;
       }
       s.stall_meter = (1.0 - a) * s.stall_meter + (stalled ? a : 0.0);
+      s.waiting_for_turns = stalled;
       bool poor = false;
       if (c.net_report && since(now_ms, c.net_report->at) <= LINK_REPORT_FRESH_MS && c.welcome && c.lockstep &&
           s.own_realm) {
@@ -481,6 +483,7 @@ SessionView session_view(const OnlineSession& s, u64 now_ms) {
       v.links.push_back({*realm, l.rtt_ms, l.quality, s.own_realm == realm});
     }
   }
+  v.waiting_for_turns = s.waiting_for_turns;
   if (c.lockstep)
     v.pause = pause_view(c.lockstep->pause, c.lockstep->next_turn, c.lockstep->last_turn_paused,
                          c.lockstep->own_paused_drops);

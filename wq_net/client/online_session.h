@@ -144,6 +144,7 @@ struct OnlineSession {
   u64 last_frame_ms = 0;
   u64 turns_applied = 0;
   f64 stall_meter = 0;
+  bool waiting_for_turns = false;  // this frame's game stood still for want of a turn
   u64 advice_until = 0;
   u64 catch_up_budget_ms = DEFAULT_CATCH_UP_BUDGET_MS;
   std::optional<u16> own_realm;
@@ -242,6 +243,7 @@ struct SessionView {
   std::optional<net::LobbyState> lobby;
   std::optional<Notice> notice;
   std::vector<LinkRow> links;
+  bool waiting_for_turns = false;
   std::optional<PauseView> pause;
   SessionStatus status;
   u64 made_ms = 0;

@@ -1,0 +1,272 @@
+// The alliance request box: the order of what the player has to answer, and
+// the box over the headless GUI with its caption, rows, countdowns, footer and
+// the orders of its buttons.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/panels/request_box.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_ui/gui/area.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+namespace act = sim::actions;
+using RK = RequestKind;
+
+// Realm 1 is the player; 2-5 are seated, living and named.
+sim::Match asking_match(u32 now) {
+  sim::Match m = sim::testing::arms_match(40, 10, 5);
+  const char* names[] = {"", "Bern", "Zug", "Uri", "Glarus", "Jura"};
+  for (u16 r = 1; r <= 5; ++r) {
+    m.players[r].name = names[r];
+    m.players[r].seated = true;
+    m.players[r].alive = true;
+  }
+  m.tick = now;
+  return m;
+}
+
+void ask(sim::Match& m, u16 from, u16 to, u32 tick) { m.diplomacy->alliance_requests.push_back({tick, from, to}); }
+void ally(sim::Match& m, u16 a, u16 b, u32 until) { m.diplomacy->alliances.push_back({0, until, a, b}); }
+void renew_ask(sim::Match& m, u16 from, u16 to, u32 tick) { m.diplomacy->renewal_requests.push_back({from, to, tick}); }
+
+TEST(IncomingRequests, OrderOfWhatThePlayerAnswers) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::Match&)> stage;
+    std::vector<IncomingRequest> want;
+  };
+  const Case cases[] = {
+      {"nothing to answer", [](sim::Match&) {}, {}},
+      {"equal ticks: the lower asker first",
+       [](sim::Match& m) {
+         ask(m, 4, 1, 900);
+         ask(m, 2, 1, 900);
+       },
+       {{RK::Alliance, 2, 200}, {RK::Alliance, 4, 200}}},
+      {"fewer ticks first",
+       [](sim::Match& m) {
+         ask(m, 2, 1, 950);
+         ask(m, 3, 1, 800);
+       },
+       {{RK::Alliance, 3, 100}, {RK::Alliance, 2, 250}}},
+      {"asks of others and by the player are not listed",
+       [](sim::Match& m) {
+         ask(m, 2, 3, 900);
+         ask(m, 1, 2, 900);
+       },
+       {}},
+      {"an unseated asker and a dead one are left out",
+       [](sim::Match& m) {
+         ask(m, 2, 1, 900);
+         ask(m, 3, 1, 900);
+         ask(m, 4, 1, 900);
+         m.players[2].seated = false;
+         m.players[3].alive = false;
+       },
+       {{RK::Alliance, 4, 200}}},
+      {"an expired window the match still keeps reads 0",
+       [](sim::Match& m) { ask(m, 2, 1, 100); },
+       {{RK::Alliance, 2, 0}}},
+      {"renewals last, whatever their ticks",
+       [](sim::Match& m) {
+         ally(m, 1, 3, 1010);
+         renew_ask(m, 3, 1, 900);
+         ask(m, 2, 1, 1000);
+       },
+       {{RK::Alliance, 2, 300}, {RK::Renewal, 3, 10}}},
+      {"a mutual renewal is not listed",
+       [](sim::Match& m) {
+         ally(m, 3, 1, 2000);
+         renew_ask(m, 3, 1, 900);
+         renew_ask(m, 1, 3, 950);
+       },
+       {}},
+      {"a renewal ask older than 600 ticks no longer counts",
+       [](sim::Match& m) {
+         ally(m, 3, 1, 2000);
+         renew_ask(m, 3, 1, 400);
+       },
+       {}},
+      {"renewals in the order of the alliances; a lapsed alliance reads 0",
+       [](sim::Match& m) {
+         ally(m, 4, 1, 900);
+         ally(m, 1, 2, 5000);
+         renew_ask(m, 2, 1, 990);
+         renew_ask(m, 4, 1, 990);
+       },
+       {{RK::Renewal, 4, 0}, {RK::Renewal, 2, 4000}}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = asking_match(1000);
+    c.stage(m);
+    EXPECT_EQ(incoming_requests(m, 1), c.want) << c.name;
+  }
+  // Above twenty asks the order is the same.
+  sim::Match many = asking_match(1000);
+  many.players.resize(30, many.players[2]);
+  for (u16 r = 29; r >= 2; --r) ask(many, r, 1, 900 + (r % 3));
+  const std::vector<IncomingRequest> list = incoming_requests(many, 1);
+  ASSERT_EQ(list.size(), 28u);
+  for (usize i = 1; i < list.size(); ++i) {
+    const IncomingRequest& a = list[i - 1];
+    const IncomingRequest& b = list[i];
+    EXPECT_TRUE(a.ticks_left < b.ticks_left || (a.ticks_left == b.ticks_left && a.from < b.from)) << i;
+  }
+}
+
+TEST(IncomingRequests, AnswersAreTheOrdersOfEachKind) {
+  EXPECT_EQ(request_answer({RK::Alliance, 3, 10}, true), (sim::Action{act::AcceptAlliance{3}}));
+  EXPECT_EQ(request_answer({RK::Alliance, 3, 10}, false), (sim::Action{act::RejectAlliance{3}}));
+  EXPECT_EQ(request_answer({RK::Renewal, 4, 10}, true), (sim::Action{act::ExtendAlliance{4}}));
+  EXPECT_EQ(request_answer({RK::Renewal, 4, 10}, false), (sim::Action{act::DeclineRenewal{4}}));
+}
+
+struct BoxRun {
+  ui::testing::Harness h{{1280, 720}};
+  Hud hud = new_hud({}, {}, true);
+  HudInput in;
+  HudActions actions;
+  f32 left = 384, right = 1268;
+  BoxRun() { ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  void frame(const sim::Match& m) {
+    in.match = &m;
+    in.local_realm = 1;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);  // as the HUD frame does: this frame's rectangles only
+      request_box(ctx, hud, in, 1, 72, left, right, actions);
+    });
+  }
+  std::vector<std::string> labels() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button) out.push_back(w.info.label);
+    return out;
+  }
+};
+
+TEST(RequestBox, TwoAsksAndARenewal) {
+  sim::Match m = asking_match(1000);
+  m.players[1].troops = 10'000;
+  ask(m, 2, 1, 950);
+  ask(m, 3, 1, 750);
+  ally(m, 1, 4, 1600);
+  renew_ask(m, 4, 1, 990);
+  BoxRun run;
+  run.frame(m);
+  run.frame(m);
+  std::vector<std::string> labels = run.labels();
+  ASSERT_EQ(labels.size(), 13u);
+  // The renewal's line is longer than the name column: cut with "…".
+  const std::string renewal = labels[10];
+  EXPECT_TRUE(renewal.starts_with("Glarus \u2014 wants to renew \u00b7 yours ends in 1:00 \u00b7 troops ")) << renewal;
+  EXPECT_TRUE(renewal.ends_with("\u2026")) << renewal;
+  labels[10] = "the renewal";
+  const std::vector<std::string> want = {
+      "Alliance asks \u00b7 3", "Y accepts the first, Shift+Y declines it",
+      "Uri \u2014 wants an alliance \u00b7 troops about yours", "0:05", "Accept", "Decline",
+      "Zug \u2014 wants an alliance \u00b7 troops about yours", "0:25", "Accept", "Decline",
+      "the renewal", "Renew", "Decline"};
+  EXPECT_EQ(labels, want);
+  // The box's area hangs from the top centre at the given top; its frame is recorded under its name.
+  const std::optional<ui::AreaState> area = run.h.ctx().data().get_temp<ui::AreaState>(ui::Id::make("requests"));
+  ASSERT_TRUE(area && area->size);
+  EXPECT_NEAR(area->rect().center().x, 640, 0.5);
+  EXPECT_NEAR(area->rect().min.y, 72, 0.5);
+  EXPECT_TRUE(ui::find_named_rect(ui::anchor_rects(run.h.ctx()), "requests"));
+
+  // "Accept" on the second row answers Zug; "Renew" renews with Glarus.
+  for (const auto& [index, order] : {std::pair<usize, sim::Action>{1, act::AcceptAlliance{2}},
+                                     {2, act::ExtendAlliance{4}}}) {
+    std::optional<ui::Rect> button;
+    usize seen = 0;
+    for (const ui::WidgetReport& w : run.h.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Button && w.info.label != "Decline" && seen++ == index) button = w.rect;
+    ASSERT_TRUE(button);
+    run.actions.clear();
+    run.h.move(button->center());
+    run.frame(m);
+    run.h.press(button->center());
+    run.frame(m);
+    run.h.release(button->center());
+    run.frame(m);
+    ASSERT_EQ(run.actions.size(), 1u) << index;
+    const auto* pushed = std::get_if<hud_action::Order>(&run.actions[0]);
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->action, order);
+  }
+}
+
+TEST(RequestBox, HeaderFooterAndCountdownColumnByLayout) {
+  struct Case {
+    const char* name;
+    u8 layout_class;
+    std::function<void(sim::Match&)> stage;
+    std::vector<std::string> want;
+  };
+  const auto four = [](sim::Match& m) {
+    for (u16 r = 2; r <= 5; ++r) ask(m, r, 1, 700 + r);
+  };
+  const Case cases[] = {
+      {"one ask: the key hint alone; an expired window reads 0:00", 0, [](sim::Match& m) { ask(m, 2, 1, 100); },
+       {"Y accepts, Shift+Y declines", "Zug \u2014 wants an alliance", "0:00", "Accept", "Decline"}},
+      {"four asks on the desktop: three rows and the footer", 0, four,
+       {"Alliance asks \u00b7 4", "Y accepts the first, Shift+Y declines it", "Zug \u2014 wants an alliance", "0:01",
+        "Accept", "Decline", "Uri \u2014 wants an alliance", "0:01", "Accept", "Decline",
+        "Glarus \u2014 wants an alliance", "0:01", "Accept", "Decline", "1 more in Realms (R)"}},
+      {"four asks on touch: two rows, no key hints", 1, four,
+       {"Alliance asks \u00b7 4", "Zug \u2014 wants an alliance", "0:01", "Accept", "Decline",
+        "Uri \u2014 wants an alliance", "0:01", "Accept", "Decline", "2 more in Realms"}},
+      {"only renewals: no countdown column", 0,
+       [](sim::Match& m) {
+         ally(m, 1, 2, 1300);
+         renew_ask(m, 2, 1, 990);
+       },
+       {"Y accepts, Shift+Y declines", "Zug \u2014 wants to renew \u00b7 yours ends in 0:30", "Renew", "Decline"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = asking_match(1000);
+    m.players[1].troops = 0;  // no comparison while the player has no troops
+    c.stage(m);
+    BoxRun run;
+    run.hud.layout_class = c.layout_class;
+    run.frame(m);
+    run.frame(m);
+    EXPECT_EQ(run.labels(), c.want) << c.name;
+  }
+}
+
+TEST(RequestBox, ANarrowBandShrinksTheNameColumnTo150) {
+  sim::Match m = asking_match(1000);
+  ask(m, 2, 1, 900);
+  m.players[2].name = "A realm with a rather long name indeed";
+  BoxRun run;
+  run.frame(m);
+  run.frame(m);
+  const f32 wide = *run.h.ctx().data().get_temp<f32>(ui::Id::make("requests.name_w"));
+  EXPECT_EQ(wide, 250);
+  run.left = 500;
+  run.right = 700;
+  for (int i = 0; i < 4; ++i) run.frame(m);
+  EXPECT_EQ(*run.h.ctx().data().get_temp<f32>(ui::Id::make("requests.name_w")), 150);
+}
+
+TEST(RequestBox, NothingToAnswerDrawsNothing) {
+  const sim::Match m = asking_match(1000);
+  BoxRun run;
+  run.frame(m);
+  EXPECT_TRUE(run.labels().empty());
+  EXPECT_FALSE(ui::find_named_rect(ui::anchor_rects(run.h.ctx()), "requests"));
+}
+
+}  // namespace
+}  // namespace wq::hud
