@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "wq_hud/lists/pass_orders.h"
+#include "wq_hud/frame/pass_orders.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"

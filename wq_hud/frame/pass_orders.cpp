@@ -1,4 +1,4 @@
-#include "wq_hud/lists/pass_orders.h"
+#include "wq_hud/frame/pass_orders.h"
 
 #include <fmt/format.h>
 
