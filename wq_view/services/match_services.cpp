@@ -1,5 +1,6 @@
 #include "wq_view/services/match_services.h"
 
+#include <algorithm>
 #include <compare>
 #include <variant>
 
@@ -98,6 +99,17 @@ std::optional<u32> warship_patrol_tile(const sim::Match& match, u32 slot) {
   const u32 n = static_cast<u32>(match.map->tile_count());
   if (w == nullptr || n == 0) return std::nullopt;
   return w->patrol_center % n;
+}
+
+bool emit_seat_order(const ScriptedSeat& seat, const sim::Match& match, u16 realm, const sim::Action& action,
+                     std::vector<sim::Intent>& turn) {
+  if (seat.control == 3 && seat.allows && !seat.allows(match, action)) return false;
+  if (const auto* r = action.get_if<sim::actions::Research>()) {
+    if (std::find(seat.refused_research.begin(), seat.refused_research.end(), r->tech) != seat.refused_research.end())
+      return false;
+  }
+  turn.push_back(sim::Intent{realm, action});
+  return true;
 }
 
 std::string_view fortress_mode_name(sim::FortressOrder mode) {

@@ -2,6 +2,7 @@
 // Small questions the view, the captures and the scripted seats ask of a
 // match, and the one arc the shot effects fly along. None changes the match.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/orders.h"
 
 namespace wq::view {
 
@@ -60,6 +62,20 @@ std::optional<WarshipPatrol> warship_patrol_near(const sim::Match& match, u32 re
 // The patrol centre of the warship in `slot` (not held at its post), reduced
 // modulo the tile count.
 std::optional<u32> warship_patrol_tile(const sim::Match& match, u32 slot);
+
+// What a scripted seat's orders pass through on their way into its turn:
+// under control 3 the seat plays by rules of its own (its letter list and
+// circle rules), which `allows` answers for an order (empty: every order);
+// the research it never takes is dropped under any control.
+struct ScriptedSeat {
+  u8 control = 0;
+  std::vector<sim::TechId> refused_research;
+  std::function<bool(const sim::Match&, const sim::Action&)> allows;
+};
+// The order sink of a scripted seat's turn: appends the action, as the
+// realm's intent, to `turn` unless the seat's rules drop it; whether it did.
+bool emit_seat_order(const ScriptedSeat& seat, const sim::Match& match, u16 realm, const sim::Action& action,
+                     std::vector<sim::Intent>& turn);
 
 // "Sent", "Home" or "Follow".
 std::string_view fortress_mode_name(sim::FortressOrder mode);

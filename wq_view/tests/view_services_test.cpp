@@ -140,6 +140,42 @@ TEST(WarshipPatrol, HeldMendingAndFar) {
   EXPECT_EQ(warship_patrol_tile(m, 2), std::nullopt);
 }
 
+// The sink drops what the seat's own rules refuse only under control 3, and
+// the research the seat never takes under any control.
+TEST(EmitSeatOrder, ControlRulesAndRefusedResearch) {
+  const sim::Match m = service_land_match(8, 8, {});
+  const sim::Action attack = sim::actions::Attack{.tile = 2};
+  const sim::Action thermo = sim::actions::Research{sim::TechId::Thermonuclear};
+  const sim::Action rocketry = sim::actions::Research{sim::TechId::Rocketry};
+  const auto refuse_attacks = [](const sim::Match&, const sim::Action& a) {
+    return a.get_if<sim::actions::Attack>() == nullptr;
+  };
+  struct Case {
+    u8 control;
+    bool rules;
+    const sim::Action* action;
+    bool kept;
+  };
+  const Case cases[] = {
+      {3, true, &attack, false},   // the seat's rules refuse it
+      {2, true, &attack, true},    // another control skips the rules
+      {3, false, &attack, true},   // no rules: every order
+      {3, true, &thermo, false},   // research the seat never takes
+      {0, false, &thermo, false},  // ... under any control
+      {3, true, &rocketry, true},
+  };
+  for (const Case& c : cases) {
+    ScriptedSeat seat{.control = c.control, .refused_research = {sim::TechId::Thermonuclear}};
+    if (c.rules) seat.allows = refuse_attacks;
+    std::vector<sim::Intent> turn{sim::Intent{4, sim::actions::Research{sim::TechId::Aviation}}};
+    EXPECT_EQ(emit_seat_order(seat, m, 3, *c.action, turn), c.kept) << int{c.control} << " " << c.rules;
+    ASSERT_EQ(turn.size(), c.kept ? 2u : 1u);
+    if (c.kept) {
+      EXPECT_EQ(turn.back(), (sim::Intent{3, *c.action}));
+    }
+  }
+}
+
 TEST(FortressModeName, EveryMode) {
   EXPECT_EQ(fortress_mode_name(sim::FortressOrder::Sent), "Sent");
   EXPECT_EQ(fortress_mode_name(sim::FortressOrder::Home), "Home");
