@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_hud/cards/relation_word.h"
+#include "wq_hud/paths/trench_words.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
@@ -27,19 +28,6 @@ constexpr Color32 CHIP_HINT = Color32::from_rgb(132, 142, 166);
 constexpr Color32 CHIP_FILL = Color32::from_rgb(16, 20, 32);
 constexpr Color32 TRENCH_BORDER = Color32::from_rgb(196, 172, 122);
 
-// The post's word and its plural.
-std::pair<std::string_view, std::string_view> post_word(const sim::Match& m, u32 tile) {
-  if (sim::pick_in_force(m, tile, sim::PickKind::Bastion)) return {"Bastion", "Bastions"};
-  if (sim::pick_in_force(m, tile, sim::PickKind::Battery)) return {"Battery", "Batteries"};
-  if (sim::pick_in_force(m, tile, sim::PickKind::Scorched)) return {"Scorched Earth post", "Scorched Earth posts"};
-  return {"post", "posts"};
-}
-
-std::string chip_owner(const sim::Match& m, std::optional<u16> viewer, u16 owner) {
-  if (viewer && *viewer == owner) return "your";
-  return owner < m.players.size() ? m.players[owner].name + "'s" : std::string("nobody's");
-}
-
 // Chips show only while nothing is aimed, placed or open, and the pointer is over the window.
 bool chip_gate(const Hud& hud, ui::Context& ctx) {
   return hud.aim_mode == 0 && hud.open_panel == 0 && !hud.touch_scale && ctx.input().pointer.hover_pos.has_value();
@@ -51,17 +39,7 @@ Color32 chip_colour(const Rgba& c) { return Color32::from_rgba_unmultiplied(c[0]
 
 std::optional<std::string> link_caption(const sim::Match& m, std::optional<u16> viewer, std::optional<u32> tile) {
   if (!tile) return std::nullopt;
-  for (const sim::Trench& t : m.trenches) {
-    if (std::find(t.tiles.begin(), t.tiles.end(), *tile) == t.tiles.end()) continue;
-    const auto [word_a, plural_a] = post_word(m, t.a);
-    const auto [word_b, plural_b] = post_word(m, t.b);
-    const std::string owner_a = chip_owner(m, viewer, t.owner_a), owner_b = chip_owner(m, viewer, t.owner_b);
-    const std::string ends = owner_a == owner_b && word_a == word_b
-                                 ? fmt::format("two of {} {}", owner_a, plural_a)
-                                 : fmt::format("{} {} and {} {}", owner_a, word_a, owner_b, word_b);
-    return fmt::format("Trench: links {} (+1 each)", ends);
-  }
-  return std::nullopt;
+  return paths::link_caption(m, viewer, *tile);
 }
 
 ui::Rect hover_chip_box(ui::Vec2 content, ui::Pos2 pointer, f32 zoom, ui::Rect screen) {

@@ -15,8 +15,8 @@ class Context;
 
 namespace wq::hud {
 
-// "Trench: links your Bastion and Zug's post (+1 each)", "Trench: links two of
-// your posts (+1 each)"; none when no link passes the tile.
+// The caption of the trench under the pointer (a cable has none), worded as
+// the trench paths word it: "Trench: links your Bastion and Zug's post (+1 each)".
 std::optional<std::string> link_caption(const sim::Match& match, std::optional<u16> viewer, std::optional<u32> tile);
 // The chip's box for content of that size: beside the pointer, pushed back
 // inside the right and bottom edges.

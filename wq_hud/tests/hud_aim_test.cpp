@@ -284,6 +284,9 @@ TEST_F(AimBox, TheLinkCaptionIsTheBoxsLastLineNotTheChips) {
   t.owner_a = t.owner_b = 1;
   t.tiles = {6, 7, 8};
   m_.trenches.push_back(t);
+  // the link's mark on its tiles, as the simulation keeps it
+  m_.trench_tiles.assign(m_.map->tile_count(), 0);
+  for (u32 tile : t.tiles) m_.trench_tiles[tile] = 1;
   hud_.hovered_tile = 7;
   const std::string link = "Trench: links two of your posts (+1 each)";
   box_texts();

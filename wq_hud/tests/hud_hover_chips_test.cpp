@@ -28,6 +28,9 @@ class HoverChips : public ::testing::Test {
     t.owner_a = t.owner_b = 1;
     t.tiles = {6, 7, 8};
     m_.trenches.push_back(t);
+    // the link's mark on its tiles, as the simulation keeps it
+    m_.trench_tiles.assign(m_.map->tile_count(), 0);
+    for (u32 tile : t.tiles) m_.trench_tiles[tile] = 1;
   }
   std::vector<std::string> run(std::string_view layer, ui::Pos2 pointer = {400, 300}) {
     h_.move(pointer);
