@@ -351,6 +351,11 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
 
   // Where a realm meets free land or another realm across a row, the ink between
   // them is darker than both sides; the rows nearest the camera are looked at first.
+  // While the realms are this small their name labels (an emblem, the name and
+  // a dark troops pill) stand over much of their land, more or less of it as
+  // the frames ran more or fewer ticks: a side darker than the lit ground and
+  // the realms' tints ever are is a label's pill or emblem, where no ink shows.
+  constexpr int LABEL_DARK = 56;
   int inked = 0, borders = 0;
   std::map<std::pair<u16, u16>, int> seen;  // at most two borders of one pair of sides
   for (u32 y = played->map.height - 4; y > 3 && borders < 20; --y)
@@ -363,6 +368,7 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
                                                {xx + 1.0f, render::ground_height(played->heights, xx + 1.0f, y + 0.5f),
                                                 y + 0.5f});
       if (!side_a || !side_b || !s) continue;
+      if (std::min(luminance(*side_a), luminance(*side_b)) < LABEL_DARK) continue;
       ++borders;
       ++seen[{a, b}];
       int darkest = 255;
