@@ -26,10 +26,12 @@
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/tick.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_view/flagmap.h"
@@ -1166,6 +1168,81 @@ TEST_F(WindowPlayShot, AWanderburgAimIsToldWhatItsGunWouldStrike) {
             "cancels");
   EXPECT_EQ(w().hud.aim_line->colour, red);
   EXPECT_FALSE(shot(render::test::picture_dir("window") / "window_play_wanderburg_chip.png").rgba.empty());
+}
+
+// The player's Wanderburg just above three quarters of its health, and a
+// neighbour's attack whose front lies inside its disc: within a few ticks the
+// attack presses it past the mark, and the strip shows the red alarm naming
+// the realm that would take it.
+TEST_F(WindowPlayShot, AWanderburgUnderFireRaisesTheRedAlarmInTheStrip) {
+  const u32 start = spawn();
+  sim::Match& mm = s().match;
+  u16 foe = 0;
+  for (u16 r = 1; r < mm.players.size() && foe == 0; ++r)
+    if (r != me() && mm.players[r].seated && mm.players[r].alive && mm.players[r].kind != sim::RealmKind::Player)
+      foe = r;
+  ASSERT_NE(foe, 0) << "no other realm";
+  // The realm widened past the size at which a lost tile would end it.
+  const sim::TileMap& map = *mm.map;
+  const i64 sx = start % map.width, sz = start / map.width;
+  for (i64 z = std::max<i64>(sz - 9, 0); z <= std::min<i64>(sz + 9, map.height - 1); ++z)
+    for (i64 x = std::max<i64>(sx - 9, 0); x <= std::min<i64>(sx + 9, map.width - 1); ++x) {
+      const u32 t = static_cast<u32>(z * map.width + x);
+      if (map.is_land(t) && mm.tile_owner[t] == 0) sim::tile_owner_change(mm, t, me());
+    }
+  ASSERT_GE(mm.players[me()].tiles, 200u);
+  // A tile of the foe's beside the realm gives the attack its front there.
+  sim::tile_owner_change(mm, beside_realm(), foe);
+  ASSERT_TRUE(sim::shares_border(mm, foe, me()));
+  const u32 slot = sim::testing::put_wanderburg(mm, me(), start);
+  const f64 full = sim::fortress_full_health(mm, slot);
+  mm.units[slot].data.get_if<sim::UnitData::Fortress>()->health = 0.75 * full + 1.0;
+  // Half the realm's troops: enough to wear the Wanderburg, too few to overrun the realm.
+  const f64 sent = 0.5 * mm.players[me()].troops;
+  mm.players[foe].troops = std::max(mm.players[foe].troops, 2.0 * sent);
+  ASSERT_EQ(sim::send_attack(mm, foe, me(), sent), std::nullopt);
+  const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(mm, slot);
+  ASSERT_TRUE(status);
+  ASSERT_EQ(status->code, 3) << "the attack leans on the Wanderburg";
+  ASSERT_LT(status->rate, 0.0);
+
+  const std::string alarm = fmt::format("Your Wanderburg is down to 75% \u00b7 {} would take it", mm.players[foe].name);
+  const auto raised = [&]() -> const hud::FeedMessage* {
+    for (const hud::FeedMessage& f : w().hud.feed)
+      if (f.text == alarm) return &f;
+    return nullptr;
+  };
+  ASSERT_TRUE(run_until([&] { return raised() != nullptr; }, 100)) << "no alarm; the feed holds:\n" << [&] {
+    std::string all;
+    for (const hud::FeedMessage& f : w().hud.feed) all += f.text + "\n";
+    return all;
+  }();
+  w().paused = true;
+  const hud::FeedMessage& line = *raised();
+  EXPECT_EQ(line.colour, hud::feed_rgba(255, 92, 92));
+  EXPECT_EQ(line.priority, hud::FeedPriority::Alarm);
+  const u32 at = mm.units[slot].tile;
+  ASSERT_TRUE(line.place);
+  EXPECT_EQ(*line.place, (hud::MapPoint{at % map.width + 0.5f, at / map.width + 0.5f}));
+
+  // The row in the strip, its stripe and its words in the alarm's red.
+  (void)camera_over(at);
+  const std::optional<ui::Rect> row = widget(alarm);
+  ASSERT_TRUE(row) << "the strip shows the alarm";
+  const Shot picture = shot(render::test::picture_dir("window") / "window_play_wanderburg_alarm.png");
+  ASSERT_FALSE(picture.rgba.empty());
+  const f32 ppp = w().gui->pixels_per_point();
+  const auto stripe = picture.at(static_cast<int>((row->min.x + 1.5f) * ppp), static_cast<int>(row->center().y * ppp));
+  EXPECT_NEAR(stripe[0], 255, 8);
+  EXPECT_NEAR(stripe[1], 92, 8);
+  EXPECT_NEAR(stripe[2], 92, 8);
+  int red = 0;
+  for (int y = static_cast<int>(row->min.y * ppp); y < static_cast<int>(row->max.y * ppp); ++y)
+    for (int x = static_cast<int>((row->min.x + 8) * ppp); x < static_cast<int>(row->max.x * ppp); ++x) {
+      const auto p = picture.at(x, y);
+      red += p[0] > 200 && p[1] < 130 && p[2] < 130;
+    }
+  EXPECT_GT(red, 40) << "the words in red";
 }
 
 TEST_F(WindowPlayShot, TheTourStagesAreMarkedOverTheWorld) {
