@@ -167,4 +167,9 @@ std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std:
   return widths;
 }
 
+f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body) {
+  ui::Ui region = ui.child_ui(ui::Rect{plate.min, {plate.max.x + 12, plate.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  return body(region, name, plate, value);
+}
+
 }  // namespace wq::hud

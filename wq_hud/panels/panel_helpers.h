@@ -6,6 +6,7 @@
 // and the widths of a row of buttons measured before drawing.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -80,5 +81,12 @@ void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile);
 // The widths the three labels' buttons take, at least 24 and 160 × scale each.
 std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
                                     f32 scale);
+
+// A lobby plate's body: it gets its region, the plate's name, the plate's
+// rectangle and the plate's value, and returns the height it used.
+using PlateBody = std::function<f32(ui::Ui& region, std::string_view name, ui::Rect plate, f32 value)>;
+// Runs a plate's body in a child region of the plate's rectangle widened by 12
+// points on the right (room for the plate's scroll bar); the body's height.
+f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body);
 
 }  // namespace wq::hud
