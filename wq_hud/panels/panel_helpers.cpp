@@ -1,6 +1,7 @@
 #include "wq_hud/panels/panel_helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -152,6 +153,17 @@ void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile) {
   const u64 tiles = landmass < map->land_sizes.size() ? map->land_sizes[landmass] : 0;
   hud.landmass_caption_text = fmt::format("bound to this landmass: {} tiles, {} {}", grouped_count(tiles),
                                           cache.rivals, cache.rivals == 1 ? "rival" : "rivals");
+}
+
+void set_hud_notice(Hud& hud, std::string_view text, f32 now) { set_hud_notice_owned(hud, std::string(text), now); }
+
+void set_hud_notice_owned(Hud& hud, std::string text, f32 now) { hud.notice = HudNotice{std::move(text), now, true}; }
+
+std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now) {
+  if (!hud.notice) return std::nullopt;
+  const f32 age = now - hud.notice->time;
+  if (age < 0 || age >= HUD_NOTICE_SECONDS) return std::nullopt;
+  return hud.notice->text;
 }
 
 std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,

@@ -78,6 +78,14 @@ u32 landmass_rivals(const sim::Match& match, u32 landmass, u16 realm);
 // the tick, landmass and realm it was counted for.
 void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile);
 
+// The one-line notice after a refused or unfinished order: a new notice
+// replaces the last one (there is no queue) and shows from `now` for 2.6 s.
+inline constexpr f32 HUD_NOTICE_SECONDS = 2.6f;
+void set_hud_notice(Hud& hud, std::string_view text, f32 now);
+void set_hud_notice_owned(Hud& hud, std::string text, f32 now);
+// The notice to draw at `now`: none before it was set or once its 2.6 s are over.
+std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now);
+
 // The widths the three labels' buttons take, at least 24 and 160 × scale each.
 std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
                                     f32 scale);

@@ -156,6 +156,26 @@ TEST(PanelHelpers, TheLandmassCaption) {
   EXPECT_EQ(hud.landmass_caption_text, "bound to this landmass: 0 tiles, 0 rivals") << "a landmass past the table";
 }
 
+TEST(PanelHelpers, TheHudNoticeShowsTheLastTextFor2Point6Seconds) {
+  Hud hud;
+  EXPECT_FALSE(shown_hud_notice(hud, 0)) << "no notice ever set";
+  set_hud_notice(hud, "You have no warships", 10);
+  set_hud_notice_owned(hud, std::string("Bunker: click one of your Cities"), 11.5f);
+  struct Case {
+    f32 now;
+    std::optional<std::string_view> shown;
+  } cases[] = {
+      {11.4f, std::nullopt},  // before the second notice's `now`
+      {11.5f, "Bunker: click one of your Cities"},
+      {12.7f, "Bunker: click one of your Cities"},  // the first one's 2.6 s are over, the second's are not
+      {14.05f, "Bunker: click one of your Cities"},
+      {14.1f, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_hud_notice(hud, c.now), c.shown) << c.now;
+  ASSERT_TRUE(hud.notice);
+  EXPECT_EQ(hud.notice->text, "Bunker: click one of your Cities") << "the text stays after its time";
+}
+
 TEST(PanelHelpers, ButtonWidthsMeasuredBeforeDrawing) {
   ui::testing::Harness h;
   struct Case {
