@@ -8,6 +8,7 @@
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/choice_rows.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -19,6 +20,7 @@ constexpr ui::Color32 CAPTION_LIGHT = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 CAPTION_GREY = ui::Color32::from_rgb(132, 142, 166);
 // The owner tag of the team row's hint card.
 constexpr u8 TEAM_ROW_HINT = 32;
+constexpr ui::Color32 NOTE_GREY = ui::Color32::from_rgb(132, 142, 166);
 
 void chip_row_spacing(ui::Ui& ui, f32 x) {
   auto style = std::make_shared<ui::Style>(ui.style());
@@ -41,6 +43,37 @@ void chip_grid_row(ui::Ui& ui, f32 spacing, std::span<const GridChip> items, f32
     spec.fixed_size = std::pair{std::max({natural.x, width, 48 * scale}), natural.y};
     if (ui::lit_chip(ui, spec).clicked()) chosen = row * per_row + i;
   }
+}
+
+ui::ButtonKind pause_choice_look(u8 kind, bool area_enabled) {
+  if (!area_enabled || kind == 2) return ui::ButtonKind::Muted;
+  if (kind == 0) return ui::ButtonKind::Primary;
+  if (kind == 8 || kind == 10) return ui::ButtonKind::Danger;
+  return ui::ButtonKind::Plain;
+}
+
+void pause_choice_button(PauseChoiceState& state, ui::Ui& ui, const PauseChoice& choice, f32 width) {
+  const f32 s = state.scale;
+  ui.vertical([&](ui::Ui& column) {
+    // The desktop menu keeps the desktop button; a scaled menu sizes it for touch.
+    const ui::ButtonSpec spec{.scale = s == 1 ? std::nullopt : std::optional<f32>(s),
+                              .label = choice.label,
+                              .size = ui::button_size::Fixed{width, 48 * s},
+                              .kind = pause_choice_look(choice.kind, column.is_enabled())};
+    const ui::Response r = ui::lit_button(column, spec);
+    state.rects.emplace_back(choice.kind, r.rect());
+    if (r.clicked()) state.chosen = choice.kind;
+    const std::string_view note = choice.kind == 3 ? PLAY_ON_NOTE : choice.kind == 8 ? SURRENDER_NOTE : "";
+    if (!note.empty())
+      ui::Label(ui::LayoutJob::simple(std::string(note), ui::body_font(13 * s), NOTE_GREY, width)).ui(column);
+  });
+}
+
+void pause_choice_pair_row(ui::Ui& ui, f32 spacing, const PauseChoice& first, const PauseChoice& second, f32 width,
+                           PauseChoiceState& state) {
+  chip_row_spacing(ui, spacing);
+  pause_choice_button(state, ui, first, width);
+  pause_choice_button(state, ui, second, width);
 }
 
 TeamRowPick team_row_body(ui::Ui& ui, std::string_view caption, std::optional<std::string_view> note, u8 team_count,

@@ -4,6 +4,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/panels/help_lists.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
@@ -64,7 +65,7 @@ bool bombs_short(const sim::Match& match, std::optional<u32> silo) {
          sim::ready_rounds_at(match, match.units[*silo].tile) < PARADE_BOMBS;
 }
 
-void set_caption(Hud& hud, std::string_view text, f32 now) { hud.notice = HudNotice{std::string(text), now, true}; }
+void set_caption(Hud& hud, std::string_view text, f32 now) { set_hud_notice(hud, text, now); }
 
 }  // namespace
 

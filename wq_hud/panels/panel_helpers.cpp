@@ -1,6 +1,7 @@
 #include "wq_hud/panels/panel_helpers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -154,6 +155,17 @@ void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile) {
                                           cache.rivals, cache.rivals == 1 ? "rival" : "rivals");
 }
 
+void set_hud_notice(Hud& hud, std::string_view text, f32 now) { set_hud_notice_owned(hud, std::string(text), now); }
+
+void set_hud_notice_owned(Hud& hud, std::string text, f32 now) { hud.notice = HudNotice{std::move(text), now, true}; }
+
+std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now) {
+  if (!hud.notice) return std::nullopt;
+  const f32 age = now - hud.notice->time;
+  if (age < 0 || age >= HUD_NOTICE_SECONDS) return std::nullopt;
+  return hud.notice->text;
+}
+
 std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
                                     f32 scale) {
   ui::Painter painter(ctx, ui::LayerId::background(), ctx.screen_rect());
@@ -165,6 +177,11 @@ std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std:
     widths[i] = std::max({m.alloc_size.x, 24.0f, 160.0f * scale});
   }
   return widths;
+}
+
+f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body) {
+  ui::Ui region = ui.child_ui(ui::Rect{plate.min, {plate.max.x + 12, plate.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  return body(region, name, plate, value);
 }
 
 }  // namespace wq::hud

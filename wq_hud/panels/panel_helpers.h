@@ -6,6 +6,7 @@
 // and the widths of a row of buttons measured before drawing.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,8 +78,23 @@ u32 landmass_rivals(const sim::Match& match, u32 landmass, u16 realm);
 // the tick, landmass and realm it was counted for.
 void landmass_caption(Hud& hud, const sim::Match& match, u16 realm, u32 tile);
 
+// The one-line notice after a refused or unfinished order: a new notice
+// replaces the last one (there is no queue) and shows from `now` for 2.6 s.
+inline constexpr f32 HUD_NOTICE_SECONDS = 2.6f;
+void set_hud_notice(Hud& hud, std::string_view text, f32 now);
+void set_hud_notice_owned(Hud& hud, std::string text, f32 now);
+// The notice to draw at `now`: none before it was set or once its 2.6 s are over.
+std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now);
+
 // The widths the three labels' buttons take, at least 24 and 160 × scale each.
 std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
                                     f32 scale);
+
+// A lobby plate's body: it gets its region, the plate's name, the plate's
+// rectangle and the plate's value, and returns the height it used.
+using PlateBody = std::function<f32(ui::Ui& region, std::string_view name, ui::Rect plate, f32 value)>;
+// Runs a plate's body in a child region of the plate's rectangle widened by 12
+// points on the right (room for the plate's scroll bar); the body's height.
+f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body);
 
 }  // namespace wq::hud

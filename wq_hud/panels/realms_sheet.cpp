@@ -28,6 +28,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 #include "wq_view/draw/realm_colour.h"
 
@@ -389,6 +390,8 @@ bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions&
                          .sheen_colour = ui::AMBER,
                          .sheen = false};
   ui::paint_panel_box(box, ui.painter(), sheet);
+  // The sheet covers the world: the overlays and the hand keep clear of it.
+  ui::register_anchor_rect(ctx, "realms", sheet);
   const ui::Rect inner = sheet.shrink(REALMS_SHEET_MARGIN);
   ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + REALMS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));
   ui::Label(ui::LayoutJob::simple_singleline(std::string(REALMS_SHEET_TITLE), ui::display_font(20), ui::AMBER)).ui(head);

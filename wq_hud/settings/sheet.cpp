@@ -11,6 +11,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::hud {
@@ -46,6 +47,7 @@ bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::
                          .sheen_colour = ui::AMBER,
                          .sheen = false};
   ui::paint_panel_box(box, ui.painter(), sheet);
+  ui::register_anchor_rect(ctx, id, sheet);  // the sheet covers the world
   const ui::Rect inner = sheet.shrink(SETTINGS_SHEET_MARGIN);
 
   ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + SETTINGS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));

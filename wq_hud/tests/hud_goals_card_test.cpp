@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_hud/gauges/clock_highlight.h"
@@ -12,6 +14,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/menus/goals_card.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
@@ -143,6 +146,36 @@ TEST(PressureRow, ColumnsAndTheirWidths) {
   row.details = {{"+ air", ui::body_font(12), GOAL_GOLD}};
   const Drawn detailed = draw(h, [&](ui::Ui& ui) { pressure_row(ui, row); });
   EXPECT_EQ(goals_card_texts(detailed.shapes), (std::vector<std::string>{"1.2K", "Bern", "+ air", "12 tiles"}));
+}
+
+TEST(ShipGoButton, IsAGuideAnchorInTheTouchLayoutsWhenItShowsWhole) {
+  struct Case {
+    std::string_view name;
+    std::optional<f32> touch_scale;
+    f32 space_above;
+    usize anchors;
+  } cases[] = {
+      {"desktop", std::nullopt, 0, 0},
+      {"touch, in view", 1.2f, 0, 1},
+      {"touch, cut off at the bottom", 1.2f, 90, 0},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{300, 100}};
+    Hud hud;
+    hud.touch_scale = c.touch_scale;
+    hud.element_list.push_back({});  // an earlier anchor of the frame numbers this one 1
+    HudActions actions;
+    h.frame([&](ui::Ui& ui) {
+      ui.add_space(c.space_above);
+      go_button(ui, hud, 60, 3, 4, actions);
+    });
+    ASSERT_EQ(hud.element_list.size(), 1 + c.anchors) << c.name;
+    if (c.anchors == 0) continue;
+    const TouchElement& e = hud.element_list.back();
+    EXPECT_EQ(e.code, ANCHOR_ROW_BUTTON) << c.name;
+    EXPECT_EQ(e.value16, 1) << c.name;
+    EXPECT_EQ(e.rect, h.report(ui::WidgetType::Button, "Go")->rect) << c.name;
+  }
 }
 
 TEST(ShipGoButton, LooksAtTheMiddleOfTheShipsTile) {

@@ -21,6 +21,7 @@
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/choice_rows.h"
 
 namespace wq::hud {
@@ -155,6 +156,26 @@ TEST(PanelHelpers, TheLandmassCaption) {
   EXPECT_EQ(hud.landmass_caption_text, "bound to this landmass: 0 tiles, 0 rivals") << "a landmass past the table";
 }
 
+TEST(PanelHelpers, TheHudNoticeShowsTheLastTextFor2Point6Seconds) {
+  Hud hud;
+  EXPECT_FALSE(shown_hud_notice(hud, 0)) << "no notice ever set";
+  set_hud_notice(hud, "You have no warships", 10);
+  set_hud_notice_owned(hud, std::string("Bunker: click one of your Cities"), 11.5f);
+  struct Case {
+    f32 now;
+    std::optional<std::string_view> shown;
+  } cases[] = {
+      {11.4f, std::nullopt},  // before the second notice's `now`
+      {11.5f, "Bunker: click one of your Cities"},
+      {12.7f, "Bunker: click one of your Cities"},  // the first one's 2.6 s are over, the second's are not
+      {14.05f, "Bunker: click one of your Cities"},
+      {14.1f, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown_hud_notice(hud, c.now), c.shown) << c.now;
+  ASSERT_TRUE(hud.notice);
+  EXPECT_EQ(hud.notice->text, "Bunker: click one of your Cities") << "the text stays after its time";
+}
+
 TEST(PanelHelpers, ButtonWidthsMeasuredBeforeDrawing) {
   ui::testing::Harness h;
   struct Case {
@@ -175,6 +196,27 @@ TEST(PanelHelpers, ButtonWidthsMeasuredBeforeDrawing) {
   EXPECT_GT(long_label[0], 160) << "a long label is wider than the least width";
 }
 
+TEST(PanelHelpers, APlatesBodyRunsInItsWidenedRegion) {
+  ui::testing::Harness h;
+  const ui::Rect plate{{40, 30}, {340, 230}};
+  ui::Rect region, given;
+  std::string seen_name;
+  f32 seen_value = 0, used = 0;
+  const PlateBody body = [&](ui::Ui& r, std::string_view name, ui::Rect p, f32 value) {
+    region = r.max_rect();
+    given = p;
+    seen_name = name;
+    seen_value = value;
+    return 87.5f;
+  };
+  h.frame([&](ui::Ui& ui) { used = plate_scope(ui, plate, 0.75f, "seats", body); });
+  EXPECT_EQ(used, 87.5f) << "the body's height is handed back";
+  EXPECT_EQ(region, (ui::Rect{{40, 30}, {352, 230}})) << "a plate of width w gives a region of width w + 12";
+  EXPECT_EQ(given, plate);
+  EXPECT_EQ(seen_name, "seats");
+  EXPECT_EQ(seen_value, 0.75f);
+}
+
 // The chip grid's and the team row's bodies, through the headless GUI.
 class ChipRows : public ::testing::Test {
  protected:
@@ -191,9 +233,10 @@ class ChipRows : public ::testing::Test {
                                                      : t->galley->job->sections[0].format.color);
     });
   }
-  void click(const std::function<void(ui::Ui&)>& body, std::string_view label) {
+  void click(const std::function<void(ui::Ui&)>& body, std::string_view label,
+             ui::WidgetType type = ui::WidgetType::SelectableLabel) {
     frame(body);
-    const ui::WidgetReport* w = h_.report(ui::WidgetType::SelectableLabel, label);
+    const ui::WidgetReport* w = h_.report(type, label);
     ASSERT_TRUE(w) << label;
     const ui::Pos2 at = w->rect.center();
     h_.move(at);
@@ -266,6 +309,74 @@ TEST_F(ChipRows, TheTeamRowsCaptionAndChips) {
   EXPECT_EQ(got, (TeamRowPick{1, 0}));
   click(body, "Random");
   EXPECT_EQ(got, (TeamRowPick{0, 0}));
+}
+
+TEST_F(ChipRows, PauseChoiceButtonsToneNoteRectanglesAndClick) {
+  struct Look {
+    u8 kind;
+    bool enabled;
+    ui::ButtonKind look;
+  } looks[] = {
+      {0, true, ui::ButtonKind::Primary}, {0, false, ui::ButtonKind::Muted}, {1, true, ui::ButtonKind::Plain},
+      {2, true, ui::ButtonKind::Muted},   {3, true, ui::ButtonKind::Plain},  {7, true, ui::ButtonKind::Plain},
+      {8, true, ui::ButtonKind::Danger},  {9, true, ui::ButtonKind::Plain},  {10, true, ui::ButtonKind::Danger},
+  };
+  for (const Look& l : looks)
+    EXPECT_EQ(pause_choice_look(l.kind, l.enabled), l.look) << int(l.kind) << (l.enabled ? "" : " disabled");
+
+  const ui::Color32 grey = ui::Color32::from_rgb(132, 142, 166);
+  struct Case {
+    std::string_view name;
+    PauseChoice first, second;
+    std::optional<std::string_view> note;
+  } cases[] = {
+      {"surrender", {0, "Back to the game"}, {8, "Surrender"}, SURRENDER_NOTE},
+      {"surrender armed", {0, "Back to the game"}, {8, "Tap again to surrender"}, SURRENDER_NOTE},
+      {"play on", {3, "Continue playing"}, {7, "Settings"}, PLAY_ON_NOTE},
+      {"no note", {4, "How to play"}, {10, "Quit to home screen"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    PauseChoiceState state{.scale = 1.5f};
+    frame([&](ui::Ui& row) { pause_choice_pair_row(row, 10, c.first, c.second, 150, state); });
+    ASSERT_EQ(state.rects.size(), 2u) << c.name;
+    EXPECT_EQ(state.rects[0].first, c.first.kind) << "drawing order: " << c.name;
+    EXPECT_EQ(state.rects[1].first, c.second.kind) << c.name;
+    EXPECT_NEAR(state.rects[0].second.width(), 150, 0.01f) << c.name;
+    EXPECT_NEAR(state.rects[0].second.height(), 72, 0.01f) << "48 x the scale: " << c.name;
+    EXPECT_NEAR(state.rects[1].second.min.x - state.rects[0].second.max.x, 10, 0.01f) << c.name;
+    if (c.note) {
+      EXPECT_EQ(text_colour(*c.note), grey) << c.name;
+    }
+    for (const std::string_view other : {PLAY_ON_NOTE, SURRENDER_NOTE}) {
+      if (other != c.note) {
+        EXPECT_FALSE(text_colour(other)) << c.name;
+      }
+    }
+    EXPECT_FALSE(state.chosen) << c.name;
+  }
+
+  PauseChoiceState state;
+  const PauseChoice back{0, "Back to the game"}, quit{10, "Quit to home screen"};
+  const auto body = [&](ui::Ui& row) {
+    state.rects.clear();
+    pause_choice_pair_row(row, 8, back, quit, 200, state);
+  };
+  click(body, "Quit to home screen", ui::WidgetType::Button);
+  EXPECT_EQ(state.chosen, u8{10});
+  click(body, "Back to the game", ui::WidgetType::Button);
+  EXPECT_EQ(state.chosen, u8{0});
+
+  // A disabled area: "Back to the game" greys out with the rest and takes no click.
+  state = {};
+  const auto disabled = [&](ui::Ui& row) {
+    row.add_enabled_ui(false, [&](ui::Ui& inner) { pause_choice_button(state, inner, back, 200); });
+  };
+  click(disabled, "Back to the game", ui::WidgetType::Button);
+  const ui::WidgetReport* b = h_.report(ui::WidgetType::Button, "Back to the game");
+  ASSERT_TRUE(b);
+  EXPECT_FALSE(b->info.enabled);
+  EXPECT_FALSE(state.chosen);
+  EXPECT_EQ(state.rects.size(), 4u) << "one entry per drawn button, every frame";
 }
 
 // The armed build and warship tools' clicks on a 60 x 20 plain held by realm 1 on the left half.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -12,6 +13,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::hud {
 namespace {
@@ -240,6 +242,18 @@ TEST_F(RealmsSheetDrawn, TheHeaderSummaryAndRows) {
                            "2 realms standing \u00b7 0 fallen \u00b7 80% of the land wins"})
     EXPECT_TRUE(shows(shown, text)) << text;
   EXPECT_FALSE(shows(shown, "Jam"));  // no propaganda satellite
+}
+
+TEST_F(RealmsSheetDrawn, TheSheetIsOneOfTheFramesHudAreas) {
+  run();
+  ui::take_hud_lists(h_.ctx());
+  run();
+  const ui::PanelRects areas = ui::anchor_rects(h_.ctx());
+  const std::optional<ui::Rect> sheet = ui::find_named_rect(areas, "realms");
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(std::count_if(areas.begin(), areas.end(), [](const ui::NamedRect& r) { return r.name == "realms"; }), 1);
+  EXPECT_TRUE(sheet->contains(h_.report(ui::WidgetType::Label, "Realms")->rect.center()));
+  EXPECT_TRUE(sheet->contains(ui::Pos2{640, 360})) << "centred on the screen";
 }
 
 TEST_F(RealmsSheetDrawn, AViewerHasNoFilterNorEmbargoSwitch) {

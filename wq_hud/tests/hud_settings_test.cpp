@@ -16,6 +16,7 @@
 #include "wq_hud/settings/sheet.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -488,6 +489,9 @@ TEST(SettingsSheet, SizesByLayoutAndScreen) {
   const ui::WidgetReport* title = h.report(WidgetType::Label, SETTINGS_SHEET_TITLE);
   ASSERT_TRUE(title);
   EXPECT_EQ(title->rect.min.x, (1600.0f - 1052) / 2 + 24) << "1052 points wide, centred";
+  const std::optional<ui::Rect> area = ui::find_named_rect(ui::anchor_rects(h.ctx()), "settings");
+  ASSERT_TRUE(area) << "the sheet is one of the frame's HUD areas";
+  EXPECT_EQ(area->width(), 1052.0f);
   EXPECT_TRUE(h.report(WidgetType::Label, SETTINGS_SHEET_SUBTITLE));
   EXPECT_NE(h.report(WidgetType::Label, "SOUND")->rect.min.x, h.report(WidgetType::Label, "GRAPHICS")->rect.min.x);
   const ui::Pos2 at = h.report(WidgetType::Button, SHEET_CLOSE)->rect.center();
