@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include <imgui.h>
@@ -109,6 +110,11 @@ struct Tessellator::Impl {
   std::vector<ImVec2> path;
   std::vector<Pos2> scratch;
   std::array<std::vector<ImVec2>, 513> unit_circles;  // by segment count, 8 to 512
+  struct SegmentsMemo {
+    f32 radius = -1;
+    int segs = 8;
+  };
+  std::array<SegmentsMemo, 128> segment_memo;  // circle radius -> segments, by the radius's bits
   // The corners' quarter circles by segment count (2 to 64), and for each
   // corner the last radius asked for with its count.
   static constexpr f32 ARC_FROM[4] = {std::numbers::pi_v<f32>, 1.5f * std::numbers::pi_v<f32>, 0,
@@ -127,9 +133,10 @@ struct Tessellator::Impl {
   // Dear ImGui's fringes fade to the colour with alpha 0; premultiplied, that
   // must be all zero, or the fringe would add light.
   void fix_fringes(int from) {
-    for (int i = from; i < dl->VtxBuffer.Size; ++i) {
-      ImU32& c = dl->VtxBuffer.Data[i].col;
-      if ((c & IM_COL32_A_MASK) == 0) c = 0;
+    ImDrawVert* v = dl->VtxBuffer.Data;
+    for (int i = from, n = dl->VtxBuffer.Size; i < n; ++i) {
+      const ImU32 c = v[i].col;
+      v[i].col = (c & IM_COL32_A_MASK) != 0 ? c : 0;
     }
   }
 
@@ -319,9 +326,7 @@ struct Tessellator::Impl {
     ImU32 stroke_col = 0;
     const bool stroked = stroke_px(stroke, w, stroke_col);
     if ((fill == TRANSPARENT && !stroked) || off_clip(c, rx, ry, stroked ? w : 0)) return;
-    const f32 r = std::max(rx, ry);
-    const int segs = std::clamp(static_cast<int>(std::ceil(std::numbers::pi_v<f32> / std::acos(1 - std::min(0.3f, r) / r))), 8, 512);
-    const std::vector<ImVec2>& unit = unit_circle(segs);
+    const std::vector<ImVec2>& unit = unit_circle(circle_segments(std::max(rx, ry)));
     path.resize(unit.size());
     for (std::size_t i = 0; i < unit.size(); ++i) path[i] = {c.x + unit[i].x * rx, c.y + unit[i].y * ry};
     if (fill != TRANSPARENT && std::min(rx, ry) >= 1) {
@@ -333,6 +338,20 @@ struct Tessellator::Impl {
       return;
     }
     fill_and_stroke_path(fill, stroke, true);
+  }
+
+  // The segments of a circle of radius `r` pixels, its edge at most 0.3 px off
+  // the true circle; the last few radii asked for are remembered, as the same
+  // rings come back every frame.
+  int circle_segments(f32 r) {
+    u32 bits = 0;
+    std::memcpy(&bits, &r, sizeof bits);
+    SegmentsMemo& memo = segment_memo[(bits ^ (bits >> 11)) % segment_memo.size()];
+    if (memo.radius != r) {
+      memo.radius = r;
+      memo.segs = std::clamp(static_cast<int>(std::ceil(std::numbers::pi_v<f32> / std::acos(1 - std::min(0.3f, r) / r))), 8, 512);
+    }
+    return memo.segs;
   }
 
   // The points of the unit circle at `segs` equal steps from angle 0, made once
