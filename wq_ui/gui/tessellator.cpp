@@ -396,6 +396,9 @@ struct Tessellator::Impl {
       return c.gamma_multiply(s.opacity_factor).to_packed();
     };
     const auto& sections = g.job->sections;
+    // The glyph colour of the last section seen: a row's glyphs mostly share one.
+    std::size_t coloured_section = sections.size();
+    ImU32 section_col = 0;
     for (const Row& row : g.rows) {
       // Backgrounds and decorations first, glyphs over them.
       for (const Glyph& gl : row.glyphs) {
@@ -413,7 +416,11 @@ struct Tessellator::Impl {
       for (const Glyph& gl : row.glyphs) {
         if (!gl.visible) continue;
         const TextFormat& f = sections[gl.section_index].format;
-        const ImU32 col = colour_of(f);
+        if (gl.section_index != coloured_section) {
+          coloured_section = gl.section_index;
+          section_col = colour_of(f);
+        }
+        const ImU32 col = section_col;
         if (col == 0) continue;
         f32 x0 = gl.pos.x + gl.quad.min.x;
         f32 x1 = gl.pos.x + gl.quad.max.x;
@@ -556,10 +563,18 @@ void Tessellator::tessellate(const std::vector<LayerPaint>& layers, f32 pixels_p
     m.k = m.t.scaling;
     Rect current_clip = Rect::nothing();
     bool clip_pushed = false;
+    // A layer's shapes mostly share one clip rectangle: its pixel rectangle is
+    // worked out again only when the rectangle changes.
+    Rect last_given = Rect::nothing(), clip = Rect::nothing();
+    bool have_clip = false;
     for (const ClippedShape& cs : *lp.shapes) {
       if (std::holds_alternative<NoopShape>(cs.shape)) continue;
-      Rect clip = m.t.apply(cs.clip_rect).intersect(m.screen);
-      clip = Rect{{std::floor(clip.min.x), std::floor(clip.min.y)}, {std::ceil(clip.max.x), std::ceil(clip.max.y)}};
+      if (!have_clip || !(cs.clip_rect == last_given)) {
+        last_given = cs.clip_rect;
+        have_clip = true;
+        clip = m.t.apply(cs.clip_rect).intersect(m.screen);
+        clip = Rect{{std::floor(clip.min.x), std::floor(clip.min.y)}, {std::ceil(clip.max.x), std::ceil(clip.max.y)}};
+      }
       if (!clip.is_positive()) continue;
       if (!clip_pushed || !(clip == current_clip)) {
         if (clip_pushed) dl->PopClipRect();
