@@ -110,11 +110,11 @@ struct Tessellator::Impl {
   std::vector<ImVec2> path;
   std::vector<Pos2> scratch;
   std::array<std::vector<ImVec2>, 513> unit_circles;  // by segment count, 8 to 512
-  struct SegmentsMemo {
+  struct StepMemo {
     f32 radius = -1;
-    int segs = 8;
+    f32 angle = 0;
   };
-  std::array<SegmentsMemo, 128> segment_memo;  // circle radius -> segments, by the radius's bits
+  std::array<StepMemo, 128> step_memo;  // circle radius -> step angle, by the radius's bits
   // The corners' quarter circles by segment count (2 to 64), and for each
   // corner the last radius asked for with its count.
   static constexpr f32 ARC_FROM[4] = {std::numbers::pi_v<f32>, 1.5f * std::numbers::pi_v<f32>, 0,
@@ -258,7 +258,7 @@ struct Tessellator::Impl {
     if (r != arc_radius[corner_at]) {
       arc_radius[corner_at] = r;
       arc_segs[corner_at] = std::clamp(static_cast<int>(std::ceil((a1 - a0) / (2 * std::numbers::pi_v<f32>) * std::numbers::pi_v<f32> /
-                                                       std::acos(1 - std::min(0.3f, r) / r))),
+                                                       step_angle(r))),
                             2, 64);
     }
     const int segs = arc_segs[corner_at];
@@ -341,17 +341,22 @@ struct Tessellator::Impl {
   }
 
   // The segments of a circle of radius `r` pixels, its edge at most 0.3 px off
-  // the true circle; the last few radii asked for are remembered, as the same
-  // rings come back every frame.
+  // the true circle.
   int circle_segments(f32 r) {
+    return std::clamp(static_cast<int>(std::ceil(std::numbers::pi_v<f32> / step_angle(r))), 8, 512);
+  }
+  // The angle of one such segment's step for a circle of radius `r` pixels,
+  // the same rule for the corners' arcs; the last radii asked for are
+  // remembered, as the same rings and corners come back every frame.
+  f32 step_angle(f32 r) {
     u32 bits = 0;
     std::memcpy(&bits, &r, sizeof bits);
-    SegmentsMemo& memo = segment_memo[(bits ^ (bits >> 11)) % segment_memo.size()];
+    StepMemo& memo = step_memo[(bits ^ (bits >> 11)) % step_memo.size()];
     if (memo.radius != r) {
       memo.radius = r;
-      memo.segs = std::clamp(static_cast<int>(std::ceil(std::numbers::pi_v<f32> / std::acos(1 - std::min(0.3f, r) / r))), 8, 512);
+      memo.angle = std::acos(1 - std::min(0.3f, r) / r);
     }
-    return memo.segs;
+    return memo.angle;
   }
 
   // The points of the unit circle at `segs` equal steps from angle 0, made once
