@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <numbers>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -70,6 +74,27 @@ std::vector<PowerTag> culture_power_tags(ui::Context& ctx, const sim::Match& m, 
                                          std::span<const StrongholdTag> strongholds, ui::Rect screen) {
   std::vector<PowerTag> tags;
   if (!m.settings.cultures) return tags;
+  // Each realm's Réduit mark nearest the screen's centre, found in one pass
+  // over the marks (the first of equally near ones), as reduit_tag_point does.
+  std::vector<const CultureMark*> nearest_reduit;
+  const auto reduit_point = [&](u16 realm) -> std::optional<ui::Pos2> {
+    if (nearest_reduit.empty()) {
+      nearest_reduit.assign(m.players.size(), nullptr);
+      std::vector<f32> best_d(m.players.size(), 0);
+      const ui::Pos2 centre = screen.center();
+      for (const CultureMark& mk : marks) {
+        if (mk.kind != EFFECTS_REDUIT_MARK || mk.realm >= m.players.size()) continue;
+        const f32 dx = mk.at.x - centre.x, dy = mk.at.y - centre.y, d = dx * dx + dy * dy;
+        if (nearest_reduit[mk.realm] == nullptr || d < best_d[mk.realm]) {
+          nearest_reduit[mk.realm] = &mk;
+          best_d[mk.realm] = d;
+        }
+      }
+    }
+    const CultureMark* best = nearest_reduit[realm];
+    if (best == nullptr) return std::nullopt;
+    return ui::Pos2{best->at.x, best->at.y - 20};
+  };
   for (u16 id = 1; id < m.players.size(); ++id) {
     const sim::Realm& r = m.players[id];
     if (sim::culture_by_id(r.culture) == nullptr || !r.item_running || r.item_running->ends <= m.tick) continue;
@@ -82,7 +107,7 @@ std::vector<PowerTag> culture_power_tags(ui::Context& ctx, const sim::Match& m, 
                         .at = {keep->rect.center().x, keep->rect.min.y - 14},
                         .realm = id,
                         .over_stronghold = true});
-      } else if (const std::optional<ui::Pos2> at = reduit_tag_point(marks, id, screen.center())) {
+      } else if (const std::optional<ui::Pos2> at = reduit_point(id)) {
         tags.push_back({power_countdown_text("R\u00e9duit", left), *at, id});
       }
     } else if (run.kind == sim::ItemKind::GreatRaid && run.aim.variant == 1) {
@@ -190,8 +215,15 @@ struct EffectsPainter {
     line({c.x - arm, c.y}, {c.x + arm, c.y}, 2, colour);
     line({c.x, c.y - arm}, {c.x, c.y + arm}, 2, colour);
   }
+  // The frame's tag texts laid out once each: the same tag stands over many realms.
+  std::vector<std::pair<std::string, std::shared_ptr<const ui::Galley>>> laid_out;
   ui::Rect tag(ui::Pos2 at, std::string_view text, ui::Color32 outline) {
-    return place_mark_label(p, avoided, at, text, outline);
+    auto known = std::ranges::find(laid_out, text, [](const auto& e) { return std::string_view(e.first); });
+    if (known == laid_out.end()) {
+      laid_out.emplace_back(std::string(text), p.layout_no_wrap(std::string(text), ui::display_font(11), ui::LIGHT_TEXT));
+      known = std::prev(laid_out.end());
+    }
+    return place_mark_label(p, avoided, at, known->second, outline);
   }
 };
 
@@ -249,7 +281,7 @@ void culture_effects_layer(ui::Context& ctx, const EffectsFrame& f) {
     avoided.push_back(k.rect.union_with(ui::Rect{{kc.x - 28, kc.y}, {kc.x + 28, kc.y + 52}}));
   }
   std::vector<ui::Rect> reduit_tags;
-  EffectsPainter e{p, avoided};
+  EffectsPainter e{p, avoided, {}};
   const f32 c = 0.5f + 0.5f * std::sin(3 * f.seconds);
 
   // A realm that just served Dates and Milk: rings spreading over a disc as

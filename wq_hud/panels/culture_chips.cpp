@@ -213,7 +213,12 @@ ui::Rect clear_of(ui::Rect box, const std::vector<ui::Rect>& placed) {
 
 ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& placed, ui::Pos2 anchor,
                           std::string_view text, ui::Color32 colour) {
-  const auto galley = painter.layout_no_wrap(std::string(text), ui::display_font(11), ui::LIGHT_TEXT);
+  return place_mark_label(painter, placed, anchor, painter.layout_no_wrap(std::string(text), ui::display_font(11), ui::LIGHT_TEXT),
+                          colour);
+}
+
+ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& placed, ui::Pos2 anchor,
+                          const std::shared_ptr<const ui::Galley>& galley, ui::Color32 colour) {
   const ui::Rect box = clear_of(ui::Rect::from_center_size(anchor, galley->size() + ui::Vec2{12, 5}), placed);
   painter.rect_filled(box, ui::CornerRadius::same(4), LABEL_FILL);
   painter.rect_stroke(box, ui::CornerRadius::same(4), {1.5f, colour});

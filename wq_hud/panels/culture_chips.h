@@ -86,6 +86,9 @@ std::string culture_mark_label(const sim::Match& match, const CultureMark& mark)
 // Paints a label clear of those placed so far; its box.
 ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& placed, ui::Pos2 anchor,
                           std::string_view text, ui::Color32 colour);
+// The same for a label laid out already in the labels' font (display 11, light text).
+ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& placed, ui::Pos2 anchor,
+                          const std::shared_ptr<const ui::Galley>& galley, ui::Color32 colour);
 // The label box moved clear of the placed ones, at most four moves.
 ui::Rect clear_of(ui::Rect box, const std::vector<ui::Rect>& placed);
 // For each culture in table order: its number and the names of the match's realms of it.

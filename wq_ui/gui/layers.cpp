@@ -5,7 +5,11 @@
 
 namespace wq::ui {
 
-PaintList& GraphicLayers::list(LayerId layer) { return lists_[layer]; }
+PaintList& GraphicLayers::list(LayerId layer) {
+  if (const auto it = lists_.find(layer); it != lists_.end()) return it->second;
+  if (auto node = spare_.extract(layer)) return lists_.insert(std::move(node)).position->second;
+  return lists_[layer];
+}
 
 PaintList GraphicLayers::take(LayerId layer) {
   auto it = lists_.find(layer);
@@ -25,7 +29,14 @@ bool GraphicLayers::empty() const {
   return std::all_of(lists_.begin(), lists_.end(), [](const auto& kv) { return kv.second.empty(); });
 }
 
-void GraphicLayers::clear() { lists_.clear(); }
+void GraphicLayers::clear() {
+  spare_.clear();
+  while (!lists_.empty()) {
+    auto node = lists_.extract(lists_.begin());
+    node.mapped().clear();
+    spare_.insert(std::move(node));
+  }
+}
 
 void LayerOrder::touch(LayerId layer) {
   if (std::find(order_.begin(), order_.end(), layer) == order_.end()) order_.push_back(layer);

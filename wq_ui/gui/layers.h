@@ -39,10 +39,13 @@ class GraphicLayers {
   // The layers painted this frame.
   std::vector<LayerId> layer_ids() const;
   bool empty() const;
+  // Empties every layer for the next frame; the lists' room is kept for the
+  // layers painted again, so a busy frame does not grow its lists anew.
   void clear();
 
  private:
   std::map<LayerId, PaintList> lists_;
+  std::map<LayerId, PaintList> spare_;  // last frame's emptied lists, by layer
 };
 
 // The painting order of layers inside each `Order`, kept across frames: a layer

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 
 #include <imgui.h>
@@ -109,6 +110,11 @@ struct Tessellator::Impl {
   std::vector<ImVec2> path;
   std::vector<Pos2> scratch;
   std::array<std::vector<ImVec2>, 513> unit_circles;  // by segment count, 8 to 512
+  struct StepMemo {
+    f32 radius = -1;
+    f32 angle = 0;
+  };
+  std::array<StepMemo, 128> step_memo;  // circle radius -> step angle, by the radius's bits
   // The corners' quarter circles by segment count (2 to 64), and for each
   // corner the last radius asked for with its count.
   static constexpr f32 ARC_FROM[4] = {std::numbers::pi_v<f32>, 1.5f * std::numbers::pi_v<f32>, 0,
@@ -127,9 +133,10 @@ struct Tessellator::Impl {
   // Dear ImGui's fringes fade to the colour with alpha 0; premultiplied, that
   // must be all zero, or the fringe would add light.
   void fix_fringes(int from) {
-    for (int i = from; i < dl->VtxBuffer.Size; ++i) {
-      ImU32& c = dl->VtxBuffer.Data[i].col;
-      if ((c & IM_COL32_A_MASK) == 0) c = 0;
+    ImDrawVert* v = dl->VtxBuffer.Data;
+    for (int i = from, n = dl->VtxBuffer.Size; i < n; ++i) {
+      const ImU32 c = v[i].col;
+      v[i].col = (c & IM_COL32_A_MASK) != 0 ? c : 0;
     }
   }
 
@@ -251,7 +258,7 @@ struct Tessellator::Impl {
     if (r != arc_radius[corner_at]) {
       arc_radius[corner_at] = r;
       arc_segs[corner_at] = std::clamp(static_cast<int>(std::ceil((a1 - a0) / (2 * std::numbers::pi_v<f32>) * std::numbers::pi_v<f32> /
-                                                       std::acos(1 - std::min(0.3f, r) / r))),
+                                                       step_angle(r))),
                             2, 64);
     }
     const int segs = arc_segs[corner_at];
@@ -319,9 +326,7 @@ struct Tessellator::Impl {
     ImU32 stroke_col = 0;
     const bool stroked = stroke_px(stroke, w, stroke_col);
     if ((fill == TRANSPARENT && !stroked) || off_clip(c, rx, ry, stroked ? w : 0)) return;
-    const f32 r = std::max(rx, ry);
-    const int segs = std::clamp(static_cast<int>(std::ceil(std::numbers::pi_v<f32> / std::acos(1 - std::min(0.3f, r) / r))), 8, 512);
-    const std::vector<ImVec2>& unit = unit_circle(segs);
+    const std::vector<ImVec2>& unit = unit_circle(circle_segments(std::max(rx, ry)));
     path.resize(unit.size());
     for (std::size_t i = 0; i < unit.size(); ++i) path[i] = {c.x + unit[i].x * rx, c.y + unit[i].y * ry};
     if (fill != TRANSPARENT && std::min(rx, ry) >= 1) {
@@ -333,6 +338,25 @@ struct Tessellator::Impl {
       return;
     }
     fill_and_stroke_path(fill, stroke, true);
+  }
+
+  // The segments of a circle of radius `r` pixels, its edge at most 0.3 px off
+  // the true circle.
+  int circle_segments(f32 r) {
+    return std::clamp(static_cast<int>(std::ceil(std::numbers::pi_v<f32> / step_angle(r))), 8, 512);
+  }
+  // The angle of one such segment's step for a circle of radius `r` pixels,
+  // the same rule for the corners' arcs; the last radii asked for are
+  // remembered, as the same rings and corners come back every frame.
+  f32 step_angle(f32 r) {
+    u32 bits = 0;
+    std::memcpy(&bits, &r, sizeof bits);
+    StepMemo& memo = step_memo[(bits ^ (bits >> 11)) % step_memo.size()];
+    if (memo.radius != r) {
+      memo.radius = r;
+      memo.angle = std::acos(1 - std::min(0.3f, r) / r);
+    }
+    return memo.angle;
   }
 
   // The points of the unit circle at `segs` equal steps from angle 0, made once
@@ -377,6 +401,9 @@ struct Tessellator::Impl {
       return c.gamma_multiply(s.opacity_factor).to_packed();
     };
     const auto& sections = g.job->sections;
+    // The glyph colour of the last section seen: a row's glyphs mostly share one.
+    std::size_t coloured_section = sections.size();
+    ImU32 section_col = 0;
     for (const Row& row : g.rows) {
       // Backgrounds and decorations first, glyphs over them.
       for (const Glyph& gl : row.glyphs) {
@@ -394,7 +421,11 @@ struct Tessellator::Impl {
       for (const Glyph& gl : row.glyphs) {
         if (!gl.visible) continue;
         const TextFormat& f = sections[gl.section_index].format;
-        const ImU32 col = colour_of(f);
+        if (gl.section_index != coloured_section) {
+          coloured_section = gl.section_index;
+          section_col = colour_of(f);
+        }
+        const ImU32 col = section_col;
         if (col == 0) continue;
         f32 x0 = gl.pos.x + gl.quad.min.x;
         f32 x1 = gl.pos.x + gl.quad.max.x;
@@ -537,10 +568,18 @@ void Tessellator::tessellate(const std::vector<LayerPaint>& layers, f32 pixels_p
     m.k = m.t.scaling;
     Rect current_clip = Rect::nothing();
     bool clip_pushed = false;
+    // A layer's shapes mostly share one clip rectangle: its pixel rectangle is
+    // worked out again only when the rectangle changes.
+    Rect last_given = Rect::nothing(), clip = Rect::nothing();
+    bool have_clip = false;
     for (const ClippedShape& cs : *lp.shapes) {
       if (std::holds_alternative<NoopShape>(cs.shape)) continue;
-      Rect clip = m.t.apply(cs.clip_rect).intersect(m.screen);
-      clip = Rect{{std::floor(clip.min.x), std::floor(clip.min.y)}, {std::ceil(clip.max.x), std::ceil(clip.max.y)}};
+      if (!have_clip || !(cs.clip_rect == last_given)) {
+        last_given = cs.clip_rect;
+        have_clip = true;
+        clip = m.t.apply(cs.clip_rect).intersect(m.screen);
+        clip = Rect{{std::floor(clip.min.x), std::floor(clip.min.y)}, {std::ceil(clip.max.x), std::ceil(clip.max.y)}};
+      }
       if (!clip.is_positive()) continue;
       if (!clip_pushed || !(clip == current_clip)) {
         if (clip_pushed) dl->PopClipRect();
