@@ -6,9 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "wq_hud/areas/framed.h"
-#include "wq_hud/hud.h"
-#include "wq_hud/input.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/now.h"
 #include "wq_hud/research/now_panel.h"
@@ -18,12 +15,10 @@
 #include "wq_hud/research/sheet.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/research.h"
-#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
-#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
@@ -58,10 +53,6 @@ void phone_order(ResearchScreenState& state, HudActions& out, u8 project, f64 no
 void phone_unconfirm(ResearchScreenState& state) {
   state.confirm = -1;
   state.confirm_time = 0;
-}
-
-bool heritage_shown(const sim::Match& match, u16 realm) {
-  return !match.settings.part3_off.heritage && sim::culture_heritage(sim::realm_culture(match, realm)) != nullptr;
 }
 
 }  // namespace
@@ -260,31 +251,3 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
 }
 
 }  // namespace wq::hud::research
-
-namespace wq::hud {
-
-bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out) {
-  research::ResearchScreenState& state = hud.research;
-  const std::optional<u16> realm = input.local_realm;
-  if (!input.match || !realm || *realm >= input.match->realm_rules.size() || *realm >= input.match->players.size())
-    return true;
-  const sim::Match& match = *input.match;
-  const f64 now = ctx.input().time;
-  if (state.selected == static_cast<i8>(research::HERITAGE) && !research::heritage_shown(match, *realm)) state.selected = -1;
-  if (state.confirm >= 0 && now - state.confirm_time > research::STOP_CONFIRM_SECONDS) research::phone_unconfirm(state);
-  const f32 c = hud.touch_scale.value_or(1.0f);
-  const ui::Rect page = ui::hud_screen_rect(ctx);
-  const research::PhoneResearchLayout layout = research::phone_research_layout(page, c);
-  bool close = false;
-  const ui::Area area = ui::Area(ui::Id::make("phone_research_page")).order(ui::Order::Foreground).fixed_pos(page.min);
-  phone_research_page_area(area, ctx, page, c, [&](ui::Ui& ui) {
-    research::phone_research_screen(ui, match, *realm, state, layout, now, out, close);
-  });
-  if (close) {
-    state.selected = -1;
-    research::phone_unconfirm(state);
-  }
-  return close;
-}
-
-}  // namespace wq::hud

@@ -1,6 +1,6 @@
 #pragma once
-// The research sheet's touch page in the HUD's sheet step: the phone research
-// screen in its framed page (the desktop's screen has an area of its own).
+// The phone research screen: the touch layouts' research page, which the HUD's
+// sheet step runs in its framed page (`research_page`, areas/frame_areas.h).
 
 #include <array>
 #include <vector>
@@ -14,22 +14,12 @@ namespace wq::sim {
 struct Match;
 }
 namespace wq::ui {
-class Context;
 class Ui;
-}  // namespace wq::ui
+}
 
 namespace wq::hud {
 
-struct Hud;
-struct HudInput;
-
 inline constexpr u8 RESEARCH_SHEET = 2;  // the open sheet byte of the research screen
-
-// The touch layouts' research page: closes at once without a local realm; else
-// drops a Heritage focus the realm cannot have and a stale stop confirmation,
-// runs the phone research screen in "phone_research_page" over the screen and
-// returns true when the page asks to close (its focus and confirmation go).
-bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out);
 
 }  // namespace wq::hud
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/research/lanes.h"
