@@ -1,12 +1,17 @@
 #include "wq_hud/areas/frame_areas.h"
 
 #include "wq_hud/areas/framed.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/screen.h"
+#include "wq_hud/research/window.h"
+#include "wq_sim/research.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/hud_zoom.h"
 
 namespace wq::hud {
 
@@ -29,6 +34,37 @@ bool research_screen_area(ui::Context& ctx, const sim::Match& match, std::option
     research::draw_research_screen(layout, layout.s, state, ctx.input().time, close, match, *local, sounds, out, ui,
                                    culture);
   });
+  return close;
+}
+
+bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out) {
+  research::ResearchScreenState& state = hud.research;
+  const std::optional<u16> realm = input.local_realm;
+  if (!input.match || !realm || *realm >= input.match->realm_rules.size() || *realm >= input.match->players.size())
+    return true;
+  const sim::Match& match = *input.match;
+  const f64 now = ctx.input().time;
+  const bool heritage =
+      !match.settings.part3_off.heritage && sim::culture_heritage(sim::realm_culture(match, *realm)) != nullptr;
+  if (state.selected == static_cast<i8>(research::HERITAGE) && !heritage) state.selected = -1;
+  const auto unconfirm = [&] {
+    state.confirm = -1;
+    state.confirm_time = 0;
+  };
+  if (state.confirm >= 0 && now - state.confirm_time > research::STOP_CONFIRM_SECONDS) unconfirm();
+  const f32 c = hud.touch_scale.value_or(1.0f);
+  const ui::Rect page = ui::hud_screen_rect(ctx);
+  const research::PhoneResearchLayout layout = research::phone_research_layout(page, c);
+  const ui::Area area = ui::Area(ui::Id::make("phone_research_page")).order(ui::Order::Middle).fixed_pos(page.min);
+  ctx.move_to_top(area.layer());
+  bool close = false;
+  phone_research_page_area(area, ctx, page, c, [&](ui::Ui& ui) {
+    research::phone_research_screen(ui, match, *realm, state, layout, now, out, close);
+  });
+  if (close) {
+    state.selected = -1;
+    unconfirm();
+  }
   return close;
 }
 

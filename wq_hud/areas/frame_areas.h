@@ -20,12 +20,21 @@ class Context;
 
 namespace wq::hud {
 
+struct Hud;
+struct HudInput;
+
 // The research screen over the match in its own area (middle order, fixed at
 // the layout's origin), laid out for the screen and the local realm's culture.
 // True when the screen asks to close, and always without a local realm (then
 // nothing is drawn).
 bool research_screen_area(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
                           HoverSoundMemory& sounds, HudActions& out, research::ResearchScreenState& state);
+
+// The touch layouts' research page: closes at once without a local realm; else
+// drops a Heritage focus the realm cannot have and a stale stop confirmation,
+// runs the phone research screen in "phone_research_page" over the screen and
+// returns true when the page asks to close (its focus and confirmation go).
+bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& out);
 
 // The catch-up figures the window shows: the time still to run and the share done.
 struct CatchUpFigures {

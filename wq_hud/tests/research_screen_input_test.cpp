@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "wq_hud/areas/frame_areas.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/now.h"
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/sheet.h"
+#include "wq_hud/research/window.h"
 #include "wq_hud/tests/research_match.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -339,6 +343,168 @@ TEST(ResearchScreenInput, AHoverSoundPlaysOnceAHover) {
   EXPECT_EQ(sounds_of(rig.out), (std::vector<u8>{0}));
   rig.frame();
   EXPECT_TRUE(sounds_of(rig.out).empty());
+}
+
+// ---- the phone page
+
+constexpr ui::Vec2 PHONE_SCREEN{914, 411};
+
+// The HUD's touch research page over a phone-sized screen, through its entry.
+struct PhoneRig {
+  explicit PhoneRig(ResearchStage stage) : match(research_match(stage)), hud(new_hud({}, {}, false)) {
+    hud.touch_scale = 1.0f;
+  }
+
+  ui::Context ctx;
+  sim::Match match;
+  Hud hud;
+  std::optional<u16> realm = INPUT_REALM;
+  HudActions out;  // the last frame's
+  std::vector<ui::WidgetReport> widgets;
+  f64 time = 10;
+  bool closed = false;
+
+  ResearchScreenState& state() { return hud.research; }
+  void frame(std::vector<ui::Event> events = {}) {
+    ui::RawInput in;
+    in.screen_size_px = PHONE_SCREEN;
+    in.time = time;
+    in.events = std::move(events);
+    out.clear();
+    HudInput input;
+    input.match = &match;
+    input.local_realm = realm;
+    const ui::FullOutput full = ctx.run(std::move(in), [&](ui::Context& c) { closed = research_page(c, hud, input, out); });
+    widgets = full.platform_output.widgets;
+    time += 1.0 / 60.0;
+  }
+  HudActions tap(ui::Pos2 p) {
+    frame({ui::event::PointerMoved{p}});
+    HudActions all;
+    frame({ui::event::PointerButton{p, ui::PointerButton::Primary, true, {}}});
+    all.insert(all.end(), out.begin(), out.end());
+    frame({ui::event::PointerButton{p, ui::PointerButton::Primary, false, {}}});
+    all.insert(all.end(), out.begin(), out.end());
+    frame({ui::event::PointerGone{}});
+    return all;
+  }
+  std::optional<ui::WidgetReport> widget(ui::Id id) const {
+    for (const ui::WidgetReport& w : widgets)
+      if (w.id == id) return w;
+    return std::nullopt;
+  }
+  std::optional<ui::WidgetReport> labelled(std::string_view text) const {
+    for (const ui::WidgetReport& w : widgets)
+      if (w.info.label == text) return w;
+    return std::nullopt;
+  }
+};
+
+TEST(PhoneResearchLayout, TheBoardScalesBetweenItsBoundsAndStaysCentred) {
+  struct Case {
+    std::string_view name;
+    ui::Rect content;
+    f32 c, s;
+  };
+  const Case cases[] = {
+      {"a landscape phone", {{0, 0}, {914, 411}}, 1, 1},
+      {"the height decides", {{0, 0}, {2000, 411}}, 1, 1},
+      {"at a UI scale of 2", {{0, 0}, {914, 411}}, 2, (914.0f - 96) / 866},
+      {"a tiny page", {{0, 0}, {100, 60}}, 1, 0.4f},
+      {"a huge page", {{0, 0}, {4000, 3000}}, 1, 2},
+  };
+  for (const Case& c : cases) {
+    const PhoneResearchLayout l = phone_research_layout(c.content, c.c);
+    EXPECT_FLOAT_EQ(l.s, c.s) << c.name;
+    EXPECT_NEAR(l.board.center().x, c.content.center().x, 1e-3f) << c.name;
+    EXPECT_NEAR(l.board.center().y, c.content.center().y, 1e-3f) << c.name;
+    EXPECT_NEAR(l.board.width(), 866 * c.s, 1e-3f) << c.name;
+    EXPECT_NEAR(l.close.min.x, l.board.min.x + 822 * c.s, 1e-3f) << c.name;
+    EXPECT_NEAR(l.side.min.x, l.board.min.x + 576 * c.s, 1e-3f) << c.name;
+    EXPECT_NEAR(l.tiles[7].min.x, l.board.min.x + 500 * c.s, 1e-3f) << c.name;
+    EXPECT_NEAR(l.tiles[7].max.y, l.board.max.y, 1e-3f) << c.name;
+  }
+  const PhoneResearchLayout l = phone_research_layout({{0, 0}, {914, 411}}, 1);
+  EXPECT_TRUE(phone_row_rects(l, l.s, 2, 2).empty());
+  const std::vector<ui::Rect> rows = phone_row_rects(l, l.s, 1, 3);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].min, (ui::Pos2{l.side.min.x + 10, l.side.min.y + 80}));
+  EXPECT_FLOAT_EQ(rows[1].min.y - rows[0].min.y, 50);
+  EXPECT_FLOAT_EQ(rows[0].height(), 44);
+  EXPECT_FLOAT_EQ(rows[0].width(), l.side.width() - 20);
+}
+
+TEST(PhoneResearchPage, ClosesWithoutARealmAndOnItsCloseButton) {
+  PhoneRig rig({});
+  rig.realm.reset();
+  rig.frame();
+  EXPECT_TRUE(rig.closed) << "no local realm: closed at once";
+  rig.realm = INPUT_REALM;
+  rig.state().selected = 2;
+  rig.frame();
+  EXPECT_FALSE(rig.closed);
+  const std::optional<ui::WidgetReport> x = rig.widget(ui::Id::make("phone_research_x"));
+  ASSERT_TRUE(x);
+  rig.frame({ui::event::PointerMoved{x->rect.center()}});
+  rig.frame({ui::event::PointerButton{x->rect.center(), ui::PointerButton::Primary, true, {}}});
+  rig.frame({ui::event::PointerButton{x->rect.center(), ui::PointerButton::Primary, false, {}}});
+  EXPECT_TRUE(rig.closed);
+  EXPECT_EQ(rig.state().selected, -1) << "closing drops the focus";
+}
+
+TEST(PhoneResearchPage, ANowRowStartsOnceAndSelectsFromTheSheetBack) {
+  PhoneRig rig({});
+  rig.frame();
+  const std::optional<ui::WidgetReport> start = rig.labelled("Start Enrichment");
+  ASSERT_TRUE(start);
+  EXPECT_EQ(start->id, ui::Id::make("phone_research_row").with(u64{0}));
+  EXPECT_EQ(orders_of(rig.tap(start->rect.center())), (std::vector<std::string>{"Research 0"}));
+  EXPECT_TRUE(orders_of(rig.tap(start->rect.center())).empty()) << "the second tap finds it pending";
+
+  rig.state().selected = 2;
+  rig.frame();
+  const std::optional<ui::WidgetReport> back = rig.widget(ui::Id::make("phone_research_back"));
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(rig.widget(ui::Id::make("phone_research_row").with(u64{0}))) << "the sheet takes the rows' place";
+  rig.tap(back->rect.center());
+  EXPECT_EQ(rig.state().selected, -1);
+}
+
+TEST(PhoneResearchPage, TheStopArmsThenStopsWithinFourSeconds) {
+  PhoneRig rig({});
+  rig.match.realm_rules[INPUT_REALM].current = 0;
+  rig.state().selected = 0;
+  rig.frame();
+  const std::optional<ui::WidgetReport> button = rig.widget(ui::Id::make("phone_research_button"));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->info.label, "Stop and lose 100K \u00b7 100K is not given back");
+  const ui::Pos2 at = button->rect.center();
+  EXPECT_TRUE(orders_of(rig.tap(at)).empty()) << "the first tap only arms";
+  EXPECT_EQ(rig.widget(ui::Id::make("phone_research_button"))->info.label, "Click again to stop it \u00b7 100K is not given back");
+  rig.time += 3;
+  EXPECT_EQ(orders_of(rig.tap(at)), (std::vector<std::string>{"Cancel 0"}));
+  rig.tap(at);
+  rig.time += 5;
+  EXPECT_TRUE(orders_of(rig.tap(at)).empty()) << "5 s later the tap only arms again";
+  EXPECT_EQ(rig.state().confirm, 0);
+}
+
+TEST(PhoneResearchPage, HeritageFocusAndLockedTiles) {
+  // A Heritage focus goes when the realm's culture has none.
+  PhoneRig rig({});
+  rig.state().selected = static_cast<i8>(HERITAGE);
+  rig.frame();
+  EXPECT_EQ(rig.state().selected, -1);
+  // A tile whose paths wait for Rocketry flashes it for 1.1 s.
+  const std::optional<ui::WidgetReport> sam = rig.labelled("SAM");
+  ASSERT_TRUE(sam);
+  EXPECT_EQ(sam->id, ui::Id::make("phone_research_tile").with(u64{5}));
+  rig.tap(sam->rect.center());
+  ASSERT_TRUE(rig.state().flash);
+  EXPECT_EQ(rig.state().flash->mask, 1u << static_cast<u32>(TechId::Rocketry));
+  rig.time += 1.2;
+  rig.frame();
+  EXPECT_FALSE(rig.state().flash);
 }
 
 }  // namespace
