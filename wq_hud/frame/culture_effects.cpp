@@ -47,19 +47,22 @@ std::string power_countdown_text(std::string_view power, u32 ticks_left) {
   return fmt::format("{} {}:{:02}", power, s / 60, s % 60);
 }
 
-std::optional<ui::Pos2> reduit_tag_point(std::span<const CultureMark> marks, u16 realm, ui::Pos2 centre) {
-  const CultureMark* best = nullptr;
-  f32 best_d = 0;
-  for (const CultureMark& m : marks) {
-    if (m.kind != EFFECTS_REDUIT_MARK || m.realm != realm) continue;
-    const f32 dx = m.at.x - centre.x, dy = m.at.y - centre.y, d = dx * dx + dy * dy;
-    if (best == nullptr || d < best_d) {
-      best = &m;
-      best_d = d;
+std::vector<std::optional<ui::Pos2>> reduit_tag_points(std::span<const CultureMark> marks, usize realms,
+                                                       ui::Pos2 centre) {
+  std::vector<const CultureMark*> best(realms, nullptr);
+  std::vector<f32> best_d(realms, 0);
+  for (const CultureMark& mk : marks) {
+    if (mk.kind != EFFECTS_REDUIT_MARK || mk.realm >= realms) continue;
+    const f32 dx = mk.at.x - centre.x, dy = mk.at.y - centre.y, d = dx * dx + dy * dy;
+    if (best[mk.realm] == nullptr || d < best_d[mk.realm]) {
+      best[mk.realm] = &mk;
+      best_d[mk.realm] = d;
     }
   }
-  if (best == nullptr) return std::nullopt;
-  return ui::Pos2{best->at.x, best->at.y - 20};
+  std::vector<std::optional<ui::Pos2>> out(realms);
+  for (usize r = 0; r < realms; ++r)
+    if (best[r] != nullptr) out[r] = ui::Pos2{best[r]->at.x, best[r]->at.y - 20};
+  return out;
 }
 
 std::vector<StrongholdTag> stronghold_tags(ui::Context& ctx, const sim::Match& m, std::span<const UnitMark> marks) {
@@ -74,27 +77,8 @@ std::vector<PowerTag> culture_power_tags(ui::Context& ctx, const sim::Match& m, 
                                          std::span<const StrongholdTag> strongholds, ui::Rect screen) {
   std::vector<PowerTag> tags;
   if (!m.settings.cultures) return tags;
-  // Each realm's Réduit mark nearest the screen's centre, found in one pass
-  // over the marks (the first of equally near ones), as reduit_tag_point does.
-  std::vector<const CultureMark*> nearest_reduit;
-  const auto reduit_point = [&](u16 realm) -> std::optional<ui::Pos2> {
-    if (nearest_reduit.empty()) {
-      nearest_reduit.assign(m.players.size(), nullptr);
-      std::vector<f32> best_d(m.players.size(), 0);
-      const ui::Pos2 centre = screen.center();
-      for (const CultureMark& mk : marks) {
-        if (mk.kind != EFFECTS_REDUIT_MARK || mk.realm >= m.players.size()) continue;
-        const f32 dx = mk.at.x - centre.x, dy = mk.at.y - centre.y, d = dx * dx + dy * dy;
-        if (nearest_reduit[mk.realm] == nullptr || d < best_d[mk.realm]) {
-          nearest_reduit[mk.realm] = &mk;
-          best_d[mk.realm] = d;
-        }
-      }
-    }
-    const CultureMark* best = nearest_reduit[realm];
-    if (best == nullptr) return std::nullopt;
-    return ui::Pos2{best->at.x, best->at.y - 20};
-  };
+  // Made on the first running Réduit: most frames have none.
+  std::optional<std::vector<std::optional<ui::Pos2>>> reduit_points;
   for (u16 id = 1; id < m.players.size(); ++id) {
     const sim::Realm& r = m.players[id];
     if (sim::culture_by_id(r.culture) == nullptr || !r.item_running || r.item_running->ends <= m.tick) continue;
@@ -107,8 +91,10 @@ std::vector<PowerTag> culture_power_tags(ui::Context& ctx, const sim::Match& m, 
                         .at = {keep->rect.center().x, keep->rect.min.y - 14},
                         .realm = id,
                         .over_stronghold = true});
-      } else if (const std::optional<ui::Pos2> at = reduit_point(id)) {
-        tags.push_back({power_countdown_text("R\u00e9duit", left), *at, id});
+      } else {
+        if (!reduit_points) reduit_points = reduit_tag_points(marks, m.players.size(), screen.center());
+        if (const std::optional<ui::Pos2> at = (*reduit_points)[id])
+          tags.push_back({power_countdown_text("R\u00e9duit", left), *at, id});
       }
     } else if (run.kind == sim::ItemKind::GreatRaid && run.aim.variant == 1) {
       // The Winged Hussars ride with one attack: their tag stands over its front label.

@@ -36,9 +36,11 @@ struct UnitMark;
 
 // "{power} {m:ss}" of the power's name and the seconds left, rounded up.
 std::string power_countdown_text(std::string_view power, u32 ticks_left);
-// Where a realm's Réduit tag stands: above the one of its Réduit marks that lies
-// nearest the screen's centre (the first of equals); none without such a mark.
-std::optional<ui::Pos2> reduit_tag_point(std::span<const CultureMark> marks, u16 realm, ui::Pos2 centre);
+// Where each realm's Réduit tag stands, by realm id below `realms`: above the
+// one of its Réduit marks that lies nearest the screen's centre (the first of
+// equals); none without such a mark. One pass over the marks.
+std::vector<std::optional<ui::Pos2>> reduit_tag_points(std::span<const CultureMark> marks, usize realms,
+                                                       ui::Pos2 centre);
 
 // A stronghold's name tag on the screen: its owner and its box.
 struct StrongholdTag {

@@ -13,6 +13,7 @@
 #include "wq_sim/starts.h"
 #include "wq_sim/stronghold.h"
 #include "wq_sim/whiteout.h"
+#include "wq_view/snow_marks.h"
 
 namespace wq::hud {
 namespace {
@@ -176,7 +177,7 @@ std::optional<MapLook> neighbours_look(const sim::Match& m, u16 realm) {
 
 }  // namespace
 
-i32 ring_radius(const sim::StormView& storm, u32 k) { return storm.radius * (10 - static_cast<i32>(std::min<u32>(k, 9))) / 10; }
+i32 ring_radius(const sim::StormView& storm, u32 k) { return view::snow_ring_radius(storm.radius, k); }
 
 std::optional<MapLook> start_look_point(const sim::Match& m, u16 realm) {
   if (!m.spawn_phase && !m.start_gate_state) return std::nullopt;

@@ -42,8 +42,10 @@ TEST(CultureEffects, TheReduitTagStandsOverTheMarkNearestTheCentre) {
       {.kind = 6, .at = {700, 400}, .realm = 1},
       {.kind = 6, .at = {580, 320}, .realm = 1},  // as near as the one before: the first stays
   };
-  EXPECT_EQ(reduit_tag_point(marks, 1, centre), (ui::Pos2{700, 380}));
-  EXPECT_EQ(reduit_tag_point(marks, 3, centre), std::nullopt);
+  const std::vector<std::optional<ui::Pos2>> points = reduit_tag_points(marks, 4, centre);
+  ASSERT_EQ(points.size(), 4u);
+  EXPECT_EQ(points[1], (ui::Pos2{700, 380}));
+  EXPECT_EQ(points[3], std::nullopt);
 }
 
 class CultureTags : public ::testing::Test {
