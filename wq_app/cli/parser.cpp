@@ -17,6 +17,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/setup/settings_check.h"
 #include "wq_game/texts/unit_names.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
@@ -1002,6 +1003,10 @@ f32 g_page_scroll = 0;
 }  // namespace
 
 f32 page_scroll() { return g_page_scroll; }
-void set_page_scroll(f32 points) { g_page_scroll = points > 0 ? points : 0.0f; }
+void set_page_scroll(f32 points) {
+  g_page_scroll = points > 0 ? points : 0.0f;
+  // The HUD's scrolled bodies and plates read their own copy.
+  hud::set_panel_page_scroll(g_page_scroll);
+}
 
 }  // namespace wq::app

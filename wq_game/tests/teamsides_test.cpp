@@ -95,6 +95,31 @@ TEST(TeamSides, PreviewRows) {
     EXPECT_EQ(team_preview_rows(c.seats, c.anonymous, c.nations, c.tribes, c.teams, c.join), c.rows) << c.what;
 }
 
+TEST(TeamSides, SummaryLine) {
+  const std::vector<TeamPlayer> players{{"A", 0}, {"B", 1}};
+  const std::vector<u32> nations{1, 0};
+  const TeamSummaryTeams teams{&players, false, &nations};
+  const std::optional<std::string> note = "nations on no team";
+  const struct {
+    const char* what;
+    u8 count;
+    std::optional<std::string> note;
+    bool hide, join;
+    u32 detail;
+    bool force;
+    std::string line;
+  } cases[] = {
+      {"two teams and the automatic place", 2, std::nullopt, false, true, 0, false,
+       "Red: A + 1 nation · Blue: B · You join the smallest team"},
+      {"a hidden note, forced", 2, note, true, false, 0, true, "Red: A + 1 nation · Blue: B · nations on no team"},
+      {"a hidden note, not forced", 2, note, true, false, 0, false, "Red: A + 1 nation · Blue: B"},
+      {"a shown note, bare counts", 2, note, false, false, 1, false, "Red: A + 1 · Blue: B · nations on no team"},
+      {"no teams, no note, no automatic place", 0, std::nullopt, false, false, 0, false, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(team_summary_line(c.count, teams, c.note, c.hide, c.join, c.detail, c.force), c.line) << c.what;
+}
+
 TEST(TeamSides, StandingsAndShares) {
   // Two teams; a nation on its own counts as a solo side only when nations stay
   // on their own; an outsider never counts.

@@ -59,6 +59,23 @@ std::string side_display_name(const sim::Match& match, const sim::Side& side) {
   return team_name(match, std::get<sim::Side::Team>(side.value).team);
 }
 
+std::string team_summary_line(u8 team_count, const TeamSummaryTeams& teams, const std::optional<std::string>& note,
+                              bool hide_note, bool join_smallest, u32 detail, bool force_note) {
+  static const std::vector<TeamPlayer> no_players;
+  static const std::vector<u32> no_nations;
+  const std::vector<TeamPlayer>& players = teams.players != nullptr ? *teams.players : no_players;
+  const std::vector<u32>& given = teams.nations != nullptr ? *teams.nations : no_nations;
+  std::vector<u32> nations = given;
+  if (nations.size() < team_count) nations.resize(team_count, 0);
+  std::vector<std::string> pieces;
+  pieces.reserve(team_count + 2u);
+  for (usize team = 0; team < team_count; ++team)
+    pieces.push_back(team_roster_line(team, players, teams.hide_names, nations, detail == 1));
+  if (note && (force_note || !hide_note)) pieces.push_back(*note);
+  if (join_smallest) pieces.emplace_back("You join the smallest team");
+  return joined(pieces);
+}
+
 std::vector<std::string> team_preview_rows(const std::vector<PreviewSeat>& seats, bool anonymous, u32 ai_nations,
                                            bool tribes, u8 team_count, bool nations_join_teams) {
   const usize n = std::max<usize>(team_count, 1);
@@ -91,14 +108,12 @@ std::vector<std::string> team_preview_rows(const std::vector<PreviewSeat>& seats
   } else {
     note = tribes ? "nations and tribes on no team" : "nations on no team";
   }
-  const auto row = [&](bool bare, bool with_note) {
-    std::vector<std::string> entries;
-    for (usize team = 0; team < n; ++team) entries.push_back(team_roster_line(team, players, anonymous, nations, bare));
-    if (with_note && note) entries.push_back(*note);
-    if (anonymous) entries.emplace_back("You join the smallest team");
-    return joined(entries);
-  };
-  std::vector<std::string> rows{row(false, true), row(false, !nations_join_teams), row(true, !nations_join_teams)};
+  const TeamSummaryTeams teams{&players, anonymous, &nations};
+  const auto count = static_cast<u8>(std::min<usize>(n, 255));
+  const bool hide = nations_join_teams;
+  std::vector<std::string> rows{team_summary_line(count, teams, note, hide, anonymous, 0, true),
+                                team_summary_line(count, teams, note, hide, anonymous, 0, false),
+                                team_summary_line(count, teams, note, hide, anonymous, 1, false)};
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   return rows;
 }

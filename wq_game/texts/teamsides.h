@@ -17,6 +17,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/settings.h"
 #include "wq_sim/sides.h"
+#include "wq_game/texts/team_rows.h"
 
 namespace wq::game {
 
@@ -36,6 +37,19 @@ struct PreviewSeat {
   std::string name;
   u8 team = 0;
 };
+// The teams' part of the set-up's preview: what each team's line needs.
+struct TeamSummaryTeams {
+  const std::vector<TeamPlayer>* players = nullptr;
+  bool hide_names = false;
+  const std::vector<u32>* nations = nullptr;  // one count per team
+};
+// The line that sums the teams up: each team's line (its counts bare when
+// `detail` is 1), the note on who stays outside the teams unless it is hidden
+// and not forced, and "You join the smallest team" when the player is placed
+// automatically, joined by " · ".
+std::string team_summary_line(u8 team_count, const TeamSummaryTeams& teams, const std::optional<std::string>& note,
+                              bool hide_note, bool join_smallest, u32 detail, bool force_note);
+
 // Up to three texts, longest first, without repeated neighbours: who plays in
 // which team once the unplaced seats and the AI nations are dealt.
 std::vector<std::string> team_preview_rows(const std::vector<PreviewSeat>& seats, bool anonymous, u32 ai_nations,

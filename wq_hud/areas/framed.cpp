@@ -16,6 +16,7 @@
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {

@@ -239,7 +239,10 @@ bool board_scrim_layer(ui::Context& ctx) {
   return scrim.interact(screen, layer.id.with("scrim"), ui::Sense::click()).clicked();
 }
 
-void board_sheet_body(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left) {
+namespace {
+
+void board_sheet_content(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left,
+                         bool touch) {
   auto style = std::make_shared<ui::Style>(ui.style());
   style->spacing.item_spacing = {0, 0};
   ui.set_style(style);
@@ -253,26 +256,56 @@ void board_sheet_body(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardStat
   if (ui::lit_button(corner, spec).clicked()) close = true;
   ui.advance_cursor_after_rect(top);
   ui.add_space(std::round(8 * s * 32) / 32);
-  board_panel(ui, state, false, s, 28 * s, false, std::max(height_left - title_h - 8 * s, 28 * s));
+  const f32 row = touch ? 22 * s : 28 * s;
+  board_panel(ui, state, touch, s, row, touch, std::max(height_left - title_h - 8 * s, row));
+}
+
+}  // namespace
+
+void board_sheet_body(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left) {
+  board_sheet_content(ui, width, s, close, state, height_left, false);
+}
+
+void touch_board_sheet_body(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left) {
+  board_sheet_content(ui, width, s, close, state, height_left, true);
+}
+
+ui::Rect phone_home_board_button(ui::Ui& ui, BoardUpkeep& upkeep, ui::Pos2 at, f32 s) {
+  const ui::Rect rect = ui::Rect::from_min_size(at, {128 * s, 440.0f / 9.0f * s});
+  if (most_wins_button(ui, rect, true, s)) upkeep.sheet_open = true;
+  return rect;
+}
+
+void phone_board_sheet(ui::Context& ctx, BoardUpkeep& upkeep, f32 s) {
+  if (!upkeep.sheet_open) return;
+  const bool scrim_clicked = board_scrim_layer(ctx);
+  const ui::Rect screen = ctx.screen_rect();
+  const f32 width = std::min(400 * s, screen.width() - 32 * s);
+  const f32 height = std::min(std::max(screen.height() - 100 * s, 60 * s), screen.height());
+  const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {std::max(width, 1.0f), height});
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("board_sheet_phone")};
+  ui::Ui ui(ctx, layer, layer.id, sheet);
+  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
+  ui::BoxStyle box = ui::popup_style();
+  box.corner_radius = 14 * s;
+  ui::paint_panel_box(box, ui.painter(), sheet);
+  ui::register_anchor_rect(ctx, "board_sheet_phone", sheet);
+  const ui::Rect inner = sheet.shrink(20 * s);
+  ui::Ui body = ui.child_ui(inner, ui::Layout::top_down());
+  bool close = false;
+  const BoardState state = upkeep.state;  // a copy for the frame
+  touch_board_sheet_body(body, inner.width(), s, close, state, inner.height());
+  if (close || scrim_clicked || ctx.input().key_pressed(ui::keys::ESCAPE)) upkeep.sheet_open = false;
 }
 
 void board_sheet(ui::Context& ctx, BoardUpkeep& upkeep) {
   if (!upkeep.sheet_open) return;
   const bool scrim_clicked = board_scrim_layer(ctx);
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("board_sheet")};
   const ui::Rect screen = ctx.screen_rect();
   const f32 width = std::min(420.0f, screen.width());
   const f32 height = std::min(std::max(screen.height() - 150, 120.0f), screen.height());
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
-  ui::Ui ui(ctx, layer, layer.id, sheet);
-  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
-  const ui::BoxStyle box{.stroke = {1.5f, BOARD_BORDER},
-                         .margin = {24, 24},
-                         .fill = ui::Color32::from_rgb(16, 20, 32),
-                         .corner_radius = 14,
-                         .sheen_colour = BOARD_AMBER,
-                         .sheen = false};
-  ui::paint_panel_box(box, ui.painter(), sheet);
+  ui::Ui ui = ui::popup_shell(ctx, "board_sheet", sheet);
   const ui::Rect inner = sheet.shrink(24);
   ui::Ui body = ui.child_ui(inner, ui::Layout::top_down());
   bool close = false;

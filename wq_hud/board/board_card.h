@@ -101,10 +101,18 @@ bool board_scrim_layer(ui::Context& ctx);
 // The sheet's content: the title row with its close button (which sets
 // `close`), a space of 8 s and the board panel.
 void board_sheet_body(ui::Ui& ui, f32 width, f32 scale, bool& close, const BoardState& state, f32 height_left);
+// The same in the touch layout: rows 22 s high and the captions on two lines.
+void touch_board_sheet_body(ui::Ui& ui, f32 width, f32 scale, bool& close, const BoardState& state, f32 height_left);
 // The desktop sheet while its flag is set: the scrim and the sheet; the scrim,
 // Escape or the close button clear the flag.
 void board_sheet(ui::Context& ctx, BoardUpkeep& upkeep);
 
+// The phone home page's "Most wins" button, 128 s by 440/9 s from `at`; a tap
+// opens the sheet. Its rectangle.
+ui::Rect phone_home_board_button(ui::Ui& ui, BoardUpkeep& upkeep, ui::Pos2 at, f32 scale);
+// The phone sheet while its flag is set: the scrim and the sheet
+// "board_sheet_phone"; the scrim, Escape or the close button clear the flag.
+void phone_board_sheet(ui::Context& ctx, BoardUpkeep& upkeep, f32 scale);
 // Where the home card goes, when it fits: under the anchor by 0.32 of its
 // height, 2.5 heights tall, as wide as the anchor, leaving 0.3 heights above
 // the lower rectangle.

@@ -279,6 +279,9 @@ std::string_view weapon_noun(u8 cause) {
   }
 }
 
+// The weapon named after a prefix: "Your own atom bomb", "Uri's warships".
+std::string weapon_phrase(u8 cause, std::string_view prefix) { return fmt::format("{} {}", prefix, weapon_noun(cause)); }
+
 void fortress_hit(const Say& say, const sim::Match& m, u16 you, const sim::Event& event, const ev::FortressHit& e) {
   const u8 cause = cause_byte(e.cause);
   u64 count = 1;
@@ -336,19 +339,18 @@ void fortress_hit(const Say& say, const sim::Match& m, u16 you, const sim::Event
 void fortress_destroyed(const Say& say, const sim::Match& m, u16 you, const ev::FortressDestroyed& e) {
   if (e.owner == you && died_this_tick(say.turn)) return;
   const u8 cause = cause_byte(e.cause);
-  const std::string_view noun = weapon_noun(cause);
   const MapPoint at = arms::centre(m, e.tile);
+  const auto theirs = [&](u16 realm) { return weapon_phrase(cause, fmt::format("{}'s", burg_name(m, realm))); };
   if (e.owner == you) {
-    const std::string subject =
-        e.by == you ? fmt::format("Your own {}", noun) : fmt::format("{}'s {}", burg_name(m, e.by), noun);
+    const std::string subject = e.by == you ? weapon_phrase(cause, "Your own") : theirs(e.by);
     say(fmt::format("{} destroyed your Wanderburg{}", subject, another_clause(m, you)), arms::BAD, FeedPriority::Alarm,
         at);
   } else if (e.by != you && arms::concerns(m, you, e.owner)) {
-    say(fmt::format("{}'s {} destroyed {}'s Wanderburg", burg_name(m, e.by), noun, burg_name(m, e.owner)), arms::OTHERS,
+    say(fmt::format("{} destroyed {}'s Wanderburg", theirs(e.by), burg_name(m, e.owner)), arms::OTHERS,
         FeedPriority::Yours, at);
   } else if (e.by == you) {
-    say(fmt::format("Your {} destroyed {}'s Wanderburg", noun, burg_name(m, e.owner)), arms::GOOD, FeedPriority::Alarm,
-        at);
+    say(fmt::format("{} destroyed {}'s Wanderburg", weapon_phrase(cause, "Your"), burg_name(m, e.owner)), arms::GOOD,
+        FeedPriority::Alarm, at);
   }
 }
 

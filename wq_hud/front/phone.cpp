@@ -185,7 +185,7 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
     const auto tag = ui.ctx().layout_no_wrap(std::string(HOME_TAGLINE), ui::body_font(layout.tagline_size), ui::SOFT_OUTLINE);
     painted_label(ui, {t.max.x + 12 * f, t.min.y + 0.8f * (t.height() - tag->size().y)}, ui::Align2::left_top(),
                   std::string(HOME_TAGLINE), ui::body_font(layout.tagline_size), ui::SOFT_OUTLINE);
-    const ui::Rect entry = phone_leaderboard_entry(ui, {layout.title_x, t.max.y + 8 * f}, f);
+    const ui::Rect entry = phone_leaderboard_entry(ui, hud, {layout.title_x, t.max.y + 8 * f}, f);
     updates_info_button(ui, ui::Rect::from_min_size({entry.min.x, entry.max.y + 8 * f}, {128 * f, 48.888889f * f}), true, f);
     cards(ui, layout.card_rects);
     if (hud.backdrop_scene) phone_menu_status_panel(ui, layout, *hud.backdrop_scene, now, false);
@@ -212,7 +212,7 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
       body.advance_cursor_after_rect(v);
     });
   }
-  if (hud.board_open) phone_leaderboard_sheet(ui, f);
+  if (hud.board_open) phone_leaderboard_sheet(ui, hud, f);
 }
 
 }  // namespace wq::hud

@@ -4,6 +4,7 @@
 // rectangle where the caller needs one).
 
 #include "wq_hud/board/board_card.h"
+#include "wq_hud/board/board_upkeep.h"
 #include "wq_hud/front/layout.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/ui.h"
@@ -20,10 +21,24 @@ inline void leaderboard_panel(ui::Ui& ui, Hud& hud, const MenuLayout& layout) {
   board.version_anchor = layout.footer[1];
   leaderboard_panel(ui, hud.board.get(), board);
 }
-// The touch form of the leaderboard entry from a top-left point; its rectangle.
-inline ui::Rect phone_leaderboard_entry(ui::Ui& /*ui*/, ui::Pos2 at, f32 /*scale*/) { return ui::Rect{at, at}; }
+// The touch form of the leaderboard entry from a top-left point, the "Most
+// wins" button; its rectangle (empty without a board). The menu stays inert
+// while the sheet it opens is up.
+inline ui::Rect phone_leaderboard_entry(ui::Ui& ui, Hud& hud, ui::Pos2 at, f32 scale) {
+  if (!hud.board) return ui::Rect{at, at};
+  const ui::Rect rect = phone_home_board_button(ui, *hud.board, at, scale);
+  hud.board_open = hud.board->sheet_open;
+  return rect;
+}
 // The touch form of the leaderboard sheet while it is open.
-inline void phone_leaderboard_sheet(ui::Ui& /*ui*/, f32 /*scale*/) {}
+inline void phone_leaderboard_sheet(ui::Ui& ui, Hud& hud, f32 scale) {
+  if (!hud.board) {
+    hud.board_open = false;
+    return;
+  }
+  phone_board_sheet(ui.ctx(), *hud.board, scale);
+  hud.board_open = hud.board->sheet_open;
+}
 // The "Updates" button in a rectangle.
 inline void updates_info_button(ui::Ui& /*ui*/, ui::Rect /*rect*/, bool /*touch*/, f32 /*scale*/) {}
 // The self-update's per-frame step, first in every menu frame; the floating

@@ -16,6 +16,7 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::hud {
@@ -180,14 +181,11 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
     if (const u8 t = topic_for_name(*taken, ui::touch_layout_flag()); t != HELP_INDEX) topic = t;
   const f32 height = std::min(h, help_index_height(ctx, w, phone, scale));
   constexpr f32 MARGIN = 14, TITLE_ROW = 32;
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("help")};
   const ui::Vec2 size{std::min(w + 2 * MARGIN, screen.width()),
                       std::min(height + TITLE_ROW + 8 + 2 * MARGIN + 4, screen.height())};
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), size);
-  ui::Ui ui(ctx, layer, layer.id, sheet);
   // The sheet is the interface's: a click on it is not a click on the world.
-  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
-  ui.painter().rect(sheet, ui::CornerRadius::same(12), ui::PANEL_FILL, {1, ui::RIM});
+  ui::Ui ui = ui::popup_shell(ctx, "help", sheet);
   const ui::Rect inner = sheet.shrink(MARGIN);
   ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + TITLE_ROW}},
                             ui::Layout::left_to_right(ui::Align::Center));

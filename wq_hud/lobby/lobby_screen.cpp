@@ -11,10 +11,12 @@
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/settings/rows.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
+#include "wq_ui/gui/memory.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/hover.h"
@@ -133,6 +135,38 @@ void footer_note(ui::Ui& row, const std::string& note) {
   if (row.available_width() < 24) return;
   ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
   lobby_text(right, note, 12, ui::SOFT_OUTLINE);
+}
+
+void plate_scroll_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
+                       const std::function<void(ui::Ui&)>& content) {
+  ui::Context& ctx = ui.ctx();
+  const ui::Id id = ui::Id::make("plate_scroll_most").with(name);
+  const ui::Id largest_id = id.with("largest");
+  if (const f32 forced = panel_page_scroll(); forced > 0) {
+    ui::ScrollState state = ctx.data().get_temp<ui::ScrollState>(id).value_or(ui::ScrollState{});
+    state.offset = std::min(forced, ctx.data().get_temp<f32>(largest_id).value_or(0.0f));
+    ctx.data().insert_temp(id, state);
+  }
+  const ui::ScrollState after = ui::vertical_scroll_area(ui, plate, id, content);
+  ctx.data().insert_temp(largest_id, std::max(after.content_height - plate.height(), 0.0f));
+  const ui::Rect band = ui::Rect::from_min_size(plate.min, {std::min(fade_width, plate.width()), plate.height()});
+  ui::Painter painter = ui.painter().with_clip_rect(band.intersect(ui.clip_rect()));
+  ui::paint_scroll_fades(painter, ui::ScrollView{band, after.content_height, after.offset}, PLATE_FILL);
+}
+
+bool create_lobby_row(ui::Ui& row, bool allowed, bool plain, f32 height, const std::string& note) {
+  bool clicked = false;
+  row.scope([&](ui::Ui& scope) {
+    const ui::ButtonSpec create{.label = "Create lobby",
+                                .size = ui::button_size::Fixed{200, height},
+                                .kind = plain ? ui::ButtonKind::Plain : ui::ButtonKind::Primary};
+    scope.add_enabled_ui(allowed, [&](ui::Ui& b) {
+      clicked = ui::hover_text(ui::lit_button(b, create), "Open a lobby of your own and set the match.").clicked() && allowed;
+    });
+  });
+  row.add_space(12);
+  footer_note(row, note);
+  return clicked;
 }
 
 namespace {
@@ -254,7 +288,7 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, N
     x += columns[i] + LIST_COLUMN_GAP;
   }
   const ui::Rect rows{{area.min.x, area.min.y + HEADER_BAND}, area.max};
-  ui::vertical_scroll_area(ui, rows, ui.id().with("lobby_list"), [&](ui::Ui& list) {
+  plate_scroll_body(ui, rows, "lobby_list", rows.width(), [&](ui::Ui& list) {
     for (usize i = 0; i < view.lobbies.size(); ++i)
       lobby_row(list, view.lobbies[i], columns, with_mode, with_version, net, actions, i);
   });
@@ -316,13 +350,8 @@ void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
   const ui::Response leave = ui::lit_button(row, {.label = "Leave the server", .hotkey = "Esc", .kind = ui::ButtonKind::Danger});
   if (leave.clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});
   ui::Ui right = ui.child_ui(rects.footer, ui::Layout::right_to_left(ui::Align::Center));
-  const ui::ButtonSpec create{.label = "Create lobby",
-                              .size = ui::button_size::Fixed{200, footer_h},
-                              .kind = net.password_prompt ? ui::ButtonKind::Plain : ui::ButtonKind::Primary};
-  if (ui::hover_text(ui::lit_button(right, create), "Open a lobby of your own and set the match.").clicked())
+  if (create_lobby_row(right, view.has_hello, net.password_prompt.has_value(), footer_h, version_note(view.round_trip_ms)))
     open_create_page(net.lobby.create_form, net.form.form.name);
-  right.add_space(12);
-  footer_note(right, version_note(view.round_trip_ms));
 }
 
 // ---- the status page

@@ -6,6 +6,7 @@
 // `HudAction`s: "Leave the server", "Cancel" and "Leave" as `LeaveMatch`, every
 // lobby request as a `Lobby` action for the lobby controller.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,21 @@ PageRects page_rects(ui::Ui& ui, f32 height, f32 footer_h);
 void warning_panel(ui::Ui& ui, std::string_view text);
 // The right-hand note of a footer row when 24 points are free.
 void footer_note(ui::Ui& row, const std::string& note);
+
+// The plates' colour, which their fades fade into.
+inline constexpr ui::Color32 PLATE_FILL = ui::Color32::from_rgb(16, 20, 32);
+// A plate's scrolling body: a scroll area over the plate's rectangle under
+// "plate_scroll_most" salted with the plate's name, the fades at its ends in
+// the plate colour (`fade_width` wide at most). While the capture aid
+// `--page-scroll` PX is set the area opens at min(PX, the largest offset the
+// area allowed on the last frame, 0 on the first).
+void plate_scroll_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
+                       const std::function<void(ui::Ui&)>& content);
+
+// The footer's "Create lobby" button (greyed out while creation is not
+// possible, plain while a password prompt is open) and, when 24 points are
+// free, the note at the row's right end; whether the button was clicked.
+bool create_lobby_row(ui::Ui& row, bool allowed, bool plain, f32 height, const std::string& note);
 
 // The lobby list and the status page for one frame; nothing without a session
 // view. The create page and the room are drawn by the Multiplayer page.

@@ -12,6 +12,7 @@
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/setup_host.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_net/client/netstatus.h"
 #include "wq_net/client/teamlobby.h"
@@ -376,26 +377,8 @@ namespace {
 void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const net::LobbyState& lobby,
                          HudActions& actions) {
   NetScreens& net = *hud.net;
-  const f32 height = match_panel_height(hud, width, true);
-  auto panel = [&](game::MatchChoices& choices, bool editable) {
-    const ui::Rect region{ui.available_rect_before_wrap().min, {ui.available_rect_before_wrap().min.x + width, ui.available_rect_before_wrap().min.y + height}};
-    HudActions scratch;
-    match_panel(ui, region, hud, choices, editable, true, editable ? actions : scratch);
-    ui.advance_cursor_after_rect(region);
-  };
   if (is_host && net.lobby.desired_settings) {
-    game::LobbySetup& desired = *net.lobby.desired_settings;
-    game::MatchChoices choices = match_choices_of_setup(desired);
-    const game::MatchChoices before = choices;
-    panel(choices, true);
-    if (choices != before) {
-      const u8 extra_win = desired.extra_win;
-      game::LobbySetup edited = lobby_setup_of(choices);
-      // The panel's switch keeps the kind of extra win the set-up had.
-      if (choices.extra_win == (extra_win != 0)) edited.extra_win = extra_win;
-      edited.name = desired.name;
-      desired = std::move(edited);
-    }
+    setup_panel_host(ui, width, hud, *net.lobby.desired_settings, true, actions);
     return;
   }
   const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});
@@ -407,8 +390,8 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
     room_warning(ui, missing_map_text(read->map), width);
     ui.add_space(8);
   }
-  game::MatchChoices choices = match_choices_of_setup(*read);
-  panel(choices, false);
+  game::LobbySetup shown = *read;
+  setup_panel_host(ui, width, hud, shown, false, actions);
 }
 
 // ---- the bar
@@ -441,11 +424,7 @@ void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState
   if (ui::hover_text(ui::lit_button(right, spec), START_HOVER).clicked())
     actions.push_back(lobby_hud_action(lobby_action::StartMatch{}));
   right.add_space(12);
-  std::optional<std::string> note = refusal;
-  if (!note && net.lobby.teams.warned_teams) {
-    const auto split = net::lobby_team_split(lobby);
-    if (split.second == *net.lobby.teams.warned_teams) note = net::team_balance_question(split.second, split.first);
-  }
+  const std::optional<std::string> note = lobby_start_warning(net.lobby.teams.warned_teams, lobby);
   if (note) room_text(right, *note, 13, ui::ALERT_RED);
   else ui::touch_label(right, host_start_note(present_members(lobby)), false, 1);
 }
@@ -465,6 +444,16 @@ std::string players_count_text(usize present) {
 std::string host_start_note(usize present) { return players_count_text(present) + " in \u00b7 you start the match"; }
 
 std::string waiting_for_host_text(std::string_view host) { return fmt::format("Waiting for {} to start the match", host); }
+
+std::optional<std::string> lobby_start_warning(const std::optional<std::vector<u8>>& shown_teams,
+                                               const net::LobbyState& lobby) {
+  if (lobby.host != lobby.you) return std::nullopt;
+  if (std::optional<std::string> refusal = net::lobby_start_refusal(lobby)) return refusal;
+  if (!shown_teams) return std::nullopt;
+  const auto [team_count, seat_teams] = net::lobby_team_split(lobby);
+  if (seat_teams != *shown_teams) return std::nullopt;
+  return net::team_balance_question(seat_teams, team_count);
+}
 
 std::string room_host_name(const net::LobbyState& lobby) {
   for (const net::LobbyMember& m : lobby.members)

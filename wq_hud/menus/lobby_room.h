@@ -80,6 +80,13 @@ std::string test_player_label(const net::TestPlayerEntry& entry);
 // "Move {name}".
 std::string move_menu_label(bool own_row, std::string_view name);
 
+// The host's start warning, shown in place of the note on the player count:
+// too many players for the lobby's mode, else the teams' balance question
+// while the teams the screen shows are the lobby's own (not while a change is
+// on its way to the server); none for a member who is not the host.
+std::optional<std::string> lobby_start_warning(const std::optional<std::vector<u8>>& shown_teams,
+                                               const net::LobbyState& lobby);
+
 // The set-up page's record of a lobby set-up (the inverse of `lobby_setup_of`,
 // the extra win read as on or off).
 game::MatchChoices match_choices_of_setup(const game::LobbySetup& setup);

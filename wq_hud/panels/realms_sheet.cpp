@@ -374,24 +374,15 @@ void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actio
 }
 
 bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("realms")};
   const ui::Rect screen = ctx.screen_rect();
   f32 grid = 12;
   for (const f32 w : REALMS_COLUMNS) grid += w + REALMS_COLUMN_GAP;
   const f32 width = std::min(std::max(REALMS_SHEET_WIDTH, grid + 2 * REALMS_SHEET_MARGIN), screen.width());
   const f32 height = std::min(std::max(screen.height() - 140, 200.0f), screen.height());
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
-  ui::Ui ui(ctx, layer, layer.id, sheet);
-  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
-  const ui::BoxStyle box{.stroke = {1.5f, ui::RIM},
-                         .margin = {REALMS_SHEET_MARGIN, REALMS_SHEET_MARGIN},
-                         .fill = ui::PANEL_FILL,
-                         .corner_radius = 14,
-                         .sheen_colour = ui::AMBER,
-                         .sheen = false};
-  ui::paint_panel_box(box, ui.painter(), sheet);
   // The sheet covers the world: the overlays and the hand keep clear of it.
-  ui::register_anchor_rect(ctx, "realms", sheet);
+  ui::Ui ui = ui::popup_shell(ctx, "realms", sheet);
+  const ui::LayerId layer = ui.layer_id();
   const ui::Rect inner = sheet.shrink(REALMS_SHEET_MARGIN);
   ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + REALMS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));
   ui::Label(ui::LayoutJob::simple_singleline(std::string(REALMS_SHEET_TITLE), ui::display_font(20), ui::AMBER)).ui(head);

@@ -6,7 +6,6 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/net_record.h"
-#include "wq_hud/screens/pause_vote.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
@@ -101,35 +100,6 @@ std::optional<ui::Rect> net_line_panel(ui::Context& ctx, const Hud& hud, const s
                           ui::Order::Middle, ui::SKY_BLUE, [&](ui::Ui& ui) {
                             net_line_chips(ui, view.links, match, view.waiting_for_turns);
                           });
-}
-
-std::optional<sim::Action> pause_request_ready(const PauseRequest& req, const net::PauseView& view,
-                                               const sim::Match& match, u16 realm) {
-  switch (req.kind) {
-    case PauseRequestKind::Vote:
-      if (std::holds_alternative<net::pause::Voting>(view.state)) return sim::Action{sim::actions::VotePause{req.value != 0}};
-      return std::nullopt;
-    case PauseRequestKind::Resume:
-      if (view.last_turn_paused && std::holds_alternative<net::pause::Paused>(view.state))
-        return sim::Action{sim::actions::ResumePlay{}};
-      return std::nullopt;
-    case PauseRequestKind::Hold: return std::nullopt;
-    case PauseRequestKind::Ask: break;
-  }
-  if (pause_ask_state(view, match, realm).code == PauseAskCode::MayAsk) return sim::Action{sim::actions::AskPause{}};
-  return std::nullopt;
-}
-
-std::vector<sim::Action> release_pause_orders(std::vector<PauseRequest>& queue, const net::PauseView& view,
-                                              const sim::Match& match, u16 realm) {
-  std::vector<sim::Action> out;
-  std::vector<PauseRequest> kept;
-  for (const PauseRequest& r : queue) {
-    if (auto order = pause_request_ready(r, view, match, realm)) out.push_back(std::move(*order));
-    else kept.push_back(r);
-  }
-  queue = std::move(kept);
-  return out;
 }
 
 }  // namespace wq::hud

@@ -4,9 +4,6 @@
 // name ("You" for the local player) and the round trip in ms, with the line's
 // words as its hover text. While the local game waits for turns its own chip
 // shows a poor line, whatever the relay says.
-//
-// Beside them, the queue of pause requests that the headless and scripted
-// online players make: each leaves as an order once the pause allows it.
 
 #include <optional>
 #include <span>
@@ -16,8 +13,6 @@
 
 #include "wq_base/types.h"
 #include "wq_net/client/online_session.h"
-#include "wq_net/lockstep/pause.h"
-#include "wq_sim/orders.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
@@ -52,20 +47,5 @@ void net_line_chips(ui::Ui& ui, std::span<const net::LinkRow> lines, const sim::
 // rectangle, which the stack takes in. Nothing offline, before the first
 // report, or in the phone layout.
 std::optional<ui::Rect> net_line_panel(ui::Context& ctx, const Hud& hud, const sim::Match& match);
-
-// A pause request of a scripted player.
-enum class PauseRequestKind : u8 { Ask = 0, Vote = 1, Resume = 2, Hold = 3 };
-struct PauseRequest {
-  PauseRequestKind kind = PauseRequestKind::Ask;
-  u8 value = 0;  // a vote's yes
-  friend bool operator==(const PauseRequest&, const PauseRequest&) = default;
-};
-// The order a request leaves as now, or none while it waits.
-std::optional<sim::Action> pause_request_ready(const PauseRequest& request, const net::PauseView& view,
-                                               const sim::Match& match, u16 realm);
-// The orders of the requests that leave the queue, in its order; the others
-// stay, in theirs.
-std::vector<sim::Action> release_pause_orders(std::vector<PauseRequest>& queue, const net::PauseView& view,
-                                              const sim::Match& match, u16 realm);
 
 }  // namespace wq::hud

@@ -32,22 +32,12 @@ SheetSize settings_sheet_size(u8 layout_class, f32 content_width, f32 content_he
 
 bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::string_view title,
                           std::string_view subtitle, const SheetSize& size) {
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make(id)};
   const ui::Rect screen = ctx.screen_rect();
   const f32 width = std::min(size.width, screen.width());
   const f32 height = std::min(size.max_height, screen.height());
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
-  ui::Ui ui(ctx, layer, layer.id, sheet);
-  // The sheet is the interface's: a click on it is not a click on the world.
-  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
-  const ui::BoxStyle box{.stroke = {1.5f, ui::RIM},
-                         .margin = {SETTINGS_SHEET_MARGIN, SETTINGS_SHEET_MARGIN},
-                         .fill = ui::PANEL_FILL,
-                         .corner_radius = 14,
-                         .sheen_colour = ui::AMBER,
-                         .sheen = false};
-  ui::paint_panel_box(box, ui.painter(), sheet);
-  ui::register_anchor_rect(ctx, id, sheet);  // the sheet covers the world
+  ui::Ui ui = ui::popup_shell(ctx, id, sheet);
+  const ui::LayerId layer = ui.layer_id();
   const ui::Rect inner = sheet.shrink(SETTINGS_SHEET_MARGIN);
 
   ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + SETTINGS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));

@@ -8,6 +8,7 @@
 
 #include "wq_hud/board/board_card.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -267,6 +268,50 @@ TEST_F(BoardFaces, WithoutRoomTheButtonOpensTheSheetAndEachWayClosesIt) {
   layout.lower = ui::Rect::from_min_max({0, 700}, {1280, 720});
   frame();
   EXPECT_FALSE(upkeep.sheet_open);
+}
+
+TEST_F(BoardFaces, ThePhoneButtonOpensThePhoneSheetWithItsCaptionsOnTwoLines) {
+  BoardUpkeep upkeep;
+  upkeep.state = board_state::Old{board_of(3)};
+  const f32 s = 2;
+  ui::Rect button;
+  const auto frame = [&] {
+    h_.frame([&](ui::Ui& ui) {
+      button = phone_home_board_button(ui, upkeep, {40, 100}, s);
+      phone_board_sheet(ui.ctx(), upkeep, s);
+    });
+  };
+  frame();
+  EXPECT_FLOAT_EQ(button.width(), 256);
+  EXPECT_NEAR(button.height(), 440.0f / 9.0f * s, 1e-3);
+  EXPECT_TRUE(labels().empty()) << "no sheet before the tap";
+  const auto tap = [&](ui::Pos2 at) {
+    h_.move(at);
+    frame();
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+  };
+  tap(button.center());
+  ASSERT_TRUE(upkeep.sheet_open);
+  frame();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Most wins", "No connection:", "the board as of 29 Feb"}));
+  const std::optional<ui::Rect> sheet = ui::find_named_rect(ui::anchor_rects(h_.ctx()), "board_sheet_phone");
+  ASSERT_TRUE(sheet);
+  EXPECT_FLOAT_EQ(sheet->width(), 800) << "min(400 s, the screen less 32 s)";
+  EXPECT_FLOAT_EQ(sheet->height(), 520) << "the screen less 100 s";
+  const ui::WidgetReport* close = h_.report(ui::WidgetType::Button, "Close");
+  ASSERT_TRUE(close);
+  const BoardState before = upkeep.state;
+  tap(close->rect.center());
+  EXPECT_FALSE(upkeep.sheet_open);
+  EXPECT_EQ(upkeep.state, before);
+  tap(button.center());
+  ASSERT_TRUE(upkeep.sheet_open);
+  h_.key("Escape");
+  frame();
+  EXPECT_FALSE(upkeep.sheet_open) << "Escape closes it too";
 }
 
 }  // namespace

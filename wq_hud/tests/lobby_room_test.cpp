@@ -143,6 +143,37 @@ TEST(LobbyRoomRules, CountsNamesAndWarnings) {
   EXPECT_EQ(chat_limit(false, 120), 200u);
 }
 
+TEST(LobbyRoomRules, TheHostsStartWarning) {
+  std::vector<net::LobbyMember> seven;
+  for (u16 id = 1; id <= 7; ++id) seven.push_back({id, "m", false});
+  const std::vector<net::LobbyMember> four(seven.begin(), seven.begin() + 4);
+  const std::vector<net::LobbyMember> five(seven.begin(), seven.begin() + 5);
+  const std::vector<u8> three_one{0, 0, 0, 1}, three_two{0, 0, 0, 1, 1};
+  const std::vector<u8> four_teams{0, 0, 0, 1, 2, 3, 3};
+  const struct {
+    const char* what;
+    std::vector<net::LobbyMember> members;
+    u16 you;
+    const char* extra;
+    std::optional<std::vector<u8>> shown;
+    std::optional<std::string> warning;
+  } cases[] = {
+      {"a member who is not the host, over-full", seven, 2, R"({"mode":"tour"})", std::nullopt, std::nullopt},
+      {"a tour lobby of 7", seven, 1, R"({"mode":"tour"})", std::nullopt, "Too many players: 7 of 6"},
+      {"teams of 3 and 1", four, 1, R"({"teams":2,"team_of":[0,0,0,1]})", three_one, "Red 3 \u00b7 Blue 1, start anyway?"},
+      {"teams of 3 and 2", five, 1, R"({"teams":2,"team_of":[0,0,0,1,1]})", three_two, std::nullopt},
+      {"a change on its way", four, 1, R"({"teams":2,"team_of":[0,0,0,1]})", three_two, std::nullopt},
+      {"the screen shows no list", four, 1, R"({"teams":2,"team_of":[0,0,0,1]})", std::nullopt, std::nullopt},
+      {"the fourth team on is Purple", seven, 1, R"({"teams":4,"team_of":[0,0,0,1,2,3,3]})", four_teams,
+       "Red 3 \u00b7 Blue 1 \u00b7 Green 1 \u00b7 Purple 2, start anyway?"},
+  };
+  for (const auto& c : cases) {
+    net::LobbyState lobby = room_lobby(c.members, 1, c.you);
+    lobby.settings.extra = json::parse_tree(c.extra).value();
+    EXPECT_EQ(lobby_start_warning(c.shown, lobby), c.warning) << c.what;
+  }
+}
+
 TEST(LobbyRoomRules, PresentCountsLeaveTheAwayOut) {
   const struct {
     std::vector<bool> away;
@@ -319,6 +350,45 @@ TEST(LobbyRoom, TheHostsMatchPanelKeepsTheSetUpUntilTheHostChangesIt) {
   h.click("Black Sea");
   EXPECT_EQ(h.hud_.net->lobby.desired_settings->map, "blacksea");
   EXPECT_TRUE(h.requests().empty()) << "the room sends nothing; the upkeep publishes";
+}
+
+TEST(LobbyRoom, TheSetUpIsBroughtWithinItsModesRulesBeforeItIsDrawn) {
+  const struct {
+    const char* what;
+    u8 sides;
+    u8 teams;
+    bool picked;
+    u8 arrival;
+    bool peace;
+    u8 want_sides;
+    bool want_picked;
+    u8 want_arrival;
+    bool want_peace;
+  } cases[] = {
+      {"teams of a count the mode has not become free for all", 1, 9, true, 15, false, 0, false, 15, false},
+      {"a team pick outside teams is dropped", 0, 2, true, 15, false, 0, false, 15, false},
+      {"an arrival minute of 12 becomes 15", 0, 2, false, 12, false, 0, false, 15, false},
+      {"against the AI there is no peace on arrival", 2, 2, false, 10, true, 2, false, 10, false},
+      {"a set-up within the rules stays", 1, 2, true, 20, true, 1, true, 20, true},
+  };
+  for (const auto& c : cases) {
+    RoomHarness h;
+    game::LobbySetup setup;
+    setup.map = "switzerland";
+    setup.sides = c.sides;
+    setup.team_count = c.teams;
+    setup.your_team = {c.picked, 1};
+    setup.arrival_minute = c.arrival;
+    setup.peace_on_arrival = c.peace;
+    h.hud_.net->lobby.desired_settings = setup;
+    h.show(waiting_view(room_lobby(THREE, 1, 1)));
+    h.frames(1);
+    const game::LobbySetup& shown = *h.hud_.net->lobby.desired_settings;
+    EXPECT_EQ(shown.sides, c.want_sides) << c.what;
+    EXPECT_EQ(shown.your_team.picked, c.want_picked) << c.what;
+    EXPECT_EQ(shown.arrival_minute, c.want_arrival) << c.what;
+    EXPECT_EQ(shown.peace_on_arrival, c.want_peace) << c.what;
+  }
 }
 
 // ---- the players panel

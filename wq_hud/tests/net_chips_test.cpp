@@ -1,5 +1,5 @@
 // The connection chips of an online match (their words, the rows over the
-// headless GUI) and the release of queued pause requests as orders.
+// headless GUI).
 #include <gtest/gtest.h>
 
 #include "wq_hud/hud.h"
@@ -110,40 +110,6 @@ TEST(NetChips, ThePanelUnderTheTopRightColumnShowsTheSessionsLines) {
   EXPECT_NEAR(rect->min.y, 208, 0.5);
   hud.layout_class = 2;
   EXPECT_TRUE(panel().empty()) << "the phone layout has its own top bar";
-}
-
-TEST(PauseQueue, RequestsLeaveWhenThePauseAllowsThem) {
-  const sim::Match m = player_match();
-  using K = PauseRequestKind;
-  net::PauseView idle;
-  idle.next_turn = 1000;
-  net::PauseView voting = idle;
-  voting.state = net::pause::Voting{990, 2};
-  net::PauseView paused = idle;
-  paused.state = net::pause::Paused{2, 995};
-  paused.last_turn_paused = true;
-
-  struct Case {
-    std::string what;
-    const net::PauseView& view;
-    std::vector<PauseRequest> queue;
-    std::vector<sim::Action> orders;
-    std::vector<PauseRequest> kept;
-  };
-  const Case cases[] = {
-      {"ask, hold, vote yes outside a vote", idle, {{K::Ask}, {K::Hold}, {K::Vote, 1}},
-       {sim::Action{sim::actions::AskPause{}}}, {{K::Hold}, {K::Vote, 1}}},
-      {"in a vote", voting, {{K::Ask}, {K::Hold}, {K::Vote, 1}, {K::Vote, 0}},
-       {sim::Action{sim::actions::VotePause{true}}, sim::Action{sim::actions::VotePause{false}}},
-       {{K::Ask}, {K::Hold}}},
-      {"paused", paused, {{K::Resume}, {K::Vote, 1}}, {sim::Action{sim::actions::ResumePlay{}}}, {{K::Vote, 1}}},
-      {"resume outside a pause", idle, {{K::Resume}}, {}, {{K::Resume}}},
-  };
-  for (const Case& c : cases) {
-    std::vector<PauseRequest> queue = c.queue;
-    EXPECT_EQ(release_pause_orders(queue, c.view, m, 1), c.orders) << c.what;
-    EXPECT_EQ(queue, c.kept) << c.what;
-  }
 }
 
 }  // namespace

@@ -124,6 +124,34 @@ bool pause_ask_allowed(const PauseControl& c, const sim::Match& match, u16 r, u3
          (failed == c.failed_ask_turn.end() || u64{n} >= u64{failed->second} + FAILED_ASK_WAIT);
 }
 
+std::optional<sim::Action> pause_request_ready(const PauseRequest& request, const PauseControl& control, bool held,
+                                               const sim::Match& match, u16 realm) {
+  switch (request.kind) {
+    case PauseRequestKind::Vote:
+      if (std::holds_alternative<pause::Voting>(control.state)) return sim::Action{sim::Action::VotePause{request.value != 0}};
+      return std::nullopt;
+    case PauseRequestKind::Resume:
+      if (held && std::holds_alternative<pause::Paused>(control.state)) return sim::Action{sim::Action::ResumePlay{}};
+      return std::nullopt;
+    case PauseRequestKind::Hold: return std::nullopt;
+    case PauseRequestKind::Ask: break;
+  }
+  if (pause_ask_allowed(control, match, realm, control.next_turn)) return sim::Action{sim::Action::AskPause{}};
+  return std::nullopt;
+}
+
+std::vector<sim::Action> release_pause_orders(std::vector<PauseRequest>& queue, const PauseControl& control, bool held,
+                                              const sim::Match& match, u16 realm) {
+  std::vector<sim::Action> out;
+  std::vector<PauseRequest> kept;
+  for (const PauseRequest& r : queue) {
+    if (std::optional<sim::Action> order = pause_request_ready(r, control, held, match, realm)) out.push_back(std::move(*order));
+    else kept.push_back(r);
+  }
+  queue = std::move(kept);
+  return out;
+}
+
 std::pair<bool, u32> pause_turn_step(PauseControl& control, u32 n, std::span<const PauseOrder> orders,
                                      const sim::Match& match) {
   timed_moves(control, n, match);

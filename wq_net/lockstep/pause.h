@@ -117,6 +117,24 @@ bool is_active_player_realm(const sim::Match& match, u16 realm);
 // has asks left and its last failed ask is long enough ago.
 bool pause_ask_allowed(const PauseControl& control, const sim::Match& match, u16 realm, u32 n);
 
+// A pause request of a scripted or headless player, queued until the pause
+// allows it: ask, vote (`value` its yes), resume, or hold (waits for good).
+enum class PauseRequestKind : u8 { Ask = 0, Vote = 1, Resume = 2, Hold = 3 };
+struct PauseRequest {
+  PauseRequestKind kind = PauseRequestKind::Ask;
+  u8 value = 0;
+  friend bool operator==(const PauseRequest&, const PauseRequest&) = default;
+};
+// The order a request leaves as now, or none while it waits: a vote while a
+// vote is open, a resume while the match is held (`held`: its last turn was),
+// an ask when the realm may ask.
+std::optional<sim::Action> pause_request_ready(const PauseRequest& request, const PauseControl& control, bool held,
+                                               const sim::Match& match, u16 realm);
+// The orders of the requests that leave the queue, in its order; the others
+// stay, in theirs.
+std::vector<sim::Action> release_pause_orders(std::vector<PauseRequest>& queue, const PauseControl& control, bool held,
+                                              const sim::Match& match, u16 realm);
+
 // One turn of the control: the timed moves, whether turn `n` is held, then the
 // turn's pause orders in order. Gives (held, ignored orders).
 std::pair<bool, u32> pause_turn_step(PauseControl& control, u32 n, std::span<const PauseOrder> orders,

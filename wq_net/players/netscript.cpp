@@ -333,16 +333,23 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
   return plays;
 }
 
+std::optional<PauseRequest> pause_word_request(const PauseWord& w) {
+  switch (w.kind) {
+    case PauseWordKind::Ask: return PauseRequest{PauseRequestKind::Ask, 0};
+    case PauseWordKind::Vote: return PauseRequest{PauseRequestKind::Vote, static_cast<u8>(w.arg != 0 ? 1 : 0)};
+    case PauseWordKind::Resume: return PauseRequest{PauseRequestKind::Resume, 0};
+    case PauseWordKind::Answer: break;
+  }
+  return std::nullopt;
+}
+
 std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 own, const PauseControl& pause, const sim::Match& m) {
   std::vector<ScriptPlay> plays;
   std::vector<PauseWord> kept;
   for (const PauseWord& w : plan.words) {
     std::optional<Action> order;
-    if (w.kind == PauseWordKind::Ask && pause_ask_allowed(pause, m, own, pause.next_turn)) order = Action::AskPause{};
-    if (w.kind == PauseWordKind::Vote && std::holds_alternative<pause::Voting>(pause.state))
-      order = Action::VotePause{w.arg != 0};
-    if (w.kind == PauseWordKind::Resume && std::holds_alternative<pause::Paused>(pause.state))
-      order = Action::ResumePlay{};
+    if (const std::optional<PauseRequest> request = pause_word_request(w))
+      order = pause_request_ready(*request, pause, std::holds_alternative<pause::Paused>(pause.state), m, own);
     if (order) plays.emplace_back(std::move(*order));
     else kept.push_back(w);
   }

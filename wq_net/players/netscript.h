@@ -36,6 +36,9 @@ std::string pause_word_debug(const PauseWord& word);
 // One order, or orders sent together in one turn.
 using ScriptPlay = std::variant<sim::Action, std::vector<sim::Action>>;
 
+// The queued pause request a pause word stands for; an answer word is none.
+std::optional<PauseRequest> pause_word_request(const PauseWord& word);
+
 // The pause words a windowless player was given during its match, its
 // standing answer to pause requests and the request it last voted on.
 struct PausePlan {

@@ -247,5 +247,42 @@ TEST(PauseVotes, TheViewKeepsTheLastSixteenEvents) {
   EXPECT_EQ(v.own_paused_drops, 4u);
 }
 
+TEST(PauseQueue, RequestsLeaveWhenThePauseAllowsThem) {
+  const sim::Match m = seats();
+  using K = PauseRequestKind;
+  PauseControl idle;
+  idle.next_turn = 1000;
+  PauseControl voting = idle;
+  voting.state = pause::Voting{990, 2};
+  PauseControl paused = idle;
+  paused.state = pause::Paused{2, 995};
+  PauseControl spent = idle;
+  spent.ask_counts[1] = 3;
+
+  struct Case {
+    std::string what;
+    const PauseControl& control;
+    bool held;
+    std::vector<PauseRequest> queue;
+    std::vector<Action> orders;
+    std::vector<PauseRequest> kept;
+  };
+  const Case cases[] = {
+      {"ask, hold, vote yes outside a vote", idle, false, {{K::Ask}, {K::Hold}, {K::Vote, 1}},
+       {Action{Action::AskPause{}}}, {{K::Hold}, {K::Vote, 1}}},
+      {"in a vote", voting, false, {{K::Ask}, {K::Hold}, {K::Vote, 1}, {K::Vote, 0}},
+       {Action{Action::VotePause{true}}, Action{Action::VotePause{false}}}, {{K::Ask}, {K::Hold}}},
+      {"held in a pause", paused, true, {{K::Resume}, {K::Vote, 1}}, {Action{Action::ResumePlay{}}}, {{K::Vote, 1}}},
+      {"a pause whose first held turn is still to come", paused, false, {{K::Resume}}, {}, {{K::Resume}}},
+      {"resume outside a pause", idle, false, {{K::Resume}}, {}, {{K::Resume}}},
+      {"no asks left", spent, false, {{K::Ask}}, {}, {{K::Ask}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PauseRequest> queue = c.queue;
+    EXPECT_EQ(release_pause_orders(queue, c.control, c.held, m, 1), c.orders) << c.what;
+    EXPECT_EQ(queue, c.kept) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace wq::net

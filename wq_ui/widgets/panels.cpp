@@ -7,6 +7,7 @@
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
 
 namespace wq::ui {
 
@@ -133,6 +134,25 @@ std::optional<Rect> find_named_rect(const PanelRects& list, std::string_view nam
   for (const NamedRect& r : list)
     if (r.name == name) return r.rect;
   return std::nullopt;
+}
+
+ui::BoxStyle popup_style() {
+  return ui::BoxStyle{.stroke = {1.5f, ui::RIM},
+                      .margin = {24, 24},
+                      .fill = ui::PANEL_FILL,
+                      .corner_radius = 14,
+                      .sheen_colour = ui::AMBER,
+                      .kind = 1,
+                      .sheen = false};
+}
+
+ui::Ui popup_shell(ui::Context& ctx, std::string_view id, ui::Rect sheet) {
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make(id)};
+  ui::Ui ui(ctx, layer, layer.id, sheet);
+  ui.interact(sheet, layer.id.with("sheet"), ui::Sense{.clicks = true});
+  paint_panel_box(popup_style(), ui.painter(), sheet);
+  register_anchor_rect(ctx, id, sheet);
+  return ui;
 }
 
 }  // namespace wq::ui

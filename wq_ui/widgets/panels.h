@@ -39,6 +39,15 @@ Response panel_frame_show(const BoxStyle& style, Ui& ui, const std::function<voi
 // without), opaque fill on the foreground order, else (16, 20, 34, 248).
 BoxStyle hud_panel_style(const Context& ctx, Order order, Color32 accent);
 
+// The box of the menu popups (the realms list, the how-to-play help, the
+// settings and the board sheet): a 1.5-point rim, 24-point margins, the panel
+// fill, corners of 14, no sheen strip.
+BoxStyle popup_style();
+// A popup's frame over `sheet`: its own foreground layer under `id`, a click on
+// it kept from the world, the popup box painted and the sheet recorded under
+// `id` (it covers the world); the popup's ui, whose content the caller lays out.
+Ui popup_shell(Context& ctx, std::string_view id, Rect sheet);
+
 struct NamedRect {
   std::string name;
   Rect rect;

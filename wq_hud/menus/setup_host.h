@@ -1,0 +1,26 @@
+#pragma once
+// How the lobby screens show the match set-up: the set-up is first brought
+// back within its mode's rules (sides, extra win, own team, arrival minute and
+// peace), then drawn as the match panel. The touch layouts' compact set-up
+// panel is not drawn here yet: every layout shows the match panel.
+
+#include "wq_base/types.h"
+#include "wq_hud/action.h"
+
+namespace wq::game {
+struct LobbySetup;
+}
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+struct Hud;
+
+// The panel `width` wide at the cursor, editable or read only; true when the
+// player changed the set-up (which then holds the change). The extra win
+// keeps its kind when the panel only turns it on or off.
+bool setup_panel_host(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, bool editable, HudActions& actions);
+
+}  // namespace wq::hud
