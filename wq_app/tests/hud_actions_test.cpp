@@ -561,6 +561,10 @@ TEST_F(HandInTheWindow, ASecondChargeDealsOnce) {
     return n;
   };
   w().audio.interface_heard.clear();
+  // The first card's deal may have sounded a moment ago on the window's clock,
+  // and deals closer than the pacing's interval are dropped: a fast machine
+  // gets here within it. The next deal comes after a quiet spell.
+  w().audio.interface_pacing.family_last.erase("deal");
   sim::item_charges(m().players[me()]) = 2;
   ASSERT_TRUE(hand_holds(2));
   steps(2);
