@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
@@ -86,6 +87,14 @@ std::optional<IncomingNukeEntry> incoming_nuke_entry(const sim::Match& match, u3
   if (seconds > 180 || flight->target_realm != local) return std::nullopt;
   const std::string launcher = unit.owner < match.players.size() ? match.players[unit.owner].name : "";
   return IncomingNukeEntry{launcher, static_cast<u8>(unit.data.get_if<sim::UnitData::Nuke>()->kind), seconds};
+}
+
+std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choice,
+                                                                        std::span<const std::string> installed) {
+  if (choice == 5) return std::nullopt;
+  // The map list reads only the mode: the rest of the set-up picks nothing here.
+  const u8 mode = choice > 5 ? 5 : choice;
+  return std::pair{choice, game::maps_for_mode(game::setup_map_list(installed), mode)};
 }
 
 }  // namespace wq::hud

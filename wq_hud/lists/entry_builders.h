@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -66,5 +67,11 @@ struct IncomingNukeEntry {
 // seconds; none for any other unit.
 std::optional<IncomingNukeEntry> incoming_nuke_entry(const sim::Match& match, u32 ticks_per_second, u16 local,
                                                      const sim::Unit& unit);
+
+// The maps offered for a mode choice of the mode strip (0 to 4 the modes of
+// those numbers, 6 and above Outside Threat), among the installed maps in the
+// set-up's order: the choice with its maps; none for choice 5 (no mode yet).
+std::optional<std::pair<u8, std::vector<std::string>>> mode_map_choices(u8 choice,
+                                                                        std::span<const std::string> installed);
 
 }  // namespace wq::hud

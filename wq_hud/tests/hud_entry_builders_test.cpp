@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "wq_hud/lists/entry_builders.h"
@@ -139,6 +140,24 @@ TEST(EntryBuilders, IncomingNukesWithinThreeMinutes) {
   };
   for (const Case& c : cases) EXPECT_EQ(incoming_nuke_entry(m, 10, 1, c.unit), c.want) << c.name;
   EXPECT_EQ(nuke_flight_target(m, bomb(7, 4)), (NukeFlight{4, 107}));
+}
+
+TEST(EntryBuilders, MapChoicesOfEachModeChoice) {
+  const std::vector<std::string> installed{"world", "atlantis", "switzerland", "europe", "greece"};
+  using Maps = std::vector<std::string>;
+  struct Case {
+    u8 choice;
+    std::optional<std::pair<u8, Maps>> want;
+  };
+  const Case cases[] = {
+      {0, std::pair<u8, Maps>{0, {"europe", "greece", "switzerland", "world", "atlantis"}}},
+      {2, std::pair<u8, Maps>{2, {"greece", "switzerland"}}},
+      {4, std::pair<u8, Maps>{4, {"switzerland"}}},
+      {5, std::nullopt},
+      {6, std::pair<u8, Maps>{6, {}}},  // no map holds the invaders' data yet
+      {9, std::pair<u8, Maps>{9, {}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mode_map_choices(c.choice, installed), c.want) << int(c.choice);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_hud/campaign/epilogue.h"
 #include "wq_hud/feed/map_messages.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/lists/fixed_texts.h"
 #include "wq_hud/lists/lent_helpers.h"
@@ -571,6 +572,20 @@ TEST(LentPlacement, FittedLinesAndLaidOutTexts) {
                                   ui::ALERT_RED);
     EXPECT_EQ(red[0]->rows.size(), 1u);
   });
+}
+
+TEST(LentLabels, MapListLabelsFromTheThumbnails) {
+  ui::testing::Harness h;
+  Hud hud;
+  // Entries the thumbnail cache already holds, under the colour choice in force.
+  const bool choice = hud.graphics.real_colours;
+  hud.map_thumbnails["switzerlandneighbours"] =
+      MapThumbnail{.display_name = "Switzerland and its Neighbours", .uses_colour_picture = choice};
+  hud.map_thumbnails["europe"] = MapThumbnail{.display_name = "Old Europe", .uses_colour_picture = choice};
+  const std::vector<std::string> maps{"europe", "switzerlandneighbours", "europe"};
+  EXPECT_EQ(map_list_labels(h.ctx(), hud, maps),
+            (Names{"Old Europe", "Switzerland and its Neighbours (Outside Threat)", "Old Europe"}));
+  EXPECT_TRUE(map_list_labels(h.ctx(), hud, {}).empty());
 }
 
 }  // namespace
