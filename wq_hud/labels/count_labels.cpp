@@ -6,8 +6,6 @@
 
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
-#include "wq_hud/menus/map_thumbnail.h"
-#include "wq_hud/menus/mode_choice.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::hud {
@@ -86,13 +84,6 @@ std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string,
   std::vector<std::string> out;
   out.reserve(census.size());
   for (const auto& [key, count] : census) out.push_back(fmt::format("{} \"{}\" {}", key.first, key.second, count));
-  return out;
-}
-
-std::vector<std::string> map_list_labels(ui::Context& ctx, Hud& hud, std::span<const std::string> maps) {
-  std::vector<std::string> out;
-  out.reserve(maps.size());
-  for (const std::string& map : maps) out.push_back(map_label_with_mode(map, map_thumbnail(ctx, hud, map).display_name));
   return out;
 }
 

@@ -17,9 +17,6 @@
 namespace wq::sim {
 struct Match;
 }
-namespace wq::ui {
-class Context;
-}
 
 namespace wq::hud {
 
@@ -62,10 +59,5 @@ void beam_list_text(std::string& text, std::span<const CaptureBeam> beams);
 
 // One line per entry, by a then b: `a "b" count`.
 std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census);
-
-struct Hud;
-// The map list's label of each map: its name as the map's thumbnail keeps it,
-// with the mode it alone offers in parentheses.
-std::vector<std::string> map_list_labels(ui::Context& ctx, Hud& hud, std::span<const std::string> maps);
 
 }  // namespace wq::hud
