@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_game/campaign/mission.h"
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_hud/campaign/epilogue.h"
 #include "wq_hud/feed/map_messages.h"
@@ -587,6 +588,34 @@ TEST(LentLabels, MapListLabelsFromTheThumbnails) {
   EXPECT_EQ(map_list_labels(h.ctx(), hud, maps),
             (Names{"Old Europe", "Switzerland and its Neighbours (Outside Threat)", "Old Europe"}));
   EXPECT_TRUE(map_list_labels(h.ctx(), hud, {}).empty());
+}
+
+TEST(LentLabels, TheTargetsALessonStepAsksToClick) {
+  using game::UiCheck;
+  const UiCheck attack{.kind = UiCheck::Click, .target = "dock.attack"};
+  const UiCheck fixed{.kind = UiCheck::ClickFixed};
+  const UiCheck pan{.kind = UiCheck::Pan};
+  const UiCheck inner{.kind = UiCheck::All, .all = {fixed, pan, {.kind = UiCheck::Click, .target = "dock.build"}}};
+  struct Case {
+    std::string_view name;
+    UiCheck check;
+    Names want;
+  };
+  const Case cases[] = {
+      {"a named click", attack, {"dock.attack"}},
+      {"the fixed target", fixed, {"clock.research"}},
+      {"a check that asks for no click", pan, {}},
+      {"every child in order, depth first", {.kind = UiCheck::All, .all = {attack, inner, attack}},
+       {"dock.attack", "clock.research", "dock.build", "dock.attack"}},
+      {"an empty all", {.kind = UiCheck::All}, {}},
+  };
+  for (const Case& c : cases) {
+    Names out{"kept"};
+    lesson_click_targets(c.check, "clock.research", out);
+    Names want{"kept"};
+    want.insert(want.end(), c.want.begin(), c.want.end());
+    EXPECT_EQ(out, want) << c.name;
+  }
 }
 
 }  // namespace
