@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
@@ -83,10 +84,20 @@ void check_float_mode() {
   const bool kept = net::subnormals_kept();
   const u32 mxcsr = _mm_getcsr();
   if (log::enabled(log::Level::Info, FLOATCHECK_LOG_TARGET)) log::info(FLOATCHECK_LOG_TARGET, "{}", float_unit_line(mxcsr, kept));
-  std::thread([maps = game::assets_dir() / "maps"] {
-    pthread_setname_np(pthread_self(), "map hashes");
-    hash_map_files(maps);
-  }).detach();
+  // Without a thread the game goes on unhashed: the hashes only feed the log.
+  try {
+    std::thread([maps = game::assets_dir() / "maps"]() mutable {
+      pthread_setname_np(pthread_self(), "map hashes");
+      map_hashes_thread_body(std::move(maps));
+    }).detach();
+  } catch (const std::system_error& e) {
+    log::warn(FLOATCHECK_LOG_TARGET, "map files: no thread to hash them: {}", e.what());
+  }
+}
+
+void map_hashes_thread_body(std::filesystem::path maps) {
+  hash_map_files(maps);
+  maps.clear();
 }
 
 }  // namespace wq::app

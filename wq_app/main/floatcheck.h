@@ -18,6 +18,9 @@ std::string float_unit_line(u32 mxcsr, bool kept);
 void check_float_mode();
 // The body of the map hashes thread: one line per map folder of `maps`, then the totals.
 void hash_map_files(const std::filesystem::path& maps);
+// What the "map hashes" thread runs: `hash_map_files` of the folder, which it
+// then lets go of.
+void map_hashes_thread_body(std::filesystem::path maps);
 // The folder's entries in path order; an unreadable folder gives none.
 std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder);
 

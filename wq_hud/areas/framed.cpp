@@ -9,6 +9,7 @@
 #include <string>
 
 #include "wq_hud/jam/static.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -181,6 +182,7 @@ ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, std::string_view tex
     ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(inner);
     inner.add_space(8);
     const auto [bar, resp] = inner.allocate_exact_size({260, 8}, ui::Sense::hover());
+    progress_indicator_info(resp);
     inner.painter().rect_filled(bar, ui::CornerRadius::same(4), ui::CONTROL_FILL);
     const f32 f = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
     if (f > 0)

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/campaign/mission.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_sim/game/match.h"
@@ -85,6 +86,17 @@ std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string,
   out.reserve(census.size());
   for (const auto& [key, count] : census) out.push_back(fmt::format("{} \"{}\" {}", key.first, key.second, count));
   return out;
+}
+
+void lesson_click_targets(const game::UiCheck& check, std::string_view fixed_target, std::vector<std::string>& out) {
+  switch (check.kind) {
+    case game::UiCheck::Click: out.push_back(check.target); break;
+    case game::UiCheck::ClickFixed: out.emplace_back(fixed_target); break;
+    case game::UiCheck::All:
+      for (const game::UiCheck& child : check.all) lesson_click_targets(child, fixed_target, out);
+      break;
+    default: break;
+  }
 }
 
 }  // namespace wq::hud

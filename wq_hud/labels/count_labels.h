@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,9 @@
 
 namespace wq::sim {
 struct Match;
+}
+namespace wq::game {
+struct UiCheck;
 }
 
 namespace wq::hud {
@@ -59,5 +63,10 @@ void beam_list_text(std::string& text, std::span<const CaptureBeam> beams);
 
 // One line per entry, by a then b: `a "b" count`.
 std::vector<std::string> census_pair_lines(const std::map<std::pair<std::string, std::string>, u32>& census);
+
+// Appends, depth first, the targets a lesson step's check asks the player to
+// click: a click's named target, the lesson's `fixed_target` for a click on
+// it, every child's of a check that needs them all; nothing for other checks.
+void lesson_click_targets(const game::UiCheck& check, std::string_view fixed_target, std::vector<std::string>& out);
 
 }  // namespace wq::hud

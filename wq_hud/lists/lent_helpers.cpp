@@ -5,6 +5,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/response.h"
 
 namespace wq::hud {
 
@@ -101,5 +102,9 @@ std::optional<ui::Pos2> pointer_position_or_last(const ui::Context& ctx, bool or
 }
 
 std::string optional_number_text(std::optional<u32> n) { return n ? fmt::format("{}", *n) : std::string("-"); }
+
+void progress_indicator_info(const ui::Response& response) {
+  response.widget_info(ui::WidgetInfo{.typ = ui::WidgetType::ProgressIndicator, .enabled = true});
+}
 
 }  // namespace wq::hud

@@ -21,6 +21,7 @@ struct Match;
 }
 namespace wq::ui {
 class Context;
+class Response;
 }
 
 namespace wq::hud {
@@ -101,5 +102,9 @@ std::optional<ui::Pos2> pointer_position_or_last(const ui::Context& ctx, bool or
 
 // The number in decimal, "-" when there is none (the airlift report's form).
 std::string optional_number_text(std::optional<u32> n);
+
+// Reports a progress bar's response as an enabled progress indicator without a
+// label or value.
+void progress_indicator_info(const ui::Response& response);
 
 }  // namespace wq::hud

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
 
 namespace wq::hud {
 
@@ -106,6 +107,21 @@ std::pair<u32, CraftEntry> soonest_craft_entry(std::span<const CraftEntry> entri
     if (e.realm == realm && e.kind == kind && e.tick < best.first) best = {e.tick, e};
   }
   return best;
+}
+
+std::vector<std::shared_ptr<const ui::Galley>> layout_lines(ui::Context& ctx, std::vector<std::string> texts,
+                                                            const ui::FontId& font, const Color32& colour) {
+  std::vector<std::shared_ptr<const ui::Galley>> out;
+  out.reserve(texts.size());
+  for (std::string& text : texts) out.push_back(ctx.layout_no_wrap(std::move(text), font, colour));
+  return out;
+}
+
+std::vector<LabelledRect> zoom_labelled_rects(std::vector<LabelledRect> entries, f32 zoom) {
+  if (zoom == 1) return entries;
+  for (auto& [text, coords] : entries)
+    for (f32& c : coords) c *= zoom;
+  return entries;
 }
 
 }  // namespace wq::hud

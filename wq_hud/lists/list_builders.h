@@ -4,20 +4,33 @@
 // labels over their anchors and picking the soonest entry of a list. None keeps
 // state; each consumes its input and returns a new list or one entry.
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "wq_base/color.h"
 #include "wq_base/types.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;
 }
+
+namespace wq::ui {
+class Context;
+struct Galley;
+struct FontId;
+}  // namespace wq::ui
 
 namespace wq::hud {
 
@@ -100,5 +113,71 @@ struct CraftEntry {
 // (`tick`, `entry`); among equal ticks the first stays.
 std::pair<u32, CraftEntry> soonest_craft_entry(std::span<const CraftEntry> entries, u16 realm, u8 kind, u32 tick,
                                                CraftEntry entry);
+
+// Each text laid out on one line (no wrapping) in `font` and `colour`.
+std::vector<std::shared_ptr<const ui::Galley>> layout_lines(ui::Context& ctx, std::vector<std::string> texts,
+                                                            const ui::FontId& font, const Color32& colour);
+
+// A text with a rectangle's four coordinates (min x, min y, max x, max y).
+using LabelledRect = std::pair<std::string, std::array<f32, 4>>;
+// The same entries with their coordinates times `zoom` (the HUD zoom).
+std::vector<LabelledRect> zoom_labelled_rects(std::vector<LabelledRect> entries, f32 zoom);
+
+// Rows of (name, two values) with an owned copy of each name, in order.
+template <class A, class B>
+std::vector<std::tuple<std::string, A, B>> owned_row_names(std::vector<std::tuple<std::string_view, A, B>> rows) {
+  std::vector<std::tuple<std::string, A, B>> out;
+  out.reserve(rows.size());
+  for (auto& [name, a, b] : rows) out.emplace_back(std::string(name), std::move(a), std::move(b));
+  return out;
+}
+
+// Rows of (name, optional text, two values), read through an iterator.
+template <class A, class B>
+using PanelRow = std::tuple<std::string_view, std::optional<std::string>, A, B>;
+
+// The next row whose name is not among `names` and whose text is present; the
+// rows passed over are used up.
+template <class It>
+auto next_unlisted_row(It& it, It end, std::span<const std::string_view> names)
+    -> std::optional<typename std::iterator_traits<It>::value_type> {
+  for (; it != end; ++it) {
+    if (!std::get<1>(*it) || std::ranges::find(names, std::get<0>(*it)) != names.end()) continue;
+    return *it++;
+  }
+  return std::nullopt;
+}
+// The first row whose name is among `names` and whose text is present; none
+// for an empty list of names.
+template <class It>
+auto first_listed_row(It it, It end, std::span<const std::string_view> names)
+    -> std::optional<typename std::iterator_traits<It>::value_type> {
+  if (names.empty()) return std::nullopt;
+  for (; it != end; ++it)
+    if (std::get<1>(*it) && std::ranges::find(names, std::get<0>(*it)) != names.end()) return *it;
+  return std::nullopt;
+}
+
+// The IEEE 754 total order of two floats: -0.0 before +0.0, NaNs at the ends.
+inline bool total_order_less(f32 a, f32 b) {
+  auto key = [](f32 f) {
+    const i32 bits = std::bit_cast<i32>(f);
+    return bits < 0 ? bits ^ 0x7fffffff : bits;
+  };
+  return key(a) < key(b);
+}
+// Starting from `start`, the index of the fronts list with the smallest gap
+// (`gap` of an index, in the floats' total order); among equal gaps the entry
+// with the larger id (`id` of an index).
+template <class Gap, class Id>
+u32 front_min_by_key(std::span<const u32> indices, u32 start, Gap&& gap, Id&& id) {
+  u32 current = start;
+  for (const u32 candidate : indices) {
+    const f32 kc = gap(current), kn = gap(candidate);
+    const bool after = total_order_less(kn, kc) || (!total_order_less(kc, kn) && id(candidate) > id(current));
+    if (after) current = candidate;
+  }
+  return current;
+}
 
 }  // namespace wq::hud

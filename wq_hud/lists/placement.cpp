@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "wq_hud/lists/list_builders.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+
 namespace wq::hud {
 
 namespace {
@@ -47,6 +52,36 @@ std::vector<std::pair<u8, ui::Rect>> research_node_rects(std::span<const u8> pro
     out.emplace_back(p, ui::Rect{{left, top}, {left + width, top + height}});
   }
   return out;
+}
+
+std::vector<FittedLine> fit_lines(ui::Context& ctx, std::span<const std::string> lines, usize first_index,
+                                  f32 font_size, f32 wrap_width, f32 min_height) {
+  std::vector<FittedLine> out;
+  for (usize i = 0; i < lines.size(); ++i) {
+    ui::LayoutJob job = ui::LayoutJob::simple(lines[i], ui::body_font(font_size), ui::LIGHT_TEXT, wrap_width);
+    job.wrap.max_rows = 3;
+    job.wrap.overflow_character = U'\u2026';
+    const std::shared_ptr<const ui::Galley> g = ctx.layout(std::move(job));
+    if (g->elided || g->size().x > wrap_width + 0.5f) continue;
+    out.push_back({first_index + i, std::max(g->size().y, min_height)});
+  }
+  return out;
+}
+
+std::vector<std::vector<FittedLine>> fit_banner_sections(ui::Context& ctx, std::span<const BannerSection> sections,
+                                                        f32 base_height, f32 font_size, f32 wrap_width) {
+  std::vector<std::vector<FittedLine>> out;
+  out.reserve(sections.size());
+  for (const BannerSection& section : sections) {
+    const f32 caption = ctx.layout(ui::dim_caption_job(section.caption, false, 1))->size().y;
+    out.push_back(fit_lines(ctx, section.lines, 0, font_size, wrap_width, base_height + caption));
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<const ui::Galley>> layout_text_list(ui::Context& ctx, std::vector<std::string> texts,
+                                                                const ui::FontId& font) {
+  return layout_lines(ctx, std::move(texts), font, ui::LIGHT_TEXT);
 }
 
 }  // namespace wq::hud

@@ -70,6 +70,14 @@ void start_choice_panel(ui::Ui& ui, const StartChoice& in) {
   ui::Label(ui::LayoutJob::simple_singleline(start_seconds_text(in.remaining), ui::body_font(12), STRIP_SECONDS)).ui(ui);
   if (!in.show_button) return;
   ui.add_space(4);
+  const f32 s = in.phone_scale.value_or(1);
+  // The row is as wide as the bar above it.
+  start_now_strip(ui, STRIP_BAR.x + 28 * s + 3, s, in);
+}
+
+f32 start_now_content_width(f32 outer_width, f32 scale) { return outer_width - 28 * scale - 3; }
+
+void start_now_button(ui::Ui& ui, const StartChoice& in) {
   ui::Response r;
   if (in.phone_scale) {
     const f32 s = *in.phone_scale;
@@ -82,6 +90,15 @@ void start_choice_panel(ui::Ui& ui, const StartChoice& in) {
   if (!r.clicked()) return;
   if (in.pressed_at) *in.pressed_at = in.match.tick;
   in.actions.push_back(hud_action::Order{sim::Action{sim::actions::StartNow{}}});
+}
+
+void start_now_strip(ui::Ui& ui, f32 outer_width, f32 scale, const StartChoice& in) {
+  const f32 width = std::max(start_now_content_width(outer_width, scale), 0.0f);
+  const ui::Pos2 at = ui.available_rect_before_wrap().min;
+  const ui::Rect row = ui::Rect::from_min_size(at, {width, ui.spacing().interact_size.y});
+  ui.allocate_ui_at_rect(row, [&](ui::Ui& inner) {
+    inner.horizontal([&](ui::Ui& line) { start_now_button(line, in); });
+  });
 }
 
 }  // namespace wq::hud

@@ -43,4 +43,13 @@ struct StartChoice {
 // The strip's contents; "Start now" (Enter) pushes `StartNow` and records the tick.
 void start_choice_panel(ui::Ui& ui, const StartChoice& in);
 
+// The start-now row's content width in a strip `outer_width` wide at `scale`:
+// the outer width less 28 x scale and 3.
+f32 start_now_content_width(f32 outer_width, f32 scale);
+// "Start now" with its hover text; a click pushes `StartNow` and records the tick.
+void start_now_button(ui::Ui& ui, const StartChoice& in);
+// The start-now row: `start_now_content_width` wide, as high as an interactive
+// widget, the button centred across it.
+void start_now_strip(ui::Ui& ui, f32 outer_width, f32 scale, const StartChoice& in);
+
 }  // namespace wq::hud

@@ -22,6 +22,13 @@ bool waits_for_pick(const StoryItem& item) {
   return std::holds_alternative<Choice>(item) || std::holds_alternative<EndCard>(item);
 }
 
+void story_show_all(StoryState& story) {
+  story.typed = ALL_TYPED;
+  for (StoryEntry& e : story.entries) e.age = 1;
+  if (!story.remark && story.entries.empty()) story_typewriter_step(story, 0);
+  if (story.remark) story.remark_age = 1;
+}
+
 void story_typewriter_step(StoryState& story, f32 dt) {
   dt = std::clamp(dt, 0.0f, 0.25f);
   if (!story.entries.empty()) {

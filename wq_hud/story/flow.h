@@ -25,6 +25,10 @@ bool waits_for_pick(const StoryItem& item);
 // with the queue empty, ages the current remark (gone at 6 s) and brings up the
 // oldest waiting one.
 void story_typewriter_step(StoryState& story, f32 dt);
+// The queue's finished look at once, for a capture: every line typed whole,
+// every queued entry a second old, and, with nothing showing or queued, the
+// next waiting remark brought up a second old.
+void story_show_all(StoryState& story);
 // The player's "go on": a half-typed line shows whole, anything else but a
 // choice leaves the queue.
 void story_advance(StoryState& story);

@@ -5,6 +5,7 @@
 // a short hint ("Open Build first.").
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,9 @@ struct GuideScene {
 };
 
 GuideSpot guide_prerequisite_hint(const game::GuideTarget& target, const GuideScene& scene);
+
+// The first named control that the guide finds on screen with nothing to open
+// first, with where it found it; none when no name qualifies.
+std::optional<ui::NamedRect> first_pointable_control(std::span<const std::string> names, const GuideScene& scene);
 
 }  // namespace wq::hud::story

@@ -49,11 +49,7 @@ void story_sample_items(StoryState& story, std::string_view key, bool touch, boo
     if (key == "all" || key == k) story_push_item(story, std::move(item), true, std::nullopt);
   if (key == "all" || key == "chip")
     for (StoryItem& remark : sample_remarks()) story_hold_remark(story, std::move(remark), std::nullopt);
-  if (!at_once) return;
-  story.typed = ALL_TYPED;
-  for (StoryEntry& e : story.entries) e.age = 1;
-  if (!story.remark && story.entries.empty()) story_typewriter_step(story, 0);
-  if (story.remark) story.remark_age = 1;
+  if (at_once) story_show_all(story);
 }
 
 }  // namespace wq::hud::story

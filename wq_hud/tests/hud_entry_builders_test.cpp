@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "wq_hud/lists/entry_builders.h"
@@ -96,6 +97,67 @@ TEST(EntryBuilders, AStructuresLevelLabel) {
   EXPECT_EQ(structure_level_label(m, 3, true), "Factory");
   EXPECT_EQ(structure_level_label(m, 9, false), std::nullopt) << "a warship is no structure";
   EXPECT_EQ(structure_level_label(m, 5, false), std::nullopt) << "a fallen city";
+}
+
+TEST(EntryBuilders, IncomingNukesWithinThreeMinutes) {
+  sim::Match m = sim::testing::hand_built_match(10, 6, 5);
+  m.tick = 100;
+  m.players[2].name = "Zug";
+  // Tile 23 is (3, 2): a bomb over its centre lands as soon as it leaves its silo.
+  const auto bomb = [&](u32 wait, u16 target_owner, sim::NukeKind kind = sim::NukeKind::Hydrogen, f64 x = 3.5) {
+    sim::Unit u;
+    u.kind = sim::UnitKind::Nuke;
+    u.owner = 2;
+    sim::UnitData::Nuke n;
+    n.kind = kind;
+    n.x = x;
+    n.y = 2.5;
+    n.target = 23;
+    n.target_owner = target_owner;
+    n.launch_at = m.tick + wait;
+    u.data = n;
+    return u;
+  };
+  struct Case {
+    std::string_view name;
+    sim::Unit unit;
+    std::optional<IncomingNukeEntry> want;
+  };
+  sim::Unit fallen = bomb(0, 1);
+  fallen.alive = false;
+  sim::Unit ship;
+  ship.kind = sim::UnitKind::Warship;
+  ship.data = sim::UnitData::Warship{};
+  const Case cases[] = {
+      {"180 whole seconds is listed", bomb(1809, 1), IncomingNukeEntry{"Zug", 1, 180}},
+      {"181 whole seconds is not", bomb(1810, 1), std::nullopt},
+      {"aimed at another realm", bomb(5, 3), std::nullopt},
+      {"landing now", bomb(0, 1, sim::NukeKind::Atom), IncomingNukeEntry{"Zug", 0, 0}},
+      {"a warhead 40 tiles off flies two ticks", bomb(20, 1, sim::NukeKind::Warhead, 43.5),
+       IncomingNukeEntry{"Zug", 3, 2}},
+      {"a fallen bomb", fallen, std::nullopt},
+      {"no warhead", ship, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(incoming_nuke_entry(m, 10, 1, c.unit), c.want) << c.name;
+  EXPECT_EQ(nuke_flight_target(m, bomb(7, 4)), (NukeFlight{4, 107}));
+}
+
+TEST(EntryBuilders, MapChoicesOfEachModeChoice) {
+  const std::vector<std::string> installed{"world", "atlantis", "switzerland", "europe", "greece"};
+  using Maps = std::vector<std::string>;
+  struct Case {
+    u8 choice;
+    std::optional<std::pair<u8, Maps>> want;
+  };
+  const Case cases[] = {
+      {0, std::pair<u8, Maps>{0, {"europe", "greece", "switzerland", "world", "atlantis"}}},
+      {2, std::pair<u8, Maps>{2, {"greece", "switzerland"}}},
+      {4, std::pair<u8, Maps>{4, {"switzerland"}}},
+      {5, std::nullopt},
+      {6, std::pair<u8, Maps>{6, {}}},  // no map holds the invaders' data yet
+      {9, std::pair<u8, Maps>{9, {}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mode_map_choices(c.choice, installed), c.want) << int(c.choice);
 }
 
 }  // namespace

@@ -152,6 +152,11 @@ TEST(FramedAreas, TheCatchUpWindowInTheScreensCentre) {
     EXPECT_NEAR(state->rect().center().x, 400, 1) << c.line;
     EXPECT_NEAR(state->rect().center().y, 300, 1) << c.line;
     EXPECT_NEAR(title->rect.min.x - state->rect().min.x, 24, 0.5) << c.line;
+    const ui::WidgetReport* bar = h.report(ui::WidgetType::ProgressIndicator, "");
+    ASSERT_NE(bar, nullptr) << "the bar reports itself as a progress indicator";
+    EXPECT_TRUE(bar->info.enabled);
+    EXPECT_FALSE(bar->info.value);
+    EXPECT_NEAR(bar->rect.width(), 260, 0.5) << c.line;
   }
 }
 

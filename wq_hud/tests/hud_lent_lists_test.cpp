@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
+#include <tuple>
 #include <string>
 #include <vector>
 
+#include "wq_game/campaign/mission.h"
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_hud/campaign/epilogue.h"
 #include "wq_hud/feed/map_messages.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/labels/count_labels.h"
 #include "wq_hud/lists/fixed_texts.h"
 #include "wq_hud/lists/lent_helpers.h"
@@ -16,7 +21,10 @@
 #include "wq_hud/lists/placement.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -461,6 +469,153 @@ TEST(CampaignEpilogue, Lines) {
   const auto [whole, last] = epilogue_reading_time(only_title);
   EXPECT_FLOAT_EQ(last, 3.0f / 38 + 0.7f) << "characters, not bytes";
   EXPECT_NEAR(whole, 63.0f / 38 + 0.7f + 4 * 0.7f + (3.0f / 38 + 0.7f) + 0.6f, 1e-4);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST(LentLists, ZoomOwnedAndListedRows) {
+  const std::vector<LabelledRect> rects{{"Bern", {1, 2, 3, 4}}, {"Thun", {-2, 0, 0.5f, 8}}};
+  struct ZoomCase {
+    f32 zoom;
+    std::vector<LabelledRect> want;
+  };
+  for (const ZoomCase& c : {ZoomCase{1, rects}, ZoomCase{2, {{"Bern", {2, 4, 6, 8}}, {"Thun", {-4, 0, 1, 16}}}},
+                            ZoomCase{0.5f, {{"Bern", {0.5f, 1, 1.5f, 2}}, {"Thun", {-1, 0, 0.25f, 4}}}}})
+    EXPECT_EQ(zoom_labelled_rects(rects, c.zoom), c.want) << c.zoom;
+  EXPECT_TRUE(zoom_labelled_rects({}, 3).empty());
+
+  const std::vector<std::tuple<std::string, int, u8>> owned =
+      owned_row_names<int, u8>({{"Bern", 1, 2}, {"Zug", 3, 4}});
+  EXPECT_EQ(owned, (std::vector<std::tuple<std::string, int, u8>>{{"Bern", 1, 2}, {"Zug", 3, 4}}));
+
+  using Row = PanelRow<int, int>;
+  const std::vector<Row> rows{{"a", "1", 1, 0}, {"b", std::nullopt, 2, 0}, {"c", "3", 3, 0}, {"d", "4", 4, 0}};
+  struct ListedCase {
+    std::string_view name;
+    std::vector<std::string_view> names;
+    std::vector<int> unlisted;  // the rows `next_unlisted_row` gives until none
+    std::optional<int> listed;
+  };
+  const ListedCase cases[] = {
+      {"no names", {}, {1, 3, 4}, std::nullopt},
+      {"a listed row is passed over", {"a"}, {3, 4}, 1},
+      {"listed rows without a text do not count", {"b", "c"}, {1, 4}, 3},
+      {"every row listed", {"a", "b", "c", "d"}, {}, 1},
+      {"a name of no row", {"x"}, {1, 3, 4}, std::nullopt},
+  };
+  for (const ListedCase& c : cases) {
+    std::vector<int> got;
+    auto it = rows.begin();
+    while (const std::optional<Row> r = next_unlisted_row(it, rows.end(), c.names)) got.push_back(std::get<2>(*r));
+    EXPECT_EQ(got, c.unlisted) << c.name;
+    EXPECT_EQ(it, rows.end()) << c.name;
+    const std::optional<Row> first = first_listed_row(rows.begin(), rows.end(), c.names);
+    EXPECT_EQ(first ? std::optional<int>(std::get<2>(*first)) : std::nullopt, c.listed) << c.name;
+  }
+}
+
+TEST(LentLists, FrontWithTheSmallestGap) {
+  struct Case {
+    std::string_view name;
+    std::vector<f32> gaps;
+    std::vector<u32> ids;
+    std::vector<u32> indices;
+    u32 start, want;
+  };
+  const f32 nan = std::numeric_limits<f32>::quiet_NaN();
+  const Case cases[] = {
+      {"the smallest gap", {3, 1, 2}, {0, 1, 2}, {0, 1, 2}, 0, 1},
+      {"equal gaps: the larger id", {1, 1, 5}, {4, 9, 0}, {0, 1, 2}, 0, 1},
+      {"equal gaps: the larger id even when it came first", {1, 1}, {9, 4}, {1, 0}, 1, 0},
+      {"-0.0 orders before +0.0", {0.0f, -0.0f}, {5, 1}, {0, 1}, 0, 1},
+      {"an empty list keeps the start", {7, 1}, {0, 1}, {}, 0, 0},
+      {"a NaN orders after every number", {nan, 100}, {9, 0}, {0, 1}, 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(front_min_by_key(c.indices, c.start, [&](u32 i) { return c.gaps[i]; }, [&](u32 i) { return c.ids[i]; }),
+              c.want)
+        << c.name;
+}
+
+TEST(LentPlacement, FittedLinesAndLaidOutTexts) {
+  ui::testing::Harness h{{800, 400}};
+  h.frame([&](ui::Ui& root) {
+    ui::Context& ctx = root.ctx();
+    const std::string four_rows = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen";
+    const std::string short_line = "Alps";
+    const std::vector<std::string> lines{short_line, four_rows, "Jura"};
+    const f32 wrap = ctx.layout_no_wrap("one two three", ui::body_font(12), ui::LIGHT_TEXT)->size().x + 1;
+    const std::vector<FittedLine> fitted = fit_lines(ctx, lines, 3, 12, wrap, 0);
+    ASSERT_EQ(fitted.size(), 2u) << "the four-row line is cut and left out";
+    EXPECT_EQ(fitted[0].index, 3u);
+    EXPECT_EQ(fitted[1].index, 5u) << "the left-out line still takes its index";
+    const f32 row = ctx.layout_no_wrap(short_line, ui::body_font(12), ui::LIGHT_TEXT)->size().y;
+    EXPECT_FLOAT_EQ(fitted[0].height, row);
+    EXPECT_FLOAT_EQ(fit_lines(ctx, lines, 0, 12, wrap, 40)[0].height, 40) << "the minimum height holds";
+    EXPECT_TRUE(fit_lines(ctx, {}, 0, 12, wrap, 0).empty());
+
+    const std::vector<BannerSection> sections{{"WIN", {short_line, four_rows}}, {"RULES", {}}};
+    const std::vector<std::vector<FittedLine>> banner = fit_banner_sections(ctx, sections, 10, 12, wrap);
+    ASSERT_EQ(banner.size(), 2u);
+    ASSERT_EQ(banner[0].size(), 1u);
+    const f32 caption = ctx.layout(ui::dim_caption_job("WIN", false, 1))->size().y;
+    EXPECT_EQ(banner[0][0], (FittedLine{0, std::max(row, 10 + caption)}));
+    EXPECT_TRUE(banner[1].empty());
+
+    const auto laid = layout_text_list(ctx, {"Bern", ""}, ui::body_font(13));
+    ASSERT_EQ(laid.size(), 2u);
+    EXPECT_EQ(laid[0]->text(), "Bern");
+    EXPECT_EQ(laid[0]->rows.size(), 1u);
+    const auto red = layout_lines(ctx, {"a long line that is never wrapped however long it grows"}, ui::body_font(13),
+                                  ui::ALERT_RED);
+    EXPECT_EQ(red[0]->rows.size(), 1u);
+  });
+}
+
+TEST(LentLabels, MapListLabelsFromTheThumbnails) {
+  ui::testing::Harness h;
+  Hud hud;
+  // Entries the thumbnail cache already holds, under the colour choice in force.
+  const bool choice = hud.graphics.real_colours;
+  hud.map_thumbnails["switzerlandneighbours"] =
+      MapThumbnail{.display_name = "Switzerland and its Neighbours", .uses_colour_picture = choice};
+  hud.map_thumbnails["europe"] = MapThumbnail{.display_name = "Old Europe", .uses_colour_picture = choice};
+  const std::vector<std::string> maps{"europe", "switzerlandneighbours", "europe"};
+  EXPECT_EQ(map_list_labels(h.ctx(), hud, maps),
+            (Names{"Old Europe", "Switzerland and its Neighbours (Outside Threat)", "Old Europe"}));
+  EXPECT_TRUE(map_list_labels(h.ctx(), hud, {}).empty());
+}
+
+TEST(LentLabels, TheTargetsALessonStepAsksToClick) {
+  using game::UiCheck;
+  const UiCheck attack{.kind = UiCheck::Click, .target = "dock.attack"};
+  const UiCheck fixed{.kind = UiCheck::ClickFixed};
+  const UiCheck pan{.kind = UiCheck::Pan};
+  const UiCheck inner{.kind = UiCheck::All, .all = {fixed, pan, {.kind = UiCheck::Click, .target = "dock.build"}}};
+  struct Case {
+    std::string_view name;
+    UiCheck check;
+    Names want;
+  };
+  const Case cases[] = {
+      {"a named click", attack, {"dock.attack"}},
+      {"the fixed target", fixed, {"clock.research"}},
+      {"a check that asks for no click", pan, {}},
+      {"every child in order, depth first", {.kind = UiCheck::All, .all = {attack, inner, attack}},
+       {"dock.attack", "clock.research", "dock.build", "dock.attack"}},
+      {"an empty all", {.kind = UiCheck::All}, {}},
+  };
+  for (const Case& c : cases) {
+    Names out{"kept"};
+    lesson_click_targets(c.check, "clock.research", out);
+    Names want{"kept"};
+    want.insert(want.end(), c.want.begin(), c.want.end());
+    EXPECT_EQ(out, want) << c.name;
+  }
 }
 
 }  // namespace

@@ -103,5 +103,35 @@ TEST(StartStrip, StartNowQueuesTheOrderAndRecordsItsTick) {
   }
 }
 
+
+TEST(StartStrip, TheStartNowRowsWidthAndButton) {
+  struct Case {
+    f32 outer, scale, width;
+  };
+  for (const Case c : {Case{300, 1, 269}, Case{300, 2, 241}, Case{411, 1, 380}, Case{20, 1, -11}})
+    EXPECT_FLOAT_EQ(start_now_content_width(c.outer, c.scale), c.width) << c.outer << " at " << c.scale;
+
+  sim::Match m = test_support::three_named_realms();
+  HudActions actions;
+  const StartChoice choice{.match = m, .local = u16{1}, .remaining = 63, .total = 100, .actions = actions};
+  struct Drawn {
+    f32 outer, scale;
+  };
+  for (const Drawn d : {Drawn{300, 1}, Drawn{300, 2}}) {
+    ui::testing::Harness h{{800, 400}};
+    ui::Rect row;
+    h.frame([&](ui::Ui& root) {
+      const ui::Pos2 top = root.available_rect_before_wrap().min;
+      start_now_strip(root, d.outer, d.scale, choice);
+      row = ui::Rect{top, root.min_rect().max};
+    });
+    const auto* button = h.report(ui::WidgetType::Button, "Start now");
+    ASSERT_NE(button, nullptr) << d.scale;
+    EXPECT_FLOAT_EQ(row.width(), start_now_content_width(d.outer, d.scale)) << d.scale;
+    EXPECT_FLOAT_EQ(button->rect.min.x, row.min.x) << "the row starts at the strip's left edge";
+    EXPECT_NEAR(button->rect.center().y, row.center().y, 0.5f) << "the button sits across the row's middle";
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud

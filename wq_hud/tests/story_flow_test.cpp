@@ -167,6 +167,30 @@ TEST(StoryTyping, RemarksWaitWhileTheQueueHoldsEntries) {
   EXPECT_EQ(s.remarks.size(), 1u);
 }
 
+TEST(StoryTyping, ShowAllGivesTheFinishedLookAtOnce) {
+  StoryState empty;
+  story_show_all(empty);
+  EXPECT_FALSE(empty.remark) << "nothing pending: nothing shows";
+  EXPECT_EQ(empty.remark_age, 0);
+  EXPECT_EQ(empty.typed, ALL_TYPED);
+
+  StoryState queued;
+  queued.entries.push_back(entry(said("one")));
+  queued.entries.push_back(entry(said("two")));
+  story_hold_remark(queued, said("r"), std::nullopt);
+  story_show_all(queued);
+  EXPECT_EQ(queued.entries[0].age, 1);
+  EXPECT_EQ(queued.entries[1].age, 1);
+  EXPECT_FALSE(queued.remark) << "a queued line keeps the remark waiting";
+
+  StoryState remarks;
+  story_hold_remark(remarks, said("r"), std::nullopt);
+  story_show_all(remarks);
+  ASSERT_TRUE(remarks.remark) << "the waiting remark comes up";
+  EXPECT_EQ(std::get<Line>(*remarks.remark).text, "r");
+  EXPECT_EQ(remarks.remark_age, 1);
+}
+
 TEST(StoryTyping, DisplayLengthCountsCharactersAndOnePairOfParentheses) {
   struct Case {
     StoryItem item;
