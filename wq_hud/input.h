@@ -20,6 +20,7 @@ struct Match;
 }
 namespace wq::view {
 struct StartView;
+struct NeighbourMarks;
 }
 
 namespace wq::hud {
@@ -227,6 +228,7 @@ struct HudInput {
   std::span<const WorldTag> world_tags;  // planes, hubs, troops, floating texts and alerts
   std::span<const NukeTag> nuke_tags;    // the warheads in flight by launcher
   const StartPins* start_pins = nullptr;  // the dealt starts' pins, while they show
+  const view::NeighbourMarks* neighbour_marks = nullptr;  // the neighbours' labels and arrows on the screen
   // The beam notice over the whole screen while it runs: whose name it calls out
   // and how far it has come (0 to 1).
   struct BeamNotice {

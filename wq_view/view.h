@@ -31,6 +31,7 @@
 #include "wq_view/air/sorties.h"
 #include "wq_view/air/wings.h"
 #include "wq_view/draw/realm_colour.h"
+#include "wq_view/neighbours.h"
 #include "wq_view/flagmap.h"
 #include "wq_view/fronts/layer.h"
 #include "wq_view/fronts/selection.h"
@@ -309,6 +310,7 @@ struct NeighboursView {
   std::pair<f32, f32> centre{0, 0};
   u32 count = 0;
   bool has_outline = false;
+  NeighbourState state;  // the rims, regions and label groups of the outsiders
 };
 
 // The graphics that the view applies to its renderer (the renderer's share of

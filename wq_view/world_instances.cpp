@@ -1141,6 +1141,12 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
   draw_sam_reach_under_threat(f);
   draw_start_markers(f);
   push_snow_rings(match, now, f.u, ground, instances);
+  update_neighbour_state(view.neighbours.state, match, ground);
+  view.neighbours.count = static_cast<u32>(view.neighbours.state.labels.groups.size());
+  view.neighbours.has_outline = !view.neighbours.state.layer.neighbours.empty();
+  if (view.neighbours.has_outline)
+    view.neighbours.centre = {static_cast<f32>(match.map->width) * 0.5f, static_cast<f32>(match.map->height) * 0.5f};
+  neighbour_rim_instances(view.neighbours.state.layer, match, alpha, view.thin_stroke, ground, instances, lines);
 
   // The overlays.
   const usize lines_before_fronts = lines.size();

@@ -231,6 +231,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     env.nuke_tags = s.screen.nuke_tags;
     env.world_tags = s.screen.world_tags;
     if (s.screen.start_pins) env.start_pins = &*s.screen.start_pins;
+    env.neighbour_marks = &s.screen.neighbour_marks;
     env.gain_floaters = s.screen.gain_floaters;
     env.caption_marks = s.screen.caption_marks;
     env.ship_marks = s.screen.ship_marks;

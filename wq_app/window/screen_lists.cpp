@@ -64,6 +64,26 @@ void project_invader_marks(MatchSession& s, const render::Camera&, u32, u32) {
   s.screen.invader_segments.clear();
 }
 
+view::NeighbourMarks project_neighbour_marks(const view::View& v, const view::NeighbourMarks& marks,
+                                             const CameraView& camera, f32 width, f32 height) {
+  const auto on_screen = [&](std::pair<f32, f32> at) -> std::optional<std::pair<f32, f32>> {
+    const auto p = ground_to_screen(v, camera, at.first, at.second);
+    if (!p || !(p->x >= 0 && p->y >= 0 && p->x <= width && p->y <= height)) return std::nullopt;
+    return std::pair{p->x, p->y};
+  };
+  view::NeighbourMarks out;
+  for (const view::MapLabel& l : marks.labels)
+    if (const auto at = on_screen(l.anchor)) {
+      out.labels.push_back(l);
+      out.labels.back().anchor = *at;
+    }
+  for (const view::NeighbourArrow& a : marks.arrows) {
+    const auto from = on_screen(a.from), to = on_screen(a.to);
+    if (from && to) out.arrows.push_back({*from, *to, a.realm});
+  }
+  return out;
+}
+
 void update_start_view(MatchSession& s, const render::Camera& camera, f32 now, u32 width, u32 height,
                        std::optional<u32> pointer_tile) {
   ScreenLists& l = s.screen;

@@ -17,6 +17,11 @@ void project_floaters(MatchSession& session, const render::Camera& camera, u32 w
 void collect_world_labels(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
 // The outsiders' points inside the viewport and route segments of 24 pixels or more.
 void project_invader_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);
+// The neighbours' marks on a screen `width` by `height` points: every label
+// anchor and both ends of every arrow projected from the ground, those that do
+// not project or fall outside the screen left out.
+view::NeighbourMarks project_neighbour_marks(const view::View& view, const view::NeighbourMarks& marks,
+                                             const CameraView& camera, f32 width, f32 height);
 // The start view: its strength (1 in the spawn phase, fading to 0 over the 2 s
 // after it) and, on a screen of the given size, its places, circles and the
 // pointer tile's start check.

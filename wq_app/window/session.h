@@ -30,6 +30,7 @@
 #include "wq_sim/orders.h"
 #include "wq_view/anchors.h"
 #include "wq_view/picking/pointer.h"
+#include "wq_view/neighbours.h"
 #include "wq_view/start_view.h"
 #include "wq_view/view.h"
 
@@ -108,6 +109,7 @@ struct ScreenLists {
   std::vector<hud::FrontLabel> front_labels;  // one per pair of realms at war, at its front
   std::vector<InvaderPoint> invader_points;
   std::vector<InvaderSegment> invader_segments;
+  view::NeighbourMarks neighbour_marks;  // the neighbours' labels and arrows, in interface points
   StartViewOverlay start_view;
   std::optional<f32> spawn_seen_at;  // when the spawn phase was last seen
   std::vector<NearMark> near_marks;

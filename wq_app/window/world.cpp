@@ -252,6 +252,8 @@ void world_labels(WindowState& w) {
   project_map_tags(s, c, W, H);
   s.screen.nuke_tags = prepare_nuke_tags(s, c, W, H);
   s.screen.world_tags = prepare_world_tags(s, c, W, H);
+  s.screen.neighbour_marks =
+      project_neighbour_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
   const std::optional<u32> pointer_tile =
       w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
   update_start_view(s, w.camera, w.frame.seconds, pw, ph, pointer_tile);

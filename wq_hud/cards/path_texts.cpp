@@ -417,8 +417,6 @@ std::string atom_fuse_sentence() {
                      seconds(10), seconds(6), 8, 20, FALLOUT);
 }
 
-std::string hub_strength_sentence() { return fmt::format("The hub defends at {}.", "half a post's strength"); }
-
 std::string path_replacement_note(u8 kind) {
   std::string_view noun = "post";
   switch (sim::pick_building(pick_of(kind))) {

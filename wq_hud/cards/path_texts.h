@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "wq_base/types.h"
+#include "wq_hud/labels/message_texts.h"
 
 namespace wq::sim {
 struct Match;
@@ -36,7 +37,6 @@ std::string battery_path_text(std::string_view price, std::string_view fit, bool
 std::string hardened_hangars_text(std::string_view price, std::string_view fit, f64 factor);
 std::string harbour_battery_text(std::string_view price, std::string_view fit);
 std::string atom_fuse_sentence();
-std::string hub_strength_sentence();
 std::string path_replacement_note(u8 kind);
 std::string heritage_limit_text(u8 kind);
 // "FITTING {} s" and "TARP {} s" with the ticks rounded up to seconds.

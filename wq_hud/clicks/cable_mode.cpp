@@ -6,6 +6,7 @@
 
 #include "wq_hud/feed/map_messages.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
@@ -160,7 +161,7 @@ PointerLine cable_prompt_line(const Hud& hud, bool touch) {
     return {touch ? "Cable: tap partner post \u00b7 Cancel stops" : "Cable: choose the partner post \u00b7 Esc cancels",
             LINE_AMBER};
   if (p.refusal)
-    return {fmt::format("Cable: {} \u00b7 {}", *p.refusal, touch ? "Cancel stops" : "Esc cancels"), LINE_RED};
+    return {cable_aim_prompt(*p.refusal), LINE_RED};
   if (p.state == 1) return {"Already trenched: the cable adds nothing", LINE_PALE};
   return {"Cable ready: confirm the partner", LINE_GREEN};
 }

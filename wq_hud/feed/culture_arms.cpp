@@ -9,6 +9,7 @@
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
@@ -147,8 +148,8 @@ std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e)
       const std::string over = v == 0     ? std::string()
                                : w.own(v) ? std::string(" over your ground")
                                           : fmt::format(" over {}", w.name(v));
-      own_text = fmt::format("Military Parade: {} atom bombs fly from your silo in {} s", n, s);
-      others_text = fmt::format("{} began a Military Parade{}: {} atom bombs fly in {} s", p, over, n, s);
+      own_text = parade_launch_text(n, s);
+      others_text = parade_began_text(p, over, n, s);
       victim_text = others_text;
       break;
     }

@@ -8,6 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_hud/status/line_words.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -29,8 +30,6 @@ const sim::Realm& named_realm(const sim::Match& m, u16 id) {
   if (id >= m.players.size()) panic("an event names a realm outside the match");
   return m.players[id];
 }
-
-u32 seconds_until(const sim::Match& m, u32 at) { return ((at > m.tick ? at - m.tick : 0) + 9) / 10; }
 
 // Inside the bounding box of the four corners, edges included.
 bool in_view(const std::optional<std::array<MapPoint, 4>>& view, MapPoint p) {
@@ -122,13 +121,11 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
       continue;
     }
     if (const auto* e = event.get_if<ev::FuseLit>()) {
-      const u32 secs = seconds_until(m, e->at);
+      const u32 left = e->at > m.tick ? e->at - m.tick : 0;
       if (you(e->captor)) {
-        add(fmt::format("The fort you took is lit · {} s · call off or push past", secs), MAP_RED, FeedPriority::Alarm,
-            e->tile);
+        add(taken_fort_lit_text(left), MAP_RED, FeedPriority::Alarm, e->tile);
       } else if (you(e->old)) {
-        add(fmt::format("Your fort is lit · it blows in {} s unless you take it back", secs), MAP_AMBER,
-            FeedPriority::Alarm, e->tile);
+        add(own_fort_lit_text(left), MAP_AMBER, FeedPriority::Alarm, e->tile);
       }
       continue;
     }
@@ -142,7 +139,7 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
     }
     if (const auto* e = event.get_if<ev::PickFitted>()) {
       if (you(e->owner))
-        add(fmt::format("{} fitted", sim::pick_display_name(e->kind)), MAP_GREY, FeedPriority::Chatter, e->tile);
+        add(path_fitted_text(e->kind, false), MAP_GREY, FeedPriority::Chatter, e->tile);
       continue;
     }
     if (const auto* e = event.get_if<ev::CableCut>()) {
@@ -167,8 +164,7 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
     }
     if (const auto* e = event.get_if<ev::BomberLaunched>()) {
       if (you(e->victim)) {
-        const u32 secs = seconds_until(m, e->at);
-        add(fmt::format("{}'s bomber is incoming: {}:{:02}", named_realm(m, e->owner).name, secs / 60, secs % 60), MAP_RED,
+        add(bomber_incoming_text(named_realm(m, e->owner).name, e->at > m.tick ? e->at - m.tick : 0), MAP_RED,
             FeedPriority::Alarm, e->tile);
       }
       continue;

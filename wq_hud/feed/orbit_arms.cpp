@@ -6,6 +6,7 @@
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_sim/event.h"
@@ -170,8 +171,7 @@ bool owned_kinds(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, c
   if (const auto* e = event.get_if<ev::AirliftCut>()) {
     if (e->owner == you)
       say(hud, turn,
-          fmt::format("Airlift cut by SAMs \u00b7 {} lost, {} left", game::format_compact_number(e->lost),
-                      game::format_compact_number(e->left)),
+          airlift_cut_text(e->lost, e->left),
           arms::BAD);
     return true;
   }

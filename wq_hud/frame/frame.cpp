@@ -25,6 +25,7 @@
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/toasts.h"
 #include "wq_hud/marks/frame_marks.h"
+#include "wq_hud/marks/neighbour_marks.h"
 #include "wq_hud/frame/hover_chips.h"
 #include "wq_hud/marks/pick_overlay.h"
 #include "wq_hud/marks/start_marks.h"
@@ -177,9 +178,17 @@ void shades(Frame& f) {
 
 // ---- marks over the map
 
+// The neighbours' labels and arrows grow with the touch scale in the phone layout.
+f32 neighbour_marks_scale(const Frame& f) { return f.phone() && f.touch() ? *f.hud.touch_scale : 1.0f; }
+
 // The coming wave's routes are drawn with `draw_wave_route` once the match keeps a wave record.
 void wave_routes(Frame& f) { mark(f, "9"); }
-void neighbour_arrows(Frame& f) { mark(f, "10"); }
+void neighbour_arrows(Frame& f) {
+  mark(f, "10");
+  if (!f.in.neighbour_marks || f.in.neighbour_marks->arrows.empty()) return;
+  ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("neighbour_arrows"), ui::Order::Background);
+  draw_neighbour_arrows(p, f.match, *f.in.neighbour_marks, f.in.anim_time, neighbour_marks_scale(f));
+}
 
 // The tour's stages: a ring on the ground and the label at the centre, gold for
 // the running leg's stage, blue for those still to come.
@@ -227,6 +236,11 @@ void jam_tags_step(Frame& f) {
 
 void neighbour_labels(Frame& f) {
   mark(f, "12");
+  if (f.in.neighbour_marks && !f.in.neighbour_marks->labels.empty()) {
+    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("neighbour_labels"), ui::Order::Background);
+    draw_neighbour_labels(p, f.match, *f.in.neighbour_marks, f.in.camera_distance, {}, f.anchors,
+                          neighbour_marks_scale(f));
+  }
   if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, 1.0f);
   jam_tags_step(f);
 }
@@ -565,6 +579,7 @@ void aim_preview(Frame& f) {
   const std::optional<ui::Rect> box = attack_preview_box(f);
   show_realm_chip(f.ctx, f.hud, f.in, box);
   show_trench_chip(f.ctx, f.hud, f.in);
+  draw_mountains_chip(f.ctx, f.hud, f.match);
 }
 
 void radial(Frame& f) {

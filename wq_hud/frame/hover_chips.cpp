@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "wq_hud/cards/relation_word.h"
+#include "wq_hud/panels/panel_helpers.h"
 #include "wq_hud/paths/trench_words.h"
 #include "wq_hud/prompts/target_prompt.h"
+#include "wq_sim/closed.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -114,6 +116,32 @@ void show_trench_chip(ui::Context& ctx, const Hud& hud, const HudInput& in) {
   const ui::Rect box = hover_chip_box(g->size(), *ctx.input().pointer.hover_pos, ui::hud_zoom(ctx), ui::hud_screen_rect(ctx));
   p.rect(box, ui::CornerRadius::same(10), CHIP_FILL, {1.5f, TRENCH_BORDER});
   p.galley({box.min.x + 12, box.min.y + 8}, g, CHIP_TEXT);
+}
+
+ui::Pos2 mountains_chip_corner(ui::Pos2 pointer, f32 zoom, ui::Vec2 size, ui::Rect screen) {
+  ui::Pos2 at{pointer.x * zoom + 18, pointer.y * zoom + 14};
+  at.x -= std::max(0.0f, at.x + size.x - (screen.max.x - 4));
+  at.y -= std::max(0.0f, at.y + size.y - (screen.max.y - 4));
+  return at;
+}
+
+void draw_mountains_chip(ui::Context& ctx, const Hud& hud, const sim::Match& m) {
+  if (hud.aim_mode != 0 || hud.armed_item != 2 || hud.open_panel != 0 || !hud.hovered_tile) return;
+  if (!sim::is_neighbours_mountain(m, *hud.hovered_tile)) return;
+  const std::optional<ui::Pos2> pointer = hud_pointer_pos(hud, ctx);
+  if (!pointer) return;
+  constexpr Color32 MOUNTAINS_TITLE = Color32::from_rgb(206, 210, 218);
+  constexpr Color32 MOUNTAINS_EDGE = Color32::from_rgb(158, 165, 181);
+  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("mountains_chip"), ui::Order::Tooltip);
+  auto title = p.layout_no_wrap("MOUNTAINS", ui::display_font(13), MOUNTAINS_TITLE);
+  auto body = p.layout_no_wrap("Closed all match. Nobody comes from here and nobody may enter.", ui::body_font(12), CHIP_TEXT);
+  const ui::Vec2 size{std::max(title->size().x, body->size().x) + 20, title->size().y + 2 + body->size().y + 14};
+  const ui::Pos2 at = mountains_chip_corner(*pointer, ui::hud_zoom(ctx), size, ui::hud_screen_rect(ctx));
+  const ui::Rect box = ui::Rect::from_min_size(at, size);
+  p.rect_filled(box, ui::CornerRadius::same(7), CHIP_FILL);
+  p.rect_stroke_inside(box, ui::CornerRadius::same(7), {1.2f, MOUNTAINS_EDGE});
+  p.galley({at.x + 10, at.y + 7}, title, MOUNTAINS_TITLE);
+  p.galley({at.x + 10, at.y + 7 + title->size().y + 2}, body, CHIP_TEXT);
 }
 
 }  // namespace wq::hud

@@ -30,5 +30,11 @@ ui::Rect hover_chip_box_by(ui::Vec2 content, ui::Rect preview, ui::Rect screen);
 void show_realm_chip(ui::Context& ctx, const Hud& hud, const HudInput& in,
                      std::optional<ui::Rect> preview = std::nullopt);
 void show_trench_chip(ui::Context& ctx, const Hud& hud, const HudInput& in);
+// The top-left corner of the mountains chip of that size beside the pointer
+// (pointer × zoom + (18, 14)), moved left and up to stay 4 inside the screen.
+ui::Pos2 mountains_chip_corner(ui::Pos2 pointer, f32 zoom, ui::Vec2 size, ui::Rect screen);
+// "MOUNTAINS" and the rule of the closed range while the pointer rests on one
+// of its tiles and nothing is aimed, armed or open.
+void draw_mountains_chip(ui::Context& ctx, const Hud& hud, const sim::Match& match);
 
 }  // namespace wq::hud

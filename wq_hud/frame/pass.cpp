@@ -137,6 +137,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.nuke_tags = env.nuke_tags;
   in.world_tags = env.world_tags;
   in.start_pins = env.start_pins;
+  in.neighbour_marks = env.neighbour_marks;
   in.pick_floaters = env.pick_floaters;
   in.gain_floaters = env.gain_floaters;
   in.caption_marks = env.caption_marks;

@@ -15,6 +15,10 @@ namespace wq::ui {
 class Context;
 }
 
+namespace wq::view {
+struct NeighbourMarks;
+}
+
 namespace wq::hud {
 
 // What one pass is given by the window.
@@ -49,6 +53,7 @@ struct HudPassEnv {
   std::span<const NukeTag> nuke_tags;
   std::span<const WorldTag> world_tags;
   const StartPins* start_pins = nullptr;  // the dealt starts' pins, while they show
+  const view::NeighbourMarks* neighbour_marks = nullptr;  // the neighbours' labels and arrows on the screen
   std::span<const WorldFloater> gain_floaters;
   std::span<const CaptionMark> caption_marks;
   std::span<const ShipMark> ship_marks;

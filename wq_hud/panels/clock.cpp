@@ -7,6 +7,7 @@
 
 #include "wq_base/numeric.h"
 #include "wq_hud/panels/clock_buttons.h"
+#include "wq_hud/panels/land_chart.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/standings.h"
 #include "wq_sim/game/match.h"
@@ -124,8 +125,10 @@ void clock_panel_body(const ClockInputs& in, ui::Ui& ui) {
   const bool tall_limit = hud.touch_scale && (hud.layout_class == 1 || hud.layout_class == 2);
   const bool compact = ui.ctx().screen_rect().height() < (tall_limit ? 1000.0f : 800.0f);
   // The touch layouts keep the corner below the clock for the target tag's side slot.
-  if (!hud.touch_scale)
+  if (!hud.touch_scale) {
     standings_panel(ui, in.input, in.actions, compact, std::max({used.width(), buttons_width, in.width}));
+    if (in.input.match) land_history_chart(ui, *in.input.match, hud.feed_state.chronicle_samples);
+  }
 }
 
 }  // namespace wq::hud

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_hud/panels/fleet_markers.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -114,14 +115,11 @@ std::optional<std::pair<f32, f32>> minimap_marked_point(const sim::Match& match,
   return std::pair{static_cast<f32>(u.tile % w) + 0.5f, static_cast<f32>(u.tile / w) + 0.5f};
 }
 
-void navy_minimap_marks(ui::Painter& painter, const sim::Match& match, std::optional<u16> local, ui::Rect rect) {
-  if (!local) return;
-  for (const sim::Unit& u : match.units) {
-    if (!u.alive || u.owner != *local || u.kind != sim::UnitKind::Warship) continue;
-    const ui::Pos2 c = tile_point(rect, match, u.tile);
-    painter.rect_filled(square(c, 4), {}, shadow(210));
-    painter.rect_filled(square(c, 2), {}, BRIGHT);
-  }
+void navy_minimap_marks(ui::Painter& painter, const sim::Match& match, std::optional<u16> local, ui::Rect rect,
+                        std::optional<u32> selected_slot, std::span<const u32> picked) {
+  const bool selecting = selected_slot && *selected_slot < match.units.size();
+  const u32 selected = selecting ? sim::unit_id_of(match, *selected_slot) : 0;
+  fleet_markers(painter, match, local, rect, selecting, selected, picked);
 }
 
 void draw_minimap(ui::Ui& ui, Hud& hud, const HudInput& input, ui::TextureId texture, ui::Rect rect,
@@ -176,7 +174,7 @@ void draw_minimap(ui::Ui& ui, Hud& hud, const HudInput& input, ui::TextureId tex
     p.rect_filled(square(c, 4), {}, colour);
   }
 
-  navy_minimap_marks(p, m, input.local_realm, rect);
+  navy_minimap_marks(p, m, input.local_realm, rect, input.selected_unit, input.selected_ships);
 
   for (const auto& [key, ping] : hud.minimap_pings) {
     if (!(ping.expiry > input.anim_time)) continue;

@@ -5,6 +5,7 @@
 // touch layout a long press fits the camera to the whole map.
 
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -40,8 +41,10 @@ std::vector<std::pair<f32, f32>> clip_polygon_to_map(const std::vector<std::pair
 // A press held at least 0.5 s within 10 x scale points of where it began, inside
 // the response's rectangle (the touch layout's zoom out).
 bool long_press_in_rect(const ui::Context& ctx, const Hud& hud, const ui::Response& response);
-// The local realm's warships on the minimap.
-void navy_minimap_marks(ui::Painter& painter, const sim::Match& match, std::optional<u16> local, ui::Rect rect);
+// The local realm's warships on the minimap (the navy map): the fleet's
+// markers, the selected unit's and the picked ships' larger.
+void navy_minimap_marks(ui::Painter& painter, const sim::Match& match, std::optional<u16> local, ui::Rect rect,
+                        std::optional<u32> selected_slot, std::span<const u32> picked);
 
 // A ping on the minimap lasts this long (seconds of the HUD clock), and this
 // many are kept, the oldest dropped first.

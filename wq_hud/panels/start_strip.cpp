@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_hud/marks/start_marks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/starts.h"
 #include "wq_ui/gui/label.h"
@@ -25,21 +26,16 @@ constexpr ui::Color32 STRIP_FILL = ui::Color32::from_rgb(255, 205, 82);
 constexpr ui::Color32 STRIP_SECONDS = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Vec2 STRIP_BAR{380, 6};
 
-bool deals_starts(const sim::Match& m) { return m.settings.starts && !m.settings.starts->points.empty(); }
-
 }  // namespace
 
 std::string start_choice_title(const sim::Match& m, std::optional<u16> local) {
-  if (local && *local < m.players.size() && deals_starts(m))
-    if (const std::optional<u64> point = sim::dealt_point_of(m, *local); point && *point < m.settings.starts->points.size())
-      return fmt::format("Your start: {}", m.settings.starts->points[*point].name);
-  return "CHOOSE WHERE TO BEGIN";
+  return your_start_text(m, local).value_or("CHOOSE WHERE TO BEGIN");
 }
 
 std::string start_choice_message(const sim::Match& m, std::optional<u16> local, bool marked, bool touch) {
   std::string_view text = "Click land. Coast gives you landing boats and trade; neighbours give you wars.";
-  if (local && *local < m.players.size() && m.players[*local].kind == sim::RealmKind::Player && deals_starts(m))
-    text = "Starts are dealt. Every realm begins on a pin.";
+  const std::optional<std::string> dealt = dealt_starts_hint(m, local);
+  if (dealt) text = *dealt;
   else if (marked)
     text = "Your realm is marked. Click other land to move it.";
   return ui::touch_wording(touch, text).into_string();

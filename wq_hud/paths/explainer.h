@@ -8,14 +8,11 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_hud/labels/message_texts.h"
 
 namespace wq::hud::paths {
 
-struct ExplainerEntry {
-  std::string_view title;
-  std::string body;
-  friend bool operator==(const ExplainerEntry&, const ExplainerEntry&) = default;
-};
+using ExplainerEntry = hud::ExplainerEntry;
 
 // The 48 paragraphs, in their order.
 std::vector<ExplainerEntry> path_explainer_entries();

@@ -4,6 +4,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_hud/marks/pick_overlay.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -54,8 +55,7 @@ std::optional<ChipText> post_path_chip(const Hud& hud, const sim::Match& m, std:
     return ChipText{fmt::format("{} is fitted {} after the post is up", pick_name(pick), fmt::format("{} s", FITTING_SECONDS)),
                     colour};
   std::string text = can_pay ? post_price_text("Post", pick, total)
-                             : fmt::format("{} \u00B7 {} \u00B7 {} needs {}", "Post", game::format_compact_number(post),
-                                           pick_name(pick), game::format_compact_number(total));
+                             : post_path_shortfall_text("Post", post, pick, total);
   if (!m.settings.instant_build) text += fmt::format(" \u00B7 {}s", BUILD_SECONDS);
   if (can_pay && hover.placeable && hud.hint_count <= HINT_SHOWS)
     text += fmt::format(" \u00B7 {} \u00B7 Shift places more", "Ctrl places a plain post");

@@ -9,6 +9,7 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/structure_texts.h"
+#include "wq_hud/labels/message_texts.h"
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/aiming/beam_prompts.h"
 #include "wq_sim/air.h"
@@ -38,7 +39,6 @@ using sim::UnitKind;
 namespace act = sim::actions;
 namespace colour = ring_colour;
 
-constexpr f64 AIR_REACH_TILES = sim::BOMBER_REACH;
 constexpr f64 UPGRADE_NEAR = 4;
 constexpr u32 EMBARGO_SECONDS = sim::EMBARGO_TICKS / sim::TICKS_A_SECOND;
 constexpr u32 JAM_WARNING_SECONDS = sim::BEAM_LEAD / sim::TICKS_A_SECOND;
@@ -152,8 +152,7 @@ void front_wedges(const sim::Match& m, u16 p, const sim::AttackState& a, std::ve
     air.label = "Focus air";
     air.first_order = act::AirFocus{other};
     air.enabled = in_reach;
-    air.detail = in_reach ? station
-                          : fmt::format("No airport within {:.0f} tiles (the whole map with Aviation)", AIR_REACH_TILES);
+    air.detail = in_reach ? station : no_airport_text();
   }
   out.push_back(std::move(air));
 }

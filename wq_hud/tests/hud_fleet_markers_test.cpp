@@ -1,6 +1,7 @@
 // The fleet's markers on the navy map: one triangle pair per live warship of
 // the realm, kept 6 inside the map's rectangle, larger when picked.
 #include "wq_hud/panels/fleet_markers.h"
+#include "wq_hud/panels/minimap.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,38 @@ TEST(FleetMarkers, TheRealmsLiveWarshipsOnTheMap) {
     EXPECT_NEAR(got[1].half_width, c.edge, 1e-4f) << c.name;
   }
   EXPECT_TRUE(markers(m, std::nullopt, false, 0, {}).empty()) << "no realm, no markers";
+}
+
+// The minimap is the navy map: its navy marks are the fleet's markers, the
+// selected unit (a slot of the HUD's input) and the picked ships larger.
+TEST(FleetMarkers, TheMinimapMarksTheSelectedFleet) {
+  sim::Match m = sim::testing::arms_match(20, 10, 2);
+  const u32 a = sim::testing::put_unit(m, 1, sim::UnitKind::Warship, 5 * 20 + 10, sim::UnitData::Warship{});
+  const u32 b = sim::testing::put_unit(m, 1, sim::UnitKind::Warship, 2 * 20 + 3, sim::UnitData::Warship{});
+  const auto widths = [&](std::optional<u32> slot, std::vector<u32> picked) {
+    ui::testing::Harness h{ui::Vec2{400, 300}};
+    std::vector<f32> out;
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("minimap")};
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      navy_minimap_marks(p, m, 1, {{10, 20}, {110, 70}}, slot, picked);
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer))
+        if (const auto* path = std::get_if<ui::PathShape>(&s.shape); path && path->fill == ui::WHITE)
+          out.push_back(path->points[1].x - path->points[0].x);
+    });
+    return out;
+  };
+  EXPECT_EQ(widths(std::nullopt, {}).size(), 2u);
+  const std::vector<f32> selected = widths(a, {});
+  ASSERT_EQ(selected.size(), 2u);
+  EXPECT_NEAR(selected[0], 3.8f * 1.25f, 1e-4f);
+  EXPECT_NEAR(selected[1], 3.8f, 1e-4f);
+  const std::vector<f32> picked = widths(std::nullopt, {sim::unit_id_of(m, b)});
+  ASSERT_EQ(picked.size(), 2u);
+  EXPECT_NEAR(picked[1], 3.8f * 1.25f, 1e-4f);
+  EXPECT_TRUE(widths(99, {}).size() == 2u) << "a slot past the unit list selects nothing";
+  m.units[a].alive = false;
+  EXPECT_EQ(widths(a, {}).size(), 1u);
 }
 
 }  // namespace

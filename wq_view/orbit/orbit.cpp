@@ -238,6 +238,12 @@ StrikeKey strike_key(const sim::Sweep& s) {
   return {s.owner, s.victim, s.from_high ? 1 : 0, s.path.empty() ? 0 : s.path.back(), static_cast<u32>(s.path.size())};
 }
 
+void prune_trail_marks(std::map<StrikeKey, f64>& marks, std::span<const sim::Sweep> strikes) {
+  std::erase_if(marks, [&](const auto& entry) {
+    return std::none_of(strikes.begin(), strikes.end(), [&](const sim::Sweep& s) { return strike_key(s) == entry.first; });
+  });
+}
+
 std::pair<XY, u32> strike_head(const sim::Match& m, const sim::Sweep& s, f32 age) {
   const u32 n = static_cast<u32>(s.path.size());
   if (n == 0) return {{0, 0}, 0};
@@ -262,10 +268,7 @@ void note_orbit_events(OrbitState& o, const sim::Match& m, f32 time, std::span<c
     told = s.killed;
     if (d >= 1.0) o.casualties.push_back({d, strike_head(m, s, static_cast<f32>(s.step)).first, time, tick});
   }
-  std::erase_if(o.told, [&](const auto& entry) {
-    return std::none_of(m.space->orbital_strikes.begin(), m.space->orbital_strikes.end(),
-                        [&](const sim::Sweep& s) { return strike_key(s) == entry.first; });
-  });
+  prune_trail_marks(o.told, m.space->orbital_strikes);
   o.seen.clear();
   for (const sim::Sweep& s : m.space->orbital_strikes)
     if (!s.path.empty()) o.seen.insert_or_assign(strike_key(s), s);

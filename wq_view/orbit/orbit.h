@@ -131,6 +131,10 @@ struct Charge {
 // (owner, victim, from_high, end tile, tile count): one strike across ticks.
 using StrikeKey = std::tuple<u16, u16, u8, u32, u32>;
 StrikeKey strike_key(const sim::Sweep& strike);
+// Drops the marks (a strike's kills already shown, by its key) of every key
+// that no live strike yields any more: a strike that ended, or whose path grew
+// or turned to another last tile since the mark was laid.
+void prune_trail_marks(std::map<StrikeKey, f64>& marks, std::span<const sim::Sweep> strikes);
 
 // The viewer's pending beam aim: the tile, and whose beam (mode 1 a laser
 // satellite's, 0 the Wanderburg's gun).

@@ -1,5 +1,5 @@
 // The rules that shrink the view's keyed drawing records: tracks of attacks
-// and of realm pairs, and the victims of airheads.
+// and of realm pairs, the victims of airheads and the strikes' trail marks.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_view/fronts/prune_rules.h"
+#include "wq_view/orbit/orbit.h"
 
 namespace wq::view {
 namespace {
@@ -57,6 +59,41 @@ TEST(ViewPruneRules, AirheadVictimsGoWithTheirAirheads) {
   EXPECT_EQ(kept_keys(victims), (std::vector<std::pair<u16, u32>>{{1, 40}}));
   prune_airhead_victims(victims, {});
   EXPECT_TRUE(victims.empty());
+}
+
+TEST(ViewPruneRules, TrailMarksGoWhenTheirStrikesKeyChanges) {
+  const auto sweep = [](u16 owner, u16 victim, bool high, std::vector<u32> path) {
+    sim::Sweep s;
+    s.owner = owner;
+    s.victim = victim;
+    s.from_high = high;
+    s.path = std::move(path);
+    return s;
+  };
+  const sim::Sweep laid = sweep(3, 7, true, {10, 11, 12});
+  struct Case {
+    std::string name;
+    std::vector<sim::Sweep> strikes;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"the same strike", {laid}, true},
+      {"its path grew", {sweep(3, 7, true, {10, 11, 12, 13})}, false},
+      {"its last tile changed", {sweep(3, 7, true, {10, 11, 14})}, false},
+      {"a gun's sweep on the same path", {sweep(3, 7, false, {10, 11, 12})}, false},
+      {"owner and victim swapped", {sweep(7, 3, true, {10, 11, 12})}, false},
+      {"no strikes left", {}, false},
+  };
+  for (const Case& c : cases) {
+    std::map<StrikeKey, f64> marks{{strike_key(laid), 40.0}};
+    prune_trail_marks(marks, c.strikes);
+    EXPECT_EQ(marks.size(), c.kept ? 1u : 0u) << c.name;
+  }
+  // An empty path keys on tile 0 and length 0.
+  EXPECT_EQ(strike_key(sweep(1, 2, false, {})), (StrikeKey{1, 2, 0, 0, 0}));
+  std::map<StrikeKey, f64> none;
+  prune_trail_marks(none, std::vector<sim::Sweep>{laid});
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

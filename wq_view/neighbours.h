@@ -1,0 +1,153 @@
+#pragma once
+// The neighbours mode in the world: the land the outsider realms will come
+// from, split into regions with a label standing out beyond each region's
+// coast, the rim of that land as straight segments on the terrain, the rims
+// drawn in the realms' colours until they arrive and a double pulse of rings
+// over their regions when they do; and the labels and arrows of a frame,
+// gathered in map coordinates for the window to project and the HUD to draw.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_render/instances.h"
+#include "wq_view/map_labels.h"
+
+namespace wq::sim {
+struct Match;
+struct TileMap;
+}  // namespace wq::sim
+
+namespace wq::view {
+
+// One straight piece of a region's land border on the terrain: the unit
+// normal pointing into the region (x, z), then the two ends (x, height, z), in
+// tile units (a tile's corner has whole coordinates).
+struct BorderSegment {
+  f32 nx = 0, nz = 0;
+  f32 ax = 0, ay = 0, az = 0;
+  f32 bx = 0, by = 0, bz = 0;
+  friend bool operator==(const BorderSegment&, const BorderSegment&) = default;
+};
+
+using BorderHeight = std::function<f32(f32 x, f32 z)>;
+// The land border of the tiles (`mask` holds a byte per map tile, not 0 inside
+// the region): one edge per land neighbour outside the region (water sides
+// make none), merged into runs of at most 6 along each grid line.
+std::vector<BorderSegment> region_border_segments(const sim::Match& match, std::span<const u32> tiles,
+                                                  std::span<const u8> mask, const BorderHeight& height);
+
+// A region of a neighbour's land: its centre (tile units) and its tiles.
+struct NeighbourRegion {
+  f32 x = 0, z = 0;
+  u32 area = 0;
+  friend bool operator==(const NeighbourRegion&, const NeighbourRegion&) = default;
+};
+struct NeighbourEntry {
+  std::vector<NeighbourRegion> regions;
+  std::vector<BorderSegment> rim;
+  u32 arrival_tick = 0;
+  u16 realm = 0;
+  u8 quiet = 0;  // bit 0: no arrival pulse
+  friend bool operator==(const NeighbourEntry&, const NeighbourEntry&) = default;
+};
+struct NeighboursLayer {
+  std::vector<NeighbourEntry> neighbours;
+  std::optional<std::vector<BorderSegment>> area_rim;  // the play area's rim, where a mode bounds it
+};
+
+// The double rims of the play area and of every neighbour still to come, and
+// the rings over a neighbour's regions in the two seconds after its arrival.
+// `ring_unit` is the world's width of a pixel: the rings are 3 pixels wide, at
+// least 1.4 tiles.
+void neighbour_rim_instances(const NeighboursLayer& layer, const sim::Match& match, f32 alpha, f32 ring_unit,
+                             const BorderHeight& ground, std::vector<render::Instance>& instances,
+                             std::vector<render::WorldLine>& lines);
+
+// ---- the labels of the outsiders' regions
+
+// A labelled region: the centre of its picked tile, its tiles, where the text
+// stands (beyond the coast, seen from the centre point) and where a leader
+// from the text ends.
+struct RegionLabel {
+  std::pair<f32, f32> site{0, 0};
+  u32 count = 0;
+  std::pair<f32, f32> anchor{0, 0};
+  std::pair<f32, f32> lead{0, 0};
+  bool largest = false;
+  friend bool operator==(const RegionLabel&, const RegionLabel&) = default;
+};
+// The label of one region of an outsider holding `total` tiles; none for a
+// region below a tenth of them (unless it is the largest) or without a pick.
+std::optional<RegionLabel> region_label(std::span<const u32> region, usize index, usize largest, u32 total,
+                                        const sim::TileMap& map, std::pair<f32, f32> centre);
+// One outsider's labels: its tiles split into regions, each labelled region.
+struct OutsiderLabels {
+  std::vector<RegionLabel> labels;
+  u8 circle = 255;  // no outsider state of the match draws a circle
+  u32 circle_area = 0;
+  u32 tick = 0;
+  u16 realm = 0;
+  bool marked = false;
+  friend bool operator==(const OutsiderLabels&, const OutsiderLabels&) = default;
+};
+// One record per outsider of the match, in cast order, from its zone's tiles.
+void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::vector<OutsiderLabels>& out);
+
+// ---- the frame's marks
+
+struct NeighbourArrow {
+  std::pair<f32, f32> from{0, 0};
+  std::pair<f32, f32> to{0, 0};
+  u16 realm = 0;
+  friend bool operator==(const NeighbourArrow&, const NeighbourArrow&) = default;
+};
+// The labels (`MapLabel`: `large` a major label, `mountain` the closed
+// mountains) and arrows of a frame: map points when collected, screen points
+// once projected.
+struct NeighbourMarks {
+  std::vector<MapLabel> labels;
+  std::vector<NeighbourArrow> arrows;
+  friend bool operator==(const NeighbourMarks&, const NeighbourMarks&) = default;
+};
+
+struct NeighbourGroupEntry {
+  std::pair<f32, f32> anchor{0, 0};
+  u32 area = 0;
+  NeighbourArrow arrow;
+  bool major = false;
+  friend bool operator==(const NeighbourGroupEntry&, const NeighbourGroupEntry&) = default;
+};
+struct NeighbourGroup {
+  std::vector<NeighbourGroupEntry> entries;
+  u8 kind = 255;  // 0 Island, 1 Landings, 2 Drop: labels on the record's tiles; 255 its own entries
+  u32 area = 0;
+  u16 realm = 0;
+  bool quiet = false;  // nothing before the arrival is announced
+  friend bool operator==(const NeighbourGroup&, const NeighbourGroup&) = default;
+};
+// What the neighbours layer shows of the outsiders this frame.
+struct NeighbourLabelsView {
+  std::optional<std::pair<std::pair<f32, f32>, u32>> mountains;  // anchor and area of the closed mountains
+  std::vector<NeighbourGroup> groups;
+};
+NeighbourMarks collect_neighbour_marks(const NeighbourLabelsView& view, const sim::Match& match);
+
+// The world view's neighbours state: the rims and regions, the label groups,
+// and what they were built from (outsider realm → its zone's size and whether
+// it has arrived).
+struct NeighbourState {
+  NeighboursLayer layer;
+  NeighbourLabelsView labels;
+  std::vector<std::pair<usize, bool>> built_from;
+  u64 built_seed = 0;
+  bool built = false;
+};
+// Rebuilds the layer and the label groups when an outsider's zone changed
+// (nothing outside a match with outsiders).
+void update_neighbour_state(NeighbourState& state, const sim::Match& match, const BorderHeight& ground);
+
+}  // namespace wq::view

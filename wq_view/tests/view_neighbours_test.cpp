@@ -1,0 +1,207 @@
+// The neighbours mode in the world: the land borders as merged segments, the
+// regions' labels out beyond their coasts, the rims and arrival pulses, and
+// the frame's labels and arrows.
+#include "wq_view/neighbours.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "wq_sim/game/modes_record.h"
+#include "wq_sim/settings.h"
+#include "wq_sim/testing/arms_fixtures.h"
+
+namespace wq::view {
+namespace {
+
+// The match's map with the listed tiles turned to water.
+void flood_tiles(sim::Match& m, std::initializer_list<u32> tiles) {
+  auto map = std::make_shared<sim::TileMap>(*m.map);
+  for (const u32 t : tiles) map->terrain[t] = 0;
+  m.map = map;
+}
+
+f32 border_test_height(f32 x, f32 z) { return x + 10 * z; }
+
+TEST(NeighbourBorders, RunsOfSixAlongEachGridLine) {
+  sim::Match m = sim::testing::arms_match(10, 5, 1);
+  std::vector<u32> row;
+  for (u32 x = 1; x <= 7; ++x) row.push_back(2 * 10 + x);  // (1..7, 2)
+  std::vector<u8> mask(50, 0);
+  for (const u32 t : row) mask[t] = 1;
+  const std::vector<BorderSegment> segments = region_border_segments(m, row, mask, border_test_height);
+  const std::vector<BorderSegment> expected = {
+      {1, 0, 1, 21, 2, 1, 31, 3},    // the west end, normal east
+      {-1, 0, 8, 28, 2, 8, 38, 3},   // the east end, normal west
+      {0, 1, 1, 21, 2, 7, 27, 2},    // the north side: six tiles ...
+      {0, 1, 7, 27, 2, 8, 28, 2},    // ... and the seventh
+      {0, -1, 1, 31, 3, 7, 37, 3},   // the south side
+      {0, -1, 7, 37, 3, 8, 38, 3},
+  };
+  EXPECT_EQ(segments, expected);
+
+  flood_tiles(m, {20, 12, 13});  // water west of the row and over two of its north tiles
+  const std::vector<BorderSegment> wet = region_border_segments(m, row, mask, border_test_height);
+  EXPECT_EQ(std::count_if(wet.begin(), wet.end(), [](const BorderSegment& s) { return s.nx == 1; }), 0)
+      << "no edge faces the water";
+  EXPECT_TRUE(std::any_of(wet.begin(), wet.end(), [](const BorderSegment& s) {
+    return s.nz == 1 && s.ax == 1 && s.bx == 2;
+  })) << "the north run stops at the water";
+  EXPECT_TRUE(region_border_segments(m, {}, mask, border_test_height).empty());
+}
+
+TEST(NeighbourRegionLabels, WhichRegionsAndWhereTheTextStands) {
+  sim::Match m = sim::testing::arms_match(40, 40, 1);
+  const sim::TileMap& map = *m.map;
+  const std::vector<u32> big(91, 0), small9(9, 0), small10(10, 0);
+  const std::pair<f32, f32> centre{20, 20};
+  struct Case {
+    std::string name;
+    u32 count;
+    usize index;
+    bool kept;
+  };
+  // A region of 9 in 100 tiles (9 %) is dropped, one of 10 in 100 kept, the
+  // largest always.
+  const std::vector<Case> cases = {{"9 % of the tiles", 9, 1, false}, {"10 % of the tiles", 10, 1, true},
+                                   {"the largest however small", 1, 0, true}};
+  for (const Case& c : cases) {
+    std::vector<u32> region;
+    for (u32 i = 0; i < c.count; ++i) region.push_back(5 * 40 + 5 + i);
+    EXPECT_EQ(region_label(region, c.index, 0, 100, map, centre).has_value(), c.kept) << c.name;
+  }
+
+  // On open land the search walks to the edge of the map: the site at (30.5,
+  // 20.5) looks east, the last land step is 9 (x 39), so t = 10.
+  const std::vector<u32> east{20 * 40 + 30};
+  const std::optional<RegionLabel> l = region_label(east, 0, 0, 1, map, {20.5f, 20.5f});
+  ASSERT_TRUE(l.has_value());
+  EXPECT_TRUE(l->largest);
+  EXPECT_FLOAT_EQ(l->anchor.first, 30.5f + 40 * 0.07f + 10);
+  EXPECT_FLOAT_EQ(l->anchor.second, 20.5f);
+  EXPECT_FLOAT_EQ(l->lead.first, 30.5f + 10 * 0.35f);
+
+  // A site within 0.001 of the centre looks north.
+  const std::optional<RegionLabel> north = region_label(east, 0, 0, 1, map, {30.5f, 20.5f});
+  ASSERT_TRUE(north.has_value());
+  EXPECT_FLOAT_EQ(north->anchor.first, 30.5f);
+  EXPECT_LT(north->anchor.second, 20.5f);
+
+  // An island with no land beyond it along the way: t = 1.
+  std::vector<u32> water;
+  for (u32 x = 31; x < 40; ++x) water.push_back(20 * 40 + x);
+  sim::Match sea = sim::testing::arms_match(40, 40, 1);
+  auto flooded = std::make_shared<sim::TileMap>(*sea.map);
+  for (const u32 t : water) flooded->terrain[t] = 0;
+  const std::optional<RegionLabel> island = region_label(east, 0, 0, 1, *flooded, {20.5f, 20.5f});
+  ASSERT_TRUE(island.has_value());
+  EXPECT_FLOAT_EQ(island->anchor.first, 30.5f + 40 * 0.07f + 1);
+}
+
+// Realm 2 an outsider whose zone is a 2 x 5 block; not on the map yet.
+sim::Match neighbour_match() {
+  sim::Match m = sim::testing::arms_match(20, 20, 2);
+  m.players[2].outsider = true;
+  m.players[2].alive = false;
+  sim::LiveOutsider o;
+  o.realm = 2;
+  o.arrival_tick = 100;
+  for (u32 y = 0; y < 2; ++y)
+    for (u32 x = 0; x < 5; ++x) o.home_tiles.push_back(y * 20 + x);
+  m.modes->outsider_state.push_back(o);
+  return m;
+}
+
+TEST(NeighbourRims, RimsUntilTheArrivalThenTwoSecondsOfRings) {
+  sim::Match m = neighbour_match();
+  NeighbourState state;
+  const BorderHeight flat = [](f32, f32) { return 0.0f; };
+  update_neighbour_state(state, m, flat);
+  ASSERT_EQ(state.layer.neighbours.size(), 1u);
+  const NeighbourEntry& e = state.layer.neighbours[0];
+  ASSERT_EQ(e.regions.size(), 1u);
+  EXPECT_EQ(e.regions[0].area, 10u);
+  EXPECT_FALSE(state.layer.area_rim.has_value());
+
+  const auto draw = [&](const NeighboursLayer& layer, f32 alpha) {
+    std::pair<std::vector<render::Instance>, std::vector<render::WorldLine>> out;
+    neighbour_rim_instances(layer, m, alpha, 0.0f, flat, out.first, out.second);
+    return out;
+  };
+  {
+    const auto [rings, lines] = draw(state.layer, 0);
+    EXPECT_TRUE(rings.empty());
+    EXPECT_EQ(lines.size(), 2 * e.rim.size()) << "a double line a segment while it has not arrived";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_FLOAT_EQ(lines[0].colour[3], 0.95f);
+    EXPECT_FLOAT_EQ(lines[1].colour[3], 0.7f);
+  }
+  NeighboursLayer with_area = state.layer;
+  with_area.area_rim = std::vector<BorderSegment>{{0, 1, 0, 0, 0, 1, 0, 0}};
+  EXPECT_EQ(draw(with_area, 0).second.size(), 2 * e.rim.size() + 2);
+
+  m.players[2].alive = true;
+  struct Case {
+    std::string name;
+    u32 tick;
+    f32 alpha;
+    usize rings;
+  };
+  const std::vector<Case> cases = {{"before the arrival tick", 99, 0, 0}, {"at the arrival", 100, 0, 2},
+                                   {"just before two seconds", 119, 0.99f, 2}, {"two seconds after", 120, 0, 0}};
+  for (const Case& c : cases) {
+    m.tick = c.tick;
+    const auto [rings, lines] = draw(state.layer, c.alpha);
+    EXPECT_EQ(rings.size(), c.rings) << c.name;
+    EXPECT_TRUE(lines.empty()) << c.name;
+  }
+  m.tick = 100;
+  const auto [rings, lines] = draw(state.layer, 0);
+  ASSERT_EQ(rings.size(), 2u);
+  // Ten tiles: the base radius is 4 (sqrt(10 / pi) is below it), times 0.3 at the arrival.
+  EXPECT_FLOAT_EQ(rings[1].scale, 4 * 0.3f) << "the bright ring's radius";
+
+  NeighboursLayer stranger = state.layer;
+  stranger.neighbours[0].realm = 9;
+  EXPECT_TRUE(draw(stranger, 0).first.empty());
+  NeighboursLayer quiet = state.layer;
+  quiet.neighbours[0].quiet = 1;
+  EXPECT_TRUE(draw(quiet, 0).first.empty());
+}
+
+TEST(NeighbourMarksCollect, LabelsAndArrowsOfTheRealmsStillToCome) {
+  sim::Match m = neighbour_match();
+  NeighbourLabelsView v;
+  v.mountains = {{{3, 4}, 50}};
+  NeighbourGroup g;
+  g.realm = 2;
+  g.entries.push_back({{1, 1}, 10, {{1, 1}, {2, 2}, 2}, true});
+  v.groups.push_back(g);
+  NeighbourGroup stranger = g;
+  stranger.realm = 40;
+  v.groups.push_back(stranger);
+
+  NeighbourMarks marks = collect_neighbour_marks(v, m);
+  ASSERT_EQ(marks.labels.size(), 2u);
+  EXPECT_EQ(marks.labels[0], (MapLabel{{3, 4}, 50, 0, 1, 1})) << "the mountains first";
+  EXPECT_EQ(marks.labels[1], (MapLabel{{1, 1}, 10, 2, 1, 0}));
+  EXPECT_TRUE(marks.arrows.empty()) << "no arrow before the warning";
+
+  m.modes->outsider_state[0].warned = true;
+  marks = collect_neighbour_marks(v, m);
+  EXPECT_EQ(marks.arrows, (std::vector<NeighbourArrow>{{{1, 1}, {2, 2}, 2}}));
+
+  v.groups[0].quiet = true;
+  m.modes->outsider_state[0].warned = false;
+  EXPECT_EQ(collect_neighbour_marks(v, m).labels.size(), 1u) << "a quiet group waits for the warning";
+
+  m.players[2].alive = true;
+  v.groups[0].quiet = false;
+  EXPECT_EQ(collect_neighbour_marks(v, m).labels.size(), 1u) << "an arrived realm has its ordinary name";
+}
+
+}  // namespace
+}  // namespace wq::view
