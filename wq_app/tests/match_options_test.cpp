@@ -205,6 +205,10 @@ TEST(ModesCache, AWindowedNeighboursMatchTakesTheMapsInvadersAtTheChosenDelay) {
   EXPECT_EQ(plan, game::map_mode_plan("choices-alps", 0, sim::Mode::Neighbours, 4200, true));
   EXPECT_EQ(plan->arrival_ticks, 4200u);
   EXPECT_EQ(plan->cast.size(), 3u);
+  // The command line's seconds stand in for the minutes.
+  c.arrival_secs = 45;
+  EXPECT_EQ(settings_from_choices(sim::Settings{}, c).outsiders->arrival_ticks, 450u);
+  c.arrival_secs.reset();
 
   c.mode = sim::Mode::Classic;
   sim::Settings held;

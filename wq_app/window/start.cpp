@@ -163,6 +163,7 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.mode = o.mode != sim::Mode::Classic ? o.mode : lobby->mode;
     m.culture = o.culture ? lobby_culture_of(*o.culture) : lobby->culture;
     m.arrival = o.arrival.value_or(lobby->arrival);
+    m.arrival_secs = o.arrival_secs;
   } else {
     m.map = o.map;
     m.bots = o.bots;
@@ -178,6 +179,7 @@ game::MatchChoices match_choices(const Options& o, const std::optional<LobbyPref
     m.mode = o.mode;
     m.culture = o.culture ? lobby_culture_of(*o.culture) : lobby_again.culture;
     m.arrival = o.arrival.value_or(15);
+    m.arrival_secs = o.arrival_secs;
   }
   return m;
 }

@@ -41,6 +41,9 @@ struct MatchChoices {
   sim::Mode mode = sim::Mode::Classic;
   u8 culture = LOBBY_CULTURE_NONE;  // the lobby's culture byte
   u32 arrival = 15;                 // minutes
+  // The command line's arrival in seconds (development runs), in place of the
+  // minutes until a menu chooses the arrival again.
+  std::optional<u32> arrival_secs;
   friend bool operator==(const MatchChoices&, const MatchChoices&) = default;
 };
 

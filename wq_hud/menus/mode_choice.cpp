@@ -143,6 +143,7 @@ void take_mode_fields(game::MatchChoices& c, const game::LobbySetup& s) {
   c.peace = s.peace_on_arrival;
   c.extra_win = s.extra_win != 0;
   c.mode = static_cast<sim::Mode>(s.mode);
+  if (c.arrival != s.arrival_minute) c.arrival_secs.reset();
   c.arrival = s.arrival_minute;
 }
 

@@ -249,6 +249,7 @@ void apply_recommended_setup(game::MatchChoices& c, std::optional<PanelToast>& t
   c.difficulty = sim::Difficulty::Easy;
   c.mode = sim::Mode::Classic;
   c.arrival = 15;
+  c.arrival_secs.reset();
   c.match_minutes.reset();
   c.no_nukes = c.instant_build = c.instant_research = c.infinite_gold = false;
   c.early_grace = true;

@@ -178,6 +178,21 @@ TEST(ModeSwitch, ThePagesRecordTakesTheSameSwitch) {
   EXPECT_EQ(c.nations, std::min<u32>(12, mode_nations_available(lobby_setup_of(c))));
 }
 
+// The command line's arrival in seconds holds until the menus choose another minute.
+TEST(ModeSwitch, AChosenArrivalMinuteReplacesTheCommandLinesSeconds) {
+  game::MatchChoices c;
+  c.mode = sim::Mode::Neighbours;
+  c.arrival = 15;
+  c.arrival_secs = 45;
+  game::LobbySetup s = lobby_setup_of(c);
+  take_mode_fields(c, s);
+  EXPECT_EQ(c.arrival_secs, 45u) << "the same minute keeps the seconds";
+  s.arrival_minute = 5;
+  take_mode_fields(c, s);
+  EXPECT_EQ(c.arrival, 5u);
+  EXPECT_FALSE(c.arrival_secs);
+}
+
 // ---- the banner tap
 
 TEST(ModeBanner, NamesInAnyCase) {
