@@ -8,6 +8,7 @@
 #include "wq_hud/frame/toasts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/touchaim/reticle.h"
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
@@ -195,6 +196,37 @@ TEST(TouchLongPress, FiresOncePerPressAcrossWidgets) {
   h.release({61, 50});
   frame();
   EXPECT_FALSE(hud.long_press_latched);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST(TouchReticle, ItsColourByWhatATapWouldDo) {
+  struct Case {
+    bool live, foreign;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {{true, true, ui::Color32::from_rgb(255, 92, 92)},
+                        {true, false, ui::Color32::from_rgb(255, 205, 82)},
+                        {false, true, ui::Color32::from_rgba_premultiplied(199, 201, 204, 210)},
+                        {false, false, ui::Color32::from_rgba_premultiplied(199, 201, 204, 210)}};
+  for (const Case& c : cases) EXPECT_EQ(touch_reticle_colour(c.live, c.foreign), c.colour) << c.live << c.foreign;
+}
+
+TEST(TouchReticle, NothingWithoutAnAimPointAndARingWithOne) {
+  ui::testing::Harness h{{400, 300}};
+  Hud hud = new_hud({}, {}, false);
+  hud.touch_scale = 2.0f;
+  const auto painted = [&] {
+    const ui::FullOutput out = h.frame_ctx([&](ui::Context& ctx) { paint_touch_reticle(ctx, hud); });
+    return out.tessellated->vertex_count();
+  };
+  EXPECT_EQ(painted(), 0u);
+  hud.touch_aim = std::pair{200.0f, 150.0f};
+  EXPECT_GT(painted(), 0u);
 }
 
 }  // namespace
