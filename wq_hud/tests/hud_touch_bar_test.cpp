@@ -155,12 +155,16 @@ TEST_F(TouchBarHarness, TheLockFollowsTheTool) {
 TEST(TouchButtons, SizesFromTheHeight) {
   ui::testing::Harness h{{400, 200}};
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  ui::Rect plain, wide, compass;
+  ui::Rect plain, wide, compass, lock, locked;
   h.frame([&](ui::Ui& ui) {
     plain = paint_status_pill(ui, PILL_NO_ICON, "", 0, 44, PILL_PLAIN).rect();
     wide = paint_status_pill(ui, PILL_NO_ICON, "", 100, 88, PILL_LIT).rect();
     compass = compass_button(ui, 44, 0).rect();
+    lock = lock_toggle_pill(ui, 0, 44, false).rect();
+    locked = lock_toggle_pill(ui, 0, 44, true).rect();
   });
+  EXPECT_FLOAT_EQ(lock.width(), locked.width());
+  EXPECT_GT(lock.width(), 44);
   EXPECT_FLOAT_EQ(plain.width(), 0.6f * 44);
   EXPECT_FLOAT_EQ(plain.height(), 44);
   EXPECT_FLOAT_EQ(wide.width(), 100);

@@ -139,6 +139,26 @@ ui::Response compass_button(ui::Ui& ui, f32 diameter, f32 yaw) {
   return response;
 }
 
+ui::Response lock_toggle_pill(ui::Ui& ui, f32 min_width, f32 d, bool locked) {
+  const f32 e = d / 44;
+  ui::Painter& p = ui.painter();
+  const f32 widest = p.layout_no_wrap("Locked", ui::body_font(15 * e), TB_TEXT)->size().x;
+  auto [rect, response] = ui.allocate_exact_size({std::max(min_width, widest + 0.82f * d + 0.2f * d), d}, ui::Sense::click());
+  const bool pressed = response.is_pointer_button_down_on();
+  ui::Stroke outline;
+  if (locked) outline = {2.0f, TB_GOLD};
+  else if (pressed) outline = {1.0f, TB_OUTLINE};
+  p.rect(rect, tb_radius(8 * e), pressed ? TB_PRESSED : TB_FILL, outline);
+  const ui::Color32 ink = locked ? TB_GOLD : TB_TEXT;
+  ui::draw_icon(p, ui::Rect::from_center_size({rect.min.x + d / 2, rect.center().y}, {d / 2, d / 2}), ui::IconKind::Lock,
+                ink);
+  const std::string label = locked ? "Locked" : "Lock";
+  const auto g = p.layout_no_wrap(label, ui::body_font(15 * e), ink);
+  p.galley({rect.min.x + 0.82f * d, rect.center().y - g->size().y / 2}, g, ink);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
+  return response;
+}
+
 bool latched_long_press(ui::Context& ctx, Hud& hud, const ui::Response& response) {
   const ui::PointerState& p = ctx.input().pointer;
   if (!p.any_down()) {
@@ -402,8 +422,8 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
                   if (c.clicked()) codes.push_back(BarCode::Confirm);
                 }
                 if (lock_shows) {
-                  const ui::Response l = paint_status_pill(ui, 27, lock.locked ? "Locked" : "Lock", 1.25f * 48 * k,
-                                                           44 * k, lock.locked ? PILL_LIT : PILL_PLAIN);
+                  const ui::Response l = ui::hover_text(lock_toggle_pill(ui, 1.25f * 48 * k, 44 * k, lock.locked),
+                                                        "Locked: it stays armed for the next tap");
                   tb_anchor(ctx, 1, l.rect());
                   if (l.clicked()) codes.push_back(BarCode::Lock);
                 }
