@@ -1,4 +1,5 @@
 #include "wq_hud/touchaim/reticle.h"
+#include "wq_hud/touchaim/touch_bar.h"
 #include "wq_hud/cards/compact_text.h"
 #include "wq_hud/frame/frame.h"
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/frame/toasts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/reticle.h"

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/frame/toasts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/research/window.h"
