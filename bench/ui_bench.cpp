@@ -10,6 +10,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
+#include "wq_ui/widgets/touch.h"
 
 namespace {
 
@@ -48,6 +49,61 @@ void BM_Frame2000TextsChanging(benchmark::State& state) { ui_bench_run(state, tr
 
 BENCHMARK(BM_Frame2000TextsSteady)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Frame2000TextsChanging)->Unit(benchmark::kMillisecond);
+
+// A recorded stream of 10,000 touches: taps, one-finger drags and pinches in
+// turn, 120 touches a second, handed to the recogniser a frame (8 ms) at a time.
+std::vector<ui::touch::TouchInput> recorded_touch_stream() {
+  using ui::touch::TouchPhase;
+  std::vector<ui::touch::TouchInput> s;
+  f64 t = 0;
+  auto add = [&](u64 id, f32 x, f32 y, TouchPhase phase) { s.push_back({id, {x, y}, t, phase}); };
+  u64 id = 1;
+  for (int round = 0; s.size() < 10000; ++round) {
+    const f32 x = static_cast<f32>(200 + (round * 37) % 900), y = static_cast<f32>(150 + (round * 53) % 500);
+    switch (round % 3) {
+      case 0:  // a tap
+        add(id, x, y, TouchPhase::Started), t += 0.06;
+        add(id, x + 2, y + 1, TouchPhase::Ended), t += 0.2;
+        ++id;
+        break;
+      case 1:  // a drag of 40 moves
+        add(id, x, y, TouchPhase::Started);
+        for (int i = 1; i <= 40; ++i) t += 1.0 / 120, add(id, x + 6.0f * static_cast<f32>(i), y, TouchPhase::Moved);
+        add(id, x + 240, y, TouchPhase::Ended), t += 0.2;
+        ++id;
+        break;
+      default:  // a pinch of 30 moves of each finger
+        add(id, x, y, TouchPhase::Started), add(id + 1, x + 100, y, TouchPhase::Started);
+        for (int i = 1; i <= 30; ++i) {
+          t += 1.0 / 120;
+          add(id, x - 3.0f * static_cast<f32>(i), y, TouchPhase::Moved);
+          add(id + 1, x + 100 + 3.0f * static_cast<f32>(i), y, TouchPhase::Moved);
+        }
+        add(id, x - 90, y, TouchPhase::Ended), add(id + 1, x + 190, y, TouchPhase::Ended), t += 0.2;
+        id += 2;
+    }
+  }
+  s.resize(10000);
+  return s;
+}
+
+void BM_TouchRecogniser10000Events(benchmark::State& state) {
+  const std::vector<ui::touch::TouchInput> stream = recorded_touch_stream();
+  const ui::touch::TouchStepInput input{.gui_area_at = [](ui::Pos2 p) { return p.y < 40; }};
+  usize gestures = 0;
+  for (auto _ : state) {
+    ui::touch::TouchGestures g;
+    gestures = 0;
+    usize next = 0;
+    for (f64 frame = 0.008; next < stream.size(); frame += 0.008) {
+      while (next < stream.size() && stream[next].time <= frame) g.pending.push_back(stream[next++]);
+      gestures += ui::touch::touch_gestures_step(g, frame, input).size();
+    }
+    benchmark::DoNotOptimize(gestures);
+  }
+  state.counters["gestures"] = static_cast<double>(gestures);
+}
+BENCHMARK(BM_TouchRecogniser10000Events)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

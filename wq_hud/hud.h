@@ -663,6 +663,8 @@ struct Hud {
   std::vector<std::pair<u8, ui::Rect>> phone_build_tiles;
   // The arms drawer's "Select ships": taps on the map pick ships.
   bool select_ships_mode = false;
+  // The touch layout's box round warships while a finger drags it (points).
+  std::optional<ui::Rect> touch_box;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

@@ -1,6 +1,8 @@
 // The touch road: the mouse as fingers, the slop filter, the first finger as
-// the GUI's pointer, the touch scale and the north arrow.
+// the GUI's pointer, the touch scale and the north arrow; a tap's order of
+// decisions on the map and its log lines.
 #include "wq_app/window/touch_input.h"
+#include "wq_app/window/touch_taps.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,105 @@ TEST(TouchTiming, SetsTooltipAndClickTimesOnlyWhenTheyDiffer) {
   ui::apply_touch_timing(ctx, false);
   EXPECT_FLOAT_EQ(ctx.style_of(ui::Theme::Dark).interaction.tooltip_delay, 0.5f);
   EXPECT_DOUBLE_EQ(ctx.pointer_tracker().max_click_duration, 0.8);
+}
+
+TEST(MapTapDecision, EachStepInItsOrderWithItsLine) {
+  using St = MapTapStep;
+  struct Case {
+    const char* name;
+    MapTapFacts facts;
+    St step;
+    std::vector<std::string> lines;
+  };
+  // Every fact set at once but the earlier ones: the first that holds decides.
+  const MapTapFacts all{.sheet_open = true,
+                        .refused = true,
+                        .strip_hit = true,
+                        .on_tag = true,
+                        .tag_kind = 1,
+                        .armed_target_near = true,
+                        .double_tap = true};
+  auto without = [&](auto... off) {
+    MapTapFacts f = all;
+    (off(f), ...);
+    return f;
+  };
+  const auto sheet = [](MapTapFacts& f) { f.sheet_open = false; };
+  const auto refused = [](MapTapFacts& f) { f.refused = false; };
+  const auto strip = [](MapTapFacts& f) { f.strip_hit = false; };
+  const auto tag = [](MapTapFacts& f) { f.on_tag = false; };
+  const auto near = [](MapTapFacts& f) { f.armed_target_near = false; };
+  const std::vector<Case> cases = {
+      {"blocked", {.blocked = true, .sheet_open = true}, St::Ignored, {}},
+      {"a sheet open", all, St::SheetAway, {"touch: tapped the map: the sheet put away"}},
+      {"the match held", without(sheet), St::Refused, {}},
+      {"the AIR strip", without(sheet, refused), St::TagStrip, {}},
+      {"the attack tag, row shut", without(sheet, refused, strip), St::TagAttackRow,
+       {"touch: tapped the tag: the attack row open"}},
+      {"the attack tag, row open",
+       [&] {
+         MapTapFacts f = without(sheet, refused, strip);
+         f.row_open = true;
+         return f;
+       }(),
+       St::TagAttackRow, {"touch: tapped the tag: the attack row shut"}},
+      {"the realm tag",
+       [&] {
+         MapTapFacts f = without(sheet, refused, strip);
+         f.tag_kind = 0;
+         f.tag_realm = "Zug";
+         return f;
+       }(),
+       St::TagCard, {"touch: tapped the tag: the card of Zug"}},
+      {"the realm tag without a realm goes on to the second tap",
+       [&] {
+         MapTapFacts f = without(sheet, refused, strip);
+         f.tag_kind = 0;
+         return f;
+       }(),
+       St::SendArmed, {"touch: tapped the tag: nothing to do", "touch: tapped the target again: sent"}},
+      {"the realm tag without a realm, nothing armed near",
+       [&] {
+         MapTapFacts f = without(sheet, refused, strip, near);
+         f.tag_kind = 0;
+         return f;
+       }(),
+       St::Zoom, {"touch: tapped the tag: nothing to do"}},
+      {"a tag of another kind",
+       [&] {
+         MapTapFacts f = without(sheet, refused, strip);
+         f.tag_kind = 2;
+         return f;
+       }(),
+       St::TagOther, {"touch: tapped the tag: the attack row shut"}},
+      {"the armed target again", without(sheet, refused, strip, tag), St::SendArmed,
+       {"touch: tapped the target again: sent"}},
+      {"a double tap", without(sheet, refused, strip, tag, near), St::Zoom, {}},
+      {"a double tap on a spot the first tap used",
+       [&] {
+         MapTapFacts f = without(sheet, refused, strip, tag, near);
+         f.handled_before = true;
+         return f;
+       }(),
+       St::World, {}},
+      {"a tap on the world", {}, St::World, {}},
+  };
+  for (const Case& c : cases) {
+    const MapTapDecision d = map_tap_decision(c.facts);
+    EXPECT_EQ(d.step, c.step) << c.name;
+    EXPECT_EQ(d.lines, c.lines) << c.name;
+  }
+}
+
+TEST(MapTapDecision, TheSecondTapsRadiusAndTheWorldTapsLines) {
+  EXPECT_TRUE(second_tap_reaches({100, 100}, {139, 100}, 1));
+  EXPECT_FALSE(second_tap_reaches({100, 100}, {141, 100}, 1));
+  EXPECT_TRUE(second_tap_reaches({100, 100}, {100, 179}, 2));
+  EXPECT_EQ(world_tap_log("Zug", 0, WorldTapOutcome::Aimed), "touch: tapped Zug (0): aimed, a second tap or SEND sends");
+  EXPECT_EQ(world_tap_log("Zug", 0, WorldTapOutcome::SentAtOnce), "touch: tapped Zug (0): sent at once");
+  EXPECT_EQ(world_tap_log("open land", 1, WorldTapOutcome::PickedArmedOrRefused),
+            "touch: tapped open land (1): picked, armed or refused");
+  EXPECT_EQ(world_tap_log("the sea", 0, WorldTapOutcome::NothingToDo), "touch: tapped the sea (0): nothing to do");
 }
 
 }  // namespace

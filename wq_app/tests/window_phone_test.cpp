@@ -32,7 +32,8 @@ class WindowPhone : public WindowFixture {
   struct After {
     u8 drawer;
     bool share_open;
-    usize touches;
+    bool fingers_taken;  // the recogniser drained the queue and holds no finger
+    bool map_tapped;
   };
   After tap(std::string_view label, bool by_finger) {
     const std::optional<ui::Rect> r = widget(label);
@@ -48,10 +49,10 @@ class WindowPhone : public WindowFixture {
       push_pointer(SDL_MOUSEBUTTONDOWN, at);
       push_pointer(SDL_MOUSEBUTTONUP, at);
     }
-    steps(1);
-    const usize touches = w().touch.pending.size();
-    steps(1);
-    return {w().hud.drawer, w().hud.share_drawer_open, touches};
+    steps(2);
+    const bool taken = w().touch.pending.empty() && w().touch.touches.empty() &&
+                       std::holds_alternative<ui::touch::gesture_mode::Idle>(w().touch.mode);
+    return {w().hud.drawer, w().hud.share_drawer_open, taken, w().touch_taps.handled};
   }
 };
 
@@ -65,7 +66,9 @@ TEST_F(WindowPhone, MouseAndFingersGiveTheSameTaps) {
     SCOPED_TRACE(by_finger ? "finger" : "mouse");
     const After opened = tap("BUILD", by_finger);
     EXPECT_EQ(opened.drawer, hud::DRAWER_BUILD);
-    EXPECT_GE(opened.touches, 2u);  // down and up, as touches for the gestures
+    // Down and up went to the recogniser as the GUI's gesture: no tap on the map.
+    EXPECT_TRUE(opened.fingers_taken);
+    EXPECT_FALSE(opened.map_tapped);
     const After shut = tap("BUILD", by_finger);
     EXPECT_EQ(shut.drawer, hud::DRAWER_CLOSED);
     const After share = tap("ATTACK", by_finger);

@@ -102,6 +102,15 @@ struct TouchAim {
   ui::Pos2 began;
 };
 
+// The map taps of the touch layout: whether a tap of this frame was used (a
+// double tap then does not zoom), a pinch under way (its end is logged), and
+// the aims and sends made by tapping.
+struct TouchTapRecord {
+  bool handled = false;
+  bool pinching = false;
+  u32 aims = 0, sends = 0;
+};
+
 // The interface pass's hand-over.
 struct GuiPassState {
   struct Snapshot {
@@ -190,6 +199,7 @@ struct WindowState {
   InputState input;
   std::optional<TouchAim> touch_aim;
   ui::touch::TouchGestures touch;
+  TouchTapRecord touch_taps;
   // The touch layout's mouse as fingers, the device its touches are said to come
   // from, the finger that is the GUI's pointer and the slop filter's state.
   TouchEmulator touch_emulator;

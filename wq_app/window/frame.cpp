@@ -17,6 +17,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_app/window/touch_taps.h"
 #include "wq_app/window/ui_cues.h"
 #include "wq_app/window/windowshot.h"
 #include "wq_app/window/world.h"
@@ -274,6 +275,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   // game's keys there, not a second press of the last button clicked.
   if (in_play && !in.gui_wants_keys) w.gui->focus().clear();
   w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || p.dragged.has_value();
+  touch_gestures_frame(w);
   w.gui_pass.repaint_after = out.repaint_after;
   w.gui_pass.snapshot =
       GuiPassState::Snapshot{w.camera, w.surface_config.width, w.surface_config.height, out.pixels_per_point};

@@ -1,3 +1,4 @@
+#include "wq_app/window/touch_taps.h"
 #include "wq_app/window/world.h"
 #include "wq_app/window/map_orders.h"
 
@@ -200,6 +201,7 @@ void feed_view(WindowState& w) {
   v.front_focus = {w.camera.target.x, w.camera.target.z};
   view::update_fronts_view(v, s.match, w.frame.seconds, w.camera.distance, alpha);
   // The pointer's aim (the hover front) comes between the fronts and the flag map.
+  touch_aim_upkeep(w);
   hover_front_upkeep(w);
   pointer_chips_upkeep(w);
   airlift_tool_upkeep(w);

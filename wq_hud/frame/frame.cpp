@@ -1,3 +1,5 @@
+#include "wq_hud/touchaim/reticle.h"
+#include "wq_hud/touchaim/touch_bar.h"
 #include "wq_hud/cards/compact_text.h"
 #include "wq_hud/frame/frame.h"
 
@@ -260,6 +262,7 @@ void touch_steps(Frame& f) {
   if (!f.phone()) f.hud.phone_layout.reset();
   // The guide anchors are this frame's (the phone HUD clears its own).
   if (!f.phone()) f.hud.element_list.clear();
+  if (f.touch()) paint_touch_reticle(f.ctx, f.hud);
 }
 void spawn_phase(Frame& f) {
   mark(f, "15");
@@ -268,6 +271,7 @@ void spawn_phase(Frame& f) {
 void start_gate_panel_and_drag_box(Frame& f) {
   mark(f, "16");
   start_gate_panel(f.ctx, f.hud, f.in);
+  if (f.touch()) paint_touch_box(f.ctx, f.hud);
 }
 
 // ---- corner panels

@@ -239,7 +239,6 @@ void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top,
 void culture_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
   paint_hand(ctx, hud, input, actions);
 }
-void touch_bar(ui::Context&, Hud&, const HudInput&, HudActions&) {}
 void phone_structure_window(ui::Context&, Hud&, const HudInput&, HudActions&) {}
 
 }  // namespace wq::hud

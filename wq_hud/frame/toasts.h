@@ -61,7 +61,6 @@ void pause_vote_card(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top,
 // The local realm's alliance request box.
 void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, f32 left, f32 right, HudActions& actions);
 void culture_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
-void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 void phone_structure_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 }  // namespace wq::hud

@@ -6,6 +6,7 @@
 // it loses the focus or goes to the background.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -96,5 +97,36 @@ struct TouchGestures {
 // Forgets every finger and gesture: an empty queue (its storage kept), no tracked
 // touch, no last tap, no two-finger tap candidate, no fling, the mode Idle.
 void touch_gestures_reset(TouchGestures& t);
+
+// What a step needs besides the record: while `blocked` every new gesture is the
+// GUI's; `gui_area_at` says whether a floating area above the background lies
+// under a point (none: no area anywhere); `gui_uses_pointer` whether a widget
+// holds a press or a drag; `reticle` the aim reticle's point while the player
+// aims, with the scale of its radius.
+struct TouchStepInput {
+  bool blocked = false;
+  std::function<bool(ui::Pos2)> gui_area_at;
+  bool gui_uses_pointer = false;
+  std::optional<ui::Pos2> reticle;
+  f32 reticle_scale = 1;
+};
+
+// The recogniser's thresholds, in points times the record's scale, and seconds.
+inline constexpr f32 TOUCH_MOVE_THRESHOLD = 10;
+inline constexpr f32 TOUCH_RETICLE_RADIUS = 24;
+inline constexpr f32 DOUBLE_TAP_DISTANCE = 30;
+inline constexpr f64 DOUBLE_TAP_SECONDS = 0.3;
+inline constexpr f64 LONG_PRESS_SECONDS = 0.35;
+inline constexpr f64 TWO_FINGER_TAP_SECONDS = 0.4;
+
+// Drains the queue and returns the frame's gestures (moves coalesced: at most
+// one pan, reticle drag, box drag or pinch per flush); `now` is the frame's time.
+std::vector<GestureEvent> touch_gestures_step(TouchGestures& t, f64 now, const TouchStepInput& input);
+
+// The fling a lifted finger leaves: from the samples of its last 0.1 s, none
+// when it rested before the lift, moved too briefly or too slowly; capped at
+// 4000 points a second (times `scale`).
+std::optional<Fling> fling_from_samples(const std::vector<std::pair<f64, ui::Pos2>>& samples, f32 scale,
+                                        f64 lift_time);
 
 }  // namespace wq::ui::touch

@@ -1,0 +1,338 @@
+#include "wq_app/window/touch_taps.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_app/window/map_orders.h"
+#include "wq_app/window/projections.h"
+#include "wq_app/window/touch_aim.h"
+#include "wq_app/window/world.h"
+#include "wq_app/window/world_input.h"
+#include "wq_base/log.h"
+#include "wq_hud/phone_record.h"
+#include "wq_hud/touchaim/aim.h"
+#include "wq_view/camera_gesture.h"
+#include "wq_view/picking/pointer.h"
+#include "wq_view/picking/target.h"
+
+namespace wq::app {
+
+namespace {
+
+constexpr f32 SECOND_TAP_RADIUS = 40;
+// The cable tool's aim kind: its second tap is the partner post, never a send.
+constexpr u8 CABLE_AIM = 10;
+
+std::string tag_row_words(bool open) { return open ? "the attack row open" : "the attack row shut"; }
+
+}  // namespace
+
+MapTapDecision map_tap_decision(const MapTapFacts& f) {
+  using S = MapTapStep;
+  if (f.blocked) return {S::Ignored, {}};
+  if (f.sheet_open) return {S::SheetAway, {"touch: tapped the map: the sheet put away"}};
+  if (f.refused) return {S::Refused, {}};
+  if (f.strip_hit) return {S::TagStrip, {}};
+  std::vector<std::string> lines;
+  if (f.on_tag) {
+    if (f.tag_kind == 1) return {S::TagAttackRow, {"touch: tapped the tag: " + tag_row_words(!f.row_open)}};
+    if (f.tag_kind != 0) return {S::TagOther, {"touch: tapped the tag: " + tag_row_words(f.row_open)}};
+    if (f.tag_realm) return {S::TagCard, {"touch: tapped the tag: the card of " + *f.tag_realm}};
+    // A realm tag without a realm says so and lets the tap go on.
+    lines.emplace_back("touch: tapped the tag: nothing to do");
+  }
+  if (f.armed_target_near) {
+    lines.emplace_back("touch: tapped the target again: sent");
+    return {S::SendArmed, std::move(lines)};
+  }
+  if (f.double_tap && !f.handled_before) return {S::Zoom, std::move(lines)};
+  return {S::World, std::move(lines)};
+}
+
+bool second_tap_reaches(ui::Pos2 target, ui::Pos2 tap, f32 scale) {
+  return target.distance(tap) <= SECOND_TAP_RADIUS * scale;
+}
+
+std::string world_tap_log(std::string_view label, u8 armed_kind, WorldTapOutcome outcome) {
+  if (outcome == WorldTapOutcome::Aimed)
+    return fmt::format("touch: tapped {} ({}): aimed, a second tap or SEND sends", label, armed_kind);
+  const std::string_view words = outcome == WorldTapOutcome::SentAtOnce              ? "sent at once"
+                                 : outcome == WorldTapOutcome::PickedArmedOrRefused ? "picked, armed or refused"
+                                                                                     : "nothing to do";
+  return fmt::format("touch: tapped {} ({}): {}", label, armed_kind, words);
+}
+
+namespace {
+
+// Seconds on the window's clock, as the touches are stamped.
+f64 touch_clock(const WindowState& w) {
+  return std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count();
+}
+
+f32 touch_layout_scale(const WindowState& w) { return w.hud.touch_scale.value_or(1.0f); }
+
+// The touch aim's point on the screen, in GUI points; none when it does not project.
+std::optional<ui::Pos2> touch_aim_screen_point(const WindowState& w) {
+  if (!w.session || !w.touch_aim) return std::nullopt;
+  const auto p = ground_point_to_screen(w.session->view, w.camera, w.surface_config.width, w.surface_config.height,
+                                        w.touch_aim->x, w.touch_aim->z);
+  if (!p) return std::nullopt;
+  const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
+  return ui::Pos2{p->x / ppp, p->y / ppp};
+}
+
+// What lies on the tile, for the log: its holder's name, open land or the sea.
+std::string tap_tile_label(const sim::Match& m, std::optional<u32> tile) {
+  if (!tile || *tile >= m.tile_owner.size()) return "the map";
+  const u16 owner = m.tile_owner[*tile];
+  if (owner != 0 && owner < m.players.size()) return m.players[owner].name;
+  return m.map->is_land(*tile) ? "open land" : "the sea";
+}
+
+view::AimVerdict tap_verdict(const WindowState& w, std::optional<u32> tile) {
+  const MatchSession& s = *w.session;
+  bool over_foreign_unit = false;
+  if (tile)
+    if (const auto id = view::unit_near_pointer(s.match, false, s.local_realm.value_or(0), *tile)) {
+      const sim::UnitSlot slot = sim::unit_slot_index(s.match, *id);
+      over_foreign_unit = slot.found && (!s.local_realm || s.match.units[slot.slot].owner != *s.local_realm);
+    }
+  const view::AimMode mode{static_cast<view::AimKind>(w.hud.aim_mode), w.hud.aim_kind};
+  return view::aim_verdict(s.match, s.local_realm, mode, tile, over_foreign_unit, w.quick_attack);
+}
+
+// What a tap may change: the orders waiting, the armed tool, the notice, the selection.
+struct TapSnapshot {
+  usize orders = 0;
+  ArmedTool tool;
+  std::optional<f32> notice_time;
+  std::optional<u32> selected;
+  usize fleet = 0;
+  friend bool operator==(const TapSnapshot&, const TapSnapshot&) = default;
+};
+TapSnapshot tap_snapshot(const WindowState& w) {
+  const MatchSession& s = *w.session;
+  return {s.pending.size(), s.controls.tool,
+          w.hud.refusal_caption ? std::optional(w.hud.refusal_caption->time) : std::nullopt, s.controls.selected_unit,
+          selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm).size()};
+}
+
+// The tag's kind as the tap sees it: the realm tag names its realm, the attack
+// tag stands over land an attack may take.
+u8 tag_kind_of(const hud::TargetState& t) {
+  if (t.tag_realm) return 0;
+  return t.foreign ? 1 : 2;
+}
+
+void zoom_in_at(WindowState& w, ui::Pos2 at) {
+  const f32 from = w.camera_motion.zoom_target.value_or(w.camera.distance);
+  const f32 target = std::clamp(0.5f * from, render::CAMERA_MIN_DISTANCE, render::CAMERA_MAX_DISTANCE);
+  w.camera_motion.zoom_target = target;
+  w.camera_motion.zoom_anchor = at;
+  log::info(LOG_WINDOW, "touch: zoom {} to {:.0f}", "in", static_cast<f64>(target));
+}
+
+void tap_on_world(WindowState& w, ui::Pos2 at) {
+  MatchSession& s = *w.session;
+  touch_aim_start(w, at);
+  w.hud.target.attack_row_open = false;
+  const std::optional<u32> tile = tile_under_point(w, at);
+  const view::AimVerdict verdict = tap_verdict(w, tile);
+  const std::string label = tap_tile_label(s.match, tile);
+  const u8 kind = w.hud.aim_mode;
+  if (verdict.confirm) {
+    w.touch_taps.handled = true;
+    ++w.touch_taps.aims;
+    log::info(LOG_WINDOW, "{}", world_tap_log(label, kind, WorldTapOutcome::Aimed));
+    return;
+  }
+  const TapSnapshot before = tap_snapshot(w);
+  map_click(w, at);
+  if (!w.session) return;
+  const TapSnapshot after = tap_snapshot(w);
+  const bool changed = !(before == after);
+  const bool sent = after.orders > before.orders;
+  if (changed) w.touch_taps.handled = true;
+  if (sent && verdict.foreign && s.local_realm) {
+    // The tag says "SENT" over the target for a moment.
+    const bool by_sea = !verdict.land_reach;
+    w.hud.target.last_send = view::attack_preview(s.match, *s.local_realm, tile, attack_share(w), by_sea, w.frame.seconds);
+    ++w.touch_taps.sends;
+  }
+  const WorldTapOutcome outcome = sent      ? WorldTapOutcome::SentAtOnce
+                                  : changed ? WorldTapOutcome::PickedArmedOrRefused
+                                            : WorldTapOutcome::NothingToDo;
+  log::info(LOG_WINDOW, "{}", world_tap_log(label, kind, outcome));
+}
+
+// The second tap on the armed target: the aim's send, as SEND.
+void send_armed_target(WindowState& w) {
+  MatchSession& s = *w.session;
+  hud::TargetState& t = w.hud.target;
+  const usize before = s.pending.size();
+  const std::optional<u32> tile = t.hovered_tile;
+  const bool foreign = t.foreign, by_sea = !t.land_reach;
+  t.send_attempted = true;
+  t.send_attempt_time = w.frame.seconds;
+  touch_send_at_aim(w, 1);
+  if (w.session && w.session->pending.size() > before && foreign && s.local_realm) {
+    t.last_send = view::attack_preview(s.match, *s.local_realm, tile, attack_share(w), by_sea, w.frame.seconds);
+    ++w.touch_taps.sends;
+  }
+}
+
+}  // namespace
+
+void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
+  MapTapFacts f{.double_tap = double_tap, .handled_before = w.touch_taps.handled};
+  // The facts are gathered in the handler's order: a step that takes the tap
+  // leaves the later ones unasked (the refusal shows its notice as it is asked).
+  f.blocked = !w.session || w.frame.menu;
+  if (!f.blocked) f.sheet_open = w.hud.phone_sheet.has_value() || w.hud.sheet != hud::SHEET_NONE;
+  if (!f.blocked && !f.sheet_open) f.refused = refusal_notice(w);
+  hud::AirTagTap strip = hud::air_tap::NoHit{};
+  const bool asked = !f.blocked && !f.sheet_open && !f.refused;
+  if (asked) {
+    MatchSession& s = *w.session;
+    const hud::TargetState& t = w.hud.target;
+    strip = hud::air_tag_tap(t, t.tag_takes_taps, at.x, at.y, s.match, s.local_realm);
+    f.strip_hit = !std::holds_alternative<hud::air_tap::NoHit>(strip);
+    f.on_tag = w.layout.touch_layouts && w.hud.target_tag_rect && w.hud.target_tag_rect->contains(at);
+    f.tag_kind = tag_kind_of(t);
+    if (t.tag_realm && *t.tag_realm < s.match.players.size()) f.tag_realm = s.match.players[*t.tag_realm].name;
+    f.row_open = t.attack_row_open;
+    const f32 scale = w.layout.touch_layouts ? touch_layout_scale(w) : 1.0f;
+    if (w.hud.aim_mode != CABLE_AIM && t.confirm)
+      if (const auto target = touch_aim_screen_point(w)) f.armed_target_near = second_tap_reaches(*target, at, scale);
+  }
+  const MapTapDecision d = map_tap_decision(f);
+  for (const std::string& line : d.lines) log::info(LOG_WINDOW, "{}", line);
+  switch (d.step) {
+    case MapTapStep::Ignored:
+    case MapTapStep::Refused:
+    case MapTapStep::TagOther: break;
+    case MapTapStep::SheetAway: w.hud.dismiss_request = true; break;
+    case MapTapStep::TagStrip: {
+      w.touch_taps.handled = true;
+      MatchSession& s = *w.session;
+      if (const auto* refused = std::get_if<hud::air_tap::Refused>(&strip))
+        hud::push_feed_message(w.hud, refused->text, {255, 205, 82}, 2, w.frame.seconds);
+      else if (const auto* order = std::get_if<hud::air_tap::Order>(&strip); order && s.local_realm)
+        queue_order(w, sim::Action{order->focus});
+      break;
+    }
+    case MapTapStep::TagAttackRow: {
+      hud::TargetState& t = w.hud.target;
+      t.attack_row_open = !t.attack_row_open;
+      if (t.attack_row_open) t.row_opened_at = touch_clock(w);
+      w.touch_taps.handled = true;
+      break;
+    }
+    case MapTapStep::TagCard:
+      if (w.hud.target.tag_realm)
+        view::set_flag_highlight(w.session->view, w.session->match, true, *w.hud.target.tag_realm);
+      break;
+    case MapTapStep::SendArmed:
+      w.touch_taps.handled = true;
+      send_armed_target(w);
+      break;
+    case MapTapStep::Zoom: zoom_in_at(w, at); break;
+    case MapTapStep::World: tap_on_world(w, at); break;
+  }
+}
+
+void touch_aim_upkeep(WindowState& w) {
+  if (!w.layout.touch_layouts) return;
+  const std::optional<ui::Pos2> p = touch_aim_screen_point(w);
+  w.hud.touch_aim = p ? std::optional(std::pair{p->x, p->y}) : std::nullopt;
+  // The HUD's pointer on a touch screen is the reticle.
+  w.input.pointer_pos = p;
+}
+
+namespace {
+
+// The held press: the aim held there and the secondary click (the ring).
+void touch_hold(WindowState& w, ui::Pos2 at) {
+  if (!w.session) return;
+  const bool ring_before = w.hud.click_prompt.has_value();
+  touch_aim_start(w, at);
+  world_click(w, at);
+  const bool ring = w.hud.click_prompt.has_value();
+  log::info(LOG_WINDOW, "touch: held at {:.0f},{:.0f}, ring {}", static_cast<f64>(at.x), static_cast<f64>(at.y),
+            ring && !ring_before);
+}
+
+void touch_pinch(WindowState& w, const std::array<ui::Pos2, 2>& from, const std::array<ui::Pos2, 2>& to) {
+  if (!w.session) return;
+  const auto [width, height] = logical_window_size(w);
+  const view::ScreenXY before[] = {{from[0].x, from[0].y}, {from[1].x, from[1].y}};
+  const view::ScreenXY after[] = {{to[0].x, to[0].y}, {to[1].x, to[1].y}};
+  w.camera_motion.zoom_target.reset();
+  if (view::camera_gesture(w.camera, width, height, before, after)) keep_camera_on_map(w);
+  w.touch_taps.pinching = true;
+}
+
+void touch_reticle_drag(WindowState& w, ui::Pos2 from, ui::Pos2 to) {
+  if (const auto p = touch_aim_screen_point(w)) touch_aim_start(w, *p + (to - from));
+}
+
+void touch_box_end(WindowState& w, ui::Pos2 a, ui::Pos2 b) {
+  w.hud.touch_box.reset();
+  if (box_select_warships(w, a, b)) return;
+  hud::show_hud_hint(w.hud, std::string(NO_WARSHIP_IN_BOX), w.frame.seconds);
+}
+
+}  // namespace
+
+void touch_gestures_frame(WindowState& w) {
+  if (!w.layout.touch_layouts) {
+    w.touch.pending.clear();
+    return;
+  }
+  ui::touch::TouchGestures& t = w.touch;
+  t.scale = std::max(touch_layout_scale(w), 0.1f);
+  t.box_mode = w.hud.select_ships_mode;
+  const ui::Context& gui = *w.gui;
+  std::optional<ui::Pos2> reticle;
+  if (w.hud.touch_aim) reticle = ui::Pos2{w.hud.touch_aim->first, w.hud.touch_aim->second};
+  const ui::touch::TouchStepInput input{
+      .blocked = w.frame.menu || !w.session || w.input.gui_wants_keys,
+      .gui_area_at =
+          [&](ui::Pos2 p) {
+            const std::optional<ui::LayerId> layer = gui.layer_id_at(p);
+            return layer && layer->order != ui::Order::Background;
+          },
+      .gui_uses_pointer = w.gui_pass.gui_uses_pointer,
+      .reticle = reticle,
+      .reticle_scale = t.scale};
+  const std::vector<ui::touch::GestureEvent> gestures = ui::touch::touch_gestures_step(t, touch_clock(w), input);
+  w.touch_taps.handled = false;
+  bool pinched = false;
+  for (const ui::touch::GestureEvent& g : gestures) {
+    namespace ge = ui::touch::gesture;
+    std::visit(
+        [&](const auto& e) {
+          using G = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<G, ge::Tap>) handle_map_tap(w, e.pos, false);
+          else if constexpr (std::is_same_v<G, ge::DoubleTap>) handle_map_tap(w, e.pos, true);
+          else if constexpr (std::is_same_v<G, ge::LongPress>) touch_hold(w, e.pos);
+          else if constexpr (std::is_same_v<G, ge::Pan>) pan_camera(w, e.from, e.to);
+          else if constexpr (std::is_same_v<G, ge::Pinch>) touch_pinch(w, e.from, e.to), pinched = true;
+          else if constexpr (std::is_same_v<G, ge::ReticleDrag>) touch_reticle_drag(w, e.from, e.to);
+          else if constexpr (std::is_same_v<G, ge::BoxDrag>) w.hud.touch_box = ui::Rect::from_min_max(e.start, e.current);
+          else if constexpr (std::is_same_v<G, ge::BoxEnd>) touch_box_end(w, e.start, e.end);
+          else if constexpr (std::is_same_v<G, ge::BoxCancel>) w.hud.touch_box.reset();
+        },
+        g);
+  }
+  if (w.touch_taps.pinching && !pinched && t.touches.size() < 2) {
+    w.touch_taps.pinching = false;
+    log::info(LOG_WINDOW, "touch: pinched, the camera at distance {:.0f}",
+              static_cast<f64>(w.camera_motion.zoom_target.value_or(w.camera.distance)));
+  }
+}
+
+}  // namespace wq::app

@@ -1,0 +1,236 @@
+// The touch bar in the touch layout over staged matches: the widget-info log of
+// its panels for no tool, a City armed, a bomb on its silo, SELECT SHIPS, the
+// laser, a landing and a cable; its taps and actions; the touch buttons' sizes
+// and the long press that fires once per press.
+#include <gtest/gtest.h>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_hud/touchaim/reticle.h"
+#include "wq_hud/touchaim/touch_bar.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/testing/attack_fixtures.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+class TouchBarHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    match_.tick = 100;
+    in_.match = &match_;
+    in_.local_realm = 1;
+    hud_.touch_scale = 1.0f;
+  }
+  void frame() {
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);
+      touch_bar(ctx, hud_, in_, actions_);
+    });
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button) out.push_back(w.info.label);
+    return out;
+  }
+  void tap(std::string_view text) {
+    frame();  // the areas stand where their size puts them from the second frame on
+    const ui::WidgetReport* r = h_.report(ui::WidgetType::Button, text);
+    ASSERT_TRUE(r) << text;
+    actions_.clear();
+    h_.move(r->rect.center());
+    frame();
+    h_.press(r->rect.center());
+    frame();
+    h_.release(r->rect.center());
+    frame();
+    frame();
+  }
+  ui::testing::Harness h_{ui::Vec2{1600, 900}};
+  sim::Match match_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  HudActions actions_;
+};
+
+const std::vector<std::string> STRIP{"Menu", "", ""};
+const std::vector<std::string> TOOLS{"HOME", "N"};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+TEST_F(TouchBarHarness, ThePanelsForEachArmedTool) {
+  const std::string city = game::format_compact_number(sim::build_price(match_, 1, sim::UnitKind::City));
+  struct Case {
+    const char* name;
+    u8 kind, choice;
+    std::vector<std::string> armed;
+  };
+  const std::vector<Case> cases = {
+      {"no tool", 0, 0, {}},
+      {"a City", 1, static_cast<u8>(sim::UnitKind::City), {"", "Place City", city, "Build here", "Lock"}},
+      {"the laser", 5, 0, {"", "Aim the laser", "Fire"}},
+      {"a landing", 7, 0,
+       {"", "Landing: tap a coast", "Tap a coast to send a landing boat with the ATTACK share of your troops.", "Send",
+        "Locked"}},
+      {"a cable", 10, 0, {"", "Cable: tap partner post \u00b7 Cancel stops", "Link"}},
+  };
+  for (const Case& c : cases) {
+    hud_.aim_mode = c.kind;
+    hud_.aim_kind = c.choice;
+    frame();
+    EXPECT_EQ(texts(), joined({STRIP, TOOLS, c.armed})) << c.name;
+    EXPECT_TRUE(actions_.empty()) << c.name;
+  }
+}
+
+TEST_F(TouchBarHarness, ABombOnItsSiloIsCalledBack) {
+  sim::UnitData::Nuke n;
+  n.launch_at = 125;
+  const u32 slot = sim::testing::put_unit(match_, 1, sim::UnitKind::Nuke, 10, n);
+  frame();
+  EXPECT_EQ(texts(), joined({STRIP, {"Atom Bomb on its silo \u00b7 flies in 2.5 s", "Call back"}, TOOLS}));
+  tap("Call back");
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* order = std::get_if<hud_action::Order>(&actions_[0]);
+  ASSERT_NE(order, nullptr);
+  const auto* abort = order->action.get_if<sim::actions::AbortNuke>();
+  ASSERT_NE(abort, nullptr);
+  EXPECT_EQ(abort->unit, match_.units[slot].index);
+}
+
+TEST_F(TouchBarHarness, SelectShipsThenTheBoxAndEveryShip) {
+  sim::testing::put_unit(match_, 1, sim::UnitKind::Warship, 10, sim::UnitData::Warship{});
+  frame();
+  EXPECT_EQ(texts(), joined({STRIP, {"SELECT SHIPS", "ALL SHIPS 1"}, TOOLS}));
+  tap("SELECT SHIPS");
+  EXPECT_TRUE(hud_.select_ships_mode);
+  EXPECT_EQ(texts(), joined({STRIP, {"SELECT SHIPS", "ALL SHIPS 1"}, TOOLS, {"", "Drag a box round your ships"}}));
+  tap("ALL SHIPS 1");
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<hud_action::SelectWarships>(actions_[0]));
+  tap("HOME");
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<hud_action::CentreCamera>(actions_[0]).face_north, false);
+}
+
+TEST_F(TouchBarHarness, NothingOnTheDesktopOnlyTheSiloRowOnThePhoneTheStripForTheDead) {
+  hud_.touch_scale.reset();
+  frame();
+  EXPECT_TRUE(texts().empty());
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 2;
+  frame();
+  EXPECT_TRUE(texts().empty());
+  hud_.layout_class = 0;
+  match_.players[1].alive = false;
+  frame();
+  EXPECT_EQ(texts(), STRIP);
+}
+
+TEST_F(TouchBarHarness, TheLockFollowsTheTool) {
+  for (const auto& [kind, choice, label] : std::vector<std::tuple<u8, u8, std::string>>{
+           {3, 0, "Locked"}, {1, 0, "Lock"}, {1, 1, "Lock"}, {7, 0, "Locked"}}) {
+    hud_.aim_mode = kind;
+    hud_.aim_kind = choice;
+    frame();
+    EXPECT_TRUE(h_.report(ui::WidgetType::Button, label)) << int(kind) << " " << label;
+  }
+  tap("Locked");
+  EXPECT_TRUE(h_.report(ui::WidgetType::Button, "Lock"));
+}
+
+TEST(TouchButtons, SizesFromTheHeight) {
+  ui::testing::Harness h{{400, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  ui::Rect plain, wide, compass, lock, locked;
+  h.frame([&](ui::Ui& ui) {
+    plain = paint_status_pill(ui, PILL_NO_ICON, "", 0, 44, PILL_PLAIN).rect();
+    wide = paint_status_pill(ui, PILL_NO_ICON, "", 100, 88, PILL_LIT).rect();
+    compass = compass_button(ui, 44, 0).rect();
+    lock = lock_toggle_pill(ui, 0, 44, false).rect();
+    locked = lock_toggle_pill(ui, 0, 44, true).rect();
+  });
+  EXPECT_FLOAT_EQ(lock.width(), locked.width());
+  EXPECT_GT(lock.width(), 44);
+  EXPECT_FLOAT_EQ(plain.width(), 0.6f * 44);
+  EXPECT_FLOAT_EQ(plain.height(), 44);
+  EXPECT_FLOAT_EQ(wide.width(), 100);
+  EXPECT_FLOAT_EQ(compass.width(), 44);
+}
+
+TEST(TouchLongPress, FiresOncePerPressAcrossWidgets) {
+  ui::testing::Harness h{{400, 200}};
+  Hud hud = new_hud({}, {}, false);
+  hud.touch_scale = 1.0f;
+  int fired_a = 0, fired_b = 0;
+  const auto frame = [&] {
+    h.frame([&](ui::Ui& ui) {
+      const ui::Response a = ui.interact(ui::Rect::from_min_size({0, 0}, {100, 100}), ui::Id::make("a"), ui::Sense::click());
+      const ui::Response b = ui.interact(ui::Rect::from_min_size({0, 0}, {100, 100}), ui::Id::make("b"), ui::Sense::click());
+      fired_a += latched_long_press(h.ctx(), hud, a);
+      fired_b += latched_long_press(h.ctx(), hud, b);
+    });
+  };
+  h.move({50, 50});
+  h.press({50, 50});
+  for (int i = 0; i < 60; ++i) frame();  // a second at 60 frames a second
+  EXPECT_EQ(fired_a, 1);
+  EXPECT_EQ(fired_b, 0);
+  h.release({50, 50});
+  frame();
+  // A press that drifts 11 from its start never fires.
+  h.press({50, 50});
+  frame();
+  h.move({61, 50});
+  for (int i = 0; i < 60; ++i) frame();
+  EXPECT_EQ(fired_a, 1);
+  h.release({61, 50});
+  frame();
+  EXPECT_FALSE(hud.long_press_latched);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST(TouchReticle, ItsColourByWhatATapWouldDo) {
+  struct Case {
+    bool live, foreign;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {{true, true, ui::Color32::from_rgb(255, 92, 92)},
+                        {true, false, ui::Color32::from_rgb(255, 205, 82)},
+                        {false, true, ui::Color32::from_rgba_premultiplied(199, 201, 204, 210)},
+                        {false, false, ui::Color32::from_rgba_premultiplied(199, 201, 204, 210)}};
+  for (const Case& c : cases) EXPECT_EQ(touch_reticle_colour(c.live, c.foreign), c.colour) << c.live << c.foreign;
+}
+
+TEST(TouchReticle, NothingWithoutAnAimPointAndARingWithOne) {
+  ui::testing::Harness h{{400, 300}};
+  Hud hud = new_hud({}, {}, false);
+  hud.touch_scale = 2.0f;
+  const auto painted = [&] {
+    const ui::FullOutput out = h.frame_ctx([&](ui::Context& ctx) { paint_touch_reticle(ctx, hud); });
+    return out.tessellated->vertex_count();
+  };
+  EXPECT_EQ(painted(), 0u);
+  hud.touch_aim = std::pair{200.0f, 150.0f};
+  EXPECT_GT(painted(), 0u);
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -1,0 +1,446 @@
+#include "wq_hud/touchaim/touch_bar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/panels/realms_sheet.h"
+#include "wq_hud/research/window.h"
+#include "wq_hud/touchaim/tool_texts.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/prices.h"
+#include "wq_ui/gui/area.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/style.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 TB_FILL = ui::Color32::from_rgb(30, 37, 54);
+constexpr ui::Color32 TB_PRESSED = ui::Color32::from_rgb(46, 56, 80);
+constexpr ui::Color32 TB_TEXT = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 TB_OUTLINE = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 TB_GOLD = ui::Color32::from_rgb(255, 205, 82);
+constexpr ui::Color32 TB_RED = ui::Color32::from_rgb(255, 92, 92);
+constexpr ui::Color32 TB_BLUE = ui::Color32::from_rgb(92, 196, 255);
+constexpr ui::Color32 TB_DIM = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 TB_STROKE = ui::Color32::from_rgb(58, 68, 92);
+constexpr ui::Color32 TB_HELP = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 TB_ACCENT = ui::Color32::from_rgb(255, 179, 71);
+const ui::Color32 TB_PANEL_FILL = ui::Color32::from_rgba_unmultiplied(16, 20, 34, 248);
+
+constexpr f64 TB_LONG_PRESS_SECONDS = 0.5;
+constexpr f32 TB_LONG_PRESS_RADIUS = 10;
+
+ui::CornerRadius tb_radius(f32 r) { return ui::CornerRadius::same(ui::box_radius_byte(r)); }
+
+// The anchor kinds the bar writes for the guide.
+void tb_anchor(ui::Context& ctx, u32 kind, ui::Rect rect) { ui::register_anchor(ctx, fmt::format("touch.{}", kind), rect); }
+
+}  // namespace
+
+ui::Response paint_status_pill(ui::Ui& ui, u8 icon, std::string_view label, f32 min_width, f32 d, u8 style) {
+  const f32 e = d / 44;
+  const bool has_icon = icon != PILL_NO_ICON;
+  ui::Painter& p = ui.painter();
+  std::shared_ptr<const ui::Galley> text;
+  f32 label_w = 0;
+  if (!label.empty()) {
+    text = p.layout_no_wrap(std::string(label), ui::body_font(15 * e), TB_TEXT);
+    label_w = text->size().x;
+  }
+  const f32 icon_w = has_icon ? 0.62f * d : 0.0f;
+  const f32 gap = has_icon && text ? 0.14f * d : 0.0f;
+  const f32 width = std::max(min_width, 0.6f * d + icon_w + gap + label_w);
+  auto [rect, response] = ui.allocate_exact_size({width, d}, ui::Sense::click());
+  const bool pressed = response.is_pointer_button_down_on();
+  ui::Color32 fill = pressed ? TB_PRESSED : TB_FILL;
+  ui::Color32 ink = TB_TEXT;
+  ui::Stroke outline;
+  switch (style) {
+    case PILL_BLUE:
+      ink = pressed ? TB_TEXT : TB_BLUE, outline = {2.0f, TB_BLUE}, fill = ui::Color32::from_rgb(22, 48, 74);
+      break;
+    case PILL_RED: ink = TB_RED, outline = {1.5f, TB_RED}; break;
+    case PILL_LIT: ink = TB_GOLD, outline = {2.0f, TB_GOLD}; break;
+    case PILL_DIM: ink = TB_DIM, outline = {1.0f, TB_STROKE}, fill = ui::Color32::from_rgb(20, 24, 34); break;
+    default:
+      if (pressed) outline = {1.0f, TB_OUTLINE};
+  }
+  p.rect(rect, tb_radius((style == PILL_BLUE ? 10 : 8) * e), fill, outline);
+  const f32 group = icon_w + gap + label_w;
+  f32 x = rect.center().x - group / 2;
+  if (has_icon) {
+    const ui::Rect icon_rect = ui::Rect::from_center_size({x + icon_w / 2, rect.center().y}, {icon_w, icon_w});
+    ui::draw_icon(p, icon_rect, static_cast<ui::IconKind>(std::min<u8>(icon, ui::ICON_KIND_COUNT - 1)), ink);
+    x += icon_w + gap;
+  }
+  if (text) p.galley({x, rect.center().y - text->size().y / 2}, text, ink);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(label)));
+  return response;
+}
+
+ui::Response touch_menu_button(ui::Ui& ui, f32 min_width, f32 height, bool highlighted) {
+  const f32 e = height / 44;
+  ui::Painter& p = ui.painter();
+  const ui::Color32 ink = highlighted ? TB_GOLD : TB_TEXT;
+  auto text = p.layout_no_wrap("Menu", ui::body_font(15 * e), TB_TEXT);
+  const f32 width = std::max(min_width, text->size().x + 1.2f * height);
+  auto [rect, response] = ui.allocate_exact_size({width, height}, ui::Sense::click());
+  const bool pressed = response.is_pointer_button_down_on();
+  ui::Stroke outline;
+  if (highlighted) outline = {2.0f, TB_GOLD};
+  else if (pressed) outline = {1.0f, TB_OUTLINE};
+  p.rect(rect, tb_radius(8 * e), pressed ? TB_PRESSED : TB_FILL, outline);
+  const f32 group = text->size().x + 0.6f * height;
+  const f32 left = rect.center().x - group / 2;
+  const f32 line = 0.46f * height;
+  for (const f32 dy : {-0.15f, 0.0f, 0.15f}) {
+    const f32 y = rect.center().y + dy * height;
+    p.line_segment({left, y}, {left + line, y}, {0.065f * height, ink});
+  }
+  p.galley({left + 0.6f * height, rect.center().y - text->size().y / 2}, text, TB_TEXT);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Menu"));
+  return response;
+}
+
+ui::Response compass_button(ui::Ui& ui, f32 diameter, f32 yaw) {
+  auto [rect, response] = ui.allocate_exact_size({diameter, diameter}, ui::Sense::click());
+  ui::Painter& p = ui.painter();
+  const ui::Pos2 c = rect.center();
+  const f32 r = diameter / 2;
+  p.circle_filled(c, r, response.is_pointer_button_down_on() ? TB_PRESSED : TB_FILL);
+  p.circle_stroke(c, r, {1.5f, TB_STROKE});
+  const ui::Vec2 along{std::sin(yaw), -std::cos(yaw)};
+  const ui::Vec2 side{-along.y, along.x};
+  const f32 half = 0.2f * r;
+  p.polygon({c + along * (0.72f * r), c + side * half, c - side * half}, TB_RED, {});
+  p.polygon({c - along * (0.5f * r), c - side * half, c + side * half},
+            ui::Color32::from_rgba_unmultiplied(152, 153, 156, 160), {});
+  p.text(c + along * (0.9f * r), ui::Align2::center_center(), "N", ui::display_font(12 * diameter / 44),
+         ui::Color32::from_rgb(94, 227, 111));
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "N"));
+  return response;
+}
+
+ui::Response lock_toggle_pill(ui::Ui& ui, f32 min_width, f32 d, bool locked) {
+  const f32 e = d / 44;
+  ui::Painter& p = ui.painter();
+  const f32 widest = p.layout_no_wrap("Locked", ui::body_font(15 * e), TB_TEXT)->size().x;
+  auto [rect, response] = ui.allocate_exact_size({std::max(min_width, widest + 0.82f * d + 0.2f * d), d}, ui::Sense::click());
+  const bool pressed = response.is_pointer_button_down_on();
+  ui::Stroke outline;
+  if (locked) outline = {2.0f, TB_GOLD};
+  else if (pressed) outline = {1.0f, TB_OUTLINE};
+  p.rect(rect, tb_radius(8 * e), pressed ? TB_PRESSED : TB_FILL, outline);
+  const ui::Color32 ink = locked ? TB_GOLD : TB_TEXT;
+  ui::draw_icon(p, ui::Rect::from_center_size({rect.min.x + d / 2, rect.center().y}, {d / 2, d / 2}), ui::IconKind::Lock,
+                ink);
+  const std::string label = locked ? "Locked" : "Lock";
+  const auto g = p.layout_no_wrap(label, ui::body_font(15 * e), ink);
+  p.galley({rect.min.x + 0.82f * d, rect.center().y - g->size().y / 2}, g, ink);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
+  return response;
+}
+
+bool latched_long_press(ui::Context& ctx, Hud& hud, const ui::Response& response) {
+  const ui::PointerState& p = ctx.input().pointer;
+  if (!p.any_down()) {
+    hud.long_press_latched = false;
+    return false;
+  }
+  const std::optional<ui::Pos2> origin = p.press_origin ? p.press_origin : p.interact_pos;
+  if (!p.button_down(ui::PointerButton::Primary) || !origin || !p.hover_pos) return false;
+  const f32 radius = TB_LONG_PRESS_RADIUS * (ui::touch_layout_flag() ? hud.touch_scale.value_or(1.0f) : 1.0f);
+  if (hud.long_press_latched) return false;
+  if (!response.rect().contains(*p.hover_pos)) return false;
+  if (origin->distance(*p.hover_pos) > radius) return false;
+  const f64 held = ctx.input().time - p.last_press_time[0];
+  if (held < TB_LONG_PRESS_SECONDS) {
+    ctx.request_repaint_after(std::max(0.0, TB_LONG_PRESS_SECONDS - held));
+    return false;
+  }
+  hud.long_press_latched = true;
+  return true;
+}
+
+std::string_view armed_tool_help(u8 kind, u8 choice) {
+  switch (kind) {
+    case 2:
+      switch (choice) {
+        case 0:
+          return "Clears a 12-tile radius (30 with falloff), lays fallout, kills troops and buildings. A Wanderburg "
+                 "loses half its plating up close, a fifth at 30 tiles.";
+        case 1: return "Clears an 80-tile radius (100 with falloff). A Wanderburg within 80 is destroyed.";
+        case 2:
+          return "Splits 300 tiles short of its aim into 150 warheads over the target's land within 300 tiles of it. "
+                 "The bus cannot be intercepted; a ready enemy SAM stops every warhead aimed within 50 tiles of it. "
+                 "Every MIRV anyone launches adds 60% of the first one's price to the next.";
+        default: return {};
+      }
+    case 3: return "Tap the sea near one of your ports.";
+    case 7: return "Tap a coast to send a landing boat with the ATTACK share of your troops.";
+    default: return {};
+  }
+}
+
+// ---- the bar
+
+namespace {
+
+// The codes the panels raise, applied after the panels are drawn.
+enum class BarCode : u8 {
+  Cancel = 0,
+  Lock = 1,
+  Menu = 3,
+  Realms = 4,
+  Research = 5,
+  Home = 8,
+  Compass = 9,
+  SelectShips = 10,
+  AllShips = 11,
+  Confirm = 31,
+};
+
+// The lock toggle's memory: the tool it was set for.
+struct TouchBarLock {
+  u8 kind = 0, choice = 0;
+  bool locked = false;
+};
+
+struct BarStyle {
+  f32 stroke;
+  ui::Color32 stroke_colour, fill;
+  f32 margin;
+};
+
+// A panel of the bar in its own floating area, pinned by `pivot` at `at`.
+ui::Rect bar_panel(ui::Context& ctx, std::string_view id, ui::Align2 pivot, ui::Pos2 at, const BarStyle& s, f32 spacing,
+                   const std::function<void(ui::Ui&)>& body) {
+  const ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Middle).pivot(pivot).fixed_pos(at).sense(ui::Sense::hover());
+  ui::note_hud_layer(ctx, area.layer());
+  const ui::BoxStyle box{.stroke = {s.stroke, s.stroke_colour},
+                         .margin = ui::Vec2::splat(static_cast<f32>(ui::box_margin_byte(s.margin))),
+                         .fill = s.fill,
+                         .corner_radius = 10,
+                         .sheen_colour = TB_ACCENT,
+                         .sheen = true};
+  ui::Rect rect = ui::Rect::nothing();
+  area.show(ctx, [&](ui::Ui& ui) {
+    rect = ui::panel_frame_show(box, ui, [&](ui::Ui& inner) {
+             auto style = std::make_shared<ui::Style>(inner.style());
+             style->spacing.item_spacing.x = spacing;
+             inner.set_style(style);
+             inner.horizontal([&](ui::Ui& row) { body(row); });
+           }).rect();
+  });
+  ui::register_anchor_rect(ctx, id, rect);
+  return rect;
+}
+
+bool local_alive(const HudInput& in) {
+  if (!in.local_realm || !in.match || *in.local_realm >= in.match->players.size()) return false;
+  const sim::Realm& r = in.match->players[*in.local_realm];
+  return r.seated && r.alive;
+}
+
+void silo_row_panel(ui::Context& ctx, const HudInput& in, f32 k, f32 top, HudActions& actions) {
+  const std::optional<SiloRowText> row = silo_row_text(*in.match, in.local_realm);
+  if (!row) return;
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  bool call_back = false;
+  const BarStyle style{2.0f, TB_RED, TB_PANEL_FILL, std::trunc(6 * k)};
+  bar_panel(ctx, "touch_silo", ui::Align2::center_top(), {screen.center().x, top}, style, 10 * k, [&](ui::Ui& ui) {
+    const auto g = ui.painter().layout_no_wrap(row->text, ui::body_font(15 * k), TB_RED);
+    const auto [r, resp] = ui.allocate_exact_size(g->size(), ui::Sense::hover());
+    ui.painter().galley(r.min, g, TB_RED);
+    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, row->text));
+    const ui::Response b = paint_status_pill(ui, PILL_NO_ICON, "Call back", 2 * (48 * k), 44 * k, PILL_RED);
+    tb_anchor(ctx, 12, b.rect());
+    call_back = b.clicked();
+  });
+  if (call_back)
+    for (const u32 id : row->nukes) actions.push_back(hud_action::Order{sim::Action{sim::actions::AbortNuke{id}}});
+}
+
+}  // namespace
+
+void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+  if (!hud.touch_scale || !in.match) return;
+  const f32 k = *hud.touch_scale;
+  const bool alive = local_alive(in);
+  const ui::Rect screen = ui::hud_screen_rect(ctx);
+  const f32 silo_top = screen.min.y + 8 * k + 44 * k + 16 * k;
+  if (hud.layout_class == 2) {
+    if (alive) silo_row_panel(ctx, in, k, silo_top, actions);
+    return;
+  }
+  std::vector<BarCode> codes;
+  // The strip: Menu, Realms, Research.
+  const BarStyle panel{1.5f, TB_STROKE, TB_PANEL_FILL, std::trunc(5 * k)};
+  bar_panel(ctx, "touch_strip", ui::Align2::center_top(), {screen.center().x, screen.min.y + 8 * k}, panel, 6 * k,
+            [&](ui::Ui& ui) {
+              const ui::Response menu = touch_menu_button(ui, 1.7f * 48 * k, 44 * k, hud.pause_open);
+              tb_anchor(ctx, 3, menu.rect());
+              if (menu.clicked()) codes.push_back(BarCode::Menu);
+              const ui::Response realms = ui::hover_text(
+                  paint_status_pill(ui, 16, "", 48 * k, 44 * k, hud.open_panel == REALMS_SHEET ? PILL_LIT : PILL_PLAIN),
+                  "Realms: everyone alive, wars and alliances");
+              tb_anchor(ctx, 4, realms.rect());
+              if (realms.clicked()) codes.push_back(BarCode::Realms);
+              const ui::Response research = ui::hover_text(
+                  paint_status_pill(ui, 9, "", 48 * k, 44 * k, hud.open_panel == RESEARCH_SHEET ? PILL_LIT : PILL_PLAIN),
+                  "Research: the projects and the building paths");
+              tb_anchor(ctx, 5, research.rect());
+              if (research.clicked()) codes.push_back(BarCode::Research);
+            });
+  for (const BarCode c : std::exchange(codes, {})) {
+    if (c == BarCode::Menu) hud.pause_open = true;
+    if (c == BarCode::Realms) hud.open_panel = hud.open_panel == REALMS_SHEET ? 0 : REALMS_SHEET;
+    if (c == BarCode::Research) hud.open_panel = hud.open_panel == RESEARCH_SHEET ? 0 : RESEARCH_SHEET;
+  }
+  if (!alive) return;
+  const sim::Match& m = *in.match;
+  const u16 local = *in.local_realm;
+  silo_row_panel(ctx, in, k, silo_top, actions);
+
+  // The lock follows the armed tool: on for the warship and the landing.
+  TouchBarLock& lock = ctx.data().get_temp_mut_or_default<TouchBarLock>(ui::Id::make("touch_bar_lock"));
+  const u8 kind = hud.aim_mode, choice = hud.aim_kind;
+  if (kind != lock.kind || ((kind == 1 || kind == 2) && choice != lock.choice)) {
+    lock = {kind, choice, kind == 3 || kind == 7};
+  }
+  const f32 bottom = screen.max.y - 12 - 8 + 3 * k;
+  const f32 left = screen.min.x + 12, right = screen.max.x - 12;
+  const std::optional<ArmedToolHint> hint = armed_tool_hint(m, local, kind, choice, true);
+  const bool own_selected = in.selected_unit && *in.selected_unit < m.units.size() &&
+                            m.units[*in.selected_unit].owner == local;
+  const bool reason = kind != 0 || hud.select_ships_mode || own_selected;
+  const bool lock_shows = kind == 1 || kind == 3 || kind == 7;
+  const u32 warships = sim::count_realm_units(m, local, sim::UnitKind::Warship);
+
+  bool home_held = false;
+  const ui::Rect tools =
+      bar_panel(ctx, "touch_tools", ui::Align2{ui::Align::Max, ui::Align::Max}, {right, bottom}, {1.5f, TB_STROKE, TB_PANEL_FILL, std::round(k)},
+                6 * k, [&](ui::Ui& ui) {
+                  if (warships > 0) {
+                    const ui::Response select = ui::hover_text(
+                        paint_status_pill(ui, PILL_NO_ICON, "SELECT SHIPS", 48 * k, 44 * k,
+                                          hud.select_ships_mode ? PILL_LIT : PILL_PLAIN),
+                        "Then drag a box round your warships");
+                    tb_anchor(ctx, 10, select.rect());
+                    if (select.clicked()) codes.push_back(BarCode::SelectShips);
+                    const ui::Response all = ui::hover_text(
+                        paint_status_pill(ui, PILL_NO_ICON, fmt::format("ALL SHIPS {}", warships), 48 * k, 44 * k,
+                                          PILL_PLAIN),
+                        "Choose every warship of yours");
+                    tb_anchor(ctx, 11, all.rect());
+                    if (all.clicked()) codes.push_back(BarCode::AllShips);
+                  }
+                  const ui::Response home = ui::hover_text(paint_status_pill(ui, 18, "HOME", 48 * k, 44 * k, PILL_PLAIN),
+                                                           "Centre on your realm; hold to face north");
+                  tb_anchor(ctx, 8, home.rect());
+                  home_held = latched_long_press(ctx, hud, home);
+                  if (home.clicked() && !hud.long_press_latched) codes.push_back(BarCode::Home);
+                  const ui::Response compass = compass_button(ui, 44 * k, hud.north_angle);
+                  tb_anchor(ctx, 9, compass.rect());
+                  if (compass.clicked()) codes.push_back(BarCode::Compass);
+                });
+
+  if (reason || hint) {
+    const std::optional<ArmedToolRow> row = armed_tool_row(kind);
+    const std::optional<std::string_view> confirm = row ? row->confirm : std::nullopt;
+    f32 confirm_w = 0;
+    if (confirm) {
+      const f32 label_w = ctx.layout(ui::LayoutJob::simple_singleline(std::string(*confirm), ui::body_font(15 * k), TB_TEXT))
+                              ->size()
+                              .x;
+      confirm_w = std::max(2 * 48 * k, 0.6f * 44 * k + label_w);
+    }
+    const f32 need = 6 * k + 24 * k + (reason ? 48 * k : 0) + (lock_shows ? 96 * k : 0) + (confirm ? confirm_w + 8 * k : 0);
+    const f32 room = tools.min.x - 8 * k - left;
+    const bool raised = room < 90 * k + need;
+    const f32 hint_w = raised ? 260 * k : std::min(room - need, 260 * k);
+    const f32 panel_bottom = raised ? tools.min.y - 6 * k : bottom;
+    bar_panel(ctx, "touch_armed", ui::Align2{ui::Align::Min, ui::Align::Max}, {left, panel_bottom},
+              {1.5f, TB_GOLD, TB_PANEL_FILL, std::round(k)}, 8 * k, [&](ui::Ui& ui) {
+                if (reason) {
+                  const ui::Response cancel = paint_status_pill(ui, 28, "", 48 * k, 44 * k, PILL_PLAIN);
+                  tb_anchor(ctx, 0, cancel.rect());
+                  if (cancel.clicked()) codes.push_back(BarCode::Cancel);
+                }
+                ui.vertical([&](ui::Ui& col) {
+                  std::string first;
+                  if (hint) first = hint->text;
+                  else if (hud.select_ships_mode) first = "Drag a box round your ships";
+                  else if (!in.selected_unit) first = "Put it back";
+                  else first = touch_unit_caption(m, local, *in.selected_unit);
+                  col.horizontal([&](ui::Ui& line) {
+                    const auto g = line.painter().layout_no_wrap(first, ui::body_font(16 * k), TB_TEXT);
+                    const auto [r, resp] = line.allocate_exact_size({std::min(g->size().x, hint_w), g->size().y},
+                                                                    ui::Sense::hover());
+                    line.painter().galley(r.min, g, TB_TEXT);
+                    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, first));
+                    if (hint && hint->has_price) {
+                      const std::string price = game::format_compact_number(hint->price);
+                      const auto pg = line.painter().layout_no_wrap(price, ui::body_font(16 * k), TB_GOLD);
+                      const auto [pr, presp] = line.allocate_exact_size(pg->size(), ui::Sense::hover());
+                      line.painter().galley(pr.min, pg, TB_GOLD);
+                      presp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, price));
+                    }
+                  });
+                  const std::string_view help = armed_tool_help(kind, choice);
+                  if (!help.empty()) {
+                    const auto g = col.painter().layout(std::string(help), ui::body_font(13 * k), TB_HELP, hint_w);
+                    const auto [r, resp] = col.allocate_exact_size(g->size(), ui::Sense::hover());
+                    col.painter().galley(r.min, g, TB_HELP);
+                    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(help)));
+                  }
+                });
+                if (confirm) {
+                  const ui::Response c = ui::hover_text(
+                      paint_status_pill(ui, PILL_NO_ICON, *confirm, confirm_w, 44 * k,
+                                        hud.target.confirm ? PILL_LIT : PILL_PLAIN),
+                      "Send it where the reticle is");
+                  tb_anchor(ctx, 31, c.rect());
+                  if (c.clicked()) codes.push_back(BarCode::Confirm);
+                }
+                if (lock_shows) {
+                  const ui::Response l = ui::hover_text(lock_toggle_pill(ui, 1.25f * 48 * k, 44 * k, lock.locked),
+                                                        "Locked: it stays armed for the next tap");
+                  tb_anchor(ctx, 1, l.rect());
+                  if (l.clicked()) codes.push_back(BarCode::Lock);
+                }
+              });
+  }
+  if (home_held) actions.push_back(hud_action::CentreCamera{true});
+  for (const BarCode c : codes) {
+    switch (c) {
+      case BarCode::Cancel: actions.push_back(hud_action::Back{}); break;
+      case BarCode::Lock: lock.locked = !lock.locked; break;
+      case BarCode::Home: actions.push_back(hud_action::CentreCamera{false}); break;
+      case BarCode::Compass: actions.push_back(hud_action::CentreCamera{true}); break;
+      case BarCode::SelectShips: hud.select_ships_mode = !hud.select_ships_mode; break;
+      case BarCode::AllShips: actions.push_back(hud_action::SelectWarships{}); break;
+      case BarCode::Confirm: actions.push_back(hud_action::TouchFire{1}); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,47 @@
+#pragma once
+// The touch bar's own widgets: the touch button in its five looks, the Menu
+// button with its three-line glyph and the compass; the long press a widget
+// asks about (one fire per press, whichever widget asks); and the armed panel's
+// help line by tool. The bar itself is the HUD frame's `touch_bar`.
+
+#include <string_view>
+
+#include "wq_base/types.h"
+#include "wq_hud/action.h"
+#include "wq_ui/gui/response.h"
+
+namespace wq::ui {
+class Context;
+class Ui;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+struct Hud;
+struct HudInput;
+
+// The touch bar of this frame in the touch layout (nothing on the desktop; only
+// the silo row on the phone): the strip, the silo row, the tools and the armed
+// panel, their taps appended as actions.
+void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+
+// Style codes of the touch button: 1 blue, 2 red, 3 gold (lit), 4 dim, else plain.
+inline constexpr u8 PILL_PLAIN = 0, PILL_BLUE = 1, PILL_RED = 2, PILL_LIT = 3, PILL_DIM = 4;
+inline constexpr u8 PILL_NO_ICON = 255;
+
+ui::Response paint_status_pill(ui::Ui& ui, u8 icon, std::string_view label, f32 min_width, f32 height, u8 style);
+ui::Response touch_menu_button(ui::Ui& ui, f32 min_width, f32 height, bool highlighted);
+ui::Response compass_button(ui::Ui& ui, f32 diameter, f32 yaw);
+// "Lock" or "Locked" with the lock icon, as wide either way.
+ui::Response lock_toggle_pill(ui::Ui& ui, f32 min_width, f32 height, bool locked);
+
+// True in the one frame in which a press held 0.5 s on the widget (within
+// 10 points, times the touch scale, of where it began) fires; the HUD's latch
+// keeps every other widget from firing again in that press.
+bool latched_long_press(ui::Context& ctx, Hud& hud, const ui::Response& response);
+
+// The armed panel's help line under the hint: the weapon's for a bomb, the
+// warship's and the landing's; none for the other tools.
+std::string_view armed_tool_help(u8 kind, u8 choice);
+
+}  // namespace wq::hud
