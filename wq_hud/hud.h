@@ -663,6 +663,9 @@ struct Hud {
   std::vector<std::pair<u8, ui::Rect>> phone_build_tiles;
   // The arms drawer's "Select ships": taps on the map pick ships.
   bool select_ships_mode = false;
+  // The HUD clock of the last frame in which a press began in the phone bar's
+  // pass: the attack row sends only on a press begun 0.25 s after it opened.
+  std::optional<f32> bar_press_at;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

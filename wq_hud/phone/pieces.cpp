@@ -16,6 +16,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/realm_sheet.h"
@@ -24,6 +25,7 @@
 #include "wq_ui/widgets/scroll_area.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/prompts/realm_queries.h"
+#include "wq_hud/touchaim/aim.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_hud/warboard/fit.h"
@@ -364,6 +366,46 @@ BarWidths phone_bar_widths(const BarTexts& t, f32 room, f32 s) {
   return pass(home_label, icons, caption);
 }
 
+// The attack row's face: the bar framed in red, the row in its content, and
+// the row's taps turned into actions; a press outside the bar and the target's
+// card puts the row away.
+void phone_attack_row_face(PhonePieces& p, ui::Rect bar, ui::Rect content) {
+  Hud& hud = p.hud;
+  TargetState& aim = hud.target;
+  const f32 s = p.layout.scale;
+  p.ui.painter().rect_stroke(bar, ui::CornerRadius::same(ui::CornerRadius::clamp_round(10 * s)), {1.5f, RED});
+  remove_targets(aim, {HudTargetKind::Release, HudTargetKind::ByLand, HudTargetKind::BySea, HudTargetKind::Shot,
+                       HudTargetKind::ShareOpen});
+  std::vector<HudTarget> taps;
+  phone_attack_row(p.ui, hud, p.input, content, content.height(), s, PHONE_ROW_WIDTHS, aim.targets, taps);
+  for (const HudTarget& tap : taps) {
+    switch (tap.kind) {
+      case HudTargetKind::Shot:
+        // The release of the hold that opened the row sends nothing.
+        if (!tap.shot || !attack_row_send_allowed(hud.bar_press_at, aim.row_opened_at)) break;
+        p.actions.push_back(hud_action::TouchFire{tap.shot == view::ShotKind::Probe ? u8{0}
+                                                  : tap.shot == view::ShotKind::Share ? u8{1}
+                                                                                      : u8{2}});
+        break;
+      case HudTargetKind::ByLand: aim.by_sea = false; break;
+      case HudTargetKind::BySea: aim.by_sea = true; break;
+      case HudTargetKind::Release:
+        aim.attack_row_open = false;
+        p.actions.push_back(hud_action::TouchAimReleased{});
+        break;
+      case HudTargetKind::ShareOpen:
+        if (!dock_control_hidden(hud, 1)) hud.share_drawer_open = true;
+        break;
+      default: break;
+    }
+  }
+  const ui::PointerState& pointer = p.ui.ctx().input().pointer;
+  if (pointer.button_pressed(ui::PointerButton::Primary) && pointer.press_origin) {
+    const ui::Pos2 at = *pointer.press_origin;
+    if (!bar.contains(at) && !(aim.card_rect && aim.card_rect->contains(at))) aim.attack_row_open = false;
+  }
+}
+
 void phone_bottom_bar(PhonePieces& p) {
   const f32 s = p.layout.scale;
   Hud& hud = p.hud;
@@ -377,10 +419,25 @@ void phone_bottom_bar(PhonePieces& p) {
   p.ui.interact(bar, id, ui::Sense::hover());
   const ui::Rect content = ui::Rect::from_center_size(bar.center(), {bar.width() - 12 * s, 44 * s});
 
+  // The attack aim: ready while it is armed; the row it opened goes when it is not.
+  TargetState& aim = hud.target;
+  const bool ready = p.local && aim_armed(hud, p.input);
+  if (!ready) aim.attack_row_open = false;
+  const bool armed = ready && aim.confirm;
+  const ui::PointerState& pointer = p.ui.ctx().input().pointer;
+  if (pointer.button_pressed(ui::PointerButton::Primary)) hud.bar_press_at = p.input.anim_time;
+
   if (hud.share_drawer_open && p.local && !dock_control_hidden(hud, 1)) {
     phone_share_drawer(p, content);
     return;
   }
+  if (aim.attack_row_open && ready) {
+    hud.drawer = DRAWER_CLOSED;
+    phone_attack_row_face(p, bar, content);
+    return;
+  }
+  remove_targets(aim, {HudTargetKind::Release, HudTargetKind::ByLand, HudTargetKind::BySea, HudTargetKind::Shot,
+                       HudTargetKind::ShareOpen});
   const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local);
   const bool share_held = dock_control_hidden(hud, 1);
   struct Tab {
@@ -485,7 +542,12 @@ void phone_bottom_bar(PhonePieces& p) {
     if (t.code == 27 && tap.held && hud.press_started_at && p.input.anim_time - *hud.press_started_at >= 0.5f &&
         !hud.attack_hold_said) {
       hud.attack_hold_said = true;
-      if (!p.input.match->spawn_phase) {
+      if (p.input.match->spawn_phase) {
+      } else if (ready) {
+        aim.attack_row_open = true;
+        aim.row_opened_at = p.input.anim_time;
+        log::info(LOG_PHONE, "touch: ATTACK held: the attack row open");
+      } else {
         show_hud_hint(hud, "Tap a target first", p.input.anim_time);
         log::info(LOG_PHONE, "touch: ATTACK held with nothing to attack");
       }
@@ -514,7 +576,11 @@ void phone_bottom_bar(PhonePieces& p) {
         hud.sheet = SHEET_NONE;
         break;
       case 27:
-        if (!hud.attack_hold_said && !share_held) {
+        if (hud.attack_hold_said) break;
+        if (armed) {
+          aim.attack_row_open = true;
+          aim.row_opened_at = p.input.anim_time;
+        } else if (!share_held) {
           hud.share_drawer_open = true;
           hud.drawer = DRAWER_CLOSED;
         }

@@ -1,0 +1,284 @@
+// Playing on the phone: the attack row that replaces the bottom bar's tabs
+// while an attack is aimed (its cells, its disabled shots, its information
+// cell, the guard against the opening hold's release), the arms drawer's rows
+// and the pause menu in the phone sheet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/phone/attack_row.h"
+#include "wq_hud/phone/frame.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using ui::Rect;
+using ui::WidgetType;
+
+// ---- the attack row on its own
+
+class PhoneAttackRowCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    in_.match = &match_;
+    in_.local_realm = u16{1};
+    match_.players[1].troops = 4800;
+    hud_.attack_share = 0.25f;
+    hud_.target.foreign = true;
+  }
+  void draw(Rect row) {
+    targets_.clear();
+    taps_.clear();
+    h_.frame([&](ui::Ui& ui) { phone_attack_row(ui, hud_, in_, row, row.height(), 1, PHONE_ROW_WIDTHS, targets_, taps_); });
+  }
+  usize count(HudTargetKind kind) const { return static_cast<usize>(std::ranges::count(targets_, kind, &HudTarget::kind)); }
+  ui::testing::Harness h_{ui::Vec2{914, 411}};
+  sim::Match match_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  std::vector<HudTarget> targets_, taps_;
+};
+
+TEST_F(PhoneAttackRowCells, TheRouteControlFollowsTheReachAndTheWidth) {
+  struct Case {
+    const char* what;
+    f32 width;
+    bool land_reach, by_sea;
+    const char* shown;        // the route control's widget, or none
+    HudTargetKind route_kind;  // its target (the toggle's is the other route)
+  };
+  const Case cases[] = {
+      {"no land reach: no route control", 700, false, false, nullptr, HudTargetKind::Tag},
+      {"a wide row: the pair", 700, true, false, "LAND", HudTargetKind::ByLand},
+      {"a narrow phone: the single toggle", 520, true, false, "By land: tap for by sea", HudTargetKind::BySea},
+      {"the toggle by sea", 520, true, true, "By sea: tap for by land", HudTargetKind::ByLand},
+  };
+  for (const Case& c : cases) {
+    hud_.target.land_reach = c.land_reach;
+    hud_.target.by_sea = c.by_sea;
+    const Rect row{{100, 300}, {100 + c.width, 344}};
+    draw(row);
+    draw(row);
+    const bool pair = h_.report(WidgetType::Button, "LAND") && h_.report(WidgetType::Button, "SEA");
+    const bool toggle = h_.report(WidgetType::Button, "By land: tap for by sea") || h_.report(WidgetType::Button, "By sea: tap for by land");
+    if (!c.shown) {
+      EXPECT_FALSE(pair || toggle) << c.what;
+      EXPECT_EQ(count(HudTargetKind::ByLand) + count(HudTargetKind::BySea), 0u) << c.what;
+      // The information cell reaches to 8 points before the 1% cell.
+      const AttackRowLayout cells = attack_row_layout(row, 1, false, 150, PHONE_ROW_WIDTHS);
+      EXPECT_FLOAT_EQ(cells.info.max.x, cells.probe.min.x - 8) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(h_.report(WidgetType::Button, c.shown)) << c.what;
+    EXPECT_EQ(pair, std::string_view(c.shown) == "LAND") << c.what;
+    EXPECT_GE(count(c.route_kind), 1u) << c.what;
+  }
+}
+
+TEST_F(PhoneAttackRowCells, DisabledShotsKeepTheirTargetsAndGiveNoTap) {
+  hud_.aim_refusal = "Your troops cannot reach that land";
+  const Rect row{{100, 300}, {800, 344}};
+  draw(row);
+  draw(row);
+  // 1%, ALL and SEND still take the finger, so a tap does not fall through to the map.
+  EXPECT_EQ(count(HudTargetKind::Shot), 3u);
+  EXPECT_EQ(count(HudTargetKind::Release), 1u);
+  EXPECT_EQ(count(HudTargetKind::ShareOpen), 1u);
+  const ui::WidgetReport* all = h_.report(WidgetType::Button, "ALL");
+  ASSERT_TRUE(all);
+  const ui::Pos2 at = all->rect.center();
+  h_.move(at);
+  h_.press(at);
+  h_.frame([&](ui::Ui& ui) { phone_attack_row(ui, hud_, in_, row, row.height(), 1, PHONE_ROW_WIDTHS, targets_, taps_); });
+  taps_.clear();
+  h_.release(at);
+  h_.frame([&](ui::Ui& ui) { phone_attack_row(ui, hud_, in_, row, row.height(), 1, PHONE_ROW_WIDTHS, targets_, taps_); });
+  EXPECT_TRUE(taps_.empty());
+  // The refusal stands in the information cell, in the touch wording.
+  const std::optional<AttackRowLine> line = attack_row_line(hud_, in_);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->red);
+  // With an odds record the shots are live again.
+  hud_.target_preview = TargetPreview{.target_name = "Zug", .sent = 1200, .defenders = 300};
+  EXPECT_FALSE(attack_row_shots_disabled(hud_));
+}
+
+TEST_F(PhoneAttackRowCells, TheInformationCellsTitleAndLine) {
+  struct Case {
+    const char* what;
+    std::optional<TargetPreview> odds;
+    bool open_land;
+    std::string title;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"unowned land", std::nullopt, true, "ATTACK \u00b7 OPEN LAND", "1.2K at 25%"},
+      {"no record, owned land", std::nullopt, false, "ATTACK", "1.2K at 25%"},
+      {"an attack", TargetPreview{.target_name = "Zug", .sent = 1200, .defenders = 300}, false, "ATTACK \u00b7 Zug",
+       "1.2K vs 300"},
+      {"a counter", TargetPreview{.target_name = "Uri", .cancelled = 500, .kind = PreviewKind::Counter}, false,
+       "COUNTER \u00b7 Uri", "cancels 500"},
+      {"a boat", TargetPreview{.target_name = "Zug", .sent = 40, .defenders = 10, .kind = PreviewKind::LandingBoat}, false,
+       "BOAT \u00b7 Zug", "40 vs 10"},
+  };
+  for (const Case& c : cases) {
+    hud_.target_preview = c.odds;
+    hud_.target.open_land = c.open_land;
+    std::string title;
+    for (const AttackRowRun& run : attack_row_title(hud_)) title += run.text;
+    EXPECT_EQ(title, c.title) << c.what;
+    // Only the attack's kind word is red.
+    EXPECT_EQ(attack_row_title(hud_).front().red, c.title.starts_with("ATTACK")) << c.what;
+    const std::optional<AttackRowLine> line = attack_row_line(hud_, in_);
+    ASSERT_TRUE(line) << c.what;
+    EXPECT_EQ(line->text, c.line) << c.what;
+    EXPECT_EQ(line->class_word.empty(), !c.odds) << c.what;
+  }
+  // Drawn: the open land's title and the troops the share would send.
+  hud_.target_preview.reset();
+  hud_.target.open_land = true;
+  draw({{100, 300}, {800, 344}});
+  EXPECT_TRUE(h_.report(WidgetType::Label, "ATTACK \u00b7 OPEN LAND"));
+  EXPECT_TRUE(h_.report(WidgetType::Label, "1.2K at 25%"));
+  EXPECT_TRUE(h_.report(WidgetType::Button, "25%"));
+}
+
+TEST(PhoneAttackRowGuard, ASendNeedsAPressBegunAQuarterSecondAfterTheRowOpened) {
+  struct Case {
+    std::optional<f32> press;
+    std::optional<f64> opened;
+    bool sends;
+  };
+  for (const Case& c : {Case{std::nullopt, std::nullopt, false}, Case{std::nullopt, 1.0, false}, Case{3.0f, std::nullopt, true},
+                        Case{1.0f, 1.0, false}, Case{1.2f, 1.0, false}, Case{1.25f, 1.0, true}, Case{0.5f, 1.0, false}})
+    EXPECT_EQ(attack_row_send_allowed(c.press, c.opened), c.sends)
+        << (c.press ? *c.press : -1) << " " << (c.opened ? *c.opened : -1);
+}
+
+// ---- the attack row in the phone HUD
+
+// A 300 x 100 match of three realms side by side, the local realm 3 on the right.
+sim::Match phone_play_match() {
+  sim::Match m = sim::testing::arms_match(300, 100, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 149, 99);
+  sim::testing::claim_rect(m, 2, 150, 0, 259, 99);
+  sim::testing::claim_rect(m, 3, 260, 0, 299, 99);
+  m.players[1].name = "Bern";
+  m.players[2].name = "Zug";
+  m.players[3].name = "Uri";
+  m.players[3].troops = 4000;
+  return m;
+}
+
+class PhonePlayHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    in_.match = &match_;
+    in_.local_realm = 3;
+    hud_.touch_scale = 1.0f;
+    hud_.layout_class = 2;
+    hud_.attack_share = 0.25f;
+  }
+  void frame() {
+    h_.frame([&](ui::Ui& ui) {
+      phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_);
+      take_dismiss_request(hud_, actions_);
+    });
+  }
+  // An aim at Zug's land, as the window's pointer upkeep leaves it.
+  void aim_at_zug() {
+    hud_.target.pointer = ui::Pos2{450, 200};
+    hud_.target.foreign = true;
+    hud_.target.confirm = true;
+    hud_.target.rival = true;
+    hud_.target.land_reach = true;
+    hud_.target_preview = TargetPreview{.target_name = "Zug", .sent = 1000, .defenders = 400};
+  }
+  bool has(WidgetType type, std::string_view text) const { return h_.report(type, text) != nullptr; }
+  void tap(WidgetType type, std::string_view text, f32 at_time) {
+    const ui::WidgetReport* r = h_.report(type, text);
+    ASSERT_TRUE(r) << text;
+    actions_.clear();
+    in_.anim_time = at_time;
+    h_.move(r->rect.center());
+    h_.press(r->rect.center());
+    frame();
+    h_.release(r->rect.center());
+    frame();
+    const HudActions taken = actions_;
+    frame();
+    actions_ = taken;
+  }
+  ui::testing::Harness h_{ui::Vec2{914, 411}};
+  sim::Match match_ = phone_play_match();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  HudActions actions_;
+};
+
+TEST_F(PhonePlayHarness, ATapOnAttackWhileAimedOpensTheRowAndAllSends) {
+  aim_at_zug();
+  in_.anim_time = 1;
+  frame();
+  tap(WidgetType::Button, "ATTACK", 1);
+  EXPECT_TRUE(hud_.target.attack_row_open);
+  EXPECT_FALSE(hud_.share_drawer_open);
+  frame();
+  for (std::string_view text : {"Cancel the aim", "LAND", "SEA", "1%", "ALL", "SEND", "25%"})
+    EXPECT_TRUE(has(WidgetType::Button, text)) << text;
+  EXPECT_TRUE(has(WidgetType::Label, "ATTACK \u00b7 Zug"));
+  EXPECT_FALSE(has(WidgetType::Button, "BUILD"));
+
+  struct Case {
+    const char* button;
+    u8 share_mode;
+  };
+  for (const Case& c : {Case{"ALL", 2}, Case{"1%", 0}, Case{"SEND", 1}}) {
+    tap(WidgetType::Button, c.button, 2);
+    ASSERT_EQ(actions_.size(), 1u) << c.button;
+    EXPECT_EQ(std::get<hud_action::TouchFire>(actions_[0]).share_mode, c.share_mode) << c.button;
+  }
+  tap(WidgetType::Button, "SEA", 3);
+  EXPECT_TRUE(hud_.target.by_sea);
+  tap(WidgetType::Button, "25%", 3);
+  EXPECT_TRUE(hud_.share_drawer_open);
+  tap(WidgetType::Button, "Done", 3);
+  EXPECT_TRUE(hud_.target.attack_row_open);
+  tap(WidgetType::Button, "Cancel the aim", 4);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<hud_action::TouchAimReleased>(actions_[0]));
+  EXPECT_FALSE(hud_.target.attack_row_open);
+}
+
+TEST_F(PhonePlayHarness, ThePressThatOpenedTheRowSendsNothingAndTheRowGoesWithTheAim) {
+  aim_at_zug();
+  hud_.target.attack_row_open = true;
+  hud_.target.row_opened_at = 5.0;
+  in_.anim_time = 5;
+  frame();
+  // A press begun 0.1 s after the row opened: nothing goes.
+  tap(WidgetType::Button, "ALL", 5.1f);
+  EXPECT_TRUE(actions_.empty());
+  tap(WidgetType::Button, "ALL", 5.3f);
+  EXPECT_EQ(actions_.size(), 1u);
+  // The aim no longer armed: the tabs come back.
+  hud_.target.foreign = false;
+  frame();
+  frame();
+  EXPECT_FALSE(hud_.target.attack_row_open);
+  EXPECT_TRUE(has(WidgetType::Button, "BUILD"));
+  EXPECT_FALSE(has(WidgetType::Button, "ALL"));
+}
+
+}  // namespace
+}  // namespace wq::hud
