@@ -14,6 +14,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 
@@ -177,6 +178,8 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
   const PhoneHudLayout layout = phone_hud_layout(ui.ctx().screen_rect(), s, power, hud.aim_mode == static_cast<u8>(AimMode::Cable));
   hud.phone_hud_layout = layout;
   hud.element_list.clear();
+  // The pause menu offers the orbit view once the realm knows Satellites.
+  hud.orbit_flag = local && sim::has_research(match, *local, sim::TechId::Satellites);
 
   // Sheets that depend on the seat.
   if (local) {

@@ -10,6 +10,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/pause_sheet.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -181,6 +182,7 @@ sim::Match phone_play_match() {
 
 class PhonePlayHarness : public ::testing::Test {
  protected:
+  explicit PhonePlayHarness(ui::Vec2 screen = {914, 411}) : h_{screen} {}
   void SetUp() override {
     ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
     in_.match = &match_;
@@ -219,7 +221,7 @@ class PhonePlayHarness : public ::testing::Test {
     frame();
     actions_ = taken;
   }
-  ui::testing::Harness h_{ui::Vec2{914, 411}};
+  ui::testing::Harness h_;
   sim::Match match_ = phone_play_match();
   Hud hud_ = new_hud({}, {}, false);
   HudInput in_;
@@ -278,6 +280,132 @@ TEST_F(PhonePlayHarness, ThePressThatOpenedTheRowSendsNothingAndTheRowGoesWithTh
   EXPECT_FALSE(hud_.target.attack_row_open);
   EXPECT_TRUE(has(WidgetType::Button, "BUILD"));
   EXPECT_FALSE(has(WidgetType::Button, "ALL"));
+}
+
+// ---- the pause menu in the phone sheet
+
+TEST(PhonePauseChoices, TheListsEntriesInTheirOrder) {
+  using Kinds = std::vector<u8>;
+  struct Case {
+    const char* what;
+    PauseMenuFacts facts;
+    bool orbit;
+    std::optional<PhonePauseButton> button;
+    Kinds kinds;
+  };
+  const Case cases[] = {
+      {"offline Classic", {.mode = 0, .can_surrender = true}, false, std::nullopt, {0, 4, 7, 9, 8, 10}},
+      {"offline, a mode and the orbit", {.mode = 5, .can_surrender = true}, true, std::nullopt, {0, 4, 7, 5, 6, 9, 8, 10}},
+      {"a decided match: play on, no surrender", {.mode = 0, .can_play_on = true}, false, std::nullopt, {0, 3, 4, 7, 9, 10}},
+      {"online with a pause to ask", {.online = true, .can_surrender = true}, false, PhonePauseButton{"Ask to pause", true},
+       {0, 1, 4, 7, 8, 10}},
+      {"online, the button without an order", {.online = true}, false, PhonePauseButton{"Pause asked", false}, {0, 2, 4, 7, 10}},
+      {"the button offline is not shown", {.mode = 0}, false, PhonePauseButton{"Ask to pause", true}, {0, 4, 7, 9, 10}},
+  };
+  for (const Case& c : cases) {
+    Kinds kinds;
+    for (const PauseChoice& choice : phone_pause_choices(c.facts, c.orbit, c.button, false)) kinds.push_back(choice.kind);
+    EXPECT_EQ(kinds, c.kinds) << c.what;
+  }
+  const std::vector<PauseChoice> armed = phone_pause_choices({.can_surrender = true}, false, std::nullopt, true);
+  EXPECT_TRUE(std::ranges::any_of(armed, [](const PauseChoice& c) { return c.label == "Tap again to surrender"; }));
+  EXPECT_EQ(phone_pause_choices({}, false, std::nullopt, false)[3].label, "Leave and set up");
+}
+
+TEST(PhonePauseChoices, WhatAChoiceDoes) {
+  Hud hud = new_hud({}, {}, false);
+  HudActions actions;
+  // The orbit entry toggles the orbit view; both ways close the menu.
+  EXPECT_TRUE(apply_phone_pause_choice(hud, 6, actions));
+  EXPECT_EQ(hud.open_panel, 3);
+  hud.panel_scroll = 40;
+  EXPECT_TRUE(apply_phone_pause_choice(hud, 6, actions));
+  EXPECT_EQ(hud.open_panel, 0);
+  EXPECT_FLOAT_EQ(hud.panel_scroll, 0);
+  // The surrender needs a second tap; the mode's rules keep the menu open.
+  EXPECT_FALSE(apply_phone_pause_choice(hud, 8, actions));
+  EXPECT_TRUE(hud.surrender_armed);
+  EXPECT_TRUE(actions.empty());
+  EXPECT_TRUE(apply_phone_pause_choice(hud, 8, actions));
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<sim::actions::Surrender>(std::get<hud_action::Order>(actions[0]).action.value));
+  EXPECT_FALSE(apply_phone_pause_choice(hud, 5, actions));
+  EXPECT_TRUE(hud.mode_rules_open);
+  // The online button that lost its order does nothing.
+  actions.clear();
+  EXPECT_FALSE(apply_phone_pause_choice(hud, 1, actions));
+  EXPECT_FALSE(apply_phone_pause_choice(hud, 2, actions));
+  EXPECT_TRUE(actions.empty());
+}
+
+// A phone tall enough for the whole list without scrolling it.
+class PhonePauseHarness : public PhonePlayHarness {
+ protected:
+  PhonePauseHarness() : PhonePlayHarness({914, 640}) {}
+  void menu_frame() {
+    h_.frame([&](ui::Ui& ui) {
+      phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_);
+      take_dismiss_request(hud_, actions_);
+      pause_menu_sheet(ui.ctx(), hud_, in_, in_.local_realm, actions_);
+    });
+  }
+  void open_menu() {
+    menu_frame();
+    tap_in_menu("Menu");
+    menu_frame();
+  }
+  void tap_in_menu(std::string_view text) {
+    const ui::WidgetReport* r = h_.report(WidgetType::Button, text);
+    ASSERT_TRUE(r) << text;
+    actions_.clear();
+    h_.move(r->rect.center());
+    h_.press(r->rect.center());
+    menu_frame();
+    h_.release(r->rect.center());
+    menu_frame();
+    const HudActions taken = actions_;
+    menu_frame();
+    actions_ = taken;
+  }
+};
+
+TEST_F(PhonePauseHarness, OfflineThePausedSheetWithOrbitAndTheSurrendersSecondTap) {
+  match_.realm_rules.resize(match_.players.size());
+  match_.realm_rules[3].research = 1u << static_cast<u32>(sim::TechId::Satellites);
+  open_menu();
+  ASSERT_TRUE(hud_.pause_open);
+  EXPECT_TRUE(hud_.orbit_flag);
+  EXPECT_TRUE(has(WidgetType::Label, "Paused"));
+  for (std::string_view text : {"Back to the game", "How to play", "Settings", "Orbit", "Leave and set up", "Surrender",
+                                "Quit to home screen"})
+    EXPECT_TRUE(has(WidgetType::Button, text)) << text;
+  // The entries stand in the sheet, in their order from the top.
+  const ui::WidgetReport* back = h_.report(WidgetType::Button, "Back to the game");
+  const ui::WidgetReport* quit = h_.report(WidgetType::Button, "Quit to home screen");
+  ASSERT_TRUE(back && quit && hud_.sheet_rect);
+  EXPECT_LT(back->rect.max.y, quit->rect.min.y);
+  EXPECT_GE(back->rect.min.x, hud_.sheet_rect->min.x);
+
+  tap_in_menu("Surrender");
+  EXPECT_TRUE(hud_.pause_open);
+  EXPECT_TRUE(has(WidgetType::Button, "Tap again to surrender"));
+  tap_in_menu("Tap again to surrender");
+  EXPECT_FALSE(hud_.pause_open);
+  ASSERT_FALSE(actions_.empty());
+  EXPECT_TRUE(std::holds_alternative<sim::actions::Surrender>(std::get<hud_action::Order>(actions_[0]).action.value));
+}
+
+TEST_F(PhonePauseHarness, OnlineTheMenuSheetWithoutOrbitAndBackCloses) {
+  hud_.online_status = OnlineStatus{};
+  open_menu();
+  ASSERT_TRUE(hud_.pause_open);
+  EXPECT_TRUE(has(WidgetType::Label, "Menu"));
+  EXPECT_FALSE(has(WidgetType::Label, "Paused"));
+  EXPECT_FALSE(has(WidgetType::Button, "Orbit"));
+  EXPECT_FALSE(has(WidgetType::Button, "Leave and set up"));
+  tap_in_menu("Back to the game");
+  EXPECT_FALSE(hud_.pause_open);
+  EXPECT_TRUE(std::ranges::any_of(actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::SetSpeed>(a); }));
 }
 
 }  // namespace
