@@ -11,11 +11,13 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/panels/dock.h"
+#include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/msgbar_card.h"
@@ -35,6 +37,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
 
@@ -52,6 +55,27 @@ ui::Rect label(ui::Ui& ui, ui::Pos2 at, ui::Align2 anchor, const std::string& te
   const ui::Rect r = ui.painter().text(at, anchor, text, font, colour);
   ui.interact(r, id, ui::Sense::hover()).widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, text));
   return r;
+}
+
+// An arms row's card: its name, its figure in the run's colour and its state, greyed when it cannot be used.
+void arms_card_face(ui::Ui& ui, ui::Rect r, const ArmsDockRow& row, ui::Id id, f32 s) {
+  const ui::Color32 name_ink = row.can_build ? glyph_colour(row.selected) : DIM_TEXT;
+  ui.painter().text({r.center().x, r.min.y + 18 * s}, ui::Align2::center_center(), row.name, ui::body_font(12 * s), name_ink);
+  if (!row.runs.empty()) {
+    const std::array<u8, 4>& c = row.runs.front().colour;
+    label(ui, {r.center().x, r.center().y + 2 * s}, ui::Align2::center_center(), row.runs.front().text,
+          ui::display_font(14 * s), ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]), id.with("run"));
+  }
+  if (row.status) {
+    ui::LayoutJob job = ui::LayoutJob::simple(ui::touch_wording(true, *row.status).into_string(), ui::body_font(10 * s),
+                                              DIM_TEXT, r.width() - 6 * s);
+    job.wrap.max_rows = 2;
+    const auto galley = ui.ctx().layout(std::move(job));
+    const ui::Pos2 at{r.center().x - galley->size().x / 2, r.max.y - 6 * s - galley->size().y};
+    ui.painter().galley(at, galley, DIM_TEXT);
+    ui.interact(ui::Rect::from_min_size(at, galley->size()), id.with("status"), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
+  }
 }
 
 f32 text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
@@ -651,13 +675,16 @@ void phone_drawer(PhonePieces& p) {
   const u16 realm = *p.local;
   struct Card {
     std::string text;
-    u8 code = 0;  // 0 a structure; 10 "Select ships", 11 every ship
+    u8 code = 0;  // 0 a structure; 10 "Select ships", 11 every ship, 12 an arms row
     bool selected = false;
+    std::optional<ArmsDockRow> arms;
   };
   std::vector<Card> cards;
   if (p.hud.drawer == DRAWER_BUILD) {
     for (sim::UnitKind k : PHONE_BUILD_KINDS) cards.push_back({std::string(sim::unit_kind_name_for(match, realm, k))});
   } else {
+    for (ArmsDockRow& row : arms_dock_rows(match, realm, p.hud.aim_mode, p.hud.aim_kind))
+      cards.push_back({row.name, 12, row.selected, std::move(row)});
     const auto ships = static_cast<usize>(std::ranges::count_if(match.units, [&](const sim::Unit& u) {
       return u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship;
     }));
@@ -685,10 +712,18 @@ void phone_drawer(PhonePieces& p) {
     const ui::Rect r{{x0, strip.min.y}, {x0 + 76 * s, std::min(strip.min.y + 84 * s, strip.max.y)}};
     const Card& c = cards[i];
     const ButtonTap tap = bar_button(row, r, id.with(p.hud.drawer).with(i), c.text, c.selected);
-    row.painter().text(r.center(), ui::Align2::center_center(), c.text, ui::body_font(12 * s), glyph_colour(c.selected));
+    if (c.arms) {
+      arms_card_face(row, r, *c.arms, id.with("arms").with(i), s);
+    } else {
+      row.painter().text(r.center(), ui::Align2::center_center(), c.text, ui::body_font(12 * s), glyph_colour(c.selected));
+    }
     if (r.max.x <= strip.max.x + 1 && r.min.x >= strip.min.x - 1) p.hud.element_list.push_back({30, static_cast<u8>(i), 0, 0, r});
     if (!tap.tapped) continue;
-    if (c.code == 10) p.hud.select_ships_mode = !p.hud.select_ships_mode;
+    if (c.code == 12 && c.arms) {
+      // A greyed row keeps its touch target and says why it cannot be used.
+      if (c.arms->can_build) p.hud.tray_pick = ArmedPair{c.arms->aim, c.arms->kind};
+      else if (c.arms->status) show_hud_hint(p.hud, ui::touch_wording(true, *c.arms->status).into_string(), p.input.anim_time);
+    } else if (c.code == 10) p.hud.select_ships_mode = !p.hud.select_ships_mode;
     else if (c.code == 11) p.actions.push_back(hud_action::SelectWarships{});
     else p.hud.phone_build_pick = static_cast<u8>(PHONE_BUILD_KINDS[i]);
     p.hud.drawer = DRAWER_CLOSED;

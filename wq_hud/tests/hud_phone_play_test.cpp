@@ -6,13 +6,18 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pause_sheet.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -406,6 +411,118 @@ TEST_F(PhonePauseHarness, OnlineTheMenuSheetWithoutOrbitAndBackCloses) {
   tap_in_menu("Back to the game");
   EXPECT_FALSE(hud_.pause_open);
   EXPECT_TRUE(std::ranges::any_of(actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::SetSpeed>(a); }));
+}
+
+// ---- the arms drawer's rows
+
+// Realm 1 of a 60 x 40 match with land, a silo stocked with `warheads` and
+// a Port when asked.
+sim::Match arms_rows_match(u32 warheads, bool port) {
+  sim::Match m = sim::testing::arms_match(60, 40, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 29, 39);
+  const u32 silo_tile = 5 * 60 + 5;
+  sim::testing::put_structure(m, 1, sim::UnitKind::MissileSilo, silo_tile);
+  if (warheads > 0) m.ready_rounds[silo_tile] = warheads;
+  if (port) sim::testing::put_structure(m, 1, sim::UnitKind::Port, 20 * 60 + 0);
+  return m;
+}
+
+std::vector<std::string> arms_row_names(const std::vector<ArmsDockRow>& rows) {
+  std::vector<std::string> out;
+  for (const ArmsDockRow& r : rows) out.push_back(r.name);
+  return out;
+}
+
+TEST(ArmsDockRows, TheLandingBoatTheWarshipAndTheBombs) {
+  sim::Match m = arms_rows_match(1, false);
+  const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 0, 0);
+  ASSERT_GE(rows.size(), 3u);
+  // No boat at sea: "0/{limit}", usable.
+  const u32 limit = sim::landing_boat_limit(m, 1);
+  EXPECT_EQ(rows[0].name, "Landing boat");
+  EXPECT_EQ(rows[0].runs, (std::vector<ArmsRun>{{fmt::format("0/{}", limit), ARMS_GREY}}));
+  EXPECT_EQ(rows[0].can_build, limit > 0);
+  EXPECT_EQ(rows[0].aim, 7);
+  // Without a port the warship says so and cannot be used.
+  EXPECT_EQ(rows[1].status, "Needs a port");
+  EXPECT_EQ(rows[1].description, "Needs a port");
+  EXPECT_FALSE(rows[1].can_build);
+  // One silo and one warhead: the singular words.
+  EXPECT_EQ(rows[2].name, "Atom");
+  EXPECT_TRUE(rows[2].description.ends_with(" \u00b7 1 silo ready \u00b7 1 warhead")) << rows[2].description;
+  EXPECT_TRUE(rows[2].can_build);
+  EXPECT_FALSE(rows[2].status);
+  EXPECT_EQ(rows[2].runs.front().colour, ARMS_GOLD);
+  // With a port the warship can be bought; armed, it is selected.
+  m = arms_rows_match(2, true);
+  const std::vector<ArmsDockRow> armed = arms_dock_rows(m, 1, 3, 0);
+  EXPECT_TRUE(armed[1].can_build);
+  EXPECT_TRUE(armed[1].selected);
+  EXPECT_EQ(armed[1].description, "Click near one of your ports.");
+  EXPECT_TRUE(armed[2].description.ends_with("1 silo ready \u00b7 2 warheads")) << armed[2].description;
+}
+
+TEST(ArmsDockRows, WhatKeepsABombBack) {
+  struct Case {
+    const char* what;
+    u32 warheads;
+    bool doomsday;
+    u32 ticks_left;
+    bool hydrogen;
+    std::optional<std::string> atom_status, hydrogen_status;
+  };
+  const Case cases[] = {
+      {"stocked", 3, false, 0, true, std::nullopt, std::nullopt},
+      {"short of warheads for the Hydrogen", 1, false, 0, true, std::nullopt, "1/3 warheads"},
+      {"no warhead", 0, false, 0, false, "0/1 warheads", std::nullopt},
+      {"Doomsday: the Atom needs none", 0, true, 400, false, std::nullopt, std::nullopt},
+      {"150 ticks before the bell", 3, true, 150, true, "launch window closed", "launch window closed"},
+      {"151 ticks before the bell", 3, true, 151, true, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = arms_rows_match(c.warheads, false);
+    if (c.hydrogen) sim::testing::grant(m, 1, sim::TechId::Thermonuclear);
+    if (c.doomsday) {
+      m.settings.mode = sim::Mode::Doomsday;
+      m.settings.match_ticks = 5000;
+      m.tick = 5000 - c.ticks_left;
+    }
+    const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 0, 0);
+    const auto find = [&](std::string_view name) { return std::ranges::find(rows, name, &ArmsDockRow::name); };
+    ASSERT_NE(find("Atom"), rows.end()) << c.what;
+    EXPECT_EQ(find("Atom")->status, c.atom_status) << c.what;
+    EXPECT_EQ(find("Atom")->can_build, !c.atom_status) << c.what;
+    ASSERT_EQ(find("Hydrogen") != rows.end(), c.hydrogen) << c.what;
+    if (c.hydrogen) {
+      EXPECT_EQ(find("Hydrogen")->status, c.hydrogen_status) << c.what;
+    }
+  }
+}
+
+TEST(ArmsDockRows, ALockedKindLeavesItsRowsOut) {
+  sim::Match m = arms_rows_match(1, true);
+  m.scenario_state = sim::ScenarioState{};
+  m.scenario_state->locked = {static_cast<u8>(sim::UnitKind::Warship)};
+  EXPECT_EQ(arms_row_names(arms_dock_rows(m, 1, 0, 0)), (std::vector<std::string>{"Landing boat", "Atom"}));
+  m.scenario_state->locked.push_back(static_cast<u8>(sim::UnitKind::MissileSilo));
+  EXPECT_EQ(arms_row_names(arms_dock_rows(m, 1, 0, 0)), (std::vector<std::string>{"Landing boat"}));
+  // A bomb armed with its index is the selected row.
+  m.scenario_state->locked.clear();
+  const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 2, 0);
+  EXPECT_TRUE(std::ranges::find(rows, "Atom", &ArmsDockRow::name)->selected);
+}
+
+TEST_F(PhonePlayHarness, TheArmsDrawerShowsItsRowsAndATapArmsOne) {
+  frame();
+  tap(WidgetType::Button, "ARMS", 1);
+  EXPECT_EQ(hud_.drawer, DRAWER_ARMS);
+  ASSERT_TRUE(has(WidgetType::Button, "Landing boat"));
+  const u32 limit = sim::landing_boat_limit(match_, 3);
+  EXPECT_TRUE(has(WidgetType::Label, fmt::format("0/{}", limit)));
+  tap(WidgetType::Button, "Landing boat", 1);
+  ASSERT_TRUE(hud_.tray_pick);
+  EXPECT_EQ(hud_.tray_pick->first, 7);
+  EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
 }
 
 }  // namespace
