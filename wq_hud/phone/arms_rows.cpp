@@ -27,7 +27,7 @@ bool scenario_locks(const sim::Match& m, sim::UnitKind kind) {
 }
 
 // The colour 32 % of the way toward white.
-std::array<u8, 4> toward_white(std::array<u8, 3> c) {
+std::array<u8, 4> arms_toward_white(std::array<u8, 3> c) {
   std::array<u8, 4> out{0, 0, 0, 255};
   for (usize i = 0; i < 3; ++i) out[i] = static_cast<u8>(c[i] + (255 - c[i]) * 32 / 100);
   return out;
@@ -136,7 +136,7 @@ std::vector<ArmsDockRow> arms_dock_rows(const sim::Match& m, u16 realm, u8 aim_m
     // A realm that pays less than the list price sees its price in its culture's colour, lightened.
     const bool cheaper = price < sim::nuke_price(m, 0, b.kind);
     const std::array<u8, 3> base = culture ? culture->colour : std::array<u8, 3>{ARMS_AMBER[0], ARMS_AMBER[1], ARMS_AMBER[2]};
-    row.runs = {{game::format_compact_number(price), cheaper ? toward_white(base) : ARMS_GOLD}};
+    row.runs = {{game::format_compact_number(price), cheaper ? arms_toward_white(base) : ARMS_GOLD}};
     row.description = fmt::format("{} \u00b7 {} silo{} ready \u00b7 {} warhead{}", b.text, silos, silos == 1 ? "" : "s",
                                   warheads, warheads == 1 ? "" : "s");
     out.push_back(std::move(row));

@@ -23,7 +23,7 @@ namespace {
 
 constexpr ui::Color32 ROW_FILL = ui::Color32::from_packed(0xff36251e);
 constexpr ui::Color32 ROW_HOVER = ui::Color32::from_packed(0xff50382e);
-constexpr ui::Color32 ROW_RIM = ui::Color32::from_packed(0xff5c443a);
+constexpr ui::Color32 ATTACK_ROW_RIM = ui::Color32::from_packed(0xff5c443a);
 constexpr ui::Color32 ROW_LIGHT_RIM = ui::Color32::from_packed(0xffdeccc4);
 constexpr ui::Color32 ROW_WHITE = ui::Color32::from_packed(0xfff8f4f2);
 constexpr ui::Color32 ROW_GREY = ui::Color32::from_packed(0xffa68e84);
@@ -59,7 +59,7 @@ void paint_row_chip(ui::Painter& p, ui::Rect rect, ChipStyle style, bool hovered
   const ui::CornerRadius corner = ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8 * s, rect.height() / 2)));
   const bool off = style == ChipStyle::Disabled;
   p.rect_filled(rect, corner, off ? SEND_DISABLED : hovered ? ROW_HOVER : ROW_FILL);
-  p.rect_stroke(rect, corner, style == ChipStyle::Selected ? ui::Stroke{2, ROW_AMBER} : ui::Stroke{1, ROW_RIM});
+  p.rect_stroke(rect, corner, style == ChipStyle::Selected ? ui::Stroke{2, ROW_AMBER} : ui::Stroke{1, ATTACK_ROW_RIM});
 }
 
 void add_target(std::vector<HudTarget>& list, HudTargetKind kind, ui::Rect rect, std::optional<view::ShotKind> shot = {}) {
@@ -149,7 +149,7 @@ void phone_attack_row(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rec
     const ui::Rect frame = cells.land->union_with(*cells.sea);
     const ui::CornerRadius corner = ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8 * s, frame.height() / 2)));
     p.rect_filled(frame, corner, ROW_FILL);
-    p.rect_stroke(frame, corner, {1, ROW_RIM});
+    p.rect_stroke(frame, corner, {1, ATTACK_ROW_RIM});
     for (const bool sea : {false, true}) {
       const ui::Rect r = sea ? *cells.sea : *cells.land;
       const std::string_view word = sea ? "SEA" : "LAND";
@@ -184,9 +184,9 @@ void phone_attack_row(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rec
     p.rect_filled(cells.send, {r, 0, r, 0}, disabled ? SEND_DISABLED : SEND_FILL);
     p.rect_filled(cells.share, {0, r, 0, r}, open.hovered ? ROW_HOVER : ROW_FILL);
     p.rect_filled(ui::Rect{{cells.send.max.x - s / 2, cells.send.min.y}, {cells.send.max.x + s / 2, cells.send.max.y}}, {},
-                  ROW_RIM);
+                  ATTACK_ROW_RIM);
     p.rect_stroke(cells.send.union_with(cells.share), ui::CornerRadius::same(r),
-                  disabled ? ui::Stroke{1, ROW_RIM} : ui::Stroke{2, ROW_GOLD});
+                  disabled ? ui::Stroke{1, ATTACK_ROW_RIM} : ui::Stroke{2, ROW_GOLD});
     p.text(cells.send.center(), ui::Align2::center_center(), "SEND", ui::body_font(18 * s),
            disabled ? ROW_GREY : send.hovered ? ROW_WHITE : ROW_GOLD);
     const f32 cy = cells.share.center().y;
