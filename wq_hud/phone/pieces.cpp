@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -19,6 +20,7 @@
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
+#include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/realm_sheet.h"
@@ -26,7 +28,9 @@
 #include "wq_hud/menus/goals_card.h"
 #include "wq_ui/widgets/scroll_area.h"
 #include "wq_hud/phone/texts.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/prompts/realm_queries.h"
+#include "wq_hud/ring/tray_entries.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/land_war_record.h"
@@ -57,25 +61,42 @@ ui::Rect label(ui::Ui& ui, ui::Pos2 at, ui::Align2 anchor, const std::string& te
   return r;
 }
 
-// An arms row's card: its name, its figure in the run's colour and its state, greyed when it cannot be used.
-void arms_card_face(ui::Ui& ui, ui::Rect r, const ArmsDockRow& row, ui::Id id, f32 s) {
-  const ui::Color32 name_ink = row.can_build ? glyph_colour(row.selected) : DIM_TEXT;
-  ui.painter().text({r.center().x, r.min.y + 18 * s}, ui::Align2::center_center(), row.name, ui::body_font(12 * s), name_ink);
-  if (!row.runs.empty()) {
-    const std::array<u8, 4>& c = row.runs.front().colour;
-    label(ui, {r.center().x, r.center().y + 2 * s}, ui::Align2::center_center(), row.runs.front().text,
-          ui::display_font(14 * s), ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]), id.with("run"));
-  }
-  if (row.status) {
-    ui::LayoutJob job = ui::LayoutJob::simple(ui::touch_wording(true, *row.status).into_string(), ui::body_font(10 * s),
-                                              DIM_TEXT, r.width() - 6 * s);
-    job.wrap.max_rows = 2;
-    const auto galley = ui.ctx().layout(std::move(job));
-    const ui::Pos2 at{r.center().x - galley->size().x / 2, r.max.y - 6 * s - galley->size().y};
-    ui.painter().galley(at, galley, DIM_TEXT);
-    ui.interact(ui::Rect::from_min_size(at, galley->size()), id.with("status"), ui::Sense::hover())
-        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
-  }
+// An arms row as its drawer tile: the figure as its fact, the state as its refusal.
+BuildTileEntry arms_tile_entry(const ArmsDockRow& row) {
+  BuildTileEntry e{.name = row.name, .refusal = row.status, .has_progress = row.short_of_gold, .progress = row.progress,
+                   .ready = row.can_build, .armed = row.selected};
+  for (const ArmsRun& run : row.runs)
+    e.facts.emplace_back(ui::Color32::from_rgba_unmultiplied(run.colour[0], run.colour[1], run.colour[2], run.colour[3]),
+                         run.text);
+  e.icon = row.aim == static_cast<u8>(AimMode::Landing)      ? ui::IconKind::Port
+           : row.aim == static_cast<u8>(AimMode::BuyWarship) ? ui::IconKind::Warship
+           : row.kind == 1                                   ? ui::IconKind::TrefoilRing
+           : row.kind == 2                                   ? ui::IconKind::Mirv
+                                                             : ui::IconKind::Trefoil;
+  return e;
+}
+
+// A building of the build drawer as its tile: its tray entry's price and state when the tray offers it.
+BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::span<const TrayEntry> tray) {
+  BuildTileEntry e{.name = std::move(name)};
+  const auto it = std::ranges::find(tray, static_cast<u8>(kind), &TrayEntry::kind);
+  if (it == tray.end()) return e;
+  for (const ui::TilePiece& piece : it->look.pieces) e.facts.emplace_back(piece.colour, piece.text);
+  e.ready = it->look.enabled;
+  e.armed = it->look.selected;
+  e.icon = it->look.icon;
+  return e;
+}
+
+// The tile's texts in the widget log: its facts, or its refusal as the tile words it.
+void report_tile_texts(ui::Ui& ui, ui::Rect r, const BuildTileEntry& e, ui::Id id) {
+  usize n = 0;
+  const auto report = [&](std::string text) {
+    ui.interact(r, id.with(n++), ui::Sense::hover()).widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::move(text)));
+  };
+  if (e.refusal) report(std::string(tile_refusal_text(*e.refusal)));
+  else
+    for (const auto& [colour, text] : e.facts) report(text);
 }
 
 f32 text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
@@ -678,13 +699,18 @@ void phone_drawer(PhonePieces& p) {
     u8 code = 0;  // 0 a structure; 10 "Select ships", 11 every ship, 12 an arms row
     bool selected = false;
     std::optional<ArmsDockRow> arms;
+    std::optional<BuildTileEntry> tile;
   };
   std::vector<Card> cards;
   if (p.hud.drawer == DRAWER_BUILD) {
-    for (sim::UnitKind k : PHONE_BUILD_KINDS) cards.push_back({std::string(sim::unit_kind_name_for(match, realm, k))});
+    const std::vector<TrayEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
+    for (sim::UnitKind k : PHONE_BUILD_KINDS) {
+      std::string name(sim::unit_kind_name_for(match, realm, k));
+      cards.push_back({name, 0, false, std::nullopt, build_drawer_entry(name, k, tray)});
+    }
   } else {
     for (ArmsDockRow& row : arms_dock_rows(match, realm, p.hud.aim_mode, p.hud.aim_kind))
-      cards.push_back({row.name, 12, row.selected, std::move(row)});
+      cards.push_back({row.name, 12, row.selected, row, arms_tile_entry(row)});
     const auto ships = static_cast<usize>(std::ranges::count_if(match.units, [&](const sim::Unit& u) {
       return u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship;
     }));
@@ -712,10 +738,11 @@ void phone_drawer(PhonePieces& p) {
     const ui::Rect r{{x0, strip.min.y}, {x0 + 76 * s, std::min(strip.min.y + 84 * s, strip.max.y)}};
     const Card& c = cards[i];
     const ButtonTap tap = bar_button(row, r, id.with(p.hud.drawer).with(i), c.text, c.selected);
-    if (c.arms) {
-      arms_card_face(row, r, *c.arms, id.with("arms").with(i), s);
+    if (c.tile) {
+      build_tile_paint(row.painter(), r, tap.response, *c.tile, s);
+      report_tile_texts(row, r, *c.tile, id.with("tile").with(p.hud.drawer).with(i));
     } else {
-      row.painter().text(r.center(), ui::Align2::center_center(), c.text, ui::body_font(12 * s), glyph_colour(c.selected));
+      arms_tile_paint(row.painter(), r, tap.response, ui::IconKind::Warship, c.text, c.selected, s);
     }
     if (r.max.x <= strip.max.x + 1 && r.min.x >= strip.min.x - 1) p.hud.element_list.push_back({30, static_cast<u8>(i), 0, 0, r});
     if (!tap.tapped) continue;

@@ -12,6 +12,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
+#include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pause_sheet.h"
 #include "wq_hud/tests/three_realms.h"
@@ -523,6 +524,38 @@ TEST_F(PhonePlayHarness, TheArmsDrawerShowsItsRowsAndATapArmsOne) {
   ASSERT_TRUE(hud_.tray_pick);
   EXPECT_EQ(hud_.tray_pick->first, 7);
   EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+}
+
+// ---- the drawer tiles
+
+TEST(PhoneDrawerTiles, RefusalsShortenedAndWhenATileIsLit) {
+  for (const auto& [refusal, shown] : {std::pair<std::string_view, std::string_view>{"Needs a port", "Needs port"},
+                                       {"Off in this match", "Disabled"},
+                                       {"No silo", "No silo"},
+                                       {"Needs a port nearby", "Needs a port nearby"}})
+    EXPECT_EQ(tile_refusal_text(refusal), shown) << refusal;
+  struct Case {
+    bool ready, progress;
+    std::optional<std::string> refusal;
+    bool lit;
+  };
+  for (const Case& c : {Case{true, false, std::nullopt, true}, Case{false, true, std::nullopt, true},
+                        Case{false, false, std::nullopt, false}, Case{true, true, "No silo", false}})
+    EXPECT_EQ(build_tile_lit({.refusal = c.refusal, .has_progress = c.progress, .ready = c.ready}), c.lit)
+        << c.ready << c.progress << c.refusal.has_value();
+}
+
+TEST_F(PhonePlayHarness, TheArmsTilesWordTheirRefusalsShort) {
+  frame();
+  tap(WidgetType::Button, "ARMS", 1);
+  // No port: the warship's tile reads "Needs port"; the Atom without a silo "No silo".
+  EXPECT_TRUE(has(WidgetType::Label, "Needs port"));
+  EXPECT_FALSE(has(WidgetType::Label, "Needs a port"));
+  // A greyed tile still takes the tap and says why.
+  tap(WidgetType::Button, "Warship", 1);
+  EXPECT_FALSE(hud_.tray_pick);
+  ASSERT_TRUE(hud_.hint);
+  EXPECT_EQ(hud_.hint->text, "Needs a port");
 }
 
 }  // namespace
