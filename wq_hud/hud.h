@@ -669,6 +669,8 @@ struct Hud {
   // The pause menu offers the orbit view (the touch layouts copy it each frame
   // from the local realm's rules).
   bool orbit_flag = false;
+  // The chip standing for the folded selection card (its rectangle), while it shows.
+  std::optional<ui::Rect> folded_chip;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

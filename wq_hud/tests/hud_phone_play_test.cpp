@@ -13,6 +13,7 @@
 #include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/drawer_tiles.h"
+#include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pause_sheet.h"
 #include "wq_hud/tests/three_realms.h"
@@ -556,6 +557,56 @@ TEST_F(PhonePlayHarness, TheArmsTilesWordTheirRefusalsShort) {
   EXPECT_FALSE(hud_.tray_pick);
   ASSERT_TRUE(hud_.hint);
   EXPECT_EQ(hud_.hint->text, "Needs a port");
+}
+
+// ---- the folded card's chip
+
+TEST(FoldedCardChip, TheTitleOfWhatIsSelected) {
+  sim::Match m = sim::testing::arms_match(60, 40, 2);
+  const u32 own_leader = sim::testing::put_structure(m, 1, sim::UnitKind::Leader, 5);
+  const u32 their_leader = sim::testing::put_structure(m, 2, sim::UnitKind::Leader, 50);
+  const u32 port = sim::testing::put_structure(m, 1, sim::UnitKind::Port, 8);
+  const u32 gone = sim::testing::put_structure(m, 1, sim::UnitKind::City, 9);
+  m.units[gone].alive = false;
+  struct Case {
+    const char* what;
+    std::optional<u16> local;
+    u32 slot;
+    std::optional<std::string_view> title;
+  };
+  const Case cases[] = {
+      {"the own leader", u16{1}, own_leader, "Your leader"},
+      {"another realm's leader", u16{1}, their_leader, "Supreme Leader"},
+      {"a leader while watching", std::nullopt, own_leader, "Supreme Leader"},
+      {"a port", u16{1}, port, "Port"},
+      {"a unit no longer live", u16{1}, gone, std::nullopt},
+      {"a slot past the list", u16{1}, static_cast<u32>(m.units.size()), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(folded_chip_title(m, c.local, c.slot), c.title) << c.what;
+  // Its size follows the touch scale.
+  const Rect room{{400, 60}, {890, 400}};
+  EXPECT_EQ(folded_chip_rect(room, 1), (Rect{{670, 60}, {890, 108}}));
+  EXPECT_EQ(folded_chip_rect(room, 2), (Rect{{450, 60}, {890, 156}}));
+}
+
+TEST_F(PhonePlayHarness, AFoldedCardLeavesItsChipAndATapBringsTheCardBack) {
+  const u32 leader = sim::testing::put_structure(match_, 3, sim::UnitKind::Leader, 20 * 300 + 280);
+  in_.selected_unit = leader;
+  hud_.dismissed_unit = leader;
+  frame();
+  frame();
+  ASSERT_TRUE(has(WidgetType::Button, "Your leader"));
+  EXPECT_TRUE(std::ranges::any_of(hud_.element_list, [](const TouchElement& e) { return e.code == 35; }));
+  tap(WidgetType::Button, "Your leader", 1);
+  EXPECT_FALSE(hud_.dismissed_unit);
+  EXPECT_FALSE(has(WidgetType::Button, "Your leader"));
+  // A selection past the unit list draws no chip and no anchor.
+  in_.selected_unit = static_cast<u32>(match_.units.size()) + 4;
+  hud_.dismissed_unit = in_.selected_unit;
+  frame();
+  frame();
+  EXPECT_FALSE(has(WidgetType::Button, "Your leader"));
+  EXPECT_FALSE(std::ranges::any_of(hud_.element_list, [](const TouchElement& e) { return e.code == 35; }));
 }
 
 }  // namespace
