@@ -13,6 +13,7 @@
 #include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/drawer_tiles.h"
+#include "wq_hud/phone/fit_text.h"
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pause_sheet.h"
@@ -643,6 +644,37 @@ TEST(PhoneHudCut, TheRegionsOfAnEightHundredByFourHundredScreen) {
   const PhoneHudLayout narrow = phone_hud_layout({{0, 0}, {250, 400}}, 1, true, false);
   EXPECT_LT(narrow.bottom_bar.max.x, narrow.bottom_bar.min.x);
   EXPECT_EQ(narrow.power, (Rect{{162, 304}, {226, 392}}));
+}
+
+// ---- fitting a text to a phone box
+
+TEST(PhoneTextFitting, WholeWordsDropFromTheEnd) {
+  ui::testing::Harness h{ui::Vec2{914, 411}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::FontId font = ui::body_font(13);
+  const auto width_of = [&](std::string text) {
+    return h.ctx().layout(ui::LayoutJob::simple(std::move(text), font, ui::WHITE, 1e6f))->size().x;
+  };
+  const std::string text = "Send the share where the reticle is";
+  // Room for its first three words and "…", not for four.
+  const f32 room = (width_of("Send the share\u2026") + width_of("Send the share where\u2026")) / 2;
+  struct Case {
+    const char* what;
+    std::string text;
+    f32 width;
+    usize rows;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a text that fits stays as it is", text, width_of(text) + 4, 1, text},
+      {"the first three words and the ellipsis", text, room, 1, "Send the share\u2026"},
+      {"one long word comes back whole", "Reichenbachfallbrücke", 20, 1, "Reichenbachfallbrücke"},
+  };
+  for (const Case& c : cases) {
+    std::string shown = ellipsize_text(h.ctx(), c.text, font, ui::WHITE, c.width, c.rows)->text();
+    std::erase(shown, '\n');
+    EXPECT_EQ(shown, c.shown) << c.what;
+  }
 }
 
 }  // namespace
