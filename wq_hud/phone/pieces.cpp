@@ -31,6 +31,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/prompts/realm_queries.h"
 #include "wq_hud/ring/tray_entries.h"
+#include "wq_hud/screens/invader_badges.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/land_war_record.h"
@@ -300,7 +301,9 @@ void phone_strip_cards(PhonePieces& p) {
       const f32 w = std::max(28 * s + text_width(p.ui, *text, font), 44 * s);
       const ui::Rect chip{{right - w, strip.min.y + 4 * s}, {right, strip.max.y - 4 * s}};
       const bool open = p.hud.open_panel == 1;
-      if (bar_button(p.ui, chip, id, *text, open).tapped) {
+      const ButtonTap chip_tap = bar_button(p.ui, chip, id, *text, open);
+      ui::hover_text(chip_tap.response, "Realms: the standings, wars and alliances");
+      if (chip_tap.tapped) {
         p.hud.open_panel = open ? 0 : 1;
         p.hud.panel_scroll = 0;
       }
@@ -325,8 +328,11 @@ void phone_strip_cards(PhonePieces& p) {
   const std::optional<std::string_view> why = click_refusal_text(top.text);
   const f32 buttons = (top.place ? 48 * s : 0) + (why ? 48 * s : 0);
   const f32 available = area_right - strip.min.x;
-  const f32 tw = std::max(std::min(text_width(p.ui, text, font), available - 22 * s - buttons), 0.0f);
-  const f32 w = 12 * s + tw + 10 * s + buttons;
+  // A message with a badge (the outsiders' emblems) leaves it a room before the text.
+  const bool badged = top.badge < INVADER_BADGE_COUNT;
+  const f32 badge_room = badged ? 20 * s : 0;
+  const f32 tw = std::max(std::min(text_width(p.ui, text, font), available - 22 * s - badge_room - buttons), 0.0f);
+  const f32 w = 12 * s + badge_room + tw + 10 * s + buttons;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const ui::Rect card{{x, strip.center().y - 18 * s}, {x + w, strip.center().y + 18 * s}};
   const ui::Color32 colour = ui::Color32::from_packed(top.colour);
@@ -335,7 +341,11 @@ void phone_strip_cards(PhonePieces& p) {
   ui.painter().rect_filled(card, ui::CornerRadius::same(static_cast<u8>(std::round(8 * s))),
                            ui::Color32::from_rgba_premultiplied(16, 20, 32, 248).gamma_multiply(a));
   ui.painter().rect_filled({card.min, {card.min.x + 3 * s, card.max.y}}, ui::CornerRadius::same(0), colour.gamma_multiply(b));
-  const ui::Rect text_rect{{card.min.x + 12 * s, card.min.y}, {card.min.x + 12 * s + tw, card.max.y}};
+  if (badged)
+    paint_badge_icon(ui.painter(), ui::Rect::from_min_size({card.min.x + 9 * s, card.center().y - 8 * s}, ui::Vec2::splat(16 * s)),
+                     static_cast<InvaderBadge>(top.badge));
+  const f32 text_left = card.min.x + 12 * s + badge_room;
+  const ui::Rect text_rect{{text_left, card.min.y}, {text_left + tw, card.max.y}};
   ui::Ui text_ui(ui.ctx(), {ui::Order::Middle, feed_id}, feed_id.with("text"), text_rect, text_rect.intersect(card));
   label(text_ui, {text_rect.min.x, card.center().y}, ui::Align2::left_center(), text, font, colour.gamma_multiply(b), feed_id);
   record_hud_rect(p.ui.ctx(), "phone_feed", card);

@@ -677,5 +677,25 @@ TEST(PhoneTextFitting, WholeWordsDropFromTheEnd) {
   }
 }
 
+// ---- the feed card's badge
+
+TEST_F(PhonePlayHarness, ABadgedMessageOnTheFeedCardLeavesItsBadgeARoom) {
+  push_feed_message(hud_, "The aliens have landed", feed_rgba(255, 92, 92), 1.0f, FeedPriority::World);
+  in_.anim_time = 2;
+  frame();
+  frame();
+  const ui::WidgetReport* plain = h_.report(WidgetType::Label, "The aliens have landed");
+  ASSERT_TRUE(plain);
+  const f32 plain_left = plain->rect.min.x;
+  const f32 plain_card = hud_.phone_hud_layout->strip.min.x;
+  hud_.feed.back().badge = 1;
+  frame();
+  frame();
+  const ui::WidgetReport* badged = h_.report(WidgetType::Label, "The aliens have landed");
+  ASSERT_TRUE(badged);
+  // The card is 20 wider, centred: its text stands 10 to the right of where it stood.
+  EXPECT_NEAR(badged->rect.min.x - plain_left, 10, 0.5f) << plain_card;
+}
+
 }  // namespace
 }  // namespace wq::hud
