@@ -665,6 +665,14 @@ struct Hud {
   bool select_ships_mode = false;
   // The touch layout's box round warships while a finger drags it (points).
   std::optional<ui::Rect> touch_box;
+  // The HUD clock of the last frame in which a press began in the phone bar's
+  // pass: the attack row sends only on a press begun 0.25 s after it opened.
+  std::optional<f32> bar_press_at;
+  // The pause menu offers the orbit view (the touch layouts copy it each frame
+  // from the local realm's rules).
+  bool orbit_flag = false;
+  // The chip standing for the folded selection card (its rectangle), while it shows.
+  std::optional<ui::Rect> folded_chip;
 };
 
 Hud new_hud(std::vector<std::string> map_folders, game::MatchChoices choices, bool front_end_shown);

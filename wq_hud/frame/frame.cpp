@@ -59,6 +59,7 @@
 #include "wq_sim/rules.h"
 #include "wq_hud/screens/net_banner.h"
 #include "wq_hud/screens/net_chips.h"
+#include "wq_hud/phone/pause_sheet.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/settings/sheet.h"
@@ -533,8 +534,12 @@ bool pause(Frame& f) {
   // The online pause (toasts, the held plate, the vote card under the top bar).
   online_pause_card(f.ctx, f.hud, f.match, f.local, f.in.anim_time, f.ctx.screen_rect().min.y + ONLINE_PAUSE_TOP,
                     f.actions);
-  const bool open = pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions);
-  return open && !f.phone();
+  // On the phone the menu opens in the phone sheet and the rest of the HUD is drawn as usual.
+  if (f.phone()) {
+    pause_menu_sheet(f.ctx, f.hud, f.in, f.local, f.actions);
+    return false;
+  }
+  return pause_card(f.ctx, f.hud, f.match, f.local, f.hud.game_speed, f.in.anim_time, f.actions);
 }
 
 ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }

@@ -6,6 +6,7 @@
 #include "wq_hud/gauges/goal_gauge.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/pieces.h"
 #include "wq_hud/phone/realm_card_sheet.h"
@@ -14,6 +15,7 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 
@@ -177,6 +179,8 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
   const PhoneHudLayout layout = phone_hud_layout(ui.ctx().screen_rect(), s, power, hud.aim_mode == static_cast<u8>(AimMode::Cable));
   hud.phone_hud_layout = layout;
   hud.element_list.clear();
+  // The pause menu offers the orbit view once the realm knows Satellites.
+  hud.orbit_flag = local && sim::has_research(match, *local, sim::TechId::Satellites);
 
   // Sheets that depend on the seat.
   if (local) {
@@ -203,6 +207,10 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
   } else {
     hud.sheet_rect.reset();
   }
+  // A selection card folded away leaves its chip where it stood, while nothing covers the room.
+  hud.folded_chip.reset();
+  if (!top && input.selected_unit && hud.dismissed_unit == input.selected_unit)
+    hud.folded_chip = folded_chip_rect(overlay_rect(layout, false), s);
   hud.speed_group_rect.reset();
   hud.goals_rect.reset();
   hud.chat_row_rect.reset();
@@ -221,6 +229,7 @@ void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<
   phone_strip_cards(pieces);
   phone_minimap_panel(pieces);
   phone_bottom_bar(pieces);
+  if (hud.folded_chip && input.selected_unit) folded_card_chip(ui.ctx(), hud, input, *input.selected_unit);
   if (top && top->tag == OverlayTag::RealmCard) realm_card_sheet(pieces, static_cast<u16>(top->payload));
   if (top && top->tag == OverlayTag::Sheet) {
     if (top->payload == SHEET_REALM && local) phone_realm_sheet(pieces);

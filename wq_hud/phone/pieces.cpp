@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <tuple>
 
 #include <fmt/format.h>
@@ -11,11 +12,15 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/panels/dock.h"
+#include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/arms_rows.h"
+#include "wq_hud/phone/attack_row.h"
+#include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/realm_sheet.h"
@@ -23,7 +28,11 @@
 #include "wq_hud/menus/goals_card.h"
 #include "wq_ui/widgets/scroll_area.h"
 #include "wq_hud/phone/texts.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/prompts/realm_queries.h"
+#include "wq_hud/ring/tray_entries.h"
+#include "wq_hud/screens/invader_badges.h"
+#include "wq_hud/touchaim/aim.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_hud/warboard/fit.h"
@@ -33,6 +42,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
 
@@ -50,6 +60,44 @@ ui::Rect label(ui::Ui& ui, ui::Pos2 at, ui::Align2 anchor, const std::string& te
   const ui::Rect r = ui.painter().text(at, anchor, text, font, colour);
   ui.interact(r, id, ui::Sense::hover()).widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, text));
   return r;
+}
+
+// An arms row as its drawer tile: the figure as its fact, the state as its refusal.
+BuildTileEntry arms_tile_entry(const ArmsDockRow& row) {
+  BuildTileEntry e{.name = row.name, .refusal = row.status, .has_progress = row.short_of_gold, .progress = row.progress,
+                   .ready = row.can_build, .armed = row.selected};
+  for (const ArmsRun& run : row.runs)
+    e.facts.emplace_back(ui::Color32::from_rgba_unmultiplied(run.colour[0], run.colour[1], run.colour[2], run.colour[3]),
+                         run.text);
+  e.icon = row.aim == static_cast<u8>(AimMode::Landing)      ? ui::IconKind::Port
+           : row.aim == static_cast<u8>(AimMode::BuyWarship) ? ui::IconKind::Warship
+           : row.kind == 1                                   ? ui::IconKind::TrefoilRing
+           : row.kind == 2                                   ? ui::IconKind::Mirv
+                                                             : ui::IconKind::Trefoil;
+  return e;
+}
+
+// A building of the build drawer as its tile: its tray entry's price and state when the tray offers it.
+BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::span<const TrayEntry> tray) {
+  BuildTileEntry e{.name = std::move(name)};
+  const auto it = std::ranges::find(tray, static_cast<u8>(kind), &TrayEntry::kind);
+  if (it == tray.end()) return e;
+  for (const ui::TilePiece& piece : it->look.pieces) e.facts.emplace_back(piece.colour, piece.text);
+  e.ready = it->look.enabled;
+  e.armed = it->look.selected;
+  e.icon = it->look.icon;
+  return e;
+}
+
+// The tile's texts in the widget log: its facts, or its refusal as the tile words it.
+void report_tile_texts(ui::Ui& ui, ui::Rect r, const BuildTileEntry& e, ui::Id id) {
+  usize n = 0;
+  const auto report = [&](std::string text) {
+    ui.interact(r, id.with(n++), ui::Sense::hover()).widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::move(text)));
+  };
+  if (e.refusal) report(std::string(tile_refusal_text(*e.refusal)));
+  else
+    for (const auto& [colour, text] : e.facts) report(text);
 }
 
 f32 text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
@@ -253,7 +301,9 @@ void phone_strip_cards(PhonePieces& p) {
       const f32 w = std::max(28 * s + text_width(p.ui, *text, font), 44 * s);
       const ui::Rect chip{{right - w, strip.min.y + 4 * s}, {right, strip.max.y - 4 * s}};
       const bool open = p.hud.open_panel == 1;
-      if (bar_button(p.ui, chip, id, *text, open).tapped) {
+      const ButtonTap chip_tap = bar_button(p.ui, chip, id, *text, open);
+      ui::hover_text(chip_tap.response, "Realms: the standings, wars and alliances");
+      if (chip_tap.tapped) {
         p.hud.open_panel = open ? 0 : 1;
         p.hud.panel_scroll = 0;
       }
@@ -278,8 +328,11 @@ void phone_strip_cards(PhonePieces& p) {
   const std::optional<std::string_view> why = click_refusal_text(top.text);
   const f32 buttons = (top.place ? 48 * s : 0) + (why ? 48 * s : 0);
   const f32 available = area_right - strip.min.x;
-  const f32 tw = std::max(std::min(text_width(p.ui, text, font), available - 22 * s - buttons), 0.0f);
-  const f32 w = 12 * s + tw + 10 * s + buttons;
+  // A message with a badge (the outsiders' emblems) leaves it a room before the text.
+  const bool badged = top.badge < INVADER_BADGE_COUNT;
+  const f32 badge_room = badged ? 20 * s : 0;
+  const f32 tw = std::max(std::min(text_width(p.ui, text, font), available - 22 * s - badge_room - buttons), 0.0f);
+  const f32 w = 12 * s + badge_room + tw + 10 * s + buttons;
   const f32 x = std::min(std::max(strip.min.x, p.layout.screen.center().x - w / 2), std::max(strip.min.x, area_right - w));
   const ui::Rect card{{x, strip.center().y - 18 * s}, {x + w, strip.center().y + 18 * s}};
   const ui::Color32 colour = ui::Color32::from_packed(top.colour);
@@ -288,7 +341,11 @@ void phone_strip_cards(PhonePieces& p) {
   ui.painter().rect_filled(card, ui::CornerRadius::same(static_cast<u8>(std::round(8 * s))),
                            ui::Color32::from_rgba_premultiplied(16, 20, 32, 248).gamma_multiply(a));
   ui.painter().rect_filled({card.min, {card.min.x + 3 * s, card.max.y}}, ui::CornerRadius::same(0), colour.gamma_multiply(b));
-  const ui::Rect text_rect{{card.min.x + 12 * s, card.min.y}, {card.min.x + 12 * s + tw, card.max.y}};
+  if (badged)
+    paint_badge_icon(ui.painter(), ui::Rect::from_min_size({card.min.x + 9 * s, card.center().y - 8 * s}, ui::Vec2::splat(16 * s)),
+                     static_cast<InvaderBadge>(top.badge));
+  const f32 text_left = card.min.x + 12 * s + badge_room;
+  const ui::Rect text_rect{{text_left, card.min.y}, {text_left + tw, card.max.y}};
   ui::Ui text_ui(ui.ctx(), {ui::Order::Middle, feed_id}, feed_id.with("text"), text_rect, text_rect.intersect(card));
   label(text_ui, {text_rect.min.x, card.center().y}, ui::Align2::left_center(), text, font, colour.gamma_multiply(b), feed_id);
   record_hud_rect(p.ui.ctx(), "phone_feed", card);
@@ -364,6 +421,46 @@ BarWidths phone_bar_widths(const BarTexts& t, f32 room, f32 s) {
   return pass(home_label, icons, caption);
 }
 
+// The attack row's face: the bar framed in red, the row in its content, and
+// the row's taps turned into actions; a press outside the bar and the target's
+// card puts the row away.
+void phone_attack_row_face(PhonePieces& p, ui::Rect bar, ui::Rect content) {
+  Hud& hud = p.hud;
+  TargetState& aim = hud.target;
+  const f32 s = p.layout.scale;
+  p.ui.painter().rect_stroke(bar, ui::CornerRadius::same(ui::CornerRadius::clamp_round(10 * s)), {1.5f, RED});
+  remove_targets(aim, {HudTargetKind::Release, HudTargetKind::ByLand, HudTargetKind::BySea, HudTargetKind::Shot,
+                       HudTargetKind::ShareOpen});
+  std::vector<HudTarget> taps;
+  phone_attack_row(p.ui, hud, p.input, content, content.height(), s, PHONE_ROW_WIDTHS, aim.targets, taps);
+  for (const HudTarget& tap : taps) {
+    switch (tap.kind) {
+      case HudTargetKind::Shot:
+        // The release of the hold that opened the row sends nothing.
+        if (!tap.shot || !attack_row_send_allowed(hud.bar_press_at, aim.row_opened_at)) break;
+        p.actions.push_back(hud_action::TouchFire{tap.shot == view::ShotKind::Probe ? u8{0}
+                                                  : tap.shot == view::ShotKind::Share ? u8{1}
+                                                                                      : u8{2}});
+        break;
+      case HudTargetKind::ByLand: aim.by_sea = false; break;
+      case HudTargetKind::BySea: aim.by_sea = true; break;
+      case HudTargetKind::Release:
+        aim.attack_row_open = false;
+        p.actions.push_back(hud_action::TouchAimReleased{});
+        break;
+      case HudTargetKind::ShareOpen:
+        if (!dock_control_hidden(hud, 1)) hud.share_drawer_open = true;
+        break;
+      default: break;
+    }
+  }
+  const ui::PointerState& pointer = p.ui.ctx().input().pointer;
+  if (pointer.button_pressed(ui::PointerButton::Primary) && pointer.press_origin) {
+    const ui::Pos2 at = *pointer.press_origin;
+    if (!bar.contains(at) && !(aim.card_rect && aim.card_rect->contains(at))) aim.attack_row_open = false;
+  }
+}
+
 void phone_bottom_bar(PhonePieces& p) {
   const f32 s = p.layout.scale;
   Hud& hud = p.hud;
@@ -377,10 +474,25 @@ void phone_bottom_bar(PhonePieces& p) {
   p.ui.interact(bar, id, ui::Sense::hover());
   const ui::Rect content = ui::Rect::from_center_size(bar.center(), {bar.width() - 12 * s, 44 * s});
 
+  // The attack aim: ready while it is armed; the row it opened goes when it is not.
+  TargetState& aim = hud.target;
+  const bool ready = p.local && aim_armed(hud, p.input);
+  if (!ready) aim.attack_row_open = false;
+  const bool armed = ready && aim.confirm;
+  const ui::PointerState& pointer = p.ui.ctx().input().pointer;
+  if (pointer.button_pressed(ui::PointerButton::Primary)) hud.bar_press_at = p.input.anim_time;
+
   if (hud.share_drawer_open && p.local && !dock_control_hidden(hud, 1)) {
     phone_share_drawer(p, content);
     return;
   }
+  if (aim.attack_row_open && ready) {
+    hud.drawer = DRAWER_CLOSED;
+    phone_attack_row_face(p, bar, content);
+    return;
+  }
+  remove_targets(aim, {HudTargetKind::Release, HudTargetKind::ByLand, HudTargetKind::BySea, HudTargetKind::Shot,
+                       HudTargetKind::ShareOpen});
   const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local);
   const bool share_held = dock_control_hidden(hud, 1);
   struct Tab {
@@ -485,7 +597,12 @@ void phone_bottom_bar(PhonePieces& p) {
     if (t.code == 27 && tap.held && hud.press_started_at && p.input.anim_time - *hud.press_started_at >= 0.5f &&
         !hud.attack_hold_said) {
       hud.attack_hold_said = true;
-      if (!p.input.match->spawn_phase) {
+      if (p.input.match->spawn_phase) {
+      } else if (ready) {
+        aim.attack_row_open = true;
+        aim.row_opened_at = p.input.anim_time;
+        log::info(LOG_PHONE, "touch: ATTACK held: the attack row open");
+      } else {
         show_hud_hint(hud, "Tap a target first", p.input.anim_time);
         log::info(LOG_PHONE, "touch: ATTACK held with nothing to attack");
       }
@@ -514,7 +631,11 @@ void phone_bottom_bar(PhonePieces& p) {
         hud.sheet = SHEET_NONE;
         break;
       case 27:
-        if (!hud.attack_hold_said && !share_held) {
+        if (hud.attack_hold_said) break;
+        if (armed) {
+          aim.attack_row_open = true;
+          aim.row_opened_at = p.input.anim_time;
+        } else if (!share_held) {
           hud.share_drawer_open = true;
           hud.drawer = DRAWER_CLOSED;
         }
@@ -585,13 +706,21 @@ void phone_drawer(PhonePieces& p) {
   const u16 realm = *p.local;
   struct Card {
     std::string text;
-    u8 code = 0;  // 0 a structure; 10 "Select ships", 11 every ship
+    u8 code = 0;  // 0 a structure; 10 "Select ships", 11 every ship, 12 an arms row
     bool selected = false;
+    std::optional<ArmsDockRow> arms;
+    std::optional<BuildTileEntry> tile;
   };
   std::vector<Card> cards;
   if (p.hud.drawer == DRAWER_BUILD) {
-    for (sim::UnitKind k : PHONE_BUILD_KINDS) cards.push_back({std::string(sim::unit_kind_name_for(match, realm, k))});
+    const std::vector<TrayEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
+    for (sim::UnitKind k : PHONE_BUILD_KINDS) {
+      std::string name(sim::unit_kind_name_for(match, realm, k));
+      cards.push_back({name, 0, false, std::nullopt, build_drawer_entry(name, k, tray)});
+    }
   } else {
+    for (ArmsDockRow& row : arms_dock_rows(match, realm, p.hud.aim_mode, p.hud.aim_kind))
+      cards.push_back({row.name, 12, row.selected, row, arms_tile_entry(row)});
     const auto ships = static_cast<usize>(std::ranges::count_if(match.units, [&](const sim::Unit& u) {
       return u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship;
     }));
@@ -619,10 +748,19 @@ void phone_drawer(PhonePieces& p) {
     const ui::Rect r{{x0, strip.min.y}, {x0 + 76 * s, std::min(strip.min.y + 84 * s, strip.max.y)}};
     const Card& c = cards[i];
     const ButtonTap tap = bar_button(row, r, id.with(p.hud.drawer).with(i), c.text, c.selected);
-    row.painter().text(r.center(), ui::Align2::center_center(), c.text, ui::body_font(12 * s), glyph_colour(c.selected));
+    if (c.tile) {
+      build_tile_paint(row.painter(), r, tap.response, *c.tile, s);
+      report_tile_texts(row, r, *c.tile, id.with("tile").with(p.hud.drawer).with(i));
+    } else {
+      arms_tile_paint(row.painter(), r, tap.response, ui::IconKind::Warship, c.text, c.selected, s);
+    }
     if (r.max.x <= strip.max.x + 1 && r.min.x >= strip.min.x - 1) p.hud.element_list.push_back({30, static_cast<u8>(i), 0, 0, r});
     if (!tap.tapped) continue;
-    if (c.code == 10) p.hud.select_ships_mode = !p.hud.select_ships_mode;
+    if (c.code == 12 && c.arms) {
+      // A greyed row keeps its touch target and says why it cannot be used.
+      if (c.arms->can_build) p.hud.tray_pick = ArmedPair{c.arms->aim, c.arms->kind};
+      else if (c.arms->status) show_hud_hint(p.hud, ui::touch_wording(true, *c.arms->status).into_string(), p.input.anim_time);
+    } else if (c.code == 10) p.hud.select_ships_mode = !p.hud.select_ships_mode;
     else if (c.code == 11) p.actions.push_back(hud_action::SelectWarships{});
     else p.hud.phone_build_pick = static_cast<u8>(PHONE_BUILD_KINDS[i]);
     p.hud.drawer = DRAWER_CLOSED;

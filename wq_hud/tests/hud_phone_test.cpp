@@ -394,9 +394,11 @@ TEST_F(PhoneHarness, TapsOnTheBars) {
 
   tap(ui::WidgetType::Button, "BUILD");
   EXPECT_EQ(hud_.drawer, DRAWER_BUILD);
-  // Without warships the arms drawer has nothing and closes; with three it offers them.
+  // Without warships the arms drawer holds its weapon rows only; with three it offers them.
   tap(ui::WidgetType::Button, "ARMS");
-  EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+  EXPECT_EQ(hud_.drawer, DRAWER_ARMS);
+  EXPECT_TRUE(has(ui::WidgetType::Button, "Landing boat"));
+  EXPECT_FALSE(has(ui::WidgetType::Button, "Select ships"));
   for (u32 i = 0; i < 3; ++i)
     match_.units.push_back(sim::Unit{.data = sim::UnitData{sim::UnitData::Warship{}}, .index = i, .tile = 270 + i,
                                      .owner = 3, .alive = true, .kind = sim::UnitKind::Warship});

@@ -54,7 +54,9 @@ std::vector<Chip> route_and_danger_chips(const TargetPreview& odds, const Target
   return chips;
 }
 
-std::string count_line(const TargetPreview& odds) {
+}  // namespace
+
+std::string counter_count_line(const TargetPreview& odds) {
   switch (odds.kind) {
     case PreviewKind::Reinforce: return fmt::format("{} vs {}", card_troops(odds.there + odds.sent), card_troops(odds.defenders));
     case PreviewKind::Counter:
@@ -65,8 +67,6 @@ std::string count_line(const TargetPreview& odds) {
   }
   return fmt::format("{} vs {}", card_troops(odds.sent), card_troops(odds.defenders));
 }
-
-}  // namespace
 
 TagCard counter_card(ui::Context& ctx, const TargetPreview& odds, const std::optional<Comparison>& comparison,
                      const Hud& hud, f32 s) {
@@ -98,7 +98,7 @@ TagCard counter_card(ui::Context& ctx, const TargetPreview& odds, const std::opt
 
   ui::LayoutJob counts;
   counts.wrap.max_width = W;
-  counts.append(count_line(odds), 0, ui::TextFormat::simple(body, TAG_WHITE));
+  counts.append(counter_count_line(odds), 0, ui::TextFormat::simple(body, TAG_WHITE));
   counts.append(fmt::format("{}{}", DOT, odds.target_name), 0, ui::TextFormat::simple(body, TAG_DIM));
   card.rows.push_back(ctx.layout(std::move(counts)));
 

@@ -59,6 +59,8 @@ inline constexpr f32 CARD_ROW_WIDTH = 217;
 // comparison line when there is one.
 TagCard counter_card(ui::Context& ctx, const TargetPreview& odds, const std::optional<Comparison>& troops,
                      const Hud& hud, f32 s);
+// The counter card's count line: "{sent} vs {defenders}", or what a counter cancels.
+std::string counter_count_line(const TargetPreview& odds);
 // The general card of every tag but `Odds` (which gives an empty card).
 TagCard tag_card(ui::Context& ctx, const TargetTag& tag, f32 s);
 

@@ -1,0 +1,53 @@
+#include "wq_hud/phone/fit_text.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/text.h"
+
+namespace wq::hud {
+
+namespace {
+
+std::shared_ptr<const ui::Galley> fit_layout(ui::Context& ctx, std::string text, const ui::FontId& font, ui::Color32 colour,
+                                             f32 width) {
+  return ctx.layout(ui::LayoutJob::simple(std::move(text), font, colour, std::max(width, 1.0f)));
+}
+
+bool layout_fits(const ui::Galley& g, f32 width, usize rows) {
+  if (g.rows.size() > rows) return false;
+  return std::ranges::all_of(g.rows, [&](const ui::Row& r) { return r.rect.width() <= width + 0.5f; });
+}
+
+}  // namespace
+
+std::shared_ptr<const ui::Galley> ellipsize_text(ui::Context& ctx, std::string_view text, const ui::FontId& font,
+                                                 ui::Color32 colour, f32 width, usize rows) {
+  std::vector<std::string_view> words;
+  for (usize i = 0; i < text.size();) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+    usize j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\t' && text[j] != '\n') ++j;
+    if (j > i) words.push_back(text.substr(i, j - i));
+    i = j;
+  }
+  const auto joined = [&](usize k) {
+    std::string out;
+    for (usize i = 0; i < k; ++i) {
+      if (i) out += ' ';
+      out += words[i];
+    }
+    return out;
+  };
+  auto whole = fit_layout(ctx, joined(words.size()), font, colour, width);
+  if (layout_fits(*whole, width, rows)) return whole;
+  for (usize k = words.size(); k-- > 1;) {
+    auto cut = fit_layout(ctx, joined(k) + "\u2026", font, colour, width);
+    if (layout_fits(*cut, width, rows)) return cut;
+  }
+  return fit_layout(ctx, std::string(text), font, colour, width);
+}
+
+}  // namespace wq::hud

@@ -1,0 +1,26 @@
+#pragma once
+// A text laid out to fit a box of the phone layout: at most so many rows at a
+// width, whole words dropped from the end and "…" after the rest when it is
+// too long.
+
+#include <memory>
+#include <string_view>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/color.h"
+#include "wq_ui/gui/fonts.h"
+
+namespace wq::ui {
+class Context;
+struct Galley;
+}  // namespace wq::ui
+
+namespace wq::hud {
+
+// The text wrapped at `width` when it fits in `rows` rows; else its longest
+// run of first words with "…" that fits; a first word that does not fit even
+// so comes back whole and wrapped, never "…" alone.
+std::shared_ptr<const ui::Galley> ellipsize_text(ui::Context& ctx, std::string_view text, const ui::FontId& font,
+                                                 ui::Color32 colour, f32 width, usize rows);
+
+}  // namespace wq::hud

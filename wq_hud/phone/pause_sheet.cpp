@@ -1,0 +1,123 @@
+#include "wq_hud/phone/pause_sheet.h"
+
+#include <cmath>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/pieces.h"
+#include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 PHONE_PAUSE_DIM = ui::Color32::from_rgba_premultiplied(5, 6, 10, 120);
+constexpr u8 PAUSE_KIND_BACK = 0, PAUSE_KIND_EXTRA = 1, PAUSE_KIND_EXTRA_OFF = 2, PAUSE_KIND_PLAY_ON = 3,
+             PAUSE_KIND_HOW_TO_PLAY = 4, PAUSE_KIND_MODE = 5, PAUSE_KIND_ORBIT = 6, PAUSE_KIND_SETTINGS = 7,
+             PAUSE_KIND_SURRENDER = 8, PAUSE_KIND_LEAVE = 9, PAUSE_KIND_QUIT = 10;
+constexpr u8 PHONE_PAUSE_ORBIT_PANEL = 3, PHONE_PAUSE_HELP_PANEL = 4, PHONE_PAUSE_SETTINGS_PANEL = 5;
+
+// To the nearest 1/32 of a point.
+f32 thirty_seconds(f32 x) { return std::round(x * 32) / 32; }
+
+std::optional<PhonePauseButton> online_button(const Hud& hud) {
+  if (!hud.online_status || !hud.net || !hud.net->pause_marks.button.text) return std::nullopt;
+  const PauseButton& b = hud.net->pause_marks.button;
+  return PhonePauseButton{*b.text, b.order.has_value()};
+}
+
+}  // namespace
+
+std::vector<PauseChoice> phone_pause_choices(const PauseMenuFacts& facts, bool orbit,
+                                             const std::optional<PhonePauseButton>& button, bool surrender_armed) {
+  std::vector<PauseChoice> out{{PAUSE_KIND_BACK, "Back to the game"}};
+  if (facts.online && button) out.push_back({button->has_order ? PAUSE_KIND_EXTRA : PAUSE_KIND_EXTRA_OFF, button->text});
+  if (facts.can_play_on) out.push_back({PAUSE_KIND_PLAY_ON, "Continue playing"});
+  out.push_back({PAUSE_KIND_HOW_TO_PLAY, "How to play"});
+  out.push_back({PAUSE_KIND_SETTINGS, "Settings"});
+  if (facts.mode != 0) out.push_back({PAUSE_KIND_MODE, "How this mode works"});
+  if (orbit) out.push_back({PAUSE_KIND_ORBIT, "Orbit"});
+  if (!facts.online) out.push_back({PAUSE_KIND_LEAVE, "Leave and set up"});
+  if (facts.can_surrender) out.push_back({PAUSE_KIND_SURRENDER, surrender_armed ? "Tap again to surrender" : "Surrender"});
+  out.push_back({PAUSE_KIND_QUIT, "Quit to home screen"});
+  return out;
+}
+
+bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions) {
+  switch (kind) {
+    case PAUSE_KIND_BACK: return true;
+    case PAUSE_KIND_EXTRA:
+      // The button may have lost its order since it was drawn: nothing then.
+      if (!hud.net || !hud.net->pause_marks.button.order) return false;
+      actions.push_back(hud_action::Order{*hud.net->pause_marks.button.order});
+      return true;
+    case PAUSE_KIND_EXTRA_OFF: return false;
+    case PAUSE_KIND_PLAY_ON: actions.push_back(hud_action::Order{sim::Action{sim::actions::PlayOn{}}}); return true;
+    case PAUSE_KIND_HOW_TO_PLAY: hud.open_panel = PHONE_PAUSE_HELP_PANEL; return true;
+    case PAUSE_KIND_MODE: hud.mode_rules_open = true; return false;
+    case PAUSE_KIND_ORBIT:
+      if (hud.open_panel == PHONE_PAUSE_ORBIT_PANEL) {
+        hud.open_panel = 0;
+        hud.panel_scroll = 0;
+      } else {
+        hud.open_panel = PHONE_PAUSE_ORBIT_PANEL;
+      }
+      return true;
+    case PAUSE_KIND_SETTINGS: hud.open_panel = PHONE_PAUSE_SETTINGS_PANEL; return true;
+    case PAUSE_KIND_SURRENDER:
+      if (!hud.surrender_armed) {
+        hud.surrender_armed = true;
+        return false;
+      }
+      actions.push_back(hud_action::Order{sim::Action{sim::actions::Surrender{}}});
+      return true;
+    case PAUSE_KIND_LEAVE: actions.push_back(hud_action::LeaveMatch{}); return true;
+    case PAUSE_KIND_QUIT: actions.push_back(hud_action::QuitToHome{}); return true;
+    default: return false;
+  }
+}
+
+void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions) {
+  if (!pause_menu_upkeep(hud) || !input.match) return;
+  const sim::Match& match = *input.match;
+  const PauseMenuFacts facts = pause_menu_facts(match, local, hud.online_status.has_value());
+  const f32 s = hud.touch_scale.value_or(1.0f);
+  const ui::Rect screen = ctx.screen_rect();
+  {
+    const ui::LayerId dim{ui::Order::Foreground, ui::Id::make("pause_dim")};
+    ui::Ui shade(ctx, dim, dim.id, screen);
+    shade.painter().rect_filled(screen, ui::CornerRadius::same(0), PHONE_PAUSE_DIM);
+  }
+  const PhoneHudLayout layout = hud.phone_hud_layout.value_or(phone_hud_layout(screen, s, false, false));
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("pause")};
+  ui::Ui root(ctx, layer, layer.id, screen);
+  PhonePieces pieces{root, hud, input, local, actions, layout};
+  const std::vector<PauseChoice> choices =
+      phone_pause_choices(facts, hud.touch_scale && hud.orbit_flag, online_button(hud), hud.surrender_armed);
+  PauseChoiceState state{.scale = s};
+  const std::string title(facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE);
+  phone_sheet(pieces, "pause", title, [&](ui::Ui& body) {
+    if (const std::optional<std::string_view> status = pause_status_line(hud)) {
+      ui::touch_hint_text(body, *status);
+      body.add_space(thirty_seconds(4 * s));
+    }
+    const f32 width = body.available_width();
+    for (const PauseChoice& c : choices) pause_choice_button(state, body, c, width);
+  });
+  for (const auto& [kind, rect] : state.rects) {
+    if (kind == PAUSE_KIND_HOW_TO_PLAY) ui::register_anchor_rect(ctx, "pause.how_to_play", rect);
+    if (kind == PAUSE_KIND_ORBIT) ui::register_anchor_rect(ctx, "pause.orbit", rect);
+  }
+  if (state.chosen && apply_phone_pause_choice(hud, *state.chosen, actions)) {
+    pause_menu_closed(ctx, hud, hud.game_speed, actions);
+    hud.paused = false;
+  }
+}
+
+}  // namespace wq::hud

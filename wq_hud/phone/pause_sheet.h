@@ -1,0 +1,40 @@
+#pragma once
+// The pause menu of the phone layout: a phone sheet titled "Paused" offline and
+// "Menu" online over a dimmed screen, holding the menu's choices as a list of
+// touch entries (the orbit view among them while the orbit flag is set, and
+// the surrender's second tap).
+
+#include <optional>
+#include <vector>
+
+#include "wq_hud/action.h"
+#include "wq_hud/panels/chip_rows.h"
+#include "wq_hud/screens/pause_menu.h"
+
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::hud {
+
+struct Hud;
+struct HudInput;
+
+// The online pause's button as the list sees it: its text, and whether it carries an order.
+struct PhonePauseButton {
+  std::string text;
+  bool has_order = false;
+};
+
+// The list's choices in their order for the facts, the orbit flag, the online
+// pause's button and the armed surrender.
+std::vector<PauseChoice> phone_pause_choices(const PauseMenuFacts& facts, bool orbit,
+                                             const std::optional<PhonePauseButton>& button, bool surrender_armed);
+
+// What a chosen kind does; returns whether the menu closes.
+bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions);
+
+// The menu in the phone sheet while it is open; its close resumes the match.
+void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions);
+
+}  // namespace wq::hud

@@ -1,0 +1,701 @@
+// Playing on the phone: the attack row that replaces the bottom bar's tabs
+// while an attack is aimed (its cells, its disabled shots, its information
+// cell, the guard against the opening hold's release), the arms drawer's rows
+// and the pause menu in the phone sheet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/phone/arms_rows.h"
+#include "wq_hud/phone/attack_row.h"
+#include "wq_hud/phone/drawer_tiles.h"
+#include "wq_hud/phone/fit_text.h"
+#include "wq_hud/phone/folded_chip.h"
+#include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/pause_sheet.h"
+#include "wq_hud/tests/three_realms.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using ui::Rect;
+using ui::WidgetType;
+
+// ---- the attack row on its own
+
+class PhoneAttackRowCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    in_.match = &match_;
+    in_.local_realm = u16{1};
+    match_.players[1].troops = 4800;
+    hud_.attack_share = 0.25f;
+    hud_.target.foreign = true;
+  }
+  void draw(Rect row) {
+    targets_.clear();
+    taps_.clear();
+    h_.frame([&](ui::Ui& ui) { phone_attack_row(ui, hud_, in_, row, row.height(), 1, PHONE_ROW_WIDTHS, targets_, taps_); });
+  }
+  usize count(HudTargetKind kind) const { return static_cast<usize>(std::ranges::count(targets_, kind, &HudTarget::kind)); }
+  ui::testing::Harness h_{ui::Vec2{914, 411}};
+  sim::Match match_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  std::vector<HudTarget> targets_, taps_;
+};
+
+TEST_F(PhoneAttackRowCells, TheRouteControlFollowsTheReachAndTheWidth) {
+  struct Case {
+    const char* what;
+    f32 width;
+    bool land_reach, by_sea;
+    const char* shown;        // the route control's widget, or none
+    HudTargetKind route_kind;  // its target (the toggle's is the other route)
+  };
+  const Case cases[] = {
+      {"no land reach: no route control", 700, false, false, nullptr, HudTargetKind::Tag},
+      {"a wide row: the pair", 700, true, false, "LAND", HudTargetKind::ByLand},
+      {"a narrow phone: the single toggle", 520, true, false, "By land: tap for by sea", HudTargetKind::BySea},
+      {"the toggle by sea", 520, true, true, "By sea: tap for by land", HudTargetKind::ByLand},
+  };
+  for (const Case& c : cases) {
+    hud_.target.land_reach = c.land_reach;
+    hud_.target.by_sea = c.by_sea;
+    const Rect row{{100, 300}, {100 + c.width, 344}};
+    draw(row);
+    draw(row);
+    const bool pair = h_.report(WidgetType::Button, "LAND") && h_.report(WidgetType::Button, "SEA");
+    const bool toggle = h_.report(WidgetType::Button, "By land: tap for by sea") || h_.report(WidgetType::Button, "By sea: tap for by land");
+    if (!c.shown) {
+      EXPECT_FALSE(pair || toggle) << c.what;
+      EXPECT_EQ(count(HudTargetKind::ByLand) + count(HudTargetKind::BySea), 0u) << c.what;
+      // The information cell reaches to 8 points before the 1% cell.
+      const AttackRowLayout cells = attack_row_layout(row, 1, false, 150, PHONE_ROW_WIDTHS);
+      EXPECT_FLOAT_EQ(cells.info.max.x, cells.probe.min.x - 8) << c.what;
+      continue;
+    }
+    EXPECT_TRUE(h_.report(WidgetType::Button, c.shown)) << c.what;
+    EXPECT_EQ(pair, std::string_view(c.shown) == "LAND") << c.what;
+    EXPECT_GE(count(c.route_kind), 1u) << c.what;
+  }
+}
+
+TEST_F(PhoneAttackRowCells, DisabledShotsKeepTheirTargetsAndGiveNoTap) {
+  hud_.aim_refusal = "Your troops cannot reach that land";
+  const Rect row{{100, 300}, {800, 344}};
+  draw(row);
+  draw(row);
+  // 1%, ALL and SEND still take the finger, so a tap does not fall through to the map.
+  EXPECT_EQ(count(HudTargetKind::Shot), 3u);
+  EXPECT_EQ(count(HudTargetKind::Release), 1u);
+  EXPECT_EQ(count(HudTargetKind::ShareOpen), 1u);
+  const ui::WidgetReport* all = h_.report(WidgetType::Button, "ALL");
+  ASSERT_TRUE(all);
+  const ui::Pos2 at = all->rect.center();
+  h_.move(at);
+  h_.press(at);
+  h_.frame([&](ui::Ui& ui) { phone_attack_row(ui, hud_, in_, row, row.height(), 1, PHONE_ROW_WIDTHS, targets_, taps_); });
+  taps_.clear();
+  h_.release(at);
+  h_.frame([&](ui::Ui& ui) { phone_attack_row(ui, hud_, in_, row, row.height(), 1, PHONE_ROW_WIDTHS, targets_, taps_); });
+  EXPECT_TRUE(taps_.empty());
+  // The refusal stands in the information cell, in the touch wording.
+  const std::optional<AttackRowLine> line = attack_row_line(hud_, in_);
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->red);
+  // With an odds record the shots are live again.
+  hud_.target_preview = TargetPreview{.target_name = "Zug", .sent = 1200, .defenders = 300};
+  EXPECT_FALSE(attack_row_shots_disabled(hud_));
+}
+
+TEST_F(PhoneAttackRowCells, TheInformationCellsTitleAndLine) {
+  struct Case {
+    const char* what;
+    std::optional<TargetPreview> odds;
+    bool open_land;
+    std::string title;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"unowned land", std::nullopt, true, "ATTACK \u00b7 OPEN LAND", "1.2K at 25%"},
+      {"no record, owned land", std::nullopt, false, "ATTACK", "1.2K at 25%"},
+      {"an attack", TargetPreview{.target_name = "Zug", .sent = 1200, .defenders = 300}, false, "ATTACK \u00b7 Zug",
+       "1.2K vs 300"},
+      {"a counter", TargetPreview{.target_name = "Uri", .cancelled = 500, .kind = PreviewKind::Counter}, false,
+       "COUNTER \u00b7 Uri", "cancels 500"},
+      {"a boat", TargetPreview{.target_name = "Zug", .sent = 40, .defenders = 10, .kind = PreviewKind::LandingBoat}, false,
+       "BOAT \u00b7 Zug", "40 vs 10"},
+  };
+  for (const Case& c : cases) {
+    hud_.target_preview = c.odds;
+    hud_.target.open_land = c.open_land;
+    std::string title;
+    for (const AttackRowRun& run : attack_row_title(hud_)) title += run.text;
+    EXPECT_EQ(title, c.title) << c.what;
+    // Only the attack's kind word is red.
+    EXPECT_EQ(attack_row_title(hud_).front().red, c.title.starts_with("ATTACK")) << c.what;
+    const std::optional<AttackRowLine> line = attack_row_line(hud_, in_);
+    ASSERT_TRUE(line) << c.what;
+    EXPECT_EQ(line->text, c.line) << c.what;
+    EXPECT_EQ(line->class_word.empty(), !c.odds) << c.what;
+  }
+  // Drawn: the open land's title and the troops the share would send.
+  hud_.target_preview.reset();
+  hud_.target.open_land = true;
+  draw({{100, 300}, {800, 344}});
+  EXPECT_TRUE(h_.report(WidgetType::Label, "ATTACK \u00b7 OPEN LAND"));
+  EXPECT_TRUE(h_.report(WidgetType::Label, "1.2K at 25%"));
+  EXPECT_TRUE(h_.report(WidgetType::Button, "25%"));
+}
+
+TEST(PhoneAttackRowGuard, ASendNeedsAPressBegunAQuarterSecondAfterTheRowOpened) {
+  struct Case {
+    std::optional<f32> press;
+    std::optional<f64> opened;
+    bool sends;
+  };
+  for (const Case& c : {Case{std::nullopt, std::nullopt, false}, Case{std::nullopt, 1.0, false}, Case{3.0f, std::nullopt, true},
+                        Case{1.0f, 1.0, false}, Case{1.2f, 1.0, false}, Case{1.25f, 1.0, true}, Case{0.5f, 1.0, false}})
+    EXPECT_EQ(attack_row_send_allowed(c.press, c.opened), c.sends)
+        << (c.press ? *c.press : -1) << " " << (c.opened ? *c.opened : -1);
+}
+
+// ---- the attack row in the phone HUD
+
+// A 300 x 100 match of three realms side by side, the local realm 3 on the right.
+sim::Match phone_play_match() {
+  sim::Match m = sim::testing::arms_match(300, 100, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 149, 99);
+  sim::testing::claim_rect(m, 2, 150, 0, 259, 99);
+  sim::testing::claim_rect(m, 3, 260, 0, 299, 99);
+  m.players[1].name = "Bern";
+  m.players[2].name = "Zug";
+  m.players[3].name = "Uri";
+  m.players[3].troops = 4000;
+  return m;
+}
+
+class PhonePlayHarness : public ::testing::Test {
+ protected:
+  explicit PhonePlayHarness(ui::Vec2 screen = {914, 411}) : h_{screen} {}
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    in_.match = &match_;
+    in_.local_realm = 3;
+    hud_.touch_scale = 1.0f;
+    hud_.layout_class = 2;
+    hud_.attack_share = 0.25f;
+  }
+  void frame() {
+    h_.frame([&](ui::Ui& ui) {
+      phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_);
+      take_dismiss_request(hud_, actions_);
+    });
+  }
+  // An aim at Zug's land, as the window's pointer upkeep leaves it.
+  void aim_at_zug() {
+    hud_.target.pointer = ui::Pos2{450, 200};
+    hud_.target.foreign = true;
+    hud_.target.confirm = true;
+    hud_.target.rival = true;
+    hud_.target.land_reach = true;
+    hud_.target_preview = TargetPreview{.target_name = "Zug", .sent = 1000, .defenders = 400};
+  }
+  bool has(WidgetType type, std::string_view text) const { return h_.report(type, text) != nullptr; }
+  void tap(WidgetType type, std::string_view text, f32 at_time) {
+    const ui::WidgetReport* r = h_.report(type, text);
+    ASSERT_TRUE(r) << text;
+    actions_.clear();
+    in_.anim_time = at_time;
+    h_.move(r->rect.center());
+    h_.press(r->rect.center());
+    frame();
+    h_.release(r->rect.center());
+    frame();
+    const HudActions taken = actions_;
+    frame();
+    actions_ = taken;
+  }
+  ui::testing::Harness h_;
+  sim::Match match_ = phone_play_match();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  HudActions actions_;
+};
+
+TEST_F(PhonePlayHarness, ATapOnAttackWhileAimedOpensTheRowAndAllSends) {
+  aim_at_zug();
+  in_.anim_time = 1;
+  frame();
+  tap(WidgetType::Button, "ATTACK", 1);
+  EXPECT_TRUE(hud_.target.attack_row_open);
+  EXPECT_FALSE(hud_.share_drawer_open);
+  frame();
+  for (std::string_view text : {"Cancel the aim", "LAND", "SEA", "1%", "ALL", "SEND", "25%"})
+    EXPECT_TRUE(has(WidgetType::Button, text)) << text;
+  EXPECT_TRUE(has(WidgetType::Label, "ATTACK \u00b7 Zug"));
+  EXPECT_FALSE(has(WidgetType::Button, "BUILD"));
+
+  struct Case {
+    const char* button;
+    u8 share_mode;
+  };
+  for (const Case& c : {Case{"ALL", 2}, Case{"1%", 0}, Case{"SEND", 1}}) {
+    tap(WidgetType::Button, c.button, 2);
+    ASSERT_EQ(actions_.size(), 1u) << c.button;
+    EXPECT_EQ(std::get<hud_action::TouchFire>(actions_[0]).share_mode, c.share_mode) << c.button;
+  }
+  tap(WidgetType::Button, "SEA", 3);
+  EXPECT_TRUE(hud_.target.by_sea);
+  tap(WidgetType::Button, "25%", 3);
+  EXPECT_TRUE(hud_.share_drawer_open);
+  tap(WidgetType::Button, "Done", 3);
+  EXPECT_TRUE(hud_.target.attack_row_open);
+  tap(WidgetType::Button, "Cancel the aim", 4);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<hud_action::TouchAimReleased>(actions_[0]));
+  EXPECT_FALSE(hud_.target.attack_row_open);
+}
+
+TEST_F(PhonePlayHarness, ThePressThatOpenedTheRowSendsNothingAndTheRowGoesWithTheAim) {
+  aim_at_zug();
+  hud_.target.attack_row_open = true;
+  hud_.target.row_opened_at = 5.0;
+  in_.anim_time = 5;
+  frame();
+  // A press begun 0.1 s after the row opened: nothing goes.
+  tap(WidgetType::Button, "ALL", 5.1f);
+  EXPECT_TRUE(actions_.empty());
+  tap(WidgetType::Button, "ALL", 5.3f);
+  EXPECT_EQ(actions_.size(), 1u);
+  // The aim no longer armed: the tabs come back.
+  hud_.target.foreign = false;
+  frame();
+  frame();
+  EXPECT_FALSE(hud_.target.attack_row_open);
+  EXPECT_TRUE(has(WidgetType::Button, "BUILD"));
+  EXPECT_FALSE(has(WidgetType::Button, "ALL"));
+}
+
+// ---- the pause menu in the phone sheet
+
+TEST(PhonePauseChoices, TheListsEntriesInTheirOrder) {
+  using Kinds = std::vector<u8>;
+  struct Case {
+    const char* what;
+    PauseMenuFacts facts;
+    bool orbit;
+    std::optional<PhonePauseButton> button;
+    Kinds kinds;
+  };
+  const Case cases[] = {
+      {"offline Classic", {.mode = 0, .can_surrender = true}, false, std::nullopt, {0, 4, 7, 9, 8, 10}},
+      {"offline, a mode and the orbit", {.mode = 5, .can_surrender = true}, true, std::nullopt, {0, 4, 7, 5, 6, 9, 8, 10}},
+      {"a decided match: play on, no surrender", {.mode = 0, .can_play_on = true}, false, std::nullopt, {0, 3, 4, 7, 9, 10}},
+      {"online with a pause to ask", {.online = true, .can_surrender = true}, false, PhonePauseButton{"Ask to pause", true},
+       {0, 1, 4, 7, 8, 10}},
+      {"online, the button without an order", {.online = true}, false, PhonePauseButton{"Pause asked", false}, {0, 2, 4, 7, 10}},
+      {"the button offline is not shown", {.mode = 0}, false, PhonePauseButton{"Ask to pause", true}, {0, 4, 7, 9, 10}},
+  };
+  for (const Case& c : cases) {
+    Kinds kinds;
+    for (const PauseChoice& choice : phone_pause_choices(c.facts, c.orbit, c.button, false)) kinds.push_back(choice.kind);
+    EXPECT_EQ(kinds, c.kinds) << c.what;
+  }
+  const std::vector<PauseChoice> armed = phone_pause_choices({.can_surrender = true}, false, std::nullopt, true);
+  EXPECT_TRUE(std::ranges::any_of(armed, [](const PauseChoice& c) { return c.label == "Tap again to surrender"; }));
+  EXPECT_EQ(phone_pause_choices({}, false, std::nullopt, false)[3].label, "Leave and set up");
+}
+
+TEST(PhonePauseChoices, WhatAChoiceDoes) {
+  Hud hud = new_hud({}, {}, false);
+  HudActions actions;
+  // The orbit entry toggles the orbit view; both ways close the menu.
+  EXPECT_TRUE(apply_phone_pause_choice(hud, 6, actions));
+  EXPECT_EQ(hud.open_panel, 3);
+  hud.panel_scroll = 40;
+  EXPECT_TRUE(apply_phone_pause_choice(hud, 6, actions));
+  EXPECT_EQ(hud.open_panel, 0);
+  EXPECT_FLOAT_EQ(hud.panel_scroll, 0);
+  // The surrender needs a second tap; the mode's rules keep the menu open.
+  EXPECT_FALSE(apply_phone_pause_choice(hud, 8, actions));
+  EXPECT_TRUE(hud.surrender_armed);
+  EXPECT_TRUE(actions.empty());
+  EXPECT_TRUE(apply_phone_pause_choice(hud, 8, actions));
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<sim::actions::Surrender>(std::get<hud_action::Order>(actions[0]).action.value));
+  EXPECT_FALSE(apply_phone_pause_choice(hud, 5, actions));
+  EXPECT_TRUE(hud.mode_rules_open);
+  // The online button that lost its order does nothing.
+  actions.clear();
+  EXPECT_FALSE(apply_phone_pause_choice(hud, 1, actions));
+  EXPECT_FALSE(apply_phone_pause_choice(hud, 2, actions));
+  EXPECT_TRUE(actions.empty());
+}
+
+// A phone tall enough for the whole list without scrolling it.
+class PhonePauseHarness : public PhonePlayHarness {
+ protected:
+  PhonePauseHarness() : PhonePlayHarness({914, 640}) {}
+  void menu_frame() {
+    h_.frame([&](ui::Ui& ui) {
+      phone_hud_frame(ui, hud_, in_, in_.local_realm, actions_);
+      take_dismiss_request(hud_, actions_);
+      pause_menu_sheet(ui.ctx(), hud_, in_, in_.local_realm, actions_);
+    });
+  }
+  void open_menu() {
+    menu_frame();
+    tap_in_menu("Menu");
+    menu_frame();
+  }
+  void tap_in_menu(std::string_view text) {
+    const ui::WidgetReport* r = h_.report(WidgetType::Button, text);
+    ASSERT_TRUE(r) << text;
+    actions_.clear();
+    h_.move(r->rect.center());
+    h_.press(r->rect.center());
+    menu_frame();
+    h_.release(r->rect.center());
+    menu_frame();
+    const HudActions taken = actions_;
+    menu_frame();
+    actions_ = taken;
+  }
+};
+
+TEST_F(PhonePauseHarness, OfflineThePausedSheetWithOrbitAndTheSurrendersSecondTap) {
+  match_.realm_rules.resize(match_.players.size());
+  match_.realm_rules[3].research = 1u << static_cast<u32>(sim::TechId::Satellites);
+  open_menu();
+  ASSERT_TRUE(hud_.pause_open);
+  EXPECT_TRUE(hud_.orbit_flag);
+  EXPECT_TRUE(has(WidgetType::Label, "Paused"));
+  for (std::string_view text : {"Back to the game", "How to play", "Settings", "Orbit", "Leave and set up", "Surrender",
+                                "Quit to home screen"})
+    EXPECT_TRUE(has(WidgetType::Button, text)) << text;
+  // The entries stand in the sheet, in their order from the top.
+  const ui::WidgetReport* back = h_.report(WidgetType::Button, "Back to the game");
+  const ui::WidgetReport* quit = h_.report(WidgetType::Button, "Quit to home screen");
+  ASSERT_TRUE(back && quit && hud_.sheet_rect);
+  EXPECT_LT(back->rect.max.y, quit->rect.min.y);
+  EXPECT_GE(back->rect.min.x, hud_.sheet_rect->min.x);
+
+  tap_in_menu("Surrender");
+  EXPECT_TRUE(hud_.pause_open);
+  EXPECT_TRUE(has(WidgetType::Button, "Tap again to surrender"));
+  tap_in_menu("Tap again to surrender");
+  EXPECT_FALSE(hud_.pause_open);
+  ASSERT_FALSE(actions_.empty());
+  EXPECT_TRUE(std::holds_alternative<sim::actions::Surrender>(std::get<hud_action::Order>(actions_[0]).action.value));
+}
+
+TEST_F(PhonePauseHarness, OnlineTheMenuSheetWithoutOrbitAndBackCloses) {
+  hud_.online_status = OnlineStatus{};
+  open_menu();
+  ASSERT_TRUE(hud_.pause_open);
+  EXPECT_TRUE(has(WidgetType::Label, "Menu"));
+  EXPECT_FALSE(has(WidgetType::Label, "Paused"));
+  EXPECT_FALSE(has(WidgetType::Button, "Orbit"));
+  EXPECT_FALSE(has(WidgetType::Button, "Leave and set up"));
+  tap_in_menu("Back to the game");
+  EXPECT_FALSE(hud_.pause_open);
+  EXPECT_TRUE(std::ranges::any_of(actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::SetSpeed>(a); }));
+}
+
+// ---- the arms drawer's rows
+
+// Realm 1 of a 60 x 40 match with land, a silo stocked with `warheads` and
+// a Port when asked.
+sim::Match arms_rows_match(u32 warheads, bool port) {
+  sim::Match m = sim::testing::arms_match(60, 40, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 29, 39);
+  const u32 silo_tile = 5 * 60 + 5;
+  sim::testing::put_structure(m, 1, sim::UnitKind::MissileSilo, silo_tile);
+  if (warheads > 0) m.ready_rounds[silo_tile] = warheads;
+  if (port) sim::testing::put_structure(m, 1, sim::UnitKind::Port, 20 * 60 + 0);
+  return m;
+}
+
+std::vector<std::string> arms_row_names(const std::vector<ArmsDockRow>& rows) {
+  std::vector<std::string> out;
+  for (const ArmsDockRow& r : rows) out.push_back(r.name);
+  return out;
+}
+
+TEST(ArmsDockRows, TheLandingBoatTheWarshipAndTheBombs) {
+  sim::Match m = arms_rows_match(1, false);
+  const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 0, 0);
+  ASSERT_GE(rows.size(), 3u);
+  // No boat at sea: "0/{limit}", usable.
+  const u32 limit = sim::landing_boat_limit(m, 1);
+  EXPECT_EQ(rows[0].name, "Landing boat");
+  EXPECT_EQ(rows[0].runs, (std::vector<ArmsRun>{{fmt::format("0/{}", limit), ARMS_GREY}}));
+  EXPECT_EQ(rows[0].can_build, limit > 0);
+  EXPECT_EQ(rows[0].aim, 7);
+  // Without a port the warship says so and cannot be used.
+  EXPECT_EQ(rows[1].status, "Needs a port");
+  EXPECT_EQ(rows[1].description, "Needs a port");
+  EXPECT_FALSE(rows[1].can_build);
+  // One silo and one warhead: the singular words.
+  EXPECT_EQ(rows[2].name, "Atom");
+  EXPECT_TRUE(rows[2].description.ends_with(" \u00b7 1 silo ready \u00b7 1 warhead")) << rows[2].description;
+  EXPECT_TRUE(rows[2].can_build);
+  EXPECT_FALSE(rows[2].status);
+  EXPECT_EQ(rows[2].runs.front().colour, ARMS_GOLD);
+  // With a port the warship can be bought; armed, it is selected.
+  m = arms_rows_match(2, true);
+  const std::vector<ArmsDockRow> armed = arms_dock_rows(m, 1, 3, 0);
+  EXPECT_TRUE(armed[1].can_build);
+  EXPECT_TRUE(armed[1].selected);
+  EXPECT_EQ(armed[1].description, "Click near one of your ports.");
+  EXPECT_TRUE(armed[2].description.ends_with("1 silo ready \u00b7 2 warheads")) << armed[2].description;
+}
+
+TEST(ArmsDockRows, WhatKeepsABombBack) {
+  struct Case {
+    const char* what;
+    u32 warheads;
+    bool doomsday;
+    u32 ticks_left;
+    bool hydrogen;
+    std::optional<std::string> atom_status, hydrogen_status;
+  };
+  const Case cases[] = {
+      {"stocked", 3, false, 0, true, std::nullopt, std::nullopt},
+      {"short of warheads for the Hydrogen", 1, false, 0, true, std::nullopt, "1/3 warheads"},
+      {"no warhead", 0, false, 0, false, "0/1 warheads", std::nullopt},
+      {"Doomsday: the Atom needs none", 0, true, 400, false, std::nullopt, std::nullopt},
+      {"150 ticks before the bell", 3, true, 150, true, "launch window closed", "launch window closed"},
+      {"151 ticks before the bell", 3, true, 151, true, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = arms_rows_match(c.warheads, false);
+    if (c.hydrogen) sim::testing::grant(m, 1, sim::TechId::Thermonuclear);
+    if (c.doomsday) {
+      m.settings.mode = sim::Mode::Doomsday;
+      m.settings.match_ticks = 5000;
+      m.tick = 5000 - c.ticks_left;
+    }
+    const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 0, 0);
+    const auto find = [&](std::string_view name) { return std::ranges::find(rows, name, &ArmsDockRow::name); };
+    ASSERT_NE(find("Atom"), rows.end()) << c.what;
+    EXPECT_EQ(find("Atom")->status, c.atom_status) << c.what;
+    EXPECT_EQ(find("Atom")->can_build, !c.atom_status) << c.what;
+    ASSERT_EQ(find("Hydrogen") != rows.end(), c.hydrogen) << c.what;
+    if (c.hydrogen) {
+      EXPECT_EQ(find("Hydrogen")->status, c.hydrogen_status) << c.what;
+    }
+  }
+}
+
+TEST(ArmsDockRows, ALockedKindLeavesItsRowsOut) {
+  sim::Match m = arms_rows_match(1, true);
+  m.scenario_state = sim::ScenarioState{};
+  m.scenario_state->locked = {static_cast<u8>(sim::UnitKind::Warship)};
+  EXPECT_EQ(arms_row_names(arms_dock_rows(m, 1, 0, 0)), (std::vector<std::string>{"Landing boat", "Atom"}));
+  m.scenario_state->locked.push_back(static_cast<u8>(sim::UnitKind::MissileSilo));
+  EXPECT_EQ(arms_row_names(arms_dock_rows(m, 1, 0, 0)), (std::vector<std::string>{"Landing boat"}));
+  // A bomb armed with its index is the selected row.
+  m.scenario_state->locked.clear();
+  const std::vector<ArmsDockRow> rows = arms_dock_rows(m, 1, 2, 0);
+  EXPECT_TRUE(std::ranges::find(rows, "Atom", &ArmsDockRow::name)->selected);
+}
+
+TEST_F(PhonePlayHarness, TheArmsDrawerShowsItsRowsAndATapArmsOne) {
+  frame();
+  tap(WidgetType::Button, "ARMS", 1);
+  EXPECT_EQ(hud_.drawer, DRAWER_ARMS);
+  ASSERT_TRUE(has(WidgetType::Button, "Landing boat"));
+  const u32 limit = sim::landing_boat_limit(match_, 3);
+  EXPECT_TRUE(has(WidgetType::Label, fmt::format("0/{}", limit)));
+  tap(WidgetType::Button, "Landing boat", 1);
+  ASSERT_TRUE(hud_.tray_pick);
+  EXPECT_EQ(hud_.tray_pick->first, 7);
+  EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+}
+
+// ---- the drawer tiles
+
+TEST(PhoneDrawerTiles, RefusalsShortenedAndWhenATileIsLit) {
+  for (const auto& [refusal, shown] : {std::pair<std::string_view, std::string_view>{"Needs a port", "Needs port"},
+                                       {"Off in this match", "Disabled"},
+                                       {"No silo", "No silo"},
+                                       {"Needs a port nearby", "Needs a port nearby"}})
+    EXPECT_EQ(tile_refusal_text(refusal), shown) << refusal;
+  struct Case {
+    bool ready, progress;
+    std::optional<std::string> refusal;
+    bool lit;
+  };
+  for (const Case& c : {Case{true, false, std::nullopt, true}, Case{false, true, std::nullopt, true},
+                        Case{false, false, std::nullopt, false}, Case{true, true, "No silo", false}})
+    EXPECT_EQ(build_tile_lit({.refusal = c.refusal, .has_progress = c.progress, .ready = c.ready}), c.lit)
+        << c.ready << c.progress << c.refusal.has_value();
+}
+
+TEST_F(PhonePlayHarness, TheArmsTilesWordTheirRefusalsShort) {
+  frame();
+  tap(WidgetType::Button, "ARMS", 1);
+  // No port: the warship's tile reads "Needs port"; the Atom without a silo "No silo".
+  EXPECT_TRUE(has(WidgetType::Label, "Needs port"));
+  EXPECT_FALSE(has(WidgetType::Label, "Needs a port"));
+  // A greyed tile still takes the tap and says why.
+  tap(WidgetType::Button, "Warship", 1);
+  EXPECT_FALSE(hud_.tray_pick);
+  ASSERT_TRUE(hud_.hint);
+  EXPECT_EQ(hud_.hint->text, "Needs a port");
+}
+
+// ---- the folded card's chip
+
+TEST(FoldedCardChip, TheTitleOfWhatIsSelected) {
+  sim::Match m = sim::testing::arms_match(60, 40, 2);
+  const u32 own_leader = sim::testing::put_structure(m, 1, sim::UnitKind::Leader, 5);
+  const u32 their_leader = sim::testing::put_structure(m, 2, sim::UnitKind::Leader, 50);
+  const u32 port = sim::testing::put_structure(m, 1, sim::UnitKind::Port, 8);
+  const u32 gone = sim::testing::put_structure(m, 1, sim::UnitKind::City, 9);
+  m.units[gone].alive = false;
+  struct Case {
+    const char* what;
+    std::optional<u16> local;
+    u32 slot;
+    std::optional<std::string_view> title;
+  };
+  const Case cases[] = {
+      {"the own leader", u16{1}, own_leader, "Your leader"},
+      {"another realm's leader", u16{1}, their_leader, "Supreme Leader"},
+      {"a leader while watching", std::nullopt, own_leader, "Supreme Leader"},
+      {"a port", u16{1}, port, "Port"},
+      {"a unit no longer live", u16{1}, gone, std::nullopt},
+      {"a slot past the list", u16{1}, static_cast<u32>(m.units.size()), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(folded_chip_title(m, c.local, c.slot), c.title) << c.what;
+  // Its size follows the touch scale.
+  const Rect room{{400, 60}, {890, 400}};
+  EXPECT_EQ(folded_chip_rect(room, 1), (Rect{{670, 60}, {890, 108}}));
+  EXPECT_EQ(folded_chip_rect(room, 2), (Rect{{450, 60}, {890, 156}}));
+}
+
+TEST_F(PhonePlayHarness, AFoldedCardLeavesItsChipAndATapBringsTheCardBack) {
+  const u32 leader = sim::testing::put_structure(match_, 3, sim::UnitKind::Leader, 20 * 300 + 280);
+  in_.selected_unit = leader;
+  hud_.dismissed_unit = leader;
+  frame();
+  frame();
+  ASSERT_TRUE(has(WidgetType::Button, "Your leader"));
+  EXPECT_TRUE(std::ranges::any_of(hud_.element_list, [](const TouchElement& e) { return e.code == 35; }));
+  tap(WidgetType::Button, "Your leader", 1);
+  EXPECT_FALSE(hud_.dismissed_unit);
+  EXPECT_FALSE(has(WidgetType::Button, "Your leader"));
+  // A selection past the unit list draws no chip and no anchor.
+  in_.selected_unit = static_cast<u32>(match_.units.size()) + 4;
+  hud_.dismissed_unit = in_.selected_unit;
+  frame();
+  frame();
+  EXPECT_FALSE(has(WidgetType::Button, "Your leader"));
+  EXPECT_FALSE(std::ranges::any_of(hud_.element_list, [](const TouchElement& e) { return e.code == 35; }));
+}
+
+// ---- the phone HUD's cut of the screen, held against its edge cases
+
+TEST(PhoneHudCut, TheRegionsOfAnEightHundredByFourHundredScreen) {
+  struct Case {
+    const char* what;
+    Rect screen;
+    f32 s;
+    bool power, cable;
+    Rect bar, drawer, middle;
+  };
+  const Case cases[] = {
+      {"no culture slot: the bar and the drawer reach the inner right edge", {{0, 0}, {800, 400}}, 1, false, false,
+       {{164, 336}, {776, 392}}, {{164, 228}, {776, 328}}, {{24, 112}, {776, 304}}},
+      // The bottom pieces stop 24 s short of the power button (88 s from the inner edge).
+      {"with the culture slot the middle ends 8 above the slot", {{0, 0}, {800, 400}}, 1, true, false,
+       {{164, 336}, {688, 392}}, {{164, 228}, {688, 328}}, {{24, 112}, {776, 296}}},
+      {"at twice the scale", {{0, 0}, {1600, 800}}, 2, false, false, {{328, 672}, {1552, 784}}, {{328, 456}, {1552, 656}},
+       {{48, 224}, {1552, 608}}},
+      {"the cable aim: the bar 76 tall", {{0, 0}, {800, 400}}, 1, false, true, {{164, 316}, {776, 392}},
+       {{164, 228}, {776, 328}}, {{24, 112}, {776, 304}}},
+      {"a low screen: the middle has no height at its top", {{0, 0}, {800, 180}}, 1, false, false,
+       {{164, 116}, {776, 172}}, {{164, 8}, {776, 108}}, {{24, 112}, {776, 112}}},
+  };
+  for (const Case& c : cases) {
+    const PhoneHudLayout l = phone_hud_layout(c.screen, c.s, c.power, c.cable);
+    EXPECT_EQ(l.bottom_bar, c.bar) << c.what;
+    EXPECT_EQ(l.drawer_area, c.drawer) << c.what;
+    EXPECT_EQ(l.middle, c.middle) << c.what;
+    EXPECT_EQ(l.minimap, (Rect{{24 * c.s, c.screen.max.y - 88 * c.s}, {156 * c.s, c.screen.max.y - 8 * c.s}})) << c.what;
+  }
+  // Nothing else is clamped: on a screen too narrow for the slot the bar is an empty rectangle.
+  const PhoneHudLayout narrow = phone_hud_layout({{0, 0}, {250, 400}}, 1, true, false);
+  EXPECT_LT(narrow.bottom_bar.max.x, narrow.bottom_bar.min.x);
+  EXPECT_EQ(narrow.power, (Rect{{162, 304}, {226, 392}}));
+}
+
+// ---- fitting a text to a phone box
+
+TEST(PhoneTextFitting, WholeWordsDropFromTheEnd) {
+  ui::testing::Harness h{ui::Vec2{914, 411}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::FontId font = ui::body_font(13);
+  const auto width_of = [&](std::string text) {
+    return h.ctx().layout(ui::LayoutJob::simple(std::move(text), font, ui::WHITE, 1e6f))->size().x;
+  };
+  const std::string text = "Send the share where the reticle is";
+  // Room for its first three words and "…", not for four.
+  const f32 room = (width_of("Send the share\u2026") + width_of("Send the share where\u2026")) / 2;
+  struct Case {
+    const char* what;
+    std::string text;
+    f32 width;
+    usize rows;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a text that fits stays as it is", text, width_of(text) + 4, 1, text},
+      {"the first three words and the ellipsis", text, room, 1, "Send the share\u2026"},
+      {"one long word comes back whole", "Reichenbachfallbrücke", 20, 1, "Reichenbachfallbrücke"},
+  };
+  for (const Case& c : cases) {
+    std::string shown = ellipsize_text(h.ctx(), c.text, font, ui::WHITE, c.width, c.rows)->text();
+    std::erase(shown, '\n');
+    EXPECT_EQ(shown, c.shown) << c.what;
+  }
+}
+
+// ---- the feed card's badge
+
+TEST_F(PhonePlayHarness, ABadgedMessageOnTheFeedCardLeavesItsBadgeARoom) {
+  push_feed_message(hud_, "The aliens have landed", feed_rgba(255, 92, 92), 1.0f, FeedPriority::World);
+  in_.anim_time = 2;
+  frame();
+  frame();
+  const ui::WidgetReport* plain = h_.report(WidgetType::Label, "The aliens have landed");
+  ASSERT_TRUE(plain);
+  const f32 plain_left = plain->rect.min.x;
+  const f32 plain_card = hud_.phone_hud_layout->strip.min.x;
+  hud_.feed.back().badge = 1;
+  frame();
+  frame();
+  const ui::WidgetReport* badged = h_.report(WidgetType::Label, "The aliens have landed");
+  ASSERT_TRUE(badged);
+  // The card is 20 wider, centred: its text stands 10 to the right of where it stood.
+  EXPECT_NEAR(badged->rect.min.x - plain_left, 10, 0.5f) << plain_card;
+}
+
+}  // namespace
+}  // namespace wq::hud
