@@ -894,10 +894,11 @@ std::string_view lobby_finders_text(bool is_public) {
   return is_public ? "Listed for everyone; the code finds it too." : "Not listed: give the code to whoever you want in.";
 }
 
-void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& /*hud*/, const net::LobbyState& /*lobby*/, bool editable,
+void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& /*hud*/, const net::LobbyState& lobby, bool editable,
                           f32 s) {
+  // Who sets the match; the set-up shell takes this area over.
   ui::Ui col = ui.child_ui(area, ui::Layout::top_down(ui::Align::Min));
-  ui::touch_label(col, editable ? HOST_SETS_TEXT : "The host sets the match; you see each change.", true, s);
+  ui::touch_label(col, match_set_by_text(editable, room_host_name(lobby)), true, s);
 }
 
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,

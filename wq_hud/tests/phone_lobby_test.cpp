@@ -457,6 +457,7 @@ TEST(PhoneLobbyPages, TheGuestWaitsAndTheChatTabSendsWhatWasTyped) {
   EXPECT_EQ(h.requests_of<la::Chat>().size(), 1u);
   h.click("Match");
   EXPECT_EQ(h.hud_.net->room_tab, 2);
+  EXPECT_TRUE(h.shows("Set by alice. You see each change as it is made."));
 }
 
 TEST(PhoneLobbyPages, TestPlayersJoinAndTheFullLobbyRefuses) {
