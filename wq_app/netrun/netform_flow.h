@@ -24,7 +24,7 @@ using hud::NetFormPage;
 
 // The online stack's rule (a typed address trimmed, "wss://" put in front of
 // one without a scheme).
-using net::normalize_server_url;
+using net::normalise_server_address;
 
 // The texts that are saved and used: the default server when the typed one
 // names it, else the typed one normalised; the name trimmed; the key as it is.

@@ -56,8 +56,8 @@ TEST(NetFormTidy, SavesTheTextsAsTheyAreUsed) {
       {"the name is trimmed, the key kept", {"wss://r/", "  bob \t", " key "}, {"wss://r/", "bob", " key "}},
   };
   for (const auto& c : cases) EXPECT_EQ(tidy_net_form(c.typed), c.tidy) << c.what;
-  EXPECT_EQ(normalize_server_url(""), "");
-  EXPECT_EQ(normalize_server_url("a://b"), "a://b");
+  EXPECT_EQ(normalise_server_address(""), "");
+  EXPECT_EQ(normalise_server_address("a://b"), "a://b");
 }
 
 TEST_F(NetFormFlow, TheFormAtTheStartOpensItsServerFoldOnlyWithoutAServer) {

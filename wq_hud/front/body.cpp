@@ -4,12 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "wq_base/text.h"
 #include "wq_hud/campaign/page.h"
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/front/home_cards.h"
 #include "wq_hud/front/layout.h"
 #include "wq_hud/front/multiplayer.h"
 #include "wq_hud/front/phone.h"
+#include "wq_hud/front/phone_lobby.h"
 #include "wq_hud/front/seams.h"
 #include "wq_hud/front/status.h"
 #include "wq_hud/lobby/net_record.h"
@@ -39,6 +41,9 @@ void open_home_card(Hud& hud, const HomeCard& card, f64 now) {
   }
   hud.menu_page = card.opens;
   if (card.opens == 2) hud.multiplayer_page_state = 0;
+  // The name page opens with its Advanced part closed, unless there is no
+  // server yet to go online with.
+  if (card.opens == 2 && hud.net && !trim(hud.net->form.form.server).empty()) hud.net->form.advanced_open = false;
 }
 
 void cantons_toast(ui::Ui& ui, Hud& hud, ui::Rect cantons, bool touch, f32 scale) {
@@ -119,7 +124,8 @@ void main_menu_body(ui::Ui& ui, Hud& hud, f32 now, HudActions& actions) {
   }
   if (hud.net && hud.net->view) {
     ui::Ui page = ui.child_ui_with_id(ui.max_rect(), ui::Layout::top_down(ui::Align::Min), ui.id().with(u64{2}));
-    multiplayer_page_body(page, hud, actions);
+    if (menu_is_touch(hud.layout_class)) phone_lobby_screen(page, hud, actions);
+    else multiplayer_page_body(page, hud, actions);
     return;
   }
   if (hud.menu_page > 4) hud.menu_page = 0;

@@ -11,6 +11,7 @@
 #include "wq_hud/front/status.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/page_frame.h"
+#include "wq_hud/front/phone_lobby.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/menus/texts.h"
 #include "wq_hud/settings/panel.h"
@@ -32,72 +33,155 @@ namespace {
 
 constexpr ui::Color32 FOOTER_FILL = ui::PANEL_FILL;
 
-// The band's heading, then the footer band with its top line; the area of
-// the footer's controls as a left-to-right row.
-void paint_frame(ui::Ui& ui, const PhoneFrame& frame, std::string_view heading, f32 p) {
-  const ui::Rect text = ui.painter().text({frame.heading.min.x, frame.heading.center().y}, ui::Align2::left_center(),
+// The title at the band's left, on its middle line; reported to the widget log.
+ui::Rect paint_phone_title(ui::Ui& ui, const PhonePageLayout& frame, std::string_view heading, f32 p) {
+  const ui::Rect text = ui.painter().text({frame.header.min.x, frame.header.center().y}, ui::Align2::left_center(),
                                           std::string(heading), ui::display_font(24 * p), ui::AMBER);
   ui.interact(text, ui.id().with("phone_heading"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(heading)));
-  ui.painter().rect_filled(frame.footer, ui::CornerRadius{}, FOOTER_FILL);
-  ui.painter().hline(frame.footer.min.x, frame.footer.max.x, frame.footer.min.y, {1.5f, ui::RIM});
+  return text;
 }
 
-bool back_button(ui::Ui& row, f32 p, f32 min_width) {
-  const ui::ButtonSpec back{.scale = p, .label = std::string(PAGE_BACK),
-                            .size = ui::button_size::MinWidth{std::max(min_width * p, 24.0f), 48 * p}};
-  return ui::lit_button(row, back).clicked();
+// The subtitle lines, right-aligned at the band's right edge and stacked
+// around its middle line.
+void paint_phone_subtitle(ui::Ui& ui, const PhonePageLayout& frame, f32 title_width, std::span<const std::string> lines,
+                          f32 p) {
+  if (lines.empty()) return;
+  const f32 wrap = std::max(frame.header.width() - title_width - 24 * p, 60 * p);
+  std::vector<std::shared_ptr<const ui::Galley>> galleys;
+  f32 total = 0;
+  for (const std::string& line : lines) {
+    ui::LayoutJob job = ui::LayoutJob::simple(line, ui::body_font(13 * p), ui::SOFT_OUTLINE, wrap);
+    galleys.push_back(ui.ctx().layout(std::move(job)));
+    total += galleys.back()->size().y;
+  }
+  f32 y = frame.header.center().y - total / 2;
+  for (const auto& g : galleys) {
+    const ui::Pos2 at{frame.header.max.x - g->size().x, y};
+    ui.painter().galley(at, g, ui::SOFT_OUTLINE);
+    ui.interact(ui::Rect::from_min_size(at, g->size()), ui.id().with("phone_subtitle").with(y), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, g->text()));
+    y += g->size().y;
+  }
 }
+
+// The bar's row: over the column's width, 8 p inside the bar's top and bottom.
+ui::Rect phone_bar_row(ui::Rect page, ui::Rect bar, f32 p) {
+  return ui::Rect{{page.min.x, bar.min.y + 8 * p}, {page.max.x, bar.max.y - 8 * p}};
+}
+
+void paint_phone_bar(ui::Ui& ui, ui::Rect bar) {
+  ui.painter().rect_filled(bar, ui::CornerRadius{}, FOOTER_FILL);
+  ui.painter().hline(bar.min.x, bar.max.x, bar.min.y, {1.5f, ui::RIM});
+}
+
+// A bar button: as wide as measured (at least 24) and its least width, 48 p high.
+bool phone_bar_button(ui::Ui& row, std::string_view label, f32 p, f32 min_width, bool danger) {
+  const ui::ButtonSpec spec{.scale = p, .label = std::string(label),
+                            .size = ui::button_size::MinWidth{std::max(min_width * p, 24.0f), 48 * p},
+                            .kind = danger ? ui::ButtonKind::Danger : ui::ButtonKind::Plain};
+  return ui::lit_button(row, spec).clicked();
+}
+
+void set_item_gap(ui::Ui& ui, f32 gap) {
+  ui::Style style = ui.style();
+  style.spacing.item_spacing.x = gap;
+  ui.set_style(std::make_shared<const ui::Style>(std::move(style)));
+}
+
+bool back_button(ui::Ui& row, f32 p, f32 min_width) { return phone_bar_button(row, PAGE_BACK, p, min_width, false); }
 
 }  // namespace
 
-PhoneFrame phone_frame(ui::Rect screen, f32 p, bool low) {
+PhonePageLayout phone_page_layout(ui::Rect screen, f32 p, bool low) {
   const ui::Rect column = phone_page_column(screen, p);
-  PhoneFrame f;
-  f.column = column;
+  PhonePageLayout f;
+  f.page = column;
   const f32 band = low ? 32 * p : 44 * p;
-  f.heading = ui::Rect{column.min, {column.max.x, column.min.y + band}};
-  f.body = ui::Rect{{column.min.x, f.heading.max.y}, {column.max.x, std::max(screen.max.y - 68 * p, f.heading.max.y)}};
-  f.footer = ui::Rect{{screen.min.x, screen.max.y - 64 * p}, screen.max};
-  f.controls = ui::Rect{{column.min.x, screen.max.y - 56 * p}, {column.max.x, screen.max.y - 8 * p}};
+  f.header = ui::Rect{column.min, {column.max.x, column.min.y + band}};
+  f.body = ui::Rect{{column.min.x, f.header.max.y}, {column.max.x, std::max(screen.max.y - 68 * p, f.header.max.y)}};
+  f.bar = ui::Rect{{screen.min.x, screen.max.y - 64 * p}, screen.max};
   return f;
+}
+
+f32 phone_body_width(f32 body_width, f32 p) { return std::max(body_width - 12 * p, 100.0f); }
+
+PhonePageLayout show_phone_page(ui::Ui& ui, f32 p, std::string_view title, std::span<const std::string> subtitle,
+                                const PhonePageBar& bar, const std::function<void(ui::Ui&, ui::Rect, f32)>& body) {
+  const PhonePageLayout frame = phone_page_layout(ui.max_rect(), p);
+  const ui::Rect t = paint_phone_title(ui, frame, title, p);
+  paint_phone_subtitle(ui, frame, t.width(), subtitle, p);
+  ui::Ui area = ui.child_ui(frame.body, ui::Layout::top_down(ui::Align::Min));
+  const ui::Id id = ui::Id::make("phone_page").with(title);
+  ui::vertical_scroll_area(area, frame.body, id, [&](ui::Ui& inner) { body(inner, frame.body, p); });
+  show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) {
+    if (phone_bar_button(row, bar.label, p, bar.min_width, bar.danger) && bar.pressed) *bar.pressed = true;
+    if (bar.right) {
+      ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
+      set_item_gap(right, 10 * p);
+      bar.right(right);
+    }
+  });
+  return frame;
+}
+
+void show_phone_bar(ui::Ui& ui, f32 p, ui::Rect page, ui::Rect bar, const std::function<void(ui::Ui&)>& controls) {
+  paint_phone_bar(ui, bar);
+  ui::Ui row = ui.child_ui(phone_bar_row(page, bar, p), ui::Layout::left_to_right(ui::Align::Center));
+  set_item_gap(row, 10 * p);
+  controls(row);
+}
+
+void phone_card(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content) {
+  const ui::BoxStyle card{.stroke = {1.5f, ui::RIM},
+                          .margin = {14 * p, 12 * p},
+                          .fill = ui::PANEL_FILL,
+                          .corner_radius = 14 * p,
+                          .sheen_colour = ui::AMBER,
+                          .sheen = false};
+  ui::panel_frame_show(card, ui, [&](ui::Ui& inner) {
+    // The card stretches over the width it is given.
+    inner.allocate_exact_size({inner.available_width(), 0}, ui::Sense::hover());
+    content(inner);
+  });
+  ui.add_space(space_q(8 * p));
 }
 
 bool phone_single_low(f32 ui_height, f32 p) { return ui_height < 400 * p; }
 
 void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p) {
-  const PhoneFrame frame = phone_frame(ui.max_rect(), p, false);
-  paint_frame(ui, frame, PHONE_SETTINGS_HEADING, p);
-  ui::vertical_scroll_area(ui, frame.body, ui::Id::make("phone_page").with(PHONE_SETTINGS_HEADING), [&](ui::Ui& body) {
-    const f32 width = std::max(frame.column.width() - 12 * p, 100.0f);
-    ui::Ui content = body.child_ui(ui::Rect{body.max_rect().min, {body.max_rect().min.x + width, body.max_rect().max.y}},
-                                   ui::Layout::top_down(ui::Align::Min));
-    const ui::BoxStyle box{.stroke = {1.5f, ui::RIM},
-                           .margin = {16 * p, 16 * p},
-                           .fill = ui::PANEL_FILL,
-                           .corner_radius = 14 * p,
-                           .sheen_colour = ui::AMBER,
-                           .sheen = false};
-    ui::panel_frame_show(box, content, [&](ui::Ui& inner) { settings_panel(inner, hud, 1); });
-    content.add_space(space_q(4 * p));
-    body.advance_cursor_after_rect(content.min_rect());
-  });
-  ui::Ui row = ui.child_ui(frame.controls, ui::Layout::left_to_right(ui::Align::Center));
-  if (back_button(row, p, 96)) hud.menu_page = 0;
+  bool back = false;
+  show_phone_page(ui, p, PHONE_SETTINGS_HEADING, {}, {.label = PAGE_BACK, .min_width = 96, .pressed = &back},
+                  [&](ui::Ui& body, ui::Rect rect, f32 s) {
+                    const f32 width = phone_body_width(rect.width(), s);
+                    ui::Ui content = body.child_ui(
+                        ui::Rect{body.max_rect().min, {body.max_rect().min.x + width, body.max_rect().max.y}},
+                        ui::Layout::top_down(ui::Align::Min));
+                    const ui::BoxStyle box{.stroke = {1.5f, ui::RIM},
+                                           .margin = {16 * s, 16 * s},
+                                           .fill = ui::PANEL_FILL,
+                                           .corner_radius = 14 * s,
+                                           .sheen_colour = ui::AMBER,
+                                           .sheen = false};
+                    ui::panel_frame_show(box, content, [&](ui::Ui& inner) { settings_panel(inner, hud, 1); });
+                    content.add_space(space_q(4 * s));
+                    body.advance_cursor_after_rect(content.min_rect());
+                  });
+  if (back) hud.menu_page = 0;
 }
 
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
   sync_panel_key(hud, "page 1");
-  const PhoneFrame frame = phone_frame(ui.max_rect(), p, phone_single_low(ui.max_rect().height(), p));
-  paint_frame(ui, frame, PHONE_SINGLE_HEADING, p);
+  const PhonePageLayout frame = phone_page_layout(ui.max_rect(), p, phone_single_low(ui.max_rect().height(), p));
+  paint_phone_title(ui, frame, PHONE_SINGLE_HEADING, p);
   const f64 now = ui.ctx().input().time;
   // The heading band's right end: "Recommended setup", and the line that says what it sets.
   const ui::ButtonSpec spec{.scale = p, .label = std::string(RECOMMENDED_SETUP),
                             .size = ui::button_size::MinWidth{24, 44 * p}};
   const ui::ButtonMetrics metrics = ui::button_metrics(ui.painter(), ui.ctx(), spec);
   const f32 bw = metrics.alloc_size.x, bh = std::max(metrics.alloc_size.y, 44 * p);
-  const ui::Rect button{{frame.heading.max.x - bw, frame.heading.center().y - bh / 2},
-                        {frame.heading.max.x, frame.heading.center().y + bh / 2}};
+  const ui::Rect button{{frame.header.max.x - bw, frame.header.center().y - bh / 2},
+                        {frame.header.max.x, frame.header.center().y + bh / 2}};
   ui::Ui at = ui.child_ui(button, ui::Layout::left_to_right(ui::Align::Center));
   if (ui::lit_button(at, spec).clicked()) {
     game::MatchChoices copy = hud.match_choices;
@@ -106,7 +190,7 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
     hud.mode_memory = {};
   }
   const f32 heading_right =
-      frame.heading.min.x + ui.ctx().layout_no_wrap(std::string(PHONE_SINGLE_HEADING), ui::display_font(24 * p), ui::AMBER)
+      frame.header.min.x + ui.ctx().layout_no_wrap(std::string(PHONE_SINGLE_HEADING), ui::display_font(24 * p), ui::AMBER)
                                 ->size()
                                 .x;
   const f32 room = (button.min.x - 12 * p) - (heading_right + 16 * p);
@@ -116,7 +200,7 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
     job.wrap.max_width = room;
     job.wrap.max_rows = 1;
     const auto galley = ui.ctx().layout(std::move(job));
-    const ui::Pos2 pos{button.min.x - 12 * p - galley->size().x, frame.heading.center().y - galley->size().y / 2};
+    const ui::Pos2 pos{button.min.x - 12 * p - galley->size().x, frame.header.center().y - galley->size().y / 2};
     ui.painter().galley(pos, galley, ui::SOFT_OUTLINE);
     ui.interact(ui::Rect::from_min_size(pos, galley->size()), ui.id().with("preset_line"), ui::Sense::hover())
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
@@ -133,20 +217,52 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
     match_panel(body, region, hud, copy, true, false, actions);
     hud.match_choices = copy;
   });
-  ui::Ui row = ui.child_ui(frame.controls, ui::Layout::left_to_right(ui::Align::Center));
-  if (back_button(row, p, 84)) hud.menu_page = 0;
-  row.add_space(10 * p);
-  const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
-  if (ui::kind_button(row, label, std::nullopt, 4, p, 160).clicked()) start_single_match(hud, actions);
+  show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) {
+    if (back_button(row, p, 84)) hud.menu_page = 0;
+    const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
+    if (ui::kind_button(row, label, std::nullopt, 4, p, 160).clicked()) start_single_match(hud, actions);
+  });
 }
 
 void phone_multiplayer_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags) {
-  const PhoneFrame frame = phone_frame(ui.max_rect(), p, false);
-  paint_frame(ui, frame, PHONE_MULTIPLAYER_HEADING, p);
-  ui::vertical_scroll_area(ui, frame.body, ui::Id::make("phone_page").with(PHONE_MULTIPLAYER_HEADING),
-                           [&](ui::Ui& body) { multiplayer_form(body, hud, body.available_width(), flags); });
-  ui::Ui row = ui.child_ui(frame.controls, ui::Layout::left_to_right(ui::Align::Center));
-  if (back_button(row, p, 96)) flags.leave = true;
+  PhonePageBar bar{.label = PAGE_BACK, .min_width = 96, .pressed = &flags.leave};
+  bar.right = [&](ui::Ui& row) {
+    ui::Ui line = row.child_ui(row.available_rect_before_wrap(), ui::Layout::left_to_right(ui::Align::Center));
+    version_continue_row(line, p, flags.connect);
+  };
+  show_phone_page(ui, p, PHONE_MULTIPLAYER_HEADING, {}, bar,
+                  [&](ui::Ui& body, ui::Rect rect, f32 s) { phone_name_page_body(body, rect, s, hud); });
+  if (ui.ctx().input().key_pressed(ui::keys::ESCAPE)) flags.leave = true;
+}
+
+void mode_cards_row(ui::Ui& ui, const std::array<ui::Rect, 4>& rects, Hud& hud, f32 f, bool compact, f64 now) {
+  for (usize k = 0; k < HOME_CARDS.size(); ++k) {
+    const HomeCard& card = HOME_CARDS[k];
+    const ui::DoorSpec door{.title = card.title, .subtitle = card.subtitle, .icon = card.icon,
+                            .open = static_cast<u8>(card.opens != 0 ? 1 : 0)};
+    if (ui::title_door(ui, rects[k], door, true, f, compact, false).clicked()) open_home_card(hud, card, now);
+  }
+  cantons_toast(ui, hud, rects[2], true, f);
+}
+
+void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud, f64 now) {
+  // The home page in one column: the title, the cards in a row, the version line.
+  const f32 f = layout.scale;
+  const ui::Pos2 top = body.max_rect().min;
+  const ui::Rect t = menu_title_mark(body, top, layout.title_size);
+  body.advance_cursor_after_rect(t);
+  body.add_space(8 * f);
+  const f32 y = body.available_rect_before_wrap().min.y;
+  std::array<ui::Rect, 4> rects = layout.card_rects;
+  const f32 shift = y - rects[0].min.y;
+  for (ui::Rect& r : rects) r = ui::Rect{{r.min.x, r.min.y + shift}, {r.max.x, r.max.y + shift}};
+  mode_cards_row(body, rects, hud, f, layout.compact, now);
+  body.advance_cursor_after_rect(rects[3]);
+  body.add_space(8 * f);
+  const ui::Rect v = painted_label(body, {rects[3].max.x, body.available_rect_before_wrap().min.y},
+                                   ui::Align2::right_top(), platform::menu_version_line(), ui::body_font(13 * f),
+                                   ui::SOFT_OUTLINE);
+  body.advance_cursor_after_rect(v);
 }
 
 void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
@@ -167,15 +283,7 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
   const f32 c = layout.title_y + title_h;
   const bool direct = layout.card_rects[0].min.y >= c + 8 * f + 48.888889f * f + 8 * f &&
                       layout.min_height <= column.height() && layout.open_area.min.x - 4 * f >= layout.title_x + 128 * f;
-  auto cards = [&](ui::Ui& u, const std::array<ui::Rect, 4>& rects) {
-    for (usize k = 0; k < HOME_CARDS.size(); ++k) {
-      const HomeCard& card = HOME_CARDS[k];
-      const ui::DoorSpec door{.title = card.title, .subtitle = card.subtitle, .icon = card.icon,
-                              .open = static_cast<u8>(card.opens != 0 ? 1 : 0)};
-      if (ui::title_door(u, rects[k], door, true, f, layout.compact, false).clicked()) open_home_card(hud, card, now);
-    }
-    cantons_toast(u, hud, rects[2], true, f);
-  };
+  auto cards = [&](ui::Ui& u, const std::array<ui::Rect, 4>& rects) { mode_cards_row(u, rects, hud, f, layout.compact, now); };
   if (direct) {
     if (layout.show_kicker) {
       ui::Ui kicker = ui.child_ui(ui::Rect{layout.kicker_pos, column.max}, ui::Layout::top_down(ui::Align::Min));
@@ -193,24 +301,8 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
                   platform::menu_version_line(), ui::body_font(13 * f), ui::SOFT_OUTLINE);
   } else {
     ui::Ui area = ui.child_ui(column, ui::Layout::top_down(ui::Align::Min));
-    ui::vertical_scroll_area(area, column, ui::Id::make("phone_title"), [&](ui::Ui& body) {
-      // The home page in one column: the title, the cards in a row, the version line.
-      const ui::Pos2 top = body.max_rect().min;
-      const ui::Rect t = menu_title_mark(body, top, layout.title_size);
-      body.advance_cursor_after_rect(t);
-      body.add_space(8 * f);
-      const f32 y = body.available_rect_before_wrap().min.y;
-      std::array<ui::Rect, 4> rects = layout.card_rects;
-      const f32 shift = y - rects[0].min.y;
-      for (ui::Rect& r : rects) r = ui::Rect{{r.min.x, r.min.y + shift}, {r.max.x, r.max.y + shift}};
-      cards(body, rects);
-      body.advance_cursor_after_rect(rects[3]);
-      body.add_space(8 * f);
-      const ui::Rect v = painted_label(body, {rects[3].max.x, body.available_rect_before_wrap().min.y},
-                                       ui::Align2::right_top(), platform::menu_version_line(), ui::body_font(13 * f),
-                                       ui::SOFT_OUTLINE);
-      body.advance_cursor_after_rect(v);
-    });
+    ui::vertical_scroll_area(area, column, ui::Id::make("phone_title"),
+                             [&](ui::Ui& body) { phone_title_page_body(body, layout, hud, now); });
   }
   if (hud.board_open) phone_leaderboard_sheet(ui, hud, f);
 }

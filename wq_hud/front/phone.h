@@ -3,9 +3,15 @@
 // Singleplayer and Multiplayer pages share (a heading band, the body, a footer
 // band with Back), and the home page placed by the touch menu layout.
 
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "wq_hud/action.h"
+#include "wq_hud/front/layout.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_ui/gui/ui.h"
@@ -16,17 +22,42 @@ inline constexpr std::string_view PHONE_SETTINGS_HEADING = "Settings";
 inline constexpr std::string_view PHONE_SINGLE_HEADING = "Singleplayer";
 inline constexpr std::string_view PHONE_MULTIPLAYER_HEADING = "Multiplayer";
 
-// The frame's rectangles for the UI rectangle at the scale p: the heading band
-// (44 p high, 32 p with `low`), the body, the footer band across the full
-// width and the area of the footer's controls.
-struct PhoneFrame {
-  ui::Rect column;
-  ui::Rect heading;
+// The phone page frame's rectangles for the area at the scale p: the centred
+// column (at most 920 p wide, 8 p in from the top and the bottom), the title
+// band over its top 44 p (32 p with `low`), the body down to 68 p above the
+// bottom (never above the band's bottom) and the bar over the area's full
+// width and its bottom 64 p.
+struct PhonePageLayout {
+  std::optional<ui::Rect> bar;
+  ui::Rect page;
+  ui::Rect header;
   ui::Rect body;
-  ui::Rect footer;
-  ui::Rect controls;
 };
-PhoneFrame phone_frame(ui::Rect screen, f32 p, bool low);
+PhonePageLayout phone_page_layout(ui::Rect area, f32 p, bool low = false);
+
+// The bar's left button: its label, its least width (in points at scale 1),
+// whether it warns (red) and the flag a press sets; then the caller's
+// controls laid out right to left in the rest of the row.
+struct PhonePageBar {
+  std::string_view label;
+  f32 min_width = 96;
+  bool danger = false;
+  bool* pressed = nullptr;
+  std::function<void(ui::Ui&)> right;
+};
+// One phone page: the frame, the title (with `subtitle` lines at the band's
+// right), the body scrolling under the id ("phone_page", title) and the bar.
+PhonePageLayout show_phone_page(ui::Ui& ui, f32 p, std::string_view title, std::span<const std::string> subtitle,
+                                const PhonePageBar& bar, const std::function<void(ui::Ui&, ui::Rect, f32)>& body);
+// The bar alone, over `bar`, for a page laid out by its caller: the fill, its
+// top rule and a row over the column's width that runs `controls`.
+void show_phone_bar(ui::Ui& ui, f32 p, ui::Rect page, ui::Rect bar, const std::function<void(ui::Ui&)>& controls);
+// The phone pages' card (a dark panel with a slate rim), then a gap of 8 p.
+void phone_card(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content);
+// The width rule of a page body: its cards stretch over the body less 12 p,
+// at least 100.
+f32 phone_body_width(f32 body_width, f32 p);
+
 // The Singleplayer page's heading band is 32 p high on a UI lower than 400 p.
 bool phone_single_low(f32 ui_height, f32 p);
 
@@ -34,5 +65,11 @@ void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p);
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
 void phone_multiplayer_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags);
 void phone_home_page(ui::Ui& ui, Hud& hud, f32 p);
+// The four mode cards at `rects` (a press opens the card's page; Cantons
+// shows "Coming soon"), at the text scale f.
+void mode_cards_row(ui::Ui& ui, const std::array<ui::Rect, 4>& rects, Hud& hud, f32 f, bool compact, f64 now);
+// The title page in one scrolling column: the title mark, the mode cards and
+// the version line.
+void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud, f64 now);
 
 }  // namespace wq::hud

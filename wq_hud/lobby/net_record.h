@@ -66,6 +66,13 @@ struct NetScreens {
   bool capture = false;
   // Why the last session ended, shown on the Multiplayer page.
   std::optional<std::string> notice;
+  // The phone lobby room: the lobby whose room state is current, its open tab
+  // (0 Players, 1 Chat, 2 Match), the last chat line seen in the room and the
+  // input time of the last copy of the code.
+  std::optional<u64> room_lobby_id;
+  u8 room_tab = 0;
+  std::optional<net::ServerChat> room_seen_chat;
+  std::optional<f64> copy_memory;
 };
 
 }  // namespace wq::hud

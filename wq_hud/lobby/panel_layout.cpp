@@ -129,11 +129,12 @@ f32 match_panel_height(f32 width, bool tall, bool extra) {
 }
 
 std::string advanced_caption(std::string_view server, bool plain) {
-  const std::string_view address = trim(server);
+  // The address as it will be stored and dialled.
+  const std::string address = net::normalise_server_address(server);
   if (plain || net::is_default_server(address)) return "Advanced";
   if (chars_of(address) > CAPTION_SERVER_CHARS)
     return "Advanced \u00b7 server " + first_chars(address, CAPTION_SERVER_CHARS) + "\u2026";
-  return "Advanced \u00b7 server " + std::string(address);
+  return "Advanced \u00b7 server " + address;
 }
 
 bool update_line_due(std::string_view offered, std::optional<std::string_view> lobby_version) {

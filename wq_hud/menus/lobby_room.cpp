@@ -69,7 +69,8 @@ std::vector<std::string> lag_hovers() {
   return net::lag_profile_lines(order);
 }
 
-// A lag dropdown; the newly chosen lag, if any.
+}  // namespace
+
 std::optional<u8> lag_dropdown(ui::Ui& ui, ui::Id id, u8 lag) {
   const std::vector<std::string> items = lag_items();
   const std::vector<std::string> hovers = lag_hovers();
@@ -81,6 +82,8 @@ std::optional<u8> lag_dropdown(ui::Ui& ui, ui::Id id, u8 lag) {
   if (!r.chosen) return std::nullopt;
   return static_cast<u8>(*r.chosen);
 }
+
+namespace {
 
 // ---- the players panel
 
@@ -521,6 +524,12 @@ std::string test_player_label(const net::TestPlayerEntry& entry) {
 
 std::string move_menu_label(bool own_row, std::string_view name) {
   return own_row ? std::string(OWN_MOVE_LABEL) : fmt::format("Move {}", name);
+}
+
+std::optional<std::vector<std::string>> lobby_team_notes(const NetScreens& net, const net::LobbyState& lobby,
+                                                        const std::optional<LobbyTeamView>& teams) {
+  const std::vector<u16> test_ids = net::test_player_ids(lobby);
+  return lobby_side_notes(PanelInput{lobby, teams, test_ids, false}, net);
 }
 
 void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {

@@ -14,6 +14,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lobby/lobbyctl.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/testplayers.h"
 #include "wq_ui/gui/ui.h"
@@ -56,6 +57,8 @@ std::optional<std::string> take_chat_line(std::string& entry);
 // The chat line's limit: the relay's `chat_chars` when it sent its limits, else 200.
 usize chat_limit(bool has_limits, u16 chat_chars);
 
+// A lag dropdown under `id` showing `lag`; the newly chosen lag, if any.
+std::optional<u8> lag_dropdown(ui::Ui& ui, ui::Id id, u8 lag);
 // The lag dropdown's label ("from Germany") and hover text (its profile line).
 std::string lag_label(u8 lag);
 std::string lag_hover(u8 lag);
@@ -90,6 +93,10 @@ std::optional<std::string> lobby_start_warning(const std::optional<std::vector<u
 // The set-up page's record of a lobby set-up (the inverse of `lobby_setup_of`,
 // the extra win read as on or off).
 game::MatchChoices match_choices_of_setup(const game::LobbySetup& setup);
+
+// The sides preview of a team lobby's dealt members; none outside a team match.
+std::optional<std::vector<std::string>> lobby_team_notes(const NetScreens& net, const net::LobbyState& lobby,
+                                                        const std::optional<LobbyTeamView>& teams);
 
 // The room for one frame (the lobby view's lobby must be present).
 void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);

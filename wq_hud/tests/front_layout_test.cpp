@@ -214,13 +214,19 @@ TEST(PhonePages, ScaleColumnAndFrame) {
   for (const Case& c : {Case{std::nullopt, 1, 1.2f}, Case{1.5f, 2, 1.5f}, Case{2.0f, 1, 2.4f}, Case{std::nullopt, 0, 1}})
     EXPECT_FLOAT_EQ(phone_page_scale(c.touch, c.layout_class), c.p) << int(c.layout_class);
   // A very wide touch screen caps the column at 920 p and centres it; the footer band spans the screen.
-  const PhoneFrame wide = phone_frame(screen(3000, 800), 1, false);
-  expect_rect(wide.column, {{1040, 8}, {1960, 792}}, "column");
-  expect_rect(wide.footer, {{0, 736}, {3000, 800}}, "footer band");
-  expect_rect(wide.heading, {{1040, 8}, {1960, 52}}, "heading band");
+  const PhonePageLayout wide = phone_page_layout(screen(3000, 800), 1, false);
+  expect_rect(wide.page, {{1040, 8}, {1960, 792}}, "column");
+  ASSERT_TRUE(wide.bar);
+  expect_rect(*wide.bar, {{0, 736}, {3000, 800}}, "bar");
+  expect_rect(wide.header, {{1040, 8}, {1960, 52}}, "title band");
   expect_rect(wide.body, {{1040, 52}, {1960, 732}}, "body");
-  expect_rect(wide.controls, {{1040, 744}, {1960, 792}}, "controls");
-  EXPECT_NEAR(phone_frame(screen(914, 411), 2.6f, true).heading.height(), 83.2f, 1e-3);
+  EXPECT_NEAR(phone_page_layout(screen(914, 411), 2.6f, true).header.height(), 83.2f, 1e-3);
+  // A screen lower than 8 + 44 + 68 leaves the body empty at the band's bottom.
+  const PhonePageLayout low = phone_page_layout(screen(400, 100), 1, false);
+  EXPECT_FLOAT_EQ(low.body.min.y, 52);
+  EXPECT_FLOAT_EQ(low.body.max.y, 52);
+  EXPECT_FLOAT_EQ(phone_body_width(80, 1), 100);
+  EXPECT_FLOAT_EQ(phone_body_width(400, 2), 376);
   EXPECT_TRUE(phone_single_low(399, 1));
   EXPECT_FALSE(phone_single_low(400, 1));
 }

@@ -3,6 +3,9 @@
 
 #include "wq_net/lobby/mplobby.h"
 
+#include <array>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "wq_hud/lobby/lobbyrows.h"
@@ -119,6 +122,27 @@ TEST(LobbyExtraRead, Refusals) {
       {R"({"teams":2,"team_of":[0,2]})", generic("team_of")},
   };
   for (const auto& [text, refusal] : cases) EXPECT_EQ(refusal_of(text), refusal) << text;
+}
+
+TEST(LobbyExtraRead, TheFirstTeamKeyOfANoTeamObject) {
+  static constexpr std::array<std::string_view, 2> KEYS{"team_of", "ai_teams"};
+  const struct {
+    const char* text;
+    std::optional<std::string_view> key;
+    std::string refusal;
+  } cases[] = {
+      {R"({"ai_teams":"own","teams":0,"team_of":[0,1]})", "team_of",
+       "\"team_of\" is for a team match, and \"teams\" is 0."},
+      {R"({"ai_teams":"own","teams":0})", "ai_teams", "\"ai_teams\" is for a team match, and \"teams\" is 0."},
+      {R"({"teams":0,"team_ofx":[0]})", std::nullopt,
+       "This match uses a setting this game does not know (\"team_ofx\"). Update the game."},
+      {R"({"teams":0})", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    const json::Value v = tree(c.text);
+    EXPECT_EQ(net::first_team_key(KEYS, *v.as_object()), c.key) << c.text;
+    EXPECT_EQ(refusal_of(c.text), c.refusal) << c.text;
+  }
 }
 
 TEST(LobbyExtraRead, AcceptedValues) {

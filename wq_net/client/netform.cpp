@@ -1,5 +1,6 @@
 #include "wq_net/client/netform.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -56,18 +57,32 @@ bool is_white(char32_t c) {
 }  // namespace
 
 bool is_default_server(std::string_view address) {
-  return ascii_iequals(without_trailing_slashes(trim(address)), without_trailing_slashes(DEFAULT_SERVER));
+  // Both sides in the stored form, so that "relay:7000" and "wss://relay:7000/" agree.
+  if (without_trailing_slashes(trim(address)).empty()) return without_trailing_slashes(trim(DEFAULT_SERVER)).empty();
+  const std::string typed = normalise_server_address(address);
+  const std::string builtin = normalise_server_address(DEFAULT_SERVER);
+  return ascii_iequals(without_trailing_slashes(typed), without_trailing_slashes(builtin));
 }
 
-std::string normalize_server_url(std::string_view typed) {
-  const std::string_view t = trim(typed);
-  if (t.empty() || t.find("://") != std::string_view::npos) return std::string(t);
+std::string normalise_server_address(std::string_view typed) {
+  // The bytes from the first to the end of the last character that is not white.
+  usize begin = typed.size();
+  usize end = 0;
+  for (usize i = 0; i < typed.size();) {
+    const usize at = i;
+    if (!is_white(next_code_point(typed, i))) {
+      begin = std::min(begin, at);
+      end = i;
+    }
+  }
+  const std::string t = begin < end ? std::string(typed.substr(begin, end - begin)) : std::string();
+  if (t.empty() || t.find("://") != std::string::npos) return t;
   return fmt::format("wss://{}", t);
 }
 
 NetForm default_server_url(const NetForm& form) {
   NetForm out;
-  out.server = is_default_server(form.server) ? std::string(DEFAULT_SERVER) : normalize_server_url(form.server);
+  out.server = is_default_server(form.server) ? std::string(DEFAULT_SERVER) : normalise_server_address(form.server);
   out.name = std::string(trim(form.name));
   out.key = form.key;
   return out;

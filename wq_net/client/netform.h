@@ -36,9 +36,9 @@ struct NetForm {
 // server's (letters compared without regard to case); an empty one is.
 bool is_default_server(std::string_view address);
 
-// A typed address trimmed; empty stays empty, one with "://" anywhere is kept,
-// any other gets "wss://" in front.
-std::string normalize_server_url(std::string_view typed);
+// A typed address trimmed of white space; empty stays empty, one with "://"
+// anywhere is kept, any other gets "wss://" in front.
+std::string normalise_server_address(std::string_view typed);
 
 // The texts that are saved and used: the default server when the typed one
 // names it, else the typed one normalised; the name trimmed; the key as it is.

@@ -237,9 +237,10 @@ KeyResult cross_check(const Value::Object& keys, LobbyExtra& e) {
       return std::string("Whiteout plays the AI on its own: \"ai_teams\" is \"own\" there.");
     e.ai_teams = true;
   }
+  static constexpr std::array<std::string_view, 2> TEAM_KEYS{"team_of", "ai_teams"};
   if (e.teams == 0)
-    for (std::string_view key : {"team_of", "ai_teams"})
-      if (holds(key)) return fmt::format("\"{}\" is for a team match, and \"teams\" is 0.", key);
+    if (const std::optional<std::string_view> key = first_team_key(TEAM_KEYS, keys))
+      return fmt::format("\"{}\" is for a team match, and \"teams\" is 0.", *key);
   if (std::ranges::any_of(e.team_of, [&](u8 team) { return team >= e.teams; })) return bad("team_of");
   return std::nullopt;
 }
@@ -272,6 +273,13 @@ Result<LobbyExtra> read_object(const Value::Object& object) {
 }
 
 }  // namespace
+
+std::optional<std::string_view> first_team_key(std::span<const std::string_view> keys,
+                                               const json::Value::Object& object) {
+  for (std::string_view key : keys)
+    if (std::ranges::any_of(object, [&](const Value::Entry& entry) { return entry.first == key; })) return key;
+  return std::nullopt;
+}
 
 Result<LobbyExtra> read_lobby_extra(const json::Value& extra) {
   if (extra.is_null()) return LobbyExtra{};

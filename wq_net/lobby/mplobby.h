@@ -77,6 +77,11 @@ Result<LobbyExtra> read_lobby_extra(const json::Value& extra);
 net::LobbySettings lobby_settings_from_setup(const game::LobbySetup& setup, std::span<const u16> test_players,
                                              std::span<const u8> seat_teams);
 
+// The first of `keys`, in their order, that the settings object holds (names
+// compared byte for byte); none when it holds none of them.
+std::optional<std::string_view> first_team_key(std::span<const std::string_view> keys,
+                                               const json::Value::Object& object);
+
 // Why a mode does not play these sides (0 free for all, 1 teams with
 // `team_count`, 2 the humans against the AI); nothing when it does.
 std::optional<std::string_view> mode_sides_refusal(u8 mode, u8 sides, u8 team_count);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_net/client/netform.h"
 #include "wq_net/link/url.h"
 
 namespace {
@@ -58,6 +59,25 @@ TEST(LinkTarget, RefusesWithTheLinksTexts) {
     ASSERT_FALSE(t) << c.address;
     EXPECT_EQ(t.error(), c.error);
   }
+}
+
+TEST(ServerAddress, ATypedAddressIsTrimmedAndGivenTheSecureScheme) {
+  const struct {
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"  127.0.0.1:7000 ", "wss://127.0.0.1:7000"},
+      {"ws://127.0.0.1:7000/", "ws://127.0.0.1:7000/"},
+      {"s://relay.example/", "s://relay.example/"},
+      {"127.0.0.1:/x", "wss://127.0.0.1:/x"},
+      {" \t\u3000 ", ""},
+      {"://", "://"},
+      {"\u00a0relay:7000\u2003", "wss://relay:7000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(normalise_server_address(c.typed), c.stored) << c.typed;
+  // The default-server check reads both sides in the stored form.
+  EXPECT_TRUE(is_default_server("  "));
+  EXPECT_FALSE(is_default_server("relay:7000"));
 }
 
 }  // namespace

@@ -1,0 +1,1006 @@
+#include "wq_hud/front/phone_lobby.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/text.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_hud/front/layout.h"
+#include "wq_hud/front/phone.h"
+#include "wq_hud/lobby/lobby_screen.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/lobby/panel_layout.h"
+#include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/menus/create_page.h"
+#include "wq_hud/menus/lobby_room.h"
+#include "wq_hud/menus/multiplayer.h"
+#include "wq_hud/menus/page_frame.h"
+#include "wq_hud/settings/rows.h"
+#include "wq_net/client/netform.h"
+#include "wq_net/client/teamlobby.h"
+#include "wq_net/lobby/mplobby.h"
+#include "wq_net/wire/display_text.h"
+#include "wq_platform/version_texts.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/focus_groups.h"
+#include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
+#include "wq_ui/widgets/scroll_area.h"
+#include "wq_ui/widgets/text_field.h"
+#include "wq_ui/widgets/toggles.h"
+#include "wq_ui/widgets/words.h"
+#include "wq_view/draw/realm_colour.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr usize PHONE_NAME_CHARS = 32;
+constexpr f64 COPIED_SECONDS = 2.0;
+constexpr ui::Color32 PHONE_TAB_FILL = ui::Color32::from_rgb(30, 37, 54);
+constexpr ui::Color32 PHONE_TAB_LIT = ui::Color32::from_rgb(46, 56, 80);
+constexpr std::array<std::string_view, 5> PHONE_TEAM_CHOICES{"Random", "Red", "Blue", "Green", "Purple"};
+
+void phone_item_gap(ui::Ui& ui, f32 x, f32 y) {
+  ui::Style style = ui.style();
+  style.spacing.item_spacing.x = x;
+  style.spacing.item_spacing.y = y;
+  ui.set_style(std::make_shared<const ui::Style>(std::move(style)));
+}
+
+void phone_gap(ui::Ui& ui, f32 amount) { ui.add_space(space_q(amount)); }
+
+ui::Response phone_text(ui::Ui& ui, std::string text, f32 size, ui::Color32 colour, f32 wrap, bool display = false) {
+  return ui::Label(ui::LayoutJob::simple(std::move(text), display ? ui::display_font(size) : ui::body_font(size), colour,
+                                         std::max(wrap, 1.0f)))
+      .ui(ui);
+}
+
+ui::ButtonKind phone_style_kind(u8 style) {
+  switch (style) {
+    case 1: return ui::ButtonKind::Gold;
+    case 2: return ui::ButtonKind::Danger;
+    case 3: return ui::ButtonKind::Gold;
+    case 4:
+    case 5: return ui::ButtonKind::Muted;
+    default: return ui::ButtonKind::Plain;
+  }
+}
+
+// A phone button of a fixed size, 48 s high.
+bool phone_fixed_button(ui::Ui& ui, std::string_view label, f32 width, f32 s, ui::ButtonKind kind) {
+  const ui::ButtonSpec spec{.scale = s, .label = std::string(label), .size = ui::button_size::Fixed{width, 48 * s},
+                            .kind = kind};
+  return ui::lit_button(ui, spec).clicked();
+}
+
+// A plain phone button as wide as measured and at least `least` (at scale 1), 48 s high.
+ui::Response phone_plain_button(ui::Ui& ui, std::string_view label, f32 s, f32 least, bool lit = true) {
+  const ui::ButtonSpec spec{.scale = s, .label = std::string(label),
+                            .size = ui::button_size::MinWidth{std::max(least * s, 24.0f), 48 * s},
+                            .kind = lit ? ui::ButtonKind::Plain : ui::ButtonKind::Muted};
+  return ui::lit_button(ui, spec);
+}
+
+f32 phone_button_width(ui::Ui& ui, std::string_view label, f32 s, f32 least) {
+  const ui::ButtonSpec spec{.scale = s, .label = std::string(label), .size = ui::button_size::MinWidth{24, 48 * s}};
+  return std::max({ui::button_metrics(ui.painter(), ui.ctx(), spec).alloc_size.x, 24.0f, least});
+}
+
+bool paste_offered(const Hud& hud) { return hud.touch_device || hud.layout_class == 2; }
+
+// ---- the name page's cards
+
+void phone_name_panel(ui::Ui& ui, f32 s, NetScreens& net) {
+  field_row(ui, s, "Name", net.form.form.name, {.id = "net_form_name", .hint = "your name", .max_chars = NAME_LIMIT}, {});
+  field_note(ui, NAME_NOTE, s);
+}
+
+void phone_server_panel(ui::Ui& ui, f32 s, bool paste, NetScreens& net) {
+  static constexpr FieldButton PASTE[] = {{"Paste", 0}};
+  field_row(ui, s, "Server", net.form.form.server,
+            {.id = "phone_net_server", .hint = "ws://host:port/", .max_chars = SERVER_LIMIT},
+            paste ? std::span<const FieldButton>(PASTE) : std::span<const FieldButton>());
+  // Without a server of the game's own there is none to name or to put back.
+  if (default_server_button_shown(net.form.form.server)) {
+    phone_gap(ui, 8 * s);
+    if (ui::lit_button(ui, {.scale = s, .label = "Use the Velmora server"}).clicked())
+      net.form.form.server = std::string(net::DEFAULT_SERVER);
+  }
+  if (default_server_notes_shown())
+    field_note(ui, fmt::format("For testing a server of your own. Velmora plays on {}.", net::DEFAULT_SERVER), s);
+}
+
+// ---- the lobby list
+
+struct CardFlags {
+  bool join = false;
+  bool cancel = false;
+};
+
+void lobby_list_header(ui::Ui& ui, f32 s, usize count) {
+  ui.horizontal([&](ui::Ui& row) {
+    phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+    phone_text(row, fmt::format("{}", count), 22 * s, ui::LIGHT_TEXT, 2000, true);
+    ui::dim_caption(row, "Open lobbies", true, s);
+    phone_text(row, "\u00b7 the list is live", 13 * s, ui::SOFT_OUTLINE, 2000);
+  });
+}
+
+void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::string>& prompt, CardFlags& flags) {
+  ui.horizontal([&](ui::Ui& row) {
+    phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+    const f32 paste_w = paste ? phone_button_width(row, "Paste", s, 72 * s) + 8 * s : 0;
+    const f32 join_w = phone_button_width(row, "Join", s, 160 * s);
+    const f32 cancel_w = phone_button_width(row, "Cancel", s, 88 * s);
+    const f32 field_w = std::max(row.available_width() - 16 * s - paste_w - join_w - cancel_w, 120 * s);
+    const ui::Id id = ui::Id::make(fmt::format("phone_net_prompt_{}", prompt.first));
+    const ui::Response field = ui::text_field(
+        row, prompt.second, {.id = id, .hint = "password", .width = field_w, .max_chars = 32, .masked = true});
+    const ui::Id seen = ui::Id::make("phone_prompt_seen").with(prompt.first);
+    if (!row.ctx().data().get_temp<bool>(seen)) {
+      field.request_focus();
+      row.ctx().data().insert_temp(seen, true);
+    }
+    if (field.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) flags.join = true;
+    if (paste) phone_fixed_button(row, "Paste", paste_w - 8 * s, s, ui::ButtonKind::Plain);
+    if (phone_fixed_button(row, "Join", join_w, s, ui::ButtonKind::Gold)) flags.join = true;
+    if (phone_fixed_button(row, "Cancel", cancel_w, s, ui::ButtonKind::Plain)) flags.cancel = true;
+  });
+}
+
+void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, CardFlags& flags) {
+  const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
+  const bool joinable = lobby_card_joinable(lobby);
+  ui.horizontal([&](ui::Ui& row) {
+    phone_item_gap(row, 12 * s, 4 * s);
+    const f32 details_w = std::max(row.available_width() - 108 * s - 12 * s, 120 * s);
+    const ui::Rect at = row.available_rect_before_wrap();
+    ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
+    phone_text(details, net::strip_control_chars(lobby.name, PHONE_NAME_CHARS), 16 * s, ui::LIGHT_TEXT, details_w);
+    phone_text(details,
+               fmt::format("{} / {} \u00b7 {} \u00b7 {}", lobby.players, lobby.max_players,
+                           net::strip_control_chars(lobby.host, PHONE_NAME_CHARS),
+                           net::strip_control_chars(lobby.map, PHONE_NAME_CHARS)),
+               13 * s, ui::SOFT_OUTLINE, details_w);
+    if (lobby.locked) ui::lit_chip(details, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "PASSWORD"});
+    const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
+    ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
+    const std::string_view word = lobby_status_word(lobby);
+    ui::lit_chip(join, {.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(word == "waiting" ? 1 : 0),
+                        .label = word});
+    if (!lobby.same_build)
+      ui::lit_chip(join, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "OTHER VERSION"});
+    if (joinable && !prompt_open && phone_fixed_button(join, "Join", 108 * s, s, ui::ButtonKind::Gold)) {
+      if (lobby.locked)
+        net.password_prompt = std::pair<u64, std::string>{lobby.id, std::string()};
+      else
+        flags.join = true;
+    }
+    row.advance_cursor_after_rect(ui::Rect{at.min, {join_r.max.x, std::max(details.min_rect().max.y, join.min_rect().max.y)}});
+  });
+  if (prompt_open && joinable) {
+    phone_gap(ui, 8 * s);
+    lobby_password_prompt(ui, s, paste, *net.password_prompt, flags);
+  }
+}
+
+void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudActions& actions) {
+  NetScreens& net = *hud.net;
+  lobby_list_header(ui, s, view.lobbies.size());
+  phone_gap(ui, 8 * s);
+  if (view.lobbies.empty()) {
+    const f32 h = std::max(ui.available_height() - 8 * s, 26 * s);
+    const ui::Rect r{ui.available_rect_before_wrap().min,
+                     {ui.available_rect_before_wrap().max.x, ui.available_rect_before_wrap().min.y + h}};
+    ui.painter().text(r.center(), ui::Align2::center_center(), std::string(NO_LOBBIES_TEXT), ui::body_font(13 * s),
+                      ui::SOFT_OUTLINE);
+    ui.interact(r, ui.id().with("phone_no_lobbies"), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(NO_LOBBIES_TEXT)));
+    ui.advance_cursor_after_rect(r);
+    return;
+  }
+  const bool paste = paste_offered(hud);
+  for (const net::LobbyInfo& lobby : view.lobbies) {
+    const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
+    if (!prompt_open) ui.ctx().data().remove<bool>(ui::Id::make("phone_prompt_seen").with(lobby.id));
+    CardFlags flags;
+    phone_card(ui, s, [&](ui::Ui& card) { lobby_card_body(card, s, lobby, net, paste, flags); });
+    if (flags.join) {
+      std::optional<std::string> password;
+      if (net.password_prompt && net.password_prompt->first == lobby.id) password = net.password_prompt->second;
+      actions.push_back(lobby_hud_action(lobby_action::Join{{}, std::move(password), lobby.id}));
+    }
+    if (flags.cancel) net.password_prompt.reset();
+  }
+}
+
+void join_code_section(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
+  NetScreens& net = *hud.net;
+  const bool paste = paste_offered(hud);
+  bool join = false;
+  phone_card(ui, s, [&](ui::Ui& card) {
+    ui::dim_caption(card, "Join by code", true, s);
+    phone_gap(card, 4 * s);
+    const bool prompt = net.password_prompt.has_value();
+    const f32 paste_w = phone_button_width(card, "Paste", s, 72 * s);
+    const f32 slot = paste ? paste_w + 8 * s : 0;
+    const f32 join_w = phone_button_width(card, "Join", s, (prompt ? 96 : 160) * s);
+    const bool lit = !normalise_lobby_code(net.join_code).empty();
+    const bool one_row = join_code_one_row(card.available_width(), paste_w, join_w, s);
+    const auto password_field = [&](ui::Ui& row, f32 width) {
+      const ui::Response pass = ui::text_field(row, net.join_password,
+                                               {.id = ui::Id::make("phone_net_code_pass"), .hint = "password, if it has one",
+                                                .width = width, .max_chars = 32, .masked = true});
+      if (pass.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) join = true;
+      if (paste) phone_fixed_button(row, "Paste", paste_w, s, ui::ButtonKind::Plain);
+    };
+    card.horizontal([&](ui::Ui& row) {
+      phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+      const ui::Response code = ui::text_field(
+          row, net.join_code, {.id = ui::Id::make("phone_net_code"), .hint = "CODE", .width = 156 * s,
+                               .text_size = 16, .tall_text_size = 16, .max_chars = 12});
+      if (code.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) join = true;
+      if (paste) phone_fixed_button(row, "Paste", paste_w, s, ui::ButtonKind::Plain);
+      if (one_row) password_field(row, std::max(row.available_width() - join_w - 8 * s - slot, 120 * s));
+      row.add_enabled_ui(lit, [&](ui::Ui& b) {
+        const ui::ButtonKind kind = !lit ? ui::ButtonKind::Muted : prompt ? ui::ButtonKind::Plain : ui::ButtonKind::Gold;
+        if (phone_fixed_button(b, "Join", join_w, s, kind) && lit) join = true;
+      });
+    });
+    if (!one_row) {
+      phone_gap(card, 8 * s);
+      card.horizontal([&](ui::Ui& row) {
+        phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+        password_field(row, std::max(row.available_width() - slot, 120 * s));
+      });
+    }
+    phone_gap(card, 4 * s);
+    ui::touch_label(card, CODE_NOTE, true, s);
+  });
+  if (!join) return;
+  if (std::optional<lobby_action::Join> request = join_code_request(net.join_code, net.join_password))
+    actions.push_back(lobby_hud_action(std::move(*request)));
+}
+
+// ---- the create form
+
+void choice_chips_row(ui::Ui& ui, f32 s, bool& is_public) {
+  ui.horizontal([&](ui::Ui& row) {
+    phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+    if (ui::choice_chip(row, "Public", is_public, std::nullopt, s).clicked()) is_public = true;
+    if (ui::choice_chip(row, "Private", !is_public, std::nullopt, s).clicked()) is_public = false;
+  });
+}
+
+void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::string_view player, u16 cap) {
+  if (form.mode == game::MODE_CLASSIC) {
+    field_row(ui, s, "Name", form.name, {.id = "phone_net_lobby_name", .hint = "a name for the lobby"}, {});
+  } else {
+    ui::dim_caption(ui, "Name", true, s);
+    phone_gap(ui, 4 * s);
+    phone_text(ui, join_dot_ellipsized(player, form.mode), 15 * s, ui::LIGHT_TEXT, ui.available_width());
+    field_note(ui, MODE_NAMES_LOBBY_TEXT, s);
+  }
+  phone_gap(ui, 8 * s);
+  ui::dim_caption(ui, "Who sees it", true, s);
+  phone_gap(ui, 4 * s);
+  choice_chips_row(ui, s, form.is_public);
+  ui::touch_label(ui, form.is_public ? "Listed for everyone on the server." : "Not listed: only those you give the code to find it.",
+                  true, s);
+  phone_gap(ui, 8 * s);
+  field_row(ui, s, "Password", form.password, {.id = "phone_net_lobby_pass", .hint = "none", .masked = true}, {});
+  field_note(ui, "Optional. Anyone joining must type it.", s);
+  phone_gap(ui, 8 * s);
+  if (const std::optional<std::string> range = mode_players_text(form.mode)) {
+    ui::dim_caption(ui, "Players", true, s);
+    phone_gap(ui, 4 * s);
+    ui::touch_label(ui, *range, true, s);
+    return;
+  }
+  // Classic: a stepper of 2 up to the cap, "you included" beside it.
+  const u16 shown = shown_max_players(form.max_players, cap);
+  form.max_players = shown;
+  ui.horizontal([&](ui::Ui& row) {
+    phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+    const auto [cell, resp] = row.allocate_exact_size({84 * s, 48 * s}, ui::Sense::hover());
+    const auto caption = row.ctx().layout(ui::dim_caption_job("Players", true, s));
+    row.painter().galley({cell.min.x, cell.center().y - caption->size().y / 2}, caption, ui::DIM_TEXT);
+    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, caption->text()));
+    if (phone_fixed_button(row, "\u2212", 48 * s, s, ui::ButtonKind::Plain) && form.max_players > 2) --form.max_players;
+    phone_text(row, fmt::format("{}", form.max_players), 18 * s, ui::LIGHT_TEXT, 60 * s, true);
+    if (phone_fixed_button(row, "+", 48 * s, s, ui::ButtonKind::Plain) && form.max_players < std::max<u16>(cap, 2))
+      ++form.max_players;
+    phone_text(row, "you included", 13 * s, ui::SOFT_OUTLINE, 200 * s);
+  });
+}
+
+void create_lobby_mode_panel(ui::Ui& ui, f32 s, net::CreateLobbyForm& form) {
+  ui::dim_caption(ui, "Mode", true, s);
+  phone_gap(ui, 4 * s);
+  // Three modes a row.
+  for (u8 first = 0; first < 6; first += 3) {
+    ui.horizontal([&](ui::Ui& row) {
+      phone_item_gap(row, 8 * s, 8 * s);
+      for (u8 m = first; m < first + 3; ++m)
+        if (ui::choice_chip(row, lobby_mode_name(m), form.mode == m, std::nullopt, s).clicked()) form.mode = m;
+    });
+    phone_gap(ui, 6 * s);
+  }
+}
+
+void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s) {
+  NetScreens& net = *hud.net;
+  net::CreateLobbyForm& form = net.lobby.create_form;
+  const u16 cap = lobby_player_cap(view.has_hello, view.limits.max_members);
+  phone_card(ui, s, [&](ui::Ui& card) { create_lobby_form(card, s, form, trim(net.form.form.name), cap); });
+  phone_card(ui, s, [&](ui::Ui& card) { create_lobby_mode_panel(card, s, form); });
+}
+
+// ---- the room
+
+void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, NetScreens& net, const net::LobbyState& lobby, bool dot) {
+  const ui::Id group = ui::focus_group_begin(ui.ctx(), "phone_lobby_tabs");
+  const std::array<std::string, 3> labels = room_tab_labels(lobby);
+  const f32 w = (r.column.width() - 12 * s) / 3;
+  for (u8 i = 0; i < 3; ++i) {
+    const ui::Rect tab{{r.tabs.min.x + i * (w + 6 * s), r.tabs.min.y}, {r.tabs.min.x + i * (w + 6 * s) + w, r.tabs.max.y}};
+    const ui::Response resp = ui.interact(tab, ui::Id::make("phone_lobby_tab").with(u64{i}), ui::Sense::click());
+    const bool selected = net.room_tab == i;
+    const ui::CornerRadius radius = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f)));
+    ui.painter().rect_filled(tab, radius, resp.is_pointer_button_down_on() || selected ? PHONE_TAB_LIT : PHONE_TAB_FILL);
+    ui.painter().rect_stroke(tab, radius, {1, ui::RIM});
+    const ui::Rect text = ui.painter().text(tab.center(), ui::Align2::center_center(), labels[i], ui::body_font(15 * s),
+                                            selected ? ui::LIGHT_TEXT : ui::SOFT_OUTLINE);
+    if (selected)
+      ui.painter().rect_filled({{tab.min.x + 10 * s, tab.max.y - 1 - 2 * s}, {tab.max.x - 10 * s, tab.max.y - 1}},
+                               ui::CornerRadius::same(static_cast<u8>(std::round(1 * s))), ui::LIGHT_TEXT);
+    if (i == 1 && dot) ui.painter().circle_filled({text.max.x + 9 * s, text.min.y + 2 * s}, 4.5f * s, ui::LIGHT_TEXT);
+    resp.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, selected, labels[i]));
+    if (resp.clicked()) net.room_tab = i;
+  }
+  ui::focus_keys_step(ui.ctx(), group);
+}
+
+void room_header(ui::Ui& ui, const LobbyRoomRects& r, f32 s, NetScreens& net, const net::LobbyState& lobby) {
+  ui::Context& ctx = ui.ctx();
+  const f64 now = ctx.input().time;
+  const auto caption = ctx.layout(ui::dim_caption_job("LOBBY CODE", true, s));
+  const auto code = ctx.layout_no_wrap(lobby.code, ui::display_font(28 * s), ui::LIGHT_TEXT);
+  const f32 block_w = std::max(caption->size().x, code->size().x);
+  const f32 block_left = r.column.max.x - 96 * s - 10 * s - block_w;
+  const f32 block_h = caption->size().y + code->size().y;
+  const f32 top = r.header.center().y - block_h / 2;
+  ui.painter().galley({block_left, top}, caption, ui::DIM_TEXT);
+  ui.painter().galley({block_left, top + caption->size().y}, code, ui::LIGHT_TEXT);
+  ui.interact(ui::Rect::from_min_size({block_left, top + caption->size().y}, code->size()), ui.id().with("phone_code"),
+              ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, lobby.code));
+  const ui::Rect copy{{r.column.max.x - 96 * s, r.header.center().y - 22 * s}, {r.column.max.x, r.header.center().y + 22 * s}};
+  ui::Ui at = ui.child_ui(copy, ui::Layout::left_to_right(ui::Align::Center));
+  const ui::ButtonSpec spec{.scale = s, .label = std::string(copy_button_label(net.copy_memory, now)),
+                            .size = ui::button_size::Fixed{96 * s, 44 * s}};
+  if (ui::lit_button(at, spec).clicked()) {
+    ctx.output().copied_text = lobby.code;
+    net.copy_memory = now;
+  }
+  if (net.copy_memory && now - *net.copy_memory < COPIED_SECONDS)
+    ctx.request_repaint_after(COPIED_SECONDS - (now - *net.copy_memory));
+
+  // The name and the chips at the left.
+  const std::vector<std::string> chips = lobby_chip_texts(lobby);
+  f32 chips_w = 0;
+  for (const std::string& chip : chips)
+    chips_w += ui::measure_themed_button(ui.painter(), {.scale = s, .style = ui::ChipStyle::Tag, .label = chip}).x + 6 * s;
+  const f32 name_block = std::max(block_left - r.column.min.x - 16 * s, 80 * s);
+  ui::LayoutJob job = ui::LayoutJob::simple(net::strip_control_chars(lobby.name, 64), ui::display_font(24 * s), ui::AMBER,
+                                            std::max(name_block - chips_w, 60 * s));
+  const auto name = ctx.layout(std::move(job));
+  const ui::Pos2 name_at{r.column.min.x, r.header.center().y - name->size().y / 2};
+  ui.painter().galley(name_at, name, ui::AMBER);
+  ui.interact(ui::Rect::from_min_size(name_at, name->size()), ui.id().with("phone_room_name"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, name->text()));
+  const f32 left = r.column.min.x + name->size().x + 10 * s;
+  const ui::Rect row{{left, r.header.center().y - 22 * s},
+                     {left + std::max(name_block - name->size().x - 10 * s, 0.0f), r.header.center().y + 22 * s}};
+  ui::Ui chip_row = ui.child_ui(row, ui::Layout::left_to_right(ui::Align::Center));
+  phone_item_gap(chip_row, 6 * s, 0);
+  for (const std::string& chip : chips)
+    ui::lit_chip(chip_row, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 0, .label = chip});
+}
+
+struct PlayersRequests {
+  std::optional<std::pair<u16, net::TeamWish>> move;
+  bool shuffle = false;
+  std::optional<bool> lock;
+};
+
+const TeamEntry* phone_entry_of(const std::optional<LobbyTeamView>& teams, u16 member) {
+  if (!teams) return nullptr;
+  for (const TeamEntry& e : teams->entries)
+    if (e.member == member) return &e;
+  return nullptr;
+}
+
+void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, NetScreens& net, HudActions& actions) {
+  phone_gap(ui, 10 * s);
+  ui::dim_caption(ui, "Test players", true, s);
+  phone_gap(ui, 4 * s);
+  phone_text(ui,
+             "The game's own AI in a seat, started from this PC, to try the lobby alone. Each plays from the "
+             "connection you choose.",
+             13 * s, ui::SOFT_OUTLINE, ui.available_width());
+  phone_gap(ui, 4 * s);
+  for (const net::TestPlayerEntry& e : net.lobby.test_players) {
+    ui.horizontal([&](ui::Ui& row) {
+      phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+      if (e.problem) {
+        if (phone_fixed_button(row, "Dismiss", 100 * s, s, ui::ButtonKind::Plain))
+          actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
+        phone_text(row, fmt::format("{}: {}", e.name, *e.problem), 13 * s, ui::DIM_TEXT, row.available_width());
+        return;
+      }
+      const f32 cell = std::max(row.available_width() - 100 * s - 140 * s - 16 * s, 60 * s);
+      phone_text(row, test_player_label(e), 15 * s, ui::LIGHT_TEXT, cell);
+      if (auto lag = lag_dropdown(row, ui::Id::make("phone_bot_lag").with(u64{e.key}), e.lag))
+        actions.push_back(lobby_hud_action(lobby_action::SetTestPlayerLag{*lag, e.key}));
+      if (phone_fixed_button(row, "Remove", 100 * s, s, ui::ButtonKind::Plain))
+        actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
+    });
+    phone_gap(ui, 6 * s);
+  }
+  const AddTestPlayerState add =
+      add_test_player_state(lobby.members.size(), lobby.max_players, net.lobby.test_players, net.next_lag);
+  const std::optional<std::string> refusal = add.open ? std::nullopt : std::optional<std::string>(add.hover);
+  ui.horizontal([&](ui::Ui& row) {
+    phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+    row.add_enabled_ui(!refusal, [&](ui::Ui& b) {
+      if (phone_plain_button(b, "Add test player", s, 150, !refusal).clicked() && !refusal)
+        actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{net.next_lag}));
+    });
+    if (auto lag = lag_dropdown(row, ui::Id::make("phone_bot_lag_new"), net.next_lag)) net.next_lag = *lag;
+  });
+  if (refusal) phone_text(ui, *refusal, 13 * s, ui::SOFT_OUTLINE, ui.available_width());
+}
+
+void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const std::optional<LobbyTeamView>& teams,
+                       const std::vector<u16>& bots, bool tests, NetScreens& net, PlayersRequests& out,
+                       HudActions& actions) {
+  const f32 width = std::max(ui.available_width() - 12 * s, 100.0f);
+  if (teams) {
+    const bool can = teams->is_host || !teams->teams_locked;
+    if (phone_plain_button(ui, "Shuffle", s, 110, can).clicked() && can) out.shuffle = true;
+    phone_gap(ui, 6 * s);
+    if (teams->is_host) {
+      bool on = teams->teams_locked;
+      if (ui::pill_button(ui, on, NO_TEAMS_LOCK, 13 * s, ui::SOFT_OUTLINE, on ? 1 : 0).changed()) out.lock = on;
+      phone_gap(ui, 6 * s);
+    } else if (teams->teams_locked) {
+      ui::touch_label(ui, NO_TEAMS_LOCK, true, s);
+      phone_gap(ui, 6 * s);
+    }
+  }
+  for (usize i = 0; i < lobby.members.size(); ++i) {
+    const net::LobbyMember& m = lobby.members[i];
+    const TeamEntry* entry = phone_entry_of(teams, m.id);
+    const auto [row, resp] = ui.allocate_exact_size({width, 48 * s}, ui::Sense::hover());
+    const ui::CornerRadius radius = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f)));
+    ui.painter().rect_filled(row, radius, PHONE_TAB_FILL);
+    ui.painter().rect_stroke(row, radius, {1, ui::RIM});
+    const f32 inset = (entry ? 94 : 48) * s;
+    const f32 cy = row.center().y;
+    if (entry)
+      team_swatch(ui.painter(), ui::Rect::from_center_size({row.min.x + 66 * s, cy}, {30 * s, 30 * s}), entry->dealt,
+                  entry->team, false, false);
+    ui.painter().text({row.min.x + 26 * s, cy}, ui::Align2::center_center(), fmt::format("{}", m.id),
+                      ui::display_font(16 * s), ui::DIM_TEXT);
+    // The markers from the right: HOST rightmost, then BOT, then AWAY.
+    std::vector<std::pair<std::string_view, u8>> marks;
+    if (m.id == lobby.host) marks.emplace_back("HOST", 2);
+    if (std::ranges::find(bots, m.id) != bots.end()) marks.emplace_back("BOT", 0);
+    if (m.away) marks.emplace_back("AWAY", 0);
+    f32 right = row.max.x - 10 * s;
+    for (const auto& [text, kind] : marks) {
+      const ui::ChipSpec chip{.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(kind == 2 ? 1 : 0),
+                              .label = text};
+      const f32 w = ui::measure_themed_button(ui.painter(), chip).x;
+      const ui::Rect pill{{right - w, cy - 11 * s}, {right, cy + 11 * s}};
+      ui::Ui at = ui.child_ui(pill, ui::Layout::left_to_right(ui::Align::Center));
+      ui::lit_chip(at, chip);
+      right = pill.min.x - 6 * s;
+    }
+    const ui::Color32 colour = m.away ? ui::DIM_TEXT : ui::LIGHT_TEXT;
+    ui::LayoutJob job = ui::LayoutJob::simple(net::strip_control_chars(m.name, PHONE_NAME_CHARS), ui::body_font(16 * s),
+                                              colour, std::max(right - row.min.x - inset - 4 * s, 40.0f));
+    const auto name = ui.ctx().layout(std::move(job));
+    const ui::Pos2 name_at{row.min.x + inset, cy - name->size().y / 2};
+    ui.painter().galley(name_at, name, colour);
+    ui.interact(ui::Rect::from_min_size(name_at, name->size()), ui.id().with("phone_member").with(u64{m.id}),
+                ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, name->text()));
+    if (m.id == lobby.you) {
+      const f32 x = name_at.x + name->size().x + 6 * s;
+      const ui::Rect you = ui.painter().text({x, cy}, ui::Align2::left_center(), "(you)", ui::body_font(16 * s), ui::SOFT_OUTLINE);
+      ui.interact(you, ui.id().with("phone_you"), ui::Sense::hover())
+          .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, "(you)"));
+    }
+    if (entry && teams) {
+      const bool own = m.id == teams->you;
+      const bool movable = own || teams->is_host;
+      phone_gap(ui, 4 * s);
+      phone_text(ui, move_menu_label(own, net::strip_control_chars(m.name, PHONE_NAME_CHARS)), 13 * s,
+                 movable || !teams->teams_locked ? ui::SOFT_OUTLINE : ui::DIM_TEXT, width);
+      phone_gap(ui, 2 * s);
+      const usize count = std::clamp<usize>(teams->team_count, 1, 4);
+      const usize current = entry->shown.numbered ? std::min<usize>(entry->shown.team + 1, count) : 0;
+      ui.horizontal([&](ui::Ui& chips) {
+        phone_item_gap(chips, 6 * s, 6 * s);
+        chips.add_enabled_ui(movable || !teams->teams_locked, [&](ui::Ui& c) {
+          for (usize k = 0; k <= count; ++k) {
+            const ui::Response r = ui::choice_chip(c, PHONE_TEAM_CHOICES[k], k == current, std::nullopt, s);
+            if (!movable && teams->teams_locked) r.on_disabled_hover_text(NO_TEAMS_LOCK);
+            if (r.clicked() && k != current && (movable || !teams->teams_locked))
+              out.move = std::pair{m.id, k == 0 ? net::TeamWish{} : net::TeamWish{true, static_cast<u8>(k - 1)}};
+          }
+        });
+      });
+      phone_gap(ui, 4 * s);
+    }
+    phone_gap(ui, 6 * s);
+  }
+  if (teams) {
+    if (const std::optional<std::vector<std::string>> notes = lobby_team_notes(net, lobby, teams); notes && !notes->empty()) {
+      ui::touch_label(ui, notes->front(), true, s);
+      phone_gap(ui, 6 * s);
+    }
+  }
+  phone_text(ui, std::string(lobby_finders_text(lobby.is_public)), 13 * s, ui::SOFT_OUTLINE, width);
+  if (tests) phone_test_players(ui, s, lobby, net, actions);
+  phone_gap(ui, 4 * s);
+}
+
+void room_chat_list(ui::Ui& ui, f32 width, f32 s, const std::vector<net::ServerChat>& lines,
+                    const net::LobbyState& lobby, const std::vector<u16>& bots) {
+  const f32 wrap = std::max(width - 10 * s, 60.0f);
+  if (lines.empty()) {
+    ui::touch_label(ui, NO_CHAT_TEXT, true, s);
+    return;
+  }
+  for (const net::ServerChat& line : lines) {
+    ui::Color32 colour = ui::SOFT_OUTLINE;
+    for (usize i = 0; i < lobby.members.size(); ++i)
+      if (lobby.members[i].id == line.from) colour = ui::label_colour(ui::realm_palette_colour(static_cast<u16>(i), 0));
+    ui::LayoutJob job;
+    job.wrap.max_width = wrap;
+    job.append(net::strip_control_chars(line.name, PHONE_NAME_CHARS) + ": ", 0,
+               {.font_id = ui::body_font(15 * s), .color = colour});
+    if (std::ranges::find(bots, line.from) != bots.end())
+      job.append("(bot) ", 0, {.font_id = ui::body_font(13 * s), .color = ui::DIM_TEXT});
+    job.append(net::strip_control_chars(line.text, 400), 0, {.font_id = ui::body_font(15 * s), .color = ui::LIGHT_TEXT});
+    ui::Label(std::move(job)).ui(ui);
+  }
+}
+
+void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& send) {
+  phone_item_gap(ui, 8 * s, ui.spacing().item_spacing.y);
+  const f32 send_w = phone_button_width(ui, "Send", s, 92);
+  const ui::Response field = ui::text_field(
+      ui, entry, {.id = ui::Id::make("lobby_chat"), .hint = "say something",
+                  .width = std::max(ui.available_width() - send_w - 8 * s, 100.0f), .max_chars = limit});
+  if (field.lost_focus() && ui.ctx().input().key_pressed(ui::keys::ENTER)) {
+    send = true;
+    field.request_focus();
+  }
+  const bool can = !trim(entry).empty();
+  ui.add_enabled_ui(can, [&](ui::Ui& b) {
+    if (phone_fixed_button(b, "Send", send_w, s, can ? ui::ButtonKind::Plain : ui::ButtonKind::Muted) && can) send = true;
+  });
+}
+
+void phone_status_page(ui::Ui& ui, const net::SessionView& view, f32 s, HudActions& actions) {
+  const StatusLook look = status_look(view.status, view.server, view.made_ms);
+  bool pressed = false;
+  show_phone_page(ui, s, PHONE_MULTIPLAYER_HEADING, {},
+                  {.label = look.button, .min_width = 110, .pressed = &pressed},
+                  [&](ui::Ui& body, ui::Rect rect, f32 p) {
+                    ui::Ui col = body.child_ui(
+                        ui::Rect{body.max_rect().min, {body.max_rect().min.x + phone_body_width(rect.width(), p), body.max_rect().max.y}},
+                        ui::Layout::top_down(ui::Align::Min));
+                    phone_gap(col, 8 * p);
+                    const ui::BoxStyle style{.stroke = {1.5f, look.red ? ui::ALERT_RED : ui::RIM},
+                                             .margin = {16 * p, 16 * p},
+                                             .fill = ui::PANEL_FILL,
+                                             .corner_radius = 14 * p,
+                                             .sheen_colour = ui::AMBER,
+                                             .sheen = false};
+                    ui::panel_frame_show(style, col, [&](ui::Ui& inner) {
+                      inner.allocate_exact_size({inner.available_width(), 0}, ui::Sense::hover());
+                      phone_text(inner, look.heading, 22 * p, look.red ? ui::ALERT_RED : ui::AMBER, inner.available_width(), true);
+                      if (!look.detail.empty()) phone_text(inner, look.detail, 14 * p, ui::LIGHT_TEXT, inner.available_width());
+                    });
+                    phone_gap(col, 4 * p);
+                    body.advance_cursor_after_rect(col.min_rect());
+                  });
+  if (pressed || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});
+}
+
+void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudActions& actions) {
+  NetScreens& net = *hud.net;
+  net::CreateLobbyForm& form = net.lobby.create_form;
+  const bool create = form.page_open;
+  bool left = false;
+  bool create_pressed = false;
+  bool code_pressed = false;
+  PhonePageBar bar{.label = create ? "Cancel" : "Leave the server", .min_width = create ? 110.0f : 150.0f,
+                   .danger = !create, .pressed = &left};
+  bar.right = [&](ui::Ui& row) {
+    const bool lit = !create || create_button_lit(form);
+    if (ui::kind_button(row, "Create lobby", std::nullopt, lit ? 4 : 5, s, 160).clicked() && lit) create_pressed = true;
+    if (!create && phone_plain_button(row, "Join by code", s, 120).clicked()) code_pressed = true;
+  };
+  show_phone_page(ui, s, create ? "Create lobby" : PHONE_MULTIPLAYER_HEADING, {}, bar,
+                  [&](ui::Ui& body, ui::Rect rect, f32 p) { phone_lobby_page_body(body, rect, p, hud, view, actions); });
+  if (left || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) {
+    if (create) form.page_open = false;
+    else actions.push_back(hud_action::LeaveMatch{});
+  }
+  if (create_pressed) {
+    if (create) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
+    else open_create_page(form, net.form.form.name);
+  }
+  if (code_pressed) net.join_by_code_open = !net.join_by_code_open;
+}
+
+}  // namespace
+
+// ---- the labelled field row
+
+std::vector<f32> field_button_widths(std::span<const FieldButton> buttons, ui::Ui& ui, f32 s) {
+  std::vector<f32> out;
+  for (const FieldButton& b : buttons) {
+    const u8 drawn = b.style == 1 ? 3 : b.style == 5 ? 4 : (b.style == 0 || b.style == 2) ? b.style : 1;
+    const f32 least = (b.style <= 2 || b.style == 5 ? 72 : 160) * s;
+    const ui::ButtonSpec spec{.scale = s, .label = std::string(b.label), .size = ui::button_size::MinWidth{24, 48 * s},
+                              .kind = phone_style_kind(drawn)};
+    out.push_back(std::max(ui::button_metrics(ui.painter(), ui.ctx(), spec).alloc_size.x, least));
+  }
+  return out;
+}
+
+f32 field_row_field_width(f32 available, std::span<const f32> button_widths, f32 s) {
+  f32 rest = available - 84 * s - 8 * s;
+  for (f32 w : button_widths) rest -= w + 8 * s;
+  return std::max(rest, 120 * s);
+}
+
+FieldRowResult field_row(ui::Ui& ui, f32 s, std::string_view caption, std::string& text, const FieldSpec& spec,
+                         std::span<const FieldButton> buttons) {
+  const std::vector<f32> widths = field_button_widths(buttons, ui, s);
+  const f32 field_w = field_row_field_width(ui.available_width(), widths, s);
+  FieldRowResult result;
+  ui.horizontal([&](ui::Ui& row) {
+    phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+    const auto [cell, resp] = row.allocate_exact_size({84 * s, 48 * s}, ui::Sense::hover());
+    const auto cap = row.ctx().layout(ui::dim_caption_job(caption, true, s));
+    row.painter().galley({cell.min.x, cell.center().y - cap->size().y / 2}, cap, ui::DIM_TEXT);
+    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, cap->text()));
+    const f32 small = spec.large ? 16.0f : 13.0f, tall = spec.large ? 16.0f : 15.0f;
+    result.field = ui::text_field(row, text, {.id = ui::Id::make(spec.id), .hint = spec.hint, .width = field_w,
+                                              .text_size = small, .tall_text_size = tall, .max_chars = spec.max_chars,
+                                              .masked = spec.masked});
+    for (usize i = 0; i < buttons.size(); ++i) {
+      const u8 st = buttons[i].style;
+      const u8 drawn = st == 1 ? 3 : st == 5 ? 4 : (st == 0 || st == 2) ? st : 1;
+      const ui::ButtonKind kind = !row.is_enabled() && drawn != 3 ? ui::ButtonKind::Muted : phone_style_kind(drawn);
+      if (phone_fixed_button(row, buttons[i].label, widths[i], s, kind)) result.pressed = i;
+    }
+  });
+  return result;
+}
+
+void field_note(ui::Ui& ui, std::string_view text, f32 s) {
+  const ui::Rect at = ui.available_rect_before_wrap();
+  ui::Ui note = ui.child_ui(ui::Rect{{at.min.x + 92 * s, at.min.y}, at.max}, ui::Layout::top_down(ui::Align::Min));
+  ui::touch_label(note, text, true, s);
+  ui.advance_cursor_after_rect(note.min_rect());
+}
+
+// ---- small layouts
+
+std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> pieces, f32& cursor, f32 centre_y,
+                                                     f32 height, f32 gap) {
+  std::vector<std::pair<u8, ui::Rect>> out;
+  out.reserve(pieces.size());
+  const f32 top = centre_y - height / 2;
+  for (const RowPiece& p : pieces) {
+    out.emplace_back(p.kind, ui::Rect{{cursor, top}, {cursor + p.width, top + height}});
+    cursor += p.width + gap;
+  }
+  return out;
+}
+
+std::vector<ui::Rect> grid_cell_rects(std::span<const GridCell> cells, ui::Pos2 origin, f32 cell_width,
+                                      f32 cell_height, f32 gap) {
+  std::vector<ui::Rect> out;
+  out.reserve(cells.size());
+  for (const GridCell& c : cells) {
+    const f32 left = origin.x + static_cast<f32>(c.column) * (cell_width + gap);
+    const f32 top = origin.y + static_cast<f32>(c.row) * (cell_height + gap);
+    const f32 width = static_cast<f32>(c.span) * cell_width + (static_cast<f32>(c.span) - 1) * gap;
+    out.push_back(ui::Rect{{left, top}, {left + width, top + cell_height}});
+  }
+  return out;
+}
+
+void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed) {
+  if (ui::kind_button(ui, "Continue", std::nullopt, 4, s, 150).clicked()) continue_pressed = true;
+  if (ui.available_width() < 24) return;
+  ui::Ui note = ui.child_ui(ui.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
+  phone_text(note, same_version_note(), 12 * s, ui::SOFT_OUTLINE, note.available_width());
+}
+
+// ---- the name page
+
+void phone_error_box(ui::Ui& ui, std::string_view text, f32 s) {
+  const ui::BoxStyle style{.stroke = {1.5f, ui::ALERT_RED},
+                           .margin = {12 * s, 12 * s},
+                           .fill = ui::CONTROL_FILL,
+                           .corner_radius = 10 * s,
+                           .sheen_colour = ui::AMBER,
+                           .sheen = false};
+  ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
+    inner.allocate_exact_size({inner.available_width(), 0}, ui::Sense::hover());
+    phone_text(inner, std::string(text), 15 * s, ui::ALERT_RED, inner.available_width());
+  });
+}
+
+bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open) {
+  const auto [rect, resp] = ui.allocate_exact_size({ui.available_width(), 44 * s}, ui::Sense::click());
+  ui::paint_focus_ring(ui, resp, rect, 10 * s, true, s, ADVANCED_LABEL, false);
+  const bool hot = resp.hovered();
+  const ui::Color32 c = hot ? ui::LIGHT_TEXT : ui::SOFT_OUTLINE;
+  ui.painter().rect_stroke(rect, ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(10 * s), 0.0f, 255.0f))),
+                           {1, hot ? ui::SOFT_OUTLINE : ui::RIM});
+  const ui::Pos2 chevron{rect.min.x + 20 * s, rect.center().y};
+  const ui::Stroke stroke{1.5f * s, c};
+  if (open)
+    ui.painter().polygon({{chevron.x - 5 * s, chevron.y - 2.5f * s}, {chevron.x, chevron.y + 3 * s}, {chevron.x + 5 * s, chevron.y - 2.5f * s}},
+                         ui::TRANSPARENT, stroke);
+  else
+    ui.painter().polygon({{chevron.x - 2.5f * s, chevron.y - 5 * s}, {chevron.x + 3 * s, chevron.y}, {chevron.x - 2.5f * s, chevron.y + 5 * s}},
+                         ui::TRANSPARENT, stroke);
+  const std::string label = advanced_caption(server, open);
+  ui::LayoutJob job = ui::LayoutJob::simple(label, ui::body_font(15 * s), c, std::max(rect.width() - 44 * s - 12 * s, 40.0f));
+  const auto galley = ui.ctx().layout(std::move(job));
+  ui.painter().galley({rect.min.x + 36 * s, rect.center().y - galley->size().y / 2}, galley, c);
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
+  return resp.clicked();
+}
+
+void phone_name_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud) {
+  if (!hud.net) hud.net = std::make_shared<NetScreens>();
+  NetScreens& net = *hud.net;
+  const f32 width = phone_body_width(body.width(), s);
+  ui::Ui col = ui.child_ui(ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + width, ui.max_rect().max.y}},
+                           ui::Layout::top_down(ui::Align::Min));
+  const bool paste = paste_offered(hud);
+  ui::touch_label(col, TYPE_NAME_LINE, true, s);
+  phone_gap(col, 8 * s);
+  const std::optional<std::string>& problem = net.form.error ? net.form.error : net.notice;
+  if (problem) {
+    phone_error_box(col, *problem, s);
+    phone_gap(col, 8 * s);
+  }
+  phone_card(col, s, [&](ui::Ui& card) { phone_name_panel(card, s, net); });
+  if (advanced_toggle(col, s, net.form.form.server, net.form.advanced_open)) net.form.advanced_open = !net.form.advanced_open;
+  phone_gap(col, 8 * s);
+  if (net.form.advanced_open) phone_card(col, s, [&](ui::Ui& card) { phone_server_panel(card, s, paste, net); });
+  phone_gap(col, 4 * s);
+  ui.advance_cursor_after_rect(col.min_rect());
+}
+
+// ---- the lobby list page
+
+std::optional<lobby_action::Join> join_code_request(std::string_view code, std::string_view password) {
+  const std::string normal = normalise_lobby_code(code);
+  if (normal.empty()) return std::nullopt;
+  const std::string_view pass = trim(password);
+  return lobby_action::Join{normal, pass.empty() ? std::nullopt : std::optional<std::string>(pass)};
+}
+
+bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s) {
+  return available >= std::max(396 * s + 2 * paste_width + join_width, 600 * s);
+}
+
+bool lobby_card_joinable(const net::LobbyInfo& lobby) {
+  return lobby.status != net::LobbyStatus::Playing && lobby.same_build && lobby.players < lobby.max_players;
+}
+
+void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net::SessionView& view,
+                           HudActions& actions) {
+  NetScreens& net = *hud.net;
+  const f32 width = phone_body_width(body.width(), s);
+  ui::Ui col = ui.child_ui(ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + width, ui.max_rect().max.y}},
+                           ui::Layout::top_down(ui::Align::Min));
+  if (view.notice) {
+    phone_error_box(col, view.notice->text, s);
+    phone_gap(col, 8 * s);
+  }
+  if (net.lobby.create_form.page_open) {
+    phone_create_form(col, hud, view, s);
+  } else {
+    if (net.join_by_code_open) join_code_section(col, hud, s, actions);
+    lobby_list(col, hud, view, s, actions);
+  }
+  phone_gap(col, 4 * s);
+  ui.advance_cursor_after_rect(col.min_rect());
+}
+
+// ---- the lobby room
+
+LobbyRoomRects lobby_room_rects(ui::Rect a, f32 s) {
+  const ui::Rect inner{{a.min.x + 24 * s, a.min.y + 8 * s}, {a.max.x - 24 * s, a.max.y - 8 * s}};
+  const f32 w = std::min(920 * s, inner.width());
+  const f32 cx = inner.center().x;
+  LobbyRoomRects r;
+  r.column = ui::Rect{{cx - w / 2, inner.min.y}, {cx + w / 2, inner.max.y}};
+  r.header = ui::Rect{r.column.min, {r.column.max.x, r.column.min.y + 56 * s}};
+  r.tabs = ui::Rect{{r.column.min.x, r.header.max.y}, {r.column.max.x, r.header.max.y + 46 * s}};
+  r.content = ui::Rect{{r.column.min.x, r.header.max.y + 54 * s},
+                       {r.column.max.x, std::max(a.max.y - 68 * s, r.header.max.y)}};
+  r.content.max.y = std::max(r.content.max.y, r.content.min.y);
+  r.bar = ui::Rect{{a.min.x, a.max.y - 64 * s}, a.max};
+  return r;
+}
+
+bool room_state_step(NetScreens& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat) {
+  const std::vector<net::ServerChat> shown = shown_chat_lines(chat);
+  const std::optional<net::ServerChat> last = shown.empty() ? std::nullopt : std::optional(shown.back());
+  if (net.room_lobby_id != lobby.id) {
+    net.room_lobby_id = lobby.id;
+    net.room_tab = 0;
+    net.room_seen_chat = last;
+  }
+  if (net.room_tab == 1) net.room_seen_chat = last;
+  return net.room_tab != 1 && last && last->from != lobby.you && net.room_seen_chat != last;
+}
+
+std::string_view copy_button_label(std::optional<f64> copied_at, f64 now) {
+  return copied_at && now - *copied_at < COPIED_SECONDS ? "Copied" : "Copy";
+}
+
+std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby) {
+  std::vector<std::string> chips{lobby.is_public ? "PUBLIC" : "PRIVATE"};
+  if (lobby.locked) chips.emplace_back("PASSWORD");
+  chips.emplace_back(lobby_mode_name(lobby_mode_index(lobby)));
+  return chips;
+}
+
+std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby) {
+  return {fmt::format("Players {}/{}", lobby.members.size(), lobby.max_players), "Chat", "Match"};
+}
+
+std::string_view lobby_finders_text(bool is_public) {
+  return is_public ? "Listed for everyone; the code finds it too." : "Not listed: give the code to whoever you want in.";
+}
+
+void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& /*hud*/, const net::LobbyState& lobby, bool editable,
+                          f32 s) {
+  // Who sets the match; the set-up shell takes this area over.
+  ui::Ui col = ui.child_ui(area, ui::Layout::top_down(ui::Align::Min));
+  ui::touch_label(col, match_set_by_text(editable, room_host_name(lobby)), true, s);
+}
+
+void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,
+                    const net::LobbyState& lobby, bool is_host, f32 s, HudActions& actions) {
+  if (phone_plain_button(ui, "Leave", s, 96).clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE))
+    actions.push_back(lobby_hud_action(lobby_action::Leave{}));
+  const f32 start_w = is_host ? phone_button_width(ui, "Start match", s, 160 * s) : 0;
+  const std::optional<std::string> refusal = is_host ? net::lobby_start_refusal(lobby) : std::nullopt;
+  std::optional<std::string> note = refusal;
+  if (!note && is_host && net.lobby.teams.warned_teams) {
+    const auto split = net::lobby_team_split(lobby);
+    if (split.second == *net.lobby.teams.warned_teams) note = net::team_balance_question(split.second, split.first);
+  }
+  std::string line;
+  ui::Color32 colour = ui::SOFT_OUTLINE;
+  if (notice) {
+    line = *notice;
+    colour = ui::ALERT_RED;
+  } else if (note) {
+    line = *note;
+    colour = ui::ALERT_RED;
+  } else {
+    line = is_host ? host_start_note(present_members(lobby)) : waiting_for_host_text(room_host_name(lobby));
+  }
+  const f32 cell_w = std::max(ui.available_width() - (is_host ? start_w + 20 * s : 10 * s), 30 * s);
+  const auto [cell, resp] = ui.allocate_exact_size({cell_w, 48 * s}, ui::Sense::hover());
+  ui::LayoutJob job = ui::LayoutJob::simple(line, ui::body_font(13 * s), colour, std::max(cell_w - 10 * s, 20.0f));
+  const auto galley = ui.ctx().layout(std::move(job));
+  ui.painter().galley({cell.min.x + 10 * s, cell.center().y - galley->size().y / 2}, galley, colour);
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
+  if (!is_host) return;
+  const ui::ButtonSpec spec{.scale = s, .label = "Start match", .size = ui::button_size::Fixed{start_w, 48 * s},
+                            .kind = refusal ? ui::ButtonKind::Muted : ui::ButtonKind::Primary};
+  if (ui::lit_button(ui, spec).clicked()) actions.push_back(lobby_hud_action(lobby_action::StartMatch{}));
+}
+
+void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
+  if (!view.lobby || !hud.net) return;
+  NetScreens& net = *hud.net;
+  const net::LobbyState lobby = *view.lobby;
+  const f32 s = phone_page_scale(hud.touch_scale, hud.layout_class);
+  const bool is_host = lobby.host == lobby.you;
+  const bool dot = room_state_step(net, lobby, view.chat);
+  const LobbyRoomRects r = lobby_room_rects(ui.max_rect(), s);
+  room_header(ui, r, s, net, lobby);
+  room_tabs(ui, r, s, net, lobby, dot);
+  const std::vector<u16> bots = net::test_player_ids(lobby);
+  switch (net.room_tab) {
+    case 0: {
+      const std::optional<LobbyTeamView> teams = lobby_team_view(net.lobby, lobby);
+      const bool tests = is_host && !hud.touch_device;
+      PlayersRequests out;
+      ui::Ui area = ui.child_ui(r.content, ui::Layout::top_down(ui::Align::Min));
+      ui::vertical_scroll_area(area, r.content, ui::Id::make("phone_lobby_players"), [&](ui::Ui& list) {
+        room_players_list(list, s, lobby, teams, bots, tests, net, out, actions);
+      });
+      if (out.move) actions.push_back(lobby_hud_action(lobby_action::MovePlayer{out.move->second, out.move->first}));
+      if (out.shuffle) actions.push_back(lobby_hud_action(lobby_action::Shuffle{}));
+      if (out.lock) actions.push_back(lobby_hud_action(lobby_action::SetLock{*out.lock}));
+      break;
+    }
+    case 1: {
+      const ui::Rect list{r.content.min, {r.content.max.x, std::max(r.content.max.y - 48 * s - 8 * s, r.content.min.y + 40 * s)}};
+      const std::vector<net::ServerChat> lines = shown_chat_lines(view.chat);
+      const ui::Id id = ui::Id::make("phone_lobby_chat");
+      // A new line scrolls the list to its end.
+      usize& seen = ui.ctx().data().get_temp_mut_or_default<usize>(id.with("count"));
+      if (seen != lines.size()) {
+        ui.ctx().data().insert_temp(id, ui::ScrollState{1.0e9f, 1.0e9f});
+        seen = lines.size();
+      }
+      ui::Ui area = ui.child_ui(list, ui::Layout::top_down(ui::Align::Min));
+      ui::vertical_scroll_area(area, list, id,
+                               [&](ui::Ui& inner) { room_chat_list(inner, list.width(), s, lines, lobby, bots); });
+      bool send = false;
+      ui::Ui input = ui.child_ui(ui::Rect{{r.content.min.x, r.content.max.y - 48 * s}, r.content.max},
+                                 ui::Layout::left_to_right(ui::Align::Center));
+      room_chat_input(input, s, net.chat_entry, chat_limit(view.has_hello, view.limits.chat_chars), send);
+      if (send)
+        if (std::optional<std::string> line = take_chat_line(net.chat_entry))
+          actions.push_back(lobby_hud_action(lobby_action::Chat{std::move(*line)}));
+      break;
+    }
+    default: phone_room_match_tab(ui, r.content, hud, lobby, is_host, s); break;
+  }
+  std::optional<std::string> notice;
+  if (view.notice) notice = view.notice->text;
+  show_phone_bar(ui, s, r.column, r.bar,
+                 [&](ui::Ui& row) { phone_host_bar(row, notice, net, lobby, is_host, s, actions); });
+}
+
+void phone_lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
+  if (!hud.net || !hud.net->view) return;
+  NetScreens& net = *hud.net;
+  const net::SessionView& view = *net.view;
+  const f32 s = phone_page_scale(hud.touch_scale, hud.layout_class);
+  switch (lobby_page_for(view.status, view.lobby, net.lobby.create_form.page_open)) {
+    case LobbyPage::Room: lobby_room_page(ui, hud, view, actions); break;
+    case LobbyPage::List:
+    case LobbyPage::Create: phone_list_page(ui, hud, view, s, actions); break;
+    default: phone_status_page(ui, view, s, actions); break;
+  }
+}
+
+}  // namespace wq::hud

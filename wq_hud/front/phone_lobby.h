@@ -1,0 +1,137 @@
+#pragma once
+// The online pages of the touch layouts: the name page's bodies, the lobby
+// list page (the open lobbies on cards with their password prompt, Join by
+// code and the create-lobby form) and the lobby room (the title with its
+// chips and code, the tabs Players, Chat and Match, and the bar with Leave and
+// Start match). Like the desktop pages they change no session state: every
+// request leaves as a `Lobby` action for the lobby controller.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_hud/action.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/lobby/lobbyctl.h"
+#include "wq_net/client/online_session.h"
+#include "wq_ui/gui/ui.h"
+
+namespace wq::hud {
+
+inline constexpr std::string_view TYPE_NAME_LINE = "Type your name to play online.";
+inline constexpr std::string_view NO_TEAMS_LOCK = "Only the host moves players";
+
+// ---- the labelled field row
+
+struct FieldSpec {
+  std::string_view id;
+  std::string_view hint;
+  usize max_chars = 32;
+  bool masked = false;
+  bool large = false;
+};
+// A button after the field: its label and its style (0 plain, 1 accent, 2
+// danger, 3 gold, 4 the disabled look; 5 the disabled look in any area).
+struct FieldButton {
+  std::string_view label;
+  u8 style = 0;
+};
+struct FieldRowResult {
+  ui::Response field;
+  std::optional<usize> pressed;
+};
+// The buttons' widths at the scale: measured in their drawn style, at least
+// 72 s for the styles 0, 1, 2 and 5 and 160 s for the others.
+std::vector<f32> field_button_widths(std::span<const FieldButton> buttons, ui::Ui& ui, f32 s);
+// The field's width: the row less the 84 s caption column, one gap and each
+// button with its gap, at least 120 s.
+f32 field_row_field_width(f32 available, std::span<const f32> button_widths, f32 s);
+// The caption in its column, the field and the buttons on one row.
+FieldRowResult field_row(ui::Ui& ui, f32 s, std::string_view caption, std::string& text, const FieldSpec& spec,
+                         std::span<const FieldButton> buttons);
+// A note under the field column (92 s in).
+void field_note(ui::Ui& ui, std::string_view text, f32 s);
+
+// ---- small layouts of the phone screens
+
+struct RowPiece {
+  u8 kind = 0;
+  f32 width = 0;
+};
+// The pieces side by side from `cursor` (which ends one gap past the last),
+// each `height` high around `centre_y`.
+std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> pieces, f32& cursor, f32 centre_y,
+                                                     f32 height, f32 gap);
+struct GridCell {
+  u64 column = 0;
+  u64 row = 0;
+  u64 span = 1;
+};
+std::vector<ui::Rect> grid_cell_rects(std::span<const GridCell> cells, ui::Pos2 origin, f32 cell_width,
+                                      f32 cell_height, f32 gap);
+// The name page's bar controls: "Continue" and the same-version note; sets
+// the flag in the frame of a click.
+void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed);
+
+// ---- the name page
+
+// The red error box of the phone pages around its text.
+void phone_error_box(ui::Ui& ui, std::string_view text, f32 s);
+// The Advanced row; true in the frame it is tapped.
+bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open);
+// The name page's body: the line, the error box, the name card, the Advanced
+// row and, while it is open, the server card.
+void phone_name_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud);
+
+// ---- the lobby list page
+
+// The Join by code request of the typed code and password: none while the
+// code holds no letter or digit; the password trimmed, none when blank.
+std::optional<lobby_action::Join> join_code_request(std::string_view code, std::string_view password);
+// One row holds the code, the password and Join when the width is at least
+// max(396 s + 2 Paste + Join, 600 s).
+bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s);
+// The lobby can be joined from the list: waiting, this build and room left.
+bool lobby_card_joinable(const net::LobbyInfo& lobby);
+// The page's body: the error box, then the create form, or Join by code and
+// the open lobbies.
+void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net::SessionView& view,
+                           HudActions& actions);
+
+// ---- the lobby room
+
+// The room's rectangles in the area at the scale s.
+struct LobbyRoomRects {
+  ui::Rect column;
+  ui::Rect header;
+  ui::Rect tabs;
+  ui::Rect content;
+  ui::Rect bar;
+};
+LobbyRoomRects lobby_room_rects(ui::Rect area, f32 s);
+// The room's state for this frame's lobby: a new lobby opens on Players with
+// its chat seen; the Chat tab sees every line. Whether the Chat tab's unread
+// dot shows.
+bool room_state_step(NetScreens& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat);
+// "Copied" for 2 seconds after a copy of the code, else "Copy".
+std::string_view copy_button_label(std::optional<f64> copied_at, f64 now);
+// The header's chips: "PUBLIC" or "PRIVATE", "PASSWORD" when locked, the mode.
+std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby);
+// The tabs' labels: "Players {}/{}", "Chat", "Match".
+std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby);
+// Who finds the lobby, under the players.
+std::string_view lobby_finders_text(bool is_public);
+// The Match tab's body (set up by the match panel shell when it comes).
+void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s);
+// The room's bar: "Leave", the status line and, for the host, "Start match".
+void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,
+                    const net::LobbyState& lobby, bool is_host, f32 s, HudActions& actions);
+// The room for one frame (nothing without a lobby state).
+void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);
+
+// The online pages of the touch layouts while a session exists.
+void phone_lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions);
+
+}  // namespace wq::hud

@@ -1,0 +1,479 @@
+// The online pages of the phone layout over the headless GUI with staged
+// session views (the name page, the lobby list with its cards, Join by code,
+// the create form, the room's tabs and bar), and the rules behind them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "wq_base/json.h"
+#include "wq_hud/front/layout.h"
+#include "wq_hud/front/phone.h"
+#include "wq_hud/frame/menu.h"
+#include "wq_hud/lobby/lobby_screen.h"
+#include "wq_hud/lobby/lobbyctl.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/lobby/panel_layout.h"
+#include "wq_hud/menus/lobby_room.h"
+#include "wq_hud/front/phone_lobby.h"
+#include "wq_platform/platform.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+namespace st = net::session_status;
+namespace la = lobby_action;
+
+net::LobbyState phone_room(std::vector<net::LobbyMember> members, u16 host, u16 you) {
+  net::LobbyState l;
+  l.id = 7;
+  l.code = "AB12C";
+  l.name = "Alps";
+  l.is_public = true;
+  l.max_players = 8;
+  l.host = host;
+  l.you = you;
+  l.members = std::move(members);
+  l.settings.map = "switzerland";
+  return l;
+}
+
+net::SessionView phone_waiting(net::LobbyState lobby) {
+  net::SessionView v;
+  v.server = "ws://relay/";
+  v.status = st::Waiting{};
+  v.has_hello = true;
+  v.limits.chat_chars = 200;
+  v.lobby = std::move(lobby);
+  return v;
+}
+
+net::SessionView phone_browsing(std::vector<net::LobbyInfo> lobbies) {
+  net::SessionView v;
+  v.server = "ws://relay/";
+  v.status = st::Browsing{};
+  v.has_hello = true;
+  v.lobbies = std::move(lobbies);
+  return v;
+}
+
+const std::vector<net::LobbyMember> PHONE_THREE{{1, "alice", false}, {2, "bob", false}, {3, "cy", false}};
+
+// The menu frame in the phone layout at 914 x 411 and scale 1.
+class PhonePagesHarness {
+ public:
+  explicit PhonePagesHarness(ui::Vec2 screen = {914, 411}) : h_(screen), old_root_(platform::unpacked_assets_root()) {
+    platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                       "assets");
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.menu_page = 2;
+    hud_.layout_class = 2;
+    hud_.touch_scale = 1.0f;
+    hud_.net = std::make_shared<NetScreens>();
+    hud_.map_folders = {"switzerland", "europe", "blacksea"};
+  }
+  ~PhonePagesHarness() { platform::set_unpacked_assets_root(old_root_); }
+  PhonePagesHarness(const PhonePagesHarness&) = delete;
+  PhonePagesHarness& operator=(const PhonePagesHarness&) = delete;
+
+  void show(net::SessionView view) { hud_.net->view = std::move(view); }
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) { run_menu_frame(ctx, hud_, static_cast<f32>(h_.runner().time()), actions_); });
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets) out.push_back(w.info.label);
+    return out;
+  }
+  bool shows(std::string_view label) const { return find(label) != nullptr; }
+  const ui::WidgetReport* find(std::string_view label) const {
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.label == label) return &w;
+    return nullptr;
+  }
+  void click(std::string_view label) {
+    frames(1);
+    const ui::WidgetReport* w = find(label);
+    ASSERT_TRUE(w) << label << " in " << ::testing::PrintToString(texts());
+    const ui::Pos2 at = w->rect.center();
+    h_.move(at);
+    frames(1);
+    h_.press(at);
+    frames(1);
+    h_.release(at);
+    frames(1);
+    copied_on_release = h_.last().platform_output.copied_text;
+    // The frame after the release draws what the press changed.
+    frames(1);
+  }
+  void type_in(std::string_view field, std::string_view text) {
+    click(field);
+    h_.runner().push_event(ui::event::Text{std::string(text)});
+    frames(1);
+  }
+  template <class T>
+  std::vector<T> requests_of() const {
+    std::vector<T> out;
+    for (const HudAction& a : actions_)
+      if (const auto* l = std::get_if<hud_action::Lobby>(&a); l && l->request)
+        if (const T* t = std::get_if<T>(&l->request->action)) out.push_back(*t);
+    return out;
+  }
+  usize count_of_leave_match() const {
+    return static_cast<usize>(
+        std::ranges::count_if(actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::LeaveMatch>(a); }));
+  }
+
+  ui::testing::Harness h_;
+  std::optional<std::filesystem::path> old_root_;
+  Hud hud_ = new_hud({}, {}, true);
+  HudActions actions_;
+  std::string copied_on_release;
+};
+
+void expect_all_shown(const PhonePagesHarness& h, std::initializer_list<std::string_view> labels) {
+  for (std::string_view text : labels) EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
+}
+
+// ---- the rules
+
+TEST(PhoneLobbyRules, RoomStateFollowsTheLobbyAndTheChat) {
+  const net::LobbyState lobby = phone_room(PHONE_THREE, 1, 1);
+  const std::vector<net::ServerChat> theirs{{2, "bob", "hi"}};
+  const std::vector<net::ServerChat> mine{{1, "alice", "hi"}};
+  const std::vector<net::ServerChat> command{{2, "bob", "/team shuffle"}};
+  const std::vector<net::ServerChat> newer{{2, "bob", "hi"}, {3, "cy", "yo"}};
+  NetScreens net;
+  // A new lobby opens on Players with what is there seen: no dot.
+  net.room_tab = 1;
+  EXPECT_FALSE(room_state_step(net, lobby, theirs));
+  EXPECT_EQ(net.room_lobby_id, std::optional<u64>(7));
+  EXPECT_EQ(net.room_tab, 0);
+  const struct {
+    const char* what;
+    u8 tab;
+    const std::vector<net::ServerChat>* chat;
+    bool dot;
+  } cases[] = {
+      {"the line seen on entry", 0, &theirs, false},
+      {"a newer line from someone else", 0, &newer, true},
+      {"the Chat tab sees it", 1, &newer, false},
+      {"back on Players it stays seen", 0, &newer, false},
+      {"the player's own line", 2, &mine, false},
+      {"a team command is never a line", 0, &command, false},
+  };
+  for (const auto& c : cases) {
+    net.room_tab = c.tab;
+    EXPECT_EQ(room_state_step(net, lobby, *c.chat), c.dot) << c.what;
+  }
+  // Another lobby resets the tab.
+  net.room_tab = 1;
+  net::LobbyState other = lobby;
+  other.id = 8;
+  EXPECT_FALSE(room_state_step(net, other, newer));
+  EXPECT_EQ(net.room_tab, 0);
+}
+
+TEST(PhoneLobbyRules, HeaderTabsAndCopyTexts) {
+  EXPECT_EQ(copy_button_label(std::nullopt, 5), "Copy");
+  EXPECT_EQ(copy_button_label(4.0, 5.9), "Copied");
+  EXPECT_EQ(copy_button_label(4.0, 6.0), "Copy");
+  net::LobbyState lobby = phone_room(PHONE_THREE, 1, 1);
+  EXPECT_EQ(room_tab_labels(lobby), (std::array<std::string, 3>{"Players 3/8", "Chat", "Match"}));
+  EXPECT_EQ(lobby_chip_texts(lobby), (std::vector<std::string>{"PUBLIC", "Classic"}));
+  lobby.is_public = false;
+  lobby.locked = true;
+  lobby.settings.extra = json::parse_tree(R"({"mode":"doomsday"})").value();
+  EXPECT_EQ(lobby_chip_texts(lobby), (std::vector<std::string>{"PRIVATE", "PASSWORD", "Doomsday"}));
+  lobby.settings.extra = json::parse_tree(R"({"mode":7})").value();
+  EXPECT_EQ(lobby_chip_texts(lobby).back(), "Classic") << "unreadable settings read as Classic";
+  EXPECT_EQ(lobby_finders_text(true), "Listed for everyone; the code finds it too.");
+  EXPECT_EQ(lobby_finders_text(false), "Not listed: give the code to whoever you want in.");
+}
+
+TEST(PhoneLobbyRules, RoomRectsScaleAndStayInside) {
+  const ui::Rect wide{{0, 0}, {3000, 800}};
+  const LobbyRoomRects r = lobby_room_rects(wide, 1);
+  EXPECT_FLOAT_EQ(r.column.width(), 920);
+  EXPECT_FLOAT_EQ(r.column.center().x, 1500);
+  EXPECT_FLOAT_EQ(r.header.height(), 56);
+  EXPECT_FLOAT_EQ(r.tabs.height(), 46);
+  EXPECT_FLOAT_EQ(r.content.min.y, 8 + 56 + 54);
+  EXPECT_FLOAT_EQ(r.content.max.y, 732);
+  EXPECT_FLOAT_EQ(r.bar.min.x, 0);
+  EXPECT_FLOAT_EQ(r.bar.height(), 64);
+  // Layout class 1 is 1.2 times layout class 2 at the same touch scale.
+  const LobbyRoomRects a = lobby_room_rects(wide, phone_page_scale(1.5f, 2));
+  const LobbyRoomRects b = lobby_room_rects(wide, phone_page_scale(1.5f, 1));
+  EXPECT_NEAR(b.header.height(), 1.2f * a.header.height(), 1e-3);
+  EXPECT_NEAR(b.bar.height(), 1.2f * a.bar.height(), 1e-3);
+  // A low screen keeps the content from turning inside out.
+  const LobbyRoomRects low = lobby_room_rects({{0, 0}, {400, 100}}, 1);
+  EXPECT_GE(low.content.height(), 0);
+}
+
+TEST(PhoneLobbyRules, JoinByCodeRequests) {
+  const struct {
+    const char* code;
+    const char* password;
+    std::optional<std::string> sent;
+    std::optional<std::string> pass;
+  } cases[] = {
+      {"ab-1 2c", "", "AB12C", std::nullopt},
+      {"abcdefghij", "pw", "ABCDEFGH", "pw"},
+      {"AB12C", "   ", "AB12C", std::nullopt},
+      {" - ", "pw", std::nullopt, std::nullopt},
+      {"", "", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<la::Join> join = join_code_request(c.code, c.password);
+    ASSERT_EQ(join.has_value(), c.sent.has_value()) << c.code;
+    if (!join) continue;
+    EXPECT_EQ(join->code, *c.sent) << c.code;
+    EXPECT_EQ(join->password, c.pass) << c.code;
+  }
+  // One row from max(396 s + 2 Paste + Join, 600 s).
+  EXPECT_TRUE(join_code_one_row(700, 72, 160, 1));
+  EXPECT_FALSE(join_code_one_row(699, 72, 160, 1));
+  EXPECT_FALSE(join_code_one_row(599, 10, 10, 1));
+  EXPECT_TRUE(join_code_one_row(600, 10, 10, 1));
+}
+
+TEST(PhoneLobbyRules, CardsJoinOnlyWaitingLobbiesOfThisBuildWithRoom) {
+  net::LobbyInfo open{.id = 1, .players = 2, .max_players = 8, .same_build = true};
+  net::LobbyInfo full = open;
+  full.players = 8;
+  net::LobbyInfo playing = open;
+  playing.status = net::LobbyStatus::Playing;
+  net::LobbyInfo other = open;
+  other.same_build = false;
+  const std::pair<const net::LobbyInfo*, bool> cases[] = {{&open, true}, {&full, false}, {&playing, false}, {&other, false}};
+  for (const auto& [lobby, joinable] : cases) EXPECT_EQ(lobby_card_joinable(*lobby), joinable) << lobby->players;
+}
+
+TEST(PhoneLobbyRules, FieldRowWidthsAndSmallLayouts) {
+  const std::vector<f32> none;
+  EXPECT_FLOAT_EQ(field_row_field_width(500, none, 1), 408) << "all but the caption column and a gap";
+  const std::vector<f32> two{72, 160};
+  EXPECT_FLOAT_EQ(field_row_field_width(500, two, 1), 500 - 92 - 80 - 168);
+  EXPECT_FLOAT_EQ(field_row_field_width(200, two, 2), 240) << "the field keeps 120 s";
+  f32 cursor = 100;
+  EXPECT_TRUE(row_piece_rects({}, cursor, 50, 20, 4).empty());
+  EXPECT_FLOAT_EQ(cursor, 100);
+  const auto pieces = row_piece_rects({{1, 10}, {2, 20}}, cursor, 50, 20, 4);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].first, 1);
+  EXPECT_EQ(pieces[0].second, (ui::Rect{{100, 40}, {110, 60}}));
+  EXPECT_EQ(pieces[1].second, (ui::Rect{{114, 40}, {134, 60}}));
+  EXPECT_FLOAT_EQ(cursor, 138);
+  const GridCell cell{2, 1, 2};
+  const std::vector<ui::Rect> grid = grid_cell_rects(std::span(&cell, 1), {0, 0}, 100, 40, 8);
+  ASSERT_EQ(grid.size(), 1u);
+  EXPECT_EQ(grid[0], (ui::Rect{{216, 48}, {424, 88}}));
+}
+
+TEST(PhoneLobbyRules, TheAdvancedLabelNamesATypedServer) {
+  const std::string sixty(60, 'x');
+  const struct {
+    std::string server;
+    bool open;
+    std::string label;
+  } cases[] = {
+      {"", false, "Advanced"},
+      {"   ", false, "Advanced"},
+      {"ws://127.0.0.1:7000/", false, "Advanced \u00b7 server ws://127.0.0.1:7000/"},
+      {"ws://127.0.0.1:7000/", true, "Advanced"},
+      {"  127.0.0.1:7000 ", false, "Advanced \u00b7 server wss://127.0.0.1:7000"},
+      {sixty, false, "Advanced \u00b7 server wss://" + std::string(42, 'x') + "\u2026"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(advanced_caption(c.server, c.open), c.label) << c.server;
+}
+
+// ---- the pages
+
+TEST(PhoneLobbyPages, TheNamePageShowsItsCardsAndTheAdvancedPart) {
+  PhonePagesHarness h;
+  h.hud_.net->form.form.server = "  127.0.0.1:7000 ";
+  h.frames(3);
+  expect_all_shown(h, {"Multiplayer", TYPE_NAME_LINE, "Name", NAME_NOTE, "Advanced \u00b7 server wss://127.0.0.1:7000",
+                       "Back", "Continue"});
+  EXPECT_FALSE(h.shows("Server")) << "the Advanced part starts closed";
+  h.click("Advanced \u00b7 server wss://127.0.0.1:7000");
+  expect_all_shown(h, {"Advanced", "Server", "Paste"});
+  // A refused Connect shows its sentence in the red box.
+  h.hud_.net->form.error = "Your name must be 1 to 24 letters.";
+  h.frames(2);
+  EXPECT_TRUE(h.shows("Your name must be 1 to 24 letters."));
+  h.click("Continue");
+  EXPECT_EQ(std::ranges::count_if(h.actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::GoOnline>(a); }), 1);
+}
+
+TEST(PhoneLobbyPages, TheMultiplayerCardOpensTheNamePageWithAdvancedClosed) {
+  for (const auto& [server, open] : {std::pair{"ws://127.0.0.1:7000/", false}, {"", true}}) {
+    PhonePagesHarness h;
+    h.hud_.menu_page = 0;
+    h.hud_.net->form.form.server = server;
+    h.hud_.net->form.advanced_open = true;
+    h.frames(3);
+    h.click("Multiplayer");
+    EXPECT_EQ(h.hud_.menu_page, 2);
+    // Without a server the part stays open: there is nothing else to go online with.
+    EXPECT_EQ(h.hud_.net->form.advanced_open, open) << server;
+  }
+}
+
+TEST(PhoneLobbyPages, AnEmptyListSaysSoAndTheBarLeavesTheServer) {
+  PhonePagesHarness h;
+  h.show(phone_browsing({}));
+  h.frames(3);
+  expect_all_shown(h, {"Multiplayer", "0", "Open lobbies", "\u00b7 the list is live", NO_LOBBIES_TEXT,
+                       "Leave the server", "Create lobby", "Join by code"});
+  const ui::WidgetReport* leave = h.find("Leave the server");
+  ASSERT_TRUE(leave);
+  EXPECT_GE(leave->rect.width(), 150);
+  h.click("Leave the server");
+  EXPECT_EQ(h.count_of_leave_match(), 1u);
+}
+
+TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
+  PhonePagesHarness h;
+  net::LobbyInfo open{.id = 11, .name = "Open one", .host = "bob", .players = 2, .max_players = 8, .map = "switzerland",
+                      .same_build = true};
+  net::LobbyInfo locked = open;
+  locked.id = 12;
+  locked.name = "Locked one";
+  locked.locked = true;
+  h.show(phone_browsing({open, locked}));
+  h.frames(3);
+  expect_all_shown(h, {"2", "Open one", "Locked one", "PASSWORD"});
+  // Only the visible Join buttons: the first card's sends at once.
+  h.click("Join");
+  ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
+  EXPECT_EQ(h.requests_of<la::Join>()[0].id, std::optional<u64>(11));
+  EXPECT_EQ(h.requests_of<la::Join>()[0].password, std::nullopt);
+  // The locked card's Join opens its prompt; Cancel closes it without a request.
+  h.hud_.net->password_prompt = std::pair<u64, std::string>{12, "pw"};
+  h.frames(2);
+  expect_all_shown(h, {"Cancel"});
+  h.click("Cancel");
+  EXPECT_FALSE(h.hud_.net->password_prompt);
+  EXPECT_EQ(h.requests_of<la::Join>().size(), 1u);
+}
+
+TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
+  PhonePagesHarness h;
+  h.show(phone_browsing({}));
+  h.frames(2);
+  h.click("Join by code");
+  ASSERT_TRUE(h.hud_.net->join_by_code_open);
+  expect_all_shown(h, {"Join by code", "CODE", "password, if it has one", CODE_NOTE});
+  h.hud_.net->join_code = "ab-1 2c";
+  h.frames(2);
+  // The card's Join is the last "Join" drawn.
+  const auto& widgets = h.h_.last().platform_output.widgets;
+  const ui::WidgetReport* join = nullptr;
+  for (const ui::WidgetReport& w : widgets)
+    if (w.info.label == "Join") join = &w;
+  ASSERT_TRUE(join);
+  const ui::Pos2 at = join->rect.center();
+  h.h_.move(at);
+  h.frames(1);
+  h.h_.press(at);
+  h.frames(1);
+  h.h_.release(at);
+  h.frames(2);
+  ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
+  EXPECT_EQ(h.requests_of<la::Join>()[0].code, "AB12C");
+}
+
+TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
+  // A tall phone, so that the whole form lies above the bar.
+  PhonePagesHarness h({914, 1000});
+  h.hud_.net->form.form.name = "alice";
+  h.show(phone_browsing({}));
+  h.frames(2);
+  h.click("Create lobby");
+  ASSERT_TRUE(h.hud_.net->lobby.create_form.page_open);
+  h.frames(2);
+  expect_all_shown(h, {"Create lobby", "Cancel", "Name", "Who sees it", "Public", "Private",
+                       "Listed for everyone on the server.", "Password", "Optional. Anyone joining must type it.",
+                       "Players", "you included", "Mode"});
+  EXPECT_FALSE(h.shows("Open lobbies")) << "the form stands in for the list";
+  h.click("Private");
+  EXPECT_TRUE(h.shows("Not listed: only those you give the code to find it."));
+  h.click("Doomsday");
+  EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 1);
+  expect_all_shown(h, {"alice \u00b7 Doomsday", MODE_NAMES_LOBBY_TEXT});
+  h.click("Cancel");
+  EXPECT_FALSE(h.hud_.net->lobby.create_form.page_open);
+}
+
+TEST(PhoneLobbyPages, TheRoomShowsItsHeaderTabsAndBar) {
+  PhonePagesHarness h;
+  net::LobbyState lobby = phone_room(PHONE_THREE, 1, 1);
+  lobby.members[2].away = true;
+  h.show(phone_waiting(lobby));
+  h.frames(3);
+  // The tag chips draw their texts in capitals.
+  expect_all_shown(h, {"Alps", "PUBLIC", "CLASSIC", "AB12C", "Copy", "Players 3/8", "Chat", "Match", "alice", "(you)",
+                       "HOST", "AWAY", "Listed for everyone; the code finds it too.", "Test players", "Add test player",
+                       "Leave", "2 players in \u00b7 you start the match", "Start match"});
+  h.click("Copy");
+  EXPECT_TRUE(h.shows("Copied"));
+  EXPECT_EQ(h.copied_on_release, "AB12C");
+  // A touch screen has no test players.
+  h.hud_.touch_device = true;
+  h.frames(2);
+  EXPECT_FALSE(h.shows("Test players"));
+  h.click("Leave");
+  EXPECT_EQ(h.requests_of<la::Leave>().size(), 1u);
+}
+
+TEST(PhoneLobbyPages, TheGuestWaitsAndTheChatTabSendsWhatWasTyped) {
+  PhonePagesHarness h;
+  net::SessionView view = phone_waiting(phone_room(PHONE_THREE, 1, 2));
+  h.show(view);
+  h.frames(3);
+  expect_all_shown(h, {"Waiting for alice to start the match"});
+  EXPECT_FALSE(h.shows("Start match"));
+  EXPECT_FALSE(h.shows("Test players"));
+  h.click("Chat");
+  EXPECT_EQ(h.hud_.net->room_tab, 1);
+  expect_all_shown(h, {NO_CHAT_TEXT, "say something", "Send"});
+  h.type_in("say something", "  hi  ");
+  h.click("Send");
+  ASSERT_EQ(h.requests_of<la::Chat>().size(), 1u);
+  EXPECT_EQ(h.requests_of<la::Chat>()[0].text, "  hi  ");
+  EXPECT_EQ(h.hud_.net->chat_entry, "");
+  // Lines name their senders; a blank entry sends nothing.
+  view.chat = {{1, "alice", "hello"}, {1, "alice", "/team lock"}};
+  h.show(view);
+  h.frames(2);
+  EXPECT_TRUE(h.shows("alice: hello"));
+  EXPECT_FALSE(h.shows("alice: /team lock"));
+  h.type_in("say something", "   ");
+  h.click("Send");
+  EXPECT_EQ(h.requests_of<la::Chat>().size(), 1u);
+  h.click("Match");
+  EXPECT_EQ(h.hud_.net->room_tab, 2);
+  EXPECT_TRUE(h.shows("Set by alice. You see each change as it is made."));
+}
+
+TEST(PhoneLobbyPages, TestPlayersJoinAndTheFullLobbyRefuses) {
+  PhonePagesHarness h;
+  h.hud_.net->lobby.test_players = {{"Test bot 1", std::nullopt, 0, 0, 1}};
+  net::LobbyState lobby = phone_room(PHONE_THREE, 1, 1);
+  lobby.max_players = 3;
+  h.show(phone_waiting(lobby));
+  h.frames(3);
+  expect_all_shown(h, {"Test bot 1 (joining)", "Remove", "The lobby is full.", "from Germany"});
+  lobby.max_players = 8;
+  h.hud_.net->lobby.test_players.assign(3, {"Test bot", std::nullopt, 4, 0, 1});
+  h.show(phone_waiting(lobby));
+  h.frames(2);
+  expect_all_shown(h, {"At most 3 test players."});
+}
+
+}  // namespace
+}  // namespace wq::hud
