@@ -6,6 +6,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/reticle.h"
 #include "wq_hud/touchaim/touch_bar.h"
