@@ -41,6 +41,7 @@ struct MatchChoices {
   sim::Mode mode = sim::Mode::Classic;
   u8 culture = LOBBY_CULTURE_NONE;  // the lobby's culture byte
   u32 arrival = 15;                 // minutes
+  bool ai_own = false;              // with teams in a lobby: the AI plays as a side of its own
   friend bool operator==(const MatchChoices&, const MatchChoices&) = default;
 };
 

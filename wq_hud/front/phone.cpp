@@ -1,5 +1,7 @@
 #include "wq_hud/front/phone.h"
 
+#include "wq_hud/phone/setup_panel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -125,14 +127,13 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
     status_label(ui.ctx(), ui::Id::make("phone_preset_toast"), button, hud.panel_toast->text, true, true, p);
     ui.ctx().request_repaint_after(0.5);
   }
-  // The body: the desktop match panel stands in for the touch set-up panes.
-  const f32 content = match_panel_height(hud, frame.body.width(), false);
-  ui::vertical_scroll_area(ui, frame.body, ui.id().with("phone_single_body"), [&](ui::Ui& body) {
-    const ui::Rect region{body.max_rect().min, {body.max_rect().max.x, body.max_rect().min.y + content}};
+  // The body: the touch set-up panel on the choices (a copy, written back).
+  {
+    ui::Ui body = ui.child_ui_with_id(frame.body, ui::Layout::top_down(), ui.id().with("phone_single_body"));
     game::MatchChoices copy = hud.match_choices;
-    match_panel(body, region, hud, copy, true, false, actions);
+    phone_match_settings_panel(body, hud, copy, true, false, actions);
     hud.match_choices = copy;
-  });
+  }
   ui::Ui row = ui.child_ui(frame.controls, ui::Layout::left_to_right(ui::Align::Center));
   if (back_button(row, p, 84)) hud.menu_page = 0;
   row.add_space(10 * p);
