@@ -127,12 +127,11 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
     status_label(ui.ctx(), ui::Id::make("phone_preset_toast"), button, hud.panel_toast->text, true, true, p);
     ui.ctx().request_repaint_after(0.5);
   }
-  // The body: the touch set-up panel on the choices (a copy, written back).
+  // The body: the touch set-up panel on the `Hud`'s own choices (the mode strip
+  // writes them directly; a copy written back afterwards would undo its tap).
   {
     ui::Ui body = ui.child_ui_with_id(frame.body, ui::Layout::top_down(), ui.id().with("phone_single_body"));
-    game::MatchChoices copy = hud.match_choices;
-    phone_match_settings_panel(body, hud, copy, true, false, actions);
-    hud.match_choices = copy;
+    phone_match_settings_panel(body, hud, hud.match_choices, true, false, actions);
   }
   ui::Ui row = ui.child_ui(frame.controls, ui::Layout::left_to_right(ui::Align::Center));
   if (back_button(row, p, 84)) hud.menu_page = 0;

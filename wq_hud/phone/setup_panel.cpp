@@ -17,6 +17,7 @@
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/mode_picture.h"
 #include "wq_hud/menus/mode_strip.h"
+#include "wq_hud/menus/mode_texts.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
@@ -54,9 +55,7 @@ constexpr u32 PHONE_TRIBES_LIMIT = 200;
 ui::Rect phone_setup_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::Color32 colour, usize rows,
                           bool centred = true) {
   if (text.empty()) return ui::Rect::from_min_size(rect.min, {0, 0});
-  const std::string worded = ui::touch_wording(true, text).text().data() == text.data()
-                                 ? std::string(text)
-                                 : std::move(ui::touch_wording(true, text)).into_string();
+  const std::string worded = ui::touch_wording(true, text).into_string();
   ui::LayoutJob job = ui::LayoutJob::simple(worded, ui::body_font(size), colour, std::max(rect.width(), 1.0f));
   job.wrap.max_rows = rows;
   const auto galley = ui.ctx().layout(std::move(job));
@@ -373,6 +372,12 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
               ui.id().with("phone_mode_locked"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(phone_mode_name(mode))))
       .on_hover_text(HERO_LOCKED_TEXT);
+  // The mode's one line beside its title.
+  if (const std::optional<std::string> goal = mode_one_liner(banner_of_mode(mode), c.map)) {
+    const f32 from = band.min.x + title->size().x + 12 * s;
+    phone_setup_text(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}}, *goal, 12 * s,
+                     SETUP_DIM, 1);
+  }
   const std::vector<std::string> maps = setup_maps(hud, mode);
   const std::vector<ui::Rect> cells = three_column_grid({rect.min.x, band.max.y + 6 * s}, rect.width(), s, maps.size());
   phone_map_grid(ui, ctx, maps, cells);
@@ -385,7 +390,6 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     phone_setup_text(ui, ui::Rect{strip.min, {strip.max.x - 62 * s - look - 12 * s, strip.max.y}},
                      fmt::format("{} \u00b7 {}", ctx.map_name, nations_line(mode, ctx.nation_limit)), 13 * s,
                      SETUP_NOTE, 1);
-  (void)right;
 }
 
 void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
@@ -497,27 +501,24 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     ui::Ui r = phone_control_ui(ui, control, "your_team", ctx.editable);
     const u8 t = c.teams;
-    const bool fixed = c.team_pick && *c.team_pick < t;
-    std::vector<std::string> labels{"Auto"};
-    for (u8 i = 0; i < t; ++i) labels.emplace_back(team_name(i));
+    const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)}, t);
     static const std::optional<std::string> NO_TIP;
-    std::vector<PhoneChipDraw> draws;
     static constexpr ui::Color32 ACCENTS[] = {ui::Color32::from_rgb(232, 72, 78), ui::Color32::from_rgb(62, 130, 247),
                                               ui::Color32::from_rgb(58, 190, 104), ui::Color32::from_rgb(168, 108, 255)};
-    for (usize i = 0; i < labels.size(); ++i)
-      draws.push_back({labels[i], &NO_TIP, false, i == 0 ? !fixed : fixed && *c.team_pick == i - 1,
-                       i == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<usize>(i - 1, 3)]});
+    std::vector<PhoneChipDraw> draws;
+    for (const ui::Choice& chip : chips)
+      draws.push_back({chip.label, &NO_TIP, false, chip.lit,
+                       chip.value.first == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<u8>(chip.value.second, 3)]});
     std::optional<PanelToast> none;
     if (const auto i = phone_chip_run(r, s, grid.h, draws, 255, none, false, control.width(), true)) {
-      if (*i == 0) c.team_pick.reset();
-      else c.team_pick = static_cast<u8>(*i - 1);
+      if (chips[*i].value.first == 0) c.team_pick.reset();
+      else c.team_pick = chips[*i].value.second;
     }
     phone_row_done(ui);
     const bool automatic = !(c.team_pick && *c.team_pick < t);
     const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
     phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
-                     fmt::format("{} \u00b7 you play {}", automatic ? "Auto" : "Chosen", team_name(team)), 13 * s,
-                     SETUP_NOTE, 1);
+                     fmt::format("you play {}", team_name(team)), 13 * s, SETUP_NOTE, 1);
   }
 }
 

@@ -155,6 +155,14 @@ std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool l
   return join_setup_pieces(pieces);
 }
 
+std::string match_summary_line(const game::MatchChoices& c, std::string_view map_name, u32 opponents, u8 lobby) {
+  std::string who = opponents_summary(c, opponents, 1, lobby != 0).front();
+  for (usize at = who.find('\n'); at != std::string::npos; at = who.find('\n')) who.replace(at, 1, SETUP_DOT);
+  std::string line = fmt::format("{} \u00b7 {} \u00b7 {}", phone_mode_name(static_cast<u8>(c.mode)), map_name, who);
+  if (c.cultures) line += " \u00b7 cultures";
+  return line;
+}
+
 std::string nations_line(u8 mode, u32 count) {
   std::string out = fmt::format("{} nations", count);
   if (capped_mode(mode)) out += fmt::format(" \u00b7 {}\u2013{} players", 2, capped_mode_top(mode));

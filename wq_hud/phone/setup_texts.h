@@ -60,6 +60,10 @@ SetupSummary advanced_summary(const game::MatchChoices& c);
 std::string players_text(u32 humans, u32 ai, bool lobby);
 // The players, the total and, in the capped modes, "Doomsday takes 2–8".
 std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool lobby);
+// The lobby pages' one line: "{mode} · {map} · {opponents}", then " · cultures"
+// with cultures on. The opponents are the first wording of the opponents
+// summary for `opponents` nations at most and one human, on one line.
+std::string match_summary_line(const game::MatchChoices& c, std::string_view map_name, u32 opponents, u8 lobby);
 // "40 nations", in the capped modes followed by " · 2–8 players".
 std::string nations_line(u8 mode, u32 count);
 

@@ -8,7 +8,11 @@
 #include <filesystem>
 #include <memory>
 
+#include <fmt/format.h>
+
 #include "wq_hud/hud.h"
+#include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/menus/setup_page.h"
 #include "wq_hud/phone/setup_panel.h"
 #include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -77,7 +81,7 @@ class PhoneSetupPanel : public ::testing::Test {
   std::optional<std::filesystem::path> old_root_;
   std::unique_ptr<ui::testing::Harness> h_;
   Hud hud_ = new_hud(PHONE_SETUP_MAPS, {}, true);
-  game::MatchChoices setup_;
+  game::MatchChoices& setup_ = hud_.match_choices;  // the page's record: the mode strip writes it
   HudActions actions_;
   bool editable_ = true;
   bool lobby_ = false;
@@ -95,6 +99,8 @@ TEST_F(PhoneSetupPanel, TheRailsLabelsAndSummaries) {
 }
 
 TEST_F(PhoneSetupPanel, ThePanesTextsByMode) {
+  // With no team picked the seed draws one.
+  const std::string seeded = fmt::format("you play {}", team_name(team_from_seed(setup_.seed, 3)));
   struct Case {
     std::string_view name;
     sim::Mode mode;
@@ -110,8 +116,8 @@ TEST_F(PhoneSetupPanel, ThePanesTextsByMode) {
         "Nations leave you alone for 1:30; tribes may still be attacked."},
        {"Easy", "Medium", "Hard", "Impossible", "Free for all", "Teams", "You vs everyone"}},
       {"Classic teams", sim::Mode::Classic, game::Sides::Teams, 3, PANE_OPPONENTS,
-       {"TEAMS", "YOUR TEAM"},
-       {"2 teams", "3 teams", "4 teams", "Auto", "Red", "Blue", "Green"}},
+       {"TEAMS", "YOUR TEAM", seeded},
+       {"2 teams", "3 teams", "4 teams", "Random", "Red", "Blue", "Green"}},
       {"Classic rules", sim::Mode::Classic, game::Sides::FreeForAll, 0, PANE_RULES,
        {"EXTRA WIN", "MATCH LENGTH", "CULTURES",
         "At the bell the realm with the most land wins; 80% of the land still wins early."},
@@ -160,6 +166,14 @@ TEST_F(PhoneSetupPanel, ChoicesEditTheSetUp) {
   EXPECT_EQ(setup_.map, "world");
 }
 
+TEST_F(PhoneSetupPanel, TheModeStripChoosesTheMode) {
+  open(PANE_MODE);
+  tap(WidgetType::SelectableLabel, "Doomsday");
+  EXPECT_EQ(setup_.mode, sim::Mode::Doomsday);
+  EXPECT_TRUE(shows(WidgetType::SelectableLabel, "Doomsday"));
+  EXPECT_NE(setup_.map, "europe");  // Europe offers no Doomsday: the strip moved the map
+}
+
 TEST_F(PhoneSetupPanel, ARefusedChipShowsItsTipForFourSeconds) {
   open(PANE_RULES);
   tap(WidgetType::SelectableLabel, "Monument");
@@ -195,6 +209,12 @@ TEST_F(PhoneSetupPanel, TheLobbyFormReadOnly) {
   const ui::WidgetReport* match = h_->report(WidgetType::SelectableLabel, "Match");
   ASSERT_TRUE(match);
   EXPECT_EQ(match->info.selected, std::optional<bool>(true));
+  EXPECT_TRUE(shows(WidgetType::Label, "Classic"));  // the Match pane's title: the lobby's fixed mode
+  EXPECT_TRUE(shows(WidgetType::Label, "Europe \u00b7 54 nations"));
+  EXPECT_FALSE(shows_text("How this mode works"));  // Classic has none
+  const std::string before_map = setup_.map;
+  tap(WidgetType::SelectableLabel, "World");
+  EXPECT_EQ(setup_.map, before_map);
   open(PANE_OPPONENTS);
   const game::MatchChoices before = setup_;
   tap(WidgetType::SelectableLabel, "Hard");

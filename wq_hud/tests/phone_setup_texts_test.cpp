@@ -82,6 +82,19 @@ TEST(PhoneSetupTexts, TheSummariesLongestFirst) {
             (Texts{"Full detail \u00b7 no nukes \u00b7 infinite gold", "Full detail \u00b7 2 options", "Full detail"}));
 }
 
+TEST(PhoneSetupTexts, TheLobbysMatchSummaryLine) {
+  game::MatchChoices c = setup_with(sim::Mode::Classic);
+  c.nations = 12;
+  c.bots = 3;
+  c.cultures = true;
+  EXPECT_EQ(match_summary_line(c, "Europe", 40, 0),
+            "Classic \u00b7 Europe \u00b7 You + 15 AI \u00b7 Free for all \u00b7 Medium \u00b7 cultures");
+  c.mode = sim::Mode::Neighbours;
+  c.cultures = false;
+  EXPECT_EQ(match_summary_line(c, "Switzerland", 5, 1),
+            "Outside Threat \u00b7 Switzerland \u00b7 1 person + 8 AI \u00b7 Free for all \u00b7 Medium");
+}
+
 TEST(PhoneSetupTexts, NotesAndLines) {
   struct Case {
     std::string got, want;
