@@ -124,7 +124,10 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
   }
   if (hud.panel_toast && hud.panel_toast->kind == 4 && hud.panel_toast->until > now) {
-    status_label(ui.ctx(), ui::Id::make("phone_preset_toast"), button, hud.panel_toast->text, true, true, p);
+    const ui::Rect bubble =
+        status_label(ui.ctx(), ui::Id::make("phone_preset_toast"), button, hud.panel_toast->text, true, true, p);
+    ui.interact(bubble, ui.id().with("phone_preset_toast"), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, hud.panel_toast->text));
     ui.ctx().request_repaint_after(0.5);
   }
   // The body: the touch set-up panel on the `Hud`'s own choices (the mode strip
