@@ -213,6 +213,9 @@ void phone_row_done(ui::Ui& ui) { ui.ctx().data().insert_temp<bool>(ui::kind_but
 ui::Rect phone_row_rect(const PhoneRowGrid& grid, f32 top, f32 height) {
   return ui::Rect{{grid.pane.min.x, top}, {grid.pane.max.x, top + height}};
 }
+ui::Rect phone_label_rect(const PhoneRowGrid& grid, ui::Rect row) {
+  return ui::Rect{row.min, {grid.pane.min.x + grid.label_width, row.max.y}};
+}
 ui::Rect phone_control_rect(const PhoneRowGrid& grid, ui::Rect row) {
   return ui::Rect{{grid.pane.min.x + grid.label_width, row.min.y}, row.max};
 }
@@ -402,7 +405,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   // AI PLAYERS
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
-    phone_row_label(ui, row, "AI PLAYERS", s);
+    phone_row_label(ui, phone_label_rect(grid, row), "AI PLAYERS", s);
     const ui::Rect control = phone_control_rect(grid, row);
     const OpponentRange limits = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
     ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable);
@@ -424,7 +427,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   // DIFFICULTY
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
-    phone_row_label(ui, row, "DIFFICULTY", s);
+    phone_row_label(ui, phone_label_rect(grid, row), "DIFFICULTY", s);
     const ui::Rect control = phone_control_rect(grid, row);
     std::vector<std::pair<std::string, u8>> words;
     for (u8 i = 0; i < 4; ++i) words.emplace_back(std::string(difficulty_word(i)), i);
@@ -439,7 +442,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   // STARTING PROTECTION
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
-    phone_row_label(ui, row, "STARTING PROTECTION", s);
+    phone_row_label(ui, phone_label_rect(grid, row), "STARTING PROTECTION", s);
     ui::Ui r = phone_control_ui(ui, phone_control_rect(grid, row), "protection", ctx.editable);
     const bool open = static_cast<u8>(c.difficulty) <= 1;
     ui::labelled_switch(r, c.early_grace, protection_label(static_cast<u8>(c.difficulty)), 13 * s, SETUP_NOTE,
@@ -450,7 +453,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   // SIDES
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
-    phone_row_label(ui, row, "SIDES", s);
+    phone_row_label(ui, phone_label_rect(grid, row), "SIDES", s);
     const ui::Rect control = phone_control_rect(grid, row);
     ui::Ui r = phone_control_ui(ui, control, "sides", ctx.editable);
     if (const auto v = phone_chip_row(r, s, grid.h, sides_choices(c, ctx.lobby), 0, hud.panel_toast, true,
@@ -469,7 +472,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   // TEAMS
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
-    phone_row_label(ui, row, "TEAMS", s);
+    phone_row_label(ui, phone_label_rect(grid, row), "TEAMS", s);
     const ui::Rect control = phone_control_rect(grid, row);
     ui::Ui r = phone_control_ui(ui, control, "teams", ctx.editable);
     std::vector<std::pair<std::string, u8>> counts;
@@ -497,7 +500,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   // YOUR TEAM
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
-    phone_row_label(ui, row, "YOUR TEAM", s);
+    phone_row_label(ui, phone_label_rect(grid, row), "YOUR TEAM", s);
     const ui::Rect control = phone_control_rect(grid, row);
     ui::Ui r = phone_control_ui(ui, control, "your_team", ctx.editable);
     const u8 t = c.teams;
@@ -549,7 +552,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   Hud& hud = *ctx.hud;
   game::MatchChoices& c = *ctx.setup;
   const ui::Rect row = phone_row_rect(grid, y, grid.h);
-  phone_row_label(ui, row, "CULTURES", s);
+  phone_row_label(ui, phone_label_rect(grid, row), "CULTURES", s);
   const ui::Rect control = phone_control_rect(grid, row);
   if (c.mode == sim::Mode::Neighbours && c.cultures) {
     ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable);
@@ -572,7 +575,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   const auto chips = culture_choices(c);
   if (!chips) return row.max.y;
   const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
-  phone_row_label(ui, second, "CULTURE CHOICES", s);
+  phone_row_label(ui, phone_label_rect(grid, second), "CULTURE CHOICES", s);
   const ui::Rect sc = phone_control_rect(grid, second);
   ui::Ui r = phone_control_ui(ui, sc, "culture_choices", ctx.editable);
   std::optional<PanelToast> fresh;
@@ -591,7 +594,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   if (c.mode == sim::Mode::Classic) {
     {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
-      phone_row_label(ui, row, "EXTRA WIN", s);
+      phone_row_label(ui, phone_label_rect(grid, row), "EXTRA WIN", s);
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
       ui::Ui r = phone_control_ui(ui, control, "extra_win", ctx.editable);
@@ -606,7 +609,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     }
     {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
-      phone_row_label(ui, row, "MATCH LENGTH", s);
+      phone_row_label(ui, phone_label_rect(grid, row), "MATCH LENGTH", s);
       const ui::Rect control = phone_control_rect(grid, row);
       const std::pair<std::string, std::optional<u32>> lengths[] = {
           {auto_length_label(c.map, c.nations, ctx.nation_limit), std::nullopt},
@@ -629,7 +632,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   } else if (c.mode == sim::Mode::Neighbours) {
     {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
-      phone_row_label(ui, row, "ARRIVAL", s);
+      phone_row_label(ui, phone_label_rect(grid, row), "ARRIVAL", s);
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr u8 MINUTES[] = {5, 10, 15, 20};
       std::vector<PhoneChip<u8>> chips;
@@ -657,7 +660,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     }
     {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
-      phone_row_label(ui, row, "STRENGTH", s);
+      phone_row_label(ui, phone_label_rect(grid, row), "STRENGTH", s);
       const ui::Rect control = phone_control_rect(grid, row);
       const bool brutal = c.strength == sim::Strength::Brutal;
       const std::vector<PhoneChip<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
@@ -676,7 +679,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     }
     {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
-      phone_row_label(ui, row, "PEACE ON ARRIVAL", s);
+      phone_row_label(ui, phone_label_rect(grid, row), "PEACE ON ARRIVAL", s);
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, bool> PEACE[] = {{"Off", false}, {"On", true}};
       const std::vector<PhoneChip<bool>> chips = peace_entries(PEACE, c, c.sides == game::Sides::HumansVsAi);
@@ -699,7 +702,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   if (!ctx.lobby) {
     {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
-      phone_row_label(ui, row, "NAME", s);
+      phone_row_label(ui, phone_label_rect(grid, row), "NAME", s);
       const ui::Rect control = phone_control_rect(grid, row);
       ui::Ui r = phone_control_ui(ui, control, "name", ctx.editable);
       std::string name = c.player_name == NAME_HINT ? std::string() : c.player_name;
@@ -712,7 +715,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     }
     {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
-      phone_row_label(ui, row, "WORLD", s);
+      phone_row_label(ui, phone_label_rect(grid, row), "WORLD", s);
       const ui::Rect control = phone_control_rect(grid, row);
       ui::Ui r = phone_control_ui(ui, control, "world", ctx.editable);
       ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(15 * s), SETUP_BRIGHT)).ui(r);
@@ -728,7 +731,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   }
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
-    phone_row_label(ui, row, "DETAIL", s);
+    phone_row_label(ui, phone_label_rect(grid, row), "DETAIL", s);
     const ui::Rect control = phone_control_rect(grid, row);
     const std::pair<std::string, u8> details[] = {{"Full", 0}, {"Quarter", 1}, {"Sixteenth", 2}};
     const std::vector<PhoneChip<u8>> chips = byte_chip_entries(details, static_cast<u8>(c.res));
@@ -749,7 +752,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   }
   {
     const ui::Rect row = phone_row_rect(grid, y, 2 * grid.h + grid.g);
-    phone_row_label(ui, row, "OPTIONS", s);
+    phone_row_label(ui, phone_label_rect(grid, row), "OPTIONS", s);
     const ui::Rect control = phone_control_rect(grid, row);
     struct PhoneOptionSwitch {
       bool& field;
@@ -1010,8 +1013,17 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   if (hud.how_open) {
     if (!ctx.mode_anchor) {
       hud.how_open = false;
-    } else if (mode_rules_popover(ui.ctx(), "phone_popover", *ctx.mode_anchor, static_cast<u8>(c.mode), c.map)) {
-      hud.how_open = false;
+    } else {
+      ui::Rect drawn = *ctx.mode_anchor;
+      const bool back =
+          mode_rules_popover(ui.ctx(), "phone_popover", *ctx.mode_anchor, static_cast<u8>(c.mode), c.map, &drawn);
+      // A tap that ends outside the popover closes it; one on the card or button
+      // that opened it is left to the pane, which turns the flag itself.
+      const ui::PointerState& pointer = ui.ctx().input().pointer;
+      const std::optional<ui::Pos2> at = pointer.interact_pos ? pointer.interact_pos : pointer.hover_pos;
+      const bool outside = pointer.button_released(ui::PointerButton::Primary) && at && !drawn.contains(*at) &&
+                           !ctx.mode_anchor->contains(*at);
+      if (back || outside) hud.how_open = false;
     }
   }
   // 18: the tip of a refused chip.

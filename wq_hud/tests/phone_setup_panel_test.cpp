@@ -174,6 +174,18 @@ TEST_F(PhoneSetupPanel, TheModeStripChoosesTheMode) {
   EXPECT_NE(setup_.map, "europe");  // Europe offers no Doomsday: the strip moved the map
 }
 
+TEST_F(PhoneSetupPanel, TheModeRulesOpenOverThePaneAndARailTapClosesThem) {
+  setup_.mode = sim::Mode::Doomsday;
+  setup_.map = "blacksea";
+  hud_.how_open = true;  // as the hero card's "How this mode works" leaves it
+  open(PANE_MODE);
+  EXPECT_TRUE(hud_.how_open);  // it stays while nothing is tapped
+  EXPECT_TRUE(shows_text("Back"));
+  tap(WidgetType::SelectableLabel, "Rules");
+  EXPECT_FALSE(hud_.how_open);
+  EXPECT_EQ(hud_.phone_pane, PANE_RULES);
+}
+
 TEST_F(PhoneSetupPanel, ARefusedChipShowsItsTipForFourSeconds) {
   open(PANE_RULES);
   tap(WidgetType::SelectableLabel, "Monument");
