@@ -253,6 +253,7 @@ struct Hud {
   // page the state belongs to.
   u8 panel_tab = 0;
   u8 panel_section = 0;
+  u8 phone_pane = 0;  // the touch set-up panel's open pane (0 Mode ... 5 Match)
   bool how_open = false;
   std::optional<PanelToast> panel_toast;
   ModeChoiceMemory mode_memory;  // beside the set-up: the counts to give back to Classic

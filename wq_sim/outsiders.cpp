@@ -21,6 +21,8 @@ constexpr u32 bit(TechId t) { return u32{1} << static_cast<u32>(t); }
 
 }  // namespace
 
+f64 checkpoint_strength(u32 era) { return ERA_TROOP_FLOOR[era < ERA_TROOP_FLOOR.size() ? era : ERA_TROOP_FLOOR.size() - 1]; }
+
 u32 outsider_era(u32 tick) {
   u32 best = 0;
   for (u32 e = 1; e < ERA_TICKS.size(); ++e) {

@@ -26,6 +26,8 @@ inline const std::vector<u32>& outsider_home_tiles(const LiveOutsider& o) { retu
 // 0 to 3: the nearest of the ticks 3000, 6000, 9000 and 12000 (the earlier on
 // a tie).
 u32 outsider_era(u32 tick);
+// The army of an era's checkpoint (1.4M, 3M, 3.6M, 4.2M); Brutal invaders bring 3.5 times it.
+f64 checkpoint_strength(u32 era);
 // Among the seated, living realms that are neither tribes, outsiders nor
 // surrendered, the one with the most troops above 0 (the lower id on a tie).
 std::optional<u16> strongest_realm(const Match& match);

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/cli/options.h"
 #include "wq_app/netrun/netform_flow.h"
 #include "wq_app/seams/online.h"
 #include "wq_app/window/online_match.h"
@@ -17,6 +18,7 @@
 #include "wq_hud/lobby/net_record.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/menus/setup_page.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_platform/platform.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -128,6 +130,7 @@ void start_state(WindowState& w, const Options& o) {
     const auto name = [](const std::optional<std::string>& n) { return n ? std::optional<std::string_view>(*n) : std::nullopt; };
     hud::select_match_panel_page(hud, name(o.lobby_section), name(o.lobby_popover));
   }
+  hud::set_panel_page_scroll(page_scroll());
   fill_campaign_seam(hud.campaign_page_state, platform::roaming_dir());
   hud.graphics = g.choices;
   hud.quality = g.quality;

@@ -44,6 +44,7 @@ struct MatchChoices {
   // The command line's arrival in seconds (development runs), in place of the
   // minutes until a menu chooses the arrival again.
   std::optional<u32> arrival_secs;
+  bool ai_own = false;              // with teams in a lobby: the AI plays as a side of its own
   friend bool operator==(const MatchChoices&, const MatchChoices&) = default;
 };
 

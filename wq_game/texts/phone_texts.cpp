@@ -9,6 +9,16 @@ std::string shorten_for_phone(std::string_view text) {
   if (text == "Coming in a later version") return "Coming soon";
   usize i = 0;
   const char32_t first = next_code_point(text, i);
+  // The letters whose capital is more than one letter.
+  struct Wide {
+    char32_t small;
+    std::string_view capital;
+  };
+  static constexpr Wide WIDE[] = {{U'\u00df', "SS"},        {U'\u0149', "\u02bcN"}, {U'\ufb00', "FF"},
+                                  {U'\ufb01', "FI"},        {U'\ufb02', "FL"},      {U'\ufb03', "FFI"},
+                                  {U'\ufb04', "FFL"},       {U'\ufb05', "ST"},      {U'\ufb06', "ST"}};
+  for (const Wide& w : WIDE)
+    if (w.small == first) return std::string(w.capital) + std::string(text.substr(i));
   const char32_t upper = upper_code_point(first);
   if (upper == first) return std::string(text);
   std::string out;

@@ -1,5 +1,7 @@
 #include "wq_hud/front/phone.h"
 
+#include "wq_hud/phone/setup_panel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -206,17 +208,18 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
   }
   if (hud.panel_toast && hud.panel_toast->kind == 4 && hud.panel_toast->until > now) {
-    status_label(ui.ctx(), ui::Id::make("phone_preset_toast"), button, hud.panel_toast->text, true, true, p);
+    const ui::Rect bubble =
+        status_label(ui.ctx(), ui::Id::make("phone_preset_toast"), button, hud.panel_toast->text, true, true, p);
+    ui.interact(bubble, ui.id().with("phone_preset_toast"), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, hud.panel_toast->text));
     ui.ctx().request_repaint_after(0.5);
   }
-  // The body: the desktop match panel stands in for the touch set-up panes.
-  const f32 content = match_panel_height(hud, frame.body.width(), false);
-  ui::vertical_scroll_area(ui, frame.body, ui.id().with("phone_single_body"), [&](ui::Ui& body) {
-    const ui::Rect region{body.max_rect().min, {body.max_rect().max.x, body.max_rect().min.y + content}};
-    game::MatchChoices copy = hud.match_choices;
-    match_panel(body, region, hud, copy, true, false, actions);
-    hud.match_choices = copy;
-  });
+  // The body: the touch set-up panel on the `Hud`'s own choices (the mode strip
+  // writes them directly; a copy written back afterwards would undo its tap).
+  {
+    ui::Ui body = ui.child_ui_with_id(frame.body, ui::Layout::top_down(), ui.id().with("phone_single_body"));
+    phone_match_settings_panel(body, hud, hud.match_choices, true, false, actions);
+  }
   show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) {
     if (back_button(row, p, 84)) hud.menu_page = 0;
     const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;

@@ -11,13 +11,16 @@
 #include "wq_hud/front/layout.h"
 #include "wq_hud/front/phone.h"
 #include "wq_hud/lobby/lobby_screen.h"
+#include "wq_hud/lobby/lobbyrows.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/panel_layout.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/create_page.h"
 #include "wq_hud/menus/lobby_room.h"
+#include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_hud/menus/page_frame.h"
+#include "wq_hud/phone/setup_panel.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/client/teamlobby.h"
@@ -894,11 +897,35 @@ std::string_view lobby_finders_text(bool is_public) {
   return is_public ? "Listed for everyone; the code finds it too." : "Not listed: give the code to whoever you want in.";
 }
 
-void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& /*hud*/, const net::LobbyState& lobby, bool editable,
-                          f32 s) {
-  // Who sets the match; the set-up shell takes this area over.
+void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s,
+                          HudActions& actions) {
   ui::Ui col = ui.child_ui(area, ui::Layout::top_down(ui::Align::Min));
   ui::touch_label(col, match_set_by_text(editable, room_host_name(lobby)), true, s);
+  NetScreens& net = *hud.net;
+  const bool asks = editable && net.lobby.desired_settings.has_value();
+  game::LobbySetup setup;
+  if (asks) {
+    setup = *net.lobby.desired_settings;
+  } else {
+    const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});
+    if (!read) {
+      ui::touch_label(col, read.error().chained(), true, s);
+      return;
+    }
+    setup = *read;
+  }
+  settle_setup_choices(setup);
+  game::MatchChoices choices = match_choices_of_setup(setup);
+  const game::MatchChoices before = choices;
+  HudActions scratch;
+  ui::Ui body = col.child_ui(col.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min));
+  phone_match_settings_panel(body, hud, choices, asks, true, asks ? actions : scratch);
+  if (!asks || choices == before) return;
+  // The edit becomes the settings the host asks for, as the desktop room's panel does.
+  game::LobbySetup edited = lobby_setup_of(choices);
+  if (choices.extra_win == (setup.extra_win != 0)) edited.extra_win = setup.extra_win;
+  edited.name = setup.name;
+  *net.lobby.desired_settings = std::move(edited);
 }
 
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,
@@ -982,7 +1009,7 @@ void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
           actions.push_back(lobby_hud_action(lobby_action::Chat{std::move(*line)}));
       break;
     }
-    default: phone_room_match_tab(ui, r.content, hud, lobby, is_host, s); break;
+    default: phone_room_match_tab(ui, r.content, hud, lobby, is_host, s, actions); break;
   }
   std::optional<std::string> notice;
   if (view.notice) notice = view.notice->text;

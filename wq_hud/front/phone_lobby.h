@@ -123,8 +123,11 @@ std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby);
 std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby);
 // Who finds the lobby, under the players.
 std::string_view lobby_finders_text(bool is_public);
-// The Match tab's body (set up by the match panel shell when it comes).
-void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s);
+// The Match tab's body: who sets the match, then the touch set-up panel with the
+// lobby flag over the lobby's settings (the host edits the settings it asks
+// for; everyone else reads the lobby's).
+void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s,
+                          HudActions& actions);
 // The room's bar: "Leave", the status line and, for the host, "Start match".
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,
                     const net::LobbyState& lobby, bool is_host, f32 s, HudActions& actions);

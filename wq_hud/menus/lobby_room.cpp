@@ -371,6 +371,7 @@ game::MatchChoices match_choices_of_setup(const game::LobbySetup& s) {
   c.strength = static_cast<sim::Strength>(s.strength);
   c.res = static_cast<sim::Resolution>(s.resolution);
   c.difficulty = static_cast<sim::Difficulty>(s.difficulty);
+  c.ai_own = s.ai_own;
   take_mode_fields(c, s);
   return c;
 }

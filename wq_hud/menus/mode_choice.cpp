@@ -130,6 +130,7 @@ game::LobbySetup lobby_setup_of(const game::MatchChoices& c) {
   s.difficulty = static_cast<u8>(c.difficulty);
   s.mode = static_cast<u8>(c.mode);
   s.arrival_minute = static_cast<u8>(std::min<u32>(c.arrival, 255));
+  s.ai_own = c.ai_own;
   return s;
 }
 

@@ -285,6 +285,7 @@ void select_match_panel_page(Hud& hud, std::optional<std::string_view> section, 
     } else {
       hud.panel_tab = it->tab;
       hud.panel_section = it->section;
+      hud.phone_pane = it->section;
     }
   }
   if (popover) {

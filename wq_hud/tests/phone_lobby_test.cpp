@@ -460,6 +460,31 @@ TEST(PhoneLobbyPages, TheGuestWaitsAndTheChatTabSendsWhatWasTyped) {
   EXPECT_TRUE(h.shows("Set by alice. You see each change as it is made."));
 }
 
+// The Match tab holds the touch set-up panel in its lobby form: the host's
+// choices become the settings it asks for; a guest's take no tap.
+TEST(PhoneLobbyPages, TheMatchTabIsTheSetUpPanelOfTheLobby) {
+  PhonePagesHarness h;
+  h.hud_.net->lobby.desired_settings = game::LobbySetup{};
+  h.hud_.net->lobby.desired_settings->map = "switzerland";
+  h.show(phone_waiting(phone_room(PHONE_THREE, 1, 1)));
+  h.frames(3);
+  h.click("Match");
+  expect_all_shown(h, {"Match", "Opponents", "Rules", "Advanced"});
+  h.click("Advanced");
+  h.click("Infinite gold");
+  EXPECT_TRUE(h.hud_.net->lobby.desired_settings->infinite_gold);
+
+  PhonePagesHarness guest;
+  guest.show(phone_waiting(phone_room(PHONE_THREE, 1, 2)));
+  guest.frames(3);
+  guest.click("Match");
+  expect_all_shown(guest, {"Set by alice. You see each change as it is made.", "Match", "Opponents", "Rules", "Advanced"});
+  guest.click("Advanced");
+  guest.click("Infinite gold");
+  EXPECT_FALSE(guest.hud_.net->lobby.desired_settings);
+  EXPECT_TRUE(guest.actions_.empty());
+}
+
 TEST(PhoneLobbyPages, TestPlayersJoinAndTheFullLobbyRefuses) {
   PhonePagesHarness h;
   h.hud_.net->lobby.test_players = {{"Test bot 1", std::nullopt, 0, 0, 1}};

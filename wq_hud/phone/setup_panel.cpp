@@ -1,0 +1,1077 @@
+#include "wq_hud/phone/setup_panel.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_game/maps/catalogue.h"
+#include "wq_game/setup/graphics_choices.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/menus/hero_card.h"
+#include "wq_hud/menus/map_thumbnail.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/mode_picture.h"
+#include "wq_hud/menus/mode_strip.h"
+#include "wq_hud/menus/mode_texts.h"
+#include "wq_hud/menus/rules_card.h"
+#include "wq_hud/menus/setup_map_grid.h"
+#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/windows/panel_window.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/galleys.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/map_tile.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/scroll_area.h"
+#include "wq_ui/widgets/switches.h"
+#include "wq_ui/widgets/text_field.h"
+#include "wq_ui/widgets/words.h"
+
+namespace wq::hud {
+namespace {
+
+constexpr ui::Color32 SETUP_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 SETUP_NOTE = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 SETUP_DIM = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 SETUP_WARNING = ui::Color32::from_rgb(255, 92, 92);
+constexpr u32 PHONE_TRIBES_LIMIT = 200;
+
+// ---- text pieces, each reported to the widget-info log as a label
+
+// Paints `text` (touch-worded) wrapped at the rect's width, at most `rows`
+// rows, at the rect's left and centred vertically (or from its top).
+ui::Rect phone_setup_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::Color32 colour, usize rows,
+                          bool centred = true) {
+  if (text.empty()) return ui::Rect::from_min_size(rect.min, {0, 0});
+  const std::string worded = ui::touch_wording(true, text).into_string();
+  ui::LayoutJob job = ui::LayoutJob::simple(worded, ui::body_font(size), colour, std::max(rect.width(), 1.0f));
+  job.wrap.max_rows = rows;
+  const auto galley = ui.ctx().layout(std::move(job));
+  const f32 y = centred ? rect.center().y - galley->size().y / 2 : rect.min.y;
+  const ui::Pos2 at{rect.min.x, y};
+  ui.painter().galley(at, galley, colour);
+  const ui::Rect drawn = ui::Rect::from_min_size(at, galley->size());
+  ui.interact(drawn, ui.id().with("setup_text").with(worded).with(static_cast<u64>(std::max(0.0f, rect.min.y))),
+              ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, worded));
+  return drawn;
+}
+
+bool phone_text_fits(ui::Ui& ui, std::string_view text, f32 size, f32 width, usize rows) {
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(size), SETUP_NOTE, std::max(width, 1.0f));
+  job.wrap.max_rows = rows;
+  const auto galley = ui.ctx().layout(std::move(job));
+  return !galley->elided && galley->rows.size() <= rows;
+}
+
+// A section label: the dim caption, at most two lines, in the first
+// min(row height, 48s) of the row.
+void phone_row_label(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 s) {
+  // The caption's letters are spaced out, so it is broken at its spaces by hand:
+  // as many words as fit on the first line, the rest on the second.
+  const f32 room = std::max(rect.width() - 10 * s, 1.0f);
+  auto caption = [&](std::string_view piece) { return ui.ctx().layout(ui::dim_caption_job(piece, true, s)); };
+  std::vector<std::shared_ptr<const ui::Galley>> lines{caption(text)};
+  if (lines.front()->size().x > room) {
+    usize cut = text.rfind(' ');
+    while (cut != std::string_view::npos && cut > 0 && caption(text.substr(0, cut))->size().x > room)
+      cut = text.rfind(' ', cut - 1);
+    if (cut != std::string_view::npos && cut > 0) lines = {caption(text.substr(0, cut)), caption(text.substr(cut + 1))};
+  }
+  f32 height = 0;
+  for (const auto& g : lines) height += g->size().y;
+  const f32 band = std::min(rect.height(), 48 * s);
+  ui::Pos2 at{rect.min.x, rect.min.y + (band - height) / 2};
+  const ui::Pos2 top = at;
+  f32 widest = 0;
+  for (const auto& g : lines) {
+    ui.painter().galley(at, g, SETUP_DIM);
+    widest = std::max(widest, g->size().x);
+    at.y += g->size().y;
+  }
+  ui.interact(ui::Rect::from_min_size(top, {widest, height}), ui.id().with("row_label").with(text), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
+}
+
+// ---- the chip row
+
+struct PhoneChipDraw {
+  std::string_view label;
+  const std::optional<std::string>* tip;
+  bool symbol_tip;
+  bool lit;
+  std::optional<ui::Color32> accent;
+};
+
+// Draws the chips from the row's left edge; the index pressed this frame, if
+// it was open. A pressed chip with a tip shows the tip instead.
+std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<const PhoneChipDraw> chips, u8 row_id,
+                                    std::optional<PanelToast>& tip, bool fill, f32 width, bool team) {
+  std::vector<f32> natural;
+  for (const PhoneChipDraw& c : chips) natural.push_back(phone_chip_width(row, c.label, s, c.tip && c.tip->has_value()));
+  const f32 gap = 7 * s;
+  std::vector<f32> widths;
+  if (team) {
+    f32 sum = gap * static_cast<f32>(std::max<usize>(chips.size(), 1) - 1);
+    for (f32 w : natural) sum += w;
+    widths = sum <= width ? natural : fit_chip_widths(natural, true, width, gap, s);
+  } else {
+    widths = fit_chip_widths(natural, fill, width, gap, s);
+  }
+  const f64 now = row.ctx().input().time;
+  std::optional<usize> chosen;
+  f32 x = row.max_rect().min.x;
+  const f32 top = row.max_rect().center().y - height / 2;
+  for (usize i = 0; i < chips.size(); ++i) {
+    const PhoneChipDraw& c = chips[i];
+    const ui::Rect rect{{x, top}, {x + widths[i], top + height}};
+    x += widths[i] + gap;
+    const bool has_tip = c.tip && c.tip->has_value();
+    ui::Response r = row.interact(rect, row.id().with("phone_chip").with(c.label), ui::Sense::click());
+    const bool enabled = row.is_enabled();
+    const ui::ChipSpec spec{.scale = s, .font_size = 15 * s, .selected = static_cast<u8>(c.lit ? 1 : 0)};
+    const ui::ChipPaint paint = ui::chip_paint(spec, enabled && r.hovered(), enabled && r.is_pointer_button_down_on(), 0);
+    ui::Painter& p = row.painter();
+    const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(paint.radius));
+    if (paint.fill) p.rect_filled(rect, radius, *paint.fill);
+    if (paint.stroke) p.rect_stroke(rect, radius, *paint.stroke);
+    if (c.accent) p.circle_filled({rect.min.x + 12 * s, rect.center().y}, 5 * s, *c.accent);
+    const auto galley = p.layout_no_wrap(std::string(c.label), ui::body_font(15 * s), has_tip ? SETUP_DIM : paint.text);
+    const f32 mark = has_tip ? 8 * s + 14 * s : 0;
+    const f32 lx = rect.min.x + std::max(14 * s, (rect.width() - galley->size().x - mark) / 2) + (c.accent ? 6 * s : 0);
+    p.galley({lx, rect.center().y - galley->size().y / 2}, galley, has_tip ? SETUP_DIM : paint.text);
+    if (has_tip) {
+      const ui::Rect icon = ui::Rect::from_center_size({rect.max.x - 10 * s - 7 * s, rect.center().y}, {14 * s, 14 * s});
+      ui::draw_icon(p, icon, ui::IconKind::Lock, SETUP_DIM);
+    }
+    r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, c.lit, std::string(c.label)));
+    if (r.clicked() && enabled) {
+      if (!has_tip) {
+        if (tip && tip->kind == row_id) tip.reset();
+        chosen = i;
+      } else {
+        tip = PanelToast{**c.tip, now + ui::HINT_CARD_SECONDS, rect, !c.symbol_tip, row_id};
+      }
+    } else if (has_tip && tip && tip->kind == row_id && !tip->anchor && tip->text == **c.tip) {
+      tip->anchor = rect;
+    }
+  }
+  return chosen;
+}
+
+template <class V>
+std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vector<PhoneChip<V>>& items, u8 row_id,
+                                std::optional<PanelToast>& tip, bool fill, f32 width) {
+  std::vector<PhoneChipDraw> draws;
+  for (const PhoneChip<V>& c : items) draws.push_back({c.label, &c.tip, c.symbol_tip, c.lit, std::nullopt});
+  if (const std::optional<usize> i = phone_chip_run(row, s, height, draws, row_id, tip, fill, width, false))
+    return items[*i].value;
+  return std::nullopt;
+}
+
+// The natural widths of a row's chips, their gaps and 12s beside them.
+template <class V>
+f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<PhoneChip<V>>& items, f32 s) {
+  f32 sum = 0;
+  for (const PhoneChip<V>& c : items) sum += phone_chip_width(ui, c.label, s, c.tip.has_value());
+  return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
+}
+
+// ---- the row grid
+
+struct PhoneRowGrid {
+  f32 label_width = 96;
+  f32 h = 48, g = 5;
+  ui::Rect pane;
+};
+
+// A row's child ui over its control rect, disabled at 0.8 when read-only.
+ui::Ui phone_control_ui(ui::Ui& ui, ui::Rect rect, std::string_view id, bool editable) {
+  ui::Ui r = ui.child_ui_with_id(rect, ui::Layout::left_to_right(ui::Align::Center), ui.id().with(id));
+  if (!editable) {
+    r.disable();
+    r.painter().set_opacity(0.8f);
+    r.ctx().data().insert_temp<bool>(ui::kind_button_enabled_id(), true);
+  }
+  return r;
+}
+
+void phone_row_done(ui::Ui& ui) { ui.ctx().data().insert_temp<bool>(ui::kind_button_enabled_id(), false); }
+
+ui::Rect phone_row_rect(const PhoneRowGrid& grid, f32 top, f32 height) {
+  return ui::Rect{{grid.pane.min.x, top}, {grid.pane.max.x, top + height}};
+}
+ui::Rect phone_label_rect(const PhoneRowGrid& grid, ui::Rect row) {
+  return ui::Rect{row.min, {grid.pane.min.x + grid.label_width, row.max.y}};
+}
+ui::Rect phone_control_rect(const PhoneRowGrid& grid, ui::Rect row) {
+  return ui::Rect{{grid.pane.min.x + grid.label_width, row.min.y}, row.max};
+}
+
+PhoneRowGrid phone_row_grid(const PhonePaneContext& ctx, ui::Rect rect) {
+  return PhoneRowGrid{phone_label_column(rect.width(), ctx.scale), ctx.row_height * ctx.scale, ctx.row_gap * ctx.scale,
+                      rect};
+}
+
+// A "−", the count and a "+", stepping by one within the bounds; the x it starts at.
+f32 count_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, f32 s, f32 height) {
+  const f32 start = ui.available_rect_before_wrap().min.x;
+  value = std::clamp(value, low, std::max(low, high));
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(caption), ui::body_font(13 * s), SETUP_NOTE)).ui(ui);
+  const f32 b = std::min(height, 44 * s);
+  ui.add_enabled_ui(ui.is_enabled() && value > low, [&](ui::Ui& u) {
+    const ui::ButtonSpec minus{.scale = s, .label = "\u2212", .size = ui::button_size::Fixed{b, b}};
+    if (ui::lit_button(u, minus).clicked() && value > low) --value;
+  });
+  const std::string number = fmt::format("{}", value);
+  const auto [box, response] = ui.allocate_exact_size({40 * s, b}, ui::Sense::hover());
+  const auto galley = ui.ctx().layout_no_wrap(number, ui::body_font(15 * s), SETUP_BRIGHT);
+  ui.painter().galley(box.center() - galley->size() / 2, galley, SETUP_BRIGHT);
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} {}", caption, number)));
+  ui.add_enabled_ui(ui.is_enabled() && value < high, [&](ui::Ui& u) {
+    const ui::ButtonSpec plus{.scale = s, .label = "+", .size = ui::button_size::Fixed{b, b}};
+    if (ui::lit_button(u, plus).clicked() && value < high) ++value;
+  });
+  return start;
+}
+
+// ---- the panes
+
+void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
+  const f32 s = ctx.scale;
+  Hud& hud = *ctx.hud;
+  game::MatchChoices& c = *ctx.setup;
+  const f32 hero_height = 260 * s;
+  const f32 strip_h = std::min(100 * s, std::max(80 * s, rect.height() - hero_height - 8 * s - 159 * s));
+  const ui::Rect strip{rect.min, {rect.max.x, rect.min.y + strip_h}};
+  {
+    ui::Ui r = phone_control_ui(ui, strip, "mode_strip", ctx.editable);
+    segment_strip(r, strip, hud, ctx.lobby, ctx.humans, s, *ctx.actions);
+    phone_row_done(ui);
+  }
+  const ui::Rect card{{rect.min.x, strip.max.y + 8 * s}, {rect.max.x, std::max(rect.max.y, strip.max.y + 8 * s + 200 * s)}};
+  const std::vector<std::string> listed = page_map_list(hud);
+  HeroCardInput input{.maps = listed, .rows_flag = ctx.lobby, .locked = ctx.lobby && !ctx.editable,
+                      .players = ctx.humans, .scale = s};
+  if (const std::optional<ThumbTexture>& t = map_thumbnail(ui.ctx(), hud, c.map).thumb_texture)
+    input.thumb = MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
+  ctx.mode_anchor = card;
+  if (const auto how = mode_hero_card(ui, card, c, input)) {
+    ctx.mode_anchor = how->first;
+    if (how->second) hud.how_open = !hud.how_open;
+  }
+}
+
+// The tiles of the maps, a tap choosing one.
+void phone_map_grid(ui::Ui& ui, PhonePaneContext& ctx, std::span<const std::string> maps, std::span<const ui::Rect> cells) {
+  Hud& hud = *ctx.hud;
+  game::MatchChoices& c = *ctx.setup;
+  const f32 s = ctx.scale;
+  ui::Ui grid = phone_control_ui(ui, ui.max_rect(), "phone_map_grid", ctx.editable);
+  const f32 band = ui.ctx().layout_no_wrap("Ag", ui::body_font(13 * s), SETUP_BRIGHT)->size().y;
+  const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
+  for (usize i = 0; i < std::min(maps.size(), cells.size()); ++i) {
+    const MapThumbnail& m = map_thumbnail(ui.ctx(), hud, maps[i]);
+    ui::MapTileRecord record{.title = m.display_name, .grid_sizes = m.grid_sizes};
+    if (m.thumb_texture) {
+      record.picture = m.thumb_texture->id;
+      record.picture_width = m.thumb_texture->width;
+      record.picture_height = m.thumb_texture->height;
+    }
+    const ui::MapTileOutcome tile = ui::map_tile(grid, cells[i], maps[i], record, maps[i] == c.map, detail, band, s);
+    if (tile.response.clicked() && ctx.editable) {
+      c.map = maps[i];
+      if (hud.panel_toast && hud.panel_toast->kind == 3) hud.panel_toast.reset();
+    }
+  }
+  phone_row_done(ui);
+}
+
+void phone_realistic_look(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
+  Hud& hud = *ctx.hud;
+  const std::string& map = ctx.setup->map;
+  if (std::ranges::find(hud.map_folders, map) == hud.map_folders.end()) return;
+  if (!map_thumbnail(ui.ctx(), hud, map).has_colour_picture) return;
+  ui::Ui row = phone_control_ui(ui, rect, "phone_real_look", ctx.editable);
+  bool look = realistic_look_of(hud, map);
+  const ui::Response r = ui::labelled_switch(row, look, REALISTIC_LOOK, 15 * ctx.scale, SETUP_BRIGHT,
+                                             ui::SwitchState::Active)
+                             .on_hover_text(REALISTIC_LOOK_HOVER);
+  if (r.changed()) game::set_flag_key(hud.real_look, map, look);
+  phone_row_done(ui);
+}
+
+void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
+  const f32 s = ctx.scale;
+  Hud& hud = *ctx.hud;
+  game::MatchChoices& c = *ctx.setup;
+  const std::vector<std::string> maps = setup_maps(hud, static_cast<u8>(c.mode));
+  const MapPaneColumns cols = map_pane_columns(rect.width(), rect.height(), maps.size(), s);
+  std::vector<ui::Rect> cells;
+  for (usize i = 0; i < maps.size(); ++i) {
+    const f32 x = rect.min.x + static_cast<f32>(i % cols.columns) * (cols.cell_width + 7 * s);
+    const f32 y = rect.min.y + static_cast<f32>(i / cols.columns) * (cols.cell_height + 7 * s);
+    cells.push_back(ui::Rect{{x, y}, {x + cols.cell_width, y + cols.cell_height}});
+  }
+  phone_map_grid(ui, ctx, maps, cells);
+  // The info column: the picture, the nations line, the warning and the look switch.
+  const f32 left = rect.max.x - cols.info_width;
+  const std::string nations = nations_line(static_cast<u8>(c.mode), ctx.nation_limit);
+  const std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby);
+  const f32 a = 34 * s, cc = warning ? 50 * s : 0;
+  const f32 thumb_h = std::min(140 * s, std::max(40 * s, rect.height() - (a + cc + 6 * s + 44 * s + 6 * s)));
+  const ui::Rect thumb{{left, rect.min.y}, {rect.max.x, rect.min.y + thumb_h}};
+  const MapThumbnail& m = map_thumbnail(ui.ctx(), hud, c.map);
+  std::optional<MapThumb> picture;
+  if (m.thumb_texture)
+    picture = MapThumb{m.thumb_texture->id, {static_cast<f32>(m.thumb_texture->width), static_cast<f32>(m.thumb_texture->height)}};
+  const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans);
+  const std::string names[] = {ctx.map_name};
+  mode_picture_panel(ui.painter(), thumb, picture, ctx.map_width, ctx.map_height, plan, names, false, true, s);
+  f32 y = thumb.max.y + 6 * s;
+  y = phone_setup_text(ui, ui::Rect{{left, y}, {rect.max.x, y + a}}, nations, 13 * s, SETUP_NOTE, 2, false).max.y;
+  if (plan) {
+    const std::vector<std::string> texts = places_caption_variants(*plan);
+    if (!texts.empty())
+      y = phone_setup_text(ui, ui::Rect{{left, y + 2 * s}, {rect.max.x, y + 20 * s}}, texts.back(), 13 * s, SETUP_NOTE,
+                           1, false)
+              .max.y;
+  }
+  if (warning) y = phone_setup_text(ui, ui::Rect{{left, y + 2 * s}, {rect.max.x, y + cc}}, *warning, 13 * s,
+                                    SETUP_WARNING, 3, false)
+                       .max.y;
+  phone_realistic_look(ui, ctx, ui::Rect{{left, y + 6 * s}, {rect.max.x, y + 6 * s + 44 * s}});
+}
+
+void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
+  const f32 s = ctx.scale;
+  Hud& hud = *ctx.hud;
+  game::MatchChoices& c = *ctx.setup;
+  const u8 mode = static_cast<u8>(c.mode);
+  const ui::Rect band{rect.min, {rect.max.x, rect.min.y + 48 * s}};
+  f32 right = band.max.x;
+  if (mode != game::MODE_CLASSIC) {
+    ui::Ui at = ui.child_ui_with_id(band, ui::Layout::right_to_left(ui::Align::Center), ui.id().with("phone_how"));
+    const ui::Response how = ui::kind_button(at, HOW_THIS_MODE_WORKS, std::nullopt, 0, s, 0);
+    ctx.mode_anchor = how.rect();
+    right = how.rect().min.x - 12 * s;
+    if (how.clicked()) hud.how_open = !hud.how_open;
+  }
+  const auto title = ui.ctx().layout_no_wrap(std::string(phone_mode_name(mode)), ui::display_font(20 * s), SETUP_BRIGHT);
+  ui.painter().galley({band.min.x, band.center().y - title->size().y / 2}, title, SETUP_BRIGHT);
+  ui.interact(ui::Rect::from_min_size({band.min.x, band.min.y}, {title->size().x, band.height()}),
+              ui.id().with("phone_mode_locked"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(phone_mode_name(mode))))
+      .on_hover_text(HERO_LOCKED_TEXT);
+  // The mode's one line beside its title.
+  if (const std::optional<std::string> goal = mode_one_liner(banner_of_mode(mode), c.map)) {
+    const f32 from = band.min.x + title->size().x + 12 * s;
+    phone_setup_text(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}}, *goal, 12 * s,
+                     SETUP_DIM, 1);
+  }
+  const std::vector<std::string> maps = setup_maps(hud, mode);
+  const std::vector<ui::Rect> cells = three_column_grid({rect.min.x, band.max.y + 6 * s}, rect.width(), s, maps.size());
+  phone_map_grid(ui, ctx, maps, cells);
+  f32 bottom = band.max.y + 6 * s;
+  for (const ui::Rect& r : cells) bottom = std::max(bottom, r.max.y);
+  const ui::Rect strip{{rect.min.x, bottom + 6 * s}, {rect.max.x, bottom + 6 * s + 44 * s}};
+  const f32 look = ui.ctx().layout_no_wrap(std::string(REALISTIC_LOOK), ui::body_font(15 * s), SETUP_BRIGHT)->size().x;
+  phone_realistic_look(ui, ctx, ui::Rect{{strip.max.x - 62 * s - look, strip.min.y}, strip.max});
+  if (std::ranges::find(hud.map_folders, c.map) != hud.map_folders.end())
+    phone_setup_text(ui, ui::Rect{strip.min, {strip.max.x - 62 * s - look - 12 * s, strip.max.y}},
+                     fmt::format("{} \u00b7 {}", ctx.map_name, nations_line(mode, ctx.nation_limit)), 13 * s,
+                     SETUP_NOTE, 1);
+}
+
+void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
+  const f32 s = ctx.scale;
+  Hud& hud = *ctx.hud;
+  game::MatchChoices& c = *ctx.setup;
+  const u8 mode = static_cast<u8>(c.mode);
+  const PhoneRowGrid grid = phone_row_grid(ctx, rect);
+  f32 y = rect.min.y;
+  // AI PLAYERS
+  {
+    const ui::Rect row = phone_row_rect(grid, y, grid.h);
+    phone_row_label(ui, phone_label_rect(grid, row), "AI PLAYERS", s);
+    const ui::Rect control = phone_control_rect(grid, row);
+    const OpponentRange limits = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
+    ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable);
+    const f32 nations_x = count_stepper(r, "Nations", c.nations, limits.nations_min, limits.nations_max, s, grid.h);
+    r.add_space(12 * s);
+    const OpponentRange again = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
+    const f32 tribes_x = count_stepper(r, "Tribes", c.bots, again.tribes_min, again.tribes_max, s, grid.h);
+    phone_row_done(ui);
+    const f32 n = std::min(ctx.nation_limit, c.nations);
+    phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
+                     players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby), 13 * s, SETUP_NOTE, 1);
+    const f32 line = row.max.y + 18 * s;
+    phone_setup_text(ui, ui::Rect{{nations_x, line}, {tribes_x - 8 * s, line + 14 * s}}, "Nations: build and fight",
+                     13 * s, SETUP_NOTE, 1);
+    phone_setup_text(ui, ui::Rect{{tribes_x, line}, {rect.max.x, line + 14 * s}}, "Tribes: never build", 13 * s,
+                     SETUP_NOTE, 1);
+    y = row.max.y + 32 * s + grid.g;
+  }
+  // DIFFICULTY
+  {
+    const ui::Rect row = phone_row_rect(grid, y, grid.h);
+    phone_row_label(ui, phone_label_rect(grid, row), "DIFFICULTY", s);
+    const ui::Rect control = phone_control_rect(grid, row);
+    std::vector<std::pair<std::string, u8>> words;
+    for (u8 i = 0; i < 4; ++i) words.emplace_back(std::string(difficulty_word(i)), i);
+    ui::Ui r = phone_control_ui(ui, control, "difficulty", ctx.editable);
+    std::optional<PanelToast> fresh;
+    if (const auto v = phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, fresh,
+                                      true, control.width()))
+      c.difficulty = static_cast<sim::Difficulty>(*v);
+    phone_row_done(ui);
+    y = row.max.y + grid.g;
+  }
+  // STARTING PROTECTION
+  {
+    const ui::Rect row = phone_row_rect(grid, y, grid.h);
+    phone_row_label(ui, phone_label_rect(grid, row), "STARTING PROTECTION", s);
+    ui::Ui r = phone_control_ui(ui, phone_control_rect(grid, row), "protection", ctx.editable);
+    const bool open = static_cast<u8>(c.difficulty) <= 1;
+    ui::labelled_switch(r, c.early_grace, protection_label(static_cast<u8>(c.difficulty)), 13 * s, SETUP_NOTE,
+                        open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
+    phone_row_done(ui);
+    y = row.max.y + grid.g;
+  }
+  // SIDES
+  {
+    const ui::Rect row = phone_row_rect(grid, y, grid.h);
+    phone_row_label(ui, phone_label_rect(grid, row), "SIDES", s);
+    const ui::Rect control = phone_control_rect(grid, row);
+    ui::Ui r = phone_control_ui(ui, control, "sides", ctx.editable);
+    if (const auto v = phone_chip_row(r, s, grid.h, sides_choices(c, ctx.lobby), 0, hud.panel_toast, true,
+                                      control.width())) {
+      c.sides = static_cast<game::Sides>(v->sides);
+      c.teams = v->team_count;
+    }
+    phone_row_done(ui);
+    const ui::Rect note{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}};
+    if (c.sides == game::Sides::FreeForAll) phone_setup_text(ui, note, "everyone for themselves", 13 * s, SETUP_NOTE, 1);
+    if (c.sides == game::Sides::HumansVsAi)
+      phone_setup_text(ui, note, "all AI nations team up against you; tribes stay on no side", 13 * s, SETUP_NOTE, 1);
+    y = row.max.y + grid.g;
+  }
+  if (c.sides != game::Sides::Teams) return;
+  // TEAMS
+  {
+    const ui::Rect row = phone_row_rect(grid, y, grid.h);
+    phone_row_label(ui, phone_label_rect(grid, row), "TEAMS", s);
+    const ui::Rect control = phone_control_rect(grid, row);
+    ui::Ui r = phone_control_ui(ui, control, "teams", ctx.editable);
+    std::vector<std::pair<std::string, u8>> counts;
+    for (u8 n : game::mode_lobby_rules(mode).team_counts) counts.emplace_back(fmt::format("{} teams", n), n);
+    const std::vector<PhoneChip<u8>> chips = byte_chip_entries(counts, c.teams);
+    const f32 span = phone_chips_natural_span(r, chips, s);
+    if (const auto v = phone_chip_row(r, s, grid.h, chips, 0, hud.panel_toast, false, control.width())) {
+      c.sides = game::Sides::Teams;
+      c.teams = *v;
+    }
+    if (ctx.lobby) {
+      const bool whiteout = mode == game::MODE_WHITEOUT;
+      std::vector<PhoneChip<bool>> ai;
+      for (RowOption<bool>& o : ai_players_options(lobby_setup_of(c), whiteout))
+        ai.push_back({std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
+      const ui::Rect rest{{control.min.x + span + 6 * s, control.min.y}, control.max};
+      ui::Ui second = phone_control_ui(ui, rest, "ai_sides", ctx.editable);
+      if (const auto v = phone_chip_row(second, s, grid.h, ai, 0, hud.panel_toast, false, rest.width()))
+        c.ai_own = *v;
+    }
+    phone_row_done(ui);
+    y = row.max.y + grid.g;
+  }
+  if (ctx.lobby) return;
+  // YOUR TEAM
+  {
+    const ui::Rect row = phone_row_rect(grid, y, grid.h);
+    phone_row_label(ui, phone_label_rect(grid, row), "YOUR TEAM", s);
+    const ui::Rect control = phone_control_rect(grid, row);
+    ui::Ui r = phone_control_ui(ui, control, "your_team", ctx.editable);
+    const u8 t = c.teams;
+    const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)}, t);
+    static const std::optional<std::string> NO_TIP;
+    static constexpr ui::Color32 ACCENTS[] = {ui::Color32::from_rgb(232, 72, 78), ui::Color32::from_rgb(62, 130, 247),
+                                              ui::Color32::from_rgb(58, 190, 104), ui::Color32::from_rgb(168, 108, 255)};
+    std::vector<PhoneChipDraw> draws;
+    for (const ui::Choice& chip : chips)
+      draws.push_back({chip.label, &NO_TIP, false, chip.lit,
+                       chip.value.first == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<u8>(chip.value.second, 3)]});
+    std::optional<PanelToast> none;
+    if (const auto i = phone_chip_run(r, s, grid.h, draws, 255, none, false, control.width(), true)) {
+      if (chips[*i].value.first == 0) c.team_pick.reset();
+      else c.team_pick = chips[*i].value.second;
+    }
+    phone_row_done(ui);
+    const bool automatic = !(c.team_pick && *c.team_pick < t);
+    const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
+    phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
+                     fmt::format("you play {}", team_name(team)), 13 * s, SETUP_NOTE, 1);
+  }
+}
+
+// A note beside a row's chips when there is room: the first candidate that fits
+// in 2 lines at 12s, else the last. False when there is no room.
+bool phone_side_note(ui::Ui& ui, ui::Rect control, f32 chips_span, std::span<const std::string> candidates, f32 s) {
+  const f32 room = control.width() - chips_span - 12 * s;
+  if (room <= 60 * s || candidates.empty()) return false;
+  const std::string* pick = &candidates.back();
+  for (const std::string& t : candidates)
+    if (phone_text_fits(ui, t, 12 * s, room, 2)) {
+      pick = &t;
+      break;
+    }
+  phone_setup_text(ui, ui::Rect{{control.min.x + chips_span + 12 * s, control.min.y}, control.max}, *pick, 12 * s,
+                   SETUP_NOTE, 2);
+  return true;
+}
+
+bool phone_side_note_fits(ui::Ui& ui, ui::Rect control, f32 chips_span, std::span<const std::string> candidates, f32 s) {
+  const f32 room = control.width() - chips_span - 12 * s;
+  if (room <= 60 * s) return false;
+  return std::ranges::any_of(candidates, [&](const std::string& t) { return phone_text_fits(ui, t, 12 * s, room, 2); });
+}
+
+f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& grid, f32 y) {
+  const f32 s = ctx.scale;
+  Hud& hud = *ctx.hud;
+  game::MatchChoices& c = *ctx.setup;
+  const ui::Rect row = phone_row_rect(grid, y, grid.h);
+  phone_row_label(ui, phone_label_rect(grid, row), "CULTURES", s);
+  const ui::Rect control = phone_control_rect(grid, row);
+  if (c.mode == sim::Mode::Neighbours && c.cultures) {
+    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable);
+    ui::labelled_switch(r, c.cultures, "", 13 * s, SETUP_NOTE, ui::SwitchState::Active);
+    if (const auto chips = culture_choices(c)) {
+      const ui::Rect rest{{control.min.x + 46 * s, control.min.y}, control.max};
+      ui::Ui second = phone_control_ui(ui, rest, "culture_choice_chips", ctx.editable);
+      if (const auto v = phone_chip_row(second, s, grid.h, *chips, 1, hud.panel_toast, false, rest.width()))
+        c.deal3 = *v;
+    }
+    phone_row_done(ui);
+    return row.max.y;
+  }
+  {
+    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable);
+    ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 13 * s,
+                        SETUP_NOTE, ui::SwitchState::Active);
+    phone_row_done(ui);
+  }
+  const auto chips = culture_choices(c);
+  if (!chips) return row.max.y;
+  const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
+  phone_row_label(ui, phone_label_rect(grid, second), "CULTURE CHOICES", s);
+  const ui::Rect sc = phone_control_rect(grid, second);
+  ui::Ui r = phone_control_ui(ui, sc, "culture_choices", ctx.editable);
+  std::optional<PanelToast> fresh;
+  if (const auto v = phone_chip_row(r, s, grid.h, *chips, 1, fresh, false, sc.width())) c.deal3 = *v;
+  phone_row_done(ui);
+  return second.max.y;
+}
+
+void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
+  const f32 s = ctx.scale;
+  Hud& hud = *ctx.hud;
+  game::MatchChoices& c = *ctx.setup;
+  const PhoneRowGrid grid = phone_row_grid(ctx, rect);
+  const f32 note = ctx.note_height * s;
+  f32 y = rect.min.y;
+  if (c.mode == sim::Mode::Classic) {
+    {
+      const ui::Rect row = phone_row_rect(grid, y, grid.h);
+      phone_row_label(ui, phone_label_rect(grid, row), "EXTRA WIN", s);
+      const ui::Rect control = phone_control_rect(grid, row);
+      static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
+      ui::Ui r = phone_control_ui(ui, control, "extra_win", ctx.editable);
+      if (const auto v = phone_chip_row(r, s, grid.h, extra_win_entries(GOALS, c), 1, hud.panel_toast, true,
+                                        control.width()))
+        c.extra_win = *v == 1;
+      phone_row_done(ui);
+      if (c.extra_win)
+        phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
+                         fmt::format("hold the top spot for {} minutes", 5), 12 * s, SETUP_NOTE, 1);
+      y = row.max.y + note + grid.g;
+    }
+    {
+      const ui::Rect row = phone_row_rect(grid, y, grid.h);
+      phone_row_label(ui, phone_label_rect(grid, row), "MATCH LENGTH", s);
+      const ui::Rect control = phone_control_rect(grid, row);
+      const std::pair<std::string, std::optional<u32>> lengths[] = {
+          {auto_length_label(c.map, c.nations, ctx.nation_limit), std::nullopt},
+          {"No clock", 0u},
+          {fmt::format("{} min", 20), 20u},
+          {fmt::format("{} min", 30), 30u},
+          {fmt::format("{} min", 60), 60u}};
+      ui::Ui r = phone_control_ui(ui, control, "match_length", ctx.editable);
+      std::optional<PanelToast> fresh;
+      if (const auto v = phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, fresh, true,
+                                        control.width()))
+        c.match_minutes = *v;
+      phone_row_done(ui);
+      phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
+                       fmt::format("At the bell the realm with the most land wins; {}% of the land still wins early.",
+                                   80),
+                       12 * s, SETUP_NOTE, 1);
+      y = row.max.y + note + grid.g;
+    }
+  } else if (c.mode == sim::Mode::Neighbours) {
+    {
+      const ui::Rect row = phone_row_rect(grid, y, grid.h);
+      phone_row_label(ui, phone_label_rect(grid, row), "ARRIVAL", s);
+      const ui::Rect control = phone_control_rect(grid, row);
+      static constexpr u8 MINUTES[] = {5, 10, 15, 20};
+      std::vector<PhoneChip<u8>> chips;
+      for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival == m, m});
+      ui::Ui r = phone_control_ui(ui, control, "arrival", ctx.editable);
+      const f32 span = phone_chips_natural_span(r, chips, s);
+      std::optional<PanelToast> fresh;
+      if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width())) c.arrival = *v;
+      phone_row_done(ui);
+      bool any_below = false;
+      for (const std::vector<std::string>& texts : arrival_clock_texts(c.map, MINUTES, 0, 4))
+        any_below = any_below || !phone_side_note_fits(ui, control, span, texts, s);
+      const std::vector<std::string> texts = mode_clock_summary(c.map, static_cast<u8>(c.arrival));
+      if (!phone_side_note_fits(ui, control, span, texts, s) || !phone_side_note(ui, control, span, texts, s)) {
+        const std::string* pick = &texts.back();
+        for (const std::string& t : texts)
+          if (phone_text_fits(ui, t, 12 * s, control.width(), 1)) {
+            pick = &t;
+            break;
+          }
+        phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}}, *pick, 12 * s,
+                         SETUP_NOTE, 1);
+      }
+      y = row.max.y + (any_below ? note : 0) + grid.g;
+    }
+    {
+      const ui::Rect row = phone_row_rect(grid, y, grid.h);
+      phone_row_label(ui, phone_label_rect(grid, row), "STRENGTH", s);
+      const ui::Rect control = phone_control_rect(grid, row);
+      const bool brutal = c.strength == sim::Strength::Brutal;
+      const std::vector<PhoneChip<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
+                                               {"Brutal", std::nullopt, false, brutal, true}};
+      ui::Ui r = phone_control_ui(ui, control, "strength", ctx.editable);
+      const f32 span = phone_chips_natural_span(r, chips, s);
+      std::optional<PanelToast> fresh;
+      if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width()))
+        c.strength = *v ? sim::Strength::Brutal : sim::Strength::Scaled;
+      phone_row_done(ui);
+      phone_side_note(ui, control, span,
+                      invader_strength_texts(c.map, c.strength == sim::Strength::Brutal, static_cast<u8>(c.arrival),
+                                             c.difficulty != sim::Difficulty::Easy),
+                      s);
+      y = row.max.y + grid.g;
+    }
+    {
+      const ui::Rect row = phone_row_rect(grid, y, grid.h);
+      phone_row_label(ui, phone_label_rect(grid, row), "PEACE ON ARRIVAL", s);
+      const ui::Rect control = phone_control_rect(grid, row);
+      static constexpr std::pair<std::string_view, bool> PEACE[] = {{"Off", false}, {"On", true}};
+      const std::vector<PhoneChip<bool>> chips = peace_entries(PEACE, c, c.sides == game::Sides::HumansVsAi);
+      ui::Ui r = phone_control_ui(ui, control, "peace", ctx.editable);
+      const f32 span = phone_chips_natural_span(r, chips, s);
+      if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, hud.panel_toast, false, control.width())) c.peace = *v;
+      phone_row_done(ui);
+      phone_side_note(ui, control, span, peace_notes(c), s);
+      y = row.max.y + grid.g;
+    }
+  }
+  phone_cultures_rows(ui, ctx, grid, y);
+}
+
+void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
+  const f32 s = ctx.scale;
+  game::MatchChoices& c = *ctx.setup;
+  const PhoneRowGrid grid = phone_row_grid(ctx, rect);
+  f32 y = rect.min.y;
+  if (!ctx.lobby) {
+    {
+      const ui::Rect row = phone_row_rect(grid, y, grid.h);
+      phone_row_label(ui, phone_label_rect(grid, row), "NAME", s);
+      const ui::Rect control = phone_control_rect(grid, row);
+      ui::Ui r = phone_control_ui(ui, control, "name", ctx.editable);
+      std::string name = c.player_name == NAME_HINT ? std::string() : c.player_name;
+      ui::text_field(r, name, ui::TextFieldSpec{.id = ui::Id::make("phone_lobby_name"), .hint = NAME_HINT,
+                                                .width = std::min(control.width(), 260 * s), .text_size = 13 * s,
+                                                .tall_text_size = 15 * s});
+      c.player_name = name.empty() ? std::string(NAME_HINT) : name;
+      phone_row_done(ui);
+      y = row.max.y + grid.g;
+    }
+    {
+      const ui::Rect row = phone_row_rect(grid, y, grid.h);
+      phone_row_label(ui, phone_label_rect(grid, row), "WORLD", s);
+      const ui::Rect control = phone_control_rect(grid, row);
+      ui::Ui r = phone_control_ui(ui, control, "world", ctx.editable);
+      ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(15 * s), SETUP_BRIGHT)).ui(r);
+      r.add_space(6 * s);
+      const ui::ButtonSpec roll{.scale = s, .label = "New world", .size = ui::button_size::MinWidth{120 * s, grid.h}};
+      if (ui::lit_button(r, roll).clicked()) {
+        const auto since = std::chrono::system_clock::now().time_since_epoch();
+        c.seed = seed_from_millis(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+      }
+      phone_row_done(ui);
+      y = row.max.y + grid.g;
+    }
+  }
+  {
+    const ui::Rect row = phone_row_rect(grid, y, grid.h);
+    phone_row_label(ui, phone_label_rect(grid, row), "DETAIL", s);
+    const ui::Rect control = phone_control_rect(grid, row);
+    const std::pair<std::string, u8> details[] = {{"Full", 0}, {"Quarter", 1}, {"Sixteenth", 2}};
+    const std::vector<PhoneChip<u8>> chips = byte_chip_entries(details, static_cast<u8>(c.res));
+    ui::Ui r = phone_control_ui(ui, control, "detail", ctx.editable);
+    const f32 span = phone_chips_natural_span(r, chips, s);
+    std::optional<PanelToast> fresh;
+    if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width()))
+      c.res = static_cast<sim::Resolution>(*v);
+    phone_row_done(ui);
+    const auto size = map_thumbnail(ui.ctx(), *ctx.hud, c.map).grid_sizes[std::min<u8>(static_cast<u8>(c.res), 2)];
+    const std::string full = detail_label(static_cast<u8>(c.res), size.first, size.second);
+    const f32 room = control.width() - span - 12 * s;
+    const std::string text =
+        phone_text_fits(ui, full, 13 * s, room, 2) ? full : fmt::format("{} x {} tiles", size.first, size.second);
+    phone_setup_text(ui, ui::Rect{{control.min.x + span + 12 * s, control.min.y}, control.max}, text, 13 * s,
+                     SETUP_NOTE, 2);
+    y = row.max.y + grid.g;
+  }
+  {
+    const ui::Rect row = phone_row_rect(grid, y, 2 * grid.h + grid.g);
+    phone_row_label(ui, phone_label_rect(grid, row), "OPTIONS", s);
+    const ui::Rect control = phone_control_rect(grid, row);
+    struct PhoneOptionSwitch {
+      bool& field;
+      std::string_view label;
+      std::string_view hint;
+    };
+    PhoneOptionSwitch switches[] = {{c.no_nukes, "No nukes", ""},
+                                    {c.instant_build, "Instant construction", ""},
+                                    {c.instant_research, "Instant research", "For playtests."},
+                                    {c.infinite_gold, "Infinite gold", "A sandbox."}};
+    const f32 cw = std::floor((rect.max.x - control.min.x - 12 * s) / 2);
+    for (usize i = 0; i < 4; ++i) {
+      const f32 x = control.min.x + static_cast<f32>(i % 2) * (cw + 12 * s);
+      const f32 top = row.min.y + static_cast<f32>(i / 2) * (grid.h + grid.g);
+      const ui::Rect cell{{x, top}, {x + cw, top + grid.h}};
+      ui::Ui r = phone_control_ui(ui, cell, fmt::format("option{}", i), ctx.editable);
+      ui::labelled_switch(r, switches[i].field, switches[i].label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
+      phone_row_done(ui);
+      if (!switches[i].hint.empty())
+        phone_setup_text(ui, ui::Rect{{x + 44 * s, top + grid.h - 14 * s}, {x + cw, top + grid.h + 2 * s}},
+                         switches[i].hint, 12 * s, SETUP_NOTE, 1);
+    }
+  }
+}
+
+// ---- the shell's pieces
+
+f32 phone_pane_content_height(const PhonePaneContext& ctx, u8 pane, f32 inner, const PaneSizeClass& size,
+                              usize maps) {
+  const f32 s = ctx.scale;
+  const game::MatchChoices& c = *ctx.setup;
+  const f32 rh = size.row_height, rg = size.row_gap, nh = size.note_height;
+  switch (pane) {
+    case PANE_MAP: return std::max(inner, 146 * s);
+    case PANE_OPPONENTS:
+      if (c.sides == game::Sides::Teams)
+        return ctx.lobby ? s * (5 * rh + 4 * rg + 32) : s * (6 * rh + 5 * rg + 64);
+      return s * (4 * rh + 3 * rg + 50);
+    case PANE_RULES: {
+      f32 k = 1, m = 0;
+      if (c.mode == sim::Mode::Classic) k = c.cultures ? 4 : 3, m = 2;
+      else if (c.mode == sim::Mode::Neighbours) k = 4, m = 1;
+      else k = c.cultures ? 2 : 1;
+      return s * (k * rh + std::max(k - 1, 0.0f) * rg + m * nh);
+    }
+    case PANE_ADVANCED: return ctx.lobby ? s * (3 * rh + 2 * rg) : s * (5 * rh + 4 * rg);
+    case PANE_MATCH: {
+      f32 bottom = 0;
+      for (const ui::Rect& r : three_column_grid({0, 0}, 600 * s, s, maps)) bottom = std::max(bottom, r.max.y);
+      return std::max(inner, 104 * s + bottom);
+    }
+    default: {
+      const f32 strip = std::min(100 * s, std::max(80 * s, inner - 260 * s - 8 * s - 159 * s));
+      return std::max(strip + 8 * s + 260 * s, std::max(inner, 208 * s) + 40 * s);
+    }
+  }
+}
+
+// The tip of a refused chip, in a bubble over its anchor, reported as a label.
+void phone_tip_bubble(ui::Context& ctx, ui::Rect anchor, std::string_view text, bool warning, f32 s,
+                      std::optional<ui::Pos2> top_left) {
+  const ui::Id id = ui::Id::make("phone_chip_tip");
+  const ui::Color32 colour = warning ? SETUP_WARNING : SETUP_NOTE;
+  ui::Painter p = ctx.layer_painter(ui::LayerId{ui::Order::Tooltip, id});
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(13 * s), colour, 320 * s);
+  const auto galley = ctx.layout(std::move(job));
+  const ui::Vec2 margin{12 * s, 8 * s};
+  const ui::Vec2 size = galley->size() + margin * 2;
+  ui::Rect bubble = top_left ? ui::Rect::from_min_size(*top_left, size)
+                             : ui::Rect::from_min_size({anchor.center().x - size.x / 2, anchor.min.y - 6 * s - size.y}, size);
+  const ui::Rect screen = ctx.screen_rect();
+  if (bubble.min.x < screen.min.x) bubble = bubble.translate({screen.min.x - bubble.min.x, 0});
+  if (bubble.max.x > screen.max.x) bubble = bubble.translate({screen.max.x - bubble.max.x, 0});
+  if (bubble.min.y < screen.min.y) bubble = bubble.translate({0, screen.min.y - bubble.min.y});
+  const ui::CornerRadius round = ui::CornerRadius::same(ui::CornerRadius::clamp_round(10 * s));
+  p.rect_filled(bubble, round, ui::PANEL_FILL);
+  p.rect_stroke_inside(bubble, round, {1.0f, ui::RIM});
+  p.galley(bubble.min + margin, galley, colour);
+  ui::Ui tip(ctx, ui::LayerId{ui::Order::Tooltip, id}, id, bubble);
+  tip.interact(bubble, id.with("text"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
+}
+
+u8 phone_tip_pane(const PanelToast& tip, bool lobby) {
+  switch (tip.kind) {
+    case 0: return PANE_OPPONENTS;
+    case 1: return PANE_RULES;
+    case 2: return PANE_MODE;
+    case 3: return lobby ? PANE_MATCH : PANE_MAP;
+    default: return 255;
+  }
+}
+
+}  // namespace
+
+f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip) {
+  const f32 text = ui.ctx().layout_no_wrap(std::string(label), ui::body_font(15 * s), SETUP_BRIGHT)->size().x;
+  f32 w = text + 28 * s;
+  if (tip) w += 8 * s + 14 * s;
+  return std::max(w, 44 * s);
+}
+
+std::vector<RailEntry> phone_rail_list(std::span<const u8> panes, const game::MatchChoices& c,
+                                       std::string_view map_name, u32 nation_limit, u32 humans, bool lobby) {
+  std::vector<RailEntry> out;
+  out.reserve(panes.size());
+  for (u8 pane : panes) {
+    switch (pane) {
+      case PANE_MODE: out.push_back({"Mode", {std::string(phone_mode_name(static_cast<u8>(c.mode)))}}); break;
+      case PANE_MAP: out.push_back({"Map", {std::string(map_name)}}); break;
+      case PANE_OPPONENTS: out.push_back({"Opponents", opponents_summary(c, nation_limit, humans, lobby)}); break;
+      case PANE_RULES: out.push_back({"Rules", rules_summary(c, nation_limit)}); break;
+      case PANE_ADVANCED: out.push_back({"Advanced", advanced_summary(c)}); break;
+      case PANE_MATCH: out.push_back({"Match", match_summary(c, map_name)}); break;
+      default: out.push_back({"Campaign", {}}); break;
+    }
+  }
+  return out;
+}
+
+std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::Rect> rects,
+                                        std::span<const RailEntry> entries, usize selected) {
+  std::optional<usize> tapped;
+  for (usize i = 0; i < std::min(rects.size(), entries.size()); ++i) {
+    const ui::Rect rect = rects[i];
+    const RailEntry& e = entries[i];
+    const bool lit = i == selected;
+    ui::Response r = ui.interact(rect, ui.id().with("phone_rail_entry").with(static_cast<u64>(i)), ui::Sense::click());
+    ui::Painter& p = ui.painter();
+    const ui::CornerRadius round = ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::round(10 * s)));
+    p.rect_filled(rect, round, lit || r.hovered() ? ui::HOVER_FILL : ui::CONTROL_FILL);
+    if (lit)
+      p.rect_filled(ui::Rect{{rect.min.x, rect.min.y + 10 * s}, {rect.min.x + 3 * s, rect.max.y - 10 * s}},
+                    ui::CornerRadius::same(1), SETUP_BRIGHT);
+    const f32 left = rect.min.x + 12 * s, width = std::max(rect.width() - 24 * s, 1.0f);
+    const auto label = ui.ctx().layout_no_wrap(e.label, ui::body_font(15 * s), SETUP_BRIGHT);
+    std::shared_ptr<const ui::Galley> summary;
+    if (!lit && !e.summary.empty()) {
+      const usize rows = rect.height() - label->size().y >= 31 * s ? 2 : 1;
+      summary = ui::dot_line_galley(ui.ctx(), e.summary, ui::body_font(13 * s), SETUP_NOTE, width, rows, false);
+    }
+    const f32 block = label->size().y + (summary ? summary->size().y : 0);
+    const f32 top = rect.center().y - block / 2;
+    p.galley({left, top}, label, SETUP_BRIGHT);
+    std::string shown = e.label;
+    if (summary) {
+      p.galley({left, top + label->size().y}, summary, SETUP_NOTE);
+      ui.interact(ui::Rect::from_min_size({left, top + label->size().y}, summary->size()),
+                  ui.id().with("phone_rail_summary").with(static_cast<u64>(i)), ui::Sense::hover())
+          .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, summary->text()));
+    }
+    r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, lit, shown));
+    if (r.clicked()) tapped = i;
+  }
+  return tapped;
+}
+
+void phone_setup_pane(ui::Ui& ui, PhonePaneContext& ctx, u8 pane, ui::Rect rect) {
+  switch (pane) {
+    case PANE_MAP: phone_map_pane(ui, ctx, rect); break;
+    case PANE_OPPONENTS: phone_opponents_pane(ui, ctx, rect); break;
+    case PANE_RULES: phone_rules_pane(ui, ctx, rect); break;
+    case PANE_ADVANCED: phone_advanced_pane(ui, ctx, rect); break;
+    case PANE_MATCH: phone_match_pane(ui, ctx, rect); break;
+    case PANE_CAMPAIGN: break;
+    default: phone_mode_pane(ui, ctx, rect); break;
+  }
+}
+
+void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editable, bool lobby, HudActions& actions) {
+  // 1-2: the scale and the room.
+  const f32 s = hud.touch_scale.value_or(1.0f) * (hud.layout_class == 1 ? 1.2f : 1.0f);
+  const ui::Rect avail = ui.available_rect_before_wrap();
+  const f32 h = avail.height();
+  // 3-4: the map's facts and the humans.
+  const MapThumbnail& thumb = map_thumbnail(ui.ctx(), hud, c.map);
+  const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
+  const u32 limit = setup_nation_cap(hud, c);
+  u32 humans = 1;
+  if (lobby && hud.net && hud.net->view && hud.net->view->lobby)
+    humans = std::max<u32>(1, static_cast<u32>(hud.net->view->lobby->members.size()));
+  // 5: the AI counts within the mode's caps.
+  if (editable) clamp_opponents(c, humans, limit);
+  // 6-7: the panes and the rail.
+  const std::vector<u8> panes = phone_pane_list(lobby);
+  const u8 open = open_phone_pane(hud.phone_pane, lobby);
+  const RailGeometry rail = rail_geometry(avail, panes.size(), s);
+  // 8-9: the size class and the pane's rects.
+  const PaneSizeClass size = pane_size_class(h, s, lobby);
+  const ui::Rect pane_rect{{avail.min.x + PHONE_RAIL_WIDTH * s + 12 * s, avail.min.y}, avail.max};
+  const ui::Rect inner = pane_rect.shrink(size.pane_inset * s);
+  // The tips are anchored afresh each frame by the chips that show them.
+  if (hud.panel_toast && hud.panel_toast->kind <= 3) hud.panel_toast->anchor.reset();
+  // 11-12: the rail.
+  const std::vector<RailEntry> entries = phone_rail_list(panes, c, thumb.display_name, limit, humans, lobby);
+  const usize selected = static_cast<usize>(std::ranges::find(panes, open) - panes.begin());
+  std::optional<usize> tapped;
+  if (!rail.overflows) {
+    tapped = phone_rail_entries(ui, s, rail.entries, entries, selected);
+  } else {
+    const ui::Rect rail_rect{avail.min, {avail.min.x + PHONE_RAIL_WIDTH * s, avail.max.y}};
+    ui::Ui holder = ui.child_ui_with_id(rail_rect, ui::Layout::top_down(), ui.id().with("phone_rail_holder"));
+    ui::vertical_scroll_area(holder, rail_rect, ui::Id::make("phone_rail"), [&](ui::Ui& body) {
+      const f32 total = rail.entries.back().max.y - rail_rect.min.y;
+      const auto [block, response] = body.allocate_exact_size({PHONE_RAIL_WIDTH * s, total}, ui::Sense::hover());
+      std::vector<ui::Rect> moved;
+      for (const ui::Rect& r : rail.entries) moved.push_back(r.translate(block.min - rail_rect.min));
+      tapped = phone_rail_entries(body, s, moved, entries, selected);
+    });
+  }
+  if (tapped) {
+    hud.phone_pane = panes[*tapped];
+    hud.how_open = false;
+  }
+  // 13: the pane's frame.
+  const ui::BoxStyle frame{.stroke = {1.5f, ui::RIM}, .fill = ui::PANEL_FILL, .corner_radius = 14 * s};
+  ui::paint_panel_box(frame, ui.painter(), pane_rect);
+  // 14-16: the pane, scrolled when it needs more room.
+  PhonePaneContext ctx;
+  ctx.map_name = thumb.display_name;
+  ctx.hud = &hud;
+  ctx.setup = &c;
+  ctx.actions = &actions;
+  ctx.row_height = size.row_height;
+  ctx.row_gap = size.row_gap;
+  ctx.note_height = size.note_height;
+  ctx.map_width = thumb.grid_sizes[detail].first;
+  ctx.map_height = thumb.grid_sizes[detail].second;
+  ctx.scale = s;
+  ctx.humans = humans;
+  ctx.nation_limit = limit;
+  ctx.editable = editable;
+  ctx.lobby = lobby;
+  const usize maps = setup_maps(hud, static_cast<u8>(c.mode)).size();
+  const f32 v = phone_pane_content_height(ctx, open, inner.height(), size, maps);
+  const bool scrolls = v > inner.height() + 0.5f;
+  ui.ctx().data().insert_temp<bool>(ui::Id::make("phone_pane_scrolls"), scrolls);
+  ui::Ui pane = ui.child_ui_with_id(inner, ui::Layout::top_down(), ui.id().with("phone_pane_area"));
+  pane.set_clip_rect(pane_rect.shrink(3 * s).intersect(ui.clip_rect()));
+  if (!scrolls) {
+    phone_setup_pane(pane, ctx, open, inner);
+  } else {
+    const ui::Id scroll_id = ui::Id::make("phone_pane").with(static_cast<u64>(open));
+    if (panel_page_scroll() > 0) {
+      ui::ScrollState start{std::min(panel_page_scroll(), std::max(v - inner.height(), 0.0f)), v};
+      if (!pane.ctx().data().get_temp<bool>(scroll_id.with("started")).value_or(false)) {
+        pane.ctx().data().insert_temp(scroll_id, start);
+        pane.ctx().data().insert_temp(scroll_id.with("started"), true);
+      }
+    }
+    ui::vertical_scroll_area(pane, inner, scroll_id, [&](ui::Ui& body) {
+      const auto [block, response] = body.allocate_exact_size({inner.width() - 10 * s, v}, ui::Sense::hover());
+      ui::Ui content = body.child_ui_with_id(block, ui::Layout::top_down(), body.id().with("content"));
+      phone_setup_pane(content, ctx, open, block);
+    });
+  }
+  // 17: the mode rules over the pane.
+  if (hud.how_open) {
+    if (!ctx.mode_anchor) {
+      hud.how_open = false;
+    } else {
+      ui::Rect drawn = *ctx.mode_anchor;
+      const bool back =
+          mode_rules_popover(ui.ctx(), "phone_popover", *ctx.mode_anchor, static_cast<u8>(c.mode), c.map, &drawn);
+      // A tap that ends outside the popover closes it; one on the card or button
+      // that opened it is left to the pane, which turns the flag itself.
+      const ui::PointerState& pointer = ui.ctx().input().pointer;
+      const std::optional<ui::Pos2> at = pointer.interact_pos ? pointer.interact_pos : pointer.hover_pos;
+      const bool outside = pointer.button_released(ui::PointerButton::Primary) && at && !drawn.contains(*at) &&
+                           !ctx.mode_anchor->contains(*at);
+      if (back || outside) hud.how_open = false;
+    }
+  }
+  // 18: the tip of a refused chip.
+  const f64 now = ui.ctx().input().time;
+  if (hud.panel_toast && now < hud.panel_toast->until && hud.panel_toast->kind != 4) {
+    PanelToast& tip = *hud.panel_toast;
+    const bool at_map_entry = tip.kind == 3 && !tip.warning && !lobby;
+    if (at_map_entry) {
+      const auto it = std::ranges::find(panes, u8{PANE_MAP});
+      if (it != panes.end()) {
+        const ui::Rect entry = rail.entries[static_cast<usize>(it - panes.begin())];
+        tip.anchor = entry;
+        const std::string text = rewrap_rail_tip(tip.text);
+        const f32 height = ui.ctx().layout(ui::LayoutJob::simple(text, ui::body_font(13 * s), SETUP_NOTE, 1e6f))->size().y +
+                           16 * s;
+        std::optional<ui::Pos2> beside;
+        if (entry.min.y - 6 * s - height < rail.entries.front().min.y) beside = ui::Pos2{entry.max.x + 6 * s, entry.min.y};
+        phone_tip_bubble(ui.ctx(), entry, text, tip.warning, s, beside);
+      }
+    } else if (tip.anchor && phone_tip_pane(tip, lobby) == open) {
+      phone_tip_bubble(ui.ctx(), *tip.anchor, tip.text, tip.warning, s, std::nullopt);
+    }
+    if (std::isfinite(tip.until)) ui.ctx().request_repaint_after(0.5);
+  }
+  ui.advance_cursor_after_rect(avail);
+}
+
+void settle_phone_setup(game::MatchChoices& c) {
+  game::LobbySetup s = lobby_setup_of(c);
+  settle_setup_choices(s);
+  c.sides = static_cast<game::Sides>(s.sides);
+  c.teams = s.team_count;
+  c.extra_win = s.extra_win == 1;
+  if (s.your_team.picked) c.team_pick = s.your_team.colour;
+  else c.team_pick.reset();
+  c.arrival = s.arrival_minute;
+  c.peace = s.peace_on_arrival;
+}
+
+void normalise_setup(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editable, bool lobby, HudActions& actions) {
+  settle_phone_setup(c);
+  phone_panel_shell(ui, hud, c, editable, lobby, actions);
+}
+
+void phone_match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editable, bool lobby,
+                                HudActions& actions) {
+  normalise_setup(ui, hud, c, editable, lobby, actions);
+}
+
+}  // namespace wq::hud

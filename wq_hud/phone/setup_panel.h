@@ -1,0 +1,78 @@
+#pragma once
+// The match set-up of the touch layouts: one panel with a rail of pane buttons
+// down the left (each with a summary of its choices) and the open pane beside
+// it: Mode, Map, Opponents, Rules and Advanced offline; Match, Opponents, Rules
+// and Advanced in a lobby. Every control edits the set-up in place; a chip that
+// may not be chosen shows its reason for four seconds instead. The panel never
+// starts the match: the page's start button does.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "wq_game/setup/match_setup.h"
+#include "wq_hud/action.h"
+#include "wq_hud/phone/setup_texts.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+struct Hud;
+
+// What the shell hands to the pane it draws, for one frame.
+struct PhonePaneContext {
+  std::string map_name;
+  Hud* hud = nullptr;
+  game::MatchChoices* setup = nullptr;
+  HudActions* actions = nullptr;  // the caller's record, passed on unchanged
+  f32 row_height = 48, row_gap = 5, note_height = 20;
+  u32 map_width = 0, map_height = 0;
+  f32 scale = 1;
+  u32 humans = 1;
+  u32 nation_limit = 0;
+  bool editable = true;
+  bool lobby = false;
+  std::optional<ui::Rect> mode_anchor;  // set by the Mode and Match panes
+};
+
+// One entry of the rail: its label and its summary's wordings, longest first.
+struct RailEntry {
+  std::string label;
+  SetupSummary summary;
+};
+// The rail's entries of the pane list for the set-up.
+std::vector<RailEntry> phone_rail_list(std::span<const u8> panes, const game::MatchChoices& c,
+                                       std::string_view map_name, u32 nation_limit, u32 humans, bool lobby);
+// Draws the entries in their rectangles; the index of the one tapped this frame.
+std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::Rect> rects,
+                                        std::span<const RailEntry> entries, usize selected);
+
+// The natural width of a chip: its label at 15s plus 28s, and 8s plus the mark
+// with a tip; at least 44s.
+f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip);
+
+// Draws one pane into `rect`: 0 Mode (and any kind above 6), 1 Map, 2
+// Opponents, 3 Rules, 4 Advanced, 5 Match; 6 draws nothing.
+void phone_setup_pane(ui::Ui& ui, PhonePaneContext& ctx, u8 pane, ui::Rect rect);
+
+// The panel for one frame in the ui's available rectangle.
+void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
+                       HudActions& actions);
+
+// The set-up brought in line with its mode (refused sides free for all, a
+// refused extra win off, the own team only with teams and below the count, an
+// arrival of 5, 10, 15 or 20, no peace between humans and the AI), then the panel.
+void normalise_setup(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
+                     HudActions& actions);
+// The touch form of the match set-up panel.
+void phone_match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
+                                HudActions& actions);
+// The corrections of `normalise_setup` alone.
+void settle_phone_setup(game::MatchChoices& setup);
+
+}  // namespace wq::hud

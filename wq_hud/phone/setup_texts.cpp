@@ -1,0 +1,434 @@
+#include "wq_hud/phone/setup_texts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_base/utf8.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/phone_texts.h"
+#include "wq_hud/menus/setup_page.h"
+#include "wq_net/lobby/mplobby.h"
+#include "wq_sim/outsiders.h"
+#include "wq_sim/rules.h"
+
+namespace wq::hud {
+namespace {
+
+constexpr std::string_view SETUP_DOT = " \u00b7 ";
+constexpr std::string_view DETAIL_TEXTS[] = {"Full detail", "Quarter detail", "Sixteenth detail"};
+
+std::string join_setup_pieces(std::span<const std::string> pieces) {
+  std::string out;
+  for (const std::string& p : pieces) {
+    if (!out.empty()) out += SETUP_DOT;
+    out += p;
+  }
+  return out;
+}
+
+usize setup_text_chars(std::string_view text) {
+  usize n = 0, i = 0;
+  while (i < text.size()) {
+    next_code_point(text, i);
+    ++n;
+  }
+  return n;
+}
+
+bool capped_mode(u8 mode) { return mode >= game::MODE_DOOMSDAY && mode <= game::MODE_TOUR; }
+u32 capped_mode_top(u8 mode) { return mode == game::MODE_FLAG || mode == game::MODE_TOUR ? 6 : 8; }
+
+std::string troop_millions(f64 troops) { return fmt::format("{:.1f}M", troops / 1'000'000.0); }
+
+}  // namespace
+
+std::vector<u8> phone_pane_list(bool lobby) {
+  if (lobby) return {PANE_MATCH, PANE_OPPONENTS, PANE_RULES, PANE_ADVANCED};
+  return {PANE_MODE, PANE_MAP, PANE_OPPONENTS, PANE_RULES, PANE_ADVANCED};
+}
+
+u8 open_phone_pane(u8 stored, bool lobby) {
+  const std::vector<u8> list = phone_pane_list(lobby);
+  if (std::ranges::find(list, stored) != list.end()) return stored;
+  return lobby ? PANE_MATCH : PANE_MODE;
+}
+
+SetupSummary join_alternatives(std::span<const std::vector<std::string>> lists) {
+  SetupSummary out;
+  for (const std::vector<std::string>& list : lists) {
+    std::string text = join_setup_pieces(list);
+    if (text.empty() || (!out.empty() && out.back() == text)) continue;
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+std::string_view phone_mode_name(u8 mode) { return game::mode_name(mode); }
+
+std::string_view difficulty_word(u8 difficulty) {
+  static constexpr std::string_view WORDS[] = {"Easy", "Medium", "Hard", "Impossible"};
+  return WORDS[std::min<u8>(difficulty, 3)];
+}
+
+SetupSummary match_summary(const game::MatchChoices& c, std::string_view map_name) {
+  const std::string mode(phone_mode_name(static_cast<u8>(c.mode)));
+  const std::vector<std::string> lists[] = {{mode, std::string(map_name)}, {mode}};
+  return join_alternatives(lists);
+}
+
+std::string players_text(u32 humans, u32 ai, bool lobby) {
+  if (!lobby) return fmt::format("You + {} AI", ai);
+  const std::string people = humans == 1 ? std::string("1 person") : fmt::format("{} people", humans);
+  return fmt::format("{} + {} AI", people, ai);
+}
+
+SetupSummary opponents_summary(const game::MatchChoices& c, u32 nation_limit, u32 humans, bool lobby) {
+  const std::string players = players_text(humans, std::min(nation_limit, c.nations) + c.bots, lobby);
+  const u8 sides = static_cast<u8>(c.sides);
+  const std::string difficulty(difficulty_word(static_cast<u8>(c.difficulty)));
+  std::string line = fmt::format("{} \u00b7 {}", sides_label(sides, c.teams, lobby, sides == 2), difficulty);
+  if (setup_text_chars(line) > 24) line = fmt::format("{} \u00b7 {}", sides_label(sides, c.teams, lobby, true), difficulty);
+  if (setup_text_chars(line) > 24) line = difficulty;
+  SetupSummary out{fmt::format("{}\n{}", players, line)};
+  const std::vector<std::string> lists[] = {{players, difficulty}, {players}};
+  for (std::string& text : join_alternatives(lists))
+    if (out.back() != text) out.push_back(std::move(text));
+  return out;
+}
+
+SetupSummary rules_summary(const game::MatchChoices& c, u32 nation_limit) {
+  const u8 mode = static_cast<u8>(c.mode);
+  std::vector<std::string> pieces;
+  if (mode == game::MODE_CLASSIC) {
+    pieces.emplace_back(c.extra_win ? "Hegemony" : "No extra win");
+    if (c.match_minutes) {
+      pieces.push_back(*c.match_minutes == 0 ? std::string("no clock") : fmt::format("{} min clock", *c.match_minutes));
+    } else {
+      const bool clock = c.map == "world" && std::min(nation_limit, c.nations) >= 72;
+      pieces.push_back(clock ? fmt::format("{} min clock", 30) : std::string("no clock"));
+    }
+  } else if (mode == game::MODE_OUTSIDE_THREAT) {
+    pieces.push_back(fmt::format("Arrive {}", minutes_clock_text(c.arrival)));
+    pieces.emplace_back(c.strength == sim::Strength::Brutal ? "Brutal" : "Scaled");
+    if (c.peace && c.sides != game::Sides::HumansVsAi) pieces.emplace_back("peace on arrival");
+  } else {
+    pieces.push_back(fmt::format("Bell at {}", minutes_clock_text(sim::mode_match_minutes(mode, c.map))));
+  }
+  const std::vector<std::string> first{pieces.front()};
+  const std::vector<std::string> without = pieces;
+  if (c.cultures) pieces.emplace_back("cultures");
+  const std::vector<std::string> lists[] = {pieces, without, first};
+  return join_alternatives(lists);
+}
+
+std::string advanced_options_text(const game::MatchChoices& c) {
+  std::vector<std::string> pieces{std::string(DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)])};
+  if (c.no_nukes) pieces.emplace_back("no nukes");
+  if (c.instant_build) pieces.emplace_back("instant construction");
+  if (c.instant_research) pieces.emplace_back("instant research");
+  if (c.infinite_gold) pieces.emplace_back("infinite gold");
+  return join_setup_pieces(pieces);
+}
+
+SetupSummary advanced_summary(const game::MatchChoices& c) {
+  const std::string detail(DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)]);
+  const u32 on = u32{c.no_nukes} + u32{c.instant_build} + u32{c.instant_research} + u32{c.infinite_gold};
+  std::vector<std::string> counted{detail};
+  if (on == 1) counted.emplace_back("1 option");
+  if (on > 1) counted.push_back(fmt::format("{} options", on));
+  SetupSummary out{advanced_options_text(c)};
+  const std::vector<std::string> lists[] = {counted, {detail}};
+  for (std::string& text : join_alternatives(lists))
+    if (out.back() != text) out.push_back(std::move(text));
+  return out;
+}
+
+std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool lobby) {
+  std::vector<std::string> pieces{players_text(humans, nations + tribes, lobby)};
+  const u32 total = humans + nations + tribes;
+  if (lobby) pieces.push_back(fmt::format("{} in the match", total));
+  else pieces.push_back(total == 1 ? std::string("1 player total") : fmt::format("{} players total", total));
+  if (capped_mode(mode))
+    pieces.push_back(fmt::format("{} takes {}\u2013{}", phone_mode_name(mode), 2, capped_mode_top(mode)));
+  return join_setup_pieces(pieces);
+}
+
+std::string match_summary_line(const game::MatchChoices& c, std::string_view map_name, u32 opponents, u8 lobby) {
+  std::string who = opponents_summary(c, opponents, 1, lobby != 0).front();
+  for (usize at = who.find('\n'); at != std::string::npos; at = who.find('\n')) who.replace(at, 1, SETUP_DOT);
+  std::string line = fmt::format("{} \u00b7 {} \u00b7 {}", phone_mode_name(static_cast<u8>(c.mode)), map_name, who);
+  if (c.cultures) line += " \u00b7 cultures";
+  return line;
+}
+
+std::string nations_line(u8 mode, u32 count) {
+  std::string out = fmt::format("{} nations", count);
+  if (capped_mode(mode)) out += fmt::format(" \u00b7 {}\u2013{} players", 2, capped_mode_top(mode));
+  return out;
+}
+
+std::pair<std::string, bool> refusal_wording(u8 mode, std::string_view refusal) {
+  if (refusal == "Coming in a later version") return {fmt::format("Not in {}", phone_mode_name(mode)), false};
+  std::string text = game::shorten_for_phone(refusal);
+  const bool soon = text == "Coming soon";
+  return {std::move(text), soon};
+}
+
+std::vector<PhoneChip<SidesChoice>> sides_choices(const game::MatchChoices& c, bool lobby) {
+  std::vector<PhoneChip<SidesChoice>> out;
+  for (RowOption<SidesChoice>& o : sides_options(lobby_setup_of(c), lobby))
+    out.push_back(PhoneChip<SidesChoice>{std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
+  return out;
+}
+
+std::optional<std::vector<PhoneChip<bool>>> culture_choices(const game::MatchChoices& c) {
+  if (!c.cultures) return std::nullopt;
+  return std::vector<PhoneChip<bool>>{{"All cultures", std::nullopt, false, !c.deal3, false},
+                                      {fmt::format("{} random cultures", 3), std::nullopt, false, c.deal3, true}};
+}
+
+std::vector<std::string> peace_notes(const game::MatchChoices& c) {
+  if (c.sides == game::Sides::HumansVsAi) return {game::shorten_for_phone("the two sides never ally")};
+  return {fmt::format("When the invaders arrive, everyone inside is allied for {} minutes.", 5),
+          fmt::format("When they arrive, everyone is allied for {} minutes.", 5),
+          fmt::format("Everyone allied for {} minutes", 5)};
+}
+
+std::vector<PhoneChip<u8>> extra_win_entries(std::span<const std::pair<std::string_view, u8>> choices,
+                                             const game::MatchChoices& c) {
+  std::vector<PhoneChip<u8>> out;
+  out.reserve(choices.size());
+  const u8 current = c.extra_win ? 1 : 0;
+  for (const auto& [label, value] : choices) {
+    PhoneChip<u8> chip{std::string(label), std::nullopt, false, value == current, value};
+    if (const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(static_cast<u8>(c.mode), value)) {
+      chip.tip = game::shorten_for_phone(*refusal);
+      chip.symbol_tip = *chip.tip == "Coming soon";
+    }
+    out.push_back(std::move(chip));
+  }
+  return out;
+}
+
+std::vector<PhoneChip<bool>> peace_entries(std::span<const std::pair<std::string_view, bool>> choices,
+                                           const game::MatchChoices& c, bool never_ally) {
+  std::vector<PhoneChip<bool>> out;
+  out.reserve(choices.size());
+  for (const auto& [label, value] : choices) {
+    PhoneChip<bool> chip{std::string(label), std::nullopt, false, value == c.peace, value};
+    if (value && never_ally) {
+      chip.tip = game::shorten_for_phone("the two sides never ally");
+      chip.lit = false;
+    }
+    out.push_back(std::move(chip));
+  }
+  return out;
+}
+
+std::vector<PhoneChip<u8>> byte_chip_entries(std::span<const std::pair<std::string, u8>> choices, u8 current) {
+  std::vector<PhoneChip<u8>> out;
+  out.reserve(choices.size());
+  for (const auto& [label, value] : choices) out.push_back({label, std::nullopt, false, value == current, value});
+  return out;
+}
+
+std::vector<PhoneChip<std::optional<u32>>> number_chip_entries(
+    std::span<const std::pair<std::string, std::optional<u32>>> choices, std::optional<u32> current) {
+  std::vector<PhoneChip<std::optional<u32>>> out;
+  out.reserve(choices.size());
+  for (const auto& [label, value] : choices) out.push_back({label, std::nullopt, false, value == current, value});
+  return out;
+}
+
+std::string minutes_clock_text(u32 minutes) { return fmt::format("{}:{:02}", minutes, 0); }
+
+std::vector<std::string> mode_clock_summary(std::string_view map, u8 arrival) {
+  const u32 m = arrival;
+  if (sim::map_key(map) == "world") {
+    const std::string a = minutes_clock_text(m), b = minutes_clock_text(m + 5), c = minutes_clock_text(m + 10),
+                      d = minutes_clock_text(m + 20);
+    return {fmt::format("Atlantis at {}, aliens at {}, the Lunar Reich at {}. Bell at {}.", a, b, c, d),
+            fmt::format("Atlantis {} \u00b7 aliens {} \u00b7 Lunar Reich {} \u00b7 bell {}", a, b, c, d),
+            fmt::format("{} \u00b7 {} \u00b7 {} \u00b7 bell {}", a, b, c, d)};
+  }
+  const std::string t = minutes_clock_text(m), n = minutes_clock_text(m + 3), e = minutes_clock_text(m + 10);
+  return {fmt::format("The neighbours arrive at {}. No win by land until {}. Bell at {}.", t, n, e),
+          fmt::format("Arrival {} \u00b7 no win by land until {} \u00b7 bell {}", t, n, e)};
+}
+
+std::vector<std::string> invader_strength_texts(std::string_view map, bool brutal, u8 arrival, bool harder) {
+  if (brutal) {
+    const u32 k = u32{arrival} * 600;
+    auto troops_at = [](u32 tick) { return troop_millions(sim::checkpoint_strength(sim::outsider_era(tick)) * 3.5); };
+    std::string line;
+    if (sim::map_key(map) == "world") {
+      const std::string x = troops_at(k), y = troops_at(k + 6000);
+      line = x != y ? fmt::format("At least {} (the last {}) troops each", x, y) : fmt::format("At least {} troops each", x);
+    } else {
+      line = fmt::format("At least {} troops each at {}", troops_at(k), minutes_clock_text(arrival));
+    }
+    const std::string_view factor = k == 3000 ? "2" : "1.5";
+    return {fmt::format("At least {} times Scaled. {}, research and buildings with them; it grows faster. Survive it "
+                        "together.",
+                        factor, line),
+            fmt::format("{}, research and buildings with them. Survive it together.", line),
+            fmt::format("{}. Survive it together.", line), line, fmt::format("At least {}\u00d7 Scaled", factor)};
+  }
+  const std::string base = fmt::format("At least {} times the biggest army on Medium", "2.5");
+  const std::string short_base = setup_text_chars(base) > 24 ? fmt::format("Med: \u2265{}\u00d7 biggest army", "2.5") : base;
+  const std::string_view grows = harder ? "grows on its own and with the land it takes" : "grows with the land it takes";
+  const std::string_view grows_short = harder ? "grows on its own" : "grows with the land it takes";
+  return {fmt::format("{} at the arrival, and never too few to hold its land. It {}; its losses come back each minute. "
+                      "An overwhelming force: beat it with research, bombs, trade and allies, not alone. Less on Easy, "
+                      "more on Hard.",
+                      base, grows),
+          fmt::format("{} at the arrival; it {}. Beat it with research, bombs, trade and allies, not alone. Less on "
+                      "Easy, more on Hard.",
+                      base, grows),
+          fmt::format("{}, and it {}. Beat it with research, bombs, trade and allies. Less on Easy, more on Hard.", base,
+                      grows_short),
+          fmt::format("{}, and it {}. Less on Easy, more on Hard.", base, grows_short),
+          fmt::format("{}; less on Easy, more on Hard.", base), short_base};
+}
+
+std::vector<std::vector<std::string>> arrival_clock_texts(std::string_view map, std::span<const u8> minutes,
+                                                          usize first, usize last) {
+  std::vector<std::vector<std::string>> out;
+  last = std::min(last, minutes.size());
+  for (usize i = first; i < last; ++i) out.push_back(mode_clock_summary(map, minutes[i]));
+  return out;
+}
+
+std::vector<std::string> summary_without_cultures(std::vector<std::string> texts) {
+  std::vector<std::string> out;
+  out.reserve(texts.size());
+  for (std::string& t : texts)
+    if (t != "cultures") out.push_back(std::move(t));
+  return out;
+}
+
+RailGeometry rail_geometry(ui::Rect available, usize entries, f32 s) {
+  RailGeometry r;
+  const f32 n = static_cast<f32>(std::max<usize>(entries, 1));
+  const f32 h = available.height();
+  r.gap = 6 * s;
+  if ((h - r.gap * (n - 1)) / n < 48 * s) r.gap = 4 * s;
+  r.entry_height = std::floor(std::min(52 * s, std::max(44 * s, (h - r.gap * (n - 1)) / n)));
+  r.overflows = n * r.entry_height + (n - 1) * r.gap > h + 0.5f;
+  for (usize i = 0; i < entries; ++i) {
+    const f32 top = available.min.y + static_cast<f32>(i) * (r.entry_height + r.gap);
+    r.entries.push_back(ui::Rect{{available.min.x, top}, {available.min.x + PHONE_RAIL_WIDTH * s, top + r.entry_height}});
+  }
+  return r;
+}
+
+PaneSizeClass pane_size_class(f32 height, f32 s, bool lobby) {
+  const PaneSizeClass regular{};
+  if (height - 24 * s + 0.5f >= (lobby ? 257.0f : 260.0f) * s) return regular;
+  if (height - 16 * s + 0.5f >= 235 * s) return PaneSizeClass{true, 44, 3, 20, 8};
+  return regular;
+}
+
+f32 phone_label_column(f32 pane_width, f32 s) {
+  return std::round(std::min(116 * s, std::max(96 * s, 0.183f * pane_width)));
+}
+
+std::vector<f32> fit_chip_widths(std::span<const f32> natural, bool fill, f32 row_width, f32 gap, f32 s) {
+  std::vector<f32> out(natural.begin(), natural.end());
+  if (!fill || out.empty()) return out;
+  const f32 n = static_cast<f32>(out.size());
+  const f32 gaps = gap * (n - 1);
+  f32 sum = 0;
+  for (f32 w : out) sum += w;
+  if (sum + gaps <= row_width) {
+    const f32 share = (row_width - sum - gaps) / n;
+    for (f32& w : out) w = std::floor(w + share);
+  } else {
+    for (f32& w : out) w = std::floor(std::max(w * (row_width - gaps) / std::max(sum, 1.0f), 44 * s));
+  }
+  return out;
+}
+
+std::vector<ui::Rect> three_column_grid(ui::Pos2 origin, f32 width, f32 s, usize n) {
+  const f32 cw = std::floor((width - 14 * s) / 3);
+  std::vector<ui::Rect> out;
+  out.reserve(n);
+  for (usize i = 0; i < n; ++i) {
+    const f32 x = origin.x + static_cast<f32>(i % 3) * (cw + 7 * s);
+    const f32 y = origin.y + static_cast<f32>(i / 3) * (80 * s + 7 * s);
+    out.push_back(ui::Rect{{x, y}, {x + cw, y + 80 * s}});
+  }
+  return out;
+}
+
+MapPaneColumns map_pane_columns(f32 pane_width, f32 pane_height, usize maps, f32 s) {
+  MapPaneColumns m;
+  if (maps > 9) {
+    m.columns = 4;
+    m.info_width = std::min(218 * s, std::floor((pane_width - 12 * s) * 0.36f));
+  } else {
+    m.info_width = 218 * s;
+  }
+  const f32 grid = pane_width - m.info_width - 12 * s;
+  const f32 cols = static_cast<f32>(m.columns);
+  m.cell_width = std::floor((grid - (cols - 1) * 7 * s) / cols);
+  m.rows = std::max<u32>(3, static_cast<u32>((maps + m.columns - 1) / m.columns));
+  const f32 rows = static_cast<f32>(m.rows);
+  m.cell_height = std::floor(std::min((pane_height - (rows - 1) * 7 * s) / rows, 80 * s));
+  return m;
+}
+
+std::string rewrap_rail_tip(std::string_view text) {
+  std::vector<std::string> lines;
+  usize start = 0;
+  while (start <= text.size()) {
+    const usize colon = std::min(text.find(':', start), text.size());
+    const std::string_view piece = text.substr(start, colon - start);
+    std::string line;
+    usize i = 0;
+    while (i < piece.size()) {
+      while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\n' || piece[i] == '\t')) ++i;
+      usize j = i;
+      while (j < piece.size() && piece[j] != ' ' && piece[j] != '\n' && piece[j] != '\t') ++j;
+      if (j > i) {
+        const std::string_view word = piece.substr(i, j - i);
+        if (!line.empty() && setup_text_chars(line) + 1 + setup_text_chars(word) >= 25) {
+          lines.push_back(std::move(line));
+          line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word;
+      }
+      i = j;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    start = colon + 1;
+  }
+  std::string out;
+  for (const std::string& l : lines) {
+    if (!out.empty()) out += '\n';
+    out += l;
+  }
+  return out;
+}
+
+namespace {
+void keep_drawer_entries_within(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
+  for (PhoneDrawerEntry& e : entries) {
+    const bool inside = e.rect.min.x >= bounds.min.x && e.rect.min.y >= bounds.min.y && e.rect.max.x <= bounds.max.x &&
+                        e.rect.max.y <= bounds.max.y;
+    if (e.kind != 255 && inside) out.push_back(std::move(e));
+  }
+}
+}  // namespace
+
+void visible_build_entries(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
+  keep_drawer_entries_within(std::move(entries), bounds, out);
+}
+void visible_arms_entries(std::vector<PhoneDrawerEntry> entries, ui::Rect bounds, std::vector<PhoneDrawerEntry>& out) {
+  keep_drawer_entries_within(std::move(entries), bounds, out);
+}
+
+}  // namespace wq::hud

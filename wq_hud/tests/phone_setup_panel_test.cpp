@@ -1,0 +1,255 @@
+// The phone set-up panel over the headless GUI at the phone's 914 x 411 points:
+// the rail, each pane's captions, chips and notes, the tips of refused chips
+// and the read-only lobby form.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "wq_hud/hud.h"
+#include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/phone/setup_panel.h"
+#include "wq_platform/platform.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace wq::hud {
+namespace {
+
+using ui::WidgetType;
+
+const std::vector<std::string> PHONE_SETUP_MAPS{"blacksea", "britannia", "egypt", "europe", "greece",
+                                                "switzerland", "switzerlandneighbours", "usa", "world", "yugoslavia"};
+
+class PhoneSetupPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_root_ = platform::unpacked_assets_root();
+    platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                       "assets");
+    h_ = std::make_unique<ui::testing::Harness>(ui::Vec2{914, 411});
+    ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.touch_scale = 1.0f;
+    hud_.layout_class = 2;
+    setup_.map = "europe";
+    setup_.nations = 12;
+    setup_.bots = 20;
+    setup_.cultures = false;
+  }
+  void TearDown() override { platform::set_unpacked_assets_root(old_root_); }
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i)
+      h_->frame([&](ui::Ui& ui) { phone_match_settings_panel(ui, hud_, setup_, editable_, lobby_, actions_); });
+  }
+  void open(u8 pane) {
+    hud_.phone_pane = pane;
+    frames();
+  }
+  std::vector<std::string> texts(WidgetType type) const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+      if (w.info.typ == type) out.push_back(w.info.label);
+    return out;
+  }
+  bool shows(WidgetType type, std::string_view text) const { return h_->report(type, text) != nullptr; }
+  // A text under any widget kind: a label, or a switch's text.
+  bool shows_text(std::string_view text) const {
+    return std::ranges::any_of(h_->last().platform_output.widgets,
+                               [&](const ui::WidgetReport& w) { return w.info.label == text; });
+  }
+  void expect_all(WidgetType type, std::initializer_list<std::string_view> want, std::string_view what) const {
+    const std::vector<std::string> got = texts(type);
+    for (std::string_view w : want) EXPECT_NE(std::ranges::find(got, w), got.end()) << what << ": " << w;
+  }
+  void tap(WidgetType type, std::string_view label) {
+    const ui::WidgetReport* w = h_->report(type, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_->move(at);
+    frames(1);
+    h_->press(at);
+    frames(1);
+    h_->release(at);
+    frames(2);
+  }
+
+  std::optional<std::filesystem::path> old_root_;
+  std::unique_ptr<ui::testing::Harness> h_;
+  Hud hud_ = new_hud(PHONE_SETUP_MAPS, {}, true);
+  game::MatchChoices& setup_ = hud_.match_choices;  // the page's record: the mode strip writes it
+  HudActions actions_;
+  bool editable_ = true;
+  bool lobby_ = false;
+};
+
+TEST_F(PhoneSetupPanel, TheRailsLabelsAndSummaries) {
+  frames();
+  expect_all(WidgetType::SelectableLabel, {"Mode", "Map", "Opponents", "Rules", "Advanced"}, "rail");
+  expect_all(WidgetType::Label, {"Europe", "You + 32 AI\nFree for all \u00b7 Medium", "No extra win \u00b7 no clock",
+                                 "Full detail"},
+             "summaries");
+  tap(WidgetType::SelectableLabel, "Rules");
+  EXPECT_EQ(hud_.phone_pane, PANE_RULES);
+  expect_all(WidgetType::Label, {"Classic", "EXTRA WIN", "MATCH LENGTH", "CULTURES"}, "rules pane");
+}
+
+TEST_F(PhoneSetupPanel, ThePanesTextsByMode) {
+  // With no team picked the seed draws one.
+  const std::string seeded = fmt::format("you play {}", team_name(team_from_seed(setup_.seed, 3)));
+  struct Case {
+    std::string_view name;
+    sim::Mode mode;
+    game::Sides sides;
+    u8 teams;
+    u8 pane;
+    std::vector<std::string_view> labels, chips;
+  };
+  const Case cases[] = {
+      {"Classic opponents", sim::Mode::Classic, game::Sides::FreeForAll, 0, PANE_OPPONENTS,
+       {"AI PLAYERS", "DIFFICULTY", "STARTING PROTECTION", "SIDES", "Nations: build and fight", "Tribes: never build",
+        "You + 32 AI \u00b7 33 players total", "everyone for themselves",
+        "Nations leave you alone for 1:30; tribes may still be attacked."},
+       {"Easy", "Medium", "Hard", "Impossible", "Free for all", "Teams", "You vs everyone"}},
+      {"Classic teams", sim::Mode::Classic, game::Sides::Teams, 3, PANE_OPPONENTS,
+       {"TEAMS", "YOUR TEAM", seeded},
+       {"2 teams", "3 teams", "4 teams", "Random", "Red", "Blue", "Green"}},
+      {"Classic rules", sim::Mode::Classic, game::Sides::FreeForAll, 0, PANE_RULES,
+       {"EXTRA WIN", "MATCH LENGTH", "CULTURES",
+        "At the bell the realm with the most land wins; 80% of the land still wins early."},
+       {"Off", "Hegemony", "Monument", "Auto (none)", "No clock", "20 min", "30 min", "60 min"}},
+      {"Outside Threat rules", sim::Mode::Neighbours, game::Sides::FreeForAll, 0, PANE_RULES,
+       {"ARRIVAL", "STRENGTH", "PEACE ON ARRIVAL", "CULTURES"},
+       {"5:00", "10:00", "15:00", "20:00", "Scaled", "Brutal", "Off", "On"}},
+      {"Advanced", sim::Mode::Classic, game::Sides::FreeForAll, 0, PANE_ADVANCED,
+       {"NAME", "WORLD", "DETAIL", "OPTIONS", "For playtests.", "A sandbox.", "#1"},
+       {"Full", "Quarter", "Sixteenth"}},
+  };
+  for (const Case& c : cases) {
+    setup_.mode = c.mode;
+    setup_.sides = c.sides;
+    setup_.teams = c.teams;
+    open(c.pane);
+    for (std::string_view l : c.labels) EXPECT_TRUE(shows_text(l)) << c.name << ": " << l;
+    for (std::string_view chip : c.chips) EXPECT_TRUE(shows(WidgetType::SelectableLabel, chip)) << c.name << ": " << chip;
+  }
+  // The Neighbours rows' notes beside the chips come from the outsiders' texts.
+  setup_.mode = sim::Mode::Neighbours;
+  open(PANE_RULES);
+  const std::vector<std::string> labels = texts(WidgetType::Label);
+  const std::vector<std::string> clock = mode_clock_summary("europe", 15);
+  EXPECT_TRUE(std::ranges::any_of(clock, [&](const std::string& t) { return std::ranges::find(labels, t) != labels.end(); }));
+  tap(WidgetType::SelectableLabel, "Brutal");
+  EXPECT_EQ(setup_.strength, sim::Strength::Brutal);
+  const std::vector<std::string> strong = invader_strength_texts("europe", true, 15, true);
+  const std::vector<std::string> now = texts(WidgetType::Label);
+  EXPECT_TRUE(std::ranges::any_of(strong, [&](const std::string& t) { return std::ranges::find(now, t) != now.end(); }));
+}
+
+TEST_F(PhoneSetupPanel, ChoicesEditTheSetUp) {
+  open(PANE_OPPONENTS);
+  tap(WidgetType::SelectableLabel, "Hard");
+  EXPECT_EQ(setup_.difficulty, sim::Difficulty::Hard);
+  EXPECT_TRUE(shows(WidgetType::Checkbox, "Unavailable on Hard difficulty"));
+  tap(WidgetType::SelectableLabel, "You vs everyone");
+  EXPECT_EQ(setup_.sides, game::Sides::HumansVsAi);
+  EXPECT_TRUE(shows(WidgetType::Label, "all AI nations team up against you; tribes stay on no side"));
+  open(PANE_ADVANCED);
+  tap(WidgetType::SelectableLabel, "Sixteenth");
+  EXPECT_EQ(setup_.res, sim::Resolution::Sixteenth);
+  open(PANE_MAP);
+  tap(WidgetType::SelectableLabel, "World");
+  EXPECT_EQ(setup_.map, "world");
+}
+
+TEST_F(PhoneSetupPanel, TheModeStripChoosesTheMode) {
+  open(PANE_MODE);
+  tap(WidgetType::SelectableLabel, "Doomsday");
+  EXPECT_EQ(setup_.mode, sim::Mode::Doomsday);
+  EXPECT_TRUE(shows(WidgetType::SelectableLabel, "Doomsday"));
+  EXPECT_NE(setup_.map, "europe");  // Europe offers no Doomsday: the strip moved the map
+}
+
+TEST_F(PhoneSetupPanel, TheModeRulesOpenOverThePaneAndARailTapClosesThem) {
+  setup_.mode = sim::Mode::Doomsday;
+  setup_.map = "blacksea";
+  hud_.how_open = true;  // as the hero card's "How this mode works" leaves it
+  open(PANE_MODE);
+  EXPECT_TRUE(hud_.how_open);  // it stays while nothing is tapped
+  EXPECT_TRUE(shows_text("Back"));
+  tap(WidgetType::SelectableLabel, "Rules");
+  EXPECT_FALSE(hud_.how_open);
+  EXPECT_EQ(hud_.phone_pane, PANE_RULES);
+}
+
+TEST_F(PhoneSetupPanel, ARefusedChipShowsItsTipForFourSeconds) {
+  open(PANE_RULES);
+  tap(WidgetType::SelectableLabel, "Monument");
+  EXPECT_FALSE(setup_.extra_win);
+  EXPECT_TRUE(shows(WidgetType::Label, "Coming soon"));
+  open(PANE_OPPONENTS);
+  EXPECT_FALSE(shows(WidgetType::Label, "Coming soon"));
+  open(PANE_RULES);
+  EXPECT_TRUE(shows(WidgetType::Label, "Coming soon"));
+  // Still there a moment before the 4 seconds run out, gone after them.
+  h_->runner().set_time_step(0.5);
+  frames(5);
+  EXPECT_TRUE(shows(WidgetType::Label, "Coming soon"));
+  frames(4);
+  EXPECT_FALSE(shows(WidgetType::Label, "Coming soon"));
+}
+
+TEST_F(PhoneSetupPanel, AMapTipAtTheRailInThreeLines) {
+  hud_.panel_toast = PanelToast{"Big map: heavy for phones at Full detail", 1e9, std::nullopt, false, 3};
+  open(PANE_ADVANCED);
+  EXPECT_TRUE(shows(WidgetType::Label, "Big map\nheavy for phones at Full\ndetail"));
+}
+
+TEST_F(PhoneSetupPanel, TheLobbyFormReadOnly) {
+  lobby_ = true;
+  editable_ = false;
+  hud_.phone_pane = PANE_MAP;  // not offered in a lobby: the Match pane shows, the stored pane stays
+  frames();
+  EXPECT_EQ(hud_.phone_pane, PANE_MAP);
+  expect_all(WidgetType::SelectableLabel, {"Match", "Opponents", "Rules", "Advanced"}, "lobby rail");
+  EXPECT_FALSE(shows(WidgetType::SelectableLabel, "Mode"));
+  EXPECT_FALSE(shows(WidgetType::SelectableLabel, "Map"));
+  const ui::WidgetReport* match = h_->report(WidgetType::SelectableLabel, "Match");
+  ASSERT_TRUE(match);
+  EXPECT_EQ(match->info.selected, std::optional<bool>(true));
+  EXPECT_TRUE(shows(WidgetType::Label, "Classic"));  // the Match pane's title: the lobby's fixed mode
+  EXPECT_TRUE(shows(WidgetType::Label, "Europe \u00b7 54 nations"));
+  EXPECT_FALSE(shows_text("How this mode works"));  // Classic has none
+  const std::string before_map = setup_.map;
+  tap(WidgetType::SelectableLabel, "World");
+  EXPECT_EQ(setup_.map, before_map);
+  open(PANE_OPPONENTS);
+  const game::MatchChoices before = setup_;
+  tap(WidgetType::SelectableLabel, "Hard");
+  tap(WidgetType::SelectableLabel, "Teams");
+  EXPECT_EQ(setup_, before);
+  EXPECT_FALSE(shows(WidgetType::Label, "YOUR TEAM"));
+  open(PANE_ADVANCED);
+  EXPECT_FALSE(shows(WidgetType::Label, "NAME"));
+  EXPECT_TRUE(shows(WidgetType::Label, "DETAIL"));
+}
+
+// The phone class's 1.2 scale: the same rail, larger.
+TEST_F(PhoneSetupPanel, TheWideTouchClassScales) {
+  frames();
+  const ui::WidgetReport* small = h_->report(WidgetType::SelectableLabel, "Mode");
+  ASSERT_TRUE(small);
+  const f32 width = small->rect.width();
+  hud_.layout_class = 1;
+  frames();
+  const ui::WidgetReport* large = h_->report(WidgetType::SelectableLabel, "Mode");
+  ASSERT_TRUE(large);
+  EXPECT_FLOAT_EQ(large->rect.width(), width * 1.2f);
+}
+
+}  // namespace
+}  // namespace wq::hud
