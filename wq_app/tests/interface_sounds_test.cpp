@@ -4,6 +4,11 @@
 // kind is dropped.
 #include <gmock/gmock.h>
 
+#include <array>
+#include <optional>
+#include <variant>
+#include <vector>
+
 #include "wq_app/window/sound.h"
 
 namespace wq::app {
@@ -48,6 +53,44 @@ TEST(InterfaceSounds, TheTouchLayoutHalvesThePan) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_FLOAT_EQ(std::get<audio::sound::Play>(out[0].verb).pan, touch ? 0.2f : 0.4f);
   }
+}
+
+TEST(InterfaceSounds, TheFarewellCuesAsCommands) {
+  using audio::SoundClip;
+  const audio::VoiceKey whine = audio::VoiceKey::of_clip(SoundClip::NukeWhine, 7);
+  const std::vector<u8> cues = {0, 1, 2, 3};
+  const std::vector<audio::SoundCommand> got = farewell_sound_commands(cues, whine);
+  ASSERT_EQ(got.size(), 4u);
+  struct Played {
+    SoundClip clip;
+    f32 gain;
+    std::optional<audio::VoiceKey> key;
+  };
+  const std::array<std::optional<Played>, 4> want = {
+      Played{SoundClip::NukeWhoosh, 0.8f, std::nullopt}, Played{SoundClip::NukeWhine, 0.6f, whine}, std::nullopt,
+      Played{SoundClip::NukeThump, 1.0f, std::nullopt}};
+  for (usize i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].note, "farewell") << i;
+    EXPECT_EQ(got[i].tick, 0u) << i;
+    if (!want[i]) {
+      const auto* stop = std::get_if<audio::sound::Stop>(&got[i].verb);
+      ASSERT_TRUE(stop) << i;
+      EXPECT_EQ(stop->key, whine) << "the stop ends the whine's loop";
+      EXPECT_EQ(stop->style, 0) << "a plain stop";
+      continue;
+    }
+    const auto* play = std::get_if<audio::sound::Play>(&got[i].verb);
+    ASSERT_TRUE(play) << i;
+    EXPECT_EQ(play->clip, want[i]->clip) << i;
+    EXPECT_FLOAT_EQ(play->gain, want[i]->gain) << i;
+    EXPECT_EQ(play->pan, 0.0f) << i;
+    EXPECT_EQ(play->from, 0.0f) << i;
+    EXPECT_EQ(play->rate, 1.0f) << i;
+    EXPECT_EQ(play->key, want[i]->key) << i;
+  }
+  EXPECT_TRUE(farewell_sound_commands({}, whine).empty());
+  const std::vector<u8> repeated = {3, 3};
+  EXPECT_EQ(farewell_sound_commands(repeated, whine).size(), 2u) << "one command per cue, in order";
 }
 
 }  // namespace

@@ -82,8 +82,26 @@ void play_interface_sounds(WindowAudio& audio, std::vector<QueuedCue> cues, f64 
                                 audio.interface_heard.end() - static_cast<std::ptrdiff_t>(KEPT));
 }
 
+std::vector<audio::SoundCommand> farewell_sound_commands(std::span<const u8> cues, audio::VoiceKey whine) {
+  using audio::SoundClip;
+  std::vector<audio::SoundCommand> out;
+  out.reserve(cues.size());
+  for (const u8 cue : cues) {
+    audio::SoundCommand c{.note = "farewell"};
+    switch (cue) {
+      case 0: c.verb = audio::sound::Play{.clip = SoundClip::NukeWhoosh, .gain = 0.8f}; break;
+      case 1: c.verb = audio::sound::Play{.clip = SoundClip::NukeWhine, .gain = 0.6f, .key = whine}; break;
+      case 2: c.verb = audio::sound::Stop{.style = 0, .key = whine}; break;
+      default: c.verb = audio::sound::Play{.clip = SoundClip::NukeThump, .gain = 1}; break;
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
 void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps) {
   audio.farewell_steps.insert(audio.farewell_steps.end(), steps.begin(), steps.end());
+  audio::apply_sound_commands(audio.engine, farewell_sound_commands(steps, FAREWELL_WHINE));
 }
 
 void music_request_upkeep(WindowAudio& audio, std::chrono::steady_clock::time_point now) {

@@ -89,6 +89,12 @@ std::vector<audio::SoundCommand> interface_sound_commands(audio::UiSoundPacing& 
 // The same, played.
 void play_interface_sounds(WindowAudio& audio, std::vector<QueuedCue> cues, f64 now, bool touch, bool button_clicks);
 // Hands the Quit farewell's steps over (kept; no clip is named for them).
+// The Quit farewell's cues as sound commands, one per cue, in order, each noted
+// "farewell": 0 the whoosh at 0.8, 1 the whine at 0.6 looping under `whine`,
+// 2 the stop of that loop, 3 the thump at full gain.
+std::vector<audio::SoundCommand> farewell_sound_commands(std::span<const u8> cues, audio::VoiceKey whine);
+// The loop the farewell's whine runs under.
+inline const audio::VoiceKey FAREWELL_WHINE = audio::VoiceKey::of_clip(audio::SoundClip::NukeWhine, 0);
 void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps);
 // The frame's last step: the newest music asked for replaces the one waiting;
 // the one waiting is tried, and let go when it has not started within 4 s.

@@ -36,4 +36,24 @@ std::array<std::string, 4> clock_mark_texts(const std::array<u32, 4>& minutes) {
   return out;
 }
 
+std::optional<BannerRow> banner_row_layout(std::span<const f32> widths, f32 room, f32 spacing) {
+  if (widths.empty() || widths.size() > 4) return std::nullopt;
+  BannerRow row;
+  row.lefts.reserve(widths.size());
+  f32 x = 0;
+  for (usize i = 0; i < widths.size(); ++i) {
+    if (i > 0) x += spacing;
+    row.lefts.push_back(x);
+    x += widths[i];
+  }
+  row.width = x;
+  if (row.width > room) return std::nullopt;
+  return row;
+}
+
+std::pair<std::optional<BannerRow>, std::optional<BannerRow>> banner_layout_pair(std::span<const f32> widths,
+                                                                                 f32 room) {
+  return {banner_row_layout(widths, room, 4.0f), banner_row_layout(widths, room, 0.0f)};
+}
+
 }  // namespace wq::hud

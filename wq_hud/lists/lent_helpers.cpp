@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/label.h"
 #include "wq_ui/gui/response.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 
@@ -105,6 +110,40 @@ std::string optional_number_text(std::optional<u32> n) { return n ? fmt::format(
 
 void progress_indicator_info(const ui::Response& response) {
   response.widget_info(ui::WidgetInfo{.typ = ui::WidgetType::ProgressIndicator, .enabled = true});
+}
+
+bool poll_card_gate(PollCardSection section, u8 menu_page, bool farewell_running) {
+  return section == PollCardSection::Shown && menu_page == 0 && !farewell_running;
+}
+
+void hover_text_tooltip_body(ui::Ui& ui, std::string text) {
+  constexpr ui::Color32 TOOLTIP_GREY = ui::Color32::from_rgb(196, 204, 222);
+  ui::Label(ui::LayoutJob::simple(std::move(text), ui::body_font(12), TOOLTIP_GREY,
+                                  std::numeric_limits<f32>::infinity()))
+      .ui(ui);
+}
+
+std::string laser_strike_hint_text(const LaserStrikeFigures& f) {
+  if (f.nothing_to_burn) return "Nothing of theirs to burn there";
+  const std::string structures = f.structures != 0 ? fmt::format(" and {} of their structures", f.structures) : "";
+  const u32 seconds = f.ticks ? (*f.ticks + 9) / 10 : 0;
+  return fmt::format("Send your laser over this fight: it burns about {:.0f} of {}'s troops{}, and fires in {}:{:02}, "
+                     "told to everyone {} s before.",
+                     f.troops, f.target, structures, seconds / 60, seconds % 60, f.warning_seconds);
+}
+
+void laser_fight_tooltip_body(ui::Ui& ui, const LaserStrikeFigures& figures) {
+  ui::Label(laser_strike_hint_text(figures)).ui(ui);
+}
+
+ui::Area refusal_mark_area(ui::Rect mark, f32 zoom) {
+  const f32 z = zoom > 0 ? zoom : 1;
+  return ui::Area(ui::Id::make("refusal_mark")).fixed_pos(ui::Pos2{mark.min.x / z, mark.min.y / z});
+}
+
+std::pair<ui::Response, ui::Response> refusal_mark_hit_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect) {
+  auto shown = area.show(ctx, [&](ui::Ui& ui) { return ui.allocate_rect(rect, ui::Sense::click()); });
+  return {std::move(shown.inner), std::move(shown.response)};
 }
 
 }  // namespace wq::hud

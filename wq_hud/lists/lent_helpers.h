@@ -20,8 +20,10 @@ namespace wq::sim {
 struct Match;
 }
 namespace wq::ui {
+class Area;
 class Context;
 class Response;
+class Ui;
 }
 
 namespace wq::hud {
@@ -76,6 +78,12 @@ std::vector<u16> other_realm_ids(std::span<const u16> realms, u16 local);
 // among the ids; ids beyond the realm list are dropped from the names.
 std::vector<std::string> realm_list_text(const sim::Match& match, std::span<const u16> realms, u16 local);
 
+// The community poll section as the home page holds it.
+enum class PollCardSection : u8 { Absent, Hidden, Shown };
+// Whether the poll card may show: a shown section, on the home page (menu page
+// 0), while no quit farewell runs.
+bool poll_card_gate(PollCardSection section, u8 menu_page, bool farewell_running);
+
 // The realm's name, with its culture in parentheses when `named` is that realm
 // and it has one; "?" for an id beyond the realm list.
 std::string realm_label_with_culture(const sim::Match& match, std::optional<u16> named, u16 realm);
@@ -106,5 +114,36 @@ std::string optional_number_text(std::optional<u32> n);
 // Reports a progress bar's response as an enabled progress indicator without a
 // label or value.
 void progress_indicator_info(const ui::Response& response);
+
+// The body of a hover text's tooltip: the whole text as one label in the body
+// font at 12, in the light tooltip grey; the text arrives in its touch wording.
+void hover_text_tooltip_body(ui::Ui& ui, std::string text);
+
+// What the laser's hint over a fight is made of: nothing of the target's would
+// burn, or about `troops` of `target`'s troops and `structures` structures,
+// with the shot `ticks` away (none: no count yet) and told to everyone
+// `warning_seconds` before it lands.
+struct LaserStrikeFigures {
+  bool nothing_to_burn = false;
+  f64 troops = 0;
+  std::string target;
+  u32 structures = 0;
+  std::optional<u32> ticks;
+  u32 warning_seconds = 0;
+};
+// "Send your laser over this fight: it burns about {} of {}'s troops{}, and
+// fires in {m:ss}, told to everyone {} s before.", or "Nothing of theirs to burn
+// there".
+std::string laser_strike_hint_text(const LaserStrikeFigures& figures);
+// The laser fight tooltip's body: the hint as one plain label.
+void laser_fight_tooltip_body(ui::Ui& ui, const LaserStrikeFigures& figures);
+
+// The refusal mark's area: "refusal_mark" at the mark's top-left corner, the
+// mark's screen rectangle divided by the HUD zoom.
+ui::Area refusal_mark_area(ui::Rect mark, f32 zoom);
+// Shows the area and takes exactly `rect` in it with click sense, so a click on
+// the mark belongs to the prompt, not the map; the rectangle's response, then
+// the area's.
+std::pair<ui::Response, ui::Response> refusal_mark_hit_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect);
 
 }  // namespace wq::hud

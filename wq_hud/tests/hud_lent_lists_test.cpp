@@ -19,8 +19,10 @@
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/lists/list_builders.h"
 #include "wq_hud/lists/placement.h"
+#include "wq_hud/warboard/threats.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
@@ -616,6 +618,124 @@ TEST(LentLabels, TheTargetsALessonStepAsksToClick) {
     want.insert(want.end(), c.want.begin(), c.want.end());
     EXPECT_EQ(out, want) << c.name;
   }
+}
+
+TEST(LentLists, WanderburgRowsTitledByTheirOwners) {
+  const sim::Match m = three_realms();
+  const std::vector<WanderburgThreatPoint> threats = {
+      {.owner = 2, .x = 3.5f, .y = 1.5f, .ticks = 41}, {.owner = 40, .ticks = 0}, {.owner = 4, .ticks = 10}};
+  struct Case {
+    usize limit;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {{0, {}}, {2, {"R2's Wanderburg", "?'s Wanderburg"}},
+                        {9, {"R2's Wanderburg", "?'s Wanderburg", "R4's Wanderburg"}}};
+  for (const Case& c : cases) {
+    const std::vector<ThreatRow> rows = wanderburg_rows(m, threats, c.limit);
+    std::vector<std::string> titles;
+    for (const ThreatRow& r : rows) titles.push_back(r.text);
+    EXPECT_EQ(titles, c.titles) << c.limit;
+  }
+  EXPECT_EQ(wanderburg_row("t", threats[0]), (ThreatRow{.text = "t", .x = 3.5f, .y = 1.5f, .seconds = 5}))
+      << "the fortress's point, its ticks rounded up to seconds";
+}
+
+TEST(LentFixedTexts, BannerRowTriesTheWideSpacingFirst) {
+  using Pair = std::pair<std::optional<BannerRow>, std::optional<BannerRow>>;
+  struct Case {
+    std::string_view name;
+    std::vector<f32> widths;
+    f32 room;
+    Pair want;
+  };
+  const Case cases[] = {
+      {"both fit", {10, 20}, 40, {BannerRow{{0, 14}, 34}, BannerRow{{0, 10}, 30}}},
+      {"only the tight row fits", {10, 20}, 32, {std::nullopt, BannerRow{{0, 10}, 30}}},
+      {"exactly the room", {10, 20, 5}, 43, {BannerRow{{0, 14, 38}, 43}, BannerRow{{0, 10, 30}, 35}}},
+      {"neither fits", {30, 30}, 50, {std::nullopt, std::nullopt}},
+      {"no item", {}, 100, {std::nullopt, std::nullopt}},
+      {"five items", {1, 1, 1, 1, 1}, 100, {std::nullopt, std::nullopt}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(banner_layout_pair(c.widths, c.room), c.want) << c.name;
+}
+
+TEST(LentHelpers, ThePollCardShowsOnlyOnTheCalmHomePage) {
+  struct Case {
+    PollCardSection section;
+    u8 page;
+    bool farewell;
+    bool shown;
+  };
+  const Case cases[] = {
+      {PollCardSection::Shown, 0, false, true},   {PollCardSection::Shown, 0, true, false},
+      {PollCardSection::Hidden, 0, false, false}, {PollCardSection::Absent, 0, false, false},
+      {PollCardSection::Shown, 1, false, false},  {PollCardSection::Shown, 3, false, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(poll_card_gate(c.section, c.page, c.farewell), c.shown)
+        << static_cast<int>(c.section) << " page " << int{c.page} << " farewell " << c.farewell;
+}
+
+TEST(LentHelpers, TheLaserHintOverAFight) {
+  struct Case {
+    LaserStrikeFigures f;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {{.troops = 1200, .target = "Bern", .ticks = 601, .warning_seconds = 30},
+       "Send your laser over this fight: it burns about 1200 of Bern's troops, and fires in 1:01, told to everyone "
+       "30 s before."},
+      {{.troops = 80, .target = "Uri", .structures = 2, .ticks = 50, .warning_seconds = 10},
+       "Send your laser over this fight: it burns about 80 of Uri's troops and 2 of their structures, and fires in "
+       "0:05, told to everyone 10 s before."},
+      {{.nothing_to_burn = true, .troops = 80, .target = "Uri"}, "Nothing of theirs to burn there"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(laser_strike_hint_text(c.f), c.want);
+}
+
+TEST(LentHelpers, TooltipBodiesAndTheRefusalMark) {
+  ui::testing::Harness h{ui::Vec2{600, 300}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const std::string hover = "Hold to aim";
+  const LaserStrikeFigures nothing{.nothing_to_burn = true};
+  const auto draw_bodies = [&] {
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::show_tooltip_body(ctx, ui::Id::make("hover_probe"), ui::Rect::from_min_size({10, 10}, {20, 20}),
+                            [&](ui::Ui& ui) { hover_text_tooltip_body(ui, hover); });
+      ui::show_tooltip_body(ctx, ui::Id::make("laser_probe"), ui::Rect::from_min_size({10, 150}, {20, 20}),
+                            [&](ui::Ui& ui) { laser_fight_tooltip_body(ui, nothing); });
+    });
+  };
+  draw_bodies();
+  draw_bodies();
+  const ui::WidgetReport* small = h.report(ui::WidgetType::Label, hover);
+  const ui::WidgetReport* plain = h.report(ui::WidgetType::Label, "Nothing of theirs to burn there");
+  ASSERT_TRUE(small);
+  ASSERT_TRUE(plain);
+  EXPECT_LT(small->rect.height(), plain->rect.height() + 0.01f) << "the hover text sits in the body font at 12";
+
+  // The mark's screen rectangle at zoom 2 is the area's (60, 40) to (80, 60).
+  const ui::Rect mark = ui::Rect::from_min_size({120, 80}, {40, 40});
+  const ui::Rect in_area = ui::Rect::from_min_size({60, 40}, {20, 20});
+  bool clicked = false;
+  const auto draw_mark = [&] {
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::Area area = refusal_mark_area(mark, 2);
+      EXPECT_EQ(area.id(), ui::Id::make("refusal_mark"));
+      const auto [rect, whole] = refusal_mark_hit_area(area, ctx, in_area);
+      EXPECT_EQ(rect.rect(), in_area) << "exactly the caller's rectangle";
+      clicked = clicked || rect.clicked();
+    });
+  };
+  const ui::Pos2 at = in_area.center();
+  draw_mark();
+  h.move(at);
+  draw_mark();
+  h.press(at);
+  draw_mark();
+  h.release(at);
+  draw_mark();
+  EXPECT_TRUE(clicked) << "a click on the mark belongs to the mark";
 }
 
 }  // namespace

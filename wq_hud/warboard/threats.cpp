@@ -104,4 +104,21 @@ std::vector<ThreatRow> incoming_threats(const sim::Match& match, u16 realm) {
   return out;
 }
 
+ThreatRow wanderburg_row(std::string title, const WanderburgThreatPoint& threat) {
+  return {.text = std::move(title), .x = threat.x, .y = threat.y, .seconds = (threat.ticks + 9) / 10};
+}
+
+std::vector<ThreatRow> wanderburg_rows(const sim::Match& match, std::span<const WanderburgThreatPoint> threats,
+                                       usize limit) {
+  std::vector<ThreatRow> out;
+  const usize n = std::min(threats.size(), limit);
+  out.reserve(n);
+  for (usize i = 0; i < n; ++i) {
+    const u16 owner = threats[i].owner;
+    const std::string_view name = owner < match.players.size() ? std::string_view(match.players[owner].name) : "?";
+    out.push_back(wanderburg_row(fmt::format("{}'s Wanderburg", name), threats[i]));
+  }
+  return out;
+}
+
 }  // namespace wq::hud

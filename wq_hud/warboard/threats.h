@@ -2,6 +2,7 @@
 // What is on its way at a realm: warheads in flight, lasers aimed at it,
 // propaganda crafts sent at it, then enemy landing boats bound for it.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,18 @@ struct ThreatRow {
 // seconds, soonest first, equal seconds in the order they were found; then the
 // landing boats, sorted the same way.
 std::vector<ThreatRow> incoming_threats(const sim::Match& match, u16 realm);
+
+// A Wanderburg that threatens the realm, as the board's threat row: the title,
+// the fortress's map point and the whole seconds until its forecast event.
+struct WanderburgThreatPoint {
+  u16 owner = 0;
+  f32 x = 0, y = 0;
+  u32 ticks = 0;
+};
+ThreatRow wanderburg_row(std::string title, const WanderburgThreatPoint& threat);
+// One such row per threat, at most `limit`, titled "{owner}'s Wanderburg" ("?"
+// for an owner beyond the realm list).
+std::vector<ThreatRow> wanderburg_rows(const sim::Match& match, std::span<const WanderburgThreatPoint> threats,
+                                       usize limit);
 
 }  // namespace wq::hud

@@ -162,4 +162,17 @@ void show_tooltip_text(Context& ctx, Id widget_id, Rect widget_rect, std::string
   ctx.note_tooltip_shown(widget_id);
 }
 
+void show_tooltip_body(Context& ctx, Id widget_id, Rect widget_rect, const std::function<void(Ui&)>& body) {
+  const Style& style = ctx.style();
+  const std::optional<Pos2> pointer = ctx.input().pointer.hover_pos;
+  const Pos2 at = pointer ? *pointer + Vec2{16, 16} : widget_rect.left_bottom() + Vec2{0, 4};
+  Area(widget_id.with("__tooltip"))
+      .order(Order::Tooltip)
+      .fixed_pos(at)
+      .interactable(false)
+      .max_width(style.spacing.tooltip_width)
+      .show(ctx, [&](Ui& ui) { Frame::popup(style).show(ui, [&](Ui& inner) { body(inner); }); });
+  ctx.note_tooltip_shown(widget_id);
+}
+
 }  // namespace wq::ui

@@ -172,5 +172,7 @@ Rect shrink_by(Rect r, Margin m);
 // Shows a text as the hover text of a widget: a tooltip area (tooltip order,
 // not interactable) with the popup frame near the pointer, kept on the screen.
 void show_tooltip_text(Context& ctx, Id widget_id, Rect widget_rect, std::string_view text);
+// The same tooltip with a body of the caller's instead of the plain label.
+void show_tooltip_body(Context& ctx, Id widget_id, Rect widget_rect, const std::function<void(Ui&)>& body);
 
 }  // namespace wq::ui
