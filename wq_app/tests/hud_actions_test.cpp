@@ -3,6 +3,8 @@
 // its stop at a quit and at an error.
 #include <algorithm>
 #include <bit>
+#include <chrono>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -561,6 +563,14 @@ TEST_F(HandInTheWindow, ASecondChargeDealsOnce) {
     return n;
   };
   w().audio.interface_heard.clear();
+  // Deals are paced 0.12 s apart (by the window's clock): the second charge
+  // comes once the first card's deal is older than that.
+  const auto first_deal = w().audio.interface_pacing.family_last.find(std::string("deal"));
+  if (first_deal != w().audio.interface_pacing.family_last.end()) {
+    const f64 dealt_at = first_deal->second;
+    const auto window_seconds = [&] { return std::chrono::duration<f64>(Clock::now() - w().frame.started_at).count(); };
+    while (window_seconds() - dealt_at < 0.13) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   sim::item_charges(m().players[me()]) = 2;
   ASSERT_TRUE(hand_holds(2));
   steps(2);
