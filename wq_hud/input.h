@@ -237,6 +237,10 @@ struct HudInput {
     bool shown = false;
   };
   std::optional<BeamNotice> beam_notice;
+  // Online (orders take time to reach the match): the picks of the local
+  // realm's path orders sent and not yet applied by a turn.
+  bool online_match = false;
+  std::span<const u8> picks_in_flight;
   // A test's record of the frame's steps, in the order they ran ("1" to "31", "18b").
   std::vector<std::string_view>* step_log = nullptr;
 };

@@ -100,7 +100,7 @@ std::optional<Replayed> replay_of(const fs::path& file) {
 // its Build and Arsenal trays it spans a 960-point window.
 constexpr f32 HUD_TOP = 120;
 constexpr f32 DOCK_HALF_WIDTH = 480;
-constexpr f32 DOCK_HEIGHT = 160;
+constexpr f32 DOCK_HEIGHT = 192;  // its rows with the chat row, 12 above the bottom
 
 bool under_the_dock(f32 x, f32 y, int width, int height) {
   return std::abs(x - width / 2.0f) < DOCK_HALF_WIDTH && y > height - DOCK_HEIGHT;
@@ -271,10 +271,12 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   // The shot is taken while starts are chosen: the start markers stand over the land.
   const Projector eye = fitted(*played, true);
   int water = 0, land = 0;
-  // Europe's rows run from 71.3 to 30.1 degrees.
+  // Europe's rows run from 71.3 to 30.1 degrees. In a window this small the
+  // land left open between the top panels and the dock is a narrow band: the
+  // grid is fine enough to find it.
   const u32 ice_free = static_cast<u32>((71.3 - 55.0) / (71.3 - 30.1) * played->map.height) + 1;
-  for (u32 y = ice_free; y < played->map.height; y += 37)
-    for (u32 tx = 20; tx < played->map.width; tx += 41) {
+  for (u32 y = ice_free; y < played->map.height; y += 7)
+    for (u32 tx = 20; tx < played->map.width; tx += 9) {
       const f32 cx = tx + 0.5f, cz = y + 0.5f;
       if (all_around(*played, tx, y, 4, false, 0)) {
         const auto c = eye.at(*png, cx, cz);

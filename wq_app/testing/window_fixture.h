@@ -201,11 +201,12 @@ class WindowFixture : public ::testing::Test {
       if (r.info.label == label) return r.rect;
     return std::nullopt;
   }
-  // The same, leaving out the dock's tiles (whose names the ring's wedges share).
+  // The same, leaving out the dock's tiles (whose names the ring's wedges share):
+  // the widgets of the dock's own layer, not those of a menu standing over it.
   std::optional<ui::Rect> widget_off_dock(std::string_view label) {
-    const std::optional<ui::Rect> dock = w().hud.dock_rect;
+    const ui::LayerId dock{ui::Order::Middle, ui::Id::make("dock")};
     for (const ui::WidgetReport& r : w().gui_pass.widgets)
-      if (r.info.label == label && !(dock && dock->contains(r.rect.center()))) return r.rect;
+      if (r.info.label == label && r.layer != dock) return r.rect;
     return std::nullopt;
   }
   // The next presented frame written to `path` and read back (the run must have

@@ -237,6 +237,39 @@ TEST(SessionOrders, NotSentWhenTheSessionCannotSend) {
   EXPECT_EQ(s.client.sender.released_since_welcome + s.client.sender.batches.size(), 1u);
 }
 
+// The picks of the player's path orders stay in flight from the send until a
+// turn carrying them back is applied; another player's pick in that turn, a
+// refused send and a lost link change nothing of it or forget it.
+TEST(SessionOrders, PathOrdersStayInFlightUntilTheirTurnIsApplied) {
+  const Action exchange = Action::ChooseUpgrade{sim::PickKind::Exchange};
+  const Action bastion = Action::PickUpgrade{12, sim::PickKind::Bastion};
+  net::OnlineSession s = playing();
+  sim::Match m = two_human_match();
+  (void)net::online_client_frame(s, &m, 0.016, 0, fixed_clock(), {exchange, Action::Build{sim::UnitKind::City, 12}});
+  EXPECT_EQ(s.picks_in_flight, std::vector<u8>{static_cast<u8>(sim::PickKind::Exchange)});
+  net::send_queued_orders(s, {bastion}, 0);
+  EXPECT_EQ(s.picks_in_flight,
+            (std::vector<u8>{static_cast<u8>(sim::PickKind::Exchange), static_cast<u8>(sim::PickKind::Bastion)}));
+
+  // The next turn carries Ann's Exchange back, and Bo's Bastion.
+  net::Lockstep& ls = *s.client.lockstep;
+  ASSERT_TRUE(net::store_turn(ls, ls.next_turn,
+                              {{ANN, sim::serialize_action(exchange)}, {BO, sim::serialize_action(bastion)}}));
+  (void)net::online_client_frame(s, &m, 0.016, 0, fixed_clock(), {});
+  EXPECT_EQ(s.turns_applied, 1u);
+  EXPECT_EQ(s.picks_in_flight, std::vector<u8>{static_cast<u8>(sim::PickKind::Bastion)});
+
+  // A send the session refuses puts nothing in flight.
+  store_turns(s, 11);
+  net::send_queued_orders(s, {exchange}, 0);
+  EXPECT_EQ(s.picks_in_flight, std::vector<u8>{static_cast<u8>(sim::PickKind::Bastion)});
+
+  // The link is lost: what was sent is no longer on its way.
+  s.client.state = net::ClientState::Reconnecting;
+  (void)net::online_client_frame(s, &m, 0.016, 0, fixed_clock(), {});
+  EXPECT_TRUE(s.picks_in_flight.empty());
+}
+
 net::LobbyState lobby(u64 id, std::vector<net::LobbyMember> members) {
   net::LobbyState l;
   l.id = id;

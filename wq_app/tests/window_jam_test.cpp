@@ -95,6 +95,24 @@ TEST_F(WindowJam, AJammedRealmSeesStaticAndItsDockStopsTakingClicks) {
   EXPECT_EQ(w().hud.dock_hole.present, 1u);
   EXPECT_EQ(w().hud.dock_hole.rect, *w().hud.dock_report);
   EXPECT_TRUE(dock.contains(w().hud.dock_hole.rect.center()));
+  // Under the static the chat row still takes clicks: its field gets the keys,
+  // while a click on the dock's trays beside it reaches nothing.
+  const ui::Rect hole = w().hud.dock_hole.rect;
+  ASSERT_GT(hole.width(), 200);
+  ASSERT_GT(hole.height(), 20);
+  const auto click_at = [&](ui::Pos2 at) {
+    push_pointer(SDL_MOUSEMOTION, at);
+    steps(2);
+    push_pointer(SDL_MOUSEBUTTONDOWN, at);
+    push_pointer(SDL_MOUSEBUTTONUP, at);
+    steps(2);
+  };
+  const std::optional<ui::Rect> city = widget("City");
+  ASSERT_TRUE(city);
+  click_at(city->center());
+  EXPECT_EQ(s().controls.tool, ArmedTool{}) << "the City tile under the static arms nothing";
+  click_at({hole.min.x + 40, hole.center().y});
+  EXPECT_TRUE(w().gui->text_edit_focused()) << "the chat field in the hole";
 }
 
 TEST_F(WindowJam, ABeamOnThePlayersRealmCoversTheScreenWithItsNotice) {

@@ -123,15 +123,25 @@ TEST_F(WindowMatch, TheWheelEasesTheDistanceAboutThePointersGround) {
 TEST_F(WindowMatch, ADragKeepsTheGrabbedGroundUnderThePointer) {
   steps(2);
   const auto [width, height] = logical_window_size(w());
+  // Both points on open ground: below the realm panel, above the dock and its chat row.
+  const ui::Pos2 from{300, 230}, to{420, 300};
+  // The dock fits itself to the window over its first frames: the drags wait
+  // until it stands still, clear of both points.
+  std::optional<ui::Rect> dock;
+  for (int i = 0; i < 200 && (!dock || dock != w().hud.dock_rect); ++i) {
+    dock = w().hud.dock_rect;
+    steps(1);
+  }
+  ASSERT_TRUE(dock);
+  ASSERT_GT(dock->min.y, to.y);
   for (u8 button : {SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_LEFT}) {
-    const ui::Pos2 from{400, 260}, to{520, 330};
     // The drag holds the ground plane at the target's height, which then follows
     // the terrain with the camera.
     const auto grabbed = view::ground_point_at(w().camera, width, height, {from.x, from.y});
     ASSERT_TRUE(grabbed);
     push_pointer(SDL_MOUSEMOTION, from);
     push_pointer(SDL_MOUSEBUTTONDOWN, from, button);
-    push_pointer(SDL_MOUSEMOTION, {460, 290});
+    push_pointer(SDL_MOUSEMOTION, {360, 265});
     push_pointer(SDL_MOUSEMOTION, to);
     push_pointer(SDL_MOUSEBUTTONUP, to, button);
     steps(1);

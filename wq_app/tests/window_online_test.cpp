@@ -23,6 +23,7 @@
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_net/link/relay_link.h"
+#include "wq_sim/picks.h"
 
 namespace wq::app {
 namespace {
@@ -213,6 +214,33 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
       << log_.text();
   ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick && host_match_->tick > 0; }));
   expect_same_hash_logs();
+
+  // A path choice goes out through the relay: its pick is in flight, and the
+  // open choice overlay hears of it, until the turn carrying it back is applied
+  // and the path shows fixed at both ends. Both games stand at the same tick:
+  // the City's paths are opened in both alike.
+  const u16 me = *w().session->local_realm;
+  for (sim::Match* match : {&w().session->match, &*host_match_})
+    match->realm_rules[me].research |= 1u << static_cast<u32>(sim::TechId::Engineering);
+  const auto city = sim::UnitKind::City;
+  const std::array<u8, 3> paths = sim::kind_picks_in_match(w().session->match, city);
+  const auto open = std::ranges::find_if(paths, [&](u8 p) {
+    return p != sim::NO_BYTE && !sim::pick_open_for(w().session->match, me, static_cast<sim::PickKind>(p));
+  });
+  ASSERT_NE(open, paths.end());
+  w().hud.path_chooser = hud::Hud::PathChooser{static_cast<u8>(city)};
+  ASSERT_TRUE(queue_order(w(), sim::Action::ChooseUpgrade{static_cast<sim::PickKind>(*open)}));
+  ASSERT_TRUE(pump([&] { return !w().online->session.picks_in_flight.empty(); }));
+  steps(1);
+  ASSERT_TRUE(w().hud.path_choice);
+  EXPECT_EQ(w().hud.path_choice->online, 1);
+  EXPECT_EQ(w().hud.path_choice->picks_in_flight, std::vector<u8>{*open});
+  ASSERT_TRUE(pump([&] { return w().online->session.picks_in_flight.empty(); }, 1)) << log_.text();
+  EXPECT_EQ(sim::realm_pick_choice(w().session->match, me, city), *open);
+  ASSERT_TRUE(pump([&] { return sim::realm_pick_choice(*host_match_, me, city) == *open; }, 1));
+  w().hud.path_chooser.reset();
+  w().hud.path_choice.reset();
+  w().hud.open_panel = 0;
 
   // A dropped line shows in the banner; the window comes back and catches up.
   relay_->drop_tcp(1);

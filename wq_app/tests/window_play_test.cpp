@@ -172,6 +172,28 @@ TEST_F(WindowPlay, ClicksChooseTheStartAndPlaceACityTheKeyArmed) {
   EXPECT_EQ(s().pending[1].action, (sim::Action{act::Attack{beside}}));
   EXPECT_NEAR(std::get<act::SetAttackRatio>(s().pending[2].action.value).ratio, attack_share(w()), 1e-6);
   for (const sim::Intent& i : s().pending) EXPECT_EQ(i.player, me());
+
+  // With a remembered post path and Engineering, a Defense Post's order is
+  // followed at once by the path's; with Ctrl held the post goes up plain.
+  s().match.realm_rules[me()].research |= 1u << static_cast<u32>(sim::TechId::Engineering);
+  w().hud.post_path = static_cast<u8>(sim::PickKind::Bastion);
+  u32 free_tile = 0;
+  while (free_tile < m().tile_owner.size() && (m().tile_owner[free_tile] != me() || m().tile_unit[free_tile] != 0)) ++free_tile;
+  ASSERT_LT(free_tile, m().tile_owner.size());
+  const sim::Action post = act::Build{sim::UnitKind::DefensePost, free_tile};
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "Ctrl held" : "no Ctrl");
+    s().pending.clear();
+    w().input.control_held = ctrl;
+    ASSERT_TRUE(queue_order(w(), post));
+    w().input.control_held = false;
+    std::vector<sim::Action> queued;
+    for (const sim::Intent& i : s().pending) queued.push_back(i.action);
+    std::vector<sim::Action> expected{post};
+    if (!ctrl) expected.push_back(act::PickUpgrade{free_tile, sim::PickKind::Bastion});
+    EXPECT_EQ(queued, expected);
+  }
+  w().hud.post_path = sim::NO_BYTE;
 }
 
 // Orders name their unit by its slot, as the step reads them: after a

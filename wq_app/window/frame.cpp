@@ -218,6 +218,10 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) env.selected_unit = slot;
     ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
     env.selected_ships = ships;
+    if (w.online) {
+      env.online_match = true;
+      env.picks_in_flight = w.online->session.picks_in_flight;
+    }
     env.replay_playing = s.replay_playback.has_value();
     env.replay_available = s.replay_path.has_value();
     if (s.screen.start_view.strength > 0) env.start_view = &s.screen.start_view.layout;

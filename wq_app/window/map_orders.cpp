@@ -23,6 +23,7 @@
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/panels/card_hand_frame.h"
 #include "wq_hud/panels/culture_item.h"
+#include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/target_preview.h"
 #include "wq_hud/warboard/counter.h"
 #include "wq_sim/attack.h"
@@ -409,7 +410,13 @@ bool queue_order(WindowState& w, sim::Action action) {
     show_notice(w, std::string(later));
     return false;
   }
-  w.session->pending.push_back(sim::Intent{*w.session->local_realm, std::move(action)});
+  MatchSession& s = *w.session;
+  // A Defense Post goes up with the remembered post path: its order follows
+  // the post's at once (Ctrl on the desktop places a plain post).
+  const bool ctrl = !w.layout.touch_layouts && w.input.control_held;
+  const std::optional<sim::Action> post_path = hud::paths::post_path_order(w.hud, s.match, *s.local_realm, action, ctrl);
+  s.pending.push_back(sim::Intent{*s.local_realm, std::move(action)});
+  if (post_path) s.pending.push_back(sim::Intent{*s.local_realm, *post_path});
   return true;
 }
 

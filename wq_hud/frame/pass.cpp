@@ -114,6 +114,8 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.match = env.match;
   in.selected_unit = env.selected_unit;
   in.selected_ships = env.selected_ships;
+  in.online_match = env.online_match;
+  in.picks_in_flight = env.picks_in_flight;
   in.tour_markers = env.tour_markers;
   in.minimap = env.minimap;
   in.drag_box = drag_box_of(env.drag_from, env.drag_to);

@@ -57,6 +57,8 @@ struct HudPassEnv {
   std::span<const WorldFloater> gain_floaters;
   std::span<const CaptionMark> caption_marks;
   std::span<const ShipMark> ship_marks;
+  bool online_match = false;
+  std::span<const u8> picks_in_flight;
 };
 
 // The HudInput of a pass over a match.

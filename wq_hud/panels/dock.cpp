@@ -44,10 +44,6 @@ void column(ui::Ui& ui, std::string_view id, F&& body) {
   ui.allocate_rect(child.min_rect(), ui::Sense::hover());
 }
 
-// The chat row (`chat_row`) is drawn under the trays of the touch form only:
-// the desktop dock keeps to one row.
-void match_chat_row(const DockInputs& /*in*/, ui::Ui& /*ui*/) {}
-
 }  // namespace
 
 std::string march_text(f32 attack_share, f64 troops) {
@@ -161,7 +157,7 @@ void dock_body(const DockInputs& in, ui::Ui& ui) {
   ui.horizontal([&](ui::Ui& row) { dock_sections_row(in, row); });
   if (!in.input.selected_ships.empty()) ui.horizontal([&](ui::Ui& row) { fleet_stance_row(in, row); });
   if (!in.tiles) {
-    const ui::Response chat = ui.horizontal([&](ui::Ui& row) { match_chat_row(in, row); }).response;
+    const ui::Response chat = ui.horizontal([&](ui::Ui& row) { match_chat_strip(in, row); }).response;
     if (in.chat_rect_out) *in.chat_rect_out = chat.rect();
   }
 }

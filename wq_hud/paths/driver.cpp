@@ -204,6 +204,8 @@ void path_choice_step(ui::Context& ctx, Hud& hud, const HudInput& input, HudActi
   }
   if (!hud.path_choice) return;
   const bool phone = hud.layout_class == 1 || hud.layout_class == 2;
+  hud.path_choice->online = input.online_match ? 1 : 0;
+  hud.path_choice->picks_in_flight.assign(input.picks_in_flight.begin(), input.picks_in_flight.end());
   run_choice_overlay(ctx, hud.path_choice, match, *input.local_realm, phone, phone ? hud.touch_scale.value_or(1.0f) : 0.0f, actions);
   if (!hud.path_choice) hud.path_chooser.reset();
 }

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "wq_hud/research/header.h"
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/now.h"
 #include "wq_hud/research/now_panel.h"
 #include "wq_hud/research/path_rows.h"
+#include "wq_hud/research/phone_header.h"
 #include "wq_hud/research/requests.h"
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/sheet.h"
@@ -20,7 +22,9 @@
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::hud::research {
@@ -229,7 +233,23 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
     }
   }
 
-  // Drawing, after all input.
+  // Drawing, after all input. The header band first, left of the close button;
+  // on a culture road "YOUR ROAD" stands under the title.
+  {
+    const PhoneHeaderBand band{layout.header.min.x, layout.header.min.y, layout.header.max.y, layout.close.min.x, s};
+    const ResearchHeader header = build_research_header(match, realm);
+    const PhoneHeaderPlan plan = phone_header_layout(painter, band, match, realm, header);
+    std::optional<PhoneChipKind> hovered;
+    if (const std::optional<ui::Pos2> at = ctx.input().pointer.hover_pos)
+      for (const PhoneHeaderChip& chip : plan.chips)
+        if (chip.rect.contains(*at)) hovered = chip.kind;
+    paint_phone_research_header(painter, band, match, realm, header, plan, 0, 0, hovered, now);
+    if (const std::optional<CultureRoad> road = culture_road(realm, match)) {
+      const PhoneTitleBlock block = research_title_block(painter, band, true);
+      painter.text(block.road_label.min, ui::Align2::left_top(), "YOUR ROAD", ui::display_font(std::max(12 * s, 12.0f)),
+                   culture_colour_light(road->culture));
+    }
+  }
   for (usize i = 0; i < STRIP_KINDS.size(); ++i)
     paint_path_row(painter, layout.tiles[i], s, STRIP_KINDS[i], path_row(match, realm, STRIP_KINDS[i]), pressed_tile == i, now);
   if (sheet) {

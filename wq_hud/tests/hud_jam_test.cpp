@@ -331,6 +331,10 @@ TEST(JamStaticHoles, TheDockAndClockReportTheirRows) {
   ASSERT_TRUE(hud.dock_rect);
   EXPECT_TRUE(hud.dock_rect->contains(hud.dock_hole.rect.min) && hud.dock_rect->contains(hud.dock_hole.rect.max))
       << "the chat row lies inside the dock";
+  // The chat row has its field and its Send button: the hole has room for them.
+  EXPECT_GT(hud.dock_hole.rect.width(), 200);
+  EXPECT_GT(hud.dock_hole.rect.height(), 20);
+  EXPECT_LT(hud.dock_hole.rect.height(), hud.dock_rect->height() / 2);
 
   // Online the clock row is not reported: the whole clock is blocked.
   hud.online_status.emplace();

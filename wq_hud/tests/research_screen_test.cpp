@@ -17,6 +17,7 @@
 #include "wq_hud/research/lanes.h"
 #include "wq_hud/research/now_panel.h"
 #include "wq_hud/research/path_rows.h"
+#include "wq_hud/research/phone_header.h"
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/sheet.h"
 #include "wq_hud/research/tiles.h"
@@ -195,6 +196,133 @@ TEST(ResearchHeader, ThreeQueuedPaintTwoChipsAndPlusOne) {
   });
   for (const char* t : {"1", "2", "+1", "Rocketry", "Aviation", "Labs 1 \u00b7 speed \u00d71"}) EXPECT_TRUE(screen_has(texts, t)) << t;
   EXPECT_FALSE(screen_has(texts, "Logistics")) << "the third name is hidden";
+}
+
+// ---- the phone page's header band
+
+TEST(PhoneHeader, ShortNamesAndTheLabsAsACount) {
+  for (const auto& [name, brief] : std::vector<std::pair<std::string_view, std::string_view>>{
+           {"Alpine Engineering", "Alpine Eng."},
+           {"Propaganda Satellite", "Propaganda"},
+           {"Strategic Air Command", "Air Command"},
+           {"Shipwrights of Salamis", "Shipwrights"},
+           {"Enrichment", "Enrichment"}})
+    EXPECT_EQ(phone_short_project_name(name), brief);
+  struct Case {
+    u32 labs;
+    const char* text;
+    ui::Color32 colour;
+  };
+  for (const Case& c : {Case{0, "No lab yet", ui::WARNING_RED}, Case{2, "2 \u00b7 \u00d72", ui::LIGHT_TEXT},
+                        Case{4, "4 \u00b7 top", ui::LIGHT_TEXT}}) {
+    sim::Match m = research_match({.lab = false});
+    for (u32 i = 0; i < c.labs; ++i)
+      sim::testing::put_structure(m, SCREEN_REALM, sim::UnitKind::Laboratory, test_support::research_tile(40 + 3 * i, 40));
+    EXPECT_EQ(phone_labs_count(m, SCREEN_REALM), (std::pair<std::string, ui::Color32>{c.text, c.colour})) << c.labs;
+  }
+}
+
+// A header whose words the cases set: a project 601 ticks from done, a queue,
+// a title and paths waiting.
+ResearchHeader phone_header_of(usize waiting, std::optional<std::string> title) {
+  ResearchHeader h;
+  h.labs_text = "Labs 1 \u00b7 speed \u00d71";
+  h.labs_colour = ui::LIGHT_TEXT;
+  h.gold_text = "1.2K";
+  h.known_paths_text = "Known 3/15 \u00b7 Paths 1/8";
+  h.culture_line = std::move(title);
+  h.project = 13;
+  h.project_name = "Alpine Engineering";
+  h.time_left = 601;
+  h.queue_names = {"Rocketry"};
+  h.waiting_kinds.assign(waiting, 0);
+  return h;
+}
+
+std::vector<PhoneChipKind> phone_kinds_of(const PhoneHeaderPlan& plan) {
+  std::vector<PhoneChipKind> kinds;
+  for (const PhoneHeaderChip& c : plan.chips) kinds.push_back(c.kind);
+  return kinds;
+}
+
+TEST(PhoneHeader, TheRowNarrowsFormByFormAndKeepsTheLastWhenNothingFits) {
+  sim::Match m = research_match({});
+  const ResearchHeader h = phone_header_of(2, "Swiss line");
+  ui::testing::Harness harness({1280, 720});
+  harness.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p = ctx.layer_painter({ui::Order::Middle, ui::Id::make("phone_header")});
+    std::vector<usize> forms;
+    PhoneHeaderPlan last;
+    for (f32 right = 1400; right >= 200; right -= 10) {
+      last = phone_header_layout(p, {.left = 0, .top = 0, .bottom = 44, .right = right, .s = 1}, m, SCREEN_REALM, h);
+      if (forms.empty() || forms.back() != last.form) forms.push_back(last.form);
+    }
+    EXPECT_EQ(forms, (std::vector<usize>{0, 1, 2, 3}));
+    EXPECT_FALSE(last.fits) << "the last form is kept though it runs into the pill";
+    EXPECT_EQ(last.labs_text, "1 \u00b7 \u00d71");
+    EXPECT_EQ(last.counts_text, "3/15 \u00b7 1/8");
+    using K = PhoneChipKind;
+    EXPECT_EQ(phone_kinds_of(last), (std::vector<K>{K::Labs, K::Learning, K::Treasury, K::Waiting}));
+    const PhoneHeaderPlan wide =
+        phone_header_layout(p, {.left = 0, .top = 0, .bottom = 44, .right = 1400, .s = 1}, m, SCREEN_REALM, h);
+    EXPECT_EQ(phone_kinds_of(wide), (std::vector<K>{K::Labs, K::Title, K::Learning, K::Treasury, K::Waiting}));
+    EXPECT_EQ(wide.learning_text, "Alpine Eng. 1:01");
+    EXPECT_EQ(wide.waiting_text, "2 paths waiting");
+    EXPECT_TRUE(wide.fits);
+    // The pill ends 8 before the counts, which end 6 before the band's right.
+    EXPECT_FLOAT_EQ(wide.chips.back().rect.max.x, wide.counts_x - 8);
+    EXPECT_FLOAT_EQ(wide.chips.back().rect.height(), 34);
+  });
+}
+
+TEST(PhoneHeader, TitlesPillsAndTheSandbox) {
+  using K = PhoneChipKind;
+  sim::Match m = research_match({});
+  sim::set_realm_culture(m, SCREEN_REALM, sim::Culture::Switzerland);
+  const std::string culture(sim::culture_name(static_cast<u8>(sim::realm_culture(m, SCREEN_REALM))));
+  struct Case {
+    const char* name;
+    usize waiting;
+    std::optional<std::string> title;
+    bool sandbox;
+    std::optional<std::string> shown;
+    std::string pill;
+    std::vector<K> kinds;
+  };
+  const Case cases[] = {
+      {"24 letters stay", 1, std::string(24, 'a'), false, std::string(24, 'a'), "1 path waiting",
+       {K::Labs, K::Title, K::Learning, K::Treasury, K::Waiting}},
+      {"25 letters give the culture's name", 0, std::string(25, 'a'), false, culture, "",
+       {K::Labs, K::Title, K::Learning, K::Treasury}},
+      {"no title, no chip", 0, std::nullopt, false, std::nullopt, "", {K::Labs, K::Learning, K::Treasury}},
+      {"a sandbox", 2, "Swiss line", true, "Swiss line", "2 paths waiting", {K::Sandbox, K::Title, K::Waiting}},
+  };
+  ui::testing::Harness harness({1280, 720});
+  for (const Case& c : cases) {
+    ResearchHeader h = phone_header_of(c.waiting, c.title);
+    h.sandbox = c.sandbox;
+    harness.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p = ctx.layer_painter({ui::Order::Middle, ui::Id::make("phone_header")});
+      const PhoneHeaderPlan plan =
+          phone_header_layout(p, {.left = 0, .top = 0, .bottom = 44, .right = 1800, .s = 1}, m, SCREEN_REALM, h);
+      EXPECT_EQ(plan.title, c.shown) << c.name;
+      EXPECT_EQ(plan.waiting_text, c.pill) << c.name;
+      EXPECT_EQ(phone_kinds_of(plan), c.kinds) << c.name;
+    });
+  }
+}
+
+TEST(PhoneHeader, ThePaintedBand) {
+  sim::Match m = research_match({});
+  const ResearchHeader h = phone_header_of(1, "Swiss line");
+  const std::vector<std::string> texts = screen_painted([&](ui::Painter& p) {
+    const PhoneHeaderBand band{.left = 0, .top = 0, .bottom = 44, .right = 1200, .s = 1};
+    paint_phone_research_header(p, band, m, SCREEN_REALM, h, phone_header_layout(p, band, m, SCREEN_REALM, h), 0, 0,
+                                std::nullopt, 0);
+  });
+  for (const char* t : {"Research", "Labs 1 \u00b7 speed \u00d71", "Swiss line", "Alpine Eng. 1:01", "1", "1.2K",
+                        "1 path waiting", "Known 3/15 \u00b7 Paths 1/8"})
+    EXPECT_TRUE(screen_has(texts, t)) << t;
 }
 
 // The outlines' alphas a pulse ring paints, outer first.

@@ -43,6 +43,13 @@ bool next_turn_held(const Lockstep& ls) {
   return false;
 }
 
+// The pick a path order carries.
+std::optional<u8> path_order_pick(const sim::Action& order) {
+  if (const auto* o = std::get_if<sim::Action::ChooseUpgrade>(&order.value)) return static_cast<u8>(o->pick);
+  if (const auto* o = std::get_if<sim::Action::PickUpgrade>(&order.value)) return static_cast<u8>(o->pick);
+  return std::nullopt;
+}
+
 // The local player's orders that the next turn carries back.
 std::vector<sim::Action> own_orders_in_next_turn(const Lockstep& ls) {
   std::vector<sim::Action> out;
@@ -165,6 +172,8 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
   }
 
   for (SessionEvent& e : poll_relay_events(c, now_ms)) apply_session_event(s, std::move(e), now_ms, out);
+  // Out of the match (a lost link, the end) nothing sent is still coming back.
+  if (c.state != ClientState::InMatch) s.picks_in_flight.clear();
 
   if (can_send_orders(c) && !status_is_final(s.status)) {
     send_queued_orders(s, std::exchange(orders, {}), now_ms);
@@ -203,7 +212,13 @@ SessionFrameOutcome online_client_frame(OnlineSession& s, sim::Match* match, f64
         if (!turn) break;
         ++applied;
         const u64 at = now_ms + since(clock(), t0);
-        for (const sim::Action& order : own) trace_turn_order(c.sender.trace, order, at, match->tick);
+        for (const sim::Action& order : own) {
+          trace_turn_order(c.sender.trace, order, at, match->tick);
+          if (const std::optional<u8> pick = path_order_pick(order)) {
+            const auto it = std::ranges::find(s.picks_in_flight, *pick);
+            if (it != s.picks_in_flight.end()) s.picks_in_flight.erase(it);
+          }
+        }
         ++s.turns_applied;
         if (c.lockstep->last_turn_paused) {
           ++out.turns_held;
@@ -299,7 +314,12 @@ void send_queued_orders(OnlineSession& s, std::vector<sim::Action> orders, u64 n
   if (plain.empty()) return;
   const OrderSent sent = plain.size() == 1 ? queue_order(s.client.sender, plain[0], now_ms)
                                            : queue_order_group(s.client.sender, plain, now_ms);
-  if (!sent) push_session_text(s, refusal_notice(sent.error()));
+  if (!sent) {
+    push_session_text(s, refusal_notice(sent.error()));
+    return;
+  }
+  for (const sim::Action& order : plain)
+    if (const std::optional<u8> pick = path_order_pick(order)) s.picks_in_flight.push_back(*pick);
 }
 
 // ---------------------------------------------------------------- events

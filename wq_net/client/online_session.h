@@ -151,6 +151,10 @@ struct OnlineSession {
   u32 frames_in_match = 0;
   bool net_guard = false;
   bool seal_sliders = false;  // the host finished a slider move
+  // The picks of the player's own path orders (ChooseUpgrade, PickUpgrade)
+  // handed to the uplink and not yet applied by a turn, oldest first; a lost
+  // link forgets them.
+  std::vector<u8> picks_in_flight;
 };
 
 // A new session around a client that is already dialling.
