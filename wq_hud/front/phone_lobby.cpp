@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -543,17 +544,16 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
       phone_gap(ui, 2 * s);
       const usize count = std::clamp<usize>(teams->team_count, 1, 4);
       const usize current = entry->shown.numbered ? std::min<usize>(entry->shown.team + 1, count) : 0;
-      ui.horizontal([&](ui::Ui& chips) {
-        phone_item_gap(chips, 6 * s, 6 * s);
-        chips.add_enabled_ui(movable || !teams->teams_locked, [&](ui::Ui& c) {
-          for (usize k = 0; k <= count; ++k) {
-            const ui::Response r = ui::choice_chip(c, PHONE_TEAM_CHOICES[k], k == current, std::nullopt, s);
-            if (!movable && teams->teams_locked) r.on_disabled_hover_text(NO_TEAMS_LOCK);
-            if (r.clicked() && k != current && (movable || !teams->teams_locked))
-              out.move = std::pair{m.id, k == 0 ? net::TeamWish{} : net::TeamWish{true, static_cast<u8>(k - 1)}};
-          }
-        });
-      });
+      std::vector<SideChip> side;
+      for (usize k = 0; k <= count; ++k)
+        side.push_back({static_cast<u8>(k == 0 ? 0 : 1), static_cast<u8>(k == 0 ? 0 : k - 1), PHONE_TEAM_CHOICES[k],
+                        k == current});
+      const std::optional<std::string_view> hint =
+          !movable && teams->teams_locked ? std::optional<std::string_view>(NO_TEAMS_LOCK) : std::nullopt;
+      std::optional<std::pair<u8, u8>> chosen;
+      ui.add_enabled_ui(!hint, [&](ui::Ui& c) { side_chips_row(c, 8 * s, side, hint, true, true, s, chosen); });
+      if (chosen && !side[chosen->first == 1 ? chosen->second + 1u : 0].selected)
+        out.move = std::pair{m.id, chosen->first == 1 ? net::TeamWish{true, chosen->second} : net::TeamWish{}};
       phone_gap(ui, 4 * s);
     }
     phone_gap(ui, 6 * s);
@@ -875,8 +875,30 @@ bool room_state_step(NetScreens& net, const net::LobbyState& lobby, const std::v
   return net.room_tab != 1 && last && last->from != lobby.you && net.room_seen_chat != last;
 }
 
-std::string_view copy_button_label(std::optional<f64> copied_at, f64 now) {
-  return copied_at && now - *copied_at < COPIED_SECONDS ? "Copied" : "Copy";
+std::optional<std::string> side_chip_hover(const SideChip& chip, std::optional<std::string_view> hint, bool all_fit,
+                                           bool touch) {
+  if (chip.kind == 1) {
+    if (hint) return fmt::format("{}: {}", team_name(chip.team), *hint);
+    if (all_fit || touch) return std::nullopt;
+    return std::string(team_name(chip.team));
+  }
+  if (hint) return std::string(*hint);
+  return std::nullopt;
+}
+
+void side_chips_row(ui::Ui& ui, f32 spacing, std::span<const SideChip> chips, std::optional<std::string_view> hint,
+                    bool all_fit, bool touch, std::optional<f32> scale, std::optional<std::pair<u8, u8>>& chosen) {
+  ui.horizontal([&](ui::Ui& row) {
+    auto style = std::make_shared<ui::Style>(row.style());
+    style->spacing.item_spacing.x = spacing;
+    row.set_style(std::move(style));
+    for (const SideChip& chip : chips) {
+      ui::Response r = ui::choice_chip(row, chip.label, chip.selected, std::nullopt, scale);
+      if (const std::optional<std::string> text = side_chip_hover(chip, hint, all_fit, touch))
+        r = hint ? r.on_disabled_hover_text(*text).on_hover_text(*text) : r.on_hover_text(*text);
+      if (!hint && r.clicked()) chosen = std::pair{chip.kind, chip.team};
+    }
+  });
 }
 
 std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby) {
@@ -888,10 +910,6 @@ std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby) {
 
 std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby) {
   return {fmt::format("Players {}/{}", lobby.members.size(), lobby.max_players), "Chat", "Match"};
-}
-
-std::string_view lobby_finders_text(bool is_public) {
-  return is_public ? "Listed for everyone; the code finds it too." : "Not listed: give the code to whoever you want in.";
 }
 
 void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& /*hud*/, const net::LobbyState& lobby, bool editable,

@@ -115,16 +115,29 @@ LobbyRoomRects lobby_room_rects(ui::Rect area, f32 s);
 // its chat seen; the Chat tab sees every line. Whether the Chat tab's unread
 // dot shows.
 bool room_state_step(NetScreens& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat);
-// "Copied" for 2 seconds after a copy of the code, else "Copy".
-std::string_view copy_button_label(std::optional<f64> copied_at, f64 now);
 // The header's chips: "PUBLIC" or "PRIVATE", "PASSWORD" when locked, the mode.
 std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby);
 // The tabs' labels: "Players {}/{}", "Chat", "Match".
 std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby);
-// Who finds the lobby, under the players.
-std::string_view lobby_finders_text(bool is_public);
 // The Match tab's body (set up by the match panel shell when it comes).
 void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s);
+// One chip of a member's side chooser: kind 1 a team (its 0-based index),
+// any other kind not a team (such as "Random").
+struct SideChip {
+  u8 kind = 0;
+  u8 team = 0;
+  std::string_view label;
+  bool selected = false;
+};
+// A chip's hover text: a team's colour word, "{colour}: {hint}" with a hint,
+// none for a team chip when every chip fits on the row or on touch; another
+// chip shows only the hint.
+std::optional<std::string> side_chip_hover(const SideChip& chip, std::optional<std::string_view> hint, bool all_fit,
+                                           bool touch);
+// The chips side by side `spacing` apart; a tap writes the chip's (kind, team)
+// to `chosen`, except while a hint says why the member cannot move.
+void side_chips_row(ui::Ui& ui, f32 spacing, std::span<const SideChip> chips, std::optional<std::string_view> hint,
+                    bool all_fit, bool touch, std::optional<f32> scale, std::optional<std::pair<u8, u8>>& chosen);
 // The room's bar: "Leave", the status line and, for the host, "Start match".
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,
                     const net::LobbyState& lobby, bool is_host, f32 s, HudActions& actions);

@@ -192,6 +192,92 @@ TEST(PhoneLobbyRules, HeaderTabsAndCopyTexts) {
   EXPECT_EQ(lobby_finders_text(false), "Not listed: give the code to whoever you want in.");
 }
 
+TEST(PhoneLobbyRules, SideChipHoverTexts) {
+  struct Case {
+    const char* what;
+    SideChip chip;
+    std::optional<std::string_view> hint;
+    bool all_fit;
+    bool touch;
+    std::optional<std::string> hover;
+  };
+  const Case cases[] = {
+      {"a team names its colour", {1, 1, "Blue", false}, std::nullopt, false, false, "Blue"},
+      {"the fourth team is Purple", {1, 3, "Purple", false}, std::nullopt, false, false, "Purple"},
+      {"so is the fifth", {1, 4, "Purple", false}, std::nullopt, false, false, "Purple"},
+      {"all chips fit: no colour word", {1, 0, "Red", false}, std::nullopt, true, false, std::nullopt},
+      {"touch: no colour word", {1, 0, "Red", false}, std::nullopt, false, true, std::nullopt},
+      {"the hint follows the colour", {1, 2, "Green", false}, "Only the host moves players", true, true,
+       "Green: Only the host moves players"},
+      {"Random shows the hint", {0, 0, "Random", true}, "Only the host moves players", false, false,
+       "Only the host moves players"},
+      {"Random without a hint shows nothing", {0, 0, "Random", true}, std::nullopt, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(side_chip_hover(c.chip, c.hint, c.all_fit, c.touch), c.hover) << c.what;
+}
+
+TEST(PhoneLobbyRules, TheCodeNoteGoesBesideTheCaptionOnlyWhenItFits) {
+  EXPECT_TRUE(lobby_code_note_beside(300, 200, 80, 8));   // 200 + 16 + 80 + 4 = 300
+  EXPECT_FALSE(lobby_code_note_beside(299, 200, 80, 8));
+}
+
+// The code panel over the headless GUI in a panel of the given width.
+struct CodePanelHarness {
+  explicit CodePanelHarness(f32 width) : width_(width) {
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  }
+  void frame(const net::LobbyState& lobby) {
+    h.frame([&](ui::Ui& ui) {
+      ui::Ui panel = ui.child_ui({{20, 20}, {20 + width_, 300}}, ui::Layout::top_down(ui::Align::Min));
+      lobby_code_panel(panel, width_, 12, 12, lobby, copy_memory);
+    });
+  }
+  const ui::WidgetReport* find(std::string_view label) const {
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.label == label) return &w;
+    return nullptr;
+  }
+  ui::testing::Harness h;
+  f32 width_;
+  std::optional<f64> copy_memory;
+};
+
+TEST(PhoneLobbyPages, TheCodePanelSaysWhoFindsTheLobbyAndCopiesTheCode) {
+  constexpr std::string_view PRIVATE_NOTE = "Not listed: give the code to whoever you want in.";
+  net::LobbyState lobby = phone_room(PHONE_THREE, 1, 1);
+  lobby.is_public = false;
+  struct Case {
+    const char* what;
+    f32 width;
+    bool beside;
+  };
+  for (const Case c : {Case{"wide", 700, true}, Case{"narrow", 260, false}}) {
+    CodePanelHarness p(c.width);
+    p.frame(lobby);
+    p.frame(lobby);
+    const ui::WidgetReport* caption = p.find("LOBBY CODE");
+    const ui::WidgetReport* note = p.find(PRIVATE_NOTE);
+    ASSERT_TRUE(caption && note && p.find("AB12C") && p.find("Copy")) << c.what;
+    EXPECT_EQ(note->rect.min.y >= caption->rect.max.y, !c.beside) << c.what;
+  }
+  lobby.is_public = true;
+  CodePanelHarness p(700);
+  p.frame(lobby);
+  p.frame(lobby);
+  ASSERT_TRUE(p.find("Listed for everyone; the code finds it too."));
+  const ui::Pos2 at = p.find("Copy")->rect.center();
+  p.h.move(at);
+  p.frame(lobby);
+  p.h.press(at);
+  p.frame(lobby);
+  p.h.release(at);
+  p.frame(lobby);
+  EXPECT_EQ(p.h.last().platform_output.copied_text, "AB12C");
+  ASSERT_TRUE(p.copy_memory.has_value());
+  p.frame(lobby);
+  EXPECT_TRUE(p.find("Copied"));
+}
+
 TEST(PhoneLobbyRules, RoomRectsScaleAndStayInside) {
   const ui::Rect wide{{0, 0}, {3000, 800}};
   const LobbyRoomRects r = lobby_room_rects(wide, 1);
