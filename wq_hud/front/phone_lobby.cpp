@@ -14,6 +14,7 @@
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/panel_layout.h"
+#include "wq_hud/lobby/lobbyteams.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/create_page.h"
 #include "wq_hud/menus/lobby_room.h"
@@ -31,6 +32,7 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/labels.h"
@@ -48,6 +50,8 @@ namespace {
 
 constexpr usize PHONE_NAME_CHARS = 32;
 constexpr f64 COPIED_SECONDS = 2.0;
+constexpr ui::Color32 LOBBY_CARD_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 LOBBY_CARD_NOTE = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 PHONE_TAB_FILL = ui::Color32::from_rgb(30, 37, 54);
 constexpr ui::Color32 PHONE_TAB_LIT = ui::Color32::from_rgb(46, 56, 80);
 constexpr std::array<std::string_view, 5> PHONE_TEAM_CHOICES{"Random", "Red", "Blue", "Green", "Purple"};
@@ -160,7 +164,8 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
   });
 }
 
-void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, CardFlags& flags) {
+void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, u8 tier,
+                     CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
   ui.horizontal([&](ui::Ui& row) {
@@ -168,13 +173,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens&
     const f32 details_w = std::max(row.available_width() - 108 * s - 12 * s, 120 * s);
     const ui::Rect at = row.available_rect_before_wrap();
     ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
-    phone_text(details, net::strip_control_chars(lobby.name, PHONE_NAME_CHARS), 16 * s, ui::LIGHT_TEXT, details_w);
-    phone_text(details,
-               fmt::format("{} / {} \u00b7 {} \u00b7 {}", lobby.players, lobby.max_players,
-                           net::strip_control_chars(lobby.host, PHONE_NAME_CHARS),
-                           net::strip_control_chars(lobby.map, PHONE_NAME_CHARS)),
-               13 * s, ui::SOFT_OUTLINE, details_w);
-    if (lobby.locked) ui::lit_chip(details, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "PASSWORD"});
+    lobby_card_details(details, lobby, details_w, s, lobby_map_heavy(tier, map_weight(lobby.map, 0)));
     const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
     ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
     const std::string_view word = lobby_status_word(lobby);
@@ -216,7 +215,7 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
     if (!prompt_open) ui.ctx().data().remove<bool>(ui::Id::make("phone_prompt_seen").with(lobby.id));
     CardFlags flags;
-    phone_card(ui, s, [&](ui::Ui& card) { lobby_card_body(card, s, lobby, net, paste, flags); });
+    phone_card(ui, s, [&](ui::Ui& card) { lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), flags); });
     if (flags.join) {
       std::optional<std::string> password;
       if (net.password_prompt && net.password_prompt->first == lobby.id) password = net.password_prompt->second;
@@ -729,6 +728,27 @@ std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> piece
   return out;
 }
 
+ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
+                     ui::Color32 fill) {
+  painter.circle_filled(centre, radius, fill);
+  painter.circle_stroke(centre, radius, {1.0f, ink});
+  return painter.text(centre, ui::Align2::center_center(), fmt::format("{}", number), ui::display_font(font_size), ink);
+}
+
+ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour) {
+  const ui::Color32 none = ui::TRANSPARENT;
+  const bool left = side == FadeSide::Left, right = side == FadeSide::Right;
+  const bool top = side == FadeSide::Top, bottom = side == FadeSide::Bottom;
+  ui::Mesh m;
+  m.texture = ui::TextureId::font();
+  m.vertices = {{rect.left_top(), {0, 0}, left || top ? colour : none},
+                {rect.right_top(), {0, 0}, right || top ? colour : none},
+                {rect.left_bottom(), {0, 0}, left || bottom ? colour : none},
+                {rect.right_bottom(), {0, 0}, right || bottom ? colour : none}};
+  m.indices = {0, 1, 2, 2, 1, 3};
+  return ui::mesh(std::move(m));
+}
+
 std::vector<ui::Rect> grid_cell_rects(std::span<const GridCell> cells, ui::Pos2 origin, f32 cell_width,
                                       f32 cell_height, f32 gap) {
   std::vector<ui::Rect> out;
@@ -820,6 +840,32 @@ std::optional<lobby_action::Join> join_code_request(std::string_view code, std::
 
 bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s) {
   return available >= std::max(396 * s + 2 * paste_width + join_width, 600 * s);
+}
+
+std::string lobby_card_players_line(const net::LobbyInfo& lobby) {
+  return fmt::format("{} / {} players \u00b7 host {}", lobby.players, lobby.max_players,
+                     net::strip_control_chars(lobby.host, PHONE_NAME_CHARS));
+}
+
+bool lobby_map_heavy(u8 tier, u64 full_detail_tiles) {
+  return full_detail_tiles > 3'000'000 || (tier == TIER_BUDGET_PHONE && full_detail_tiles > 1'500'000);
+}
+
+void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s) {
+  ui.horizontal([&](ui::Ui& row) {
+    if (lobby.locked) {
+      const auto [id, rect] = row.allocate_space({15 * s, 15 * s});
+      ui::draw_icon(row.painter(), rect, ui::IconKind::Lock, LOBBY_CARD_BRIGHT);
+    }
+    phone_text(row, net::strip_control_chars(lobby.name, PHONE_NAME_CHARS), 16 * s, LOBBY_CARD_BRIGHT, 2000);
+  });
+}
+
+void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 width, f32 s, bool heavy) {
+  lobby_card_header(ui, lobby, s);
+  phone_text(ui, fmt::format("{} \u00b7 {}", net::strip_control_chars(lobby.map, PHONE_NAME_CHARS), lobby_card_players_line(lobby)),
+             13 * s, LOBBY_CARD_NOTE, width);
+  if (heavy) phone_text(ui, std::string(LOBBY_HEAVY_NOTE), 13 * s, ui::WARNING_RED, width);
 }
 
 bool lobby_card_joinable(const net::LobbyInfo& lobby) {

@@ -64,6 +64,14 @@ struct RowPiece {
 // each `height` high around `centre_y`.
 std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> pieces, f32& cursor, f32 centre_y,
                                                      f32 height, f32 gap);
+// A number in a filled disc with a thin ink rim; the number's rectangle.
+ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
+                     ui::Color32 fill);
+// Which edge of a band carries the colour of an edge fade.
+enum class FadeSide : u8 { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+// The band as one mesh: the two corners on `side` in the colour, the two
+// opposite corners fully transparent.
+ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour);
 struct GridCell {
   u64 column = 0;
   u64 row = 0;
@@ -95,6 +103,17 @@ std::optional<lobby_action::Join> join_code_request(std::string_view code, std::
 bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s);
 // The lobby can be joined from the list: waiting, this build and room left.
 bool lobby_card_joinable(const net::LobbyInfo& lobby);
+// "{} / {} players · host {}".
+std::string lobby_card_players_line(const net::LobbyInfo& lobby);
+// A lobby's map is heavy for this device: above 3 million tiles at full
+// detail, or 1.5 million on a budget phone (tier 3).
+bool lobby_map_heavy(u8 tier, u64 full_detail_tiles);
+inline constexpr std::string_view LOBBY_HEAVY_NOTE = "Big map: heavy for phones at Full detail";
+// The lock mark of a locked lobby and its name.
+void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s);
+// The card's details column: the header, "{map} · {players line}" and the
+// heavy-map note.
+void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 width, f32 s, bool heavy);
 // The page's body: the error box, then the create form, or Join by code and
 // the open lobbies.
 void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net::SessionView& view,

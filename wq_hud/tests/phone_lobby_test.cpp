@@ -10,6 +10,7 @@
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/lobbyctl.h"
+#include "wq_hud/lobby/lobbyteams.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/panel_layout.h"
 #include "wq_hud/menus/lobby_room.h"
@@ -278,6 +279,58 @@ TEST(PhoneLobbyPages, TheCodePanelSaysWhoFindsTheLobbyAndCopiesTheCode) {
   EXPECT_TRUE(p.find("Copied"));
 }
 
+TEST(PhoneLobbyRules, CardPlayersLineAndHeavyMaps) {
+  const net::LobbyInfo lobby{.id = 1, .name = "A", .host = "alice", .players = 3, .max_players = 8};
+  EXPECT_EQ(lobby_card_players_line(lobby), "3 / 8 players \u00b7 host alice");
+  struct Case {
+    u8 tier;
+    u64 tiles;
+    bool heavy;
+  };
+  const Case cases[] = {{0, 3'000'000, false}, {0, 3'000'001, true},  {TIER_PHONE, 2'000'000, false},
+                        {TIER_BUDGET_PHONE, 1'500'000, false}, {TIER_BUDGET_PHONE, 1'500'001, true}};
+  for (const Case& c : cases) EXPECT_EQ(lobby_map_heavy(c.tier, c.tiles), c.heavy) << int{c.tier} << " " << c.tiles;
+}
+
+TEST(PhoneLobbyRules, NumberDiscsAndEdgeFades) {
+  ui::testing::Harness h;
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  ui::Rect zero, widest;
+  h.frame([&](ui::Ui& ui) {
+    zero = number_disc(ui.painter(), {100, 100}, 12, 14, 0, ui::LIGHT_TEXT, ui::CONTROL_FILL);
+    widest = number_disc(ui.painter(), {100, 200}, 4, 14, 18446744073709551615ull, ui::LIGHT_TEXT, ui::CONTROL_FILL);
+  });
+  EXPECT_NEAR(zero.center().x, 100, 0.5f);
+  EXPECT_GT(widest.width(), 10 * zero.width()) << "all twenty digits, whatever the radius";
+  EXPECT_NEAR(widest.center().x, 100, 0.5f);
+
+  const ui::Color32 c = ui::Color32::from_rgb(10, 20, 30);
+  const ui::Color32 o = ui::TRANSPARENT;
+  struct Case {
+    FadeSide side;
+    std::array<ui::Color32, 4> corners;  // top-left, top-right, bottom-left, bottom-right
+  };
+  const Case cases[] = {{FadeSide::Left, {c, o, c, o}},
+                        {FadeSide::Right, {o, c, o, c}},
+                        {FadeSide::Top, {c, c, o, o}},
+                        {FadeSide::Bottom, {o, o, c, c}}};
+  const ui::Rect band{{0, 0}, {40, 10}};
+  for (const Case& k : cases) {
+    const ui::Shape shape = edge_fade_shape(band, k.side, c);
+    const ui::Mesh& m = *std::get<ui::MeshShape>(shape).mesh;
+    ASSERT_EQ(m.vertices.size(), 4u);
+    EXPECT_EQ(m.indices, (std::vector<u32>{0, 1, 2, 2, 1, 3}));
+    for (usize i = 0; i < 4; ++i) EXPECT_EQ(m.vertices[i].color, k.corners[i]) << static_cast<int>(k.side) << " " << i;
+    EXPECT_EQ(m.vertices[3].pos, band.max);
+  }
+  const ui::Shape point = edge_fade_shape({{5, 5}, {5, 5}}, FadeSide::Top, o);
+  const ui::Mesh& empty = *std::get<ui::MeshShape>(point).mesh;
+  for (const ui::Vertex& v : empty.vertices) {
+    EXPECT_EQ(v.pos, (ui::Pos2{5, 5}));
+    EXPECT_EQ(v.color, o);
+  }
+}
+
 TEST(PhoneLobbyRules, RoomRectsScaleAndStayInside) {
   const ui::Rect wide{{0, 0}, {3000, 800}};
   const LobbyRoomRects r = lobby_room_rects(wide, 1);
@@ -432,7 +485,8 @@ TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   locked.locked = true;
   h.show(phone_browsing({open, locked}));
   h.frames(3);
-  expect_all_shown(h, {"2", "Open one", "Locked one", "PASSWORD"});
+  expect_all_shown(h, {"2", "Open one", "Locked one", "switzerland \u00b7 2 / 8 players \u00b7 host bob"});
+  EXPECT_TRUE(h.shows(LOBBY_HEAVY_NOTE)) << "Switzerland is 2396 x 1400 tiles at full detail";
   // Only the visible Join buttons: the first card's sends at once.
   h.click("Join");
   ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
