@@ -17,9 +17,13 @@
 #include "wq_hud/lobby/lobbyteams.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/create_page.h"
+#include "wq_hud/menus/hero_card.h"
 #include "wq_hud/menus/lobby_room.h"
+#include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_hud/menus/page_frame.h"
+#include "wq_hud/menus/rules_card.h"
+#include "wq_hud/menus/setup_page.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/client/teamlobby.h"
@@ -325,7 +329,7 @@ void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::strin
   });
 }
 
-void create_lobby_mode_panel(ui::Ui& ui, f32 s, net::CreateLobbyForm& form) {
+void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& form) {
   ui::dim_caption(ui, "Mode", true, s);
   phone_gap(ui, 4 * s);
   // Three modes a row.
@@ -337,6 +341,19 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, net::CreateLobbyForm& form) {
     });
     phone_gap(ui, 6 * s);
   }
+  // The chosen mode's card over the set-up it would start with.
+  const std::vector<std::string> maps = setup_maps(hud, form.mode);
+  const game::LobbySetup fitted = fit_setup_to_mode(lobby_setup_of(hud.match_choices), maps, form.mode, nullptr);
+  const ui::Rect at = ui.available_rect_before_wrap();
+  const ui::Rect card{at.min, {at.max.x, at.min.y + 172 * s + 16 * s}};
+  NetScreens& net = *hud.net;
+  const std::optional<std::pair<ui::Rect, bool>> hero = mode_hero_card(
+      ui, card, match_choices_of_setup(fitted), HeroCardInput{.maps = maps, .players = 1, .scale = s});
+  ui.advance_cursor_after_rect(card);
+  if (hero && hero->second) net.create_how_open = !net.create_how_open;
+  if (!hero) net.create_how_open = false;
+  if (hero && net.create_how_open && mode_rules_popover(ui.ctx(), "phone_create_how", hero->first, fitted.mode, fitted.map))
+    net.create_how_open = false;
 }
 
 void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s) {
@@ -344,7 +361,11 @@ void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s
   net::CreateLobbyForm& form = net.lobby.create_form;
   const u16 cap = lobby_player_cap(view.has_hello, view.limits.max_members);
   phone_card(ui, s, [&](ui::Ui& card) { create_lobby_form(card, s, form, trim(net.form.form.name), cap); });
-  phone_card(ui, s, [&](ui::Ui& card) { create_lobby_mode_panel(card, s, form); });
+  phone_card(ui, s, [&](ui::Ui& card) { create_lobby_mode_panel(card, s, hud, form); });
+  if (heavy_note_due(static_cast<u8>(hud.tier), net.heavy_note)) {
+    phone_gap(ui, 8 * s);
+    ui::touch_label(ui, HEAVY_LOBBY_TEXT, true, s);
+  }
 }
 
 // ---- the room
@@ -655,7 +676,13 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
   }
   if (create_pressed) {
     if (create) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
-    else open_create_page(form, net.form.form.name);
+    else {
+      open_create_page(form, net.form.form.name);
+      // A set-up too heavy for this phone starts as the light first game.
+      game::LobbySetup setup = lobby_setup_of(hud.match_choices);
+      net.heavy_note = lighten_for_phone(static_cast<u8>(hud.tier), setup);
+      if (net.heavy_note) hud.match_choices = match_choices_of_setup(setup);
+    }
   }
   if (code_pressed) net.join_by_code_open = !net.join_by_code_open;
 }

@@ -13,6 +13,8 @@
 #include "wq_hud/lobby/lobbyteams.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/panel_layout.h"
+#include "wq_hud/menus/create_page.h"
+#include "wq_hud/menus/hero_card.h"
 #include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_platform/platform.h"
@@ -544,9 +546,32 @@ TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
   EXPECT_TRUE(h.shows("Not listed: only those you give the code to find it."));
   h.click("Doomsday");
   EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 1);
-  expect_all_shown(h, {"alice \u00b7 Doomsday", MODE_NAMES_LOBBY_TEXT});
+  expect_all_shown(h, {"alice \u00b7 Doomsday", MODE_NAMES_LOBBY_TEXT, HOW_THIS_MODE_WORKS});
   h.click("Cancel");
   EXPECT_FALSE(h.hud_.net->lobby.create_form.page_open);
+}
+
+TEST(PhoneLobbyPages, AHeavySetUpStartsLightOnAPhoneAndSaysSo) {
+  struct Case {
+    const char* what;
+    game::GpuTier tier;
+    std::string map;
+    bool note;
+  };
+  const Case cases[] = {{"a phone with the whole world", game::GpuTier::Mobile, "world", true},
+                        {"a budget phone with the whole world", game::GpuTier::Budget, "world", true},
+                        {"a PC keeps its set-up", game::GpuTier::Pc, "world", false}};
+  for (const Case& c : cases) {
+    PhonePagesHarness h({914, 1400});
+    h.hud_.tier = c.tier;
+    h.hud_.match_choices.map = c.map;
+    h.show(phone_browsing({}));
+    h.frames(2);
+    h.click("Create lobby");
+    h.frames(2);
+    EXPECT_EQ(h.shows(HEAVY_LOBBY_TEXT), c.note) << c.what;
+    EXPECT_EQ(h.hud_.match_choices.map, c.note ? "europe" : c.map) << c.what;
+  }
 }
 
 TEST(PhoneLobbyPages, TheRoomShowsItsHeaderTabsAndBar) {
