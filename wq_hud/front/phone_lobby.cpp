@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -14,13 +15,17 @@
 #include "wq_hud/lobby/lobbyrows.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/panel_layout.h"
+#include "wq_hud/lobby/lobbyteams.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/create_page.h"
+#include "wq_hud/menus/hero_card.h"
 #include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/phone/setup_panel.h"
+#include "wq_hud/menus/rules_card.h"
+#include "wq_hud/menus/setup_page.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/client/teamlobby.h"
@@ -33,6 +38,7 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/labels.h"
@@ -50,6 +56,8 @@ namespace {
 
 constexpr usize PHONE_NAME_CHARS = 32;
 constexpr f64 COPIED_SECONDS = 2.0;
+constexpr ui::Color32 LOBBY_CARD_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 LOBBY_CARD_NOTE = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 PHONE_TAB_FILL = ui::Color32::from_rgb(30, 37, 54);
 constexpr ui::Color32 PHONE_TAB_LIT = ui::Color32::from_rgb(46, 56, 80);
 constexpr std::array<std::string_view, 5> PHONE_TEAM_CHOICES{"Random", "Red", "Blue", "Green", "Purple"};
@@ -162,7 +170,8 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
   });
 }
 
-void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, CardFlags& flags) {
+void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, u8 tier,
+                     CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
   ui.horizontal([&](ui::Ui& row) {
@@ -170,13 +179,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens&
     const f32 details_w = std::max(row.available_width() - 108 * s - 12 * s, 120 * s);
     const ui::Rect at = row.available_rect_before_wrap();
     ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
-    phone_text(details, net::strip_control_chars(lobby.name, PHONE_NAME_CHARS), 16 * s, ui::LIGHT_TEXT, details_w);
-    phone_text(details,
-               fmt::format("{} / {} \u00b7 {} \u00b7 {}", lobby.players, lobby.max_players,
-                           net::strip_control_chars(lobby.host, PHONE_NAME_CHARS),
-                           net::strip_control_chars(lobby.map, PHONE_NAME_CHARS)),
-               13 * s, ui::SOFT_OUTLINE, details_w);
-    if (lobby.locked) ui::lit_chip(details, {.scale = s, .style = ui::ChipStyle::Tag, .selected = 3, .label = "PASSWORD"});
+    lobby_card_details(details, lobby, details_w, s, lobby_map_heavy(tier, map_weight(lobby.map, 0)));
     const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
     ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
     const std::string_view word = lobby_status_word(lobby);
@@ -218,7 +221,7 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
     if (!prompt_open) ui.ctx().data().remove<bool>(ui::Id::make("phone_prompt_seen").with(lobby.id));
     CardFlags flags;
-    phone_card(ui, s, [&](ui::Ui& card) { lobby_card_body(card, s, lobby, net, paste, flags); });
+    phone_card(ui, s, [&](ui::Ui& card) { lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), flags); });
     if (flags.join) {
       std::optional<std::string> password;
       if (net.password_prompt && net.password_prompt->first == lobby.id) password = net.password_prompt->second;
@@ -328,7 +331,7 @@ void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::strin
   });
 }
 
-void create_lobby_mode_panel(ui::Ui& ui, f32 s, net::CreateLobbyForm& form) {
+void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& form) {
   ui::dim_caption(ui, "Mode", true, s);
   phone_gap(ui, 4 * s);
   // Three modes a row.
@@ -340,6 +343,19 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, net::CreateLobbyForm& form) {
     });
     phone_gap(ui, 6 * s);
   }
+  // The chosen mode's card over the set-up it would start with.
+  const std::vector<std::string> maps = setup_maps(hud, form.mode);
+  const game::LobbySetup fitted = fit_setup_to_mode(lobby_setup_of(hud.match_choices), maps, form.mode, nullptr);
+  const ui::Rect at = ui.available_rect_before_wrap();
+  const ui::Rect card{at.min, {at.max.x, at.min.y + 172 * s + 16 * s}};
+  NetScreens& net = *hud.net;
+  const std::optional<std::pair<ui::Rect, bool>> hero = mode_hero_card(
+      ui, card, match_choices_of_setup(fitted), HeroCardInput{.maps = maps, .players = 1, .scale = s});
+  ui.advance_cursor_after_rect(card);
+  if (hero && hero->second) net.create_how_open = !net.create_how_open;
+  if (!hero) net.create_how_open = false;
+  if (hero && net.create_how_open && mode_rules_popover(ui.ctx(), "phone_create_how", hero->first, fitted.mode, fitted.map))
+    net.create_how_open = false;
 }
 
 void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s) {
@@ -347,7 +363,11 @@ void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s
   net::CreateLobbyForm& form = net.lobby.create_form;
   const u16 cap = lobby_player_cap(view.has_hello, view.limits.max_members);
   phone_card(ui, s, [&](ui::Ui& card) { create_lobby_form(card, s, form, trim(net.form.form.name), cap); });
-  phone_card(ui, s, [&](ui::Ui& card) { create_lobby_mode_panel(card, s, form); });
+  phone_card(ui, s, [&](ui::Ui& card) { create_lobby_mode_panel(card, s, hud, form); });
+  if (heavy_note_due(static_cast<u8>(hud.tier), net.heavy_note)) {
+    phone_gap(ui, 8 * s);
+    ui::touch_label(ui, HEAVY_LOBBY_TEXT, true, s);
+  }
 }
 
 // ---- the room
@@ -546,17 +566,16 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
       phone_gap(ui, 2 * s);
       const usize count = std::clamp<usize>(teams->team_count, 1, 4);
       const usize current = entry->shown.numbered ? std::min<usize>(entry->shown.team + 1, count) : 0;
-      ui.horizontal([&](ui::Ui& chips) {
-        phone_item_gap(chips, 6 * s, 6 * s);
-        chips.add_enabled_ui(movable || !teams->teams_locked, [&](ui::Ui& c) {
-          for (usize k = 0; k <= count; ++k) {
-            const ui::Response r = ui::choice_chip(c, PHONE_TEAM_CHOICES[k], k == current, std::nullopt, s);
-            if (!movable && teams->teams_locked) r.on_disabled_hover_text(NO_TEAMS_LOCK);
-            if (r.clicked() && k != current && (movable || !teams->teams_locked))
-              out.move = std::pair{m.id, k == 0 ? net::TeamWish{} : net::TeamWish{true, static_cast<u8>(k - 1)}};
-          }
-        });
-      });
+      std::vector<SideChip> side;
+      for (usize k = 0; k <= count; ++k)
+        side.push_back({static_cast<u8>(k == 0 ? 0 : 1), static_cast<u8>(k == 0 ? 0 : k - 1), PHONE_TEAM_CHOICES[k],
+                        k == current});
+      const std::optional<std::string_view> hint =
+          !movable && teams->teams_locked ? std::optional<std::string_view>(NO_TEAMS_LOCK) : std::nullopt;
+      std::optional<std::pair<u8, u8>> chosen;
+      ui.add_enabled_ui(!hint, [&](ui::Ui& c) { side_chips_row(c, 8 * s, side, hint, true, true, s, chosen); });
+      if (chosen && !side[chosen->first == 1 ? chosen->second + 1u : 0].selected)
+        out.move = std::pair{m.id, chosen->first == 1 ? net::TeamWish{true, chosen->second} : net::TeamWish{}};
       phone_gap(ui, 4 * s);
     }
     phone_gap(ui, 6 * s);
@@ -659,7 +678,13 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
   }
   if (create_pressed) {
     if (create) request_create_lobby(hud, view.has_hello, view.limits.max_members, actions);
-    else open_create_page(form, net.form.form.name);
+    else {
+      open_create_page(form, net.form.form.name);
+      // A set-up too heavy for this phone starts as the light first game.
+      game::LobbySetup setup = lobby_setup_of(hud.match_choices);
+      net.heavy_note = lighten_for_phone(static_cast<u8>(hud.tier), setup);
+      if (net.heavy_note) hud.match_choices = match_choices_of_setup(setup);
+    }
   }
   if (code_pressed) net.join_by_code_open = !net.join_by_code_open;
 }
@@ -730,6 +755,27 @@ std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> piece
     cursor += p.width + gap;
   }
   return out;
+}
+
+ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
+                     ui::Color32 fill) {
+  painter.circle_filled(centre, radius, fill);
+  painter.circle_stroke(centre, radius, {1.0f, ink});
+  return painter.text(centre, ui::Align2::center_center(), fmt::format("{}", number), ui::display_font(font_size), ink);
+}
+
+ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour) {
+  const ui::Color32 none = ui::TRANSPARENT;
+  const bool left = side == FadeSide::Left, right = side == FadeSide::Right;
+  const bool top = side == FadeSide::Top, bottom = side == FadeSide::Bottom;
+  ui::Mesh m;
+  m.texture = ui::TextureId::font();
+  m.vertices = {{rect.left_top(), {0, 0}, left || top ? colour : none},
+                {rect.right_top(), {0, 0}, right || top ? colour : none},
+                {rect.left_bottom(), {0, 0}, left || bottom ? colour : none},
+                {rect.right_bottom(), {0, 0}, right || bottom ? colour : none}};
+  m.indices = {0, 1, 2, 2, 1, 3};
+  return ui::mesh(std::move(m));
 }
 
 std::vector<ui::Rect> grid_cell_rects(std::span<const GridCell> cells, ui::Pos2 origin, f32 cell_width,
@@ -825,6 +871,32 @@ bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s) {
   return available >= std::max(396 * s + 2 * paste_width + join_width, 600 * s);
 }
 
+std::string lobby_card_players_line(const net::LobbyInfo& lobby) {
+  return fmt::format("{} / {} players \u00b7 host {}", lobby.players, lobby.max_players,
+                     net::strip_control_chars(lobby.host, PHONE_NAME_CHARS));
+}
+
+bool lobby_map_heavy(u8 tier, u64 full_detail_tiles) {
+  return full_detail_tiles > 3'000'000 || (tier == TIER_BUDGET_PHONE && full_detail_tiles > 1'500'000);
+}
+
+void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s) {
+  ui.horizontal([&](ui::Ui& row) {
+    if (lobby.locked) {
+      const auto [id, rect] = row.allocate_space({15 * s, 15 * s});
+      ui::draw_icon(row.painter(), rect, ui::IconKind::Lock, LOBBY_CARD_BRIGHT);
+    }
+    phone_text(row, net::strip_control_chars(lobby.name, PHONE_NAME_CHARS), 16 * s, LOBBY_CARD_BRIGHT, 2000);
+  });
+}
+
+void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 width, f32 s, bool heavy) {
+  lobby_card_header(ui, lobby, s);
+  phone_text(ui, fmt::format("{} \u00b7 {}", net::strip_control_chars(lobby.map, PHONE_NAME_CHARS), lobby_card_players_line(lobby)),
+             13 * s, LOBBY_CARD_NOTE, width);
+  if (heavy) phone_text(ui, std::string(LOBBY_HEAVY_NOTE), 13 * s, ui::WARNING_RED, width);
+}
+
 bool lobby_card_joinable(const net::LobbyInfo& lobby) {
   return lobby.status != net::LobbyStatus::Playing && lobby.same_build && lobby.players < lobby.max_players;
 }
@@ -878,8 +950,30 @@ bool room_state_step(NetScreens& net, const net::LobbyState& lobby, const std::v
   return net.room_tab != 1 && last && last->from != lobby.you && net.room_seen_chat != last;
 }
 
-std::string_view copy_button_label(std::optional<f64> copied_at, f64 now) {
-  return copied_at && now - *copied_at < COPIED_SECONDS ? "Copied" : "Copy";
+std::optional<std::string> side_chip_hover(const SideChip& chip, std::optional<std::string_view> hint, bool all_fit,
+                                           bool touch) {
+  if (chip.kind == 1) {
+    if (hint) return fmt::format("{}: {}", team_name(chip.team), *hint);
+    if (all_fit || touch) return std::nullopt;
+    return std::string(team_name(chip.team));
+  }
+  if (hint) return std::string(*hint);
+  return std::nullopt;
+}
+
+void side_chips_row(ui::Ui& ui, f32 spacing, std::span<const SideChip> chips, std::optional<std::string_view> hint,
+                    bool all_fit, bool touch, std::optional<f32> scale, std::optional<std::pair<u8, u8>>& chosen) {
+  ui.horizontal([&](ui::Ui& row) {
+    auto style = std::make_shared<ui::Style>(row.style());
+    style->spacing.item_spacing.x = spacing;
+    row.set_style(std::move(style));
+    for (const SideChip& chip : chips) {
+      ui::Response r = ui::choice_chip(row, chip.label, chip.selected, std::nullopt, scale);
+      if (const std::optional<std::string> text = side_chip_hover(chip, hint, all_fit, touch))
+        r = hint ? r.on_disabled_hover_text(*text).on_hover_text(*text) : r.on_hover_text(*text);
+      if (!hint && r.clicked()) chosen = std::pair{chip.kind, chip.team};
+    }
+  });
 }
 
 std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby) {
@@ -891,10 +985,6 @@ std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby) {
 
 std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby) {
   return {fmt::format("Players {}/{}", lobby.members.size(), lobby.max_players), "Chat", "Match"};
-}
-
-std::string_view lobby_finders_text(bool is_public) {
-  return is_public ? "Listed for everyone; the code finds it too." : "Not listed: give the code to whoever you want in.";
 }
 
 void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s,

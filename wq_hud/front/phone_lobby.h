@@ -64,6 +64,14 @@ struct RowPiece {
 // each `height` high around `centre_y`.
 std::vector<std::pair<u8, ui::Rect>> row_piece_rects(std::vector<RowPiece> pieces, f32& cursor, f32 centre_y,
                                                      f32 height, f32 gap);
+// A number in a filled disc with a thin ink rim; the number's rectangle.
+ui::Rect number_disc(ui::Painter& painter, ui::Pos2 centre, f32 radius, f32 font_size, u64 number, ui::Color32 ink,
+                     ui::Color32 fill);
+// Which edge of a band carries the colour of an edge fade.
+enum class FadeSide : u8 { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+// The band as one mesh: the two corners on `side` in the colour, the two
+// opposite corners fully transparent.
+ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour);
 struct GridCell {
   u64 column = 0;
   u64 row = 0;
@@ -95,6 +103,17 @@ std::optional<lobby_action::Join> join_code_request(std::string_view code, std::
 bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s);
 // The lobby can be joined from the list: waiting, this build and room left.
 bool lobby_card_joinable(const net::LobbyInfo& lobby);
+// "{} / {} players · host {}".
+std::string lobby_card_players_line(const net::LobbyInfo& lobby);
+// A lobby's map is heavy for this device: above 3 million tiles at full
+// detail, or 1.5 million on a budget phone (tier 3).
+bool lobby_map_heavy(u8 tier, u64 full_detail_tiles);
+inline constexpr std::string_view LOBBY_HEAVY_NOTE = "Big map: heavy for phones at Full detail";
+// The lock mark of a locked lobby and its name.
+void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s);
+// The card's details column: the header, "{map} · {players line}" and the
+// heavy-map note.
+void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 width, f32 s, bool heavy);
 // The page's body: the error box, then the create form, or Join by code and
 // the open lobbies.
 void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net::SessionView& view,
@@ -115,19 +134,32 @@ LobbyRoomRects lobby_room_rects(ui::Rect area, f32 s);
 // its chat seen; the Chat tab sees every line. Whether the Chat tab's unread
 // dot shows.
 bool room_state_step(NetScreens& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat);
-// "Copied" for 2 seconds after a copy of the code, else "Copy".
-std::string_view copy_button_label(std::optional<f64> copied_at, f64 now);
 // The header's chips: "PUBLIC" or "PRIVATE", "PASSWORD" when locked, the mode.
 std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby);
 // The tabs' labels: "Players {}/{}", "Chat", "Match".
 std::array<std::string, 3> room_tab_labels(const net::LobbyState& lobby);
-// Who finds the lobby, under the players.
-std::string_view lobby_finders_text(bool is_public);
 // The Match tab's body: who sets the match, then the touch set-up panel with the
 // lobby flag over the lobby's settings (the host edits the settings it asks
 // for; everyone else reads the lobby's).
 void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyState& lobby, bool editable, f32 s,
                           HudActions& actions);
+// One chip of a member's side chooser: kind 1 a team (its 0-based index),
+// any other kind not a team (such as "Random").
+struct SideChip {
+  u8 kind = 0;
+  u8 team = 0;
+  std::string_view label;
+  bool selected = false;
+};
+// A chip's hover text: a team's colour word, "{colour}: {hint}" with a hint,
+// none for a team chip when every chip fits on the row or on touch; another
+// chip shows only the hint.
+std::optional<std::string> side_chip_hover(const SideChip& chip, std::optional<std::string_view> hint, bool all_fit,
+                                           bool touch);
+// The chips side by side `spacing` apart; a tap writes the chip's (kind, team)
+// to `chosen`, except while a hint says why the member cannot move.
+void side_chips_row(ui::Ui& ui, f32 spacing, std::span<const SideChip> chips, std::optional<std::string_view> hint,
+                    bool all_fit, bool touch, std::optional<f32> scale, std::optional<std::pair<u8, u8>>& chosen);
 // The room's bar: "Leave", the status line and, for the host, "Start match".
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,
                     const net::LobbyState& lobby, bool is_host, f32 s, HudActions& actions);

@@ -73,6 +73,8 @@ struct NetScreens {
   u8 room_tab = 0;
   std::optional<net::ServerChat> room_seen_chat;
   std::optional<f64> copy_memory;
+  // The phone create page's opening lightened a set-up too heavy for the device.
+  bool heavy_note = false;
 };
 
 }  // namespace wq::hud

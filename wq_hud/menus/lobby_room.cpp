@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -9,6 +10,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/lobby/lobbyctl.h"
+#include "wq_hud/lobby/note_rows.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/mode_choice.h"
@@ -28,6 +30,7 @@
 #include "wq_ui/widgets/dropdown.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
@@ -268,10 +271,7 @@ void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, NetScreens& 
   // The lobby's code, framed.
   const ui::BoxStyle card{.stroke = {1.5f, ui::RIM}, .margin = {12, 12}, .fill = ui::CONTROL_FILL, .corner_radius = 10};
   ui::panel_frame_show(card, ui, [&](ui::Ui& inner) {
-    inner.horizontal([&](ui::Ui& row) {
-      ui::dim_caption(row, "CODE", false, 1);
-      room_text(row, in.lobby.code, 20, ui::GOLD, true);
-    });
+    lobby_code_panel(inner, rect.width(), card.margin.x, card.margin.y, in.lobby, net.copy_memory);
   });
   ui.add_space(8);
   bool shuffle = false;
@@ -531,6 +531,53 @@ std::optional<std::vector<std::string>> lobby_team_notes(const NetScreens& net, 
                                                         const std::optional<LobbyTeamView>& teams) {
   const std::vector<u16> test_ids = net::test_player_ids(lobby);
   return lobby_side_notes(PanelInput{lobby, teams, test_ids, false}, net);
+}
+
+std::string_view copy_button_label(std::optional<f64> copied_at, f64 now) {
+  return copied_at && now - *copied_at < 2.0 ? "Copied" : "Copy";
+}
+
+std::string_view lobby_finders_text(bool is_public) {
+  return is_public ? "Listed for everyone; the code finds it too." : "Not listed: give the code to whoever you want in.";
+}
+
+bool lobby_code_note_beside(f32 available, f32 note_width, f32 caption_width, f32 spacing) {
+  return note_width + 2 * spacing + caption_width + 4 <= available;
+}
+
+void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
+                      std::optional<f64>& copy_memory) {
+  ui::Context& ctx = ui.ctx();
+  auto tight = std::make_shared<ui::Style>(ui.style());
+  tight->spacing.item_spacing.y = 0;
+  ui.set_style(std::move(tight));
+  ui.allocate_space({std::max(panel_width - 2 * (margin_x + margin_y), 0.0f), 0});
+  const bool touch = ui::touch_layout_flag();
+  const std::string note = ui::touch_wording(touch, lobby_finders_text(lobby.is_public)).into_string();
+  const auto caption = ctx.layout(ui::dim_caption_job("LOBBY CODE", false, 1));
+  const auto note_job = ctx.layout_no_wrap(note, ui::body_font(12), ui::Color32::from_rgb(132, 142, 166));
+  if (lobby_code_note_beside(ui.available_width(), note_job->size().x, caption->size().x, ui.spacing().item_spacing.x)) {
+    ui.horizontal([&](ui::Ui& row) {  // the caption row
+      ui::dim_caption(row, "LOBBY CODE", false, 1);
+      row.add_space(4);
+      touch_note_label(row, note);
+    });
+  } else {
+    ui::dim_caption(ui, "LOBBY CODE", false, 1);
+    ui.add_space(4);
+    ui::touch_label(ui, note, false, 1);
+  }
+  ui.add_space(4);
+  ui.horizontal([&](ui::Ui& row) {  // the code and its Copy button
+    room_text(row, lobby.code, 28, ui::Color32::from_rgb(242, 244, 248), true);
+    row.add_space(12);
+    const f64 now = ctx.input().time;
+    if (ui::lit_button(row, {.label = std::string(copy_button_label(copy_memory, now))}).clicked()) {
+      ctx.output().copied_text = lobby.code;
+      copy_memory = now;
+    }
+    if (copy_memory && now - *copy_memory < 2.0) ctx.request_repaint_after(2.0 - (now - *copy_memory));
+  });
 }
 
 void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {

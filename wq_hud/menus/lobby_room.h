@@ -98,6 +98,19 @@ game::MatchChoices match_choices_of_setup(const game::LobbySetup& setup);
 std::optional<std::vector<std::string>> lobby_team_notes(const NetScreens& net, const net::LobbyState& lobby,
                                                         const std::optional<LobbyTeamView>& teams);
 
+// "Copied" for 2 seconds after a copy of the code, else "Copy".
+std::string_view copy_button_label(std::optional<f64> copied_at, f64 now);
+// Who finds the lobby, in the code panel and under the phone room's players.
+std::string_view lobby_finders_text(bool is_public);
+// The code panel's note stands beside "LOBBY CODE" when note, caption, two
+// item gaps and 4 fit the width; else it goes under the caption.
+bool lobby_code_note_beside(f32 available, f32 note_width, f32 caption_width, f32 spacing);
+// The desktop room's code panel body: "LOBBY CODE" with who finds the lobby,
+// the code in large type and "Copy" (which puts the code on the clipboard and
+// shows "Copied" for 2 seconds).
+void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, const net::LobbyState& lobby,
+                      std::optional<f64>& copy_memory);
+
 // The room for one frame (the lobby view's lobby must be present).
 void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);
 

@@ -10,8 +10,11 @@
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/lobbyctl.h"
+#include "wq_hud/lobby/lobbyteams.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/panel_layout.h"
+#include "wq_hud/menus/create_page.h"
+#include "wq_hud/menus/hero_card.h"
 #include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_platform/platform.h"
@@ -192,6 +195,144 @@ TEST(PhoneLobbyRules, HeaderTabsAndCopyTexts) {
   EXPECT_EQ(lobby_finders_text(false), "Not listed: give the code to whoever you want in.");
 }
 
+TEST(PhoneLobbyRules, SideChipHoverTexts) {
+  struct Case {
+    const char* what;
+    SideChip chip;
+    std::optional<std::string_view> hint;
+    bool all_fit;
+    bool touch;
+    std::optional<std::string> hover;
+  };
+  const Case cases[] = {
+      {"a team names its colour", {1, 1, "Blue", false}, std::nullopt, false, false, "Blue"},
+      {"the fourth team is Purple", {1, 3, "Purple", false}, std::nullopt, false, false, "Purple"},
+      {"so is the fifth", {1, 4, "Purple", false}, std::nullopt, false, false, "Purple"},
+      {"all chips fit: no colour word", {1, 0, "Red", false}, std::nullopt, true, false, std::nullopt},
+      {"touch: no colour word", {1, 0, "Red", false}, std::nullopt, false, true, std::nullopt},
+      {"the hint follows the colour", {1, 2, "Green", false}, "Only the host moves players", true, true,
+       "Green: Only the host moves players"},
+      {"Random shows the hint", {0, 0, "Random", true}, "Only the host moves players", false, false,
+       "Only the host moves players"},
+      {"Random without a hint shows nothing", {0, 0, "Random", true}, std::nullopt, false, false, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(side_chip_hover(c.chip, c.hint, c.all_fit, c.touch), c.hover) << c.what;
+}
+
+TEST(PhoneLobbyRules, TheCodeNoteGoesBesideTheCaptionOnlyWhenItFits) {
+  EXPECT_TRUE(lobby_code_note_beside(300, 200, 80, 8));   // 200 + 16 + 80 + 4 = 300
+  EXPECT_FALSE(lobby_code_note_beside(299, 200, 80, 8));
+}
+
+// The code panel over the headless GUI in a panel of the given width.
+struct CodePanelHarness {
+  explicit CodePanelHarness(f32 width) : width_(width) {
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  }
+  void frame(const net::LobbyState& lobby) {
+    h.frame([&](ui::Ui& ui) {
+      ui::Ui panel = ui.child_ui({{20, 20}, {20 + width_, 300}}, ui::Layout::top_down(ui::Align::Min));
+      lobby_code_panel(panel, width_, 12, 12, lobby, copy_memory);
+    });
+  }
+  const ui::WidgetReport* find(std::string_view label) const {
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.label == label) return &w;
+    return nullptr;
+  }
+  ui::testing::Harness h;
+  f32 width_;
+  std::optional<f64> copy_memory;
+};
+
+TEST(PhoneLobbyPages, TheCodePanelSaysWhoFindsTheLobbyAndCopiesTheCode) {
+  constexpr std::string_view PRIVATE_NOTE = "Not listed: give the code to whoever you want in.";
+  net::LobbyState lobby = phone_room(PHONE_THREE, 1, 1);
+  lobby.is_public = false;
+  struct Case {
+    const char* what;
+    f32 width;
+    bool beside;
+  };
+  for (const Case c : {Case{"wide", 700, true}, Case{"narrow", 260, false}}) {
+    CodePanelHarness p(c.width);
+    p.frame(lobby);
+    p.frame(lobby);
+    const ui::WidgetReport* caption = p.find("LOBBY CODE");
+    const ui::WidgetReport* note = p.find(PRIVATE_NOTE);
+    ASSERT_TRUE(caption && note && p.find("AB12C") && p.find("Copy")) << c.what;
+    EXPECT_EQ(note->rect.min.y >= caption->rect.max.y, !c.beside) << c.what;
+  }
+  lobby.is_public = true;
+  CodePanelHarness p(700);
+  p.frame(lobby);
+  p.frame(lobby);
+  ASSERT_TRUE(p.find("Listed for everyone; the code finds it too."));
+  const ui::Pos2 at = p.find("Copy")->rect.center();
+  p.h.move(at);
+  p.frame(lobby);
+  p.h.press(at);
+  p.frame(lobby);
+  p.h.release(at);
+  p.frame(lobby);
+  EXPECT_EQ(p.h.last().platform_output.copied_text, "AB12C");
+  ASSERT_TRUE(p.copy_memory.has_value());
+  p.frame(lobby);
+  EXPECT_TRUE(p.find("Copied"));
+}
+
+TEST(PhoneLobbyRules, CardPlayersLineAndHeavyMaps) {
+  const net::LobbyInfo lobby{.id = 1, .name = "A", .host = "alice", .players = 3, .max_players = 8};
+  EXPECT_EQ(lobby_card_players_line(lobby), "3 / 8 players \u00b7 host alice");
+  struct Case {
+    u8 tier;
+    u64 tiles;
+    bool heavy;
+  };
+  const Case cases[] = {{0, 3'000'000, false}, {0, 3'000'001, true},  {TIER_PHONE, 2'000'000, false},
+                        {TIER_BUDGET_PHONE, 1'500'000, false}, {TIER_BUDGET_PHONE, 1'500'001, true}};
+  for (const Case& c : cases) EXPECT_EQ(lobby_map_heavy(c.tier, c.tiles), c.heavy) << int{c.tier} << " " << c.tiles;
+}
+
+TEST(PhoneLobbyRules, NumberDiscsAndEdgeFades) {
+  ui::testing::Harness h;
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  ui::Rect zero, widest;
+  h.frame([&](ui::Ui& ui) {
+    zero = number_disc(ui.painter(), {100, 100}, 12, 14, 0, ui::LIGHT_TEXT, ui::CONTROL_FILL);
+    widest = number_disc(ui.painter(), {100, 200}, 4, 14, 18446744073709551615ull, ui::LIGHT_TEXT, ui::CONTROL_FILL);
+  });
+  EXPECT_NEAR(zero.center().x, 100, 0.5f);
+  EXPECT_GT(widest.width(), 10 * zero.width()) << "all twenty digits, whatever the radius";
+  EXPECT_NEAR(widest.center().x, 100, 0.5f);
+
+  const ui::Color32 c = ui::Color32::from_rgb(10, 20, 30);
+  const ui::Color32 o = ui::TRANSPARENT;
+  struct Case {
+    FadeSide side;
+    std::array<ui::Color32, 4> corners;  // top-left, top-right, bottom-left, bottom-right
+  };
+  const Case cases[] = {{FadeSide::Left, {c, o, c, o}},
+                        {FadeSide::Right, {o, c, o, c}},
+                        {FadeSide::Top, {c, c, o, o}},
+                        {FadeSide::Bottom, {o, o, c, c}}};
+  const ui::Rect band{{0, 0}, {40, 10}};
+  for (const Case& k : cases) {
+    const ui::Shape shape = edge_fade_shape(band, k.side, c);
+    const ui::Mesh& m = *std::get<ui::MeshShape>(shape).mesh;
+    ASSERT_EQ(m.vertices.size(), 4u);
+    EXPECT_EQ(m.indices, (std::vector<u32>{0, 1, 2, 2, 1, 3}));
+    for (usize i = 0; i < 4; ++i) EXPECT_EQ(m.vertices[i].color, k.corners[i]) << static_cast<int>(k.side) << " " << i;
+    EXPECT_EQ(m.vertices[3].pos, band.max);
+  }
+  const ui::Shape point = edge_fade_shape({{5, 5}, {5, 5}}, FadeSide::Top, o);
+  const ui::Mesh& empty = *std::get<ui::MeshShape>(point).mesh;
+  for (const ui::Vertex& v : empty.vertices) {
+    EXPECT_EQ(v.pos, (ui::Pos2{5, 5}));
+    EXPECT_EQ(v.color, o);
+  }
+}
+
 TEST(PhoneLobbyRules, RoomRectsScaleAndStayInside) {
   const ui::Rect wide{{0, 0}, {3000, 800}};
   const LobbyRoomRects r = lobby_room_rects(wide, 1);
@@ -346,7 +487,8 @@ TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   locked.locked = true;
   h.show(phone_browsing({open, locked}));
   h.frames(3);
-  expect_all_shown(h, {"2", "Open one", "Locked one", "PASSWORD"});
+  expect_all_shown(h, {"2", "Open one", "Locked one", "switzerland \u00b7 2 / 8 players \u00b7 host bob"});
+  EXPECT_TRUE(h.shows(LOBBY_HEAVY_NOTE)) << "Switzerland is 2396 x 1400 tiles at full detail";
   // Only the visible Join buttons: the first card's sends at once.
   h.click("Join");
   ASSERT_EQ(h.requests_of<la::Join>().size(), 1u);
@@ -404,9 +546,32 @@ TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
   EXPECT_TRUE(h.shows("Not listed: only those you give the code to find it."));
   h.click("Doomsday");
   EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 1);
-  expect_all_shown(h, {"alice \u00b7 Doomsday", MODE_NAMES_LOBBY_TEXT});
+  expect_all_shown(h, {"alice \u00b7 Doomsday", MODE_NAMES_LOBBY_TEXT, HOW_THIS_MODE_WORKS});
   h.click("Cancel");
   EXPECT_FALSE(h.hud_.net->lobby.create_form.page_open);
+}
+
+TEST(PhoneLobbyPages, AHeavySetUpStartsLightOnAPhoneAndSaysSo) {
+  struct Case {
+    const char* what;
+    game::GpuTier tier;
+    std::string map;
+    bool note;
+  };
+  const Case cases[] = {{"a phone with the whole world", game::GpuTier::Mobile, "world", true},
+                        {"a budget phone with the whole world", game::GpuTier::Budget, "world", true},
+                        {"a PC keeps its set-up", game::GpuTier::Pc, "world", false}};
+  for (const Case& c : cases) {
+    PhonePagesHarness h({914, 1400});
+    h.hud_.tier = c.tier;
+    h.hud_.match_choices.map = c.map;
+    h.show(phone_browsing({}));
+    h.frames(2);
+    h.click("Create lobby");
+    h.frames(2);
+    EXPECT_EQ(h.shows(HEAVY_LOBBY_TEXT), c.note) << c.what;
+    EXPECT_EQ(h.hud_.match_choices.map, c.note ? "europe" : c.map) << c.what;
+  }
 }
 
 TEST(PhoneLobbyPages, TheRoomShowsItsHeaderTabsAndBar) {
