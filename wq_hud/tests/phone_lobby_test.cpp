@@ -19,6 +19,7 @@
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -128,6 +129,9 @@ class PhonePagesHarness {
         std::ranges::count_if(actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::LeaveMatch>(a); }));
   }
 
+  // The menu frame sets the thread's touch wording from the touch scale; the
+  // harness leaves it as it found it, for the tests that run after it.
+  ui::CellScope<bool> touch_flag_{ui::touch_layout_flag(), ui::touch_layout_flag()};
   ui::testing::Harness h_;
   std::optional<std::filesystem::path> old_root_;
   Hud hud_ = new_hud({}, {}, true);
