@@ -665,6 +665,10 @@ struct Hud {
   std::vector<std::pair<u8, ui::Rect>> phone_build_tiles;
   // The arms drawer's "Select ships": taps on the map pick ships.
   bool select_ships_mode = false;
+  // The phone command card's lock: whether the armed tool stays armed after a
+  // tap, and the tool (mode, kind) it was last set for.
+  bool tool_locked = false;
+  std::pair<u8, u8> tool_locked_for{0, 0};
   // The touch layout's box round warships while a finger drags it (points).
   std::optional<ui::Rect> touch_box;
   // The HUD clock of the last frame in which a press began in the phone bar's

@@ -20,6 +20,7 @@
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
+#include "wq_hud/phone/command_card.h"
 #include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/msgbar_card.h"
@@ -493,6 +494,20 @@ void phone_bottom_bar(PhonePieces& p) {
   }
   remove_targets(aim, {HudTargetKind::Release, HudTargetKind::ByLand, HudTargetKind::BySea, HudTargetKind::Shot,
                        HudTargetKind::ShareOpen});
+  // A tool armed anew starts locked for the warship purchase and the landing only.
+  if (const std::pair<u8, u8> tool{hud.aim_mode, hud.aim_kind}; tool != hud.tool_locked_for) {
+    hud.tool_locked_for = tool;
+    hud.tool_locked = tool.first == 3 || tool.first == 7;
+  }
+  if (p.local && command_card_shown(hud, p.input)) {
+    hud.drawer = DRAWER_CLOSED;
+    std::vector<CardRegion> regions;
+    std::vector<CardTag> taps;
+    phone_command_card(p.ui, hud, p.input, content, s, regions, taps);
+    for (const CardRegion& r : regions) hud.element_list.push_back({static_cast<u8>(r.tag), 0, 0, 0, r.rect});
+    apply_command_card_taps(hud, p.input, taps, p.actions);
+    return;
+  }
   const bool war_items = p.local && war_board_has_rows(*p.input.match, *p.local);
   const bool share_held = dock_control_hidden(hud, 1);
   struct Tab {

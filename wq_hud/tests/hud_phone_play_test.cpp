@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <fmt/format.h>
 
@@ -12,13 +13,16 @@
 #include "wq_hud/input.h"
 #include "wq_hud/phone/arms_rows.h"
 #include "wq_hud/phone/attack_row.h"
+#include "wq_hud/phone/command_card.h"
 #include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/fit_text.h"
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pause_sheet.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/phone/look.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/context.h"
@@ -697,5 +701,183 @@ TEST_F(PhonePlayHarness, ABadgedMessageOnTheFeedCardLeavesItsBadgeARoom) {
   EXPECT_NEAR(badged->rect.min.x - plain_left, 10, 0.5f) << plain_card;
 }
 
+
+// ---- the command card
+
+namespace {
+const CardRegion* card_region(const std::vector<CardRegion>& regions, CardTag tag) {
+  const auto it = std::ranges::find(regions, tag, &CardRegion::tag);
+  return it == regions.end() ? nullptr : &*it;
+}
+}  // namespace
+
+class PhoneCommandCard : public PhonePlayHarness {
+ protected:
+  void draw() {
+    regions_.clear();
+    taps_.clear();
+    h_.frame([&](ui::Ui& ui) { phone_command_card(ui, hud_, in_, card_, 1, regions_, taps_); });
+  }
+  std::vector<CardTag> region_tags() const {
+    std::vector<CardTag> tags;
+    for (const CardRegion& r : regions_) tags.push_back(r.tag);
+    return tags;
+  }
+  std::string title() const { return command_card_title(hud_, in_).title; }
+  const ui::Rect card_{{164, 350}, {820, 394}};
+  std::vector<CardRegion> regions_;
+  std::vector<CardTag> taps_;
+  std::vector<u32> ships_;
+};
+
+TEST_F(PhoneCommandCard, TheFleetsButtonsTitleAndLitRules) {
+  struct Case {
+    const char* what;
+    std::vector<u32> ships, held;
+    const char* title;
+    bool patrol_lit, hold_lit;
+  };
+  const Case cases[] = {
+      {"one ship", {40}, {}, "Fleet \u00b7 1 ship", true, false},
+      {"three, two holding", {40, 41, 42}, {40, 42}, "Fleet \u00b7 3 ships \u00b7 2 holding", false, false},
+      {"three, all holding", {40, 41, 42}, {40, 41, 42}, "Fleet \u00b7 3 ships \u00b7 3 holding", false, true},
+  };
+  for (const Case& c : cases) {
+    match_.navy->held_ships = {c.held.begin(), c.held.end()};
+    ships_ = c.ships;
+    in_.selected_ships = ships_;
+    ASSERT_TRUE(command_card_shown(hud_, in_)) << c.what;
+    draw();
+    EXPECT_EQ(title(), c.title) << c.what;
+    EXPECT_EQ(command_card_title(hud_, in_).icon, 0) << c.what;
+    EXPECT_TRUE(has(WidgetType::Label, c.title)) << c.what;
+    // No close button; Patrol at the right edge, Hold left of it.
+    ASSERT_EQ(region_tags(), (std::vector{CardTag::Patrol, CardTag::Hold})) << c.what;
+    EXPECT_FLOAT_EQ(regions_[0].rect.max.x, card_.max.x) << c.what;
+    EXPECT_LT(regions_[1].rect.max.x, regions_[0].rect.min.x) << c.what;
+    // A lit button is amber: its label is drawn in gold.
+    const std::optional<FleetCount> fleet = command_card_fleet(hud_, in_);
+    ASSERT_TRUE(fleet);
+    EXPECT_EQ(fleet->holding == 0, c.patrol_lit) << c.what;
+    EXPECT_EQ(fleet->holding == fleet->ships, c.hold_lit) << c.what;
+  }
+  // An armed tool takes the card from the fleet.
+  hud_.aim_mode = 5;
+  EXPECT_FALSE(command_card_fleet(hud_, in_));
+}
+
+TEST_F(PhoneCommandCard, HoldAndPatrolGiveOneStanceOrderPerShipInListOrder) {
+  ships_ = {42, 40, 41};
+  in_.selected_ships = ships_;
+  for (const auto& [tag, hold] : {std::pair{CardTag::Hold, true}, std::pair{CardTag::Patrol, false}}) {
+    HudActions actions;
+    apply_command_card_taps(hud_, in_, std::array{tag}, actions);
+    ASSERT_EQ(actions.size(), 3u);
+    for (usize i = 0; i < 3; ++i) {
+      const auto* order = std::get_if<hud_action::Order>(&actions[i]);
+      ASSERT_TRUE(order);
+      EXPECT_EQ(order->action, (sim::Action{sim::actions::ShipStance{ships_[i], hold}}));
+    }
+  }
+}
+
+TEST_F(PhoneCommandCard, EachToolsControlsAndTitle) {
+  struct Case {
+    const char* what;
+    u8 tool, kind;
+    std::vector<CardTag> regions;
+    const char* act;  // the action button's label, or none
+    const char* title;
+    u8 icon;
+  };
+  const Case cases[] = {
+      {"a City", 1, static_cast<u8>(sim::UnitKind::City), {CardTag::PutAway, CardTag::Lock, CardTag::Act}, "Build here", "Place City", 1},
+      {"an atom bomb", 2, 0, {CardTag::PutAway, CardTag::Act}, "Launch", "Atom Bomb", 12},
+      {"a warhead of kind 3", 2, 3, {CardTag::PutAway, CardTag::Act}, "Launch", "Warhead", 14},
+      {"a warship", 3, 0, {CardTag::PutAway, CardTag::Lock, CardTag::Act}, "Buy the warship", "Buy a warship near a port", 0},
+      {"the laser", 5, 0, {CardTag::PutAway, CardTag::Act}, "Fire", "Aim the laser", 22},
+      {"a landing", 7, 0, {CardTag::PutAway, CardTag::Lock, CardTag::Act}, "Send", "Landing: tap a coast", 2},
+      {"a culture card", 8, 0, {CardTag::PutAway}, nullptr, "A card in hand: tap the target", 255},
+      {"an airlift", 9, 0, {CardTag::PutAway, CardTag::Act}, "Drop", "Airlift: tap enemy land", 7},
+      {"a cable", 10, 0, {CardTag::PutAway, CardTag::Act}, "Link", "Cable: tap partner post \u00b7 Cancel stops", 3},
+      {"the bunker", 11, 0, {CardTag::PutAway, CardTag::Act}, "Move here", "Move the Bunker to a City", 1},
+  };
+  for (const Case& c : cases) {
+    hud_.aim_mode = c.tool;
+    hud_.aim_kind = c.kind;
+    draw();
+    draw();
+    EXPECT_EQ(region_tags(), c.regions) << c.what;
+    if (c.act) {
+      EXPECT_TRUE(h_.report(WidgetType::Button, c.act)) << c.what;
+    }
+    const CardTitle t = command_card_title(hud_, in_);
+    EXPECT_EQ(t.title, c.title) << c.what;
+    EXPECT_EQ(t.icon, c.icon) << c.what;
+    EXPECT_TRUE(has(WidgetType::Label, c.title)) << c.what;
+  }
+  // The warhead of kind 3 has no second line.
+  hud_.aim_mode = 2;
+  hud_.aim_kind = 3;
+  EXPECT_EQ(command_card_title(hud_, in_).line, "");
+}
+
+TEST_F(PhoneCommandCard, TheCablesWideCloseAndItsLinkGreyedUntilAFirstPost) {
+  hud_.aim_mode = 10;
+  hud_.touch_aim = std::pair{450.0f, 200.0f};
+  hud_.target.confirm = true;
+  for (const auto& [anchor, enabled] : {std::pair{std::optional<u32>{}, false}, std::pair{std::optional<u32>{77}, true}}) {
+    hud_.cable_anchor = anchor;
+    draw();
+    draw();
+    const CardRegion* close = card_region(regions_, CardTag::PutAway);
+    const CardRegion* act = card_region(regions_, CardTag::Act);
+    ASSERT_TRUE(close && act);
+    EXPECT_FLOAT_EQ(close->rect.width(), 64);
+    EXPECT_GE(act->rect.width(), 64);
+    EXPECT_EQ(command_card_act_enabled(hud_), enabled);
+    const ui::WidgetReport* link = h_.report(WidgetType::Button, "Link");
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->info.enabled, enabled);
+    // A greyed Link keeps its region and gives no tap.
+    h_.move(act->rect.center());
+    h_.press(act->rect.center());
+    draw();
+    h_.release(act->rect.center());
+    draw();
+    EXPECT_EQ(std::ranges::count(taps_, CardTag::Act), enabled ? 1 : 0);
+    EXPECT_TRUE(card_region(regions_, CardTag::Act));
+  }
+}
+
+TEST(PhoneCommandCardPrice, AWarheadCheaperThanNobodysTakesTheCulturesLightColour) {
+  EXPECT_EQ(warhead_price_colour(90, 100, std::nullopt), ui::Color32::from_rgb(255, 203, 130));
+  EXPECT_EQ(warhead_price_colour(100, 100, std::nullopt), phone::GOLD);
+  EXPECT_EQ(warhead_price_colour(110, 100, std::nullopt), phone::GOLD);
+}
+
+TEST_F(PhonePlayHarness, ArmingACityShowsTheCommandCardAndBuildHereFires) {
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  frame();
+  frame();
+  EXPECT_TRUE(has(WidgetType::Label, "Place City"));
+  EXPECT_FALSE(has(WidgetType::Button, "BUILD"));
+  ASSERT_TRUE(h_.report(WidgetType::Button, "Build here"));
+  EXPECT_FALSE(h_.report(WidgetType::Button, "Build here")->info.enabled);
+  EXPECT_TRUE(has(WidgetType::Button, "Lock"));
+  // The reticle placed: "Build here" sends it.
+  hud_.touch_aim = std::pair{450.0f, 200.0f};
+  hud_.target.confirm = true;
+  frame();
+  tap(WidgetType::Button, "Build here", 2);
+  EXPECT_TRUE(std::ranges::any_of(actions_, [](const HudAction& a) {
+    const auto* fire = std::get_if<hud_action::TouchFire>(&a);
+    return fire && fire->share_mode == 1;
+  }));
+  // The close button puts it away.
+  tap(WidgetType::Button, "Put it away (Esc)", 3);
+  EXPECT_TRUE(std::ranges::any_of(actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::Back>(a); }));
+}
 }  // namespace
 }  // namespace wq::hud

@@ -3,6 +3,7 @@
 // sheets' swipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "wq_hud/hud.h"
@@ -411,6 +412,12 @@ TEST_F(PhoneHarness, TapsOnTheBars) {
   tap(ui::WidgetType::Button, "Select ships");
   EXPECT_TRUE(hud_.select_ships_mode);
   EXPECT_EQ(hud_.drawer, DRAWER_CLOSED);
+  // The box select holds the bar's command card; its close button steps back, as Escape.
+  EXPECT_TRUE(has(ui::WidgetType::Label, "Drag a box round your ships"));
+  tap(ui::WidgetType::Button, "Put it away (Esc)");
+  EXPECT_TRUE(std::ranges::any_of(actions_, [](const HudAction& a) { return std::holds_alternative<hud_action::Back>(a); }));
+  hud_.select_ships_mode = false;
+  frame();
   tap(ui::WidgetType::Button, "BUILD");
   tap(ui::WidgetType::Button, "City");
   EXPECT_EQ(hud_.phone_build_pick, static_cast<u8>(sim::UnitKind::City));

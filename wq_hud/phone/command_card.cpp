@@ -1,0 +1,307 @@
+#include "wq_hud/phone/command_card.h"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/structure_texts.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/phone/fit_text.h"
+#include "wq_hud/phone/folded_chip.h"
+#include "wq_hud/phone/look.h"
+#include "wq_hud/touchaim/tool_texts.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/nukes.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/shapes.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/paint.h"
+
+namespace wq::hud {
+
+namespace {
+
+using namespace phone;
+
+constexpr u8 CARD_BUILD = 1, CARD_WARHEAD = 2, CARD_WARSHIP = 3, CARD_LANDING = 7, CARD_CULTURE = 8, CARD_CABLE = 10;
+constexpr ui::Color32 CARD_DISABLED_FILL = ui::Color32::from_rgb(20, 24, 34);
+constexpr ui::Color32 CARD_NO_CULTURE = ui::Color32::from_rgb(255, 179, 71);
+constexpr f32 CARD_GAP = 8;
+
+// The title icon of each tool (255: none).
+constexpr std::array<u8, 12> CARD_TOOL_ICONS{255, 1, 14, 0, 23, 22, 11, 2, 255, 7, 3, 1};
+
+// The structure icons of the Build tool by unit kind.
+u8 card_structure_icon(sim::UnitKind kind) {
+  switch (kind) {
+    case sim::UnitKind::City: return 1;
+    case sim::UnitKind::Port: return 2;
+    case sim::UnitKind::DefensePost: return 3;
+    case sim::UnitKind::MissileSilo: return 4;
+    case sim::UnitKind::SamLauncher: return 5;
+    case sim::UnitKind::Factory: return 6;
+    case sim::UnitKind::Airport: return 7;
+    case sim::UnitKind::Reactor: return 8;
+    case sim::UnitKind::Laboratory: return 9;
+    case sim::UnitKind::LaunchPad: return 10;
+    case sim::UnitKind::Fortress: return 11;
+    default: return 1;
+  }
+}
+
+const sim::Unit* card_live_unit(const HudInput& input) {
+  if (!input.match || !input.selected_unit) return nullptr;
+  const u32 slot = *input.selected_unit;
+  if (slot >= input.match->units.size() || !input.match->units[slot].alive) return nullptr;
+  return &input.match->units[slot];
+}
+
+sim::UnitKind card_structure(u8 kind) {
+  return static_cast<sim::UnitKind>(std::min<usize>(kind, sim::UNIT_KIND_COUNT - 1));
+}
+
+ui::CornerRadius command_card_radius(ui::Rect r) { return ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8.0f, r.height() / 2))); }
+
+f32 card_text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
+  return ui.painter().layout_no_wrap(text, font, TEXT)->size().x;
+}
+
+// One of the card's buttons: `style` 0 plain, 3 amber, 4 disabled.
+ui::Response card_button(ui::Ui& ui, ui::Rect r, ui::Id id, const std::string& label, u8 style, f32 s) {
+  const ui::Response response = ui.interact(r, id, ui::Sense::click());
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, style != 4, label));
+  const bool pressed = response.is_pointer_button_down_on();
+  ui::Painter& p = ui.painter();
+  const ui::CornerRadius corner = command_card_radius(r);
+  p.rect_filled(r, corner, style == 4 ? CARD_DISABLED_FILL : pressed ? BUTTON_HOVERED : BUTTON_FILL);
+  if (style == 3) p.rect_stroke_inside(r, corner, {2.0f, GOLD});
+  else if (style == 4) p.rect_stroke_inside(r, corner, {1.0f, SLATE});
+  else if (pressed) p.rect_stroke_inside(r, corner, {1.0f, HOVER_OUTLINE});
+  const ui::Color32 ink = style == 3 ? GOLD : style == 4 ? DIM_TEXT : TEXT;
+  if (!label.empty()) p.text(r.center(), ui::Align2::center_center(), label, ui::body_font(15 * s), ink);
+  return response;
+}
+
+f32 card_button_width(ui::Ui& ui, const std::string& label, f32 s) {
+  return std::max((14 + 14) * s + card_text_width(ui, label, ui::body_font(15 * s)), 44 * s);
+}
+
+}  // namespace
+
+bool command_card_shown(const Hud& hud, const HudInput& input) {
+  return hud.aim_mode != 0 || card_live_unit(input) || hud.select_ships_mode || !input.selected_ships.empty();
+}
+
+std::optional<FleetCount> command_card_fleet(const Hud& hud, const HudInput& input) {
+  if (hud.aim_mode != 0 || hud.select_ships_mode || input.selected_ships.empty() || !input.match) return std::nullopt;
+  FleetCount c{input.selected_ships.size(), 0};
+  for (const u32 id : input.selected_ships) c.holding += input.match->navy->held_ships.contains(id) ? 1 : 0;
+  return c;
+}
+
+ui::Color32 warhead_price_colour(f64 realm_price, f64 nobody_price, std::optional<ui::Color32> culture) {
+  if (!(realm_price < nobody_price)) return GOLD;
+  return ui::lerp_colour(culture.value_or(CARD_NO_CULTURE), ui::Color32::from_rgb(255, 255, 255), 0.32f);
+}
+
+bool command_card_act_enabled(const Hud& hud) {
+  if (!hud.touch_aim || !hud.target.confirm) return false;
+  if (hud.aim_mode == CARD_CABLE) return hud.cable_anchor.has_value() && !hud.cable_needs_pick;
+  return true;
+}
+
+CardTitle command_card_title(const Hud& hud, const HudInput& input) {
+  CardTitle t;
+  t.price_colour = GOLD;
+  t.line_colour = DIM_TEXT;
+  const sim::Match& m = *input.match;
+  const std::optional<u16> local = input.local_realm;
+  const std::optional<FleetCount> fleet = command_card_fleet(hud, input);
+  const sim::Unit* unit = card_live_unit(input);
+  const u8 tool = hud.aim_mode;
+  if (tool < CARD_TOOL_ICONS.size()) t.icon = CARD_TOOL_ICONS[tool];
+  if (tool == CARD_BUILD) t.icon = card_structure_icon(card_structure(hud.aim_kind));
+  if (tool == CARD_WARHEAD) t.icon = hud.aim_kind == 0 ? 12 : hud.aim_kind == 1 ? 13 : 14;
+  if ((tool == 0 || tool == CARD_CULTURE) && fleet) t.icon = 0;
+  if (t.icon == 255 && unit) t.icon = 17;
+
+  bool in_hand = false;
+  if (const std::optional<ArmedToolHint> hint = armed_tool_hint(m, local, tool, hud.aim_kind, true)) {
+    t.title = hint->text;
+    if (hint->has_price) t.price = hint->price;
+    if (tool == CARD_WARHEAD && local && *local < m.players.size()) {
+      const auto weapon = static_cast<sim::NukeKind>(std::min<usize>(hud.aim_kind, sim::NUKE_KIND_COUNT - 1));
+      std::optional<ui::Color32> culture;
+      if (const sim::CultureCard* card = sim::culture_by_id(m.players[*local].culture))
+        culture = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
+      t.price_colour = warhead_price_colour(hint->price, sim::nuke_price(m, 0, weapon), culture);
+    }
+  } else if (hud.select_ships_mode) {
+    t.title = "Drag a box round your ships";
+  } else if (fleet) {
+    t.title = fmt::format("Fleet \u00b7 {} ship{}", fleet->ships, fleet->ships == 1 ? "" : "s");
+    if (fleet->holding > 0) t.title += fmt::format(" \u00b7 {} holding", fleet->holding);
+  } else if (unit && local && unit->owner == *local &&
+             (unit->kind == sim::UnitKind::Warship || unit->kind == sim::UnitKind::Fortress ||
+              unit->kind == sim::UnitKind::Leader)) {
+    t.title = fmt::format("{} in hand", sim::unit_kind_display_name(unit->kind));
+    in_hand = true;
+  } else if (unit) {
+    t.title = std::string(folded_chip_title(m, local, *input.selected_unit).value_or(sim::unit_kind_display_name(unit->kind)));
+  } else {
+    t.title = "Put it back";
+  }
+
+  switch (tool) {
+    case CARD_BUILD:
+      t.line = structure_blurb(card_structure(hud.aim_kind), m, local.value_or(0));
+      break;
+    case CARD_WARHEAD:
+      switch (hud.aim_kind) {
+        case 0:
+          t.line = "Clears a 12-tile radius (30 with falloff), lays fallout, kills troops and buildings. A Wanderburg "
+                   "loses half its plating up close, a fifth at 30 tiles.";
+          break;
+        case 1: t.line = "Clears an 80-tile radius (100 with falloff). A Wanderburg within 80 is destroyed."; break;
+        case 2:
+          t.line = "Splits 300 tiles short of its aim into 150 warheads over the target's land within 300 tiles of "
+                   "it. The bus cannot be intercepted; a ready enemy SAM stops every warhead aimed within 50 tiles "
+                   "of it. Every MIRV anyone launches adds 60% of the first one's price to the next.";
+          break;
+        default: break;
+      }
+      break;
+    case CARD_WARSHIP: t.line = "Tap the sea near one of your ports."; break;
+    case CARD_LANDING: t.line = "Tap a coast to send a landing boat with the ATTACK share of your troops."; break;
+    default:
+      if (in_hand) t.line = "Tap the target";
+      break;
+  }
+  return t;
+}
+
+void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect rect, f32 s,
+                        std::vector<CardRegion>& regions, std::vector<CardTag>& taps) {
+  const ui::Id id = ui::Id::make("phone_command_card");
+  const u8 tool = hud.aim_mode;
+  const std::optional<FleetCount> fleet = command_card_fleet(hud, input);
+  const f32 gap = CARD_GAP * s;
+  f32 left = rect.min.x, right = rect.max.x;
+  auto place_right = [&](f32 width) {
+    const ui::Rect r{{right - width, rect.min.y}, {right, rect.max.y}};
+    right -= width + gap;
+    return r;
+  };
+  // The close button, unless only warships are held.
+  const bool close = tool != 0 || card_live_unit(input) || hud.select_ships_mode;
+  if (close) {
+    const ui::Rect r{{left, rect.min.y}, {left + (tool == CARD_CABLE ? 64 : 44) * s, rect.max.y}};
+    const ui::Response response = ui::hover_text(card_button(ui, r, id.with("close"), "", 0, s), "Put it away (Esc)");
+    response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Put it away (Esc)"));
+    ui::draw_icon(ui.painter(), ui::Rect::from_center_size(r.center(), ui::Vec2::splat(16 / 0.72f * s)), ui::IconKind::Close, TEXT);
+    regions.push_back({CardTag::PutAway, r});
+    if (response.clicked()) taps.push_back(CardTag::PutAway);
+    left = r.max.x + gap;
+  }
+  if (fleet) {
+    const bool none_hold = fleet->holding == 0, all_hold = fleet->holding == fleet->ships;
+    for (const auto& [label, tag, lit, hover] :
+         {std::tuple{"Patrol", CardTag::Patrol, none_hold,
+                     "Guard the patrol point: chase enemy landing boats and warships that come near"},
+          std::tuple{"Hold", CardTag::Hold, all_hold, "Stay put: guns only, no chasing"}}) {
+      const ui::Rect r = place_right(card_button_width(ui, label, s));
+      const ui::Response response =
+          ui::hover_text(card_button(ui, r, ui::Id::make("phone_fleet").with(label), label, lit ? 3 : 0, s), hover);
+      regions.push_back({tag, r});
+      if (response.clicked()) taps.push_back(tag);
+    }
+  }
+  if (tool == CARD_BUILD || tool == CARD_WARSHIP || tool == CARD_LANDING) {
+    const std::string label = hud.tool_locked ? "Locked" : "Lock";
+    const f32 width = std::max(66 * s, card_text_width(ui, "Locked", ui::body_font(44 * 0.32f * s)) + 44 * s);
+    const ui::Rect r = place_right(width);
+    const ui::Response response = ui::hover_text(card_button(ui, r, id.with("lock"), "", hud.tool_locked ? 3 : 0, s),
+                                                 "Locked: it stays armed for the next tap");
+    response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
+    const ui::Color32 ink = hud.tool_locked ? GOLD : TEXT;
+    ui::draw_icon(ui.painter(), ui::Rect::from_center_size({r.min.x + r.height() / 2, r.center().y}, ui::Vec2::splat(r.height() / 2)),
+                  ui::IconKind::Lock, ink);
+    ui.painter().text({r.min.x + 0.82f * r.height(), r.center().y}, ui::Align2::left_center(), label,
+                      ui::body_font(44 * 0.32f * s), ink);
+    regions.push_back({CardTag::Lock, r});
+    if (response.clicked()) taps.push_back(CardTag::Lock);
+  }
+  if (const std::optional<ArmedToolRow> row = armed_tool_row(tool); row && row->confirm) {
+    const std::string label(*row->confirm);
+    const bool enabled = command_card_act_enabled(hud);
+    const f32 width = std::max(card_button_width(ui, label, s), tool == CARD_CABLE ? 64 * s : 0.0f);
+    const ui::Rect r = place_right(width);
+    const ui::Response response =
+        ui::hover_text(card_button(ui, r, id.with("act"), label, enabled ? 3 : 4, s),
+                       tool == CARD_CABLE ? "Cable ready: confirm the partner" : "Send it where the reticle is (or tap there again)");
+    regions.push_back({CardTag::Act, r});
+    if (enabled && response.clicked()) taps.push_back(CardTag::Act);
+  }
+
+  // The title block between the buttons.
+  const CardTitle title = command_card_title(hud, input);
+  ui::Painter& p = ui.painter();
+  const f32 cy = rect.center().y;
+  if (title.icon != 255) {
+    const ui::Rect icon{{left + 4 * s, cy - 13 * s}, {left + 30 * s, cy + 13 * s}};
+    ui::draw_icon(p, icon, static_cast<ui::IconKind>(title.icon), TEXT);
+    left = icon.max.x + gap;
+  } else {
+    left += 4 * s;
+  }
+  right += gap;
+  const f32 column = std::max(right - left - 10 * s, 10.0f);
+  const ui::FontId title_font = ui::body_font(16 * s), price_font = ui::body_font(16 * s);
+  const std::string price = title.price ? game::format_compact_number(*title.price) : std::string();
+  const f32 price_w = title.price ? card_text_width(ui, price, price_font) + gap : 0;
+  const auto title_g = ellipsize_text(ui.ctx(), title.title, title_font, TEXT, std::max(column - price_w, 10.0f), 1);
+  const auto line_g = title.line.empty() ? nullptr
+                                         : ellipsize_text(ui.ctx(), title.line, ui::body_font(13 * s), title.line_colour, column,
+                                                          rect.height() - 4 * s >= title_g->size().y + 1 * s + 2 * 15 * s ? 2 : 1);
+  const f32 block = title_g->size().y + (line_g ? 1 * s + line_g->size().y : 0);
+  const f32 top = cy - block / 2;
+  p.galley({left, top}, title_g, TEXT);
+  ui.interact(ui::Rect::from_min_size({left, top}, title_g->size()), id.with("title"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, title.title));
+  if (title.price && title_g->size().x + price_w <= column) {
+    const ui::Rect pr = p.text({left + title_g->size().x + gap, top}, ui::Align2::left_top(), price, price_font, title.price_colour);
+    ui.interact(pr, id.with("price"), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, price));
+  }
+  if (line_g) {
+    p.galley({left, top + title_g->size().y + 1 * s}, line_g, title.line_colour);
+    ui.interact(ui::Rect::from_min_size({left, top + title_g->size().y + 1 * s}, line_g->size()), id.with("line"),
+                ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, title.line));
+  }
+}
+
+void apply_command_card_taps(Hud& hud, const HudInput& input, std::span<const CardTag> taps, HudActions& actions) {
+  for (const CardTag tag : taps) {
+    switch (tag) {
+      case CardTag::PutAway: actions.push_back(hud_action::Back{}); break;
+      case CardTag::Lock: hud.tool_locked = !hud.tool_locked; break;
+      case CardTag::Act: actions.push_back(hud_action::TouchFire{1}); break;
+      case CardTag::Hold:
+      case CardTag::Patrol:
+        for (const u32 ship : input.selected_ships)
+          actions.push_back(hud_action::Order{sim::Action{sim::actions::ShipStance{ship, tag == CardTag::Hold}}});
+        break;
+    }
+  }
+}
+
+}  // namespace wq::hud
