@@ -12,6 +12,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/research/window.h"
+#include "wq_hud/touchaim/aim_prompt.h"
 #include "wq_hud/touchaim/tool_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
@@ -40,7 +41,6 @@ constexpr ui::Color32 TB_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr ui::Color32 TB_BLUE = ui::Color32::from_rgb(92, 196, 255);
 constexpr ui::Color32 TB_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 TB_STROKE = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 TB_HELP = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 TB_ACCENT = ui::Color32::from_rgb(255, 179, 71);
 const ui::Color32 TB_PANEL_FILL = ui::Color32::from_rgba_unmultiplied(16, 20, 34, 248);
 
@@ -384,34 +384,18 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
                   tb_anchor(ctx, 0, cancel.rect());
                   if (cancel.clicked()) codes.push_back(BarCode::Cancel);
                 }
-                ui.vertical([&](ui::Ui& col) {
-                  std::string first;
-                  if (hint) first = hint->text;
-                  else if (hud.select_ships_mode) first = "Drag a box round your ships";
-                  else if (!in.selected_unit) first = "Put it back";
-                  else first = touch_unit_caption(m, local, *in.selected_unit);
-                  col.horizontal([&](ui::Ui& line) {
-                    const auto g = line.painter().layout_no_wrap(first, ui::body_font(16 * k), TB_TEXT);
-                    const auto [r, resp] = line.allocate_exact_size({std::min(g->size().x, hint_w), g->size().y},
-                                                                    ui::Sense::hover());
-                    line.painter().galley(r.min, g, TB_TEXT);
-                    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, first));
-                    if (hint && hint->has_price) {
-                      const std::string price = game::format_compact_number(hint->price);
-                      const auto pg = line.painter().layout_no_wrap(price, ui::body_font(16 * k), TB_GOLD);
-                      const auto [pr, presp] = line.allocate_exact_size(pg->size(), ui::Sense::hover());
-                      line.painter().galley(pr.min, pg, TB_GOLD);
-                      presp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, price));
-                    }
-                  });
-                  const std::string_view help = armed_tool_help(kind, choice);
-                  if (!help.empty()) {
-                    const auto g = col.painter().layout(std::string(help), ui::body_font(13 * k), TB_HELP, hint_w);
-                    const auto [r, resp] = col.allocate_exact_size(g->size(), ui::Sense::hover());
-                    col.painter().galley(r.min, g, TB_HELP);
-                    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(help)));
-                  }
-                });
+                AimPrompt prompt;
+                prompt.width = hint_w;
+                prompt.scale = k;
+                if (hint)
+                  prompt.given = AimPromptText{hint->text, hint->has_price ? std::optional<f64>(hint->price) : std::nullopt};
+                prompt.box_select = hud.select_ships_mode;
+                prompt.selected_unit = in.selected_unit;
+                prompt.match = &m;
+                prompt.local = local;
+                prompt.mode = kind;
+                prompt.sub = choice;
+                aim_prompt_panel(ui, prompt);
                 if (confirm) {
                   const ui::Response c = ui::hover_text(
                       paint_status_pill(ui, PILL_NO_ICON, *confirm, confirm_w, 44 * k,
