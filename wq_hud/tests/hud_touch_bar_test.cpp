@@ -147,6 +147,35 @@ TEST_F(TouchBarHarness, NothingOnTheDesktopOnlyTheSiloRowOnThePhoneTheStripForTh
   EXPECT_EQ(texts(), STRIP);
 }
 
+TEST_F(TouchBarHarness, TheArmedPanelStandsOnTheDock) {
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  struct Case {
+    const char* name;
+    std::optional<ui::Rect> dock;
+    f32 bottom_at_most;
+  };
+  const ui::Rect wide_dock = ui::Rect::from_min_max({140, 700}, {1370, 888});
+  const std::vector<Case> cases = {
+      {"no dock: on the bottom line", std::nullopt, 900 - 12},
+      {"a dock across the bottom: above it", wide_dock, 700 - 6},
+      {"a dock right of the panel: on the bottom line", ui::Rect::from_min_max({1000, 700}, {1300, 888}), 900 - 12},
+  };
+  for (const Case& c : cases) {
+    hud_.dock_rect = c.dock;
+    frame();
+    frame();
+    const ui::WidgetReport* place = h_.report(ui::WidgetType::Label, "Place City");
+    ASSERT_TRUE(place) << c.name;
+    EXPECT_LE(place->rect.max.y, c.bottom_at_most) << c.name;
+    if (c.dock) {
+      EXPECT_GT(place->rect.max.y, c.bottom_at_most - 60) << c.name;
+    } else {
+      EXPECT_GT(place->rect.max.y, 800) << c.name;
+    }
+  }
+}
+
 TEST_F(TouchBarHarness, TheLockFollowsTheTool) {
   for (const auto& [kind, choice, label] : std::vector<std::tuple<u8, u8, std::string>>{
            {3, 0, "Locked"}, {1, 0, "Lock"}, {1, 1, "Lock"}, {7, 0, "Locked"}}) {

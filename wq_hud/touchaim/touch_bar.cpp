@@ -374,9 +374,13 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     }
     const f32 need = 6 * k + 24 * k + (reason ? 48 * k : 0) + (lock_shows ? 96 * k : 0) + (confirm ? confirm_w + 8 * k : 0);
     const f32 room = tools.min.x - 8 * k - left;
-    const bool raised = room < 90 * k + need;
-    const f32 hint_w = raised ? 260 * k : std::min(room - need, 260 * k);
-    const f32 panel_bottom = raised ? tools.min.y - 6 * k : bottom;
+    // The dock bounds the bar: over it the panel stands on the dock's top.
+    const std::optional<ui::Rect> dock = hud.dock_rect;
+    const f32 widest_right = left + need + std::min(std::max(room - need, 0.0f), 260 * k);
+    const bool over_dock = dock && dock->max.x > left && dock->min.x < widest_right && dock->min.y < bottom;
+    const bool raised = !over_dock && room < 90 * k + need;
+    const f32 hint_w = raised || over_dock ? 260 * k : std::min(room - need, 260 * k);
+    const f32 panel_bottom = over_dock ? std::min(bottom, dock->min.y - 6 * k) : raised ? tools.min.y - 6 * k : bottom;
     bar_panel(ctx, "touch_armed", ui::Align2{ui::Align::Min, ui::Align::Max}, {left, panel_bottom},
               {1.5f, TB_GOLD, TB_PANEL_FILL, std::round(k)}, 8 * k, [&](ui::Ui& ui) {
                 if (reason) {
