@@ -12,6 +12,7 @@
 #include "wq_hud/touchaim/aim_prompt.h"
 #include "wq_hud/touchaim/reticle.h"
 #include "wq_hud/touchaim/touch_bar.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/testing/attack_fixtures.h"
@@ -173,6 +174,29 @@ TEST_F(TouchBarHarness, TheArmedPanelStandsOnTheDock) {
     } else {
       EXPECT_GT(place->rect.max.y, 800) << c.name;
     }
+  }
+}
+
+TEST_F(TouchBarHarness, RealmsCountsTheRunningAttacksOfTheLocalRealm) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<u16, bool>> attacks;  // attacker, finished
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, ""},
+      {"two of ours, one finished, one of theirs", {{1, false}, {1, true}, {2, false}, {1, false}}, "2"},
+  };
+  for (const Case& c : cases) {
+    match_.attacks.clear();
+    for (const auto& [attacker, finished] : c.attacks) {
+      sim::AttackState a;
+      a.attacker = attacker;
+      a.finished = finished;
+      match_.attacks.push_back(a);
+    }
+    frame();
+    EXPECT_EQ(texts()[1], c.label) << c.name;
   }
 }
 

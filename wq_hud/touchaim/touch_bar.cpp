@@ -259,6 +259,14 @@ bool local_alive(const HudInput& in) {
   return r.seated && r.alive;
 }
 
+// The local realm's attacks still under way, for the Realms button.
+usize running_attack_count(const HudInput& in) {
+  if (!in.match || !in.local_realm) return 0;
+  usize n = 0;
+  for (const sim::AttackState& a : in.match->attacks) n += a.attacker == *in.local_realm && !a.finished;
+  return n;
+}
+
 void silo_row_panel(ui::Context& ctx, const HudInput& in, f32 k, f32 top, HudActions& actions) {
   const std::optional<SiloRowText> row = silo_row_text(*in.match, in.local_realm);
   if (!row) return;
@@ -298,8 +306,10 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
               const ui::Response menu = touch_menu_button(ui, 1.7f * 48 * k, 44 * k, hud.pause_open);
               tb_anchor(ctx, 3, menu.rect());
               if (menu.clicked()) codes.push_back(BarCode::Menu);
+              const usize running = running_attack_count(in);
               const ui::Response realms = ui::hover_text(
-                  paint_status_pill(ui, 16, "", 48 * k, 44 * k, hud.open_panel == REALMS_SHEET ? PILL_LIT : PILL_PLAIN),
+                  paint_status_pill(ui, 16, running > 0 ? fmt::format("{}", running) : std::string(), 48 * k, 44 * k,
+                                    hud.open_panel == REALMS_SHEET ? PILL_LIT : PILL_PLAIN),
                   "Realms: everyone alive, wars and alliances");
               tb_anchor(ctx, 4, realms.rect());
               if (realms.clicked()) codes.push_back(BarCode::Realms);
