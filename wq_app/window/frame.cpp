@@ -34,6 +34,7 @@
 #include "wq_view/fronts/layer.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/touch_timing.h"
+#include "wq_ui/widgets/touch_note.h"
 
 namespace wq::app {
 
@@ -157,6 +158,7 @@ void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
   }
   ui::apply_touch_timing(*w.gui, touch);
   ui::touch_layout_flag() = touch;
+  ui::set_touch_input_flag(*w.gui, touch);
   if (!touch) {
     w.hud.touch_scale.reset();
     return;

@@ -7,14 +7,18 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/tests/research_match.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/touchaim/aim_prompt.h"
 #include "wq_hud/touchaim/reticle.h"
 #include "wq_hud/touchaim/touch_bar.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -80,7 +84,11 @@ TEST_F(TouchBarHarness, ThePanelsForEachArmedTool) {
   };
   const std::vector<Case> cases = {
       {"no tool", 0, 0, {}},
-      {"a City", 1, static_cast<u8>(sim::UnitKind::City), {"", "Place City", city, "Build here", "Lock"}},
+      {"a City",
+       1,
+       static_cast<u8>(sim::UnitKind::City),
+       {"", "Place City", city, "Raises your population cap by 250K per level. A station for trains.", "Build here",
+        "Lock"}},
       {"the laser", 5, 0, {"", "Aim the laser", "Fire"}},
       {"a landing", 7, 0,
        {"", "Landing: tap a coast", "Tap a coast to send a landing boat with the ATTACK share of your troops.", "Send",
@@ -140,6 +148,58 @@ TEST_F(TouchBarHarness, NothingOnTheDesktopOnlyTheSiloRowOnThePhoneTheStripForTh
   EXPECT_EQ(texts(), STRIP);
 }
 
+TEST_F(TouchBarHarness, TheArmedPanelStandsOnTheDock) {
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  struct Case {
+    const char* name;
+    std::optional<ui::Rect> dock;
+    f32 bottom_at_most;
+  };
+  const ui::Rect wide_dock = ui::Rect::from_min_max({140, 700}, {1370, 888});
+  const std::vector<Case> cases = {
+      {"no dock: on the bottom line", std::nullopt, 900 - 12},
+      {"a dock across the bottom: above it", wide_dock, 700 - 6},
+      {"a dock right of the panel: on the bottom line", ui::Rect::from_min_max({1000, 700}, {1300, 888}), 900 - 12},
+  };
+  for (const Case& c : cases) {
+    hud_.dock_rect = c.dock;
+    frame();
+    frame();
+    const ui::WidgetReport* place = h_.report(ui::WidgetType::Label, "Place City");
+    ASSERT_TRUE(place) << c.name;
+    EXPECT_LE(place->rect.max.y, c.bottom_at_most) << c.name;
+    if (c.dock) {
+      EXPECT_GT(place->rect.max.y, c.bottom_at_most - 60) << c.name;
+    } else {
+      EXPECT_GT(place->rect.max.y, 800) << c.name;
+    }
+  }
+}
+
+TEST_F(TouchBarHarness, RealmsCountsTheRunningAttacksOfTheLocalRealm) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<u16, bool>> attacks;  // attacker, finished
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, ""},
+      {"two of ours, one finished, one of theirs", {{1, false}, {1, true}, {2, false}, {1, false}}, "2"},
+  };
+  for (const Case& c : cases) {
+    match_.attacks.clear();
+    for (const auto& [attacker, finished] : c.attacks) {
+      sim::AttackState a;
+      a.attacker = attacker;
+      a.finished = finished;
+      match_.attacks.push_back(a);
+    }
+    frame();
+    EXPECT_EQ(texts()[1], c.label) << c.name;
+  }
+}
+
 TEST_F(TouchBarHarness, TheLockFollowsTheTool) {
   for (const auto& [kind, choice, label] : std::vector<std::tuple<u8, u8, std::string>>{
            {3, 0, "Locked"}, {1, 0, "Lock"}, {1, 1, "Lock"}, {7, 0, "Locked"}}) {
@@ -150,6 +210,105 @@ TEST_F(TouchBarHarness, TheLockFollowsTheTool) {
   }
   tap("Locked");
   EXPECT_TRUE(h_.report(ui::WidgetType::Button, "Lock"));
+}
+
+TEST(TouchAimPrompt, TheFirstLineTakesTheFirstThatApplies) {
+  const sim::Match m = test_support::three_named_realms();
+  struct Case {
+    const char* name;
+    std::optional<AimPromptText> given;
+    bool box;
+    u8 put_back;
+    std::optional<u32> unit;
+    AimPromptText want;
+  };
+  const AimPromptText place{"Place City", 125'000.0};
+  const std::vector<Case> cases = {
+      {"the given prompt over both", place, true, 255, 0, place},
+      {"the box over putting back", std::nullopt, true, 255, 0, {"Drag a box round your ships", std::nullopt}},
+      {"putting back over the unit", std::nullopt, false, 255, 0, {"Put it back", std::nullopt}},
+      {"the put-back byte only at 255", std::nullopt, false, 254, std::nullopt, {}},
+      {"nothing at all", std::nullopt, false, 0, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    AimPrompt p;
+    p.match = &m;
+    p.local = 1;
+    p.given = c.given;
+    p.box_select = c.box;
+    p.put_back = c.put_back;
+    p.selected_unit = c.unit;
+    EXPECT_EQ(aim_prompt_text(p), c.want) << c.name;
+  }
+}
+
+TEST(TouchAimPrompt, ThePriceIsGoldButForABombBoughtCheaper) {
+  const ui::Color32 gold = ui::Color32::from_rgb(255, 205, 82);
+  const ui::Color32 korean =
+      ui::lerp_colour(ui::Color32::from_rgb(232, 116, 42), ui::Color32::from_rgb(255, 255, 255), 0.32f);
+  struct Case {
+    const char* name;
+    bool heritage;
+    u8 mode, sub;
+    ui::Color32 want;
+  };
+  const Case cases[] = {
+      {"a bomb at the full price", false, 2, 0, gold},
+      {"a bomb with the culture's discount", true, 2, 0, korean},
+      {"a building whatever the culture", true, 1, static_cast<u8>(sim::UnitKind::MissileSilo), gold},
+      {"the warhead without a price", true, 2, 3, gold},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::research_match({.cultures = true, .culture = sim::Culture::NorthKorea});
+    if (c.heritage) sim::testing::grant(m, 1, sim::TechId::Heritage);
+    EXPECT_EQ(aim_prompt_price_colour(&m, 1, c.mode, c.sub), c.want) << c.name;
+  }
+}
+
+TEST(TouchAimPrompt, TheHelpTextKeepsToTwoLines) {
+  ui::testing::Harness h{{800, 400}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const sim::Match m = test_support::three_named_realms();
+  struct Case {
+    const char* name;
+    u8 mode, sub;
+    std::optional<AimPromptHelp> help;
+    std::vector<std::string> want;  // the empty ones are the prompt line
+  };
+  const std::string mirv =
+      "Splits 300 tiles short of its aim into 150 warheads over the target's land within 300 tiles of it. The bus "
+      "cannot be intercepted; a ready enemy SAM stops every warhead aimed within 50 tiles of it. Every MIRV anyone "
+      "launches adds 60% of the first one's price to the next.";
+  const std::vector<Case> cases = {
+      {"no tool: an empty line and no help", 0, 0, std::nullopt, {""}},
+      {"the fourth warhead: no help", 2, 3, std::nullopt, {""}},
+      {"the warship", 3, 0, std::nullopt, {"", "Tap the sea near one of your ports."}},
+      {"a given help text", 5, 0, AimPromptHelp{"Aim well", ui::WHITE}, {"", "Aim well"}},
+      {"the MIRV cut to two lines", 2, 2, std::nullopt, {""}},
+  };
+  for (const Case& c : cases) {
+    AimPrompt p;
+    p.width = 260;
+    p.match = &m;
+    p.local = 1;
+    p.mode = c.mode;
+    p.sub = c.sub;
+    p.help = c.help;
+    h.frame([&](ui::Ui& ui) { aim_prompt_panel(ui, p); });
+    std::vector<std::string> got;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label) got.push_back(w.info.label);
+    if (c.mode == 2 && c.sub == 2) {
+      ASSERT_EQ(got.size(), 2u) << c.name;
+      EXPECT_TRUE(got[1].ends_with("\u2026")) << got[1];
+      EXPECT_TRUE(mirv.starts_with(got[1].substr(0, got[1].size() - 3))) << got[1];
+      const ui::WidgetReport* help = h.report(ui::WidgetType::Label, got[1]);
+      ASSERT_TRUE(help);
+      EXPECT_LT(help->rect.height(), 3 * 13.0f * 1.1f) << c.name;  // two lines of 13-point text
+      continue;
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
 }
 
 TEST(TouchButtons, SizesFromTheHeight) {

@@ -12,6 +12,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/research/window.h"
+#include "wq_hud/touchaim/aim_prompt.h"
 #include "wq_hud/touchaim/tool_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
@@ -40,7 +41,6 @@ constexpr ui::Color32 TB_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr ui::Color32 TB_BLUE = ui::Color32::from_rgb(92, 196, 255);
 constexpr ui::Color32 TB_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 TB_STROKE = ui::Color32::from_rgb(58, 68, 92);
-constexpr ui::Color32 TB_HELP = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 TB_ACCENT = ui::Color32::from_rgb(255, 179, 71);
 const ui::Color32 TB_PANEL_FILL = ui::Color32::from_rgba_unmultiplied(16, 20, 34, 248);
 
@@ -259,6 +259,14 @@ bool local_alive(const HudInput& in) {
   return r.seated && r.alive;
 }
 
+// The local realm's attacks still under way, for the Realms button.
+usize running_attack_count(const HudInput& in) {
+  if (!in.match || !in.local_realm) return 0;
+  usize n = 0;
+  for (const sim::AttackState& a : in.match->attacks) n += a.attacker == *in.local_realm && !a.finished;
+  return n;
+}
+
 void silo_row_panel(ui::Context& ctx, const HudInput& in, f32 k, f32 top, HudActions& actions) {
   const std::optional<SiloRowText> row = silo_row_text(*in.match, in.local_realm);
   if (!row) return;
@@ -298,8 +306,10 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
               const ui::Response menu = touch_menu_button(ui, 1.7f * 48 * k, 44 * k, hud.pause_open);
               tb_anchor(ctx, 3, menu.rect());
               if (menu.clicked()) codes.push_back(BarCode::Menu);
+              const usize running = running_attack_count(in);
               const ui::Response realms = ui::hover_text(
-                  paint_status_pill(ui, 16, "", 48 * k, 44 * k, hud.open_panel == REALMS_SHEET ? PILL_LIT : PILL_PLAIN),
+                  paint_status_pill(ui, 16, running > 0 ? fmt::format("{}", running) : std::string(), 48 * k, 44 * k,
+                                    hud.open_panel == REALMS_SHEET ? PILL_LIT : PILL_PLAIN),
                   "Realms: everyone alive, wars and alliances");
               tb_anchor(ctx, 4, realms.rect());
               if (realms.clicked()) codes.push_back(BarCode::Realms);
@@ -374,9 +384,13 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     }
     const f32 need = 6 * k + 24 * k + (reason ? 48 * k : 0) + (lock_shows ? 96 * k : 0) + (confirm ? confirm_w + 8 * k : 0);
     const f32 room = tools.min.x - 8 * k - left;
-    const bool raised = room < 90 * k + need;
-    const f32 hint_w = raised ? 260 * k : std::min(room - need, 260 * k);
-    const f32 panel_bottom = raised ? tools.min.y - 6 * k : bottom;
+    // The dock bounds the bar: over it the panel stands on the dock's top.
+    const std::optional<ui::Rect> dock = hud.dock_rect;
+    const f32 widest_right = left + need + std::min(std::max(room - need, 0.0f), 260 * k);
+    const bool over_dock = dock && dock->max.x > left && dock->min.x < widest_right && dock->min.y < bottom;
+    const bool raised = !over_dock && room < 90 * k + need;
+    const f32 hint_w = raised || over_dock ? 260 * k : std::min(room - need, 260 * k);
+    const f32 panel_bottom = over_dock ? std::min(bottom, dock->min.y - 6 * k) : raised ? tools.min.y - 6 * k : bottom;
     bar_panel(ctx, "touch_armed", ui::Align2{ui::Align::Min, ui::Align::Max}, {left, panel_bottom},
               {1.5f, TB_GOLD, TB_PANEL_FILL, std::round(k)}, 8 * k, [&](ui::Ui& ui) {
                 if (reason) {
@@ -384,34 +398,18 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
                   tb_anchor(ctx, 0, cancel.rect());
                   if (cancel.clicked()) codes.push_back(BarCode::Cancel);
                 }
-                ui.vertical([&](ui::Ui& col) {
-                  std::string first;
-                  if (hint) first = hint->text;
-                  else if (hud.select_ships_mode) first = "Drag a box round your ships";
-                  else if (!in.selected_unit) first = "Put it back";
-                  else first = touch_unit_caption(m, local, *in.selected_unit);
-                  col.horizontal([&](ui::Ui& line) {
-                    const auto g = line.painter().layout_no_wrap(first, ui::body_font(16 * k), TB_TEXT);
-                    const auto [r, resp] = line.allocate_exact_size({std::min(g->size().x, hint_w), g->size().y},
-                                                                    ui::Sense::hover());
-                    line.painter().galley(r.min, g, TB_TEXT);
-                    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, first));
-                    if (hint && hint->has_price) {
-                      const std::string price = game::format_compact_number(hint->price);
-                      const auto pg = line.painter().layout_no_wrap(price, ui::body_font(16 * k), TB_GOLD);
-                      const auto [pr, presp] = line.allocate_exact_size(pg->size(), ui::Sense::hover());
-                      line.painter().galley(pr.min, pg, TB_GOLD);
-                      presp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, price));
-                    }
-                  });
-                  const std::string_view help = armed_tool_help(kind, choice);
-                  if (!help.empty()) {
-                    const auto g = col.painter().layout(std::string(help), ui::body_font(13 * k), TB_HELP, hint_w);
-                    const auto [r, resp] = col.allocate_exact_size(g->size(), ui::Sense::hover());
-                    col.painter().galley(r.min, g, TB_HELP);
-                    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(help)));
-                  }
-                });
+                AimPrompt prompt;
+                prompt.width = hint_w;
+                prompt.scale = k;
+                if (hint)
+                  prompt.given = AimPromptText{hint->text, hint->has_price ? std::optional<f64>(hint->price) : std::nullopt};
+                prompt.box_select = hud.select_ships_mode;
+                prompt.selected_unit = in.selected_unit;
+                prompt.match = &m;
+                prompt.local = local;
+                prompt.mode = kind;
+                prompt.sub = choice;
+                aim_prompt_panel(ui, prompt);
                 if (confirm) {
                   const ui::Response c = ui::hover_text(
                       paint_status_pill(ui, PILL_NO_ICON, *confirm, confirm_w, 44 * k,

@@ -7,6 +7,7 @@
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
+#include "wq_ui/widgets/touch_note.h"
 #include "wq_ui/widgets/words.h"
 
 namespace wq::ui {
@@ -116,6 +117,42 @@ TEST_F(HoverTexts, TheThreeFormsAgree) {
       if (w.layer.order == ui::Order::Tooltip) texts.push_back(w.info.label);
   }
   EXPECT_EQ(texts, (std::vector<std::string>{"Close", "Close", "Close"}));
+}
+
+// The note a finger reads in place of the hover text: only with touch input,
+// at 13 points scaled with the touch row height, even for an empty text.
+TEST_F(HoverTexts, TheTouchNoteLine) {
+  struct Case {
+    const char* name;
+    bool touch;
+    std::optional<f32> scale;  // the touch metrics' scale, none: no metrics
+    std::string text;
+    std::optional<f32> size;  // none: no line
+  };
+  const std::vector<Case> cases = {
+      {"a mouse, even for a long text", false, 2.0f, std::string(200, 'x'), std::nullopt},
+      {"touch without touch metrics", true, std::nullopt, "Build a port first", 13.0f},
+      {"touch at twice the scale", true, 2.0f, "Build a port first", 26.0f},
+      {"an empty text", true, 1.0f, "", 13.0f},
+  };
+  for (const Case& c : cases) {
+    std::optional<f32> height;
+    f32 want = 0;
+    h.frame([&](ui::Ui& ui) {
+      ui::Context& ctx = ui.ctx();
+      if (c.scale) set_ui_metrics(ctx, UiMetrics::touch(*c.scale));
+      else ctx.data().remove<UiMetrics>(ui_metrics_id());
+      set_touch_input_flag(ctx, c.touch);
+      if (c.size) want = ctx.layout_no_wrap(c.text, body_font(*c.size), LIGHT)->size().y;
+      touch_note_line(ui, c.text);
+    });
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label && w.info.label == c.text) height = w.rect.height();
+    ASSERT_EQ(height.has_value(), c.size.has_value()) << c.name;
+    if (c.size) {
+      EXPECT_FLOAT_EQ(*height, want) << c.name;
+    }
+  }
 }
 
 TEST_F(HoverTexts, LineHeights) {

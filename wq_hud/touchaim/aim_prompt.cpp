@@ -1,0 +1,126 @@
+#include "wq_hud/touchaim/aim_prompt.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/structure_texts.h"
+#include "wq_hud/touchaim/tool_texts.h"
+#include "wq_hud/touchaim/touch_bar.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/nukes.h"
+#include "wq_ui/gui/color.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/style.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/paint.h"
+#include "wq_ui/widgets/metrics.h"
+
+namespace wq::hud {
+
+namespace {
+
+constexpr ui::Color32 AIM_PROMPT_TEXT = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 AIM_PROMPT_GOLD = ui::Color32::from_rgb(255, 205, 82);
+constexpr ui::Color32 AIM_PROMPT_SECOND = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 AIM_PROMPT_HELP = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 AIM_PROMPT_NO_CULTURE = ui::Color32::from_rgb(255, 179, 71);
+constexpr u8 AIM_BUILD = 1, AIM_NUKE = 2;
+constexpr u8 AIM_PUT_BACK = 255;
+
+void aim_prompt_label(ui::Ui& ui, const std::shared_ptr<const ui::Galley>& g, ui::Color32 colour, std::string label) {
+  const auto [r, resp] = ui.allocate_exact_size(g->size(), ui::Sense::hover());
+  ui.painter().galley(r.min, g, colour);
+  resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::move(label)));
+}
+
+bool aim_help_fits(const ui::Galley& g, f32 width, usize rows) {
+  if (g.rows.size() > rows) return false;
+  return std::ranges::all_of(g.rows, [&](const ui::Row& r) { return r.rect.width() <= width + 0.5f; });
+}
+
+// The help text wrapped at the width in at most `rows` rows: whole when it
+// fits, else its longest run of first words with the ellipsis.
+std::shared_ptr<const ui::Galley> aim_help_galley(ui::Context& ctx, const std::string& text, const ui::FontId& font,
+                                                  ui::Color32 colour, f32 width, usize rows) {
+  const auto lay = [&](std::string t) {
+    return ctx.layout(ui::LayoutJob::simple(std::move(t), font, colour, std::max(width, 1.0f)));
+  };
+  auto whole = lay(text);
+  if (aim_help_fits(*whole, width, rows)) return whole;
+  std::vector<usize> ends;  // where each word but the last ends
+  for (usize i = 1; i < text.size(); ++i)
+    if (text[i] == ' ' && text[i - 1] != ' ') ends.push_back(i);
+  for (usize k = ends.size(); k-- > 0;) {
+    auto cut = lay(text.substr(0, ends[k]) + "\u2026");
+    if (aim_help_fits(*cut, width, rows)) return cut;
+  }
+  return whole;
+}
+
+}  // namespace
+
+AimPromptText aim_prompt_text(const AimPrompt& p) {
+  if (p.given) return *p.given;
+  if (p.box_select) return {"Drag a box round your ships", std::nullopt};
+  if (p.put_back == AIM_PUT_BACK) return {"Put it back", std::nullopt};
+  if (p.selected_unit && p.match) return {touch_unit_caption(*p.match, p.local, *p.selected_unit), std::nullopt};
+  return {};
+}
+
+std::string aim_prompt_help_text(const sim::Match* match, std::optional<u16> local, u8 mode, u8 sub) {
+  if (mode == AIM_BUILD) {
+    if (!match || !local || *local >= match->players.size() || sub >= sim::UNIT_KIND_COUNT) return {};
+    return structure_blurb(static_cast<sim::UnitKind>(sub), *match, *local);
+  }
+  return std::string(armed_tool_help(mode, sub));
+}
+
+ui::Color32 aim_prompt_price_colour(const sim::Match* match, std::optional<u16> local, u8 mode, u8 sub) {
+  if (mode != AIM_NUKE || !match || !local || *local >= match->players.size() || sub >= sim::NUKE_KIND_COUNT)
+    return AIM_PROMPT_GOLD;
+  const auto weapon = static_cast<sim::NukeKind>(sub);
+  if (!(sim::nuke_price(*match, *local, weapon) < sim::nuke_price(*match, 0, weapon))) return AIM_PROMPT_GOLD;
+  const sim::CultureCard* card = sim::culture_by_id(sim::realm_culture(*match, *local));
+  const ui::Color32 base =
+      card ? ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]) : AIM_PROMPT_NO_CULTURE;
+  return ui::lerp_colour(base, ui::WHITE, 0.32f);
+}
+
+void aim_prompt_line(ui::Ui& ui, const AimPrompt& p, const AimPromptText& line) {
+  const ui::FontId font = ui::body_font(16 * p.scale);
+  ui.horizontal([&](ui::Ui& row) {
+    aim_prompt_label(row, row.painter().layout_no_wrap(line.text, font, AIM_PROMPT_TEXT), AIM_PROMPT_TEXT, line.text);
+    if (line.price) {
+      const std::string price = game::format_compact_number(*line.price);
+      const ui::Color32 colour = aim_prompt_price_colour(p.match, p.local, p.mode, p.sub);
+      aim_prompt_label(row, row.painter().layout_no_wrap(price, font, colour), colour, price);
+    }
+  });
+}
+
+void aim_prompt_panel(ui::Ui& ui, const AimPrompt& p) {
+  auto style = std::make_shared<ui::Style>(ui.style());
+  style->spacing.item_spacing.y = p.scale;
+  ui.set_style(style);
+  ui.vertical([&](ui::Ui& col) {
+    col.allocate_exact_size({p.width, 0}, ui::Sense::hover());
+    aim_prompt_line(col, p, aim_prompt_text(p));
+    if (p.mode == AIM_BUILD && p.second_line)
+      aim_prompt_label(col, col.painter().layout(*p.second_line, ui::body_font(13 * p.scale), AIM_PROMPT_SECOND, p.width),
+                       AIM_PROMPT_SECOND, *p.second_line);
+    const AimPromptHelp help = p.help ? *p.help
+                                      : AimPromptHelp{aim_prompt_help_text(p.match, p.local, p.mode, p.sub), AIM_PROMPT_HELP};
+    if (help.text.empty()) return;
+    const auto g = aim_help_galley(col.ctx(), help.text, ui::body_font(13 * p.scale), help.colour, p.width, 2);
+    const auto [r, resp] = col.allocate_exact_size({p.width, g->size().y}, ui::Sense::hover());
+    col.painter().galley(r.min, g, help.colour);
+    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, g->text()));
+  });
+}
+
+}  // namespace wq::hud
