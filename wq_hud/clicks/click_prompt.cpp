@@ -12,6 +12,7 @@
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/paths/post_path.h"
 #include "wq_hud/prompts/aim_lines.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/prompts/culture_item_prompt.h"
@@ -103,6 +104,10 @@ std::optional<PointerLine> build_line(const Hud& hud, const sim::Match& match, s
     const std::string_view name = local ? sim::unit_kind_name_for(match, *local, kind) : sim::unit_kind_display_name(kind);
     return PointerLine{fmt::format("Place a {}  \u00b7  Esc cancels", name), LINE_AMBER};
   }
+  // A Defense Post armed with the remembered post path shows the combined price instead.
+  if (const auto chip = paths::post_path_chip(hud, match, local, hud.aim_kind,
+                                              {.tag = 0, .tile = hud.build_site->tile, .placeable = hud.build_site->placeable}))
+    return PointerLine{chip->text, {chip->colour.r, chip->colour.g, chip->colour.b, chip->colour.a}};
   const Placing placing{hud.build_site->upgrade_slot, hud.build_site->tile, hud.build_site->placeable};
   PointerLine line = build_prompt_line(match, local, kind, placing);
   line.text = cut_hint_tail(std::move(line.text), SHIFT_PLACES_MORE, hud.tool_one_uses);

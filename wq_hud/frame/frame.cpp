@@ -40,6 +40,7 @@
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/ring/tray_entries.h"
+#include "wq_hud/paths/post_path.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/panels/realm_panel.h"
@@ -368,7 +369,8 @@ void corner_panels(Frame& f) {
     const sim::Realm& realm = f.realm();
     const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);
     const ArmedPair armed{hud.aim_mode, hud.aim_kind};
-    const std::vector<TrayEntry> build_entries = build_tray_entries(f.match, *f.local, armed, wide_touch);
+    std::vector<TrayEntry> build_entries = build_tray_entries(f.match, *f.local, armed, wide_touch);
+    if (wide_touch) paths::fit_post_tray_entry(build_entries, hud, f.match, f.local);
     const std::vector<TrayEntry> arsenal_entries = arsenal_tray_entries(f.match, *f.local, armed);
     const DockInputs dock{.hud = hud,
                           .tiles = wide_touch,

@@ -5,11 +5,13 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/message_texts.h"
+#include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/marks/pick_overlay.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/picks.h"
+#include "wq_ui/widgets/labels.h"
 
 namespace wq::hud::paths {
 namespace {
@@ -81,6 +83,19 @@ std::optional<std::pair<std::string, f64>> post_path_label(const Hud& hud, const
   const f64 total = post + sim::pick_price(m, *realm, pick);
   if (!affords(m, *realm, total)) return std::nullopt;
   return std::pair{fmt::format("Post + {}", pick_name(pick)), total};
+}
+
+void fit_post_tray_entry(std::vector<TrayEntry>& entries, const Hud& hud, const sim::Match& m, std::optional<u16> realm) {
+  BuildHoverState hover{.tag = 1};
+  if (hud.aim_mode == static_cast<u8>(AimMode::Build) && hud.aim_kind == POST_KIND && hud.build_site)
+    hover = {.tag = 0, .tile = hud.build_site->tile, .placeable = hud.build_site->placeable};
+  const auto label = post_path_label(hud, m, realm, POST_KIND, hover);
+  if (!label) return;
+  for (TrayEntry& e : entries) {
+    if (e.kind != POST_KIND) continue;
+    e.look.label = label->first;
+    e.look.pieces = {{ui::GOLD, game::format_compact_number(label->second)}};
+  }
 }
 
 }  // namespace wq::hud::paths

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_sim/kinds.h"
@@ -19,6 +20,7 @@ struct Match;
 
 namespace wq::hud {
 struct Hud;
+struct TrayEntry;
 }
 
 namespace wq::hud::paths {
@@ -45,5 +47,9 @@ std::optional<sim::Action> post_path_order(const Hud& hud, const sim::Match& mat
 // "Post + {}" and the total price.
 std::optional<std::pair<std::string, f64>> post_path_label(const Hud& hud, const sim::Match& match, std::optional<u16> realm,
                                                            u8 build_kind, const BuildHoverState& hover);
+
+// The touch dock's post tile: "Post + {}" with the combined price while the
+// post path applies (at the hovered site while a post is armed there).
+void fit_post_tray_entry(std::vector<TrayEntry>& entries, const Hud& hud, const sim::Match& match, std::optional<u16> realm);
 
 }  // namespace wq::hud::paths

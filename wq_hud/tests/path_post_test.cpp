@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/paths/post_path.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/picks.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud::paths {
 namespace {
@@ -145,6 +150,94 @@ TEST(PostPath, ThePhonesPostButton) {
   const PostStaged plain = post_staged({.plain_posts = true, .touch = true});
   EXPECT_FALSE(post_path_label(plain.hud, plain.match, u16{1}, POST_KIND, {.tile = POST_TILE}));
   EXPECT_EQ(post_price_text("Post", PickKind::Battery, 87'000), "Post + Battery \u00B7 87K");
+}
+
+// The click prompt over a staged post: the text painted beside the pointer on
+// the desktop, the touch bar's chip in the touch layout.
+struct PostPromptShown {
+  std::vector<std::string> painted;
+  std::optional<std::string> touch_chip;
+};
+
+PostPromptShown post_prompt_shown(PostStaged& st, bool placeable) {
+  st.hud.aim_mode = static_cast<u8>(AimMode::Build);
+  st.hud.aim_kind = POST_KIND;
+  st.hud.build_site = BuildSite{.tile = POST_TILE, .placeable = placeable, .price_low = st.post, .price_high = st.post};
+  ui::testing::Harness h({1280, 720});
+  h.move({400, 300});
+  PostPromptShown out;
+  h.frame_ctx([&](ui::Context& ctx) {
+    HudInput in;
+    in.match = &st.match;
+    in.local_realm = 1;
+    click_prompt(ctx, st.hud, in);
+    for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("cursor_chip")}))
+      if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) out.painted.push_back(t->galley->text());
+  });
+  if (st.hud.touch_chip) out.touch_chip = st.hud.touch_chip->text;
+  return out;
+}
+
+TEST(PostPath, TheClickPromptShowsTheCombinedPrice) {
+  const PostStaged base = post_staged({});
+  const std::string price = post_compact(base.total);
+  struct Case {
+    std::string name;
+    PostStage stage;
+    bool placeable;
+    std::vector<std::string> painted;
+    std::optional<std::string> touch_chip;
+  };
+  const std::vector<Case> cases{
+      {"desktop", {}, true,
+       {fmt::format("Post + Bastion \u00B7 {} \u00B7 5s \u00B7 Ctrl places a plain post \u00B7 Shift places more", price)}, std::nullopt},
+      {"gold between the prices", {.gold = base.post + 1}, false,
+       {fmt::format("Post \u00B7 {} \u00B7 Bastion needs {} \u00B7 5s", post_compact(base.post), price)}, std::nullopt},
+      {"touch: the touch bar's chip", {.touch = true}, true, {}, "Bastion is fitted 8 s after the post is up"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PostStaged st = post_staged(c.stage);
+    const PostPromptShown shown = post_prompt_shown(st, c.placeable);
+    EXPECT_EQ(shown.painted, c.painted);
+    EXPECT_EQ(shown.touch_chip, c.touch_chip);
+  }
+  // Without a remembered path the prompt keeps its own build caption.
+  PostStaged plain = post_staged({.post_path = 255});
+  const PostPromptShown own = post_prompt_shown(plain, true);
+  ASSERT_EQ(own.painted.size(), 1u);
+  EXPECT_EQ(own.painted[0].find("Bastion"), std::string::npos) << own.painted[0];
+}
+
+TEST(PostPath, TheTouchDocksPostTile) {
+  auto tile_of = [](const std::vector<TrayEntry>& entries) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const TrayEntry& e : entries)
+      out.emplace_back(e.look.label, e.look.pieces.empty() ? std::string() : e.look.pieces[0].text);
+    return out;
+  };
+  const std::vector<TrayEntry> tray{TrayEntry{.look = {.label = "City"}, .kind = static_cast<u8>(UnitKind::City)},
+                                    TrayEntry{.look = {.label = "Defense Post"}, .kind = POST_KIND}};
+  PostStaged st = post_staged({.touch = true});
+  std::vector<TrayEntry> entries = tray;
+  fit_post_tray_entry(entries, st.hud, st.match, u16{1});
+  const f64 off_map = sim::build_price(st.match, 1, UnitKind::DefensePost) + sim::pick_price(st.match, 1, PickKind::Bastion);
+  EXPECT_EQ(tile_of(entries), (std::vector<std::pair<std::string, std::string>>{
+                                  {"City", ""}, {"Post + Bastion", post_compact(off_map)}}));
+  // Armed over a site: the price at that tile.
+  st.hud.aim_mode = static_cast<u8>(AimMode::Build);
+  st.hud.aim_kind = POST_KIND;
+  st.hud.build_site = BuildSite{.tile = POST_TILE, .placeable = true};
+  entries = tray;
+  fit_post_tray_entry(entries, st.hud, st.match, u16{1});
+  EXPECT_EQ(tile_of(entries)[1], (std::pair<std::string, std::string>{"Post + Bastion", post_compact(st.total)}));
+  // Plain posts, or too little gold: the tile keeps its own words.
+  for (const PostStage stage : {PostStage{.plain_posts = true, .touch = true}, PostStage{.gold = 10, .touch = true}}) {
+    PostStaged other = post_staged(stage);
+    entries = tray;
+    fit_post_tray_entry(entries, other.hud, other.match, u16{1});
+    EXPECT_EQ(entries, tray);
+  }
 }
 
 }  // namespace
