@@ -1,8 +1,10 @@
 #include "wq_view/neighbours.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <tuple>
 
@@ -91,6 +93,58 @@ std::vector<BorderSegment> region_border_segments(const sim::Match& match, std::
   return out;
 }
 
+std::vector<OutlineLine> outsider_outline(const sim::Match& match, std::span<const u32> tiles,
+                                          std::span<const u8> mask) {
+  const sim::TileMap& map = *match.map;
+  const i64 w = map.width, h = map.height;
+  using OutlineCorner = std::pair<i64, i64>;  // (row, column), so that the map orders by row
+  std::vector<std::array<OutlineCorner, 2>> edges;
+  for (const u32 t : tiles) {
+    const i64 x = t % map.width, y = t / map.width;
+    const auto side = [&](i64 nx, i64 ny, OutlineCorner a, OutlineCorner b) {
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) return;
+      const u32 n = static_cast<u32>(ny * w + nx);
+      if (!map.is_land(n) || (n < mask.size() && mask[n] != 0)) return;
+      edges.push_back({a, b});
+    };
+    side(x, y - 1, {y, x}, {y, x + 1});
+    side(x + 1, y, {y, x + 1}, {y + 1, x + 1});
+    side(x, y + 1, {y + 1, x}, {y + 1, x + 1});
+    side(x - 1, y, {y, x}, {y + 1, x});
+  }
+  std::map<OutlineCorner, std::vector<usize>> at;
+  for (usize i = 0; i < edges.size(); ++i) {
+    at[edges[i][0]].push_back(i);
+    at[edges[i][1]].push_back(i);
+  }
+  std::vector<bool> used(edges.size(), false);
+  std::vector<OutlineLine> out;
+  const auto point = [](const OutlineCorner& c) { return std::pair{static_cast<f32>(c.second), static_cast<f32>(c.first)}; };
+  // From a corner along its edge, on through every corner that joins exactly two edges.
+  const auto walk = [&](OutlineCorner corner, usize edge) {
+    OutlineLine line{point(corner)};
+    for (;;) {
+      used[edge] = true;
+      corner = edges[edge][0] == corner ? edges[edge][1] : edges[edge][0];
+      line.push_back(point(corner));
+      const std::vector<usize>& joined = at.find(corner)->second;
+      if (joined.size() != 2) break;
+      const usize next = joined[0] == edge ? joined[1] : joined[0];
+      if (used[next]) break;
+      edge = next;
+    }
+    out.push_back(std::move(line));
+  };
+  for (const auto& [corner, joined] : at)
+    if (joined.size() != 2)
+      for (const usize e : joined)
+        if (!used[e]) walk(corner, e);
+  for (const auto& [corner, joined] : at)
+    for (const usize e : joined)
+      if (!used[e]) walk(corner, e);
+  return out;
+}
+
 void neighbour_rim_instances(const NeighboursLayer& layer, const sim::Match& match, f32 alpha, f32 ring_unit,
                              const BorderHeight& ground, std::vector<render::Instance>& instances,
                              std::vector<render::WorldLine>& lines) {
@@ -156,6 +210,8 @@ std::optional<RegionLabel> region_label(std::span<const u32> region, usize index
 
 void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::vector<OutsiderLabels>& out) {
   const sim::TileMap& map = *match.map;
+  std::vector<u8> mask;
+  if (!match.modes->outsider_state.empty()) mask.assign(map.tile_count(), 0);
   for (const sim::LiveOutsider& o : match.modes->outsider_state) {
     OutsiderLabels record;
     record.tick = o.arrival_tick;
@@ -170,6 +226,9 @@ void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::v
     for (usize i = 0; i < regions.size(); ++i)
       if (std::optional<RegionLabel> l = region_label(regions[i], i, largest, total, map, centre))
         record.labels.push_back(*l);
+    for (const u32 t : o.home_tiles) mask[t] = 1;
+    record.outline = outsider_outline(match, o.home_tiles, mask);
+    for (const u32 t : o.home_tiles) mask[t] = 0;
     out.push_back(std::move(record));
   }
 }

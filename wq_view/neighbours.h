@@ -40,6 +40,14 @@ using BorderHeight = std::function<f32(f32 x, f32 z)>;
 std::vector<BorderSegment> region_border_segments(const sim::Match& match, std::span<const u32> tiles,
                                                   std::span<const u8> mask, const BorderHeight& height);
 
+// The border of the tiles against the land around them that `mask` does not
+// mark (water sides make none), joined into lines of tile corners (x, z): open
+// lines from their ends first, then closed loops, which end on their first
+// point. The lines start at the lowest free corner (by row, then column).
+using OutlineLine = std::vector<std::pair<f32, f32>>;
+std::vector<OutlineLine> outsider_outline(const sim::Match& match, std::span<const u32> tiles,
+                                          std::span<const u8> mask);
+
 // A region of a neighbour's land: its centre (tile units) and its tiles.
 struct NeighbourRegion {
   f32 x = 0, z = 0;
@@ -87,6 +95,7 @@ std::optional<RegionLabel> region_label(std::span<const u32> region, usize index
 // One outsider's labels: its tiles split into regions, each labelled region.
 struct OutsiderLabels {
   std::vector<RegionLabel> labels;
+  std::vector<OutlineLine> outline;  // the outsider's land against the land around it
   u8 circle = 255;  // no outsider state of the match draws a circle
   u32 circle_area = 0;
   u32 tick = 0;

@@ -115,6 +115,48 @@ sim::Match neighbour_match() {
   return m;
 }
 
+TEST(NeighbourOutline, JoinedLinesOfTheLandAround) {
+  using Line = OutlineLine;
+  // A 2 x 2 block at (2..3, 1..2) of a 10 x 5 map.
+  const std::vector<u32> block{12, 13, 22, 23};
+  struct Case {
+    std::string name;
+    std::vector<u32> flooded;
+    std::vector<u32> marked;  // besides the block
+    std::vector<Line> lines;
+  };
+  const std::vector<Case> cases = {
+      {"land all round: one loop from its lowest corner, closed on it", {}, {},
+       {{{2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}, {3, 3}, {2, 3}, {2, 2}, {2, 1}}}},
+      {"water to the west: one open line from end to end", {11, 21}, {},
+       {{{2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}, {3, 3}, {2, 3}}}},
+      {"marked land to the north and south: the two sides apart", {}, {2, 3, 32, 33},
+       {{{2, 1}, {2, 2}, {2, 3}}, {{4, 1}, {4, 2}, {4, 3}}}},
+      {"water all round: nothing", {2, 3, 11, 14, 21, 24, 32, 33}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = sim::testing::arms_match(10, 5, 1);
+    std::vector<u32> wet = c.flooded;
+    auto map = std::make_shared<sim::TileMap>(*m.map);
+    for (const u32 t : wet) map->terrain[t] = 0;
+    m.map = map;
+    std::vector<u8> mask(50, 0);
+    for (const u32 t : block) mask[t] = 1;
+    for (const u32 t : c.marked) mask[t] = 1;
+    EXPECT_EQ(outsider_outline(m, block, mask), c.lines) << c.name;
+  }
+  sim::Match m = sim::testing::arms_match(10, 5, 1);
+  EXPECT_TRUE(outsider_outline(m, {}, std::vector<u8>(50, 0)).empty());
+
+  // The outsider's record carries the outline of its zone: the 2 x 5 block in
+  // the map's corner meets land on its east and south sides only.
+  std::vector<OutsiderLabels> records;
+  outsider_labels(neighbour_match(), {10, 10}, records);
+  ASSERT_EQ(records.size(), 1u);
+  const std::vector<Line> corner{{{5, 0}, {5, 1}, {5, 2}, {4, 2}, {3, 2}, {2, 2}, {1, 2}, {0, 2}}};
+  EXPECT_EQ(records[0].outline, corner);
+}
+
 TEST(NeighbourRims, RimsUntilTheArrivalThenTwoSecondsOfRings) {
   sim::Match m = neighbour_match();
   NeighbourState state;
