@@ -7,10 +7,12 @@
 #include <map>
 #include <numbers>
 #include <tuple>
+#include <variant>
 
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/map.h"
+#include "wq_sim/settings.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::view {
@@ -208,14 +210,31 @@ std::optional<RegionLabel> region_label(std::span<const u32> region, usize index
                      {site.first + gx * t * 0.35f, site.second + gy * t * 0.35f}, index == largest};
 }
 
+std::pair<u8, u32> outsider_circle(const sim::Entry& how) {
+  const auto area = [](i32 r) {
+    const f32 a = std::round(std::numbers::pi_v<f32> * static_cast<f32>(r) * static_cast<f32>(r));
+    return a >= 4294967295.0f ? std::numeric_limits<u32>::max() : static_cast<u32>(a);
+  };
+  if (const auto* l = std::get_if<sim::Entry::Landings>(&how.value)) return {1, area(l->r)};
+  if (const auto* d = std::get_if<sim::Entry::Drop>(&how.value)) return {2, area(d->r)};
+  return {255, 0};
+}
+
 void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::vector<OutsiderLabels>& out) {
   const sim::TileMap& map = *match.map;
   std::vector<u8> mask;
   if (!match.modes->outsider_state.empty()) mask.assign(map.tile_count(), 0);
-  for (const sim::LiveOutsider& o : match.modes->outsider_state) {
+  const std::vector<sim::Outsider>* cast = match.settings.outsiders ? &match.settings.outsiders->cast : nullptr;
+  for (usize index = 0; index < match.modes->outsider_state.size(); ++index) {
+    const sim::LiveOutsider& o = match.modes->outsider_state[index];
     OutsiderLabels record;
     record.tick = o.arrival_tick;
     record.realm = o.realm;
+    if (cast && index < cast->size()) {
+      const sim::Entry& how = (*cast)[index].how;
+      std::tie(record.circle, record.circle_area) = outsider_circle(how);
+      record.marked = std::holds_alternative<sim::Entry::Island>(how.value);
+    }
     const std::vector<std::vector<u32>> regions = sim::group_tiles(map, o.home_tiles);
     u32 total = 0;
     usize largest = 0;

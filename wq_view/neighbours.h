@@ -17,6 +17,7 @@
 #include "wq_view/map_labels.h"
 
 namespace wq::sim {
+struct Entry;
 struct Match;
 struct TileMap;
 }  // namespace wq::sim
@@ -96,14 +97,19 @@ std::optional<RegionLabel> region_label(std::span<const u32> region, usize index
 struct OutsiderLabels {
   std::vector<RegionLabel> labels;
   std::vector<OutlineLine> outline;  // the outsider's land against the land around it
-  u8 circle = 255;  // no outsider state of the match draws a circle
-  u32 circle_area = 0;
+  u8 circle = 255;  // 1 it lands in circles, 2 it drops in circles, 255 neither
+  u32 circle_area = 0;  // of one of its circles, in tiles
   u32 tick = 0;
   u16 realm = 0;
-  bool marked = false;
+  bool marked = false;  // it comes on an island that rises
   friend bool operator==(const OutsiderLabels&, const OutsiderLabels&) = default;
 };
-// One record per outsider of the match, in cast order, from its zone's tiles.
+// The circle code and circle area of an outsider's way in: 1 for landings and 2
+// for drops, each with the area of a circle of its radius (rounded, held in 32
+// bits); 255 and 0 for any other way.
+std::pair<u8, u32> outsider_circle(const sim::Entry& how);
+// One record per outsider of the match, in cast order, from its zone's tiles;
+// its circle from the cast entry at the same place (none beyond the cast).
 void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::vector<OutsiderLabels>& out);
 
 // ---- the frame's marks
