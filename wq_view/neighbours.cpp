@@ -1,14 +1,18 @@
 #include "wq_view/neighbours.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <tuple>
+#include <variant>
 
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/map.h"
+#include "wq_sim/settings.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::view {
@@ -91,6 +95,58 @@ std::vector<BorderSegment> region_border_segments(const sim::Match& match, std::
   return out;
 }
 
+std::vector<OutlineLine> outsider_outline(const sim::Match& match, std::span<const u32> tiles,
+                                          std::span<const u8> mask) {
+  const sim::TileMap& map = *match.map;
+  const i64 w = map.width, h = map.height;
+  using OutlineCorner = std::pair<i64, i64>;  // (row, column), so that the map orders by row
+  std::vector<std::array<OutlineCorner, 2>> edges;
+  for (const u32 t : tiles) {
+    const i64 x = t % map.width, y = t / map.width;
+    const auto side = [&](i64 nx, i64 ny, OutlineCorner a, OutlineCorner b) {
+      if (nx < 0 || ny < 0 || nx >= w || ny >= h) return;
+      const u32 n = static_cast<u32>(ny * w + nx);
+      if (!map.is_land(n) || (n < mask.size() && mask[n] != 0)) return;
+      edges.push_back({a, b});
+    };
+    side(x, y - 1, {y, x}, {y, x + 1});
+    side(x + 1, y, {y, x + 1}, {y + 1, x + 1});
+    side(x, y + 1, {y + 1, x}, {y + 1, x + 1});
+    side(x - 1, y, {y, x}, {y + 1, x});
+  }
+  std::map<OutlineCorner, std::vector<usize>> at;
+  for (usize i = 0; i < edges.size(); ++i) {
+    at[edges[i][0]].push_back(i);
+    at[edges[i][1]].push_back(i);
+  }
+  std::vector<bool> used(edges.size(), false);
+  std::vector<OutlineLine> out;
+  const auto point = [](const OutlineCorner& c) { return std::pair{static_cast<f32>(c.second), static_cast<f32>(c.first)}; };
+  // From a corner along its edge, on through every corner that joins exactly two edges.
+  const auto walk = [&](OutlineCorner corner, usize edge) {
+    OutlineLine line{point(corner)};
+    for (;;) {
+      used[edge] = true;
+      corner = edges[edge][0] == corner ? edges[edge][1] : edges[edge][0];
+      line.push_back(point(corner));
+      const std::vector<usize>& joined = at.find(corner)->second;
+      if (joined.size() != 2) break;
+      const usize next = joined[0] == edge ? joined[1] : joined[0];
+      if (used[next]) break;
+      edge = next;
+    }
+    out.push_back(std::move(line));
+  };
+  for (const auto& [corner, joined] : at)
+    if (joined.size() != 2)
+      for (const usize e : joined)
+        if (!used[e]) walk(corner, e);
+  for (const auto& [corner, joined] : at)
+    for (const usize e : joined)
+      if (!used[e]) walk(corner, e);
+  return out;
+}
+
 void neighbour_rim_instances(const NeighboursLayer& layer, const sim::Match& match, f32 alpha, f32 ring_unit,
                              const BorderHeight& ground, std::vector<render::Instance>& instances,
                              std::vector<render::WorldLine>& lines) {
@@ -154,12 +210,31 @@ std::optional<RegionLabel> region_label(std::span<const u32> region, usize index
                      {site.first + gx * t * 0.35f, site.second + gy * t * 0.35f}, index == largest};
 }
 
+std::pair<u8, u32> outsider_circle(const sim::Entry& how) {
+  const auto area = [](i32 r) {
+    const f32 a = std::round(std::numbers::pi_v<f32> * static_cast<f32>(r) * static_cast<f32>(r));
+    return a >= 4294967295.0f ? std::numeric_limits<u32>::max() : static_cast<u32>(a);
+  };
+  if (const auto* l = std::get_if<sim::Entry::Landings>(&how.value)) return {1, area(l->r)};
+  if (const auto* d = std::get_if<sim::Entry::Drop>(&how.value)) return {2, area(d->r)};
+  return {255, 0};
+}
+
 void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::vector<OutsiderLabels>& out) {
   const sim::TileMap& map = *match.map;
-  for (const sim::LiveOutsider& o : match.modes->outsider_state) {
+  std::vector<u8> mask;
+  if (!match.modes->outsider_state.empty()) mask.assign(map.tile_count(), 0);
+  const std::vector<sim::Outsider>* cast = match.settings.outsiders ? &match.settings.outsiders->cast : nullptr;
+  for (usize index = 0; index < match.modes->outsider_state.size(); ++index) {
+    const sim::LiveOutsider& o = match.modes->outsider_state[index];
     OutsiderLabels record;
     record.tick = o.arrival_tick;
     record.realm = o.realm;
+    if (cast && index < cast->size()) {
+      const sim::Entry& how = (*cast)[index].how;
+      std::tie(record.circle, record.circle_area) = outsider_circle(how);
+      record.marked = std::holds_alternative<sim::Entry::Island>(how.value);
+    }
     const std::vector<std::vector<u32>> regions = sim::group_tiles(map, o.home_tiles);
     u32 total = 0;
     usize largest = 0;
@@ -170,6 +245,9 @@ void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::v
     for (usize i = 0; i < regions.size(); ++i)
       if (std::optional<RegionLabel> l = region_label(regions[i], i, largest, total, map, centre))
         record.labels.push_back(*l);
+    for (const u32 t : o.home_tiles) mask[t] = 1;
+    record.outline = outsider_outline(match, o.home_tiles, mask);
+    for (const u32 t : o.home_tiles) mask[t] = 0;
     out.push_back(std::move(record));
   }
 }

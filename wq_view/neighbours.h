@@ -17,6 +17,7 @@
 #include "wq_view/map_labels.h"
 
 namespace wq::sim {
+struct Entry;
 struct Match;
 struct TileMap;
 }  // namespace wq::sim
@@ -39,6 +40,14 @@ using BorderHeight = std::function<f32(f32 x, f32 z)>;
 // make none), merged into runs of at most 6 along each grid line.
 std::vector<BorderSegment> region_border_segments(const sim::Match& match, std::span<const u32> tiles,
                                                   std::span<const u8> mask, const BorderHeight& height);
+
+// The border of the tiles against the land around them that `mask` does not
+// mark (water sides make none), joined into lines of tile corners (x, z): open
+// lines from their ends first, then closed loops, which end on their first
+// point. The lines start at the lowest free corner (by row, then column).
+using OutlineLine = std::vector<std::pair<f32, f32>>;
+std::vector<OutlineLine> outsider_outline(const sim::Match& match, std::span<const u32> tiles,
+                                          std::span<const u8> mask);
 
 // A region of a neighbour's land: its centre (tile units) and its tiles.
 struct NeighbourRegion {
@@ -87,14 +96,20 @@ std::optional<RegionLabel> region_label(std::span<const u32> region, usize index
 // One outsider's labels: its tiles split into regions, each labelled region.
 struct OutsiderLabels {
   std::vector<RegionLabel> labels;
-  u8 circle = 255;  // no outsider state of the match draws a circle
-  u32 circle_area = 0;
+  std::vector<OutlineLine> outline;  // the outsider's land against the land around it
+  u8 circle = 255;  // 1 it lands in circles, 2 it drops in circles, 255 neither
+  u32 circle_area = 0;  // of one of its circles, in tiles
   u32 tick = 0;
   u16 realm = 0;
-  bool marked = false;
+  bool marked = false;  // it comes on an island that rises
   friend bool operator==(const OutsiderLabels&, const OutsiderLabels&) = default;
 };
-// One record per outsider of the match, in cast order, from its zone's tiles.
+// The circle code and circle area of an outsider's way in: 1 for landings and 2
+// for drops, each with the area of a circle of its radius (rounded, held in 32
+// bits); 255 and 0 for any other way.
+std::pair<u8, u32> outsider_circle(const sim::Entry& how);
+// One record per outsider of the match, in cast order, from its zone's tiles;
+// its circle from the cast entry at the same place (none beyond the cast).
 void outsider_labels(const sim::Match& match, std::pair<f32, f32> centre, std::vector<OutsiderLabels>& out);
 
 // ---- the frame's marks

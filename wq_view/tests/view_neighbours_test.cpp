@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "wq_sim/game/modes_record.h"
@@ -113,6 +114,83 @@ sim::Match neighbour_match() {
     for (u32 x = 0; x < 5; ++x) o.home_tiles.push_back(y * 20 + x);
   m.modes->outsider_state.push_back(o);
   return m;
+}
+
+TEST(NeighbourOutline, JoinedLinesOfTheLandAround) {
+  using Line = OutlineLine;
+  // A 2 x 2 block at (2..3, 1..2) of a 10 x 5 map.
+  const std::vector<u32> block{12, 13, 22, 23};
+  struct Case {
+    std::string name;
+    std::vector<u32> flooded;
+    std::vector<u32> marked;  // besides the block
+    std::vector<Line> lines;
+  };
+  const std::vector<Case> cases = {
+      {"land all round: one loop from its lowest corner, closed on it", {}, {},
+       {{{2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}, {3, 3}, {2, 3}, {2, 2}, {2, 1}}}},
+      {"water to the west: one open line from end to end", {11, 21}, {},
+       {{{2, 1}, {3, 1}, {4, 1}, {4, 2}, {4, 3}, {3, 3}, {2, 3}}}},
+      {"marked land to the north and south: the two sides apart", {}, {2, 3, 32, 33},
+       {{{2, 1}, {2, 2}, {2, 3}}, {{4, 1}, {4, 2}, {4, 3}}}},
+      {"water all round: nothing", {2, 3, 11, 14, 21, 24, 32, 33}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = sim::testing::arms_match(10, 5, 1);
+    std::vector<u32> wet = c.flooded;
+    auto map = std::make_shared<sim::TileMap>(*m.map);
+    for (const u32 t : wet) map->terrain[t] = 0;
+    m.map = map;
+    std::vector<u8> mask(50, 0);
+    for (const u32 t : block) mask[t] = 1;
+    for (const u32 t : c.marked) mask[t] = 1;
+    EXPECT_EQ(outsider_outline(m, block, mask), c.lines) << c.name;
+  }
+  sim::Match m = sim::testing::arms_match(10, 5, 1);
+  EXPECT_TRUE(outsider_outline(m, {}, std::vector<u8>(50, 0)).empty());
+
+  // The outsider's record carries the outline of its zone: the 2 x 5 block in
+  // the map's corner meets land on its east and south sides only.
+  std::vector<OutsiderLabels> records;
+  outsider_labels(neighbour_match(), {10, 10}, records);
+  ASSERT_EQ(records.size(), 1u);
+  const std::vector<Line> corner{{{5, 0}, {5, 1}, {5, 2}, {4, 2}, {3, 2}, {2, 2}, {1, 2}, {0, 2}}};
+  EXPECT_EQ(records[0].outline, corner);
+}
+
+TEST(NeighbourOutsiderCircles, FromTheWayEachComesIn) {
+  struct Case {
+    std::string name;
+    sim::Entry how;
+    u8 circle;
+    u32 area;
+  };
+  const std::vector<Case> cases = {
+      {"landings of radius 4", sim::Entry::Landings{3, 4}, 1, 50},
+      {"drops of radius 3", sim::Entry::Drop{5, 3, 20}, 2, 28},
+      {"a radius of 0", sim::Entry::Landings{1, 0}, 1, 0},
+      {"a circle too big for 32 bits", sim::Entry::Drop{1, 40000, 0}, 2, 4294967295u},
+      {"an island", sim::Entry::Island{{9, 9}, 4, 0, 0}, 255, 0},
+      {"a door", sim::Entry::Door{}, 255, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(outsider_circle(c.how), (std::pair{c.circle, c.area})) << c.name;
+
+  // The record reads the cast entry at its own place; an island marks it, and
+  // an outsider beyond the cast has no circle.
+  sim::Match m = neighbour_match();
+  sim::LiveOutsider second = m.modes->outsider_state[0];
+  m.modes->outsider_state.push_back(second);
+  m.modes->outsider_state.push_back(second);
+  sim::Outsiders outsiders;
+  outsiders.cast.push_back({.name = "Atlantis", .how = sim::Entry::Island{{9, 9}, 4, 0, 0}});
+  outsiders.cast.push_back({.name = "Moon", .how = sim::Entry::Drop{5, 3, 20}});
+  m.settings.outsiders = outsiders;
+  std::vector<OutsiderLabels> records;
+  outsider_labels(m, {10, 10}, records);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(std::tuple(records[0].circle, records[0].circle_area, records[0].marked), std::tuple(u8{255}, 0u, true));
+  EXPECT_EQ(std::tuple(records[1].circle, records[1].circle_area, records[1].marked), std::tuple(u8{2}, 28u, false));
+  EXPECT_EQ(std::tuple(records[2].circle, records[2].circle_area, records[2].marked), std::tuple(u8{255}, 0u, false));
 }
 
 TEST(NeighbourRims, RimsUntilTheArrivalThenTwoSecondsOfRings) {
