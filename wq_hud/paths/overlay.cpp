@@ -11,6 +11,7 @@
 #include "wq_hud/paths/heritage.h"
 #include "wq_hud/paths/hold_bar.h"
 #include "wq_hud/paths/words.h"
+#include "wq_hud/research/icons.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
 #include "wq_sim/picks.h"
@@ -134,22 +135,7 @@ std::string hold_label(const PathCardData& card) {
                                               : fmt::format("Hold to reserve {}", card.name);
 }
 
-u8 header_icon_of(u8 kind) {
-  switch (static_cast<sim::UnitKind>(kind)) {
-    case sim::UnitKind::City: return 1;
-    case sim::UnitKind::Port: return 2;
-    case sim::UnitKind::DefensePost: return 3;
-    case sim::UnitKind::MissileSilo: return 4;
-    case sim::UnitKind::SamLauncher: return 5;
-    case sim::UnitKind::Factory: return 6;
-    case sim::UnitKind::Airport: return 7;
-    case sim::UnitKind::Reactor: return 8;
-    case sim::UnitKind::Laboratory: return 9;
-    case sim::UnitKind::LaunchPad: return 10;
-    case sim::UnitKind::Fortress: return 11;
-    default: return 255;
-  }
-}
+u8 header_icon_of(u8 kind) { return research::kind_icon_ids(kind).value_or(255); }
 
 void draw_choice_overlay(ui::Ui& ui, ChoiceOverlay& st, const ChoiceFrame& f) {
   ui::Context& ctx = ui.ctx();

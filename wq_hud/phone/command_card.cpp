@@ -13,6 +13,7 @@
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/touchaim/tool_texts.h"
+#include "wq_hud/research/icons.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
@@ -39,23 +40,8 @@ constexpr f32 CARD_GAP = 8;
 // The title icon of each tool (255: none).
 constexpr std::array<u8, 12> CARD_TOOL_ICONS{255, 1, 14, 0, 23, 22, 11, 2, 255, 7, 3, 1};
 
-// The structure icons of the Build tool by unit kind.
-u8 card_structure_icon(sim::UnitKind kind) {
-  switch (kind) {
-    case sim::UnitKind::City: return 1;
-    case sim::UnitKind::Port: return 2;
-    case sim::UnitKind::DefensePost: return 3;
-    case sim::UnitKind::MissileSilo: return 4;
-    case sim::UnitKind::SamLauncher: return 5;
-    case sim::UnitKind::Factory: return 6;
-    case sim::UnitKind::Airport: return 7;
-    case sim::UnitKind::Reactor: return 8;
-    case sim::UnitKind::Laboratory: return 9;
-    case sim::UnitKind::LaunchPad: return 10;
-    case sim::UnitKind::Fortress: return 11;
-    default: return 1;
-  }
-}
+// The structure icon of the Build tool's kind (the City's for a kind without one).
+u8 card_structure_icon(sim::UnitKind kind) { return research::kind_icon_ids(static_cast<u8>(kind)).value_or(1); }
 
 const sim::Unit* card_live_unit(const HudInput& input) {
   if (!input.match || !input.selected_unit) return nullptr;

@@ -222,12 +222,14 @@ class PhonePlayHarness : public ::testing::Test {
   void tap(WidgetType type, std::string_view text, f32 at_time) {
     const ui::WidgetReport* r = h_.report(type, text);
     ASSERT_TRUE(r) << text;
+    // The report lives in the last frame's output, which the next frame replaces.
+    const ui::Pos2 at = r->rect.center();
     actions_.clear();
     in_.anim_time = at_time;
-    h_.move(r->rect.center());
-    h_.press(r->rect.center());
+    h_.move(at);
+    h_.press(at);
     frame();
-    h_.release(r->rect.center());
+    h_.release(at);
     frame();
     const HudActions taken = actions_;
     frame();
@@ -369,11 +371,12 @@ class PhonePauseHarness : public PhonePlayHarness {
   void tap_in_menu(std::string_view text) {
     const ui::WidgetReport* r = h_.report(WidgetType::Button, text);
     ASSERT_TRUE(r) << text;
+    const ui::Pos2 at = r->rect.center();
     actions_.clear();
-    h_.move(r->rect.center());
-    h_.press(r->rect.center());
+    h_.move(at);
+    h_.press(at);
     menu_frame();
-    h_.release(r->rect.center());
+    h_.release(at);
     menu_frame();
     const HudActions taken = actions_;
     menu_frame();

@@ -48,14 +48,24 @@ class TouchBarHarness : public ::testing::Test {
   }
   void tap(std::string_view text) {
     frame();  // the areas stand where their size puts them from the second frame on
-    const ui::WidgetReport* r = h_.report(ui::WidgetType::Button, text);
-    ASSERT_TRUE(r) << text;
+    // A report lives in the last frame's output, which the next frame replaces:
+    // the button is looked up again after each frame.
+    const auto centre = [&]() -> std::optional<ui::Pos2> {
+      const ui::WidgetReport* r = h_.report(ui::WidgetType::Button, text);
+      return r ? std::optional(r->rect.center()) : std::nullopt;
+    };
+    std::optional<ui::Pos2> at = centre();
+    ASSERT_TRUE(at) << text;
     actions_.clear();
-    h_.move(r->rect.center());
+    h_.move(*at);
     frame();
-    h_.press(r->rect.center());
+    at = centre();
+    ASSERT_TRUE(at) << text;
+    h_.press(*at);
     frame();
-    h_.release(r->rect.center());
+    at = centre();
+    ASSERT_TRUE(at) << text;
+    h_.release(*at);
     frame();
     frame();
   }
