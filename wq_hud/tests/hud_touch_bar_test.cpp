@@ -11,6 +11,8 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/aim_prompt.h"
 #include "wq_hud/touchaim/reticle.h"
+#include "wq_hud/touchaim/share_chip.h"
+#include "wq_hud/touchaim/share_rows.h"
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -400,6 +402,118 @@ TEST(TouchReticle, NothingWithoutAnAimPointAndARingWithOne) {
   EXPECT_EQ(painted(), 0u);
   hud.touch_aim = std::pair{200.0f, 150.0f};
   EXPECT_GT(painted(), 0u);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// The share rows alone in a left-to-right run: what was picked, and the zones.
+class ShareRows : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  void frame(f32 share) {
+    targets_.clear();
+    h_.frame([&](ui::Ui& root) {
+      root.horizontal([&](ui::Ui& row) { share_presets_body(row, share, 48, 44, targets_, picked_); });
+      const std::optional<ui::Pos2> at = root.ctx().input().pointer.interact_pos;
+      root.horizontal([&](ui::Ui& row) {
+        share_stepper_body(row, 48, 1, targets_, picked_, share, at ? std::optional<f32>(at->x) : std::nullopt);
+      });
+    });
+  }
+  ui::Rect zone(HudTargetKind kind) const {
+    for (const HudTarget& t : targets_)
+      if (t.kind == kind) return t.rect;
+    ADD_FAILURE() << "no zone";
+    return {};
+  }
+  ui::testing::Harness h_{ui::Vec2{800, 400}};
+  std::vector<HudTarget> targets_;
+  std::optional<f32> picked_;
+};
+
+TEST_F(ShareRows, APresetIsLitWithinHalfAHundredth) {
+  struct Case {
+    f32 share, preset;
+    bool lit;
+  };
+  const Case cases[] = {{0.25f, 0.25f, true}, {0.2549f, 0.25f, true}, {0.256f, 0.25f, false},
+                        {0.2f, 0.25f, false}, {1.0f, 1.0f, true},     {0.994f, 1.0f, false}};
+  for (const Case& c : cases) EXPECT_EQ(share_preset_lit(c.share, c.preset), c.lit) << c.share;
+}
+
+TEST_F(ShareRows, TheZonesInDrawingOrderAndTheirSizes) {
+  frame(0.2f);
+  frame(0.2f);
+  std::vector<HudTargetKind> kinds;
+  for (const HudTarget& t : targets_) kinds.push_back(t.kind);
+  using K = HudTargetKind;
+  EXPECT_EQ(kinds, (std::vector<K>{K::Preset, K::Preset, K::Preset, K::Preset, K::Less, K::Slider, K::More}));
+  EXPECT_EQ(targets_[1].share, 0.25f);
+  for (usize i = 0; i < 4; ++i) EXPECT_GE(targets_[i].rect.width(), 1.2f * 48 - 0.01f) << i;
+  EXPECT_EQ(zone(K::Slider).size(), (ui::Vec2{4 * 48, 52}));
+  EXPECT_GE(zone(K::Less).height(), 52.0f);
+}
+
+TEST_F(ShareRows, WhatATapPicks) {
+  struct Case {
+    const char* what;
+    f32 share;
+    HudTargetKind kind;
+    f32 dx;  // from the zone's left (negative: from its right)
+    f32 picked, applied;
+  };
+  using K = HudTargetKind;
+  const Case cases[] = {
+      {"+10 from 0.95", 0.95f, K::More, 10, 1.05f, 1.0f},
+      {"-10 from 0.05", 0.05f, K::Less, 10, -0.05f, 0.01f},
+      {"the slider's left inset", 0.5f, K::Slider, 4, 0.0f, 0.01f},
+      {"the slider's right inset", 0.5f, K::Slider, -4, 1.0f, 1.0f},
+      {"the slider's middle", 0.2f, K::Slider, 96, 0.5f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    frame(c.share);
+    frame(c.share);
+    const ui::Rect r = zone(c.kind);
+    const ui::Pos2 at{c.dx >= 0 ? r.min.x + c.dx : r.max.x + c.dx, r.center().y};
+    picked_.reset();
+    h_.move(at);
+    frame(c.share);
+    h_.press(at);
+    frame(c.share);
+    h_.release(at);
+    frame(c.share);
+    ASSERT_TRUE(picked_) << c.what;
+    EXPECT_NEAR(*picked_, c.picked, 1e-5f) << c.what;
+    EXPECT_EQ(share_change(c.share, *picked_).value_or(c.share), c.applied) << c.what;
+    h_.move({790, 390});
+    frame(c.share);
+  }
+}
+
+TEST_F(ShareRows, ADragPastEitherEndOfTheTrack) {
+  frame(0.3f);
+  frame(0.3f);
+  const ui::Rect r = zone(HudTargetKind::Slider);
+  h_.move(r.center());
+  frame(0.3f);
+  h_.press(r.center());
+  frame(0.3f);
+  struct Case {
+    f32 x, picked;
+  };
+  for (const Case c : {Case{r.min.x - 40, 0.0f}, Case{r.max.x + 40, 1.0f}, Case{r.center().x, 0.5f}}) {
+    picked_.reset();
+    h_.move({c.x, r.center().y});
+    frame(0.3f);
+    ASSERT_TRUE(picked_) << c.x;
+    EXPECT_NEAR(*picked_, c.picked, 1e-5f) << c.x;
+  }
+  h_.release(r.center());
+  frame(0.3f);
 }
 
 }  // namespace

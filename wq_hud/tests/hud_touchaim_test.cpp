@@ -688,18 +688,9 @@ TEST_F(ShareChip, ItShowsTheShareAndOpensThePanel) {
   tap(chip_centre());
   EXPECT_TRUE(hud_.target.share_panel_open);
   EXPECT_EQ(chip_frame(), (std::vector<std::string>{"ATTACK", "20%", "Share of your troops sent with each attack",
-                                                    "10%", "25%", "50%", "100%", "-10", "+10"}));
-  struct Case {
-    f32 share;
-    bool selected;
-  };
-  for (const Case c : {Case{0.2f, false}, Case{0.246f, true}, Case{0.254f, true}, Case{0.256f, false}}) {
-    hud_.attack_share = c.share;
-    chip_frame();
-    const ui::WidgetReport* preset = widget(ui::WidgetType::Button, "25%");
-    ASSERT_NE(preset, nullptr);
-    EXPECT_EQ(preset->info.selected, c.selected) << c.share;
-  }
+                                                    "10%", "25%", "50%", "100%", "-10", "20", "+10"}));
+  for (const char* label : {"10%", "25%", "50%", "100%", "-10", "+10"})
+    EXPECT_NE(widget(ui::WidgetType::Button, label), nullptr) << label;
   const usize targets = std::ranges::count_if(hud_.target.targets, [](const HudTarget& t) {
     return t.kind == HudTargetKind::Preset;
   });

@@ -9,6 +9,7 @@
 #include "wq_base/log.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_hud/touchaim/aim.h"
+#include "wq_hud/touchaim/share_rows.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/metrics.h"
@@ -27,8 +28,6 @@ constexpr ui::Color32 OPEN_BLUE = ui::Color32::from_packed(0xff52cdff);
 constexpr ui::Color32 RIM = ui::Color32::from_packed(0xff5c443a);
 constexpr ui::Color32 FILL = ui::Color32::from_packed(0xff201410);
 constexpr ui::Color32 FILL_OPEN = ui::Color32::from_packed(0xff36251e);
-constexpr ui::Color32 SELECTED_FILL = ui::Color32::from_packed(0xff50382e);
-constexpr std::array<f32, 4> PRESETS{0.1f, 0.25f, 0.5f, 1.0f};
 
 std::string percent(f32 share) { return fmt::format("{:.0f}%", static_cast<f64>(share) * 100); }
 
@@ -51,18 +50,6 @@ void paint_chip(ui::Painter& p, ui::Rect rect, const Hud& hud, bool counter_read
   }
 }
 
-// A plain button of the panel: its text centred in the rectangle.
-ui::Response panel_button(ui::Ui& ui, ui::Rect rect, std::string_view id, const std::string& text, bool selected,
-                          f32 s) {
-  const ui::Response r = ui.interact(rect, ui.id().with(id), ui::Sense::click());
-  ui::Painter& p = ui.painter();
-  const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(6 * s));
-  p.rect(rect, radius, selected ? SELECTED_FILL : FILL_OPEN, {selected ? 1.5f : 1.0f, selected ? OPEN_BLUE : RIM});
-  p.text(rect.center(), ui::Align2::center_center(), text, ui::body_font(13 * s), WHITE_TEXT);
-  r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::Button, true, selected, text));
-  return r;
-}
-
 struct Panel {
   ui::Rect rect;
   std::optional<f32> picked;
@@ -72,25 +59,19 @@ struct Panel {
 // The share panel: the caption, the presets, and the steps of ten round a slider.
 Panel share_panel(ui::Context& ctx, ui::Rect chip, f32 share, f32 s) {
   constexpr f32 MARGIN_X = 12, MARGIN_Y = 8;
-  const f32 gap = 6 * s, button_h = 32 * s, slider_w = 160 * s;
-  ui::Painter measure = ui::Painter(ctx, {ui::Order::Foreground, ui::Id::make("share_panel")}, ctx.screen_rect());
-  auto caption = measure.layout_no_wrap("Share of your troops sent with each attack", ui::body_font(13 * s), DIM_TEXT);
-  std::array<f32, 4> preset_w{};
-  f32 presets_width = 0;
-  for (usize i = 0; i < PRESETS.size(); ++i) {
-    preset_w[i] = measure.layout_no_wrap(percent(PRESETS[i]), ui::body_font(13 * s), WHITE_TEXT)->size().x + 24 * s;
-    presets_width += preset_w[i] + (i ? gap : 0);
-  }
-  const f32 step_w = 44 * s;
-  const f32 steps_width = step_w * 2 + slider_w + gap * 2;
-  const f32 inner_w = std::max({caption->size().x, presets_width, steps_width});
-  const f32 inner_h = caption->size().y + gap + button_h + gap + button_h;
+  const f32 gap = 6 * s, w = 48 * s, h = 44 * s;
+  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("share_panel")};
+  ui::Ui measure(ctx, layer, layer.id.with("measure"), ctx.screen_rect());
+  auto caption = measure.painter().layout_no_wrap("Share of your troops sent with each attack", ui::body_font(13 * s), DIM_TEXT);
+  const ui::Vec2 presets = share_presets_size(measure, w, h, gap);
+  const ui::Vec2 stepper = share_stepper_size(measure, w, s, gap);
+  const f32 inner_w = std::max({caption->size().x, presets.x, stepper.x});
+  const f32 inner_h = caption->size().y + gap + presets.y + gap + stepper.y;
   const ui::Vec2 size{inner_w + 2 * MARGIN_X, inner_h + 2 * MARGIN_Y};
   const ui::Pos2 bottom_left{chip.min.x, chip.min.y - 8};
   Panel out;
   out.rect = ui::Rect{{bottom_left.x, bottom_left.y - size.y}, {bottom_left.x + size.x, bottom_left.y}};
 
-  const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("share_panel")};
   ui::Ui ui(ctx, layer, layer.id, out.rect);
   ui::BoxStyle style;
   style.stroke = {1, RIM};
@@ -106,34 +87,21 @@ Panel share_panel(ui::Context& ctx, ui::Rect chip, f32 share, f32 s) {
   ui.painter().galley({left, y}, caption, DIM_TEXT);
   y += caption->size().y + gap;
 
-  f32 x = left;
-  for (usize i = 0; i < PRESETS.size(); ++i) {
-    const ui::Rect r{{x, y}, {x + preset_w[i], y + button_h}};
-    const bool selected = std::abs(share - PRESETS[i]) <= 0.005f;
-    if (panel_button(ui, r, fmt::format("preset{}", i), percent(PRESETS[i]), selected, s).clicked()) out.picked = PRESETS[i];
-    out.targets.push_back({HudTargetKind::Preset, std::nullopt, PRESETS[i], r});
-    x = r.max.x + gap;
-  }
-  y += button_h + gap;
-
-  const ui::Rect less{{left, y}, {left + step_w, y + button_h}};
-  if (panel_button(ui, less, "less", "-10", false, s).clicked()) out.picked = share - 0.1f;
-  out.targets.push_back({HudTargetKind::Less, std::nullopt, std::nullopt, less});
-  const ui::Rect track{{less.max.x + gap, y}, {less.max.x + gap + slider_w, y + button_h}};
-  const ui::Response slider = ui.interact(track, ui.id().with("slider"), ui::Sense::click_and_drag());
+  // Each row in its own left-to-right run, items `gap` apart.
+  const auto row = [&](std::string_view id, ui::Vec2 row_size, const auto& body) {
+    const ui::Rect rect{{left, y}, {left + row_size.x, y + row_size.y}};
+    ui::Ui run(ctx, layer, layer.id.with(id), rect, ctx.screen_rect(), ui::Layout::left_to_right());
+    auto spaced = std::make_shared<ui::Style>(run.style());
+    spaced->spacing.item_spacing = {gap, 0};
+    run.set_style(spaced);
+    body(run);
+    y = rect.max.y + gap;
+  };
+  row("presets", presets, [&](ui::Ui& run) { share_presets_body(run, share, w, h, out.targets, out.picked); });
   const ui::PointerState& pointer = ctx.input().pointer;
-  if ((slider.is_pointer_button_down_on() || slider.clicked()) && pointer.interact_pos)
-    out.picked = std::clamp((pointer.interact_pos->x - track.min.x) / track.width(), 0.0f, 1.0f);
-  slider.widget_info(ui::WidgetInfo::slider(true, share, "Attack share"));
-  const f32 mid = track.center().y;
-  ui.painter().line_segment({track.min.x, mid}, {track.max.x, mid}, {3 * s, RIM});
-  const f32 knob = track.min.x + track.width() * std::clamp(share, 0.0f, 1.0f);
-  ui.painter().line_segment({track.min.x, mid}, {knob, mid}, {3 * s, OPEN_BLUE});
-  ui.painter().circle_filled({knob, mid}, 7 * s, WHITE_TEXT);
-  out.targets.push_back({HudTargetKind::Slider, std::nullopt, std::nullopt, track});
-  const ui::Rect more{{track.max.x + gap, y}, {track.max.x + gap + step_w, y + button_h}};
-  if (panel_button(ui, more, "more", "+10", false, s).clicked()) out.picked = share + 0.1f;
-  out.targets.push_back({HudTargetKind::More, std::nullopt, std::nullopt, more});
+  const std::optional<f32> pointer_x = pointer.interact_pos ? std::optional<f32>(pointer.interact_pos->x) : std::nullopt;
+  row("stepper", stepper,
+      [&](ui::Ui& run) { share_stepper_body(run, w, s, out.targets, out.picked, share, pointer_x); });
   return out;
 }
 
