@@ -12,12 +12,14 @@
 #include "wq_hud/phone/fit_text.h"
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/look.h"
+#include "wq_hud/research/texts.h"
 #include "wq_hud/touchaim/tool_texts.h"
 #include "wq_hud/research/icons.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/picks.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/gui/ui.h"
@@ -210,6 +212,23 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
       if (response.clicked()) taps.push_back(tag);
     }
   }
+  // The post's path toggle: the remembered path, or a plain post; a tap flips it here.
+  if (const std::optional<u16> realm = input.local_realm.value_or(0) < input.match->realm_rules.size()
+                                           ? std::optional<u16>(input.local_realm.value_or(0))
+                                           : std::nullopt;
+      tool == CARD_BUILD && card_structure(hud.aim_kind) == sim::UnitKind::DefensePost && hud.post_path != 255 &&
+      realm && sim::research_code_met(*input.match, *realm, static_cast<u8>(sim::TechId::Engineering)) &&
+      (hud.plain_posts || hud.post_path < sim::PICK_KIND_COUNT)) {
+    const std::string label = hud.plain_posts
+                                  ? std::string("Plain")
+                                  : std::string(sim::pick_display_name(static_cast<sim::PickKind>(hud.post_path)));
+    const ui::Rect r = place_right(card_button_width(ui, label, s));
+    const ui::Response response =
+        ui::hover_text(card_button(ui, r, id.with("post_path"), label, hud.plain_posts ? 0 : 3, s),
+                       research::post_path_hint(hud.plain_posts ? 255 : hud.post_path));
+    regions.push_back({CardTag::PostPath, r});
+    if (response.clicked()) hud.plain_posts = !hud.plain_posts;
+  }
   if (tool == CARD_BUILD || tool == CARD_WARSHIP || tool == CARD_LANDING) {
     const std::string label = hud.tool_locked ? "Locked" : "Lock";
     const f32 width = std::max(66 * s, card_text_width(ui, "Locked", ui::body_font(44 * 0.32f * s)) + 44 * s);
@@ -280,6 +299,7 @@ void apply_command_card_taps(Hud& hud, const HudInput& input, std::span<const Ca
     switch (tag) {
       case CardTag::PutAway: actions.push_back(hud_action::Back{}); break;
       case CardTag::Lock: hud.tool_locked = !hud.tool_locked; break;
+      case CardTag::PostPath: break;  // flipped where it is drawn
       case CardTag::Act: actions.push_back(hud_action::TouchFire{1}); break;
       case CardTag::Hold:
       case CardTag::Patrol:

@@ -26,7 +26,7 @@ struct Hud;
 struct HudInput;
 
 // The card's control tags.
-enum class CardTag : u64 { PutAway = 0, Lock = 1, Act = 31, Hold = 32, Patrol = 33 };
+enum class CardTag : u64 { PutAway = 0, Lock = 1, PostPath = 2, Act = 31, Hold = 32, Patrol = 33 };
 struct CardRegion {
   CardTag tag = CardTag::PutAway;
   ui::Rect rect;

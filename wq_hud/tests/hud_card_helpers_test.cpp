@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_hud/cards/card_helpers.h"
+#include "wq_hud/cards/card_layout.h"
 #include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud {
@@ -91,6 +92,117 @@ TEST_F(StepperHeld, ADisabledStepperNeverFires) {
   const ui::WidgetReport* r = h_.report(ui::WidgetType::Button, "+");
   ASSERT_TRUE(r);
   EXPECT_FALSE(r->info.enabled);
+}
+
+
+TEST(CardLayout, TheGridBalancesItsRows) {
+  struct Case {
+    std::string_view name;
+    usize count;
+    f32 width, cell, s;
+    usize columns;
+  };
+  const Case cases[] = {
+      {"five on a width for four: rows of 3 and 2", 5, 4 * 64 + 3 * 8, 64, 1, 3},
+      {"seven in four columns: rows of 4 and 3", 7, 4 * 64 + 3 * 8, 64, 1, 4},
+      {"narrower than one cell: one column", 3, 40, 64, 1, 1},
+      {"scaled gaps", 4, 2 * 128 + 16, 128, 2, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(button_grid_columns(c.count, c.width, c.cell, c.s), c.columns) << c.name;
+}
+
+TEST(CardLayout, TheScrubDragStepsByFourteenPoints) {
+  struct Case {
+    std::string_view name;
+    f32 rest, dx, s;
+    u32 value, low, high;
+    u32 after;
+    f32 rest_after;
+  };
+  const Case cases[] = {
+      {"30 right: two up, 2 kept", 0, 30, 1, 5, 0, 10, 7, 2},
+      {"30s right at scale 2: two up, 2s kept", 0, 60, 2, 5, 0, 10, 7, 4},
+      {"the kept rest completes a step", 2, 12, 1, 5, 0, 10, 6, 0},
+      {"left steps down, not below the minimum", 0, -45, 1, 1, 0, 10, 0, -3},
+      {"at the maximum: no step up", 0, 28, 1, 10, 0, 10, 10, 0},
+  };
+  for (const Case& c : cases) {
+    f32 rest = c.rest;
+    u32 value = c.value;
+    scrub_drag_step(rest, c.dx, c.s, value, c.low, c.high);
+    EXPECT_EQ(value, c.after) << c.name;
+    EXPECT_FLOAT_EQ(rest, c.rest_after) << c.name;
+  }
+}
+
+TEST(CardLayout, ThePauseMenuPairsItsItems) {
+  using Rows = std::vector<std::vector<usize>>;
+  struct Case {
+    std::string_view name;
+    std::vector<u8> kinds;
+    Rows rows;
+  };
+  const Case cases[] = {
+      {"4 and 5 paired, 6 alone at the end of its group, then 8", {4, 5, 8, 6}, Rows{{0, 1}, {3}, {2}}},
+      {"kind 0 first, then 1 and 2 on rows of their own", {5, 1, 0, 2}, Rows{{2}, {1}, {3}, {0}}},
+      {"a kind 3 flushes the waiting item", {4, 3, 5, 6}, Rows{{0}, {1}, {2, 3}}},
+      {"kind 8 after the later kinds", {8, 9, 10}, Rows{{1, 2}, {0}}},
+      {"nothing", {}, Rows{}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pause_menu_rows(c.kinds), c.rows) << c.name;
+}
+
+class CardLayoutDrawn : public ::testing::Test {
+ public:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  bool has_label(std::string_view text) const {
+    for (const auto& w : h_.last().platform_output.widgets)
+      if (w.info.label == text) return true;
+    return false;
+  }
+  ui::testing::Harness h_{ui::Vec2{600, 400}};
+};
+
+TEST_F(CardLayoutDrawn, TheHeaderShowsAtMostTwoLines) {
+  struct Case {
+    std::string_view name;
+    std::vector<std::string_view> lines;
+    std::vector<bool> shown;
+  };
+  const Case cases[] = {
+      {"three lines: the first two", {"One", "Two", "Three"}, {true, true, false}},
+      {"no lines: the title alone", {}, {}},
+  };
+  for (const Case& c : cases) {
+    h_.frame([&](ui::Ui& ui) { phone_page_header(ui, {{10, 10}, {590, 70}}, 1, "Multiplayer", c.lines); });
+    EXPECT_TRUE(has_label("Multiplayer")) << c.name;
+    for (usize i = 0; i < c.lines.size(); ++i) EXPECT_EQ(has_label(c.lines[i]), c.shown[i]) << c.name << i;
+  }
+}
+
+TEST_F(CardLayoutDrawn, TheStepperClampsAValueAboveItsMaximum) {
+  u32 value = 12;
+  bool changed = false;
+  h_.frame([&](ui::Ui& ui) { changed = scrub_stepper(ui, 1, value, 1, 8); });
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(value, 8u);
+  EXPECT_TRUE(has_label("8"));
+  h_.frame([&](ui::Ui& ui) { changed = scrub_stepper(ui, 1, value, 1, 8); });
+  EXPECT_FALSE(changed);
+}
+
+TEST_F(CardLayoutDrawn, ASwitchRowFlipsOnATap) {
+  bool value = false, flipped = false;
+  const auto body = [&](ui::Ui& ui) { flipped = switch_row(ui, 1, "Fog of war", "Hide what no realm sees", value); };
+  h_.frame(body);
+  h_.move({300, 24});
+  h_.frame(body);
+  h_.press({300, 24});
+  h_.frame(body);
+  h_.release({300, 24});
+  h_.frame(body);
+  EXPECT_TRUE(flipped);
+  EXPECT_TRUE(value);
 }
 
 }  // namespace

@@ -629,5 +629,46 @@ TEST_F(PanelWindow, ASwipeToTheRightOrDownwardCloses) {
   }
 }
 
+
+TEST(PanelScrollBody, TheBodyWidthNarrowsButNeverWidens) {
+  struct Case {
+    const char* what;
+    f32 available, body, width;
+  };
+  const Case cases[] = {
+      {"a window narrower than its body: the window's width", 240, 300, 240},
+      {"a wider window: the body's width", 400, 300, 300},
+      {"a body width that is not a number: the available width", 320, std::numeric_limits<f32>::quiet_NaN(), 320},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scroll_body_width(c.available, c.body), c.width) << c.what;
+}
+
+TEST(PanelScrollBody, ThePauseMenuTakesItsOwnWidth) {
+  struct Case {
+    const char* what;
+    bool phone;
+    f32 scale;
+    bool how;
+    f32 width;
+  };
+  const Case cases[] = {
+      {"phone: 260 x the scale", true, 1.5f, true, 390},
+      {"desktop, how the mode works shown", false, 1.5f, true, 460},
+      {"desktop", false, 1, false, 300},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pause_menu_body_width(c.phone, c.scale, c.how), c.width) << c.what;
+}
+
+TEST_F(PanelWindow, AScrolledBodyIsDrawnAtItsBodyWidth) {
+  const f32 body_width = 200;
+  f32 drawn = 0;
+  h_.frame_ctx([&](ui::Context& ctx) {
+    ui::take_hud_lists(ctx);
+    hud_panel_window(ctx, "leader", sheet_, "Your leader", 1, true, true,
+                     scroll_body_closure(&body_width, [&](ui::Ui& ui) { drawn = ui.available_width(); }));
+  });
+  EXPECT_EQ(drawn, 200);
+}
+
 }  // namespace
 }  // namespace wq::hud

@@ -24,6 +24,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
@@ -823,6 +824,53 @@ TEST_F(PhoneCommandCard, EachToolsControlsAndTitle) {
   hud_.aim_mode = 2;
   hud_.aim_kind = 3;
   EXPECT_EQ(command_card_title(hud_, in_).line, "");
+}
+
+TEST_F(PhoneCommandCard, ADefencePostsPathToggleFlipsToAPlainPost) {
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::DefensePost);
+  const u16 realm = *in_.local_realm;
+  ASSERT_LT(realm, match_.realm_rules.size());
+  const std::string bastion(sim::pick_display_name(sim::PickKind::Bastion));
+  struct Case {
+    const char* what;
+    u8 path;
+    bool engineering, plain;
+    std::vector<CardTag> regions;
+    const char* label;  // the toggle's, or none
+  };
+  const Case cases[] = {
+      {"no path remembered", 255, true, false, {CardTag::PutAway, CardTag::Lock, CardTag::Act}, nullptr},
+      {"a path without Engineering", 0, false, false, {CardTag::PutAway, CardTag::Lock, CardTag::Act}, nullptr},
+      {"the path", 0, true, false, {CardTag::PutAway, CardTag::PostPath, CardTag::Lock, CardTag::Act}, bastion.c_str()},
+      {"a plain post", 0, true, true, {CardTag::PutAway, CardTag::PostPath, CardTag::Lock, CardTag::Act}, "Plain"},
+  };
+  const u32 bit = 1u << static_cast<u8>(sim::TechId::Engineering);
+  for (const Case& c : cases) {
+    hud_.post_path = c.path;
+    hud_.plain_posts = c.plain;
+    match_.realm_rules[realm].research = c.engineering ? bit : 0;
+    draw();
+    draw();
+    EXPECT_EQ(region_tags(), c.regions) << c.what;
+    if (c.label) {
+      EXPECT_TRUE(h_.report(WidgetType::Button, c.label)) << c.what;
+    }
+  }
+  // A tap flips it at once and adds no tap.
+  hud_.plain_posts = false;
+  draw();
+  const CardRegion* toggle = card_region(regions_, CardTag::PostPath);
+  ASSERT_TRUE(toggle);
+  const ui::Pos2 at = toggle->rect.center();
+  h_.move(at);
+  draw();
+  h_.press(at);
+  draw();
+  h_.release(at);
+  draw();
+  EXPECT_TRUE(hud_.plain_posts);
+  EXPECT_TRUE(taps_.empty());
 }
 
 TEST_F(PhoneCommandCard, TheCablesWideCloseAndItsLinkGreyedUntilAFirstPost) {

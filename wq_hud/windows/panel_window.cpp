@@ -250,4 +250,26 @@ PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id_text, u
   return {close_rect, window};
 }
 
+f32 scroll_body_width(f32 available, f32 body_width) {
+  const f32 w = std::min(available, body_width);
+  return std::isnan(w) || std::isnan(body_width) ? available : w;
+}
+
+std::function<void(ui::Ui&)> scroll_body_closure(const f32* body_width, std::function<void(ui::Ui&)> body) {
+  return [body_width, body = std::move(body)](ui::Ui& ui) {
+    const f32 available = ui.available_width();
+    const f32 w = scroll_body_width(available, body_width ? *body_width : available);
+    const ui::Rect at = ui.available_rect_before_wrap();
+    ui::Ui inner = ui.child_ui_with_id(ui::Rect{at.min, {at.min.x + w, at.max.y}}, ui::Layout::top_down(),
+                                       ui.id().with("scroll_body"));
+    body(inner);
+    ui.advance_cursor_after_rect(inner.min_rect());
+  };
+}
+
+f32 pause_menu_body_width(bool phone, f32 ui_scale, bool how_mode_works) {
+  if (phone) return 260 * ui_scale;
+  return how_mode_works ? 460.0f : 300.0f;
+}
+
 }  // namespace wq::hud

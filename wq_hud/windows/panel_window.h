@@ -66,4 +66,16 @@ void paint_close_disc(ui::Painter& painter, ui::Rect square, bool highlighted);
 void set_panel_page_scroll(f32 points);
 f32 panel_page_scroll();
 
+// The width a scrolled window body is drawn at: the scroll area's available
+// width, narrowed to the window's body width (a body width that is not a number
+// leaves the available width).
+f32 scroll_body_width(f32 available, f32 body_width);
+// The scroll area's closure of a window body: draws `body` at
+// `scroll_body_width` of the area's available width and `*body_width`, read
+// when the closure runs.
+std::function<void(ui::Ui&)> scroll_body_closure(const f32* body_width, std::function<void(ui::Ui&)> body);
+// The pause menu window's body width: 260 x the UI scale in the phone layout,
+// else 460 while it shows how the mode works and 300 otherwise.
+f32 pause_menu_body_width(bool phone, f32 ui_scale, bool how_mode_works);
+
 }  // namespace wq::hud
