@@ -29,6 +29,8 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/focus_groups.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
@@ -121,7 +123,8 @@ struct PhoneChipDraw {
 std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<const PhoneChipDraw> chips, u8 row_id,
                                     std::optional<PanelToast>& tip, bool fill, f32 width, bool team) {
   std::vector<f32> natural;
-  for (const PhoneChipDraw& c : chips) natural.push_back(phone_chip_width(row, c.label, s, c.tip && c.tip->has_value()));
+  for (const PhoneChipDraw& c : chips)
+    natural.push_back(phone_chip_width(row, c.label, s, c.tip && c.tip->has_value(), c.symbol_tip));
   const f32 gap = 7 * s;
   std::vector<f32> widths;
   if (team) {
@@ -135,6 +138,8 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
   std::optional<usize> chosen;
   f32 x = row.max_rect().min.x;
   const f32 top = row.max_rect().center().y - height / 2;
+  // The row is one keyboard stop; the arrows move along its chips.
+  const ui::Id focus = ui::focus_group_frame(row.ctx(), row.id().with("phone_chip_focus").value());
   for (usize i = 0; i < chips.size(); ++i) {
     const PhoneChipDraw& c = chips[i];
     const ui::Rect rect{{x, top}, {x + widths[i], top + height}};
@@ -150,14 +155,19 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
     if (paint.stroke) p.rect_stroke(rect, radius, *paint.stroke);
     if (c.accent) p.circle_filled({rect.min.x + 12 * s, rect.center().y}, 5 * s, *c.accent);
     const auto galley = p.layout_no_wrap(std::string(c.label), ui::body_font(15 * s), has_tip ? SETUP_DIM : paint.text);
-    const f32 mark = has_tip ? 8 * s + 14 * s : 0;
+    const f32 mark_width = c.symbol_tip ? phone_soon_glyph_width(row, s) : 14 * s;
+    const f32 mark = has_tip ? 8 * s + mark_width : 0;
     const f32 lx = rect.min.x + std::max(14 * s, (rect.width() - galley->size().x - mark) / 2) + (c.accent ? 6 * s : 0);
     p.galley({lx, rect.center().y - galley->size().y / 2}, galley, has_tip ? SETUP_DIM : paint.text);
-    if (has_tip) {
+    if (has_tip && c.symbol_tip) {
+      p.text({rect.max.x - 10 * s, rect.center().y}, ui::Align2::right_center(), std::string(PHONE_SOON_GLYPH),
+             ui::body_font(15 * s), SETUP_DIM);
+    } else if (has_tip) {
       const ui::Rect icon = ui::Rect::from_center_size({rect.max.x - 10 * s - 7 * s, rect.center().y}, {14 * s, 14 * s});
       ui::draw_icon(p, icon, ui::IconKind::Lock, SETUP_DIM);
     }
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, c.lit, std::string(c.label)));
+    ui::paint_focus_ring(row, r, rect, paint.radius, true, s, c.label, c.lit);
     if (r.clicked() && enabled) {
       if (!has_tip) {
         if (tip && tip->kind == row_id) tip.reset();
@@ -169,6 +179,7 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
       tip->anchor = rect;
     }
   }
+  ui::focus_keys_step(row.ctx(), focus);
   return chosen;
 }
 
@@ -186,7 +197,7 @@ std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vecto
 template <class V>
 f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<PhoneChip<V>>& items, f32 s) {
   f32 sum = 0;
-  for (const PhoneChip<V>& c : items) sum += phone_chip_width(ui, c.label, s, c.tip.has_value());
+  for (const PhoneChip<V>& c : items) sum += phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip);
   return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
 }
 
@@ -849,10 +860,14 @@ u8 phone_tip_pane(const PanelToast& tip, bool lobby) {
 
 }  // namespace
 
-f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip) {
+f32 phone_soon_glyph_width(ui::Ui& ui, f32 s) {
+  return ui.ctx().layout_no_wrap(std::string(PHONE_SOON_GLYPH), ui::body_font(15 * s), SETUP_DIM)->size().x;
+}
+
+f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool symbol_tip) {
   const f32 text = ui.ctx().layout_no_wrap(std::string(label), ui::body_font(15 * s), SETUP_BRIGHT)->size().x;
   f32 w = text + 28 * s;
-  if (tip) w += 8 * s + 14 * s;
+  if (tip) w += 8 * s + (symbol_tip ? phone_soon_glyph_width(ui, s) : 14 * s);
   return std::max(w, 44 * s);
 }
 
@@ -877,6 +892,7 @@ std::vector<RailEntry> phone_rail_list(std::span<const u8> panes, const game::Ma
 std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::Rect> rects,
                                         std::span<const RailEntry> entries, usize selected) {
   std::optional<usize> tapped;
+  const ui::Id focus = ui::focus_group_begin(ui.ctx(), "phone_rail");
   for (usize i = 0; i < std::min(rects.size(), entries.size()); ++i) {
     const ui::Rect rect = rects[i];
     const RailEntry& e = entries[i];
@@ -906,8 +922,10 @@ std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::R
           .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, summary->text()));
     }
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, lit, shown));
+    ui::paint_focus_ring(ui, r, rect, std::round(10 * s), true, s, e.label, lit);
     if (r.clicked()) tapped = i;
   }
+  ui::focus_keys_step(ui.ctx(), focus);
   return tapped;
 }
 
