@@ -22,6 +22,7 @@
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/windows/panel_window.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -823,6 +824,39 @@ f32 phone_pane_content_height(const PhonePaneContext& ctx, u8 pane, f32 inner, c
   }
 }
 
+// The mode's rules over the whole pane: its name, then the rules card in a
+// scroll area; true when the card's "Back" was pressed. `drawn` is the frame.
+bool phone_mode_rules_over_pane(ui::Context& ctx, ui::Rect pane, f32 s, u8 mode, std::string_view map, ui::Rect& drawn) {
+  bool back = false;
+  const i8 margin = static_cast<i8>(std::clamp(std::round(16 * s), 0.0f, 127.0f));
+  const ui::Vec2 content{std::max(pane.width() - 2 * margin - 3, 1.0f), std::max(pane.height() - 2 * margin - 3, 1.0f)};
+  ui::Area area = ui::Area(ui::Id::make("phone_popover")).order(ui::Order::Foreground).fixed_pos(pane.min);
+  drawn = area.show(ctx, [&](ui::Ui& ui) {
+    ui::Frame frame;
+    frame.inner_margin = ui::Margin::same(margin);
+    frame.corner_radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(14 * s));
+    frame.fill = ui::PANEL_FILL;
+    frame.stroke = {1.5f, ui::RIM};
+    frame.show(ui, [&](ui::Ui& inner) {
+      const auto [rect, response] = inner.allocate_exact_size(content, ui::Sense::hover());
+      ui::Ui body = inner.child_ui_with_id(rect, ui::Layout::top_down(), inner.id().with("phone_how_body"));
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(banner_title(banner_of_mode(mode))), ui::display_font(20 * s),
+                                                 SETUP_BRIGHT))
+          .ui(body);
+      body.add_space(6 * s);
+      const ui::Rect rest{body.available_rect_before_wrap().min, rect.max};
+      ui::vertical_scroll_area(body, rest, ui::Id::make("phone_how"), [&](ui::Ui& scroll) {
+        const ui::Pos2 at = scroll.available_rect_before_wrap().min;
+        ui::Ui card = scroll.child_ui(ui::Rect{at, {at.x + std::max(rest.width() - 12 * s, 1.0f), at.y + 4000}},
+                                      ui::Layout::top_down());
+        if (mode_rules_card(card, mode, map, RulesCardOptions{.scale = s, .compact = true})) back = true;
+        scroll.advance_cursor_after_rect(card.min_rect());
+      });
+    });
+  }).response.rect();
+  return back;
+}
+
 // The tip of a refused chip, in a bubble over its anchor, reported as a label.
 void phone_tip_bubble(ui::Context& ctx, ui::Rect anchor, std::string_view text, bool warning, f32 s,
                       std::optional<ui::Pos2> top_left) {
@@ -1034,8 +1068,7 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
       hud.how_open = false;
     } else {
       ui::Rect drawn = *ctx.mode_anchor;
-      const bool back =
-          mode_rules_popover(ui.ctx(), "phone_popover", *ctx.mode_anchor, static_cast<u8>(c.mode), c.map, &drawn);
+      const bool back = phone_mode_rules_over_pane(ui.ctx(), pane_rect, s, static_cast<u8>(c.mode), c.map, drawn);
       // A tap that ends outside the popover closes it; one on the card or button
       // that opened it is left to the pane, which turns the flag itself.
       const ui::PointerState& pointer = ui.ctx().input().pointer;

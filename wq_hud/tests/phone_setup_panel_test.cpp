@@ -182,6 +182,13 @@ TEST_F(PhoneSetupPanel, TheModeRulesOpenOverThePaneAndARailTapClosesThem) {
   open(PANE_MODE);
   EXPECT_TRUE(hud_.how_open);  // it stays while nothing is tapped
   EXPECT_TRUE(shows_text("Back"));
+  // The rules cover the pane beside the rail, under the mode's name.
+  const ui::WidgetReport* rail = h_->report(WidgetType::SelectableLabel, "Mode");
+  ASSERT_TRUE(rail);
+  const bool titled = std::ranges::any_of(h_->last().platform_output.widgets, [&](const ui::WidgetReport& w) {
+    return w.info.label == "Doomsday" && w.rect.min.x > rail->rect.max.x && w.rect.min.y < rail->rect.max.y;
+  });
+  EXPECT_TRUE(titled);
   tap(WidgetType::SelectableLabel, "Rules");
   EXPECT_FALSE(hud_.how_open);
   EXPECT_EQ(hud_.phone_pane, PANE_RULES);
