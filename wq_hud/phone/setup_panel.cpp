@@ -22,6 +22,7 @@
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/windows/panel_window.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -29,6 +30,8 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/focus_groups.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
@@ -121,7 +124,8 @@ struct PhoneChipDraw {
 std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<const PhoneChipDraw> chips, u8 row_id,
                                     std::optional<PanelToast>& tip, bool fill, f32 width, bool team) {
   std::vector<f32> natural;
-  for (const PhoneChipDraw& c : chips) natural.push_back(phone_chip_width(row, c.label, s, c.tip && c.tip->has_value()));
+  for (const PhoneChipDraw& c : chips)
+    natural.push_back(phone_chip_width(row, c.label, s, c.tip && c.tip->has_value(), c.symbol_tip));
   const f32 gap = 7 * s;
   std::vector<f32> widths;
   if (team) {
@@ -135,6 +139,8 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
   std::optional<usize> chosen;
   f32 x = row.max_rect().min.x;
   const f32 top = row.max_rect().center().y - height / 2;
+  // The row is one keyboard stop; the arrows move along its chips.
+  const ui::Id focus = ui::focus_group_frame(row.ctx(), row.id().with("phone_chip_focus").value());
   for (usize i = 0; i < chips.size(); ++i) {
     const PhoneChipDraw& c = chips[i];
     const ui::Rect rect{{x, top}, {x + widths[i], top + height}};
@@ -150,14 +156,19 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
     if (paint.stroke) p.rect_stroke(rect, radius, *paint.stroke);
     if (c.accent) p.circle_filled({rect.min.x + 12 * s, rect.center().y}, 5 * s, *c.accent);
     const auto galley = p.layout_no_wrap(std::string(c.label), ui::body_font(15 * s), has_tip ? SETUP_DIM : paint.text);
-    const f32 mark = has_tip ? 8 * s + 14 * s : 0;
+    const f32 mark_width = c.symbol_tip ? phone_soon_glyph_width(row, s) : 14 * s;
+    const f32 mark = has_tip ? 8 * s + mark_width : 0;
     const f32 lx = rect.min.x + std::max(14 * s, (rect.width() - galley->size().x - mark) / 2) + (c.accent ? 6 * s : 0);
     p.galley({lx, rect.center().y - galley->size().y / 2}, galley, has_tip ? SETUP_DIM : paint.text);
-    if (has_tip) {
+    if (has_tip && c.symbol_tip) {
+      p.text({rect.max.x - 10 * s, rect.center().y}, ui::Align2::right_center(), std::string(PHONE_SOON_GLYPH),
+             ui::body_font(15 * s), SETUP_DIM);
+    } else if (has_tip) {
       const ui::Rect icon = ui::Rect::from_center_size({rect.max.x - 10 * s - 7 * s, rect.center().y}, {14 * s, 14 * s});
       ui::draw_icon(p, icon, ui::IconKind::Lock, SETUP_DIM);
     }
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, c.lit, std::string(c.label)));
+    ui::paint_focus_ring(row, r, rect, paint.radius, true, s, c.label, c.lit);
     if (r.clicked() && enabled) {
       if (!has_tip) {
         if (tip && tip->kind == row_id) tip.reset();
@@ -169,6 +180,7 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
       tip->anchor = rect;
     }
   }
+  ui::focus_keys_step(row.ctx(), focus);
   return chosen;
 }
 
@@ -186,7 +198,7 @@ std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vecto
 template <class V>
 f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<PhoneChip<V>>& items, f32 s) {
   f32 sum = 0;
-  for (const PhoneChip<V>& c : items) sum += phone_chip_width(ui, c.label, s, c.tip.has_value());
+  for (const PhoneChip<V>& c : items) sum += phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip);
   return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
 }
 
@@ -812,6 +824,39 @@ f32 phone_pane_content_height(const PhonePaneContext& ctx, u8 pane, f32 inner, c
   }
 }
 
+// The mode's rules over the whole pane: its name, then the rules card in a
+// scroll area; true when the card's "Back" was pressed. `drawn` is the frame.
+bool phone_mode_rules_over_pane(ui::Context& ctx, ui::Rect pane, f32 s, u8 mode, std::string_view map, ui::Rect& drawn) {
+  bool back = false;
+  const i8 margin = static_cast<i8>(std::clamp(std::round(16 * s), 0.0f, 127.0f));
+  const ui::Vec2 content{std::max(pane.width() - 2 * margin - 3, 1.0f), std::max(pane.height() - 2 * margin - 3, 1.0f)};
+  ui::Area area = ui::Area(ui::Id::make("phone_popover")).order(ui::Order::Foreground).fixed_pos(pane.min);
+  drawn = area.show(ctx, [&](ui::Ui& ui) {
+    ui::Frame frame;
+    frame.inner_margin = ui::Margin::same(margin);
+    frame.corner_radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(14 * s));
+    frame.fill = ui::PANEL_FILL;
+    frame.stroke = {1.5f, ui::RIM};
+    frame.show(ui, [&](ui::Ui& inner) {
+      const auto [rect, response] = inner.allocate_exact_size(content, ui::Sense::hover());
+      ui::Ui body = inner.child_ui_with_id(rect, ui::Layout::top_down(), inner.id().with("phone_how_body"));
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(banner_title(banner_of_mode(mode))), ui::display_font(20 * s),
+                                                 SETUP_BRIGHT))
+          .ui(body);
+      body.add_space(6 * s);
+      const ui::Rect rest{body.available_rect_before_wrap().min, rect.max};
+      ui::vertical_scroll_area(body, rest, ui::Id::make("phone_how"), [&](ui::Ui& scroll) {
+        const ui::Pos2 at = scroll.available_rect_before_wrap().min;
+        ui::Ui card = scroll.child_ui(ui::Rect{at, {at.x + std::max(rest.width() - 12 * s, 1.0f), at.y + 4000}},
+                                      ui::Layout::top_down());
+        if (mode_rules_card(card, mode, map, RulesCardOptions{.scale = s, .compact = true})) back = true;
+        scroll.advance_cursor_after_rect(card.min_rect());
+      });
+    });
+  }).response.rect();
+  return back;
+}
+
 // The tip of a refused chip, in a bubble over its anchor, reported as a label.
 void phone_tip_bubble(ui::Context& ctx, ui::Rect anchor, std::string_view text, bool warning, f32 s,
                       std::optional<ui::Pos2> top_left) {
@@ -849,10 +894,14 @@ u8 phone_tip_pane(const PanelToast& tip, bool lobby) {
 
 }  // namespace
 
-f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip) {
+f32 phone_soon_glyph_width(ui::Ui& ui, f32 s) {
+  return ui.ctx().layout_no_wrap(std::string(PHONE_SOON_GLYPH), ui::body_font(15 * s), SETUP_DIM)->size().x;
+}
+
+f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool symbol_tip) {
   const f32 text = ui.ctx().layout_no_wrap(std::string(label), ui::body_font(15 * s), SETUP_BRIGHT)->size().x;
   f32 w = text + 28 * s;
-  if (tip) w += 8 * s + 14 * s;
+  if (tip) w += 8 * s + (symbol_tip ? phone_soon_glyph_width(ui, s) : 14 * s);
   return std::max(w, 44 * s);
 }
 
@@ -877,6 +926,7 @@ std::vector<RailEntry> phone_rail_list(std::span<const u8> panes, const game::Ma
 std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::Rect> rects,
                                         std::span<const RailEntry> entries, usize selected) {
   std::optional<usize> tapped;
+  const ui::Id focus = ui::focus_group_begin(ui.ctx(), "phone_rail");
   for (usize i = 0; i < std::min(rects.size(), entries.size()); ++i) {
     const ui::Rect rect = rects[i];
     const RailEntry& e = entries[i];
@@ -906,8 +956,10 @@ std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::R
           .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, summary->text()));
     }
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, lit, shown));
+    ui::paint_focus_ring(ui, r, rect, std::round(10 * s), true, s, e.label, lit);
     if (r.clicked()) tapped = i;
   }
+  ui::focus_keys_step(ui.ctx(), focus);
   return tapped;
 }
 
@@ -1016,8 +1068,7 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
       hud.how_open = false;
     } else {
       ui::Rect drawn = *ctx.mode_anchor;
-      const bool back =
-          mode_rules_popover(ui.ctx(), "phone_popover", *ctx.mode_anchor, static_cast<u8>(c.mode), c.map, &drawn);
+      const bool back = phone_mode_rules_over_pane(ui.ctx(), pane_rect, s, static_cast<u8>(c.mode), c.map, drawn);
       // A tap that ends outside the popover closes it; one on the card or button
       // that opened it is left to the pane, which turns the flag itself.
       const ui::PointerState& pointer = ui.ctx().input().pointer;

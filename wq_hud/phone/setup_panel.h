@@ -52,9 +52,13 @@ std::vector<RailEntry> phone_rail_list(std::span<const u8> panes, const game::Ma
 std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::Rect> rects,
                                         std::span<const RailEntry> entries, usize selected);
 
+// The mark of a chip whose tip is "Coming soon" (an hourglass from the symbol
+// font) and its width at scale s; other tips carry the 14s padlock.
+inline constexpr std::string_view PHONE_SOON_GLYPH = "\u23F3";
+f32 phone_soon_glyph_width(ui::Ui& ui, f32 s);
 // The natural width of a chip: its label at 15s plus 28s, and 8s plus the mark
 // with a tip; at least 44s.
-f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip);
+f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool symbol_tip = false);
 
 // Draws one pane into `rect`: 0 Mode (and any kind above 6), 1 Map, 2
 // Opponents, 3 Rules, 4 Advanced, 5 Match; 6 draws nothing.

@@ -16,6 +16,7 @@
 #include "wq_hud/phone/setup_panel.h"
 #include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -181,6 +182,13 @@ TEST_F(PhoneSetupPanel, TheModeRulesOpenOverThePaneAndARailTapClosesThem) {
   open(PANE_MODE);
   EXPECT_TRUE(hud_.how_open);  // it stays while nothing is tapped
   EXPECT_TRUE(shows_text("Back"));
+  // The rules cover the pane beside the rail, under the mode's name.
+  const ui::WidgetReport* rail = h_->report(WidgetType::SelectableLabel, "Mode");
+  ASSERT_TRUE(rail);
+  const bool titled = std::ranges::any_of(h_->last().platform_output.widgets, [&](const ui::WidgetReport& w) {
+    return w.info.label == "Doomsday" && w.rect.min.x > rail->rect.max.x && w.rect.min.y < rail->rect.max.y;
+  });
+  EXPECT_TRUE(titled);
   tap(WidgetType::SelectableLabel, "Rules");
   EXPECT_FALSE(hud_.how_open);
   EXPECT_EQ(hud_.phone_pane, PANE_RULES);
@@ -201,6 +209,56 @@ TEST_F(PhoneSetupPanel, ARefusedChipShowsItsTipForFourSeconds) {
   EXPECT_TRUE(shows(WidgetType::Label, "Coming soon"));
   frames(4);
   EXPECT_FALSE(shows(WidgetType::Label, "Coming soon"));
+}
+
+TEST_F(PhoneSetupPanel, TheKeyboardWalksAChipRowAndChoosesAsATapDoes) {
+  open(PANE_OPPONENTS);
+  const auto draw = [&] {
+    h_->frame([&](ui::Ui& ui) {
+      ui::focus_keys_enable(ui.ctx());
+      phone_match_settings_panel(ui, hud_, setup_, editable_, lobby_, actions_);
+      ui::focus_tab_step(ui.ctx());
+    });
+  };
+  draw();
+  const ui::WidgetReport* medium = h_->report(WidgetType::SelectableLabel, "Medium");
+  ASSERT_TRUE(medium);
+  h_->ctx().request_focus(medium->id);
+  draw();
+  const auto key = [&](const char* name) {
+    h_->key(name);
+    draw();
+    draw();  // a focus move lands in the next frame
+  };
+  key(ui::keys::ARROW_RIGHT);
+  const ui::WidgetReport* hard = h_->report(WidgetType::SelectableLabel, "Hard");
+  ASSERT_TRUE(hard);
+  EXPECT_EQ(h_->ctx().focused_id(), hard->id);
+  EXPECT_EQ(setup_.difficulty, sim::Difficulty::Medium);  // moving the focus chooses nothing
+  key(ui::keys::ENTER);
+  EXPECT_EQ(setup_.difficulty, sim::Difficulty::Hard);
+  // The rail is a stop of its own: the arrows walk its entries.
+  const ui::WidgetReport* opponents = h_->report(WidgetType::SelectableLabel, "Opponents");
+  ASSERT_TRUE(opponents);
+  h_->ctx().request_focus(opponents->id);
+  draw();
+  key(ui::keys::ARROW_DOWN);
+  const ui::WidgetReport* rules = h_->report(WidgetType::SelectableLabel, "Rules");
+  ASSERT_TRUE(rules);
+  EXPECT_EQ(h_->ctx().focused_id(), rules->id);
+}
+
+TEST_F(PhoneSetupPanel, AComingSoonChipCarriesTheSymbolMarkOthersThePadlock) {
+  f32 soon = 0, lock = 0, plain = 0, glyph = 0;
+  h_->frame([&](ui::Ui& ui) {
+    soon = phone_chip_width(ui, "Monument", 1.0f, true, true);
+    lock = phone_chip_width(ui, "Monument", 1.0f, true, false);
+    plain = phone_chip_width(ui, "Monument", 1.0f, false);
+    glyph = phone_soon_glyph_width(ui, 1.0f);
+  });
+  EXPECT_GT(glyph, 0.0f);
+  EXPECT_FLOAT_EQ(lock, plain + 8 + 14);
+  EXPECT_FLOAT_EQ(soon, plain + 8 + glyph);
 }
 
 TEST_F(PhoneSetupPanel, AMapTipAtTheRailInThreeLines) {
