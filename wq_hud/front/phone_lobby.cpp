@@ -25,6 +25,7 @@
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/phone/setup_panel.h"
 #include "wq_hud/menus/rules_card.h"
+#include "wq_hud/menus/setup_host.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_net/client/netform.h"
@@ -1012,10 +1013,7 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
   phone_match_settings_panel(body, hud, choices, asks, true, asks ? actions : scratch);
   if (!asks || choices == before) return;
   // The edit becomes the settings the host asks for, as the desktop room's panel does.
-  game::LobbySetup edited = lobby_setup_of(choices);
-  if (choices.extra_win == (setup.extra_win != 0)) edited.extra_win = setup.extra_win;
-  edited.name = setup.name;
-  *net.lobby.desired_settings = std::move(edited);
+  *net.lobby.desired_settings = setup_with_choices(setup, choices);
 }
 
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,

@@ -23,12 +23,15 @@ bool setup_panel_host(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, 
   match_panel(ui, region, hud, choices, editable, true, editable ? actions : scratch);
   ui.advance_cursor_after_rect(region);
   if (!editable || choices == before) return false;
-  const u8 extra_win = setup.extra_win;
-  game::LobbySetup edited = lobby_setup_of(choices);
-  if (choices.extra_win == (extra_win != 0)) edited.extra_win = extra_win;
-  edited.name = setup.name;
-  setup = std::move(edited);
+  setup = setup_with_choices(setup, choices);
   return true;
+}
+
+game::LobbySetup setup_with_choices(const game::LobbySetup& setup, const game::MatchChoices& choices) {
+  game::LobbySetup edited = lobby_setup_of(choices);
+  if (choices.extra_win == (setup.extra_win != 0)) edited.extra_win = setup.extra_win;
+  edited.name = setup.name;
+  return edited;
 }
 
 }  // namespace wq::hud

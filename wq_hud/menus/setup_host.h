@@ -9,6 +9,7 @@
 
 namespace wq::game {
 struct LobbySetup;
+struct MatchChoices;
 }
 namespace wq::ui {
 class Ui;
@@ -22,5 +23,9 @@ struct Hud;
 // player changed the set-up (which then holds the change). The extra win
 // keeps its kind when the panel only turns it on or off.
 bool setup_panel_host(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, bool editable, HudActions& actions);
+
+// The lobby set-up a panel's edited choices make of `setup`: the set-up's name
+// stays, and so does its extra win's kind when the choices only keep it on or off.
+game::LobbySetup setup_with_choices(const game::LobbySetup& setup, const game::MatchChoices& choices);
 
 }  // namespace wq::hud
