@@ -130,7 +130,6 @@ void start_state(WindowState& w, const Options& o) {
     const auto name = [](const std::optional<std::string>& n) { return n ? std::optional<std::string_view>(*n) : std::nullopt; };
     hud::select_match_panel_page(hud, name(o.lobby_section), name(o.lobby_popover));
   }
-  hud::set_panel_page_scroll(page_scroll());
   fill_campaign_seam(hud.campaign_page_state, platform::roaming_dir());
   hud.graphics = g.choices;
   hud.quality = g.quality;
