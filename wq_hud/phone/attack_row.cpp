@@ -8,7 +8,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/phone/fit_text.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_hud/touchaim/cards.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -219,7 +219,7 @@ void phone_attack_row(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rec
   const std::optional<AttackRowLine> line = attack_row_line(hud, input);
   auto add_row = [&](ui::LayoutJob job, std::string text) { rows.emplace_back(ui.ctx().layout(std::move(job)), std::move(text)); };
   if (line && line->red) {
-    rows.emplace_back(ellipsize_text(ui.ctx(), line->text, body, ROW_RED, w, tall ? 2 : 1), line->text);
+    rows.emplace_back(ui::ellipsize_text(ui.ctx(), line->text, body, ROW_RED, w, tall ? 2 : 1), line->text);
   } else if (line && hud.target_preview) {
     const OddsClass cls = odds_class(*hud.target_preview);
     const std::string both = fmt::format("{}{}{}", line->text, ROW_DOT, line->class_word);
@@ -246,7 +246,7 @@ void phone_attack_row(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rec
       if (!joined.empty()) {
         const TargetPreview& o = *hud.target_preview;
         const bool danger = o.posts || o.shield < 0 || !o.their_sams.empty() || !o.their_silos.empty();
-        rows.emplace_back(ellipsize_text(ui.ctx(), joined, body, danger ? ROW_RED : ROW_LIGHT_RIM, w, 1), joined);
+        rows.emplace_back(ui::ellipsize_text(ui.ctx(), joined, body, danger ? ROW_RED : ROW_LIGHT_RIM, w, 1), joined);
       }
     }
   } else if (line) {

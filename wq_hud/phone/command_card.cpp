@@ -9,7 +9,7 @@
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/phone/fit_text.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/look.h"
 #include "wq_hud/research/texts.h"
@@ -272,9 +272,9 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
   const ui::FontId title_font = ui::body_font(16 * s), price_font = ui::body_font(16 * s);
   const std::string price = title.price ? game::format_compact_number(*title.price) : std::string();
   const f32 price_w = title.price ? card_text_width(ui, price, price_font) + gap : 0;
-  const auto title_g = ellipsize_text(ui.ctx(), title.title, title_font, TEXT, std::max(column - price_w, 10.0f), 1);
+  const auto title_g = ui::ellipsize_text(ui.ctx(), title.title, title_font, TEXT, std::max(column - price_w, 10.0f), 1);
   const auto line_g = title.line.empty() ? nullptr
-                                         : ellipsize_text(ui.ctx(), title.line, ui::body_font(13 * s), title.line_colour, column,
+                                         : ui::ellipsize_text(ui.ctx(), title.line, ui::body_font(13 * s), title.line_colour, column,
                                                           rect.height() - 4 * s >= title_g->size().y + 1 * s + 2 * 15 * s ? 2 : 1);
   const f32 block = title_g->size().y + (line_g ? 1 * s + line_g->size().y : 0);
   const f32 top = cy - block / 2;

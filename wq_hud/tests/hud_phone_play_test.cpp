@@ -15,7 +15,7 @@
 #include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/command_card.h"
 #include "wq_hud/phone/drawer_tiles.h"
-#include "wq_hud/phone/fit_text.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pause_sheet.h"
@@ -679,7 +679,7 @@ TEST(PhoneTextFitting, WholeWordsDropFromTheEnd) {
       {"one long word comes back whole", "Reichenbachfallbrücke", 20, 1, "Reichenbachfallbrücke"},
   };
   for (const Case& c : cases) {
-    std::string shown = ellipsize_text(h.ctx(), c.text, font, ui::WHITE, c.width, c.rows)->text();
+    std::string shown = ui::ellipsize_text(h.ctx(), c.text, font, ui::WHITE, c.width, c.rows)->text();
     std::erase(shown, '\n');
     EXPECT_EQ(shown, c.shown) << c.what;
   }

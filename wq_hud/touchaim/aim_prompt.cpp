@@ -17,6 +17,7 @@
 #include "wq_ui/gui/style.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -36,30 +37,6 @@ void aim_prompt_label(ui::Ui& ui, const std::shared_ptr<const ui::Galley>& g, ui
   const auto [r, resp] = ui.allocate_exact_size(g->size(), ui::Sense::hover());
   ui.painter().galley(r.min, g, colour);
   resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::move(label)));
-}
-
-bool aim_help_fits(const ui::Galley& g, f32 width, usize rows) {
-  if (g.rows.size() > rows) return false;
-  return std::ranges::all_of(g.rows, [&](const ui::Row& r) { return r.rect.width() <= width + 0.5f; });
-}
-
-// The help text wrapped at the width in at most `rows` rows: whole when it
-// fits, else its longest run of first words with the ellipsis.
-std::shared_ptr<const ui::Galley> aim_help_galley(ui::Context& ctx, const std::string& text, const ui::FontId& font,
-                                                  ui::Color32 colour, f32 width, usize rows) {
-  const auto lay = [&](std::string t) {
-    return ctx.layout(ui::LayoutJob::simple(std::move(t), font, colour, std::max(width, 1.0f)));
-  };
-  auto whole = lay(text);
-  if (aim_help_fits(*whole, width, rows)) return whole;
-  std::vector<usize> ends;  // where each word but the last ends
-  for (usize i = 1; i < text.size(); ++i)
-    if (text[i] == ' ' && text[i - 1] != ' ') ends.push_back(i);
-  for (usize k = ends.size(); k-- > 0;) {
-    auto cut = lay(text.substr(0, ends[k]) + "\u2026");
-    if (aim_help_fits(*cut, width, rows)) return cut;
-  }
-  return whole;
 }
 
 }  // namespace
@@ -116,7 +93,7 @@ void aim_prompt_panel(ui::Ui& ui, const AimPrompt& p) {
     const AimPromptHelp help = p.help ? *p.help
                                       : AimPromptHelp{aim_prompt_help_text(p.match, p.local, p.mode, p.sub), AIM_PROMPT_HELP};
     if (help.text.empty()) return;
-    const auto g = aim_help_galley(col.ctx(), help.text, ui::body_font(13 * p.scale), help.colour, p.width, 2);
+    const auto g = ui::ellipsize_text(col.ctx(), help.text, ui::body_font(13 * p.scale), help.colour, p.width, 2);
     const auto [r, resp] = col.allocate_exact_size({p.width, g->size().y}, ui::Sense::hover());
     col.painter().galley(r.min, g, help.colour);
     resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, g->text()));

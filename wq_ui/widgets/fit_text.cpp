@@ -1,4 +1,4 @@
-#include "wq_hud/phone/fit_text.h"
+#include "wq_ui/widgets/fit_text.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +7,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/text.h"
 
-namespace wq::hud {
+namespace wq::ui {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::shared_ptr<const ui::Galley> ellipsize_text(ui::Context& ctx, std::string_v
   return fit_layout(ctx, std::string(text), font, colour, width);
 }
 
-}  // namespace wq::hud
+}  // namespace wq::ui
