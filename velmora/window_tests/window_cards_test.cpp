@@ -236,17 +236,21 @@ TEST_F(WindowCards, TheOwnWanderburgsRulesOpen) {
   const std::string_view rule =
       "Your ground within 30 tiles of it fights as if a defence post stood there: attackers lose \u00d75 and pay "
       "\u00d73 a tile. Not while its guns are cold.";
-  // The card scrolls in the room the dock's trays leave it: down until the rule stands above the dock.
-  // The scroll eases over frames, so the rule must also stand still before the shot.
+  // The card scrolls in the room the dock's trays leave it: down a wheel line at a time until the rule
+  // stands clear above the dock. The card takes its height from the frame before, so each line waits
+  // until the rule stands still before the next.
   std::optional<ui::Rect> last;
   bool settled = false;
-  for (int i = 0; i < 80 && !settled; ++i) {
+  for (int i = 0; i < 120 && !settled; ++i) {
     const ui::WidgetReport* r = report(rule);
     ASSERT_TRUE(r);
-    const bool above = !w().hud.dock_rect || r->rect.max.y < w().hud.dock_rect->min.y - 4;
-    settled = above && last == r->rect;
+    const bool still = last == r->rect;
+    // The card's frame and foot padding stand between its clip and the dock: a rule just above the
+    // dock can still lie under the clip's lower edge.
+    const bool above = !w().hud.dock_rect || r->rect.max.y < w().hud.dock_rect->min.y - 24;
+    settled = still && above;
     last = r->rect;
-    if (!above) {
+    if (still && !above) {
       push_pointer(SDL_MOUSEMOTION, at);
       push_wheel(-1);
     }
@@ -259,10 +263,11 @@ TEST_F(WindowCards, TheOwnWanderburgsRulesOpen) {
   const ui::WidgetReport* post = report(rule);
   ASSERT_TRUE(post);
   const ui::Rect post_rect = post->rect;
+  ASSERT_GE(post_rect.min.y, 0) << "the rule was scrolled off the card's top";
   const f32 ppp = w().gui->pixels_per_point();
   int bright = 0;
-  for (int y = static_cast<int>(post_rect.min.y * ppp); y < std::min<int>(card.height, post_rect.max.y * ppp); ++y)
-    for (int x = static_cast<int>(post_rect.min.x * ppp); x < std::min<int>(card.width, post_rect.max.x * ppp); ++x) {
+  for (int y = std::max(0, static_cast<int>(post_rect.min.y * ppp)); y < std::min<int>(card.height, post_rect.max.y * ppp); ++y)
+    for (int x = std::max(0, static_cast<int>(post_rect.min.x * ppp)); x < std::min<int>(card.width, post_rect.max.x * ppp); ++x) {
       const std::array<u8, 3> px = card.at(x, y);
       bright += px[0] > 110 && px[1] > 110 && px[2] > 120;  // well above the card's dark fill
     }

@@ -30,7 +30,8 @@ ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::functi
   Context& ctx = parent.ctx();
   ScrollState state = ctx.data().get_temp<ScrollState>(id).value_or(ScrollState{});
   const std::optional<Pos2> pointer = ctx.input().pointer.hover_pos;
-  if (pointer && rect.contains(*pointer)) state.offset -= ctx.input().wheel_delta.y * SCROLL_LINE;
+  // The wheel arrives in points (the window turns a line into its points).
+  if (pointer && rect.contains(*pointer)) state.offset -= ctx.input().wheel_delta.y;
   state.offset = clamp_scroll(state.offset, state.content_height, rect.height());
 
   const Rect content{{rect.min.x, rect.min.y - state.offset}, {rect.max.x, rect.min.y - state.offset + 1.0e6f}};

@@ -15,9 +15,6 @@ struct ScrollState {
   f32 content_height = 0;
 };
 
-// Points a wheel line scrolls.
-inline constexpr f32 SCROLL_LINE = 40;
-
 // The offset kept within [0, content - view] (0 when the content fits or a value is not a number).
 f32 clamp_scroll(f32 offset, f32 content_height, f32 view_height);
 
