@@ -129,6 +129,9 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
   }
 
   prune_pending_research(state.pending, match, realm, state.waiting, now);
+  // A project that has just finished flashes on its card.
+  if (const u32 finished = state.fresh & ~state.fresh_flashed; finished != 0) state.flash = NeedsFlash{finished, now};
+  state.fresh_flashed = state.fresh;
 
   // The building tiles.
   std::optional<usize> pressed_tile;

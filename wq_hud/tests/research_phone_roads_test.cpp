@@ -216,5 +216,36 @@ TEST(PhoneRoadsPage, ATapOnACardSelectsItAndASecondLetsItGo) {
   }
 }
 
+TEST(PhoneRoadsPage, AJustFinishedProjectFlashesOnce) {
+  sim::Match m = research_match({});
+  research_grant(m, ROADS_REALM, {TechId::Enrichment});
+  ui::testing::Harness h({914, 411});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  ResearchScreenState state;
+  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
+  HudActions out;
+  const auto frame = [&](f64 now) {
+    h.frame([&](ui::Ui& ui) {
+      bool close = false;
+      phone_research_screen(ui, m, ROADS_REALM, state, layout, now, out, close);
+    });
+  };
+  frame(4);
+  EXPECT_FALSE(state.flash);
+  state.fresh = 1u << static_cast<u8>(TechId::Enrichment);
+  frame(5);
+  ASSERT_TRUE(state.flash);
+  EXPECT_EQ(state.flash->mask, state.fresh);
+  EXPECT_EQ(state.flash->start, 5);
+  frame(5.5);
+  ASSERT_TRUE(state.flash);
+  EXPECT_EQ(state.flash->start, 5);
+  // Over after 1.1 s, and not started again for the same project.
+  frame(6.2);
+  EXPECT_FALSE(state.flash);
+  frame(6.3);
+  EXPECT_FALSE(state.flash);
+}
+
 }  // namespace
 }  // namespace wq::hud::research
