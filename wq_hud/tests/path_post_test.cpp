@@ -14,6 +14,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/paths/post_path.h"
+#include "wq_hud/phone/command_card.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone_record.h"
 #include "wq_hud/tests/three_realms.h"
@@ -284,6 +285,30 @@ TEST(PostPath, ThePhoneBuildDrawersPostTile) {
       EXPECT_TRUE(h.report(ui::WidgetType::Label, post_compact(off_map))) << post_compact(off_map);
     }
     EXPECT_EQ(h.report(ui::WidgetType::Button, post) != nullptr, !c.fitted);
+  }
+}
+
+// The phone command card of an armed post: "Post + {}" with the combined price;
+// after a tap on its path toggle, the plain post's own title and price.
+TEST(PostPath, ThePhoneCommandCardsTitle) {
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "a plain post" : "the remembered path");
+    PostStaged st = post_staged({.plain_posts = plain, .touch = true});
+    st.hud.layout_class = 2;
+    st.hud.aim_mode = static_cast<u8>(AimMode::Build);
+    st.hud.aim_kind = POST_KIND;
+    HudInput in;
+    in.match = &st.match;
+    in.local_realm = 1;
+    const CardTitle title = command_card_title(st.hud, in);
+    const f64 post = sim::build_price(st.match, 1, UnitKind::DefensePost);
+    if (plain) {
+      EXPECT_FALSE(title.title.starts_with("Post + ")) << title.title;
+      EXPECT_EQ(title.price, std::optional<f64>(post));
+    } else {
+      EXPECT_EQ(title.title, "Post + Bastion");
+      EXPECT_EQ(title.price, std::optional<f64>(post + sim::pick_price(st.match, 1, PickKind::Bastion)));
+    }
   }
 }
 
