@@ -85,11 +85,15 @@ std::optional<std::pair<std::string, f64>> post_path_label(const Hud& hud, const
   return std::pair{fmt::format("Post + {}", pick_name(pick)), total};
 }
 
-void fit_post_tray_entry(std::vector<TrayEntry>& entries, const Hud& hud, const sim::Match& m, std::optional<u16> realm) {
+std::optional<std::pair<std::string, f64>> armed_post_label(const Hud& hud, const sim::Match& m, std::optional<u16> realm) {
   BuildHoverState hover{.tag = 1};
   if (hud.aim_mode == static_cast<u8>(AimMode::Build) && hud.aim_kind == POST_KIND && hud.build_site)
     hover = {.tag = 0, .tile = hud.build_site->tile, .placeable = hud.build_site->placeable};
-  const auto label = post_path_label(hud, m, realm, POST_KIND, hover);
+  return post_path_label(hud, m, realm, POST_KIND, hover);
+}
+
+void fit_post_tray_entry(std::vector<TrayEntry>& entries, const Hud& hud, const sim::Match& m, std::optional<u16> realm) {
+  const auto label = armed_post_label(hud, m, realm);
   if (!label) return;
   for (TrayEntry& e : entries) {
     if (e.kind != POST_KIND) continue;

@@ -48,6 +48,10 @@ std::optional<sim::Action> post_path_order(const Hud& hud, const sim::Match& mat
 std::optional<std::pair<std::string, f64>> post_path_label(const Hud& hud, const sim::Match& match, std::optional<u16> realm,
                                                            u8 build_kind, const BuildHoverState& hover);
 
+// `post_path_label` at the site the armed post is aimed at, or off the map
+// while no post is armed there.
+std::optional<std::pair<std::string, f64>> armed_post_label(const Hud& hud, const sim::Match& match, std::optional<u16> realm);
+
 // The touch dock's post tile: "Post + {}" with the combined price while the
 // post path applies (at the hovered site while a post is armed there).
 void fit_post_tray_entry(std::vector<TrayEntry>& entries, const Hud& hud, const sim::Match& match, std::optional<u16> realm);

@@ -9,6 +9,7 @@
 #include "wq_hud/cards/structure_texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/paths/post_path.h"
 #include "wq_ui/widgets/fit_text.h"
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/look.h"
@@ -131,6 +132,11 @@ CardTitle command_card_title(const Hud& hud, const HudInput& input) {
       if (const sim::CultureCard* card = sim::culture_by_id(m.players[*local].culture))
         culture = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
       t.price_colour = warhead_price_colour(hint->price, sim::nuke_price(m, 0, weapon), culture);
+    }
+    // A post with the remembered path: "Post + {}" and the combined price.
+    if (const auto post = tool == CARD_BUILD ? paths::armed_post_label(hud, m, local) : std::nullopt) {
+      t.title = post->first;
+      t.price = post->second;
     }
   } else if (hud.select_ships_mode) {
     t.title = "Drag a box round your ships";

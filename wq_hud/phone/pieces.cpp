@@ -14,6 +14,7 @@
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/panels/minimap.h"
+#include "wq_hud/paths/post_path.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/culture_item.h"
@@ -83,6 +84,7 @@ BuildTileEntry build_drawer_entry(std::string name, sim::UnitKind kind, std::spa
   BuildTileEntry e{.name = std::move(name)};
   const auto it = std::ranges::find(tray, static_cast<u8>(kind), &TrayEntry::kind);
   if (it == tray.end()) return e;
+  e.name = it->look.label;
   for (const ui::TilePiece& piece : it->look.pieces) e.facts.emplace_back(piece.colour, piece.text);
   e.ready = it->look.enabled;
   e.armed = it->look.selected;
@@ -728,10 +730,12 @@ void phone_drawer(PhonePieces& p) {
   };
   std::vector<Card> cards;
   if (p.hud.drawer == DRAWER_BUILD) {
-    const std::vector<TrayEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
+    std::vector<TrayEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
+    paths::fit_post_tray_entry(tray, p.hud, match, realm);  // "Post + {}" while the remembered post path applies
     for (sim::UnitKind k : PHONE_BUILD_KINDS) {
-      std::string name(sim::unit_kind_name_for(match, realm, k));
-      cards.push_back({name, 0, false, std::nullopt, build_drawer_entry(name, k, tray)});
+      BuildTileEntry tile = build_drawer_entry(std::string(sim::unit_kind_name_for(match, realm, k)), k, tray);
+      std::string name = tile.name;
+      cards.push_back({std::move(name), 0, false, std::nullopt, std::move(tile)});
     }
   } else {
     for (ArmsDockRow& row : arms_dock_rows(match, realm, p.hud.aim_mode, p.hud.aim_kind))

@@ -48,7 +48,7 @@ u32 research_arrow_flags(bool lit, bool target_open) {
   return arrow_flags(false, 1, target_open ? 2 : 1);
 }
 
-std::vector<ResearchArrow> build_research_arrows(const std::vector<ArrowCard>& cards, f32 scale) {
+std::vector<ResearchArrow> build_research_arrows(const std::vector<ArrowCard>& cards, f32 scale, f32 branch_gap) {
   std::vector<ResearchArrow> arrows;
   for (u8 t : PROJECT_LIST) {
     if (t == HERITAGE) continue;
@@ -73,7 +73,7 @@ std::vector<ResearchArrow> build_research_arrows(const std::vector<ArrowCard>& c
       arrows.push_back(std::move(a));
       continue;
     }
-    const f32 j = v - 30 * scale;
+    const f32 j = v - branch_gap * scale;
     std::vector<u8> all;
     for (sim::TechId need : needs) {
       const u8 p = static_cast<u8>(need);

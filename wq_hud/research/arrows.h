@@ -37,7 +37,8 @@ constexpr u32 arrow_flags(bool pending, u8 fuse_tone, u8 head_tone) {
 // once lit, the fuse is gold and the head gold, or blue (mark 2) when the target is open.
 u32 research_arrow_flags(bool lit, bool target_open);
 
-std::vector<ResearchArrow> build_research_arrows(const std::vector<ArrowCard>& cards, f32 scale);
+// A project with several needs has its branches meet `branch_gap`·scale left of its card.
+std::vector<ResearchArrow> build_research_arrows(const std::vector<ArrowCard>& cards, f32 scale, f32 branch_gap = 30);
 // The leading part of the polyline that covers that fraction of its length.
 std::vector<ui::Pos2> polyline_prefix(const std::vector<ui::Pos2>& points, f32 fraction);
 // Adds the arrow's shapes (base, fuse, head); the fuse eases towards the target

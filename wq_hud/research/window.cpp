@@ -12,6 +12,7 @@
 #include "wq_hud/research/now_panel.h"
 #include "wq_hud/research/path_rows.h"
 #include "wq_hud/research/phone_header.h"
+#include "wq_hud/research/phone_roads.h"
 #include "wq_hud/research/requests.h"
 #include "wq_hud/research/screen.h"
 #include "wq_hud/research/sheet.h"
@@ -128,6 +129,9 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
   }
 
   prune_pending_research(state.pending, match, realm, state.waiting, now);
+  // A project that has just finished flashes on its card.
+  if (const u32 finished = state.fresh & ~state.fresh_flashed; finished != 0) state.flash = NeedsFlash{finished, now};
+  state.fresh_flashed = state.fresh;
 
   // The building tiles.
   std::optional<usize> pressed_tile;
@@ -153,6 +157,22 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
       }
     }
     if (mask != 0) state.flash = NeedsFlash{mask, now};
+  }
+
+  // The project cards of the roads: a tap selects a card (a second tap lets it go).
+  const std::vector<PhoneCard> cards = phone_research_cards(match, realm, layout.roads.min, s);
+  const std::vector<PhoneCardState> card_states = phone_card_states(match, realm);
+  u8 hovered_card = 255;
+  for (const PhoneCard& c : cards) {
+    const ui::Response r = ui.interact(c.rect, ui::Id::make("phone_research_card").with(u64{c.project}), ui::Sense::click());
+    const std::string name(
+        phone_short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
+    phone_report(r, name);
+    if (r.hovered()) hovered_card = c.project;
+    if (!r.clicked()) continue;
+    state.selected = state.selected == static_cast<i8>(c.project) ? i8{-1} : static_cast<i8>(c.project);
+    phone_unconfirm(state);
+    phone_sound(out, SOUND_SELECT, pan_of(c.rect));
   }
 
   // The side area: the selected project's sheet, or the NOW rows.
@@ -244,11 +264,15 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
       for (const PhoneHeaderChip& chip : plan.chips)
         if (chip.rect.contains(*at)) hovered = chip.kind;
     paint_phone_research_header(painter, band, match, realm, header, plan, 0, 0, hovered, now);
-    if (const std::optional<CultureRoad> road = culture_road(realm, match)) {
-      const PhoneTitleBlock block = research_title_block(painter, band, true);
-      painter.text(block.road_label.min, ui::Align2::left_top(), "YOUR ROAD", ui::display_font(std::max(12 * s, 12.0f)),
-                   culture_colour_light(road->culture));
+    // Then the roads with their cards ("YOUR ROAD" under the title on a culture road).
+    PhoneRoadsState roads{.selected = state.selected >= 0 ? static_cast<u8>(state.selected) : u8{255}, .flags = state.fresh};
+    if (state.flash) {
+      roads.flash = true;
+      roads.flash_mask = state.flash->mask;
+      roads.flash_start = state.flash->start;
     }
+    paint_phone_research_roads(painter, PhoneRoadsPage{layout.roads.min, layout.roads.max.x, s, band}, match, realm, cards,
+                               card_states, roads, hovered_card, now);
   }
   for (usize i = 0; i < STRIP_KINDS.size(); ++i)
     paint_path_row(painter, layout.tiles[i], s, STRIP_KINDS[i], path_row(match, realm, STRIP_KINDS[i]), pressed_tile == i, now);

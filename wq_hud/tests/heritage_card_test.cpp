@@ -324,11 +324,24 @@ TEST_F(HeritageCardDrawn, AClickOrdersThePathOrOpensTheResearch) {
       EXPECT_EQ(hud_.research.selected, 14);
     }
     ASSERT_EQ(sent.size(), c.ordered ? 1u : 0u);
+    // The post's path is remembered for the next posts only once it is ordered.
+    EXPECT_EQ(hud_.post_path, c.ordered ? static_cast<u8>(PickKind::Seilbahn) : u8{255});
     if (!c.ordered) continue;
     EXPECT_EQ(sent[0].tile, tile);
     EXPECT_EQ(sent[0].pick, PickKind::Seilbahn);
     EXPECT_EQ(hud_.cable_anchor, tile);
   }
+}
+
+TEST_F(HeritageCardDrawn, OnlyAPostsPathIsRememberedForTheNextPosts) {
+  m_ = cultures_match(Culture::Egypt, true);
+  hud_ = new_hud({}, {}, false);
+  selected_ = building_with(m_, 1, UnitKind::City, 20);
+  frames(3);
+  const std::vector<sim::actions::PickUpgrade> sent = orders(click(WidgetType::Button, "The Pyramid"));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].pick, PickKind::Pyramid);
+  EXPECT_EQ(hud_.post_path, 255);
 }
 
 TEST_F(HeritageCardDrawn, AChosenCardsNotesFollowIt) {

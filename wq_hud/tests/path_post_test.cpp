@@ -14,11 +14,16 @@
 #include "wq_hud/input.h"
 #include "wq_hud/panels/dock_trays.h"
 #include "wq_hud/paths/post_path.h"
+#include "wq_hud/phone/command_card.h"
+#include "wq_hud/phone/frame.h"
+#include "wq_hud/phone_record.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/picks.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/theme.h"
 #include "wq_ui/testing/ui_harness.h"
 
 namespace wq::hud::paths {
@@ -237,6 +242,73 @@ TEST(PostPath, TheTouchDocksPostTile) {
     entries = tray;
     fit_post_tray_entry(entries, other.hud, other.match, u16{1});
     EXPECT_EQ(entries, tray);
+  }
+}
+
+// The phone's build drawer: the post tile reads "Post + {}" with the combined
+// price; the command card's toggle to a plain post gives it back its own words.
+TEST(PostPath, ThePhoneBuildDrawersPostTile) {
+  struct Case {
+    const char* what;
+    PostStage stage;
+    bool fitted;
+  };
+  const Case cases[] = {{"the remembered path", {.touch = true}, true},
+                        {"a plain post", {.plain_posts = true, .touch = true}, false},
+                        {"no remembered path", {.post_path = 255, .touch = true}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostStaged st = post_staged(c.stage);
+    st.hud.layout_class = 2;
+    ui::testing::Harness h({914, 411});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    HudInput in;
+    in.match = &st.match;
+    in.local_realm = 1;
+    HudActions actions;
+    const auto frame = [&] { h.frame([&](ui::Ui& ui) { phone_hud_frame(ui, st.hud, in, in.local_realm, actions); }); };
+    frame();
+    const ui::WidgetReport* build = h.report(ui::WidgetType::Button, "BUILD");
+    ASSERT_TRUE(build);
+    const ui::Pos2 at = build->rect.center();
+    h.move(at);
+    h.press(at);
+    frame();
+    h.release(at);
+    frame();
+    frame();
+    ASSERT_EQ(st.hud.drawer, DRAWER_BUILD);
+    const f64 off_map = sim::build_price(st.match, 1, UnitKind::DefensePost) + sim::pick_price(st.match, 1, PickKind::Bastion);
+    const std::string post(sim::unit_kind_name_for(st.match, 1, UnitKind::DefensePost));
+    EXPECT_EQ(h.report(ui::WidgetType::Button, "Post + Bastion") != nullptr, c.fitted);
+    if (c.fitted) {
+      EXPECT_TRUE(h.report(ui::WidgetType::Label, post_compact(off_map))) << post_compact(off_map);
+    }
+    EXPECT_EQ(h.report(ui::WidgetType::Button, post) != nullptr, !c.fitted);
+  }
+}
+
+// The phone command card of an armed post: "Post + {}" with the combined price;
+// after a tap on its path toggle, the plain post's own title and price.
+TEST(PostPath, ThePhoneCommandCardsTitle) {
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "a plain post" : "the remembered path");
+    PostStaged st = post_staged({.plain_posts = plain, .touch = true});
+    st.hud.layout_class = 2;
+    st.hud.aim_mode = static_cast<u8>(AimMode::Build);
+    st.hud.aim_kind = POST_KIND;
+    HudInput in;
+    in.match = &st.match;
+    in.local_realm = 1;
+    const CardTitle title = command_card_title(st.hud, in);
+    const f64 post = sim::build_price(st.match, 1, UnitKind::DefensePost);
+    if (plain) {
+      EXPECT_FALSE(title.title.starts_with("Post + ")) << title.title;
+      EXPECT_EQ(title.price, std::optional<f64>(post));
+    } else {
+      EXPECT_EQ(title.title, "Post + Bastion");
+      EXPECT_EQ(title.price, std::optional<f64>(post + sim::pick_price(st.match, 1, PickKind::Bastion)));
+    }
   }
 }
 

@@ -1,0 +1,375 @@
+#include "wq_hud/research/phone_roads.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "wq_base/panic.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/research/arrows.h"
+#include "wq_hud/research/icons.h"
+#include "wq_hud/research/lanes.h"
+#include "wq_hud/research/now.h"
+#include "wq_hud/research/texts.h"
+#include "wq_hud/research/tiles.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/research.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/shapes.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/widgets/culture_art.h"
+#include "wq_ui/widgets/culture_sigil.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/paint.h"
+#include "wq_ui/widgets/text_fit.h"
+
+namespace wq::hud::research {
+
+namespace {
+
+constexpr ui::Color32 ROAD_GREY = ui::Color32::from_rgb(132, 142, 166);
+const ui::Color32 ROAD_RULE = ui::Color32::from_rgba_unmultiplied(18, 21, 28, 77);
+constexpr ui::Color32 ROAD_MARKER_FILL = ui::Color32::from_rgb(16, 20, 32);
+constexpr ui::Color32 ROAD_HERITAGE_TEXT = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 RCARD_KNOWN = ui::Color32::from_rgb(24, 30, 46);
+constexpr ui::Color32 RCARD_LOCKED = ui::Color32::from_rgb(20, 24, 34);
+constexpr ui::Color32 RCARD_OTHER = ui::Color32::from_rgb(30, 37, 54);
+constexpr ui::Color32 RCARD_LIT = ui::Color32::from_rgb(46, 56, 80);
+constexpr ui::Color32 RCARD_DISC = ui::Color32::from_rgb(14, 18, 32);
+constexpr ui::Color32 RCARD_DIM_ICON = ui::Color32::from_rgb(86, 98, 126);
+constexpr ui::Color32 RCARD_LOCKED_BORDER = ui::Color32::from_rgba_premultiplied(35, 41, 55, 153);
+constexpr ui::Color32 RCARD_RUNNING_BORDER = ui::Color32::from_rgba_premultiplied(145, 146, 149, 153);
+constexpr ui::Color32 ROAD_FLASH_GOLD = ui::Color32::from_rgb(255, 205, 82);
+
+// A road: its label, its band from the roads' top, and its label's centre.
+struct RoadRow {
+  std::string_view label;
+  f32 top, bottom, centre;
+};
+constexpr std::array<RoadRow, 4> ROAD_ROWS4{{{"ATOM", 0, 41, 19}, {"SPACE", 41, 126, 83.5f}, {"AIR", 126, 170, 148}, {"LAND", 170, 255, 212.5f}}};
+
+constexpr f32 RCARD_W = 150, RCARD_H = 36, ROAD_LANE_X = 40, ROAD_LANE_STEP = 188, ROAD_HERITAGE_X = 96;
+
+// Each project's lane and the top of its card below the roads' top, by project id.
+struct RoadSpot {
+  u8 lane;
+  f32 top;
+};
+constexpr std::array<RoadSpot, 16> ROAD_SPOTS{{
+    {0, 2.5f},   // Enrichment
+    {0, 45},     // Rocketry
+    {0, 130},    // Aviation
+    {0, 174},    // Logistics
+    {1, 2.5f},   // Thermonuclear
+    {1, 45},     // Satellites
+    {1, 85},     // Anti-Satellite
+    {1, 130},    // Jet Age
+    {1, 194},    // Fortification
+    {2, 2.5f},   // MIRV
+    {2, 45},     // Laser Satellite
+    {2, 85},     // Propaganda Satellite
+    {2, 194},    // Wanderburg
+    {0, 214},    // Engineering
+    {0, 259.5f}, // Heritage (from ROAD_HERITAGE_X)
+    {0, 85},     // Warning Shots
+}};
+
+ui::CornerRadius roads_round(f32 r) { return ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f))); }
+
+// Each channel times 115/255 at alpha 115: a culture colour while Heritage is out of reach.
+ui::Color32 roads_faded(ui::Color32 c) {
+  const auto k = [](u8 v) { return static_cast<u8>(std::round(static_cast<f32>(v) * 115.0f / 255.0f)); };
+  return ui::Color32::from_rgba_premultiplied(k(c.r), k(c.g), k(c.b), 115);
+}
+
+u8 roads_state_of(const std::vector<PhoneCardState>& states, u8 project) {
+  for (const PhoneCardState& e : states)
+    if (e.project == project) return e.state;
+  return NO_CARD_STATE;
+}
+
+bool roads_in_set(const std::vector<u8>& set, u8 project) { return std::ranges::find(set, project) != set.end(); }
+
+ui::Rect roads_rect_of(const std::vector<PhoneCard>& cards, u8 project) {
+  for (const PhoneCard& c : cards)
+    if (c.project == project) return c.rect;
+  return ui::Rect::nothing();
+}
+
+void roads_icon(ui::Painter& painter, ui::Pos2 centre, f32 side, u8 icon, ui::Color32 colour) {
+  if (icon >= 49) return;
+  ui::draw_icon(painter, ui::Rect::from_center_size(centre, {side, side}), static_cast<ui::IconKind>(icon), colour);
+}
+
+// A text turned a quarter turn counter-clockwise (reading upwards), centred on the point.
+void upward_text(ui::Painter& painter, ui::Pos2 centre, std::string_view text, ui::FontId font, ui::Color32 colour) {
+  auto g = painter.layout_no_wrap(std::string(text), font, colour);
+  const f32 hx = g->size().x / 2, hy = g->size().y / 2;
+  painter.add(ui::TextShape{.pos = {centre.x - hy, centre.y + hx},
+                            .galley = g,
+                            .fallback_color = colour,
+                            .angle = -std::numbers::pi_v<f32> / 2});
+}
+
+std::string lower_first_letter(std::string text) {
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+}  // namespace
+
+std::vector<PhoneCardState> phone_card_states(const sim::Match& match, u16 realm) {
+  std::vector<PhoneCardState> out;
+  for (const ProjectStateEntry& e : collect_project_states(match, realm)) out.push_back({e.project, static_cast<u8>(e.state)});
+  return out;
+}
+
+std::vector<PhoneCard> phone_research_cards(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s) {
+  const std::vector<PhoneCardState> states = phone_card_states(match, realm);
+  std::vector<PhoneCard> cards;
+  for (u8 p : PROJECT_LIST) {
+    if (p == HERITAGE && std::ranges::none_of(states, [](const PhoneCardState& e) { return e.project == HERITAGE; })) continue;
+    const RoadSpot& spot = ROAD_SPOTS[p];
+    const f32 x0 = p == HERITAGE ? ROAD_HERITAGE_X : ROAD_LANE_X + ROAD_LANE_STEP * static_cast<f32>(spot.lane);
+    cards.push_back({p, {{origin.x + x0 * s, origin.y + spot.top * s}, {origin.x + (x0 + RCARD_W) * s, origin.y + (spot.top + RCARD_H) * s}}});
+  }
+  return cards;
+}
+
+std::vector<u8> research_focus_set(u8 project, u8 culture) { return project_family(project, culture); }
+
+PhoneCardContent research_card_content(const sim::Match& match, u16 realm, u8 project, u8 state, bool fresh) {
+  const auto ps = static_cast<ProjectState>(std::min<u8>(state, static_cast<u8>(ProjectState::Locked)));
+  const ProjectTile tile = build_project_tile(match, realm, project, ps, std::string(), false, fresh);
+  PhoneCardContent c{.project = project, .state = state, .name = tile.name, .progress = tile.progress, .missing = tile.missing,
+                     .culture = tile.culture, .fresh = fresh};
+  switch (ps) {
+    case ProjectState::Known:
+      c.line = "Known";
+      c.line_colour = ui::GOLD;
+      break;
+    case ProjectState::Running:
+      c.line = clock_text(tile.time_left);
+      c.line_colour = ui::LIGHT_TEXT;
+      break;
+    case ProjectState::Queued:
+      c.line = fmt::format("Queued {}", tile.queued ? tile.queue_place : 1);
+      c.line_colour = ui::SKY_BLUE;
+      break;
+    case ProjectState::Open:
+      c.line = "Start";
+      c.line_colour = ui::SKY_BLUE;
+      break;
+    case ProjectState::Blocked:
+      c.line = tile.shortage == Shortage::Gold    ? fmt::format("{} short", game::format_compact_number(tile.gold_missing))
+               : tile.shortage == Shortage::NoLab ? std::string("no lab")
+                                                  : std::string("short");
+      c.line_colour = ui::WARNING_RED;
+      break;
+    case ProjectState::Locked:
+      c.line = "Locked";
+      c.line_colour = ui::DIM_TEXT;
+      break;
+  }
+  return c;
+}
+
+void phone_research_card(ui::Painter& painter, ui::Rect rect, f32 s, const PhoneCardContent& content, bool highlighted,
+                         f64 now, bool on_road) {
+  const auto state = static_cast<ProjectState>(std::min<u8>(content.state, static_cast<u8>(ProjectState::Locked)));
+  const bool heritage = content.culture != 255;
+  const f32 x0 = rect.min.x, y0 = rect.min.y, x1 = rect.max.x, y1 = rect.max.y;
+  ui::Color32 fill = state == ProjectState::Known ? RCARD_KNOWN : state == ProjectState::Locked ? RCARD_LOCKED : RCARD_OTHER;
+  if (highlighted) fill = state == ProjectState::Known || state == ProjectState::Locked ? ui::lerp_colour(fill, ui::LIGHT_TEXT, 0.06f) : RCARD_LIT;
+  // The body: an octagon in the culture's colour for Heritage, else a rounded box edged by its state.
+  if (heritage) {
+    const f32 c = 6 * s;
+    const ui::Color32 culture = culture_colour(content.culture);
+    painter.polygon({{x0 + c, y0}, {x1 - c, y0}, {x1, y0 + c}, {x1, y1 - c}, {x1 - c, y1}, {x0 + c, y1}, {x0, y1 - c}, {x0, y0 + c}},
+                    fill, {1.5f * s, state == ProjectState::Locked ? roads_faded(culture) : culture});
+  } else {
+    painter.rect_filled(rect, roads_round(8 * s), fill);
+    switch (state) {
+      case ProjectState::Known: painter.rect_stroke(rect, roads_round(8 * s), {1.5f * s, ui::GOLD}); break;
+      case ProjectState::Running: painter.rect_stroke(rect, roads_round(8 * s), {1, RCARD_RUNNING_BORDER}); break;
+      case ProjectState::Queued: painter.rect_stroke(rect, roads_round(8 * s), {1, ui::SKY_BLUE}); break;
+      case ProjectState::Open:
+      case ProjectState::Blocked: painter.rect_stroke(rect, roads_round(8 * s), {1, highlighted ? ui::LIGHT_TEXT : ui::RIM}); break;
+      case ProjectState::Locked: painter.rect_stroke(rect, roads_round(8 * s), {1, RCARD_LOCKED_BORDER}); break;
+    }
+  }
+  // The disc with the project's icon (the culture's sigil for Heritage) and the running ring.
+  const ui::Pos2 disc{x0 + 18 * s, rect.center().y};
+  painter.circle_filled(disc, 13 * s, RCARD_DISC);
+  if (state == ProjectState::Running) {
+    const f32 p = std::clamp(content.progress, 0.0f, 1.0f);
+    const u32 n = std::max(static_cast<u32>(std::ceil(48 * p)), 2u);
+    painter.line(collect_index_range(p, n, disc, 14.5f * s), {1.5f * s, ui::LIGHT_TEXT});
+  }
+  if (heritage) {
+    const ui::Color32 ink = state == ProjectState::Locked ? roads_faded(culture_colour(content.culture)) : culture_colour_light(content.culture);
+    ui::culture_art_context(painter.ctx());
+    std::vector<ui::Shape> shapes;
+    ui::paint_culture_sigil(shapes, ui::Rect::from_center_size(disc, {16 * s, 16 * s}), content.culture, ink);
+    painter.extend(std::move(shapes));
+  } else {
+    const ui::Color32 ink = state == ProjectState::Known ? ui::GOLD : state == ProjectState::Locked ? RCARD_DIM_ICON : ui::LIGHT_TEXT;
+    roads_icon(painter, disc, 16 * s, project_icon_ids(content.project), ink);
+  }
+  // The name over the state line; a card on the culture road leaves its marker room at the right.
+  const f32 left = x0 + 36 * s, right = x1 - (on_road ? 24 : 8) * s;
+  auto name = ui::fit_text_to_width(painter.ctx(), content.name, std::max(13 * s, 12.0f), 11, 10.5f, right - left, true,
+                                    state == ProjectState::Locked ? ui::DIM_TEXT : ui::LIGHT_TEXT);
+  painter.galley({left, y0 + 12 * s - name->size().y / 2}, name, ui::LIGHT_TEXT);
+  const f32 line_y = y0 + 26 * s;
+  f32 line_x = left;
+  if (state == ProjectState::Locked) {
+    ui::draw_icon(painter, ui::Rect::from_center_size({line_x + 5 * s, line_y}, {10 * s, 10 * s}), static_cast<ui::IconKind>(27),
+                  ui::DIM_TEXT);
+    line_x += 13 * s;
+    for (u8 m : content.missing) {
+      roads_icon(painter, {line_x + 5 * s, line_y}, 10 * s, project_icon_ids(m), ui::DIM_TEXT);
+      line_x += 13 * s;
+    }
+  }
+  if (state != ProjectState::Locked || content.missing.empty()) {
+    auto line = ui::fit_text_to_width(painter.ctx(), content.line, std::max(11 * s, 10.0f), 10, 10, right - line_x, false,
+                                      content.line_colour);
+    painter.galley({line_x, line_y - line->size().y / 2}, line, content.line_colour);
+  }
+  if (content.fresh && state == ProjectState::Known) {
+    const f32 pulse = static_cast<f32>(0.5 + 0.5 * std::sin(std::numbers::pi * now));
+    painter.circle_filled({right - 3 * s, line_y}, 3 * s, ui::rgba_premultiplied(ui::GOLD, static_cast<u8>(155 + 100 * pulse)));
+  }
+}
+
+void road_step_marker(ui::Painter& painter, ui::Rect rect, f32 s, bool todo, u8 step, u8 culture, bool on_road) {
+  if (!on_road) return;
+  const ui::Color32 c = culture_colour_light(culture);
+  const ui::Pos2 centre{rect.max.x - 12 * s, rect.center().y};
+  const ui::Rect box = ui::Rect::from_center_size(centre, {std::max(12 * s, 12.0f), std::max(22 * s, 22.0f)});
+  painter.rect(box, roads_round(4 * s), RCARD_DISC, {std::max(s, 1.0f), c});
+  if (todo) {
+    painter.text(centre, ui::Align2::center_center(), fmt::format("{}", step), ui::display_font(std::max(12 * s, 12.0f)), c);
+  } else {
+    ui::draw_icon(painter, ui::Rect::from_center_size(centre, {10 * s, 10 * s}), ui::IconKind::Check, c);
+  }
+}
+
+void research_card_flash(ui::Painter& painter, ui::Rect rect, f32 s, f32 phase) {
+  if (!(phase >= 0 && phase < 1)) return;
+  const f32 fade = 1 - phase;
+  painter.rect_filled(rect, roads_round(8 * s), ui::rgba_premultiplied(ROAD_FLASH_GOLD, static_cast<u8>(std::round(90 * fade))));
+  const ui::Rect ring = rect.expand((2 + 6 * phase) * s);
+  painter.rect_stroke(ring, roads_round(10 * s), {2 * s, ui::rgba_premultiplied(ROAD_FLASH_GOLD, static_cast<u8>(std::round(230 * fade)))});
+}
+
+std::pair<std::string, std::string> phone_heritage_lines(const sim::Match& match, u16 realm) {
+  const sim::Culture culture = sim::realm_culture(match, realm);
+  const auto c = static_cast<u8>(culture);
+  return {fmt::format("{} \u00b7 {}", sim::research_project_name(sim::TechId::Heritage, culture),
+                      lower_first_letter(heritage_opens_line(c))),
+          heritage_effect_line(c)};
+}
+
+void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page, const sim::Match& match, u16 realm,
+                                const std::vector<PhoneCard>& cards, const std::vector<PhoneCardState>& states,
+                                const PhoneRoadsState& state, u8 hovered, f64 now) {
+  const f32 s = page.s, x = page.origin.x, y = page.origin.y;
+  const u8 culture = static_cast<u8>(sim::realm_culture(match, realm));
+  const ui::Color32 culture_c = culture_colour(culture), culture_light = culture_colour_light(culture);
+  const f32 base = painter.opacity();
+  // 1. the separators, 2. the road labels
+  for (const RoadRow& road : ROAD_ROWS4) painter.line_segment({x, y + road.bottom * s}, {x + 566 * s, y + road.bottom * s}, {1, ROAD_RULE});
+  for (const RoadRow& road : ROAD_ROWS4) upward_text(painter, {x + 16 * s, y + road.centre * s}, road.label, ui::display_font(12 * s), ROAD_GREY);
+  // 3. the focus
+  const std::optional<std::vector<u8>> focus =
+      state.selected < sim::TECH_COUNT ? std::optional(research_focus_set(state.selected, culture)) : std::nullopt;
+  const auto lit = [&](u8 p) { return !focus || roads_in_set(*focus, p); };
+  // 4. the arrows, at three quarters of the page scale; branches meet 20 s left of their card
+  {
+    ProjectStates project_states;
+    for (const PhoneCardState& e : states)
+      project_states.push_back({e.project, static_cast<ProjectState>(std::min<u8>(e.state, static_cast<u8>(ProjectState::Locked)))});
+    std::vector<ArrowCard> arrow_cards;
+    for (const PhoneCard& c : cards) arrow_cards.push_back({c.project, c.rect});
+    for (const ResearchArrow& arrow : build_research_arrows(arrow_cards, s, 20)) {
+      const bool linked = lit(arrow.target) && std::ranges::any_of(arrow.prerequisites, lit);
+      const bool known = std::ranges::all_of(arrow.prerequisites, [&](u8 p) { return sim::has_research(match, realm, static_cast<sim::TechId>(p)); });
+      const u32 flags = known ? arrow_flags(false, 1, roads_state_of(states, arrow.target) == 3 ? 2 : 1) : ARROW_PENDING;
+      f32 fill = 1;
+      for (const SourceProgress& sp : arrow_source_progress(match, realm, project_states, arrow.prerequisites)) {
+        const f32 f = sp.state == ProjectState::Known ? 1.0f : sp.state == ProjectState::Running ? std::clamp(sp.progress, 0.0f, 1.0f) : 0.0f;
+        fill = std::min(fill, f);
+      }
+      painter.set_opacity(base * (!focus || linked ? 1.0f : 0.3f));
+      paint_research_arrow(painter, arrow, flags, fill, 0.75f * s);
+    }
+    painter.set_opacity(base);
+  }
+  // 5. the Heritage row
+  if (const ui::Rect h = roads_rect_of(cards, HERITAGE); h.is_positive()) {
+    painter.set_opacity(base * (lit(HERITAGE) ? 1.0f : 0.3f));
+    const ui::Color32 k = roads_state_of(states, HERITAGE) == NO_CARD_STATE ? roads_faded(culture_c) : culture_c;
+    const f32 m = h.center().y;
+    ui::culture_art_context(painter.ctx());
+    std::vector<ui::Shape> shapes;
+    ui::paint_culture_sigil(shapes, ui::Rect::from_center_size({x + 16 * s, m}, {26 * s, 26 * s}), culture, k);
+    painter.extend(std::move(shapes));
+    const std::array<ui::Pos2, 2> dots{ui::Pos2{x + 36 * s, m}, ui::Pos2{h.min.x, m}};
+    painter.dotted_line(dots, k, 6 * s, s);
+    const ui::Pos2 mid{(x + 36 * s + h.min.x) / 2, m};
+    painter.circle(mid, 8.5f * s, ROAD_MARKER_FILL, {1, k});
+    if (sim::own_research_count(match, realm) > 0) {
+      roads_icon(painter, mid, 11 * s, 35, k);
+    } else {
+      painter.text(mid, ui::Align2::center_center(), "1", ui::display_font(12 * s), k);
+    }
+    const auto [first, second] = phone_heritage_lines(match, realm);
+    const f32 left = h.max.x + 10 * s, width = std::max(page.right - left, 0.0f);
+    auto g1 = ui::fit_text_to_width(painter.ctx(), first, 13 * s, 12 * s, 12 * s, width, false, ROAD_HERITAGE_TEXT);
+    auto g2 = ui::fit_text_to_width(painter.ctx(), second, 12 * s, 12 * s, 12 * s, width, false, culture_light);
+    const f32 top = m - (g1->size().y + g2->size().y) / 2;
+    painter.galley({left, top}, g1, ROAD_HERITAGE_TEXT);
+    painter.galley({left, top + g1->size().y}, g2, culture_light);
+    painter.set_opacity(base);
+  }
+  // 6. YOUR ROAD under the title
+  const std::optional<CultureRoad> road = culture_road(realm, match);
+  if (road) {
+    const PhoneTitleBlock block = research_title_block(painter, page.band, true);
+    WQ_ASSERT(block.road, "the culture road has a header label");
+    painter.text(block.road_label.min, ui::Align2::left_top(), "YOUR ROAD", ui::display_font(std::max(12 * s, 12.0f)),
+                 culture_colour_light(road->culture));
+  }
+  // 7. the cards
+  for (const PhoneCard& c : cards) {
+    PhoneCardContent content = research_card_content(match, realm, c.project, roads_state_of(states, c.project), ((state.flags >> c.project) & 1u) != 0);
+    content.name = std::string(phone_short_project_name(content.name));
+    const RoadStep* step = nullptr;
+    if (road)
+      for (const RoadStep& st : road->steps)
+        if (st.project == c.project) step = &st;
+    painter.set_opacity(base * (lit(c.project) ? 1.0f : 0.3f));
+    phone_research_card(painter, c.rect, s, content, c.project == state.selected || c.project == hovered, now, step != nullptr);
+    if (step) road_step_marker(painter, c.rect, s, step->todo != 0, step->step, road->culture, true);
+  }
+  painter.set_opacity(base);
+  // 8. the flash of a finished research
+  if (state.flash) {
+    const f64 t = (now - state.flash_start) / PHONE_FLASH_SECONDS;
+    if (t >= 0 && t < 1)
+      for (const PhoneCard& c : cards)
+        if (((state.flash_mask >> c.project) & 1u) != 0) research_card_flash(painter, c.rect, s, static_cast<f32>(t));
+  }
+}
+
+}  // namespace wq::hud::research

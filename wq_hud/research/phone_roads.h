@@ -1,0 +1,93 @@
+#pragma once
+// The body of the phone research page: four roads (ATOM, SPACE, AIR, LAND) of
+// project cards with the arrows between them, the culture road's Heritage row
+// under them, the focus that fades what a selected project is not linked to,
+// and the flash of cards whose research has just finished.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/research/phone_header.h"
+#include "wq_ui/gui/color.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::ui {
+class Painter;
+}
+
+namespace wq::hud::research {
+
+inline constexpr u8 NO_CARD_STATE = 5;  // a project without a state on the page
+inline constexpr f64 PHONE_FLASH_SECONDS = 1.1;
+
+struct PhoneCard {
+  u8 project = 0;
+  ui::Rect rect;
+  friend bool operator==(const PhoneCard&, const PhoneCard&) = default;
+};
+struct PhoneCardState {
+  u8 project = 0;
+  u8 state = NO_CARD_STATE;  // a `ProjectState` value
+};
+
+// Where the roads are painted: their top-left corner, the right x that texts
+// keep left of, the page scale and the header band.
+struct PhoneRoadsPage {
+  ui::Pos2 origin;
+  f32 right = 0;
+  f32 s = 1;
+  PhoneHeaderBand band;
+};
+
+struct PhoneRoadsState {
+  u8 selected = 255;
+  u32 flags = 0;  // a bit a project: its card shows as just finished
+  bool flash = false;
+  u32 flash_mask = 0;
+  f64 flash_start = 0;
+};
+
+// The cards of the roads in drawing order, laid out from the roads' top-left
+// corner: 150 × 36 at scale 1, lanes 188 apart from x + 40; Heritage (when the
+// realm has it in this match) on its own row under LAND.
+std::vector<PhoneCard> phone_research_cards(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s);
+// Every card's state, Heritage only when the realm has it in this match.
+std::vector<PhoneCardState> phone_card_states(const sim::Match& match, u16 realm);
+
+// The project, everything it needs and everything that needs it.
+std::vector<u8> research_focus_set(u8 project, u8 culture);
+
+struct PhoneCardContent {
+  u8 project = 0;
+  u8 state = NO_CARD_STATE;
+  std::string name;
+  std::string line;  // the state in words: "Known", "1:30", "Queued 2", "Start", "120K short", "no lab", "Locked"
+  ui::Color32 line_colour;
+  f32 progress = 0;
+  std::vector<u8> missing;  // a locked project's unlearnt needs
+  u8 culture = 255;         // Heritage: the realm's culture
+  bool fresh = false;
+};
+PhoneCardContent research_card_content(const sim::Match& match, u16 realm, u8 project, u8 state, bool fresh);
+
+void phone_research_card(ui::Painter& painter, ui::Rect rect, f32 s, const PhoneCardContent& content, bool highlighted,
+                         f64 now, bool on_road);
+// The culture road's step on a card: its number while to do, a check once done.
+void road_step_marker(ui::Painter& painter, ui::Rect rect, f32 s, bool todo, u8 step, u8 culture, bool on_road);
+// A finished card's flash at phase 0 to 1: a gold wash and ring that fade.
+void research_card_flash(ui::Painter& painter, ui::Rect rect, f32 s, f32 phase);
+
+// The two lines right of the Heritage card: its project name with what it
+// opens, and what the culture's Heritage does.
+std::pair<std::string, std::string> phone_heritage_lines(const sim::Match& match, u16 realm);
+
+void paint_phone_research_roads(ui::Painter& painter, const PhoneRoadsPage& page, const sim::Match& match, u16 realm,
+                                const std::vector<PhoneCard>& cards, const std::vector<PhoneCardState>& states,
+                                const PhoneRoadsState& state, u8 hovered, f64 now);
+
+}  // namespace wq::hud::research

@@ -1,0 +1,251 @@
+// The phone research page's roads: where the cards sit, the arrows between
+// them, the Heritage row, the focus that fades what a selected project is not
+// linked to, the flash, and the page's taps on the cards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "wq_hud/research/arrows.h"
+#include "wq_hud/research/lanes.h"
+#include "wq_hud/research/phone_roads.h"
+#include "wq_hud/research/window.h"
+#include "wq_hud/research_record.h"
+#include "wq_hud/tests/research_match.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/research.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/labels.h"
+
+namespace wq::hud::research {
+namespace {
+
+using sim::Culture;
+using sim::TechId;
+using test_support::research_grant;
+using test_support::research_match;
+
+constexpr u16 ROADS_REALM = 1;
+constexpr ui::Pos2 ROADS_AT{10, 20};
+
+ui::Rect card_at(const std::vector<PhoneCard>& cards, TechId t) {
+  for (const PhoneCard& c : cards)
+    if (c.project == static_cast<u8>(t)) return c.rect;
+  return ui::Rect::nothing();
+}
+
+TEST(PhoneRoadsLayout, EachCardOnItsRoadAndHeritageOnlyWithTheCulture) {
+  const sim::Match plain = research_match({});
+  const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
+  const std::vector<PhoneCard> cards = phone_research_cards(swiss, ROADS_REALM, ROADS_AT, 1);
+  struct Case {
+    TechId project;
+    ui::Rect rect;
+  };
+  const Case cases[] = {
+      {TechId::Enrichment, {{50, 22.5f}, {200, 58.5f}}},     // ATOM, the first lane
+      {TechId::Satellites, {{238, 65}, {388, 101}}},         // SPACE, the upper row
+      {TechId::AntiSatellite, {{238, 105}, {388, 141}}},     // SPACE, the lower row
+      {TechId::Fortification, {{238, 214}, {388, 250}}},     // LAND, between its rows
+      {TechId::Wanderburg, {{426, 214}, {576, 250}}},        // the third lane
+      {TechId::Heritage, {{106, 279.5f}, {256, 315.5f}}},    // under LAND, right of the emblem
+  };
+  for (const Case& c : cases) EXPECT_EQ(card_at(cards, c.project), c.rect) << sim::research_project_name(c.project, Culture::None);
+  EXPECT_EQ(cards.size(), 16u);
+  EXPECT_FALSE(card_at(phone_research_cards(plain, ROADS_REALM, ROADS_AT, 1), TechId::Heritage).is_positive());
+  // Every card inside the roads (566 × 296), none over another, at any scale.
+  for (const f32 s : {1.0f, 0.6f}) {
+    const std::vector<PhoneCard> scaled = phone_research_cards(swiss, ROADS_REALM, ROADS_AT, s);
+    const ui::Rect roads{ROADS_AT, {ROADS_AT.x + 566 * s, ROADS_AT.y + 296 * s}};
+    for (usize i = 0; i < scaled.size(); ++i) {
+      EXPECT_TRUE(roads.contains(scaled[i].rect.min) && roads.contains(scaled[i].rect.max)) << int{scaled[i].project} << " at " << s;
+      for (usize j = i + 1; j < scaled.size(); ++j)
+        EXPECT_FALSE(scaled[i].rect.intersect(scaled[j].rect).is_positive()) << int{scaled[i].project} << " and " << int{scaled[j].project};
+    }
+  }
+}
+
+TEST(PhoneRoadsLayout, FortificationsBranchesMeetTwentyLeftOfItsCard) {
+  const sim::Match m = research_match({});
+  std::vector<ArrowCard> cards;
+  for (const PhoneCard& c : phone_research_cards(m, ROADS_REALM, ROADS_AT, 2)) cards.push_back({c.project, c.rect});
+  const f32 left = card_at(phone_research_cards(m, ROADS_REALM, ROADS_AT, 2), TechId::Fortification).min.x;
+  usize branches = 0;
+  for (const ResearchArrow& a : build_research_arrows(cards, 2, 20)) {
+    if (a.target != static_cast<u8>(TechId::Fortification)) continue;
+    const ui::Pos2 meet = a.head ? a.points.front() : a.points.back();
+    EXPECT_FLOAT_EQ(meet.x, left - 40);
+    branches += a.head ? 0 : 1;
+  }
+  EXPECT_GE(branches, 2u);
+  // The desktop's branches still meet 30 left.
+  for (const ResearchArrow& a : build_research_arrows(cards, 2))
+    if (a.target == static_cast<u8>(TechId::Fortification) && a.head) {
+      EXPECT_FLOAT_EQ(a.points.front().x, left - 60);
+    }
+}
+
+TEST(PhoneRoadsTexts, TheHeritageLinesAndTheCardsStateLines) {
+  const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
+  const auto [first, second] = phone_heritage_lines(swiss, ROADS_REALM);
+  EXPECT_EQ(first, std::string(sim::research_project_name(TechId::Heritage, Culture::Switzerland)) + " \u00b7 opens the Seilbahn");
+  EXPECT_EQ(second, heritage_effect_line(static_cast<u8>(Culture::Switzerland)));
+
+  sim::Match m = research_match({.gold = 100});
+  research_grant(m, ROADS_REALM, {TechId::Enrichment});
+  struct Case {
+    TechId project;
+    u8 state;
+    std::string line;
+  };
+  const Case cases[] = {
+      {TechId::Enrichment, 0, "Known"},
+      {TechId::Rocketry, 3, "Start"},
+      {TechId::Mirv, 5, "Locked"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(research_card_content(m, ROADS_REALM, static_cast<u8>(c.project), c.state, false).line, c.line) << c.line;
+  const PhoneCardContent short_of_gold = research_card_content(m, ROADS_REALM, static_cast<u8>(TechId::Rocketry), 4, false);
+  EXPECT_TRUE(short_of_gold.line.ends_with(" short")) << short_of_gold.line;
+}
+
+// The texts the roads paint, with their opacity.
+std::map<std::string, f32> painted_roads(const sim::Match& m, const PhoneRoadsState& state, f64 now = 0) {
+  ui::testing::Harness h({1280, 720});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  std::map<std::string, f32> out;
+  h.frame_ctx([&](ui::Context& ctx) {
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("roads")};
+    ui::Painter p = ctx.layer_painter(layer);
+    const PhoneRoadsPage page{ROADS_AT, ROADS_AT.x + 566, 1, {.left = 10, .top = -26, .bottom = 18, .right = 800, .s = 1}};
+    paint_phone_research_roads(p, page, m, ROADS_REALM, phone_research_cards(m, ROADS_REALM, ROADS_AT, 1),
+                               phone_card_states(m, ROADS_REALM), state, 255, now);
+    for (const auto& clipped : ctx.graphics().list(layer))
+      if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape)) out[t->galley->text()] = t->opacity_factor;
+  });
+  return out;
+}
+
+TEST(PhoneRoadsPainted, TheRoadsLabelsCardsAndHeritageRow) {
+  const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
+  const std::map<std::string, f32> texts = painted_roads(swiss, {});
+  const auto [first, second] = phone_heritage_lines(swiss, ROADS_REALM);
+  for (const std::string& t : std::vector<std::string>{"ATOM", "SPACE", "AIR", "LAND", "YOUR ROAD", "Alpine Eng.", "Propaganda", "1", first, second})
+    EXPECT_TRUE(texts.contains(t)) << t;
+  for (const auto& [text, opacity] : texts) EXPECT_EQ(opacity, 1.0f) << text;
+  // Without a culture: no YOUR ROAD and no Heritage row.
+  const std::map<std::string, f32> plain = painted_roads(research_match({}), {});
+  EXPECT_FALSE(plain.contains("YOUR ROAD"));
+  EXPECT_FALSE(plain.contains(first));
+  EXPECT_TRUE(plain.contains("Enrichment"));
+}
+
+TEST(PhoneRoadsPainted, ASelectedProjectFadesWhatIsNotLinkedToIt) {
+  const sim::Match m = research_match({});
+  const std::map<std::string, f32> texts = painted_roads(m, {.selected = static_cast<u8>(TechId::Satellites)});
+  struct Case {
+    TechId project;
+    f32 opacity;
+  };
+  // Satellites needs Rocketry and the two craft need Satellites; Anti-Satellite,
+  // Rocketry's other child, is no kin of Satellites.
+  const Case cases[] = {{TechId::Satellites, 1},        {TechId::Rocketry, 1},   {TechId::LaserSatellite, 1},
+                        {TechId::Propaganda, 1},        {TechId::AntiSatellite, 0.3f}, {TechId::Enrichment, 0.3f},
+                        {TechId::Aviation, 0.3f},       {TechId::Engineering, 0.3f}};
+  for (const Case& c : cases) {
+    const std::string name(phone_short_project_name(sim::research_project_name(c.project, Culture::None)));
+    ASSERT_TRUE(texts.contains(name)) << name;
+    EXPECT_FLOAT_EQ(texts.at(name), c.opacity) << name;
+  }
+  EXPECT_FLOAT_EQ(texts.at("ATOM"), 1);
+}
+
+// The flash paints over a card only while 0 <= (now - start) / 1.1 < 1.
+TEST(PhoneRoadsPainted, TheFlashLivesOnePointOneSeconds) {
+  const sim::Match m = research_match({});
+  const auto flash_shapes = [&](f64 now) {
+    ui::testing::Harness h({1280, 720});
+    usize n = 0;
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("flash")};
+      ui::Painter p = ctx.layer_painter(layer);
+      const PhoneRoadsState state{.flash = true, .flash_mask = 1u << static_cast<u8>(TechId::Rocketry), .flash_start = 10};
+      research_card_flash(p, {{0, 0}, {150, 36}}, 1, static_cast<f32>((now - state.flash_start) / PHONE_FLASH_SECONDS));
+      n = ctx.graphics().list(layer).size();
+    });
+    return n;
+  };
+  EXPECT_GT(flash_shapes(10), 0u);
+  EXPECT_GT(flash_shapes(11.05), 0u);
+  EXPECT_EQ(flash_shapes(11.1), 0u);
+  EXPECT_EQ(flash_shapes(9.9), 0u);
+}
+
+TEST(PhoneRoadsPage, ATapOnACardSelectsItAndASecondLetsItGo) {
+  const sim::Match m = research_match({});
+  ui::testing::Harness h({914, 411});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  ResearchScreenState state;
+  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
+  HudActions out;
+  const auto frame = [&] {
+    h.frame([&](ui::Ui& ui) {
+      bool close = false;
+      phone_research_screen(ui, m, ROADS_REALM, state, layout, 0, out, close);
+    });
+  };
+  frame();
+  const ui::WidgetReport* card = h.report(ui::WidgetType::Button, "Rocketry");
+  ASSERT_TRUE(card);
+  const ui::Rect expected = card_at(phone_research_cards(m, ROADS_REALM, layout.roads.min, layout.s), TechId::Rocketry);
+  EXPECT_EQ(card->rect, expected);
+  const ui::Pos2 at = card->rect.center();
+  for (const i8 selected : {static_cast<i8>(TechId::Rocketry), i8{-1}}) {
+    h.move(at);
+    h.press(at);
+    frame();
+    h.release(at);
+    frame();
+    EXPECT_EQ(state.selected, selected);
+  }
+}
+
+TEST(PhoneRoadsPage, AJustFinishedProjectFlashesOnce) {
+  sim::Match m = research_match({});
+  research_grant(m, ROADS_REALM, {TechId::Enrichment});
+  ui::testing::Harness h({914, 411});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  ResearchScreenState state;
+  const PhoneResearchLayout layout = phone_research_layout({{0, 0}, {914, 411}}, 1);
+  HudActions out;
+  const auto frame = [&](f64 now) {
+    h.frame([&](ui::Ui& ui) {
+      bool close = false;
+      phone_research_screen(ui, m, ROADS_REALM, state, layout, now, out, close);
+    });
+  };
+  frame(4);
+  EXPECT_FALSE(state.flash);
+  state.fresh = 1u << static_cast<u8>(TechId::Enrichment);
+  frame(5);
+  ASSERT_TRUE(state.flash);
+  EXPECT_EQ(state.flash->mask, state.fresh);
+  EXPECT_EQ(state.flash->start, 5);
+  frame(5.5);
+  ASSERT_TRUE(state.flash);
+  EXPECT_EQ(state.flash->start, 5);
+  // Over after 1.1 s, and not started again for the same project.
+  frame(6.2);
+  EXPECT_FALSE(state.flash);
+  frame(6.3);
+  EXPECT_FALSE(state.flash);
+}
+
+}  // namespace
+}  // namespace wq::hud::research
