@@ -51,6 +51,8 @@ constexpr ui::Color32 SETUP_NOTE = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 SETUP_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 SETUP_WARNING = ui::Color32::from_rgb(255, 92, 92);
 constexpr u32 PHONE_TRIBES_LIMIT = 200;
+// Where the chip rows list the chips they drew this frame.
+ui::Id phone_chip_rects_id() { return ui::Id::make("phone_chip_rects"); }
 
 // ---- text pieces, each reported to the widget-info log as a label
 
@@ -78,6 +80,16 @@ bool phone_text_fits(ui::Ui& ui, std::string_view text, f32 size, f32 width, usi
   job.wrap.max_rows = rows;
   const auto galley = ui.ctx().layout(std::move(job));
   return !galley->elided && galley->rows.size() <= rows;
+}
+
+// Paints a laid-out note at `at` and reports it as a label; its rectangle.
+ui::Rect phone_paint_note(ui::Ui& ui, ui::Pos2 at, const ui::GalleyRef& galley, ui::Color32 colour) {
+  ui.painter().galley(at, galley, colour);
+  const ui::Rect drawn = ui::Rect::from_min_size(at, galley->size());
+  ui.interact(drawn, ui.id().with("setup_note").with(galley->text()).with(static_cast<u64>(std::max(0.0f, at.y))),
+              ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
+  return drawn;
 }
 
 // A section label: the dim caption, at most two lines, in the first
@@ -145,6 +157,7 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
     const PhoneChipDraw& c = chips[i];
     const ui::Rect rect{{x, top}, {x + widths[i], top + height}};
     x += widths[i] + gap;
+    row.ctx().data().get_temp_mut_or_default<std::vector<ui::Rect>>(phone_chip_rects_id()).push_back(rect);
     const bool has_tip = c.tip && c.tip->has_value();
     ui::Response r = row.interact(rect, row.id().with("phone_chip").with(c.label), ui::Sense::click());
     const bool enabled = row.is_enabled();
@@ -262,22 +275,30 @@ f32 count_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32
 
 // ---- the panes
 
+// What the hero card is drawn from: the page's maps, the lobby's rows, the humans.
+HeroCardInput phone_hero_input(const PhonePaneContext& ctx, std::span<const std::string> listed) {
+  return HeroCardInput{.maps = listed, .rows_flag = ctx.lobby, .locked = ctx.lobby && !ctx.editable,
+                       .players = ctx.humans, .scale = ctx.scale};
+}
+
 void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const f32 s = ctx.scale;
   Hud& hud = *ctx.hud;
   game::MatchChoices& c = *ctx.setup;
-  const f32 hero_height = 260 * s;
-  const f32 strip_h = std::min(100 * s, std::max(80 * s, rect.height() - hero_height - 8 * s - 159 * s));
+  const f32 text_height = mode_text_height(ui, ctx, rect.width());
+  const f32 strip_h = std::min(100 * s, std::max(80 * s, rect.height() - text_height - 8 * s - 159 * s));
   const ui::Rect strip{rect.min, {rect.max.x, rect.min.y + strip_h}};
   {
     ui::Ui r = phone_control_ui(ui, strip, "mode_strip", ctx.editable);
     segment_strip(r, strip, hud, ctx.lobby, ctx.humans, s, *ctx.actions);
     phone_row_done(ui);
   }
-  const ui::Rect card{{rect.min.x, strip.max.y + 8 * s}, {rect.max.x, std::max(rect.max.y, strip.max.y + 8 * s + 200 * s)}};
+  // The card runs to the pane's foot; on a pane too short for it, its text and
+  // a strip of picture still fit.
+  const f32 card_top = strip.max.y + 8 * s;
+  const ui::Rect card{{rect.min.x, card_top}, {rect.max.x, std::max(rect.max.y, card_top + text_height + 80 * s)}};
   const std::vector<std::string> listed = page_map_list(hud);
-  HeroCardInput input{.maps = listed, .rows_flag = ctx.lobby, .locked = ctx.lobby && !ctx.editable,
-                      .players = ctx.humans, .scale = s};
+  HeroCardInput input = phone_hero_input(ctx, listed);
   if (const std::optional<ThumbTexture>& t = map_thumbnail(ui.ctx(), hud, c.map).thumb_texture)
     input.thumb = MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
   ctx.mode_anchor = card;
@@ -339,32 +360,35 @@ void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     cells.push_back(ui::Rect{{x, y}, {x + cols.cell_width, y + cols.cell_height}});
   }
   phone_map_grid(ui, ctx, maps, cells);
-  // The info column: the picture, the nations line, the warning and the look switch.
+  // The info column: the picture, the nations line, the start plan, the warning
+  // and the look switch; the picture takes what the texts leave.
   const f32 left = rect.max.x - cols.info_width;
-  const std::string nations = nations_line(static_cast<u8>(c.mode), ctx.nation_limit);
-  const std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby);
-  const f32 a = 34 * s, cc = warning ? 50 * s : 0;
-  const f32 thumb_h = std::min(140 * s, std::max(40 * s, rect.height() - (a + cc + 6 * s + 44 * s + 6 * s)));
+  const f32 info = rect.max.x - left;
+  const ui::GalleyRef nations =
+      phone_note_galley(ui.ctx(), nations_line(static_cast<u8>(c.mode), ctx.nation_limit), SETUP_NOTE, info, 2, s);
+  const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans);
+  ui::GalleyRef plan_line;
+  if (plan) {
+    const std::vector<std::string> texts = places_caption_variants(*plan);
+    if (!texts.empty()) plan_line = ui::dot_line_galley(ui.ctx(), texts, ui::body_font(13 * s), SETUP_NOTE, info, 1, false);
+  }
+  ui::GalleyRef warning_lines;
+  if (const std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby))
+    warning_lines = phone_note_galley(ui.ctx(), *warning, SETUP_WARNING, info, 3, s);
+  const f32 a = nations->size().y;
+  const f32 b = plan_line ? plan_line->size().y + 2 * s : 0;
+  const f32 cc = warning_lines ? warning_lines->size().y + 2 * s : 0;
+  const f32 thumb_h = std::min(140 * s, std::max(40 * s, rect.height() - (a + b + cc + 6 * s + 44 * s + 6 * s)));
   const ui::Rect thumb{{left, rect.min.y}, {rect.max.x, rect.min.y + thumb_h}};
   const MapThumbnail& m = map_thumbnail(ui.ctx(), hud, c.map);
   std::optional<MapThumb> picture;
   if (m.thumb_texture)
     picture = MapThumb{m.thumb_texture->id, {static_cast<f32>(m.thumb_texture->width), static_cast<f32>(m.thumb_texture->height)}};
-  const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans);
   const std::string names[] = {ctx.map_name};
   mode_picture_panel(ui.painter(), thumb, picture, ctx.map_width, ctx.map_height, plan, names, false, true, s);
-  f32 y = thumb.max.y + 6 * s;
-  y = phone_setup_text(ui, ui::Rect{{left, y}, {rect.max.x, y + a}}, nations, 13 * s, SETUP_NOTE, 2, false).max.y;
-  if (plan) {
-    const std::vector<std::string> texts = places_caption_variants(*plan);
-    if (!texts.empty())
-      y = phone_setup_text(ui, ui::Rect{{left, y + 2 * s}, {rect.max.x, y + 20 * s}}, texts.back(), 13 * s, SETUP_NOTE,
-                           1, false)
-              .max.y;
-  }
-  if (warning) y = phone_setup_text(ui, ui::Rect{{left, y + 2 * s}, {rect.max.x, y + cc}}, *warning, 13 * s,
-                                    SETUP_WARNING, 3, false)
-                       .max.y;
+  f32 y = phone_paint_note(ui, {left, thumb.max.y + 6 * s}, nations, SETUP_NOTE).max.y;
+  if (plan_line) y = phone_paint_note(ui, {left, y + 2 * s}, plan_line, SETUP_NOTE).max.y;
+  if (warning_lines) y = phone_paint_note(ui, {left, y + 2 * s}, warning_lines, SETUP_WARNING).max.y;
   phone_realistic_look(ui, ctx, ui::Rect{{left, y + 6 * s}, {rect.max.x, y + 6 * s + 44 * s}});
 }
 
@@ -402,10 +426,27 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const ui::Rect strip{{rect.min.x, bottom + 6 * s}, {rect.max.x, bottom + 6 * s + 44 * s}};
   const f32 look = ui.ctx().layout_no_wrap(std::string(REALISTIC_LOOK), ui::body_font(15 * s), SETUP_BRIGHT)->size().x;
   phone_realistic_look(ui, ctx, ui::Rect{{strip.max.x - 62 * s - look, strip.min.y}, strip.max});
+  // Beside the switch: the map's name and nations, then, when there are any,
+  // the heavy-map warning or else the start plan's texts.
+  std::vector<std::string> notes;
+  ui::Color32 note_colour = SETUP_NOTE;
+  if (std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby)) {
+    notes.push_back(std::move(*warning));
+    note_colour = SETUP_WARNING;
+  } else if (const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans)) {
+    notes = places_caption_variants(*plan);
+  }
+  const f32 block_right = std::max(strip.max.x - 62 * s - look - 12 * s, strip.min.x + 1);
+  const f32 line_h = 17 * s;
+  const f32 top = strip.center().y - (notes.empty() ? 1 : 2) * line_h / 2;
   if (std::ranges::find(hud.map_folders, c.map) != hud.map_folders.end())
-    phone_setup_text(ui, ui::Rect{strip.min, {strip.max.x - 62 * s - look - 12 * s, strip.max.y}},
-                     fmt::format("{} \u00b7 {}", ctx.map_name, nations_line(mode, ctx.nation_limit)), 13 * s,
-                     SETUP_NOTE, 1);
+    phone_two_run_line(ui, ui::Rect{{strip.min.x, top}, {block_right, top + line_h}}, ctx.map_name,
+                       nations_line(mode, ctx.nation_limit), true, s);
+  if (!notes.empty()) {
+    const ui::GalleyRef line = ui::dot_line_galley(ui.ctx(), notes, ui::body_font(13 * s), note_colour,
+                                                   block_right - strip.min.x, 1, false);
+    phone_paint_note(ui, {strip.min.x, top + line_h + (line_h - line->size().y) / 2}, line, note_colour);
+  }
 }
 
 void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
@@ -793,8 +834,9 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
 
 // ---- the shell's pieces
 
-f32 phone_pane_content_height(const PhonePaneContext& ctx, u8 pane, f32 inner, const PaneSizeClass& size,
-                              usize maps) {
+f32 phone_pane_content_height(ui::Ui& ui, const PhonePaneContext& ctx, u8 pane, ui::Rect inner_rect,
+                              const PaneSizeClass& size, usize maps) {
+  const f32 inner = inner_rect.height();
   const f32 s = ctx.scale;
   const game::MatchChoices& c = *ctx.setup;
   const f32 rh = size.row_height, rg = size.row_gap, nh = size.note_height;
@@ -817,10 +859,7 @@ f32 phone_pane_content_height(const PhonePaneContext& ctx, u8 pane, f32 inner, c
       for (const ui::Rect& r : three_column_grid({0, 0}, 600 * s, s, maps)) bottom = std::max(bottom, r.max.y);
       return std::max(inner, 104 * s + bottom);
     }
-    default: {
-      const f32 strip = std::min(100 * s, std::max(80 * s, inner - 260 * s - 8 * s - 159 * s));
-      return std::max(strip + 8 * s + 260 * s, std::max(inner, 208 * s) + 40 * s);
-    }
+    default: return mode_text_height(ui, ctx, inner_rect.width() - 10 * s) + std::max(inner, 208 * s);
   }
 }
 
@@ -894,6 +933,30 @@ u8 phone_tip_pane(const PanelToast& tip, bool lobby) {
 
 }  // namespace
 
+ui::GalleyRef phone_note_galley(ui::Context& ctx, std::string_view text, ui::Color32 colour, f32 width, usize rows,
+                                f32 s) {
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(13 * s), colour, std::max(width, 1.0f));
+  job.wrap.max_rows = std::max<usize>(rows, 1);
+  return ctx.layout(std::move(job));
+}
+
+ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, std::string_view detail, bool scaled,
+                            f32 s) {
+  const ui::FontId font = ui::body_font(scaled ? 13 * s : 12);
+  ui::LayoutJob job;
+  job.wrap.max_width = std::max(rect.width(), 1.0f);
+  job.append(name, 0, ui::TextFormat::simple(font, SETUP_BRIGHT));
+  job.append(fmt::format(" \u00b7 {}", detail), 0, ui::TextFormat::simple(font, SETUP_NOTE));
+  const ui::GalleyRef galley = ui.ctx().layout(std::move(job));
+  return phone_paint_note(ui, {rect.min.x, rect.center().y - galley->size().y / 2}, galley, SETUP_NOTE);
+}
+
+f32 mode_text_height(ui::Ui& ui, const PhonePaneContext& ctx, f32 width) {
+  const std::vector<std::string> listed = page_map_list(*ctx.hud);
+  const HeroCardInput input = phone_hero_input(ctx, listed);
+  return hero_card_text_height(hero_card_text_rows(ui.ctx(), *ctx.setup, input, width), ctx.scale);
+}
+
 f32 phone_soon_glyph_width(ui::Ui& ui, f32 s) {
   return ui.ctx().layout_no_wrap(std::string(PHONE_SOON_GLYPH), ui::body_font(15 * s), SETUP_DIM)->size().x;
 }
@@ -905,22 +968,28 @@ f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool s
   return std::max(w, 44 * s);
 }
 
-std::vector<RailEntry> phone_rail_list(std::span<const u8> panes, const game::MatchChoices& c,
-                                       std::string_view map_name, u32 nation_limit, u32 humans, bool lobby) {
-  std::vector<RailEntry> out;
-  out.reserve(panes.size());
-  for (u8 pane : panes) {
-    switch (pane) {
+std::vector<PanelTab> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx) {
+  const game::MatchChoices& c = *ctx.setup;
+  std::vector<PanelTab> out;
+  out.reserve(codes.size());
+  for (u8 code : codes) {
+    switch (code) {
       case PANE_MODE: out.push_back({"Mode", {std::string(phone_mode_name(static_cast<u8>(c.mode)))}}); break;
-      case PANE_MAP: out.push_back({"Map", {std::string(map_name)}}); break;
-      case PANE_OPPONENTS: out.push_back({"Opponents", opponents_summary(c, nation_limit, humans, lobby)}); break;
-      case PANE_RULES: out.push_back({"Rules", rules_summary(c, nation_limit)}); break;
+      case PANE_MAP: out.push_back({"Map", {ctx.map_name}}); break;
+      case PANE_OPPONENTS:
+        out.push_back({"Opponents", opponents_summary(c, ctx.nation_limit, ctx.humans, ctx.lobby)});
+        break;
+      case PANE_RULES: out.push_back({"Rules", rules_summary(c, ctx.nation_limit)}); break;
       case PANE_ADVANCED: out.push_back({"Advanced", advanced_summary(c)}); break;
-      case PANE_MATCH: out.push_back({"Match", match_summary(c, map_name)}); break;
+      case PANE_MATCH: out.push_back({"Match", match_summary(c, ctx.map_name)}); break;
       default: out.push_back({"Campaign", {}}); break;
     }
   }
   return out;
+}
+
+std::vector<ui::Rect> phone_chip_rects(const ui::Context& ctx) {
+  return ctx.data().get_temp<std::vector<ui::Rect>>(phone_chip_rects_id()).value_or(std::vector<ui::Rect>{});
 }
 
 std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::Rect> rects,
@@ -999,8 +1068,26 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   const ui::Rect inner = pane_rect.shrink(size.pane_inset * s);
   // The tips are anchored afresh each frame by the chips that show them.
   if (hud.panel_toast && hud.panel_toast->kind <= 3) hud.panel_toast->anchor.reset();
+  // 10: the chip rows register this frame's chips afresh.
+  ui.ctx().data().insert_temp(phone_chip_rects_id(), std::vector<ui::Rect>{});
+  // What the panes and the rail's summaries are drawn from.
+  PhonePaneContext ctx;
+  ctx.map_name = thumb.display_name;
+  ctx.hud = &hud;
+  ctx.setup = &c;
+  ctx.actions = &actions;
+  ctx.row_height = size.row_height;
+  ctx.row_gap = size.row_gap;
+  ctx.note_height = size.note_height;
+  ctx.map_width = thumb.grid_sizes[detail].first;
+  ctx.map_height = thumb.grid_sizes[detail].second;
+  ctx.scale = s;
+  ctx.humans = humans;
+  ctx.nation_limit = limit;
+  ctx.editable = editable;
+  ctx.lobby = lobby;
   // 11-12: the rail.
-  const std::vector<RailEntry> entries = phone_rail_list(panes, c, thumb.display_name, limit, humans, lobby);
+  const std::vector<PanelTab> entries = panel_tab_list(panes, ctx);
   const usize selected = static_cast<usize>(std::ranges::find(panes, open) - panes.begin());
   std::optional<usize> tapped;
   if (!rail.overflows) {
@@ -1024,23 +1111,8 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   const ui::BoxStyle frame{.stroke = {1.5f, ui::RIM}, .fill = ui::PANEL_FILL, .corner_radius = 14 * s};
   ui::paint_panel_box(frame, ui.painter(), pane_rect);
   // 14-16: the pane, scrolled when it needs more room.
-  PhonePaneContext ctx;
-  ctx.map_name = thumb.display_name;
-  ctx.hud = &hud;
-  ctx.setup = &c;
-  ctx.actions = &actions;
-  ctx.row_height = size.row_height;
-  ctx.row_gap = size.row_gap;
-  ctx.note_height = size.note_height;
-  ctx.map_width = thumb.grid_sizes[detail].first;
-  ctx.map_height = thumb.grid_sizes[detail].second;
-  ctx.scale = s;
-  ctx.humans = humans;
-  ctx.nation_limit = limit;
-  ctx.editable = editable;
-  ctx.lobby = lobby;
   const usize maps = setup_maps(hud, static_cast<u8>(c.mode)).size();
-  const f32 v = phone_pane_content_height(ctx, open, inner.height(), size, maps);
+  const f32 v = phone_pane_content_height(ui, ctx, open, inner, size, maps);
   const bool scrolls = v > inner.height() + 0.5f;
   ui.ctx().data().insert_temp<bool>(ui::Id::make("phone_pane_scrolls"), scrolls);
   ui::Ui pane = ui.child_ui_with_id(inner, ui::Layout::top_down(), ui.id().with("phone_pane_area"));
