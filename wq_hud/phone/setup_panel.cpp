@@ -26,6 +26,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/style.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
@@ -224,8 +225,11 @@ struct PhoneRowGrid {
 };
 
 // A row's child ui over its control rect, disabled at 0.8 when read-only.
-ui::Ui phone_control_ui(ui::Ui& ui, ui::Rect rect, std::string_view id, bool editable) {
+ui::Ui phone_control_ui(ui::Ui& ui, ui::Rect rect, std::string_view id, bool editable, f32 s) {
   ui::Ui r = ui.child_ui_with_id(rect, ui::Layout::left_to_right(ui::Align::Center), ui.id().with(id));
+  auto style = std::make_shared<ui::Style>(r.style());
+  style->spacing.item_spacing.x = 7 * s;
+  r.set_style(std::move(style));
   if (!editable) {
     r.disable();
     r.painter().set_opacity(0.8f);
@@ -289,7 +293,7 @@ void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const f32 strip_h = std::min(100 * s, std::max(80 * s, rect.height() - text_height - 8 * s - 159 * s));
   const ui::Rect strip{rect.min, {rect.max.x, rect.min.y + strip_h}};
   {
-    ui::Ui r = phone_control_ui(ui, strip, "mode_strip", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, strip, "mode_strip", ctx.editable, ctx.scale);
     segment_strip(r, strip, hud, ctx.lobby, ctx.humans, s, *ctx.actions);
     phone_row_done(ui);
   }
@@ -313,7 +317,7 @@ void phone_map_grid(ui::Ui& ui, PhonePaneContext& ctx, std::span<const std::stri
   Hud& hud = *ctx.hud;
   game::MatchChoices& c = *ctx.setup;
   const f32 s = ctx.scale;
-  ui::Ui grid = phone_control_ui(ui, ui.max_rect(), "phone_map_grid", ctx.editable);
+  ui::Ui grid = phone_control_ui(ui, ui.max_rect(), "phone_map_grid", ctx.editable, ctx.scale);
   const f32 band = ui.ctx().layout_no_wrap("Ag", ui::body_font(13 * s), SETUP_BRIGHT)->size().y;
   const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
   for (usize i = 0; i < std::min(maps.size(), cells.size()); ++i) {
@@ -338,7 +342,7 @@ void phone_realistic_look(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const std::string& map = ctx.setup->map;
   if (std::ranges::find(hud.map_folders, map) == hud.map_folders.end()) return;
   if (!map_thumbnail(ui.ctx(), hud, map).has_colour_picture) return;
-  ui::Ui row = phone_control_ui(ui, rect, "phone_real_look", ctx.editable);
+  ui::Ui row = phone_control_ui(ui, rect, "phone_real_look", ctx.editable, ctx.scale);
   bool look = realistic_look_of(hud, map);
   const ui::Response r = ui::labelled_switch(row, look, REALISTIC_LOOK, 15 * ctx.scale, SETUP_BRIGHT,
                                              ui::SwitchState::Active)
@@ -401,23 +405,25 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   f32 right = band.max.x;
   if (mode != game::MODE_CLASSIC) {
     ui::Ui at = ui.child_ui_with_id(band, ui::Layout::right_to_left(ui::Align::Center), ui.id().with("phone_how"));
-    const ui::Response how = ui::kind_button(at, HOW_THIS_MODE_WORKS, std::nullopt, 0, s, 0);
+    const ui::Response how = phone_how_mode_works_button(at, s);
     ctx.mode_anchor = how.rect();
     right = how.rect().min.x - 12 * s;
     if (how.clicked()) hud.how_open = !hud.how_open;
   }
   const auto title = ui.ctx().layout_no_wrap(std::string(phone_mode_name(mode)), ui::display_font(20 * s), SETUP_BRIGHT);
   ui.painter().galley({band.min.x, band.center().y - title->size().y / 2}, title, SETUP_BRIGHT);
-  ui.interact(ui::Rect::from_min_size({band.min.x, band.min.y}, {title->size().x, band.height()}),
-              ui.id().with("phone_mode_locked"), ui::Sense::hover())
-      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(phone_mode_name(mode))))
-      .on_hover_text(HERO_LOCKED_TEXT);
   // The mode's one line beside its title.
+  f32 end = band.min.x + title->size().x;
   if (const std::optional<std::string> goal = mode_one_liner(banner_of_mode(mode), c.map)) {
     const f32 from = band.min.x + title->size().x + 12 * s;
-    phone_setup_text(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}}, *goal, 12 * s,
-                     SETUP_DIM, 1);
+    end = std::max(end, phone_setup_text(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}},
+                                         *goal, 12 * s, SETUP_DIM, 1)
+                            .max.x);
   }
+  // The title and its line say, when touched, that the lobby's mode stays.
+  ui.interact(ui::Rect{band.min, {end, band.max.y}}, ui.id().with("phone_mode_locked"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(phone_mode_name(mode))))
+      .on_hover_text(HERO_LOCKED_TEXT);
   const std::vector<std::string> maps = setup_maps(hud, mode);
   const std::vector<ui::Rect> cells = three_column_grid({rect.min.x, band.max.y + 6 * s}, rect.width(), s, maps.size());
   phone_map_grid(ui, ctx, maps, cells);
@@ -462,7 +468,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     phone_row_label(ui, phone_label_rect(grid, row), "AI PLAYERS", s);
     const ui::Rect control = phone_control_rect(grid, row);
     const OpponentRange limits = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-    ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable, ctx.scale);
     const f32 nations_x = count_stepper(r, "Nations", c.nations, limits.nations_min, limits.nations_max, s, grid.h);
     r.add_space(12 * s);
     const OpponentRange again = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
@@ -485,7 +491,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     std::vector<std::pair<std::string, u8>> words;
     for (u8 i = 0; i < 4; ++i) words.emplace_back(std::string(difficulty_word(i)), i);
-    ui::Ui r = phone_control_ui(ui, control, "difficulty", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "difficulty", ctx.editable, ctx.scale);
     std::optional<PanelToast> fresh;
     if (const auto v = phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, fresh,
                                       true, control.width()))
@@ -497,7 +503,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "STARTING PROTECTION", s);
-    ui::Ui r = phone_control_ui(ui, phone_control_rect(grid, row), "protection", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, phone_control_rect(grid, row), "protection", ctx.editable, ctx.scale);
     const bool open = static_cast<u8>(c.difficulty) <= 1;
     ui::labelled_switch(r, c.early_grace, protection_label(static_cast<u8>(c.difficulty)), 13 * s, SETUP_NOTE,
                         open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
@@ -509,7 +515,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "SIDES", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "sides", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "sides", ctx.editable, ctx.scale);
     if (const auto v = phone_chip_row(r, s, grid.h, sides_choices(c, ctx.lobby), 0, hud.panel_toast, true,
                                       control.width())) {
       c.sides = static_cast<game::Sides>(v->sides);
@@ -528,7 +534,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "TEAMS", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "teams", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "teams", ctx.editable, ctx.scale);
     std::vector<std::pair<std::string, u8>> counts;
     for (u8 n : game::mode_lobby_rules(mode).team_counts) counts.emplace_back(fmt::format("{} teams", n), n);
     const std::vector<PhoneChip<u8>> chips = byte_chip_entries(counts, c.teams);
@@ -543,7 +549,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       for (RowOption<bool>& o : ai_players_options(lobby_setup_of(c), whiteout))
         ai.push_back({std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
       const ui::Rect rest{{control.min.x + span + 6 * s, control.min.y}, control.max};
-      ui::Ui second = phone_control_ui(ui, rest, "ai_sides", ctx.editable);
+      ui::Ui second = phone_control_ui(ui, rest, "ai_sides", ctx.editable, ctx.scale);
       if (const auto v = phone_chip_row(second, s, grid.h, ai, 0, hud.panel_toast, false, rest.width()))
         c.ai_own = *v;
     }
@@ -556,7 +562,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "YOUR TEAM", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "your_team", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "your_team", ctx.editable, ctx.scale);
     const u8 t = c.teams;
     const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)}, t);
     static const std::optional<std::string> NO_TIP;
@@ -609,11 +615,11 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   phone_row_label(ui, phone_label_rect(grid, row), "CULTURES", s);
   const ui::Rect control = phone_control_rect(grid, row);
   if (c.mode == sim::Mode::Neighbours && c.cultures) {
-    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable, ctx.scale);
     ui::labelled_switch(r, c.cultures, "", 13 * s, SETUP_NOTE, ui::SwitchState::Active);
     if (const auto chips = culture_choices(c)) {
       const ui::Rect rest{{control.min.x + 46 * s, control.min.y}, control.max};
-      ui::Ui second = phone_control_ui(ui, rest, "culture_choice_chips", ctx.editable);
+      ui::Ui second = phone_control_ui(ui, rest, "culture_choice_chips", ctx.editable, ctx.scale);
       if (const auto v = phone_chip_row(second, s, grid.h, *chips, 1, hud.panel_toast, false, rest.width()))
         c.deal3 = *v;
     }
@@ -621,7 +627,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
     return row.max.y;
   }
   {
-    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable, ctx.scale);
     ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 13 * s,
                         SETUP_NOTE, ui::SwitchState::Active);
     phone_row_done(ui);
@@ -631,7 +637,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
   phone_row_label(ui, phone_label_rect(grid, second), "CULTURE CHOICES", s);
   const ui::Rect sc = phone_control_rect(grid, second);
-  ui::Ui r = phone_control_ui(ui, sc, "culture_choices", ctx.editable);
+  ui::Ui r = phone_control_ui(ui, sc, "culture_choices", ctx.editable, ctx.scale);
   std::optional<PanelToast> fresh;
   if (const auto v = phone_chip_row(r, s, grid.h, *chips, 1, fresh, false, sc.width())) c.deal3 = *v;
   phone_row_done(ui);
@@ -651,7 +657,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "EXTRA WIN", s);
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
-      ui::Ui r = phone_control_ui(ui, control, "extra_win", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "extra_win", ctx.editable, ctx.scale);
       if (const auto v = phone_chip_row(r, s, grid.h, extra_win_entries(GOALS, c), 1, hud.panel_toast, true,
                                         control.width()))
         c.extra_win = *v == 1;
@@ -671,7 +677,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
           {fmt::format("{} min", 20), 20u},
           {fmt::format("{} min", 30), 30u},
           {fmt::format("{} min", 60), 60u}};
-      ui::Ui r = phone_control_ui(ui, control, "match_length", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "match_length", ctx.editable, ctx.scale);
       std::optional<PanelToast> fresh;
       if (const auto v = phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, fresh, true,
                                         control.width()))
@@ -691,7 +697,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       static constexpr u8 MINUTES[] = {5, 10, 15, 20};
       std::vector<PhoneChip<u8>> chips;
       for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival == m, m});
-      ui::Ui r = phone_control_ui(ui, control, "arrival", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "arrival", ctx.editable, ctx.scale);
       const f32 span = phone_chips_natural_span(r, chips, s);
       std::optional<PanelToast> fresh;
       if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width())) c.arrival = *v;
@@ -719,7 +725,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const bool brutal = c.strength == sim::Strength::Brutal;
       const std::vector<PhoneChip<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
                                                {"Brutal", std::nullopt, false, brutal, true}};
-      ui::Ui r = phone_control_ui(ui, control, "strength", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "strength", ctx.editable, ctx.scale);
       const f32 span = phone_chips_natural_span(r, chips, s);
       std::optional<PanelToast> fresh;
       if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width()))
@@ -737,7 +743,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, bool> PEACE[] = {{"Off", false}, {"On", true}};
       const std::vector<PhoneChip<bool>> chips = peace_entries(PEACE, c, c.sides == game::Sides::HumansVsAi);
-      ui::Ui r = phone_control_ui(ui, control, "peace", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "peace", ctx.editable, ctx.scale);
       const f32 span = phone_chips_natural_span(r, chips, s);
       if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, hud.panel_toast, false, control.width())) c.peace = *v;
       phone_row_done(ui);
@@ -758,7 +764,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
       phone_row_label(ui, phone_label_rect(grid, row), "NAME", s);
       const ui::Rect control = phone_control_rect(grid, row);
-      ui::Ui r = phone_control_ui(ui, control, "name", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "name", ctx.editable, ctx.scale);
       std::string name = c.player_name == NAME_HINT ? std::string() : c.player_name;
       ui::text_field(r, name, ui::TextFieldSpec{.id = ui::Id::make("phone_lobby_name"), .hint = NAME_HINT,
                                                 .width = std::min(control.width(), 260 * s), .text_size = 13 * s,
@@ -771,7 +777,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
       phone_row_label(ui, phone_label_rect(grid, row), "WORLD", s);
       const ui::Rect control = phone_control_rect(grid, row);
-      ui::Ui r = phone_control_ui(ui, control, "world", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "world", ctx.editable, ctx.scale);
       ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(15 * s), SETUP_BRIGHT)).ui(r);
       r.add_space(6 * s);
       const ui::ButtonSpec roll{.scale = s, .label = "New world", .size = ui::button_size::MinWidth{120 * s, grid.h}};
@@ -789,7 +795,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     const std::pair<std::string, u8> details[] = {{"Full", 0}, {"Quarter", 1}, {"Sixteenth", 2}};
     const std::vector<PhoneChip<u8>> chips = byte_chip_entries(details, static_cast<u8>(c.res));
-    ui::Ui r = phone_control_ui(ui, control, "detail", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "detail", ctx.editable, ctx.scale);
     const f32 span = phone_chips_natural_span(r, chips, s);
     std::optional<PanelToast> fresh;
     if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width()))
@@ -822,7 +828,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const f32 x = control.min.x + static_cast<f32>(i % 2) * (cw + 12 * s);
       const f32 top = row.min.y + static_cast<f32>(i / 2) * (grid.h + grid.g);
       const ui::Rect cell{{x, top}, {x + cw, top + grid.h}};
-      ui::Ui r = phone_control_ui(ui, cell, fmt::format("option{}", i), ctx.editable);
+      ui::Ui r = phone_control_ui(ui, cell, fmt::format("option{}", i), ctx.editable, ctx.scale);
       ui::labelled_switch(r, switches[i].field, switches[i].label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
       phone_row_done(ui);
       if (!switches[i].hint.empty())
@@ -949,6 +955,10 @@ ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, st
   job.append(fmt::format(" \u00b7 {}", detail), 0, ui::TextFormat::simple(font, SETUP_NOTE));
   const ui::GalleyRef galley = ui.ctx().layout(std::move(job));
   return phone_paint_note(ui, {rect.min.x, rect.center().y - galley->size().y / 2}, galley, SETUP_NOTE);
+}
+
+ui::Response phone_how_mode_works_button(ui::Ui& ui, f32 s) {
+  return ui::kind_button(ui, HOW_THIS_MODE_WORKS, std::nullopt, 0, s, 0);
 }
 
 f32 mode_text_height(ui::Ui& ui, const PhonePaneContext& ctx, f32 width) {

@@ -15,6 +15,7 @@
 #include "wq_hud/action.h"
 #include "wq_hud/phone/setup_texts.h"
 #include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/response.h"
 #include "wq_ui/widgets/galleys.h"
 
 namespace wq::ui {
@@ -81,6 +82,10 @@ ui::GalleyRef phone_note_galley(ui::Context& ctx, std::string_view text, ui::Col
 // else 12 points; wrapped at the rect's width. Its drawn rectangle.
 ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, std::string_view detail, bool scaled,
                             f32 s);
+
+// The phone's "How this mode works": a kind button of kind 0, no detail line,
+// at scale s; the pane that draws it opens or closes the mode's rules.
+ui::Response phone_how_mode_works_button(ui::Ui& ui, f32 s);
 
 // The chip rectangles the set-up's chip rows registered this frame, in the
 // order they were drawn; the shell empties the list before its panes run.

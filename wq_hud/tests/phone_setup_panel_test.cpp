@@ -458,6 +458,7 @@ TEST_F(PhoneSetupPanel, TheMatchPanesNotesUnderTheGrid) {
   ASSERT_TRUE(plan);
   const std::vector<std::string> variants = places_caption_variants(*plan);
   EXPECT_TRUE(std::ranges::any_of(variants, [&](const std::string& t) { return shows(WidgetType::Label, t); }));
+  EXPECT_TRUE(shows_text("How this mode works"));  // outside Classic the mode's rules are a tap away
   setup_.mode = sim::Mode::Classic;
   setup_.map = "world";
   setup_.res = sim::Resolution::Full;
