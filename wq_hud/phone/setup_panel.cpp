@@ -208,11 +208,19 @@ std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vecto
   return std::nullopt;
 }
 
-// The natural widths of a row's chips, their gaps and 12s beside them.
+template <class V>
+std::vector<f32> natural_chip_widths(std::span<const PhoneChip<V>> items, ui::Ui& ui, f32 s) {
+  std::vector<f32> out;
+  out.reserve(items.size());
+  for (const PhoneChip<V>& c : items) out.push_back(phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip));
+  return out;
+}
+
+// The natural widths of a row's chips and the gaps between them.
 template <class V>
 f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<PhoneChip<V>>& items, f32 s) {
   f32 sum = 0;
-  for (const PhoneChip<V>& c : items) sum += phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip);
+  for (f32 w : natural_chip_widths<V>(items, ui, s)) sum += w;
   return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
 }
 
@@ -955,6 +963,14 @@ ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, st
   job.append(fmt::format(" \u00b7 {}", detail), 0, ui::TextFormat::simple(font, SETUP_NOTE));
   const ui::GalleyRef galley = ui.ctx().layout(std::move(job));
   return phone_paint_note(ui, {rect.min.x, rect.center().y - galley->size().y / 2}, galley, SETUP_NOTE);
+}
+
+std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s) {
+  return natural_chip_widths(chips, ui, s);
+}
+
+std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s) {
+  return natural_chip_widths(chips, ui, s);
 }
 
 ui::Response phone_how_mode_works_button(ui::Ui& ui, f32 s) {

@@ -91,6 +91,11 @@ ui::Response phone_how_mode_works_button(ui::Ui& ui, f32 s);
 // order they were drawn; the shell empties the list before its panes run.
 std::vector<ui::Rect> phone_chip_rects(const ui::Context& ctx);
 
+// The natural widths of a row's chips, one per chip: `phone_chip_width` of its
+// label, with its tip's mark when it has one.
+std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s);
+std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s);
+
 // Draws one pane into `rect`: 0 Mode (and any kind above 6), 1 Map, 2
 // Opponents, 3 Rules, 4 Advanced, 5 Match; 6 draws nothing.
 void phone_setup_pane(ui::Ui& ui, PhonePaneContext& ctx, u8 pane, ui::Rect rect);

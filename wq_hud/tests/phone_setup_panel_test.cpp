@@ -263,6 +263,30 @@ TEST_F(PhoneSetupPanel, AComingSoonChipCarriesTheSymbolMarkOthersThePadlock) {
   EXPECT_FLOAT_EQ(soon, plain + 8 + glyph);
 }
 
+// A row's widths: a refused chip is wider by its mark, the others by nothing.
+TEST_F(PhoneSetupPanel, TheChipWidthsOfARow) {
+  static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
+  const std::vector<PhoneChip<u8>> goals = extra_win_entries(GOALS, setup_);
+  const std::pair<std::string, std::optional<u32>> lengths[] = {{"No clock", 0u}, {"20 min", 20u}};
+  const std::vector<PhoneChip<std::optional<u32>>> clocks = number_chip_entries(lengths, std::nullopt);
+  std::vector<f32> goal_widths, clock_widths, none;
+  f32 off = 0, monument = 0, no_clock = 0;
+  h_->frame([&](ui::Ui& ui) {
+    goal_widths = byte_chip_widths(goals, ui, 1.0f);
+    clock_widths = number_chip_widths(clocks, ui, 1.0f);
+    none = byte_chip_widths({}, ui, 1.0f);
+    off = phone_chip_width(ui, "Off", 1.0f, false);
+    monument = phone_chip_width(ui, "Monument", 1.0f, true, true);
+    no_clock = phone_chip_width(ui, "No clock", 1.0f, false);
+  });
+  ASSERT_EQ(goal_widths.size(), 3u);
+  EXPECT_FLOAT_EQ(goal_widths[0], off);
+  EXPECT_FLOAT_EQ(goal_widths[2], monument);  // "Coming soon": the hourglass mark
+  ASSERT_EQ(clock_widths.size(), 2u);
+  EXPECT_FLOAT_EQ(clock_widths[0], no_clock);
+  EXPECT_TRUE(none.empty());
+}
+
 TEST_F(PhoneSetupPanel, AMapTipAtTheRailInThreeLines) {
   hud_.panel_toast = PanelToast{"Big map: heavy for phones at Full detail", 1e9, std::nullopt, false, 3};
   open(PANE_ADVANCED);
