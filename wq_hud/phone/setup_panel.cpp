@@ -420,14 +420,14 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   }
   const auto title = ui.ctx().layout_no_wrap(std::string(phone_mode_name(mode)), ui::display_font(20 * s), SETUP_BRIGHT);
   ui.painter().galley({band.min.x, band.center().y - title->size().y / 2}, title, SETUP_BRIGHT);
-  // The mode's one line beside its title.
-  f32 end = band.min.x + title->size().x;
-  if (const std::optional<std::string> goal = mode_one_liner(banner_of_mode(mode), c.map)) {
-    const f32 from = band.min.x + title->size().x + 12 * s;
-    end = std::max(end, phone_setup_text(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}},
-                                         *goal, 12 * s, SETUP_DIM, 1)
-                            .max.x);
-  }
+  // The mode's one line beside its title (Classic's too, running to the band's end).
+  const u8 banner = banner_of_mode(mode);
+  const std::string goal = mode_one_liner(banner, c.map).value_or(std::string(banner_hover_text(banner)));
+  const f32 from = band.min.x + title->size().x + 12 * s;
+  const f32 end = std::max(band.min.x + title->size().x,
+                           phone_setup_text(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}},
+                                            goal, 12 * s, SETUP_DIM, 1)
+                               .max.x);
   // The title and its line say, when touched, that the lobby's mode stays.
   ui.interact(ui::Rect{band.min, {end, band.max.y}}, ui.id().with("phone_mode_locked"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(phone_mode_name(mode))))
