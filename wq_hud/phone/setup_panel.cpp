@@ -59,7 +59,7 @@ ui::Id phone_chip_rects_id() { return ui::Id::make("phone_chip_rects"); }
 
 // Paints `text` (touch-worded) wrapped at the rect's width, at most `rows`
 // rows, at the rect's left and centred vertically (or from its top).
-ui::Rect phone_setup_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::Color32 colour, usize rows,
+ui::Rect phone_fit_label(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::Color32 colour, usize rows,
                           bool centred = true) {
   if (text.empty()) return ui::Rect::from_min_size(rect.min, {0, 0});
   const std::string worded = ui::touch_wording(true, text).into_string();
@@ -77,7 +77,8 @@ ui::Rect phone_setup_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 
 }
 
 bool phone_text_fits(ui::Ui& ui, std::string_view text, f32 size, f32 width, usize rows) {
-  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(size), SETUP_NOTE, std::max(width, 1.0f));
+  ui::LayoutJob job = ui::LayoutJob::simple(ui::touch_wording(true, text).into_string(), ui::body_font(size), SETUP_NOTE,
+                                            std::max(width, 1.0f));
   job.wrap.max_rows = rows;
   const auto galley = ui.ctx().layout(std::move(job));
   return !galley->elided && galley->rows.size() <= rows;
@@ -91,6 +92,17 @@ ui::Rect phone_paint_note(ui::Ui& ui, ui::Pos2 at, const ui::GalleyRef& galley, 
               ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
   return drawn;
+}
+
+// The pieces as one dot line from `at`, the body font at 13s in the note
+// colour, wrapped at the right bound; its rectangle.
+ui::Rect phone_note_line(ui::Ui& ui, std::span<const std::string> pieces, ui::Pos2 at, f32 right, f32 s) {
+  std::string text;
+  for (const std::string& p : pieces) text += (text.empty() ? "" : " \u00b7 ") + p;
+  if (text.empty()) return ui::Rect::from_min_size(at, {0, 0});
+  const ui::GalleyRef galley =
+      ui.ctx().layout(ui::LayoutJob::simple(std::move(text), ui::body_font(13 * s), SETUP_NOTE, std::max(right - at.x, 1.0f)));
+  return phone_paint_note(ui, at, galley, SETUP_NOTE);
 }
 
 // A section label: the dim caption, at most two lines, in the first
@@ -425,7 +437,7 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const std::string goal = mode_one_liner(banner, c.map).value_or(std::string(banner_hover_text(banner)));
   const f32 from = band.min.x + title->size().x + 12 * s;
   const f32 end = std::max(band.min.x + title->size().x,
-                           phone_setup_text(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}},
+                           phone_fit_label(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}},
                                             goal, 12 * s, SETUP_DIM, 1)
                                .max.x);
   // The title and its line say, when touched, that the lobby's mode stays.
@@ -483,13 +495,13 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const f32 tribes_x = count_stepper(r, "Tribes", c.bots, again.tribes_min, again.tribes_max, s, grid.h);
     phone_row_done(ui);
     const f32 n = std::min(ctx.nation_limit, c.nations);
-    phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
-                     players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby), 13 * s, SETUP_NOTE, 1);
+    const std::string players[] = {players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby)};
+    phone_note_line(ui, players, {control.min.x, row.max.y + 4 * s}, rect.max.x, s);
     const f32 line = row.max.y + 18 * s;
-    phone_setup_text(ui, ui::Rect{{nations_x, line}, {tribes_x - 8 * s, line + 14 * s}}, "Nations: build and fight",
-                     13 * s, SETUP_NOTE, 1);
-    phone_setup_text(ui, ui::Rect{{tribes_x, line}, {rect.max.x, line + 14 * s}}, "Tribes: never build", 13 * s,
-                     SETUP_NOTE, 1);
+    const std::string nations_note[] = {"Nations: build and fight"};
+    const std::string tribes_note[] = {"Tribes: never build"};
+    phone_note_line(ui, nations_note, {nations_x, line}, tribes_x - 8 * s, s);
+    phone_note_line(ui, tribes_note, {tribes_x, line}, rect.max.x, s);
     y = row.max.y + 32 * s + grid.g;
   }
   // DIFFICULTY
@@ -531,9 +543,9 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     }
     phone_row_done(ui);
     const ui::Rect note{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}};
-    if (c.sides == game::Sides::FreeForAll) phone_setup_text(ui, note, "everyone for themselves", 13 * s, SETUP_NOTE, 1);
+    if (c.sides == game::Sides::FreeForAll) phone_fit_label(ui, note, "everyone for themselves", 13 * s, SETUP_NOTE, 1);
     if (c.sides == game::Sides::HumansVsAi)
-      phone_setup_text(ui, note, "all AI nations team up against you; tribes stay on no side", 13 * s, SETUP_NOTE, 1);
+      phone_fit_label(ui, note, "all AI nations team up against you; tribes stay on no side", 13 * s, SETUP_NOTE, 1);
     y = row.max.y + grid.g;
   }
   if (c.sides != game::Sides::Teams) return;
@@ -588,7 +600,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     phone_row_done(ui);
     const bool automatic = !(c.team_pick && *c.team_pick < t);
     const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
-    phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
+    phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
                      fmt::format("you play {}", team_name(team)), 13 * s, SETUP_NOTE, 1);
   }
 }
@@ -604,7 +616,7 @@ bool phone_side_note(ui::Ui& ui, ui::Rect control, f32 chips_span, std::span<con
       pick = &t;
       break;
     }
-  phone_setup_text(ui, ui::Rect{{control.min.x + chips_span + 12 * s, control.min.y}, control.max}, *pick, 12 * s,
+  phone_fit_label(ui, ui::Rect{{control.min.x + chips_span + 12 * s, control.min.y}, control.max}, *pick, 12 * s,
                    SETUP_NOTE, 2);
   return true;
 }
@@ -671,7 +683,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
         c.extra_win = *v == 1;
       phone_row_done(ui);
       if (c.extra_win)
-        phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
+        phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
                          fmt::format("hold the top spot for {} minutes", 5), 12 * s, SETUP_NOTE, 1);
       y = row.max.y + note + grid.g;
     }
@@ -691,7 +703,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
                                         control.width()))
         c.match_minutes = *v;
       phone_row_done(ui);
-      phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
+      phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
                        fmt::format("At the bell the realm with the most land wins; {}% of the land still wins early.",
                                    80),
                        12 * s, SETUP_NOTE, 1);
@@ -721,7 +733,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
             pick = &t;
             break;
           }
-        phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}}, *pick, 12 * s,
+        phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}}, *pick, 12 * s,
                          SETUP_NOTE, 1);
       }
       y = row.max.y + (any_below ? note : 0) + grid.g;
@@ -814,7 +826,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const f32 room = control.width() - span - 12 * s;
     const std::string text =
         phone_text_fits(ui, full, 13 * s, room, 2) ? full : fmt::format("{} x {} tiles", size.first, size.second);
-    phone_setup_text(ui, ui::Rect{{control.min.x + span + 12 * s, control.min.y}, control.max}, text, 13 * s,
+    phone_fit_label(ui, ui::Rect{{control.min.x + span + 12 * s, control.min.y}, control.max}, text, 13 * s,
                      SETUP_NOTE, 2);
     y = row.max.y + grid.g;
   }
@@ -840,7 +852,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       ui::labelled_switch(r, switches[i].field, switches[i].label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
       phone_row_done(ui);
       if (!switches[i].hint.empty())
-        phone_setup_text(ui, ui::Rect{{x + 44 * s, top + grid.h - 14 * s}, {x + cw, top + grid.h + 2 * s}},
+        phone_fit_label(ui, ui::Rect{{x + 44 * s, top + grid.h - 14 * s}, {x + cw, top + grid.h + 2 * s}},
                          switches[i].hint, 12 * s, SETUP_NOTE, 1);
     }
   }
