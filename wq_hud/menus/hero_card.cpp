@@ -32,6 +32,17 @@ void hero_text(ui::Ui& ui, std::string_view key, ui::Pos2 at, const ui::GalleyRe
 
 }  // namespace
 
+std::vector<PlacedRuleRow> hero_card_text_rows(ui::Context& ctx, const game::MatchChoices& c, const HeroCardInput& in,
+                                               f32 card_width) {
+  const std::vector<RuleRow> rows = mode_rule_rows(c, in.maps, in.rows_flag);
+  return rule_rows_column(ctx, rows, 0, 0, card_width - 20 * in.scale, in.scale);
+}
+
+f32 hero_card_text_height(std::span<const PlacedRuleRow> rows, f32 s) {
+  const f32 last = rows.empty() ? 0.0f : rows.back().value_at.y + rows.back().value->size().y;
+  return last + 16 * s;
+}
+
 std::optional<std::pair<ui::Rect, bool>> mode_hero_card(ui::Ui& ui, ui::Rect card, const game::MatchChoices& c,
                                                         const HeroCardInput& in) {
   ui::Context& ctx = ui.ctx();
@@ -49,9 +60,7 @@ std::optional<std::pair<ui::Rect, bool>> mode_hero_card(ui::Ui& ui, ui::Rect car
   f32 bottom = y1;
   std::vector<PlacedRuleRow> touch_rows;
   if (touch) {
-    const std::vector<PlacedRuleRow> probe = rule_rows_column(ctx, rows, 0, 0, x1 - x0 - 20 * s, s);
-    const f32 m = probe.empty() ? 0.0f : probe.back().value_at.y + probe.back().value->size().y;
-    bottom = y1 - m - 16 * s;
+    bottom = y1 - hero_card_text_height(hero_card_text_rows(ctx, c, in, x1 - x0), s);
     touch_rows = rule_rows_column(ctx, rows, x0 + 8 * s, bottom + 8 * s, x1 - x0 - 20 * s, s);
   }
   const f32 centre = std::round((x0 + x1) / 2);

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/menus/mode_picture.h"
+#include "wq_hud/menus/rule_rows.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {
@@ -27,6 +29,14 @@ struct HeroCardInput {
   u32 players = 1;  // human seats
   f32 scale = 1;
 };
+// The touch card's text rows, laid out from (0, 0) as the card lays them out
+// under its picture when it is `card_width` wide (at that width less 20 s).
+std::vector<PlacedRuleRow> hero_card_text_rows(ui::Context& ctx, const game::MatchChoices& setup,
+                                               const HeroCardInput& input, f32 card_width);
+// The height the touch card keeps for those rows: 16 s and the last row's
+// bottom (16 s without rows).
+f32 hero_card_text_height(std::span<const PlacedRuleRow> rows, f32 s);
+
 // The button's rectangle and whether it was clicked this frame; none for
 // Classic.
 std::optional<std::pair<ui::Rect, bool>> mode_hero_card(ui::Ui& ui, ui::Rect card, const game::MatchChoices& setup,

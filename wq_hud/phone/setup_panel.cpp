@@ -26,6 +26,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/style.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
@@ -51,12 +52,14 @@ constexpr ui::Color32 SETUP_NOTE = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 SETUP_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 SETUP_WARNING = ui::Color32::from_rgb(255, 92, 92);
 constexpr u32 PHONE_TRIBES_LIMIT = 200;
+// Where the chip rows list the chips they drew this frame.
+ui::Id phone_chip_rects_id() { return ui::Id::make("phone_chip_rects"); }
 
 // ---- text pieces, each reported to the widget-info log as a label
 
 // Paints `text` (touch-worded) wrapped at the rect's width, at most `rows`
 // rows, at the rect's left and centred vertically (or from its top).
-ui::Rect phone_setup_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::Color32 colour, usize rows,
+ui::Rect phone_fit_label(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 size, ui::Color32 colour, usize rows,
                           bool centred = true) {
   if (text.empty()) return ui::Rect::from_min_size(rect.min, {0, 0});
   const std::string worded = ui::touch_wording(true, text).into_string();
@@ -74,10 +77,32 @@ ui::Rect phone_setup_text(ui::Ui& ui, ui::Rect rect, std::string_view text, f32 
 }
 
 bool phone_text_fits(ui::Ui& ui, std::string_view text, f32 size, f32 width, usize rows) {
-  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(size), SETUP_NOTE, std::max(width, 1.0f));
+  ui::LayoutJob job = ui::LayoutJob::simple(ui::touch_wording(true, text).into_string(), ui::body_font(size), SETUP_NOTE,
+                                            std::max(width, 1.0f));
   job.wrap.max_rows = rows;
   const auto galley = ui.ctx().layout(std::move(job));
   return !galley->elided && galley->rows.size() <= rows;
+}
+
+// Paints a laid-out note at `at` and reports it as a label; its rectangle.
+ui::Rect phone_paint_note(ui::Ui& ui, ui::Pos2 at, const ui::GalleyRef& galley, ui::Color32 colour) {
+  ui.painter().galley(at, galley, colour);
+  const ui::Rect drawn = ui::Rect::from_min_size(at, galley->size());
+  ui.interact(drawn, ui.id().with("setup_note").with(galley->text()).with(static_cast<u64>(std::max(0.0f, at.y))),
+              ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, galley->text()));
+  return drawn;
+}
+
+// The pieces as one dot line from `at`, the body font at 13s in the note
+// colour, wrapped at the right bound; its rectangle.
+ui::Rect phone_note_line(ui::Ui& ui, std::span<const std::string> pieces, ui::Pos2 at, f32 right, f32 s) {
+  std::string text;
+  for (const std::string& p : pieces) text += (text.empty() ? "" : " \u00b7 ") + p;
+  if (text.empty()) return ui::Rect::from_min_size(at, {0, 0});
+  const ui::GalleyRef galley =
+      ui.ctx().layout(ui::LayoutJob::simple(std::move(text), ui::body_font(13 * s), SETUP_NOTE, std::max(right - at.x, 1.0f)));
+  return phone_paint_note(ui, at, galley, SETUP_NOTE);
 }
 
 // A section label: the dim caption, at most two lines, in the first
@@ -145,6 +170,7 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
     const PhoneChipDraw& c = chips[i];
     const ui::Rect rect{{x, top}, {x + widths[i], top + height}};
     x += widths[i] + gap;
+    row.ctx().data().get_temp_mut_or_default<std::vector<ui::Rect>>(phone_chip_rects_id()).push_back(rect);
     const bool has_tip = c.tip && c.tip->has_value();
     ui::Response r = row.interact(rect, row.id().with("phone_chip").with(c.label), ui::Sense::click());
     const bool enabled = row.is_enabled();
@@ -194,11 +220,19 @@ std::optional<V> phone_chip_row(ui::Ui& row, f32 s, f32 height, const std::vecto
   return std::nullopt;
 }
 
-// The natural widths of a row's chips, their gaps and 12s beside them.
+template <class V>
+std::vector<f32> natural_chip_widths(std::span<const PhoneChip<V>> items, ui::Ui& ui, f32 s) {
+  std::vector<f32> out;
+  out.reserve(items.size());
+  for (const PhoneChip<V>& c : items) out.push_back(phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip));
+  return out;
+}
+
+// The natural widths of a row's chips and the gaps between them.
 template <class V>
 f32 phone_chips_natural_span(ui::Ui& ui, const std::vector<PhoneChip<V>>& items, f32 s) {
   f32 sum = 0;
-  for (const PhoneChip<V>& c : items) sum += phone_chip_width(ui, c.label, s, c.tip.has_value(), c.symbol_tip);
+  for (f32 w : natural_chip_widths<V>(items, ui, s)) sum += w;
   return sum + 7 * s * static_cast<f32>(std::max<usize>(items.size(), 1) - 1);
 }
 
@@ -211,8 +245,11 @@ struct PhoneRowGrid {
 };
 
 // A row's child ui over its control rect, disabled at 0.8 when read-only.
-ui::Ui phone_control_ui(ui::Ui& ui, ui::Rect rect, std::string_view id, bool editable) {
+ui::Ui phone_control_ui(ui::Ui& ui, ui::Rect rect, std::string_view id, bool editable, f32 s) {
   ui::Ui r = ui.child_ui_with_id(rect, ui::Layout::left_to_right(ui::Align::Center), ui.id().with(id));
+  auto style = std::make_shared<ui::Style>(r.style());
+  style->spacing.item_spacing.x = 7 * s;
+  r.set_style(std::move(style));
   if (!editable) {
     r.disable();
     r.painter().set_opacity(0.8f);
@@ -262,22 +299,30 @@ f32 count_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32
 
 // ---- the panes
 
+// What the hero card is drawn from: the page's maps, the lobby's rows, the humans.
+HeroCardInput phone_hero_input(const PhonePaneContext& ctx, std::span<const std::string> listed) {
+  return HeroCardInput{.maps = listed, .rows_flag = ctx.lobby, .locked = ctx.lobby && !ctx.editable,
+                       .players = ctx.humans, .scale = ctx.scale};
+}
+
 void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const f32 s = ctx.scale;
   Hud& hud = *ctx.hud;
   game::MatchChoices& c = *ctx.setup;
-  const f32 hero_height = 260 * s;
-  const f32 strip_h = std::min(100 * s, std::max(80 * s, rect.height() - hero_height - 8 * s - 159 * s));
+  const f32 text_height = mode_text_height(ui, ctx, rect.width());
+  const f32 strip_h = std::min(100 * s, std::max(80 * s, rect.height() - text_height - 8 * s - 159 * s));
   const ui::Rect strip{rect.min, {rect.max.x, rect.min.y + strip_h}};
   {
-    ui::Ui r = phone_control_ui(ui, strip, "mode_strip", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, strip, "mode_strip", ctx.editable, ctx.scale);
     segment_strip(r, strip, hud, ctx.lobby, ctx.humans, s, *ctx.actions);
     phone_row_done(ui);
   }
-  const ui::Rect card{{rect.min.x, strip.max.y + 8 * s}, {rect.max.x, std::max(rect.max.y, strip.max.y + 8 * s + 200 * s)}};
+  // The card runs to the pane's foot; on a pane too short for it, its text and
+  // a strip of picture still fit.
+  const f32 card_top = strip.max.y + 8 * s;
+  const ui::Rect card{{rect.min.x, card_top}, {rect.max.x, std::max(rect.max.y, card_top + text_height + 80 * s)}};
   const std::vector<std::string> listed = page_map_list(hud);
-  HeroCardInput input{.maps = listed, .rows_flag = ctx.lobby, .locked = ctx.lobby && !ctx.editable,
-                      .players = ctx.humans, .scale = s};
+  HeroCardInput input = phone_hero_input(ctx, listed);
   if (const std::optional<ThumbTexture>& t = map_thumbnail(ui.ctx(), hud, c.map).thumb_texture)
     input.thumb = MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
   ctx.mode_anchor = card;
@@ -292,7 +337,7 @@ void phone_map_grid(ui::Ui& ui, PhonePaneContext& ctx, std::span<const std::stri
   Hud& hud = *ctx.hud;
   game::MatchChoices& c = *ctx.setup;
   const f32 s = ctx.scale;
-  ui::Ui grid = phone_control_ui(ui, ui.max_rect(), "phone_map_grid", ctx.editable);
+  ui::Ui grid = phone_control_ui(ui, ui.max_rect(), "phone_map_grid", ctx.editable, ctx.scale);
   const f32 band = ui.ctx().layout_no_wrap("Ag", ui::body_font(13 * s), SETUP_BRIGHT)->size().y;
   const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
   for (usize i = 0; i < std::min(maps.size(), cells.size()); ++i) {
@@ -317,7 +362,7 @@ void phone_realistic_look(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const std::string& map = ctx.setup->map;
   if (std::ranges::find(hud.map_folders, map) == hud.map_folders.end()) return;
   if (!map_thumbnail(ui.ctx(), hud, map).has_colour_picture) return;
-  ui::Ui row = phone_control_ui(ui, rect, "phone_real_look", ctx.editable);
+  ui::Ui row = phone_control_ui(ui, rect, "phone_real_look", ctx.editable, ctx.scale);
   bool look = realistic_look_of(hud, map);
   const ui::Response r = ui::labelled_switch(row, look, REALISTIC_LOOK, 15 * ctx.scale, SETUP_BRIGHT,
                                              ui::SwitchState::Active)
@@ -339,32 +384,35 @@ void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     cells.push_back(ui::Rect{{x, y}, {x + cols.cell_width, y + cols.cell_height}});
   }
   phone_map_grid(ui, ctx, maps, cells);
-  // The info column: the picture, the nations line, the warning and the look switch.
+  // The info column: the picture, the nations line, the start plan, the warning
+  // and the look switch; the picture takes what the texts leave.
   const f32 left = rect.max.x - cols.info_width;
-  const std::string nations = nations_line(static_cast<u8>(c.mode), ctx.nation_limit);
-  const std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby);
-  const f32 a = 34 * s, cc = warning ? 50 * s : 0;
-  const f32 thumb_h = std::min(140 * s, std::max(40 * s, rect.height() - (a + cc + 6 * s + 44 * s + 6 * s)));
+  const f32 info = rect.max.x - left;
+  const ui::GalleyRef nations =
+      phone_note_galley(ui.ctx(), nations_line(static_cast<u8>(c.mode), ctx.nation_limit), SETUP_NOTE, info, 2, s);
+  const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans);
+  ui::GalleyRef plan_line;
+  if (plan) {
+    const std::vector<std::string> texts = places_caption_variants(*plan);
+    if (!texts.empty()) plan_line = ui::dot_line_galley(ui.ctx(), texts, ui::body_font(13 * s), SETUP_NOTE, info, 1, false);
+  }
+  ui::GalleyRef warning_lines;
+  if (const std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby))
+    warning_lines = phone_note_galley(ui.ctx(), *warning, SETUP_WARNING, info, 3, s);
+  const f32 a = nations->size().y;
+  const f32 b = plan_line ? plan_line->size().y + 2 * s : 0;
+  const f32 cc = warning_lines ? warning_lines->size().y + 2 * s : 0;
+  const f32 thumb_h = std::min(140 * s, std::max(40 * s, rect.height() - (a + b + cc + 6 * s + 44 * s + 6 * s)));
   const ui::Rect thumb{{left, rect.min.y}, {rect.max.x, rect.min.y + thumb_h}};
   const MapThumbnail& m = map_thumbnail(ui.ctx(), hud, c.map);
   std::optional<MapThumb> picture;
   if (m.thumb_texture)
     picture = MapThumb{m.thumb_texture->id, {static_cast<f32>(m.thumb_texture->width), static_cast<f32>(m.thumb_texture->height)}};
-  const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans);
   const std::string names[] = {ctx.map_name};
   mode_picture_panel(ui.painter(), thumb, picture, ctx.map_width, ctx.map_height, plan, names, false, true, s);
-  f32 y = thumb.max.y + 6 * s;
-  y = phone_setup_text(ui, ui::Rect{{left, y}, {rect.max.x, y + a}}, nations, 13 * s, SETUP_NOTE, 2, false).max.y;
-  if (plan) {
-    const std::vector<std::string> texts = places_caption_variants(*plan);
-    if (!texts.empty())
-      y = phone_setup_text(ui, ui::Rect{{left, y + 2 * s}, {rect.max.x, y + 20 * s}}, texts.back(), 13 * s, SETUP_NOTE,
-                           1, false)
-              .max.y;
-  }
-  if (warning) y = phone_setup_text(ui, ui::Rect{{left, y + 2 * s}, {rect.max.x, y + cc}}, *warning, 13 * s,
-                                    SETUP_WARNING, 3, false)
-                       .max.y;
+  f32 y = phone_paint_note(ui, {left, thumb.max.y + 6 * s}, nations, SETUP_NOTE).max.y;
+  if (plan_line) y = phone_paint_note(ui, {left, y + 2 * s}, plan_line, SETUP_NOTE).max.y;
+  if (warning_lines) y = phone_paint_note(ui, {left, y + 2 * s}, warning_lines, SETUP_WARNING).max.y;
   phone_realistic_look(ui, ctx, ui::Rect{{left, y + 6 * s}, {rect.max.x, y + 6 * s + 44 * s}});
 }
 
@@ -377,23 +425,25 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   f32 right = band.max.x;
   if (mode != game::MODE_CLASSIC) {
     ui::Ui at = ui.child_ui_with_id(band, ui::Layout::right_to_left(ui::Align::Center), ui.id().with("phone_how"));
-    const ui::Response how = ui::kind_button(at, HOW_THIS_MODE_WORKS, std::nullopt, 0, s, 0);
+    const ui::Response how = phone_how_mode_works_button(at, s);
     ctx.mode_anchor = how.rect();
     right = how.rect().min.x - 12 * s;
     if (how.clicked()) hud.how_open = !hud.how_open;
   }
   const auto title = ui.ctx().layout_no_wrap(std::string(phone_mode_name(mode)), ui::display_font(20 * s), SETUP_BRIGHT);
   ui.painter().galley({band.min.x, band.center().y - title->size().y / 2}, title, SETUP_BRIGHT);
-  ui.interact(ui::Rect::from_min_size({band.min.x, band.min.y}, {title->size().x, band.height()}),
-              ui.id().with("phone_mode_locked"), ui::Sense::hover())
+  // The mode's one line beside its title (Classic's too, running to the band's end).
+  const u8 banner = banner_of_mode(mode);
+  const std::string goal = mode_one_liner(banner, c.map).value_or(std::string(banner_hover_text(banner)));
+  const f32 from = band.min.x + title->size().x + 12 * s;
+  const f32 end = std::max(band.min.x + title->size().x,
+                           phone_fit_label(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}},
+                                            goal, 12 * s, SETUP_DIM, 1)
+                               .max.x);
+  // The title and its line say, when touched, that the lobby's mode stays.
+  ui.interact(ui::Rect{band.min, {end, band.max.y}}, ui.id().with("phone_mode_locked"), ui::Sense::hover())
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(phone_mode_name(mode))))
       .on_hover_text(HERO_LOCKED_TEXT);
-  // The mode's one line beside its title.
-  if (const std::optional<std::string> goal = mode_one_liner(banner_of_mode(mode), c.map)) {
-    const f32 from = band.min.x + title->size().x + 12 * s;
-    phone_setup_text(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}}, *goal, 12 * s,
-                     SETUP_DIM, 1);
-  }
   const std::vector<std::string> maps = setup_maps(hud, mode);
   const std::vector<ui::Rect> cells = three_column_grid({rect.min.x, band.max.y + 6 * s}, rect.width(), s, maps.size());
   phone_map_grid(ui, ctx, maps, cells);
@@ -402,10 +452,27 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const ui::Rect strip{{rect.min.x, bottom + 6 * s}, {rect.max.x, bottom + 6 * s + 44 * s}};
   const f32 look = ui.ctx().layout_no_wrap(std::string(REALISTIC_LOOK), ui::body_font(15 * s), SETUP_BRIGHT)->size().x;
   phone_realistic_look(ui, ctx, ui::Rect{{strip.max.x - 62 * s - look, strip.min.y}, strip.max});
+  // Beside the switch: the map's name and nations, then, when there are any,
+  // the heavy-map warning or else the start plan's texts.
+  std::vector<std::string> notes;
+  ui::Color32 note_colour = SETUP_NOTE;
+  if (std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby)) {
+    notes.push_back(std::move(*warning));
+    note_colour = SETUP_WARNING;
+  } else if (const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans)) {
+    notes = places_caption_variants(*plan);
+  }
+  const f32 block_right = std::max(strip.max.x - 62 * s - look - 12 * s, strip.min.x + 1);
+  const f32 line_h = 17 * s;
+  const f32 top = strip.center().y - (notes.empty() ? 1 : 2) * line_h / 2;
   if (std::ranges::find(hud.map_folders, c.map) != hud.map_folders.end())
-    phone_setup_text(ui, ui::Rect{strip.min, {strip.max.x - 62 * s - look - 12 * s, strip.max.y}},
-                     fmt::format("{} \u00b7 {}", ctx.map_name, nations_line(mode, ctx.nation_limit)), 13 * s,
-                     SETUP_NOTE, 1);
+    phone_two_run_line(ui, ui::Rect{{strip.min.x, top}, {block_right, top + line_h}}, ctx.map_name,
+                       nations_line(mode, ctx.nation_limit), true, s);
+  if (!notes.empty()) {
+    const ui::GalleyRef line = ui::dot_line_galley(ui.ctx(), notes, ui::body_font(13 * s), note_colour,
+                                                   block_right - strip.min.x, 1, false);
+    phone_paint_note(ui, {strip.min.x, top + line_h + (line_h - line->size().y) / 2}, line, note_colour);
+  }
 }
 
 void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
@@ -421,20 +488,20 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     phone_row_label(ui, phone_label_rect(grid, row), "AI PLAYERS", s);
     const ui::Rect control = phone_control_rect(grid, row);
     const OpponentRange limits = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-    ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable, ctx.scale);
     const f32 nations_x = count_stepper(r, "Nations", c.nations, limits.nations_min, limits.nations_max, s, grid.h);
     r.add_space(12 * s);
     const OpponentRange again = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
     const f32 tribes_x = count_stepper(r, "Tribes", c.bots, again.tribes_min, again.tribes_max, s, grid.h);
     phone_row_done(ui);
     const f32 n = std::min(ctx.nation_limit, c.nations);
-    phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
-                     players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby), 13 * s, SETUP_NOTE, 1);
+    const std::string players[] = {players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby)};
+    phone_note_line(ui, players, {control.min.x, row.max.y + 4 * s}, rect.max.x, s);
     const f32 line = row.max.y + 18 * s;
-    phone_setup_text(ui, ui::Rect{{nations_x, line}, {tribes_x - 8 * s, line + 14 * s}}, "Nations: build and fight",
-                     13 * s, SETUP_NOTE, 1);
-    phone_setup_text(ui, ui::Rect{{tribes_x, line}, {rect.max.x, line + 14 * s}}, "Tribes: never build", 13 * s,
-                     SETUP_NOTE, 1);
+    const std::string nations_note[] = {"Nations: build and fight"};
+    const std::string tribes_note[] = {"Tribes: never build"};
+    phone_note_line(ui, nations_note, {nations_x, line}, tribes_x - 8 * s, s);
+    phone_note_line(ui, tribes_note, {tribes_x, line}, rect.max.x, s);
     y = row.max.y + 32 * s + grid.g;
   }
   // DIFFICULTY
@@ -444,7 +511,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     std::vector<std::pair<std::string, u8>> words;
     for (u8 i = 0; i < 4; ++i) words.emplace_back(std::string(difficulty_word(i)), i);
-    ui::Ui r = phone_control_ui(ui, control, "difficulty", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "difficulty", ctx.editable, ctx.scale);
     std::optional<PanelToast> fresh;
     if (const auto v = phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, fresh,
                                       true, control.width()))
@@ -456,7 +523,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "STARTING PROTECTION", s);
-    ui::Ui r = phone_control_ui(ui, phone_control_rect(grid, row), "protection", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, phone_control_rect(grid, row), "protection", ctx.editable, ctx.scale);
     const bool open = static_cast<u8>(c.difficulty) <= 1;
     ui::labelled_switch(r, c.early_grace, protection_label(static_cast<u8>(c.difficulty)), 13 * s, SETUP_NOTE,
                         open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
@@ -468,7 +535,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "SIDES", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "sides", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "sides", ctx.editable, ctx.scale);
     if (const auto v = phone_chip_row(r, s, grid.h, sides_choices(c, ctx.lobby), 0, hud.panel_toast, true,
                                       control.width())) {
       c.sides = static_cast<game::Sides>(v->sides);
@@ -476,9 +543,9 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     }
     phone_row_done(ui);
     const ui::Rect note{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}};
-    if (c.sides == game::Sides::FreeForAll) phone_setup_text(ui, note, "everyone for themselves", 13 * s, SETUP_NOTE, 1);
+    if (c.sides == game::Sides::FreeForAll) phone_fit_label(ui, note, "everyone for themselves", 13 * s, SETUP_NOTE, 1);
     if (c.sides == game::Sides::HumansVsAi)
-      phone_setup_text(ui, note, "all AI nations team up against you; tribes stay on no side", 13 * s, SETUP_NOTE, 1);
+      phone_fit_label(ui, note, "all AI nations team up against you; tribes stay on no side", 13 * s, SETUP_NOTE, 1);
     y = row.max.y + grid.g;
   }
   if (c.sides != game::Sides::Teams) return;
@@ -487,7 +554,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "TEAMS", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "teams", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "teams", ctx.editable, ctx.scale);
     std::vector<std::pair<std::string, u8>> counts;
     for (u8 n : game::mode_lobby_rules(mode).team_counts) counts.emplace_back(fmt::format("{} teams", n), n);
     const std::vector<PhoneChip<u8>> chips = byte_chip_entries(counts, c.teams);
@@ -502,7 +569,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       for (RowOption<bool>& o : ai_players_options(lobby_setup_of(c), whiteout))
         ai.push_back({std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
       const ui::Rect rest{{control.min.x + span + 6 * s, control.min.y}, control.max};
-      ui::Ui second = phone_control_ui(ui, rest, "ai_sides", ctx.editable);
+      ui::Ui second = phone_control_ui(ui, rest, "ai_sides", ctx.editable, ctx.scale);
       if (const auto v = phone_chip_row(second, s, grid.h, ai, 0, hud.panel_toast, false, rest.width()))
         c.ai_own = *v;
     }
@@ -515,7 +582,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "YOUR TEAM", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "your_team", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "your_team", ctx.editable, ctx.scale);
     const u8 t = c.teams;
     const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)}, t);
     static const std::optional<std::string> NO_TIP;
@@ -533,7 +600,7 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     phone_row_done(ui);
     const bool automatic = !(c.team_pick && *c.team_pick < t);
     const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
-    phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
+    phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
                      fmt::format("you play {}", team_name(team)), 13 * s, SETUP_NOTE, 1);
   }
 }
@@ -549,7 +616,7 @@ bool phone_side_note(ui::Ui& ui, ui::Rect control, f32 chips_span, std::span<con
       pick = &t;
       break;
     }
-  phone_setup_text(ui, ui::Rect{{control.min.x + chips_span + 12 * s, control.min.y}, control.max}, *pick, 12 * s,
+  phone_fit_label(ui, ui::Rect{{control.min.x + chips_span + 12 * s, control.min.y}, control.max}, *pick, 12 * s,
                    SETUP_NOTE, 2);
   return true;
 }
@@ -568,11 +635,11 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   phone_row_label(ui, phone_label_rect(grid, row), "CULTURES", s);
   const ui::Rect control = phone_control_rect(grid, row);
   if (c.mode == sim::Mode::Neighbours && c.cultures) {
-    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable, ctx.scale);
     ui::labelled_switch(r, c.cultures, "", 13 * s, SETUP_NOTE, ui::SwitchState::Active);
     if (const auto chips = culture_choices(c)) {
       const ui::Rect rest{{control.min.x + 46 * s, control.min.y}, control.max};
-      ui::Ui second = phone_control_ui(ui, rest, "culture_choice_chips", ctx.editable);
+      ui::Ui second = phone_control_ui(ui, rest, "culture_choice_chips", ctx.editable, ctx.scale);
       if (const auto v = phone_chip_row(second, s, grid.h, *chips, 1, hud.panel_toast, false, rest.width()))
         c.deal3 = *v;
     }
@@ -580,7 +647,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
     return row.max.y;
   }
   {
-    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable, ctx.scale);
     ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 13 * s,
                         SETUP_NOTE, ui::SwitchState::Active);
     phone_row_done(ui);
@@ -590,7 +657,7 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
   phone_row_label(ui, phone_label_rect(grid, second), "CULTURE CHOICES", s);
   const ui::Rect sc = phone_control_rect(grid, second);
-  ui::Ui r = phone_control_ui(ui, sc, "culture_choices", ctx.editable);
+  ui::Ui r = phone_control_ui(ui, sc, "culture_choices", ctx.editable, ctx.scale);
   std::optional<PanelToast> fresh;
   if (const auto v = phone_chip_row(r, s, grid.h, *chips, 1, fresh, false, sc.width())) c.deal3 = *v;
   phone_row_done(ui);
@@ -610,13 +677,13 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "EXTRA WIN", s);
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
-      ui::Ui r = phone_control_ui(ui, control, "extra_win", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "extra_win", ctx.editable, ctx.scale);
       if (const auto v = phone_chip_row(r, s, grid.h, extra_win_entries(GOALS, c), 1, hud.panel_toast, true,
                                         control.width()))
         c.extra_win = *v == 1;
       phone_row_done(ui);
       if (c.extra_win)
-        phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
+        phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
                          fmt::format("hold the top spot for {} minutes", 5), 12 * s, SETUP_NOTE, 1);
       y = row.max.y + note + grid.g;
     }
@@ -630,13 +697,13 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
           {fmt::format("{} min", 20), 20u},
           {fmt::format("{} min", 30), 30u},
           {fmt::format("{} min", 60), 60u}};
-      ui::Ui r = phone_control_ui(ui, control, "match_length", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "match_length", ctx.editable, ctx.scale);
       std::optional<PanelToast> fresh;
       if (const auto v = phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, fresh, true,
                                         control.width()))
         c.match_minutes = *v;
       phone_row_done(ui);
-      phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
+      phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
                        fmt::format("At the bell the realm with the most land wins; {}% of the land still wins early.",
                                    80),
                        12 * s, SETUP_NOTE, 1);
@@ -650,7 +717,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       static constexpr u8 MINUTES[] = {5, 10, 15, 20};
       std::vector<PhoneChip<u8>> chips;
       for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival == m, m});
-      ui::Ui r = phone_control_ui(ui, control, "arrival", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "arrival", ctx.editable, ctx.scale);
       const f32 span = phone_chips_natural_span(r, chips, s);
       std::optional<PanelToast> fresh;
       if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width())) c.arrival = *v;
@@ -666,7 +733,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
             pick = &t;
             break;
           }
-        phone_setup_text(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}}, *pick, 12 * s,
+        phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}}, *pick, 12 * s,
                          SETUP_NOTE, 1);
       }
       y = row.max.y + (any_below ? note : 0) + grid.g;
@@ -678,7 +745,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const bool brutal = c.strength == sim::Strength::Brutal;
       const std::vector<PhoneChip<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
                                                {"Brutal", std::nullopt, false, brutal, true}};
-      ui::Ui r = phone_control_ui(ui, control, "strength", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "strength", ctx.editable, ctx.scale);
       const f32 span = phone_chips_natural_span(r, chips, s);
       std::optional<PanelToast> fresh;
       if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width()))
@@ -696,7 +763,7 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, bool> PEACE[] = {{"Off", false}, {"On", true}};
       const std::vector<PhoneChip<bool>> chips = peace_entries(PEACE, c, c.sides == game::Sides::HumansVsAi);
-      ui::Ui r = phone_control_ui(ui, control, "peace", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "peace", ctx.editable, ctx.scale);
       const f32 span = phone_chips_natural_span(r, chips, s);
       if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, hud.panel_toast, false, control.width())) c.peace = *v;
       phone_row_done(ui);
@@ -717,7 +784,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
       phone_row_label(ui, phone_label_rect(grid, row), "NAME", s);
       const ui::Rect control = phone_control_rect(grid, row);
-      ui::Ui r = phone_control_ui(ui, control, "name", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "name", ctx.editable, ctx.scale);
       std::string name = c.player_name == NAME_HINT ? std::string() : c.player_name;
       ui::text_field(r, name, ui::TextFieldSpec{.id = ui::Id::make("phone_lobby_name"), .hint = NAME_HINT,
                                                 .width = std::min(control.width(), 260 * s), .text_size = 13 * s,
@@ -730,7 +797,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
       phone_row_label(ui, phone_label_rect(grid, row), "WORLD", s);
       const ui::Rect control = phone_control_rect(grid, row);
-      ui::Ui r = phone_control_ui(ui, control, "world", ctx.editable);
+      ui::Ui r = phone_control_ui(ui, control, "world", ctx.editable, ctx.scale);
       ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(15 * s), SETUP_BRIGHT)).ui(r);
       r.add_space(6 * s);
       const ui::ButtonSpec roll{.scale = s, .label = "New world", .size = ui::button_size::MinWidth{120 * s, grid.h}};
@@ -748,7 +815,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     const std::pair<std::string, u8> details[] = {{"Full", 0}, {"Quarter", 1}, {"Sixteenth", 2}};
     const std::vector<PhoneChip<u8>> chips = byte_chip_entries(details, static_cast<u8>(c.res));
-    ui::Ui r = phone_control_ui(ui, control, "detail", ctx.editable);
+    ui::Ui r = phone_control_ui(ui, control, "detail", ctx.editable, ctx.scale);
     const f32 span = phone_chips_natural_span(r, chips, s);
     std::optional<PanelToast> fresh;
     if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width()))
@@ -759,7 +826,7 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const f32 room = control.width() - span - 12 * s;
     const std::string text =
         phone_text_fits(ui, full, 13 * s, room, 2) ? full : fmt::format("{} x {} tiles", size.first, size.second);
-    phone_setup_text(ui, ui::Rect{{control.min.x + span + 12 * s, control.min.y}, control.max}, text, 13 * s,
+    phone_fit_label(ui, ui::Rect{{control.min.x + span + 12 * s, control.min.y}, control.max}, text, 13 * s,
                      SETUP_NOTE, 2);
     y = row.max.y + grid.g;
   }
@@ -781,11 +848,11 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const f32 x = control.min.x + static_cast<f32>(i % 2) * (cw + 12 * s);
       const f32 top = row.min.y + static_cast<f32>(i / 2) * (grid.h + grid.g);
       const ui::Rect cell{{x, top}, {x + cw, top + grid.h}};
-      ui::Ui r = phone_control_ui(ui, cell, fmt::format("option{}", i), ctx.editable);
+      ui::Ui r = phone_control_ui(ui, cell, fmt::format("option{}", i), ctx.editable, ctx.scale);
       ui::labelled_switch(r, switches[i].field, switches[i].label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
       phone_row_done(ui);
       if (!switches[i].hint.empty())
-        phone_setup_text(ui, ui::Rect{{x + 44 * s, top + grid.h - 14 * s}, {x + cw, top + grid.h + 2 * s}},
+        phone_fit_label(ui, ui::Rect{{x + 44 * s, top + grid.h - 14 * s}, {x + cw, top + grid.h + 2 * s}},
                          switches[i].hint, 12 * s, SETUP_NOTE, 1);
     }
   }
@@ -793,8 +860,9 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
 
 // ---- the shell's pieces
 
-f32 phone_pane_content_height(const PhonePaneContext& ctx, u8 pane, f32 inner, const PaneSizeClass& size,
-                              usize maps) {
+f32 phone_pane_content_height(ui::Ui& ui, const PhonePaneContext& ctx, u8 pane, ui::Rect inner_rect,
+                              const PaneSizeClass& size, usize maps) {
+  const f32 inner = inner_rect.height();
   const f32 s = ctx.scale;
   const game::MatchChoices& c = *ctx.setup;
   const f32 rh = size.row_height, rg = size.row_gap, nh = size.note_height;
@@ -817,10 +885,7 @@ f32 phone_pane_content_height(const PhonePaneContext& ctx, u8 pane, f32 inner, c
       for (const ui::Rect& r : three_column_grid({0, 0}, 600 * s, s, maps)) bottom = std::max(bottom, r.max.y);
       return std::max(inner, 104 * s + bottom);
     }
-    default: {
-      const f32 strip = std::min(100 * s, std::max(80 * s, inner - 260 * s - 8 * s - 159 * s));
-      return std::max(strip + 8 * s + 260 * s, std::max(inner, 208 * s) + 40 * s);
-    }
+    default: return mode_text_height(ui, ctx, inner_rect.width() - 10 * s) + std::max(inner, 208 * s);
   }
 }
 
@@ -894,6 +959,42 @@ u8 phone_tip_pane(const PanelToast& tip, bool lobby) {
 
 }  // namespace
 
+ui::GalleyRef phone_note_galley(ui::Context& ctx, std::string_view text, ui::Color32 colour, f32 width, usize rows,
+                                f32 s) {
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), ui::body_font(13 * s), colour, std::max(width, 1.0f));
+  job.wrap.max_rows = std::max<usize>(rows, 1);
+  return ctx.layout(std::move(job));
+}
+
+ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, std::string_view detail, bool scaled,
+                            f32 s) {
+  const ui::FontId font = ui::body_font(scaled ? 13 * s : 12);
+  ui::LayoutJob job;
+  job.wrap.max_width = std::max(rect.width(), 1.0f);
+  job.append(name, 0, ui::TextFormat::simple(font, SETUP_BRIGHT));
+  job.append(fmt::format(" \u00b7 {}", detail), 0, ui::TextFormat::simple(font, SETUP_NOTE));
+  const ui::GalleyRef galley = ui.ctx().layout(std::move(job));
+  return phone_paint_note(ui, {rect.min.x, rect.center().y - galley->size().y / 2}, galley, SETUP_NOTE);
+}
+
+std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s) {
+  return natural_chip_widths(chips, ui, s);
+}
+
+std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s) {
+  return natural_chip_widths(chips, ui, s);
+}
+
+ui::Response phone_how_mode_works_button(ui::Ui& ui, f32 s) {
+  return ui::kind_button(ui, HOW_THIS_MODE_WORKS, std::nullopt, 0, s, 0);
+}
+
+f32 mode_text_height(ui::Ui& ui, const PhonePaneContext& ctx, f32 width) {
+  const std::vector<std::string> listed = page_map_list(*ctx.hud);
+  const HeroCardInput input = phone_hero_input(ctx, listed);
+  return hero_card_text_height(hero_card_text_rows(ui.ctx(), *ctx.setup, input, width), ctx.scale);
+}
+
 f32 phone_soon_glyph_width(ui::Ui& ui, f32 s) {
   return ui.ctx().layout_no_wrap(std::string(PHONE_SOON_GLYPH), ui::body_font(15 * s), SETUP_DIM)->size().x;
 }
@@ -905,22 +1006,28 @@ f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool s
   return std::max(w, 44 * s);
 }
 
-std::vector<RailEntry> phone_rail_list(std::span<const u8> panes, const game::MatchChoices& c,
-                                       std::string_view map_name, u32 nation_limit, u32 humans, bool lobby) {
-  std::vector<RailEntry> out;
-  out.reserve(panes.size());
-  for (u8 pane : panes) {
-    switch (pane) {
+std::vector<PanelTab> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx) {
+  const game::MatchChoices& c = *ctx.setup;
+  std::vector<PanelTab> out;
+  out.reserve(codes.size());
+  for (u8 code : codes) {
+    switch (code) {
       case PANE_MODE: out.push_back({"Mode", {std::string(phone_mode_name(static_cast<u8>(c.mode)))}}); break;
-      case PANE_MAP: out.push_back({"Map", {std::string(map_name)}}); break;
-      case PANE_OPPONENTS: out.push_back({"Opponents", opponents_summary(c, nation_limit, humans, lobby)}); break;
-      case PANE_RULES: out.push_back({"Rules", rules_summary(c, nation_limit)}); break;
+      case PANE_MAP: out.push_back({"Map", {ctx.map_name}}); break;
+      case PANE_OPPONENTS:
+        out.push_back({"Opponents", opponents_summary(c, ctx.nation_limit, ctx.humans, ctx.lobby)});
+        break;
+      case PANE_RULES: out.push_back({"Rules", rules_summary(c, ctx.nation_limit)}); break;
       case PANE_ADVANCED: out.push_back({"Advanced", advanced_summary(c)}); break;
-      case PANE_MATCH: out.push_back({"Match", match_summary(c, map_name)}); break;
+      case PANE_MATCH: out.push_back({"Match", match_summary(c, ctx.map_name)}); break;
       default: out.push_back({"Campaign", {}}); break;
     }
   }
   return out;
+}
+
+std::vector<ui::Rect> phone_chip_rects(const ui::Context& ctx) {
+  return ctx.data().get_temp<std::vector<ui::Rect>>(phone_chip_rects_id()).value_or(std::vector<ui::Rect>{});
 }
 
 std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::Rect> rects,
@@ -999,8 +1106,26 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   const ui::Rect inner = pane_rect.shrink(size.pane_inset * s);
   // The tips are anchored afresh each frame by the chips that show them.
   if (hud.panel_toast && hud.panel_toast->kind <= 3) hud.panel_toast->anchor.reset();
+  // 10: the chip rows register this frame's chips afresh.
+  ui.ctx().data().insert_temp(phone_chip_rects_id(), std::vector<ui::Rect>{});
+  // What the panes and the rail's summaries are drawn from.
+  PhonePaneContext ctx;
+  ctx.map_name = thumb.display_name;
+  ctx.hud = &hud;
+  ctx.setup = &c;
+  ctx.actions = &actions;
+  ctx.row_height = size.row_height;
+  ctx.row_gap = size.row_gap;
+  ctx.note_height = size.note_height;
+  ctx.map_width = thumb.grid_sizes[detail].first;
+  ctx.map_height = thumb.grid_sizes[detail].second;
+  ctx.scale = s;
+  ctx.humans = humans;
+  ctx.nation_limit = limit;
+  ctx.editable = editable;
+  ctx.lobby = lobby;
   // 11-12: the rail.
-  const std::vector<RailEntry> entries = phone_rail_list(panes, c, thumb.display_name, limit, humans, lobby);
+  const std::vector<PanelTab> entries = panel_tab_list(panes, ctx);
   const usize selected = static_cast<usize>(std::ranges::find(panes, open) - panes.begin());
   std::optional<usize> tapped;
   if (!rail.overflows) {
@@ -1024,23 +1149,8 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   const ui::BoxStyle frame{.stroke = {1.5f, ui::RIM}, .fill = ui::PANEL_FILL, .corner_radius = 14 * s};
   ui::paint_panel_box(frame, ui.painter(), pane_rect);
   // 14-16: the pane, scrolled when it needs more room.
-  PhonePaneContext ctx;
-  ctx.map_name = thumb.display_name;
-  ctx.hud = &hud;
-  ctx.setup = &c;
-  ctx.actions = &actions;
-  ctx.row_height = size.row_height;
-  ctx.row_gap = size.row_gap;
-  ctx.note_height = size.note_height;
-  ctx.map_width = thumb.grid_sizes[detail].first;
-  ctx.map_height = thumb.grid_sizes[detail].second;
-  ctx.scale = s;
-  ctx.humans = humans;
-  ctx.nation_limit = limit;
-  ctx.editable = editable;
-  ctx.lobby = lobby;
   const usize maps = setup_maps(hud, static_cast<u8>(c.mode)).size();
-  const f32 v = phone_pane_content_height(ctx, open, inner.height(), size, maps);
+  const f32 v = phone_pane_content_height(ui, ctx, open, inner, size, maps);
   const bool scrolls = v > inner.height() + 0.5f;
   ui.ctx().data().insert_temp<bool>(ui::Id::make("phone_pane_scrolls"), scrolls);
   ui::Ui pane = ui.child_ui_with_id(inner, ui::Layout::top_down(), ui.id().with("phone_pane_area"));

@@ -15,10 +15,13 @@
 #include "wq_hud/action.h"
 #include "wq_hud/phone/setup_texts.h"
 #include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/response.h"
+#include "wq_ui/widgets/galleys.h"
 
 namespace wq::ui {
+class Context;
 class Ui;
-}
+}  // namespace wq::ui
 
 namespace wq::hud {
 
@@ -40,14 +43,20 @@ struct PhonePaneContext {
   std::optional<ui::Rect> mode_anchor;  // set by the Mode and Match panes
 };
 
-// One entry of the rail: its label and its summary's wordings, longest first.
-struct RailEntry {
+// One tab of the rail, by page code (0 Mode ... 5 Match, 6 Campaign): its
+// label and its summary's wordings, longest first.
+struct PanelTab {
   std::string label;
   SetupSummary summary;
 };
-// The rail's entries of the pane list for the set-up.
-std::vector<RailEntry> phone_rail_list(std::span<const u8> panes, const game::MatchChoices& c,
-                                       std::string_view map_name, u32 nation_limit, u32 humans, bool lobby);
+using RailEntry = PanelTab;
+// One tab per page code, in their order, from the context's set-up, map name,
+// nation limit, humans and lobby flag.
+std::vector<PanelTab> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx);
+// The list builders' name for the same list.
+inline std::vector<PanelTab> panel_tab_list(std::span<const u8> codes, const PhonePaneContext& ctx) {
+  return panel_tabs(codes, ctx);
+}
 // Draws the entries in their rectangles; the index of the one tapped this frame.
 std::optional<usize> phone_rail_entries(ui::Ui& ui, f32 s, std::span<const ui::Rect> rects,
                                         std::span<const RailEntry> entries, usize selected);
@@ -59,6 +68,33 @@ f32 phone_soon_glyph_width(ui::Ui& ui, f32 s);
 // The natural width of a chip: its label at 15s plus 28s, and 8s plus the mark
 // with a tip; at least 44s.
 f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool symbol_tip = false);
+
+// The height of the mode hero card's text block for a card `width` wide: the
+// card's rule rows laid out at that width less 20 s, their bottom and 16 s.
+f32 mode_text_height(ui::Ui& ui, const PhonePaneContext& ctx, f32 width);
+
+// A note laid out for painting later: the body font at 13 s, wrapped at the
+// width, cut with "…" after `rows` lines.
+ui::GalleyRef phone_note_galley(ui::Context& ctx, std::string_view text, ui::Color32 colour, f32 width, usize rows,
+                                f32 s);
+// One line of two runs at the rect's left, centred on it: the name bright, then
+// " · " and the detail in the note colour; the body font at 13 s when scaled,
+// else 12 points; wrapped at the rect's width. Its drawn rectangle.
+ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, std::string_view detail, bool scaled,
+                            f32 s);
+
+// The phone's "How this mode works": a kind button of kind 0, no detail line,
+// at scale s; the pane that draws it opens or closes the mode's rules.
+ui::Response phone_how_mode_works_button(ui::Ui& ui, f32 s);
+
+// The chip rectangles the set-up's chip rows registered this frame, in the
+// order they were drawn; the shell empties the list before its panes run.
+std::vector<ui::Rect> phone_chip_rects(const ui::Context& ctx);
+
+// The natural widths of a row's chips, one per chip: `phone_chip_width` of its
+// label, with its tip's mark when it has one.
+std::vector<f32> number_chip_widths(std::span<const PhoneChip<std::optional<u32>>> chips, ui::Ui& ui, f32 s);
+std::vector<f32> byte_chip_widths(std::span<const PhoneChip<u8>> chips, ui::Ui& ui, f32 s);
 
 // Draws one pane into `rect`: 0 Mode (and any kind above 6), 1 Map, 2
 // Opponents, 3 Rules, 4 Advanced, 5 Match; 6 draws nothing.

@@ -12,6 +12,8 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/menus/mode_picture.h"
+#include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/phone/setup_panel.h"
 #include "wq_platform/platform.h"
@@ -261,6 +263,30 @@ TEST_F(PhoneSetupPanel, AComingSoonChipCarriesTheSymbolMarkOthersThePadlock) {
   EXPECT_FLOAT_EQ(soon, plain + 8 + glyph);
 }
 
+// A row's widths: a refused chip is wider by its mark, the others by nothing.
+TEST_F(PhoneSetupPanel, TheChipWidthsOfARow) {
+  static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
+  const std::vector<PhoneChip<u8>> goals = extra_win_entries(GOALS, setup_);
+  const std::pair<std::string, std::optional<u32>> lengths[] = {{"No clock", 0u}, {"20 min", 20u}};
+  const std::vector<PhoneChip<std::optional<u32>>> clocks = number_chip_entries(lengths, std::nullopt);
+  std::vector<f32> goal_widths, clock_widths, none;
+  f32 off = 0, monument = 0, no_clock = 0;
+  h_->frame([&](ui::Ui& ui) {
+    goal_widths = byte_chip_widths(goals, ui, 1.0f);
+    clock_widths = number_chip_widths(clocks, ui, 1.0f);
+    none = byte_chip_widths({}, ui, 1.0f);
+    off = phone_chip_width(ui, "Off", 1.0f, false);
+    monument = phone_chip_width(ui, "Monument", 1.0f, true, true);
+    no_clock = phone_chip_width(ui, "No clock", 1.0f, false);
+  });
+  ASSERT_EQ(goal_widths.size(), 3u);
+  EXPECT_FLOAT_EQ(goal_widths[0], off);
+  EXPECT_FLOAT_EQ(goal_widths[2], monument);  // "Coming soon": the hourglass mark
+  ASSERT_EQ(clock_widths.size(), 2u);
+  EXPECT_FLOAT_EQ(clock_widths[0], no_clock);
+  EXPECT_TRUE(none.empty());
+}
+
 TEST_F(PhoneSetupPanel, AMapTipAtTheRailInThreeLines) {
   hud_.panel_toast = PanelToast{"Big map: heavy for phones at Full detail", 1e9, std::nullopt, false, 3};
   open(PANE_ADVANCED);
@@ -282,6 +308,7 @@ TEST_F(PhoneSetupPanel, TheLobbyFormReadOnly) {
   EXPECT_TRUE(shows(WidgetType::Label, "Classic"));  // the Match pane's title: the lobby's fixed mode
   EXPECT_TRUE(shows(WidgetType::Label, "Europe \u00b7 54 nations"));
   EXPECT_FALSE(shows_text("How this mode works"));  // Classic has none
+  EXPECT_TRUE(shows(WidgetType::Label, "The normal game."));  // its line beside the title
   const std::string before_map = setup_.map;
   tap(WidgetType::SelectableLabel, "World");
   EXPECT_EQ(setup_.map, before_map);
@@ -307,6 +334,163 @@ TEST_F(PhoneSetupPanel, TheWideTouchClassScales) {
   const ui::WidgetReport* large = h_->report(WidgetType::SelectableLabel, "Mode");
   ASSERT_TRUE(large);
   EXPECT_FLOAT_EQ(large->rect.width(), width * 1.2f);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+PhonePaneContext tab_context(const game::MatchChoices& c, bool lobby) {
+  PhonePaneContext ctx;
+  ctx.setup = const_cast<game::MatchChoices*>(&c);
+  ctx.map_name = "Europe";
+  ctx.nation_limit = 54;
+  ctx.humans = lobby ? 3 : 1;
+  ctx.lobby = lobby;
+  return ctx;
+}
+
+TEST(PhonePanelTabs, OneTabPerPageCodeInTheirOrder) {
+  game::MatchChoices c;
+  c.map = "europe";
+  c.nations = 12;
+  c.bots = 20;
+  struct Case {
+    std::string_view name;
+    sim::Mode mode;
+    bool lobby;
+    std::vector<u8> codes;
+    std::vector<std::string_view> labels;
+    std::string_view mode_summary;  // the Mode tab's one line, when asked for
+  };
+  const Case cases[] = {
+      {"offline", sim::Mode::Classic, false, {0, 1, 2, 3, 4}, {"Mode", "Map", "Opponents", "Rules", "Advanced"},
+       "Classic"},
+      {"lobby", sim::Mode::Classic, true, {5, 2, 3, 4}, {"Match", "Opponents", "Rules", "Advanced"}, ""},
+      {"outsiders", sim::Mode::Neighbours, false, {0}, {"Mode"}, "Outside Threat"},
+      {"campaign", sim::Mode::Classic, false, {6}, {"Campaign"}, ""},
+      {"none", sim::Mode::Classic, false, {}, {}, ""},
+  };
+  for (const Case& k : cases) {
+    c.mode = k.mode;
+    const PhonePaneContext ctx = tab_context(c, k.lobby);
+    const std::vector<PanelTab> tabs = panel_tabs(k.codes, ctx);
+    ASSERT_EQ(tabs.size(), k.labels.size()) << k.name;
+    for (usize i = 0; i < tabs.size(); ++i) {
+      EXPECT_EQ(tabs[i].label, k.labels[i]) << k.name;
+      switch (k.codes[i]) {
+        case PANE_MODE: EXPECT_EQ(tabs[i].summary, SetupSummary{std::string(k.mode_summary)}) << k.name; break;
+        case PANE_MAP: EXPECT_EQ(tabs[i].summary, SetupSummary{"Europe"}) << k.name; break;
+        case PANE_OPPONENTS:
+          EXPECT_EQ(tabs[i].summary, opponents_summary(c, 54, ctx.humans, k.lobby)) << k.name;
+          break;
+        case PANE_RULES: EXPECT_EQ(tabs[i].summary, rules_summary(c, 54)) << k.name; break;
+        case PANE_ADVANCED: EXPECT_EQ(tabs[i].summary, advanced_summary(c)) << k.name; break;
+        case PANE_MATCH: EXPECT_EQ(tabs[i].summary, match_summary(c, "Europe")) << k.name; break;
+        default: EXPECT_TRUE(tabs[i].summary.empty()) << k.name; break;
+      }
+    }
+    EXPECT_EQ(panel_tab_list(k.codes, ctx).size(), tabs.size()) << k.name;
+  }
+}
+
+// The Mode pane's strip takes what the hero card's text rows leave: between 80
+// and 100 points, the card 8 points under it.
+TEST_F(PhoneSetupPanel, TheModeStripGivesWayToTheHeroCardsText) {
+  const ui::Rect probe{{200, 0}, {900, 10}};
+  f32 text = 0;
+  for (int i = 0; i < 2; ++i)  // the first frame lays out before the fonts settle
+    h_->frame([&](ui::Ui& ui) {
+      PhonePaneContext ctx = tab_context(setup_, false);
+      ctx.hud = &hud_;
+      text = mode_text_height(ui, ctx, probe.width());
+    });
+  ASSERT_GT(text, 16.0f);  // Classic's card has rule rows
+  struct Case {
+    f32 height, strip;
+  };
+  const Case cases[] = {{300, 80}, {text + 167 + 90, 90}, {text + 167 + 400, 100}};
+  for (const Case& k : cases) {
+    const ui::Rect rect{probe.min, {probe.max.x, probe.min.y + k.height}};
+    h_->frame([&](ui::Ui& ui) {
+      PhonePaneContext ctx = tab_context(setup_, false);
+      ctx.hud = &hud_;
+      ctx.actions = &actions_;
+      ui::Ui pane = ui.child_ui(rect, ui::Layout::top_down());
+      phone_setup_pane(pane, ctx, PANE_MODE, rect);
+    });
+    // The card's title sits 10 points into the card.
+    const auto& widgets = h_->last().platform_output.widgets;
+    const auto title = std::ranges::find_if(widgets, [](const ui::WidgetReport& w) {
+      return w.info.typ == WidgetType::Label && w.info.label == "Classic";
+    });
+    ASSERT_NE(title, widgets.end()) << k.height;
+    EXPECT_NEAR(title->rect.min.y, rect.min.y + k.strip + 8 + 10, 0.01) << k.height;
+  }
+  // In the shell the Mode pane always scrolls: it is taller than the pane by the card's text.
+  open(PANE_MODE);
+  EXPECT_EQ(h_->ctx().data().get_temp<bool>(ui::Id::make("phone_pane_scrolls")), std::optional<bool>(true));
+}
+
+// The chip rows list the chips they drew, afresh each frame.
+TEST_F(PhoneSetupPanel, TheChipRowsListTheirChipsEachFrame) {
+  open(PANE_OPPONENTS);
+  const std::vector<ui::Rect> rects = phone_chip_rects(h_->ctx());
+  const std::string_view chips[] = {"Easy", "Medium", "Hard", "Impossible", "Free for all", "Teams", "You vs everyone"};
+  ASSERT_EQ(rects.size(), std::size(chips));
+  for (usize i = 0; i < rects.size(); ++i) {
+    const ui::WidgetReport* w = h_->report(WidgetType::SelectableLabel, chips[i]);
+    ASSERT_TRUE(w) << chips[i];
+    EXPECT_EQ(rects[i], w->rect) << chips[i];
+  }
+  open(PANE_MODE);  // no chip rows there: nothing left from the last pane
+  EXPECT_TRUE(phone_chip_rects(h_->ctx()).empty());
+}
+
+TEST_F(PhoneSetupPanel, TheTwoRunLineAndTheNoteGalley) {
+  const ui::Rect rect{{10, 100}, {400, 140}};
+  ui::Rect scaled, plain;
+  ui::GalleyRef note;
+  h_->frame([&](ui::Ui& ui) {
+    scaled = phone_two_run_line(ui, rect, "Europe", "54 nations", true, 2.0f);
+    plain = phone_two_run_line(ui, rect.translate({0, 100}), "Europe", "54 nations", false, 2.0f);
+    note = phone_note_galley(ui.ctx(), "Heavy for phones: 9 million tiles, a lot for the phone to draw.", ui::Color32::from_rgb(255, 92, 92),
+                             80, 2, 1.0f);
+  });
+  EXPECT_TRUE(shows(WidgetType::Label, "Europe \u00b7 54 nations"));
+  EXPECT_NEAR(scaled.center().y, rect.center().y, 0.01);
+  EXPECT_FLOAT_EQ(scaled.min.x, rect.min.x);
+  EXPECT_GT(scaled.height(), plain.height());  // 13 x 2 points against a plain 12
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note->rows.size(), 2u);
+  EXPECT_TRUE(note->elided);
+}
+
+// Under the lobby's map grid: the start plan's texts, or the heavy-map warning in their place.
+TEST_F(PhoneSetupPanel, TheMatchPanesNotesUnderTheGrid) {
+  lobby_ = true;
+  setup_.mode = sim::Mode::Whiteout;
+  const std::vector<std::string> maps = setup_maps(hud_, static_cast<u8>(sim::Mode::Whiteout));
+  ASSERT_FALSE(maps.empty());
+  setup_.map = maps.front();
+  setup_.res = sim::Resolution::Quarter;
+  setup_.nations = 3;
+  setup_.bots = 0;
+  open(PANE_MATCH);
+  const std::optional<sim::Starts> plan = mode_places_data(setup_, 1);
+  ASSERT_TRUE(plan);
+  const std::vector<std::string> variants = places_caption_variants(*plan);
+  EXPECT_TRUE(std::ranges::any_of(variants, [&](const std::string& t) { return shows(WidgetType::Label, t); }));
+  EXPECT_TRUE(shows_text("How this mode works"));  // outside Classic the mode's rules are a tap away
+  setup_.mode = sim::Mode::Classic;
+  setup_.map = "world";
+  setup_.res = sim::Resolution::Full;
+  open(PANE_MATCH);
+  const std::optional<std::string> warning = setup_heavy_map_warning(hud_, setup_, true);
+  ASSERT_TRUE(warning);
+  EXPECT_TRUE(shows(WidgetType::Label, *warning));
 }
 
 }  // namespace
