@@ -62,6 +62,9 @@ sim::UnitKind card_structure(u8 kind) {
   return static_cast<sim::UnitKind>(std::min<usize>(kind, sim::UNIT_KIND_COUNT - 1));
 }
 
+// A culture card pulled out of the hand and not let go yet.
+bool culture_card_dragged(const Hud& hud) { return hud.hand.drag.kind == HandDragKind::Dragging; }
+
 ui::CornerRadius command_card_radius(ui::Rect r) { return ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8.0f, r.height() / 2))); }
 
 f32 card_text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
@@ -95,7 +98,8 @@ f32 card_button_width(ui::Ui& ui, const std::string& label, f32 s) {
 }  // namespace
 
 bool command_card_shown(const Hud& hud, const HudInput& input) {
-  return hud.aim_mode != 0 || card_live_unit(input) || hud.select_ships_mode || !input.selected_ships.empty();
+  return hud.aim_mode != 0 || card_live_unit(input) || hud.select_ships_mode || culture_card_dragged(hud) ||
+         !input.selected_ships.empty();
 }
 
 std::optional<FleetCount> command_card_fleet(const Hud& hud, const HudInput& input) {
@@ -134,7 +138,7 @@ std::string trireme_caption() {
 }
 
 bool open_card_shown(const Hud& hud, const HudInput& input) {
-  if (hud.aim_mode != 0 || hud.select_ships_mode || !input.selected_ships.empty()) return false;
+  if (hud.aim_mode != 0 || hud.select_ships_mode || culture_card_dragged(hud) || !input.selected_ships.empty()) return false;
   return card_live_unit(input) && hud.dismissed_unit == input.selected_unit;
 }
 
@@ -272,7 +276,7 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
     return r;
   };
   // The close button, unless only warships are held.
-  const bool close = tool != 0 || card_live_unit(input) || hud.select_ships_mode;
+  const bool close = tool != 0 || card_live_unit(input) || hud.select_ships_mode || culture_card_dragged(hud);
   if (close) {
     const ui::Rect r{{left, rect.min.y}, {left + (tool == CARD_CABLE ? 64 : 44) * s, rect.max.y}};
     const ui::Response response = ui::hover_text(card_button(ui, r, id.with("close"), "", 0, s), "Put it away (Esc)");

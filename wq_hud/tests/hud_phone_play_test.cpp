@@ -996,6 +996,23 @@ TEST_F(PhoneCommandCard, TheSecondLineByItsFirstRuleThatApplies) {
   EXPECT_NE(command_card_title(hud_, in_).line, "Not on this tile");
 }
 
+TEST_F(PhoneCommandCard, ACultureCardDraggedOutOfTheHandAsksToBePutBack) {
+  EXPECT_FALSE(command_card_shown(hud_, in_));
+  hud_.hand.drag.kind = HandDragKind::Dragging;
+  ASSERT_TRUE(command_card_shown(hud_, in_));
+  const CardTitle t = command_card_title(hud_, in_);
+  EXPECT_EQ(t.title, "Put it back");
+  EXPECT_EQ(t.icon, 255);
+  EXPECT_EQ(t.line, "");
+  draw();
+  draw();
+  EXPECT_EQ(region_tags(), std::vector{CardTag::PutAway});
+  EXPECT_TRUE(has(WidgetType::Label, "Put it back"));
+  // Only pressed, not yet dragged: no card.
+  hud_.hand.drag.kind = HandDragKind::Pressed;
+  EXPECT_FALSE(command_card_shown(hud_, in_));
+}
+
 TEST_F(PhoneCommandCard, APostWithItsPathAndACheaperSiteStrikeTheListPrice) {
   const u16 realm = *in_.local_realm;
   match_.realm_rules[realm].research = 1u << static_cast<u8>(sim::TechId::Engineering);
