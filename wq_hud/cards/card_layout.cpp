@@ -12,9 +12,11 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/fit_text.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/switches.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
 
@@ -101,6 +103,44 @@ bool switch_row(ui::Ui& ui, f32 s, std::string_view title, std::optional<std::st
   }
   ui::settings_control(response, enabled, value, title);
   ui::paint_focus_ring(ui, response, rect, 10 * s, true, s, title, false);
+  return flipped;
+}
+
+bool check_row(ui::Ui& ui, ui::Vec2 size, f32 s, std::optional<std::string_view> title,
+               std::optional<std::string_view> detail, u8 state, bool& value) {
+  const bool live = state == 0 && ui.is_enabled();
+  auto [rect, response] = ui.allocate_exact_size(size, live ? ui::Sense::click() : ui::Sense::hover());
+  ui::Painter& p = ui.painter();
+  const ui::SwitchMode mode = state == 0 ? ui::SwitchMode::Normal : state == 1 ? ui::SwitchMode::Dimmed : ui::SwitchMode::Locked;
+  const ui::Rect knob{{rect.min.x, rect.center().y - 13 * s}, {rect.min.x + 46 * s, rect.center().y + 13 * s}};
+  const f32 right = ui::icon_toggle(p, knob, value, mode, live && response.hovered(), true, s);
+  const f32 start = right + 12 * s;
+  const f32 wrap = std::max(rect.max.x - start, 40 * s);
+  const ui::Color32 title_colour = state == 1 ? CARD_LAYOUT_DIM : CARD_LAYOUT_LIGHT;
+  const ui::Color32 detail_colour = state == 1 ? CARD_LAYOUT_DIM : CARD_LAYOUT_PALE;
+  std::shared_ptr<const ui::Galley> head, note;
+  if (title) head = ui.ctx().layout_wrapped(std::string(*title), ui::body_font(15 * s), title_colour, wrap);
+  if (detail) {
+    const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ui.ctx());
+    const ui::Wording words = ui::touch_wording(metrics && metrics->is_touch, *detail);
+    note = ui::ellipsize_text(ui.ctx(), words.text(), ui::body_font(13 * s), detail_colour, wrap, title ? 1 : 2);
+  }
+  const f32 block = (head ? head->size().y : 0) + (head && note ? 2 : 0) + (note ? note->size().y : 0);
+  f32 y = rect.center().y - block / 2;
+  if (head) {
+    p.galley({start, y}, head, title_colour);
+    y += head->size().y + 2;
+  }
+  if (note) p.galley({start, y}, note, detail_colour);
+  bool flipped = false;
+  if (live && response.clicked()) {
+    value = !value;
+    response.mark_changed();
+    flipped = true;
+  }
+  const std::string label(title.value_or(detail.value_or("")));
+  ui::settings_control(response, live, state == 2 ? false : value, label);
+  ui::paint_focus_ring(ui, response, rect, 8 * s, true, s, label, false);
   return flipped;
 }
 

@@ -26,6 +26,13 @@ void phone_page_header(ui::Ui& ui, ui::Rect band, f32 s, std::string_view title,
 // right; true when a click flipped `value`.
 bool switch_row(ui::Ui& ui, f32 s, std::string_view title, std::optional<std::string_view> detail, bool& value);
 
+// A row `size` big with a switch at its left and an optional title and detail
+// beside it (the detail in touch wording, one row under a title, else two,
+// cut with "…"). `state` 0 is live, 1 dimmed and inert, 2 inert and reported
+// unchecked; true when a click flipped `value`.
+bool check_row(ui::Ui& ui, ui::Vec2 size, f32 s, std::optional<std::string_view> title,
+               std::optional<std::string_view> detail, u8 state, bool& value);
+
 // One frame of the scrub field's drag: `remainder` plus `dx`, every full 14s
 // step moving `value` by one within [low, high]; the rest is left in
 // `remainder`.

@@ -7,6 +7,12 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/structure_texts.h"
+#include "wq_hud/clicks/cable_mode.h"
+#include "wq_hud/panels/culture_chip.h"
+#include "wq_hud/panels/culture_item.h"
+#include "wq_hud/paths/post_path.h"
+#include "wq_hud/prompts/culture_item_prompt.h"
+#include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/paths/post_path.h"
@@ -57,10 +63,17 @@ sim::UnitKind card_structure(u8 kind) {
   return static_cast<sim::UnitKind>(std::min<usize>(kind, sim::UNIT_KIND_COUNT - 1));
 }
 
+// A culture card pulled out of the hand and not let go yet.
+bool culture_card_dragged(const Hud& hud) { return hud.hand.drag.kind == HandDragKind::Dragging; }
+
 ui::CornerRadius command_card_radius(ui::Rect r) { return ui::CornerRadius::same(ui::CornerRadius::clamp_round(std::min(8.0f, r.height() / 2))); }
 
 f32 card_text_width(ui::Ui& ui, const std::string& text, ui::FontId font) {
   return ui.painter().layout_no_wrap(text, font, TEXT)->size().x;
+}
+
+f32 card_text_height(ui::Ui& ui, const std::string& text, ui::FontId font) {
+  return ui.painter().layout_no_wrap(text, font, TEXT)->size().y;
 }
 
 // One of the card's buttons: `style` 0 plain, 3 amber, 4 disabled.
@@ -86,7 +99,8 @@ f32 card_button_width(ui::Ui& ui, const std::string& label, f32 s) {
 }  // namespace
 
 bool command_card_shown(const Hud& hud, const HudInput& input) {
-  return hud.aim_mode != 0 || card_live_unit(input) || hud.select_ships_mode || !input.selected_ships.empty();
+  return hud.aim_mode != 0 || card_live_unit(input) || hud.select_ships_mode || culture_card_dragged(hud) ||
+         !input.selected_ships.empty();
 }
 
 std::optional<FleetCount> command_card_fleet(const Hud& hud, const HudInput& input) {
@@ -101,10 +115,32 @@ ui::Color32 warhead_price_colour(f64 realm_price, f64 nobody_price, std::optiona
   return ui::lerp_colour(culture.value_or(CARD_NO_CULTURE), ui::Color32::from_rgb(255, 255, 255), 0.32f);
 }
 
+f32 card_text_column(f32 left, f32 right, f32 s, bool open_card) {
+  return std::max(right - left - 10 * s - (open_card ? 26 * s : 0), 10.0f);
+}
+
 bool command_card_act_enabled(const Hud& hud) {
+  // A refusal the click prompt wrote (or marked) holds the button back; a plain note does not.
+  if (hud.touch_chip && hud.touch_chip->kind != 2) return false;
   if (!hud.touch_aim || !hud.target.confirm) return false;
   if (hud.aim_mode == CARD_CABLE) return hud.cable_anchor.has_value() && !hud.cable_needs_pick;
   return true;
+}
+
+std::string place_last_word(std::string_view name) {
+  if (name.starts_with("The ")) name.remove_prefix(4);
+  const usize space = name.rfind(' ');
+  if (space == std::string_view::npos) return {};
+  return fmt::format("Place {}", name.substr(space + 1));
+}
+
+std::string trireme_caption() {
+  return fmt::format("trireme \u00b7 {} tiles a second \u00b7 Battery fire: {:.0f}%", 20, 3.0);
+}
+
+bool open_card_shown(const Hud& hud, const HudInput& input) {
+  if (hud.aim_mode != 0 || hud.select_ships_mode || culture_card_dragged(hud) || !input.selected_ships.empty()) return false;
+  return card_live_unit(input) && hud.dismissed_unit == input.selected_unit;
 }
 
 CardTitle command_card_title(const Hud& hud, const HudInput& input) {
@@ -122,16 +158,41 @@ CardTitle command_card_title(const Hud& hud, const HudInput& input) {
   if ((tool == 0 || tool == CARD_CULTURE) && fleet) t.icon = 0;
   if (t.icon == 255 && unit) t.icon = 17;
 
+  // A culture card in hand names its power.
+  std::optional<CulturePowerState> culture;
+  if (tool == CARD_CULTURE && local) culture = culture_power_state(m, *local);
   bool in_hand = false;
-  if (const std::optional<ArmedToolHint> hint = armed_tool_hint(m, local, tool, hud.aim_kind, true)) {
+  if (culture) {
+    t.title = fmt::format("{}: tap the target", culture_item_name(static_cast<u8>(culture->card->item_kind)));
+  } else if (const std::optional<ArmedToolHint> hint = armed_tool_hint(m, local, tool, hud.aim_kind, true)) {
     t.title = hint->text;
     if (hint->has_price) t.price = hint->price;
     if (tool == CARD_WARHEAD && local && *local < m.players.size()) {
       const auto weapon = static_cast<sim::NukeKind>(std::min<usize>(hud.aim_kind, sim::NUKE_KIND_COUNT - 1));
-      std::optional<ui::Color32> culture;
+      std::optional<ui::Color32> colour;
       if (const sim::CultureCard* card = sim::culture_by_id(m.players[*local].culture))
-        culture = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
-      t.price_colour = warhead_price_colour(hint->price, sim::nuke_price(m, 0, weapon), culture);
+        colour = ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]);
+      t.price_colour = warhead_price_colour(hint->price, sim::nuke_price(m, 0, weapon), colour);
+    }
+    if (tool == CARD_BUILD) {
+      const sim::UnitKind kind = card_structure(hud.aim_kind);
+      const bool known = local && *local < m.players.size();
+      t.short_title = place_last_word(known ? sim::unit_kind_name_for(m, *local, kind) : sim::unit_kind_display_name(kind));
+      // A post with the remembered path on it, at the site's price when one is hovered.
+      paths::BuildHoverState hover{.tag = 1};
+      if (hud.build_site) hover = {.tag = 0, .tile = hud.build_site->tile, .placeable = hud.build_site->placeable};
+      f64 path_price = 0;
+      const auto post = paths::post_path_label(hud, m, local, hud.aim_kind, hover);
+      if (post) {
+        t.title = post->first;
+        t.short_title.clear();
+        t.price = post->second;
+        path_price = sim::pick_price(m, *local, static_cast<sim::PickKind>(hud.post_path));
+      }
+      if (const std::optional<BuildSite>& site = hud.build_site) {
+        if (!post) t.price = site->price_low;
+        if (site->price_high > site->price_low) t.struck = site->price_high + path_price;
+      }
     }
     // A post with the remembered path: "Post + {}" and the combined price.
     if (const auto post = tool == CARD_BUILD ? paths::armed_post_label(hud, m, local) : std::nullopt) {
@@ -154,6 +215,32 @@ CardTitle command_card_title(const Hud& hud, const HudInput& input) {
     t.title = "Put it back";
   }
 
+  // The second line: the trireme's caption, the cable's state, what the aim
+  // point would do, the card's power, then each tool's own line.
+  if (tool == CARD_LANDING && hud.target_preview && hud.target_preview->trireme) {
+    t.line = trireme_caption();
+    t.line_colour = TEXT;
+    return t;
+  }
+  if (tool == CARD_CABLE) {
+    const PointerLine cable = cable_prompt_line(hud, true);
+    t.line = cable.text;
+    t.line_colour = ui::Color32::from_rgba_unmultiplied(cable.colour[0], cable.colour[1], cable.colour[2], cable.colour[3]);
+    return t;
+  }
+  if (hud.touch_chip && tool != 0 && hud.touch_aim) {
+    t.line = hud.touch_chip->text;
+    const auto& c = hud.touch_chip->colour;
+    t.line_colour = ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]);
+    return t;
+  }
+  if (culture) {
+    if (culture->card->item_kind == sim::ItemKind::TrojanHorse)
+      t.line = fmt::format("Sea gift \u00b7 {}% in {} s", 15, 20);
+    else if (const std::optional<PowerLine> power = culture_power_line(m, *local))
+      t.line = power->text;
+    return t;
+  }
   switch (tool) {
     case CARD_BUILD:
       t.line = structure_blurb(card_structure(hud.aim_kind), m, local.value_or(0));
@@ -195,7 +282,7 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
     return r;
   };
   // The close button, unless only warships are held.
-  const bool close = tool != 0 || card_live_unit(input) || hud.select_ships_mode;
+  const bool close = tool != 0 || card_live_unit(input) || hud.select_ships_mode || culture_card_dragged(hud);
   if (close) {
     const ui::Rect r{{left, rect.min.y}, {left + (tool == CARD_CABLE ? 64 : 44) * s, rect.max.y}};
     const ui::Response response = ui::hover_text(card_button(ui, r, id.with("close"), "", 0, s), "Put it away (Esc)");
@@ -262,7 +349,26 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
     if (enabled && response.clicked()) taps.push_back(CardTag::Act);
   }
 
-  // The title block between the buttons.
+  // The title block between the buttons, then the button that brings the folded card back.
+  const bool open_card = open_card_shown(hud, input);
+  const ui::Rect open_rect{{left, rect.min.y}, {right, rect.max.y}};
+  card_title_block(ui, hud, input, rect, s, left, right, open_card);
+  if (open_card) {
+    const ui::Response response = ui.interact(open_rect, id.with("open_card"), ui::Sense::click());
+    response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Open its card"));
+    ui::hover_text(response, "Open its card");
+    const f32 x = open_rect.max.x - 12 * s, cy = rect.center().y;
+    const ui::Stroke caret{2 * s, response.is_pointer_button_down_on() ? HOVER_OUTLINE : TEXT};
+    ui.painter().line_segment({x - 6 * s, cy + 3 * s}, {x, cy - 3 * s}, caret);
+    ui.painter().line_segment({x, cy - 3 * s}, {x + 6 * s, cy + 3 * s}, caret);
+    if (response.clicked()) hud.dismissed_unit.reset();
+  }
+}
+
+void card_title_block(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rect rect, f32 s, f32 left, f32 right,
+                      bool open_card) {
+  const ui::Id id = ui::Id::make("phone_command_card");
+  const f32 gap = CARD_GAP * s;
   const CardTitle title = command_card_title(hud, input);
   ui::Painter& p = ui.painter();
   const f32 cy = rect.center().y;
@@ -274,23 +380,39 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
     left += 4 * s;
   }
   right += gap;
-  const f32 column = std::max(right - left - 10 * s, 10.0f);
-  const ui::FontId title_font = ui::body_font(16 * s), price_font = ui::body_font(16 * s);
+  const f32 column = card_text_column(left, right, s, open_card);
+  const ui::FontId title_font = ui::body_font(16 * s), struck_font = ui::body_font(13 * s);
+  const std::string& words =
+      !title.short_title.empty() && card_text_width(ui, title.title, title_font) > column ? title.short_title : title.title;
   const std::string price = title.price ? game::format_compact_number(*title.price) : std::string();
-  const f32 price_w = title.price ? card_text_width(ui, price, price_font) + gap : 0;
-  const auto title_g = ui::ellipsize_text(ui.ctx(), title.title, title_font, TEXT, std::max(column - price_w, 10.0f), 1);
-  const auto line_g = title.line.empty() ? nullptr
-                                         : ui::ellipsize_text(ui.ctx(), title.line, ui::body_font(13 * s), title.line_colour, column,
-                                                          rect.height() - 4 * s >= title_g->size().y + 1 * s + 2 * 15 * s ? 2 : 1);
+  const std::string struck = title.struck ? game::format_compact_number(*title.struck) : std::string();
+  const f32 price_w = title.price ? card_text_width(ui, price, title_font) : 0;
+  const f32 struck_w = title.struck ? card_text_width(ui, struck, struck_font) : 0;
+  const f32 room = std::max(column - (title.price ? price_w + gap : 0) - (title.struck ? struck_w + gap : 0), 10.0f);
+  const auto title_g = ui::ellipsize_text(ui.ctx(), words, title_font, TEXT, room, 1);
+  const f32 ag = card_text_height(ui, "Ag", ui::body_font(13 * s));
+  const usize rows = rect.height() - 4 * s >= title_g->size().y + 1 * s + 2 * ag ? 2 : 1;
+  const auto line_g = title.line.empty()
+                          ? nullptr
+                          : ui::ellipsize_text(ui.ctx(), title.line, ui::body_font(13 * s), title.line_colour, column, rows);
   const f32 block = title_g->size().y + (line_g ? 1 * s + line_g->size().y : 0);
   const f32 top = cy - block / 2;
   p.galley({left, top}, title_g, TEXT);
   ui.interact(ui::Rect::from_min_size({left, top}, title_g->size()), id.with("title"), ui::Sense::hover())
-      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, title.title));
-  if (title.price && title_g->size().x + price_w <= column) {
-    const ui::Rect pr = p.text({left + title_g->size().x + gap, top}, ui::Align2::left_top(), price, price_font, title.price_colour);
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, words));
+  f32 end = left + title_g->size().x;
+  if (title.price && end + gap + price_w <= left + column) {
+    const ui::Rect pr = p.text({end + gap, top}, ui::Align2::left_top(), price, title_font, title.price_colour);
     ui.interact(pr, id.with("price"), ui::Sense::hover())
         .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, price));
+    end = pr.max.x;
+    // The list price, struck through, bottom-aligned with the title.
+    if (title.struck && end + gap + struck_w <= left + column) {
+      const ui::Rect sr = p.text({end + gap, top + title_g->size().y}, ui::Align2{ui::Align::Min, ui::Align::Max}, struck, struck_font, DIM_TEXT);
+      p.line_segment({sr.min.x, sr.center().y}, {sr.max.x, sr.center().y}, {1 * s, DIM_TEXT});
+      ui.interact(sr, id.with("struck"), ui::Sense::hover())
+          .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, struck));
+    }
   }
   if (line_g) {
     p.galley({left, top + title_g->size().y + 1 * s}, line_g, title.line_colour);

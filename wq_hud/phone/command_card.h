@@ -45,17 +45,32 @@ struct FleetCount {
 };
 std::optional<FleetCount> command_card_fleet(const Hud& hud, const HudInput& input);
 
-// The title block's words: the icon (255 none), the title, its price and
-// the price's colour, the second line and its colour.
+// The title block's words: the icon (255 none), the title, the shorter title
+// a narrow card takes instead (empty: none), its price and the price's colour,
+// the list price struck through beside a cheaper one, the second line and its
+// colour.
 struct CardTitle {
   u8 icon = 255;
   std::string title;
+  std::string short_title;
   std::optional<f64> price;
   ui::Color32 price_colour;
+  std::optional<f64> struck;
   std::string line;
   ui::Color32 line_colour;
 };
 CardTitle command_card_title(const Hud& hud, const HudInput& input);
+
+// "Place {}" with the last word of a structure's name (a leading "The " put
+// aside); empty when that word is the whole name.
+std::string place_last_word(std::string_view name);
+
+// The landing's caption while its boat would be a trireme.
+std::string trireme_caption();
+
+// Whether the "Open its card" button shows: nothing armed or held, the
+// selected unit live and its card folded away.
+bool open_card_shown(const Hud& hud, const HudInput& input);
 
 // A warhead's price colour: amber, or the culture's colour (orange without a
 // culture) moved toward white when the realm pays less than nobody would.
@@ -64,6 +79,15 @@ ui::Color32 warhead_price_colour(f64 realm_price, f64 nobody_price, std::optiona
 // Whether the action button takes a tap: a live reticle, and for the cable a
 // first post with no request pending.
 bool command_card_act_enabled(const Hud& hud);
+
+// The title block's text column between `left` and `right`: 10 s narrower (26 s
+// more beside the "Open its card" caret), never below 10 points.
+f32 card_text_column(f32 left, f32 right, f32 s, bool open_card);
+
+// The icon, the title with its price (and the struck list price) and the second
+// line, between the cursor `left` and the right edge the buttons left.
+void card_title_block(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rect rect, f32 s, f32 left, f32 right,
+                      bool open_card);
 
 // Draws the card in `rect` at scale `s`, appending the controls drawn and tapped.
 void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect rect, f32 s,

@@ -1,12 +1,15 @@
 #include "wq_hud/phone/pause_sheet.h"
 
 #include <cmath>
+#include <memory>
 
+#include "wq_hud/cards/card_layout.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pieces.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
@@ -47,6 +50,25 @@ std::vector<PauseChoice> phone_pause_choices(const PauseMenuFacts& facts, bool o
   if (facts.can_surrender) out.push_back({PAUSE_KIND_SURRENDER, surrender_armed ? "Tap again to surrender" : "Surrender"});
   out.push_back({PAUSE_KIND_QUIT, "Quit to home screen"});
   return out;
+}
+
+PauseMenuLayout pause_menu_layout(ui::Ui& ui, f32 s, std::span<const PauseChoice> items) {
+  PauseChoiceState state{.scale = s};
+  auto style = std::make_shared<ui::Style>(ui.style());
+  style->spacing.item_spacing.y = thirty_seconds(4 * s);
+  ui.set_style(std::move(style));
+  const f32 width = ui.available_width();
+  const f32 pair = (width - 8 * s) / 2;
+  std::vector<u8> kinds;
+  for (const PauseChoice& c : items) kinds.push_back(c.kind);
+  for (const std::vector<usize>& row : pause_menu_rows(kinds)) {
+    if (row.size() == 1) {
+      pause_choice_button(state, ui, items[row[0]], width);
+      continue;
+    }
+    ui.horizontal([&](ui::Ui& line) { pause_choice_pair_row(line, 8 * s, items[row[0]], items[row[1]], pair, state); });
+  }
+  return {state.chosen.value_or(255), std::move(state.rects)};
 }
 
 bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions) {
@@ -100,21 +122,20 @@ void pause_menu_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, std::op
   PhonePieces pieces{root, hud, input, local, actions, layout};
   const std::vector<PauseChoice> choices =
       phone_pause_choices(facts, hud.touch_scale && hud.orbit_flag, online_button(hud), hud.surrender_armed);
-  PauseChoiceState state{.scale = s};
+  PauseMenuLayout state;
   const std::string title(facts.online ? PAUSE_TITLE_ONLINE : PAUSE_TITLE_OFFLINE);
   phone_sheet(pieces, "pause", title, [&](ui::Ui& body) {
     if (const std::optional<std::string_view> status = pause_status_line(hud)) {
       ui::touch_hint_text(body, *status);
       body.add_space(thirty_seconds(4 * s));
     }
-    const f32 width = body.available_width();
-    for (const PauseChoice& c : choices) pause_choice_button(state, body, c, width);
-  });
+    state = pause_menu_layout(body, s, choices);
+  }, pause_menu_body_width(true, s, hud.mode_rules_open));
   for (const auto& [kind, rect] : state.rects) {
     if (kind == PAUSE_KIND_HOW_TO_PLAY) ui::register_anchor_rect(ctx, "pause.how_to_play", rect);
     if (kind == PAUSE_KIND_ORBIT) ui::register_anchor_rect(ctx, "pause.orbit", rect);
   }
-  if (state.chosen && apply_phone_pause_choice(hud, *state.chosen, actions)) {
+  if (state.chosen != 255 && apply_phone_pause_choice(hud, state.chosen, actions)) {
     pause_menu_closed(ctx, hud, hud.game_speed, actions);
     hud.paused = false;
   }

@@ -5,6 +5,8 @@
 // the surrender's second tap).
 
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "wq_hud/action.h"
@@ -13,6 +15,7 @@
 
 namespace wq::ui {
 class Context;
+class Ui;
 }
 
 namespace wq::hud {
@@ -30,6 +33,15 @@ struct PhonePauseButton {
 // pause's button and the armed surrender.
 std::vector<PauseChoice> phone_pause_choices(const PauseMenuFacts& facts, bool orbit,
                                              const std::optional<PhonePauseButton>& button, bool surrender_armed);
+
+// The menu's choices laid out in rows (the order of `pause_menu_rows`): a
+// whole row, or two side by side at half the width less 8 s. The kind chosen
+// this frame (255 none) and each button's kind and rectangle in drawing order.
+struct PauseMenuLayout {
+  u8 chosen = 255;
+  std::vector<std::pair<u8, ui::Rect>> rects;
+};
+PauseMenuLayout pause_menu_layout(ui::Ui& ui, f32 s, std::span<const PauseChoice> items);
 
 // What a chosen kind does; returns whether the menu closes.
 bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions);

@@ -9,6 +9,7 @@
 
 #include "wq_base/log.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/feed/why_not.h"
 #include "wq_hud/panels/dock.h"
@@ -834,7 +835,7 @@ void phone_goals_sheet(PhonePieces& p) {
 
 bool swipe_dismisses(ui::Vec2 offset, f32 s) { return offset.x > 60 * s || offset.y > 36 * s; }
 
-void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body) {
+void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body, f32 body_width) {
   const f32 s = p.layout.scale;
   const ui::Rect space = p.hud.sheet_rect.value_or(overlay_rect(p.layout, false));
   const ui::Id id = ui::Id::make(name);
@@ -876,7 +877,7 @@ void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title
   }
   const ui::Rect room{{rect.min.x + 12 * s, rect.min.y + head},
                       {rect.max.x - 12 * s, std::max(rect.max.y - 12 * s, rect.min.y + head + 20)}};
-  const ui::ScrollState scroll = ui::vertical_scroll_area(ui, room, id.with("scroll"), body);
+  const ui::ScrollState scroll = ui::vertical_scroll_area(ui, room, id.with("scroll"), scroll_body_closure(&body_width, body));
   ui.ctx().data().insert_temp(id.with("need"), std::ceil(head + scroll.content_height + 12 * s));
 }
 

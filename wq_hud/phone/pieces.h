@@ -3,6 +3,7 @@
 // frame's layout with the same UI, HUD, input and action list.
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -86,9 +87,11 @@ inline constexpr sim::UnitKind PHONE_BUILD_KINDS[] = {
 // half a card, so that the cut card shows the strip goes on.
 f32 drawer_visible_width(f32 drawer_width, usize cards, f32 s);
 // A phone sheet: the panel in the overlay rectangle, its title row that a swipe
-// puts away, its close button, and the body (when given) in the room under the row.
+// puts away, its close button, and the body (when given) in the room under the
+// row, scrolled, at most `body_width` wide (not a number: the room's width).
 using SheetBody = std::function<void(ui::Ui&)>;
-void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body = {});
+void phone_sheet(PhonePieces& p, std::string_view name, const std::string& title, const SheetBody& body = {},
+                 f32 body_width = std::numeric_limits<f32>::quiet_NaN());
 // Whether a title row's drag puts the sheet away: over 60 s right or 36 s down.
 bool swipe_dismisses(ui::Vec2 offset, f32 s);
 // The sheet's rectangle in its room: as tall as the height it needed last frame

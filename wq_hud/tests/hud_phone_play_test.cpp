@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -19,6 +21,12 @@
 #include "wq_hud/phone/folded_chip.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/phone/pause_sheet.h"
+#include "wq_hud/cards/card_layout.h"
+#include "wq_hud/panels/culture_chip.h"
+#include "wq_hud/windows/panel_window.h"
+#include "wq_game/texts/numbers.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/prices.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/phone/look.h"
 #include "wq_sim/game/match.h"
@@ -899,6 +907,344 @@ TEST_F(PhoneCommandCard, TheCablesWideCloseAndItsLinkGreyedUntilAFirstPost) {
     EXPECT_EQ(std::ranges::count(taps_, CardTag::Act), enabled ? 1 : 0);
     EXPECT_TRUE(card_region(regions_, CardTag::Act));
   }
+}
+
+
+// ---- the command card's title block
+
+TEST(PhoneCommandCardWords, ThePlaceTitleShortenedToTheLastWordAndTheColumn) {
+  EXPECT_EQ(place_last_word("Missile Silo"), "Place Silo");
+  EXPECT_EQ(place_last_word("Defense Post"), "Place Post");
+  EXPECT_EQ(place_last_word("The Great Wall"), "Place Wall");
+  EXPECT_EQ(place_last_word("City"), "");
+  EXPECT_EQ(place_last_word("The Wanderburg"), "");
+  // A column computed narrower than 10 points is 10 points at any scale.
+  EXPECT_FLOAT_EQ(card_text_column(100, 105, 1, false), 10);
+  EXPECT_FLOAT_EQ(card_text_column(100, 105, 2, true), 10);
+  EXPECT_FLOAT_EQ(card_text_column(100, 300, 2, false), 180);
+  EXPECT_FLOAT_EQ(card_text_column(100, 300, 2, true), 128);
+}
+
+TEST_F(PhoneCommandCard, TheSecondLineByItsFirstRuleThatApplies) {
+  const sim::CultureCard* trojan = nullptr;
+  const sim::CultureCard* dates = nullptr;
+  for (u8 id = 1; id <= 6; ++id)
+    if (const sim::CultureCard* card = sim::culture_by_id(id)) {
+      if (card->item_kind == sim::ItemKind::TrojanHorse) trojan = card;
+      if (card->item_kind == sim::ItemKind::Rations) dates = card;
+    }
+  ASSERT_TRUE(trojan && dates);
+  match_.settings.cultures = true;
+  match_.players[3].culture = static_cast<sim::Culture>(trojan->id);
+  hud_.aim_mode = 8;
+  EXPECT_EQ(title(), "Trojan Horse: tap the target");
+  EXPECT_EQ(command_card_title(hud_, in_).line, "Sea gift \u00b7 15% in 20 s");
+  match_.players[3].culture = static_cast<sim::Culture>(dates->id);
+  EXPECT_EQ(title(), "Dates and Milk: tap the target");
+  const std::optional<PowerLine> power = culture_power_line(match_, 3);
+  EXPECT_EQ(command_card_title(hud_, in_).line, power ? power->text : "");
+  // No culture: the card's own words.
+  match_.players[3].culture = sim::Culture::None;
+  EXPECT_EQ(title(), "A card in hand: tap the target");
+
+  // A landing whose boat would be a trireme.
+  hud_.aim_mode = 7;
+  EXPECT_EQ(command_card_title(hud_, in_).line, "Tap a coast to send a landing boat with the ATTACK share of your troops.");
+  hud_.target_preview = TargetPreview{.trireme = true};
+  const CardTitle landing = command_card_title(hud_, in_);
+  EXPECT_EQ(landing.line, "trireme \u00b7 20 tiles a second \u00b7 Battery fire: 3%");
+  EXPECT_EQ(landing.line_colour, phone::TEXT);
+  hud_.target_preview.reset();
+
+  // The cable says how its link stands, in the colour of that state.
+  hud_.aim_mode = 10;
+  struct CableCase {
+    u8 state;
+    std::optional<std::string> refusal;
+    const char* line;
+  };
+  const CableCase cables[] = {
+      {2, std::nullopt, "Cable: tap partner post \u00b7 Cancel stops"},
+      {1, std::nullopt, "Already trenched: the cable adds nothing"},
+      {0, std::nullopt, "Cable ready: confirm the partner"},
+  };
+  for (const CableCase& c : cables) {
+    hud_.cable_preview.state = c.state;
+    hud_.cable_preview.refusal = c.refusal;
+    EXPECT_EQ(command_card_title(hud_, in_).line, c.line) << int{c.state};
+  }
+  hud_.cable_preview = {};
+
+  // What the placed reticle would do, in the note's colour; a refusal holds the button back.
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  hud_.touch_aim = std::pair{450.0f, 200.0f};
+  hud_.target.confirm = true;
+  struct NoteCase {
+    u8 kind;
+    bool enabled;
+  };
+  for (const NoteCase& c : {NoteCase{2, true}, NoteCase{0, false}, NoteCase{1, false}}) {
+    hud_.touch_chip = Hud::TouchChip{"Not on this tile", std::nullopt, {255, 92, 92, 255}, c.kind};
+    const CardTitle t = command_card_title(hud_, in_);
+    EXPECT_EQ(t.line, "Not on this tile") << int{c.kind};
+    EXPECT_EQ(t.line_colour, ui::Color32::from_rgb(255, 92, 92)) << int{c.kind};
+    EXPECT_EQ(command_card_act_enabled(hud_), c.enabled) << int{c.kind};
+  }
+  // Without the reticle the note is not the card's: the structure's line stays.
+  hud_.touch_aim.reset();
+  EXPECT_NE(command_card_title(hud_, in_).line, "Not on this tile");
+}
+
+TEST_F(PhoneCommandCard, ACultureCardDraggedOutOfTheHandAsksToBePutBack) {
+  EXPECT_FALSE(command_card_shown(hud_, in_));
+  hud_.hand.drag.kind = HandDragKind::Dragging;
+  ASSERT_TRUE(command_card_shown(hud_, in_));
+  const CardTitle t = command_card_title(hud_, in_);
+  EXPECT_EQ(t.title, "Put it back");
+  EXPECT_EQ(t.icon, 255);
+  EXPECT_EQ(t.line, "");
+  draw();
+  draw();
+  EXPECT_EQ(region_tags(), std::vector{CardTag::PutAway});
+  EXPECT_TRUE(has(WidgetType::Label, "Put it back"));
+  // Only pressed, not yet dragged: no card.
+  hud_.hand.drag.kind = HandDragKind::Pressed;
+  EXPECT_FALSE(command_card_shown(hud_, in_));
+}
+
+TEST_F(PhoneCommandCard, APostWithItsPathAndACheaperSiteStrikeTheListPrice) {
+  const u16 realm = *in_.local_realm;
+  match_.realm_rules[realm].research = 1u << static_cast<u8>(sim::TechId::Engineering);
+  match_.players[realm].gold = 1e9;
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::DefensePost);
+  hud_.post_path = static_cast<u8>(sim::PickKind::Bastion);
+  const f64 post = sim::build_price(match_, realm, sim::UnitKind::DefensePost);
+  const f64 path = sim::pick_price(match_, realm, sim::PickKind::Bastion);
+  const std::string bastion(sim::pick_display_name(sim::PickKind::Bastion));
+  CardTitle t = command_card_title(hud_, in_);
+  EXPECT_EQ(t.title, "Post + " + bastion);
+  ASSERT_TRUE(t.price);
+  EXPECT_DOUBLE_EQ(*t.price, post + path);
+  EXPECT_FALSE(t.struck);
+  // A plain post: the post's own title and price.
+  hud_.plain_posts = true;
+  t = command_card_title(hud_, in_);
+  EXPECT_EQ(t.title, "Place Defense Post");
+  EXPECT_DOUBLE_EQ(t.price.value_or(0), post);
+  // Short of gold for both: the plain title too.
+  hud_.plain_posts = false;
+  match_.players[realm].gold = post;
+  EXPECT_EQ(title(), "Place Defense Post");
+
+  // A City on a site cheaper than its list price: the site's price, the list price struck.
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  hud_.build_site = BuildSite{.tile = 20 * 300 + 280, .placeable = true, .price_low = 100000, .price_high = 125000};
+  t = command_card_title(hud_, in_);
+  EXPECT_DOUBLE_EQ(t.price.value_or(0), 100000);
+  EXPECT_DOUBLE_EQ(t.struck.value_or(0), 125000);
+  draw();
+  draw();
+  EXPECT_TRUE(has(WidgetType::Label, "Place City"));
+  EXPECT_TRUE(has(WidgetType::Label, "100K"));
+  const ui::WidgetReport* price = h_.report(WidgetType::Label, "100K");
+  const ui::WidgetReport* struck = h_.report(WidgetType::Label, "125K");
+  ASSERT_TRUE(price && struck);
+  EXPECT_GT(struck->rect.min.x, price->rect.max.x);
+  // The same price as the list: nothing struck.
+  hud_.build_site->price_high = 100000;
+  EXPECT_FALSE(command_card_title(hud_, in_).struck);
+}
+
+TEST_F(PhoneCommandCard, ANarrowCardShortensTheTitleAndDropsWhatDoesNotFit) {
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::MissileSilo);
+  struct Case {
+    const char* what;
+    ui::Rect card;
+    const char* title;
+    bool price;
+  };
+  const std::string price = game::format_compact_number(*command_card_title(hud_, in_).price);
+  // The text column of a card 900 wide, and the widths of the words in the title's font.
+  const ui::Rect wide{{100, 350}, {900, 394}};
+  for (int i = 0; i < 2; ++i) {  // the second frame, with its fonts in place
+    regions_.clear();
+    h_.frame([&](ui::Ui& ui) { phone_command_card(ui, hud_, in_, wide, 1, regions_, taps_); });
+  }
+  ASSERT_TRUE(card_region(regions_, CardTag::PutAway) && card_region(regions_, CardTag::Act));
+  const f32 column = card_region(regions_, CardTag::Act)->rect.min.x - card_region(regions_, CardTag::PutAway)->rect.max.x - 56;
+  const auto width = [&](const char* text) {
+    return h_.ctx().layout_no_wrap(text, ui::body_font(16), phone::TEXT)->size().x;
+  };
+  // One point short of the whole title: the short one (cut to leave the price its room).
+  const f32 short_fit = width("Place Missile Silo") - 1;
+  const auto card_for = [&](f32 col) { return ui::Rect{wide.min, {wide.max.x - (column - col), wide.max.y}}; };
+  const Case cases[] = {
+      {"a wide card", wide, "Place Missile Silo", true},
+      {"a narrow card", card_for(short_fit), "Place Silo", true},
+      {"too narrow for the price", card_for(30), "Place Silo", false},
+  };
+  for (const Case& c : cases) {
+    regions_.clear();
+    taps_.clear();
+    h_.frame([&](ui::Ui& ui) { phone_command_card(ui, hud_, in_, c.card, 1, regions_, taps_); });
+    EXPECT_TRUE(has(WidgetType::Label, c.title)) << c.what;
+    EXPECT_EQ(has(WidgetType::Label, price), c.price) << c.what;
+  }
+}
+
+TEST_F(PhoneCommandCard, TheSecondLineTakesTwoRowsOnlyOnATallEnoughCard) {
+  hud_.aim_mode = 2;
+  hud_.aim_kind = 2;  // the MIRV's long line
+  const std::string line = command_card_title(hud_, in_).line;
+  f32 heights[2] = {};
+  const ui::Rect cards[2] = {{{100, 300}, {700, 344}}, {{100, 300}, {700, 390}}};
+  for (usize i = 0; i < 2; ++i) {
+    regions_.clear();
+    h_.frame([&](ui::Ui& ui) { phone_command_card(ui, hud_, in_, cards[i], 1, regions_, taps_); });
+    const ui::WidgetReport* r = h_.report(WidgetType::Label, line);
+    ASSERT_TRUE(r) << i;
+    heights[i] = r->rect.height();
+  }
+  EXPECT_GT(heights[1], 1.5f * heights[0]);
+}
+
+TEST_F(PhoneCommandCard, OpenItsCardShowsForAFoldedCardAndATapUnfoldsIt) {
+  const u32 city = sim::testing::put_structure(match_, 1, sim::UnitKind::City, 20 * 300 + 20);
+  in_.selected_unit = city;
+  struct Case {
+    const char* what;
+    std::optional<u32> folded;
+    u8 tool;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the card folded", city, 0, true},
+      {"the card open", std::nullopt, 0, false},
+      {"another unit's card folded", city + 1, 0, false},
+      {"a tool armed", city, 5, false},
+  };
+  for (const Case& c : cases) {
+    hud_.dismissed_unit = c.folded;
+    hud_.aim_mode = c.tool;
+    EXPECT_EQ(open_card_shown(hud_, in_), c.shown) << c.what;
+    draw();
+    draw();
+    EXPECT_EQ(has(WidgetType::Button, "Open its card"), c.shown) << c.what;
+  }
+  hud_.aim_mode = 0;
+  hud_.dismissed_unit = city;
+  draw();
+  // It covers the card from the close button to the right edge, and adds no region.
+  const ui::WidgetReport* open = h_.report(WidgetType::Button, "Open its card");
+  ASSERT_TRUE(open);
+  EXPECT_EQ(region_tags(), std::vector{CardTag::PutAway});
+  EXPECT_FLOAT_EQ(open->rect.min.x, regions_[0].rect.max.x + 8);
+  EXPECT_FLOAT_EQ(open->rect.max.x, card_.max.x);
+  const ui::Pos2 at = open->rect.center();
+  h_.move(at);
+  draw();
+  h_.press(at);
+  draw();
+  h_.release(at);
+  draw();
+  EXPECT_FALSE(hud_.dismissed_unit);
+  EXPECT_TRUE(taps_.empty());
+}
+
+// ---- the check row and the pause menu's rows
+
+class PhoneLayoutHelpers : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  template <class F>
+  void column(F&& body) {
+    h_.frame([&](ui::Ui& ui) {
+      ui::Ui col = ui.child_ui_with_id(Rect{{10, 10}, {310, 600}}, ui::Layout::top_down(ui::Align::Min), ui.id().with("col"));
+      body(col);
+    });
+  }
+  void click(ui::Pos2 at, const std::function<void(ui::Ui&)>& body) {
+    h_.move(at);
+    column(body);
+    h_.press(at);
+    column(body);
+    h_.release(at);
+    column(body);
+  }
+  ui::testing::Harness h_{ui::Vec2{914, 640}};
+};
+
+TEST_F(PhoneLayoutHelpers, ACheckRowFlipsOnlyWhileLive) {
+  struct Case {
+    const char* what;
+    u8 state;
+    bool value, flips, reported;
+  };
+  const Case cases[] = {
+      {"live", 0, false, true, false},
+      {"dimmed", 1, true, false, true},
+      {"inert, reported unchecked", 2, true, false, false},
+  };
+  for (const Case& c : cases) {
+    bool value = c.value, flipped = false;
+    const auto body = [&](ui::Ui& ui) {
+      flipped = check_row(ui, {300, 56}, 1, "Fog of war", "Hide what no realm sees", c.state, value) || flipped;
+    };
+    column(body);
+    const ui::WidgetReport* r = h_.report(WidgetType::Checkbox, "Fog of war");
+    ASSERT_TRUE(r) << c.what;
+    EXPECT_EQ(r->info.selected, std::optional<bool>(c.reported)) << c.what;
+    EXPECT_EQ(r->info.enabled, c.state == 0) << c.what;
+    click(r->rect.center(), body);
+    EXPECT_EQ(flipped, c.flips) << c.what;
+    EXPECT_EQ(value, c.flips ? !c.value : c.value) << c.what;
+  }
+}
+
+TEST_F(PhoneLayoutHelpers, ThePauseMenusRowsPairTheShortEntries) {
+  const std::vector<PauseChoice> items{{4, "How to play"}, {5, "How this mode works"}, {8, "Surrender"}, {6, "Orbit"}};
+  PauseMenuLayout laid;
+  const auto body = [&](ui::Ui& ui) { laid = pause_menu_layout(ui, 1, items); };
+  column(body);
+  column(body);
+  ASSERT_EQ(laid.rects.size(), 4u);
+  EXPECT_EQ(laid.chosen, 255);
+  // 4 and 5 side by side at (300 - 8) / 2, then 6 alone, then 8 alone.
+  const std::vector<u8> order{4, 5, 6, 8};
+  for (usize i = 0; i < 4; ++i) EXPECT_EQ(laid.rects[i].first, order[i]) << i;
+  const Rect a = laid.rects[0].second, b = laid.rects[1].second, c = laid.rects[2].second, d = laid.rects[3].second;
+  EXPECT_FLOAT_EQ(a.min.y, b.min.y);
+  EXPECT_FLOAT_EQ(a.width(), 146);
+  EXPECT_FLOAT_EQ(b.min.x - a.max.x, 8);
+  EXPECT_FLOAT_EQ(c.width(), 300);
+  EXPECT_GT(c.min.y, a.max.y);
+  EXPECT_GT(d.min.y, c.max.y);
+  // A tap names the kind.
+  click(b.center(), body);
+  EXPECT_EQ(laid.chosen, 5);
+}
+
+TEST_F(PhonePauseHarness, TheSheetsBodyIsAtMostItsWindowsWidth) {
+  open_menu();
+  ASSERT_TRUE(hud_.pause_open && hud_.sheet_rect);
+  const ui::WidgetReport* back = h_.report(WidgetType::Button, "Back to the game");
+  ASSERT_TRUE(back);
+  // 260 x the scale wide, in a sheet wider than that.
+  EXPECT_GT(hud_.sheet_rect->width(), 300);
+  EXPECT_FLOAT_EQ(back->rect.width(), 260);
+  // Leave and Quit share a row; Surrender takes its own below them.
+  const ui::WidgetReport* leave = h_.report(WidgetType::Button, "Leave and set up");
+  const ui::WidgetReport* quit = h_.report(WidgetType::Button, "Quit to home screen");
+  const ui::WidgetReport* surrender = h_.report(WidgetType::Button, "Surrender");
+  ASSERT_TRUE(leave && quit && surrender);
+  EXPECT_FLOAT_EQ(leave->rect.min.y, quit->rect.min.y);
+  EXPECT_GT(surrender->rect.min.y, quit->rect.max.y);
+  EXPECT_FLOAT_EQ(scroll_body_width(400, 260), 260);
+  EXPECT_FLOAT_EQ(scroll_body_width(200, 260), 200);
+  EXPECT_FLOAT_EQ(scroll_body_width(200, std::numeric_limits<f32>::quiet_NaN()), 200);
 }
 
 TEST(PhoneCommandCardPrice, AWarheadCheaperThanNobodysTakesTheCulturesLightColour) {
