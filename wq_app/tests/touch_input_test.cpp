@@ -8,6 +8,7 @@
 
 #include <numbers>
 
+#include "wq_app/testing/window_fixture.h"
 #include "wq_render/camera.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/touch_timing.h"
@@ -281,6 +282,64 @@ TEST(MapTapDecision, TheSecondTapsRadiusAndTheWorldTapsLines) {
   EXPECT_EQ(world_tap_log("open land", 1, WorldTapOutcome::PickedArmedOrRefused),
             "touch: tapped open land (1): picked, armed or refused");
   EXPECT_EQ(world_tap_log("the sea", 0, WorldTapOutcome::NothingToDo), "touch: tapped the sea (0): nothing to do");
+}
+
+}  // namespace
+}  // namespace wq::app
+
+namespace wq::app {
+namespace {
+
+// A tap on the map in the window: the send that no aim came before marks the
+// tag's words with the hold of ATTACK.
+class TouchTapsInTheWindow : public test_support::WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--touch", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x",
+           "--no-replay"});
+    steps(1);
+    ASSERT_TRUE(w().session);
+    home_ = open_land();
+    w().session->pending.push_back({*w().session->local_realm, sim::Action{sim::Action::Spawn{home_}}});
+    run_past_spawn();
+    ASSERT_FALSE(w().session->match.spawn_phase);
+  }
+  // The unowned land tile beside the realm's own nearest its start.
+  std::optional<u32> open_land_beside() {
+    const sim::Match& m = w().session->match;
+    const sim::TileMap& map = *m.map;
+    const u16 me = *w().session->local_realm;
+    std::optional<u32> best;
+    i64 best_d2 = 0;
+    for (u32 t = map.width; t + map.width < map.tile_count(); ++t) {
+      if (!map.is_land(t) || m.tile_owner[t] != 0) continue;
+      if (m.tile_owner[t - 1] != me && m.tile_owner[t + 1] != me && m.tile_owner[t - map.width] != me &&
+          m.tile_owner[t + map.width] != me)
+        continue;
+      const i64 dx = i64{t % map.width} - i64{home_ % map.width}, dz = i64{t / map.width} - i64{home_ / map.width};
+      if (best && dx * dx + dz * dz >= best_d2) continue;
+      best = t;
+      best_d2 = dx * dx + dz * dz;
+    }
+    return best;
+  }
+  u32 home_ = 0;
+};
+
+TEST_F(TouchTapsInTheWindow, OpenLandSentAtOnceSaysHoldAttackOnItsTag) {
+  const std::optional<u32> tile = open_land_beside();
+  ASSERT_TRUE(tile);
+  const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
+  ASSERT_TRUE(at);
+  ASSERT_EQ(tile_under_point(w(), *at), *tile);
+  const usize before = w().session->pending.size();
+  handle_map_tap(w(), *at, false);
+  ASSERT_GT(w().session->pending.size(), before) << "the tap sends at once";
+  const std::optional<view::AttackPreview>& sent = w().hud.target.last_send;
+  ASSERT_TRUE(sent);
+  EXPECT_TRUE(sent->hold);
+  EXPECT_FALSE(sent->target);
+  EXPECT_EQ(w().touch_taps.sends, 1u);
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ void tap_on_world(WindowState& w, ui::Pos2 at) {
     // The tag says "SENT" over the target for a moment.
     const bool by_sea = !verdict.land_reach;
     w.hud.target.last_send = view::attack_preview(s.match, *s.local_realm, tile, attack_share(w), by_sea, w.frame.seconds);
+    // No aim came first: the tag says how to choose the share and the route here.
+    w.hud.target.last_send->hold = true;
     ++w.touch_taps.sends;
   }
   const WorldTapOutcome outcome = sent      ? WorldTapOutcome::SentAtOnce

@@ -23,14 +23,16 @@ constexpr u32 FITTING_SECONDS = 8;
 constexpr u32 BUILD_SECONDS = 5;
 constexpr u32 HINT_SHOWS = 3;
 
-// The shared conditions: a known realm arming the post, a remembered path not
-// switched off, Engineering known (and, where asked, the path a post path).
+}  // namespace
+
 bool post_path_applies(const Hud& hud, const sim::Match& m, std::optional<u16> realm, u8 build_kind, bool post_pick) {
   if (!realm || *realm >= m.players.size() || *realm >= m.realm_rules.size() || build_kind != POST_KIND) return false;
   if (hud.post_path >= sim::PICK_KIND_COUNT || hud.plain_posts) return false;
   if (!sim::research_code_met(m, *realm, static_cast<u8>(sim::TechId::Engineering))) return false;
   return !post_pick || sim::pick_building(static_cast<sim::PickKind>(hud.post_path)) == sim::UnitKind::DefensePost;
 }
+
+namespace {
 
 f64 post_price_at(const sim::Match& m, u16 realm, std::optional<u32> tile) {
   if (tile) return sim::discounted_build_price(m, realm, sim::UnitKind::DefensePost, *tile, false);

@@ -38,6 +38,11 @@ struct ChipText {
   friend bool operator==(const ChipText&, const ChipText&) = default;
 };
 
+// The remembered path goes with the post armed: a known realm arming a Defense
+// Post, a remembered path not switched off, Engineering known (and, where
+// asked, the path one of the post's own).
+bool post_path_applies(const Hud& hud, const sim::Match& match, std::optional<u16> realm, u8 build_kind, bool post_pick);
+
 // "{} + {} · {}": the building's label, the path's name and the total.
 std::string post_price_text(std::string_view label, sim::PickKind pick, f64 total);
 std::optional<ChipText> post_path_chip(const Hud& hud, const sim::Match& match, std::optional<u16> realm, u8 build_kind,

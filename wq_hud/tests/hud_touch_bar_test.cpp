@@ -7,18 +7,23 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/msgbar/chip.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/tests/research_match.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/aim_prompt.h"
 #include "wq_hud/touchaim/reticle.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_hud/touchaim/share_rows.h"
+#include "wq_hud/touchaim/tool_texts.h"
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/panels.h"
@@ -514,6 +519,194 @@ TEST_F(ShareRows, ADragPastEitherEndOfTheTrack) {
   }
   h_.release(r.center());
   frame(0.3f);
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// The build row's prices: the armed building's price at its site and its list
+// price before a Foundry's discount, with the remembered post path's price.
+class TouchBarBuildPrices : public ::testing::Test {
+ protected:
+  static constexpr u32 SITE = 50 * 300 + 50;
+  void SetUp() override {
+    m_.players[1].gold = 1e9;
+    sim::testing::grant(m_, 1, sim::TechId::Engineering);
+  }
+  // A Factory with the Foundry path `dx` tiles left of the site.
+  void foundry(u32 dx) { sim::testing::fit(m_, sim::testing::put_structure(m_, 1, sim::UnitKind::Factory, SITE - dx), sim::PickKind::Foundry); }
+  sim::Match m_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+};
+
+TEST_F(TouchBarBuildPrices, ThePairAtTheSite) {
+  using K = sim::UnitKind;
+  struct Case {
+    const char* name;
+    K kind;
+    u32 foundry_dx;  // 0: none
+    bool upgrade, past_the_list, plain_posts;
+    f64 share;     // of the list price paid at the site
+    bool path;     // the Bastion's price on both
+  };
+  const std::vector<Case> cases = {
+      {"a new City, no Foundry", K::City, 0, false, false, false, 1.0, false},
+      {"a new City 40 tiles from a Foundry", K::City, 40, false, false, false, 0.85, false},
+      {"a new City 41 tiles from it", K::City, 41, false, false, false, 1.0, false},
+      {"an upgrade of a Port beside a Foundry", K::Port, 10, true, false, false, 0.85, false},
+      {"an upgrade of a City beside one: no discount", K::City, 10, true, false, false, 1.0, false},
+      {"a slot past the unit list: a new building on the tile", K::Port, 10, false, true, false, 0.85, false},
+      {"a new Defense Post takes the remembered path", K::DefensePost, 0, false, false, false, 1.0, true},
+      {"plain posts take none", K::DefensePost, 0, false, false, true, 1.0, false},
+      {"an upgraded post takes none", K::DefensePost, 0, true, false, false, 1.0, false},
+  };
+  for (const Case& c : cases) {
+    m_ = test_support::three_named_realms();
+    SetUp();
+    hud_.post_path = static_cast<u8>(sim::PickKind::Bastion);
+    hud_.plain_posts = c.plain_posts;
+    if (c.foundry_dx) foundry(c.foundry_dx);
+    BuildSite site{.tile = SITE};
+    if (c.upgrade) site.upgrade_slot = sim::testing::put_structure(m_, 1, c.kind, SITE);
+    if (c.past_the_list) site.upgrade_slot = static_cast<u32>(m_.units.size() + 3);
+    const f64 list = sim::build_price(m_, 1, c.kind);
+    const f64 path = c.path ? sim::pick_price(m_, 1, sim::PickKind::Bastion) : 0.0;
+    const BuildPricePair got = target_build_price(hud_, m_, 1, c.kind, site);
+    EXPECT_DOUBLE_EQ(got.price, list * c.share + path) << c.name;
+    EXPECT_DOUBLE_EQ(got.list, list + path) << c.name;
+  }
+}
+
+// The armed panel with a building armed over its site: the price there, and
+// the list price under it in place of the blurb while a Foundry takes 15 % off.
+TEST_F(TouchBarHarness, TheBuildRowsPriceAndNextPrice) {
+  constexpr u32 SITE = 50 * 300 + 50;
+  match_.players[1].gold = 1e9;
+  const auto put_foundry = [&] {
+    sim::testing::fit(match_, sim::testing::put_structure(match_, 1, sim::UnitKind::Factory, SITE - 20),
+                      sim::PickKind::Foundry);
+  };
+  const auto compact = [](f64 v) { return game::format_compact_number(v); };
+  const std::string blurb = "Raises your population cap by 250K per level. A station for trains.";
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::City);
+
+  const f64 city = sim::build_price(match_, 1, sim::UnitKind::City);
+  hud_.build_site = BuildSite{.tile = SITE, .placeable = true};
+  frame();
+  EXPECT_EQ(texts(), joined({STRIP, TOOLS, {"", "Place City", compact(city), blurb, "Build here", "Lock"}}))
+      << "no discount: the list price and the blurb";
+
+  put_foundry();
+  const f64 list = sim::build_price(match_, 1, sim::UnitKind::City);
+  frame();
+  EXPECT_EQ(texts(), joined({STRIP, TOOLS, {"", "Place City", compact(list * 0.85), compact(list), "Build here", "Lock"}}));
+
+  hud_.build_site.reset();
+  frame();
+  EXPECT_EQ(texts(), joined({STRIP, TOOLS, {"", "Place City", compact(list), blurb, "Build here", "Lock"}}))
+      << "no site: the list price, and no next price is kept";
+
+  // A Defense Post with the remembered path: the HUD's own hint and the sum.
+  sim::testing::grant(match_, 1, sim::TechId::Engineering);
+  hud_.post_path = static_cast<u8>(sim::PickKind::Bastion);
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::DefensePost);
+  hud_.build_site = BuildSite{.tile = SITE, .placeable = true};
+  const f64 post = sim::build_price(match_, 1, sim::UnitKind::DefensePost);
+  const f64 bastion = sim::pick_price(match_, 1, sim::PickKind::Bastion);
+  frame();
+  const std::vector<std::string> got = texts();
+  ASSERT_GE(got.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 6, got.begin() + 9),
+            (std::vector<std::string>{"Post + Bastion", compact(post * 0.85 + bastion), compact(post + bastion)}));
+  match_.players[1].gold = 0;
+  frame();
+  EXPECT_EQ(texts()[6], "Place Defense Post") << "a path the realm cannot pay for gives the table's hint";
+}
+
+// The Research button: lit while a project runs, the green dot while finished
+// projects wait to be seen, the count of building kinds with a path to choose.
+TEST_F(TouchBarHarness, TheResearchButtonsDotBadgeAndLight) {
+  struct Case {
+    const char* name;
+    u32 fresh;
+    bool every_project, working;
+    bool dot, lit;
+  };
+  const Case cases[] = {
+      {"nothing new", 0, false, false, false, false},
+      {"a project done since the sheet was open", 1u << 3, false, false, true, false},
+      {"a project in work", 0, false, true, false, true},
+      {"paths to choose", 0, true, false, false, false},
+  };
+  const ui::Color32 green = ui::Color32::from_rgb(94, 227, 111);
+  for (const Case& c : cases) {
+    match_ = test_support::three_named_realms();
+    match_.tick = 100 + static_cast<u32>(&c - cases);  // the path count is kept for a tick
+    hud_.research.fresh = c.fresh;
+    if (c.every_project)
+      for (usize t = 0; t < sim::TECH_COUNT; ++t) sim::testing::grant(match_, 1, static_cast<sim::TechId>(t));
+    match_.realm_rules[1].current = c.working ? static_cast<u8>(sim::TechId::Heritage) : sim::NO_BYTE;
+    frame();
+    frame();
+    const u32 paths = paths_open_count(hud_, match_, 1);
+    ASSERT_EQ(paths > 0, c.every_project) << c.name;
+    EXPECT_EQ(texts(), joined({STRIP, c.every_project ? std::vector{std::to_string(paths)} : std::vector<std::string>{}, TOOLS}))
+        << c.name;
+    std::vector<ui::Rect> buttons;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Button) buttons.push_back(w.rect);
+    ASSERT_GE(buttons.size(), 3u);
+    const ui::Rect research = buttons[2];
+    const ui::testing::Image img = ui::testing::rasterize(h_.last().meshes(), &h_.ctx().fonts().image(), 1600, 900,
+                                                          ui::BLACK, &h_.ctx().textures());
+    const auto px = [&](f32 x, f32 y) { return img.at(static_cast<int>(x), static_cast<int>(y)); };
+    EXPECT_EQ(px(research.max.x - 7, research.min.y + 7) == green, c.dot) << c.name;
+    const ui::Color32 rim = px(research.min.x + 0.5f, research.center().y);
+    EXPECT_EQ(rim.r > 200 && rim.g > 150 && rim.b < 120, c.lit) << c.name << " rim " << int(rim.r) << "," << int(rim.g)
+                                                                 << "," << int(rim.b);
+  }
+}
+
+// The bar's part of the zone list: the ATTACK chip's zone bounds its bottom row
+// on the left; the zones drawn again after the bar go, the others keep their
+// order, and the confirm button's zone is written.
+TEST_F(TouchBarHarness, TheZoneListAroundTheBar) {
+  hud_.aim_mode = 1;
+  hud_.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  const ui::Rect chip = ui::Rect::from_min_max({12, 820}, {200, 864});
+  using K = HudTargetKind;
+  hud_.target.targets = {{K::Shot, view::ShotKind::All, std::nullopt, ui::Rect::from_min_size({0, 0}, {5, 5})},
+                         {K::ShareChip, std::nullopt, std::nullopt, chip},
+                         {K::Tag, std::nullopt, std::nullopt, ui::Rect::from_min_size({400, 400}, {50, 30})},
+                         {K::Commit, std::nullopt, std::nullopt, ui::Rect::from_min_size({1, 1}, {2, 2})},
+                         {K::Release, std::nullopt, std::nullopt, ui::Rect::from_min_size({9, 9}, {5, 5})}};
+  std::optional<ui::Rect> armed;
+  const auto bar_frame = [&] {
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);
+      touch_bar(ctx, hud_, in_, actions_);
+      armed = ui::find_named_rect(ui::anchor_rects(ctx), "touch_armed");
+    });
+  };
+  bar_frame();
+  ASSERT_TRUE(armed);
+  EXPECT_FLOAT_EQ(armed->min.x, chip.max.x + 10);
+  std::vector<K> kinds;
+  for (const HudTarget& t : hud_.target.targets) kinds.push_back(t.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::Shot, K::Release, K::Commit}));
+  const ui::WidgetReport* confirm = h_.report(ui::WidgetType::Button, "Build here");
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(hud_.target.targets.back().rect, confirm->rect);
+  bar_frame();
+  EXPECT_FLOAT_EQ(armed->min.x, 12) << "without the chip: 12 in from the screen's left";
+  EXPECT_EQ(std::ranges::count(hud_.target.targets, K::Commit, &HudTarget::kind), 1) << "one confirm zone a frame";
+  hud_.aim_mode = 0;
+  bar_frame();
+  EXPECT_EQ(std::ranges::count(hud_.target.targets, K::Commit, &HudTarget::kind), 0) << "no confirm, no zone";
 }
 
 }  // namespace

@@ -756,3 +756,49 @@ TEST_F(ShareChip, ATapWhileTheCounterCardWaitsOpensTheAttackRow) {
 
 }  // namespace
 }  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+// The "SENT" tag's second line: a send with no aim before it says how to get
+// the attack row's choices there, ahead of the route and the target.
+TEST(SentTagWords, TheFirstThatApplies) {
+  struct Case {
+    const char* name;
+    const char* target;  // none: open land
+    bool by_sea, hold;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"held over by sea and a realm", "Zug", true, true, "Hold ATTACK: 1%, ALL, by sea"},
+      {"held over open land", nullptr, false, true, "Hold ATTACK: 1%, ALL, by sea"},
+      {"by sea over the realm", "Zug", true, false, "by sea"},
+      {"no realm: open land", nullptr, false, false, "open land"},
+      {"the realm", "Zug", false, false, "\u2192 Zug"},
+  };
+  for (const Case& c : cases) {
+    view::AttackPreview sent;
+    if (c.target) sent.target = c.target;
+    sent.troops = 900;
+    sent.by_sea = c.by_sea;
+    sent.hold = c.hold;
+    EXPECT_EQ(sent_target_words(sent), c.want) << c.name;
+  }
+}
+
+// The card keeps the words whole in its one row, at the touch scales in use.
+TEST_F(Cards, TheHoldWordsFitTheSentCardsRow) {
+  for (const f32 s : {1.0f, 1.5f, 2.0f}) {
+    in_frame([&](ui::Context& ctx) {
+      view::AttackPreview held;
+      held.troops = 1'200;
+      held.hold = true;
+      const TagCard card = tag_card(ctx, tag::Sent{held}, s);
+      EXPECT_EQ(rows(card), (std::vector<std::string>{"SENT 1.2K", "Hold ATTACK: 1%, ALL, by sea"})) << s;
+      EXPECT_EQ(card.colour, ui::Color32::from_rgb(94, 227, 111)) << s;
+    });
+  }
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/touchaim/tag.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -131,8 +132,7 @@ TagCard tag_card(ui::Context& ctx, const TargetTag& tag, f32 s) {
   } else if (const auto* sent = std::get_if<tag::Sent>(&tag)) {
     const view::AttackPreview& p = sent->preview;
     card.rows.push_back(text_row(ctx, fmt::format("SENT {}", card_troops(p.troops)), title, TAG_GREEN, W));
-    const std::string where = p.by_sea ? "by sea" : p.target ? fmt::format("\u2192 {}", *p.target) : "open land";
-    card.rows.push_back(text_row(ctx, where, text, TAG_WHITE, W));
+    card.rows.push_back(text_row(ctx, sent_target_words(p), text, TAG_WHITE, W));
     card.colour = TAG_GREEN;
   } else if (const auto* n = std::get_if<tag::Note>(&tag)) {
     const ui::Color32 colour = ui::Color32::from_packed(n->note.colour);

@@ -98,6 +98,13 @@ ui::Color32 with_alpha(ui::Color32 c, u8 alpha) { return ui::Color32::from_rgba_
 
 }  // namespace
 
+std::string sent_target_words(const view::AttackPreview& sent) {
+  if (sent.hold) return "Hold ATTACK: 1%, ALL, by sea";
+  if (sent.by_sea) return "by sea";
+  if (!sent.target) return "open land";
+  return fmt::format("\u2192 {}", *sent.target);
+}
+
 std::optional<TagPlacement> place_tag_card(const TagPlacementInputs& in) {
   const Placer p{in};
   const u8 last = in.last_side;

@@ -8,11 +8,17 @@
 
 #include <optional>
 #include <span>
+#include <string>
 
 #include "wq_hud/input.h"
 #include "wq_hud/touchaim/cards.h"
 
 namespace wq::hud {
+
+// The second line of the "SENT" tag, the first that applies: "Hold ATTACK: 1%,
+// ALL, by sea" after a send that no aim came before, "by sea", "open land",
+// else "→ {}" with the target realm's name.
+std::string sent_target_words(const view::AttackPreview& sent);
 
 // Where a card of `size` goes around the reticle: on one of the four sides, or
 // (a note only) in the fixed slot; none when it fits nowhere.

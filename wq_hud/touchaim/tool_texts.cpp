@@ -6,12 +6,17 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/paths/post_path.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/picks.h"
 
 namespace wq::hud {
 
@@ -72,6 +77,43 @@ std::optional<ArmedToolHint> armed_tool_hint(const sim::Match& match, std::optio
     case CABLE_TOOL: return ArmedToolHint{std::string(touch ? row->hint : CABLE_MOUSE_HINT), false, 0};
     default: return ArmedToolHint{std::string(row->hint), false, 0};
   }
+}
+
+BuildPricePair target_build_price(const Hud& hud, const sim::Match& match, u16 realm, sim::UnitKind kind,
+                                  const BuildSite& site) {
+  if (site.upgrade_slot && *site.upgrade_slot < match.units.size())
+    return {sim::upgrade_price(match, realm, *site.upgrade_slot), sim::build_price(match, realm, kind)};
+  f64 path = 0;
+  if (paths::post_path_applies(hud, match, realm, static_cast<u8>(kind), true))
+    path = sim::pick_price(match, realm, static_cast<sim::PickKind>(hud.post_path));
+  return {sim::discounted_build_price(match, realm, kind, site.tile, false) + path,
+          sim::build_price(match, realm, kind) + path};
+}
+
+std::optional<ArmedToolHint> armed_hint_override(const Hud& hud, const sim::Match& match, std::optional<u16> local,
+                                                 u8 kind, u8 choice) {
+  // An upgrade takes no path: the path goes with a new post only.
+  if (kind != BUILD_TOOL || (hud.build_site && hud.build_site->upgrade_slot)) return std::nullopt;
+  paths::BuildHoverState hover{.tag = 1};
+  if (hud.build_site) hover = {.tag = 0, .tile = hud.build_site->tile, .placeable = hud.build_site->placeable};
+  const auto label = paths::post_path_label(hud, match, local, choice, hover);
+  if (!label) return std::nullopt;
+  return ArmedToolHint{label->first, true, label->second};
+}
+
+TouchBarHint touch_bar_hint(const Hud& hud, const sim::Match& match, u16 local, u8 kind, u8 choice) {
+  TouchBarHint out;
+  out.hint = armed_hint_override(hud, match, local, kind, choice);
+  if (!out.hint) out.hint = armed_tool_hint(match, local, kind, choice, true);
+  if (kind != BUILD_TOOL || !out.hint || !hud.build_site || choice >= sim::UNIT_KIND_COUNT ||
+      local >= match.players.size())
+    return out;
+  const BuildPricePair pair =
+      target_build_price(hud, match, local, static_cast<sim::UnitKind>(choice), *hud.build_site);
+  out.hint->has_price = true;
+  out.hint->price = pair.price;
+  if (pair.list > pair.price) out.next_price = game::format_compact_number(pair.list);
+  return out;
 }
 
 std::optional<SiloRowText> silo_row_text(const sim::Match& match, std::optional<u16> local) {

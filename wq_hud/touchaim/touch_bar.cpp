@@ -10,6 +10,8 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/msgbar/chip.h"
+#include "wq_hud/paths/pick_helpers.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/touchaim/aim_prompt.h"
@@ -43,6 +45,8 @@ constexpr ui::Color32 TB_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 TB_STROKE = ui::Color32::from_rgb(58, 68, 92);
 constexpr ui::Color32 TB_ACCENT = ui::Color32::from_rgb(255, 179, 71);
 const ui::Color32 TB_PANEL_FILL = ui::Color32::from_rgba_unmultiplied(16, 20, 34, 248);
+constexpr ui::Color32 TOUCH_RESEARCH_DOT = ui::Color32::from_rgb(94, 227, 111);
+constexpr f32 TOUCH_PICK_BADGE = 9;  // the badge's radius, times the touch scale
 
 constexpr f64 TB_LONG_PRESS_SECONDS = 0.5;
 constexpr f32 TB_LONG_PRESS_RADIUS = 10;
@@ -286,7 +290,46 @@ void silo_row_panel(ui::Context& ctx, const HudInput& in, f32 k, f32 top, HudAct
     for (const u32 id : row->nukes) actions.push_back(hud_action::Order{sim::Action{sim::actions::AbortNuke{id}}});
 }
 
+// The Research button is lit while its sheet is open or the local realm has a
+// project in work.
+bool research_lit(const Hud& hud, const HudInput& in) {
+  if (hud.open_panel == RESEARCH_SHEET) return true;
+  if (!in.match || !in.local_realm || *in.local_realm >= in.match->realm_rules.size()) return false;
+  return in.match->realm_rules[*in.local_realm].current != sim::NO_BYTE;
+}
+
+// Over the Research button: the green dot while finished projects wait to be
+// seen, and the count of building kinds with a path waiting for a pick.
+void research_marks(ui::Ui& ui, Hud& hud, const HudInput& in, ui::Rect button, f32 k) {
+  ui::Painter& p = ui.painter();
+  if (hud.research.fresh != 0)
+    p.circle_filled({button.max.x - 7 * k, button.min.y + 7 * k}, 4.5f * k, TOUCH_RESEARCH_DOT);
+  if (!in.match || !in.local_realm || *in.local_realm >= in.match->players.size()) return;
+  const u32 waiting = paths_open_count(hud, *in.match, *in.local_realm);
+  if (waiting == 0) return;
+  const ui::Pos2 centre{button.max.x - 2 * k, button.min.y + 2 * k};
+  const ui::Rect text = paths::count_badge(p, centre, TOUCH_PICK_BADGE * k, waiting);
+  ui.interact(text, ui::Id::make("touch_pick_badge"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::to_string(std::min<u32>(waiting, 99))));
+}
+
 }  // namespace
+
+std::optional<ui::Rect> touch_bar_zones_begin(TargetState& t) {
+  std::optional<ui::Rect> chip;
+  for (const HudTarget& z : t.targets)
+    if (z.kind == HudTargetKind::ShareChip) {
+      chip = z.rect;
+      break;
+    }
+  // The chip, the share panel's rows and the tag are drawn again after the bar;
+  // the bar's own confirm zone is written again below.
+  remove_targets(t, {HudTargetKind::Commit, HudTargetKind::ShareChip, HudTargetKind::Preset, HudTargetKind::Slider,
+                     HudTargetKind::Less, HudTargetKind::More, HudTargetKind::Tag, HudTargetKind::AirFocus});
+  return chip;
+}
+
+f32 touch_bar_left(std::optional<ui::Rect> chip, ui::Rect screen) { return chip ? chip->max.x + 10 : screen.min.x + 12; }
 
 void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   if (!hud.touch_scale || !in.match) return;
@@ -314,8 +357,9 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
               tb_anchor(ctx, 4, realms.rect());
               if (realms.clicked()) codes.push_back(BarCode::Realms);
               const ui::Response research = ui::hover_text(
-                  paint_status_pill(ui, 9, "", 48 * k, 44 * k, hud.open_panel == RESEARCH_SHEET ? PILL_LIT : PILL_PLAIN),
+                  paint_status_pill(ui, 9, "", 48 * k, 44 * k, research_lit(hud, in) ? PILL_LIT : PILL_PLAIN),
                   "Research: the projects and the building paths");
+              research_marks(ui, hud, in, research.rect(), k);
               tb_anchor(ctx, 5, research.rect());
               if (research.clicked()) codes.push_back(BarCode::Research);
             });
@@ -324,6 +368,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     if (c == BarCode::Realms) hud.open_panel = hud.open_panel == REALMS_SHEET ? 0 : REALMS_SHEET;
     if (c == BarCode::Research) hud.open_panel = hud.open_panel == RESEARCH_SHEET ? 0 : RESEARCH_SHEET;
   }
+  const std::optional<ui::Rect> chip_zone = touch_bar_zones_begin(hud.target);
   if (!alive) return;
   const sim::Match& m = *in.match;
   const u16 local = *in.local_realm;
@@ -336,8 +381,9 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     lock = {kind, choice, kind == 3 || kind == 7};
   }
   const f32 bottom = screen.max.y - 12 - 8 + 3 * k;
-  const f32 left = screen.min.x + 12, right = screen.max.x - 12;
-  const std::optional<ArmedToolHint> hint = armed_tool_hint(m, local, kind, choice, true);
+  const f32 left = touch_bar_left(chip_zone, screen), right = screen.max.x - 12;
+  const TouchBarHint bar_hint = touch_bar_hint(hud, m, local, kind, choice);
+  const std::optional<ArmedToolHint>& hint = bar_hint.hint;
   const bool own_selected = in.selected_unit && *in.selected_unit < m.units.size() &&
                             m.units[*in.selected_unit].owner == local;
   const bool reason = kind != 0 || hud.select_ships_mode || own_selected;
@@ -409,6 +455,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
                 prompt.local = local;
                 prompt.mode = kind;
                 prompt.sub = choice;
+                if (bar_hint.next_price) prompt.help = AimPromptHelp{*bar_hint.next_price, TB_DIM};
                 aim_prompt_panel(ui, prompt);
                 if (confirm) {
                   const ui::Response c = ui::hover_text(
@@ -416,6 +463,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
                                         hud.target.confirm ? PILL_LIT : PILL_PLAIN),
                       "Send it where the reticle is");
                   tb_anchor(ctx, 31, c.rect());
+                  hud.target.targets.push_back({HudTargetKind::Commit, std::nullopt, std::nullopt, c.rect()});
                   if (c.clicked()) codes.push_back(BarCode::Confirm);
                 }
                 if (lock_shows) {

@@ -4,10 +4,12 @@
 // asks about (one fire per press, whichever widget asks); and the armed panel's
 // help line by tool. The bar itself is the HUD frame's `touch_bar`.
 
+#include <optional>
 #include <string_view>
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/target_state.h"
 #include "wq_ui/gui/response.h"
 
 namespace wq::ui {
@@ -24,6 +26,14 @@ struct HudInput;
 // the silo row on the phone): the strip, the silo row, the tools and the armed
 // panel, their taps appended as actions.
 void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+
+// The bar's part of the HUD zone list at the start of its pass: the ATTACK
+// chip's zone (where the chip stood), then the zones drawn again after the bar
+// (the chip, the share rows, the tag) and the bar's own confirm zone go.
+std::optional<ui::Rect> touch_bar_zones_begin(TargetState& targets);
+// The left bound of the bar's bottom row: 10 right of the chip, else 12 in from
+// the screen's left.
+f32 touch_bar_left(std::optional<ui::Rect> chip, ui::Rect screen);
 
 // Style codes of the touch button: 1 blue, 2 red, 3 gold (lit), 4 dim, else plain.
 inline constexpr u8 PILL_PLAIN = 0, PILL_BLUE = 1, PILL_RED = 2, PILL_LIT = 3, PILL_DIM = 4;

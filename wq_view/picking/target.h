@@ -54,6 +54,9 @@ struct AttackPreview {
   f64 troops = 0;
   f32 time = 0;  // seconds of the UI clock
   bool by_sea = false;
+  // Sent at once by a tap, with no aim first (open land, a tribe, Quick
+  // attack): holding ATTACK there gives the attack row's choices.
+  bool hold = false;
   friend bool operator==(const AttackPreview&, const AttackPreview&) = default;
 };
 
