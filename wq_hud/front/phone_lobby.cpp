@@ -213,7 +213,10 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
   lobby_list_header(ui, s, view.lobbies.size());
   phone_gap(ui, 8 * s);
   if (view.lobbies.empty()) {
-    const f32 h = std::max(ui.available_height() - 8 * s, 26 * s);
+    // The page's visible height, not the scroll area's unbounded column: the
+    // line stands in the middle of what the page shows.
+    const f32 shown = ui.clip_rect().max.y - ui.available_rect_before_wrap().min.y;
+    const f32 h = std::max(std::min(ui.available_height(), shown) - 8 * s, 26 * s);
     const ui::Rect r{ui.available_rect_before_wrap().min,
                      {ui.available_rect_before_wrap().max.x, ui.available_rect_before_wrap().min.y + h}};
     ui.painter().text(r.center(), ui::Align2::center_center(), std::string(NO_LOBBIES_TEXT), ui::body_font(13 * s),
@@ -363,15 +366,25 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
   if (!hero) net.create_how_open = false;
   if (hero && net.create_how_open && mode_rules_popover(ui.ctx(), "phone_create_how", hero->first, fitted.mode, fitted.map))
     net.create_how_open = false;
-  // The strip's notice (a mode that cannot be chosen yet) while it lasts.
-  if (hud.panel_toast && hud.panel_toast->kind == MODE_STRIP_TOAST && ui.ctx().input().time < hud.panel_toast->until) {
-    phone_gap(ui, 8 * s);
-    ui::Ui toast = ui.child_ui_with_id(ui.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
-                                       ui.id().with("mode_toast"));
-    phone_text(toast, hud.panel_toast->text, 13 * s, hud.panel_toast->warning ? ui::ALERT_RED : ui::SOFT_OUTLINE,
-               toast.available_width());
-    ui.advance_cursor_after_rect(toast.min_rect());
-    if (std::isfinite(hud.panel_toast->until)) ui.ctx().request_repaint_after(hud.panel_toast->until - ui.ctx().input().time);
+  // The strip's notice (a mode that cannot be chosen yet) over its tile while it lasts.
+  const f64 now = ui.ctx().input().time;
+  if (hud.panel_toast && hud.panel_toast->kind == MODE_STRIP_TOAST && hud.panel_toast->anchor &&
+      now < hud.panel_toast->until) {
+    const PanelToast& t = *hud.panel_toast;
+    const ui::Color32 colour = t.warning ? ui::ALERT_RED : ui::LIGHT_TEXT;
+    const auto galley = ui.ctx().layout(ui::LayoutJob::simple_singleline(t.text, ui::body_font(13 * s), colour));
+    const ui::Vec2 size{galley->size().x + 24 * s, galley->size().y + 12 * s};
+    ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 4 * s - size.y / 2}, size);
+    // Kept inside the panel, so that a notice over a tile at the edge is read whole.
+    const ui::Rect panel = ui.max_rect();
+    if (box.max.x > panel.max.x) box = box.translate({panel.max.x - box.max.x, 0});
+    if (box.min.x < panel.min.x) box = box.translate({panel.min.x - box.min.x, 0});
+    const ui::CornerRadius radius = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(8 * s), 0.0f, 255.0f)));
+    ui.painter().rect_filled(box, radius, ui::CONTROL_FILL);
+    ui.painter().rect_stroke(box, radius, {1, t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE});
+    ui::Ui toast = ui.child_ui_with_id(box.shrink(6 * s), ui::Layout::top_down(ui::Align::Center), ui.id().with("mode_toast"));
+    ui::Label(ui::LayoutJob::simple_singleline(t.text, ui::body_font(13 * s), colour)).ui(toast);
+    if (std::isfinite(t.until)) ui.ctx().request_repaint_after(t.until - now);
   }
 }
 

@@ -476,6 +476,12 @@ TEST(PhoneLobbyPages, AnEmptyListSaysSoAndTheBarLeavesTheServer) {
   h.frames(3);
   expect_all_shown(h, {"Multiplayer", "0", "Open lobbies", "\u00b7 the list is live", NO_LOBBIES_TEXT,
                        "Leave the server", "Create lobby", "Join by code"});
+  // The line stands in the page's body, between the header and the bar.
+  const ui::WidgetReport* none = h.find(NO_LOBBIES_TEXT);
+  const ui::WidgetReport* count = h.find("Open lobbies");
+  ASSERT_TRUE(none && count);
+  EXPECT_GT(none->rect.center().y, count->rect.max.y + 20);
+  EXPECT_LT(none->rect.center().y, 411 - 68 - 20);
   const ui::WidgetReport* leave = h.find("Leave the server");
   ASSERT_TRUE(leave);
   EXPECT_GE(leave->rect.width(), 150);
