@@ -121,6 +121,18 @@ class WindowOnline : public WindowFixture {
     push(e);
     steps(2);
   }
+  // A click on the last widget of that label (the phone's bar button that the
+  // page's title names too).
+  void click_last(std::string_view label) {
+    std::optional<ui::Rect> rect;
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label == label) rect = r.rect;
+    ASSERT_TRUE(rect) << "no widget " << label;
+    push_pointer(SDL_MOUSEMOTION, rect->center());
+    push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
+    push_pointer(SDL_MOUSEBUTTONUP, rect->center());
+    steps(2);
+  }
   // Backspaces at the end of the field shown with `label`.
   void erase_in(std::string_view label, usize count) {
     click(label);
@@ -337,24 +349,32 @@ TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {
 TEST_F(WindowOnline, OnThePhoneTheFormAndTheRelayRefuseAndTheRightCodeJoins) {
   open_host_lobby("Locked", "sesame");
   ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value() && !relay_->lobby_codes().empty(); }));
+  // The field takes at most 24 letters: a longer name comes from the form's
+  // file, written by an older game or by hand.
+  const std::string name(25, 'n');
+  {
+    std::ofstream(dir_ / "net.json") << fmt::format(R"({{"name":"{}"}})", name);
+  }
   open_window(true);
   ASSERT_EQ(w().hud.layout_class, 2);
   click("Multiplayer");
   ASSERT_EQ(w().hud.menu_page, 2);
   EXPECT_TRUE(shows("Type your name to play online.")) << ::testing::PrintToString(labels());
-
-  // A name of 25 letters, then 24.
-  const std::string name(25, 'n');
-  type_into("your name", name);
   click("Continue");
   EXPECT_FALSE(w().online);
   EXPECT_TRUE(shows("Your name must be 1 to 24 letters.")) << ::testing::PrintToString(labels());
   erase_in(name, 1);
-  // No server yet: the Advanced part is open with its field.
+
+  // No server yet: the Advanced part is open with its field, under the fold of
+  // a phone's page: a finger brings it up.
+  const std::optional<ui::Rect> line = widget("Type your name to play online.");
+  ASSERT_TRUE(line);
+  drag_up({line->center().x, line->center().y + 200}, 180);
   type_into("ws://host:port/", "http://x");
   click("Continue");
   EXPECT_FALSE(w().online);
   EXPECT_TRUE(shows("The server address must start with ws:// or wss://.")) << ::testing::PrintToString(labels());
+  drag_up({line->center().x, line->center().y + 200}, 180);
   erase_in("http://x", 8);
   // A bare address is shown as the secure one it becomes.
   const std::string bare = fmt::format("  127.0.0.1:{} ", relay_port());
@@ -363,6 +383,7 @@ TEST_F(WindowOnline, OnThePhoneTheFormAndTheRelayRefuseAndTheRightCodeJoins) {
   const std::string folded = fmt::format("Advanced \u00b7 server wss://127.0.0.1:{}", relay_port());
   ASSERT_TRUE(shows(folded)) << ::testing::PrintToString(labels());
   click(folded);
+  drag_up({line->center().x, line->center().y + 200}, 180);
   erase_in(bare, bare.size());
   type_into("ws://host:port/", relay_->address());
   click("Continue");
@@ -425,7 +446,7 @@ TEST_F(WindowOnline, OnThePhoneAFingerScrollsTheCreatePageAndItsStripOpensADooms
   EXPECT_EQ(w().hud.net->lobby.create_form.mode, 1);
   EXPECT_TRUE(shows("alice \u00b7 Doomsday")) << ::testing::PrintToString(labels());
   EXPECT_TRUE(shows("The mode names the lobby."));
-  click("Create lobby");
+  click_last("Create lobby");
   ASSERT_TRUE(pump([&] { return view() && view()->lobby; })) << ::testing::PrintToString(labels());
   EXPECT_EQ(view()->lobby->name, "alice \u00b7 Doomsday");
   ASSERT_TRUE(pump([&] { return shows("Players 1/8"); })) << ::testing::PrintToString(labels());
