@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/front/layout.h"
 #include "wq_hud/front/phone.h"
@@ -176,7 +177,7 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
 }
 
 void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, u8 tier,
-                     bool versions, CardFlags& flags) {
+                     bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
   ui.horizontal([&](ui::Ui& row) {
@@ -185,7 +186,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens&
     const ui::Rect at = row.available_rect_before_wrap();
     ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
     lobby_card_details(details, lobby, s,
-                       {.width = details_w, .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
+                       {.width = details_w, .map_text = lobby_card_map_text(lobby.map, local_maps), .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
                         .versions = versions, .newest = net.newest_version});
     const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
     ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
@@ -233,7 +234,7 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     if (!prompt_open) ui.ctx().data().remove<bool>(ui::Id::make("phone_prompt_seen").with(lobby.id));
     CardFlags flags;
     phone_card(ui, s, [&](ui::Ui& card) {
-      lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), versions, flags);
+      lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), versions, hud.map_folders, flags);
     });
     if (flags.join) {
       std::optional<std::string> password;
@@ -920,6 +921,11 @@ void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s) {
   });
 }
 
+std::string lobby_card_map_text(std::string_view map, std::span<const std::string> local_maps) {
+  if (std::ranges::find(local_maps, map) != local_maps.end()) return game::map_display_name(map);
+  return net::strip_control_chars(map, PHONE_NAME_CHARS);
+}
+
 std::optional<std::string> update_notice_text(const std::optional<std::string>& newest,
                                               std::optional<std::string_view> lobby_version) {
   const auto newer = [](std::string_view v) {
@@ -940,8 +946,8 @@ void update_notice(ui::Ui& ui, const std::optional<std::string>& newest, f32 s,
 
 void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s, const LobbyCardDetails& d) {
   lobby_card_header(ui, lobby, s);
-  phone_text(ui, fmt::format("{} \u00b7 {}", net::strip_control_chars(lobby.map, PHONE_NAME_CHARS), lobby_card_players_line(lobby)),
-             13 * s, LOBBY_CARD_NOTE, d.width);
+  phone_text(ui, fmt::format("{} \u00b7 {}", d.map_text, lobby_card_players_line(lobby)), 13 * s, LOBBY_CARD_NOTE,
+             d.width);
   if (!lobby.same_build) {
     const std::string version = net::strip_control_chars(lobby.version, PHONE_NAME_CHARS);
     phone_text(ui, d.versions ? platform::lobby_version_note(version) : platform::own_version_text(), 13 * s,

@@ -287,6 +287,20 @@ TEST(PhoneLobbyPages, TheCodePanelSaysWhoFindsTheLobbyAndCopiesTheCode) {
   EXPECT_TRUE(p.find("Copied"));
 }
 
+TEST(PhoneLobbyRules, ACardNamesAMapOfThisGameByItsNameAndAnotherAsSent) {
+  const std::filesystem::path assets = std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets";
+  const std::optional<std::filesystem::path> old = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(assets);
+  const std::vector<std::string> local{"switzerland", "europe"};
+  const std::string long_name = "atlantis\x01" + std::string(40, 'a');
+  EXPECT_EQ(lobby_card_map_text("switzerland", local), "Switzerland");
+  EXPECT_EQ(lobby_card_map_text("atlantis", local), "atlantis") << "a map this game lacks keeps the relay's name";
+  EXPECT_EQ(lobby_card_map_text(long_name, local), "atlantis" + std::string(23, 'a'))
+      << "the first 32 characters, without the control among them";
+  EXPECT_EQ(lobby_card_map_text("blacksea", local), "blacksea") << "only the maps the game offers are looked up";
+  platform::set_unpacked_assets_root(old);
+}
+
 TEST(PhoneLobbyRules, CardPlayersLineAndHeavyMaps) {
   const net::LobbyInfo lobby{.id = 1, .name = "A", .host = "alice", .players = 3, .max_players = 8};
   EXPECT_EQ(lobby_card_players_line(lobby), "3 / 8 players \u00b7 host alice");
@@ -499,7 +513,7 @@ TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   locked.locked = true;
   h.show(phone_browsing({open, locked}));
   h.frames(3);
-  expect_all_shown(h, {"2", "Open one", "Locked one", "switzerland \u00b7 2 / 8 players \u00b7 host bob"});
+  expect_all_shown(h, {"2", "Open one", "Locked one", "Switzerland \u00b7 2 / 8 players \u00b7 host bob"});
   EXPECT_TRUE(h.shows(LOBBY_HEAVY_NOTE)) << "Switzerland is 2396 x 1400 tiles at full detail";
   // Only the visible Join buttons: the first card's sends at once.
   h.click("Join");
