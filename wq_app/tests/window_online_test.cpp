@@ -78,10 +78,15 @@ class WindowOnline : public WindowFixture {
     if (out.start && out.start->match) host_match_.emplace(std::move(*out.start->match));
   }
 
-  void open_window() {
-    start({"--windowed", "--size", "1280x720", "--no-replay", "--net-config", (dir_ / "net.json").string(),
-           "--hash-log", (dir_ / "b.log").string(), "--window-shot", (dir_ / "unused.png").string(),
-           "--window-shot-frame", "1000000"});
+  void open_window(bool phone = false) {
+    std::vector<std::string> args{"--windowed", "--size", "1280x720"};
+    if (phone) args = {"--windowed", "--phone", "914x411@2.6"};
+    for (const std::string& a : {std::string("--no-replay"), std::string("--net-config"), (dir_ / "net.json").string(),
+                                 std::string("--hash-log"), (dir_ / "b.log").string(), std::string("--window-shot"),
+                                 (dir_ / "unused.png").string(), std::string("--window-shot-frame"),
+                                 std::string("1000000")})
+      args.push_back(a);
+    start(std::move(args));
     steps(2);
   }
 
@@ -114,6 +119,44 @@ class WindowOnline : public WindowFixture {
     e.text.windowID = w().window->id();
     std::strncpy(e.text.text, std::string(text).c_str(), sizeof(e.text.text) - 1);
     push(e);
+    steps(2);
+  }
+  // A click on the last widget of that label (the phone's bar button that the
+  // page's title names too).
+  void click_last(std::string_view label) {
+    std::optional<ui::Rect> rect;
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label == label) rect = r.rect;
+    ASSERT_TRUE(rect) << "no widget " << label;
+    push_pointer(SDL_MOUSEMOTION, rect->center());
+    push_pointer(SDL_MOUSEBUTTONDOWN, rect->center());
+    push_pointer(SDL_MOUSEBUTTONUP, rect->center());
+    steps(2);
+  }
+  // Backspaces at the end of the field shown with `label`.
+  void erase_in(std::string_view label, usize count) {
+    click(label);
+    for (usize i = 0; i < count; ++i) push_key(SDL_SCANCODE_BACKSPACE, true), push_key(SDL_SCANCODE_BACKSPACE, false);
+    steps(2);
+  }
+  // The relay's port, as its address names it.
+  std::string relay_port() {
+    std::string a = relay_->address();
+    while (!a.empty() && a.back() == '/') a.pop_back();
+    return a.substr(a.rfind(':') + 1);
+  }
+  // The mouse (the phone's emulated finger) pressed at `from` and dragged `up`
+  // points up, a frame a step, then let go.
+  void drag_up(ui::Pos2 from, f32 up) {
+    push_pointer(SDL_MOUSEMOTION, from);
+    steps(1);
+    push_pointer(SDL_MOUSEBUTTONDOWN, from);
+    steps(1);
+    for (f32 d = 20; d <= up; d += 20) {
+      push_pointer(SDL_MOUSEMOTION, {from.x, from.y - d});
+      steps(1);
+    }
+    push_pointer(SDL_MOUSEBUTTONUP, {from.x, from.y - up});
     steps(2);
   }
   // The labels of the last interface pass, in order.
@@ -297,6 +340,116 @@ TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {
   type_into("password, if it has one", "sesame");
   click("Join");
   ASSERT_TRUE(pump([&] { return w().session != nullptr; })) << log_.text();
+}
+
+// The phone layout's online pages on the same road: the Multiplayer form
+// refuses what it must, the Advanced label shows the address as it will be
+// used, and the relay's refusals of a wrong code and a wrong password come
+// back in the page's red box before the right ones join.
+TEST_F(WindowOnline, OnThePhoneTheFormAndTheRelayRefuseAndTheRightCodeJoins) {
+  open_host_lobby("Locked", "sesame");
+  ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value() && !relay_->lobby_codes().empty(); }));
+  // The field takes at most 24 letters: a longer name comes from the form's
+  // file, written by an older game or by hand.
+  const std::string name(25, 'n');
+  {
+    std::ofstream(dir_ / "net.json") << fmt::format(R"({{"name":"{}"}})", name);
+  }
+  open_window(true);
+  ASSERT_EQ(w().hud.layout_class, 2);
+  click("Multiplayer");
+  ASSERT_EQ(w().hud.menu_page, 2);
+  EXPECT_TRUE(shows("Type your name to play online.")) << ::testing::PrintToString(labels());
+  click("Continue");
+  EXPECT_FALSE(w().online);
+  EXPECT_TRUE(shows("Your name must be 1 to 24 letters.")) << ::testing::PrintToString(labels());
+  erase_in(name, 1);
+
+  // No server yet: the Advanced part is open with its field, under the fold of
+  // a phone's page: a finger brings it up.
+  const std::optional<ui::Rect> line = widget("Type your name to play online.");
+  ASSERT_TRUE(line);
+  drag_up({line->center().x, line->center().y + 200}, 180);
+  type_into("ws://host:port/", "http://x");
+  click("Continue");
+  EXPECT_FALSE(w().online);
+  EXPECT_TRUE(shows("The server address must start with ws:// or wss://.")) << ::testing::PrintToString(labels());
+  drag_up({line->center().x, line->center().y + 200}, 180);
+  erase_in("http://x", 8);
+  // A bare address is shown as the secure one it becomes.
+  const std::string bare = fmt::format("  127.0.0.1:{} ", relay_port());
+  type_into("ws://host:port/", bare);
+  click("Advanced");
+  const std::string folded = fmt::format("Advanced \u00b7 server wss://127.0.0.1:{}", relay_port());
+  ASSERT_TRUE(shows(folded)) << ::testing::PrintToString(labels());
+  click(folded);
+  drag_up({line->center().x, line->center().y + 200}, 180);
+  erase_in(bare, bare.size());
+  type_into("ws://host:port/", relay_->address());
+  click("Continue");
+  ASSERT_TRUE(w().online) << log_.text();
+  ASSERT_TRUE(pump([&] { return shows("Locked"); })) << ::testing::PrintToString(labels());
+
+  // A code that names no lobby, then the lobby's code with a wrong password.
+  click("Join by code");
+  type_into("CODE", "zz-zz9");
+  click("Join");
+  ASSERT_TRUE(pump([&] { return view() && view()->notice; }));
+  EXPECT_EQ(view()->notice->text, "No lobby has that code. Check it: the lobby may have closed.");
+  steps(1);
+  EXPECT_TRUE(shows("No lobby has that code. Check it: the lobby may have closed."));
+  const std::string code = relay_->lobby_codes().at(0);
+  erase_in("zz-zz9", 6);
+  type_into("CODE", code);
+  type_into("password, if it has one", "wrong");
+  click("Join");
+  ASSERT_TRUE(pump([&] { return view() && view()->notice && view()->notice->text == "Wrong password for that lobby."; }));
+  steps(1);
+  EXPECT_TRUE(shows("Wrong password for that lobby.")) << ::testing::PrintToString(labels());
+  EXPECT_THAT(relay_->texts(1),
+              ::testing::Contains(fmt::format(R"({{"type":"join_lobby","lobby":{{"code":"{}"}},"password":"wrong"}})", code)));
+
+  // The right password: in the lobby, and the host's start rule starts the match.
+  erase_in(ui::masked_text("wrong"), 5);
+  type_into("password, if it has one", "sesame");
+  click("Join");
+  ASSERT_TRUE(pump([&] { return w().session != nullptr; })) << log_.text();
+}
+
+// The phone's create page: a finger drags the page up to its mode strip, the
+// strip's Doomsday names the lobby after the player, and "Create lobby" opens
+// it on the relay; the room shows it.
+TEST_F(WindowOnline, OnThePhoneAFingerScrollsTheCreatePageAndItsStripOpensADoomsdayLobby) {
+  open_window(true);
+  click("Multiplayer");
+  type_into("your name", "alice");
+  type_into("ws://host:port/", relay_->address());
+  click("Continue");
+  ASSERT_TRUE(pump([&] { return shows("Create lobby"); })) << ::testing::PrintToString(labels());
+  click("Create lobby");
+  ASSERT_TRUE(w().hud.net->lobby.create_form.page_open);
+  steps(2);
+  const std::optional<ui::Rect> bar = widget("Cancel");
+  const std::optional<ui::Rect> tile = widget("Doomsday");
+  const std::optional<ui::Rect> caption = widget("Who sees it");
+  ASSERT_TRUE(bar && tile && caption) << ::testing::PrintToString(labels());
+  EXPECT_GT(tile->center().y, bar->min.y) << "the strip starts under the bar";
+
+  drag_up(caption->center(), 240);
+  const std::optional<ui::Rect> moved = widget("Doomsday");
+  ASSERT_TRUE(moved);
+  EXPECT_LT(moved->center().y, bar->min.y - 20) << "the finger brought the strip up";
+  EXPECT_LT(moved->min.y, tile->min.y - 150);
+  EXPECT_EQ(w().hud.net->lobby.create_form.mode, 0) << "the drag chose nothing";
+
+  click("Doomsday");
+  EXPECT_EQ(w().hud.net->lobby.create_form.mode, 1);
+  EXPECT_TRUE(shows("alice \u00b7 Doomsday")) << ::testing::PrintToString(labels());
+  EXPECT_TRUE(shows("The mode names the lobby."));
+  click_last("Create lobby");
+  ASSERT_TRUE(pump([&] { return view() && view()->lobby; })) << ::testing::PrintToString(labels());
+  EXPECT_EQ(view()->lobby->name, "alice \u00b7 Doomsday");
+  ASSERT_TRUE(pump([&] { return shows("Players 1/8"); })) << ::testing::PrintToString(labels());
 }
 
 // The window opens a Doomsday lobby from the create page; a second player

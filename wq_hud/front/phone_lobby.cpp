@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/front/layout.h"
 #include "wq_hud/front/phone.h"
@@ -56,6 +57,10 @@ namespace wq::hud {
 namespace {
 
 constexpr usize PHONE_NAME_CHARS = 32;
+// The relay's feature of listing each lobby's version.
+constexpr u8 RELAY_LISTS_VERSIONS = 1;
+// The kind of the set-up's notice that the mode strip leaves.
+constexpr u8 MODE_STRIP_TOAST = 2;
 constexpr f64 COPIED_SECONDS = 2.0;
 constexpr ui::Color32 LOBBY_CARD_BRIGHT = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 LOBBY_CARD_NOTE = ui::Color32::from_rgb(196, 204, 222);
@@ -172,7 +177,7 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
 }
 
 void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, u8 tier,
-                     CardFlags& flags) {
+                     bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
   ui.horizontal([&](ui::Ui& row) {
@@ -180,7 +185,9 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens&
     const f32 details_w = std::max(row.available_width() - 108 * s - 12 * s, 120 * s);
     const ui::Rect at = row.available_rect_before_wrap();
     ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
-    lobby_card_details(details, lobby, details_w, s, lobby_map_heavy(tier, map_weight(lobby.map, 0)));
+    lobby_card_details(details, lobby, s,
+                       {.width = details_w, .map_text = lobby_card_map_text(lobby.map, local_maps), .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
+                        .versions = versions, .newest = net.newest_version});
     const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
     ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
     const std::string_view word = lobby_status_word(lobby);
@@ -207,7 +214,10 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
   lobby_list_header(ui, s, view.lobbies.size());
   phone_gap(ui, 8 * s);
   if (view.lobbies.empty()) {
-    const f32 h = std::max(ui.available_height() - 8 * s, 26 * s);
+    // The page's visible height, not the scroll area's unbounded column: the
+    // line stands in the middle of what the page shows.
+    const f32 shown = ui.clip_rect().max.y - ui.available_rect_before_wrap().min.y;
+    const f32 h = std::max(std::min(ui.available_height(), shown) - 8 * s, 26 * s);
     const ui::Rect r{ui.available_rect_before_wrap().min,
                      {ui.available_rect_before_wrap().max.x, ui.available_rect_before_wrap().min.y + h}};
     ui.painter().text(r.center(), ui::Align2::center_center(), std::string(NO_LOBBIES_TEXT), ui::body_font(13 * s),
@@ -218,11 +228,14 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     return;
   }
   const bool paste = paste_offered(hud);
+  const bool versions = std::ranges::find(view.features, RELAY_LISTS_VERSIONS) != view.features.end();
   for (const net::LobbyInfo& lobby : view.lobbies) {
     const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
     if (!prompt_open) ui.ctx().data().remove<bool>(ui::Id::make("phone_prompt_seen").with(lobby.id));
     CardFlags flags;
-    phone_card(ui, s, [&](ui::Ui& card) { lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), flags); });
+    phone_card(ui, s, [&](ui::Ui& card) {
+      lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), versions, hud.map_folders, flags);
+    });
     if (flags.join) {
       std::optional<std::string> password;
       if (net.password_prompt && net.password_prompt->first == lobby.id) password = net.password_prompt->second;
@@ -333,23 +346,20 @@ void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::strin
 }
 
 void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& form) {
+  NetScreens& net = *hud.net;
   ui::dim_caption(ui, "Mode", true, s);
   phone_gap(ui, 4 * s);
-  // Three modes a row.
-  for (u8 first = 0; first < 6; first += 3) {
-    ui.horizontal([&](ui::Ui& row) {
-      phone_item_gap(row, 8 * s, 8 * s);
-      for (u8 m = first; m < first + 3; ++m)
-        if (ui::choice_chip(row, lobby_mode_name(m), form.mode == m, std::nullopt, s).clicked()) form.mode = m;
-    });
-    phone_gap(ui, 6 * s);
-  }
+  // The mode strip of the set-up page, lent the form's mode.
+  const ui::Rect top = ui.available_rect_before_wrap();
+  const ui::Rect strip{top.min, {top.max.x, top.min.y + 100 * s}};
+  create_mode_strip(ui, strip, hud, form, net.create_how_open, s);
+  ui.advance_cursor_after_rect(strip);
+  phone_gap(ui, 8 * s);
   // The chosen mode's card over the set-up it would start with.
   const std::vector<std::string> maps = setup_maps(hud, form.mode);
   const game::LobbySetup fitted = fit_setup_to_mode(lobby_setup_of(hud.match_choices), maps, form.mode, nullptr);
   const ui::Rect at = ui.available_rect_before_wrap();
   const ui::Rect card{at.min, {at.max.x, at.min.y + 172 * s + 16 * s}};
-  NetScreens& net = *hud.net;
   const std::optional<std::pair<ui::Rect, bool>> hero = mode_hero_card(
       ui, card, match_choices_of_setup(fitted), HeroCardInput{.maps = maps, .players = 1, .scale = s});
   ui.advance_cursor_after_rect(card);
@@ -357,6 +367,26 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
   if (!hero) net.create_how_open = false;
   if (hero && net.create_how_open && mode_rules_popover(ui.ctx(), "phone_create_how", hero->first, fitted.mode, fitted.map))
     net.create_how_open = false;
+  // The strip's notice (a mode that cannot be chosen yet) over its tile while it lasts.
+  const f64 now = ui.ctx().input().time;
+  if (hud.panel_toast && hud.panel_toast->kind == MODE_STRIP_TOAST && hud.panel_toast->anchor &&
+      now < hud.panel_toast->until) {
+    const PanelToast& t = *hud.panel_toast;
+    const ui::Color32 colour = t.warning ? ui::ALERT_RED : ui::LIGHT_TEXT;
+    const auto galley = ui.ctx().layout(ui::LayoutJob::simple_singleline(t.text, ui::body_font(13 * s), colour));
+    const ui::Vec2 size{galley->size().x + 24 * s, galley->size().y + 12 * s};
+    ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 4 * s - size.y / 2}, size);
+    // Kept inside the panel, so that a notice over a tile at the edge is read whole.
+    const ui::Rect panel = ui.max_rect();
+    if (box.max.x > panel.max.x) box = box.translate({panel.max.x - box.max.x, 0});
+    if (box.min.x < panel.min.x) box = box.translate({panel.min.x - box.min.x, 0});
+    const ui::CornerRadius radius = ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(8 * s), 0.0f, 255.0f)));
+    ui.painter().rect_filled(box, radius, ui::CONTROL_FILL);
+    ui.painter().rect_stroke(box, radius, {1, t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE});
+    ui::Ui toast = ui.child_ui_with_id(box.shrink(6 * s), ui::Layout::top_down(ui::Align::Center), ui.id().with("mode_toast"));
+    ui::Label(ui::LayoutJob::simple_singleline(t.text, ui::body_font(13 * s), colour)).ui(toast);
+    if (std::isfinite(t.until)) ui.ctx().request_repaint_after(t.until - now);
+  }
 }
 
 void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s) {
@@ -891,11 +921,40 @@ void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s) {
   });
 }
 
-void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 width, f32 s, bool heavy) {
+std::string lobby_card_map_text(std::string_view map, std::span<const std::string> local_maps) {
+  if (std::ranges::find(local_maps, map) != local_maps.end()) return game::map_display_name(map);
+  return net::strip_control_chars(map, PHONE_NAME_CHARS);
+}
+
+std::optional<std::string> update_notice_text(const std::optional<std::string>& newest,
+                                              std::optional<std::string_view> lobby_version) {
+  const auto newer = [](std::string_view v) {
+    return platform::compare_versions(v, platform::game_version()) == std::strong_ordering::greater;
+  };
+  std::string_view version;
+  if (lobby_version && newer(*lobby_version)) version = trim(*lobby_version);
+  else if (newest && newer(*newest)) version = trim(*newest);
+  else return std::nullopt;
+  return fmt::format("Velmora {} is out. Get the newest version.", platform::short_version(version));
+}
+
+void update_notice(ui::Ui& ui, const std::optional<std::string>& newest, f32 s,
+                   std::optional<std::string_view> lobby_version) {
+  if (const std::optional<std::string> text = update_notice_text(newest, lobby_version))
+    phone_text(ui, *text, 13 * s, LOBBY_CARD_NOTE, ui.available_width());
+}
+
+void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s, const LobbyCardDetails& d) {
   lobby_card_header(ui, lobby, s);
-  phone_text(ui, fmt::format("{} \u00b7 {}", net::strip_control_chars(lobby.map, PHONE_NAME_CHARS), lobby_card_players_line(lobby)),
-             13 * s, LOBBY_CARD_NOTE, width);
-  if (heavy) phone_text(ui, std::string(LOBBY_HEAVY_NOTE), 13 * s, ui::WARNING_RED, width);
+  phone_text(ui, fmt::format("{} \u00b7 {}", d.map_text, lobby_card_players_line(lobby)), 13 * s, LOBBY_CARD_NOTE,
+             d.width);
+  if (!lobby.same_build) {
+    const std::string version = net::strip_control_chars(lobby.version, PHONE_NAME_CHARS);
+    phone_text(ui, d.versions ? platform::lobby_version_note(version) : platform::own_version_text(), 13 * s,
+               LOBBY_CARD_NOTE, d.width);
+    update_notice(ui, d.newest, s, d.versions ? std::optional<std::string_view>(version) : std::nullopt);
+  }
+  if (d.heavy) phone_text(ui, std::string(LOBBY_HEAVY_NOTE), 13 * s, ui::WARNING_RED, d.width);
 }
 
 bool lobby_card_joinable(const net::LobbyInfo& lobby) {

@@ -111,9 +111,32 @@ bool lobby_map_heavy(u8 tier, u64 full_detail_tiles);
 inline constexpr std::string_view LOBBY_HEAVY_NOTE = "Big map: heavy for phones at Full detail";
 // The lock mark of a locked lobby and its name.
 void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s);
-// The card's details column: the header, "{map} · {players line}" and the
+// A lobby's map as a card names it: the display name of a map this game has,
+// else the first 32 characters of the relay's name without the control
+// characters among them.
+std::string lobby_card_map_text(std::string_view map, std::span<const std::string> local_maps);
+// "Velmora {} is out. Get the newest version." for a version newer than this
+// game's: the lobby's when one is given, else the newest that the update check
+// found (none until a check has run); none when neither is newer.
+std::optional<std::string> update_notice_text(const std::optional<std::string>& newest,
+                                              std::optional<std::string_view> lobby_version);
+// The notice, when there is one, in the body font at 13 s.
+void update_notice(ui::Ui& ui, const std::optional<std::string>& newest, f32 s,
+                   std::optional<std::string_view> lobby_version);
+// What a card's details column shows beside its lobby.
+struct LobbyCardDetails {
+  f32 width = 0;
+  std::string map_text;  // `lobby_card_map_text`
+  bool heavy = false;
+  // The relay lists each lobby's version: a lobby of another build says which
+  // it plays, else this game's own version is named.
+  bool versions = false;
+  std::optional<std::string> newest;  // the update check's newest version
+};
+// The card's details column: the header, "{map} · {players line}", for a
+// lobby of another build the version line and the update notice, and the
 // heavy-map note.
-void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 width, f32 s, bool heavy);
+void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s, const LobbyCardDetails& details);
 // The page's body: the error box, then the create form, or Join by code and
 // the open lobbies.
 void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net::SessionView& view,

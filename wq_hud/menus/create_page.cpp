@@ -94,14 +94,16 @@ void create_players_row(ui::Ui& row, net::CreateLobbyForm& form, u16 cap) {
   create_row_label(row, "you included", ui::SOFT_OUTLINE, 12, true);
 }
 
+}  // namespace
+
 // The strip works on the set-up page's record: it is lent the form's mode and
 // given back untouched.
-void create_mode_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, net::CreateLobbyForm& form, bool& how_open) {
+void create_mode_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, net::CreateLobbyForm& form, bool& how_open, f32 scale) {
   const game::MatchChoices kept = hud.match_choices;
   const ModeChoiceMemory memory = hud.mode_memory;
   hud.match_choices.mode = static_cast<sim::Mode>(form.mode);
   HudActions scratch;
-  segment_strip(ui, strip, hud, false, 1, 1, scratch);
+  segment_strip(ui, strip, hud, false, 1, scale, scratch);
   const u8 chosen = static_cast<u8>(hud.match_choices.mode);
   hud.match_choices = kept;
   hud.mode_memory = memory;
@@ -110,8 +112,6 @@ void create_mode_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, net::CreateLobbyFor
     how_open = false;
   }
 }
-
-}  // namespace
 
 std::optional<std::string> mode_players_text(u8 mode) {
   if (mode == 0 || mode >= 6) return std::nullopt;

@@ -32,6 +32,10 @@ bool heavy_note_due(u8 device_profile, bool switched);
 // form's mode; appended as a `Lobby` action.
 void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions);
 
+// The mode strip over the form's mode at the scale: a tap on another mode
+// makes it the form's and closes the mode's rules (`how_open`).
+void create_mode_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, net::CreateLobbyForm& form, bool& how_open, f32 scale = 1);
+
 // The whole create page (title, notice, body, footer) for one frame.
 void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);
 

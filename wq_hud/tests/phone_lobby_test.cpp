@@ -18,9 +18,11 @@
 #include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_platform/platform.h"
+#include "wq_platform/version_texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
+#include "wq_ui/widgets/touch_timing.h"
 
 namespace wq::hud {
 namespace {
@@ -285,6 +287,20 @@ TEST(PhoneLobbyPages, TheCodePanelSaysWhoFindsTheLobbyAndCopiesTheCode) {
   EXPECT_TRUE(p.find("Copied"));
 }
 
+TEST(PhoneLobbyRules, ACardNamesAMapOfThisGameByItsNameAndAnotherAsSent) {
+  const std::filesystem::path assets = std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets";
+  const std::optional<std::filesystem::path> old = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(assets);
+  const std::vector<std::string> local{"switzerland", "europe"};
+  const std::string long_name = "atlantis\x01" + std::string(40, 'a');
+  EXPECT_EQ(lobby_card_map_text("switzerland", local), "Switzerland");
+  EXPECT_EQ(lobby_card_map_text("atlantis", local), "atlantis") << "a map this game lacks keeps the relay's name";
+  EXPECT_EQ(lobby_card_map_text(long_name, local), "atlantis" + std::string(23, 'a'))
+      << "the first 32 characters, without the control among them";
+  EXPECT_EQ(lobby_card_map_text("blacksea", local), "blacksea") << "only the maps the game offers are looked up";
+  platform::set_unpacked_assets_root(old);
+}
+
 TEST(PhoneLobbyRules, CardPlayersLineAndHeavyMaps) {
   const net::LobbyInfo lobby{.id = 1, .name = "A", .host = "alice", .players = 3, .max_players = 8};
   EXPECT_EQ(lobby_card_players_line(lobby), "3 / 8 players \u00b7 host alice");
@@ -474,6 +490,12 @@ TEST(PhoneLobbyPages, AnEmptyListSaysSoAndTheBarLeavesTheServer) {
   h.frames(3);
   expect_all_shown(h, {"Multiplayer", "0", "Open lobbies", "\u00b7 the list is live", NO_LOBBIES_TEXT,
                        "Leave the server", "Create lobby", "Join by code"});
+  // The line stands in the page's body, between the header and the bar.
+  const ui::WidgetReport* none = h.find(NO_LOBBIES_TEXT);
+  const ui::WidgetReport* count = h.find("Open lobbies");
+  ASSERT_TRUE(none && count);
+  EXPECT_GT(none->rect.center().y, count->rect.max.y + 20);
+  EXPECT_LT(none->rect.center().y, 411 - 68 - 20);
   const ui::WidgetReport* leave = h.find("Leave the server");
   ASSERT_TRUE(leave);
   EXPECT_GE(leave->rect.width(), 150);
@@ -491,7 +513,7 @@ TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   locked.locked = true;
   h.show(phone_browsing({open, locked}));
   h.frames(3);
-  expect_all_shown(h, {"2", "Open one", "Locked one", "switzerland \u00b7 2 / 8 players \u00b7 host bob"});
+  expect_all_shown(h, {"2", "Open one", "Locked one", "Switzerland \u00b7 2 / 8 players \u00b7 host bob"});
   EXPECT_TRUE(h.shows(LOBBY_HEAVY_NOTE)) << "Switzerland is 2396 x 1400 tiles at full detail";
   // Only the visible Join buttons: the first card's sends at once.
   h.click("Join");
@@ -553,6 +575,129 @@ TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
   expect_all_shown(h, {"alice \u00b7 Doomsday", MODE_NAMES_LOBBY_TEXT, HOW_THIS_MODE_WORKS});
   h.click("Cancel");
   EXPECT_FALSE(h.hud_.net->lobby.create_form.page_open);
+}
+
+TEST(PhoneLobbyPages, TheModeStripChoosesTheModeAndSaysWhatCannotBeChosen) {
+  PhonePagesHarness h({914, 1000});
+  h.hud_.net->form.form.name = "alice";
+  h.show(phone_browsing({}));
+  h.frames(2);
+  h.click("Create lobby");
+  h.frames(2);
+  expect_all_shown(h, {"Classic", "Doomsday", "Whiteout", "Capture the flag", "Tour de Suisse", "Natural disasters",
+                       "Outside Threat"});
+  EXPECT_FALSE(h.shows("Coming soon")) << "no notice before a tap";
+  // The strip's tiles stand in one row, 100 high.
+  const ui::WidgetReport* classic = h.find("Classic");
+  const ui::WidgetReport* threat = h.find("Outside Threat");
+  ASSERT_TRUE(classic && threat);
+  EXPECT_FLOAT_EQ(classic->rect.height(), 100);
+  EXPECT_FLOAT_EQ(threat->rect.min.y, classic->rect.min.y);
+  // The mode's rules close when another mode is chosen.
+  h.hud_.net->create_how_open = true;
+  h.click("Whiteout");
+  EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 2);
+  EXPECT_FALSE(h.hud_.net->create_how_open);
+  expect_all_shown(h, {"alice \u00b7 Whiteout", "Whiteout is for 2\u20138 players, you included"});
+  EXPECT_EQ(h.hud_.match_choices.mode, sim::Mode::Classic) << "the set-up page's record is only lent to the strip";
+  // A mode that is not live yet keeps the form's mode and says so under the strip.
+  h.click("Natural disasters");
+  EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 2);
+  EXPECT_TRUE(h.shows("Coming soon")) << ::testing::PrintToString(h.texts());
+}
+
+TEST(PhoneLobbyPages, AFingerDragsTheCreatePageToItsLowerPart) {
+  PhonePagesHarness h;
+  ui::apply_touch_timing(h.h_.ctx(), true);
+  h.show(phone_browsing({}));
+  h.frames(2);
+  h.click("Create lobby");
+  h.frames(2);
+  const ui::WidgetReport* strip = h.find("Doomsday");
+  ASSERT_TRUE(strip);
+  const ui::Rect before = strip->rect;
+  EXPECT_GT(before.max.y, 411 - 68) << "the strip starts under the bar";
+  // From the form's "Who sees it" caption 250 up, a frame a step.
+  const ui::WidgetReport* caption = h.find("Who sees it");
+  ASSERT_TRUE(caption);
+  const ui::Pos2 from = caption->rect.center();
+  h.h_.move(from);
+  h.h_.press(from);
+  h.frames(1);
+  for (f32 y = from.y - 10; y >= from.y - 250; y -= 40) {
+    h.h_.move({from.x, y});
+    h.frames(1);
+  }
+  h.h_.move({from.x, from.y - 250});
+  h.frames(1);
+  h.h_.release({from.x, from.y - 250});
+  h.frames(2);
+  strip = h.find("Doomsday");
+  ASSERT_TRUE(strip);
+  // The content followed the finger from the step that left a tap's reach.
+  EXPECT_FLOAT_EQ(strip->rect.min.y, before.min.y - 240);
+  EXPECT_LT(strip->rect.max.y, 411 - 68) << "the strip stands above the bar";
+  EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 0) << "the drag chose nothing";
+  EXPECT_TRUE(h.hud_.net->lobby.create_form.is_public) << "nor did it tap a chip on its way";
+}
+
+TEST(PhoneLobbyRules, TheUpdateNoticeNamesANewerVersion) {
+  const std::string own(platform::game_version());
+  const std::string newer = "99.0";
+  struct Case {
+    const char* what;
+    std::optional<std::string> newest;
+    std::optional<std::string> lobby;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"no check has run and no lobby version", std::nullopt, std::nullopt, std::nullopt},
+      {"a lobby of a newer version", std::nullopt, " 99.0.0 ", "Velmora 99.0 is out. Get the newest version."},
+      {"the newest version the check found", newer, std::nullopt, "Velmora 99.0 is out. Get the newest version."},
+      {"the same version is no news", own, own, std::nullopt},
+      {"an older lobby falls back on the check", newer, "0.1", "Velmora 99.0 is out. Get the newest version."},
+      {"a version that cannot be read", std::nullopt, "beta", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(update_notice_text(c.newest, c.lobby ? std::optional<std::string_view>(*c.lobby) : std::nullopt), c.text)
+        << c.what;
+}
+
+TEST(PhoneLobbyPages, ALobbyOfAnotherBuildSaysWhichAndNamesTheUpdate) {
+  const std::string own = platform::own_version_text();
+  struct Case {
+    const char* what;
+    bool same_build;
+    std::string version;
+    bool listed;  // the relay lists lobby versions
+    std::optional<std::string> newest;
+    std::vector<std::string> shown;
+    std::vector<std::string> hidden;
+  };
+  const std::string update = "Velmora 99.1 is out. Get the newest version.";
+  const Case cases[] = {
+      {"this build", true, "99.1", true, std::nullopt, {"WAITING"}, {"OTHER VERSION", update, own}},
+      {"a newer lobby", false, "99.1", true, std::nullopt,
+       {"OTHER VERSION", "This lobby plays Velmora 99.1. Update to join.", update}, {own}},
+      {"an older lobby", false, "0.9", true, std::nullopt,
+       {"OTHER VERSION", "This lobby plays Velmora 0.9, an older version."}, {"Velmora 0.9 is out. Get the newest version."}},
+      {"a relay that does not list versions", false, "99.1", false, std::nullopt, {"OTHER VERSION", own}, {update}},
+      {"the check found a newer version", false, "", false, "99.1", {own, update}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhonePagesHarness h({914, 800});
+    h.hud_.net->newest_version = c.newest;
+    net::LobbyInfo lobby{.id = 3, .name = "Far", .host = "zed", .players = 1, .max_players = 8, .map = "europe",
+                         .same_build = c.same_build, .version = c.version};
+    net::SessionView view = phone_browsing({lobby});
+    if (c.listed) view.features = {1};
+    h.show(view);
+    h.frames(3);
+    for (const std::string& text : c.shown) EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
+    for (const std::string& text : c.hidden) EXPECT_FALSE(h.shows(text)) << text;
+    EXPECT_EQ(h.shows("Join"), c.same_build) << "another build cannot be joined";
+  }
 }
 
 TEST(PhoneLobbyPages, AHeavySetUpStartsLightOnAPhoneAndSaysSo) {

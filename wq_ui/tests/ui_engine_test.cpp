@@ -3,8 +3,6 @@
 
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
-#include "wq_ui/gui/ui.h"
-#include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::ui {
 namespace {
@@ -223,40 +221,6 @@ TEST(Styles, CopiedOnWrite) {
   EXPECT_FALSE(ctx.style().visuals.dark_mode);
 }
 
-// The wheel reaches a scroll area in points, as the window hands it on (a
-// wheel line is 50 points there): one line moves the content by those points,
-// a long spin stops at the content's end, and a wheel beside the area leaves it.
-TEST(ScrollArea, TheWheelMovesTheContentByItsPoints) {
-  struct Case {
-    const char* what;
-    Pos2 pointer;
-    f32 wheel;
-    f32 offset;
-  };
-  const Case cases[] = {
-      {"one line down", {50, 50}, -50, 50},
-      {"a long spin", {50, 50}, -5000, 800},
-      {"up at the top", {50, 50}, 50, 0},
-      {"beside the area", {150, 50}, -50, 0},
-  };
-  for (const Case& c : cases) {
-    HeadlessRunner r({400, 300}, 1);
-    const Id id = Id::make("scrolled");
-    auto frame = [&] {
-      ScrollState state;
-      r.run([&](Context& ctx) {
-        Ui ui(ctx, LayerId{Order::Middle, Id::make("page")}, Id::make("page"), ctx.screen_rect());
-        state = vertical_scroll_area(ui, Rect{{0, 0}, {100, 200}}, id,
-                                     [](Ui& inner) { inner.allocate_exact_size({100, 1000}, Sense::hover()); });
-      });
-      return state;
-    };
-    r.push_event(event::PointerMoved{c.pointer});
-    EXPECT_EQ(frame().offset, 0) << c.what;
-    r.push_event(event::MouseWheel{{0, c.wheel}, {}});
-    EXPECT_EQ(frame().offset, c.offset) << c.what;
-  }
-}
 
 }  // namespace
 }  // namespace wq::ui

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/interaction.h"
+#include "wq_ui/widgets/touch_timing.h"
 
 namespace wq::ui {
 
@@ -26,12 +28,51 @@ f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<A
   }
 }
 
+namespace {
+
+// A finger's drag over the area: whether the content follows it, and the
+// finger's height in the last frame it did.
+struct FingerScroll {
+  bool following = false;
+  f32 y = 0;
+};
+
+// With touch, a press anywhere in an area whose content did not fit in the last
+// frame may drag it; the widgets drawn in it lie above and keep their taps, and
+// those that take drags themselves keep their drags.
+void finger_drag_scroll(Ui& parent, Rect rect, Id id, ScrollState& state) {
+  Context& ctx = parent.ctx();
+  if (!touch_timing_flag(ctx) || !(state.content_height > rect.height() + 0.5f)) return;
+  const Id key = id.with("finger_scroll");
+  const Response drag = parent.interact(rect.intersect(parent.clip_rect()), key, Sense{false, true, false});
+  FingerScroll finger = ctx.data().get_temp<FingerScroll>(key).value_or(FingerScroll{});
+  if (drag.drag_started()) finger = FingerScroll{};
+  const PointerState& p = ctx.input().pointer;
+  const std::optional<Pos2> at = p.hover_pos ? p.hover_pos : p.interact_pos;
+  if (drag.dragged() && at && p.press_origin) {
+    // A tap's small tremble moves nothing: the content follows once the finger
+    // is farther from its press than a click may move, from where it is then.
+    if (!finger.following && (*at - *p.press_origin).length() > MAX_CLICK_DIST)
+      finger = FingerScroll{.following = true, .y = at->y};
+    // Each frame's move counts from the content's end it may have stopped at:
+    // a finger pulled past an end moves the content back at once.
+    if (finger.following)
+      state.offset = clamp_scroll(state.offset + finger.y - at->y, state.content_height, rect.height());
+    finger.y = at->y;
+  }
+  if (!drag.dragged()) finger = FingerScroll{};
+  ctx.data().insert_temp(key, finger);
+}
+
+}  // namespace
+
 ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::function<void(Ui&)>& body) {
   Context& ctx = parent.ctx();
   ScrollState state = ctx.data().get_temp<ScrollState>(id).value_or(ScrollState{});
   const std::optional<Pos2> pointer = ctx.input().pointer.hover_pos;
   // The wheel arrives in points (the window turns a line into its points).
   if (pointer && rect.contains(*pointer)) state.offset -= ctx.input().wheel_delta.y;
+  finger_drag_scroll(parent, rect, id, state);
   state.offset = clamp_scroll(state.offset, state.content_height, rect.height());
 
   const Rect content{{rect.min.x, rect.min.y - state.offset}, {rect.max.x, rect.min.y - state.offset + 1.0e6f}};

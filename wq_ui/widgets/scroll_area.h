@@ -1,7 +1,8 @@
 #pragma once
 // A vertical scroll area: its body is laid out at the area's width, shifted up
 // by the scroll offset and clipped to the area; the wheel over the area
-// scrolls it, never past the content's ends. The offset is kept by id.
+// scrolls it, and with touch so does a finger dragged over it, never past the
+// content's ends. The offset is kept by id.
 
 #include <functional>
 #include <optional>
