@@ -221,6 +221,5 @@ TEST(Styles, CopiedOnWrite) {
   EXPECT_FALSE(ctx.style().visuals.dark_mode);
 }
 
-
 }  // namespace
 }  // namespace wq::ui
