@@ -279,6 +279,22 @@ NeighbourMarks collect_neighbour_marks(const NeighbourLabelsView& view, const si
   return marks;
 }
 
+std::optional<std::vector<BorderSegment>> play_area_rim(const sim::Match& match, const BorderHeight& ground) {
+  if (match.closed_on == 0 || !match.map || match.map->width == 0) return std::nullopt;
+  const sim::TileMap& map = *match.map;
+  const u32 n = static_cast<u32>(map.tile_count());
+  std::vector<u32> open;
+  std::vector<u8> mask(n, 0);
+  for (u32 t = 0; t < n; ++t)
+    if (map.is_land(t) && (t >= match.closed_mask.size() || match.closed_mask[t] == 0)) {
+      open.push_back(t);
+      mask[t] = 1;
+    }
+  std::vector<BorderSegment> rim = region_border_segments(match, open, mask, ground);
+  if (rim.empty()) return std::nullopt;
+  return rim;
+}
+
 void update_neighbour_state(NeighbourState& state, const sim::Match& match, const BorderHeight& ground) {
   const auto& live = match.modes->outsider_state;
   std::vector<std::pair<usize, bool>> from;
@@ -317,6 +333,7 @@ void update_neighbour_state(NeighbourState& state, const sim::Match& match, cons
       group.entries.push_back({l.anchor, l.count, {l.anchor, l.lead, o.realm}, l.largest});
     state.labels.groups.push_back(std::move(group));
   }
+  state.layer.area_rim = play_area_rim(match, ground);
   if (!match.closed_mountains.empty())
     if (const std::optional<u32> pick = sim::land_centroid_pick(map, match.closed_mountains))
       state.labels.mountains = {neighbour_tile_centre(map, *pick), static_cast<u32>(match.closed_mountains.size())};

@@ -76,6 +76,12 @@ void neighbour_rim_instances(const NeighboursLayer& layer, const sim::Match& mat
                              const BorderHeight& ground, std::vector<render::Instance>& instances,
                              std::vector<render::WorldLine>& lines);
 
+// The rim of the land still open to play where closed land bounds it (the
+// neighbours' land not yet arrived and the closed mountains): the border of
+// the open land against the closed land, its normals pointing into the open
+// land; none when no open land touches closed land.
+std::optional<std::vector<BorderSegment>> play_area_rim(const sim::Match& match, const BorderHeight& ground);
+
 // ---- the labels of the outsiders' regions
 
 // A labelled region: the centre of its picked tile, its tiles, where the text

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/map_orders.h"
@@ -18,6 +19,7 @@
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::app {
@@ -238,6 +240,41 @@ TEST_F(WindowAirlift, StagedHubAndPlaneGetTheirWorldTags) {
   EXPECT_NEAR(hub_tag.x * ppp, hub_at->x, 2.0f) << "over its post";
 
   const Shot tagged = shot(render::test::picture_dir("window") / "world_tags_hub.png");
+
+  // The view's words over the hub: it is reinforced, then lost; and a boat of
+  // the player's that a hit cut by half, beside it.
+  const f32 seen = static_cast<f32>(w().frame.seconds);  // the window ages them on its clock
+  s().view.airhead_flashes.push_back({0, 2000, *hub_tile, seen, m().tick, me(), victim});
+  s().view.airhead_flashes.push_back({2, 0, *hub_tile, seen, m().tick, me(), victim});
+  const u32 boat = sim::testing::put_unit(m(), me(), sim::UnitKind::Transport, *hub_tile,
+                                          sim::UnitData::Transport{.troops = 1500, .target = victim, .hits = 1});
+  // The view builds its labels as it draws, so the tags follow on a later frame.
+  const auto& tags = s().screen.world_tags;
+  const auto has_words = [&] {
+    return std::any_of(tags.begin(), tags.end(), [](const hud::WorldTag& t) { return t.kind.index() == 2; });
+  };
+  for (int frame = 0; frame < 30 && !has_words(); ++frame) steps(1);
+  const auto rising = std::find_if(tags.begin(), tags.end(), [](const hud::WorldTag& t) {
+    return std::holds_alternative<hud::WorldTag::Floating>(t.kind);
+  });
+  ASSERT_NE(rising, tags.end()) << "the reinforcement rises over the hub";
+  EXPECT_EQ(std::get<hud::WorldTag::Floating>(rising->kind).text, "REINFORCED +2.0K");
+  EXPECT_EQ(std::tuple(rising->realm_a, rising->realm_b), std::tuple(i16(me()), i16(victim)));
+  const auto alert = std::find_if(tags.begin(), tags.end(), [](const hud::WorldTag& t) {
+    return std::holds_alternative<hud::WorldTag::Alert>(t.kind);
+  });
+  ASSERT_NE(alert, tags.end()) << "the loss stands as an alert";
+  EXPECT_EQ(std::get<hud::WorldTag::Alert>(alert->kind).text, "SUPPLY HUB LOST");
+  const auto cut = std::find_if(tags.begin(), tags.end(), [](const hud::WorldTag& t) {
+    return std::holds_alternative<hud::WorldTag::Troops>(t.kind);
+  });
+  ASSERT_NE(cut, tags.end()) << "the boat's troops";
+  const auto& troops = std::get<hud::WorldTag::Troops>(cut->kind);
+  EXPECT_EQ(std::tuple(troops.troops, troops.cut_shown, troops.cut), std::tuple(1500.0, true, 50u));
+  shot(render::test::picture_dir("window") / "world_tags_words.png");
+  m().units[boat].alive = false;
+  s().view.airhead_flashes.clear();
+
   m().air->airheads.clear();
   const Shot bare = shot(render::test::picture_dir("window") / "world_tags_none.png");
   ASSERT_EQ(bare.width, tagged.width);

@@ -6,12 +6,14 @@
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/session.h"
 #include "wq_hud/air/airlift.h"
+#include "wq_hud/marks/world_tags.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/navy/common.h"
 
 namespace wq::app {
 namespace {
@@ -165,11 +167,19 @@ std::vector<hud::WorldTag> prepare_world_tags(const MatchSession& s, const Camer
       p = world_to_screen(c, at);
     }
     if (!p || !near_screen(*p, w, h)) continue;
-    out.push_back({.kind = hud::WorldTag::Landing{.troops = f.troops,
-                                                  .ticks_left = f.arrive - m.tick,
-                                                  .flight_ticks = f.arrive - f.leave},
-                   .x = p->x, .y = p->y, .radius = PLANE_MARKER_RADIUS,
-                   .realm_a = static_cast<i16>(f.owner), .realm_b = static_cast<i16>(f.victim)});
+    hud::WorldTag tag{.kind = hud::WorldTag::Landing{.troops = f.troops,
+                                                     .ticks_left = f.arrive - m.tick,
+                                                     .flight_ticks = f.arrive - f.leave},
+                      .x = p->x, .y = p->y, .radius = PLANE_MARKER_RADIUS,
+                      .realm_a = static_cast<i16>(f.owner), .realm_b = static_cast<i16>(f.victim)};
+    // Just after SAMs cut into the plane its tag shows the troops left and the cut.
+    if (drawn != s.view.airlift.labels.end() && drawn->hit == 1)
+      tag.kind = hud::WorldTag::Troops{.landing_known = true,
+                                       .ticks_left = f.arrive - m.tick,
+                                       .cut_shown = true,
+                                       .cut = drawn->hit_value,
+                                       .troops = drawn->troops};
+    out.push_back(std::move(tag));
   }
   for (const sim::Unit& u : m.units) {
     if (!u.alive || u.kind != sim::UnitKind::Transport) continue;
@@ -183,9 +193,17 @@ std::vector<hud::WorldTag> prepare_world_tags(const MatchSession& s, const Camer
       troops.landing_known = true;
       troops.ticks_left = *left;
     }
+    if (const std::optional<u32> cut = sim::boat_cut_percent(*t)) {
+      troops.cut_shown = true;
+      troops.cut = *cut;
+    }
     out.push_back({.kind = troops, .x = p->x, .y = p->y, .radius = BOAT_MARKER_RADIUS,
                    .realm_a = static_cast<i16>(u.owner), .realm_b = static_cast<i16>(t->target)});
   }
+  // The words over the Supply Hubs: reinforced, linked up, taken or lost.
+  for (const view::HubLabel& label : s.view.hub_labels)
+    if (const auto p = tag_point(s, c, label.x, label.z, w, h))
+      out.push_back(hud::hub_label_tag(label, p->x, p->y, HUB_MARKER_RADIUS));
   return out;
 }
 

@@ -25,8 +25,9 @@ std::vector<hud::NukeTag> prepare_nuke_tags(const MatchSession& session, const C
 // The boxed tags of the world: a Supply Hub over each standing airhead, a
 // landing over each airlift plane in the air (where the view drew it, else at
 // its route's tile, lifted to its flying height) and the troops of every
-// landing boat on its way with the time to its landing; each at most 96 off
-// the screen.
+// landing boat on its way with the time to its landing and the share that hits
+// cut from it (a plane just cut by SAMs shows its troops so, with its cut), and
+// the words of the view's supply-hub labels; each at most 96 off the screen.
 std::vector<hud::WorldTag> prepare_world_tags(const MatchSession& session, const CameraView& camera, f32 width,
                                               f32 height);
 

@@ -120,7 +120,7 @@ struct ScreenLists {
   std::vector<hud::WanderburgMark> wanderburg_marks;
   std::vector<hud::LeaderMark> leader_marks;
   std::vector<hud::NukeTag> nuke_tags;  // the warheads in flight by launcher
-  std::vector<hud::WorldTag> world_tags;  // the hubs, the planes and the boats' troops
+  std::vector<hud::WorldTag> world_tags;  // the hubs, the planes, the boats' troops and the hubs' words
   std::optional<hud::StartPins> start_pins;  // the dealt starts' pins while the start view shows
   // The overlay's gold floaters, interception captions and warships' health bars, in points.
   std::vector<hud::WorldFloater> gain_floaters;

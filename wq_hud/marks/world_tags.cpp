@@ -71,6 +71,15 @@ std::string troops_lands_text(f64 troops, u32 ticks_left) {
   return fmt::format("{} \u00b7 lands {}", game::format_compact_number(troops), mark_clock(ticks_left));
 }
 
+WorldTag hub_label_tag(const view::HubLabel& label, f32 x, f32 y, f32 radius) {
+  // The view keeps a hub's label for two seconds.
+  constexpr f32 HUB_LABEL_LIFE = 2.0f;
+  WorldTag tag{.kind = WorldTag::Alert{label.text}, .x = x, .y = y, .radius = radius,
+               .realm_a = static_cast<i16>(label.extra[0]), .realm_b = static_cast<i16>(label.extra[1])};
+  if (label.hub != 1) tag.kind = WorldTag::Floating{.text = label.text, .age = label.age, .life = HUB_LABEL_LIFE};
+  return tag;
+}
+
 std::vector<const WorldTag*> sort_world_tags(std::span<const WorldTag> tags) {
   std::vector<const WorldTag*> list;
   list.reserve(tags.size());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wq_hud/input.h"
+#include "wq_view/view.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::ui {
@@ -22,6 +23,12 @@ namespace wq::hud {
 std::string landing_tag_text(u32 ticks_left, f64 troops);
 // "3.4K · lands 0:12"
 std::string troops_lands_text(f64 troops, u32 ticks_left);
+// The tag of one of the view's supply-hub labels, anchored at its screen
+// point over a marker of `radius`: a hub taken or lost stands as a red alert
+// while the label lasts; "REINFORCED +4K" and "LINKED UP" rise and fade over
+// its two seconds, green for the hub's owner and red for the land's.
+WorldTag hub_label_tag(const view::HubLabel& label, f32 x, f32 y, f32 radius);
+
 // The tags by kind, Hubs, landings, troops, floating texts, then alerts; equal
 // kinds keep their order.
 std::vector<const WorldTag*> sort_world_tags(std::span<const WorldTag> tags);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
+#include <tuple>
 
 #include "wq_hud/marks/frame_marks.h"
 #include "wq_hud/marks/nuke_tags.h"
@@ -167,6 +169,44 @@ TEST_F(OverlayTags, WorldTagColoursByViewer) {
     world(tags, c.viewer);
     ASSERT_EQ(texts_.size(), 1u) << c.name;
     EXPECT_EQ(texts_[0].colour, c.colour) << c.name;
+  }
+}
+
+TEST_F(OverlayTags, HubLabelsRiseOrStandAsAlerts) {
+  // The view's labels over a hub of realm 1 in realm 2's land.
+  struct Case {
+    std::string_view name;
+    view::HubLabel label;
+    std::optional<u16> viewer;
+    f32 rise;  // above a rising text at birth; NaN for an alert
+    Color32 colour;
+  };
+  const f32 alert = std::nanf("");
+  const Case cases[] = {
+      {"reinforced, at birth, for the owner", {"REINFORCED +4K", 0, 0, 0, {1, 2}, 0}, 1, 0, TAG_GREEN},
+      {"reinforced, halfway, for the land's owner", {"REINFORCED +4K", 0, 0, 1, {1, 2}, 0}, 2, 7, TAG_RED},
+      {"linked up, for a spectator", {"LINKED UP", 0, 0, 0.5f, {1, 2}, 0}, std::nullopt, 3.5f, TAG_WHITE},
+      {"lost, for the owner", {"SUPPLY HUB LOST", 0, 0, 1.5f, {1, 2}, 1}, 1, alert, TAG_RED},
+      {"taken, for the taker: an alert is red to all", {"SUPPLY HUB TAKEN", 0, 0, 0, {1, 2}, 1}, 2, alert, TAG_RED},
+  };
+  std::optional<f32> born;
+  for (const Case& c : cases) {
+    const WorldTag tag = hub_label_tag(c.label, 400, 300, 6);
+    EXPECT_EQ(std::tuple(tag.x, tag.y, tag.radius, tag.realm_a, tag.realm_b), std::tuple(400.0f, 300.0f, 6.0f, i16{1}, i16{2}))
+        << c.name;
+    world(std::span(&tag, 1), c.viewer);
+    ASSERT_EQ(texts(), std::vector<std::string>{c.label.text}) << c.name;
+    EXPECT_EQ(texts_[0].colour, c.colour) << c.name;
+    ASSERT_EQ(fills_.size(), 1u) << c.name;
+    if (std::isnan(c.rise)) {
+      EXPECT_TRUE(std::holds_alternative<WorldTag::Alert>(tag.kind)) << c.name;
+      EXPECT_NEAR(box(0).center().y, 300 - 16, 0.01) << c.name << ": 16 above the hub";
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<WorldTag::Floating>(tag.kind)) << c.name;
+    EXPECT_EQ(std::get<WorldTag::Floating>(tag.kind).life, 2.0f) << c.name << ": the label's two seconds";
+    if (!born) born = box(0).center().y;
+    EXPECT_NEAR(*born - box(0).center().y, c.rise, 0.01) << c.name;
   }
 }
 

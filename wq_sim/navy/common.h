@@ -1,6 +1,8 @@
 #pragma once
 // Small rules the navy's files share.
 
+#include <optional>
+
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
@@ -13,6 +15,13 @@ namespace wq::sim {
 // switched off and Heritage researched.
 bool greek_heritage(const Match& match, u16 realm);
 bool rocketry(const Match& match, u16 realm);
+// What a landing boat keeps of its troops from its first hit under the Greek
+// heritage; every other hit on a boat sinks it.
+inline constexpr f64 HERITAGE_BOAT_HIT_KEEPS = 0.5;
+// The share of a boat's troops that hits have cut, in per cent (none before a
+// hit): a boat still afloat after a hit was hit once and kept
+// HERITAGE_BOAT_HIT_KEEPS of them.
+std::optional<u32> boat_cut_percent(const UnitData::Transport& boat);
 // Both realms, different, allied (either order) or on one team.
 bool allied_or_team(const Match& match, u16 a, u16 b);
 // Both realms and an unfinished attack sets them against each other.

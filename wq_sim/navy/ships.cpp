@@ -51,6 +51,11 @@ bool greek_heritage(const Match& match, u16 realm) {
          !match.settings.part3_off.heritage && has_research(match, realm, TechId::Heritage);
 }
 
+std::optional<u32> boat_cut_percent(const UnitData::Transport& boat) {
+  if (boat.hits == 0) return std::nullopt;
+  return static_cast<u32>((1.0 - HERITAGE_BOAT_HIT_KEEPS) * 100.0 + 0.5);
+}
+
 bool rocketry(const Match& match, u16 realm) { return has_research(match, realm, TechId::Rocketry); }
 
 bool allied_or_team(const Match& match, u16 a, u16 b) {

@@ -660,7 +660,7 @@ void shell_step(Match& match, u32 slot) {
         hits_rose = true;
       }
       if (greek_heritage(match, victim) && boat->hits == 1 && hits_rose) {
-        boat->troops *= 0.5;
+        boat->troops *= HERITAGE_BOAT_HIT_KEEPS;
       } else {
         damage_unit(match, target, SHELL_DAMAGE, realm);
       }

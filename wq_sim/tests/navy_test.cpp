@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/navy/common.h"
 #include "wq_sim/navy/stage.h"
 #include "wq_sim/testing/navy_fixtures.h"
 
@@ -190,6 +192,26 @@ TEST_F(TwoCoasts, DamageRules) {
   EXPECT_EQ(collect<events::UnitCaptured>(m).size(), 1u);
   return_troops(m, 1, -5.0);
   EXPECT_EQ(m.players[1].troops, 10'000.0);
+}
+
+TEST_F(TwoCoasts, AGreekHeritageBoatHitOnceKeepsHalfAndTellsItsCut) {
+  m.settings.cultures = true;
+  set_realm_culture(m, 2, Culture::Greece);
+  m.realm_rules[2].research |= 1u << static_cast<u32>(TechId::Heritage);
+  const u32 boat = put_unit(m, 2, UnitKind::Transport, at(m, 30, 6), UnitData::Transport{.troops = 300.0});
+  const auto cargo = [&] { return *m.units[boat].data.get_if<UnitData::Transport>(); };
+  EXPECT_EQ(boat_cut_percent(cargo()), std::nullopt) << "no cut before a hit";
+  const auto fire = [&] {
+    const u32 shell = put_unit(m, 1, UnitKind::Shell, at(m, 30, 6),
+                               UnitData::Shell{.target = boat, .x = 30.5, .y = 6.5, .speed = 2.0, .expires = m.tick + 20});
+    shell_step(m, shell);
+  };
+  fire();
+  ASSERT_TRUE(m.units[boat].alive);
+  EXPECT_EQ(cargo().troops, 150.0);
+  EXPECT_EQ(boat_cut_percent(cargo()), 50u) << "the share the hit took";
+  fire();
+  EXPECT_FALSE(m.units[boat].alive) << "a second hit sinks it";
 }
 
 TEST_F(TwoCoasts, AHostileWarshipWithinThirtyTilesBlockadesAPort) {

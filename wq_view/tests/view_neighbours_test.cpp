@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -248,6 +250,58 @@ TEST(NeighbourRims, RimsUntilTheArrivalThenTwoSecondsOfRings) {
   NeighboursLayer quiet = state.layer;
   quiet.neighbours[0].quiet = 1;
   EXPECT_TRUE(draw(quiet, 0).first.empty());
+}
+
+// The neighbour's zone closed, as the match closes it at set-up.
+void close_zone(sim::Match& m) {
+  m.closed_mask.assign(m.map->tile_count(), 0);
+  for (const u32 t : m.modes->outsider_state[0].home_tiles) {
+    m.closed_mask[t] = 1;
+    ++m.closed_on;
+  }
+}
+
+TEST(NeighbourRims, ThePlayAreaRimRunsAlongTheClosedLand) {
+  const BorderHeight flat = [](f32, f32) { return 0.0f; };
+  struct Case {
+    std::string name;
+    std::vector<u32> flooded;
+    bool closed;
+    std::optional<std::vector<BorderSegment>> rim;
+  };
+  const std::vector<Case> cases = {
+      {"nothing closed: no bounded area", {}, false, std::nullopt},
+      {"the zone in the corner: its south and east sides, seen from the open land", {}, true,
+       std::vector<BorderSegment>{{1, 0, 5, 0, 0, 5, 0, 2}, {0, 1, 0, 0, 2, 5, 0, 2}}},
+      {"the zone cut off by water: nothing bounds the play area",
+       {40, 41, 42, 43, 44, 45, 25, 5}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = neighbour_match();
+    for (const u32 t : c.flooded) flood_tiles(m, {t});
+    if (c.closed) close_zone(m);
+    EXPECT_EQ(play_area_rim(m, flat), c.rim) << c.name;
+  }
+
+  sim::Match m = neighbour_match();
+  close_zone(m);
+  NeighbourState state;
+  update_neighbour_state(state, m, flat);
+  ASSERT_TRUE(state.layer.area_rim.has_value());
+  std::vector<render::Instance> rings;
+  std::vector<render::WorldLine> lines;
+  neighbour_rim_instances(state.layer, m, 0, 0, flat, rings, lines);
+  ASSERT_EQ(lines.size(), 2 * (state.layer.area_rim->size() + state.layer.neighbours[0].rim.size()));
+  EXPECT_EQ(lines[0].colour, (std::array<f32, 4>{0.62f, 0.65f, 0.71f, 0.95f})) << "the area's rim first, grey-blue";
+  EXPECT_FLOAT_EQ(lines[1].colour[3], 0.6f);
+  EXPECT_FLOAT_EQ(lines[1].from.x, 5.3f) << "its second line 0.3 inside the open land";
+
+  // The neighbour arrives: its land opens and the rim goes with it.
+  m.closed_mask.assign(m.map->tile_count(), 0);
+  m.closed_on = 0;
+  m.modes->outsider_state[0].arrived = true;
+  update_neighbour_state(state, m, flat);
+  EXPECT_FALSE(state.layer.area_rim.has_value());
 }
 
 TEST(NeighbourMarksCollect, LabelsAndArrowsOfTheRealmsStillToCome) {
