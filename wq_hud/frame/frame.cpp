@@ -490,11 +490,11 @@ void pause_vote_requests_hand(Frame& f) {
 // The click prompt says what the next click does.
 void touch_bar_and_prompts(Frame& f) {
   mark(f, "22");
+  // The ATTACK chip stands where the touch bar puts it this frame; without the bar it has no place.
+  f.hud.chip_anchor.reset();
   touch_bar(f.ctx, f.hud, f.in, f.actions);
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
-  // The ATTACK chip stands where the touch bar puts it; without the bar it has no place.
-  f.hud.chip_anchor.reset();
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);
 }
 
