@@ -825,7 +825,9 @@ TEST_F(ChipInTheFrame, TheChipStandsOverTheAttackRowWhileItIsOpen) {
   hud_frame_seen();
   const Seen seen = hud_frame_seen();
   ASSERT_TRUE(seen.attack_row) << "the aim is armed and the row open";
-  EXPECT_FLOAT_EQ(seen.attack_row->max.y, bottom_line());
+  // The frame's dock spans the bottom: the row stands on its top.
+  ASSERT_TRUE(hud_.dock_rect);
+  EXPECT_FLOAT_EQ(seen.attack_row->max.y, std::min(bottom_line(), hud_.dock_rect->min.y - 6 * S));
   ASSERT_TRUE(hud_.chip_anchor);
   const ui::Rect chip = share_chip_rect(h_.ctx(), *hud_.chip_anchor, S);
   EXPECT_FLOAT_EQ(chip.min.x, 12);
@@ -994,6 +996,29 @@ TEST_F(TouchBarBodies, TheAttackRowStandsInTheArmedPanelsPlace) {
     EXPECT_NE(std::ranges::find(t, label), t.end()) << label;
   ASSERT_TRUE(hud_.chip_anchor);
   EXPECT_EQ(*hud_.chip_anchor, (ui::Pos2{12, attack_row_->min.y}));
+}
+
+TEST_F(TouchBarBodies, TheAttackRowStandsOnTheDockItWouldCover) {
+  aim_at_rival();
+  hud_.target.attack_row_open = true;
+  struct Case {
+    const char* what;
+    std::optional<ui::Rect> dock;
+    f32 bottom;
+  };
+  const Case cases[] = {
+      {"no dock: on the bottom line", std::nullopt, 900 - 12 - 8 + 3},
+      {"a dock across the bottom: on its top", ui::Rect::from_min_max({140, 700}, {1370, 888}), 700 - 6},
+      {"a dock right of the row: on the bottom line", ui::Rect::from_min_max({800, 700}, {1300, 888}), 900 - 12 - 8 + 3},
+  };
+  for (const Case& c : cases) {
+    hud_.dock_rect = c.dock;
+    frame();
+    frame();
+    ASSERT_TRUE(attack_row_) << c.what;
+    EXPECT_FLOAT_EQ(attack_row_->max.y, c.bottom) << c.what;
+    EXPECT_FLOAT_EQ(attack_row_->width(), 736 + 2) << c.what;
+  }
 }
 
 TEST_F(TouchBarBodies, TheAttackRowsTaps) {

@@ -77,8 +77,14 @@ std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const Hud
                                                                       t.land_reach, 150 * k, TOUCH_ATTACK_WIDTHS);
                       return cells.info_visible && cells.info.width() >= 150 * k - 0.01f;
                     }();
-  const AttackPanelPlace place = attack_panel_place(free, t.land_reach, k, fits);
-  const f32 panel_bottom = place.raised ? tools.min.y - 6 * k : bottom;
+  AttackPanelPlace place = attack_panel_place(free, t.land_reach, k, fits);
+  f32 panel_bottom = place.raised ? tools.min.y - 6 * k : bottom;
+  // Over the dock the row stands on the dock's top, at its full width.
+  if (const std::optional<ui::Rect> dock = hud.dock_rect;
+      dock && dock->min.x < left + place.width && dock->max.x > left && dock->min.y < panel_bottom) {
+    place.width = (t.land_reach ? 736 : 600) * k;
+    panel_bottom = dock->min.y - 6 * k;
+  }
 
   drop_row_targets(t);
   std::vector<HudTarget> taps;

@@ -30,7 +30,8 @@ AttackPanelPlace attack_panel_place(f32 free, bool by_sea, f32 k, bool fits);
 
 // While the attack aim is armed and the row is open: the panel anchored by its
 // bottom-left corner at (`left`, `bottom`) (raised 6 points times `k` over the
-// tools when it does not fit beside them), its taps turned into actions; a press
+// tools when it does not fit beside them, or over the dock when it would cover
+// it, at its full width then), its taps turned into actions; a press
 // outside the row, the ATTACK chip with its share panel and the target's card
 // puts it away. Its rectangle when drawn. An aim no longer armed closes the row.
 std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const HudInput& input, f32 k, f32 left,
