@@ -68,6 +68,7 @@
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/touchaim/share_chip.h"
+#include "wq_hud/touchaim/spawn_row.h"
 #include "wq_hud/touchaim/tag.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"
@@ -269,6 +270,8 @@ void touch_steps(Frame& f) {
 void spawn_phase(Frame& f) {
   mark(f, "15");
   start_choice_strip(f.ctx, f.hud, f.in, f.actions);
+  // The phone's strip stands in its layout's strip band.
+  if (f.phone()) phone_spawn_strip(f.ctx, f.hud, f.in, f.actions);
 }
 void start_gate_panel_and_drag_box(Frame& f) {
   mark(f, "16");

@@ -2,7 +2,8 @@
 // the own-unit test, the attack row's cells, the counter card and the tag
 // cards with their sizes, the card's placement round the reticle, the target
 // tag and the ATTACK chip drawn headless over a staged match, the chip in the
-// whole HUD frame, the touch bar's panel bodies and its attack row panel.
+// whole HUD frame, the touch bar's panel bodies and its attack row panel, and
+// the phone's spawn strip row.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "wq_hud/touchaim/attack_panel.h"
 #include "wq_hud/touchaim/bar_bodies.h"
 #include "wq_hud/touchaim/share_chip.h"
+#include "wq_hud/touchaim/spawn_row.h"
 #include "wq_hud/touchaim/tag.h"
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_sim/game/match.h"
@@ -1063,6 +1065,120 @@ TEST_F(TouchBarBodies, TheAttackRowGoesOnAPressElsewhereOrWhenTheAimIsNotArmed) 
   frame();
   EXPECT_FALSE(hud_.target.attack_row_open);
   EXPECT_FALSE(attack_row_);
+}
+
+
+// ---- the phone's spawn strip row
+
+TEST(SpawnStripRow, TheColumnsWidthAndTheLine) {
+  EXPECT_FLOAT_EQ(spawn_row_column_width(400, true, 1), 400 - 124.8f - 12);
+  EXPECT_FLOAT_EQ(spawn_row_column_width(400, false, 1), 388) << "without Start now the column takes the row";
+  EXPECT_FLOAT_EQ(spawn_row_column_width(200, true, 1), 120) << "at least 120";
+  EXPECT_FLOAT_EQ(spawn_row_column_width(200, true, 2), 240);
+
+  const sim::Match m = test_support::three_named_realms();
+  const ui::Color32 red = ui::Color32::from_rgb(255, 92, 92), white = ui::Color32::from_rgb(242, 244, 248);
+  struct Case {
+    const char* what;
+    bool placed;
+    std::optional<std::string> hint;
+    bool refused;
+    SpawnLine want;
+  };
+  const Case cases[] = {
+      {"before the start", false, std::nullopt, false,
+       {"Tap land. Coast gives landing boats and trade; neighbours give wars.", white}},
+      {"placed", true, std::nullopt, false, {"Your realm is marked. Tap other land to move it.", white}},
+      {"a repeated refusal", false, "too near a stage's city \u00b7 8s", true, {"too near a stage's city \u00b7 8s", red}},
+      {"another refusal is not repeated", false, "too close to another start", true,
+       {"Tap land. Coast gives landing boats and trade; neighbours give wars.", white}},
+      {"a hint that is no refusal", true, "start inside the home circle", false,
+       {"Your realm is marked. Tap other land to move it.", white}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(phone_spawn_line(m, 1, c.placed, c.hint, c.refused), c.want) << c.what;
+}
+
+class SpawnStripHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    m_.spawn_phase = true;
+    m_.settings.spawn_phase_ticks = 300;
+    m_.tick = 100;
+    in_.match = &m_;
+    in_.local_realm = 1;
+    hud_.touch_scale = 1.0f;
+    hud_.layout_class = 2;
+    PhoneHudLayout layout;
+    layout.scale = 1;
+    layout.strip = ui::Rect::from_min_max({24, 60}, {890, 120});
+    hud_.phone_hud_layout = layout;
+  }
+  void frame() {
+    actions_.clear();
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);
+      hud_.touch_zones.clear();
+      phone_spawn_strip(ctx, hud_, in_, actions_);
+      strip_ = ui::find_named_rect(ui::anchor_rects(ctx), "spawn_strip");
+    });
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button) out.push_back(w.info.label);
+    return out;
+  }
+  ui::testing::Harness h_{ui::Vec2{914, 411}};
+  sim::Match m_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  HudActions actions_;
+  std::optional<ui::Rect> strip_;
+};
+
+TEST_F(SpawnStripHarness, TheStripWithStartNow) {
+  frame();
+  frame();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN",
+                                               "Tap land. Coast gives landing boats and trade; neighbours give wars.",
+                                               "20 s", "Start now"}));
+  ASSERT_TRUE(strip_);
+  // 480 points at scale 1 with the rim (1.5 a side) outside the frame's rectangle.
+  EXPECT_FLOAT_EQ(strip_->width(), 480 - 3);
+  EXPECT_FLOAT_EQ(strip_->center().x, 457);
+  EXPECT_FLOAT_EQ(strip_->min.y, 60);
+  ASSERT_EQ(hud_.touch_zones.size(), 1u);
+  EXPECT_EQ(hud_.touch_zones[0].kind, 18u);
+
+  const ui::Pos2 at = h_.report(ui::WidgetType::Button, "Start now")->rect.center();
+  h_.move(at);
+  frame();
+  h_.press(at);
+  frame();
+  h_.release(at);
+  frame();
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* order = std::get_if<hud_action::Order>(&actions_[0]);
+  ASSERT_NE(order, nullptr);
+  EXPECT_TRUE(order->action.get_if<sim::actions::StartNow>());
+  EXPECT_EQ(hud_.start_now_pressed_at, 100u);
+  frame();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN",
+                                               "Tap land. Coast gives landing boats and trade; neighbours give wars.",
+                                               "20 s"}))
+      << "asked once this tick: no button until the next";
+  EXPECT_TRUE(hud_.touch_zones.empty());
+}
+
+TEST_F(SpawnStripHarness, NoStripOutsideTheSpawnPhaseOrWithoutThePhoneLayout) {
+  m_.spawn_phase = false;
+  frame();
+  EXPECT_FALSE(strip_);
+  m_.spawn_phase = true;
+  hud_.phone_hud_layout.reset();
+  frame();
+  EXPECT_FALSE(strip_);
 }
 
 }  // namespace
