@@ -67,6 +67,7 @@
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/frame/lesson_step.h"
+#include "wq_hud/touchaim/bar_bodies.h"
 #include "wq_hud/touchaim/share_chip.h"
 #include "wq_hud/touchaim/spawn_row.h"
 #include "wq_hud/touchaim/tag.h"
@@ -80,6 +81,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_hud/phone/mode_page.h"
+#include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/frame.h"
 
 namespace wq::hud {
@@ -495,7 +497,8 @@ void touch_bar_and_prompts(Frame& f) {
   mark(f, "22");
   // The ATTACK chip stands where the touch bar puts it this frame; without the bar it has no place.
   f.hud.chip_anchor.reset();
-  touch_bar(f.ctx, f.hud, f.in, f.actions);
+  const AttackRowDrawing attack_row{&phone_attack_row, &attack_row_send_allowed};
+  touch_bar(f.ctx, f.hud, f.in, f.actions, &attack_row);
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/phone/attack_row.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/aim.h"
@@ -880,7 +881,8 @@ class TouchBarBodies : public ::testing::Test {
       ui::take_hud_lists(ctx);
       hud_.touch_zones.clear();
       in_.anim_time = static_cast<f32>(h_.runner().time());
-      touch_bar(ctx, hud_, in_, actions_);
+      const AttackRowDrawing row{&phone_attack_row, &attack_row_send_allowed};
+      touch_bar(ctx, hud_, in_, actions_, &row);
       attack_row_ = ui::find_named_rect(ui::anchor_rects(ctx), "touch_attack");
       armed_ = ui::find_named_rect(ui::anchor_rects(ctx), "touch_armed");
     });

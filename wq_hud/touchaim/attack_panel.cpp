@@ -6,7 +6,6 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
-#include "wq_hud/phone/attack_row.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_hud/touchaim/bar_bodies.h"
 #include "wq_ui/gui/area.h"
@@ -59,12 +58,13 @@ ui::Pos2 share_chip_anchor_at(f32 left, f32 bottom, std::optional<ui::Rect> pane
 }
 
 std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 left,
-                                           f32 bottom, ui::Rect tools, HudActions& actions) {
+                                           f32 bottom, ui::Rect tools, const AttackRowDrawing& drawing,
+                                           HudActions& actions) {
   TargetState& t = hud.target;
   const ui::PointerState& pointer = ctx.input().pointer;
   if (pointer.button_pressed(ui::PointerButton::Primary)) hud.bar_press_at = in.anim_time;
   if (!aim_armed(hud, in)) t.attack_row_open = false;
-  if (!t.attack_row_open) {
+  if (!t.attack_row_open || !drawing.row || !drawing.send_allowed) {
     drop_row_targets(t);
     return std::nullopt;
   }
@@ -103,7 +103,7 @@ std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const Hud
   ui::Rect rect = ui::Rect::nothing();
   area.show(ctx, [&](ui::Ui& ui) {
     rect = ui::panel_frame_show(box, ui, [&](ui::Ui& inner) {
-             touch_attack_body(inner, place.width, h, hud, in, k, t.targets, taps);
+             touch_attack_body(inner, place.width, h, hud, in, k, drawing, t.targets, taps);
            }).rect();
   });
   ui::register_anchor_rect(ctx, "touch_attack", rect);
@@ -112,7 +112,7 @@ std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const Hud
     switch (tap.kind) {
       case HudTargetKind::Shot:
         // The release of the hold that opened the row sends nothing.
-        if (!tap.shot || !attack_row_send_allowed(hud.bar_press_at, t.row_opened_at)) break;
+        if (!tap.shot || !drawing.send_allowed(hud.bar_press_at, t.row_opened_at)) break;
         actions.push_back(hud_action::TouchFire{tap.shot == view::ShotKind::Probe   ? u8{0}
                                                 : tap.shot == view::ShotKind::Share ? u8{1}
                                                                                     : u8{2}});

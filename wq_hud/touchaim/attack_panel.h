@@ -17,6 +17,7 @@ namespace wq::hud {
 
 struct Hud;
 struct HudInput;
+struct AttackRowDrawing;
 
 // The row's width and place: `free` is the room between the bar's left bound
 // and the tools; `fits` whether the row laid out in `free` keeps its
@@ -33,9 +34,11 @@ AttackPanelPlace attack_panel_place(f32 free, bool by_sea, f32 k, bool fits);
 // tools when it does not fit beside them, or over the dock when it would cover
 // it, at its full width then), its taps turned into actions; a press
 // outside the row, the ATTACK chip with its share panel and the target's card
-// puts it away. Its rectangle when drawn. An aim no longer armed closes the row.
+// puts it away. Its rectangle when drawn (none without a row to draw). An aim
+// no longer armed closes the row.
 std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const HudInput& input, f32 k, f32 left,
-                                           f32 bottom, ui::Rect tools, HudActions& actions);
+                                           f32 bottom, ui::Rect tools, const AttackRowDrawing& drawing,
+                                           HudActions& actions);
 
 // The chip's anchor: the top-left corner of the panel at the bar's bottom left
 // when one is drawn, else the bottom line 8 points down (the chip's bottom

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "wq_hud/panels/realms_sheet.h"
-#include "wq_hud/phone/attack_row.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_ui/gui/painter.h"
@@ -106,10 +105,10 @@ void touch_strip_body(ui::Ui& ui, StripBody& b) {
 }
 
 void touch_attack_body(ui::Ui& ui, f32 width, f32 height, const Hud& hud, const HudInput& input, f32 s,
-                       std::vector<HudTarget>& targets, std::vector<HudTarget>& taps) {
+                       const AttackRowDrawing& drawing, std::vector<HudTarget>& targets, std::vector<HudTarget>& taps) {
   const auto [rect, response] = ui.allocate_exact_size({width, height}, ui::Sense::hover());
   (void)response;
-  phone_attack_row(ui, hud, input, rect, height, s, TOUCH_ATTACK_WIDTHS, targets, taps);
+  if (drawing.row) drawing.row(ui, hud, input, rect, height, s, TOUCH_ATTACK_WIDTHS, targets, taps);
 }
 
 }  // namespace wq::hud

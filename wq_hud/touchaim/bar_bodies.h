@@ -122,9 +122,18 @@ void touch_strip_body(ui::Ui& ui, StripBody& body);
 // three route cells, 1%, ALL, SEND, the share and the gap between groups.
 inline constexpr AttackRowWidths TOUCH_ATTACK_WIDTHS = PHONE_ROW_WIDTHS;
 
+// The attack row itself and the rule that keeps the release of the hold that
+// opened it from sending: the phone's bottom bar draws the same row, and the
+// frame hands both in.
+struct AttackRowDrawing {
+  void (*row)(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rect rect, f32 info_height, f32 s,
+              const AttackRowWidths& widths, std::vector<HudTarget>& targets, std::vector<HudTarget>& taps) = nullptr;
+  bool (*send_allowed)(std::optional<f32> press_at, std::optional<f64> row_opened_at) = nullptr;
+};
+
 // The attack panel's body: exactly `width` by `height`, however much room the
 // panel offers, with the attack row in it.
 void touch_attack_body(ui::Ui& ui, f32 width, f32 height, const Hud& hud, const HudInput& input, f32 s,
-                       std::vector<HudTarget>& targets, std::vector<HudTarget>& taps);
+                       const AttackRowDrawing& drawing, std::vector<HudTarget>& targets, std::vector<HudTarget>& taps);
 
 }  // namespace wq::hud

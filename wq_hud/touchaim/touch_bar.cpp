@@ -289,7 +289,8 @@ void silo_row_panel(ui::Context& ctx, const HudInput& in, f32 k, f32 top, HudAct
 
 }  // namespace
 
-void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions,
+               const AttackRowDrawing* attack_drawing) {
   if (!hud.touch_scale || !in.match) return;
   const f32 k = *hud.touch_scale;
   const bool alive = local_alive(in);
@@ -345,7 +346,8 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   bar_regions_and_taps(ctx, hud, tool_regions, taps, codes);
 
   // The attack row while an aim is open, else the armed panel; the ATTACK chip stands over either.
-  const std::optional<ui::Rect> attack_row = touch_attack_panel(ctx, hud, in, k, left, bottom, tools, actions);
+  const std::optional<ui::Rect> attack_row = touch_attack_panel(
+      ctx, hud, in, k, left, bottom, tools, attack_drawing ? *attack_drawing : AttackRowDrawing{}, actions);
   std::optional<ui::Rect> armed_rect;
   if (!attack_row && (reason || hint)) {
     const std::optional<ArmedToolRow> row = armed_tool_row(kind);

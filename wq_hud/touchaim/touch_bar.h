@@ -19,11 +19,14 @@ namespace wq::hud {
 
 struct Hud;
 struct HudInput;
+struct AttackRowDrawing;
 
 // The touch bar of this frame in the touch layout (nothing on the desktop; only
 // the silo row on the phone): the strip, the silo row, the tools and the armed
-// panel, their taps appended as actions.
-void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// panel, their taps appended as actions. The attack row's panel shows only with
+// `attack_row` given.
+void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions,
+               const AttackRowDrawing* attack_row = nullptr);
 
 // Style codes of the touch button: 1 blue, 2 red, 3 gold (lit), 4 dim, else plain.
 inline constexpr u8 PILL_PLAIN = 0, PILL_BLUE = 1, PILL_RED = 2, PILL_LIT = 3, PILL_DIM = 4;
