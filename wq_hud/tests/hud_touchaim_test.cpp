@@ -938,20 +938,28 @@ TEST_F(TouchBarBodies, EachPanelsRegionsCarryTheirTags) {
   struct Case {
     const char* what;
     u8 kind, choice;
-    bool warship;
+    bool warship, bomb;
     std::vector<u64> want;
   };
   const std::vector<Case> cases = {
-      {"no tool, no warship", 0, 0, false, tags({MenuButton, RealmsButton, ResearchButton, Home, North})},
-      {"a City", 1, static_cast<u8>(sim::UnitKind::City), false,
+      {"no tool, no warship", 0, 0, false, false, tags({MenuButton, RealmsButton, ResearchButton, Home, North})},
+      {"a City", 1, static_cast<u8>(sim::UnitKind::City), false, false,
        tags({MenuButton, RealmsButton, ResearchButton, Home, North, PutAway, Act, Lock})},
-      {"the laser: no lock", 5, 0, false, tags({MenuButton, RealmsButton, ResearchButton, Home, North, PutAway, Act})},
-      {"a warship of ours", 0, 0, true,
+      {"the laser: no lock", 5, 0, false, false,
+       tags({MenuButton, RealmsButton, ResearchButton, Home, North, PutAway, Act})},
+      {"a warship of ours", 0, 0, true, false,
        tags({MenuButton, RealmsButton, ResearchButton, SelectShips, AllShips, Home, North})},
+      {"a bomb on its silo", 0, 0, false, true, tags({MenuButton, RealmsButton, ResearchButton, CallBack, Home, North})},
   };
   for (const Case& c : cases) {
     m_ = test_support::three_named_realms();
+    m_.tick = 100;
     if (c.warship) sim::testing::put_unit(m_, 1, sim::UnitKind::Warship, 10, sim::UnitData::Warship{});
+    if (c.bomb) {
+      sim::UnitData::Nuke n;
+      n.launch_at = 125;
+      sim::testing::put_unit(m_, 1, sim::UnitKind::Nuke, 10, n);
+    }
     hud_.aim_mode = c.kind;
     hud_.aim_kind = c.choice;
     frame();

@@ -272,7 +272,7 @@ usize running_attack_count(const HudInput& in) {
   return n;
 }
 
-void silo_row_panel(ui::Context& ctx, const HudInput& in, f32 k, f32 top, HudActions& actions) {
+void silo_row_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 top, HudActions& actions) {
   const std::optional<SiloRowText> row = silo_row_text(*in.match, in.local_realm);
   if (!row) return;
   const ui::Rect screen = ui::hud_screen_rect(ctx);
@@ -281,7 +281,10 @@ void silo_row_panel(ui::Context& ctx, const HudInput& in, f32 k, f32 top, HudAct
   SiloBody body{.text = row->text, .s = k, .w = 48 * k, .h = 44 * k};
   bar_panel(ctx, "touch_silo", ui::Align2::center_top(), {screen.center().x, top}, style, 10 * k,
             [&](ui::Ui& ui) { touch_silo_body(ui, body); });
-  if (body.call_back) tb_anchor(ctx, 12, *body.call_back);
+  if (body.call_back) {
+    tb_anchor(ctx, 12, *body.call_back);
+    add_region(hud.touch_zones, PhoneTag::CallBack, *body.call_back);
+  }
   call_back = body.clicked;
   if (call_back)
     for (const u32 id : row->nukes) actions.push_back(hud_action::Order{sim::Action{sim::actions::AbortNuke{id}}});
@@ -297,7 +300,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const f32 silo_top = screen.min.y + 8 * k + 44 * k + 16 * k;
   if (hud.layout_class == 2) {
-    if (alive) silo_row_panel(ctx, in, k, silo_top, actions);
+    if (alive) silo_row_panel(ctx, hud, in, k, silo_top, actions);
     return;
   }
   std::vector<BarCode> codes;
@@ -318,7 +321,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   if (!alive) return;
   const sim::Match& m = *in.match;
   const u16 local = *in.local_realm;
-  silo_row_panel(ctx, in, k, silo_top, actions);
+  silo_row_panel(ctx, hud, in, k, silo_top, actions);
 
   // The lock follows the armed tool: on for the warship and the landing.
   TouchBarLock& lock = ctx.data().get_temp_mut_or_default<TouchBarLock>(ui::Id::make("touch_bar_lock"));
