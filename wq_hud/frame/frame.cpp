@@ -67,7 +67,9 @@
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/frame/lesson_step.h"
+#include "wq_hud/touchaim/bar_bodies.h"
 #include "wq_hud/touchaim/share_chip.h"
+#include "wq_hud/touchaim/spawn_row.h"
 #include "wq_hud/touchaim/tag.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"
@@ -79,6 +81,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_hud/phone/mode_page.h"
+#include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/frame.h"
 
 namespace wq::hud {
@@ -269,6 +272,8 @@ void touch_steps(Frame& f) {
 void spawn_phase(Frame& f) {
   mark(f, "15");
   start_choice_strip(f.ctx, f.hud, f.in, f.actions);
+  // The phone's strip stands in its layout's strip band.
+  if (f.phone()) phone_spawn_strip(f.ctx, f.hud, f.in, f.actions);
 }
 void start_gate_panel_and_drag_box(Frame& f) {
   mark(f, "16");
@@ -490,11 +495,12 @@ void pause_vote_requests_hand(Frame& f) {
 // The click prompt says what the next click does.
 void touch_bar_and_prompts(Frame& f) {
   mark(f, "22");
-  touch_bar(f.ctx, f.hud, f.in, f.actions);
+  // The ATTACK chip stands where the touch bar puts it this frame; without the bar it has no place.
+  f.hud.chip_anchor.reset();
+  const AttackRowDrawing attack_row{&phone_attack_row, &attack_row_send_allowed};
+  touch_bar(f.ctx, f.hud, f.in, f.actions, &attack_row);
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
-  // The ATTACK chip stands where the touch bar puts it; without the bar it has no place.
-  f.hud.chip_anchor.reset();
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);
 }
 

@@ -697,7 +697,8 @@ TEST_F(TouchBarHarness, TheZoneListAroundTheBar) {
   EXPECT_FLOAT_EQ(armed->min.x, chip.max.x + 10);
   std::vector<K> kinds;
   for (const HudTarget& t : hud_.target.targets) kinds.push_back(t.kind);
-  EXPECT_EQ(kinds, (std::vector<K>{K::Shot, K::Release, K::Commit}));
+  // With the attack row closed its own zones (a shot, the release) go as well.
+  EXPECT_EQ(kinds, (std::vector<K>{K::Commit}));
   const ui::WidgetReport* confirm = h_.report(ui::WidgetType::Button, "Build here");
   ASSERT_TRUE(confirm);
   EXPECT_EQ(hud_.target.targets.back().rect, confirm->rect);

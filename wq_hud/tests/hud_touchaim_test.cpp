@@ -1,21 +1,31 @@
 // The touch layout's aim: whether the attack aim is armed, the AIR strip's tap,
 // the own-unit test, the attack row's cells, the counter card and the tag
-// cards with their sizes, the card's placement round the reticle, and the
-// target tag and the ATTACK chip drawn headless over a staged match.
+// cards with their sizes, the card's placement round the reticle, the target
+// tag and the ATTACK chip drawn headless over a staged match, the chip in the
+// whole HUD frame, the touch bar's panel bodies and its attack row panel, and
+// the phone's spawn strip row.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include "wq_hud/frame/run.h"
+#include "wq_hud/phone/attack_row.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_hud/touchaim/cards.h"
+#include "wq_hud/touchaim/attack_panel.h"
+#include "wq_hud/touchaim/bar_bodies.h"
 #include "wq_hud/touchaim/share_chip.h"
+#include "wq_hud/touchaim/spawn_row.h"
 #include "wq_hud/touchaim/tag.h"
+#include "wq_hud/touchaim/touch_bar.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -752,6 +762,441 @@ TEST_F(ShareChip, ATapWhileTheCounterCardWaitsOpensTheAttackRow) {
   EXPECT_TRUE(hud_.target.attack_row_open);
   EXPECT_FALSE(hud_.target.share_panel_open);
   EXPECT_TRUE(hud_.target.row_opened_at);
+}
+
+
+// ---- the ATTACK chip in the whole HUD frame
+
+// Texts painted on a layer of the last frame.
+std::vector<std::string> layer_texts(ui::Context& ctx, std::string_view layer) {
+  std::vector<std::string> out;
+  for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make(layer)}))
+    if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) out.push_back(t->galley->text());
+  return out;
+}
+
+class ChipInTheFrame : public TouchAim {
+ public:
+  struct Seen {
+    std::vector<std::string> chip, panel;
+    std::optional<ui::Rect> attack_row;
+  };
+  Seen hud_frame_seen() {
+    Seen out;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      HudInput in;
+      in.match = &m_;
+      in.local_realm = 1;
+      in.anim_time = static_cast<f32>(h_.runner().time());
+      actions_ = run_hud(ctx, hud_, in);
+      out.chip = layer_texts(ctx, "share_chip");
+      out.panel = layer_texts(ctx, "share_panel");
+      out.attack_row = ui::find_named_rect(ui::anchor_rects(ctx), "touch_attack");
+    });
+    return out;
+  }
+  // The bar's bottom line and left bound in the harness's screen.
+  f32 bottom_line() const { return 860 - 12 - 8 + 3 * S; }
+};
+
+TEST_F(ChipInTheFrame, TheBarGivesTheChipItsPlaceEachFrame) {
+  hud_frame_seen();
+  const Seen seen = hud_frame_seen();
+  EXPECT_EQ(seen.chip, (std::vector<std::string>{"ATTACK", "20%"})) << "the frame must not drop the bar's anchor";
+  ASSERT_TRUE(hud_.chip_anchor);
+  const ui::Rect chip = share_chip_rect(h_.ctx(), *hud_.chip_anchor, S);
+  EXPECT_FLOAT_EQ(chip.min.x, 12);
+  EXPECT_FLOAT_EQ(chip.max.y, bottom_line()) << "nothing else at the bottom left: the chip stands on the bottom line";
+
+  // A tap on the chip opens its panel in the running HUD (with no counter card
+  // waiting, whose second tap the chip would take).
+  hud_.target = TargetState{};
+  const ui::Pos2 at = chip.center();
+  h_.move(at);
+  hud_frame_seen();
+  h_.press(at);
+  hud_frame_seen();
+  h_.release(at);
+  hud_frame_seen();
+  EXPECT_TRUE(hud_.target.share_panel_open);
+  EXPECT_EQ(hud_frame_seen().panel, (std::vector<std::string>{"Share of your troops sent with each attack", "10%",
+                                                              "25%", "50%", "100%", "-10", "20", "+10"}));
+}
+
+TEST_F(ChipInTheFrame, TheAttackRowStartsRightOfTheChip) {
+  hud_.target.attack_row_open = true;
+  // The chip's zone of one frame bounds the row of the next, and the row's area
+  // keeps to the screen by the size it took the frame before.
+  hud_frame_seen();
+  hud_frame_seen();
+  const Seen seen = hud_frame_seen();
+  ASSERT_TRUE(seen.attack_row) << "the aim is armed and the row open";
+  // The frame's dock spans the bottom: the row stands on its top.
+  ASSERT_TRUE(hud_.dock_rect);
+  EXPECT_FLOAT_EQ(seen.attack_row->max.y, std::min(bottom_line(), hud_.dock_rect->min.y - 6 * S));
+  // The chip keeps the bar's bottom left; its zone bounds the row on the left.
+  ASSERT_TRUE(hud_.chip_anchor);
+  const ui::Rect chip = share_chip_rect(h_.ctx(), *hud_.chip_anchor, S);
+  EXPECT_FLOAT_EQ(chip.min.x, 12);
+  EXPECT_FLOAT_EQ(chip.max.y, bottom_line());
+  EXPECT_FLOAT_EQ(seen.attack_row->min.x, chip.max.x + 10);
+  EXPECT_LE(seen.attack_row->max.x, ui::hud_screen_rect(h_.ctx()).max.x - 12) << "the row keeps within the screen";
+  EXPECT_EQ(seen.chip, (std::vector<std::string>{"ATTACK", "20%"}));
+}
+
+TEST_F(ChipInTheFrame, NoChipWithoutTheTabletBar) {
+  struct Case {
+    const char* what;
+    std::optional<f32> touch;
+    u8 layout_class;
+    bool alive;
+  };
+  const Case cases[] = {
+      {"the desktop", std::nullopt, 0, true},
+      {"the phone, whose bottom bar holds ATTACK", S, 2, true},
+      {"a dead realm", S, 1, false},
+  };
+  for (const Case& c : cases) {
+    hud_.touch_scale = c.touch;
+    hud_.layout_class = c.layout_class;
+    m_.players[1].alive = c.alive;
+    hud_.target.share_panel_open = true;
+    hud_frame_seen();
+    const Seen seen = hud_frame_seen();
+    EXPECT_FALSE(hud_.chip_anchor) << c.what;
+    EXPECT_TRUE(seen.chip.empty()) << c.what;
+    EXPECT_FALSE(hud_.target.share_panel_open) << c.what;
+  }
+}
+
+// ---- the touch bar's panel bodies and its attack row
+
+class TouchBarBodies : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    m_.players[1].troops = 4800;
+    in_.match = &m_;
+    in_.local_realm = 1;
+    hud_.touch_scale = 1.0f;
+    hud_.layout_class = 1;
+    hud_.attack_share = 0.25f;
+  }
+  void frame() {
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);
+      hud_.touch_zones.clear();
+      in_.anim_time = static_cast<f32>(h_.runner().time());
+      const AttackRowDrawing row{&phone_attack_row, &attack_row_send_allowed};
+      touch_bar(ctx, hud_, in_, actions_, &row);
+      attack_row_ = ui::find_named_rect(ui::anchor_rects(ctx), "touch_attack");
+      armed_ = ui::find_named_rect(ui::anchor_rects(ctx), "touch_armed");
+    });
+  }
+  std::vector<u64> region_tags() const {
+    std::vector<u64> out;
+    for (const TouchZone& z : hud_.touch_zones) out.push_back(z.kind);
+    return out;
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button) out.push_back(w.info.label);
+    return out;
+  }
+  // A rival's land under the reticle: the attack aim is armed.
+  void aim_at_rival() {
+    TargetState& t = hud_.target;
+    t.pointer = ui::Pos2{900, 400};
+    t.hovered_tile = aim_tile(m_, 150, 50);
+    t.foreign = t.rival = t.confirm = true;
+    t.land_reach = true;
+    hud_.target_preview = odds_of(1200, 300);
+  }
+  void tap(std::string_view label) {
+    frame();
+    const ui::WidgetReport* r = h_.report(ui::WidgetType::Button, label);
+    ASSERT_NE(r, nullptr) << label;
+    const ui::Pos2 at = r->rect.center();
+    actions_.clear();
+    h_.move(at);
+    frame();
+    h_.press(at);
+    frame();
+    h_.release(at);
+    frame();
+  }
+  ui::testing::Harness h_{ui::Vec2{1600, 900}};
+  sim::Match m_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  HudActions actions_;
+  std::optional<ui::Rect> attack_row_, armed_;
+};
+
+TEST_F(TouchBarBodies, EachPanelsRegionsCarryTheirTags) {
+  using enum PhoneTag;
+  const auto tags = [](std::initializer_list<PhoneTag> list) {
+    std::vector<u64> out;
+    for (const PhoneTag t : list) out.push_back(static_cast<u64>(t));
+    return out;
+  };
+  struct Case {
+    const char* what;
+    u8 kind, choice;
+    bool warship, bomb;
+    std::vector<u64> want;
+  };
+  const std::vector<Case> cases = {
+      {"no tool, no warship", 0, 0, false, false, tags({MenuButton, RealmsButton, ResearchButton, Home, North})},
+      {"a City", 1, static_cast<u8>(sim::UnitKind::City), false, false,
+       tags({MenuButton, RealmsButton, ResearchButton, Home, North, PutAway, Act, Lock})},
+      {"the laser: no lock", 5, 0, false, false,
+       tags({MenuButton, RealmsButton, ResearchButton, Home, North, PutAway, Act})},
+      {"a warship of ours", 0, 0, true, false,
+       tags({MenuButton, RealmsButton, ResearchButton, SelectShips, AllShips, Home, North})},
+      {"a bomb on its silo", 0, 0, false, true, tags({MenuButton, RealmsButton, ResearchButton, CallBack, Home, North})},
+  };
+  for (const Case& c : cases) {
+    m_ = test_support::three_named_realms();
+    m_.tick = 100;
+    if (c.warship) sim::testing::put_unit(m_, 1, sim::UnitKind::Warship, 10, sim::UnitData::Warship{});
+    if (c.bomb) {
+      sim::UnitData::Nuke n;
+      n.launch_at = 125;
+      sim::testing::put_unit(m_, 1, sim::UnitKind::Nuke, 10, n);
+    }
+    hud_.aim_mode = c.kind;
+    hud_.aim_kind = c.choice;
+    frame();
+    frame();
+    EXPECT_EQ(region_tags(), c.want) << c.what;
+  }
+}
+
+TEST(TouchAttackPanel, ItsWidthAndWhetherItIsRaised) {
+  struct Case {
+    f32 free;
+    bool by_sea, fits;
+    AttackPanelPlace want;
+  };
+  const Case cases[] = {
+      {800, true, false, {736, false}},   // room for the whole row with the sea
+      {700, true, true, {700, false}},    // the row laid out in the room keeps its information
+      {700, true, false, {736, true}},    // too narrow: raised over the tools at its full width
+      {650, false, false, {600, false}},  // without the sea the row is 600 wide
+      {599, false, false, {600, true}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(attack_panel_place(c.free, c.by_sea, 1, c.fits), c.want) << c.free << " " << c.by_sea << " " << c.fits;
+  EXPECT_EQ(attack_panel_place(1200, true, 1.5f, false), (AttackPanelPlace{736 * 1.5f, false}));
+}
+
+TEST_F(TouchBarBodies, TheAttackRowStandsInTheArmedPanelsPlace) {
+  aim_at_rival();
+  hud_.aim_mode = 7;  // a landing armed: without the row its panel would show
+  frame();
+  frame();
+  EXPECT_TRUE(armed_);
+  EXPECT_FALSE(attack_row_);
+  hud_.aim_mode = 0;
+  hud_.target.attack_row_open = true;
+  frame();
+  frame();
+  ASSERT_TRUE(attack_row_);
+  EXPECT_FALSE(armed_);
+  // The body takes exactly the width the bar gives it, inside the panel's margin of one point.
+  EXPECT_FLOAT_EQ(attack_row_->width(), 736 + 2);
+  EXPECT_FLOAT_EQ(attack_row_->height(), 44 + 2);
+  EXPECT_FLOAT_EQ(attack_row_->min.x, 12);
+  const std::vector<std::string> t = texts();
+  for (const char* label : {"Cancel the aim", "LAND", "SEA", "1%", "ALL"})
+    EXPECT_NE(std::ranges::find(t, label), t.end()) << label;
+  // The chip keeps the bar's bottom left whatever stands beside it.
+  ASSERT_TRUE(hud_.chip_anchor);
+  EXPECT_FLOAT_EQ(hud_.chip_anchor->x, 12);
+  EXPECT_GT(hud_.chip_anchor->y, attack_row_->min.y);
+}
+
+TEST_F(TouchBarBodies, TheAttackRowStandsOnTheDockItWouldCover) {
+  aim_at_rival();
+  hud_.target.attack_row_open = true;
+  struct Case {
+    const char* what;
+    std::optional<ui::Rect> dock;
+    f32 bottom;
+  };
+  const Case cases[] = {
+      {"no dock: on the bottom line", std::nullopt, 900 - 12 - 8 + 3},
+      {"a dock across the bottom: on its top", ui::Rect::from_min_max({140, 700}, {1370, 888}), 700 - 6},
+      {"a dock right of the row: on the bottom line", ui::Rect::from_min_max({800, 700}, {1300, 888}), 900 - 12 - 8 + 3},
+  };
+  for (const Case& c : cases) {
+    hud_.dock_rect = c.dock;
+    frame();
+    frame();
+    ASSERT_TRUE(attack_row_) << c.what;
+    EXPECT_FLOAT_EQ(attack_row_->max.y, c.bottom) << c.what;
+    EXPECT_FLOAT_EQ(attack_row_->width(), 736 + 2) << c.what;
+  }
+}
+
+TEST_F(TouchBarBodies, TheAttackRowsTaps) {
+  aim_at_rival();
+  hud_.target.attack_row_open = true;
+  hud_.target.row_opened_at = -1;  // opened well before the taps
+  frame();  // the row stands where its size puts it from the second frame on
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Menu", "", "", "HOME", "N", "Cancel the aim", "LAND", "SEA", "1%", "ALL",
+                                               "SEND", "25%", "ATTACK \u00b7 Zug", "1.2K vs 300 \u00b7 OVERWHELMING"}));
+  tap("SEA");
+  EXPECT_TRUE(hud_.target.by_sea);
+  tap("LAND");
+  EXPECT_FALSE(hud_.target.by_sea);
+  tap("ALL");
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* fire = std::get_if<hud_action::TouchFire>(&actions_[0]);
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->share_mode, 2);
+  tap("Cancel the aim");
+  EXPECT_FALSE(hud_.target.attack_row_open);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<hud_action::TouchAimReleased>(actions_[0]));
+}
+
+TEST_F(TouchBarBodies, TheAttackRowGoesOnAPressElsewhereOrWhenTheAimIsNotArmed) {
+  aim_at_rival();
+  hud_.target.attack_row_open = true;
+  frame();
+  frame();
+  ASSERT_TRUE(attack_row_);
+  const ui::Pos2 far{800, 300};
+  h_.move(far);
+  h_.press(far);
+  frame();
+  h_.release(far);
+  frame();
+  EXPECT_FALSE(hud_.target.attack_row_open) << "a press on the map";
+  EXPECT_FALSE(attack_row_);
+
+  hud_.target.attack_row_open = true;
+  hud_.target.foreign = false;  // over the own land: nothing to attack
+  frame();
+  EXPECT_FALSE(hud_.target.attack_row_open);
+  EXPECT_FALSE(attack_row_);
+}
+
+
+// ---- the phone's spawn strip row
+
+TEST(SpawnStripRow, TheColumnsWidthAndTheLine) {
+  EXPECT_FLOAT_EQ(spawn_row_column_width(400, true, 1), 400 - 124.8f - 12);
+  EXPECT_FLOAT_EQ(spawn_row_column_width(400, false, 1), 388) << "without Start now the column takes the row";
+  EXPECT_FLOAT_EQ(spawn_row_column_width(200, true, 1), 120) << "at least 120";
+  EXPECT_FLOAT_EQ(spawn_row_column_width(200, true, 2), 240);
+
+  const sim::Match m = test_support::three_named_realms();
+  const ui::Color32 red = ui::Color32::from_rgb(255, 92, 92), white = ui::Color32::from_rgb(242, 244, 248);
+  struct Case {
+    const char* what;
+    bool placed;
+    std::optional<std::string> hint;
+    bool refused;
+    SpawnLine want;
+  };
+  const Case cases[] = {
+      {"before the start", false, std::nullopt, false,
+       {"Tap land. Coast gives landing boats and trade; neighbours give wars.", white}},
+      {"placed", true, std::nullopt, false, {"Your realm is marked. Tap other land to move it.", white}},
+      {"a repeated refusal", false, "too near a stage's city \u00b7 8s", true, {"too near a stage's city \u00b7 8s", red}},
+      {"another refusal is not repeated", false, "too close to another start", true,
+       {"Tap land. Coast gives landing boats and trade; neighbours give wars.", white}},
+      {"a hint that is no refusal", true, "start inside the home circle", false,
+       {"Your realm is marked. Tap other land to move it.", white}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(phone_spawn_line(m, 1, c.placed, c.hint, c.refused), c.want) << c.what;
+}
+
+class SpawnStripHarness : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    m_.spawn_phase = true;
+    m_.settings.spawn_phase_ticks = 300;
+    m_.tick = 100;
+    in_.match = &m_;
+    in_.local_realm = 1;
+    hud_.touch_scale = 1.0f;
+    hud_.layout_class = 2;
+    PhoneHudLayout layout;
+    layout.scale = 1;
+    layout.strip = ui::Rect::from_min_max({24, 60}, {890, 120});
+    hud_.phone_hud_layout = layout;
+  }
+  void frame() {
+    actions_.clear();
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::take_hud_lists(ctx);
+      hud_.touch_zones.clear();
+      phone_spawn_strip(ctx, hud_, in_, actions_);
+      strip_ = ui::find_named_rect(ui::anchor_rects(ctx), "spawn_strip");
+    });
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == ui::WidgetType::Label || w.info.typ == ui::WidgetType::Button) out.push_back(w.info.label);
+    return out;
+  }
+  ui::testing::Harness h_{ui::Vec2{914, 411}};
+  sim::Match m_ = test_support::three_named_realms();
+  Hud hud_ = new_hud({}, {}, false);
+  HudInput in_;
+  HudActions actions_;
+  std::optional<ui::Rect> strip_;
+};
+
+TEST_F(SpawnStripHarness, TheStripWithStartNow) {
+  frame();
+  frame();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN",
+                                               "Tap land. Coast gives landing boats and trade; neighbours give wars.",
+                                               "20 s", "Start now"}));
+  ASSERT_TRUE(strip_);
+  // 480 points at scale 1 with the rim (1.5 a side) outside the frame's rectangle.
+  EXPECT_FLOAT_EQ(strip_->width(), 480 - 3);
+  EXPECT_FLOAT_EQ(strip_->center().x, 457);
+  EXPECT_FLOAT_EQ(strip_->min.y, 60);
+  ASSERT_EQ(hud_.touch_zones.size(), 1u);
+  EXPECT_EQ(hud_.touch_zones[0].kind, 18u);
+
+  const ui::Pos2 at = h_.report(ui::WidgetType::Button, "Start now")->rect.center();
+  h_.move(at);
+  frame();
+  h_.press(at);
+  frame();
+  h_.release(at);
+  frame();
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* order = std::get_if<hud_action::Order>(&actions_[0]);
+  ASSERT_NE(order, nullptr);
+  EXPECT_TRUE(order->action.get_if<sim::actions::StartNow>());
+  EXPECT_EQ(hud_.start_now_pressed_at, 100u);
+  frame();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN",
+                                               "Tap land. Coast gives landing boats and trade; neighbours give wars.",
+                                               "20 s"}))
+      << "asked once this tick: no button until the next";
+  EXPECT_TRUE(hud_.touch_zones.empty());
+}
+
+TEST_F(SpawnStripHarness, NoStripOutsideTheSpawnPhaseOrWithoutThePhoneLayout) {
+  m_.spawn_phase = false;
+  frame();
+  EXPECT_FALSE(strip_);
+  m_.spawn_phase = true;
+  hud_.phone_hud_layout.reset();
+  frame();
+  EXPECT_FALSE(strip_);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/touchaim/aim_prompt.h"
+#include "wq_hud/touchaim/attack_panel.h"
+#include "wq_hud/touchaim/bar_bodies.h"
 #include "wq_hud/touchaim/tool_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
@@ -246,15 +248,18 @@ ui::Rect bar_panel(ui::Context& ctx, std::string_view id, ui::Align2 pivot, ui::
                          .sheen = true};
   ui::Rect rect = ui::Rect::nothing();
   area.show(ctx, [&](ui::Ui& ui) {
-    rect = ui::panel_frame_show(box, ui, [&](ui::Ui& inner) {
-             auto style = std::make_shared<ui::Style>(inner.style());
-             style->spacing.item_spacing.x = spacing;
-             inner.set_style(style);
-             inner.horizontal([&](ui::Ui& row) { body(row); });
-           }).rect();
+    rect = ui::panel_frame_show(box, ui, [&](ui::Ui& inner) { touch_row_frame(inner, spacing, body); }).rect();
   });
   ui::register_anchor_rect(ctx, id, rect);
   return rect;
+}
+
+// The anchors of a panel's regions (from `first` on) for the guide, and its taps as codes.
+void bar_regions_and_taps(ui::Context& ctx, const Hud& hud, usize first, std::vector<PhoneTag>& taps,
+                          std::vector<BarCode>& codes) {
+  for (usize i = first; i < hud.touch_zones.size(); ++i)
+    tb_anchor(ctx, static_cast<u32>(hud.touch_zones[i].kind), hud.touch_zones[i].rect);
+  for (const PhoneTag tag : std::exchange(taps, {})) codes.push_back(static_cast<BarCode>(tag));
 }
 
 bool local_alive(const HudInput& in) {
@@ -271,21 +276,20 @@ usize running_attack_count(const HudInput& in) {
   return n;
 }
 
-void silo_row_panel(ui::Context& ctx, const HudInput& in, f32 k, f32 top, HudActions& actions) {
+void silo_row_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 top, HudActions& actions) {
   const std::optional<SiloRowText> row = silo_row_text(*in.match, in.local_realm);
   if (!row) return;
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   bool call_back = false;
   const BarStyle style{2.0f, TB_RED, TB_PANEL_FILL, std::trunc(6 * k)};
-  bar_panel(ctx, "touch_silo", ui::Align2::center_top(), {screen.center().x, top}, style, 10 * k, [&](ui::Ui& ui) {
-    const auto g = ui.painter().layout_no_wrap(row->text, ui::body_font(15 * k), TB_RED);
-    const auto [r, resp] = ui.allocate_exact_size(g->size(), ui::Sense::hover());
-    ui.painter().galley(r.min, g, TB_RED);
-    resp.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, row->text));
-    const ui::Response b = paint_status_pill(ui, PILL_NO_ICON, "Call back", 2 * (48 * k), 44 * k, PILL_RED);
-    tb_anchor(ctx, 12, b.rect());
-    call_back = b.clicked();
-  });
+  SiloBody body{.text = row->text, .s = k, .w = 48 * k, .h = 44 * k};
+  bar_panel(ctx, "touch_silo", ui::Align2::center_top(), {screen.center().x, top}, style, 10 * k,
+            [&](ui::Ui& ui) { touch_silo_body(ui, body); });
+  if (body.call_back) {
+    tb_anchor(ctx, 12, *body.call_back);
+    add_region(hud.touch_zones, PhoneTag::CallBack, *body.call_back);
+  }
+  call_back = body.clicked;
   if (call_back)
     for (const u32 id : row->nukes) actions.push_back(hud_action::Order{sim::Action{sim::actions::AbortNuke{id}}});
 }
@@ -331,38 +335,28 @@ std::optional<ui::Rect> touch_bar_zones_begin(TargetState& t) {
 
 f32 touch_bar_left(std::optional<ui::Rect> chip, ui::Rect screen) { return chip ? chip->max.x + 10 : screen.min.x + 12; }
 
-void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions,
+               const AttackRowDrawing* attack_drawing) {
   if (!hud.touch_scale || !in.match) return;
   const f32 k = *hud.touch_scale;
   const bool alive = local_alive(in);
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const f32 silo_top = screen.min.y + 8 * k + 44 * k + 16 * k;
   if (hud.layout_class == 2) {
-    if (alive) silo_row_panel(ctx, in, k, silo_top, actions);
+    if (alive) silo_row_panel(ctx, hud, in, k, silo_top, actions);
     return;
   }
   std::vector<BarCode> codes;
-  // The strip: Menu, Realms, Research.
+  std::vector<PhoneTag> taps;
+  // The strip: Menu, Realms, Research (lit while a project is under way, with its dot and path badge).
+  const usize strip_regions = hud.touch_zones.size();
+  StripBody strip{.w = 48 * k, .h = 44 * k, .hud = hud, .regions = hud.touch_zones, .taps = taps,
+                  .attacks = running_attack_count(in), .researching = research_lit(hud, in), .s = k,
+                  .marks = [&](ui::Ui& ui, ui::Rect button) { research_marks(ui, hud, in, button, k); }};
   const BarStyle panel{1.5f, TB_STROKE, TB_PANEL_FILL, std::trunc(5 * k)};
   bar_panel(ctx, "touch_strip", ui::Align2::center_top(), {screen.center().x, screen.min.y + 8 * k}, panel, 6 * k,
-            [&](ui::Ui& ui) {
-              const ui::Response menu = touch_menu_button(ui, 1.7f * 48 * k, 44 * k, hud.pause_open);
-              tb_anchor(ctx, 3, menu.rect());
-              if (menu.clicked()) codes.push_back(BarCode::Menu);
-              const usize running = running_attack_count(in);
-              const ui::Response realms = ui::hover_text(
-                  paint_status_pill(ui, 16, running > 0 ? fmt::format("{}", running) : std::string(), 48 * k, 44 * k,
-                                    hud.open_panel == REALMS_SHEET ? PILL_LIT : PILL_PLAIN),
-                  "Realms: everyone alive, wars and alliances");
-              tb_anchor(ctx, 4, realms.rect());
-              if (realms.clicked()) codes.push_back(BarCode::Realms);
-              const ui::Response research = ui::hover_text(
-                  paint_status_pill(ui, 9, "", 48 * k, 44 * k, research_lit(hud, in) ? PILL_LIT : PILL_PLAIN),
-                  "Research: the projects and the building paths");
-              research_marks(ui, hud, in, research.rect(), k);
-              tb_anchor(ctx, 5, research.rect());
-              if (research.clicked()) codes.push_back(BarCode::Research);
-            });
+            [&](ui::Ui& ui) { touch_strip_body(ui, strip); });
+  bar_regions_and_taps(ctx, hud, strip_regions, taps, codes);
   for (const BarCode c : std::exchange(codes, {})) {
     if (c == BarCode::Menu) hud.pause_open = true;
     if (c == BarCode::Realms) hud.open_panel = hud.open_panel == REALMS_SHEET ? 0 : REALMS_SHEET;
@@ -372,7 +366,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   if (!alive) return;
   const sim::Match& m = *in.match;
   const u16 local = *in.local_realm;
-  silo_row_panel(ctx, in, k, silo_top, actions);
+  silo_row_panel(ctx, hud, in, k, silo_top, actions);
 
   // The lock follows the armed tool: on for the warship and the landing.
   TouchBarLock& lock = ctx.data().get_temp_mut_or_default<TouchBarLock>(ui::Id::make("touch_bar_lock"));
@@ -391,34 +385,20 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   const u32 warships = sim::count_realm_units(m, local, sim::UnitKind::Warship);
 
   bool home_held = false;
+  const usize tool_regions = hud.touch_zones.size();
+  ToolsBody tools_body{.warships = warships, .w = 48 * k, .h = 44 * k, .box_select = hud.select_ships_mode,
+                       .regions = hud.touch_zones, .taps = taps, .long_press = home_held, .ctx = ctx, .hud = hud,
+                       .yaw = hud.north_angle};
   const ui::Rect tools =
       bar_panel(ctx, "touch_tools", ui::Align2{ui::Align::Max, ui::Align::Max}, {right, bottom}, {1.5f, TB_STROKE, TB_PANEL_FILL, std::round(k)},
-                6 * k, [&](ui::Ui& ui) {
-                  if (warships > 0) {
-                    const ui::Response select = ui::hover_text(
-                        paint_status_pill(ui, PILL_NO_ICON, "SELECT SHIPS", 48 * k, 44 * k,
-                                          hud.select_ships_mode ? PILL_LIT : PILL_PLAIN),
-                        "Then drag a box round your warships");
-                    tb_anchor(ctx, 10, select.rect());
-                    if (select.clicked()) codes.push_back(BarCode::SelectShips);
-                    const ui::Response all = ui::hover_text(
-                        paint_status_pill(ui, PILL_NO_ICON, fmt::format("ALL SHIPS {}", warships), 48 * k, 44 * k,
-                                          PILL_PLAIN),
-                        "Choose every warship of yours");
-                    tb_anchor(ctx, 11, all.rect());
-                    if (all.clicked()) codes.push_back(BarCode::AllShips);
-                  }
-                  const ui::Response home = ui::hover_text(paint_status_pill(ui, 18, "HOME", 48 * k, 44 * k, PILL_PLAIN),
-                                                           "Centre on your realm; hold to face north");
-                  tb_anchor(ctx, 8, home.rect());
-                  home_held = latched_long_press(ctx, hud, home);
-                  if (home.clicked() && !hud.long_press_latched) codes.push_back(BarCode::Home);
-                  const ui::Response compass = compass_button(ui, 44 * k, hud.north_angle);
-                  tb_anchor(ctx, 9, compass.rect());
-                  if (compass.clicked()) codes.push_back(BarCode::Compass);
-                });
+                6 * k, [&](ui::Ui& ui) { touch_tools_body(ui, tools_body); });
+  bar_regions_and_taps(ctx, hud, tool_regions, taps, codes);
 
-  if (reason || hint) {
+  // The attack row while an aim is open, else the armed panel; the ATTACK chip stands over either.
+  const std::optional<ui::Rect> attack_row = touch_attack_panel(
+      ctx, hud, in, k, left, bottom, tools, attack_drawing ? *attack_drawing : AttackRowDrawing{}, actions);
+  std::optional<ui::Rect> armed_rect;
+  if (!attack_row && (reason || hint)) {
     const std::optional<ArmedToolRow> row = armed_tool_row(kind);
     const std::optional<std::string_view> confirm = row ? row->confirm : std::nullopt;
     f32 confirm_w = 0;
@@ -437,43 +417,33 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     const bool raised = !over_dock && room < 90 * k + need;
     const f32 hint_w = raised || over_dock ? 260 * k : std::min(room - need, 260 * k);
     const f32 panel_bottom = over_dock ? std::min(bottom, dock->min.y - 6 * k) : raised ? tools.min.y - 6 * k : bottom;
-    bar_panel(ctx, "touch_armed", ui::Align2{ui::Align::Min, ui::Align::Max}, {left, panel_bottom},
-              {1.5f, TB_GOLD, TB_PANEL_FILL, std::round(k)}, 8 * k, [&](ui::Ui& ui) {
-                if (reason) {
-                  const ui::Response cancel = paint_status_pill(ui, 28, "", 48 * k, 44 * k, PILL_PLAIN);
-                  tb_anchor(ctx, 0, cancel.rect());
-                  if (cancel.clicked()) codes.push_back(BarCode::Cancel);
-                }
-                AimPrompt prompt;
-                prompt.width = hint_w;
-                prompt.scale = k;
-                if (hint)
-                  prompt.given = AimPromptText{hint->text, hint->has_price ? std::optional<f64>(hint->price) : std::nullopt};
-                prompt.box_select = hud.select_ships_mode;
-                prompt.selected_unit = in.selected_unit;
-                prompt.match = &m;
-                prompt.local = local;
-                prompt.mode = kind;
-                prompt.sub = choice;
-                if (bar_hint.next_price) prompt.help = AimPromptHelp{*bar_hint.next_price, TB_DIM};
-                aim_prompt_panel(ui, prompt);
-                if (confirm) {
-                  const ui::Response c = ui::hover_text(
-                      paint_status_pill(ui, PILL_NO_ICON, *confirm, confirm_w, 44 * k,
-                                        hud.target.confirm ? PILL_LIT : PILL_PLAIN),
-                      "Send it where the reticle is");
-                  tb_anchor(ctx, 31, c.rect());
-                  hud.target.targets.push_back({HudTargetKind::Commit, std::nullopt, std::nullopt, c.rect()});
-                  if (c.clicked()) codes.push_back(BarCode::Confirm);
-                }
-                if (lock_shows) {
-                  const ui::Response l = ui::hover_text(lock_toggle_pill(ui, 1.25f * 48 * k, 44 * k, lock.locked),
-                                                        "Locked: it stays armed for the next tap");
-                  tb_anchor(ctx, 1, l.rect());
-                  if (l.clicked()) codes.push_back(BarCode::Lock);
-                }
-              });
+    AimPrompt prompt;
+    prompt.width = hint_w;
+    prompt.scale = k;
+    if (hint) prompt.given = AimPromptText{hint->text, hint->has_price ? std::optional<f64>(hint->price) : std::nullopt};
+    prompt.box_select = hud.select_ships_mode;
+    prompt.selected_unit = in.selected_unit;
+    prompt.match = &m;
+    prompt.local = local;
+    prompt.mode = kind;
+    prompt.sub = choice;
+    if (bar_hint.next_price) prompt.help = AimPromptHelp{*bar_hint.next_price, TB_DIM};
+    std::vector<BarZone> zones;
+    const usize armed_regions = hud.touch_zones.size();
+    ArmedBody armed{.holds = reason, .w = 48 * k, .h = 44 * k, .regions = hud.touch_zones, .taps = taps,
+                    .action = confirm, .action_width = confirm_w, .reticle_live = hud.target.confirm, .zones = zones,
+                    .show_lock = lock_shows, .locked = lock.locked, .caption = prompt};
+    armed_rect = bar_panel(ctx, "touch_armed", ui::Align2{ui::Align::Min, ui::Align::Max}, {left, panel_bottom},
+                           {1.5f, TB_GOLD, TB_PANEL_FILL, std::round(k)}, 8 * k,
+                           [&](ui::Ui& ui) { touch_armed_body(ui, armed); });
+    bar_regions_and_taps(ctx, hud, armed_regions, taps, codes);
+    // The confirm button is the bar's own Commit zone, written afresh each pass.
+    for (const BarZone& z : zones)
+      if (z.kind == 3) hud.target.targets.push_back({HudTargetKind::Commit, std::nullopt, std::nullopt, z.rect});
   }
+  // The ATTACK chip holds the bar's bottom left: the attack row and the armed
+  // panel start right of it (the left bound above reads its zone).
+  hud.chip_anchor = share_chip_anchor_at(screen.min.x + 12, bottom, std::nullopt);
   if (home_held) actions.push_back(hud_action::CentreCamera{true});
   for (const BarCode c : codes) {
     switch (c) {

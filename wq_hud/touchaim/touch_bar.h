@@ -21,11 +21,14 @@ namespace wq::hud {
 
 struct Hud;
 struct HudInput;
+struct AttackRowDrawing;
 
 // The touch bar of this frame in the touch layout (nothing on the desktop; only
 // the silo row on the phone): the strip, the silo row, the tools and the armed
-// panel, their taps appended as actions.
-void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// panel, their taps appended as actions. The attack row's panel shows only with
+// `attack_row` given.
+void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions,
+               const AttackRowDrawing* attack_row = nullptr);
 
 // The bar's part of the HUD zone list at the start of its pass: the ATTACK
 // chip's zone (where the chip stood), then the zones drawn again after the bar
