@@ -809,19 +809,6 @@ ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour) {
   return ui::mesh(std::move(m));
 }
 
-std::vector<ui::Rect> grid_cell_rects(std::span<const GridCell> cells, ui::Pos2 origin, f32 cell_width,
-                                      f32 cell_height, f32 gap) {
-  std::vector<ui::Rect> out;
-  out.reserve(cells.size());
-  for (const GridCell& c : cells) {
-    const f32 left = origin.x + static_cast<f32>(c.column) * (cell_width + gap);
-    const f32 top = origin.y + static_cast<f32>(c.row) * (cell_height + gap);
-    const f32 width = static_cast<f32>(c.span) * cell_width + (static_cast<f32>(c.span) - 1) * gap;
-    out.push_back(ui::Rect{{left, top}, {left + width, top + cell_height}});
-  }
-  return out;
-}
-
 void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed) {
   if (ui::kind_button(ui, "Continue", std::nullopt, 4, s, 150).clicked()) continue_pressed = true;
   if (ui.available_width() < 24) return;

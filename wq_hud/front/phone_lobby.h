@@ -17,6 +17,7 @@
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_net/client/online_session.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/grid_cells.h"
 
 namespace wq::hud {
 
@@ -72,13 +73,9 @@ enum class FadeSide : u8 { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 // The band as one mesh: the two corners on `side` in the colour, the two
 // opposite corners fully transparent.
 ui::Shape edge_fade_shape(ui::Rect rect, FadeSide side, ui::Color32 colour);
-struct GridCell {
-  u64 column = 0;
-  u64 row = 0;
-  u64 span = 1;
-};
-std::vector<ui::Rect> grid_cell_rects(std::span<const GridCell> cells, ui::Pos2 origin, f32 cell_width,
-                                      f32 cell_height, f32 gap);
+// The grid cells of the phone pages (the toolkit's grid geometry).
+using ui::GridCell;
+using ui::grid_cell_rects;
 // The name page's bar controls: "Continue" and the same-version note; sets
 // the flag in the frame of a click.
 void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed);

@@ -377,12 +377,7 @@ void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   game::MatchChoices& c = *ctx.setup;
   const std::vector<std::string> maps = setup_maps(hud, static_cast<u8>(c.mode));
   const MapPaneColumns cols = map_pane_columns(rect.width(), rect.height(), maps.size(), s);
-  std::vector<ui::Rect> cells;
-  for (usize i = 0; i < maps.size(); ++i) {
-    const f32 x = rect.min.x + static_cast<f32>(i % cols.columns) * (cols.cell_width + 7 * s);
-    const f32 y = rect.min.y + static_cast<f32>(i / cols.columns) * (cols.cell_height + 7 * s);
-    cells.push_back(ui::Rect{{x, y}, {x + cols.cell_width, y + cols.cell_height}});
-  }
+  const std::vector<ui::Rect> cells = map_pane_cells(cols, rect.min, s, maps.size());
   phone_map_grid(ui, ctx, maps, cells);
   // The info column: the picture, the nations line, the start plan, the warning
   // and the look switch; the picture takes what the texts leave.
@@ -434,7 +429,10 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   ui.painter().galley({band.min.x, band.center().y - title->size().y / 2}, title, SETUP_BRIGHT);
   // The mode's one line beside its title (Classic's too, running to the band's end).
   const u8 banner = banner_of_mode(mode);
-  const std::string goal = mode_one_liner(banner, c.map).value_or(std::string(banner_hover_text(banner)));
+  const std::string goal =
+      c.mode == sim::Mode::Neighbours
+          ? replace_first(neighbours_summary(c.map, static_cast<u8>(std::min<u32>(c.arrival, 255))), " · ", " players · ")
+          : mode_one_liner(banner, c.map).value_or(std::string(banner_hover_text(banner)));
   const f32 from = band.min.x + title->size().x + 12 * s;
   const f32 end = std::max(band.min.x + title->size().x,
                            phone_fit_label(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}},
@@ -600,8 +598,9 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     phone_row_done(ui);
     const bool automatic = !(c.team_pick && *c.team_pick < t);
     const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
-    phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}},
-                     fmt::format("you play {}", team_name(team)), 13 * s, SETUP_NOTE, 1);
+    const u32 nations = std::min(ctx.nation_limit, c.nations);
+    phone_note_line(ui, team_line(team, automatic, nations, c.bots, t), {control.min.x, row.max.y + 4 * s}, rect.max.x,
+                    s);
   }
 }
 
@@ -1004,6 +1003,13 @@ f32 phone_chip_width(ui::Ui& ui, std::string_view label, f32 s, bool tip, bool s
   f32 w = text + 28 * s;
   if (tip) w += 8 * s + (symbol_tip ? phone_soon_glyph_width(ui, s) : 14 * s);
   return std::max(w, 44 * s);
+}
+
+std::vector<f32> item_widths(std::span<const PhoneTabItem> items, ui::Ui& ui, f32 s) {
+  std::vector<f32> out;
+  out.reserve(items.size());
+  for (const PhoneTabItem& t : items) out.push_back(phone_chip_width(ui, t.label, s, false) + (t.icon ? 22 * s : 0));
+  return out;
 }
 
 std::vector<PanelTab> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx) {

@@ -8,6 +8,7 @@
 #include "wq_base/utf8.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_game/texts/team_rows.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_sim/outsiders.h"
@@ -301,6 +302,39 @@ std::vector<std::vector<std::string>> arrival_clock_texts(std::string_view map, 
   return out;
 }
 
+std::string neighbours_summary(std::string_view map, u8 arrival) {
+  const u32 bell = u32{arrival} + (sim::map_key(map) == "world" ? 20u : 10u);
+  return fmt::format("{}–{} · {} min", 1, 8, bell);
+}
+
+std::string replace_first(std::string_view text, std::string_view pattern, std::string_view replacement) {
+  const usize at = pattern.empty() ? std::string_view::npos : text.find(pattern);
+  if (at == std::string_view::npos) return std::string(text);
+  std::string out(text.substr(0, at));
+  out += replacement;
+  out += text.substr(at + pattern.size());
+  return out;
+}
+
+std::vector<std::string> team_line(u8 team, bool automatic, u32 nations, u32 tribes, u8 team_count) {
+  (void)automatic;
+  const usize n = std::max<usize>(team_count, 1);
+  const usize own = team < n ? team : 0;
+  std::vector<u32> members(n, 0), dealt(n, 0);
+  ++members[own];
+  for (u32 i = 0; i < nations; ++i) {
+    const auto fewest = static_cast<usize>(std::ranges::min_element(members) - members.begin());
+    ++members[fewest];
+    ++dealt[fewest];
+  }
+  const std::vector<game::TeamPlayer> players{{"you", own}};
+  std::vector<std::string> pieces;
+  pieces.reserve(n + 1);
+  for (usize t = 0; t < n; ++t) pieces.push_back(game::team_roster_line(t, players, false, dealt, false));
+  if (tribes > 0) pieces.emplace_back("tribes on no team");
+  return pieces;
+}
+
 std::vector<std::string> summary_without_cultures(std::vector<std::string> texts) {
   std::vector<std::string> out;
   out.reserve(texts.size());
@@ -351,16 +385,23 @@ std::vector<f32> fit_chip_widths(std::span<const f32> natural, bool fill, f32 ro
   return out;
 }
 
+std::vector<ui::Rect> grid_rects(std::span<const ui::GridCell> cells, ui::Pos2 origin, f32 cell_width,
+                                 f32 cell_height, f32 gap) {
+  return ui::grid_cell_rects(cells, origin, cell_width, cell_height, gap);
+}
+
+namespace {
+// n cells flowing left to right, `columns` to a row.
+std::vector<ui::GridCell> flowing_cells(usize n, u32 columns) {
+  std::vector<ui::GridCell> cells;
+  cells.reserve(n);
+  for (usize i = 0; i < n; ++i) cells.push_back({i % columns, i / columns, 1});
+  return cells;
+}
+}  // namespace
+
 std::vector<ui::Rect> three_column_grid(ui::Pos2 origin, f32 width, f32 s, usize n) {
-  const f32 cw = std::floor((width - 14 * s) / 3);
-  std::vector<ui::Rect> out;
-  out.reserve(n);
-  for (usize i = 0; i < n; ++i) {
-    const f32 x = origin.x + static_cast<f32>(i % 3) * (cw + 7 * s);
-    const f32 y = origin.y + static_cast<f32>(i / 3) * (80 * s + 7 * s);
-    out.push_back(ui::Rect{{x, y}, {x + cw, y + 80 * s}});
-  }
-  return out;
+  return grid_rects(flowing_cells(n, 3), origin, std::floor((width - 14 * s) / 3), 80 * s, 7 * s);
 }
 
 MapPaneColumns map_pane_columns(f32 pane_width, f32 pane_height, usize maps, f32 s) {
@@ -378,6 +419,11 @@ MapPaneColumns map_pane_columns(f32 pane_width, f32 pane_height, usize maps, f32
   const f32 rows = static_cast<f32>(m.rows);
   m.cell_height = std::floor(std::min((pane_height - (rows - 1) * 7 * s) / rows, 80 * s));
   return m;
+}
+
+std::vector<ui::Rect> map_pane_cells(const MapPaneColumns& columns, ui::Pos2 origin, f32 s, usize n) {
+  return grid_rects(flowing_cells(n, std::max<u32>(columns.columns, 1)), origin, columns.cell_width,
+                    columns.cell_height, 7 * s);
 }
 
 std::string rewrap_rail_tip(std::string_view text) {

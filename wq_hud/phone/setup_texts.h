@@ -17,6 +17,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/lobby/lobbyrows.h"
 #include "wq_ui/gui/geometry.h"
+#include "wq_ui/widgets/grid_cells.h"
 
 namespace wq::hud {
 
@@ -114,6 +115,21 @@ std::vector<std::string> invader_strength_texts(std::string_view map, bool bruta
 // The clock texts of the arrival choices `minutes[first, last)`.
 std::vector<std::vector<std::string>> arrival_clock_texts(std::string_view map, std::span<const u8> minutes,
                                                           usize first, usize last);
+// The one line of an Outside Threat match on the map: the players, then the
+// minutes up to the bell ("1–8 · 25 min"; the world's invaders come in three
+// steps, so 20 minutes after the arrival there, else 10).
+std::string neighbours_summary(std::string_view map, u8 arrival);
+// The text with its first `pattern` replaced (unchanged without one).
+std::string replace_first(std::string_view text, std::string_view pattern, std::string_view replacement);
+
+// The pieces of the YOUR TEAM line, one per team and then who plays on no team:
+// "Red: you + 2 nations", "Blue: 3 nations", "tribes on no team". The player is
+// on `team`; the nations are dealt as the match deals them, each to the team
+// with the fewest members (the first of those on a tie); tribes play on no team.
+// `automatic` says the seed chose the team: the match seats the player there
+// all the same, so the pieces read alike.
+std::vector<std::string> team_line(u8 team, bool automatic, u32 nations, u32 tribes, u8 team_count);
+
 // The texts without every one that is exactly "cultures".
 std::vector<std::string> summary_without_cultures(std::vector<std::string> texts);
 
@@ -141,6 +157,9 @@ f32 phone_label_column(f32 pane_width, f32 s);
 // The drawn chip widths: natural, shared out to fill the row, or shrunk in
 // proportion (never below 44s).
 std::vector<f32> fit_chip_widths(std::span<const f32> natural, bool fill, f32 row_width, f32 gap, f32 s);
+// One rectangle per cell of a grid from its origin, cell size and gap.
+std::vector<ui::Rect> grid_rects(std::span<const ui::GridCell> cells, ui::Pos2 origin, f32 cell_width,
+                                 f32 cell_height, f32 gap);
 // n cells in three columns 7s apart, 80s tall.
 std::vector<ui::Rect> three_column_grid(ui::Pos2 origin, f32 width, f32 s, usize n);
 // The map pane's columns: 4 with more than 9 maps, else 3, and the info column's width.
@@ -151,6 +170,8 @@ struct MapPaneColumns {
   u32 rows = 3;
 };
 MapPaneColumns map_pane_columns(f32 pane_width, f32 pane_height, usize maps, f32 s);
+// The map pane's n cells on those columns from the origin, 7s apart.
+std::vector<ui::Rect> map_pane_cells(const MapPaneColumns& columns, ui::Pos2 origin, f32 s, usize n);
 // A tip shown at the Map entry of the rail: a new line at every ":" (dropped),
 // the words packed into lines of at most 24 characters.
 std::string rewrap_rail_tip(std::string_view text);

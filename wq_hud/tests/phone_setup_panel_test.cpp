@@ -19,6 +19,7 @@
 #include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/grid_cells.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -102,8 +103,8 @@ TEST_F(PhoneSetupPanel, TheRailsLabelsAndSummaries) {
 }
 
 TEST_F(PhoneSetupPanel, ThePanesTextsByMode) {
-  // With no team picked the seed draws one.
-  const std::string seeded = fmt::format("you play {}", team_name(team_from_seed(setup_.seed, 3)));
+  // Blue picked: twelve nations dealt to the smallest teams, the tribes on no team.
+  const std::string_view seeded = "Red: 5 nations \u00b7 Blue: you + 3 nations \u00b7 Green: 4 nations \u00b7 tribes on no team";
   struct Case {
     std::string_view name;
     sim::Mode mode;
@@ -136,6 +137,7 @@ TEST_F(PhoneSetupPanel, ThePanesTextsByMode) {
     setup_.mode = c.mode;
     setup_.sides = c.sides;
     setup_.teams = c.teams;
+    if (c.sides == game::Sides::Teams) setup_.team_pick = 1;
     open(c.pane);
     for (std::string_view l : c.labels) EXPECT_TRUE(shows_text(l)) << c.name << ": " << l;
     for (std::string_view chip : c.chips) EXPECT_TRUE(shows(WidgetType::SelectableLabel, chip)) << c.name << ": " << chip;
@@ -491,6 +493,91 @@ TEST_F(PhoneSetupPanel, TheMatchPanesNotesUnderTheGrid) {
   const std::optional<std::string> warning = setup_heavy_map_warning(hud_, setup_, true);
   ASSERT_TRUE(warning);
   EXPECT_TRUE(shows(WidgetType::Label, *warning));
+}
+
+// The YOUR TEAM line: the player's team marked "you", the nations dealt to the
+// team with the fewest members (the first on a tie), who plays on no team.
+TEST(PhoneTeamLine, TeamsNationsAndWhoStaysOutside) {
+  struct Case {
+    u8 team;
+    bool automatic;
+    u32 nations, tribes;
+    u8 count;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {0, false, 3, 0, 2, {"Red: you + 1 nation", "Blue: 2 nations"}},
+      {1, true, 3, 0, 2, {"Red: 2 nations", "Blue: you + 1 nation"}},
+      {1, false, 12, 20, 3, {"Red: 5 nations", "Blue: you + 3 nations", "Green: 4 nations", "tribes on no team"}},
+      {0, false, 0, 5, 2, {"Red: you", "Blue: nobody", "tribes on no team"}},
+      {3, false, 2, 0, 4, {"Red: 1 nation", "Blue: 1 nation", "Green: nobody", "Purple: you"}},
+      // A team past the count (never stored so) seats the player on the first.
+      {5, true, 1, 0, 2, {"Red: you", "Blue: 1 nation"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(team_line(c.team, c.automatic, c.nations, c.tribes, c.count), c.want) << int(c.team) << " " << c.nations;
+}
+
+// The Outside Threat line: 1 to 8 players, the bell 10 minutes after the
+// arrival, 20 on the world where three waves come.
+TEST(PhoneNeighboursSummary, PlayersAndTheMinutesToTheBell) {
+  EXPECT_EQ(neighbours_summary("switzerlandneighbours", 15), "1\u20138 \u00b7 25 min");
+  EXPECT_EQ(neighbours_summary("europe", 5), "1\u20138 \u00b7 15 min");
+  EXPECT_EQ(neighbours_summary("world", 15), "1\u20138 \u00b7 35 min");
+  EXPECT_EQ(neighbours_summary("world", 20), "1\u20138 \u00b7 40 min");
+  EXPECT_EQ(replace_first("1\u20138 \u00b7 25 min", " \u00b7 ", " players \u00b7 "), "1\u20138 players \u00b7 25 min");
+  EXPECT_EQ(replace_first("a \u00b7 b \u00b7 c", " \u00b7 ", " players \u00b7 "), "a players \u00b7 b \u00b7 c");
+  EXPECT_EQ(replace_first("no dots", " \u00b7 ", "x"), "no dots");
+}
+
+// The lobby's Match pane: Outside Threat's summary beside its title.
+TEST_F(PhoneSetupPanel, TheMatchPaneSumsUpOutsideThreat) {
+  lobby_ = true;
+  setup_.mode = sim::Mode::Neighbours;
+  setup_.map = "switzerlandneighbours";
+  setup_.arrival = 10;
+  open(PANE_MATCH);
+  EXPECT_TRUE(shows(WidgetType::Label, "Outside Threat"));
+  EXPECT_TRUE(shows(WidgetType::Label, "1\u20138 players \u00b7 20 min"));
+}
+
+// Grid cells: a cell spanning two columns covers them and the gap between.
+TEST(PhoneGridRects, CellsByColumnRowAndSpan) {
+  const ui::GridCell cells[] = {{0, 0, 1}, {2, 1, 2}, {1, 3, 1}};
+  const std::vector<ui::Rect> r = grid_rects(cells, {10, 20}, 100, 40, 8);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0], (ui::Rect{{10, 20}, {110, 60}}));
+  EXPECT_EQ(r[1], (ui::Rect{{226, 68}, {434, 108}}));
+  EXPECT_EQ(r[2], (ui::Rect{{118, 164}, {218, 204}}));
+  EXPECT_TRUE(grid_rects({}, {0, 0}, 100, 40, 8).empty());
+  // The lobby's three-column grid and the map pane's grid are such cells.
+  const std::vector<ui::Rect> three = three_column_grid({0, 0}, 314, 1, 4);
+  ASSERT_EQ(three.size(), 4u);
+  EXPECT_EQ(three[3], (ui::Rect{{0, 87}, {100, 167}}));
+  const MapPaneColumns cols = map_pane_columns(700, 300, 10, 1);
+  const std::vector<ui::Rect> map = map_pane_cells(cols, {5, 5}, 1, 10);
+  ASSERT_EQ(map.size(), 10u);
+  EXPECT_EQ(map[5].min, (ui::Pos2{5 + cols.cell_width + 7, 5 + cols.cell_height + 7}));
+  EXPECT_EQ(map[9].min.y, 5 + 2 * (cols.cell_height + 7));
+}
+
+// The tab row's widths: a chip's width of the label, 22 s more with an icon.
+TEST_F(PhoneSetupPanel, TheTabRowsItemWidths) {
+  const PhoneTabItem items[] = {{"BUILD", true}, {"WAR", false}, {"", false}};
+  std::vector<f32> w2, none;
+  f32 build = 0, war = 0, empty = 0;
+  h_->frame([&](ui::Ui& ui) {
+    w2 = item_widths(items, ui, 2.0f);
+    none = item_widths({}, ui, 2.0f);
+    build = phone_chip_width(ui, "BUILD", 2.0f, false);
+    war = phone_chip_width(ui, "WAR", 2.0f, false);
+    empty = phone_chip_width(ui, "", 2.0f, false);
+  });
+  ASSERT_EQ(w2.size(), 3u);
+  EXPECT_FLOAT_EQ(w2[0], build + 44);
+  EXPECT_FLOAT_EQ(w2[1], war);
+  EXPECT_FLOAT_EQ(w2[2], empty);
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace
