@@ -1,7 +1,6 @@
 #pragma once
-// The windowless side of online play: the caption of a listed lobby (the
-// lobby browser, the phone lobby and the net probe show it) and the headless
-// online client (`--headless --relay URL`).
+// The windowless side of online play: the headless online client
+// (`--headless --relay URL`).
 
 #include <optional>
 #include <string>
@@ -15,12 +14,6 @@
 #include "wq_net/wire/server_msg.h"
 
 namespace wq::app {
-
-// What a listed lobby plays: "" when it names no mode; else the mode's name
-// ("Another mode" for a word this game does not know, matched exactly), with "
-// · Humans vs AI" for the humans against the AI, or " · 3 teams" for a team
-// count of 2, 3 or 4.
-std::string lobby_mode_caption(const net::LobbyInfo& lobby);
 
 // The headless online client: plays its seat with the scripted player and
 // prints "net: " lines. It ends the process itself with exit code 2 after a

@@ -10,6 +10,7 @@
 
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/netrun/nethead.h"
+#include "wq_hud/lobby/lobbyrows.h"
 #include "wq_net/wire/client_key.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_net/wire/relay_texts.h"
@@ -95,7 +96,7 @@ class Probe {
                       l.max_players, shown(l.map), l.status == net::LobbyStatus::Waiting ? "Waiting" : "Playing",
                       l.locked ? ", password" : "", l.same_build ? "" : ", another build"));
       if (details) {
-        const std::string caption = lobby_mode_caption(l);
+        const std::string caption = hud::lobby_mode_caption(l);
         say(fmt::format(
             "    version {}, mode {}",
             net::strip_control_chars(l.version.empty() ? "none (before 1.0.6)" : l.version, RELAY_TEXT_CHARS),

@@ -8,6 +8,7 @@
 
 #include "wq_app/cli/values.h"
 #include "wq_app/netrun/nethead.h"
+#include "wq_hud/lobby/lobbyrows.h"
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_net/client/netsetup.h"
@@ -144,7 +145,7 @@ TEST(NetHead, CaptionOfAListedLobby) {
     lobby.mode = c.mode;
     lobby.teams = c.teams;
     lobby.vs_ai = c.vs_ai;
-    EXPECT_EQ(lobby_mode_caption(lobby), c.caption) << c.mode;
+    EXPECT_EQ(hud::lobby_mode_caption(lobby), c.caption) << c.mode;
   }
 }
 

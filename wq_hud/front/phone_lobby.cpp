@@ -58,6 +58,7 @@ namespace {
 
 constexpr usize PHONE_NAME_CHARS = 32;
 // The relay's feature of listing each lobby's version.
+constexpr u8 RELAY_LISTS_MODES = 0;
 constexpr u8 RELAY_LISTS_VERSIONS = 1;
 // The kind of the set-up's notice that the mode strip leaves.
 constexpr u8 MODE_STRIP_TOAST = 2;
@@ -177,7 +178,7 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
 }
 
 void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, u8 tier,
-                     bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
+                     bool modes, bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
   ui.horizontal([&](ui::Ui& row) {
@@ -187,7 +188,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens&
     ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
     lobby_card_details(details, lobby, s,
                        {.width = details_w, .map_text = lobby_card_map_text(lobby.map, local_maps), .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
-                        .versions = versions, .newest = net.newest_version});
+                        .modes = modes, .versions = versions, .newest = net.newest_version});
     const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
     ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
     const std::string_view word = lobby_status_word(lobby);
@@ -228,13 +229,14 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     return;
   }
   const bool paste = paste_offered(hud);
+  const bool modes = std::ranges::find(view.features, RELAY_LISTS_MODES) != view.features.end();
   const bool versions = std::ranges::find(view.features, RELAY_LISTS_VERSIONS) != view.features.end();
   for (const net::LobbyInfo& lobby : view.lobbies) {
     const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
     if (!prompt_open) ui.ctx().data().remove<bool>(ui::Id::make("phone_prompt_seen").with(lobby.id));
     CardFlags flags;
     phone_card(ui, s, [&](ui::Ui& card) {
-      lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), versions, hud.map_folders, flags);
+      lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), modes, versions, hud.map_folders, flags);
     });
     if (flags.join) {
       std::optional<std::string> password;
@@ -933,8 +935,14 @@ void update_notice(ui::Ui& ui, const std::optional<std::string>& newest, f32 s,
 
 void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s, const LobbyCardDetails& d) {
   lobby_card_header(ui, lobby, s);
-  phone_text(ui, fmt::format("{} \u00b7 {}", d.map_text, lobby_card_players_line(lobby)), 13 * s, LOBBY_CARD_NOTE,
-             d.width);
+  if (d.modes) {
+    // The relay lists each lobby's mode: what it plays over the map, then its players.
+    phone_text(ui, lobby_row_line(lobby, d.map_text), 13 * s, ui::LIGHT_TEXT, d.width);
+    phone_text(ui, lobby_card_players_line(lobby), 13 * s, LOBBY_CARD_NOTE, d.width);
+  } else {
+    phone_text(ui, fmt::format("{} \u00b7 {}", d.map_text, lobby_card_players_line(lobby)), 13 * s, LOBBY_CARD_NOTE,
+               d.width);
+  }
   if (!lobby.same_build) {
     const std::string version = net::strip_control_chars(lobby.version, PHONE_NAME_CHARS);
     phone_text(ui, d.versions ? platform::lobby_version_note(version) : platform::own_version_text(), 13 * s,

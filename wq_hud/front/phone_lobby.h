@@ -125,12 +125,16 @@ struct LobbyCardDetails {
   f32 width = 0;
   std::string map_text;  // `lobby_card_map_text`
   bool heavy = false;
+  // The relay lists each lobby's mode: a bright "{mode} · {map}" line stands
+  // over the players line.
+  bool modes = false;
   // The relay lists each lobby's version: a lobby of another build says which
   // it plays, else this game's own version is named.
   bool versions = false;
   std::optional<std::string> newest;  // the update check's newest version
 };
-// The card's details column: the header, "{map} · {players line}", for a
+// The card's details column: the header, "{map} · {players line}" (or the mode
+// line over the players line), for a
 // lobby of another build the version line and the update notice, and the
 // heavy-map note.
 void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s, const LobbyCardDetails& details);

@@ -162,4 +162,19 @@ std::vector<RowOption<SidesChoice>> sides_options(const game::LobbySetup& s, boo
   return out;
 }
 
+std::string lobby_mode_caption(const net::LobbyInfo& lobby) {
+  if (lobby.mode.empty()) return {};
+  const u8 mode = net::mode_from_lobby_word(lobby.mode);
+  const std::string_view name = mode < game::MODE_COUNT ? game::mode_name(mode) : "Another mode";
+  if (lobby.vs_ai) return fmt::format("{} \u00b7 {}", name, sides_label(2, 0, true, false));
+  if (lobby.teams >= 2 && lobby.teams <= 4) return fmt::format("{} \u00b7 {}", name, sides_label(1, lobby.teams, true, false));
+  return std::string(name);
+}
+
+std::string lobby_row_line(const net::LobbyInfo& lobby, std::string_view text) {
+  const std::string caption = lobby_mode_caption(lobby);
+  if (caption.empty()) return std::string(text);
+  return fmt::format("{} \u00b7 {}", caption, text);
+}
+
 }  // namespace wq::hud

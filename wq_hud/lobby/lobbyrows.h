@@ -13,6 +13,7 @@
 
 #include "wq_base/types.h"
 #include "wq_game/setup/lobby_setup.h"
+#include "wq_net/wire/server_msg.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::hud {
@@ -80,6 +81,15 @@ std::vector<RowOption<bool>> ai_players_options(const game::LobbySetup& setup, b
 // "3 teams", "Humans vs AI" online, else "You vs everyone" ("vs everyone"
 // compact).
 std::string sides_label(u8 sides, u8 team_count, bool online, bool compact);
+
+// What a listed lobby plays: "" when it names no mode; else the mode's name
+// ("Another mode" for a word this game does not know, matched exactly), with "
+// · Humans vs AI" for the humans against the AI, or " · 3 teams" for a team
+// count of 2, 3 or 4. The lobby browser, the phone lobby and the net probe show it.
+std::string lobby_mode_caption(const net::LobbyInfo& lobby);
+// A listed lobby's row line: "{mode caption} · {text}", or the text alone when
+// the lobby names no mode.
+std::string lobby_row_line(const net::LobbyInfo& lobby, std::string_view text);
 
 // "arrival" followed by a whole number of minutes (one optional "+") that is 5,
 // 10, 15 or 20; nothing otherwise.

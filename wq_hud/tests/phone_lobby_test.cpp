@@ -700,6 +700,39 @@ TEST(PhoneLobbyPages, ALobbyOfAnotherBuildSaysWhichAndNamesTheUpdate) {
   }
 }
 
+// A relay that lists each lobby's mode: the card names what the lobby plays
+// over its map in a line of its own, the players under it; a lobby that names
+// no mode keeps the map alone there. Without the list the map and the players
+// share one line.
+TEST(PhoneLobbyPages, TheCardsModeLineWhenTheRelayListsModes) {
+  struct Case {
+    const char* what;
+    bool listed;
+    std::string mode;
+    u8 teams;
+    std::vector<std::string> shown;
+  };
+  const std::string players = "1 / 8 players \u00b7 host zed";
+  const Case cases[] = {
+      {"a team match", true, "doomsday", 3, {"Doomsday \u00b7 3 teams \u00b7 Europe", players}},
+      {"a lobby without a mode", true, "", 0, {"Europe", players}},
+      {"a relay that does not list modes", false, "doomsday", 3, {"Europe \u00b7 " + players}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhonePagesHarness h({914, 800});
+    net::LobbyInfo lobby{.id = 3, .name = "Far", .host = "zed", .players = 1, .max_players = 8, .map = "europe",
+                         .same_build = true};
+    lobby.mode = c.mode;
+    lobby.teams = c.teams;
+    net::SessionView view = phone_browsing({lobby});
+    if (c.listed) view.features = {0};
+    h.show(view);
+    h.frames(3);
+    for (const std::string& text : c.shown) EXPECT_TRUE(h.shows(text)) << text << " in " << ::testing::PrintToString(h.texts());
+  }
+}
+
 TEST(PhoneLobbyPages, AHeavySetUpStartsLightOnAPhoneAndSaysSo) {
   struct Case {
     const char* what;
