@@ -53,10 +53,7 @@ AttackPanelPlace attack_panel_place(f32 free, bool by_sea, f32 k, bool fits) {
   return {wide, true};
 }
 
-ui::Pos2 share_chip_anchor_at(f32 left, f32 bottom, std::optional<ui::Rect> panel) {
-  if (panel) return {left, panel->min.y};
-  return {left, bottom + 8};
-}
+ui::Pos2 share_chip_anchor_at(f32 left, f32 bottom) { return {left, bottom + 8}; }
 
 std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 left,
                                            f32 bottom, ui::Rect tools, const AttackRowDrawing& drawing,

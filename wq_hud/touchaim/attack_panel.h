@@ -40,9 +40,8 @@ std::optional<ui::Rect> touch_attack_panel(ui::Context& ctx, Hud& hud, const Hud
                                            f32 bottom, ui::Rect tools, const AttackRowDrawing& drawing,
                                            HudActions& actions);
 
-// The chip's anchor: the top-left corner of the panel at the bar's bottom left
-// when one is drawn, else the bottom line 8 points down (the chip's bottom
-// stands 8 points above its anchor).
-ui::Pos2 share_chip_anchor_at(f32 left, f32 bottom, std::optional<ui::Rect> panel);
+// The chip's anchor on the bar's bottom line: 8 points under it (the chip's
+// bottom stands 8 points above its anchor).
+ui::Pos2 share_chip_anchor_at(f32 left, f32 bottom);
 
 }  // namespace wq::hud

@@ -397,7 +397,6 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   // The attack row while an aim is open, else the armed panel; the ATTACK chip stands over either.
   const std::optional<ui::Rect> attack_row = touch_attack_panel(
       ctx, hud, in, k, left, bottom, tools, attack_drawing ? *attack_drawing : AttackRowDrawing{}, actions);
-  std::optional<ui::Rect> armed_rect;
   if (!attack_row && (reason || hint)) {
     const std::optional<ArmedToolRow> row = armed_tool_row(kind);
     const std::optional<std::string_view> confirm = row ? row->confirm : std::nullopt;
@@ -433,9 +432,8 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     ArmedBody armed{.holds = reason, .w = 48 * k, .h = 44 * k, .regions = hud.touch_zones, .taps = taps,
                     .action = confirm, .action_width = confirm_w, .reticle_live = hud.target.confirm, .zones = zones,
                     .show_lock = lock_shows, .locked = lock.locked, .caption = prompt};
-    armed_rect = bar_panel(ctx, "touch_armed", ui::Align2{ui::Align::Min, ui::Align::Max}, {left, panel_bottom},
-                           {1.5f, TB_GOLD, TB_PANEL_FILL, std::round(k)}, 8 * k,
-                           [&](ui::Ui& ui) { touch_armed_body(ui, armed); });
+    bar_panel(ctx, "touch_armed", ui::Align2{ui::Align::Min, ui::Align::Max}, {left, panel_bottom},
+              {1.5f, TB_GOLD, TB_PANEL_FILL, std::round(k)}, 8 * k, [&](ui::Ui& ui) { touch_armed_body(ui, armed); });
     bar_regions_and_taps(ctx, hud, armed_regions, taps, codes);
     // The confirm button is the bar's own Commit zone, written afresh each pass.
     for (const BarZone& z : zones)
@@ -443,7 +441,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   }
   // The ATTACK chip holds the bar's bottom left: the attack row and the armed
   // panel start right of it (the left bound above reads its zone).
-  hud.chip_anchor = share_chip_anchor_at(screen.min.x + 12, bottom, std::nullopt);
+  hud.chip_anchor = share_chip_anchor_at(screen.min.x + 12, bottom);
   if (home_held) actions.push_back(hud_action::CentreCamera{true});
   for (const BarCode c : codes) {
     switch (c) {
