@@ -324,6 +324,15 @@ struct Hud {
   f32 dock_height = 232;    // measured last frame
   f32 realm_panel_bottom = 0;
   std::optional<u32> start_now_pressed_at;  // the tick "Start now" was pressed at
+  // The phone spawn strip's error line: "Start now" refused before a start was
+  // chosen; `fresh` (red) while the refusal is under 2.6 s old, then white until
+  // the start is placed or the start phase ends.
+  struct StartError {
+    std::string text;
+    bool fresh = false;
+    friend bool operator==(const StartError&, const StartError&) = default;
+  };
+  std::optional<StartError> start_error;
   f32 realm_card_height = 0, structure_card_height = 0, war_board_height = 0;
   ui::Rect top_right_stack{{0, 12}, {0, 260}};
   std::optional<ui::Rect> dock_rect;

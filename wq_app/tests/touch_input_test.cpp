@@ -344,3 +344,36 @@ TEST_F(TouchTapsInTheWindow, OpenLandSentAtOnceSaysHoldAttackOnItsTag) {
 
 }  // namespace
 }  // namespace wq::app
+
+namespace wq::app {
+namespace {
+
+// Two fingers tapped together on the map: the recogniser gives a two-finger
+// tap, which no command of the game takes: no tap on the map, no pan, no zoom.
+TEST_F(TouchTapsInTheWindow, ATwoFingerTapDoesNothing) {
+  const std::optional<u32> tile = open_land_beside();
+  ASSERT_TRUE(tile);
+  const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
+  ASSERT_TRUE(at);
+  const render::Camera camera = w().camera;
+  const usize pending = w().session->pending.size();
+  const std::optional<u32> selected = w().session->controls.selected_unit;
+  using P = ui::touch::TouchPhase;
+  const ui::Pos2 a{at->x - 20, at->y}, b{at->x + 20, at->y};
+  w().touch.pending = {{1, a, 0.00, P::Started}, {2, b, 0.05, P::Started}, {1, a, 0.20, P::Ended}, {2, b, 0.25, P::Ended}};
+  log_.clear();
+  touch_gestures_frame(w());
+  EXPECT_NE(log_.text().find("touch: two-finger tap at "), std::string::npos) << "recognised as the two-finger tap";
+  EXPECT_TRUE(w().touch.pending.empty()) << "the touches were taken";
+  EXPECT_TRUE(w().touch.touches.empty());
+  EXPECT_FALSE(w().touch_taps.handled) << "no tap on the map";
+  EXPECT_EQ(w().session->pending.size(), pending) << "no order";
+  EXPECT_EQ(w().session->controls.selected_unit, selected);
+  EXPECT_EQ(w().camera.target, camera.target) << "no pan";
+  EXPECT_EQ(w().camera.distance, camera.distance) << "no zoom";
+  EXPECT_FALSE(w().camera_motion.zoom_target);
+  EXPECT_FALSE(w().touch.fling) << "no fling after it";
+}
+
+}  // namespace
+}  // namespace wq::app

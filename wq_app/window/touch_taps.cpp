@@ -327,6 +327,11 @@ void touch_gestures_frame(WindowState& w) {
           else if constexpr (std::is_same_v<G, ge::BoxDrag>) w.hud.touch_box = ui::Rect::from_min_max(e.start, e.current);
           else if constexpr (std::is_same_v<G, ge::BoxEnd>) touch_box_end(w, e.start, e.end);
           else if constexpr (std::is_same_v<G, ge::BoxCancel>) w.hud.touch_box.reset();
+          // Two fingers tapped together: no command of the game takes it; it is
+          // neither a tap on the map nor a pan.
+          else if constexpr (std::is_same_v<G, ge::TwoFingerTap>)
+            log::info(LOG_WINDOW, "touch: two-finger tap at {:.0f},{:.0f}: nothing", static_cast<f64>(e.midpoint.x),
+                      static_cast<f64>(e.midpoint.y));
         },
         g);
   }

@@ -102,6 +102,7 @@ struct Frame {
   bool alive = false;
   f32 zoom = 1;
   ui::PanelRects anchors;
+  ui::PanelRects last_panels;  // the previous frame's named panels, as they were recorded
   std::optional<ui::Pos2> pointer;
   ui::Color32 anchor_colour = ui::LIGHT_TEXT;
 
@@ -169,7 +170,8 @@ void jam_list(Frame& f) {
 
 void anchor_rectangles(Frame& f) {
   mark(f, "6");
-  f.anchors = zoomed_rects(ui::take_hud_lists(f.ctx), f.zoom);
+  f.last_panels = ui::take_hud_lists(f.ctx);
+  f.anchors = zoomed_rects(f.last_panels, f.zoom);
 }
 
 void pointer(Frame& f) {
@@ -498,7 +500,7 @@ void touch_bar_and_prompts(Frame& f) {
   // The ATTACK chip stands where the touch bar puts it this frame; without the bar it has no place.
   f.hud.chip_anchor.reset();
   const AttackRowDrawing attack_row{&phone_attack_row, &attack_row_send_allowed};
-  touch_bar(f.ctx, f.hud, f.in, f.actions, &attack_row);
+  touch_bar(f.ctx, f.hud, f.in, f.actions, &attack_row, &f.last_panels);
   // The right-click menu over the world owns the pointer while it is open.
   if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);

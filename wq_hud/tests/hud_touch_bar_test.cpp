@@ -24,6 +24,7 @@
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
+#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
 #include "wq_ui/widgets/panels.h"
@@ -44,7 +45,9 @@ class TouchBarHarness : public ::testing::Test {
   void frame() {
     h_.frame_ctx([&](ui::Context& ctx) {
       ui::take_hud_lists(ctx);
-      touch_bar(ctx, hud_, in_, actions_);
+      ui::set_hud_zoom(ctx, zoom_);
+      touch_bar(ctx, hud_, in_, actions_, nullptr, &last_panels_);
+      tools_ = ui::find_named_rect(ui::anchor_rects(ctx), "touch_tools");
     });
   }
   std::vector<std::string> texts() const {
@@ -81,6 +84,9 @@ class TouchBarHarness : public ::testing::Test {
   Hud hud_ = new_hud({}, {}, false);
   HudInput in_;
   HudActions actions_;
+  ui::PanelRects last_panels_;  // the previous frame's named panels handed to the bar
+  f32 zoom_ = 1;
+  std::optional<ui::Rect> tools_;
 };
 
 const std::vector<std::string> STRIP{"Menu", "", ""};
@@ -708,6 +714,41 @@ TEST_F(TouchBarHarness, TheZoneListAroundTheBar) {
   hud_.aim_mode = 0;
   bar_frame();
   EXPECT_EQ(std::ranges::count(hud_.target.targets, K::Commit, &HudTarget::kind), 0) << "no confirm, no zone";
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+namespace wq::hud {
+namespace {
+
+TEST_F(TouchBarHarness, TheToolsStandLeftOfALowCardHand) {
+  // The hand is recorded in the window's points; the bar's screen is the HUD's zoomed one.
+  struct Case {
+    const char* what;
+    f32 zoom;
+    std::optional<ui::Rect> hand;
+    f32 right;  // in the zoomed screen
+  };
+  const ui::Rect low = ui::Rect::from_min_max({900, 700}, {1300, 900});
+  const ui::Rect high = ui::Rect::from_min_max({900, 100}, {1300, 300});
+  const Case cases[] = {
+      {"no hand: 12 in from the right", 1, std::nullopt, 1600 - 12},
+      {"a low hand: 10 left of it", 1, low, 900 - 10},
+      {"a hand high on the screen: 12 in from the right", 1, high, 1600 - 12},
+      {"zoomed: the hand's points times the zoom", 1.25f, low, 900 * 1.25f - 10},
+      {"zoomed without a hand: the zoomed screen's right", 1.25f, std::nullopt, 1600 * 1.25f - 12},
+  };
+  for (const Case& c : cases) {
+    zoom_ = c.zoom;
+    last_panels_.clear();
+    if (c.hand) last_panels_.push_back({"hand", *c.hand});
+    frame();
+    frame();
+    frame();
+    ASSERT_TRUE(tools_) << c.what;
+    EXPECT_NEAR(tools_->max.x, c.right, 0.01f) << c.what;
+  }
 }
 
 }  // namespace

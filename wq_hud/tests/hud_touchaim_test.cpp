@@ -844,6 +844,92 @@ TEST_F(ChipInTheFrame, TheAttackRowStartsRightOfTheChip) {
   EXPECT_EQ(seen.chip, (std::vector<std::string>{"ATTACK", "20%"}));
 }
 
+TEST_F(ChipInTheFrame, TheStripStandsRightOfTheRealmPanelAndLeftOfTheClock) {
+  // The realm panel is a little wider than the clock: on a HUD screen just too
+  // narrow for the strip at its middle, it moves right, clear of the panel.
+  struct Case {
+    const char* what;
+    f32 zoom;
+    bool moved;
+  };
+  const Case cases[] = {
+      {"a wide screen: the strip at its middle", 1.0f, false},
+      {"just too narrow: moved right of the realm panel", 0.945f, true},
+      {"no room between the panels: back at its middle", 0.7f, false},
+  };
+  for (const Case& c : cases) {
+    hud_.hud_scale = c.zoom;
+    std::optional<ui::Rect> strip, realm, clock;
+    ui::Rect screen;
+    for (int i = 0; i < 3; ++i)
+      h_.frame_ctx([&](ui::Context& ctx) {
+        HudInput in;
+        in.match = &m_;
+        in.local_realm = 1;
+        in.anim_time = 10;
+        actions_ = run_hud(ctx, hud_, in);
+        const ui::PanelRects panels = ui::anchor_rects(ctx);
+        strip = ui::find_named_rect(panels, "touch_strip");
+        realm = ui::find_named_rect(panels, "realm");
+        clock = ui::find_named_rect(panels, "clock");
+        screen = ui::hud_screen_rect(ctx);
+      });
+    ASSERT_TRUE(strip && realm && clock) << c.what;
+    if (c.moved) {
+      EXPECT_NEAR(strip->min.x, realm->max.x + 8 * S, 0.01f) << c.what;
+      EXPECT_GT(strip->center().x, screen.center().x + 1) << c.what;
+      EXPECT_LE(strip->max.x, clock->min.x - 8 * S) << c.what;
+    } else {
+      EXPECT_NEAR(strip->center().x, screen.center().x, 0.01f) << c.what;
+    }
+  }
+}
+
+TEST(TouchStripPlace, TheCentreBetweenTheRealmPanelAndTheClock) {
+  const ui::Rect screen = ui::Rect::from_min_max({0, 0}, {1000, 600});
+  const ui::Rect realm = ui::Rect::from_min_max({12, 12}, {400, 200});
+  struct Case {
+    const char* what;
+    f32 width;
+    std::optional<ui::Rect> realm, clock;
+    f32 k, want;
+  };
+  const Case cases[] = {
+      {"no panels: the middle", 300, std::nullopt, std::nullopt, 1, 500},
+      {"a realm panel clear of the strip", 100, realm, std::nullopt, 1, 500},
+      {"the realm panel's edge + 8 just at the strip's left: stays", 184, realm, std::nullopt, 1, 500},
+      {"the realm panel reaches past: right of it", 300, realm, std::nullopt, 1, 400 + 8 + 150},
+      {"the gap grows with the scale", 300, realm, std::nullopt, 2, 400 + 16 + 150},
+      {"capped by the clock", 300, realm, ui::Rect::from_min_max({700, 12}, {988, 200}), 1, 700 - 8 - 150},
+      {"the clock's cap never takes it left of the middle", 300, realm, ui::Rect::from_min_max({550, 12}, {988, 200}),
+       1, 500},
+      {"a clock without a realm panel: the middle", 300, std::nullopt, ui::Rect::from_min_max({550, 12}, {988, 200}), 1,
+       500},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(touch_strip_centre(screen, c.width, c.realm, c.clock, c.k), c.want) << c.what;
+  EXPECT_FLOAT_EQ(touch_strip_width_estimate(std::nullopt, 1), 3.7f * 48 + 22 + 3);
+  EXPECT_FLOAT_EQ(touch_strip_width_estimate(std::nullopt, 2), 3.7f * 96 + 44 + 3);
+  EXPECT_FLOAT_EQ(touch_strip_width_estimate(250, 2), 250) << "last frame's width";
+}
+
+TEST(TouchStripPlace, TheRightBoundLeftOfALowHand) {
+  const ui::Rect screen = ui::Rect::from_min_max({0, 0}, {1000, 600});
+  const f32 bottom = 580;
+  struct Case {
+    const char* what;
+    std::optional<ui::Rect> hand;
+    f32 k, want;
+  };
+  const Case cases[] = {
+      {"no hand", std::nullopt, 1, 988},
+      {"a hand reaching below two buttons above the bottom line", ui::Rect::from_min_max({600, 480}, {900, 500}), 1, 590},
+      {"a hand ending just at that line", ui::Rect::from_min_max({600, 400}, {900, 580 - 88}), 1, 988},
+      {"the line rises with the scale", ui::Rect::from_min_max({600, 400}, {900, 580 - 88}), 1.5f, 590},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(touch_bar_right(c.hand, screen, bottom, c.k), c.want) << c.what;
+}
+
 TEST_F(ChipInTheFrame, NoChipWithoutTheTabletBar) {
   struct Case {
     const char* what;
@@ -1094,26 +1180,81 @@ TEST(SpawnStripRow, TheColumnsWidthAndTheLine) {
   EXPECT_FLOAT_EQ(spawn_row_column_width(200, true, 1), 120) << "at least 120";
   EXPECT_FLOAT_EQ(spawn_row_column_width(200, true, 2), 240);
 
-  const sim::Match m = test_support::three_named_realms();
+  sim::Match m = test_support::three_named_realms();
   const ui::Color32 red = ui::Color32::from_rgb(255, 92, 92), white = ui::Color32::from_rgb(242, 244, 248);
+  const std::string tap_land = "Tap land. Coast gives landing boats and trade; neighbours give wars.";
+  const std::string marked = "Your realm is marked. Tap other land to move it.";
+  const std::string first = "choose your start first";
+  using Error = Hud::StartError;
   struct Case {
     const char* what;
     bool placed;
-    std::optional<std::string> hint;
-    bool refused;
+    std::optional<std::string> refusal;  // the refusal caption's text, stored at 10 s
+    f32 now;
+    std::optional<Error> error;
     SpawnLine want;
   };
   const Case cases[] = {
-      {"before the start", false, std::nullopt, false,
-       {"Tap land. Coast gives landing boats and trade; neighbours give wars.", white}},
-      {"placed", true, std::nullopt, false, {"Your realm is marked. Tap other land to move it.", white}},
-      {"a repeated refusal", false, "too near a stage's city \u00b7 8s", true, {"too near a stage's city \u00b7 8s", red}},
-      {"another refusal is not repeated", false, "too close to another start", true,
-       {"Tap land. Coast gives landing boats and trade; neighbours give wars.", white}},
-      {"a hint that is no refusal", true, "start inside the home circle", false,
-       {"Your realm is marked. Tap other land to move it.", white}},
+      {"before the start", false, std::nullopt, 11, std::nullopt, {tap_land, white}},
+      {"placed", true, std::nullopt, 11, std::nullopt, {marked, white}},
+      {"a repeated refusal", false, "too near a stage's city", 11, std::nullopt, {"too near a stage's city", red}},
+      {"a repeated refusal just stored", true, "your start is dealt", 10, std::nullopt, {"your start is dealt", red}},
+      {"a repeated refusal just under 2.6 s old", false, "start inside the home circle", 12.59f, std::nullopt,
+       {"start inside the home circle", red}},
+      {"a repeated refusal 2.6 s old is gone", false, "start inside the home circle", 12.6f, std::nullopt,
+       {tap_land, white}},
+      {"a refusal stored after now is not shown", false, "start inside your team's circle", 9, std::nullopt,
+       {tap_land, white}},
+      {"another refusal is not repeated", false, "too close to another start", 11, std::nullopt, {tap_land, white}},
+      {"a fresh start error", false, std::nullopt, 11, Error{first, true}, {first, red}},
+      {"the start error once no longer fresh", false, std::nullopt, 11, Error{first, false}, {first, white}},
+      {"a repeated refusal before the start error", false, "too near a stage's city", 11, Error{first, true},
+       {"too near a stage's city", red}},
   };
-  for (const Case& c : cases) EXPECT_EQ(phone_spawn_line(m, 1, c.placed, c.hint, c.refused), c.want) << c.what;
+  for (const Case& c : cases) {
+    std::optional<RefusalCaption> refusal;
+    if (c.refusal) refusal = RefusalCaption{*c.refusal, 10, true};
+    EXPECT_EQ(phone_spawn_line(m, 1, c.placed, refusal, c.now, c.error), c.want) << c.what;
+  }
+
+  // Dealt starts: the notice ranks below a fresh error and above a stale one.
+  m.settings.starts.emplace();
+  m.settings.starts->points.push_back({});
+  const std::string dealt = "Starts are dealt. Every realm begins on a pin.";
+  EXPECT_EQ(phone_spawn_line(m, 1, false, std::nullopt, 11, Error{first, true}), (SpawnLine{first, red}));
+  EXPECT_EQ(phone_spawn_line(m, 1, false, std::nullopt, 11, Error{first, false}), (SpawnLine{dealt, white}));
+}
+
+TEST(SpawnStripRow, TheStartErrorComesFromTheRefusedStartNowAndGoesWithThePlacedStart) {
+  sim::Match m = test_support::three_named_realms();
+  m.spawn_phase = true;
+  Hud hud = new_hud({}, {}, false);
+  set_refusal_caption(hud, "choose your start first", 10);
+  start_error_upkeep(hud, m, 1, 11);
+  EXPECT_EQ(hud.start_error, (Hud::StartError{"choose your start first", true}));
+  start_error_upkeep(hud, m, 1, 12.6f);
+  EXPECT_EQ(hud.start_error, (Hud::StartError{"choose your start first", false})) << "2.6 s on: white";
+  set_refusal_caption(hud, "choose your start first", 13);
+  start_error_upkeep(hud, m, 1, 13);
+  EXPECT_EQ(hud.start_error, (Hud::StartError{"choose your start first", true})) << "refused again: red again";
+  set_refusal_caption(hud, "The match is paused.", 13.5f);
+  start_error_upkeep(hud, m, 1, 13.5f);
+  EXPECT_EQ(hud.start_error, (Hud::StartError{"choose your start first", false})) << "another refusal took the caption";
+  m.players[1].start = 5;
+  start_error_upkeep(hud, m, 1, 14);
+  EXPECT_FALSE(hud.start_error) << "a start is placed";
+
+  m.players[1].start.reset();
+  set_refusal_caption(hud, "choose your start first", 20);
+  start_error_upkeep(hud, m, 1, 20);
+  ASSERT_TRUE(hud.start_error);
+  m.spawn_phase = false;
+  start_error_upkeep(hud, m, 1, 20);
+  EXPECT_FALSE(hud.start_error) << "the start phase is over";
+  set_refusal_caption(hud, "too close to another start", 30);
+  m.spawn_phase = true;
+  start_error_upkeep(hud, m, 1, 30);
+  EXPECT_FALSE(hud.start_error) << "a refused tile is no start error";
 }
 
 class SpawnStripHarness : public ::testing::Test {
@@ -1187,6 +1328,42 @@ TEST_F(SpawnStripHarness, TheStripWithStartNow) {
                                                "20 s"}))
       << "asked once this tick: no button until the next";
   EXPECT_TRUE(hud_.touch_zones.empty());
+}
+
+TEST_F(SpawnStripHarness, ARefusedStartShowsRedFor2Point6SecondsAndARefusedStartNowUntilTheStartIsPlaced) {
+  const std::string tap_land = "Tap land. Coast gives landing boats and trade; neighbours give wars.";
+  const auto line = [&] {
+    frame();
+    const std::vector<std::string> t = texts();
+    return t.size() > 1 ? t[1] : std::string();
+  };
+  // The window's hover hint alone (rewritten every frame) is not repeated.
+  hud_.start_hint = "your start is dealt";
+  hud_.start_hint_refused = true;
+  in_.anim_time = 5;
+  EXPECT_EQ(line(), tap_land);
+
+  // The simulation refused the tapped start at 10 s: red until 2.6 s later.
+  set_refusal_caption(hud_, "too near a stage's city", 10);
+  for (const f32 now : {10.0f, 11.0f, 12.5f}) {
+    in_.anim_time = now;
+    EXPECT_EQ(line(), "too near a stage's city") << now;
+  }
+  in_.anim_time = 12.6f;
+  EXPECT_EQ(line(), tap_land) << "2.6 s on";
+
+  // "Start now" before a start was chosen: the refusal stays as the error line.
+  set_refusal_caption(hud_, "choose your start first", 20);
+  in_.anim_time = 20.5f;
+  EXPECT_EQ(line(), "choose your start first");
+  ASSERT_TRUE(hud_.start_error);
+  EXPECT_TRUE(hud_.start_error->fresh);
+  in_.anim_time = 30;
+  EXPECT_EQ(line(), "choose your start first") << "no longer fresh: the same line in white";
+  EXPECT_FALSE(hud_.start_error->fresh);
+  m_.players[1].start = 1234;
+  EXPECT_EQ(line(), "Your realm is marked. Tap other land to move it.");
+  EXPECT_FALSE(hud_.start_error);
 }
 
 TEST_F(SpawnStripHarness, NoStripOutsideTheSpawnPhaseOrWithoutThePhoneLayout) {

@@ -33,6 +33,10 @@ constexpr ui::Color32 SPAWN_TRACK = ui::Color32::from_rgb(8, 10, 18);
 constexpr ui::Color32 SPAWN_GOLD = ui::Color32::from_rgb(255, 205, 82);
 constexpr f32 SPAWN_STRIP_MAX = 480;
 constexpr u64 START_NOW_REGION = 18;
+// A start refusal shows this long on the strip.
+constexpr f32 START_HINT_SECONDS = 2.6f;
+// The simulation's refusal of "Start now" before a start is chosen.
+constexpr std::string_view START_NOT_CHOSEN = "choose your start first";
 
 // The start refusals of the hovered tile that the strip repeats as its line.
 constexpr std::array<std::string_view, 4> REPEATED_REFUSALS{
@@ -78,14 +82,37 @@ void spawn_strip_row_body(ui::Ui& ui, SpawnRow& row) {
   });
 }
 
+bool repeated_start_refusal(const std::optional<RefusalCaption>& refusal, f32 now) {
+  if (!refusal) return false;
+  const f32 age = now - refusal->time;
+  if (!(age >= 0 && age < START_HINT_SECONDS)) return false;
+  return std::ranges::any_of(REPEATED_REFUSALS, [&](std::string_view r) { return refusal->text.starts_with(r); });
+}
+
 SpawnLine phone_spawn_line(const sim::Match& m, std::optional<u16> local, bool placed,
-                           const std::optional<std::string>& start_hint, bool hint_refused) {
-  if (start_hint && hint_refused &&
-      std::ranges::any_of(REPEATED_REFUSALS, [&](std::string_view r) { return start_hint->starts_with(r); }))
-    return {*start_hint, SPAWN_RED};
+                           const std::optional<RefusalCaption>& refusal, f32 now,
+                           const std::optional<Hud::StartError>& error) {
+  if (repeated_start_refusal(refusal, now)) return {refusal->text, SPAWN_RED};
+  if (error && error->fresh) return {error->text, SPAWN_RED};
   if (const std::optional<std::string> dealt = dealt_starts_hint(m, local)) return {*dealt, SPAWN_WHITE};
+  if (error) return {error->text, SPAWN_WHITE};
   if (placed) return {"Your realm is marked. Tap other land to move it.", SPAWN_WHITE};
   return {"Tap land. Coast gives landing boats and trade; neighbours give wars.", SPAWN_WHITE};
+}
+
+void start_error_upkeep(Hud& hud, const sim::Match& m, std::optional<u16> local, f32 now) {
+  const bool placed = local && *local < m.players.size() && m.players[*local].start.has_value();
+  if (!m.spawn_phase || placed) {
+    hud.start_error.reset();
+    return;
+  }
+  const std::optional<RefusalCaption>& r = hud.refusal_caption;
+  if (r && r->text == START_NOT_CHOSEN) {
+    const f32 age = now - r->time;
+    hud.start_error = Hud::StartError{r->text, age >= 0 && age < START_HINT_SECONDS};
+  } else if (hud.start_error) {
+    hud.start_error->fresh = false;
+  }
 }
 
 void phone_spawn_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
@@ -99,7 +126,8 @@ void phone_spawn_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   const u32 total = std::max<u32>(m.settings.spawn_phase_ticks, 1);
   const u32 length = m.settings.spawn_phase_ticks;
 
-  const SpawnLine line = phone_spawn_line(m, local, placed, hud.start_hint, hud.start_hint_refused);
+  start_error_upkeep(hud, m, local, in.anim_time);
+  const SpawnLine line = phone_spawn_line(m, local, placed, hud.refusal_caption, in.anim_time, hud.start_error);
   SpawnRow row{.s = s,
                .offer_start = local && !in.replay_playing && hud.start_now_pressed_at != m.tick,
                .column = {.title = start_choice_title(m, local),

@@ -10,6 +10,8 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/prompts/prompt_state.h"
 #include "wq_ui/gui/shapes.h"
 
 namespace wq::sim {
@@ -22,7 +24,6 @@ class Ui;
 
 namespace wq::hud {
 
-struct Hud;
 struct HudInput;
 struct TouchZone;
 
@@ -51,16 +52,26 @@ struct SpawnRow {
 };
 void spawn_strip_row_body(ui::Ui& ui, SpawnRow& row);
 
-// The line under the title, the first that applies: a start refusal of the
-// hovered tile that the strip repeats (red), the dealt starts' notice, then the
-// help line before and after the start is placed (white).
+// The line under the title, the first that applies: a start refusal that the
+// strip repeats (one of four, red while under 2.6 s old, by the refusal
+// caption's clock), the start error while fresh (red), the dealt starts'
+// notice, the start error (white), then the help line before and after the
+// start is placed (white).
 struct SpawnLine {
   std::string text;
   ui::Color32 colour;
   friend bool operator==(const SpawnLine&, const SpawnLine&) = default;
 };
 SpawnLine phone_spawn_line(const sim::Match& match, std::optional<u16> local, bool placed,
-                           const std::optional<std::string>& start_hint, bool hint_refused);
+                           const std::optional<RefusalCaption>& refusal, f32 now,
+                           const std::optional<Hud::StartError>& error);
+// The start refusal that the strip repeats as its hint: the caption when it is
+// one of the four and 0 to 2.6 s old.
+bool repeated_start_refusal(const std::optional<RefusalCaption>& refusal, f32 now);
+// Keeps the start error: taken from the refusal caption while that says the
+// start is not chosen yet (fresh while under 2.6 s old), no longer fresh once
+// another refusal replaces it, gone when the start is placed or the phase is over.
+void start_error_upkeep(Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now);
 
 // The strip in the phone layout during the spawn phase: min(480 x scale, the
 // band's width) wide, centred on the band; "Start now" pushes `StartNow` once a

@@ -238,7 +238,13 @@ struct BarStyle {
 // A panel of the bar in its own floating area, pinned by `pivot` at `at`.
 ui::Rect bar_panel(ui::Context& ctx, std::string_view id, ui::Align2 pivot, ui::Pos2 at, const BarStyle& s, f32 spacing,
                    const std::function<void(ui::Ui&)>& body) {
-  const ui::Area area = ui::Area(ui::Id::make(id)).order(ui::Order::Middle).pivot(pivot).fixed_pos(at).sense(ui::Sense::hover());
+  // Kept inside the HUD's (zoomed) screen, where the bar lays itself out.
+  const ui::Area area = ui::Area(ui::Id::make(id))
+                            .order(ui::Order::Middle)
+                            .pivot(pivot)
+                            .fixed_pos(at)
+                            .sense(ui::Sense::hover())
+                            .constrain_to(ui::hud_screen_rect(ctx));
   ui::note_hud_layer(ctx, area.layer());
   const ui::BoxStyle box{.stroke = {s.stroke, s.stroke_colour},
                          .margin = ui::Vec2::splat(static_cast<f32>(ui::box_margin_byte(s.margin))),
@@ -335,8 +341,25 @@ std::optional<ui::Rect> touch_bar_zones_begin(TargetState& t) {
 
 f32 touch_bar_left(std::optional<ui::Rect> chip, ui::Rect screen) { return chip ? chip->max.x + 10 : screen.min.x + 12; }
 
+f32 touch_bar_right(std::optional<ui::Rect> hand, ui::Rect screen, f32 bottom, f32 k) {
+  if (hand && hand->max.y > bottom - 2 * 44 * k) return hand->min.x - 10;
+  return screen.max.x - 12;
+}
+
+f32 touch_strip_width_estimate(std::optional<f32> last_width, f32 k) {
+  return last_width ? *last_width : 3.7f * 48 * k + 22 * k + 3;
+}
+
+f32 touch_strip_centre(ui::Rect screen, f32 width, std::optional<ui::Rect> realm, std::optional<ui::Rect> clock, f32 k) {
+  const f32 middle = screen.center().x;
+  f32 x = middle;
+  if (realm && realm->max.x + 8 * k > x - width / 2) x = realm->max.x + 8 * k + width / 2;
+  if (realm && clock) x = std::min(x, clock->min.x - 8 * k - width / 2);
+  return std::max(x, middle);
+}
+
 void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions,
-               const AttackRowDrawing* attack_drawing) {
+               const AttackRowDrawing* attack_drawing, const ui::PanelRects* last_panels) {
   if (!hud.touch_scale || !in.match) return;
   const f32 k = *hud.touch_scale;
   const bool alive = local_alive(in);
@@ -354,7 +377,16 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
                   .attacks = running_attack_count(in), .researching = research_lit(hud, in), .s = k,
                   .marks = [&](ui::Ui& ui, ui::Rect button) { research_marks(ui, hud, in, button, k); }};
   const BarStyle panel{1.5f, TB_STROKE, TB_PANEL_FILL, std::trunc(5 * k)};
-  bar_panel(ctx, "touch_strip", ui::Align2::center_top(), {screen.center().x, screen.min.y + 8 * k}, panel, 6 * k,
+  // The strip stands right of the realm panel and left of the clock, as wide as it was last frame.
+  const auto last_panel = [&](std::string_view name) {
+    return last_panels ? ui::find_named_rect(*last_panels, name) : std::nullopt;
+  };
+  std::optional<f32> strip_last_width;
+  if (const std::optional<ui::AreaState> a = ctx.data().get_temp<ui::AreaState>(ui::Id::make("touch_strip")); a && a->size)
+    strip_last_width = a->size->x;
+  const f32 strip_w = touch_strip_width_estimate(strip_last_width, k);
+  const f32 strip_x = touch_strip_centre(screen, strip_w, last_panel("realm"), last_panel("clock"), k);
+  bar_panel(ctx, "touch_strip", ui::Align2::center_top(), {strip_x, screen.min.y + 8 * k}, panel, 6 * k,
             [&](ui::Ui& ui) { touch_strip_body(ui, strip); });
   bar_regions_and_taps(ctx, hud, strip_regions, taps, codes);
   for (const BarCode c : std::exchange(codes, {})) {
@@ -375,7 +407,12 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
     lock = {kind, choice, kind == 3 || kind == 7};
   }
   const f32 bottom = screen.max.y - 12 - 8 + 3 * k;
-  const f32 left = touch_bar_left(chip_zone, screen), right = screen.max.x - 12;
+  // The card hand lies in the window's own points (its layer is not zoomed): the
+  // bar's screen is the zoomed one.
+  std::optional<ui::Rect> hand = last_panel("hand");
+  if (const f32 z = ui::hud_zoom(ctx); hand && z != 1.0f)
+    *hand = ui::Rect{{hand->min.x * z, hand->min.y * z}, {hand->max.x * z, hand->max.y * z}};
+  const f32 left = touch_bar_left(chip_zone, screen), right = touch_bar_right(hand, screen, bottom, k);
   const TouchBarHint bar_hint = touch_bar_hint(hud, m, local, kind, choice);
   const std::optional<ArmedToolHint>& hint = bar_hint.hint;
   const bool own_selected = in.selected_unit && *in.selected_unit < m.units.size() &&

@@ -11,6 +11,7 @@
 #include "wq_hud/action.h"
 #include "wq_hud/target_state.h"
 #include "wq_ui/gui/response.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::ui {
 class Context;
@@ -27,8 +28,11 @@ struct AttackRowDrawing;
 // the silo row on the phone): the strip, the silo row, the tools and the armed
 // panel, their taps appended as actions. The attack row's panel shows only with
 // `attack_row` given.
+// `last_panels` is the previous frame's list of named panel rectangles (in the
+// HUD's zoomed screen, as the panels recorded them): the strip stands clear of
+// "realm" and "clock", the tools clear of a low "hand".
 void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions,
-               const AttackRowDrawing* attack_row = nullptr);
+               const AttackRowDrawing* attack_row = nullptr, const ui::PanelRects* last_panels = nullptr);
 
 // The bar's part of the HUD zone list at the start of its pass: the ATTACK
 // chip's zone (where the chip stood), then the zones drawn again after the bar
@@ -37,6 +41,17 @@ std::optional<ui::Rect> touch_bar_zones_begin(TargetState& targets);
 // The left bound of the bar's bottom row: 10 right of the chip, else 12 in from
 // the screen's left.
 f32 touch_bar_left(std::optional<ui::Rect> chip, ui::Rect screen);
+// The right bound of the tools: 10 left of the card hand when the hand reaches
+// below `bottom` less two button heights (2 x 44 x `k`), else 12 in from the
+// screen's right.
+f32 touch_bar_right(std::optional<ui::Rect> hand, ui::Rect screen, f32 bottom, f32 k);
+// The strip's width for placing it: its width last frame, else the width of
+// its three buttons (3.7 x 48 x `k` + 22 x `k` + 3).
+f32 touch_strip_width_estimate(std::optional<f32> last_width, f32 k);
+// The strip's centre: the screen's middle, moved right past the realm panel
+// (its right edge + 8 x `k`), kept 8 x `k` left of the clock when both stand,
+// never left of the middle.
+f32 touch_strip_centre(ui::Rect screen, f32 width, std::optional<ui::Rect> realm, std::optional<ui::Rect> clock, f32 k);
 
 // Style codes of the touch button: 1 blue, 2 red, 3 gold (lit), 4 dim, else plain.
 inline constexpr u8 PILL_PLAIN = 0, PILL_BLUE = 1, PILL_RED = 2, PILL_LIT = 3, PILL_DIM = 4;
