@@ -751,5 +751,32 @@ TEST_F(TouchBarHarness, TheToolsStandLeftOfALowCardHand) {
   }
 }
 
+TEST_F(TouchBarHarness, ToolsMovedOverTheDockStandOnItsTop) {
+  const ui::Rect hand = ui::Rect::from_min_max({1450, 780}, {1590, 890});
+  struct Case {
+    const char* what;
+    std::optional<ui::Rect> hand, dock;
+    f32 bottom;  // of the tools
+  };
+  const f32 line = 900 - 12 - 8 + 3;
+  const Case cases[] = {
+      {"left of the hand, over the dock's end: on its top", hand, ui::Rect::from_min_max({140, 740}, {1370, 888}),
+       740 - 6},
+      {"left of the hand, the dock ends before them: on the bottom line", hand,
+       ui::Rect::from_min_max({140, 740}, {1100, 888}), line},
+      {"no hand: at the right, on the bottom line", std::nullopt, ui::Rect::from_min_max({140, 740}, {1370, 888}), line},
+  };
+  for (const Case& c : cases) {
+    last_panels_.clear();
+    if (c.hand) last_panels_.push_back({"hand", *c.hand});
+    hud_.dock_rect = c.dock;
+    frame();
+    frame();
+    frame();
+    ASSERT_TRUE(tools_) << c.what;
+    EXPECT_NEAR(tools_->max.y, c.bottom, 0.01f) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace wq::hud

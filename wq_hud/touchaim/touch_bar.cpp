@@ -426,8 +426,17 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   ToolsBody tools_body{.warships = warships, .w = 48 * k, .h = 44 * k, .box_select = hud.select_ships_mode,
                        .regions = hud.touch_zones, .taps = taps, .long_press = home_held, .ctx = ctx, .hud = hud,
                        .yaw = hud.north_angle};
+  // Moved left of the card hand, the tools may come over the dock's right end:
+  // then they stand on the dock's top (their width is last frame's).
+  f32 tools_bottom = bottom;
+  if (const std::optional<ui::Rect> dock = hud.dock_rect; dock && right < screen.max.x - 12) {
+    const std::optional<ui::AreaState> a = ctx.data().get_temp<ui::AreaState>(ui::Id::make("touch_tools"));
+    const f32 width = a && a->size ? a->size->x : 0.0f;
+    if (dock->max.x > right - width && dock->min.x < right && dock->min.y < bottom)
+      tools_bottom = std::min(bottom, dock->min.y - 6 * k);
+  }
   const ui::Rect tools =
-      bar_panel(ctx, "touch_tools", ui::Align2{ui::Align::Max, ui::Align::Max}, {right, bottom}, {1.5f, TB_STROKE, TB_PANEL_FILL, std::round(k)},
+      bar_panel(ctx, "touch_tools", ui::Align2{ui::Align::Max, ui::Align::Max}, {right, tools_bottom}, {1.5f, TB_STROKE, TB_PANEL_FILL, std::round(k)},
                 6 * k, [&](ui::Ui& ui) { touch_tools_body(ui, tools_body); });
   bar_regions_and_taps(ctx, hud, tool_regions, taps, codes);
 
