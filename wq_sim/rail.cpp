@@ -341,8 +341,9 @@ bool contains(const SearchBox& outer, const SearchBox& inner) {
 const GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
   const TileMap& map = *match.map;
   GoalField& f = r.field;
-  if (f.map_width == map.width && f.goal == goal && f.wet_step == wet_step && !f.cost.empty() &&
-      contains(f.region, region)) {
+  // A field of another map of the same width may reach below this one.
+  if (f.map_width == map.width && f.region.y1 < i64{map.height} && f.goal == goal && f.wet_step == wet_step &&
+      !f.cost.empty() && contains(f.region, region)) {
     read_steps(match, f.region, wet_step, r.region_grid);
     if (r.region_grid == f.grid) return f;
   }
