@@ -333,11 +333,10 @@ bool contains(const SearchBox& outer, const SearchBox& inner) {
 }
 
 // The goal field of `goal` over `region` (inside the map) with water steps of
-// `wet_step` (at least 1, or none to enter), as the steps are now: the one kept when it was made
+// `wet_step` (at least 1), as the steps are now: the one kept when it was made
 // for the same goal over a region that holds this one with the same steps,
 // else made afresh over `region`. A plain search from the goal: every tile of
-// the region that a route may enter and that is joined to the goal gets its
-// cost (the others none).
+// the region can be entered, so every tile gets its cost.
 const GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
   const TileMap& map = *match.map;
   GoalField& f = r.field;
@@ -368,7 +367,7 @@ const GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const
     std::vector<u32>& bucket = ring[c % ring.size()];
     for (usize i = 0; i < bucket.size(); ++i) {
       const u32 n = bucket[i];
-      if (cost[n] != c || steps[n] == NO_STEP) continue;  // no way leads through water without water steps
+      if (cost[n] != c) continue;
       // A neighbour's way to the goal enters this tile first.
       const u32 next = c + steps[n];
       const u32 x = n % rw, y = n / rw;
@@ -505,29 +504,30 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
 }
 
 std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, std::span<const u32> froms, u32 to,
-                                                            bool water, u32 water_cost) {
+                                                            u32 water_cost) {
   const TileMap& map = *match.map;
   const usize tiles = map.tile_count();
   std::vector<std::optional<std::vector<u32>>> out(froms.size());
-  if (to >= tiles || (!water && !map.is_land(to))) return out;
-  // The questions past the land flood, and the region of all their boxes.
-  std::vector<usize> asked;
   std::optional<SearchBox> region;
-  for (usize i = 0; i < froms.size(); ++i) {
-    const u32 from = froms[i];
-    if (from >= tiles) continue;
-    if (!water && (!map.is_land(from) || !land_reachable(match, from, to, route_box(map, from, to)))) continue;
-    const SearchBox b = clamped(map, route_box(map, from, to));
-    region = region ? SearchBox{std::min(region->x0, b.x0), std::max(region->x1, b.x1), std::min(region->y0, b.y0),
-                                std::max(region->y1, b.y1)}
-                    : b;
-    asked.push_back(i);
+  usize asked = 0;
+  if (to < tiles) {
+    for (u32 from : froms) {
+      if (from >= tiles) continue;
+      const SearchBox b = clamped(map, route_box(map, from, to));
+      region = region ? SearchBox{std::min(region->x0, b.x0), std::max(region->x1, b.x1), std::min(region->y0, b.y0),
+                                  std::max(region->y1, b.y1)}
+                      : b;
+      asked += 1;
+    }
   }
-  // One field serves all when there are several to ask and no step is free.
-  const u8 wet_step = water ? static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1)) : NO_STEP;
+  // One field serves all when there are several to ask and water steps cost.
+  const u8 wet_step = static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1));
   FieldSource source{.goal = to, .region = region.value_or(SearchBox{}), .wet_step = wet_step};
-  const bool shared = asked.size() >= 2 && wet_step != 0;
-  for (usize i : asked) out[i] = routed(match, froms[i], to, water, water_cost, shared ? &source : nullptr);
+  const bool shared = asked >= 2 && wet_step != 0;
+  for (usize i = 0; i < froms.size(); ++i) {
+    if (froms[i] >= tiles || to >= tiles) continue;
+    out[i] = routed(match, froms[i], to, true, water_cost, shared ? &source : nullptr);
+  }
   return out;
 }
 

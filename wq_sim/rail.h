@@ -33,10 +33,10 @@ bool land_reachable(const Match& match, u32 start, u32 goal, SearchBox box);
 // land. None when there is no route.
 std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to, bool water, u32 water_cost);
 
-// The routes from each of `froms` to one goal, each the answer of
-// `rail_route(match, from, to, water, water_cost)`: asked together, the
-// searches share the goal's cost field over all their boxes.
+// The routes with water steps of `water_cost` from each of `froms` to one goal,
+// each the answer of `rail_route(match, from, to, true, water_cost)`: asked
+// together, the searches share the goal's cost field over all their boxes.
 std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, std::span<const u32> froms, u32 to,
-                                                            bool water, u32 water_cost);
+                                                            u32 water_cost);
 
 }  // namespace wq::sim

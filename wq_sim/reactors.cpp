@@ -123,26 +123,25 @@ void breed(Match& m, const std::vector<Silo>& silos) {
     if (!silo) continue;
     ready.push_back({.tile = tile, .owner = owner, .silo = silo->tile});
   }
-  // Over land where a route exists, else across the water; the routes to one
-  // silo asked together.
-  const auto ask = [&](bool water) {
-    std::vector<bool> asked(ready.size(), false);
-    for (usize i = 0; i < ready.size(); ++i) {
-      if (asked[i] || ready[i].path) continue;
-      std::vector<usize> group;
-      std::vector<u32> froms;
-      for (usize j = i; j < ready.size(); ++j) {
-        if (asked[j] || ready[j].path || ready[j].silo != ready[i].silo) continue;
-        asked[j] = true;
-        group.push_back(j);
-        froms.push_back(ready[j].tile);
-      }
-      auto paths = rail_routes_to(m, froms, ready[i].silo, water, water ? CONVOY_WATER_COST : 0);
-      for (usize k = 0; k < group.size(); ++k) ready[group[k]].path = std::move(paths[k]);
+  std::vector<usize> wet;
+  for (usize i = 0; i < ready.size(); ++i) {
+    ready[i].path = rail_route(m, ready[i].tile, ready[i].silo, false, 0);
+    if (!ready[i].path) wet.push_back(i);
+  }
+  std::vector<bool> asked(ready.size(), false);
+  for (usize i : wet) {
+    if (asked[i]) continue;
+    std::vector<usize> group;
+    std::vector<u32> froms;
+    for (usize j : wet) {
+      if (asked[j] || ready[j].silo != ready[i].silo) continue;
+      asked[j] = true;
+      group.push_back(j);
+      froms.push_back(ready[j].tile);
     }
-  };
-  ask(false);
-  ask(true);
+    auto paths = rail_routes_to(m, froms, ready[i].silo, CONVOY_WATER_COST);
+    for (usize k = 0; k < group.size(); ++k) ready[group[k]].path = std::move(paths[k]);
+  }
   for (Ready& r : ready) {
     if (!r.path) continue;
     m.breeding[r.tile] = 0;

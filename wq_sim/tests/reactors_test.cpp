@@ -378,9 +378,8 @@ TEST(RailRoute, AgreesWithAPlainSearchOnDrawnMaps) {
   }
 }
 
-// Routes asked together to one goal share its cost field: each is still
-// `rail_route`'s and the plain search's (over land only where the flood finds a
-// way, and with water steps), also when the field kept from an earlier question is asked
+// Routes asked together to one goal share its cost field: each is still the
+// plain search's, also when the field kept from an earlier question is asked
 // again over a part of its region, and after rails change the steps under it.
 TEST(RailRoute, RoutesAskedTogetherAgreeWithAPlainSearch) {
   u64 seed = 0x2545f4914f6cdd1dull;
@@ -413,16 +412,11 @@ TEST(RailRoute, RoutesAskedTogetherAgreeWithAPlainSearch) {
     for (u32 k = 0; k < 3; ++k) inner.push_back((y0 + roll(y1 - y0 + 1)) * map.width + x0 + roll(x1 - x0 + 1));
     for (u32 rails = 0; rails < 3; ++rails) {
       for (const std::vector<u32>* asked : {&froms, &inner}) {
-        for (bool water : {false, true}) {
-          const auto together = rail_routes_to(m, *asked, goal, water, 9);
-          ASSERT_EQ(together.size(), asked->size());
-          for (usize k = 0; k < asked->size(); ++k) {
-            EXPECT_EQ(together[k], rail_route(m, (*asked)[k], goal, water, 9)) << round << " " << rails << " " << water;
-            if (water || together[k]) {
-              EXPECT_EQ(together[k], plain_route(m, (*asked)[k], goal, water, 9))
-                  << round << " " << rails << " " << (*asked)[k] << " " << goal << " " << water;
-            }
-          }
+        const auto together = rail_routes_to(m, *asked, goal, 9);
+        ASSERT_EQ(together.size(), asked->size());
+        for (usize k = 0; k < asked->size(); ++k) {
+          EXPECT_EQ(together[k], plain_route(m, (*asked)[k], goal, true, 9))
+              << round << " " << rails << " " << (*asked)[k] << " " << goal;
         }
       }
       // Rails laid and taken up under the kept field.
