@@ -9,8 +9,8 @@
 //     3 Alaska to Australia (a box of nearly the whole map, over the wet route).
 //   ConvoyRoutesTogether: thirteen reactors of Europe, Africa and Asia ready in
 //   one tick and sending to one silo in northern Canada, as a realm's warheads
-//   go: each asked alone (0) or all asked together (1), where the silo's cost
-//   field serves every search; a rail laid and taken up each time, so that no
+//   go: each asked alone (0) or, past the land routes, the wet ones asked
+//   together (1), where the silo's cost field serves every search; a rail laid and taken up each time, so that no
 //   kept answer serves.
 
 #include <algorithm>
@@ -119,13 +119,13 @@ void ConvoyRoutesTogether(benchmark::State& state) {
         benchmark::DoNotOptimize(path);
       }
     } else {
-      auto paths = rail_routes_to(m, froms, silo, false, 0);
       std::vector<u32> wet;
-      for (usize i = 0; i < froms.size(); ++i) {
-        if (!paths[i]) wet.push_back(froms[i]);
+      for (u32 from : froms) {
+        auto path = rail_route(m, from, silo, false, 0);
+        if (!path) wet.push_back(from);
+        benchmark::DoNotOptimize(path);
       }
-      benchmark::DoNotOptimize(paths);
-      benchmark::DoNotOptimize(rail_routes_to(m, wet, silo, true, CONVOY_BENCH_WATER_COST));
+      benchmark::DoNotOptimize(rail_routes_to(m, wet, silo, CONVOY_BENCH_WATER_COST));
     }
   }
 }
