@@ -7,6 +7,11 @@
 //     1 Brazil to France (across the Atlantic: no land route, the wet one),
 //     2 Guatemala to Mongolia (across the Pacific's width of the map),
 //     3 Alaska to Australia (a box of nearly the whole map, over the wet route).
+//   ConvoyRoutesTogether: thirteen reactors of Europe, Africa and Asia ready in
+//   one tick and sending to one silo in northern Canada, as a realm's warheads
+//   go: each asked alone (0) or, past the land routes, the wet ones asked
+//   together (1), where the silo's cost field serves every search; a rail laid and taken up each time, so that no
+//   kept answer serves.
 
 #include <algorithm>
 #include <memory>
@@ -88,6 +93,43 @@ void ConvoyRouteAgain(benchmark::State& state) {
   }
 }
 BENCHMARK(ConvoyRouteAgain)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void ConvoyRoutesTogether(benchmark::State& state) {
+  Match m = convoy_bench_match();
+  const TileMap& map = *m.map;
+  constexpr std::pair<u32, u32> REACTORS[] = {{1774, 571}, {2100, 940}, {2222, 697}, {1312, 868}, {2157, 764},
+                                              {2149, 655}, {1277, 858}, {1652, 582}, {1695, 546}, {2129, 1094},
+                                              {2180, 1001}, {2188, 771}, {2309, 716}};
+  std::vector<u32> froms;
+  for (const auto& [x, y] : REACTORS) froms.push_back(y * map.width + x);
+  const u32 silo = 121 * map.width + 865;
+  std::vector<u32> land;
+  for (u32 t = 600 * map.width + 1800; land.size() < 64; ++t) {
+    if (map.is_land(t)) land.push_back(t);
+  }
+  m.rail_count.assign(map.tile_count(), 0);
+  usize laid = 0;
+  for (auto _ : state) {
+    m.rail_count[land[laid]] ^= 1;
+    laid = (laid + 1) % land.size();
+    if (state.range(0) == 0) {
+      for (u32 from : froms) {
+        auto path = rail_route(m, from, silo, false, 0);
+        if (!path) path = rail_route(m, from, silo, true, CONVOY_BENCH_WATER_COST);
+        benchmark::DoNotOptimize(path);
+      }
+    } else {
+      std::vector<u32> wet;
+      for (u32 from : froms) {
+        auto path = rail_route(m, from, silo, false, 0);
+        if (!path) wet.push_back(from);
+        benchmark::DoNotOptimize(path);
+      }
+      benchmark::DoNotOptimize(rail_routes_to(m, wet, silo, CONVOY_BENCH_WATER_COST));
+    }
+  }
+}
+BENCHMARK(ConvoyRoutesTogether)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The land route's flood alone, in the box of the pair.
 void ConvoyLandFlood(benchmark::State& state) {

@@ -70,6 +70,20 @@ constexpr usize KEPT_ROUTE_BYTES = usize{32} << 20;
 // or row each); the searches' rings of buckets; the last answers, as one
 // reactor's warheads ask the same route again and again while nothing on its
 // way changes, kept within the bounds above, the longest unused going first.
+// The cost from each tile of a region to one goal inside it (the steps of the
+// tiles entered after it, the goal's included), for the steps the region held
+// when it was made: the exact cost within the region, so for any box inside it
+// an estimate that never says more than the rest of a route costs and never
+// falls by more than the step taken costs.
+struct GoalField {
+  SearchBox region;
+  u32 map_width = 0;
+  u32 goal = 0;
+  u8 wet_step = 0;
+  std::vector<u8> grid;  // the region's steps, row by row
+  std::vector<u32> cost;
+};
+
 struct RouteScratch {
   std::vector<u8> grid;  // the box's steps, row by row, unframed
   std::vector<RouteCell> cells;
@@ -82,6 +96,9 @@ struct RouteScratch {
   std::vector<KeptRoute> kept;
   usize kept_bytes = 0;
   u64 uses = 0;
+  GoalField field;
+  std::vector<u8> region_grid;
+  std::vector<std::vector<u32>> field_ring;
 };
 
 // The kept answer asked with the same box, map width, ends and steps as
@@ -176,14 +193,15 @@ bool free_water_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest)
 // lower neighbour takes over the way in. Every neighbour that offers a tile of
 // the route its cost has an estimate of at most the goal's cost, so the search
 // ends once every tile of the goal's estimate is taken.
-bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) {
+template <class Estimate>
+bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest, Estimate estimate) {
   RouteCell* cells = r.cells.data();
-  const u32* hx = r.across.data();
-  const u32* hy = r.down.data();
   // A waiting tile is kept with its row: its box index, and the row above it.
   const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
   // A step adds at most `widest` to the cost and at most `widest` to the
-  // estimate, and never less to the one than it takes from the other.
+  // estimate, and never less to the one than it takes from the other (the
+  // estimates of `RouteScratch::across` and `down`, of a goal field and the
+  // larger of the two alike).
   std::vector<std::vector<u64>>& ring = r.keyed_ring;
   ring.resize(2 * widest + 1);
   for (std::vector<u64>& bucket : ring) bucket.clear();
@@ -201,14 +219,14 @@ bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) 
     }
     cell.cost = next;
     cell.came = from_side;
-    u32 at = spoke + (next + hx[x] + hy[y] - f);
+    u32 at = spoke + (next + estimate(n, x, y) - f);
     if (at >= spokes) at -= spokes;
     ring[at].push_back(entry(n, y));
     waiting += 1;
   };
   const u32 sx = start % pw, sy = start / pw;
   cells[start].cost = 0;
-  f = hx[sx] + hy[sy];
+  f = estimate(start, sx, sy);
   ring[0].push_back(entry(start, sy));
   waiting = 1;
   bool found = false;
@@ -220,7 +238,7 @@ bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest) 
       const u32 y = static_cast<u32>(bucket[i] >> 32);
       const u32 x = local - y * pw;
       const u32 c = cells[local].cost;
-      if (c + hx[x] + hy[y] != f) continue;  // reached cheaper since
+      if (c + estimate(local, x, y) != f) continue;  // reached cheaper since
       if (local == goal) {
         found = true;
         continue;
@@ -277,32 +295,26 @@ bool land_reachable(const Match& match, u32 start, u32 goal, SearchBox box) {
   return false;
 }
 
-std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to, bool water, u32 water_cost) {
+namespace {
+
+// The route box of two tiles: 25 tiles around both.
+SearchBox route_box(const TileMap& map, u32 from, u32 to) {
+  const i64 fx = map.x_of(from), fy = map.y_of(from), tx = map.x_of(to), ty = map.y_of(to);
+  return {std::min(fx, tx) - ROUTE_MARGIN, std::max(fx, tx) + ROUTE_MARGIN, std::min(fy, ty) - ROUTE_MARGIN,
+          std::max(fy, ty) + ROUTE_MARGIN};
+}
+
+// The steps of the box's tiles (clamped to the map), row by row: a land tile's
+// by its rail or height, a water tile's `wet_step`.
+void read_steps(const Match& match, const SearchBox& box, u8 wet_step, std::vector<u8>& grid) {
   const TileMap& map = *match.map;
   const usize tiles = map.tile_count();
-  if (from >= tiles || to >= tiles) return std::nullopt;
-  const i64 fx = map.x_of(from), fy = map.y_of(from), tx = map.x_of(to), ty = map.y_of(to);
-  const SearchBox wide{std::min(fx, tx) - ROUTE_MARGIN, std::max(fx, tx) + ROUTE_MARGIN,
-                       std::min(fy, ty) - ROUTE_MARGIN, std::max(fy, ty) + ROUTE_MARGIN};
-  if (!water) {
-    if (!map.is_land(from) || !map.is_land(to) || !land_reachable(match, from, to, wide)) return std::nullopt;
-  }
-  const SearchBox box = clamped(map, wide);
-  // The search runs on the box's own numbering, framed: row by row like the
-  // map's, so the lower box index is the lower tile. Each tile's step is read
-  // once.
-  const u32 bw = static_cast<u32>(box.x1 - box.x0 + 1), bh = static_cast<u32>(box.y1 - box.y0 + 1);
-  const u32 pw = bw + 2;
-  const usize size = usize{pw} * (bh + 2);
-  thread_local RouteScratch scratch;
-  RouteScratch& r = scratch;
   const bool railed = match.rail_count.size() >= tiles;
-  const u8 wet_step = water ? static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1)) : NO_STEP;
-  const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step == NO_STEP ? 0 : wet_step);
-  r.grid.resize(usize{bw} * bh);
+  const u32 bw = static_cast<u32>(box.x1 - box.x0 + 1), bh = static_cast<u32>(box.y1 - box.y0 + 1);
+  grid.resize(usize{bw} * bh);
   for (u32 y = 0; y < bh; ++y) {
     const usize row = (static_cast<usize>(box.y0) + y) * map.width + static_cast<usize>(box.x0);
-    u8* out = r.grid.data() + usize{y} * bw;
+    u8* out = grid.data() + usize{y} * bw;
     for (u32 x = 0; x < bw; ++x) {
       const usize n = row + x;
       const u8 byte = map.terrain[n];
@@ -314,6 +326,94 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
       out[x] = s;
     }
   }
+}
+
+bool contains(const SearchBox& outer, const SearchBox& inner) {
+  return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 && inner.y1 <= outer.y1;
+}
+
+// The goal field of `goal` over `region` (inside the map) with water steps of
+// `wet_step` (at least 1), as the steps are now: the one kept when it was made
+// for the same goal over a region that holds this one with the same steps,
+// else made afresh over `region`. A plain search from the goal: every tile of
+// the region can be entered, so every tile gets its cost.
+const GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
+  const TileMap& map = *match.map;
+  GoalField& f = r.field;
+  // A field of another map of the same width may reach below this one.
+  if (f.map_width == map.width && f.region.y1 < i64{map.height} && f.goal == goal && f.wet_step == wet_step &&
+      !f.cost.empty() && contains(f.region, region)) {
+    read_steps(match, f.region, wet_step, r.region_grid);
+    if (r.region_grid == f.grid) return f;
+  }
+  f.region = region;
+  f.map_width = map.width;
+  f.goal = goal;
+  f.wet_step = wet_step;
+  read_steps(match, region, wet_step, f.grid);
+  const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
+  f.cost.assign(f.grid.size(), RAIL_NO_COST);
+  const u8* steps = f.grid.data();
+  u32* cost = f.cost.data();
+  const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step);
+  std::vector<std::vector<u32>>& ring = r.field_ring;
+  ring.resize(widest + 1);
+  for (std::vector<u32>& bucket : ring) bucket.clear();
+  const u32 at_goal = static_cast<u32>((map.y_of(goal) - region.y0) * rw + (map.x_of(goal) - region.x0));
+  cost[at_goal] = 0;
+  ring[0].push_back(at_goal);
+  usize waiting = 1;
+  for (u32 c = 0; waiting != 0; ++c) {
+    std::vector<u32>& bucket = ring[c % ring.size()];
+    for (usize i = 0; i < bucket.size(); ++i) {
+      const u32 n = bucket[i];
+      if (cost[n] != c) continue;
+      // A neighbour's way to the goal enters this tile first.
+      const u32 next = c + steps[n];
+      const u32 x = n % rw, y = n / rw;
+      const auto offer = [&](u32 p) {
+        if (next >= cost[p]) return;
+        cost[p] = next;
+        ring[next % ring.size()].push_back(p);
+        waiting += 1;
+      };
+      if (x > 0) offer(n - 1);
+      if (x + 1 < rw) offer(n + 1);
+      if (y > 0) offer(n - rw);
+      if (y + 1 < rh) offer(n + rw);
+    }
+    waiting -= bucket.size();
+    bucket.clear();
+  }
+  return f;
+}
+
+// A field's goal field source: made on the first search that needs it.
+struct FieldSource {
+  u32 goal = 0;
+  SearchBox region;
+  u8 wet_step = 0;
+  const GoalField* made = nullptr;
+};
+
+// The route search of `rail_route` once its land flood has passed, with the
+// goal field of `source` (when given) as a further estimate: the same answer.
+std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, bool water, u32 water_cost,
+                                       FieldSource* source) {
+  const TileMap& map = *match.map;
+  const i64 fx = map.x_of(from), fy = map.y_of(from), tx = map.x_of(to), ty = map.y_of(to);
+  const SearchBox box = clamped(map, route_box(map, from, to));
+  // The search runs on the box's own numbering, framed: row by row like the
+  // map's, so the lower box index is the lower tile. Each tile's step is read
+  // once.
+  const u32 bw = static_cast<u32>(box.x1 - box.x0 + 1), bh = static_cast<u32>(box.y1 - box.y0 + 1);
+  const u32 pw = bw + 2;
+  const usize size = usize{pw} * (bh + 2);
+  thread_local RouteScratch scratch;
+  RouteScratch& r = scratch;
+  const u8 wet_step = water ? static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1)) : NO_STEP;
+  const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step == NO_STEP ? 0 : wet_step);
+  read_steps(match, box, wet_step, r.grid);
   // The route is the search's answer for these steps and ends alone.
   const u32 from_at = static_cast<u32>((fy - box.y0) * bw + (fx - box.x0));
   const u32 to_at = static_cast<u32>((ty - box.y0) * bw + (tx - box.x0));
@@ -353,7 +453,22 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   } else {
     estimate_shares(r.column_least, goal % pw, r.across);
     estimate_shares(r.row_least, goal / pw, r.down);
-    found = estimated_search(r, pw, start, goal, widest);
+    const u32* hx = r.across.data();
+    const u32* hy = r.down.data();
+    if (source != nullptr && source->wet_step == wet_step && source->goal == to && contains(source->region, box)) {
+      if (source->made == nullptr) source->made = &goal_field(r, match, to, source->region, wet_step);
+      const GoalField& field = *source->made;
+      const u32 rw = static_cast<u32>(field.region.x1 - field.region.x0 + 1);
+      // The framed box's (1, 1) is the box's first tile.
+      const u32* origin = field.cost.data() + (box.y0 - field.region.y0) * i64{rw} + (box.x0 - field.region.x0);
+      const auto both = [&](u32, u32 x, u32 y) __attribute__((always_inline)) {
+        return std::max(hx[x] + hy[y], origin[usize{y - 1} * rw + (x - 1)]);
+      };
+      found = estimated_search(r, pw, start, goal, widest, both);
+    } else {
+      const auto shares = [&](u32, u32 x, u32 y) __attribute__((always_inline)) { return hx[x] + hy[y]; };
+      found = estimated_search(r, pw, start, goal, widest, shares);
+    }
   }
   if (!found) {
     keep_route(r, box, map.width, from_at, to_at, std::nullopt);
@@ -372,6 +487,48 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   std::reverse(path.begin(), path.end());
   keep_route(r, box, map.width, from_at, to_at, path);
   return path;
+}
+
+}  // namespace
+
+std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to, bool water, u32 water_cost) {
+  const TileMap& map = *match.map;
+  const usize tiles = map.tile_count();
+  if (from >= tiles || to >= tiles) return std::nullopt;
+  if (!water) {
+    if (!map.is_land(from) || !map.is_land(to) || !land_reachable(match, from, to, route_box(map, from, to))) {
+      return std::nullopt;
+    }
+  }
+  return routed(match, from, to, water, water_cost, nullptr);
+}
+
+std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, std::span<const u32> froms, u32 to,
+                                                            u32 water_cost) {
+  const TileMap& map = *match.map;
+  const usize tiles = map.tile_count();
+  std::vector<std::optional<std::vector<u32>>> out(froms.size());
+  std::optional<SearchBox> region;
+  usize asked = 0;
+  if (to < tiles) {
+    for (u32 from : froms) {
+      if (from >= tiles) continue;
+      const SearchBox b = clamped(map, route_box(map, from, to));
+      region = region ? SearchBox{std::min(region->x0, b.x0), std::max(region->x1, b.x1), std::min(region->y0, b.y0),
+                                  std::max(region->y1, b.y1)}
+                      : b;
+      asked += 1;
+    }
+  }
+  // One field serves all when there are several to ask and water steps cost.
+  const u8 wet_step = static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1));
+  FieldSource source{.goal = to, .region = region.value_or(SearchBox{}), .wet_step = wet_step};
+  const bool shared = asked >= 2 && wet_step != 0;
+  for (usize i = 0; i < froms.size(); ++i) {
+    if (froms[i] >= tiles || to >= tiles) continue;
+    out[i] = routed(match, froms[i], to, true, water_cost, shared ? &source : nullptr);
+  }
+  return out;
 }
 
 }  // namespace wq::sim

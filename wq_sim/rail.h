@@ -3,6 +3,7 @@
 // reachable inside a box, and the cheapest route between two tiles.
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -31,5 +32,11 @@ bool land_reachable(const Match& match, u32 start, u32 goal, SearchBox box);
 // `water`) `water_cost`. Without `water` both tiles must be land and joined over
 // land. None when there is no route.
 std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to, bool water, u32 water_cost);
+
+// The routes with water steps of `water_cost` from each of `froms` to one goal,
+// each the answer of `rail_route(match, from, to, true, water_cost)`: asked
+// together, the searches share the goal's cost field over all their boxes.
+std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, std::span<const u32> froms, u32 to,
+                                                            u32 water_cost);
 
 }  // namespace wq::sim

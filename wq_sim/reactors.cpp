@@ -98,6 +98,16 @@ void breed(Match& m, const std::vector<Silo>& silos) {
     const u32 level = s == nullptr ? 1 : std::max(s->level + s->pending, 1u);
     m.breeding[u.tile] = reactor_breed_ticks(m, u.owner, level).ticks;
   }
+  // The reactors whose warhead is ready, in order: where each goes depends on
+  // nothing that sending another's changes, so their routes are asked together
+  // (the wet ones to one silo share that silo's search) and then sent in order.
+  struct Ready {
+    u32 tile = 0;
+    u16 owner = 0;
+    u32 silo = 0;
+    std::optional<std::vector<u32>> path;
+  };
+  std::vector<Ready> ready;
   const usize count = m.units.size();
   for (usize i = 0; i < count; ++i) {
     const Unit& u = m.units[i];
@@ -111,11 +121,32 @@ void breed(Match& m, const std::vector<Silo>& silos) {
     }
     const std::optional<Silo> silo = destination(m, silos, owner, tile);
     if (!silo) continue;
-    auto path = convoy_route(m, tile, silo->tile);
-    if (!path) continue;
-    m.breeding[tile] = 0;
-    send_convoy(m, owner, tile, silo->tile, std::move(*path));
-    m.events.push_back(events::WarheadBuilt{.owner = owner, .tile = tile});
+    ready.push_back({.tile = tile, .owner = owner, .silo = silo->tile});
+  }
+  std::vector<usize> wet;
+  for (usize i = 0; i < ready.size(); ++i) {
+    ready[i].path = rail_route(m, ready[i].tile, ready[i].silo, false, 0);
+    if (!ready[i].path) wet.push_back(i);
+  }
+  std::vector<bool> asked(ready.size(), false);
+  for (usize i : wet) {
+    if (asked[i]) continue;
+    std::vector<usize> group;
+    std::vector<u32> froms;
+    for (usize j : wet) {
+      if (asked[j] || ready[j].silo != ready[i].silo) continue;
+      asked[j] = true;
+      group.push_back(j);
+      froms.push_back(ready[j].tile);
+    }
+    auto paths = rail_routes_to(m, froms, ready[i].silo, CONVOY_WATER_COST);
+    for (usize k = 0; k < group.size(); ++k) ready[group[k]].path = std::move(paths[k]);
+  }
+  for (Ready& r : ready) {
+    if (!r.path) continue;
+    m.breeding[r.tile] = 0;
+    send_convoy(m, r.owner, r.tile, r.silo, std::move(*r.path));
+    m.events.push_back(events::WarheadBuilt{.owner = r.owner, .tile = r.tile});
   }
 }
 

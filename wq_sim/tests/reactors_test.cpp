@@ -378,5 +378,92 @@ TEST(RailRoute, AgreesWithAPlainSearchOnDrawnMaps) {
   }
 }
 
+// Routes asked together to one goal share its cost field: each is still the
+// plain search's, also when the field kept from an earlier question is asked
+// again over a part of its region, and after rails change the steps under it.
+TEST(RailRoute, RoutesAskedTogetherAgreeWithAPlainSearch) {
+  u64 seed = 0x2545f4914f6cdd1dull;
+  const auto roll = [&seed](u32 below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<u32>((seed >> 33) % below);
+  };
+  for (u32 round = 0; round < 8; ++round) {
+    const u32 w = 60 + roll(120), h = 30 + roll(50);
+    std::vector<std::string> rows(h, std::string(w, '.'));
+    for (std::string& row : rows) {
+      for (char& c : row) c = ".^M~~~"[roll(6)];
+    }
+    Match m = testing::war_match(testing::map_from_rows(rows), 1);
+    m.rail_count.assign(m.map->tile_count(), 0);
+    const TileMap& map = *m.map;
+    const u32 tiles = static_cast<u32>(map.tile_count());
+    const u32 goal = roll(tiles);
+    std::vector<u32> froms;
+    for (u32 k = 0; k < 5; ++k) froms.push_back(roll(tiles));
+    froms.push_back(goal);
+    // Tiles inside the rectangle of the first question's ends, whose boxes
+    // lie inside its region.
+    u32 x0 = map.x_of(goal), x1 = x0, y0 = map.y_of(goal), y1 = y0;
+    for (u32 f : froms) {
+      x0 = std::min(x0, map.x_of(f)), x1 = std::max(x1, map.x_of(f));
+      y0 = std::min(y0, map.y_of(f)), y1 = std::max(y1, map.y_of(f));
+    }
+    std::vector<u32> inner;
+    for (u32 k = 0; k < 3; ++k) inner.push_back((y0 + roll(y1 - y0 + 1)) * map.width + x0 + roll(x1 - x0 + 1));
+    for (u32 rails = 0; rails < 3; ++rails) {
+      for (const std::vector<u32>* asked : {&froms, &inner}) {
+        const auto together = rail_routes_to(m, *asked, goal, 9);
+        ASSERT_EQ(together.size(), asked->size());
+        for (usize k = 0; k < asked->size(); ++k) {
+          EXPECT_EQ(together[k], plain_route(m, (*asked)[k], goal, true, 9))
+              << round << " " << rails << " " << (*asked)[k] << " " << goal;
+        }
+      }
+      // Rails laid and taken up under the kept field.
+      for (u32 t = 0; t < tiles; ++t) {
+        if (roll(5) == 0) m.rail_count[t] ^= 1;
+      }
+    }
+  }
+}
+
+// Reactors whose warheads are ready in the same tick send them in their order,
+// each by its own route: over land where it can, else across the water.
+TEST(ReactorBatch, ReactorsReadyTogetherSendByTheirOwnRoutesInOrder) {
+  Match m = testing::war_match(testing::map_from_rows({
+                                   "..............~~~~~~~~~~~~~~~~.........",
+                                   "..............~~~~~~~~~~~~~~~~.........",
+                                   "..............~~~~~~~~~~~~~~~~.........",
+                                   "..............~~~~~~~~~~~~~~~~.........",
+                                   "..............~~~~~~~~~~~~~~~~.........",
+                                   "..............~~~~~~~~~~~~~~~~.........",
+                               }),
+                               2);
+  for (Realm& r : m.players) r.gold = 100'000'000.0;
+  m.rail_count.assign(m.map->tile_count(), 0);
+  claim_rect(m, 1, 0, 0, 38, 5);
+  const std::vector<u32> reactors{at(m, 1, 0), at(m, 5, 3), at(m, 36, 5), at(m, 12, 5)};
+  for (u32 t : reactors) put_structure(m, 1, UnitKind::Reactor, t);
+  const u32 silo = at(m, 34, 2);
+  put_structure(m, 1, UnitKind::MissileSilo, silo);
+  m.tick = 1;
+  reactors_stage(m);
+  std::vector<events::WarheadBuilt> sent;
+  for (u32 t : reactors) sent.push_back({.owner = 1, .tile = t});
+  EXPECT_EQ(collect<events::WarheadBuilt>(m), sent);
+  const auto convoys = live_units(m, UnitKind::Convoy);
+  ASSERT_EQ(convoys.size(), reactors.size());
+  for (usize k = 0; k < convoys.size(); ++k) {
+    const Unit& u = m.units[convoys[k]];
+    const auto& c = *u.data.get_if<UnitData::Convoy>();
+    auto want = rail_route(m, reactors[k], silo, false, 0);
+    if (!want) want = rail_route(m, reactors[k], silo, true, 9);
+    ASSERT_TRUE(want);
+    EXPECT_EQ(c.path, *want) << k;
+    EXPECT_EQ(c.dest, silo);
+    EXPECT_EQ(c.path, plain_route(m, reactors[k], silo, k != 2, 9).value_or(std::vector<u32>{})) << k;
+  }
+}
+
 }  // namespace
 }  // namespace wq::sim
