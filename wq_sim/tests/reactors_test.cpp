@@ -3,6 +3,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -339,24 +340,35 @@ TEST(RailRoute, AnAnswerAskedAgainFollowsTheStepsAsTheyAreNow) {
   }
 }
 
+// A repeatable stream of small numbers for the drawn maps.
+struct Roll {
+  u64 seed;
+  u32 operator()(u32 below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<u32>((seed >> 33) % below);
+  }
+};
+
+// A drawn map of `w` by `h`, each tile picked from `palette` by `roll`, with no rails.
+Match drawn_rail_match(Roll& roll, u32 w, u32 h, std::string_view palette) {
+  std::vector<std::string> rows(h, std::string(w, '.'));
+  for (std::string& row : rows) {
+    for (char& c : row) c = palette[roll(static_cast<u32>(palette.size()))];
+  }
+  Match m = testing::war_match(testing::map_from_rows(rows), 1);
+  m.rail_count.assign(m.map->tile_count(), 0);
+  return m;
+}
+
 // Drawn maps of lakes, hills and rails: every route agrees with the plain
 // search, land only (when the flood proves the goal reachable) and with water.
 // Rails on a quarter of the land, on none (every land step 3 or dearer) and on
 // a few tiles; maps wider than a route's box.
 TEST(RailRoute, AgreesWithAPlainSearchOnDrawnMaps) {
-  u64 seed = 0x9e3779b97f4a7c15ull;
-  const auto roll = [&seed](u32 below) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<u32>((seed >> 33) % below);
-  };
+  Roll roll{0x9e3779b97f4a7c15ull};
   for (u32 round = 0; round < 12; ++round) {
     const u32 w = 40 + roll(round < 6 ? 60 : 140), h = 20 + roll(40);
-    std::vector<std::string> rows(h, std::string(w, '.'));
-    for (std::string& row : rows) {
-      for (char& c : row) c = ".^M~~"[roll(round % 2 == 0 ? 3 : 5)];
-    }
-    Match m = testing::war_match(testing::map_from_rows(rows), 1);
-    m.rail_count.assign(m.map->tile_count(), 0);
+    Match m = drawn_rail_match(roll, w, h, round % 2 == 0 ? ".^M" : ".^M~~");
     const u32 rail_odds = round % 3 == 0 ? 4 : round % 3 == 1 ? 0 : 200;
     for (u32 t = 0; t < m.map->tile_count(); ++t) m.rail_count[t] = rail_odds != 0 && roll(rail_odds) == 0 ? 1 : 0;
     const u32 tiles = static_cast<u32>(m.map->tile_count());
@@ -382,19 +394,10 @@ TEST(RailRoute, AgreesWithAPlainSearchOnDrawnMaps) {
 // plain search's, also when the field kept from an earlier question is asked
 // again over a part of its region, and after rails change the steps under it.
 TEST(RailRoute, RoutesAskedTogetherAgreeWithAPlainSearch) {
-  u64 seed = 0x2545f4914f6cdd1dull;
-  const auto roll = [&seed](u32 below) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<u32>((seed >> 33) % below);
-  };
+  Roll roll{0x2545f4914f6cdd1dull};
   for (u32 round = 0; round < 8; ++round) {
     const u32 w = 60 + roll(120), h = 30 + roll(50);
-    std::vector<std::string> rows(h, std::string(w, '.'));
-    for (std::string& row : rows) {
-      for (char& c : row) c = ".^M~~~"[roll(6)];
-    }
-    Match m = testing::war_match(testing::map_from_rows(rows), 1);
-    m.rail_count.assign(m.map->tile_count(), 0);
+    Match m = drawn_rail_match(roll, w, h, ".^M~~~");
     const TileMap& map = *m.map;
     const u32 tiles = static_cast<u32>(map.tile_count());
     const u32 goal = roll(tiles);
