@@ -15,12 +15,6 @@ namespace {
 // Sorting by the total order of the values, so that NaN never breaks it.
 bool total_less(f32 a, f32 b) { return std::strong_order(a, b) < 0; }
 
-std::optional<ui::Rect> remembered_area(const ui::Context& ctx, std::string_view id) {
-  const std::optional<ui::AreaState> state = ctx.data().get_temp<ui::AreaState>(ui::Id::make(id));
-  if (!state || !state->size) return std::nullopt;
-  return state->rect();
-}
-
 // The band's own placement at a given width, before the pushes.
 f32 pushed_top(f32 x, f32 width, f32 y, std::span<const ui::Rect> avoid) {
   std::vector<ui::Rect> sorted(avoid.begin(), avoid.end());
@@ -105,15 +99,15 @@ void place_message_bar(ui::Context& ctx, Hud& hud, const HudInput& input, ui::Re
   for (const ui::NamedRect& r : named)
     if (r.name == "arrival_toast" || r.name == "peace_toast" || r.name == "wave_toast") avoid.push_back(r.rect);
   if (input.replay_playing)
-    if (const auto r = remembered_area(ctx, "replay_bar")) avoid.push_back(*r);
+    if (const auto r = ui::remembered_area(ctx, "replay_bar")) avoid.push_back(*r);
   // The online start wait is the only text of the net banner.
   if (hud.online_start)
-    if (const auto r = remembered_area(ctx, "net_banner")) avoid.push_back(*r);
+    if (const auto r = ui::remembered_area(ctx, "net_banner")) avoid.push_back(*r);
   std::vector<ui::Rect> obstacles;
   for (const ui::NamedRect& r : named)
     if (r.name != "realm" && r.name != "clock") obstacles.push_back(r.rect);
   for (const std::string_view id : {"card", "structure"})
-    if (const auto r = remembered_area(ctx, id)) obstacles.push_back(*r);
+    if (const auto r = ui::remembered_area(ctx, id)) obstacles.push_back(*r);
   MsgBarQueue& q = hud.feed_state.msgbar;
   q.placement = place_bar(band, limits, q.max_lines, avoid, obstacles);
   q.band_width = band.width;

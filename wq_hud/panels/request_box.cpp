@@ -187,9 +187,7 @@ void request_box(ui::Context& ctx, Hud& hud, const HudInput& in, u16 realm, f32 
   const bool touch = request_touch_layout(hud);
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const ui::Id box_id = ui::Id::make(REQ_BOX_ID);
-  f32 w = 0;
-  if (const std::optional<ui::AreaState> state = ctx.data().get_temp<ui::AreaState>(box_id); state && state->size)
-    w = state->size->x;
+  const f32 w = ui::remembered_area_size(ctx, box_id).transform([](ui::Vec2 s) { return s.x; }).value_or(0.0f);
   const f32 cx = screen.center().x;
   // At the top centre, moved left (never right) until its right edge is 12
   // left of the right limit, but not past the left limit.

@@ -286,7 +286,6 @@ void silo_row_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 t
   const std::optional<SiloRowText> row = silo_row_text(*in.match, in.local_realm);
   if (!row) return;
   const ui::Rect screen = ui::hud_screen_rect(ctx);
-  bool call_back = false;
   const BarStyle style{2.0f, TB_RED, TB_PANEL_FILL, std::trunc(6 * k)};
   SiloBody body{.text = row->text, .s = k, .w = 48 * k, .h = 44 * k};
   bar_panel(ctx, "touch_silo", ui::Align2::center_top(), {screen.center().x, top}, style, 10 * k,
@@ -295,8 +294,7 @@ void silo_row_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 t
     tb_anchor(ctx, 12, *body.call_back);
     add_region(hud.touch_zones, PhoneTag::CallBack, *body.call_back);
   }
-  call_back = body.clicked;
-  if (call_back)
+  if (body.clicked)
     for (const u32 id : row->nukes) actions.push_back(hud_action::Order{sim::Action{sim::actions::AbortNuke{id}}});
 }
 
@@ -381,10 +379,10 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   const auto last_panel = [&](std::string_view name) {
     return last_panels ? ui::find_named_rect(*last_panels, name) : std::nullopt;
   };
-  std::optional<f32> strip_last_width;
-  if (const std::optional<ui::AreaState> a = ctx.data().get_temp<ui::AreaState>(ui::Id::make("touch_strip")); a && a->size)
-    strip_last_width = a->size->x;
-  const f32 strip_w = touch_strip_width_estimate(strip_last_width, k);
+  const auto last_width = [&](std::string_view id) {
+    return ui::remembered_area_size(ctx, ui::Id::make(id)).transform([](ui::Vec2 s) { return s.x; });
+  };
+  const f32 strip_w = touch_strip_width_estimate(last_width("touch_strip"), k);
   const f32 strip_x = touch_strip_centre(screen, strip_w, last_panel("realm"), last_panel("clock"), k);
   bar_panel(ctx, "touch_strip", ui::Align2::center_top(), {strip_x, screen.min.y + 8 * k}, panel, 6 * k,
             [&](ui::Ui& ui) { touch_strip_body(ui, strip); });
@@ -430,8 +428,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   // then they stand on the dock's top (their width is last frame's).
   f32 tools_bottom = bottom;
   if (const std::optional<ui::Rect> dock = hud.dock_rect; dock && right < screen.max.x - 12) {
-    const std::optional<ui::AreaState> a = ctx.data().get_temp<ui::AreaState>(ui::Id::make("touch_tools"));
-    const f32 width = a && a->size ? a->size->x : 0.0f;
+    const f32 width = last_width("touch_tools").value_or(0.0f);
     if (dock->max.x > right - width && dock->min.x < right && dock->min.y < bottom)
       tools_bottom = std::min(bottom, dock->min.y - 6 * k);
   }
@@ -440,7 +437,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
                 6 * k, [&](ui::Ui& ui) { touch_tools_body(ui, tools_body); });
   bar_regions_and_taps(ctx, hud, tool_regions, taps, codes);
 
-  // The attack row while an aim is open, else the armed panel; the ATTACK chip stands over either.
+  // The attack row while an aim is open, else the armed panel, both right of the ATTACK chip.
   const std::optional<ui::Rect> attack_row = touch_attack_panel(
       ctx, hud, in, k, left, bottom, tools, attack_drawing ? *attack_drawing : AttackRowDrawing{}, actions);
   if (!attack_row && (reason || hint)) {

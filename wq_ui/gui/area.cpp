@@ -29,6 +29,17 @@ Rect keep_inside(Rect r, Rect bounds) {
 
 }  // namespace
 
+std::optional<Rect> remembered_area(const Context& ctx, std::string_view id) {
+  const std::optional<AreaState> state = ctx.data().get_temp<AreaState>(Id::make(id));
+  if (!state || !state->size) return std::nullopt;
+  return state->rect();
+}
+
+std::optional<Vec2> remembered_area_size(const Context& ctx, Id id) {
+  const std::optional<AreaState> state = ctx.data().get_temp<AreaState>(id);
+  return state ? state->size : std::nullopt;
+}
+
 Area::Prepared Area::begin(Context& ctx) const {
   const Rect screen = ctx.screen_rect();
   const Rect bounds = constrained_ ? (constrain_.min.x <= constrain_.max.x ? constrain_ : screen) : Rect::everything();

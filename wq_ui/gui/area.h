@@ -27,6 +27,11 @@ struct AreaState {
   Rect rect() const { return pivot.anchor_size(pivot_pos, size.value_or(Vec2{})); }
 };
 
+// The rectangle and the size the area of `id` took in the last frame it was
+// shown; none before it has been measured.
+std::optional<Rect> remembered_area(const Context& ctx, std::string_view id);
+std::optional<Vec2> remembered_area_size(const Context& ctx, Id id);
+
 class Area {
  public:
   explicit Area(Id id) : id_(id) {}
