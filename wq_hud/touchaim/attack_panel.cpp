@@ -10,7 +10,6 @@
 #include "wq_hud/touchaim/bar_bodies.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
-#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"

@@ -42,6 +42,12 @@ constexpr std::string_view START_NOT_CHOSEN = "choose your start first";
 constexpr std::array<std::string_view, 4> REPEATED_REFUSALS{
     "your start is dealt", "too near a stage's city", "start inside the home circle", "start inside your team's circle"};
 
+// A refusal shows on the strip from its time for START_HINT_SECONDS.
+bool refusal_fresh(const RefusalCaption& r, f32 now) {
+  const f32 age = now - r.time;
+  return age >= 0 && age < START_HINT_SECONDS;
+}
+
 }  // namespace
 
 f32 spawn_row_column_width(f32 available, bool offer_start, f32 s) {
@@ -83,9 +89,7 @@ void spawn_strip_row_body(ui::Ui& ui, SpawnRow& row) {
 }
 
 bool repeated_start_refusal(const std::optional<RefusalCaption>& refusal, f32 now) {
-  if (!refusal) return false;
-  const f32 age = now - refusal->time;
-  if (!(age >= 0 && age < START_HINT_SECONDS)) return false;
+  if (!refusal || !refusal_fresh(*refusal, now)) return false;
   return std::ranges::any_of(REPEATED_REFUSALS, [&](std::string_view r) { return refusal->text.starts_with(r); });
 }
 
@@ -108,8 +112,7 @@ void start_error_upkeep(Hud& hud, const sim::Match& m, std::optional<u16> local,
   }
   const std::optional<RefusalCaption>& r = hud.refusal_caption;
   if (r && r->text == START_NOT_CHOSEN) {
-    const f32 age = now - r->time;
-    hud.start_error = Hud::StartError{r->text, age >= 0 && age < START_HINT_SECONDS};
+    hud.start_error = Hud::StartError{r->text, refusal_fresh(*r, now)};
   } else if (hud.start_error) {
     hud.start_error->fresh = false;
   }
