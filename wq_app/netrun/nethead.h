@@ -11,7 +11,6 @@
 #include "wq_net/lockstep/pause.h"
 #include "wq_net/players/netinput.h"
 #include "wq_net/players/netscript.h"
-#include "wq_net/wire/server_msg.h"
 
 namespace wq::app {
 

@@ -14,6 +14,7 @@
 #include "wq_net/wire/client_key.h"
 #include "wq_net/wire/display_text.h"
 #include "wq_net/wire/relay_texts.h"
+#include "wq_net/wire/server_msg.h"
 #include "wq_platform/version_texts.h"
 
 namespace wq::app {

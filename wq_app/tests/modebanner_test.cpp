@@ -12,6 +12,7 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_net/client/netsetup.h"
+#include "wq_net/wire/server_msg.h"
 
 namespace wq::app {
 namespace {
