@@ -67,12 +67,30 @@ struct SweepTile {
 };
 using SweepCache = std::map<std::pair<u16, u16>, std::vector<SweepTile>>;
 
+// The slots of the units of the kinds the air war looks for, in slot order,
+// read from the first `seen` slots of the unit list. A unit keeps its kind and
+// new units come at the end of the list, so while a stage runs the lists only
+// grow (`air_slots` reads the slots added since it last looked). Dead units
+// stay listed: every look checks the unit.
+struct AirSlots {
+  std::vector<u32> wings;   // kind `Fighter`, or holding a wing's record
+  std::vector<u32> planes;  // kind `TradePlane`
+  std::vector<u32> sams;    // kind `SamLauncher`
+  usize seen = 0;
+};
+
 // What a run of the fighters stage remembers between its questions: the sweep
-// candidates per pair, and the airports contested this tick once asked.
+// candidates per pair, the airports contested this tick once asked, and the
+// slots of the wings, cargo planes and SAM Launchers.
 struct AirCache {
   SweepCache sweeps;
   std::optional<std::vector<u32>> contested;  // ascending
+  AirSlots slots;
 };
+
+// The cache's unit slots brought up to the match's unit list (listed anew if
+// the list is shorter than it was: compacted).
+const AirSlots& air_slots(const Match& match, AirCache& cache);
 
 // A realm's air raid gauge: +3 a tick for every hostile wing over its land, at
 // most 900, -1 a tick.
@@ -110,16 +128,23 @@ void fighter_lose_planes(Match& match, u32 slot, u32 n, u16 by);
 
 // The nearest cargo plane the realm's wings may hunt within `radius` of the point.
 std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, u16 realm, f64 x, f64 y, f64 radius);
+// The same, looking only at the cargo planes the cache lists.
+std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, AirCache& cache, u16 realm, f64 x, f64 y,
+                                                    f64 radius);
 
 // One tick of a wing on `Intercept`.
 void intercept_step(Match& match, u32 slot);
+void intercept_step(Match& match, AirCache& cache, u32 slot);
 // Hostile wings within 6 tiles shoot at each other.
 void air_battles(Match& match);
+void air_battles(Match& match, AirCache& cache);
 // Every finished SAM Launcher whose rest is over fires at the first hostile wing
 // in its reach, at most once a tick.
 void sam_fire(Match& match);
+void sam_fire(Match& match, AirCache& cache);
 // Rebuilds the air balance of every attack from the wings over its front.
 void support_balance(Match& match);
+void support_balance(Match& match, AirCache& cache);
 
 // ---------------------------------------------------------------- strikes from the air
 

@@ -35,11 +35,14 @@ bool huntable(const Match& match, u16 realm, const Unit& u) {
   return true;
 }
 
-// The slot of the nearest huntable plane within the squared radius (none for any distance).
-std::optional<u32> nearest_plane(const Match& match, u16 realm, f64 x, f64 y, std::optional<f64> radius_sq) {
+// The slot of the nearest huntable plane within the squared radius (none for
+// any distance), among the slots given in ascending order.
+template <class Slots>
+std::optional<u32> nearest_plane_in(const Match& match, const Slots& slots, u16 realm, f64 x, f64 y,
+                                    std::optional<f64> radius_sq) {
   std::optional<u32> best;
   f64 best_d = 0.0;
-  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+  for (const u32 slot : slots) {
     const Unit& u = match.units[slot];
     const auto* p = u.data.get_if<UnitData::TradePlane>();
     if (!u.alive || u.kind != UnitKind::TradePlane || p == nullptr) continue;
@@ -51,6 +54,64 @@ std::optional<u32> nearest_plane(const Match& match, u16 realm, f64 x, f64 y, st
     }
   }
   return best;
+}
+
+// Every slot of the unit list, ascending.
+struct AllSlots {
+  struct Iter {
+    u32 at;
+    u32 operator*() const { return at; }
+    Iter& operator++() {
+      ++at;
+      return *this;
+    }
+    bool operator!=(const Iter& o) const { return at != o.at; }
+  };
+  u32 n;
+  Iter begin() const { return {0}; }
+  Iter end() const { return {n}; }
+};
+
+std::optional<u32> nearest_plane(const Match& match, u16 realm, f64 x, f64 y, std::optional<f64> radius_sq) {
+  return nearest_plane_in(match, AllSlots{static_cast<u32>(match.units.size())}, realm, x, y, radius_sq);
+}
+
+std::optional<u32> nearest_plane(const Match& match, AirCache& cache, u16 realm, f64 x, f64 y,
+                                 std::optional<f64> radius_sq) {
+  return nearest_plane_in(match, air_slots(match, cache).planes, realm, x, y, radius_sq);
+}
+
+// `intercept_step` with the nearest plane found by `nearest`.
+template <class Nearest>
+void intercept_with(Match& match, u32 slot, const Nearest& nearest) {
+  Unit& w = match.units[slot];
+  auto* f = w.data.get_if<UnitData::Fighter>();
+  if (f == nullptr) return;
+  const u16 realm = w.owner;
+  const auto centre = centre_of(*match.map, f->home);
+  const auto cx = centre.first, cy = centre.second;
+  const auto patrol = [&] {
+    f->job = WingJob::Patrol{};
+    f->tx = cx;
+    f->ty = cy;
+  };
+  if (valid_focus(match, realm) && match.settings.part3_off.focus_cargo) return patrol();
+  const f64 radius = structure_reach(match, f->home);
+  const std::optional<u32> found = nearest(realm, cx, cy, std::optional<f64>{radius * radius});
+  if (!found) return patrol();
+  const UnitData::TradePlane* seen = match.units[*found].data.get_if<UnitData::TradePlane>();
+  const std::pair<f64, f64> p{seen->x, seen->y};
+  f->job = WingJob::Intercept{};
+  f->tx = p.first;
+  f->ty = p.second;
+  if (sq(f->x, f->y, p.first, p.second) > INTERCEPT_RADIUS_SQ) return;
+  if (!(rng_unit(match.rng) < INTERCEPT_CHANCE)) return;
+  const std::optional<u32> victim = nearest(realm, p.first, p.second, std::nullopt);
+  if (!victim) return;
+  Unit& plane = match.units[*victim];
+  plane.alive = false;
+  match.events.push_back(events::UnitDestroyed{
+      .owner = plane.owner, .kind = UnitKind::TradePlane, .tile = plane.tile, .by = realm, .troops = 0.0});
 }
 
 }  // namespace
@@ -75,39 +136,35 @@ std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, u16 real
   return std::pair{p->x, p->y};
 }
 
+std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, AirCache& cache, u16 realm, f64 x, f64 y,
+                                                    f64 radius) {
+  const auto slot = nearest_plane(match, cache, realm, x, y, radius * radius);
+  if (!slot) return std::nullopt;
+  const auto* p = match.units[*slot].data.get_if<UnitData::TradePlane>();
+  return std::pair{p->x, p->y};
+}
+
 void intercept_step(Match& match, u32 slot) {
-  Unit& w = match.units[slot];
-  auto* f = w.data.get_if<UnitData::Fighter>();
-  if (f == nullptr) return;
-  const u16 realm = w.owner;
-  const auto centre = centre_of(*match.map, f->home);
-  const auto cx = centre.first, cy = centre.second;
-  const auto patrol = [&] {
-    f->job = WingJob::Patrol{};
-    f->tx = cx;
-    f->ty = cy;
-  };
-  if (valid_focus(match, realm) && match.settings.part3_off.focus_cargo) return patrol();
-  const auto p = find_trade_plane(match, realm, cx, cy, structure_reach(match, f->home));
-  if (!p) return patrol();
-  f->job = WingJob::Intercept{};
-  f->tx = p->first;
-  f->ty = p->second;
-  if (sq(f->x, f->y, p->first, p->second) > INTERCEPT_RADIUS_SQ) return;
-  if (!(rng_unit(match.rng) < INTERCEPT_CHANCE)) return;
-  const auto victim = nearest_plane(match, realm, p->first, p->second, std::nullopt);
-  if (!victim) return;
-  Unit& plane = match.units[*victim];
-  plane.alive = false;
-  match.events.push_back(events::UnitDestroyed{
-      .owner = plane.owner, .kind = UnitKind::TradePlane, .tile = plane.tile, .by = realm, .troops = 0.0});
+  intercept_with(match, slot, [&match](u16 realm, f64 x, f64 y, std::optional<f64> radius_sq) {
+    return nearest_plane(match, realm, x, y, radius_sq);
+  });
+}
+
+void intercept_step(Match& match, AirCache& cache, u32 slot) {
+  intercept_with(match, slot, [&match, &cache](u16 realm, f64 x, f64 y, std::optional<f64> radius_sq) {
+    return nearest_plane(match, cache, realm, x, y, radius_sq);
+  });
 }
 
 void air_battles(Match& match) {
+  AirCache cache;
+  air_battles(match, cache);
+}
+
+void air_battles(Match& match, AirCache& cache) {
   std::vector<u32> wings;
-  for (u32 slot = 0; slot < match.units.size(); ++slot) {
-    const Unit& u = match.units[slot];
-    if (u.alive && u.kind == UnitKind::Fighter) wings.push_back(slot);
+  for (const u32 slot : air_slots(match, cache).wings) {
+    if (match.units[slot].alive) wings.push_back(slot);
   }
   for (usize i = 0; i < wings.size(); ++i) {
     for (usize j = i + 1; j < wings.size(); ++j) {
@@ -128,6 +185,11 @@ void air_battles(Match& match) {
 }
 
 void sam_fire(Match& match) {
+  AirCache cache;
+  sam_fire(match, cache);
+}
+
+void sam_fire(Match& match, AirCache& cache) {
   struct Sam {
     u32 tile;
     u16 owner;
@@ -135,14 +197,16 @@ void sam_fire(Match& match) {
     f64 chance;
     u32 salvo;
   };
+  const AirSlots& slots = air_slots(match, cache);
   std::vector<Sam> sams;
-  for (const Unit& u : match.units) {
+  for (const u32 slot : slots.sams) {
+    const Unit& u = match.units[slot];
     if (sam_ready_to_fire(u)) sams.push_back({u.tile, u.owner, sam_reach(match, u), sam_hit_chance(match, u), sam_salvo(match, u)});
   }
   // The wings in slot order. Fire only takes planes and wings away, so a slot
   // that is no wing now never becomes one; each look checks the slot again.
   std::vector<u32> wings;
-  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+  for (const u32 slot : slots.wings) {
     if (is_wing(match.units[slot])) wings.push_back(slot);
   }
   for (const Sam& sam : sams) {
@@ -186,8 +250,14 @@ void sam_fire(Match& match) {
 }
 
 void support_balance(Match& match) {
+  AirCache cache;
+  support_balance(match, cache);
+}
+
+void support_balance(Match& match, AirCache& cache) {
   std::map<u32, f64> balance;
-  for (const Unit& u : match.units) {
+  for (const u32 slot : air_slots(match, cache).wings) {
+    const Unit& u = match.units[slot];
     if (!is_wing(u)) continue;
     const auto& f = *u.data.get_if<UnitData::Fighter>();
     const auto* job = std::get_if<WingJob::Support>(&f.job.value);

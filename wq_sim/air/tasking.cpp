@@ -31,10 +31,11 @@ struct Front {
   bool saturated = false;
 };
 
-std::optional<WingTask> engage(const Match& match, const WingAsk& ask) {
+std::optional<WingTask> engage(const Match& match, const WingAsk& ask, AirCache& cache) {
   const Unit* best = nullptr;
   f64 best_d = 0.0;
-  for (const Unit& u : match.units) {
+  for (const u32 slot : air_slots(match, cache).wings) {
+    const Unit& u = match.units[slot];
     if (!u.alive || u.kind != UnitKind::Fighter || !air_hostile(match, ask.owner, u.owner)) continue;
     const auto* f = u.data.get_if<UnitData::Fighter>();
     if (f == nullptr) continue;
@@ -109,7 +110,7 @@ WingTask support_task(const Front& f) { return {.job = WingJob::Support{f.attack
 std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& ask, const SupportPlanes& support,
                                            const SweepLists& sweeps, AirCache& cache) {
   // 1. A hostile wing close by.
-  if (auto task = engage(match, ask)) return task;
+  if (auto task = engage(match, ask, cache)) return task;
   // 2. Grounded, or a launch from a contested airport.
   if (ask.grounded) return std::nullopt;
   if (ask.planes == 0 && airport_contested(match, cache, ask.home)) return std::nullopt;
@@ -135,7 +136,7 @@ std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& as
   const Part3Off& off = match.settings.part3_off;
   const std::optional<u16> focus = valid_focus(match, ask.owner);
   if (!focus || !off.focus_cargo) {
-    if (const auto p = find_trade_plane(match, ask.owner, hx, hy, reach)) {
+    if (const auto p = find_trade_plane(match, cache, ask.owner, hx, hy, reach)) {
       return WingTask{.job = WingJob::Intercept{}, .x = p->first, .y = p->second};
     }
   }
@@ -154,6 +155,32 @@ std::optional<WingTask> choose_fighter_job(const Match& match, const WingAsk& as
   if (!tile) return std::nullopt;
   const auto [tx, ty] = centre_of(map, *tile);
   return WingTask{.job = WingJob::Sweep{*focus}, .x = tx, .y = ty};
+}
+
+const AirSlots& air_slots(const Match& match, AirCache& cache) {
+  AirSlots& s = cache.slots;
+  const usize n = match.units.size();
+  if (n < s.seen) s = AirSlots{};
+  for (; s.seen < n; ++s.seen) {
+    const auto slot = static_cast<u32>(s.seen);
+    const Unit& u = match.units[slot];
+    // A wing's record marks a wing for the sweep lists whatever the kind.
+    if (u.kind == UnitKind::Fighter || u.data.get_if<UnitData::Fighter>() != nullptr) {
+      s.wings.push_back(slot);
+      continue;
+    }
+    switch (u.kind) {
+      case UnitKind::TradePlane:
+        s.planes.push_back(slot);
+        break;
+      case UnitKind::SamLauncher:
+        s.sams.push_back(slot);
+        break;
+      default:
+        break;
+    }
+  }
+  return s;
 }
 
 bool sam_free_tile(const Match& match, u16 realm, u32 tile) {

@@ -240,7 +240,7 @@ struct FighterRun {
       }
     }
     if (std::holds_alternative<WingJob::Intercept>(match.units[slot].data.get_if<UnitData::Fighter>()->job.value)) {
-      intercept_step(match, slot);
+      intercept_step(match, cache, slot);
     }
     Unit& u = match.units[slot];
     auto& f = *u.data.get_if<UnitData::Fighter>();
@@ -332,8 +332,10 @@ struct FighterRun {
 
 void fighters_stage(Match& match) {
   FighterRun st{.match = match, .airports = {}, .sweeps = {}, .support = {}, .cache = {}};
+  // The wings in slot order: the launches below add theirs to the cache.
+  const std::vector<u32>& wings = air_slots(match, st.cache).wings;
   // 1. Sweep lists.
-  for (u32 slot = 0; slot < match.units.size(); ++slot) {
+  for (const u32 slot : wings) {
     const Unit& u = match.units[slot];
     if (!u.alive) continue;
     const auto* f = u.data.get_if<UnitData::Fighter>();
@@ -348,20 +350,23 @@ void fighters_stage(Match& match) {
   });
   // 3. Planes out.
   std::map<u32, u32> out;
-  for (const Unit& u : match.units) {
+  for (const u32 slot : wings) {
+    const Unit& u = match.units[slot];
     if (is_wing(u)) out[u.data.get_if<UnitData::Fighter>()->home] += u.data.get_if<UnitData::Fighter>()->planes;
   }
   // 4. Production and grounding.
   produce_and_ground(match, st.airports, out);
   // 5. Support planes.
-  for (const Unit& u : match.units) {
+  for (const u32 slot : wings) {
+    const Unit& u = match.units[slot];
     if (!is_wing(u)) continue;
     const auto& f = *u.data.get_if<UnitData::Fighter>();
     if (const auto a = support_of(f.job)) st.support[{u.owner, *a}] += f.planes;
   }
-  // 6. The wings.
-  const u32 count = static_cast<u32>(match.units.size());
-  for (u32 slot = 0; slot < count; ++slot) st.fly(slot);
+  // 6. The wings (a wing's tick adds no unit; the list is read by place, as
+  // the cache's questions may look for new slots).
+  const usize flying = air_slots(match, st.cache).wings.size();
+  for (usize k = 0; k < flying; ++k) st.fly(wings[k]);
   // 7. The raid gauges fall.
   std::map<u16, u32>& raid = air_raid(match);
   for (auto it = raid.begin(); it != raid.end();) {
@@ -369,8 +374,8 @@ void fighters_stage(Match& match) {
     it = it->second == 0 ? raid.erase(it) : std::next(it);
   }
   // 8-10. Fights, SAM fire, and the SAMs whose rest is over.
-  air_battles(match);
-  sam_fire(match);
+  air_battles(match, st.cache);
+  sam_fire(match, st.cache);
   std::erase_if(match.air->sam_ready_at, [&match](const auto& e) { return match.tick >= e.second; });
   // 11. Sweep lists keep their live wings.
   for (auto& [pair, list] : st.sweeps) {
@@ -378,7 +383,7 @@ void fighters_stage(Match& match) {
   }
   // 12, 13. Launches and the air balance.
   st.launch();
-  support_balance(match);
+  support_balance(match, st.cache);
 }
 
 std::optional<std::string_view> apply_air_stance(Match& match, u16 realm, u32 tile, bool grounded) {
