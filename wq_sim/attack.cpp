@@ -954,6 +954,7 @@ f64 air_focus_factor(const Match& m, const AttackState& q) {
 // ---------------------------------------------------------------- the stage
 
 void run_attacks_stage(Match& m) {
+  if (m.attacks.empty()) return;
   std::vector<AttackState> running = std::move(m.attacks);
   m.attacks.clear();
 

@@ -257,6 +257,9 @@ void run_trenches_stage(Match& match) {
   }
   std::vector<DuePost> due;
   for (const auto& [tile, entry] : match.picks) {
+    // A pick under its tarp is no live post's yet (`post_pick_live`): its
+    // unit need not be fetched.
+    if (match.tick < entry.active_at) continue;
     const Unit* u = unit_on_tile(match, tile);
     if (u == nullptr || !on_slot(match, u->owner)) continue;
     const std::optional<u16> owner = post_pick_live(match, tile);

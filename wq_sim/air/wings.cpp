@@ -130,6 +130,7 @@ bool same_job_kind(const WingJob& a, const WingJob& b) { return a.value.index() 
 struct FighterRun {
   Match& match;
   std::vector<AirportEntry> airports;
+  std::vector<std::pair<u32, u16>> listed_at;  // (tile, owner) of the airports, ascending
   SweepLists sweeps;
   SupportPlanes support;
   AirCache cache;
@@ -138,9 +139,11 @@ struct FighterRun {
     const auto it = match.air->airport_hangars.find(tile);
     return it == match.air->airport_hangars.end() ? nullptr : &it->second;
   }
-  bool listed(u32 tile, u16 owner) const {
-    return std::any_of(airports.begin(), airports.end(),
-                       [&](const AirportEntry& a) { return a.tile == tile && a.owner == owner; });
+  bool listed(u32 tile, u16 owner) const { return std::binary_search(listed_at.begin(), listed_at.end(), std::pair{tile, owner}); }
+  // Some airport stands on the tile.
+  bool listed(u32 tile) const {
+    const auto at = std::lower_bound(listed_at.begin(), listed_at.end(), std::pair<u32, u16>{tile, 0});
+    return at != listed_at.end() && at->first == tile;
   }
   bool ready_to_launch(const AirportEntry& a, const std::map<u32, u32>& out) const {
     const Hangar* h = hangar(a.tile);
@@ -331,7 +334,7 @@ struct FighterRun {
 }  // namespace
 
 void fighters_stage(Match& match) {
-  FighterRun st{.match = match, .airports = {}, .sweeps = {}, .support = {}, .cache = {}};
+  FighterRun st{.match = match, .airports = {}, .listed_at = {}, .sweeps = {}, .support = {}, .cache = {}};
   // The wings in slot order: the launches below add theirs to the cache.
   const std::vector<u32>& wings = air_slots(match, st.cache).wings;
   // 1. Sweep lists.
@@ -344,10 +347,9 @@ void fighters_stage(Match& match) {
   }
   // 2. Airports; hangars of airports that no longer qualify go.
   st.airports = airport_list(match);
-  std::erase_if(match.air->airport_hangars, [&](const auto& e) {
-    return std::none_of(st.airports.begin(), st.airports.end(),
-                        [&](const AirportEntry& a) { return a.tile == e.first; });
-  });
+  for (const AirportEntry& a : st.airports) st.listed_at.emplace_back(a.tile, a.owner);
+  std::sort(st.listed_at.begin(), st.listed_at.end());
+  std::erase_if(match.air->airport_hangars, [&](const auto& e) { return !st.listed(e.first); });
   // 3. Planes out.
   std::map<u32, u32> out;
   for (const u32 slot : wings) {
