@@ -297,6 +297,55 @@ TEST_F(Air, AStageRunSeesOneSetOfContestedAirports) {
   EXPECT_FALSE(airport_contested(m, next, home1));
 }
 
+// The cache's unit slots against a fresh walk of the unit list, while units
+// come and after the list was cut short; the cargo hunt answers the same
+// with the cache as without.
+TEST_F(Air, CachedUnitSlotsFollowTheUnitList) {
+  testing::embargo(m, 1, 2);
+  const auto fresh = [this] {
+    AirSlots s;
+    for (u32 slot = 0; slot < m.units.size(); ++slot) {
+      const Unit& u = m.units[slot];
+      if (u.kind == UnitKind::Fighter || u.data.get_if<UnitData::Fighter>() != nullptr) {
+        s.wings.push_back(slot);
+      } else if (u.kind == UnitKind::TradePlane) {
+        s.planes.push_back(slot);
+      } else if (u.kind == UnitKind::SamLauncher) {
+        s.sams.push_back(slot);
+      }
+    }
+    return s;
+  };
+  const auto same = [&](const AirSlots& a) {
+    const AirSlots b = fresh();
+    return a.wings == b.wings && a.planes == b.planes && a.sams == b.sams && a.seen == m.units.size();
+  };
+  const auto plane = [this](f64 x, f64 y) {
+    return testing::put_unit(m, 2, UnitKind::TradePlane, at(m, static_cast<u32>(x), static_cast<u32>(y)),
+                             UnitData::TradePlane{.x = x, .y = y, .dest_airport = home2, .dest_owner = 2});
+  };
+  AirCache cache;
+  EXPECT_TRUE(same(air_slots(m, cache)));
+  wing(1, 50.0, 30.0);
+  plane(90.0, 30.0);
+  put_structure(m, 2, UnitKind::SamLauncher, at(m, 150, 30));
+  const u32 near = plane(70.0, 30.0);
+  EXPECT_TRUE(same(air_slots(m, cache)));
+  // A wing's record on a unit of another kind still lists it as a wing.
+  testing::put_unit(m, 1, UnitKind::Shell, at(m, 10, 10), UnitData::Fighter{.home = home1, .x = 10.0, .y = 10.0});
+  EXPECT_TRUE(same(air_slots(m, cache)));
+  const auto hunt = [&](AirCache* c) {
+    return c != nullptr ? find_trade_plane(m, *c, 1, 60.5, 30.5, 40.0) : find_trade_plane(m, 1, 60.5, 30.5, 40.0);
+  };
+  EXPECT_EQ(hunt(&cache), std::pair(70.0, 30.0));
+  m.units[near].alive = false;  // a dead plane stays listed and is passed over
+  EXPECT_EQ(hunt(&cache), hunt(nullptr));
+  EXPECT_EQ(hunt(&cache), std::pair(90.0, 30.0));
+  m.units.resize(3);  // cut short, as the compaction does
+  EXPECT_TRUE(same(air_slots(m, cache)));
+  EXPECT_EQ(hunt(&cache), std::nullopt);
+}
+
 TEST_F(Air, FocusChecksAndSweepsAlongTheFocusedBorder) {
   Match far = testing::arms_match(400, 60, 3);
   claim_rect(far, 1, 0, 0, 99, 59);
