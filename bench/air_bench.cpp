@@ -1,7 +1,8 @@
 // The fighters stage: the cost of one tick with 50 and 500 wings of two
 // realms at war over a crowded sky, their airports one for every ten wings,
-// on maps of 1000 x 500 and 4000 x 2000 tiles. The cost should grow with the
-// wings and the airports, not with the map.
+// on maps of 1000 x 500 and 4000 x 2000 tiles, among 0 or 5,000 other units
+// (Cities strewn over the map, first in the unit list). The cost should grow
+// with the wings and the airports, not with the map or the other units.
 //
 // The sweep search: the first search of a stage for a realm sweeping its
 // focus, which lists the focused realm's border tiles out of SAM cover, with
@@ -42,8 +43,13 @@ Match two_realms(u32 width, u32 height) {
 void BM_fighters_tick(benchmark::State& state) {
   const u32 width = static_cast<u32>(state.range(0)), height = width / 2;
   const u32 wings = static_cast<u32>(state.range(1));
+  const u32 others = static_cast<u32>(state.range(2));
   Match m = two_realms(width, height);
   sim::MatchRng rng = sim::MatchRng::seeded(3);
+  for (u32 i = 0; i < others; ++i) {
+    const u32 t = static_cast<u32>(rng.below(u64{width} * height));
+    sim::create_unit(m, sim::UnitKind::City, static_cast<u16>(1 + i % 2), t, sim::UnitData::Structure{});
+  }
   const auto spot = [&] {
     const u32 x = width / 2 - 100 + static_cast<u32>(rng.below(200));
     const u32 y = height / 2 - 100 + static_cast<u32>(rng.below(200));
@@ -86,10 +92,12 @@ void BM_fighters_tick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_fighters_tick)
-    ->Args({1000, 50})
-    ->Args({4000, 50})
-    ->Args({1000, 500})
-    ->Args({4000, 500})
+    ->Args({1000, 50, 0})
+    ->Args({4000, 50, 0})
+    ->Args({1000, 500, 0})
+    ->Args({4000, 500, 0})
+    ->Args({1000, 50, 5000})
+    ->Args({1000, 500, 5000})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_sweep_search(benchmark::State& state) {
