@@ -85,6 +85,11 @@ struct GoalField {
   u32 goal = 0;
   u8 wet_step = 0;
   std::vector<u8> grid;  // the region's steps, row by row
+  // The region framed by a line of tiles all round, row by row: each tile's
+  // step (none on the frame) and cost (0 on the frame, so that no offer
+  // enters it).
+  u32 framed_width = 0;
+  std::vector<u8> steps;
   std::vector<u32> cost;
   std::vector<std::vector<u32>> ring;
   u32 level = 0;
@@ -372,13 +377,23 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
   f.goal = goal;
   f.wet_step = wet_step;
   read_steps(match, region, wet_step, f.grid);
-  f.cost.assign(f.grid.size(), RAIL_NO_COST);
+  const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
+  const u32 fw = rw + 2;
+  f.framed_width = fw;
+  f.steps.assign(usize{fw} * (rh + 2), 0);
+  f.cost.assign(f.steps.size(), RAIL_NO_COST);
+  std::fill(f.cost.begin(), f.cost.begin() + fw, 0u);
+  std::fill(f.cost.end() - fw, f.cost.end(), 0u);
+  for (u32 y = 0; y < rh; ++y) {
+    const usize row = usize{y + 1} * fw;
+    f.cost[row] = f.cost[row + fw - 1] = 0;
+    std::copy_n(f.grid.data() + usize{y} * rw, rw, f.steps.data() + row + 1);
+  }
   f.answers.clear();
   const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step);
   f.ring.resize(widest + 1);
   for (std::vector<u32>& bucket : f.ring) bucket.clear();
-  const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1);
-  const u32 at_goal = static_cast<u32>((map.y_of(goal) - region.y0) * rw + (map.x_of(goal) - region.x0));
+  const u32 at_goal = static_cast<u32>((map.y_of(goal) - region.y0 + 1) * fw + (map.x_of(goal) - region.x0 + 1));
   f.cost[at_goal] = 0;
   f.ring[0].push_back(at_goal);
   f.waiting = 1;
@@ -388,8 +403,8 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
 
 // The field's search taken on until the tile's cost is exact (below `level`).
 void settle(GoalField& f, u32 tile) {
-  const u32 rw = static_cast<u32>(f.region.x1 - f.region.x0 + 1), rh = static_cast<u32>(f.region.y1 - f.region.y0 + 1);
-  const u8* steps = f.grid.data();
+  const u32 fw = f.framed_width;
+  const u8* steps = f.steps.data();
   u32* cost = f.cost.data();
   const u32 spokes = static_cast<u32>(f.ring.size());
   while (f.waiting != 0 && cost[tile] >= f.level) {
@@ -401,17 +416,16 @@ void settle(GoalField& f, u32 tile) {
       // A neighbour's way to the goal enters this tile first.
       const u32 next = c + steps[n];
       std::vector<u32>& later = f.ring[next % spokes];
-      const u32 x = n % rw, y = n / rw;
       const auto offer = [&](u32 p) __attribute__((always_inline)) {
         if (next >= cost[p]) return;
         cost[p] = next;
         later.push_back(p);
         f.waiting += 1;
       };
-      if (x > 0) offer(n - 1);
-      if (x + 1 < rw) offer(n + 1);
-      if (y > 0) offer(n - rw);
-      if (y + 1 < rh) offer(n + rw);
+      offer(n - 1);
+      offer(n + 1);
+      offer(n - fw);
+      offer(n + fw);
     }
     f.waiting -= bucket.size();
     bucket.clear();
@@ -424,20 +438,20 @@ void settle(GoalField& f, u32 tile) {
 // The route of `rail_route(match, from, f.goal, true, water_cost)` searched
 // over the field's region (which holds the route's box) with the field as its
 // estimate: the same search as `estimated_search` over the box, read in the
-// region's numbering with the box's edges as its walls.
+// framed region's numbering with the box's edges as its walls.
 std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map, GoalField& f, u32 from,
                                             const SearchBox& box) {
-  const u32 rw = static_cast<u32>(f.region.x1 - f.region.x0 + 1);
+  const u32 rw = f.framed_width;
   const u32 widest = std::max<u32>(LAND_STEP_MAX, f.wet_step);
   const auto local_of = [&](u32 tile) {
-    return static_cast<u32>((map.y_of(tile) - f.region.y0) * rw + (map.x_of(tile) - f.region.x0));
+    return static_cast<u32>((map.y_of(tile) - f.region.y0 + 1) * rw + (map.x_of(tile) - f.region.x0 + 1));
   };
   const u32 start = local_of(from), goal = local_of(f.goal);
   settle(f, start);
-  const u32 bx0 = static_cast<u32>(box.x0 - f.region.x0), bx1 = static_cast<u32>(box.x1 - f.region.x0);
-  const u32 by0 = static_cast<u32>(box.y0 - f.region.y0), by1 = static_cast<u32>(box.y1 - f.region.y0);
+  const u32 bx0 = static_cast<u32>(box.x0 - f.region.x0 + 1), bx1 = static_cast<u32>(box.x1 - f.region.x0 + 1);
+  const u32 by0 = static_cast<u32>(box.y0 - f.region.y0 + 1), by1 = static_cast<u32>(box.y1 - f.region.y0 + 1);
   RouteCell* cells = r.field_cells.data();
-  const u8* steps = f.grid.data();
+  const u8* steps = f.steps.data();
   const u32* field = f.cost.data();
   const u32 level = f.level;
   const auto estimate = [&](u32 n) __attribute__((always_inline)) { return std::min(field[n], level); };
@@ -497,8 +511,8 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   std::optional<std::vector<u32>> path;
   if (found) {
     const auto tile_of = [&](u32 local) {
-      return static_cast<u32>((static_cast<u32>(f.region.y0) + local / rw) * map.width +
-                              static_cast<u32>(f.region.x0) + local % rw);
+      return static_cast<u32>((static_cast<u32>(f.region.y0) + local / rw - 1) * map.width +
+                              static_cast<u32>(f.region.x0) + local % rw - 1);
     };
     path.emplace(std::vector<u32>{f.goal});
     for (u32 at = goal; at != start;) {
@@ -637,7 +651,7 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
   }
   RouteScratch& r = route_scratch();
   GoalField& f = goal_field(r, match, to, *region, wet_step);
-  const usize size = f.grid.size();
+  const usize size = f.steps.size();
   if (r.field_cells.size() != size) r.field_cells.assign(size, RouteCell{});
   for (usize i = 0; i < froms.size(); ++i) {
     const u32 from = froms[i];
