@@ -74,14 +74,33 @@ constexpr usize KEPT_ROUTE_BYTES = usize{32} << 20;
 // tiles entered after it, the goal's included), for the steps the region held
 // when it was made: the exact cost within the region, so for any box inside it
 // an estimate that never says more than the rest of a route costs and never
-// falls by more than the step taken costs.
+// falls by more than the step taken costs. The search from the goal is taken
+// only as far as the routes asked of it need: below `level` every cost is the
+// exact one, and every other tile costs at least `level`, so the estimate
+// `min(cost, level)` keeps both promises; a later question over the same
+// steps takes the search further from where it stopped.
 struct GoalField {
   SearchBox region;
   u32 map_width = 0;
   u32 goal = 0;
   u8 wet_step = 0;
   std::vector<u8> grid;  // the region's steps, row by row
+  // The region framed by a line of tiles all round, row by row: each tile's
+  // step (none on the frame) and cost (0 on the frame, so that no offer
+  // enters it).
+  u32 framed_width = 0;
+  std::vector<u8> steps;
   std::vector<u32> cost;
+  std::vector<std::vector<u32>> ring;
+  u32 level = 0;
+  usize waiting = 0;
+  // The routes asked over these steps: the start, the box and the answer.
+  struct Answer {
+    u32 from = 0;
+    SearchBox box;
+    std::optional<std::vector<u32>> path;
+  };
+  std::vector<Answer> answers;
 };
 
 struct RouteScratch {
@@ -98,8 +117,16 @@ struct RouteScratch {
   u64 uses = 0;
   GoalField field;
   std::vector<u8> region_grid;
-  std::vector<std::vector<u32>> field_ring;
+  // The cells of the routes asked together, over the field's region: all
+  // fresh between searches (each search puts back those it touched).
+  std::vector<RouteCell> field_cells;
+  std::vector<u32> touched;
 };
+
+RouteScratch& route_scratch() {
+  thread_local RouteScratch scratch;
+  return scratch;
+}
 
 // The kept answer asked with the same box, map width, ends and steps as
 // `r.grid` holds.
@@ -200,8 +227,7 @@ bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest, 
   const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
   // A step adds at most `widest` to the cost and at most `widest` to the
   // estimate, and never less to the one than it takes from the other (the
-  // estimates of `RouteScratch::across` and `down`, of a goal field and the
-  // larger of the two alike).
+  // estimates of `RouteScratch::across` and `down`).
   std::vector<std::vector<u64>>& ring = r.keyed_ring;
   ring.resize(2 * widest + 1);
   for (std::vector<u64>& bucket : ring) bucket.clear();
@@ -335,9 +361,9 @@ bool contains(const SearchBox& outer, const SearchBox& inner) {
 // The goal field of `goal` over `region` (inside the map) with water steps of
 // `wet_step` (at least 1), as the steps are now: the one kept when it was made
 // for the same goal over a region that holds this one with the same steps,
-// else made afresh over `region`. A plain search from the goal: every tile of
+// else begun afresh over `region`. A plain search from the goal: every tile of
 // the region can be entered, so every tile gets its cost.
-const GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
+GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
   const TileMap& map = *match.map;
   GoalField& f = r.field;
   // A field of another map of the same width may reach below this one.
@@ -352,54 +378,161 @@ const GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const
   f.wet_step = wet_step;
   read_steps(match, region, wet_step, f.grid);
   const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
-  f.cost.assign(f.grid.size(), RAIL_NO_COST);
-  const u8* steps = f.grid.data();
-  u32* cost = f.cost.data();
+  const u32 fw = rw + 2;
+  f.framed_width = fw;
+  f.steps.assign(usize{fw} * (rh + 2), 0);
+  f.cost.assign(f.steps.size(), RAIL_NO_COST);
+  std::fill(f.cost.begin(), f.cost.begin() + fw, 0u);
+  std::fill(f.cost.end() - fw, f.cost.end(), 0u);
+  for (u32 y = 0; y < rh; ++y) {
+    const usize row = usize{y + 1} * fw;
+    f.cost[row] = f.cost[row + fw - 1] = 0;
+    std::copy_n(f.grid.data() + usize{y} * rw, rw, f.steps.data() + row + 1);
+  }
+  f.answers.clear();
   const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step);
-  std::vector<std::vector<u32>>& ring = r.field_ring;
-  ring.resize(widest + 1);
-  for (std::vector<u32>& bucket : ring) bucket.clear();
-  const u32 at_goal = static_cast<u32>((map.y_of(goal) - region.y0) * rw + (map.x_of(goal) - region.x0));
-  cost[at_goal] = 0;
-  ring[0].push_back(at_goal);
-  usize waiting = 1;
-  for (u32 c = 0; waiting != 0; ++c) {
-    std::vector<u32>& bucket = ring[c % ring.size()];
+  f.ring.resize(widest + 1);
+  for (std::vector<u32>& bucket : f.ring) bucket.clear();
+  const u32 at_goal = static_cast<u32>((map.y_of(goal) - region.y0 + 1) * fw + (map.x_of(goal) - region.x0 + 1));
+  f.cost[at_goal] = 0;
+  f.ring[0].push_back(at_goal);
+  f.waiting = 1;
+  f.level = 0;
+  return f;
+}
+
+// The field's search taken on until the tile's cost is exact (below `level`).
+void settle(GoalField& f, u32 tile) {
+  const u32 fw = f.framed_width;
+  const u8* steps = f.steps.data();
+  u32* cost = f.cost.data();
+  const u32 spokes = static_cast<u32>(f.ring.size());
+  while (f.waiting != 0 && cost[tile] >= f.level) {
+    const u32 c = f.level;
+    std::vector<u32>& bucket = f.ring[c % spokes];
     for (usize i = 0; i < bucket.size(); ++i) {
       const u32 n = bucket[i];
       if (cost[n] != c) continue;
       // A neighbour's way to the goal enters this tile first.
       const u32 next = c + steps[n];
-      const u32 x = n % rw, y = n / rw;
-      const auto offer = [&](u32 p) {
+      std::vector<u32>& later = f.ring[next % spokes];
+      const auto offer = [&](u32 p) __attribute__((always_inline)) {
         if (next >= cost[p]) return;
         cost[p] = next;
-        ring[next % ring.size()].push_back(p);
-        waiting += 1;
+        later.push_back(p);
+        f.waiting += 1;
       };
-      if (x > 0) offer(n - 1);
-      if (x + 1 < rw) offer(n + 1);
-      if (y > 0) offer(n - rw);
-      if (y + 1 < rh) offer(n + rw);
+      offer(n - 1);
+      offer(n + 1);
+      offer(n - fw);
+      offer(n + fw);
+    }
+    f.waiting -= bucket.size();
+    bucket.clear();
+    f.level += 1;
+  }
+  // Every tile taken: each cost is the exact one.
+  if (f.waiting == 0) f.level = RAIL_NO_COST;
+}
+
+// The route of `rail_route(match, from, f.goal, true, water_cost)` searched
+// over the field's region (which holds the route's box) with the field as its
+// estimate: the same search as `estimated_search` over the box, read in the
+// framed region's numbering with the box's edges as its walls.
+std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map, GoalField& f, u32 from,
+                                            const SearchBox& box) {
+  const u32 rw = f.framed_width;
+  const u32 widest = std::max<u32>(LAND_STEP_MAX, f.wet_step);
+  const auto local_of = [&](u32 tile) {
+    return static_cast<u32>((map.y_of(tile) - f.region.y0 + 1) * rw + (map.x_of(tile) - f.region.x0 + 1));
+  };
+  const u32 start = local_of(from), goal = local_of(f.goal);
+  settle(f, start);
+  const u32 bx0 = static_cast<u32>(box.x0 - f.region.x0 + 1), bx1 = static_cast<u32>(box.x1 - f.region.x0 + 1);
+  const u32 by0 = static_cast<u32>(box.y0 - f.region.y0 + 1), by1 = static_cast<u32>(box.y1 - f.region.y0 + 1);
+  RouteCell* cells = r.field_cells.data();
+  const u8* steps = f.steps.data();
+  const u32* field = f.cost.data();
+  const u32 level = f.level;
+  const auto estimate = [&](u32 n) __attribute__((always_inline)) { return std::min(field[n], level); };
+  std::vector<u32>& touched = r.touched;
+  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
+  std::vector<std::vector<u64>>& ring = r.keyed_ring;
+  ring.resize(2 * widest + 1);
+  for (std::vector<u64>& bucket : ring) bucket.clear();
+  const u32 spokes = static_cast<u32>(ring.size());
+  usize waiting = 0;
+  u32 fv = 0, spoke = 0;
+  const auto relax = [&](u32 c, u32 n, u32 y, u8 from_side) __attribute__((always_inline)) {
+    RouteCell& cell = cells[n];
+    const u32 next = c + steps[n];
+    if (next > cell.cost) return;
+    if (next == cell.cost) {
+      if (from_side < cell.came) cell.came = from_side;
+      return;
+    }
+    if (cell.cost == RAIL_NO_COST) touched.push_back(n);
+    cell.cost = next;
+    cell.came = from_side;
+    u32 at = spoke + (next + estimate(n) - fv);
+    if (at >= spokes) at -= spokes;
+    ring[at].push_back(entry(n, y));
+    waiting += 1;
+  };
+  const u32 sy = start / rw;
+  cells[start].cost = 0;
+  touched.push_back(start);
+  fv = estimate(start);
+  ring[0].push_back(entry(start, sy));
+  waiting = 1;
+  bool found = false;
+  while (waiting != 0 && !found) {
+    std::vector<u64>& bucket = ring[spoke];
+    for (usize i = 0; i < bucket.size(); ++i) {
+      const u32 local = static_cast<u32>(bucket[i]);
+      const u32 y = static_cast<u32>(bucket[i] >> 32);
+      const u32 x = local - y * rw;
+      const u32 c = cells[local].cost;
+      if (c + estimate(local) != fv) continue;  // reached cheaper since
+      if (local == goal) {
+        found = true;
+        continue;
+      }
+      if (x > bx0) relax(c, local - 1, y, FROM_RIGHT);
+      if (x < bx1) relax(c, local + 1, y, FROM_LEFT);
+      if (y > by0) relax(c, local - rw, y - 1, FROM_DOWN);
+      if (y < by1) relax(c, local + rw, y + 1, FROM_UP);
     }
     waiting -= bucket.size();
     bucket.clear();
+    fv += 1;
+    spoke = spoke + 1 == spokes ? 0 : spoke + 1;
   }
-  return f;
+  std::optional<std::vector<u32>> path;
+  if (found) {
+    const auto tile_of = [&](u32 local) {
+      return static_cast<u32>((static_cast<u32>(f.region.y0) + local / rw - 1) * map.width +
+                              static_cast<u32>(f.region.x0) + local % rw - 1);
+    };
+    path.emplace(std::vector<u32>{f.goal});
+    for (u32 at = goal; at != start;) {
+      switch (cells[at].came) {
+        case FROM_LEFT: at -= 1; break;
+        case FROM_RIGHT: at += 1; break;
+        case FROM_UP: at -= rw; break;
+        default: at += rw; break;
+      }
+      path->push_back(tile_of(at));
+    }
+    std::reverse(path->begin(), path->end());
+  }
+  for (u32 n : touched) cells[n] = RouteCell{};
+  touched.clear();
+  return path;
 }
 
-// A field's goal field source: made on the first search that needs it.
-struct FieldSource {
-  u32 goal = 0;
-  SearchBox region;
-  u8 wet_step = 0;
-  const GoalField* made = nullptr;
-};
-
-// The route search of `rail_route` once its land flood has passed, with the
-// goal field of `source` (when given) as a further estimate: the same answer.
-std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, bool water, u32 water_cost,
-                                       FieldSource* source) {
+// The route search of `rail_route` once its land flood has passed.
+std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, bool water, u32 water_cost) {
   const TileMap& map = *match.map;
   const i64 fx = map.x_of(from), fy = map.y_of(from), tx = map.x_of(to), ty = map.y_of(to);
   const SearchBox box = clamped(map, route_box(map, from, to));
@@ -409,8 +542,7 @@ std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, boo
   const u32 bw = static_cast<u32>(box.x1 - box.x0 + 1), bh = static_cast<u32>(box.y1 - box.y0 + 1);
   const u32 pw = bw + 2;
   const usize size = usize{pw} * (bh + 2);
-  thread_local RouteScratch scratch;
-  RouteScratch& r = scratch;
+  RouteScratch& r = route_scratch();
   const u8 wet_step = water ? static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1)) : NO_STEP;
   const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step == NO_STEP ? 0 : wet_step);
   read_steps(match, box, wet_step, r.grid);
@@ -455,20 +587,8 @@ std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, boo
     estimate_shares(r.row_least, goal / pw, r.down);
     const u32* hx = r.across.data();
     const u32* hy = r.down.data();
-    if (source != nullptr && source->wet_step == wet_step && source->goal == to && contains(source->region, box)) {
-      if (source->made == nullptr) source->made = &goal_field(r, match, to, source->region, wet_step);
-      const GoalField& field = *source->made;
-      const u32 rw = static_cast<u32>(field.region.x1 - field.region.x0 + 1);
-      // The framed box's (1, 1) is the box's first tile.
-      const u32* origin = field.cost.data() + (box.y0 - field.region.y0) * i64{rw} + (box.x0 - field.region.x0);
-      const auto both = [&](u32, u32 x, u32 y) __attribute__((always_inline)) {
-        return std::max(hx[x] + hy[y], origin[usize{y - 1} * rw + (x - 1)]);
-      };
-      found = estimated_search(r, pw, start, goal, widest, both);
-    } else {
-      const auto shares = [&](u32, u32 x, u32 y) __attribute__((always_inline)) { return hx[x] + hy[y]; };
-      found = estimated_search(r, pw, start, goal, widest, shares);
-    }
+    const auto shares = [&](u32, u32 x, u32 y) __attribute__((always_inline)) { return hx[x] + hy[y]; };
+    found = estimated_search(r, pw, start, goal, widest, shares);
   }
   if (!found) {
     keep_route(r, box, map.width, from_at, to_at, std::nullopt);
@@ -500,7 +620,7 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
       return std::nullopt;
     }
   }
-  return routed(match, from, to, water, water_cost, nullptr);
+  return routed(match, from, to, water, water_cost);
 }
 
 std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, std::span<const u32> froms, u32 to,
@@ -522,11 +642,29 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
   }
   // One field serves all when there are several to ask and water steps cost.
   const u8 wet_step = static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1));
-  FieldSource source{.goal = to, .region = region.value_or(SearchBox{}), .wet_step = wet_step};
-  const bool shared = asked >= 2 && wet_step != 0;
+  if (asked < 2 || wet_step == 0) {
+    for (usize i = 0; i < froms.size(); ++i) {
+      if (froms[i] >= tiles || to >= tiles) continue;
+      out[i] = routed(match, froms[i], to, true, water_cost);
+    }
+    return out;
+  }
+  RouteScratch& r = route_scratch();
+  GoalField& f = goal_field(r, match, to, *region, wet_step);
+  const usize size = f.steps.size();
+  if (r.field_cells.size() != size) r.field_cells.assign(size, RouteCell{});
   for (usize i = 0; i < froms.size(); ++i) {
-    if (froms[i] >= tiles || to >= tiles) continue;
-    out[i] = routed(match, froms[i], to, true, water_cost, shared ? &source : nullptr);
+    const u32 from = froms[i];
+    if (from >= tiles) continue;
+    const SearchBox box = clamped(map, route_box(map, from, to));
+    const auto kept = std::find_if(f.answers.begin(), f.answers.end(),
+                                   [&](const GoalField::Answer& a) { return a.from == from && a.box == box; });
+    if (kept != f.answers.end()) {
+      out[i] = kept->path;
+      continue;
+    }
+    out[i] = field_route(r, map, f, from, box);
+    f.answers.push_back({.from = from, .box = box, .path = out[i]});
   }
   return out;
 }

@@ -392,7 +392,9 @@ TEST(RailRoute, AgreesWithAPlainSearchOnDrawnMaps) {
 
 // Routes asked together to one goal share its cost field: each is still the
 // plain search's, also when the field kept from an earlier question is asked
-// again over a part of its region, and after rails change the steps under it.
+// again over a part of its region (taking its search further for starts it had
+// not reached), when the same question comes again over the same steps, and
+// after rails change the steps under it.
 TEST(RailRoute, RoutesAskedTogetherAgreeWithAPlainSearch) {
   Roll roll{0x2545f4914f6cdd1dull};
   for (u32 round = 0; round < 8; ++round) {
@@ -414,7 +416,7 @@ TEST(RailRoute, RoutesAskedTogetherAgreeWithAPlainSearch) {
     std::vector<u32> inner;
     for (u32 k = 0; k < 3; ++k) inner.push_back((y0 + roll(y1 - y0 + 1)) * map.width + x0 + roll(x1 - x0 + 1));
     for (u32 rails = 0; rails < 3; ++rails) {
-      for (const std::vector<u32>* asked : {&froms, &inner}) {
+      for (const std::vector<u32>* asked : {&froms, &inner, &froms}) {
         const auto together = rail_routes_to(m, *asked, goal, 9);
         ASSERT_EQ(together.size(), asked->size());
         for (usize k = 0; k < asked->size(); ++k) {
