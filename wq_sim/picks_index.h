@@ -25,7 +25,6 @@ class PickIndex {
  public:
   PickIndex(const Match& match, std::initializer_list<PickKind> kinds);
   // Only the paths on the realm's buildings: the other realms' lists stay empty.
-  // Found from the realm's units instead of the whole pick map, with the same lists.
   PickIndex(const Match& match, std::initializer_list<PickKind> kinds, u16 realm);
 
   // The tiles `picks_of(match, realm, pick)` lists; empty for a kind not gathered.
@@ -40,7 +39,6 @@ class PickIndex {
     friend auto operator<=>(const Key&, const Key&) = default;
   };
   void gather(const Match& match, std::initializer_list<PickKind> kinds, std::optional<u16> realm);
-  void gather_owned(const Match& match, u64 wanted, u16 realm);
 
   std::vector<Key> keys_;   // ascending
   std::vector<u32> tiles_;  // keys_[i].tile

@@ -147,44 +147,18 @@ void PickIndex::gather(const Match& match, std::initializer_list<PickKind> kinds
   u64 wanted = 0;
   for (PickKind k : kinds) wanted |= u64{1} << static_cast<u8>(k);
   const auto gathered = [wanted](const PickEntry& e) { return ((wanted >> static_cast<u8>(e.kind)) & 1) != 0; };
-  if (realm) {
-    gather_owned(match, wanted, *realm);
-  } else {
-    usize place = 0;
-    for (const auto& [tile, entry] : match.picks) {
-      fetch_pick_holders_ahead(match, place++, gathered);
-      if (!gathered(entry)) continue;
-      const Unit* u = live_holder(match, tile, entry);
-      if (u != nullptr) {
-        keys_.push_back({.realm = u->owner, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = tile});
-      }
+  usize place = 0;
+  for (const auto& [tile, entry] : match.picks) {
+    fetch_pick_holders_ahead(match, place++, gathered);
+    if (!gathered(entry)) continue;
+    const Unit* u = live_holder(match, tile, entry);
+    if (u != nullptr && (!realm || u->owner == *realm)) {
+      keys_.push_back({.realm = u->owner, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = tile});
     }
   }
   std::sort(keys_.begin(), keys_.end());
   tiles_.reserve(keys_.size());
   for (const Key& k : keys_) tiles_.push_back(k.tile);
-}
-
-// One realm's paths found from its buildings rather than from the whole pick
-// map: a path whose building is live and the realm's lies on that building's
-// own tile (a building is linked from the tile it stands on), so looking up the
-// tile of each of the realm's buildings that could carry a gathered path finds
-// the same entries as the walk over every path, with far fewer reads when the
-// other realms hold most of the paths.
-void PickIndex::gather_owned(const Match& match, u64 wanted, u16 realm) {
-  u32 holders = 0;  // a bit per building kind that carries a gathered path
-  for (u8 k = 0; k < PICK_KIND_COUNT; ++k) {
-    if (((wanted >> k) & 1) != 0) holders |= u32{1} << static_cast<u8>(PICK_BUILDINGS[k]);
-  }
-  for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != realm || ((holders >> static_cast<u8>(u.kind)) & 1) == 0) continue;
-    if (unit_on_tile(match, u.tile) != &u) continue;
-    const auto it = match.picks.find(u.tile);
-    if (it == match.picks.end()) continue;
-    const PickEntry& entry = it->second;
-    if (((wanted >> static_cast<u8>(entry.kind)) & 1) == 0 || live_holder(match, u.tile, entry) == nullptr) continue;
-    keys_.push_back({.realm = realm, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = u.tile});
-  }
 }
 
 std::span<const u32> PickIndex::of(u16 realm, PickKind pick) const {

@@ -211,8 +211,8 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
   const PickIndex index(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]});
   for (u16 realm = 0; realm <= 3; ++realm) {
     SCOPED_TRACE(realm);
-    // The one realm's index, found from its buildings, lists what the walk of
-    // every path lists for it and nothing for the others.
+    // The one realm's index lists what the walk of every path lists for it
+    // and nothing for the others.
     const PickIndex own(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]}, realm);
     for (PickKind pick : GATHERED) {
       const std::span<const u32> listed = index.of(realm, pick);
