@@ -4,7 +4,9 @@
 // and at quarter resolution. A turn walks the nation's border and the lists of
 // the match, not the map, so the cost per turn and border tile should stay
 // close between the two resolutions, and the building stage's share of the
-// nation turns (from the tick profile). Times are the stepping thread's CPU time.
+// nation turns (from the tick profile). Also the pick lookups that every turn
+// and the research stage make in the late game: each nation's troop cap (its
+// Garrison and Pyramid paths) and the Observatory sets of the research stage. Times are the stepping thread's CPU time.
 
 #include <chrono>
 #include <filesystem>
@@ -20,6 +22,9 @@
 #include "wq_sim/bots.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/research.h"
 #include "wq_sim/prof.h"
 
 namespace {
@@ -103,6 +108,46 @@ void nation_turn_cost(benchmark::State& state, Resolution resolution) {
   set_tick_profile(false);
 }
 
+// The world match at tick 3,000, when every nation holds paths: made once for
+// the pick lookups below, which only read it.
+const Match& late_match() {
+  static const Match m = [] {
+    Match played = bench::world_match(20);
+    bench::step_to(played, 3000);
+    return played;
+  }();
+  return m;
+}
+
+// Every nation's troop cap, as each nation turn asks it, in microseconds per nation.
+void BM_NationTroopCaps(benchmark::State& state) {
+  const Match& m = late_match();
+  u64 asked = 0;
+  for (auto _ : state) {
+    f64 sum = 0.0;
+    for (usize i = 1; i < m.players.size(); ++i) {
+      if (m.players[i].kind != RealmKind::Nation || !m.players[i].alive) continue;
+      sum += realm_troop_cap(m, static_cast<u16>(i));
+      ++asked;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["nations"] = static_cast<f64>(asked) / static_cast<f64>(state.iterations());
+  state.counters["paths"] = static_cast<f64>(m.picks.size());
+}
+
+// The Observatory sets of one research stage.
+void BM_ObservatorySets(benchmark::State& state) {
+  const Match& m = late_match();
+  usize linked = 0;
+  for (auto _ : state) {
+    const ObservatorySets sets = observatory_sets(m);
+    linked = sets.size();
+    benchmark::DoNotOptimize(linked);
+  }
+  state.counters["realms linked"] = static_cast<f64>(linked);
+}
+
 void BM_NationTurnFull(benchmark::State& state) { nation_turn_cost(state, Resolution::Full); }
 void BM_NationTurnQuarter(benchmark::State& state) { nation_turn_cost(state, Resolution::Quarter); }
 
@@ -111,4 +156,6 @@ void BM_NationTurnQuarter(benchmark::State& state) { nation_turn_cost(state, Res
 BENCHMARK(BM_NationsWorldTicks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NationTurnFull)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NationTurnQuarter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NationTroopCaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObservatorySets)->Unit(benchmark::kMicrosecond);
 WQ_BENCH_MAIN();

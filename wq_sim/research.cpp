@@ -268,17 +268,12 @@ u32 realm_lab_levels(const Match& match, u16 realm) {
 namespace {
 
 // Calls `seen(g, q)` for every pair of a live Observatory's lab G and a
-// finished foreign lab Q within 150 tiles of it, labs in unit order.
+// finished foreign lab Q within 150 tiles of it, each pair once. The pairs come
+// by G in unit order, then by Q's row and unit order: the callers gather sets,
+// so the order they come in changes nothing.
 template <typename Seen>
 void for_each_observatory_link(const Match& match, Seen&& seen) {
   if (match.settings.part3_off.factory_lab) return;
-  // The entry in hand is the one the tile's lookup would find, so its own
-  // fitting time and building say whether it is in force.
-  const bool any = std::any_of(match.picks.begin(), match.picks.end(), [&match](const auto& entry) {
-    const PickEntry& e = entry.second;
-    return e.kind == PickKind::Observatory && match.tick >= e.active_at && pick_matches_building(match, entry.first, e);
-  });
-  if (!any) return;
   // The tiles of this tick's captures, read once rather than once per lab.
   std::vector<u32> captured;
   for (const Event& e : match.events) {
@@ -287,6 +282,8 @@ void for_each_observatory_link(const Match& match, Seen&& seen) {
   std::sort(captured.begin(), captured.end());
   const auto captured_here = [&captured](u32 tile) { return std::binary_search(captured.begin(), captured.end(), tile); };
   // Each lab with its owner and place, read once rather than once per pair.
+  // Only a finished lab can carry an Observatory in force, so the labs that
+  // look out are found among them.
   struct Lab {
     const Unit* unit;
     i64 x;
@@ -294,13 +291,24 @@ void for_each_observatory_link(const Match& match, Seen&& seen) {
     u16 owner;
   };
   std::vector<Lab> labs;
+  std::vector<usize> lookouts;
   const u32 width = match.map->width;
   for (const Unit& u : match.units) {
-    if (finished_lab(u)) labs.push_back({&u, i64{u.tile % width}, i64{u.tile / width}, u.owner});
+    if (!finished_lab(u)) continue;
+    if (pick_in_force(match, u.tile, PickKind::Observatory) && !captured_here(u.tile)) lookouts.push_back(labs.size());
+    labs.push_back({&u, i64{u.tile % width}, i64{u.tile / width}, u.owner});
   }
-  for (const Lab& g : labs) {
-    if (!pick_in_force(match, g.unit->tile, PickKind::Observatory) || captured_here(g.unit->tile)) continue;
-    for (const Lab& q : labs) {
+  if (lookouts.empty()) return;
+  // The labs by row (unit order within a row): a lookout reads only the rows
+  // within 150 of its own.
+  std::vector<usize> by_row(labs.size());
+  for (usize i = 0; i < labs.size(); ++i) by_row[i] = i;
+  std::stable_sort(by_row.begin(), by_row.end(), [&labs](usize a, usize b) { return labs[a].y < labs[b].y; });
+  for (usize gi : lookouts) {
+    const Lab& g = labs[gi];
+    auto it = std::partition_point(by_row.begin(), by_row.end(), [&](usize i) { return labs[i].y < g.y - 150; });
+    for (; it != by_row.end() && labs[*it].y <= g.y + 150; ++it) {
+      const Lab& q = labs[*it];
       if (q.owner == g.owner) continue;
       const i64 dx = q.x - g.x;
       const i64 dy = q.y - g.y;

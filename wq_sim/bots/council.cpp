@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "wq_base/numeric.h"
 #include "wq_sim/bots.h"
@@ -44,9 +46,19 @@ f64 clamp_balance(f64 v) { return std::clamp(v, -0.8, 1.2); }
 
 i64 sq_dist(const TileMap& map, u32 a, u32 b) { return static_cast<i64>(sq_tile_distance(map, a, b)); }
 
-const Unit* first_fortress(const Match& match, u16 realm) {
+// The live Wanderburgs in unit order, read once for all candidates of one council.
+std::vector<const Unit*> live_fortresses(const Match& match) {
+  std::vector<const Unit*> out;
   for (const Unit& u : match.units) {
-    if (u.alive && u.owner == realm && u.kind == UnitKind::Fortress && u.data.get_if<UnitData::Fortress>()) return &u;
+    if (u.alive && u.kind == UnitKind::Fortress && u.data.get_if<UnitData::Fortress>()) out.push_back(&u);
+  }
+  return out;
+}
+
+// The realm's first live Wanderburg among them.
+const Unit* first_fortress(std::span<const Unit* const> fortresses, u16 realm) {
+  for (const Unit* u : fortresses) {
+    if (u->owner == realm) return u;
   }
   return nullptr;
 }
@@ -76,11 +88,17 @@ f64 reduit_penalty(const Match& match, u16 nation, u16 v) {
 
 // How far the candidate's defence buildings near the contact tile cut the
 // nation's hope of a quick war.
-f64 defence_penalty(const Match& match, u16 v, u32 contact, f64 troops) {
-  if (v == 0 || match.picks.empty()) return 0.0;
-  const TileMap& map = *match.map;
-  f64 r1 = 5.0, r2 = 3.0;
-  bool fortified_bastion = false;
+// The defence paths on live buildings that still carry them, in tile order,
+// with their building's slot and owner: read once for all candidates of one
+// council (the council changes nothing in the match).
+struct HeldPost {
+  const PickEntry* pick = nullptr;
+  u32 slot = 0;
+  u16 owner = 0;
+};
+
+std::vector<HeldPost> held_posts(const Match& match) {
+  std::vector<HeldPost> out;
   for (const auto& [tile, pick] : match.picks) {
     if (pick.kind != PickKind::Bastion && pick.kind != PickKind::Battery && pick.kind != PickKind::Scorched &&
         pick.kind != PickKind::Seilbahn) {
@@ -89,7 +107,22 @@ f64 defence_penalty(const Match& match, u16 v, u32 contact, f64 troops) {
     const u32 link = match.tile_unit[tile];
     if (link == 0) continue;
     const Unit& u = match.units[link - 1];
-    if (!u.alive || u.owner != v || unit_id_of(match, link - 1) != pick.building) continue;
+    if (!u.alive || unit_id_of(match, link - 1) != pick.building) continue;
+    out.push_back({.pick = &pick, .slot = link - 1, .owner = u.owner});
+  }
+  return out;
+}
+
+f64 defence_penalty(const Match& match, std::span<const HeldPost> posts, u16 v, u32 contact, f64 troops) {
+  if (v == 0 || match.picks.empty()) return 0.0;
+  const TileMap& map = *match.map;
+  f64 r1 = 5.0, r2 = 3.0;
+  bool fortified_bastion = false;
+  for (const HeldPost& held : posts) {
+    if (held.owner != v) continue;
+    const PickEntry& pick = *held.pick;
+    const u32 link = held.slot + 1;
+    const Unit& u = match.units[held.slot];
     u32 level = 1;
     if (const auto* s = u.data.get_if<UnitData::Structure>()) {
       if (s->pending != 0) continue;
@@ -255,7 +288,8 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
   }
 
   // 3. The realms within reach of the nation's Wanderburg.
-  const Unit* own_fortress = first_fortress(match, nation);
+  const std::vector<const Unit*> fortresses = live_fortresses(match);
+  const Unit* own_fortress = first_fortress(fortresses, nation);
   std::set<u16> reach;
   if (own_fortress != nullptr && !own_fortress->data.get_if<UnitData::Fortress>()->scuttle_at) {
     reach = realms_within(match, own_fortress->tile, 30, nation);
@@ -282,21 +316,23 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
   }
 
   // 5. The scores.
+  const std::vector<HeldPost> posts = match.picks.empty() ? std::vector<HeldPost>{} : held_posts(match);
   std::optional<f64> eye_score;
   for (const NeighbourEntry& e : candidates) {
     const u16 v = e.owner;
     const Realm& them = match.players[v];
     CouncilMarks marks{.realm = v};
     marks.in_reach = reach.count(v) != 0 ? 1 : 0;
-    if (const Unit* theirs = first_fortress(match, v)) {
+    if (const Unit* theirs = first_fortress(fortresses, v)) {
       const auto& f = *theirs->data.get_if<UnitData::Fortress>();
       if (f.health < wanderburg_full_health(f.level) / 2.0 && shares_border_within(match, theirs->tile, 30, nation, v)) {
         marks.weak_wanderburg = 1;
       }
     }
     if (own_fortress != nullptr) {
-      for (const Unit& u : match.units) {
-        if (!u.alive || u.owner != v || u.kind != UnitKind::Fortress) continue;
+      for (const Unit* w : fortresses) {
+        const Unit& u = *w;
+        if (u.owner != v) continue;
         const auto* f = u.data.get_if<UnitData::Fortress>();
         if (f != nullptr && fortress_active(match, *f) && sq_dist(map, u.tile, own_fortress->tile) <= 3600) {
           marks.wanderburg_near = 1;
@@ -306,7 +342,7 @@ CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<Nei
     }
     const f64 p_reduit = reduit_penalty(match, nation, v);
     const f64 g_city = listed(big_cities, v) ? 0.25 : 0.0;
-    const f64 d_defence = defence_penalty(match, v, e.contact, troops);
+    const f64 d_defence = defence_penalty(match, posts, v, e.contact, troops);
     f64 base = 0.0;
     if (them.seated && them.alive) {
       const f64 balance = clamp_balance(troops / std::max(them.troops, 1.0) - 0.7);

@@ -323,8 +323,11 @@ void bombs_stage(Match& m, const BombsTurn& turn, std::vector<Intent>& orders) {
     if (std::optional<Action> nuke = doomsday_strike(m, turn)) orders.push_back({n, std::move(*nuke)});
     return;
   }
+  // The turn's own flags first, then the stored warheads, then the walk over
+  // every unit for a ready silo: each only read, so the order changes nothing.
+  if (turn.hold_warheads || turn.saving) return;
   const u32 stored = ready_rounds_total(m, n);
-  if (count_ready_silos(m, n) == 0 || stored < 1 || turn.hold_warheads || turn.saving) return;
+  if (stored < 1 || count_ready_silos(m, n) == 0) return;
   std::optional<u16> target;
   if (turn.retaliation) {
     target = turn.retaliation_target;

@@ -203,12 +203,27 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
 
   constexpr std::array GATHERED{PickKind::ArmsWorks, PickKind::Foundry, PickKind::WingedArmoury, PickKind::Garrison,
                                 PickKind::Pyramid};
+  // A building that lost its tile's link carries nothing, whoever asks.
+  const u32 unlinked = at(m, 9, 17);
+  put_building(m, 1, UnitKind::City, unlinked, 2);
+  m.picks[unlinked] = PickEntry{.active_at = 0, .building = unit_id_of(m, m.tile_unit[unlinked] - 1), .kind = PickKind::Garrison};
+  m.tile_unit[unlinked] = 0;
   const PickIndex index(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]});
   for (u16 realm = 0; realm <= 3; ++realm) {
     SCOPED_TRACE(realm);
+    // The one realm's index lists what the walk of every path lists for it
+    // and nothing for the others.
+    const PickIndex own(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]}, realm);
     for (PickKind pick : GATHERED) {
       const std::span<const u32> listed = index.of(realm, pick);
       EXPECT_EQ(std::vector<u32>(listed.begin(), listed.end()), picks_of(m, realm, pick));
+      const std::span<const u32> owned = own.of(realm, pick);
+      EXPECT_EQ(std::vector<u32>(owned.begin(), owned.end()), picks_of(m, realm, pick));
+      for (u16 other = 0; other <= 3; ++other) {
+        if (other != realm) {
+          EXPECT_TRUE(own.of(other, pick).empty());
+        }
+      }
     }
     EXPECT_TRUE(index.of(realm, PickKind::Exchange).empty());
     EXPECT_EQ(count_running_picks(m, index, realm, PickKind::Garrison), count_running_picks(m, realm, PickKind::Garrison));

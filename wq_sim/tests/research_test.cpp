@@ -1,5 +1,6 @@
 #include "wq_sim/research.h"
 
+#include <array>
 #include <functional>
 #include <set>
 #include <utility>
@@ -275,6 +276,42 @@ TEST(Research, ObservatoriesLearnFromForeignLabsNearby) {
   m.events.clear();
   m.settings.part3_off.factory_lab = true;
   EXPECT_TRUE(observatory_sets(m).empty());
+}
+
+// The reach of 150 tiles holds across rows as along them: labs above and below
+// the looking lab, straight and askew, just inside and just outside.
+TEST(Research, ObservatoriesSeeAsFarUpAndDownAsAcross) {
+  Match m = hand_built_match(80, 420, 12);
+  place(m, 1, UnitKind::Laboratory, tile_at(m, 40, 210));
+  fit_pick(m, 0, PickKind::Observatory);
+  struct Case {
+    i64 dx, dy;
+    bool seen;
+  };
+  const std::array<Case, 9> cases{{
+      {0, -150, true}, {0, -151, false}, {0, 150, true},   {0, 151, false}, {36, 145, true},
+      {36, 146, false}, {-36, -145, true}, {-36, -146, false}, {30, 0, true},
+  }};
+  u32 expected = 0;
+  for (usize i = 0; i < cases.size(); ++i) {
+    const u16 realm = static_cast<u16>(2 + i);
+    m.realm_rules[realm].research = 1u << i;
+    place(m, realm, UnitKind::Laboratory, tile_at(m, static_cast<u32>(40 + cases[i].dx), static_cast<u32>(210 + cases[i].dy)));
+    if (cases[i].seen) expected |= 1u << i;
+  }
+  // An own lab in reach teaches nothing.
+  m.realm_rules[1].research = 1u << 20;
+  place(m, 1, UnitKind::Laboratory, tile_at(m, 41, 211));
+  EXPECT_EQ(observatory_sets(m), (ObservatorySets{{1, expected}}));
+  const ObservatoryLinks links = enrichment_pick_scan(m);
+  ASSERT_EQ(links.size(), 1u);
+  std::set<u16> teachers;
+  for (const auto& [project, realm] : links.at(1)) teachers.insert(realm);
+  std::set<u16> in_reach;
+  for (usize i = 0; i < cases.size(); ++i) {
+    if (cases[i].seen) in_reach.insert(static_cast<u16>(2 + i));
+  }
+  EXPECT_EQ(teachers, in_reach);
 }
 
 TEST(Research, ObservatoryLinksNameWhoTaughtWhat) {
