@@ -511,8 +511,20 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       case UnitKind::Fortress: cls = 2; break;
       default: return true;
     }
-    if (allied_or_team(match, realm, u.owner)) return true;
+    // A unit beyond every reach below is passed over before the friendship
+    // looks (they change nothing, so the order of the tests does not matter):
+    // a trade ship beyond the watch over the patrol point, anything else
+    // beyond the gun's watch and beyond a chase's watch over the patrol point.
     const u64 d_sq = sq_tile_distance(map, w.tile, u.tile);
+    if (cls == 3) {
+      if (sq_tile_distance(map, ws->patrol_center, u.tile) > (current == slot ? reach.watch_bonus : reach.watch)) {
+        return true;
+      }
+    } else if (d_sq > reach.watch &&
+               !(chasing && cls <= 1 && sq_tile_distance(map, u.tile, ws->patrol_center) <= reach.watch)) {
+      return true;
+    }
+    if (allied_or_team(match, realm, u.owner)) return true;
     const auto distance = [&] { return tile_distance(map, w.tile, u.tile); };
     if (cls == 3) {
       const auto* t = u.data.get_if<UnitData::TradeShip>();
