@@ -149,6 +149,10 @@ void merchants_out(Match& match) {
     const std::optional<u32> a = water_neighbour(*match.map, port.tile);
     const std::optional<u32> b = water_neighbour(*match.map, partner.tile);
     if (!a || !b) continue;
+    // Two ports on different waters have no route: the search answers so at
+    // once, and asking would only crowd the remembered routes. Outside a
+    // ration of searches the question is not asked.
+    if (!match.navy->route_budget.window && water_body(match, *a) != water_body(match, *b)) continue;
     std::optional<SeaRoute> route = sea_route(match, *a, *b);
     if (!route) continue;
     const u32 first = route->front();
