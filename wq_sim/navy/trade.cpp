@@ -125,6 +125,9 @@ void merchants_out(Match& match) {
   // The curve is taken anew only when a ship sets out (n is all it reads).
   SendingCurve curve = sending_curve(f64(n));
   u32 curve_n = n;
+  std::vector<const TradePort*> partners;
+  std::vector<u8> trade_row;  // per realm: 0 not asked, 1 no trade, 2 trade
+  u16 trade_row_owner = 0;
   for (const TradePort& port : ports) {
     if (match.navy->blockades.contains(port.tile)) continue;
     const u32 level = port_level(match.units[port.unit]);
@@ -140,9 +143,20 @@ void merchants_out(Match& match) {
     if (greek) p *= 1.5;
     const f64 u = match.rng.uniform();
     if (!(u < p)) continue;
-    std::vector<const TradePort*> partners;
+    // Who may trade with whom does not change while ports send ships: the
+    // answers for this port's owner are kept for the ports after it.
+    if (trade_row_owner != port.owner) {
+      trade_row.assign(match.players.size(), 0);
+      trade_row_owner = port.owner;
+    }
+    const auto trades_with = [&](u16 other) {
+      if (other >= trade_row.size()) return can_trade(match, port.owner, other);
+      if (trade_row[other] == 0) trade_row[other] = can_trade(match, port.owner, other) ? 2 : 1;
+      return trade_row[other] == 2;
+    };
+    partners.clear();
     for (const TradePort& other : ports) {
-      if (other.owner != port.owner && can_trade(match, port.owner, other.owner)) partners.push_back(&other);
+      if (other.owner != port.owner && trades_with(other.owner)) partners.push_back(&other);
     }
     if (partners.empty()) continue;
     const TradePort& partner = *partners[match.rng.next_u64() % partners.size()];
