@@ -2,7 +2,8 @@
 // tiles of the world map's largest ocean, with the memo cold (forgotten before
 // every search) and warm (a set of pairs it holds); and the cost of one naval
 // tick with 100 and 1,000 patrolling warships on an open sea of 1000 x 500 and
-// 4000 x 2000 tiles, which should grow with the ships and not with the map.
+// 4000 x 2000 tiles, which should grow with the ships and not with the map;
+// and one naval tick of a crowded sea at war around the ports of many realms.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "bench/world_match.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
 
@@ -108,6 +110,65 @@ void BM_naval_tick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_naval_tick)->Args({1000, 100})->Args({4000, 100})->Args({1000, 1000})->Args({4000, 1000})->Unit(benchmark::kMillisecond);
+
+// One naval tick of a crowded sea at war, taken from the same state each time:
+// `realms` realms around the synthetic island, each at war with the next, 400
+// ports on its shore and `ships` warships near them (the blockade pass weighs
+// every port against the warships, every warship's aim looks over the others).
+void BM_naval_tick_at_war(benchmark::State& state) {
+  const u32 width = 1000, height = 500;
+  const u16 realms = 40;
+  const u32 ships = static_cast<u32>(state.range(0));
+  Match base;
+  base.map = std::make_shared<const sim::TileMap>(sim::synthetic_map(width, height));
+  sim::size_tile_state(base);
+  base.water_routes = sim::build_water_routes(*base.map);
+  base.navy->sea_router = *sim::prepare_sea_router(*base.map);
+  base.rng = sim::MatchRng::seeded(7);
+  seat_realms(base, realms);
+  std::vector<u32> shore;
+  for (u32 t = 0; t < base.map->tile_count(); ++t) {
+    if (base.map->is_land(t) && sim::water_neighbour(*base.map, t)) shore.push_back(t);
+  }
+  std::vector<u32> ports;
+  for (usize i = 0; i < 400; ++i) {
+    const u32 t = shore[i * shore.size() / 400];
+    sim::UnitData::Structure s;
+    s.level = 1;
+    sim::create_unit(base, sim::UnitKind::Port, static_cast<u16>(1 + i % realms), t, s);
+    ports.push_back(t);
+  }
+  for (u16 a = 1; a <= realms; ++a) {
+    sim::AttackState at;
+    at.id = a;
+    at.attacker = a;
+    at.target = static_cast<u16>(a % realms + 1);
+    base.attacks.push_back(std::move(at));
+  }
+  sim::MatchRng rng = sim::MatchRng::seeded(3);
+  for (u32 i = 0; i < ships;) {
+    const u32 near = ports[rng.below(ports.size())];
+    const i64 x = i64{near % width} + static_cast<i64>(rng.below(41)) - 20;
+    const i64 y = i64{near / width} + static_cast<i64>(rng.below(41)) - 20;
+    if (x < 0 || y < 0 || x >= i64{width} || y >= i64{height}) continue;
+    const u32 t = static_cast<u32>(y * width + x);
+    if (base.map->is_land(t)) continue;
+    sim::create_unit(base, sim::UnitKind::Warship, static_cast<u16>(1 + i % realms), t,
+                     sim::UnitData::Warship{.health = sim::WARSHIP_HEALTH, .patrol_center = t, .patrol_target = t});
+    ++i;
+  }
+  base.tick = 1;
+  sim::naval_phase(base);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Match m = base;
+    m.tick += 1;
+    m.events.clear();
+    state.ResumeTiming();
+    sim::naval_phase(m);
+  }
+}
+BENCHMARK(BM_naval_tick_at_war)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wq::bench

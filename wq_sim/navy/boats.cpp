@@ -3,8 +3,7 @@
 // the naval phase: sailing at its pace, then landing or coming home.
 
 #include <algorithm>
-#include <deque>
-#include <set>
+#include <vector>
 
 #include "wq_sim/attack.h"
 #include "wq_sim/game/builds.h"
@@ -51,7 +50,7 @@ struct Site {
   u32 tile = 0;
 };
 
-Site landing_site(const Match& match, u16 realm, u32 clicked) {
+Site landing_site(Match& match, u16 realm, u32 clicked) {
   const TileMap& map = *match.map;
   const u16 owner = match.tile_owner[clicked];
   std::optional<std::vector<u32>> cache;
@@ -66,21 +65,25 @@ Site landing_site(const Match& match, u16 realm, u32 clicked) {
   if (is_shore(map, clicked)) {
     if (auto s = try_tile(clicked)) return *s;
   }
-  std::set<u32> seen{clicked};
-  std::deque<u32> queue{clicked};
+  // The tiles met are marked in the sea router's per-tile records under a
+  // generation of their own; the queue is read from its front.
+  const u32 gen = fresh_search_generation(match);
+  std::vector<SeaMark>& seen = match.navy->sea_router.marks;
+  seen[clicked] = sea_mark(gen, 0);
+  std::vector<u32> queue{clicked};
+  usize head = 0;
   u32 taken = 0;
-  while (!queue.empty() && taken < SITE_SEARCH) {
-    const u32 t = queue.front();
-    queue.pop_front();
+  while (head < queue.size() && taken < SITE_SEARCH) {
+    const u32 t = queue[head++];
     ++taken;
     if (t != clicked && is_shore(map, t)) {
       if (auto s = try_tile(t)) return *s;
     }
     const NeighbourList list = neighbour_list(map, t);
     for (u32 n : neighbour_slice(list)) {
-      if (!map.is_land(n) || match.tile_owner[n] != owner || seen.contains(n)) continue;
+      if (!map.is_land(n) || match.tile_owner[n] != owner || seen[n].stamp == gen) continue;
       if (owner == 0 && tile_closed_or_protected(match, n)) continue;
-      seen.insert(n);
+      seen[n] = sea_mark(gen, 0);
       queue.push_back(n);
     }
   }
@@ -117,14 +120,15 @@ Launch launch_point(Match& match, u16 realm, u32 landing) {
   std::optional<u32> bound;
   const u32 gen = fresh_search_generation(match);
   SeaRouter& r = match.navy->sea_router;
-  std::deque<u32> queue{*wl};
+  std::vector<u32> queue{*wl};  // read from its front
+  usize head = 0;
   r.marks[*wl] = sea_mark(gen, 0);
   u32 taken = 0;
-  while (!queue.empty()) {
-    const u32 m = queue.front();
+  while (head < queue.size()) {
+    const u32 m = queue[head];
     const u32 n = r.marks[m].cost();
     if ((bound && n > *bound) || taken >= LAUNCH_SEARCH) break;
-    queue.pop_front();
+    ++head;
     ++taken;
     const NeighbourList list = neighbour_list(map, m);
     for (u32 nb : neighbour_slice(list)) {

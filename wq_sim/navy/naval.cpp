@@ -23,32 +23,73 @@ constexpr u64 BATTERY_REACH_SQ = 6400;
 constexpr f64 BATTERY_DAMAGE = 20.0;
 constexpr u32 NAVAL_GONE = UINT32_MAX;
 
+// The most rows apart two tiles within a squared reach can lie.
+u64 reach_rows(u64 reach_sq) {
+  u64 r = 0;
+  while ((r + 1) * (r + 1) <= reach_sq) ++r;
+  return r;
+}
+
+// The realms that an unfinished attack sets against another, by realm: a port
+// of any other realm is blockaded by no one.
+std::vector<u8> realms_in_attacks(const Match& match) {
+  std::vector<u8> in(match.players.size(), 0);
+  for (const AttackState& at : match.attacks) {
+    if (at.finished || at.attacker == 0 || at.target == 0) continue;
+    if (at.attacker < in.size()) in[at.attacker] = 1;
+    if (at.target < in.size()) in[at.target] = 1;
+  }
+  return in;
+}
+
 void blockade_pass(Match& match) {
   struct Ship {
     u16 owner;
     u32 tile;
+    u32 row;
+    u32 order;  // its place among the warships, in unit order
   };
-  std::vector<Ship> ships;
-  for (const Unit& u : match.units) {
-    if (u.alive && u.kind == UnitKind::Warship) ships.push_back(Ship{u.owner, u.tile});
-  }
+  const TileMap& map = *match.map;
   static const u64 reach = sq_reach(BLOCKADE_REACH);
   std::map<u32, u16> now;
-  for (const Unit& port : match.units) {
-    if (!port.alive || port.kind != UnitKind::Port) continue;
-    const u16 p = port.owner;
-    std::optional<u16> by;
-    f64 best = 0.0;
-    for (const Ship& s : ships) {
-      if (s.owner == p) continue;
-      if (sq_tile_distance(*match.map, s.tile, port.tile) > reach) continue;
-      const f64 d = tile_distance(*match.map, s.tile, port.tile);
-      if (by && d >= best) continue;
-      if (p == 0 || s.owner == 0 || match.attacks.empty() || !attack_joins(match, p, s.owner)) continue;
-      by = s.owner;
-      best = d;
+  if (!match.attacks.empty()) {
+    const std::vector<u8> fighting = realms_in_attacks(match);
+    const auto in_attack = [&fighting](u16 r) { return r < fighting.size() && fighting[r] != 0; };
+    // Only warships of a realm in some attack can blockade; kept by row so a
+    // port looks only at the rows within reach, then at those ships in unit
+    // order, which is the order the rule weighs them in.
+    std::vector<Ship> ships;
+    for (const Unit& u : match.units) {
+      if (u.alive && u.kind == UnitKind::Warship && in_attack(u.owner)) {
+        ships.push_back(Ship{u.owner, u.tile, u.tile / map.width, static_cast<u32>(ships.size())});
+      }
     }
-    if (by) now[port.tile] = *by;
+    std::stable_sort(ships.begin(), ships.end(), [](const Ship& a, const Ship& b) { return a.row < b.row; });
+    static const u32 rows = static_cast<u32>(reach_rows(reach));
+    std::vector<const Ship*> near;
+    for (const Unit& port : match.units) {
+      if (!port.alive || port.kind != UnitKind::Port) continue;
+      const u16 p = port.owner;
+      if (p == 0 || !in_attack(p) || ships.empty()) continue;
+      const u32 row = port.tile / map.width;
+      const u32 low = row > rows ? row - rows : 0;
+      near.clear();
+      auto it = std::lower_bound(ships.begin(), ships.end(), low, [](const Ship& s, u32 r) { return s.row < r; });
+      for (; it != ships.end() && it->row <= row + rows; ++it) {
+        if (it->owner != p && sq_tile_distance(map, it->tile, port.tile) <= reach) near.push_back(&*it);
+      }
+      std::sort(near.begin(), near.end(), [](const Ship* a, const Ship* b) { return a->order < b->order; });
+      std::optional<u16> by;
+      f64 best = 0.0;
+      for (const Ship* s : near) {
+        const f64 d = tile_distance(map, s->tile, port.tile);
+        if (by && d >= best) continue;
+        if (!attack_joins(match, p, s->owner)) continue;
+        by = s->owner;
+        best = d;
+      }
+      if (by) now[port.tile] = *by;
+    }
   }
   for (const auto& [tile, realm] : now) {
     const auto was = match.navy->blockades.find(tile);

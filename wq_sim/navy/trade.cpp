@@ -27,14 +27,22 @@ bool greek_trader(const Match& match, u16 realm) {
   return match.settings.cultures && realm_culture(match, realm) == Culture::Greece;
 }
 
-// The chance a tick that a port of the level sends a ship while n trade ships sail.
-f64 sending_rate(u32 level, f64 n) {
+// The part of a port's sending chance that hangs on n, the trade ships at sea
+// alone: the larger of the two falling curves and the lift while few sail.
+struct SendingCurve {
+  f64 top = 0.0;
+  f64 lift = 0.0;
+};
+SendingCurve sending_curve(f64 n) {
   const f64 s1 = 1.0 - 1.0 / (1.0 + det_exp(-(n - 230.0) * 0.013862943611198907));
   const f64 s2 = 0.25 * (1.0 - 1.0 / (1.0 + det_exp(-(n - 800.0) * 0.006931471805599453)));
   f64 top = s1 < s2 ? s2 : s1;
   if (top != top) top = s1;  // not a number
-  return f64(level) * top * (1.0 + 0.45 * det_exp(-n / 120.0)) * 0.01;
+  return {top, 1.0 + 0.45 * det_exp(-n / 120.0)};
 }
+
+// The chance a tick that a port of the level sends a ship while n trade ships sail.
+f64 sending_rate(u32 level, const SendingCurve& c) { return f64(level) * c.top * c.lift * 0.01; }
 
 f64 voyage_value(f64 length) { return 50.0 * length + 75000.0 / (1.0 + det_exp(-0.03 * (length - 300.0))); }
 
@@ -66,10 +74,17 @@ bool can_trade(const Match& match, u16 a, u16 b) {
   return !attack_joins(match, a, b);
 }
 
+namespace {
+
+u32 merchant_cap_of(bool greek, bool free_port, u32 level) {
+  const u32 c = std::max(level, 1u) * (free_port ? 3 : 2);
+  return greek ? 3 * c / 2 : c;
+}
+
+}  // namespace
+
 u32 merchant_cap(const Match& match, u16 realm, u32 port, u32 level) {
-  const u32 f = pick_in_force(match, port, PickKind::FreePort) ? 3 : 2;
-  const u32 c = std::max(level, 1u) * f;
-  return greek_trader(match, realm) ? 3 * c / 2 : c;
+  return merchant_cap_of(greek_trader(match, realm), pick_in_force(match, port, PickKind::FreePort), level);
 }
 
 f64 port_trade_income(const Match& match, u32 tile) {
@@ -79,7 +94,7 @@ f64 port_trade_income(const Match& match, u32 tile) {
   const u16 o = port.owner;
   u32 ships = 0;
   for (const Unit& u : match.units) ships += u.alive && u.kind == UnitKind::TradeShip ? 1 : 0;
-  f64 r = sending_rate(port_level(port), f64(ships));
+  f64 r = sending_rate(port_level(port), sending_curve(f64(ships)));
   if (pick_in_force(match, tile, PickKind::FreePort)) r *= 1.5;
   if (greek_trader(match, o)) r *= 1.5;
   f64 sum = 0.0;
@@ -107,24 +122,51 @@ void merchants_out(Match& match) {
     if (u.owner < at_sea.size()) at_sea[u.owner] += 1;
     ++n;
   }
+  // The curve is taken anew only when a ship sets out (n is all it reads).
+  SendingCurve curve = sending_curve(f64(n));
+  u32 curve_n = n;
+  std::vector<const TradePort*> partners;
+  std::vector<u8> trade_row;  // per realm: 0 not asked, 1 no trade, 2 trade
+  u16 trade_row_owner = 0;
   for (const TradePort& port : ports) {
     if (match.navy->blockades.contains(port.tile)) continue;
     const u32 level = port_level(match.units[port.unit]);
-    if (at_sea[port.owner] >= merchant_cap(match, port.owner, port.tile, level)) continue;
-    f64 p = sending_rate(level, f64(n));
-    if (pick_in_force(match, port.tile, PickKind::FreePort)) p *= 1.5;
-    if (greek_trader(match, port.owner)) p *= 1.5;
+    const bool free_port = pick_in_force(match, port.tile, PickKind::FreePort);
+    const bool greek = greek_trader(match, port.owner);
+    if (at_sea[port.owner] >= merchant_cap_of(greek, free_port, level)) continue;
+    if (curve_n != n) {
+      curve = sending_curve(f64(n));
+      curve_n = n;
+    }
+    f64 p = sending_rate(level, curve);
+    if (free_port) p *= 1.5;
+    if (greek) p *= 1.5;
     const f64 u = match.rng.uniform();
     if (!(u < p)) continue;
-    std::vector<const TradePort*> partners;
+    // Who may trade with whom does not change while ports send ships: the
+    // answers for this port's owner are kept for the ports after it.
+    if (trade_row_owner != port.owner) {
+      trade_row.assign(match.players.size(), 0);
+      trade_row_owner = port.owner;
+    }
+    const auto trades_with = [&](u16 other) {
+      if (other >= trade_row.size()) return can_trade(match, port.owner, other);
+      if (trade_row[other] == 0) trade_row[other] = can_trade(match, port.owner, other) ? 2 : 1;
+      return trade_row[other] == 2;
+    };
+    partners.clear();
     for (const TradePort& other : ports) {
-      if (other.owner != port.owner && can_trade(match, port.owner, other.owner)) partners.push_back(&other);
+      if (other.owner != port.owner && trades_with(other.owner)) partners.push_back(&other);
     }
     if (partners.empty()) continue;
     const TradePort& partner = *partners[match.rng.next_u64() % partners.size()];
     const std::optional<u32> a = water_neighbour(*match.map, port.tile);
     const std::optional<u32> b = water_neighbour(*match.map, partner.tile);
     if (!a || !b) continue;
+    // Two ports on different waters have no route: the search answers so at
+    // once, and asking would only crowd the remembered routes. Outside a
+    // ration of searches the question is not asked.
+    if (!match.navy->route_budget.window && water_body(match, *a) != water_body(match, *b)) continue;
     std::optional<SeaRoute> route = sea_route(match, *a, *b);
     if (!route) continue;
     const u32 first = route->front();

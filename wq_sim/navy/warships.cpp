@@ -425,17 +425,61 @@ std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPor
   return nearest_dock(match, ports, realm, body, tile, free_berth, nullptr);
 }
 
-bool chase_worthy(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range) {
+namespace {
+
+// The realm's friendships and attacks with each other realm, asked once each
+// over one look of a warship (nothing changes them while it looks): both
+// relations are symmetric, so (realm, other) answers for (other, realm) too.
+class RealmTies {
+ public:
+  RealmTies(const Match& match, u16 realm) : match_(match), realm_(realm) {
+    thread_local std::vector<u8> kept;
+    kept.assign(2 * usize{match.players.size()}, 0);
+    row_ = &kept;
+  }
+  bool allied(u16 other) { return ask(other, 0, [&] { return allied_or_team(match_, realm_, other); }); }
+  bool joins(u16 other) { return ask(other, 1, [&] { return attack_joins(match_, realm_, other); }); }
+
+ private:
+  template <class Fresh>
+  bool ask(u16 other, usize which, Fresh&& fresh) {
+    const usize n = match_.players.size();
+    if (other >= n) return fresh();
+    u8& known = (*row_)[which * n + other];
+    if (known == 0) known = fresh() ? 2 : 1;
+    return known == 2;
+  }
+  const Match& match_;
+  u16 realm_;
+  std::vector<u8>* row_;
+};
+
+template <class Ties>
+bool chase_worthy_with(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range, Ties&& ties) {
   const Unit& u = match.units[unit];
   if (tile_distance(*match.map, u.tile, point) > range || water_body(match, u.tile) != body) return false;
-  if (u.kind == UnitKind::Warship) return !docked(u.data) && attack_joins(match, u.owner, realm);
+  if (u.kind == UnitKind::Warship) return !docked(u.data) && ties.joins(u.owner);
   if (u.kind != UnitKind::Transport) return false;
   const auto* boat = u.data.get_if<UnitData::Transport>();
   if (boat != nullptr && !boat->returning &&
-      (boat->target == realm || (boat->target != 0 && realm != 0 && allied_or_team(match, boat->target, realm)))) {
+      (boat->target == realm || (boat->target != 0 && realm != 0 && ties.allied(boat->target)))) {
     return true;
   }
-  return attack_joins(match, u.owner, realm);
+  return ties.joins(u.owner);
+}
+
+// Asks afresh each time.
+struct FreshTies {
+  const Match& match;
+  u16 realm;
+  bool allied(u16 other) const { return allied_or_team(match, other, realm); }
+  bool joins(u16 other) const { return attack_joins(match, other, realm); }
+};
+
+}  // namespace
+
+bool chase_worthy(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range) {
+  return chase_worthy_with(match, realm, unit, body, point, range, FreshTies{match, realm});
 }
 
 bool free_to_chase(const Match& match, u32 ship) {
@@ -479,6 +523,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
   const u32 body = water_body(match, w.tile);
   const u32 current = ws->target.value_or(NO_UNIT);
 
+  RealmTies ties(match, realm);
   std::vector<u32> warned, aimed;
   each_sea_slot(match, sea != nullptr ? &sea->shells : nullptr, listed_end(sea), [&](u32 slot) {
     const Unit& s = match.units[slot];
@@ -511,15 +556,27 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       case UnitKind::Fortress: cls = 2; break;
       default: return true;
     }
-    if (allied_or_team(match, realm, u.owner)) return true;
+    // A unit beyond every reach below is passed over before the friendship
+    // looks (they change nothing, so the order of the tests does not matter):
+    // a trade ship beyond the watch over the patrol point, anything else
+    // beyond the gun's watch and beyond a chase's watch over the patrol point.
     const u64 d_sq = sq_tile_distance(map, w.tile, u.tile);
+    if (cls == 3) {
+      if (sq_tile_distance(map, ws->patrol_center, u.tile) > (current == slot ? reach.watch_bonus : reach.watch)) {
+        return true;
+      }
+    } else if (d_sq > reach.watch &&
+               !(chasing && cls <= 1 && sq_tile_distance(map, u.tile, ws->patrol_center) <= reach.watch)) {
+      return true;
+    }
+    if (ties.allied(u.owner)) return true;
     const auto distance = [&] { return tile_distance(map, w.tile, u.tile); };
     if (cls == 3) {
       const auto* t = u.data.get_if<UnitData::TradeShip>();
       if (t == nullptr) return true;
       const u64 patrol_reach = current == slot ? reach.watch_bonus : reach.watch;
       const bool exposed = match.tick < t->held_until || match.tick >= t->safe_until;
-      if (!exposed || t->dest_owner == realm || allied_or_team(match, realm, t->dest_owner)) return true;
+      if (!exposed || t->dest_owner == realm || ties.allied(t->dest_owner)) return true;
       if (water_body(match, u.tile) != body || sq_tile_distance(map, ws->patrol_center, u.tile) > patrol_reach) {
         return true;
       }
@@ -533,7 +590,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
     }
     const auto q = position_of(match, slot, positions);
     bool candidate = d_sq <= reach.watch && warships_sq(p.first - q.first) + warships_sq(p.second - q.second) <= gun;
-    if (candidate && cls == 2) candidate = attack_joins(match, realm, u.owner);
+    if (candidate && cls == 2) candidate = ties.joins(u.owner);
     if (candidate && cls == 0) {
       candidate = std::find(aimed.begin(), aimed.end(), slot) == aimed.end() && !boat_wait_running(*ws, slot, match.tick);
     }
@@ -548,7 +605,8 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
         combat_d = d;
       }
     }
-    if (chasing && cls <= 1 && d_sq > reach.chase_min && chase_worthy(match, realm, slot, body, ws->patrol_center, watch)) {
+    if (chasing && cls <= 1 && d_sq > reach.chase_min &&
+        chase_worthy_with(match, realm, slot, body, ws->patrol_center, watch, ties)) {
       chases.push_back(Chase{distance(), cls, slot});
     }
     return true;
@@ -567,7 +625,8 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       if (!o.alive || o.owner != realm || os == nullptr || i == ship) return true;
       const f64 d = tile_distance(map, o.tile, at);
       if (d > c.d || (d == c.d && i > ship)) return true;
-      if (chase_worthy(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch) && free_to_chase(match, i)) {
+      if (chase_worthy_with(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch, ties) &&
+          free_to_chase(match, i)) {
         ++better;
       }
       return true;

@@ -234,6 +234,41 @@ TEST_F(TwoCoasts, AHostileWarshipWithinThirtyTilesBlockadesAPort) {
   EXPECT_TRUE(m.navy->blockades.empty());
 }
 
+// Of the warships within reach of a port whose realms an attack sets against
+// its owner, the nearest blockades it, the first in unit order on a tie,
+// wherever on the map the ship lies; a realm fighting someone else does not.
+TEST(Blockades, TheNearestWarshipAtWarWithTheOwnerBlockadesThePortFirstInUnitOrder) {
+  struct Ship {
+    u16 owner;
+    u32 x, y;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<u16, u16>> wars;
+    std::vector<Ship> ships;
+    std::optional<u16> by;
+  };
+  const std::vector<Case> cases{
+      {"a tie in two rows, realm 3 first", {{1, 2}, {3, 2}}, {{3, 46, 5}, {1, 50, 13}}, 3},
+      {"a tie in two rows, realm 1 first", {{1, 2}, {3, 2}}, {{1, 50, 13}, {3, 46, 5}}, 1},
+      {"the nearer of two", {{1, 2}, {3, 2}}, {{3, 46, 5}, {1, 50, 9}}, 1},
+      {"a nearer realm at war with another", {{1, 3}, {3, 2}}, {{1, 52, 5}, {3, 46, 5}}, 3},
+      {"its own ship does not count", {{1, 2}}, {{2, 55, 5}, {1, 40, 5}}, 1},
+      {"thirty tiles off, eighteen rows down", {{1, 2}}, {{1, 32, 23}}, 1},
+      {"beyond thirty tiles", {{1, 2}}, {{1, 31, 23}}, std::nullopt},
+      {"no war", {}, {{1, 46, 5}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match m = testing::sea_match(testing::two_coasts(), 3);
+    put_port(m, 2, at(m, 56, 5));
+    for (const auto& [a, b] : c.wars) declare_war(m, a, b);
+    for (const Ship& s : c.ships) m.navy->held_ships.insert(put_warship(m, s.owner, at(m, s.x, s.y)));
+    naval_tick(m);
+    const std::map<u32, u16> want = c.by ? std::map<u32, u16>{{at(m, 56, 5), *c.by}} : std::map<u32, u16>{};
+    EXPECT_EQ(m.navy->blockades, want) << c.name;
+  }
+}
+
 // A squared tile distance within a reach answers as the distance itself does.
 TEST(SeaReach, ASquaredDistanceIsWithinAReachExactlyWhenItsRootIs) {
   for (f64 limit : {0.0, 1.5, 5.0, 12.0, 20.0, 30.0, 50.0, 75.0, 150.0, 180.0, 225.0, 270.0}) {
