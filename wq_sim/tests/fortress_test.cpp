@@ -320,6 +320,33 @@ TEST(FortressPath, NeverEntersAProtectedCircle) {
   }
 }
 
+// The search keeps its cells between calls: no answer may depend on the
+// searches before it, nor miss land barred since the last one.
+TEST(FortressPath, AnswersAlikeWhateverWasSearchedBefore) {
+  std::vector<std::string> rows(40, std::string(60, '.'));
+  for (usize y = 3; y < 37; ++y) rows[y].replace(25, 3, "~~~");
+  Match m = testing::war_match(testing::map_from_rows(rows), 1);
+  const std::vector<std::pair<u32, u32>> pairs{
+      {at(m, 5, 20), at(m, 50, 20)}, {at(m, 30, 5), at(m, 55, 35)}, {at(m, 2, 2), at(m, 3, 38)},
+      {at(m, 20, 20), at(m, 35, 21)}, {at(m, 40, 10), at(m, 41, 10)}};
+  std::vector<std::optional<std::vector<u32>>> first;
+  for (const auto& [a, b] : pairs) first.push_back(fortress_path(m, a, b));
+  for (usize i = pairs.size(); i-- > 0;) {
+    EXPECT_EQ(fortress_path(m, pairs[i].first, pairs[i].second), first[i]) << i;
+  }
+  // A circle barred after the walk was found: the next search keeps out of it.
+  ASSERT_TRUE(first[0]);
+  m.scenario_state = ScenarioState{};
+  m.scenario_state->wild.push_back({.x = 17, .y = 30, .radius = 3});
+  const auto around = fortress_path(m, pairs[0].first, pairs[0].second);
+  ASSERT_TRUE(around);
+  EXPECT_NE(*around, *first[0]);
+  for (u32 t : *around) {
+    const i64 dx = i64{t % 60} - 17, dy = i64{t / 60} - 30;
+    EXPECT_GT(dx * dx + dy * dy, 9) << t;
+  }
+}
+
 // ---------------------------------------------------------------- orders
 
 TEST_F(Burg, OrderRefusals) {
