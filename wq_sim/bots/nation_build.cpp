@@ -587,8 +587,8 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   }
   // 3. The savings goal reached.
   if (goal && goal->act && g0 >= goal->amount && !facts.reserve) return reached_goal(m, s, tally, *goal, facts);
-  // 4. A Wanderburg refit.
-  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+  // 4. A Wanderburg refit (the walk only when the tally holds one).
+  for (u32 slot = 0; tally.live[static_cast<u8>(UnitKind::Fortress)] != 0 && slot < m.units.size(); ++slot) {
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || u.kind != UnitKind::Fortress) continue;
     const auto* f = u.data.get_if<UnitData::Fortress>();
