@@ -72,6 +72,9 @@ struct Context {
   std::optional<u32> heritage;
   std::optional<u32> foundry;
   std::vector<const Unit*> own[8];  // standing, finished buildings by slot, unit order
+  // How many of each path the realm's own buildings carry, counted on first need:
+  // the match does not change during the call.
+  mutable std::optional<std::array<u32, PICK_KIND_COUNT>> carried;
 
   std::optional<TechId> first() const {
     if (plan.empty()) return std::nullopt;
@@ -324,11 +327,18 @@ std::optional<PickKind> strategy_rule(const Context& c, const Unit& u) {
   u32 best_count = 0;
   for (PickKind pick : strategy_picks(c.strategy)) {
     if (check_pick(c.match, c.realm, u.tile, pick, pick_def_in_match(c.match, pick), false)) continue;
-    u32 count = 0;
-    for (const auto& [tile, e] : c.match.picks) {
-      const Unit* b = unit_on_tile(c.match, tile);
-      count += e.kind == pick && b != nullptr && b->owner == c.realm && pick_matches_building(c.match, tile, e) ? 1 : 0;
+    if (!c.carried) {
+      c.carried.emplace();
+      c.carried->fill(0);
+      for (const auto& [tile, e] : c.match.picks) {
+        const Unit* b = unit_on_tile(c.match, tile);
+        if (static_cast<usize>(e.kind) < PICK_KIND_COUNT && b != nullptr && b->owner == c.realm &&
+            pick_matches_building(c.match, tile, e)) {
+          (*c.carried)[static_cast<usize>(e.kind)] += 1;
+        }
+      }
     }
+    const u32 count = static_cast<usize>(pick) < PICK_KIND_COUNT ? (*c.carried)[static_cast<usize>(pick)] : 0;
     if (!best || count < best_count) {
       best = pick;
       best_count = count;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <span>
 
 #include "wq_base/numeric.h"
 #include "wq_sim/air.h"
@@ -33,6 +34,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
 #include "wq_sim/space.h"
 
@@ -488,10 +490,15 @@ RaiseStep level_raise(Match& m, const RealmUnitTally& units, f64 g, f64 income, 
   if (!(g > bar)) return RaiseStep::Missed;
   if (!(m.rng.uniform() < 0.3)) return RaiseStep::Missed;
   std::vector<u32> candidates;
+  // The walk changes nothing: each kind's price and the realm's Foundries are read once.
+  const f64 city_price = build_price(m, units, UnitKind::City), port_price = build_price(m, units, UnitKind::Port);
+  FoundryDiscount discounted(m, n);
   for (u32 slot = 0; slot < m.units.size(); ++slot) {
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) continue;
-    if (upgrade_refusal(m, units, u.tile) || g < upgrade_price(m, units, slot)) continue;
+    if (upgrade_refusal(m, units, u.tile)) continue;
+    const f64 price = u.kind == UnitKind::City ? city_price : port_price;
+    if (g < (discounted(u.kind, u.tile, true) ? price * 17.0 / 20.0 : price)) continue;
     candidates.push_back(slot);
   }
   if (candidates.empty()) return RaiseStep::Ended;
@@ -580,8 +587,8 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   }
   // 3. The savings goal reached.
   if (goal && goal->act && g0 >= goal->amount && !facts.reserve) return reached_goal(m, s, tally, *goal, facts);
-  // 4. A Wanderburg refit.
-  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+  // 4. A Wanderburg refit (the walk only when the tally holds one).
+  for (u32 slot = 0; tally.live[static_cast<u8>(UnitKind::Fortress)] != 0 && slot < m.units.size(); ++slot) {
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || u.kind != UnitKind::Fortress) continue;
     const auto* f = u.data.get_if<UnitData::Fortress>();
@@ -742,6 +749,46 @@ std::optional<u32> random_inner_tile(Match& m, u16 realm, u32 attempts) {
 
 namespace {
 
+// The lattice points (every fifth column and row) that may hold a tile of the
+// realm, as inclusive first and last columns and rows. Every tile of a realm
+// lies within the box of its border: a tile above the border's top row has an
+// unbroken column of the realm's tiles up to the map's first row (else the
+// lowest gap's lower tile were a border tile above the top), and that row is
+// then the realm's whole (else a tile of it were on the border). So the box
+// holds every tile of the realm unless it holds a whole edge line of the map,
+// or has no border at all: then the whole map is walked.
+struct LatticeBox {
+  u32 x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+};
+
+LatticeBox realm_box(const Match& m, u16 realm) {
+  const TileMap& map = *m.map;
+  const LatticeBox whole{0, map.width - 1, 0, map.height - 1};
+  if (map.width == 0 || map.height == 0) return {1, 0, 1, 0};
+  const std::span<const u32> border = border_tiles(m, realm);
+  if (border.empty()) return whole;
+  const auto line_held = [&](u32 first, u32 step, u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+      if (!owns(m, realm, first + i * step)) return false;
+    }
+    return true;
+  };
+  if (line_held(0, 1, map.width) || line_held((map.height - 1) * map.width, 1, map.width) ||
+      line_held(0, map.width, map.height) || line_held(map.width - 1, map.width, map.height)) {
+    return whole;
+  }
+  u32 x0 = map.width, x1 = 0, y0 = map.height, y1 = 0;
+  for (u32 t : border) {
+    const u32 x = map.x_of(t), y = map.y_of(t);
+    x0 = std::min(x0, x);
+    x1 = std::max(x1, x);
+    y0 = std::min(y0, y);
+    y1 = std::max(y1, y);
+  }
+  // Up to the next lattice column and row; a box without one ends before it starts.
+  return {(x0 + 4) / 5 * 5, x1, (y0 + 4) / 5 * 5, y1};
+}
+
 std::optional<u32> tallied_spread_spot(const Match& m, const RealmUnitTally& units, UnitKind kind, bool region_filter,
                                        u32 region, bool radius_limit, f64 radius) {
   const u16 realm = units.realm;
@@ -770,8 +817,9 @@ std::optional<u32> tallied_spread_spot(const Match& m, const RealmUnitTally& uni
     u32 tile;
   };
   std::vector<Record> records;
-  for (u32 y = 0; y < map.height; y += 5) {
-    for (u32 x = 0; x < map.width; x += 5) {
+  const LatticeBox box = realm_box(m, realm);
+  for (u32 y = box.y0; y <= box.y1; y += 5) {
+    for (u32 x = box.x0; x <= box.x1; x += 5) {
       const u32 t = y * map.width + x;
       if (!owns(m, realm, t) || (region_filter && map.land_labels[t] != region)) continue;
       const i64 dcx = centre ? centre->first - x : 0, dcy = centre ? centre->second - y : 0;

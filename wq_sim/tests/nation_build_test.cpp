@@ -244,5 +244,20 @@ TEST(BuildSpot, SpreadSpotsKeepSixtyTilesFromTheEnemyNearestTheCentre) {
   EXPECT_EQ(spread_spot(alone, 1, UnitKind::Airport, false, 0, true, 150.0), std::nullopt);
 }
 
+TEST(BuildSpot, SpreadSpotsReachTheRealmsTilesBeyondItsBorderAtTheMapsEdge) {
+  // Nation 1 holds the whole top half: its only border is row 9, and rows 0-8
+  // lie beyond that row's box. The farthest lattice row from nation 2 is row 0.
+  Match m = arms_match(200, 20, 2);
+  claim_rect(m, 1, 0, 0, 199, 9);
+  claim_rect(m, 2, 0, 10, 199, 19);
+  const std::optional<u32> spot = spread_spot(m, 1, UnitKind::Airport, false, 0, false, 0.0);
+  ASSERT_TRUE(spot);
+  EXPECT_EQ(m.map->y_of(*spot), 0u);
+  // Nation 2's box reaches its lattice rows 10 and 15 from its border at row 10.
+  const std::optional<u32> other = spread_spot(m, 2, UnitKind::Airport, false, 0, false, 0.0);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(m.map->y_of(*other), 15u);
+}
+
 }  // namespace
 }  // namespace wq::sim
