@@ -133,7 +133,6 @@ std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, AirCache
                                                     f64 radius);
 
 // One tick of a wing on `Intercept`.
-void intercept_step(Match& match, u32 slot);
 void intercept_step(Match& match, AirCache& cache, u32 slot);
 // Hostile wings within 6 tiles shoot at each other.
 void air_battles(Match& match);

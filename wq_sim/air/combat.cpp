@@ -36,13 +36,12 @@ bool huntable(const Match& match, u16 realm, const Unit& u) {
 }
 
 // The slot of the nearest huntable plane within the squared radius (none for
-// any distance), among the slots given in ascending order.
-template <class Slots>
-std::optional<u32> nearest_plane_in(const Match& match, const Slots& slots, u16 realm, f64 x, f64 y,
-                                    std::optional<f64> radius_sq) {
+// any distance), among the cargo planes the cache lists.
+std::optional<u32> nearest_plane(const Match& match, AirCache& cache, u16 realm, f64 x, f64 y,
+                                 std::optional<f64> radius_sq) {
   std::optional<u32> best;
   f64 best_d = 0.0;
-  for (const u32 slot : slots) {
+  for (const u32 slot : air_slots(match, cache).planes) {
     const Unit& u = match.units[slot];
     const auto* p = u.data.get_if<UnitData::TradePlane>();
     if (!u.alive || u.kind != UnitKind::TradePlane || p == nullptr) continue;
@@ -54,64 +53,6 @@ std::optional<u32> nearest_plane_in(const Match& match, const Slots& slots, u16 
     }
   }
   return best;
-}
-
-// Every slot of the unit list, ascending.
-struct AllSlots {
-  struct Iter {
-    u32 at;
-    u32 operator*() const { return at; }
-    Iter& operator++() {
-      ++at;
-      return *this;
-    }
-    bool operator!=(const Iter& o) const { return at != o.at; }
-  };
-  u32 n;
-  Iter begin() const { return {0}; }
-  Iter end() const { return {n}; }
-};
-
-std::optional<u32> nearest_plane(const Match& match, u16 realm, f64 x, f64 y, std::optional<f64> radius_sq) {
-  return nearest_plane_in(match, AllSlots{static_cast<u32>(match.units.size())}, realm, x, y, radius_sq);
-}
-
-std::optional<u32> nearest_plane(const Match& match, AirCache& cache, u16 realm, f64 x, f64 y,
-                                 std::optional<f64> radius_sq) {
-  return nearest_plane_in(match, air_slots(match, cache).planes, realm, x, y, radius_sq);
-}
-
-// `intercept_step` with the nearest plane found by `nearest`.
-template <class Nearest>
-void intercept_with(Match& match, u32 slot, const Nearest& nearest) {
-  Unit& w = match.units[slot];
-  auto* f = w.data.get_if<UnitData::Fighter>();
-  if (f == nullptr) return;
-  const u16 realm = w.owner;
-  const auto centre = centre_of(*match.map, f->home);
-  const auto cx = centre.first, cy = centre.second;
-  const auto patrol = [&] {
-    f->job = WingJob::Patrol{};
-    f->tx = cx;
-    f->ty = cy;
-  };
-  if (valid_focus(match, realm) && match.settings.part3_off.focus_cargo) return patrol();
-  const f64 radius = structure_reach(match, f->home);
-  const std::optional<u32> found = nearest(realm, cx, cy, std::optional<f64>{radius * radius});
-  if (!found) return patrol();
-  const UnitData::TradePlane* seen = match.units[*found].data.get_if<UnitData::TradePlane>();
-  const std::pair<f64, f64> p{seen->x, seen->y};
-  f->job = WingJob::Intercept{};
-  f->tx = p.first;
-  f->ty = p.second;
-  if (sq(f->x, f->y, p.first, p.second) > INTERCEPT_RADIUS_SQ) return;
-  if (!(rng_unit(match.rng) < INTERCEPT_CHANCE)) return;
-  const std::optional<u32> victim = nearest(realm, p.first, p.second, std::nullopt);
-  if (!victim) return;
-  Unit& plane = match.units[*victim];
-  plane.alive = false;
-  match.events.push_back(events::UnitDestroyed{
-      .owner = plane.owner, .kind = UnitKind::TradePlane, .tile = plane.tile, .by = realm, .troops = 0.0});
 }
 
 }  // namespace
@@ -130,10 +71,8 @@ void fighter_lose_planes(Match& match, u32 slot, u32 n, u16 by) {
 }
 
 std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, u16 realm, f64 x, f64 y, f64 radius) {
-  const auto slot = nearest_plane(match, realm, x, y, radius * radius);
-  if (!slot) return std::nullopt;
-  const auto* p = match.units[*slot].data.get_if<UnitData::TradePlane>();
-  return std::pair{p->x, p->y};
+  AirCache cache;
+  return find_trade_plane(match, cache, realm, x, y, radius);
 }
 
 std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, AirCache& cache, u16 realm, f64 x, f64 y,
@@ -144,16 +83,32 @@ std::optional<std::pair<f64, f64>> find_trade_plane(const Match& match, AirCache
   return std::pair{p->x, p->y};
 }
 
-void intercept_step(Match& match, u32 slot) {
-  intercept_with(match, slot, [&match](u16 realm, f64 x, f64 y, std::optional<f64> radius_sq) {
-    return nearest_plane(match, realm, x, y, radius_sq);
-  });
-}
-
 void intercept_step(Match& match, AirCache& cache, u32 slot) {
-  intercept_with(match, slot, [&match, &cache](u16 realm, f64 x, f64 y, std::optional<f64> radius_sq) {
-    return nearest_plane(match, cache, realm, x, y, radius_sq);
-  });
+  Unit& w = match.units[slot];
+  auto* f = w.data.get_if<UnitData::Fighter>();
+  if (f == nullptr) return;
+  const u16 realm = w.owner;
+  const auto centre = centre_of(*match.map, f->home);
+  const auto cx = centre.first, cy = centre.second;
+  const auto patrol = [&] {
+    f->job = WingJob::Patrol{};
+    f->tx = cx;
+    f->ty = cy;
+  };
+  if (valid_focus(match, realm) && match.settings.part3_off.focus_cargo) return patrol();
+  const auto p = find_trade_plane(match, cache, realm, cx, cy, structure_reach(match, f->home));
+  if (!p) return patrol();
+  f->job = WingJob::Intercept{};
+  f->tx = p->first;
+  f->ty = p->second;
+  if (sq(f->x, f->y, p->first, p->second) > INTERCEPT_RADIUS_SQ) return;
+  if (!(rng_unit(match.rng) < INTERCEPT_CHANCE)) return;
+  const auto victim = nearest_plane(match, cache, realm, p->first, p->second, std::nullopt);
+  if (!victim) return;
+  Unit& plane = match.units[*victim];
+  plane.alive = false;
+  match.events.push_back(events::UnitDestroyed{
+      .owner = plane.owner, .kind = UnitKind::TradePlane, .tile = plane.tile, .by = realm, .troops = 0.0});
 }
 
 void air_battles(Match& match) {
@@ -164,7 +119,8 @@ void air_battles(Match& match) {
 void air_battles(Match& match, AirCache& cache) {
   std::vector<u32> wings;
   for (const u32 slot : air_slots(match, cache).wings) {
-    if (match.units[slot].alive) wings.push_back(slot);
+    const Unit& u = match.units[slot];
+    if (u.alive && u.kind == UnitKind::Fighter) wings.push_back(slot);
   }
   for (usize i = 0; i < wings.size(); ++i) {
     for (usize j = i + 1; j < wings.size(); ++j) {
