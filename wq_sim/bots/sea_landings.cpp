@@ -56,8 +56,9 @@ void push_boat(std::vector<Intent>& orders, u16 nation, u32 tile) {
 
 // Rule 2: a nation with nothing to take by land lands on a random shore within reach.
 void random_landing(Match& match, u16 n, const WarStepView& view, std::vector<Intent>& orders) {
-  if (view.free_land || !view.rival_neighbours.empty() || transports_of(match, n) > 0 || view.wave) return;
-  if (!(view.troops > 0.3 * view.cap)) return;
+  // Every test before the first draw is pure: the walk of the units comes last.
+  if (view.free_land || !view.rival_neighbours.empty() || view.wave || !(view.troops > 0.3 * view.cap)) return;
+  if (transports_of(match, n) > 0) return;
   const std::vector<u32> shore = shore_tiles_of(match, n);
   if (shore.empty()) return;
   const TileMap& map = *match.map;
@@ -90,14 +91,15 @@ void random_landing(Match& match, u16 n, const WarStepView& view, std::vector<In
 void tribe_landing(Match& match, u16 n, const WarStepView& view, std::vector<Intent>& orders) {
   const bool greek = greek_nation(match, n);
   if (view.free_land && !greek) return;
-  const u32 boats = transports_of(match, n);
-  if (boats > 0 && (!greek || boats >= landing_boat_limit(match, n) || view.wave)) return;
-  if (boats == 0 && view.wave) return;
+  // Every test before the first draw is pure: the cheap ones first, the walk of the units last.
   if ((match.tick + 3 * u32{n}) % std::max(view.interval, 1u) > 9) return;
   for (u16 r : view.rival_neighbours) {
     if (r < match.players.size() && match.players[r].kind == RealmKind::Tribe) return;
   }
   if (!(view.troops > 0.3 * view.cap)) return;
+  const u32 boats = transports_of(match, n);
+  if (boats > 0 && (!greek || boats >= landing_boat_limit(match, n) || view.wave)) return;
+  if (boats == 0 && view.wave) return;
   if (greek ? match.tick < 600 : !(match.rng.uniform() < 0.1)) return;
   if (const auto tile = tribe_landing_target(match, n)) {
     orders.push_back(Intent{n, Action::SetAttackRatio{.ratio = 0.2}});
@@ -147,10 +149,11 @@ std::vector<u32> shore_tiles_of(const Match& match, u16 realm) {
 
 void sea_target_landing(Match& match, u16 n, const WarStepView& view, u16 target, f64 share,
                         std::vector<Intent>& orders) {
-  if (view.hold_attacks || view.wave || transports_of(match, n) > 0) return;
+  if (view.hold_attacks || view.wave) return;
   if ((match.tick + 3 * u32{n}) % std::max(view.interval, 1u) > 9) return;
   const u32 h = ((u32{n} * 0x9E3779B1u) >> 16) % 10;
   if (!(view.troops > (0.30 + f64(h) / 100.0) * view.cap)) return;
+  if (transports_of(match, n) > 0) return;
   if (const auto tile = nation_sea_push(match, n, target)) {
     orders.push_back(Intent{n, Action::SetAttackRatio{.ratio = share}});
     push_boat(orders, n, *tile);
