@@ -7,6 +7,10 @@
 //   FortressStage/width/burgs: one tick of the fortress stage with `burgs`
 //     Wanderburgs standing on their realms' ground; it grows with the
 //     Wanderburgs, not with the map.
+//   FortressDisc/realms: the lean disc around Wanderburgs spread over a
+//     world-sized map of `realms` realms in uneven strips, some of them under
+//     attack along long fronts; each call takes the next of 1,024 centres, so
+//     the disc's tiles are rarely still in the cache, as in a match.
 
 #include <memory>
 #include <vector>
@@ -15,6 +19,7 @@
 
 #include "bench/bench_main.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/tiles.h"
@@ -106,6 +111,50 @@ void FortressStage(benchmark::State& state) {
   }
 }
 BENCHMARK(FortressStage)->Args({1000, 25})->Args({4000, 25})->Args({4000, 100});
+
+void FortressDisc(benchmark::State& state) {
+  const u16 realms = static_cast<u16>(state.range(0));
+  const u32 width = 3600, height = 1632;
+  std::vector<u8> bytes(usize{width} * height, LAND_BIT | 3);
+  // Water in every seventh block of 50 tiles, so that runs hold land and sea.
+  for (u32 t = 0; t < bytes.size(); ++t) {
+    if ((t % width / 50 + t / width / 50) % 7 == 0) bytes[t] = 3;
+  }
+  Match m = empty_match(std::move(*build_tile_map("strips", width, height, std::move(bytes), {})), realms);
+  // Strips a few tiles to a few dozen wide, each shifted per row band.
+  for (u32 y = 0; y < height; ++y) {
+    for (u32 x = 0; x < width; ++x) {
+      const u32 band = x / (5 + (x / 97) % 23) + y / 40;
+      m.tile_owner[usize{y} * width + x] = static_cast<u16>(band % (realms + 1u));
+    }
+  }
+  for (u16 r = 1; r <= realms; ++r) m.players[r].tiles = 4000;
+  // Each of a few dozen attacks presses a realm along a front of every fifth tile of a band of rows.
+  for (u32 i = 0; i < 40; ++i) {
+    AttackState a;
+    a.id = i + 1;
+    a.attacker = static_cast<u16>(1 + i % realms);
+    a.target = static_cast<u16>(1 + (i * 7 + 3) % realms);
+    a.troops = 20'000.0 + 100.0 * i;
+    const u32 y0 = (i * 37) % (height - 80);
+    for (u32 y = y0; y < y0 + 80; ++y) {
+      for (u32 x = (i * 5) % 5; x < width; x += 5) a.front.insert(y * width + x);
+    }
+    m.attacks.push_back(std::move(a));
+  }
+  std::vector<std::pair<u16, u32>> centres;
+  for (u32 i = 0; i < 1024; ++i) {
+    const u32 x = (i * 2654435761u) % width, y = (i * 40503u) % height;
+    centres.emplace_back(static_cast<u16>(1 + i % realms), y * width + x);
+  }
+  usize next = 0;
+  for (auto _ : state) {
+    const auto [realm, tile] = centres[next];
+    next = (next + 1) % centres.size();
+    benchmark::DoNotOptimize(fortress_disc(m, realm, tile));
+  }
+}
+BENCHMARK(FortressDisc)->Arg(40)->Arg(250);
 
 }  // namespace
 

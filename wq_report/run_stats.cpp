@@ -3,6 +3,7 @@
 #include "wq_report/run_stats.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
@@ -36,21 +37,24 @@ class HeldLevels {
   u32 paid(const Match& m, u16 owner, UnitKind kind) {
     if (owner >= m.players.size()) return 0;
     if (!counted_) {
+      // One flat row of kinds per realm; a unit of no realm of the match is never asked for.
+      held_.assign(m.players.size() * sim::UNIT_KIND_COUNT, 0);
       for (const sim::Unit& u : m.units) {
-        if (!u.alive) continue;
+        if (!u.alive || u.owner >= m.players.size() || static_cast<usize>(u.kind) >= sim::UNIT_KIND_COUNT) continue;
         const auto* st = u.data.get_if<sim::UnitData::Structure>();
-        held_[{u.owner, u.kind}] += st != nullptr ? u64{st->level} + st->pending : 1;
+        held_[slot(u.owner, u.kind)] += st != nullptr ? u64{st->level} + st->pending : 1;
       }
       counted_ = true;
     }
-    const auto it = held_.find({owner, kind});
+    const u64 held = static_cast<usize>(kind) < sim::UNIT_KIND_COUNT ? held_[slot(owner, kind)] : 0;
     const u64 bought = m.players[owner].bought[static_cast<u8>(kind)];
-    return static_cast<u32>(std::min<u64>(bought, it != held_.end() ? it->second : 0));
+    return static_cast<u32>(std::min<u64>(bought, held));
   }
 
  private:
+  static usize slot(u16 owner, UnitKind kind) { return usize{owner} * sim::UNIT_KIND_COUNT + static_cast<usize>(kind); }
   bool counted_ = false;
-  std::map<std::pair<u16, UnitKind>, u64> held_;
+  std::vector<u64> held_;
 };
 
 // What the kind cost the realm: a structure by the levels of it the realm

@@ -70,6 +70,44 @@ std::pair<TileSet::const_iterator, TileSet::const_iterator> disc_rows(const Tile
   return {from, to};
 }
 
+// How many tiles of an ascending run of a front, all on the disc's rows, lie
+// within the disc of radius 30 around the tile (dx * dx + dy * dy <= 900).
+usize front_tiles_in_disc(const TileMap& map, u32 tile, TileSet::const_iterator from, TileSet::const_iterator to) {
+  if (from == to) return 0;
+  const u64 w = map.width;
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+  usize c = 0;
+  auto it = from;
+  // Row by row: the run is ascending, so each row's tiles follow one another.
+  for (u64 y = *it / w; it != to; ++y) {
+    const u64 row_end = (y + 1) * w;
+    const i64 dy = static_cast<i64>(y) - cy;
+    if (dy < -DISC_RADIUS || dy > DISC_RADIUS) {
+      while (it != to && *it < row_end) ++it;
+      continue;
+    }
+    const i64 half = DISC_HALF_WIDTHS[static_cast<usize>(dy + DISC_RADIUS)];
+    const u64 lo = y * w + static_cast<u64>(std::max<i64>(cx - half, 0));
+    const u64 hi = y * w + static_cast<u64>(std::min<i64>(cx + half, static_cast<i64>(w) - 1));
+    for (; it != to && *it < row_end; ++it) c += *it >= lo && *it <= hi ? 1 : 0;
+  }
+  return c;
+}
+
+// Asks for the owners and terrain of the disc's row y (at most 61 tiles:
+// three cache lines of owners, two of terrain). Inlined: an outlined prefetch
+// counts as a call without effect and is dropped.
+[[gnu::always_inline]] inline void prefetch_disc_row(const TileMap& map, const u16* owners, i64 cx, i64 cy, i64 y) {
+  const i64 half = DISC_HALF_WIDTHS[static_cast<usize>(y - cy + DISC_RADIUS)];
+  const i64 x0 = std::max<i64>(cx - half, 0), x1 = std::min<i64>(cx + half, i64{map.width} - 1);
+  const i64 first = y * i64{map.width} + x0, last = y * i64{map.width} + x1;
+  __builtin_prefetch(owners + first);
+  __builtin_prefetch(owners + (first + last) / 2);
+  __builtin_prefetch(owners + last);
+  __builtin_prefetch(map.terrain.data() + first);
+  __builtin_prefetch(map.terrain.data() + last);
+}
+
 // The aim, when it still makes a target within reach.
 std::optional<ShotPlan> aimed_plan(const Match& m, const Unit& u, const UnitData::Fortress& f) {
   const TileMap& map = *m.map;
@@ -121,8 +159,7 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
     // Only the front's tiles on the disc's rows can be near: the front is
     // ascending, so they are one run of it.
     const auto [from, to] = disc_rows(map, tile, q.front);
-    usize c = 0;
-    for (auto it = from; it != to; ++it) c += sq_tile_distance(map, *it, tile) <= 900 ? 1 : 0;
+    const usize c = front_tiles_in_disc(map, tile, from, to);
     if (c > 0) {
       pressure[q.attacker] += static_cast<f64>(c) * std::max(q.troops, 0.0) / static_cast<f64>(q.front.size());
     }
@@ -140,19 +177,28 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
     }
   };
   const i64 cx = map.x_of(tile), cy = map.y_of(tile);
-  for (i64 y = std::max<i64>(cy - DISC_RADIUS, 0); y <= std::min<i64>(cy + DISC_RADIUS, i64{map.height} - 1); ++y) {
+  const i64 first_row = std::max<i64>(cy - DISC_RADIUS, 0), last_row = std::min<i64>(cy + DISC_RADIUS, i64{map.height} - 1);
+  const u16* const owners = match.tile_owner.data();
+  const u8* const terrain = map.terrain.data();
+  // The disc's rows lie a map row apart, too far for the hardware to guess:
+  // each row's tiles are asked for a few rows before they are walked.
+  constexpr i64 AHEAD = 6;
+  for (i64 y = first_row; y <= std::min(last_row, first_row + AHEAD - 1); ++y) prefetch_disc_row(map, owners, cx, cy, y);
+  for (i64 y = first_row; y <= last_row; ++y) {
+    if (y + AHEAD <= last_row) prefetch_disc_row(map, owners, cx, cy, y + AHEAD);
     u16 run_owner = 0;
     u64 run_land = 0;
     const i64 half = DISC_HALF_WIDTHS[static_cast<usize>(y - cy + DISC_RADIUS)];
-    for (i64 x = std::max<i64>(cx - half, 0); x <= std::min<i64>(cx + half, i64{map.width} - 1); ++x) {
-      const u32 t = static_cast<u32>(y * i64{map.width} + x);
-      const u16 o = match.tile_owner[t];
+    const i64 row = y * i64{map.width};
+    const i64 x0 = std::max<i64>(cx - half, 0), x1 = std::min<i64>(cx + half, i64{map.width} - 1);
+    for (i64 t = row + x0; t <= row + x1; ++t) {
+      const u16 o = owners[t];
       if (o != run_owner) {
         settle(run_owner, run_land);
         run_owner = o;
         run_land = 0;
       }
-      run_land += map.is_land(t) ? 1 : 0;
+      run_land += (terrain[t] & LAND_BIT) != 0 ? 1 : 0;
     }
     settle(run_owner, run_land);
   }

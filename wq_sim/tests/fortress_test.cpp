@@ -465,6 +465,9 @@ TEST_F(Burg, PressureCountsTheFrontOnTheDiscOnly) {
       {"on and beyond the rim off the axes", 40, 40, {{58, 64}, {59, 64}, {22, 16}, {21, 16}}, 2},
       {"cut at the top edge", 40, 5, {{40, 0}, {41, 0}, {40, 35}, {40, 36}}, 3},
       {"cut at the bottom edge", 40, 75, {{40, 79}, {40, 45}, {40, 44}}, 2},
+      {"cut at the left edge, the row above ending far right", 3, 40, {{159, 39}, {0, 40}, {33, 40}, {34, 40}, {0, 41}}, 3},
+      {"cut at the right edge, the row below starting far left", 157, 40, {{159, 39}, {127, 40}, {126, 40}, {159, 40}, {0, 41}}, 3},
+      {"rows apart, some empty between", 40, 40, {{40, 12}, {40, 25}, {69, 40}, {70, 41}, {41, 69}}, 4},
       {"no front tile near", 40, 40, {{0, 0}, {79, 79}}, 0},
   };
   for (const Case& c : cases) {
