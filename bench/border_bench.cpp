@@ -8,6 +8,11 @@
 //                    each tick, as the state hash reads them;
 //   Walk             one walk of every border at the end;
 //   Contains         membership of a million owned tiles at the end.
+//   LandNeighbours/every:N  the match's lists over the same changes, each
+//                    realm asking for the land around its border every Nth
+//                    tick (one realm in ten each tick for 10, as the computer
+//                    players take their turns), the walk kept beside the
+//                    border in part or whole where the changes since left it.
 
 #include <memory>
 #include <set>
@@ -17,6 +22,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
+#include "wq_sim/bots/neighbours.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/flow_record.h"
 
@@ -181,6 +187,33 @@ void BM_Contains(benchmark::State& state) {
   }
 }
 
+void BM_LandNeighbours(benchmark::State& state) {
+  const auto every = static_cast<u32>(state.range(0));
+  u64 asks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto b = std::make_unique<ListBorders>();
+    state.ResumeTiming();
+    asks = 0;
+    u64 sum = 0;
+    u32 tick = 0;
+    for (const std::vector<OwnerChange>& changes : recording().ticks) {
+      for (const OwnerChange& c : changes) b->change(c.tile, c.owner);
+      for (u16 r = 1; r < recording().realms; ++r) {
+        if ((r + tick) % every != 0) continue;
+        for (const NeighbourEntry& e : land_neighbours(b->m, r)) sum += e.owner + e.contact;
+        asks += 1;
+      }
+      tick += 1;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+  }
+  state.counters["asks"] = static_cast<f64>(asks);
+}
+
 }  // namespace
 
 BENCHMARK_TEMPLATE(BM_Changes, TreeBorders)->Arg(0)->ArgName("walks")->Unit(benchmark::kMillisecond);
@@ -191,4 +224,5 @@ BENCHMARK_TEMPLATE(BM_Walk, TreeBorders)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Walk, ListBorders)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_Contains, TreeBorders)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_Contains, ListBorders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LandNeighbours)->Arg(1)->Arg(10)->ArgName("every")->Unit(benchmark::kMillisecond);
 WQ_BENCH_MAIN();

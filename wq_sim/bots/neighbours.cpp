@@ -31,15 +31,29 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
   u8* const seen_at = seen.data();
   seen_at[realm] = 1;
   if (!filter) {
+    // The part of a dropped walk that the changes since did not reach is
+    // taken as it stands, and the walk goes on from the first border tile
+    // past it.
+    std::vector<u32> from;
+    usize first = 0;
+    const KeptNearPart part = kept_land_neighbours_below(match, realm);
+    if (part.count != 0) {
+      const std::span<const u32> border = border_tiles(match, realm);
+      first = static_cast<usize>(std::lower_bound(border.begin(), border.end(), part.below) - border.begin());
+      out.assign(part.entries.begin(), part.entries.begin() + static_cast<std::ptrdiff_t>(part.count));
+      from.assign(part.from.begin(), part.from.begin() + static_cast<std::ptrdiff_t>(part.count));
+      for (const NeighbourEntry& e : out) seen_at[e.owner] = 1;
+    }
     // The plain walk on its own, small enough to be inlined into the walk.
-    for_border_neighbours(match, realm, [&](u32 n) {
+    for_border_neighbours_from(match, realm, first, [&](u32 t, u32 n) {
       // The owner first: most neighbours of a border tile are the realm's own.
       const u16 o = owners[n];
       if (seen_at[o] != 0 || !map.is_land(n)) return;
       seen_at[o] = 1;
       out.push_back({o, n});
+      from.push_back(t);
     });
-    keep_land_neighbours(match, realm, out);
+    keep_land_neighbours(match, realm, out, from);
     return out;
   }
   for_border_neighbours(match, realm, [&](u32 n) {

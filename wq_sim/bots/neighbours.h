@@ -16,21 +16,22 @@
 
 namespace wq::sim {
 
-// Calls `visit(neighbour)` for every orthogonal neighbour inside the grid
-// (left, right, up, down) of each of the realm's border tiles, ascending.
+// Calls `visit(border_tile, neighbour)` for every orthogonal neighbour inside
+// the grid (left, right, up, down) of each of the realm's border tiles,
+// ascending, from the tile at index `first` of the list on.
 template <class Visit>
-void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
+void for_border_neighbours_from(const Match& match, u16 realm, usize first, Visit&& visit) {
   const u32 w = match.map->width, h = match.map->height;
   const std::span<const u32> border = border_tiles(match, realm);
   const u16* owners = match.tile_owner.data();
   const usize n = border.size();
-  if (n == 0) return;
+  if (first >= n) return;
   // The owners of the rows above and below a border tile lie far from the
   // walk's other reads: their lines are fetched a few tiles ahead.
   constexpr usize AHEAD = 8;
   // The tiles ascend, so the row is followed down from the first tile's.
-  u32 row_start = border[0] / w * w;
-  for (usize i = 0; i < n; ++i) {
+  u32 row_start = border[first] / w * w;
+  for (usize i = first; i < n; ++i) {
     const u32 t = border[i];
     if (i + AHEAD < n) {
       const u32 next = border[i + AHEAD];
@@ -44,8 +45,15 @@ void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
     u32 around[4];
     u32 count = 0;
     for_each_neighbour_at(*match.map, t, x, [&](u32 nb) { around[count++] = nb; });
-    for (u32 k = 0; k < count; ++k) visit(around[k]);
+    for (u32 k = 0; k < count; ++k) visit(t, around[k]);
   }
+}
+
+// Calls `visit(neighbour)` for every orthogonal neighbour inside the grid
+// (left, right, up, down) of each of the realm's border tiles, ascending.
+template <class Visit>
+void for_border_neighbours(const Match& match, u16 realm, Visit&& visit) {
+  for_border_neighbours_from(match, realm, 0, [&](u32, u32 nb) { visit(nb); });
 }
 
 // One entry per distinct owner of the land beside the realm's border, in the

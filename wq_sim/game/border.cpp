@@ -165,9 +165,9 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
   const u16 new_owner = match.tile_owner[tile];
   // The walks kept around the borders of the realms at and beside the tile are
   // stale now.
-  const auto drop_kept = [&match](u16 realm) {
+  const auto drop_kept = [&match, tile](u16 realm) {
     const Border& b = match.players[realm].border;
-    b.near_kept_ = false;
+    b.near_low_ = std::min(b.near_low_, tile);
     b.alone_ = false;
   };
   drop_kept(old_owner);
@@ -195,6 +195,7 @@ void rebuild_borders(Match& match) {
     r.border.tiles_.clear();
     r.border.noted_.clear();
     r.border.near_kept_ = false;
+    r.border.near_low_ = Border::NEAR_WHOLE;
     r.border.alone_ = false;
     r.border.chains_.kept = false;
   }
@@ -210,14 +211,37 @@ void rebuild_borders(Match& match) {
 const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   const Border& b = match.players[realm].border;
-  return b.near_kept_ ? &b.near_ : nullptr;
+  return b.near_kept_ && b.near_low_ == Border::NEAR_WHOLE && !b.near_map_.owner_before(match.map) &&
+                 !match.map.owner_before(b.near_map_)
+             ? &b.near_
+             : nullptr;
 }
 
-void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk) {
+void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk,
+                          std::span<const u32> from) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  WQ_ASSERT(from.size() == walk.size(), "a kept walk needs the border tile of each entry");
   const Border& b = match.players[realm].border;
   b.near_ = walk;
+  b.near_from_.assign(from.begin(), from.end());
+  b.near_map_ = match.map;
   b.near_kept_ = true;
+  b.near_low_ = Border::NEAR_WHOLE;
+}
+
+KeptNearPart kept_land_neighbours_below(const Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  const Border& b = match.players[realm].border;
+  if (!b.near_kept_ || b.near_map_.owner_before(match.map) || match.map.owner_before(b.near_map_)) return {};
+  // A change of a tile's owner moves only the tile and its four neighbours
+  // onto or off the border, and changes the neighbour owners of those same
+  // tiles: every border tile below the one a row above it is untouched.
+  const u32 w = match.map->width;
+  const u32 below = b.near_low_ == Border::NEAR_WHOLE ? Border::NEAR_WHOLE
+                    : b.near_low_ >= w                ? b.near_low_ - w
+                                                      : 0;
+  const auto end = std::lower_bound(b.near_from_.begin(), b.near_from_.end(), below);
+  return {b.near_, b.near_from_, static_cast<usize>(end - b.near_from_.begin()), below};
 }
 
 const KeptChains* kept_border_chains(const Match& match, u16 realm) {

@@ -26,7 +26,10 @@
 // (`kept_land_neighbours`): it follows from the owners of the realm's tiles and
 // of the tiles beside them, so an owner change of such a tile drops it, and
 // with it the finding that no other realm holds a tile beside the border
-// (`kept_alone`), which follows from the same owners. It also keeps the last
+// (`kept_alone`), which follows from the same owners. The dropped walk still
+// answers for the border tiles more than a row below the lowest tile that
+// changed owner since (`kept_land_neighbours_below`): the next walk takes
+// that part of it as it stands and walks the rest. It also keeps the last
 // tracing of its border into chains (`kept_border_chains`), which follows from
 // the border list alone: every note of a tile that joins or leaves the list
 // drops it, and so does `rebuild_borders`.
@@ -86,6 +89,8 @@ struct KeptChains {
   }
 };
 
+struct KeptNearPart;
+
 // One realm's border list; read it through `border_tiles`.
 class Border {
  public:
@@ -102,7 +107,9 @@ class Border {
   friend void rebuild_borders(Match& match);
   friend void settle_border(const Match& match, u16 realm);
   friend const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
-  friend void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk);
+  friend void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk,
+                                   std::span<const u32> from);
+  friend KeptNearPart kept_land_neighbours_below(const Match& match, u16 realm);
   friend const KeptChains* kept_border_chains(const Match& match, u16 realm);
   friend void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tiles,
                                  std::span<const std::pair<u32, u32>> chains);
@@ -115,9 +122,16 @@ class Border {
   // The tiles whose standing moved since, each time it moved: tile << 1, and 1
   // when it joined. Unordered.
   mutable std::vector<u32> noted_;
-  // The last walk of the land around the border, while `near_kept_`.
+  // The last walk of the land around the border, while `near_kept_`, with
+  // the border tile each entry was met from, on the map it was walked on.
   mutable std::vector<NeighbourEntry> near_;
+  mutable std::vector<u32> near_from_;
+  mutable std::weak_ptr<const TileMap> near_map_;
   mutable bool near_kept_ = false;
+  // The lowest tile whose owner changed beside or on the border since the
+  // walk was kept; NEAR_WHOLE while none did.
+  static constexpr u32 NEAR_WHOLE = 0xFFFF'FFFFu;
+  mutable u32 near_low_ = NEAR_WHOLE;
   // No other realm held a tile beside the border when it was last looked
   // at, and no owner near the border changed since.
   mutable bool alone_ = false;
@@ -144,7 +158,23 @@ void rebuild_borders(Match& match);
 // The realm's kept walk of the land around its border, or null when none is
 // kept or a tile of the realm or beside one changed owner since it was kept.
 const std::vector<NeighbourEntry>* kept_land_neighbours(const Match& match, u16 realm);
-void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk);
+// Keeps a walk of the border as it stands now; `from`: per entry, the border
+// tile it was met from (ascending, as the walk goes).
+void keep_land_neighbours(const Match& match, u16 realm, const std::vector<NeighbourEntry>& walk,
+                          std::span<const u32> from);
+
+// What a kept walk still tells once owners changed: its entries met from the
+// border tiles below `below` (the first `count` entries) are those a walk
+// of the border as it stands now meets from the same tiles, and no other
+// owner lies beside those tiles. `count` is 0 and `below` 0 when nothing of
+// a walk is kept (or the map is another).
+struct KeptNearPart {
+  std::span<const NeighbourEntry> entries;
+  std::span<const u32> from;  // per entry, the border tile it was met from
+  usize count = 0;
+  u32 below = 0;
+};
+KeptNearPart kept_land_neighbours_below(const Match& match, u16 realm);
 
 // The realm's border as last traced into chains, or null when none is kept or
 // a tile joined or left the border since it was kept. Its marks are cleared

@@ -95,6 +95,57 @@ TEST(LandNeighbours, AKeptWalkAnswersAsAFreshWalkAfterOwnerChanges) {
   }
 }
 
+// A walk dropped by owner changes low on a long border keeps answering for
+// the border above them: the next walk takes that part and walks the rest,
+// and answers as a fresh walk, whether the changes bring an owner in, take
+// one away, meet one earlier than before or move realm 1's own border.
+TEST(LandNeighbours, APartlyKeptWalkAnswersAsAFreshWalk) {
+  Match m = drawn_match({"1111111-",
+                         "1111112-",
+                         "1111111.",
+                         "3111111-",
+                         "1111111-",
+                         "1111114-",
+                         "1111111-",
+                         "1111111-",
+                         "--5-----"}, 6);
+  struct Step {
+    const char* what;
+    u32 x, y;
+    u16 owner;
+    bool part_kept;  // a part of realm 1's walk is still kept before it walks again
+  };
+  const std::array steps{
+      Step{"a new owner at the bottom", 3, 8, 6, true},
+      Step{"an owner met earlier than before", 7, 3, 4, true},
+      Step{"realm 1 losing a tile low on its border", 6, 7, 0, true},
+      Step{"realm 1 taking a tile low on its border", 7, 6, 1, true},
+      Step{"the only tile of an owner met from the top going", 6, 1, 1, false},
+      Step{"an owner on the left passing to another", 0, 3, 5, true},
+      Step{"an owner leaving the bottom row", 2, 8, 0, true},
+  };
+  for (u16 r = 1; r <= 6; ++r) land_neighbours(m, r);
+  for (const Step& s : steps) {
+    tile_owner_change(m, tile_at(m, s.x, s.y), s.owner);
+    EXPECT_EQ(kept_land_neighbours(m, 1), nullptr) << s.what;
+    EXPECT_EQ(kept_land_neighbours_below(m, 1).count != 0, s.part_kept) << s.what;
+    Match fresh = m;
+    rebuild_borders(fresh);
+    for (u16 r = 1; r <= 6; ++r) {
+      const std::vector<NeighbourEntry> walked = land_neighbours(fresh, r);
+      EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r;
+      EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r << ", kept";
+    }
+  }
+  // Two changes far apart: only the border above the higher one is kept.
+  tile_owner_change(m, tile_at(m, 7, 7), 6);
+  tile_owner_change(m, tile_at(m, 7, 1), 6);
+  EXPECT_EQ(kept_land_neighbours_below(m, 1).below, tile_at(m, 7, 0));
+  Match fresh = m;
+  rebuild_borders(fresh);
+  EXPECT_EQ(land_neighbours(m, 1), land_neighbours(fresh, 1));
+}
+
 TEST(RunningFront, MostTroopsEarliestOnTiesAndOnlyRealFronts) {
   Match m = drawn_match({"11..22",
                          "11..33"}, 4);
