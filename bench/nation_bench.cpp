@@ -7,9 +7,11 @@
 // nation turns (from the tick profile). Also the pick lookups that every turn
 // and the research stage make in the late game: each nation's troop cap (its
 // Garrison and Pyramid paths), its own Foundry and Garrison lists, the
-// Observatory sets of the research stage, and the trench stage, which looks at
-// every post's path each tick. Times are the stepping thread's CPU time.
+// Observatory sets of the research stage, each nation's airlift readiness, and
+// the trench stage, which looks at every post's path each tick. Times are the
+// stepping thread's CPU time.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_base/panic.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/game/border.h"
@@ -169,6 +172,22 @@ void BM_NationPathLists(benchmark::State& state) {
   state.counters["paths"] = static_cast<f64>(m.picks.size());
 }
 
+// Each nation's airlift readiness, as its turn asks it, in microseconds for
+// every nation: the Airports with an Airlift path in force.
+void BM_NationAirliftReadiness(benchmark::State& state) {
+  Match m = late_match();
+  for (Realm& r : m.players) r.troops = std::max(r.troops, 1'000'000.0);  // past the fewest troops for a drop
+  for (auto _ : state) {
+    usize ready = 0;
+    for (usize i = 1; i < m.players.size(); ++i) {
+      if (m.players[i].kind != RealmKind::Nation || !m.players[i].alive) continue;
+      ready += airlift_readiness(m, static_cast<u16>(i)) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(ready);
+  }
+  state.counters["units"] = static_cast<f64>(m.units.size());
+}
+
 // The trench stage over twenty ticks (every team's slot once), on a copy of
 // the late match, in microseconds per tick.
 void BM_TrenchStage(benchmark::State& state) {
@@ -197,5 +216,6 @@ BENCHMARK(BM_NationTurnQuarter)->UseManualTime()->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_NationTroopCaps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObservatorySets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NationPathLists)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NationAirliftReadiness)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrenchStage)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 WQ_BENCH_MAIN();

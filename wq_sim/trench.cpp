@@ -260,14 +260,6 @@ void run_trenches_stage(Match& match) {
     // A pick under its tarp is no live post's yet (`post_pick_live`): its
     // unit need not be fetched.
     if (match.tick < entry.active_at) continue;
-    // Nor is a path whose chooser is no live Defense Post on its slot: a live
-    // post's path stands on its chooser, so the tile's link is read only for
-    // the few that are.
-    const Unit* chooser = pick_chooser(match, entry);
-    if (chooser == nullptr || !chooser->alive || chooser->kind != UnitKind::DefensePost ||
-        !on_slot(match, chooser->owner)) {
-      continue;
-    }
     const Unit* u = unit_on_tile(match, tile);
     if (u == nullptr || !on_slot(match, u->owner)) continue;
     const std::optional<u16> owner = post_pick_live(match, tile);

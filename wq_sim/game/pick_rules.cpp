@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <span>
 #include <utility>
 
@@ -116,26 +115,6 @@ const Unit* live_holder(const Match& match, u32 tile, const PickEntry& entry) {
   return unit_on_tile(match, tile);
 }
 
-// The entry's path was chosen by a unit of the realm: a path chosen by another
-// realm's unit, or by one that is gone, is none of the realm's live paths
-// (see `pick_chooser`).
-bool chosen_by(const Match& match, const PickEntry& entry, u16 realm) {
-  const Unit* u = pick_chooser(match, entry);
-  return u != nullptr && u->owner == realm;
-}
-
-// A walk for one realm at place `i` asks the memory for the chooser of the
-// path 6 places on when `wanted(entry)` holds for it (and its id lies past the
-// listed ones, so its slot follows without a search). It changes no answer.
-template <class Wanted>
-void fetch_choosers_ahead(const Match& match, usize i, Wanted&& wanted) {
-  if (i + 6 >= match.picks.size()) return;
-  const PickEntry& entry = match.picks.begin()[static_cast<std::ptrdiff_t>(i + 6)].second;
-  if (entry.building < match.unit_id_base || !wanted(entry)) return;
-  const u64 slot = u64{match.unit_ids.size()} + (entry.building - match.unit_id_base);
-  if (slot < match.units.size()) __builtin_prefetch(match.units.data() + slot);
-}
-
 // The first `most` of the listed tiles whose path is live.
 std::vector<u32> first_live(const Match& match, std::span<const u32> listed, PickKind pick, usize most) {
   std::vector<u32> out;
@@ -175,13 +154,8 @@ void PickIndex::gather(const Match& match, std::initializer_list<PickKind> kinds
   const auto gathered = [wanted](const PickEntry& e) { return ((wanted >> static_cast<u8>(e.kind)) & 1) != 0; };
   usize place = 0;
   for (const auto& [tile, entry] : match.picks) {
-    if (realm) {
-      fetch_choosers_ahead(match, place++, gathered);
-    } else {
-      fetch_pick_holders_ahead(match, place++, gathered);
-    }
+    fetch_pick_holders_ahead(match, place++, gathered);
     if (!gathered(entry)) continue;
-    if (realm && (match.tick < entry.active_at || !chosen_by(match, entry, *realm))) continue;
     const Unit* u = live_holder(match, tile, entry);
     if (u != nullptr && (!realm || u->owner == *realm)) {
       keys_.push_back({.realm = u->owner, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = tile});
@@ -204,8 +178,8 @@ std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize ma
   std::vector<std::pair<u32, u32>> found;  // (active_at, tile)
   usize place = 0;
   for (const auto& [tile, entry] : match.picks) {
-    fetch_choosers_ahead(match, place++, [pick](const PickEntry& e) { return e.kind == pick; });
-    if (entry.kind != pick || match.tick < entry.active_at || !chosen_by(match, entry, realm)) continue;
+    fetch_pick_holders_ahead(match, place++, [pick](const PickEntry& e) { return e.kind == pick; });
+    if (entry.kind != pick) continue;
     const Unit* u = live_holder(match, tile, entry);
     if (u != nullptr && u->owner == realm) found.emplace_back(entry.active_at, tile);
   }
@@ -218,8 +192,7 @@ std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize ma
 u32 count_running_picks(const Match& match, u16 realm, PickKind pick) {
   u32 sum = 0;
   for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != pick || match.tick < entry.active_at || !chosen_by(match, entry, realm)) continue;
-    if (!pick_matches_building(match, tile, entry)) continue;
+    if (entry.kind != pick || match.tick < entry.active_at || !pick_matches_building(match, tile, entry)) continue;
     const Unit* u = unit_on_tile(match, tile);
     if (u->kind == UnitKind::City && u->owner == realm) sum += building_level(*u);
   }
