@@ -6,8 +6,12 @@
 // close between the two resolutions, and the building stage's share of the
 // nation turns (from the tick profile). Also the pick lookups that every turn
 // and the research stage make in the late game: each nation's troop cap (its
-// Garrison and Pyramid paths) and the Observatory sets of the research stage. Times are the stepping thread's CPU time.
+// Garrison and Pyramid paths), its own Foundry and Garrison lists, the
+// Observatory sets of the research stage, each nation's airlift readiness, and
+// the trench stage, which looks at every post's path each tick. Times are the
+// stepping thread's CPU time.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -19,13 +23,16 @@
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_base/panic.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/bots/nation.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/research.h"
 #include "wq_sim/prof.h"
+#include "wq_sim/trench.h"
 
 namespace {
 
@@ -148,6 +155,56 @@ void BM_ObservatorySets(benchmark::State& state) {
   state.counters["realms linked"] = static_cast<f64>(linked);
 }
 
+// Each nation's own path lists as its turn and the rails ask them: its
+// Foundries (the price discounts) and its running Garrison levels, walks of
+// the whole pick map for one realm, in microseconds for every nation.
+void BM_NationPathLists(benchmark::State& state) {
+  const Match& m = late_match();
+  for (auto _ : state) {
+    u64 sum = 0;
+    for (usize i = 1; i < m.players.size(); ++i) {
+      if (m.players[i].kind != RealmKind::Nation || !m.players[i].alive) continue;
+      const auto realm = static_cast<u16>(i);
+      sum += foundry_tiles(m, realm).size() + count_running_picks(m, realm, PickKind::Garrison);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["paths"] = static_cast<f64>(m.picks.size());
+}
+
+// Each nation's airlift readiness, as its turn asks it, in microseconds for
+// every nation: the Airports with an Airlift path in force.
+void BM_NationAirliftReadiness(benchmark::State& state) {
+  Match m = late_match();
+  for (Realm& r : m.players) r.troops = std::max(r.troops, 1'000'000.0);  // past the fewest troops for a drop
+  for (auto _ : state) {
+    usize ready = 0;
+    for (usize i = 1; i < m.players.size(); ++i) {
+      if (m.players[i].kind != RealmKind::Nation || !m.players[i].alive) continue;
+      ready += airlift_readiness(m, static_cast<u16>(i)) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(ready);
+  }
+  state.counters["units"] = static_cast<f64>(m.units.size());
+}
+
+// The trench stage over twenty ticks (every team's slot once), on a copy of
+// the late match, in microseconds per tick.
+void BM_TrenchStage(benchmark::State& state) {
+  const Match& late = late_match();
+  for (auto _ : state) {
+    Match m = late;
+    const f64 start = thread_seconds();
+    for (u32 t = late.tick; t < late.tick + 20; ++t) {
+      m.tick = t;
+      run_trenches_stage(m);
+    }
+    state.SetIterationTime((thread_seconds() - start) / 20.0);
+    benchmark::DoNotOptimize(m.trenches.data());
+  }
+  state.counters["paths"] = static_cast<f64>(late.picks.size());
+}
+
 void BM_NationTurnFull(benchmark::State& state) { nation_turn_cost(state, Resolution::Full); }
 void BM_NationTurnQuarter(benchmark::State& state) { nation_turn_cost(state, Resolution::Quarter); }
 
@@ -158,4 +215,7 @@ BENCHMARK(BM_NationTurnFull)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_NationTurnQuarter)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_NationTroopCaps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObservatorySets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NationPathLists)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NationAirliftReadiness)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrenchStage)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 WQ_BENCH_MAIN();

@@ -478,6 +478,16 @@ std::optional<AirliftReadiness> airlift_readiness(const Match& match, u16 realm)
   }
   AirliftReadiness out{.troops = match.players[realm].troops * DROP_SHARE};
   if (out.troops < FEWEST_TROOPS) return std::nullopt;
+  // An Airport counts only with an Airlift path in force on its tile, and such
+  // a path stands on its chooser, a live building of the path's kind: with no
+  // such path anywhere no Airport counts, and the units need not be walked.
+  const bool any_airlift = std::any_of(match.picks.begin(), match.picks.end(), [&match](const auto& pair) {
+    const PickEntry& e = pair.second;
+    if (e.kind != PickKind::Airlift || match.tick < e.active_at) return false;
+    const Unit* chooser = pick_chooser(match, e);
+    return chooser != nullptr && chooser->alive && chooser->kind == pick_building(PickKind::Airlift);
+  });
+  if (!any_airlift) return std::nullopt;
   const TileMap& map = *match.map;
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::Airport || u.owner != realm) continue;

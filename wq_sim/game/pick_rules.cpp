@@ -76,6 +76,11 @@ const Unit* unit_on_tile(const Match& match, u32 tile) {
   return &match.units[link - 1];
 }
 
+const Unit* pick_chooser(const Match& match, const PickEntry& entry) {
+  const UnitSlot at = unit_slot_index(match, entry.building);
+  return at.found ? &match.units[at.slot] : nullptr;
+}
+
 bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry) {
   const Unit* u = unit_on_tile(match, tile);
   if (u == nullptr || !u->alive) return false;

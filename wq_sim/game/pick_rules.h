@@ -31,6 +31,13 @@ const Unit* unit_on_tile(const Match& match, u32 tile);
 // alive and of the kind that the entry's path belongs to.
 bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry);
 
+// The unit with the id the entry names, null when there is none. A path whose
+// building still matches stands on this very unit (ids belong to one slot
+// each), so a walk that wants only some paths may drop the others by their
+// chooser's owner, kind or life before it reads the tile's link, which lies
+// far off in memory.
+const Unit* pick_chooser(const Match& match, const PickEntry& entry);
+
 // The tile carries the path, its fitting time is over and its building still
 // matches. `part3_pick_live` also asks that the path exists in this match and
 // that the building was not captured in this tick (a captured building has no

@@ -15,6 +15,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/tick.h"
 #include "wq_sim/picks_index.h"
 #include "wq_sim/testing/drawn_realms.h"
 
@@ -208,37 +209,43 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
   put_building(m, 1, UnitKind::City, unlinked, 2);
   m.picks[unlinked] = PickEntry{.active_at = 0, .building = unit_id_of(m, m.tile_unit[unlinked] - 1), .kind = PickKind::Garrison};
   m.tile_unit[unlinked] = 0;
+  // Every question the walks answer, asked of the index of all realms, of
+  // each realm's own index and of the walks themselves.
+  const auto expect_walks_agree = [&] {
+    const PickIndex index(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]});
+    for (u16 realm = 0; realm <= 3; ++realm) {
+      SCOPED_TRACE(realm);
+      // The one realm's index lists what the walk of every path lists for it
+      // and nothing for the others.
+      const PickIndex own(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]}, realm);
+      for (PickKind pick : GATHERED) {
+        const std::span<const u32> listed = index.of(realm, pick);
+        EXPECT_EQ(std::vector<u32>(listed.begin(), listed.end()), picks_of(m, realm, pick));
+        const std::span<const u32> owned = own.of(realm, pick);
+        EXPECT_EQ(std::vector<u32>(owned.begin(), owned.end()), picks_of(m, realm, pick));
+        for (u16 other = 0; other <= 3; ++other) {
+          if (other != realm) {
+            EXPECT_TRUE(own.of(other, pick).empty());
+          }
+        }
+      }
+      EXPECT_TRUE(index.of(realm, PickKind::Exchange).empty());
+      EXPECT_EQ(count_running_picks(m, index, realm, PickKind::Garrison), count_running_picks(m, realm, PickKind::Garrison));
+      EXPECT_EQ(pyramid_bonus(m, index, realm), pyramid_bonus(m, realm));
+      EXPECT_EQ(arms_works_slots(m, index, realm), arms_works_slots(m, realm));
+      EXPECT_EQ(foundry_tiles(m, index, realm), foundry_tiles(m, realm));
+      FoundryDiscount discount(m, realm);
+      for (UnitKind kind : {UnitKind::Port, UnitKind::City, UnitKind::Warship}) {
+        for (bool upgrade : {false, true}) {
+          for (u32 tile : {at(m, 16, 5), at(m, 23, 10), at(m, 27, 16), at(m, 47, 5), at(m, 59, 19), 60u * 20u}) {
+            EXPECT_EQ(discount(kind, tile, upgrade), foundry_discount(m, realm, kind, tile, upgrade));
+          }
+        }
+      }
+    }
+  };
+  expect_walks_agree();
   const PickIndex index(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]});
-  for (u16 realm = 0; realm <= 3; ++realm) {
-    SCOPED_TRACE(realm);
-    // The one realm's index lists what the walk of every path lists for it
-    // and nothing for the others.
-    const PickIndex own(m, {GATHERED[0], GATHERED[1], GATHERED[2], GATHERED[3], GATHERED[4]}, realm);
-    for (PickKind pick : GATHERED) {
-      const std::span<const u32> listed = index.of(realm, pick);
-      EXPECT_EQ(std::vector<u32>(listed.begin(), listed.end()), picks_of(m, realm, pick));
-      const std::span<const u32> owned = own.of(realm, pick);
-      EXPECT_EQ(std::vector<u32>(owned.begin(), owned.end()), picks_of(m, realm, pick));
-      for (u16 other = 0; other <= 3; ++other) {
-        if (other != realm) {
-          EXPECT_TRUE(own.of(other, pick).empty());
-        }
-      }
-    }
-    EXPECT_TRUE(index.of(realm, PickKind::Exchange).empty());
-    EXPECT_EQ(count_running_picks(m, index, realm, PickKind::Garrison), count_running_picks(m, realm, PickKind::Garrison));
-    EXPECT_EQ(pyramid_bonus(m, index, realm), pyramid_bonus(m, realm));
-    EXPECT_EQ(arms_works_slots(m, index, realm), arms_works_slots(m, realm));
-    EXPECT_EQ(foundry_tiles(m, index, realm), foundry_tiles(m, realm));
-    FoundryDiscount discount(m, realm);
-    for (UnitKind kind : {UnitKind::Port, UnitKind::City, UnitKind::Warship}) {
-      for (bool upgrade : {false, true}) {
-        for (u32 tile : {at(m, 16, 5), at(m, 23, 10), at(m, 27, 16), at(m, 47, 5), at(m, 59, 19), 60u * 20u}) {
-          EXPECT_EQ(discount(kind, tile, upgrade), foundry_discount(m, realm, kind, tile, upgrade));
-        }
-      }
-    }
-  }
   // The cases the table is there for show in the answers themselves.
   const u32 first = at(m, 9, 2), tie_low = at(m, 2, 2), tie_high = at(m, 2, 8);
   EXPECT_EQ(arms_works_slots(m, index, 1), (std::vector<u32>{first, first, first, tie_low}));
@@ -253,6 +260,17 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
   EXPECT_EQ(std::vector<u32>(captured.begin(), captured.end()), (std::vector<u32>{at(m, 47, 8), at(m, 27, 14)}));
   const std::span<const u32> arms = index.of(1, PickKind::ArmsWorks);
   EXPECT_EQ(std::vector<u32>(arms.begin(), arms.end()), (std::vector<u32>{first, tie_low, tie_high}));
+
+  // Paths naming a live building of another realm, either way round, and the
+  // ids of a compacted unit list, found by search rather than by slot.
+  m.picks[at(m, 20, 17)].building = m.picks.at(at(m, 35, 17)).building;
+  m.picks[at(m, 50, 17)].building = m.picks.at(at(m, 16, 17)).building;
+  expect_walks_agree();
+  compact_units(m);
+  ASSERT_FALSE(m.unit_ids.empty());
+  expect_walks_agree();
+  EXPECT_EQ(count_running_picks(m, 1, PickKind::Garrison), 3u);
+  EXPECT_EQ(count_running_picks(m, 2, PickKind::Garrison), 4u);
 }
 
 // ---------------------------------------------------------------- the orders

@@ -6,6 +6,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/tick.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
@@ -85,6 +86,39 @@ TEST(Trenches, OnlyOnTheGroupsSlot) {
   EXPECT_TRUE(m.trenches.empty());
   dig(m, 39);
   EXPECT_EQ(m.trenches.size(), 1u);
+}
+
+// A post digs only with a path of its own: a path naming another live post, or
+// a unit that is gone, digs nothing, and after the unit list is compacted (ids
+// searched for rather than following the slots) the posts dig as before.
+TEST(Trenches, OnlyAPostsOwnPathDigs) {
+  struct Case {
+    const char* name;
+    void (*change)(Match&, u32 a, u32 b, u32 spare);
+    usize trenches;
+  };
+  const Case cases[] = {
+      {"own paths", [](Match&, u32, u32, u32) {}, 1},
+      {"a path naming the other post", [](Match& m, u32 a, u32 b, u32) { m.picks.at(a).building = m.picks.at(b).building; }, 0},
+      {"a path naming a unit that is gone", [](Match& m, u32 a, u32, u32) { m.picks.at(a).building += 1000; }, 0},
+      {"a compacted unit list",
+       [](Match& m, u32, u32, u32 spare) {
+         m.units[m.tile_unit[spare] - 1].alive = false;
+         compact_units(m);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = field();
+    const u32 spare = at(m, 90, 2), a = at(m, 2, 2), b = at(m, 22, 2);
+    testing::put_post(m, 1, spare);
+    post_with_path(m, 1, a);
+    post_with_path(m, 1, b);
+    c.change(m, a, b, spare);
+    dig(m, 19);
+    EXPECT_EQ(m.trenches.size(), c.trenches);
+  }
 }
 
 TEST(Trenches, APostTakesTwoAtMost) {
