@@ -1,6 +1,8 @@
 // Sea routes and the naval stage: routes a second between random pairs of
 // tiles of the world map's largest ocean, with the memo cold (forgotten before
-// every search) and warm (a set of pairs it holds); and the cost of one naval
+// every search) and warm (a set of pairs it holds), and between pairs at most
+// 200 tiles apart each way as patrols and merchants ask them (narrow and wide
+// corridors, and open-sea searches that run out of their budget); and the cost of one naval
 // tick with 100 and 1,000 patrolling warships on an open sea of 1000 x 500 and
 // 4000 x 2000 tiles, which should grow with the ships and not with the map;
 // and one naval tick of a crowded sea at war around the ports of many realms.
@@ -58,6 +60,40 @@ std::vector<std::pair<u32, u32>> ocean_pairs(const Match& m, usize n) {
   }
   return pairs;
 }
+
+// Random pairs of tiles of the largest water body, the second within `reach`
+// tiles of the first along each axis.
+std::vector<std::pair<u32, u32>> near_ocean_pairs(const Match& m, usize n, u32 reach) {
+  const auto& bodies = m.navy->sea_router.bodies;
+  const auto wide = ocean_pairs(m, 1);
+  const u32 ocean = bodies[wide.front().first];
+  const u32 w = m.map->width, h = m.map->height;
+  sim::MatchRng rng = sim::MatchRng::seeded(13);
+  std::vector<std::pair<u32, u32>> pairs;
+  while (pairs.size() < n) {
+    const u32 a = static_cast<u32>(rng.below(m.map->tile_count()));
+    if (bodies[a] != ocean) continue;
+    const i64 x = i64{a % w} + static_cast<i64>(rng.below(2 * reach + 1)) - reach;
+    const i64 y = i64{a / w} + static_cast<i64>(rng.below(2 * reach + 1)) - reach;
+    if (x < 0 || y < 0 || x >= i64{w} || y >= i64{h}) continue;
+    const u32 b = static_cast<u32>(y * w + x);
+    if (bodies[b] == ocean) pairs.emplace_back(a, b);
+  }
+  return pairs;
+}
+
+void BM_routes_near_pairs(benchmark::State& state) {
+  Match m = sea_only_match(world_map());
+  const auto pairs = near_ocean_pairs(m, 512, 200);
+  usize i = 0;
+  for (auto _ : state) {
+    m.navy->sea_router.memo = {};
+    const auto& [a, b] = pairs[i++ % pairs.size()];
+    benchmark::DoNotOptimize(sim::find_sea_path(m, a, b));
+  }
+  state.SetItemsProcessed(static_cast<i64>(state.iterations()));
+}
+BENCHMARK(BM_routes_near_pairs)->Unit(benchmark::kMicrosecond);
 
 void BM_routes_memo_cold(benchmark::State& state) {
   Match m = sea_only_match(world_map());

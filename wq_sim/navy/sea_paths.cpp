@@ -97,30 +97,42 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
     flood->source = source;
     // Every block a flood marked is in its queue: clearing those clears it.
     if (flood->dir.size() == wb.water.size()) {
-      for (u32 b : flood->queue) flood->dir[b] = 0;
+      for (usize i = 0; i < flood->filled; ++i) flood->dir[flood->queue[i]] = 0;
     } else {
       flood->dir.assign(wb.water.size(), 0);
+      flood->queue.assign(wb.water.size(), 0);
     }
     flood->dir[source] = FROM_SOURCE;
-    flood->queue.assign(1, source);
+    flood->queue[0] = source;
+    flood->filled = 1;
     flood->read = 0;
   }
   flood->used = r.flood_uses;
+  // A block enters the queue once, so the queue holds every block; the loop
+  // works on plain pointers and counters, kept in the flood when it stops.
   const BlockColumn column(wb.cols, wb.water.size());
-  while (flood->dir[goal] == 0 && flood->read < flood->queue.size()) {
-    const u32 m = flood->queue[flood->read++];
+  u8* dir = flood->dir.data();
+  u32* queue = flood->queue.data();
+  const u8* water = wb.water.data();
+  const u32 cols = wb.cols;
+  const usize blocks = wb.water.size();
+  usize read = flood->read, filled = flood->filled;
+  while (dir[goal] == 0 && read < filled) {
+    const u32 m = queue[read++];
     const u32 x = column(m);
-    const auto visit = [&](u32 n, u8 dir) {
-      if (flood->dir[n] == 0 && wb.water[n] != 0) {
-        flood->dir[n] = dir;
-        flood->queue.push_back(n);
+    const auto visit = [&](u32 n, u8 step) __attribute__((always_inline)) {
+      if (dir[n] == 0 && water[n] != 0) {
+        dir[n] = step;
+        queue[filled++] = n;
       }
     };
     if (x > 0) visit(m - 1, 1);
-    if (x + 1 < wb.cols) visit(m + 1, 2);
-    if (m >= wb.cols) visit(m - wb.cols, 3);
-    if (m + wb.cols < wb.water.size()) visit(m + wb.cols, 4);
+    if (x + 1 < cols) visit(m + 1, 2);
+    if (m >= cols) visit(m - cols, 3);
+    if (m + cols < blocks) visit(m + cols, 4);
   }
+  flood->read = read;
+  flood->filled = filled;
   return flood->dir[goal] != 0 ? flood : nullptr;
 }
 
@@ -176,105 +188,104 @@ bool corridor_reaches(Match& match, u32 from, u32 to, u32 gen) {
   return false;
 }
 
-// Takes the open tile with the least (estimate, cost, tile) from `open`, or
-// none when it is empty; `f` and `g` hold the estimate and cost being taken.
-// Exact because a pushed key never sorts before the last one taken (see `SeaOpen`).
-std::optional<u32> take_open(SeaOpen& open, usize& now_at, usize& level_at, u32& f, u32& g) {
-  while (now_at == open.now.size()) {
-    if (open.later.empty() && level_at == open.level.size()) {
-      if (open.next_level.empty()) return std::nullopt;
-      // The next level was filled in the order its tiles were reached, from
-      // tiles taken by rising cost, so its costs already ascend: each cost's
-      // tiles are sorted below as they are taken.
-      open.level.swap(open.next_level);
-      open.next_level.clear();
-      level_at = 0;
-      f += 2;
-      g = static_cast<u32>(open.level.front() >> 24);
-    } else {
-      g = open.later.empty() ? static_cast<u32>(open.level[level_at] >> 24) : g + 1;
-    }
-    open.now.swap(open.later);
-    open.later.clear();
-    for (; level_at < open.level.size() && open.level[level_at] >> 24 == g; ++level_at) {
-      open.now.push_back(static_cast<u32>(open.level[level_at] & 0xFFFFFF));
-    }
-    if (open.now.size() > 1) std::sort(open.now.begin(), open.now.end());
-    now_at = 0;
-  }
-  return open.now[now_at++];
-}
-
 // A* over water tiles; with `corridor_gen` only tiles of blocks of that corridor.
 //
-// Every step costs one and the estimate is the Manhattan distance, so a step
-// keeps a key's estimate or adds two: the open tiles hold two estimates only,
-// and `take_open` hands them out in the order of one heap over (estimate,
-// cost, tile).
+// Every step costs one and the estimate is the Manhattan distance to `to`, so
+// a step toward `to` keeps a tile's sum of cost and estimate and a step away
+// adds two. An A* taking tiles by the least (estimate + cost, cost, tile) then
+// takes, before `to`, exactly the tiles whose least sum is at most the least
+// sum of `to` (its length): every tile of a smaller sum, and every tile of the
+// same sum, whose cost is below the length. The search below takes the same
+// tiles a sum at a time, as a flood over the steps toward `to` from the tiles
+// one step away from the last sum, so it answers as that A* does: the route
+// when at most `budget` tiles other than `to` were taken, else none.
+//
+// The A* marks each tile with the step from the first tile taken that reached
+// it at its least cost: of the tiles one step nearer the start, the one with
+// the least (estimate, tile). The route is read back from `to` by that rule.
 std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<u32> corridor_gen, u32 budget) {
   const TileMap& map = *match.map;
   SeaRouter& r = match.navy->sea_router;
   const u32 t = next_generation(r);
+  if (from == to) return SeaRoute{from};
   const u32 shift = static_cast<u32>(std::countr_zero(map.water_blocks.block));
-  SeaOpen& open = r.open;
-  open.level.clear();
-  open.next_level.clear();
-  open.later.clear();
-  open.now.assign(1, from);
-  usize now_at = 0, level_at = 0;
-  u32 f = manhattan(map, from, to), g = 0;
-  r.marks[from] = sea_mark(t, 0);
-  u32 expansions = 0;
-  // Coordinates follow the step taken, so the search divides once a tile.
+  SeaFlood& flood = r.flood;
+  flood.level.clear();
+  flood.next.clear();
+  const u32 width = map.width, height = map.height, cols = map.water_blocks.cols;
   const u32 to_x = map.x_of(to), to_y = map.y_of(to);
-  const auto gap = [](u32 a, u32 b) { return a > b ? a - b : b - a; };
-  // The tables the loop reads, held apart from the lists it grows.
+  const auto at_xy = [](u32 x, u32 y) { return u64{y} << 32 | x; };
   const u8* terrain = map.terrain.data();
   const u32* corridor = r.corridor.data();
   SeaMark* marks = r.marks.data();
-  const u32 width = map.width, height = map.height, cols = map.water_blocks.cols;
   const bool banded = corridor_gen.has_value();
   const u32 band = corridor_gen.value_or(0);
-  while (const std::optional<u32> taken = take_open(open, now_at, level_at, f, g)) {
-    const u32 tile = *taken;
-    if (g > marks[tile].cost()) continue;  // a stale key
-    if (tile == to) {
-      SeaRoute route;
-      for (u32 at = to; at != from;) {
-        route.push_back(at);
-        switch (marks[at].step()) {
-          case SEA_STEP_LEFT: at += 1; break;
-          case SEA_STEP_RIGHT: at -= 1; break;
-          case SEA_STEP_UP: at += width; break;
-          default: at -= width; break;
-        }
+  const auto in_band = [&](u32 n, u32 nx, u32 ny) __attribute__((always_inline)) {
+    if ((terrain[n] & LAND_BIT) != 0) return false;
+    return !banded || corridor[(nx >> shift) + cols * (ny >> shift)] == band;
+  };
+  marks[from] = sea_mark(t, 0);
+  flood.level.push_back(at_xy(map.x_of(from), map.y_of(from)));
+  u32 sum = manhattan(map, from, to), taken = 0;
+  bool reached = false;
+  while (true) {
+    while (!flood.level.empty()) {
+      const u64 xy = flood.level.back();
+      flood.level.pop_back();
+      const u32 x = static_cast<u32>(xy), y = static_cast<u32>(xy >> 32), tile = y * width + x;
+      if (tile == to) {
+        reached = true;
+        continue;
       }
-      route.push_back(from);
-      std::reverse(route.begin(), route.end());
-      return route;
+      if (++taken > budget) return std::nullopt;
+      const u32 ng = marks[tile].cost() + 1;
+      const auto visit = [&](u32 n, u32 nx, u32 ny, bool toward) __attribute__((always_inline)) {
+        if (!in_band(n, nx, ny)) return;
+        SeaMark& mark = marks[n];
+        if (mark.stamp == t && ng >= mark.cost()) return;
+        mark = sea_mark(t, ng);
+        (toward ? flood.level : flood.next).push_back(at_xy(nx, ny));
+      };
+      if (x > 0) visit(tile - 1, x - 1, y, x > to_x);
+      if (x + 1 < width) visit(tile + 1, x + 1, y, x < to_x);
+      if (y > 0) visit(tile - width, x, y - 1, y > to_y);
+      if (y + 1 < height) visit(tile + width, x, y + 1, y < to_y);
     }
-    if (++expansions > budget) return std::nullopt;
-    const u32 x = tile % width, y = tile / width;
-    const auto visit = [&](u32 n, u32 nx, u32 ny, u32 step) __attribute__((always_inline)) {
-      if ((terrain[n] & LAND_BIT) != 0) return;
-      if (banded && corridor[(nx >> shift) + cols * (ny >> shift)] != band) return;
-      const u32 ng = g + 1;
-      SeaMark& mark = marks[n];
-      if (mark.stamp == t && ng >= mark.cost()) return;
-      mark = sea_mark(t, ng, step);
-      // The estimate stays or grows by two.
-      if (ng + gap(nx, to_x) + gap(ny, to_y) == f) {
-        open.later.push_back(n);
-      } else {
-        open.next_level.push_back(u64{ng} << 24 | n);
+    if (reached) break;
+    if (flood.next.empty()) return std::nullopt;
+    // The tiles one step away that no step toward `to` reached at less cost.
+    sum += 2;
+    for (const u64 xy : flood.next) {
+      const u32 x = static_cast<u32>(xy), y = static_cast<u32>(xy >> 32);
+      const u32 gap = (x > to_x ? x - to_x : to_x - x) + (y > to_y ? y - to_y : to_y - y);
+      if (marks[y * width + x].cost() + gap == sum) flood.level.push_back(xy);
+    }
+    flood.next.clear();
+  }
+  SeaRoute route;
+  u32 at = to;
+  while (at != from) {
+    route.push_back(at);
+    const u32 x = map.x_of(at), y = map.y_of(at), before = marks[at].cost() - 1;
+    u32 best = 0, best_gap = UINT32_MAX;
+    const auto weigh = [&](u32 n, u32 nx, u32 ny) {
+      if (marks[n].stamp != t || marks[n].cost() != before) return;
+      const u32 gap = (nx > to_x ? nx - to_x : to_x - nx) + (ny > to_y ? ny - to_y : to_y - ny);
+      if (gap < best_gap || (gap == best_gap && n < best)) {
+        best = n;
+        best_gap = gap;
       }
     };
-    if (x > 0) visit(tile - 1, x - 1, y, SEA_STEP_LEFT);
-    if (x + 1 < width) visit(tile + 1, x + 1, y, SEA_STEP_RIGHT);
-    if (y > 0) visit(tile - width, x, y - 1, SEA_STEP_UP);
-    if (y + 1 < height) visit(tile + width, x, y + 1, SEA_STEP_DOWN);
+    if (x > 0) weigh(at - 1, x - 1, y);
+    if (x + 1 < width) weigh(at + 1, x + 1, y);
+    if (y > 0) weigh(at - width, x, y - 1);
+    if (y + 1 < height) weigh(at + width, x, y + 1);
+    WQ_ASSERT(best_gap != UINT32_MAX, "a searched tile has a tile before it");
+    at = best;
   }
-  return std::nullopt;
+  route.push_back(from);
+  std::reverse(route.begin(), route.end());
+  return route;
 }
 
 std::optional<SeaRoute> search(Match& match, u32 from, u32 to) {
@@ -360,6 +371,16 @@ u32 water_body(const Match& match, u32 tile) {
   if (match.navy->sea_router.map != match.map.get()) return 0;
   const std::vector<u32>& bodies = match.navy->sea_router.bodies;
   return tile < bodies.size() ? bodies[tile] : 0;
+}
+
+std::optional<SeaRoute> open_sea_route(Match& match, u32 from, u32 to, u32 budget) {
+  sync_map_tables(match);
+  const TileMap& map = *match.map;
+  if (from >= map.tile_count() || to >= map.tile_count() || !is_water(map, from) || !is_water(map, to)) {
+    return std::nullopt;
+  }
+  size_search_state(match.navy->sea_router, map);
+  return sea_astar(match, from, to, std::nullopt, budget);
 }
 
 std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {

@@ -23,11 +23,13 @@ using SeaRoute = std::vector<u32>;
 
 // One kept flood of the coarse grid from a source block: per block the step
 // that leads one block nearer the source (0 unvisited, 1 right, 2 left, 3 down,
-// 4 up, 5 the source), the queue of blocks and how far it was read.
+// 4 up, 5 the source), the queue of blocks (room for every block, `filled`
+// of it used) and how far it was read.
 struct CoarseFlood {
   u32 source = 0;
   std::vector<u8> dir;
   std::vector<u32> queue;
+  usize filled = 0;
   usize read = 0;
   u64 used = 0;
 };
@@ -55,18 +57,12 @@ struct SeaMark {
 };
 constexpr SeaMark sea_mark(u32 stamp, u32 cost, u32 step = 0) { return {stamp, cost << 2 | step}; }
 
-// The A* open list, bucketed. Its keys are (estimate, cost, tile); each step
-// costs one and the estimate is the Manhattan distance, so a step keeps the
-// estimate or adds two: the open tiles sit on two estimates only, the one
-// being taken (`level`, by rising cost, read from `level_at`, with `now` the
-// tiles of the cost being taken, sorted, and `later` those one step dearer
-// pushed since) and the next (`next_level`, in the order pushed, which is by
-// rising cost since tiles are taken by rising cost within a level).
-struct SeaOpen {
-  std::vector<u64> level;  // cost << 24 | tile
-  std::vector<u64> next_level;
-  std::vector<u32> now;
-  std::vector<u32> later;
+// The working lists of the route search (see `sea_astar`): the tiles of the
+// sum of cost and estimate being flooded, and those one step away from it,
+// each as y << 32 | x.
+struct SeaFlood {
+  std::vector<u64> level;
+  std::vector<u64> next;
 };
 
 struct SeaRouter {
@@ -77,7 +73,7 @@ struct SeaRouter {
   u64 flood_uses = 0;
   std::vector<u32> corridor;  // per block: the generation that last put it in a corridor
   std::vector<SeaMark> marks;  // per tile
-  SeaOpen open;                // the A* open list's storage, reused
+  SeaFlood flood;              // the search's lists, reused
   u32 generation = 0;
   SeaMemo memo;
 };
@@ -101,6 +97,14 @@ struct RouteBudget {
   u32 budget_tick = 0;
   std::vector<RouteGroup> groups;
 };
+
+struct Match;
+
+// The route over the whole water body that an A* taking tiles by the least
+// (estimate + cost, cost, tile), with the Manhattan estimate, finds when it
+// takes at most `budget` tiles besides `to`; none past that, or between land
+// or other bodies. The last search `find_sea_path` tries, open to its tests.
+std::optional<SeaRoute> open_sea_route(Match& match, u32 from, u32 to, u32 budget);
 
 // The water bodies of a map, ready for searches. Refused when the map is too
 // large for the packed search keys (see `check_water_route_limits`).

@@ -2,6 +2,9 @@
 // searches and the small coastal queries.
 
 #include <deque>
+#include <functional>
+#include <queue>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,90 @@ std::optional<u32> water_steps(const Match& m, u32 from, u32 to) {
     }
   }
   return std::nullopt;
+}
+
+// The A* that the open-sea search must answer as, written plainly: a heap over
+// (estimate + cost, cost, tile) with the Manhattan estimate, each tile keeping
+// the step from the first tile that reached it at its least cost, and no route
+// once more than `budget` tiles besides `to` were taken. `taken` counts them.
+struct HeapSearch {
+  std::optional<SeaRoute> route;
+  u32 taken = 0;
+};
+HeapSearch heap_search(const Match& m, u32 from, u32 to, u32 budget) {
+  const TileMap& map = *m.map;
+  const auto gap = [](u32 a, u32 b) { return a > b ? a - b : b - a; };
+  const auto estimate = [&](u32 t) { return gap(map.x_of(t), map.x_of(to)) + gap(map.y_of(t), map.y_of(to)); };
+  std::vector<u32> cost(map.tile_count(), UINT32_MAX), before(map.tile_count(), UINT32_MAX);
+  using Key = std::tuple<u32, u32, u32>;
+  std::priority_queue<Key, std::vector<Key>, std::greater<>> open;
+  cost[from] = 0;
+  open.emplace(estimate(from), 0, from);
+  HeapSearch out;
+  while (!open.empty()) {
+    const auto [f, g, t] = open.top();
+    open.pop();
+    if (g > cost[t]) continue;
+    if (t == to) {
+      out.route = SeaRoute{};
+      for (u32 at = to; at != UINT32_MAX; at = before[at]) out.route->insert(out.route->begin(), at);
+      return out;
+    }
+    if (++out.taken > budget) return out;
+    const u32 x = map.x_of(t), y = map.y_of(t);
+    std::vector<u32> next;
+    if (x > 0) next.push_back(t - 1);
+    if (x + 1 < map.width) next.push_back(t + 1);
+    if (y > 0) next.push_back(t - map.width);
+    if (y + 1 < map.height) next.push_back(t + map.width);
+    for (u32 n : next) {
+      if (m.map->is_land(n) || g + 1 >= cost[n]) continue;
+      cost[n] = g + 1;
+      before[n] = t;
+      open.emplace(g + 1 + estimate(n), g + 1, n);
+    }
+  }
+  return out;
+}
+
+// The open-sea search gives the plain heap search's route, tie-breaks and all,
+// when its budget is exactly the tiles that search takes, and none with one
+// less: on scattered islands, and behind a wall that sends the route round.
+TEST(SeaPaths, TheOpenSeaSearchAnswersAsTheHeapSearchToTheLastTileOfItsBudget) {
+  std::vector<std::vector<std::string>> maps;
+  for (u64 seed : {4u, 5u}) {
+    std::vector<std::string> rows(30, std::string(70, '~'));
+    MatchRng rng = MatchRng::seeded(seed);
+    for (auto& row : rows)
+      for (char& c : row) c = rng.below(100) < 30 ? '.' : '~';
+    maps.push_back(rows);
+  }
+  std::vector<std::string> wall(24, std::string(40, '~'));
+  for (u32 y = 0; y < 20; ++y) wall[y][20] = '.';
+  for (u32 x = 8; x <= 20; ++x) wall[10][x] = '.';
+  maps.push_back(wall);
+  MatchRng rng = MatchRng::seeded(9);
+  for (const auto& rows : maps) {
+    Match m = sea_match(rows, 1);
+    for (int pair = 0; pair < 60; ++pair) {
+      const u32 from = static_cast<u32>(rng.below(m.map->tile_count()));
+      const u32 to = static_cast<u32>(rng.below(m.map->tile_count()));
+      if (m.map->is_land(from) || m.map->is_land(to)) continue;
+      const HeapSearch full = heap_search(m, from, to, UINT32_MAX);
+      EXPECT_EQ(open_sea_route(m, from, to, full.taken), full.route) << from << " to " << to;
+      if (!full.route || full.taken == 0) continue;
+      EXPECT_FALSE(heap_search(m, from, to, full.taken - 1).route);
+      EXPECT_FALSE(open_sea_route(m, from, to, full.taken - 1)) << from << " to " << to;
+    }
+  }
+  // Round the wall from its left side to the right: the route passes under it.
+  Match m = sea_match(wall, 1);
+  const auto route = open_sea_route(m, at(m, 15, 5), at(m, 25, 5), 100000);
+  ASSERT_TRUE(route);
+  EXPECT_EQ(*route, heap_search(m, at(m, 15, 5), at(m, 25, 5), UINT32_MAX).route);
+  expect_sea_route(m, *route, at(m, 15, 5), at(m, 25, 5));
+  EXPECT_EQ(route->size(), *water_steps(m, at(m, 15, 5), at(m, 25, 5)) + 1);
+  EXPECT_FALSE(open_sea_route(m, at(m, 20, 0), at(m, 25, 5), 100000));  // from the wall itself
 }
 
 TEST(SeaPaths, OpenSeaEndsLandAndOtherBodies) {
