@@ -298,25 +298,31 @@ bool land_reachable(const Match& match, u32 start, u32 goal, SearchBox box) {
       (goal >= map.tile_count() || map.land_labels[goal] != map.land_labels[start])) {
     return false;
   }
+  // The marks of the box's tiles, kept between floods of a thread (a flood
+  // of a large box would otherwise take fresh pages each time).
   const BoxIndex index = index_of(box);
-  std::vector<u8> seen(index.size(), 0);
-  std::vector<u32> stack{start};
+  thread_local std::vector<u8> seen;
+  thread_local std::vector<u32> stack;
+  seen.assign(index.size(), 0);
+  stack.assign(1, start);
   seen[index.of(sx, sy)] = 1;
+  const u32 width = map.width;
   while (!stack.empty()) {
     const u32 t = stack.back();
     stack.pop_back();
     if (t == goal) return true;
     const i64 x = map.x_of(t), y = map.y_of(t);
-    const std::pair<i64, i64> steps[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-    for (const auto& [nx, ny] : steps) {
-      if (!inside(box, nx, ny)) continue;
-      const usize at = index.of(nx, ny);
-      if (seen[at] != 0) continue;
-      const u32 n = static_cast<u32>(ny * map.width + nx);
-      if (!map.is_land(n) || route_barred(match, n)) continue;
-      seen[at] = 1;
+    const usize at = index.of(x, y);
+    const auto visit = [&](u32 n, usize n_at) __attribute__((always_inline)) {
+      if (seen[n_at] != 0) return;
+      if (!map.is_land(n) || route_barred(match, n)) return;
+      seen[n_at] = 1;
       stack.push_back(n);
-    }
+    };
+    if (x > box.x0) visit(t - 1, at - 1);
+    if (x < box.x1) visit(t + 1, at + 1);
+    if (y > box.y0) visit(t - width, at - static_cast<usize>(index.width));
+    if (y < box.y1) visit(t + width, at + static_cast<usize>(index.width));
   }
   return false;
 }
@@ -406,31 +412,43 @@ void settle(GoalField& f, u32 tile) {
   const u32 fw = f.framed_width;
   const u8* steps = f.steps.data();
   u32* cost = f.cost.data();
+  std::vector<u32>* ring = f.ring.data();
   const u32 spokes = static_cast<u32>(f.ring.size());
-  while (f.waiting != 0 && cost[tile] >= f.level) {
-    const u32 c = f.level;
-    std::vector<u32>& bucket = f.ring[c % spokes];
+  usize waiting = f.waiting;
+  u32 level = f.level;
+  // The bucket of the level being taken; a step costs less than the ring's
+  // size, so a later bucket lies less than one turn on.
+  u32 spoke = level % spokes;
+  while (waiting != 0 && cost[tile] >= level) {
+    const u32 c = level;
+    std::vector<u32>& bucket = ring[spoke];
     for (usize i = 0; i < bucket.size(); ++i) {
       const u32 n = bucket[i];
       if (cost[n] != c) continue;
       // A neighbour's way to the goal enters this tile first.
-      const u32 next = c + steps[n];
-      std::vector<u32>& later = f.ring[next % spokes];
+      const u8 step = steps[n];
+      const u32 next = c + step;
+      u32 at = spoke + step;
+      if (at >= spokes) at -= spokes;
+      std::vector<u32>& later = ring[at];
       const auto offer = [&](u32 p) __attribute__((always_inline)) {
         if (next >= cost[p]) return;
         cost[p] = next;
         later.push_back(p);
-        f.waiting += 1;
+        waiting += 1;
       };
       offer(n - 1);
       offer(n + 1);
       offer(n - fw);
       offer(n + fw);
     }
-    f.waiting -= bucket.size();
+    waiting -= bucket.size();
     bucket.clear();
-    f.level += 1;
+    level += 1;
+    spoke = spoke + 1 == spokes ? 0 : spoke + 1;
   }
+  f.waiting = waiting;
+  f.level = level;
   // Every tile taken: each cost is the exact one.
   if (f.waiting == 0) f.level = RAIL_NO_COST;
 }
