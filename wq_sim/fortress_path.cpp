@@ -92,13 +92,14 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
     return fresh(grid[static_cast<usize>((y - box.y0) * bw + (x - box.x0))]);
   };
   const i64 sx = map.x_of(start), sy = map.y_of(start), gx = map.x_of(goal), gy = map.y_of(goal);
+  const bool may_bar = routes_may_be_barred(match);
   // The cell of a tile of the box, or none outside it or barred.
   const auto open_cell = [&](i64 x, i64 y) -> BoxCell* {
     if (x < box.x0 || x > box.x1 || y < box.y0 || y > box.y1) return nullptr;
     BoxCell& c = cell(x, y);
     if (c.passable == 0) {
       const u32 t = static_cast<u32>(y * i64{map.width} + x);
-      c.passable = map.is_land(t) && !route_barred(match, t) ? 1 : 2;
+      c.passable = map.is_land(t) && !(may_bar && route_barred(match, t)) ? 1 : 2;
     }
     return c.passable == 1 ? &c : nullptr;
   };
