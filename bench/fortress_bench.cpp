@@ -4,6 +4,11 @@
 //     the two ends, so it grows with the span, not with the map.
 //   FortressPathAroundLake/span: the same walk with a lake across it that only
 //     the second box (120 tiles around) gets round.
+//   FortressPathWorld/pair: a walk on the shipped world map (full resolution,
+//     nothing closed) whose first box's flood fails, so the search runs in the
+//     second box: 0 from southern Africa's east to Europe's west (a box of
+//     749 x 1048 tiles, a path of about a thousand), 1 the same start to a goal
+//     the first box reaches.
 //   FortressStage/width/burgs: one tick of the fortress stage with `burgs`
 //     Wanderburgs standing on their realms' ground; it grows with the
 //     Wanderburgs, not with the map.
@@ -13,11 +18,13 @@
 //     the disc's tiles are rarely still in the cache, as in a match.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
+#include "bench/world_match.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -73,6 +80,21 @@ void FortressPathAroundLake(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
 }
 BENCHMARK(FortressPathAroundLake)->Arg(100)->Arg(400);
+
+void FortressPathWorld(benchmark::State& state) {
+  Match m;
+  m.map = bench::world_map();
+  size_tile_state(m);
+  m.rng = MatchRng::seeded(5);
+  const u32 width = m.map->width;
+  constexpr std::pair<u32, u32> FROM{1401, 1009};
+  constexpr std::pair<u32, u32> GOALS[] = {{893, 202}, {1301, 909}};
+  const auto [gx, gy] = GOALS[state.range(0)];
+  const u32 from = FROM.second * width + FROM.first, to = gy * width + gx;
+  if (!fortress_path(m, from, to)) state.SkipWithError("no walk between the pair");
+  for (auto _ : state) benchmark::DoNotOptimize(fortress_path(m, from, to));
+}
+BENCHMARK(FortressPathWorld)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 void FortressStage(benchmark::State& state) {
   const u32 width = static_cast<u32>(state.range(0));

@@ -286,6 +286,10 @@ bool estimated_search(RouteScratch& r, u32 pw, u32 start, u32 goal, u32 widest, 
 
 bool route_barred(const Match& match, u32 tile) { return tile_closed_or_protected(match, tile); }
 
+bool routes_may_be_barred(const Match& match) {
+  return match.closed_on != 0 || (match.scenario_state && !match.scenario_state->wild.empty());
+}
+
 bool land_reachable(const Match& match, u32 start, u32 goal, SearchBox box) {
   const TileMap& map = *match.map;
   box = clamped(map, box);
@@ -298,25 +302,32 @@ bool land_reachable(const Match& match, u32 start, u32 goal, SearchBox box) {
       (goal >= map.tile_count() || map.land_labels[goal] != map.land_labels[start])) {
     return false;
   }
+  // The marks of the box's tiles, kept between floods of a thread (a flood
+  // of a large box would otherwise take fresh pages each time).
   const BoxIndex index = index_of(box);
-  std::vector<u8> seen(index.size(), 0);
-  std::vector<u32> stack{start};
+  thread_local std::vector<u8> seen;
+  thread_local std::vector<u32> stack;
+  seen.assign(index.size(), 0);
+  stack.assign(1, start);
   seen[index.of(sx, sy)] = 1;
+  const u32 width = map.width;
+  const bool may_bar = routes_may_be_barred(match);
   while (!stack.empty()) {
     const u32 t = stack.back();
     stack.pop_back();
     if (t == goal) return true;
     const i64 x = map.x_of(t), y = map.y_of(t);
-    const std::pair<i64, i64> steps[4] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-    for (const auto& [nx, ny] : steps) {
-      if (!inside(box, nx, ny)) continue;
-      const usize at = index.of(nx, ny);
-      if (seen[at] != 0) continue;
-      const u32 n = static_cast<u32>(ny * map.width + nx);
-      if (!map.is_land(n) || route_barred(match, n)) continue;
-      seen[at] = 1;
+    const usize at = index.of(x, y);
+    const auto visit = [&](u32 n, usize n_at) __attribute__((always_inline)) {
+      if (seen[n_at] != 0) return;
+      if (!map.is_land(n) || (may_bar && route_barred(match, n))) return;
+      seen[n_at] = 1;
       stack.push_back(n);
-    }
+    };
+    if (x > box.x0) visit(t - 1, at - 1);
+    if (x < box.x1) visit(t + 1, at + 1);
+    if (y > box.y0) visit(t - width, at - static_cast<usize>(index.width));
+    if (y < box.y1) visit(t + width, at + static_cast<usize>(index.width));
   }
   return false;
 }
@@ -367,16 +378,23 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
   const TileMap& map = *match.map;
   GoalField& f = r.field;
   // A field of another map of the same width may reach below this one.
+  bool read = false;
   if (f.map_width == map.width && f.region.y1 < i64{map.height} && f.goal == goal && f.wet_step == wet_step &&
       !f.cost.empty() && contains(f.region, region)) {
     read_steps(match, f.region, wet_step, r.region_grid);
     if (r.region_grid == f.grid) return f;
+    // The steps just read are the new field's when it spans the same region.
+    read = f.region == region;
   }
   f.region = region;
   f.map_width = map.width;
   f.goal = goal;
   f.wet_step = wet_step;
-  read_steps(match, region, wet_step, f.grid);
+  if (read) {
+    f.grid.swap(r.region_grid);
+  } else {
+    read_steps(match, region, wet_step, f.grid);
+  }
   const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
   const u32 fw = rw + 2;
   f.framed_width = fw;
@@ -401,36 +419,62 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
   return f;
 }
 
+// How many tiles ahead the field's search asks for the memory it will read.
+constexpr usize SETTLE_AHEAD = 8;
+
 // The field's search taken on until the tile's cost is exact (below `level`).
 void settle(GoalField& f, u32 tile) {
   const u32 fw = f.framed_width;
   const u8* steps = f.steps.data();
   u32* cost = f.cost.data();
+  std::vector<u32>* ring = f.ring.data();
   const u32 spokes = static_cast<u32>(f.ring.size());
-  while (f.waiting != 0 && cost[tile] >= f.level) {
-    const u32 c = f.level;
-    std::vector<u32>& bucket = f.ring[c % spokes];
-    for (usize i = 0; i < bucket.size(); ++i) {
-      const u32 n = bucket[i];
+  usize waiting = f.waiting;
+  u32 level = f.level;
+  // The bucket of the level being taken; a step costs less than the ring's
+  // size, so a later bucket lies less than one turn on.
+  u32 spoke = level % spokes;
+  while (waiting != 0 && cost[tile] >= level) {
+    const u32 c = level;
+    std::vector<u32>& bucket = ring[spoke];
+    // No step is free, so the bucket holds still while it is read: the rows
+    // of the tiles a few on are asked for ahead (a hint to the cache only).
+    const usize size = bucket.size();
+    const u32* taken = bucket.data();
+    for (usize i = 0; i < size; ++i) {
+      if (i + SETTLE_AHEAD < size) {
+        const u32 ahead = taken[i + SETTLE_AHEAD];
+        __builtin_prefetch(cost + ahead - fw);
+        __builtin_prefetch(cost + ahead + fw);
+        __builtin_prefetch(cost + ahead);
+        __builtin_prefetch(steps + ahead);
+      }
+      const u32 n = taken[i];
       if (cost[n] != c) continue;
       // A neighbour's way to the goal enters this tile first.
-      const u32 next = c + steps[n];
-      std::vector<u32>& later = f.ring[next % spokes];
+      const u8 step = steps[n];
+      const u32 next = c + step;
+      u32 at = spoke + step;
+      if (at >= spokes) at -= spokes;
+      std::vector<u32>& later = ring[at];
       const auto offer = [&](u32 p) __attribute__((always_inline)) {
         if (next >= cost[p]) return;
         cost[p] = next;
         later.push_back(p);
-        f.waiting += 1;
+        waiting += 1;
       };
       offer(n - 1);
       offer(n + 1);
       offer(n - fw);
       offer(n + fw);
     }
-    f.waiting -= bucket.size();
+    waiting -= size;
     bucket.clear();
-    f.level += 1;
+    level += 1;
+    spoke = spoke + 1 == spokes ? 0 : spoke + 1;
   }
+  f.waiting = waiting;
+  f.level = level;
   // Every tile taken: each cost is the exact one.
   if (f.waiting == 0) f.level = RAIL_NO_COST;
 }
@@ -489,6 +533,13 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   while (waiting != 0 && !found) {
     std::vector<u64>& bucket = ring[spoke];
     for (usize i = 0; i < bucket.size(); ++i) {
+      // The rows of a tile a few on asked for ahead (a hint to the cache only).
+      if (i + SETTLE_AHEAD < bucket.size()) {
+        const u32 ahead = static_cast<u32>(bucket[i + SETTLE_AHEAD]);
+        __builtin_prefetch(cells + ahead - rw);
+        __builtin_prefetch(cells + ahead + rw);
+        __builtin_prefetch(field + ahead);
+      }
       const u32 local = static_cast<u32>(bucket[i]);
       const u32 y = static_cast<u32>(bucket[i] >> 32);
       const u32 x = local - y * rw;
@@ -616,9 +667,16 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   const usize tiles = map.tile_count();
   if (from >= tiles || to >= tiles) return std::nullopt;
   if (!water) {
-    if (!map.is_land(from) || !map.is_land(to) || !land_reachable(match, from, to, route_box(map, from, to))) {
+    if (!map.is_land(from) || !map.is_land(to)) return std::nullopt;
+    if (routes_may_be_barred(match)) {
+      if (!land_reachable(match, from, to, route_box(map, from, to))) return std::nullopt;
+    } else if (map.land_labels.size() == tiles && map.land_labels[from] != map.land_labels[to]) {
+      // On other land masses: out of reach at once, as the flood finds.
       return std::nullopt;
     }
+    // With nothing barred the flood's answer is the search's own: the search
+    // over land inside the same box finds a route exactly when the flood
+    // reaches the goal.
   }
   return routed(match, from, to, water, water_cost);
 }
@@ -652,7 +710,9 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
   RouteScratch& r = route_scratch();
   GoalField& f = goal_field(r, match, to, *region, wet_step);
   const usize size = f.steps.size();
-  if (r.field_cells.size() != size) r.field_cells.assign(size, RouteCell{});
+  // Every cell is fresh between searches, so the cells of another region's
+  // size are those kept, cut or grown by fresh ones.
+  r.field_cells.resize(size);
   for (usize i = 0; i < froms.size(); ++i) {
     const u32 from = froms[i];
     if (from >= tiles) continue;

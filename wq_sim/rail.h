@@ -23,6 +23,10 @@ struct SearchBox {
 // No route passes a closed tile or a tile inside a protected circle.
 bool route_barred(const Match& match, u32 tile);
 
+// Some tile may be barred: closed regions are on or the scenario keeps
+// protected circles. Without either, `route_barred` is false for every tile.
+bool routes_may_be_barred(const Match& match);
+
 // A flood over land that is not barred, inside the box (clamped to the map),
 // from `start` reaches `goal`.
 bool land_reachable(const Match& match, u32 start, u32 goal, SearchBox box);

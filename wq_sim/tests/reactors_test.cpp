@@ -262,6 +262,24 @@ TEST(RailRoute, AmongRoutesOfOneCostTheLowerTilesLeadTheWay) {
   EXPECT_EQ(*path, (std::vector<u32>{at(m, 0, 0), at(m, 1, 0), at(m, 2, 0), at(m, 2, 1), at(m, 2, 2)}));
 }
 
+// Closed land bars a land route: with closed regions on, a land route is
+// asked only where open land joins the two ends; with them off, the same
+// tiles carry a route.
+TEST(RailRoute, ClosedLandBarsTheLandRoute) {
+  Match m = testing::war_match(testing::open_map(12, 4), 1);
+  const u32 from = at(m, 1, 1), to = at(m, 10, 2);
+  m.closed_mask.assign(m.map->tile_count(), 0);
+  for (u32 y = 0; y < 4; ++y) m.closed_mask[at(m, 6, y)] = 1;
+  ASSERT_TRUE(rail_route(m, from, to, false, 0));
+  m.closed_on = 1;
+  EXPECT_FALSE(rail_route(m, from, to, false, 0));
+  // A gap in the closed column: open land joins the ends again.
+  m.closed_mask[at(m, 6, 3)] = 0;
+  const auto through = rail_route(m, from, to, false, 0);
+  ASSERT_TRUE(through);
+  EXPECT_EQ(through->back(), to);
+}
+
 // The cheapest route as a plain Dijkstra over (cost, tile) would find it: the
 // cheaper tile first, then the lower; a tile's way in is fixed by the first
 // strictly cheaper offer; land only or with water steps of `water_cost`.
