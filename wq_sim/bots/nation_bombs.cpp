@@ -28,13 +28,19 @@ namespace {
 inline constexpr f64 BASE_ATOM_PRICE = 500'000.0;
 
 // What an aim of the nation's reads that no draw changes: its friends'
-// Wanderburgs, its ready silos and the SAM Launchers that may fire on its
-// warheads. Gathered once for the aims of one turn (nothing but the stream
+// Wanderburgs, its ready silos, the SAM Launchers that may fire on its
+// warheads and the Cities standing. Gathered once for the aims of one turn (nothing but the stream
 // moves while they are weighed).
+struct CityNote {
+  u16 owner = 0;
+  u32 tile = 0;
+  u32 level = 0;
+};
 struct AimGround {
   std::vector<u32> friendly;
   std::vector<u32> ready;
   std::vector<SamGuard> sams;
+  std::vector<CityNote> cities;  // every live City, in unit order
 };
 AimGround aim_ground(const Match& m, u16 nation);
 
@@ -232,9 +238,14 @@ std::optional<u32> warhead_aim_tile(Match& m, u16 nation, u16 target, NukeKind k
 namespace {
 
 AimGround aim_ground(const Match& m, u16 nation) {
-  return {.friendly = friendly_fortress_tiles(m, nation),
-          .ready = ready_silo_slots(m, nation),
-          .sams = sams_against(m, nation)};
+  AimGround ground{.friendly = friendly_fortress_tiles(m, nation),
+                   .ready = ready_silo_slots(m, nation),
+                   .sams = sams_against(m, nation),
+                   .cities = {}};
+  for (const Unit& u : m.units) {
+    if (u.alive && u.kind == UnitKind::City) ground.cities.push_back({u.owner, u.tile, city_level(u)});
+  }
+  return ground;
 }
 
 // The launch's cover when the silo counts and fewer than two launchers cover it.
@@ -251,9 +262,9 @@ AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation
   const f64 keep_clear = warhead_keep_clear(kind);
   std::vector<std::pair<u32, u32>> cities;  // (tile, level)
   u32 top = 1;
-  for (const Unit& u : m.units) {
-    if (!u.alive || u.owner != target || u.kind != UnitKind::City) continue;
-    cities.emplace_back(u.tile, city_level(u));
+  for (const CityNote& city : ground.cities) {
+    if (city.owner != target) continue;
+    cities.emplace_back(city.tile, city.level);
     top = cities.size() == 1 ? cities.back().second : std::max(top, cities.back().second);
   }
   if (centre.found && centre.x >= 0 && centre.y >= 0 && centre.x < map.width && centre.y < map.height) {
