@@ -9,8 +9,9 @@
 //   NeighboursWarning: switzerlandneighbours with every nation, the neighbours
 //     due at tick 700: whole ticks 150 to 250, inside the minute of warning in
 //     which every nation readies its posts against the zones coming in.
-//   NeighboursArrival: the same match, the one tick of the arrival (the zones
-//     claimed, the kits built).
+//   NeighboursArrival: the same match, the tick before the arrival and the
+//     arrival's own (the zones claimed, the kits built): "slowest ms" is the
+//     arrival's.
 
 #include <algorithm>
 #include <filesystem>
@@ -145,7 +146,7 @@ void swiss_ticks(benchmark::State& state, u32 from, u32 to) {
 }
 
 void BM_NeighboursWarning(benchmark::State& state) { swiss_ticks(state, 150, 250); }
-void BM_NeighboursArrival(benchmark::State& state) { swiss_ticks(state, ARRIVAL, ARRIVAL + 1); }
+void BM_NeighboursArrival(benchmark::State& state) { swiss_ticks(state, ARRIVAL - 1, ARRIVAL + 1); }
 
 void BM_OutsidersClockFull(benchmark::State& state) { clock_cost(state, Resolution::Full); }
 void BM_OutsidersClockQuarter(benchmark::State& state) { clock_cost(state, Resolution::Quarter); }
