@@ -6,6 +6,12 @@
 // records and borders, not the map, so its cost per tick and invader border tile
 // should stay close between the two resolutions. Times are the stepping
 // thread's CPU time.
+//   NeighboursWarning: switzerlandneighbours with every nation, the neighbours
+//     due at tick 700: whole ticks 150 to 250, inside the minute of warning in
+//     which every nation readies its posts against the zones coming in.
+//   NeighboursArrival: the same match, the tick before the arrival and the
+//     arrival's own (the zones claimed, the kits built): "slowest ms" is the
+//     arrival's.
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +30,7 @@
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/game/step.h"
 #include "wq_sim/modes_data.h"
 #include "wq_sim/outsider_clock.h"
 
@@ -97,6 +104,50 @@ void clock_cost(benchmark::State& state, Resolution r) {
   state.counters["ns/tick/border tile"] = seconds * 1e9 / static_cast<f64>(std::max<u64>(border, 1));
 }
 
+// switzerlandneighbours with its own neighbours, due at tick `ARRIVAL`, and every nation.
+Match swiss_neighbours() {
+  const std::filesystem::path dir = std::filesystem::path(WQ_MAPS_DIR) / "switzerlandneighbours";
+  Result<TileMap> loaded = load_map_grid(dir, Resolution::Full);
+  if (!loaded) wq::panic(loaded.error().chained());
+  std::ifstream file(dir / "modes.json", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const modes::ModesData data = modes::read_map_modes(text, "switzerlandneighbours");
+  if (!data.neighbours) wq::panic("switzerlandneighbours has no neighbours section");
+  Settings s = bench::neighbours_settings(30);
+  s.outsiders = modes::outsiders_plan(*data.neighbours, ARRIVAL, false, static_cast<u32>(Resolution::Full));
+  if (!s.outsiders) wq::panic("switzerlandneighbours gives no neighbours");
+  Result<Match> built = build_match(std::make_shared<const TileMap>(std::move(*loaded)), std::move(s));
+  if (!built) wq::panic(built.error().chained());
+  return std::move(*built);
+}
+
+// Whole ticks [from, to) of copies of the match stepped to `from`.
+void swiss_ticks(benchmark::State& state, u32 from, u32 to) {
+  Match start = swiss_neighbours();
+  bench::step_to(start, from);
+  f64 seconds = 0.0, slowest = 0.0;
+  u64 ticks = 0;
+  for (auto _ : state) {
+    Match m = start;
+    f64 took = 0.0;
+    while (m.tick < to && !m.winner) {
+      const f64 begin = thread_seconds();
+      step_match(m, {});
+      const f64 one = thread_seconds() - begin;
+      took += one;
+      slowest = std::max(slowest, one);
+      ++ticks;
+    }
+    state.SetIterationTime(took);
+    seconds += took;
+  }
+  state.counters["ms/tick"] = seconds * 1000.0 / static_cast<f64>(std::max<u64>(ticks, 1));
+  state.counters["slowest ms"] = slowest * 1000.0;
+}
+
+void BM_NeighboursWarning(benchmark::State& state) { swiss_ticks(state, 150, 250); }
+void BM_NeighboursArrival(benchmark::State& state) { swiss_ticks(state, ARRIVAL - 1, ARRIVAL + 1); }
+
 void BM_OutsidersClockFull(benchmark::State& state) { clock_cost(state, Resolution::Full); }
 void BM_OutsidersClockQuarter(benchmark::State& state) { clock_cost(state, Resolution::Quarter); }
 
@@ -104,4 +155,6 @@ void BM_OutsidersClockQuarter(benchmark::State& state) { clock_cost(state, Resol
 
 BENCHMARK(BM_OutsidersClockFull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_OutsidersClockQuarter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_NeighboursWarning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_NeighboursArrival)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 WQ_BENCH_MAIN();

@@ -323,20 +323,21 @@ bool line_beyond_any_reach(const TileMap& map, const Unit& u, const CoveredFligh
   return b * b - 4.0 * f.h * c < 0.0;
 }
 
-// Whether the unit is a SAM Launcher that can fire on the flight. The bounds
-// come first: every check they save is a pure reading of the match.
-bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFlight& f, u32 to) {
-  const TileMap& map = *match.map;
+// The unit is a SAM Launcher that may fire on the realm's flights, wherever they go.
+bool sam_guards_against(const Match& match, const Unit& u, u16 realm) {
   if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
-  if (out_of_any_cover(map, u, f) || line_beyond_any_reach(map, u, f)) return false;
   if (post_level(u) < 1 || sam_shots_ready(match, u) == 0) return false;
-  if (realm != 0 && u.owner != 0 && realms_are_friends(match, realm, u.owner)) return false;
-  const u64 e = sq_tile_distance(map, u.tile, to);
+  return !(realm != 0 && u.owner != 0 && realms_are_friends(match, realm, u.owner));
+}
+
+// Whether a launcher on the tile with the reach, one that may fire on the
+// flight's realm, reaches the flight.
+bool guard_reaches(const TileMap& map, u32 tile, f64 reach, const CoveredFlight& f, u32 to) {
+  const u64 e = sq_tile_distance(map, tile, to);
   // Past the blast and a tile more, the root is past the blast too.
   const f64 near_blast = f.blast + 1.0;
   if (e == 0 || (static_cast<f64>(e) <= near_blast * near_blast && det_sqrt(static_cast<f64>(e)) <= f.blast)) return true;
-  const f64 reach = sam_reach(match, u);
-  const f64 p = f.ax - static_cast<f64>(map.x_of(u.tile)), q = f.ay - static_cast<f64>(map.y_of(u.tile));
+  const f64 p = f.ax - static_cast<f64>(map.x_of(tile)), q = f.ay - static_cast<f64>(map.y_of(tile));
   const f64 c = p * p + q * q - reach * reach;
   if (f.h == 0.0) return c <= 0.0;
   const f64 b = 2.0 * (p * f.dx + q * f.dy);
@@ -345,6 +346,16 @@ bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFligh
   const f64 j = d == 0.0 ? 0.0 : det_sqrt(d);
   const f64 t1 = (-b - j) / (2.0 * f.h), t2 = (j - b) / (2.0 * f.h);
   return t2 >= 0.0 && t1 <= 1.0 && (std::max(t1, 0.0) < f.ends || std::min(t2, 1.0) > 1.0 - f.ends);
+}
+
+// Whether the unit is a SAM Launcher that can fire on the flight. The bounds
+// come first: every check they save is a pure reading of the match.
+bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFlight& f, u32 to) {
+  const TileMap& map = *match.map;
+  if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
+  if (out_of_any_cover(map, u, f) || line_beyond_any_reach(map, u, f)) return false;
+  if (!sam_guards_against(match, u, realm)) return false;
+  return guard_reaches(map, u.tile, sam_reach(match, u), f, to);
 }
 
 }  // namespace
@@ -369,6 +380,37 @@ u32 sams_covering_flight(const Match& match, std::span<const u32> sams, u16 real
   const CoveredFlight f = covered_flight(*match.map, kind, from, to);
   u32 count = 0;
   for (const u32 slot : sams) count += sam_covers(match, match.units[slot], realm, f, to) ? 1 : 0;
+  return count;
+}
+
+std::vector<SamGuard> sams_against(const Match& match, u16 realm) {
+  std::vector<SamGuard> guards;
+  for (const Unit& u : match.units) {
+    if (sam_guards_against(match, u, realm)) guards.push_back({u.tile, sam_reach(match, u)});
+  }
+  return guards;
+}
+
+u32 sams_covering_flight(const Match& match, std::span<const SamGuard> guards, NukeKind kind, u32 from, u32 to) {
+  const TileMap& map = *match.map;
+  const CoveredFlight f = covered_flight(map, kind, from, to);
+  // The bounds of `sam_covers`, over the tile alone.
+  const f64 margin = SAM_REACH_BOUND + f.blast + 1.0;
+  const f64 bx = f.ax + f.dx, by = f.ay + f.dy;
+  const f64 lo_x = std::min(f.ax, bx) - margin, hi_x = std::max(f.ax, bx) + margin;
+  const f64 lo_y = std::min(f.ay, by) - margin, hi_y = std::max(f.ay, by) + margin;
+  u32 count = 0;
+  for (const SamGuard& g : guards) {
+    const f64 sx = static_cast<f64>(map.x_of(g.tile)), sy = static_cast<f64>(map.y_of(g.tile));
+    if (sx < lo_x || sx > hi_x || sy < lo_y || sy > hi_y) continue;
+    if (f.h != 0.0) {
+      const f64 p = f.ax - sx, q = f.ay - sy;
+      const f64 c = p * p + q * q - SAM_REACH_BOUND * SAM_REACH_BOUND;
+      const f64 b = 2.0 * (p * f.dx + q * f.dy);
+      if (b * b - 4.0 * f.h * c < 0.0) continue;
+    }
+    count += guard_reaches(map, g.tile, g.reach, f, to) ? 1 : 0;
+  }
   return count;
 }
 

@@ -115,5 +115,16 @@ u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from,
 // alone, for a caller that asks of many flights while no unit changes.
 std::vector<u32> sam_launcher_slots(const Match& match);
 u32 sams_covering_flight(const Match& match, std::span<const u32> sams, u16 realm, NukeKind kind, u32 from, u32 to);
+// A SAM Launcher that may fire on the realm's warheads whatever their flight
+// (live, of level 1 or more with a shot ready, neither the realm's nor a
+// friend's), with its reach; gathered once by a caller that weighs many
+// flights of one realm while no unit changes, and counted as the full count
+// counts.
+struct SamGuard {
+  u32 tile = 0;
+  f64 reach = 0.0;
+};
+std::vector<SamGuard> sams_against(const Match& match, u16 realm);
+u32 sams_covering_flight(const Match& match, std::span<const SamGuard> guards, NukeKind kind, u32 from, u32 to);
 
 }  // namespace wq::sim

@@ -98,7 +98,20 @@ std::optional<u32> nearest_stocked_silo(const Match& match, std::span<const u32>
   return best;
 }
 
-LaunchCheck check_nuke_launch(const Match& match, u16 realm, NukeKind kind, u32 tile) {
+std::vector<u32> ready_silo_slots(const Match& match, u16 realm) {
+  std::vector<u32> ready;
+  for (const Unit& u : match.units) {
+    if (u.owner == realm && silo_ready(match, u)) ready.push_back(u.index);
+  }
+  return ready;
+}
+
+namespace {
+
+// The launch check; `ready_of` gives the realm's ready silos once the checks
+// that need none have passed.
+template <class ReadyOf>
+LaunchCheck launch_check(const Match& match, u16 realm, NukeKind kind, u32 tile, const ReadyOf& ready_of) {
   const auto refuse = [](std::string_view why) { return tl::unexpected<std::string_view>(why); };
   if (kind == NukeKind::Warhead) return refuse("cannot launch a warhead directly");
   if (structure_disabled(match, UnitKind::MissileSilo)) return refuse("nukes are disabled");
@@ -118,10 +131,7 @@ LaunchCheck check_nuke_launch(const Match& match, u16 realm, NukeKind kind, u32 
   const f64 price = nuke_price(match, realm, kind);
   if (!exists || match.players[realm].gold < price) return refuse("not enough gold");
   const u32 needed = warheads_needed(match, kind);
-  std::vector<u32> ready;
-  for (const Unit& u : match.units) {
-    if (u.owner == realm && silo_ready(match, u)) ready.push_back(u.index);
-  }
+  const auto& ready = ready_of();
   if (ready.empty()) return refuse("no silo ready");
   std::optional<u32> silo;
   if (!match.ready_rounds.empty()) {
@@ -138,6 +148,16 @@ LaunchCheck check_nuke_launch(const Match& match, u16 realm, NukeKind kind, u32 
                     .warheads = needed,
                     .target_owner = owner,
                     .allied = realms_allied(match, realm, owner)};
+}
+
+}  // namespace
+
+LaunchCheck check_nuke_launch(const Match& match, u16 realm, NukeKind kind, u32 tile) {
+  return launch_check(match, realm, kind, tile, [&] { return ready_silo_slots(match, realm); });
+}
+
+LaunchCheck check_nuke_launch(const Match& match, u16 realm, NukeKind kind, u32 tile, std::span<const u32> ready) {
+  return launch_check(match, realm, kind, tile, [ready] { return ready; });
 }
 
 LaunchCheck check_nuke_target(const Match& match, u16 realm, NukeKind kind, u32 tile) {

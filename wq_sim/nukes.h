@@ -13,6 +13,7 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <tl/expected.hpp>
 
@@ -56,6 +57,11 @@ u32 count_ready_silos(const Match& match, u16 realm);
 std::optional<u32> nearest_stocked_silo(const Match& match, std::span<const u32> silos, u32 needed, u32 target);
 
 LaunchCheck check_nuke_launch(const Match& match, u16 realm, NukeKind kind, u32 tile);
+// The realm's ready silos (slots, in unit order), as the launch check gathers
+// them; and the check over that list, for a caller that checks many targets
+// while no unit changes.
+std::vector<u32> ready_silo_slots(const Match& match, u16 realm);
+LaunchCheck check_nuke_launch(const Match& match, u16 realm, NukeKind kind, u32 tile, std::span<const u32> ready);
 // `check_nuke_launch`, then the realm's own and its teammates' land.
 LaunchCheck check_nuke_target(const Match& match, u16 realm, NukeKind kind, u32 tile);
 // The `Nuke` order.

@@ -180,15 +180,15 @@ std::vector<u32> spread_post_tiles(const Match& match, u16 realm, const std::vec
   return out;
 }
 
-bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy, const std::vector<std::vector<u32>>& lists,
-                             i64 dx) {
+bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy,
+                             std::span<const std::span<const u32>> lists, i64 dx) {
   const TileMap& map = *match.map;
   const i64 tx = x + dx, ty = y + dy;
   if (dx * dx + dy * dy > r * r || tx < 0 || ty < 0 || tx >= i64{map.width} || ty >= i64{map.height}) return false;
   const u32 t = static_cast<u32>(ty * i64{map.width} + tx);
   if (!tile_closed_or_protected(match, t)) return false;
   return std::any_of(lists.begin(), lists.end(),
-                     [t](const std::vector<u32>& list) { return std::binary_search(list.begin(), list.end(), t); });
+                     [t](std::span<const u32> list) { return std::binary_search(list.begin(), list.end(), t); });
 }
 
 void hegemony_response(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan) {
@@ -548,7 +548,10 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
   if (u64{match.tick} + (diff == Difficulty::Medium ? 600 : 1200) < next->first) return;
   const TileMap& map = *match.map;
   const std::optional<Outsiders>& cast = match.settings.outsiders;
-  std::vector<std::vector<u32>> zones;
+  // The zones, each ascending: a zone kept ascending (as the arrival leaves
+  // it) is read where it stands, another one from a sorted copy.
+  std::vector<std::span<const u32>> zones;
+  std::vector<std::vector<u32>> sorted_copies;
   std::vector<std::pair<u32, i64>> sites;
   for (u16 a : next->second) {
     const auto rec = std::find_if(match.modes->outsider_state.begin(), match.modes->outsider_state.end(),
@@ -565,10 +568,14 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
       for (u32 t : outsider_sites(*rec)) {
         if (match.tile_owner[t] == nation) sites.emplace_back(t, r);
       }
-    } else if (!outsider_home_tiles(*rec).empty()) {
-      std::vector<u32> zone = outsider_home_tiles(*rec);
-      std::sort(zone.begin(), zone.end());
-      zones.push_back(std::move(zone));
+    } else if (const std::vector<u32>& home = outsider_home_tiles(*rec); !home.empty()) {
+      if (std::is_sorted(home.begin(), home.end())) {
+        zones.emplace_back(home);
+      } else {
+        std::vector<u32>& zone = sorted_copies.emplace_back(home);
+        std::sort(zone.begin(), zone.end());
+        zones.emplace_back(zone);
+      }
     }
   }
   std::optional<std::vector<u32>> result;
@@ -578,10 +585,12 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
     for (u32 b : border_tiles(match, nation)) {
       const NeighbourList list = neighbour_list(map, b);
       for (u32 n : neighbour_slice(list)) {
-        const bool in_zone = std::any_of(zones.begin(), zones.end(), [n](const std::vector<u32>& z) {
+        // Both only read the match: the cheap one first.
+        if (!tile_closed_or_protected(match, n)) continue;
+        const bool in_zone = std::any_of(zones.begin(), zones.end(), [n](std::span<const u32> z) {
           return std::binary_search(z.begin(), z.end(), n);
         });
-        if (in_zone && tile_closed_or_protected(match, n)) {
+        if (in_zone) {
           door_tiles.push_back(b);
           break;
         }

@@ -5,6 +5,7 @@
 // the tiles offered for a Defense Post).
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -33,8 +34,8 @@ void hegemony_response(const Match& match, u16 nation, const std::vector<Neighbo
 std::vector<u32> spread_post_tiles(const Match& match, u16 realm, const std::vector<u32>& tiles);
 // The tile (x + dx, y + dy), within `r` of (x, y) and on the map, is closed
 // and in one of the sorted lists.
-bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy, const std::vector<std::vector<u32>>& lists,
-                             i64 dx);
+bool closed_listed_tile_near(const Match& match, i64 x, i64 y, i64 r, i64 dy,
+                             std::span<const std::span<const u32>> lists, i64 dx);
 void versus_ai_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
 void team_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);
 void doomsday_step(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours, ModePlan& plan);

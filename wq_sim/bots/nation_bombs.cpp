@@ -27,9 +27,30 @@ namespace {
 
 inline constexpr f64 BASE_ATOM_PRICE = 500'000.0;
 
-// `warhead_aim_tile` with the target's border centre already found.
-std::optional<u32> aim_with_centre(Match& m, u16 nation, u16 target, NukeKind kind, bool exclude, u32 excluded_silo,
-                                   const BorderCentre& centre);
+// What an aim of the nation's reads that no draw changes: its friends'
+// Wanderburgs, its ready silos, the SAM Launchers that may fire on its
+// warheads and the Cities standing. Gathered once for the aims of one turn (nothing but the stream
+// moves while they are weighed).
+struct CityNote {
+  u16 owner = 0;
+  u32 tile = 0;
+  u32 level = 0;
+};
+struct AimGround {
+  std::vector<u32> friendly;
+  std::vector<u32> ready;
+  std::vector<SamGuard> sams;
+  std::vector<CityNote> cities;  // every live City, in unit order
+};
+AimGround aim_ground(const Match& m, u16 nation);
+
+// The weighed candidates of an aim at the target: (tile, weight).
+using AimCandidates = std::vector<std::pair<u32, f64>>;
+AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation, u16 target, NukeKind kind,
+                             bool exclude, u32 excluded_silo, const BorderCentre& centre);
+// The aim's draw over its candidates, else over the target's inner land.
+std::optional<u32> draw_aim(Match& m, const AimGround& ground, const AimCandidates& candidates, u16 nation, u16 target,
+                            NukeKind kind, bool exclude, u32 excluded_silo);
 
 bool friend_of(const Match& m, u16 nation, u16 other) { return realms_are_friends(m, nation, other); }
 
@@ -106,18 +127,22 @@ std::optional<Action> doomsday_strike(Match& m, const BombsTurn& turn) {
   if (turn.hold_warheads || launches_barred(m, n) || count_ready_silos(m, n) == 0) return std::nullopt;
   if (nuke_price(m, n, NukeKind::Atom) > m.players[n].gold) return std::nullopt;
   const std::vector<u16> ranked = ranked_realms(m);
+  std::optional<AimGround> ground;
   for (usize i = 0; i < ranked.size(); ++i) {
     const u16 r = ranked[i];
     const u32 tiles = m.players[r].tiles;
     if (r == n || friend_of(m, n, r) || tiles < 1'500) continue;
     if (i != 0 && 2 * u64{tiles} < m.players[n].tiles) continue;
-    // The attempts only draw from the stream: the realm's border stays as it is.
-    const BorderCentre centre = border_region_centres(m, r);
+    // The attempts only draw from the stream: the realm's border, its cities
+    // and their weights stay as they are.
+    if (!ground) ground = aim_ground(m, n);
+    const AimCandidates candidates =
+        aim_candidates(m, *ground, n, r, NukeKind::Atom, false, 0, border_region_centres(m, r));
     for (int attempt = 0; attempt < 3; ++attempt) {
-      const std::optional<u32> tile = aim_with_centre(m, n, r, NukeKind::Atom, false, 0, centre);
+      const std::optional<u32> tile = draw_aim(m, *ground, candidates, n, r, NukeKind::Atom, false, 0);
       if (!tile) break;
       if (own_tile_within_30(m, n, *tile)) continue;
-      const LaunchCheck launch = check_nuke_launch(m, n, NukeKind::Atom, *tile);
+      const LaunchCheck launch = check_nuke_launch(m, n, NukeKind::Atom, *tile, ground->ready);
       if (!launch || launch->target_owner == n || launch->allied || same_team(m, n, launch->target_owner)) continue;
       return Action::Nuke{.kind = NukeKind::Atom, .tile = *tile};
     }
@@ -204,45 +229,64 @@ i64 warhead_sample_radius(NukeKind kind) {
 }
 
 std::optional<u32> warhead_aim_tile(Match& m, u16 nation, u16 target, NukeKind kind, bool exclude, u32 excluded_silo) {
-  return aim_with_centre(m, nation, target, kind, exclude, excluded_silo, border_region_centres(m, target));
+  const AimGround ground = aim_ground(m, nation);
+  const AimCandidates candidates =
+      aim_candidates(m, ground, nation, target, kind, exclude, excluded_silo, border_region_centres(m, target));
+  return draw_aim(m, ground, candidates, nation, target, kind, exclude, excluded_silo);
 }
 
 namespace {
 
-std::optional<u32> aim_with_centre(Match& m, u16 nation, u16 target, NukeKind kind, bool exclude, u32 excluded_silo,
-                                   const BorderCentre& centre) {
+AimGround aim_ground(const Match& m, u16 nation) {
+  AimGround ground{.friendly = friendly_fortress_tiles(m, nation),
+                   .ready = ready_silo_slots(m, nation),
+                   .sams = sams_against(m, nation),
+                   .cities = {}};
+  for (const Unit& u : m.units) {
+    if (u.alive && u.kind == UnitKind::City) ground.cities.push_back({u.owner, u.tile, city_level(u)});
+  }
+  return ground;
+}
+
+// The launch's cover when the silo counts and fewer than two launchers cover it.
+std::optional<u32> silo_passes(const Match& m, const AimGround& ground, NukeKind kind, bool exclude, u32 excluded_silo,
+                               const LaunchPlan& plan, u32 tile) {
+  if (exclude && plan.silo_tile == excluded_silo) return std::nullopt;
+  const u32 cover = sams_covering_flight(m, ground.sams, kind, plan.silo_tile, tile);
+  return cover >= 2 ? std::optional<u32>{} : std::optional<u32>{cover};
+}
+
+AimCandidates aim_candidates(const Match& m, const AimGround& ground, u16 nation, u16 target, NukeKind kind,
+                             bool exclude, u32 excluded_silo, const BorderCentre& centre) {
   const TileMap& map = *m.map;
   const f64 keep_clear = warhead_keep_clear(kind);
-  const std::vector<u32> friendly = friendly_fortress_tiles(m, nation);
   std::vector<std::pair<u32, u32>> cities;  // (tile, level)
   u32 top = 1;
-  for (const Unit& u : m.units) {
-    if (!u.alive || u.owner != target || u.kind != UnitKind::City) continue;
-    cities.emplace_back(u.tile, city_level(u));
+  for (const CityNote& city : ground.cities) {
+    if (city.owner != target) continue;
+    cities.emplace_back(city.tile, city.level);
     top = cities.size() == 1 ? cities.back().second : std::max(top, cities.back().second);
   }
   if (centre.found && centre.x >= 0 && centre.y >= 0 && centre.x < map.width && centre.y < map.height) {
     const u32 t = static_cast<u32>(centre.y * map.width + centre.x);
     if (m.tile_owner[t] == target) cities.emplace_back(t, top);
   }
-  // No unit changes while the candidates are weighed: the SAMs are gathered once.
-  const std::vector<u32> sams = sam_launcher_slots(m);
-  const auto silo_passes = [&](const LaunchPlan& plan, u32 tile) {
-    if (exclude && plan.silo_tile == excluded_silo) return std::optional<u32>{};
-    const u32 cover = sams_covering_flight(m, sams, nation, kind, plan.silo_tile, tile);
-    return cover >= 2 ? std::optional<u32>{} : std::optional<u32>{cover};
-  };
-  std::vector<std::pair<u32, f64>> candidates;
+  AimCandidates candidates;
   for (const auto& [c, level] : cities) {
-    if (too_close(map, friendly, c, keep_clear)) continue;
-    const LaunchCheck launch = check_nuke_launch(m, nation, kind, c);
+    if (too_close(map, ground.friendly, c, keep_clear)) continue;
+    const LaunchCheck launch = check_nuke_launch(m, nation, kind, c, ground.ready);
     if (!launch) continue;
-    const std::optional<u32> cover = silo_passes(*launch, c);
+    const std::optional<u32> cover = silo_passes(m, ground, kind, exclude, excluded_silo, *launch, c);
     if (!cover) continue;
     const f64 share = area_owned_share(m, target, c, warhead_sample_radius(kind));
     const f64 weight = static_cast<f64>(level) * share * share / static_cast<f64>(*cover + 1);
     if (weight > 0.0) candidates.emplace_back(c, weight);
   }
+  return candidates;
+}
+
+std::optional<u32> draw_aim(Match& m, const AimGround& ground, const AimCandidates& candidates, u16 nation, u16 target,
+                            NukeKind kind, bool exclude, u32 excluded_silo) {
   if (!candidates.empty()) {
     f64 sum = 0.0;
     for (const auto& c : candidates) sum += c.second;
@@ -255,9 +299,9 @@ std::optional<u32> aim_with_centre(Match& m, u16 nation, u16 target, NukeKind ki
   }
   const std::optional<u32> t = random_inner_tile(m, target, 8);
   if (!t) return std::nullopt;
-  if (too_close(map, friendly, *t, keep_clear)) return std::nullopt;
-  const LaunchCheck launch = check_nuke_launch(m, nation, kind, *t);
-  if (launch && !silo_passes(*launch, *t)) return std::nullopt;
+  if (too_close(*m.map, ground.friendly, *t, warhead_keep_clear(kind))) return std::nullopt;
+  const LaunchCheck launch = check_nuke_launch(m, nation, kind, *t, ground.ready);
+  if (launch && !silo_passes(m, ground, kind, exclude, excluded_silo, *launch, *t)) return std::nullopt;
   return t;
 }
 

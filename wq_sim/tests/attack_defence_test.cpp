@@ -277,8 +277,10 @@ TEST(SamCover, LaunchersThatCanFireOnAFlight) {
   m.units[busy].data.get_if<UnitData::Structure>()->cooldown_until = m.tick + 1;
   ally(m, 1, 3);
   EXPECT_EQ(sams_covering_flight(m, 1, NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 0u);
+  EXPECT_TRUE(sams_against(m, 1).empty()) << "no guard without a ready shot";
   m.units[busy].data.get_if<UnitData::Structure>()->cooldown_until = 0;
   EXPECT_EQ(sams_covering_flight(m, 1, NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 1u);
+  EXPECT_EQ(sams_covering_flight(m, sams_against(m, 1), NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 1u);
   EXPECT_EQ(sams_covering_flight(m, 0, NukeKind::Atom, at(m, 0, 10), at(m, 600, 10)), 3u) << "Nobody has no friends";
 }
 
@@ -315,7 +317,7 @@ u32 cover_by_the_rule(const Match& m, u16 realm, NukeKind kind, u32 from, u32 to
 
 // Launchers of every level strewn over a large plain, flights of every kind
 // and length (the bounds that pass over far launchers must not change a count),
-// over all the launchers and over the gathered list alike.
+// over all the launchers, over the gathered list and over the realm's guards alike.
 TEST(SamCover, FarLaunchersPassedOverCountAsTheRuleCounts) {
   Match m = arms_match(1200, 900, 3);
   u64 seed = 12345;
@@ -337,6 +339,7 @@ TEST(SamCover, FarLaunchersPassedOverCountAsTheRuleCounts) {
       const u32 want = cover_by_the_rule(m, realm, kind, from, to);
       EXPECT_EQ(sams_covering_flight(m, realm, kind, from, to), want) << f;
       EXPECT_EQ(sams_covering_flight(m, sams, realm, kind, from, to), want) << f;
+      EXPECT_EQ(sams_covering_flight(m, sams_against(m, realm), kind, from, to), want) << f;
     }
   }
 }

@@ -228,6 +228,10 @@ TEST(ModeSteps, NationsReadyForTheNextOutsidersAtTheirDoorOrLandingSites) {
   }
   m.settings.difficulty = Difficulty::Medium;
   m.tick = 2400;
+  // A zone whose tiles are not in ascending order finds the same door.
+  m.modes->outsider_state[0].home_tiles.assign(zone.rbegin(), zone.rend());
+  EXPECT_EQ(mode_steps_plan_of(m, 1, neighbours_step).post_tiles, std::optional{door});
+  m.modes->outsider_state[0].home_tiles = zone;
   // An earlier offer stands; a SAM Launcher clears the need.
   ModePlan plan;
   plan.post_tiles = std::vector<u32>{0};
