@@ -82,9 +82,8 @@ std::vector<std::pair<u32, u32>> near_ocean_pairs(const Match& m, usize n, u32 r
   return pairs;
 }
 
-void BM_routes_near_pairs(benchmark::State& state) {
-  Match m = sea_only_match(world_map());
-  const auto pairs = near_ocean_pairs(m, 512, 200);
+// Routes the pairs in turn, each with an empty memo.
+void route_cold(benchmark::State& state, Match& m, const std::vector<std::pair<u32, u32>>& pairs) {
   usize i = 0;
   for (auto _ : state) {
     m.navy->sea_router.memo = {};
@@ -93,18 +92,16 @@ void BM_routes_near_pairs(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<i64>(state.iterations()));
 }
+
+void BM_routes_near_pairs(benchmark::State& state) {
+  Match m = sea_only_match(world_map());
+  route_cold(state, m, near_ocean_pairs(m, 512, 200));
+}
 BENCHMARK(BM_routes_near_pairs)->Unit(benchmark::kMicrosecond);
 
 void BM_routes_memo_cold(benchmark::State& state) {
   Match m = sea_only_match(world_map());
-  const auto pairs = ocean_pairs(m, 64);
-  usize i = 0;
-  for (auto _ : state) {
-    m.navy->sea_router.memo = {};
-    const auto& [a, b] = pairs[i++ % pairs.size()];
-    benchmark::DoNotOptimize(sim::find_sea_path(m, a, b));
-  }
-  state.SetItemsProcessed(static_cast<i64>(state.iterations()));
+  route_cold(state, m, ocean_pairs(m, 64));
 }
 BENCHMARK(BM_routes_memo_cold)->Unit(benchmark::kMillisecond);
 
