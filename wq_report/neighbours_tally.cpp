@@ -681,11 +681,21 @@ void peaks(NeighboursTally& t, const Match& m) {
   t.mountains_owned = std::max(t.mountains_owned, owned);
 }
 
+// The tiles of `land` (ascending, each once) under fallout and scorched by a
+// blast. The scorched tiles are few beside the waiting land, so each is looked
+// up in the list rather than every tile in the scorch marks.
 std::pair<u32, u32> closed_marks(const Match& m, const std::vector<u32>& land) {
-  u32 fallout = 0, craters = 0;
-  for (u32 tile : land) {
-    fallout += tile < m.fallout.size() && m.fallout[tile] != 0 ? 1 : 0;
-    craters += m.blast_scorch_ticks.contains(tile) ? 1 : 0;
+  u32 fallout = 0;
+  const usize marked = m.fallout.size();
+  const u8* const under = m.fallout.data();
+  for (u32 tile : land) fallout += tile < marked && under[tile] != 0 ? 1 : 0;
+  u32 craters = 0;
+  if (m.blast_scorch_ticks.size() < land.size()) {
+    for (const auto& [tile, ticks] : m.blast_scorch_ticks) {
+      craters += std::binary_search(land.begin(), land.end(), tile) ? 1 : 0;
+    }
+  } else {
+    for (u32 tile : land) craters += m.blast_scorch_ticks.contains(tile) ? 1 : 0;
   }
   return {fallout, craters};
 }

@@ -354,6 +354,47 @@ TEST(NeighboursTally, TheClosingAccountOfAnUndecidedMatch) {
   EXPECT_EQ(at, prefixes.size()) << report;
 }
 
+// The waiting land's marks: a tile counts while it is still closed, under
+// fallout or scorched, whether the scorch marks are fewer than the closed
+// tiles or more; a tile opened since drops out, and a peak stays.
+TEST(NeighboursTally, TheWaitingLandsFalloutAndCratersPeakOverItsClosedTiles) {
+  struct Case {
+    const char* what;
+    std::vector<u32> scorched;
+    u32 craters;  // at the first look, while tiles 10..19 are closed
+    u32 craters_after;  // with tiles 10..14 opened
+  };
+  const std::vector<Case> cases{
+      {"no scorch marks", {}, 0, 0},
+      {"fewer marks than closed tiles", {12, 17, 40}, 2, 1},
+      {"marks on opened tiles only", {10, 11}, 2, 0},
+      {"more marks than closed tiles", {3, 9, 10, 12, 14, 15, 16, 18, 19, 20, 25, 30, 50, 60}, 7, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match m = invaded_match();
+    m.closed_mask.assign(m.map->tile_count(), 0);
+    for (u32 t = 10; t < 20; ++t) m.closed_mask[t] = 1;
+    m.closed_on = 10;
+    m.fallout.assign(m.map->tile_count(), 0);
+    for (u32 t : {9u, 11u, 13u, 16u, 19u, 21u}) m.fallout[t] = 1;
+    for (u32 t : c.scorched) m.blast_scorch_ticks[t] = 50;
+    NeighboursTally t;
+    observe(t, m, {});
+    EXPECT_EQ(t.fallout_peak, 4u);
+    EXPECT_EQ(t.crater_peak, c.craters);
+    for (u32 tile = 10; tile < 15; ++tile) m.closed_mask[tile] = 0;
+    m.closed_on = 5;
+    NeighboursTally later;
+    later.waiting_land = t.waiting_land;
+    observe(later, m, {});
+    EXPECT_EQ(later.fallout_peak, 2u);
+    EXPECT_EQ(later.crater_peak, c.craters_after);
+    observe(t, m, {});
+    EXPECT_EQ(t.crater_peak, c.craters);  // the peak stays
+  }
+}
+
 // When every realm fell, the end line names the realm that fell last, when it
 // fell and the land it held at the start of that tick.
 TEST(NeighboursTally, TheEndWhenAllFellNamesTheRealmThatFellLast) {
