@@ -682,13 +682,16 @@ void peaks(NeighboursTally& t, const Match& m) {
 }
 
 // The tiles of `land` (ascending, each once) under fallout and scorched by a
-// blast. The scorched tiles are few beside the waiting land, so each is looked
-// up in the list rather than every tile in the scorch marks.
+// blast. No tile is under fallout while the match counts none; the scorched
+// tiles are few beside the waiting land, so each is looked up in the list
+// rather than every tile in the scorch marks.
 std::pair<u32, u32> closed_marks(const Match& m, const std::vector<u32>& land) {
   u32 fallout = 0;
-  const usize marked = m.fallout.size();
-  const u8* const under = m.fallout.data();
-  for (u32 tile : land) fallout += tile < marked && under[tile] != 0 ? 1 : 0;
+  if (m.fallout_tiles != 0) {
+    const usize marked = m.fallout.size();
+    const u8* const under = m.fallout.data();
+    for (u32 tile : land) fallout += tile < marked && under[tile] != 0 ? 1 : 0;
+  }
   u32 craters = 0;
   if (m.blast_scorch_ticks.size() < land.size()) {
     for (const auto& [tile, ticks] : m.blast_scorch_ticks) {
@@ -700,7 +703,7 @@ std::pair<u32, u32> closed_marks(const Match& m, const std::vector<u32>& land) {
   return {fallout, craters};
 }
 
-void closed_land(NeighboursTally& t, const Match& m) {
+void closed_land(NeighboursTally& t, const Match& m, std::span<const sim::Event> events) {
   if (!t.waiting_land) {
     t.waiting_land.emplace();
     if (m.closed_on != 0) {
@@ -710,11 +713,19 @@ void closed_land(NeighboursTally& t, const Match& m) {
     }
   }
   std::vector<u32>& land = *t.waiting_land;
+  // Closed land opens only where outsiders arrive, in the tick they do: the
+  // waiting land is looked over again after an arrival, when the closed count
+  // moved, and after a tick this tally did not see.
+  const bool arrived = std::any_of(events.begin(), events.end(), [](const Event& e) { return e.is<ev::OutsidersArrived>(); });
+  const bool may_have_opened =
+      arrived || !t.waiting_tick || *t.waiting_tick + 1 != m.tick || t.waiting_closed_on != m.closed_on;
   if (m.closed_on == 0) {
     land.clear();
-  } else {
+  } else if (may_have_opened) {
     std::erase_if(land, [&m](u32 tile) { return !is_closed(m, tile); });
   }
+  t.waiting_tick = m.tick;
+  t.waiting_closed_on = m.closed_on;
   const auto [fallout, craters] = closed_marks(m, land);
   t.fallout_peak = std::max(t.fallout_peak, fallout);
   t.crater_peak = std::max(t.crater_peak, craters);
@@ -977,7 +988,7 @@ Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<co
     follow_invader(t, m, receipts, events, k);
   }
   peaks(t, m);
-  closed_land(t, m);
+  closed_land(t, m, events);
   closed_hits(t, m, receipts);
   if (!t.first_game_over && std::any_of(events.begin(), events.end(), [](const sim::Event& e) { return e.is<ev::GameOver>(); }))
     t.first_game_over = tick;

@@ -83,6 +83,10 @@ struct NeighboursTally {
   // -- counts of the whole run
   std::vector<std::pair<u32, u16>> boats_at_sea;  // (tile, target), in launch order
   std::optional<std::vector<u32>> waiting_land;
+  // The tick and the closed count at which the waiting land was last brought
+  // up to the match.
+  std::optional<u32> waiting_tick;
+  u32 waiting_closed_on = 0;
   std::set<u32> serials_seen;
   std::optional<u32> first_boat_sent;
   std::optional<FirstLanding> first_landing;

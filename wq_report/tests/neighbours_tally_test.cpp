@@ -378,6 +378,7 @@ TEST(NeighboursTally, TheWaitingLandsFalloutAndCratersPeakOverItsClosedTiles) {
     m.closed_on = 10;
     m.fallout.assign(m.map->tile_count(), 0);
     for (u32 t : {9u, 11u, 13u, 16u, 19u, 21u}) m.fallout[t] = 1;
+    m.fallout_tiles = 6;
     for (u32 t : c.scorched) m.blast_scorch_ticks[t] = 50;
     NeighboursTally t;
     observe(t, m, {});
@@ -392,6 +393,45 @@ TEST(NeighboursTally, TheWaitingLandsFalloutAndCratersPeakOverItsClosedTiles) {
     EXPECT_EQ(later.crater_peak, c.craters_after);
     observe(t, m, {});
     EXPECT_EQ(t.crater_peak, c.craters);  // the peak stays
+  }
+}
+
+// The waiting land is looked over again when closed tiles may have opened:
+// after an arrival, when the closed count moved, or after a tick the tally did
+// not see.
+TEST(NeighboursTally, TheWaitingLandIsLookedOverWhenTilesMayHaveOpened) {
+  struct Case {
+    const char* what;
+    bool arrival;    // an arrival among the tick's events
+    u32 closed_on;   // the closed count the match gives at the second look
+    u32 tick_step;   // ticks from the first look to the second
+    u32 fallout;     // tiles of the waiting land under fallout at the second look
+  };
+  const std::vector<Case> cases{
+      {"an arrival", true, 10, 1, 1},
+      {"the closed count moved", false, 5, 1, 1},
+      {"a tick not seen", false, 10, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match m = invaded_match();
+    m.closed_mask.assign(m.map->tile_count(), 0);
+    for (u32 t = 10; t < 20; ++t) m.closed_mask[t] = 1;
+    m.closed_on = 10;
+    m.fallout.assign(m.map->tile_count(), 0);
+    for (u32 t : {11u, 13u, 16u}) m.fallout[t] = 1;
+    m.fallout_tiles = 3;
+    NeighboursTally t;
+    observe(t, m, {});
+    // Tiles 10..14 open; the rest of the state says only what the case gives.
+    for (u32 tile = 10; tile < 15; ++tile) m.closed_mask[tile] = 0;
+    m.closed_on = c.closed_on;
+    m.tick += c.tick_step;
+    std::vector<Event> events;
+    if (c.arrival) events.push_back(Event{ev::OutsidersArrived{.who = 4, .tiles = 5, .troops = 0.0}});
+    t.fallout_peak = 0;
+    observe(t, m, events);
+    EXPECT_EQ(t.fallout_peak, c.fallout);
   }
 }
 
