@@ -354,6 +354,18 @@ TEST(NeighboursTally, TheClosingAccountOfAnUndecidedMatch) {
   EXPECT_EQ(at, prefixes.size()) << report;
 }
 
+// The invaded match with tiles 10..19 closed and the listed tiles under fallout.
+Match waiting_land_match(std::initializer_list<u32> fallout) {
+  Match m = invaded_match();
+  m.closed_mask.assign(m.map->tile_count(), 0);
+  for (u32 t = 10; t < 20; ++t) m.closed_mask[t] = 1;
+  m.closed_on = 10;
+  m.fallout.assign(m.map->tile_count(), 0);
+  for (u32 t : fallout) m.fallout[t] = 1;
+  m.fallout_tiles = static_cast<u32>(fallout.size());
+  return m;
+}
+
 // The waiting land's marks: a tile counts while it is still closed, under
 // fallout or scorched, whether the scorch marks are fewer than the closed
 // tiles or more; a tile opened since drops out, and a peak stays.
@@ -372,13 +384,7 @@ TEST(NeighboursTally, TheWaitingLandsFalloutAndCratersPeakOverItsClosedTiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Match m = invaded_match();
-    m.closed_mask.assign(m.map->tile_count(), 0);
-    for (u32 t = 10; t < 20; ++t) m.closed_mask[t] = 1;
-    m.closed_on = 10;
-    m.fallout.assign(m.map->tile_count(), 0);
-    for (u32 t : {9u, 11u, 13u, 16u, 19u, 21u}) m.fallout[t] = 1;
-    m.fallout_tiles = 6;
+    Match m = waiting_land_match({9, 11, 13, 16, 19, 21});
     for (u32 t : c.scorched) m.blast_scorch_ticks[t] = 50;
     NeighboursTally t;
     observe(t, m, {});
@@ -414,13 +420,7 @@ TEST(NeighboursTally, TheWaitingLandIsLookedOverWhenTilesMayHaveOpened) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Match m = invaded_match();
-    m.closed_mask.assign(m.map->tile_count(), 0);
-    for (u32 t = 10; t < 20; ++t) m.closed_mask[t] = 1;
-    m.closed_on = 10;
-    m.fallout.assign(m.map->tile_count(), 0);
-    for (u32 t : {11u, 13u, 16u}) m.fallout[t] = 1;
-    m.fallout_tiles = 3;
+    Match m = waiting_land_match({11, 13, 16});
     NeighboursTally t;
     observe(t, m, {});
     // Tiles 10..14 open; the rest of the state says only what the case gives.
