@@ -304,8 +304,8 @@ constexpr f64 SAM_REACH_BOUND = 196.0;
 
 // The SAM stands too far from the flight's bounding box, in a row or a column,
 // to reach any point of it or to lie within the blast at its target.
-bool out_of_any_cover(const TileMap& map, const Unit& u, const CoveredFlight& f) {
-  const f64 sx = static_cast<f64>(map.x_of(u.tile)), sy = static_cast<f64>(map.y_of(u.tile));
+bool out_of_any_cover(const TileMap& map, u32 tile, const CoveredFlight& f) {
+  const f64 sx = static_cast<f64>(map.x_of(tile)), sy = static_cast<f64>(map.y_of(tile));
   const f64 margin = SAM_REACH_BOUND + f.blast + 1.0;
   const f64 bx = f.ax + f.dx, by = f.ay + f.dy;
   return sx < std::min(f.ax, bx) - margin || sx > std::max(f.ax, bx) + margin || sy < std::min(f.ay, by) - margin ||
@@ -315,9 +315,9 @@ bool out_of_any_cover(const TileMap& map, const Unit& u, const CoveredFlight& f)
 // The flight's line passes farther from the SAM than any reach (the test below
 // with the bound for the reach, which leaves a wide margin): neither the reach
 // nor the blast at the target, which lies on that line, can cover it.
-bool line_beyond_any_reach(const TileMap& map, const Unit& u, const CoveredFlight& f) {
+bool line_beyond_any_reach(const TileMap& map, u32 tile, const CoveredFlight& f) {
   if (f.h == 0.0) return false;
-  const f64 p = f.ax - static_cast<f64>(map.x_of(u.tile)), q = f.ay - static_cast<f64>(map.y_of(u.tile));
+  const f64 p = f.ax - static_cast<f64>(map.x_of(tile)), q = f.ay - static_cast<f64>(map.y_of(tile));
   const f64 c = p * p + q * q - SAM_REACH_BOUND * SAM_REACH_BOUND;
   const f64 b = 2.0 * (p * f.dx + q * f.dy);
   return b * b - 4.0 * f.h * c < 0.0;
@@ -353,7 +353,7 @@ bool guard_reaches(const TileMap& map, u32 tile, f64 reach, const CoveredFlight&
 bool sam_covers(const Match& match, const Unit& u, u16 realm, const CoveredFlight& f, u32 to) {
   const TileMap& map = *match.map;
   if (!u.alive || u.kind != UnitKind::SamLauncher || u.owner == realm) return false;
-  if (out_of_any_cover(map, u, f) || line_beyond_any_reach(map, u, f)) return false;
+  if (out_of_any_cover(map, u.tile, f) || line_beyond_any_reach(map, u.tile, f)) return false;
   if (!sam_guards_against(match, u, realm)) return false;
   return guard_reaches(map, u.tile, sam_reach(match, u), f, to);
 }
@@ -364,22 +364,6 @@ u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from,
   const CoveredFlight f = covered_flight(*match.map, kind, from, to);
   u32 count = 0;
   for (const Unit& u : match.units) count += sam_covers(match, u, realm, f, to) ? 1 : 0;
-  return count;
-}
-
-std::vector<u32> sam_launcher_slots(const Match& match) {
-  std::vector<u32> slots;
-  for (usize i = 0; i < match.units.size(); ++i) {
-    const Unit& u = match.units[i];
-    if (u.alive && u.kind == UnitKind::SamLauncher) slots.push_back(static_cast<u32>(i));
-  }
-  return slots;
-}
-
-u32 sams_covering_flight(const Match& match, std::span<const u32> sams, u16 realm, NukeKind kind, u32 from, u32 to) {
-  const CoveredFlight f = covered_flight(*match.map, kind, from, to);
-  u32 count = 0;
-  for (const u32 slot : sams) count += sam_covers(match, match.units[slot], realm, f, to) ? 1 : 0;
   return count;
 }
 
@@ -394,21 +378,10 @@ std::vector<SamGuard> sams_against(const Match& match, u16 realm) {
 u32 sams_covering_flight(const Match& match, std::span<const SamGuard> guards, NukeKind kind, u32 from, u32 to) {
   const TileMap& map = *match.map;
   const CoveredFlight f = covered_flight(map, kind, from, to);
-  // The bounds of `sam_covers`, over the tile alone.
-  const f64 margin = SAM_REACH_BOUND + f.blast + 1.0;
-  const f64 bx = f.ax + f.dx, by = f.ay + f.dy;
-  const f64 lo_x = std::min(f.ax, bx) - margin, hi_x = std::max(f.ax, bx) + margin;
-  const f64 lo_y = std::min(f.ay, by) - margin, hi_y = std::max(f.ay, by) + margin;
   u32 count = 0;
   for (const SamGuard& g : guards) {
-    const f64 sx = static_cast<f64>(map.x_of(g.tile)), sy = static_cast<f64>(map.y_of(g.tile));
-    if (sx < lo_x || sx > hi_x || sy < lo_y || sy > hi_y) continue;
-    if (f.h != 0.0) {
-      const f64 p = f.ax - sx, q = f.ay - sy;
-      const f64 c = p * p + q * q - SAM_REACH_BOUND * SAM_REACH_BOUND;
-      const f64 b = 2.0 * (p * f.dx + q * f.dy);
-      if (b * b - 4.0 * f.h * c < 0.0) continue;
-    }
+    // The bounds of `sam_covers` first.
+    if (out_of_any_cover(map, g.tile, f) || line_beyond_any_reach(map, g.tile, f)) continue;
     count += guard_reaches(map, g.tile, g.reach, f, to) ? 1 : 0;
   }
   return count;

@@ -111,10 +111,6 @@ u32 trench_post_figure(const Match& match, u32 tile);
 // realm's nor a friend's, standing within the blast of the target or reaching
 // the flight within 150 tiles of either end.
 u32 sams_covering_flight(const Match& match, u16 realm, NukeKind kind, u32 from, u32 to);
-// The slots of the live SAM Launchers, ascending; and the same count over them
-// alone, for a caller that asks of many flights while no unit changes.
-std::vector<u32> sam_launcher_slots(const Match& match);
-u32 sams_covering_flight(const Match& match, std::span<const u32> sams, u16 realm, NukeKind kind, u32 from, u32 to);
 // A SAM Launcher that may fire on the realm's warheads whatever their flight
 // (live, of level 1 or more with a shot ready, neither the realm's nor a
 // friend's), with its reach; gathered once by a caller that weighs many

@@ -317,7 +317,7 @@ u32 cover_by_the_rule(const Match& m, u16 realm, NukeKind kind, u32 from, u32 to
 
 // Launchers of every level strewn over a large plain, flights of every kind
 // and length (the bounds that pass over far launchers must not change a count),
-// over all the launchers, over the gathered list and over the realm's guards alike.
+// over all the launchers and over the realm's guards alike.
 TEST(SamCover, FarLaunchersPassedOverCountAsTheRuleCounts) {
   Match m = arms_match(1200, 900, 3);
   u64 seed = 12345;
@@ -329,8 +329,6 @@ TEST(SamCover, FarLaunchersPassedOverCountAsTheRuleCounts) {
     put_structure(m, static_cast<u16>(1 + roll(3)), UnitKind::SamLauncher, at(m, roll(1200), roll(900)), roll(12));
   }
   ally(m, 1, 3);
-  const std::vector<u32> sams = sam_launcher_slots(m);
-  ASSERT_EQ(sams.size(), 150u);
   for (u32 f = 0; f < 300; ++f) {
     const u32 from = at(m, roll(1200), roll(900));
     const u32 to = f % 10 == 0 ? from : f % 3 == 0 ? at(m, roll(1200), roll(900)) : at(m, roll(40) + 580, roll(40) + 430);
@@ -338,7 +336,6 @@ TEST(SamCover, FarLaunchersPassedOverCountAsTheRuleCounts) {
     for (NukeKind kind : {NukeKind::Atom, NukeKind::Hydrogen, NukeKind::Warhead, NukeKind::Mirv}) {
       const u32 want = cover_by_the_rule(m, realm, kind, from, to);
       EXPECT_EQ(sams_covering_flight(m, realm, kind, from, to), want) << f;
-      EXPECT_EQ(sams_covering_flight(m, sams, realm, kind, from, to), want) << f;
       EXPECT_EQ(sams_covering_flight(m, sams_against(m, realm), kind, from, to), want) << f;
     }
   }
