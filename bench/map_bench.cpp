@@ -88,8 +88,28 @@ void BM_water_routes(benchmark::State& state) {
   state.counters["tiles/s"] = benchmark::Counter(static_cast<f64>(usize{MAP_BENCH_W} * MAP_BENCH_H), benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The sim's own mathematics, one call after another (each waits for the one
+// before, as in a chain of weights): the logarithm and the square root over
+// squared tile distances, the exponential over -20..20.
+template <f64 (*F)(f64), bool SMALL>
+void BM_det_chain(benchmark::State& state) {
+  std::vector<f64> xs;
+  for (u64 i = 1; i <= 4096; ++i) {
+    xs.push_back(SMALL ? static_cast<f64>(i % 400) * 0.1 - 20.0 : static_cast<f64>(i * i + i * 37));
+  }
+  f64 carry = 0.0;
+  for (auto _ : state) {
+    for (f64 x : xs) carry = F(x + carry * 0x1p-60);
+    benchmark::DoNotOptimize(carry);
+  }
+  state.counters["calls/s"] = benchmark::Counter(static_cast<f64>(xs.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_det_chain<det_ln, false>)->Name("BM_det_ln");
+BENCHMARK(BM_det_chain<det_sqrt, false>)->Name("BM_det_sqrt");
+BENCHMARK(BM_det_chain<det_exp, true>)->Name("BM_det_exp");
 BENCHMARK(BM_build_map)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_label_land)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_water_blocks)->Unit(benchmark::kMillisecond);

@@ -77,7 +77,13 @@ f64 det_ln(f64 x) {
   f64 sum = 0.0 + p;
   for (int k = 3; k <= 59; k += 2) {
     p = d * p;
-    sum += p / static_cast<f64>(k);
+    const f64 term = p / static_cast<f64>(k);
+    const f64 next = sum + term;
+    // Every term has the sign of c and none is larger than the one before
+    // (d < 1): once a term leaves the sum as it was, so does every later one,
+    // and the rest of the series is skipped without changing a bit.
+    if (next == sum) break;
+    sum = next;
   }
   return e * LN2 + (sum + sum);
 }
@@ -85,7 +91,13 @@ f64 det_ln(f64 x) {
 f64 det_sqrt(f64 x) {
   if (!(x > 0.0)) return 0.0;
   f64 g = std::bit_cast<f64>((std::bit_cast<u64>(x) >> 1) + 0x1FF7800000000000ull);
-  for (int i = 0; i < 8; ++i) g = (x / g + g) * 0.5;
+  // The eight steps, stopped once a step gives back its own guess: every
+  // later step would give it back again.
+  for (int i = 0; i < 8; ++i) {
+    const f64 next = (x / g + g) * 0.5;
+    if (next == g) return g;
+    g = next;
+  }
   return g;
 }
 

@@ -94,6 +94,59 @@ TEST(DetSqrt, NewtonStepsFromTheBitGuess) {
   for (f64 x : {0.0, -0.0, -4.0, NaN}) EXPECT_EQ(bits(det_sqrt(x)), bits(0.0)) << x;
 }
 
+// The series and the Newton steps written out in full, every step taken: the
+// functions stop early where the rest cannot move a bit, so they must agree
+// with these on every input.
+f64 full_ln(f64 x) {
+  if (!(x > 0.0)) return -LARGEST_F64;
+  u64 b = std::bit_cast<u64>(x);
+  f64 m = std::bit_cast<f64>((b & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+  i64 adj = 0;
+  if (m > SQRT2_BOUND) {
+    m *= 0.5;
+    adj = 1;
+  }
+  f64 e = static_cast<f64>(static_cast<i64>((b >> 52) & 0x7FF) + adj - 1023);
+  f64 c = (m - 1.0) / (m + 1.0);
+  f64 d = c * c;
+  f64 p = c;
+  f64 sum = 0.0 + p;
+  for (int k = 3; k <= 59; k += 2) {
+    p = d * p;
+    sum += p / static_cast<f64>(k);
+  }
+  return e * LN2 + (sum + sum);
+}
+
+f64 full_sqrt(f64 x) {
+  if (!(x > 0.0)) return 0.0;
+  f64 g = std::bit_cast<f64>((std::bit_cast<u64>(x) >> 1) + 0x1FF7800000000000ull);
+  for (int i = 0; i < 8; ++i) g = (x / g + g) * 0.5;
+  return g;
+}
+
+TEST(DetMath, StoppingEarlyChangesNoBit) {
+  std::vector<f64> inputs = {std::numeric_limits<f64>::infinity(), std::numeric_limits<f64>::max(),
+                             std::numeric_limits<f64>::denorm_min(), std::numeric_limits<f64>::min(),
+                             SQRT2_BOUND, std::nextafter(SQRT2_BOUND, 2.0), 1.0, std::nextafter(1.0, 2.0),
+                             std::nextafter(1.0, 0.0)};
+  // Squared tile distances and small counts, the common arguments.
+  for (u64 n = 1; n <= 200'000; ++n) inputs.push_back(static_cast<f64>(n));
+  MatchRng rng = MatchRng::seeded(11);
+  for (int i = 0; i < 400'000; ++i) {
+    // Any positive finite pattern, subnormals included.
+    inputs.push_back(std::bit_cast<f64>(rng.next_u64() % 0x7FF0000000000000ull));
+    // Near one and the root of two, where the series is shortest and longest.
+    inputs.push_back(1.0 + (rng.uniform() - 0.5) * 1e-6);
+    inputs.push_back(SQRT2_BOUND * (1.0 + (rng.uniform() - 0.5) * 1e-9));
+    inputs.push_back(rng.uniform() * 1e6);
+  }
+  for (f64 x : inputs) {
+    ASSERT_EQ(bits(det_ln(x)), bits(full_ln(x))) << x;
+    ASSERT_EQ(bits(det_sqrt(x)), bits(full_sqrt(x))) << x;
+  }
+}
+
 TEST(SplitMix, FinaliserAndStream) {
   // The published SplitMix64 stream from state 0.
   u64 state = 0;
