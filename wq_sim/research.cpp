@@ -269,8 +269,8 @@ namespace {
 
 // Calls `seen(g, q)` for every pair of a live Observatory's lab G and a
 // finished foreign lab Q within 150 tiles of it, each pair once. The pairs come
-// by G in unit order, then by Q's row and unit order: the callers gather sets,
-// so the order they come in changes nothing.
+// by G in unit order, then by Q's band of rows and column: the callers gather
+// sets, so the order they come in changes nothing.
 template <typename Seen>
 void for_each_observatory_link(const Match& match, Seen&& seen) {
   if (match.settings.part3_off.factory_lab) return;
@@ -299,21 +299,28 @@ void for_each_observatory_link(const Match& match, Seen&& seen) {
     labs.push_back({&u, i64{u.tile % width}, i64{u.tile / width}, u.owner});
   }
   if (lookouts.empty()) return;
-  // The labs by row (unit order within a row): a lookout reads only the rows
-  // within 150 of its own.
-  std::vector<usize> by_row(labs.size());
-  for (usize i = 0; i < labs.size(); ++i) by_row[i] = i;
-  std::stable_sort(by_row.begin(), by_row.end(), [&labs](usize a, usize b) { return labs[a].y < labs[b].y; });
+  // The labs by band of 150 rows, each band by column: a lookout reads only
+  // the three bands around its own row, and in each only the columns within
+  // 150 of its own.
+  constexpr i64 REACH = 150;
+  const auto key = [](i64 band, i64 x) { return static_cast<u64>(band) << 32 | static_cast<u64>(x); };
+  std::vector<std::pair<u64, usize>> placed(labs.size());
+  for (usize i = 0; i < labs.size(); ++i) placed[i] = {key(labs[i].y / REACH, labs[i].x), i};
+  std::sort(placed.begin(), placed.end());
   for (usize gi : lookouts) {
     const Lab& g = labs[gi];
-    auto it = std::partition_point(by_row.begin(), by_row.end(), [&](usize i) { return labs[i].y < g.y - 150; });
-    for (; it != by_row.end() && labs[*it].y <= g.y + 150; ++it) {
-      const Lab& q = labs[*it];
-      if (q.owner == g.owner) continue;
-      const i64 dx = q.x - g.x;
-      const i64 dy = q.y - g.y;
-      if (dx * dx + dy * dy > 22'500) continue;
-      seen(*g.unit, *q.unit);
+    const i64 band = g.y / REACH;
+    for (i64 b = std::max<i64>(band - 1, 0); b <= band + 1; ++b) {
+      const u64 last = key(b, g.x + REACH);
+      auto it = std::lower_bound(placed.begin(), placed.end(), std::pair<u64, usize>{key(b, std::max<i64>(g.x - REACH, 0)), 0});
+      for (; it != placed.end() && it->first <= last; ++it) {
+        const Lab& q = labs[it->second];
+        if (q.owner == g.owner) continue;
+        const i64 dx = q.x - g.x;
+        const i64 dy = q.y - g.y;
+        if (dx * dx + dy * dy > REACH * REACH) continue;
+        seen(*g.unit, *q.unit);
+      }
     }
   }
 }

@@ -314,6 +314,34 @@ TEST(Research, ObservatoriesSeeAsFarUpAndDownAsAcross) {
   EXPECT_EQ(teachers, in_reach);
 }
 
+// Many labs scattered over a map several reaches wide and high, some looking
+// out: every realm's set is what a look at every pair of labs gives.
+TEST(Research, ObservatorySetsAgreeWithALookAtEveryPair) {
+  Match m = hand_built_match(700, 640, 12);
+  MatchRng rng = MatchRng::seeded(5);
+  for (u16 r = 1; r <= 12; ++r) m.realm_rules[r].research = 1u << r;
+  for (u32 i = 0; i < 240; ++i) {
+    const u16 realm = static_cast<u16>(1 + rng.below(12));
+    const u32 tile = tile_at(m, static_cast<u32>(rng.below(700)), static_cast<u32>(rng.below(640)));
+    if (m.tile_unit[tile] != 0) continue;
+    const u32 slot = place(m, realm, UnitKind::Laboratory, tile, 1, rng.below(6) == 0 ? 1 : 0);
+    if (rng.below(3) == 0) fit_pick(m, slot, PickKind::Observatory);
+  }
+  ObservatorySets want;
+  for (const Unit& g : m.units) {
+    const auto* gs = g.data.get_if<UnitData::Structure>();
+    if (gs->pending != 0 || !m.picks.contains(g.tile)) continue;
+    for (const Unit& q : m.units) {
+      if (q.owner == g.owner || q.data.get_if<UnitData::Structure>()->pending != 0) continue;
+      const i64 dx = i64{m.map->x_of(q.tile)} - m.map->x_of(g.tile);
+      const i64 dy = i64{m.map->y_of(q.tile)} - m.map->y_of(g.tile);
+      if (dx * dx + dy * dy <= 150 * 150) want[g.owner] |= m.realm_rules[q.owner].research;
+    }
+  }
+  ASSERT_GT(want.size(), 3u);
+  EXPECT_EQ(observatory_sets(m), want);
+}
+
 TEST(Research, ObservatoryLinksNameWhoTaughtWhat) {
   Match m = lab_match();
   fit_pick(m, 0, PickKind::Observatory);
