@@ -89,11 +89,14 @@ void pay_landing(Match& match, u16 from, const Unit& airport, f64 route_len) {
       events::TradeCompleted{.from = from, .to = to, .gold = income, .tile = airport.tile, .by = UnitKind::TradePlane});
 }
 
-// A SAM Launcher in unit order with its reach. The flights move, land and down
-// cargo planes, pay for them and rest SAMs: no SAM's level or path changes
-// while they run, so each reach is taken once.
+// A SAM Launcher ready to fire, in unit order, with its place and reach. The
+// flights move, land and down cargo planes, pay for them and rest SAMs: no
+// SAM is built, raised, lost or turned while they run, so each is read once.
 struct TradePlanesLauncher {
-  u32 slot = 0;
+  u32 tile = 0;
+  u16 owner = 0;
+  i64 x = 0;
+  i64 y = 0;
   f64 reach = 0.0;
 };
 
@@ -102,13 +105,10 @@ void trade_planes_intercept(Match& match, const std::vector<TradePlanesLauncher>
   const TileMap& map = *match.map;
   const Unit& plane = match.units[slot];
   const u16 p = plane.owner;
-  for (const TradePlanesLauncher& launcher : sams) {
-    const Unit& sam = match.units[launcher.slot];
-    if (!sam.alive) continue;
-    if (const auto* st = sam.data.get_if<UnitData::Structure>(); st != nullptr && (st->level < 1 || st->pending != 0)) {
-      continue;
-    }
-    if (!air::reach_covers(map, sam.tile, launcher.reach, plane.tile)) continue;
+  const i64 px = map.x_of(plane.tile), py = map.y_of(plane.tile);
+  for (const TradePlanesLauncher& sam : sams) {
+    const i64 dx = sam.x - px, dy = sam.y - py;
+    if (!air::root_within(static_cast<f64>(dx * dx + dy * dy), sam.reach)) continue;
     const auto rest = match.air->sam_ready_at.find(sam.tile);
     if (rest != match.air->sam_ready_at.end() && rest->second > match.tick) continue;
     if (!realms_at_war(match, sam.owner, p)) continue;
@@ -168,9 +168,14 @@ f64 cargo_plane_income(f64 route_len, bool aviation) {
 
 void trade_plane_phase(Match& match) {
   launches(match, airfields(match));
+  const TileMap& map = *match.map;
   std::vector<TradePlanesLauncher> sams;
   for (const Unit& u : match.units) {
-    if (u.alive && u.kind == UnitKind::SamLauncher) sams.push_back({u.index, sam_reach(match, u)});
+    if (!u.alive || u.kind != UnitKind::SamLauncher) continue;
+    if (const auto* st = u.data.get_if<UnitData::Structure>(); st != nullptr && (st->level < 1 || st->pending != 0)) {
+      continue;
+    }
+    sams.push_back({.tile = u.tile, .owner = u.owner, .x = map.x_of(u.tile), .y = map.y_of(u.tile), .reach = sam_reach(match, u)});
   }
   flights(match, sams);
 }

@@ -171,5 +171,26 @@ TEST(CargoPlanes, AnEmbargoingSamFiresAndRests) {
   EXPECT_TRUE(collect<events::SamFired>(calm.m).empty());
 }
 
+// Of the hostile SAMs, the first in unit order that is built and in reach
+// fires: one still being built and one out of reach come first and hold.
+TEST(CargoPlanes, TheFirstBuiltSamInReachFires) {
+  Skies s;
+  s.m.units[s.home].data.get_if<UnitData::Structure>()->pending = 1;
+  s.m.units[s.away].data.get_if<UnitData::Structure>()->pending = 1;
+  const u32 building = put_structure(s.m, 3, UnitKind::SamLauncher, at(s.m, 104, 10));
+  s.m.units[building].data.get_if<UnitData::Structure>()->pending = 1;
+  put_structure(s.m, 3, UnitKind::SamLauncher, at(s.m, 399, 0));
+  put_structure(s.m, 3, UnitKind::SamLauncher, at(s.m, 130, 12));
+  put_structure(s.m, 3, UnitKind::SamLauncher, at(s.m, 103, 10));
+  embargo(s.m, 3, 1);
+  s.plane(1, 100.5, 10.5, s.away, 300.0);
+  s.m.tick = 40;
+  s.m.rng = rng_uniform(0.6);
+  trade_plane_phase(s.m);
+  const auto shots = collect<events::SamFired>(s.m);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].tile, at(s.m, 130, 12));
+}
+
 }  // namespace
 }  // namespace wq::sim
