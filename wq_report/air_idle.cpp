@@ -34,11 +34,7 @@ u8 realm_class(const Match& m, u16 realm) {
 
 u16 job_number(const sim::WingJob& job) { return static_cast<u16>(job.value.index()); }
 
-struct Flight {
-  u32 slot = 0;
-  const sim::Unit* unit = nullptr;
-  const sim::UnitData::Fighter* wing = nullptr;
-};
+using Flight = AirRoster::Wing;
 
 const sim::AttackState* attack_with_id(const Match& m, u32 id) {
   const auto it = std::find_if(m.attacks.begin(), m.attacks.end(), [id](const sim::AttackState& a) { return a.id == id; });
@@ -173,18 +169,25 @@ SpellKey spell_key(const Match& m, const std::vector<Flight>& all, const Flight&
 
 }  // namespace
 
-void air_idle_step(AirIdleTally& t, const Match& m) {
-  const u32 tick = m.tick;
-  u32 human_airports = 0;
-  std::vector<Flight> flights;
+AirRoster air_roster(const Match& m) {
+  AirRoster roster;
   for (usize i = 0; i < m.units.size(); ++i) {
     const sim::Unit& u = m.units[i];
     if (!u.alive) continue;
-    if (u.kind == UnitKind::Airport && u.owner < m.players.size() && m.players[u.owner].kind == sim::RealmKind::Player)
-      human_airports += 1;
+    if (u.kind == UnitKind::Airport) roster.airports.push_back(&u);
     const auto* f = u.data.get_if<sim::UnitData::Fighter>();
-    if (u.kind == UnitKind::Fighter && f != nullptr) flights.push_back({static_cast<u32>(i), &u, f});
+    if (u.kind == UnitKind::Fighter && f != nullptr) roster.wings.push_back({static_cast<u32>(i), &u, f});
   }
+  return roster;
+}
+
+void air_idle_step(AirIdleTally& t, const Match& m, const AirRoster& roster) {
+  const u32 tick = m.tick;
+  u32 human_airports = 0;
+  for (const sim::Unit* a : roster.airports) {
+    if (a->owner < m.players.size() && m.players[a->owner].kind == sim::RealmKind::Player) human_airports += 1;
+  }
+  const std::vector<Flight>& flights = roster.wings;
   t.most_human_airports = std::max(t.most_human_airports, human_airports);
   if (flights.empty() && t.flights.empty()) return;
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
@@ -71,8 +72,22 @@ struct AirIdleTally {
   friend bool operator==(const AirIdleTally&, const AirIdleTally&) = default;
 };
 
+// The match's live fighter wings (with their wing data) and live airports, in
+// unit order: gathered once a tick for every tally that reads them.
+struct AirRoster {
+  struct Wing {
+    u32 slot = 0;
+    const sim::Unit* unit = nullptr;
+    const sim::UnitData::Fighter* wing = nullptr;
+  };
+  std::vector<Wing> wings;
+  std::vector<const sim::Unit*> airports;
+};
+
+AirRoster air_roster(const sim::Match& match);
+
 // One tick of measurement over the match after its step.
-void air_idle_step(AirIdleTally& tally, const sim::Match& match);
+void air_idle_step(AirIdleTally& tally, const sim::Match& match, const AirRoster& roster);
 
 // The report lines: the summary, one "5 s+" line per spell kind, one line per
 // spell key.

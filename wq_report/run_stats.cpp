@@ -379,10 +379,11 @@ void run_stats_update(RunStats& s, const Match& m, std::span<const Event> events
   ground_and_navy_tick(s, m, events, tick);
   bomb_tick(s, m, events);
   s.stats_ticks += 1;
-  wings_tick(s, m, tick);
-  air_idle_step(s.air_idle, m);
+  const AirRoster roster = air_roster(m);
+  wings_tick(s, m, tick, roster);
+  air_idle_step(s.air_idle, m, roster);
   main_event_pass(s, m, events, tick);
-  after_main_pass(s, m);
+  after_main_pass(s, m, roster);
 }
 
 }  // namespace wq::report

@@ -403,8 +403,8 @@ void nation_tick(RunStats& stats, const sim::Match& match, std::span<const sim::
 void airport_rest(RunStats& stats, const sim::Match& match);
 void ground_and_navy_tick(RunStats& stats, const sim::Match& match, std::span<const sim::Event> events, u32 tick);
 void bomb_tick(RunStats& stats, const sim::Match& match, std::span<const sim::Event> events);
-void wings_tick(RunStats& stats, const sim::Match& match, u32 tick);
+void wings_tick(RunStats& stats, const sim::Match& match, u32 tick, const AirRoster& roster);
 void main_event_pass(RunStats& stats, const sim::Match& match, std::span<const sim::Event> events, u32 tick);
-void after_main_pass(RunStats& stats, const sim::Match& match);
+void after_main_pass(RunStats& stats, const sim::Match& match, const AirRoster& roster);
 
 }  // namespace wq::report

@@ -441,11 +441,11 @@ void bomb_tick(RunStats& s, const Match& m, std::span<const Event> events) {
   }
 }
 
-void wings_tick(RunStats& s, const Match& m, u32 tick) {
+void wings_tick(RunStats& s, const Match& m, u32 tick, const AirRoster& roster) {
   // Planes on station, by (owner, attack id).
   std::map<std::pair<u16, u32>, u32> on_station;
-  for (const sim::Unit& u : m.units) {
-    if (const auto* job = on_station_job(u)) on_station[{u.owner, job->attack}] += u.data.get_if<sim::UnitData::Fighter>()->planes;
+  for (const AirRoster::Wing& g : roster.wings) {
+    if (const auto* job = on_station_job(*g.unit)) on_station[{g.unit->owner, job->attack}] += g.wing->planes;
   }
   const u32 w = m.map->width;
   auto centre_of = [w](u32 tile) {
@@ -459,10 +459,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
   // The airport stock, every tenth tick.
   if (tick % 10 == 0) {
     std::map<u32, f64> airborne;
-    for (const sim::Unit& u : m.units) {
-      const auto* f = u.data.get_if<sim::UnitData::Fighter>();
-      if (u.alive && u.kind == UnitKind::Fighter && f != nullptr) airborne[f->home] += f->planes;
-    }
+    for (const AirRoster::Wing& g : roster.wings) airborne[g.wing->home] += g.wing->planes;
     struct Front {
       u16 attacker, target;
       f64 x, y;
@@ -472,7 +469,8 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
       if (a.finished || a.troops < 1.0 || a.target == 0) continue;
       if (const auto c = sim::attack_front_centre(m, a)) fronts.push_back({a.attacker, a.target, c->x, c->y});
     }
-    for (const sim::Unit& u : m.units) {
+    for (const sim::Unit* a : roster.airports) {
+      const sim::Unit& u = *a;
       if (!usable(u)) continue;
       const f64 parked = m.air->airport_hangars.at(u.tile).stock;
       const auto it = airborne.find(u.tile);
@@ -518,14 +516,15 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
     return Circle{x, y, reach * reach};
   };
   const std::vector<u32> ready = sim::airports_ready(m);
-  for (const sim::Unit& u : m.units) {
+  for (const sim::Unit* a : roster.airports) {
+    const sim::Unit& u = *a;
     if (!usable(u)) continue;
     circles[u.owner].push_back(circle_of(u.tile));
     if (std::find(ready.begin(), ready.end(), u.tile) != ready.end()) free[u.owner].push_back(circle_of(u.tile));
   }
-  for (const sim::Unit& u : m.units) {
-    const auto* f = u.data.get_if<sim::UnitData::Fighter>();
-    if (!u.alive || u.kind != UnitKind::Fighter || f == nullptr) continue;
+  for (const AirRoster::Wing& g : roster.wings) {
+    const sim::Unit& u = *g.unit;
+    const sim::UnitData::Fighter* f = g.wing;
     const auto* job = std::get_if<sim::WingJob::Support>(&f->job.value);
     const bool idle = std::holds_alternative<sim::WingJob::Patrol>(f->job.value);
     const auto spare = job != nullptr ? surplus.find({u.owner, job->attack}) : surplus.end();
@@ -559,7 +558,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick) {
   }
 }
 
-void after_main_pass(RunStats& s, const Match& m) {
+void after_main_pass(RunStats& s, const Match& m, const AirRoster& roster) {
   // Landing attacks.
   for (const sim::AttackState& a : m.attacks) {
     if ((a.flags & sim::ATTACK_LANDING) == 0) continue;
@@ -575,16 +574,15 @@ void after_main_pass(RunStats& s, const Match& m) {
   }
   // Sweeps and contested airports.
   std::map<std::pair<i64, i64>, std::vector<ContestWing>> wings;  // by 35-tile cell
-  for (const sim::Unit& u : m.units) {
-    const auto* f = u.data.get_if<sim::UnitData::Fighter>();
-    if (!u.alive || u.kind != UnitKind::Fighter || f == nullptr) continue;
+  for (const AirRoster::Wing& g : roster.wings) {
+    const sim::UnitData::Fighter* f = g.wing;
     if (std::holds_alternative<sim::WingJob::Sweep>(f->job.value)) s.sweep_fighter_ticks += 1;
-    if (f->planes > 0) wings[contest_cell(f->x, f->y)].push_back({f->x, f->y, u.owner});
+    if (f->planes > 0) wings[contest_cell(f->x, f->y)].push_back({f->x, f->y, g.unit->owner});
   }
   if (!m.settings.part3_off.contested && !wings.empty()) {
     std::map<std::pair<u16, u16>, bool> hostile;
-    for (const sim::Unit& u : m.units) {
-      if (contested_airport(m, u, wings, hostile)) s.contested_airport_ticks += 1;
+    for (const sim::Unit* a : roster.airports) {
+      if (contested_airport(m, *a, wings, hostile)) s.contested_airport_ticks += 1;
     }
   }
   // Own-side cover.
