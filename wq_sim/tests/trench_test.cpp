@@ -179,6 +179,25 @@ TEST(Trenches, ACapturedPostCutsAtOnceAndAnUnchangedNetIsQuiet) {
   EXPECT_EQ(std::count(m.trench_tiles.begin(), m.trench_tiles.end(), 0), static_cast<i64>(m.trench_tiles.size()));
 }
 
+// A post that ends two trenches cuts both when it is taken; the trench
+// between the other two posts stays.
+TEST(Trenches, APostTakenCutsEveryTrenchItEnds) {
+  Match m = field();
+  const u32 a = at(m, 5, 39), b = at(m, 25, 39), c = at(m, 45, 39);
+  for (u32 post : {a, b, c}) post_with_path(m, 1, post);
+  dig(m, 19);
+  ASSERT_EQ(m.trenches.size(), 3u);
+  m.events.clear();
+  m.tick = 45;
+  tile_owner_change(m, b, 2);
+  link_upkeep(m);
+  EXPECT_EQ(collect<events::TrenchCut>(m), (std::vector<events::TrenchCut>{{.a = a, .b = b, .owner = 1, .at = b},
+                                                                            {.a = b, .b = c, .owner = 1, .at = b}}));
+  EXPECT_EQ(ends(m), (std::vector<std::pair<u32, u32>>{{a, c}}));
+  EXPECT_EQ(post_trench_links(m, a), 1);
+  EXPECT_EQ(post_trench_links(m, b), 0);
+}
+
 TEST(Trenches, CountsStayAt255) {
   Match m = field();
   const u32 hot = at(m, 3, 3);
