@@ -132,6 +132,8 @@ class Border {
   // walk was kept; NEAR_WHOLE while none did.
   static constexpr u32 NEAR_WHOLE = 0xFFFF'FFFFu;
   mutable u32 near_low_ = NEAR_WHOLE;
+  // The highest such tile; meaningful while `near_low_` is not NEAR_WHOLE.
+  mutable u32 near_high_ = 0;
   // No other realm held a tile beside the border when it was last looked
   // at, and no owner near the border changed since.
   mutable bool alone_ = false;
@@ -166,13 +168,20 @@ void keep_land_neighbours(const Match& match, u16 realm, const std::vector<Neigh
 // What a kept walk still tells once owners changed: its entries met from the
 // border tiles below `below` (the first `count` entries) are those a walk
 // of the border as it stands now meets from the same tiles, and no other
-// owner lies beside those tiles. `count` is 0 and `below` 0 when nothing of
-// a walk is kept (or the map is another).
+// owner lies beside those tiles. The border tiles above `above` are
+// untouched too: each of them and its neighbours keep their owners, so a
+// walk over them meets the same tiles in the same order. The kept walk met
+// there, from entry `tail` on, every owner that it had not met before them.
+// `kept` is false, `count` 0 and `below` 0 when nothing of a walk is kept
+// (or the map is another).
 struct KeptNearPart {
   std::span<const NeighbourEntry> entries;
   std::span<const u32> from;  // per entry, the border tile it was met from
   usize count = 0;
   u32 below = 0;
+  usize tail = 0;
+  u32 above = 0;
+  bool kept = false;
 };
 KeptNearPart kept_land_neighbours_below(const Match& match, u16 realm);
 
