@@ -28,8 +28,10 @@
 // with it the finding that no other realm holds a tile beside the border
 // (`kept_alone`), which follows from the same owners. The dropped walk still
 // answers for the border tiles more than a row below the lowest tile that
-// changed owner since (`kept_land_neighbours_below`): the next walk takes
-// that part of it as it stands and walks the rest. It also keeps the last
+// changed owner since and for those more than a row above the highest
+// (`kept_land_neighbours_below`): the next walk takes the first part of it
+// as it stands, walks the tiles between, and takes the last part too when
+// every owner the dropped walk met before it is met again. It also keeps the last
 // tracing of its border into chains (`kept_border_chains`), which follows from
 // the border list alone: every note of a tile that joins or leaves the list
 // drops it, and so does `rebuild_borders`.
