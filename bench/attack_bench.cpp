@@ -1,7 +1,8 @@
 // The attacks stage with 50 attacks running at once. Fifty pairs of realms
 // stand in a corner of a plain: each attacker holds a strip 20 tiles wide, its
 // target the 100 tiles beside it, both as tall as the front; four Defense Posts
-// guard every target. One iteration is one run of the stage. The same fronts on
+// guard every target (and, in the last case, a post with a Battery stands by
+// every attacker). One iteration is one run of the stage. The same fronts on
 // a 4000 × 2000 map and on a map just large enough for them cost the same; a
 // longer front costs more. Every 40 ticks (outside the timing) the match is set
 // back to its start.
@@ -37,7 +38,10 @@ TileMap plain(u32 width, u32 height) {
   return std::move(*built);
 }
 
-Match war(u32 width, u32 height, u32 front) {
+// With `batteries`, every attacker also holds a Defense Post with a Battery
+// at the middle of its strip, within reach of the first 30 tiles of its
+// target: each tile taken there asks whether a Battery of its owner covers it.
+Match war(u32 width, u32 height, u32 front, bool batteries) {
   Match m;
   m.map = std::make_shared<const TileMap>(plain(width, height));
   size_tile_state(m);
@@ -70,6 +74,17 @@ Match war(u32 width, u32 height, u32 front) {
       m.units.push_back(post);
       m.tile_unit[post.tile] = post.index + 1;
     }
+    if (batteries) {
+      Unit post;
+      post.index = static_cast<u32>(m.units.size());
+      post.tile = (y0 + front / 2) * width + x0 + ATTACKER_W - 1;
+      post.owner = attacker;
+      post.kind = UnitKind::DefensePost;
+      post.data = UnitData::Structure{};
+      m.units.push_back(post);
+      m.tile_unit[post.tile] = post.index + 1;
+      m.picks[post.tile] = PickEntry{.building = unit_id_of(m, post.index), .kind = PickKind::Battery};
+    }
   }
   for (u16 p = 0; p < PAIRS; ++p) {
     const u16 attacker = static_cast<u16>(2 * p + 1);
@@ -83,7 +98,7 @@ void BM_AttacksStage(benchmark::State& state) {
   const auto width = static_cast<u32>(state.range(0));
   const auto height = static_cast<u32>(state.range(1));
   const auto front = static_cast<u32>(state.range(2));
-  const Match start = war(width, height, front);
+  const Match start = war(width, height, front, state.range(3) != 0);
   Match m = start;
   u32 since_reset = 0;
   u64 taken_before = 0, taken = 0, fronts = 0;
@@ -110,12 +125,13 @@ void BM_AttacksStage(benchmark::State& state) {
   state.counters["attacks"] = static_cast<f64>(m.attacks.size());
 }
 
-// (map width, map height, front length)
+// (map width, map height, front length, Batteries)
 BENCHMARK(BM_AttacksStage)
-    ->Args({4000, 2000, 100})
-    ->Args({BLOCK_W * PER_ROW, 5 * 110, 100})
-    ->Args({4000, 2000, 50})
-    ->Args({4000, 2000, 200})
+    ->Args({4000, 2000, 100, 0})
+    ->Args({BLOCK_W * PER_ROW, 5 * 110, 100, 0})
+    ->Args({4000, 2000, 50, 0})
+    ->Args({4000, 2000, 200, 0})
+    ->Args({4000, 2000, 100, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

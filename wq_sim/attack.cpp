@@ -152,6 +152,10 @@ bool wanderburg_moving(const Unit& u) {
 struct StageData {
   ReadyList ready;
   PostList posts;
+  // The posts with a Battery, in list order, and the realms holding one: all
+  // that `pick_post_covers` reads of a list, so it answers from this one as
+  // from the whole list, without the walk over every other post.
+  PostList battery_posts;
   f64 fallout_share = 0.0;
   bool strongholds = false;  // a live Stronghold stands (the stage adds none)
 };
@@ -242,7 +246,7 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
                           .attack = q.id,
                           .posts = defence.count,
                           .hussar = hussar_cover(m, data.posts, a, tile),
-                          .battery = pick_post_covers(m, data.posts, a, tile)};
+                          .battery = pick_post_covers(m, data.battery_posts, a, tile)};
   const AttackModifiers mods = attack_modifiers(m, a, t, tile, facts);
   return TileBattle{.cost = adjusted_attack_tile_cost(rec, shift, breach, inside, mods),
                     .posts = defence.count,
@@ -296,6 +300,13 @@ StageData stage_data(const Match& m) {
   StageData data;
   data.ready = fortresses_ready_by_realm(m);
   data.posts = build_post_list(m);
+  data.battery_posts.first_unlisted = data.posts.first_unlisted;
+  data.battery_posts.battery = data.posts.battery;
+  if (std::find(data.posts.battery.begin(), data.posts.battery.end(), u8{1}) != data.posts.battery.end()) {
+    for (const PostList::Entry& e : data.posts.posts) {
+      if (e.figures.battery) data.battery_posts.posts.push_back(e);
+    }
+  }
   u32 land = m.map->land_tiles;
   if (m.settings.mode == Mode::Neighbours) land = land > m.land_reserve ? land - m.land_reserve : 0;
   data.fallout_share = static_cast<f64>(m.fallout_tiles) / static_cast<f64>(std::max(u32{1}, land));

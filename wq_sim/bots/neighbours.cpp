@@ -37,22 +37,47 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm) {
     std::vector<u32> from;
     usize first = 0;
     const KeptNearPart part = kept_land_neighbours_below(match, realm);
+    const std::span<const u32> border = border_tiles(match, realm);
     if (part.count != 0) {
-      const std::span<const u32> border = border_tiles(match, realm);
       first = static_cast<usize>(std::lower_bound(border.begin(), border.end(), part.below) - border.begin());
       out.assign(part.entries.begin(), part.entries.begin() + static_cast<std::ptrdiff_t>(part.count));
       from.assign(part.from.begin(), part.from.begin() + static_cast<std::ptrdiff_t>(part.count));
       for (const NeighbourEntry& e : out) seen_at[e.owner] = 1;
     }
     // The plain walk on its own, small enough to be inlined into the walk.
-    for_border_neighbours_from(match, realm, first, [&](u32 t, u32 n) {
+    const auto meet = [&](u32 t, u32 n) {
       // The owner first: most neighbours of a border tile are the realm's own.
       const u16 o = owners[n];
       if (seen_at[o] != 0 || !map.is_land(n)) return;
       seen_at[o] = 1;
       out.push_back({o, n});
       from.push_back(t);
-    });
+    };
+    // The border tiles past the changes meet what they met when the walk was
+    // kept. When every owner the kept walk had met before them is met again
+    // by then, the kept walk's entries from there on are the new walk's, less
+    // the owners met already.
+    const usize past =
+        part.kept ? static_cast<usize>(std::upper_bound(border.begin(), border.end(), part.above) - border.begin())
+                  : border.size();
+    if (past < border.size()) {
+      for_border_neighbours_range(match, realm, first, past, meet);
+      bool met_again = true;
+      for (usize k = part.count; k < part.tail && met_again; ++k) met_again = seen_at[part.entries[k].owner] != 0;
+      if (met_again) {
+        for (usize k = part.tail; k < part.entries.size(); ++k) {
+          const NeighbourEntry& e = part.entries[k];
+          if (seen_at[e.owner] != 0) continue;
+          seen_at[e.owner] = 1;
+          out.push_back(e);
+          from.push_back(part.from[k]);
+        }
+        keep_land_neighbours(match, realm, out, from);
+        return out;
+      }
+      first = past;
+    }
+    for_border_neighbours_from(match, realm, first, meet);
     keep_land_neighbours(match, realm, out, from);
     return out;
   }

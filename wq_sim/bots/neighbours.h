@@ -5,6 +5,7 @@
 // a computer realm says to another. Every walk goes over the realm's border
 // tiles in ascending order or the attack list in its order.
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,13 +19,14 @@ namespace wq::sim {
 
 // Calls `visit(border_tile, neighbour)` for every orthogonal neighbour inside
 // the grid (left, right, up, down) of each of the realm's border tiles,
-// ascending, from the tile at index `first` of the list on.
+// ascending, from the tile at index `first` of the list up to (not including)
+// the one at index `last`.
 template <class Visit>
-void for_border_neighbours_from(const Match& match, u16 realm, usize first, Visit&& visit) {
+void for_border_neighbours_range(const Match& match, u16 realm, usize first, usize last, Visit&& visit) {
   const u32 w = match.map->width, h = match.map->height;
   const std::span<const u32> border = border_tiles(match, realm);
   const u16* owners = match.tile_owner.data();
-  const usize n = border.size();
+  const usize n = std::min(last, border.size());
   if (first >= n) return;
   // The owners of the rows above and below a border tile lie far from the
   // walk's other reads: their lines are fetched a few tiles ahead.
@@ -47,6 +49,12 @@ void for_border_neighbours_from(const Match& match, u16 realm, usize first, Visi
     for_each_neighbour_at(*match.map, t, x, [&](u32 nb) { around[count++] = nb; });
     for (u32 k = 0; k < count; ++k) visit(t, around[k]);
   }
+}
+
+// The same from the tile at index `first` of the list on.
+template <class Visit>
+void for_border_neighbours_from(const Match& match, u16 realm, usize first, Visit&& visit) {
+  for_border_neighbours_range(match, realm, first, border_tiles(match, realm).size(), visit);
 }
 
 // Calls `visit(neighbour)` for every orthogonal neighbour inside the grid

@@ -167,6 +167,7 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
   // stale now.
   const auto drop_kept = [&match, tile](u16 realm) {
     const Border& b = match.players[realm].border;
+    b.near_high_ = b.near_low_ == Border::NEAR_WHOLE ? tile : std::max(b.near_high_, tile);
     b.near_low_ = std::min(b.near_low_, tile);
     b.alone_ = false;
   };
@@ -241,7 +242,19 @@ KeptNearPart kept_land_neighbours_below(const Match& match, u16 realm) {
                     : b.near_low_ >= w                ? b.near_low_ - w
                                                       : 0;
   const auto end = std::lower_bound(b.near_from_.begin(), b.near_from_.end(), below);
-  return {b.near_, b.near_from_, static_cast<usize>(end - b.near_from_.begin()), below};
+  // Likewise every border tile past the one a row below the highest tile
+  // that changed owner.
+  const u32 above = b.near_low_ == Border::NEAR_WHOLE           ? Border::NEAR_WHOLE
+                    : b.near_high_ >= Border::NEAR_WHOLE - w ? Border::NEAR_WHOLE
+                                                               : b.near_high_ + w;
+  const auto tail = std::upper_bound(end, b.near_from_.end(), above);
+  return {.entries = b.near_,
+          .from = b.near_from_,
+          .count = static_cast<usize>(end - b.near_from_.begin()),
+          .below = below,
+          .tail = static_cast<usize>(tail - b.near_from_.begin()),
+          .above = above,
+          .kept = true};
 }
 
 const KeptChains* kept_border_chains(const Match& match, u16 realm) {

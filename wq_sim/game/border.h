@@ -28,8 +28,10 @@
 // with it the finding that no other realm holds a tile beside the border
 // (`kept_alone`), which follows from the same owners. The dropped walk still
 // answers for the border tiles more than a row below the lowest tile that
-// changed owner since (`kept_land_neighbours_below`): the next walk takes
-// that part of it as it stands and walks the rest. It also keeps the last
+// changed owner since and for those more than a row above the highest
+// (`kept_land_neighbours_below`): the next walk takes the first part of it
+// as it stands, walks the tiles between, and takes the last part too when
+// every owner the dropped walk met before it is met again. It also keeps the last
 // tracing of its border into chains (`kept_border_chains`), which follows from
 // the border list alone: every note of a tile that joins or leaves the list
 // drops it, and so does `rebuild_borders`.
@@ -132,6 +134,8 @@ class Border {
   // walk was kept; NEAR_WHOLE while none did.
   static constexpr u32 NEAR_WHOLE = 0xFFFF'FFFFu;
   mutable u32 near_low_ = NEAR_WHOLE;
+  // The highest such tile; meaningful while `near_low_` is not NEAR_WHOLE.
+  mutable u32 near_high_ = 0;
   // No other realm held a tile beside the border when it was last looked
   // at, and no owner near the border changed since.
   mutable bool alone_ = false;
@@ -166,13 +170,20 @@ void keep_land_neighbours(const Match& match, u16 realm, const std::vector<Neigh
 // What a kept walk still tells once owners changed: its entries met from the
 // border tiles below `below` (the first `count` entries) are those a walk
 // of the border as it stands now meets from the same tiles, and no other
-// owner lies beside those tiles. `count` is 0 and `below` 0 when nothing of
-// a walk is kept (or the map is another).
+// owner lies beside those tiles. The border tiles above `above` are
+// untouched too: each of them and its neighbours keep their owners, so a
+// walk over them meets the same tiles in the same order. The kept walk met
+// there, from entry `tail` on, every owner that it had not met before them.
+// `kept` is false, `count` 0 and `below` 0 when nothing of a walk is kept
+// (or the map is another).
 struct KeptNearPart {
   std::span<const NeighbourEntry> entries;
   std::span<const u32> from;  // per entry, the border tile it was met from
   usize count = 0;
   u32 below = 0;
+  usize tail = 0;
+  u32 above = 0;
+  bool kept = false;
 };
 KeptNearPart kept_land_neighbours_below(const Match& match, u16 realm);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_sim/attack.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/pick_rules.h"
@@ -170,6 +171,40 @@ TEST(AttackDefence, PathFigures) {
   EXPECT_TRUE(pick_post_covers(f.m, list, 2, f.tile));
   EXPECT_FALSE(pick_post_covers(f.m, list, 2, at(f.m, 99, 19)));
   EXPECT_FALSE(pick_post_covers(f.m, list, 1, f.tile));
+}
+
+// An attacker's Battery speeds its attack over the tiles the post reaches, by
+// a tenth, however many posts without one stand before it in the list (its
+// own, the target's, a third realm's); a Battery of another realm does not.
+TEST(AttackDefence, ABatteryAmongOtherPostsSpeedsItsOwnersAttack) {
+  struct Case {
+    const char* what;
+    u16 battery_owner;
+    u32 tile_x;
+    bool faster;
+  };
+  for (const Case& c : {Case{"within the Battery's reach", 1, 50, true}, Case{"past its reach", 1, 95, false},
+                        Case{"another realm's Battery", 3, 50, false}}) {
+    Match m = war_match(open_map(100, 20), 3);
+    claim_rect(m, 1, 0, 0, 39, 19);
+    claim_rect(m, 2, 40, 0, 99, 19);
+    put_post(m, 1, at(m, 5, 5));
+    put_post(m, 2, at(m, 80, 10));
+    put_post(m, 3, at(m, 60, 19));
+    const u32 battery = put_post(m, c.battery_owner, at(m, 38, 10));
+    put_post(m, 1, at(m, 10, 15));
+    ASSERT_EQ(start_attack(m, 1, 2, 5'000.0, 0, 0, {}), std::nullopt);
+    const AttackState& q = m.attacks.back();
+    const u32 tile = at(m, c.tile_x, 10);
+    const f64 plain = battle_rates(m, q, tile).ticks_per_tile;
+    m.picks[at(m, 38, 10)] = PickEntry{.building = unit_id_of(m, battery), .kind = PickKind::Battery};
+    const f64 with = battle_rates(m, q, tile).ticks_per_tile;
+    if (c.faster) {
+      EXPECT_NEAR(plain / with, 1.1, 1e-12) << c.what;
+    } else {
+      EXPECT_EQ(with, plain) << c.what;
+    }
+  }
 }
 
 TEST(AttackDefence, LinkedPostsSortByTenTimesTheirLossFigure) {

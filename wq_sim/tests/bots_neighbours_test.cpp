@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "wq_sim/game/diplomacy_record.h"
@@ -141,6 +142,67 @@ TEST(LandNeighbours, APartlyKeptWalkAnswersAsAFreshWalk) {
   tile_owner_change(m, tile_at(m, 7, 7), 6);
   tile_owner_change(m, tile_at(m, 7, 1), 6);
   EXPECT_EQ(kept_land_neighbours_below(m, 1).below, tile_at(m, 7, 0));
+  Match fresh = m;
+  rebuild_borders(fresh);
+  EXPECT_EQ(land_neighbours(m, 1), land_neighbours(fresh, 1));
+}
+
+// A walk dropped by owner changes in the middle of a long border keeps
+// answering for the border past them as well, as long as every owner met
+// before them is met again by then: the next walk takes both parts and walks
+// only the tiles between, and answers as a fresh walk. It walks on past the
+// changes when an owner met among them is met there no more (realm 2's next
+// tile lies far below), and skips an owner met past them that it meets
+// among them now.
+TEST(LandNeighbours, AWalkKeptPastTheChangesAnswersAsAFreshWalk) {
+  Match m = drawn_match({"111111-.",
+                         "1111112-",
+                         "111111--",
+                         "1111113-",
+                         "111111--",
+                         "111111--",
+                         "111111--",
+                         "1111112-",
+                         "111111--",
+                         "1111114-",
+                         "--------"}, 6);
+  struct Step {
+    const char* what;
+    u32 x, y;
+    u16 owner;
+    bool past_kept;  // realm 1's border past the changes is not walked again
+  };
+  const std::array steps{
+      Step{"a new owner in the middle", 6, 5, 5, true},
+      Step{"the only tile met first of an owner met again far below going", 6, 1, 0, true},
+      Step{"an owner met first past the changes met among them now", 6, 6, 4, true},
+      Step{"realm 1 taking a tile in the middle", 6, 5, 1, true},
+      Step{"realm 1 losing a tile in the middle", 5, 4, 0, true},
+      Step{"a new owner on the top row", 6, 0, 3, true},
+      Step{"a new owner on the bottom row", 3, 10, 6, false},
+  };
+  for (u16 r = 1; r <= 6; ++r) land_neighbours(m, r);
+  for (const Step& s : steps) {
+    tile_owner_change(m, tile_at(m, s.x, s.y), s.owner);
+    const KeptNearPart part = kept_land_neighbours_below(m, 1);
+    EXPECT_EQ(kept_land_neighbours(m, 1), nullptr) << s.what;
+    const std::span<const u32> border = border_tiles(m, 1);
+    EXPECT_EQ(part.kept && std::upper_bound(border.begin(), border.end(), part.above) != border.end(), s.past_kept)
+        << s.what;
+    Match fresh = m;
+    rebuild_borders(fresh);
+    for (u16 r = 1; r <= 6; ++r) {
+      const std::vector<NeighbourEntry> walked = land_neighbours(fresh, r);
+      EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r;
+      EXPECT_EQ(land_neighbours(m, r), walked) << s.what << ", realm " << r << ", kept";
+    }
+  }
+  // Two changes far apart: only the border between them is walked again.
+  tile_owner_change(m, tile_at(m, 6, 2), 6);
+  tile_owner_change(m, tile_at(m, 6, 6), 6);
+  const KeptNearPart part = kept_land_neighbours_below(m, 1);
+  EXPECT_EQ(part.below, tile_at(m, 6, 1));
+  EXPECT_EQ(part.above, tile_at(m, 6, 7));
   Match fresh = m;
   rebuild_borders(fresh);
   EXPECT_EQ(land_neighbours(m, 1), land_neighbours(fresh, 1));
