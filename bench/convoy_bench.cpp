@@ -11,7 +11,10 @@
 //   one tick and sending to one silo in northern Canada, as a realm's warheads
 //   go: each asked alone (0) or, past the land routes, the wet ones asked
 //   together (1), where the silo's cost field serves every search; a rail laid and taken up each time, so that no
-//   kept answer serves.
+//   kept answer serves. (2) as (1), with 64 rails laid all over the region each time, as a realm's warheads
+//   come every few hundred ticks while the realms build: the kept field mended where its steps fell.
+//   ConvoyLandRoutesTogether: eight reactors of Europe and Asia sending over land to one silo in Siberia, each
+//   asked alone (0) or together (1), a rail laid and taken up each time.
 
 #include <algorithm>
 #include <memory>
@@ -107,11 +110,26 @@ void ConvoyRoutesTogether(benchmark::State& state) {
   for (u32 t = 600 * map.width + 1800; land.size() < 64; ++t) {
     if (map.is_land(t)) land.push_back(t);
   }
+  // Land tiles all over the region, laid with rails 64 at a time and, once
+  // all are, taken up together.
+  std::vector<u32> spread;
+  for (u32 y = 100; y < 1150; y += 7) {
+    for (u32 x = 850; x < 2350; x += 11) {
+      if (map.is_land(y * map.width + x)) spread.push_back(y * map.width + x);
+    }
+  }
   m.rail_count.assign(map.tile_count(), 0);
-  usize laid = 0;
+  usize laid = 0, spread_laid = 0;
   for (auto _ : state) {
     m.rail_count[land[laid]] ^= 1;
     laid = (laid + 1) % land.size();
+    if (state.range(0) == 2) {
+      if (spread_laid + 64 > spread.size()) {
+        for (u32 t : spread) m.rail_count[t] = 0;
+        spread_laid = 0;
+      }
+      for (usize k = 0; k < 64; ++k) m.rail_count[spread[spread_laid++]] = 1;
+    }
     if (state.range(0) == 0) {
       for (u32 from : froms) {
         auto path = rail_route(m, from, silo, false, 0);
@@ -129,7 +147,33 @@ void ConvoyRoutesTogether(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(ConvoyRoutesTogether)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvoyRoutesTogether)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void ConvoyLandRoutesTogether(benchmark::State& state) {
+  Match m = convoy_bench_match();
+  const TileMap& map = *m.map;
+  constexpr std::pair<u32, u32> REACTORS[] = {{1823, 344}, {1900, 420}, {2050, 380}, {2200, 330},
+                                              {2400, 450}, {1750, 400}, {2600, 300}, {2300, 250}};
+  std::vector<u32> froms;
+  for (const auto& [x, y] : REACTORS) froms.push_back(y * map.width + x);
+  const u32 silo = 353 * map.width + 2868;
+  std::vector<u32> land;
+  for (u32 t = 380 * map.width + 2100; land.size() < 64; ++t) {
+    if (map.is_land(t)) land.push_back(t);
+  }
+  m.rail_count.assign(map.tile_count(), 0);
+  usize laid = 0;
+  for (auto _ : state) {
+    m.rail_count[land[laid]] ^= 1;
+    laid = (laid + 1) % land.size();
+    if (state.range(0) == 0) {
+      for (u32 from : froms) benchmark::DoNotOptimize(rail_route(m, from, silo, false, 0));
+    } else {
+      benchmark::DoNotOptimize(rail_land_routes_to(m, froms, silo));
+    }
+  }
+}
+BENCHMARK(ConvoyLandRoutesTogether)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The land route's flood alone, in the box of the pair.
 void ConvoyLandFlood(benchmark::State& state) {

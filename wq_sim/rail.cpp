@@ -71,37 +71,49 @@ constexpr usize KEPT_ROUTE_BYTES = usize{32} << 20;
 // reactor's warheads ask the same route again and again while nothing on its
 // way changes, kept within the bounds above, the longest unused going first.
 // The cost from each tile of a region to one goal inside it (the steps of the
-// tiles entered after it, the goal's included), for the steps the region held
-// when it was made: the exact cost within the region, so for any box inside it
+// tiles entered after it, the goal's included), for the field's own steps:
+// never more than the region's steps now, so for any box inside the region
 // an estimate that never says more than the rest of a route costs and never
 // falls by more than the step taken costs. The search from the goal is taken
 // only as far as the routes asked of it need: below `level` every cost is the
 // exact one, and every other tile costs at least `level`, so the estimate
-// `min(cost, level)` keeps both promises; a later question over the same
-// steps takes the search further from where it stopped.
+// `min(cost, level)` keeps both promises; a later question takes the search
+// further from where it stopped. When the region's steps have changed since
+// (a rail laid or taken up), the field's own steps take every step that fell
+// and the costs that fall with them are mended: a step that rose keeps its
+// lower value in the field, which stays an estimate that never says too much.
 struct GoalField {
   SearchBox region;
   u32 map_width = 0;
   u32 goal = 0;
   u8 wet_step = 0;
-  std::vector<u8> grid;  // the region's steps, row by row
   // The region framed by a line of tiles all round, row by row: each tile's
-  // step (none on the frame) and cost (0 on the frame, so that no offer
-  // enters it).
+  // step as last read (`now`, none on the frame), the field's own steps
+  // (`steps`, at most `now`'s) and each tile's cost (0 on the frame, so that no
+  // offer enters it).
   u32 framed_width = 0;
+  std::vector<u8> now;
   std::vector<u8> steps;
   std::vector<u32> cost;
   std::vector<std::vector<u32>> ring;
   u32 level = 0;
   usize waiting = 0;
-  // The routes asked over these steps: the start, the box and the answer.
+  u64 used = 0;
+  // The routes asked over the steps of `now`: the start, the box and the answer.
   struct Answer {
     u32 from = 0;
     SearchBox box;
     std::optional<std::vector<u32>> path;
   };
   std::vector<Answer> answers;
+  usize bytes() const { return now.size() * (2 + sizeof(u32)); }
 };
+// The fields kept, one a goal, within these bounds, the longest unused going
+// first: a realm's reactors send to the same few silos tick after tick.
+constexpr usize KEPT_FIELDS = 6;
+constexpr usize KEPT_FIELD_BYTES = usize{48} << 20;
+// The most fallen steps for which a kept field is mended rather than made again.
+constexpr usize MENDED_STEPS = 16;
 
 struct RouteScratch {
   std::vector<u8> grid;  // the box's steps, row by row, unframed
@@ -115,8 +127,14 @@ struct RouteScratch {
   std::vector<KeptRoute> kept;
   usize kept_bytes = 0;
   u64 uses = 0;
-  GoalField field;
-  std::vector<u8> region_grid;
+  std::vector<GoalField> fields;
+  u64 field_uses = 0;
+  // The steps of a kept field's region read afresh, framed as its `now`.
+  std::vector<u8> region_now;
+  // The mending of a field's costs below its level: the first offers (cost
+  // and tile) and a ring of buckets a cost.
+  std::vector<u64> mend;
+  std::vector<std::vector<u32>> mend_ring;
   // The cells of the routes asked together, over the field's region: all
   // fresh between searches (each search puts back those it touched).
   std::vector<RouteCell> field_cells;
@@ -369,46 +387,200 @@ bool contains(const SearchBox& outer, const SearchBox& inner) {
   return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 && inner.y1 <= outer.y1;
 }
 
+// The dearest step of a field's searches: water's when it may be crossed.
+u32 field_widest(u8 wet_step) { return wet_step == NO_STEP ? LAND_STEP_MAX : std::max<u32>(LAND_STEP_MAX, wet_step); }
+
+// The steps of the region's tiles framed by a line of none (0) all round,
+// row by row, as `read_steps` reads them.
+void read_framed_steps(const Match& match, const SearchBox& region, u8 wet_step, std::vector<u8>& framed) {
+  const TileMap& map = *match.map;
+  const usize tiles = map.tile_count();
+  const bool railed = match.rail_count.size() >= tiles;
+  const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
+  const u32 fw = rw + 2;
+  framed.resize(usize{fw} * (rh + 2));
+  std::fill_n(framed.begin(), fw, u8{0});
+  std::fill_n(framed.end() - fw, fw, u8{0});
+  for (u32 y = 0; y < rh; ++y) {
+    const usize row = (static_cast<usize>(region.y0) + y) * map.width + static_cast<usize>(region.x0);
+    u8* out = framed.data() + usize{y + 1} * fw;
+    out[0] = out[fw - 1] = 0;
+    out += 1;
+    for (u32 x = 0; x < rw; ++x) {
+      const usize n = row + x;
+      const u8 byte = map.terrain[n];
+      u8 st = wet_step;
+      if ((byte & LAND_BIT) != 0) {
+        const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
+        st = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
+      }
+      out[x] = st;
+    }
+  }
+}
+
+// The field's own steps lowered to `fresh` wherever it is lower, and the costs
+// below the level that fall with them mended, taken in order of cost as the
+// search takes them (a ring of buckets a cost, fed from the offers of the
+// lowered steps, sorted); a cost that falls to the level or past it waits in
+// the field's ring, where the search takes it in its turn.
+void mend_field(RouteScratch& r, GoalField& f, const std::vector<u8>& fresh) {
+  const u32 fw = f.framed_width;
+  u8* steps = f.steps.data();
+  u32* cost = f.cost.data();
+  const u32 level = f.level;
+  const u32 spokes = static_cast<u32>(f.ring.size());
+  std::vector<u64>& seeds = r.mend;
+  seeds.clear();
+  std::vector<std::vector<u32>>& ring = r.mend_ring;
+  ring.resize(spokes);
+  for (std::vector<u32>& bucket : ring) bucket.clear();
+  usize pending = 0;
+  bool seeding = true;
+  const auto offer = [&](u32 p, u32 next) __attribute__((always_inline)) {
+    if (next >= cost[p]) return;
+    cost[p] = next;
+    if (next >= level) {
+      f.ring[next % spokes].push_back(p);
+      f.waiting += 1;
+    } else if (seeding) {
+      seeds.push_back(u64{next} << 32 | p);
+    } else {
+      ring[next % spokes].push_back(p);
+      pending += 1;
+    }
+  };
+  const usize size = fresh.size();
+  for (usize n = 0; n < size; ++n) {
+    if (fresh[n] >= steps[n]) continue;
+    steps[n] = fresh[n];
+    // A tile taken already offered its neighbours the dearer step.
+    const u32 c = cost[n];
+    if (c >= level) continue;
+    const u32 next = c + steps[n];
+    const u32 t = static_cast<u32>(n);
+    offer(t - 1, next);
+    offer(t + 1, next);
+    offer(t - fw, next);
+    offer(t + fw, next);
+  }
+  seeding = false;
+  std::sort(seeds.begin(), seeds.end());
+  usize next_seed = 0;
+  u32 at = 0;
+  while (next_seed < seeds.size() || pending != 0) {
+    if (pending == 0) at = static_cast<u32>(seeds[next_seed] >> 32);
+    std::vector<u32>& bucket = ring[at % spokes];
+    for (; next_seed < seeds.size() && static_cast<u32>(seeds[next_seed] >> 32) == at; ++next_seed) {
+      bucket.push_back(static_cast<u32>(seeds[next_seed]));
+      pending += 1;
+    }
+    // Every step costs at least 1: the bucket holds still while it is read.
+    const usize taken = bucket.size();
+    for (usize i = 0; i < taken; ++i) {
+      const u32 n = bucket[i];
+      if (cost[n] != at) continue;
+      const u32 next = at + steps[n];
+      offer(n - 1, next);
+      offer(n + 1, next);
+      offer(n - fw, next);
+      offer(n + fw, next);
+    }
+    pending -= taken;
+    bucket.clear();
+    at += 1;
+  }
+}
+
 // The goal field of `goal` over `region` (inside the map) with water steps of
-// `wet_step` (at least 1), as the steps are now: the one kept when it was made
-// for the same goal over a region that holds this one with the same steps,
+// `wet_step` (at least 1), for the steps as they are now: a kept one of the
+// same goal over a region that holds this one, mended where its steps fell,
 // else begun afresh over `region`. A plain search from the goal: every tile of
-// the region can be entered, so every tile gets its cost.
+// the region can be entered, so every tile gets its cost; over land only
+// (`wet_step` none) water is entered by none, and land the goal's search never
+// reaches keeps no cost.
 GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
   const TileMap& map = *match.map;
-  GoalField& f = r.field;
-  // A field of another map of the same width may reach below this one.
+  const u64 use = ++r.field_uses;
+  GoalField spare;
+  // The steps of `region` just read, when a kept field over it is made again.
   bool read = false;
-  if (f.map_width == map.width && f.region.y1 < i64{map.height} && f.goal == goal && f.wet_step == wet_step &&
-      !f.cost.empty() && contains(f.region, region)) {
-    read_steps(match, f.region, wet_step, r.region_grid);
-    if (r.region_grid == f.grid) return f;
-    // The steps just read are the new field's when it spans the same region.
-    read = f.region == region;
+  for (auto it = r.fields.begin(); it != r.fields.end(); ++it) {
+    GoalField& f = *it;
+    // A field of another map of the same width may reach below this one.
+    if (f.map_width != map.width || f.region.y1 >= i64{map.height} || f.goal != goal || f.wet_step != wet_step ||
+        !contains(f.region, region)) {
+      continue;
+    }
+    read_framed_steps(match, f.region, wet_step, r.region_now);
+    if (r.region_now == f.now) {
+      f.used = use;
+      return f;
+    }
+    // A field is mended where a few steps fell; where many fell (rails laid
+    // all over while the realms build) the mending would take more than a
+    // search afresh, and over land only, land risen from the water or sunk
+    // under it changes which tiles may be entered at all: such a field is
+    // made again.
+    usize fell = 0;
+    bool walls_moved = false;
+    for (usize n = 0; n < f.now.size(); ++n) {
+      fell += r.region_now[n] < f.steps[n] ? 1 : 0;
+      walls_moved = walls_moved || (wet_step == NO_STEP && (r.region_now[n] == NO_STEP) != (f.now[n] == NO_STEP));
+    }
+    if (walls_moved || fell > MENDED_STEPS) {
+      read = f.region == region;
+      spare = std::move(f);
+      r.fields.erase(it);
+      break;
+    }
+    f.used = use;
+    f.answers.clear();
+    mend_field(r, f, r.region_now);
+    f.now.swap(r.region_now);
+    return f;
   }
+  const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
+  const u32 fw = rw + 2;
+  const usize bytes = usize{fw} * (rh + 2) * (2 + sizeof(u32));
+  // The longest unused make room; the last one's memory serves the new field.
+  usize kept_bytes = 0;
+  for (const GoalField& f : r.fields) kept_bytes += f.bytes();
+  while (!r.fields.empty() && (r.fields.size() >= KEPT_FIELDS || kept_bytes + bytes > KEPT_FIELD_BYTES)) {
+    auto oldest = std::min_element(r.fields.begin(), r.fields.end(),
+                                   [](const GoalField& a, const GoalField& b) { return a.used < b.used; });
+    kept_bytes -= oldest->bytes();
+    spare = std::move(*oldest);
+    r.fields.erase(oldest);
+  }
+  GoalField& f = r.fields.emplace_back(std::move(spare));
+  f.used = use;
   f.region = region;
   f.map_width = map.width;
   f.goal = goal;
   f.wet_step = wet_step;
-  if (read) {
-    f.grid.swap(r.region_grid);
-  } else {
-    read_steps(match, region, wet_step, f.grid);
-  }
-  const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
-  const u32 fw = rw + 2;
   f.framed_width = fw;
-  f.steps.assign(usize{fw} * (rh + 2), 0);
-  f.cost.assign(f.steps.size(), RAIL_NO_COST);
+  if (read) {
+    f.now.swap(r.region_now);
+  } else {
+    read_framed_steps(match, region, wet_step, f.now);
+  }
+  f.steps = f.now;
+  f.cost.assign(f.now.size(), RAIL_NO_COST);
   std::fill(f.cost.begin(), f.cost.begin() + fw, 0u);
   std::fill(f.cost.end() - fw, f.cost.end(), 0u);
   for (u32 y = 0; y < rh; ++y) {
     const usize row = usize{y + 1} * fw;
     f.cost[row] = f.cost[row + fw - 1] = 0;
-    std::copy_n(f.grid.data() + usize{y} * rw, rw, f.steps.data() + row + 1);
+  }
+  // Over land only, water is entered by no offer either.
+  if (wet_step == NO_STEP) {
+    for (usize n = 0; n < f.now.size(); ++n) {
+      if (f.now[n] == NO_STEP) f.cost[n] = 0;
+    }
   }
   f.answers.clear();
-  const u32 widest = std::max<u32>(LAND_STEP_MAX, wet_step);
+  const u32 widest = field_widest(wet_step);
   f.ring.resize(widest + 1);
   for (std::vector<u32>& bucket : f.ring) bucket.clear();
   const u32 at_goal = static_cast<u32>((map.y_of(goal) - region.y0 + 1) * fw + (map.x_of(goal) - region.x0 + 1));
@@ -486,16 +658,19 @@ void settle(GoalField& f, u32 tile) {
 std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map, GoalField& f, u32 from,
                                             const SearchBox& box) {
   const u32 rw = f.framed_width;
-  const u32 widest = std::max<u32>(LAND_STEP_MAX, f.wet_step);
+  const u32 widest = field_widest(f.wet_step);
   const auto local_of = [&](u32 tile) {
     return static_cast<u32>((map.y_of(tile) - f.region.y0 + 1) * rw + (map.x_of(tile) - f.region.x0 + 1));
   };
   const u32 start = local_of(from), goal = local_of(f.goal);
   settle(f, start);
+  // Over land only, a start the goal's search never reached has no route
+  // inside the region, so none inside its box.
+  if (f.cost[start] == RAIL_NO_COST) return std::nullopt;
   const u32 bx0 = static_cast<u32>(box.x0 - f.region.x0 + 1), bx1 = static_cast<u32>(box.x1 - f.region.x0 + 1);
   const u32 by0 = static_cast<u32>(box.y0 - f.region.y0 + 1), by1 = static_cast<u32>(box.y1 - f.region.y0 + 1);
   RouteCell* cells = r.field_cells.data();
-  const u8* steps = f.steps.data();
+  const u8* steps = f.now.data();
   const u32* field = f.cost.data();
   const u32 level = f.level;
   const auto estimate = [&](u32 n) __attribute__((always_inline)) { return std::min(field[n], level); };
@@ -509,6 +684,7 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   u32 fv = 0, spoke = 0;
   const auto relax = [&](u32 c, u32 n, u32 y, u8 from_side) __attribute__((always_inline)) {
     RouteCell& cell = cells[n];
+    if (steps[n] == NO_STEP) return;
     const u32 next = c + steps[n];
     if (next > cell.cost) return;
     if (next == cell.cost) {
@@ -716,6 +892,55 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
   for (usize i = 0; i < froms.size(); ++i) {
     const u32 from = froms[i];
     if (from >= tiles) continue;
+    const SearchBox box = clamped(map, route_box(map, from, to));
+    const auto kept = std::find_if(f.answers.begin(), f.answers.end(),
+                                   [&](const GoalField::Answer& a) { return a.from == from && a.box == box; });
+    if (kept != f.answers.end()) {
+      out[i] = kept->path;
+      continue;
+    }
+    out[i] = field_route(r, map, f, from, box);
+    f.answers.push_back({.from = from, .box = box, .path = out[i]});
+  }
+  return out;
+}
+
+std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& match, std::span<const u32> froms,
+                                                                 u32 to) {
+  const TileMap& map = *match.map;
+  const usize tiles = map.tile_count();
+  std::vector<std::optional<std::vector<u32>>> out(froms.size());
+  if (to >= tiles || !map.is_land(to)) return out;
+  // The starts that pass `rail_route`'s own first looks, with the region of
+  // their boxes.
+  const bool may_bar = routes_may_be_barred(match);
+  const bool labelled = map.land_labels.size() == tiles;
+  std::vector<usize> asked;
+  SearchBox region;
+  for (usize i = 0; i < froms.size(); ++i) {
+    const u32 from = froms[i];
+    if (from >= tiles || !map.is_land(from)) continue;
+    if (may_bar) {
+      if (!land_reachable(match, from, to, route_box(map, from, to))) continue;
+    } else if (labelled && map.land_labels[from] != map.land_labels[to]) {
+      continue;
+    }
+    const SearchBox b = clamped(map, route_box(map, from, to));
+    region = asked.empty() ? b
+                           : SearchBox{std::min(region.x0, b.x0), std::max(region.x1, b.x1), std::min(region.y0, b.y0),
+                                       std::max(region.y1, b.y1)};
+    asked.push_back(i);
+  }
+  // One field serves all when there are several to ask.
+  if (asked.size() < 2) {
+    for (usize i : asked) out[i] = routed(match, froms[i], to, false, 0);
+    return out;
+  }
+  RouteScratch& r = route_scratch();
+  GoalField& f = goal_field(r, match, to, region, NO_STEP);
+  r.field_cells.resize(f.now.size());
+  for (usize i : asked) {
+    const u32 from = froms[i];
     const SearchBox box = clamped(map, route_box(map, from, to));
     const auto kept = std::find_if(f.answers.begin(), f.answers.end(),
                                    [&](const GoalField::Answer& a) { return a.from == from && a.box == box; });

@@ -43,4 +43,10 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
 std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, std::span<const u32> froms, u32 to,
                                                             u32 water_cost);
 
+// The routes over land from each of `froms` to one goal, each the answer of
+// `rail_route(match, from, to, false, 0)`: asked together, the searches share
+// the goal's cost field over land.
+std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& match, std::span<const u32> froms,
+                                                                 u32 to);
+
 }  // namespace wq::sim

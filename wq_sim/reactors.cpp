@@ -100,7 +100,8 @@ void breed(Match& m, const std::vector<Silo>& silos) {
   }
   // The reactors whose warhead is ready, in order: where each goes depends on
   // nothing that sending another's changes, so their routes are asked together
-  // (the wet ones to one silo share that silo's search) and then sent in order.
+  // (those to one silo share that silo's search, over land and then, for those
+  // with no land route, across the water) and then sent in order.
   struct Ready {
     u32 tile = 0;
     u16 owner = 0;
@@ -123,12 +124,26 @@ void breed(Match& m, const std::vector<Silo>& silos) {
     if (!silo) continue;
     ready.push_back({.tile = tile, .owner = owner, .silo = silo->tile});
   }
+  // The land routes to one silo share that silo's search over land too.
+  std::vector<bool> asked(ready.size(), false);
+  for (usize i = 0; i < ready.size(); ++i) {
+    if (asked[i]) continue;
+    std::vector<usize> group;
+    std::vector<u32> froms;
+    for (usize j = i; j < ready.size(); ++j) {
+      if (asked[j] || ready[j].silo != ready[i].silo) continue;
+      asked[j] = true;
+      group.push_back(j);
+      froms.push_back(ready[j].tile);
+    }
+    auto paths = rail_land_routes_to(m, froms, ready[i].silo);
+    for (usize k = 0; k < group.size(); ++k) ready[group[k]].path = std::move(paths[k]);
+  }
   std::vector<usize> wet;
   for (usize i = 0; i < ready.size(); ++i) {
-    ready[i].path = rail_route(m, ready[i].tile, ready[i].silo, false, 0);
     if (!ready[i].path) wet.push_back(i);
   }
-  std::vector<bool> asked(ready.size(), false);
+  asked.assign(ready.size(), false);
   for (usize i : wet) {
     if (asked[i]) continue;
     std::vector<usize> group;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -445,6 +446,75 @@ TEST(RailRoute, RoutesAskedTogetherAgreeWithAPlainSearch) {
       // Rails laid and taken up under the kept field.
       for (u32 t = 0; t < tiles; ++t) {
         if (roll(5) == 0) m.rail_count[t] ^= 1;
+      }
+    }
+  }
+}
+
+// The fields of several goals are kept side by side, and a kept field whose
+// steps have changed is mended rather than made again: every route is still
+// the plain search's (and every route over land asked together the one asked
+// alone) when goals take turns (more of them than are kept, so
+// the longest unused go and their memory serves new ones), when one rail is
+// laid (its fall mended through the costs already taken) or taken up (the
+// field keeps the lower step), when many are laid or turned over at once, when
+// land rises from the water (a field over land only is made again), and when
+// the field's search had already taken every tile of its region.
+TEST(RailRoute, KeptFieldsOfSeveralGoalsAgreeWithAPlainSearchAsRailsChange) {
+  Roll roll{0x5851f42d4c957f2dull};
+  for (u32 round = 0; round < 4; ++round) {
+    const u32 w = 70 + roll(90), h = 40 + roll(40);
+    Match m = drawn_rail_match(roll, w, h, ".^M~~~");
+    const u32 tiles = static_cast<u32>(m.map->tile_count());
+    std::vector<u32> goals;
+    for (u32 g = 0; g < 9; ++g) goals.push_back(roll(tiles));
+    // The map's corners too: the farthest starts take the field's search over
+    // its whole region.
+    const std::vector<u32> corners{0, w - 1, (h - 1) * w, tiles - 1};
+    enum class Change { None, LayOne, LiftOne, LayMany, Many, Rise };
+    const Change changes[] = {Change::None, Change::LayOne, Change::LayOne, Change::LiftOne, Change::LayMany,
+                              Change::Many, Change::Rise,   Change::None,   Change::LayOne, Change::LiftOne};
+    for (Change change : changes) {
+      const TileMap& map = *m.map;
+      if (change == Change::LayOne || change == Change::LiftOne) {
+        // A land tile with (or without) a rail, turned over.
+        const u8 had = change == Change::LayOne ? 0 : 1;
+        for (u32 tries = 0; tries < 1000; ++tries) {
+          const u32 t = roll(tiles);
+          if (map.is_land(t) && m.rail_count[t] == had) {
+            m.rail_count[t] = had ^ 1;
+            break;
+          }
+        }
+      } else if (change == Change::Rise) {
+        // A few water tiles become low land (the map's land mass labels,
+        // joined by it, go with the change).
+        auto risen = std::make_shared<TileMap>(map);
+        for (u32 k = 0; k < 6; ++k) {
+          const u32 t = roll(tiles);
+          if (!risen->is_land(t)) risen->terrain[t] = static_cast<u8>(LAND_BIT | 4);
+        }
+        risen->land_labels.clear();
+        m.map = risen;
+      } else if (change == Change::LayMany || change == Change::Many) {
+        for (u32 t = 0; t < tiles; ++t) {
+          if (roll(7) == 0) m.rail_count[t] = change == Change::LayMany ? 1 : m.rail_count[t] ^ 1;
+        }
+      }
+      for (usize g = 0; g < goals.size(); ++g) {
+        std::vector<u32> froms;
+        for (u32 k = 0; k < 3; ++k) froms.push_back(roll(tiles));
+        if (g % 3 == 0) froms.insert(froms.end(), corners.begin(), corners.end());
+        const auto together = rail_routes_to(m, froms, goals[g], 9);
+        ASSERT_EQ(together.size(), froms.size());
+        const auto over_land = rail_land_routes_to(m, froms, goals[g]);
+        ASSERT_EQ(over_land.size(), froms.size());
+        for (usize k = 0; k < froms.size(); ++k) {
+          EXPECT_EQ(together[k], plain_route(m, froms[k], goals[g], true, 9))
+              << round << " " << static_cast<int>(change) << " " << froms[k] << " " << goals[g];
+          EXPECT_EQ(over_land[k], rail_route(m, froms[k], goals[g], false, 0))
+              << round << " " << static_cast<int>(change) << " " << froms[k] << " " << goals[g];
+        }
       }
     }
   }
