@@ -473,6 +473,17 @@ TEST(FortressPath, IsThePlainSearchsWalk) {
     }
     EXPECT_GT(walks, 0u);
   }
+  // A square lake across the line: the ways above and below cost the same and
+  // deviate alike, so the tiles' order decides between them.
+  std::vector<std::string> rows(21, std::string(41, '.'));
+  for (usize y = 7; y <= 13; ++y) rows[y].replace(17, 7, "~~~~~~~");
+  const Match m = testing::war_match(testing::map_from_rows(rows), 1);
+  for (const auto& [a, b] : {std::pair{at(m, 5, 10), at(m, 35, 10)}, std::pair{at(m, 35, 10), at(m, 5, 10)},
+                             std::pair{at(m, 20, 2), at(m, 20, 18)}}) {
+    const auto want = plain_walk(m, a, b);
+    ASSERT_TRUE(want);
+    EXPECT_EQ(fortress_path(m, a, b), want) << a << " to " << b;
+  }
 }
 
 // ---------------------------------------------------------------- orders
