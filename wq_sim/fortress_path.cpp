@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "wq_base/panic.h"
@@ -26,15 +27,17 @@ u32 octile(i64 dx, i64 dy) {
 // An open tile; tiles are taken by the least (f, deviation from the straight
 // line, h, tile), all four known when it is pushed. Among the tiles of one f the
 // order is that of `key` (the deviation above the estimate), then the tile's.
+// `at` is the tile's cell in the padded box (below): the cells run row by row
+// like the tiles, so their order is the tiles' order.
 struct OpenItem {
   u64 key = 0;
-  u32 tile = 0;
+  u32 at = 0;
   u32 g = 0;
 };
 
 struct Earlier {
   bool operator()(const OpenItem& a, const OpenItem& b) const {
-    return a.key != b.key ? a.key < b.key : a.tile < b.tile;
+    return a.key != b.key ? a.key < b.key : a.at < b.at;
   }
 };
 
@@ -45,8 +48,8 @@ struct Later {
 };
 
 // A cell of the box, valid while its stamp is the search's: the best cost
-// found, whether the tile may be entered (0 not asked yet, 1 passable, 2
-// barred) and the step it was reached by (an index of the search's steps).
+// found, whether the tile may be entered (1 passable, 2 barred or outside the
+// box) and the step it was reached by (an index of the search's steps).
 struct BoxCell {
   u32 best = NO_COST;
   u16 stamp = 0;
@@ -71,12 +74,15 @@ struct BoxScratch {
   std::vector<OpenItem> now;
 };
 
-// A* inside the box; none when the open list runs dry.
+// A* inside the box; none when the open list runs dry. The cells form the box
+// with a frame of one cell around it, never entered, so that a step needs no
+// test of the box's edges: cell (lx, ly) is tile (x0 + lx - 1, y0 + ly - 1).
 std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 goal, const SearchBox& box) {
   const TileMap& map = *match.map;
   thread_local BoxScratch scratch;
-  const i64 bw = box.x1 - box.x0 + 1;
-  const usize cells = static_cast<usize>(bw * (box.y1 - box.y0 + 1));
+  const i64 bw = box.x1 - box.x0 + 1, bh = box.y1 - box.y0 + 1;
+  const i64 pw = bw + 2, ph = bh + 2;
+  const usize cells = static_cast<usize>(pw * ph);
   if (scratch.cells.size() < cells) scratch.cells.resize(cells);
   if (scratch.stamp == LAST_STAMP) {
     for (BoxCell& c : scratch.cells) c.stamp = 0;
@@ -84,31 +90,33 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
   }
   const u16 stamp = ++scratch.stamp;
   BoxCell* grid = scratch.cells.data();
-  const auto fresh = [&](BoxCell& c) -> BoxCell& {
-    if (c.stamp != stamp) c = BoxCell{.best = NO_COST, .stamp = stamp, .passable = 0, .came = 0};
+  const bool may_bar = routes_may_be_barred(match);
+  const i64 width = map.width;
+  // The cell of box tile (lx, ly) (frame coordinates), its passability looked
+  // up the first time the search touches it.
+  const auto cell = [&](i64 lx, i64 ly) -> BoxCell& {
+    BoxCell& c = grid[static_cast<usize>(ly * pw + lx)];
+    if (c.stamp != stamp) {
+      u8 passable = 2;
+      if (lx >= 1 && lx <= bw && ly >= 1 && ly <= bh) {
+        const u32 t = static_cast<u32>((box.y0 + ly - 1) * width + box.x0 + lx - 1);
+        passable = map.is_land(t) && !(may_bar && route_barred(match, t)) ? 1 : 2;
+      }
+      c = BoxCell{.best = NO_COST, .stamp = stamp, .passable = passable, .came = 0};
+    }
     return c;
   };
-  const auto cell = [&](i64 x, i64 y) -> BoxCell& {
-    return fresh(grid[static_cast<usize>((y - box.y0) * bw + (x - box.x0))]);
-  };
-  const i64 sx = map.x_of(start), sy = map.y_of(start), gx = map.x_of(goal), gy = map.y_of(goal);
-  const bool may_bar = routes_may_be_barred(match);
-  // The cell of a tile of the box, or none outside it or barred.
-  const auto open_cell = [&](i64 x, i64 y) -> BoxCell* {
-    if (x < box.x0 || x > box.x1 || y < box.y0 || y > box.y1) return nullptr;
-    BoxCell& c = cell(x, y);
-    if (c.passable == 0) {
-      const u32 t = static_cast<u32>(y * i64{map.width} + x);
-      c.passable = map.is_land(t) && !(may_bar && route_barred(match, t)) ? 1 : 2;
-    }
-    return c.passable == 1 ? &c : nullptr;
-  };
+  const i64 sx = map.x_of(start) - box.x0 + 1, sy = map.y_of(start) - box.y0 + 1;
+  const i64 gx = map.x_of(goal) - box.x0 + 1, gy = map.y_of(goal) - box.y0 + 1;
+  const u32 goal_at = static_cast<u32>(gy * pw + gx);
+  // The estimate and the deviation do not change with the origin, so they are
+  // taken in the frame's coordinates.
   const auto item = [&](u32 g, i64 x, i64 y) {
     const u32 h = octile(gx - x, gy - y);
     i64 dev = (gx - sx) * (y - sy) - (gy - sy) * (x - sx);
     dev = dev < 0 ? -dev : dev;
-    return OpenItem{.key = u64{static_cast<u32>(dev & 0xFFFFFFFF)} << 32 | h,
-                    .tile = static_cast<u32>(y * i64{map.width} + x), .g = g};
+    return OpenItem{.key = u64{static_cast<u32>(dev & 0xFFFFFFFF)} << 32 | h, .at = static_cast<u32>(y * pw + x),
+                    .g = g};
   };
   std::vector<OpenItem>& now = scratch.now;
   std::vector<OpenItem>& sorted = scratch.sorted;
@@ -164,26 +172,33 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
       scratch.ring[f % BoxScratch::RING].clear();
       next_sorted = 0;
       waiting -= sorted.size();
+      // No push lands below the f being taken, so an item whose tile has
+      // since been reached more cheaply stays stale: it would only be taken
+      // and passed over, and leaves the list before the sort.
+      std::erase_if(sorted, [grid](const OpenItem& it) { return it.g > grid[it.at].best; });
       std::sort(sorted.begin(), sorted.end(), Earlier{});
       continue;
     }
-    const u32 tile = top.tile;
     const u32 g = top.g;
-    const i64 x = map.x_of(tile), y = map.y_of(tile);
-    if (g > cell(x, y).best) continue;
-    if (tile == goal) {
-      std::vector<u32> path{goal};
-      for (i64 px = x, py = y; px != sx || py != sy;) {
-        const Step& back = STEPS[cell(px, py).came];
+    if (g > grid[top.at].best) continue;
+    const i64 y = top.at / static_cast<u64>(pw), x = top.at - y * pw;
+    if (top.at == goal_at) {
+      std::vector<u32> path;
+      for (i64 px = x, py = y;;) {
+        path.push_back(static_cast<u32>((box.y0 + py - 1) * width + box.x0 + px - 1));
+        if (px == sx && py == sy) break;
+        const Step& back = STEPS[grid[static_cast<usize>(py * pw + px)].came];
         px -= back.dx;
         py -= back.dy;
-        path.push_back(static_cast<u32>(py * i64{map.width} + px));
       }
       std::reverse(path.begin(), path.end());
       return path;
     }
     std::array<BoxCell*, 4> side{};
-    for (usize i = 0; i < SIDES.size(); ++i) side[i] = open_cell(x + SIDES[i].first, y + SIDES[i].second);
+    for (usize i = 0; i < SIDES.size(); ++i) {
+      BoxCell& c = cell(x + SIDES[i].first, y + SIDES[i].second);
+      side[i] = c.passable == 1 ? &c : nullptr;
+    }
     for (u8 k = 0; k < STEPS.size(); ++k) {
       const Step& s = STEPS[k];
       const bool diagonal = s.dx != 0 && s.dy != 0;
@@ -192,7 +207,8 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
         c = side[s.a];
       } else {
         if (side[s.a] == nullptr || side[s.b] == nullptr) continue;
-        c = open_cell(x + s.dx, y + s.dy);
+        BoxCell& d = cell(x + s.dx, y + s.dy);
+        if (d.passable == 1) c = &d;
       }
       if (c == nullptr) continue;
       const u32 ng = g + (diagonal ? 14 : 10);
@@ -205,6 +221,61 @@ std::optional<std::vector<u32>> search_box(const Match& match, u32 start, u32 go
   return std::nullopt;
 }
 
+// Whether the goal lies in the start's part of the box: land four ways round
+// that nothing bars (the rail's `land_reachable`, the same answer). The flood
+// takes a row's whole run of such land at once and leaves one seed for each
+// run of it on the rows above and below, the row nearer the goal taken first.
+bool reachable_in_box(const Match& match, u32 start, u32 goal, const SearchBox& box) {
+  const TileMap& map = *match.map;
+  const bool may_bar = routes_may_be_barred(match);
+  if (may_bar && route_barred(match, start)) return false;
+  if (map.land_labels.size() == map.tile_count() && map.land_labels[goal] != map.land_labels[start]) return false;
+  if (start == goal) return true;
+  const i64 width = map.width, bw = box.x1 - box.x0 + 1;
+  const usize cells = static_cast<usize>(bw * (box.y1 - box.y0 + 1));
+  thread_local std::vector<u8> seen;
+  thread_local std::vector<std::pair<i64, i64>> seeds;
+  seen.assign(cells, 0);
+  seeds.clear();
+  const u8* terrain = map.terrain.data();
+  const auto open = [&](i64 x, i64 y) {
+    const usize t = static_cast<usize>(y * width + x);
+    return (terrain[t] & LAND_BIT) != 0 && !(may_bar && route_barred(match, static_cast<u32>(t)));
+  };
+  const auto at = [&](i64 x, i64 y) { return static_cast<usize>((y - box.y0) * bw + (x - box.x0)); };
+  const i64 gx = map.x_of(goal), gy = map.y_of(goal);
+  const bool goal_in = gx >= box.x0 && gx <= box.x1 && gy >= box.y0 && gy <= box.y1;
+  seeds.emplace_back(map.x_of(start), map.y_of(start));
+  // Seeds for the runs of open, unseen land of row y between x = l and r.
+  const auto seed_row = [&](i64 y, i64 l, i64 r) {
+    if (y < box.y0 || y > box.y1) return;
+    bool in_run = false;
+    for (i64 x = l; x <= r; ++x) {
+      const bool free = seen[at(x, y)] == 0 && open(x, y);
+      if (free && !in_run) seeds.emplace_back(x, y);
+      in_run = free;
+    }
+  };
+  while (!seeds.empty()) {
+    const auto [x, y] = seeds.back();
+    seeds.pop_back();
+    if (seen[at(x, y)] != 0) continue;
+    i64 l = x, r = x;
+    while (l > box.x0 && seen[at(l - 1, y)] == 0 && open(l - 1, y)) --l;
+    while (r < box.x1 && seen[at(r + 1, y)] == 0 && open(r + 1, y)) ++r;
+    std::fill_n(seen.begin() + static_cast<std::ptrdiff_t>(at(l, y)), r - l + 1, u8{1});
+    if (goal_in && y == gy && gx >= l && gx <= r) return true;
+    if (gy > y) {
+      seed_row(y - 1, l, r);
+      seed_row(y + 1, l, r);
+    } else {
+      seed_row(y + 1, l, r);
+      seed_row(y - 1, l, r);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::vector<u32>> fortress_path(const Match& match, u32 start, u32 goal) {
@@ -215,7 +286,7 @@ std::optional<std::vector<u32>> fortress_path(const Match& match, u32 start, u32
   for (const i64 m : MARGINS) {
     const SearchBox box{std::max<i64>(std::min(sx, gx) - m, 0), std::min<i64>(std::max(sx, gx) + m, map.width - 1),
                         std::max<i64>(std::min(sy, gy) - m, 0), std::min<i64>(std::max(sy, gy) + m, map.height - 1)};
-    if (!land_reachable(match, start, goal, box)) continue;
+    if (!reachable_in_box(match, start, goal, box)) continue;
     if (auto path = search_box(match, start, goal, box)) return path;
   }
   return std::nullopt;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <queue>
+#include <tuple>
+#include <algorithm>
+#include <vector>
 #include <functional>
 #include <map>
 #include <string>
@@ -20,6 +24,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/rail.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::sim {
@@ -344,6 +349,140 @@ TEST(FortressPath, AnswersAlikeWhateverWasSearchedBefore) {
   for (u32 t : *around) {
     const i64 dx = i64{t % 60} - 17, dy = i64{t / 60} - 30;
     EXPECT_GT(dx * dx + dy * dy, 9) << t;
+  }
+}
+
+// The walk in its plainest form: the box widens by the margins while the
+// goal is out of its flood, and inside it A* takes the least (f, deviation, h,
+// tile) of one open list; a tile is reached from the first one taken that
+// gives it its cost.
+std::optional<std::vector<u32>> plain_walk(const Match& m, u32 start, u32 goal) {
+  const TileMap& map = *m.map;
+  if (start >= map.tile_count() || goal >= map.tile_count() || !map.is_land(start) || !map.is_land(goal)) {
+    return std::nullopt;
+  }
+  const i64 w = map.width, sx = start % w, sy = start / w, gx = goal % w, gy = goal / w;
+  for (const i64 margin : {i64{25}, i64{120}, i64{400}, i64{536'870'911}}) {
+    const i64 x0 = std::max<i64>(std::min(sx, gx) - margin, 0), x1 = std::min<i64>(std::max(sx, gx) + margin, w - 1);
+    const i64 y0 = std::max<i64>(std::min(sy, gy) - margin, 0);
+    const i64 y1 = std::min<i64>(std::max(sy, gy) + margin, i64{map.height} - 1);
+    const auto open = [&](i64 x, i64 y) {
+      if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+      const u32 t = static_cast<u32>(y * w + x);
+      return map.is_land(t) && !route_barred(m, t);
+    };
+    if (!open(sx, sy)) continue;
+    std::vector<bool> seen(map.tile_count());
+    std::vector<u32> todo{start};
+    seen[start] = true;
+    while (!todo.empty()) {
+      const u32 t = todo.back();
+      todo.pop_back();
+      for (const auto& [dx, dy] : {std::pair{0, -1}, std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, 1}}) {
+        const i64 x = t % w + dx, y = t / w + dy;
+        if (!open(x, y) || seen[static_cast<usize>(y * w + x)]) continue;
+        seen[static_cast<usize>(y * w + x)] = true;
+        todo.push_back(static_cast<u32>(y * w + x));
+      }
+    }
+    if (!seen[goal]) continue;
+    using Item = std::tuple<u32, i64, u32, u32, u32>;  // f, deviation, h, tile, g
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+    std::map<u32, u32> best, from;
+    const auto offer = [&](u32 t, u32 g, u32 parent) {
+      const i64 x = t % w, y = t / w;
+      const i64 ax = std::abs(gx - x), ay = std::abs(gy - y);
+      const u32 h = static_cast<u32>(10 * std::max(ax, ay) + 4 * std::min(ax, ay));
+      const i64 dev = std::abs((gx - sx) * (y - sy) - (gy - sy) * (x - sx));
+      best[t] = g;
+      from[t] = parent;
+      queue.emplace(g + h, dev, h, t, g);
+    };
+    offer(start, 0, start);
+    while (!queue.empty()) {
+      const auto [f, dev, h, t, g] = queue.top();
+      queue.pop();
+      if (g > best[t]) continue;
+      if (t == goal) {
+        std::vector<u32> path{goal};
+        while (path.back() != start) path.push_back(from[path.back()]);
+        std::reverse(path.begin(), path.end());
+        return path;
+      }
+      const i64 x = t % w, y = t / w;
+      for (i64 dy = -1; dy <= 1; ++dy) {
+        for (i64 dx = -1; dx <= 1; ++dx) {
+          if ((dx == 0 && dy == 0) || !open(x + dx, y + dy)) continue;
+          if (dx != 0 && dy != 0 && (!open(x + dx, y) || !open(x, y + dy))) continue;
+          const u32 n = static_cast<u32>((y + dy) * w + x + dx), ng = g + (dx != 0 && dy != 0 ? 14 : 10);
+          if (const auto it = best.find(n); it != best.end() && it->second <= ng) continue;
+          offer(n, ng, t);
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Lakes, walls that send the walk round beyond the first boxes, the map's
+// edges and barred circles: the walk is the plain search's, step for step.
+TEST(FortressPath, IsThePlainSearchsWalk) {
+  struct Case {
+    const char* name;
+    u32 width, height;
+    u32 lakes;
+    bool wall;    // a wall of water from the top row nearly to the bottom
+    bool circle;  // a protected circle in the middle
+  };
+  const Case cases[] = {
+      {"open land", 90, 60, 0, false, false},
+      {"many lakes", 140, 90, 60, false, false},
+      {"a long wall", 80, 300, 20, true, false},
+      {"lakes and a barred circle", 120, 80, 40, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> rows(c.height, std::string(c.width, '.'));
+    u64 seed = 0x9E3779B97F4A7C15ull ^ c.lakes;
+    const auto next = [&seed](u64 below) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      return (seed >> 33) % below;
+    };
+    for (u32 i = 0; i < c.lakes; ++i) {
+      const u64 lx = next(c.width), ly = next(c.height), r = 1 + next(6);
+      for (u64 y = ly > r ? ly - r : 0; y <= std::min<u64>(ly + r, c.height - 1); ++y) {
+        for (u64 x = lx > r ? lx - r : 0; x <= std::min<u64>(lx + r, c.width - 1); ++x) {
+          if ((x - lx) * (x - lx) + (y - ly) * (y - ly) <= r * r) rows[y][x] = '~';
+        }
+      }
+    }
+    if (c.wall) {
+      for (u32 y = 0; y + 2 < c.height; ++y) rows[y][c.width / 2] = '~';
+    }
+    Match m = testing::war_match(testing::map_from_rows(rows), 1);
+    if (c.circle) {
+      m.scenario_state = ScenarioState{};
+      m.scenario_state->wild.push_back({.x = static_cast<i32>(c.width / 2), .y = static_cast<i32>(c.height / 2), .radius = 6});
+    }
+    usize walks = 0;
+    for (u32 i = 0; i < 60; ++i) {
+      const u32 a = static_cast<u32>(next(m.map->tile_count())), b = static_cast<u32>(next(m.map->tile_count()));
+      const auto want = plain_walk(m, a, b);
+      ASSERT_EQ(fortress_path(m, a, b), want) << a << " to " << b;
+      walks += want.has_value() ? 1 : 0;
+    }
+    EXPECT_GT(walks, 0u);
+  }
+  // A square lake across the line: the ways above and below cost the same and
+  // deviate alike, so the tiles' order decides between them.
+  std::vector<std::string> rows(21, std::string(41, '.'));
+  for (usize y = 7; y <= 13; ++y) rows[y].replace(17, 7, "~~~~~~~");
+  const Match m = testing::war_match(testing::map_from_rows(rows), 1);
+  for (const auto& [a, b] : {std::pair{at(m, 5, 10), at(m, 35, 10)}, std::pair{at(m, 35, 10), at(m, 5, 10)},
+                             std::pair{at(m, 20, 2), at(m, 20, 18)}}) {
+    const auto want = plain_walk(m, a, b);
+    ASSERT_TRUE(want);
+    EXPECT_EQ(fortress_path(m, a, b), want) << a << " to " << b;
   }
 }
 
