@@ -109,8 +109,11 @@ struct GoalField {
   usize bytes() const { return now.size() * (2 + sizeof(u32)); }
 };
 // The fields kept, one a goal, within these bounds, the longest unused going
-// first: a realm's reactors send to the same few silos tick after tick.
-constexpr usize KEPT_FIELDS = 6;
+// first. One: in a match the rails laid between two sends to a silo make its
+// field again almost every time, and a kept field holds six bytes a tile of
+// its region (9 MB for a wet group's on the world map): memory a match cannot
+// spare for so little.
+constexpr usize KEPT_FIELDS = 1;
 constexpr usize KEPT_FIELD_BYTES = usize{48} << 20;
 // The most fallen steps for which a kept field is mended rather than made again.
 constexpr usize MENDED_STEPS = 16;
