@@ -1,5 +1,6 @@
-// Sea routes and the naval stage: routes a second between random pairs of
-// tiles of the world map's largest ocean, with the memo cold (forgotten before
+// Sea routes and the naval stage: the first route of a match just set up on
+// the world map; routes a second between random pairs of tiles of the world
+// map's largest ocean, with the memo cold (forgotten before
 // every search) and warm (a set of pairs it holds), and between pairs at most
 // 200 tiles apart each way as patrols and merchants ask them (narrow and wide
 // corridors, and open-sea searches that run out of their budget); and the cost of one naval
@@ -117,6 +118,25 @@ void BM_routes_memo_warm(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<i64>(state.iterations()));
 }
 BENCHMARK(BM_routes_memo_warm);
+
+// The first route of a match just set up on the world map (the setup itself
+// not timed): it should cost a route, not a pass over the router's per-tile
+// records.
+void BM_first_route_after_setup(benchmark::State& state) {
+  const auto map = world_map();
+  Match probe = sea_only_match(map);
+  const auto pair = near_ocean_pairs(probe, 1, 200).front();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Match m = sea_only_match(map);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(sim::find_sea_path(m, pair.first, pair.second));
+    state.PauseTiming();
+    m = Match{};
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_first_route_after_setup)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One naval tick with `ships` warships of two realms at peace patrolling an open sea.
 void BM_naval_tick(benchmark::State& state) {

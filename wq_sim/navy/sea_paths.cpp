@@ -100,7 +100,7 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
       for (usize i = 0; i < flood->filled; ++i) flood->dir[flood->queue[i]] = 0;
     } else {
       flood->dir.assign(wb.water.size(), 0);
-      flood->queue.assign(wb.water.size(), 0);
+      flood->queue.assign(std::min<usize>(wb.water.size(), 1024), 0);
     }
     flood->dir[source] = FROM_SOURCE;
     flood->queue[0] = source;
@@ -108,16 +108,23 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
     flood->read = 0;
   }
   flood->used = r.flood_uses;
-  // A block enters the queue once, so the queue holds every block; the loop
-  // works on plain pointers and counters, kept in the flood when it stops.
+  // A block enters the queue once, so the queue never holds more than every
+  // block; it grows before a block whose four neighbours might not fit. The
+  // loop works on plain pointers and counters, kept in the flood when it stops.
   const BlockColumn column(wb.cols, wb.water.size());
   u8* dir = flood->dir.data();
   u32* queue = flood->queue.data();
+  usize room = flood->queue.size();
   const u8* water = wb.water.data();
   const u32 cols = wb.cols;
   const usize blocks = wb.water.size();
   usize read = flood->read, filled = flood->filled;
   while (dir[goal] == 0 && read < filled) {
+    if (filled + 4 > room && room < blocks) {
+      flood->queue.resize(std::min(blocks, std::max<usize>(room * 2, filled + 4)));
+      queue = flood->queue.data();
+      room = flood->queue.size();
+    }
     const u32 m = queue[read++];
     const u32 x = column(m);
     const auto visit = [&](u32 n, u8 step) __attribute__((always_inline)) {
@@ -350,6 +357,9 @@ Result<SeaRouter> prepare_sea_router(const TileMap& map) {
   SeaRouter r;
   r.map = &map;
   r.bodies = label_components(map.width, map.height, map.terrain, false).labels;
+  // The per-tile records are sized here, with the match, and not by the first
+  // search: on a large map that is a pass over every tile, too long for a tick.
+  size_search_state(r, map);
   return r;
 }
 

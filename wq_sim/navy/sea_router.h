@@ -23,8 +23,8 @@ using SeaRoute = std::vector<u32>;
 
 // One kept flood of the coarse grid from a source block: per block the step
 // that leads one block nearer the source (0 unvisited, 1 right, 2 left, 3 down,
-// 4 up, 5 the source), the queue of blocks (room for every block, `filled`
-// of it used) and how far it was read.
+// 4 up, 5 the source), the queue of the blocks it marked (`filled` of them;
+// its room grows with the flood) and how far it was read.
 struct CoarseFlood {
   u32 source = 0;
   std::vector<u8> dir;
@@ -68,9 +68,9 @@ struct SeaFlood {
 struct SeaRouter {
   const TileMap* map = nullptr;  // the map it was prepared for
   std::vector<u32> bodies;       // per tile: its water body from 1, 0 on land
-  // Sized on the first search.
   std::vector<CoarseFlood> floods;
   u64 flood_uses = 0;
+  // Sized with the bodies, once for the map.
   std::vector<u32> corridor;  // per block: the generation that last put it in a corridor
   std::vector<SeaMark> marks;  // per tile
   SeaFlood flood;              // the search's lists, reused

@@ -232,6 +232,45 @@ TEST(SeaPaths, TheMemoForgetsItsOldestPairFirst) {
   EXPECT_TRUE(m.navy->sea_router.memo.entries.contains({from, at(m, 12, 1)}));
 }
 
+// What earlier searches leave behind (the per-tile records, the kept floods of
+// more source blocks than are kept, the memo's forgotten pairs) changes no
+// answer: each route or no route, asked first and asked again once the memo
+// has forgotten it, is that of a match that never searched before; so is that
+// of a copy of the match.
+TEST(SeaPaths, AnswersAfterManySearchesAreThoseOfAFreshMatch) {
+  std::vector<std::string> rows(30, std::string(70, '~'));
+  MatchRng draw = MatchRng::seeded(6);
+  for (auto& row : rows)
+    for (char& c : row) c = draw.below(100) < 30 ? '.' : '~';
+  for (u32 y = 0; y < 30; ++y) rows[y][35] = y == 29 ? '~' : '.';  // a long way round
+  Match m = sea_match(rows, 1);
+  MatchRng rng = MatchRng::seeded(8);
+  std::vector<std::pair<u32, u32>> pairs;
+  while (pairs.size() < 2 * SEA_MEMO_ENTRIES) {
+    const u32 from = static_cast<u32>(rng.below(m.map->tile_count()));
+    const u32 to = static_cast<u32>(rng.below(m.map->tile_count()));
+    if (!m.map->is_land(from) && !m.map->is_land(to) && from != to) pairs.emplace_back(from, to);
+  }
+  std::vector<std::optional<SeaRoute>> first;
+  for (const auto& [from, to] : pairs) first.push_back(find_sea_path(m, from, to));
+  ASSERT_FALSE(m.navy->sea_router.memo.entries.contains(pairs.front()));
+  usize routes = 0, none = 0;
+  for (usize i = 0; i < pairs.size(); ++i) {
+    const auto [from, to] = pairs[i];
+    Match fresh = sea_match(rows, 1);
+    const std::optional<SeaRoute> want = find_sea_path(fresh, from, to);
+    EXPECT_EQ(first[i], want) << from << " to " << to;
+    EXPECT_EQ(find_sea_path(m, from, to), want) << from << " to " << to;
+    (want ? routes : none) += 1;
+  }
+  EXPECT_GT(routes, 0u);
+  EXPECT_GT(none, 0u);
+  Match copy = m;
+  for (usize i = 0; i < pairs.size(); i += 7) {
+    EXPECT_EQ(find_sea_path(copy, pairs[i].first, pairs[i].second), first[i]);
+  }
+}
+
 TEST(SeaPaths, AMapTooLargeForTheSearchKeysIsRefused) {
   TileMap big;
   big.width = 4096;
