@@ -106,6 +106,9 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
       const bool edge = any_neighbour_at(map, t, x, [owner, new_owner](u32 nb) { return owner[nb] != new_owner; });
       if (edge || t == lowest) note_border_change(m, t, 0);
     }
+    // Those notes also leave tiles inside the land that never joined: settled
+    // now, before a later note of the same tile could add up with them.
+    border_tiles(m, new_owner);
   }
   for (; done < tiles.size(); ++done) {
     const u32 t = tiles[done];

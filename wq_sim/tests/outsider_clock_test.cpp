@@ -375,6 +375,10 @@ TEST(ClaimFreeTiles, LeavesWhatTheChangesOneByOneLeave) {
     }
     Match at_once = start;
     EXPECT_EQ(claim_free_tiles(at_once, c.tiles, c.taker), changed) << c.name;
+    // A tile further in changes hands afterwards: the tiles around it join the
+    // border the same way in both.
+    tile_owner_change(one_by_one, 3 * w + 9, 2);
+    tile_owner_change(at_once, 3 * w + 9, 2);
     EXPECT_EQ(at_once.tile_owner, one_by_one.tile_owner) << c.name;
     EXPECT_EQ(at_once.tile_owned_at, one_by_one.tile_owned_at) << c.name;
     EXPECT_EQ(at_once.tile_unit, one_by_one.tile_unit) << c.name;
