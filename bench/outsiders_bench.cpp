@@ -12,6 +12,10 @@
 //   NeighboursArrival: the same match, the tick before the arrival and the
 //     arrival's own (the zones claimed, the kits built): "slowest ms" is the
 //     arrival's.
+//   NeighboursLateArrival: the neighbours due at tick 9000, as a headless
+//     Neighbours match has them (the flow log on): the tick before, the
+//     arrival's own (the last era's kits, a flow record for every zone tile)
+//     and the tick after it; "slowest ms" is the arrival's.
 
 #include <algorithm>
 #include <filesystem>
@@ -104,8 +108,8 @@ void clock_cost(benchmark::State& state, Resolution r) {
   state.counters["ns/tick/border tile"] = seconds * 1e9 / static_cast<f64>(std::max<u64>(border, 1));
 }
 
-// switzerlandneighbours with its own neighbours, due at tick `ARRIVAL`, and every nation.
-Match swiss_neighbours() {
+// switzerlandneighbours with its own neighbours, due at tick `arrival`, and every nation.
+Match swiss_neighbours(u32 arrival = ARRIVAL) {
   const std::filesystem::path dir = std::filesystem::path(WQ_MAPS_DIR) / "switzerlandneighbours";
   Result<TileMap> loaded = load_map_grid(dir, Resolution::Full);
   if (!loaded) wq::panic(loaded.error().chained());
@@ -114,7 +118,7 @@ Match swiss_neighbours() {
   const modes::ModesData data = modes::read_map_modes(text, "switzerlandneighbours");
   if (!data.neighbours) wq::panic("switzerlandneighbours has no neighbours section");
   Settings s = bench::neighbours_settings(30);
-  s.outsiders = modes::outsiders_plan(*data.neighbours, ARRIVAL, false, static_cast<u32>(Resolution::Full));
+  s.outsiders = modes::outsiders_plan(*data.neighbours, arrival, false, static_cast<u32>(Resolution::Full));
   if (!s.outsiders) wq::panic("switzerlandneighbours gives no neighbours");
   Result<Match> built = build_match(std::make_shared<const TileMap>(std::move(*loaded)), std::move(s));
   if (!built) wq::panic(built.error().chained());
@@ -122,8 +126,9 @@ Match swiss_neighbours() {
 }
 
 // Whole ticks [from, to) of copies of the match stepped to `from`.
-void swiss_ticks(benchmark::State& state, u32 from, u32 to) {
-  Match start = swiss_neighbours();
+void swiss_ticks(benchmark::State& state, u32 from, u32 to, u32 arrival = ARRIVAL, bool flow_log = false) {
+  Match start = swiss_neighbours(arrival);
+  if (flow_log) set_flow_log(start, true);
   bench::step_to(start, from);
   f64 seconds = 0.0, slowest = 0.0;
   u64 ticks = 0;
@@ -147,6 +152,10 @@ void swiss_ticks(benchmark::State& state, u32 from, u32 to) {
 
 void BM_NeighboursWarning(benchmark::State& state) { swiss_ticks(state, 150, 250); }
 void BM_NeighboursArrival(benchmark::State& state) { swiss_ticks(state, ARRIVAL - 1, ARRIVAL + 1); }
+constexpr u32 LATE_ARRIVAL = 9000;
+void BM_NeighboursLateArrival(benchmark::State& state) {
+  swiss_ticks(state, LATE_ARRIVAL - 1, LATE_ARRIVAL + 2, LATE_ARRIVAL, true);
+}
 
 void BM_OutsidersClockFull(benchmark::State& state) { clock_cost(state, Resolution::Full); }
 void BM_OutsidersClockQuarter(benchmark::State& state) { clock_cost(state, Resolution::Quarter); }
@@ -157,4 +166,5 @@ BENCHMARK(BM_OutsidersClockFull)->UseManualTime()->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_OutsidersClockQuarter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_NeighboursWarning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_NeighboursArrival)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NeighboursLateArrival)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 WQ_BENCH_MAIN();

@@ -15,6 +15,7 @@
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/tile_claims.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_kit.h"
 #include "wq_sim/outsider_land.h"
@@ -232,6 +233,39 @@ void outsider_clock_for_disc(const TileMap& map, u32 centre, i32 r, Visit&& visi
   }
 }
 
+// The zone's closed tiles open, the walls of mountains among them excepted,
+// in zone order; a zone that runs row by row walks the walls' list beside it
+// and marks each row once.
+void open_zone(Match& m, std::span<const u32> zone) {
+  const TileMap& map = *m.map;
+  const usize count = map.tile_count();
+  const std::span<const u32> walls = m.closed_mountains;
+  const u32 width = std::max<u32>(map.width, 1);
+  usize wall = 0;
+  u32 before = 0;
+  u64 row_start = 0, row_end = 0;
+  for (u32 t : zone) {
+    if (t >= count || m.closed_on == 0 || m.closed_mask[t] == 0) continue;
+    // The first wall tile not below t: from where the last search ended while
+    // the zone rises, from the front when it falls back.
+    if (t < before) wall = 0;
+    before = t;
+    if (wall < walls.size() && walls[wall] < t) {
+      wall = static_cast<usize>(std::lower_bound(walls.begin() + static_cast<std::ptrdiff_t>(wall), walls.end(), t) -
+                                walls.begin());
+    }
+    if (wall < walls.size() && walls[wall] == t) continue;
+    m.closed_mask[t] = 0;
+    m.closed_on -= 1;
+    if (map.is_land(t) && m.closed_land_count > 0) m.closed_land_count -= 1;
+    if (t < row_start || t >= row_end) {
+      row_start = u64{t / width} * width;
+      row_end = row_start + width;
+      mark_changed_rows(m, std::span<const u32>(&t, 1));
+    }
+  }
+}
+
 void drop_audit(Match& m, const LiveOutsider& o, i32 r) {
   const TileMap& map = *m.map;
   const u16 me = o.realm;
@@ -420,10 +454,10 @@ f64 outsider_zone_troops(const Match& m, usize tiles) {
 }
 
 void claim_outsider_zone(Match& m, usize record) {
-  const TileMap& map = *m.map;
   const LiveOutsider& rec = m.modes->outsider_state[record];
   const u16 me = rec.realm;
-  const std::vector<u32> zone = rec.home_tiles;
+  // Nothing below changes the outsiders' records.
+  const std::span<const u32> zone = rec.home_tiles;
   const f64 baseline = outsider_arrival_troops(m, rec.arrival_tick);
   const u32 bits = outsider_tech_bits(m, rec.arrival_tick);
   const f64 zone_troops = outsider_zone_troops(m, zone.size());
@@ -431,28 +465,31 @@ void claim_outsider_zone(Match& m, usize record) {
   equip_outsider(m, me, bits);
   m.players[me].troops = std::max(baseline, zone_troops);
 
-  for (u32 t : zone) {
-    if (t >= map.tile_count() || m.closed_on == 0 || m.closed_mask[t] == 0) continue;
-    if (sorted_u32_search(m.closed_mountains, t).found) continue;
-    m.closed_mask[t] = 0;
-    m.closed_on -= 1;
-    if (map.is_land(t) && m.closed_land_count > 0) m.closed_land_count -= 1;
-    mark_changed_rows(m, std::span<const u32>(&t, 1));
-  }
-  u32 claimed = 0;
-  for (u32 t : zone) {
-    if (t >= map.tile_count() || m.tile_owner[t] != 0 || tile_closed(m, t) || in_wild_circle(m, t)) continue;
-    tile_owner_change(m, t, me);
-    claimed += m.tile_owner[t] == me ? 1 : 0;
-  }
+  open_zone(m, zone);
+  const u32 claimed = claim_free_tiles(m, zone, me);
   // The island has risen: no sea lies hidden under it any more.
   const Outsider* entry = cast_entry(m, record);
   if (entry != nullptr && std::holds_alternative<Entry::Island>(entry->how.value)) m.risen_tiles.clear();
   m.events.push_back(events::OutsidersArrived{.who = me, .tiles = claimed, .troops = m.players[me].troops});
 }
 
+// Room in the flow log for a record of every tile of the zones claimed this
+// tick, made at once rather than grown record by record.
+void reserve_zone_records(Match& m) {
+  if (!m.flow_log_on) return;
+  usize room = 0;
+  for (usize i = 0; i < m.modes->outsider_state.size(); ++i) {
+    const LiveOutsider& o = m.modes->outsider_state[i];
+    if (o.arrived || o.realm >= m.players.size() || m.players[o.realm].alive || m.players[o.realm].seated) continue;
+    if (m.tick < o.arrival_tick || lands(cast_entry(m, i))) continue;
+    room += o.home_tiles.size();
+  }
+  if (room != 0) m.flow_log.reserve(m.flow_log.size() + room);
+}
+
 void outsiders_clock(Match& m) {
   const u32 now = m.tick;
+  reserve_zone_records(m);
   std::vector<usize> arrived;
   for (usize i = 0; i < m.modes->outsider_state.size(); ++i) {
     const u16 realm = m.modes->outsider_state[i].realm;

@@ -4,7 +4,9 @@
 #include <array>
 #include <bit>
 #include <deque>
+#include <functional>
 #include <limits>
+#include <memory>
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
@@ -132,6 +134,7 @@ struct SurveyEntry {
   u32 tile;
   u32 depth;
   u16 target;
+  u16 column;  // the tile's x while the walk runs, on a map no wider than a u16 holds
 };
 
 struct Survey {
@@ -140,9 +143,27 @@ struct Survey {
   KitSites sites;
 };
 
-Survey survey_arrival_land(const Match& m, u16 me, std::span<const u32> home) {
+// What the surveys of one arrival share, so that each walks memory the one
+// before it already used: a bit per tile (set for the surveyed realm's tiles
+// not reached yet, clear between surveys), a bit per tile of the land with a
+// running count per word (to find a land tile's place in the land list), and
+// the survey's own lists (emptied for each survey).
+struct SurveyScratch {
+  std::vector<u64> open;
+  std::vector<u64> land;
+  std::vector<u32> rank;
+  std::vector<u32> column;
+  Survey survey;
+};
+
+// Surveys the realm's arrival land into `scratch.survey`.
+void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, SurveyScratch& scratch) {
   const TileMap& map = *m.map;
-  Survey s;
+  Survey& s = scratch.survey;
+  s.entries.clear();
+  s.targets.clear();
+  s.sites.tiles.clear();
+  s.sites.depth.clear();
   for (u32 t : home) {
     if (t < m.tile_owner.size() && m.tile_owner[t] == me) s.sites.tiles.push_back(t);
   }
@@ -180,48 +201,120 @@ Survey survey_arrival_land(const Match& m, u16 me, std::span<const u32> home) {
       if (shore) pairs.push_back({t, 0});
     }
   }
-  std::vector<u32> depth(map.tile_count(), UNREACHED);
-  std::vector<u16> target(map.tile_count(), 0);
-  std::deque<u32> queue;
+  const usize count = map.tile_count();
+  const u32 width = map.width;
+  const usize words = (count + 63) / 64;
+  // The land ascending without a repeat, as an arrival leaves it: its bits
+  // give each tile's place in the list. Otherwise the depths come from a
+  // plane of the map's size.
+  const bool ranked = std::adjacent_find(land.begin(), land.end(), std::greater_equal<u32>()) == land.end();
+  if (scratch.open.size() != words) {
+    scratch.open.assign(words, 0);
+    scratch.land.assign(words, 0);
+    scratch.rank.assign(words, 0);
+  }
+  u64* const open = scratch.open.data();
+  const auto bit = [](const u64* bits, u32 t) { return (bits[t >> 6] >> (t & 63) & 1) != 0; };
+  // The realm's tiles, each a bit: those of the land when the land is all the
+  // realm holds (as after its arrival), else those the owner plane gives. A
+  // bit goes when the walk reaches its tile.
+  const bool all_of_it = ranked && m.players[me].tiles == land.size();
+  if (all_of_it) {
+    for (u32 t : land) open[t >> 6] |= u64{1} << (t & 63);
+  } else {
+    for (u32 t = 0; t < count; ++t) {
+      if (m.tile_owner[t] == me) open[t >> 6] |= u64{1} << (t & 63);
+    }
+  }
+  const auto take = [open](u32 t) {
+    const u64 b = u64{1} << (t & 63);
+    if ((open[t >> 6] & b) == 0) return false;
+    open[t >> 6] &= ~b;
+    return true;
+  };
+  // Breadth first, the entries themselves the queue (a tile is met in the
+  // order it is reached), each with its column: in the entry where it fits,
+  // beside it where the map is wider.
+  const bool narrow = width <= 0xFFFFu;
+  std::vector<u32>& column = scratch.column;
+  column.clear();
+  const auto push = [&](u32 t, u32 depth, u16 target, u32 x) {
+    s.entries.push_back({t, depth, target, static_cast<u16>(narrow ? x : 0)});
+    if (!narrow) column.push_back(x);
+  };
   for (const BorderPair& p : pairs) {
-    if (depth[p.tile] != UNREACHED) continue;
-    depth[p.tile] = 0;
-    target[p.tile] = p.target;
-    queue.push_back(p.tile);
+    if (!take(p.tile)) continue;
+    push(p.tile, 0, p.target, p.tile % width);
   }
-  while (!queue.empty()) {
-    const u32 t = queue.front();
-    queue.pop_front();
-    s.entries.push_back({t, depth[t], target[t]});
-    for_neighbours(map, t, [&](u32 n) {
-      if (m.tile_owner[n] != me || depth[n] != UNREACHED) return;
-      depth[n] = depth[t] + 1;
-      target[n] = target[t];
-      queue.push_back(n);
-    });
+  for (usize head = 0; head < s.entries.size(); ++head) {
+    const SurveyEntry e = s.entries[head];
+    const u32 x = narrow ? e.column : column[head];
+    const u32 next = e.depth + 1;
+    const auto reach = [&](u32 n, u32 nx) {
+      if (take(n)) push(n, next, e.target, nx);
+    };
+    if (x > 0) reach(e.tile - 1, x - 1);
+    if (x + 1 < width) reach(e.tile + 1, x + 1);
+    if (e.tile >= width) reach(e.tile - width, x);
+    if (u64{e.tile} + width < count) reach(e.tile + width, x);
   }
-  for (u32 t : land) s.sites.depth.push_back(depth[t]);
-  return s;
+  s.sites.depth.assign(land.size(), UNREACHED);
+  if (ranked) {
+    u64* const in_land = scratch.land.data();
+    u32* const rank = scratch.rank.data();
+    for (u32 t : land) in_land[t >> 6] |= u64{1} << (t & 63);
+    // The running counts only over the words the land touches.
+    const usize first = land.empty() ? 0 : land.front() >> 6, last = land.empty() ? 0 : (land.back() >> 6) + 1;
+    u32 before = 0;
+    for (usize w = first; w < last; ++w) {
+      rank[w] = before;
+      before += static_cast<u32>(std::popcount(in_land[w]));
+    }
+    for (const SurveyEntry& e : s.entries) {
+      const u32 t = e.tile;
+      if (!bit(in_land, t)) continue;
+      const u64 below = in_land[t >> 6] & ((u64{1} << (t & 63)) - 1);
+      s.sites.depth[rank[t >> 6] + static_cast<u32>(std::popcount(below))] = e.depth;
+    }
+    for (u32 t : land) in_land[t >> 6] = 0;
+  } else {
+    std::vector<u32> depth(count, UNREACHED);
+    for (const SurveyEntry& e : s.entries) depth[e.tile] = e.depth;
+    for (usize i = 0; i < land.size(); ++i) s.sites.depth[i] = depth[land[i]];
+  }
+  if (all_of_it) {
+    for (u32 t : land) open[t >> 6] = 0;
+  } else {
+    std::fill(scratch.open.begin(), scratch.open.end(), 0);
+  }
 }
 
-// The sites the survey did not reach (ascending), then the survey deepest first.
-std::vector<u32> deep_first(const Survey& s) {
-  std::vector<u32> out;
-  for (usize i = 0; i < s.sites.tiles.size(); ++i) {
-    if (s.sites.depth[i] == UNREACHED) out.push_back(s.sites.tiles[i]);
-  }
-  for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it) out.push_back(it->tile);
-  return out;
+// The survey's entries of depth [low, high]: one run, since the survey goes
+// breadth first.
+std::span<const SurveyEntry> entries_between(const Survey& s, u32 low, u32 high) {
+  const auto first = std::partition_point(s.entries.begin(), s.entries.end(),
+                                          [low](const SurveyEntry& e) { return e.depth < low; });
+  const auto last = std::partition_point(first, s.entries.end(), [high](const SurveyEntry& e) { return e.depth <= high; });
+  return {first, last};
 }
 
-// Places the kind on accepted candidates in order until `wanted` stand; stops
-// at the first candidate shallower than `floor`.
-void place_in_order(Match& m, u16 me, UnitKind kind, u32 level, u32 wanted, std::span<const u32> candidates,
-                    u32 floor, const KitSites& sites, KitTally& tally) {
-  for (u32 t : candidates) {
-    if (tally_count(tally, kind) >= wanted) return;
-    if (site_depth(sites, t).value_or(UNREACHED) < floor) return;
+// Places the kind on accepted candidates until `wanted` stand, deep first: the
+// sites the survey did not reach (ascending), then the survey deepest first;
+// stops at the first candidate shallower than `floor`.
+void place_deep_first(Match& m, u16 me, UnitKind kind, u32 level, u32 wanted, const Survey& s, u32 floor,
+                      KitTally& tally) {
+  const KitSites& sites = s.sites;
+  const auto go_on = [&](u32 t) {
+    if (tally_count(tally, kind) >= wanted) return false;
+    if (site_depth(sites, t).value_or(UNREACHED) < floor) return false;
     if (kit_site_ok(m, me, kind, t, sites, tally)) place_kit_structure(m, me, kind, t, level, tally);
+    return true;
+  };
+  for (usize i = 0; i < sites.tiles.size(); ++i) {
+    if (sites.depth[i] == UNREACHED && !go_on(sites.tiles[i])) return;
+  }
+  for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it) {
+    if (!go_on(it->tile)) return;
   }
 }
 
@@ -238,7 +331,6 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
     if (x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height}) continue;
     places.push_back(static_cast<u32>(y * map.width + x));
   }
-  const std::vector<u32> deep = deep_first(s);
   // Cities: around the named places first, then deep inside.
   usize next_place = 0;
   while (want.cities > 0 && tally.cities < want.cities && next_place < places.size()) {
@@ -247,7 +339,7 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
       place_kit_structure(m, me, UnitKind::City, *t, city_level, tally);
     }
   }
-  place_in_order(m, me, UnitKind::City, city_level, want.cities, deep, 0, s.sites, tally);
+  place_deep_first(m, me, UnitKind::City, city_level, want.cities, s, 0, tally);
   // Airports: around the places the cities left, then around the kit's cities.
   std::vector<u32> airport_centres(places.begin() + static_cast<std::ptrdiff_t>(next_place), places.end());
   for (u32 c : kit_tiles_by_kind(tally, UnitKind::City)) airport_centres.push_back(c);
@@ -265,10 +357,11 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
       u32 posts = 0;
     };
     std::vector<Group> groups;
+    const std::span<const SurveyEntry> second = entries_between(s, 2, 2);
     for (const auto& [target, count] : s.targets) {
       Group g;
-      for (const SurveyEntry& e : s.entries) {
-        if (e.depth == 2 && e.target == target) g.tiles.push_back(e.tile);
+      for (const SurveyEntry& e : second) {
+        if (e.target == target) g.tiles.push_back(e.tile);
       }
       g.centre = land_centroid_pick(map, g.tiles);
       groups.push_back(std::move(g));
@@ -314,9 +407,7 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
   // SAM launchers in a band of depth behind the front.
   const u32 low = by_resolution(map, 40), high = by_resolution(map, 80);
   std::vector<u32> band;
-  for (const SurveyEntry& e : s.entries) {
-    if (e.depth >= low && e.depth <= high) band.push_back(e.tile);
-  }
+  for (const SurveyEntry& e : entries_between(s, low, high)) band.push_back(e.tile);
   place_kit_sams(m, me, want.sams, band, s.sites, tally);
   // Missile silos deep inside.
   const u32 floor = by_resolution(map, 120);
@@ -326,14 +417,13 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
       place_kit_structure(m, me, UnitKind::MissileSilo, *t, 1, tally);
     }
   }
-  place_in_order(m, me, UnitKind::MissileSilo, 1, want.silos, deep, floor, s.sites, tally);
+  place_deep_first(m, me, UnitKind::MissileSilo, 1, want.silos, s, floor, tally);
 }
 
 // The island's kit; returns the warships it launched.
 u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, const Survey& s, KitTally& tally) {
   const TileMap& map = *m.map;
-  const std::vector<u32> deep = deep_first(s);
-  place_in_order(m, me, UnitKind::City, city_level, want.cities, deep, 0, s.sites, tally);
+  place_deep_first(m, me, UnitKind::City, city_level, want.cities, s, 0, tally);
   const std::optional<u32> start = m.players[me].start;
   if (!start) return 0;
   // Aims: the nearest border tile of each realm in play, nearest realms first.
@@ -378,17 +468,15 @@ u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, con
   }
   std::vector<u32> front;
   std::vector<u32> inland;
-  for (const SurveyEntry& e : s.entries) {
-    if (e.depth == 2) front.push_back(e.tile);
-    if (e.depth > 2) inland.push_back(e.tile);
-  }
+  for (const SurveyEntry& e : entries_between(s, 2, 2)) front.push_back(e.tile);
+  for (const SurveyEntry& e : entries_between(s, 3, UNREACHED)) inland.push_back(e.tile);
   for (u32 i = 0; i < want.posts; ++i) {
     const std::optional<u32> t = take_nearest_site(m, me, UnitKind::DefensePost, centre_of(i), front, s.sites, tally);
     if (!t) break;
     place_kit_structure(m, me, UnitKind::DefensePost, *t, 1, tally);
   }
   place_kit_sams(m, me, want.sams, inland, s.sites, tally);
-  place_in_order(m, me, UnitKind::MissileSilo, 1, want.silos, deep, 0, s.sites, tally);
+  place_deep_first(m, me, UnitKind::MissileSilo, 1, want.silos, s, 0, tally);
   return warships;
 }
 
@@ -466,16 +554,33 @@ bool kit_site_ok(const Match& match, u16 realm, UnitKind kind, u32 tile, const K
 std::optional<u32> take_nearest_site(const Match& match, u16 realm, UnitKind kind, u32 centre,
                                      std::vector<u32>& candidates, const KitSites& sites, const KitTally& tally) {
   const TileMap& map = *match.map;
-  while (!candidates.empty()) {
-    usize best = 0;
-    for (usize i = 1; i < candidates.size(); ++i) {
-      if (dist2(map, candidates[i], centre) < dist2(map, candidates[best], centre)) best = i;
+  // The candidates are tried nearest first, the earlier in the list among
+  // equals: by (distance, place), drawn from a heap, and those tried leave the
+  // list at the end in one pass.
+  std::vector<std::pair<i64, usize>> order(candidates.size());
+  for (usize i = 0; i < candidates.size(); ++i) order[i] = {dist2(map, candidates[i], centre), i};
+  const auto later = [](const std::pair<i64, usize>& a, const std::pair<i64, usize>& b) { return a > b; };
+  std::make_heap(order.begin(), order.end(), later);
+  std::optional<u32> found;
+  auto left = order.end();
+  while (left != order.begin()) {
+    std::pop_heap(order.begin(), left, later);
+    --left;
+    const u32 t = candidates[left->second];
+    if (kit_site_ok(match, realm, kind, t, sites, tally)) {
+      found = t;
+      break;
     }
-    const u32 t = candidates[best];
-    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best));
-    if (kit_site_ok(match, realm, kind, t, sites, tally)) return t;
   }
-  return std::nullopt;
+  // The tried ones are those popped: [left, end) of the heap's array.
+  std::vector<u8> tried(candidates.size(), 0);
+  for (auto it = left; it != order.end(); ++it) tried[it->second] = 1;
+  usize kept = 0;
+  for (usize i = 0; i < candidates.size(); ++i) {
+    if (tried[i] == 0) candidates[kept++] = candidates[i];
+  }
+  candidates.resize(kept);
+  return found;
 }
 
 std::optional<u32> find_site_in_disc(const Match& match, u16 realm, UnitKind kind, u32 centre, i32 radius,
@@ -550,6 +655,15 @@ void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool s
 }
 
 void arrival_kits(Match& match, std::span<const usize> arrived) {
+  // The surveys' lists, with room for the largest arrival land.
+  SurveyScratch scratch;
+  usize largest = 0;
+  for (usize i : arrived) {
+    if (i < match.modes->outsider_state.size()) largest = std::max(largest, match.modes->outsider_state[i].home_tiles.size());
+  }
+  scratch.survey.entries.reserve(largest);
+  scratch.survey.sites.tiles.reserve(largest);
+  scratch.survey.sites.depth.reserve(largest);
   for (usize i : arrived) {
     if (i >= match.modes->outsider_state.size()) continue;
     const LiveOutsider& rec = match.modes->outsider_state[i];
@@ -560,7 +674,8 @@ void arrival_kits(Match& match, std::span<const usize> arrived) {
     if (!r.seated || !r.alive || r.tiles == 0) continue;
     const KitSizes want = kit_sizes(match, i);
     const u32 city_level = kit_city_level(rec.arrival_tick);
-    const Survey s = survey_arrival_land(match, me, rec.home_tiles);
+    survey_arrival_land(match, me, rec.home_tiles, scratch);
+    const Survey& s = scratch.survey;
     KitTally tally;
     u32 warships = 0;
     const bool hard = brutal(match);

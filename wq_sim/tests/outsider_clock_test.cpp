@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
@@ -14,6 +16,8 @@
 #include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/step.h"
+#include "wq_sim/game/tile_claims.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_land.h"
 #include "wq_sim/outsiders.h"
 #include "wq_sim/testing/drawn_realms.h"
@@ -308,6 +312,127 @@ TEST(OutsiderClock, TheZoneOpensAndIsClaimed) {
   // The border runs where the zone meets realm 1.
   EXPECT_TRUE(on_border(m, 3, 0));
   EXPECT_FALSE(on_border(m, 3, 24));
+}
+
+// Free land handed over all at once leaves what the tile-by-tile changes
+// leave: owners and their ticks, counts, every realm's border, the row marks,
+// the flow records and the events, and the count of tiles that changed hands.
+TEST(ClaimFreeTiles, LeavesWhatTheChangesOneByOneLeave) {
+  const std::vector<std::string> rows = {
+      "....aa.......",
+      "....aa...~~..",
+      ".............",
+      "..bb.........",
+      ".............",
+  };
+  const u32 w = 13;
+  const auto block = [w](u32 x0, u32 y0, u32 x1, u32 y1) {
+    std::vector<u32> tiles;
+    for (u32 y = y0; y <= y1; ++y) {
+      for (u32 x = x0; x <= x1; ++x) tiles.push_back(y * w + x);
+    }
+    return tiles;
+  };
+  struct Case {
+    const char* name;
+    std::vector<u32> tiles;
+    u16 taker;
+    bool flow = false;
+    std::function<void(Match&)> setup = [](Match&) {};
+  };
+  std::vector<u32> shuffled = block(0, 0, 12, 4);
+  std::reverse(shuffled.begin(), shuffled.end());
+  std::rotate(shuffled.begin(), shuffled.begin() + 17, shuffled.end());
+  shuffled.push_back(30);
+  shuffled.push_back(999);  // off the map
+  const std::vector<Case> cases = {
+      {"a block in free land", block(7, 2, 11, 4), 3, true},
+      {"a block around both realms and the sea", block(2, 0, 10, 4), 3, true},
+      {"the corner and the edges", block(0, 0, 3, 2), 3},
+      {"the whole map, out of order, with repeats", shuffled, 3, true},
+      {"a closed tile and a wild circle", block(6, 0, 12, 4), 3, true,
+       [](Match& m) {
+         m.closed_on = 1;
+         m.closed_mask[8] = 1;
+         m.scenario_state.emplace();
+         m.scenario_state->wild.push_back(WildCircle{.x = 11, .y = 3, .radius = 1});
+       }},
+      {"a building on free land", block(6, 0, 12, 4), 3, true,
+       [](Match& m) { create_unit(m, UnitKind::City, 0, 3 * 13 + 9, UnitData::Structure{}); }},
+      {"a taker that holds land already", block(2, 0, 12, 2), 1, true},
+  };
+  for (const Case& c : cases) {
+    Match start = drawn_realms(rows, 3);
+    start.tick = 77;
+    start.flow_log_on = c.flow;
+    c.setup(start);
+    Match one_by_one = start;
+    u32 changed = 0;
+    for (u32 t : c.tiles) {
+      if (t >= one_by_one.tile_owner.size() || one_by_one.tile_owner[t] != 0) continue;
+      tile_owner_change(one_by_one, t, c.taker);
+      changed += one_by_one.tile_owner[t] == c.taker ? 1 : 0;
+    }
+    Match at_once = start;
+    EXPECT_EQ(claim_free_tiles(at_once, c.tiles, c.taker), changed) << c.name;
+    // A tile further in changes hands afterwards: the tiles around it join the
+    // border the same way in both.
+    tile_owner_change(one_by_one, 3 * w + 9, 2);
+    tile_owner_change(at_once, 3 * w + 9, 2);
+    EXPECT_EQ(at_once.tile_owner, one_by_one.tile_owner) << c.name;
+    EXPECT_EQ(at_once.tile_owned_at, one_by_one.tile_owned_at) << c.name;
+    EXPECT_EQ(at_once.tile_unit, one_by_one.tile_unit) << c.name;
+    for (u16 r = 0; r < at_once.players.size(); ++r) {
+      EXPECT_EQ(at_once.players[r].tiles, one_by_one.players[r].tiles) << c.name << ", realm " << r;
+      const std::span<const u32> a = border_tiles(at_once, r), b = border_tiles(one_by_one, r);
+      EXPECT_EQ(std::vector<u32>(a.begin(), a.end()), std::vector<u32>(b.begin(), b.end())) << c.name << ", realm " << r;
+    }
+    EXPECT_EQ(at_once.dirty_rows, one_by_one.dirty_rows) << c.name;
+    EXPECT_EQ(at_once.dirty_any, one_by_one.dirty_any) << c.name;
+    EXPECT_EQ(at_once.dirty_row_min, one_by_one.dirty_row_min) << c.name;
+    EXPECT_EQ(at_once.dirty_row_max, one_by_one.dirty_row_max) << c.name;
+    EXPECT_EQ(at_once.flow_log, one_by_one.flow_log) << c.name;
+    EXPECT_EQ(at_once.events, one_by_one.events) << c.name;
+  }
+}
+
+// The zone opens the same, wall tiles excepted, whatever order its list runs in.
+TEST(OutsiderClock, TheZoneOpensTheSameInAnyOrder) {
+  struct Case {
+    const char* name;
+    bool reversed;
+    bool repeats;
+  };
+  const std::vector<Case> cases = {{"ascending", false, false}, {"descending", true, false}, {"with repeats", false, true}};
+  std::optional<Match> first;
+  for (const Case& c : cases) {
+    Match m = neighbours_match({door_outsider()});
+    // Two zone tiles are walls for the whole match.
+    m.closed_mountains.push_back(2);
+    m.closed_mountains.push_back(25);
+    std::sort(m.closed_mountains.begin(), m.closed_mountains.end());
+    std::vector<u32>& zone = m.modes->outsider_state[0].home_tiles;
+    if (c.reversed) std::reverse(zone.begin(), zone.end());
+    if (c.repeats) zone.insert(zone.end(), zone.begin(), zone.begin() + 3);
+    m.tick = 600;
+    claim_outsider_zone(m, 0);
+    EXPECT_TRUE(tile_closed(m, 2) && tile_closed(m, 25)) << c.name;
+    EXPECT_FALSE(tile_closed(m, 0)) << c.name;
+    EXPECT_EQ(m.players[3].tiles, 10u) << c.name;
+    if (!first) {
+      first = m;
+      continue;
+    }
+    EXPECT_EQ(m.closed_mask, first->closed_mask) << c.name;
+    EXPECT_EQ(m.closed_on, first->closed_on) << c.name;
+    EXPECT_EQ(m.closed_land_count, first->closed_land_count) << c.name;
+    EXPECT_EQ(m.changed_rows, first->changed_rows) << c.name;
+    EXPECT_EQ(m.changed_row_min, first->changed_row_min) << c.name;
+    EXPECT_EQ(m.changed_row_max, first->changed_row_max) << c.name;
+    EXPECT_EQ(m.tile_owner, first->tile_owner) << c.name;
+    const std::span<const u32> a = border_tiles(m, 3), b = border_tiles(*first, 3);
+    EXPECT_EQ(std::vector<u32>(a.begin(), a.end()), std::vector<u32>(b.begin(), b.end())) << c.name;
+  }
 }
 
 // The tick notes each realm's tile count before its first phase, so a realm

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -151,6 +152,44 @@ TEST(OutsiderKit, SamLaunchersGoNextToThePostsInTurn) {
   EXPECT_EQ(sams[0], at(m, 5, 0));
   EXPECT_EQ(sams[1], at(m, 30, 0));
   EXPECT_EQ(sams[2], at(m, 1, 4));
+}
+
+// The nearest accepted candidate, the earlier in the list among equals; every
+// candidate tried leaves the list, the rest keep their order.
+TEST(OutsiderKit, TheNearestSiteTakesTheTriedOnesOffTheList) {
+  Match m = drawn_realms(rows_of(20, 5, [](u32, u32) { return 'a'; }), 1);
+  using XY = std::pair<u32, u32>;
+  struct Case {
+    const char* name;
+    std::vector<XY> candidates;
+    std::vector<XY> shallow;  // depth 1: never accepted
+    std::optional<XY> taken;
+    std::vector<XY> left;
+  };
+  const std::vector<Case> cases = {
+      {"the centre is refused, the earlier of two equals taken",
+       {{10, 2}, {9, 2}, {0, 0}, {11, 2}, {10, 4}}, {{10, 2}}, XY{9, 2}, {{0, 0}, {11, 2}, {10, 4}}},
+      {"the other order of the equals", {{11, 2}, {10, 4}, {9, 2}}, {}, XY{11, 2}, {{10, 4}, {9, 2}}},
+      {"nearer ones refused first", {{0, 0}, {12, 2}, {10, 3}, {19, 4}}, {{10, 3}, {12, 2}}, XY{19, 4}, {{0, 0}}},
+      {"every one refused", {{3, 3}, {4, 4}}, {{3, 3}, {4, 4}}, std::nullopt, {}},
+      {"none at all", {}, {}, std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    KitSites sites;
+    for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+      sites.tiles.push_back(t);
+      const bool shallow = std::any_of(c.shallow.begin(), c.shallow.end(),
+                                       [&](const XY& p) { return at(m, p.first, p.second) == t; });
+      sites.depth.push_back(shallow ? 1 : 5);
+    }
+    std::vector<u32> candidates, left;
+    for (const XY& p : c.candidates) candidates.push_back(at(m, p.first, p.second));
+    for (const XY& p : c.left) left.push_back(at(m, p.first, p.second));
+    const std::optional<u32> taken =
+        take_nearest_site(m, 1, UnitKind::City, at(m, 10, 2), candidates, sites, KitTally{});
+    EXPECT_EQ(taken, c.taken ? std::optional<u32>(at(m, c.taken->first, c.taken->second)) : std::nullopt) << c.name;
+    EXPECT_EQ(candidates, left) << c.name;
+  }
 }
 
 TEST(OutsiderKit, ADoorKitFacesItsNeighbours) {

@@ -1,0 +1,122 @@
+#include "wq_sim/game/tile_claims.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/tiles.h"
+
+namespace wq::sim {
+
+namespace {
+
+// The row of a tile and the first tile of that row, worked out again only when
+// the tile leaves the row of the one before: a list that runs row by row pays
+// one division a row.
+struct ClaimRowCursor {
+  u32 width = 1;
+  u32 row = 0;
+  u64 start = 0;
+  u64 end = 0;
+
+  void to(u32 tile) {
+    if (tile >= start && tile < end) return;
+    row = tile / width;
+    start = u64{row} * width;
+    end = start + width;
+  }
+};
+
+// The owner row tracker's mark, as `tile_owner_change` sets it.
+void claim_mark_owner_row(Match& m, u32 row) {
+  if (row >= m.dirty_rows.size()) return;
+  m.dirty_rows[row] = 1;
+  if (!m.dirty_any) {
+    m.dirty_row_min = row;
+    m.dirty_row_max = row;
+    m.dirty_any = true;
+  } else {
+    m.dirty_row_min = std::min(m.dirty_row_min, row);
+    m.dirty_row_max = std::max(m.dirty_row_max, row);
+  }
+}
+
+}  // namespace
+
+u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
+  const usize n = m.tile_owner.size();
+  u32 claimed = 0;
+  if (new_owner == 0 || new_owner >= m.players.size() || m.players[new_owner].tiles != 0) {
+    for (u32 t : tiles) {
+      if (t >= n || m.tile_owner[t] != 0) continue;
+      tile_owner_change(m, t, new_owner);
+      claimed += m.tile_owner[t] == new_owner ? 1 : 0;
+    }
+    return claimed;
+  }
+  const TileMap& map = *m.map;
+  u16* const owner = m.tile_owner.data();
+  const bool wild = m.scenario_state && !m.scenario_state->wild.empty();
+  ClaimRowCursor rows{.width = std::max<u32>(map.width, 1)};
+  constexpr u32 NO_ROW = std::numeric_limits<u32>::max();
+  u32 marked = NO_ROW;
+  u32 lowest = std::numeric_limits<u32>::max();
+  // The owners, up to the first tile that carries a building: from there the
+  // tiles go one by one, since a building handed over reads the owners around.
+  usize done = 0;
+  for (; done < tiles.size(); ++done) {
+    const u32 t = tiles[done];
+    if (t >= n || owner[t] != 0) continue;
+    if (tile_closed(m, t) || (wild && in_wild_circle(m, t))) continue;
+    if (m.tile_unit[t] != 0) break;
+    if (m.flow_log_on) {
+      FlowRecord record;
+      record.kind = 1;
+      record.a = 0;
+      record.b = new_owner;
+      record.words[0] = m.tick;
+      record.words[1] = t;
+      m.flow_log.push_back(record);
+    }
+    owner[t] = new_owner;
+    m.tile_owned_at[t] = m.tick;
+    rows.to(t);
+    if (rows.row != marked) {
+      claim_mark_owner_row(m, rows.row);
+      marked = rows.row;
+    }
+    ++claimed;
+    lowest = std::min(lowest, t);
+  }
+  m.players[new_owner].tiles += claimed;
+  // The border, against the owners as they stand now. The realm held nothing
+  // before, so its tiles are those just claimed: a claimed tile joins the
+  // border when it ends beside another owner, and no other realm's tile moves
+  // on or off its border (Nobody gave the tiles, and the taker was foreign to
+  // those beside them before as Nobody was). Each note of a border tile also
+  // drops the kept walks of the realms beside it, and the note of the lowest
+  // tile those of Nobody and the taker, as the notes tile by tile would.
+  if (claimed != 0) {
+    for (usize i = 0; i < done; ++i) {
+      const u32 t = tiles[i];
+      if (t >= n || owner[t] != new_owner) continue;
+      rows.to(t);
+      const u32 x = static_cast<u32>(t - rows.start);
+      const bool edge = any_neighbour_at(map, t, x, [owner, new_owner](u32 nb) { return owner[nb] != new_owner; });
+      if (edge || t == lowest) note_border_change(m, t, 0);
+    }
+    // Those notes also leave tiles inside the land that never joined: settled
+    // now, before a later note of the same tile could add up with them.
+    border_tiles(m, new_owner);
+  }
+  for (; done < tiles.size(); ++done) {
+    const u32 t = tiles[done];
+    if (t >= n || m.tile_owner[t] != 0) continue;
+    tile_owner_change(m, t, new_owner);
+    claimed += m.tile_owner[t] == new_owner ? 1 : 0;
+  }
+  return claimed;
+}
+
+}  // namespace wq::sim
