@@ -145,6 +145,7 @@ void compact_units(Match& match) {
   }
   match.units = std::move(kept);
   match.unit_ids = std::move(ids);
+  match.unit_id_index.rebuild(match.unit_ids);
   match.unit_id_base = next_base;
   for (u32& link : match.tile_unit) {
     if (link != 0) link = remapped(remap, link - 1) + 1;  // a dropped unit's tile gets 0
