@@ -200,7 +200,12 @@ bool orders_phase(Match& match, std::span<const Intent> intents) {
     return false;
   }
   if (match.winner && !match.playing_on) return false;
-  if (compaction_due(match)) compact_units(match);
+  if (compaction_due(match)) {
+    compact_units(match);
+  } else if (match.unit_id_index.empty() && !match.unit_ids.empty()) {
+    // A copy of the match starts without the index of its listed ids.
+    match.unit_id_index.rebuild(match.unit_ids);
+  }
   return true;
 }
 

@@ -19,7 +19,7 @@ namespace wq::sim {
 class UnitIdIndex {
  public:
   UnitIdIndex() = default;
-  // A copy is empty: the copied match searches its list until it compacts.
+  // A copy is empty: the copied match searches its list until its next tick.
   UnitIdIndex(const UnitIdIndex&) {}
   UnitIdIndex& operator=(const UnitIdIndex&) {
     cells_.clear();
@@ -31,6 +31,7 @@ class UnitIdIndex {
 
   // Made from the listed ids (ascending, each once), an id's slot its place.
   void rebuild(const std::vector<u32>& ids);
+  bool empty() const { return cells_.empty(); }
 
   // The slot the table names for the id, NONE when it names none.
   static constexpr u32 NONE = 0xFFFF'FFFF;
