@@ -81,11 +81,18 @@ const Unit* pick_chooser(const Match& match, const PickEntry& entry) {
   return at.found ? &match.units[at.slot] : nullptr;
 }
 
-bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry) {
-  const Unit* u = unit_on_tile(match, tile);
-  if (u == nullptr || !u->alive) return false;
+u32 tile_link(const Match& match, u32 tile) { return tile < match.tile_unit.size() ? match.tile_unit[tile] : 0; }
+
+bool pick_matches_link(const Match& match, u32 link, const PickEntry& entry) {
+  if (link == 0 || link - 1 >= match.units.size()) return false;
+  const Unit* u = &match.units[link - 1];
+  if (!u->alive) return false;
   if (u->kind != pick_building(entry.kind)) return false;
   return unit_id_of(match, u->index) == entry.building;
+}
+
+bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry) {
+  return pick_matches_link(match, tile_link(match, tile), entry);
 }
 
 bool pick_in_force(const Match& match, u32 tile, PickKind pick) {

@@ -12,6 +12,12 @@
 
 namespace wq::sim {
 
+// `pick_matches_building` for the tile's link as read from `tile_unit`
+// (`tile_link`: 0 for a tile off the map), for a walk that reads the links of
+// many tiles before it looks at any of their paths.
+u32 tile_link(const Match& match, u32 tile);
+bool pick_matches_link(const Match& match, u32 link, const PickEntry& entry);
+
 // A walk at place `i` calls this to ask the memory
 // for the link of the path 8 places on and for the unit of the path 4 places
 // on (the line of its slot, owner, life and kind, past its data), each when
