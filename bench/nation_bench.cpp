@@ -88,6 +88,7 @@ void nation_turn_cost(benchmark::State& state, Resolution resolution) {
   (void)tick_profile_report();
   for (auto _ : state) {
     Match m = played;
+    m.unit_id_index.rebuild(m.unit_ids);  // as the match has it from its next tick on
     std::vector<Intent> orders;
     const f64 start = thread_seconds();
     for (u32 t = played.tick; t < played.tick + 10; ++t) {
@@ -176,6 +177,7 @@ void BM_NationPathLists(benchmark::State& state) {
 // every nation: the Airports with an Airlift path in force.
 void BM_NationAirliftReadiness(benchmark::State& state) {
   Match m = late_match();
+  m.unit_id_index.rebuild(m.unit_ids);
   for (Realm& r : m.players) r.troops = std::max(r.troops, 1'000'000.0);  // past the fewest troops for a drop
   for (auto _ : state) {
     usize ready = 0;
@@ -194,6 +196,7 @@ void BM_TrenchStage(benchmark::State& state) {
   const Match& late = late_match();
   for (auto _ : state) {
     Match m = late;
+    m.unit_id_index.rebuild(m.unit_ids);
     const f64 start = thread_seconds();
     for (u32 t = late.tick; t < late.tick + 20; ++t) {
       m.tick = t;

@@ -5,6 +5,7 @@
 
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
 
 namespace wq::sim {
@@ -256,10 +257,20 @@ void run_trenches_stage(Match& match) {
     (on_slot(match, match.trenches[i].owner_a) ? redone : kept).push_back(i);
   }
   std::vector<DuePost> due;
+  usize place = 0;
+  const auto in_force = [&match](const PickEntry& e) { return match.tick >= e.active_at; };
   for (const auto& [tile, entry] : match.picks) {
+    fetch_choosers_ahead(match, place++, in_force);
     // A pick under its tarp is no live post's yet (`post_pick_live`): its
-    // unit need not be fetched.
-    if (match.tick < entry.active_at) continue;
+    // unit need not be fetched. Nor is a path whose chooser is no live Defense
+    // Post of a realm on its slot: a live post's path stands on its chooser
+    // (`chosen_by_realm`), so the tile's link need not be read for it.
+    if (!in_force(entry)) continue;
+    const Unit* chooser = pick_chooser(match, entry);
+    if (chooser == nullptr || !chooser->alive || chooser->kind != UnitKind::DefensePost || chooser->owner == 0 ||
+        !on_slot(match, chooser->owner)) {
+      continue;
+    }
     const Unit* u = unit_on_tile(match, tile);
     if (u == nullptr || !on_slot(match, u->owner)) continue;
     const std::optional<u16> owner = post_pick_live(match, tile);

@@ -31,6 +31,10 @@ UnitSlot unit_slot_index(const Match& match, u32 id) {
     return {slot < match.units.size(), static_cast<u32>(slot)};
   }
   if (listed == 0) return {false, 0};
+  // The slot the index names, when the list holds the id there.
+  if (const u32 hint = match.unit_id_index.slot_hint(id); hint < listed && match.unit_ids[hint] == id) {
+    return {hint < match.units.size(), hint};
+  }
   // Halving search for the last listed id not above `id`.
   usize base = 0;
   usize size = listed;
@@ -41,6 +45,21 @@ UnitSlot unit_slot_index(const Match& match, u32 id) {
   }
   const bool found = match.unit_ids[base] == id && base < match.units.size();
   return {found, static_cast<u32>(base)};
+}
+
+void UnitIdIndex::rebuild(const std::vector<u32>& ids) {
+  cells_.clear();
+  mask_ = 0;
+  if (ids.empty()) return;
+  usize size = 16;
+  while (size < 2 * ids.size()) size *= 2;
+  cells_.assign(size, Cell{});
+  mask_ = static_cast<u32>(size - 1);
+  for (usize slot = 0; slot < ids.size(); ++slot) {
+    u32 at = spot(ids[slot]);
+    while (cells_[at].slot != NONE) at = (at + 1) & mask_;
+    cells_[at] = Cell{.id = ids[slot], .slot = static_cast<u32>(slot)};
+  }
 }
 
 u32 unit_id_of(const Match& match, u32 slot) {

@@ -30,6 +30,7 @@
 #include "wq_sim/game/pair_queue.h"
 #include "wq_sim/game/sorted_map.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/game/unit_id_index.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
 #include "wq_sim/settings.h"
@@ -261,6 +262,9 @@ struct Match {
   std::vector<Unit> units;  // increasing id order; position = slot
   std::vector<u32> unit_ids;
   u32 unit_id_base = 0;
+  // The slots of the listed ids, made by the compaction that lists them
+  // (unit_id_index.h); not part of the state.
+  UnitIdIndex unit_id_index;
 
   // -- clocks, stream and end
   u32 tick = 0;

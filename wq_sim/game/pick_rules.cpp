@@ -81,11 +81,18 @@ const Unit* pick_chooser(const Match& match, const PickEntry& entry) {
   return at.found ? &match.units[at.slot] : nullptr;
 }
 
-bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry) {
-  const Unit* u = unit_on_tile(match, tile);
-  if (u == nullptr || !u->alive) return false;
+u32 tile_link(const Match& match, u32 tile) { return tile < match.tile_unit.size() ? match.tile_unit[tile] : 0; }
+
+bool pick_matches_link(const Match& match, u32 link, const PickEntry& entry) {
+  if (link == 0 || link - 1 >= match.units.size()) return false;
+  const Unit* u = &match.units[link - 1];
+  if (!u->alive) return false;
   if (u->kind != pick_building(entry.kind)) return false;
   return unit_id_of(match, u->index) == entry.building;
+}
+
+bool pick_matches_building(const Match& match, u32 tile, const PickEntry& entry) {
+  return pick_matches_link(match, tile_link(match, tile), entry);
 }
 
 bool pick_in_force(const Match& match, u32 tile, PickKind pick) {
@@ -154,8 +161,14 @@ void PickIndex::gather(const Match& match, std::initializer_list<PickKind> kinds
   const auto gathered = [wanted](const PickEntry& e) { return ((wanted >> static_cast<u8>(e.kind)) & 1) != 0; };
   usize place = 0;
   for (const auto& [tile, entry] : match.picks) {
-    fetch_pick_holders_ahead(match, place++, gathered);
-    if (!gathered(entry)) continue;
+    if (realm) {
+      fetch_choosers_ahead(match, place++, [&](const PickEntry& e) { return gathered(e) && match.tick >= e.active_at; });
+      if (!gathered(entry) || match.tick < entry.active_at) continue;
+      if (!chosen_by_realm(match, entry, pick_building(entry.kind), *realm)) continue;
+    } else {
+      fetch_pick_holders_ahead(match, place++, gathered);
+      if (!gathered(entry)) continue;
+    }
     const Unit* u = live_holder(match, tile, entry);
     if (u != nullptr && (!realm || u->owner == *realm)) {
       keys_.push_back({.realm = u->owner, .kind = static_cast<u8>(entry.kind), .active_at = entry.active_at, .tile = tile});
@@ -177,9 +190,10 @@ std::span<const u32> PickIndex::of(u16 realm, PickKind pick) const {
 std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize max) {
   std::vector<std::pair<u32, u32>> found;  // (active_at, tile)
   usize place = 0;
+  const UnitKind building = pick_building(pick);
   for (const auto& [tile, entry] : match.picks) {
-    fetch_pick_holders_ahead(match, place++, [pick](const PickEntry& e) { return e.kind == pick; });
-    if (entry.kind != pick) continue;
+    fetch_choosers_ahead(match, place++, [&](const PickEntry& e) { return e.kind == pick && match.tick >= e.active_at; });
+    if (entry.kind != pick || match.tick < entry.active_at || !chosen_by_realm(match, entry, building, realm)) continue;
     const Unit* u = live_holder(match, tile, entry);
     if (u != nullptr && u->owner == realm) found.emplace_back(entry.active_at, tile);
   }
@@ -191,8 +205,12 @@ std::vector<u32> picks_of(const Match& match, u16 realm, PickKind pick, usize ma
 
 u32 count_running_picks(const Match& match, u16 realm, PickKind pick) {
   u32 sum = 0;
+  usize place = 0;
+  const UnitKind building = pick_building(pick);
   for (const auto& [tile, entry] : match.picks) {
-    if (entry.kind != pick || match.tick < entry.active_at || !pick_matches_building(match, tile, entry)) continue;
+    fetch_choosers_ahead(match, place++, [&](const PickEntry& e) { return e.kind == pick && match.tick >= e.active_at; });
+    if (entry.kind != pick || match.tick < entry.active_at || !chosen_by_realm(match, entry, building, realm)) continue;
+    if (!pick_matches_building(match, tile, entry)) continue;
     const Unit* u = unit_on_tile(match, tile);
     if (u->kind == UnitKind::City && u->owner == realm) sum += building_level(*u);
   }

@@ -12,9 +12,16 @@
 
 namespace wq::sim {
 
+// `pick_matches_building` for the tile's link as read from `tile_unit`
+// (`tile_link`: 0 for a tile off the map), for a walk that reads the links of
+// many tiles before it looks at any of their paths.
+u32 tile_link(const Match& match, u32 tile);
+bool pick_matches_link(const Match& match, u32 link, const PickEntry& entry);
+
 // A walk at place `i` calls this to ask the memory
 // for the link of the path 8 places on and for the unit of the path 4 places
-// on, each when `wanted(entry)` holds for it, so that they are at hand when the
+// on (the line of its slot, owner, life and kind, past its data), each when
+// `wanted(entry)` holds for it, so that they are at hand when the
 // walk gets there. It reads the match and changes no answer.
 template <class Wanted>
 void fetch_pick_holders_ahead(const Match& match, usize i, Wanted&& wanted) {
@@ -28,9 +35,34 @@ void fetch_pick_holders_ahead(const Match& match, usize i, Wanted&& wanted) {
     const auto& [tile, entry] = first[static_cast<std::ptrdiff_t>(i + 4)];
     if (tile < match.tile_unit.size() && wanted(entry)) {
       const u32 link = match.tile_unit[tile];
-      if (link != 0 && link - 1 < match.units.size()) __builtin_prefetch(match.units.data() + (link - 1));
+      if (link != 0 && link - 1 < match.units.size()) __builtin_prefetch(&match.units[link - 1].index);
     }
   }
+}
+
+// A walk for one realm drops a path by the unit that chose it before it reads
+// the tile's link. The chooser lives in the slot its id names, and a path whose
+// building still matches stands on that very unit (ids belong to one slot
+// each, and a unit's `index` is its slot): when the chooser is gone, dead, of
+// another kind than the path's building or another realm's, the path is none
+// of the realm's live paths. True when the path may still be one.
+inline bool chosen_by_realm(const Match& match, const PickEntry& entry, UnitKind building, u16 realm) {
+  const UnitSlot at = unit_slot_index(match, entry.building);
+  if (!at.found) return false;
+  const Unit& u = match.units[at.slot];
+  return u.alive && u.kind == building && u.owner == realm;
+}
+
+// A walk for one realm at place `i` asks the memory for the chooser of the
+// path 6 places on (the line of its owner, life and kind) when `wanted(entry)`
+// holds for it. It changes no answer.
+template <class Wanted>
+void fetch_choosers_ahead(const Match& match, usize i, Wanted&& wanted) {
+  if (i + 6 >= match.picks.size()) return;
+  const PickEntry& entry = match.picks.begin()[static_cast<std::ptrdiff_t>(i + 6)].second;
+  if (!wanted(entry)) return;
+  const UnitSlot at = unit_slot_index(match, entry.building);
+  if (at.found) __builtin_prefetch(&match.units[at.slot].index);
 }
 
 }  // namespace wq::sim

@@ -145,6 +145,7 @@ void compact_units(Match& match) {
   }
   match.units = std::move(kept);
   match.unit_ids = std::move(ids);
+  match.unit_id_index.rebuild(match.unit_ids);
   match.unit_id_base = next_base;
   for (u32& link : match.tile_unit) {
     if (link != 0) link = remapped(remap, link - 1) + 1;  // a dropped unit's tile gets 0
@@ -199,7 +200,12 @@ bool orders_phase(Match& match, std::span<const Intent> intents) {
     return false;
   }
   if (match.winner && !match.playing_on) return false;
-  if (compaction_due(match)) compact_units(match);
+  if (compaction_due(match)) {
+    compact_units(match);
+  } else if (match.unit_id_index.empty() && !match.unit_ids.empty()) {
+    // A copy of the match starts without the index of its listed ids.
+    match.unit_id_index.rebuild(match.unit_ids);
+  }
   return true;
 }
 

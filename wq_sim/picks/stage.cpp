@@ -374,10 +374,18 @@ void mend_cracks(Match& m) {
 }  // namespace
 
 void prune_picks(Match& match) {
-  match.picks.erase_where([&match](usize i, const auto& pair) {
-    fetch_pick_holders_ahead(match, i, [](const PickEntry&) { return true; });
-    return !pick_matches_building(match, pair.first, pair.second);
-  });
+  // The links of every path's tile, read in one short run before any path is
+  // looked at (the link array has an entry for every tile of the map, so each
+  // read is far off in memory: a run of nothing but reads keeps many of them
+  // on the way at once), then the lines of their units asked for the same way.
+  std::vector<u32> links;
+  links.reserve(match.picks.size());
+  for (const auto& [tile, entry] : match.picks) links.push_back(tile_link(match, tile));
+  for (u32 link : links) {
+    if (link != 0 && link - 1 < match.units.size()) __builtin_prefetch(&match.units[link - 1].index);
+  }
+  match.picks.erase_where(
+      [&match, &links](usize i, const auto& pair) { return !pick_matches_link(match, links[i], pair.second); });
   std::vector<std::pair<u32, LitCharge>> out;
   for (const auto& [tile, charge] : match.lit_charges) {
     const PickEntry* e = pick_on(match, tile);

@@ -11,6 +11,7 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/tick.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -119,6 +120,76 @@ TEST(UnitSlotIndex, ListedIdsBeyondTheUnitsAreNotFound) {
   append_units(m, 1);
   EXPECT_EQ(unit_slot_index(m, 3), (UnitSlot{true, 0}));
   EXPECT_EQ(unit_slot_index(m, 6), (UnitSlot{false, 1}));
+}
+
+// The slot of an id by a walk of the listed ids, as the lookup must answer:
+// the last listed id not above it, found when it is the id itself.
+UnitSlot slot_by_walk(const Match& m, u32 id) {
+  if (id >= m.unit_id_base) {
+    const u64 slot = u64{m.unit_ids.size()} + (id - m.unit_id_base);
+    return {slot < m.units.size(), static_cast<u32>(slot)};
+  }
+  u32 last = 0;
+  for (u32 k = 0; k < m.unit_ids.size(); ++k) {
+    if (m.unit_ids[k] <= id) last = k;
+  }
+  const bool found = !m.unit_ids.empty() && m.unit_ids[last] == id && last < m.units.size();
+  return {found, last};
+}
+
+void expect_lookups_walk(const Match& m) {
+  const u32 top = m.unit_id_base + static_cast<u32>(m.units.size()) + 3;
+  for (u32 id = 0; id < top; ++id) EXPECT_EQ(unit_slot_index(m, id), slot_by_walk(m, id)) << "id " << id;
+  EXPECT_EQ(unit_slot_index(m, 0xFFFF'FFFFu), slot_by_walk(m, 0xFFFF'FFFFu));
+}
+
+// The tick's compaction leaves an index of the listed ids beside the list; the
+// lookup answers as the walk of the list does, whatever the index holds: after
+// compactions of many sizes and patterns of the dead, on a copy (which starts
+// without an index), and after the list is written by hand (an index made from
+// another list).
+TEST(UnitSlotIndex, TheIndexOfTheListedIdsAnswersAsTheWalk) {
+  struct Case {
+    const char* name;
+    u32 units;
+    u32 every;  // every `every`-th unit dies before each compaction
+    u32 rounds;
+  };
+  const Case cases[] = {
+      {"one unit, none dead", 1, 0, 1},          {"all dead", 40, 1, 1},
+      {"every other", 64, 2, 3},                 {"every third, many rounds", 300, 3, 5},
+      {"a long list, few dead", 3000, 97, 2},    {"first and last dead", 17, 16, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Match m = hand_built_match(40, 40, 1);
+    append_units(m, c.units);
+    for (u32 round = 0; round < c.rounds; ++round) {
+      for (u32 slot = 0; slot < m.units.size(); ++slot) {
+        if (c.every != 0 && (slot + round) % c.every == 0) m.units[slot].alive = false;
+      }
+      compact_units(m);
+      append_units(m, 5);
+      expect_lookups_walk(m);
+      for (u32 slot = 0; slot < m.units.size(); ++slot) {
+        EXPECT_EQ(unit_slot_index(m, unit_id_of(m, slot)), (UnitSlot{true, slot}));
+      }
+    }
+    const Match copy = m;
+    expect_lookups_walk(copy);
+    Match moved = std::move(m);
+    expect_lookups_walk(moved);
+    // A list written by hand beside an index made from the old one: shifted
+    // ids, a list longer than the units, and an empty list.
+    if (!moved.unit_ids.empty()) {
+      for (u32& id : moved.unit_ids) id += 1;
+      expect_lookups_walk(moved);
+      moved.units.resize(moved.unit_ids.size() / 2);
+      expect_lookups_walk(moved);
+      moved.unit_ids.clear();
+      expect_lookups_walk(moved);
+    }
+  }
 }
 
 TEST(RealmCulture, ByIdAndPastTheList) {

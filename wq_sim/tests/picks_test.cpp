@@ -273,6 +273,75 @@ TEST(PickMap, TheIndexAnswersAsTheWalksDo) {
   EXPECT_EQ(count_running_picks(m, 2, PickKind::Garrison), 4u);
 }
 
+// The prune keeps exactly the paths whose building still matches, in tile
+// order, whatever lies between them: a dead building, one replaced by a new
+// one, one of another kind, a tile whose link was cut, a link past the units
+// and a tile off the map, next to paths that stay, before and after a
+// compaction.
+TEST(PickMap, ThePruneKeepsThePathsWhoseBuildingMatches) {
+  Match m = halves();
+  struct Fitted {
+    u32 x, y;
+    UnitKind building;
+    PickKind pick;
+    const char* fate;  // what befalls the building; "" for nothing
+  };
+  const std::vector<Fitted> fitted{
+      {2, 2, UnitKind::City, PickKind::Garrison, ""},             {4, 2, UnitKind::City, PickKind::Garrison, "dies"},
+      {6, 2, UnitKind::DefensePost, PickKind::Bastion, ""},       {8, 2, UnitKind::City, PickKind::Bastion, ""},
+      {10, 2, UnitKind::Factory, PickKind::Foundry, "replaced"},  {12, 2, UnitKind::Factory, PickKind::Foundry, ""},
+      {14, 2, UnitKind::Port, PickKind::FreePort, "unlinked"},    {16, 2, UnitKind::Airport, PickKind::Airlift, ""},
+      {18, 2, UnitKind::SamLauncher, PickKind::Flak, "dies"},     {20, 2, UnitKind::SamLauncher, PickKind::Radar, ""},
+      {40, 5, UnitKind::MissileSilo, PickKind::DeepMagazine, ""}, {42, 5, UnitKind::Laboratory, PickKind::Observatory, "dies"},
+  };
+  for (const Fitted& f : fitted) {
+    const u32 tile = at(m, f.x, f.y);
+    put_building(m, f.x < 30 ? 1 : 2, f.building, tile);
+    picks_fit(m, tile, f.pick);
+  }
+  for (const Fitted& f : fitted) {
+    const u32 tile = at(m, f.x, f.y);
+    const std::string_view fate = f.fate;
+    if (fate == "dies") m.units[m.tile_unit[tile] - 1].alive = false;
+    if (fate == "unlinked") m.tile_unit[tile] = 0;
+    if (fate == "replaced") {
+      m.units[m.tile_unit[tile] - 1].alive = false;
+      put_building(m, 1, f.building, tile);
+    }
+  }
+  m.picks[at(m, 22, 2)] = PickEntry{.building = 7, .kind = PickKind::Garrison};
+  m.tile_unit[at(m, 22, 2)] = static_cast<u32>(m.units.size()) + 5;  // a link past the units
+  m.picks[60u * 20u + 3u] = PickEntry{.building = 0, .kind = PickKind::Garrison};  // off the map
+
+  const auto expect_prune_keeps_matches = [&m] {
+    std::vector<u32> want;
+    for (const auto& [tile, entry] : m.picks) {
+      if (pick_matches_building(m, tile, entry)) want.push_back(tile);
+    }
+    prune_picks(m);
+    std::vector<u32> kept;
+    for (const auto& [tile, entry] : m.picks) kept.push_back(tile);
+    EXPECT_EQ(kept, want);
+  };
+  expect_prune_keeps_matches();
+  EXPECT_EQ(m.picks.size(), 6u);
+  EXPECT_FALSE(m.picks.contains(at(m, 8, 2)));  // a City is no Defense Post
+  EXPECT_TRUE(m.picks.contains(at(m, 12, 2)));
+
+  // The same after a compaction moved the survivors down and listed their ids,
+  // with one more building gone.
+  m.units[m.tile_unit[at(m, 16, 2)] - 1].alive = false;
+  for (const Fitted& f : fitted) {
+    const u32 tile = at(m, f.x, f.y);
+    if (!m.picks.contains(tile) && m.tile_unit[tile] != 0) picks_fit(m, tile, f.pick);  // the new Foundry
+  }
+  compact_units(m);
+  ASSERT_FALSE(m.unit_ids.empty());
+  expect_prune_keeps_matches();
+  EXPECT_FALSE(m.picks.contains(at(m, 16, 2)));
+  EXPECT_TRUE(m.picks.contains(at(m, 10, 2)));
+}
+
 // ---------------------------------------------------------------- the orders
 
 TEST(PickOrders, APathBoughtComesIntoForceAfterItsFittingTicks) {
