@@ -839,6 +839,18 @@ std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, boo
   return path;
 }
 
+// The route from `from` in the box over the field: the one asked before over
+// the same steps when there is one, otherwise searched and kept.
+std::optional<std::vector<u32>> field_answer(RouteScratch& r, const TileMap& map, GoalField& f, u32 from,
+                                             const SearchBox& box) {
+  const auto kept = std::find_if(f.answers.begin(), f.answers.end(),
+                                 [&](const GoalField::Answer& a) { return a.from == from && a.box == box; });
+  if (kept != f.answers.end()) return kept->path;
+  std::optional<std::vector<u32>> path = field_route(r, map, f, from, box);
+  f.answers.push_back({.from = from, .box = box, .path = path});
+  return path;
+}
+
 }  // namespace
 
 std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to, bool water, u32 water_cost) {
@@ -895,15 +907,7 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
   for (usize i = 0; i < froms.size(); ++i) {
     const u32 from = froms[i];
     if (from >= tiles) continue;
-    const SearchBox box = clamped(map, route_box(map, from, to));
-    const auto kept = std::find_if(f.answers.begin(), f.answers.end(),
-                                   [&](const GoalField::Answer& a) { return a.from == from && a.box == box; });
-    if (kept != f.answers.end()) {
-      out[i] = kept->path;
-      continue;
-    }
-    out[i] = field_route(r, map, f, from, box);
-    f.answers.push_back({.from = from, .box = box, .path = out[i]});
+    out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));
   }
   return out;
 }
@@ -944,15 +948,7 @@ std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& ma
   r.field_cells.resize(f.now.size());
   for (usize i : asked) {
     const u32 from = froms[i];
-    const SearchBox box = clamped(map, route_box(map, from, to));
-    const auto kept = std::find_if(f.answers.begin(), f.answers.end(),
-                                   [&](const GoalField::Answer& a) { return a.from == from && a.box == box; });
-    if (kept != f.answers.end()) {
-      out[i] = kept->path;
-      continue;
-    }
-    out[i] = field_route(r, map, f, from, box);
-    f.answers.push_back({.from = from, .box = box, .path = out[i]});
+    out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));
   }
   return out;
 }
