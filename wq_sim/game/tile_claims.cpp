@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "wq_sim/game/border.h"
-#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -27,20 +26,6 @@ struct ClaimRowCursor {
     end = start + width;
   }
 };
-
-// The owner row tracker's mark, as `tile_owner_change` sets it.
-void claim_mark_owner_row(Match& m, u32 row) {
-  if (row >= m.dirty_rows.size()) return;
-  m.dirty_rows[row] = 1;
-  if (!m.dirty_any) {
-    m.dirty_row_min = row;
-    m.dirty_row_max = row;
-    m.dirty_any = true;
-  } else {
-    m.dirty_row_min = std::min(m.dirty_row_min, row);
-    m.dirty_row_max = std::max(m.dirty_row_max, row);
-  }
-}
 
 }  // namespace
 
@@ -70,20 +55,12 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
     if (t >= n || owner[t] != 0) continue;
     if (tile_closed(m, t) || (wild && in_wild_circle(m, t))) continue;
     if (m.tile_unit[t] != 0) break;
-    if (m.flow_log_on) {
-      FlowRecord record;
-      record.kind = 1;
-      record.a = 0;
-      record.b = new_owner;
-      record.words[0] = m.tick;
-      record.words[1] = t;
-      m.flow_log.push_back(record);
-    }
+    log_owner_change(m, t, 0, new_owner);
     owner[t] = new_owner;
     m.tile_owned_at[t] = m.tick;
     rows.to(t);
     if (rows.row != marked) {
-      claim_mark_owner_row(m, rows.row);
+      mark_owner_row(m, rows.row);
       marked = rows.row;
     }
     ++claimed;

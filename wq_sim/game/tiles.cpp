@@ -92,26 +92,31 @@ bool in_wild_circle(const Match& match, u32 tile) {
   return false;
 }
 
+void log_owner_change(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
+  if (!match.flow_log_on) return;
+  FlowRecord record;
+  record.kind = 1;
+  record.a = old_owner;
+  record.b = new_owner;
+  record.words[0] = match.tick;
+  record.words[1] = tile;
+  match.flow_log.push_back(record);
+}
+
+void mark_owner_row(Match& match, u32 row) {
+  mark_row(match.dirty_rows, match.dirty_row_min, match.dirty_row_max, match.dirty_any, row);
+}
+
 void tile_owner_change(Match& match, u32 tile, u16 new_owner) {
   const u16 old_owner = match.tile_owner[tile];
   if (old_owner == new_owner) return;
   if (new_owner == 0 && match.flag && match.flag->tile == tile) return;
   if (new_owner != 0 && (tile_closed(match, tile) || in_wild_circle(match, tile))) return;
 
-  if (match.flow_log_on) {
-    FlowRecord record;
-    record.kind = 1;
-    record.a = old_owner;
-    record.b = new_owner;
-    record.words[0] = match.tick;
-    record.words[1] = tile;
-    match.flow_log.push_back(record);
-  }
+  log_owner_change(match, tile, old_owner, new_owner);
   match.tile_owner[tile] = new_owner;
   match.tile_owned_at[tile] = match.tick;
-
-  const TileMap& map = *match.map;
-  mark_row(match.dirty_rows, match.dirty_row_min, match.dirty_row_max, match.dirty_any, tile / map.width);
+  mark_owner_row(match, tile / match.map->width);
 
   if (old_owner != 0) {
     Realm& old_realm = match.players[old_owner];

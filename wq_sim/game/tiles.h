@@ -25,6 +25,11 @@ namespace wq::sim {
 // Pass handed over, a Supply Hub's airhead dropped).
 void tile_owner_change(Match& match, u32 tile, u16 new_owner);
 
+// The flow log's record of a tile changing hands (when the log is on) and the
+// owner row tracker's mark of its row: what every change of owner writes.
+void log_owner_change(Match& match, u32 tile, u16 old_owner, u16 new_owner);
+void mark_owner_row(Match& match, u32 row);
+
 // An unfinished attack runs between the two (in either direction); false for
 // Nobody and for a realm with itself.
 bool attack_between(const Match& match, u16 a, u16 b);
