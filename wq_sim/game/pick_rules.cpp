@@ -69,24 +69,27 @@ bool pick_in_version(const Part3Off& off, PickKind pick) {
   return true;
 }
 
-const Unit* unit_on_tile(const Match& match, u32 tile) {
-  if (tile >= match.tile_unit.size()) return nullptr;
-  const u32 link = match.tile_unit[tile];
-  if (link == 0 || link - 1 >= match.units.size()) return nullptr;
-  return &match.units[link - 1];
+namespace {
+
+// The unit a tile link names, null for no link or one past the units.
+const Unit* unit_of_link(const Match& match, u32 link) {
+  return link == 0 || link - 1 >= match.units.size() ? nullptr : &match.units[link - 1];
 }
+
+}  // namespace
+
+u32 tile_link(const Match& match, u32 tile) { return tile < match.tile_unit.size() ? match.tile_unit[tile] : 0; }
+
+const Unit* unit_on_tile(const Match& match, u32 tile) { return unit_of_link(match, tile_link(match, tile)); }
 
 const Unit* pick_chooser(const Match& match, const PickEntry& entry) {
   const UnitSlot at = unit_slot_index(match, entry.building);
   return at.found ? &match.units[at.slot] : nullptr;
 }
 
-u32 tile_link(const Match& match, u32 tile) { return tile < match.tile_unit.size() ? match.tile_unit[tile] : 0; }
-
 bool pick_matches_link(const Match& match, u32 link, const PickEntry& entry) {
-  if (link == 0 || link - 1 >= match.units.size()) return false;
-  const Unit* u = &match.units[link - 1];
-  if (!u->alive) return false;
+  const Unit* u = unit_of_link(match, link);
+  if (u == nullptr || !u->alive) return false;
   if (u->kind != pick_building(entry.kind)) return false;
   return unit_id_of(match, u->index) == entry.building;
 }
