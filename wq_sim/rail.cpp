@@ -362,6 +362,22 @@ SearchBox route_box(const TileMap& map, u32 from, u32 to) {
           std::max(fy, ty) + ROUTE_MARGIN};
 }
 
+// The steps of `count` tiles of one row from tile `first` on: a rail's 1, land
+// by its height, water's `wet_step`. `railed`: the rail counts cover the map.
+inline void read_step_row(const Match& match, usize first, u32 count, u8 wet_step, bool railed, u8* out) {
+  const TileMap& map = *match.map;
+  for (u32 x = 0; x < count; ++x) {
+    const usize n = first + x;
+    const u8 byte = map.terrain[n];
+    u8 s = wet_step;
+    if ((byte & LAND_BIT) != 0) {
+      const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
+      s = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
+    }
+    out[x] = s;
+  }
+}
+
 // The steps of the box's tiles (clamped to the map), row by row: a land tile's
 // by its rail or height, a water tile's `wet_step`.
 void read_steps(const Match& match, const SearchBox& box, u8 wet_step, std::vector<u8>& grid) {
@@ -373,16 +389,7 @@ void read_steps(const Match& match, const SearchBox& box, u8 wet_step, std::vect
   for (u32 y = 0; y < bh; ++y) {
     const usize row = (static_cast<usize>(box.y0) + y) * map.width + static_cast<usize>(box.x0);
     u8* out = grid.data() + usize{y} * bw;
-    for (u32 x = 0; x < bw; ++x) {
-      const usize n = row + x;
-      const u8 byte = map.terrain[n];
-      u8 s = wet_step;
-      if ((byte & LAND_BIT) != 0) {
-        const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
-        s = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
-      }
-      out[x] = s;
-    }
+    read_step_row(match, row, bw, wet_step, railed, out);
   }
 }
 
@@ -409,16 +416,7 @@ void read_framed_steps(const Match& match, const SearchBox& region, u8 wet_step,
     u8* out = framed.data() + usize{y + 1} * fw;
     out[0] = out[fw - 1] = 0;
     out += 1;
-    for (u32 x = 0; x < rw; ++x) {
-      const usize n = row + x;
-      const u8 byte = map.terrain[n];
-      u8 st = wet_step;
-      if ((byte & LAND_BIT) != 0) {
-        const bool rail = railed ? match.rail_count[n] != 0 : n < match.rail_count.size() && match.rail_count[n] != 0;
-        st = rail ? 1 : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
-      }
-      out[x] = st;
-    }
+    read_step_row(match, row, rw, wet_step, railed, out);
   }
 }
 
