@@ -171,10 +171,7 @@ void trade_plane_phase(Match& match) {
   const TileMap& map = *match.map;
   std::vector<TradePlanesLauncher> sams;
   for (const Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::SamLauncher) continue;
-    if (const auto* st = u.data.get_if<UnitData::Structure>(); st != nullptr && (st->level < 1 || st->pending != 0)) {
-      continue;
-    }
+    if (!air::sam_ready_to_fire(u)) continue;
     sams.push_back({.tile = u.tile, .owner = u.owner, .x = map.x_of(u.tile), .y = map.y_of(u.tile), .reach = sam_reach(match, u)});
   }
   flights(match, sams);
