@@ -6,7 +6,8 @@
 // corridors, and open-sea searches that run out of their budget); and the cost of one naval
 // tick with 100 and 1,000 patrolling warships on an open sea of 1000 x 500 and
 // 4000 x 2000 tiles, which should grow with the ships and not with the map;
-// and one naval tick of a crowded sea at war around the ports of many realms.
+// and one naval tick of a crowded sea at war around the ports of many realms;
+// and the open-sea search run to the end of its budget.
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +119,26 @@ void BM_routes_memo_warm(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<i64>(state.iterations()));
 }
 BENCHMARK(BM_routes_memo_warm);
+
+// The open-sea search that a route tries last, between random pairs of the
+// world map's largest ocean that it cannot join within its budget of 30,000
+// tiles: in a match about half of all the tiles the sea searches take are
+// taken by such searches, each to the end of its budget.
+void BM_open_sea_budget_outs(benchmark::State& state) {
+  Match m = sea_only_match(world_map());
+  std::vector<std::pair<u32, u32>> pairs;
+  for (const auto& [a, b] : ocean_pairs(m, 256)) {
+    if (!sim::open_sea_route(m, a, b, 30000)) pairs.emplace_back(a, b);
+    if (pairs.size() == 32) break;
+  }
+  usize i = 0;
+  for (auto _ : state) {
+    const auto& [a, b] = pairs[i++ % pairs.size()];
+    benchmark::DoNotOptimize(sim::open_sea_route(m, a, b, 30000));
+  }
+  state.SetItemsProcessed(static_cast<i64>(state.iterations()));
+}
+BENCHMARK(BM_open_sea_budget_outs)->Unit(benchmark::kMicrosecond);
 
 // The first route of a match just set up on the world map (the setup itself
 // not timed): it should cost a route, not a pass over the router's per-tile

@@ -1,6 +1,7 @@
 // Routes over water: their shape, the memo, the Greek realms' ration of
 // searches and the small coastal queries.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <queue>
@@ -268,6 +269,23 @@ TEST(SeaPaths, AnswersAfterManySearchesAreThoseOfAFreshMatch) {
   Match copy = m;
   for (usize i = 0; i < pairs.size(); i += 7) {
     EXPECT_EQ(find_sea_path(copy, pairs[i].first, pairs[i].second), first[i]);
+  }
+}
+
+// The router's per-tile tables are moved onto large pages of memory when they
+// span several of them: the water bodies stay those of a fresh labelling, to
+// the last tile, and the search records start clear.
+TEST(SeaPaths, ThePreparedTablesKeepTheirContentsOnLargePages) {
+  std::vector<std::string> rows(64, std::string(96, '~'));
+  rows[10][10] = '.';
+  const Match small = sea_match(rows, 1);
+  for (const TileMap& map : {synthetic_map(2048, 1280), *small.map}) {
+    const Result<SeaRouter> r = prepare_sea_router(map);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->bodies, label_components(map.width, map.height, map.terrain, false).labels) << map.width;
+    ASSERT_EQ(r->marks.size(), map.tile_count());
+    EXPECT_TRUE(std::ranges::all_of(r->marks, [](const SeaMark& k) { return k.stamp == 0 && k.packed == 0; }))
+        << map.width;
   }
 }
 
