@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/large_pages.h"
 #include "wq_base/files.h"
 #include "wq_base/numeric.h"
 
@@ -115,6 +116,8 @@ Result<TileMap> build_tile_map(std::string name, u32 width, u32 height, std::vec
   m.height = height;
   m.resolution = Resolution::Quarter;
   m.nations = std::move(nations);
+  onto_large_pages(m.terrain);
+  onto_large_pages(m.land_labels);
   return m;
 }
 
@@ -484,6 +487,7 @@ WaterRoutes build_water_routes(const TileMap& map) {
     r.edge_start[i + 1] = static_cast<u32>(r.edge_to.size());
   }
   r.node_scratch.assign(nodes, 0);
+  onto_large_pages(r.tile_cell);
   return r;
 }
 

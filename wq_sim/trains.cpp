@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "wq_base/large_pages.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/economy.h"
@@ -46,7 +47,10 @@ bool rail_between(const Match& match, u32 a, u32 b) {
 }
 
 void count_rail(Match& match, const Rail& rail, bool laid) {
-  if (match.rail_count.size() != match.map->tile_count()) match.rail_count.assign(match.map->tile_count(), 0);
+  if (match.rail_count.size() != match.map->tile_count()) {
+    match.rail_count.assign(match.map->tile_count(), 0);
+    onto_large_pages(match.rail_count);
+  }
   for (u32 t : rail.path) {
     u8& n = match.rail_count[t];
     if (laid && n < 255) n += 1;

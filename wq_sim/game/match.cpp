@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "wq_base/large_pages.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/flow_record.h"
@@ -80,6 +81,11 @@ void size_tile_state(Match& m) {
   m.tile_owned_at.assign(n, 0);
   m.tile_unit.assign(n, 0);
   m.closed_mask.assign(n, 0);
+  // Read at scattered tiles by every stage.
+  onto_large_pages(m.tile_owner);
+  onto_large_pages(m.tile_owned_at);
+  onto_large_pages(m.tile_unit);
+  onto_large_pages(m.closed_mask);
   m.fallout.assign(n, 0);
   m.fallout_since.assign(n, 0);
   m.fallout_ends.assign(n, 0);

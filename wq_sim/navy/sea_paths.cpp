@@ -8,12 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <type_traits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
+#include "wq_base/large_pages.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
@@ -35,33 +31,6 @@ bool is_water(const TileMap& map, u32 tile) { return (map.terrain[tile] & LAND_B
 u32 manhattan(const TileMap& map, u32 a, u32 b) {
   const u32 ax = map.x_of(a), ay = map.y_of(a), bx = map.x_of(b), by = map.y_of(b);
   return (ax > bx ? ax - bx : bx - ax) + (ay > by ? ay - by : by - ay);
-}
-
-// Moves a per-tile table onto large pages of memory where the system has them
-// (Linux, 2 MiB), its contents kept. A search's steps up and down a row land a
-// row's width apart, and a query's tiles anywhere on the map: on small pages
-// nearly every such read misses the processor's cache of page addresses.
-// Each large page of the table is given back and written again from a copy,
-// so the table is whole and in use before the first search, as before.
-template <class T>
-void onto_large_pages(std::vector<T>& table) {
-  static_assert(std::is_trivially_copyable_v<T>);
-#if defined(__linux__)
-  constexpr std::uintptr_t LARGE = std::uintptr_t{1} << 21;
-  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(table.data());
-  const std::uintptr_t first = (start + LARGE - 1) & ~(LARGE - 1);
-  const std::uintptr_t last = (start + table.size() * sizeof(T)) & ~(LARGE - 1);
-  if (last <= first || madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE) != 0) return;
-  std::vector<unsigned char> kept(LARGE);
-  for (std::uintptr_t at = first; at < last; at += LARGE) {
-    void* page = reinterpret_cast<void*>(at);
-    std::memcpy(kept.data(), page, LARGE);
-    if (madvise(page, LARGE, MADV_DONTNEED) != 0) continue;
-    std::memcpy(page, kept.data(), LARGE);
-  }
-#else
-  (void)table;
-#endif
 }
 
 void size_search_state(SeaRouter& r, const TileMap& map) {
