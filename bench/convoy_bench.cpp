@@ -12,7 +12,8 @@
 //   go: each asked alone (0) or, past the land routes, the wet ones asked
 //   together (1), where the silo's cost field serves every search; a rail laid and taken up each time, so that no
 //   kept answer serves. (2) as (1), with 64 rails laid all over the region each time, as a realm's warheads
-//   come every few hundred ticks while the realms build: the kept field mended where its steps fell.
+//   come every few hundred ticks while the realms build: the kept field mended where its steps fell. (3) as (1)
+//   with the rail laid beside the silo, so that the land routes that find none are asked again each time.
 //   ConvoyLandRoutesTogether: eight reactors of Europe and Asia sending over land to one silo in Siberia, each
 //   asked alone (0) or together (1), a rail laid and taken up each time.
 
@@ -107,7 +108,10 @@ void ConvoyRoutesTogether(benchmark::State& state) {
   for (const auto& [x, y] : REACTORS) froms.push_back(y * map.width + x);
   const u32 silo = 121 * map.width + 865;
   std::vector<u32> land;
-  for (u32 t = 600 * map.width + 1800; land.size() < 64; ++t) {
+  // (3) as (1) with the rail beside the silo, inside every route's box, as a
+  // realm builds around its own silo: no kept answer serves the land routes
+  // that find none either.
+  for (u32 t = state.range(0) == 3 ? 118 * map.width + 850 : 600 * map.width + 1800; land.size() < 64; ++t) {
     if (map.is_land(t)) land.push_back(t);
   }
   // Land tiles all over the region, laid with rails 64 at a time and, once
@@ -147,7 +151,7 @@ void ConvoyRoutesTogether(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(ConvoyRoutesTogether)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvoyRoutesTogether)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void ConvoyLandRoutesTogether(benchmark::State& state) {
   Match m = convoy_bench_match();

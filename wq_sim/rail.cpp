@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "wq_sim/game/tiles.h"
@@ -118,6 +119,22 @@ constexpr usize KEPT_FIELD_BYTES = usize{48} << 20;
 // The most fallen steps for which a kept field is mended rather than made again.
 constexpr usize MENDED_STEPS = 16;
 
+// A route over land found to be none: the map it was asked on, the box and the
+// two ends. Over land every land tile of the box can be entered whatever its
+// rail, and water by none, so whether a route exists depends on the map's land
+// inside the box alone: the answer holds for as long as the match plays on that
+// map (a terrain change replaces the map). The map is held weakly, so that its
+// control block, and with it the map's identity, cannot pass to another map.
+struct NoLandRoute {
+  std::weak_ptr<const TileMap> map;
+  const TileMap* tiles = nullptr;
+  SearchBox box;
+  u32 from = 0;
+  u32 to = 0;
+  u64 used = 0;
+};
+constexpr usize KEPT_NO_LAND_ROUTES = 256;
+
 struct RouteScratch {
   std::vector<u8> grid;  // the box's steps, row by row, unframed
   std::vector<RouteCell> cells;
@@ -132,6 +149,8 @@ struct RouteScratch {
   u64 uses = 0;
   std::vector<GoalField> fields;
   u64 field_uses = 0;
+  std::vector<NoLandRoute> no_land_routes;
+  u64 no_land_uses = 0;
   // The steps of a kept field's region read afresh, framed as its `now`.
   std::vector<u8> region_now;
   // The mending of a field's costs below its level: the first offers (cost
@@ -147,6 +166,34 @@ struct RouteScratch {
 RouteScratch& route_scratch() {
   thread_local RouteScratch scratch;
   return scratch;
+}
+
+bool same_map(const NoLandRoute& k, const Match& match) {
+  return k.tiles == match.map.get() && !k.map.expired() && !k.map.owner_before(match.map) &&
+         !match.map.owner_before(k.map);
+}
+
+// Over land, from `from` to `to` inside `box` (clamped) on the match's map, no
+// route was found before.
+bool known_no_land_route(RouteScratch& r, const Match& match, u32 from, u32 to, const SearchBox& box) {
+  for (NoLandRoute& k : r.no_land_routes) {
+    if (k.from == from && k.to == to && k.box == box && same_map(k, match)) {
+      k.used = ++r.no_land_uses;
+      return true;
+    }
+  }
+  return false;
+}
+
+void keep_no_land_route(RouteScratch& r, const Match& match, u32 from, u32 to, const SearchBox& box) {
+  // Those of a map no longer played go first, then the longest unused.
+  std::erase_if(r.no_land_routes, [](const NoLandRoute& k) { return k.map.expired(); });
+  if (r.no_land_routes.size() >= KEPT_NO_LAND_ROUTES) {
+    r.no_land_routes.erase(std::min_element(r.no_land_routes.begin(), r.no_land_routes.end(),
+                                            [](const NoLandRoute& a, const NoLandRoute& b) { return a.used < b.used; }));
+  }
+  r.no_land_routes.push_back(
+      {.map = match.map, .tiles = match.map.get(), .box = box, .from = from, .to = to, .used = ++r.no_land_uses});
 }
 
 // The kept answer asked with the same box, map width, ends and steps as
@@ -366,6 +413,17 @@ SearchBox route_box(const TileMap& map, u32 from, u32 to) {
 // by its height, water's `wet_step`. `railed`: the rail counts cover the map.
 inline void read_step_row(const Match& match, usize first, u32 count, u8 wet_step, bool railed, u8* out) {
   const TileMap& map = *match.map;
+  if (railed) {
+    // Every tile's rail count read, a water tile's unused: no branch a tile.
+    const u8* terrain = map.terrain.data() + first;
+    const u8* rails = match.rail_count.data() + first;
+    for (u32 x = 0; x < count; ++x) {
+      const u8 byte = terrain[x];
+      const u8 land = rails[x] != 0 ? u8{1} : static_cast<u8>(3 + (byte & MAGNITUDE_MASK) / 12u);
+      out[x] = (byte & LAND_BIT) != 0 ? land : wet_step;
+    }
+    return;
+  }
   for (u32 x = 0; x < count; ++x) {
     const usize n = first + x;
     const u8 byte = map.terrain[n];
@@ -630,16 +688,26 @@ void settle(GoalField& f, u32 tile) {
       u32 at = spoke + step;
       if (at >= spokes) at -= spokes;
       std::vector<u32>& later = ring[at];
+      // The four offers without a branch each: every neighbour is written
+      // at the bucket's end and counted only when the offer is cheaper (its
+      // cost takes the lower of the two), in the same order as one by one.
+      const usize base = later.size();
+      later.resize(base + 4);
+      u32* out = later.data() + base;
+      usize added = 0;
       const auto offer = [&](u32 p) __attribute__((always_inline)) {
-        if (next >= cost[p]) return;
-        cost[p] = next;
-        later.push_back(p);
-        waiting += 1;
+        const u32 old = cost[p];
+        const bool cheaper = next < old;
+        cost[p] = cheaper ? next : old;
+        out[added] = p;
+        added += cheaper ? 1 : 0;
       };
       offer(n - 1);
       offer(n + 1);
       offer(n - fw);
       offer(n + fw);
+      later.resize(base + added);
+      waiting += added;
     }
     waiting -= size;
     bucket.clear();
@@ -857,6 +925,11 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
   if (from >= tiles || to >= tiles) return std::nullopt;
   if (!water) {
     if (!map.is_land(from) || !map.is_land(to)) return std::nullopt;
+    // No route over land found before on this map stays none (with tiles
+    // barred since, the flood would find none either).
+    RouteScratch& r = route_scratch();
+    const SearchBox box = clamped(map, route_box(map, from, to));
+    if (known_no_land_route(r, match, from, to, box)) return std::nullopt;
     if (routes_may_be_barred(match)) {
       if (!land_reachable(match, from, to, route_box(map, from, to))) return std::nullopt;
     } else if (map.land_labels.size() == tiles && map.land_labels[from] != map.land_labels[to]) {
@@ -866,6 +939,9 @@ std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to,
     // With nothing barred the flood's answer is the search's own: the search
     // over land inside the same box finds a route exactly when the flood
     // reaches the goal.
+    std::optional<std::vector<u32>> path = routed(match, from, to, false, 0);
+    if (!path) keep_no_land_route(r, match, from, to, box);
+    return path;
   }
   return routed(match, from, to, water, water_cost);
 }
@@ -920,11 +996,13 @@ std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& ma
   // their boxes.
   const bool may_bar = routes_may_be_barred(match);
   const bool labelled = map.land_labels.size() == tiles;
+  RouteScratch& r = route_scratch();
   std::vector<usize> asked;
   SearchBox region;
   for (usize i = 0; i < froms.size(); ++i) {
     const u32 from = froms[i];
     if (from >= tiles || !map.is_land(from)) continue;
+    if (known_no_land_route(r, match, from, to, clamped(map, route_box(map, from, to)))) continue;
     if (may_bar) {
       if (!land_reachable(match, from, to, route_box(map, from, to))) continue;
     } else if (labelled && map.land_labels[from] != map.land_labels[to]) {
@@ -939,14 +1017,16 @@ std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& ma
   // One field serves all when there are several to ask.
   if (asked.size() < 2) {
     for (usize i : asked) out[i] = routed(match, froms[i], to, false, 0);
-    return out;
+  } else {
+    GoalField& f = goal_field(r, match, to, region, NO_STEP);
+    r.field_cells.resize(f.now.size());
+    for (usize i : asked) {
+      const u32 from = froms[i];
+      out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));
+    }
   }
-  RouteScratch& r = route_scratch();
-  GoalField& f = goal_field(r, match, to, region, NO_STEP);
-  r.field_cells.resize(f.now.size());
   for (usize i : asked) {
-    const u32 from = froms[i];
-    out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));
+    if (!out[i]) keep_no_land_route(r, match, froms[i], to, clamped(map, route_box(map, froms[i], to)));
   }
   return out;
 }

@@ -520,6 +520,47 @@ TEST(RailRoute, KeptFieldsOfSeveralGoalsAgreeWithAPlainSearchAsRailsChange) {
   }
 }
 
+// No route over land, once found, stays none while the match plays on that map
+// whatever rails are laid (alone or asked together with others to one goal),
+// and is searched again on another map: here the land joins the two ends only
+// below the route's box until a tile of the channel rises; on the first map
+// again the answer is none once more.
+TEST(RailRoute, NoLandRouteStaysNoneOnItsMapAndIsAskedAgainOnAnother) {
+  std::vector<std::string> rows(30, std::string(16, '.'));
+  for (u32 y = 0; y + 1 < rows.size(); ++y) rows[y][6] = '~';
+  Match m = testing::war_match(testing::map_from_rows(rows), 1);
+  m.rail_count.assign(m.map->tile_count(), 0);
+  const std::shared_ptr<const TileMap> split = m.map;
+  auto joined = std::make_shared<TileMap>(*split);
+  joined->terrain[at(m, 6, 5)] = static_cast<u8>(LAND_BIT | 4);
+  joined->land_labels.clear();
+  const u32 to = at(m, 12, 2);
+  const std::vector<u32> froms{at(m, 2, 2), at(m, 1, 0), at(m, 14, 3)};
+  enum class Change { None, Rails, Joined, Split, ClosedOn };
+  for (Change change : {Change::None, Change::None, Change::Rails, Change::Joined, Change::Rails, Change::Split,
+                        Change::ClosedOn}) {
+    if (change == Change::Rails) {
+      for (u32 t = 0; t < m.map->tile_count(); t += 3) m.rail_count[t] ^= 1;
+    } else if (change == Change::Joined) {
+      m.map = joined;
+    } else if (change == Change::Split) {
+      m.map = split;
+    } else if (change == Change::ClosedOn) {
+      m.closed_mask.assign(m.map->tile_count(), 0);
+      m.closed_on = 1;
+    }
+    const auto together = rail_land_routes_to(m, froms, to);
+    ASSERT_EQ(together.size(), froms.size());
+    for (usize k = 0; k < froms.size(); ++k) {
+      const auto alone = rail_route(m, froms[k], to, false, 0);
+      const auto plain = plain_route(m, froms[k], to, false, 0);
+      EXPECT_EQ(alone, plain) << static_cast<int>(change) << " " << k;
+      EXPECT_EQ(together[k], plain) << static_cast<int>(change) << " " << k;
+      EXPECT_EQ(plain.has_value(), m.map == joined || k == 2) << static_cast<int>(change) << " " << k;
+    }
+  }
+}
+
 // Reactors whose warheads are ready in the same tick send them in their order,
 // each by its own route: over land where it can, else across the water.
 TEST(ReactorBatch, ReactorsReadyTogetherSendByTheirOwnRoutesInOrder) {
