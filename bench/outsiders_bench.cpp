@@ -32,6 +32,7 @@
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/step.h"
@@ -132,6 +133,7 @@ void swiss_ticks(benchmark::State& state, u32 from, u32 to, u32 arrival = ARRIVA
   bench::step_to(start, from);
   f64 seconds = 0.0, slowest = 0.0;
   u64 ticks = 0;
+  usize records = 0;
   for (auto _ : state) {
     Match m = start;
     f64 took = 0.0;
@@ -141,6 +143,7 @@ void swiss_ticks(benchmark::State& state, u32 from, u32 to, u32 arrival = ARRIVA
       const f64 one = thread_seconds() - begin;
       took += one;
       slowest = std::max(slowest, one);
+      records = std::max(records, m.flow_log.size());
       ++ticks;
     }
     state.SetIterationTime(took);
@@ -148,6 +151,7 @@ void swiss_ticks(benchmark::State& state, u32 from, u32 to, u32 arrival = ARRIVA
   }
   state.counters["ms/tick"] = seconds * 1000.0 / static_cast<f64>(std::max<u64>(ticks, 1));
   state.counters["slowest ms"] = slowest * 1000.0;
+  if (flow_log) state.counters["most log records"] = static_cast<f64>(records);
 }
 
 void BM_NeighboursWarning(benchmark::State& state) { swiss_ticks(state, 150, 250); }
@@ -155,6 +159,10 @@ void BM_NeighboursArrival(benchmark::State& state) { swiss_ticks(state, ARRIVAL 
 constexpr u32 LATE_ARRIVAL = 9000;
 void BM_NeighboursLateArrival(benchmark::State& state) {
   swiss_ticks(state, LATE_ARRIVAL - 1, LATE_ARRIVAL + 2, LATE_ARRIVAL, true);
+}
+// The same ticks with the flow log off: what the log adds is the difference.
+void BM_NeighboursLateArrivalNoLog(benchmark::State& state) {
+  swiss_ticks(state, LATE_ARRIVAL - 1, LATE_ARRIVAL + 2, LATE_ARRIVAL, false);
 }
 
 void BM_OutsidersClockFull(benchmark::State& state) { clock_cost(state, Resolution::Full); }
@@ -167,4 +175,5 @@ BENCHMARK(BM_OutsidersClockQuarter)->UseManualTime()->Unit(benchmark::kMicroseco
 BENCHMARK(BM_NeighboursWarning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_NeighboursArrival)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NeighboursLateArrival)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NeighboursLateArrivalNoLog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 WQ_BENCH_MAIN();

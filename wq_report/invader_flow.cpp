@@ -75,7 +75,8 @@ void tally_invader_flow(InvaderFlow& f, const Match& m, const Receipts* receipts
       if (boat->owner == invader) boat_events += 1;
     }
   }
-  for (const sim::FlowRecord& r : m.flow_log) {
+  // The blasts and boats home are whole records: the tile changes are not walked.
+  for (const sim::FlowRecord& r : m.flow_log.whole_records()) {
     if (r.kind == FLOW_BLAST && r.b == invader && r.words[0] == t) {
       f.nukes += 1;
       f.nuked += r.amounts[0] + r.amounts[1] + r.amounts[2];

@@ -268,7 +268,7 @@ void observe_census_tick(NkCensus& c, const Match& m, std::span<const sim::Event
   // The parade receipts of the step, by their launch.
   ParadeMarks parades;
   if (s.cultures && m.flow_log_on) {
-    for (const sim::FlowRecord& f : m.flow_log) {
+    for (const sim::FlowRecord& f : m.flow_log.whole_records()) {
       if (f.kind != PARADE_FLOW || !nk_in(s, f.a)) continue;
       if (!c.parade_serials_seen.insert(f.words[0]).second) {
         c.parade_source_failures += 1;

@@ -473,8 +473,9 @@ void claim_outsider_zone(Match& m, usize record) {
   m.events.push_back(events::OutsidersArrived{.who = me, .tiles = claimed, .troops = m.players[me].troops});
 }
 
-// Room in the flow log for a record of every tile of the zones claimed this
-// tick, made at once rather than grown record by record.
+// Room in the flow log for a tile change of every tile of the zones claimed
+// this tick, made at once rather than grown record by record (none is made when
+// the room set_flow_log made holds them).
 void reserve_zone_records(Match& m) {
   if (!m.flow_log_on) return;
   usize room = 0;
@@ -484,7 +485,7 @@ void reserve_zone_records(Match& m) {
     if (m.tick < o.arrival_tick || lands(cast_entry(m, i))) continue;
     room += o.home_tiles.size();
   }
-  if (room != 0) m.flow_log.reserve(m.flow_log.size() + room);
+  if (room != 0) m.flow_log.reserve_tile_changes(room);
 }
 
 void outsiders_clock(Match& m) {

@@ -334,7 +334,17 @@ TEST(NkCensusLines, ParadeReceiptsMakePartyLaunches) {
     f.words = {serial, silo, target};
     return f;
   };
-  m.flow_log = {receipt(70, 5, 9, true), receipt(71, 5, 9, true), receipt(70, 5, 9, true), receipt(72, 6, 9, false)};
+  // Tiles that change hands in the same tick sit among the receipts.
+  const auto taken = [](u32 tile) {
+    sim::FlowRecord f;
+    f.kind = 1;
+    f.b = 3;
+    f.words = {1, tile};
+    return f;
+  };
+  m.flow_log = {taken(4),  receipt(70, 5, 9, true), taken(5), taken(6), receipt(71, 5, 9, true),
+                receipt(70, 5, 9, true), taken(7), receipt(72, 6, 9, false)};
+  ASSERT_EQ(m.flow_log.tile_changes(), 4u);
   observe_census_tick(c, m,
                       std::vector<Event>{
                           ev::NukeLaunched{.owner = 3, .kind = sim::NukeKind::Atom, .target = 9, .silo = 5},

@@ -51,8 +51,13 @@ TEST(InvaderFlow, TheBalanceAndItsResidual) {
   // 100 of a foe's, losses both ways, a blast and a grant.
   m.tick = 700;
   m.players[3].troops = 4'000.0;
+  // The blasts among the tick's tile changes (kept short by the log) all count.
+  m.flow_log.push_tile_change(700, 5, 0, 3);
   m.flow_log.push_back(blast(3, 700, 300.0, 50.0, 0.0));
+  m.flow_log.push_tile_change(700, 6, 3, 1);
+  m.flow_log.push_tile_change(700, 7, 3, 1);
   m.flow_log.push_back(blast(3, 700, -1.0, 0.0, std::nan("")));
+  m.flow_log.push_tile_change(700, 8, 0, 3);
   receipts.push_back({17, {3, 700}, {250.0}});
   const std::vector<Event> events{
       ev::AttackStarted{.attacker = 3, .target = 1, .troops = 3'000.0},

@@ -96,6 +96,12 @@ void size_tile_state(Match& m) {
 void set_flow_log(Match& match, bool on) {
   match.flow_log_on = on;
   match.flow_log.clear();
+  if (!on) return;
+  // The dearest tick known ahead claims every outsider's zone at once: its
+  // tile changes get their memory now, once, rather than in that tick.
+  usize zones = 0;
+  for (const LiveOutsider& o : match.modes->outsider_state) zones += o.home_tiles.size();
+  if (zones != 0) match.flow_log.reserve_tile_changes(zones + zones / 16);
 }
 
 }  // namespace wq::sim

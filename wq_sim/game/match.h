@@ -27,6 +27,7 @@
 #include "wq_sim/encircle_walks.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/flow_log.h"
 #include "wq_sim/game/pair_queue.h"
 #include "wq_sim/game/sorted_map.h"
 #include "wq_sim/game/unit.h"
@@ -206,7 +207,6 @@ struct BeachheadCamp;     // leaders_record.h
 struct PickEntry;         // picks_record.h
 struct RealmRules;        // picks_record.h
 struct OutsiderLogEntry;  // outsider_log_record.h
-struct FlowRecord;        // flow_record.h
 struct NavyRecord;
 struct AirRecord;
 struct SpaceRecord;
@@ -372,7 +372,7 @@ struct Match {
   // air and fighters, trains, nukes to fallout, diplomacy to the end); read by
   // headless drivers, never by the simulation.
   std::array<f32, 8> section_ms{};
-  std::vector<FlowRecord> flow_log;
+  FlowLog flow_log;  // flow_log.h; its records in flow_record.h
   bool flow_log_on = false;
   // The outsiders' receipts, present only while a headless check keeps them
   // (outsider_clock.h); the simulation never reads them.

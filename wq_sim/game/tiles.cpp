@@ -94,13 +94,7 @@ bool in_wild_circle(const Match& match, u32 tile) {
 
 void log_owner_change(Match& match, u32 tile, u16 old_owner, u16 new_owner) {
   if (!match.flow_log_on) return;
-  FlowRecord record;
-  record.kind = 1;
-  record.a = old_owner;
-  record.b = new_owner;
-  record.words[0] = match.tick;
-  record.words[1] = tile;
-  match.flow_log.push_back(record);
+  match.flow_log.push_tile_change(match.tick, tile, old_owner, new_owner);
 }
 
 void mark_owner_row(Match& match, u32 row) {

@@ -1,0 +1,65 @@
+// The flow log's container: the members that copy, compare and make room.
+#include "wq_sim/game/flow_log.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "wq_base/panic.h"
+#include "wq_sim/game/flow_record.h"
+
+namespace wq::sim {
+
+FlowLog::FlowLog() = default;
+
+FlowLog::FlowLog(std::initializer_list<FlowRecord> records) {
+  for (const FlowRecord& r : records) push_back(r);
+}
+
+FlowLog::FlowLog(const FlowLog& other) : records_(other.records_), tiles_(other.tiles_), runs_(other.runs_) {
+  reserve_tile_changes(other.room_ - std::min(other.room_, tiles_.size()));
+}
+
+FlowLog::FlowLog(FlowLog&& other) noexcept = default;
+
+FlowLog& FlowLog::operator=(const FlowLog& other) {
+  if (this == &other) return *this;
+  records_ = other.records_;
+  tiles_ = other.tiles_;
+  runs_ = other.runs_;
+  reserve_tile_changes(other.room_ - std::min(other.room_, tiles_.size()));
+  return *this;
+}
+
+FlowLog& FlowLog::operator=(FlowLog&& other) noexcept = default;
+
+FlowLog::~FlowLog() = default;
+
+FlowRecord FlowLog::operator[](usize i) const {
+  WQ_ASSERT(i < size(), "a flow log record past the end of the log");
+  usize before = 0;  // whole records before run k
+  for (const FlowTileRun& run : runs_) {
+    if (i < run.at - before) return records_[before + i];
+    i -= run.at - before;
+    before = run.at;
+    if (i < run.count) return tile_change_record(run.tick, tiles_[run.first + i]);
+    i -= run.count;
+  }
+  return records_[before + i];
+}
+
+void FlowLog::reserve_tile_changes(usize more) {
+  const usize count = tiles_.size() + more;
+  room_ = std::max(room_, count);
+  if (tiles_.capacity() >= count) return;
+  // Made and touched here, so that the tick that writes them pays for neither.
+  const usize had = tiles_.size();
+  tiles_.reserve(count);
+  tiles_.resize(count);
+  tiles_.resize(had);
+}
+
+bool operator==(const FlowLog& x, const FlowLog& y) {
+  return x.records_ == y.records_ && x.tiles_ == y.tiles_ && x.runs_ == y.runs_;
+}
+
+}  // namespace wq::sim

@@ -1,0 +1,149 @@
+// The flow log keeps a tile's change of owner short and every other record
+// whole: a walk over it, an index into it and a comparison of two logs must
+// still see every record whole, in the order written.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "wq_sim/game/flow_record.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::sim {
+namespace {
+
+FlowRecord tile_change(u32 tick, u32 tile, u16 from, u16 to) {
+  FlowRecord r;
+  r.kind = FLOW_TILE_OWNER;
+  r.a = from;
+  r.b = to;
+  r.words[0] = tick;
+  r.words[1] = tile;
+  return r;
+}
+
+FlowRecord other(u8 kind, u32 word) {
+  FlowRecord r;
+  r.kind = kind;
+  r.words[0] = word;
+  r.amounts[0] = 1.5;
+  return r;
+}
+
+// Kind 1 with more than the short form holds: kept whole.
+FlowRecord flagged_change() {
+  FlowRecord r = tile_change(7, 9, 1, 2);
+  r.flag = 1;
+  return r;
+}
+FlowRecord change_with_word() {
+  FlowRecord r = tile_change(7, 9, 1, 2);
+  r.words[6] = 4;
+  return r;
+}
+FlowRecord change_with_negative_zero() {
+  FlowRecord r = tile_change(7, 9, 1, 2);
+  r.amounts[2] = -0.0;
+  return r;
+}
+
+struct FlowLogCase {
+  const char* name;
+  std::vector<FlowRecord> written;
+  usize whole;  // of them kept whole
+};
+
+std::vector<FlowLogCase> flow_log_cases() {
+  return {
+      {"empty", {}, 0},
+      {"only tile changes", {tile_change(5, 1, 0, 3), tile_change(5, 2, 0, 3), tile_change(5, 9, 2, 3)}, 0},
+      {"only other records", {other(12, 5), other(13, 5)}, 2},
+      {"changes before, between and after others",
+       {tile_change(5, 1, 0, 3), other(12, 5), tile_change(5, 2, 3, 4), tile_change(5, 3, 3, 4), other(0, 5),
+        other(2, 6), tile_change(5, 4, 4, 0)},
+       3},
+      {"a new tick starts a new run", {tile_change(5, 1, 0, 3), tile_change(6, 1, 3, 4), tile_change(6, 2, 0, 4)}, 0},
+      {"kind 1 the short form cannot hold",
+       {tile_change(7, 8, 0, 1), flagged_change(), change_with_word(), change_with_negative_zero(),
+        tile_change(7, 10, 0, 1)},
+       3},
+      {"the largest tile and owners", {tile_change(0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFF, 0xFFFF)}, 0},
+  };
+}
+
+TEST(FlowLog, GivesBackEveryRecordWholeInTheOrderWritten) {
+  for (const FlowLogCase& c : flow_log_cases()) {
+    FlowLog log;
+    for (const FlowRecord& r : c.written) log.push_back(r);
+    ASSERT_EQ(log.size(), c.written.size()) << c.name;
+    EXPECT_EQ(log.empty(), c.written.empty()) << c.name;
+    EXPECT_EQ(log.whole_records().size(), c.whole) << c.name;
+    EXPECT_EQ(log.tile_changes(), c.written.size() - c.whole) << c.name;
+    const std::vector<FlowRecord> walked(log.begin(), log.end());
+    EXPECT_EQ(walked, c.written) << c.name;
+    for (usize i = 0; i < c.written.size(); ++i) EXPECT_EQ(log[i], c.written[i]) << c.name << " at " << i;
+    // The whole records in their order, none of the short ones.
+    std::vector<FlowRecord> whole;
+    for (const FlowRecord& r : c.written)
+      if (!short_tile_change(r)) whole.push_back(r);
+    EXPECT_EQ(std::vector<FlowRecord>(log.whole_records().begin(), log.whole_records().end()), whole) << c.name;
+
+    // Written through the short call, the same log.
+    FlowLog direct;
+    for (const FlowRecord& r : c.written) {
+      if (short_tile_change(r)) {
+        direct.push_tile_change(r.words[0], r.words[1], r.a, r.b);
+      } else {
+        direct.push_back(r);
+      }
+    }
+    EXPECT_EQ(direct, log) << c.name;
+    const FlowLog copy = log;
+    EXPECT_EQ(copy, log) << c.name;
+    EXPECT_EQ(std::vector<FlowRecord>(copy.begin(), copy.end()), c.written) << c.name;
+  }
+}
+
+TEST(FlowLog, LogsThatDifferInOneRecordOrItsPlaceDiffer) {
+  const FlowLog base{tile_change(5, 1, 0, 3), other(12, 5), tile_change(5, 2, 0, 3)};
+  const std::vector<FlowLog> others = {
+      {tile_change(5, 1, 0, 3), other(12, 5), tile_change(5, 2, 0, 4)},
+      {tile_change(5, 1, 0, 3), tile_change(5, 2, 0, 3), other(12, 5)},
+      {other(12, 5), tile_change(5, 1, 0, 3), tile_change(5, 2, 0, 3)},
+      {tile_change(5, 1, 0, 3), other(12, 6), tile_change(5, 2, 0, 3)},
+      {tile_change(5, 1, 0, 3), other(12, 5), tile_change(6, 2, 0, 3)},
+      {tile_change(5, 1, 0, 3), other(12, 5)},
+  };
+  for (usize i = 0; i < others.size(); ++i) EXPECT_FALSE(others[i] == base) << i;
+}
+
+TEST(FlowLog, ClearedOrWithRoomItWritesTheSame) {
+  FlowLog log{other(3, 1), tile_change(5, 1, 0, 3)};
+  log.clear();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(log.begin(), log.end());
+  EXPECT_EQ(log, FlowLog{});
+  log.reserve_tile_changes(1000);
+  log.push_back(tile_change(6, 2, 0, 4));
+  log.reserve_tile_changes(5000);  // beside a change already written
+  log.push_back(other(12, 6));
+  const FlowLog fresh{tile_change(6, 2, 0, 4), other(12, 6)};
+  EXPECT_EQ(log, fresh);
+  const FlowLog copy = log;
+  EXPECT_EQ(copy, fresh);
+  FlowLog assigned;
+  assigned = log;
+  EXPECT_EQ(assigned, fresh);
+}
+
+TEST(FlowLog, SwitchedOnForAMatchItStartsEmpty) {
+  Match m;
+  m.flow_log.push_back(other(3, 1));
+  set_flow_log(m, true);
+  EXPECT_TRUE(m.flow_log_on);
+  EXPECT_TRUE(m.flow_log.empty());
+}
+
+}  // namespace
+}  // namespace wq::sim
