@@ -756,6 +756,7 @@ void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool s
 }
 
 void arrival_kits(Match& match, std::span<const usize> arrived) {
+  if (arrived.empty()) return;
   // The surveys' lists, with room for the largest arrival land.
   SurveyScratch scratch;
   usize largest = 0;
@@ -764,6 +765,8 @@ void arrival_kits(Match& match, std::span<const usize> arrived) {
   }
   scratch.survey.sites.tiles.reserve(largest);
   scratch.survey.sites.depth.reserve(largest);
+  scratch.queue = std::make_unique_for_overwrite<u32[]>(largest + 1);
+  scratch.queue_room = largest + 1;
   for (usize i : arrived) {
     if (i >= match.modes->outsider_state.size()) continue;
     const LiveOutsider& rec = match.modes->outsider_state[i];
