@@ -129,44 +129,60 @@ void for_neighbours(const TileMap& map, u32 t, Visit&& visit) {
 }
 
 // The survey of the arrival land: every owned tile reached from the border
-// pairs, breadth first, with its depth and the target it inherits.
-struct SurveyEntry {
-  u32 tile;
-  u32 depth;
-  u16 target;
-  u16 column;  // the tile's x while the walk runs, on a map no wider than a u16 holds
-};
-
+// pairs, breadth first (the entries, in the order the walk reaches them), the
+// depth of every site, where each depth's run of entries begins, and the target
+// each entry inherits for the first three depths (the ones a kit reads).
 struct Survey {
-  std::vector<SurveyEntry> entries;
+  std::span<const u32> entries;
+  std::vector<usize> levels;                 // the first entry of each depth, then the count of entries
+  std::vector<u16> targets_near;             // the targets of the entries of depths 0 to 2
   std::vector<std::pair<u16, u32>> targets;  // realms first, by count, then id; free land last
+  std::vector<u32> unreached;                // the sites the walk did not reach, in site order
   KitSites sites;
 };
 
 // What the surveys of one arrival share, so that each walks memory the one
 // before it already used: a bit per tile (set for the surveyed realm's tiles
 // not reached yet, clear between surveys), a bit per tile of the land with a
-// running count per word (to find a land tile's place in the land list), and
-// the survey's own lists (emptied for each survey).
+// running count per word (to find a land tile's place in the land list), the
+// walk's queue of tiles and the survey's own lists.
 struct SurveyScratch {
   std::vector<u64> open;
   std::vector<u64> land;
   std::vector<u32> rank;
-  std::vector<u32> column;
+  std::unique_ptr<u32[]> queue;
+  usize queue_room = 0;
   Survey survey;
 };
+
+// The set bits of a word, in plain arithmetic (no library call where the
+// target has no instruction for it).
+u32 bit_count(u64 v) {
+  v -= (v >> 1) & 0x5555555555555555ull;
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<u32>((v * 0x0101010101010101ull) >> 56);
+}
 
 // Surveys the realm's arrival land into `scratch.survey`.
 void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, SurveyScratch& scratch) {
   const TileMap& map = *m.map;
   Survey& s = scratch.survey;
-  s.entries.clear();
+  s.entries = {};
+  s.levels.clear();
+  s.targets_near.clear();
   s.targets.clear();
+  s.unreached.clear();
   s.sites.tiles.clear();
   s.sites.depth.clear();
+  // The home tiles the realm holds, each written and kept when held.
+  s.sites.tiles.resize(home.size());
+  usize held = 0;
   for (u32 t : home) {
-    if (t < m.tile_owner.size() && m.tile_owner[t] == me) s.sites.tiles.push_back(t);
+    s.sites.tiles[held] = t;
+    held += t < m.tile_owner.size() && m.tile_owner[t] == me ? 1 : 0;
   }
+  s.sites.tiles.resize(held);
   const std::vector<u32>& land = s.sites.tiles;
   std::vector<BorderPair> pairs;
   for (u32 t : border_tiles(m, me)) {
@@ -214,88 +230,142 @@ void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, Surv
     scratch.rank.assign(words, 0);
   }
   u64* const open = scratch.open.data();
+  u64* const in_land = scratch.land.data();
+  u32* const rank = scratch.rank.data();
   const auto bit = [](const u64* bits, u32 t) { return (bits[t >> 6] >> (t & 63) & 1) != 0; };
+  // The words the land touches (when ranked).
+  const usize first = land.empty() ? 0 : land.front() >> 6, last = land.empty() ? 0 : (land.back() >> 6) + 1;
+  if (ranked) {
+    for (u32 t : land) in_land[t >> 6] |= u64{1} << (t & 63);
+    u32 before = 0;
+    for (usize w = first; w < last; ++w) {
+      rank[w] = before;
+      before += bit_count(in_land[w]);
+    }
+  }
   // The realm's tiles, each a bit: those of the land when the land is all the
   // realm holds (as after its arrival), else those the owner plane gives. A
   // bit goes when the walk reaches its tile.
   const bool all_of_it = ranked && m.players[me].tiles == land.size();
+  usize room = 0;
   if (all_of_it) {
-    for (u32 t : land) open[t >> 6] |= u64{1} << (t & 63);
+    std::copy(in_land + first, in_land + last, open + first);
+    room = land.size();
   } else {
     for (u32 t = 0; t < count; ++t) {
-      if (m.tile_owner[t] == me) open[t >> 6] |= u64{1} << (t & 63);
+      if (m.tile_owner[t] != me) continue;
+      open[t >> 6] |= u64{1} << (t & 63);
+      ++room;
     }
   }
-  const auto take = [open](u32 t) {
-    const u64 b = u64{1} << (t & 63);
-    if ((open[t >> 6] & b) == 0) return false;
-    open[t >> 6] &= ~b;
-    return true;
-  };
-  // Breadth first, the entries themselves the queue (a tile is met in the
-  // order it is reached), each with its column: in the entry where it fits,
-  // beside it where the map is wider.
-  const bool narrow = width <= 0xFFFFu;
-  std::vector<u32>& column = scratch.column;
-  column.clear();
-  const auto push = [&](u32 t, u32 depth, u16 target, u32 x) {
-    s.entries.push_back({t, depth, target, static_cast<u16>(narrow ? x : 0)});
-    if (!narrow) column.push_back(x);
-  };
-  for (const BorderPair& p : pairs) {
-    if (!take(p.tile)) continue;
-    push(p.tile, 0, p.target, p.tile % width);
+  // A tile reached is written to the queue's end before its bit is read, so
+  // the queue keeps a word of room beyond the tiles.
+  if (scratch.queue_room < room + 1) {
+    scratch.queue = std::make_unique_for_overwrite<u32[]>(room + 1);
+    scratch.queue_room = room + 1;
   }
-  for (usize head = 0; head < s.entries.size(); ++head) {
-    const SurveyEntry e = s.entries[head];
-    const u32 x = narrow ? e.column : column[head];
-    const u32 next = e.depth + 1;
-    const auto reach = [&](u32 n, u32 nx) {
-      if (take(n)) push(n, next, e.target, nx);
-    };
-    if (x > 0) reach(e.tile - 1, x - 1);
-    if (x + 1 < width) reach(e.tile + 1, x + 1);
-    if (e.tile >= width) reach(e.tile - width, x);
-    if (u64{e.tile} + width < count) reach(e.tile + width, x);
+  u32* const queue = scratch.queue.get();
+  // A step to the left or the right leaves its row only from the first or
+  // the last column; unless the realm holds a tile at both ends of such a
+  // step (or the map's first or last tile, where the step would leave the
+  // map), that step reaches no realm tile and the walk needs no column.
+  bool edges = width == 0 || (count > 0 && (bit(open, 0) || bit(open, static_cast<u32>(count - 1))));
+  for (u32 y = 1; y < map.height && !edges; ++y) {
+    edges = bit(open, y * width - 1) && bit(open, y * width);
   }
   s.sites.depth.assign(land.size(), UNREACHED);
-  if (ranked) {
-    u64* const in_land = scratch.land.data();
-    u32* const rank = scratch.rank.data();
-    for (u32 t : land) in_land[t >> 6] |= u64{1} << (t & 63);
-    // The running counts only over the words the land touches.
-    const usize first = land.empty() ? 0 : land.front() >> 6, last = land.empty() ? 0 : (land.back() >> 6) + 1;
-    u32 before = 0;
-    for (usize w = first; w < last; ++w) {
-      rank[w] = before;
-      before += static_cast<u32>(std::popcount(in_land[w]));
+  u32* const depth_of = s.sites.depth.data();
+  // Breadth first, depth by depth, the queue the entries themselves (a tile is
+  // met in the order it is reached); the left, right, upper and lower
+  // neighbour in turn.
+  usize n = 0;
+  for (const BorderPair& p : pairs) {
+    const u64 b = u64{1} << (p.tile & 63);
+    if ((open[p.tile >> 6] & b) == 0) continue;
+    open[p.tile >> 6] &= ~b;
+    queue[n++] = p.tile;
+    s.targets_near.push_back(p.target);
+  }
+  usize head = 0;
+  for (u32 depth = 0; head < n; ++depth) {
+    s.levels.push_back(head);
+    const usize end = n;
+    const bool near = depth < 2;
+    for (; head < end; ++head) {
+      const u32 t = queue[head];
+      if (ranked && bit(in_land, t)) {
+        const u64 below = in_land[t >> 6] & ((u64{1} << (t & 63)) - 1);
+        depth_of[rank[t >> 6] + bit_count(below)] = depth;
+      }
+      bool left = true, right = true;
+      if (edges) {
+        const u32 x = t % width;
+        left = x > 0;
+        right = x + 1 < width;
+      }
+      if (near) {
+        const u16 target = s.targets_near[head];
+        const auto reach = [&](u32 nb) {
+          const u64 b = u64{1} << (nb & 63);
+          if ((open[nb >> 6] & b) == 0) return;
+          open[nb >> 6] &= ~b;
+          queue[n++] = nb;
+          s.targets_near.push_back(target);
+        };
+        if (left) reach(t - 1);
+        if (right) reach(t + 1);
+        if (t >= width) reach(t - width);
+        if (u64{t} + width < count) reach(t + width);
+      } else {
+        const auto reach = [&](u32 nb) {
+          const u64 word = open[nb >> 6];
+          queue[n] = nb;
+          n += static_cast<usize>(word >> (nb & 63) & 1);
+          open[nb >> 6] = word & ~(u64{1} << (nb & 63));
+        };
+        if (left) reach(t - 1);
+        if (right) reach(t + 1);
+        if (t >= width) reach(t - width);
+        if (u64{t} + width < count) reach(t + width);
+      }
     }
-    for (const SurveyEntry& e : s.entries) {
-      const u32 t = e.tile;
-      if (!bit(in_land, t)) continue;
-      const u64 below = in_land[t >> 6] & ((u64{1} << (t & 63)) - 1);
-      s.sites.depth[rank[t >> 6] + static_cast<u32>(std::popcount(below))] = e.depth;
+  }
+  s.levels.push_back(n);
+  s.entries = {queue, n};
+  if (!ranked) {
+    std::vector<u32> plane(count, UNREACHED);
+    for (usize d = 0; d + 1 < s.levels.size(); ++d) {
+      for (usize k = s.levels[d]; k < s.levels[d + 1]; ++k) plane[queue[k]] = static_cast<u32>(d);
     }
-    for (u32 t : land) in_land[t >> 6] = 0;
-  } else {
-    std::vector<u32> depth(count, UNREACHED);
-    for (const SurveyEntry& e : s.entries) depth[e.tile] = e.depth;
-    for (usize i = 0; i < land.size(); ++i) s.sites.depth[i] = depth[land[i]];
+    for (usize i = 0; i < land.size(); ++i) depth_of[i] = plane[land[i]];
   }
   if (all_of_it) {
-    for (u32 t : land) open[t >> 6] = 0;
+    // The bits left are the land the walk did not reach, ascending.
+    for (usize w = first; w < last; ++w) {
+      for (u64 bits = open[w]; bits != 0; bits &= bits - 1) {
+        s.unreached.push_back(static_cast<u32>(w * 64 + static_cast<usize>(std::countr_zero(bits))));
+      }
+    }
+    std::fill(open + first, open + last, 0);
   } else {
+    for (usize i = 0; i < land.size(); ++i) {
+      if (depth_of[i] == UNREACHED) s.unreached.push_back(land[i]);
+    }
     std::fill(scratch.open.begin(), scratch.open.end(), 0);
   }
+  if (ranked) std::fill(in_land + first, in_land + last, 0);
+}
+
+// The first entry of the depth (the count of entries past the deepest).
+usize level_start(const Survey& s, u64 depth) {
+  return depth < s.levels.size() ? s.levels[static_cast<usize>(depth)] : s.entries.size();
 }
 
 // The survey's entries of depth [low, high]: one run, since the survey goes
 // breadth first.
-std::span<const SurveyEntry> entries_between(const Survey& s, u32 low, u32 high) {
-  const auto first = std::partition_point(s.entries.begin(), s.entries.end(),
-                                          [low](const SurveyEntry& e) { return e.depth < low; });
-  const auto last = std::partition_point(first, s.entries.end(), [high](const SurveyEntry& e) { return e.depth <= high; });
-  return {first, last};
+std::span<const u32> entries_between(const Survey& s, u32 low, u32 high) {
+  const usize first = level_start(s, low), last = std::max(first, level_start(s, u64{high} + 1));
+  return s.entries.subspan(first, last - first);
 }
 
 // Places the kind on accepted candidates until `wanted` stand, deep first: the
@@ -310,11 +380,11 @@ void place_deep_first(Match& m, u16 me, UnitKind kind, u32 level, u32 wanted, co
     if (kit_site_ok(m, me, kind, t, sites, tally)) place_kit_structure(m, me, kind, t, level, tally);
     return true;
   };
-  for (usize i = 0; i < sites.tiles.size(); ++i) {
-    if (sites.depth[i] == UNREACHED && !go_on(sites.tiles[i])) return;
+  for (u32 t : s.unreached) {
+    if (!go_on(t)) return;
   }
   for (auto it = s.entries.rbegin(); it != s.entries.rend(); ++it) {
-    if (!go_on(it->tile)) return;
+    if (!go_on(*it)) return;
   }
 }
 
@@ -353,17 +423,23 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
   if (want.posts > 0 && !s.targets.empty()) {
     struct Group {
       std::vector<u32> tiles;
+      std::vector<std::pair<i64, i64>> at;  // each tile's column and row
+      std::vector<i64> to_centre;           // each tile's squared distance to the centre
       std::optional<u32> centre;
       u32 posts = 0;
     };
     std::vector<Group> groups;
-    const std::span<const SurveyEntry> second = entries_between(s, 2, 2);
+    const usize second = level_start(s, 2), third = level_start(s, 3);
     for (const auto& [target, count] : s.targets) {
       Group g;
-      for (const SurveyEntry& e : second) {
-        if (e.target == target) g.tiles.push_back(e.tile);
+      for (usize k = second; k < third; ++k) {
+        if (s.targets_near[k] == target) g.tiles.push_back(s.entries[k]);
       }
       g.centre = land_centroid_pick(map, g.tiles);
+      for (u32 t : g.tiles) {
+        g.at.emplace_back(map.x_of(t), map.y_of(t));
+        if (g.centre) g.to_centre.push_back(dist2(map, t, *g.centre));
+      }
       groups.push_back(std::move(g));
     }
     std::vector<std::vector<i64>> runmin;
@@ -380,7 +456,7 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
             if (!pick) {
               pick = k;
             } else if (g.centre && g.posts == 0) {
-              if (dist2(map, g.tiles[k], *g.centre) < dist2(map, g.tiles[*pick], *g.centre)) pick = k;
+              if (g.to_centre[k] < g.to_centre[*pick]) pick = k;
             } else if (runmin[gi][k] > runmin[gi][*pick]) {
               pick = k;
             }
@@ -394,9 +470,11 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
           if (!place_kit_structure(m, me, UnitKind::DefensePost, t, 1, tally)) break;
           ++g.posts;
           placed_any = true;
+          const i64 px = map.x_of(t), py = map.y_of(t);
           for (usize gj = 0; gj < groups.size(); ++gj) {
             for (usize k = 0; k < groups[gj].tiles.size(); ++k) {
-              if (runmin[gj][k] >= 0) runmin[gj][k] = std::min(runmin[gj][k], dist2(map, groups[gj].tiles[k], t));
+              const auto [ax, ay] = groups[gj].at[k];
+              if (runmin[gj][k] >= 0) runmin[gj][k] = std::min(runmin[gj][k], (ax - px) * (ax - px) + (ay - py) * (ay - py));
             }
           }
           break;
@@ -406,8 +484,8 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
   }
   // SAM launchers in a band of depth behind the front.
   const u32 low = by_resolution(map, 40), high = by_resolution(map, 80);
-  std::vector<u32> band;
-  for (const SurveyEntry& e : entries_between(s, low, high)) band.push_back(e.tile);
+  const std::span<const u32> between = entries_between(s, low, high);
+  std::vector<u32> band(between.begin(), between.end());
   place_kit_sams(m, me, want.sams, band, s.sites, tally);
   // Missile silos deep inside.
   const u32 floor = by_resolution(map, 120);
@@ -466,10 +544,9 @@ u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, con
       ++warships;
     }
   }
-  std::vector<u32> front;
-  std::vector<u32> inland;
-  for (const SurveyEntry& e : entries_between(s, 2, 2)) front.push_back(e.tile);
-  for (const SurveyEntry& e : entries_between(s, 3, UNREACHED)) inland.push_back(e.tile);
+  const std::span<const u32> second = entries_between(s, 2, 2), deeper = entries_between(s, 3, UNREACHED);
+  std::vector<u32> front(second.begin(), second.end());
+  std::vector<u32> inland(deeper.begin(), deeper.end());
   for (u32 i = 0; i < want.posts; ++i) {
     const std::optional<u32> t = take_nearest_site(m, me, UnitKind::DefensePost, centre_of(i), front, s.sites, tally);
     if (!t) break;
@@ -481,6 +558,12 @@ u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, con
 }
 
 }  // namespace
+
+KitSites arrival_sites(const Match& match, u16 realm, std::span<const u32> home) {
+  SurveyScratch scratch;
+  survey_arrival_land(match, realm, home, scratch);
+  return std::move(scratch.survey.sites);
+}
 
 u32 kit_city_level(u32 arrival_tick) { return KIT_ROWS[kit_row(arrival_tick)].city_level; }
 
@@ -555,8 +638,26 @@ std::optional<u32> take_nearest_site(const Match& match, u16 realm, UnitKind kin
                                      std::vector<u32>& candidates, const KitSites& sites, const KitTally& tally) {
   const TileMap& map = *match.map;
   // The candidates are tried nearest first, the earlier in the list among
-  // equals: by (distance, place), drawn from a heap, and those tried leave the
-  // list at the end in one pass.
+  // equals. The nearest, found in one pass, is most often taken: it alone
+  // leaves the list.
+  if (candidates.empty()) return std::nullopt;
+  const i64 cx = map.x_of(centre), cy = map.y_of(centre);
+  usize nearest = 0;
+  i64 nearest_d2 = std::numeric_limits<i64>::max();
+  for (usize i = 0; i < candidates.size(); ++i) {
+    const i64 dx = i64{map.x_of(candidates[i])} - cx, dy = i64{map.y_of(candidates[i])} - cy;
+    const i64 d2 = dx * dx + dy * dy;
+    if (d2 < nearest_d2) {
+      nearest = i;
+      nearest_d2 = d2;
+    }
+  }
+  if (const u32 t = candidates[nearest]; kit_site_ok(match, realm, kind, t, sites, tally)) {
+    candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(nearest));
+    return t;
+  }
+  // Else by (distance, place), drawn from a heap (the nearest tried again
+  // first), and those tried leave the list at the end in one pass.
   std::vector<std::pair<i64, usize>> order(candidates.size());
   for (usize i = 0; i < candidates.size(); ++i) order[i] = {dist2(map, candidates[i], centre), i};
   const auto later = [](const std::pair<i64, usize>& a, const std::pair<i64, usize>& b) { return a > b; };
@@ -655,15 +756,17 @@ void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool s
 }
 
 void arrival_kits(Match& match, std::span<const usize> arrived) {
+  if (arrived.empty()) return;
   // The surveys' lists, with room for the largest arrival land.
   SurveyScratch scratch;
   usize largest = 0;
   for (usize i : arrived) {
     if (i < match.modes->outsider_state.size()) largest = std::max(largest, match.modes->outsider_state[i].home_tiles.size());
   }
-  scratch.survey.entries.reserve(largest);
   scratch.survey.sites.tiles.reserve(largest);
   scratch.survey.sites.depth.reserve(largest);
+  scratch.queue = std::make_unique_for_overwrite<u32[]>(largest + 1);
+  scratch.queue_room = largest + 1;
   for (usize i : arrived) {
     if (i >= match.modes->outsider_state.size()) continue;
     const LiveOutsider& rec = match.modes->outsider_state[i];

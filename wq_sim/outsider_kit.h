@@ -41,6 +41,9 @@ struct KitTally {
   u32 ports = 0;
 };
 
+// The sites of the realm's arrival land: the home tiles it holds, each with
+// its steps from the edge it faces, walked within all the realm holds.
+KitSites arrival_sites(const Match& match, u16 realm, std::span<const u32> home);
 // The kit wanted for outsider record `index`; all zero without outsiders or for
 // an index outside the cast or the records.
 KitSizes kit_sizes(const Match& match, usize index);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "wq_sim/game/modes_record.h"
@@ -189,6 +191,51 @@ TEST(OutsiderKit, TheNearestSiteTakesTheTriedOnesOffTheList) {
         take_nearest_site(m, 1, UnitKind::City, at(m, 10, 2), candidates, sites, KitTally{});
     EXPECT_EQ(taken, c.taken ? std::optional<u32>(at(m, c.taken->first, c.taken->second)) : std::nullopt) << c.name;
     EXPECT_EQ(candidates, left) << c.name;
+  }
+}
+
+// Each site's steps from the tiles facing other land, counted within the
+// realm's land only: a row's last tile and the next row's first are no
+// neighbours, a piece facing nothing stays unreached ('*'), and the walk goes
+// over all the realm holds even where the home list leaves tiles out ('.') or
+// repeats one.
+TEST(OutsiderKit, ArrivalSitesCountTheStepsFromTheFront) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> drawn;
+    std::vector<std::pair<u32, u32>> left_out;  // realm tiles not in the home list
+    bool repeat;                                // a home tile listed twice
+    std::vector<std::string> depths;
+  };
+  const std::vector<Case> cases = {
+      {"the rows wrap through the realm", {"abbb", "bbbb", "bbbb", "bbbb"}, {}, false,
+       {".012", "0123", "1234", "2345"}},
+      {"the realm touches a side only between others", {"abbba", "bbbba", "abbba"}, {}, false,
+       {".010.", "0110.", ".010."}},
+      {"a piece behind the water", {"ab~bb", "ab~bb"}, {}, false, {".0.**", ".0.**"}},
+      {"home tiles left out", {"abbb", "bbbb", "bbbb", "bbbb"}, {{3, 0}, {3, 3}}, false,
+       {".01.", "0123", "1234", "234."}},
+      {"a home tile listed twice", {"abbb", "bbbb", "bbbb", "bbbb"}, {}, true, {".012", "0123", "1234", "2345"}},
+  };
+  for (const Case& c : cases) {
+    Match m = drawn_realms(c.drawn, 2);
+    std::vector<u32> home;
+    for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+      const bool out = std::any_of(c.left_out.begin(), c.left_out.end(),
+                                   [&](const auto& p) { return at(m, p.first, p.second) == t; });
+      if (m.tile_owner[t] == 2 && !out) home.push_back(t);
+    }
+    if (c.repeat) home.insert(home.begin() + 3, home[3]);
+    const KitSites sites = arrival_sites(m, 2, home);
+    ASSERT_EQ(sites.tiles.size(), sites.depth.size()) << c.name;
+    EXPECT_EQ(sites.tiles, home) << c.name;
+    std::vector<std::string> got = rows_of(m.map->width, m.map->height, [](u32, u32) { return '.'; });
+    for (usize i = 0; i < sites.tiles.size(); ++i) {
+      const u32 t = sites.tiles[i];
+      got[m.map->y_of(t)][m.map->x_of(t)] =
+          sites.depth[i] == std::numeric_limits<u32>::max() ? '*' : static_cast<char>('0' + sites.depth[i]);
+    }
+    EXPECT_EQ(got, c.depths) << c.name;
   }
 }
 
