@@ -7,7 +7,9 @@
 // before it had named nations, so its figures compare with the older ones. Each run builds its match anew and is timed by hand, so building and
 // the untimed lead-in stay out of the figures. The time is the stepping
 // thread's CPU time: on a shared machine the wall clock also counts the time
-// the thread waited for a core.
+// the thread waited for a core. Last, the warships' looks of the world match
+// with every nation at tick 11,000 (reached untimed): every warship's plan over
+// the naval stage's lists of sea units, as its step takes it.
 
 #include <algorithm>
 #include <array>
@@ -17,6 +19,9 @@
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/navy.h"
+#include "wq_sim/navy/stage.h"
 
 namespace {
 
@@ -80,6 +85,40 @@ void stretches(benchmark::State& state, u32 nations) {
 void BM_WorldStretches(benchmark::State& state) { stretches(state, EVERY_NATION); }
 void BM_TribesStretches(benchmark::State& state) { stretches(state, 0); }
 
+// Every warship's plan at tick 11,000 of the match with 100 tribes, over the
+// lists the naval stage takes (the same state each time: a plan changes
+// nothing); with `near` 0 the lists alone, without the ships by cell and the
+// shells by owner, so that every look walks all the sea units.
+void BM_WorldWarshipLooks(benchmark::State& state) {
+  static Match m = [] {
+    Match fresh = bench::world_match(100, bench::world_map(), EVERY_NATION);
+    bench::step_to(fresh, 11000);
+    return fresh;
+  }();
+  const std::vector<DockPort> ports = dock_ports(m);
+  const Positions positions = unit_positions(m);
+  SeaUnits sea = sea_units(m);
+  if (state.range(0) == 0) {
+    sea.cell_start.clear();
+    sea.shells_start.clear();
+  }
+  std::vector<u32> ships;
+  for (const u32 slot : sea.ships) {
+    if (m.units[slot].alive && m.units[slot].kind == UnitKind::Warship) ships.push_back(slot);
+  }
+  u64 found = 0;
+  for (auto _ : state) {
+    for (const u32 slot : ships) {
+      const bool chasing = free_to_chase(m, slot);
+      const WarshipPlan plan = warship_plan(m, slot, ports, true, chasing, &positions, &sea);
+      found += plan.combat_found || plan.chase_found || plan.merchant_found ? 1 : 0;
+    }
+  }
+  benchmark::DoNotOptimize(found);
+  state.counters["warships"] = static_cast<f64>(ships.size());
+  state.counters["sea units"] = static_cast<f64>(sea.ships.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_WorldExpansion)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -88,4 +127,5 @@ BENCHMARK(BM_WorldStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kS
 BENCHMARK(BM_TribesExpansion)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TribesWars)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TribesStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WorldWarshipLooks)->Arg(0)->Arg(1)->ArgName("near")->Unit(benchmark::kMicrosecond);
 WQ_BENCH_MAIN();

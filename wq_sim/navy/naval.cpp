@@ -149,15 +149,24 @@ void naval_phase(Match& match) {
   timed(TickStage::MerchantsOut, [&] { merchants_out(match); });
   const std::vector<DockPort> ports = dock_ports(match);
   const Positions positions = unit_positions(match);
-  const SeaUnits sea = sea_units(match);
+  SeaUnits sea = sea_units(match);
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
     const u32 slot = static_cast<u32>(i);
     if (!match.units[slot].alive) continue;
     switch (match.units[slot].kind) {
-      case UnitKind::Warship: timed(TickStage::Warships, [&] { warship_step(match, slot, ports, positions, sea); }); break;
-      case UnitKind::Transport: landing_boat_step(match, slot); break;
-      case UnitKind::TradeShip: trade_ship_step(match, slot); break;
+      case UnitKind::Warship:
+        timed(TickStage::Warships, [&] { warship_step(match, slot, ports, positions, sea); });
+        note_sea_move(sea, match, slot);
+        break;
+      case UnitKind::Transport:
+        landing_boat_step(match, slot);
+        note_sea_move(sea, match, slot);
+        break;
+      case UnitKind::TradeShip:
+        trade_ship_step(match, slot);
+        note_sea_move(sea, match, slot);
+        break;
       case UnitKind::Shell: shell_step(match, slot); break;
       default: break;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The steps of the naval phase that its files share.
 
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -15,12 +17,39 @@ namespace wq::sim {
 // `shells` the shells, both of the slots below `end`. A slot never changes its
 // kind and new units are appended, so a list followed by every slot from `end`
 // on visits the units of interest a walk over all of them meets, in its order.
+//
+// The listed ships are also kept by the cell of the map (SEA_CELL tiles
+// square) of the tile each stood on when the lists were taken, so that a look
+// within a reach visits the cells near it and not every ship. Ships move while
+// the phase steps them: `moved` is the most tiles, along a row or a column,
+// any listed ship has gone from its tile since (the phase raises it after each
+// step; a ship moves only in its own step), and a look widens its cells by it.
+inline constexpr u32 SEA_CELL = 64;
 struct SeaUnits {
   std::vector<u32> ships;
   std::vector<u32> shells;
   u32 end = 0;
+  u32 cols = 0;
+  u32 rows = 0;
+  std::vector<u32> cell_start;  // per cell, the first place in `by_cell`; one more at the end
+  std::vector<u32> by_cell;     // the listed ships by cell, each cell's in slot order
+  std::vector<u32> start_tile;  // per slot below `end`: its tile when the lists were taken
+  u32 moved = 0;
+  // The listed shells by owner (a shell never changes hands), each realm's in
+  // slot order: `shells_start[r]..shells_start[r + 1]` of `shells_by_owner`.
+  std::vector<u32> shells_start;
+  std::vector<u32> shells_by_owner;
 };
 SeaUnits sea_units(const Match& match);
+// The listed shells of the realm, in slot order.
+std::span<const u32> sea_shells_of(const SeaUnits& sea, u16 realm);
+// Notes how far the unit in the slot has gone from its tile when the lists were taken.
+void note_sea_move(SeaUnits& sea, const Match& match, u32 slot);
+// The listed ships whose tile may lie within `reach` tiles along both the row
+// and the column of the tile, or of the second tile when there is one, in
+// slot order: every listed ship that does is among them.
+void sea_ships_near(const Match& match, const SeaUnits& sea, u32 tile, u32 reach, std::optional<std::pair<u32, u32>> also,
+                    std::vector<u32>& out);
 
 // Calls `visit(slot)` for each slot of `listed` below the unit count, then for
 // every slot from `end` on, while it returns true; without a list, for every slot.

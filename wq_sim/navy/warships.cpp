@@ -409,7 +409,79 @@ SeaUnits sea_units(const Match& match) {
         break;
     }
   }
+  // The ships by cell: counted, then placed in slot order.
+  const TileMap& map = *match.map;
+  sea.cols = (map.width + SEA_CELL - 1) / SEA_CELL;
+  sea.rows = (map.height + SEA_CELL - 1) / SEA_CELL;
+  sea.cell_start.assign(usize{sea.cols} * sea.rows + 1, 0);
+  sea.start_tile.assign(sea.end, 0);
+  const auto cell_of = [&](u32 tile) { return map.x_of(tile) / SEA_CELL + sea.cols * (map.y_of(tile) / SEA_CELL); };
+  for (u32 slot : sea.ships) {
+    const u32 tile = match.units[slot].tile;
+    sea.start_tile[slot] = tile;
+    sea.cell_start[cell_of(tile) + 1] += 1;
+  }
+  for (usize c = 1; c < sea.cell_start.size(); ++c) sea.cell_start[c] += sea.cell_start[c - 1];
+  sea.by_cell.resize(sea.ships.size());
+  std::vector<u32> fill(sea.cell_start.begin(), sea.cell_start.end() - 1);
+  for (u32 slot : sea.ships) sea.by_cell[fill[cell_of(sea.start_tile[slot])]++] = slot;
+  // The shells by owner, the same way.
+  usize owners = match.players.size();
+  for (u32 slot : sea.shells) owners = std::max<usize>(owners, usize{match.units[slot].owner} + 1);
+  sea.shells_start.assign(owners + 1, 0);
+  for (u32 slot : sea.shells) sea.shells_start[match.units[slot].owner + 1] += 1;
+  for (usize r = 1; r < sea.shells_start.size(); ++r) sea.shells_start[r] += sea.shells_start[r - 1];
+  sea.shells_by_owner.resize(sea.shells.size());
+  fill.assign(sea.shells_start.begin(), sea.shells_start.end() - 1);
+  for (u32 slot : sea.shells) sea.shells_by_owner[fill[match.units[slot].owner]++] = slot;
   return sea;
+}
+
+std::span<const u32> sea_shells_of(const SeaUnits& sea, u16 realm) {
+  if (usize{realm} + 1 >= sea.shells_start.size()) return {};
+  return std::span<const u32>(sea.shells_by_owner).subspan(sea.shells_start[realm],
+                                                           sea.shells_start[realm + 1] - sea.shells_start[realm]);
+}
+
+void note_sea_move(SeaUnits& sea, const Match& match, u32 slot) {
+  if (slot >= sea.end || slot >= match.units.size()) return;
+  const TileMap& map = *match.map;
+  const u32 from = sea.start_tile[slot], to = match.units[slot].tile;
+  const u32 dx = map.x_of(from) > map.x_of(to) ? map.x_of(from) - map.x_of(to) : map.x_of(to) - map.x_of(from);
+  const u32 dy = map.y_of(from) > map.y_of(to) ? map.y_of(from) - map.y_of(to) : map.y_of(to) - map.y_of(from);
+  sea.moved = std::max({sea.moved, dx, dy});
+}
+
+void sea_ships_near(const Match& match, const SeaUnits& sea, u32 tile, u32 reach, std::optional<std::pair<u32, u32>> also,
+                    std::vector<u32>& out) {
+  out.clear();
+  const TileMap& map = *match.map;
+  struct Box {
+    u32 x0, x1, y0, y1;
+    bool has(u32 x, u32 y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+  };
+  // The cells holding a tile within the reach, widened by how far ships have moved.
+  const auto box_of = [&](u32 t, u32 r) {
+    const u64 wide = u64{r} + sea.moved;
+    const u64 x = map.x_of(t), y = map.y_of(t);
+    return Box{static_cast<u32>((x > wide ? x - wide : 0) / SEA_CELL),
+               static_cast<u32>(std::min<u64>((x + wide) / SEA_CELL, sea.cols - 1)),
+               static_cast<u32>((y > wide ? y - wide : 0) / SEA_CELL),
+               static_cast<u32>(std::min<u64>((y + wide) / SEA_CELL, sea.rows - 1))};
+  };
+  const auto take = [&](const Box& b, const Box* skip) {
+    for (u32 cy = b.y0; cy <= b.y1; ++cy) {
+      for (u32 cx = b.x0; cx <= b.x1; ++cx) {
+        if (skip != nullptr && skip->has(cx, cy)) continue;
+        const usize c = usize{cy} * sea.cols + cx;
+        out.insert(out.end(), sea.by_cell.begin() + sea.cell_start[c], sea.by_cell.begin() + sea.cell_start[c + 1]);
+      }
+    }
+  };
+  const Box first = box_of(tile, reach);
+  take(first, nullptr);
+  if (also) take(box_of(also->first, also->second), &first);
+  std::sort(out.begin(), out.end());
 }
 
 u64 sq_reach(f64 limit) {
@@ -525,12 +597,39 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
 
   RealmTies ties(match, realm);
   std::vector<u32> warned, aimed;
-  each_sea_slot(match, sea != nullptr ? &sea->shells : nullptr, listed_end(sea), [&](u32 slot) {
+  // The realm's shells: of the phase's list, those it owns (no other shell
+  // passes the test below), then the new ones.
+  thread_local std::vector<u32> own_shells;
+  const std::vector<u32>* shells = sea != nullptr ? &sea->shells : nullptr;
+  if (sea != nullptr && !sea->shells_start.empty()) {
+    const std::span<const u32> own = sea_shells_of(*sea, realm);
+    own_shells.assign(own.begin(), own.end());
+    shells = &own_shells;
+  }
+  each_sea_slot(match, shells, listed_end(sea), [&](u32 slot) {
     const Unit& s = match.units[slot];
     const auto* shell = s.data.get_if<UnitData::Shell>();
     if (s.alive && s.owner == realm && shell != nullptr) (shell->warning ? warned : aimed).push_back(shell->target);
     return true;
   });
+  // A look visits the ships that may lie within the gun's watch of the ship,
+  // or within the watch (its bonus added) of the patrol point when it hunts
+  // or chases: the walk below passes over every other ship before its first test.
+  const std::vector<u32>* looked = listed_ships(sea);
+  thread_local std::vector<u32> near;
+  if (sea != nullptr && !sea->cell_start.empty()) {
+    const auto root = [](u64 n) {
+      u32 r = 0;
+      while (u64{r + 1} * (r + 1) <= n) ++r;
+      return r;
+    };
+    static const u32 plain_watch = root(plain.watch), plain_bonus = root(plain.watch_bonus);
+    static const u32 rocket_watch = root(rocket.watch), rocket_bonus = root(rocket.watch_bonus);
+    std::optional<std::pair<u32, u32>> centre;
+    if (hunt || chasing) centre = std::pair{ws->patrol_center, rk ? rocket_bonus : plain_bonus};
+    sea_ships_near(match, *sea, w.tile, rk ? rocket_watch : plain_watch, centre, near);
+    looked = &near;
+  }
   f64 merchant_d = 0.0, combat_d = 0.0;
   u8 combat_class = 0;
   struct Chase {
@@ -539,7 +638,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
     u32 unit;
   };
   std::vector<Chase> chases;
-  each_sea_slot(match, listed_ships(sea), listed_end(sea), [&](u32 slot) {
+  each_sea_slot(match, looked, listed_end(sea), [&](u32 slot) {
     const Unit& u = match.units[slot];
     if (!u.alive || u.owner == realm) return true;
     u8 cls = 0;

@@ -334,6 +334,100 @@ TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
   EXPECT_TRUE(combat && chase && merchant);
 }
 
+// On a sea wider than a cell of the phase's ship lists, ships scattered over
+// many cells and moved after the lists were taken (some a step, some far off)
+// give every warship the plan a walk over all the units gives: a look visits
+// every ship that may lie within its reaches, the rocket reaches included.
+TEST(WideSea, APlanOverTheShipsNearByIsThePlanOverEveryUnit) {
+  std::vector<std::string> rows(240, std::string(4, 'a') + std::string(392, '~') + std::string(4, 'b'));
+  Match m = testing::sea_match(rows, 2);
+  const u32 east_port = testing::put_port(m, 2, at(m, 396, 120));
+  testing::put_port(m, 1, at(m, 3, 120));
+  declare_war(m, 1, 2);
+  u64 seed = 7;
+  const auto draw = [&seed](u32 below) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<u32>((seed >> 33) % below);
+  };
+  const auto sea_tile = [&] { return at(m, 4 + draw(392), draw(240)); };
+  std::vector<u32> warships;
+  for (u32 i = 0; i < 60; ++i) {
+    const u32 w = put_warship(m, static_cast<u16>(1 + i % 2), sea_tile());
+    m.units[w].data.get_if<UnitData::Warship>()->patrol_center = sea_tile();
+    warships.push_back(w);
+  }
+  for (u32 i = 0; i < 20; ++i) {
+    put_unit(m, 2, UnitKind::TradeShip, sea_tile(),
+             UnitData::TradeShip{.path = {0}, .dest_owner = 2, .dest_port = east_port});
+    put_unit(m, static_cast<u16>(1 + i % 2), UnitKind::Transport, sea_tile(),
+             UnitData::Transport{.troops = 30.0, .target = static_cast<u16>(2 - i % 2)});
+  }
+  const std::vector<DockPort> ports = dock_ports(m);
+  u32 combats = 0, chases = 0, merchants = 0;
+  for (const u32 far : {3u, 40u, 2u}) {
+    if (far == 2) {
+      // Realm 2's ships of war gone: realm 1 hunts its trade ships.
+      for (Unit& u : m.units) {
+        if (u.owner == 2 && (u.kind == UnitKind::Warship || u.kind == UnitKind::Transport)) u.alive = false;
+      }
+    }
+    SeaUnits sea = sea_units(m);
+    // Every third ship moved aside, half of them `far` tiles, the others a step or three.
+    for (u32 i = 0; i < m.units.size(); i += 3) {
+      Unit& u = m.units[i];
+      if (u.kind == UnitKind::Port) continue;
+      const u32 step = i % 2 == 0 ? far : 1 + i % 3;
+      const u32 x = m.map->x_of(u.tile), y = m.map->y_of(u.tile);
+      u.tile = at(m, x >= 4 + step ? x - step : x + step, y + step < 240 ? y + step : y - step);
+      note_sea_move(sea, m, i);
+    }
+    // The ships near a tile, or near either of two: every listed ship within the
+    // reach along both axes is among them, once each, in slot order.
+    std::vector<u32> close;
+    for (const u32 w : warships) {
+      const u32 here = m.units[w].tile, centre = m.units[w].data.get_if<UnitData::Warship>()->patrol_center;
+      for (const u32 reach : {0u, 61u, 150u, 270u}) {
+        sea_ships_near(m, sea, here, reach, std::pair{centre, reach / 2}, close);
+        EXPECT_TRUE(std::is_sorted(close.begin(), close.end()) &&
+                    std::adjacent_find(close.begin(), close.end()) == close.end());
+        const auto within = [&](u32 a, u32 b, u32 r) {
+          const TileMap& map = *m.map;
+          const i64 dx = i64{map.x_of(a)} - map.x_of(b), dy = i64{map.y_of(a)} - map.y_of(b);
+          return std::abs(dx) <= r && std::abs(dy) <= r;
+        };
+        for (const u32 slot : sea.ships) {
+          const u32 t = m.units[slot].tile;
+          if (within(t, here, reach) || within(t, centre, reach / 2)) {
+            EXPECT_TRUE(std::binary_search(close.begin(), close.end(), slot))
+                << "ship " << slot << " near ship " << w << ", reach " << reach << ", moved up to " << far;
+          }
+        }
+      }
+    }
+    const Positions positions = unit_positions(m);
+    for (const u32 w : warships) {
+      m.units[w].data.get_if<UnitData::Warship>()->target = w % 3 == 0 ? std::optional<u32>(w + 1) : std::nullopt;
+      for (const bool rockets : {false, true}) {
+        m.realm_rules[m.units[w].owner].research = rockets ? 1u << static_cast<u32>(TechId::Rocketry) : 0u;
+        for (const bool hunting : {false, true}) {
+          for (const bool chasing : {false, true}) {
+            const WarshipPlan near = warship_plan(m, w, ports, hunting, chasing, &positions, &sea);
+            EXPECT_EQ(near, warship_plan(m, w, ports, hunting, chasing, &positions))
+                << "ship " << w << ", moved up to " << far << ", rockets " << rockets << ", hunting " << hunting
+                << ", chasing " << chasing;
+            combats += near.combat_found ? 1 : 0;
+            chases += near.chase_found ? 1 : 0;
+            merchants += near.merchant_found ? 1 : 0;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(combats, 0u);
+  EXPECT_GT(chases, 0u);
+  EXPECT_GT(merchants, 0u);
+}
+
 TEST_F(TwoCoasts, AFleetSpreadsOverTheLayerAroundItsPoint) {
   const u32 a = put_warship(m, 1, at(m, 20, 12));
   const u32 b = put_warship(m, 1, at(m, 40, 2));
