@@ -55,10 +55,15 @@ bool is_contested(const Match& match, u32 tile) {
   });
 }
 
+std::optional<ContestWing> contest_wing(const Unit& u) {
+  if (const UnitData::Fighter* wing = contesting_wing(u)) return ContestWing{wing->x, wing->y, u.owner};
+  return std::nullopt;
+}
+
 std::vector<ContestWing> contest_wings(const Match& match) {
   std::vector<ContestWing> out;
   for (const Unit& u : match.units) {
-    if (const UnitData::Fighter* wing = contesting_wing(u)) out.push_back({wing->x, wing->y, u.owner});
+    if (const std::optional<ContestWing> w = contest_wing(u)) out.push_back(*w);
   }
   return out;
 }

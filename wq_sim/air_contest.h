@@ -3,6 +3,7 @@
 // Wing flies within 35 tiles of it. A contested airport sends no cargo planes
 // and no bombers.
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct ContestWing {
   f64 y = 0.0;
   u16 owner = 0;
 };
+// The unit as a wing that can contest an airport, when it is one.
+std::optional<ContestWing> contest_wing(const Unit& u);
 // The wings that can contest an airport now, in unit order.
 std::vector<ContestWing> contest_wings(const Match& match);
 // `is_contested` asked of wings gathered by `contest_wings`, for a caller that
