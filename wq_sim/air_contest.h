@@ -32,4 +32,22 @@ std::vector<ContestWing> contest_wings(const Match& match);
 // no hostility between realms changes.
 bool is_contested(const Match& match, u32 tile, std::span<const ContestWing> wings);
 
+// Wings gathered by `contest_wings` (or `contest_wing`), sorted into squares of
+// the map, for a caller that asks of many airports while nothing a contest
+// reads changes: each airport looks at the wings of the squares within 35
+// tiles of its centre alone, and answers as `is_contested` does.
+class ContestSky {
+ public:
+  ContestSky(const TileMap& map, std::span<const ContestWing> wings);
+  bool contested(const Match& match, u32 tile) const;
+
+ private:
+  u32 column(f64 x) const;
+  u32 row(f64 y) const;
+  u32 columns_ = 1;
+  u32 rows_ = 1;
+  std::vector<u32> starts_;          // per square, row by row, its first wing in `wings_`; one past the last
+  std::vector<ContestWing> wings_;  // square by square, each in the order given
+};
+
 }  // namespace wq::sim

@@ -93,8 +93,9 @@ PlaneSky plane_sky(const Match& match) {
 void launches(Match& match, const std::vector<Airfield>& fields, std::vector<u64>& planes,
               const std::vector<ContestWing>& wings) {
   const TileMap& map = *match.map;
+  const ContestSky sky(map, wings);
   for (const Airfield& a : fields) {
-    if (planes[a.owner] >= 2 * u64{a.level} || is_contested(match, a.tile, wings)) continue;
+    if (planes[a.owner] >= 2 * u64{a.level} || sky.contested(match, a.tile)) continue;
     if (!(0.01 * static_cast<f64>(a.level) > match.rng.uniform())) continue;
     std::vector<const Airfield*> to;
     for (const Airfield& b : fields) {

@@ -70,9 +70,10 @@ bool airport_contested(const Match& match, AirCache& cache, u32 tile) {
     for (const u32 slot : slots.wings) {
       if (const std::optional<ContestWing> w = contest_wing(match.units[slot])) wings.push_back(*w);
     }
+    const ContestSky sky(*match.map, wings);
     for (const u32 slot : slots.airports) {
       const Unit& u = match.units[slot];
-      if (built_airport(u) && is_contested(match, u.tile, wings)) tiles.push_back(u.tile);
+      if (built_airport(u) && sky.contested(match, u.tile)) tiles.push_back(u.tile);
     }
     std::sort(tiles.begin(), tiles.end());
   }
