@@ -7,13 +7,19 @@
 // before it had named nations, so its figures compare with the older ones. Each run builds its match anew and is timed by hand, so building and
 // the untimed lead-in stay out of the figures. The time is the stepping
 // thread's CPU time: on a shared machine the wall clock also counts the time
-// the thread waited for a core. Last, the warships' looks of the world match
+// the thread waited for a core. Then the warships' looks of the world match
 // with every nation at tick 11,000 (reached untimed): every warship's plan over
 // the naval stage's lists of sea units, as its step takes it.
+//
+// The skies: with 100 tribes and every nation, the space, fighters and cargo
+// plane stages of ticks 11,000 to 11,500 (reached untimed), in milliseconds
+// a tick from the tick profile, when satellites and wings fly in numbers.
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +28,7 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/stage.h"
+#include "wq_sim/prof.h"
 
 namespace {
 
@@ -83,6 +90,40 @@ void stretches(benchmark::State& state, u32 nations) {
 }
 
 void BM_WorldStretches(benchmark::State& state) { stretches(state, EVERY_NATION); }
+
+// The milliseconds a tick that the profile report gives a stage, or -1.
+f64 stage_ms_per_tick(const std::string& report, std::string_view stage) {
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(stage) || line.size() <= stage.size() || line[stage.size()] != ' ') continue;
+    std::istringstream fields(line.substr(stage.size()));
+    f64 total = 0.0, per_tick = -1.0;
+    fields >> total >> per_tick;
+    return per_tick;
+  }
+  return -1.0;
+}
+
+void BM_WorldSkies(benchmark::State& state) {
+  constexpr u32 FROM = 11'000, TO = 11'500;
+  f64 space = 0.0, fighters = 0.0, planes = 0.0;
+  for (auto _ : state) {
+    Match m = bench::world_match(100, bench::world_map(), EVERY_NATION);
+    bench::step_to(m, FROM);
+    set_tick_profile(true);
+    (void)tick_profile_report();
+    bench::step_to(m, TO);
+    const std::string report = tick_profile_report();
+    set_tick_profile(false);
+    space = stage_ms_per_tick(report, "space");
+    fighters = stage_ms_per_tick(report, "fighters");
+    planes = stage_ms_per_tick(report, "air (trade planes)");
+    state.SetIterationTime((space + fighters + planes) * 1e-3 * (TO - FROM));
+  }
+  state.counters["space ms"] = space;
+  state.counters["fighters ms"] = fighters;
+  state.counters["planes ms"] = planes;
+}
 void BM_TribesStretches(benchmark::State& state) { stretches(state, 0); }
 
 // Every warship's plan at tick 11,000 of the match with 100 tribes, over the
@@ -124,6 +165,7 @@ void BM_WorldWarshipLooks(benchmark::State& state) {
 BENCHMARK(BM_WorldExpansion)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WorldWars)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_WorldStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_WorldSkies)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TribesExpansion)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TribesWars)->Arg(100)->Arg(400)->ArgName("bots")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TribesStretches)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -73,24 +73,31 @@ using SweepCache = std::map<std::pair<u16, u16>, std::vector<SweepTile>>;
 // grow (`air_slots` reads the slots added since it last looked). Dead units
 // stay listed: every look checks the unit.
 struct AirSlots {
-  std::vector<u32> wings;   // kind `Fighter`, or holding a wing's record
-  std::vector<u32> planes;  // kind `TradePlane`
-  std::vector<u32> sams;    // kind `SamLauncher`
+  std::vector<u32> wings;     // kind `Fighter`, or holding a wing's record
+  std::vector<u32> planes;    // kind `TradePlane`
+  std::vector<u32> sams;      // kind `SamLauncher`
+  std::vector<u32> airports;  // kind `Airport`
   usize seen = 0;
 };
 
 // What a run of the fighters stage remembers between its questions: the sweep
-// candidates per pair, the airports contested this tick once asked, and the
-// slots of the wings, cargo planes and SAM Launchers.
+// candidates per pair, the airports contested this tick once asked, the
+// slots of the wings, cargo planes, SAM Launchers and Airports, and the
+// answers of `air_hostile` once asked (no hostility changes while the stage
+// runs).
 struct AirCache {
   SweepCache sweeps;
   std::optional<std::vector<u32>> contested;  // ascending
   AirSlots slots;
+  std::vector<u8> hostile;  // per pair of realms a·n + b: 0 not asked yet, 1 not hostile, 2 hostile
+  usize realms = 0;         // n, the realms of the match at the first question
 };
 
 // The cache's unit slots brought up to the match's unit list (listed anew if
 // the list is shorter than it was: compacted).
 const AirSlots& air_slots(const Match& match, AirCache& cache);
+// `air_hostile`, each pair asked once of the match.
+bool air_hostile(const Match& match, AirCache& cache, u16 a, u16 b);
 
 // A realm's air raid gauge: +3 a tick for every hostile wing over its land, at
 // most 900, -1 a tick.

@@ -3,6 +3,7 @@
 // Wing flies within 35 tiles of it. A contested airport sends no cargo planes
 // and no bombers.
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,11 +23,31 @@ struct ContestWing {
   f64 y = 0.0;
   u16 owner = 0;
 };
+// The unit as a wing that can contest an airport, when it is one.
+std::optional<ContestWing> contest_wing(const Unit& u);
 // The wings that can contest an airport now, in unit order.
 std::vector<ContestWing> contest_wings(const Match& match);
 // `is_contested` asked of wings gathered by `contest_wings`, for a caller that
 // asks of many airports while no wing moves, lands, falls or changes sides and
 // no hostility between realms changes.
 bool is_contested(const Match& match, u32 tile, std::span<const ContestWing> wings);
+
+// Wings gathered by `contest_wings` (or `contest_wing`), sorted into squares of
+// the map, for a caller that asks of many airports while nothing a contest
+// reads changes: each airport looks at the wings of the squares within 35
+// tiles of its centre alone, and answers as `is_contested` does.
+class ContestSky {
+ public:
+  ContestSky(const TileMap& map, std::span<const ContestWing> wings);
+  bool contested(const Match& match, u32 tile) const;
+
+ private:
+  u32 column(f64 x) const;
+  u32 row(f64 y) const;
+  u32 columns_ = 1;
+  u32 rows_ = 1;
+  std::vector<u32> starts_;          // per square, row by row, its first wing in `wings_`; one past the last
+  std::vector<ContestWing> wings_;  // square by square, each in the order given
+};
 
 }  // namespace wq::sim

@@ -73,8 +73,12 @@ const AttackState* attack_by_id(const Match& match, u32 id);
 // The front tiles of an attack (ascending), or around a tile: its owner's
 // border tiles within 30 tiles of it (all its tiles there with `all_tiles`).
 std::vector<u32> front_tiles(const Match& match, bool by_attack, u32 attack, u32 tile, bool all_tiles);
+// `front_tiles` is not empty, found without listing them.
+bool any_front_tiles(const Match& match, bool by_attack, u32 attack, u32 tile, bool all_tiles);
 // The realm's border tile whose centre lies nearest the point, within 120 tiles.
 std::optional<u32> nearest_border_tile(const Match& match, u16 realm, f64 x, f64 y);
+// `nearest_border_tile` finds one, found without weighing them all.
+bool any_border_tile_near(const Match& match, u16 realm, f64 x, f64 y);
 // The tile of the set whose centre lies nearest the point; the first on ties.
 std::optional<u32> nearest_tile_in_set(const Match& match, std::span<const u32> tiles, f64 x, f64 y);
 // Up to 65 samples of an ascending set, nearest the point across the map's

@@ -31,31 +31,71 @@ struct Airfield {
   u32 level = 1;
 };
 
-// Airports in service whose owner is seated and alive, in unit order.
-std::vector<Airfield> airfields(const Match& match) {
-  std::vector<Airfield> out;
+// A SAM Launcher ready to fire, in unit order, with its place and reach. The
+// flights move, land and down cargo planes, pay for them and rest SAMs: no
+// SAM is built, raised, lost or turned while they run, so each is read once.
+struct TradePlanesLauncher {
+  u32 tile = 0;
+  u16 owner = 0;
+  i64 x = 0;
+  i64 y = 0;
+  f64 reach = 0.0;
+};
+
+// What the phase reads of the units, gathered in one walk before the
+// launches: the launches add cargo planes and draw numbers, and nothing else
+// here reads either, so the airfields, the planes per realm, the wings that
+// contest airports and the SAMs stand as the phase's own walks would find them.
+struct PlaneSky {
+  std::vector<Airfield> fields;  // airports in service of seated, living realms, in unit order
+  std::vector<u64> planes;       // live cargo planes per realm
+  std::vector<ContestWing> wings;
+  std::vector<TradePlanesLauncher> sams;
+  std::vector<u32> flights;  // the slots of kind cargo plane, ascending
+};
+
+PlaneSky plane_sky(const Match& match) {
+  const TileMap& map = *match.map;
+  PlaneSky sky;
+  sky.planes.assign(match.players.size(), 0);
   for (const Unit& u : match.units) {
-    if (!u.alive || u.kind != UnitKind::Airport) continue;
-    const auto* s = u.data.get_if<UnitData::Structure>();
-    if (s != nullptr && s->pending != 0) continue;
-    if (u.owner >= match.players.size()) continue;
-    const Realm& r = match.players[u.owner];
-    if (!r.seated || !r.alive) continue;
-    out.push_back({u.index, u.tile, u.owner, std::max(s != nullptr ? s->level : 1u, 1u)});
+    switch (u.kind) {
+      case UnitKind::Airport: {
+        if (!u.alive) break;
+        const auto* s = u.data.get_if<UnitData::Structure>();
+        if (s != nullptr && s->pending != 0) break;
+        if (u.owner >= match.players.size()) break;
+        const Realm& r = match.players[u.owner];
+        if (!r.seated || !r.alive) break;
+        sky.fields.push_back({u.index, u.tile, u.owner, std::max(s != nullptr ? s->level : 1u, 1u)});
+        break;
+      }
+      case UnitKind::TradePlane:
+        sky.flights.push_back(u.index);
+        if (u.alive && u.owner < sky.planes.size()) sky.planes[u.owner] += 1;
+        break;
+      case UnitKind::SamLauncher:
+        if (air::sam_ready_to_fire(u)) {
+          sky.sams.push_back(
+              {.tile = u.tile, .owner = u.owner, .x = map.x_of(u.tile), .y = map.y_of(u.tile), .reach = sam_reach(match, u)});
+        }
+        break;
+      case UnitKind::Fighter:
+        if (const std::optional<ContestWing> w = contest_wing(u)) sky.wings.push_back(*w);
+        break;
+      default:
+        break;
+    }
   }
-  return out;
+  return sky;
 }
 
-void launches(Match& match, const std::vector<Airfield>& fields) {
+void launches(Match& match, const std::vector<Airfield>& fields, std::vector<u64>& planes,
+              const std::vector<ContestWing>& wings) {
   const TileMap& map = *match.map;
-  std::vector<u64> planes(match.players.size(), 0);
-  for (const Unit& u : match.units) {
-    if (u.alive && u.kind == UnitKind::TradePlane && u.owner < planes.size()) planes[u.owner] += 1;
-  }
-  // Launching adds cargo planes and draws numbers, nothing a contest reads: one gathering of the wings serves all.
-  const std::vector<ContestWing> wings = contest_wings(match);
+  const ContestSky sky(map, wings);
   for (const Airfield& a : fields) {
-    if (planes[a.owner] >= 2 * u64{a.level} || is_contested(match, a.tile, wings)) continue;
+    if (planes[a.owner] >= 2 * u64{a.level} || sky.contested(match, a.tile)) continue;
     if (!(0.01 * static_cast<f64>(a.level) > match.rng.uniform())) continue;
     std::vector<const Airfield*> to;
     for (const Airfield& b : fields) {
@@ -89,17 +129,6 @@ void pay_landing(Match& match, u16 from, const Unit& airport, f64 route_len) {
       events::TradeCompleted{.from = from, .to = to, .gold = income, .tile = airport.tile, .by = UnitKind::TradePlane});
 }
 
-// A SAM Launcher ready to fire, in unit order, with its place and reach. The
-// flights move, land and down cargo planes, pay for them and rest SAMs: no
-// SAM is built, raised, lost or turned while they run, so each is read once.
-struct TradePlanesLauncher {
-  u32 tile = 0;
-  u16 owner = 0;
-  i64 x = 0;
-  i64 y = 0;
-  f64 reach = 0.0;
-};
-
 // The first hostile SAM in reach fires at the plane in the slot.
 void trade_planes_intercept(Match& match, const std::vector<TradePlanesLauncher>& sams, u32 slot) {
   const TileMap& map = *match.map;
@@ -126,10 +155,13 @@ void trade_planes_intercept(Match& match, const std::vector<TradePlanesLauncher>
   }
 }
 
-void flights(Match& match, const std::vector<TradePlanesLauncher>& sams) {
+void flights(Match& match, const std::vector<TradePlanesLauncher>& sams, std::vector<u32>& slots, usize listed) {
   const TileMap& map = *match.map;
-  const usize count = match.units.size();
-  for (usize i = 0; i < count; ++i) {
+  // The planes launched this tick came after the walk, at the end of the list.
+  for (usize i = listed; i < match.units.size(); ++i) {
+    if (match.units[i].kind == UnitKind::TradePlane) slots.push_back(static_cast<u32>(i));
+  }
+  for (const u32 i : slots) {
     Unit& u = match.units[i];
     if (!u.alive || u.kind != UnitKind::TradePlane) continue;
     auto* plane = u.data.get_if<UnitData::TradePlane>();
@@ -155,7 +187,7 @@ void flights(Match& match, const std::vector<TradePlanesLauncher>& sams) {
     if (x >= 0 && y >= 0 && static_cast<u32>(x) < map.width && static_cast<u32>(y) < map.height) {
       u.tile = static_cast<u32>(y) * map.width + static_cast<u32>(x);
     }
-    if (u.owner != 0) trade_planes_intercept(match, sams, static_cast<u32>(i));
+    if (u.owner != 0) trade_planes_intercept(match, sams, i);
   }
 }
 
@@ -167,14 +199,10 @@ f64 cargo_plane_income(f64 route_len, bool aviation) {
 }
 
 void trade_plane_phase(Match& match) {
-  launches(match, airfields(match));
-  const TileMap& map = *match.map;
-  std::vector<TradePlanesLauncher> sams;
-  for (const Unit& u : match.units) {
-    if (!air::sam_ready_to_fire(u)) continue;
-    sams.push_back({.tile = u.tile, .owner = u.owner, .x = map.x_of(u.tile), .y = map.y_of(u.tile), .reach = sam_reach(match, u)});
-  }
-  flights(match, sams);
+  const usize listed = match.units.size();
+  PlaneSky sky = plane_sky(match);
+  launches(match, sky.fields, sky.planes, sky.wings);
+  flights(match, sky.sams, sky.flights, listed);
 }
 
 }  // namespace wq::sim

@@ -28,9 +28,9 @@ constexpr u32 COMBAT_SAM_REST_TICKS = 30;
 // The cargo planes the realm's wings may hunt: hostile in the air, of the
 // focused realm while a focus holds, none at all under a focus with the
 // cargo hunt switched off.
-bool huntable(const Match& match, u16 realm, const Unit& u) {
+bool huntable(const Match& match, AirCache& cache, u16 realm, const Unit& u) {
   if (!u.alive || u.kind != UnitKind::TradePlane || u.data.get_if<UnitData::TradePlane>() == nullptr) return false;
-  if (!air_hostile(match, realm, u.owner)) return false;
+  if (!air_hostile(match, cache, realm, u.owner)) return false;
   if (const auto focus = valid_focus(match, realm)) return !match.settings.part3_off.focus_cargo && u.owner == *focus;
   return true;
 }
@@ -46,7 +46,7 @@ std::optional<u32> nearest_plane(const Match& match, AirCache& cache, u16 realm,
     const auto* p = u.data.get_if<UnitData::TradePlane>();
     if (!u.alive || u.kind != UnitKind::TradePlane || p == nullptr) continue;
     const f64 d = sq(x, y, p->x, p->y);
-    if ((radius_sq && d > *radius_sq) || !huntable(match, realm, u)) continue;
+    if ((radius_sq && d > *radius_sq) || !huntable(match, cache, realm, u)) continue;
     if (!best || d < best_d) {
       best = slot;
       best_d = d;
@@ -130,7 +130,7 @@ void air_battles(Match& match, AirCache& cache) {
       const auto* fa = a.data.get_if<UnitData::Fighter>();
       const auto* fb = b.data.get_if<UnitData::Fighter>();
       if (fa == nullptr || fb == nullptr || sq(fa->x, fa->y, fb->x, fb->y) > BATTLE_RADIUS_SQ) continue;
-      if (!air_hostile(match, a.owner, b.owner)) continue;
+      if (!air_hostile(match, cache, a.owner, b.owner)) continue;
       const f64 pa = static_cast<f64>(fa->planes), pb = static_cast<f64>(fb->planes);
       const f64 s = pa + pb;
       if (pa * KILL_FACTOR / s > rng_unit(match.rng)) fighter_lose_planes(match, wings[j], 1, a.owner);
@@ -175,7 +175,7 @@ void sam_fire(Match& match, AirCache& cache) {
       const Unit& u = match.units[slot];
       if (!is_wing(u)) continue;
       const auto& f = *u.data.get_if<UnitData::Fighter>();
-      if (root_within(sq(cx, cy, f.x, f.y), sam.reach) && air_hostile(match, sam.owner, u.owner)) {
+      if (root_within(sq(cx, cy, f.x, f.y), sam.reach) && air_hostile(match, cache, sam.owner, u.owner)) {
         target = slot;
         break;
       }

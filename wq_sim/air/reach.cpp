@@ -63,9 +63,17 @@ std::vector<u32> airports_in_reach(const Match& match, u16 realm, u16 other) {
 bool airport_contested(const Match& match, AirCache& cache, u32 tile) {
   if (!cache.contested) {
     std::vector<u32>& tiles = cache.contested.emplace();
-    const std::vector<ContestWing> wings = contest_wings(match);  // nothing moves while the airports are asked
-    for (const Unit& u : match.units) {
-      if (built_airport(u) && is_contested(match, u.tile, wings)) tiles.push_back(u.tile);
+    // Nothing moves while the airports are asked; the wings and the airports
+    // are read from the cache's slots in unit order.
+    const AirSlots& slots = air_slots(match, cache);
+    std::vector<ContestWing> wings;
+    for (const u32 slot : slots.wings) {
+      if (const std::optional<ContestWing> w = contest_wing(match.units[slot])) wings.push_back(*w);
+    }
+    const ContestSky sky(*match.map, wings);
+    for (const u32 slot : slots.airports) {
+      const Unit& u = match.units[slot];
+      if (built_airport(u) && sky.contested(match, u.tile)) tiles.push_back(u.tile);
     }
     std::sort(tiles.begin(), tiles.end());
   }

@@ -36,11 +36,11 @@ std::optional<WingTask> engage(const Match& match, const WingAsk& ask, AirCache&
   f64 best_d = 0.0;
   for (const u32 slot : air_slots(match, cache).wings) {
     const Unit& u = match.units[slot];
-    if (!u.alive || u.kind != UnitKind::Fighter || !air_hostile(match, ask.owner, u.owner)) continue;
+    if (!u.alive || u.kind != UnitKind::Fighter) continue;
     const auto* f = u.data.get_if<UnitData::Fighter>();
     if (f == nullptr) continue;
     const f64 d = sq(ask.x, ask.y, f->x, f->y);
-    if (d > ENGAGE_RADIUS_SQ) continue;
+    if (d > ENGAGE_RADIUS_SQ || !air_hostile(match, cache, ask.owner, u.owner)) continue;
     if (best == nullptr || d < best_d) {
       best = &u;
       best_d = d;
@@ -164,6 +164,7 @@ const AirSlots& air_slots(const Match& match, AirCache& cache) {
   for (; s.seen < n; ++s.seen) {
     const auto slot = static_cast<u32>(s.seen);
     const Unit& u = match.units[slot];
+    if (u.kind == UnitKind::Airport) s.airports.push_back(slot);
     // A wing's record marks a wing for the sweep lists whatever the kind.
     if (u.kind == UnitKind::Fighter || u.data.get_if<UnitData::Fighter>() != nullptr) {
       s.wings.push_back(slot);
@@ -181,6 +182,17 @@ const AirSlots& air_slots(const Match& match, AirCache& cache) {
     }
   }
   return s;
+}
+
+bool air_hostile(const Match& match, AirCache& cache, u16 a, u16 b) {
+  if (cache.hostile.empty()) {
+    cache.realms = match.players.size();
+    cache.hostile.assign(cache.realms * cache.realms, 0);
+  }
+  if (a >= cache.realms || b >= cache.realms) return air_hostile(match, a, b);
+  u8& known = cache.hostile[a * cache.realms + b];
+  if (known == 0) known = air_hostile(match, a, b) ? 2 : 1;
+  return known == 2;
 }
 
 bool sam_free_tile(const Match& match, u16 realm, u32 tile) {

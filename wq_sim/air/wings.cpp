@@ -74,9 +74,12 @@ void leave_books(SupportPlanes& support, SweepLists& sweeps, u16 owner, const Un
   if (const auto t = sweep_of(f.job)) leave_sweep(sweeps, owner, *t, slot);
 }
 
-std::vector<AirportEntry> airport_list(const Match& match) {
+// The airports in service of seated, living realms, in unit order, from the
+// cache's airport slots.
+std::vector<AirportEntry> airport_list(const Match& match, AirCache& cache) {
   std::vector<AirportEntry> out;
-  for (const Unit& u : match.units) {
+  for (const u32 slot : air_slots(match, cache).airports) {
+    const Unit& u = match.units[slot];
     if (!u.alive || u.kind != UnitKind::Airport || !seated_alive(match, u.owner)) continue;
     u32 level = 1;
     if (const auto* s = u.data.get_if<UnitData::Structure>()) {
@@ -145,11 +148,33 @@ struct FighterRun {
     const auto at = std::lower_bound(listed_at.begin(), listed_at.end(), std::pair<u32, u16>{tile, 0});
     return at != listed_at.end() && at->first == tile;
   }
-  bool ready_to_launch(const AirportEntry& a, const std::map<u32, u32>& out) const {
+  // `wings_fuelled_home` from the cache's wing slots, counted at the first
+  // question of the launches: a launch asks it first, so it counts the
+  // wings as they stood when the launches began.
+  std::map<u32, u32>& fuelled_home(std::optional<std::map<u32, u32>>& out) {
+    if (out) return *out;
+    const TileMap& map = *match.map;
+    std::map<u32, u32>& counts = out.emplace();
+    for (const u32 slot : air_slots(match, cache).wings) {
+      const Unit& u = match.units[slot];
+      if (!is_wing(u)) continue;
+      const auto* f = u.data.get_if<UnitData::Fighter>();
+      if (std::holds_alternative<WingJob::Return>(f->job.value)) continue;
+      const f64 dx = f->x - (static_cast<f64>(map.x_of(f->home)) + 0.5);
+      const f64 dy = f->y - (static_cast<f64>(map.y_of(f->home)) + 0.5);
+      const f64 e = dx * dx + dy * dy;
+      const f64 d = e > 0.0 ? det_sqrt(e) : 0.0;
+      const f64 speed = has_research(match, u.owner, TechId::JetAge) ? 7.5 : 5.0;
+      if (static_cast<f64>(f->fuel) > d / speed) counts[f->home] += 1;
+    }
+    return counts;
+  }
+  bool ready_to_launch(const AirportEntry& a, std::optional<std::map<u32, u32>>& out) {
     const Hangar* h = hangar(a.tile);
     if (h == nullptr || h->grounded != 0 || h->stock < WING_PLANES) return false;
-    const auto it = out.find(a.tile);
-    return (it == out.end() ? 0 : it->second) < launch_limit(a.level);
+    const std::map<u32, u32>& counts = fuelled_home(out);
+    const auto it = counts.find(a.tile);
+    return (it == counts.end() ? 0 : it->second) < launch_limit(a.level);
   }
 
   void kill(Unit& u, UnitData::Fighter& f, u32 slot) {
@@ -251,7 +276,7 @@ struct FighterRun {
     // Air raid over hostile land.
     if (u.tile < match.tile_owner.size()) {
       const u16 o = match.tile_owner[u.tile];
-      if (o != 0 && o != u.owner && air_hostile(match, o, u.owner)) {
+      if (o != 0 && o != u.owner && air_hostile(match, cache, o, u.owner)) {
         u32& gauge = air_raid(match)[o];
         gauge = std::min(gauge + RAID_STEP, RAID_MAX);
       }
@@ -285,7 +310,7 @@ struct FighterRun {
   // Step 12: the airports whose turn it is send a wing.
   void launch() {
     const TileMap& map = *match.map;
-    std::map<u32, u32> out = wings_fuelled_home(match);
+    std::optional<std::map<u32, u32>> out;
     for (usize k = 0; k < airports.size(); ++k) {
       const AirportEntry& a = airports[k];
       if ((static_cast<u32>(k) + match.tick) % REPLAN_PERIOD != 0) continue;
@@ -307,7 +332,7 @@ struct FighterRun {
         }
       }
       if (skip) continue;
-      out[a.tile] += 1;
+      (*out)[a.tile] += 1;
       match.air->airport_hangars[a.tile].stock -= WING_PLANES;
       const u32 slot = create_unit(match, UnitKind::Fighter, a.owner, a.tile,
                                    UnitData::Fighter{.home = a.tile,
@@ -346,7 +371,7 @@ void fighters_stage(Match& match) {
     if (const auto t = sweep_of(f->job)) st.sweeps[{u.owner, *t}].push_back({f->tx, f->ty, slot});
   }
   // 2. Airports; hangars of airports that no longer qualify go.
-  st.airports = airport_list(match);
+  st.airports = airport_list(match, st.cache);
   for (const AirportEntry& a : st.airports) st.listed_at.emplace_back(a.tile, a.owner);
   std::sort(st.listed_at.begin(), st.listed_at.end());
   std::erase_if(match.air->airport_hangars, [&](const auto& e) { return !st.listed(e.first); });

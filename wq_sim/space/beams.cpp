@@ -63,16 +63,32 @@ std::vector<u8> beamable_realms(const Match& m, u16 owner) {
   return beamable;
 }
 
+// Some realm that may be beamed holds a tile within 120 tiles of the tile. A
+// realm holding a tile of that disc holds all of it, the centre too, or holds
+// one beside a tile of another owner within it: a tile of its border (each row
+// of the disc crosses the centre's column, so the disc hangs together side by
+// side).
+bool beamable_land_near(const Match& m, const std::vector<u8>& beamable, u32 tile) {
+  const u16 centre = m.tile_owner[tile];
+  if (centre < beamable.size() && beamable[centre] != 0) return true;
+  for (u16 realm = 1; realm < beamable.size(); ++realm) {
+    if (beamable[realm] != 0 && border_tile_within(m, realm, tile, CANDIDATE_REACH)) return true;
+  }
+  return false;
+}
+
 // The realm with the most land within 120 tiles of the tile that the owner may
 // beam; the higher id on equal counts. The disc is only walked when some realm
-// may be beamed at all; it is counted row by row into one counter per realm
-// (only the counts matter, not the order of the tiles), a run of one owner's
-// tiles at a time, and the realms are then weighed in ascending id.
+// that may be beamed holds land in it; it is counted row by row into one
+// counter per realm (only the counts matter, not the order of the tiles), a
+// run of one owner's tiles at a time, and the realms are then weighed in
+// ascending id.
 u16 auto_victim(const Match& m, u16 owner, u32 tile) {
   const std::vector<u8> beamable = beamable_realms(m, owner);
   if (std::find(beamable.begin(), beamable.end(), u8{1}) == beamable.end()) return 0;
   const TileMap& map = *m.map;
   WQ_ASSERT(tile < map.tile_count(), "tile outside the map");
+  if (!beamable_land_near(m, beamable, tile)) return 0;
   std::vector<u32> counts(m.players.size(), 0);
   const auto add = [&counts](u16 o, u32 n) {
     WQ_ASSERT(o < counts.size(), "a tile owned by a realm outside the match");
@@ -236,7 +252,7 @@ void schedule_beam(Match& match, u32 slot) {
   if (realm != nullptr) {
     const u16 r = realm->realm;
     if (r == 0 || owner == 0 || r == owner || !enemy_of(match, owner, r) || !may_be_beamed(match, r)) return;
-    if (!nearest_border_tile(match, r, sat.x, sat.y)) return;
+    if (!any_border_tile_near(match, r, sat.x, sat.y)) return;
     victim = r;
   } else {
     if (!here) return;

@@ -22,6 +22,11 @@ inline f64 sq_point_distance_wrapped(const TileMap& map, f64 ax, f64 ay, f64 bx,
   return dx * dx + dy * dy;
 }
 
+// A tile of the realm's border lies within `radius` tiles of the centre
+// ((x − cx)² + (y − cy)² ≤ r², not across the seam): the border's tiles in the
+// disc's rows are read from its ascending list.
+bool border_tile_within(const Match& match, u16 realm, u32 centre, i64 radius);
+
 // Seated and alive (realm 0 and ids past the list are not).
 inline bool placed_and_alive(const Match& match, u16 realm) {
   return realm != 0 && realm < match.players.size() && match.players[realm].seated && match.players[realm].alive;

@@ -30,6 +30,24 @@ SatOrder fallback_order(const Match& m, u16 owner, SatKind kind) {
 
 bool same_order(const SatOrder& a, const SatOrder& b) { return a == b; }
 
+// The slots of the satellites and the Wanderburgs, ascending, for the stage's
+// walks of its craft: a unit keeps its kind and its slot while the stage runs
+// and new units come at the end of the list, so each look first lists the
+// slots added since the last one. Dead units stay listed: every look checks
+// the unit.
+struct Craft {
+  std::vector<u32> slots;
+  usize seen = 0;
+
+  const std::vector<u32>& of(const Match& m) {
+    for (; seen < m.units.size(); ++seen) {
+      const UnitKind kind = m.units[seen].kind;
+      if (kind == UnitKind::Satellite || kind == UnitKind::Fortress) slots.push_back(static_cast<u32>(seen));
+    }
+    return slots;
+  }
+};
+
 // ---------------------------------------------------------------- step 1: lapses
 
 enum class Lapse : u8 { Aim, Hunt, Front, Silent };
@@ -75,13 +93,14 @@ std::optional<LapseEntry> fortress_lapse(const Match& m, const Unit& u, const Un
     if (a == nullptr || side_of(front_side(m, u.owner, *a, false, 0)) == SIDE_NONE) return lapse;
     return std::nullopt;
   }
-  if (check_strike_tile(m, u.owner, tile) || front_tiles(m, false, 0, tile, false).empty()) return lapse;
+  if (check_strike_tile(m, u.owner, tile) || !any_front_tiles(m, false, 0, tile, false)) return lapse;
   return std::nullopt;
 }
 
-void order_upkeep(Match& m) {
+void order_upkeep(Match& m, Craft& craft) {
   std::vector<LapseEntry> lapses;
-  for (const Unit& u : m.units) {
+  for (const u32 slot : craft.of(m)) {
+    const Unit& u = m.units[slot];
     if (!u.alive) continue;
     std::optional<LapseEntry> lapse;
     if (const auto* sat = u.data.get_if<UnitData::Satellite>(); sat != nullptr && u.kind == UnitKind::Satellite) {
@@ -140,11 +159,10 @@ void launches_due(Match& m) {
 
 // ---------------------------------------------------------------- step 5: flight
 
-void satellites_move(Match& m) {
+void satellites_move(Match& m, Craft& craft) {
   const TileMap& map = *m.map;
-  const usize count = m.units.size();
-  for (usize i = 0; i < count; ++i) {
-    if (live_satellite(m, static_cast<u32>(i)) == nullptr) continue;
+  for (const u32 i : craft.of(m)) {
+    if (live_satellite(m, i) == nullptr) continue;
     const std::optional<std::pair<f64, f64>> aim = satellite_aim_point(m, static_cast<u32>(i));
     if (!aim) continue;
     Unit& u = m.units[i];
@@ -366,22 +384,23 @@ std::vector<std::pair<u32, std::optional<u32>>> gun_aims_of(const Match& match, 
 // ---------------------------------------------------------------- the stage
 
 void space_stage(Match& match) {
-  order_upkeep(match);
+  Craft craft;
+  order_upkeep(match, craft);
   sweep_step(match);
   burn_expiry(match);
   launches_due(match);
-  satellites_move(match);
+  satellites_move(match, craft);
   intercept_warnings(match);
   fire_due_strikes(match);
   fire_due_beams(match);
-  const usize count = match.units.size();
-  for (usize i = 0; i < count; ++i) {
-    const UnitData::Satellite* sat = live_satellite(match, static_cast<u32>(i));
+  // Scheduling adds no unit: the slots listed now are the stage's last.
+  for (const u32 i : craft.of(match)) {
+    const UnitData::Satellite* sat = live_satellite(match, i);
     if (sat == nullptr) continue;
     if (sat->kind == SatKind::Laser) {
-      schedule_strike(match, static_cast<u32>(i));
+      schedule_strike(match, i);
     } else {
-      schedule_beam(match, static_cast<u32>(i));
+      schedule_beam(match, i);
     }
   }
   expire(match.jam_ends, match.tick);

@@ -54,7 +54,7 @@ Refusal check_hold_gun(const Match& match, u16 realm, u32 tile) {
   if (!laser && !fortress) return "no laser in orbit and no Wanderburg";
   if (const Refusal no = check_strike_tile(match, realm, tile)) return no;
   if (laser) return std::nullopt;
-  if (front_tiles(match, false, 0, tile, false).empty()) return "none of their border within 30 tiles";
+  if (!any_front_tiles(match, false, 0, tile, false)) return "none of their border within 30 tiles";
   return std::nullopt;
 }
 
@@ -84,7 +84,7 @@ Refusal aim_laser(Match& match, u16 realm, u32 tile) {
       drop_warnings(match, *laser);
     }
   }
-  if (!front_tiles(match, false, 0, tile, false).empty()) {
+  if (any_front_tiles(match, false, 0, tile, false)) {
     for (Unit& u : match.units) {
       if (!live_fortress(u) || u.owner != realm) continue;
       auto& hull = *u.data.get_if<UnitData::Fortress>();

@@ -103,6 +103,34 @@ std::vector<u32> front_tiles(const Match& match, bool by_attack, u32 attack, u32
   return out;
 }
 
+bool any_front_tiles(const Match& match, bool by_attack, u32 attack, u32 tile, bool all_tiles) {
+  if (by_attack) {
+    if (const AttackState* a = attack_by_id(match, attack)) return !a->front.empty();
+  }
+  if (tile >= match.map->tile_count()) return false;
+  const u16 owner = match.tile_owner[tile];
+  if (owner == 0) return false;
+  // The centre is one of its owner's tiles within the disc.
+  if (all_tiles) return true;
+  return border_tile_within(match, owner, tile, 30);
+}
+
+bool border_tile_within(const Match& match, u16 realm, u32 centre, i64 radius) {
+  if (radius < 0) return false;
+  const TileMap& map = *match.map;
+  const i64 cx = map.x_of(centre), cy = map.y_of(centre), r2 = radius * radius;
+  const u64 width = map.width;
+  const u64 first = static_cast<u64>(std::max<i64>(cy - radius, 0)) * width;
+  const u64 end = static_cast<u64>(std::min<i64>(cy + radius, i64{map.height} - 1) + 1) * width;
+  const std::span<const u32> border = border_tiles(match, realm);
+  for (auto it = std::lower_bound(border.begin(), border.end(), first, [](u32 t, u64 k) { return t < k; });
+       it != border.end() && *it < end; ++it) {
+    const i64 dx = i64{map.x_of(*it)} - cx, dy = i64{map.y_of(*it)} - cy;
+    if (dx * dx + dy * dy <= r2) return true;
+  }
+  return false;
+}
+
 std::optional<u32> nearest_border_tile(const Match& match, u16 realm, f64 x, f64 y) {
   if (realm >= match.players.size()) return std::nullopt;
   const TileMap& map = *match.map;
@@ -116,6 +144,23 @@ std::optional<u32> nearest_border_tile(const Match& match, u16 realm, f64 x, f64
     }
   }
   return best;
+}
+
+bool any_border_tile_near(const Match& match, u16 realm, f64 x, f64 y) {
+  if (realm >= match.players.size()) return false;
+  const TileMap& map = *match.map;
+  // Rows whose centres lie more than 120 tiles above or below the point hold
+  // no tile within reach; the rest are weighed as `nearest_border_tile` does.
+  const f64 top = std::max(y - 122.0, 0.0), bottom = std::min(y + 122.0, static_cast<f64>(map.height));
+  if (!(top <= bottom)) return false;
+  const u64 width = map.width;
+  const u64 first = static_cast<u64>(top) * width, end = (static_cast<u64>(bottom) + 1) * width;
+  const std::span<const u32> border = border_tiles(match, realm);
+  for (auto it = std::lower_bound(border.begin(), border.end(), first, [](u32 t, u64 k) { return t < k; });
+       it != border.end() && *it < end; ++it) {
+    if (targets_sq_to_centre(map, *it, x, y, false) <= 14'400.0) return true;
+  }
+  return false;
 }
 
 std::optional<u32> nearest_tile_in_set(const Match& match, std::span<const u32> tiles, f64 x, f64 y) {
@@ -228,7 +273,7 @@ std::optional<StrikeSpot> best_front_strike(const Match& match, u16 realm, f64 x
 }
 
 StrikeTarget hunt_target(const Match& match, u16 owner, u16 prey, f64 x, f64 y) {
-  if (!nearest_border_tile(match, prey, x, y)) return {};
+  if (!any_border_tile_near(match, prey, x, y)) return {};
   const std::optional<StrikeSpot> spot = best_front_strike(match, owner, x, y, 120.0, prey, false, 0.0, true);
   return spot ? as_target(*spot) : StrikeTarget{};
 }
@@ -263,7 +308,7 @@ bool check_strike_target(const Match& match, u16 owner, const StrikeTarget& targ
   const u16 foe = target.foe;
   if (foe == 0 || owner == 0 || foe == owner || realms_are_friends(match, owner, foe)) return false;
   if (!realms_at_war(match, owner, foe)) return false;
-  if (front_tiles(match, target.kind == TARGET_FRONT, target.attack, target.tile, from_high).empty()) return false;
+  if (!any_front_tiles(match, target.kind == TARGET_FRONT, target.attack, target.tile, from_high)) return false;
   const std::optional<f64> kill = beam_effect(match, owner, target, from_high);
   return kill && *kill > 0.0;
 }

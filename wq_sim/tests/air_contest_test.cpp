@@ -1,5 +1,7 @@
 // Airports under hostile wings.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "wq_sim/air_contest.h"
@@ -96,13 +98,48 @@ TEST(ContestedAirports, GatheredWingsAnswerAsTheWalk) {
     Match run = m;
     c.set(run);
     const std::vector<ContestWing> wings = contest_wings(run);
+    const ContestSky sky(*run.map, wings);
     usize contested = 0;
     for (const u32 tile : {home1, home2, home3, pending, at(m, 85, 10)}) {
       EXPECT_EQ(is_contested(run, tile, wings), is_contested(run, tile)) << c.name << " " << tile;
+      EXPECT_EQ(sky.contested(run, tile), is_contested(run, tile)) << c.name << " " << tile;
       contested += is_contested(run, tile) ? 1 : 0;
     }
     EXPECT_EQ(contested, c.contested) << c.name;
   }
+}
+
+// The wings sorted into squares answer as the list does for airports on the
+// squares' edges and the map's, with wings on the rim of reach across a square's
+// edge, in its corners, and at no place at all.
+TEST(ContestedAirports, WingsInSquaresAnswerAsTheList) {
+  Match m = arms_match(300, 200, 2);
+  embargo(m, 1, 2);
+  std::vector<u32> airports;
+  for (const u32 x : {0u, 28u, 29u, 63u, 64u, 99u, 127u, 128u, 200u, 299u}) {
+    for (const u32 y : {0u, 28u, 63u, 64u, 100u, 199u}) {
+      airports.push_back(at(m, x, y));
+      put_structure(m, 1, UnitKind::Airport, airports.back());
+    }
+  }
+  const f64 nan = std::numeric_limits<f64>::quiet_NaN();
+  for (const auto& [x, y] : {std::pair{63.5 + 35.0, 64.5}, std::pair{63.5 + 35.01, 100.5}, std::pair{0.2, 0.3},
+                            std::pair{299.9, 199.9}, std::pair{64.0, 128.0}, std::pair{128.5, 28.5 - 35.0},
+                            std::pair{29.5 - 24.75, 63.5 + 24.75}, std::pair{nan, 64.5}, std::pair{200.5, nan}}) {
+    UnitData::Fighter f;
+    f.x = x;
+    f.y = y;
+    f.planes = 1;
+    put_unit(m, 2, UnitKind::Fighter, at(m, 150, 150), f);
+  }
+  const std::vector<ContestWing> wings = contest_wings(m);
+  const ContestSky sky(*m.map, wings);
+  usize contested = 0;
+  for (const u32 tile : airports) {
+    EXPECT_EQ(sky.contested(m, tile), is_contested(m, tile, wings)) << tile;
+    contested += sky.contested(m, tile) ? 1 : 0;
+  }
+  EXPECT_GT(contested, 0u);
 }
 
 }  // namespace

@@ -306,6 +306,7 @@ TEST_F(Air, CachedUnitSlotsFollowTheUnitList) {
     AirSlots s;
     for (u32 slot = 0; slot < m.units.size(); ++slot) {
       const Unit& u = m.units[slot];
+      if (u.kind == UnitKind::Airport) s.airports.push_back(slot);
       if (u.kind == UnitKind::Fighter || u.data.get_if<UnitData::Fighter>() != nullptr) {
         s.wings.push_back(slot);
       } else if (u.kind == UnitKind::TradePlane) {
@@ -318,7 +319,8 @@ TEST_F(Air, CachedUnitSlotsFollowTheUnitList) {
   };
   const auto same = [&](const AirSlots& a) {
     const AirSlots b = fresh();
-    return a.wings == b.wings && a.planes == b.planes && a.sams == b.sams && a.seen == m.units.size();
+    return a.wings == b.wings && a.planes == b.planes && a.sams == b.sams && a.airports == b.airports &&
+           a.seen == m.units.size();
   };
   const auto plane = [this](f64 x, f64 y) {
     return testing::put_unit(m, 2, UnitKind::TradePlane, at(m, static_cast<u32>(x), static_cast<u32>(y)),
@@ -329,6 +331,7 @@ TEST_F(Air, CachedUnitSlotsFollowTheUnitList) {
   wing(1, 50.0, 30.0);
   plane(90.0, 30.0);
   put_structure(m, 2, UnitKind::SamLauncher, at(m, 150, 30));
+  put_structure(m, 1, UnitKind::Airport, at(m, 20, 30));
   const u32 near = plane(70.0, 30.0);
   EXPECT_TRUE(same(air_slots(m, cache)));
   // A wing's record on a unit of another kind still lists it as a wing.
@@ -344,6 +347,28 @@ TEST_F(Air, CachedUnitSlotsFollowTheUnitList) {
   m.units.resize(3);  // cut short, as the compaction does
   EXPECT_TRUE(same(air_slots(m, cache)));
   EXPECT_EQ(hunt(&cache), std::nullopt);
+}
+
+// The cache answers `air_hostile` as the match does for every pair asked, in
+// either order, for realms past the list too, the first answer kept.
+TEST_F(Air, CachedHostilityAnswersAsTheMatchDoes) {
+  Match w = testing::arms_match(200, 60, 5);
+  testing::embargo(w, 1, 2);
+  w.attacks.push_back(attack_record(1, 3, 4, 100.0, TileSet{}));
+  w.attacks.push_back(attack_record(2, 4, 5, 100.0, TileSet{}));
+  w.attacks.back().finished = true;
+  w.players[5].air_focus = 1;
+  w.players[2].seated = false;
+  w.players[3].air_focus = 2;  // on a realm no longer seated
+  AirCache cache;
+  for (int round = 0; round < 2; ++round) {
+    for (u16 a = 0; a <= 7; ++a) {
+      for (u16 b = 0; b <= 7; ++b) {
+        SCOPED_TRACE(::testing::Message() << a << " and " << b << " round " << round);
+        EXPECT_EQ(air_hostile(w, cache, a, b), air_hostile(w, a, b));
+      }
+    }
+  }
 }
 
 TEST_F(Air, FocusChecksAndSweepsAlongTheFocusedBorder) {

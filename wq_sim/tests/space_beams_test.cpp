@@ -113,6 +113,10 @@ TEST(AutoBeam, TheVictimIsWeighedOnExactlyTheDisc) {
       {"cut at the bottom right corner", 299, 299, {{3, 179, 299, 179, 299}, {1, 299, 178, 299, 178}}, 3},
       {"the top row reaches 120 either way and no further", 150, 0,
        {{4, 0, 0, 29, 0}, {4, 271, 0, 299, 0}, {3, 140, 0, 150, 0}, {1, 30, 0, 30, 0}, {1, 270, 0, 270, 0}}, 3},
+      // Land counts however far its border lies.
+      {"a foe holding the whole map has no border at all", 150, 150, {{1, 0, 0, 299, 299}}, 1},
+      {"a foe holding the whole disc, its border far beyond it", 150, 150, {{3, 20, 20, 280, 280}}, 3},
+      {"a foe beyond the rim beside one within it", 150, 150, {{3, 0, 0, 29, 299}, {4, 260, 150, 260, 150}}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

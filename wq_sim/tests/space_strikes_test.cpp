@@ -381,6 +381,39 @@ TEST_F(Strikes, FrontTilesAroundATileAndTheNearestBorder) {
   EXPECT_FALSE(nearest_border_tile(m, 2, 100.5 - 120.01, 0.5));
 }
 
+// The answers found without listing agree with the lists they stand for:
+// front tiles around a tile or of an attack, and a border tile within 120
+// tiles of a point, on the rims across the rows and along them.
+TEST_F(Strikes, QuickAnswersAgreeWithTheListsTheyStandFor) {
+  m.attacks.push_back(AttackState{.troops = 100.0, .id = 5, .attacker = 2, .target = 1});  // no front yet
+  tile_owner_change(m, at(m, 250, 50), 0);
+  struct Ask {
+    bool by_attack;
+    u32 attack;
+  };
+  for (const Ask ask : {Ask{false, 0}, Ask{true, 5}, Ask{true, 77}}) {
+    for (const u32 x : {0u, 68u, 69u, 99u, 100u, 130u, 131u, 150u, 219u, 250u, 299u}) {
+      for (const u32 y : {0u, 50u, 99u}) {
+        for (const bool all : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << ask.attack << " at " << x << "," << y << (all ? " all" : ""));
+          const u32 t = at(m, x, y);
+          EXPECT_EQ(any_front_tiles(m, ask.by_attack, ask.attack, t, all),
+                    !front_tiles(m, ask.by_attack, ask.attack, t, all).empty());
+        }
+      }
+    }
+    EXPECT_FALSE(any_front_tiles(m, ask.by_attack, ask.attack, 300 * 100, false));
+  }
+  for (const u16 realm : {u16{1}, u16{2}, u16{3}, u16{9}}) {
+    for (const f64 x : {100.5 - 120.0, 100.5 - 120.01, 50.5, 150.0, 299.5}) {
+      for (const f64 y : {-119.5, -119.51, 0.5, 50.0, 219.5, 219.51, 400.0}) {
+        SCOPED_TRACE(::testing::Message() << realm << " from " << x << "," << y);
+        EXPECT_EQ(any_border_tile_near(m, realm, x, y), nearest_border_tile(m, realm, x, y).has_value());
+      }
+    }
+  }
+}
+
 TEST_F(Strikes, SamplingAndBurnRuns) {
   // A set of one tile is its own sample; a set across the seam is measured across it.
   const std::vector<u32> one{at(m, 5, 5)};
