@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "wq_base/large_pages.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/match.h"
@@ -46,7 +45,6 @@ void territory_walk(EncircleScratch& s, const Match& m, u32 start, u16 realm, i6
 u32 fresh_stamp(EncircleScratch& s, usize tiles) {
   if (s.stamps.size() != tiles) {
     s.stamps.assign(tiles, 0);
-    onto_large_pages(s.stamps);
     s.stamp = 0;
   }
   if (s.stamp == 0xFFFF'FFFFu) {

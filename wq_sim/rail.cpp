@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "wq_base/large_pages.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -624,8 +625,13 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
   } else {
     read_framed_steps(match, region, wet_step, f.now);
   }
+  // The field's steps and costs are read at scattered tiles of a region up
+  // to the map's size: on large pages, moved there when their memory grows.
+  const usize step_room = f.steps.capacity(), cost_room = f.cost.capacity();
   f.steps = f.now;
   f.cost.assign(f.now.size(), RAIL_NO_COST);
+  if (f.steps.capacity() != step_room) onto_large_pages(f.steps);
+  if (f.cost.capacity() != cost_room) onto_large_pages(f.cost);
   std::fill(f.cost.begin(), f.cost.begin() + fw, 0u);
   std::fill(f.cost.end() - fw, f.cost.end(), 0u);
   for (u32 y = 0; y < rh; ++y) {
