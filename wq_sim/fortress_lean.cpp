@@ -288,7 +288,20 @@ std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot) {
   return s;
 }
 
+FortressSlots fortress_slots(const Match& match) {
+  FortressSlots out;
+  for (usize i = 0; i < match.units.size(); ++i) {
+    if (match.units[i].kind == UnitKind::Fortress) out.listed.push_back(static_cast<u32>(i));
+  }
+  out.listed_below = match.units.size();
+  return out;
+}
+
 ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim) {
+  return plan_fortress_shot(match, slot, honour_aim, FortressSlots{.listed = {}, .listed_below = 0});
+}
+
+ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim, const FortressSlots& fortresses) {
   const Unit& u = match.units[slot];
   const auto* f = u.data.get_if<UnitData::Fortress>();
   if (f == nullptr) return {};
@@ -303,22 +316,22 @@ ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim) {
   // The nearest enemy Wanderburg that can fire, within 60 tiles.
   std::optional<u32> duel;
   u64 duel_d = 0;
-  for (usize i = 0; i < match.units.size(); ++i) {
+  for_fortress_slots(match, fortresses, [&](u32 i) {
     const Unit& e = match.units[i];
-    if (i == slot || !e.alive || e.kind != UnitKind::Fortress || e.owner == 0 || e.owner == u.owner) continue;
+    if (i == slot || !e.alive || e.kind != UnitKind::Fortress || e.owner == 0 || e.owner == u.owner) return;
     if (!hostile_pair(match, u.owner, e.owner) || realms_allied(match, u.owner, e.owner) ||
         same_team(match, u.owner, e.owner)) {
-      continue;
+      return;
     }
     if (const auto* g = e.data.get_if<UnitData::Fortress>()) {
       const u32 t = match.tick;
-      if (t < std::max(g->stunned_until, g->blast_cold_until) || t < g->ready_at || g->scuttle_at) continue;
+      if (t < std::max(g->stunned_until, g->blast_cold_until) || t < g->ready_at || g->scuttle_at) return;
     }
     const u64 d = sq_tile_distance(map, e.tile, u.tile);
-    if (d > SHOT_REACH_SQ || (duel && d >= duel_d)) continue;
-    duel = static_cast<u32>(i);
+    if (d > SHOT_REACH_SQ || (duel && d >= duel_d)) return;
+    duel = i;
     duel_d = d;
-  }
+  });
   const auto front_plan = [&] {
     return ShotPlan{.target = as_target(*front), .gun = false, .unit = 0, .value = front->value,
                     .stance_key = front->role, .aimed = false};

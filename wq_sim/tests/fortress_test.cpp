@@ -708,6 +708,43 @@ TEST_F(Burg, AFarAimIsPassedOverForTheBestFront) {
   EXPECT_TRUE(plan_fortress_shot(m, slot, true).aimed);
 }
 
+// The stage's list of Wanderburg slots: the shot read off it is the shot a
+// walk over the whole unit list finds, for hulls listed, gone since, and
+// added after the list was taken.
+TEST_F(Burg, TheStageListPicksTheShotAFullWalkPicks) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<u32, u32>> listed;  // foes placed before the list is taken
+    std::vector<std::pair<u32, u32>> added;   // foes placed after
+    bool kill_first = false;                  // the first listed foe dies after the list
+    std::optional<usize> duel;                // the foe dueled, in placing order
+  };
+  const std::vector<Case> cases = {
+      {"one foe in reach", {{90, 40}}, {}, false, 0},
+      {"the nearer of two", {{95, 40}, {88, 40}}, {}, false, 1},
+      {"a foe gone since", {{88, 40}, {95, 40}}, {}, true, 1},
+      {"a foe added since", {{99, 40}}, {{90, 40}}, false, 1},
+      {"only foes out of reach", {{130, 40}}, {{140, 40}}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    World w;
+    const u32 slot = w.put(1, 40, 40);
+    w.war(1, 2);
+    w.m.tick = 2;
+    std::vector<u32> foes;
+    for (const auto& [x, y] : c.listed) foes.push_back(w.put(2, x, y));
+    const FortressSlots list = fortress_slots(w.m);
+    for (const auto& [x, y] : c.added) foes.push_back(w.put(2, x, y));
+    if (c.kill_first) w.m.units[foes[0]].alive = false;
+    const ShotPlan fresh = plan_fortress_shot(w.m, slot, true);
+    EXPECT_EQ(plan_fortress_shot(w.m, slot, true, list), fresh) << c.name;
+    EXPECT_EQ(fresh.gun, c.duel.has_value()) << c.name;
+    if (c.duel) {
+      EXPECT_EQ(fresh.unit, foes[*c.duel]) << c.name;
+    }
+  }
+}
+
 // ---------------------------------------------------------------- forecast
 
 TEST_F(Burg, ForecastOfTheNextShot) {
