@@ -129,11 +129,14 @@ ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim);
 // slots a walk over the unit list for Wanderburgs can stop at.
 struct FortressSlots {
   std::vector<u32> listed;
+  std::vector<u32> cities;  // the City slots at its start, ascending, read the same way
   usize listed_below = 0;
 };
 FortressSlots fortress_slots(const Match& match);
 // `plan_fortress_shot` with the Wanderburgs read off the stage's list.
 ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim, const FortressSlots& fortresses);
+// `wanderburg_state` with the Cities read off the stage's list.
+std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed);
 
 // Calls `f(slot)` for every listed slot, then every slot added since, ascending.
 template <class F>

@@ -66,8 +66,8 @@ void walk(Match& m, u32 slot, const FortressSlots& fortresses) {
 }
 
 // The lean and the mending; a Wanderburg beaten to nothing is scrapped, doomed or captured.
-void lean_and_mend(Match& m, u32 slot) {
-  const std::optional<WanderburgStatus> s = wanderburg_state(m, slot);
+void lean_and_mend(Match& m, u32 slot, const FortressSlots& listed) {
+  const std::optional<WanderburgStatus> s = wanderburg_state(m, slot, listed);
   if (!s) return;
   Unit& u = m.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
@@ -120,12 +120,12 @@ bool holds_land_within(const Match& m, u16 realm, u32 tile) {
   return false;
 }
 
-void claim_step(Match& m, u32 slot) {
+void claim_step(Match& m, u32 slot, const FortressSlots& listed) {
   Unit& u = m.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
   const u32 tick = m.tick;
   if (f.claim.doomed_by != 0) {
-    const std::optional<WanderburgStatus> s = wanderburg_state(m, slot);
+    const std::optional<WanderburgStatus> s = wanderburg_state(m, slot, listed);
     const bool low = odds_of(s, f.claim.doomed_by) < 1.0;
     f.claim.douse_ticks = low && holds_land_within(m, u.owner, u.tile) ? f.claim.douse_ticks + 1 : 0;
     if (f.claim.douse_ticks < CLAIM_TICKS) return;
@@ -142,7 +142,7 @@ void claim_step(Match& m, u32 slot) {
   if (f.claim.taken_from != 0 && tick < f.stunned_until) {
     const u16 former = f.claim.taken_from;
     const bool may = seated_and_alive(m, former) && !fortress_of(m, former) &&
-                     odds_of(wanderburg_state(m, slot), former) >= 2.0;
+                     odds_of(wanderburg_state(m, slot, listed), former) >= 2.0;
     f.claim.retake_ticks = may ? f.claim.retake_ticks + 1 : 0;
     if (f.claim.retake_ticks >= CLAIM_TICKS) retake_fortress(m, slot, former);
     return;
@@ -245,11 +245,11 @@ void run_fortress_stage(Match& match) {
     // 5. Following its realm's fight.
     if (f->order == FortressOrder::Follow && (u64{tick} + 3 * u64{owner}) % 100 == 0) follow_front(match, slot);
     walk(match, slot, fortresses);
-    lean_and_mend(match, slot);
+    lean_and_mend(match, slot, fortresses);
     if (!match.units[slot].alive) continue;
     f = match.units[slot].data.get_if<UnitData::Fortress>();
     const HullClaim none{};
-    if (!(f->claim == none)) claim_step(match, slot);
+    if (!(f->claim == none)) claim_step(match, slot, fortresses);
     Unit& u = match.units[slot];
     f = u.data.get_if<UnitData::Fortress>();
     // 10. The fuse.

@@ -745,6 +745,46 @@ TEST_F(Burg, TheStageListPicksTheShotAFullWalkPicks) {
   }
 }
 
+// The mending's own City read off the stage's list: Cities listed, gone since,
+// too far, and added after the list was taken, against a fresh walk.
+TEST_F(Burg, TheStageListFindsTheMendingCityAFullWalkFinds) {
+  struct Case {
+    const char* name;
+    std::optional<std::pair<u32, u32>> listed;  // a City placed before the list is taken
+    std::optional<std::pair<u32, u32>> added;   // one placed after
+    bool kill_listed = false;
+    f64 rate;
+  };
+  const std::vector<Case> cases = {
+      {"no City", std::nullopt, std::nullopt, false, 8.0},
+      {"a listed City near", std::pair{20u, 49u}, std::nullopt, false, 20.0},
+      {"a listed City gone since", std::pair{20u, 49u}, std::nullopt, true, 8.0},
+      {"a listed City 30 tiles off", std::pair{20u, 50u}, std::nullopt, false, 8.0},
+      {"a City added since", std::pair{20u, 50u}, std::pair{25u, 45u}, false, 20.0},
+  };
+  for (const Case& c : cases) {
+    World w;
+    const u32 slot = w.put(1, 20, 20);
+    w.hull(slot).health = 30'000.0;
+    w.hull(slot).quiet = QUIET_TICKS;
+    const auto city = [&](std::pair<u32, u32> p) {
+      const u32 s = testing::put_unit(w.m, 1, UnitKind::City, at(w.m, p.first, p.second), UnitData::Structure{});
+      w.m.units[s].alive = true;
+      return s;
+    };
+    std::optional<u32> first;
+    if (c.listed) first = city(*c.listed);
+    const FortressSlots list = fortress_slots(w.m);
+    if (c.added) city(*c.added);
+    if (c.kill_listed) w.m.units[*first].alive = false;
+    const std::optional<WanderburgStatus> fresh = wanderburg_state(w.m, slot);
+    ASSERT_TRUE(fresh) << c.name;
+    EXPECT_EQ(wanderburg_state(w.m, slot, list), fresh) << c.name;
+    EXPECT_EQ(fresh->code, 4) << c.name;
+    EXPECT_EQ(fresh->rate, c.rate) << c.name;
+  }
+}
+
 // ---------------------------------------------------------------- forecast
 
 TEST_F(Burg, ForecastOfTheNextShot) {
