@@ -118,6 +118,19 @@ void FortressStage(benchmark::State& state) {
     u.data = f;
     m.units.push_back(u);
   }
+  // Other units in the list (a late match holds tens of thousands: ships,
+  // planes, buildings), each realm's in turn, so that the walks for the
+  // Wanderburgs pass them as they would there.
+  const usize others = state.range(2);
+  for (usize i = 0; i < others; ++i) {
+    Unit o;
+    o.index = static_cast<u32>(m.units.size());
+    o.owner = static_cast<u16>(1 + i % burgs);
+    o.tile = (i * 7919) % (usize{width} * (width / 2));
+    o.alive = true;
+    o.kind = UnitKind::Warship;
+    m.units.push_back(o);
+  }
   const Match start = m;
   u32 ticks = 0;
   for (auto _ : state) {
@@ -132,7 +145,12 @@ void FortressStage(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(FortressStage)->Args({1000, 25})->Args({4000, 25})->Args({4000, 100});
+BENCHMARK(FortressStage)
+    ->Args({1000, 25, 0})
+    ->Args({4000, 25, 0})
+    ->Args({4000, 100, 0})
+    ->Args({4000, 25, 20'000})
+    ->Args({4000, 100, 20'000});
 
 void FortressDisc(benchmark::State& state) {
   const u16 realms = static_cast<u16>(state.range(0));

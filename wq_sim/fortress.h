@@ -122,6 +122,29 @@ struct ShotPlan {
 };
 ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim);
 
+// The slots that may hold a live Wanderburg while the fortress stage runs: the
+// Wanderburg slots listed at its start (ascending), then every slot added since
+// (from `listed_below` on, looked at as any other). A unit keeps its kind, and
+// slots move only at the compaction, so while the stage runs these are the only
+// slots a walk over the unit list for Wanderburgs can stop at.
+struct FortressSlots {
+  std::vector<u32> listed;
+  std::vector<u32> cities;  // the City slots at its start, ascending, read the same way
+  usize listed_below = 0;
+};
+FortressSlots fortress_slots(const Match& match);
+// `plan_fortress_shot` with the Wanderburgs read off the stage's list.
+ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim, const FortressSlots& fortresses);
+// `wanderburg_state` with the Cities read off the stage's list.
+std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed);
+
+// Calls `f(slot)` for every listed slot, then every slot added since, ascending.
+template <class F>
+void for_fortress_slots(const Match& match, const FortressSlots& fortresses, F&& f) {
+  for (const u32 slot : fortresses.listed) f(slot);
+  for (usize i = fortresses.listed_below; i < match.units.size(); ++i) f(static_cast<u32>(i));
+}
+
 // ---------------------------------------------------------------- the stage and defeat
 
 // The tick's fortress stage.

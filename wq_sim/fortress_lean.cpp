@@ -39,12 +39,23 @@ f64 centre_sq(const TileMap& map, u32 a, u32 b) {
   return dx * dx + dy * dy;
 }
 
-// An own City closer than 30 tiles.
-bool city_within_30(const Match& m, u16 realm, u32 tile) {
-  const TileMap& map = *m.map;
-  for (const Unit& u : m.units) {
-    if (!u.alive || u.kind != UnitKind::City || u.owner != realm) continue;
-    if (det_sqrt(static_cast<f64>(sq_tile_distance(map, u.tile, tile))) < 30.0) return true;
+bool own_city_within_30(const Match& m, const Unit& u, u16 realm, u32 tile) {
+  return u.alive && u.kind == UnitKind::City && u.owner == realm &&
+         det_sqrt(static_cast<f64>(sq_tile_distance(*m.map, u.tile, tile))) < 30.0;
+}
+
+// An own City closer than 30 tiles; `listed` holds the City slots of the
+// stage's list when the caller has one.
+bool city_within_30(const Match& m, u16 realm, u32 tile, const FortressSlots* listed) {
+  if (listed == nullptr) {
+    return std::any_of(m.units.begin(), m.units.end(),
+                       [&](const Unit& u) { return own_city_within_30(m, u, realm, tile); });
+  }
+  for (const u32 slot : listed->cities) {
+    if (own_city_within_30(m, m.units[slot], realm, tile)) return true;
+  }
+  for (usize i = listed->listed_below; i < m.units.size(); ++i) {
+    if (own_city_within_30(m, m.units[i], realm, tile)) return true;
   }
   return false;
 }
@@ -247,7 +258,9 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
   return disc;
 }
 
-std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot) {
+namespace {
+
+std::optional<WanderburgStatus> burg_state(const Match& match, u32 slot, const FortressSlots* listed) {
   if (slot >= match.units.size()) return std::nullopt;
   const Unit& u = match.units[slot];
   const auto* f = u.data.get_if<UnitData::Fortress>();
@@ -281,14 +294,38 @@ std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot) {
     s.figure = std::max(tick - f->quiet + QUIET_TICKS, f->struck_until);
   } else {
     s.code = 4;
-    const bool city = city_within_30(match, u.owner, u.tile);
+    const bool city = city_within_30(match, u.owner, u.tile, listed);
     s.figure = city ? 1 : 0;
     s.rate = std::min(s.full - f->health, city ? 20.0 : 8.0);
   }
   return s;
 }
 
+}  // namespace
+
+std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot) {
+  return burg_state(match, slot, nullptr);
+}
+
+std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot, const FortressSlots& listed) {
+  return burg_state(match, slot, &listed);
+}
+
+FortressSlots fortress_slots(const Match& match) {
+  FortressSlots out;
+  for (usize i = 0; i < match.units.size(); ++i) {
+    if (match.units[i].kind == UnitKind::Fortress) out.listed.push_back(static_cast<u32>(i));
+    if (match.units[i].kind == UnitKind::City) out.cities.push_back(static_cast<u32>(i));
+  }
+  out.listed_below = match.units.size();
+  return out;
+}
+
 ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim) {
+  return plan_fortress_shot(match, slot, honour_aim, FortressSlots{.listed = {}, .listed_below = 0});
+}
+
+ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim, const FortressSlots& fortresses) {
   const Unit& u = match.units[slot];
   const auto* f = u.data.get_if<UnitData::Fortress>();
   if (f == nullptr) return {};
@@ -303,22 +340,22 @@ ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim) {
   // The nearest enemy Wanderburg that can fire, within 60 tiles.
   std::optional<u32> duel;
   u64 duel_d = 0;
-  for (usize i = 0; i < match.units.size(); ++i) {
+  for_fortress_slots(match, fortresses, [&](u32 i) {
     const Unit& e = match.units[i];
-    if (i == slot || !e.alive || e.kind != UnitKind::Fortress || e.owner == 0 || e.owner == u.owner) continue;
+    if (i == slot || !e.alive || e.kind != UnitKind::Fortress || e.owner == 0 || e.owner == u.owner) return;
     if (!hostile_pair(match, u.owner, e.owner) || realms_allied(match, u.owner, e.owner) ||
         same_team(match, u.owner, e.owner)) {
-      continue;
+      return;
     }
     if (const auto* g = e.data.get_if<UnitData::Fortress>()) {
       const u32 t = match.tick;
-      if (t < std::max(g->stunned_until, g->blast_cold_until) || t < g->ready_at || g->scuttle_at) continue;
+      if (t < std::max(g->stunned_until, g->blast_cold_until) || t < g->ready_at || g->scuttle_at) return;
     }
     const u64 d = sq_tile_distance(map, e.tile, u.tile);
-    if (d > SHOT_REACH_SQ || (duel && d >= duel_d)) continue;
-    duel = static_cast<u32>(i);
+    if (d > SHOT_REACH_SQ || (duel && d >= duel_d)) return;
+    duel = i;
     duel_d = d;
-  }
+  });
   const auto front_plan = [&] {
     return ShotPlan{.target = as_target(*front), .gun = false, .unit = 0, .value = front->value,
                     .stance_key = front->role, .aimed = false};

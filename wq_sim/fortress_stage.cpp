@@ -23,7 +23,7 @@ bool seated_and_alive(const Match& m, u16 realm) {
   return realm < m.players.size() && m.players[realm].seated && m.players[realm].alive;
 }
 
-void walk(Match& m, u32 slot) {
+void walk(Match& m, u32 slot, const FortressSlots& fortresses) {
   Unit& u = m.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
   const u32 tick = m.tick;
@@ -43,17 +43,21 @@ void walk(Match& m, u32 slot) {
     f.gait += GAIT_PER_TICK;
     return;
   }
-  for (usize i = 0; i < m.units.size(); ++i) {
+  std::optional<u32> blocker;
+  for_fortress_slots(m, fortresses, [&](u32 i) {
     const Unit& other = m.units[i];
-    if (i == slot || !other.alive || other.kind != UnitKind::Fortress) continue;
+    if (blocker || i == slot || !other.alive || other.kind != UnitKind::Fortress) return;
     const u64 d2 = sq_tile_distance(map, other.tile, to), d0 = sq_tile_distance(map, other.tile, u.tile);
-    if (d2 > BLOCK_SQ || d2 > d0) continue;
+    if (d2 > BLOCK_SQ || d2 > d0) return;
+    blocker = i;
+  });
+  if (blocker) {
     f.path.clear();
     f.step = 0;
     f.gait = 0;
-    f.halted_by = static_cast<u32>(i);
+    f.halted_by = *blocker;
     m.events.push_back(events::FortressBlocked{
-        .owner = u.owner, .unit = slot, .tile = u.tile, .by = other.owner, .blocker = static_cast<u32>(i)});
+        .owner = u.owner, .unit = slot, .tile = u.tile, .by = m.units[*blocker].owner, .blocker = *blocker});
     return;
   }
   f.gait = f.gait + GAIT_PER_TICK - cost;
@@ -62,8 +66,8 @@ void walk(Match& m, u32 slot) {
 }
 
 // The lean and the mending; a Wanderburg beaten to nothing is scrapped, doomed or captured.
-void lean_and_mend(Match& m, u32 slot) {
-  const std::optional<WanderburgStatus> s = wanderburg_state(m, slot);
+void lean_and_mend(Match& m, u32 slot, const FortressSlots& listed) {
+  const std::optional<WanderburgStatus> s = wanderburg_state(m, slot, listed);
   if (!s) return;
   Unit& u = m.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
@@ -116,12 +120,12 @@ bool holds_land_within(const Match& m, u16 realm, u32 tile) {
   return false;
 }
 
-void claim_step(Match& m, u32 slot) {
+void claim_step(Match& m, u32 slot, const FortressSlots& listed) {
   Unit& u = m.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
   const u32 tick = m.tick;
   if (f.claim.doomed_by != 0) {
-    const std::optional<WanderburgStatus> s = wanderburg_state(m, slot);
+    const std::optional<WanderburgStatus> s = wanderburg_state(m, slot, listed);
     const bool low = odds_of(s, f.claim.doomed_by) < 1.0;
     f.claim.douse_ticks = low && holds_land_within(m, u.owner, u.tile) ? f.claim.douse_ticks + 1 : 0;
     if (f.claim.douse_ticks < CLAIM_TICKS) return;
@@ -138,7 +142,7 @@ void claim_step(Match& m, u32 slot) {
   if (f.claim.taken_from != 0 && tick < f.stunned_until) {
     const u16 former = f.claim.taken_from;
     const bool may = seated_and_alive(m, former) && !fortress_of(m, former) &&
-                     odds_of(wanderburg_state(m, slot), former) >= 2.0;
+                     odds_of(wanderburg_state(m, slot, listed), former) >= 2.0;
     f.claim.retake_ticks = may ? f.claim.retake_ticks + 1 : 0;
     if (f.claim.retake_ticks >= CLAIM_TICKS) retake_fortress(m, slot, former);
     return;
@@ -146,13 +150,13 @@ void claim_step(Match& m, u32 slot) {
   f.claim = HullClaim{};
 }
 
-void charge_and_shoot(Match& m, u32 slot) {
+void charge_and_shoot(Match& m, u32 slot, const FortressSlots& fortresses) {
   Unit& u = m.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
   const u32 tick = m.tick;
   const bool may_fire = !f.scuttle_at && !f.hold && tick >= std::max(f.stunned_until, f.blast_cold_until) &&
                         tick >= std::max(f.ready_at, f.refit_until) && u64{tick} + CHARGE_TICKS >= f.next_shot;
-  const ShotPlan plan = may_fire ? plan_fortress_shot(m, slot, true) : ShotPlan{};
+  const ShotPlan plan = may_fire ? plan_fortress_shot(m, slot, true, fortresses) : ShotPlan{};
   if (plan.target.kind == TARGET_NONE) {
     if (f.charge_from) {
       f.charge_from.reset();
@@ -206,9 +210,9 @@ void follow_front(Match& match, u32 slot) {
 void run_fortress_stage(Match& match) {
   const u32 tick = match.tick;
   std::erase_if(match.space->breaches, [tick](const Breach& b) { return b.ends <= tick; });
-  const usize count = match.units.size();
-  for (usize i = 0; i < count; ++i) {
-    const u32 slot = static_cast<u32>(i);
+  // The walk over the unit list stops only at the Wanderburgs listed here.
+  const FortressSlots fortresses = fortress_slots(match);
+  for (const u32 slot : fortresses.listed) {
     if (!match.units[slot].alive || match.units[slot].kind != UnitKind::Fortress) continue;
     const u16 owner = match.units[slot].owner;
     // 1. A realm that is gone takes its Wanderburg with it.
@@ -240,12 +244,12 @@ void run_fortress_stage(Match& match) {
     if (f->refit_until != 0 && f->refit_until <= tick) finish_refit(match, slot);
     // 5. Following its realm's fight.
     if (f->order == FortressOrder::Follow && (u64{tick} + 3 * u64{owner}) % 100 == 0) follow_front(match, slot);
-    walk(match, slot);
-    lean_and_mend(match, slot);
+    walk(match, slot, fortresses);
+    lean_and_mend(match, slot, fortresses);
     if (!match.units[slot].alive) continue;
     f = match.units[slot].data.get_if<UnitData::Fortress>();
     const HullClaim none{};
-    if (!(f->claim == none)) claim_step(match, slot);
+    if (!(f->claim == none)) claim_step(match, slot, fortresses);
     Unit& u = match.units[slot];
     f = u.data.get_if<UnitData::Fortress>();
     // 10. The fuse.
@@ -262,7 +266,7 @@ void run_fortress_stage(Match& match) {
       continue;
     }
     if (tick % 2 != 0) continue;
-    charge_and_shoot(match, slot);
+    charge_and_shoot(match, slot, fortresses);
   }
 }
 

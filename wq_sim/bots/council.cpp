@@ -264,11 +264,15 @@ std::optional<CouncilTarget> weakest_tribe(const Match& match, std::span<const N
 
 CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
                            const ModePlan& plan) {
+  return war_council(match, nation, neighbours, plan, realm_troop_cap(match, nation));
+}
+
+CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+                           const ModePlan& plan, f64 cap) {
   CouncilVerdict out;
   const TileMap& map = *match.map;
   const Realm& me = match.players[nation];
   // 1. The nation's figures.
-  const f64 cap = realm_troop_cap(match, nation);
   const f64 troops = me.troops;
   const Temperament temper = temperament(nation);
   const bool unclaimed = has_unclaimed(neighbours);

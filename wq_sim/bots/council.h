@@ -61,6 +61,9 @@ std::vector<NeighbourEntry> war_candidates(const Match& match, u16 nation, const
 
 CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
                            const ModePlan& plan);
+// The same with the nation's troop cap as its turn figured it (the match as it was then).
+CouncilVerdict war_council(const Match& match, u16 nation, const std::vector<NeighbourEntry>& neighbours,
+                           const ModePlan& plan, f64 cap);
 
 // Among the tribes of `candidates` that the plan allows, the one with the
 // fewest troops per tile (only a strictly lower figure displaces an earlier one).

@@ -523,8 +523,12 @@ void sea_landings(Match& match, const NationTurn& turn, std::vector<Intent>& ord
 // and its deadline.
 void retake_wanderburg(Match&, const NationTurn&, std::vector<Intent>&) {}
 
+std::optional<Action> air_focus_from(const Match& match, u16 n, const RealmUnitTally* units);
+
 void air_focus_step(const Match& match, const NationTurn& turn, std::vector<Intent>& orders) {
-  if (auto order = air_focus_order(match, turn.nation)) orders.push_back({turn.nation, std::move(*order)});
+  // The turn's tally holds the nation's units as they stand: its turn adds, loses and takes none.
+  const RealmUnitTally* units = turn.units.realm == turn.nation ? &turn.units : nullptr;
+  if (auto order = air_focus_from(match, turn.nation, units)) orders.push_back({turn.nation, std::move(*order)});
 }
 
 // ---------------------------------------------------------------- later stages
@@ -622,10 +626,12 @@ void research_choice(const Match& match, const NationTurn& turn, const StageRese
 }
 
 // Every Missile Silo of the nation has room for another warhead (none in Doomsday).
-bool silo_room(const Match& match, u16 n) {
+// `units` lists the nation's live units as they stand.
+bool silo_room(const Match& match, u16 n, const RealmUnitTally& units) {
   if (match.settings.mode == Mode::Doomsday) return false;
   const bool parade_item = match.settings.cultures && realm_culture(match, n) == Culture::NorthKorea;
-  for (const Unit& u : match.units) {
+  for (const u32 slot : units.slots) {
+    const Unit& u = match.units[slot];
     if (!u.alive || u.owner != n || u.kind != UnitKind::MissileSilo) continue;
     const bool square = parade_item && part3_pick_live(match, u.tile, PickKind::ParadeSquare);
     if (ready_rounds_at(match, u.tile) >= (square ? 3u : 2u)) return false;
@@ -667,13 +673,16 @@ BuildOutcome building_stage(Match& match, NationTurn& turn, std::vector<Intent>&
     }
     if (const std::optional<Action::Airlift> lift = nation_airlift(match, n)) orders.push_back({n, *lift});
   }
+  // The turn's tally holds the nation's units as they stand (its turn adds, loses and takes none).
+  RealmUnitTally fresh;
+  const RealmUnitTally& units = turn.units.realm == n ? turn.units : (fresh = tally_realm_units(match, n));
   const BuildStage stage{.nation = n,
                          .gold = gold,
                          .hostile = has_foreign_land_neighbour(match, n, turn.neighbours),
                          .korea = korea,
                          .korea_item = korea && !parade && item_charges(r) >= 1,
                          .parade = parade,
-                         .silo_room = silo_room(match, n),
+                         .silo_room = silo_room(match, n, units),
                          .hold_warheads = turn.hold_warheads,
                          .researched = w.has_value(),
                          .at_war = !turn.at_war.empty()};
@@ -884,7 +893,11 @@ void war_step_on_target(Match& match, const NationTurn& turn, u32 tile, std::vec
   orders.push_back({n, Action::SetAttackRatio{share}});
 }
 
-std::optional<Action> air_focus_order(const Match& match, u16 n) {
+namespace {
+
+// `air_focus_order`; `units` is the nation's tally when the caller has one made
+// from the units as they stand.
+std::optional<Action> air_focus_from(const Match& match, u16 n, const RealmUnitTally* units) {
   const u8 strategy = strategy_of(match, n);
   const bool no_focus = strategy == static_cast<u8>(Strategy::AirNoFocus);
   const bool peace = strategy == static_cast<u8>(Strategy::AirPeace);
@@ -895,9 +908,10 @@ std::optional<Action> air_focus_order(const Match& match, u16 n) {
   };
   if (no_focus) return settle(std::nullopt);
   if (peace) return settle(air_peace_partner(match, n));
-  const bool airport = std::any_of(match.units.begin(), match.units.end(), [n](const Unit& u) {
-    return u.alive && u.owner == n && u.kind == UnitKind::Airport;
-  });
+  const bool airport = units != nullptr ? units->live[static_cast<u8>(UnitKind::Airport)] != 0
+                                         : std::any_of(match.units.begin(), match.units.end(), [n](const Unit& u) {
+                                             return u.alive && u.owner == n && u.kind == UnitKind::Airport;
+                                           });
   if (!airport) return std::nullopt;
 
   // Pressure of the attacks either way.
@@ -965,6 +979,10 @@ std::optional<Action> air_focus_order(const Match& match, u16 n) {
   return settle(std::nullopt);
 }
 
+}  // namespace
+
+std::optional<Action> air_focus_order(const Match& match, u16 n) { return air_focus_from(match, n, nullptr); }
+
 void nation_turn(Match& match, u16 nation, std::vector<Intent>& orders) {
   // 1. Outsiders play by their own clock.
   if (match.players[nation].outsider) return;
@@ -1000,7 +1018,7 @@ void nation_turn(Match& match, u16 nation, std::vector<Intent>& orders) {
     std::optional<CouncilVerdict> verdict;
     if (councils_sit(match, turn)) {
       ProfScope scope = prof_scope(TickStage::Councils);
-      verdict = war_council(match, nation, turn.neighbours, turn.plan);
+      verdict = war_council(match, nation, turn.neighbours, turn.plan, turn.troop_cap);
       prof_scope_end(scope);
     }
     if (verdict && verdict->target) war_step_on_target(match, turn, verdict->target->tile, orders);

@@ -161,7 +161,8 @@ std::optional<u32> sam_spot(Match& m, const RealmUnitTally& units) {
   std::optional<u32> anchor;
   if (launchers == 0) {
     u32 biggest = 0;
-    for (const Unit& u : m.units) {
+    for (const u32 slot : units.slots) {
+      const Unit& u = m.units[slot];
       if (!u.alive || u.owner != realm || u.kind != UnitKind::City) continue;
       if (!anchor || structure_size(u) > biggest) {
         anchor = u.tile;
@@ -285,7 +286,7 @@ std::optional<SavingsGoal> warhead_goal(const Match& m, const RealmUnitTally& un
     } else {
       std::optional<u32> best;
       u32 most = 0;
-      for (u32 slot = 0; slot < m.units.size(); ++slot) {
+      for (const u32 slot : units.slots) {
         const Unit& u = m.units[slot];
         if (!u.alive || u.owner != n || u.kind != UnitKind::MissileSilo) continue;
         const auto* s = u.data.get_if<UnitData::Structure>();
@@ -305,7 +306,8 @@ std::optional<SavingsGoal> warhead_goal(const Match& m, const RealmUnitTally& un
   if (!knows(m, n, TechId::Thermonuclear)) return std::nullopt;
   const std::optional<WarheadTarget> strike = strike_target(m, n);
   if (!strike || !strike->big) return std::nullopt;
-  const bool stocked = std::any_of(m.units.begin(), m.units.end(), [&](const Unit& u) {
+  const bool stocked = std::any_of(units.slots.begin(), units.slots.end(), [&](u32 slot) {
+    const Unit& u = m.units[slot];
     return u.alive && u.owner == n && u.kind == UnitKind::MissileSilo && u.tile != mirv.value_or(~u32{0}) &&
            ready_rounds_at(m, u.tile) > 2;
   });
@@ -330,7 +332,8 @@ std::optional<SavingsGoal> goal_for(const Match& m, const RealmUnitTally& units,
       units.live[static_cast<u8>(UnitKind::Fortress)] == 0) {
     return SavingsGoal{.amount = 5'000'000.0, .kind = UnitKind::Fortress, .act = knows(m, n, TechId::Wanderburg)};
   }
-  for (u32 slot = 0; units.live[static_cast<u8>(UnitKind::Fortress)] != 0 && slot < m.units.size(); ++slot) {
+  for (usize i = 0; units.live[static_cast<u8>(UnitKind::Fortress)] != 0 && i < units.slots.size(); ++i) {
+    const u32 slot = units.slots[i];
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || u.kind != UnitKind::Fortress) continue;
     if (!refit_order_check(m, n, slot)) {
@@ -459,14 +462,15 @@ std::optional<Action> anti_satellite_raise(const Match& m, const RealmUnitTally&
   });
   if (!hostile_laser) return std::nullopt;
   u32 high = 0;
-  for (const Unit& u : m.units) {
+  for (const u32 slot : units.slots) {
+    const Unit& u = m.units[slot];
     if (u.alive && u.owner == n && u.kind == UnitKind::SamLauncher && structure_level(u) >= 2) ++high;
   }
   if (high >= m.players[n].tiles / 30000 + 1) return std::nullopt;
   const u32 home = m.players[n].start.value_or(0);
   std::optional<u32> best;
   f64 best_d = 0.0;
-  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+  for (const u32 slot : units.slots) {
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || u.kind != UnitKind::SamLauncher || structure_level(u) >= 2) continue;
     if (upgrade_refusal(m, units, u.tile) || g < 1.3 * upgrade_price(m, units, slot)) continue;
@@ -493,7 +497,7 @@ RaiseStep level_raise(Match& m, const RealmUnitTally& units, f64 g, f64 income, 
   // The walk changes nothing: each kind's price and the realm's Foundries are read once.
   const f64 city_price = build_price(m, units, UnitKind::City), port_price = build_price(m, units, UnitKind::Port);
   FoundryDiscount discounted(m, n);
-  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+  for (const u32 slot : units.slots) {
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) continue;
     if (upgrade_refusal(m, units, u.tile)) continue;
@@ -588,7 +592,8 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   // 3. The savings goal reached.
   if (goal && goal->act && g0 >= goal->amount && !facts.reserve) return reached_goal(m, s, tally, *goal, facts);
   // 4. A Wanderburg refit (the walk only when the tally holds one).
-  for (u32 slot = 0; tally.live[static_cast<u8>(UnitKind::Fortress)] != 0 && slot < m.units.size(); ++slot) {
+  for (usize i = 0; tally.live[static_cast<u8>(UnitKind::Fortress)] != 0 && i < tally.slots.size(); ++i) {
+    const u32 slot = tally.slots[i];
     const Unit& u = m.units[slot];
     if (!u.alive || u.owner != n || u.kind != UnitKind::Fortress) continue;
     const auto* f = u.data.get_if<UnitData::Fortress>();

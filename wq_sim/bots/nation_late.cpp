@@ -45,9 +45,18 @@ bool opposed(const Match& m, u16 a, u16 b) {
 
 // ---------------------------------------------------------------- satellites
 
-void beam_satellites(const Match& m, const NationTurn& turn, Orders& orders) {
+// The turn's tally of the nation's units (its turn adds, loses and takes none),
+// or a fresh one (kept in `fresh`) for a turn that carries none.
+const RealmUnitTally& turn_units(const Match& m, const NationTurn& turn, RealmUnitTally& fresh) {
+  if (turn.units.realm == turn.nation) return turn.units;
+  fresh = tally_realm_units(m, turn.nation);
+  return fresh;
+}
+
+void beam_satellites(const Match& m, const NationTurn& turn, const RealmUnitTally& units, Orders& orders) {
   const u16 n = turn.nation;
-  for (const Unit& u : m.units) {
+  for (const u32 slot : units.slots) {
+    const Unit& u = m.units[slot];
     const auto* sat = u.data.get_if<UnitData::Satellite>();
     if (!u.alive || u.owner != n || sat == nullptr || sat->kind != SatKind::Beam) continue;
     const bool announced = std::any_of(m.space->beam_assignments.begin(), m.space->beam_assignments.end(),
@@ -68,10 +77,22 @@ void beam_satellites(const Match& m, const NationTurn& turn, Orders& orders) {
   }
 }
 
+bool live_laser_of(const Unit& u, u16 n) {
+  const auto* sat = u.data.get_if<UnitData::Satellite>();
+  return u.alive && u.owner == n && sat != nullptr && sat->kind == SatKind::Laser;
+}
+
 const Unit* first_laser(const Match& m, u16 n) {
   for (const Unit& u : m.units) {
-    const auto* sat = u.data.get_if<UnitData::Satellite>();
-    if (u.alive && u.owner == n && sat != nullptr && sat->kind == SatKind::Laser) return &u;
+    if (live_laser_of(u, n)) return &u;
+  }
+  return nullptr;
+}
+
+// The same, read off a tally of the nation's units made while the match is as it is.
+const Unit* first_laser(const Match& m, const RealmUnitTally& units) {
+  for (const u32 slot : units.slots) {
+    if (live_laser_of(m.units[slot], units.realm)) return &m.units[slot];
   }
   return nullptr;
 }
@@ -487,8 +508,9 @@ std::optional<u32> largest_front(const Match& m, u16 realm, bool as_attacker, f6
   return best->second;
 }
 
-std::optional<Action> laser_embargo(const Match& m, u16 n, std::optional<u32> new_aim) {
-  const Unit* laser = first_laser(m, n);
+namespace {
+
+std::optional<Action> embargo_for_laser(const Match& m, u16 n, const Unit* laser, std::optional<u32> new_aim) {
   if (laser == nullptr) return std::nullopt;
   const SatOrder& order = laser->data.get_if<UnitData::Satellite>()->order;
   std::optional<u16> t;
@@ -505,6 +527,12 @@ std::optional<Action> laser_embargo(const Match& m, u16 n, std::optional<u32> ne
   return Action::Embargo{*t, true};
 }
 
+}  // namespace
+
+std::optional<Action> laser_embargo(const Match& m, u16 n, std::optional<u32> new_aim) {
+  return embargo_for_laser(m, n, first_laser(m, n), new_aim);
+}
+
 bool realm_tile_claim(const Match& m, u16 /*realm*/, u32 tile) {
   return tile < m.map->tile_count() && m.map->is_land(tile) && !tile_closed_or_protected(m, tile);
 }
@@ -518,9 +546,11 @@ u32 defence_reach_key(const Match& m, u32 tile) {
 
 void late_game(Match& m, const NationTurn& turn, Orders& orders) {
   const u16 n = turn.nation;
+  RealmUnitTally fresh;
+  const RealmUnitTally& units = turn_units(m, turn, fresh);
   const u32 phase = m.tick + 3u * n;
   // 1. The propaganda satellites.
-  beam_satellites(m, turn, orders);
+  beam_satellites(m, turn, units, orders);
   // 2. The cadences.
   const bool wanderburg_turn =
       m.players[n].kind == RealmKind::Nation && phase % 100 == 0 && first_wanderburg(m, n) != nullptr;
@@ -530,7 +560,9 @@ void late_game(Match& m, const NationTurn& turn, Orders& orders) {
   if (phase % 50 == 0) landing_defence(m, n, orders);
   // 4-5. The laser, the Wanderburg and the port raid.
   const auto embargo = [&](std::optional<u32> aim) {
-    if (std::optional<Action> e = laser_embargo(m, n, aim)) orders.push_back({n, std::move(*e)});
+    if (std::optional<Action> e = embargo_for_laser(m, n, first_laser(m, units), aim)) {
+      orders.push_back({n, std::move(*e)});
+    }
   };
   if (!wanderburg_turn && !raid_turn && !laser_wants) {
     embargo(std::nullopt);

@@ -335,13 +335,19 @@ std::optional<f64> cheapest_raise(const Match& match, u16 realm, const RealmUnit
   std::optional<f64> best;
   std::optional<f64> city, port;  // each kind's price, asked once
   FoundryDiscount discounted(match, realm);  // the match stays as it is during the walk
-  for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != realm || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) continue;
+  const auto raise = [&](const Unit& u) {
+    if (!u.alive || u.owner != realm || (u.kind != UnitKind::City && u.kind != UnitKind::Port)) return;
     std::optional<f64>& known = u.kind == UnitKind::City ? city : port;
     if (!known) known = tally != nullptr ? build_price(match, *tally, u.kind) : build_price(match, realm, u.kind);
     f64 price = *known;
     if (discounted(u.kind, u.tile, true)) price = price * 17.0 / 20.0;
     if (!best || total_less(price, *best)) best = price;
+  };
+  // The tally's slots are the realm's live units while the match is as it was.
+  if (tally != nullptr) {
+    for (const u32 slot : tally->slots) raise(match.units[slot]);
+  } else {
+    for (const Unit& u : match.units) raise(u);
   }
   return best;
 }

@@ -140,8 +140,11 @@ u32 held_lab_levels(const Unit& lab) {
 
 RealmUnitTally tally_realm_units(const Match& match, u16 realm) {
   RealmUnitTally tally{.realm = realm};
-  for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != realm || static_cast<usize>(u.kind) >= UNIT_KIND_COUNT) continue;
+  for (usize i = 0; i < match.units.size(); ++i) {
+    const Unit& u = match.units[i];
+    if (!u.alive || u.owner != realm) continue;
+    tally.slots.push_back(static_cast<u32>(i));
+    if (static_cast<usize>(u.kind) >= UNIT_KIND_COUNT) continue;
     tally.held[static_cast<u8>(u.kind)] += held_size(u);
     tally.live[static_cast<u8>(u.kind)] += 1;
     if (u.kind == UnitKind::City) tally.city_levels += city_cap_levels(u);

@@ -45,6 +45,10 @@ struct RealmUnitTally {
   u32 city_levels = 0;  // the live Cities' finished levels, as the troop cap counts them
   u32 labs = 0;         // the finished lab levels research runs on, at most 4
   u32 lab_levels = 0;   // the lab levels held against the cap of 4, those going up included
+  // The slots of the realm's live units, ascending: a walk over the unit list
+  // for the realm's own units may read these instead while the units are as
+  // they were when the tally was made.
+  std::vector<u32> slots;
 };
 RealmUnitTally tally_realm_units(const Match& match, u16 realm);
 u32 paid_levels(const Match& match, const RealmUnitTally& tally, UnitKind kind);

@@ -708,6 +708,83 @@ TEST_F(Burg, AFarAimIsPassedOverForTheBestFront) {
   EXPECT_TRUE(plan_fortress_shot(m, slot, true).aimed);
 }
 
+// The stage's list of Wanderburg slots: the shot read off it is the shot a
+// walk over the whole unit list finds, for hulls listed, gone since, and
+// added after the list was taken.
+TEST_F(Burg, TheStageListPicksTheShotAFullWalkPicks) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<u32, u32>> listed;  // foes placed before the list is taken
+    std::vector<std::pair<u32, u32>> added;   // foes placed after
+    bool kill_first = false;                  // the first listed foe dies after the list
+    std::optional<usize> duel;                // the foe dueled, in placing order
+  };
+  const std::vector<Case> cases = {
+      {"one foe in reach", {{90, 40}}, {}, false, 0},
+      {"the nearer of two", {{95, 40}, {88, 40}}, {}, false, 1},
+      {"a foe gone since", {{88, 40}, {95, 40}}, {}, true, 1},
+      {"a foe added since", {{99, 40}}, {{90, 40}}, false, 1},
+      {"only foes out of reach", {{130, 40}}, {{140, 40}}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    World w;
+    const u32 slot = w.put(1, 40, 40);
+    w.war(1, 2);
+    w.m.tick = 2;
+    std::vector<u32> foes;
+    for (const auto& [x, y] : c.listed) foes.push_back(w.put(2, x, y));
+    const FortressSlots list = fortress_slots(w.m);
+    for (const auto& [x, y] : c.added) foes.push_back(w.put(2, x, y));
+    if (c.kill_first) w.m.units[foes[0]].alive = false;
+    const ShotPlan fresh = plan_fortress_shot(w.m, slot, true);
+    EXPECT_EQ(plan_fortress_shot(w.m, slot, true, list), fresh) << c.name;
+    EXPECT_EQ(fresh.gun, c.duel.has_value()) << c.name;
+    if (c.duel) {
+      EXPECT_EQ(fresh.unit, foes[*c.duel]) << c.name;
+    }
+  }
+}
+
+// The mending's own City read off the stage's list: Cities listed, gone since,
+// too far, and added after the list was taken, against a fresh walk.
+TEST_F(Burg, TheStageListFindsTheMendingCityAFullWalkFinds) {
+  struct Case {
+    const char* name;
+    std::optional<std::pair<u32, u32>> listed;  // a City placed before the list is taken
+    std::optional<std::pair<u32, u32>> added;   // one placed after
+    bool kill_listed = false;
+    f64 rate;
+  };
+  const std::vector<Case> cases = {
+      {"no City", std::nullopt, std::nullopt, false, 8.0},
+      {"a listed City near", std::pair{20u, 49u}, std::nullopt, false, 20.0},
+      {"a listed City gone since", std::pair{20u, 49u}, std::nullopt, true, 8.0},
+      {"a listed City 30 tiles off", std::pair{20u, 50u}, std::nullopt, false, 8.0},
+      {"a City added since", std::pair{20u, 50u}, std::pair{25u, 45u}, false, 20.0},
+  };
+  for (const Case& c : cases) {
+    World w;
+    const u32 slot = w.put(1, 20, 20);
+    w.hull(slot).health = 30'000.0;
+    w.hull(slot).quiet = QUIET_TICKS;
+    const auto city = [&](std::pair<u32, u32> p) {
+      const u32 s = testing::put_unit(w.m, 1, UnitKind::City, at(w.m, p.first, p.second), UnitData::Structure{});
+      w.m.units[s].alive = true;
+      return s;
+    };
+    std::optional<u32> first;
+    if (c.listed) first = city(*c.listed);
+    const FortressSlots list = fortress_slots(w.m);
+    if (c.added) city(*c.added);
+    if (c.kill_listed) w.m.units[*first].alive = false;
+    const std::optional<WanderburgStatus> fresh = wanderburg_state(w.m, slot);
+    ASSERT_TRUE(fresh) << c.name;
+    EXPECT_EQ(wanderburg_state(w.m, slot, list), fresh) << c.name;
+    EXPECT_EQ(fresh->code, 4) << c.name;
+    EXPECT_EQ(fresh->rate, c.rate) << c.name;
+  }
+}
+
 // ---------------------------------------------------------------- forecast
 
 TEST_F(Burg, ForecastOfTheNextShot) {

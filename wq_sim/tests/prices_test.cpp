@@ -104,6 +104,13 @@ TEST(Prices, OneTallyOfARealmAnswersAsTheWalksPerKind) {
       EXPECT_EQ(realm_troop_cap(m, tally), realm_troop_cap(m, realm)) << realm;
       EXPECT_EQ(tally.labs, count_labs(m, realm)) << realm;
       EXPECT_EQ(tally.lab_levels, lab_level_count(m, realm)) << realm;
+      // The listed slots are those a walk over the unit list stops at for the
+      // realm's live units (the dead City left out), in slot order.
+      std::vector<u32> walked;
+      for (u32 slot = 0; slot < m.units.size(); ++slot) {
+        if (m.units[slot].alive && m.units[slot].owner == realm) walked.push_back(slot);
+      }
+      EXPECT_EQ(tally.slots, walked) << realm;
     }
   }
   const RealmUnitTally one = tally_realm_units(m, 1);
