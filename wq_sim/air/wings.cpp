@@ -153,19 +153,9 @@ struct FighterRun {
   // wings as they stood when the launches began.
   std::map<u32, u32>& fuelled_home(std::optional<std::map<u32, u32>>& out) {
     if (out) return *out;
-    const TileMap& map = *match.map;
     std::map<u32, u32>& counts = out.emplace();
     for (const u32 slot : air_slots(match, cache).wings) {
-      const Unit& u = match.units[slot];
-      if (!is_wing(u)) continue;
-      const auto* f = u.data.get_if<UnitData::Fighter>();
-      if (std::holds_alternative<WingJob::Return>(f->job.value)) continue;
-      const f64 dx = f->x - (static_cast<f64>(map.x_of(f->home)) + 0.5);
-      const f64 dy = f->y - (static_cast<f64>(map.y_of(f->home)) + 0.5);
-      const f64 e = dx * dx + dy * dy;
-      const f64 d = e > 0.0 ? det_sqrt(e) : 0.0;
-      const f64 speed = has_research(match, u.owner, TechId::JetAge) ? 7.5 : 5.0;
-      if (static_cast<f64>(f->fuel) > d / speed) counts[f->home] += 1;
+      if (const std::optional<u32> home = fuelled_wing_home(match, match.units[slot])) counts[*home] += 1;
     }
     return counts;
   }

@@ -227,19 +227,24 @@ AirSupport air_support_strength(const Match& match, u32 tile) {
   return s;
 }
 
-std::map<u32, u32> wings_fuelled_home(const Match& match) {
+std::optional<u32> fuelled_wing_home(const Match& match, const Unit& u) {
+  if (!live_wing(u)) return std::nullopt;
   const TileMap& map = *match.map;
+  const auto* f = u.data.get_if<UnitData::Fighter>();
+  if (std::holds_alternative<WingJob::Return>(f->job.value)) return std::nullopt;
+  const f64 dx = f->x - (static_cast<f64>(map.x_of(f->home)) + 0.5);
+  const f64 dy = f->y - (static_cast<f64>(map.y_of(f->home)) + 0.5);
+  const f64 e = dx * dx + dy * dy;
+  const f64 d = e > 0.0 ? det_sqrt(e) : 0.0;
+  const f64 speed = has_research(match, u.owner, TechId::JetAge) ? 7.5 : 5.0;
+  if (static_cast<f64>(f->fuel) > d / speed) return f->home;
+  return std::nullopt;
+}
+
+std::map<u32, u32> wings_fuelled_home(const Match& match) {
   std::map<u32, u32> counts;
   for (const Unit& u : match.units) {
-    if (!live_wing(u)) continue;
-    const auto* f = u.data.get_if<UnitData::Fighter>();
-    if (std::holds_alternative<WingJob::Return>(f->job.value)) continue;
-    const f64 dx = f->x - (static_cast<f64>(map.x_of(f->home)) + 0.5);
-    const f64 dy = f->y - (static_cast<f64>(map.y_of(f->home)) + 0.5);
-    const f64 e = dx * dx + dy * dy;
-    const f64 d = e > 0.0 ? det_sqrt(e) : 0.0;
-    const f64 speed = has_research(match, u.owner, TechId::JetAge) ? 7.5 : 5.0;
-    if (static_cast<f64>(f->fuel) > d / speed) counts[f->home] += 1;
+    if (const std::optional<u32> home = fuelled_wing_home(match, u)) counts[*home] += 1;
   }
   return counts;
 }
