@@ -593,6 +593,13 @@ ClipCatalogue build_catalogue(bool make, std::span<const u8> recording) {
   return catalogue;
 }
 
-ClipCatalogue build_catalogue(bool make) { return build_catalogue(make, embedded_recording()); }
+ClipCatalogue build_catalogue(bool make) {
+  if (!make) return {};
+  // The carried clips are the same every time they are made, and their takes
+  // are shared and never written: made once for the process (a window that
+  // opens its sound again, a test program that opens many windows).
+  static const ClipCatalogue carried = build_catalogue(true, embedded_recording());
+  return carried;
+}
 
 }  // namespace wq::audio

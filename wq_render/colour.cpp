@@ -3,6 +3,7 @@
 #include "wq_render/colour.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "wq_base/log.h"
@@ -14,9 +15,20 @@ namespace wq::render {
 
 namespace {
 
-f32 decode_channel(u8 v) {
+f32 decode_byte(u8 v) {
   const f32 c = static_cast<f32>(v) / 255.0f;
   return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+// A byte's linear light, looked up: a colour map decodes millions of channels,
+// and a power for each was most of its levels' cost.
+f32 decode_channel(u8 v) {
+  static const std::array<f32, 256> table = [] {
+    std::array<f32, 256> t{};
+    for (usize i = 0; i < t.size(); ++i) t[i] = decode_byte(static_cast<u8>(i));
+    return t;
+  }();
+  return table[v];
 }
 
 u8 encode_channel(f32 v) {

@@ -72,6 +72,21 @@ void for_each_set(const std::vector<T>& v, F&& f) {
     if (p[i] != 0) f(static_cast<u32>(i));
 }
 
+// Runs `f` with a sink that folds into a local copy of a running hash, written
+// back at the end: a loop over every owned tile folds hundreds of thousands of
+// words, and a state kept in the caller's sink is stored and loaded again for
+// each of them, which lengthens the chain of dependent multiplications.
+template <class Sink, class F>
+void fold_locally(Sink& s, F&& f) {
+  if constexpr (std::is_same_v<Sink, HashState>) {
+    HashState local{s.state};
+    f(local);
+    s.state = local.state;
+  } else {
+    f(s);
+  }
+}
+
 // A path: its length, then the step, then each tile.
 template <class Sink>
 void path(Sink& s, const std::vector<u32>& tiles, u64 step) {
@@ -775,7 +790,9 @@ void write_match_state(const Match& m, Sink& s) {
   for (u64 w : m.rng.s) s.word(w);
 
   // 2. Owners.
-  for_each_set(m.tile_owner, [&](u32 t) { s.word(m.tile_owner[t] | u64{t} << 16); });
+  fold_locally(s, [&](auto& h) {
+    for_each_set(m.tile_owner, [&](u32 t) { h.word(m.tile_owner[t] | u64{t} << 16); });
+  });
 
   // 3, 4, 5. Fallout.
   s.word(m.fallout_tiles);
