@@ -16,10 +16,11 @@ preset=release
 cmake --preset "$preset" >/dev/null
 det_pid=
 if [ "$preset" = release ]; then
-  # The determinism check's g++ -O0 and clang++ builds compile beside the
-  # release build and its tests, with half the jobs (at least one): their long
-  # batches then fill the cores instead of waiting at the end. Their own
-  # process group, stopped when this script ends early.
+  # The determinism check's g++ -O0 and clang++ builds compile and run their
+  # matches beside the release build and its tests, with half the jobs (at
+  # least one): their long batches and runs then fill the cores instead of
+  # waiting at the end. Their own process group, stopped when this script ends
+  # early.
   mkdir -p build
   WQ_JOBS=$(( WQ_JOBS > 1 ? WQ_JOBS / 2 : 1 )) \
     setsid bash scripts/determinism.sh --build > build/determinism-build.log 2>&1 &

@@ -20,15 +20,19 @@ quiet() {
   local log
   log=$("$@" 2>&1) || { echo "$log" >&2; echo "determinism: failed: $*" >&2; exit 1; }
 }
-# --build only builds the two other builds (test.sh runs it beside the release
-# build), --check only runs and compares; no argument does both. Their presets
-# set their batches: clang++ one per library, -O0 sixty-four sources (2 GB in
-# one compiler; one batch would need 3.5 GB).
+# --build builds the two other builds and runs their digests and headless
+# matches (test.sh runs it beside the release build: the -O0 digests are the
+# longest run of the check, and at the end of a two-core run they left a core
+# idle); --check runs the release build's and compares; no argument does both.
+# Their presets set their batches: clang++ one per library, -O0 sixty-four
+# sources (2 GB in one compiler; one batch would need 3.5 GB).
 mode=${1:-all}
 case "$mode" in
   all|--build|--check) ;;
   *) echo "usage: scripts/determinism.sh [--build|--check]" >&2; exit 2 ;;
 esac
+out=build/determinism
+mkdir -p "$out"
 if [ "$mode" != --check ]; then
   # The clang++ build first: its one batch of the simulation is the longest compile.
   for p in det-clang-O2 det-gcc-O0; do
@@ -36,11 +40,6 @@ if [ "$mode" != --check ]; then
     quiet cmake --build --preset "$p"
   done
 fi
-[ "$mode" = --build ] && exit 0
-quiet cmake --build --preset release --target detcheck velmora fuzz_targets
-
-out=build/determinism
-mkdir -p "$out"
 declare -A detcheck=(
   [gcc-O2]=build/release/tools/detcheck/detcheck
   [gcc-O0]=build/det-gcc-O0/tools/detcheck/detcheck
@@ -68,20 +67,42 @@ headless_velmora() {
   WQ_DATA_DIR="$out/data" build/release/velmora/velmora --headless --map "$headless_map" "${headless_args[@]}" \
     --hash-log "$out/headless-velmora.txt" > "$out/headless-velmora.out"
 }
-for b in gcc-O2 gcc-O0 clang-O2; do
-  start "$b" digest "$b"
-  start "headless-$b" headless "$b"
+# Waits for every run started; fails when one did.
+finish() {
+  local status=0 i
+  for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      echo "determinism: ${names[$i]} failed:" >&2
+      tail -20 "$out/${names[$i]}.err" >&2
+      status=1
+    fi
+  done
+  pids=()
+  names=()
+  return $status
+}
+others=(gcc-O0 clang-O2)
+if [ "$mode" != --check ]; then
+  # A run of an earlier check is not compared again: the files are made anew.
+  for b in "${others[@]}"; do
+    rm -f "$out/$b.txt" "$out/headless-$b.txt" "$out/report-$b.txt"
+    start "$b" digest "$b"
+    start "headless-$b" headless "$b"
+  done
+  finish || exit 1
+fi
+[ "$mode" = --build ] && exit 0
+quiet cmake --build --preset release --target detcheck velmora fuzz_targets
+for b in "${others[@]}"; do
+  for f in "$b.txt" "headless-$b.txt" "report-$b.txt"; do
+    [ -f "$out/$f" ] || { echo "determinism: no $out/$f: run scripts/determinism.sh --build first" >&2; exit 1; }
+  done
 done
+start gcc-O2 digest gcc-O2
+start headless-gcc-O2 headless gcc-O2
 start headless-velmora headless_velmora
+finish || exit 1
 status=0
-for i in "${!pids[@]}"; do
-  if ! wait "${pids[$i]}"; then
-    echo "determinism: ${names[$i]} failed:" >&2
-    tail -20 "$out/${names[$i]}.err" >&2
-    status=1
-  fi
-done
-[ $status -eq 0 ] || exit 1
 
 # compare FIRST SECOND WHAT
 compare() {
