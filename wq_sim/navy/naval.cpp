@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
@@ -105,6 +106,30 @@ void blockade_pass(Match& match) {
   match.navy->blockades = std::move(now);
 }
 
+// The pairs of water tiles between which the search found no route, on one
+// map, two to a set chosen by the pair, the later first. The map is held
+// weakly, as the land routes' record holds its own, so that its identity
+// cannot pass to a later map at the same address.
+struct NoSeaRoutes {
+  std::weak_ptr<const TileMap> map;
+  const TileMap* tiles = nullptr;
+  std::vector<u64> pairs;  // per set its two pairs, NO_PAIR where free
+};
+constexpr usize NO_SEA_ROUTE_SETS = usize{1} << 14;
+constexpr u64 NO_PAIR = UINT64_MAX;
+
+NoSeaRoutes& no_sea_routes() {
+  thread_local NoSeaRoutes kept;
+  return kept;
+}
+
+bool on_kept_map(const NoSeaRoutes& k, const Match& match) {
+  return k.tiles == match.map.get() && !k.map.expired() && !k.map.owner_before(match.map) &&
+         !match.map.owner_before(k.map);
+}
+
+usize no_route_set(u64 pair) { return static_cast<usize>((pair * 0x9E3779B97F4A7C15ull) >> 50) * 2; }
+
 struct Battery {
   u32 tile;
   u16 owner;
@@ -172,6 +197,27 @@ void naval_phase(Match& match) {
     }
   }
 }
+
+std::optional<SeaRoute> naval_sea_route(Match& match, u32 from, u32 to) {
+  if (match.navy->route_budget.window) return sea_route(match, from, to);
+  NoSeaRoutes& k = no_sea_routes();
+  const u64 pair = u64{from} << 32 | to;
+  const usize set = no_route_set(pair);
+  const bool kept_map = !k.pairs.empty() && on_kept_map(k, match);
+  if (kept_map && (k.pairs[set] == pair || k.pairs[set + 1] == pair)) return std::nullopt;
+  std::optional<SeaRoute> route = sea_route(match, from, to);
+  if (route) return route;
+  if (!kept_map) {
+    k.map = match.map;
+    k.tiles = match.map.get();
+    k.pairs.assign(2 * NO_SEA_ROUTE_SETS, NO_PAIR);
+  }
+  k.pairs[set + 1] = k.pairs[set];
+  k.pairs[set] = pair;
+  return route;
+}
+
+void forget_no_sea_routes() { no_sea_routes() = NoSeaRoutes{}; }
 
 void coast_batteries(Match& match) {
   if (match.tick % 10 != 0 || match.picks.empty()) return;

@@ -9,6 +9,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/navy/sea_router.h"
 
 namespace wq::sim {
 
@@ -74,6 +75,16 @@ u64 sq_reach(f64 limit);
 
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
                          const Positions* positions, const SeaUnits* sea);
+
+// The sea route the naval stage's ships ask for (`sea_route`), with the pairs
+// of tiles found to have none kept beside the map: a pair asked again on the
+// same map is answered none without a search. The route is a function of the
+// map's water and its two ends alone, and a terrain change replaces the map,
+// so a kept answer holds for as long as its map is played. Under a Greek
+// realm's ration of searches every question is asked, so that it counts.
+std::optional<SeaRoute> naval_sea_route(Match& match, u32 from, u32 to);
+// Forgets every kept pair (for tests and benchmarks that time a first search).
+void forget_no_sea_routes();
 
 // The warship in the slot: mending, retreat and docking, then aiming and movement.
 void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions,

@@ -269,6 +269,53 @@ TEST(Blockades, TheNearestWarshipAtWarWithTheOwnerBlockadesThePortFirstInUnitOrd
   }
 }
 
+// The naval stage's routes keep the pairs found to have none beside their map:
+// asked once or again, on one map after another of the same size (the second
+// opens the west lake into the sea), every answer is a fresh search's, and
+// under a Greek realm's ration a kept pair is still asked, so that it counts.
+TEST(NavalRoutes, EveryAnswerAskedOnceOrAgainIsAFreshSearchOnItsOwnMap) {
+  forget_no_sea_routes();
+  const std::vector<std::string> closed = testing::two_coasts();
+  const std::vector<std::string> opened = [&] {
+    std::vector<std::string> rows = closed;
+    rows[3].replace(5, 3, "---");
+    return rows;
+  }();
+  struct Pair {
+    const char* name;
+    u32 ax, ay, bx, by;
+  };
+  const std::vector<Pair> pairs = {
+      {"across the sea", 10, 10, 50, 20},
+      {"lake to sea", 3, 3, 30, 3},
+      {"sea to lake", 30, 3, 4, 2},
+      {"from land", 0, 0, 30, 3},
+      {"to land", 30, 3, 60, 9},
+  };
+  for (const auto* rows : {&closed, &opened, &closed}) {
+    Match m = testing::sea_match(*rows, 2);
+    for (int round = 0; round < 3; ++round) {
+      for (const Pair& p : pairs) {
+        Match fresh = testing::sea_match(*rows, 2);
+        const u32 a = at(m, p.ax, p.ay), b = at(m, p.bx, p.by);
+        EXPECT_EQ(naval_sea_route(m, a, b), find_sea_path(fresh, a, b))
+            << p.name << (rows == &opened ? ", lake open" : ", lake closed") << ", round " << round;
+      }
+    }
+  }
+  Match m = testing::sea_match(closed, 2);
+  m.settings.cultures = true;
+  m.players[1].culture = Culture::Greece;
+  const u32 lake = at(m, 3, 3), sea = at(m, 30, 3);
+  EXPECT_EQ(naval_sea_route(m, lake, sea), std::nullopt);
+  open_route_budget(m, 1);
+  EXPECT_EQ(naval_sea_route(m, lake, sea), std::nullopt);
+  close_route_budget(m);
+  const RouteGroup& g = m.navy->route_budget.groups.front();
+  EXPECT_EQ(g.asks, 1u);
+  EXPECT_EQ(g.searches, 1u);
+}
+
 // A squared tile distance within a reach answers as the distance itself does.
 TEST(SeaReach, ASquaredDistanceIsWithinAReachExactlyWhenItsRootIs) {
   for (f64 limit : {0.0, 1.5, 5.0, 12.0, 20.0, 30.0, 50.0, 75.0, 150.0, 180.0, 225.0, 270.0}) {
