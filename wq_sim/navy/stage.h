@@ -83,8 +83,12 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
 // so a kept answer holds for as long as its map is played. Under a Greek
 // realm's ration of searches every question is asked, so that it counts.
 std::optional<SeaRoute> naval_sea_route(Match& match, u32 from, u32 to);
-// Forgets every kept pair (for tests and benchmarks that time a first search).
-void forget_no_sea_routes();
+// `naval_sea_route` between the waters of two ports, which merchants ask again
+// and again: the routes found are kept beside the map too (at most 512 KiB of
+// them, the longest unused forgotten first).
+std::optional<SeaRoute> port_sea_route(Match& match, u32 from, u32 to);
+// Forgets every kept answer (for tests and benchmarks that time a first search).
+void forget_kept_sea_routes();
 
 // The warship in the slot: mending, retreat and docking, then aiming and movement.
 void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions,

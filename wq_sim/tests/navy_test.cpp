@@ -269,12 +269,12 @@ TEST(Blockades, TheNearestWarshipAtWarWithTheOwnerBlockadesThePortFirstInUnitOrd
   }
 }
 
-// The naval stage's routes keep the pairs found to have none beside their map:
-// asked once or again, on one map after another of the same size (the second
+// The naval stage's routes keep the pairs found to have none beside their map,
+// and those between ports the routes found too: asked once or again, on one map after another of the same size (the second
 // opens the west lake into the sea), every answer is a fresh search's, and
 // under a Greek realm's ration a kept pair is still asked, so that it counts.
 TEST(NavalRoutes, EveryAnswerAskedOnceOrAgainIsAFreshSearchOnItsOwnMap) {
-  forget_no_sea_routes();
+  forget_kept_sea_routes();
   const std::vector<std::string> closed = testing::two_coasts();
   const std::vector<std::string> opened = [&] {
     std::vector<std::string> rows = closed;
@@ -298,8 +298,10 @@ TEST(NavalRoutes, EveryAnswerAskedOnceOrAgainIsAFreshSearchOnItsOwnMap) {
       for (const Pair& p : pairs) {
         Match fresh = testing::sea_match(*rows, 2);
         const u32 a = at(m, p.ax, p.ay), b = at(m, p.bx, p.by);
-        EXPECT_EQ(naval_sea_route(m, a, b), find_sea_path(fresh, a, b))
-            << p.name << (rows == &opened ? ", lake open" : ", lake closed") << ", round " << round;
+        const std::optional<SeaRoute> want = find_sea_path(fresh, a, b);
+        const char* map = rows == &opened ? ", lake open" : ", lake closed";
+        EXPECT_EQ(naval_sea_route(m, a, b), want) << p.name << map << ", round " << round;
+        EXPECT_EQ(port_sea_route(m, a, b), want) << p.name << map << ", round " << round << ", between ports";
       }
     }
   }
