@@ -110,7 +110,7 @@ void blockade_pass(Match& match) {
 // which the search found no route, two to a set chosen by the pair, the later
 // first; and the routes found between ports, each as its first tile and its
 // steps two bits each, the longest unused forgotten first once they pass
-// KEPT_ROUTE_BYTES. The map is held weakly, as the land routes' record holds
+// KEPT_SEA_ROUTE_BYTES. The map is held weakly, as the land routes' record holds
 // its own, so that its identity cannot pass to a later map at the same address.
 struct KeptSeaRoute {
   u32 first = 0;
@@ -129,8 +129,8 @@ struct KeptSeaAnswers {
 constexpr usize NO_SEA_ROUTE_SETS = usize{1} << 14;
 constexpr u64 NO_PAIR = UINT64_MAX;
 // The packed steps and a share for each kept route's own record.
-constexpr usize KEPT_ROUTE_BYTES = usize{512} << 10;
-constexpr usize KEPT_ROUTE_RECORD = 96;
+constexpr usize KEPT_SEA_ROUTE_BYTES = usize{512} << 10;
+constexpr usize KEPT_SEA_ROUTE_RECORD = 96;
 
 KeptSeaAnswers& kept_sea_answers() {
   thread_local KeptSeaAnswers kept;
@@ -196,15 +196,15 @@ SeaRoute unpack_route(const KeptSeaRoute& kept, u32 width) {
   return route;
 }
 
-void keep_route(KeptSeaAnswers& k, u64 pair, const SeaRoute& route, u32 width) {
+void keep_sea_route(KeptSeaAnswers& k, u64 pair, const SeaRoute& route, u32 width) {
   std::optional<std::vector<u8>> steps = pack_steps(route, width);
   if (!steps || route.empty()) return;
-  const usize bytes = steps->size() + KEPT_ROUTE_RECORD;
-  if (bytes > KEPT_ROUTE_BYTES) return;
-  while (k.route_bytes + bytes > KEPT_ROUTE_BYTES) {
+  const usize bytes = steps->size() + KEPT_SEA_ROUTE_RECORD;
+  if (bytes > KEPT_SEA_ROUTE_BYTES) return;
+  while (k.route_bytes + bytes > KEPT_SEA_ROUTE_BYTES) {
     const auto oldest = std::min_element(k.routes.begin(), k.routes.end(),
                                          [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
-    k.route_bytes -= oldest->second.steps.size() + KEPT_ROUTE_RECORD;
+    k.route_bytes -= oldest->second.steps.size() + KEPT_SEA_ROUTE_RECORD;
     k.routes.erase(oldest);
   }
   k.route_bytes += bytes;
@@ -229,7 +229,7 @@ std::optional<SeaRoute> kept_sea_route(Match& match, u32 from, u32 to, bool keep
     k.none[set + 1] = k.none[set];
     k.none[set] = pair;
   } else if (keep_found) {
-    keep_route(k, pair, *route, match.map->width);
+    keep_sea_route(k, pair, *route, match.map->width);
   }
   return route;
 }
@@ -277,8 +277,8 @@ void naval_phase(Match& match) {
   timed(TickStage::Blockades, [&] { blockade_pass(match); });
   timed(TickStage::MerchantsOut, [&] { merchants_out(match); });
   const std::vector<DockPort> ports = dock_ports(match);
-  const Positions positions = unit_positions(match);
   SeaUnits sea = sea_units(match);
+  const Positions positions = sea_positions(match, sea);
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
     const u32 slot = static_cast<u32>(i);

@@ -42,6 +42,11 @@ struct SeaUnits {
   std::vector<u32> shells_by_owner;
 };
 SeaUnits sea_units(const Match& match);
+// The positions of the listed ships, by slot below `end` (those of the other
+// slots left at the origin): a warship's look asks the position of itself and
+// of the listed ships near it, and of none of the other slots below `end`, so
+// with the lists it answers as with the positions of every unit.
+Positions sea_positions(const Match& match, const SeaUnits& sea);
 // The listed shells of the realm, in slot order.
 std::span<const u32> sea_shells_of(const SeaUnits& sea, u16 realm);
 // Notes how far the unit in the slot has gone from its tile when the lists were taken.

@@ -382,6 +382,14 @@ Positions unit_positions(const Match& match) {
   return out;
 }
 
+Positions sea_positions(const Match& match, const SeaUnits& sea) {
+  Positions out(sea.end, std::pair<f64, f64>{0.0, 0.0});
+  for (u32 slot : sea.ships) {
+    if (slot < match.units.size()) out[slot] = own_position(*match.map, match.units[slot]);
+  }
+  return out;
+}
+
 std::vector<DockPort> dock_ports(const Match& match) {
   std::vector<DockPort> ports;
   for (const Unit& u : match.units) {

@@ -330,8 +330,9 @@ TEST(SeaReach, ASquaredDistanceIsWithinAReachExactlyWhenItsRootIs) {
   EXPECT_EQ(sq_reach(-1.0), 0u);
 }
 
-// The phase's lists of sea units, taken before units die, change hands or are
-// appended, give every warship the plan a walk over all the units gives.
+// The phase's lists of sea units and the positions of the listed ships, taken
+// before units die, change hands or are appended, give every warship the plan
+// a walk over all the units and their positions gives.
 TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
   declare_war(m, 1, 2);
   for (u32 tile : {at(m, 8, 6), at(m, 9, 0), at(m, 10, 23), at(m, 30, 12)}) put_warship(m, 1, tile);
@@ -350,6 +351,7 @@ TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
   const auto compare = [&](const char* moment, UnitKind late_kind) {
     const Positions positions = unit_positions(m);
     const SeaUnits sea = sea_units(m);
+    const Positions listed_positions = sea_positions(m, sea);
     // Appended after the lists: a warship or a trade ship, and a shell at the near ship.
     const u32 late = late_kind == UnitKind::Warship
                          ? put_warship(m, 2, at(m, 33, 14))
@@ -362,7 +364,7 @@ TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
       w->target = slot % 2 == 0 ? std::optional<u32>(other_trader) : std::nullopt;
       for (const bool hunting : {false, true}) {
         for (const bool chasing : {false, true}) {
-          const WarshipPlan listed = warship_plan(m, slot, ports, hunting, chasing, &positions, &sea);
+          const WarshipPlan listed = warship_plan(m, slot, ports, hunting, chasing, &listed_positions, &sea);
           EXPECT_EQ(listed, warship_plan(m, slot, ports, hunting, chasing, &positions))
               << moment << ", ship " << slot << ", hunting " << hunting << ", chasing " << chasing;
           combat = combat || listed.combat_found;
@@ -454,13 +456,14 @@ TEST(WideSea, APlanOverTheShipsNearByIsThePlanOverEveryUnit) {
       }
     }
     const Positions positions = unit_positions(m);
+    const Positions listed_positions = sea_positions(m, sea);
     for (const u32 w : warships) {
       m.units[w].data.get_if<UnitData::Warship>()->target = w % 3 == 0 ? std::optional<u32>(w + 1) : std::nullopt;
       for (const bool rockets : {false, true}) {
         m.realm_rules[m.units[w].owner].research = rockets ? 1u << static_cast<u32>(TechId::Rocketry) : 0u;
         for (const bool hunting : {false, true}) {
           for (const bool chasing : {false, true}) {
-            const WarshipPlan near = warship_plan(m, w, ports, hunting, chasing, &positions, &sea);
+            const WarshipPlan near = warship_plan(m, w, ports, hunting, chasing, &listed_positions, &sea);
             EXPECT_EQ(near, warship_plan(m, w, ports, hunting, chasing, &positions))
                 << "ship " << w << ", moved up to " << far << ", rockets " << rockets << ", hunting " << hunting
                 << ", chasing " << chasing;
