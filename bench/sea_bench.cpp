@@ -7,7 +7,11 @@
 // tick with 100 and 1,000 patrolling warships on an open sea of 1000 x 500 and
 // 4000 x 2000 tiles, which should grow with the ships and not with the map;
 // and one naval tick of a crowded sea at war around the ports of many realms;
-// and the open-sea search run to the end of its budget.
+// and the open-sea search run to the end of its budget; and one naval tick of
+// warships ordered to points of their sea they have no route to, with the
+// search's memo emptied each tick as the hunts empty it in a match, the pairs
+// found to have none kept or forgotten each tick; and the ports of a world
+// match sending trade ships, the routes found between ports kept or forgotten.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +26,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/navy/stage.h"
 
 namespace wq::bench {
 namespace {
@@ -243,6 +248,79 @@ void BM_naval_tick_at_war(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_naval_tick_at_war)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One naval tick of warships of two realms at peace, each ordered to a point of
+// the world map's largest ocean it has no route to (the order stands, so it
+// asks each tick). The search's memo is emptied before each tick, as the hunts
+// of a match push such pairs out of it; the naval stage's kept pairs are kept
+// (1) or forgotten before each tick (0).
+void BM_naval_tick_orders_out_of_reach(benchmark::State& state) {
+  const bool kept = state.range(0) != 0;
+  Match m = sea_only_match(world_map());
+  std::vector<std::pair<u32, u32>> none;
+  for (const auto& [a, b] : ocean_pairs(m, 2048)) {
+    m.navy->sea_router.memo = {};
+    if (!sim::find_sea_path(m, a, b)) none.emplace_back(a, b);
+    if (none.size() == 32) break;
+  }
+  for (usize i = 0; i < none.size(); ++i) {
+    const auto& [from, to] = none[i];
+    sim::create_unit(m, sim::UnitKind::Warship, static_cast<u16>(1 + i % 2), from,
+                     sim::UnitData::Warship{
+                         .health = sim::WARSHIP_HEALTH, .patrol_center = to, .patrol_target = to, .manual_until = 1});
+  }
+  m.tick = 10;
+  for (auto _ : state) {
+    m.tick += 1;
+    m.events.clear();
+    m.navy->sea_router.memo = {};
+    if (!kept) sim::forget_kept_sea_routes();
+    sim::naval_phase(m);
+  }
+  state.counters["ships"] = static_cast<f64>(none.size());
+  sim::forget_kept_sea_routes();
+}
+BENCHMARK(BM_naval_tick_orders_out_of_reach)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Ports of 20 realms at peace on the world map's coasts send trade ships, 400
+// ticks from the same state each time (the ships they send are sunk at once,
+// so the ports keep sending): the routes found between ports are kept
+// (1) or forgotten before each tick (0). The search's memo is emptied before
+// each tick, as the hunts of a match push long routes out of it.
+void BM_merchants_out_world(benchmark::State& state) {
+  const bool kept = state.range(0) != 0;
+  Match base = sea_only_match(world_map());
+  seat_realms(base, 20);
+  const auto pairs = ocean_pairs(base, 1);
+  const u32 ocean = base.navy->sea_router.bodies[pairs.front().first];
+  std::vector<u32> coast;
+  for (u32 t = 0; t < base.map->tile_count(); t += 97) {
+    if (!base.map->is_land(t)) continue;
+    const auto w = sim::water_neighbour(*base.map, t);
+    if (w && base.navy->sea_router.bodies[*w] == ocean) coast.push_back(t);
+  }
+  for (usize i = 0; i < 60; ++i) {
+    sim::UnitData::Structure s;
+    s.level = 3;
+    sim::create_unit(base, sim::UnitKind::Port, static_cast<u16>(1 + i % 20), coast[i * coast.size() / 60], s);
+  }
+  const usize units = base.units.size();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Match m = base;
+    if (!kept) sim::forget_kept_sea_routes();
+    state.ResumeTiming();
+    for (u32 t = 0; t < 400; ++t) {
+      m.tick += 1;
+      m.navy->sea_router.memo = {};
+      if (!kept) sim::forget_kept_sea_routes();
+      sim::merchants_out(m);
+      for (usize i = units; i < m.units.size(); ++i) m.units[i].alive = false;
+    }
+  }
+  sim::forget_kept_sea_routes();
+}
+BENCHMARK(BM_merchants_out_world)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wq::bench

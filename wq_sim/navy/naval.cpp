@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
@@ -105,6 +106,134 @@ void blockade_pass(Match& match) {
   match.navy->blockades = std::move(now);
 }
 
+// The sea routes' answers kept for one map: the pairs of water tiles between
+// which the search found no route, two to a set chosen by the pair, the later
+// first; and the routes found between ports, each as its first tile and its
+// steps two bits each, the longest unused forgotten first once they pass
+// KEPT_SEA_ROUTE_BYTES. The map is held weakly, as the land routes' record holds
+// its own, so that its identity cannot pass to a later map at the same address.
+struct KeptSeaRoute {
+  u32 first = 0;
+  u32 tiles = 0;
+  std::vector<u8> steps;
+  u64 used = 0;
+};
+struct KeptSeaAnswers {
+  std::weak_ptr<const TileMap> map;
+  const TileMap* tiles = nullptr;
+  std::vector<u64> none;  // per set its two pairs, NO_PAIR where free
+  std::map<u64, KeptSeaRoute> routes;
+  usize route_bytes = 0;
+  u64 uses = 0;
+};
+constexpr usize NO_SEA_ROUTE_SETS = usize{1} << 14;
+constexpr u64 NO_PAIR = UINT64_MAX;
+// The packed steps and a share for each kept route's own record.
+constexpr usize KEPT_SEA_ROUTE_BYTES = usize{512} << 10;
+constexpr usize KEPT_SEA_ROUTE_RECORD = 96;
+
+KeptSeaAnswers& kept_sea_answers() {
+  thread_local KeptSeaAnswers kept;
+  return kept;
+}
+
+bool on_kept_map(const KeptSeaAnswers& k, const Match& match) {
+  return k.tiles == match.map.get() && !k.map.expired() && !k.map.owner_before(match.map) &&
+         !match.map.owner_before(k.map);
+}
+
+usize no_route_set(u64 pair) { return static_cast<usize>((pair * 0x9E3779B97F4A7C15ull) >> 50) * 2; }
+
+// The answers kept for the match's map, forgotten first if they were another's.
+KeptSeaAnswers& answers_for(const Match& match) {
+  KeptSeaAnswers& k = kept_sea_answers();
+  if (k.none.empty() || !on_kept_map(k, match)) {
+    k = KeptSeaAnswers{};
+    k.map = match.map;
+    k.tiles = match.map.get();
+    k.none.assign(2 * NO_SEA_ROUTE_SETS, NO_PAIR);
+  }
+  return k;
+}
+
+// The route's steps, two bits each (right, left, down, up), or none when a
+// step is not to a neighbour along a row or a column.
+std::optional<std::vector<u8>> pack_steps(const SeaRoute& route, u32 width) {
+  std::vector<u8> steps((route.size() + 2) / 4, 0);
+  for (usize i = 1; i < route.size(); ++i) {
+    const u32 a = route[i - 1], b = route[i];
+    u8 code = 0;
+    if (b == a + 1) {
+      code = 0;
+    } else if (a == b + 1) {
+      code = 1;
+    } else if (b == a + width) {
+      code = 2;
+    } else if (a == b + width) {
+      code = 3;
+    } else {
+      return std::nullopt;
+    }
+    steps[(i - 1) / 4] |= static_cast<u8>(code << 2 * ((i - 1) % 4));
+  }
+  return steps;
+}
+
+SeaRoute unpack_route(const KeptSeaRoute& kept, u32 width) {
+  SeaRoute route;
+  route.reserve(kept.tiles);
+  u32 at = kept.first;
+  route.push_back(at);
+  for (usize i = 1; i < kept.tiles; ++i) {
+    switch ((kept.steps[(i - 1) / 4] >> 2 * ((i - 1) % 4)) & 3) {
+      case 0: at += 1; break;
+      case 1: at -= 1; break;
+      case 2: at += width; break;
+      default: at -= width; break;
+    }
+    route.push_back(at);
+  }
+  return route;
+}
+
+void keep_sea_route(KeptSeaAnswers& k, u64 pair, const SeaRoute& route, u32 width) {
+  std::optional<std::vector<u8>> steps = pack_steps(route, width);
+  if (!steps || route.empty()) return;
+  const usize bytes = steps->size() + KEPT_SEA_ROUTE_RECORD;
+  if (bytes > KEPT_SEA_ROUTE_BYTES) return;
+  while (k.route_bytes + bytes > KEPT_SEA_ROUTE_BYTES) {
+    const auto oldest = std::min_element(k.routes.begin(), k.routes.end(),
+                                         [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+    k.route_bytes -= oldest->second.steps.size() + KEPT_SEA_ROUTE_RECORD;
+    k.routes.erase(oldest);
+  }
+  k.route_bytes += bytes;
+  k.routes[pair] = KeptSeaRoute{
+      .first = route.front(), .tiles = static_cast<u32>(route.size()), .steps = std::move(*steps), .used = ++k.uses};
+}
+
+std::optional<SeaRoute> kept_sea_route(Match& match, u32 from, u32 to, bool keep_found) {
+  if (match.navy->route_budget.window) return sea_route(match, from, to);
+  KeptSeaAnswers& k = answers_for(match);
+  const u64 pair = u64{from} << 32 | to;
+  const usize set = no_route_set(pair);
+  if (k.none[set] == pair || k.none[set + 1] == pair) return std::nullopt;
+  if (keep_found) {
+    if (const auto it = k.routes.find(pair); it != k.routes.end()) {
+      it->second.used = ++k.uses;
+      return unpack_route(it->second, match.map->width);
+    }
+  }
+  std::optional<SeaRoute> route = sea_route(match, from, to);
+  if (!route) {
+    k.none[set + 1] = k.none[set];
+    k.none[set] = pair;
+  } else if (keep_found) {
+    keep_sea_route(k, pair, *route, match.map->width);
+  }
+  return route;
+}
+
 struct Battery {
   u32 tile;
   u16 owner;
@@ -148,8 +277,8 @@ void naval_phase(Match& match) {
   timed(TickStage::Blockades, [&] { blockade_pass(match); });
   timed(TickStage::MerchantsOut, [&] { merchants_out(match); });
   const std::vector<DockPort> ports = dock_ports(match);
-  const Positions positions = unit_positions(match);
   SeaUnits sea = sea_units(match);
+  const Positions positions = sea_positions(match, sea);
   const usize count = match.units.size();
   for (usize i = 0; i < count; ++i) {
     const u32 slot = static_cast<u32>(i);
@@ -172,6 +301,12 @@ void naval_phase(Match& match) {
     }
   }
 }
+
+std::optional<SeaRoute> naval_sea_route(Match& match, u32 from, u32 to) { return kept_sea_route(match, from, to, false); }
+
+std::optional<SeaRoute> port_sea_route(Match& match, u32 from, u32 to) { return kept_sea_route(match, from, to, true); }
+
+void forget_kept_sea_routes() { kept_sea_answers() = KeptSeaAnswers{}; }
 
 void coast_batteries(Match& match) {
   if (match.tick % 10 != 0 || match.picks.empty()) return;

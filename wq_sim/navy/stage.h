@@ -9,6 +9,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/navy/sea_router.h"
 
 namespace wq::sim {
 
@@ -41,6 +42,11 @@ struct SeaUnits {
   std::vector<u32> shells_by_owner;
 };
 SeaUnits sea_units(const Match& match);
+// The positions of the listed ships, by slot below `end` (those of the other
+// slots left at the origin): a warship's look asks the position of itself and
+// of the listed ships near it, and of none of the other slots below `end`, so
+// with the lists it answers as with the positions of every unit.
+Positions sea_positions(const Match& match, const SeaUnits& sea);
 // The listed shells of the realm, in slot order.
 std::span<const u32> sea_shells_of(const SeaUnits& sea, u16 realm);
 // Notes how far the unit in the slot has gone from its tile when the lists were taken.
@@ -74,6 +80,20 @@ u64 sq_reach(f64 limit);
 
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
                          const Positions* positions, const SeaUnits* sea);
+
+// The sea route the naval stage's ships ask for (`sea_route`), with the pairs
+// of tiles found to have none kept beside the map: a pair asked again on the
+// same map is answered none without a search. The route is a function of the
+// map's water and its two ends alone, and a terrain change replaces the map,
+// so a kept answer holds for as long as its map is played. Under a Greek
+// realm's ration of searches every question is asked, so that it counts.
+std::optional<SeaRoute> naval_sea_route(Match& match, u32 from, u32 to);
+// `naval_sea_route` between the waters of two ports, which merchants ask again
+// and again: the routes found are kept beside the map too (at most 512 KiB of
+// them, the longest unused forgotten first).
+std::optional<SeaRoute> port_sea_route(Match& match, u32 from, u32 to);
+// Forgets every kept answer (for tests and benchmarks that time a first search).
+void forget_kept_sea_routes();
 
 // The warship in the slot: mending, retreat and docking, then aiming and movement.
 void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const Positions& positions,

@@ -167,7 +167,7 @@ void merchants_out(Match& match) {
     // once, and asking would only crowd the remembered routes. Outside a
     // ration of searches the question is not asked.
     if (!match.navy->route_budget.window && water_body(match, *a) != water_body(match, *b)) continue;
-    std::optional<SeaRoute> route = sea_route(match, *a, *b);
+    std::optional<SeaRoute> route = port_sea_route(match, *a, *b);
     if (!route) continue;
     const u32 first = route->front();
     const f64 len = f64(route->size());

@@ -269,6 +269,55 @@ TEST(Blockades, TheNearestWarshipAtWarWithTheOwnerBlockadesThePortFirstInUnitOrd
   }
 }
 
+// The naval stage's routes keep the pairs found to have none beside their map,
+// and those between ports the routes found too: asked once or again, on one map after another of the same size (the second
+// opens the west lake into the sea), every answer is a fresh search's, and
+// under a Greek realm's ration a kept pair is still asked, so that it counts.
+TEST(NavalRoutes, EveryAnswerAskedOnceOrAgainIsAFreshSearchOnItsOwnMap) {
+  forget_kept_sea_routes();
+  const std::vector<std::string> closed = testing::two_coasts();
+  const std::vector<std::string> opened = [&] {
+    std::vector<std::string> rows = closed;
+    rows[3].replace(5, 3, "---");
+    return rows;
+  }();
+  struct Pair {
+    const char* name;
+    u32 ax, ay, bx, by;
+  };
+  const std::vector<Pair> pairs = {
+      {"across the sea", 10, 10, 50, 20},
+      {"lake to sea", 3, 3, 30, 3},
+      {"sea to lake", 30, 3, 4, 2},
+      {"from land", 0, 0, 30, 3},
+      {"to land", 30, 3, 60, 9},
+  };
+  for (const auto* rows : {&closed, &opened, &closed}) {
+    Match m = testing::sea_match(*rows, 2);
+    for (int round = 0; round < 3; ++round) {
+      for (const Pair& p : pairs) {
+        Match fresh = testing::sea_match(*rows, 2);
+        const u32 a = at(m, p.ax, p.ay), b = at(m, p.bx, p.by);
+        const std::optional<SeaRoute> want = find_sea_path(fresh, a, b);
+        const char* map = rows == &opened ? ", lake open" : ", lake closed";
+        EXPECT_EQ(naval_sea_route(m, a, b), want) << p.name << map << ", round " << round;
+        EXPECT_EQ(port_sea_route(m, a, b), want) << p.name << map << ", round " << round << ", between ports";
+      }
+    }
+  }
+  Match m = testing::sea_match(closed, 2);
+  m.settings.cultures = true;
+  m.players[1].culture = Culture::Greece;
+  const u32 lake = at(m, 3, 3), sea = at(m, 30, 3);
+  EXPECT_EQ(naval_sea_route(m, lake, sea), std::nullopt);
+  open_route_budget(m, 1);
+  EXPECT_EQ(naval_sea_route(m, lake, sea), std::nullopt);
+  close_route_budget(m);
+  const RouteGroup& g = m.navy->route_budget.groups.front();
+  EXPECT_EQ(g.asks, 1u);
+  EXPECT_EQ(g.searches, 1u);
+}
+
 // A squared tile distance within a reach answers as the distance itself does.
 TEST(SeaReach, ASquaredDistanceIsWithinAReachExactlyWhenItsRootIs) {
   for (f64 limit : {0.0, 1.5, 5.0, 12.0, 20.0, 30.0, 50.0, 75.0, 150.0, 180.0, 225.0, 270.0}) {
@@ -281,8 +330,9 @@ TEST(SeaReach, ASquaredDistanceIsWithinAReachExactlyWhenItsRootIs) {
   EXPECT_EQ(sq_reach(-1.0), 0u);
 }
 
-// The phase's lists of sea units, taken before units die, change hands or are
-// appended, give every warship the plan a walk over all the units gives.
+// The phase's lists of sea units and the positions of the listed ships, taken
+// before units die, change hands or are appended, give every warship the plan
+// a walk over all the units and their positions gives.
 TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
   declare_war(m, 1, 2);
   for (u32 tile : {at(m, 8, 6), at(m, 9, 0), at(m, 10, 23), at(m, 30, 12)}) put_warship(m, 1, tile);
@@ -301,6 +351,7 @@ TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
   const auto compare = [&](const char* moment, UnitKind late_kind) {
     const Positions positions = unit_positions(m);
     const SeaUnits sea = sea_units(m);
+    const Positions listed_positions = sea_positions(m, sea);
     // Appended after the lists: a warship or a trade ship, and a shell at the near ship.
     const u32 late = late_kind == UnitKind::Warship
                          ? put_warship(m, 2, at(m, 33, 14))
@@ -313,7 +364,7 @@ TEST_F(TwoCoasts, APlanOverThePhasesSeaUnitsIsThePlanOverEveryUnit) {
       w->target = slot % 2 == 0 ? std::optional<u32>(other_trader) : std::nullopt;
       for (const bool hunting : {false, true}) {
         for (const bool chasing : {false, true}) {
-          const WarshipPlan listed = warship_plan(m, slot, ports, hunting, chasing, &positions, &sea);
+          const WarshipPlan listed = warship_plan(m, slot, ports, hunting, chasing, &listed_positions, &sea);
           EXPECT_EQ(listed, warship_plan(m, slot, ports, hunting, chasing, &positions))
               << moment << ", ship " << slot << ", hunting " << hunting << ", chasing " << chasing;
           combat = combat || listed.combat_found;
@@ -405,13 +456,14 @@ TEST(WideSea, APlanOverTheShipsNearByIsThePlanOverEveryUnit) {
       }
     }
     const Positions positions = unit_positions(m);
+    const Positions listed_positions = sea_positions(m, sea);
     for (const u32 w : warships) {
       m.units[w].data.get_if<UnitData::Warship>()->target = w % 3 == 0 ? std::optional<u32>(w + 1) : std::nullopt;
       for (const bool rockets : {false, true}) {
         m.realm_rules[m.units[w].owner].research = rockets ? 1u << static_cast<u32>(TechId::Rocketry) : 0u;
         for (const bool hunting : {false, true}) {
           for (const bool chasing : {false, true}) {
-            const WarshipPlan near = warship_plan(m, w, ports, hunting, chasing, &positions, &sea);
+            const WarshipPlan near = warship_plan(m, w, ports, hunting, chasing, &listed_positions, &sea);
             EXPECT_EQ(near, warship_plan(m, w, ports, hunting, chasing, &positions))
                 << "ship " << w << ", moved up to " << far << ", rockets " << rockets << ", hunting " << hunting
                 << ", chasing " << chasing;
