@@ -8,8 +8,10 @@
 // and the research stage make in the late game: each nation's troop cap (its
 // Garrison and Pyramid paths), its own Foundry and Garrison lists, the
 // Observatory sets of the research stage, each nation's airlift readiness, and
-// the trench stage, which looks at every post's path each tick. Times are the
-// stepping thread's CPU time.
+// the trench stage, which looks at every post's path each tick; and the bot
+// stage of ten late ticks (every nation's turn once, with the tribes' turns),
+// whose turns ask each realm's unit tally, troop cap and Foundries. Times are
+// the stepping thread's CPU time.
 
 #include <algorithm>
 #include <chrono>
@@ -208,6 +210,24 @@ void BM_TrenchStage(benchmark::State& state) {
   state.counters["paths"] = static_cast<f64>(late.picks.size());
 }
 
+// The bot stage of ten ticks of the late match (every nation's turn once), on
+// a copy of it, in microseconds per tick.
+void BM_BotStageLate(benchmark::State& state) {
+  const Match& late = late_match();
+  usize orders = 0;
+  for (auto _ : state) {
+    Match m = late;
+    m.unit_id_index.rebuild(m.unit_ids);
+    const f64 start = thread_seconds();
+    for (u32 t = late.tick; t < late.tick + 10; ++t) {
+      m.tick = t;
+      orders += bot_stage(m).size();
+    }
+    state.SetIterationTime((thread_seconds() - start) / 10.0);
+  }
+  state.counters["orders/tick"] = static_cast<f64>(orders) / static_cast<f64>(10 * state.iterations());
+}
+
 void BM_NationTurnFull(benchmark::State& state) { nation_turn_cost(state, Resolution::Full); }
 void BM_NationTurnQuarter(benchmark::State& state) { nation_turn_cost(state, Resolution::Quarter); }
 
@@ -221,4 +241,5 @@ BENCHMARK(BM_ObservatorySets)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NationPathLists)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NationAirliftReadiness)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrenchStage)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_BotStageLate)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(10);
 WQ_BENCH_MAIN();

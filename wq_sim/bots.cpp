@@ -6,6 +6,7 @@
 #include "wq_base/numeric.h"
 #include "wq_base/panic.h"
 #include "wq_sim/bots/nation.h"
+#include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/bots/neighbours.h"
 #include "wq_sim/bots/strategy.h"
 #include "wq_sim/game/intent.h"
@@ -227,6 +228,10 @@ void peaceful_order_filter(const Match& match, u16 realm, usize first, std::vect
 }
 
 std::vector<Intent> bot_stage(Match& match) {
+  // The turns below only read the units and the paths: their orders are
+  // carried out after the stage.
+  const StageTallies tallies(match);
+  const StageBorderRegions regions(match);
   std::vector<Intent> orders;
   const u32 tick = match.tick;
   const usize count = match.players.size();

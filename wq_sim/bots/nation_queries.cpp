@@ -143,17 +143,72 @@ std::optional<WarheadTarget> strike_target(const Match& match, u16 nation) {
 std::optional<u32> mirv_silo(const Match& match, u16 nation) {
   std::optional<u32> best;
   u32 best_store = 0;
-  for (const Unit& u : match.units) {
-    if (!u.alive || u.owner != nation || u.kind != UnitKind::MissileSilo) continue;
+  for_units_of_kind(match, UnitKind::MissileSilo, [&](const Unit& u) {
+    if (!u.alive || u.owner != nation || u.kind != UnitKind::MissileSilo) return;
     const auto* s = u.data.get_if<UnitData::Structure>();
-    if (s == nullptr || s->level + s->pending <= 1) continue;
+    if (s == nullptr || s->level + s->pending <= 1) return;
     const u32 store = ready_rounds_at(match, u.tile);
     if (!best || store > best_store) {
       best = u.tile;
       best_store = store;
     }
-  }
+  });
   return best;
+}
+
+namespace {
+
+// The border regions a `StageBorderRegions` keeps, for the match `match`.
+struct RegionStore {
+  const Match* match = nullptr;
+  std::vector<std::vector<u32>> regions;  // by realm: its border's labels, ascending, each once
+  std::vector<u8> read;                   // by realm: 1 once `regions` holds its border's
+};
+
+thread_local RegionStore region_store;
+
+const std::vector<u32>& border_regions(const Match& match, u16 realm) {
+  RegionStore& s = region_store;
+  if (s.read.size() != match.players.size()) {
+    s.read.assign(match.players.size(), 0);
+    s.regions.resize(match.players.size());
+  }
+  std::vector<u32>& out = s.regions[realm];
+  if (s.read[realm] != 0) return out;
+  s.read[realm] = 1;
+  out.clear();
+  const auto& labels = match.map->land_labels;
+  for (u32 t : border_tiles(match, realm)) out.push_back(labels[t]);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// Two ascending lists share a value.
+bool share_one(const std::vector<u32>& a, const std::vector<u32>& b) {
+  for (usize i = 0, j = 0; i < a.size() && j < b.size();) {
+    if (a[i] == b[j]) return true;
+    if (a[i] < b[j]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+StageBorderRegions::StageBorderRegions(const Match& match) : owns_(region_store.match == nullptr) {
+  if (!owns_) return;
+  region_store.match = &match;
+  region_store.read.clear();
+}
+
+StageBorderRegions::~StageBorderRegions() {
+  if (!owns_) return;
+  region_store.match = nullptr;
+  region_store.read.clear();
 }
 
 bool project_unwanted(const Match& match, u16 nation, TechId project) {
@@ -164,6 +219,15 @@ bool project_unwanted(const Match& match, u16 nation, TechId project) {
   }
   if (project != TechId::Wanderburg) return false;
   if (match.players.size() < 3) return true;
+  if (region_store.match == &match) {
+    const std::vector<u32>& own = border_regions(match, nation);
+    for (usize i = 1; i < match.players.size(); ++i) {
+      const u16 r = static_cast<u16>(i);
+      if (r == nation || !nation_queries_seated_alive(match, r) || !hostile_to(match, nation, r)) continue;
+      if (share_one(own, border_regions(match, r))) return false;
+    }
+    return true;
+  }
   const auto& labels = match.map->land_labels;
   std::set<u32> regions;
   for (u32 t : border_tiles(match, nation)) regions.insert(labels[t]);

@@ -42,6 +42,22 @@ std::optional<u32> mirv_silo(const Match& match, u16 nation);
 // The Wanderburg project without a hostile realm in the regions of N's border,
 // or Warning Shots without a Warship.
 bool project_unwanted(const Match& match, u16 nation, TechId project);
+// While one of these stands for a match (the bot stage, which changes no
+// tile's owner), `project_unwanted` keeps each realm's border regions (the
+// distinct land labels of its border tiles) once read, for the turns after it
+// in the same stage; any other match is answered by the walk. No part of the
+// match: never hashed, gone with its scope. One made while one stands does
+// nothing.
+class StageBorderRegions {
+ public:
+  explicit StageBorderRegions(const Match& match);
+  ~StageBorderRegions();
+  StageBorderRegions(const StageBorderRegions&) = delete;
+  StageBorderRegions& operator=(const StageBorderRegions&) = delete;
+
+ private:
+  bool owns_ = false;
+};
 
 struct GridPoint {
   i64 x = 0;

@@ -13,6 +13,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
@@ -211,20 +212,39 @@ std::vector<u32> air_threat_tiles(const Match& match, u16 realm) {
   std::vector<u32> out;
   if (match.settings.part3_off.contested) return out;
   const TileMap& map = *match.map;
-  for (const Unit& u : match.units) {
-    if (u.owner == realm && u.kind == UnitKind::Airport && standing(u) && is_contested(match, u.tile)) {
-      out.push_back(u.tile);
-    }
-    // A hostile wing sweeping the realm's border by its owner's air focus.
+  // A hostile wing sweeping the realm's border by its owner's air focus.
+  const auto sweeping_wing = [&](const Unit& u) {
     const auto* w = u.alive && u.kind == UnitKind::Fighter ? u.data.get_if<UnitData::Fighter>() : nullptr;
-    if (w == nullptr || w->planes == 0 || !air_hostile(match, u.owner, realm)) continue;
+    if (w == nullptr || w->planes == 0 || !air_hostile(match, u.owner, realm)) return;
     const auto* sweep = std::get_if<WingJob::Sweep>(&w->job.value);
-    if (sweep == nullptr || sweep->target != realm || match.players[u.owner].air_focus != realm) continue;
-    if (!(w->x >= 0.0 && w->y >= 0.0)) continue;
+    if (sweep == nullptr || sweep->target != realm || match.players[u.owner].air_focus != realm) return;
+    if (!(w->x >= 0.0 && w->y >= 0.0)) return;
     const u32 x = sat_cast<u32>(w->x), y = sat_cast<u32>(w->y);
-    if (x >= map.width || y >= map.height) continue;
+    if (x >= map.width || y >= map.height) return;
     const u32 t = y * map.width + x;
     if (match.tile_owner[t] == realm) out.push_back(t);
+  };
+  const auto own = stage_realm_slots(match, realm);
+  const auto wings = stage_kind_slots(match, UnitKind::Fighter);
+  if (own && wings) {
+    // The bot stage lists the realm's units and the wings: the list is sorted
+    // below, so the order they are met in does not matter.
+    std::vector<ContestWing> contest;
+    for (const u32 slot : *wings) {
+      if (const std::optional<ContestWing> w = contest_wing(match.units[slot])) contest.push_back(*w);
+    }
+    for (const u32 slot : *own) {
+      const Unit& u = match.units[slot];
+      if (u.kind == UnitKind::Airport && standing(u) && is_contested(match, u.tile, contest)) out.push_back(u.tile);
+    }
+    for (const u32 slot : *wings) sweeping_wing(match.units[slot]);
+  } else {
+    for (const Unit& u : match.units) {
+      if (u.owner == realm && u.kind == UnitKind::Airport && standing(u) && is_contested(match, u.tile)) {
+        out.push_back(u.tile);
+      }
+      sweeping_wing(u);
+    }
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
+#include <utility>
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/pick_rules.h"
@@ -138,20 +140,139 @@ u32 held_lab_levels(const Unit& lab) {
   return s != nullptr ? std::max(s->level + s->pending, 1u) : 1;
 }
 
+namespace {
+
+// What one live unit of the realm adds to its tally, its slot aside.
+void count_unit(RealmUnitTally& tally, const Unit& u) {
+  if (static_cast<usize>(u.kind) >= UNIT_KIND_COUNT) return;
+  tally.held[static_cast<u8>(u.kind)] += held_size(u);
+  tally.live[static_cast<u8>(u.kind)] += 1;
+  if (u.kind == UnitKind::City) tally.city_levels += city_cap_levels(u);
+  if (u.kind == UnitKind::Laboratory) {
+    tally.labs = std::min(tally.labs + finished_lab_levels(u), 4u);
+    tally.lab_levels += held_lab_levels(u);
+  }
+}
+
+// The answers a `StageTallies` keeps, for the match `match` while it stands.
+struct StageStore {
+  const Match* match = nullptr;
+  bool units_made = false;
+  std::vector<RealmUnitTally> counts;  // by realm, `slots` left empty
+  std::vector<u32> first;              // by realm: where its slots start in `slots`; one more at the end
+  std::vector<u32> slots;              // every realm's slots, realm by realm, each ascending
+  std::vector<u16> owner_of;           // by slot: the live unit's realm, NO_REALM otherwise
+  std::vector<u32> kind_first;         // by kind: where its slots start in `kind_slots`; one more at the end
+  std::vector<u32> kind_slots;         // every live unit's slot, kind by kind, each ascending
+  std::optional<PickIndex> picks;
+
+  std::vector<u8> kind_of;             // by slot: the live unit's kind, NO_KIND otherwise
+
+  static constexpr u16 NO_REALM = 0xFFFF;
+  static constexpr u8 NO_KIND = 0xFF;
+
+  // The tallies of every realm in one walk over the units, as
+  // `tally_realm_units` counts them one realm at a time.
+  void make_units(const Match& m) {
+    if (units_made) return;
+    units_made = true;
+    const usize realms = m.players.size();
+    counts.assign(realms, RealmUnitTally{});
+    for (usize r = 0; r < realms; ++r) counts[r].realm = static_cast<u16>(r);
+    first.assign(realms + 1, 0);
+    owner_of.resize(m.units.size());
+    kind_first.assign(UNIT_KIND_COUNT + 1, 0);
+    kind_of.resize(m.units.size());
+    for (usize i = 0; i < m.units.size(); ++i) {
+      const Unit& u = m.units[i];
+      owner_of[i] = NO_REALM;
+      kind_of[i] = NO_KIND;
+      if (u.alive && static_cast<usize>(u.kind) < UNIT_KIND_COUNT) {
+        kind_of[i] = static_cast<u8>(u.kind);
+        kind_first[kind_of[i]] += 1;
+      }
+      if (!u.alive || u.owner >= realms) continue;
+      owner_of[i] = u.owner;
+      first[u.owner] += 1;
+      count_unit(counts[u.owner], u);
+    }
+    u32 at = 0;
+    for (usize r = 0; r < realms; ++r) at += std::exchange(first[r], at);
+    first[realms] = at;
+    slots.resize(at);
+    std::vector<u32>& next = scratch_next;
+    next.assign(first.begin(), first.end() - 1);
+    for (usize i = 0; i < owner_of.size(); ++i) {
+      if (owner_of[i] != NO_REALM) slots[next[owner_of[i]]++] = static_cast<u32>(i);
+    }
+    // The same by kind, any owner's.
+    at = 0;
+    for (usize k = 0; k < UNIT_KIND_COUNT; ++k) at += std::exchange(kind_first[k], at);
+    kind_first[UNIT_KIND_COUNT] = at;
+    kind_slots.resize(at);
+    next.assign(kind_first.begin(), kind_first.end() - 1);
+    for (usize i = 0; i < kind_of.size(); ++i) {
+      if (kind_of[i] != NO_KIND) kind_slots[next[kind_of[i]]++] = static_cast<u32>(i);
+    }
+  }
+
+  const PickIndex& picks_of_stage(const Match& m) {
+    if (!picks) picks.emplace(m, std::initializer_list<PickKind>{PickKind::Garrison, PickKind::Pyramid, PickKind::Foundry});
+    return *picks;
+  }
+
+  std::vector<u32> scratch_next;
+};
+
+thread_local StageStore stage_store;
+
+// The store when a `StageTallies` stands for this very match.
+StageStore* stage_for(const Match& match) { return stage_store.match == &match ? &stage_store : nullptr; }
+
+}  // namespace
+
+std::optional<std::span<const u32>> stage_realm_slots(const Match& match, u16 realm) {
+  StageStore* s = stage_for(match);
+  if (s == nullptr || realm >= match.players.size()) return std::nullopt;
+  s->make_units(match);
+  return std::span<const u32>(s->slots).subspan(s->first[realm], s->first[realm + 1] - s->first[realm]);
+}
+
+std::optional<std::span<const u32>> stage_kind_slots(const Match& match, UnitKind kind) {
+  StageStore* s = stage_for(match);
+  const auto k = static_cast<usize>(kind);
+  if (s == nullptr || k >= UNIT_KIND_COUNT) return std::nullopt;
+  s->make_units(match);
+  return std::span<const u32>(s->kind_slots).subspan(s->kind_first[k], s->kind_first[k + 1] - s->kind_first[k]);
+}
+
+StageTallies::StageTallies(const Match& match) : owns_(stage_store.match == nullptr) {
+  if (!owns_) return;
+  stage_store.match = &match;
+  stage_store.units_made = false;
+  stage_store.picks.reset();
+}
+
+StageTallies::~StageTallies() {
+  if (!owns_) return;
+  stage_store.match = nullptr;
+  stage_store.units_made = false;
+  stage_store.picks.reset();
+}
+
 RealmUnitTally tally_realm_units(const Match& match, u16 realm) {
+  if (StageStore* s = stage_for(match); s != nullptr && realm < match.players.size()) {
+    s->make_units(match);
+    RealmUnitTally tally = s->counts[realm];
+    tally.slots.assign(s->slots.begin() + s->first[realm], s->slots.begin() + s->first[realm + 1]);
+    return tally;
+  }
   RealmUnitTally tally{.realm = realm};
   for (usize i = 0; i < match.units.size(); ++i) {
     const Unit& u = match.units[i];
     if (!u.alive || u.owner != realm) continue;
     tally.slots.push_back(static_cast<u32>(i));
-    if (static_cast<usize>(u.kind) >= UNIT_KIND_COUNT) continue;
-    tally.held[static_cast<u8>(u.kind)] += held_size(u);
-    tally.live[static_cast<u8>(u.kind)] += 1;
-    if (u.kind == UnitKind::City) tally.city_levels += city_cap_levels(u);
-    if (u.kind == UnitKind::Laboratory) {
-      tally.labs = std::min(tally.labs + finished_lab_levels(u), 4u);
-      tally.lab_levels += held_lab_levels(u);
-    }
+    count_unit(tally, u);
   }
   return tally;
 }
@@ -195,7 +316,10 @@ bool FoundryDiscount::operator()(UnitKind kind, u32 tile, bool upgrade) {
   if (upgrade && kind == UnitKind::City) return false;
   const i64 tx = tile % map.width;
   const i64 ty = tile / map.width;
-  if (!foundries_) foundries_ = foundry_tiles(match_, realm_);
+  if (!foundries_) {
+    StageStore* s = stage_for(match_);
+    foundries_ = s != nullptr ? foundry_tiles(match_, s->picks_of_stage(match_), realm_) : foundry_tiles(match_, realm_);
+  }
   for (u32 f : *foundries_) {
     const i64 dx = i64{f % map.width} - tx;
     const i64 dy = i64{f / map.width} - ty;
@@ -279,6 +403,11 @@ f64 first_pyramid(const Match& match, std::span<const u32> listed) {
 // `troop_cap_formula` with the Garrison levels and the Pyramid bonus read off
 // one walk over the pick map; figuring the cap changes nothing the walk saw.
 f64 cap_from_picks(const Match& match, u16 realm, u32 city_levels) {
+  if (StageStore* s = stage_for(match)) {
+    const PickIndex& index = s->picks_of_stage(match);
+    const u32 garrison = std::min(count_running_picks(match, index, realm, PickKind::Garrison), CITY_PATH_LEVEL_CAP);
+    return troop_cap_with_bonus(match, realm, city_levels, garrison, pyramid_bonus(match, index, realm));
+  }
   const PickIndex index(match, {PickKind::Garrison, PickKind::Pyramid}, realm);
   const u32 garrison = std::min(count_running_picks(match, index, realm, PickKind::Garrison), CITY_PATH_LEVEL_CAP);
   return troop_cap_with_bonus(match, realm, city_levels, garrison, pyramid_bonus(match, index, realm));
@@ -287,6 +416,10 @@ f64 cap_from_picks(const Match& match, u16 realm, u32 city_levels) {
 }  // namespace
 
 f64 realm_troop_cap(const Match& match, u16 realm) {
+  if (StageStore* s = stage_for(match); s != nullptr && realm < match.players.size()) {
+    s->make_units(match);
+    return cap_from_picks(match, realm, s->counts[realm].city_levels);
+  }
   u32 cities = 0;
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::City && u.owner == realm) cities += city_cap_levels(u);

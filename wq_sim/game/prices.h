@@ -5,6 +5,8 @@
 // and city paths. A few counting helpers that the HUD reads sit here too.
 
 #include <array>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -77,5 +79,47 @@ f64 realm_troop_cap(const Match& match, const RealmUnitTally& tally);
 f64 pyramid_bonus(const Match& match, u16 realm);
 // Every realm's Pyramid bonus in one walk over the paths, indexed by realm id.
 std::vector<f64> pyramid_bonuses(const Match& match);
+
+// The bot stage only reads the units, the pick map and the tick (its orders
+// are carried out after it), and its turns ask the same questions of them for
+// realm after realm. While one of these stands for a match, the answers are
+// worked out for every realm at once at the first question and read off here:
+// the realms' unit tallies (one walk over the units, for `tally_realm_units`
+// and the City levels of `realm_troop_cap`) and the Garrison, Pyramid and
+// Foundry paths of every realm (one walk over the pick map, for the troop cap
+// and `foundry_discount`). Any other match, a copy among them, is answered by
+// the walks as before. It is no part of the match: never hashed, gone with its
+// scope (its room is kept for the next stage). Make it only around code that
+// changes none of those; a second one made while one stands does nothing.
+class StageTallies;
+// While a `StageTallies` stands for the match: the slots of the realm's live
+// units (as its tally lists them), or of the live units of the kind, any
+// owner's, both ascending; none otherwise.
+std::optional<std::span<const u32>> stage_realm_slots(const Match& match, u16 realm);
+std::optional<std::span<const u32>> stage_kind_slots(const Match& match, UnitKind kind);
+
+// Calls `visit` with the units a walk over the unit list meets that may be live
+// and of the kind, in slot order: only those off the bot stage's list while a
+// `StageTallies` stands, every unit otherwise (so `visit` tests life and kind
+// itself).
+template <class Visit>
+void for_units_of_kind(const Match& match, UnitKind kind, Visit&& visit) {
+  if (const std::optional<std::span<const u32>> slots = stage_kind_slots(match, kind)) {
+    for (const u32 slot : *slots) visit(match.units[slot]);
+    return;
+  }
+  for (const Unit& u : match.units) visit(u);
+}
+
+class StageTallies {
+ public:
+  explicit StageTallies(const Match& match);
+  ~StageTallies();
+  StageTallies(const StageTallies&) = delete;
+  StageTallies& operator=(const StageTallies&) = delete;
+
+ private:
+  bool owns_ = false;
+};
 
 }  // namespace wq::sim

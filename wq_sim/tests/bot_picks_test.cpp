@@ -8,6 +8,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/research.h"
 #include "wq_sim/tests/tick_fixtures.h"
@@ -96,6 +97,18 @@ TEST(PickQueries, AirThreatsAndWhereASamAnswersThem) {
   wing(40.0, WingJob::Sweep{.target = 1});
   wing(45.0, WingJob::Patrol{});
   EXPECT_EQ(air_threat_tiles(m, 1), (std::vector<u32>{airport, tile_at(m, 40, 30)}));
+  // The bot stage reads them off its lists of the realm's units and of the
+  // wings: the same threats, a wing fallen or without planes left out.
+  const usize sweeper = m.units.size() - 2, patrol = m.units.size() - 1;
+  for (const u32 variant : {0u, 1u, 2u}) {
+    Match v = m;
+    if (variant >= 1) v.units[sweeper].alive = false;
+    if (variant >= 2) v.units[patrol].data.get_if<UnitData::Fighter>()->planes = 0;
+    const std::vector<u32> walked = air_threat_tiles(v, 1);
+    EXPECT_EQ(walked.empty(), variant == 2) << variant;
+    const StageTallies tallies(v);
+    EXPECT_EQ(air_threat_tiles(v, 1), walked) << variant;
+  }
   // The nearest tile to the airport kept 4 tiles clear of it, the lower tile on equal distances.
   EXPECT_EQ(sam_site_choice(m, 1), tile_at(m, 20, 26));
   // A level-1 launcher (reach 90) covering both threats: no site.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
 #include "wq_sim/bots.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -84,6 +85,38 @@ TEST(NationQueries, WarAndStrikeTargets) {
   EXPECT_EQ(strike_target(lead, 1), (WarheadTarget{false, 2}));  // the war target: its neighbour
 }
 
+// The bot stage's kept border regions give the walk's answer, while the
+// alliances that decide whom a realm fears are read afresh in the same stage.
+TEST(NationQueries, StageBorderRegionsAnswerAsTheWalk) {
+  Match m = row_of_three();
+  auto map = std::make_shared<TileMap>(*m.map);
+  for (u32 y = 0; y < 10; ++y) {
+    for (u32 x = 20; x < 40; ++x) map->land_labels[at(m, x, y)] = 7;  // realm 3's land lies apart
+  }
+  m.map = map;
+  struct Case {
+    bool allied_1_2;
+    std::array<bool, 3> unwanted;  // for realms 1, 2, 3
+  };
+  for (const Case& c : {Case{false, {false, false, true}}, Case{true, {true, true, true}}}) {
+    Match x = m;
+    if (c.allied_1_2) ally(x, 1, 2);
+    for (u16 realm = 1; realm <= 3; ++realm) {
+      ASSERT_EQ(project_unwanted(x, realm, TechId::Wanderburg), c.unwanted[realm - 1]) << realm;
+    }
+    {
+      const StageBorderRegions regions(x);
+      for (u16 realm = 1; realm <= 3; ++realm) {
+        EXPECT_EQ(project_unwanted(x, realm, TechId::Wanderburg), c.unwanted[realm - 1]) << realm;
+      }
+      if (!c.allied_1_2) {
+        ally(x, 1, 2);
+        EXPECT_TRUE(project_unwanted(x, 1, TechId::Wanderburg));
+      }
+    }
+  }
+}
+
 TEST(NationQueries, SilosAimsAndUnwantedProjects) {
   Match m = row_of_three();
   const u32 low = put_structure(m, 1, UnitKind::MissileSilo, at(m, 1, 1), 1);
@@ -93,6 +126,14 @@ TEST(NationQueries, SilosAimsAndUnwantedProjects) {
   EXPECT_EQ(mirv_silo(m, 1), m.units[raised].tile);  // equal stores: the lower id
   m.ready_rounds[m.units[high].tile] = 2;
   EXPECT_EQ(mirv_silo(m, 1), m.units[high].tile);
+  {
+    // The bot stage's list of silos gives the same one, the lower id on ties.
+    const StageTallies tallies(m);
+    EXPECT_EQ(mirv_silo(m, 1), m.units[high].tile);
+    m.ready_rounds[m.units[raised].tile] = 2;
+    EXPECT_EQ(mirv_silo(m, 1), m.units[raised].tile);
+    m.ready_rounds[m.units[raised].tile] = 0;
+  }
 
   EXPECT_FALSE(project_unwanted(m, 1, TechId::Wanderburg));  // realm 2 shares its region
   EXPECT_TRUE(project_unwanted(m, 1, TechId::WarningShots));  // no Warship

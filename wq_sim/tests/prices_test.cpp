@@ -121,6 +121,95 @@ TEST(Prices, OneTallyOfARealmAnswersAsTheWalksPerKind) {
   EXPECT_EQ(tally_realm_units(m, 2).labs, 4u);
 }
 
+// While a bot stage's tallies stand, every realm's tally, troop cap and
+// Foundry discount read off them equal a fresh walk's; a copy of the match
+// changed meanwhile is answered from its own units.
+TEST(Prices, StageTalliesAnswerAsFreshWalksAndOnlyForTheirMatch) {
+  Match m = hand_built_match(240, 80, 3);
+  m.players[1].culture = Culture::Egypt;
+  give_rect(m, 1, 0, 0, 59, 39);
+  give_rect(m, 2, 60, 0, 119, 39);
+  const u32 pyramid = place(m, 1, UnitKind::City, tile_at(m, 5, 5), 4);
+  fit_pick(m, pyramid, PickKind::Pyramid);
+  fit_pick(m, place(m, 1, UnitKind::City, tile_at(m, 15, 5), 3), PickKind::Garrison);
+  fit_pick(m, place(m, 1, UnitKind::City, tile_at(m, 25, 5), 2), PickKind::Garrison, 10);  // under its tarp
+  m.units[place(m, 1, UnitKind::City, tile_at(m, 35, 5), 5)].alive = false;
+  fit_pick(m, place(m, 2, UnitKind::City, tile_at(m, 65, 5), 6), PickKind::Garrison);
+  const u32 replaced = place(m, 2, UnitKind::City, tile_at(m, 75, 5), 2);
+  fit_pick(m, replaced, PickKind::Garrison);
+  m.picks[m.units[replaced].tile].building = 999;  // the path's building is gone
+  std::vector<u32> foundries;
+  for (u32 i = 0; i < 4; ++i) {
+    foundries.push_back(place(m, 2, UnitKind::Factory, tile_at(m, 65 + 12 * i, 30)));
+    fit_pick(m, foundries.back(), PickKind::Foundry);
+  }
+  place(m, 1, UnitKind::Laboratory, tile_at(m, 5, 25), 2);
+  place(m, 1, UnitKind::Laboratory, tile_at(m, 15, 25), 0, 1);
+  place(m, 2, UnitKind::Warship, tile_at(m, 150, 60));
+  const std::vector<u32> tiles = {tile_at(m, 12, 12), tile_at(m, 70, 33), tile_at(m, 110, 33), tile_at(m, 200, 70)};
+
+  struct Fresh {
+    RealmUnitTally tally;
+    f64 cap = 0.0;
+    std::vector<f64> prices;
+  };
+  const auto answers = [&](const Match& x, u16 realm) {
+    Fresh f{.tally = tally_realm_units(x, realm), .cap = realm_troop_cap(x, realm), .prices = {}};
+    for (const u32 t : tiles) {
+      for (const UnitKind kind : {UnitKind::Port, UnitKind::City}) {
+        f.prices.push_back(discounted_build_price(x, f.tally, kind, t, false));
+        f.prices.push_back(discounted_build_price(x, realm, kind, t, true));
+      }
+    }
+    return f;
+  };
+  const auto expect_same = [](const Fresh& a, const Fresh& b, u16 realm) {
+    EXPECT_EQ(a.tally.realm, b.tally.realm) << realm;
+    EXPECT_EQ(a.tally.held, b.tally.held) << realm;
+    EXPECT_EQ(a.tally.live, b.tally.live) << realm;
+    EXPECT_EQ(a.tally.city_levels, b.tally.city_levels) << realm;
+    EXPECT_EQ(a.tally.labs, b.tally.labs) << realm;
+    EXPECT_EQ(a.tally.lab_levels, b.tally.lab_levels) << realm;
+    EXPECT_EQ(a.tally.slots, b.tally.slots) << realm;
+    EXPECT_EQ(a.cap, b.cap) << realm;
+    EXPECT_EQ(a.prices, b.prices) << realm;
+  };
+  for (const u32 tick : {0u, 10u}) {
+    m.tick = tick;
+    std::vector<Fresh> fresh;
+    for (u16 realm = 0; realm < 3; ++realm) fresh.push_back(answers(m, realm));
+    Match copy = m;
+    {
+      const StageTallies tallies(m);
+      for (u16 realm = 0; realm < 3; ++realm) {
+        expect_same(answers(m, realm), fresh[realm], realm);
+        EXPECT_EQ(realm_troop_cap(m, tally_realm_units(m, realm)), fresh[realm].cap) << realm;
+      }
+      // The copy loses its Pyramid's City and a Foundry: its own walks answer.
+      copy.units[pyramid].alive = false;
+      copy.units[foundries[0]].alive = false;
+      const StageTallies ignored(copy);  // one stands already: this one does nothing
+      for (u16 realm = 0; realm < 3; ++realm) {
+        for (const UnitKind kind : {UnitKind::City, UnitKind::Factory}) {
+          EXPECT_EQ(tally_realm_units(copy, realm).live[static_cast<u8>(kind)], count_realm_units(copy, realm, kind))
+              << realm;
+        }
+      }
+      EXPECT_LT(realm_troop_cap(copy, 1), fresh[1].cap);
+      EXPECT_FALSE(foundry_discount(copy, 2, UnitKind::Port, tile_at(m, 30, 30), false));
+      EXPECT_TRUE(foundry_discount(m, 2, UnitKind::Port, tile_at(m, 30, 30), false));
+    }
+  }
+  // Gone with its scope: the match's own changes are seen again.
+  const f64 cap = realm_troop_cap(m, 1);
+  {
+    const StageTallies tallies(m);
+    EXPECT_EQ(realm_troop_cap(m, 1), cap);
+  }
+  m.units[pyramid].alive = false;
+  EXPECT_LT(realm_troop_cap(m, 1), cap);
+}
+
 TEST(Prices, FoundryDiscountReachesFortyTilesAndNeverACityUpgrade) {
   Match m = hand_built_match(120, 100, 1);
   const u32 foundry = place(m, 1, UnitKind::Factory, tile_at(m, 10, 10));
