@@ -84,6 +84,24 @@ constexpr usize KEPT_ROUTE_BYTES = usize{32} << 20;
 // (a rail laid or taken up), the field's own steps take every step that fell
 // and the costs that fall with them are mended: a step that rose keeps its
 // lower value in the field, which stays an estimate that never says too much.
+// A bucket of tiles of a field's ring, written through a pointer: room for a
+// few more is made first, and the memory is kept when the bucket empties.
+struct TileBucket {
+  std::vector<u32> room;
+  usize count = 0;
+  u32* make_room(usize more) {
+    if (count + more > room.size()) room.resize(std::max<usize>(2 * room.size(), count + more + 64));
+    return room.data() + count;
+  }
+  void push_back(u32 tile) {
+    *make_room(1) = tile;
+    count += 1;
+  }
+};
+
+// Costs are kept in `Cost`: two bytes where every cost of the region is
+// proved to fit (`narrow_costs`), four otherwise.
+template <class Cost>
 struct GoalField {
   SearchBox region;
   u32 map_width = 0;
@@ -96,8 +114,8 @@ struct GoalField {
   u32 framed_width = 0;
   std::vector<u8> now;
   std::vector<u8> steps;
-  std::vector<u32> cost;
-  std::vector<std::vector<u32>> ring;
+  std::vector<Cost> cost;
+  std::vector<TileBucket> ring;
   u32 level = 0;
   usize waiting = 0;
   u64 used = 0;
@@ -108,13 +126,16 @@ struct GoalField {
     std::optional<std::vector<u32>> path;
   };
   std::vector<Answer> answers;
-  usize bytes() const { return now.size() * (2 + sizeof(u32)); }
+  usize bytes() const { return now.size() * (2 + sizeof(Cost)); }
+  // The cost of a tile no search has reached.
+  static constexpr u32 NONE = std::numeric_limits<Cost>::max();
 };
 // The fields kept, one a goal, within these bounds, the longest unused going
-// first. One: in a match the rails laid between two sends to a silo make its
-// field again almost every time, and a kept field holds six bytes a tile of
-// its region (9 MB for a wet group's on the world map): memory a match cannot
-// spare for so little.
+// first: one with four-byte costs (over land) and one with two-byte costs
+// (across the water, on maps where they fit), so that the routes over land to
+// one silo do not put out the field of another's routes across the water. A
+// kept field holds four or six bytes a tile of its region (7 MB for a wet
+// group's on the world map): memory a match cannot spare for more.
 constexpr usize KEPT_FIELDS = 1;
 constexpr usize KEPT_FIELD_BYTES = usize{48} << 20;
 // The most fallen steps for which a kept field is mended rather than made again.
@@ -148,7 +169,8 @@ struct RouteScratch {
   std::vector<KeptRoute> kept;
   usize kept_bytes = 0;
   u64 uses = 0;
-  std::vector<GoalField> fields;
+  std::vector<GoalField<u32>> fields;
+  std::vector<GoalField<u16>> narrow_fields;
   u64 field_uses = 0;
   std::vector<NoLandRoute> no_land_routes;
   u64 no_land_uses = 0;
@@ -162,11 +184,25 @@ struct RouteScratch {
   // fresh between searches (each search puts back those it touched).
   std::vector<RouteCell> field_cells;
   std::vector<u32> touched;
+  // The tiles of a route's box the field's tight steps reach from its start,
+  // over the field's region: all unmarked between routes (each route clears
+  // those it marked, listed with their rows as it walked them).
+  std::vector<u8> tight_seen;
+  std::vector<u64> tight_walk;
 };
 
 RouteScratch& route_scratch() {
   thread_local RouteScratch scratch;
   return scratch;
+}
+
+template <class Cost>
+std::vector<GoalField<Cost>>& kept_fields(RouteScratch& r) {
+  if constexpr (sizeof(Cost) == sizeof(u16)) {
+    return r.narrow_fields;
+  } else {
+    return r.fields;
+  }
 }
 
 bool same_map(const NoLandRoute& k, const Match& match) {
@@ -459,6 +495,17 @@ bool contains(const SearchBox& outer, const SearchBox& inner) {
 // The dearest step of a field's searches: water's when it may be crossed.
 u32 field_widest(u8 wet_step) { return wet_step == NO_STEP ? LAND_STEP_MAX : std::max<u32>(LAND_STEP_MAX, wet_step); }
 
+// Every cost of a field over `region` with water steps of `wet_step` fits in
+// two bytes, the cost of no tile reached included: with every tile of the
+// region open to a step, each tile's cheapest route costs at most the route
+// that goes straight across and then straight down or up to it, one dearest
+// step a tile, and a cost offered at most one step more.
+bool narrow_costs(const SearchBox& region, u8 wet_step) {
+  if (wet_step == NO_STEP) return false;
+  const u64 lines = u64(region.x1 - region.x0 + 1) + u64(region.y1 - region.y0 + 1);
+  return u64{field_widest(wet_step)} * lines < std::numeric_limits<u16>::max();
+}
+
 // The steps of the region's tiles framed by a line of none (0) all round,
 // row by row, as `read_steps` reads them.
 void read_framed_steps(const Match& match, const SearchBox& region, u8 wet_step, std::vector<u8>& framed) {
@@ -484,10 +531,11 @@ void read_framed_steps(const Match& match, const SearchBox& region, u8 wet_step,
 // search takes them (a ring of buckets a cost, fed from the offers of the
 // lowered steps, sorted); a cost that falls to the level or past it waits in
 // the field's ring, where the search takes it in its turn.
-void mend_field(RouteScratch& r, GoalField& f, const std::vector<u8>& fresh) {
+template <class Cost>
+void mend_field(RouteScratch& r, GoalField<Cost>& f, const std::vector<u8>& fresh) {
   const u32 fw = f.framed_width;
   u8* steps = f.steps.data();
-  u32* cost = f.cost.data();
+  Cost* cost = f.cost.data();
   const u32 level = f.level;
   const u32 spokes = static_cast<u32>(f.ring.size());
   std::vector<u64>& seeds = r.mend;
@@ -499,7 +547,7 @@ void mend_field(RouteScratch& r, GoalField& f, const std::vector<u8>& fresh) {
   bool seeding = true;
   const auto offer = [&](u32 p, u32 next) __attribute__((always_inline)) {
     if (next >= cost[p]) return;
-    cost[p] = next;
+    cost[p] = static_cast<Cost>(next);
     if (next >= level) {
       f.ring[next % spokes].push_back(p);
       f.waiting += 1;
@@ -559,14 +607,17 @@ void mend_field(RouteScratch& r, GoalField& f, const std::vector<u8>& fresh) {
 // the region can be entered, so every tile gets its cost; over land only
 // (`wet_step` none) water is entered by none, and land the goal's search never
 // reaches keeps no cost.
-GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
+template <class Cost>
+GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
+  using Field = GoalField<Cost>;
+  std::vector<Field>& fields = kept_fields<Cost>(r);
   const TileMap& map = *match.map;
   const u64 use = ++r.field_uses;
-  GoalField spare;
+  Field spare;
   // The steps of `region` just read, when a kept field over it is made again.
   bool read = false;
-  for (auto it = r.fields.begin(); it != r.fields.end(); ++it) {
-    GoalField& f = *it;
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    Field& f = *it;
     // A field of another map of the same width may reach below this one.
     if (f.map_width != map.width || f.region.y1 >= i64{map.height} || f.goal != goal || f.wet_step != wet_step ||
         !contains(f.region, region)) {
@@ -591,7 +642,7 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
     if (walls_moved || fell > MENDED_STEPS) {
       read = f.region == region;
       spare = std::move(f);
-      r.fields.erase(it);
+      fields.erase(it);
       break;
     }
     f.used = use;
@@ -602,18 +653,18 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
   }
   const u32 rw = static_cast<u32>(region.x1 - region.x0 + 1), rh = static_cast<u32>(region.y1 - region.y0 + 1);
   const u32 fw = rw + 2;
-  const usize bytes = usize{fw} * (rh + 2) * (2 + sizeof(u32));
+  const usize bytes = usize{fw} * (rh + 2) * (2 + sizeof(Cost));
   // The longest unused make room; the last one's memory serves the new field.
   usize kept_bytes = 0;
-  for (const GoalField& f : r.fields) kept_bytes += f.bytes();
-  while (!r.fields.empty() && (r.fields.size() >= KEPT_FIELDS || kept_bytes + bytes > KEPT_FIELD_BYTES)) {
-    auto oldest = std::min_element(r.fields.begin(), r.fields.end(),
-                                   [](const GoalField& a, const GoalField& b) { return a.used < b.used; });
+  for (const Field& f : fields) kept_bytes += f.bytes();
+  while (!fields.empty() && (fields.size() >= KEPT_FIELDS || kept_bytes + bytes > KEPT_FIELD_BYTES)) {
+    auto oldest = std::min_element(fields.begin(), fields.end(),
+                                   [](const Field& a, const Field& b) { return a.used < b.used; });
     kept_bytes -= oldest->bytes();
     spare = std::move(*oldest);
-    r.fields.erase(oldest);
+    fields.erase(oldest);
   }
-  GoalField& f = r.fields.emplace_back(std::move(spare));
+  Field& f = fields.emplace_back(std::move(spare));
   f.used = use;
   f.region = region;
   f.map_width = map.width;
@@ -629,11 +680,11 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
   // to the map's size: on large pages, moved there when their memory grows.
   const usize step_room = f.steps.capacity(), cost_room = f.cost.capacity();
   f.steps = f.now;
-  f.cost.assign(f.now.size(), RAIL_NO_COST);
+  f.cost.assign(f.now.size(), static_cast<Cost>(Field::NONE));
   if (f.steps.capacity() != step_room) onto_large_pages(f.steps);
   if (f.cost.capacity() != cost_room) onto_large_pages(f.cost);
-  std::fill(f.cost.begin(), f.cost.begin() + fw, 0u);
-  std::fill(f.cost.end() - fw, f.cost.end(), 0u);
+  std::fill(f.cost.begin(), f.cost.begin() + fw, Cost{0});
+  std::fill(f.cost.end() - fw, f.cost.end(), Cost{0});
   for (u32 y = 0; y < rh; ++y) {
     const usize row = usize{y + 1} * fw;
     f.cost[row] = f.cost[row + fw - 1] = 0;
@@ -647,7 +698,7 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
   f.answers.clear();
   const u32 widest = field_widest(wet_step);
   f.ring.resize(widest + 1);
-  for (std::vector<u32>& bucket : f.ring) bucket.clear();
+  for (TileBucket& bucket : f.ring) bucket.count = 0;
   const u32 at_goal = static_cast<u32>((map.y_of(goal) - region.y0 + 1) * fw + (map.x_of(goal) - region.x0 + 1));
   f.cost[at_goal] = 0;
   f.ring[0].push_back(at_goal);
@@ -660,11 +711,12 @@ GoalField& goal_field(RouteScratch& r, const Match& match, u32 goal, const Searc
 constexpr usize SETTLE_AHEAD = 8;
 
 // The field's search taken on until the tile's cost is exact (below `level`).
-void settle(GoalField& f, u32 tile) {
+template <class Cost>
+void settle(GoalField<Cost>& f, u32 tile) {
   const u32 fw = f.framed_width;
   const u8* steps = f.steps.data();
-  u32* cost = f.cost.data();
-  std::vector<u32>* ring = f.ring.data();
+  Cost* cost = f.cost.data();
+  TileBucket* ring = f.ring.data();
   const u32 spokes = static_cast<u32>(f.ring.size());
   usize waiting = f.waiting;
   u32 level = f.level;
@@ -673,11 +725,11 @@ void settle(GoalField& f, u32 tile) {
   u32 spoke = level % spokes;
   while (waiting != 0 && cost[tile] >= level) {
     const u32 c = level;
-    std::vector<u32>& bucket = ring[spoke];
+    TileBucket& bucket = ring[spoke];
     // No step is free, so the bucket holds still while it is read: the rows
     // of the tiles a few on are asked for ahead (a hint to the cache only).
-    const usize size = bucket.size();
-    const u32* taken = bucket.data();
+    const usize size = bucket.count;
+    const u32* taken = bucket.room.data();
     for (usize i = 0; i < size; ++i) {
       if (i + SETTLE_AHEAD < size) {
         const u32 ahead = taken[i + SETTLE_AHEAD];
@@ -693,18 +745,16 @@ void settle(GoalField& f, u32 tile) {
       const u32 next = c + step;
       u32 at = spoke + step;
       if (at >= spokes) at -= spokes;
-      std::vector<u32>& later = ring[at];
+      TileBucket& later = ring[at];
       // The four offers without a branch each: every neighbour is written
       // at the bucket's end and counted only when the offer is cheaper (its
       // cost takes the lower of the two), in the same order as one by one.
-      const usize base = later.size();
-      later.resize(base + 4);
-      u32* out = later.data() + base;
+      u32* out = later.make_room(4);
       usize added = 0;
       const auto offer = [&](u32 p) __attribute__((always_inline)) {
         const u32 old = cost[p];
         const bool cheaper = next < old;
-        cost[p] = cheaper ? next : old;
+        cost[p] = static_cast<Cost>(cheaper ? next : old);
         out[added] = p;
         added += cheaper ? 1 : 0;
       };
@@ -712,11 +762,11 @@ void settle(GoalField& f, u32 tile) {
       offer(n + 1);
       offer(n - fw);
       offer(n + fw);
-      later.resize(base + added);
+      later.count += added;
       waiting += added;
     }
     waiting -= size;
-    bucket.clear();
+    bucket.count = 0;
     level += 1;
     spoke = spoke + 1 == spokes ? 0 : spoke + 1;
   }
@@ -726,11 +776,103 @@ void settle(GoalField& f, u32 tile) {
   if (f.waiting == 0) f.level = RAIL_NO_COST;
 }
 
+// The route of `field_route` read off the field, where the field's costs are
+// those of the box's own cheapest routes to the goal: from the start, the
+// tiles reached by steps that cost exactly what the field falls by (`tight`
+// steps: the field never falls by more than a step costs, so a walk of them
+// is a cheapest route) are marked; when they reach the goal, the cheapest
+// route inside the box costs the start's field cost, every tile of a cheapest
+// route is marked and its field cost is that of the rest of its route, so
+// the search's way into a tile of the route (the cheapest neighbour, of those
+// the lowest: the one above, then left, right, below) is the first marked
+// neighbour whose field cost is the tile's plus the tile's step. Walked back
+// from the goal that way, it is the search's route, found without the
+// search's ring or costs. None when the marks miss the goal (the field's
+// cheapest routes leave the box, or its own steps are below the box's).
+template <class Cost>
+std::optional<std::vector<u32>> tight_route(RouteScratch& r, const TileMap& map, const GoalField<Cost>& f, u32 start,
+                                            u32 goal, u32 bx0, u32 bx1, u32 by0, u32 by1) {
+  const u32 rw = f.framed_width;
+  const u8* steps = f.now.data();
+  const Cost* field = f.cost.data();
+  if (r.tight_seen.size() != f.now.size()) r.tight_seen.assign(f.now.size(), 0);
+  u8* seen = r.tight_seen.data();
+  std::vector<u64>& walk = r.tight_walk;
+  walk.clear();
+  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
+  // A neighbour `n` is reached by a tight step from a tile of field cost `c`
+  // (every cost below the start's is exact: a cost not yet exact is at least
+  // the level, above the start's).
+  const auto tight = [&](u32 c, u32 n) __attribute__((always_inline)) {
+    const u8 step = steps[n];
+    const u32 rest = field[n];
+    return step != NO_STEP && rest < c && c - rest == step;
+  };
+  seen[start] = 1;
+  walk.push_back(entry(start, start / rw));
+  bool reached = start == goal;
+  // Every tile a tight step reaches is marked, also past the goal: the way
+  // into a tile of the route is chosen among all its marked neighbours.
+  for (usize i = 0; i < walk.size(); ++i) {
+    const u32 local = static_cast<u32>(walk[i]);
+    const u32 y = static_cast<u32>(walk[i] >> 32);
+    const u32 x = local - y * rw;
+    const u32 c = field[local];
+    const auto visit = [&](u32 n, u32 ny) __attribute__((always_inline)) {
+      if (seen[n] != 0 || !tight(c, n)) return;
+      seen[n] = 1;
+      walk.push_back(entry(n, ny));
+      reached = reached || n == goal;
+    };
+    if (x > bx0) visit(local - 1, y);
+    if (x < bx1) visit(local + 1, y);
+    if (y > by0) visit(local - rw, y - 1);
+    if (y < by1) visit(local + rw, y + 1);
+  }
+  std::optional<std::vector<u32>> path;
+  if (reached) {
+    const auto tile_of = [&](u32 local) {
+      return static_cast<u32>((static_cast<u32>(f.region.y0) + local / rw - 1) * map.width +
+                              static_cast<u32>(f.region.x0) + local % rw - 1);
+    };
+    path.emplace(std::vector<u32>{f.goal});
+    u32 at = goal, y = goal / rw, x = goal - y * rw;
+    while (at != start) {
+      const u32 c = u32{field[at]} + steps[at];
+      const auto way_in = [&](u32 n) __attribute__((always_inline)) { return seen[n] != 0 && field[n] == c; };
+      if (y > by0 && way_in(at - rw)) {
+        at -= rw;
+        y -= 1;
+      } else if (x > bx0 && way_in(at - 1)) {
+        at -= 1;
+        x -= 1;
+      } else if (x < bx1 && way_in(at + 1)) {
+        at += 1;
+        x += 1;
+      } else if (y < by1 && way_in(at + rw)) {
+        at += rw;
+        y += 1;
+      } else {
+        // A marked tile always has a marked way in; should none be found,
+        // the search answers.
+        path.reset();
+        break;
+      }
+      path->push_back(tile_of(at));
+    }
+    if (path) std::reverse(path->begin(), path->end());
+  }
+  for (const u64 e : walk) seen[static_cast<u32>(e)] = 0;
+  walk.clear();
+  return path;
+}
+
 // The route of `rail_route(match, from, f.goal, true, water_cost)` searched
 // over the field's region (which holds the route's box) with the field as its
 // estimate: the same search as `estimated_search` over the box, read in the
 // framed region's numbering with the box's edges as its walls.
-std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map, GoalField& f, u32 from,
+template <class Cost>
+std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map, GoalField<Cost>& f, u32 from,
                                             const SearchBox& box) {
   const u32 rw = f.framed_width;
   const u32 widest = field_widest(f.wet_step);
@@ -741,14 +883,18 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   settle(f, start);
   // Over land only, a start the goal's search never reached has no route
   // inside the region, so none inside its box.
-  if (f.cost[start] == RAIL_NO_COST) return std::nullopt;
+  if (f.cost[start] == GoalField<Cost>::NONE) return std::nullopt;
   const u32 bx0 = static_cast<u32>(box.x0 - f.region.x0 + 1), bx1 = static_cast<u32>(box.x1 - f.region.x0 + 1);
   const u32 by0 = static_cast<u32>(box.y0 - f.region.y0 + 1), by1 = static_cast<u32>(box.y1 - f.region.y0 + 1);
+  if (std::optional<std::vector<u32>> path = tight_route(r, map, f, start, goal, bx0, bx1, by0, by1)) return path;
+  // Every cell is fresh between searches, so the cells of another region's
+  // size are those kept, cut or grown by fresh ones.
+  r.field_cells.resize(f.now.size());
   RouteCell* cells = r.field_cells.data();
   const u8* steps = f.now.data();
-  const u32* field = f.cost.data();
+  const Cost* field = f.cost.data();
   const u32 level = f.level;
-  const auto estimate = [&](u32 n) __attribute__((always_inline)) { return std::min(field[n], level); };
+  const auto estimate = [&](u32 n) __attribute__((always_inline)) { return std::min<u32>(field[n], level); };
   std::vector<u32>& touched = r.touched;
   const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
   std::vector<std::vector<u64>>& ring = r.keyed_ring;
@@ -913,10 +1059,12 @@ std::optional<std::vector<u32>> routed(const Match& match, u32 from, u32 to, boo
 
 // The route from `from` in the box over the field: the one asked before over
 // the same steps when there is one, otherwise searched and kept.
-std::optional<std::vector<u32>> field_answer(RouteScratch& r, const TileMap& map, GoalField& f, u32 from,
+template <class Cost>
+std::optional<std::vector<u32>> field_answer(RouteScratch& r, const TileMap& map, GoalField<Cost>& f, u32 from,
                                              const SearchBox& box) {
-  const auto kept = std::find_if(f.answers.begin(), f.answers.end(),
-                                 [&](const GoalField::Answer& a) { return a.from == from && a.box == box; });
+  const auto kept = std::find_if(f.answers.begin(), f.answers.end(), [&](const typename GoalField<Cost>::Answer& a) {
+    return a.from == from && a.box == box;
+  });
   if (kept != f.answers.end()) return kept->path;
   std::optional<std::vector<u32>> path = field_route(r, map, f, from, box);
   f.answers.push_back({.from = from, .box = box, .path = path});
@@ -969,9 +1117,10 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
       asked += 1;
     }
   }
-  // One field serves all when there are several to ask and water steps cost.
+  // The goal's field serves every route asked when water steps cost: kept,
+  // it also serves the routes asked of the same goal later.
   const u8 wet_step = static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1));
-  if (asked < 2 || wet_step == 0) {
+  if (asked == 0 || wet_step == 0) {
     for (usize i = 0; i < froms.size(); ++i) {
       if (froms[i] >= tiles || to >= tiles) continue;
       out[i] = routed(match, froms[i], to, true, water_cost);
@@ -979,15 +1128,17 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
     return out;
   }
   RouteScratch& r = route_scratch();
-  GoalField& f = goal_field(r, match, to, *region, wet_step);
-  const usize size = f.steps.size();
-  // Every cell is fresh between searches, so the cells of another region's
-  // size are those kept, cut or grown by fresh ones.
-  r.field_cells.resize(size);
-  for (usize i = 0; i < froms.size(); ++i) {
-    const u32 from = froms[i];
-    if (from >= tiles) continue;
-    out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));
+  const auto answer_all = [&](auto& f) {
+    for (usize i = 0; i < froms.size(); ++i) {
+      const u32 from = froms[i];
+      if (from >= tiles) continue;
+      out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));
+    }
+  };
+  if (narrow_costs(*region, wet_step)) {
+    answer_all(goal_field<u16>(r, match, to, *region, wet_step));
+  } else {
+    answer_all(goal_field<u32>(r, match, to, *region, wet_step));
   }
   return out;
 }
@@ -1024,8 +1175,7 @@ std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& ma
   if (asked.size() < 2) {
     for (usize i : asked) out[i] = routed(match, froms[i], to, false, 0);
   } else {
-    GoalField& f = goal_field(r, match, to, region, NO_STEP);
-    r.field_cells.resize(f.now.size());
+    GoalField<u32>& f = goal_field<u32>(r, match, to, region, NO_STEP);
     for (usize i : asked) {
       const u32 from = froms[i];
       out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));

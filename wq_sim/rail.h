@@ -38,8 +38,9 @@ bool land_reachable(const Match& match, u32 start, u32 goal, SearchBox box);
 std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to, bool water, u32 water_cost);
 
 // The routes with water steps of `water_cost` from each of `froms` to one goal,
-// each the answer of `rail_route(match, from, to, true, water_cost)`: asked
-// together, the searches share the goal's cost field over all their boxes.
+// each the answer of `rail_route(match, from, to, true, water_cost)`: the
+// searches share the goal's cost field over all their boxes, kept for the
+// routes asked of the same goal later.
 std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, std::span<const u32> froms, u32 to,
                                                             u32 water_cost);
 

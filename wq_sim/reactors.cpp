@@ -71,7 +71,9 @@ std::optional<Silo> destination(const Match& m, const std::vector<Silo>& silos, 
 
 std::optional<std::vector<u32>> convoy_route(const Match& m, u32 from, u32 to) {
   if (auto path = rail_route(m, from, to, false, 0)) return path;
-  return rail_route(m, from, to, true, CONVOY_WATER_COST);
+  // Across the water by the silo's kept field, as the warheads sent to it go.
+  const u32 froms[] = {from};
+  return std::move(rail_routes_to(m, froms, to, CONVOY_WATER_COST).front());
 }
 
 bool reactors_seated_and_alive(const Match& m, u16 realm) {

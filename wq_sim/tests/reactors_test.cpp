@@ -520,6 +520,34 @@ TEST(RailRoute, KeptFieldsOfSeveralGoalsAgreeWithAPlainSearchAsRailsChange) {
   }
 }
 
+// A route stays inside its own box when a cheaper way to the goal runs outside
+// it: here a railed causeway from the near start runs below its box and back
+// up to the goal, inside the box of the far start. Asked alone, with the far
+// start (whose box takes the goal's field over the causeway) before or after
+// it, and again over the kept field, every route is the plain search's, and
+// the near one crosses the water.
+TEST(RailRoute, ARouteKeepsToItsBoxWhenTheGoalsFieldGoesRoundIt) {
+  std::vector<std::string> rows(60, std::string(120, '~'));
+  for (u32 y = 5; y <= 36; ++y) rows[y][60] = rows[y][5] = '.';
+  for (u32 x = 5; x <= 60; ++x) rows[36][x] = '.';
+  rows[55][110] = '.';
+  Match m = testing::war_match(testing::map_from_rows(rows), 1);
+  m.rail_count.assign(m.map->tile_count(), 0);
+  for (u32 t = 0; t < m.map->tile_count(); ++t) m.rail_count[t] = m.map->is_land(t) ? 1 : 0;
+  const u32 goal = at(m, 5, 5), near = at(m, 60, 5), far = at(m, 110, 55);
+  const auto plain_near = plain_route(m, near, goal, true, 9);
+  ASSERT_TRUE(plain_near);
+  EXPECT_FALSE(m.map->is_land((*plain_near)[1]));
+  const std::vector<std::vector<u32>> asked{{near}, {far, near}, {near, far}, {near}, {far, near}};
+  for (usize k = 0; k < asked.size(); ++k) {
+    const auto routes = rail_routes_to(m, asked[k], goal, 9);
+    ASSERT_EQ(routes.size(), asked[k].size());
+    for (usize i = 0; i < routes.size(); ++i) {
+      EXPECT_EQ(routes[i], plain_route(m, asked[k][i], goal, true, 9)) << k << " " << i;
+    }
+  }
+}
+
 // No route over land, once found, stays none while the match plays on that map
 // whatever rails are laid (alone or asked together with others to one goal),
 // and is searched again on another map: here the land joins the two ends only
