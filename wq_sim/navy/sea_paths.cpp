@@ -24,6 +24,7 @@ constexpr u32 OPEN_SEA_BUDGET = 30000;
 constexpr usize KEPT_FLOODS = 16;
 constexpr u8 FROM_SOURCE = 5;
 constexpr u8 DRY_BLOCK = 6;
+constexpr usize SEA_LOOKAHEAD = 16;
 
 bool is_water(const TileMap& map, u32 tile) { return (map.terrain[tile] & LAND_BIT) == 0; }
 
@@ -221,6 +222,12 @@ bool corridor_reaches(Match& match, u32 from, u32 to, u32 gen) {
 // The A* marks each tile with the step from the first tile taken that reached
 // it at its least cost: of the tiles one step nearer the start, the one with
 // the least (estimate, tile). The route is read back from `to` by that rule.
+//
+// Within one sum a tile's cost is the sum less its estimate, whatever reached
+// it, so the order in which the tiles of a sum are taken changes neither the
+// tiles taken nor the route read back: they are taken first in, first out,
+// and the records of the rows above and below a tile some places behind the
+// one taken are fetched ahead, out of the way of the loop.
 std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<u32> corridor_gen, u32 budget) {
   const TileMap& map = *match.map;
   SeaRouter& r = match.navy->sea_router;
@@ -247,9 +254,17 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
   u32 sum = manhattan(map, from, to), taken = 0;
   bool reached = false;
   while (true) {
-    while (!flood.level.empty()) {
-      const u64 xy = flood.level.back();
-      flood.level.pop_back();
+    for (usize head = 0; head < flood.level.size(); ++head) {
+      if (head + SEA_LOOKAHEAD < flood.level.size()) {
+        const u64 ahead = flood.level[head + SEA_LOOKAHEAD];
+        const u32 ax = static_cast<u32>(ahead), ay = static_cast<u32>(ahead >> 32);
+        const u32 up = ay > 0 ? (ay - 1) * width + ax : ax, down = ay + 1 < height ? (ay + 1) * width + ax : ax;
+        __builtin_prefetch(marks + up, 1);
+        __builtin_prefetch(marks + down, 1);
+        __builtin_prefetch(terrain + up);
+        __builtin_prefetch(terrain + down);
+      }
+      const u64 xy = flood.level[head];
       const u32 x = static_cast<u32>(xy), y = static_cast<u32>(xy >> 32), tile = y * width + x;
       if (tile == to) {
         reached = true;
@@ -269,6 +284,7 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
       if (y > 0) visit(tile - width, x, y - 1, y > to_y);
       if (y + 1 < height) visit(tile + width, x, y + 1, y < to_y);
     }
+    flood.level.clear();
     if (reached) break;
     if (flood.next.empty()) return std::nullopt;
     // The tiles one step away that no step toward `to` reached at less cost.
