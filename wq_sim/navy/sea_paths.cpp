@@ -474,11 +474,8 @@ std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {
       match.water_routes.node_scratch.assign(match.water_routes.node_count(), 0);
     }
     answer = search(match, from, to);
-    if (answer) {
-      sea_memo_put(r.memo, from, to, answer);
-    } else {
-      sea_miss_put(r.misses, pair);
-    }
+    sea_memo_put(r.memo, from, to, answer);
+    if (!answer) sea_miss_put(r.misses, pair);
   }
   prof_scope_end(scope);
   return answer;

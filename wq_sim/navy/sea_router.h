@@ -37,7 +37,7 @@ struct CoarseFlood {
 inline constexpr usize SEA_MEMO_ENTRIES = 256;
 inline constexpr usize SEA_MEMO_TILES = 0x40000;
 
-// Searches that found a route, by (from, to), the oldest first out.
+// Answered searches by (from, to), the oldest first out.
 struct SeaMemo {
   std::map<std::pair<u32, u32>, std::optional<SeaRoute>> entries;
   std::deque<std::pair<u32, u32>> order;
@@ -48,7 +48,8 @@ struct SeaMemo {
 // between one tile and itself always has one, so no key is 0, the empty
 // slot): a table with open addressing, emptied whole when three quarters
 // full. It is only asked whether it holds a pair, never walked, and lives
-// with the router, so a new map starts it empty.
+// with the router, so a new map starts it empty. It outlasts the memo, whose
+// few entries the hunts' searches push out within some ticks.
 inline constexpr usize SEA_MISS_SLOTS = 1 << 15;
 struct SeaMisses {
   std::vector<u64> slots;  // sized at the first pair

@@ -255,6 +255,17 @@ TEST(SeaPaths, SeasPartedByAThinWallHaveNoRouteUntilAGapJoinsThem) {
     EXPECT_EQ(route.has_value(), water_steps(m, from, to).has_value());
     if (route) expect_sea_route(m, *route, from, to);
   }
+  // A pair found without a route is not remembered past a change of the map:
+  // once the gap is opened the same pair has its route.
+  Match m = sea_match(rows, 1);
+  const u32 from = at(m, 9, 7), to = at(m, 11, 7);
+  ASSERT_FALSE(find_sea_path(m, from, to));
+  ASSERT_TRUE(remembers_no_route(m.navy->sea_router, from, to));
+  const std::shared_ptr<const TileMap> walled = m.map;  // kept, so the new map lies elsewhere
+  m.map = sea_match(gap, 1).map;
+  const auto route = find_sea_path(m, from, to);
+  ASSERT_TRUE(route);
+  expect_sea_route(m, *route, from, to);
 }
 
 TEST(SeaPaths, TheMemoForgetsItsOldestPairFirst) {
