@@ -25,6 +25,7 @@ constexpr usize KEPT_FLOODS = 16;
 constexpr u8 FROM_SOURCE = 5;
 constexpr u8 DRY_BLOCK = 6;
 constexpr usize SEA_LOOKAHEAD = 16;
+constexpr usize SEA_LEVEL_KEPT = 4096;
 
 bool is_water(const TileMap& map, u32 tile) { return (map.terrain[tile] & LAND_BIT) == 0; }
 
@@ -255,6 +256,12 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
   bool reached = false;
   while (true) {
     for (usize head = 0; head < flood.level.size(); ++head) {
+      if (head >= SEA_LEVEL_KEPT && head * 2 >= flood.level.size()) {
+        // The list drops the tiles it took, so that it holds about the front
+        // of the sum and not all of it.
+        flood.level.erase(flood.level.begin(), flood.level.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+      }
       if (head + SEA_LOOKAHEAD < flood.level.size()) {
         const u64 ahead = flood.level[head + SEA_LOOKAHEAD];
         const u32 ax = static_cast<u32>(ahead), ay = static_cast<u32>(ahead >> 32);
