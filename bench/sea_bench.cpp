@@ -7,7 +7,8 @@
 // tick with 100 and 1,000 patrolling warships on an open sea of 1000 x 500 and
 // 4000 x 2000 tiles, which should grow with the ships and not with the map;
 // and one naval tick of a crowded sea at war around the ports of many realms;
-// and the open-sea search run to the end of its budget; and one naval tick of
+// and the open-sea search run to the end of its budget, alone and as the
+// search of pairs without a route asked again; and one naval tick of
 // warships ordered to points of their sea they have no route to, with the
 // search's memo emptied each tick as the hunts empty it in a match, the pairs
 // found to have none kept or forgotten each tick; and the ports of a world
@@ -89,11 +90,12 @@ std::vector<std::pair<u32, u32>> near_ocean_pairs(const Match& m, usize n, u32 r
   return pairs;
 }
 
-// Routes the pairs in turn, each with an empty memo.
+// Routes the pairs in turn, each with an empty memo (of routes and of pairs without one).
 void route_cold(benchmark::State& state, Match& m, const std::vector<std::pair<u32, u32>>& pairs) {
   usize i = 0;
   for (auto _ : state) {
     m.navy->sea_router.memo = {};
+    if (m.navy->sea_router.misses.held != 0) m.navy->sea_router.misses = {};
     const auto& [a, b] = pairs[i++ % pairs.size()];
     benchmark::DoNotOptimize(sim::find_sea_path(m, a, b));
   }
@@ -144,6 +146,27 @@ void BM_open_sea_budget_outs(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<i64>(state.iterations()));
 }
 BENCHMARK(BM_open_sea_budget_outs)->Unit(benchmark::kMicrosecond);
+
+// Pairs of the world map's largest ocean that find no route (the corridors
+// fail and the open-sea search runs out of its budget), asked again and again
+// with the memo of routes forgotten before each, as patrols ask them between
+// the hunts that crowd that memo.
+void BM_repeated_pairs_without_route(benchmark::State& state) {
+  Match m = sea_only_match(world_map());
+  std::vector<std::pair<u32, u32>> pairs;
+  for (const auto& [a, b] : near_ocean_pairs(m, 4096, 200)) {
+    if (!sim::find_sea_path(m, a, b)) pairs.emplace_back(a, b);
+    if (pairs.size() == 32) break;
+  }
+  usize i = 0;
+  for (auto _ : state) {
+    m.navy->sea_router.memo = {};
+    const auto& [a, b] = pairs[i++ % pairs.size()];
+    benchmark::DoNotOptimize(sim::find_sea_path(m, a, b));
+  }
+  state.SetItemsProcessed(static_cast<i64>(state.iterations()));
+}
+BENCHMARK(BM_repeated_pairs_without_route)->Unit(benchmark::kMicrosecond);
 
 // The first route of a match just set up on the world map (the setup itself
 // not timed): it should cost a route, not a pass over the router's per-tile

@@ -23,6 +23,9 @@ constexpr u32 CORRIDOR_BUDGET = 200000;
 constexpr u32 OPEN_SEA_BUDGET = 30000;
 constexpr usize KEPT_FLOODS = 16;
 constexpr u8 FROM_SOURCE = 5;
+constexpr u8 DRY_BLOCK = 6;
+constexpr usize SEA_LOOKAHEAD = 16;
+constexpr usize SEA_LEVEL_KEPT = 4096;
 
 bool is_water(const TileMap& map, u32 tile) { return (map.terrain[tile] & LAND_BIT) == 0; }
 
@@ -97,12 +100,21 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
       flood = &r.floods.emplace_back();
     }
     flood->source = source;
-    // Every block a flood marked is in its queue: clearing those clears it.
-    if (flood->dir.size() == wb.water.size()) {
+    // Blocks without water are marked dry from the start, so that the flood
+    // asks one table whether it may enter a block. Every block a flood marked
+    // is in its queue: clearing those clears it, while they are few; a flood
+    // that spread over much of the grid is laid anew in one pass.
+    if (flood->dir.size() != wb.water.size()) {
+      flood->dir.resize(wb.water.size());
+      flood->queue.assign(std::min<usize>(wb.water.size(), 1024), 0);
+      flood->filled = flood->dir.size();
+    }
+    if (flood->filled * 8 < flood->dir.size()) {
       for (usize i = 0; i < flood->filled; ++i) flood->dir[flood->queue[i]] = 0;
     } else {
-      flood->dir.assign(wb.water.size(), 0);
-      flood->queue.assign(std::min<usize>(wb.water.size(), 1024), 0);
+      u8* dir = flood->dir.data();
+      const u8* water = wb.water.data();
+      for (usize i = 0; i < wb.water.size(); ++i) dir[i] = water[i] != 0 ? 0 : DRY_BLOCK;
     }
     flood->dir[source] = FROM_SOURCE;
     flood->queue[0] = source;
@@ -117,7 +129,6 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
   u8* dir = flood->dir.data();
   u32* queue = flood->queue.data();
   usize room = flood->queue.size();
-  const u8* water = wb.water.data();
   const u32 cols = wb.cols;
   const usize blocks = wb.water.size();
   usize read = flood->read, filled = flood->filled;
@@ -130,7 +141,7 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
     const u32 m = queue[read++];
     const u32 x = column(m);
     const auto visit = [&](u32 n, u8 step) __attribute__((always_inline)) {
-      if (dir[n] == 0 && water[n] != 0) {
+      if (dir[n] == 0) {
         dir[n] = step;
         queue[filled++] = n;
       }
@@ -142,7 +153,7 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
   }
   flood->read = read;
   flood->filled = filled;
-  return flood->dir[goal] != 0 ? flood : nullptr;
+  return flood->dir[goal] != 0 && flood->dir[goal] != DRY_BLOCK ? flood : nullptr;
 }
 
 // Stamps the blocks within `radius` of every block on the flood's way back from the goal.
@@ -212,6 +223,12 @@ bool corridor_reaches(Match& match, u32 from, u32 to, u32 gen) {
 // The A* marks each tile with the step from the first tile taken that reached
 // it at its least cost: of the tiles one step nearer the start, the one with
 // the least (estimate, tile). The route is read back from `to` by that rule.
+//
+// Within one sum a tile's cost is the sum less its estimate, whatever reached
+// it, so the order in which the tiles of a sum are taken changes neither the
+// tiles taken nor the route read back: they are taken first in, first out,
+// and the records of the rows above and below a tile some places behind the
+// one taken are fetched ahead, out of the way of the loop.
 std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<u32> corridor_gen, u32 budget) {
   const TileMap& map = *match.map;
   SeaRouter& r = match.navy->sea_router;
@@ -238,9 +255,23 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
   u32 sum = manhattan(map, from, to), taken = 0;
   bool reached = false;
   while (true) {
-    while (!flood.level.empty()) {
-      const u64 xy = flood.level.back();
-      flood.level.pop_back();
+    for (usize head = 0; head < flood.level.size(); ++head) {
+      if (head >= SEA_LEVEL_KEPT && head * 2 >= flood.level.size()) {
+        // The list drops the tiles it took, so that it holds about the front
+        // of the sum and not all of it.
+        flood.level.erase(flood.level.begin(), flood.level.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+      }
+      if (head + SEA_LOOKAHEAD < flood.level.size()) {
+        const u64 ahead = flood.level[head + SEA_LOOKAHEAD];
+        const u32 ax = static_cast<u32>(ahead), ay = static_cast<u32>(ahead >> 32);
+        const u32 up = ay > 0 ? (ay - 1) * width + ax : ax, down = ay + 1 < height ? (ay + 1) * width + ax : ax;
+        __builtin_prefetch(marks + up, 1);
+        __builtin_prefetch(marks + down, 1);
+        __builtin_prefetch(terrain + up);
+        __builtin_prefetch(terrain + down);
+      }
+      const u64 xy = flood.level[head];
       const u32 x = static_cast<u32>(xy), y = static_cast<u32>(xy >> 32), tile = y * width + x;
       if (tile == to) {
         reached = true;
@@ -260,6 +291,7 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
       if (y > 0) visit(tile - width, x, y - 1, y > to_y);
       if (y + 1 < height) visit(tile + width, x, y + 1, y < to_y);
     }
+    flood.level.clear();
     if (reached) break;
     if (flood.next.empty()) return std::nullopt;
     // The tiles one step away that no step toward `to` reached at less cost.
@@ -341,6 +373,28 @@ void sea_memo_put(SeaMemo& memo, u32 from, u32 to, const std::optional<SeaRoute>
   memo.order.push_back(key);
 }
 
+usize miss_slot(u64 key) { return static_cast<usize>((key * 0x9E3779B97F4A7C15ull) >> 49) & (SEA_MISS_SLOTS - 1); }
+
+bool sea_missed(const SeaMisses& misses, u64 key) {
+  if (misses.held == 0) return false;
+  for (usize i = miss_slot(key);; i = (i + 1) & (SEA_MISS_SLOTS - 1)) {
+    if (misses.slots[i] == key) return true;
+    if (misses.slots[i] == 0) return false;
+  }
+}
+
+void sea_miss_put(SeaMisses& misses, u64 key) {
+  if (misses.slots.size() != SEA_MISS_SLOTS) misses.slots.assign(SEA_MISS_SLOTS, 0);
+  if (misses.held >= SEA_MISS_SLOTS / 4 * 3) {
+    std::fill(misses.slots.begin(), misses.slots.end(), 0);
+    misses.held = 0;
+  }
+  usize i = miss_slot(key);
+  while (misses.slots[i] != 0 && misses.slots[i] != key) i = (i + 1) & (SEA_MISS_SLOTS - 1);
+  if (misses.slots[i] == 0) misses.held += 1;
+  misses.slots[i] = key;
+}
+
 RouteGroup* group_of(RouteBudget& b, u16 realm) {
   for (RouteGroup& g : b.groups) {
     if (g.realm == realm) return &g;
@@ -353,6 +407,8 @@ bool sea_paths_greek(const Match& match, u16 realm) {
 }
 
 }  // namespace
+
+bool remembers_no_route(const SeaRouter& r, u32 from, u32 to) { return sea_missed(r.misses, u64{from} << 32 | to); }
 
 Result<SeaRouter> prepare_sea_router(const TileMap& map) {
   WQ_CHECK(check_water_route_limits(map.width, map.height));
@@ -411,6 +467,11 @@ std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {
     return SeaRoute{from};
   }
   SeaRouter& r = match.navy->sea_router;
+  const u64 pair = u64{from} << 32 | to;
+  if (sea_missed(r.misses, pair)) {
+    prof_scope_end(scope);
+    return std::nullopt;
+  }
   const auto kept = r.memo.entries.find({from, to});
   if (kept != r.memo.entries.end()) {
     answer = kept->second;
@@ -421,6 +482,7 @@ std::optional<SeaRoute> find_sea_path(Match& match, u32 from, u32 to) {
     }
     answer = search(match, from, to);
     sea_memo_put(r.memo, from, to, answer);
+    if (!answer) sea_miss_put(r.misses, pair);
   }
   prof_scope_end(scope);
   return answer;

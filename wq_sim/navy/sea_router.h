@@ -23,7 +23,7 @@ using SeaRoute = std::vector<u32>;
 
 // One kept flood of the coarse grid from a source block: per block the step
 // that leads one block nearer the source (0 unvisited, 1 right, 2 left, 3 down,
-// 4 up, 5 the source), the queue of the blocks it marked (`filled` of them;
+// 4 up, 5 the source, 6 a block without water), the queue of the blocks it marked (`filled` of them;
 // its room grows with the flood) and how far it was read.
 struct CoarseFlood {
   u32 source = 0;
@@ -42,6 +42,18 @@ struct SeaMemo {
   std::map<std::pair<u32, u32>, std::optional<SeaRoute>> entries;
   std::deque<std::pair<u32, u32>> order;
   usize tiles = 0;
+};
+
+// The pairs whose search found no route, each as from << 32 | to (a search
+// between one tile and itself always has one, so no key is 0, the empty
+// slot): a table with open addressing, emptied whole when three quarters
+// full. It is only asked whether it holds a pair, never walked, and lives
+// with the router, so a new map starts it empty. It outlasts the memo, whose
+// few entries the hunts' searches push out within some ticks.
+inline constexpr usize SEA_MISS_SLOTS = 1 << 15;
+struct SeaMisses {
+  std::vector<u64> slots;  // sized at the first pair
+  usize held = 0;
 };
 
 // One tile's record in a search: the generation of the search that last
@@ -76,7 +88,11 @@ struct SeaRouter {
   SeaFlood flood;              // the search's lists, reused
   u32 generation = 0;
   SeaMemo memo;
+  SeaMisses misses;
 };
+
+// Whether the router remembers that the search from `from` to `to` found no route.
+bool remembers_no_route(const SeaRouter& r, u32 from, u32 to);
 
 // A Greek realm's ration of fresh searches within one tick.
 struct RouteCacheEntry {

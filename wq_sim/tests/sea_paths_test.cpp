@@ -153,8 +153,41 @@ TEST(SeaPaths, OpenSeaEndsLandAndOtherBodies) {
   const u32 lake = at(m, 3, 3);
   EXPECT_NE(water_body(m, lake), water_body(m, a));
   EXPECT_FALSE(find_sea_path(m, a, lake));
-  EXPECT_TRUE(m.navy->sea_router.memo.entries.contains({a, lake}));
+  EXPECT_TRUE(remembers_no_route(m.navy->sea_router, a, lake));
+  EXPECT_FALSE(remembers_no_route(m.navy->sea_router, lake, a));
   EXPECT_FALSE(find_sea_path(m, a, lake));
+}
+
+// The pairs that found no route are remembered by their order, not as a set of
+// two ends or by one end, and the table, emptied when full, goes on answering
+// as the searches do: the lake's tiles have no route to the sea and the sea's
+// tiles one to each other, asked far more times than the table holds.
+TEST(SeaPaths, RememberedMissesAnswerOnlyTheirOwnPairsThroughManyEmptyings) {
+  std::vector<std::string> rows(80, std::string(200, '~'));
+  for (u32 y = 0; y < 80; ++y) rows[y][40] = '.';
+  for (u32 x = 0; x < 40; ++x) rows[40][x] = '.';
+  Match m = sea_match(rows, 1);
+  const u32 sea = at(m, 100, 40), also_sea = at(m, 150, 70), lake = at(m, 10, 10), other_lake = at(m, 10, 60);
+  struct Case {
+    u32 from, to;
+    bool route;
+  };
+  const Case cases[] = {{sea, lake, false}, {lake, sea, false}, {lake, other_lake, false},
+                        {sea, also_sea, true}, {also_sea, sea, true}, {lake, at(m, 30, 30), true}};
+  MatchRng rng = MatchRng::seeded(12);
+  for (usize round = 0; round < SEA_MISS_SLOTS * 2; ++round) {
+    // A fresh pair with no route between them: from the upper lake to the sea.
+    const u32 from = at(m, static_cast<u32>(rng.below(40)), static_cast<u32>(rng.below(40)));
+    const u32 to = at(m, 41 + static_cast<u32>(rng.below(159)), static_cast<u32>(rng.below(80)));
+    ASSERT_FALSE(find_sea_path(m, from, to));
+    if (round % 4096 != 0) continue;
+    for (const Case& c : cases) {
+      const auto route = find_sea_path(m, c.from, c.to);
+      ASSERT_EQ(route.has_value(), c.route) << round << ": " << c.from << " to " << c.to;
+      EXPECT_EQ(remembers_no_route(m.navy->sea_router, c.from, c.to), !c.route);
+    }
+  }
+  EXPECT_LE(m.navy->sea_router.misses.held, SEA_MISS_SLOTS);
 }
 
 // Among routes of one length the search takes the one its order gives: the
@@ -222,6 +255,17 @@ TEST(SeaPaths, SeasPartedByAThinWallHaveNoRouteUntilAGapJoinsThem) {
     EXPECT_EQ(route.has_value(), water_steps(m, from, to).has_value());
     if (route) expect_sea_route(m, *route, from, to);
   }
+  // A pair found without a route is not remembered past a change of the map:
+  // once the gap is opened the same pair has its route.
+  Match m = sea_match(rows, 1);
+  const u32 from = at(m, 9, 7), to = at(m, 11, 7);
+  ASSERT_FALSE(find_sea_path(m, from, to));
+  ASSERT_TRUE(remembers_no_route(m.navy->sea_router, from, to));
+  const std::shared_ptr<const TileMap> walled = m.map;  // kept, so the new map lies elsewhere
+  m.map = sea_match(gap, 1).map;
+  const auto route = find_sea_path(m, from, to);
+  ASSERT_TRUE(route);
+  expect_sea_route(m, *route, from, to);
 }
 
 TEST(SeaPaths, TheMemoForgetsItsOldestPairFirst) {
