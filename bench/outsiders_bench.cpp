@@ -12,6 +12,8 @@
 //   NeighboursArrival: the same match, the tick before the arrival and the
 //     arrival's own (the zones claimed, the kits built): "slowest ms" is the
 //     arrival's.
+//   NeighboursSetup: the build of that match, the surveys of the zones walked
+//     ahead of their arrival included.
 //   NeighboursLateArrival: the neighbours due at tick 9000, as a headless
 //     Neighbours match has them (the flow log on): the tick before, the
 //     arrival's own (the last era's kits, a flow record for every zone tile)
@@ -154,6 +156,14 @@ void swiss_ticks(benchmark::State& state, u32 from, u32 to, u32 arrival = ARRIVA
   if (flow_log) state.counters["most log records"] = static_cast<f64>(records);
 }
 
+void BM_NeighboursSetup(benchmark::State& state) {
+  for (auto _ : state) {
+    const f64 begin = thread_seconds();
+    Match m = swiss_neighbours(9000);
+    state.SetIterationTime(thread_seconds() - begin);
+    benchmark::DoNotOptimize(m.tile_owner.data());
+  }
+}
 void BM_NeighboursWarning(benchmark::State& state) { swiss_ticks(state, 150, 250); }
 void BM_NeighboursArrival(benchmark::State& state) { swiss_ticks(state, ARRIVAL - 1, ARRIVAL + 1); }
 constexpr u32 LATE_ARRIVAL = 9000;
@@ -172,6 +182,7 @@ void BM_OutsidersClockQuarter(benchmark::State& state) { clock_cost(state, Resol
 
 BENCHMARK(BM_OutsidersClockFull)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(BM_OutsidersClockQuarter)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(BM_NeighboursSetup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NeighboursWarning)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_NeighboursArrival)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NeighboursLateArrival)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

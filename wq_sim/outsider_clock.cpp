@@ -372,6 +372,7 @@ void add_outsiders(Match& m) {
   m.closed_mountains.erase(std::unique(m.closed_mountains.begin(), m.closed_mountains.end()), m.closed_mountains.end());
   closing.insert(closing.end(), m.closed_mountains.begin(), m.closed_mountains.end());
   close_tiles(m, closing);
+  m.arrival_plans = plan_arrival_surveys(m);
 }
 
 LandingChoice choose_landing_sites(Match& match, const Entry& how) {
@@ -519,6 +520,11 @@ void outsiders_clock(Match& m) {
   }
   note_arrivals(m, arrived);
   arrival_kits(m, arrived);
+  // The zones' surveys are no longer needed once every outsider has come.
+  if (m.arrival_plans && std::all_of(m.modes->outsider_state.begin(), m.modes->outsider_state.end(),
+                                     [](const LiveOutsider& o) { return o.arrived; })) {
+    m.arrival_plans.reset();
+  }
   peace_on_arrival(m, arrived);
   outsiders_turns(m);
   beaten_outsiders(m);

@@ -24,6 +24,16 @@
 
 namespace wq::sim {
 
+// What the walk of a survey leaves beside its entries: where each depth
+// begins, the seed (its place among the seeds) each entry of the first three
+// depths comes from, the sites it did not reach, and the sites with their depth.
+struct KitWalk {
+  std::vector<usize> levels;
+  std::vector<u32> near_seed;
+  std::vector<u32> unreached;
+  KitSites sites;
+};
+
 namespace {
 
 constexpr u32 UNREACHED = std::numeric_limits<u32>::max();
@@ -134,11 +144,11 @@ void for_neighbours(const TileMap& map, u32 t, Visit&& visit) {
 // each entry inherits for the first three depths (the ones a kit reads).
 struct Survey {
   std::span<const u32> entries;
-  std::vector<usize> levels;                 // the first entry of each depth, then the count of entries
+  std::span<const usize> levels;             // the first entry of each depth, then the count of entries
   std::vector<u16> targets_near;             // the targets of the entries of depths 0 to 2
   std::vector<std::pair<u16, u32>> targets;  // realms first, by count, then id; free land last
-  std::vector<u32> unreached;                // the sites the walk did not reach, in site order
-  KitSites sites;
+  std::span<const u32> unreached;            // the sites the walk did not reach, in site order
+  const KitSites* sites = nullptr;           // the walk's own, or those of the zone's plan
 };
 
 // What the surveys of one arrival share, so that each walks memory the one
@@ -152,6 +162,9 @@ struct SurveyScratch {
   std::vector<u32> rank;
   std::unique_ptr<u32[]> queue;
   usize queue_room = 0;
+  std::vector<BorderPair> pairs;
+  std::vector<u32> seeds;
+  KitWalk walk;
   Survey survey;
 };
 
@@ -164,59 +177,18 @@ u32 bit_count(u64 v) {
   return static_cast<u32>((v * 0x0101010101010101ull) >> 56);
 }
 
-// Surveys the realm's arrival land into `scratch.survey`.
-void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, SurveyScratch& scratch) {
+// Walks the realm's tiles from the seeds (tiles of the realm, in order) into
+// `scratch.walk` and the queue, the entries; returns their count. The sites
+// are `scratch.walk.sites.tiles`. With `holds_just_land` the realm is taken to
+// hold the sites and nothing else (a zone's plan, made before the realm holds
+// anything); the sites must then run ascending without a repeat.
+usize walk_kit_land(const Match& m, u16 me, std::span<const u32> seeds, bool holds_just_land, SurveyScratch& scratch) {
   const TileMap& map = *m.map;
-  Survey& s = scratch.survey;
-  s.entries = {};
-  s.levels.clear();
-  s.targets_near.clear();
-  s.targets.clear();
-  s.unreached.clear();
-  s.sites.tiles.clear();
-  s.sites.depth.clear();
-  // The home tiles the realm holds, each written and kept when held.
-  s.sites.tiles.resize(home.size());
-  usize held = 0;
-  for (u32 t : home) {
-    s.sites.tiles[held] = t;
-    held += t < m.tile_owner.size() && m.tile_owner[t] == me ? 1 : 0;
-  }
-  s.sites.tiles.resize(held);
-  const std::vector<u32>& land = s.sites.tiles;
-  std::vector<BorderPair> pairs;
-  for (u32 t : border_tiles(m, me)) {
-    if (!std::binary_search(land.begin(), land.end(), t)) continue;
-    bool counts = false;
-    std::optional<u16> owned;
-    for_neighbours(map, t, [&](u32 n) {
-      if (!faced(m, me, n)) return;
-      counts = true;
-      const u16 owner = m.tile_owner[n];
-      if (owner != 0 && (!owned || owner < *owned)) owned = owner;
-    });
-    if (counts) pairs.push_back({t, owned.value_or(0)});
-  }
-  for (const BorderPair& p : pairs) {
-    auto it = std::find_if(s.targets.begin(), s.targets.end(), [&](const auto& e) { return e.first == p.target; });
-    if (it == s.targets.end()) {
-      s.targets.emplace_back(p.target, 1);
-    } else {
-      ++it->second;
-    }
-  }
-  std::sort(s.targets.begin(), s.targets.end(), [](const auto& a, const auto& b) {
-    if ((a.first == 0) != (b.first == 0)) return b.first == 0;
-    if (a.second != b.second) return a.second > b.second;
-    return a.first < b.first;
-  });
-  if (pairs.empty()) {
-    for (u32 t : land) {
-      bool shore = false;
-      for_neighbours(map, t, [&](u32 n) { shore |= !map.is_land(n); });
-      if (shore) pairs.push_back({t, 0});
-    }
-  }
+  KitWalk& w = scratch.walk;
+  w.levels.clear();
+  w.near_seed.clear();
+  w.unreached.clear();
+  const std::vector<u32>& land = w.sites.tiles;
   const usize count = map.tile_count();
   const u32 width = map.width;
   const usize words = (count + 63) / 64;
@@ -224,6 +196,7 @@ void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, Surv
   // give each tile's place in the list. Otherwise the depths come from a
   // plane of the map's size.
   const bool ranked = std::adjacent_find(land.begin(), land.end(), std::greater_equal<u32>()) == land.end();
+  WQ_ASSERT(ranked || !holds_just_land, "a zone's plan over land that does not run ascending");
   if (scratch.open.size() != words) {
     scratch.open.assign(words, 0);
     scratch.land.assign(words, 0);
@@ -238,15 +211,15 @@ void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, Surv
   if (ranked) {
     for (u32 t : land) in_land[t >> 6] |= u64{1} << (t & 63);
     u32 before = 0;
-    for (usize w = first; w < last; ++w) {
-      rank[w] = before;
-      before += bit_count(in_land[w]);
+    for (usize word = first; word < last; ++word) {
+      rank[word] = before;
+      before += bit_count(in_land[word]);
     }
   }
   // The realm's tiles, each a bit: those of the land when the land is all the
   // realm holds (as after its arrival), else those the owner plane gives. A
   // bit goes when the walk reaches its tile.
-  const bool all_of_it = ranked && m.players[me].tiles == land.size();
+  const bool all_of_it = ranked && (holds_just_land || m.players[me].tiles == land.size());
   usize room = 0;
   if (all_of_it) {
     std::copy(in_land + first, in_land + last, open + first);
@@ -273,22 +246,23 @@ void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, Surv
   for (u32 y = 1; y < map.height && !edges; ++y) {
     edges = bit(open, y * width - 1) && bit(open, y * width);
   }
-  s.sites.depth.assign(land.size(), UNREACHED);
-  u32* const depth_of = s.sites.depth.data();
+  w.sites.depth.assign(land.size(), UNREACHED);
+  u32* const depth_of = w.sites.depth.data();
   // Breadth first, depth by depth, the queue the entries themselves (a tile is
   // met in the order it is reached); the left, right, upper and lower
   // neighbour in turn.
   usize n = 0;
-  for (const BorderPair& p : pairs) {
-    const u64 b = u64{1} << (p.tile & 63);
-    if ((open[p.tile >> 6] & b) == 0) continue;
-    open[p.tile >> 6] &= ~b;
-    queue[n++] = p.tile;
-    s.targets_near.push_back(p.target);
+  for (usize p = 0; p < seeds.size(); ++p) {
+    const u32 seed = seeds[p];
+    const u64 b = u64{1} << (seed & 63);
+    if ((open[seed >> 6] & b) == 0) continue;
+    open[seed >> 6] &= ~b;
+    queue[n++] = seed;
+    w.near_seed.push_back(static_cast<u32>(p));
   }
   usize head = 0;
   for (u32 depth = 0; head < n; ++depth) {
-    s.levels.push_back(head);
+    w.levels.push_back(head);
     const usize end = n;
     const bool near = depth < 2;
     for (; head < end; ++head) {
@@ -304,13 +278,13 @@ void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, Surv
         right = x + 1 < width;
       }
       if (near) {
-        const u16 target = s.targets_near[head];
+        const u32 from = w.near_seed[head];
         const auto reach = [&](u32 nb) {
           const u64 b = u64{1} << (nb & 63);
           if ((open[nb >> 6] & b) == 0) return;
           open[nb >> 6] &= ~b;
           queue[n++] = nb;
-          s.targets_near.push_back(target);
+          w.near_seed.push_back(from);
         };
         if (left) reach(t - 1);
         if (right) reach(t + 1);
@@ -330,30 +304,183 @@ void survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, Surv
       }
     }
   }
-  s.levels.push_back(n);
-  s.entries = {queue, n};
+  w.levels.push_back(n);
   if (!ranked) {
     std::vector<u32> plane(count, UNREACHED);
-    for (usize d = 0; d + 1 < s.levels.size(); ++d) {
-      for (usize k = s.levels[d]; k < s.levels[d + 1]; ++k) plane[queue[k]] = static_cast<u32>(d);
+    for (usize d = 0; d + 1 < w.levels.size(); ++d) {
+      for (usize k = w.levels[d]; k < w.levels[d + 1]; ++k) plane[queue[k]] = static_cast<u32>(d);
     }
     for (usize i = 0; i < land.size(); ++i) depth_of[i] = plane[land[i]];
   }
   if (all_of_it) {
     // The bits left are the land the walk did not reach, ascending.
-    for (usize w = first; w < last; ++w) {
-      for (u64 bits = open[w]; bits != 0; bits &= bits - 1) {
-        s.unreached.push_back(static_cast<u32>(w * 64 + static_cast<usize>(std::countr_zero(bits))));
+    for (usize word = first; word < last; ++word) {
+      for (u64 bits = open[word]; bits != 0; bits &= bits - 1) {
+        w.unreached.push_back(static_cast<u32>(word * 64 + static_cast<usize>(std::countr_zero(bits))));
       }
     }
     std::fill(open + first, open + last, 0);
   } else {
     for (usize i = 0; i < land.size(); ++i) {
-      if (depth_of[i] == UNREACHED) s.unreached.push_back(land[i]);
+      if (depth_of[i] == UNREACHED) w.unreached.push_back(land[i]);
     }
     std::fill(scratch.open.begin(), scratch.open.end(), 0);
   }
   if (ranked) std::fill(in_land + first, in_land + last, 0);
+  return n;
+}
+
+}  // namespace
+
+// The survey of a zone made when the match is built, for the realm holding
+// the zone's tiles less the walls and nothing else, with the seeds the walk
+// would start from if the land around stands as it was then. An arrival takes
+// it only when the realm holds just that land and its seeds are the same: the
+// walk then goes exactly as it went here.
+struct ZoneSurveyPlan {
+  u32 width = 0;
+  usize tiles = 0;
+  std::vector<u32> skipped;  // the zone's tiles outside the land, in zone order
+  std::vector<u32> seeds;
+  std::vector<u32> entries;
+  KitWalk walk;  // its sites are the land
+};
+
+// One plan per outsider record (none for a record whose zone the arrival does
+// not claim whole).
+struct ArrivalPlans {
+  std::vector<std::optional<ZoneSurveyPlan>> zones;
+};
+
+namespace {
+
+// The zone's plan holds at the survey: the zone is the plan's land and the
+// tiles it skipped, the realm holds every tile of that land and no other.
+bool zone_plan_holds(const Match& m, u16 me, std::span<const u32> home, const ZoneSurveyPlan& plan) {
+  const std::vector<u32>& land = plan.walk.sites.tiles;
+  if (plan.width != m.map->width || plan.tiles != m.map->tile_count() || m.players[me].tiles != land.size() ||
+      home.size() != land.size() + plan.skipped.size()) {
+    return false;
+  }
+  const u16* const owner = m.tile_owner.data();
+  const usize n = m.tile_owner.size();
+  usize j = 0, k = 0;
+  for (u32 t : home) {
+    const bool mine = t < n && owner[t] == me;
+    if (j < land.size() && land[j] == t) {
+      if (!mine) return false;
+      ++j;
+    } else if (k < plan.skipped.size() && plan.skipped[k] == t) {
+      if (mine) return false;
+      ++k;
+    } else {
+      return false;
+    }
+  }
+  return j == land.size() && k == plan.skipped.size();
+}
+
+const ZoneSurveyPlan* zone_plan_of(const Match& m, u16 me) {
+  if (!m.arrival_plans) return nullptr;
+  for (usize i = 0; i < m.modes->outsider_state.size() && i < m.arrival_plans->zones.size(); ++i) {
+    if (m.modes->outsider_state[i].realm == me && m.arrival_plans->zones[i]) return &*m.arrival_plans->zones[i];
+  }
+  return nullptr;
+}
+
+// The realm's border pairs over the land: its border tiles in the land that
+// face another realm or free land, each with the lowest realm it faces (0 for
+// free land only); with none, the land's shore tiles facing nobody.
+void kit_border_pairs(const Match& m, u16 me, std::span<const u32> land, bool land_is_all, std::vector<BorderPair>& pairs) {
+  const TileMap& map = *m.map;
+  pairs.clear();
+  for (u32 t : border_tiles(m, me)) {
+    if (!land_is_all && !std::binary_search(land.begin(), land.end(), t)) continue;
+    bool counts = false;
+    std::optional<u16> owned;
+    for_neighbours(map, t, [&](u32 n) {
+      if (!faced(m, me, n)) return;
+      counts = true;
+      const u16 owner = m.tile_owner[n];
+      if (owner != 0 && (!owned || owner < *owned)) owned = owner;
+    });
+    if (counts) pairs.push_back({t, owned.value_or(0)});
+  }
+}
+
+// The targets of the pairs: realms first, by count, then id; free land last.
+void kit_targets(std::span<const BorderPair> pairs, std::vector<std::pair<u16, u32>>& targets) {
+  targets.clear();
+  for (const BorderPair& p : pairs) {
+    auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& e) { return e.first == p.target; });
+    if (it == targets.end()) {
+      targets.emplace_back(p.target, 1);
+    } else {
+      ++it->second;
+    }
+  }
+  std::sort(targets.begin(), targets.end(), [](const auto& a, const auto& b) {
+    if ((a.first == 0) != (b.first == 0)) return b.first == 0;
+    if (a.second != b.second) return a.second > b.second;
+    return a.first < b.first;
+  });
+}
+
+// The shore tiles of the land, each facing nobody: the seeds of a land that faces no one.
+void kit_shore_pairs(const TileMap& map, std::span<const u32> land, std::vector<BorderPair>& pairs) {
+  for (u32 t : land) {
+    bool shore = false;
+    for_neighbours(map, t, [&](u32 n) { shore |= !map.is_land(n); });
+    if (shore) pairs.push_back({t, 0});
+  }
+}
+
+// Surveys the realm's arrival land into `scratch.survey`; whether it took the
+// zone's plan.
+bool survey_arrival_land(const Match& m, u16 me, std::span<const u32> home, SurveyScratch& scratch) {
+  Survey& s = scratch.survey;
+  const ZoneSurveyPlan* plan = zone_plan_of(m, me);
+  if (plan != nullptr && !zone_plan_holds(m, me, home, *plan)) plan = nullptr;
+  // The home tiles the realm holds, each written and kept when held (the
+  // plan's land when it holds).
+  std::vector<u32>& own = scratch.walk.sites.tiles;
+  if (plan == nullptr) {
+    own.resize(home.size());
+    usize held = 0;
+    for (u32 t : home) {
+      own[held] = t;
+      held += t < m.tile_owner.size() && m.tile_owner[t] == me ? 1 : 0;
+    }
+    own.resize(held);
+  }
+  const std::span<const u32> land = plan != nullptr ? std::span<const u32>(plan->walk.sites.tiles) : own;
+  std::vector<BorderPair>& pairs = scratch.pairs;
+  kit_border_pairs(m, me, land, plan != nullptr, pairs);
+  kit_targets(pairs, s.targets);
+  if (pairs.empty()) kit_shore_pairs(*m.map, land, pairs);
+  if (plan != nullptr &&
+      !std::equal(pairs.begin(), pairs.end(), plan->seeds.begin(), plan->seeds.end(),
+                  [](const BorderPair& p, u32 seed) { return p.tile == seed; })) {
+    // The land around has changed since the plan: the walk goes afresh.
+    plan = nullptr;
+    own.assign(land.begin(), land.end());
+  }
+  const KitWalk* walk = &scratch.walk;
+  if (plan != nullptr) {
+    walk = &plan->walk;
+    s.entries = plan->entries;
+  } else {
+    scratch.seeds.clear();
+    for (const BorderPair& p : pairs) scratch.seeds.push_back(p.tile);
+    const usize n = walk_kit_land(m, me, scratch.seeds, false, scratch);
+    s.entries = {scratch.queue.get(), n};
+  }
+  s.levels = walk->levels;
+  s.unreached = walk->unreached;
+  s.sites = &walk->sites;
+  s.targets_near.clear();
+  for (u32 from : walk->near_seed) s.targets_near.push_back(pairs[from].target);
+  return plan != nullptr;
 }
 
 // The first entry of the depth (the count of entries past the deepest).
@@ -373,7 +500,7 @@ std::span<const u32> entries_between(const Survey& s, u32 low, u32 high) {
 // stops at the first candidate shallower than `floor`.
 void place_deep_first(Match& m, u16 me, UnitKind kind, u32 level, u32 wanted, const Survey& s, u32 floor,
                       KitTally& tally) {
-  const KitSites& sites = s.sites;
+  const KitSites& sites = *s.sites;
   const auto go_on = [&](u32 t) {
     if (tally_count(tally, kind) >= wanted) return false;
     if (site_depth(sites, t).value_or(UNREACHED) < floor) return false;
@@ -405,7 +532,7 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
   usize next_place = 0;
   while (want.cities > 0 && tally.cities < want.cities && next_place < places.size()) {
     const u32 place = places[next_place++];
-    if (auto t = find_site_in_disc(m, me, UnitKind::City, place, PLACE_RADIUS, false, 0, s.sites, tally)) {
+    if (auto t = find_site_in_disc(m, me, UnitKind::City, place, PLACE_RADIUS, false, 0, *s.sites, tally)) {
       place_kit_structure(m, me, UnitKind::City, *t, city_level, tally);
     }
   }
@@ -415,7 +542,7 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
   for (u32 c : kit_tiles_by_kind(tally, UnitKind::City)) airport_centres.push_back(c);
   for (u32 centre : airport_centres) {
     if (tally.airports >= want.airports) break;
-    if (auto t = find_site_in_disc(m, me, UnitKind::Airport, centre, PLACE_RADIUS, false, 0, s.sites, tally)) {
+    if (auto t = find_site_in_disc(m, me, UnitKind::Airport, centre, PLACE_RADIUS, false, 0, *s.sites, tally)) {
       place_kit_structure(m, me, UnitKind::Airport, *t, 3, tally);
     }
   }
@@ -463,7 +590,7 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
           }
           if (!pick) break;
           const u32 t = g.tiles[*pick];
-          if (!kit_site_ok(m, me, UnitKind::DefensePost, t, s.sites, tally)) {
+          if (!kit_site_ok(m, me, UnitKind::DefensePost, t, *s.sites, tally)) {
             runmin[gi][*pick] = -1;
             continue;
           }
@@ -486,12 +613,12 @@ void build_door_kit(Match& m, u16 me, const Outsider& entry, const KitSizes& wan
   const u32 low = by_resolution(map, 40), high = by_resolution(map, 80);
   const std::span<const u32> between = entries_between(s, low, high);
   std::vector<u32> band(between.begin(), between.end());
-  place_kit_sams(m, me, want.sams, band, s.sites, tally);
+  place_kit_sams(m, me, want.sams, band, *s.sites, tally);
   // Missile silos deep inside.
   const u32 floor = by_resolution(map, 120);
   for (u32 place : places) {
     if (tally.silos >= want.silos) break;
-    if (auto t = find_site_in_disc(m, me, UnitKind::MissileSilo, place, PLACE_RADIUS, false, floor, s.sites, tally)) {
+    if (auto t = find_site_in_disc(m, me, UnitKind::MissileSilo, place, PLACE_RADIUS, false, floor, *s.sites, tally)) {
       place_kit_structure(m, me, UnitKind::MissileSilo, *t, 1, tally);
     }
   }
@@ -527,11 +654,11 @@ u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, con
   aims.resize(std::min<usize>(aims.size(), std::max(want.ports, want.posts)));
   const auto centre_of = [&](u32 i) { return aims.empty() ? *start : aims[i % aims.size()].tile; };
   // Ports, each with its warships.
-  std::vector<u32> candidates = s.sites.tiles;
+  std::vector<u32> candidates = s.sites->tiles;
   const u32 ships = brutal(m) ? 2 : 1;
   u32 warships = 0;
   for (u32 i = 0; i < want.ports; ++i) {
-    const std::optional<u32> t = take_nearest_site(m, me, UnitKind::Port, centre_of(i), candidates, s.sites, tally);
+    const std::optional<u32> t = take_nearest_site(m, me, UnitKind::Port, centre_of(i), candidates, *s.sites, tally);
     if (!t) break;
     if (!place_kit_structure(m, me, UnitKind::Port, *t, 1, tally)) continue;
     for (u32 k = 0; k < ships; ++k) {
@@ -548,11 +675,11 @@ u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, con
   std::vector<u32> front(second.begin(), second.end());
   std::vector<u32> inland(deeper.begin(), deeper.end());
   for (u32 i = 0; i < want.posts; ++i) {
-    const std::optional<u32> t = take_nearest_site(m, me, UnitKind::DefensePost, centre_of(i), front, s.sites, tally);
+    const std::optional<u32> t = take_nearest_site(m, me, UnitKind::DefensePost, centre_of(i), front, *s.sites, tally);
     if (!t) break;
     place_kit_structure(m, me, UnitKind::DefensePost, *t, 1, tally);
   }
-  place_kit_sams(m, me, want.sams, inland, s.sites, tally);
+  place_kit_sams(m, me, want.sams, inland, *s.sites, tally);
   place_deep_first(m, me, UnitKind::MissileSilo, 1, want.silos, s, 0, tally);
   return warships;
 }
@@ -562,7 +689,77 @@ u32 build_island_kit(Match& m, u16 me, const KitSizes& want, u32 city_level, con
 KitSites arrival_sites(const Match& match, u16 realm, std::span<const u32> home) {
   SurveyScratch scratch;
   survey_arrival_land(match, realm, home, scratch);
-  return std::move(scratch.survey.sites);
+  return *scratch.survey.sites;
+}
+
+bool arrival_plan_holds(const Match& match, u16 realm, std::span<const u32> home) {
+  SurveyScratch scratch;
+  return survey_arrival_land(match, realm, home, scratch);
+}
+
+std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
+  if (match.settings.mode != Mode::Neighbours || !match.settings.outsiders) return nullptr;
+  const TileMap& map = *match.map;
+  const usize count = map.tile_count();
+  auto plans = std::make_shared<ArrivalPlans>();
+  plans->zones.resize(match.modes->outsider_state.size());
+  const std::span<const u32> walls = match.closed_mountains;
+  SurveyScratch scratch;
+  std::vector<u64> in_land((count + 63) / 64, 0);
+  const auto mine = [&](u32 t) { return (in_land[t >> 6] >> (t & 63) & 1) != 0; };
+  bool any = false;
+  for (usize i = 0; i < match.modes->outsider_state.size(); ++i) {
+    const LiveOutsider& rec = match.modes->outsider_state[i];
+    const Outsider* entry = outsider_kit_cast_entry(match, i);
+    if (entry == nullptr || rec.arrived || rec.realm >= match.players.size()) continue;
+    if (!std::holds_alternative<Entry::Door>(entry->how.value) && !std::holds_alternative<Entry::Island>(entry->how.value)) {
+      continue;
+    }
+    const std::vector<u32>& home = rec.home_tiles;
+    if (home.empty() || std::adjacent_find(home.begin(), home.end(), std::greater_equal<u32>()) != home.end() ||
+        home.back() >= count) {
+      continue;
+    }
+    // The land the claim leaves the realm: the zone less its walls.
+    ZoneSurveyPlan plan;
+    plan.width = map.width;
+    plan.tiles = count;
+    std::vector<u32>& land = scratch.walk.sites.tiles;
+    land.clear();
+    for (u32 t : home) {
+      if (std::binary_search(walls.begin(), walls.end(), t)) {
+        plan.skipped.push_back(t);
+      } else {
+        land.push_back(t);
+      }
+    }
+    if (land.empty()) continue;
+    for (u32 t : land) in_land[t >> 6] |= u64{1} << (t & 63);
+    // The seeds, as the land around stands now: a tile of the land beside a
+    // land tile outside it that is neither closed nor protected nor an
+    // outsider's; with none, the land's shore.
+    std::vector<BorderPair> pairs;
+    for (u32 t : land) {
+      bool counts = false;
+      for_neighbours(map, t, [&](u32 n) {
+        if (mine(n) || !map.is_land(n) || tile_closed_or_protected(match, n)) return;
+        const u16 owner = match.tile_owner[n];
+        counts |= owner == 0 || owner >= match.players.size() || !match.players[owner].outsider;
+      });
+      if (counts) pairs.push_back({t, 0});
+    }
+    if (pairs.empty()) kit_shore_pairs(map, land, pairs);
+    for (u32 t : land) in_land[t >> 6] &= ~(u64{1} << (t & 63));
+    for (const BorderPair& p : pairs) plan.seeds.push_back(p.tile);
+    const usize n = walk_kit_land(match, rec.realm, plan.seeds, true, scratch);
+    plan.entries.assign(scratch.queue.get(), scratch.queue.get() + n);
+    plan.walk = std::move(scratch.walk);
+    scratch.walk = KitWalk{};
+    plans->zones[i] = std::move(plan);
+    any = true;
+  }
+  if (!any) return nullptr;
+  return plans;
 }
 
 u32 kit_city_level(u32 arrival_tick) { return KIT_ROWS[kit_row(arrival_tick)].city_level; }
@@ -763,8 +960,8 @@ void arrival_kits(Match& match, std::span<const usize> arrived) {
   for (usize i : arrived) {
     if (i < match.modes->outsider_state.size()) largest = std::max(largest, match.modes->outsider_state[i].home_tiles.size());
   }
-  scratch.survey.sites.tiles.reserve(largest);
-  scratch.survey.sites.depth.reserve(largest);
+  scratch.walk.sites.tiles.reserve(largest);
+  scratch.walk.sites.depth.reserve(largest);
   scratch.queue = std::make_unique_for_overwrite<u32[]>(largest + 1);
   scratch.queue_room = largest + 1;
   for (usize i : arrived) {
@@ -787,9 +984,9 @@ void arrival_kits(Match& match, std::span<const usize> arrived) {
     } else if (std::holds_alternative<Entry::Island>(entry->how.value)) {
       warships = build_island_kit(match, me, want, city_level, s, tally);
     } else if (const auto* l = std::get_if<Entry::Landings>(&entry->how.value)) {
-      place_landing_kits(match, me, i, l->r, true, hard, s.sites, tally);
+      place_landing_kits(match, me, i, l->r, true, hard, *s.sites, tally);
     } else if (const auto* d = std::get_if<Entry::Drop>(&entry->how.value)) {
-      place_landing_kits(match, me, i, d->r, false, hard, s.sites, tally);
+      place_landing_kits(match, me, i, d->r, false, hard, *s.sites, tally);
     }
     // Warheads shared over the wanted silos; the shares of silos not built are lost.
     u32 nukes = 0;

@@ -6,6 +6,7 @@
 // airports, missile silos, ports with their warships, and warheads in the silos.
 // Every choice is a fixed order with fixed tie-breaks; nothing is drawn.
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -74,6 +75,17 @@ void place_kit_sams(Match& match, u16 realm, u32 count, std::vector<u32>& candid
 // at every site (or only the first), and under Brutal a silo at the first.
 void place_landing_kits(Match& match, u16 realm, usize index, i32 radius, bool sam_everywhere, bool brutal,
                         const KitSites& sites, KitTally& tally);
+
+// The surveys of the zones an arrival claims, walked when the match is built
+// for the land each zone leaves its realm and the land around as it stands
+// then (the match's `arrival_plans`); an arrival's survey takes its zone's
+// only when the realm holds just that land and the walk would start from the
+// same tiles, so a survey gives the same with or without them. None outside
+// the Neighbours mode or without such zones.
+std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match);
+// Whether the survey of the realm's arrival land over `home` would take its
+// zone's plan as the match stands.
+bool arrival_plan_holds(const Match& match, u16 realm, std::span<const u32> home);
 
 // The arrival step's build: the kit of each arrived outsider that holds land,
 // ending with one `OutsiderKit` each.

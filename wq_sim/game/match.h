@@ -213,6 +213,7 @@ struct SpaceRecord;
 struct ResearchRecord;
 struct DiplomacyRecord;
 struct ModesRecord;
+struct ArrivalPlans;  // outsider_kit.h
 
 struct Match {
   // Out of line (match.cpp), where the records are complete.
@@ -352,6 +353,11 @@ struct Match {
   // Neighbours: land tiles that count toward no share (the neighbours' own
   // land); 0 in other modes. Derived from the outsiders' records, so not hashed.
   u32 land_reserve = 0;
+  // The surveys of the outsiders' zones walked when the match was built
+  // (outsider_kit.h); each arrival checks its own against the match before
+  // taking it. Derived, shared by copies, dropped once the zones have come,
+  // never hashed.
+  std::shared_ptr<const ArrivalPlans> arrival_plans;
 
   // -- the parts in records of their own
   Box<NavyRecord> navy;            // navy_record.h

@@ -350,6 +350,7 @@ TEST(ClaimFreeTiles, LeavesWhatTheChangesOneByOneLeave) {
       {"a block around both realms and the sea", block(2, 0, 10, 4), 3, true},
       {"the corner and the edges", block(0, 0, 3, 2), 3},
       {"the whole map, out of order, with repeats", shuffled, 3, true},
+      {"the whole map, row by row", block(0, 0, 12, 4), 3, true},
       {"a closed tile and a wild circle", block(6, 0, 12, 4), 3, true,
        [](Match& m) {
          m.closed_on = 1;

@@ -347,3 +347,70 @@ TEST(OutsiderKit, ABrutalLandingGetsASiloItsWarheadAndGold) {
 
 }  // namespace
 }  // namespace wq::sim
+
+namespace wq::sim {
+namespace {
+
+// A zone's survey made when the match is built is taken only while the match
+// stands as the plan assumed: the kit and the sites are those of a fresh
+// survey in every case, and the plan is passed over once the realm's land, its
+// home list or the land it faces has changed since.
+TEST(OutsiderKit, AZonePlanGivesWhatAFreshSurveyGives) {
+  struct Case {
+    const char* name;
+    std::function<void(Match&)> since;  // what happens between the plan and the arrival
+    bool planned;                       // the arrival takes the plan
+  };
+  const auto close = [](Match& m, u32 t) {
+    m.closed_mask[t] = 1;
+    m.closed_on += 1;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", [](Match&) {}, true},
+      {"the front changed hands", [](Match& m) { tile_owner_change(m, at(m, 9, 5), 0); }, true},
+      {"the realm lost a tile", [](Match& m) { tile_owner_change(m, at(m, 20, 8), 1); }, false},
+      {"the home list lost a tile", [](Match& m) { m.modes->outsider_state[0].home_tiles.pop_back(); }, false},
+      {"a tile on the front closed", [&close](Match& m) { close(m, at(m, 9, 7)); }, false},
+      {"a tile of the front went to an outsider",
+       [](Match& m) {
+         m.players[3].outsider = true;
+         tile_owner_change(m, at(m, 9, 3), 3);
+       },
+       false},
+  };
+  // a holds the west, the outsider b the east with a lake, c a corner.
+  const std::vector<std::string> drawn = rows_of(40, 30, [](u32 x, u32 y) {
+    if (x < 10) return y < 4 ? 'c' : 'a';
+    if (x >= 20 && x < 26 && y >= 12 && y < 16) return '-';
+    return 'b';
+  });
+  for (const Case& c : cases) {
+    Match planned = drawn_realms(drawn, 3);
+    arrive(planned, 2, Entry{Entry::Door{}}, 9000, Strength::Brutal, {{30, 20}, {15, 25}});
+    planned.players[2].seated = true;
+    planned.players[2].alive = true;
+    planned.arrival_plans = plan_arrival_surveys(planned);
+    ASSERT_NE(planned.arrival_plans, nullptr) << c.name;
+    c.since(planned);
+    Match fresh = planned;
+    fresh.arrival_plans.reset();
+    const std::vector<u32>& home = planned.modes->outsider_state[0].home_tiles;
+    EXPECT_EQ(arrival_plan_holds(planned, 2, home), c.planned) << c.name;
+    EXPECT_FALSE(arrival_plan_holds(fresh, 2, home)) << c.name;
+    const KitSites with = arrival_sites(planned, 2, home), without = arrival_sites(fresh, 2, home);
+    EXPECT_EQ(with.tiles, without.tiles) << c.name;
+    EXPECT_EQ(with.depth, without.depth) << c.name;
+    arrival_kits(planned, std::vector<usize>{0});
+    arrival_kits(fresh, std::vector<usize>{0});
+    ASSERT_EQ(kits_of(planned).size(), 1u) << c.name;
+    EXPECT_EQ(kits_of(planned), kits_of(fresh)) << c.name;
+    std::vector<std::pair<UnitKind, u32>> built_with, built_without;
+    for (const Unit& u : planned.units) built_with.emplace_back(u.kind, u.tile);
+    for (const Unit& u : fresh.units) built_without.emplace_back(u.kind, u.tile);
+    EXPECT_FALSE(built_with.empty()) << c.name;
+    EXPECT_EQ(built_with, built_without) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace wq::sim
