@@ -106,12 +106,11 @@ void blockade_pass(Match& match) {
   match.navy->blockades = std::move(now);
 }
 
-// The sea routes' answers kept for one map: the pairs of water tiles between
-// which the search found no route, two to a set chosen by the pair, the later
-// first; and the routes found between ports, each as its first tile and its
-// steps two bits each, the longest unused forgotten first once they pass
-// KEPT_SEA_ROUTE_BYTES. The map is held weakly, as the land routes' record holds
-// its own, so that its identity cannot pass to a later map at the same address.
+// The sea routes found between ports, kept for one map, each as its first tile
+// and its steps two bits each, the longest unused forgotten first once they
+// pass KEPT_SEA_ROUTE_BYTES (pairs with no route are the search's own to
+// keep). The map is held weakly, as the land routes' record holds its own, so
+// that its identity cannot pass to a later map at the same address.
 struct KeptSeaRoute {
   u32 first = 0;
   u32 tiles = 0;
@@ -121,13 +120,10 @@ struct KeptSeaRoute {
 struct KeptSeaAnswers {
   std::weak_ptr<const TileMap> map;
   const TileMap* tiles = nullptr;
-  std::vector<u64> none;  // per set its two pairs, NO_PAIR where free
   std::map<u64, KeptSeaRoute> routes;
   usize route_bytes = 0;
   u64 uses = 0;
 };
-constexpr usize NO_SEA_ROUTE_SETS = usize{1} << 14;
-constexpr u64 NO_PAIR = UINT64_MAX;
 // The packed steps and a share for each kept route's own record.
 constexpr usize KEPT_SEA_ROUTE_BYTES = usize{512} << 10;
 constexpr usize KEPT_SEA_ROUTE_RECORD = 96;
@@ -142,16 +138,13 @@ bool on_kept_map(const KeptSeaAnswers& k, const Match& match) {
          !match.map.owner_before(k.map);
 }
 
-usize no_route_set(u64 pair) { return static_cast<usize>((pair * 0x9E3779B97F4A7C15ull) >> 50) * 2; }
-
 // The answers kept for the match's map, forgotten first if they were another's.
 KeptSeaAnswers& answers_for(const Match& match) {
   KeptSeaAnswers& k = kept_sea_answers();
-  if (k.none.empty() || !on_kept_map(k, match)) {
+  if (!on_kept_map(k, match)) {
     k = KeptSeaAnswers{};
     k.map = match.map;
     k.tiles = match.map.get();
-    k.none.assign(2 * NO_SEA_ROUTE_SETS, NO_PAIR);
   }
   return k;
 }
@@ -212,27 +205,22 @@ void keep_sea_route(KeptSeaAnswers& k, u64 pair, const SeaRoute& route, u32 widt
       .first = route.front(), .tiles = static_cast<u32>(route.size()), .steps = std::move(*steps), .used = ++k.uses};
 }
 
-std::optional<SeaRoute> kept_sea_route(Match& match, u32 from, u32 to, bool keep_found) {
+}  // namespace
+
+std::optional<SeaRoute> port_sea_route(Match& match, u32 from, u32 to) {
   if (match.navy->route_budget.window) return sea_route(match, from, to);
   KeptSeaAnswers& k = answers_for(match);
   const u64 pair = u64{from} << 32 | to;
-  const usize set = no_route_set(pair);
-  if (k.none[set] == pair || k.none[set + 1] == pair) return std::nullopt;
-  if (keep_found) {
-    if (const auto it = k.routes.find(pair); it != k.routes.end()) {
-      it->second.used = ++k.uses;
-      return unpack_route(it->second, match.map->width);
-    }
+  if (const auto it = k.routes.find(pair); it != k.routes.end()) {
+    it->second.used = ++k.uses;
+    return unpack_route(it->second, match.map->width);
   }
   std::optional<SeaRoute> route = sea_route(match, from, to);
-  if (!route) {
-    k.none[set + 1] = k.none[set];
-    k.none[set] = pair;
-  } else if (keep_found) {
-    keep_sea_route(k, pair, *route, match.map->width);
-  }
+  if (route) keep_sea_route(k, pair, *route, match.map->width);
   return route;
 }
+
+namespace {
 
 struct Battery {
   u32 tile;
@@ -301,10 +289,6 @@ void naval_phase(Match& match) {
     }
   }
 }
-
-std::optional<SeaRoute> naval_sea_route(Match& match, u32 from, u32 to) { return kept_sea_route(match, from, to, false); }
-
-std::optional<SeaRoute> port_sea_route(Match& match, u32 from, u32 to) { return kept_sea_route(match, from, to, true); }
 
 void forget_kept_sea_routes() { kept_sea_answers() = KeptSeaAnswers{}; }
 

@@ -81,16 +81,12 @@ u64 sq_reach(f64 limit);
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
                          const Positions* positions, const SeaUnits* sea);
 
-// The sea route the naval stage's ships ask for (`sea_route`), with the pairs
-// of tiles found to have none kept beside the map: a pair asked again on the
-// same map is answered none without a search. The route is a function of the
-// map's water and its two ends alone, and a terrain change replaces the map,
-// so a kept answer holds for as long as its map is played. Under a Greek
-// realm's ration of searches every question is asked, so that it counts.
-std::optional<SeaRoute> naval_sea_route(Match& match, u32 from, u32 to);
-// `naval_sea_route` between the waters of two ports, which merchants ask again
-// and again: the routes found are kept beside the map too (at most 512 KiB of
-// them, the longest unused forgotten first).
+// `sea_route` between the waters of two ports, which merchants ask again and
+// again: the routes found are kept beside the map (at most 512 KiB of them,
+// the longest unused forgotten first). The route is a function of the map's
+// water and its two ends alone, and a terrain change replaces the map, so a
+// kept route holds for as long as its map is played. Under a Greek realm's
+// ration of searches every question is asked, so that it counts.
 std::optional<SeaRoute> port_sea_route(Match& match, u32 from, u32 to);
 // Forgets every kept answer (for tests and benchmarks that time a first search).
 void forget_kept_sea_routes();

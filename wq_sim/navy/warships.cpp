@@ -152,7 +152,7 @@ void chase_move(Match& match, u32 slot, u32 target) {
       continue;
     }
     if (w.step + 1 >= w.path.size() || w.path[w.step] != here || tile_distance(map, w.path.back(), there) > 12.0) {
-      std::optional<SeaRoute> route = naval_sea_route(match, here, there);
+      std::optional<SeaRoute> route = sea_route(match, here, there);
       UnitData::Warship& again = ship_state(match, slot);
       again.step = 0;
       if (!route || route->size() < 2) {
@@ -208,7 +208,7 @@ void hunt_move(Match& match, u32 slot, const WarshipPlan& plan) {
         next = greedy;
       } else {
         route_taken = true;
-        route = naval_sea_route(match, here, there).value_or(SeaRoute{});
+        route = sea_route(match, here, there).value_or(SeaRoute{});
         if (route.size() >= 2) {
           at = 1;
           next = route[1];
@@ -272,7 +272,7 @@ void patrol_move(Match& match, u32 slot, bool held) {
     if (!found) return;
   }
   const u32 centre = w.patrol_center;
-  std::optional<SeaRoute> route = naval_sea_route(match, here, goal);
+  std::optional<SeaRoute> route = sea_route(match, here, goal);
   bool ok = route && route->size() >= 2;
   if (ok && !order && tile_distance(map, here, centre) <= 30.0) {
     ok = std::none_of(route->begin(), route->end(), [&](u32 t) { return tile_distance(map, t, centre) > 30.0; });
@@ -333,7 +333,7 @@ void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, con
   const std::optional<u32> berth = water_neighbour_in(match, port, body);
   if (!berth || here == *berth) return;
   if (w.path.empty() || w.path.back() != *berth || w.step + 1 >= w.path.size()) {
-    std::optional<SeaRoute> route = naval_sea_route(match, here, *berth);
+    std::optional<SeaRoute> route = sea_route(match, here, *berth);
     if (!route) return;
     UnitData::Warship& again = ship_state(match, slot);
     again.path = std::move(*route);

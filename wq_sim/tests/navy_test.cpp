@@ -269,8 +269,7 @@ TEST(Blockades, TheNearestWarshipAtWarWithTheOwnerBlockadesThePortFirstInUnitOrd
   }
 }
 
-// The naval stage's routes keep the pairs found to have none beside their map,
-// and those between ports the routes found too: asked once or again, on one map after another of the same size (the second
+// The routes between ports are kept beside their map: asked once or again, on one map after another of the same size (the second
 // opens the west lake into the sea), every answer is a fresh search's, and
 // under a Greek realm's ration a kept pair is still asked, so that it counts.
 TEST(NavalRoutes, EveryAnswerAskedOnceOrAgainIsAFreshSearchOnItsOwnMap) {
@@ -300,7 +299,7 @@ TEST(NavalRoutes, EveryAnswerAskedOnceOrAgainIsAFreshSearchOnItsOwnMap) {
         const u32 a = at(m, p.ax, p.ay), b = at(m, p.bx, p.by);
         const std::optional<SeaRoute> want = find_sea_path(fresh, a, b);
         const char* map = rows == &opened ? ", lake open" : ", lake closed";
-        EXPECT_EQ(naval_sea_route(m, a, b), want) << p.name << map << ", round " << round;
+        EXPECT_EQ(sea_route(m, a, b), want) << p.name << map << ", round " << round;
         EXPECT_EQ(port_sea_route(m, a, b), want) << p.name << map << ", round " << round << ", between ports";
       }
     }
@@ -309,9 +308,9 @@ TEST(NavalRoutes, EveryAnswerAskedOnceOrAgainIsAFreshSearchOnItsOwnMap) {
   m.settings.cultures = true;
   m.players[1].culture = Culture::Greece;
   const u32 lake = at(m, 3, 3), sea = at(m, 30, 3);
-  EXPECT_EQ(naval_sea_route(m, lake, sea), std::nullopt);
+  EXPECT_EQ(port_sea_route(m, lake, sea), std::nullopt);
   open_route_budget(m, 1);
-  EXPECT_EQ(naval_sea_route(m, lake, sea), std::nullopt);
+  EXPECT_EQ(port_sea_route(m, lake, sea), std::nullopt);
   close_route_budget(m);
   const RouteGroup& g = m.navy->route_budget.groups.front();
   EXPECT_EQ(g.asks, 1u);
