@@ -19,6 +19,7 @@
 #include "wq_base/testing/log_capture.h"
 #include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
+#include "wq_ui/testing/ui_harness.h"
 
 namespace wq::app::test_support {
 
@@ -57,6 +58,8 @@ class WindowFixture : public ::testing::Test {
     fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
     old_root_ = platform::unpacked_assets_root();
     platform::set_unpacked_assets_root(assets);
+    // Window after window the same fonts are baked: the process keeps them.
+    ui::keep_font_bakes(ui::testing::Harness::KEPT_BAKES);
     if (cheap_world_ && std::find(args.begin(), args.end(), "--render-scale") == args.end()) {
       args.push_back("--render-scale");
       args.push_back("0.4");

@@ -54,16 +54,22 @@ u64 opt(const std::optional<T>& v) {
 }
 
 // Calls `f(t)` for every index t whose element is not zero, passing over blocks
-// of 64 zero elements whole.
+// of 64 zero elements whole. Inlined with its callers' lambdas even in an
+// unoptimised build (see fnv_fold_u64).
 template <class T, class F>
-void for_each_set(const std::vector<T>& v, F&& f) {
+[[gnu::always_inline]] inline void for_each_set(const std::vector<T>& v, F&& f) {
   constexpr usize BLOCK = 64;
   const usize n = v.size();
   const T* p = v.data();
   usize i = 0;
   for (; i + BLOCK <= n; i += BLOCK) {
-    T any = 0;
-    for (usize k = 0; k < BLOCK; ++k) any |= p[i + k];
+    // Eight bytes a step: the unoptimised build then loops an eighth as often.
+    u64 any = 0;
+    for (usize k = 0; k < BLOCK * sizeof(T); k += 8) {
+      u64 w;
+      __builtin_memcpy(&w, reinterpret_cast<const unsigned char*>(p + i) + k, 8);
+      any |= w;
+    }
     if (any == 0) continue;
     for (usize k = 0; k < BLOCK; ++k)
       if (p[i + k] != 0) f(static_cast<u32>(i + k));
@@ -791,14 +797,17 @@ void write_match_state(const Match& m, Sink& s) {
 
   // 2. Owners.
   fold_locally(s, [&](auto& h) {
-    for_each_set(m.tile_owner, [&](u32 t) { h.word(m.tile_owner[t] | u64{t} << 16); });
+    const u16* owner = m.tile_owner.data();
+    for_each_set(m.tile_owner, [&](u32 t) __attribute__((always_inline)) { h.word(owner[t] | u64{t} << 16); });
   });
 
   // 3, 4, 5. Fallout.
   s.word(m.fallout_tiles);
   s.word(m.mirvs_fired);
-  for_each_set(m.fallout, [&](u32 t) { s.word(m.fallout_since[t] | u64{t} << 32); });
-  for_each_set(m.fallout, [&](u32 t) { s.word(m.fallout_ends[t] | u64{t} << 32); });
+  const auto* fallout_since = m.fallout_since.data();
+  const auto* fallout_ends = m.fallout_ends.data();
+  for_each_set(m.fallout, [&](u32 t) __attribute__((always_inline)) { s.word(fallout_since[t] | u64{t} << 32); });
+  for_each_set(m.fallout, [&](u32 t) __attribute__((always_inline)) { s.word(fallout_ends[t] | u64{t} << 32); });
   s.word(m.fallout_queue.size());
   for (const auto& [ends, tile] : m.fallout_queue) s.word(ends | u64{tile} << 32);
 

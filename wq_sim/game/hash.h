@@ -32,7 +32,7 @@ namespace wq::sim {
 // The running hash: the sink that `match_state_hash` writes to.
 struct HashState {
   u64 state = FNV64_OFFSET_BASIS;
-  void word(u64 w) { fnv_fold_u64(state, w); }
+  [[gnu::always_inline]] void word(u64 w) { fnv_fold_u64(state, w); }
 };
 
 // A sink that keeps the words, for tests and diagnostics.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <list>
+#include <mutex>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -58,20 +60,106 @@ FontDefinitions FontDefinitions::default_definitions() {
   return d;
 }
 
-struct Fonts::Impl {
-  ImFontAtlas atlas;
-  struct Baked {
+// One finished bake: the atlas with its faces at one pixel size per point, and
+// the texture it made. Read only once built, so the font caches of one process
+// share it (see BakeCache).
+struct FontBake {
+  struct Face {
     ImFont* font = nullptr;
     f32 size_px = 0;
   };
-  // (family, size key) -> baked face, at `baked_ppp`.
-  std::map<std::pair<FontFamily, i32>, Baked> baked;
+  using Faces = std::map<std::pair<FontFamily, i32>, Face>;
+  ImFontAtlas atlas;
+  Faces faces;  // (family, size key) -> baked face
+  // What the atlas keeps pointers to: its glyph ranges and the font files.
+  ImVector<ImWchar> ranges;
+  std::vector<std::shared_ptr<const std::vector<u8>>> files;
+  FontImage image;
+};
+
+namespace {
+
+// What a bake is made from: the pixels per point, the sizes and extra
+// characters asked for, and each family's fonts in the order they are merged.
+struct BakeFont {
+  std::string name;
+  std::shared_ptr<const std::vector<u8>> bytes;  // null: the built-in font
+  u32 index = 0;
+  FontTweak tweak;
+  friend bool operator==(const BakeFont& a, const BakeFont& b) {
+    if (a.name != b.name || a.index != b.index || !(a.tweak == b.tweak)) return false;
+    if (a.bytes == b.bytes) return true;
+    return a.bytes && b.bytes && *a.bytes == *b.bytes;
+  }
+};
+struct BakeKey {
+  f32 ppp = 0;
+  std::vector<std::pair<FontFamily, i32>> wanted;
+  std::vector<u32> extra_chars;
+  std::vector<std::vector<BakeFont>> fonts;  // per entry of `wanted`
+  friend bool operator==(const BakeKey&, const BakeKey&) = default;
+};
+
+// The bakes of the process, the most recently used first. A bake in use by a
+// font cache stays listed (another cache asking for the same one shares it);
+// of those no longer in use the `keep` most recent stay for a later cache (a
+// test program's fixtures bake the same fonts test after test), the rest are
+// dropped.
+struct BakeCache {
+  std::mutex mutex;
+  std::size_t keep = 0;
+  std::list<std::pair<BakeKey, std::shared_ptr<const FontBake>>> entries;
+
+  std::shared_ptr<const FontBake> find(const BakeKey& key) {
+    std::lock_guard lock(mutex);
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (!(it->first == key)) continue;
+      entries.splice(entries.begin(), entries, it);
+      return entries.front().second;
+    }
+    return nullptr;
+  }
+  void add(BakeKey key, std::shared_ptr<const FontBake> bake) {
+    std::lock_guard lock(mutex);
+    entries.emplace_front(std::move(key), std::move(bake));
+  }
+  // Drops what is beyond `keep` among the bakes no cache uses.
+  void trim() {
+    std::lock_guard lock(mutex);
+    std::size_t idle = 0;
+    for (auto it = entries.begin(); it != entries.end();) {
+      if (it->second.use_count() == 1 && ++idle > keep) {
+        it = entries.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+BakeCache& bake_cache() {
+  static BakeCache cache;
+  return cache;
+}
+
+}  // namespace
+
+void keep_font_bakes(std::size_t count) {
+  BakeCache& c = bake_cache();
+  {
+    std::lock_guard lock(c.mutex);
+    c.keep = count;
+  }
+  c.trim();
+}
+
+struct Fonts::Impl {
+  std::shared_ptr<const FontBake> bake;
   f32 baked_ppp = 0;
   // Everything asked for since the definitions were set.
   std::set<std::pair<FontFamily, i32>> wanted;
   std::set<u32> extra_chars;
-  ImVector<ImWchar> ranges;
-  // Copies of the font bytes handed to the atlas (it reads them while building).
+  // Fonts whose files FreeType cannot read: left out of every bake.
   std::set<std::string> unreadable;
 
   FT_Library ft = nullptr;
@@ -82,6 +170,11 @@ struct Fonts::Impl {
     for (auto& [name, face] : faces)
       if (face) FT_Done_Face(face);
     if (ft) FT_Done_FreeType(ft);
+  }
+
+  const FontBake::Faces& baked() const {
+    static const FontBake::Faces none;
+    return bake ? bake->faces : none;
   }
 
   FT_Face face_of(const std::string& name, const FontData& data) {
@@ -112,9 +205,9 @@ void Fonts::set_definitions(FontDefinitions definitions) {
       log::warn(LOG, "the font {} cannot be read; it is left out", name);
     }
   }
-  const bool had_fonts = !impl_->baked.empty();
-  impl_->baked.clear();
-  impl_->atlas.Clear();
+  const bool had_fonts = !impl_->baked().empty();
+  impl_->bake.reset();
+  bake_cache().trim();
   if (had_fonts || !impl_->wanted.empty()) {
     if (in_frame_) {
       pending_ = true;
@@ -150,7 +243,7 @@ bool Fonts::begin_frame(f32 pixels_per_point) {
     pixels_per_point_ = pixels_per_point;
     if (!impl_->wanted.empty()) pending_ = true;
   }
-  if (pending_ || impl_->baked.empty()) {
+  if (pending_ || impl_->baked().empty()) {
     rebuild();
     changed = true;
   }
@@ -182,70 +275,100 @@ void Fonts::note_missing(char32_t c) {
   if (impl_->extra_chars.insert(static_cast<u32>(c)).second) pending_ = true;
 }
 
-void Fonts::rebuild() {
-  Impl& m = *impl_;
-  pending_ = false;
-  m.baked.clear();
-  m.atlas.Clear();
-  m.atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-  m.atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-  m.atlas.Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoBakedLines;
-  m.atlas.TexGlyphPadding = 1;
-  m.baked_ppp = pixels_per_point_;
+namespace {
+
+std::shared_ptr<const FontBake> make_font_bake(const BakeKey& key) {
+  auto b = std::make_shared<FontBake>();
+  ImFontAtlas& atlas = b->atlas;
+  atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+  atlas.Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoBakedLines;
+  atlas.TexGlyphPadding = 1;
 
   ImFontGlyphRangesBuilder rb;
   rb.AddRanges(BASE_RANGES);
-  for (u32 c : m.extra_chars) rb.AddChar(static_cast<ImWchar>(c));
-  m.ranges.clear();
-  rb.BuildRanges(&m.ranges);
+  for (u32 c : key.extra_chars) rb.AddChar(static_cast<ImWchar>(c));
+  rb.BuildRanges(&b->ranges);
 
-  if (m.wanted.empty()) m.wanted.insert({FontFamily::proportional(), size_key(14)});
-  for (const auto& [family, key] : m.wanted) {
-    const f32 size_px = key_points(key) * pixels_per_point_;
+  for (usize i = 0; i < key.wanted.size(); ++i) {
+    const auto& [family, size] = key.wanted[i];
+    const f32 size_px = key_points(size) * key.ppp;
     ImFont* font = nullptr;
-    auto add = [&](const std::string& name, const FontData& data) {
+    auto add = [&](const std::string& name, const std::shared_ptr<const std::vector<u8>>& bytes, u32 index,
+                   const FontTweak& tweak) {
       ImFontConfig cfg;
       cfg.FontDataOwnedByAtlas = false;
       cfg.MergeMode = font != nullptr;
-      cfg.SizePixels = size_px * data.tweak.scale;
+      cfg.SizePixels = size_px * tweak.scale;
       cfg.OversampleH = 1;
       cfg.OversampleV = 1;
       cfg.PixelSnapH = true;
-      cfg.GlyphRanges = m.ranges.Data;
-      cfg.GlyphOffset = ImVec2(0, std::round(data.tweak.y_offset_factor * size_px));
-      cfg.FontNo = static_cast<int>(data.index);
+      cfg.GlyphRanges = b->ranges.Data;
+      cfg.GlyphOffset = ImVec2(0, std::round(tweak.y_offset_factor * size_px));
+      cfg.FontNo = static_cast<int>(index);
       std::snprintf(cfg.Name, sizeof cfg.Name, "%.24s %.1fpx", name.c_str(), static_cast<double>(size_px));
       ImFont* f = nullptr;
-      if (data.is_builtin()) {
-        f = m.atlas.AddFontDefault(&cfg);
+      if (!bytes || bytes->empty()) {
+        f = atlas.AddFontDefault(&cfg);
       } else {
-        cfg.FontData = const_cast<u8*>(data.bytes->data());
-        cfg.FontDataSize = static_cast<int>(data.bytes->size());
-        f = m.atlas.AddFont(&cfg);
+        cfg.FontData = const_cast<u8*>(bytes->data());
+        cfg.FontDataSize = static_cast<int>(bytes->size());
+        f = atlas.AddFont(&cfg);
+        b->files.push_back(bytes);
       }
       if (!font) font = f;
     };
-    for (const std::string& name : family_fonts(family)) {
-      auto it = definitions_.font_data.find(name);
-      if (it == definitions_.font_data.end() || m.unreadable.contains(name)) continue;
-      add(name, it->second);
-    }
-    if (!font) add(FontDefinitions::BUILTIN_FONT, FontData::builtin());
-    m.baked[{family, key}] = Impl::Baked{font, size_px};
+    for (const BakeFont& f : key.fonts[i]) add(f.name, f.bytes, f.index, f.tweak);
+    if (!font) add(FontDefinitions::BUILTIN_FONT, nullptr, 0, FontTweak{});
+    b->faces[{family, size}] = FontBake::Face{font, size_px};
   }
-  if (!m.atlas.Build()) wq::log::error(LOG, "the font texture could not be built");
+  if (!atlas.Build()) wq::log::error(LOG, "the font texture could not be built");
 
   unsigned char* pixels = nullptr;
   int w = 0;
   int h = 0;
-  m.atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
-  image_.width = static_cast<u32>(w);
-  image_.height = static_cast<u32>(h);
-  image_.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i)
-    std::memset(&image_.rgba[i * 4], pixels[i], 4);  // white, premultiplied by coverage
+  atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
+  FontImage& image = b->image;
+  image.width = static_cast<u32>(w);
+  image.height = static_cast<u32>(h);
+  const usize texels = static_cast<usize>(w) * static_cast<usize>(h);
+  image.rgba.resize(texels * 4);
+  for (usize i = 0; i < texels; ++i) std::memset(&image.rgba[i * 4], pixels[i], 4);  // white, premultiplied by coverage
+  wq::log::debug(LOG, "font texture rebuilt: {} faces, {}x{} pixels", b->faces.size(), w, h);
+  return b;
+}
+
+}  // namespace
+
+void Fonts::rebuild() {
+  Impl& m = *impl_;
+  pending_ = false;
+  m.baked_ppp = pixels_per_point_;
+  if (m.wanted.empty()) m.wanted.insert({FontFamily::proportional(), size_key(14)});
+
+  BakeKey key;
+  key.ppp = pixels_per_point_;
+  key.wanted.assign(m.wanted.begin(), m.wanted.end());
+  key.extra_chars.assign(m.extra_chars.begin(), m.extra_chars.end());
+  for (const auto& [family, size] : m.wanted) {
+    std::vector<BakeFont>& list = key.fonts.emplace_back();
+    for (const std::string& name : family_fonts(family)) {
+      auto it = definitions_.font_data.find(name);
+      if (it == definitions_.font_data.end() || m.unreadable.contains(name)) continue;
+      const FontData& data = it->second;
+      list.push_back({name, data.is_builtin() ? nullptr : data.bytes, data.index, data.tweak});
+    }
+  }
+
+  std::shared_ptr<const FontBake> bake = bake_cache().find(key);
+  if (!bake) {
+    bake = make_font_bake(key);
+    bake_cache().add(std::move(key), bake);
+  }
+  m.bake = std::move(bake);
+  bake_cache().trim();
+  image_ = m.bake->image;
   ++texture_version_;
-  wq::log::debug(LOG, "font texture rebuilt: {} faces, {}x{} pixels", m.baked.size(), w, h);
 }
 
 ResolvedFont Fonts::resolve(const FontId& id) {
@@ -253,17 +376,17 @@ ResolvedFont Fonts::resolve(const FontId& id) {
   const i32 key = size_key(id.size);
   auto want = std::pair{id.family, key};
   if (!in_frame_ && (pending_ || m.baked_ppp != pixels_per_point_)) rebuild();
-  auto it = m.baked.find(want);
-  if (it == m.baked.end()) {
+  auto it = m.baked().find(want);
+  if (it == m.baked().end()) {
     m.wanted.insert(want);
-    if (!in_frame_ || m.baked.empty()) {
+    if (!in_frame_ || m.baked().empty()) {
       rebuild();
-      it = m.baked.find(want);
+      it = m.baked().find(want);
     } else {
       pending_ = true;
       // Stand in with the nearest baked size of the family, else of any family.
       f32 best = 1e30f;
-      for (auto b = m.baked.begin(); b != m.baked.end(); ++b) {
+      for (auto b = m.baked().begin(); b != m.baked().end(); ++b) {
         const f32 d = std::abs(std::log(key_points(b->first.second) / key_points(key))) + (b->first.first == id.family ? 0 : 100.0f);
         if (d < best) {
           best = d;
@@ -275,7 +398,7 @@ ResolvedFont Fonts::resolve(const FontId& id) {
   ResolvedFont r;
   r.owner_ = this;
   r.size_ = id.size;
-  if (it == m.baked.end()) return r;
+  if (it == m.baked().end()) return r;
   const ImFont* f = it->second.font;
   r.face_ = f;
   r.exact_ = it->first == want && m.baked_ppp == pixels_per_point_;
@@ -308,8 +431,11 @@ GlyphInfo ResolvedFont::glyph(char32_t c) const {
   return g;
 }
 
-Pos2 Fonts::white_uv() const { return {impl_->atlas.TexUvWhitePixel.x, impl_->atlas.TexUvWhitePixel.y}; }
-void* Fonts::atlas() const { return &impl_->atlas; }
-std::size_t Fonts::baked_count() const { return impl_->baked.size(); }
+Pos2 Fonts::white_uv() const {
+  if (!impl_->bake) return {};
+  return {impl_->bake->atlas.TexUvWhitePixel.x, impl_->bake->atlas.TexUvWhitePixel.y};
+}
+const void* Fonts::atlas() const { return impl_->bake ? &impl_->bake->atlas : nullptr; }
+std::size_t Fonts::baked_count() const { return impl_->baked().size(); }
 
 }  // namespace wq::ui

@@ -116,6 +116,13 @@ struct FontImage {
   std::vector<u8> rgba;
 };
 
+// How many finished bakes no font cache uses any more the process keeps, the
+// most recent ones, for a cache that asks for the same fonts later (default 0).
+// A bake is the texture and the faces of one set of fonts, sizes and extra
+// characters at one pixel size per point; it is read only once made, and caches
+// asking for the same one share it.
+void keep_font_bakes(std::size_t count);
+
 class Fonts {
  public:
   explicit Fonts(FontDefinitions definitions = FontDefinitions::default_definitions());
@@ -156,8 +163,8 @@ class Fonts {
   u64 texture_version() const { return texture_version_; }
   // Texture coordinates of a white texel of the font texture.
   Pos2 white_uv() const;
-  // The baked atlas (an ImFontAtlas), for the engine's own tessellator.
-  void* atlas() const;
+  // The baked atlas (an ImFontAtlas, read only), for the engine's own tessellator.
+  const void* atlas() const;
   // Baked (family, pixel size) pairs.
   std::size_t baked_count() const;
 

@@ -13,7 +13,10 @@ namespace wq::ui::testing {
 
 class Harness {
  public:
-  explicit Harness(Vec2 screen = {400, 300}) : runner_(screen) {}
+  // Test after test the fixtures bake the same fonts: the process keeps the
+  // last bakes for the next harness.
+  explicit Harness(Vec2 screen = {400, 300}) : runner_(screen) { keep_font_bakes(KEPT_BAKES); }
+  static constexpr std::size_t KEPT_BAKES = 24;
 
   Context& ctx() { return runner_.ctx(); }
   HeadlessRunner& runner() { return runner_; }

@@ -8,6 +8,7 @@
 namespace wq::ui {
 namespace {
 
+namespace fs = std::filesystem;
 using ui::body_font;
 using ui::display_font;
 
@@ -185,6 +186,54 @@ TEST(FontCache, PixelsPerPointBakesAtTheDevicesResolution) {
   EXPECT_NEAR((b.uv.width() * static_cast<f32>(two.ctx().fonts().image().width)) /
                   (a.uv.width() * static_cast<f32>(one.ctx().fonts().image().width)),
               2, 0.3);
+}
+
+
+// Caches asking for the same fonts, sizes and resolution share one bake, read
+// the same glyphs from it as a bake of their own would, and keep their own
+// texture versions; a font whose file differs under the same name bakes anew.
+TEST(FontCache, CachesOfTheSameFontsShareOneBakeAndOtherBytesBakeAnew) {
+  keep_font_bakes(4);
+  const fs::path assets = WQ_ASSETS_DIR;
+  auto file = [&](const char* name) {
+    const std::string candidate = name;
+    std::optional<LoadedFont> f = load_font_file(std::span(&candidate, 1), assets);
+    EXPECT_TRUE(f) << name;
+    return f ? f->bytes : std::vector<u8>{};
+  };
+  auto definitions = [&](const char* body_file) {
+    FontDefinitions d = FontDefinitions::default_definitions();
+    d.font_data["body"] = FontData::from_owned(file(body_file));
+    d.families[FontFamily::name("Body")] = {"body", FontDefinitions::BUILTIN_FONT};
+    return d;
+  };
+  const FontId id{20, FontFamily::name("Body")};
+  auto baked = [&](Fonts& f) {
+    f.prewarm(id);
+    return f.resolve(id).glyph(U'V');
+  };
+  auto first = std::make_unique<Fonts>(definitions("ui-body.ttf"));
+  const GlyphInfo v = baked(*first);
+  Fonts same(definitions("ui-body.ttf"));  // the same file, read again
+  const GlyphInfo v_same = baked(same);
+  EXPECT_EQ(same.atlas(), first->atlas());
+  EXPECT_EQ(same.image().rgba, first->image().rgba);
+  EXPECT_EQ(v_same.advance, v.advance);
+  EXPECT_EQ(v_same.uv.min, v.uv.min);
+  EXPECT_GE(same.texture_version(), 1u);
+
+  Fonts other(definitions("ui-serif.ttf"));
+  baked(other);
+  EXPECT_NE(other.atlas(), first->atlas());
+  EXPECT_NE(other.image().rgba, first->image().rgba);
+
+  // Kept after its caches are gone, the bake is the one a new cache reads.
+  const std::vector<u8> texture = first->image().rgba;
+  first.reset();
+  Fonts later(definitions("ui-body.ttf"));
+  EXPECT_EQ(baked(later).advance, v.advance);
+  EXPECT_EQ(later.image().rgba, texture);
+  keep_font_bakes(0);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "wq_ui/widgets/theme.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "wq_ui/widgets/metrics.h"
 
@@ -32,10 +31,14 @@ std::optional<LoadedFont> load_font_file(std::span<const std::string> candidates
   for (const std::string& c : candidates) {
     const bool is_path = c.find_first_of(":/\\") != std::string::npos;
     const fs::path path = is_path ? fs::path(c) : assets_dir / "fonts" / c;
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) continue;
-    std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) continue;
+    // Read whole: a font file is a few hundred kilobytes, and a character at a
+    // time took longer than baking it.
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) continue;
+    std::vector<u8> bytes(static_cast<usize>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) continue;
     std::string name = path.stem().string();
     if (name.empty()) name = c;
     return LoadedFont{std::move(name), std::move(bytes)};
