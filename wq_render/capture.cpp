@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "wq_render/png_deflate.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #if defined(__GNUC__)

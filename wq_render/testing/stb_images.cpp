@@ -13,6 +13,7 @@
 #endif
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
+#include "wq_render/png_deflate.h"
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 #if defined(__GNUC__)
