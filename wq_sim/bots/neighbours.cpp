@@ -121,7 +121,9 @@ const AttackState* running_front_of(const Match& match, u16 realm, bool region_f
   return best;
 }
 
-BorderCentre border_region_centres(const Match& match, u16 realm) {
+namespace {
+
+BorderCentre walk_border_centres(const Match& match, u16 realm) {
   const TileMap& map = *match.map;
   struct Acc {
     u32 count = 0;
@@ -133,6 +135,12 @@ BorderCentre border_region_centres(const Match& match, u16 realm) {
   // whole numbers, so their order does not matter).
   std::vector<std::pair<u32, Acc>> regions;
   usize last = 0;
+  // The border comes row by row: the row of the last tile is kept, and a tile
+  // is divided by the width only when it lies outside that row.
+  const u32 width = map.width;
+  u32 row = 0;
+  u32 row_start = 0;
+  u32 row_end = 0;  // an empty row to start with
   for (u32 t : border_tiles(match, realm)) {
     const u32 label = map.land_labels[t];
     if (regions.empty() || regions[last].first != label) {
@@ -140,10 +148,15 @@ BorderCentre border_region_centres(const Match& match, u16 realm) {
       while (last < regions.size() && regions[last].first != label) ++last;
       if (last == regions.size()) regions.push_back({label, Acc{}});
     }
+    if (t < row_start || t >= row_end) {
+      row = t / width;
+      row_start = row * width;
+      row_end = row_start + width;
+    }
     Acc& acc = regions[last].second;
     acc.count += 1;
-    acc.sx += map.x_of(t);
-    acc.sy += map.y_of(t);
+    acc.sx += t - row_start;
+    acc.sy += row;
   }
   std::sort(regions.begin(), regions.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   BorderCentre out;
@@ -155,6 +168,43 @@ BorderCentre border_region_centres(const Match& match, u16 realm) {
     }
   }
   return out;
+}
+
+// The centres a `StageBorderCentres` keeps, for the match `match`.
+struct CentreStore {
+  const Match* match = nullptr;
+  std::vector<BorderCentre> centres;  // by realm
+  std::vector<u8> read;               // by realm: 1 once `centres` holds its centre
+};
+
+thread_local CentreStore centre_store;
+
+}  // namespace
+
+BorderCentre border_region_centres(const Match& match, u16 realm) {
+  CentreStore& s = centre_store;
+  if (s.match != &match || realm >= match.players.size()) return walk_border_centres(match, realm);
+  if (s.read.size() != match.players.size()) {
+    s.read.assign(match.players.size(), 0);
+    s.centres.resize(match.players.size());
+  }
+  if (s.read[realm] == 0) {
+    s.centres[realm] = walk_border_centres(match, realm);
+    s.read[realm] = 1;
+  }
+  return s.centres[realm];
+}
+
+StageBorderCentres::StageBorderCentres(const Match& match) : owns_(centre_store.match == nullptr) {
+  if (!owns_) return;
+  centre_store.match = &match;
+  centre_store.read.clear();
+}
+
+StageBorderCentres::~StageBorderCentres() {
+  if (!owns_) return;
+  centre_store.match = nullptr;
+  centre_store.read.clear();
 }
 
 std::optional<u32> nearest_border_tile_in_region(const Match& match, u16 realm, i64 x, i64 y, u32 region) {

@@ -244,6 +244,29 @@ TEST(BorderRegionCentres, RegionWithMostBorderThenLowerId) {
   EXPECT_FALSE(border_region_centres(empty, 1).found);
 }
 
+// While the bot stage's scope stands, a realm's centre is the walk's, asked
+// once or again; a copy of the match (another match) is walked afresh, and
+// after the scope a changed border is seen again.
+TEST(BorderRegionCentres, TheStageScopeKeepsEachRealmsCentreForItsMatchOnly) {
+  std::vector<std::string_view> full(10, "1.-.1");
+  Match m = drawn_match(full, 1);
+  const BorderCentre walked = border_region_centres(m, 1);
+  Match copy = m;
+  tile_owner_change(copy, tile_at(copy, 0, 9), 0);
+  const BorderCentre copy_walked = border_region_centres(copy, 1);
+  ASSERT_NE(copy_walked, walked);
+  {
+    const StageBorderCentres centres(m);
+    EXPECT_EQ(border_region_centres(m, 1), walked);
+    EXPECT_EQ(border_region_centres(m, 1), walked);
+    EXPECT_EQ(border_region_centres(copy, 1), copy_walked);
+    const StageBorderCentres inner(copy);  // stands for nothing: the first one holds
+    EXPECT_EQ(border_region_centres(copy, 1), copy_walked);
+  }
+  tile_owner_change(m, tile_at(m, 0, 9), 0);
+  EXPECT_EQ(border_region_centres(m, 1), copy_walked);
+}
+
 TEST(NearestBorderTile, OwnPointThenNearestBorderTileOfTheRegion) {
   std::vector<std::string_view> full(10, "1.-.1");
   Match m = drawn_match(full, 1);
