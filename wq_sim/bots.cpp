@@ -232,7 +232,6 @@ std::vector<Intent> bot_stage(Match& match) {
   // carried out after the stage.
   const StageTallies tallies(match);
   const StageBorderRegions regions(match);
-  const StageBorderCentres centres(match);
   std::vector<Intent> orders;
   const u32 tick = match.tick;
   const usize count = match.players.size();

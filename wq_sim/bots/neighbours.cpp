@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/detmath.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/game/relations.h"
@@ -170,41 +171,19 @@ BorderCentre walk_border_centres(const Match& match, u16 realm) {
   return out;
 }
 
-// The centres a `StageBorderCentres` keeps, for the match `match`.
-struct CentreStore {
-  const Match* match = nullptr;
-  std::vector<BorderCentre> centres;  // by realm
-  std::vector<u8> read;               // by realm: 1 once `centres` holds its centre
-};
-
-thread_local CentreStore centre_store;
-
 }  // namespace
 
+// Kept beside the border list (`kept_border_centre`) until the border changes.
 BorderCentre border_region_centres(const Match& match, u16 realm) {
-  CentreStore& s = centre_store;
-  if (s.match != &match || realm >= match.players.size()) return walk_border_centres(match, realm);
-  if (s.read.size() != match.players.size()) {
-    s.read.assign(match.players.size(), 0);
-    s.centres.resize(match.players.size());
-  }
-  if (s.read[realm] == 0) {
-    s.centres[realm] = walk_border_centres(match, realm);
-    s.read[realm] = 1;
-  }
-  return s.centres[realm];
-}
-
-StageBorderCentres::StageBorderCentres(const Match& match) : owns_(centre_store.match == nullptr) {
-  if (!owns_) return;
-  centre_store.match = &match;
-  centre_store.read.clear();
-}
-
-StageBorderCentres::~StageBorderCentres() {
-  if (!owns_) return;
-  centre_store.match = nullptr;
-  centre_store.read.clear();
+  if (const KeptCentre* k = kept_border_centre(match, realm)) return {k->found, k->x, k->region, k->y};
+  const BorderCentre c = walk_border_centres(match, realm);
+  KeptCentre kept;
+  kept.found = c.found;
+  kept.x = c.x;
+  kept.y = c.y;
+  kept.region = c.region;
+  keep_border_centre(match, realm, kept);
+  return c;
 }
 
 std::optional<u32> nearest_border_tile_in_region(const Match& match, u16 realm, i64 x, i64 y, u32 region) {

@@ -83,24 +83,9 @@ struct BorderCentre {
   friend bool operator==(const BorderCentre&, const BorderCentre&) = default;
 };
 // The mean position of the realm's border tiles in the region holding most of
-// them (the lower region id on ties).
+// them (the lower region id on ties). Kept beside the border until a tile joins
+// or leaves it: every nation aiming at the same leaders asks for theirs.
 BorderCentre border_region_centres(const Match& match, u16 realm);
-// While one of these stands for a match (the bot stage, which changes no
-// tile's owner), `border_region_centres` keeps each realm's centre once worked
-// out, for the turns after it in the same stage (every nation aiming at the
-// same leaders asks for theirs); any other match is answered by the walk. No
-// part of the match: never hashed, gone with its scope. One made while one
-// stands does nothing.
-class StageBorderCentres {
- public:
-  explicit StageBorderCentres(const Match& match);
-  ~StageBorderCentres();
-  StageBorderCentres(const StageBorderCentres&) = delete;
-  StageBorderCentres& operator=(const StageBorderCentres&) = delete;
-
- private:
-  bool owns_ = false;
-};
 
 // The point itself when the realm owns it in region `region`, else the realm's
 // border tile in that region nearest to it (the lowest tile on ties).

@@ -154,8 +154,10 @@ void note_border_change(Match& match, u32 tile, u16 old_owner) {
     WQ_ASSERT(t < JOINS, "a tile number too large for a border list");
     const Border& b = match.players[realm].border;
     b.noted_.push_back(t << 1 | (joined ? 1 : 0));
-    // The tile joins or leaves the border: the chains traced from it are stale.
+    // The tile joins or leaves the border: the chains traced from it and the
+    // centre are stale.
     b.chains_.kept = false;
+    b.centre_.kept = false;
     const usize room = b.tiles_.size() + b.noted_.size();
     if (b.tiles_.capacity() < room) b.tiles_.reserve(std::max(room, 2 * b.tiles_.capacity()));
     if (b.noted_.size() > 64 + 2 * b.tiles_.size()) settle_border(match, realm);
@@ -199,6 +201,7 @@ void rebuild_borders(Match& match) {
     r.border.near_low_ = Border::NEAR_WHOLE;
     r.border.alone_ = false;
     r.border.chains_.kept = false;
+    r.border.centre_.kept = false;
   }
   const usize n = match.tile_owner.size();
   for (u32 t = 0; t < n; ++t) {
@@ -280,6 +283,26 @@ void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tile
   b.chains_.marks.assign(chains.size(), 0);
   b.chains_.terrain = match.map;
   b.chains_.kept = true;
+}
+
+const KeptCentre* kept_border_centre(const Match& match, u16 realm) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  const KeptCentre& k = match.players[realm].border.centre_;
+  if (!k.kept || k.terrain.owner_before(match.map) || match.map.owner_before(k.terrain)) return nullptr;
+  return &k;
+}
+
+void keep_border_centre(const Match& match, u16 realm, const KeptCentre& centre) {
+  WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
+  const Border& b = match.players[realm].border;
+  WQ_ASSERT(b.noted_.empty(), "a centre kept for a border with changes not yet settled");
+  KeptCentre& k = b.centre_;
+  k.found = centre.found;
+  k.x = centre.x;
+  k.y = centre.y;
+  k.region = centre.region;
+  k.terrain = match.map;
+  k.kept = true;
 }
 
 void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits) {

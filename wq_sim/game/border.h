@@ -93,6 +93,25 @@ struct KeptChains {
 
 struct KeptNearPart;
 
+// The centre of a realm's border in the land mass holding most of it (the bots'
+// `border_region_centres`), kept beside the border list until a tile joins or
+// leaves the border or the map is another; dropped on copy.
+struct KeptCentre {
+  bool kept = false;
+  bool found = false;
+  i64 x = 0;
+  i64 y = 0;
+  u32 region = 0;
+  std::weak_ptr<const TileMap> terrain;
+
+  KeptCentre() = default;
+  KeptCentre(const KeptCentre&) {}
+  KeptCentre& operator=(const KeptCentre&) {
+    kept = false;
+    return *this;
+  }
+};
+
 // One realm's border list; read it through `border_tiles`.
 class Border {
  public:
@@ -118,6 +137,8 @@ class Border {
   friend void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits);
   friend bool kept_alone(const Match& match, u16 realm);
   friend void keep_alone(const Match& match, u16 realm);
+  friend const KeptCentre* kept_border_centre(const Match& match, u16 realm);
+  friend void keep_border_centre(const Match& match, u16 realm, const KeptCentre& centre);
 
   // Ascending and exact as of the last settling.
   mutable std::vector<u32> tiles_;
@@ -141,6 +162,8 @@ class Border {
   mutable bool alone_ = false;
   // The last tracing of the border into chains, while `chains_.kept`.
   mutable KeptChains chains_;
+  // The border's centre, while `centre_.kept`.
+  mutable KeptCentre centre_;
 };
 
 // The tile is on the realm's border: the realm (not Nobody) owns it and one of
@@ -198,6 +221,13 @@ void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tile
 // Adds the bits to the mark of a chain of the realm's kept tracing; a broken
 // invariant when none is kept or the chain is not one of it.
 void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits);
+
+// The realm's kept border centre, or null when none is kept, a tile joined or
+// left the border since, or the match's map is another than it was taken on.
+const KeptCentre* kept_border_centre(const Match& match, u16 realm);
+// Keeps the centre of the realm's border as it stands now (settled, with no
+// owner change since it was worked out).
+void keep_border_centre(const Match& match, u16 realm, const KeptCentre& centre);
 
 // Whether the realm was found with no other realm's tile beside its border
 // (left, right, up or down of a border tile) and no tile of the realm or

@@ -244,27 +244,26 @@ TEST(BorderRegionCentres, RegionWithMostBorderThenLowerId) {
   EXPECT_FALSE(border_region_centres(empty, 1).found);
 }
 
-// While the bot stage's scope stands, a realm's centre is the walk's, asked
-// once or again; a copy of the match (another match) is walked afresh, and
-// after the scope a changed border is seen again.
-TEST(BorderRegionCentres, TheStageScopeKeepsEachRealmsCentreForItsMatchOnly) {
+// The centre kept beside the border answers as a walk does: asked again, on a
+// copy of the match, after a tile left the border and after the borders were
+// built afresh.
+TEST(BorderRegionCentres, TheKeptCentreFollowsEveryChangeOfTheBorder) {
   std::vector<std::string_view> full(10, "1.-.1");
   Match m = drawn_match(full, 1);
-  const BorderCentre walked = border_region_centres(m, 1);
+  const BorderCentre even{true, 0, m.map->land_labels[0], 4};
+  const BorderCentre east{true, 4, m.map->land_labels[4], 4};
+  EXPECT_EQ(border_region_centres(m, 1), even);
+  EXPECT_EQ(border_region_centres(m, 1), even);
   Match copy = m;
+  EXPECT_EQ(border_region_centres(copy, 1), even);
   tile_owner_change(copy, tile_at(copy, 0, 9), 0);
-  const BorderCentre copy_walked = border_region_centres(copy, 1);
-  ASSERT_NE(copy_walked, walked);
-  {
-    const StageBorderCentres centres(m);
-    EXPECT_EQ(border_region_centres(m, 1), walked);
-    EXPECT_EQ(border_region_centres(m, 1), walked);
-    EXPECT_EQ(border_region_centres(copy, 1), copy_walked);
-    const StageBorderCentres inner(copy);  // stands for nothing: the first one holds
-    EXPECT_EQ(border_region_centres(copy, 1), copy_walked);
-  }
+  EXPECT_EQ(border_region_centres(copy, 1), east);
+  EXPECT_EQ(border_region_centres(m, 1), even);
   tile_owner_change(m, tile_at(m, 0, 9), 0);
-  EXPECT_EQ(border_region_centres(m, 1), copy_walked);
+  EXPECT_EQ(border_region_centres(m, 1), east);
+  tile_owner_change(m, tile_at(m, 0, 9), 1);
+  rebuild_borders(m);
+  EXPECT_EQ(border_region_centres(m, 1), even);
 }
 
 TEST(NearestBorderTile, OwnPointThenNearestBorderTileOfTheRegion) {
