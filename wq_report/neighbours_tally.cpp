@@ -681,16 +681,32 @@ void peaks(NeighboursTally& t, const Match& m) {
   t.mountains_owned = std::max(t.mountains_owned, owned);
 }
 
+// How many more tiles of the waiting land than fallout records make the
+// records the cheaper way to count the land under fallout: a record is looked
+// up in the list (a binary search), a tile of the list reads one mark.
+constexpr usize RECORDS_BEFORE_LAND = 32;
+
 // The tiles of `land` (ascending, each once) under fallout and scorched by a
-// blast. No tile is under fallout while the match counts none; the scorched
-// tiles are few beside the waiting land, so each is looked up in the list
-// rather than every tile in the scorch marks.
+// blast. No tile is under fallout while the match counts none. Every tile
+// under fallout holds one record of its end in the fallout queue (records of
+// ends passed since or put off are left behind): when the records are few
+// beside the waiting land, the live ones are looked up in the list, otherwise
+// the list's marks are read. The scorched tiles are few beside the waiting
+// land too, so each is looked up in the list rather than every tile in the
+// scorch marks.
 std::pair<u32, u32> closed_marks(const Match& m, const std::vector<u32>& land) {
   u32 fallout = 0;
   if (m.fallout_tiles != 0) {
     const usize marked = m.fallout.size();
     const u8* const under = m.fallout.data();
-    for (u32 tile : land) fallout += tile < marked && under[tile] != 0 ? 1 : 0;
+    if (m.fallout_queue.size() * RECORDS_BEFORE_LAND < land.size() && m.fallout_ends.size() == marked) {
+      for (const auto& [end, tile] : m.fallout_queue) {
+        if (tile >= marked || under[tile] == 0 || m.fallout_ends[tile] != end) continue;
+        fallout += std::binary_search(land.begin(), land.end(), tile) ? 1 : 0;
+      }
+    } else {
+      for (u32 tile : land) fallout += tile < marked && under[tile] != 0 ? 1 : 0;
+    }
   }
   u32 craters = 0;
   if (m.blast_scorch_ticks.size() < land.size()) {

@@ -354,16 +354,54 @@ TEST(NeighboursTally, TheClosingAccountOfAnUndecidedMatch) {
   EXPECT_EQ(at, prefixes.size()) << report;
 }
 
-// The invaded match with tiles 10..19 closed and the listed tiles under fallout.
-Match waiting_land_match(std::initializer_list<u32> fallout) {
+// Puts the tile under fallout until `end`, with its record in the fallout
+// queue, as the match keeps them.
+void under_fallout(Match& m, u32 tile, u32 end) {
+  if (m.fallout[tile] == 0) m.fallout_tiles += 1;
+  m.fallout[tile] = 1;
+  m.fallout_ends[tile] = end;
+  m.fallout_queue.insert({end, tile});
+}
+
+// The invaded match with tiles 10 up to `closed_end` closed and the listed
+// tiles under fallout.
+Match waiting_land_match(std::initializer_list<u32> fallout, u32 closed_end = 20) {
   Match m = invaded_match();
   m.closed_mask.assign(m.map->tile_count(), 0);
-  for (u32 t = 10; t < 20; ++t) m.closed_mask[t] = 1;
-  m.closed_on = 10;
+  for (u32 t = 10; t < closed_end; ++t) m.closed_mask[t] = 1;
+  m.closed_on = closed_end - 10;
   m.fallout.assign(m.map->tile_count(), 0);
-  for (u32 t : fallout) m.fallout[t] = 1;
-  m.fallout_tiles = static_cast<u32>(fallout.size());
+  m.fallout_ends.assign(m.map->tile_count(), 0);
+  m.fallout_queue = {};
+  m.fallout_tiles = 0;
+  for (u32 t : fallout) under_fallout(m, t, m.tick + 100);
   return m;
+}
+
+// The land under fallout counts the same whether the waiting land is read mark
+// by mark or the fallout's records are looked up in it (when they are few
+// beside it): a tile whose fallout was put off counts once, one whose fallout
+// has ended not at all, though their older records are still queued.
+TEST(NeighboursTally, TheWaitingLandUnderFalloutCountsTheSameByItsMarksOrTheRecords) {
+  struct Case {
+    const char* what;
+    u32 closed_end;
+  };
+  const std::vector<Case> cases{
+      {"a waiting land of ten tiles, read mark by mark", 20},
+      {"a waiting land of a thousand tiles, the records looked up", 1010},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Match m = waiting_land_match({9, 11, 13, 16, 1200}, c.closed_end);
+    under_fallout(m, 13, m.tick + 300);  // put off: its first record stays behind
+    under_fallout(m, 17, m.tick + 50);
+    m.fallout[17] = 0;  // ended, as the fallout stage ends it: the record stays behind
+    m.fallout_tiles -= 1;
+    NeighboursTally t;
+    observe(t, m, {});
+    EXPECT_EQ(t.fallout_peak, 3u);
+  }
 }
 
 // The waiting land's marks: a tile counts while it is still closed, under
