@@ -175,14 +175,9 @@ BorderCentre walk_border_centres(const Match& match, u16 realm) {
 
 // Kept beside the border list (`kept_border_centre`) until the border changes.
 BorderCentre border_region_centres(const Match& match, u16 realm) {
-  if (const KeptCentre* k = kept_border_centre(match, realm)) return {k->found, k->x, k->region, k->y};
+  if (const BorderCentre* kept = kept_border_centre(match, realm)) return *kept;
   const BorderCentre c = walk_border_centres(match, realm);
-  KeptCentre kept;
-  kept.found = c.found;
-  kept.x = c.x;
-  kept.y = c.y;
-  kept.region = c.region;
-  keep_border_centre(match, realm, kept);
+  keep_border_centre(match, realm, c);
   return c;
 }
 

@@ -75,13 +75,6 @@ std::vector<NeighbourEntry> land_neighbours(const Match& match, u16 realm);
 // filter only attacks with a front tile in region `region`.
 const AttackState* running_front_of(const Match& match, u16 realm, bool region_filter, u32 region);
 
-struct BorderCentre {
-  bool found = false;
-  i64 x = 0;
-  u32 region = 0;
-  i64 y = 0;
-  friend bool operator==(const BorderCentre&, const BorderCentre&) = default;
-};
 // The mean position of the realm's border tiles in the region holding most of
 // them (the lower region id on ties). Kept beside the border until a tile joins
 // or leaves it: every nation aiming at the same leaders asks for theirs.

@@ -285,22 +285,19 @@ void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tile
   b.chains_.kept = true;
 }
 
-const KeptCentre* kept_border_centre(const Match& match, u16 realm) {
+const BorderCentre* kept_border_centre(const Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   const KeptCentre& k = match.players[realm].border.centre_;
   if (!k.kept || k.terrain.owner_before(match.map) || match.map.owner_before(k.terrain)) return nullptr;
-  return &k;
+  return &k.centre;
 }
 
-void keep_border_centre(const Match& match, u16 realm, const KeptCentre& centre) {
+void keep_border_centre(const Match& match, u16 realm, const BorderCentre& centre) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   const Border& b = match.players[realm].border;
   WQ_ASSERT(b.noted_.empty(), "a centre kept for a border with changes not yet settled");
   KeptCentre& k = b.centre_;
-  k.found = centre.found;
-  k.x = centre.x;
-  k.y = centre.y;
-  k.region = centre.region;
+  k.centre = centre;
   k.terrain = match.map;
   k.kept = true;
 }

@@ -94,14 +94,21 @@ struct KeptChains {
 struct KeptNearPart;
 
 // The centre of a realm's border in the land mass holding most of it (the bots'
-// `border_region_centres`), kept beside the border list until a tile joins or
-// leaves the border or the map is another; dropped on copy.
-struct KeptCentre {
-  bool kept = false;
+// `border_region_centres`): whether it has one, its column, the land mass and
+// its row.
+struct BorderCentre {
   bool found = false;
   i64 x = 0;
-  i64 y = 0;
   u32 region = 0;
+  i64 y = 0;
+  friend bool operator==(const BorderCentre&, const BorderCentre&) = default;
+};
+
+// A border's centre kept beside the border list until a tile joins or leaves
+// the border or the map is another; dropped on copy.
+struct KeptCentre {
+  bool kept = false;
+  BorderCentre centre;
   std::weak_ptr<const TileMap> terrain;
 
   KeptCentre() = default;
@@ -137,8 +144,8 @@ class Border {
   friend void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits);
   friend bool kept_alone(const Match& match, u16 realm);
   friend void keep_alone(const Match& match, u16 realm);
-  friend const KeptCentre* kept_border_centre(const Match& match, u16 realm);
-  friend void keep_border_centre(const Match& match, u16 realm, const KeptCentre& centre);
+  friend const BorderCentre* kept_border_centre(const Match& match, u16 realm);
+  friend void keep_border_centre(const Match& match, u16 realm, const BorderCentre& centre);
 
   // Ascending and exact as of the last settling.
   mutable std::vector<u32> tiles_;
@@ -224,10 +231,10 @@ void mark_kept_chain(const Match& match, u16 realm, usize chain, u8 bits);
 
 // The realm's kept border centre, or null when none is kept, a tile joined or
 // left the border since, or the match's map is another than it was taken on.
-const KeptCentre* kept_border_centre(const Match& match, u16 realm);
+const BorderCentre* kept_border_centre(const Match& match, u16 realm);
 // Keeps the centre of the realm's border as it stands now (settled, with no
 // owner change since it was worked out).
-void keep_border_centre(const Match& match, u16 realm, const KeptCentre& centre);
+void keep_border_centre(const Match& match, u16 realm, const BorderCentre& centre);
 
 // Whether the realm was found with no other realm's tile beside its border
 // (left, right, up or down of a border tile) and no tile of the realm or

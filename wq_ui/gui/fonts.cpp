@@ -96,8 +96,17 @@ struct BakeKey {
   f32 ppp = 0;
   std::vector<std::pair<FontFamily, i32>> wanted;
   std::vector<u32> extra_chars;
-  std::vector<std::vector<BakeFont>> fonts;  // per entry of `wanted`
+  // Each family of `wanted` once, in the order they first come, with its fonts.
+  std::vector<std::pair<FontFamily, std::vector<BakeFont>>> families;
   friend bool operator==(const BakeKey&, const BakeKey&) = default;
+
+  const std::vector<BakeFont>& fonts_of(const FontFamily& family) const {
+    static const std::vector<BakeFont> NONE;
+    for (const auto& [f, fonts] : families) {
+      if (f == family) return fonts;
+    }
+    return NONE;
+  }
 };
 
 // The bakes of the process, the most recently used first. A bake in use by a
@@ -318,7 +327,7 @@ std::shared_ptr<const FontBake> make_font_bake(const BakeKey& key) {
       }
       if (!font) font = f;
     };
-    for (const BakeFont& f : key.fonts[i]) add(f.name, f.bytes, f.index, f.tweak);
+    for (const BakeFont& f : key.fonts_of(family)) add(f.name, f.bytes, f.index, f.tweak);
     if (!font) add(FontDefinitions::BUILTIN_FONT, nullptr, 0, FontTweak{});
     b->faces[{family, size}] = FontBake::Face{font, size_px};
   }
@@ -351,7 +360,10 @@ void Fonts::rebuild() {
   key.wanted.assign(m.wanted.begin(), m.wanted.end());
   key.extra_chars.assign(m.extra_chars.begin(), m.extra_chars.end());
   for (const auto& [family, size] : m.wanted) {
-    std::vector<BakeFont>& list = key.fonts.emplace_back();
+    const bool listed = std::any_of(key.families.begin(), key.families.end(),
+                                    [&family](const auto& entry) { return entry.first == family; });
+    if (listed) continue;
+    std::vector<BakeFont>& list = key.families.emplace_back(family, std::vector<BakeFont>{}).second;
     for (const std::string& name : family_fonts(family)) {
       auto it = definitions_.font_data.find(name);
       if (it == definitions_.font_data.end() || m.unreadable.contains(name)) continue;

@@ -1,12 +1,16 @@
 #include "wq_ui/widgets/theme.h"
 
-#include <fstream>
-
+#include "wq_base/files.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
 
 namespace fs = std::filesystem;
+
+// The largest font file read: the families with every script run to some tens
+// of megabytes.
+constexpr u64 MAX_FONT_FILE_BYTES = u64{64} << 20;
+
 using ui::Color32;
 
 FontSources FontSources::standard(fs::path assets_dir) {
@@ -31,17 +35,11 @@ std::optional<LoadedFont> load_font_file(std::span<const std::string> candidates
   for (const std::string& c : candidates) {
     const bool is_path = c.find_first_of(":/\\") != std::string::npos;
     const fs::path path = is_path ? fs::path(c) : assets_dir / "fonts" / c;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) continue;
-    // Read whole: a font file is a few hundred kilobytes, and a character at a
-    // time took longer than baking it.
-    const std::streamoff size = in.tellg();
-    if (size < 0 || !in.seekg(0)) continue;
-    std::vector<u8> bytes(static_cast<usize>(size));
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) continue;
+    Result<std::vector<u8>> bytes = read_regular_file(path, MAX_FONT_FILE_BYTES);
+    if (!bytes) continue;
     std::string name = path.stem().string();
     if (name.empty()) name = c;
-    return LoadedFont{std::move(name), std::move(bytes)};
+    return LoadedFont{std::move(name), std::move(*bytes)};
   }
   return std::nullopt;
 }
