@@ -79,6 +79,12 @@ u32* move_down(const u32* from, const u32* to, u32* out) {
   return std::move(from, to, out);
 }
 
+// The map a kept finding was taken on is the match's: the owner test stays
+// exact after the old map is gone.
+bool on_terrain(const Match& match, const std::weak_ptr<const TileMap>& terrain) {
+  return !terrain.owner_before(match.map) && !match.map.owner_before(terrain);
+}
+
 }  // namespace
 
 // Brings the list up to date. A tile's standing alternates, so its notes add
@@ -264,9 +270,8 @@ const KeptChains* kept_border_chains(const Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   KeptChains& k = match.players[realm].border.chains_;
   if (!k.kept) return nullptr;
-  // The marks follow from the terrain too: another map clears them. The owner
-  // test stays exact after the old map is gone.
-  if (k.terrain.owner_before(match.map) || match.map.owner_before(k.terrain)) {
+  // The marks follow from the terrain too: another map clears them.
+  if (!on_terrain(match, k.terrain)) {
     std::fill(k.marks.begin(), k.marks.end(), 0);
     k.terrain = match.map;
   }
@@ -288,7 +293,7 @@ void keep_border_chains(const Match& match, u16 realm, std::span<const u32> tile
 const BorderCentre* kept_border_centre(const Match& match, u16 realm) {
   WQ_ASSERT(realm < match.players.size(), "the border of a realm outside the match");
   const KeptCentre& k = match.players[realm].border.centre_;
-  if (!k.kept || k.terrain.owner_before(match.map) || match.map.owner_before(k.terrain)) return nullptr;
+  if (!k.kept || !on_terrain(match, k.terrain)) return nullptr;
   return &k.centre;
 }
 

@@ -299,8 +299,7 @@ std::shared_ptr<const FontBake> make_font_bake(const BakeKey& key) {
   for (u32 c : key.extra_chars) rb.AddChar(static_cast<ImWchar>(c));
   rb.BuildRanges(&b->ranges);
 
-  for (usize i = 0; i < key.wanted.size(); ++i) {
-    const auto& [family, size] = key.wanted[i];
+  for (const auto& [family, size] : key.wanted) {
     const f32 size_px = key_points(size) * key.ppp;
     ImFont* font = nullptr;
     auto add = [&](const std::string& name, const std::shared_ptr<const std::vector<u8>>& bytes, u32 index,
