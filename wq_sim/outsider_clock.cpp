@@ -244,8 +244,15 @@ void open_zone(Match& m, std::span<const u32> zone) {
   usize wall = 0;
   u32 before = 0;
   u64 row_start = 0, row_end = 0;
+  // The mask and the counts are held here while the zone is walked (a store
+  // to the mask could otherwise stand for a store to any of the match).
+  u8* const mask = m.closed_mask.data();
+  const u8* const terrain = map.terrain.data();
+  const usize masked = std::min(count, m.closed_mask.size());
+  u32 closed_on = m.closed_on;
+  u32 closed_land = m.closed_land_count;
   for (u32 t : zone) {
-    if (t >= count || m.closed_on == 0 || m.closed_mask[t] == 0) continue;
+    if (t >= masked || closed_on == 0 || mask[t] == 0) continue;
     // The first wall tile not below t: from where the last search ended while
     // the zone rises, from the front when it falls back.
     if (t < before) wall = 0;
@@ -255,15 +262,17 @@ void open_zone(Match& m, std::span<const u32> zone) {
                                 walls.begin());
     }
     if (wall < walls.size() && walls[wall] == t) continue;
-    m.closed_mask[t] = 0;
-    m.closed_on -= 1;
-    if (map.is_land(t) && m.closed_land_count > 0) m.closed_land_count -= 1;
+    mask[t] = 0;
+    closed_on -= 1;
+    if ((terrain[t] & LAND_BIT) != 0 && closed_land > 0) closed_land -= 1;
     if (t < row_start || t >= row_end) {
       row_start = u64{t / width} * width;
       row_end = row_start + width;
       mark_changed_rows(m, std::span<const u32>(&t, 1));
     }
   }
+  m.closed_on = closed_on;
+  m.closed_land_count = closed_land;
 }
 
 void drop_audit(Match& m, const LiveOutsider& o, i32 r) {

@@ -707,7 +707,12 @@ std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
   SurveyScratch scratch;
   std::vector<u64> in_land((count + 63) / 64, 0);
   const auto mine = [&](u32 t) { return (in_land[t >> 6] >> (t & 63) & 1) != 0; };
-  bool any = false;
+  // The zones are claimed in order of arrival, those of one tick in record
+  // order: a tile of two zones goes to the one claimed first. `claimed` holds
+  // the tiles of the zones before the one planned.
+  std::vector<u64> claimed((count + 63) / 64, 0);
+  const auto claimed_before = [&](u32 t) { return (claimed[t >> 6] >> (t & 63) & 1) != 0; };
+  std::vector<usize> order;
   for (usize i = 0; i < match.modes->outsider_state.size(); ++i) {
     const LiveOutsider& rec = match.modes->outsider_state[i];
     const Outsider* entry = outsider_kit_cast_entry(match, i);
@@ -715,24 +720,40 @@ std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
     if (!std::holds_alternative<Entry::Door>(entry->how.value) && !std::holds_alternative<Entry::Island>(entry->how.value)) {
       continue;
     }
+    order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
+    return match.modes->outsider_state[a].arrival_tick < match.modes->outsider_state[b].arrival_tick;
+  });
+  bool any = false;
+  for (const usize i : order) {
+    const LiveOutsider& rec = match.modes->outsider_state[i];
     const std::vector<u32>& home = rec.home_tiles;
+    const auto claim_home = [&] {
+      for (u32 t : home) {
+        if (t < count && !std::binary_search(walls.begin(), walls.end(), t)) claimed[t >> 6] |= u64{1} << (t & 63);
+      }
+    };
     if (home.empty() || std::adjacent_find(home.begin(), home.end(), std::greater_equal<u32>()) != home.end() ||
         home.back() >= count) {
+      claim_home();
       continue;
     }
-    // The land the claim leaves the realm: the zone less its walls.
+    // The land the claim leaves the realm: the zone less its walls and less
+    // the tiles of the zones claimed before it.
     ZoneSurveyPlan plan;
     plan.width = map.width;
     plan.tiles = count;
     std::vector<u32>& land = scratch.walk.sites.tiles;
     land.clear();
     for (u32 t : home) {
-      if (std::binary_search(walls.begin(), walls.end(), t)) {
+      if (std::binary_search(walls.begin(), walls.end(), t) || claimed_before(t)) {
         plan.skipped.push_back(t);
       } else {
         land.push_back(t);
       }
     }
+    claim_home();
     if (land.empty()) continue;
     for (u32 t : land) in_land[t >> 6] |= u64{1} << (t & 63);
     // The seeds, as the land around stands now: a tile of the land beside a

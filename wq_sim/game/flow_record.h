@@ -131,6 +131,22 @@ inline void FlowLog::push_tile_change(u32 tick, u32 tile, u16 old_owner, u16 new
   tiles_.push_back(FlowTileChange{.tile = tile, .old_owner = old_owner, .new_owner = new_owner});
 }
 
+inline FlowTileChange* FlowLog::tile_change_room(usize more) {
+  const usize had = tiles_.size();
+  tiles_.resize(had + more);
+  return tiles_.data() + had;
+}
+
+inline void FlowLog::keep_tile_changes(u32 tick, usize more, usize written) {
+  const usize first = tiles_.size() - more;
+  tiles_.resize(first + written);
+  if (written == 0) return;
+  const u32 at = static_cast<u32>(records_.size());
+  if (runs_.empty() || runs_.back().at != at || runs_.back().tick != tick)
+    runs_.push_back(FlowTileRun{.at = at, .tick = tick, .first = static_cast<u32>(first), .count = 0});
+  runs_.back().count += static_cast<u32>(written);
+}
+
 inline void FlowLog::push_back(const FlowRecord& record) {
   if (short_tile_change(record)) {
     push_tile_change(record.words[0], record.words[1], record.a, record.b);

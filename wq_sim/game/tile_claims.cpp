@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "wq_sim/game/border.h"
+#include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/tiles.h"
 
 namespace wq::sim {
@@ -49,15 +50,37 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
   u32 lowest = std::numeric_limits<u32>::max();
   // The owners, up to the first tile that carries a building: from there the
   // tiles go one by one, since a building handed over reads the owners around.
+  // The flow log's records are written in place, a block at a time.
+  const u8* const closed = m.closed_on != 0 ? m.closed_mask.data() : nullptr;
+  const usize closed_n = m.closed_mask.size();
+  const u32* const unit = m.tile_unit.data();
+  u32* const owned_at = m.tile_owned_at.data();
+  const u32 tick = m.tick;
+  const bool logging = m.flow_log_on;
+  constexpr usize LOG_BLOCK = 1024;
+  FlowTileChange* out = nullptr;
+  usize room = 0, written = 0;
+  const auto keep_written = [&] {
+    if (room == 0) return;
+    m.flow_log.keep_tile_changes(tick, room, written);
+    room = written = 0;
+  };
   usize done = 0;
   for (; done < tiles.size(); ++done) {
     const u32 t = tiles[done];
     if (t >= n || owner[t] != 0) continue;
-    if (tile_closed(m, t) || (wild && in_wild_circle(m, t))) continue;
-    if (m.tile_unit[t] != 0) break;
-    log_owner_change(m, t, 0, new_owner);
+    if ((closed != nullptr && t < closed_n && closed[t] != 0) || (wild && in_wild_circle(m, t))) continue;
+    if (unit[t] != 0) break;
+    if (logging) {
+      if (written == room) {
+        keep_written();
+        out = m.flow_log.tile_change_room(LOG_BLOCK);
+        room = LOG_BLOCK;
+      }
+      out[written++] = FlowTileChange{.tile = t, .old_owner = 0, .new_owner = new_owner};
+    }
     owner[t] = new_owner;
-    m.tile_owned_at[t] = m.tick;
+    owned_at[t] = tick;
     rows.to(t);
     if (rows.row != marked) {
       mark_owner_row(m, rows.row);
@@ -66,6 +89,7 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
     ++claimed;
     lowest = std::min(lowest, t);
   }
+  keep_written();
   m.players[new_owner].tiles += claimed;
   // The border, against the owners as they stand now. The realm held nothing
   // before, so its tiles are those just claimed: a claimed tile joins the

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -135,6 +136,28 @@ TEST(FlowLog, ClearedOrWithRoomItWritesTheSame) {
   FlowLog assigned;
   assigned = log;
   EXPECT_EQ(assigned, fresh);
+}
+
+// Changes written in place, in rooms used in part or not at all, keep what
+// the same changes pushed one by one keep: the runs, their ticks and places.
+TEST(FlowLog, ChangesWrittenInPlaceAreThosePushedOneByOne) {
+  const auto write = [](FlowLog& log, u32 tick, std::vector<u32> tiles, usize room) {
+    FlowTileChange* out = log.tile_change_room(room);
+    for (usize i = 0; i < tiles.size(); ++i) out[i] = FlowTileChange{.tile = tiles[i], .old_owner = 0, .new_owner = 3};
+    log.keep_tile_changes(tick, room, tiles.size());
+  };
+  FlowLog in_place;
+  write(in_place, 5, {1, 2}, 8);
+  write(in_place, 5, {}, 4);
+  write(in_place, 5, {3}, 1);
+  in_place.push_back(other(12, 5));
+  write(in_place, 5, {4}, 16);
+  write(in_place, 6, {7, 8}, 2);
+  const FlowLog pushed{tile_change(5, 1, 0, 3), tile_change(5, 2, 0, 3), tile_change(5, 3, 0, 3), other(12, 5),
+                       tile_change(5, 4, 0, 3), tile_change(6, 7, 0, 3), tile_change(6, 8, 0, 3)};
+  EXPECT_EQ(in_place, pushed);
+  EXPECT_EQ(in_place.tile_changes(), 6u);
+  EXPECT_TRUE(std::equal(in_place.begin(), in_place.end(), pushed.begin(), pushed.end()));
 }
 
 TEST(FlowLog, SwitchedOnForAMatchItStartsEmpty) {

@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/closed.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/outsider_clock.h"
 #include "wq_sim/testing/drawn_realms.h"
 
 namespace wq::sim {
@@ -410,6 +412,64 @@ TEST(OutsiderKit, AZonePlanGivesWhatAFreshSurveyGives) {
     EXPECT_FALSE(built_with.empty()) << c.name;
     EXPECT_EQ(built_with, built_without) << c.name;
   }
+}
+
+// Two zones of one arrival tick that share tiles: the first claimed takes them,
+// and the plan of the second is made for the land it is left, so that its
+// arrival takes the plan and builds what a fresh survey builds.
+TEST(OutsiderKit, AZoneThatSharesTilesWithAnEarlierOneKeepsItsPlan) {
+  Match m = drawn_realms(rows_of(40, 30, [](u32 x, u32) { return x < 10 ? 'a' : '.'; }), 3);
+  m.settings.mode = Mode::Neighbours;
+  m.settings.outsiders = Outsiders{.arrival_ticks = 9000, .strength = Strength::Brutal,
+                                   .cast = {Outsider{"East", "ea", 0, Entry{Entry::Door{}}, {{20, 15}}},
+                                            Outsider{"Far", "fa", 0, Entry{Entry::Door{}}, {{35, 15}}}}};
+  std::vector<u32> closing;
+  for (u16 k = 0; k < 2; ++k) {
+    const u16 realm = static_cast<u16>(k + 2);
+    m.players[realm].outsider = true;
+    m.players[realm].kind = RealmKind::Nation;
+    m.players[realm].seated = false;
+    LiveOutsider o;
+    o.realm = realm;
+    o.arrival_tick = 9000;
+    // The first zone runs over columns 10 to 29, the second over 25 to 39.
+    for (u32 y = 0; y < 30; ++y) {
+      for (u32 x = k == 0 ? 10 : 25; x < (k == 0 ? 30u : 40u); ++x) o.home_tiles.push_back(at(m, x, y));
+    }
+    std::sort(o.home_tiles.begin(), o.home_tiles.end());
+    closing.insert(closing.end(), o.home_tiles.begin(), o.home_tiles.end());
+    m.modes->outsider_state.push_back(o);
+  }
+  std::sort(closing.begin(), closing.end());
+  closing.erase(std::unique(closing.begin(), closing.end()), closing.end());
+  close_tiles(m, closing);
+  m.arrival_plans = plan_arrival_surveys(m);
+  ASSERT_NE(m.arrival_plans, nullptr);
+  m.tick = 9000;
+  claim_outsider_zone(m, 0);
+  claim_outsider_zone(m, 1);
+  ASSERT_EQ(m.players[3].tiles, 10u * 30u);
+  Match fresh = m;
+  fresh.arrival_plans.reset();
+  for (u16 k = 0; k < 2; ++k) {
+    const u16 realm = static_cast<u16>(k + 2);
+    const std::vector<u32>& home = m.modes->outsider_state[k].home_tiles;
+    EXPECT_TRUE(arrival_plan_holds(m, realm, home)) << "zone " << k;
+    const KitSites with = arrival_sites(m, realm, home), without = arrival_sites(fresh, realm, home);
+    EXPECT_EQ(with.tiles, without.tiles) << "zone " << k;
+    EXPECT_EQ(with.depth, without.depth) << "zone " << k;
+  }
+  m.events.clear();
+  fresh.events.clear();
+  arrival_kits(m, std::vector<usize>{0, 1});
+  arrival_kits(fresh, std::vector<usize>{0, 1});
+  ASSERT_EQ(kits_of(m).size(), 2u);
+  EXPECT_EQ(kits_of(m), kits_of(fresh));
+  std::vector<std::pair<UnitKind, u32>> built_with, built_without;
+  for (const Unit& u : m.units) built_with.emplace_back(u.kind, u.tile);
+  for (const Unit& u : fresh.units) built_without.emplace_back(u.kind, u.tile);
+  EXPECT_FALSE(built_with.empty());
+  EXPECT_EQ(built_with, built_without);
 }
 
 }  // namespace
