@@ -99,13 +99,31 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
   // drops the kept walks of the realms beside it, and the note of the lowest
   // tile those of Nobody and the taker, as the notes tile by tile would.
   if (claimed != 0) {
-    for (usize i = 0; i < done; ++i) {
+    // Run by run: the tiles that follow each other in one row share the row's
+    // look up and down. A neighbour off the map is read as the tile itself,
+    // which the realm holds, so it is never another owner's.
+    const u32 width = map.width;
+    const u64 count = map.tile_count();
+    for (usize i = 0; i < done;) {
       const u32 t = tiles[i];
-      if (t >= n || owner[t] != new_owner) continue;
+      if (t >= n) {
+        ++i;
+        continue;
+      }
       rows.to(t);
-      const u32 x = static_cast<u32>(t - rows.start);
-      const bool edge = any_neighbour_at(map, t, x, [owner, new_owner](u32 nb) { return owner[nb] != new_owner; });
-      if (edge || t == lowest) note_border_change(m, t, 0);
+      usize j = i + 1;
+      while (j < done && u64{tiles[j]} == u64{t} + (j - i) && tiles[j] < rows.end && tiles[j] < n) ++j;
+      const bool up = t >= width, down = rows.start + width < count;
+      u32 x = static_cast<u32>(t - rows.start);
+      for (usize k = i; k < j; ++k, ++x) {
+        const u32 u = tiles[k];
+        if (owner[u] != new_owner) continue;
+        const u16 left = owner[x > 0 ? u - 1 : u], right = owner[x + 1 < width ? u + 1 : u];
+        const u16 above = owner[up ? u - width : u], below = owner[down ? u + width : u];
+        const bool edge = (left != new_owner) | (right != new_owner) | (above != new_owner) | (below != new_owner);
+        if (edge || u == lowest) note_border_change(m, u, 0);
+      }
+      i = j;
     }
     // Those notes also leave tiles inside the land that never joined: settled
     // now, before a later note of the same tile could add up with them.

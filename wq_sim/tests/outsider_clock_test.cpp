@@ -397,6 +397,28 @@ TEST(ClaimFreeTiles, LeavesWhatTheChangesOneByOneLeave) {
   }
 }
 
+// A claim larger than the flow log's blocks of records written in place keeps
+// every record, in order, as the changes one by one do.
+TEST(ClaimFreeTiles, ALargeClaimLogsEveryTileInOrder) {
+  const std::vector<std::string> rows(40, std::string(60, '.'));
+  Match start = drawn_realms(rows, 3);
+  start.tick = 12;
+  start.flow_log_on = true;
+  std::vector<u32> tiles;
+  for (u32 t = 0; t < 60 * 40; ++t) {
+    if (t % 60 != 17) tiles.push_back(t);  // a column left free cuts every row's run
+  }
+  Match one_by_one = start;
+  for (u32 t : tiles) tile_owner_change(one_by_one, t, 3);
+  Match at_once = start;
+  EXPECT_EQ(claim_free_tiles(at_once, tiles, 3), tiles.size());
+  EXPECT_EQ(at_once.flow_log.tile_changes(), tiles.size());
+  EXPECT_EQ(at_once.flow_log, one_by_one.flow_log);
+  EXPECT_EQ(at_once.tile_owner, one_by_one.tile_owner);
+  const std::span<const u32> a = border_tiles(at_once, 3), b = border_tiles(one_by_one, 3);
+  EXPECT_EQ(std::vector<u32>(a.begin(), a.end()), std::vector<u32>(b.begin(), b.end()));
+}
+
 // The zone opens the same, wall tiles excepted, whatever order its list runs in.
 TEST(OutsiderClock, TheZoneOpensTheSameInAnyOrder) {
   struct Case {
