@@ -1,6 +1,7 @@
 #include "wq_sim/outsider_kit.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 #include <bit>
 #include <deque>
@@ -708,10 +709,7 @@ std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
   std::vector<u64> in_land((count + 63) / 64, 0);
   const auto mine = [&](u32 t) { return (in_land[t >> 6] >> (t & 63) & 1) != 0; };
   // The zones are claimed in order of arrival, those of one tick in record
-  // order: a tile of two zones goes to the one claimed first. `claimed` holds
-  // the tiles of the zones before the one planned.
-  std::vector<u64> claimed((count + 63) / 64, 0);
-  const auto claimed_before = [&](u32 t) { return (claimed[t >> 6] >> (t & 63) & 1) != 0; };
+  // order: a tile of two zones goes to the one claimed first.
   std::vector<usize> order;
   for (usize i = 0; i < match.modes->outsider_state.size(); ++i) {
     const LiveOutsider& rec = match.modes->outsider_state[i];
@@ -725,20 +723,28 @@ std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
   std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) {
     return match.modes->outsider_state[a].arrival_tick < match.modes->outsider_state[b].arrival_tick;
   });
+  const auto ascending = [](const std::vector<u32>& tiles) {
+    return std::adjacent_find(tiles.begin(), tiles.end(), std::greater_equal<u32>()) == tiles.end();
+  };
   bool any = false;
-  for (const usize i : order) {
+  std::vector<u32> taken, sorted;
+  for (usize k = 0; k < order.size(); ++k) {
+    const usize i = order[k];
     const LiveOutsider& rec = match.modes->outsider_state[i];
     const std::vector<u32>& home = rec.home_tiles;
-    const auto claim_home = [&] {
-      for (u32 t : home) {
-        if (t < count && !std::binary_search(walls.begin(), walls.end(), t)) claimed[t >> 6] |= u64{1} << (t & 63);
+    if (home.empty() || !ascending(home) || home.back() >= count) continue;
+    // The tiles of the zones claimed before this one, ascending.
+    taken.clear();
+    for (usize e = 0; e < k; ++e) {
+      const std::vector<u32>* before = &match.modes->outsider_state[order[e]].home_tiles;
+      if (!ascending(*before)) {
+        sorted = *before;
+        std::sort(sorted.begin(), sorted.end());
+        before = &sorted;
       }
-    };
-    if (home.empty() || std::adjacent_find(home.begin(), home.end(), std::greater_equal<u32>()) != home.end() ||
-        home.back() >= count) {
-      claim_home();
-      continue;
+      std::set_intersection(home.begin(), home.end(), before->begin(), before->end(), std::back_inserter(taken));
     }
+    std::sort(taken.begin(), taken.end());
     // The land the claim leaves the realm: the zone less its walls and less
     // the tiles of the zones claimed before it.
     ZoneSurveyPlan plan;
@@ -747,13 +753,12 @@ std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
     std::vector<u32>& land = scratch.walk.sites.tiles;
     land.clear();
     for (u32 t : home) {
-      if (std::binary_search(walls.begin(), walls.end(), t) || claimed_before(t)) {
+      if (std::binary_search(walls.begin(), walls.end(), t) || std::binary_search(taken.begin(), taken.end(), t)) {
         plan.skipped.push_back(t);
       } else {
         land.push_back(t);
       }
     }
-    claim_home();
     if (land.empty()) continue;
     for (u32 t : land) in_land[t >> 6] |= u64{1} << (t & 63);
     // The seeds, as the land around stands now: a tile of the land beside a

@@ -549,9 +549,24 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
   const TileMap& map = *match.map;
   const std::optional<Outsiders>& cast = match.settings.outsiders;
   // The zones, each ascending: a zone kept ascending (as the arrival leaves
-  // it) is read where it stands, another one from a sorted copy.
+  // it) is read where it stands, another one from a sorted copy. They are
+  // looked over only once a closed tile beside the nation asks for them.
+  std::vector<const std::vector<u32>*> homes;
   std::vector<std::span<const u32>> zones;
   std::vector<std::vector<u32>> sorted_copies;
+  const auto ready_zones = [&] {
+    if (zones.size() == homes.size()) return;
+    sorted_copies.reserve(homes.size());
+    for (const std::vector<u32>* home : homes) {
+      if (std::is_sorted(home->begin(), home->end())) {
+        zones.emplace_back(*home);
+      } else {
+        std::vector<u32>& zone = sorted_copies.emplace_back(*home);
+        std::sort(zone.begin(), zone.end());
+        zones.emplace_back(zone);
+      }
+    }
+  };
   std::vector<std::pair<u32, i64>> sites;
   for (u16 a : next->second) {
     const auto rec = std::find_if(match.modes->outsider_state.begin(), match.modes->outsider_state.end(),
@@ -569,24 +584,19 @@ void neighbours_step(const Match& match, u16 nation, const std::vector<Neighbour
         if (match.tile_owner[t] == nation) sites.emplace_back(t, r);
       }
     } else if (const std::vector<u32>& home = outsider_home_tiles(*rec); !home.empty()) {
-      if (std::is_sorted(home.begin(), home.end())) {
-        zones.emplace_back(home);
-      } else {
-        std::vector<u32>& zone = sorted_copies.emplace_back(home);
-        std::sort(zone.begin(), zone.end());
-        zones.emplace_back(zone);
-      }
+      homes.push_back(&home);
     }
   }
   std::optional<std::vector<u32>> result;
   bool decided = false;
-  if (!zones.empty()) {
+  if (!homes.empty()) {
     std::vector<u32> door_tiles;
     for (u32 b : border_tiles(match, nation)) {
       const NeighbourList list = neighbour_list(map, b);
       for (u32 n : neighbour_slice(list)) {
         // Both only read the match: the cheap one first.
         if (!tile_closed_or_protected(match, n)) continue;
+        ready_zones();
         const bool in_zone = std::any_of(zones.begin(), zones.end(), [n](std::span<const u32> z) {
           return std::binary_search(z.begin(), z.end(), n);
         });
