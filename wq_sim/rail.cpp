@@ -867,6 +867,43 @@ std::optional<std::vector<u32>> tight_route(RouteScratch& r, const TileMap& map,
   return path;
 }
 
+// Whether the search over the box could reach the goal from the start at all:
+// a flood over the tiles it may enter (those with a step), a few times cheaper
+// a tile than the search, which over land takes every tile it reaches before
+// it finds that none leads to the goal. Uses the tight steps' marks and walk.
+template <class Cost>
+bool box_reaches(RouteScratch& r, const GoalField<Cost>& f, u32 start, u32 goal, u32 bx0, u32 bx1, u32 by0,
+                 u32 by1) {
+  const u32 rw = f.framed_width;
+  const u8* steps = f.now.data();
+  if (r.tight_seen.size() != f.now.size()) r.tight_seen.assign(f.now.size(), 0);
+  u8* seen = r.tight_seen.data();
+  std::vector<u64>& walk = r.tight_walk;
+  walk.clear();
+  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
+  seen[start] = 1;
+  walk.push_back(entry(start, start / rw));
+  bool reached = start == goal;
+  for (usize i = 0; i < walk.size() && !reached; ++i) {
+    const u32 local = static_cast<u32>(walk[i]);
+    const u32 y = static_cast<u32>(walk[i] >> 32);
+    const u32 x = local - y * rw;
+    const auto visit = [&](u32 n, u32 ny) __attribute__((always_inline)) {
+      if (seen[n] != 0 || steps[n] == NO_STEP) return;
+      seen[n] = 1;
+      walk.push_back(entry(n, ny));
+      reached = reached || n == goal;
+    };
+    if (x > bx0) visit(local - 1, y);
+    if (x < bx1) visit(local + 1, y);
+    if (y > by0) visit(local - rw, y - 1);
+    if (y < by1) visit(local + rw, y + 1);
+  }
+  for (const u64 e : walk) seen[static_cast<u32>(e)] = 0;
+  walk.clear();
+  return reached;
+}
+
 // The route of `rail_route(match, from, f.goal, true, water_cost)` searched
 // over the field's region (which holds the route's box) with the field as its
 // estimate: the same search as `estimated_search` over the box, read in the
@@ -927,8 +964,18 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   ring[0].push_back(entry(start, sy));
   waiting = 1;
   bool found = false;
+  // Over land, once the search has taken a quarter of the box's tiles, a
+  // flood says whether the goal can be reached inside the box at all: when it
+  // cannot, the search would take every tile it reaches before it found none.
+  const usize flood_after = (usize{bx1 - bx0} + 1) * (usize{by1 - by0} + 1) / 4;
+  bool flooded = f.wet_step != NO_STEP;
+  usize taken = 0;
   while (waiting != 0 && !found) {
     std::vector<u64>& bucket = ring[spoke];
+    if (!flooded && taken >= flood_after) {
+      flooded = true;
+      if (!box_reaches(r, f, start, goal, bx0, bx1, by0, by1)) break;
+    }
     for (usize i = 0; i < bucket.size(); ++i) {
       // The rows of a tile a few on asked for ahead (a hint to the cache only).
       if (i + SETTLE_AHEAD < bucket.size()) {
@@ -946,6 +993,7 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
         found = true;
         continue;
       }
+      ++taken;
       if (x > bx0) relax(c, local - 1, y, FROM_RIGHT);
       if (x < bx1) relax(c, local + 1, y, FROM_LEFT);
       if (y > by0) relax(c, local - rw, y - 1, FROM_DOWN);

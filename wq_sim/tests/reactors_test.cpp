@@ -589,6 +589,43 @@ TEST(RailRoute, NoLandRouteStaysNoneOnItsMapAndIsAskedAgainOnAnother) {
   }
 }
 
+// Over land, a start whose box the goal's cheapest way leaves gets the plain
+// search's answer: none when the land inside its box does not lead to the
+// goal (a channel crossed only at its end, below the box), and the dear way
+// inside the box when there is one (a gap in the channel among mountains,
+// while rails run round the channel's end). The start lower down holds that
+// end in its box, so the goal's field over both boxes reaches the first start.
+TEST(RailRoute, OverLandARouteInsideItsBoxOrNoneWhenTheFieldGoesRoundIt) {
+  struct Case {
+    const char* name;
+    bool gap;  // the channel has a gap among mountains beside the first start
+  };
+  for (const Case c : {Case{"no way inside the box", false}, Case{"the dear way inside the box", true}}) {
+    std::vector<std::string> rows(30, std::string(16, '.'));
+    for (u32 y = 0; y + 1 < rows.size(); ++y) rows[y][6] = '~';
+    for (u32 y = 10; y <= 24; ++y) {
+      for (u32 x = 1; x <= 11; ++x) {
+        if (x != 6) rows[y][x] = 'M';
+      }
+    }
+    if (c.gap) rows[17][6] = 'M';
+    Match m = testing::war_match(testing::map_from_rows(rows), 1);
+    m.rail_count.assign(m.map->tile_count(), 0);
+    for (u32 t = 0; t < m.map->tile_count(); ++t) {
+      if (m.map->is_land(t) && rows[t / 16][t % 16] == '.') m.rail_count[t] = 1;
+    }
+    const u32 to = at(m, 12, 2);
+    const std::vector<u32> froms{at(m, 2, 2), at(m, 1, 28)};
+    const auto together = rail_land_routes_to(m, froms, to);
+    ASSERT_EQ(together.size(), froms.size()) << c.name;
+    for (usize k = 0; k < froms.size(); ++k) {
+      EXPECT_EQ(together[k], plain_route(m, froms[k], to, false, 0)) << c.name << " " << k;
+    }
+    EXPECT_EQ(together[0].has_value(), c.gap) << c.name;
+    EXPECT_TRUE(together[1].has_value()) << c.name;
+  }
+}
+
 // Reactors whose warheads are ready in the same tick send them in their order,
 // each by its own route: over land where it can, else across the water.
 TEST(ReactorBatch, ReactorsReadyTogetherSendByTheirOwnRoutesInOrder) {
