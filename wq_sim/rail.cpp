@@ -776,6 +776,45 @@ void settle(GoalField<Cost>& f, u32 tile) {
   if (f.waiting == 0) f.level = RAIL_NO_COST;
 }
 
+// Marks (in `r.tight_seen`, listed in `r.tight_walk`) every tile of the box
+// that steps `enters(tile, neighbour)` allows reach from the start, and says
+// whether the goal is among them; with `to_goal` the walk ends once it is.
+// The marks stay for the caller, who clears them with `clear_box_walk`.
+template <class Cost, class Enters>
+bool walk_box(RouteScratch& r, const GoalField<Cost>& f, u32 start, u32 goal, u32 bx0, u32 bx1, u32 by0, u32 by1,
+              bool to_goal, Enters enters) {
+  const u32 rw = f.framed_width;
+  if (r.tight_seen.size() != f.now.size()) r.tight_seen.assign(f.now.size(), 0);
+  u8* seen = r.tight_seen.data();
+  std::vector<u64>& walk = r.tight_walk;
+  walk.clear();
+  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
+  seen[start] = 1;
+  walk.push_back(entry(start, start / rw));
+  bool reached = start == goal;
+  for (usize i = 0; i < walk.size() && !(to_goal && reached); ++i) {
+    const u32 local = static_cast<u32>(walk[i]);
+    const u32 y = static_cast<u32>(walk[i] >> 32);
+    const u32 x = local - y * rw;
+    const auto visit = [&](u32 n, u32 ny) __attribute__((always_inline)) {
+      if (seen[n] != 0 || !enters(local, n)) return;
+      seen[n] = 1;
+      walk.push_back(entry(n, ny));
+      reached = reached || n == goal;
+    };
+    if (x > bx0) visit(local - 1, y);
+    if (x < bx1) visit(local + 1, y);
+    if (y > by0) visit(local - rw, y - 1);
+    if (y < by1) visit(local + rw, y + 1);
+  }
+  return reached;
+}
+
+void clear_box_walk(RouteScratch& r) {
+  for (const u64 e : r.tight_walk) r.tight_seen[static_cast<u32>(e)] = 0;
+  r.tight_walk.clear();
+}
+
 // The route of `field_route` read off the field, where the field's costs are
 // those of the box's own cheapest routes to the goal: from the start, the
 // tiles reached by steps that cost exactly what the field falls by (`tight`
@@ -795,40 +834,19 @@ std::optional<std::vector<u32>> tight_route(RouteScratch& r, const TileMap& map,
   const u32 rw = f.framed_width;
   const u8* steps = f.now.data();
   const Cost* field = f.cost.data();
-  if (r.tight_seen.size() != f.now.size()) r.tight_seen.assign(f.now.size(), 0);
-  u8* seen = r.tight_seen.data();
-  std::vector<u64>& walk = r.tight_walk;
-  walk.clear();
-  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
   // A neighbour `n` is reached by a tight step from a tile of field cost `c`
   // (every cost below the start's is exact: a cost not yet exact is at least
   // the level, above the start's).
-  const auto tight = [&](u32 c, u32 n) __attribute__((always_inline)) {
+  const auto tight = [&](u32 from, u32 n) __attribute__((always_inline)) {
+    const u32 c = field[from];
     const u8 step = steps[n];
     const u32 rest = field[n];
     return step != NO_STEP && rest < c && c - rest == step;
   };
-  seen[start] = 1;
-  walk.push_back(entry(start, start / rw));
-  bool reached = start == goal;
   // Every tile a tight step reaches is marked, also past the goal: the way
   // into a tile of the route is chosen among all its marked neighbours.
-  for (usize i = 0; i < walk.size(); ++i) {
-    const u32 local = static_cast<u32>(walk[i]);
-    const u32 y = static_cast<u32>(walk[i] >> 32);
-    const u32 x = local - y * rw;
-    const u32 c = field[local];
-    const auto visit = [&](u32 n, u32 ny) __attribute__((always_inline)) {
-      if (seen[n] != 0 || !tight(c, n)) return;
-      seen[n] = 1;
-      walk.push_back(entry(n, ny));
-      reached = reached || n == goal;
-    };
-    if (x > bx0) visit(local - 1, y);
-    if (x < bx1) visit(local + 1, y);
-    if (y > by0) visit(local - rw, y - 1);
-    if (y < by1) visit(local + rw, y + 1);
-  }
+  const bool reached = walk_box(r, f, start, goal, bx0, bx1, by0, by1, false, tight);
+  const u8* seen = r.tight_seen.data();
   std::optional<std::vector<u32>> path;
   if (reached) {
     const auto tile_of = [&](u32 local) {
@@ -862,45 +880,21 @@ std::optional<std::vector<u32>> tight_route(RouteScratch& r, const TileMap& map,
     }
     if (path) std::reverse(path->begin(), path->end());
   }
-  for (const u64 e : walk) seen[static_cast<u32>(e)] = 0;
-  walk.clear();
+  clear_box_walk(r);
   return path;
 }
 
 // Whether the search over the box could reach the goal from the start at all:
 // a flood over the tiles it may enter (those with a step), a few times cheaper
 // a tile than the search, which over land takes every tile it reaches before
-// it finds that none leads to the goal. Uses the tight steps' marks and walk.
+// it finds that none leads to the goal.
 template <class Cost>
 bool box_reaches(RouteScratch& r, const GoalField<Cost>& f, u32 start, u32 goal, u32 bx0, u32 bx1, u32 by0,
                  u32 by1) {
-  const u32 rw = f.framed_width;
   const u8* steps = f.now.data();
-  if (r.tight_seen.size() != f.now.size()) r.tight_seen.assign(f.now.size(), 0);
-  u8* seen = r.tight_seen.data();
-  std::vector<u64>& walk = r.tight_walk;
-  walk.clear();
-  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
-  seen[start] = 1;
-  walk.push_back(entry(start, start / rw));
-  bool reached = start == goal;
-  for (usize i = 0; i < walk.size() && !reached; ++i) {
-    const u32 local = static_cast<u32>(walk[i]);
-    const u32 y = static_cast<u32>(walk[i] >> 32);
-    const u32 x = local - y * rw;
-    const auto visit = [&](u32 n, u32 ny) __attribute__((always_inline)) {
-      if (seen[n] != 0 || steps[n] == NO_STEP) return;
-      seen[n] = 1;
-      walk.push_back(entry(n, ny));
-      reached = reached || n == goal;
-    };
-    if (x > bx0) visit(local - 1, y);
-    if (x < bx1) visit(local + 1, y);
-    if (y > by0) visit(local - rw, y - 1);
-    if (y < by1) visit(local + rw, y + 1);
-  }
-  for (const u64 e : walk) seen[static_cast<u32>(e)] = 0;
-  walk.clear();
+  const bool reached = walk_box(r, f, start, goal, bx0, bx1, by0, by1, true,
+                                [steps](u32, u32 n) { return steps[n] != NO_STEP; });
+  clear_box_walk(r);
   return reached;
 }
 
