@@ -40,11 +40,13 @@ class FlowLog {
   void push_back(const FlowRecord& record);
   // The record of kind 1: `tile` went from `old_owner` to `new_owner` at `tick`.
   void push_tile_change(u32 tick, u32 tile, u16 old_owner, u16 new_owner);
-  // Room for `more` tile changes at the end of the log, written in place;
-  // `keep_tile_changes` then keeps the first `written` of them as changes of
-  // `tick`, as that many `push_tile_change` calls would have, and drops the
-  // rest. Nothing else is written to the log in between.
-  FlowTileChange* tile_change_room(usize more);
+  // Room for up to `most` tile changes at the end of the log, written in
+  // place: no more than the memory already made holds while it holds any,
+  // so that a block never moves the log. `keep_tile_changes` then keeps the
+  // first `written` of the room's `more` as changes of `tick`, as that many
+  // `push_tile_change` calls would have, and drops the rest. Nothing else is
+  // written to the log in between.
+  std::span<FlowTileChange> tile_change_room(usize most);
   void keep_tile_changes(u32 tick, usize more, usize written);
   // Empty, keeping its room.
   void clear();

@@ -9,6 +9,7 @@
 // module that reads or writes the log includes this header, and a change to it
 // rebuilds only those.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -131,10 +132,12 @@ inline void FlowLog::push_tile_change(u32 tick, u32 tile, u16 old_owner, u16 new
   tiles_.push_back(FlowTileChange{.tile = tile, .old_owner = old_owner, .new_owner = new_owner});
 }
 
-inline FlowTileChange* FlowLog::tile_change_room(usize more) {
+inline std::span<FlowTileChange> FlowLog::tile_change_room(usize most) {
   const usize had = tiles_.size();
+  const usize left = tiles_.capacity() - had;
+  const usize more = left != 0 ? std::min(most, left) : most;
   tiles_.resize(had + more);
-  return tiles_.data() + had;
+  return {tiles_.data() + had, more};
 }
 
 inline void FlowLog::keep_tile_changes(u32 tick, usize more, usize written) {

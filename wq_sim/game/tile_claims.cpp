@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/flow_record.h"
@@ -50,7 +51,9 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
   u32 lowest = std::numeric_limits<u32>::max();
   // The owners, up to the first tile that carries a building: from there the
   // tiles go one by one, since a building handed over reads the owners around.
-  // The flow log's records are written in place, a block at a time.
+  // The flow log's records are written in place, a block at a time, and the
+  // planes are read through pointers held here (a store of a tile's tick could
+  // otherwise stand for a store to the match's counts and vectors).
   const u8* const closed = m.closed_on != 0 ? m.closed_mask.data() : nullptr;
   const usize closed_n = m.closed_mask.size();
   const u32* const unit = m.tile_unit.data();
@@ -74,8 +77,9 @@ u32 claim_free_tiles(Match& m, std::span<const u32> tiles, u16 new_owner) {
     if (logging) {
       if (written == room) {
         keep_written();
-        out = m.flow_log.tile_change_room(LOG_BLOCK);
-        room = LOG_BLOCK;
+        const std::span<FlowTileChange> block = m.flow_log.tile_change_room(LOG_BLOCK);
+        out = block.data();
+        room = block.size();
       }
       out[written++] = FlowTileChange{.tile = t, .old_owner = 0, .new_owner = new_owner};
     }

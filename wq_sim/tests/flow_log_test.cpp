@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "wq_sim/game/flow_record.h"
@@ -142,9 +143,10 @@ TEST(FlowLog, ClearedOrWithRoomItWritesTheSame) {
 // the same changes pushed one by one keep: the runs, their ticks and places.
 TEST(FlowLog, ChangesWrittenInPlaceAreThosePushedOneByOne) {
   const auto write = [](FlowLog& log, u32 tick, std::vector<u32> tiles, usize room) {
-    FlowTileChange* out = log.tile_change_room(room);
+    const std::span<FlowTileChange> out = log.tile_change_room(room);
+    ASSERT_GE(out.size(), tiles.size());
     for (usize i = 0; i < tiles.size(); ++i) out[i] = FlowTileChange{.tile = tiles[i], .old_owner = 0, .new_owner = 3};
-    log.keep_tile_changes(tick, room, tiles.size());
+    log.keep_tile_changes(tick, out.size(), tiles.size());
   };
   FlowLog in_place;
   write(in_place, 5, {1, 2}, 8);
@@ -158,6 +160,14 @@ TEST(FlowLog, ChangesWrittenInPlaceAreThosePushedOneByOne) {
   EXPECT_EQ(in_place, pushed);
   EXPECT_EQ(in_place.tile_changes(), 6u);
   EXPECT_TRUE(std::equal(in_place.begin(), in_place.end(), pushed.begin(), pushed.end()));
+  // Room already made bounds a block, so that writing into it never moves the log.
+  FlowLog reserved;
+  reserved.reserve_tile_changes(10);
+  const FlowTileChange* const memory = reserved.tile_change_room(4).data();
+  reserved.keep_tile_changes(5, 4, 4);
+  const std::span<FlowTileChange> rest = reserved.tile_change_room(1024);
+  EXPECT_LT(rest.size(), 1024u);
+  EXPECT_EQ(rest.data(), memory + 4);
 }
 
 TEST(FlowLog, SwitchedOnForAMatchItStartsEmpty) {
