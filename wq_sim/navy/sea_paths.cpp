@@ -208,6 +208,96 @@ bool corridor_reaches(Match& match, u32 from, u32 to, u32 gen) {
   return false;
 }
 
+// The reach of the steps toward a route's end alone, row by row of the
+// rectangle between its two ends: each row's tiles from `first` to `last`
+// (rectangle columns counted from the start's), reached or not, from `at` on
+// in `reached`.
+struct TowardRow {
+  u32 first = 0;
+  u32 last = 0;
+  usize at = 0;
+};
+struct TowardScratch {
+  std::vector<TowardRow> rows;
+  std::vector<u8> reached;
+};
+
+// `sea_astar`'s answer when `to` is reached by steps toward it alone, or none
+// when the search must go on past them. Its first sum is the Manhattan length
+// of the rectangle between the two ends, and it takes at that sum exactly the
+// tiles of the rectangle that steps toward `to` reach from `from` (every other
+// tile costs more than its distance from `from` allows). With `to` among
+// them, the route is one of those steps, and the way back from `to` takes,
+// of the two tiles one step nearer `from`, those reached; of two, both as near
+// `to`, the lower tile. The reach is read row after row (a tile is reached
+// when it may be entered and the tile before it in its row or the one above
+// it in its column is), over the columns from the row above's first reached
+// tile to the last its run reaches: a few reads of memory a tile, where the
+// search keeps lists and records. More than `budget` tiles other than `to`
+// reached, the search answers none, as it would.
+std::optional<std::optional<SeaRoute>> toward_route(const TileMap& map, u32 from, u32 to, u32 budget,
+                                                    const auto& may_enter) {
+  thread_local TowardScratch scratch;
+  std::vector<TowardRow>& rows = scratch.rows;
+  std::vector<u8>& reached = scratch.reached;
+  const u32 width = map.width;
+  const u32 fx = map.x_of(from), fy = map.y_of(from), tx = map.x_of(to), ty = map.y_of(to);
+  const bool right = tx >= fx, down = ty >= fy;
+  const u32 w = (right ? tx - fx : fx - tx) + 1, h = (down ? ty - fy : fy - ty) + 1;
+  rows.clear();
+  reached.clear();
+  usize count = 0;
+  for (u32 v = 0; v < h; ++v) {
+    const u32 y = down ? fy + v : fy - v;
+    const TowardRow* above = v > 0 ? &rows.back() : nullptr;
+    const u32 begin = above != nullptr ? above->first : 0;
+    TowardRow row{.first = UINT32_MAX, .last = begin, .at = reached.size()};
+    bool left = false;
+    for (u32 u = begin; u < w; ++u) {
+      const bool below_above = above != nullptr && u <= above->last;
+      const bool seed = v == 0 && u == 0;
+      // Past the row above's reach, only the run from the left goes on.
+      if (!below_above && !left && !seed) break;
+      const bool up = below_above && reached[above->at + (u - above->first)] != 0;
+      const u32 x = right ? fx + u : fx - u;
+      const bool in = seed || ((up || left) && may_enter(y * width + x, x, y));
+      reached.push_back(in ? 1 : 0);
+      left = in;
+      if (!in) continue;
+      if (row.first == UINT32_MAX) row.first = u;
+      row.last = u;
+      if (++count > budget && !(v + 1 == h && u + 1 == w)) return std::optional<SeaRoute>{};
+    }
+    if (row.first == UINT32_MAX) return std::nullopt;
+    // The row's reached flags start at its first reached column.
+    row.at += row.first - begin;
+    rows.push_back(row);
+  }
+  const TowardRow& last = rows.back();
+  if (last.last != w - 1) return std::nullopt;
+  // Walked back from `to`: the tile one row nearer `from` is the lower one
+  // when `from` lies above, the one in the row when below.
+  const auto is_reached = [&](u32 u, u32 v) {
+    const TowardRow& row = rows[v];
+    return u >= row.first && u <= row.last && reached[row.at + (u - row.first)] != 0;
+  };
+  SeaRoute route(usize{w} + h - 1);
+  u32 u = w - 1, v = h - 1;
+  for (usize k = route.size(); k-- > 0;) {
+    const u32 x = right ? fx + u : fx - u, y = down ? fy + v : fy - v;
+    route[k] = y * width + x;
+    if (k == 0) break;
+    const bool across = u > 0 && is_reached(u - 1, v), upward = v > 0 && is_reached(u, v - 1);
+    WQ_ASSERT(across || upward, "a reached tile has a reached tile before it");
+    if (upward && (!across || down)) {
+      v -= 1;
+    } else {
+      u -= 1;
+    }
+  }
+  return route;
+}
+
 // A* over water tiles; with `corridor_gen` only tiles of blocks of that corridor.
 //
 // Every step costs one and the estimate is the Manhattan distance to `to`, so
@@ -250,6 +340,9 @@ std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<
     if ((terrain[n] & LAND_BIT) != 0) return false;
     return !banded || corridor[(nx >> shift) + cols * (ny >> shift)] == band;
   };
+  if (std::optional<std::optional<SeaRoute>> answer = toward_route(map, from, to, budget, in_band)) {
+    return std::move(*answer);
+  }
   marks[from] = sea_mark(t, 0);
   flood.level.push_back(at_xy(map.x_of(from), map.y_of(from)));
   u32 sum = manhattan(map, from, to), taken = 0;

@@ -98,14 +98,16 @@ HeapSearch heap_search(const Match& m, u32 from, u32 to, u32 budget) {
 
 // The open-sea search gives the plain heap search's route, tie-breaks and all,
 // when its budget is exactly the tiles that search takes, and none with one
-// less: on scattered islands, and behind a wall that sends the route round.
+// less: on scattered islands (many or few, where most routes go straight
+// toward their end), on open water, and behind a wall that sends the route
+// round.
 TEST(SeaPaths, TheOpenSeaSearchAnswersAsTheHeapSearchToTheLastTileOfItsBudget) {
   std::vector<std::vector<std::string>> maps;
-  for (u64 seed : {4u, 5u}) {
+  for (const auto& [seed, land] : {std::pair{4u, 30u}, {5u, 30u}, {6u, 4u}, {7u, 0u}}) {
     std::vector<std::string> rows(30, std::string(70, '~'));
     MatchRng rng = MatchRng::seeded(seed);
     for (auto& row : rows)
-      for (char& c : row) c = rng.below(100) < 30 ? '.' : '~';
+      for (char& c : row) c = rng.below(100) < land ? '.' : '~';
     maps.push_back(rows);
   }
   std::vector<std::string> wall(24, std::string(40, '~'));
