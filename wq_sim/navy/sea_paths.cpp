@@ -208,6 +208,31 @@ bool corridor_reaches(Match& match, u32 from, u32 to, u32 gen) {
   return false;
 }
 
+// Whether a search may enter a tile: water, and with a corridor, in one of
+// its blocks.
+struct BandTest {
+  const u8* terrain = nullptr;
+  const u32* corridor = nullptr;
+  u32 shift = 0;
+  u32 cols = 0;
+  bool banded = false;
+  u32 band = 0;
+  bool operator()(u32 n, u32 nx, u32 ny) const __attribute__((always_inline)) {
+    if ((terrain[n] & LAND_BIT) != 0) return false;
+    return !banded || corridor[(nx >> shift) + cols * (ny >> shift)] == band;
+  }
+};
+
+BandTest band_test(const Match& match, std::optional<u32> corridor_gen) {
+  const TileMap& map = *match.map;
+  return {.terrain = map.terrain.data(),
+          .corridor = match.navy->sea_router.corridor.data(),
+          .shift = static_cast<u32>(std::countr_zero(map.water_blocks.block)),
+          .cols = map.water_blocks.cols,
+          .banded = corridor_gen.has_value(),
+          .band = corridor_gen.value_or(0)};
+}
+
 // The reach of the steps toward a route's end alone, row by row of the
 // rectangle between its two ends: each row's tiles from `first` to `last`
 // (rectangle columns counted from the start's), reached or not, from `at` on
@@ -236,7 +261,7 @@ struct TowardScratch {
 // search keeps lists and records. More than `budget` tiles other than `to`
 // reached, the search answers none, as it would.
 std::optional<std::optional<SeaRoute>> toward_route(const TileMap& map, u32 from, u32 to, u32 budget,
-                                                    const auto& may_enter) {
+                                                    const BandTest& may_enter) {
   thread_local TowardScratch scratch;
   std::vector<TowardRow>& rows = scratch.rows;
   std::vector<u8>& reached = scratch.reached;
@@ -319,28 +344,26 @@ std::optional<std::optional<SeaRoute>> toward_route(const TileMap& map, u32 from
 // tiles taken nor the route read back: they are taken first in, first out,
 // and the records of the rows above and below a tile some places behind the
 // one taken are fetched ahead, out of the way of the loop.
-std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<u32> corridor_gen, u32 budget) {
+//
+// With `try_toward` false the caller has found already that steps toward `to`
+// alone do not answer.
+std::optional<SeaRoute> sea_astar(Match& match, u32 from, u32 to, std::optional<u32> corridor_gen, u32 budget,
+                                  bool try_toward = true) {
   const TileMap& map = *match.map;
   SeaRouter& r = match.navy->sea_router;
   const u32 t = next_generation(r);
   if (from == to) return SeaRoute{from};
-  const u32 shift = static_cast<u32>(std::countr_zero(map.water_blocks.block));
   SeaFlood& flood = r.flood;
   flood.level.clear();
   flood.next.clear();
-  const u32 width = map.width, height = map.height, cols = map.water_blocks.cols;
+  const u32 width = map.width, height = map.height;
   const u32 to_x = map.x_of(to), to_y = map.y_of(to);
   const auto at_xy = [](u32 x, u32 y) { return u64{y} << 32 | x; };
   const u8* terrain = map.terrain.data();
-  const u32* corridor = r.corridor.data();
   SeaMark* marks = r.marks.data();
-  const bool banded = corridor_gen.has_value();
-  const u32 band = corridor_gen.value_or(0);
-  const auto in_band = [&](u32 n, u32 nx, u32 ny) __attribute__((always_inline)) {
-    if ((terrain[n] & LAND_BIT) != 0) return false;
-    return !banded || corridor[(nx >> shift) + cols * (ny >> shift)] == band;
-  };
-  if (std::optional<std::optional<SeaRoute>> answer = toward_route(map, from, to, budget, in_band)) {
+  const BandTest in_band = band_test(match, corridor_gen);
+  if (std::optional<std::optional<SeaRoute>> answer;
+      try_toward && (answer = toward_route(map, from, to, budget, in_band))) {
     return std::move(*answer);
   }
   marks[from] = sea_mark(t, 0);
@@ -437,11 +460,22 @@ std::optional<SeaRoute> search(Match& match, u32 from, u32 to) {
     const CoarseFlood* flood = coarse_flood(r, wb, start, goal);
     if (flood == nullptr) return std::nullopt;
     stamp_corridor(r, wb, *flood, goal, radius, gen);
+    // Steps toward `to` alone answer as the corridor's search would, and ahead
+    // of the look at the corridor's water: a route of them runs through water
+    // the corridor joins, and a corridor that joins none of it goes on to the
+    // next corridor as a search over too many tiles does. The search's record
+    // generation is taken as the search would take it.
+    if (const std::optional<std::optional<SeaRoute>> answer =
+            toward_route(map, from, to, CORRIDOR_BUDGET, band_test(match, gen))) {
+      next_generation(r);
+      if (*answer) return *answer;
+      continue;
+    }
     if (!corridor_reaches(match, from, to, gen)) {
       next_generation(r);
       continue;
     }
-    if (auto route = sea_astar(match, from, to, gen, CORRIDOR_BUDGET)) return route;
+    if (auto route = sea_astar(match, from, to, gen, CORRIDOR_BUDGET, false)) return route;
   }
   if (body != 0 && body == goal_body) return sea_astar(match, from, to, std::nullopt, OPEN_SEA_BUDGET);
   next_generation(r);
