@@ -784,7 +784,7 @@ template <class Cost, class Enters>
 bool walk_box(RouteScratch& r, const GoalField<Cost>& f, u32 start, u32 goal, u32 bx0, u32 bx1, u32 by0, u32 by1,
               bool to_goal, Enters enters) {
   const u32 rw = f.framed_width;
-  if (r.tight_seen.size() != f.now.size()) r.tight_seen.assign(f.now.size(), 0);
+  if (r.tight_seen.size() < f.now.size()) r.tight_seen.resize(f.now.size(), 0);
   u8* seen = r.tight_seen.data();
   std::vector<u64>& walk = r.tight_walk;
   walk.clear();
@@ -918,9 +918,11 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   const u32 bx0 = static_cast<u32>(box.x0 - f.region.x0 + 1), bx1 = static_cast<u32>(box.x1 - f.region.x0 + 1);
   const u32 by0 = static_cast<u32>(box.y0 - f.region.y0 + 1), by1 = static_cast<u32>(box.y1 - f.region.y0 + 1);
   if (std::optional<std::vector<u32>> path = tight_route(r, map, f, start, goal, bx0, bx1, by0, by1)) return path;
-  // Every cell is fresh between searches, so the cells of another region's
-  // size are those kept, cut or grown by fresh ones.
-  r.field_cells.resize(f.now.size());
+  // Every cell is fresh between searches, so a region's cells are the first
+  // of those kept, grown by fresh ones for a region larger than any before
+  // (cut to each region's size, they would be written afresh each time a
+  // larger region follows a smaller one).
+  if (r.field_cells.size() < f.now.size()) r.field_cells.resize(f.now.size());
   RouteCell* cells = r.field_cells.data();
   const u8* steps = f.now.data();
   const Cost* field = f.cost.data();
