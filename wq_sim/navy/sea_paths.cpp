@@ -272,26 +272,43 @@ std::optional<std::optional<SeaRoute>> toward_route(const TileMap& map, u32 from
   rows.clear();
   reached.clear();
   usize count = 0;
+  const i64 step_x = right ? 1 : -1;
   for (u32 v = 0; v < h; ++v) {
     const u32 y = down ? fy + v : fy - v;
     const TowardRow* above = v > 0 ? &rows.back() : nullptr;
     const u32 begin = above != nullptr ? above->first : 0;
-    TowardRow row{.first = UINT32_MAX, .last = begin, .at = reached.size()};
+    // The columns the row above reaches to (the start's own on the first row);
+    // past them only the run from the left goes on.
+    const u32 ends = above != nullptr ? above->last + 1 : 1;
+    const usize at = reached.size();
+    reached.resize(at + (ends - begin));
+    u8* flags = reached.data();
+    const u8* terrain = may_enter.terrain + usize{y} * width;
+    const u32* corridor = may_enter.corridor + usize{may_enter.cols} * (y >> may_enter.shift);
+    const auto enters = [&](u32 x) __attribute__((always_inline)) {
+      if ((terrain[x] & LAND_BIT) != 0) return false;
+      return !may_enter.banded || corridor[x >> may_enter.shift] == may_enter.band;
+    };
+    TowardRow row{.first = UINT32_MAX, .last = begin, .at = at};
     bool left = false;
-    for (u32 u = begin; u < w; ++u) {
-      const bool below_above = above != nullptr && u <= above->last;
-      const bool seed = v == 0 && u == 0;
-      // Past the row above's reach, only the run from the left goes on.
-      if (!below_above && !left && !seed) break;
-      const bool up = below_above && reached[above->at + (u - above->first)] != 0;
-      const u32 x = right ? fx + u : fx - u;
-      const bool in = seed || ((up || left) && may_enter(y * width + x, x, y));
-      reached.push_back(in ? 1 : 0);
-      left = in;
-      if (!in) continue;
+    u32 u = begin;
+    i64 x = i64{fx} + step_x * i64{begin};
+    const auto reach = [&]() __attribute__((always_inline)) {
       if (row.first == UINT32_MAX) row.first = u;
       row.last = u;
-      if (++count > budget && !(v + 1 == h && u + 1 == w)) return std::optional<SeaRoute>{};
+      return ++count > budget && !(v + 1 == h && u + 1 == w);
+    };
+    for (; u < ends; ++u, x += step_x) {
+      const bool up = above != nullptr ? flags[above->at + (u - above->first)] != 0 : true;
+      const bool in = (up || left) && (above == nullptr || enters(static_cast<u32>(x)));
+      flags[at + (u - begin)] = in ? 1 : 0;
+      left = in;
+      if (in && reach()) return std::optional<SeaRoute>{};
+    }
+    for (; left && u < w; ++u, x += step_x) {
+      left = enters(static_cast<u32>(x));
+      reached.push_back(left ? 1 : 0);
+      if (left && reach()) return std::optional<SeaRoute>{};
     }
     if (row.first == UINT32_MAX) return std::nullopt;
     // The row's reached flags start at its first reached column.
