@@ -217,9 +217,13 @@ struct BandTest {
   u32 cols = 0;
   bool banded = false;
   u32 band = 0;
+  // The rule on a tile's terrain byte and its block's corridor stamp, the
+  // stamp read only for water.
+  bool admits(const u8& tile, const u32& stamp) const __attribute__((always_inline)) {
+    return (tile & LAND_BIT) == 0 && (!banded || stamp == band);
+  }
   bool operator()(u32 n, u32 nx, u32 ny) const __attribute__((always_inline)) {
-    if ((terrain[n] & LAND_BIT) != 0) return false;
-    return !banded || corridor[(nx >> shift) + cols * (ny >> shift)] == band;
+    return admits(terrain[n], corridor[(nx >> shift) + cols * (ny >> shift)]);
   }
 };
 
@@ -286,8 +290,7 @@ std::optional<std::optional<SeaRoute>> toward_route(const TileMap& map, u32 from
     const u8* terrain = may_enter.terrain + usize{y} * width;
     const u32* corridor = may_enter.corridor + usize{may_enter.cols} * (y >> may_enter.shift);
     const auto enters = [&](u32 x) __attribute__((always_inline)) {
-      if ((terrain[x] & LAND_BIT) != 0) return false;
-      return !may_enter.banded || corridor[x >> may_enter.shift] == may_enter.band;
+      return may_enter.admits(terrain[x], corridor[x >> may_enter.shift]);
     };
     TowardRow row{.first = UINT32_MAX, .last = begin, .at = at};
     bool left = false;
