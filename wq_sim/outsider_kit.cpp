@@ -1,10 +1,10 @@
 #include "wq_sim/outsider_kit.h"
 
 #include <algorithm>
-#include <iterator>
 #include <array>
 #include <bit>
 #include <deque>
+#include <iterator>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -726,8 +726,23 @@ std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
   const auto ascending = [](const std::vector<u32>& tiles) {
     return std::adjacent_find(tiles.begin(), tiles.end(), std::greater_equal<u32>()) == tiles.end();
   };
+  // The tiles of each zone a later one is claimed after, ascending: the
+  // record's own, or a copy sorted once where they are not.
+  std::vector<std::vector<u32>> sorted_copies;
+  sorted_copies.reserve(order.size());
+  std::vector<const std::vector<u32>*> claimed;
+  for (usize k = 0; k + 1 < order.size(); ++k) {
+    const std::vector<u32>& home = match.modes->outsider_state[order[k]].home_tiles;
+    if (ascending(home)) {
+      claimed.push_back(&home);
+    } else {
+      std::vector<u32>& copy = sorted_copies.emplace_back(home);
+      std::sort(copy.begin(), copy.end());
+      claimed.push_back(&copy);
+    }
+  }
   bool any = false;
-  std::vector<u32> taken, sorted;
+  std::vector<u32> taken;
   for (usize k = 0; k < order.size(); ++k) {
     const usize i = order[k];
     const LiveOutsider& rec = match.modes->outsider_state[i];
@@ -736,13 +751,8 @@ std::shared_ptr<const ArrivalPlans> plan_arrival_surveys(const Match& match) {
     // The tiles of the zones claimed before this one, ascending.
     taken.clear();
     for (usize e = 0; e < k; ++e) {
-      const std::vector<u32>* before = &match.modes->outsider_state[order[e]].home_tiles;
-      if (!ascending(*before)) {
-        sorted = *before;
-        std::sort(sorted.begin(), sorted.end());
-        before = &sorted;
-      }
-      std::set_intersection(home.begin(), home.end(), before->begin(), before->end(), std::back_inserter(taken));
+      std::set_intersection(home.begin(), home.end(), claimed[e]->begin(), claimed[e]->end(),
+                            std::back_inserter(taken));
     }
     std::sort(taken.begin(), taken.end());
     // The land the claim leaves the realm: the zone less its walls and less
