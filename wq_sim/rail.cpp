@@ -1,6 +1,7 @@
 #include "wq_sim/rail.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -49,6 +50,30 @@ struct RouteCell {
   u8 step = NO_STEP;
   u8 came = FROM_DOWN;
 };
+
+// A tile's cost and way in as one word, the cost above the way in: a lower
+// word is a cheaper cost, or the same cost from a lower way in. Costs stay far
+// below a quarter of the word's range (a box holds fewer tiles than the map,
+// and no step costs more than a byte).
+constexpr u32 NO_MARK = std::numeric_limits<u32>::max();
+constexpr u32 route_mark(u32 cost, u8 way_in) { return cost << 2 | way_in; }
+constexpr u32 mark_cost(u32 mark) { return mark >> 2; }
+constexpr u8 mark_way_in(u32 mark) { return static_cast<u8>(mark & 3); }
+
+// A list that keeps its memory when it empties, added to in place (read by
+// index, as a search's bucket is added to while it is read).
+template <class T>
+struct Bucket {
+  std::vector<T> room;
+  usize count = 0;
+  [[gnu::noinline]] void grow() { room.resize(std::max<usize>(2 * room.size(), 64)); }
+  [[gnu::always_inline]] void push_back(T entry) {
+    if (count == room.size()) grow();
+    room[count++] = entry;
+  }
+};
+// Waiting tiles with their rows.
+using KeyedBucket = Bucket<u64>;
 
 // A search's answer with all it was asked: the box on a map of that width,
 // the two ends and every step of the box (the search reads nothing else).
@@ -157,6 +182,28 @@ struct NoLandRoute {
 };
 constexpr usize KEPT_NO_LAND_ROUTES = 256;
 
+// A route asked of a goal's field, with what it depends on: the map, the two
+// ends, the water's step and the box's steps, which on one map follow from
+// which tiles of the box have a rail (a land tile's step is its rail's or its
+// height's, a water tile's the water's). A field is made again when enough of
+// its region's steps change, or put out by another goal's, while the routes of
+// a reactor's warheads often cross none of the change: kept apart from the
+// field, such a route is the answer again while the box's rails are the same.
+struct KeptFieldRoute {
+  std::weak_ptr<const TileMap> map;
+  const TileMap* tiles = nullptr;
+  SearchBox box;
+  u32 from = 0;
+  u32 to = 0;
+  u8 wet_step = 0;
+  std::vector<u32> railed;  // the box's tiles with a rail, in the map's order
+  std::optional<std::vector<u32>> path;
+  u64 used = 0;
+  usize bytes() const { return (railed.size() + (path ? path->size() : 0)) * sizeof(u32); }
+};
+constexpr usize KEPT_FIELD_ROUTES = 256;
+constexpr usize KEPT_FIELD_ROUTE_BYTES = usize{4} << 20;
+
 struct RouteScratch {
   std::vector<u8> grid;  // the box's steps, row by row, unframed
   std::vector<RouteCell> cells;
@@ -174,16 +221,22 @@ struct RouteScratch {
   u64 field_uses = 0;
   std::vector<NoLandRoute> no_land_routes;
   u64 no_land_uses = 0;
+  std::vector<KeptFieldRoute> field_routes;
+  usize field_route_bytes = 0;
+  u64 field_route_uses = 0;
+  std::vector<u32> rails_now;  // the rails of a group's region read afresh
   // The steps of a kept field's region read afresh, framed as its `now`.
   std::vector<u8> region_now;
   // The mending of a field's costs below its level: the first offers (cost
   // and tile) and a ring of buckets a cost.
   std::vector<u64> mend;
   std::vector<std::vector<u32>> mend_ring;
-  // The cells of the routes asked together, over the field's region: all
-  // fresh between searches (each search puts back those it touched).
-  std::vector<RouteCell> field_cells;
-  std::vector<u32> touched;
+  // The marks of the routes asked together, over the field's region, each a
+  // tile's cost and way in (`route_mark`): all none between searches (each
+  // search puts back those it touched).
+  std::vector<u32> field_marks;
+  Bucket<u32> touched;
+  std::vector<KeyedBucket> field_ring;
   // The tiles of a route's box the field's tight steps reach from its start,
   // over the field's region: all unmarked between routes (each route clears
   // those it marked, listed with their rows as it walked them).
@@ -205,7 +258,8 @@ std::vector<GoalField<Cost>>& kept_fields(RouteScratch& r) {
   }
 }
 
-bool same_map(const NoLandRoute& k, const Match& match) {
+template <class Kept>
+bool same_map(const Kept& k, const Match& match) {
   return k.tiles == match.map.get() && !k.map.expired() && !k.map.owner_before(match.map) &&
          !match.map.owner_before(k.map);
 }
@@ -231,6 +285,91 @@ void keep_no_land_route(RouteScratch& r, const Match& match, u32 from, u32 to, c
   }
   r.no_land_routes.push_back(
       {.map = match.map, .tiles = match.map.get(), .box = box, .from = from, .to = to, .used = ++r.no_land_uses});
+}
+
+// The tiles of `box` (inside the map) with a rail, in the map's order, into
+// `out`. Most tiles have none: eight are looked at a time.
+void box_rails(const Match& match, const SearchBox& box, std::vector<u32>& out) {
+  out.clear();
+  const u32 width = match.map->width;
+  const usize held = match.rail_count.size();
+  for (i64 y = box.y0; y <= box.y1; ++y) {
+    const usize row = static_cast<usize>(y) * width;
+    usize n = row + static_cast<usize>(box.x0);
+    const usize end = std::min(row + static_cast<usize>(box.x1) + 1, held);
+    for (; n + 8 <= end; n += 8) {
+      u64 eight = 0;
+      std::memcpy(&eight, match.rail_count.data() + n, sizeof eight);
+      if (eight == 0) continue;
+      for (usize k = 0; k < 8; ++k) {
+        if (match.rail_count[n + k] != 0) out.push_back(static_cast<u32>(n + k));
+      }
+    }
+    for (; n < end; ++n) {
+      if (match.rail_count[n] != 0) out.push_back(static_cast<u32>(n));
+    }
+  }
+}
+
+// Of `rails` (a region's tiles with a rail, in the map's order) those inside
+// `box`, in order, each given to `take` until it says no more; whether all were.
+template <class Take>
+bool rails_inside(const TileMap& map, const std::vector<u32>& rails, const SearchBox& box, Take take) {
+  auto at = rails.begin();
+  for (i64 y = box.y0; y <= box.y1; ++y) {
+    const u64 row = static_cast<u64>(y) * map.width;
+    at = std::lower_bound(at, rails.end(), row + static_cast<u64>(box.x0));
+    for (; at != rails.end() && *at <= row + static_cast<u64>(box.x1); ++at) {
+      if (!take(*at)) return false;
+    }
+  }
+  return true;
+}
+
+// The route kept for these ends, water step and box on the match's map whose
+// box has the same rails as now (`rails`: those of a region holding the box).
+const KeptFieldRoute* kept_field_route(RouteScratch& r, const Match& match, u32 from, u32 to, u8 wet_step,
+                                       const SearchBox& box, const std::vector<u32>& rails) {
+  for (KeptFieldRoute& k : r.field_routes) {
+    if (k.from != from || k.to != to || k.wet_step != wet_step || k.box != box || !same_map(k, match)) continue;
+    usize seen = 0;
+    const bool same = rails_inside(*match.map, rails, box, [&](u32 t) {
+      return seen < k.railed.size() && k.railed[seen++] == t;
+    });
+    if (!same || seen != k.railed.size()) return nullptr;
+    k.used = ++r.field_route_uses;
+    return &k;
+  }
+  return nullptr;
+}
+
+void keep_field_route(RouteScratch& r, const Match& match, u32 from, u32 to, u8 wet_step, const SearchBox& box,
+                      const std::vector<u32>& rails, const std::optional<std::vector<u32>>& path) {
+  // The same ends and box asked before with other rails, and those of a map no
+  // longer played, go first, then the longest unused.
+  std::erase_if(r.field_routes, [&](const KeptFieldRoute& k) {
+    const bool gone = k.map.expired() || (k.from == from && k.to == to && k.wet_step == wet_step && k.box == box &&
+                                          same_map(k, match));
+    if (gone) r.field_route_bytes -= k.bytes();
+    return gone;
+  });
+  KeptFieldRoute kept{.map = match.map, .tiles = match.map.get(), .box = box, .from = from, .to = to,
+                      .wet_step = wet_step, .railed = {}, .path = path, .used = ++r.field_route_uses};
+  rails_inside(*match.map, rails, box, [&](u32 t) {
+    kept.railed.push_back(t);
+    return true;
+  });
+  const usize bytes = kept.bytes();
+  if (bytes > KEPT_FIELD_ROUTE_BYTES) return;
+  while (!r.field_routes.empty() &&
+         (r.field_routes.size() >= KEPT_FIELD_ROUTES || r.field_route_bytes + bytes > KEPT_FIELD_ROUTE_BYTES)) {
+    const auto oldest = std::min_element(r.field_routes.begin(), r.field_routes.end(),
+                                         [](const KeptFieldRoute& a, const KeptFieldRoute& b) { return a.used < b.used; });
+    r.field_route_bytes -= oldest->bytes();
+    r.field_routes.erase(oldest);
+  }
+  r.field_route_bytes += bytes;
+  r.field_routes.push_back(std::move(kept));
 }
 
 // The kept answer asked with the same box, map width, ends and steps as
@@ -918,43 +1057,42 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   const u32 bx0 = static_cast<u32>(box.x0 - f.region.x0 + 1), bx1 = static_cast<u32>(box.x1 - f.region.x0 + 1);
   const u32 by0 = static_cast<u32>(box.y0 - f.region.y0 + 1), by1 = static_cast<u32>(box.y1 - f.region.y0 + 1);
   if (std::optional<std::vector<u32>> path = tight_route(r, map, f, start, goal, bx0, bx1, by0, by1)) return path;
-  // Every cell is fresh between searches, so a region's cells are the first
+  // Every mark is none between searches, so a region's marks are the first
   // of those kept, grown by fresh ones for a region larger than any before
   // (cut to each region's size, they would be written afresh each time a
   // larger region follows a smaller one).
-  if (r.field_cells.size() < f.now.size()) r.field_cells.resize(f.now.size());
-  RouteCell* cells = r.field_cells.data();
+  if (r.field_marks.size() < f.now.size()) r.field_marks.resize(f.now.size(), NO_MARK);
+  u32* marks = r.field_marks.data();
   const u8* steps = f.now.data();
   const Cost* field = f.cost.data();
   const u32 level = f.level;
   const auto estimate = [&](u32 n) __attribute__((always_inline)) { return std::min<u32>(field[n], level); };
-  std::vector<u32>& touched = r.touched;
+  Bucket<u32>& touched = r.touched;
   const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
-  std::vector<std::vector<u64>>& ring = r.keyed_ring;
+  std::vector<KeyedBucket>& ring = r.field_ring;
   ring.resize(2 * widest + 1);
-  for (std::vector<u64>& bucket : ring) bucket.clear();
+  for (KeyedBucket& bucket : ring) bucket.count = 0;
   const u32 spokes = static_cast<u32>(ring.size());
   usize waiting = 0;
   u32 fv = 0, spoke = 0;
+  // An offer of a lower mark is a cheaper cost, or the same cost from a lower
+  // way in, which takes over the way in alone.
   const auto relax = [&](u32 c, u32 n, u32 y, u8 from_side) __attribute__((always_inline)) {
-    RouteCell& cell = cells[n];
-    if (steps[n] == NO_STEP) return;
-    const u32 next = c + steps[n];
-    if (next > cell.cost) return;
-    if (next == cell.cost) {
-      if (from_side < cell.came) cell.came = from_side;
-      return;
-    }
-    if (cell.cost == RAIL_NO_COST) touched.push_back(n);
-    cell.cost = next;
-    cell.came = from_side;
+    const u8 step = steps[n];
+    if (step == NO_STEP) return;
+    const u32 next = c + step;
+    const u32 old = marks[n], offer = route_mark(next, from_side);
+    if (offer >= old) return;
+    marks[n] = offer;
+    if (mark_cost(old) == next) return;
+    if (old == NO_MARK) touched.push_back(n);
     u32 at = spoke + (next + estimate(n) - fv);
     if (at >= spokes) at -= spokes;
     ring[at].push_back(entry(n, y));
     waiting += 1;
   };
   const u32 sy = start / rw;
-  cells[start].cost = 0;
+  marks[start] = route_mark(0, FROM_DOWN);
   touched.push_back(start);
   fv = estimate(start);
   ring[0].push_back(entry(start, sy));
@@ -967,23 +1105,25 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   bool flooded = f.wet_step != NO_STEP;
   usize taken = 0;
   while (waiting != 0 && !found) {
-    std::vector<u64>& bucket = ring[spoke];
+    KeyedBucket& bucket = ring[spoke];
     if (!flooded && taken >= flood_after) {
       flooded = true;
       if (!box_reaches(r, f, start, goal, bx0, bx1, by0, by1)) break;
     }
-    for (usize i = 0; i < bucket.size(); ++i) {
+    // Steps that keep the estimate add to this bucket while it is read.
+    for (usize i = 0; i < bucket.count; ++i) {
+      const u64* waiting_tiles = bucket.room.data();
       // The rows of a tile a few on asked for ahead (a hint to the cache only).
-      if (i + SETTLE_AHEAD < bucket.size()) {
-        const u32 ahead = static_cast<u32>(bucket[i + SETTLE_AHEAD]);
-        __builtin_prefetch(cells + ahead - rw);
-        __builtin_prefetch(cells + ahead + rw);
+      if (i + SETTLE_AHEAD < bucket.count) {
+        const u32 ahead = static_cast<u32>(waiting_tiles[i + SETTLE_AHEAD]);
+        __builtin_prefetch(marks + ahead - rw);
+        __builtin_prefetch(marks + ahead + rw);
         __builtin_prefetch(field + ahead);
       }
-      const u32 local = static_cast<u32>(bucket[i]);
-      const u32 y = static_cast<u32>(bucket[i] >> 32);
+      const u32 local = static_cast<u32>(waiting_tiles[i]);
+      const u32 y = static_cast<u32>(waiting_tiles[i] >> 32);
       const u32 x = local - y * rw;
-      const u32 c = cells[local].cost;
+      const u32 c = mark_cost(marks[local]);
       if (c + estimate(local) != fv) continue;  // reached cheaper since
       if (local == goal) {
         found = true;
@@ -995,8 +1135,8 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
       if (y > by0) relax(c, local - rw, y - 1, FROM_DOWN);
       if (y < by1) relax(c, local + rw, y + 1, FROM_UP);
     }
-    waiting -= bucket.size();
-    bucket.clear();
+    waiting -= bucket.count;
+    bucket.count = 0;
     fv += 1;
     spoke = spoke + 1 == spokes ? 0 : spoke + 1;
   }
@@ -1008,7 +1148,7 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
     };
     path.emplace(std::vector<u32>{f.goal});
     for (u32 at = goal; at != start;) {
-      switch (cells[at].came) {
+      switch (mark_way_in(marks[at])) {
         case FROM_LEFT: at -= 1; break;
         case FROM_RIGHT: at += 1; break;
         case FROM_UP: at -= rw; break;
@@ -1018,8 +1158,8 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
     }
     std::reverse(path->begin(), path->end());
   }
-  for (u32 n : touched) cells[n] = RouteCell{};
-  touched.clear();
+  for (usize i = 0; i < touched.count; ++i) marks[touched.room[i]] = NO_MARK;
+  touched.count = 0;
   return path;
 }
 
@@ -1115,6 +1255,37 @@ std::optional<std::vector<u32>> field_answer(RouteScratch& r, const TileMap& map
   return path;
 }
 
+// Of the routes from `froms` at `starts` to `to`, those kept with the same
+// rails in their boxes are answered into `out`; the others are returned, with
+// the region of their boxes. The region of all their boxes is read for its
+// rails once (left in `r.rails_now` for the routes kept next).
+std::vector<usize> answer_kept_routes(RouteScratch& r, const Match& match, std::span<const u32> froms,
+                                      const std::vector<usize>& starts, u32 to, u8 wet_step,
+                                      std::vector<std::optional<std::vector<u32>>>& out, SearchBox& region) {
+  const TileMap& map = *match.map;
+  const auto joined = [](const SearchBox& a, const SearchBox& b) {
+    return SearchBox{std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.y0, b.y0), std::max(a.y1, b.y1)};
+  };
+  std::vector<SearchBox> boxes;
+  for (usize i : starts) {
+    boxes.push_back(clamped(map, route_box(map, froms[i], to)));
+    region = boxes.size() == 1 ? boxes.back() : joined(region, boxes.back());
+  }
+  std::vector<usize> asked;
+  if (starts.empty()) return asked;
+  box_rails(match, region, r.rails_now);
+  for (usize k = 0; k < starts.size(); ++k) {
+    const usize i = starts[k];
+    if (const KeptFieldRoute* kept = kept_field_route(r, match, froms[i], to, wet_step, boxes[k], r.rails_now)) {
+      out[i] = kept->path;
+      continue;
+    }
+    region = asked.empty() ? boxes[k] : joined(region, boxes[k]);
+    asked.push_back(i);
+  }
+  return asked;
+}
+
 }  // namespace
 
 std::optional<std::vector<u32>> rail_route(const Match& match, u32 from, u32 to, bool water, u32 water_cost) {
@@ -1149,40 +1320,38 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
   const TileMap& map = *match.map;
   const usize tiles = map.tile_count();
   std::vector<std::optional<std::vector<u32>>> out(froms.size());
-  std::optional<SearchBox> region;
-  usize asked = 0;
-  if (to < tiles) {
-    for (u32 from : froms) {
-      if (from >= tiles) continue;
-      const SearchBox b = clamped(map, route_box(map, from, to));
-      region = region ? SearchBox{std::min(region->x0, b.x0), std::max(region->x1, b.x1), std::min(region->y0, b.y0),
-                                  std::max(region->y1, b.y1)}
-                      : b;
-      asked += 1;
-    }
-  }
-  // The goal's field serves every route asked when water steps cost: kept,
-  // it also serves the routes asked of the same goal later.
   const u8 wet_step = static_cast<u8>(std::min<u32>(water_cost, NO_STEP - 1));
-  if (asked == 0 || wet_step == 0) {
+  if (to >= tiles || wet_step == 0) {
     for (usize i = 0; i < froms.size(); ++i) {
       if (froms[i] >= tiles || to >= tiles) continue;
       out[i] = routed(match, froms[i], to, true, water_cost);
     }
     return out;
   }
+  // The routes kept with the same rails in their boxes are answered; the goal's
+  // field serves every other route asked (water steps cost): kept, it also
+  // serves the routes asked of the same goal later. Its region holds their
+  // boxes.
   RouteScratch& r = route_scratch();
+  std::vector<usize> starts;
+  for (usize i = 0; i < froms.size(); ++i) {
+    if (froms[i] < tiles) starts.push_back(i);
+  }
+  SearchBox region;
+  const std::vector<usize> asked = answer_kept_routes(r, match, froms, starts, to, wet_step, out, region);
+  if (asked.empty()) return out;
   const auto answer_all = [&](auto& f) {
-    for (usize i = 0; i < froms.size(); ++i) {
+    for (usize i : asked) {
       const u32 from = froms[i];
-      if (from >= tiles) continue;
-      out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));
+      const SearchBox b = clamped(map, route_box(map, from, to));
+      out[i] = field_answer(r, map, f, from, b);
+      keep_field_route(r, match, from, to, wet_step, b, r.rails_now, out[i]);
     }
   };
-  if (narrow_costs(*region, wet_step)) {
-    answer_all(goal_field<u16>(r, match, to, *region, wet_step));
+  if (narrow_costs(region, wet_step)) {
+    answer_all(goal_field<u16>(r, match, to, region, wet_step));
   } else {
-    answer_all(goal_field<u32>(r, match, to, *region, wet_step));
+    answer_all(goal_field<u32>(r, match, to, region, wet_step));
   }
   return out;
 }
@@ -1198,8 +1367,7 @@ std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& ma
   const bool may_bar = routes_may_be_barred(match);
   const bool labelled = map.land_labels.size() == tiles;
   RouteScratch& r = route_scratch();
-  std::vector<usize> asked;
-  SearchBox region;
+  std::vector<usize> passed;
   for (usize i = 0; i < froms.size(); ++i) {
     const u32 from = froms[i];
     if (from >= tiles || !map.is_land(from)) continue;
@@ -1209,20 +1377,24 @@ std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& ma
     } else if (labelled && map.land_labels[from] != map.land_labels[to]) {
       continue;
     }
-    const SearchBox b = clamped(map, route_box(map, from, to));
-    region = asked.empty() ? b
-                           : SearchBox{std::min(region.x0, b.x0), std::max(region.x1, b.x1), std::min(region.y0, b.y0),
-                                       std::max(region.y1, b.y1)};
-    asked.push_back(i);
+    passed.push_back(i);
   }
   // One field serves all when there are several to ask.
-  if (asked.size() < 2) {
+  std::vector<usize> asked;
+  if (passed.size() < 2) {
+    asked = passed;
     for (usize i : asked) out[i] = routed(match, froms[i], to, false, 0);
   } else {
-    GoalField<u32>& f = goal_field<u32>(r, match, to, region, NO_STEP);
-    for (usize i : asked) {
-      const u32 from = froms[i];
-      out[i] = field_answer(r, map, f, from, clamped(map, route_box(map, from, to)));
+    SearchBox region;
+    asked = answer_kept_routes(r, match, froms, passed, to, NO_STEP, out, region);
+    if (!asked.empty()) {
+      GoalField<u32>& f = goal_field<u32>(r, match, to, region, NO_STEP);
+      for (usize i : asked) {
+        const u32 from = froms[i];
+        const SearchBox b = clamped(map, route_box(map, from, to));
+        out[i] = field_answer(r, map, f, from, b);
+        keep_field_route(r, match, from, to, NO_STEP, b, r.rails_now, out[i]);
+      }
     }
   }
   for (usize i : asked) {

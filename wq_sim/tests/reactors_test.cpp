@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -516,6 +517,50 @@ TEST(RailRoute, KeptFieldsOfSeveralGoalsAgreeWithAPlainSearchAsRailsChange) {
               << round << " " << static_cast<int>(change) << " " << froms[k] << " " << goals[g];
         }
       }
+    }
+  }
+}
+
+// A route asked of a goal's field is kept apart from the field: asked again
+// once other goals' fields have put that one out, it is the plain search's for
+// its box as it is then, over land and across the water, when nothing changed,
+// when rails are laid round the lake inside its box and taken up again, when
+// the match plays on a map with water across the way, and back on the first.
+TEST(RailRoute, AKeptRouteFollowsTheRailsAndTheMapOfItsBox) {
+  std::vector<std::string> rows(14, std::string(60, '.'));
+  for (u32 y = 3; y <= 7; ++y) {
+    for (u32 x = 20; x <= 40; ++x) rows[y][x] = '~';
+  }
+  Match m = testing::war_match(testing::map_from_rows(rows), 1);
+  m.rail_count.assign(m.map->tile_count(), 0);
+  const std::shared_ptr<const TileMap> first_map = m.map;
+  // Water across the land's way but for its top row.
+  for (u32 y = 1; y < rows.size(); ++y) rows[y][45] = '~';
+  const std::shared_ptr<const TileMap> crossed = std::make_shared<const TileMap>(testing::map_from_rows(rows));
+  const u32 goal = at(m, 57, 5);
+  const std::vector<u32> froms{at(m, 2, 5), at(m, 3, 9)};
+  const std::vector<u32> others{at(m, 2, 1), at(m, 2, 12)};
+  const auto railed_round = [&](u8 rail) {
+    for (u32 x = 1; x <= 58; ++x) m.rail_count[at(m, x, 12)] = rail;
+    for (u32 y = 5; y <= 12; ++y) m.rail_count[at(m, 1, y)] = m.rail_count[at(m, 58, y)] = rail;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes{
+      {"nothing", [] {}},
+      {"rails laid", [&] { railed_round(1); }},
+      {"rails taken up", [&] { railed_round(0); }},
+      {"water across", [&] { m.map = crossed; }},
+      {"the first map", [&] { m.map = first_map; }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    // Another goal's fields put this goal's out.
+    (void)rail_routes_to(m, others, at(m, 57, 12), 9);
+    (void)rail_land_routes_to(m, others, at(m, 57, 12));
+    const auto wet = rail_routes_to(m, froms, goal, 9);
+    const auto dry = rail_land_routes_to(m, froms, goal);
+    for (usize k = 0; k < froms.size(); ++k) {
+      EXPECT_EQ(wet[k], plain_route(m, froms[k], goal, true, 9)) << what << " " << k;
+      EXPECT_EQ(dry[k], plain_route(m, froms[k], goal, false, 0)) << what << " " << k;
     }
   }
 }
