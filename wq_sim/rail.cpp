@@ -129,6 +129,12 @@ struct TileBucket {
 template <class Cost>
 struct GoalField {
   SearchBox region;
+  // The tiles the field's search may enter: per row of the region, the columns
+  // (of the map) of the boxes of the routes it was made for, one run a row as
+  // every box holds the goal. A route inside its box never leaves them, so the
+  // cheapest routes inside them serve its box as well as the region's would,
+  // and come nearer.
+  std::vector<std::pair<i64, i64>> spans;
   u32 map_width = 0;
   u32 goal = 0;
   u8 wet_step = 0;
@@ -739,6 +745,35 @@ void mend_field(RouteScratch& r, GoalField<Cost>& f, const std::vector<u8>& fres
   }
 }
 
+// Every row of `region` (inside `held`) with its span inside that row's span of
+// `held_spans`.
+bool spans_hold(const SearchBox& held, const std::vector<std::pair<i64, i64>>& held_spans, const SearchBox& region,
+                const std::vector<std::pair<i64, i64>>& spans) {
+  for (usize y = 0; y < spans.size(); ++y) {
+    const std::pair<i64, i64>& outer = held_spans[static_cast<usize>(region.y0 - held.y0) + y];
+    if (spans[y].first < outer.first || spans[y].second > outer.second) return false;
+  }
+  return true;
+}
+
+// The region of `boxes` (each holding one tile, the goal) and per row of it
+// the columns they cover.
+SearchBox spread_of(const std::vector<SearchBox>& boxes, std::vector<std::pair<i64, i64>>& spans) {
+  SearchBox region = boxes.front();
+  for (const SearchBox& b : boxes) {
+    region = SearchBox{std::min(region.x0, b.x0), std::max(region.x1, b.x1), std::min(region.y0, b.y0),
+                       std::max(region.y1, b.y1)};
+  }
+  spans.assign(static_cast<usize>(region.y1 - region.y0 + 1), {region.x1, region.x0});
+  for (const SearchBox& b : boxes) {
+    for (i64 y = b.y0; y <= b.y1; ++y) {
+      std::pair<i64, i64>& span = spans[static_cast<usize>(y - region.y0)];
+      span = {std::min(span.first, b.x0), std::max(span.second, b.x1)};
+    }
+  }
+  return region;
+}
+
 // The goal field of `goal` over `region` (inside the map) with water steps of
 // `wet_step` (at least 1), for the steps as they are now: a kept one of the
 // same goal over a region that holds this one, mended where its steps fell,
@@ -747,7 +782,8 @@ void mend_field(RouteScratch& r, GoalField<Cost>& f, const std::vector<u8>& fres
 // (`wet_step` none) water is entered by none, and land the goal's search never
 // reaches keeps no cost.
 template <class Cost>
-GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region, u8 wet_step) {
+GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const SearchBox& region,
+                            const std::vector<std::pair<i64, i64>>& spans, u8 wet_step) {
   using Field = GoalField<Cost>;
   std::vector<Field>& fields = kept_fields<Cost>(r);
   const TileMap& map = *match.map;
@@ -759,7 +795,7 @@ GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const
     Field& f = *it;
     // A field of another map of the same width may reach below this one.
     if (f.map_width != map.width || f.region.y1 >= i64{map.height} || f.goal != goal || f.wet_step != wet_step ||
-        !contains(f.region, region)) {
+        !contains(f.region, region) || !spans_hold(f.region, f.spans, region, spans)) {
       continue;
     }
     read_framed_steps(match, f.region, wet_step, r.region_now);
@@ -806,6 +842,7 @@ GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const
   Field& f = fields.emplace_back(std::move(spare));
   f.used = use;
   f.region = region;
+  f.spans = spans;
   f.map_width = map.width;
   f.goal = goal;
   f.wet_step = wet_step;
@@ -824,9 +861,20 @@ GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const
   if (f.cost.capacity() != cost_room) onto_large_pages(f.cost);
   std::fill(f.cost.begin(), f.cost.begin() + fw, Cost{0});
   std::fill(f.cost.end() - fw, f.cost.end(), Cost{0});
+  // Beside each row's span, as on the frame, no offer enters a tile (cost 0),
+  // and its own step is none (0) for the mending, which never looks at it.
   for (u32 y = 0; y < rh; ++y) {
     const usize row = usize{y + 1} * fw;
-    f.cost[row] = f.cost[row + fw - 1] = 0;
+    const usize first = static_cast<usize>(spans[y].first - region.x0) + 1;
+    const usize last = static_cast<usize>(spans[y].second - region.x0) + 1;
+    std::fill(f.cost.begin() + static_cast<std::ptrdiff_t>(row),
+              f.cost.begin() + static_cast<std::ptrdiff_t>(row + first), Cost{0});
+    std::fill(f.cost.begin() + static_cast<std::ptrdiff_t>(row + last + 1),
+              f.cost.begin() + static_cast<std::ptrdiff_t>(row + fw), Cost{0});
+    std::fill(f.steps.begin() + static_cast<std::ptrdiff_t>(row),
+              f.steps.begin() + static_cast<std::ptrdiff_t>(row + first), u8{0});
+    std::fill(f.steps.begin() + static_cast<std::ptrdiff_t>(row + last + 1),
+              f.steps.begin() + static_cast<std::ptrdiff_t>(row + fw), u8{0});
   }
   // Over land only, water is entered by no offer either.
   if (wet_step == NO_STEP) {
@@ -1257,32 +1305,34 @@ std::optional<std::vector<u32>> field_answer(RouteScratch& r, const TileMap& map
 
 // Of the routes from `froms` at `starts` to `to`, those kept with the same
 // rails in their boxes are answered into `out`; the others are returned, with
-// the region of their boxes. The region of all their boxes is read for its
-// rails once (left in `r.rails_now` for the routes kept next).
+// the region and spans of their boxes. The region of all their boxes is read
+// for its rails once (left in `r.rails_now` for the routes kept next).
 std::vector<usize> answer_kept_routes(RouteScratch& r, const Match& match, std::span<const u32> froms,
                                       const std::vector<usize>& starts, u32 to, u8 wet_step,
-                                      std::vector<std::optional<std::vector<u32>>>& out, SearchBox& region) {
+                                      std::vector<std::optional<std::vector<u32>>>& out, SearchBox& region,
+                                      std::vector<std::pair<i64, i64>>& spans) {
   const TileMap& map = *match.map;
-  const auto joined = [](const SearchBox& a, const SearchBox& b) {
-    return SearchBox{std::min(a.x0, b.x0), std::max(a.x1, b.x1), std::min(a.y0, b.y0), std::max(a.y1, b.y1)};
-  };
-  std::vector<SearchBox> boxes;
-  for (usize i : starts) {
-    boxes.push_back(clamped(map, route_box(map, froms[i], to)));
-    region = boxes.size() == 1 ? boxes.back() : joined(region, boxes.back());
-  }
   std::vector<usize> asked;
   if (starts.empty()) return asked;
+  std::vector<SearchBox> boxes;
+  for (usize i : starts) boxes.push_back(clamped(map, route_box(map, froms[i], to)));
+  region = boxes.front();
+  for (const SearchBox& b : boxes) {
+    region = SearchBox{std::min(region.x0, b.x0), std::max(region.x1, b.x1), std::min(region.y0, b.y0),
+                       std::max(region.y1, b.y1)};
+  }
   box_rails(match, region, r.rails_now);
+  std::vector<SearchBox> asked_boxes;
   for (usize k = 0; k < starts.size(); ++k) {
     const usize i = starts[k];
     if (const KeptFieldRoute* kept = kept_field_route(r, match, froms[i], to, wet_step, boxes[k], r.rails_now)) {
       out[i] = kept->path;
       continue;
     }
-    region = asked.empty() ? boxes[k] : joined(region, boxes[k]);
     asked.push_back(i);
+    asked_boxes.push_back(boxes[k]);
   }
+  if (!asked.empty()) region = spread_of(asked_boxes, spans);
   return asked;
 }
 
@@ -1338,7 +1388,8 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
     if (froms[i] < tiles) starts.push_back(i);
   }
   SearchBox region;
-  const std::vector<usize> asked = answer_kept_routes(r, match, froms, starts, to, wet_step, out, region);
+  std::vector<std::pair<i64, i64>> spans;
+  const std::vector<usize> asked = answer_kept_routes(r, match, froms, starts, to, wet_step, out, region, spans);
   if (asked.empty()) return out;
   const auto answer_all = [&](auto& f) {
     for (usize i : asked) {
@@ -1349,9 +1400,9 @@ std::vector<std::optional<std::vector<u32>>> rail_routes_to(const Match& match, 
     }
   };
   if (narrow_costs(region, wet_step)) {
-    answer_all(goal_field<u16>(r, match, to, region, wet_step));
+    answer_all(goal_field<u16>(r, match, to, region, spans, wet_step));
   } else {
-    answer_all(goal_field<u32>(r, match, to, region, wet_step));
+    answer_all(goal_field<u32>(r, match, to, region, spans, wet_step));
   }
   return out;
 }
@@ -1386,9 +1437,10 @@ std::vector<std::optional<std::vector<u32>>> rail_land_routes_to(const Match& ma
     for (usize i : asked) out[i] = routed(match, froms[i], to, false, 0);
   } else {
     SearchBox region;
-    asked = answer_kept_routes(r, match, froms, passed, to, NO_STEP, out, region);
+    std::vector<std::pair<i64, i64>> spans;
+    asked = answer_kept_routes(r, match, froms, passed, to, NO_STEP, out, region, spans);
     if (!asked.empty()) {
-      GoalField<u32>& f = goal_field<u32>(r, match, to, region, NO_STEP);
+      GoalField<u32>& f = goal_field<u32>(r, match, to, region, spans, NO_STEP);
       for (usize i : asked) {
         const u32 from = froms[i];
         const SearchBox b = clamped(map, route_box(map, from, to));

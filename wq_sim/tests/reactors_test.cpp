@@ -565,6 +565,31 @@ TEST(RailRoute, AKeptRouteFollowsTheRailsAndTheMapOfItsBox) {
   }
 }
 
+// A goal's field is searched over its routes' boxes alone, and serves a later
+// question only where those hold the new boxes: here the first question's
+// boxes leave out the lower left corner of their region, and the later starts
+// there (whose boxes fill the region) get the plain search's routes, over land
+// and across the water, as do those asked again inside the first boxes.
+TEST(RailRoute, AFieldServesOnlyTheBoxesItWasSearchedOver) {
+  Roll roll{0x3c6ef372fe94f82bull};
+  for (u32 round = 0; round < 4; ++round) {
+    Match m = drawn_rail_match(roll, 80, 60, round % 2 == 0 ? ".^M" : ".^M~~");
+    for (u32 t = 0; t < m.map->tile_count(); ++t) m.rail_count[t] = roll(6) == 0 ? 1 : 0;
+    const u32 goal = at(m, 40, 5);
+    const std::vector<std::vector<u32>> asked{{at(m, 10, 5), at(m, 40, 50)},
+                                              {at(m, 5, 40), at(m, 12, 55)},
+                                              {at(m, 20, 8), at(m, 45, 40)}};
+    for (const std::vector<u32>& froms : asked) {
+      const auto wet = rail_routes_to(m, froms, goal, 9);
+      const auto dry = rail_land_routes_to(m, froms, goal);
+      for (usize k = 0; k < froms.size(); ++k) {
+        EXPECT_EQ(wet[k], plain_route(m, froms[k], goal, true, 9)) << round << " " << froms[k];
+        EXPECT_EQ(dry[k], rail_route(m, froms[k], goal, false, 0)) << round << " " << froms[k];
+      }
+    }
+  }
+}
+
 // A route stays inside its own box when a cheaper way to the goal runs outside
 // it: here a railed causeway from the near start runs below its box and back
 // up to the goal, inside the box of the far start. Asked alone, with the far
