@@ -172,18 +172,29 @@ constexpr usize KEPT_FIELD_BYTES = usize{48} << 20;
 // The most fallen steps for which a kept field is mended rather than made again.
 constexpr usize MENDED_STEPS = 16;
 
-// A route over land found to be none: the map it was asked on, the box and the
-// two ends. Over land every land tile of the box can be entered whatever its
-// rail, and water by none, so whether a route exists depends on the map's land
-// inside the box alone: the answer holds for as long as the match plays on that
-// map (a terrain change replaces the map). The map is held weakly, so that its
-// control block, and with it the map's identity, cannot pass to another map.
-struct NoLandRoute {
+// A route question kept with its answer: the map it was asked on, the box and
+// the two ends. The map is held weakly, so that its control block, and with it
+// the map's identity, cannot pass to another map.
+struct RouteAsked {
   std::weak_ptr<const TileMap> map;
   const TileMap* tiles = nullptr;
   SearchBox box;
   u32 from = 0;
   u32 to = 0;
+  bool on(const Match& match) const {
+    return tiles == match.map.get() && !map.expired() && !map.owner_before(match.map) && !match.map.owner_before(map);
+  }
+  bool is(const Match& match, u32 f, u32 t, const SearchBox& b) const {
+    return from == f && to == t && box == b && on(match);
+  }
+};
+
+// A route over land found to be none. Over land every land tile of the box can
+// be entered whatever its rail, and water by none, so whether a route exists
+// depends on the map's land inside the box alone: the answer holds for as long
+// as the match plays on that map (a terrain change replaces the map).
+struct NoLandRoute {
+  RouteAsked asked;
   u64 used = 0;
 };
 constexpr usize KEPT_NO_LAND_ROUTES = 256;
@@ -196,11 +207,7 @@ constexpr usize KEPT_NO_LAND_ROUTES = 256;
 // a reactor's warheads often cross none of the change: kept apart from the
 // field, such a route is the answer again while the box's rails are the same.
 struct KeptFieldRoute {
-  std::weak_ptr<const TileMap> map;
-  const TileMap* tiles = nullptr;
-  SearchBox box;
-  u32 from = 0;
-  u32 to = 0;
+  RouteAsked asked;
   u8 wet_step = 0;
   std::vector<u32> railed;  // the box's tiles with a rail, in the map's order
   std::optional<std::vector<u32>> path;
@@ -264,17 +271,15 @@ std::vector<GoalField<Cost>>& kept_fields(RouteScratch& r) {
   }
 }
 
-template <class Kept>
-bool same_map(const Kept& k, const Match& match) {
-  return k.tiles == match.map.get() && !k.map.expired() && !k.map.owner_before(match.map) &&
-         !match.map.owner_before(k.map);
+RouteAsked asked_of(const Match& match, u32 from, u32 to, const SearchBox& box) {
+  return {.map = match.map, .tiles = match.map.get(), .box = box, .from = from, .to = to};
 }
 
 // Over land, from `from` to `to` inside `box` (clamped) on the match's map, no
 // route was found before.
 bool known_no_land_route(RouteScratch& r, const Match& match, u32 from, u32 to, const SearchBox& box) {
   for (NoLandRoute& k : r.no_land_routes) {
-    if (k.from == from && k.to == to && k.box == box && same_map(k, match)) {
+    if (k.asked.is(match, from, to, box)) {
       k.used = ++r.no_land_uses;
       return true;
     }
@@ -284,13 +289,12 @@ bool known_no_land_route(RouteScratch& r, const Match& match, u32 from, u32 to, 
 
 void keep_no_land_route(RouteScratch& r, const Match& match, u32 from, u32 to, const SearchBox& box) {
   // Those of a map no longer played go first, then the longest unused.
-  std::erase_if(r.no_land_routes, [](const NoLandRoute& k) { return k.map.expired(); });
+  std::erase_if(r.no_land_routes, [](const NoLandRoute& k) { return k.asked.map.expired(); });
   if (r.no_land_routes.size() >= KEPT_NO_LAND_ROUTES) {
     r.no_land_routes.erase(std::min_element(r.no_land_routes.begin(), r.no_land_routes.end(),
                                             [](const NoLandRoute& a, const NoLandRoute& b) { return a.used < b.used; }));
   }
-  r.no_land_routes.push_back(
-      {.map = match.map, .tiles = match.map.get(), .box = box, .from = from, .to = to, .used = ++r.no_land_uses});
+  r.no_land_routes.push_back({.asked = asked_of(match, from, to, box), .used = ++r.no_land_uses});
 }
 
 // The tiles of `box` (inside the map) with a rail, in the map's order, into
@@ -337,7 +341,7 @@ bool rails_inside(const TileMap& map, const std::vector<u32>& rails, const Searc
 const KeptFieldRoute* kept_field_route(RouteScratch& r, const Match& match, u32 from, u32 to, u8 wet_step,
                                        const SearchBox& box, const std::vector<u32>& rails) {
   for (KeptFieldRoute& k : r.field_routes) {
-    if (k.from != from || k.to != to || k.wet_step != wet_step || k.box != box || !same_map(k, match)) continue;
+    if (k.wet_step != wet_step || !k.asked.is(match, from, to, box)) continue;
     usize seen = 0;
     const bool same = rails_inside(*match.map, rails, box, [&](u32 t) {
       return seen < k.railed.size() && k.railed[seen++] == t;
@@ -354,13 +358,12 @@ void keep_field_route(RouteScratch& r, const Match& match, u32 from, u32 to, u8 
   // The same ends and box asked before with other rails, and those of a map no
   // longer played, go first, then the longest unused.
   std::erase_if(r.field_routes, [&](const KeptFieldRoute& k) {
-    const bool gone = k.map.expired() || (k.from == from && k.to == to && k.wet_step == wet_step && k.box == box &&
-                                          same_map(k, match));
+    const bool gone = k.asked.map.expired() || (k.wet_step == wet_step && k.asked.is(match, from, to, box));
     if (gone) r.field_route_bytes -= k.bytes();
     return gone;
   });
-  KeptFieldRoute kept{.map = match.map, .tiles = match.map.get(), .box = box, .from = from, .to = to,
-                      .wet_step = wet_step, .railed = {}, .path = path, .used = ++r.field_route_uses};
+  KeptFieldRoute kept{
+      .asked = asked_of(match, from, to, box), .wet_step = wet_step, .railed = {}, .path = path, .used = ++r.field_route_uses};
   rails_inside(*match.map, rails, box, [&](u32 t) {
     kept.railed.push_back(t);
     return true;
