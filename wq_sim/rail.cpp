@@ -52,13 +52,13 @@ struct RouteCell {
 };
 
 // A tile's cost and way in as one word, the cost above the way in: a lower
-// word is a cheaper cost, or the same cost from a lower way in. Costs stay far
-// below a quarter of the word's range (a box holds fewer tiles than the map,
-// and no step costs more than a byte).
+// word is a cheaper cost, or the same cost from a lower way in. A search's
+// costs stay below a quarter of the word's range (`MARKED_COST_MAX`).
 constexpr u32 NO_MARK = std::numeric_limits<u32>::max();
 constexpr u32 route_mark(u32 cost, u8 way_in) { return cost << 2 | way_in; }
 constexpr u32 mark_cost(u32 mark) { return mark >> 2; }
 constexpr u8 mark_way_in(u32 mark) { return static_cast<u8>(mark & 3); }
+constexpr u64 MARKED_COST_MAX = u64{1} << 30;
 
 // A list that keeps its memory when it empties, added to in place (read by
 // index, as a search's bucket is added to while it is read).
@@ -1113,6 +1113,13 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   // (cut to each region's size, they would be written afresh each time a
   // larger region follows a smaller one).
   if (r.field_marks.size() < f.now.size()) r.field_marks.resize(f.now.size(), NO_MARK);
+  // The search takes no tile dearer than the goal, whose route costs at most
+  // that of the way straight across and down when every tile can be entered,
+  // and over land that of a way through every tile of the box; it offers at
+  // most one step more.
+  const u64 box_tiles = (u64{bx1 - bx0} + 1) * (u64{by1 - by0} + 1);
+  const u64 dearest = f.wet_step == NO_STEP ? u64{widest} * box_tiles : u64{widest} * (u64{bx1 - bx0} + by1 - by0 + 2);
+  WQ_ASSERT(dearest + widest < MARKED_COST_MAX, "a route box too large for the field's marks");
   u32* marks = r.field_marks.data();
   const u8* steps = f.now.data();
   const Cost* field = f.cost.data();
