@@ -255,6 +255,8 @@ struct RouteScratch {
   // those it marked, listed with their rows as it walked them).
   std::vector<u8> tight_seen;
   std::vector<u64> tight_walk;
+  // The flood's stacks of tiles a distance from the goal.
+  std::vector<Bucket<u64>> reach_stacks;
 };
 
 RouteScratch& route_scratch() {
@@ -1077,13 +1079,55 @@ std::optional<std::vector<u32>> tight_route(RouteScratch& r, const TileMap& map,
 // Whether the search over the box could reach the goal from the start at all:
 // a flood over the tiles it may enter (those with a step), a few times cheaper
 // a tile than the search, which over land takes every tile it reaches before
-// it finds that none leads to the goal.
+// it finds that none leads to the goal. The flood goes on from a tile nearest
+// the goal (by steps across and down), the last one found first, so that where
+// the way is open it runs straight there; where none leads there, it takes
+// every tile the start reaches, as any flood.
 template <class Cost>
 bool box_reaches(RouteScratch& r, const GoalField<Cost>& f, u32 start, u32 goal, u32 bx0, u32 bx1, u32 by0,
                  u32 by1) {
+  const u32 rw = f.framed_width;
   const u8* steps = f.now.data();
-  const bool reached = walk_box(r, f, start, goal, bx0, bx1, by0, by1, true,
-                                [steps](u32, u32 n) { return steps[n] != NO_STEP; });
+  if (r.tight_seen.size() < f.now.size()) r.tight_seen.resize(f.now.size(), 0);
+  u8* seen = r.tight_seen.data();
+  std::vector<u64>& walk = r.tight_walk;
+  walk.clear();
+  const u32 gy = goal / rw, gx = goal - gy * rw;
+  const auto gap = [&](u32 x, u32 y) { return (x > gx ? x - gx : gx - x) + (y > gy ? y - gy : gy - y); };
+  // One stack of tiles (with their rows) a distance from the goal; a step
+  // changes the distance by one, so the nearest stack is found by looking up
+  // from one below the last taken.
+  std::vector<Bucket<u64>>& stacks = r.reach_stacks;
+  const u32 widest_gap = (bx1 - bx0) + (by1 - by0) + 1;
+  if (stacks.size() < widest_gap + 1) stacks.resize(widest_gap + 1);
+  const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
+  const u32 sy = start / rw;
+  u32 nearest = gap(start - sy * rw, sy);
+  seen[start] = 1;
+  walk.push_back(entry(start, sy));
+  stacks[nearest].push_back(entry(start, sy));
+  bool reached = start == goal;
+  while (!reached) {
+    while (nearest <= widest_gap && stacks[nearest].count == 0) nearest += 1;
+    if (nearest > widest_gap) break;
+    Bucket<u64>& stack = stacks[nearest];
+    const u64 e = stack.room[--stack.count];
+    const u32 local = static_cast<u32>(e), y = static_cast<u32>(e >> 32), x = local - y * rw;
+    const auto visit = [&](u32 n, u32 nx, u32 ny) __attribute__((always_inline)) {
+      if (seen[n] != 0 || steps[n] == NO_STEP) return;
+      seen[n] = 1;
+      walk.push_back(entry(n, ny));
+      reached = reached || n == goal;
+      const u32 d = gap(nx, ny);
+      stacks[d].push_back(entry(n, ny));
+      nearest = std::min(nearest, d);
+    };
+    if (x > bx0) visit(local - 1, x - 1, y);
+    if (x < bx1) visit(local + 1, x + 1, y);
+    if (y > by0) visit(local - rw, x, y - 1);
+    if (y < by1) visit(local + rw, x, y + 1);
+  }
+  for (u32 d = 0; d <= widest_gap; ++d) stacks[d].count = 0;
   clear_box_walk(r);
   return reached;
 }
