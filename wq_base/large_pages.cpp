@@ -30,4 +30,17 @@ void onto_large_pages(void* data, usize bytes) {
 #endif
 }
 
+void ask_large_pages(void* data, usize bytes) {
+#if defined(__linux__)
+  constexpr std::uintptr_t LARGE = std::uintptr_t{1} << 21;
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + LARGE - 1) & ~(LARGE - 1);
+  const std::uintptr_t last = (start + bytes) & ~(LARGE - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 }  // namespace wq

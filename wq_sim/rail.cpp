@@ -858,12 +858,12 @@ GoalField<Cost>& goal_field(RouteScratch& r, const Match& match, u32 goal, const
     read_framed_steps(match, region, wet_step, f.now);
   }
   // The field's steps and costs are read at scattered tiles of a region up
-  // to the map's size: on large pages, moved there when their memory grows.
-  const usize step_room = f.steps.capacity(), cost_room = f.cost.capacity();
+  // to the map's size: on large pages, asked for when their memory grows and
+  // before it is written.
+  reserve_on_large_pages(f.steps, f.now.size());
+  reserve_on_large_pages(f.cost, f.now.size());
   f.steps = f.now;
   f.cost.assign(f.now.size(), static_cast<Cost>(Field::NONE));
-  if (f.steps.capacity() != step_room) onto_large_pages(f.steps);
-  if (f.cost.capacity() != cost_room) onto_large_pages(f.cost);
   std::fill(f.cost.begin(), f.cost.begin() + fw, Cost{0});
   std::fill(f.cost.end() - fw, f.cost.end(), Cost{0});
   // Beside each row's span, as on the frame, no offer enters a tile (cost 0),
