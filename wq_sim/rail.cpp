@@ -255,8 +255,10 @@ struct RouteScratch {
   // those it marked, listed with their rows as it walked them).
   std::vector<u8> tight_seen;
   std::vector<u64> tight_walk;
-  // The flood's stacks of tiles a distance from the goal.
+  // The floods' stacks of tiles a distance from the goal (the start's
+  // flood) and from the start (the goal's).
   std::vector<Bucket<u64>> reach_stacks;
+  std::vector<Bucket<u64>> reach_back_stacks;
 };
 
 RouteScratch& route_scratch() {
@@ -1079,55 +1081,83 @@ std::optional<std::vector<u32>> tight_route(RouteScratch& r, const TileMap& map,
 // Whether the search over the box could reach the goal from the start at all:
 // a flood over the tiles it may enter (those with a step), a few times cheaper
 // a tile than the search, which over land takes every tile it reaches before
-// it finds that none leads to the goal. The flood goes on from a tile nearest
-// the goal (by steps across and down), the last one found first, so that where
-// the way is open it runs straight there; where none leads there, it takes
-// every tile the start reaches, as any flood.
+// it finds that none leads to the goal. Two floods take a tile in turn, one
+// from the start and one from the goal: the goal is reached when they meet,
+// and out of reach once either has taken every tile its end reaches, so the
+// answer costs about twice the smaller of the two ends' lands inside the box
+// rather than all of the start's. Each goes on from a tile nearest the other
+// end (by steps across and down), the last one found first, so that where the
+// way is open it runs straight toward it.
 template <class Cost>
 bool box_reaches(RouteScratch& r, const GoalField<Cost>& f, u32 start, u32 goal, u32 bx0, u32 bx1, u32 by0,
                  u32 by1) {
+  if (start == goal) return true;
   const u32 rw = f.framed_width;
   const u8* steps = f.now.data();
   if (r.tight_seen.size() < f.now.size()) r.tight_seen.resize(f.now.size(), 0);
   u8* seen = r.tight_seen.data();
   std::vector<u64>& walk = r.tight_walk;
   walk.clear();
-  const u32 gy = goal / rw, gx = goal - gy * rw;
-  const auto gap = [&](u32 x, u32 y) { return (x > gx ? x - gx : gx - x) + (y > gy ? y - gy : gy - y); };
-  // One stack of tiles (with their rows) a distance from the goal; a step
-  // changes the distance by one, so the nearest stack is found by looking up
-  // from one below the last taken.
-  std::vector<Bucket<u64>>& stacks = r.reach_stacks;
-  const u32 widest_gap = (bx1 - bx0) + (by1 - by0) + 1;
-  if (stacks.size() < widest_gap + 1) stacks.resize(widest_gap + 1);
   const auto entry = [](u32 local, u32 y) { return u64{y} << 32 | local; };
-  const u32 sy = start / rw;
-  u32 nearest = gap(start - sy * rw, sy);
-  seen[start] = 1;
-  walk.push_back(entry(start, sy));
-  stacks[nearest].push_back(entry(start, sy));
-  bool reached = start == goal;
-  while (!reached) {
-    while (nearest <= widest_gap && stacks[nearest].count == 0) nearest += 1;
-    if (nearest > widest_gap) break;
-    Bucket<u64>& stack = stacks[nearest];
+  const u32 widest_gap = (bx1 - bx0) + (by1 - by0) + 1;
+  // One side's flood: its mark, the end it runs toward and its stacks of tiles
+  // a distance from that end. A step changes the distance by one, so the
+  // nearest stack is found by looking up from one below the last taken.
+  struct Side {
+    u8 mark;
+    u32 tx, ty;
+    std::vector<Bucket<u64>>* stacks;
+    u32 nearest;
+    u32 gap(u32 x, u32 y) const { return (x > tx ? x - tx : tx - x) + (y > ty ? y - ty : ty - y); }
+  };
+  for (std::vector<Bucket<u64>>* stacks : {&r.reach_stacks, &r.reach_back_stacks}) {
+    if (stacks->size() < widest_gap + 1) stacks->resize(widest_gap + 1);
+  }
+  const u32 sy = start / rw, sx = start - sy * rw, gy = goal / rw, gx = goal - gy * rw;
+  Side sides[2] = {{1, gx, gy, &r.reach_stacks, 0}, {2, sx, sy, &r.reach_back_stacks, 0}};
+  const u32 ends[2][2] = {{start, sy}, {goal, gy}};
+  for (u32 k = 0; k < 2; ++k) {
+    const u32 local = ends[k][0], y = ends[k][1];
+    Side& side = sides[k];
+    seen[local] = side.mark;
+    walk.push_back(entry(local, y));
+    side.nearest = side.gap(local - y * rw, y);
+    (*side.stacks)[side.nearest].push_back(entry(local, y));
+  }
+  bool reached = false, exhausted = false;
+  // Takes one tile of a side; false once it has none left.
+  const auto take = [&](Side& side) __attribute__((always_inline)) {
+    std::vector<Bucket<u64>>& stacks = *side.stacks;
+    while (side.nearest <= widest_gap && stacks[side.nearest].count == 0) side.nearest += 1;
+    if (side.nearest > widest_gap) return false;
+    Bucket<u64>& stack = stacks[side.nearest];
     const u64 e = stack.room[--stack.count];
     const u32 local = static_cast<u32>(e), y = static_cast<u32>(e >> 32), x = local - y * rw;
     const auto visit = [&](u32 n, u32 nx, u32 ny) __attribute__((always_inline)) {
-      if (seen[n] != 0 || steps[n] == NO_STEP) return;
-      seen[n] = 1;
+      const u8 was = seen[n];
+      if (was == side.mark || steps[n] == NO_STEP) return;
+      if (was != 0) {
+        reached = true;
+        return;
+      }
+      seen[n] = side.mark;
       walk.push_back(entry(n, ny));
-      reached = reached || n == goal;
-      const u32 d = gap(nx, ny);
+      const u32 d = side.gap(nx, ny);
       stacks[d].push_back(entry(n, ny));
-      nearest = std::min(nearest, d);
+      side.nearest = std::min(side.nearest, d);
     };
     if (x > bx0) visit(local - 1, x - 1, y);
     if (x < bx1) visit(local + 1, x + 1, y);
     if (y > by0) visit(local - rw, x, y - 1);
     if (y < by1) visit(local + rw, x, y + 1);
+    return true;
+  };
+  while (!reached && !exhausted) {
+    exhausted = !take(sides[0]) || (!reached && !take(sides[1]));
   }
-  for (u32 d = 0; d <= widest_gap; ++d) stacks[d].count = 0;
+  for (std::vector<Bucket<u64>>* stacks : {&r.reach_stacks, &r.reach_back_stacks}) {
+    for (u32 d = 0; d <= widest_gap; ++d) (*stacks)[d].count = 0;
+  }
   clear_box_walk(r);
   return reached;
 }
@@ -1152,6 +1182,11 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   const u32 bx0 = static_cast<u32>(box.x0 - f.region.x0 + 1), bx1 = static_cast<u32>(box.x1 - f.region.x0 + 1);
   const u32 by0 = static_cast<u32>(box.y0 - f.region.y0 + 1), by1 = static_cast<u32>(box.y1 - f.region.y0 + 1);
   if (std::optional<std::vector<u32>> path = tight_route(r, map, f, start, goal, bx0, bx1, by0, by1)) return path;
+  // Over land, a flood says first whether the goal can be reached inside the
+  // box at all: when it cannot, the search would take every tile it reaches
+  // before it found none; where it can, the flood runs on toward the goal and
+  // takes few tiles more than the route's where the way is open.
+  if (f.wet_step == NO_STEP && !box_reaches(r, f, start, goal, bx0, bx1, by0, by1)) return std::nullopt;
   // Every mark is none between searches, so a region's marks are the first
   // of those kept, grown by fresh ones for a region larger than any before
   // (cut to each region's size, they would be written afresh each time a
@@ -1200,18 +1235,8 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
   ring[0].push_back(entry(start, sy));
   waiting = 1;
   bool found = false;
-  // Over land, once the search has taken a quarter of the box's tiles, a
-  // flood says whether the goal can be reached inside the box at all: when it
-  // cannot, the search would take every tile it reaches before it found none.
-  const usize flood_after = (usize{bx1 - bx0} + 1) * (usize{by1 - by0} + 1) / 4;
-  bool flooded = f.wet_step != NO_STEP;
-  usize taken = 0;
   while (waiting != 0 && !found) {
     KeyedBucket& bucket = ring[spoke];
-    if (!flooded && taken >= flood_after) {
-      flooded = true;
-      if (!box_reaches(r, f, start, goal, bx0, bx1, by0, by1)) break;
-    }
     // Steps that keep the estimate add to this bucket while it is read.
     for (usize i = 0; i < bucket.count; ++i) {
       const u64* waiting_tiles = bucket.room.data();
@@ -1231,7 +1256,6 @@ std::optional<std::vector<u32>> field_route(RouteScratch& r, const TileMap& map,
         found = true;
         continue;
       }
-      ++taken;
       if (x > bx0) relax(c, local - 1, y, FROM_RIGHT);
       if (x < bx1) relax(c, local + 1, y, FROM_LEFT);
       if (y > by0) relax(c, local - rw, y - 1, FROM_DOWN);

@@ -696,6 +696,34 @@ TEST(RailRoute, OverLandARouteInsideItsBoxOrNoneWhenTheFieldGoesRoundIt) {
   }
 }
 
+// Over land, routes asked together on drawn maps of land broken by water and
+// crossed by railways, where the goal's cheapest way, or the only land joining
+// a start to it, often leaves the start's box: each is the plain search's, a
+// route inside the box or none, also for a start on the goal itself.
+TEST(RailRoute, OverLandRoutesAskedTogetherAreNoneExactlyWhereTheirBoxLeadsNowhere) {
+  Roll roll{0x6a09e667f3bcc909ull};
+  for (u32 round = 0; round < 10; ++round) {
+    Match m = drawn_rail_match(roll, 160 + roll(60), 110 + roll(40), round % 2 == 0 ? "..~" : "...~~");
+    const TileMap& map = *m.map;
+    const u32 tiles = static_cast<u32>(map.tile_count());
+    // Railways a grid of lines apart: the goal's cheapest ways often run
+    // along one outside a start's box.
+    for (u32 t = 0; t < tiles; ++t) m.rail_count[t] = map.x_of(t) % 37 == 0 || map.y_of(t) % 31 == 0 ? 1 : 0;
+    u32 goal = roll(tiles);
+    while (!map.is_land(goal)) goal = roll(tiles);
+    std::vector<u32> froms{goal};
+    while (froms.size() < 12) {
+      const u32 from = roll(tiles);
+      if (map.is_land(from)) froms.push_back(from);
+    }
+    const auto together = rail_land_routes_to(m, froms, goal);
+    ASSERT_EQ(together.size(), froms.size()) << round;
+    for (usize k = 0; k < froms.size(); ++k) {
+      EXPECT_EQ(together[k], plain_route(m, froms[k], goal, false, 0)) << round << " " << froms[k] << " " << goal;
+    }
+  }
+}
+
 // Reactors whose warheads are ready in the same tick send them in their order,
 // each by its own route: over land where it can, else across the water.
 TEST(ReactorBatch, ReactorsReadyTogetherSendByTheirOwnRoutesInOrder) {
