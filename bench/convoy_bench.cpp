@@ -16,9 +16,14 @@
 //   with the rail laid beside the silo, so that the land routes that find none are asked again each time.
 //   ConvoyLandRoutesTogether: eight reactors of Europe and Asia sending over land to one silo in Siberia, each
 //   asked alone (0) or together (1), a rail laid and taken up each time.
+//   ConvoyLandRoutesCutOff: fourteen reactors of Asia sending over land to one silo in the north, as a realm's
+//   warheads went in a world match: the silo's field over all their boxes reaches most of them, while the land
+//   inside many a reactor's own box leads nowhere near it. Asked together on a fresh copy of the map each time,
+//   so that no route kept on the map, found or none, serves, and after routes to another goal.
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -178,6 +183,32 @@ void ConvoyLandRoutesTogether(benchmark::State& state) {
   }
 }
 BENCHMARK(ConvoyLandRoutesTogether)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+void ConvoyLandRoutesCutOff(benchmark::State& state) {
+  Match m = convoy_bench_match();
+  const std::shared_ptr<const TileMap> shipped = m.map;
+  const TileMap& map = *shipped;
+  constexpr std::pair<u32, u32> REACTORS[] = {{2350, 614}, {1886, 289}, {2145, 540}, {2399, 508}, {1969, 324},
+                                              {2469, 243}, {2405, 363}, {2385, 623}, {2708, 610}, {2058, 208},
+                                              {2574, 645}, {2544, 124}, {2050, 222}, {2293, 685}};
+  std::vector<u32> froms;
+  for (const auto& [x, y] : REACTORS) froms.push_back(y * map.width + x);
+  const u32 silo = 259 * map.width + 1923;
+  m.rail_count.assign(map.tile_count(), 0);
+  usize none = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    m.map = std::make_shared<const TileMap>(*shipped);
+    // Routes to another goal put the silo's kept field out.
+    benchmark::DoNotOptimize(rail_land_routes_to(m, std::vector<u32>{froms[0], froms[2]}, froms[1]));
+    state.ResumeTiming();
+    const auto routes = rail_land_routes_to(m, froms, silo);
+    none = static_cast<usize>(std::count(routes.begin(), routes.end(), std::nullopt));
+    benchmark::DoNotOptimize(routes);
+  }
+  state.counters["none"] = static_cast<double>(none);
+}
+BENCHMARK(ConvoyLandRoutesCutOff)->Unit(benchmark::kMillisecond);
 
 // The land route's flood alone, in the box of the pair.
 void ConvoyLandFlood(benchmark::State& state) {
