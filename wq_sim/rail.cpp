@@ -972,11 +972,11 @@ void settle(GoalField<Cost>& f, u32 tile) {
 
 // Marks (in `r.tight_seen`, listed in `r.tight_walk`) every tile of the box
 // that steps `enters(tile, neighbour)` allows reach from the start, and says
-// whether the goal is among them; with `to_goal` the walk ends once it is.
-// The marks stay for the caller, who clears them with `clear_box_walk`.
+// whether the goal is among them. The marks stay for the caller, who clears
+// them with `clear_box_walk`.
 template <class Cost, class Enters>
 bool walk_box(RouteScratch& r, const GoalField<Cost>& f, u32 start, u32 goal, u32 bx0, u32 bx1, u32 by0, u32 by1,
-              bool to_goal, Enters enters) {
+              Enters enters) {
   const u32 rw = f.framed_width;
   if (r.tight_seen.size() < f.now.size()) r.tight_seen.resize(f.now.size(), 0);
   u8* seen = r.tight_seen.data();
@@ -986,7 +986,7 @@ bool walk_box(RouteScratch& r, const GoalField<Cost>& f, u32 start, u32 goal, u3
   seen[start] = 1;
   walk.push_back(entry(start, start / rw));
   bool reached = start == goal;
-  for (usize i = 0; i < walk.size() && !(to_goal && reached); ++i) {
+  for (usize i = 0; i < walk.size(); ++i) {
     const u32 local = static_cast<u32>(walk[i]);
     const u32 y = static_cast<u32>(walk[i] >> 32);
     const u32 x = local - y * rw;
@@ -1039,7 +1039,7 @@ std::optional<std::vector<u32>> tight_route(RouteScratch& r, const TileMap& map,
   };
   // Every tile a tight step reaches is marked, also past the goal: the way
   // into a tile of the route is chosen among all its marked neighbours.
-  const bool reached = walk_box(r, f, start, goal, bx0, bx1, by0, by1, false, tight);
+  const bool reached = walk_box(r, f, start, goal, bx0, bx1, by0, by1, tight);
   const u8* seen = r.tight_seen.data();
   std::optional<std::vector<u32>> path;
   if (reached) {
