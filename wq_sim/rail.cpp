@@ -61,7 +61,8 @@ constexpr u8 mark_way_in(u32 mark) { return static_cast<u8>(mark & 3); }
 constexpr u64 MARKED_COST_MAX = u64{1} << 30;
 
 // A list that keeps its memory when it empties, added to in place (read by
-// index, as a search's bucket is added to while it is read).
+// index, as a search's bucket is added to while it is read), or written
+// through a pointer once room for a few more is made.
 template <class T>
 struct Bucket {
   std::vector<T> room;
@@ -70,6 +71,10 @@ struct Bucket {
   [[gnu::always_inline]] void push_back(T entry) {
     if (count == room.size()) grow();
     room[count++] = entry;
+  }
+  T* make_room(usize more) {
+    if (count + more > room.size()) room.resize(std::max<usize>(2 * room.size(), count + more + 64));
+    return room.data() + count;
   }
 };
 // Waiting tiles with their rows.
@@ -109,20 +114,8 @@ constexpr usize KEPT_ROUTE_BYTES = usize{32} << 20;
 // (a rail laid or taken up), the field's own steps take every step that fell
 // and the costs that fall with them are mended: a step that rose keeps its
 // lower value in the field, which stays an estimate that never says too much.
-// A bucket of tiles of a field's ring, written through a pointer: room for a
-// few more is made first, and the memory is kept when the bucket empties.
-struct TileBucket {
-  std::vector<u32> room;
-  usize count = 0;
-  u32* make_room(usize more) {
-    if (count + more > room.size()) room.resize(std::max<usize>(2 * room.size(), count + more + 64));
-    return room.data() + count;
-  }
-  void push_back(u32 tile) {
-    *make_room(1) = tile;
-    count += 1;
-  }
-};
+// A bucket of tiles of a field's ring.
+using TileBucket = Bucket<u32>;
 
 // Costs are kept in `Cost`: two bytes where every cost of the region is
 // proved to fit (`narrow_costs`), four otherwise.
@@ -763,14 +756,20 @@ bool spans_hold(const SearchBox& held, const std::vector<std::pair<i64, i64>>& h
   return true;
 }
 
-// The region of `boxes` (each holding one tile, the goal) and per row of it
-// the columns they cover.
-SearchBox spread_of(const std::vector<SearchBox>& boxes, std::vector<std::pair<i64, i64>>& spans) {
+// The smallest box holding every one of `boxes` (at least one).
+SearchBox region_of(const std::vector<SearchBox>& boxes) {
   SearchBox region = boxes.front();
   for (const SearchBox& b : boxes) {
     region = SearchBox{std::min(region.x0, b.x0), std::max(region.x1, b.x1), std::min(region.y0, b.y0),
                        std::max(region.y1, b.y1)};
   }
+  return region;
+}
+
+// The region of `boxes` (each holding one tile, the goal) and per row of it
+// the columns they cover.
+SearchBox spread_of(const std::vector<SearchBox>& boxes, std::vector<std::pair<i64, i64>>& spans) {
+  const SearchBox region = region_of(boxes);
   spans.assign(static_cast<usize>(region.y1 - region.y0 + 1), {region.x1, region.x0});
   for (const SearchBox& b : boxes) {
     for (i64 y = b.y0; y <= b.y1; ++y) {
@@ -1394,11 +1393,7 @@ std::vector<usize> answer_kept_routes(RouteScratch& r, const Match& match, std::
   if (starts.empty()) return asked;
   std::vector<SearchBox> boxes;
   for (usize i : starts) boxes.push_back(clamped(map, route_box(map, froms[i], to)));
-  region = boxes.front();
-  for (const SearchBox& b : boxes) {
-    region = SearchBox{std::min(region.x0, b.x0), std::max(region.x1, b.x1), std::min(region.y0, b.y0),
-                       std::max(region.y1, b.y1)};
-  }
+  region = region_of(boxes);
   box_rails(match, region, r.rails_now);
   std::vector<SearchBox> asked_boxes;
   for (usize k = 0; k < starts.size(); ++k) {
