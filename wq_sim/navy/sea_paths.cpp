@@ -103,7 +103,8 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
     // Blocks without water are marked dry from the start, so that the flood
     // asks one table whether it may enter a block. Every block a flood marked
     // is in its queue: clearing those clears it, while they are few; a flood
-    // that spread over much of the grid is laid anew in one pass.
+    // that spread over much of the grid is laid anew from a copy of a fresh
+    // one, made once for the map.
     if (flood->dir.size() != wb.water.size()) {
       flood->dir.resize(wb.water.size());
       flood->queue.assign(std::min<usize>(wb.water.size(), 1024), 0);
@@ -112,9 +113,11 @@ const CoarseFlood* coarse_flood(SeaRouter& r, const WaterBlocks& wb, u32 source,
     if (flood->filled * 8 < flood->dir.size()) {
       for (usize i = 0; i < flood->filled; ++i) flood->dir[flood->queue[i]] = 0;
     } else {
-      u8* dir = flood->dir.data();
-      const u8* water = wb.water.data();
-      for (usize i = 0; i < wb.water.size(); ++i) dir[i] = water[i] != 0 ? 0 : DRY_BLOCK;
+      if (r.fresh_flood.size() != wb.water.size()) {
+        r.fresh_flood.resize(wb.water.size());
+        for (usize i = 0; i < wb.water.size(); ++i) r.fresh_flood[i] = wb.water[i] != 0 ? 0 : DRY_BLOCK;
+      }
+      std::copy(r.fresh_flood.begin(), r.fresh_flood.end(), flood->dir.begin());
     }
     flood->dir[source] = FROM_SOURCE;
     flood->queue[0] = source;

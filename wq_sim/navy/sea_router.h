@@ -81,6 +81,7 @@ struct SeaRouter {
   const TileMap* map = nullptr;  // the map it was prepared for
   std::vector<u32> bodies;       // per tile: its water body from 1, 0 on land
   std::vector<CoarseFlood> floods;
+  std::vector<u8> fresh_flood;  // a flood's marks before it starts: dry blocks, the rest unvisited
   u64 flood_uses = 0;
   // Sized with the bodies, once for the map.
   std::vector<u32> corridor;  // per block: the generation that last put it in a corridor

@@ -270,6 +270,26 @@ TEST(SeaPaths, SeasPartedByAThinWallHaveNoRouteUntilAGapJoinsThem) {
   expect_sea_route(m, *route, from, to);
 }
 
+// The block flood goes round blocks without water: across a wall of whole
+// land blocks the way round its end is found in the corridor, on a sea too
+// wide for the open-sea search to cross within its budget. So it is for every
+// flood of a source that takes the place of a kept one spread far over the grid.
+TEST(SeaPaths, TheBlockFloodGoesRoundAWallOfLandBlocks) {
+  std::vector<std::string> rows(200, std::string(400, '~'));
+  for (u32 y = 0; y < 190; ++y) rows[y].replace(196, 8, 8, '.');
+  Match m = sea_match(rows, 1);
+  ASSERT_EQ(m.map->water_blocks.block, 2u);
+  const u32 to = at(m, 250, 5);
+  // More sources than floods are kept, each in a block of its own.
+  for (u32 i = 0; i <= 17; ++i) {
+    const u32 from = at(m, 150 - 2 * i, 5 + 2 * i);
+    const auto route = find_sea_path(m, from, to);
+    ASSERT_TRUE(route) << i;
+    expect_sea_route(m, *route, from, to);
+    EXPECT_EQ(route->size(), *water_steps(m, from, to) + 1) << i;
+  }
+}
+
 TEST(SeaPaths, TheMemoForgetsItsOldestPairFirst) {
   Match m = sea_match(testing::two_coasts(), 2);
   const u32 from = at(m, 10, 0);
