@@ -471,7 +471,10 @@ Result<bool> step(HeadlessRun& run) {
   const Options& o = run.options;
   sim::Match& match = *run.match;
 
-  wanderburg_tally_pre_step(run.wanderburgs, match);
+  // The development tallies are printed with --dev-report only, so they are
+  // only gathered then: on the world map they cost a tenth of the run.
+  const bool dev = run.dev();
+  if (dev) wanderburg_tally_pre_step(run.wanderburgs, match);
   whiteout_pre_tick(run.whiteout, match);
   tour_pre_tick(run.tour, match);
   playtest_probe(run.neighbours, match);
@@ -519,8 +522,10 @@ Result<bool> step(HeadlessRun& run) {
     WQ_CHECK(run.hash_log->add(step_number(match), hash));
   }
 
-  run_stats_update(run.stats, match, events);
-  space_tally_tick(run.space, match, events);
+  if (dev) {
+    run_stats_update(run.stats, match, events);
+    space_tally_tick(run.space, match, events);
+  }
   airlift_tally_tick(run.airlift, match, events);
   note_pass_events(run.passes, match, events);
   whiteout_tick(run.whiteout, match, events);
@@ -533,7 +538,7 @@ Result<bool> step(HeadlessRun& run) {
     census_step(*run.census, match, events);
   else
     narrate_step(run.narration, match, events);
-  wanderburg_tally_update(run.wanderburgs, match, events, units_before);
+  if (dev) wanderburg_tally_update(run.wanderburgs, match, events, units_before);
   if (run.sweep_log) {
     std::string lines;
     sweep_log_lines(lines, match, events);
