@@ -3,6 +3,8 @@
 // aiming and movement).
 
 #include <algorithm>
+#include <bit>
+#include <utility>
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
@@ -489,7 +491,25 @@ void sea_ships_near(const Match& match, const SeaUnits& sea, u32 tile, u32 reach
   const Box first = box_of(tile, reach);
   take(first, nullptr);
   if (also) take(box_of(also->first, also->second), &first);
-  std::sort(out.begin(), out.end());
+  // Into slot order. No ship stands in two cells and no cell is taken twice,
+  // so the slots are distinct: where they lie close together they are put in
+  // order through a bit a slot, read back word by word.
+  if (out.size() < 2) return;
+  const auto [low, high] = std::minmax_element(out.begin(), out.end());
+  const usize first_word = *low / 64, last_word = *high / 64;
+  if (last_word - first_word + 1 > 4 * out.size()) {
+    std::sort(out.begin(), out.end());
+    return;
+  }
+  thread_local std::vector<u64> bits;
+  if (bits.size() <= last_word) bits.resize(last_word + 1, 0);
+  for (u32 slot : out) bits[slot / 64] |= u64{1} << (slot % 64);
+  out.clear();
+  for (usize w = first_word; w <= last_word; ++w) {
+    for (u64 b = std::exchange(bits[w], 0); b != 0; b &= b - 1) {
+      out.push_back(static_cast<u32>(w * 64 + static_cast<usize>(std::countr_zero(b))));
+    }
+  }
 }
 
 u64 sq_reach(f64 limit) {
