@@ -190,6 +190,14 @@ f64 tile_distance(const TileMap& map, u32 a, u32 b) {
   return det_sqrt(fx * fx + fy * fy);
 }
 
+u64 sq_reach(f64 limit) {
+  if (!(limit >= 0.0)) return 0;
+  u64 n = sat_cast<u64>(limit * limit);
+  while (n > 0 && det_sqrt(f64(n)) > limit) --n;
+  while (det_sqrt(f64(n + 1)) <= limit) ++n;
+  return n;
+}
+
 namespace {
 template <class Test>
 bool any_neighbour(const TileMap& map, u32 tile, Test&& test) {

@@ -176,6 +176,11 @@ inline u64 sq_tile_distance(const TileMap& map, u32 a, u32 b) {
   return static_cast<u64>(dx * dx + dy * dy);
 }
 
+// The largest whole n with det_sqrt(n) <= limit: a squared tile distance n is
+// within `limit` exactly when it is at most this, so `tile_distance(a, b) <=
+// limit` is `sq_tile_distance(a, b) <= sq_reach(limit)` without a root.
+u64 sq_reach(f64 limit);
+
 // Within 30 tiles: dx² + dy² ≤ 900 on the tile grid.
 inline bool within_30(const TileMap& map, u32 a, u32 b) { return sq_tile_distance(map, a, b) <= 900; }
 

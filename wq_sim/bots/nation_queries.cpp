@@ -258,12 +258,24 @@ std::optional<u32> nuke_aim_tile(const Match& match, u16 nation, u16 target) {
   const BorderCentre centre = border_region_centres(match, target);
   if (!centre.found) return std::nullopt;
   const TileMap& map = *match.map;
-  std::vector<u32> friendly;
+  // A tile is clear when it lies more than 328 tiles from every friendly
+  // Wanderburg, compared as squared grid distances.
+  static const u64 near_sq = sq_reach(328.0);
+  struct Burg {
+    i64 x, y;
+  };
+  std::vector<Burg> friendly;
   for (const Unit& u : match.units) {
-    if (u.alive && u.kind == UnitKind::Fortress && realms_are_friends(match, nation, u.owner)) friendly.push_back(u.tile);
+    if (u.alive && u.kind == UnitKind::Fortress && realms_are_friends(match, nation, u.owner)) {
+      friendly.push_back({map.x_of(u.tile), map.y_of(u.tile)});
+    }
   }
   const auto clear = [&](u32 t) {
-    return std::all_of(friendly.begin(), friendly.end(), [&](u32 f) { return tile_distance(map, t, f) > 328.0; });
+    const i64 x = map.x_of(t), y = map.y_of(t);
+    return std::all_of(friendly.begin(), friendly.end(), [&](const Burg& f) {
+      const i64 dx = x - f.x, dy = y - f.y;
+      return static_cast<u64>(dx * dx + dy * dy) > near_sq;
+    });
   };
   std::optional<u32> border;
   i64 border_d = 0;

@@ -74,10 +74,6 @@ void each_sea_slot(const Match& match, const std::vector<u32>* listed, u32 end, 
   }
 }
 
-// The largest whole n with det_sqrt(n) <= limit: a squared tile distance n is
-// within `limit` exactly when it is at most this.
-u64 sq_reach(f64 limit);
-
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
                          const Positions* positions, const SeaUnits* sea);
 

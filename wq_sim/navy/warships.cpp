@@ -512,14 +512,6 @@ void sea_ships_near(const Match& match, const SeaUnits& sea, u32 tile, u32 reach
   }
 }
 
-u64 sq_reach(f64 limit) {
-  if (!(limit >= 0.0)) return 0;
-  u64 n = sat_cast<u64>(limit * limit);
-  while (n > 0 && det_sqrt(f64(n)) > limit) --n;
-  while (det_sqrt(f64(n + 1)) <= limit) ++n;
-  return n;
-}
-
 std::optional<u32> nearest_dock_port(const Match& match, std::span<const DockPort> ports, u16 realm, u32 body,
                                      u32 tile, bool free_berth) {
   return nearest_dock(match, ports, realm, body, tile, free_berth, nullptr);

@@ -153,6 +153,16 @@ TEST(NationQueries, SilosAimsAndUnwantedProjects) {
   ASSERT_TRUE(aim);
   EXPECT_NE(*aim, at(wide, 328, 1));
   (void)kept;
+  // The reach is a distance: 328 tiles along the row is within it, 328 along
+  // and one across is past it.
+  for (const auto& [x, y, clear] : {std::tuple{328u, 1u, false}, std::tuple{328u, 2u, true}, std::tuple{329u, 1u, true}}) {
+    Match one = arms_match(700, 3, 2);
+    claim_rect(one, 1, 0, 0, 9, 2);
+    claim_rect(one, 2, 10, 0, 699, 2);
+    testing::put_wanderburg(one, 1, at(one, 0, 1));
+    put_structure(one, 2, UnitKind::City, at(one, x, y));
+    EXPECT_EQ(nuke_aim_tile(one, 1, 2) == std::optional<u32>(at(one, x, y)), clear) << x << "," << y;
+  }
 }
 
 TEST(NationQueries, LandLineAndPostSpots) {
