@@ -1,6 +1,7 @@
 // The tick's "picks" stage: the active side of building paths.
 
 #include <algorithm>
+#include <span>
 
 #include "wq_sim/defence.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -9,6 +10,7 @@
 #include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/tile_set.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/trains.h"
@@ -308,6 +310,21 @@ bool maybe_within(const TileMap& map, u32 a, u32 b, f64 reach) {
   return fx * fx + fy * fy <= (reach + 1.0) * (reach + 1.0);
 }
 
+// The run of an ascending front on the rows within `reach` + 1 of the tile's
+// row: every tile of the front that `maybe_within` lets through lies in it.
+// A reach that is not a sane distance gives the whole front.
+std::span<const u32> front_near_rows(const TileMap& map, const TileSet& front, u32 tile, f64 reach) {
+  const std::span<const u32> all(front.begin(), front.end());
+  if (!(reach >= 0.0 && reach < f64(map.height))) return all;
+  const i64 cy = map.y_of(tile), rows = static_cast<i64>(reach) + 2;
+  const u64 first_row = static_cast<u64>(std::max<i64>(cy - rows, 0));
+  const u64 end_row = static_cast<u64>(std::min<i64>(cy + rows, i64{map.height} - 1)) + 1;
+  const u64 w = map.width;
+  const auto from = std::lower_bound(all.begin(), all.end(), first_row * w, [](u32 t, u64 v) { return t < v; });
+  const auto to = std::lower_bound(from, all.end(), end_row * w, [](u32 t, u64 v) { return t < v; });
+  return all.subspan(static_cast<usize>(from - all.begin()), static_cast<usize>(to - from));
+}
+
 void run_mine_belts(Match& m) {
   const TileMap& map = *m.map;
   std::vector<u32> belts;
@@ -326,12 +343,13 @@ void run_mine_belts(Match& m) {
     if (!entry.mines_spent_at) {
       for (AttackState& a : m.attacks) {
         if (!stage_hostile_to(m, a, owner)) continue;
-        const auto trips = std::find_if(a.front.begin(), a.front.end(), [&](u32 f) {
+        const std::span<const u32> near = front_near_rows(map, a.front, tile, reach);
+        const bool trips = std::any_of(near.begin(), near.end(), [&](u32 f) {
           if (!maybe_within(map, tile, f, reach)) return false;
           const f64 d = tile_distance(map, tile, f);
           return reach - 2.0 <= d && d <= reach;
         });
-        if (trips == a.front.end()) continue;
+        if (!trips) continue;
         const f64 killed = 500.0 * a.troops / 10'000.0;
         a.troops -= killed;
         m.events.push_back(
@@ -342,8 +360,9 @@ void run_mine_belts(Match& m) {
       continue;
     }
     const bool front_in_reach = std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& a) {
-      return stage_hostile_to(m, a, owner) &&
-             std::any_of(a.front.begin(), a.front.end(),
+      if (!stage_hostile_to(m, a, owner)) return false;
+      const std::span<const u32> near = front_near_rows(map, a.front, tile, reach);
+      return std::any_of(near.begin(), near.end(),
                          [&](u32 f) { return maybe_within(map, tile, f, reach) && tile_distance(map, tile, f) <= reach; });
     });
     if (front_in_reach) {

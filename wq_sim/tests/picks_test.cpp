@@ -761,6 +761,31 @@ TEST(PickMines, ABeltTripsOnceAndReArmsAfterQuietTicks) {
   EXPECT_TRUE(collect<events::MinesTripped>(m).empty());
 }
 
+// A belt reads the front on the rows its reach spans, above and below its own:
+// it trips on the outer band there as along its row, and not a tile beyond,
+// whatever else the front holds far away.
+TEST(PickMines, ABeltReachesAsFarUpAndDownAsAlongItsRow) {
+  struct Case {
+    i32 dx, dy;
+    bool trips;
+  };
+  for (const Case c : {Case{0, -41, true}, Case{0, -42, true}, Case{1, -42, false}, Case{0, -43, false},
+                       Case{0, 42, true}, Case{3, 41, true}, Case{0, 43, false}, Case{-42, 0, true}}) {
+    Match m = testing::war_match(testing::open_map(100, 120), 3);
+    testing::claim_rect(m, 1, 0, 0, 29, 119);
+    testing::claim_rect(m, 2, 30, 0, 99, 119);
+    m.realm_rules[2].research = FORTIFICATION;
+    const u32 post = at(m, 75, 60);
+    put_building(m, 2, UnitKind::DefensePost, post);
+    picks_fit(m, post, PickKind::Bastion);
+    // Reach 30 + 12 with Fortification: the outer band is 40 to 42 tiles out.
+    m.attacks.push_back(attack_on_2(3, 10'000.0, {at(m, 0, 0), at(m, 75 + c.dx, 60 + c.dy), at(m, 0, 119)}));
+    m.tick = 5000;
+    picks_stage(m);
+    EXPECT_EQ(collect<events::MinesTripped>(m).size(), c.trips ? 1u : 0u) << c.dx << "," << c.dy;
+  }
+}
+
 TEST(PickStage, CracksMendAfter1800TicksOrGoWithTheirPath) {
   Match m = halves();
   const u32 silo = at(m, 4, 4), city = at(m, 8, 8);
