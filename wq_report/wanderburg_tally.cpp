@@ -275,15 +275,13 @@ bool front_in_disc(const Match& m, u32 tile, Pred pred) {
 
 // The nearest front tile of the owner's unfinished attacks within 30 tiles, or none.
 std::optional<f64> front_distance(const Match& m, u16 owner, u32 tile) {
-  const u32 w = m.map->width, h = m.map->height;
+  const u32 w = m.map->width;
   const i64 x = tile % w, y = tile / w;
-  const u32 first = static_cast<u32>(std::max<i64>(y - 30, 0)) * w;
-  const u64 end = static_cast<u64>(std::min<i64>(y + 31, h)) * w;
   std::optional<i64> best;
   for (const sim::AttackState& a : m.attacks) {
     if (a.finished || (a.attacker != owner && a.target != owner)) continue;
-    for (auto it = std::lower_bound(a.front.begin(), a.front.end(), first); it != a.front.end() && *it < end; ++it) {
-      const i64 dx = static_cast<i64>(*it % w) - x, dy = static_cast<i64>(*it / w) - y;
+    for (const u32 t : sim::front_rows_near(*m.map, a.front, tile, 30)) {
+      const i64 dx = static_cast<i64>(t % w) - x, dy = static_cast<i64>(t / w) - y;
       const i64 d = dx * dx + dy * dy;
       if (d <= 900 && (!best || d < *best)) best = d;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <span>
 
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
@@ -68,23 +69,11 @@ bool hostile_pair(const Match& m, u16 a, u16 b) {
   });
 }
 
-// The run of an ascending front whose tiles lie on the rows of the disc of
-// radius 30 around the tile (clipped to the map).
-std::pair<TileSet::const_iterator, TileSet::const_iterator> disc_rows(const TileMap& map, u32 tile,
-                                                                      const TileSet& front) {
-  const i64 cy = map.y_of(tile);
-  const u64 first_row = static_cast<u64>(std::max<i64>(cy - DISC_RADIUS, 0));
-  const u64 end_row = static_cast<u64>(std::min<i64>(cy + DISC_RADIUS, i64{map.height} - 1)) + 1;
-  const u64 w = map.width;
-  const auto from = std::lower_bound(front.begin(), front.end(), first_row * w, [](u32 t, u64 v) { return t < v; });
-  const auto to = std::lower_bound(from, front.end(), end_row * w, [](u32 t, u64 v) { return t < v; });
-  return {from, to};
-}
-
 // How many tiles of an ascending run of a front, all on the disc's rows, lie
 // within the disc of radius 30 around the tile (dx * dx + dy * dy <= 900).
-usize front_tiles_in_disc(const TileMap& map, u32 tile, TileSet::const_iterator from, TileSet::const_iterator to) {
-  if (from == to) return 0;
+usize front_tiles_in_disc(const TileMap& map, u32 tile, std::span<const u32> run) {
+  if (run.empty()) return 0;
+  const auto from = run.begin(), to = run.end();
   const u64 w = map.width;
   const i64 cx = map.x_of(tile), cy = map.y_of(tile);
   usize c = 0;
@@ -169,8 +158,7 @@ FortressDisc fortress_disc(const Match& match, u16 realm, u32 tile) {
     attackers.push_back(q.attacker);
     // Only the front's tiles on the disc's rows can be near: the front is
     // ascending, so they are one run of it.
-    const auto [from, to] = disc_rows(map, tile, q.front);
-    const usize c = front_tiles_in_disc(map, tile, from, to);
+    const usize c = front_tiles_in_disc(map, tile, front_rows_near(map, q.front, tile, DISC_RADIUS));
     if (c > 0) {
       pressure[q.attacker] += static_cast<f64>(c) * std::max(q.troops, 0.0) / static_cast<f64>(q.front.size());
     }

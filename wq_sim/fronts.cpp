@@ -12,6 +12,17 @@
 
 namespace wq::sim {
 
+std::span<const u32> front_rows_near(const TileMap& map, const TileSet& front, u32 tile, u64 rows) {
+  const std::span<const u32> all(front.begin(), front.end());
+  const i64 cy = map.y_of(tile), reach = static_cast<i64>(std::min<u64>(rows, map.height));
+  const u64 first_row = static_cast<u64>(std::max<i64>(cy - reach, 0));
+  const u64 end_row = static_cast<u64>(std::min<i64>(cy + reach, i64{map.height} - 1)) + 1;
+  const u64 w = map.width;
+  const auto from = std::lower_bound(all.begin(), all.end(), first_row * w, [](u32 t, u64 v) { return t < v; });
+  const auto to = std::lower_bound(from, all.end(), end_row * w, [](u32 t, u64 v) { return t < v; });
+  return all.subspan(static_cast<usize>(from - all.begin()), static_cast<usize>(to - from));
+}
+
 namespace {
 
 // (key, tile) pairs in queue order: the smaller key first, then the smaller

@@ -18,8 +18,14 @@
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
+#include "wq_sim/game/tile_set.h"
 
 namespace wq::sim {
+
+// The run of an ascending front (an attack's `front`) whose tiles lie on the
+// rows within `rows` of the tile's row, clipped to the map: found by halving
+// search, so that a look near one tile passes over the rest of a long front.
+std::span<const u32> front_rows_near(const TileMap& map, const TileSet& front, u32 tile, u64 rows);
 
 // ---------------------------------------------------------------- Wanderburgs
 

@@ -4,13 +4,13 @@
 #include <span>
 
 #include "wq_sim/defence.h"
+#include "wq_sim/fronts.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
-#include "wq_sim/game/tile_set.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/trains.h"
@@ -311,18 +311,11 @@ bool maybe_within(const TileMap& map, u32 a, u32 b, f64 reach) {
 }
 
 // The run of an ascending front on the rows within `reach` + 1 of the tile's
-// row: every tile of the front that `maybe_within` lets through lies in it.
-// A reach that is not a sane distance gives the whole front.
-std::span<const u32> front_near_rows(const TileMap& map, const TileSet& front, u32 tile, f64 reach) {
-  const std::span<const u32> all(front.begin(), front.end());
-  if (!(reach >= 0.0 && reach < f64(map.height))) return all;
-  const i64 cy = map.y_of(tile), rows = static_cast<i64>(reach) + 2;
-  const u64 first_row = static_cast<u64>(std::max<i64>(cy - rows, 0));
-  const u64 end_row = static_cast<u64>(std::min<i64>(cy + rows, i64{map.height} - 1)) + 1;
-  const u64 w = map.width;
-  const auto from = std::lower_bound(all.begin(), all.end(), first_row * w, [](u32 t, u64 v) { return t < v; });
-  const auto to = std::lower_bound(from, all.end(), end_row * w, [](u32 t, u64 v) { return t < v; });
-  return all.subspan(static_cast<usize>(from - all.begin()), static_cast<usize>(to - from));
+// row (one more to spare): every tile of the front that `maybe_within` lets
+// through lies in it. A reach that is not a sane distance gives every row.
+std::span<const u32> front_near_belt(const TileMap& map, const TileSet& front, u32 tile, f64 reach) {
+  const bool sane = reach >= 0.0 && reach < f64(map.height);
+  return front_rows_near(map, front, tile, sane ? static_cast<u64>(reach) + 2 : u64{map.height});
 }
 
 void run_mine_belts(Match& m) {
@@ -343,7 +336,7 @@ void run_mine_belts(Match& m) {
     if (!entry.mines_spent_at) {
       for (AttackState& a : m.attacks) {
         if (!stage_hostile_to(m, a, owner)) continue;
-        const std::span<const u32> near = front_near_rows(map, a.front, tile, reach);
+        const std::span<const u32> near = front_near_belt(map, a.front, tile, reach);
         const bool trips = std::any_of(near.begin(), near.end(), [&](u32 f) {
           if (!maybe_within(map, tile, f, reach)) return false;
           const f64 d = tile_distance(map, tile, f);
@@ -361,7 +354,7 @@ void run_mine_belts(Match& m) {
     }
     const bool front_in_reach = std::any_of(m.attacks.begin(), m.attacks.end(), [&](const AttackState& a) {
       if (!stage_hostile_to(m, a, owner)) return false;
-      const std::span<const u32> near = front_near_rows(map, a.front, tile, reach);
+      const std::span<const u32> near = front_near_belt(map, a.front, tile, reach);
       return std::any_of(near.begin(), near.end(),
                          [&](u32 f) { return maybe_within(map, tile, f, reach) && tile_distance(map, tile, f) <= reach; });
     });
