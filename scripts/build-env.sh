@@ -11,3 +11,18 @@ export CCACHE_DEPEND=true
 WQ_JOBS=${WQ_JOBS:-$(nproc)}
 export WQ_JOBS
 export CMAKE_BUILD_PARALLEL_LEVEL="$WQ_JOBS"
+# Compilers at once: the cores, and no more than the memory holds. One large
+# compile (a unity batch of the HUD's, the shell's or the simulation's tests,
+# or of the simulation) peaks at about WQ_COMPILE_MB with g++'s large heap;
+# WQ_MEM_SLOTS is how many of them MemAvailable holds with a gigabyte to
+# spare. Every compile of the build runs in a ninja pool of WQ_COMPILE_JOBS
+# (CMakeLists.txt reads it when it configures); links, the listing of suites
+# and the tests take the WQ_JOBS. test.sh splits the slots between the release
+# build and the determinism check's builds, which run beside it.
+WQ_COMPILE_MB=${WQ_COMPILE_MB:-4096}
+if [ -z "${WQ_MEM_SLOTS:-}" ]; then
+  avail_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || true)
+  WQ_MEM_SLOTS=$(( ${avail_mb:-0} > 1024 + WQ_COMPILE_MB ? (avail_mb - 1024) / WQ_COMPILE_MB : 1 ))
+fi
+WQ_COMPILE_JOBS=${WQ_COMPILE_JOBS:-$(( WQ_JOBS < WQ_MEM_SLOTS ? WQ_JOBS : WQ_MEM_SLOTS ))}
+export WQ_COMPILE_MB WQ_MEM_SLOTS WQ_COMPILE_JOBS

@@ -36,8 +36,10 @@ Result<Match> world_match(Resolution res, const Settings& s) {
   return build_match(std::make_shared<const TileMap>(std::move(*map)), s);
 }
 
+// At a quarter of the map's resolution: every nation of the world has its seat
+// there too, on a quarter of the tiles.
 TEST(NationWorld, NationsGrowAndFightEachOther) {
-  Result<Match> built = world_match(Resolution::Full, world_settings(7));
+  Result<Match> built = world_match(Resolution::Quarter, world_settings(7));
   ASSERT_TRUE(built) << built.error().chained();
   Match m = std::move(*built);
   while (m.tick < 10) step_match(m, {});
