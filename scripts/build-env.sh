@@ -20,9 +20,29 @@ export CMAKE_BUILD_PARALLEL_LEVEL="$WQ_JOBS"
 # and the tests take the WQ_JOBS. test.sh splits the slots between the release
 # build and the determinism check's builds, which run beside it.
 WQ_COMPILE_MB=${WQ_COMPILE_MB:-4096}
+# In a container the memory cgroup's limit can be far below what the machine
+# has: what is left under it counts when it is less.
+wq_available_mb() {
+  local mb limit used path
+  mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || true)
+  path=$(awk -F: '$1 == "0" && $2 == "" {print $3}' /proc/self/cgroup 2>/dev/null || true)
+  if [ -n "$path" ] && [ -r "/sys/fs/cgroup$path/memory.max" ]; then
+    limit=$(cat "/sys/fs/cgroup$path/memory.max")
+    used=$(cat "/sys/fs/cgroup$path/memory.current" 2>/dev/null || echo 0)
+  else
+    path=$(awk -F: '$2 == "memory" {print $3}' /proc/self/cgroup 2>/dev/null || true)
+    limit=$(cat "/sys/fs/cgroup/memory$path/memory.limit_in_bytes" 2>/dev/null || echo max)
+    used=$(cat "/sys/fs/cgroup/memory$path/memory.usage_in_bytes" 2>/dev/null || echo 0)
+  fi
+  if [[ "$limit" =~ ^[0-9]+$ ]] && [ "$limit" -lt $(( 1 << 50 )) ]; then
+    local left=$(( (limit - used) / 1048576 ))
+    if [ -z "$mb" ] || [ "$left" -lt "$mb" ]; then mb=$left; fi
+  fi
+  echo "${mb:-0}"
+}
 if [ -z "${WQ_MEM_SLOTS:-}" ]; then
-  avail_mb=$(awk '/^MemAvailable:/ {print int($2 / 1024)}' /proc/meminfo 2>/dev/null || true)
-  WQ_MEM_SLOTS=$(( ${avail_mb:-0} > 1024 + WQ_COMPILE_MB ? (avail_mb - 1024) / WQ_COMPILE_MB : 1 ))
+  avail_mb=$(wq_available_mb)
+  WQ_MEM_SLOTS=$(( avail_mb > 1024 + WQ_COMPILE_MB ? (avail_mb - 1024) / WQ_COMPILE_MB : 1 ))
 fi
 WQ_COMPILE_JOBS=${WQ_COMPILE_JOBS:-$(( WQ_JOBS < WQ_MEM_SLOTS ? WQ_JOBS : WQ_MEM_SLOTS ))}
 export WQ_COMPILE_MB WQ_MEM_SLOTS WQ_COMPILE_JOBS
