@@ -523,7 +523,7 @@ struct Hud {
   u8 culture_choice = 255;
   std::optional<u32> culture_sent_tick;
   // The open culture choice screen's state (none while it is closed).
-  std::optional<CultureScreenState> culture_screen;
+  std::optional<CultureChoiceState> culture_screen;
   // The screen was dealt for the start gate's culture phase (it stays up after the choice).
   bool culture_screen_gate = false;
   // The start gate's ready realms as last seen while it gathered (it outlives

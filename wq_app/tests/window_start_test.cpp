@@ -56,6 +56,22 @@ TEST(WindowStart, PhoneProfilesFitTheMonitorAndKeepTheirScale) {
   EXPECT_EQ(window_size(plain, std::pair{1920u, 1080u}), (std::pair<u32, u32>{1600, 900}));
   EXPECT_EQ(phone_pixels({-10, 5.5f, 1}), (std::pair<u32, u32>{0, 6}));  // saturated, halves away from zero
 }
+TEST(WindowStart, TheLeastSizeIsKeptBelowWhatSizeAsksForAndNoneForAPhone) {
+  using Size = std::optional<std::pair<u32, u32>>;
+  const struct {
+    std::vector<std::string> args;
+    Size least;
+  } cases[] = {
+      {{"--windowed"}, Size{{960, 540}}},
+      {{"--windowed", "--size", "1280x720"}, Size{{960, 540}}},
+      // A narrow window asked for on purpose keeps its size as the least.
+      {{"--windowed", "--size", "800x600"}, Size{{800, 540}}},
+      {{"--windowed", "--size", "640x360"}, Size{{640, 360}}},
+      {{"--phone", "914x411@2.6"}, std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(window_min_size(window_start_options_of(c.args)), c.least) << c.args.back();
+}
+
 
 TEST(WindowStart, FullScreenOnlyWhenTheSettingsWantItAndNoOptionKeepsAWindow) {
   GraphicsSettings windowed_settings;

@@ -61,7 +61,7 @@ Result<void> open_window(WindowState& w, const Options& o) {
   if (full) log::info(LOG_WINDOW, "window: full screen (Settings' Fullscreen; F11 or --windowed for a window)");
 
   WindowAttributes attributes{.width = width, .height = height, .full_screen = full};
-  if (!o.phone) attributes.min_size = std::pair<u32, u32>{960, 540};
+  attributes.min_size = window_min_size(o);
   auto window = SdlWindow::create(attributes);
   if (!window) return tl::unexpected(std::move(window).error().context("creating window"));
   w.window = std::move(*window);

@@ -42,6 +42,13 @@ std::pair<u32, u32> window_size(const Options& o, std::optional<std::pair<u32, u
   return {round_u32(pw * g), round_u32(ph * g)};
 }
 
+std::optional<std::pair<u32, u32>> window_min_size(const Options& o) {
+  if (o.phone) return std::nullopt;
+  std::pair<u32, u32> least{960, 540};
+  if (o.size_given) least = {std::min(least.first, o.size.first), std::min(least.second, o.size.second)};
+  return least;
+}
+
 f32 phone_pixels_per_point(u32 inner_width, const PhoneScreen& phone) {
   const u32 pw = std::max(phone_pixels(phone).first, 1u);
   return static_cast<f32>(static_cast<f64>(inner_width) * phone.density / pw);

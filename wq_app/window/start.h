@@ -27,6 +27,11 @@ namespace wq::app {
 // system lists no monitor.
 std::pair<u32, u32> window_size(const Options& options, std::optional<std::pair<u32, u32>> monitor);
 
+// The window's least inner size in points: none with `--phone`; 960 x 540, or
+// the size `--size` asked for where it is smaller, so a narrow window can be
+// opened on purpose (the home page's narrow form needs one under 900 points).
+std::optional<std::pair<u32, u32>> window_min_size(const Options& options);
+
 // The phone's size in pixels: round(W x D) by round(H x D), saturated.
 std::pair<u32, u32> phone_pixels(const PhoneScreen& phone);
 

@@ -17,48 +17,54 @@ u64 CultureDraw::next() {
   return z;
 }
 
-CultureScreenState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed) {
-  CultureScreenState s;
+CultureChoiceState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed) {
+  CultureChoiceState s;
   if (deal_three) {
     std::array<u8, 6> all{1, 2, 3, 4, 5, 6};
     CultureDraw draw{seed};
     for (usize i = 5; i >= 1; --i) std::swap(all[i], all[draw.next() % (i + 1)]);
-    s.deal.assign(all.begin(), all.begin() + 3);
+    s.cards.assign(all.begin(), all.begin() + 3);
   } else {
-    s.deal = {1, 2, 3, 4, 5, 6, RANDOM_CARD};
+    s.cards = {1, 2, 3, 4, 5, 6, RANDOM_CARD};
   }
   if (last_choice != NO_CARD) {
-    const auto it = std::find(s.deal.begin(), s.deal.end(), last_choice);
-    if (it != s.deal.end()) s.focus = static_cast<usize>(it - s.deal.begin());
+    const auto it = std::find(s.cards.begin(), s.cards.end(), last_choice);
+    if (it != s.cards.end()) s.focus = static_cast<usize>(it - s.cards.begin());
   }
-  s.from_last_choice = s.focus.has_value();
-  s.timed = timed;
-  const usize n = s.deal.size();
+  s.last_choice_mark = s.focus.has_value();
+  s.in_match = timed;
+  const usize n = s.cards.size();
   s.lift.assign(n, 0.0F);
   s.lean.assign(n, {0.0F, 0.0F});
   s.sweep.assign(n, 2.0F);
   s.was_hovered.assign(n, false);
   s.dim.assign(n, 0.0F);
   const usize at = s.focus.value_or(0);
+  // The pager starts at rest on the last choice, selected, or on the first card.
+  s.selected = s.focus;
+  s.highlight.assign(n, 0.0F);
+  s.reveal.assign(n, 2.0F);
+  s.settled_card = s.front_card = at;
+  s.scroll = s.target = static_cast<f32>(at);
   s.phone_cards = {at, at};
   s.phone_cursor = {{{static_cast<f32>(at), 0.0F}, {static_cast<f32>(at), 0.0F}}};
   return s;
 }
 
-u8 culture_for_seat(const CultureScreenState& state, u64 seed) {
+u8 culture_for_seat(const CultureChoiceState& state, u64 seed) {
   CultureDraw draw{seed};
   const u64 z = draw.next();
   const u8 any = static_cast<u8>(z % 6 + 1);
   if (state.focus) {
     // The deal builds the focus inside its list; anything else is a broken state.
-    if (*state.focus >= state.deal.size()) panic("the culture screen's focus lies outside its deal");
-    const u8 card = state.deal[*state.focus];
+    if (*state.focus >= state.cards.size()) panic("the culture screen's focus lies outside its deal");
+    const u8 card = state.cards[*state.focus];
     return card == RANDOM_CARD ? any : card;
   }
   std::vector<u8> cultures;
-  for (u8 card : state.deal)
+  for (u8 card : state.cards)
     if (card != RANDOM_CARD) cultures.push_back(card);
-  const bool random_offered = cultures.size() != state.deal.size();
+  const bool random_offered = cultures.size() != state.cards.size();
   if (!cultures.empty() && !random_offered) return cultures[z % cultures.size()];
   return any;
 }

@@ -16,9 +16,9 @@ struct CultureDraw {
   u64 next();
 };
 
-CultureScreenState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed);
+CultureChoiceState deal_cultures(u8 last_choice, bool deal_three, u64 seed, bool timed);
 // A culture 1 to 6 for the seat: the focused card (a Random card rolls), else
 // a card of the deal, else any of the six.
-u8 culture_for_seat(const CultureScreenState& state, u64 seed);
+u8 culture_for_seat(const CultureChoiceState& state, u64 seed);
 
 }  // namespace wq::hud

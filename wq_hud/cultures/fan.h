@@ -16,7 +16,7 @@ class Painter;
 
 namespace wq::hud {
 
-struct CultureScreenState;
+struct CultureChoiceState;
 struct CultureScreenLayout;
 
 struct FanFrame {
@@ -42,8 +42,8 @@ f32 deal_in(f64 since, usize i);
 std::vector<usize> fan_paint_order(const std::vector<f32>& lift);
 
 // Eases the per-card values and the glow; true while anything still moves.
-bool update_fan(CultureScreenState& s, const CultureScreenLayout& l, const FanFrame& f);
-void paint_fan(ui::Painter& painter, const CultureScreenState& s, const CultureScreenLayout& l, const FanFrame& f,
+bool update_fan(CultureChoiceState& s, const CultureScreenLayout& l, const FanFrame& f);
+void paint_fan(ui::Painter& painter, const CultureChoiceState& s, const CultureScreenLayout& l, const FanFrame& f,
                ui::Rect screen);
 
 }  // namespace wq::hud

@@ -160,7 +160,7 @@ f32 fit_name_factor(ui::Context& ctx, const std::vector<u8>& deal, f32 title_siz
   }
 }
 
-void fit_card_contents(ui::Context& ctx, CultureScreenState& state, ui::Vec2 slot_size) {
+void fit_card_contents(ui::Context& ctx, CultureChoiceState& state, ui::Vec2 slot_size) {
   const f32 w = slot_size.x;
   const f32 c = slot_size.y;
   const f32 pad = std::max(12.0F, 0.1F * w);
@@ -172,9 +172,9 @@ void fit_card_contents(ui::Context& ctx, CultureScreenState& state, ui::Vec2 slo
   f32 slack = 0;
   for (;;) {
     const f32 title = std::max(22 * base * q, 12.5F);
-    name = std::max(fit_name_factor(ctx, state.deal, title, inner_w), 0.5F);
+    name = std::max(fit_name_factor(ctx, state.cards, title, inner_w), 0.5F);
     f32 tallest = 0;
-    for (u8 card : state.deal) {
+    for (u8 card : state.cards) {
       std::vector<ui::Shape> scratch;
       const ui::Color32 accent = card_accent(card);
       const CardFaceStyle style{.unit = base * q, .title_scale = name, .accent = accent, .text_colour = card_tint(accent)};

@@ -17,7 +17,7 @@ class Context;
 
 namespace wq::hud {
 
-struct CultureScreenState;
+struct CultureChoiceState;
 
 struct CardSlot {
   ui::Rect rect;  // before any turn
@@ -42,7 +42,7 @@ std::vector<ui::Pos2> turned_slot_corners(const CardSlot& slot);
 std::array<i32, 2> rounded_card_size(ui::Vec2 size);
 // Finds the content scale, the name factor and the slack for the slot size and
 // the deal, and stores them with the rounded size.
-void fit_card_contents(ui::Context& ctx, CultureScreenState& state, ui::Vec2 slot_size);
+void fit_card_contents(ui::Context& ctx, CultureChoiceState& state, ui::Vec2 slot_size);
 // The widest of the deal's titles at the name factor fits the inner width;
 // the factor found for a title size (12.5 and below: 1).
 f32 fit_name_factor(ui::Context& ctx, const std::vector<u8>& deal, f32 title_size, f32 inner_width);

@@ -1,7 +1,8 @@
 #pragma once
-// The culture choice screen's record between frames and what one frame of the
-// screen reports. The deal builds the record; the screen and its pieces update
-// it once a frame.
+// The culture choice's record between frames and what one frame of a choice
+// screen reports. The deal builds the record; the desktop screen (the fan) and
+// the touch layouts' pager each update their own fields of it once a frame and
+// share the deal, the clocks, the take and its commit.
 
 #include <array>
 #include <optional>
@@ -12,13 +13,13 @@
 
 namespace wq::hud {
 
-struct CultureScreenState {
-  std::optional<usize> focus;          // the card the keyboard points at
+struct CultureChoiceState {
+  std::optional<usize> focus;          // the card the keyboard points at (desktop)
   std::optional<f64> opened_at;        // UI clock at the first frame
   std::optional<f64> last_frame_at;    // UI clock at the previous frame
   std::optional<usize> hovered;        // the card under the pointer after the last frame
-  std::optional<std::pair<usize, f64>> chosen;  // the card taken and when
-  std::vector<u8> deal;                // 1 to 6 a culture, 255 the Random card
+  std::optional<std::pair<usize, f64>> taken;  // the card taken and when
+  std::vector<u8> cards;               // 1 to 6 a culture, 255 the Random card
   std::vector<f32> lift;               // 0 to 1, how far each card is raised
   std::vector<std::array<f32, 2>> lean;  // the pointer's offset on each card, -1 to 1
   std::vector<f32> sweep;              // light sweep progress; 1 or more: none
@@ -35,17 +36,36 @@ struct CultureScreenState {
   f32 flash_alpha = 0;
   f32 flash_x = 0;
   f32 slack = 0;
-  bool from_last_choice = false;
-  bool timed = false;
-  bool confirmed = false;
+  bool last_choice_mark = false;  // the selected card is the culture chosen last time
+  bool in_match = false;          // chosen inside a running match: never committed by the screen
+  bool committed = false;         // the taken culture has been reported for starting
+
+  // The pager's row: the card tapped, the eased selection and the shine of
+  // each card, where the row rests, its spring, and the backdrop's tint.
+  std::optional<usize> selected;
+  std::vector<f32> highlight;          // 0 to 1 a card
+  std::vector<f32> reveal;             // in units of 0.55 s since the card was selected; 2 at rest
+  usize settled_card = 0;
+  usize front_card = 0;
+  f32 scroll = 0;                      // the row's position in cards, 0 the first card in front
+  f32 velocity = 0;                    // cards per second
+  f32 target = 0;
+  f32 drag_velocity = 0;
+  bool dragging = false;
+  bool snapping = false;
+  bool quiet = false;                  // a move by a tap or key: its arrival is not reported
+  std::array<f32, 3> tint{};           // 0 to 255 a channel
+  f32 tint_amount = 0;
 };
 
-struct CultureScreenResult {
-  std::optional<usize> hover_card;  // the pointer came onto a new card this frame
-  std::array<std::optional<usize>, 3> phone_cues{};  // left empty by the desktop screen
+struct CulturePagerOutcome {
+  std::optional<usize> first_event;    // desktop: the pointer came onto a new card this frame
+  std::optional<usize> settled;        // pager: the row came to rest on a new card
+  std::optional<usize> front_changed;  // pager: another card came to the front while moving
+  std::optional<usize> tapped;         // pager: a card was selected by a tap or an arrow key
   bool leave = false;
-  u8 taken = 254;      // card value, 254 none
-  u8 confirmed = 254;  // card value, 254 none
+  u8 chosen = 254;     // card value taken this frame, 254 none
+  u8 committed = 254;  // card value to start with, 254 none
 };
 
 }  // namespace wq::hud

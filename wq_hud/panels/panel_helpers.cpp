@@ -21,7 +21,7 @@ namespace wq::hud {
 
 namespace {
 
-constexpr ui::Color32 PLATE_FILL = ui::Color32::from_rgb(30, 37, 54);
+constexpr ui::Color32 HELPER_PLATE_FILL = ui::Color32::from_rgb(30, 37, 54);
 constexpr ui::Color32 PLATE_RIM = ui::Color32::from_rgb(58, 68, 92);
 constexpr ui::Color32 PLATE_TITLE = ui::Color32::from_rgb(242, 244, 248);
 
@@ -85,7 +85,7 @@ ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour,
       ui.painter().layout_no_wrap(std::string(title), ui::display_font(16), PLATE_TITLE);
   const auto [rect, response] = ui.allocate_exact_size({text->size().x + 34 + 12, 28}, ui::Sense::hover());
   ui::Painter& p = ui.painter();
-  p.rect(rect, ui::CornerRadius::same(8), PLATE_FILL, {1, PLATE_RIM});
+  p.rect(rect, ui::CornerRadius::same(8), HELPER_PLATE_FILL, {1, PLATE_RIM});
   ui::draw_icon(p, ui::Rect::from_center_size({rect.min.x + 17, rect.center().y}, {18, 18}), icon, colour);
   p.galley({rect.min.x + 32, rect.center().y - text->size().y / 2}, text, PLATE_TITLE);
   response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(title)));

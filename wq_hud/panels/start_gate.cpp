@@ -300,7 +300,7 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
     hud.culture_screen = deal_cultures(NO_CARD, true, static_cast<u64>(local) ^ m.settings.seed, true);
     hud.culture_screen_gate = true;
   }
-  CultureScreenState& screen = *hud.culture_screen;
+  CultureChoiceState& screen = *hud.culture_screen;
   const u32 remaining = sim::start_gate_remaining(m);
   const bool touch = hud.layout_class != 0;
   const u8 realm_has = culture_number(m, local);
@@ -317,10 +317,10 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   }
   if (chosen) {
     const u8 culture = hud.culture_choice != 255 ? hud.culture_choice : realm_has;
-    if (!screen.chosen) {
-      const auto it = std::find(screen.deal.begin(), screen.deal.end(), culture);
-      const usize index = it == screen.deal.end() ? 0 : static_cast<usize>(it - screen.deal.begin());
-      screen.chosen = std::pair{index, static_cast<f64>(in.anim_time)};
+    if (!screen.taken) {
+      const auto it = std::find(screen.cards.begin(), screen.cards.end(), culture);
+      const usize index = it == screen.cards.end() ? 0 : static_cast<usize>(it - screen.cards.begin());
+      screen.taken = std::pair{index, static_cast<f64>(in.anim_time)};
       screen.focus = index;
     }
     header = gate_choosing_header(touch, remaining);

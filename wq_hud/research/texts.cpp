@@ -496,6 +496,19 @@ std::string culture_research_line(u8 culture) {
   return fmt::format("Research: {} \u00b7 {}", fmt::format("{} known from the start", *known), head);
 }
 
+std::string culture_project_text(u8 culture) {
+  return fmt::format("{}: {}", heritage_project_name(culture, true), lower_first(heritage_description(culture)));
+}
+
+std::string culture_project_line(u8 culture) {
+  if (sim::culture_heritage(static_cast<sim::Culture>(culture)) == nullptr)
+    return "Its culture's own project comes with it.";
+  const std::string own = culture_project_text(culture);
+  const std::optional<std::string> known = culture_uniques_text(culture);
+  if (!known) return own;
+  return fmt::format("{} \u00b7 {}", fmt::format("{} known from the start", *known), own);
+}
+
 std::string warship_reload_text() {
   return fmt::format("{}, {} with Rocketry", fmt::format("{} s", whole(2)),
                      fmt::format("{} s", format_trimmed_number(1.2)));

@@ -81,6 +81,12 @@ std::string heritage_opens_line(u8 culture);
 std::string heritage_summary_line(u8 culture);
 // The culture card's research line.
 std::string culture_research_line(u8 culture);
+// "Pharaoh's Works: every city level adds …": the Heritage project's long name
+// and its description, the first letter in lower case.
+std::string culture_project_text(u8 culture);
+// The project joined to what the culture knows from the start; for a culture
+// without a Heritage record (the Random card) "Its culture's own project comes with it."
+std::string culture_project_line(u8 culture);
 // The culture's Heritage effect in its shortest form ("every city level +10%",
 // Greece "warships x0.75; landings halved; reload 2 s (1.2 s)"); empty for none.
 std::string heritage_effect_brief(u8 culture);

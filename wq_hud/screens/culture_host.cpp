@@ -7,6 +7,7 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/deal.h"
+#include "wq_hud/screens/culture_pager.h"
 #include "wq_hud/screens/culture_screen.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/context.h"
@@ -16,9 +17,12 @@ namespace wq::hud {
 
 namespace {
 
-// The interface sound kinds of the screen's cues, in the result's order.
+// The interface sounds of the card events: the desktop's first hover, the
+// pager's coming to rest, front change and tap.
 constexpr u8 CARD_HOVER_SOUND = 0;
-constexpr std::array<u8, 3> PHONE_CUE_SOUNDS{6, 14, 15};
+constexpr u8 CARD_SETTLED_SOUND = 15;
+constexpr u8 CARD_FRONT_SOUND = 14;
+constexpr u8 CARD_TAPPED_SOUND = 6;
 
 void push_card_sound(HudActions& out, u8 kind, f32 pan) {
   out.push_back(hud_action::Sound{.value = std::bit_cast<u32>(pan), .kind = kind, .argument = 0});
@@ -42,10 +46,13 @@ f32 culture_card_pan(usize index, usize cards) {
   return (static_cast<f32>(index) / (m - 1) - 0.5F) * 0.8F;
 }
 
+f32 culture_pager_scale(const Hud& hud) {
+  return hud.touch_scale.value_or(1.0F) * (hud.layout_class == 1 ? 1.2F : 1.0F);
+}
+
 void culture_screen_host(ui::Context& ctx, Hud& hud, std::optional<std::string> extra_line, HudActions& actions,
                          u64 seed) {
   if (!hud.culture_screen) return;
-  // The phone pager is not built: every layout class draws the desktop screen.
   const ui::LayerId layer{ui::Order::Middle, ui::Id::make("culture_screen")};
   ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
   culture_screen_host_in(ui, hud, std::move(extra_line), actions, seed);
@@ -54,21 +61,27 @@ void culture_screen_host(ui::Context& ctx, Hud& hud, std::optional<std::string> 
 void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> extra_line, HudActions& actions,
                             u64 seed) {
   if (!hud.culture_screen) return;
-  CultureScreenState state = std::move(*hud.culture_screen);
+  CultureChoiceState state = std::move(*hud.culture_screen);
   hud.culture_screen.reset();
-  const CultureScreenResult r =
-      culture_choice_screen(ui, state, extra_line ? std::optional<std::string_view>(*extra_line) : std::nullopt);
-  const usize n = state.deal.size();
-  if (r.hover_card && *r.hover_card < n) push_card_sound(actions, CARD_HOVER_SOUND, culture_card_pan(*r.hover_card, n));
-  for (usize k = 0; k < r.phone_cues.size(); ++k)
-    if (r.phone_cues[k]) push_card_sound(actions, PHONE_CUE_SOUNDS[k], culture_card_pan(*r.phone_cues[k], n));
-  if (r.taken != NO_CARD) {
-    hud.match_choices.culture = r.taken;
+  const std::optional<std::string_view> extra = extra_line ? std::optional<std::string_view>(*extra_line) : std::nullopt;
+  // The touch layouts swipe through the cards; the desktop fans them out.
+  const bool pager = hud.layout_class == 1 || hud.layout_class == 2;
+  const CulturePagerOutcome r =
+      pager ? phone_culture_pager(ui, state, extra, culture_pager_scale(hud)) : culture_choice_screen(ui, state, extra);
+  const usize n = state.cards.size();
+  const std::pair<std::optional<usize>, u8> events[] = {{r.first_event, CARD_HOVER_SOUND},
+                                                        {r.settled, CARD_SETTLED_SOUND},
+                                                        {r.front_changed, CARD_FRONT_SOUND},
+                                                        {r.tapped, CARD_TAPPED_SOUND}};
+  for (const auto& [card, sound] : events)
+    if (card && *card < n) push_card_sound(actions, sound, culture_card_pan(*card, n));
+  if (r.chosen != NO_CARD) {
+    hud.match_choices.culture = r.chosen;
     actions.push_back(hud_action::SaveCulturePick{});
-    if (state.timed) hud.culture_choice = r.taken == RANDOM_CARD ? culture_clock_draw(seed) : r.taken;
+    if (state.in_match) hud.culture_choice = r.chosen == RANDOM_CARD ? culture_clock_draw(seed) : r.chosen;
   }
-  if (r.confirmed != NO_CARD) {
-    hud.match_choices.culture = r.confirmed;
+  if (r.committed != NO_CARD) {
+    hud.match_choices.culture = r.committed;
     actions.push_back(hud_action::StartMatch{game::match_setup_of(hud.match_choices, hud.graphics)});
     return;  // the screen closes
   }
@@ -76,8 +89,8 @@ void culture_screen_host_in(ui::Ui& ui, Hud& hud, std::optional<std::string> ext
     hud.culture_screen = std::move(state);
     return;
   }
-  if (!state.timed) return;  // closes with no culture
-  if (state.chosen) {
+  if (!state.in_match) return;  // closes with no culture
+  if (state.taken) {
     hud.culture_screen = std::move(state);
     return;
   }

@@ -26,7 +26,11 @@ u8 culture_clock_draw(u64 seed);
 // The pan of card i of n cards: -0.4 at the left end, +0.4 at the right.
 f32 culture_card_pan(usize index, usize cards);
 
-// Draws the open screen over the whole window and acts on its result; the
+// The pager's scale: the touch scale (1 when unset), 1.2 times for a wide touch screen.
+f32 culture_pager_scale(const Hud& hud);
+
+// Draws the open screen over the whole window (the touch layouts 1 and 2 get
+// the swiping pager, the others the desktop fan) and acts on its result; the
 // seed settles a timed seat's culture (the wall clock's in play, fixed in tests).
 void culture_screen_host(ui::Context& ctx, Hud& hud, std::optional<std::string> extra_line, HudActions& actions,
                          u64 seed);

@@ -16,11 +16,11 @@ class Painter;
 
 namespace wq::hud {
 
-struct CultureInfoRow;
+struct CultureRuleItem;
 
 // The panel's five rows of a culture or of the Random card: PASSIVE, ITEM,
 // UNIQUE, WEAKNESS, RESEARCH.
-std::vector<CultureInfoRow> culture_item_text(u8 culture);
+std::vector<CultureRuleItem> culture_item_text(u8 culture);
 
 // The value the panel explains: the shown card's value, else the Random card
 // when the deal holds it, else none.

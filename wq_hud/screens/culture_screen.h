@@ -32,18 +32,18 @@ struct ChoiceKeys {
 ChoiceKeys choice_keys(const ui::Context& ctx);
 
 // The footer's message for the state (without the extra line's join).
-std::string culture_footer_message(const CultureScreenState& state);
+std::string culture_footer_message(const CultureChoiceState& state);
 // The footer's lines: with an extra line, the message and that line; without,
 // the message's trailing full stops dropped, " · " and the cultures-off hint.
-std::vector<std::string> culture_footer_lines(const CultureScreenState& state, std::optional<std::string_view> extra);
+std::vector<std::string> culture_footer_lines(const CultureChoiceState& state, std::optional<std::string_view> extra);
 // The card's name as the screen writes it: the culture's name, or "Random".
 std::string culture_card_name(u8 card);
 
 // The start gate's clock ran out on a timed screen: the settled culture's card
 // (the first card when it is not dealt) shows as taken at `now`.
-void settle_culture_screen(CultureScreenState& state, u8 culture, f64 now);
+void settle_culture_screen(CultureChoiceState& state, u8 culture, f64 now);
 
-CultureScreenResult culture_choice_screen(ui::Ui& ui, CultureScreenState& state,
+CulturePagerOutcome culture_choice_screen(ui::Ui& ui, CultureChoiceState& state,
                                           std::optional<std::string_view> extra_line);
 
 }  // namespace wq::hud

@@ -17,26 +17,26 @@ TEST(CultureDeal, SeededHands) {
     std::vector<u8> deal;
   };
   const Case cases[] = {{0, {3, 5, 4}}, {1, {1, 3, 2}}, {2, {4, 3, 1}}, {12345, {5, 4, 6}}};
-  for (const Case& c : cases) EXPECT_EQ(deal_cultures(254, true, c.seed, false).deal, c.deal) << c.seed;
+  for (const Case& c : cases) EXPECT_EQ(deal_cultures(254, true, c.seed, false).cards, c.deal) << c.seed;
   for (u64 seed = 0; seed < 200; ++seed) {
-    const std::vector<u8> deal = deal_cultures(254, true, seed * 7919, false).deal;
-    EXPECT_EQ(deal, deal_cultures(254, true, seed * 7919, false).deal);
+    const std::vector<u8> deal = deal_cultures(254, true, seed * 7919, false).cards;
+    EXPECT_EQ(deal, deal_cultures(254, true, seed * 7919, false).cards);
     EXPECT_EQ(std::set<u8>(deal.begin(), deal.end()).size(), 3u) << seed;
   }
 }
 
 TEST(CultureDeal, AllSixAndTheRandomCardWhateverTheSeed) {
   for (u64 seed : {0ULL, 1ULL, 99ULL, ~0ULL})
-    EXPECT_EQ(deal_cultures(254, false, seed, true).deal, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255}));
+    EXPECT_EQ(deal_cultures(254, false, seed, true).cards, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255}));
 }
 
 TEST(CultureDeal, StartingState) {
-  const CultureScreenState s = deal_cultures(254, false, 0, true);
+  const CultureChoiceState s = deal_cultures(254, false, 0, true);
   EXPECT_FALSE(s.focus);
-  EXPECT_FALSE(s.from_last_choice);
-  EXPECT_TRUE(s.timed);
-  EXPECT_FALSE(s.confirmed);
-  EXPECT_FALSE(s.opened_at || s.last_frame_at || s.hovered || s.chosen || s.sweep_hold || s.measured_size);
+  EXPECT_FALSE(s.last_choice_mark);
+  EXPECT_TRUE(s.in_match);
+  EXPECT_FALSE(s.committed);
+  EXPECT_FALSE(s.opened_at || s.last_frame_at || s.hovered || s.taken || s.sweep_hold || s.measured_size);
   EXPECT_EQ(s.content_scale, 1.0F);
   EXPECT_EQ(s.name_scale, 1.0F);
   // One entry per card in every list: seven for all six and Random, three dealt.
@@ -47,10 +47,10 @@ TEST(CultureDeal, StartingState) {
     EXPECT_EQ(state.was_hovered, std::vector<bool>(n, false));
     EXPECT_EQ(state.dim, std::vector<f32>(n, 0.0F));
   }
-  const CultureScreenResult none;
-  EXPECT_EQ(none.taken, 254);
-  EXPECT_EQ(none.confirmed, 254);
-  EXPECT_FALSE(none.hover_card);
+  const CulturePagerOutcome none;
+  EXPECT_EQ(none.chosen, 254);
+  EXPECT_EQ(none.committed, 254);
+  EXPECT_FALSE(none.first_event);
 }
 
 TEST(CultureDeal, LastChoiceFocus) {
@@ -68,9 +68,9 @@ TEST(CultureDeal, LastChoiceFocus) {
       {254, false, std::nullopt},
   };
   for (const Case& c : cases) {
-    const CultureScreenState s = deal_cultures(c.last, c.deal_three, 0, false);
+    const CultureChoiceState s = deal_cultures(c.last, c.deal_three, 0, false);
     EXPECT_EQ(s.focus, c.focus) << int{c.last};
-    EXPECT_EQ(s.from_last_choice, c.focus.has_value()) << int{c.last};
+    EXPECT_EQ(s.last_choice_mark, c.focus.has_value()) << int{c.last};
     EXPECT_EQ(s.phone_cards[0], c.focus.value_or(0));
   }
 }
@@ -89,12 +89,12 @@ TEST(CultureDeal, CultureForSeat) {
     EXPECT_LE(c, 6);
   }
   // An empty deal still gives a culture.
-  CultureScreenState empty;
+  CultureChoiceState empty;
   EXPECT_EQ(culture_for_seat(empty, 0), 2);
 }
 
 TEST(CultureDealDeathTest, FocusOutsideTheDealStops) {
-  CultureScreenState s = deal_cultures(254, true, 0, false);
+  CultureChoiceState s = deal_cultures(254, true, 0, false);
   s.focus = 3;
   EXPECT_DEATH((void)culture_for_seat(s, 0), "focus");
 }

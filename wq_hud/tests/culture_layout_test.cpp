@@ -121,13 +121,13 @@ TEST(CultureLayout, ATitleExactlyTheInnerWidthFitsAndAHairMoreShrinksIt) {
 TEST(CultureLayout, TheContentFitStopsAtTheFirstScaleThatFitsOrGoesNegative) {
   ui::testing::Harness h;
   h.frame_ctx([&](ui::Context& ctx) {
-    CultureScreenState roomy = deal_cultures(254, true, 0, false);
+    CultureChoiceState roomy = deal_cultures(254, true, 0, false);
     fit_card_contents(ctx, roomy, {420, 760});
     EXPECT_GE(roomy.slack, 0);
     EXPECT_LE(roomy.content_scale, 1.4F);
     EXPECT_EQ(roomy.measured_size, (std::array<i32, 2>{420, 760}));
     EXPECT_GE(roomy.name_scale, 0.5F);
-    CultureScreenState cramped = deal_cultures(254, true, 0, false);
+    CultureChoiceState cramped = deal_cultures(254, true, 0, false);
     fit_card_contents(ctx, cramped, {66, 100});
     EXPECT_LT(cramped.slack, 0);
     EXPECT_NEAR(cramped.content_scale, 0.6F, 1e-4);

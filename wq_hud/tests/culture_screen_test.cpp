@@ -65,7 +65,7 @@ class CultureScreen : public ::testing::Test {
     return std::nullopt;
   }
   ui::Pos2 card_centre(usize i) const {
-    return culture_screen_layout(ui::Rect::from_min_size({0, 0}, SCREEN), hud_.culture_screen->deal.size()).slots[i].rect.center();
+    return culture_screen_layout(ui::Rect::from_min_size({0, 0}, SCREEN), hud_.culture_screen->cards.size()).slots[i].rect.center();
   }
   void click(ui::Pos2 p) {
     h_.move(p);
@@ -87,7 +87,7 @@ class CultureScreen : public ::testing::Test {
 
 TEST_F(CultureScreen, TheSeedZeroDealAndTheTitles) {
   open();
-  EXPECT_EQ(hud_.culture_screen->deal, (std::vector<u8>{3, 5, 4}));
+  EXPECT_EQ(hud_.culture_screen->cards, (std::vector<u8>{3, 5, 4}));
   frame();
   EXPECT_TRUE(painted("CHOOSE YOUR CULTURE"));
   EXPECT_EQ(colour_of("CHOOSE YOUR CULTURE"), ui::Color32::from_rgb(255, 179, 71));
@@ -133,7 +133,7 @@ TEST_F(CultureScreen, FooterMessages) {
   for (const Case& c : cases) {
     open(c.deal_three, c.timed);
     hud_.culture_screen->focus = c.focus;
-    if (c.chosen) hud_.culture_screen->chosen = std::pair{*c.chosen, h_.runner().time()};
+    if (c.chosen) hud_.culture_screen->taken = std::pair{*c.chosen, h_.runner().time()};
     EXPECT_EQ(culture_footer_lines(*hud_.culture_screen, c.extra), c.lines);
     frame(c.extra);
     for (const std::string& line : c.lines) EXPECT_TRUE(painted(line)) << line;
@@ -201,7 +201,7 @@ TEST_F(CultureScreen, TheLastChoiceBadgeGoesWithTheFirstArrowKey) {
   EXPECT_TRUE(painted("LAST CHOICE"));
   h_.key("ArrowLeft");
   frame();
-  EXPECT_FALSE(hud_.culture_screen->from_last_choice);
+  EXPECT_FALSE(hud_.culture_screen->last_choice_mark);
   EXPECT_FALSE(painted("LAST CHOICE"));
 }
 
@@ -234,10 +234,10 @@ TEST_F(CultureScreen, EnterTakesTheFocusedCardAndTheMatchStartsAfterThePause) {
 }
 
 TEST_F(CultureScreen, TheScreenConfirmsOnceAndIgnoresASecondClick) {
-  CultureScreenState s = deal_cultures(254, true, 0, false);
+  CultureChoiceState s = deal_cultures(254, true, 0, false);
   const CultureScreenLayout l = culture_screen_layout(ui::Rect::from_min_size({0, 0}, SCREEN), 3);
   h_.runner().set_time_step(0.1);
-  std::vector<CultureScreenResult> results;
+  std::vector<CulturePagerOutcome> results;
   auto step = [&] {
     h_.frame([&](ui::Ui& ui) { results.push_back(culture_choice_screen(ui, s, std::nullopt)); });
   };
@@ -254,21 +254,21 @@ TEST_F(CultureScreen, TheScreenConfirmsOnceAndIgnoresASecondClick) {
   step();
   for (int i = 0; i < 4; ++i) step();
   usize taken = 0, confirmed = 0;
-  for (const CultureScreenResult& r : results) {
-    taken += r.taken != 254;
-    confirmed += r.confirmed != 254;
-    if (r.taken != 254) {
-      EXPECT_EQ(r.taken, 3);
+  for (const CulturePagerOutcome& r : results) {
+    taken += r.chosen != 254;
+    confirmed += r.committed != 254;
+    if (r.chosen != 254) {
+      EXPECT_EQ(r.chosen, 3);
     }
-    if (r.confirmed != 254) {
-      EXPECT_EQ(r.confirmed, 3);
+    if (r.committed != 254) {
+      EXPECT_EQ(r.committed, 3);
     }
   }
   EXPECT_EQ(taken, 1u);
   EXPECT_EQ(confirmed, 1u);
-  EXPECT_EQ(results[3].confirmed, 254) << "0.2 s after the take is too early";
-  EXPECT_EQ(results[4].confirmed, 3) << "0.3 s after the take is the first frame past 0.22 s";
-  EXPECT_EQ(s.chosen->first, 0u);
+  EXPECT_EQ(results[3].committed, 254) << "0.2 s after the take is too early";
+  EXPECT_EQ(results[4].committed, 3) << "0.3 s after the take is the first frame past 0.22 s";
+  EXPECT_EQ(s.taken->first, 0u);
 }
 
 TEST_F(CultureScreen, BackClosesWithNoCulture) {
@@ -333,13 +333,13 @@ TEST_F(CultureScreen, SkippingATimedScreenSettlesTheSeatFromTheFocus) {
 }
 
 TEST_F(CultureScreen, TheGatesClockMarksTheSettledCardAsTaken) {
-  CultureScreenState s = deal_cultures(4, true, 0, true);
+  CultureChoiceState s = deal_cultures(4, true, 0, true);
   settle_culture_screen(s, 5, 12.5);
   EXPECT_EQ(s.focus, std::optional<usize>(1));
-  EXPECT_EQ(s.chosen, (std::optional<std::pair<usize, f64>>{{1, 12.5}}));
-  EXPECT_FALSE(s.from_last_choice);
+  EXPECT_EQ(s.taken, (std::optional<std::pair<usize, f64>>{{1, 12.5}}));
+  EXPECT_FALSE(s.last_choice_mark);
   settle_culture_screen(s, 1, 13);  // not dealt: the first card
-  EXPECT_EQ(s.chosen->first, 0u);
+  EXPECT_EQ(s.taken->first, 0u);
   hud_.culture_screen = s;
   frame();
   EXPECT_TRUE(painted("Switzerland taken \u00b7 The host turns cultures off"));
@@ -401,16 +401,16 @@ TEST(CultureScreenSetup, ChooseCultureOpensTheScreenInsteadOfStarting) {
   start_single_match(hud, actions);
   EXPECT_TRUE(actions.empty());
   ASSERT_TRUE(hud.culture_screen);
-  EXPECT_EQ(hud.culture_screen->deal.size(), 3u);
-  EXPECT_FALSE(hud.culture_screen->timed);
+  EXPECT_EQ(hud.culture_screen->cards.size(), 3u);
+  EXPECT_FALSE(hud.culture_screen->in_match);
   hud.culture_screen.reset();
   hud.match_choices.deal3 = false;
   hud.match_choices.culture = 6;  // remembered: North Korea has the focus
   start_single_match(hud, actions);
   ASSERT_TRUE(hud.culture_screen);
-  EXPECT_EQ(hud.culture_screen->deal.size(), 7u);
+  EXPECT_EQ(hud.culture_screen->cards.size(), 7u);
   EXPECT_EQ(hud.culture_screen->focus, std::optional<usize>(5));
-  EXPECT_TRUE(hud.culture_screen->from_last_choice);
+  EXPECT_TRUE(hud.culture_screen->last_choice_mark);
   hud.culture_screen.reset();
   hud.match_choices.cultures = false;
   start_single_match(hud, actions);
