@@ -102,5 +102,14 @@ TEST(WindowShotFrame, TheNthPresentedFrameCountingFromOne) {
   EXPECT_FALSE(window_shot_due(o, 0));
 }
 
+TEST(WindowShotFrame, TheWidgetsBesideTheShotNameTheirTypeAndLabel) {
+  EXPECT_EQ(window_shot_widgets({}), "none");
+  std::vector<ui::WidgetReport> widgets(3);
+  widgets[0].info = ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Singleplayer");
+  widgets[1].info = ui::WidgetInfo::labeled(ui::WidgetType::Label, true, "");
+  widgets[2].info = ui::WidgetInfo::labeled(ui::WidgetType::Label, true, "Velmora 1.0");
+  EXPECT_EQ(window_shot_widgets(widgets), "button \"Singleplayer\", label \"Velmora 1.0\"");
+}
+
 }  // namespace
 }  // namespace wq::app

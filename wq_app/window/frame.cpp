@@ -456,6 +456,16 @@ bool gui_pass_needed(const GuiSkipInputs& in) {
   return !skip;
 }
 
+std::string window_shot_widgets(const std::vector<ui::WidgetReport>& widgets) {
+  std::string out;
+  for (const ui::WidgetReport& r : widgets) {
+    if (r.info.label.empty()) continue;
+    if (!out.empty()) out += ", ";
+    out += fmt::format("{} \"{}\"", ui::widget_type_name(r.info.typ), r.info.label);
+  }
+  return out.empty() ? std::string("none") : out;
+}
+
 std::optional<std::filesystem::path> window_shot_due(const Options& o, u32 frames_presented) {
   if (!o.window_shot || o.window_shot_frame == 0 || frames_presented != o.window_shot_frame - 1) return std::nullopt;
   return o.window_shot;
@@ -551,9 +561,10 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   f.cpu_frame_ms_sum += Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
   ++f.cpu_frame_count;
   if (shot) {
-    if (auto saved = save_window_shot(*shot, w.gpu.device, *shot_path))
+    if (auto saved = save_window_shot(*shot, w.gpu.device, *shot_path)) {
       log::info(LOG_WINDOW, "window shot: frame {} saved to {}", f.frames_presented + 1, shot_path->string());
-    else
+      log::info(LOG_WINDOW, "window shot: widgets: {}", window_shot_widgets(w.gui_pass.widgets));
+    } else
       log::warn(LOG_WINDOW, "window shot: {}", saved.error().chained());
   }
   {

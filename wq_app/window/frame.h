@@ -6,6 +6,8 @@
 // actions applied after presentation.
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "wq_app/window/app.h"
 
@@ -44,5 +46,8 @@ void farewell_sounds(WindowState& w, Instant now);
 // The window shot of this frame, if any: `--window-shot` on its frame
 // (`--window-shot-frame`, counting presented frames from 1).
 std::optional<std::filesystem::path> window_shot_due(const Options& options, u32 frames_presented);
+// The shot frame's widget-info log for the log line beside it: `button "Back", …`
+// (widgets without a label left out), "none" when empty.
+std::string window_shot_widgets(const std::vector<ui::WidgetReport>& widgets);
 
 }  // namespace wq::app
