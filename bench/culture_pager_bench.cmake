@@ -1,0 +1,1 @@
+wq_bench(culture_pager_bench wq_hud)
