@@ -27,4 +27,23 @@ std::string shorten_for_phone(std::string_view text) {
   return out;
 }
 
+std::string replace_first_n(std::string_view text, std::string_view pattern, std::string_view replacement,
+                            std::size_t count) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t done = 0; done < count && !pattern.empty(); ++done) {
+    const std::size_t at = text.find(pattern, from);
+    if (at == std::string_view::npos) break;
+    out += text.substr(from, at - from);
+    out += replacement;
+    from = at + pattern.size();
+  }
+  out += text.substr(from);
+  return out;
+}
+
+std::string remove_all(std::string_view text, std::string_view pattern) {
+  return replace_first_n(text, pattern, "", std::string_view::npos);
+}
+
 }  // namespace wq::game

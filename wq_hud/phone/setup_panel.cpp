@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/phone_texts.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/graphics_choices.h"
 #include "wq_game/setup/mode_rules.h"
@@ -431,7 +432,8 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const u8 banner = banner_of_mode(mode);
   const std::string goal =
       c.mode == sim::Mode::Neighbours
-          ? replace_first(neighbours_summary(c.map, static_cast<u8>(std::min<u32>(c.arrival, 255))), " · ", " players · ")
+          ? game::replace_first_n(neighbours_summary(c.map, static_cast<u8>(std::min<u32>(c.arrival, 255))), " · ",
+                                  " players · ", 1)
           : mode_one_liner(banner, c.map).value_or(std::string(banner_hover_text(banner)));
   const f32 from = band.min.x + title->size().x + 12 * s;
   const f32 end = std::max(band.min.x + title->size().x,

@@ -307,15 +307,6 @@ std::string neighbours_summary(std::string_view map, u8 arrival) {
   return fmt::format("{}–{} · {} min", 1, 8, bell);
 }
 
-std::string replace_first(std::string_view text, std::string_view pattern, std::string_view replacement) {
-  const usize at = pattern.empty() ? std::string_view::npos : text.find(pattern);
-  if (at == std::string_view::npos) return std::string(text);
-  std::string out(text.substr(0, at));
-  out += replacement;
-  out += text.substr(at + pattern.size());
-  return out;
-}
-
 std::vector<std::string> team_line(u8 team, bool automatic, u32 nations, u32 tribes, u8 team_count) {
   (void)automatic;
   const usize n = std::max<usize>(team_count, 1);

@@ -119,8 +119,6 @@ std::vector<std::vector<std::string>> arrival_clock_texts(std::string_view map, 
 // minutes up to the bell ("1–8 · 25 min"; the world's invaders come in three
 // steps, so 20 minutes after the arrival there, else 10).
 std::string neighbours_summary(std::string_view map, u8 arrival);
-// The text with its first `pattern` replaced (unchanged without one).
-std::string replace_first(std::string_view text, std::string_view pattern, std::string_view replacement);
 
 // The pieces of the YOUR TEAM line, one per team and then who plays on no team:
 // "Red: you + 2 nations", "Blue: 3 nations", "tribes on no team". The player is

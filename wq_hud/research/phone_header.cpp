@@ -8,6 +8,7 @@
 #include <numbers>
 #include <utility>
 
+#include "wq_game/texts/phone_texts.h"
 #include "wq_hud/research/emblem.h"
 #include "wq_hud/research/header.h"
 #include "wq_hud/research/icons.h"
@@ -59,11 +60,6 @@ void phone_header_text_at(ui::Painter& p, f32 s, f32 x, f32 mid, std::string_vie
 void phone_header_icon(ui::Painter& p, ui::Pos2 centre, f32 side, u8 icon, ui::Color32 colour) {
   if (icon >= 49) return;
   ui::draw_icon(p, ui::Rect::from_center_size(centre, {side, side}), static_cast<ui::IconKind>(icon), colour);
-}
-
-std::string erase_every_word(std::string text, std::string_view word) {
-  for (usize at = text.find(word); at != std::string::npos; at = text.find(word)) text.erase(at, word.size());
-  return text;
 }
 
 // The title chip's words: the realm's own line when short, else the culture's
@@ -146,7 +142,7 @@ PhoneHeaderPlan phone_header_layout(ui::Painter& painter, const PhoneHeaderBand&
     p.title = title;
     p.learning_text = learning;
     p.counts_text = header.known_paths_text;
-    if (form.short_counts) p.counts_text = erase_every_word(erase_every_word(p.counts_text, "Known "), "Paths ");
+    if (form.short_counts) p.counts_text = game::remove_all(game::remove_all(p.counts_text, "Known "), "Paths ");
     const f32 counts_left = band.right - 6 * s - phone_header_width(painter, s, p.counts_text, 12);
     p.counts_x = counts_left;
     if (form.labs_count) std::tie(p.labs_text, p.labs_colour) = phone_labs_count(match, realm);

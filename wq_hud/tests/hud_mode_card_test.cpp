@@ -452,7 +452,7 @@ TEST_F(StripPage, LeftAndRightWalkTheTilesAsOneStop) {
     h_->frame([&](ui::Ui& ui) {
       ui::focus_keys_enable(ui.ctx());
       single_page(ui, hud_, actions_);
-      ui::focus_tab_step(ui.ctx());
+      ui::end_focus_keys(ui.ctx());
     });
   };
   draw();

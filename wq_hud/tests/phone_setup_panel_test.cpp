@@ -221,7 +221,7 @@ TEST_F(PhoneSetupPanel, TheKeyboardWalksAChipRowAndChoosesAsATapDoes) {
     h_->frame([&](ui::Ui& ui) {
       ui::focus_keys_enable(ui.ctx());
       phone_match_settings_panel(ui, hud_, setup_, editable_, lobby_, actions_);
-      ui::focus_tab_step(ui.ctx());
+      ui::end_focus_keys(ui.ctx());
     });
   };
   draw();
@@ -525,9 +525,6 @@ TEST(PhoneNeighboursSummary, PlayersAndTheMinutesToTheBell) {
   EXPECT_EQ(neighbours_summary("europe", 5), "1\u20138 \u00b7 15 min");
   EXPECT_EQ(neighbours_summary("world", 15), "1\u20138 \u00b7 35 min");
   EXPECT_EQ(neighbours_summary("world", 20), "1\u20138 \u00b7 40 min");
-  EXPECT_EQ(replace_first("1\u20138 \u00b7 25 min", " \u00b7 ", " players \u00b7 "), "1\u20138 players \u00b7 25 min");
-  EXPECT_EQ(replace_first("a \u00b7 b \u00b7 c", " \u00b7 ", " players \u00b7 "), "a players \u00b7 b \u00b7 c");
-  EXPECT_EQ(replace_first("no dots", " \u00b7 ", "x"), "no dots");
 }
 
 // The lobby's Match pane: Outside Threat's summary beside its title.

@@ -22,6 +22,37 @@ game::MatchChoices setup_with(sim::Mode mode) {
   return c;
 }
 
+TEST(PhoneTextReplacements, TheFirstMatchesAndEveryMatch) {
+  const struct {
+    const char* text;
+    const char* pattern;
+    const char* replacement;
+    std::size_t count;
+    const char* want;
+  } replaced[] = {
+      {"1\u20138 \u00b7 25 min", " \u00b7 ", " players \u00b7 ", 1, "1\u20138 players \u00b7 25 min"},
+      {"a \u00b7 b \u00b7 c", " \u00b7 ", " players \u00b7 ", 1, "a players \u00b7 b \u00b7 c"},
+      {"a \u00b7 b \u00b7 c", " \u00b7 ", "/", 2, "a/b/c"},
+      {"no dots", " \u00b7 ", "x", 1, "no dots"},
+      {"a \u00b7 b", " \u00b7 ", "x", 0, "a \u00b7 b"},
+      {"aaaa", "aa", "b", 5, "bb"},  // matches do not overlap
+      {"abc", "", "x", 3, "abc"},
+  };
+  for (const auto& c : replaced)
+    EXPECT_EQ(game::replace_first_n(c.text, c.pattern, c.replacement, c.count), c.want) << c.text << " " << c.count;
+  const struct {
+    const char* text;
+    const char* want;
+  } removed[] = {
+      {"Known 3/16 \u00b7 Paths 2/4", "Known 3/16 \u00b7 2/4"},
+      {"Paths Paths 1 Paths ", "1 "},    // every match, the last at the very end
+      {"no such word", "no such word"},
+      {"Pat-hs 2", "Pat-hs 2"},          // split by another character
+      {"PaPaths ths ", "Paths "},        // what a removal joins stays
+  };
+  for (const auto& c : removed) EXPECT_EQ(game::remove_all(c.text, "Paths "), c.want) << c.text;
+}
+
 TEST(PhoneSetupTexts, TheSummariesLongestFirst) {
   {
     const std::vector<std::string> lists[] = {{"a", "b"}, {"a", "b"}, {}, {"a"}};

@@ -250,7 +250,7 @@ TEST_F(Buttons, TheFocusRingShowsOnlyInKeyboardMode) {
   auto draw = [&](ui::Ui& ui) {
     focus_keys_enable(ui.ctx());
     r = lit_button(ui, spec_of(ButtonKind::Plain, button_size::Natural{}, "Go"));
-    focus_tab_step(ui.ctx());
+    end_focus_keys(ui.ctx());
   };
   auto ring = [&] {
     for (const ui::ClippedShape& c : shapes()) {

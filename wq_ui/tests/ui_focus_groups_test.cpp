@@ -82,7 +82,7 @@ class GroupFrame : public ::testing::Test {
       }
       focus_keys_step(ctx, g);
       button(ui, "after", Rect{{0, 100}, {50, 130}});
-      if (tab_after) focus_tab_step(ctx);
+      if (tab_after) end_focus_keys(ctx);
     });
   }
   std::string focused() {
@@ -152,10 +152,10 @@ TEST(FocusGroupClose, OnlyTheInnermostGroupClosesAndTheMemoryKeeps64Groups) {
     focus_group_close(ctx, inner, ui::Id::null());
     focus_group_close(ctx, outer, ui::Id::null());
     EXPECT_TRUE(focus_state_prepare(ctx).groups.empty());
-    EXPECT_TRUE(focus_state_prepare(ctx).order.empty());  // empty groups add no Tab stop
+    EXPECT_TRUE(focus_state_prepare(ctx).registered.empty());  // empty groups add no Tab stop
 
     // Sixty-five groups, each closed with its second widget focused.
-    FocusState& s = focus_state_prepare(ctx);
+    FocusKeysState& s = focus_state_prepare(ctx);
     for (u64 g = 0; g < 65; ++g) {
       s.groups.push_back(FocusGroupState{focus_group_id(g), {entry(g * 10 + 1, {}), entry(g * 10 + 2, {})}});
       focus_group_close(ctx, focus_group_id(g), ui::Id::from_value(g * 10 + 2));
@@ -163,14 +163,14 @@ TEST(FocusGroupClose, OnlyTheInnermostGroupClosesAndTheMemoryKeeps64Groups) {
     EXPECT_EQ(s.remembered.size(), FOCUS_GROUPS_REMEMBERED);
     EXPECT_EQ(s.remembered.front().first, focus_group_id(1));
     // The forgotten first group is entered at its first widget again.
-    s.order.clear();
+    s.registered.clear();
     s.groups.push_back(FocusGroupState{focus_group_id(0), {entry(1, {}), entry(2, {})}});
     focus_group_close(ctx, focus_group_id(0), ui::Id::null());
-    EXPECT_EQ(s.order, (std::vector<ui::Id>{ui::Id::from_value(1)}));
-    s.order.clear();
+    EXPECT_EQ(s.registered, (std::vector<ui::Id>{ui::Id::from_value(1)}));
+    s.registered.clear();
     s.groups.push_back(FocusGroupState{focus_group_id(3), {entry(31, {}), entry(32, {})}});
     focus_group_close(ctx, focus_group_id(3), ui::Id::null());
-    EXPECT_EQ(s.order, (std::vector<ui::Id>{ui::Id::from_value(32)}));
+    EXPECT_EQ(s.registered, (std::vector<ui::Id>{ui::Id::from_value(32)}));
   });
 }
 
@@ -202,7 +202,7 @@ TEST(StepperTargets, AnImpossibleStepSensesNothingWhileTheStepperIsEnabled) {
       focus_keys_enable(ui.ctx());
       t = stepper_targets(ui, ui::Id::make("slider"), Rect{{0, 0}, {20, 20}}, Rect{{30, 0}, {50, 20}}, c.enabled,
                           c.can_down, c.can_up, false, 1, "Nations");
-      order = focus_state_prepare(ui.ctx()).order;
+      order = focus_state_prepare(ui.ctx()).registered;
     });
     EXPECT_EQ(t.minus.sense().clicks, c.minus_clicks) << c.name;
     EXPECT_EQ(t.plus.sense().clicks, c.plus_clicks) << c.name;

@@ -24,6 +24,44 @@ FocusKeys read_keys(const std::vector<ui::Event>& events, bool text_focus = fals
 
 ui::Event key(const char* name, Modifiers m = {}, bool pressed = true) { return ui::event::Key{name, pressed, false, m}; }
 
+TEST(FocusOrderStep, NeighboursInTheOrderWithoutWrapping) {
+  const auto id = [](u64 v) { return v == 0 ? ui::Id::null() : ui::Id::from_value(v); };
+  struct Case {
+    u64 focused;
+    u8 direction;  // 0 backward, 1 forward, 2 no key
+    u64 target;
+    bool stepped;
+  };
+  const Case cases[] = {
+      {3, 1, 9, true}, {3, 0, 7, true},  // 7, 3, 7, 9 is 7, 3, 9
+      {9, 1, 0, true}, {7, 0, 0, true},  // past either end: none
+      {0, 1, 7, true}, {0, 0, 9, true},  // nothing focused: the first or the last
+      {42, 1, 7, true},                  // a widget outside the order counts as none
+      {3, 2, 0, false},                  // no focus key this frame
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.frame([&](ui::Ui& ui) {
+      FocusKeysState& s = focus_state_prepare(ui.ctx());
+      s.active = true;
+      s.direction = c.direction;
+      s.registered = {id(7), id(3), id(7)};
+      s.pending = std::vector<ui::Id>{id(9)};
+      EXPECT_EQ(step_focus_order(ui.ctx(), id(c.focused)), (std::pair<bool, ui::Id>{c.stepped, id(c.target)}))
+          << c.focused << " " << int{c.direction};
+      if (c.stepped) {
+        EXPECT_TRUE(s.registered.empty());
+        EXPECT_FALSE(s.pending);
+        // A second step in the same frame does nothing.
+        EXPECT_EQ(step_focus_order(ui.ctx(), id(c.focused)), (std::pair<bool, ui::Id>{false, ui::Id::null()}));
+      } else {
+        EXPECT_EQ(s.registered.size(), 3u) << "the order stays for the frame";
+      }
+    });
+  }
+  EXPECT_EQ(unique_focus_ids({id(7), id(3), id(7), id(9), id(3)}), (std::vector<ui::Id>{id(7), id(3), id(9)}));
+}
+
 TEST(FocusKeysRead, TheTableOfEvents) {
   struct Case {
     const char* name;
@@ -85,7 +123,7 @@ class MenuFrame : public ::testing::Test {
       button(ui, "b", Rect{{60, 0}, {110, 30}});
       button(ui, "c", Rect{{120, 0}, {170, 30}});
       focus_defer_append(ctx, footer);
-      focus_tab_step(ctx);
+      end_focus_keys(ctx);
     });
   }
   std::string focused() {
@@ -125,7 +163,7 @@ TEST_F(MenuFrame, DeferredFooterComesAfterTheBody) {
     EXPECT_EQ(focus_defer_end(ui.ctx()).size(), 1u);
     EXPECT_TRUE(focus_defer_end(ui.ctx()).empty());
     button(ui, "a", Rect{{0, 0}, {50, 30}});
-    order = focus_state_prepare(ui.ctx()).order;
+    order = focus_state_prepare(ui.ctx()).registered;
   });
   EXPECT_EQ(order, (std::vector<ui::Id>{ui::Id::make("a")}));
 }
@@ -136,8 +174,8 @@ TEST_F(MenuFrame, WithoutTheMenuFrameNothingIsRegistered) {
   std::vector<ui::Id> order;
   h.frame([&](ui::Ui& ui) {
     button(ui, "a", Rect{{0, 0}, {50, 30}});
-    order = focus_state_prepare(ui.ctx()).order;
-    EXPECT_EQ(focus_tab_target(ui.ctx(), ui::Id::null()), (std::pair<bool, ui::Id>{false, ui::Id::null()}));
+    order = focus_state_prepare(ui.ctx()).registered;
+    EXPECT_EQ(step_focus_order(ui.ctx(), ui::Id::null()), (std::pair<bool, ui::Id>{false, ui::Id::null()}));
   });
   EXPECT_TRUE(order.empty());
 }

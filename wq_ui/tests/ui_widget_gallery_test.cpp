@@ -187,7 +187,7 @@ void button_scene(ui::Context& ctx, ButtonScene& scene) {
     row.advance_cursor_after_rect(pill);
     dim_caption(row, "DIM CAPTION", false, 1);
   });
-  focus_tab_step(ctx);
+  end_focus_keys(ctx);
 }
 
 TEST_P(Galleries, Buttons) {

@@ -12,12 +12,12 @@ namespace {
 constexpr std::string_view GROUP_KEY = "wq_app::ui_focus_group";
 
 ui::Id group_begin(ui::Context& ctx, ui::Id id) {
-  FocusState& s = focus_state_prepare(ctx);
-  if (s.enabled) s.groups.push_back(FocusGroupState{id, {}});
+  FocusKeysState& s = focus_state_prepare(ctx);
+  if (s.active) s.groups.push_back(FocusGroupState{id, {}});
   return id;
 }
 
-void remember(FocusState& s, ui::Id group, ui::Id widget) {
+void remember(FocusKeysState& s, ui::Id group, ui::Id widget) {
   std::erase_if(s.remembered, [&](const std::pair<ui::Id, ui::Id>& p) { return p.first == group; });
   s.remembered.emplace_back(group, widget);
   while (s.remembered.size() > FOCUS_GROUPS_REMEMBERED) s.remembered.erase(s.remembered.begin());
@@ -64,8 +64,8 @@ ui::Id focus_arrow_target(std::span<const FocusEntry> entries, usize i, u8 arrow
 }
 
 ui::Id focus_group_close(ui::Context& ctx, ui::Id group, ui::Id focused) {
-  FocusState& s = focus_state_prepare(ctx);
-  if (!s.enabled || s.groups.empty() || group.is_null() || s.groups.back().id != group) return ui::Id::null();
+  FocusKeysState& s = focus_state_prepare(ctx);
+  if (!s.active || s.groups.empty() || group.is_null() || s.groups.back().id != group) return ui::Id::null();
   const std::vector<FocusEntry> entries = std::move(s.groups.back().entries);
   s.groups.pop_back();
   if (entries.empty()) return ui::Id::null();
@@ -89,15 +89,15 @@ ui::Id focus_group_close(ui::Context& ctx, ui::Id group, ui::Id focused) {
     }
     v = chosen.value_or(0);
   }
-  if (s.deferred) s.deferred->push_back(entries[v].widget);
-  else s.order.push_back(entries[v].widget);
+  if (s.pending) s.pending->push_back(entries[v].widget);
+  else s.registered.push_back(entries[v].widget);
   if (!i) return ui::Id::null();
   ui::Id target = ui::Id::null();
-  if (s.arrow != 255 && !s.moved) {
+  if (s.arrow != 255 && !s.stepped) {
     target = focus_arrow_target(entries, *i, s.arrow);
     if (!target.is_null()) {
-      s.moved = true;
-      s.pending = target;
+      s.stepped = true;
+      s.target = target;
       remember(s, group, target);
       return target;
     }

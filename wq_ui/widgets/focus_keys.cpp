@@ -52,44 +52,44 @@ FocusKeys focus_keys_read(const ui::Context& ctx, bool text_focus) {
 
 void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 arrow) {
   ctx.data().insert_temp<u64>(focus_frame_id(), frame);
-  FocusState& s = ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id());
+  FocusKeysState& s = ctx.data().get_temp_mut_or_default<FocusKeysState>(focus_state_id());
   if (mode_change != 2) s.keyboard_mode = mode_change == 1;
-  s.enabled = false;
-  s.moved = false;
-  s.tab = tab;
+  s.active = false;
+  s.stepped = false;
+  s.direction = tab;
   s.arrow = arrow;
-  s.order.clear();
+  s.registered.clear();
   s.groups.clear();
-  s.deferred.reset();
+  s.pending.reset();
 }
 
 std::optional<u64> focus_state_get(const ui::Context& ctx) { return ctx.data().get_temp<u64>(focus_frame_id()); }
 
-FocusState& focus_state_prepare(ui::Context& ctx) {
+FocusKeysState& focus_state_prepare(ui::Context& ctx) {
   const u64 frame = ctx.frame_nr();
   if (focus_state_get(ctx) != frame) {
     const FocusKeys keys = focus_keys_read(ctx, ctx.text_edit_focused());
     focus_state_reset(ctx, frame, keys.tab, keys.mode_change, keys.arrow);
   }
-  return ctx.data().get_temp_mut_or_default<FocusState>(focus_state_id());
+  return ctx.data().get_temp_mut_or_default<FocusKeysState>(focus_state_id());
 }
 
 void focus_keys_enable(ui::Context& ctx) {
-  focus_state_prepare(ctx).enabled = true;
+  focus_state_prepare(ctx).active = true;
   ctx.focus().set_direction(ui::FocusDirection::None);
 }
 
 bool keyboard_mode_get(ui::Context& ctx) { return focus_state_prepare(ctx).keyboard_mode; }
 
 bool focus_register(ui::Context& ctx, bool focusable, const ui::Response& response, ui::Rect rect, bool preferred) {
-  FocusState& s = focus_state_prepare(ctx);
-  if (s.enabled && focusable) {
+  FocusKeysState& s = focus_state_prepare(ctx);
+  if (s.active && focusable) {
     if (!s.groups.empty()) {
       s.groups.back().entries.push_back(FocusEntry{response.id(), rect, preferred});
-    } else if (s.deferred) {
-      s.deferred->push_back(response.id());
+    } else if (s.pending) {
+      s.pending->push_back(response.id());
     } else {
-      s.order.push_back(response.id());
+      s.registered.push_back(response.id());
     }
   }
   return s.keyboard_mode;
@@ -111,29 +111,29 @@ void paint_focus_ring(ui::Ui& ui, const ui::Response& response, ui::Rect rect, f
     const FocusRing ring = focus_ring_geometry(rect, radius, scaled, scale);
     ui.painter().add(ui::rect_stroke_outside(ring.rect, ui::CornerRadius::same(ring.corner_radius), ui::Stroke{ring.width, FOCUS_RING_COLOUR}));
   }
-  FocusState& s = focus_state_prepare(ctx);
-  if (focused && s.pending == response.id()) {
-    s.pending = ui::Id::null();
+  FocusKeysState& s = focus_state_prepare(ctx);
+  if (focused && s.target == response.id()) {
+    s.target = ui::Id::null();
     const f32 m = scaled ? 28 * scale : 28;
     ui.scroll_to_rect(ui::Rect{{rect.min.x, rect.min.y - m}, {rect.max.x, rect.max.y + m}}, std::nullopt);
   }
 }
 
 void focus_defer_begin(ui::Context& ctx) {
-  FocusState& s = focus_state_prepare(ctx);
-  if (s.enabled && !s.deferred) s.deferred.emplace();
+  FocusKeysState& s = focus_state_prepare(ctx);
+  if (s.active && !s.pending) s.pending.emplace();
 }
 
 std::vector<ui::Id> focus_defer_end(ui::Context& ctx) {
-  FocusState& s = focus_state_prepare(ctx);
-  std::vector<ui::Id> out = s.deferred.value_or(std::vector<ui::Id>{});
-  s.deferred.reset();
+  FocusKeysState& s = focus_state_prepare(ctx);
+  std::vector<ui::Id> out = s.pending.value_or(std::vector<ui::Id>{});
+  s.pending.reset();
   return out;
 }
 
 void focus_defer_append(ui::Context& ctx, const std::vector<ui::Id>& ids) {
-  FocusState& s = focus_state_prepare(ctx);
-  s.order.insert(s.order.end(), ids.begin(), ids.end());
+  FocusKeysState& s = focus_state_prepare(ctx);
+  s.registered.insert(s.registered.end(), ids.begin(), ids.end());
 }
 
 void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> records) {
@@ -142,20 +142,26 @@ void focus_keys_set_script(ui::Context& ctx, std::vector<FocusScriptRecord> reco
 
 std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx) { return std::exchange(focus_state_prepare(ctx).script, {}); }
 
-std::pair<bool, ui::Id> focus_tab_target(ui::Context& ctx, ui::Id focused) {
-  FocusState& s = focus_state_prepare(ctx);
-  if (!s.enabled || s.moved || s.tab == 2) return {false, ui::Id::null()};
-  std::vector<ui::Id> list = s.order;
-  if (s.deferred) {
-    list.insert(list.end(), s.deferred->begin(), s.deferred->end());
-    s.deferred.reset();
-  }
+std::vector<ui::Id> unique_focus_ids(std::vector<ui::Id> ids) {
   std::vector<ui::Id> unique;
-  for (ui::Id id : list) {
+  unique.reserve(ids.size());
+  for (ui::Id id : ids)
     if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+  return unique;
+}
+
+std::pair<bool, ui::Id> step_focus_order(ui::Context& ctx, ui::Id focused) {
+  FocusKeysState& s = focus_state_prepare(ctx);
+  if (!s.active || s.stepped || s.direction == 2) return {false, ui::Id::null()};
+  // The registered ids and the pending ones after them, each at its first place.
+  std::vector<ui::Id> list = std::exchange(s.registered, {});
+  if (s.pending) {
+    list.insert(list.end(), s.pending->begin(), s.pending->end());
+    s.pending.reset();
   }
-  s.moved = true;
-  const bool forward = s.tab == 1;
+  const std::vector<ui::Id> unique = unique_focus_ids(std::move(list));
+  s.stepped = true;
+  const bool forward = s.direction == 1;
   ui::Id target = ui::Id::null();
   auto it = focused.is_null() ? unique.end() : std::find(unique.begin(), unique.end(), focused);
   if (it != unique.end()) {
@@ -165,14 +171,14 @@ std::pair<bool, ui::Id> focus_tab_target(ui::Context& ctx, ui::Id focused) {
   } else if (!unique.empty()) {
     target = forward ? unique.front() : unique.back();
   }
-  s.pending = target;
+  s.target = target;
   return {true, target};
 }
 
-void focus_tab_step(ui::Context& ctx) {
+void end_focus_keys(ui::Context& ctx) {
   const ui::Id focused = ctx.focused_id().value_or(ui::Id::null());
   focus_state_prepare(ctx);
-  const auto [stepped, target] = focus_tab_target(ctx, focused);
+  const auto [stepped, target] = step_focus_order(ctx, focused);
   if (!stepped) return;
   if (!target.is_null()) {
     ctx.request_focus(target);

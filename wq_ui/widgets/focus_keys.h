@@ -30,19 +30,22 @@ struct FocusGroupState {
 using FocusScriptRecord = std::array<u8, 6>;
 
 // Kept in the GUI's temporary memory under `focus_state_id()`.
-struct FocusState {
-  std::vector<ui::Id> order;                              // this frame's Tab order
+struct FocusKeysState {
+  std::vector<ui::Id> registered;                         // this frame's Tab order
   std::vector<FocusGroupState> groups;                    // open focus groups, innermost last
   std::vector<std::pair<ui::Id, ui::Id>> remembered;      // (group, widget), oldest first, at most 64
   std::vector<FocusScriptRecord> script;                  // parked by the capture run
-  std::optional<std::vector<ui::Id>> deferred;            // present while deferring
-  ui::Id pending;                                         // target of the latest keyboard move (null: none)
+  std::optional<std::vector<ui::Id>> pending;             // present while deferring: joins the order after it
+  ui::Id target;                                          // target of the latest keyboard move (null: none)
   bool keyboard_mode = false;
-  bool enabled = false;
-  bool moved = false;
-  u8 tab = 2;     // 0 backward, 1 forward, 2 none
+  bool active = false;    // the menu frame runs the focus pass this frame
+  bool stepped = false;   // a step was taken this frame
+  u8 direction = 2;       // the Tab key: 0 backward, 1 forward, 2 none
   u8 arrow = 255;  // 0 down, 1 left, 2 right, 3 up, 255 none
 };
+
+// The ids with repeats removed, each at its first place.
+std::vector<ui::Id> unique_focus_ids(std::vector<ui::Id> ids);
 
 ui::Id focus_state_id();
 // Where the number of the frame in which the state was last prepared is kept.
@@ -60,7 +63,7 @@ void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 a
 // The frame in which the state was last prepared.
 std::optional<u64> focus_state_get(const ui::Context& ctx);
 // Prepares the state once per frame (at the first focus call) and returns it.
-FocusState& focus_state_prepare(ui::Context& ctx);
+FocusKeysState& focus_state_prepare(ui::Context& ctx);
 
 // The menu frame's start: focus keys are in use in this frame, and the GUI's
 // own Tab moves are stopped for it.
@@ -96,8 +99,8 @@ std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx);
 // The Tab step of the menu frame: the target of this frame's Tab key over the
 // frame's Tab order (no wrapping: past either end the focus is let go).
 // Returns whether a step was taken and its target (null: none).
-std::pair<bool, ui::Id> focus_tab_target(ui::Context& ctx, ui::Id focused);
+std::pair<bool, ui::Id> step_focus_order(ui::Context& ctx, ui::Id focused);
 // Runs the Tab step after the menu frame's body and moves the GUI's focus.
-void focus_tab_step(ui::Context& ctx);
+void end_focus_keys(ui::Context& ctx);
 
 }  // namespace wq::ui
