@@ -671,8 +671,8 @@ void BM_HudFrameWorld100BotsCultureHand(benchmark::State& state) {
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};
-  const hud::HandLayout l = hud::card_hand_layout({{0, 0}, {1280, 720}}, 3);
-  const ui::Pos2 top = hud::hand_card_pose(l, 2, 1, false).centre;
+  const hud::HandLayout l = hud::hand_layout({{0, 0}, {1280, 720}}, 3);
+  const ui::Pos2 top = hud::fan_pose(l, 2, 1, false).centre;
   time_hud_frames(
       state, hud, input, {1280, 720}, [&](ui::HeadlessRunner& r) { r.push_event(ui::event::PointerMoved{top}); },
       [&](u64 frame) {

@@ -503,8 +503,8 @@ class HandInTheWindow : public WindowFixture {
   // The middle of the only card of the fan.
   ui::Pos2 only_card() {
     const sim::CultureCard* card = sim::culture_by_id(m().players[me()].culture);
-    const hud::HandLayout l = hud::card_hand_layout(w().gui->screen_rect(), card->max_charges);
-    return hud::hand_card_pose(l, 1, 0, false).centre;
+    const hud::HandLayout l = hud::hand_layout(w().gui->screen_rect(), card->max_charges);
+    return hud::fan_pose(l, 1, 0, false).centre;
   }
   void click(ui::Pos2 at, ui::Pos2 release_at) {
     push_pointer(SDL_MOUSEBUTTONDOWN, at);

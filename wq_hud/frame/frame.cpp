@@ -371,7 +371,7 @@ void corner_panels(Frame& f) {
   hud.dock_rect.reset();
   const ui::Rect content = ui::hud_screen_rect(f.ctx);
   f32 hand_room = 0;
-  if (f.alive && culture_power_available(f)) hand_room = card_hand_layout(content, 0).hand.width() + 12;
+  if (f.alive && culture_power_available(f)) hand_room = hand_layout(content, 0).hand.width() + 12;
   if (f.local) {
     const sim::Realm& realm = f.realm();
     const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);

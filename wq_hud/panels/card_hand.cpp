@@ -6,7 +6,7 @@
 
 namespace wq::hud {
 
-HandLayout card_hand_layout(ui::Rect screen, u8 cards) {
+HandLayout hand_layout(ui::Rect screen, u8 cards) {
   HandLayout l;
   l.scale = std::clamp((screen.max.y - screen.min.y) / 1080.0f, 0.85f, 1.3f);
   const f32 w = 66 * l.scale, h = 94 * l.scale;
@@ -20,7 +20,7 @@ HandLayout card_hand_layout(ui::Rect screen, u8 cards) {
 }
 
 std::pair<ui::Pos2, f32> card_hand_slot(const HandLayout& l, u64 index, u64 cards) {
-  if (l.gathered) return {l.hand.center(), 0.0f};
+  if (l.docked) return {l.hand.center(), 0.0f};
   const u64 m = std::max<u64>(cards, 1);
   const u64 i = std::min(index, m - 1);
   const f32 e = static_cast<f32>(i) - static_cast<f32>(m - 1) / 2;
@@ -31,11 +31,11 @@ std::pair<ui::Pos2, f32> card_hand_slot(const HandLayout& l, u64 index, u64 card
   return {{x, y}, 0.11f * e};
 }
 
-HandCardPose hand_card_pose(const HandLayout& l, u64 cards, u64 index, bool lifted) {
+HandCardPose fan_pose(const HandLayout& l, u64 cards, u64 index, bool lifted) {
   const auto [centre, turn] = card_hand_slot(l, index, cards);
   HandCardPose pose{centre, turn, 1};
   if (!lifted) return pose;
-  if (l.gathered) {
+  if (l.docked) {
     pose.centre.y -= 8 * l.scale;
     return pose;
   }
@@ -46,7 +46,7 @@ HandCardPose hand_card_pose(const HandLayout& l, u64 cards, u64 index, bool lift
 }
 
 bool hand_card_hit(const HandLayout& l, u64 cards, u64 index, bool lifted, ui::Pos2 point) {
-  const HandCardPose pose = hand_card_pose(l, cards, index, lifted);
+  const HandCardPose pose = fan_pose(l, cards, index, lifted);
   const f32 hx = l.card_size.x * pose.scale / 2, hy = l.card_size.y * pose.scale / 2;
   const f32 c = std::cos(pose.rotation), s = std::sin(pose.rotation);
   const std::array<ui::Vec2, 4> offsets{ui::Vec2{-hx, -hy}, ui::Vec2{hx, -hy}, ui::Vec2{hx, hy}, ui::Vec2{-hx, hy}};

@@ -13,10 +13,10 @@ struct HandLayout {
   ui::Vec2 card_size;
   ui::Rect hand;
   ui::Rect screen;
-  bool gathered = false;  // every card at the hand's centre, unturned
+  bool docked = false;  // the phone dock gives the hand its slot: every card at its centre, unturned
 };
 
-HandLayout card_hand_layout(ui::Rect screen, u8 cards);
+HandLayout hand_layout(ui::Rect screen, u8 cards);
 // The card's centre and its turn in radians; an index past the hand is the last card.
 std::pair<ui::Pos2, f32> card_hand_slot(const HandLayout& layout, u64 index, u64 cards);
 
@@ -28,7 +28,7 @@ struct HandCardPose {
 };
 
 // Card `index` of `cards` shown; a lifted (hovered) card rises, grows and stands upright.
-HandCardPose hand_card_pose(const HandLayout& layout, u64 cards, u64 index, bool lifted);
+HandCardPose fan_pose(const HandLayout& layout, u64 cards, u64 index, bool lifted);
 // Whether the point lies inside the posed card (points on an edge are inside).
 bool hand_card_hit(const HandLayout& layout, u64 cards, u64 index, bool lifted, ui::Pos2 point);
 

@@ -89,7 +89,7 @@ HandStep hand_frame_step(Hud& hud, const sim::Match& match, u16 realm, const Han
     clear_hand(h);
     return {};
   }
-  const HandLayout l = card_hand_layout(screen, state->max_charges);
+  const HandLayout l = hand_layout(screen, state->max_charges);
   const f32 pan =
       std::clamp(((l.hand.min.x + l.hand.max.x) / 2 / std::max(screen.width(), 1.0f) - 0.5f) * 0.8f, -0.4f, 0.4f);
 
@@ -197,14 +197,14 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   const HandStep step = hand_frame_step(hud, match, realm, pointer, input.replay_playing, now, screen, interface, actions);
   if (!step.shown) return;
   const std::optional<CulturePowerState> state = culture_power_state(match, realm);
-  const HandLayout l = card_hand_layout(screen, state->max_charges);
+  const HandLayout l = hand_layout(screen, state->max_charges);
   ui::register_anchor_rect(ctx, "hand", l.hand);
 
   // The area over the fan takes the pointer so the map beneath does not.
   const u64 n = std::max<u64>(step.visible, 1);
   ui::Rect box = ui::Rect::nothing();
   for (u64 i = 0; i < n; ++i) {
-    const HandCardPose pose = hand_card_pose(l, n, i, false);
+    const HandCardPose pose = fan_pose(l, n, i, false);
     const f32 hx = l.card_size.x / 2, hy = l.card_size.y / 2, c = std::cos(pose.rotation), s = std::sin(pose.rotation);
     for (const ui::Vec2 o : {ui::Vec2{-hx, -hy}, ui::Vec2{hx, -hy}, ui::Vec2{hx, hy}, ui::Vec2{-hx, hy}})
     {
@@ -220,7 +220,7 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   const u8 culture = static_cast<u8>(match.players[realm].culture);
   const ui::Color32 tint = hand_culture_tint(culture);
   const f32 sc = l.scale, w = l.card_size.x, h = l.card_size.y;
-  const bool compact = l.gathered || ui::touch_layout_flag();
+  const bool compact = l.docked || ui::touch_layout_flag();
   ui::Painter painter = ctx.layer_painter(cards);
   const ui::LayerId fly{ui::Order::Foreground, ui::Id::make("culture_hand_fly")};
   ui::Painter over = ctx.layer_painter(fly);
@@ -228,19 +228,19 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
 
   // The cards of the fan, the hovered one last so that it lies on top.
   const f32 base = state->phase == ItemPhase::Ready ? 1.0f : state->phase == ItemPhase::Running ? 0.62f : 0.5f;
-  const f32 lift_height = l.gathered ? 8.0f : 26.0f;
+  const f32 lift_height = l.docked ? 8.0f : 26.0f;
   const auto paint_fan_card = [&](u64 i) {
-    const HandCardPose pose = hand_card_pose(l, step.visible, i, false);
+    const HandCardPose pose = fan_pose(l, step.visible, i, false);
     const f32 a = ctx.animate_value_with_time(ui::Id::make("hand_lift").with(i), step.hover == i ? 1.0f : 0.0f, 0.12f);
     CardPlacement place;
-    place.centre = {pose.centre.x, pose.centre.y - lift_height * (l.gathered ? 1 : sc) * a};
+    place.centre = {pose.centre.x, pose.centre.y - lift_height * (l.docked ? 1 : sc) * a};
     place.rotation = (1 - a) * pose.rotation;
     place.scale = 1 + 0.34f * a;
     place.opacity = std::max(base, a);
     place.highlight = a;
     ui::Painter* into = &painter;
     if (i + 1 == step.visible) {
-      place.key_hint = !l.gathered;
+      place.key_hint = !l.docked;
       if (hs.fly_in_start)
         if (const std::optional<FlyInValues> in = fly_in_values(now - *hs.fly_in_start)) {
           const ui::Pos2 from{screen.max.x + w, l.hand.max.y - h / 2};
@@ -263,7 +263,7 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   if (step.hover && *step.hover < step.visible) paint_fan_card(*step.hover);
 
   // The empty slot with the time to the next card.
-  const HandCardPose single = hand_card_pose(l, 1, 0, false);
+  const HandCardPose single = fan_pose(l, 1, 0, false);
   if (state->charges == 0 && step.visible == 0) {
     const ui::Rect slot = ui::Rect::from_center_size(single.centre, l.card_size);
     const f32 cx = slot.center().x, cy = slot.center().y;
@@ -301,7 +301,7 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
 
   // The dial of a running item above the hand.
   if (state->phase == ItemPhase::Running) {
-    const ui::Pos2 at{l.gathered ? l.hand.center().x : l.hand.max.x - 0.62f * w, l.hand.min.y - 16 * sc};
+    const ui::Pos2 at{l.docked ? l.hand.center().x : l.hand.max.x - 0.62f * w, l.hand.min.y - 16 * sc};
     painter.circle_filled(at, 13 * sc + 3, ui::Color32::from_rgba_premultiplied(16, 17, 24, 220));
     painter.circle_stroke(at, 13 * sc, ui::Stroke{1.5f, ui::Color32::from_rgba_premultiplied(50, 59, 79, 220)});
     paint_progress_arc(painter, at, 13 * sc, state->running_left, ui::Stroke{3 * sc, tint});

@@ -151,7 +151,7 @@ std::vector<ui::Shape> hand_card_flat_shapes(ui::Painter& painter, const HandLay
 
 void paint_hand_card(ui::Painter& painter, const HandLayout& l, u8 culture, const CardPlacement& place) {
   ui::culture_art_context(painter.ctx());
-  const bool compact = l.gathered || ui::touch_layout_flag();
+  const bool compact = l.docked || ui::touch_layout_flag();
   const CardTilt tilt{place.centre, {0, 0}, 0, hand_shows_back(place.flip) ? HAND_PI - place.flip : place.flip,
                       place.rotation, HAND_VIEWER_DISTANCE};
   painter.extend(tilt_shapes(hand_card_flat_shapes(painter, l, culture, place, compact), tilt, place.opacity));

@@ -23,10 +23,10 @@ namespace {
 constexpr ui::Rect SCREEN_1080{{0, 0}, {1920, 1080}};
 
 TEST(CardHandFan, ThreeCardsOfAFullHeightScreen) {
-  const HandLayout l = card_hand_layout(SCREEN_1080, 3);
-  const HandCardPose left = hand_card_pose(l, 3, 0, false);
-  const HandCardPose middle = hand_card_pose(l, 3, 1, false);
-  const HandCardPose right = hand_card_pose(l, 3, 2, false);
+  const HandLayout l = hand_layout(SCREEN_1080, 3);
+  const HandCardPose left = fan_pose(l, 3, 0, false);
+  const HandCardPose middle = fan_pose(l, 3, 1, false);
+  const HandCardPose right = fan_pose(l, 3, 2, false);
   EXPECT_FLOAT_EQ(left.rotation, -0.11f);
   EXPECT_FLOAT_EQ(middle.rotation, 0);
   EXPECT_FLOAT_EQ(right.rotation, 0.11f);
@@ -40,27 +40,27 @@ TEST(CardHandFan, ThreeCardsOfAFullHeightScreen) {
 TEST(CardHandFan, TheLiftedCard) {
   struct Case {
     const char* name;
-    bool gathered;
+    bool docked;
     f32 rise, scale;
   };
   for (const Case& c : {Case{"fan", false, 26, 1.34f}, Case{"docked", true, 8, 1}}) {
-    HandLayout l = card_hand_layout(SCREEN_1080, 3);
-    l.gathered = c.gathered;
-    const HandCardPose rest = hand_card_pose(l, 3, 0, false);
-    const HandCardPose up = hand_card_pose(l, 3, 0, true);
+    HandLayout l = hand_layout(SCREEN_1080, 3);
+    l.docked = c.docked;
+    const HandCardPose rest = fan_pose(l, 3, 0, false);
+    const HandCardPose up = fan_pose(l, 3, 0, true);
     EXPECT_FLOAT_EQ(rest.centre.y - up.centre.y, c.rise) << c.name;
     EXPECT_FLOAT_EQ(up.centre.x, rest.centre.x) << c.name;
     EXPECT_FLOAT_EQ(up.scale, c.scale) << c.name;
     EXPECT_FLOAT_EQ(up.rotation, 0) << c.name;
-    if (c.gathered) {
+    if (c.docked) {
       EXPECT_EQ(rest.centre, l.hand.center()) << c.name;
     }
   }
 }
 
 TEST(CardHandFan, TheHitTestOfAPosedCard) {
-  const HandLayout l = card_hand_layout(SCREEN_1080, 1);
-  const HandCardPose p = hand_card_pose(l, 1, 0, false);
+  const HandLayout l = hand_layout(SCREEN_1080, 1);
+  const HandCardPose p = fan_pose(l, 1, 0, false);
   ASSERT_FLOAT_EQ(p.rotation, 0);
   const f32 hx = l.card_size.x / 2, hy = l.card_size.y / 2;
   struct Case {
@@ -82,8 +82,8 @@ TEST(CardHandFan, TheHitTestOfAPosedCard) {
 }
 
 TEST(CardHandFan, TheTurnedCardsEdge) {
-  const HandLayout l = card_hand_layout(SCREEN_1080, 3);
-  const HandCardPose p = hand_card_pose(l, 3, 2, false);
+  const HandLayout l = hand_layout(SCREEN_1080, 3);
+  const HandCardPose p = fan_pose(l, 3, 2, false);
   // The top-right corner of the card turned clockwise by 0.11 radians.
   const f32 hx = l.card_size.x / 2, hy = l.card_size.y / 2;
   const f32 c = std::cos(p.rotation), s = std::sin(p.rotation);
@@ -269,8 +269,8 @@ class CardHandFrame : public ::testing::Test {
     return hand_frame_step(hud_, m_, 1, p, false, now_, screen_, interface, actions_);
   }
   ui::Pos2 top_card() const {
-    const HandLayout l = card_hand_layout(screen_, 3);
-    return hand_card_pose(l, 2, 1, false).centre;
+    const HandLayout l = hand_layout(screen_, 3);
+    return fan_pose(l, 2, 1, false).centre;
   }
   std::vector<u8> sounds() const {
     std::vector<u8> out;
@@ -306,8 +306,8 @@ TEST_F(CardHandFrame, APressAndReleaseWithinSixPointsIsAClick) {
 TEST_F(CardHandFrame, TheSecondClickPlaysAnUntargetedItem) {
   sim::set_realm_culture(m_, 1, sim::Culture::Egypt);
   sim::item_charges(m_.players[1]) = 1;
-  const HandLayout l = card_hand_layout(screen_, 3);
-  const ui::Pos2 at = hand_card_pose(l, 1, 0, false).centre;
+  const HandLayout l = hand_layout(screen_, 3);
+  const ui::Pos2 at = fan_pose(l, 1, 0, false).centre;
   for (int click = 0; click < 2; ++click) {
     frame({at, true});
     frame({at, false, true});
