@@ -515,7 +515,7 @@ void BM_HudFrameWorld100BotsNetBanner(benchmark::State& state) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
   hud::Hud hud = hud::new_hud({}, {}, false);
-  hud.net = std::make_shared<hud::NetScreens>();
+  hud.net = std::make_shared<hud::LobbyUiState>();
   net::SessionView view;
   view.server = "ws://relay/";
   view.status = net::session_status::Reconnecting{2, 0, true};
@@ -532,7 +532,7 @@ void BM_FrontEndLobbyList(benchmark::State& state) {
   ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   hud::Hud hud = hud::new_hud({}, {}, true);
   hud.menu_page = 2;
-  hud.net = std::make_shared<hud::NetScreens>();
+  hud.net = std::make_shared<hud::LobbyUiState>();
   net::SessionView view;
   view.status = net::session_status::Browsing{};
   view.features = {0, 1};
@@ -567,7 +567,7 @@ void BM_FrontEndLobbyRoom(benchmark::State& state) {
   ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   hud::Hud hud = hud::new_hud({"switzerland", "europe", "world"}, {}, true);
   hud.menu_page = 2;
-  hud.net = std::make_shared<hud::NetScreens>();
+  hud.net = std::make_shared<hud::LobbyUiState>();
   net::SessionView view;
   view.server = "ws://relay/";
   view.status = net::session_status::Waiting{};

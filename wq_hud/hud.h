@@ -55,7 +55,7 @@ namespace wq::hud {
 namespace campaign {
 struct CampaignRun;
 }
-struct NetScreens;  // wq_hud/lobby/net_record.h
+struct LobbyUiState;  // wq_hud/lobby/net_record.h
 struct MenuBackdrop;  // wq_hud/front/backdrop_record.h
 struct BoardUpkeep;   // wq_hud/board/board_upkeep.h
 
@@ -271,7 +271,7 @@ struct Hud {
   std::optional<std::filesystem::path> net_config_file;
   // The online pages' record (the form, the session's view, the lobby browser);
   // made with the window.
-  std::shared_ptr<NetScreens> net;
+  std::shared_ptr<LobbyUiState> net;
   // The leaderboard's fetch and what the board shows; made with the window.
   std::shared_ptr<BoardUpkeep> board;
   std::vector<u8> mode_banners;  // live mode banners, by mode number

@@ -222,7 +222,7 @@ Result<void> start_services(WindowState& w, const Options& o) {
   w.saved_settings = saved_settings_at_start(o, w);
   w.net_config = load_net_config(o);
   w.net_form_path = net_form_file(o, platform::roaming_dir());
-  w.hud.net = std::make_shared<hud::NetScreens>();
+  w.hud.net = std::make_shared<hud::LobbyUiState>();
   w.hud.net->form = load_net_form(w.net_form_path);
   mirror_settings_at_start(w);
   // The start path: --relay connects with the command line's name (a refused

@@ -26,8 +26,8 @@ namespace st = net::session_status;
 
 constexpr std::array<u8, 3> RED{0xff, 0x5c, 0x5c};
 
-hud::NetScreens& net_screens(hud::Hud& hud) {
-  if (!hud.net) hud.net = std::make_shared<hud::NetScreens>();
+hud::LobbyUiState& net_screens(hud::Hud& hud) {
+  if (!hud.net) hud.net = std::make_shared<hud::LobbyUiState>();
   return *hud.net;
 }
 
@@ -176,7 +176,7 @@ void leave_ended_session(WindowState& w) {
   if (const auto* e = std::get_if<st::Ended>(&status)) reason = e->text;
   if (const auto* f = std::get_if<st::Failed>(&status)) reason = f->text;
   leave_online_session(w, false);
-  hud::NetScreens& net = net_screens(w.hud);
+  hud::LobbyUiState& net = net_screens(w.hud);
   net.view.reset();
   w.hud.front_end_shown = true;
   w.frame.menu = true;
@@ -214,7 +214,7 @@ std::chrono::nanoseconds leave_grace(const net::OnlineClient& client) {
 
 void go_online(WindowState& w, bool command_line_lobby) {
   if (w.online || w.session) return;
-  hud::NetScreens& net = net_screens(w.hud);
+  hud::LobbyUiState& net = net_screens(w.hud);
   std::optional<net::HashLogWriter> hash_log;
   if (w.options.hash_log) {
     Result<net::HashLogWriter> made = net::create_hash_log(*w.options.hash_log);
@@ -235,7 +235,7 @@ void go_online(WindowState& w, bool command_line_lobby) {
 }
 
 Result<void> start_online_from_options(WindowState& w) {
-  hud::NetScreens& net = net_screens(w.hud);
+  hud::LobbyUiState& net = net_screens(w.hud);
   if (w.options.relay) net.form.form.server = *w.options.relay;
   net.form.form.name = w.options.name;
   // The --relay start checks the form as Connect does, and a refusal ends it.
@@ -257,7 +257,7 @@ void apply_lobby_request(WindowState& w, const hud::LobbyAction& action) {
   if (!w.online) return;
   if (std::holds_alternative<hud::lobby_action::Join>(action) || std::holds_alternative<hud::lobby_action::Create>(action))
     w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
-  hud::NetScreens& net = net_screens(w.hud);
+  hud::LobbyUiState& net = net_screens(w.hud);
   hud::apply_lobby_action(net.lobby, w.online->session, w.online->test_players, action, w.frame.now_ms);
   net.view = net::session_view(w.online->session, w.frame.now_ms);
 }
@@ -276,7 +276,7 @@ void online_frame(WindowState& w, f32 dt) {
   w.paused = false;
   w.paused_by_window = false;
   w.game_speed = 1.0f;
-  hud::NetScreens& net = net_screens(w.hud);
+  hud::LobbyUiState& net = net_screens(w.hud);
   if (!w.session) {
     net::SessionFrameOutcome out =
         net::online_client_frame(run.session, nullptr, dt, w.frame.now_ms, [&w] { return ms_clock(w, Clock::now()); }, {});
@@ -332,7 +332,7 @@ void leave_online_session(WindowState& w, bool goodbye) {
   else
     net::close_online_session(run->session, grace);
   net::remove_all_test_players(run->test_players);
-  hud::NetScreens& net = net_screens(w.hud);
+  hud::LobbyUiState& net = net_screens(w.hud);
   net.lobby = net::LobbyRecord{};
   net.password_prompt.reset();
 }

@@ -119,12 +119,12 @@ bool paste_offered(const Hud& hud) { return hud.touch_device || hud.layout_class
 
 // ---- the name page's cards
 
-void phone_name_panel(ui::Ui& ui, f32 s, NetScreens& net) {
+void phone_name_panel(ui::Ui& ui, f32 s, LobbyUiState& net) {
   field_row(ui, s, "Name", net.form.form.name, {.id = "net_form_name", .hint = "your name", .max_chars = NAME_LIMIT}, {});
   field_note(ui, NAME_NOTE, s);
 }
 
-void phone_server_panel(ui::Ui& ui, f32 s, bool paste, NetScreens& net) {
+void phone_server_panel(ui::Ui& ui, f32 s, bool paste, LobbyUiState& net) {
   static constexpr FieldButton PASTE[] = {{"Paste", 0}};
   field_row(ui, s, "Server", net.form.form.server,
             {.id = "phone_net_server", .hint = "ws://host:port/", .max_chars = SERVER_LIMIT},
@@ -177,7 +177,7 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
   });
 }
 
-void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens& net, bool paste, u8 tier,
+void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiState& net, bool paste, u8 tier,
                      bool modes, bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
@@ -211,7 +211,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, NetScreens&
 }
 
 void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudActions& actions) {
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   lobby_list_header(ui, s, view.lobbies.size());
   phone_gap(ui, 8 * s);
   if (view.lobbies.empty()) {
@@ -247,51 +247,78 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
   }
 }
 
-void join_code_section(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
-  NetScreens& net = *hud.net;
-  const bool paste = paste_offered(hud);
-  bool join = false;
-  phone_card(ui, s, [&](ui::Ui& card) {
-    ui::dim_caption(card, "Join by code", true, s);
-    phone_gap(card, 4 * s);
-    const bool prompt = net.password_prompt.has_value();
-    const f32 paste_w = phone_button_width(card, "Paste", s, 72 * s);
-    const f32 slot = paste ? paste_w + 8 * s : 0;
-    const f32 join_w = phone_button_width(card, "Join", s, (prompt ? 96 : 160) * s);
-    const bool lit = !normalise_lobby_code(net.join_code).empty();
-    const bool one_row = join_code_one_row(card.available_width(), paste_w, join_w, s);
-    const auto password_field = [&](ui::Ui& row, f32 width) {
-      const ui::Response pass = ui::text_field(row, net.join_password,
-                                               {.id = ui::Id::make("phone_net_code_pass"), .hint = "password, if it has one",
-                                                .width = width, .max_chars = 32, .masked = true});
-      if (pass.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) join = true;
-      if (paste) phone_fixed_button(row, "Paste", paste_w, s, ui::ButtonKind::Plain);
-    };
-    card.horizontal([&](ui::Ui& row) {
-      phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-      const ui::Response code = ui::text_field(
-          row, net.join_code, {.id = ui::Id::make("phone_net_code"), .hint = "CODE", .width = 156 * s,
-                               .text_size = 16, .tall_text_size = 16, .max_chars = 12});
-      if (code.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) join = true;
-      if (paste) phone_fixed_button(row, "Paste", paste_w, s, ui::ButtonKind::Plain);
-      if (one_row) password_field(row, std::max(row.available_width() - join_w - 8 * s - slot, 120 * s));
-      row.add_enabled_ui(lit, [&](ui::Ui& b) {
-        const ui::ButtonKind kind = !lit ? ui::ButtonKind::Muted : prompt ? ui::ButtonKind::Plain : ui::ButtonKind::Gold;
-        if (phone_fixed_button(b, "Join", join_w, s, kind) && lit) join = true;
-      });
-    });
-    if (!one_row) {
-      phone_gap(card, 8 * s);
-      card.horizontal([&](ui::Ui& row) {
-        phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-        password_field(row, std::max(row.available_width() - slot, 120 * s));
-      });
-    }
-    phone_gap(card, 4 * s);
-    ui::touch_label(card, CODE_NOTE, true, s);
+// What the Join by code section's pieces share in a frame.
+struct JoinCodeFrame {
+  f32 s = 1;
+  LobbyUiState& lobby;
+  bool paste = false;
+  bool& join;
+  f32 paste_width = 0;
+  f32 join_width = 0;
+  bool prompt = false;  // a lobby card's password prompt is open
+};
+
+void join_code_password_field(ui::Ui& row, JoinCodeFrame& f, f32 width) {
+  const ui::Response pass = ui::text_field(row, f.lobby.join_code_password,
+                                           {.id = ui::Id::make("phone_net_code_pass"), .hint = "password, if it has one",
+                                            .width = width, .max_chars = 32, .masked = true});
+  if (pass.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) f.join = true;
+  if (f.paste) phone_fixed_button(row, "Paste", f.paste_width, f.s, ui::ButtonKind::Plain);
+}
+
+// Join at the row's end: disabled while the code has no letter or digit, the
+// accent style unless a lobby card's prompt is open.
+void join_code_button(ui::Ui& row, JoinCodeFrame& f) {
+  const bool lit = !normalise_lobby_code(f.lobby.join_code_text).empty();
+  row.add_enabled_ui(lit, [&](ui::Ui& b) {
+    const ui::ButtonKind kind = !lit ? ui::ButtonKind::Muted : f.prompt ? ui::ButtonKind::Plain : ui::ButtonKind::Primary;
+    if (phone_fixed_button(b, "Join", f.join_width, f.s, kind) && lit) f.join = true;
   });
+}
+
+void join_code_row(ui::Ui& row, JoinCodeFrame& f, bool one_row) {
+  const f32 s = f.s;
+  phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+  const ui::Response code = ui::text_field(row, f.lobby.join_code_text,
+                                           {.id = ui::Id::make("phone_net_code"), .hint = "CODE", .width = 156 * s,
+                                            .text_size = 16, .tall_text_size = 16, .max_chars = 12});
+  if (code.lost_focus() && row.ctx().input().key_pressed(ui::keys::ENTER)) f.join = true;
+  if (f.paste) phone_fixed_button(row, "Paste", f.paste_width, s, ui::ButtonKind::Plain);
+  const f32 slot = f.paste ? f.paste_width + 8 * s : 0;
+  if (one_row) join_code_password_field(row, f, std::max(row.available_width() - f.join_width - 8 * s - slot, 120 * s));
+  join_code_button(row, f);
+}
+
+void join_code_password_row(ui::Ui& row, JoinCodeFrame& f) {
+  phone_item_gap(row, 8 * f.s, row.spacing().item_spacing.y);
+  const f32 slot = f.paste ? f.paste_width + 8 * f.s : 0;
+  join_code_password_field(row, f, std::max(row.available_width() - slot, 120 * f.s));
+}
+
+void join_code_panel(ui::Ui& card, JoinCodeFrame& f) {
+  const f32 s = f.s;
+  ui::dim_caption(card, "Join by code", true, s);
+  phone_gap(card, 4 * s);
+  f.paste_width = phone_button_width(card, "Paste", s, 72 * s);
+  f.join_width = phone_button_width(card, "Join", s, (f.prompt ? 96 : 160) * s);
+  const bool one_row = join_code_one_row(card.available_width(), f.paste_width, f.join_width, s);
+  card.horizontal([&](ui::Ui& row) { join_code_row(row, f, one_row); });
+  if (!one_row) {
+    phone_gap(card, 8 * s);
+    card.horizontal([&](ui::Ui& row) { join_code_password_row(row, f); });
+  }
+  phone_gap(card, 4 * s);
+  ui::touch_label(card, CODE_NOTE, true, s);
+}
+
+void join_code_section(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
+  LobbyUiState& lobby = *hud.net;
+  bool join = false;
+  JoinCodeFrame f{.s = s, .lobby = lobby, .paste = paste_offered(hud), .join = join,
+                  .prompt = lobby.password_prompt.has_value()};
+  phone_card(ui, s, [&](ui::Ui& card) { join_code_panel(card, f); });
   if (!join) return;
-  if (std::optional<lobby_action::Join> request = join_code_request(net.join_code, net.join_password))
+  if (std::optional<lobby_action::Join> request = join_code_request(lobby.join_code_text, lobby.join_code_password))
     actions.push_back(lobby_hud_action(std::move(*request)));
 }
 
@@ -348,7 +375,7 @@ void create_lobby_form(ui::Ui& ui, f32 s, net::CreateLobbyForm& form, std::strin
 }
 
 void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& form) {
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   ui::dim_caption(ui, "Mode", true, s);
   phone_gap(ui, 4 * s);
   // The mode strip of the set-up page, lent the form's mode.
@@ -392,7 +419,7 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
 }
 
 void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s) {
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   net::CreateLobbyForm& form = net.lobby.create_form;
   const u16 cap = lobby_player_cap(view.has_hello, view.limits.max_members);
   phone_card(ui, s, [&](ui::Ui& card) { create_lobby_form(card, s, form, trim(net.form.form.name), cap); });
@@ -405,7 +432,7 @@ void phone_create_form(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s
 
 // ---- the room
 
-void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, NetScreens& net, const net::LobbyState& lobby, bool dot) {
+void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, const net::LobbyState& lobby, bool dot) {
   const ui::Id group = ui::focus_group_begin(ui.ctx(), "phone_lobby_tabs");
   const std::array<std::string, 3> labels = room_tab_labels(lobby);
   const f32 w = (r.column.width() - 12 * s) / 3;
@@ -428,7 +455,7 @@ void room_tabs(ui::Ui& ui, const LobbyRoomRects& r, f32 s, NetScreens& net, cons
   ui::focus_keys_step(ui.ctx(), group);
 }
 
-void room_header(ui::Ui& ui, const LobbyRoomRects& r, f32 s, NetScreens& net, const net::LobbyState& lobby) {
+void room_header(ui::Ui& ui, const LobbyRoomRects& r, f32 s, LobbyUiState& net, const net::LobbyState& lobby) {
   ui::Context& ctx = ui.ctx();
   const f64 now = ctx.input().time;
   const auto caption = ctx.layout(ui::dim_caption_job("LOBBY CODE", true, s));
@@ -488,7 +515,7 @@ const TeamEntry* phone_entry_of(const std::optional<LobbyTeamView>& teams, u16 m
   return nullptr;
 }
 
-void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, NetScreens& net, HudActions& actions) {
+void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUiState& net, HudActions& actions) {
   phone_gap(ui, 10 * s);
   ui::dim_caption(ui, "Test players", true, s);
   phone_gap(ui, 4 * s);
@@ -516,21 +543,21 @@ void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, NetScre
     phone_gap(ui, 6 * s);
   }
   const AddTestPlayerState add =
-      add_test_player_state(lobby.members.size(), lobby.max_players, net.lobby.test_players, net.next_lag);
+      add_test_player_state(lobby.members.size(), lobby.max_players, net.lobby.test_players, net.new_test_player_lag);
   const std::optional<std::string> refusal = add.open ? std::nullopt : std::optional<std::string>(add.hover);
   ui.horizontal([&](ui::Ui& row) {
     phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
     row.add_enabled_ui(!refusal, [&](ui::Ui& b) {
       if (phone_plain_button(b, "Add test player", s, 150, !refusal).clicked() && !refusal)
-        actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{net.next_lag}));
+        actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{net.new_test_player_lag}));
     });
-    if (auto lag = lag_dropdown(row, ui::Id::make("phone_bot_lag_new"), net.next_lag)) net.next_lag = *lag;
+    if (auto lag = lag_dropdown(row, ui::Id::make("phone_bot_lag_new"), net.new_test_player_lag)) net.new_test_player_lag = *lag;
   });
   if (refusal) phone_text(ui, *refusal, 13 * s, ui::SOFT_OUTLINE, ui.available_width());
 }
 
 void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const std::optional<LobbyTeamView>& teams,
-                       const std::vector<u16>& bots, bool tests, NetScreens& net, PlayersRequests& out,
+                       const std::vector<u16>& bots, bool tests, LobbyUiState& net, PlayersRequests& out,
                        HudActions& actions) {
   const f32 width = std::max(ui.available_width() - 12 * s, 100.0f);
   if (teams) {
@@ -690,7 +717,7 @@ void phone_status_page(ui::Ui& ui, const net::SessionView& view, f32 s, HudActio
 }
 
 void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudActions& actions) {
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   net::CreateLobbyForm& form = net.lobby.create_form;
   const bool create = form.page_open;
   bool left = false;
@@ -719,7 +746,7 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
       if (net.heavy_note) hud.match_choices = match_choices_of_setup(setup);
     }
   }
-  if (code_pressed) net.join_by_code_open = !net.join_by_code_open;
+  if (code_pressed) net.join_code_open = !net.join_code_open;
 }
 
 }  // namespace
@@ -857,8 +884,8 @@ bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open) {
 }
 
 void phone_name_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud) {
-  if (!hud.net) hud.net = std::make_shared<NetScreens>();
-  NetScreens& net = *hud.net;
+  if (!hud.net) hud.net = std::make_shared<LobbyUiState>();
+  LobbyUiState& net = *hud.net;
   const f32 width = phone_body_width(body.width(), s);
   ui::Ui col = ui.child_ui(ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + width, ui.max_rect().max.y}},
                            ui::Layout::top_down(ui::Align::Min));
@@ -958,7 +985,7 @@ bool lobby_card_joinable(const net::LobbyInfo& lobby) {
 
 void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net::SessionView& view,
                            HudActions& actions) {
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   const f32 width = phone_body_width(body.width(), s);
   ui::Ui col = ui.child_ui(ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + width, ui.max_rect().max.y}},
                            ui::Layout::top_down(ui::Align::Min));
@@ -969,7 +996,7 @@ void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net
   if (net.lobby.create_form.page_open) {
     phone_create_form(col, hud, view, s);
   } else {
-    if (net.join_by_code_open) join_code_section(col, hud, s, actions);
+    if (net.join_code_open) join_code_section(col, hud, s, actions);
     lobby_list(col, hud, view, s, actions);
   }
   phone_gap(col, 4 * s);
@@ -993,7 +1020,7 @@ LobbyRoomRects lobby_room_rects(ui::Rect a, f32 s) {
   return r;
 }
 
-bool room_state_step(NetScreens& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat) {
+bool room_state_step(LobbyUiState& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat) {
   const std::vector<net::ServerChat> shown = shown_chat_lines(chat);
   const std::optional<net::ServerChat> last = shown.empty() ? std::nullopt : std::optional(shown.back());
   if (net.room_lobby_id != lobby.id) {
@@ -1046,7 +1073,7 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
                           HudActions& actions) {
   ui::Ui col = ui.child_ui(area, ui::Layout::top_down(ui::Align::Min));
   ui::touch_label(col, match_set_by_text(editable, room_host_name(lobby)), true, s);
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   const bool asks = editable && net.lobby.desired_settings.has_value();
   game::LobbySetup setup;
   if (asks) {
@@ -1070,7 +1097,7 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
   *net.lobby.desired_settings = setup_with_choices(setup, choices);
 }
 
-void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,
+void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const LobbyUiState& net,
                     const net::LobbyState& lobby, bool is_host, f32 s, HudActions& actions) {
   if (phone_plain_button(ui, "Leave", s, 96).clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE))
     actions.push_back(lobby_hud_action(lobby_action::Leave{}));
@@ -1106,7 +1133,7 @@ void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const 
 
 void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
   if (!view.lobby || !hud.net) return;
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   const net::LobbyState lobby = *view.lobby;
   const f32 s = phone_page_scale(hud.touch_scale, hud.layout_class);
   const bool is_host = lobby.host == lobby.you;
@@ -1161,7 +1188,7 @@ void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
 
 void phone_lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
   if (!hud.net || !hud.net->view) return;
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   const net::SessionView& view = *net.view;
   const f32 s = phone_page_scale(hud.touch_scale, hud.layout_class);
   switch (lobby_page_for(view.status, view.lobby, net.lobby.create_form.page_open)) {

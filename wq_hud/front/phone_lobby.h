@@ -157,7 +157,7 @@ LobbyRoomRects lobby_room_rects(ui::Rect area, f32 s);
 // The room's state for this frame's lobby: a new lobby opens on Players with
 // its chat seen; the Chat tab sees every line. Whether the Chat tab's unread
 // dot shows.
-bool room_state_step(NetScreens& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat);
+bool room_state_step(LobbyUiState& net, const net::LobbyState& lobby, const std::vector<net::ServerChat>& chat);
 // The header's chips: "PUBLIC" or "PRIVATE", "PASSWORD" when locked, the mode.
 std::vector<std::string> lobby_chip_texts(const net::LobbyState& lobby);
 // The tabs' labels: "Players {}/{}", "Chat", "Match".
@@ -185,7 +185,7 @@ std::optional<std::string> side_chip_hover(const SideChip& chip, std::optional<s
 void side_chips_row(ui::Ui& ui, f32 spacing, std::span<const SideChip> chips, std::optional<std::string_view> hint,
                     bool all_fit, bool touch, std::optional<f32> scale, std::optional<std::pair<u8, u8>>& chosen);
 // The room's bar: "Leave", the status line and, for the host, "Start match".
-void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const NetScreens& net,
+void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const LobbyUiState& net,
                     const net::LobbyState& lobby, bool is_host, f32 s, HudActions& actions);
 // The room for one frame (nothing without a lobby state).
 void lobby_room_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions);

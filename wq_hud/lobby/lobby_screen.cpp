@@ -60,8 +60,8 @@ std::string cut_chars(std::string_view text, usize limit) {
   return out;
 }
 
-NetScreens& screens(Hud& hud) {
-  if (!hud.net) hud.net = std::make_shared<NetScreens>();
+LobbyUiState& screens(Hud& hud) {
+  if (!hud.net) hud.net = std::make_shared<LobbyUiState>();
   return *hud.net;
 }
 
@@ -181,7 +181,7 @@ void open_lobbies_header(ui::Ui& ui, usize count) {
   });
 }
 
-void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, NetScreens& net, HudActions& actions) {
+void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState& net, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     ui::dim_caption(row, "Password", false, 1);
     std::string& typed = net.password_prompt->second;
@@ -199,7 +199,7 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, NetScreens& n
 }
 
 void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& columns, bool with_mode,
-               bool with_version, NetScreens& net, HudActions& actions, usize index) {
+               bool with_version, LobbyUiState& net, HudActions& actions, usize index) {
   const ui::Rect area = ui.available_rect_before_wrap();
   const f32 top = area.min.y;
   f32 bottom = top + ROW_BAND;
@@ -266,7 +266,7 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
     password_prompt_band(ui, lobby, net, actions);
 }
 
-void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, NetScreens& net, HudActions& actions) {
+void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, LobbyUiState& net, HudActions& actions) {
   if (view.lobbies.empty()) {
     ui::Ui centre = ui.child_ui(area, ui::Layout::top_down(ui::Align::Center));
     centre.add_space(std::max(0.0f, area.height() / 2 - 8));
@@ -294,29 +294,29 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, N
   });
 }
 
-void join_by_code_row(ui::Ui& ui, NetScreens& net, bool& join) {
+void join_by_code_row(ui::Ui& ui, LobbyUiState& net, bool& join) {
   ui.horizontal([&](ui::Ui& row) {
     ui::dim_caption(row, "JOIN BY CODE", false, 1);
     row.add_space(8);
     const ui::Response code = ui::text_field(
-        row, net.join_code, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
+        row, net.join_code_text, {.id = row.id().with("net_browser_code"), .hint = "CODE", .width = 160, .text_size = 16,
                              .tall_text_size = 16, .max_chars = 12});
     paste_button(row, net.capture);
     const ui::Response pass = ui::text_field(
-        row, net.join_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
+        row, net.join_code_password, {.id = row.id().with("net_browser_code_pass"), .hint = "password, if it has one",
                                  .width = 220, .text_size = 13, .tall_text_size = 15, .max_chars = 32,
                                  .masked = true});
     paste_button(row, net.capture);
     const bool enter = row.ctx().input().key_pressed(ui::keys::ENTER);
     if ((code.lost_focus() || pass.lost_focus()) && enter) join = true;
-    const bool any = !normalise_lobby_code(net.join_code).empty();
+    const bool any = !normalise_lobby_code(net.join_code_text).empty();
     row.add_enabled_ui(any, [&](ui::Ui& b) {
       if (ui::lit_button(b, {.label = "Join"}).clicked() && any) join = true;
     });
   });
 }
 
-void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, NetScreens& net, HudActions& actions) {
+void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, LobbyUiState& net, HudActions& actions) {
   ui::Ui body = ui.child_ui(page, ui::Layout::top_down(ui::Align::Min));
   if (view.notice) {
     warning_panel(body, view.notice->text);
@@ -333,14 +333,14 @@ void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, NetS
   body.add_space(4);
   ui::touch_label(body, CODE_NOTE, false, 1);
   if (!join) return;
-  const std::string code = normalise_lobby_code(net.join_code);
+  const std::string code = normalise_lobby_code(net.join_code_text);
   if (code.empty()) return;
-  const std::string_view password = trim(net.join_password);
+  const std::string_view password = trim(net.join_code_password);
   push_join(actions, lobby_action::Join{code, password.empty() ? std::nullopt : std::optional<std::string>(password)});
 }
 
 void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
-  NetScreens& net = screens(hud);
+  LobbyUiState& net = screens(hud);
   page_title(ui, LOBBY_LIST_TITLE);
   const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
   const f32 height = std::max(ui.max_rect().max.y - 8 - cursor_y_of(ui), footer_h == 48 ? 202.0f : 198.0f);

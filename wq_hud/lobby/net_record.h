@@ -45,19 +45,19 @@ struct PauseMarks {
   friend bool operator==(const PauseMarks&, const PauseMarks&) = default;
 };
 
-struct NetScreens {
+struct LobbyUiState {
   NetFormPage form;
   bool name_focus_taken = false;
   std::optional<net::SessionView> view;
   net::LobbyRecord lobby;
-  std::string join_code;
-  std::string join_password;
+  std::string join_code_text;      // the lobby code as typed in Join by code
+  std::string join_code_password;  // its password as typed
   std::optional<std::pair<u64, std::string>> password_prompt;  // (lobby id, typed password)
-  bool join_by_code_open = false;
+  bool join_code_open = false;     // the Join by code section is shown
   // The chat line being typed in the lobby room; kept across lobbies.
   std::string chat_entry;
   // The lag of the next test player (0 Germany, 1 the US, 2 Egypt).
-  u8 next_lag = 0;
+  u8 new_test_player_lag = 0;
   // The create page's explanation popup of its mode card.
   bool create_how_open = false;
   // The online pause card's marks (seen events, answered vote, the button).

@@ -126,7 +126,7 @@ bool heavy_note_due(u8 device_profile, bool switched) { return device_profile > 
 f32 create_body_height(f32 width, bool tall, bool note) { return match_panel_height(width, tall, note); }
 
 void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::Rect body) {
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   net::CreateLobbyForm& form = net.lobby.create_form;
   const bool tall = ui.ctx().screen_rect().height() >= 800;
   // The desktop is no phone: the heavy-map note never shows here.
@@ -167,8 +167,8 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
 }
 
 void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions& actions) {
-  if (!hud.net) hud.net = std::make_shared<NetScreens>();
-  NetScreens& net = *hud.net;
+  if (!hud.net) hud.net = std::make_shared<LobbyUiState>();
+  LobbyUiState& net = *hud.net;
   // The lobby's first match: the player's saved set-up, fitted to the form's mode.
   const net::CreateLobbyForm& form = net.lobby.create_form;
   const game::LobbySetup setup =
@@ -181,7 +181,7 @@ void request_create_lobby(Hud& hud, bool has_limits, u16 max_members, HudActions
 
 void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
   if (!hud.net) return;
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   page_title(ui, CREATE_TITLE);
   const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
   const f32 footer_area = footer_h == 48 ? 82.0f : 78.0f;

@@ -104,7 +104,7 @@ const TeamEntry* entry_of(const std::optional<LobbyTeamView>& teams, u16 member)
   return nullptr;
 }
 
-void players_header(ui::Ui& ui, const PanelInput& in, NetScreens& net, bool& shuffle) {
+void players_header(ui::Ui& ui, const PanelInput& in, LobbyUiState& net, bool& shuffle) {
   ui.horizontal([&](ui::Ui& row) {
     room_text(row, fmt::format("{} / {}", in.lobby.members.size(), in.lobby.max_players), 22, ui::LIGHT_TEXT, true);
     ui::dim_caption(row, "PLAYERS", false, 1);
@@ -196,19 +196,19 @@ f32 add_row_width(ui::Ui& ui, u8 next_lag) {
   return 2 * ui.spacing().item_spacing.x + std::max(button, 24.0f) + caption + 8 + drop;
 }
 
-void add_test_player_row(ui::Ui& row, const PanelInput& in, NetScreens& net, HudActions& actions) {
+void add_test_player_row(ui::Ui& row, const PanelInput& in, LobbyUiState& net, HudActions& actions) {
   const AddTestPlayerState add =
-      add_test_player_state(in.lobby.members.size(), in.lobby.max_players, net.lobby.test_players, net.next_lag);
+      add_test_player_state(in.lobby.members.size(), in.lobby.max_players, net.lobby.test_players, net.new_test_player_lag);
   row.add_enabled_ui(add.open, [&](ui::Ui& b) {
     const ui::Response r = ui::lit_button(b, {.label = "Add test player", .size = ui::button_size::Compact{}});
     if (add.open) r.on_hover_text(add.hover);
     else r.on_disabled_hover_text(add.hover);
-    if (r.clicked() && add.open) actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{net.next_lag}));
+    if (r.clicked() && add.open) actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{net.new_test_player_lag}));
   });
-  if (auto lag = lag_dropdown(row, ui::Id::make("bot_lag_new"), net.next_lag)) net.next_lag = *lag;
+  if (auto lag = lag_dropdown(row, ui::Id::make("bot_lag_new"), net.new_test_player_lag)) net.new_test_player_lag = *lag;
 }
 
-void test_players_section(ui::Ui& ui, const PanelInput& in, NetScreens& net, f32 row_h, bool two_lines,
+void test_players_section(ui::Ui& ui, const PanelInput& in, LobbyUiState& net, f32 row_h, bool two_lines,
                           HudActions& actions) {
   const std::vector<net::TestPlayerEntry>& entries = net.lobby.test_players;
   const auto caption = [&](ui::Ui& row) {
@@ -251,7 +251,7 @@ void test_players_section(ui::Ui& ui, const PanelInput& in, NetScreens& net, f32
 }
 
 // The sides preview of the dealt members, or none outside a team match.
-std::optional<std::vector<std::string>> lobby_side_notes(const PanelInput& in, const NetScreens& net) {
+std::optional<std::vector<std::string>> lobby_side_notes(const PanelInput& in, const LobbyUiState& net) {
   if (!in.teams) return std::nullopt;
   std::optional<game::LobbySetup> setup;
   if (in.teams->is_host && net.lobby.desired_settings) setup = net.lobby.desired_settings;
@@ -266,7 +266,7 @@ std::optional<std::vector<std::string>> lobby_side_notes(const PanelInput& in, c
   return game::team_preview_rows(seats, false, nations, setup->tribes > 0, in.teams->team_count, !setup->ai_own);
 }
 
-void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, NetScreens& net, HudActions& actions) {
+void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, LobbyUiState& net, HudActions& actions) {
   const f32 row_h = in.tall ? 36 : 32;
   // The lobby's code, framed.
   const ui::BoxStyle card{.stroke = {1.5f, ui::RIM}, .margin = {12, 12}, .fill = ui::CONTROL_FILL, .corner_radius = 10};
@@ -281,7 +281,7 @@ void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, NetScreens& 
   lock_line(ui, in, lock);
   ui.add_space(8);
   const bool tests_shown = in.lobby.host == in.lobby.you && !net.capture;
-  const bool two_lines = add_row_needs_two_lines(ui, net.next_lag, rect.width());
+  const bool two_lines = add_row_needs_two_lines(ui, net.new_test_player_lag, rect.width());
   const f32 reserved = test_players_height(tests_shown, row_h, net.lobby.test_players.size(), two_lines);
   const f32 top = ui.available_rect_before_wrap().min.y;
   const f32 list_h = std::max(rect.max.y - reserved - top, row_h);
@@ -380,7 +380,7 @@ namespace {
 
 void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const net::LobbyState& lobby,
                          HudActions& actions) {
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   if (is_host && net.lobby.desired_settings) {
     setup_panel_host(ui, width, hud, *net.lobby.desired_settings, true, actions);
     return;
@@ -400,7 +400,7 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
 
 // ---- the bar
 
-void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState& lobby, NetScreens& net,
+void room_footer(ui::Ui& ui, const net::SessionView& view, const net::LobbyState& lobby, LobbyUiState& net,
                  HudActions& actions) {
   const bool is_host = lobby.host == lobby.you;
   ui::Ui row = ui.child_ui(ui.max_rect(), ui::Layout::left_to_right(ui::Align::Center));
@@ -527,7 +527,7 @@ std::string move_menu_label(bool own_row, std::string_view name) {
   return own_row ? std::string(OWN_MOVE_LABEL) : fmt::format("Move {}", name);
 }
 
-std::optional<std::vector<std::string>> lobby_team_notes(const NetScreens& net, const net::LobbyState& lobby,
+std::optional<std::vector<std::string>> lobby_team_notes(const LobbyUiState& net, const net::LobbyState& lobby,
                                                         const std::optional<LobbyTeamView>& teams) {
   const std::vector<u16> test_ids = net::test_player_ids(lobby);
   return lobby_side_notes(PanelInput{lobby, teams, test_ids, false}, net);
@@ -582,7 +582,7 @@ void lobby_code_panel(ui::Ui& ui, f32 panel_width, f32 margin_x, f32 margin_y, c
 
 void lobby_room(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActions& actions) {
   if (!view.lobby || !hud.net) return;
-  NetScreens& net = *hud.net;
+  LobbyUiState& net = *hud.net;
   const net::LobbyState& lobby = *view.lobby;
   const bool is_host = lobby.host == lobby.you;
   const bool tall = ui.ctx().screen_rect().height() >= 800;

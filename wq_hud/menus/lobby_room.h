@@ -95,7 +95,7 @@ std::optional<std::string> lobby_start_warning(const std::optional<std::vector<u
 game::MatchChoices match_choices_of_setup(const game::LobbySetup& setup);
 
 // The sides preview of a team lobby's dealt members; none outside a team match.
-std::optional<std::vector<std::string>> lobby_team_notes(const NetScreens& net, const net::LobbyState& lobby,
+std::optional<std::vector<std::string>> lobby_team_notes(const LobbyUiState& net, const net::LobbyState& lobby,
                                                         const std::optional<LobbyTeamView>& teams);
 
 // "Copied" for 2 seconds after a copy of the code, else "Copy".

@@ -54,7 +54,7 @@ void form_row(ui::Ui& ui, std::string_view caption, F&& field) {
   });
 }
 
-void name_form_row(ui::Ui& ui, NetScreens& net) {
+void name_form_row(ui::Ui& ui, LobbyUiState& net) {
   form_row(ui, "NAME", [&](ui::Ui& row) {
     const ui::Response field =
         ui::text_field(row, net.form.form.name,
@@ -71,7 +71,7 @@ void name_form_row(ui::Ui& ui, NetScreens& net) {
   form_row(ui, "", [&](ui::Ui& row) { ui::touch_label(row, NAME_NOTE, false, 1); });
 }
 
-void server_form_row(ui::Ui& ui, NetScreens& net) {
+void server_form_row(ui::Ui& ui, LobbyUiState& net) {
   form_row(ui, "SERVER", [&](ui::Ui& row) {
     ui::text_field(row, net.form.form.server,
                    {.id = ui::Id::make("net_form_server"), .hint = "ws://host:port/", .width = 316,
@@ -86,7 +86,7 @@ void server_form_row(ui::Ui& ui, NetScreens& net) {
 }
 
 // The fold's grid: its one row is the server's, under the id "online_advanced".
-void advanced_server_grid(ui::Ui& ui, NetScreens& net) {
+void advanced_server_grid(ui::Ui& ui, LobbyUiState& net) {
   ui::Ui grid = ui.child_ui_with_id(ui.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
                                     ui.id().with("online_advanced"));
   server_form_row(grid, net);
@@ -94,7 +94,7 @@ void advanced_server_grid(ui::Ui& ui, NetScreens& net) {
 }
 
 // The one-line expander under the main card; whether the fold is open after it.
-bool version_expander(ui::Ui& ui, NetScreens& net) {
+bool version_expander(ui::Ui& ui, LobbyUiState& net) {
   const std::string label = version_ping_text(net.view ? net.view->round_trip_ms : std::nullopt);
   const auto galley = ui.ctx().layout_no_wrap(label, ui::body_font(13), ui::SOFT_OUTLINE);
   const f32 width = expander_width(ui.available_width(), galley->size().x);
@@ -114,7 +114,7 @@ bool version_expander(ui::Ui& ui, NetScreens& net) {
   return net.form.advanced_open;
 }
 
-void form_page(ui::Ui& ui, Hud& hud, NetScreens& /*net*/, HudActions& actions) {
+void form_page(ui::Ui& ui, Hud& hud, LobbyUiState& /*net*/, HudActions& actions) {
   const ui::Rect full = ui.max_rect();
   const f32 width = std::min(FORM_WIDTH, full.width() - 32);
   const ui::Rect column{{full.center().x - width / 2, full.min.y}, {full.center().x + width / 2, full.max.y}};
@@ -133,8 +133,8 @@ void form_page(ui::Ui& ui, Hud& hud, NetScreens& /*net*/, HudActions& actions) {
 }  // namespace
 
 void multiplayer_form(ui::Ui& col, Hud& hud, f32 width, MultiplayerFlags& flags) {
-  if (!hud.net) hud.net = std::make_shared<NetScreens>();
-  NetScreens& net = *hud.net;
+  if (!hud.net) hud.net = std::make_shared<LobbyUiState>();
+  LobbyUiState& net = *hud.net;
   const std::optional<std::string>& problem = net.form.error ? net.form.error : net.notice;
   const ui::Rect room = col.available_rect_before_wrap();
   const f32 left = room.center().x - width / 2;
@@ -194,8 +194,8 @@ bool default_server_button_shown(std::string_view typed_server) {
 bool default_server_notes_shown() { return !net::DEFAULT_SERVER.empty(); }
 
 void multiplayer_page_body(ui::Ui& ui, Hud& hud, HudActions& actions) {
-  if (!hud.net) hud.net = std::make_shared<NetScreens>();
-  NetScreens& net = *hud.net;
+  if (!hud.net) hud.net = std::make_shared<LobbyUiState>();
+  LobbyUiState& net = *hud.net;
   if (net.view) {
     switch (lobby_page_for(net.view->status, net.view->lobby, net.lobby.create_form.page_open)) {
       case LobbyPage::Create: create_lobby_screen(ui, hud, *net.view, actions); break;

@@ -287,7 +287,7 @@ void online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions) {
 
 f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, f32 top,
                       HudActions& actions) {
-  NetScreens* net = hud.net.get();
+  LobbyUiState* net = hud.net.get();
   const std::optional<net::PauseView> view = net && net->view ? net->view->pause : std::nullopt;
   if (!net) return top;
   PauseMarks& marks = net->pause_marks;

@@ -140,7 +140,7 @@ TEST(MenuHome, EachCardOpensItsPageAndEscReturnsHome) {
     EXPECT_EQ(m.hud_.multiplayer_page_state, c.page == 2 ? 0 : 0x0101) << c.card;
     m.frames();
     EXPECT_TRUE(m.widget(WidgetType::Label, c.heading)) << c.card;
-    if (!m.hud_.net) m.hud_.net = std::make_shared<NetScreens>();
+    if (!m.hud_.net) m.hud_.net = std::make_shared<LobbyUiState>();
     m.hud_.net->form.form.name = "Ada";  // no name field takes the focus
     m.key(ui::keys::ESCAPE);
     EXPECT_EQ(m.hud_.menu_page, 0) << c.card;
@@ -205,7 +205,7 @@ TEST(MenuBody, TheLobbyAndTheCultureScreenCoverEveryPage) {
   for (const u8 page : {u8{0}, u8{1}, u8{3}}) {
     MenuHarness m({1600, 900});
     m.hud_.menu_page = page;
-    m.hud_.net = std::make_shared<NetScreens>();
+    m.hud_.net = std::make_shared<LobbyUiState>();
     m.hud_.net->view = net::SessionView{};
     m.frames(2);
     EXPECT_FALSE(m.widget(WidgetType::Label, SETTINGS_HEADING)) << int(page);
@@ -218,7 +218,7 @@ TEST(MenuBody, TheLobbyAndTheCultureScreenCoverEveryPage) {
 TEST(MenuMultiplayer, EnterConnectsOnceAndBackResetsTheForm) {
   MenuHarness m({1600, 900});
   m.hud_.menu_page = 2;
-  m.hud_.net = std::make_shared<NetScreens>();
+  m.hud_.net = std::make_shared<LobbyUiState>();
   m.hud_.net->form.form.name = "Ada";
   m.frames(2);
   const std::vector<std::string> texts = m.texts();

@@ -56,7 +56,7 @@ class RoomHarness {
                                        "assets");
     ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
     hud_.menu_page = 2;
-    hud_.net = std::make_shared<NetScreens>();
+    hud_.net = std::make_shared<LobbyUiState>();
     hud_.map_folders = {"switzerland", "europe", "blacksea"};
   }
   void show(net::SessionView view) { hud_.net->view = std::move(view); }
@@ -453,7 +453,7 @@ TEST(PlayersPanel, TheHostsTestPlayers) {
   // The next lag is only stored.
   h.click("from Germany");
   h.click("Egypt");
-  EXPECT_EQ(h.hud_.net->next_lag, 2);
+  EXPECT_EQ(h.hud_.net->new_test_player_lag, 2);
   EXPECT_TRUE(h.requests().empty());
   // A running test player's lag is sent once.
   h.click("from US");

@@ -98,7 +98,7 @@ TEST(NetChips, ThePanelUnderTheTopRightColumnShowsTheSessionsLines) {
     return labels;
   };
   EXPECT_TRUE(panel().empty()) << "offline";
-  hud.net = std::make_shared<NetScreens>();
+  hud.net = std::make_shared<LobbyUiState>();
   hud.net->view = net::SessionView{};
   EXPECT_TRUE(panel().empty()) << "before the first line report";
   hud.net->view->links = {{1, 40, LinkQuality::Good, true}, {2, 230, LinkQuality::Fair, false},

@@ -54,9 +54,9 @@ class PagesHarness {
   explicit PagesHarness(ui::Vec2 screen = {1280, 720}) : h_(screen) {
     ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
     hud_.menu_page = 2;
-    hud_.net = std::make_shared<NetScreens>();
+    hud_.net = std::make_shared<LobbyUiState>();
   }
-  NetScreens& net() { return *hud_.net; }
+  LobbyUiState& net() { return *hud_.net; }
   void frames(int n = 2) {
     for (int i = 0; i < n; ++i)
       h_.frame_ctx([&](ui::Context& ctx) { run_menu_frame(ctx, hud_, static_cast<f32>(h_.runner().time()), actions_); });
@@ -337,8 +337,8 @@ TEST(LobbyList, TheCodeRowSendsTheNormalisedCode) {
   for (const auto& c : cases) {
     PagesHarness h;
     h.net().view = browsing();
-    h.net().join_code = c.typed;
-    h.net().join_password = c.password;
+    h.net().join_code_text = c.typed;
+    h.net().join_code_password = c.password;
     h.frames();
     const ui::WidgetReport* join = h.find("Join");
     ASSERT_TRUE(join);
@@ -354,7 +354,7 @@ TEST(LobbyList, TheCodeRowSendsTheNormalisedCode) {
     EXPECT_EQ(sent.code, *c.code);
     EXPECT_FALSE(sent.id);
     EXPECT_EQ(sent.password, c.sent_password) << c.typed;
-    EXPECT_EQ(h.net().join_code, c.typed) << "the field keeps its text";
+    EXPECT_EQ(h.net().join_code_text, c.typed) << "the field keeps its text";
   }
 }
 
@@ -454,7 +454,7 @@ TEST(NetBanner, DrawsOnlyWithASessionSitsLowerUnderTheGateAndLeaves) {
   h.banner_frames(false);
   EXPECT_TRUE(h.texts().empty());
 
-  h.hud_.net = std::make_shared<NetScreens>();
+  h.hud_.net = std::make_shared<LobbyUiState>();
   net::SessionView v = browsing();
   v.status = st::Reconnecting{1, 0, true};
   h.net().view = v;

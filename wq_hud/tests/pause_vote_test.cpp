@@ -215,7 +215,7 @@ TEST(PausePlate, WaitsWhileThePauseMenuIsOpen) {
   ui::testing::Harness h({1280, 720});
   ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   Hud hud = new_hud({}, {}, true);
-  hud.net = std::make_shared<NetScreens>();
+  hud.net = std::make_shared<LobbyUiState>();
   hud.net->view = net::SessionView{};
   sim::Match m = seated_match();
   m.tick = 100;
@@ -231,7 +231,7 @@ TEST(PausePlate, WaitsWhileThePauseMenuIsOpen) {
 
 TEST(OnlineSpace, ResumesAHeldMatchAndAsksToPauseARunningOne) {
   Hud hud = new_hud({}, {}, true);
-  hud.net = std::make_shared<NetScreens>();
+  hud.net = std::make_shared<LobbyUiState>();
   hud.net->view = net::SessionView{};
   sim::Match m = seated_match();
   m.tick = 100;
@@ -260,7 +260,7 @@ TEST(PauseVoteCard, YesOrNoSendsTheVoteAndGivesWayToTheWaitingLine) {
     ui::testing::Harness h({1280, 720});
     ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
     Hud hud = new_hud({}, {}, true);
-    hud.net = std::make_shared<NetScreens>();
+    hud.net = std::make_shared<LobbyUiState>();
     hud.net->view = net::SessionView{};
     hud.net->view->pause = vote_view(2, 100, 130, {2});
     const sim::Match m = seated_match();

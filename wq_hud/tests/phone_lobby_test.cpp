@@ -75,7 +75,7 @@ class PhonePagesHarness {
     hud_.menu_page = 2;
     hud_.layout_class = 2;
     hud_.touch_scale = 1.0f;
-    hud_.net = std::make_shared<NetScreens>();
+    hud_.net = std::make_shared<LobbyUiState>();
     hud_.map_folders = {"switzerland", "europe", "blacksea"};
   }
   ~PhonePagesHarness() { platform::set_unpacked_assets_root(old_root_); }
@@ -153,7 +153,7 @@ TEST(PhoneLobbyRules, RoomStateFollowsTheLobbyAndTheChat) {
   const std::vector<net::ServerChat> mine{{1, "alice", "hi"}};
   const std::vector<net::ServerChat> command{{2, "bob", "/team shuffle"}};
   const std::vector<net::ServerChat> newer{{2, "bob", "hi"}, {3, "cy", "yo"}};
-  NetScreens net;
+  LobbyUiState net;
   // A new lobby opens on Players with what is there seen: no dot.
   net.room_tab = 1;
   EXPECT_FALSE(room_state_step(net, lobby, theirs));
@@ -534,9 +534,9 @@ TEST(PhoneLobbyPages, JoinByCodeSendsTheNormalisedCode) {
   h.show(phone_browsing({}));
   h.frames(2);
   h.click("Join by code");
-  ASSERT_TRUE(h.hud_.net->join_by_code_open);
+  ASSERT_TRUE(h.hud_.net->join_code_open);
   expect_all_shown(h, {"Join by code", "CODE", "password, if it has one", CODE_NOTE});
-  h.hud_.net->join_code = "ab-1 2c";
+  h.hud_.net->join_code_text = "ab-1 2c";
   h.frames(2);
   // The card's Join is the last "Join" drawn.
   const auto& widgets = h.h_.last().platform_output.widgets;
