@@ -19,13 +19,6 @@
 namespace wq::hud {
 namespace {
 
-struct StripEntry {
-  std::optional<std::string> note;
-  bool note_is_soon = false;
-  bool selected = false;
-  u8 code = 0;
-};
-
 constexpr u8 STRIP_TOAST_KIND = 2;
 
 }  // namespace
@@ -43,12 +36,54 @@ f32 strip_sound_pan(f32 x, f32 screen_width) {
   return std::clamp((x / std::max(screen_width, 1.0f) - 0.5f) * 0.8f, -0.4f, 0.4f);
 }
 
+ui::GalleyRef coming_soon_label(ui::Context& ctx, bool scaled, f32 s, f32 wrap_width) {
+  return ui::centred_wrapped_galley(ctx, "Coming soon", scaled ? 13 * s : 12, ui::LIGHT_TEXT, wrap_width, 8);
+}
+
+std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, const ModeTilesLook& look) {
+  ui::Context& ctx = ui.ctx();
+  const StripGeometry& g = look.geometry;
+  std::optional<std::pair<u8, ui::Rect>> chosen;
+  for (usize i = 0; i < look.entries.size(); ++i) {
+    const ModeStripEntry& e = look.entries[i];
+    const f32 s = look.scale;
+    const f32 x0 = (g.tile_width + g.gap) * static_cast<f32>(i) + look.strip.min.x;
+    const ui::Rect tile{{x0, look.strip.min.y}, {x0 + g.tile_width, look.strip.max.y}};
+    ui::Response r = ui.interact(tile, ui.id().with("mode_tile").with(static_cast<u64>(i)), ui::Sense::click());
+    r = ui::hover_text(r, banner_hover_text(e.code));
+    const bool enabled = ui.is_enabled();
+    ui::BoxStyle box{.stroke = {1, ui::RIM}, .fill = ui::CONTROL_FILL, .corner_radius = 8 * s};
+    if (e.note) box.fill = ui::DARK_FILL;
+    else if (e.selected) box.stroke = {2, ui::GOLD};
+    else if (r.hovered() && enabled) box = {.stroke = {1, ui::SOFT_OUTLINE}, .fill = ui::HOVER_FILL, .corner_radius = 8 * s};
+    ui::paint_panel_box(box, ui.painter(), tile);
+    const ui::Rect art{{tile.min.x + 4 * s, tile.min.y + 2 * s}, {tile.max.x - 4 * s, tile.max.y - 6 * s - look.label_height}};
+    mode_art_or_scene(ui.painter(), e.code, art, e.note.has_value(), std::max(4 * s, 2.0f));
+    if (e.note && e.note_is_soon) {
+      const ui::GalleyRef soon = coming_soon_label(ctx, look.scaled, s, art.width() - 2 * s);
+      const ui::Pos2 at{art.center().x, art.center().y - soon->size().y / 2};
+      ui.painter().galley_with_override({at.x + s, at.y + s}, soon, ui::Color32::from_rgba_premultiplied(0, 0, 0, 170));
+      ui.painter().galley(at, soon, ui::LIGHT_TEXT);
+    }
+    const std::string name(banner_title(e.code));
+    const ui::GalleyRef label = ui::wrapped_galley(ctx, name, look.label_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT,
+                                                   g.tile_width - 2 * g.padding, 2);
+    ui.painter().galley({tile.center().x - label->size().x / 2, art.max.y + 2 * s}, label,
+                        e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT);
+    r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, e.selected, name));
+    ui::paint_focus_ring(ui, r, tile, 8 * s, true, s, name, e.selected);
+    if (r.clicked() && enabled) chosen = std::pair{e.code, tile};
+  }
+  ui::focus_keys_step(ctx, group);
+  return chosen;
+}
+
 void segment_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, bool players_check, u32 players, f32 s, HudActions& actions) {
   ui::Context& ctx = ui.ctx();
   game::MatchChoices& c = hud.match_choices;
-  std::vector<StripEntry> entries;
+  std::vector<ModeStripEntry> entries;
   for (u8 code = 0; code < BANNER_COUNT; ++code) {
-    StripEntry e;
+    ModeStripEntry e;
     e.code = code;
     if (code == BANNER_DISASTERS) {
       if (std::ranges::find(hud.mode_banners, BANNER_DISASTERS) == hud.mode_banners.end()) {
@@ -66,44 +101,16 @@ void segment_strip(ui::Ui& ui, ui::Rect strip, Hud& hud, bool players_check, u32
   const bool scaled = s != 1.0f || ui::touch_layout_flag();
   const f32 label_size = s != 1.0f ? 13 * s : ui::touch_layout_flag() ? 13 : 12;
   const f32 label_h = 2 * ctx.layout_no_wrap("Ag", ui::body_font(label_size), ui::LIGHT_TEXT)->size().y;
-  std::optional<std::pair<u8, ui::Rect>> chosen;
   // The tiles are one keyboard stop; Left and Right walk them.
   const ui::Id group = ui::focus_group_frame(ctx, ui.id().with("mode_strip").value());
-  for (usize i = 0; i < entries.size(); ++i) {
-    const StripEntry& e = entries[i];
-    const f32 x0 = (g.tile_width + g.gap) * static_cast<f32>(i) + strip.min.x;
-    const ui::Rect tile{{x0, strip.min.y}, {x0 + g.tile_width, strip.max.y}};
-    ui::Response r = ui.interact(tile, ui.id().with("mode_tile").with(static_cast<u64>(i)), ui::Sense::click());
-    r = ui::hover_text(r, banner_hover_text(e.code));
-    const bool enabled = ui.is_enabled();
-    ui::BoxStyle box{.stroke = {1, ui::RIM}, .fill = ui::CONTROL_FILL, .corner_radius = 8 * s};
-    if (e.note) box.fill = ui::DARK_FILL;
-    else if (e.selected) box.stroke = {2, ui::GOLD};
-    else if (r.hovered() && enabled) box = {.stroke = {1, ui::SOFT_OUTLINE}, .fill = ui::HOVER_FILL, .corner_radius = 8 * s};
-    ui::paint_panel_box(box, ui.painter(), tile);
-    const ui::Rect art{{tile.min.x + 4 * s, tile.min.y + 2 * s}, {tile.max.x - 4 * s, tile.max.y - 6 * s - label_h}};
-    mode_art_or_scene(ui.painter(), e.code, art, e.note.has_value(), std::max(4 * s, 2.0f));
-    if (e.note && e.note_is_soon) {
-      const ui::GalleyRef soon =
-          ui::centred_wrapped_galley(ctx, "Coming soon", scaled ? 13 * s : 12, ui::LIGHT_TEXT, art.width() - 2 * s, 8);
-      const ui::Pos2 at{art.center().x, art.center().y - soon->size().y / 2};
-      ui.painter().galley_with_override({at.x + s, at.y + s}, soon, ui::Color32::from_rgba_premultiplied(0, 0, 0, 170));
-      ui.painter().galley(at, soon, ui::LIGHT_TEXT);
-    }
-    const std::string name(banner_title(e.code));
-    const ui::GalleyRef label = ui::wrapped_galley(ctx, name, label_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT,
-                                                   g.tile_width - 2 * g.padding, 2);
-    ui.painter().galley({tile.center().x - label->size().x / 2, art.max.y + 2 * s}, label,
-                        e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT);
-    r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, e.selected, name));
-    ui::paint_focus_ring(ui, r, tile, 8 * s, true, s, name, e.selected);
-    if (r.clicked() && enabled) chosen = std::pair{e.code, tile};
-  }
-  ui::focus_keys_step(ctx, group);
+  const std::optional<std::pair<u8, ui::Rect>> chosen =
+      mode_tiles(ui, group,
+                 ModeTilesLook{.entries = entries, .strip = strip, .geometry = g, .scale = s, .label_height = label_h,
+                               .scaled = scaled, .label_size = label_size});
   if (chosen) {
     const std::vector<std::string> maps = page_map_list(hud);
-    const bool taken = mode_banner_tap(c, hud.mode_memory, hud.mode_banners, hud.panel_toast, maps, chosen->first,
-                                       players_check, players, ctx.input().time);
+    const bool taken = mode_choice_apply(c, hud.mode_memory, hud.mode_banners, hud.panel_toast, maps, chosen->first,
+                                         players_check, players, ctx.input().time);
     if (taken) {
       const f32 pan = strip_sound_pan(chosen->second.center().x, ctx.screen_rect().width());
       actions.push_back(hud_action::Sound{.value = std::bit_cast<u32>(pan), .kind = 6, .argument = 0});

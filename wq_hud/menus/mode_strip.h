@@ -4,12 +4,16 @@
 // is live), a hover text each, and a tap that asks the set-up to take the mode
 // and plays the interface click panned toward the tile when it does.
 
+#include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <string_view>
 
 #include "wq_hud/action.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/galleys.h"
 
 namespace wq::hud {
 
@@ -23,6 +27,29 @@ struct StripGeometry {
 StripGeometry strip_geometry(f32 width, usize entries, f32 scale);
 // The click's pan toward a tile centre: clamp((x / screen width − 0.5) × 0.8, −0.4, 0.4).
 f32 strip_sound_pan(f32 tile_centre_x, f32 screen_width);
+
+// One tile of the strip: why its mode cannot be taken now (none: it can),
+// whether that means the mode is not there yet, whether it is the mode chosen.
+struct ModeStripEntry {
+  std::optional<std::string> note;
+  bool note_is_soon = false;
+  bool selected = false;
+  u8 code = 0;
+};
+struct ModeTilesLook {
+  std::span<const ModeStripEntry> entries;
+  ui::Rect strip;
+  StripGeometry geometry;
+  f32 scale = 1;
+  f32 label_height = 0;  // two lines of the label
+  bool scaled = false;
+  f32 label_size = 12;
+};
+// The tiles as one focus group under `group`: their boxes, art, names, hover
+// texts and focus rings; the tile clicked this frame (the last one wins).
+std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, const ModeTilesLook& look);
+// "Coming soon" centred and wrapped at the width (13 x s scaled, else 12).
+ui::GalleyRef coming_soon_label(ui::Context& ctx, bool scaled, f32 scale, f32 wrap_width);
 
 // Draws the strip of all seven banners for this frame and applies a tap.
 // `players_check` and `players` are handed to the set-up's mode choice.

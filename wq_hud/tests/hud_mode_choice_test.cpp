@@ -225,7 +225,7 @@ struct TapFixture {
   std::vector<u8> live;
   std::optional<PanelToast> toast;
   bool tap(u8 banner, bool check = false, u32 players = 1, f64 now = 10) {
-    return mode_banner_tap(setup, memory, live, toast, CHOICE_MAPS, banner, check, players, now);
+    return mode_choice_apply(setup, memory, live, toast, CHOICE_MAPS, banner, check, players, now);
   }
 };
 
