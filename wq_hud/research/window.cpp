@@ -166,7 +166,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
   for (const PhoneCard& c : cards) {
     const ui::Response r = ui.interact(c.rect, ui::Id::make("phone_research_card").with(u64{c.project}), ui::Sense::click());
     const std::string name(
-        phone_short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
+        short_project_name(sim::research_project_name(static_cast<sim::TechId>(c.project), sim::realm_culture(match, realm))));
     phone_report(r, name);
     if (r.hovered()) hovered_card = c.project;
     if (!r.clicked()) continue;

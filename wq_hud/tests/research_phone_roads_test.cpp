@@ -95,7 +95,7 @@ TEST(PhoneRoadsTexts, TheHeritageLinesAndTheCardsStateLines) {
   const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
   const auto [first, second] = phone_heritage_lines(swiss, ROADS_REALM);
   EXPECT_EQ(first, std::string(sim::research_project_name(TechId::Heritage, Culture::Switzerland)) + " \u00b7 opens the Seilbahn");
-  EXPECT_EQ(second, heritage_effect_line(static_cast<u8>(Culture::Switzerland)));
+  EXPECT_EQ(second, culture_project_effect(static_cast<u8>(Culture::Switzerland)));
 
   sim::Match m = research_match({.gold = 100});
   research_grant(m, ROADS_REALM, {TechId::Enrichment});
@@ -159,7 +159,7 @@ TEST(PhoneRoadsPainted, ASelectedProjectFadesWhatIsNotLinkedToIt) {
                         {TechId::Propaganda, 1},        {TechId::AntiSatellite, 0.3f}, {TechId::Enrichment, 0.3f},
                         {TechId::Aviation, 0.3f},       {TechId::Engineering, 0.3f}};
   for (const Case& c : cases) {
-    const std::string name(phone_short_project_name(sim::research_project_name(c.project, Culture::None)));
+    const std::string name(short_project_name(sim::research_project_name(c.project, Culture::None)));
     ASSERT_TRUE(texts.contains(name)) << name;
     EXPECT_FLOAT_EQ(texts.at(name), c.opacity) << name;
   }
