@@ -115,6 +115,9 @@ f32 phone_button_width(ui::Ui& ui, std::string_view label, f32 s, f32 least) {
   return std::max({ui::button_metrics(ui.painter(), ui.ctx(), spec).alloc_size.x, 24.0f, least});
 }
 
+// The mark that the password prompt of a lobby took the focus once.
+ui::Id prompt_seen_id(u64 lobby) { return ui::Id::make("phone_prompt_seen").with(lobby); }
+
 bool paste_offered(const Hud& hud) { return hud.touch_device || hud.layout_class == 2; }
 
 // ---- the name page's cards
@@ -165,7 +168,7 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
     const ui::Id id = ui::Id::make(fmt::format("phone_net_prompt_{}", prompt.first));
     const ui::Response field = ui::text_field(
         row, prompt.second, {.id = id, .hint = "password", .width = field_w, .max_chars = 32, .masked = true});
-    const ui::Id seen = ui::Id::make("phone_prompt_seen").with(prompt.first);
+    const ui::Id seen = prompt_seen_id(prompt.first);
     if (!row.ctx().data().get_temp<bool>(seen)) {
       field.request_focus();
       row.ctx().data().insert_temp(seen, true);
@@ -233,7 +236,7 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
   const bool versions = std::ranges::find(view.features, RELAY_LISTS_VERSIONS) != view.features.end();
   for (const net::LobbyInfo& lobby : view.lobbies) {
     const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
-    if (!prompt_open) ui.ctx().data().remove<bool>(ui::Id::make("phone_prompt_seen").with(lobby.id));
+    if (!prompt_open) forget_prompt_seen(ui.ctx(), lobby.id);
     CardFlags flags;
     phone_card(ui, s, [&](ui::Ui& card) {
       lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), modes, versions, hud.map_folders, flags);
@@ -906,6 +909,8 @@ void phone_name_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud) {
 }
 
 // ---- the lobby list page
+
+void forget_prompt_seen(ui::Context& ctx, u64 lobby) { ctx.data().remove<bool>(prompt_seen_id(lobby)); }
 
 std::optional<lobby_action::Join> join_code_request(std::string_view code, std::string_view password) {
   const std::string normal = normalise_lobby_code(code);

@@ -95,6 +95,8 @@ void phone_name_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud);
 // The Join by code request of the typed code and password: none while the
 // code holds no letter or digit; the password trimmed, none when blank.
 std::optional<lobby_action::Join> join_code_request(std::string_view code, std::string_view password);
+// Forgets that a lobby's password prompt took the focus: its next showing takes it again.
+void forget_prompt_seen(ui::Context& ctx, u64 lobby);
 // One row holds the code, the password and Join when the width is at least
 // max(396 s + 2 Paste + Join, 600 s).
 bool join_code_one_row(f32 available, f32 paste_width, f32 join_width, f32 s);

@@ -62,6 +62,26 @@ TEST(FocusOrderStep, NeighboursInTheOrderWithoutWrapping) {
   EXPECT_EQ(unique_focus_ids({id(7), id(3), id(7), id(9), id(3)}), (std::vector<ui::Id>{id(7), id(3), id(9)}));
 }
 
+TEST(PagerKeysRead, LeftRightAndEnterPressedThisFrame) {
+  const struct {
+    std::vector<ui::Event> events;
+    PagerKeys expected;
+  } cases[] = {
+      {{}, {}},
+      {{key(ui::keys::ARROW_LEFT)}, {true, false, false}},
+      {{key(ui::keys::ARROW_RIGHT), key(ui::keys::ENTER)}, {false, true, true}},
+      {{key(ui::keys::ARROW_LEFT, {}, false)}, {}},  // a release is no press
+      {{key(ui::keys::TAB)}, {}},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    for (const ui::Event& e : c.events) h.runner().push_event(e);
+    PagerKeys k;
+    h.frame([&](ui::Ui& ui) { k = pager_keys(ui.ctx()); });
+    EXPECT_EQ(k, c.expected) << c.events.size();
+  }
+}
+
 TEST(FocusKeysRead, TheTableOfEvents) {
   struct Case {
     const char* name;

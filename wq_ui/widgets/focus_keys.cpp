@@ -50,6 +50,17 @@ FocusKeys focus_keys_read(const ui::Context& ctx, bool text_focus) {
   return out;
 }
 
+PagerKeys pager_keys(const ui::Context& ctx) {
+  PagerKeys k;
+  for (const ui::event::Key& e : ctx.input().key_events) {
+    if (!e.pressed) continue;
+    k.left = k.left || e.key == ui::keys::ARROW_LEFT;
+    k.right = k.right || e.key == ui::keys::ARROW_RIGHT;
+    k.enter = k.enter || e.key == ui::keys::ENTER;
+  }
+  return k;
+}
+
 void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 arrow) {
   ctx.data().insert_temp<u64>(focus_frame_id(), frame);
   FocusKeysState& s = ctx.data().get_temp_mut_or_default<FocusKeysState>(focus_state_id());

@@ -59,6 +59,15 @@ struct FocusKeys {
   friend bool operator==(FocusKeys, FocusKeys) = default;
 };
 FocusKeys focus_keys_read(const ui::Context& ctx, bool text_focus);
+
+// Whether Left, Right and Enter were pressed in this frame (the culture pager's keys).
+struct PagerKeys {
+  bool left = false;
+  bool right = false;
+  bool enter = false;
+  friend bool operator==(PagerKeys, PagerKeys) = default;
+};
+PagerKeys pager_keys(const ui::Context& ctx);
 void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 arrow);
 // The frame in which the state was last prepared.
 std::optional<u64> focus_state_get(const ui::Context& ctx);
