@@ -96,15 +96,36 @@ void page_heading(ui::Ui& ui, std::string_view text) {
   ui.scope(heading);
 }
 
+void match_settings_panel(ui::Ui& ui, ui::Rect region, Hud& hud, HudActions& actions) {
+  // The set-up's own pieces (the mode strip among them) read and change the
+  // Hud's match choices too: the panel edits them in place.
+  match_panel(ui, region, hud, hud.match_choices, true, false, actions);
+}
+
+void single_page_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud, HudActions& actions) {
+  // Back (Esc too) at the left, the start button at the right.
+  back_footer(ui, footer, hud);
+  ui::Ui start = ui.child_ui(footer, ui::Layout::right_to_left(ui::Align::Center));
+  setup_start_button(start, hud, actions);
+}
+
+void settings_page_content(ui::Ui& body, Hud& hud, usize columns) { settings_panel(body, hud, columns); }
+
+void settings_page_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud) { back_footer(ui, footer, hud); }
+
 void settings_page(ui::Ui& ui, Hud& hud) {
   page_top(ui, SETTINGS_HEADING);
-  // The match set-up's panel sets the shared height when it comes; until then
-  // the panel reaches down the page.
-  const PageBox box = page_box(ui, filling_height(ui));
+  // As high as the Singleplayer page's panel, so that moving between the two
+  // pages keeps the frame still; within the page, and at least the header and 120.
+  const f32 width = page_panel_width(ui.max_rect().width());
+  const f32 header = page_header_height(ui.ctx().screen_rect().height());
+  const f32 content = match_panel_height(hud, width - 40, false);
+  const f32 room = ui.max_rect().max.y - 8 - cursor_y_of(ui);
+  const PageBox box = page_box(ui, std::max(std::min(content + 16 + header, room), header + 120));
   const usize columns = settings_page_columns(ui.max_rect().width());
   ui::vertical_scroll_area(ui, box.body, ui.id().with("settings_body"),
-                           [&](ui::Ui& body) { settings_panel(body, hud, columns); });
-  back_footer(ui, box.footer, hud);
+                           [&](ui::Ui& body) { settings_page_content(body, hud, columns); });
+  settings_page_footer(ui, box.footer, hud);
 }
 
 void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
@@ -117,7 +138,7 @@ void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
   const PageBox box = page_box(ui, fits ? content + 16 + header : std::max(ui.max_rect().height() - 74 - 8, header + 120));
   auto body = [&](ui::Ui& inner) {
     const ui::Rect region{inner.max_rect().min, {inner.max_rect().max.x, inner.max_rect().min.y + content}};
-    match_panel(inner, region, hud, hud.match_choices, true, false, actions);
+    match_settings_panel(inner, region, hud, actions);
   };
   if (fits) {
     ui::Ui inner = ui.child_ui_with_id(box.body, ui::Layout::top_down(ui::Align::Min), ui.id().with("single_body"));
@@ -125,10 +146,7 @@ void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
   } else {
     ui::vertical_scroll_area(ui, box.body, ui.id().with("single_body"), body);
   }
-  // The footer: Back (Esc too) at the left, the start button at the right.
-  back_footer(ui, box.footer, hud);
-  ui::Ui start = ui.child_ui(box.footer, ui::Layout::right_to_left(ui::Align::Center));
-  setup_start_button(start, hud, actions);
+  single_page_footer(ui, box.footer, hud, actions);
 }
 
 void multiplayer_page(ui::Ui& ui, Hud& hud) {

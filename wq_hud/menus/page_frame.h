@@ -30,6 +30,15 @@ void heading_label(ui::Ui& ui, std::string_view text);
 // The page heading: 22 points of space, then the heading in a child area.
 void page_heading(ui::Ui& ui, std::string_view text);
 
+// The Singleplayer page's body: the desktop match panel over the Hud's match choices.
+void match_settings_panel(ui::Ui& ui, ui::Rect region, Hud& hud, HudActions& actions);
+// The Singleplayer page's footer: Back (Esc too) and the start button.
+void single_page_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud, HudActions& actions);
+// The Settings page's body: the settings panel in `columns` columns.
+void settings_page_content(ui::Ui& body, Hud& hud, usize columns);
+// The Settings page's footer: Back (Esc too).
+void settings_page_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud);
+
 // The Settings page (the front end's page 3) over the whole UI.
 void settings_page(ui::Ui& ui, Hud& hud);
 
