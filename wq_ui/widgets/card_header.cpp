@@ -48,16 +48,36 @@ Response chip_badge(Ui& ui, const std::string& text, Color32 colour) {
   return response;
 }
 
-void tag_row(Ui& ui, const std::optional<HeaderLevel>& level, std::span<const HeaderChip> chips, bool with_level) {
-  if (with_level && level) {
-    const Response r = chip_badge(ui, fmt::format("LV {}", level->level), SOFT_OUTLINE);
-    if (level->hover) hover_text(r, *level->hover);
-  }
+void chip_badges(Ui& ui, std::span<const HeaderChip> chips) {
   for (const HeaderChip& chip : chips) {
     const Response r = chip_badge(ui, chip.text, chip.colour);
     if (chip.hover) hover_text(r, *chip.hover);
   }
 }
+
+// The header's first line up to its buttons: the title (shortened to 13 with
+// both lines in its hover text when the room cannot hold it), the level tag
+// and, when they fit beside the title, the chips.
+void card_header_title(Ui& row, const HeaderMeasure& m, f32 available, const std::string& shown,
+                       std::string_view title, std::string_view tag_line, const std::optional<HeaderLevel>& level,
+                       bool inline_chips, std::span<const HeaderChip> chips) {
+  const f32 title_room = available - m.buttons - m.level - m.spacing;
+  const bool shrink = m.title > title_room;
+  const Response t = header_text(row, shown, display_font(shrink ? 13 : 16), ui::LIGHT_TEXT);
+  if (shrink) {
+    hover_text_owned(t, fmt::format("{}\n{}", title, tag_line));
+  } else {
+    hover_text(t, tag_line);
+  }
+  if (level) {
+    const Response r = chip_badge(row, fmt::format("LV {}", level->level), SOFT_OUTLINE);
+    if (level->hover) hover_text(r, *level->hover);
+  }
+  if (inline_chips) chip_badges(row, chips);
+}
+
+// The second line, when the chips do not fit on the title's.
+void card_header_chips(Ui& second, std::span<const HeaderChip> chips) { chip_badges(second, chips); }
 
 }  // namespace
 
@@ -93,16 +113,7 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
                          column.available_rect_before_wrap().min.y + height}};
     column.allocate_ui_at_rect(row_rect, [&](Ui& area) {
       area.with_layout(row_layout, [&](Ui& row) {
-        // The title shrinks to 13 when even its own line cannot hold it.
-        const f32 title_room = available - m.buttons - m.level - m.spacing;
-        const bool shrink = m.title > title_room;
-        const Response t = header_text(row, shown, display_font(shrink ? 13 : 16), ui::LIGHT_TEXT);
-        if (shrink) {
-          hover_text_owned(t, fmt::format("{}\n{}", title, tag_line));
-        } else {
-          hover_text(t, tag_line);
-        }
-        tag_row(row, level, fits ? chips : std::span<const HeaderChip>{}, true);
+        card_header_title(row, m, available, shown, title, tag_line, level, fits, chips);
         // The two controls at the row's far end.
         const f32 used = row.min_rect().width();
         const f32 gap = std::max(0.0f, available - used - 2 * HEADER_BUTTON - 3 * m.spacing);
@@ -113,9 +124,7 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
     });
     column.advance_cursor_after_rect(row_rect);
     if (!chips.empty() && !fits) {
-      column.with_layout(Layout::left_to_right(Align::Center), [&](Ui& second) {
-        tag_row(second, level, chips, false);
-      });
+      column.with_layout(Layout::left_to_right(Align::Center), [&](Ui& second) { card_header_chips(second, chips); });
     }
   });
   return clicks;
