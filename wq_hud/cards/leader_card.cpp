@@ -121,20 +121,20 @@ std::string leader_aura_line(const LeaderCardFacts& f) {
   return fmt::format("Troops within {:.0f} tiles of {} lose {:.0f}% fewer", LEADER_AURA_TILES, pronoun_of(f.sister), LEADER_AURA_CUT);
 }
 
-void leader_bunker_buttons(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions) {
+void bunker_row(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions) {
   const std::string_view who = pronoun_of(sister);
   ui.horizontal([&](ui::Ui& row) {
-    if (in_bunker) {
-      if (card_order_button(row, "Out of the bunker", ui::ButtonKind::Plain,
-                            fmt::format("Bring {} out: your troops within {:.0f} tiles of {} lose {:.0f}% fewer, "
-                                        "attacking too.",
-                                        who, LEADER_AURA_TILES, who, LEADER_AURA_CUT),
-                            true))
-        actions.push_back(hud_action::Order{act::LeaderBunker{.enter = false}});
-    } else if (card_order_button(row, "Into the bunker", ui::ButtonKind::Plain, bunker_prompt(who, true),
-                                 bunker.has_value())) {
-      actions.push_back(hud_action::Order{act::LeaderBunker{.enter = true}});
-    }
+    // Dim without a bunker to go to, but still clickable: the match refuses the order itself.
+    const bool dim = !bunker && !in_bunker;
+    const ui::Response move = ui::lit_button(
+        row, {.label = in_bunker ? "Out of the bunker" : "Into the bunker",
+              .size = ui::button_size::Standard{},
+              .kind = dim ? ui::ButtonKind::Muted : ui::ButtonKind::Plain});
+    ui::hover_text_owned(move, in_bunker ? fmt::format("Bring {} out: your troops within {:.0f} tiles of {} lose {:.0f}% "
+                                                       "fewer, attacking too.",
+                                                       who, LEADER_AURA_TILES, who, LEADER_AURA_CUT)
+                                         : bunker_prompt(who, true));
+    if (move.clicked()) actions.push_back(hud_action::Order{act::LeaderBunker{.enter = !in_bunker}});
     if (bunker && card_order_button(row, "Bunker", ui::ButtonKind::Plain, "Open the bunker's card.", true))
       actions.push_back(hud_action::Select{*bunker});
   });
@@ -159,7 +159,7 @@ void leader_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions&
   ui::ladder_label(ui, leader_aura_line(f), ui::OK_GREEN);
 
   if (f.own) {
-    leader_bunker_buttons(ui, f.in_bunker, f.sister, f.bunker, actions);
+    bunker_row(ui, f.in_bunker, f.sister, f.bunker, actions);
     ui::touch_hint_text(ui, f.sister ? "Click your land to walk her there." : "Click your land to walk him there.");
   } else {
     unit_owner_heading(ui, m, in.local_realm, u);

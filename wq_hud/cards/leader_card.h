@@ -46,6 +46,6 @@ std::string leader_aura_line(const LeaderCardFacts& facts);
 void leader_card(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 
 // Into or out of the bunker, and the bunker's own card when there is one.
-void leader_bunker_buttons(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions);
+void bunker_row(ui::Ui& ui, bool in_bunker, bool sister, std::optional<u32> bunker, HudActions& actions);
 
 }  // namespace wq::hud

@@ -214,17 +214,19 @@ TEST_F(LeaderDrawn, TheOwnLeadersCardAndItsButtons) {
   EXPECT_EQ(order->action, (sim::Action{act::LeaderBunker{.enter = false}}));
 }
 
-TEST_F(LeaderDrawn, WithoutABunkerTheButtonIsGreyed) {
+TEST_F(LeaderDrawn, WithoutABunkerTheButtonIsDimButStillAsks) {
   s_ = staged_leader(true, false);
   frames();
   EXPECT_TRUE(widget(WidgetType::Label, "THE SISTER"));
   EXPECT_TRUE(widget(WidgetType::Label, "Click your land to walk her there."));
-  const ui::WidgetReport* in = widget(WidgetType::Button, "Into the bunker");
-  ASSERT_TRUE(in);
-  EXPECT_FALSE(in->info.enabled);
+  ASSERT_TRUE(widget(WidgetType::Button, "Into the bunker"));
   EXPECT_FALSE(widget(WidgetType::Button, "Bunker"));
+  // The order goes out and meets the match's own refusal (the simulation's tests).
   click("Into the bunker");
-  EXPECT_TRUE(actions_.empty());
+  ASSERT_EQ(actions_.size(), 1u);
+  const auto* order = std::get_if<ha::Order>(&actions_[0]);
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->action, (sim::Action{act::LeaderBunker{.enter = true}}));
 }
 
 TEST_F(LeaderDrawn, AnotherRealmsLeaderShowsItsOwner) {
