@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/icons.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud::phone {
 
@@ -16,8 +19,65 @@ void bar_panel(ui::Ui& ui, ui::Rect rect, f32 s) {
 
 ui::Color32 glyph_colour(bool highlighted) { return highlighted ? GOLD : TEXT; }
 
-ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted) {
+namespace {
+
+struct PhoneButtonLook {
+  ui::Color32 fill;
+  ui::Stroke outline;
+  ui::Color32 ink;
+  bool outlined = true;
+};
+
+PhoneButtonLook phone_button_look(u8 style, bool pressed) {
+  const ui::Color32 plain_fill = pressed ? BUTTON_HOVERED : BUTTON_FILL;
+  switch (style) {
+    case 1: return {ui::Color32::from_rgb(22, 48, 74), {2, ui::Color32::from_rgb(92, 196, 255)}, pressed ? TEXT : ui::Color32::from_rgb(92, 196, 255)};
+    case 2: return {plain_fill, {1.5f, RED}, RED};
+    case 3: return {plain_fill, {2, GOLD}, GOLD};
+    case 4: return {ui::Color32::from_rgb(20, 24, 34), {1, SLATE}, DIM_TEXT};
+    default: return {plain_fill, {1, HOVER_OUTLINE}, TEXT, pressed};
+  }
+}
+
+constexpr u8 NO_ICON = 255;
+
+}  // namespace
+
+ui::Response phone_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::string_view label, u8 style,
+                          ui::FontId font, bool optical_centre, f32 s) {
+  // 1. The tap area; 2–3. the body and, by style, its outline.
   const ui::Response r = ui.interact(rect, id, ui::Sense::click());
+  const PhoneButtonLook look = phone_button_look(style, r.is_pointer_button_down_on());
+  const ui::CornerRadius corner = ui::CornerRadius::same(
+      static_cast<u8>(std::clamp(std::round(std::min(8 * s, rect.height() / 2)), 0.0f, 255.0f)));
+  ui::Painter& p = ui.painter();
+  p.rect_filled(rect, corner, look.fill);
+  if (look.outlined) p.rect_stroke_inside(rect, corner, look.outline);
+  // 4–5. The content, centred across: the icon part, then the label.
+  std::shared_ptr<const ui::Galley> text;
+  if (!label.empty()) text = p.layout_no_wrap(std::string(label), font, look.ink);
+  const f32 icon_part = icon == NO_ICON ? 0 : 22 * s + (text ? 7 * s : 0);
+  const f32 content = icon_part + (text ? text->size().x : 0);
+  const f32 start = rect.center().x - content / 2;
+  // 6. The icon.
+  if (icon != NO_ICON)
+    ui::draw_icon(p, ui::Rect::from_min_size({start, rect.center().y - 11 * s}, {22 * s, 22 * s}),
+                  static_cast<ui::IconKind>(icon), look.ink);
+  // 7. The label: its box centred, or its capitals' middle on the centre line.
+  if (text) {
+    f32 top = rect.center().y - text->size().y / 2;
+    if (optical_centre && !text->rows.empty())
+      // The first row's baseline taken a fifth of the font size above the row's foot.
+      top = rect.center().y + 0.35f * font.size - (text->rows.front().rect.max.y - 0.2f * font.size);
+    p.galley({start + icon_part, top}, text, look.ink);
+  }
+  return r;
+}
+
+ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted) {
+  // The bars draw their own content over the button: its body alone, amber
+  // while highlighted.
+  const ui::Response r = phone_button(ui, rect, id, NO_ICON, "", highlighted ? 3 : 0, ui::body_font(13), false, 1);
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
   ButtonTap tap{.response = r};
   tap.hovered = r.hovered();
@@ -26,13 +86,6 @@ ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& la
   const bool released_over = tap.hovered && in.pointer.button_released(ui::PointerButton::Primary) &&
                              in.pointer.interact_pos && rect.contains(*in.pointer.interact_pos);
   tap.tapped = r.clicked() || released_over;
-  const f32 radius = std::round(std::min(8.0f, rect.height() / 2));
-  const ui::CornerRadius corner = ui::CornerRadius::same(static_cast<u8>(std::clamp(radius, 0.0f, 255.0f)));
-  ui.painter().rect_filled(rect, corner, tap.hovered || tap.held ? BUTTON_HOVERED : BUTTON_FILL);
-  if (highlighted)
-    ui.painter().rect_stroke(rect, corner, {2, GOLD});
-  else if (tap.hovered)
-    ui.painter().rect_stroke(rect, corner, {1, HOVER_OUTLINE});
   return tap;
 }
 

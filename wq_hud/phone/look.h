@@ -2,8 +2,10 @@
 // The phone HUD's shared look: its colours and the button every bar uses.
 
 #include <string>
+#include <string_view>
 
 #include "wq_ui/gui/color.h"
+#include "wq_ui/gui/fonts.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/gui/id.h"
 #include "wq_ui/gui/response.h"
@@ -29,6 +31,12 @@ inline constexpr ui::Color32 HOVER_OUTLINE = ui::Color32::from_rgb(196, 204, 222
 inline constexpr ui::Color32 SEPARATOR = ui::Color32::from_rgba_premultiplied(45, 53, 72, 200);
 inline constexpr ui::Color32 TRACK = ui::Color32::from_rgb(8, 10, 18);
 
+// The phone's own button: a rounded rectangle in one of five styles (0 plain,
+// 1 blue, 2 red, 3 amber, 4 disabled), an optional icon (255 none) and a
+// label, centred; registered under `id` for taps. With `optical_centre` the
+// label's capitals, not its box, sit on the centre line.
+ui::Response phone_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::string_view label, u8 style,
+                          ui::FontId font, bool optical_centre, f32 s);
 // The bar's panel: fill, slate rim, rounded corners.
 void bar_panel(ui::Ui& ui, ui::Rect rect, f32 s);
 
