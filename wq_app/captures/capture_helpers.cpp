@@ -1,5 +1,23 @@
 #include "wq_app/captures/capture_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "wq_app/captures/staging.h"
+#include "wq_app/window/layout.h"
+#include "wq_app/window/start.h"
+#include "wq_audio/sfx.h"
+#include "wq_base/numeric.h"
+#include "wq_hud/hud.h"
+#include "wq_render/meshes.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/map.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 
@@ -31,6 +49,116 @@ Fraction largest_research_factor(std::span<const u8> projects, u8 byte, Fraction
     if (static_cast<unsigned __int128>(f.num) * best.den > static_cast<unsigned __int128>(best.num) * f.den) best = f;
   }
   return best;
+}
+
+std::pair<u32, sim::UnitData::Fighter> stage_flight(sim::Match& m, u16 realm, f64 x, f64 z, u32 count,
+                                                    sim::WingJob mission, f64 to_x, f64 to_z) {
+  const sim::TileMap& map = *m.map;
+  u32 tile = 0;
+  if (x >= 0 && z >= 0 && x < map.width && z < map.height)
+    tile = static_cast<u32>(x) + static_cast<u32>(z) * map.width;
+  std::optional<u32> home;
+  for (const sim::Unit& u : m.units)
+    if (u.alive && u.kind == sim::UnitKind::Airport && u.owner == realm) {
+      home = u.tile;
+      break;
+    }
+  if (!home && realm < m.players.size()) home = m.players[realm].start;
+  const sim::UnitData::Fighter wing{.home = home.value_or(tile),
+                                    .x = x,
+                                    .y = z,
+                                    .planes = count,
+                                    .fuel = 600,
+                                    .job = std::move(mission),
+                                    .tx = to_x,
+                                    .ty = to_z};
+  const u32 slot = sim::create_unit(m, sim::UnitKind::Fighter, realm, tile, sim::UnitData{wing});
+  return {slot, wing};
+}
+
+void view_render_scale(view::View& v, const render::Camera& camera, const Options& o, game::GpuTier tier) {
+  const f32 d = o.phone ? o.phone->density : 1.0f;
+  const auto [w, h] = o.phone ? phone_pixels(*o.phone) : o.size;
+  const bool touch = o.touch && page_takes_ui_size(o) && static_cast<f32>(w) / std::max(d, 0.0001f) < 1000.0f;
+  const f32 s = std::max(d * ui_size_factor(o.ui_size.value_or(game::UiSize::Normal)), 0.75f);
+  const f32 u = render::units_per_pixel(camera, std::max(w, 1u), std::max(h, 1u));
+  v.stroke = touch ? u * 3.0f * s : u * 2.5f;
+  v.thin_stroke = touch ? u * s : u;
+  v.tick_length = 0.1f;
+  v.budget = tier == game::GpuTier::Budget;
+  v.large_units = touch;
+}
+
+std::string instance_line(const view::View& v) {
+  const u32 disc = static_cast<u32>(render::Mesh::Disc);
+  const usize discs = std::ranges::count_if(v.instances, [&](const render::Instance& i) { return i.mesh == disc; });
+  const bool aa = v.renderer && v.renderer->sample_count >= 2;
+  return fmt::format("instances: {} drawn, {} structure discs, {} for the picks, anti-aliasing {}, models {}",
+                     v.instances.size(), discs, v.event_marks.path_tags.size(), aa ? "on" : "off",
+                     v.detailed_models ? "High" : "Low");
+}
+
+std::string holdings_text(const view::View& v, const hud::Hud& hud, const audio::SoundMixer& mixer) {
+  std::vector<std::pair<std::string, u64>> entries = view::effect_census(v);
+  entries.emplace_back("feed", hud.feed.size());
+  entries.emplace_back("hull threats", hud.wanderburg_threats.size());
+  entries.emplace_back("minimap pings", hud.minimap_pings.size());
+  entries.emplace_back("sound cues", mixer.cues.size());
+  entries.emplace_back("alarm queue", mixer.alarm_queue.size());
+  entries.emplace_back("held voices", mixer.held_voices.size());
+  std::string out;
+  for (const auto& [name, count] : entries) {
+    if (!out.empty()) out += ", ";
+    out += fmt::format("{} {}", name, count);
+  }
+  return out;
+}
+
+std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label) {
+  const std::string name = path.filename().string();
+  const usize dot = name.rfind('.');
+  const bool keep = name == ".." || dot == std::string::npos || dot == 0;
+  const std::string stem = keep ? name : name.substr(0, dot);
+  return path.parent_path() / fmt::format("{}_{}.png", stem, label);
+}
+
+std::optional<u32> mend_site(const sim::Match& m, u16 realm, u32 tile) {
+  const sim::TileMap& map = *m.map;
+  std::vector<std::pair<f64, u32>> cities;
+  for (const sim::Unit& u : m.units)
+    if (u.alive && u.kind == sim::UnitKind::City && u.owner == realm)
+      cities.emplace_back(sim::tile_distance(map, u.tile, tile), u.tile);
+  std::stable_sort(cities.begin(), cities.end(),
+                   [](const auto& a, const auto& b) { return total_cmp(a.first, b.first) < 0; });
+  std::vector<u32> fronts;
+  std::vector<u16> targets;
+  for (const sim::AttackState& a : m.attacks) {
+    if (a.finished) continue;
+    if (a.target == realm) fronts.insert(fronts.end(), a.front.begin(), a.front.end());
+    if (a.attacker == realm && a.target != 0) targets.push_back(a.target);
+  }
+  const auto quiet = [&](u32 at) {
+    const i64 cx = map.x_of(at), cy = map.y_of(at);
+    for (i64 y = std::max<i64>(cy - 30, 0); y <= std::min<i64>(cy + 30, i64{map.height} - 1); ++y)
+      for (i64 x = std::max<i64>(cx - 30, 0); x <= std::min<i64>(cx + 30, i64{map.width} - 1); ++x) {
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > 900) continue;
+        const u32 t = static_cast<u32>(y * map.width + x);
+        if (std::ranges::find(fronts, t) != fronts.end()) return false;
+        if (std::ranges::find(targets, m.tile_owner[t]) != targets.end()) return false;
+      }
+    return true;
+  };
+  for (const auto& [distance, city] : cities) {
+    for (u32 k = 0; k < 8; ++k) {
+      const f64 angle = k * 45.0 * std::numbers::pi / 180.0;
+      const i64 x = i64{map.x_of(city)} + static_cast<i64>(12.0 * std::cos(angle));
+      const i64 y = i64{map.y_of(city)} + static_cast<i64>(12.0 * std::sin(angle));
+      if (x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (map.is_land(t) && m.tile_owner[t] == realm && quiet(t)) return t;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace wq::app

@@ -1,14 +1,31 @@
 #pragma once
 // Small questions that the capture run and its staged scenes ask of a match:
-// which realm leads a live attack to follow, and the largest research factor of
-// a list of projects.
+// which realm leads a live attack to follow, the largest research factor of a
+// list of projects; and the capture's small services: a fighter wing put into
+// the match, the view's line widths for the capture's size, the instance line,
+// the holdings text, the labelled shot names and the mending spot of a hull.
 
+#include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 
+#include "wq_app/cli/options.h"
 #include "wq_base/types.h"
+#include "wq_game/setup/graphics_choices.h"
+#include "wq_render/camera.h"
 #include "wq_sim/game/match.h"
+
+namespace wq::view {
+struct View;
+}
+namespace wq::hud {
+struct Hud;
+}
+namespace wq::audio {
+struct SoundMixer;
+}
 
 namespace wq::app {
 
@@ -29,5 +46,35 @@ struct Fraction {
 // 3/1 for project 6 when `byte` is 4 or 9, 1/1 for every other. Fractions are
 // compared by cross-multiplication.
 Fraction largest_research_factor(std::span<const u8> projects, u8 byte, Fraction start);
+
+// A fighter wing appended to the match for a staged air scene: on the tile under
+// the start point (tile 0 off the map), at home on the realm's first live
+// Airport, else its start tile, else its own tile; 600 ticks aloft. Its slot
+// and a copy of its state.
+std::pair<u32, sim::UnitData::Fighter> stage_flight(sim::Match& match, u16 realm, f64 x, f64 z, u32 count,
+                                                    sim::WingJob mission, f64 to_x, f64 to_z);
+
+// The view's line widths and flags for the capture's size: with the touch
+// layout (`--touch`, a page that follows the interface size and fewer than 1000
+// points) u × 3s and u × s with s = max(d × the size factor, 0.75), else u ×
+// 2.5 and u, u being the camera's world units a pixel; the leader marks'
+// figure 0.1, the Budget flag and the touch flag.
+void view_render_scale(view::View& view, const render::Camera& camera, const Options& options, game::GpuTier tier);
+
+// "instances: {} drawn, {} structure discs, {} for the picks, anti-aliasing {},
+// models {}" of the view's last prepared frame.
+std::string instance_line(const view::View& view);
+
+// Every collection of the view, the HUD and the sound mixer with its count, as
+// "NAME COUNT" joined with ", ".
+std::string holdings_text(const view::View& view, const hud::Hud& hud, const audio::SoundMixer& mixer);
+// "{}_{}.png" of the path without its extension and the label.
+std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label);
+
+// The quiet spot by one of the realm's cities (nearest the tile first) where a
+// mending hull stands: 12 tiles off in one of eight directions (east first), on
+// the realm's land, with no front tile of an attack on the realm and no tile of
+// a realm it attacks within 30 tiles; none when no city offers one.
+std::optional<u32> mend_site(const sim::Match& match, u16 realm, u32 tile);
 
 }  // namespace wq::app

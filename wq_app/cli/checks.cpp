@@ -5,9 +5,16 @@
 #include <fmt/format.h>
 
 #include "wq_app/cli/parser.h"
+#include "wq_base/text.h"
 
 namespace wq::app {
 namespace {
+
+// The `--capture-screen` words of the sheets that a capture draws without a
+// match (any ASCII case).
+bool capture_sheet_word(std::string_view word) {
+  return ascii_iequals(word, "catching-up") || ascii_iequals(word, "catchup") || ascii_iequals(word, "emblems");
+}
 
 // What the program cannot do yet with an option, or must not do with it online.
 constexpr u8 NOT_BUILT = 1;      // read by the parser, but its run is not built yet
@@ -41,7 +48,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--cautious", NOT_BUILT},
     {"--gpu-burst", NOT_BUILT},
     {"--leave-out", NOT_BUILT},
-    {"--hud-seat", NOT_BUILT},
+    // The seat of the HUD log, which is not built; a capture's is read.
+    {"--hud-seat", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
     {"--hud-at", NOT_BUILT, "--hud-script"},
     {"--playtest-policy", NOT_BUILT},
     {"--lobby-advanced", NOT_BUILT},
@@ -125,11 +133,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--update-state", NOT_BUILT},
     {"--press-update-now", NOT_BUILT},
     {"--update-as-android", NOT_BUILT},
-    {"--focus", NOT_BUILT},
-    {"--seat", NOT_BUILT},
-    {"--focus-city", NOT_BUILT},
-    {"--focus-kind", NOT_BUILT},
-    {"--gauges", NOT_BUILT},
     {"--research-open", NOT_BUILT},
     {"--research-double", NOT_BUILT},
     {"--research-choice", NOT_BUILT | CHANGES_WORLD},
@@ -139,7 +142,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--anim-step", NOT_BUILT},
     {"--anim-ticks", NOT_BUILT},
     {"--anim-split", NOT_BUILT},
-    {"--hud-as-player", NOT_BUILT | CHANGES_WORLD},
+    {"--hud-as-player", CHANGES_WORLD},
     {"--airport-off", NOT_BUILT | CHANGES_WORLD},
     {"--airport-at-peace", NOT_BUILT | CHANGES_WORLD},
     {"--culture-screen", NOT_BUILT},
@@ -148,22 +151,33 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--aim", NOT_BUILT | CHANGES_WORLD},
     {"--stance", NOT_BUILT | CHANGES_WORLD},
     {"--order", NOT_BUILT | CHANGES_WORLD},
+    // The capture's front-end pages, its screens other than the catch-up and
+    // emblem sheets, the board and the farewell, the update check before the
+    // frame, and the lobby pages offline.
+    {"--capture-lobby", NOT_BUILT},
+    {"--capture-front", NOT_BUILT},
+    {"--capture-screen", NOT_BUILT, {}, [](const Options& o) { return !o.capture_screen || !capture_sheet_word(*o.capture_screen); }},
+    {"--board-file", NOT_BUILT},
+    {"--board-state", NOT_BUILT},
+    {"--farewell", NOT_BUILT},
+    {"--update-url", NOT_BUILT, {}, [](const Options& o) { return o.capture.has_value(); }},
+    {"--mp-pages", NOT_BUILT, {}, [](const Options& o) { return !o.relay.has_value(); }},
     // Read by the parser for the capture and playtest runs, which are not built.
-    {"--aa", NOT_BUILT},
-    {"--real-colours", NOT_BUILT},
-    {"--real-look", NOT_BUILT},
     {"--keys", NOT_BUILT},
     {"--hover", NOT_BUILT},
-    {"--hud", NOT_BUILT},
     {"--research", NOT_BUILT},
     {"--orbit", NOT_BUILT},
     {"--menu", NOT_BUILT},
     {"--deal3", NOT_BUILT},
-    {"--ghost", NOT_BUILT},
     {"--wreck", NOT_BUILT},
     {"--lobby", NOT_BUILT},
     {"--fronts", NOT_BUILT},
 };
+
+// The options of the capture run that no other run reads.
+constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--focus", "--focus-city", "--focus-kind",
+                                             "--seat",  "--gauges",        "--ghost", "--aa",         "--real-colours",
+                                             "--real-look", "--capture-screen"};
 
 // The first row with `mark` that the command line gives.
 const OptionRow* first_given(const Options& o, u8 mark) {
@@ -260,6 +274,9 @@ Result<void> check_unread_options(const Options& o) {
 
 Result<void> check_available_options(const Options& o) {
   if (const OptionRow* row = first_given(o, NOT_BUILT)) return fail(row->called() + " is not available yet");
+  if (!o.capture)
+    for (const std::string_view name : CAPTURE_ONLY)
+      if (o.was_named(name)) return fail(fmt::format("{} goes with --capture: it stages the offscreen capture", name));
   return {};
 }
 

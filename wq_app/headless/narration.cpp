@@ -13,15 +13,6 @@ namespace {
 
 namespace ev = sim::events;
 
-std::string names_of(const sim::Match& match, const std::vector<u16>& realms) {
-  std::string out;
-  for (usize i = 0; i < realms.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += realm_name(match, realms[i]);
-  }
-  return out;
-}
-
 // The cause in its debug form: "Taken", "Bomb(Atom)", "Bunker(...)". It is the
 // event's own text form of the field, which ends the event's text.
 std::string death_cause_text(const ev::LeaderDied& died) {
@@ -43,6 +34,15 @@ std::string_view start_point_name(const sim::Match& match, u8 point) {
 std::string game_time(u32 tick) { return fmt::format("{:02}:{:02}", tick / 600, tick / 10 % 60); }
 
 std::string clock_text(u32 ticks) { return fmt::format("{}:{:02}", ticks / 600, ticks / 10 % 60); }
+
+std::string realm_names_text(const sim::Match& match, std::span<const u16> realms) {
+  std::string out;
+  for (usize i = 0; i < realms.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += realm_name(match, realms[i]);
+  }
+  return out;
+}
 
 std::string_view realm_name(const sim::Match& match, u16 realm) {
   if (realm >= match.players.size()) return "?";
@@ -87,8 +87,8 @@ void narrate_step(RunNarration& narration, const sim::Match& match, StepEvents e
     } else if (const auto* w = e.get_if<ev::WaveComing>()) {
       const std::vector<u16> through = wave_through_realms(match, w->at);
       line = fmt::format("{} wave announced: leaves {}, from {} at {}{}", stamp, game_time(w->at),
-                         names_of(match, w->from), names_of(match, w->to),
-                         through.empty() ? std::string() : " through " + names_of(match, through));
+                         realm_names_text(match, w->from), realm_names_text(match, w->to),
+                         through.empty() ? std::string() : " through " + realm_names_text(match, through));
     } else if (const auto* dealt = e.get_if<ev::StartDealt>()) {
       line = fmt::format("{} start dealt: {} on {} (point {})", stamp, name(dealt->player),
                          start_point_name(match, dealt->point), dealt->point);

@@ -4,6 +4,7 @@
 // end, the invader waves and the dealing of fixed starts), one stamped line per
 // event, printed at the end as the ending block after the match's clocks.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,7 @@ std::vector<u16> wave_through_realms(const sim::Match& match, u32 tick);
 
 // A realm's name; "?" for an id past the realm list.
 std::string_view realm_name(const sim::Match& match, u16 realm);
+// The realms' names joined with ", ".
+std::string realm_names_text(const sim::Match& match, std::span<const u16> realms);
 
 }  // namespace wq::app

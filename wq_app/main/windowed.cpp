@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/capture_run.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/headless/run.h"
 #include "wq_app/main/bundle.h"
@@ -143,7 +144,7 @@ RunModes builtin_run_modes() {
   m.run_showcase = [](const Options&) { return not_available("the showcase (--showcase)"); };
   m.playtest_experiments = [](const Options&) { return not_available("the playtest (--playtest)"); };
   m.headless_match = [](const Options& o) { return headless_match(o); };
-  m.capture_run = [](const Options&, fs::path) { return not_available("the capture run (--capture)"); };
+  m.capture_run = [](const Options& o, fs::path path) { return capture_run(o, path); };
   m.check_float_mode = [] { check_float_mode(); };
   return m;
 }

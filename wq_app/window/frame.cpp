@@ -11,6 +11,7 @@
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/hud_env.h"
 #include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
@@ -117,35 +118,6 @@ f32 native_pixels_per_point(const WindowState& w) {
                          : w.window->scale_factor();
 }
 
-// The interface pass: the HUD's draw pass over the GUI's raw input, its outputs
-// taken back, its triangles and textures handed to the GUI's painter.
-// The front mark of each running attack by its pair of realms (the first
-// attack of a pair), and each attack's pace word, for the war board.
-void window_front_points(const MatchSession& s, std::vector<hud::FrontPoint>& points, std::vector<hud::PaceWord>& words) {
-  static constexpr std::string_view PACE[] = {"STALLED", "STEADY", "FAST"};
-  for (const sim::AttackState& a : s.match.attacks) {
-    if (a.finished) continue;
-    if (const auto mark = s.view.attack_fronts.find(a.id); mark != s.view.attack_fronts.end()) {
-      const bool listed = std::any_of(points.begin(), points.end(), [&](const hud::FrontPoint& p) {
-        return p.attacker == a.attacker && p.target == a.target;
-      });
-      if (!listed) points.push_back({a.attacker, a.target, mark->second.first, mark->second.second});
-    }
-    if (const auto rate = s.view.fronts.rates.find(a.id); rate != s.view.fronts.rates.end())
-      words.push_back({a.id, PACE[std::min<u8>(view::rate_class(rate->second), 2)]});
-  }
-}
-
-// The paths' tags and cues on the screen as the HUD's pick markers and floaters.
-void window_pick_lists(const MatchSession& s, std::vector<hud::PickMarker>& markers,
-                       std::vector<hud::PickFloater>& floaters) {
-  for (const view::TagAnchor& t : s.screen.path_anchors.tags)
-    markers.push_back({t.mark.timer ? 1u : 0u, t.mark.countdown, t.mark.tile, {t.sx, t.sy}, t.mark.owner,
-                       static_cast<u8>(t.mark.kind)});
-  for (const view::CueAnchor& c : s.screen.path_anchors.cues)
-    floaters.push_back({c.mark.kind, c.mark.detail, c.mark.value, c.mark.age, c.sx, c.sy, c.mark.relation});
-}
-
 // The touch layout's share of the GUI's input: the touch scale, the GUI's touch
 // timings and wording, the north arrow's angle and the slop filter.
 void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
@@ -188,73 +160,17 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   w.hud.fps = w.frame.fps;
   // The layout class as the window chose it; the touch layout's scale comes with touch input.
   w.hud.layout_class = static_cast<u8>(w.layout.layout_class);
-  const std::vector<hud::PendingMark> marks = window_pending_marks(w);
-  const std::vector<hud::TourStageMarker> tour = window_tour_markers(w);
-  std::vector<u32> ships;
-  std::vector<hud::FrontPoint> front_points;
-  std::vector<hud::PaceWord> pace_words;
-  std::vector<hud::RealmAnchor> realm_anchors;
-  std::vector<hud::PickMarker> pick_markers;
-  std::vector<hud::PickFloater> pick_floaters;
-  hud::HudPassEnv env{.match = w.session ? &w.session->match : nullptr,
-                      .camera = w.camera,
-                      .surface_width = w.surface_config.width,
-                      .surface_height = w.surface_config.height,
-                      .seconds = w.frame.seconds,
-                      .actions = &actions,
-                      .hud = &w.hud,
-                      .pending_marks = marks,
-                      .tour_markers = tour};
-  if (w.session) {
-    const MatchSession& s = *w.session;
-    env.local_realm = s.local_realm;
-    // The research screens show the local realm's research orders that wait for their tick.
-    std::vector<sim::Action>& waiting = w.hud.research.waiting;
-    waiting.clear();
-    for (const sim::Intent& intent : s.pending) {
-      const bool research = std::holds_alternative<sim::Action::Research>(intent.action.value) ||
-                            std::holds_alternative<sim::Action::CancelResearch>(intent.action.value);
-      if (research && s.local_realm && intent.player == *s.local_realm) waiting.push_back(intent.action);
-    }
-    if (s.view.highlight && *s.view.highlight < s.match.players.size()) env.highlighted_realm = s.view.highlight;
-    if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) env.selected_unit = slot;
-    ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
-    env.selected_ships = ships;
-    if (w.online) {
-      env.online_match = true;
-      env.picks_in_flight = w.online->session.picks_in_flight;
-    }
-    env.replay_playing = s.replay_playback.has_value();
-    env.replay_available = s.replay_path.has_value();
-    if (s.screen.start_view.strength > 0) env.start_view = &s.screen.start_view.layout;
-    window_front_points(s, front_points, pace_words);
-    env.front_points = front_points;
-    for (const RealmName& n : s.screen.realm_names) realm_anchors.push_back({n.x, n.realm, n.y});
-    env.realm_anchors = realm_anchors;
-    env.front_labels = s.screen.front_labels;
-    env.unit_marks = s.screen.unit_marks;
-    env.wanderburg_marks = s.screen.wanderburg_marks;
-    env.leader_marks = s.screen.leader_marks;
-    env.nuke_tags = s.screen.nuke_tags;
-    env.world_tags = s.screen.world_tags;
-    if (s.screen.start_pins) env.start_pins = &*s.screen.start_pins;
-    env.neighbour_marks = &s.screen.neighbour_marks;
-    env.gain_floaters = s.screen.gain_floaters;
-    env.caption_marks = s.screen.caption_marks;
-    env.ship_marks = s.screen.ship_marks;
-    window_pick_lists(s, pick_markers, pick_floaters);
-    env.pick_markers = pick_markers;
-    env.pick_floaters = pick_floaters;
-    env.attack_pace_words = pace_words;
-    if (s.view.minimap_width > 0)
-      env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};
-  }
+  HudEnvLists lists;
+  const HudEnvFrame env_frame{w.camera, w.surface_config.width, w.surface_config.height, w.gui->pixels_per_point(),
+                          w.frame.seconds};
+  const hud::HudPassEnv env = hud_env_of(w.hud, actions, w.session.get(), env_frame, lists, w.online != nullptr,
+                                         w.online ? std::span<const u8>(w.online->session.picks_in_flight)
+                                                  : std::span<const u8>());
   culture_aim_upkeep(w);
   clear_own_sound(*w.gui);
   const MatchSession* marked = w.session && !w.frame.menu ? w.session.get() : nullptr;
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
-    hud::hud_draw_pass(ctx, env);
-    if (marked) draw_frame_marks(ctx, marked->screen.satellite_markers, marked->screen.strike_marks);
+    draw_hud_pass(ctx, env, marked);
   });
   w.hud_actions = std::move(actions);
   // The phone's build drawer armed a structure: the window's tool follows.
@@ -309,7 +225,7 @@ ui::PlatformOutput run_light_gui_pass(WindowState& w) {
   raw.focused = w.input.focused;
   const LightFrameView light = light_frame_view(w);
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
-    hud::catch_up_window_closure(hud::CatchUpFigures{light.text, light.fraction}, ctx);
+    hud::catching_up_window(hud::CatchUpFigures{light.text, light.fraction}, std::nullopt, ctx);
   });
   const ui::GuiFrame frame = ui::plan_gui_frame(out);
   w.gui_painter->update_textures(w.gpu.queue, out);

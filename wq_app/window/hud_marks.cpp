@@ -109,12 +109,11 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   w.hud.aim_line = hud::PointerLine{std::move(chip.text), {chip.colour[0], chip.colour[1], chip.colour[2], 255}};
 }
 
-std::vector<hud::PendingMark> window_pending_marks(const WindowState& w) {
-  if (!w.session || !w.session->local_realm || w.session->pending.empty()) return {};
-  const MatchSession& s = *w.session;
-  const u32 width = w.surface_config.width, height = w.surface_config.height;
-  const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
-  const hud::TileProjection project = [&](u32 tile) { return tile_to_screen(s.view, w.camera, width, height, tile); };
+std::vector<hud::PendingMark> pending_marks_of(const MatchSession& s, const render::Camera& camera, u32 width,
+                                               u32 height, f32 pixels_per_point) {
+  if (!s.local_realm || s.pending.empty()) return {};
+  const f32 ppp = std::max(pixels_per_point, 0.1f);
+  const hud::TileProjection project = [&](u32 tile) { return tile_to_screen(s.view, camera, width, height, tile); };
   std::vector<hud::PendingMark> marks = hud::pending_marks(s.pending, *s.local_realm, s.match.map->tile_count(),
                                                            project, static_cast<f32>(width), static_cast<f32>(height));
   for (hud::PendingMark& m : marks) {
@@ -124,11 +123,15 @@ std::vector<hud::PendingMark> window_pending_marks(const WindowState& w) {
   return marks;
 }
 
-std::vector<hud::TourStageMarker> window_tour_markers(const WindowState& w) {
+std::vector<hud::PendingMark> window_pending_marks(const WindowState& w) {
   if (!w.session) return {};
-  const MatchSession& s = *w.session;
-  const auto [width, height] = logical_window_size(w);
-  const CameraView c = camera_view(w.camera, width, height);
+  return pending_marks_of(*w.session, w.camera, w.surface_config.width, w.surface_config.height,
+                          w.gui->pixels_per_point());
+}
+
+std::vector<hud::TourStageMarker> tour_markers_of(const MatchSession& s, const render::Camera& camera, u32 width,
+                                                  u32 height) {
+  const CameraView c = camera_view(camera, width, height);
   const hud::GroundProjection project = [&](f32 x, f32 z) -> std::optional<std::pair<f32, f32>> {
     const auto p = ground_to_screen(s.view, c, x, z);
     if (!p || p->x < 0 || p->y < 0 || p->x > static_cast<f32>(width) || p->y > static_cast<f32>(height))
@@ -136,6 +139,12 @@ std::vector<hud::TourStageMarker> window_tour_markers(const WindowState& w) {
     return std::pair{p->x, p->y};
   };
   return hud::tour_stage_markers(s.match, project);
+}
+
+std::vector<hud::TourStageMarker> window_tour_markers(const WindowState& w) {
+  if (!w.session) return {};
+  const auto [width, height] = logical_window_size(w);
+  return tour_markers_of(*w.session, w.camera, width, height);
 }
 
 }  // namespace wq::app

@@ -169,10 +169,12 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
     if (services.hud && services.hud->mission_run)
       hud::campaign::campaign_run_tick(*services.hud->mission_run, s.match, events, services.hud->story);
     if (s.spread) {
+      if (services.after_tick) services.after_tick(s, events);
       s.deferred = DeferredTickWork{std::move(events), view_time, hud_time, false};
     } else {
       hud_digest(s, services, events, hud_time);
       tick_view_and_sound(s, events, view_time);
+      if (services.after_tick) services.after_tick(s, events);
     }
     ++ran;
   }

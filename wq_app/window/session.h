@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -220,6 +221,9 @@ void finish_replay_recording(MatchSession& session);
 struct AdvanceServices {
   hud::Hud* hud = nullptr;
   WindowAudio* audio = nullptr;
+  // Runs after every tick with its events, its follow-up included (a staged
+  // scene's watch).
+  std::function<void(MatchSession&, std::span<const sim::Event>)> after_tick;
 };
 
 // Who hears the match's sounds and where: the local realm, and a ground point
@@ -232,7 +236,7 @@ audio::Listener sound_listener(const MatchSession& session);
 // pending ones; a replay's own when one plays back) go to the replay file and
 // to `step_match`; each tick's follow-up is deferred or run at once. A watched
 // replay runs no tick past its last step: there the HUD is told
-// `REPLAY_END_TEXT` once.
+// `REPLAY_END_TEXT` once. The services' hook runs after each tick.
 void advance_match(MatchSession& session, f32 time, f32 view_time, f32 hud_time, const AdvanceServices& services);
 
 // One half of the deferred tick work, if any: first the view and sound stage,

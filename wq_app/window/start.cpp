@@ -54,6 +54,12 @@ f32 phone_pixels_per_point(u32 inner_width, const PhoneScreen& phone) {
   return static_cast<f32>(static_cast<f64>(inner_width) * phone.density / pw);
 }
 
+f32 phone_pixels_per_point(const PhoneScreen& phone) {
+  const auto [pw, ph] = phone_pixels(phone);
+  const f64 fit = std::min(static_cast<f64>(pw) / 1280.0, static_cast<f64>(ph) / 720.0);
+  return static_cast<f32>(std::min(std::max<f64>(phone.density, 1.0), std::max(1.0, fit)));
+}
+
 bool opens_full_screen(const Options& o, const std::optional<GraphicsSettings>& settings) {
   const bool wanted = !settings || settings->fullscreen;
   const bool demo = o.exit_after_frames || o.type_demo || o.pages_demo || o.chat_demo || o.screens_demo ||

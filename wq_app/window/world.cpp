@@ -214,10 +214,22 @@ void feed_view(WindowState& w) {
 }
 
 void world_labels(WindowState& w) {
+  const std::optional<u32> pointer_tile =
+      w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
+  layout_realm_labels(*w.session, w.camera, w.surface_config.width, w.surface_config.height, gui_scale(w),
+                      w.frame.seconds, pointer_tile);
+}
+
+void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 pixels_per_point,
+                         f32 time, std::optional<u32> pointer_tile) {
   game::ScopeTimer stage(game::FrameStage::Labels);
-  MatchSession& s = *w.session;
-  const auto [pw, ph] = logical_window_size(w);
-  const CameraView c = camera_view(w.camera, pw, ph);
+  const f32 ppp = std::max(pixels_per_point, 0.1f);
+  const auto points = [&](u32 pixels) {
+    const f32 p = std::round(static_cast<f32>(pixels) / ppp);
+    return p >= 1.0f ? static_cast<u32>(p) : 1u;
+  };
+  const u32 pw = points(width), ph = points(height);
+  const CameraView c = camera_view(camera, pw, ph);
   const f32 W = static_cast<f32>(pw), H = static_cast<f32>(ph);
   // The label points of the realms for the HUD, which alone paints their names:
   // each realm's chosen start tile while starts are chosen, else its land's centre.
@@ -256,26 +268,24 @@ void world_labels(WindowState& w) {
   s.screen.world_tags = prepare_world_tags(s, c, W, H);
   s.screen.neighbour_marks =
       project_neighbour_marks(s.view, view::collect_neighbour_marks(s.view.neighbours.state.labels, s.match), c, W, H);
-  const std::optional<u32> pointer_tile =
-      w.input.pointer_pos && !w.input.gui_has_pointer ? tile_under_point(w, *w.input.pointer_pos) : std::nullopt;
-  update_start_view(s, w.camera, w.frame.seconds, pw, ph, pointer_tile);
+  update_start_view(s, camera, time, pw, ph, pointer_tile);
   s.screen.start_pins = s.screen.start_view.strength > 0 ? start_pins_of(s.screen.start_view.layout) : std::nullopt;
   // The building paths' tags and cues, where the HUD writes their labels.
   view::pick_screen_anchors(
-      s.view.event_marks.path_tags, s.view.event_marks.cues, w.camera, pw, ph, s.view.unit_scale,
+      s.view.event_marks.path_tags, s.view.event_marks.cues, camera, pw, ph, s.view.unit_scale,
       [&](f32 x, f32 z) { return ground_point(s.view, x, z).y; }, s.screen.path_anchors);
   // The rising and point marks, the paths' midpoints, the structure and flag
   // markers, the unit tags and the pair marks are projected here once the
   // units' drawing and the HUD's marks fill the view's lists.
-  collect_world_labels(s, w.camera, w.surface_config.width, w.surface_config.height);
-  project_invader_marks(s, w.camera, w.surface_config.width, w.surface_config.height);
-  layout_screen_marks(s, w.camera, w.surface_config.width, w.surface_config.height);
+  collect_world_labels(s, camera, width, height);
+  project_invader_marks(s, camera, width, height);
+  layout_screen_marks(s, camera, width, height);
   if (s.view.selected) {
     const sim::UnitSlot slot = sim::unit_slot_index(s.match, *s.view.selected);
     if (!slot.found || !s.match.units[slot.slot].alive) s.view.selected.reset();
   }
-  project_floaters(s, w.camera, w.surface_config.width, w.surface_config.height, w.frame.seconds);
-  project_overlay_marks(s, w.camera, pw, ph, w.frame.seconds);
+  project_floaters(s, camera, width, height, time);
+  project_overlay_marks(s, camera, pw, ph, time);
 }
 
 f32 camera_shake(const WindowState& w) {

@@ -68,11 +68,13 @@ bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions
   return close;
 }
 
-void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx) {
-  const ui::Area area = ui::Area(ui::Id::make("catching_up"))
-                            .order(ui::Order::Middle)
-                            .interactable(true)
-                            .anchor(ui::Align2::center_center(), {0, 0});
+void catching_up_window(const std::optional<CatchUpFigures>& figures, std::optional<ui::Pos2> position,
+                        ui::Context& ctx) {
+  ui::Area area = ui::Area(ui::Id::make("catching_up")).order(ui::Order::Middle).interactable(true);
+  if (position)
+    area.fixed_pos(*position);
+  else
+    area.anchor(ui::Align2::center_center(), {0, 0});
   hud_window(area, ctx, figures ? std::string_view(figures->text) : std::string_view(),
              figures ? figures->fraction : 0.0f);
 }

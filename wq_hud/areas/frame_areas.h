@@ -41,9 +41,11 @@ struct CatchUpFigures {
   std::string text;
   f32 fraction = 0;
 };
-// The window's frame during an online catch-up: the "catching_up" window in the
-// screen's centre with the figures (empty and 0 when none were captured).
-void catch_up_window_closure(const std::optional<CatchUpFigures>& figures, ui::Context& ctx);
+// The catch-up sheet: the "catching_up" window with the figures (empty and 0
+// when none were captured), at `position` when given, else in the screen's
+// centre. The window's frame during an online catch-up and the capture of the
+// phone's catch-up sheet draw it.
+void catching_up_window(const std::optional<CatchUpFigures>& figures, std::optional<ui::Pos2> position, ui::Context& ctx);
 
 // Stores a back request for this frame (a later one replaces it).
 void store_back_request(ui::Context& ctx, bool back);

@@ -7,7 +7,9 @@
 #include <numbers>
 
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hover.h"
 
@@ -187,6 +189,32 @@ void paint_badge_icon(ui::Painter& painter, ui::Rect rect, InvaderBadge kind) {
 void badge_icon_widget(ui::Ui& ui, ui::Rect rect, InvaderBadge kind, ui::Id id) {
   paint_badge_icon(ui.painter(), rect, kind);
   ui::hover_text(ui.interact(rect, id, ui::Sense::hover()), invader_badge_description(kind));
+}
+
+void badge_sheet(ui::Context& ctx) {
+  const ui::Rect screen = ctx.screen_rect();
+  ui::Painter p = ctx.layer_painter(ui::LayerId::background());
+  const ui::Color32 dark = ui::Color32::from_rgb(16, 20, 32), blue = ui::Color32::from_rgb(33, 82, 148);
+  p.rect_filled(screen, ui::CornerRadius::same(0), dark);
+  const f32 column = screen.width() / static_cast<f32>(INVADER_BADGE_COUNT);
+  const f32 top = screen.min.y;
+  for (u8 k = 0; k < INVADER_BADGE_COUNT; ++k) {
+    const auto kind = static_cast<InvaderBadge>(k);
+    const f32 centre = screen.min.x + (static_cast<f32>(k) + 0.5f) * column;
+    p.text({centre, top + 16}, ui::Align2::center_top(), std::string(invader_badge_name(kind)), ui::display_font(18),
+           ui::Color32::from_rgb(242, 244, 248));
+    for (u8 r = 0; r < 2; ++r) {
+      const f32 row = 104.0f * r;
+      p.rect_filled({{centre - 0.45f * column, top + 48 + row}, {centre + 0.45f * column, top + 136 + row}},
+                    ui::CornerRadius::same(6), r == 0 ? dark : blue);
+      f32 x = centre - 80;
+      for (const f32 side : {16.0f, 32.0f, 64.0f}) {
+        const f32 y = top + 56 + row + (72 - side) / 2;
+        paint_badge_icon(p, {{x, y}, {x + side, y + side}}, kind);
+        x += side + 24;
+      }
+    }
+  }
 }
 
 }  // namespace wq::hud

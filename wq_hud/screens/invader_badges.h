@@ -18,6 +18,7 @@ struct Match;
 }
 
 namespace wq::ui {
+class Context;
 class Painter;
 class Ui;
 }  // namespace wq::ui
@@ -42,5 +43,10 @@ std::vector<ui::Shape> badge_shapes(ui::Rect rect, InvaderBadge kind);
 void paint_badge_icon(ui::Painter& painter, ui::Rect rect, InvaderBadge kind);
 // The badge, hover-only under `id`, with the kind's description as its tooltip.
 void badge_icon_widget(ui::Ui& ui, ui::Rect rect, InvaderBadge kind, ui::Id id);
+
+// The review sheet of the three badges (the capture's emblem sheet): the screen
+// filled (16, 20, 32), a column per kind with its name at the top, and in each
+// column two panels, dark and blue, each with the badge at 16, 32 and 64 points.
+void badge_sheet(ui::Context& ctx);
 
 }  // namespace wq::hud

@@ -103,14 +103,17 @@ void govern_heat(WindowState& w, Instant now, std::optional<FrameTiming> timing)
   }
   w.hud.governor_note.reset();
   if (g.index != 0)
-    w.hud.governor_note = fmt::format(
-        "{}: the map is drawn at {:.0f}% and the frame cap is {}. This goes back by itself once the phone has been "
-        "calm and cool for a while.",
-        g.last_step_hot.value_or(false) ? "Cooling down" : "Keeping up", static_cast<f64>(g.current().scale) * 100.0,
-        g.current().frame_cap);
+    w.hud.governor_note = governor_notice(g.current(), g.last_step_hot.value_or(false));
 }
 
 }  // namespace
+
+std::string governor_notice(const LadderStep& step, bool hot) {
+  return fmt::format(
+      "{}: the map is drawn at {:.0f}% and the frame cap is {}. This goes back by itself once the phone has been "
+      "calm and cool for a while.",
+      hot ? "Cooling down" : "Keeping up", static_cast<f64>(step.scale) * 100.0, step.frame_cap);
+}
 
 std::string governor_toast_text(const LadderStep& from, const LadderStep& to, std::optional<u8> cause) {
   std::string step;

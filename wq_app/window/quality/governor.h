@@ -29,6 +29,11 @@ std::optional<std::chrono::nanoseconds> frame_interval_for_cap(u32 cap);
 // scale when the cap stays, else the cap; with the cause of a step down (0 the
 // frame rate, 1 the heat), none for a step up.
 std::string governor_toast_text(const LadderStep& from, const LadderStep& to, std::optional<u8> cause);
+// The settings panel's note of the heat governor's step in force: "{}: the map
+// is drawn at {:.0}% and the frame cap is {}. This goes back by itself once the
+// phone has been calm and cool for a while.", "Cooling down" after a step taken
+// for heat, else "Keeping up".
+std::string governor_notice(const LadderStep& step, bool hot);
 
 // One lowering: the graphics with one option lowered, and the option's name
 // ("map resolution", "anti-aliasing", "trails and smoke", "shadows",

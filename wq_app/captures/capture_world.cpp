@@ -1,0 +1,33 @@
+#include "wq_app/captures/capture_world.h"
+
+#include <cmath>
+
+#include "wq_app/window/start.h"
+#include "wq_base/numeric.h"
+
+namespace wq::app {
+
+std::pair<u32, u32> capture_size(const Options& o) { return o.phone ? phone_pixels(*o.phone) : o.size; }
+
+void capture_tick(CaptureWorld& w, const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook) {
+  MatchSession& s = *w.session;
+  // One tick on an empty clock, whatever the clock held before.
+  s.tick_clock = 0;
+  const AdvanceServices services{.hud = &w.hud, .audio = &w.audio, .after_tick = hook};
+  advance_match(s, TICK_SECONDS, 0.0f, 0.0f, services);
+}
+
+std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& camera) {
+  const i32 x = sat_cast<i32>(camera.target.x), z = sat_cast<i32>(camera.target.z);
+  const sim::TileMap& map = *match.map;
+  if (x < 0 || z < 0 || static_cast<u32>(x) >= map.width || static_cast<u32>(z) >= map.height) return std::nullopt;
+  return static_cast<u32>(x) + static_cast<u32>(z) * map.width;
+}
+
+void move_capture_camera(CaptureWorld& w, f32 x, f32 z, f32 distance) {
+  w.camera.target = view::ground_height_at(w.view(), x, z);
+  w.camera.distance = distance;
+  w.view().front_focus = {x, z};
+}
+
+}  // namespace wq::app

@@ -1,0 +1,82 @@
+#pragma once
+// The state of one capture run that every step and every staged scene works on
+// by reference: the GPU, the world (the window's match session: the match, its
+// view with the renderer, the replay played back, the pending orders and the
+// queued sounds), the HUD and the muted sound engine, the framed camera, the
+// seat, the HUD player, the selected unit, the hull pin, the capture size and
+// the machine tier. Main thread only; nothing of it outlives the run.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "wq_app/cli/options.h"
+#include "wq_app/window/session.h"
+#include "wq_app/window/sound.h"
+#include "wq_game/setup/graphics_choices.h"
+#include "wq_hud/hud.h"
+#include "wq_render/camera.h"
+#include "wq_render/capture.h"
+#include "wq_render/gpu.h"
+
+namespace wq::app {
+
+// The sun of every capture frame, as the window's.
+inline constexpr render::Vec3 CAPTURE_SUN{-0.5f, 0.8f, -0.35f};
+
+struct CaptureWorld {
+  const render::GpuHandles* gpu = nullptr;
+  std::unique_ptr<MatchSession> session;
+  hud::Hud hud;
+  WindowAudio audio;
+  // The framed camera and the match tick it was framed at.
+  render::Camera camera;
+  u32 camera_tick = 0;
+  // Whose eyes the interface looks through: the seat a stager (or the culture
+  // rule) asks for, the HUD player settled from it, and the attacker of a
+  // framed front.
+  std::optional<u16> seat;
+  std::optional<u16> hud_player;
+  std::optional<u16> framed_attacker;
+  std::optional<u32> selected_unit;  // a unit slot whose card the HUD shows
+  std::optional<u32> hull_pin;       // a tile a staged Wanderburg is held on
+  game::GpuTier tier = game::GpuTier::Pc;
+  std::pair<u32, u32> size{1600, 900};  // the capture in pixels
+  std::optional<render::CaptureTarget> target;
+  std::string map_name;
+  sim::Resolution res = sim::Resolution::Full;
+  // Where the run's lines go (standard output in the executable); each is
+  // handed over without its line end.
+  std::function<void(std::string_view)> out;
+
+  // Prints one line.
+  void say(std::string_view line) const {
+    if (out) out(line);
+  }
+
+  sim::Match& match() { return session->match; }
+  const sim::Match& match() const { return session->match; }
+  view::View& view() { return session->view; }
+  const view::View& view() const { return session->view; }
+};
+
+// The capture size: `--size`, or with `--phone WxH@D` round(W × D) by round(H × D).
+std::pair<u32, u32> capture_size(const Options& options);
+
+// One tick of a capture: the match advanced by exactly 0.1 s on an empty clock
+// (the pending orders, or the replay's line, go to the step; the tick's events
+// to the HUD feed and the view; its sounds queued), the hook after it.
+void capture_tick(CaptureWorld& world, const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook = {});
+
+// The tile under the camera target: x and z cut to whole numbers (saturating;
+// not a number is 0); none when either is negative or off the map.
+std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& camera);
+
+// Moves the camera to a stager's point: the target (x, the ground height, z)
+// and the distance, yaw and pitch kept; the view's own focus follows.
+void move_capture_camera(CaptureWorld& world, f32 x, f32 z, f32 distance);
+
+}  // namespace wq::app

@@ -1,0 +1,133 @@
+#include "wq_app/captures/hud_pass.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_app/window/hud_env.h"
+#include "wq_app/window/session.h"
+#include "wq_base/panic.h"
+#include "wq_game/frame_profile.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/gui_renderer.h"
+
+namespace wq::app {
+
+namespace gpu = render::gpu;
+
+namespace {
+
+// The name of a queued key's code (the script keys' codes).
+ui::Key focus_key_name(u8 code) {
+  switch (code) {
+    case 0: return ui::keys::ARROW_DOWN;
+    case 1: return ui::keys::ARROW_LEFT;
+    case 2: return ui::keys::ARROW_RIGHT;
+    case 3: return ui::keys::ARROW_UP;
+    case 4: return ui::keys::ESCAPE;
+    case 5: return ui::keys::TAB;
+    case 7: return ui::keys::ENTER;
+    case 8: return ui::keys::SPACE;
+    default: return {};
+  }
+}
+
+ui::Modifiers focus_key_modifiers(const FocusKey& k) {
+  return ui::Modifiers{.alt = k[1] != 0, .ctrl = k[2] != 0, .shift = k[3] != 0, .command = k[5] != 0};
+}
+
+}  // namespace
+
+std::vector<FocusKey> focus_keys_of(std::span<const cli::KeyPress> keys) {
+  std::vector<FocusKey> out;
+  for (const cli::KeyPress& k : keys) out.push_back({static_cast<u8>(k.key), 0, 0, k.shift ? u8{1} : u8{0}, 0, 0});
+  return out;
+}
+
+std::vector<InputStep> capture_input_steps(std::span<const FocusKey> keys, std::span<const f64> steps) {
+  const f64 t0 = steps.empty() ? 0.0 : steps.front();
+  std::vector<InputStep> out;
+  if (!keys.empty()) {
+    out.push_back({t0, {}});
+    out.push_back({t0, {}});
+    for (const FocusKey& k : keys) {
+      const ui::Key name = focus_key_name(k[0]);
+      const ui::Modifiers m = focus_key_modifiers(k);
+      out.push_back({t0, {ui::event::Key{name, true, false, m}, ui::event::Key{name, false, false, m}}});
+    }
+  }
+  for (const f64 t : steps) out.push_back({t, {}});
+  return out;
+}
+
+void capture_hud_pass(const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRenderer& painter, hud::Hud& hud, f32 time,
+                      std::span<const f64> steps) {
+  const std::vector<FocusKey> keys = ui::focus_keys_take_script(ui);
+  const std::vector<InputStep> passes = capture_input_steps(keys, steps);
+  if (passes.empty()) return;
+  const gpu::Queue& queue = in.gpu->queue;
+
+  hud::HudActions dropped;
+  HudEnvLists lists;
+  const f32 ppp = in.base.native_pixels_per_point;
+  const HudEnvFrame frame{in.camera, std::max(in.target->width, 1u), std::max(in.target->height, 1u),
+                          ppp != 1.0f ? ppp : 1.0f, time};
+  const hud::HudPassEnv env = hud_env_of(hud, dropped, in.session, frame, lists);
+
+  ui::FullOutput out;
+  for (usize i = 0; i < passes.size(); ++i) {
+    ui::RawInput raw = in.base;
+    raw.time = passes[i].time;
+    for (const ui::Event& e : passes[i].events) raw.events.push_back(e);
+    if (i > 0)
+      std::erase_if(raw.events, [](const ui::Event& e) { return std::holds_alternative<ui::event::PointerMoved>(e); });
+    out = ui.run(std::move(raw), [&](ui::Context& ctx) {
+      game::ScopeTimer stage(game::FrameStage::HudDraw);
+      draw_hud_pass(ctx, env, in.session);
+    });
+    // A capture never applies the HUD's actions.
+    dropped.clear();
+    painter.update_textures(queue, out);
+  }
+
+  if (in.session && !in.session->view.renderer) panic("the renderer is only taken from a view that is going");
+  gpu::CommandEncoder encoder = in.gpu->device.create_command_encoder("capture frame");
+  painter.update_buffers(queue, ui::plan_gui_frame(out));
+  const bool scaled = in.session && in.session->view.gpu().scaled_this_frame;
+  {
+    const gpu::LoadOp<gpu::Color> load =
+        scaled ? gpu::LoadOp<gpu::Color>::clear({0.0, 0.0, 0.0, 1.0}) : gpu::LoadOp<gpu::Color>::load();
+    gpu::RenderPass pass = encoder.begin_render_pass(
+        {.label = "hud", .color_attachments = {gpu::RenderPassColorAttachment{in.target->color_view, std::nullopt, {load}}}});
+    if (scaled) in.session->view.gpu().draw_blit(pass);
+    painter.render(pass);
+  }
+  render::copy_capture_to_readback(encoder, *in.target);
+  queue.submit(encoder.finish());
+}
+
+void capture_frame(const render::CaptureTarget& target, const render::GpuHandles& g, MatchSession& session,
+                   const render::Camera& camera, f32 seconds) {
+  gpu::CommandEncoder encoder = g.device.create_command_encoder("capture frame");
+  if (!session.view.renderer) panic("the renderer is only taken from a view that is going");
+  const render::FrameTarget frame_target{target.color_view, target.depth_view, target.width, target.height};
+  const render::FrameView view{.camera = camera, .seconds = seconds, .tick = session.match.tick, .sun = {-0.5f, 0.8f, -0.35f}};
+  session.view.gpu().render_scene(encoder, frame_target, view);
+  render::copy_capture_to_readback(encoder, target);
+  g.queue.submit(encoder.finish());
+}
+
+std::string ground_stats_line(const MatchSession& session) {
+  if (!session.view.renderer) panic("the renderer is only taken from a view that is going");
+  static constexpr std::string_view DETAIL[] = {"Full", "High", "Medium", "Low", "Coarse"};
+  static constexpr std::string_view SHADING[] = {"Full", "Mobile", "Budget"};
+  const render::Renderer& r = *session.view.renderer;
+  const render::ChunkStats chunks = r.chunk_stats();
+  const view::ViewGraphics& g = session.view.graphics;
+  return fmt::format("ground: {} of {} chunks drawn, {:.2f}M triangles, detail {} ({} px), shading {}, index lists {} KB",
+                     chunks.drawn, chunks.total, static_cast<f64>(chunks.triangles) / 1e6,
+                     DETAIL[std::min<u8>(g.renderer_level, 4)], r.lod_tolerance,
+                     SHADING[std::min<u8>(r.ground_level, 2)], r.index_list_bytes() / 1024);
+}
+
+}  // namespace wq::app

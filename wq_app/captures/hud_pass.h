@@ -1,0 +1,74 @@
+#pragma once
+// The interface of an offscreen capture: the interface passes run without a
+// window over the world already drawn into the capture target, the last one
+// drawn into it and copied to its readback buffer; the world's frame drawn into
+// a capture target; one timed frame of the measured play run; and the ground's
+// one-line summary.
+
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_hud/hud.h"
+#include "wq_render/camera.h"
+#include "wq_render/capture.h"
+#include "wq_render/gpu.h"
+#include "wq_ui/gui/input.h"
+#include "wq_app/cli/values.h"
+#include "wq_ui/widgets/focus_keys.h"
+
+namespace wq::ui {
+class Context;
+class GuiRenderer;
+}  // namespace wq::ui
+
+namespace wq::app {
+
+struct MatchSession;
+
+// A queued key of `--keys`: the key's code and its five modifier bytes (alt,
+// ctrl, shift, mac command, command), as the keyboard-focus routine keeps them.
+using FocusKey = ui::FocusScriptRecord;
+// The `--keys` list as queued keys.
+std::vector<FocusKey> focus_keys_of(std::span<const cli::KeyPress> keys);
+
+// One interface pass: its time and its extra input events.
+struct InputStep {
+  f64 time = 0;
+  std::vector<ui::Event> events;
+};
+// The passes: with queued keys, two empty passes at the first step time (0
+// without steps) and one pass per key (pressed, then released); then one empty
+// pass per step time. No keys and no steps: no pass.
+std::vector<InputStep> capture_input_steps(std::span<const FocusKey> keys, std::span<const f64> steps);
+
+// What one capture interface frame is drawn with.
+struct CaptureFrameInputs {
+  const render::GpuHandles* gpu = nullptr;
+  const render::CaptureTarget* target = nullptr;
+  ui::RawInput base;  // the screen, the native pixels per point, the placed pointer
+  MatchSession* session = nullptr;  // none: the front end
+  render::Camera camera;
+  u32 width = 1, height = 1;  // the frame in points
+};
+
+// Runs the passes of `steps` (with the queued keys taken out of the context),
+// each over a fresh copy of the base input (a pointer move only in the first),
+// drops the HUD's actions, and draws the last pass over the target (loading the
+// world drawn before, or clearing black and drawing the scaled scene up), then
+// copies the target into its readback buffer. `time` is the HUD's clock.
+void capture_hud_pass(const CaptureFrameInputs& inputs, ui::Context& ui, ui::GuiRenderer& painter, hud::Hud& hud,
+                      f32 time, std::span<const f64> steps);
+
+// The world of the view drawn into the capture target with the camera, copied
+// into the readback buffer and submitted.
+void capture_frame(const render::CaptureTarget& target, const render::GpuHandles& gpu, MatchSession& session,
+                   const render::Camera& camera, f32 seconds);
+
+// "ground: {} of {} chunks drawn, {:.2f}M triangles, detail {} ({} px), shading
+// {}, index lists {} KB" of the view's renderer.
+std::string ground_stats_line(const MatchSession& session);
+
+}  // namespace wq::app

@@ -1,0 +1,65 @@
+#pragma once
+// The captures that need no match: the phone's catch-up sheet (`--capture-screen
+// catching-up` or `catchup`) and the emblem sheet (`--capture-screen emblems`).
+// Each draws one interface sheet alone with a GUI context and a GUI renderer of
+// its own into an offscreen target of the capture size, over the menus' colour
+// (10, 13, 22), and writes the target as the capture's PNG.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "wq_app/cli/options.h"
+#include "wq_base/error.h"
+#include "wq_render/capture.h"
+#include "wq_render/gpu.h"
+
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::app {
+
+// The 1600x900 rule of the catch-up sheet: min(W / 1600, H / 900) × 0.9 within
+// 1 .. 1.35; 1 when either side is 0.
+f32 capture_1600_scale(u32 width, u32 height);
+// The interface scale of a standalone sheet without a given one: the touch
+// interface under 1000 points wide gives D × the size factor (at least 0.75);
+// else with `--phone` min(round(W×D) / 1280, round(H×D) / 720) raised to 1 and
+// lowered to max(D, 1); else 1.
+f32 sheet_interface_scale(const Options& options);
+// The emblem sheet's scale: `phone_pixels_per_point` of `--phone` (1 without
+// it); with `--touch` and a capture under 1000 points wide, D × the size factor
+// instead (at least 0.75).
+f32 emblem_sheet_scale(const Options& options);
+
+// The catch-up sheet's figures of a `--capture-screen` word (any case):
+// catching-up 0.38 and 187 s, catchup 0.40 and 180 s; none for any other word.
+std::optional<std::pair<f32, f32>> catch_up_figures(std::string_view word);
+
+struct SheetFrame {
+  render::CaptureTarget target;
+  f32 pixels_per_point = 1;
+};
+
+// One GUI-only frame of `width` by `height` pixels at `pixels_per_point`: a GUI
+// context with the program's fonts and a GUI renderer of its own, the closure
+// run twice (the first pass lays out, the second is drawn), drawn in a pass
+// named `label` over the menus' colour, copied to the readback buffer.
+render::CaptureTarget standalone_gui_frame(const render::GpuHandles& gpu, u32 width, u32 height, f32 pixels_per_point,
+                                           std::string_view label, const std::function<void(ui::Context&)>& closure);
+
+// The catch-up sheet at the given pixels per point, else at
+// `sheet_interface_scale`; `progress` is (fraction, seconds to run), both 0
+// when absent.
+SheetFrame capture_catch_up_frame(const render::GpuHandles& gpu, const Options& options,
+                                  std::optional<f32> pixels_per_point, std::optional<std::pair<f32, f32>> progress);
+
+// The early captures in their order: the catch-up sheet, then the emblem
+// sheet. True when one was written (its line printed); false when none applies.
+Result<bool> early_capture(const render::GpuHandles& gpu, const Options& options, const std::filesystem::path& path,
+                           const std::function<void(std::string_view)>& out);
+
+}  // namespace wq::app

@@ -1,0 +1,201 @@
+#include "wq_app/captures/staging.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "wq_app/captures/capture_helpers.h"
+#include "wq_app/captures/hud_pass.h"
+#include "wq_app/window/start.h"
+#include "wq_app/window/world.h"
+#include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_sim/game/unit.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/theme.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/touch_note.h"
+
+namespace wq::app {
+namespace {
+
+// The view time every still capture is prepared at.
+constexpr f32 VIEW_TIME = 5.0f;
+
+// ---- the rows of the staged scenes whose stagers this build has not yet:
+// their options are refused by the command line, so each row is an empty step
+// in its place until its stager lands.
+
+// Row 1: `--demo-crash`, two jets shot down over the framed spot.
+void stage_crash(CaptureWorld&, const Options&) {}
+// Row 2: `--demo-sam-plane`.
+void stage_sam_plane(CaptureWorld&, const Options&) {}
+// Row 3: `--demo-nuke`, `--demo-mirv`, `--demo-nuke-hold`, `--demo-convoy`, `--demo-launch`.
+void stage_strikes(CaptureWorld&, const Options&) {}
+// Row 4: `--demo-laser`, `--demo-warn`, `--demo-beam-warm`, `--demo-beam`.
+void stage_orbital_scenes(CaptureWorld&, const Options&) {}
+// Row 5: `--demo-fortress` (with or without `--route`).
+void stage_fortress(CaptureWorld&, const Options&) {}
+// Row 6: `--demo-standing-orders`, `--demo-air-focus`.
+void stage_standing_orders(CaptureWorld&, const Options&) {}
+// Row 7: `--demo-duel`.
+void stage_duel(CaptureWorld&, const Options&) {}
+// Row 8: `--demo-siege`, `--demo-mend`, `--demo-capture`.
+void stage_siege_scenes(CaptureWorld&, const Options&) {}
+// Row 9, in this order at the framed tile: `--demo-limp`, `--demo-sink`,
+// `--demo-approach`, `--demo-yard`, `--demo-spearhead`, `--demo-wb-tags`,
+// `--demo-breach`, `--demo-landing`; skipped without a framed tile.
+void stage_tile_scenes(CaptureWorld& w, const Options&) {
+  if (!framed_tile(w.match(), w.camera)) return;
+}
+// Row 10: the play-on loops, `--until-siege` then `--first-shot`.
+void play_on_loops(CaptureWorld&, const Options&) {}
+// Row 11: `--demo-dogfight`, `--demo-strafe`, `--select-kind`.
+void stage_air_and_selection(CaptureWorld&, const Options&) {}
+
+// Row 12 before the HUD player: `--demo-orbit-front`'s seat.
+void orbit_front_seat(CaptureWorld&, const Options&) {}
+// Row 12 after it, in this order: `--demo-nuked`, `--demo-labs`,
+// `--demo-tribes`, `--demo-research-done`, `--picks-demo` with its framing,
+// `--research-choice`, `--research-state`, `--capture-bar`, the `--picks-demo`
+// seat, `--demo-diplo`, the card orders `--aim`, `--stance`, `--order`,
+// `--demo-item`, `--demo-unique`, `--demo-hand`, `--demo-last-stand`,
+// `--demo-orbit-front`, `--demo-beam-sender`, and the aim marks of
+// `--capture-mode laser|aim` with `--hover-tile`.
+void stage_player_scenes(CaptureWorld&, const Options&) {}
+
+// The view's selection: the selected unit's id.
+void select_in_view(CaptureWorld& w) {
+  w.view().selected.reset();
+  if (w.selected_unit && *w.selected_unit < w.match().units.size())
+    w.view().selected = sim::unit_id_of(w.match(), *w.selected_unit);
+}
+
+}  // namespace
+
+u16 hud_player_rule(const CaptureWorld& w, const Options& o) {
+  if (w.seat) return *w.seat;
+  if (w.selected_unit && *w.selected_unit < w.match().units.size()) return w.match().units[*w.selected_unit].owner;
+  if (w.framed_attacker) return *w.framed_attacker;
+  if (o.hud_seat) return *o.hud_seat;
+  return 1;
+}
+
+void settle_hud_player(CaptureWorld& w, const Options& o) {
+  if (o.hud_as_player) {
+    const u16 realm = hud_player_rule(w, o);
+    w.hud_player = realm;
+    const bool listed = realm < w.match().players.size();
+    w.session->local_realm = listed ? std::optional<u16>(realm) : std::nullopt;
+    w.view().viewer = w.session->local_realm;
+  }
+  select_in_view(w);
+}
+
+void stage_scenes(CaptureWorld& w, const Options& o) {
+  stage_crash(w, o);
+  stage_sam_plane(w, o);
+  stage_strikes(w, o);
+  stage_orbital_scenes(w, o);
+  stage_fortress(w, o);
+  stage_standing_orders(w, o);
+  stage_duel(w, o);
+  stage_siege_scenes(w, o);
+  stage_tile_scenes(w, o);
+  play_on_loops(w, o);
+  stage_air_and_selection(w, o);
+  select_in_view(w);
+  orbit_front_seat(w, o);
+  settle_hud_player(w, o);
+  stage_player_scenes(w, o);
+}
+
+bool page_takes_ui_size(const Options& o) {
+  if (o.culture_screen) return true;
+  static constexpr std::string_view PAGES[] = {"title", "single", "online", "settings", "campaign", "singleplayer"};
+  if ((o.capture_front || o.capture_lobby) && !o.lobby) {
+    if (!o.capture_front) return true;
+    return std::ranges::any_of(PAGES, [&](std::string_view p) { return ascii_iequals(*o.capture_front, p); });
+  }
+  if (o.capture_lobby || o.lobby || o.capture_front || o.orbit) return false;
+  return !(o.capture_screen && ascii_iequals(*o.capture_screen, "orbit"));
+}
+
+CaptureInterfaceScale capture_interface_scale(const Options& o) {
+  CaptureInterfaceScale s;
+  const auto [w, h] = capture_size(o);
+  const f32 d = o.phone ? o.phone->density : 1.0f;
+  const bool touch = o.touch || o.phone.has_value();
+  if (touch) {
+    const f32 points = static_cast<f32>(w) / std::max(d, 0.0001f);
+    s.layout = points >= 1000.0f ? LayoutClass::Tablet
+                                 : (page_takes_ui_size(o) ? LayoutClass::Phone : LayoutClass::PhonePage);
+  }
+  s.ui_size = o.ui_size.value_or(s.layout == LayoutClass::Tablet ? game::UiSize::Large : game::UiSize::Normal);
+  const f32 factor = ui_size_factor(s.ui_size);
+  f32 ppp = o.phone ? phone_pixels_per_point(*o.phone) : 1.0f;
+  if (s.layout == LayoutClass::Phone) ppp = std::max(d * factor, 0.75f);
+  const bool page = o.lobby || o.capture_lobby || o.capture_front || o.culture_screen;
+  const f32 wr = static_cast<f32>(w) / 1600.0f, hr = static_cast<f32>(h) / 900.0f;
+  const f32 share = std::isnan(std::min(wr, hr)) ? wr : std::min(wr, hr);
+  f32 scale = 1.0f;
+  if (o.phone || touch) {
+    // the phone's or the touch layout's own pixels per point, at scale 1
+  } else if (page) {
+    ppp = w == 0 || h == 0 ? 1.0f : std::clamp(share, 1.0f, 3.0f);
+  } else {
+    scale = w == 0 || h == 0 ? 1.0f : std::clamp(share * 0.9f, 1.0f, 1.35f);
+    ppp = scale;
+  }
+  s.pixels_per_point = ppp;
+  s.interface_scale = scale;
+  const auto points = [&](u32 px) {
+    if (ppp == 1.0f) return px;
+    const f64 v = std::round(static_cast<f64>(px) / ppp);
+    return v <= 0 ? 0u : v >= std::numeric_limits<u32>::max() ? std::numeric_limits<u32>::max() : static_cast<u32>(v);
+  };
+  s.points = {points(w), points(h)};
+  s.screen = scale != 1.0f ? std::pair<u32, u32>{w, h} : s.points;
+  return s;
+}
+
+void prepare_capture_view(CaptureWorld& w, const Options& o) {
+  view::View& v = w.view();
+  view::warm_up_orbit(v, w.match(), VIEW_TIME, w.camera.distance);
+  view_render_scale(v, w.camera, o, w.tier);
+  w.camera_tick = w.match().tick;
+  v.front_focus = {w.camera.target.x, w.camera.target.z};
+  view::update_fronts_view(v, w.match(), VIEW_TIME, w.camera.distance, 1.0f);
+  if (view::atlantis_rise_step(v, w.match()) | view::update_flag_map(v, w.match())) v.gpu().flush_map_uploads();
+}
+
+ui::RawInput stage_interface(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Context& ctx) {
+  // 1. The HUD player, settled again: the stagers since may have changed the seat.
+  settle_hud_player(w, o);
+  layout_realm_labels(*w.session, w.camera, w.size.first, w.size.second, scale.pixels_per_point, 0.0f);
+  // 2. The layout: its class, its size and, on touch, the touch scale.
+  hud::Hud& hud = w.hud;
+  hud.layout_class = static_cast<u8>(scale.layout);
+  hud.ui_size = scale.ui_size;
+  const bool touch = o.touch || o.phone.has_value();
+  ui::touch_layout_flag() = touch;
+  ui::set_touch_input_flag(ctx, touch);
+  if (touch) {
+    const f32 d = o.phone ? o.phone->density : 1.0f;
+    hud.touch_scale = d / std::max(scale.pixels_per_point, 0.1f) * ui_size_factor(scale.ui_size);
+  } else {
+    hud.touch_scale.reset();
+  }
+  // 12. The interface context: the program's fonts and the keys of `--keys`.
+  ui::install_fonts(ctx, ui::FontSources::standard(game::assets_dir()));
+  ui::focus_keys_set_script(ctx, focus_keys_of(o.keys));
+  // 14. The input of its passes: the capture's screen and, when the interface
+  // is drawn at more than one pixel a point, that native pixels per point.
+  ui::RawInput raw;
+  raw.screen_size_px = {static_cast<f32>(w.size.first), static_cast<f32>(w.size.second)};
+  raw.native_pixels_per_point = scale.pixels_per_point;
+  return raw;
+}
+
+}  // namespace wq::app

@@ -1,0 +1,110 @@
+#include "wq_app/window/hud_env.h"
+
+#include <algorithm>
+
+#include "wq_app/frame_helpers/frame_marks_draw.h"
+#include "wq_app/window/fleet.h"
+#include "wq_app/window/hud_marks.h"
+#include "wq_app/window/session.h"
+#include "wq_view/fronts/layer.h"
+
+namespace wq::app {
+namespace {
+
+// The front mark of each running attack by its pair of realms (the first
+// attack of a pair), and each attack's pace word, for the war board.
+void env_front_points(const MatchSession& s, std::vector<hud::FrontPoint>& points, std::vector<hud::PaceWord>& words) {
+  static constexpr std::string_view PACE[] = {"STALLED", "STEADY", "FAST"};
+  for (const sim::AttackState& a : s.match.attacks) {
+    if (a.finished) continue;
+    if (const auto mark = s.view.attack_fronts.find(a.id); mark != s.view.attack_fronts.end()) {
+      const bool listed = std::any_of(points.begin(), points.end(), [&](const hud::FrontPoint& p) {
+        return p.attacker == a.attacker && p.target == a.target;
+      });
+      if (!listed) points.push_back({a.attacker, a.target, mark->second.first, mark->second.second});
+    }
+    if (const auto rate = s.view.fronts.rates.find(a.id); rate != s.view.fronts.rates.end())
+      words.push_back({a.id, PACE[std::min<u8>(view::rate_class(rate->second), 2)]});
+  }
+}
+
+// The paths' tags and cues on the screen as the HUD's pick markers and floaters.
+void env_pick_lists(const MatchSession& s, std::vector<hud::PickMarker>& markers, std::vector<hud::PickFloater>& floaters) {
+  for (const view::TagAnchor& t : s.screen.path_anchors.tags)
+    markers.push_back({t.mark.timer ? 1u : 0u, t.mark.countdown, t.mark.tile, {t.sx, t.sy}, t.mark.owner,
+                       static_cast<u8>(t.mark.kind)});
+  for (const view::CueAnchor& c : s.screen.path_anchors.cues)
+    floaters.push_back({c.mark.kind, c.mark.detail, c.mark.value, c.mark.age, c.sx, c.sy, c.mark.relation});
+}
+
+}  // namespace
+
+hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession* session, const HudEnvFrame& frame,
+                           HudEnvLists& lists, bool online, std::span<const u8> picks_in_flight) {
+  lists = {};
+  hud::HudPassEnv env{.match = session ? &session->match : nullptr,
+                      .camera = frame.camera,
+                      .surface_width = frame.width,
+                      .surface_height = frame.height,
+                      .seconds = frame.seconds,
+                      .actions = &actions,
+                      .hud = &hud};
+  if (!session) return env;
+  MatchSession& s = *session;
+  const f32 ppp = std::max(frame.pixels_per_point, 0.1f);
+  lists.pending_marks = pending_marks_of(s, frame.camera, frame.width, frame.height, ppp);
+  const auto points = [&](u32 pixels) {
+    const f32 p = std::round(static_cast<f32>(pixels) / ppp);
+    return p >= 1.0f ? static_cast<u32>(p) : 1u;
+  };
+  lists.tour_markers = tour_markers_of(s, frame.camera, points(frame.width), points(frame.height));
+  env.pending_marks = lists.pending_marks;
+  env.tour_markers = lists.tour_markers;
+  env.local_realm = s.local_realm;
+  // The research screens show the local realm's research orders that wait for their tick.
+  std::vector<sim::Action>& waiting = hud.research.waiting;
+  waiting.clear();
+  for (const sim::Intent& intent : s.pending) {
+    const bool research = std::holds_alternative<sim::Action::Research>(intent.action.value) ||
+                          std::holds_alternative<sim::Action::CancelResearch>(intent.action.value);
+    if (research && s.local_realm && intent.player == *s.local_realm) waiting.push_back(intent.action);
+  }
+  if (s.view.highlight && *s.view.highlight < s.match.players.size()) env.highlighted_realm = s.view.highlight;
+  if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) env.selected_unit = slot;
+  lists.ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);
+  env.selected_ships = lists.ships;
+  env.online_match = online;
+  env.picks_in_flight = picks_in_flight;
+  env.replay_playing = s.replay_playback.has_value();
+  env.replay_available = s.replay_path.has_value();
+  if (s.screen.start_view.strength > 0) env.start_view = &s.screen.start_view.layout;
+  env_front_points(s, lists.front_points, lists.pace_words);
+  env.front_points = lists.front_points;
+  for (const RealmName& n : s.screen.realm_names) lists.realm_anchors.push_back({n.x, n.realm, n.y});
+  env.realm_anchors = lists.realm_anchors;
+  env.front_labels = s.screen.front_labels;
+  env.unit_marks = s.screen.unit_marks;
+  env.wanderburg_marks = s.screen.wanderburg_marks;
+  env.leader_marks = s.screen.leader_marks;
+  env.nuke_tags = s.screen.nuke_tags;
+  env.world_tags = s.screen.world_tags;
+  if (s.screen.start_pins) env.start_pins = &*s.screen.start_pins;
+  env.neighbour_marks = &s.screen.neighbour_marks;
+  env.gain_floaters = s.screen.gain_floaters;
+  env.caption_marks = s.screen.caption_marks;
+  env.ship_marks = s.screen.ship_marks;
+  env_pick_lists(s, lists.pick_markers, lists.pick_floaters);
+  env.pick_markers = lists.pick_markers;
+  env.pick_floaters = lists.pick_floaters;
+  env.attack_pace_words = lists.pace_words;
+  if (s.view.minimap_width > 0)
+    env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};
+  return env;
+}
+
+void draw_hud_pass(ui::Context& ctx, const hud::HudPassEnv& env, const MatchSession* marked) {
+  hud::hud_draw_pass(ctx, env);
+  if (marked) draw_frame_marks(ctx, marked->screen.satellite_markers, marked->screen.strike_marks);
+}
+
+}  // namespace wq::app
