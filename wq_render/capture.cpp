@@ -107,12 +107,25 @@ Result<void> write_png(const std::filesystem::path& path, u32 w, u32 h, std::spa
   if (!stbi_write_png_to_func(sink, &png, static_cast<int>(w), static_cast<int>(h), 4, pixels.data(),
                               static_cast<int>(w * 4)))
     return tl::unexpected(Error("the PNG encoder failed").context(saving));
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  // Written under a name of its own beside the file, then renamed over it: a
+  // failed write leaves no part of a picture at the path.
+  std::filesystem::path part = path;
+  part += ".part";
+  std::ofstream out(part, std::ios::binary | std::ios::trunc);
   if (out) out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (out) out.close();
   if (!out) {
-    int err = errno;
+    const int err = errno;
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
     return tl::unexpected(Error(std::strerror(err)).context(saving));
+  }
+  std::error_code renamed;
+  std::filesystem::rename(part, path, renamed);
+  if (renamed) {
+    std::error_code ignored;
+    std::filesystem::remove(part, ignored);
+    return tl::unexpected(Error(renamed.message()).context(saving));
   }
   return {};
 }

@@ -49,15 +49,6 @@ void print_stdout(std::string_view line) {
   std::fflush(stdout);
 }
 
-std::string_view resolution_word(sim::Resolution r) {
-  switch (r) {
-    case sim::Resolution::Full: return "full";
-    case sim::Resolution::Quarter: return "4x";
-    case sim::Resolution::Sixteenth: return "16x";
-  }
-  return "full";
-}
-
 // Prints every line of a text of lines.
 void say_lines(const CaptureWorld& w, std::string_view text) {
   while (!text.empty()) {
@@ -239,7 +230,7 @@ void pre_roll(CaptureWorld& w, const Options& o, CapturePerf& perf) {
   bool expanding = false;
   for (u32 pass = 0; pass < o.ticks; ++pass) {
     sim::Match& m = w.match();
-    if (advised && (m.tick + 3u * *advised) % 10 == 0)
+    if (advised && advice_due(m.tick, *advised))
       for (sim::Action& a : sim::bot_orders_for(m, *advised)) w.session->pending.push_back({*advised, std::move(a)});
     const auto tick_started = Clock::now();
     std::vector<sim::Event> events;
@@ -299,6 +290,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   WQ_CHECK(build_capture_world(w, o, gate, graphics));
   // 8. The spawn picks.
   spawn_picks(w, o);
+  if (env.watch) env.watch(w, "built");
   // 9 to 12. Sound, HUD, view and graphics, the HUD's extras.
   WQ_CHECK(dress_world(w, o, graphics));
 
@@ -348,6 +340,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     static constexpr f64 STEPS[] = {0.0, 0.5, 1.0, 1.5};
     capture_hud_pass(inputs, *gui, *painter, w.hud, 0.0f, STEPS);
   }
+  if (env.watch) env.watch(w, "drawn");
   return write_capture_outputs(w, o, path, o.hud, perf_error);
 }
 
@@ -365,6 +358,8 @@ u32 capture_spawn_ticks(u32 spawn_seconds, u32 pre_roll, u32 settings_ticks) {
   if (spawn_seconds != 10 && pre_roll < wanted) return static_cast<u32>(std::min<u64>(wanted, UINT32_MAX));
   return std::min<u32>(settings_ticks, 3);
 }
+
+bool advice_due(u32 tick, u16 realm) { return (u64{tick} + 3u * u64{realm}) % 10 == 0; }
 
 bool spawns_by_rule(const Options& o, bool replay) {
   if (!o.seats.empty() || replay || o.replay) return false;

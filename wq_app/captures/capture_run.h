@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wq_app/cli/options.h"
 #include "wq_base/error.h"
@@ -20,10 +21,15 @@
 
 namespace wq::app {
 
+struct CaptureWorld;
+
 // Where the run's lines go: each line without its line end. Standard output
-// (flushed line by line) when not given.
+// (flushed line by line) when not given. A watcher sees the world at two
+// moments: "built" (the spawn picks queued, before the first tick) and
+// "drawn" (before the outputs).
 struct CaptureEnv {
   std::function<void(std::string_view)> out;
+  std::function<void(const CaptureWorld&, std::string_view)> watch;
 };
 
 Result<void> capture_run(const Options& options, const std::filesystem::path& path);
@@ -45,5 +51,9 @@ bool spawns_by_rule(const Options& options, bool replay);
 // The humans of a capture's fresh match: "Player {}" per `--seat` pick;
 // without picks the `--name` with `--advised-human` or the spawn rule; else none.
 std::vector<std::string> capture_humans(const Options& options, bool spawn_rule);
+
+// Whether the advised realm's orders are asked for at this tick: (tick + 3 ×
+// the realm's id) mod 10 = 0, a nation's cadence.
+bool advice_due(u32 tick, u16 realm);
 
 }  // namespace wq::app

@@ -60,6 +60,15 @@ std::vector<InputStep> capture_input_steps(std::span<const FocusKey> keys, std::
   return out;
 }
 
+ui::RawInput capture_pass_input(const ui::RawInput& base, const InputStep& step, bool first) {
+  ui::RawInput raw = base;
+  raw.time = step.time;
+  for (const ui::Event& e : step.events) raw.events.push_back(e);
+  if (!first)
+    std::erase_if(raw.events, [](const ui::Event& e) { return std::holds_alternative<ui::event::PointerMoved>(e); });
+  return raw;
+}
+
 void capture_hud_pass(const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRenderer& painter, hud::Hud& hud, f32 time,
                       std::span<const f64> steps) {
   const std::vector<FocusKey> keys = ui::focus_keys_take_script(ui);
@@ -76,12 +85,7 @@ void capture_hud_pass(const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRend
 
   ui::FullOutput out;
   for (usize i = 0; i < passes.size(); ++i) {
-    ui::RawInput raw = in.base;
-    raw.time = passes[i].time;
-    for (const ui::Event& e : passes[i].events) raw.events.push_back(e);
-    if (i > 0)
-      std::erase_if(raw.events, [](const ui::Event& e) { return std::holds_alternative<ui::event::PointerMoved>(e); });
-    out = ui.run(std::move(raw), [&](ui::Context& ctx) {
+    out = ui.run(capture_pass_input(in.base, passes[i], i == 0), [&](ui::Context& ctx) {
       game::ScopeTimer stage(game::FrameStage::HudDraw);
       draw_hud_pass(ctx, env, in.session);
     });

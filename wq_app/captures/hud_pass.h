@@ -44,6 +44,11 @@ struct InputStep {
 // pass per step time. No keys and no steps: no pass.
 std::vector<InputStep> capture_input_steps(std::span<const FocusKey> keys, std::span<const f64> steps);
 
+// The input of one pass: the base input at the pass's time with the pass's
+// events after its own; after the first pass without a pointer move, so that a
+// pointer placed by the base input arrives once and then rests.
+ui::RawInput capture_pass_input(const ui::RawInput& base, const InputStep& step, bool first);
+
 // What one capture interface frame is drawn with.
 struct CaptureFrameInputs {
   const render::GpuHandles* gpu = nullptr;

@@ -74,12 +74,18 @@ void select_in_view(CaptureWorld& w) {
 
 }  // namespace
 
+u16 hud_player_rule(std::optional<u16> seat, std::optional<u16> selected_owner, std::optional<u16> framed_attacker,
+                    std::optional<u16> hud_seat) {
+  if (seat) return *seat;
+  if (selected_owner) return *selected_owner;
+  if (framed_attacker) return *framed_attacker;
+  return hud_seat.value_or(1);
+}
+
 u16 hud_player_rule(const CaptureWorld& w, const Options& o) {
-  if (w.seat) return *w.seat;
-  if (w.selected_unit && *w.selected_unit < w.match().units.size()) return w.match().units[*w.selected_unit].owner;
-  if (w.framed_attacker) return *w.framed_attacker;
-  if (o.hud_seat) return *o.hud_seat;
-  return 1;
+  std::optional<u16> owner;
+  if (w.selected_unit && *w.selected_unit < w.match().units.size()) owner = w.match().units[*w.selected_unit].owner;
+  return hud_player_rule(w.seat, owner, w.framed_attacker, o.hud_seat);
 }
 
 void settle_hud_player(CaptureWorld& w, const Options& o) {

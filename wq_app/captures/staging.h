@@ -25,6 +25,8 @@ namespace wq::app {
 // The HUD player rule: the seat when set; else the owner of the structure that
 // `--select-kind` selected; else the framed attacker; else `--hud-seat`; else
 // realm 1.
+u16 hud_player_rule(std::optional<u16> seat, std::optional<u16> selected_owner, std::optional<u16> framed_attacker,
+                    std::optional<u16> hud_seat);
 u16 hud_player_rule(const CaptureWorld& world, const Options& options);
 // With `--hud-as-player`: the HUD player by the rule, and the session's local
 // realm and the view's viewer with it. The view's selection takes the selected

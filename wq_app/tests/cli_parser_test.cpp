@@ -564,10 +564,32 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--lobby-advanced"}, "--lobby-advanced is not available yet"},
       {{"--scuttle-mid-shot", "3"}, "--scuttle-mid-shot is not available yet"},
       {{"--backdrop-span", "60"}, "--backdrop-span is not available yet"},
-      {{"--focus", "10,20,300,40"}, "--focus is not available yet"},
-      {{"--focus", "10,20,300"}, "--focus is not available yet"},
+      // The capture's own options, read by no other run.
+      {{"--focus", "10,20,300,40"}, "--focus goes with --capture: it stages the offscreen capture"},
+      {{"--aa", "on"}, "--aa goes with --capture: it stages the offscreen capture"},
+      {{"--hud-as-player"}, "--hud-as-player goes with --capture: it stages the offscreen capture"},
+      {{"--capture-screen", "catchup"}, "--capture-screen goes with --capture: it stages the offscreen capture"},
+      {{"--capture", "a.png", "--focus", "10,20,300", "--hud-as-player", "--seat", "3,4", "--gauges", "50,20",
+        "--ghost", "1,2", "--aa", "off", "--real-colours", "on", "--real-look", "off", "--focus-city", "80",
+        "--focus-kind", "air", "--hud-seat", "2"},
+       "<accepted>"},
+      // The seat of the HUD log, which is not built.
+      {{"--headless", "--hud-seat", "2"}, "--hud-seat is not available yet"},
+      // What the capture does not draw yet.
+      {{"--capture", "a.png", "--capture-screen", "CATCHUP"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-screen", "emblems"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-screen", "portraits"}, "--capture-screen is not available yet"},
+      {{"--capture", "a.png", "--capture-screen", "gate-culture"}, "--capture-screen is not available yet"},
+      {{"--capture", "a.png", "--capture-screen", "catch-up"}, "--capture-screen is not available yet"},
+      {{"--capture", "a.png", "--capture-lobby"}, "--capture-lobby is not available yet"},
+      {{"--capture", "a.png", "--capture-front", "title"}, "--capture-front is not available yet"},
+      {{"--capture", "a.png", "--board-state", "offline"}, "--board-state is not available yet"},
+      {{"--capture", "a.png", "--farewell", "1"}, "--farewell is not available yet"},
+      {{"--capture", "a.png", "--update-url", "http://127.0.0.1:9/v.json"}, "--update-url is not available yet"},
+      {{"--update-url", "http://127.0.0.1:9/v.json"}, "<accepted>"},
+      {{"--capture", "a.png", "--mp-pages"}, "--mp-pages is not available yet"},
+      {{"--capture", "a.png", "--picks-demo", "card"}, "--picks-demo is not available yet"},
       // The capture and playtest runs' own options, read by nothing else.
-      {{"--aa", "on"}, "--aa is not available yet"},
       {{"--keys", "tab"}, "--keys is not available yet"},
       {{"--lobby"}, "--lobby is not available yet"},
       {{"--route", "1,2"}, "--route is not available yet"},
@@ -581,7 +603,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--fronts", "1"}, "--fronts is not available yet"},
       {{"--backdrop-at", "24"}, "--backdrop-at is not available yet"},
       {{"--headless", "--relay", "ws://h/", "--net-guard"}, "--net-guard is not available yet"},
-      {{"--seat", "3,4"}, "--seat is not available yet"},
+      {{"--seat", "3,4"}, "--seat goes with --capture: it stages the offscreen capture"},
       {{"--demo-labs", "Full"}, "--demo-labs part|going-up|full"},
       {{"--relay", "ws://h/", "--demo-nuke"},
        "--demo-nuke changes the world directly; online the world is ticked by the relay's turns alone"},
@@ -654,7 +676,8 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
   EXPECT_EQ(help_entry(help, "--demo-nuke"),
             "--demo-nuke (not available yet) an atom bomb detonated on the framed spot, to see the scar and fallout");
   EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE (not available yet) the same inputs"));
-  EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] (not available yet) "));
+  EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] the capture camera"));
+  EXPECT_TRUE(help_entry(help, "--capture-lobby").starts_with("--capture-lobby (not available yet) "));
   EXPECT_TRUE(help_entry(help, "--map").starts_with("--map NAME the map folder"));
 }
 

@@ -11,6 +11,7 @@
 #include "wq_hud/menus/hero_card.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_hud/menus/setup_page.h"
+#include "wq_sim/rules.h"
 
 namespace wq::app {
 namespace {

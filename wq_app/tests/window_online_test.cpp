@@ -23,6 +23,7 @@
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_net/link/relay_link.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
 
 namespace wq::app {

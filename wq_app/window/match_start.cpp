@@ -18,15 +18,6 @@ namespace {
 
 using Seconds = std::chrono::duration<f64>;
 
-std::string_view resolution_word(sim::Resolution r) {
-  switch (r) {
-    case sim::Resolution::Full: return "full";
-    case sim::Resolution::Quarter: return "4x";
-    case sim::Resolution::Sixteenth: return "16x";
-  }
-  return "full";
-}
-
 u8 ground_level(game::GroundShading s) { return static_cast<u8>(s); }
 
 std::string graphics_text(const game::GraphicsChoices& g) {
@@ -42,6 +33,15 @@ std::string graphics_text(const game::GraphicsChoices& g) {
 }
 
 }  // namespace
+
+std::string_view resolution_word(sim::Resolution r) {
+  switch (r) {
+    case sim::Resolution::Full: return "full";
+    case sim::Resolution::Quarter: return "4x";
+    case sim::Resolution::Sixteenth: return "16x";
+  }
+  return "full";
+}
 
 game::MatchSetup quick_setup(const WindowState& w) { return game::match_setup_of(w.hud.match_choices, w.graphics); }
 

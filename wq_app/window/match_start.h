@@ -14,6 +14,9 @@
 
 namespace wq::app {
 
+// "full", "4x" or "16x", as `--res` takes them.
+std::string_view resolution_word(sim::Resolution resolution);
+
 // The quick match's set-up: the start choices and the graphics in force.
 game::MatchSetup quick_setup(const WindowState& w);
 

@@ -134,8 +134,20 @@ TEST(WritePng, RefusesShortPixelListsAndReportsFileErrors) {
   ASSERT_FALSE(taken);
   EXPECT_EQ(taken.error().message(), "saving " + (dir / "taken.png").string());
   EXPECT_THAT(taken.error().chained(), ::testing::HasSubstr("Is a directory"));
+  EXPECT_FALSE(fs::exists(dir / "taken.png.part")) << "no part of a picture is left";
+
+  // A folder that cannot be: nothing is written at all.
+  { std::ofstream(dir / "plain") << "a file"; }
+  auto nowhere = write_png(dir / "plain" / "x.png", 3, 2, pixels);
+  ASSERT_FALSE(nowhere);
+  EXPECT_FALSE(fs::exists(dir / "plain" / "x.png.part"));
 
   ASSERT_TRUE(write_png(dir / "fine.png", 3, 2, pixels));
+  EXPECT_FALSE(fs::exists(dir / "fine.png.part"));
+  // A picture written again is replaced whole.
+  std::vector<u8> other(4 * 4 * 4, 10);
+  ASSERT_TRUE(write_png(dir / "fine.png", 4, 4, other));
+  EXPECT_GT(fs::file_size(dir / "fine.png"), 0u);
 }
 
 // ---------------------------------------------------------------------------------

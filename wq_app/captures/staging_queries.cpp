@@ -1,0 +1,405 @@
+#include "wq_app/captures/staging_queries.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "wq_app/window/projections.h"
+#include "wq_app/window/session.h"
+#include "wq_base/numeric.h"
+#include "wq_sim/detmath.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/map.h"
+#include "wq_ui/gui/context.h"
+
+namespace wq::app {
+namespace {
+
+// Calls `visit(tile, x, y)` for the tiles of the disc of radius r about T, in scan order.
+template <class Visit>
+void disc_scan(const sim::TileMap& map, u32 tile, u32 r, Visit&& visit) {
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile), rr = i64{r} * r;
+  for (i64 y = std::max<i64>(cy - r, 0); y <= std::min<i64>(cy + r, i64{map.height} - 1); ++y)
+    for (i64 x = std::max<i64>(cx - r, 0); x <= std::min<i64>(cx + r, i64{map.width} - 1); ++x)
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= rr) visit(static_cast<u32>(y * map.width + x), x, y);
+}
+
+bool built_sam(const sim::Unit& u) {
+  if (!u.alive || u.kind != sim::UnitKind::SamLauncher) return false;
+  const auto* s = u.data.get_if<sim::UnitData::Structure>();
+  return s != nullptr && s->level >= 1 && s->pending == 0;
+}
+
+f64 grid_distance(const sim::TileMap& map, u32 a, u32 b) { return sim::tile_distance(map, a, b); }
+
+}  // namespace
+
+std::optional<u16> main_enemy_near(const sim::Match& m, u16 realm, u32 tile, u32 radius) {
+  const sim::TileMap& map = *m.map;
+  std::map<u16, u32> contacts;
+  disc_scan(map, tile, radius, [&](u32 t, i64 x, i64 y) {
+    if (m.tile_owner[t] != realm) return;
+    const auto look = [&](i64 nx, i64 ny) {
+      if (nx < 0 || ny < 0 || nx >= map.width || ny >= map.height) return;
+      const u16 other = m.tile_owner[static_cast<u32>(ny * map.width + nx)];
+      if (other == 0 || other == realm || other >= m.players.size()) return;
+      const sim::Realm& r = m.players[other];
+      if (!r.seated || !r.alive || sim::realms_are_friends(m, realm, other)) return;
+      ++contacts[other];
+    };
+    look(x - 1, y);
+    look(x + 1, y);
+    look(x, y - 1);
+    look(x, y + 1);
+  });
+  std::optional<u16> best;
+  u32 most = 0;
+  for (const auto& [other, count] : contacts)
+    if (count > most) {
+      best = other;
+      most = count;
+    }
+  return best;
+}
+
+std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map, u32 tile, u32 radius) {
+  std::optional<std::pair<f64, u32>> best;
+  const i64 cx = map.x_of(tile), cy = map.y_of(tile);
+  disc_scan(map, tile, radius, [&](u32 t, i64 x, i64 y) {
+    if (map.is_land(t)) return;
+    const f64 d = sim::det_sqrt(static_cast<f64>((x - cx) * (x - cx) + (y - cy) * (y - cy)));
+    if (!best || d < best->first) best = std::pair{d, t};
+  });
+  return best;
+}
+
+u32 front_tile_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share) {
+  const sim::TileMap& map = *m.map;
+  const i64 tx = map.x_of(tile), ty = map.y_of(tile);
+  std::optional<std::pair<f64, u32>> best;
+  for (i64 dy = -40; dy <= 40; ++dy)
+    for (i64 dx = -40; dx <= 40; ++dx) {
+      const i64 x = tx + dx, y = ty + dy;
+      if (x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
+      const u32 t = static_cast<u32>(y * map.width + x);
+      if (!map.is_land(t) || m.tile_owner[t] != a) continue;
+      u64 n = 0, k = 0;
+      disc_scan(map, t, 30, [&](u32 d, i64, i64) {
+        ++n;
+        k += m.tile_owner[d] == b;
+      });
+      const f64 score = std::abs(static_cast<f64>(k) / static_cast<f64>(std::max<u64>(n, 1)) - share);
+      if (!best || score < best->first) best = std::pair{score, t};
+    }
+  return best ? best->second : tile;
+}
+
+std::optional<render::ScreenPoint> border_tile_on_screen(const MatchSession& s, std::optional<u16> realm,
+                                                         const render::Camera& camera, u32 width, u32 height,
+                                                         bool enemy, const ui::Context* ctx) {
+  if (!realm) return std::nullopt;
+  const sim::Match& m = s.match;
+  const sim::TileMap& map = *m.map;
+  const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
+  std::optional<std::pair<f32, render::ScreenPoint>> best;
+  for (u32 t = 0; t < map.tile_count(); ++t) {
+    if (m.tile_owner[t] != *realm) continue;
+    const i64 x = map.x_of(t), y = map.y_of(t);
+    const std::pair<i64, i64> sides[] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& [nx, ny] : sides) {
+      if (nx < 0 || ny < 0 || nx >= map.width || ny >= map.height) continue;
+      const u32 n = static_cast<u32>(ny * map.width + nx);
+      const u16 owner = m.tile_owner[n];
+      if (!map.is_land(n) || owner == *realm) continue;
+      if (enemy ? owner == 0 || m.players[owner].kind == sim::RealmKind::Tribe : owner != 0) continue;
+      const auto p = ground_point_to_screen(s.view, camera, width, height, static_cast<f32>(nx) + 0.5f,
+                                            static_cast<f32>(ny) + 0.5f);
+      if (!p || p->x < 0.2f * w || p->x > 0.8f * w || p->y < 0.25f * h || p->y > 0.75f * h) continue;
+      if (ctx) {
+        const std::optional<ui::LayerId> layer = ctx->layer_id_at({p->x, p->y});
+        if (layer && layer->order != ui::Order::Background) continue;
+      }
+      const f32 d = (p->x - w / 2) * (p->x - w / 2) + (p->y - h / 2) * (p->y - h / 2);
+      if (!best || d < best->first) best = std::pair{d, *p};
+    }
+  }
+  return best ? std::optional(best->second) : std::nullopt;
+}
+
+std::optional<ActiveAttack> nearest_active_attack(const sim::Match& m, f64 x, f64 y) {
+  const u32 width = m.map->width;
+  std::optional<ActiveAttack> best;
+  for (const sim::AttackState& a : m.attacks) {
+    if (a.finished || a.target == 0 || !(a.troops > 1.0)) continue;
+    f64 sx = 0, sy = 0;
+    u32 n = 0;
+    for (const u32 t : a.front) {
+      if (n == 64) break;
+      sx += static_cast<f64>(t % width) + 0.5;
+      sy += static_cast<f64>(t / width) + 0.5;
+      ++n;
+    }
+    if (n == 0) continue;
+    const f64 cx = sx / n, cy = sy / n;
+    const f64 d = (cx - x) * (cx - x) + (cy - y) * (cy - y);
+    if (!best || d < best->distance_sq) best = ActiveAttack{cx, cy, a.id, a.attacker, d};
+  }
+  return best;
+}
+
+std::pair<f32, f32> realm_focus_point(const sim::Match& m, std::optional<u16> realm) {
+  const sim::TileMap& map = *m.map;
+  std::optional<u16> r = realm && *realm < m.players.size() ? realm : std::nullopt;
+  if (!r)
+    for (u16 id = 1; id < m.players.size() && !r; ++id)
+      if (m.players[id].kind == sim::RealmKind::Player) r = id;
+  if (r && m.players[*r].start) {
+    const u32 t = *m.players[*r].start;
+    return {static_cast<f32>(map.x_of(t)) + 0.5f, static_cast<f32>(map.y_of(t)) + 0.5f};
+  }
+  return {static_cast<f32>(map.width) / 2, static_cast<f32>(map.height) / 2};
+}
+
+std::vector<u16> player_realm_ids(const sim::Match& m) {
+  std::vector<u16> out;
+  for (const sim::Realm& r : m.players)
+    if (r.id != 0 && r.kind == sim::RealmKind::Player) out.push_back(r.id);
+  return out;
+}
+
+std::vector<u16> living_seated_realm_ids(std::optional<u16> first, const sim::Match& m) {
+  std::vector<u16> out;
+  if (first) out.push_back(*first);
+  for (const sim::Realm& r : m.players)
+    if (r.id != 0 && r.seated && r.alive) out.push_back(r.id);
+  return out;
+}
+
+std::vector<std::string> realm_names_of(const sim::Match& m, std::span<const u16> realms) {
+  std::vector<std::string> out;
+  for (const u16 r : realms) out.push_back(m.players.at(r).name);
+  return out;
+}
+
+std::vector<std::string> seat_player_names(u32 first, u32 last) {
+  std::vector<std::string> out;
+  for (u64 k = first; k <= last; ++k) out.push_back(fmt::format("Player {}", k));
+  return out;
+}
+
+std::vector<u32> collect_line_tiles(const sim::TileMap& map, i64 x0, i64 y0) {
+  std::vector<u32> out;
+  for (i64 j = 0; j < 48; ++j) {
+    const i64 x = x0 - 24 + j, y = y0 + j / 4;
+    if (x >= 0 && y >= 0 && x < map.width && y < map.height) out.push_back(static_cast<u32>(y * map.width + x));
+  }
+  return out;
+}
+
+std::vector<u32> collect_line_tiles_of(const sim::Match& m, u16 realm, i64 x0, i64 y0) {
+  std::vector<u32> out = collect_line_tiles(*m.map, x0, y0);
+  std::erase_if(out, [&](u32 t) { return m.tile_owner[t] != realm; });
+  return out;
+}
+
+std::vector<std::string> guard_ring_text(std::span<const view::WorldMarks::RangeRing> rings) {
+  std::vector<std::string> out;
+  for (const view::WorldMarks::RangeRing& r : rings)
+    out.push_back(fmt::format("{} {:.0f} at ({:.0f}, {:.0f}) alpha {:.2f}", r.style == 1 ? "Gun" : "Band", r.radius,
+                              r.x, r.z, r.colour[3]));
+  return out;
+}
+
+std::vector<std::string> tile_labels(const sim::TileMap& map, std::span<const u32> tiles) {
+  std::vector<std::string> out;
+  for (const u32 t : tiles) out.push_back(fmt::format("({},{})", map.x_of(t), map.y_of(t)));
+  return out;
+}
+
+std::vector<u32> tiles_within_distance(const sim::TileMap& map, std::span<const u32> tiles, u32 reference, f64 limit) {
+  std::vector<u32> out;
+  for (const u32 t : tiles)
+    if (grid_distance(map, t, reference) <= limit) out.push_back(t);
+  return out;
+}
+
+std::vector<u32> tiles_owned_by(const sim::Match& m, std::span<const u32> tiles, u16 realm) {
+  std::vector<u32> out;
+  for (const u32 t : tiles)
+    if (m.tile_owner[t] == realm) out.push_back(t);
+  return out;
+}
+
+std::vector<f64> front_distances_within(const sim::TileMap& map, std::span<const u32> tiles, u32 reference) {
+  std::vector<f64> out;
+  for (const u32 t : tiles)
+    if (const f64 d = grid_distance(map, t, reference); d <= 90.0) out.push_back(d);
+  return out;
+}
+
+std::vector<std::pair<f64, u32>> cities_by_distance(const sim::Match& m, u16 realm, u32 reference) {
+  std::vector<std::pair<f64, u32>> out;
+  for (const sim::Unit& u : m.units)
+    if (u.alive && u.kind == sim::UnitKind::City && u.owner == realm)
+      out.emplace_back(grid_distance(*m.map, u.tile, reference), u.tile);
+  return out;
+}
+
+std::vector<u32> other_sam_tiles(const sim::Match& m, u32 tile) {
+  std::vector<u32> out;
+  for (const sim::Unit& u : m.units)
+    if (u.alive && u.kind == sim::UnitKind::SamLauncher && u.tile != tile) out.push_back(u.tile);
+  return out;
+}
+
+std::vector<u32> active_attack_ids(const sim::Match& m, u16 realm) {
+  std::vector<u32> out;
+  for (const sim::AttackState& a : m.attacks)
+    if (!a.finished && a.attacker == realm) out.push_back(a.id);
+  return out;
+}
+
+std::pair<u64, u32> nearest_tile_in_set(const sim::TileMap& map, std::span<const u32> tiles, u32 reference,
+                                        std::pair<u64, u32> best) {
+  for (const u32 t : tiles)
+    if (const u64 d = sim::sq_tile_distance(map, t, reference); d < best.first) best = {d, t};
+  return best;
+}
+
+std::pair<u64, std::optional<u32>> nearest_built_sam(const sim::Match& m, u16 realm, i64 x, i64 y,
+                                                     std::pair<u64, std::optional<u32>> best) {
+  const sim::TileMap& map = *m.map;
+  for (const sim::Unit& u : m.units) {
+    if (u.owner != realm || !built_sam(u)) continue;
+    const i64 dx = i64{map.x_of(u.tile)} - x, dy = i64{map.y_of(u.tile)} - y;
+    const u64 d = static_cast<u64>(dx * dx + dy * dy);
+    if (d < best.first) best = {d, u.index};
+  }
+  return best;
+}
+
+std::vector<SamSite> hostile_sam_sites(const sim::Match& m, u16 viewer) {
+  const sim::TileMap& map = *m.map;
+  std::vector<SamSite> out;
+  for (const sim::Unit& u : m.units) {
+    if (!built_sam(u) || u.owner == viewer || sim::realms_are_friends(m, viewer, u.owner)) continue;
+    const u32 shots = sim::sam_shots_ready(m, u);
+    out.push_back({static_cast<f32>(map.x_of(u.tile)) + 0.5f, static_cast<f32>(map.y_of(u.tile)) + 0.5f,
+                   static_cast<f32>(sim::sam_reach(m, u)), shots, shots != 0});
+  }
+  return out;
+}
+
+std::vector<std::pair<f32, f32>> ready_sams_in_disc(std::span<const SamSite> sites, f32 x, f32 y, f32 radius) {
+  std::vector<std::pair<f32, f32>> out;
+  for (const SamSite& s : sites)
+    if (s.ready && (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y) <= radius * radius) out.emplace_back(s.x, s.y);
+  return out;
+}
+
+void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference) {
+  std::stable_sort(tiles.begin(), tiles.end(), [&](u32 a, u32 b) {
+    const std::strong_ordering c = total_cmp(grid_distance(map, a, reference), grid_distance(map, b, reference));
+    return c != 0 ? c < 0 : a < b;
+  });
+}
+
+void sort_by_distance(std::vector<std::pair<f64, u32>>& list) {
+  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+    const std::strong_ordering c = total_cmp(a.first, b.first);
+    return c != 0 ? c < 0 : a.second < b.second;
+  });
+}
+
+bool is_warning_shot_scene(std::string_view name) { return name == "warning-shot" || name == "warning-shot-far"; }
+
+void snap_fortress_to_tile(sim::Match& m, u32 tile) {
+  std::optional<std::pair<f64, usize>> best;
+  for (usize slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    if (!u.alive || u.kind != sim::UnitKind::Fortress) continue;
+    const f64 d = grid_distance(*m.map, u.tile, tile);
+    if (d <= 2.0 && (!best || d < best->first)) best = std::pair{d, slot};
+  }
+  if (!best) return;
+  sim::Unit& u = m.units[best->second];
+  auto* f = u.data.get_if<sim::UnitData::Fortress>();
+  if (f == nullptr) return;
+  u.tile = tile;
+  f->path.clear();
+  f->step = 0;
+}
+
+std::optional<u32> free_spot_near_centre(const sim::Match& m) {
+  const sim::TileMap& map = *m.map;
+  const f64 reach = m.settings.mode == sim::Mode::Doomsday ? 62.0 : 32.0;
+  std::vector<u32> starts;
+  for (const sim::Realm& r : m.players)
+    if (r.start) starts.push_back(*r.start);
+  const i64 mx = map.width / 2, my = map.height / 2;
+  std::optional<std::pair<i64, u32>> best;
+  for (u32 t = 0; t < map.tile_count(); ++t) {
+    if (!map.is_land(t)) continue;
+    if (!std::ranges::all_of(starts, [&](u32 s) { return grid_distance(map, t, s) >= reach; })) continue;
+    const i64 dx = i64{map.x_of(t)} - mx, dy = i64{map.y_of(t)} - my;
+    if (!best || dx * dx + dy * dy < best->first) best = std::pair{dx * dx + dy * dy, t};
+  }
+  return best ? std::optional(best->second) : std::nullopt;
+}
+
+bool target_land_filter(const sim::Match& m, u16 realm, u8 mode, u32 tile) {
+  if (!m.map->is_land(tile)) return false;
+  const u16 owner = m.tile_owner[tile];
+  if (owner == realm) return false;
+  if (mode == 1) return owner != 0 && m.players[owner].kind != sim::RealmKind::Tribe;
+  return owner == 0;
+}
+
+std::optional<PathCircleHit> path_circle_entry(const FlightPath& p, const Circle& c) {
+  const f32 dx = p.bx - p.ax, dy = p.by - p.ay;
+  const f32 fx = p.ax - c.x, fy = p.ay - c.y;
+  const f32 len = dx * dx + dy * dy;
+  const f32 end_sq = (p.bx - c.x) * (p.bx - c.x) + (p.by - c.y) * (p.by - c.y);
+  std::optional<std::pair<f32, f32>> span;
+  if (len <= 1e-6f) {
+    if (fx * fx + fy * fy <= c.radius * c.radius) span = std::pair{0.0f, 1.0f};
+  } else {
+    const f32 b = 2 * (fx * dx + fy * dy), cc = fx * fx + fy * fy - c.radius * c.radius;
+    const f32 disc = b * b - 4 * len * cc;
+    if (disc >= 0) {
+      const f32 root = std::sqrt(disc);
+      const f32 lo = (-b - root) / (2 * len), hi = (-b + root) / (2 * len);
+      if (!(hi < 0 || lo > 1)) span = std::pair{std::max(lo, 0.0f), std::min(hi, 1.0f)};
+    }
+  }
+  const f32 left = std::max(1.0f - p.flown, 0.0f);
+  if (span && !(p.flown <= span->first && 1.0f - p.flown >= span->second)) {
+    f32 w = std::max(span->first, 1.0f - p.flown);
+    if (end_sq <= p.reach * p.reach) w = std::min(w, left);
+    return PathCircleHit{c.id, w, c.kind};
+  }
+  if (end_sq <= p.reach * p.reach) return PathCircleHit{c.id, left, c.kind};
+  return std::nullopt;
+}
+
+u32 count_seated_realms_after(const sim::Match& m, u32 n) {
+  u32 count = 0;
+  for (usize i = n; i < m.players.size(); ++i) count += m.players[i].seated;
+  return count;
+}
+
+u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance) {
+  return static_cast<u32>(std::ranges::count_if(tiles, [&](u32 t) { return grid_distance(map, t, tile) <= distance; }));
+}
+
+u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles) {
+  return static_cast<u32>(std::ranges::count_if(tiles, [&](u32 t) { return !map.is_land(t); }));
+}
+
+}  // namespace wq::app

@@ -1,0 +1,157 @@
+#pragma once
+// The queries the staged scenes of a capture ask of the match to pick their
+// realms, tiles and points, and the selections and orderings they pick units
+// and tiles with. Pure reads of the match (and the view and the interface
+// where named); every scan order and tie-break is fixed, so that a staged
+// picture comes out the same on every run.
+//
+// Scans: a tile is y × width + x, its centre (x + 0.5, y + 0.5); a disc scan of
+// radius r about a tile visits the rows max(0, y − r) .. min(height − 1, y + r)
+// and in each the columns max(0, x − r) .. min(width − 1, x + r), keeping the
+// tiles within r (squared offsets summed).
+
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_render/camera.h"
+#include "wq_view/view.h"
+
+namespace wq::sim {
+struct Match;
+struct TileMap;
+struct AttackState;
+struct Unit;
+}  // namespace wq::sim
+namespace wq::ui {
+class Context;
+}
+
+namespace wq::app {
+
+struct MatchSession;
+
+// ---- realms, tiles and points
+
+// The realm with the most contacts with R's tiles in the disc of radius r about
+// T: each of their orthogonal neighbours held by a seated, alive realm that is
+// not R, not realm 0 and no friend of R counts once; ties to the lower id.
+std::optional<u16> main_enemy_near(const sim::Match& match, u16 realm, u32 tile, u32 radius);
+// The water tile nearest T within the disc of radius r (the first in scan
+// order of equals), with its straight-line distance.
+std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map, u32 tile, u32 radius);
+// Of A's land within 40 columns and rows of T, the tile whose disc of radius 30
+// holds B's tiles in the share nearest `share` (the first of equals); T when A
+// has none there.
+u32 front_tile_by_share(const sim::Match& match, u16 a, u16 b, u32 tile, f64 share);
+// The screen point nearest the picture's centre of a land tile beside the
+// realm's border (unowned; with `enemy`, a realm's other than a tribe) whose
+// centre projects into the middle box (x 0.2 .. 0.8 of the width, y 0.25 ..
+// 0.75 of the height) and that no interface area covers; none without a realm.
+std::optional<render::ScreenPoint> border_tile_on_screen(const MatchSession& session, std::optional<u16> realm,
+                                                         const render::Camera& camera, u32 width, u32 height,
+                                                         bool enemy, const ui::Context* ctx);
+// The running attack on a realm with more than one troop whose front's centre
+// (the mean of its first 64 front tiles' centres) lies nearest the point (the
+// earlier of equals).
+struct ActiveAttack {
+  f64 x = 0, y = 0;
+  u32 attack = 0;
+  u16 attacker = 0;
+  f64 distance_sq = 0;
+  friend bool operator==(const ActiveAttack&, const ActiveAttack&) = default;
+};
+std::optional<ActiveAttack> nearest_active_attack(const sim::Match& match, f64 x, f64 y);
+// The centre of the realm's start tile (the given realm, else the first
+// player realm); the map's centre without one.
+std::pair<f32, f32> realm_focus_point(const sim::Match& match, std::optional<u16> realm);
+
+// ---- lists
+
+std::vector<u16> player_realm_ids(const sim::Match& match);
+std::vector<u16> living_seated_realm_ids(std::optional<u16> first, const sim::Match& match);
+std::vector<std::string> realm_names_of(const sim::Match& match, std::span<const u16> realms);
+std::vector<std::string> seat_player_names(u32 first, u32 last);  // "Player {}", first..=last
+// The tiles (x0 − 24 + j, y0 + j / 4) for j = 0 .. 47 that lie on the map: an
+// orbital laser's walk across a front; of those, the realm's only.
+std::vector<u32> collect_line_tiles(const sim::TileMap& map, i64 x0, i64 y0);
+std::vector<u32> collect_line_tiles_of(const sim::Match& match, u16 realm, i64 x0, i64 y0);
+// "{} {:.0} at ({:.0}, {:.0}) alpha {:.2}" for each of the view's guard rings:
+// Gun for a solid ring, Band for a dashed one.
+std::vector<std::string> guard_ring_text(std::span<const view::WorldMarks::RangeRing> rings);
+
+// ---- selections and orderings
+
+std::vector<std::string> tile_labels(const sim::TileMap& map, std::span<const u32> tiles);  // "({},{})"
+std::vector<u32> tiles_within_distance(const sim::TileMap& map, std::span<const u32> tiles, u32 reference, f64 limit);
+std::vector<u32> tiles_owned_by(const sim::Match& match, std::span<const u32> tiles, u16 realm);
+std::vector<f64> front_distances_within(const sim::TileMap& map, std::span<const u32> tiles, u32 reference);
+std::vector<std::pair<f64, u32>> cities_by_distance(const sim::Match& match, u16 realm, u32 reference);
+std::vector<u32> other_sam_tiles(const sim::Match& match, u32 tile);
+std::vector<u32> active_attack_ids(const sim::Match& match, u16 realm);
+// The smallest squared grid distance to the reference tile of the ascending
+// set, a tile replacing the best only when strictly nearer; the start when
+// nothing is nearer.
+std::pair<u64, u32> nearest_tile_in_set(const sim::TileMap& map, std::span<const u32> tiles, u32 reference,
+                                        std::pair<u64, u32> best);
+// The realm's live, built SAM Launcher nearest the point by squared grid
+// distance, the first of equals in unit order.
+std::pair<u64, std::optional<u32>> nearest_built_sam(const sim::Match& match, u16 realm, i64 x, i64 y,
+                                                     std::pair<u64, std::optional<u32>> best);
+// The live, finished SAM Launchers of realms that are neither the viewer nor
+// its friends: the tile's centre, the reach, the ready shots and whether any.
+struct SamSite {
+  f32 x = 0, y = 0;
+  f32 reach = 0;
+  u32 ready_shots = 0;
+  bool ready = false;
+  friend bool operator==(const SamSite&, const SamSite&) = default;
+};
+std::vector<SamSite> hostile_sam_sites(const sim::Match& match, u16 viewer);
+std::vector<std::pair<f32, f32>> ready_sams_in_disc(std::span<const SamSite> sites, f32 x, f32 y, f32 radius);
+// Tiles by distance to the reference, nearer first, the smaller index among equals.
+void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference);
+// (distance, tile) pairs, nearer first in total order, the smaller tile among equals.
+void sort_by_distance(std::vector<std::pair<f64, u32>>& list);
+
+// ---- the window's scene queries
+
+bool is_warning_shot_scene(std::string_view name);  // "warning-shot", "warning-shot-far"
+// Moves the live Wanderburg nearest the tile within 2 (the lowest slot of
+// equals) onto it: its route emptied, its step cleared.
+void snap_fortress_to_tile(sim::Match& match, u32 tile);
+// Land of every realm's start at least 62 tiles away in a doomsday match, 32 in
+// any other, nearest the map's middle (the earlier of equals).
+std::optional<u32> free_spot_near_centre(const sim::Match& match);
+// The search of the window's land lookups: land not R's; in mode 1 a rival's
+// that is not a tribe, in mode 0 unowned.
+bool target_land_filter(const sim::Match& match, u16 realm, u8 mode, u32 tile);
+// The fraction of a flight from A to B at which it meets a circle, for an
+// intercept forecast: the circle's id, the fraction and its kind; none (kind
+// byte 2) when the flight never comes within it and its end lies outside the
+// reach R.
+struct PathCircleHit {
+  u32 id = 0;
+  f32 fraction = 0;
+  u8 kind = 0;
+  friend bool operator==(const PathCircleHit&, const PathCircleHit&) = default;
+};
+struct FlightPath {
+  f32 ax = 0, ay = 0, bx = 0, by = 0;
+  f32 flown = 0;  // the fraction already flown
+  f32 reach = 0;
+};
+struct Circle {
+  f32 x = 0, y = 0, radius = 0;
+  u32 id = 0;
+  u8 kind = 0;
+};
+std::optional<PathCircleHit> path_circle_entry(const FlightPath& path, const Circle& circle);
+u32 count_seated_realms_after(const sim::Match& match, u32 n);
+u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance);
+u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles);
+
+}  // namespace wq::app

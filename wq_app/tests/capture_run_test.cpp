@@ -1,0 +1,228 @@
+// The capture run in this process, on SDL's offscreen driver: small matches of
+// switzerland at 16x, few bots, short pre-rolls, small pictures. Each run's
+// lines, its log and its picture are read back; a watcher looks at the world
+// before the first tick and before the outputs.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "wq_app/captures/capture_run.h"
+#include "wq_app/captures/capture_world.h"
+#include "wq_app/testing/window_fixture.h"
+#include "wq_hud/screens/invader_badges.h"
+#include "wq_sim/orders.h"
+
+namespace wq::app {
+namespace {
+
+using test_support::LogCapture;
+using test_support::Shot;
+using test_support::TempDir;
+using ::testing::HasSubstr;
+
+struct CaptureOutcome {
+  Result<void> result;
+  std::vector<std::string> lines;
+  std::string log;
+  std::optional<u32> built_tick, drawn_tick;
+  render::Camera camera;  // as framed
+  std::pair<f32, f32> map_middle;
+  std::vector<sim::Intent> built_pending;
+  std::vector<std::string> humans;
+  bool spawn_phase_after_roll = false;
+  u32 spawn_phase_ticks = 0;
+  u32 map_width = 0;
+  bool contains(std::string_view text) const {
+    return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+  std::string closing() const {
+    for (const std::string& l : lines)
+      if (l.starts_with("wrote ")) return l;
+    return {};
+  }
+};
+
+class CaptureRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    const fs::path assets = *dir_ / "assets";
+    fs::create_directories(assets);
+    fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
+                                 assets / "maps");
+    fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
+    old_root_ = platform::unpacked_assets_root();
+    platform::set_unpacked_assets_root(assets);
+    ui::keep_font_bakes(ui::testing::Harness::KEPT_BAKES);
+  }
+  static void TearDownTestSuite() {
+    platform::set_unpacked_assets_root(old_root_);
+    delete dir_;
+  }
+
+  static fs::path out(std::string_view name) { return *dir_ / "out" / name; }
+
+  // A small match: switzerland at 16x, 4 bots, no nations, 320 by 180.
+  static std::vector<std::string> small(std::vector<std::string> more) {
+    std::vector<std::string> args = {"--map", "switzerland", "--res", "16x", "--bots", "4", "--nations", "0",
+                                      "--seed", "7", "--size", "320x180"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  static CaptureOutcome capture(const std::vector<std::string>& args, const fs::path& path) {
+    CaptureOutcome r;
+    LogCapture log;
+    CaptureEnv env;
+    env.out = [&r](std::string_view line) { r.lines.emplace_back(line); };
+    env.watch = [&r](const CaptureWorld& w, std::string_view step) {
+      const sim::Match& m = w.match();
+      if (step == "built") {
+        r.built_tick = m.tick;
+        r.built_pending = w.session->pending;
+        r.humans = m.settings.humans;
+        r.spawn_phase_ticks = m.settings.spawn_phase_ticks;
+        r.map_width = m.map->width;
+      } else {
+        r.drawn_tick = m.tick;
+        r.camera = w.camera;
+        r.map_middle = {static_cast<f32>(m.map->width) / 2, static_cast<f32>(m.map->height) / 2};
+      }
+    };
+    std::vector<std::string> line = {"--capture", path.string()};
+    line.insert(line.end(), args.begin(), args.end());
+    const Options o = test_support::options_of(line);
+    r.result = capture_run(o, path, env);
+    r.log = log.text();
+    return r;
+  }
+
+  static inline TempDir* dir_ = nullptr;
+  static inline std::optional<fs::path> old_root_;
+};
+
+TEST_F(CaptureRun, NoPreRollClosesAfterTheSettleTicks) {
+  const CaptureOutcome r = capture(small({"--ticks", "0"}), out("zero.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_THAT(r.log, HasSubstr("0 ticks in "));
+  EXPECT_EQ(r.built_tick, 0u);
+  EXPECT_EQ(r.drawn_tick, 40u);
+  EXPECT_THAT(r.closing(), ::testing::MatchesRegex("wrote .*zero.png \\([0-9]+ players alive, tick 40, hash [0-9a-f]{16}\\)"));
+  EXPECT_TRUE(r.contains("front: "));
+  EXPECT_TRUE(r.contains("instances: "));
+  EXPECT_TRUE(r.contains("ground: "));
+  const Shot shot = test_support::read_shot(out("zero.png"));
+  EXPECT_EQ(shot.width, 320);
+  EXPECT_EQ(shot.height, 180);
+}
+
+TEST_F(CaptureRun, TheFocusFallsBackAndSettles) {
+  // No attack runs in the spawn phase: the front and air focuses fall back to
+  // the structure search with their word, which matches no kind.
+  for (const char* kind : {"front", "air"}) {
+    const CaptureOutcome r = capture(small({"--ticks", "0", "--focus-kind", kind, "--focus-city", "150"}), out("f.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_FALSE(r.contains("focused")) << kind;
+    EXPECT_EQ(r.drawn_tick, 40u) << kind;
+    EXPECT_EQ((std::pair{r.camera.target.x, r.camera.target.z}), r.map_middle) << kind << ": the whole map";
+  }
+  const CaptureOutcome burg = capture(small({"--ticks", "0", "--focus-kind", "Wanderburg", "--focus-city", "80"}),
+                                      out("burg.png"));
+  ASSERT_TRUE(burg.result);
+  EXPECT_EQ(burg.drawn_tick, 2u) << "two settle ticks for another word";
+  const CaptureOutcome tilted = capture(small({"--ticks", "0", "--focus", "40,30,120,86,-90"}), out("tilt.png"));
+  ASSERT_TRUE(tilted.result);
+  EXPECT_FLOAT_EQ(tilted.camera.pitch, 1.5f);
+  EXPECT_NEAR(tilted.camera.yaw, 4.712389f, 1e-6f);
+  EXPECT_EQ(tilted.camera.distance, 120.0f);
+  EXPECT_EQ((std::pair{tilted.camera.target.x, tilted.camera.target.z}), (std::pair{40.0f, 30.0f}));
+}
+
+TEST_F(CaptureRun, TheSpawnPhaseIsShortUnlessAsked) {
+  const CaptureOutcome quick = capture(small({"--ticks", "5"}), out("quick.png"));
+  ASSERT_TRUE(quick.result);
+  EXPECT_EQ(quick.spawn_phase_ticks, 3u);
+  const CaptureOutcome held = capture(small({"--ticks", "100", "--spawn-seconds", "30"}), out("held.png"));
+  ASSERT_TRUE(held.result);
+  EXPECT_EQ(held.spawn_phase_ticks, 300u) << "a longer spawn phase than the pre-roll shows itself";
+}
+
+TEST_F(CaptureRun, SeatPicksOffTheMapAreSkipped) {
+  const CaptureOutcome r = capture(small({"--ticks", "0", "--seat", "10,10", "--seat", "99999,5"}), out("seats.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_EQ(r.humans, (std::vector<std::string>{"Player 1", "Player 2"}));
+  ASSERT_EQ(r.built_pending.size(), 1u);
+  EXPECT_EQ(r.built_pending[0].player, 1);
+  EXPECT_EQ(r.built_pending[0].action, sim::Action(sim::Action::Spawn{10 + 10 * r.map_width}));
+}
+
+TEST_F(CaptureRun, AGateScreenPlaysNoPreRollWithFourHumans) {
+  const CaptureOutcome r = capture(small({"--ticks", "3000", "--capture-screen", "gate-culture", "--name", "Ada"}), out("gate.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_THAT(r.log, HasSubstr("0 ticks in "));
+  EXPECT_EQ(r.humans, (std::vector<std::string>{"Ada", "Test bot 1", "Test bot 2", "Test bot 3"}));
+  EXPECT_EQ(r.drawn_tick, 0u) << "no settle tick for a gate screen";
+}
+
+TEST_F(CaptureRun, TheEmblemSheetNeedsNoMap) {
+  const CaptureOutcome r = capture({"--map", "no-such-map", "--size", "320x240", "--capture-screen", "Emblems"}, out("emblems.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"captured the emblem sheet to " + out("emblems.png").string() + " (320x240)"}));
+  EXPECT_FALSE(r.built_tick) << "no match was built";
+  const Shot shot = test_support::read_shot(out("emblems.png"));
+  ASSERT_EQ(shot.width, 320);
+  EXPECT_EQ(shot.at(2, 200), (std::array<u8, 3>{16, 20, 32})) << "the sheet's ground";
+  // A column per badge, 106.7 points wide: the largest badge of each 64 points
+  // from 21 points right of its column's centre, on the dark panel and on the blue.
+  EXPECT_EQ(shot.at(10, 170), (std::array<u8, 3>{33, 82, 148})) << "the blue panel";
+  for (const int x : {101, 208, 300}) {
+    EXPECT_NE(shot.at(x, 92), shot.at(2, 200)) << "the largest badge on the dark panel at x " << x;
+    EXPECT_NE(shot.at(x, 196), (std::array<u8, 3>{33, 82, 148})) << "the largest badge on the blue panel at x " << x;
+  }
+}
+
+TEST_F(CaptureRun, TheCatchUpSheetStandsAlone) {
+  const CaptureOutcome r = capture({"--map", "no-such-map", "--size", "640x360", "--capture-screen", "CATCHUP"}, out("catch.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_EQ(r.lines, (std::vector<std::string>{"captured the catching-up frame to " + out("catch.png").string() +
+                                               " (640x360, 1.00 pixels a point)"}));
+  const Shot shot = test_support::read_shot(out("catch.png"));
+  ASSERT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.at(1, 1), (std::array<u8, 3>{10, 13, 22})) << "the menus' colour at the corner";
+  EXPECT_NE(shot.at(320, 180), shot.at(1, 1)) << "the window in the middle";
+}
+
+TEST_F(CaptureRun, OneCommandTwiceGivesOneClosingLine) {
+  const CaptureOutcome a = capture(small({"--ticks", "20"}), out("a.png"));
+  const CaptureOutcome b = capture(small({"--ticks", "20"}), out("b.png"));
+  ASSERT_TRUE(a.result && b.result);
+  const auto tail = [](const std::string& line) { return line.substr(line.find(" (")); };
+  EXPECT_EQ(tail(a.closing()), tail(b.closing()));
+}
+
+TEST_F(CaptureRun, AnUnwritablePathFailsWithoutAClosingLineOrAPartialFile) {
+  fs::create_directories(out("taken.png"));  // a folder where the picture should go
+  const CaptureOutcome r = capture(small({"--ticks", "0"}), out("taken.png"));
+  ASSERT_FALSE(r.result);
+  EXPECT_EQ(r.result.error().message(), "saving " + out("taken.png").string());
+  EXPECT_TRUE(r.closing().empty());
+  EXPECT_FALSE(fs::exists(out("taken.png.part")));
+}
+
+TEST_F(CaptureRun, TheInterfaceIsDrawnOverTheWorld) {
+  const CaptureOutcome plain = capture(small({"--ticks", "10"}), out("plain.png"));
+  const CaptureOutcome hud = capture(small({"--ticks", "10", "--hud"}), out("hud.png"));
+  ASSERT_TRUE(plain.result && hud.result);
+  const Shot a = test_support::read_shot(out("plain.png")), b = test_support::read_shot(out("hud.png"));
+  ASSERT_EQ(a.width, b.width);
+  // The match's clock panel at the top right and the dock at the top left.
+  usize differ = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) differ += a.at(x, y) != b.at(x, y);
+  EXPECT_GT(differ, 1000u);
+  EXPECT_EQ(plain.closing().substr(plain.closing().find(" (")), hud.closing().substr(hud.closing().find(" (")))
+      << "the interface does not change the match";
+}
+
+}  // namespace
+}  // namespace wq::app

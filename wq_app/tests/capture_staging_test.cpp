@@ -1,0 +1,588 @@
+// The capture run's rules that need no GPU, in tables: the camera's angles and
+// settle ticks, the interface scale, the standalone sheets' scales, the passes
+// of the interface, the HUD player rule and the framed tile, the file names,
+// the helpers' selections and texts, over small hand-built matches.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "wq_app/captures/capture_helpers.h"
+#include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/framing.h"
+#include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/option_words.h"
+#include "wq_app/captures/outputs.h"
+#include "wq_app/captures/scene_support.h"
+#include "wq_app/captures/sheets.h"
+#include "wq_app/captures/staging.h"
+#include "wq_app/captures/staging_queries.h"
+#include "wq_app/captures/capture_run.h"
+#include "wq_app/cli/parser.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/space_record.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/testing/game_fixtures.h"
+
+namespace wq::app {
+namespace {
+
+using sim::testing::give_tile;
+using sim::testing::hand_built_match;
+using sim::testing::tile_at;
+
+Options staging_options(std::vector<std::string> args) {
+  auto parsed = parse_arguments(args);
+  EXPECT_TRUE(parsed) << parsed.error().chained();
+  return parsed ? std::get<Options>(*parsed) : Options{};
+}
+
+sim::Unit& add_unit(sim::Match& m, sim::UnitKind kind, u16 owner, u32 tile, sim::UnitData data = {}) {
+  sim::Unit u;
+  u.index = static_cast<u32>(m.units.size());
+  u.kind = kind;
+  u.owner = owner;
+  u.tile = tile;
+  u.data = std::move(data);
+  m.units.push_back(std::move(u));
+  return m.units.back();
+}
+
+// A hand-built match whose tiles are all land, but the columns left of `sea`.
+sim::Match land_match(u32 w, u32 h, u16 realms, u32 sea = 0) {
+  sim::Match m = hand_built_match(w, h, realms);
+  sim::TileMap map = *m.map;
+  for (u32 t = 0; t < map.tile_count(); ++t)
+    map.terrain[t] = map.x_of(t) < sea ? static_cast<u8>(map.terrain[t] & ~sim::LAND_BIT)
+                                       : static_cast<u8>(map.terrain[t] | sim::LAND_BIT);
+  m.map = std::make_shared<const sim::TileMap>(std::move(map));
+  return m;
+}
+sim::Match half_sea_match(u32 w, u32 h, u16 realms) { return land_match(w, h, realms, w / 2); }
+
+TEST(CaptureFraming, AnglesAndSettleTicks) {
+  EXPECT_FLOAT_EQ(focus_pitch(86), 1.5f) << "above the limit";
+  EXPECT_FLOAT_EQ(focus_pitch(5), 0.25f) << "below it";
+  EXPECT_FLOAT_EQ(focus_pitch(55), 55 * CAPTURE_DEGREE);
+  EXPECT_NEAR(focus_yaw(-90), 4.712389f, 1e-6f);
+  EXPECT_FLOAT_EQ(focus_yaw(0), 0.0f);
+  EXPECT_NEAR(focus_yaw(450), 1.5707964f, 1e-6f);
+  struct Case {
+    std::optional<std::string> kind;
+    bool gate;
+    u32 ticks;
+  };
+  const Case cases[] = {{std::nullopt, false, 40}, {"front", false, 40},    {"AIRPORT", false, 40},
+                        {"defense post", false, 40}, {"Wanderburg", false, 2}, {"air ", false, 2},
+                        {std::nullopt, true, 0},      {"front", true, 0}};
+  for (const Case& c : cases) EXPECT_EQ(settle_ticks(c.kind, c.gate), c.ticks) << c.kind.value_or("-") << c.gate;
+}
+
+TEST(CaptureInterfaceScale, ByLayoutAndSize) {
+  struct Case {
+    std::vector<std::string> args;
+    LayoutClass layout;
+    game::UiSize size;
+    f32 ppp, scale;
+    std::pair<u32, u32> points, screen;
+  };
+  using game::UiSize;
+  const Case cases[] = {
+      {{"--size", "1600x900"}, LayoutClass::Desktop, UiSize::Normal, 1, 1, {1600, 900}, {1600, 900}},
+      {{"--size", "3840x2160"}, LayoutClass::Desktop, UiSize::Normal, 1.35f, 1.35f, {2844, 1600}, {3840, 2160}},
+      {{"--size", "2400x1350"}, LayoutClass::Desktop, UiSize::Normal, 1.35f, 1.35f, {1778, 1000}, {2400, 1350}},
+      {{"--size", "3200x1800", "--culture-screen"}, LayoutClass::Desktop, UiSize::Normal, 2, 1, {1600, 900}, {1600, 900}},
+      {{"--size", "2000x1200", "--touch"}, LayoutClass::Tablet, UiSize::Large, 1, 1, {2000, 1200}, {2000, 1200}},
+      {{"--phone", "800x360@2.0"}, LayoutClass::Phone, UiSize::Normal, 2, 1, {800, 360}, {800, 360}},
+      {{"--phone", "800x360@2.0", "--orbit"}, LayoutClass::PhonePage, UiSize::Normal, 1, 1, {1600, 720}, {1600, 720}},
+  };
+  for (const Case& c : cases) {
+    const CaptureInterfaceScale s = capture_interface_scale(staging_options(c.args));
+    const std::string at = ::testing::PrintToString(c.args);
+    EXPECT_EQ(s.layout, c.layout) << at;
+    EXPECT_EQ(s.ui_size, c.size) << at;
+    EXPECT_FLOAT_EQ(s.pixels_per_point, c.ppp) << at;
+    EXPECT_FLOAT_EQ(s.interface_scale, c.scale) << at;
+    EXPECT_EQ(s.points, c.points) << at;
+    EXPECT_EQ(s.screen, c.screen) << at;
+  }
+  EXPECT_EQ(capture_size(staging_options({"--phone", "800x360@2.0"})), (std::pair<u32, u32>{1600, 720}));
+}
+
+TEST(CaptureInterfaceScale, PagesThatTakeTheInterfaceSize) {
+  struct Case {
+    std::vector<std::string> args;
+    bool takes;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{"--culture-screen"}, true},
+      {{"--capture-front", "Title"}, true},
+      {{"--capture-front", "lobby-ish"}, false},
+      {{"--capture-lobby"}, true},
+      {{"--capture-lobby", "--lobby"}, false},
+      {{"--orbit"}, false},
+      {{"--capture", "a.png", "--capture-screen", "ORBIT"}, false},
+      {{"--capture", "a.png", "--capture-screen", "research"}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(page_takes_ui_size(staging_options(c.args)), c.takes) << ::testing::PrintToString(c.args);
+}
+
+TEST(CaptureSheets, ScaleRulesAndFigures) {
+  EXPECT_FLOAT_EQ(capture_1600_scale(3200, 1800), 1.35f);
+  EXPECT_FLOAT_EQ(capture_1600_scale(1600, 900), 1.0f);
+  EXPECT_FLOAT_EQ(capture_1600_scale(0, 900), 1.0f);
+  struct Case {
+    std::vector<std::string> args;
+    f32 sheet, emblems;
+  };
+  const Case cases[] = {
+      {{"--size", "2376x1069"}, 1, 1},
+      {{"--phone", "914x411@2.6"}, 2.6f, 2.6f},
+      {{"--phone", "914x411@2.6", "--ui-size", "large"}, 2.99f, 2.99f},
+      {{"--phone", "1000x360@2.0"}, 1, 1},
+      {{"--touch", "--size", "900x1600", "--ui-size", "small"}, 0.9f, 0.9f},
+      {{"--touch", "--size", "1200x800"}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    const Options o = staging_options(c.args);
+    EXPECT_NEAR(sheet_interface_scale(o), c.sheet, 1e-5f) << ::testing::PrintToString(c.args);
+    EXPECT_NEAR(emblem_sheet_scale(o), c.emblems, 1e-5f) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(catch_up_figures("CATCHUP"), (std::pair{0.40f, 180.0f}));
+  EXPECT_EQ(catch_up_figures("catching-up"), (std::pair{0.38f, 187.0f}));
+  EXPECT_EQ(catch_up_figures("catch-up"), std::nullopt) << "eight letters: no sheet";
+}
+
+TEST(CaptureHudPass, PassesAndTheirInput) {
+  const std::vector<FocusKey> keys = focus_keys_of(std::vector<cli::KeyPress>{{cli::ScriptKey::Tab, false},
+                                                                              {cli::ScriptKey::Tab, true}});
+  const f64 four[] = {0.0, 0.5, 1.0, 1.5};
+  const std::vector<InputStep> passes = capture_input_steps(keys, four);
+  ASSERT_EQ(passes.size(), 8u);
+  EXPECT_TRUE(passes[0].events.empty() && passes[1].events.empty());
+  ASSERT_EQ(passes[3].events.size(), 2u);
+  const auto* press = std::get_if<ui::event::Key>(&passes[3].events[0]);
+  const auto* release = std::get_if<ui::event::Key>(&passes[3].events[1]);
+  ASSERT_TRUE(press && release);
+  EXPECT_EQ(press->key, ui::keys::TAB);
+  EXPECT_TRUE(press->pressed && press->modifiers.shift && !press->repeat);
+  EXPECT_FALSE(release->pressed);
+  EXPECT_EQ(passes[7].time, 1.5);
+  const f64 one[] = {0.0};
+  EXPECT_EQ(capture_input_steps({}, one).size(), 1u);
+  EXPECT_TRUE(capture_input_steps({}, {}).empty());
+
+  ui::RawInput base;
+  base.events = {ui::event::PointerMoved{{10, 20}}, ui::event::PointerButton{{10, 20}, ui::PointerButton::Primary, true, {}}};
+  const ui::RawInput first = capture_pass_input(base, passes[2], true), later = capture_pass_input(base, passes[3], false);
+  EXPECT_EQ(first.events.size(), 4u) << "the move, the press and the key";
+  ASSERT_EQ(later.events.size(), 3u) << "the move is gone, the press comes again";
+  EXPECT_TRUE(std::holds_alternative<ui::event::PointerButton>(later.events[0]));
+  EXPECT_EQ(later.time, passes[3].time);
+}
+
+TEST(CaptureDispatch, TheHudPlayerRuleAndTheFramedTile) {
+  struct Case {
+    std::optional<u16> seat, selected, attacker, hud_seat;
+    u16 player;
+  };
+  const Case cases[] = {{3, 4, 5, 6, 3},
+                        {std::nullopt, 4, 5, 6, 4},
+                        {std::nullopt, std::nullopt, 5, 6, 5},
+                        {std::nullopt, std::nullopt, std::nullopt, 6, 6},
+                        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1}};
+  for (const Case& c : cases) EXPECT_EQ(hud_player_rule(c.seat, c.selected, c.attacker, c.hud_seat), c.player);
+
+  const sim::Match m = hand_built_match(20, 10, 1);
+  const auto at = [&](f32 x, f32 z) {
+    render::Camera camera;
+    camera.target = {x, 0, z};
+    return framed_tile(m, camera);
+  };
+  EXPECT_EQ(at(-0.4f, 3.7f), 60u) << "-0.4 is cut to 0";
+  EXPECT_EQ(at(-1.0f, 3.0f), std::nullopt);
+  EXPECT_EQ(at(20.0f, 3.0f), std::nullopt);
+  EXPECT_EQ(at(19.9f, 9.9f), 199u);
+  EXPECT_EQ(at(std::numeric_limits<f32>::quiet_NaN(), 0), 0u);
+}
+
+TEST(CaptureRunRules, SpawnPhaseSeatsAndAdvice) {
+  EXPECT_EQ(capture_spawn_ticks(10, 3000, 100), 3u);
+  EXPECT_EQ(capture_spawn_ticks(30, 100, 300), 300u);
+  EXPECT_EQ(capture_spawn_ticks(30, 300, 300), 3u) << "a pre-roll as long as the phase plays it through";
+  EXPECT_EQ(capture_spawn_ticks(2, 0, 20), 20u);
+  EXPECT_EQ(gate_screen_code("Gate-Culture"), 1);
+  EXPECT_EQ(gate_screen_code("gate-walt"), std::nullopt);
+  std::vector<u32> asked;
+  for (u32 t = 0; t < 30; ++t)
+    if (advice_due(t, 4)) asked.push_back(t);
+  EXPECT_EQ(asked, (std::vector<u32>{8, 18, 28}));
+  EXPECT_EQ(capture_humans(staging_options({"--seat", "1,1", "--seat", "2,2"}), false),
+            (std::vector<std::string>{"Player 1", "Player 2"}));
+  EXPECT_EQ(capture_humans(staging_options({"--advised-human", "--name", "Ada"}), false),
+            (std::vector<std::string>{"Ada"}));
+  EXPECT_TRUE(capture_humans(staging_options({}), false).empty());
+  EXPECT_TRUE(spawns_by_rule(staging_options({"--gauges", "50,20"}), false));
+  EXPECT_TRUE(spawns_by_rule(staging_options({"--hud-as-player", "--spawn-seconds", "30", "--ticks", "100"}), false));
+  EXPECT_FALSE(spawns_by_rule(staging_options({"--hud-as-player", "--ticks", "100"}), false));
+  EXPECT_FALSE(spawns_by_rule(staging_options({"--gauges", "50,20", "--seat", "1,1"}), false));
+}
+
+TEST(CaptureOutputs, StemsAndFurtherFiles) {
+  struct Case {
+    fs::path path;
+    std::string stem;
+  };
+  const Case cases[] = {{"shots/x.png", "x"}, {"shot", "shot"}, {".hidden", ".hidden"}, {"a.b.png", "a.b"},
+                        {"dir/", "capture"}, {fs::path(std::string("\xff\xfe.png")), "capture"}};
+  for (const Case& c : cases) EXPECT_EQ(capture_stem(c.path), c.stem) << c.path;
+  EXPECT_EQ(strip_file_path("shot", 0), fs::path("shot_00.png"));
+  EXPECT_EQ(strip_file_path("shots/x.png", 100), fs::path("shots/x_100.png"));
+  EXPECT_EQ(strip_file_path(fs::path(std::string("\xff.png")), 1), fs::path("capture_01.png"));
+  EXPECT_EQ(frame_file_path("shots/x.png", 1), fs::path("shots/x_f1.png"));
+  EXPECT_EQ(labelled_shot_path("shots/window.png", "chat"), fs::path("shots/window_chat.png"));
+  EXPECT_EQ(labelled_shot_path("window", "a b"), fs::path("window_a b.png")) << "the label as it is";
+  EXPECT_EQ(labelled_shot_path("shots/..", "x"), fs::path("shots/.._x.png"));
+  EXPECT_EQ(hash_text(0x2a), "000000000000002a");
+
+  sim::Match m = hand_built_match(8, 8, 3);
+  m.players[2].alive = false;
+  m.players[0].alive = true;  // realm 0 never counts
+  m.tick = 17;
+  EXPECT_EQ(closing_line("a.png", m), fmt::format("wrote a.png (2 players alive, tick 17, hash {})", match_hash_text(m)));
+}
+
+TEST(CaptureHelpers, RenderScaleAndFlights) {
+  render::Camera camera;
+  camera.distance = 100;
+  struct Case {
+    std::vector<std::string> args;
+    f32 wide, thin;  // in units a pixel
+    bool touch;
+  };
+  const Case cases[] = {{{"--touch", "--size", "1600x900"}, 2.5f, 1, false},
+                        {{"--phone", "800x360@2.0", "--ui-size", "small"}, 5.4f, 1.8f, true},
+                        {{"--size", "800x600"}, 2.5f, 1, false}};
+  for (const Case& c : cases) {
+    const Options o = staging_options(c.args);
+    view::View v;
+    view_render_scale(v, camera, o, game::GpuTier::Budget);
+    const auto [w, h] = capture_size(o);
+    const f32 u = render::units_per_pixel(camera, w, h);
+    EXPECT_NEAR(v.stroke, c.wide * u, 1e-4f) << ::testing::PrintToString(c.args);
+    EXPECT_NEAR(v.thin_stroke, c.thin * u, 1e-4f);
+    EXPECT_EQ(v.large_units, c.touch);
+    EXPECT_TRUE(v.budget);
+    EXPECT_FLOAT_EQ(v.tick_length, 0.1f);
+  }
+
+  sim::Match m = hand_built_match(10, 10, 2);
+  m.players[1].start = tile_at(m, 5, 5);
+  const auto [off, wing] = stage_flight(m, 1, -3, 4, 6, sim::WingJob{sim::WingJob::Patrol{}}, 2, 2);
+  EXPECT_EQ(m.units[off].tile, 0u) << "left of the map: tile 0";
+  EXPECT_EQ(wing.home, tile_at(m, 5, 5)) << "no airport: the start tile";
+  EXPECT_EQ(wing.fuel, 600u);
+  add_unit(m, sim::UnitKind::Airport, 1, tile_at(m, 7, 1), sim::UnitData{sim::UnitData::Structure{}});
+  const auto [slot, homed] = stage_flight(m, 1, 3.5, 3.5, 6, sim::WingJob{sim::WingJob::Patrol{}}, 2, 2);
+  EXPECT_EQ(homed.home, tile_at(m, 7, 1));
+  EXPECT_EQ(m.units[slot].tile, tile_at(m, 3, 3));
+  EXPECT_EQ(m.units[slot].kind, sim::UnitKind::Fighter);
+  const auto [own, alone] = stage_flight(m, 2, 8.2, 9.9, 1, sim::WingJob{sim::WingJob::Patrol{}}, 0, 0);
+  EXPECT_EQ(alone.home, tile_at(m, 8, 9)) << "no airport and no start: its own tile";
+  EXPECT_EQ(m.units[own].index, own);
+}
+
+TEST(CaptureHelpers, MendingSpot) {
+  sim::Match m = land_match(80, 80, 3);
+  for (u32 t = 0; t < m.map->tile_count(); ++t) give_tile(m, t, 1);
+  const u32 city = tile_at(m, 40, 40);
+  add_unit(m, sim::UnitKind::City, 1, city, sim::UnitData{sim::UnitData::Structure{}});
+  EXPECT_EQ(mend_site(m, 1, city), tile_at(m, 52, 40)) << "east first";
+  // Realm 2 presses on realm 1 next to the east spot: that disc is not quiet.
+  sim::AttackState a;
+  a.attacker = 2;
+  a.target = 1;
+  a.troops = 100;
+  a.front.insert(tile_at(m, 60, 40));
+  m.attacks.push_back(a);
+  EXPECT_EQ(mend_site(m, 1, city), tile_at(m, 28, 40)) << "the first quiet direction: west";
+  for (u32 x = 0; x < 80; x += 20)
+    for (u32 y = 0; y < 80; y += 20) m.attacks.back().front.insert(tile_at(m, x, y));
+  m.attacks.back().front.insert(tile_at(m, 40, 40));
+  EXPECT_EQ(mend_site(m, 1, city), std::nullopt) << "at war near every spot";
+}
+
+TEST(CaptureStagingQueries, RealmsTilesAndPoints) {
+  sim::Match m = land_match(30, 30, 4);
+  for (u32 y = 0; y < 30; ++y)
+    for (u32 x = 0; x < 30; ++x) give_tile(m, tile_at(m, x, y), x < 10 ? 1 : y < 15 ? 2 : 3);
+  // Realms 2 and 3 both touch realm 1 along 15 rows each.
+  EXPECT_EQ(main_enemy_near(m, 1, tile_at(m, 5, 15), 40), 2) << "equal contacts: the lower id";
+  m.players[2].alive = false;
+  EXPECT_EQ(main_enemy_near(m, 1, tile_at(m, 5, 15), 40), 3) << "only the alive count";
+  EXPECT_EQ(main_enemy_near(m, 4, tile_at(m, 5, 15), 40), std::nullopt);
+
+  EXPECT_EQ(front_tile_by_share(m, 4, 1, tile_at(m, 3, 3), 0.35), tile_at(m, 3, 3)) << "no land of A: T";
+
+  const sim::Match sea = half_sea_match(20, 10, 1);
+  const auto water = nearest_water_within(*sea.map, tile_at(sea, 14, 5), 10);
+  ASSERT_TRUE(water);
+  EXPECT_EQ(water->second, tile_at(sea, 9, 5));
+  EXPECT_DOUBLE_EQ(water->first, 5.0);
+  EXPECT_EQ(nearest_water_within(*sea.map, tile_at(sea, 19, 5), 3), std::nullopt);
+
+  sim::AttackState a;
+  a.id = 7;
+  a.attacker = 1;
+  a.target = 2;
+  a.troops = 1.0;
+  a.front = {tile_at(m, 10, 10), tile_at(m, 10, 12)};
+  m.attacks.push_back(a);
+  EXPECT_EQ(nearest_active_attack(m, 0, 0), std::nullopt) << "exactly one troop does not count";
+  m.attacks.back().troops = 2;
+  EXPECT_EQ(nearest_active_attack(m, 0, 0), (ActiveAttack{10.5, 11.5, 7, 1, 10.5 * 10.5 + 11.5 * 11.5}));
+
+  sim::Match bots = hand_built_match(30, 20, 2);
+  for (sim::Realm& r : bots.players) r.kind = sim::RealmKind::Nation;
+  EXPECT_EQ(realm_focus_point(bots, std::nullopt), (std::pair<f32, f32>{15, 10})) << "no player: the map's centre";
+  bots.players[2].start = tile_at(bots, 3, 4);
+  EXPECT_EQ(realm_focus_point(bots, 2), (std::pair<f32, f32>{3.5f, 4.5f}));
+}
+
+TEST(CaptureStagingQueries, Lists) {
+  sim::Match m = hand_built_match(40, 20, 3);
+  m.players[2].kind = sim::RealmKind::Nation;
+  m.players[3].seated = false;
+  EXPECT_EQ(player_realm_ids(m), (std::vector<u16>{1, 3}));
+  EXPECT_EQ(living_seated_realm_ids(9, m), (std::vector<u16>{9, 1, 2}));
+  const u16 two[] = {2, 1};
+  EXPECT_EQ(realm_names_of(m, two), (std::vector<std::string>{"R2", "R1"}));
+  EXPECT_EQ(seat_player_names(2, 3), (std::vector<std::string>{"Player 2", "Player 3"}));
+  EXPECT_TRUE(seat_player_names(3, 2).empty());
+  const std::vector<u32> walk = collect_line_tiles(*m.map, 30, 2);
+  EXPECT_EQ(walk.size(), 34u) << "the columns past the right edge are left out";
+  EXPECT_EQ(walk.front(), tile_at(m, 6, 2));
+  EXPECT_EQ(walk.back(), tile_at(m, 39, 10));
+  const std::vector<u32> left = collect_line_tiles(*m.map, 3, 0);
+  ASSERT_EQ(left.size(), 27u);
+  for (usize i = 0; i < left.size(); ++i) EXPECT_EQ(m.map->x_of(left[i]), i) << "no gaps";
+  give_tile(m, tile_at(m, 4, 1), 2);
+  give_tile(m, tile_at(m, 5, 5), 2);
+  EXPECT_EQ(collect_line_tiles_of(m, 2, 24, 0), std::vector<u32>{tile_at(m, 4, 1)});
+  const view::WorldMarks::RangeRing rings[] = {{12.5f, 3.25f, 40.4f, {1, 1, 1, 0.555f}, 1},
+                                               {1, 2, 8, {1, 1, 1, 0.125f}, 0}};
+  EXPECT_EQ(guard_ring_text(rings),
+            (std::vector<std::string>{"Gun 40 at (12, 3) alpha 0.56", "Band 8 at (1, 2) alpha 0.12"}))
+      << "halves to the even neighbour";
+}
+
+TEST(CaptureStagingQueries, SelectionsAndOrderings) {
+  sim::Match m = hand_built_match(40, 40, 3);
+  const sim::TileMap& map = *m.map;
+  EXPECT_TRUE(tile_labels(map, {}).empty());
+  const u32 some[] = {tile_at(m, 3, 4), tile_at(m, 30, 30)};
+  EXPECT_EQ(tile_labels(map, some), (std::vector<std::string>{"(3,4)", "(30,30)"}));
+  EXPECT_EQ(tiles_within_distance(map, some, tile_at(m, 0, 0), 5.0), std::vector<u32>{tile_at(m, 3, 4)});
+  EXPECT_EQ(front_distances_within(map, some, tile_at(m, 0, 0)).size(), 2u);
+  // Two cities at the same distance keep their unit order through the sort.
+  add_unit(m, sim::UnitKind::City, 1, tile_at(m, 10, 0), sim::UnitData{sim::UnitData::Structure{}});
+  add_unit(m, sim::UnitKind::City, 1, tile_at(m, 0, 10), sim::UnitData{sim::UnitData::Structure{}});
+  add_unit(m, sim::UnitKind::City, 1, tile_at(m, 3, 0), sim::UnitData{sim::UnitData::Structure{}});
+  std::vector<std::pair<f64, u32>> cities = cities_by_distance(m, 1, tile_at(m, 0, 0));
+  sort_by_distance(cities);
+  EXPECT_EQ(cities.front().second, tile_at(m, 3, 0));
+  EXPECT_EQ(cities[1].second, tile_at(m, 10, 0)) << "equal distances: the smaller tile first";
+  std::vector<u32> tiles = {tile_at(m, 0, 10), tile_at(m, 10, 0), tile_at(m, 2, 0)};
+  sort_tiles_by_distance(map, tiles, tile_at(m, 0, 0));
+  EXPECT_EQ(tiles, (std::vector<u32>{tile_at(m, 2, 0), tile_at(m, 10, 0), tile_at(m, 0, 10)}));
+
+  const auto start = std::pair<u64, u32>{4, 99};
+  EXPECT_EQ(nearest_tile_in_set(map, {}, tile_at(m, 0, 0), start), start) << "nothing nearer: the start stands";
+  const u32 set[] = {tile_at(m, 1, 0), tile_at(m, 0, 1)};
+  EXPECT_EQ(nearest_tile_in_set(map, set, tile_at(m, 0, 0), start), (std::pair<u64, u32>{1, tile_at(m, 1, 0)}));
+
+  // SAM sites: one ready of realm 2, one of realm 3 without shots, one of the viewer's own.
+  sim::UnitData::Structure built;
+  add_unit(m, sim::UnitKind::SamLauncher, 2, tile_at(m, 20, 20), sim::UnitData{built});
+  add_unit(m, sim::UnitKind::SamLauncher, 1, tile_at(m, 22, 20), sim::UnitData{built});
+  sim::UnitData::Structure building;
+  building.pending = 5;
+  add_unit(m, sim::UnitKind::SamLauncher, 3, tile_at(m, 24, 20), sim::UnitData{building});
+  const std::vector<SamSite> sites = hostile_sam_sites(m, 1);
+  ASSERT_EQ(sites.size(), 1u) << "the viewer's own and one still being built are left out";
+  EXPECT_EQ(sites[0].x, 20.5f);
+  EXPECT_EQ(other_sam_tiles(m, tile_at(m, 20, 20)), (std::vector<u32>{tile_at(m, 22, 20), tile_at(m, 24, 20)}))
+      << "the viewer's own are listed";
+  SamSite dry = sites[0];
+  dry.ready = false;
+  const SamSite pair[] = {sites[0], dry};
+  EXPECT_EQ(ready_sams_in_disc(pair, 20, 20, 5).size(), sites[0].ready ? 1u : 0u);
+  EXPECT_EQ(nearest_built_sam(m, 1, 0, 0, {~u64{0}, std::nullopt}).second, 4u);
+  EXPECT_EQ(active_attack_ids(m, 1), std::vector<u32>{});
+}
+
+TEST(CaptureSceneSupport, WordsAndTexts) {
+  struct Word {
+    bool (*test)(std::string_view);
+    std::string_view text;
+    bool holds;
+  };
+  const Word words[] = {
+      {is_air_word, "AIR", true},           {is_air_word, "Air", true},
+      {is_air_word, "air ", false},         {is_aim_word, "aim", true},
+      {is_laser_word, "Laser", true},       {is_end_word, "END", true},
+      {is_flag_late_word, "flag-late", true}, {is_front_word, "fronts", false},
+      {is_air_scene, "air-phone-card-row", false}, {is_air_scene, "air-phone-card-rows", true},
+      {is_air_scene, "air-", true},         {is_bomber_scene, "bomber-down", true},
+      {is_bomber_scene, "Bomber-down", false}, {is_modes_or_help, "help", true},
+      {is_modes_or_help, "help:Air", true}, {is_modes_or_help, "Modes", false},
+      {is_modes_or_help, "hel", false},     {is_close_up_scene, "far-factory-lab-2", true},
+      {is_close_up_scene, "lab-tiers", true}, {is_close_up_scene, "lab-tiers!", false},
+      {is_warning_shot_scene, "warning-shot-far", true}, {is_warning_shot_scene, "Warning-shot", false},
+      {is_warning_shot_scene, "warning-shots", false},
+  };
+  for (const Word& w : words) EXPECT_EQ(w.test(w.text), w.holds) << w.text;
+  EXPECT_EQ(clocks_choice("CLOCKS"), 0);
+  EXPECT_EQ(clocks_choice("clocks-bell"), 1);
+  EXPECT_EQ(clocks_choice("clocks bell"), 2);
+  EXPECT_EQ(clocks_choice(""), 2);
+  EXPECT_EQ(focus_word_kind("Missile Silo"), 0);
+  EXPECT_EQ(focus_word_kind("Wanderburg"), 1);
+  EXPECT_EQ(focus_word_kind(""), 1);
+  const std::vector<std::string> modes = {"classic", "nosuch", "doomsday"};
+  EXPECT_EQ(count_known_modes(modes), 1u);
+  EXPECT_EQ(research_by_name("jet age"), sim::TechId::JetAge);
+  EXPECT_EQ(research_by_name("LASERSATELLITE"), sim::TechId::LaserSatellite);
+  EXPECT_EQ(research_by_name("warp drive"), std::nullopt);
+  const std::vector<std::string> seas = {"land", "sea"}, cantons = {"Cantons"};
+  EXPECT_TRUE(list_has_sea(seas));
+  EXPECT_FALSE(list_has_sea(cantons));
+  EXPECT_TRUE(list_has_cantons(cantons));
+  EXPECT_TRUE(option_text_is(std::string("a"), "a"));
+  EXPECT_FALSE(option_text_is(std::nullopt, "a"));
+
+  sim::Match m = half_sea_match(10, 4, 2);
+  give_tile(m, tile_at(m, 6, 1), 1);
+  give_tile(m, tile_at(m, 7, 1), 2);
+  m.players[1].alive = false;  // surrendered: its land is still its own
+  MatchSession session(std::move(m), view::View{}, 1);
+  EXPECT_EQ(describe_tile(nullptr, 0), std::nullopt);
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 1, 1)), "the sea");
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 8, 1)), "open land");
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 6, 1)), "your land");
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 7, 1)), "the land of R2");
+  session.local_realm.reset();
+  EXPECT_EQ(describe_tile(&session, tile_at(session.match, 6, 1)), "the land of R1");
+  EXPECT_EQ(realm_name_or_nobody(session.match, 0), "nobody");
+  EXPECT_EQ(on_realm_note(session.match, 2), " (on R2 as things stand)");
+  EXPECT_EQ(nothing_text(), "nothing");
+}
+
+TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
+  std::vector<ui::Event> events;
+  EXPECT_EQ(scripted_pointer_step(12, 1.5, 0, 3, 4, events), (ScriptedPointer{12, 0, 3, 4, 1.5}));
+  EXPECT_TRUE(events.empty()) << "state 12 adds nothing";
+  scripted_pointer_step(1, 0, 0, 3, 4, events);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<ui::event::PointerMoved>(events[0]));
+  scripted_pointer_step(1, 0, 2, 3, 4, events);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_TRUE(std::holds_alternative<ui::event::PointerGone>(events[3]));
+
+  const sim::Match m = hand_built_match(10, 10, 2);
+  EXPECT_EQ(marker_ring(*m.map, tile_at(m, 2, 3), 4, 5, false),
+            (std::vector<MarkerRing>{{2.5f, 3.5f, 4, 5, {1.0f, 0.3608f, 0.3608f, 0.55f}}}));
+  EXPECT_EQ(green_marker_ring(*m.map, 0, 1, 2)[0].colour, (std::array<f32, 4>{0.3686f, 0.8902f, 0.4353f, 0.55f}));
+  const sim::DiscEntry disc[] = {{120.4, 0.1234, 0.4564, 2}, {3, 0.5, 1.25, 0}};
+  EXPECT_EQ(disc_lines(m, disc),
+            (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
+                                      "nobody brings 3 to the disc, erodes with 50.0% of its land, weight 1.250"}));
+
+  PushArea area{.inside = {1, 2, 3}, .outside = {4, 5}, .front_inside = 0, .front_outside = 4, .pusher = 1, .other = 2};
+  const std::vector<u16> owners = {0, 1, 1, 2, 1, 0};
+  EXPECT_EQ(disc_report(area, owners), "taken in the disc 2 (2.0 tiles deep over its 0 front tiles), outside it within "
+                                       "90 tiles 1 (0.2 deep over 4)");
+
+  std::vector<u8> codes;
+  for (const u8 c : {3, 5, 3, 1}) push_unique_code(codes, c);
+  EXPECT_EQ(codes, (std::vector<u8>{3, 1}));
+  sim::Match war = hand_built_match(10, 10, 3);
+  sim::AttackState running, ended;
+  running.attacker = 1, running.target = 2, running.front = {5, 7};
+  ended.attacker = 1, ended.target = 3, ended.front = {9}, ended.finished = true;
+  war.attacks = {running, ended};
+  EXPECT_EQ(tiles_attacked_in(war, 2), (std::set<u32>{5, 7}));
+  EXPECT_TRUE(tiles_attacked_in(war, 3).empty());
+  EXPECT_EQ(realms_attacked_by(war, 1), (std::set<u16>{2}));
+  EXPECT_TRUE(realms_attacked_by(war, 2).empty());
+  EXPECT_EQ(keys_in_state({{1, 2}, {4, 2}, {5, 1}}, 2), (std::set<u16>{1, 4}));
+
+  sim::Sweep a, b;
+  a.step = 3, a.path.resize(40);
+  b.step = 12, b.path.resize(12);
+  const sim::Sweep beams[] = {a, b};
+  EXPECT_EQ(beam_progress_text(beams), " beam at 3/40 beam at 12/12");
+  EXPECT_EQ(beam_progress_text({}), "");
+
+  EXPECT_EQ(picks_demo_close_factor("chain-near", 100, false), (std::pair{true, 100.0f}));
+  EXPECT_TRUE(picks_demo_close_factor("chain-near", 100, true).first);
+  EXPECT_FLOAT_EQ(picks_demo_close_factor("chain-near", 100, true).second, 60.0f);
+  EXPECT_EQ(picks_demo_close_factor("mines", 100, true), (std::pair{false, 45.0f}));
+  EXPECT_EQ(picks_demo_close_factor("mines", 100, false), (std::pair{false, 100.0f}));
+  EXPECT_EQ(picks_demo_close_factor("cut", 100, true), (std::pair{true, 100.0f}));
+}
+
+TEST(CaptureSceneSupport, SceneQueries) {
+  sim::Match m = land_match(20, 20, 3);
+  sim::UnitData::Fortress hull;
+  hull.path = {1, 2, 3};
+  hull.step = 2;
+  add_unit(m, sim::UnitKind::Fortress, 1, tile_at(m, 5, 4), sim::UnitData{hull});
+  add_unit(m, sim::UnitKind::Fortress, 2, tile_at(m, 5, 6), sim::UnitData{hull});
+  snap_fortress_to_tile(m, tile_at(m, 5, 5));
+  EXPECT_EQ(m.units[0].tile, tile_at(m, 5, 5)) << "two at 1.0: the lower slot moves";
+  EXPECT_TRUE(m.units[0].data.get_if<sim::UnitData::Fortress>()->path.empty());
+  EXPECT_EQ(m.units[1].tile, tile_at(m, 5, 6));
+
+  for (u32 i = 1; i <= 3; ++i) m.players[i].start = tile_at(m, 4 * i, 10);
+  EXPECT_EQ(free_spot_near_centre(m), std::nullopt) << "every land tile within 32 of a start";
+  m.players[2].kind = sim::RealmKind::Tribe;
+  give_tile(m, 1, 2);
+  give_tile(m, 2, 3);
+  EXPECT_FALSE(target_land_filter(m, 1, 1, 1)) << "a tribe's in mode 1";
+  EXPECT_TRUE(target_land_filter(m, 1, 1, 2));
+  EXPECT_FALSE(target_land_filter(m, 1, 0, 2)) << "any owned tile in mode 0";
+  EXPECT_TRUE(target_land_filter(m, 1, 0, 3));
+  EXPECT_EQ(count_seated_realms_after(m, 2), 2u);
+  EXPECT_EQ(count_seated_realms_after(m, 40), 0u);
+  const u32 line[] = {tile_at(m, 0, 0), tile_at(m, 3, 4), tile_at(m, 10, 10)};
+  EXPECT_EQ(count_tiles_within(*m.map, line, tile_at(m, 0, 0), 5.0), 2u);
+  EXPECT_EQ(count_water_tiles(*m.map, line), 0u);
+
+  // A flight across a circle: it enters it a quarter of the way.
+  const Circle circle{5, 0, 2.5f, 9, 1};
+  EXPECT_EQ(path_circle_entry({0, 0, 10, 0, 0.0f, 0}, circle), std::nullopt) << "the circle still wholly ahead";
+  EXPECT_EQ(path_circle_entry({0, 0, 10, 0, 0.5f, 0}, circle), (PathCircleHit{9, 0.5f, 1}));
+  EXPECT_EQ(path_circle_entry({0, 5, 10, 5, 0.0f, 0}, circle), std::nullopt) << "it never comes near";
+  EXPECT_EQ(path_circle_entry({0, 5, 10, 5, 0.3f, 8}, circle), (PathCircleHit{9, 0.7f, 1})) << "its end within reach";
+}
+
+TEST(CaptureSceneSupport, NukedShotTarget) {
+  sim::Match m = hand_built_match(600, 4, 3);
+  m.players[2].kind = sim::RealmKind::Nation;
+  for (u16 r = 1; r <= 3; ++r) m.players[r].start = tile_at(m, r, 0);
+  give_tile(m, tile_at(m, 300, 1), 2);
+  give_tile(m, tile_at(m, 250, 1), 3);
+  give_tile(m, tile_at(m, 100, 1), 2);  // too near the point
+  const std::pair<f32, f32> point{0.5f, 1.5f};
+  EXPECT_FALSE(nuked_shot_ok(m, 1, point, false, tile_at(m, 100, 1)));
+  EXPECT_EQ(nuked_shot_target(m, 1, point, false, 0, m.map->tile_count()), tile_at(m, 250, 1));
+  EXPECT_EQ(nuked_shot_target(m, 1, point, true, 0, m.map->tile_count()), tile_at(m, 300, 1)) << "nations only";
+  m.tile_unit[tile_at(m, 300, 1)] = 1;
+  EXPECT_EQ(nuked_shot_target(m, 1, point, true, 0, m.map->tile_count()), std::nullopt) << "never under a unit";
+  EXPECT_FALSE(nuked_shot_ok(m, 2, point, false, tile_at(m, 300, 1))) << "never the seat's own";
+}
+
+}  // namespace
+}  // namespace wq::app
