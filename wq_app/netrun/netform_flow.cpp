@@ -73,7 +73,7 @@ Result<net::NetTarget> net_settings_from_options(const net::NetForm& form, const
 }
 
 net::OnlineSession start_net_client(net::NetTarget target, const Options& options, u64 now_ms) {
-  net::OnlineClient client = net::start_online_client(std::move(target), net::plain_link_maker(), now_ms);
+  net::OnlineClient client = net::start_online_client(std::move(target), net::relay_link_maker(), now_ms);
   return net::new_online_session(std::move(client), options.net_guard);
 }
 

@@ -413,7 +413,7 @@ Result<int> run_headless_client(const Options& o) {
     run.client =
         net::start_online_client(std::move(target), net::lagged_link_maker(run.lag, seed.value()), run.now_ms());
   } else {
-    run.client = net::start_online_client(std::move(target), net::plain_link_maker(), run.now_ms());
+    run.client = net::start_online_client(std::move(target), net::relay_link_maker(), run.now_ms());
   }
   if (o.netbot || o.net_words) run.reader = net::spawn_net_input(o.netbot);
   if (!o.test_players.empty()) {

@@ -161,7 +161,7 @@ Result<void> net_probe(const Options& options) {
                                std::string(platform::build_tag()),
                                std::nullopt,
                                platform::short_version(platform::game_version())};
-  const int code = run_net_probe(run, net::plain_link_maker(), [](std::string_view line) {
+  const int code = run_net_probe(run, net::relay_link_maker(), [](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -48,7 +48,7 @@ class NetProbeTest : public RelayLinkTest {
 
   static Outcome probe(const std::string& url, net::ClientHello h = hello(), Ms deadline = Ms(20000)) {
     Outcome out;
-    out.code = run_net_probe(ProbeRun{url, std::move(h), deadline}, net::plain_link_maker(),
+    out.code = run_net_probe(ProbeRun{url, std::move(h), deadline}, net::relay_link_maker(),
                              [&](std::string_view line) { out.lines.emplace_back(line); });
     return out;
   }

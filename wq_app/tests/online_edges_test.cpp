@@ -74,7 +74,7 @@ class OnlineEdges : public OnlineFixture {
 
   // A client whose hello has gone to a relay that answers nothing.
   net::OnlineClient client(net::LobbyPlan plan = net::plan::Browse{}, u64 at = 0) {
-    return net::start_online_client(target("ada", std::move(plan)), net::plain_link_maker(), at);
+    return net::start_online_client(target("ada", std::move(plan)), net::relay_link_maker(), at);
   }
 
   // A client past the relay's hello.
@@ -125,7 +125,7 @@ TEST_F(OnlineEdges, TheHelloCarriesKeyProtocolAndResumePoint) {
   net::NetTarget t = target("ada", net::plan::Browse{});
   t.key = "storedkey";
   t.test_protocol = 9;
-  net::OnlineClient stored = net::start_online_client(t, net::plain_link_maker(), 0);
+  net::OnlineClient stored = net::start_online_client(t, net::relay_link_maker(), 0);
   ASSERT_TRUE(relay_->wait_for_texts(1, 1, Ms(5000)));
   const json::Value second = json::parse_tree(relay_->texts(1)[0]).value();
   EXPECT_EQ(*second.find("token")->as_string(), "storedkey");
@@ -387,7 +387,7 @@ TEST_F(OnlineEdges, LeavingALobbyTellsWhyOrEndsTheSession) {
 TEST_F(OnlineEdges, AHostStartsOnceEnoughPlayersAreInForTheDelay) {
   net::NetTarget t = target("ada", net::plan::Browse{});
   t.start_rule = net::StartRule{true, 2, 30000};
-  net::OnlineClient c = net::start_online_client(t, net::plain_link_maker(), 0);
+  net::OnlineClient c = net::start_online_client(t, net::relay_link_maker(), 0);
   net::handle_server_message(c, msg<K::Hello>(hello_record({}, {"start_roster"})), 0, 0, events);
   c.sender.link_open = false;  // keep the queue to look at
   const auto lobby = [&](bool away, u64 at) {
@@ -461,7 +461,7 @@ TEST_F(OnlineEdges, EndsAndKicksGiveTheirTexts) {
 TEST_F(OnlineEdges, AnEndThatGoesBackToTheLobbyKeepsTheLockstepForTheNextStart) {
   net::NetTarget t = target("ada", net::plan::Browse{});
   t.back_to_lobby = true;
-  net::OnlineClient c = net::start_online_client(t, net::plain_link_maker(), 0);
+  net::OnlineClient c = net::start_online_client(t, net::relay_link_maker(), 0);
   net::handle_server_message(c, msg<K::Hello>(hello_record()), 0, 0, events);
   net::handle_server_message(c, msg<K::Lobby>(lobby_record(9, 1, 1, {{1, "alice", false}, {2, "bob", false}})), 0, 0,
                              events);

@@ -135,7 +135,7 @@ class OnlineFixture : public HeadlessFixture {
     return t;
   }
 
-  Driven& add_client(net::NetTarget t, net::LinkMaker maker = net::plain_link_maker()) {
+  Driven& add_client(net::NetTarget t, net::LinkMaker maker = net::relay_link_maker()) {
     clients_.push_back(
         std::make_unique<Driven>(Driven{net::start_online_client(std::move(t), std::move(maker), now())}));
     return *clients_.back();
@@ -175,7 +175,7 @@ class OnlineFixture : public HeadlessFixture {
 
   // Alice opens a lobby on the isle, Bob joins it by its code, and Alice starts
   // the match; both hold it when this returns. Bob's links come from `bob_links`.
-  std::pair<Driven*, Driven*> two_in_a_match(json::Value extra, net::LinkMaker bob_links = net::plain_link_maker()) {
+  std::pair<Driven*, Driven*> two_in_a_match(json::Value extra, net::LinkMaker bob_links = net::relay_link_maker()) {
     net::NewLobby lobby{"Test", std::nullopt, net::LobbyPreset{"isle", std::move(extra)}, 16, true};
     Driven& alice = add_client(target("alice", net::plan::Create{lobby}));
     EXPECT_TRUE(pump([&] { return alice.client.lobby && !relay_->lobby_codes().empty(); })) << alice.debug();

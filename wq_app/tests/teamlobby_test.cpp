@@ -289,7 +289,7 @@ class LobbyTeamsOnline : public testing::OnlineFixture {
   Player& join(std::string name, net::LobbyPlan plan) {
     players_.push_back(std::make_unique<Player>(Player{
         net::new_online_session(
-            net::start_online_client(target(std::move(name), std::move(plan)), net::plain_link_maker(), now()), false),
+            net::start_online_client(target(std::move(name), std::move(plan)), net::relay_link_maker(), now()), false),
         {},
         {}}));
     return *players_.back();

@@ -69,7 +69,7 @@ class WindowOnline : public WindowFixture {
     t.keep_turn_hashes = true;
     t.start_rule = net::StartRule{true, 2, 0};
     host_ = std::make_unique<net::OnlineSession>(
-        net::new_online_session(net::start_online_client(std::move(t), net::plain_link_maker(), now()), false));
+        net::new_online_session(net::start_online_client(std::move(t), net::relay_link_maker(), now()), false));
   }
   void host_frame() {
     if (!host_) return;
@@ -480,7 +480,7 @@ TEST_F(WindowOnline, CreatesALobbyOnTheCreatePageChatsAndStartsIt) {
   net::NetTarget t = net::net_target(relay_->address(), "", "bob", net::plan::Join{net::LobbyCode{code}, std::nullopt});
   t.keep_turn_hashes = true;
   host_ = std::make_unique<net::OnlineSession>(
-      net::new_online_session(net::start_online_client(std::move(t), net::plain_link_maker(), now()), false));
+      net::new_online_session(net::start_online_client(std::move(t), net::relay_link_maker(), now()), false));
   ASSERT_TRUE(pump([&] { return shows("bob"); })) << ::testing::PrintToString(labels());
   EXPECT_TRUE(shows("2 players in \u00b7 you start the match"));
 

@@ -128,7 +128,7 @@ std::unique_ptr<RelayLink> start_relay_link(std::string address) {
 
 usize running_link_threads() { return running_threads.load(); }
 
-LinkMaker plain_link_maker() {
+LinkMaker relay_link_maker() {
   return [](std::string_view address) { return start_relay_link(std::string(address)); };
 }
 

@@ -123,8 +123,9 @@ using LinkMaker = std::function<std::unique_ptr<RelayLink>(std::string_view addr
 // link's `Closed` event.
 std::unique_ptr<RelayLink> start_relay_link(std::string address);
 
-// The maker of plain links (`start_relay_link`).
-LinkMaker plain_link_maker();
+// The online client's own way of opening a link: `start_relay_link` of the
+// address, behind the link interface the client drives.
+LinkMaker relay_link_maker();
 
 // How many link threads are still running, dropped links' included: a program
 // (or a test) about to end can wait for them to finish their close.

@@ -70,7 +70,7 @@ Result<HashLogFileOpen> open_hash_log_file(const std::filesystem::path& path) {
   if (fd < 0) {
     const int code = errno;
     if (code == ENXIO) return not_regular(path, S_IFIFO);
-    return tl::unexpected(Error(system_sentence(code)).context("creating the hash log " + path.string()));
+    return hash_log_context(Result<HashLogFileOpen>(tl::unexpected(Error(system_sentence(code)))), path);
   }
   if (::fstat(fd, &st) != 0 || !taken(st.st_mode)) {
     ::close(fd);
@@ -86,7 +86,7 @@ Result<HashLogWriter> create_hash_log(const std::filesystem::path& path) {
   if (f == nullptr) {
     const int code = errno;
     ::close(opened.fd);
-    return tl::unexpected(Error(system_sentence(code)).context("creating the hash log " + path.string()));
+    return hash_log_context(Result<HashLogWriter>(tl::unexpected(Error(system_sentence(code)))), path);
   }
   std::setvbuf(f, nullptr, _IOFBF, 8192);
   return HashLogWriter(f);

@@ -63,6 +63,14 @@ struct HashLogFileOpen {
 // a FIFO is never waited on. "creating the hash log PATH" on another failure.
 Result<HashLogFileOpen> open_hash_log_file(const std::filesystem::path& path);
 
+// A hash log's opening: a success unchanged; a failure becomes "creating the
+// hash log PATH" with the file system's error as its cause.
+template <class T>
+Result<T> hash_log_context(Result<T> opened, const std::filesystem::path& path) {
+  if (opened) return opened;
+  return tl::unexpected(std::move(opened).error().context("creating the hash log " + path.string()));
+}
+
 // Creates (or empties) the file, as `open_hash_log_file` takes it;
 // "creating the hash log PATH" on failure.
 Result<HashLogWriter> create_hash_log(const std::filesystem::path& path);

@@ -25,7 +25,7 @@ class RelayLinkBoth : public RelayLinkTest, public ::testing::WithParamInterface
 
 TEST_P(RelayLinkBoth, OpensSaysHelloAndLeaves) {
   auto relay = start_relay(GetParam());
-  auto link = wq::net::plain_link_maker()(relay->address());
+  auto link = wq::net::relay_link_maker()(relay->address());
   // Texts given before the connection is open go out right after it, in order.
   const std::string hello = wq::net::client_msg_text(wq::net::testing::test_hello());
   link->send(hello);

@@ -1,0 +1,97 @@
+// The capture run's frame, on the GPU through SDL's offscreen driver: the
+// world map with every nation and 100 bots, 200 ticks in, framed whole at
+// 1600 x 900; one iteration draws the world and the interface over it in the
+// four passes of a still capture (0.0, 0.5, 1.0, 1.5 s) and waits for the
+// GPU. Beside it, the screen marks laid out for that frame
+// (`layout_realm_labels`), one iteration one layout.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "bench/bench_main.h"
+#include "bench/world_match.h"
+#include "wq_app/captures/capture_gpu.h"
+#include "wq_app/captures/hud_pass.h"
+#include "wq_app/window/session.h"
+#include "wq_app/window/world.h"
+#include "wq_app/window/worldrenderer.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_hud/hud.h"
+#include "wq_platform/platform.h"
+#include "wq_render/capture.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/gui_renderer.h"
+#include "wq_ui/widgets/theme.h"
+
+namespace {
+
+using namespace wq;
+namespace fs = std::filesystem;
+
+struct CaptureBenchStage {
+  std::unique_ptr<app::CaptureGpu> gpu;
+  std::unique_ptr<app::MatchSession> session;
+  hud::Hud hud;
+  render::Camera camera;
+  std::optional<render::CaptureTarget> target;
+  std::unique_ptr<ui::Context> gui;
+  std::unique_ptr<ui::GuiRenderer> painter;
+
+  CaptureBenchStage() {
+    // The program's fonts from the build's assets, the maps from the source tree.
+    const fs::path assets = fs::temp_directory_path() / "wq-capture-bench-assets";
+    fs::create_directories(assets);
+    std::error_code ignored;
+    fs::create_directory_symlink(WQ_MAPS_DIR, assets / "maps", ignored);
+    fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts", ignored);
+    platform::set_unpacked_assets_root(assets);
+    auto opened = app::CaptureGpu::open();
+    if (!opened) wq::panic(opened.error().chained());
+    gpu = std::move(*opened);
+    sim::Match m = bench::world_match(100);
+    bench::step_to(m, 200);
+    app::RendererThreadInput input{.gpu = gpu->gpu(), .settings = app::RenderSettings{}};
+    session = app::new_match_session(app::renderer_thread_main(input), std::move(m), std::nullopt);
+    hud = hud::new_hud({}, game::MatchChoices{}, false);
+    camera = render::fit_camera(static_cast<f32>(session->match.map->width), static_cast<f32>(session->match.map->height));
+    target = render::capture_target(gpu->gpu().device, 1600, 900);
+    gui = std::make_unique<ui::Context>();
+    ui::install_fonts(*gui, ui::FontSources::standard(game::assets_dir()));
+    painter = std::make_unique<ui::GuiRenderer>(gpu->gpu().device, target->color.format());
+    view::update_fronts_view(session->view, session->match, 5.0f, camera.distance, 1.0f);
+  }
+};
+
+CaptureBenchStage& capture_bench_stage() {
+  static CaptureBenchStage stage;
+  return stage;
+}
+
+void BM_CaptureFrameFourPasses(benchmark::State& state) {
+  CaptureBenchStage& s = capture_bench_stage();
+  static constexpr f64 STEPS[] = {0.0, 0.5, 1.0, 1.5};
+  for (auto _ : state) {
+    app::layout_realm_labels(*s.session, s.camera, 1600, 900, 1.0f, 0.0f);
+    app::capture_frame(*s.target, s.gpu->gpu(), *s.session, s.camera, 5.0f);
+    app::CaptureFrameInputs in{.gpu = &s.gpu->gpu(), .target = &*s.target, .session = s.session.get(), .camera = s.camera,
+                               .width = 1600, .height = 900};
+    in.base.screen_size_px = {1600, 900};
+    app::capture_hud_pass(in, *s.gui, *s.painter, s.hud, 0.0f, STEPS);
+    (void)s.gpu->gpu().device.poll(render::gpu::Maintain::Wait);
+  }
+}
+BENCHMARK(BM_CaptureFrameFourPasses)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LayoutRealmLabelsWorld(benchmark::State& state) {
+  CaptureBenchStage& s = capture_bench_stage();
+  for (auto _ : state) {
+    app::layout_realm_labels(*s.session, s.camera, 1600, 900, 1.0f, 0.0f);
+    benchmark::DoNotOptimize(s.session->screen.realm_names.data());
+  }
+}
+BENCHMARK(BM_LayoutRealmLabelsWorld)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+WQ_BENCH_MAIN();

@@ -1,0 +1,56 @@
+// The capture run through the real executable, on SDL's dummy video driver as
+// every end-to-end run gets it (the capture draws on the offscreen driver of
+// its own): a small match written with its lines, the catch-up sheet alone, and
+// a staging option that is not built yet.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "velmora/tests/e2e_harness.h"
+
+namespace {
+
+using namespace velmora_e2e;
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+
+bool is_png(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[8] = {};
+  in.read(head, 8);
+  return in && std::string(head + 1, 3) == "PNG";
+}
+
+TEST(CaptureE2E, AMatchIsPlayedFramedAndWritten) {
+  Folder dir;
+  const std::string shot = (dir.path() / "out" / "a.png").string();
+  const Outcome r = velmora({"--capture", shot, "--map", "switzerland", "--res", "16x", "--bots", "10", "--seed",
+                             "7", "--ticks", "50", "--size", "800x450"},
+                            {}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out, ContainsRegex("(^|\n)front: [^\n]+\n"));
+  EXPECT_THAT(r.out, ContainsRegex("\ninstances: [0-9]+ drawn, [^\n]+\n"));
+  EXPECT_THAT(r.out, ContainsRegex("\nground: [0-9]+ of [0-9]+ chunks drawn, [^\n]+\n"));
+  EXPECT_THAT(r.out, HasSubstr("\nwrote " + shot + " ("));
+  EXPECT_THAT(r.out, ContainsRegex(" \\([0-9]+ players alive, tick 90, hash [0-9a-f]{16}\\)\n"));
+  EXPECT_TRUE(is_png(dir.path() / "out" / "a.png"));
+  EXPECT_THAT(r.err, HasSubstr("wq_app::window] 50 ticks in "));
+}
+
+TEST(CaptureE2E, TheCatchUpSheetAndARefusedStaging) {
+  Folder dir;
+  const std::string shot = (dir.path() / "c.png").string();
+  const Outcome sheet = velmora({"--capture", shot, "--capture-screen", "catchup", "--size", "3200x1800"}, {}, dir.path());
+  EXPECT_EQ(sheet.exit_code, 0) << sheet.err;
+  EXPECT_EQ(sheet.out, "captured the catching-up frame to " + shot + " (3200x1800, 1.35 pixels a point)\n");
+  EXPECT_TRUE(is_png(dir.path() / "c.png"));
+  const Outcome refused = velmora({"--capture", (dir.path() / "p.png").string(), "--picks-demo", "card"}, {}, dir.path());
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_THAT(refused.err, HasSubstr("Error: --picks-demo is not available yet"));
+  EXPECT_FALSE(fs::exists(dir.path() / "p.png"));
+}
+
+}  // namespace
