@@ -50,10 +50,14 @@ struct CaptureBenchStage {
     if (!opened) wq::panic(opened.error().chained());
     gpu = std::move(*opened);
     sim::Match m = bench::world_match(100);
-    bench::step_to(m, 200);
     app::RendererThreadInput input{.gpu = gpu->gpu(), .settings = app::RenderSettings{}};
     session = app::new_match_session(app::renderer_thread_main(input), std::move(m), std::nullopt);
     hud = hud::new_hud({}, game::MatchChoices{}, false);
+    // 200 ticks as a capture plays them: the view and the HUD feed follow every one.
+    for (int i = 0; i < 200; ++i) {
+      session->tick_clock = 0;
+      app::advance_match(*session, app::TICK_SECONDS, 0.0f, 0.0f, app::AdvanceServices{.hud = &hud});
+    }
     camera = render::fit_camera(static_cast<f32>(session->match.map->width), static_cast<f32>(session->match.map->height));
     target = render::capture_target(gpu->gpu().device, 1600, 900);
     gui = std::make_unique<ui::Context>();

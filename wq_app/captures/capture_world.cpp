@@ -15,6 +15,9 @@ void capture_tick(CaptureWorld& w, const std::function<void(MatchSession&, std::
   s.tick_clock = 0;
   const AdvanceServices services{.hud = &w.hud, .audio = &w.audio, .after_tick = hook};
   advance_match(s, TICK_SECONDS, 0.0f, 0.0f, services);
+  // The view's upkeep of the tick: the Atlantis rise and the flag map's blocks.
+  const bool rise = view::atlantis_rise_step(s.view, s.match);
+  if (view::update_flag_map(s.view, s.match) || rise) s.view.gpu().flush_map_uploads();
 }
 
 std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& camera) {

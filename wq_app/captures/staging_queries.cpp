@@ -9,6 +9,7 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/session.h"
 #include "wq_base/numeric.h"
+#include "wq_sim/defence.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -296,6 +297,16 @@ std::vector<SamSite> hostile_sam_sites(const sim::Match& m, u16 viewer) {
   return out;
 }
 
+std::vector<SamCover> sam_path_cover(std::span<const SamSite> sites, const FlightPath& flight) {
+  std::vector<SamCover> out;
+  for (u32 i = 0; i < sites.size(); ++i) {
+    const SamSite& s = sites[i];
+    if (const auto hit = path_circle_entry(flight, Circle{s.x, s.y, s.reach, i, 0}))
+      out.push_back({s.ready_shots, hit->fraction, s.ready});
+  }
+  return out;
+}
+
 std::vector<std::pair<f32, f32>> ready_sams_in_disc(std::span<const SamSite> sites, f32 x, f32 y, f32 radius) {
   std::vector<std::pair<f32, f32>> out;
   for (const SamSite& s : sites)
@@ -386,6 +397,24 @@ std::optional<PathCircleHit> path_circle_entry(const FlightPath& p, const Circle
   }
   if (end_sq <= p.reach * p.reach) return PathCircleHit{c.id, left, c.kind};
   return std::nullopt;
+}
+
+bool post_covers_tiles(const sim::Match& m, u16 realm, std::span<const u32> excluded, std::span<const u32> tiles,
+                       const sim::Unit& u) {
+  if (!u.alive || u.kind != sim::UnitKind::DefensePost || u.owner != realm) return false;
+  if (std::ranges::find(excluded, u.tile) != excluded.end()) return false;
+  const auto* s = u.data.get_if<sim::UnitData::Structure>();
+  const f64 reach = sim::post_reach(m, realm, s != nullptr ? s->level : 1);
+  return std::ranges::any_of(tiles, [&](u32 t) { return grid_distance(*m.map, u.tile, t) <= reach; });
+}
+
+std::vector<std::string> post_cover_labels(const sim::Match& m, u16 realm, std::span<const u32> excluded,
+                                           std::span<const u32> front) {
+  std::vector<std::string> out;
+  for (const sim::Unit& u : m.units)
+    if (post_covers_tiles(m, realm, excluded, front, u))
+      out.push_back(fmt::format("({},{})", m.map->x_of(u.tile), m.map->y_of(u.tile)));
+  return out;
 }
 
 u32 count_seated_realms_after(const sim::Match& m, u32 n) {

@@ -111,6 +111,17 @@ struct SamSite {
   friend bool operator==(const SamSite&, const SamSite&) = default;
 };
 std::vector<SamSite> hostile_sam_sites(const sim::Match& match, u16 viewer);
+// The sites whose circle the flight meets (`path_circle_entry` with the flight,
+// the fraction flown and the strike's reach): (ready shots, the fraction of the
+// flight, the ready flag).
+struct SamCover {
+  u32 ready_shots = 0;
+  f32 fraction = 0;
+  bool ready = false;
+  friend bool operator==(const SamCover&, const SamCover&) = default;
+};
+struct FlightPath;
+std::vector<SamCover> sam_path_cover(std::span<const SamSite> sites, const FlightPath& flight);
 std::vector<std::pair<f32, f32>> ready_sams_in_disc(std::span<const SamSite> sites, f32 x, f32 y, f32 radius);
 // Tiles by distance to the reference, nearer first, the smaller index among equals.
 void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference);
@@ -150,6 +161,13 @@ struct Circle {
   u8 kind = 0;
 };
 std::optional<PathCircleHit> path_circle_entry(const FlightPath& path, const Circle& circle);
+// A live Defense Post of the realm, not on an excluded tile, whose reach at
+// its level covers one of the tiles.
+bool post_covers_tiles(const sim::Match& match, u16 realm, std::span<const u32> excluded, std::span<const u32> tiles,
+                       const sim::Unit& unit);
+// "({},{})" for each such post of the realm over the front, in unit order.
+std::vector<std::string> post_cover_labels(const sim::Match& match, u16 realm, std::span<const u32> excluded,
+                                           std::span<const u32> front);
 u32 count_seated_realms_after(const sim::Match& match, u32 n);
 u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance);
 u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles);

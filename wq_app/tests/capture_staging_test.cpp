@@ -18,6 +18,7 @@
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/cli/parser.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
@@ -245,6 +246,10 @@ TEST(CaptureOutputs, StemsAndFurtherFiles) {
   EXPECT_EQ(labelled_shot_path("window", "a b"), fs::path("window_a b.png")) << "the label as it is";
   EXPECT_EQ(labelled_shot_path("shots/..", "x"), fs::path("shots/.._x.png"));
   EXPECT_EQ(hash_text(0x2a), "000000000000002a");
+  EXPECT_EQ(*net::hash_log_context(Result<int>(3), "h.txt"), 3);
+  const Result<int> refused = net::hash_log_context(Result<int>(tl::unexpected(Error("No such file or directory"))), "x/h.txt");
+  EXPECT_EQ(refused.error().message(), "creating the hash log x/h.txt");
+  EXPECT_EQ(refused.error().causes(), std::vector<std::string>{"No such file or directory"});
 
   sim::Match m = hand_built_match(8, 8, 3);
   m.players[2].alive = false;
@@ -419,6 +424,23 @@ TEST(CaptureStagingQueries, SelectionsAndOrderings) {
   const SamSite pair[] = {sites[0], dry};
   EXPECT_EQ(ready_sams_in_disc(pair, 20, 20, 5).size(), sites[0].ready ? 1u : 0u);
   EXPECT_EQ(nearest_built_sam(m, 1, 0, 0, {~u64{0}, std::nullopt}).second, 4u);
+  // A flight past the site: it meets the circle's reach on its way.
+  SamSite near = sites[0];
+  near.reach = 3;
+  const SamSite one[] = {near};
+  const std::vector<SamCover> cover = sam_path_cover(one, FlightPath{10, 20.5f, 30, 20.5f, 0.6f, 0});
+  ASSERT_EQ(cover.size(), 1u);
+  EXPECT_EQ(cover[0].ready_shots, near.ready_shots);
+  EXPECT_TRUE(sam_path_cover(one, FlightPath{10, 30, 30, 30, 0, 0}).empty()) << "a flight far off it";
+
+  // Posts over a front: a live post of the realm within its reach, not excluded.
+  add_unit(m, sim::UnitKind::DefensePost, 1, tile_at(m, 2, 30), sim::UnitData{built});
+  add_unit(m, sim::UnitKind::DefensePost, 1, tile_at(m, 38, 38), sim::UnitData{built});
+  add_unit(m, sim::UnitKind::DefensePost, 2, tile_at(m, 3, 30), sim::UnitData{built});
+  const u32 front[] = {tile_at(m, 4, 31)};
+  EXPECT_EQ(post_cover_labels(m, 1, {}, front), std::vector<std::string>{"(2,30)"});
+  const u32 skip[] = {tile_at(m, 2, 30)};
+  EXPECT_TRUE(post_cover_labels(m, 1, skip, front).empty());
   EXPECT_EQ(active_attack_ids(m, 1), std::vector<u32>{});
 }
 
