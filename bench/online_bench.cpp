@@ -42,6 +42,7 @@
 #include "tools/relay/test_relay.h"
 #include "wq_net/link/relay_link.h"
 #include "wq_net/wire/client_msg.h"
+#include "wq_platform/tls.h"
 #endif
 
 namespace {
@@ -202,7 +203,7 @@ void BM_TurnRoundTrip(benchmark::State& state) {
     static const test_relay::Certificates certs = [] {
       auto c = test_relay::make_test_certificates();
       if (!c) panic(c.error().message());
-      if (auto r = net::add_trusted_root(c->ca_pem); !r) panic(r.error().message());
+      if (auto r = platform::add_trusted_root(c->ca_pem); !r) panic(r.error().message());
       return std::move(*c);
     }();
     config.tls = true;

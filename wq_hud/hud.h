@@ -33,6 +33,8 @@
 #include "wq_hud/research_record.h"
 #include "wq_hud/story/state.h"
 #include "wq_hud/target_state.h"
+#include "wq_platform/update/apk.h"
+#include "wq_platform/update/handover.h"
 #include "wq_render/camera.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_ui/widgets/choice_rows.h"
@@ -107,8 +109,20 @@ struct Cutscene {
   bool ended = false;
 };
 struct OnlineStartWait {};
+// The self-update as the front end holds it, built when the window is created:
+// the checker (its address, shared status and platform), the launcher of the
+// installation the game runs from, the update address when it was given (the
+// launcher gets its folder), the phone's own update where the game installs
+// its own package, the player's update-check switch, and the banner's flags.
 struct UpdateSection {
-  bool empty() const { return true; }
+  platform::UpdateChecker checker = platform::new_update_checker(std::nullopt);
+  std::optional<platform::Launcher> launcher;
+  std::optional<std::string> base_address;
+  std::optional<platform::ApkHandle> phone;
+  bool checks_on = true;
+  bool dismissed = false;        // "Later": no banner on the main menu for the rest of the run
+  bool handover_failed = false;  // "Update now" could not start the launcher
+  bool close_requested = false;  // the launcher started: the game closes
 };
 struct PanelStates {};
 // The online play summary the clock reads: the peers' ping times (a flag that

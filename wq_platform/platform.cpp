@@ -1,5 +1,6 @@
 #include "wq_platform/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,10 +115,12 @@ std::optional<fs::path> music_folder() {
   return *roaming / "music";
 }
 
-Result<void> start_program(const std::string& program, const std::vector<std::string>& args) {
+Result<void> start_program(const std::string& program, const std::vector<std::string>& args,
+                           const ProgramStart& how) {
 #ifdef _WIN32
   (void)program;
   (void)args;
+  (void)how;
   return fail("starting programs is not built for this system");
 #else
   std::vector<std::string> words;
@@ -126,8 +130,21 @@ Result<void> start_program(const std::string& program, const std::vector<std::st
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  // The environment, without the variables to leave out.
+  std::vector<char*> envp;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry = *e;
+    const std::string_view name = entry.substr(0, entry.find('='));
+    if (std::ranges::find(how.unset, name) == how.unset.end()) envp.push_back(*e);
+  }
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (how.no_input) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (how.folder) posix_spawn_file_actions_addchdir_np(&actions, how.folder->c_str());
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
+  const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return fail(std::error_code(rc, std::system_category()).message());
   std::thread([pid] {
     int status = 0;

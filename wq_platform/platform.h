@@ -76,10 +76,19 @@ Result<void> write_state_file(const fs::path& path, std::string_view text);
 
 // ---- other programs ----
 
+// How a program is started besides its arguments.
+struct ProgramStart {
+  std::optional<fs::path> folder;   // its working folder; this process's when none
+  std::vector<std::string> unset;   // variables left out of the environment it inherits
+  bool no_input = false;            // standard input connected to nothing
+};
+
 // Starts `program` (looked up on PATH when it names no folder) with `args` as
 // its arguments, no shell between them, and does not wait for it: a thread of
-// its own reaps it when it ends. The system's sentence when it cannot start.
-Result<void> start_program(const std::string& program, const std::vector<std::string>& args);
+// its own reaps it when it ends. Standard output and error are inherited. The
+// system's sentence when it cannot start.
+Result<void> start_program(const std::string& program, const std::vector<std::string>& args,
+                           const ProgramStart& how = {});
 
 // The program that opens a folder in the system's file browser.
 inline constexpr std::string_view FILE_BROWSER = "xdg-open";

@@ -1,7 +1,6 @@
 #include "wq_platform/version_texts.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -12,25 +11,6 @@
 
 namespace wq::platform {
 namespace {
-
-// One to four whole numbers separated by dots, missing parts 0.
-std::optional<std::array<u64, 4>> version_parts(std::string_view text) {
-  text = trim(text);
-  std::array<u64, 4> parts{};
-  usize count = 0;
-  for (usize start = 0;;) {
-    const usize dot = text.find('.', start);
-    const std::string_view part = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
-    if (count == parts.size() || part.empty() || !std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; }))
-      return std::nullopt;
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), parts[count]);
-    if (ec != std::errc() || end != part.data() + part.size()) return std::nullopt;
-    ++count;
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
-  }
-  return parts;
-}
 
 std::string own_version_and_build() {
   return fmt::format("Velmora {} ({})", short_version(game_version()), build_tag());
@@ -49,11 +29,35 @@ std::string short_version(std::string_view version) {
   return std::string(version);
 }
 
+std::optional<std::vector<u32>> parse_version(std::string_view text) {
+  text = trim(text);
+  std::vector<u32> numbers;
+  for (usize start = 0;;) {
+    const usize dot = text.find('.', start);
+    const std::string_view piece = text.substr(start, dot == std::string_view::npos ? dot : dot - start);
+    if (numbers.size() == 4 || piece.empty() || piece.size() > 9 ||
+        !std::ranges::all_of(piece, [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    u32 value = 0;
+    std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    numbers.push_back(value);
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  while (numbers.size() > 1 && numbers.back() == 0) numbers.pop_back();
+  return numbers;
+}
+
 std::optional<std::strong_ordering> compare_versions(std::string_view a, std::string_view b) {
-  auto pa = version_parts(a);
-  auto pb = version_parts(b);
+  auto pa = parse_version(a);
+  auto pb = parse_version(b);
   if (!pa || !pb) return std::nullopt;
-  return *pa <=> *pb;
+  for (usize i = 0; i < std::max(pa->size(), pb->size()); ++i) {
+    const u32 x = i < pa->size() ? (*pa)[i] : 0;
+    const u32 y = i < pb->size() ? (*pb)[i] : 0;
+    if (x != y) return x <=> y;
+  }
+  return std::strong_ordering::equal;
 }
 
 std::string version_text() { return own_version_and_build(); }

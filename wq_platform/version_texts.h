@@ -10,6 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "wq_base/types.h"
 
 namespace wq::platform {
 
@@ -20,9 +23,14 @@ std::string_view build_tag();
 // "2.3.0" gives "2.3"; every other text (1.0.14, 1.0, 2.3.4.0, ".0") is kept.
 std::string short_version(std::string_view version);
 
-// Two dotted versions, each trimmed and read as one to four whole numbers
-// separated by dots, missing parts counting 0 (1.0.14 equals 1.0.14.0). None
-// when either cannot be read so.
+// A dotted version text as the whole program reads it: trimmed, then 1 to 4
+// pieces separated by ".", each 1 to 9 ASCII digits (leading zeros allowed, no
+// sign); trailing zero numbers are dropped while more than one remains (1.0.0
+// reads as [1], 0 as [0]). None for any other text.
+std::optional<std::vector<u32>> parse_version(std::string_view text);
+
+// Two dotted versions read with `parse_version`, compared number by number, a
+// missing number counting 0 (1.2 equals 1.2.0). None when either is no version.
 std::optional<std::strong_ordering> compare_versions(std::string_view a, std::string_view b);
 
 // "Velmora 1.0.14 (a605901)": --version and the log's version line.

@@ -48,7 +48,8 @@ bool add_ext(X509* cert, X509* issuer, int nid, const char* value) {
   return ok;
 }
 
-Result<Cert> new_cert(EVP_PKEY* key, const char* common_name, X509* issuer, EVP_PKEY* issuer_key, long serial) {
+Result<Cert> new_cert(EVP_PKEY* key, const char* common_name, const char* alt_names, X509* issuer, EVP_PKEY* issuer_key,
+                      long serial) {
   Cert cert(X509_new());
   if (!cert) return fail(openssl_error("making a certificate"));
   X509_set_version(cert.get(), 2);
@@ -70,7 +71,7 @@ Result<Cert> new_cert(EVP_PKEY* key, const char* common_name, X509* issuer, EVP_
     ok = add_ext(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE") &&
          add_ext(cert.get(), signer, NID_key_usage, "critical,digitalSignature") &&
          add_ext(cert.get(), signer, NID_ext_key_usage, "serverAuth") &&
-         add_ext(cert.get(), signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1") &&
+         add_ext(cert.get(), signer, NID_subject_alt_name, alt_names) &&
          add_ext(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   }
   if (!ok) return fail(openssl_error("adding a certificate extension"));
@@ -91,10 +92,14 @@ Result<std::string> pem(Write write) {
 }  // namespace
 
 Result<Certificates> make_test_certificates() {
+  return make_test_certificates("localhost", "DNS:localhost,IP:127.0.0.1,IP:::1");
+}
+
+Result<Certificates> make_test_certificates(const char* common_name, const char* alt_names) {
   Key ca_key = WQ_TRY(new_key());
-  Cert ca = WQ_TRY(new_cert(ca_key.get(), "Velmora test root", nullptr, nullptr, 1));
+  Cert ca = WQ_TRY(new_cert(ca_key.get(), "Velmora test root", nullptr, nullptr, nullptr, 1));
   Key leaf_key = WQ_TRY(new_key());
-  Cert leaf = WQ_TRY(new_cert(leaf_key.get(), "localhost", ca.get(), ca_key.get(), 2));
+  Cert leaf = WQ_TRY(new_cert(leaf_key.get(), common_name, alt_names, ca.get(), ca_key.get(), 2));
   Certificates out;
   out.ca_pem = WQ_TRY(pem([&](BIO* b) { return PEM_write_bio_X509(b, ca.get()) == 1; }));
   out.cert_pem = WQ_TRY(pem([&](BIO* b) { return PEM_write_bio_X509(b, leaf.get()) == 1; }));

@@ -1,7 +1,7 @@
 #pragma once
-// Certificates for a test relay over TLS, made in the test process: a root
-// authority and a server certificate it signs for "localhost", 127.0.0.1 and ::1,
-// valid from an hour ago for a day. Keys are P-256.
+// Certificates for a test server over TLS, made in the test process: a root
+// authority and a server certificate it signs (by default for "localhost",
+// 127.0.0.1 and ::1), valid from an hour ago for a day. Keys are P-256.
 
 #include <string>
 
@@ -16,5 +16,8 @@ struct Certificates {
 };
 
 Result<Certificates> make_test_certificates();
+// A server certificate for other names: `alt_names` in the configuration
+// syntax ("DNS:example.invalid,IP:10.0.0.1").
+Result<Certificates> make_test_certificates(const char* common_name, const char* alt_names);
 
 }  // namespace wq::test_relay

@@ -31,7 +31,7 @@
 #include "wq_game/replay.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_platform/platform.h"
-#include "wq_platform/update_handover.h"
+#include "wq_platform/update/handover.h"
 #include "wq_sim/bots.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"

@@ -1,21 +1,13 @@
 #pragma once
-// The self-update, release notes and community polls as the window
-// sees them, until the game fetches anything: each state keeps its address and
-// no thread ever starts. (Parts 0.24, 0.34 and 0.42's services.)
+// The release notes and community polls as the window sees them, until the
+// game fetches them: each state keeps its address and no thread ever starts.
+// (The update check itself is wq_platform/update/check.h, held by the HUD's
+// update section.)
 
 #include <optional>
 #include <string>
 
 namespace wq::app {
-
-struct UpdateState {
-  std::optional<std::string> address;  // the version file; none: no check can run
-  std::string platform = "windows";
-  std::string installer = "Velmora-Windows.exe";
-};
-UpdateState new_update_state(std::optional<std::string> address);
-// Starts the update check (never, here).
-void start_update_check(UpdateState& state);
 
 struct ReleaseNotesState {
   std::optional<std::string> address;

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 #include "wq_platform/platform.h"
 
 namespace wq::app {
@@ -101,7 +102,8 @@ constexpr KeyForm KEY_FORMS[] = {
     {"interface", Form::Level},      {"music", Form::Level},
     {"muted", Form::Switch},         {"quick_attack", Form::Switch},
     {"sam_sounds", Form::Switch},    {"ui_size", Form::Word},
-    {"update_check", Form::Switch},  {"updates_seen", Form::Word},
+    {"update_check", Form::Switch},  {"update_url", Form::Word},
+    {"updates_seen", Form::Word},
     {"volume", Form::Level},         {"weapons", Form::Level},
 };
 
@@ -295,6 +297,14 @@ Result<void> save_audio_settings(const SoundSettings& s, const std::filesystem::
 bool read_game_keyboard(const std::filesystem::path& settings) { return read_switch(settings, "game_keyboard", false); }
 bool read_quick_attack(const std::filesystem::path& settings) { return read_switch(settings, "quick_attack", false); }
 bool read_update_check(const std::filesystem::path& settings) { return read_switch(settings, "update_check", true); }
+
+std::optional<std::string> read_update_url(const std::filesystem::path& settings) {
+  auto v = single_key(settings, "update_url");
+  if (!v || !v->as_string()) return std::nullopt;
+  const std::string_view url = trim(*v->as_string());
+  if (url.empty()) return std::nullopt;
+  return std::string(url);
+}
 
 std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings) {
   auto v = single_key(settings, "ui_size");

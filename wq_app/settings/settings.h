@@ -87,6 +87,9 @@ Result<void> save_audio_settings(const SoundSettings& sound, const std::filesyst
 bool read_game_keyboard(const std::filesystem::path& settings);     // false when absent
 bool read_quick_attack(const std::filesystem::path& settings);      // false when absent
 bool read_update_check(const std::filesystem::path& settings);      // true when absent
+// The player's update address (the version file's): the key "update_url"
+// trimmed; none when absent or blank.
+std::optional<std::string> read_update_url(const std::filesystem::path& settings);
 std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings);
 std::optional<game::BackdropMode> read_backdrop_choice(const std::filesystem::path& settings);
 

@@ -246,18 +246,32 @@ TEST(WindowStart, FramesLine) {
 // ---- outside services
 
 TEST(WindowStart, UpdateAndReleaseNotesAddresses) {
-  const UpdateAddress builtin = choose_update_url(std::nullopt, std::nullopt);
-  EXPECT_EQ(builtin.url, BUILTIN_UPDATE_URL);
-  EXPECT_FALSE(builtin.overridden);
-  EXPECT_EQ(release_notes_url(builtin, std::nullopt, false), "https://velmora.game/download/devlogs.json");
-  EXPECT_FALSE(release_notes_url(builtin, std::nullopt, true));  // a capture run: none
-
-  const UpdateAddress local = choose_update_url(std::string("  "), std::string(" http://127.0.0.1:8080/dl/version.json?x=1 "));
-  EXPECT_EQ(local.url, "http://127.0.0.1:8080/dl/version.json?x=1");
-  EXPECT_TRUE(local.overridden);
-  EXPECT_EQ(release_notes_url(local, std::nullopt, true), "http://127.0.0.1:8080/dl/devlogs.json");
-  EXPECT_EQ(choose_update_url(std::string("https://a/v.json"), std::string("https://b/v.json")).url, "https://a/v.json");
-  EXPECT_EQ(release_notes_url(local, std::string(" https://notes/x.json "), true), "https://notes/x.json");
+  using O = std::optional<std::string>;
+  test_support::ScopedEnv none("WQ_UPDATE_URL", std::nullopt);
+  Options plain;
+  Options shot;
+  shot.window_shot = "shot.png";
+  // No built-in update website: without an address no check is made.
+  EXPECT_EQ(update_address_from_options(plain, std::nullopt), std::nullopt);
+  EXPECT_EQ(update_address_from_options(plain, O("   ")), std::nullopt);
+  // The player's own address counts in a run that saves no picture.
+  EXPECT_EQ(update_address_from_options(plain, O(" https://mine.example/v.json ")), "https://mine.example/v.json");
+  EXPECT_EQ(update_address_from_options(shot, O("https://mine.example/v.json")), std::nullopt);
+  {
+    test_support::ScopedEnv env("WQ_UPDATE_URL", " http://127.0.0.1:8080/dl/version.json?x=1 ");
+    Options blank = shot;
+    blank.update_url = "  ";
+    EXPECT_EQ(update_address_from_options(blank, O("https://mine.example/v.json")),
+              "http://127.0.0.1:8080/dl/version.json?x=1");
+    blank.update_url = "https://a/v.json";
+    EXPECT_EQ(update_address_from_options(blank, std::nullopt), "https://a/v.json");
+  }
+  EXPECT_EQ(release_notes_url(std::nullopt, std::nullopt), std::nullopt);
+  EXPECT_EQ(release_notes_url(O("http://127.0.0.1:8080/dl/version.json?x=1"), std::nullopt),
+            "http://127.0.0.1:8080/dl/devlogs.json");
+  EXPECT_EQ(release_notes_url(O("http://127.0.0.1:8080/dl/version.json"), O(" https://notes/x.json ")),
+            "https://notes/x.json");
+  EXPECT_EQ(release_notes_url(std::nullopt, O(" https://notes/x.json ")), "https://notes/x.json");
 }
 
 TEST(WindowStart, PollsAddress) {

@@ -219,7 +219,6 @@ struct WindowState {
   SoundSettings sound;
   Backdrop backdrop;
   std::optional<FrameTimer> frame_timer;
-  UpdateState update;
   ReleaseNotesState release_notes;
   PollState polls;
   NetConfig net_config;

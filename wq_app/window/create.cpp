@@ -1,6 +1,7 @@
 #include "wq_app/window/create.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -20,6 +21,8 @@
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_platform/platform.h"
+#include "wq_platform/update/check.h"
+#include "wq_platform/update/handover.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::app {
@@ -47,6 +50,15 @@ Result<void> refuse_later_options(const Options& o) {
 }
 
 namespace {
+
+// Without an update address no check is made; the log says so once.
+void note_no_update_address() {
+  static std::once_flag said;
+  std::call_once(said, [] {
+    log::info("wq_app::update",
+              "update check: no update address (--update-url, WQ_UPDATE_URL or Settings), so no check is made");
+  });
+}
 
 // 13.110: the window, its context and surface, the GPU, the GUI, the depth target.
 Result<void> open_window(WindowState& w, const Options& o) {
@@ -190,25 +202,32 @@ Result<void> start_services(WindowState& w, const Options& o) {
   w.pacing.next_frame_due = now;
 
   const std::filesystem::path settings = w.settings_path.value_or(std::filesystem::path());
+  std::optional<std::string> update_url_setting;
   if (w.settings_path) {
     w.sound = read_audio_settings(settings);
     w.game_keyboard = read_game_keyboard(settings) || o.game_keyboard;
     w.quick_attack = read_quick_attack(settings);
     w.update_check = read_update_check(settings);
+    update_url_setting = read_update_url(settings);
   } else {
     w.game_keyboard = o.game_keyboard;
   }
 
-  // 13.112: the outside services' addresses.
+  // The outside services' addresses, and the self-update's section.
   const bool automated = automated_run(o);
-  const UpdateAddress update = choose_update_url(o.update_url, env_text("WQ_UPDATE_URL"));
-  w.update = new_update_state(!automated || update.overridden ? std::optional(update.url) : std::nullopt);
-  w.release_notes.address = release_notes_url(update, env_text("WQ_DEVLOG_URL"), automated);
+  const std::optional<std::string> update = update_address_from_options(o, update_url_setting);
+  hud::UpdateSection& section = w.hud.update_section;
+  section.checker = platform::new_update_checker(update);
+  section.base_address = update;
+  section.launcher = platform::find_launcher();
+  section.checks_on = w.update_check;
+  if (!update) note_no_update_address();
+  w.release_notes.address = release_notes_url(update, env_text("WQ_DEVLOG_URL"));
   w.release_notes.interactive = !automated;
   if (w.update_check) start_release_notes_fetch(w.release_notes);
   w.polls.address = polls_url(env_text("WQ_POLL_URL"), automated, env_is_one("WQ_NO_POLLS"));
   load_community_poll(w.polls);
-  if (w.update_check) start_update_check(w.update);
+  if (w.update_check) platform::start_update_check(section.checker);
 
   game::BackdropMode backdrop =
       (w.settings_path ? read_backdrop_choice(settings) : std::nullopt).value_or(game::BackdropMode::Live);

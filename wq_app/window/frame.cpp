@@ -30,7 +30,7 @@
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_hud/marks/tour_marks.h"
-#include "wq_platform/update_handover.h"
+#include "wq_platform/update/handover.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_view/fronts/layer.h"
 #include "wq_ui/widgets/metrics.h"

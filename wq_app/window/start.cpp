@@ -11,6 +11,7 @@
 #include "wq_base/numeric.h"
 #include "wq_base/text.h"
 #include "wq_game/setup/sides.h"
+#include "wq_platform/update/check.h"
 
 namespace wq::app {
 namespace {
@@ -231,17 +232,17 @@ std::optional<std::string> trimmed_not_empty(const std::optional<std::string>& t
 
 }  // namespace
 
-UpdateAddress choose_update_url(const std::optional<std::string>& option, const std::optional<std::string>& env) {
-  if (auto o = trimmed_not_empty(option)) return {*o, true};
-  if (auto e = trimmed_not_empty(env)) return {*e, true};
-  return {std::string(BUILTIN_UPDATE_URL), false};
+std::optional<std::string> update_address_from_options(const Options& o, const std::optional<std::string>& setting) {
+  if (auto given = platform::update_address(o.update_url, env_text("WQ_UPDATE_URL"))) return given;
+  if (automated_run(o) || o.playtest) return std::nullopt;
+  return trimmed_not_empty(setting);
 }
 
-std::optional<std::string> release_notes_url(const UpdateAddress& update, const std::optional<std::string>& env,
-                                             bool automated) {
+std::optional<std::string> release_notes_url(const std::optional<std::string>& update,
+                                             const std::optional<std::string>& env) {
   if (auto e = trimmed_not_empty(env)) return e;
-  if (automated && !update.overridden) return std::nullopt;
-  std::string_view u = update.url;
+  if (!update) return std::nullopt;
+  std::string_view u = *update;
   u = u.substr(0, u.find_first_of("?#"));
   const usize slash = u.rfind('/');
   u = slash == std::string_view::npos ? std::string_view{} : u.substr(0, slash + 1);

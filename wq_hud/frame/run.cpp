@@ -49,7 +49,7 @@ HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
   }
   if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
     actions.push_back(hud_action::SetFullScreen{*full});
-  if (!hud.update_section.empty()) update_section_upkeep(hud.update_section, hud.front_end_shown);
+  update_section_upkeep(hud.update_section, hud.front_end_shown);
   if (std::exchange(hud.update_close_request, false)) actions.push_back(hud_action::Quit{});
   touch_float_upkeep(hud);
   ui::hud_zoom_apply(ctx);

@@ -33,13 +33,10 @@
 // socket has something to do, so the idle flag lengthens only how long a text
 // from the owner may wait (the background of a suspended game).
 //
-// TLS: server certificates are checked against the root authorities of the
-// `ca-certificates` bundle built into the program and against those that the
-// machine names the way OpenSSL does (the file SSL_CERT_FILE and the folders of
-// SSL_CERT_DIR, when set: a relay with a private authority's certificate), and
-// the client shows none. A file or folder there that cannot be used is logged
-// and left out. The configuration is made once per process, at the first wss
-// link, and shared.
+// TLS: the process's one TLS configuration (wq_platform/tls.h) checks the
+// relay's certificate against the built-in root authorities and those the
+// machine names the way OpenSSL does (SSL_CERT_FILE, SSL_CERT_DIR); the client
+// shows none.
 
 #include <chrono>
 #include <functional>
@@ -130,11 +127,6 @@ LinkMaker relay_link_maker();
 // How many link threads are still running, dropped links' included: a program
 // (or a test) about to end can wait for them to finish their close.
 usize running_link_threads();
-
-// Adds a root authority (PEM) to those the TLS configuration trusts, for tests
-// that run their own relay. Process-wide: refused once the first wss link has
-// made the configuration.
-Result<void> add_trusted_root(std::string pem);
 
 namespace detail {
 // Starts a link whose thread is started by `spawn` (which may throw

@@ -15,9 +15,7 @@
 #include <openssl/ssl.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -34,10 +32,7 @@
 
 #include "wq_base/log.h"
 #include "wq_net/link/url.h"
-
-// The `ca-certificates` bundle, embedded by the assembler (ca_roots.s).
-extern "C" const char wq_ca_roots[];
-extern "C" const char wq_ca_roots_end[];
+#include "wq_platform/tls.h"
 
 namespace wq::net {
 
@@ -62,83 +57,23 @@ constexpr auto IDLE_PAUSE = 80ms;
 
 // ---------------------------------------------------------------- TLS configuration
 
-struct TlsConfig {
-  std::mutex mutex;
-  std::vector<std::string> extra_roots;
-  bool made = false;
-  std::shared_ptr<ssl::context> context;
-  std::string error;
-};
-
-// Never destroyed: a link thread that outlives main may still read it.
-TlsConfig& tls_config() {
-  static auto* config = new TlsConfig;
-  return *config;
-}
-
-constexpr std::string_view TLS_LOG = "wq_net::link";
-
-// Roots that the machine names the way OpenSSL does: the certificates of the
-// file SSL_CERT_FILE, and the hashed folders of SSL_CERT_DIR (separated by ':').
-// A relay whose certificate comes from a private authority can be reached so.
-// A file or folder that cannot be used is logged and left out.
-void add_machine_roots(ssl::context& ctx) {
-  if (const char* file = std::getenv("SSL_CERT_FILE"); file && *file) {
-    boost::system::error_code ec;
-    ctx.load_verify_file(file, ec);
-    if (ec)
-      log::warn(TLS_LOG, "the root certificates of SSL_CERT_FILE ({}) could not be read ({}): they are not trusted", file,
-                ec.message());
-    else
-      log::info(TLS_LOG, "trusting the root certificates of SSL_CERT_FILE ({}) too", file);
-  }
-  if (const char* dirs = std::getenv("SSL_CERT_DIR"); dirs && *dirs) {
-    std::string_view rest = dirs;
-    while (!rest.empty()) {
-      const usize colon = rest.find(':');
-      const std::string dir(rest.substr(0, colon));
-      rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-      if (dir.empty()) continue;
-      std::error_code fs_error;
-      boost::system::error_code ec;
-      if (!std::filesystem::is_directory(dir, fs_error)) {
-        log::warn(TLS_LOG, "SSL_CERT_DIR names {}, which is no folder: its certificates are not trusted", dir);
-        continue;
-      }
-      ctx.add_verify_path(dir, ec);
-      if (ec)
-        log::warn(TLS_LOG, "the root certificates in {} (SSL_CERT_DIR) could not be used ({}): they are not trusted",
-                  dir, ec.message());
-      else
-        log::info(TLS_LOG, "trusting the root certificates in {} (SSL_CERT_DIR) too", dir);
-    }
-  }
-}
-
-// The process's TLS client configuration, made at the first call; the error of
-// making it is remembered and given to every later caller.
+// The process's one TLS configuration (wq_platform/tls.h), wrapped once for
+// Asio; the wrapper holds a reference of its own and is never destroyed, as a
+// link thread that outlives main may still read it.
 std::shared_ptr<ssl::context> tls_context(std::string& error) {
-  auto& c = tls_config();
-  std::lock_guard lock(c.mutex);
-  if (!c.made) {
-    c.made = true;
-    auto ctx = std::make_shared<ssl::context>(ssl::context::tls_client);
-    SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
-    ctx->set_verify_mode(ssl::verify_peer);
-    boost::system::error_code ec;
-    ctx->add_certificate_authority(asio::buffer(wq_ca_roots, static_cast<usize>(wq_ca_roots_end - wq_ca_roots)), ec);
-    for (auto& pem : c.extra_roots) {
-      if (ec) break;
-      ctx->add_certificate_authority(asio::buffer(pem), ec);
-    }
-    if (!ec) add_machine_roots(*ctx);
-    if (ec)
-      c.error = "the TLS configuration could not be made: " + ec.message();
-    else
-      c.context = std::move(ctx);
+  auto config = platform::shared_tls_config();
+  if (!config) {
+    error = config.error().message();
+    return nullptr;
   }
-  error = c.error;
-  return c.context;
+  static std::mutex mutex;
+  static auto* wrapped = new std::shared_ptr<ssl::context>;
+  std::lock_guard lock(mutex);
+  if (!*wrapped) {
+    SSL_CTX_up_ref(*config);
+    *wrapped = std::make_shared<ssl::context>(*config);
+  }
+  return *wrapped;
 }
 
 // ---------------------------------------------------------------- texts
@@ -441,14 +376,6 @@ class LinkRun {
 };
 
 }  // namespace
-
-Result<void> add_trusted_root(std::string pem) {
-  auto& c = tls_config();
-  std::lock_guard lock(c.mutex);
-  if (c.made) return fail("the TLS configuration is made already: add roots before the first wss link");
-  c.extra_roots.push_back(std::move(pem));
-  return {};
-}
 
 void detail::relay_link_loop(net::detail::LinkThreadArgs args) { LinkRun(args).run(); }
 

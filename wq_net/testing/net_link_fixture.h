@@ -14,6 +14,7 @@
 
 #include "tools/relay/test_relay.h"
 #include "wq_net/link/relay_link.h"
+#include "wq_platform/tls.h"
 #include "wq_net/wire/client_msg.h"
 
 namespace wq::net {
@@ -29,7 +30,7 @@ inline const test_relay::Certificates& test_certificates() {
   static const test_relay::Certificates certs = [] {
     auto c = test_relay::make_test_certificates();
     if (!c) throw std::runtime_error(c.error().message());
-    if (auto r = add_trusted_root(c->ca_pem); !r) throw std::runtime_error(r.error().message());
+    if (auto r = platform::add_trusted_root(c->ca_pem); !r) throw std::runtime_error(r.error().message());
     return std::move(*c);
   }();
   return certs;

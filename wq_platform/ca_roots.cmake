@@ -1,6 +1,6 @@
-# The relay link's built-in root authorities: Debian's ca-certificates bundle,
+# The built-in root authorities of the TLS configuration: Debian's ca-certificates bundle,
 # embedded by the assembler when the program is built.
-set(WQ_CA_BUNDLE "/etc/ssl/certs/ca-certificates.crt" CACHE FILEPATH "The root authorities the relay link trusts")
+set(WQ_CA_BUNDLE "/etc/ssl/certs/ca-certificates.crt" CACHE FILEPATH "The root authorities the TLS configuration trusts")
 if(NOT EXISTS "${WQ_CA_BUNDLE}")
   message(FATAL_ERROR "${WQ_CA_BUNDLE} is missing: install the ca-certificates package (scripts/setup.sh)")
 endif()
@@ -17,4 +17,4 @@ wq_ca_roots_end:
   .section .note.GNU-stack,"",@progbits
 ]] @ONLY)
 set_source_files_properties("${ca_roots}" PROPERTIES OBJECT_DEPENDS "${WQ_CA_BUNDLE}")
-target_sources(wq_net PRIVATE "${ca_roots}")
+target_sources(wq_platform PRIVATE "${ca_roots}")

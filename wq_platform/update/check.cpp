@@ -1,0 +1,201 @@
+#include "wq_platform/update/check.h"
+
+#include <pthread.h>
+
+#include <ctime>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "wq_base/json.h"
+#include "wq_base/log.h"
+#include "wq_base/text.h"
+#include "wq_platform/platform.h"
+#include "wq_platform/update/fetch.h"
+#include "wq_platform/update/hash.h"
+#include "wq_platform/version_texts.h"
+
+namespace wq::platform {
+
+struct UpdateStatusCell {
+  std::mutex mutex;
+  UpdateStatus status;
+};
+
+namespace {
+
+constexpr std::string_view UPDATE_LOG = "wq_app::update";
+constexpr auto CHECK_LIMIT = std::chrono::milliseconds(3000);
+constexpr u32 OWN_BUILD_NUMBER = 252;
+constexpr usize LINK_LIMIT = 512;
+constexpr std::string_view LINK_PUNCTUATION = "-._~:/?#[]@!$()*+,;=%";
+
+std::optional<std::string> trimmed_text(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  const std::string_view t = trim(*text);
+  if (t.empty()) return std::nullopt;
+  return std::string(t);
+}
+
+bool link_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         LINK_PUNCTUATION.find(c) != std::string_view::npos;
+}
+
+// The entry's own link when it is a plain http(s) address of the version
+// file's origin, else the installer's name beside the version file.
+std::string release_link(const std::optional<std::string>& url, std::string_view address, const UpdatePlatform& p) {
+  if (url) {
+    const std::string_view u = trim(*url);
+    const auto origin = address_origin(u);
+    if (u.size() <= LINK_LIMIT && (u.starts_with("https://") || u.starts_with("http://")) &&
+        std::ranges::all_of(u, link_char) && origin && origin == address_origin(address))
+      return std::string(u);
+  }
+  std::string_view folder = address.substr(0, address.find_first_of("?#"));
+  const usize slash = folder.rfind('/');
+  folder = slash == std::string_view::npos ? std::string_view() : folder.substr(0, slash + 1);
+  return std::string(folder) + p.file;
+}
+
+std::string local_clock_time() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return fmt::format("{:02}:{:02}", local.tm_hour, local.tm_min);
+}
+
+// The body of the "update-check" thread.
+void update_check_thread(std::string address, std::shared_ptr<UpdateStatusCell> status, UpdatePlatform platform) {
+  pthread_setname_np(pthread_self(), "update-check");
+  store_update_status(*status, update_check(address, CHECK_LIMIT, own_build(), platform));
+}
+
+}  // namespace
+
+UpdatePlatform windows_platform() { return {"windows", "Velmora-Windows.exe"}; }
+UpdatePlatform android_platform() { return {"android", "Velmora-Android.apk"}; }
+
+Result<Release> read_version_file(std::string_view body, std::string_view address, const UpdatePlatform& platform) {
+  auto root = json::parse_tree(body);
+  if (!root) return fail(fmt::format("not JSON ({})", root.error().to_string()));
+  const json::Value* version = root->find("version");
+  if (version == nullptr || !version->is_string()) return fail("no version");
+  const std::string_view version_text = trim(*version->as_string());
+  if (!parse_version(version_text)) return fail(fmt::format("\"{}\" is not a version", version_text));
+  Release out;
+  out.version = short_version(version_text);
+  if (const json::Value* build = root->find("build"); build && build->is_string())
+    out.build = std::string(trim(*build->as_string()));
+  if (const json::Value* number = root->find("number"); number && number->is_number()) {
+    const json::Number& n = *number->as_number();
+    if (n.kind == json::Number::Kind::PosInt && n.u <= UINT32_MAX) out.number = static_cast<u32>(n.u);
+  }
+  std::optional<std::string> url;
+  if (const json::Value* entry = root->find(platform.key); entry && entry->is_object()) {
+    if (const json::Value* u = entry->find("url"); u && u->is_string()) url = *u->as_string();
+    if (const json::Value* bytes = entry->find("bytes"); bytes && bytes->is_number()) {
+      const json::Number& n = *bytes->as_number();
+      if (n.kind == json::Number::Kind::PosInt && n.u > 0) out.bytes = n.u;
+    }
+    if (const json::Value* sha = entry->find("sha256"); sha && sha->is_string()) {
+      const std::string_view digest = trim(*sha->as_string());
+      if (is_sha256_hex(digest)) out.sha256 = std::string(digest);
+    }
+  }
+  out.link = release_link(url, address, platform);
+  return out;
+}
+
+std::optional<std::string> address_origin(std::string_view address) {
+  const usize scheme = address.find("://");
+  if (scheme == std::string_view::npos) return std::nullopt;
+  const usize end = address.find_first_of("/?#", scheme + 3);
+  return std::string(address.substr(0, end));
+}
+
+OwnBuild own_build() { return {std::string(game_version()), std::string(build_tag()), OWN_BUILD_NUMBER}; }
+
+std::string_view release_order_name(ReleaseOrder order) {
+  switch (order) {
+    case ReleaseOrder::Newer: return "Newer";
+    case ReleaseOrder::Same: return "Same";
+    case ReleaseOrder::Older: return "Older";
+  }
+  return "";
+}
+
+std::optional<std::string> update_address(const std::optional<std::string>& option,
+                                          const std::optional<std::string>& env) {
+  if (auto o = trimmed_text(option)) return o;
+  return trimmed_text(env);
+}
+
+UpdateChecker new_update_checker(std::optional<std::string> address) {
+  return UpdateChecker{std::move(address), std::make_shared<UpdateStatusCell>(), windows_platform()};
+}
+
+void start_update_check(UpdateChecker& checker) {
+  if (!checker.address) return;
+  {
+    std::lock_guard lock(checker.status->mutex);
+    if (std::holds_alternative<update_status::Checking>(checker.status->status)) return;
+    checker.status->status = update_status::Checking{};
+  }
+  try {
+    std::thread(update_check_thread, *checker.address, checker.status, checker.platform).detach();
+  } catch (const std::system_error&) {
+    store_update_status(*checker.status, update_status::Failed{});
+  }
+}
+
+void run_update_check(UpdateChecker& checker) {
+  if (!checker.address) return;
+  store_update_status(*checker.status, update_check(*checker.address, CHECK_LIMIT, own_build(), checker.platform));
+}
+
+UpdateStatus update_check(std::string_view address, std::chrono::milliseconds limit, const OwnBuild& own,
+                          const UpdatePlatform& platform) {
+  auto release = fetch_url(address, limit).and_then(
+      [&](const std::string& body) { return read_version_file(body, address, platform); });
+  if (!release) {
+    log::info(UPDATE_LOG, "update check: could not check {} ({})", address, release.error().message());
+    return update_status::Failed{};
+  }
+  const ReleaseOrder order = compare_release(own, *release);
+  log::info(UPDATE_LOG, "update check: the website has Velmora {} ({}), {}", release->version, release->build,
+            release_order_name(order));
+  if (order == ReleaseOrder::Newer) return update_status::Newer{std::move(*release)};
+  return update_status::Newest{local_clock_time()};
+}
+
+ReleaseOrder compare_release(const OwnBuild& own, const Release& release) {
+  if (const auto order = compare_versions(release.version, own.version); order && *order != 0) {
+    return *order > 0 ? ReleaseOrder::Newer : ReleaseOrder::Older;
+  }
+  if (!release.build.empty() &&
+      (release.build == own.build || own.build.starts_with(release.build + "-")))
+    return ReleaseOrder::Same;
+  if (own.number == 0 || release.number == 0 || release.number == own.number) return ReleaseOrder::Same;
+  return release.number > own.number ? ReleaseOrder::Newer : ReleaseOrder::Older;
+}
+
+void store_update_status(UpdateStatusCell& cell, UpdateStatus status) {
+  std::lock_guard lock(cell.mutex);
+  cell.status = std::move(status);
+}
+
+UpdateStatus shared_status_snapshot(const UpdateChecker& checker) {
+  std::lock_guard lock(checker.status->mutex);
+  return checker.status->status;
+}
+
+bool open_in_browser(std::string_view link) {
+  if (!link.starts_with("https://") && !link.starts_with("http://")) return false;
+  log::info(UPDATE_LOG, "update: opening {}", link);
+  return start_program(std::string(FILE_BROWSER), {std::string(link)}).has_value();
+}
+
+}  // namespace wq::platform
