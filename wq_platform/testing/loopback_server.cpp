@@ -242,7 +242,10 @@ void LoopbackServer::serve(int fd) {
       const usize piece = reply.pace_bytes == 0 ? rest.size() : std::min(reply.pace_bytes, rest.size());
       if (!c.write(rest.substr(0, piece))) break;
       rest.remove_prefix(piece);
-      if (!rest.empty() && reply.pace.count() > 0) std::this_thread::sleep_for(reply.pace);
+      // A slow line's pause, cut short when the server stops.
+      const auto resume = std::chrono::steady_clock::now() + reply.pace;
+      while (!rest.empty() && !stopping_ && std::chrono::steady_clock::now() < resume)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (!reply.close) {
       // Hold the line until the client goes or the server stops.

@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace wq::platform::testing {
 
@@ -58,5 +61,17 @@ class ScopedEnv {
   std::string name_;
   std::optional<std::string> old_;
 };
+
+// A file's whole content ("" when it cannot be read).
+inline std::string read_text_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes the text as the file's whole content, making the missing folders.
+inline void write_text_file(const std::filesystem::path& path, std::string_view text) {
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 }  // namespace wq::platform::testing

@@ -30,28 +30,20 @@ using ::testing::Not;
 using testing::ScopedEnv;
 using testing::TempDir;
 
-void write(const fs::path& path, std::string_view text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
 
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(UpdateHash, WritesDigestsInLowerCaseHex) {
   EXPECT_EQ(to_lower_hex(std::string("\x00\xff\x1a", 3)), "00ff1a");
   EXPECT_EQ(to_lower_hex(""), "");
   EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   TempDir dir;
-  write(dir / "empty", "");
+  testing::write_text_file(dir / "empty", "");
   auto empty = sha256_file(dir / "empty");
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->bytes, 0u);
   EXPECT_EQ(empty->sha256, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   const std::string big(200000, 'q');  // more than one piece of 64 KiB
-  write(dir / "big", big);
+  testing::write_text_file(dir / "big", big);
   auto digest = sha256_file(dir / "big");
   ASSERT_TRUE(digest);
   EXPECT_EQ(digest->bytes, 200000u);
@@ -121,7 +113,7 @@ TEST(UpdateStore, ReadsInstallJson) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    if (c.file) write(dir / "install.json", *c.file);
+    if (c.file) testing::write_text_file(dir / "install.json", *c.file);
     test_support::LogCapture log;
     EXPECT_EQ(load_install_state(dir.path()), c.state) << c.file.value_or("(none)");
     if (c.warning.empty()) {
@@ -146,9 +138,9 @@ struct Installation {
   Installation(std::string versions = "versions", bool launcher = true,
                std::optional<std::string> store = R"({"current": "1.0.14-a605901"})") {
     game = root / versions / "1.0.14-a605901" / "velmora";
-    write(game, "game");
-    if (launcher) write(root / "Velmora.exe", "launcher");
-    if (store) write(root / "install.json", *store);
+    testing::write_text_file(game, "game");
+    if (launcher) testing::write_text_file(root / "Velmora.exe", "launcher");
+    if (store) testing::write_text_file(root / "install.json", *store);
   }
 };
 
@@ -167,7 +159,7 @@ TEST(UpdateHandover, FindsTheLauncher) {
   EXPECT_EQ(locate_launcher(std::nullopt, std::nullopt, std::nullopt), std::nullopt);
   // The launcher's variable names a file: the root is its folder unless VELMORA_ROOT says another.
   TempDir elsewhere;
-  write(elsewhere / "Velmora.exe", "launcher");
+  testing::write_text_file(elsewhere / "Velmora.exe", "launcher");
   const std::string exe = (elsewhere / "Velmora.exe").string();
   EXPECT_EQ(locate_launcher(std::nullopt, exe, std::string()), (Launcher{exe, elsewhere.path()}));
   EXPECT_EQ(locate_launcher(std::nullopt, exe, std::string("/srv/root")), (Launcher{exe, "/srv/root"}));
@@ -211,7 +203,7 @@ TEST(UpdateHandover, HandsOverToARecordingLauncher) {
   const fs::path record = in.dir / "record.txt";
   // The launcher writes its arguments, its folder, what it sees of the two
   // variables and whether its standard input is empty.
-  write(in.root / "Velmora.exe", fmt::format(R"SH(#!/bin/sh
+  testing::write_text_file(in.root / "Velmora.exe", fmt::format(R"SH(#!/bin/sh
 {{
   for a in "$@"; do printf '%s\n' "$a"; done
   printf 'folder=%s\n' "$(pwd)"
@@ -228,7 +220,7 @@ mv {}.tmp {}
   const Launcher l{in.root / "Velmora.exe", in.root};
   ASSERT_TRUE(hand_over_update(l, "1.1", std::string("https://127.0.0.1:9443/downloads/version.json")));
   for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(read(record), fmt::format("--update\n--after-pid\n{}\n--expect\n1.1\n--root\n{}\n--base\n"
+  EXPECT_EQ(testing::read_text_file(record), fmt::format("--update\n--after-pid\n{}\n--expect\n1.1\n--root\n{}\n--base\n"
                                       "https://127.0.0.1:9443/downloads/\n--channel\nbeta\nfolder={}\n"
                                       "watch=unset extra=unset\ninput=none\n",
                                       ::getpid(), in.root.string(), fs::canonical(in.root).string()));
@@ -250,8 +242,8 @@ TEST(UpdateHandover, TellsTheLauncherOnce) {
     ::setenv("VELMORA_WATCH", watch.c_str(), 1);
     const bool before = watch_rule_applies();
     tell_launcher_started();
-    write(watch.string() + ".first", read(watch));
-    write(watch, "launcher's own text");
+    testing::write_text_file(watch.string() + ".first", testing::read_text_file(watch));
+    testing::write_text_file(watch, "launcher's own text");
     tell_launcher_started();  // the second call writes nothing
     ::_exit(before && !watch_rule_applies() ? 0 : 7);
   }
@@ -259,8 +251,8 @@ TEST(UpdateHandover, TellsTheLauncherOnce) {
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(read(watch.string() + ".first"), fmt::format("{}-{} {}\n", game_version(), build_tag(), child));
-  EXPECT_EQ(read(watch), "launcher's own text");
+  EXPECT_EQ(testing::read_text_file(watch.string() + ".first"), fmt::format("{}-{} {}\n", game_version(), build_tag(), child));
+  EXPECT_EQ(testing::read_text_file(watch), "launcher's own text");
 }
 
 }  // namespace
