@@ -25,9 +25,11 @@
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_hud/item_aim.h"
 #include "wq_hud/map_thumbnail_record.h"
+#include "wq_hud/news_record.h"
 #include "wq_hud/forecast/hover_forecast.h"
 #include "wq_hud/path_choice_record.h"
 #include "wq_hud/phone_record.h"
+#include "wq_hud/poll_record.h"
 #include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/prompts/target_prompt.h"
 #include "wq_hud/research_record.h"
@@ -306,7 +308,15 @@ struct Hud {
   std::optional<Cutscene> cutscene;
   std::optional<OnlineStartWait> online_start;
   UpdateSection update_section;
-  bool update_close_request = false;
+  // The release notes and the Updates sheet; the community poll.
+  ReleaseNotesState release_notes;
+  PollState poll;
+  // The settings' address fields (keys "update_url" and "poll_url"); locked
+  // while the command line or the environment gives the address instead.
+  std::string update_url;
+  std::string poll_url;
+  bool update_url_locked = false;
+  bool poll_url_locked = false;
   PanelStates panels;
   // Full screen as the player chose it and as it was last applied to the window
   // (the settings file keeps the applied one); a request of the settings panel.

@@ -44,6 +44,15 @@ bool read_switch(const std::filesystem::path& path, std::string_view key, bool a
   return v && v->as_bool() ? *v->as_bool() : absent;
 }
 
+// A text key trimmed; none when absent, not a text or blank.
+std::optional<std::string> read_text_key(const std::filesystem::path& settings, std::string_view key) {
+  auto v = single_key(settings, key);
+  if (!v || !v->as_string()) return std::nullopt;
+  const std::string_view url = trim(*v->as_string());
+  if (url.empty()) return std::nullopt;
+  return std::string(url);
+}
+
 Result<void> save_key(const std::filesystem::path& path, std::string key, json::Value value) {
   json::Value keys = json::Value::object();
   keys.set(std::move(key), std::move(value));
@@ -99,7 +108,7 @@ constexpr KeyForm KEY_FORMS[] = {
     {"gfx_real_look", Form::Table},  {"gfx_render_scale", Form::Level},
     {"gfx_shadows", Form::Switch},   {"gfx_show_fps", Form::Switch},
     {"gfx_tier", Form::Word},        {"gfx_trails", Form::Switch},
-    {"interface", Form::Level},      {"music", Form::Level},
+    {"interface", Form::Level},      {"music", Form::Level},          {"poll_url", Form::Word},
     {"muted", Form::Switch},         {"quick_attack", Form::Switch},
     {"sam_sounds", Form::Switch},    {"ui_size", Form::Word},
     {"update_check", Form::Switch},  {"update_url", Form::Word},
@@ -299,12 +308,9 @@ bool read_quick_attack(const std::filesystem::path& settings) { return read_swit
 bool read_update_check(const std::filesystem::path& settings) { return read_switch(settings, "update_check", true); }
 
 std::optional<std::string> read_update_url(const std::filesystem::path& settings) {
-  auto v = single_key(settings, "update_url");
-  if (!v || !v->as_string()) return std::nullopt;
-  const std::string_view url = trim(*v->as_string());
-  if (url.empty()) return std::nullopt;
-  return std::string(url);
+  return read_text_key(settings, "update_url");
 }
+std::optional<std::string> read_poll_url(const std::filesystem::path& settings) { return read_text_key(settings, "poll_url"); }
 
 std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings) {
   auto v = single_key(settings, "ui_size");
@@ -324,6 +330,12 @@ Result<void> save_quick_attack(const std::filesystem::path& settings, bool on) {
 }
 Result<void> save_update_check(const std::filesystem::path& settings, bool on) {
   return save_key(settings, "update_check", on);
+}
+Result<void> save_update_url(const std::filesystem::path& settings, std::string_view url) {
+  return save_key(settings, "update_url", std::string(trim(url)));
+}
+Result<void> save_poll_url(const std::filesystem::path& settings, std::string_view url) {
+  return save_key(settings, "poll_url", std::string(trim(url)));
 }
 Result<void> save_ui_size(const std::filesystem::path& settings, game::UiSize size) {
   return save_key(settings, "ui_size", ui_size_word(size));

@@ -87,15 +87,19 @@ Result<void> save_audio_settings(const SoundSettings& sound, const std::filesyst
 bool read_game_keyboard(const std::filesystem::path& settings);     // false when absent
 bool read_quick_attack(const std::filesystem::path& settings);      // false when absent
 bool read_update_check(const std::filesystem::path& settings);      // true when absent
-// The player's update address (the version file's): the key "update_url"
-// trimmed; none when absent or blank.
+// The player's update address (the version file's) and the community polls'
+// address: the keys "update_url" and "poll_url" trimmed; none when absent or blank.
 std::optional<std::string> read_update_url(const std::filesystem::path& settings);
+std::optional<std::string> read_poll_url(const std::filesystem::path& settings);
 std::optional<game::UiSize> read_ui_size(const std::filesystem::path& settings);
 std::optional<game::BackdropMode> read_backdrop_choice(const std::filesystem::path& settings);
 
 Result<void> save_game_keyboard(const std::filesystem::path& settings, bool on);
 Result<void> save_quick_attack(const std::filesystem::path& settings, bool on);
 Result<void> save_update_check(const std::filesystem::path& settings, bool on);
+// The address fields' texts, trimmed ("" for none).
+Result<void> save_update_url(const std::filesystem::path& settings, std::string_view url);
+Result<void> save_poll_url(const std::filesystem::path& settings, std::string_view url);
 Result<void> save_ui_size(const std::filesystem::path& settings, game::UiSize size);
 Result<void> save_backdrop_choice(const std::filesystem::path& settings, game::BackdropMode mode);
 

@@ -64,7 +64,9 @@ class WindowFixture : public ::testing::Test {
       args.push_back("--render-scale");
       args.push_back("0.4");
     }
-    run_ = WindowedRun::start(options_of(std::move(args))).value_or(nullptr);
+    auto started = WindowedRun::start(options_of(std::move(args)));
+    if (!started) ADD_FAILURE() << started.error().chained();
+    run_ = std::move(started).value_or(nullptr);
     ASSERT_TRUE(run_);
     ASSERT_TRUE(run_->app().window_state) << run_->app().stored_error.value_or(Error("?")).chained();
   }

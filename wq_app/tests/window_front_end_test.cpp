@@ -63,8 +63,10 @@ TEST_F(WindowFrontEnd, OpensOnTheHomePageAndTabWalksTheOpenDoors) {
     ASSERT_TRUE(w().gui->focused_id()) << title;
     EXPECT_EQ(*w().gui->focused_id(), door(title)) << title << ": Cantons is skipped";
   }
-  // Past the last door the focus is let go; two more Tabs reach Multiplayer,
-  // and Enter opens it.
+  // After the doors the floating Updates button; past it the focus is let go;
+  // two more Tabs reach Multiplayer, and Enter opens it.
+  tap(SDL_SCANCODE_TAB);
+  EXPECT_EQ(w().gui->focused_id(), std::optional(ui::Id::make("updates_button").with("update_info_action")));
   tap(SDL_SCANCODE_TAB);
   EXPECT_FALSE(w().gui->focused_id());
   tap(SDL_SCANCODE_TAB);

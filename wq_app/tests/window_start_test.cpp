@@ -245,7 +245,17 @@ TEST(WindowStart, FramesLine) {
 
 // ---- outside services
 
-TEST(WindowStart, UpdateAndReleaseNotesAddresses) {
+TEST(WindowStart, AutomatedRunsAndTheNoPollsSwitch) {
+  // WQ_NO_POLLS switches the polls off when it is exactly 1.
+  for (auto [value, off] : {std::pair{"1", true}, {"true", false}, {" 1", false}}) {
+    test_support::ScopedEnv no_polls("WQ_NO_POLLS", value);
+    EXPECT_EQ(env_is_one("WQ_NO_POLLS"), off) << value;
+  }
+  EXPECT_TRUE(automated_run(window_start_options_of({"--window-shot", "s.png"})));
+  EXPECT_FALSE(automated_run(window_start_options_of({"--windowed"})));
+}
+
+TEST(WindowStart, UpdateAddress) {
   using O = std::optional<std::string>;
   test_support::ScopedEnv none("WQ_UPDATE_URL", std::nullopt);
   Options plain;
@@ -266,38 +276,6 @@ TEST(WindowStart, UpdateAndReleaseNotesAddresses) {
     blank.update_url = "https://a/v.json";
     EXPECT_EQ(update_address_from_options(blank, std::nullopt), "https://a/v.json");
   }
-  EXPECT_EQ(release_notes_url(std::nullopt, std::nullopt), std::nullopt);
-  EXPECT_EQ(release_notes_url(O("http://127.0.0.1:8080/dl/version.json?x=1"), std::nullopt),
-            "http://127.0.0.1:8080/dl/devlogs.json");
-  EXPECT_EQ(release_notes_url(O("http://127.0.0.1:8080/dl/version.json"), O(" https://notes/x.json ")),
-            "https://notes/x.json");
-  EXPECT_EQ(release_notes_url(std::nullopt, O(" https://notes/x.json ")), "https://notes/x.json");
-}
-
-TEST(WindowStart, PollsAddress) {
-  struct Case {
-    std::optional<std::string> env;
-    bool automated, no_polls;
-    std::optional<std::string> url;
-  };
-  const Case cases[] = {
-      {std::nullopt, false, false, std::string(BUILTIN_POLLS_URL)},
-      {std::nullopt, true, false, std::nullopt},
-      {std::string("https://polls.test/api///"), true, false, std::string("https://polls.test/api")},
-      {std::string("https://polls.test/api?x"), false, false, std::nullopt},
-      {std::string("ftp://polls.test/api"), false, false, std::nullopt},
-      {std::string("https://user@polls.test"), false, false, std::nullopt},
-      {std::string("///"), false, false, std::nullopt},
-      {std::string("https://polls.test"), false, true, std::nullopt},  // WQ_NO_POLLS=1 wins
-  };
-  for (const Case& c : cases) EXPECT_EQ(polls_url(c.env, c.automated, c.no_polls), c.url) << c.env.value_or("-");
-  // WQ_NO_POLLS switches the polls off when it is exactly 1.
-  for (auto [value, off] : {std::pair{"1", true}, {"true", false}, {" 1", false}}) {
-    test_support::ScopedEnv no_polls("WQ_NO_POLLS", value);
-    EXPECT_EQ(env_is_one("WQ_NO_POLLS"), off) << value;
-  }
-  EXPECT_TRUE(automated_run(window_start_options_of({"--window-shot", "s.png"})));
-  EXPECT_FALSE(automated_run(window_start_options_of({"--windowed"})));
 }
 
 TEST(WindowStart, OptionsOfLaterWorkAreRefused) {

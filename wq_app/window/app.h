@@ -16,7 +16,6 @@
 #include "wq_app/cli/options.h"
 #include "wq_app/window/sound.h"
 #include "wq_app/seams/backdrop.h"
-#include "wq_app/seams/update.h"
 #include "wq_app/settings/config.h"
 #include "wq_app/settings/graphics.h"
 #include "wq_app/settings/settings.h"
@@ -219,8 +218,6 @@ struct WindowState {
   SoundSettings sound;
   Backdrop backdrop;
   std::optional<FrameTimer> frame_timer;
-  ReleaseNotesState release_notes;
-  PollState polls;
   NetConfig net_config;
   // The online session while one exists, and where the Multiplayer form is kept.
   std::shared_ptr<OnlineRun> online;
@@ -229,7 +226,6 @@ struct WindowState {
   bool game_keyboard = false;
   bool quick_attack = false;
   SettingsMirror settings_mirror;  // the settings panel's fields as last written
-  bool update_check = true;
 
   RendererSlot renderer_slot;
 

@@ -10,12 +10,15 @@
 #include "wq_app/seams/online.h"
 #include "wq_app/window/online_match.h"
 #include "wq_app/settings/lobbyprefs.h"
+#include "wq_app/settings/notes_and_polls.h"
 #include "wq_app/window/campaign_seam.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_base/log.h"
+#include "wq_base/text.h"
 #include "wq_hud/board/board_upkeep.h"
+#include "wq_hud/front/news.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/menus/setup_page.h"
@@ -23,6 +26,8 @@
 #include "wq_platform/platform.h"
 #include "wq_platform/update/check.h"
 #include "wq_platform/update/handover.h"
+#include "wq_platform/update/notes.h"
+#include "wq_platform/update/poll.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::app {
@@ -202,32 +207,41 @@ Result<void> start_services(WindowState& w, const Options& o) {
   w.pacing.next_frame_due = now;
 
   const std::filesystem::path settings = w.settings_path.value_or(std::filesystem::path());
-  std::optional<std::string> update_url_setting;
+  hud::UpdateSection& section = w.hud.update_section;
+  std::optional<std::string> update_url_setting, poll_url_setting;
   if (w.settings_path) {
     w.sound = read_audio_settings(settings);
     w.game_keyboard = read_game_keyboard(settings) || o.game_keyboard;
     w.quick_attack = read_quick_attack(settings);
-    w.update_check = read_update_check(settings);
+    section.checks_on = read_update_check(settings);
     update_url_setting = read_update_url(settings);
+    poll_url_setting = read_poll_url(settings);
   } else {
     w.game_keyboard = o.game_keyboard;
   }
 
-  // The outside services' addresses, and the self-update's section.
+  // The outside services' addresses (none built in), the self-update's section,
+  // the release notes and the community poll.
   const bool automated = automated_run(o);
   const std::optional<std::string> update = update_address_from_options(o, update_url_setting);
-  hud::UpdateSection& section = w.hud.update_section;
+  w.hud.update_url = update_url_setting.value_or("");
+  w.hud.update_url_locked = platform::update_address(o.update_url, env_text("WQ_UPDATE_URL")).has_value();
   section.checker = platform::new_update_checker(update);
   section.base_address = update;
   section.launcher = platform::find_launcher();
-  section.checks_on = w.update_check;
   if (!update) note_no_update_address();
-  w.release_notes.address = release_notes_url(update, env_text("WQ_DEVLOG_URL"));
-  w.release_notes.interactive = !automated;
-  if (w.update_check) start_release_notes_fetch(w.release_notes);
-  w.polls.address = polls_url(env_text("WQ_POLL_URL"), automated, env_is_one("WQ_NO_POLLS"));
-  load_community_poll(w.polls);
-  if (w.update_check) platform::start_update_check(section.checker);
+  hud::ReleaseNotesState& notes = w.hud.release_notes;
+  notes.url = platform::release_notes_address(update, update.has_value(), env_text("WQ_DEVLOG_URL"), true);
+  notes.auto_present = !automated;
+  if (w.settings_path) load_release_notes_state(notes, settings);
+  if (section.checks_on) hud::start_release_notes_fetch(notes);
+  const std::optional<std::string> poll_env = env_text("WQ_POLL_URL");
+  w.hud.poll_url = poll_url_setting.value_or("");
+  w.hud.poll_url_locked = poll_env && !trim(*poll_env).empty();
+  const std::optional<std::string> endpoint =
+      platform::poll_endpoint(poll_env, poll_url_setting, automated, env_is_one("WQ_NO_POLLS"));
+  load_poll_state(w.hud.poll, endpoint, platform::roaming_dir());
+  if (section.checks_on) platform::start_update_check(section.checker);
 
   game::BackdropMode backdrop =
       (w.settings_path ? read_backdrop_choice(settings) : std::nullopt).value_or(game::BackdropMode::Live);

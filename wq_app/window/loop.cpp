@@ -20,6 +20,7 @@
 #include "wq_app/window/world_input.h"
 #include "wq_audio/engine.h"
 #include "wq_base/log.h"
+#include "wq_platform/update/apk.h"
 #include "wq_game/frame_profile.h"
 
 namespace wq::app {
@@ -370,6 +371,8 @@ void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
           if (e.focused) {
             log::info(LOG_WINDOW, "window focus: the game is in front");
             in.focused = true;
+            // The phone's install prompt was answered or put away.
+            if (w.hud.update_section.phone) platform::note_window_front(*w.hud.update_section.phone);
           } else {
             on_focus_lost(w);
           }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/settings/lobbyprefs.h"
+#include "wq_app/settings/notes_and_polls.h"
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
 #include "wq_base/log.h"
@@ -115,7 +116,9 @@ SavedSettings saved_settings_at_start(const Options& o, const WindowState& w) {
   s.hold_ui_size = o.ui_size.has_value();
   s.game_keyboard = w.game_keyboard;
   s.backdrop = w.backdrop.mode;
-  s.update_check = w.update_check;
+  s.update_check = w.hud.update_section.checks_on;
+  s.update_url = w.hud.update_url;
+  s.poll_url = w.hud.poll_url;
   s.quick_attack = w.quick_attack;
   s.ui_size = w.layout.ui_size;
   s.lobby_path = lobby_prefs_path();
@@ -153,6 +156,7 @@ GraphicsSettings live_graphics_settings(const WindowState& w) {
 
 void save_settings(WindowState& w) {
   save_cultures_switch(w);
+  save_poll_state(w.hud.poll);
   SavedSettings& saved = w.saved_settings;
   if (!w.settings_path) {
     // Without a settings file only the interface size's change is noted.
@@ -179,10 +183,21 @@ void save_settings(WindowState& w) {
     write_group("the menu backdrop", path, save_backdrop_choice(path, w.backdrop.mode));
     saved.backdrop = w.backdrop.mode;
   }
-  if (saved.update_check != w.update_check) {
-    write_group("Check for updates", path, save_update_check(path, w.update_check));
-    saved.update_check = w.update_check;
+  const bool checks_on = w.hud.update_section.checks_on;
+  if (saved.update_check != checks_on) {
+    write_group("Check for updates", path, save_update_check(path, checks_on));
+    saved.update_check = checks_on;
   }
+  if (saved.update_url != w.hud.update_url) {
+    write_group("the update address", path, save_update_url(path, w.hud.update_url));
+    saved.update_url = w.hud.update_url;
+  }
+  if (saved.poll_url != w.hud.poll_url) {
+    write_group("the poll address", path, save_poll_url(path, w.hud.poll_url));
+    saved.poll_url = w.hud.poll_url;
+  }
+  if (auto notes = save_release_notes_state(w.hud.release_notes, path); !notes)
+    log::warn(LOG_WINDOW, "could not save read update notes: {}", notes.error().message());
   if (saved.quick_attack != w.quick_attack) {
     write_group("Quick attack", path, save_quick_attack(path, w.quick_attack));
     saved.quick_attack = w.quick_attack;

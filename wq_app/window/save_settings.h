@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "wq_app/settings/graphics.h"
@@ -30,6 +31,8 @@ struct SavedSettings {
   bool game_keyboard = false;
   game::BackdropMode backdrop = game::BackdropMode::Live;
   bool update_check = true;
+  std::string update_url;  // the address fields as last saved
+  std::string poll_url;
   bool quick_attack = false;
   game::UiSize ui_size = game::UiSize::Normal;
   bool ui_size_changed = false;  // the interface size differs from the saved one

@@ -238,30 +238,4 @@ std::optional<std::string> update_address_from_options(const Options& o, const s
   return trimmed_not_empty(setting);
 }
 
-std::optional<std::string> release_notes_url(const std::optional<std::string>& update,
-                                             const std::optional<std::string>& env) {
-  if (auto e = trimmed_not_empty(env)) return e;
-  if (!update) return std::nullopt;
-  std::string_view u = *update;
-  u = u.substr(0, u.find_first_of("?#"));
-  const usize slash = u.rfind('/');
-  u = slash == std::string_view::npos ? std::string_view{} : u.substr(0, slash + 1);
-  return std::string(u) + "devlogs.json";
-}
-
-std::optional<std::string> polls_url(const std::optional<std::string>& env, bool automated, bool no_polls) {
-  if (no_polls) return std::nullopt;
-  std::string url;
-  if (auto e = trimmed_not_empty(env))
-    url = *e;
-  else if (automated)
-    return std::nullopt;
-  else
-    url = BUILTIN_POLLS_URL;
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  const bool http = url.starts_with("https://") || url.starts_with("http://");
-  if (url.empty() || !http || url.find_first_of("#?@") != std::string::npos) return std::nullopt;
-  return url;
-}
-
 }  // namespace wq::app

@@ -108,18 +108,6 @@ bool board_fetch_allowed(const Options& options);
 // headless nor a playtest, the player's own from the settings (`setting`). None when none
 // gives one: there is no built-in update website, so then no check is made.
 std::optional<std::string> update_address_from_options(const Options& options, const std::optional<std::string>& setting);
-// WQ_DEVLOG_URL (trimmed, not empty); else beside the update address: cut at
-// "?" or "#", then behind its last "/", with "devlogs.json"; none without either.
-std::optional<std::string> release_notes_url(const std::optional<std::string>& update,
-                                             const std::optional<std::string>& env);
-// None with WQ_NO_POLLS exactly "1"; WQ_POLL_URL (trimmed, not empty); none in an
-// automated run; else the built-in address. Trailing "/" removed; none when then
-// empty, not http(s), or holding "#", "?" or "@".
-std::optional<std::string> polls_url(const std::optional<std::string>& env, bool automated, bool no_polls);
-
-// The built-in address.
-inline constexpr std::string_view BUILTIN_POLLS_URL = "https://velmora.game/polls";
-
 // An environment variable that is set and valid text; none otherwise.
 std::optional<std::string> env_text(const char* name);
 

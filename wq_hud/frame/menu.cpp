@@ -25,7 +25,7 @@ void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   // The settings' full-screen switch and the update's hand-over, each once.
   if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
     actions.push_back(hud_action::SetFullScreen{*full});
-  if (std::exchange(hud.update_close_request, false)) actions.push_back(hud_action::Quit{});
+  if (std::exchange(hud.update_section.close_requested, false)) actions.push_back(hud_action::Quit{});
   // The farewell over the menu, centred on the home page's open area.
   if (hud.farewell) {
     const ui::Pos2 centre = hud.menu_open_area ? hud.menu_open_area->center() : ctx.screen_rect().center();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_hud/frame/frame.h"
+#include "wq_platform/update/apk.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
@@ -23,8 +24,10 @@ bool pointer_released(const ui::Context& ctx) {
 // The window shell's touch style and floating touch controls come with the touch layout.
 void set_touch_style(Hud& /*hud*/, bool /*on*/) {}
 void touch_float_upkeep(Hud& /*hud*/) {}
-// The self-update banner's step comes with the updater's screens.
-void update_section_upkeep(UpdateSection& /*section*/, bool /*menu_open*/) {}
+// A phone's finished package goes to the installer once, while the front end shows.
+void update_section_upkeep(UpdateSection& section, bool menu_open) {
+  if (section.phone) platform::ask_installer_when_ready(*section.phone, menu_open);
+}
 
 }  // namespace
 
@@ -50,7 +53,7 @@ HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
   if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
     actions.push_back(hud_action::SetFullScreen{*full});
   update_section_upkeep(hud.update_section, hud.front_end_shown);
-  if (std::exchange(hud.update_close_request, false)) actions.push_back(hud_action::Quit{});
+  if (std::exchange(hud.update_section.close_requested, false)) actions.push_back(hud_action::Quit{});
   touch_float_upkeep(hud);
   ui::hud_zoom_apply(ctx);
   return actions;

@@ -14,16 +14,19 @@
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_hud/front/seams.h"
 #include "wq_hud/front/status.h"
+#include "wq_hud/update/banner.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/menus/texts.h"
+#include "wq_hud/polls/vote_card.h"
 #include "wq_hud/screens/culture_host.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
 
 namespace wq::hud {
 
@@ -60,10 +63,22 @@ void cantons_toast(ui::Ui& ui, Hud& hud, ui::Rect cantons, bool touch, f32 scale
 
 f32 menu_opacity(const Hud& hud, f32 now) { return home_fade(farewell_view_of(hud, now)); }
 
+// The update banner's release while the main menu shows it: none after "Later".
+std::optional<platform::Release> menu_banner_state(const Hud& hud) {
+  if (hud.update_section.dismissed) return std::nullopt;
+  return update_banner_state(hud.update_section);
+}
+
+void narrow_home_with_poll(ui::Ui& ui, Hud& hud, f32 opacity, const FarewellView& farewell, f32 now) {
+  ui.scope([&](ui::Ui& home) { home_page(home, opacity, hud, farewell, true, now); });
+  ui.add_space(16);
+  vote_card_panel(ui, hud, ui.available_width(), false, 1);
+}
+
 void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
   const ui::Rect screen = ui.max_rect();
-  // The update banner comes with the self-update: no banner state yet.
-  const MenuLayout layout = menu_layout(screen, false);
+  const std::optional<platform::Release> banner = menu_banner_state(hud);
+  const MenuLayout layout = menu_layout(screen, banner.has_value());
   hud.menu_keep_clear = menu_keep_clear_rects(layout);
   hud.menu_open_area = layout.open_area;
   leaderboard_panel(ui, hud, layout);
@@ -76,8 +91,28 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
     const f32 width = std::min(440.0f, screen.width() - 24);
     const ui::Rect column{{screen.center().x - width / 2, screen.min.y}, {screen.center().x + width / 2, screen.max.y}};
     ui::Ui home = ui.child_ui(column, ui::Layout::top_down(ui::Align::Center));
-    home_page(home, opacity, hud, farewell, false, now);
+    if (hud.poll.view) {
+      ui::vertical_scroll_area(home, column, ui::Id::make("title_with_community_poll"),
+                               [&](ui::Ui& body) { narrow_home_with_poll(body, hud, opacity, farewell, now); });
+    } else {
+      home_page(home, opacity, hud, farewell, false, now);
+    }
     return;
+  }
+
+  // The vote card on the right of the cards.
+  if (hud.poll.view && calm) {
+    const f32 left = layout.card_rects[0].max.x + 24;
+    const f32 right = layout.status_box ? layout.status_box->min.x - 16 : screen.max.x - 20;
+    const f32 w = std::min(right - left, 340.0f);
+    if (w >= 240) {
+      const f32 x = left + (right - left - w) / 2;
+      const f32 y = std::max(std::min(layout.card_rects[0].min.y, screen.max.y - 340), screen.min.y + 72);
+      const ui::Rect column{{x, y}, {x + w, screen.max.y - 48}};
+      ui::Ui card = ui.child_ui(column, ui::Layout::top_down(ui::Align::Min));
+      ui::vertical_scroll_area(card, column, ui::Id::make("community_poll_pc_scroll"),
+                               [&](ui::Ui& body) { vote_card_column(body, hud); });
+    }
   }
 
   // The title block, at the menu's opacity.
@@ -105,6 +140,14 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
     }
   }
   quit_door(ui, layout.quit_rect, hud, now);
+
+  if (banner) {
+    const f32 b = std::clamp(layout.scale, 0.8f, 1.4f);
+    const f32 y = std::min(layout.quit_rect.max.y + 10 * b, layout.footer[0].y - 16 * b - 62 * b);
+    const ui::Rect rect = ui::Rect::from_min_size({layout.column_x, y}, {update_banner_width(ui, layout.scale, layout.card_rects[0].width(), *banner), 62 * b});
+    const u8 choice = show_update_banner(ui, rect, *banner, hud.update_section, b);
+    if (calm) handle_update_banner_choice(hud, *banner, choice);
+  }
 
   if (hud.backdrop_scene) {
     menu_status_panel(ui, layout, *hud.backdrop_scene, ui_time, false);

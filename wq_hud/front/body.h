@@ -5,6 +5,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/menus/home.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {
@@ -20,5 +21,13 @@ f32 menu_opacity(const Hud& hud, f32 now);
 // The desktop home page (wide and compact layouts; narrow windows get the
 // one-column page).
 void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now);
+
+// The release the main menu's banner shows: none after "Later" or without a
+// newer release.
+std::optional<platform::Release> menu_banner_state(const Hud& hud);
+
+// The content of the narrow page's scroll area while a poll is shown: the
+// compact home page, then the vote card.
+void narrow_home_with_poll(ui::Ui& ui, Hud& hud, f32 opacity, const FarewellView& farewell, f32 now);
 
 }  // namespace wq::hud

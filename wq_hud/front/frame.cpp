@@ -1,7 +1,12 @@
 #include "wq_hud/front/frame.h"
 
+#include <algorithm>
+
 #include "wq_hud/front/body.h"
+#include "wq_hud/front/news.h"
 #include "wq_hud/front/seams.h"
+#include "wq_hud/polls/poll_state.h"
+#include "wq_platform/update/apk.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -14,10 +19,16 @@ ui::UiMetrics menu_ui_metrics(std::optional<f32> touch_scale, u8 layout_class) {
 }
 
 void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
-  update_ui_upkeep(hud);
+  release_notes_upkeep(ctx, hud);
   const bool at_rest = hud.menu_page == 0 && !(hud.net && hud.net->view) && !hud.culture_screen && !hud.farewell &&
                        !hud.menu_disabled && !hud.board_open;
-  poll_upkeep(hud, at_rest, ctx.input().time);
+  const f64 time = ctx.input().time;
+  const bool focused = ctx.input().focused;
+  poll_upkeep(hud.poll, at_rest && focused, time);
+  // A due refresh happens without input while the window has focus.
+  if (at_rest && focused && hud.poll.endpoint)
+    ctx.request_repaint_after(hud.poll.request ? 0.1 : std::clamp(hud.poll.next_refresh - time, 0.1, 15.0));
+  if (hud.update_section.phone) platform::ask_installer_when_ready(*hud.update_section.phone, true);
   ui::focus_keys_enable(ctx);
   // The veil plays over the backdrop only; the keep-clear list is made anew by the home page.
   const bool veil = hud.backdrop_scene && !hud.culture_screen;

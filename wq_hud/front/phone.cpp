@@ -1,5 +1,9 @@
 #include "wq_hud/front/phone.h"
 
+#include "wq_hud/front/news.h"
+#include "wq_hud/polls/vote_card.h"
+#include "wq_hud/update/banner.h"
+
 #include "wq_hud/phone/setup_panel.h"
 
 #include <algorithm>
@@ -248,12 +252,27 @@ void mode_cards_row(ui::Ui& ui, const std::array<ui::Rect, 4>& rects, Hud& hud, 
   cantons_toast(ui, hud, rects[2], true, f);
 }
 
-void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud, f64 now) {
-  // The home page in one column: the title, the cards in a row, the version line.
+// The phone home page in one column (the content of "phone_title"): the title,
+// the update banner with its answer, the leaderboard entry, the Updates button,
+// the cards in a row, the vote card and the version line.
+void phone_home_content(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud,
+                        const std::optional<platform::Release>& banner, f64 now) {
   const f32 f = layout.scale;
   const ui::Pos2 top = body.max_rect().min;
   const ui::Rect t = menu_title_mark(body, top, layout.title_size);
   body.advance_cursor_after_rect(t);
+  body.add_space(8 * f);
+  if (banner) {
+    const ui::Vec2 size = measure_update_banner(body, f, body.max_rect(), *banner, hud.update_section);
+    const auto [rect, r] = body.allocate_exact_size({std::min(size.x, body.available_width()), size.y}, ui::Sense::hover());
+    handle_update_banner_choice(hud, *banner, show_update_banner(body, rect, *banner, hud.update_section, f));
+    body.add_space(8 * f);
+  }
+  const ui::Rect entry = phone_leaderboard_entry(body, hud, body.available_rect_before_wrap().min, f);
+  body.advance_cursor_after_rect(entry);
+  body.add_space(8 * f);
+  const auto [button, br] = body.allocate_exact_size({128 * f, 48.888889f * f}, ui::Sense::hover());
+  updates_info_button(body, hud, button, true, f);
   body.add_space(8 * f);
   const f32 y = body.available_rect_before_wrap().min.y;
   std::array<ui::Rect, 4> rects = layout.card_rects;
@@ -261,6 +280,8 @@ void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud
   for (ui::Rect& r : rects) r = ui::Rect{{r.min.x, r.min.y + shift}, {r.max.x, r.max.y + shift}};
   mode_cards_row(body, rects, hud, f, layout.compact, now);
   body.advance_cursor_after_rect(rects[3]);
+  body.add_space(8 * f);
+  vote_card_panel(body, hud, body.available_width(), true, f);
   body.add_space(8 * f);
   const ui::Rect v = painted_label(body, {rects[3].max.x, body.available_rect_before_wrap().min.y},
                                    ui::Align2::right_top(), platform::menu_version_line(), ui::body_font(13 * f),
@@ -273,20 +294,28 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
   const PhoneMenuLayout layout = phone_menu_layout(column, p, hud.layout_class == 1);
   const f32 f = layout.scale;
   const f64 now = ui.ctx().input().time;
+  const std::optional<platform::Release> banner =
+      hud.update_section.dismissed ? std::nullopt : update_banner_state(hud.update_section);
+  const f32 title_h = wordmark_layout(ui.ctx(), layout.title_size)->size().y;
+  std::optional<ui::Rect> banner_rect;
+  if (banner) {
+    const ui::Rect room{{layout.title_x, layout.title_y + title_h + 8 * f}, {column.max.x, layout.card_rects[0].min.y - 8 * f}};
+    banner_rect = phone_update_banner(ui, room, f, *banner, hud.update_section);
+  }
   std::vector<ui::Rect> keep;
   if (layout.status_box) keep.push_back(*layout.status_box);
   if (layout.front_box) keep.push_back(*layout.front_box);
   if (layout.status_mark)
     keep.push_back(ui::Rect{{layout.status_mark->x - 360 * f, layout.status_mark->y - 10 * f},
                             {layout.status_mark->x, layout.status_mark->y + 10 * f}});
+  if (banner_rect) keep.push_back(*banner_rect);
   hud.menu_keep_clear = std::move(keep);
   hud.menu_open_area = layout.open_area;
 
-  const f32 title_h = wordmark_layout(ui.ctx(), layout.title_size)->size().y;
-  const f32 c = layout.title_y + title_h;
+  const f32 c = banner_rect ? banner_rect->max.y : layout.title_y + title_h;
   const bool direct = layout.card_rects[0].min.y >= c + 8 * f + 48.888889f * f + 8 * f &&
-                      layout.min_height <= column.height() && layout.open_area.min.x - 4 * f >= layout.title_x + 128 * f;
-  auto cards = [&](ui::Ui& u, const std::array<ui::Rect, 4>& rects) { mode_cards_row(u, rects, hud, f, layout.compact, now); };
+                      layout.min_height <= column.height() &&
+                      layout.open_area.min.x - 4 * f >= layout.title_x + 128 * f && !hud.poll.view;
   if (direct) {
     if (layout.show_kicker) {
       ui::Ui kicker = ui.child_ui(ui::Rect{layout.kicker_pos, column.max}, ui::Layout::top_down(ui::Align::Min));
@@ -296,16 +325,20 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
     const auto tag = ui.ctx().layout_no_wrap(std::string(HOME_TAGLINE), ui::body_font(layout.tagline_size), ui::SOFT_OUTLINE);
     painted_label(ui, {t.max.x + 12 * f, t.min.y + 0.8f * (t.height() - tag->size().y)}, ui::Align2::left_top(),
                   std::string(HOME_TAGLINE), ui::body_font(layout.tagline_size), ui::SOFT_OUTLINE);
-    const ui::Rect entry = phone_leaderboard_entry(ui, hud, {layout.title_x, t.max.y + 8 * f}, f);
-    updates_info_button(ui, ui::Rect::from_min_size({entry.min.x, entry.max.y + 8 * f}, {128 * f, 48.888889f * f}), true, f);
-    cards(ui, layout.card_rects);
+    const f32 b = banner_rect ? banner_rect->max.y : t.max.y;
+    const ui::Rect entry = phone_leaderboard_entry(ui, hud, {layout.title_x, b + 8 * f}, f);
+    updates_info_button(ui, hud, ui::Rect::from_min_size({entry.min.x, entry.max.y + 8 * f}, {128 * f, 48.888889f * f}),
+                        true, f);
+    mode_cards_row(ui, layout.card_rects, hud, f, layout.compact, now);
+    if (banner_rect)
+      handle_update_banner_choice(hud, *banner, show_update_banner(ui, *banner_rect, *banner, hud.update_section, f));
     if (hud.backdrop_scene) phone_menu_status_panel(ui, layout, *hud.backdrop_scene, now, false);
     painted_label(ui, {layout.footer.max.x, layout.footer.center().y}, ui::Align2::right_center(),
                   platform::menu_version_line(), ui::body_font(13 * f), ui::SOFT_OUTLINE);
   } else {
     ui::Ui area = ui.child_ui(column, ui::Layout::top_down(ui::Align::Min));
     ui::vertical_scroll_area(area, column, ui::Id::make("phone_title"),
-                             [&](ui::Ui& body) { phone_title_page_body(body, layout, hud, now); });
+                             [&](ui::Ui& body) { phone_home_content(body, layout, hud, banner, now); });
   }
   if (hud.board_open) phone_leaderboard_sheet(ui, hud, f);
 }

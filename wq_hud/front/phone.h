@@ -12,6 +12,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/front/layout.h"
+#include "wq_platform/update/check.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_ui/gui/ui.h"
@@ -68,8 +69,10 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p);
 // The four mode cards at `rects` (a press opens the card's page; Cantons
 // shows "Coming soon"), at the text scale f.
 void mode_cards_row(ui::Ui& ui, const std::array<ui::Rect, 4>& rects, Hud& hud, f32 f, bool compact, f64 now);
-// The title page in one scrolling column: the title mark, the mode cards and
-// the version line.
-void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud, f64 now);
+// The title page in one scrolling column: the title mark, the update banner
+// with its answer (when `banner`), the leaderboard entry, the Updates button,
+// the mode cards, the vote card and the version line.
+void phone_home_content(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud,
+                        const std::optional<platform::Release>& banner, f64 now);
 
 }  // namespace wq::hud

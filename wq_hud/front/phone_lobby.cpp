@@ -1,5 +1,7 @@
 #include "wq_hud/front/phone_lobby.h"
 
+#include "wq_hud/update/banner.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -180,7 +182,7 @@ void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::st
   });
 }
 
-void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiState& net, bool paste, u8 tier,
+void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiState& net, Hud* hud, bool paste, u8 tier,
                      bool modes, bool versions, std::span<const std::string> local_maps, CardFlags& flags) {
   const bool prompt_open = net.password_prompt && net.password_prompt->first == lobby.id;
   const bool joinable = lobby_card_joinable(lobby);
@@ -191,7 +193,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiStat
     ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
     lobby_card_details(details, lobby, s,
                        {.width = details_w, .map_text = lobby_card_map_text(lobby.map, local_maps), .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
-                        .modes = modes, .versions = versions, .newest = net.newest_version});
+                        .modes = modes, .versions = versions, .hud = hud});
     const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
     ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
     const std::string_view word = lobby_status_word(lobby);
@@ -239,7 +241,7 @@ void lobby_list(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudAc
     if (!prompt_open) forget_prompt_seen(ui.ctx(), lobby.id);
     CardFlags flags;
     phone_card(ui, s, [&](ui::Ui& card) {
-      lobby_card_body(card, s, lobby, net, paste, static_cast<u8>(hud.tier), modes, versions, hud.map_folders, flags);
+      lobby_card_body(card, s, lobby, net, &hud, paste, static_cast<u8>(hud.tier), modes, versions, hud.map_folders, flags);
     });
     if (flags.join) {
       std::optional<std::string> password;
@@ -947,24 +949,6 @@ std::string lobby_card_map_text(std::string_view map, std::span<const std::strin
   return net::strip_control_chars(map, PHONE_NAME_CHARS);
 }
 
-std::optional<std::string> update_notice_text(const std::optional<std::string>& newest,
-                                              std::optional<std::string_view> lobby_version) {
-  const auto newer = [](std::string_view v) {
-    return platform::compare_versions(v, platform::game_version()) == std::strong_ordering::greater;
-  };
-  std::string_view version;
-  if (lobby_version && newer(*lobby_version)) version = trim(*lobby_version);
-  else if (newest && newer(*newest)) version = trim(*newest);
-  else return std::nullopt;
-  return fmt::format("Velmora {} is out. Get the newest version.", platform::short_version(version));
-}
-
-void update_notice(ui::Ui& ui, const std::optional<std::string>& newest, f32 s,
-                   std::optional<std::string_view> lobby_version) {
-  if (const std::optional<std::string> text = update_notice_text(newest, lobby_version))
-    phone_text(ui, *text, 13 * s, LOBBY_CARD_NOTE, ui.available_width());
-}
-
 void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s, const LobbyCardDetails& d) {
   lobby_card_header(ui, lobby, s);
   if (d.modes) {
@@ -979,7 +963,7 @@ void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s, const Lo
     const std::string version = net::strip_control_chars(lobby.version, PHONE_NAME_CHARS);
     phone_text(ui, d.versions ? platform::lobby_version_note(version) : platform::own_version_text(), 13 * s,
                LOBBY_CARD_NOTE, d.width);
-    update_notice(ui, d.newest, s, d.versions ? std::optional<std::string_view>(version) : std::nullopt);
+    if (d.hud) update_notice(ui, *d.hud, s, d.versions ? std::optional<std::string_view>(version) : std::nullopt);
   }
   if (d.heavy) phone_text(ui, std::string(LOBBY_HEAVY_NOTE), 13 * s, ui::WARNING_RED, d.width);
 }

@@ -114,14 +114,6 @@ void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s);
 // else the first 32 characters of the relay's name without the control
 // characters among them.
 std::string lobby_card_map_text(std::string_view map, std::span<const std::string> local_maps);
-// "Velmora {} is out. Get the newest version." for a version newer than this
-// game's: the lobby's when one is given, else the newest that the update check
-// found (none until a check has run); none when neither is newer.
-std::optional<std::string> update_notice_text(const std::optional<std::string>& newest,
-                                              std::optional<std::string_view> lobby_version);
-// The notice, when there is one, in the body font at 13 s.
-void update_notice(ui::Ui& ui, const std::optional<std::string>& newest, f32 s,
-                   std::optional<std::string_view> lobby_version);
 // What a card's details column shows beside its lobby.
 struct LobbyCardDetails {
   f32 width = 0;
@@ -133,7 +125,7 @@ struct LobbyCardDetails {
   // The relay lists each lobby's version: a lobby of another build says which
   // it plays, else this game's own version is named.
   bool versions = false;
-  std::optional<std::string> newest;  // the update check's newest version
+  Hud* hud = nullptr;  // the update notice's section and answers
 };
 // The card's details column: the header, "{map} · {players line}" (or the mode
 // line over the players line), for a

@@ -39,15 +39,6 @@ inline void phone_leaderboard_sheet(ui::Ui& ui, Hud& hud, f32 scale) {
   phone_board_sheet(ui.ctx(), *hud.board, scale);
   hud.board_open = hud.board->sheet_open;
 }
-// The "Updates" button in a rectangle.
-inline void updates_info_button(ui::Ui& /*ui*/, ui::Rect /*rect*/, bool /*touch*/, f32 /*scale*/) {}
-// The self-update's per-frame step, first in every menu frame; the floating
-// "Updates" button and the updates sheet.
-inline void update_ui_upkeep(Hud& /*hud*/) {}
-inline void show_updates_button(ui::Context& /*ctx*/, Hud& /*hud*/) {}
-inline void show_updates_sheet(ui::Context& /*ctx*/, Hud& /*hud*/) {}
-// The community poll's upkeep (polls are off, as with WQ_NO_POLLS).
-inline void poll_upkeep(Hud& /*hud*/, bool /*may_fetch*/, f64 /*now*/) {}
 // The veil over the backdrop.
 inline void paint_backdrop_veil(ui::Context& /*ctx*/, const Hud& /*hud*/, f32 /*strength*/, bool /*home*/) {}
 

@@ -75,9 +75,6 @@ struct LobbyUiState {
   std::optional<f64> copy_memory;
   // The phone create page's opening lightened a set-up too heavy for the device.
   bool heavy_note = false;
-  // The newest version the self-update check found: none until a check has
-  // run (the game runs none yet).
-  std::optional<std::string> newest_version;
 };
 
 }  // namespace wq::hud

@@ -1,5 +1,7 @@
 #include "wq_hud/menus/home.h"
 
+#include "wq_hud/update/banner.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -64,8 +66,12 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
   ui::Label(ui::LayoutJob::simple_singleline(std::string(HOME_TAGLINE), ui::body_font(18), ui::SOFT_OUTLINE)).ui(ui);
   ui.add_space(48);
 
-  // The update banner's room: the update service is not there yet.
-  const f32 banner = 0;
+  // The update banner's room under the doors.
+  const std::optional<platform::Release> release =
+      hud.update_section.dismissed ? std::nullopt : update_banner_state(hud.update_section);
+  const ui::Vec2 banner_size =
+      release ? measure_update_banner(ui, 1, ctx.screen_rect(), *release, hud.update_section) : ui::Vec2{};
+  const f32 banner = release ? banner_size.y + 12 : 0;
   const ui::Vec2 door{std::min(ui.available_width(), DOOR_WIDTH),
                       home_door_height(ui.available_height(), ui.spacing().item_spacing.y, banner)};
 
@@ -101,7 +107,12 @@ void home_page(ui::Ui& ui, f32 opacity, Hud& hud, const FarewellView& farewell, 
     hud.menu_page = 3;
   ui.add_space(12);
   quit_door(ui, door_rect(ui, door), hud, now);
-  // The update banner and the community poll come with their services.
+  if (release) {
+    ui.add_space(12);
+    const ui::Rect rect = door_rect(ui, {std::min(ui.available_width(), std::max(door.x, banner_size.x)), banner_size.y});
+    const u8 choice = show_update_banner(ui, rect, *release, hud.update_section, 1);
+    if (calm) handle_update_banner_choice(hud, *release, choice);
+  }
 }
 
 }  // namespace wq::hud

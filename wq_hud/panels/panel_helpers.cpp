@@ -166,19 +166,6 @@ std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now) {
   return hud.notice->text;
 }
 
-std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
-                                    f32 scale) {
-  ui::Painter painter(ctx, ui::LayerId::background(), ctx.screen_rect());
-  std::array<f32, 3> widths{};
-  const std::array<std::string_view, 3> labels{a, b, c};
-  for (usize i = 0; i < labels.size(); ++i) {
-    const ui::ButtonSpec spec{.scale = scale, .label = std::string(labels[i]), .kind = ui::ButtonKind::Muted};
-    const ui::ButtonMetrics m = ui::button_metrics(painter, ctx, spec);
-    widths[i] = std::max({m.alloc_size.x, 24.0f, 160.0f * scale});
-  }
-  return widths;
-}
-
 f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body) {
   ui::Ui region = ui.child_ui(ui::Rect{plate.min, {plate.max.x + 12, plate.max.y}}, ui::Layout::top_down(ui::Align::Min));
   return body(region, name, plate, value);

@@ -86,9 +86,6 @@ void set_hud_notice_owned(Hud& hud, std::string text, f32 now);
 // The notice to draw at `now`: none before it was set or once its 2.6 s are over.
 std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now);
 
-// The widths the three labels' buttons take, at least 24 and 160 × scale each.
-std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
-                                    f32 scale);
 
 // A lobby plate's body: it gets its region, the plate's name, the plate's
 // rectangle and the plate's value, and returns the height it used.

@@ -181,6 +181,5 @@ void settings_panel(ui::Ui& ui, Hud& hud, usize columns) {
   ui.advance_cursor_after_rect(ui::Rect{{left, top}, {left + avail, bottom}});
 }
 
-void update_section(ui::Ui& /*ui*/, Hud& /*hud*/, const RowLayout& /*layout*/) {}
 
 }  // namespace wq::hud

@@ -28,7 +28,7 @@ void settings_heading(ui::Ui& ui, const RowLayout& layout, std::string_view text
 // column. `columns` below 2 gives one column; the touch layout always has one.
 void settings_panel(ui::Ui& ui, Hud& hud, usize columns);
 
-// The self-update rows of the ABOUT section come with the update service.
+// The update rows of the ABOUT section (settings/update_rows.cpp).
 void update_section(ui::Ui& ui, Hud& hud, const RowLayout& layout);
 
 }  // namespace wq::hud

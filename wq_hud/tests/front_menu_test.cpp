@@ -15,6 +15,7 @@
 #include "wq_hud/menus/page_frame.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
+#include "wq_hud/testing/menu_harness.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -23,6 +24,7 @@
 namespace wq::hud {
 namespace {
 
+using menu_testing::MenuHarness;
 using ui::WidgetType;
 
 // "Velmora 1.0.14 · " and the build's tag.
@@ -30,58 +32,10 @@ const std::string VERSION = platform::menu_version_line();
 
 const std::vector<std::string> DESKTOP_HOME{"TERRITORIAL STRATEGY", "VELMORA",  "a world in 2.5D",
                                             "Singleplayer",         "Multiplayer", "Cantons",
-                                            "Settings",             "Quit",     VERSION};
+                                            "Settings",             "Quit",     VERSION,
+                                            "Updates"};
 const std::vector<std::string> NARROW_HOME{"VELMORA",  "a world in 2.5D", "Singleplayer", "Multiplayer", "Cantons", "",
-                                           "Settings", "Quit"};
-
-class MenuHarness {
- public:
-  explicit MenuHarness(ui::Vec2 screen = {1600, 900}) : h_(screen) {
-    ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-  }
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      const f32 now = static_cast<f32>(h_.runner().time());
-      h_.frame_ctx([&](ui::Context& ctx) { run_menu_frame(ctx, hud_, now, actions_); });
-    }
-  }
-  const ui::WidgetReport* widget(WidgetType type, std::string_view label) const { return h_.report(type, label); }
-  bool shows(std::string_view label) const {
-    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
-      if (w.info.label == label) return true;
-    return false;
-  }
-  void click(std::string_view label) {
-    const ui::WidgetReport* w = widget(WidgetType::Button, label);
-    ASSERT_TRUE(w) << label;
-    const ui::Pos2 at = w->rect.center();
-    h_.move(at);
-    frames();
-    h_.press(at);
-    frames();
-    h_.release(at);
-    frames();
-  }
-  void key(const char* name) {
-    h_.key(name);
-    frames();
-  }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
-      if (w.info.typ == WidgetType::Label || w.info.typ == WidgetType::Button) out.push_back(w.info.label);
-    return out;
-  }
-  usize go_online() const {
-    return static_cast<usize>(std::count_if(actions_.begin(), actions_.end(), [](const HudAction& a) {
-      return std::holds_alternative<hud_action::GoOnline>(a);
-    }));
-  }
-
-  ui::testing::Harness h_;
-  Hud hud_ = new_hud({}, {}, true);
-  HudActions actions_;
-};
+                                           "Settings", "Quit",     "Updates"};
 
 MenuBackdrop battle() {
   MenuBackdrop b;
@@ -253,7 +207,7 @@ TEST(MenuFrame, AFullScreenChangeAndAnUpdateHandOverAreEachOneActionInTheirFrame
     m.frames(2);
     m.actions_.clear();
     m.hud_.fullscreen_request = c.full;
-    m.hud_.update_close_request = c.close;
+    m.hud_.update_section.close_requested = c.close;
     m.frames();
     auto count = [&] {
       usize full = 0, quit = 0;
@@ -324,7 +278,7 @@ class PhoneMenu : public ::testing::Test {
 TEST_F(PhoneMenu, HomeCardsInARowWithTheTitleAndVersion) {
   MenuHarness& m = open({1280, 720}, 1, 1);
   m.frames(3);
-  const std::vector<std::string> want{"TERRITORIAL STRATEGY", "VELMORA", "a world in 2.5D", "Singleplayer",
+  const std::vector<std::string> want{"TERRITORIAL STRATEGY", "VELMORA", "a world in 2.5D", "Updates", "Singleplayer",
                                       "Multiplayer", "Cantons", "Settings", VERSION};
   EXPECT_EQ(m.texts(), want);
   const ui::WidgetReport* first = m.widget(WidgetType::Button, DOOR_SINGLE);

@@ -68,7 +68,7 @@ TEST(RunHud, RequestsFollowTheBodysActionsInTheirOrder) {
     hud.cutscene = Cutscene{.ended = true};
     hud.slider_moved = true;
     hud.fullscreen_request = true;
-    hud.update_close_request = true;
+    hud.update_section.close_requested = true;
     h.press({10, 10});
     h.frame_ctx([](ui::Context&) {});
     if (c.release) h.release({10, 10});
@@ -79,7 +79,7 @@ TEST(RunHud, RequestsFollowTheBodysActionsInTheirOrder) {
     EXPECT_EQ(std::get<ha::CampaignScene>(actions[0]).step, 2);
     EXPECT_EQ(hud.slider_moved, c.moved_after) << c.what;
     EXPECT_FALSE(hud.fullscreen_request);
-    EXPECT_FALSE(hud.update_close_request);
+    EXPECT_FALSE(hud.update_section.close_requested);
   }
 }
 

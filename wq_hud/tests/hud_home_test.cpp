@@ -66,7 +66,7 @@ TEST(HomePage, ShowsTheTitleTheTaglineAndTheFiveDoorsInOrder) {
   HomeHarness h;
   h.frames(3);
   EXPECT_EQ(h.texts(), (std::vector<std::string>{"VELMORA", "a world in 2.5D", "Singleplayer", "Multiplayer", "Cantons",
-                                                 "", "Settings", "Quit"}));
+                                                 "", "Settings", "Quit", "Updates"}));
   // Only Cantons is locked.
   for (const auto& [door, open] : {std::pair{DOOR_SINGLE, true}, {DOOR_MULTI, true}, {DOOR_CANTONS, false},
                                    {DOOR_SETTINGS, true}, {DOOR_QUIT, true}}) {

@@ -12,6 +12,7 @@
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/chip_rows.h"
 #include "wq_hud/panels/panel_helpers.h"
+#include "wq_hud/update/banner.h"
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/prompts/prompt_state.h"
 #include "wq_sim/game/land_war_record.h"

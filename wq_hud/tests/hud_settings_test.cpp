@@ -82,7 +82,9 @@ TEST_F(SettingsPanel, EveryTextInItsOrderOnAPc) {
       "Interface", "Interface", "Music", "Music", "Button sounds", "SAM shot sounds",
       "GAMEPLAY", "Cultures", "Choose a card before the match; every nation plays one too. Online the host decides.",
       "Culture choices", "All cultures", "3 random cultures",
-      "ABOUT", ABOUT_LINE};
+      "ABOUT", ABOUT_LINE, "Update address",
+      "Where Velmora reads its version file (version.json). Empty: no update check.", "Poll address",
+      "The community vote's service, from the next start. Empty: no vote card."};
   EXPECT_EQ(texts(), want);
 }
 

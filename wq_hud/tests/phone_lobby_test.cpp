@@ -18,6 +18,7 @@
 #include "wq_hud/menus/lobby_room.h"
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_platform/platform.h"
+#include "wq_platform/update/check.h"
 #include "wq_platform/version_texts.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
@@ -641,28 +642,6 @@ TEST(PhoneLobbyPages, AFingerDragsTheCreatePageToItsLowerPart) {
   EXPECT_TRUE(h.hud_.net->lobby.create_form.is_public) << "nor did it tap a chip on its way";
 }
 
-TEST(PhoneLobbyRules, TheUpdateNoticeNamesANewerVersion) {
-  const std::string own(platform::game_version());
-  const std::string newer = "99.0";
-  struct Case {
-    const char* what;
-    std::optional<std::string> newest;
-    std::optional<std::string> lobby;
-    std::optional<std::string> text;
-  };
-  const Case cases[] = {
-      {"no check has run and no lobby version", std::nullopt, std::nullopt, std::nullopt},
-      {"a lobby of a newer version", std::nullopt, " 99.0.0 ", "Velmora 99.0 is out. Get the newest version."},
-      {"the newest version the check found", newer, std::nullopt, "Velmora 99.0 is out. Get the newest version."},
-      {"the same version is no news", own, own, std::nullopt},
-      {"an older lobby falls back on the check", newer, "0.1", "Velmora 99.0 is out. Get the newest version."},
-      {"a version that cannot be read", std::nullopt, "beta", std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(update_notice_text(c.newest, c.lobby ? std::optional<std::string_view>(*c.lobby) : std::nullopt), c.text)
-        << c.what;
-}
-
 TEST(PhoneLobbyPages, ALobbyOfAnotherBuildSaysWhichAndNamesTheUpdate) {
   const std::string own = platform::own_version_text();
   struct Case {
@@ -670,24 +649,29 @@ TEST(PhoneLobbyPages, ALobbyOfAnotherBuildSaysWhichAndNamesTheUpdate) {
     bool same_build;
     std::string version;
     bool listed;  // the relay lists lobby versions
-    std::optional<std::string> newest;
+    std::optional<std::string> release;  // what the update check found
     std::vector<std::string> shown;
     std::vector<std::string> hidden;
   };
   const std::string update = "Velmora 99.1 is out. Get the newest version.";
   const Case cases[] = {
-      {"this build", true, "99.1", true, std::nullopt, {"WAITING"}, {"OTHER VERSION", update, own}},
-      {"a newer lobby", false, "99.1", true, std::nullopt,
-       {"OTHER VERSION", "This lobby plays Velmora 99.1. Update to join.", update}, {own}},
-      {"an older lobby", false, "0.9", true, std::nullopt,
-       {"OTHER VERSION", "This lobby plays Velmora 0.9, an older version."}, {"Velmora 0.9 is out. Get the newest version."}},
-      {"a relay that does not list versions", false, "99.1", false, std::nullopt, {"OTHER VERSION", own}, {update}},
-      {"the check found a newer version", false, "", false, "99.1", {own, update}, {}},
+      {"this build", true, "99.1", true, "99.1", {"WAITING"}, {"OTHER VERSION", update, own}},
+      {"a newer lobby the release reaches", false, "99.1", true, "99.1",
+       {"OTHER VERSION", "This lobby plays Velmora 99.1. Update to join.", update, "Download"}, {own}},
+      {"a newer lobby than the release", false, "99.2", true, "99.1", {"OTHER VERSION"}, {update}},
+      {"an older lobby", false, "0.9", true, "99.1",
+       {"OTHER VERSION", "This lobby plays Velmora 0.9, an older version."}, {update}},
+      {"no newer release found", false, "99.1", true, std::nullopt, {"OTHER VERSION"}, {update}},
+      {"a relay that does not list versions", false, "99.1", false, "99.1", {"OTHER VERSION", own, update}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PhonePagesHarness h({914, 800});
-    h.hud_.net->newest_version = c.newest;
+    if (c.release) {
+      h.hud_.update_section.checker = platform::new_update_checker(std::string("https://dl.example/version.json"));
+      platform::store_update_status(*h.hud_.update_section.checker.status,
+                                    platform::update_status::Newer{{*c.release, "abc1234", 0, "https://dl.example/v.exe"}});
+    }
     net::LobbyInfo lobby{.id = 3, .name = "Far", .host = "zed", .players = 1, .max_players = 8, .map = "europe",
                          .same_build = c.same_build, .version = c.version};
     net::SessionView view = phone_browsing({lobby});

@@ -1,0 +1,244 @@
+// The release notes on the front end: the read marker and the presentation
+// once per build, the fetch's message taken in by the upkeep, the Updates
+// button with its dot and its area, the sheet's states in the widget log, the
+// confetti, and the automatic opening on the quiet title page only.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "wq_base/testing/log_capture.h"
+#include "wq_hud/front/news.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/testing/menu_harness.h"
+
+namespace wq::hud {
+namespace {
+
+using menu_testing::MenuHarness;
+using ::testing::HasSubstr;
+using ui::WidgetType;
+
+platform::Entry note(std::string version, std::string title = "A title") {
+  return {version, version, "2026-10-21", std::move(title), {"First change.", "Second change."}};
+}
+
+std::vector<platform::Entry> notes_of(std::initializer_list<const char*> versions) {
+  std::vector<platform::Entry> out;
+  for (const char* v : versions) out.push_back(note(v));
+  return out;
+}
+
+// A fetch whose one message is already on its way.
+std::shared_ptr<ChannelReceiver<platform::NotesMessage>> sent(std::optional<platform::NotesMessage> message) {
+  auto [tx, rx] = make_channel<platform::NotesMessage>();
+  if (message) tx.send(std::move(*message));
+  return std::make_shared<ChannelReceiver<platform::NotesMessage>>(std::move(rx));
+}
+
+// A fetch still running: its sending end is kept for the test process.
+std::shared_ptr<ChannelReceiver<platform::NotesMessage>> pending() {
+  static std::vector<ChannelSender<platform::NotesMessage>> senders;
+  auto [tx, rx] = make_channel<platform::NotesMessage>();
+  senders.push_back(std::move(tx));
+  return std::make_shared<ChannelReceiver<platform::NotesMessage>>(std::move(rx));
+}
+
+TEST(ReleaseNotesState, MarksTheNewestReleaseOfThisBuildRead) {
+  const struct {
+    std::initializer_list<const char*> versions;
+    std::string seen;
+  } cases[] = {
+      {{"1.0.15", "1.0.14", "1.0.13"}, "1.0.14"},
+      {{"1.0.15"}, ""},
+      {{"1.0.13", "1.0.12"}, "1.0.13"},
+  };
+  for (const auto& c : cases) {
+    ReleaseNotesState s;
+    s.entries = notes_of(c.versions);
+    note_newest_release(s);
+    EXPECT_EQ(s.updates_seen, c.seen);
+    EXPECT_EQ(s.dirty, !c.seen.empty());
+  }
+  ReleaseNotesState none;
+  note_newest_release(none);
+  EXPECT_FALSE(none.dirty);
+
+  // Presented once, with the celebration, only with an entry of this very build.
+  ReleaseNotesState s;
+  s.entries = notes_of({"1.0.15", "1.0.14"});
+  s.auto_present = true;
+  note_newest_release(s);
+  EXPECT_EQ(s.devlog_presented_version, "1.0.14");
+  EXPECT_TRUE(s.celebrate);
+  s.dirty = s.celebrate = false;
+  note_newest_release(s);  // twice: nothing changes
+  EXPECT_FALSE(s.dirty);
+  EXPECT_FALSE(s.celebrate);
+  ReleaseNotesState older;
+  older.entries = notes_of({"1.0.13"});
+  older.auto_present = true;
+  note_newest_release(older);
+  EXPECT_EQ(older.devlog_presented_version, "");
+  EXPECT_FALSE(older.celebrate);
+}
+
+TEST(ReleaseNotesState, ShowsTheDotUntilTheNewestIsRead) {
+  ReleaseNotesState s;
+  EXPECT_FALSE(updates_dot(s));
+  s.entries = notes_of({"1.0.15"});  // a test build behind the website: no dot
+  EXPECT_FALSE(updates_dot(s));
+  s.entries = notes_of({"1.0.15", "1.0.14"});
+  EXPECT_TRUE(updates_dot(s));
+  s.updates_seen = "1.0.14";
+  EXPECT_FALSE(updates_dot(s));
+}
+
+TEST(ReleaseNotesState, SpreadsConfettiAroundTheSheet) {
+  const ui::Rect sheet{{500, 200}, {1100, 700}};
+  EXPECT_EQ(confetti_pieces(sheet, 1.0, false).size(), 80u);
+  EXPECT_EQ(confetti_pieces(sheet, 1.0, true).size(), 48u);
+  EXPECT_LT(confetti_pieces(sheet, 0.01, false).size(), 80u);  // some not launched yet
+  for (f64 t : {0.2, 1.0, 2.0})
+    for (const ConfettiPiece& p : confetti_pieces(sheet, t, false)) EXPECT_FALSE(sheet.expand(2).contains(p.centre));
+  // Each piece fades over the last 0.6 s of its 2.4 s.
+  for (const ConfettiPiece& p : confetti_pieces(sheet, 1.0, false)) EXPECT_EQ(p.colour.a, 230);
+  for (const ConfettiPiece& p : confetti_pieces(sheet, 2.6, false)) EXPECT_LT(p.colour.a, 230);
+}
+
+TEST(ReleaseNotesUpkeep, TakesTheFetchsOneMessage) {
+  MenuHarness m({1600, 900});
+  m.hud_.release_notes.fetch = sent(platform::Feed{1, notes_of({"1.0.14", "1.0.13"})});
+  m.frames();
+  EXPECT_FALSE(m.hud_.release_notes.fetch);
+  ASSERT_TRUE(m.hud_.release_notes.entries);
+  EXPECT_EQ(m.hud_.release_notes.entries->size(), 2u);
+  ::wq::test_support::LogCapture log;
+  m.hud_.release_notes.fetch = sent(fail("timed out"));
+  m.frames();
+  EXPECT_TRUE(m.hud_.release_notes.fetch_failed);
+  EXPECT_EQ(m.hud_.release_notes.entries->size(), 2u);  // the earlier notes stay
+  m.hud_.release_notes.fetch = sent(std::nullopt);  // the thread went without a message
+  m.frames();
+  EXPECT_THAT(log.text(), HasSubstr("INFO  wq_app::hud::news] release notes unavailable: timed out"));
+  EXPECT_THAT(log.text(), HasSubstr("release notes unavailable: release notes request ended"));
+}
+
+TEST(ReleaseNotesUpkeep, OpensTheSheetByItselfOncePerBuildOnTheQuietTitlePage) {
+  const auto fresh = [](MenuHarness& m) {
+    m.hud_.release_notes.entries = notes_of({"1.0.14", "1.0.13"});
+    m.hud_.release_notes.auto_present = true;
+  };
+  MenuHarness settings({1600, 900});
+  fresh(settings);
+  settings.hud_.menu_page = 3;
+  settings.frames(2);
+  EXPECT_FALSE(settings.hud_.release_notes.sheet_open);
+  MenuHarness online({1600, 900});
+  fresh(online);
+  online.hud_.net = std::make_shared<LobbyUiState>();
+  online.hud_.net->view = net::SessionView{};
+  online.frames(2);
+  EXPECT_FALSE(online.hud_.release_notes.sheet_open);
+  MenuHarness older({1600, 900});
+  older.hud_.release_notes.entries = notes_of({"1.0.13"});
+  older.hud_.release_notes.auto_present = true;
+  older.frames(2);
+  EXPECT_FALSE(older.hud_.release_notes.sheet_open);
+
+  MenuHarness home({1600, 900});
+  fresh(home);
+  home.frames(2);
+  ASSERT_TRUE(home.hud_.release_notes.sheet_open);
+  EXPECT_EQ(home.hud_.release_notes.devlog_presented_version, "1.0.14");
+  EXPECT_TRUE(home.hud_.release_notes.celebrate);
+  EXPECT_TRUE(home.hud_.menu_disabled);
+  EXPECT_TRUE(home.widget(WidgetType::Label, "Velmora 1.0.14 \u00b7 A title"));
+  // Escape closes the sheet and stops the burst at once; it does not open again.
+  home.key(ui::keys::ESCAPE);
+  EXPECT_FALSE(home.hud_.release_notes.sheet_open);
+  EXPECT_FALSE(home.hud_.release_notes.celebrate);
+  home.frames(2);
+  EXPECT_FALSE(home.hud_.release_notes.sheet_open);
+}
+
+TEST(UpdatesSheet, WordsEachStateOfTheNotes) {
+  const struct {
+    const char* what;
+    std::function<void(ReleaseNotesState&)> state;
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"loading", [](ReleaseNotesState& s) { s.fetch = pending(); },
+       {"Loading update notes\u2026"}, {"Retry"}},
+      {"failed with saved notes",
+       [](ReleaseNotesState& s) { s.entries = notes_of({"1.0.14", "1.0.13"}); s.fetch_failed = true; s.url = "https://n/d.json"; },
+       {"Velmora 1.0.14 \u00b7 A title", "2026-10-21", "Offline \u00b7 saved notes", "Retry", "\u2022 First change.",
+        "1.0.13 \u00b7 2026-10-21"},
+       {}},
+      {"failed without notes, no address", [](ReleaseNotesState& s) { s.fetch_failed = true; },
+       {"Update notes aren't available yet."}, {"Retry"}},
+      {"every release newer", [](ReleaseNotesState& s) { s.entries = notes_of({"1.0.15"}); s.url = "https://n/d.json"; },
+       {"Update notes aren't available yet.", "Retry"}, {"1.0.15 \u00b7 2026-10-21"}},
+      {"loaded", [](ReleaseNotesState& s) { s.entries = notes_of({"1.0.15", "1.0.14", "1.0.12"}); },
+       {"Velmora 1.0.14 \u00b7 A title", "\u2022 Second change.", "1.0.12 \u00b7 2026-10-21"},
+       {"Update notes aren't available yet.", "Offline \u00b7 saved notes", "1.0.15 \u00b7 2026-10-21"}},
+  };
+  for (const auto& c : cases) {
+    MenuHarness m({1600, 900});
+    c.state(m.hud_.release_notes);
+    m.hud_.release_notes.sheet_open = true;
+    m.frames(3);
+    for (const std::string& t : c.shown) EXPECT_TRUE(m.shows(t)) << c.what << ": " << t;
+    for (const std::string& t : c.absent) EXPECT_FALSE(m.shows(t)) << c.what << ": " << t;
+    EXPECT_TRUE(m.widget(WidgetType::Button, "Close")) << c.what;
+  }
+}
+
+TEST(UpdatesSheet, TheButtonOpensItAndClearsTheDot) {
+  MenuHarness m({1600, 900});
+  m.hud_.release_notes.entries = notes_of({"1.0.14"});
+  m.frames(3);
+  const ui::WidgetReport* button = m.widget(WidgetType::Button, "Updates");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->rect.size(), (ui::Vec2{116, 40}));
+  EXPECT_TRUE(updates_dot(m.hud_.release_notes));
+  m.click("Updates");
+  EXPECT_TRUE(m.hud_.release_notes.sheet_open);
+  EXPECT_FALSE(updates_dot(m.hud_.release_notes));
+  EXPECT_TRUE(m.hud_.release_notes.dirty);
+  m.click("Close");
+  EXPECT_FALSE(m.hud_.release_notes.sheet_open);
+  // A click on the scrim, away from the sheet, closes it too.
+  m.click("Updates");
+  ASSERT_TRUE(m.hud_.release_notes.sheet_open);
+  m.h_.move({20, 880});
+  m.frames();
+  m.h_.press({20, 880});
+  m.frames();
+  m.h_.release({20, 880});
+  m.frames();
+  EXPECT_FALSE(m.hud_.release_notes.sheet_open);
+  // The touch layouts draw no floating button.
+  MenuHarness touch({800, 1200});
+  touch.hud_.layout_class = 2;
+  touch.hud_.touch_scale = 1.0f;
+  touch.frames(2);
+  EXPECT_FALSE(touch.widget(WidgetType::Button, "Updates") &&
+               touch.widget(WidgetType::Button, "Updates")->rect.size() == (ui::Vec2{116, 40}));
+}
+
+TEST(UpdatesSheet, TheSampleNotesReadAndCelebrate) {
+  ReleaseNotesState s;
+  s.auto_present = true;
+  show_sample_release_notes(s, true);
+  ASSERT_TRUE(s.entries);
+  EXPECT_EQ(s.entries->size(), 5u);
+  EXPECT_EQ(s.entries->front().version, "1.0.14");
+  EXPECT_TRUE(s.sheet_open);
+  EXPECT_TRUE(s.celebrate);
+  EXPECT_EQ(s.confetti_offset, 0.65);
+}
+
+}  // namespace
+}  // namespace wq::hud

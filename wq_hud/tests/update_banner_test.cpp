@@ -1,0 +1,272 @@
+// The update banner over the headless GUI: its primary answer and status line
+// for each state of the update section, its size against the screen, what its
+// answers do (the hand-over through a recording launcher, the browser through
+// a stand-in xdg-open, Later), and where the main menu shows it.
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "wq_hud/front/body.h"
+#include "wq_hud/testing/menu_harness.h"
+#include "wq_hud/update/banner.h"
+#include "wq_platform/testing/temp_folder.h"
+#include "wq_platform/update/apk.h"
+
+namespace wq::hud {
+namespace {
+
+namespace fs = std::filesystem;
+using menu_testing::MenuHarness;
+using ::testing::HasSubstr;
+using ui::WidgetType;
+
+const std::string DIGEST(64, 'c');
+
+platform::Release release_1_1(std::optional<std::string> sha = DIGEST) {
+  return {"1.1", "abc1234", 0, "https://dl.example/downloads/Velmora-Windows.exe", 40'000'000, std::move(sha)};
+}
+
+// A section whose check found the release.
+void offer(UpdateSection& section, const platform::Release& release = release_1_1()) {
+  section.checker = platform::new_update_checker(std::string("https://dl.example/downloads/version.json"));
+  platform::store_update_status(*section.checker.status, platform::update_status::Newer{release});
+}
+
+UpdateSection phone_in(platform::ApkState state) {
+  UpdateSection s;
+  offer(s);
+  s.phone = platform::new_apk_handle(std::move(state));
+  return s;
+}
+
+TEST(UpdateBannerState, OffersTheReleaseOnlyWhileChecksAreOn) {
+  UpdateSection s;
+  EXPECT_EQ(update_banner_state(s), std::nullopt);
+  offer(s);
+  EXPECT_EQ(update_banner_state(s), release_1_1());
+  s.checks_on = false;
+  EXPECT_EQ(update_banner_state(s), std::nullopt);
+}
+
+TEST(UpdateBannerState, ChoosesThePrimaryAnswer) {
+  using namespace platform::apk_state;
+  UpdateSection desktop;
+  offer(desktop);
+  EXPECT_EQ(update_pending(desktop), CHOICE_DOWNLOAD);  // no launcher
+  desktop.launcher = platform::Launcher{"/games/Velmora.exe", "/games"};
+  EXPECT_EQ(update_pending(desktop), CHOICE_UPDATE_NOW);
+  desktop.handover_failed = true;
+  EXPECT_EQ(update_pending(desktop), CHOICE_DOWNLOAD);
+
+  const struct {
+    const char* what;
+    platform::ApkState state;
+    u8 choice;
+  } phone[] = {
+      {"idle", Idle{}, CHOICE_UPDATE_NOW},   {"downloading", Downloading{1, 2}, CHOICE_CANCEL},
+      {"checking", Checking{}, NO_CHOICE},   {"ready", Ready{"p.apk"}, CHOICE_UPDATE_NOW},
+      {"failed", Failed{"x"}, CHOICE_UPDATE_NOW},
+  };
+  for (const auto& c : phone) EXPECT_EQ(update_pending(phone_in(c.state)), c.choice) << c.what;
+  UpdateSection upper = phone_in(Idle{});
+  std::string sha = DIGEST;
+  sha[0] = 'C';
+  offer(upper, release_1_1(sha));  // an upper-case digest never makes a package release
+  EXPECT_EQ(update_pending(upper), CHOICE_DOWNLOAD);
+  UpdateSection none;
+  none.phone = platform::new_apk_handle(Idle{});
+  EXPECT_EQ(update_pending(none), CHOICE_DOWNLOAD);
+}
+
+TEST(UpdateBannerState, WordsThePhonesProgressAndTheStatusLine) {
+  using namespace platform::apk_state;
+  const struct {
+    platform::ApkState state;
+    std::optional<std::string> hint;
+  } cases[] = {
+      {Idle{}, std::nullopt},
+      {Downloading{9'999'999, 10'049'999}, "Downloading \u00b7 9.9 of 10 MB"},
+      {Downloading{12'345'678, 45'678'901}, "Downloading \u00b7 12 of 46 MB"},
+      {Downloading{1'234'567, 9'876'543}, "Downloading \u00b7 1.2 of 9.9 MB"},
+      {Downloading{9'990'000, 9'960'000}, "Downloading \u00b7 9.9 of 10 MB"},
+      {Checking{}, "Checking the file"},
+      {Asking{"p"}, "Android asks once: let Velmora install updates. Turn on Allow from this source, then come back."},
+      {Failed{"The download stopped. Tap Update now to go on."}, "The download stopped. Tap Update now to go on."},
+  };
+  for (const auto& c : cases) {
+    const UpdateSection s = phone_in(c.state);
+    EXPECT_EQ(android_install_hint(s), c.hint) << platform::apk_state_debug(c.state);
+    if (c.hint) {
+      EXPECT_EQ(update_status_line(s), *c.hint);
+    }
+  }
+  // Ready: the prompt's line only while the system asks.
+  UpdateSection ready = phone_in(Ready{"p"});
+  EXPECT_EQ(android_install_hint(ready), "Android now asks whether to install it.");
+  platform::note_window_front(*ready.phone);
+  EXPECT_EQ(android_install_hint(ready), std::nullopt);
+
+  UpdateSection desktop;
+  EXPECT_EQ(update_status_line(desktop), "You have 1.0.14.");
+  desktop.handover_failed = true;
+  EXPECT_EQ(update_status_line(desktop), "Could not start the update.");
+}
+
+class BannerHarness : public ::testing::Test {
+ protected:
+  BannerHarness() : h_({1600, 900}) { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  template <class F>
+  void frame(F&& body) {
+    h_.frame([&](ui::Ui& ui) { body(ui); });
+  }
+  ui::testing::Harness h_;
+};
+
+TEST_F(BannerHarness, SizesItselfAgainstTheScreen) {
+  UpdateSection s;
+  frame([&](ui::Ui& ui) {
+    const ui::Vec2 wide = measure_update_banner(ui, 1, ui::Rect{{0, 0}, {1600, 900}}, release_1_1(), s);
+    EXPECT_GE(wide.x, 400);  // at least min(W / 2, 400)
+    EXPECT_LT(wide.x, 0.62f * 1600);
+    EXPECT_EQ(wide.y, 64);  // the short status line leaves the floor
+    const ui::Vec2 narrow = measure_update_banner(ui, 1, ui::Rect{{0, 0}, {500, 900}}, release_1_1(), s);
+    EXPECT_FLOAT_EQ(narrow.x, 0.62f * 500);
+    // A long status line (the phone's permission hint) raises the height.
+    const UpdateSection asking = phone_in(platform::apk_state::Asking{"p"});
+    EXPECT_GT(measure_update_banner(ui, 1, ui::Rect{{0, 0}, {500, 900}}, release_1_1(), asking).y, 64);
+    EXPECT_EQ(measure_update_banner(ui, 2, ui::Rect{{0, 0}, {3000, 2000}}, release_1_1(), s).y, 128);
+  });
+}
+
+TEST_F(BannerHarness, DrawsItsTextsAndButtons) {
+  const struct {
+    const char* what;
+    UpdateSection section;
+    std::vector<std::string> buttons;
+    std::string detail;
+  } cases[] = {
+      {"desktop without a launcher", [] { UpdateSection s; offer(s); return s; }(), {"Download", "Later"}, "You have 1.0.14."},
+      {"checking the phone's file", phone_in(platform::apk_state::Checking{}), {"Later"}, "Checking the file"},
+      {"downloading", phone_in(platform::apk_state::Downloading{12'345'678, 40'123'456}), {"Cancel", "Later"},
+       "Downloading \u00b7 12 of 40 MB"},
+  };
+  for (const auto& c : cases) {
+    h_.settle([&](ui::Ui& ui) { show_update_banner(ui, ui::Rect{{100, 100}, {700, 172}}, release_1_1(), c.section, 1); });
+    EXPECT_TRUE(h_.report(WidgetType::Label, "Velmora 1.1 is out")) << c.what;
+    EXPECT_TRUE(h_.report(WidgetType::Label, c.detail)) << c.what;
+    std::vector<std::string> buttons;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == WidgetType::Button) buttons.push_back(w.info.label);
+    EXPECT_EQ(buttons, c.buttons) << c.what;
+  }
+  // The primary answer returns at once: "Later" is not drawn in that frame.
+  UpdateSection s;
+  offer(s);
+  const ui::Rect rect{{100, 100}, {700, 172}};
+  u8 answer = NO_CHOICE;
+  h_.settle([&](ui::Ui& ui) { answer = show_update_banner(ui, rect, release_1_1(), s, 1); });
+  const ui::Pos2 at = h_.report(WidgetType::Button, "Download")->rect.center();
+  h_.move(at);
+  h_.press(at);
+  frame([&](ui::Ui& ui) { answer = show_update_banner(ui, rect, release_1_1(), s, 1); });
+  h_.release(at);
+  frame([&](ui::Ui& ui) { answer = show_update_banner(ui, rect, release_1_1(), s, 1); });
+  EXPECT_EQ(answer, CHOICE_DOWNLOAD);
+  EXPECT_FALSE(h_.report(WidgetType::Button, "Later"));
+}
+
+// A stand-in program on PATH that records its arguments.
+struct RecordingProgram {
+  platform::testing::TempDir dir;
+  fs::path record = dir / "record.txt";
+  std::optional<platform::testing::ScopedEnv> path;
+  explicit RecordingProgram(std::string_view name) {
+    const fs::path exe = dir / name;
+    platform::testing::write_text_file(exe, fmt::format("#!/bin/sh\nprintf '%s\\n' \"$@\" > {0}.tmp\nmv {0}.tmp {0}\n", record.string()));
+    fs::permissions(exe, fs::perms::owner_all);
+    const char* old = std::getenv("PATH");
+    path.emplace("PATH", dir.path().string() + ":" + (old ? old : ""));
+  }
+  std::string wait_for() const {
+    for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return platform::testing::read_text_file(record);
+  }
+};
+
+TEST(UpdateBannerChoice, ActsOnEachAnswer) {
+  Hud hud = new_hud({}, {}, true);
+  offer(hud.update_section);
+  handle_update_banner_choice(hud, release_1_1(), NO_CHOICE);
+  handle_update_banner_choice(hud, release_1_1(), CHOICE_LATER);
+  EXPECT_TRUE(hud.update_section.dismissed);
+
+  {
+    RecordingProgram browser("xdg-open");
+    handle_update_banner_choice(hud, release_1_1(), CHOICE_DOWNLOAD);
+    EXPECT_EQ(browser.wait_for(), "https://dl.example/downloads/Velmora-Windows.exe\n");
+  }
+
+  // Update now without a launcher, or with one that cannot start, fails the hand-over.
+  handle_update_banner_choice(hud, release_1_1(), CHOICE_UPDATE_NOW);
+  EXPECT_TRUE(hud.update_section.handover_failed);
+  EXPECT_EQ(update_pending(hud.update_section), CHOICE_DOWNLOAD);
+  EXPECT_EQ(update_status_line(hud.update_section), "Could not start the update.");
+
+  platform::testing::TempDir root;
+  const fs::path record = root / "args.txt";
+  platform::testing::write_text_file(root / "Velmora.exe", fmt::format("#!/bin/sh\necho \"$@\" > {0}.tmp\nmv {0}.tmp {0}\n", record.string()));
+  fs::permissions(root / "Velmora.exe", fs::perms::owner_all);
+  Hud launched = new_hud({}, {}, true);
+  offer(launched.update_section);
+  launched.update_section.launcher = platform::Launcher{root / "Velmora.exe", root.path()};
+  launched.update_section.base_address = "https://dl.example/downloads/version.json";
+  handle_update_banner_choice(launched, release_1_1(), CHOICE_UPDATE_NOW);
+  EXPECT_TRUE(launched.update_section.close_requested);
+  EXPECT_FALSE(launched.update_section.handover_failed);
+  for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_THAT(platform::testing::read_text_file(record),
+              HasSubstr("--expect 1.1 --root " + root.path().string() + " --base https://dl.example/downloads/"));
+}
+
+TEST(UpdateBannerMenu, ShowsOnTheHomePageUntilLaterAndQuitsAfterTheHandOver) {
+  MenuHarness m({1600, 900});
+  offer(m.hud_.update_section);
+  m.frames(3);
+  ASSERT_TRUE(m.widget(WidgetType::Label, "Velmora 1.1 is out"));
+  EXPECT_TRUE(m.widget(WidgetType::Label, "You have 1.0.14."));
+  EXPECT_TRUE(m.widget(WidgetType::Button, "Download"));
+  m.click("Later");
+  EXPECT_TRUE(m.hud_.update_section.dismissed);
+  m.frames();
+  EXPECT_FALSE(m.shows("Velmora 1.1 is out"));
+
+  // A narrow window shows it under the doors.
+  MenuHarness narrow({800, 700});
+  offer(narrow.hud_.update_section);
+  narrow.frames(3);
+  EXPECT_TRUE(narrow.widget(WidgetType::Label, "Velmora 1.1 is out"));
+
+  // Update now through a launcher: the game quits in the next frame.
+  platform::testing::TempDir root;
+  platform::testing::write_text_file(root / "Velmora.exe", "#!/bin/sh\nexit 0\n");
+  fs::permissions(root / "Velmora.exe", fs::perms::owner_all);
+  MenuHarness launched({1600, 900});
+  offer(launched.hud_.update_section);
+  launched.hud_.update_section.launcher = platform::Launcher{root / "Velmora.exe", root.path()};
+  launched.frames(3);
+  launched.click("Update now");
+  const usize quits = static_cast<usize>(std::count_if(launched.actions_.begin(), launched.actions_.end(), [](const HudAction& a) {
+    return std::holds_alternative<hud_action::Quit>(a);
+  }));
+  EXPECT_EQ(quits, 1u);
+  EXPECT_FALSE(launched.hud_.update_section.close_requested);
+}
+
+}  // namespace
+}  // namespace wq::hud

@@ -1,0 +1,88 @@
+// The settings panel's update section on the Settings page: the address
+// fields, the switch with "Check now", the status line of each check outcome,
+// and the banner's answer in the menu or "Update after the match." in one.
+#include <gtest/gtest.h>
+
+#include "wq_hud/settings/panel.h"
+#include "wq_hud/settings/update_rows.h"
+#include "wq_hud/testing/menu_harness.h"
+#include "wq_hud/update/banner.h"
+
+namespace wq::hud {
+namespace {
+
+using menu_testing::MenuHarness;
+using ui::WidgetType;
+
+void address(Hud& hud, platform::UpdateStatus status) {
+  hud.update_section.checker = platform::new_update_checker(std::string("https://dl.example/downloads/version.json"));
+  platform::store_update_status(*hud.update_section.checker.status, std::move(status));
+}
+
+TEST(UpdateRows, ShowEachStateOfTheCheck) {
+  using namespace platform::update_status;
+  const platform::Release release{"1.1", "abc1234", 0, "https://dl.example/downloads/Velmora-Windows.exe"};
+  const struct {
+    const char* what;
+    std::optional<platform::UpdateStatus> status;  // none: no address
+    bool checks_on;
+    std::vector<std::string> shown;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"no address", std::nullopt, true, {"Update address", "Poll address"}, {"Check for updates", "Check now"}},
+      {"not checked", NotChecked{}, true, {"Check for updates", "Check now", "Not checked yet."}, {}},
+      {"switched off", Newer{release}, false, {"Check for updates"}, {"Check now", "Velmora 1.1 is out.", "Download"}},
+      {"newest", Newest{"09:05"}, true, {"You have the newest version (checked 09:05)."}, {"Download"}},
+      {"newer", Newer{release}, true, {"Velmora 1.1 is out.", "Download"}, {"Update now"}},
+      {"failed", Failed{}, true, {"Could not check."}, {}},
+  };
+  for (const auto& c : cases) {
+    MenuHarness m({1600, 900});
+    m.hud_.menu_page = 3;
+    if (c.status) address(m.hud_, *c.status);
+    m.hud_.update_section.checks_on = c.checks_on;
+    m.frames(3);
+    for (const std::string& t : c.shown) EXPECT_TRUE(m.shows(t)) << c.what << ": " << t;
+    for (const std::string& t : c.absent) EXPECT_FALSE(m.shows(t)) << c.what << ": " << t;
+  }
+}
+
+TEST(UpdateRows, CheckNowStartsNoSecondCheckAndMatchesWaitForTheAnswer) {
+  using namespace platform::update_status;
+  MenuHarness m({1600, 900});
+  m.hud_.menu_page = 3;
+  address(m.hud_, Checking{});
+  m.frames(3);
+  EXPECT_TRUE(m.shows("Checking..."));
+  m.click("Check now");
+  EXPECT_EQ(platform::shared_status_snapshot(m.hud_.update_section.checker), platform::UpdateStatus(Checking{}));
+
+  // During a match the settings sheet offers no answer, only the line.
+  const platform::Release release{"1.1", "abc1234", 0, "https://dl.example/downloads/Velmora-Windows.exe"};
+  Hud hud = new_hud({}, {}, false);
+  address(hud, Newer{release});
+  ui::testing::Harness h({1600, 900});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  h.settle([&](ui::Ui& ui) { update_section(ui, hud, settings_row_layout(hud, 900, 600)); });
+  EXPECT_TRUE(h.report(WidgetType::Label, "Update after the match."));
+  EXPECT_FALSE(h.report(WidgetType::Button, "Download"));
+}
+
+TEST(UpdateRows, ATypedAddressBecomesTheCheckersUnlessTheCommandLineGaveOne) {
+  Hud hud = new_hud({}, {}, true);
+  hud.update_section.checks_on = false;
+  hud.update_url = "  https://mine.example/downloads/version.json ";
+  apply_update_address(hud);
+  EXPECT_EQ(hud.update_section.checker.address, "https://mine.example/downloads/version.json");
+  EXPECT_EQ(hud.update_section.base_address, "https://mine.example/downloads/version.json");
+  hud.update_url = "";
+  apply_update_address(hud);
+  EXPECT_EQ(hud.update_section.checker.address, std::nullopt);
+  hud.update_url_locked = true;
+  hud.update_url = "https://other.example/v.json";
+  apply_update_address(hud);
+  EXPECT_EQ(hud.update_section.checker.address, std::nullopt);
+}
+
+}  // namespace
+}  // namespace wq::hud
