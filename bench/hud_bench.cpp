@@ -12,6 +12,8 @@
 #include "wq_hud/board/board_card.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/frame/menu.h"
+#include "wq_platform/update/check.h"
+#include "wq_platform/update/poll.h"
 #include "wq_hud/front/backdrop_record.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_hud/frame/run.h"
@@ -418,6 +420,32 @@ void BM_FrontEndHomePage(benchmark::State& state) {
     benchmark::DoNotOptimize(out.tessellated);
   }
 }
+
+// The home page with the update banner, the community vote card (voted, its
+// bars and percents) and the Updates sheet open over them with its notes.
+void BM_FrontEndHomeBannerCardSheet(benchmark::State& state) {
+  ui::HeadlessRunner r({1600, 900}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::Hud hud = hud::new_hud({}, {}, true);
+  hud.update_section.checker = platform::new_update_checker(std::string("https://dl.example/downloads/version.json"));
+  platform::store_update_status(
+      *hud.update_section.checker.status,
+      platform::update_status::Newer{{"1.1", "abc1234", 0, "https://dl.example/downloads/Velmora-Windows.exe"}});
+  hud.poll.view = platform::preview_poll_view(true, false);
+  std::vector<platform::Entry> notes;
+  for (const char* v : {"1.1", "1.0.14", "1.0.13", "1.0.12", "1.0.11"})
+    notes.push_back({v, v, "2026-10-21", "A release of the game", {"A first change of it.", "A second change.", "A third."}});
+  hud.release_notes.entries = std::move(notes);
+  hud.release_notes.sheet_open = true;
+  hud::HudActions actions;
+  auto frame = [&](ui::Context& ctx) { hud::run_menu_frame(ctx, hud, 1.0f, actions); };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+BENCHMARK(BM_FrontEndHomeBannerCardSheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The home page with the leaderboard's card under its menu column: the front
 // end's frame and the card's five rows of a fresh board, measured each frame.
