@@ -39,6 +39,8 @@ struct Heightfield {
   std::vector<u8> texture_bytes() const;
   // The height the GPU sees at a tile inside the grid: its texture byte times `scale`.
   f32 texel_height_at(u32 column, u32 row, f32 scale) const;
+
+  friend bool operator==(const Heightfield&, const Heightfield&) = default;
 };
 
 // The height texture's byte for a height: height / 0.28 x 8, rounded half away from

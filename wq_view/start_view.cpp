@@ -15,7 +15,7 @@ namespace {
 constexpr std::array<std::array<u8, 4>, 4> TEAM_COLOURS{{{232, 72, 78, 255}, {62, 130, 247, 255}, {58, 190, 104, 255},
                                                          {168, 108, 255, 255}}};
 constexpr std::array<std::string_view, 4> TEAM_NAMES{"Red", "Blue", "Green", "Purple"};
-constexpr f64 TAU = 6.283185307179586;
+constexpr f64 START_TURN = 6.283185307179586;
 
 std::array<u8, 4> bytes_of(const ui::Rgba& c) {
   auto ch = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
@@ -78,7 +78,7 @@ StartView build_start_view(const sim::Match& match, bool has_local_player, std::
     StartZone zone;
     bool whole = true;
     for (usize i = 0; i < START_CIRCLE_POINTS && whole; ++i) {
-      const f64 t = TAU * static_cast<f64>(i) / static_cast<f64>(START_CIRCLE_POINTS);
+      const f64 t = START_TURN * static_cast<f64>(i) / static_cast<f64>(START_CIRCLE_POINTS);
       const f32 x = static_cast<f32>(z.x + 0.5 + z.r * std::cos(t));
       const f32 y = static_cast<f32>(z.y + 0.5 + z.r * std::sin(t));
       const auto at = project(x, y);

@@ -21,6 +21,7 @@
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
+#include "wq_view/backdrop/build.h"
 
 namespace wq::app {
 namespace {
@@ -359,13 +360,16 @@ Result<void> set_ghost(Options& o, ParseState&, std::string_view v) {
 
 Result<void> set_backdrop_scene(Options& o, ParseState&, std::string_view v) {
   std::string wanted = ascii_lower(trim(v));
-  for (usize i = 0; i < cli::backdrop_scene_titles.size(); ++i)
-    if (ascii_lower(cli::backdrop_scene_titles[i]).find(wanted) != std::string::npos) {
+  const auto& scenes = view::backdrop::backdrop_scenes();
+  std::vector<std::string_view> titles;
+  for (usize i = 0; i < scenes.size(); ++i) {
+    titles.push_back(scenes[i].title);
+    if (ascii_lower(scenes[i].title).find(wanted) != std::string::npos) {
       o.backdrop_scene = static_cast<u8>(i);
       return ok();
     }
-  return fail(fmt::format("--backdrop-scene: no scene {} (there are {})", v,
-                          fmt::join(cli::backdrop_scene_titles, ", ")));
+  }
+  return fail(fmt::format("--backdrop-scene: no scene {} (there are {})", v, fmt::join(titles, ", ")));
 }
 
 Result<void> set_backdrop_stage(Options& o, ParseState&, std::string_view v) {

@@ -78,8 +78,6 @@ inline constexpr const auto& disable_kinds = game::SWITCHABLE_KINDS;
 // The display names of `kinds`, in order.
 std::vector<std::string_view> kind_display_names(const std::vector<sim::UnitKind>& kinds);
 
-// The menu backdrop's scenes, in order.
-inline constexpr std::array<std::string_view, 2> backdrop_scene_titles{"THE GULF OF CORINTH", "THE IRISH SEA"};
 
 // The Outside Threat's brutal troop floor of an arrival row (rows above 3 count as 3).
 f64 brutal_strength_floor(usize row);
