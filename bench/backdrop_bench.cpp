@@ -1,7 +1,8 @@
 // The menu backdrop's world: building each scene (its crop loaded, the world
 // built and checked in Live; built, searched for its still moment and built
-// again in Still), and 300 steps of a built Gulf of Corinth world with its
-// opening war.
+// again in Still), 300 steps of a built Gulf of Corinth world from 0 s, and
+// one step of that world 60 s in with its war running (landings, coalitions,
+// front units, fire and the story beats).
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,30 @@ void BM_backdrop_step_world_300(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_backdrop_step_world_300)->Unit(benchmark::kMillisecond);
+
+void BM_backdrop_step_world_at_60s(benchmark::State& state) {
+  Result<BuiltScene> built = build_scene(WQ_MAPS_DIR, 0, 7, game::BackdropMode::Live);
+  if (!built) {
+    state.SkipWithError(built.error().chained().c_str());
+    return;
+  }
+  const StepInput input{1, backdrop_scene(0).focus, 60.0f};
+  step_to(built->world, 60.0f, input);
+  // A run of steps from 60 s, a fresh copy every 100 steps so that the war stays about a minute in.
+  BackdropWorld world = built->world;
+  int steps = 0;
+  for (auto _ : state) {
+    if (steps++ == 100) {
+      state.PauseTiming();
+      world = built->world;
+      steps = 1;
+      state.ResumeTiming();
+    }
+    step_world(world, input);
+    benchmark::DoNotOptimize(world.tick);
+  }
+}
+BENCHMARK(BM_backdrop_step_world_at_60s)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace wq::bench

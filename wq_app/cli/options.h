@@ -65,11 +65,11 @@ struct FocusRequest {
   friend bool operator==(const FocusRequest&, const FocusRequest&) = default;
 };
 
-// A beat of the backdrop's story and its variant.
-struct BackdropStage {
-  u8 beat = 0;
+// The beat of the backdrop's story that a capture asks for, and its variant.
+struct StagedBeatRequest {
+  u8 kind = 0;
   u8 variant = 0;
-  friend bool operator==(const BackdropStage&, const BackdropStage&) = default;
+  friend bool operator==(const StagedBeatRequest&, const StagedBeatRequest&) = default;
 };
 
 struct Options {
@@ -285,7 +285,7 @@ struct Options {
   std::optional<u8> backdrop_scene;  // index into the backdrop's scenes
   std::optional<u32> backdrop_seed;
   f32 backdrop_at = 24;  // seconds into the scene
-  std::optional<BackdropStage> backdrop_stage;
+  std::optional<StagedBeatRequest> backdrop_stage;
   u32 backdrop_strip = 0;
   f32 backdrop_span = 120;  // seconds
   std::optional<cli::BackdropShot> backdrop_shot;

@@ -22,6 +22,7 @@
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 #include "wq_view/backdrop/build.h"
+#include "wq_view/backdrop/stage.h"
 
 namespace wq::app {
 namespace {
@@ -370,20 +371,6 @@ Result<void> set_backdrop_scene(Options& o, ParseState&, std::string_view v) {
     }
   }
   return fail(fmt::format("--backdrop-scene: no scene {} (there are {})", v, fmt::join(titles, ", ")));
-}
-
-Result<void> set_backdrop_stage(Options& o, ParseState&, std::string_view v) {
-  static constexpr std::pair<std::string_view, BackdropStage> stages[] = {
-      {"landing", {0, 2}}, {"sink", {1, 2}},  {"fighters", {2, 2}}, {"bomb", {3, 2}},   {"intercept", {3, 1}},
-      {"blast", {3, 0}},   {"card", {4, 2}},  {"hit", {5, 1}},      {"hit-men", {5, 0}}};
-  std::string word = ascii_lower(trim(v));
-  for (const auto& [name, stage] : stages)
-    if (word == name) {
-      o.backdrop_stage = stage;
-      return ok();
-    }
-  return fail(
-      fmt::format("--backdrop-stage landing|sink|fighters|bomb|intercept|blast|card|hit|hit-men, not {}", v));
 }
 
 Result<void> set_update_state(Options& o, ParseState&, std::string_view v) {
@@ -779,7 +766,11 @@ const std::vector<OptionDef>& option_table() {
       {"--backdrop-scene", true, set_backdrop_scene},
       {"--backdrop-seed", true, number<&O::backdrop_seed>},
       {"--backdrop-at", true, number<&O::backdrop_at>},
-      {"--backdrop-stage", true, set_backdrop_stage},
+      {"--backdrop-stage", true, +[](O& o, S&, V v) -> Result<void> {
+         const view::backdrop::StageBeatChoice beat = WQ_TRY(view::backdrop::parse_stage_beat(v));
+         o.backdrop_stage = StagedBeatRequest{beat.kind, beat.variant};
+         return ok();
+       }},
       {"--backdrop-strip", true, number<&O::backdrop_strip>},
       {"--backdrop-span", true, number<&O::backdrop_span>},
       {"--backdrop-shot", true, +[](O& o, S&, V v) -> Result<void> {

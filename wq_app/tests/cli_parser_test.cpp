@@ -379,7 +379,7 @@ TEST(CliOptions, AcceptedValues) {
   EXPECT_EQ(ok({"--backdrop-scene", "Corinth"}).backdrop_scene, 0);
   EXPECT_EQ(ok({"--backdrop-scene", " irish "}).backdrop_scene, 1);
   EXPECT_EQ(ok({"--backdrop-scene", "the"}).backdrop_scene, 0);
-  EXPECT_EQ(ok({"--backdrop-stage", " Hit-Men "}).backdrop_stage, (BackdropStage{5, 0}));
+  EXPECT_EQ(ok({"--backdrop-stage", " Hit-Men "}).backdrop_stage, (StagedBeatRequest{5, 0}));
   EXPECT_EQ(ok({"--update-state", "Ask"}).update_state, "ask");
   EXPECT_EQ(ok({"--away-demo", "5, 12.5,"}).away_demo, (std::vector<f32>{5, 12.5f}));
   Options f = ok({"--focus", "100,200,80,86,90", "--focus", "1,2,3"});

@@ -10,6 +10,10 @@
 #include "wq_base/panic.h"
 #include "wq_view/backdrop/attacks.h"
 #include "wq_view/backdrop/boats.h"
+#include "wq_view/backdrop/fire.h"
+#include "wq_view/backdrop/formation.h"
+#include "wq_view/backdrop/launches.h"
+#include "wq_view/backdrop/stage.h"
 #include "wq_view/backdrop/territory.h"
 #include "wq_view/backdrop/units.h"
 
@@ -176,10 +180,6 @@ void retire_attacks(BackdropWorld& world) {
 
 // ---------------------------------------------------------------- phase 5
 
-// The landings of the arrived boats: filled in with the launches of the world's
-// own attacks.
-void land_boats(BackdropWorld&, const std::vector<LandingOrder>&) {}
-
 void move_boats(BackdropWorld& world) {
   const f32 now = world.now();
   std::erase_if(world.landings, [&](const LandingMark& m) { return now - m.at >= 5.0f; });
@@ -187,11 +187,6 @@ void move_boats(BackdropWorld& world) {
   advance_boats(world.boats, world.crossings, now, arrived);
   land_boats(world, arrived);
 }
-
-// ---------------------------------------------------------------- phase 6
-
-// The coalition, the follow-up realm, retaliation and the bot.
-void launch_new_attacks(BackdropWorld&) {}
 
 // ---------------------------------------------------------------- phase 7
 
@@ -214,18 +209,6 @@ void flag_fronts(BackdropWorld& world) {
   world.front_tiles = std::move(front);
 }
 
-// ---------------------------------------------------------------- phases 8 to 10
-
-// Shells from the fronts, then the formation of every attack's units.
-void shells_and_formation(BackdropWorld&) {}
-
-// The drop of old tracers and wrecks, the staged-hit search and unit fire.
-void fire_and_staged_hit(BackdropWorld&) {}
-
-// The new tracers and wrecks, the drop of old shells and leaving units, and the
-// driving of the rest.
-void upkeep_effects(BackdropWorld&) {}
-
 // ---------------------------------------------------------------- phases 11 and 12
 
 void age_fallout(BackdropWorld& world) {
@@ -236,9 +219,6 @@ void age_fallout(BackdropWorld& world) {
     mark_dirty(world, u.tile);
   }
 }
-
-// The story beats and the shot director, one beat step a world step.
-void stage_step(BackdropStage&, BackdropWorld&) {}
 
 void play_story(BackdropWorld& world) {
   BackdropStage stage = std::move(world.stage);
@@ -258,9 +238,10 @@ void step_world(BackdropWorld& world, const StepInput& input) {
   move_boats(world);
   launch_new_attacks(world);
   flag_fronts(world);
-  shells_and_formation(world);
-  fire_and_staged_hit(world);
-  upkeep_effects(world);
+  fire_shells(world);
+  form_units(world);
+  StepFire fire = fire_units(world);
+  upkeep_effects(world, std::move(fire));
   age_fallout(world);
   play_story(world);
 }

@@ -186,6 +186,7 @@ TEST(BackdropFrontier, OrderAndCaptureTimes) {
 TEST(BackdropStep, OneLayerATickAndTheFrontFlags) {
   BackdropWorld w = two_realms(60, 30, 20);
   ASSERT_TRUE(launch_attack(w, 1, 2, NO_FOCUS, AttackKind::Bot));
+  test::quiet_war(w, 1100);
   w.attacks[0].rate_min = 40.0f;  // faster than one layer a tick allows
   w.attacks[0].rate_scale = 10.0f;
   w.attacks[0].budget = 5000;
@@ -242,8 +243,9 @@ TEST(BackdropStep, CarryNeverBurstsAfterAStall) {
 TEST(BackdropStep, EndsOfAnAttack) {
   // A bot attack ends 150 ticks after its launch; a follow-up attack goes on.
   for (const AttackKind kind : {AttackKind::Bot, AttackKind::FollowUp}) {
-    BackdropWorld w = two_realms(400, 60, 10);
+    BackdropWorld w = two_realms(60, 60, 10);
     ASSERT_TRUE(launch_attack(w, 1, 2, {1, {10, 30}, 500}, kind));
+    test::quiet_war(w, 100);
     w.attacks[0].rate_scale = 0.01f;  // slow enough to keep its border
     w.attacks[0].rate_min = w.attacks[0].rate_max = 0.5f;
     w.follow_up_until = 100000;
@@ -256,9 +258,12 @@ TEST(BackdropStep, EndsOfAnAttack) {
     EXPECT_EQ(w.attacks.empty(), kind == AttackKind::Bot) << static_cast<int>(kind);
   }
   // A defender at its 10 % floor stops the attack at once, budget or not: it
-  // keeps 10 of the 100 tiles.
-  BackdropWorld floor = two_realms(10, 10, 8);  // 80 against 20
+  // keeps 10 of the 100 tiles (realms 3 and 4 hold 25 each across the water).
+  BackdropWorld floor = test::world_from_text(
+      "1111111222\n1111111222\n1111111222\n1111111222\n1111111222\n~~~~~~~~~~\n"
+      "3333344444\n3333344444\n3333344444\n3333344444\n3333344444");
   ASSERT_TRUE(launch_attack(floor, 1, 2, NO_FOCUS, AttackKind::Bot));
+  floor.bot_next = 0xFFFFFFFFu;
   floor.attacks[0].rate_min = 20.0f;
   floor.attacks[0].budget = 1000;
   for (int i = 0; i < 20 && !floor.attacks.empty(); ++i) step_world(floor, NO_FOCUS);
@@ -267,6 +272,7 @@ TEST(BackdropStep, EndsOfAnAttack) {
   // The budget spent ends it too.
   BackdropWorld spent = two_realms(40, 20, 20);
   ASSERT_TRUE(launch_attack(spent, 1, 2, NO_FOCUS, AttackKind::Bot));
+  test::quiet_war(spent, 20);
   spent.attacks[0].budget = 7;
   for (int i = 0; i < 20 && !spent.attacks.empty(); ++i) step_world(spent, NO_FOCUS);
   EXPECT_TRUE(spent.attacks.empty());
@@ -276,6 +282,7 @@ TEST(BackdropStep, EndsOfAnAttack) {
 TEST(BackdropStep, FrontBitsGoWithTheAttack) {
   BackdropWorld w = two_realms(40, 20, 20);
   ASSERT_TRUE(launch_attack(w, 1, 2, NO_FOCUS, AttackKind::Bot));
+  test::quiet_war(w, 40);
   w.attacks[0].budget = 30;
   step_world(w, NO_FOCUS);
   ASSERT_FALSE(w.front_tiles.empty());
@@ -299,6 +306,7 @@ TEST(BackdropStep, ClockHistoryAndCentre) {
   w.history[31 % 150] = {9, 9, 9, 9};
   w.dirty_tiles = {1, 2, 3};
   ASSERT_TRUE(launch_attack(w, 1, 2, NO_FOCUS, AttackKind::Bot));
+  test::quiet_war(w, 40);
   const Point launched_at = w.attacks[0].centre;
   step_world(w, {1, {3, 4}, 60});
   EXPECT_EQ(w.tick, 31u);

@@ -219,9 +219,14 @@ TEST(BackdropScenes, BuiltWorldsKeepTheirInvariants) {
       EXPECT_LE(silos, 1u);
       EXPECT_EQ(w.follow_up_until, 900u);
       EXPECT_EQ(w.follow_up_next, 0u);
-      EXPECT_LE(w.attacks.size(), 1u) << "the opening attack, at most";
-      EXPECT_EQ(w.stage.next_id, 1u);
-      EXPECT_EQ(w.stage.shot.subject_kind, -1);
+      EXPECT_FALSE(w.attacks.empty()) << "the opening attack at least";
+      // The last warm-up step stood at 0 s: the director's first shot, an
+      // establishing one of 12 to 15 s, has begun.
+      EXPECT_EQ(w.stage.shot.kind, static_cast<u8>(ShotKind::Establishing));
+      EXPECT_EQ(w.stage.shot.serial, 1u);
+      EXPECT_EQ(w.stage.shot.start, 0.0f);
+      EXPECT_GE(w.stage.shot.duration, 12.0f);
+      EXPECT_LT(w.stage.shot.duration, 15.0f);
       EXPECT_EQ(w.stage.shot.pending_kind, 255);
       EXPECT_EQ(w.stage.hit_kind, 2);
     }
@@ -339,8 +344,8 @@ TEST(BackdropSceneChecks, LoadErrorsAndThePoorSceneWarning) {
 // ---------------------------------------------------------------- the still moment
 
 TEST(BackdropStill, MomentOfTheBestPicture) {
-  // Nothing happens: no second beats 0 s.
-  EXPECT_EQ(still_moment(test::world_from_file("strait"), {30, 15}), 0.0f);
+  // Four islands without boats: nothing happens, no second beats 0 s.
+  EXPECT_EQ(still_moment(test::world_from_file("islands"), {30, 15}), 0.0f);
 
   // A follow-up push of 100 tiles near the focus scores while it is a quarter
   // to three quarters done: the moment is the first second of that stretch.
@@ -348,6 +353,7 @@ TEST(BackdropStill, MomentOfTheBestPicture) {
   test::give(w, 0, 0, 100, 120, 1);
   test::give(w, 100, 0, 200, 120, 2);
   ASSERT_TRUE(launch_attack(w, 1, 2, {1, {100, 60}, 80}, AttackKind::FollowUp));
+  test::quiet_war(w, 100);
   w.attacks[0].budget = 100;
   const Point focus{100, 60};
   std::vector<f32> scores;

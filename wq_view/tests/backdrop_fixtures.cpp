@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -98,6 +99,37 @@ BackdropWorld blank_world(u32 width, u32 height, u8 terrain) {
 void give(BackdropWorld& world, u32 x0, u32 y0, u32 x1, u32 y1, u16 realm) {
   for (u32 y = y0; y < y1; ++y)
     for (u32 x = x0; x < x1; ++x) world.owner[y * world.width + x] = realm;
+  recount(world);
+}
+
+void quiet_war(BackdropWorld& world, u32 growth) {
+  u32 total = 0, most = 0;
+  for (const BackdropRealm& r : world.realms) {
+    total += r.tile_count;
+    most = std::max(most, r.tile_count);
+  }
+  const u32 target = static_cast<u32>(std::ceil(static_cast<f64>(most + growth) / 0.39));
+  const u32 needed = target > total ? target - total : 0;
+  const u32 rows = 1 + (needed + world.width - 1) / world.width;
+  const u32 w = world.width, old_h = world.height;
+  world.height += rows;
+  const usize n = usize{w} * world.height;
+  world.tiles.resize(n, 0);
+  world.owner.resize(n, 0);
+  world.marks.resize(n, 0);
+  for (u32 y = old_h + 1; y < world.height; ++y) {
+    for (u32 x = 0; x < w; ++x) {
+      const u32 t = y * w + x;
+      world.tiles[t] = LAND;
+      world.owner[t] = x < w / 2 ? 3 : 4;
+      world.marks[t] = 0x00010000u;
+    }
+  }
+  world.land_tiles = static_cast<u32>(std::count_if(world.tiles.begin(), world.tiles.end(), [](u8 b) { return (b & LAND) != 0; }));
+  world.terrain = render::Heightfield::build(w, world.height, world.tiles).value_or(render::Heightfield{});
+  world.map_rows = world.height;
+  world.bot_next = 0xFFFFFFFFu;
+  world.follow_up = 0;
   recount(world);
 }
 

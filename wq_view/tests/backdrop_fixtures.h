@@ -24,6 +24,12 @@ BackdropWorld blank_world(u32 width, u32 height, u8 terrain);
 // Gives the rectangle [x0, x1) × [y0, y1) to the realm directly (no stamps, no
 // history), keeping the tallies right.
 void give(BackdropWorld& world, u32 x0, u32 y0, u32 x1, u32 y1, u16 realm);
+// Makes the world's war quiet around a test's own attack: realms 3 and 4 get
+// land of their own below a row of water (added rows), so that no realm
+// passes 40 % of the land even after `growth` more tiles and no coalition is
+// armed; the bot's next decision is put off for good and there is no
+// follow-up realm.
+void quiet_war(BackdropWorld& world, u32 growth = 0);
 // Recomputes every realm's tile_count, sum_x and sum_y from the owner grid.
 void recount(BackdropWorld& world);
 
