@@ -187,14 +187,14 @@ fs::path only_replay_in(const fs::path& folder) {
 
 // Without --quick the window opens on the home page: at 960 x 540 the compact
 // menu, its amber title mark over the left column and the five cards down the
-// column, and no match.
+// column, and no match (over the menus' own ground: the backdrop is off).
 TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   const fs::path shot = dir.path() / "home.png";
-  Outcome r = velmora({"--windowed", "--size", "960x540", "--window-shot", shot.string(), "--window-shot-frame", "20",
-                       "--exit-after-frames", "30"},
+  Outcome r = velmora({"--windowed", "--size", "960x540", "--backdrop", "off", "--window-shot", shot.string(),
+                       "--window-shot-frame", "20", "--exit-after-frames", "30"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.err, ::testing::Not(HasSubstr("ready in ")));

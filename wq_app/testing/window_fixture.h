@@ -64,6 +64,13 @@ class WindowFixture : public ::testing::Test {
       args.push_back("--render-scale");
       args.push_back("0.4");
     }
+    // The menus' backdrop builds and draws a scene of its own behind every menu
+    // frame; the window tests check the interface, so they run with the menus'
+    // own ground unless a test names a backdrop mode itself.
+    if (std::find(args.begin(), args.end(), "--backdrop") == args.end()) {
+      args.push_back("--backdrop");
+      args.push_back("off");
+    }
     auto started = WindowedRun::start(options_of(std::move(args)));
     if (!started) ADD_FAILURE() << started.error().chained();
     run_ = std::move(started).value_or(nullptr);

@@ -15,7 +15,6 @@
 
 #include "wq_app/cli/options.h"
 #include "wq_app/window/sound.h"
-#include "wq_app/seams/backdrop.h"
 #include "wq_app/settings/config.h"
 #include "wq_app/settings/graphics.h"
 #include "wq_app/settings/settings.h"
@@ -24,6 +23,7 @@
 #include "wq_app/window/play_line.h"
 #include "wq_app/window/quality/governor.h"
 #include "wq_app/window/quality/thermal.h"
+#include "wq_view/backdrop/driver.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/save_settings.h"
 #include "wq_app/window/sdl.h"
@@ -216,7 +216,7 @@ struct WindowState {
   hud::Hud hud;
   WindowAudio audio;
   SoundSettings sound;
-  Backdrop backdrop;
+  view::backdrop::Backdrop backdrop;
   std::optional<FrameTimer> frame_timer;
   NetConfig net_config;
   // The online session while one exists, and where the Multiplayer form is kept.
@@ -276,8 +276,8 @@ struct FrameOutcome {
 
 // ---- frame pacing
 
-// The interval between frames: the match's cap while a match runs; otherwise the
-// longer of it and the backdrop's (absent when both are).
+// The interval between frames: the match's cap (the menus' backdrop asks for
+// none of its own).
 std::optional<Duration> pacing_interval(const WindowState& w, bool match_runs);
 // The next frame is due one interval after the previous due time, unless the
 // frame ended more than one interval late: then one interval from now.

@@ -192,7 +192,9 @@ Result<void> start_services(WindowState& w, const Options& o) {
   log::info(LOG_WINDOW, "{}", frames_line(w.surface_config.present_mode, w.graphics.frame_cap, w.graphics.frame_cap));
   w.frame_timer = new_frame_timer();
   w.audio = start_audio(o.mute);
-  w.backdrop = new_backdrop(game::assets_dir() / "maps", o.backdrop, o.backdrop_scene, o.backdrop_seed);
+  w.backdrop = view::backdrop::backdrop_new(
+      game::assets_dir() / "maps", o.backdrop,
+      o.backdrop_scene ? std::optional<u64>(*o.backdrop_scene) : std::nullopt, o.backdrop_seed);
 
   const Instant now = Clock::now();
   w.frame.started_at = now;
@@ -246,7 +248,7 @@ Result<void> start_services(WindowState& w, const Options& o) {
   game::BackdropMode backdrop =
       (w.settings_path ? read_backdrop_choice(settings) : std::nullopt).value_or(game::BackdropMode::Live);
   if (o.backdrop_given) backdrop = o.backdrop;
-  set_backdrop_mode(w.backdrop, backdrop);
+  view::backdrop::backdrop_set_mode(w.backdrop, backdrop);
   w.layout.ui_size =
       o.ui_size.value_or((w.settings_path ? read_ui_size(settings) : std::nullopt).value_or(game::UiSize::Normal));
   if (o.mute) w.sound.muted = true;

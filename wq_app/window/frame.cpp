@@ -1,4 +1,5 @@
 #include "wq_app/window/frame.h"
+#include "wq_app/window/menu_backdrop.h"
 
 #include <algorithm>
 #include <array>
@@ -407,7 +408,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   step_fast_forward(w);
   advance_or_drain(w, dt);
   world_upkeep(w, dt);
-  if (f.menu) backdrop_step(w.backdrop, dt);
+  if (f.menu || w.session) menu_backdrop_step(w, dt);
   if (w.hud.board) {
     // The home page with no match and no online client wants the board; an
     // online match asks for a fresh one afterwards.
@@ -427,11 +428,20 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   // While an online match catches up on a light machine only the catching-up
   // panel is drawn, over the menu colour.
   const bool light = light_frame_due(w);
-  const bool world = w.session != nullptr && !light;
-  const bool scaled = world && encode_world(w, encoder, *texture);
+  const bool match_world = w.session != nullptr && !light;
+  bool world = match_world;
+  bool scaled = world && encode_world(w, encoder, *texture);
+  // Without a match the menus' backdrop, when a scene is ready, draws under the interface.
+  bool backdrop_scaled = false;
+  if (!world && !light && f.menu) {
+    const MenuSceneDraw scene = draw_menu_backdrop(w, encoder, *texture);
+    world = scene.drawn;
+    scaled = scene.scaled;
+    backdrop_scaled = scene.scaled;
+  }
   const GuiSkipInputs skip{.budget_tier = w.tier.tier == game::GpuTier::Budget,
                            .hud_every_frame = w.options.hud_every_frame,
-                           .match_in_view = world,
+                           .match_in_view = match_world,
                            .skipped_last_frame = w.gui_pass.skipped_last_frame,
                            .scripted_or_shot = w.options.window_shot.has_value(),
                            .refresh_requested = w.gui_pass.refresh_requested,
@@ -458,7 +468,9 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
     gpu::RenderPass pass = encoder.begin_render_pass(
         {.label = "hud",
          .color_attachments = {gpu::RenderPassColorAttachment{texture->create_view(), std::nullopt, {load}}}});
-    if (scaled) w.session->view.gpu().draw_blit(pass);
+    if (scaled && !backdrop_scaled) w.session->view.gpu().draw_blit(pass);
+    if (backdrop_scaled)
+      if (render::Renderer* r = w.renderer_slot.poll()) r->draw_blit(pass);
     w.gui_painter->render(pass);
   }
   std::optional<WindowShotCopy> shot;

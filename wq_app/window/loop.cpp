@@ -29,13 +29,10 @@ using namespace std::chrono_literals;
 
 // ---- pacing and clocks
 
-std::optional<Duration> pacing_interval(const WindowState& w, bool match_runs) {
-  const std::optional<Duration>& match = w.pacing.frame_interval;
-  if (match_runs) return match;
-  std::optional<Duration> menus;
-  if (w.backdrop.interval) menus = std::chrono::duration_cast<Duration>(*w.backdrop.interval);
-  if (match && menus) return std::max(*match, *menus);
-  return match ? match : menus;
+std::optional<Duration> pacing_interval(const WindowState& w, bool /*match_runs*/) {
+  // The menus' backdrop asks for no frame interval of its own: its pacing
+  // decides what each frame draws.
+  return w.pacing.frame_interval;
 }
 
 Instant next_frame_due(Instant previous_due, Instant now, Duration interval) {

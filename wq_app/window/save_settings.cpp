@@ -102,7 +102,7 @@ void mirror_settings(WindowState& w) {
   mirror_one(hud.quick_attack, m.quick_attack, w.quick_attack);
   game::BackdropMode backdrop = w.backdrop.mode;
   mirror_one(hud.backdrop, m.backdrop, backdrop);
-  if (backdrop != w.backdrop.mode) set_backdrop_mode(w.backdrop, backdrop);
+  if (backdrop != w.backdrop.mode) view::backdrop::backdrop_set_mode(w.backdrop, backdrop);
   mirror_one(hud.ui_size, m.ui_size, w.layout.ui_size);
   apply_hud_graphics(w);
 }

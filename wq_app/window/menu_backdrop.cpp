@@ -1,0 +1,135 @@
+#include "wq_app/window/menu_backdrop.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "wq_app/window/app.h"
+#include "wq_base/log.h"
+#include "wq_game/frame_profile.h"
+#include "wq_hud/front/backdrop_record.h"
+#include "wq_render/renderer.h"
+#include "wq_ui/gui/context.h"
+#include "wq_view/backdrop/overlay.h"
+#include "wq_view/backdrop/render_frame.h"
+
+namespace wq::app {
+
+namespace {
+
+namespace bd = view::backdrop;
+
+u8 machine_class(game::GpuTier tier) {
+  switch (tier) {
+    case game::GpuTier::Pc: return 0;
+    case game::GpuTier::Laptop: return 1;
+    case game::GpuTier::Mobile: return 2;
+    case game::GpuTier::Budget: return 3;
+  }
+  return 0;
+}
+
+u8 backdrop_layout(LayoutClass c) {
+  switch (c) {
+    case LayoutClass::Desktop: return 0;
+    case LayoutClass::Tablet: return 2;
+    case LayoutClass::Phone:
+    case LayoutClass::PhonePage: return 1;
+  }
+  return 0;
+}
+
+bd::ScreenRect screen_rect(const ui::Rect& r) { return {r.min.x, r.min.y, r.max.x, r.max.y}; }
+
+ui::Color32 colour_of(std::array<u8, 4> c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }
+ui::Color32 colour_of(std::array<u8, 3> c) { return ui::Color32::from_rgb(c[0], c[1], c[2]); }
+
+// The overlay as the menu reads it: halos and the burst as lights, the banner
+// with its cross-fade as the front line, the story caption as the banner, the
+// card as the culture badge, the scene's alpha and veil as fade and page veil,
+// the menus' own ground as hidden.
+std::shared_ptr<const hud::MenuBackdrop> menu_record(const bd::BackdropOverlay& o) {
+  if (o.own_ground) return nullptr;
+  auto m = std::make_shared<hud::MenuBackdrop>();
+  m->hidden = o.scene_alpha <= 0 ? 1 : 0;
+  m->fade = o.scene_alpha;
+  m->page_veil = o.veil;
+  for (const bd::Halo& h : o.halos) m->lights.push_back({h.point[0], h.point[1], h.radius, colour_of(h.colour), h.strength});
+  for (const bd::Burst& b : o.bursts)
+    m->lights.push_back({b.point[0], b.point[1], 60.0f * (1.0f + b.age), ui::Color32::from_rgb(255, 217, 163),
+                         std::max(0.0f, 0.3f * (1.0f - b.age / 1.6f))});
+  if (!o.title.empty()) {
+    m->leader = hud::MenuBackdrop::Leader{o.leader_culture, o.share, o.share_eased, o.leader_colour};
+    hud::MenuBackdrop::FrontLine line;
+    line.text = o.label;
+    line.colour = colour_of(o.label_colour);
+    if (!o.prev_label.empty()) {
+      line.previous = o.prev_label;
+      line.previous_colour = colour_of(o.prev_label_colour);
+    }
+    line.mix = o.label_fade;
+    m->front_line = std::move(line);
+  }
+  if (o.caption) {
+    std::string text;
+    for (const bd::CaptionPiece& p : o.caption->pieces) text += p.text;
+    m->banner = std::move(text);
+  }
+  if (o.card_culture != 255) m->culture_pop = hud::MenuBackdrop::CulturePop{o.card_point[0], o.card_point[1], o.card_age, o.card_culture};
+  return m;
+}
+
+}  // namespace
+
+void menu_backdrop_step(WindowState& w, f32 dt) {
+  bd::Backdrop& b = w.backdrop;
+  // A match or a replay has the window: the scene is built again when the menus show.
+  if (w.session) {
+    if (b.state == bd::SceneState::Ready || b.state == bd::SceneState::Building) bd::backdrop_reset(b);
+    return;
+  }
+  const f32 ppp = w.gui ? std::max(w.gui->pixels_per_point(), 0.01f) : 1.0f;
+  b.viewport = {std::max(1.0f, static_cast<f32>(w.surface_config.width) / ppp),
+                std::max(1.0f, static_cast<f32>(w.surface_config.height) / ppp)};
+  b.free_rect.reset();
+  if (w.hud.menu_open_area) b.free_rect = screen_rect(*w.hud.menu_open_area);
+  b.panel_rects.clear();
+  if (w.hud.menu_keep_clear)
+    for (const ui::Rect& r : *w.hud.menu_keep_clear) b.panel_rects.push_back(screen_rect(r));
+  const u8 machine = machine_class(w.tier.tier);
+  // Heat on phones and budget machines, every 5 s of the heat clock.
+  if ((machine == 2 || machine == 3) && b.mode != game::BackdropMode::Still && b.state == bd::SceneState::Ready &&
+      (!b.heat_sampled || b.heat_clock >= b.heat_sampled_at + 5.0f)) {
+    const std::optional<ThermalReading> heat = thermal_at(w.thermal_script, static_cast<f64>(w.frame.seconds));
+    bd::backdrop_heat(b, heat.has_value(), heat ? std::min<u8>(heat->status, 3) : 0);
+  }
+  b.layout_class = backdrop_layout(w.layout.layout_class);
+  bd::BackdropInputs in;
+  in.machine = machine;
+  in.mode = static_cast<u8>(b.mode);
+  in.visibility = w.online || w.hud.menu_page != 0 ? 1 : 0;
+  in.capped_30 = machine == 2 && w.options.fps == 30 ? 1 : 0;
+  in.wake_flag = 1;
+  bd::backdrop_update(b, in, dt);
+  w.hud.backdrop_scene = menu_record(bd::backdrop_frame(b));
+  if (game::profiling_enabled())
+    if (const std::optional<std::string> line = bd::backdrop_stats_line(b)) log::info(LOG_WINDOW, "{}", *line);
+}
+
+MenuSceneDraw draw_menu_backdrop(WindowState& w, render::gpu::CommandEncoder& encoder, const render::gpu::Texture& texture) {
+  bd::Backdrop& b = w.backdrop;
+  if (w.session || b.state != bd::SceneState::Ready) return {};
+  render::Renderer* renderer = w.renderer_slot.poll();
+  if (!renderer) return {};
+  const std::optional<bd::BackdropFrame> frame = bd::backdrop_render_frame(b, *renderer, false);
+  if (!frame) return {};
+  const render::FrameTarget target{texture.create_view(), w.depth.view, w.surface_config.width,
+                                   w.surface_config.height};
+  const render::FrameView view{.camera = frame->camera, .seconds = frame->seconds, .tick = frame->tick, .sun = frame->sun_dir};
+  const bool scaled = renderer->encode_world_frame(encoder, target, view);
+  b.drawn = true;
+  b.since_scene_draw = 0;
+  b.scene_draws += 1;
+  return {true, scaled};
+}
+
+}  // namespace wq::app
