@@ -2,12 +2,17 @@
 // built and checked in Live; built, searched for its still moment and built
 // again in Still), 300 steps of a built Gulf of Corinth world from 0 s, and
 // one step of that world 60 s in with its war running (landings, coalitions,
-// front units, fire and the story beats).
+// front units, fire and the story beats); one menu frame's backdrop work (the
+// driver's update and the overlay) on a Gulf world 90 s in, and the shot
+// framing's full grid search.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
 #include "wq_view/backdrop/build.h"
+#include "wq_view/backdrop/capture.h"
+#include "wq_view/backdrop/framing.h"
+#include "wq_view/backdrop/overlay.h"
 #include "wq_view/backdrop/step.h"
 
 namespace wq::bench {
@@ -72,6 +77,35 @@ void BM_backdrop_step_world_at_60s(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_backdrop_step_world_at_60s)->Unit(benchmark::kMicrosecond);
+
+void BM_backdrop_menu_frame(benchmark::State& state) {
+  Result<Backdrop> made = backdrop_for_capture(WQ_MAPS_DIR, game::BackdropMode::Live, 0, 7, 0, 0, std::nullopt);
+  if (!made) {
+    state.SkipWithError(made.error().chained().c_str());
+    return;
+  }
+  Backdrop& b = *made;
+  b.free_rect = ScreenRect{560, 0, 1600, 900};
+  b.panel_rects = {{1180, 110, 1490, 200}, {1180, 220, 1490, 410}};
+  backdrop_advance_to(b, 90.0f);
+  BackdropInputs inputs;
+  inputs.wake_flag = 1;
+  for (auto _ : state) {
+    backdrop_update(b, inputs, 1.0f / 60.0f);
+    const BackdropOverlay overlay = backdrop_frame(b);
+    benchmark::DoNotOptimize(overlay.halos.data());
+  }
+}
+BENCHMARK(BM_backdrop_menu_frame)->Unit(benchmark::kMicrosecond);
+
+void BM_backdrop_place_shot_box_full_grid(benchmark::State& state) {
+  // A box that fits nowhere: every one of the 51 × 29 candidates is tried.
+  const ScreenRect free{0, 0, 1600, 900};
+  const std::vector<ScreenRect> panels{{0, 0, 900, 900}, {1200, 0, 1600, 300}, {1200, 600, 1600, 900}};
+  const ScreenRect box{-500, -400, 500, 400};
+  for (auto _ : state) benchmark::DoNotOptimize(place_shot_box(free, panels, box, {800, 450}));
+}
+BENCHMARK(BM_backdrop_place_shot_box_full_grid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace wq::bench
