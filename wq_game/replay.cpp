@@ -499,35 +499,43 @@ std::optional<u64> replay_stamp(std::string_view name) {
   return written_number(stem.substr(hyphen + 1));
 }
 
-void prune_replays(const fs::path& folder) {
+std::optional<ListedReplay> replay_listing_entry(const fs::directory_entry& entry) {
+  // Only the game's own recordings: regular files (not a link, not a folder)
+  // under a name that the game makes.
+  std::error_code kind;
+  if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) return std::nullopt;
+  const std::optional<u64> stamp = replay_stamp(entry.path().filename().string());
+  if (!stamp) return std::nullopt;
+  return ListedReplay{*stamp, entry.path()};
+}
+
+std::optional<std::vector<ListedReplay>> list_replay_files(const fs::path& folder) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
-  if (ec) return;
-  struct Entry {
-    u64 stamp;
-    fs::path path;
-  };
-  std::vector<Entry> counted;
+  if (ec) return std::nullopt;
+  std::vector<ListedReplay> listed;
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    // Only the game's own recordings: regular files (not a link, not a folder)
-    // under a name that the game makes.
-    std::error_code kind;
-    if (!it->is_regular_file(kind) || it->is_symlink(kind)) continue;
-    const std::string name = it->path().filename().string();
-    if (const std::optional<u64> stamp = replay_stamp(name)) counted.push_back({*stamp, it->path()});
+    if (std::optional<ListedReplay> replay = replay_listing_entry(*it)) listed.push_back(std::move(*replay));
   }
-  if (counted.size() < REPLAYS_KEPT) return;
-  std::stable_sort(counted.begin(), counted.end(), [](const Entry& a, const Entry& b) { return a.stamp < b.stamp; });
-  const usize excess = counted.size() - (REPLAYS_KEPT - 1);
+  return listed;
+}
+
+void prune_replays(const fs::path& folder) {
+  std::optional<std::vector<ListedReplay>> counted = list_replay_files(folder);
+  if (!counted || counted->size() < REPLAYS_KEPT) return;
+  std::stable_sort(counted->begin(), counted->end(),
+                   [](const ListedReplay& a, const ListedReplay& b) { return a.stamp < b.stamp; });
+  const usize excess = counted->size() - (REPLAYS_KEPT - 1);
   for (usize i = 0; i < excess; ++i) {
     std::error_code removed;
-    fs::remove(counted[i].path, removed);
-    if (removed) log::warn("wq_app::replay", "could not prune the old replay {}: {}", counted[i].path.string(), removed.message());
+    fs::remove((*counted)[i].path, removed);
+    if (removed)
+      log::warn("wq_app::replay", "could not prune the old replay {}: {}", (*counted)[i].path.string(), removed.message());
   }
 }
 
-std::optional<fs::path> replay_path(std::string_view name) {
+std::optional<fs::path> replay_file_path(std::string_view name) {
   const std::optional<fs::path> roaming = platform::roaming_dir();
   if (!roaming) return std::nullopt;
   const fs::path folder = *roaming / "replays";
@@ -538,7 +546,7 @@ std::optional<fs::path> replay_path(std::string_view name) {
 std::optional<fs::path> new_replay_path(u64 seed) {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   const i64 seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
-  return replay_path(fmt::format("{}-{}.replay", seed, seconds > 0 ? seconds : 0));
+  return replay_file_path(fmt::format("{}-{}.replay", seed, seconds > 0 ? seconds : 0));
 }
 
 }  // namespace wq::game

@@ -147,18 +147,29 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 // `name` in the `replays` folder beside settings.json, after pruning that folder
 // to make room for one more recording; none without a roaming data folder. The
 // folder itself is not created.
-std::optional<fs::path> replay_path(std::string_view name);
-// `replay_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
+std::optional<fs::path> replay_file_path(std::string_view name);
+// `replay_file_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
 std::optional<fs::path> new_replay_path(u64 seed);
 // The stamp of a recording that the game named itself, "SEED-SECONDS.replay":
 // the seconds (decimal digits without a sign or a leading zero, at most
 // 2^64 − 1); none for any other name, so that a player's own copy such as
 // "my best match-5.replay" is never taken for one.
 std::optional<u64> replay_stamp(std::string_view name);
-// Deletes the oldest of the game's own recordings in the folder (regular files
-// named as `replay_stamp` reads them, oldest by that stamp) until fewer than
-// REPLAYS_KEPT remain. A folder that cannot be listed is left alone; a deletion
-// that fails is logged.
+// One recording of the folder: its stamp and its path.
+struct ListedReplay {
+  u64 stamp = 0;
+  fs::path path;
+};
+// Whether an entry of the folder is one of the game's own recordings: a regular
+// file (not a link, not a folder) under a name that `replay_stamp` reads.
+std::optional<ListedReplay> replay_listing_entry(const fs::directory_entry& entry);
+// The recordings of the folder in the order the system lists them; entries that
+// cannot be read are passed over; none when the folder cannot be listed.
+std::optional<std::vector<ListedReplay>> list_replay_files(const fs::path& folder);
+// Deletes the oldest recordings of the folder (by stamp, the listing's order
+// among equal stamps) until REPLAYS_KEPT − 1 remain, so that the new one makes
+// REPLAYS_KEPT. A folder that cannot be listed is left alone; a deletion that
+// fails is logged and the next one tried.
 void prune_replays(const fs::path& folder);
 
 // ---------------------------------------------------------------- file contexts

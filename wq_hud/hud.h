@@ -456,6 +456,16 @@ struct Hud {
   // A slider pushed a value since the last pointer release: the frame of the
   // release asks the online session to send its held orders.
   bool slider_moved = false;
+  // Online, refreshed by the window every frame from the online client's queue:
+  // the orders that still wait to go out (oldest first, in their wire form) and
+  // whether the list differs from the previous frame's; the research projects
+  // shown as queued, each while its Research order still waits; the refreshed
+  // flag; the picks of the ChooseUpgrade orders that wait.
+  std::vector<sim::Action> outgoing_orders;
+  bool outgoing_changed = false;
+  std::vector<u8> queued_research;
+  bool outgoing_refreshed = false;
+  std::vector<u8> pending_upgrades;
 
   // ---- frame readouts and one-shot requests
   bool show_fps = false;

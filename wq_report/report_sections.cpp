@@ -27,11 +27,6 @@ constexpr usize BLOCKADE_LINES = 4;
 std::string f(f64 v, int decimals) { return fmt_fixed(v, decimals); }
 
 // A short amount in which ".0K" is written "K".
-std::string train_amount(f64 x) {
-  std::string s = short_amount(x);
-  if (s.ends_with(".0K")) s.replace(s.size() - 3, 3, "K");
-  return s;
-}
 
 u32 sam_level(const sim::Unit& u) {
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
@@ -191,6 +186,20 @@ void append_nuclear_lines(std::string& out, const Match& m, const RunStats& s) {
 
 // ---------------------------------------------------------------- section 7
 
+std::string short_troop_number(f64 x) {
+  std::string s = short_amount(x);
+  for (usize at = s.find(".0K"); at != std::string::npos; at = s.find(".0K", at)) s.replace(at, 3, "K");
+  return s;
+}
+
+std::string troop_train_entry(const TroopTrainTally& t) {
+  const sim::HeritageProject* h = sim::culture_heritage(static_cast<sim::Culture>(t.culture));
+  return fmt::format("{}{} {} stop{}, {} troops, largest stop {}",
+                     t.culture == 0 ? std::string_view("no culture") : sim::culture_name(t.culture),
+                     t.heritage && h != nullptr ? fmt::format(" ({})", h->name) : std::string(), t.stops,
+                     t.stops == 1 ? "" : "s", short_troop_number(t.troops), short_troop_number(t.largest));
+}
+
 void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
   const u64 standing = m.navy->blockades.size();
   out += fmt::format(
@@ -211,18 +220,12 @@ void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
       f(mean_or_0(s.patrol_distance_sum, samples), 1), f(s.patrol_distance_max, 1), f(s.patrol_excursion_max, 1),
       f(s.patrol_past_leash_max, 1), f(percent_or_0(static_cast<f64>(s.patrol_chasing), samples), 1));
 
-  std::vector<TroopTrainLine> lines = s.troop_trains;
-  std::stable_sort(lines.begin(), lines.end(), [](const TroopTrainLine& a, const TroopTrainLine& b) {
+  std::vector<TroopTrainTally> lines = s.troop_trains;
+  std::stable_sort(lines.begin(), lines.end(), [](const TroopTrainTally& a, const TroopTrainTally& b) {
     return a.culture != b.culture ? a.culture < b.culture : a.heritage < b.heritage;
   });
   std::vector<std::string> items;
-  for (const TroopTrainLine& l : lines) {
-    const sim::HeritageProject* h = sim::culture_heritage(static_cast<sim::Culture>(l.culture));
-    items.push_back(fmt::format("{}{} {} stop{}, {} troops, largest stop {}",
-                                l.culture == 0 ? std::string_view("no culture") : sim::culture_name(l.culture),
-                                l.heritage && h != nullptr ? fmt::format(" ({})", h->name) : std::string(), l.count,
-                                l.count == 1 ? "" : "s", train_amount(l.troops_sum), train_amount(l.largest)));
-  }
+  for (const TroopTrainTally& l : lines) items.push_back(troop_train_entry(l));
   out += fmt::format("troop trains: {}\n", items.empty() ? std::string("none") : fmt::format("{}", fmt::join(items, "; ")));
   usize listed = 0;
   for (const auto& [port, by] : m.navy->blockades) {

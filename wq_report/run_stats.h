@@ -161,13 +161,13 @@ struct Pocket {
 };
 
 // Troop-train deliveries of one (culture, heritage) pair.
-struct TroopTrainLine {
-  f64 troops_sum = 0.0;
-  u32 count = 0;
+struct TroopTrainTally {
+  f64 troops = 0.0;  // the troops carried
+  u32 stops = 0;
   bool heritage = false;
   u8 culture = 0;
-  f64 largest = 0.0;
-  friend bool operator==(const TroopTrainLine&, const TroopTrainLine&) = default;
+  f64 largest = 0.0;  // the largest single stop
+  friend bool operator==(const TroopTrainTally&, const TroopTrainTally&) = default;
 };
 
 inline constexpr usize LARGEST_POCKETS = 6;
@@ -348,7 +348,7 @@ struct RunStats {
   u32 nation_sams_built = 0;
   std::array<EncircledByKind, 3> encircled{};  // tribes, nations, human players
   std::vector<Pocket> largest_pockets;         // at most six, largest first
-  std::vector<TroopTrainLine> troop_trains;    // in order of first appearance
+  std::vector<TroopTrainTally> troop_trains;    // in order of first appearance
 
   friend bool operator==(const RunStats&, const RunStats&) = default;
 };

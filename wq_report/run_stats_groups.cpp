@@ -361,10 +361,10 @@ void ground_and_navy_tick(RunStats& s, const Match& m, std::span<const Event> ev
     const bool heritage = h != nullptr && m.settings.cultures && knows_research(m, x->owner, sim::TechId::Heritage);
     const u8 c = static_cast<u8>(culture);
     auto line = std::find_if(s.troop_trains.begin(), s.troop_trains.end(),
-                             [c, heritage](const TroopTrainLine& l) { return l.culture == c && l.heritage == heritage; });
+                             [c, heritage](const TroopTrainTally& l) { return l.culture == c && l.heritage == heritage; });
     if (line == s.troop_trains.end()) line = s.troop_trains.insert(s.troop_trains.end(), {0.0, 0, heritage, c, 0.0});
-    line->count += 1;
-    line->troops_sum += x->troops;
+    line->stops += 1;
+    line->troops += x->troops;
     line->largest = std::max(line->largest, x->troops);
   }
 }

@@ -472,11 +472,11 @@ u32 research_ticks(const Match& match, u16 realm, TechId tech, u32 work, bool wi
   const ResearchRate rate = observed_rate(match, realm, tech, sets);
   u64 w = work;
   if (with_bank && rules_of(match, realm).current == NONE && !match.settings.part3_off.factory_lab &&
-      live_salvage_yard(match, realm)) {
+      realm_pick_summary(match, realm)) {
     const auto it = match.research->research_banks.find(realm);
     if (it != match.research->research_banks.end()) {
       const ResearchBank& b = it->second;
-      const u32 cap = research_feed_cap(match, realm, tech, &sets).cap;
+      const u32 cap = lab_boost(match, realm, tech, &sets).boost;
       const u32 used = match.tick >= b.window_start && match.tick - b.window_start <= 299 ? b.used : 0;
       const u64 room = cap > used ? cap - used : 0;
       w -= std::min({room, u64{b.bank}, w});
@@ -504,7 +504,7 @@ u32 research_time_for(const Match& match, u16 realm, TechId tech) {
 
 // ---------------------------------------------------------------- the Laboratory paths
 
-FeedCap research_feed_cap(const Match& match, u16 realm, TechId tech, const ObservatorySets* sets) {
+LabBoost lab_boost(const Match& match, u16 realm, TechId tech, const ObservatorySets* sets) {
   ObservatorySets built;
   if (sets == nullptr) {
     built = observatory_sets(match);
@@ -514,17 +514,17 @@ FeedCap research_feed_cap(const Match& match, u16 realm, TechId tech, const Obse
   const ResearchRate rate = observed_rate(match, realm, tech, *sets);
   const u64 t = match.tick;
   const u64 boost = labs * ((t + 300) * rate.n / rate.d - t * rate.n / rate.d);
-  return FeedCap{.cap = to_u32(std::min<u64>(boost, research_project_info(tech).ticks / 4)),
+  return LabBoost{.boost = to_u32(std::min<u64>(boost, research_project_info(tech).ticks / 4)),
                  .remainder = to_u32(t * rate.n % rate.d)};
 }
 
-u32 research_feed_cap_of(const Match& match, u16 realm) {
+u32 lab_boost_of(const Match& match, u16 realm) {
   const RealmRules& r = rules_of(match, realm);
   if (r.current == NONE) return 0;
-  return research_feed_cap(match, realm, static_cast<TechId>(r.current), nullptr).cap;
+  return lab_boost(match, realm, static_cast<TechId>(r.current), nullptr).boost;
 }
 
-std::optional<u32> live_salvage_yard(const Match& match, u16 realm) {
+std::optional<u32> realm_pick_summary(const Match& match, u16 realm) {
   for (const auto& [tile, entry] : match.picks) {
     if (entry.kind != PickKind::SalvageYard || !part3_pick_live(match, tile, PickKind::SalvageYard)) continue;
     const Unit* u = unit_on_tile(match, tile);
@@ -556,7 +556,7 @@ void feed_research(Match& match, u16 realm, u32 ticks, u32 tile, const Observato
     b.bank = to_u32(std::min<u64>(u64{b.bank} + ticks, 225));
     return;
   }
-  const u32 cap = research_feed_cap(match, realm, static_cast<TechId>(r.current), sets).cap;
+  const u32 cap = lab_boost(match, realm, static_cast<TechId>(r.current), sets).boost;
   const u32 h = std::min(cap > b.used ? cap - b.used : 0, ticks);
   b.used += h;
   r.progress = to_u32(u64{r.progress} + h);
@@ -567,7 +567,7 @@ void apply_research_bank(Match& match, u16 realm, const ObservatorySets* sets) {
   if (match.settings.part3_off.factory_lab || rules_of(match, realm).current == NONE) return;
   const auto it = match.research->research_banks.find(realm);
   if (it == match.research->research_banks.end() || it->second.bank == 0) return;
-  const std::optional<u32> yard = live_salvage_yard(match, realm);
+  const std::optional<u32> yard = realm_pick_summary(match, realm);
   if (!yard) return;
   const u32 banked = it->second.bank;
   it->second.bank = 0;
@@ -585,7 +585,7 @@ void captures_feed_research(Match& match) {
     if (!former.seated || former.surrendered_at == match.tick) continue;
     if (match.players[c.to].kind == RealmKind::Tribe || c.to == c.from) continue;
     if (c.from != 0 && c.to != 0 && (realms_allied(match, c.from, c.to) || same_team(match, c.from, c.to))) continue;
-    if (!live_salvage_yard(match, c.to)) continue;
+    if (!realm_pick_summary(match, c.to)) continue;
     const Unit* u = unit_on_tile(match, c.tile);
     if (u == nullptr || u->owner != c.to) continue;
     u32 amount = 150;

@@ -108,19 +108,19 @@ u32 research_time_for(const Match& match, u16 realm, TechId tech);
 
 // ---------------------------------------------------------------- the Laboratory paths
 
-// The most Salvage Yard research ticks the project may take in the next 300
-// ticks (at most a quarter of its work), and n·t mod d.
-struct FeedCap {
-  u32 cap = 0;
+// The labs' boost of the project: the most Salvage Yard research ticks it may
+// take in the next 300 ticks (at most a quarter of its work), and n·t mod d.
+struct LabBoost {
+  u32 boost = 0;
   u32 remainder = 0;
-  friend bool operator==(const FeedCap&, const FeedCap&) = default;
+  friend bool operator==(const LabBoost&, const LabBoost&) = default;
 };
-FeedCap research_feed_cap(const Match& match, u16 realm, TechId tech, const ObservatorySets* sets);
-// The feed cap of the realm's current project, 0 without one.
-u32 research_feed_cap_of(const Match& match, u16 realm);
+LabBoost lab_boost(const Match& match, u16 realm, TechId tech, const ObservatorySets* sets);
+// The lab boost of the realm's current project, 0 without one.
+u32 lab_boost_of(const Match& match, u16 realm);
 // The tile of the realm's first live Salvage Yard (pick map order), not taken
 // in this tick.
-std::optional<u32> live_salvage_yard(const Match& match, u16 realm);
+std::optional<u32> realm_pick_summary(const Match& match, u16 realm);
 // The tile of the realm's first live Think Tank, when the realm has fixed that
 // path for its Laboratories.
 std::optional<u32> think_tank_live(const Match& match, u16 realm);

@@ -71,7 +71,7 @@ std::vector<AreaTile> area_tiles_with_terrain(std::span<const sim::TileChange> a
   return tiles;
 }
 
-void high_tile_order(const sim::TileMap& map, std::vector<u32>& tiles) {
+void order_tiles_by_height(std::vector<u32>& tiles, const sim::TileMap& map) {
   for (const u32 t : tiles) WQ_ASSERT(t < map.tile_count(), "a tile outside the map");
   const auto height = [&](u32 t) { return map.terrain[t] & sim::MAGNITUDE_MASK; };
   std::stable_sort(tiles.begin(), tiles.end(), [&](u32 a, u32 b) { return before(height(b) <=> height(a), a <=> b); });
@@ -82,7 +82,7 @@ std::vector<u32> area_marker_tiles(const sim::TileMap& map, std::vector<u32> til
   const usize most = n < 150 ? 3 : n < 600 ? 4 : 5;
   const f32 r = std::max(std::sqrt(static_cast<f32>(n) / 3.1415927f), 1.0f);
   const f32 spacing = std::max(0.35f * r, 2.0f);
-  high_tile_order(map, tiles);
+  order_tiles_by_height(tiles, map);
   std::vector<u32> kept;
   for (const u32 t : tiles) {
     if (kept.size() == most) break;

@@ -71,7 +71,7 @@ struct AreaTile {
 // kept. A tile beyond the map is a broken invariant.
 std::vector<AreaTile> area_tiles_with_terrain(std::span<const sim::TileChange> area, const sim::TileMap& map);
 // Tiles by land height (highest first), then by index. Stable.
-void high_tile_order(const sim::TileMap& map, std::vector<u32>& tiles);
+void order_tiles_by_height(std::vector<u32>& tiles, const sim::TileMap& map);
 // The marker tiles of an area: its tiles highest first, each kept only at the
 // spacing max(0.35 r, 2) from those kept before (r the radius of a disc of the
 // area's size); 3 markers under 150 tiles, 4 under 600, else 5.

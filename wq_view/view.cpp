@@ -99,16 +99,16 @@ void mark_flag_tiles(View& view, std::span<const u32> tiles) {
     if (t < view.flag_map.words.size()) view.flag_map.dirty_flags.mark_tile(t, view.flag_map.width);
 }
 
-void push_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3> colour, u32 tick) {
+void add_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3> colour, u32 tick) {
   std::erase_if(rings, [&](const SiloRing& r) { return std::abs(r.x - x) <= 0.5f && std::abs(r.z - z) <= 0.5f; });
   rings.push_back({std::nullopt, x, z, colour, tick});
   if (rings.size() > 12) rings.erase(rings.begin(), rings.end() - 12);
 }
 
-void push_silo_ring_for(View& view, const sim::Match& match, f32 x, f32 z, u16 realm) {
+void add_silo_ring_for(View& view, const sim::Match& match, f32 x, f32 z, u16 realm) {
   if (realm >= match.players.size()) return;
   const ui::Rgba c = ui::realm_colour(match.players[realm]);
-  push_silo_ring(view.silo_rings, x, z, {c[0], c[1], c[2]}, match.tick);
+  add_silo_ring(view.silo_rings, x, z, {c[0], c[1], c[2]}, match.tick);
 }
 
 std::vector<std::pair<std::string, u64>> effect_census(const View& v) {

@@ -469,10 +469,10 @@ void mark_flag_tiles(View& view, std::span<const u32> tiles);
 
 // A ring at (x, z) in the realm's colour at the match's tick; nothing for a realm
 // id outside the list.
-void push_silo_ring_for(View& view, const sim::Match& match, f32 x, f32 z, u16 realm);
+void add_silo_ring_for(View& view, const sim::Match& match, f32 x, f32 z, u16 realm);
 // Drops the rings within 0.5 of (x, z) on both axes, appends the new one, keeps
 // the newest 12.
-void push_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3> colour, u32 tick);
+void add_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3> colour, u32 tick);
 
 // (name, count) of every effect list and cache, then the flag map's counts.
 std::vector<std::pair<std::string, u64>> effect_census(const View& view);

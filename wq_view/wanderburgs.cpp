@@ -126,19 +126,23 @@ void push_refill_sparks(std::vector<Instance>& out, u32 id, f32 t, f32 q,
 
 }  // namespace
 
-void draw_walk_dust(std::vector<Instance>& out, Vec3 ground_point, f32 q, const Walk& walk, u32 tick, f32 fraction,
-                    f32 unit_scale) {
-  const f32 stir = walk_stir(walk, tick, clamp01(fraction));
-  if (!(stir > 0.0f)) return;
+void push_tread_dust(f32 ground_y, f32 size, const Walk& walk, u32 tick, f32 alpha, f32 puff_scale,
+                     std::vector<Instance>& out) {
+  const f32 a = clamp01(alpha);
+  const f32 level = walk_stir(walk, tick, a);
+  if (!(level > 0.0f)) return;
   for (const DustPuff& p : walk.dust) {
-    const f32 age = (static_cast<f32>(tick - p.tick) + clamp01(fraction)) / 10.0f;
-    if (age >= 0.8f) continue;
-    const f32 k = age / 0.8f;
-    // Behind the tread on its side, spreading outward and rising as it thins.
+    const f32 age = (static_cast<f32>(tick - p.tick) + a) / 10.0f / 0.8f;
+    if (age >= 1.0f) continue;
+    const f32 jitter = static_cast<f32>(lowbias32((p.tick * 0x9E3779B9u) ^ 0xD057u) & 0xFFFFu) / 65535.0f;
+    const f32 side = ((jitter * 0.8f + 0.6f) * (age * 0.4f + 0.1f) + 0.95f) * p.side;
     const f32 ch = std::cos(p.hull), sh = std::sin(p.hull);
-    const f32 back = -1.7f * q, side = p.side * (1.45f + 0.5f * k) * q;
-    const Vec3 at{p.at.first + back * ch - side * sh, ground_point.y + 0.3f * q * k, p.at.second + back * sh + side * ch};
-    out.push_back(world_mesh(Mesh::Smoke, at, 0, {0.62f, 0.56f, 0.48f, 0.45f * (1.0f - k) * stir}, (0.35f + 0.6f * k) * unit_scale));
+    // 1.86 lengths behind the middle, off to its tread's side, rising as it thins.
+    const Vec3 at{p.at.first + (-1.86f * ch - side * sh) * size,
+                  ground_y + (age * 0.5f + 0.12f) * (level * 0.65f + 0.35f) * size,
+                  p.at.second + (-1.86f * sh + side * ch) * size};
+    out.push_back(world_mesh(Mesh::Smoke, at, 0, {0.62f, 0.56f, 0.48f, (1.0f - age) * 0.36f * level},
+                             (age * 1.1f + 0.5f) * puff_scale));
   }
 }
 
@@ -382,7 +386,7 @@ void draw_wanderburgs(const OrbitState& o, const sim::Match& m, const OrbitGroun
         }
     }
 
-    if (walk != o.walks.end()) draw_walk_dust(out, {x, h, z}, q, walk->second, tick, a1, s);
+    if (walk != o.walks.end()) push_tread_dust(h, q, walk->second, tick, a1, s, out);
 
     if (reloading)
       for (u32 i = 0; i < 2; ++i)
@@ -529,7 +533,7 @@ std::vector<std::string> wanderburg_walk_lines(const OrbitState& o, const sim::M
     const Walk& w = walk->second;
     const WanderburgPose p = wanderburg_pose(o, m, ground, slot, unit_scale, f);
     std::vector<Instance> dust;
-    draw_walk_dust(dust, {p.x, p.h, p.z}, p.scale, w, m.tick, f, unit_scale);
+    push_tread_dust(p.h, p.scale, w, m.tick, f, unit_scale, dust);
     const f32 stir = walk_stir(w, m.tick, f);
     const f32 sway = std::sin(2.2f * w.clock) * stir * 0.025f, pitch = std::cos(1.7f * w.clock) * stir * 0.02f;
     const std::string motion =

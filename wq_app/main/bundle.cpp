@@ -148,18 +148,6 @@ bool lock_is_stale(const fs::path& lock, std::chrono::milliseconds age) {
   return std::chrono::system_clock::now() - modified > age;
 }
 
-// The time an old unpack folder was last used: its used.txt, else its
-// stamp.txt, else the folder itself, else the Unix epoch.
-std::chrono::system_clock::time_point last_used(const fs::path& folder) {
-  for (const fs::path& p : {folder / "used.txt", folder / "stamp.txt", folder}) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) == 0)
-      return std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec) +
-                                                   std::chrono::nanoseconds(st.st_mtim.tv_nsec));
-  }
-  return std::chrono::system_clock::time_point{};
-}
-
 bool is_hex8(std::string_view s) {
   return s.size() == 8 && std::all_of(s.begin(), s.end(), [](char c) {
            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -384,7 +372,17 @@ std::vector<std::string> damaged_files(const fs::path& folder, MapBundle bundle)
   return damaged;
 }
 
-bool is_old_unpack_folder(const fs::path& entry, std::string_view tag) {
+std::chrono::system_clock::time_point last_use_time(const fs::path& folder) {
+  for (const fs::path& p : {folder / "used.txt", folder / "stamp.txt", folder}) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0)
+      return std::chrono::system_clock::time_point(std::chrono::seconds(st.st_mtim.tv_sec) +
+                                                   std::chrono::nanoseconds(st.st_mtim.tv_nsec));
+  }
+  return std::chrono::system_clock::time_point{};
+}
+
+bool is_old_bundle_folder(const fs::path& entry, std::string_view tag) {
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(entry, ec)) || ec) return false;
   const std::string name = entry.filename().string();
@@ -394,28 +392,29 @@ bool is_old_unpack_folder(const fs::path& entry, std::string_view tag) {
   return dash != std::string::npos && dash > 0 && is_hex8(std::string_view(name).substr(dash + 1));
 }
 
-std::vector<fs::path> remove_old_unpacks(const fs::path& assets, std::string_view tag) {
-  struct Old {
-    fs::path path;
-    std::chrono::system_clock::time_point used;
-  };
-  std::vector<Old> old;
+std::vector<BundleCandidate> bundle_folder_candidates(const fs::path& assets, std::string_view current_name) {
+  std::vector<BundleCandidate> old;
   std::error_code ec;
   fs::directory_iterator it(assets, ec);
   if (ec) return {};
   for (; it != fs::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    if (is_old_unpack_folder(it->path(), tag)) old.push_back({it->path(), last_used(it->path())});
+    if (is_old_bundle_folder(it->path(), current_name)) old.push_back({last_use_time(it->path()), it->path()});
   }
-  std::stable_sort(old.begin(), old.end(), [](const Old& a, const Old& b) {
-    if (a.used != b.used) return a.used > b.used;
-    return a.path < b.path;
+  return old;
+}
+
+std::vector<fs::path> remove_old_unpacks(const fs::path& assets, std::string_view tag) {
+  std::vector<BundleCandidate> old = bundle_folder_candidates(assets, tag);
+  std::stable_sort(old.begin(), old.end(), [](const BundleCandidate& a, const BundleCandidate& b) {
+    if (a.last_used != b.last_used) return a.last_used > b.last_used;
+    return a.folder < b.folder;
   });
   std::vector<fs::path> removed;
   for (usize i = 1; i < old.size(); ++i) {
     std::error_code rm;
-    fs::remove_all(old[i].path, rm);
-    if (!rm) removed.push_back(old[i].path);
+    fs::remove_all(old[i].folder, rm);
+    if (!rm) removed.push_back(old[i].folder);
   }
   return removed;
 }

@@ -103,12 +103,24 @@ bool stamp_is_current(const fs::path& folder, std::string_view commit, MapBundle
 std::vector<std::string> damaged_files(const fs::path& folder, MapBundle bundle);
 
 // Deletes the old unpack folders of the assets folder but the most recently
-// used one; returns the folders deleted.
+// used one (newest first by last use, then by path); returns the folders deleted.
 std::vector<fs::path> remove_old_unpacks(const fs::path& assets, std::string_view tag);
 
 // An entry of the assets folder is an old unpack when it is a folder not named
 // `tag` that holds a stamp.txt or is named "NAME-" and 8 hexadecimal digits.
-bool is_old_unpack_folder(const fs::path& entry, std::string_view tag);
+bool is_old_bundle_folder(const fs::path& entry, std::string_view tag);
+// The time an old unpack folder was last used: the last write of its used.txt,
+// else of its stamp.txt, else of the folder itself, else the Unix epoch.
+std::chrono::system_clock::time_point last_use_time(const fs::path& folder);
+// One other unpack of the bundle: when it was last used, and where it is.
+struct BundleCandidate {
+  std::chrono::system_clock::time_point last_used;
+  fs::path folder;
+};
+// The old unpacks of the assets folder in the order the system lists them;
+// entries that cannot be read are passed over, and a folder that cannot be
+// listed has none.
+std::vector<BundleCandidate> bundle_folder_candidates(const fs::path& assets, std::string_view current_name);
 
 // The splash window: shown until `finished` is true. Without a window it only waits.
 void show_splash_window(const std::atomic<bool>& finished);

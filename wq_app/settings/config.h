@@ -16,8 +16,9 @@
 
 namespace wq::app {
 
-// The relay server the Multiplayer form starts with.
-inline constexpr std::string_view DEFAULT_RELAY_ADDRESS = "wss://relay.velmora.game/";
+// The relay server the Multiplayer form starts with: none. There is no public
+// relay for this game; the player gives one (the form, --relay, the net config).
+inline constexpr std::string_view DEFAULT_RELAY_ADDRESS = "";
 
 // The Multiplayer form as `net.json` keeps it.
 struct NetConfig {

@@ -9,7 +9,9 @@
 #include <fstream>
 
 #include "wq_app/testing/bundle_fixture.h"
+#include "wq_app/window/online_match.h"
 #include "wq_net/latency/trace.h"
+#include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::app {
 namespace {
@@ -66,6 +68,36 @@ TEST(LatencyTrace, Categories) {
       {Action::Emote{"hi"}, "other"},
   };
   for (const Case& c : cases) EXPECT_EQ(net::order_category(c.order), c.word) << c.order.name();
+}
+
+// The window notes an order as the relay will carry it: its unit slots turned
+// into unit ids (a slot past the match's units names none), so that the order
+// the queue takes matches the note and its "queued" line is the player's input.
+TEST(LatencyTrace, ASentOrderIsNotedWithItsUnitIds) {
+  TempDir dir;
+  ScopedEnv env(net::LATENCY_TRACE_VAR, (dir / "trace.jsonl").string());
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(20, 10), 2);
+  for (u32 i = 0; i < 3; ++i)
+    m.units.push_back(sim::Unit{.data = sim::UnitData{}, .index = i, .tile = 20 + i, .owner = 1, .alive = true,
+                                .kind = sim::UnitKind::Warship});
+  m.unit_ids = {40, 41};
+  m.unit_id_base = 90;
+  const Action fleet = Action::SendFleet{{0, 2, 7}, 5};
+  net::LatencyTrace t;
+  trace_sent_order(t, fleet, m, 1000);
+  ASSERT_EQ(t.notes.size(), 1u);
+  EXPECT_EQ(t.notes[0].order, (Action::SendFleet{{40, 90, 0xFFFFFFFFu}, 5}));
+  EXPECT_EQ(t.notes[0].input_ms, 1000u);
+  std::vector<Action> wire{fleet};
+  net::unit_refs_to_ids(wire, m);
+  net::trace_order_queued(t, wire[0], 1250);
+  const std::vector<std::string> lines = lines_in(dir / "trace.jsonl");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_THAT(lines[0], HasSubstr(R"("action":"fleet","at_ms":1250,"elapsed_ms":250,)"));
+  EXPECT_THAT(lines[0], HasSubstr(R"("input_ms":1000,"input_sampled":true,"phase":"queued")"));
+  // An order of no traced category leaves no note.
+  trace_sent_order(t, Action::Attack{1}, m, 1300);
+  EXPECT_TRUE(t.notes.empty());
 }
 
 TEST(LatencyTrace, AnOrderFromInputToScreen) {

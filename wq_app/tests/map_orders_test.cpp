@@ -14,6 +14,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_hud/marks/pending_marks.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/starts.h"
 #include "wq_sim/testing/attack_fixtures.h"
 
 namespace wq::app {
@@ -101,6 +102,23 @@ class Pushes : public ::testing::Test {
   sim::Match m_ = sim::testing::war_match(sim::testing::open_map(120, 10), 2);
   FrontMarks fronts_;
 };
+
+// The start chip's refusal: the match's own, only for a player's realm while
+// the start phase runs.
+TEST_F(Pushes, TheStartRefusalUnderThePointer) {
+  const u32 taken = at(m_, 70, 5);
+  m_.players[2].start = taken;
+  m_.spawn_phase = true;
+  const std::optional<std::string_view> refusal = sim::start_refusal(m_, 1, taken);
+  ASSERT_TRUE(refusal) << "another realm's start";
+  EXPECT_EQ(start_refusal_at(m_, 1, taken), refusal);
+  EXPECT_FALSE(start_refusal_at(m_, 99, taken)) << "a realm past the list";
+  m_.players[1].kind = sim::RealmKind::Tribe;
+  EXPECT_FALSE(start_refusal_at(m_, 1, taken)) << "a tribe's realm";
+  m_.players[1].kind = sim::RealmKind::Player;
+  m_.spawn_phase = false;
+  EXPECT_FALSE(start_refusal_at(m_, 1, taken)) << "after the start phase";
+}
 
 TEST_F(Pushes, XCallsOffTheNearestOrTheNewestAndShiftXEvery) {
   EXPECT_TRUE(call_off_orders(m_, fronts_, 1, at(m_, 5, 5), true).empty());

@@ -5,6 +5,8 @@
 // catching up and of its light frame.
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
@@ -105,6 +107,48 @@ TEST_F(OnlineAdvance, OnlyTheLocalRealmsOrdersGoOut) {
   EXPECT_TRUE(m.pending.empty());
   EXPECT_EQ(w().game_speed, 1.0f);
   EXPECT_FALSE(w().paused);
+}
+
+// What waits in the client's queue (here nine orders sent first are never
+// carried back, so nothing more may leave): the HUD's outgoing list with its changed flag, the research
+// shown as queued and waiting on the research screens, the pending path
+// choices; once the queue lets the orders go, all of them let go in that frame,
+// and leaving the session empties them.
+TEST_F(OnlineAdvance, TheQueuedOrdersShowInTheHudUntilTheyLeave) {
+  using ::testing::ElementsAre;
+  MatchSession& m = *w().session;
+  const sim::Action research = sim::Action::Research{sim::TechId::Rocketry};
+  const sim::Action choice = sim::Action::ChooseUpgrade{sim::PickKind::Radar};
+  for (int i = 0; i < 9; ++i) m.pending.push_back({1, sim::Action::Emote{fmt::format("hello {}", i)}});
+  steps(1);
+  hud::Hud& h = w().hud;
+  ASSERT_TRUE(h.outgoing_orders.empty()) << "the nine left at once";
+  m.pending = {{1, research}, {1, choice}};
+  steps(1);
+  EXPECT_THAT(h.outgoing_orders, ElementsAre(research, choice));
+  EXPECT_TRUE(h.outgoing_changed);
+  EXPECT_TRUE(h.outgoing_refreshed);
+  EXPECT_THAT(h.queued_research, ElementsAre(static_cast<u8>(sim::TechId::Rocketry)));
+  EXPECT_THAT(h.pending_upgrades, ElementsAre(static_cast<u8>(sim::PickKind::Radar)));
+  EXPECT_THAT(h.research.waiting, ElementsAre(research)) << "the research screens show it waiting";
+  steps(1);
+  EXPECT_FALSE(h.outgoing_changed) << "the same list as the frame before";
+  EXPECT_THAT(h.outgoing_orders, ElementsAre(research, choice)) << "not echoed yet: still listed";
+
+  session().client.sender.batches.clear();  // the queue let them go
+  steps(1);
+  EXPECT_TRUE(h.outgoing_orders.empty());
+  EXPECT_TRUE(h.outgoing_changed);
+  EXPECT_TRUE(h.queued_research.empty()) << "the project left with its order";
+  EXPECT_TRUE(h.pending_upgrades.empty());
+  EXPECT_TRUE(h.research.waiting.empty());
+
+  m.pending = {{1, choice}};
+  steps(1);
+  ASSERT_FALSE(h.outgoing_orders.empty()) << "still nine on their way";
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::LeaveMatch{}));
+  EXPECT_TRUE(h.outgoing_orders.empty()) << "leaving empties the HUD's copy";
+  EXPECT_TRUE(h.pending_upgrades.empty());
 }
 
 TEST_F(OnlineAdvance, SlidersWaitWhileTheClientCannotSend) {

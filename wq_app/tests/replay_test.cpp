@@ -334,8 +334,8 @@ TEST_F(ReplayFiles, ThePruningKeepsTheNewest) {
   for (const char* kept : {"994-106.replay", "1-1.replay"}) EXPECT_TRUE(left.contains(kept)) << kept;
   for (const char* kept : others) EXPECT_TRUE(left.contains(kept)) << kept;
   game::prune_replays(root() / "no such folder");  // nothing to list, nothing to do
-  // 50 recordings: the oldest goes; 53: the four oldest.
-  for (const u32 count : {50u, 53u}) {
+  // 50 recordings: the oldest goes; 51: the two oldest; 53: the four oldest.
+  for (const u32 count : {50u, 51u, 53u}) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (u32 i = 0; i < count; ++i) std::ofstream(folder / fmt::format("7-{}.replay", 500 + i)) << "x";

@@ -8,6 +8,8 @@
 
 #include <numbers>
 
+#include <fmt/format.h>
+
 #include "wq_app/testing/window_fixture.h"
 #include "wq_render/camera.h"
 #include "wq_ui/gui/context.h"
@@ -349,30 +351,58 @@ namespace wq::app {
 namespace {
 
 // Two fingers tapped together on the map: the recogniser gives a two-finger
-// tap, which no command of the game takes: no tap on the map, no pan, no zoom.
-TEST_F(TouchTapsInTheWindow, ATwoFingerTapDoesNothing) {
+// tap, which zooms out around its midpoint (twice the distance, at most the
+// camera's farthest) and is no tap on the map, no pan, no order; with the ring
+// of the click prompt open it does nothing.
+TEST_F(TouchTapsInTheWindow, ATwoFingerTapZoomsOutAroundItsMidpoint) {
   const std::optional<u32> tile = open_land_beside();
   ASSERT_TRUE(tile);
   const std::optional<ui::Pos2> at = camera_over(*tile, 60.0f);
   ASSERT_TRUE(at);
-  const render::Camera camera = w().camera;
-  const usize pending = w().session->pending.size();
-  const std::optional<u32> selected = w().session->controls.selected_unit;
+  struct Case {
+    const char* what;
+    f32 distance;
+    std::optional<f32> easing;
+    bool ring;
+    std::optional<f32> zoom;
+  };
+  const Case cases[] = {
+      {"twice the distance", 60, std::nullopt, false, 120},
+      {"twice the distance it eases to", 60, 400, false, 800},
+      {"at most the farthest", 2000, std::nullopt, false, 3000},
+      {"the ring open: no zoom", 60, std::nullopt, true, std::nullopt},
+  };
   using P = ui::touch::TouchPhase;
   const ui::Pos2 a{at->x - 20, at->y}, b{at->x + 20, at->y};
-  w().touch.pending = {{1, a, 0.00, P::Started}, {2, b, 0.05, P::Started}, {1, a, 0.20, P::Ended}, {2, b, 0.25, P::Ended}};
-  log_.clear();
-  touch_gestures_frame(w());
-  EXPECT_NE(log_.text().find("touch: two-finger tap at "), std::string::npos) << "recognised as the two-finger tap";
-  EXPECT_TRUE(w().touch.pending.empty()) << "the touches were taken";
-  EXPECT_TRUE(w().touch.touches.empty());
-  EXPECT_FALSE(w().touch_taps.handled) << "no tap on the map";
-  EXPECT_EQ(w().session->pending.size(), pending) << "no order";
-  EXPECT_EQ(w().session->controls.selected_unit, selected);
-  EXPECT_EQ(w().camera.target, camera.target) << "no pan";
-  EXPECT_EQ(w().camera.distance, camera.distance) << "no zoom";
-  EXPECT_FALSE(w().camera_motion.zoom_target);
-  EXPECT_FALSE(w().touch.fling) << "no fling after it";
+  f64 t = 0;
+  for (const Case& c : cases) {
+    w().camera.distance = c.distance;
+    w().camera_motion.zoom_target = c.easing;
+    w().camera_motion.zoom_anchor.reset();
+    if (c.ring) w().hud.click_prompt = hud::RingTarget{};
+    else w().hud.click_prompt.reset();
+    const render::Camera camera = w().camera;
+    const usize pending = w().session->pending.size();
+    t += 5;
+    w().touch.pending = {{1, a, t, P::Started}, {2, b, t + 0.05, P::Started}, {1, a, t + 0.2, P::Ended}, {2, b, t + 0.25, P::Ended}};
+    log_.clear();
+    touch_gestures_frame(w());
+    EXPECT_TRUE(w().touch.pending.empty()) << c.what << ": the touches were taken";
+    EXPECT_FALSE(w().touch_taps.handled) << c.what << ": no tap on the map";
+    EXPECT_EQ(w().session->pending.size(), pending) << c.what << ": no order";
+    EXPECT_EQ(w().camera.target, camera.target) << c.what << ": no pan";
+    EXPECT_FALSE(w().touch.fling) << c.what << ": no fling after it";
+    if (!c.zoom) {
+      EXPECT_EQ(w().camera_motion.zoom_target, c.easing) << c.what;
+      EXPECT_EQ(log_.text().find("touch: zoom out"), std::string::npos) << c.what;
+      continue;
+    }
+    EXPECT_EQ(w().camera_motion.zoom_target, c.zoom) << c.what;
+    ASSERT_TRUE(w().camera_motion.zoom_anchor) << c.what;
+    EXPECT_FLOAT_EQ(w().camera_motion.zoom_anchor->x, at->x) << c.what << ": around the midpoint";
+    EXPECT_NE(log_.text().find(fmt::format("touch: zoom out to {:.0f}", *c.zoom)), std::string::npos) << c.what;
+  }
+  w().hud.click_prompt.reset();
 }
 
 }  // namespace

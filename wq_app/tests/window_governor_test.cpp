@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/online_match.h"
 #include "wq_app/window/quality/governor.h"
 #include "wq_app/window/save_settings.h"
 
@@ -218,6 +219,25 @@ TEST_F(HeatGovernor_, ABudgetMachineCoolsDownAndComesBackAfterACalmMinute) {
   EXPECT_FALSE(w().hud.governor_note);
   // The desktop governor stays out of it.
   EXPECT_FALSE(w().governor.slow_since);
+}
+
+// While an online match catches up on its turns the heat is not measured: the
+// governor's clocks are cleared and no step is taken, however hot.
+TEST_F(HeatGovernor_, NothingWhileAnOnlineMatchCatchesUp) {
+  net::NetTarget target;
+  target.server = "ws://nowhere/";
+  target.name = "Ann";
+  w().online = std::make_shared<OnlineRun>(net::new_online_session(
+      net::start_online_client(target, [](std::string_view) { return std::unique_ptr<net::RelayLink>(); }, 0), false));
+  w().online->catch_up.on = true;
+  for (f64 t = 8; t <= 10.5; t += 0.5) sample(60, t);
+  EXPECT_EQ(w().heat_governor->index, 0u);
+  EXPECT_EQ(w().heat_governor->hot_for, 0);
+  EXPECT_TRUE(messages().empty());
+  w().online->catch_up.on = false;
+  for (f64 t = 11; t <= 13.5; t += 0.5) sample(60, t);
+  EXPECT_EQ(w().heat_governor->index, 1u) << "measured again once it has caught up";
+  w().online.reset();
 }
 
 TEST_F(HeatGovernor_, ThePlayLineTellsTheHeatAndTheStepInForce) {

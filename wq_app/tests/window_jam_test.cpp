@@ -5,7 +5,9 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/pictures.h"
 #include "wq_hud/jam/beam_notice.h"
+#include "wq_ui/gui/headless.h"
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -122,12 +124,39 @@ TEST_F(WindowJam, ABeamOnThePlayersRealmCoversTheScreenWithItsNotice) {
   const std::optional<std::string> words = label_starting("EXCUSE ME, ");
   ASSERT_TRUE(words);
   EXPECT_EQ(*words, hud::beam_notice_text(m().players[me()].name));
+  ASSERT_TRUE(w().hud.beam_picture) << "the window loads the built-in picture";
   const Shot notice = shot(render::test::picture_dir("window") / "beam_notice.png");
-  // Without a loaded picture the disc in (220, 180, 140) stands above the middle.
-  const int cx = notice.width / 2, cy = static_cast<int>(notice.height / 2 - 0.06f * notice.height);
-  const auto disc = notice.at(cx, cy);
-  EXPECT_GT(disc[0], 150) << "the disc's warm face";
-  EXPECT_GT(disc[0], disc[2]);
+  // The painted face above the middle: skin at its centre, the picture's dusky
+  // violet ground near its top left corner.
+  const f32 h = static_cast<f32>(notice.height);
+  const f32 side = std::min(0.42f * h, 420.0f);
+  const int cx = notice.width / 2, cy = static_cast<int>(h / 2 - 0.06f * h);
+  const auto face = notice.at(cx, cy);
+  EXPECT_GT(face[0], 150) << "the face's warm skin";
+  EXPECT_GT(face[0], face[2]);
+  const auto ground = notice.at(static_cast<int>(static_cast<f32>(cx) - 0.3f * 0.78f * side),
+                                static_cast<int>(static_cast<f32>(cy) - 0.45f * side));
+  EXPECT_GT(ground[2], ground[1]) << "violet, not the map: " << int{ground[0]} << "," << int{ground[1]} << "," << int{ground[2]};
+  EXPECT_GT(ground[0], ground[1]);
+}
+
+// A picture that does not decode gives no texture; the notice then draws its disc.
+TEST(ExcuseMePicture, TheBuiltInPictureDecodesAndAFaultyOneGivesNone) {
+  ui::HeadlessRunner runner({320, 240}, 1.0f);
+  std::optional<ui::TextureId> built_in;
+  std::optional<ui::TextureId> faulty;
+  const std::vector<u8> garbage{0x89, 'P', 'N', 'G', 1, 2, 3};
+  (void)runner.run([&](ui::Context& ctx) {
+    built_in = load_excuse_me_texture(ctx);
+    faulty = load_excuse_me_texture(ctx, garbage);
+    ASSERT_TRUE(built_in);
+    const ui::TexturePicture* picture = ctx.textures().picture(*built_in);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 153u);
+    EXPECT_EQ(picture->height, 202u);
+    EXPECT_EQ(ctx.textures().id_of("excuse_me"), built_in);
+  });
+  EXPECT_FALSE(faulty);
 }
 
 TEST_F(WindowJam, AFightOnTheWarBoardOffersJamAndLaser) {

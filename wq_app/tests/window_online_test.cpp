@@ -170,6 +170,12 @@ class WindowOnline : public WindowFixture {
   const net::SessionView* view() { return w().hud.net && w().hud.net->view ? &*w().hud.net->view : nullptr; }
 
   // The window's hash log, and the host's turn hashes for as many lines.
+  static std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
   std::string window_hash_log() {
     std::ifstream in(dir_ / "b.log");
     std::stringstream s;
@@ -208,6 +214,7 @@ class WindowOnline : public WindowFixture {
 };
 
 TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) {
+  const ScopedEnv trace_file(net::LATENCY_TRACE_VAR, (dir_ / "latency.jsonl").string());
   open_host_lobby("Alps");
   ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value(); }));
   open_window();
@@ -258,6 +265,36 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
       << log_.text();
   ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick && host_match_->tick > 0; }));
   expect_same_hash_logs();
+
+  // Nine orders fill the second's window of what may be on its way; the orders
+  // given next wait in the client's queue while the relay's turn is out: the
+  // HUD lists them and the research screens show the project waiting, until a
+  // turn carries the nine back and they leave.
+  const u16 seat = *w().session->local_realm;
+  for (int i = 0; i < 9; ++i) w().session->pending.push_back({seat, sim::Action::Emote{fmt::format("hello {}", i)}});
+  steps(1);
+  ASSERT_TRUE(w().hud.outgoing_orders.empty()) << "the nine go at once";
+  const sim::Action research = sim::Action::Research{sim::TechId::Rocketry};
+  ASSERT_TRUE(queue_order(w(), research));
+  // The attack share stepped with Shift and the wheel: an order of the event
+  // handler, noted in the latency trace as the player's input.
+  w().input.shift_held = true;
+  push_wheel(1);
+  steps(1);
+  w().input.shift_held = false;
+  ASSERT_TRUE(std::ranges::find(w().hud.outgoing_orders, research) != w().hud.outgoing_orders.end())
+      << ::testing::PrintToString(w().hud.outgoing_orders);
+  EXPECT_EQ(w().hud.queued_research, std::vector<u8>{static_cast<u8>(sim::TechId::Rocketry)});
+  EXPECT_THAT(w().hud.research.waiting, ::testing::Contains(research));
+  ASSERT_TRUE(pump([&] { return w().hud.outgoing_orders.empty(); }, 1)) << log_.text();
+  EXPECT_TRUE(w().hud.outgoing_changed);
+  EXPECT_TRUE(w().hud.queued_research.empty());
+  steps(1);
+  EXPECT_TRUE(w().hud.research.waiting.empty());
+  const std::string trace = read_text(dir_ / "latency.jsonl");
+  EXPECT_THAT(trace, ::testing::HasSubstr(R"("action":"slider")"));
+  EXPECT_THAT(trace, ::testing::ContainsRegex(R"("action":"slider".*"input_sampled":true,"phase":"queued")"));
+  EXPECT_THAT(trace, ::testing::ContainsRegex(R"("action":"research".*"phase":"sent")"));
 
   // A path choice goes out through the relay: its pick is in flight, and the
   // open choice overlay hears of it, until the turn carrying it back is applied

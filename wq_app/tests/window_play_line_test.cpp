@@ -13,14 +13,35 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 TEST(PlayLine, FiguresOfTheMinute) {
-  EXPECT_EQ(minute_line("europe", 3, {16.0f}, 2'500'000, MemoryMb{300, 412}, "", {}),
+  EXPECT_EQ(minute_line("europe", 3, {16.0f}, 2'500'000, MemoryMb{300, 412}, "", ""),
             "window europe 3:00: 1 frames, 62 fps, frame mean 16.0 ms, median 16.0, 95% 16.0, worst 16.0, "
             "0.0% over 1/55 s; ground 2.50M triangles a frame; memory 300 MB, peak 412 MB");
   // Exactly 1/55 s is not over it; 18.19 ms is.
-  const std::string line = minute_line("m", 1, {18.19f, 10.0f, 18.181818f, 30.0f}, 0, std::nullopt, "", {10, 5});
+  const std::string line = minute_line("m", 1, {18.19f, 10.0f, 18.181818f, 30.0f}, 0, std::nullopt, "",
+                                       "; the interface ran on 50% of frames");
   EXPECT_THAT(line, HasSubstr("4 frames, 52 fps, frame mean 19.1 ms, median 18.2, 95% 18.2, worst 30.0, "
                               "50.0% over 1/55 s"));
   EXPECT_THAT(line, HasSubstr("; memory unknown; the interface ran on 50% of frames"));
+}
+
+// The share of frames that ran the interface pass, told only when some did not;
+// the counters go back to 0 in every case.
+TEST(PlayLine, TheInterfaceShare) {
+  const struct {
+    u32 frames, passes;
+    const char* text;
+  } cases[] = {
+      {60, 30, "; the interface ran on 50% of frames"},
+      {60, 60, ""},
+      {0, 0, ""},
+      {3, 2, "; the interface ran on 67% of frames"},
+  };
+  for (const auto& c : cases) {
+    InterfaceShare share{c.frames, c.passes};
+    EXPECT_EQ(interface_share_text(share), c.text) << c.passes << " of " << c.frames;
+    EXPECT_EQ(share.frames, 0u);
+    EXPECT_EQ(share.passes, 0u);
+  }
 }
 
 TEST(PlayLine, TheHeatAndTheDrawingOfAPhone) {
@@ -34,7 +55,7 @@ TEST(PlayLine, TheHeatAndTheDrawingOfAPhone) {
   const ThermalSnapshot calm{ThermalReading{std::nullopt, 0}, {0.4f, 30}, std::nullopt};
   EXPECT_EQ(heat_and_drawing_text(calm, 0, 0, 0, 1, 1), "; heat 0 (none); drawn at 40%, cap 30; surface 1x1");
   // The heat text comes after the memory and before the interface share.
-  EXPECT_THAT(minute_line("m", 1, {16.0f}, 0, std::nullopt, "; heat 0 (none)", {10, 5}),
+  EXPECT_THAT(minute_line("m", 1, {16.0f}, 0, std::nullopt, "; heat 0 (none)", "; the interface ran on 50% of frames"),
               ::testing::EndsWith("memory unknown; heat 0 (none); the interface ran on 50% of frames"));
 }
 

@@ -19,6 +19,7 @@
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_app/window/pictures.h"
 #include "wq_app/window/touch_taps.h"
 #include "wq_app/window/ui_cues.h"
 #include "wq_app/window/windowshot.h"
@@ -164,10 +165,17 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   HudEnvLists lists;
   const HudEnvFrame env_frame{w.camera, w.surface_config.width, w.surface_config.height, w.gui->pixels_per_point(),
                           w.frame.seconds};
-  const hud::HudPassEnv env = hud_env_of(w.hud, actions, w.session.get(), env_frame, lists, w.online != nullptr,
-                                         w.online ? std::span<const u8>(w.online->session.picks_in_flight)
-                                                  : std::span<const u8>());
+  // Online: the picks still in the client's queue and those on their way back in a turn.
+  std::vector<u8> picks;
+  if (w.online) {
+    picks = w.hud.pending_upgrades;
+    for (const u8 pick : w.online->session.picks_in_flight)
+      if (std::ranges::find(picks, pick) == picks.end()) picks.push_back(pick);
+  }
+  const hud::HudPassEnv env = hud_env_of(w.hud, actions, w.session.get(), env_frame, lists, w.online != nullptr, picks);
   culture_aim_upkeep(w);
+  // The beam notice's face, loaded on the first frame that lacks it.
+  if (!w.hud.beam_picture) w.hud.beam_picture = load_excuse_me_texture(*w.gui);
   clear_own_sound(*w.gui);
   const MatchSession* marked = w.session && !w.frame.menu ? w.session.get() : nullptr;
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
@@ -253,7 +261,7 @@ void advance_or_drain(WindowState& w, f32 dt) {
     if (w.session) {
       w.session->sound_mixer.sam_sounds = w.sound.sam_sounds;
       w.session->view_input_fresh = true;
-      w.session->spread = false;
+      w.session->spread = !w.options.no_spread;
     }
     online_frame(w, dt);
     return;
@@ -407,6 +415,8 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   save_settings(w);
   step_fast_forward(w);
   advance_or_drain(w, dt);
+  // The orders given from here on (taps, the HUD's actions) are this frame's.
+  const usize orders_before = w.session ? w.session->pending.size() : 0;
   world_upkeep(w, dt);
   if (f.menu || w.session) menu_backdrop_step(w, dt);
   if (w.hud.board) {
@@ -503,12 +513,16 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   platform::tell_launcher_started();
   if (platform) apply_platform_output(w, *platform);
   count_presented_frame(w);
+  if (w.online) net::trace_frame(w.online->session.client.sender.trace, f.now_ms, w.session ? w.session->match.tick : 0);
   ++w.interface_share.frames;
   if (platform) ++w.interface_share.passes;
   track_play_minute(w, dt);
   track_idle(w, Clock::now());
 
   const bool close = WQ_TRY(apply_hud_actions(w, w.hud_actions));
+  // Online, the orders of this frame are noted in the latency trace; they go to
+  // the relay with the next advance.
+  trace_new_orders(w, orders_before, f.now_ms);
   cable_tool_upkeep(w);
   hand_over_interface_sounds(w);
   music_request_upkeep(w.audio, Clock::now());

@@ -37,6 +37,26 @@ void env_pick_lists(const MatchSession& s, std::vector<hud::PickMarker>& markers
     floaters.push_back({c.mark.kind, c.mark.detail, c.mark.value, c.mark.age, c.sx, c.sy, c.mark.relation});
 }
 
+// The local realm's research orders that wait for their turn, for the research
+// screens: offline those pending for the next tick; online those still in the
+// online client's queue (the HUD's lists, refreshed by the online advance).
+void research_waiting_list(hud::Hud& hud, const MatchSession& s, bool online) {
+  std::vector<sim::Action>& waiting = hud.research.waiting;
+  waiting.clear();
+  if (online) {
+    for (const u8 project : hud.queued_research)
+      waiting.push_back(sim::Action::Research{static_cast<sim::TechId>(project)});
+    for (const sim::Action& a : hud.outgoing_orders)
+      if (a.get_if<sim::Action::CancelResearch>()) waiting.push_back(a);
+    return;
+  }
+  for (const sim::Intent& intent : s.pending) {
+    const bool research = intent.action.get_if<sim::Action::Research>() != nullptr ||
+                          intent.action.get_if<sim::Action::CancelResearch>() != nullptr;
+    if (research && s.local_realm && intent.player == *s.local_realm) waiting.push_back(intent.action);
+  }
+}
+
 }  // namespace
 
 hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession* session, const HudEnvFrame& frame,
@@ -61,14 +81,7 @@ hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession
   env.pending_marks = lists.pending_marks;
   env.tour_markers = lists.tour_markers;
   env.local_realm = s.local_realm;
-  // The research screens show the local realm's research orders that wait for their tick.
-  std::vector<sim::Action>& waiting = hud.research.waiting;
-  waiting.clear();
-  for (const sim::Intent& intent : s.pending) {
-    const bool research = std::holds_alternative<sim::Action::Research>(intent.action.value) ||
-                          std::holds_alternative<sim::Action::CancelResearch>(intent.action.value);
-    if (research && s.local_realm && intent.player == *s.local_realm) waiting.push_back(intent.action);
-  }
+  research_waiting_list(hud, s, online);
   if (s.view.highlight && *s.view.highlight < s.match.players.size()) env.highlighted_realm = s.view.highlight;
   if (const auto slot = s.controls.selected_unit; slot && *slot < s.match.units.size()) env.selected_unit = slot;
   lists.ships = selected_fleet(s.fleet, s.controls.selected_unit, s.match, s.local_realm);

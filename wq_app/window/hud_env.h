@@ -46,8 +46,9 @@ struct HudEnvFrame {
 
 // The pass's input: the session's match, selection, fleet, marks and screen
 // lists (none without a session: the front end). The research screen's list
-// of the local realm's research orders that wait for their tick is refreshed in
-// the HUD on the way. `online` and `picks_in_flight` come from an online run.
+// of the local realm's research orders that wait for their turn is refreshed in
+// the HUD on the way (online from the HUD's lists of the client's queue).
+// `online` and `picks_in_flight` come from an online run.
 hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession* session, const HudEnvFrame& frame,
                            HudEnvLists& lists, bool online = false, std::span<const u8> picks_in_flight = {});
 

@@ -356,6 +356,11 @@ void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
   if (emulate_touch(app, loop, event)) return;
   const bool consumed = gui_take_event(w, event);
   if (is_input(event)) in.idle_seconds = 0;
+  // Online, the orders that the event gives are noted in the latency trace (a
+  // redraw notes its frame's own).
+  const bool redraw = std::holds_alternative<window_event::RedrawRequested>(event);
+  const usize orders_before = w.session ? w.session->pending.size() : 0;
+  const MatchSession* const session_before = w.session.get();
 
   std::visit(
       [&](const auto& e) {
@@ -399,6 +404,8 @@ void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
         }
       },
       event);
+  if (!redraw && app.window_state && w.session.get() == session_before)
+    trace_new_orders(w, orders_before, ms_clock(w, Clock::now()));
 }
 
 // ---- SDL's events

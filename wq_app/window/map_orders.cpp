@@ -1,5 +1,7 @@
 #include "wq_app/window/map_orders.h"
 
+#include "wq_app/window/online_match.h"
+
 #include "wq_app/frame_helpers/frame_helpers.h"
 
 #include <algorithm>
@@ -403,6 +405,12 @@ bool refusal_notice(WindowState& w) {
   return false;
 }
 
+std::optional<std::string_view> start_refusal_at(const sim::Match& match, u16 realm, u32 tile) {
+  if (realm >= match.players.size() || match.players[realm].kind != sim::RealmKind::Player) return std::nullopt;
+  if (!match.spawn_phase) return std::nullopt;
+  return sim::start_refusal(match, realm, tile);
+}
+
 bool queue_order(WindowState& w, sim::Action action) {
   if (!w.session || !w.session->local_realm) return false;
   const std::string_view later = sim::not_available_yet(action);
@@ -522,6 +530,8 @@ void step_attack_ratio(WindowState& w, f32 step) {
   w.session->controls.attack_share = *next;
   w.hud.attack_share = *next;
   queue_order(w, act::SetAttackRatio{static_cast<f64>(*next)});
+  // Online, the client's next step sends the share at once.
+  if (w.online) w.online->session.seal_sliders = true;
 }
 
 void hover_front_upkeep(WindowState& w) {
@@ -775,7 +785,7 @@ void pointer_chips_upkeep(WindowState& w) {
   if (m.spawn_phase) {
     if (!view::match_waiting(m) && m.map->is_land(*tile)) {
       hud.start_hint = view::start_chip(m, realm, *tile);
-      hud.start_hint_refused = sim::start_refusal(m, realm, *tile).has_value();
+      hud.start_hint_refused = start_refusal_at(m, realm, *tile).has_value();
     }
     return;
   }

@@ -93,6 +93,29 @@ void begin_match_from_record(WindowState& w, net::OnlineStart start) {
   install_match_session(w, std::move(session), map, graphics);
 }
 
+// The orders still waiting in the client's queue become the HUD's outgoing
+// list (its flag raised when the list changed), the queued research keeps only
+// the projects whose Research order still waits, and the pending upgrade
+// choices are read anew.
+void refresh_outgoing_orders(hud::Hud& hud, const net::OnlineClient& client) {
+  std::vector<sim::Action> outgoing;
+  for (const net::OrderBatch& batch : client.sender.batches)
+    outgoing.insert(outgoing.end(), batch.orders.begin(), batch.orders.end());
+  hud.outgoing_changed = outgoing != hud.outgoing_orders;
+  hud.outgoing_orders = std::move(outgoing);
+  std::erase_if(hud.queued_research, [&](u8 project) {
+    return std::ranges::none_of(hud.outgoing_orders, [project](const sim::Action& a) {
+      const auto* research = a.get_if<sim::Action::Research>();
+      return research && static_cast<u8>(research->tech) == project;
+    });
+  });
+  hud.outgoing_refreshed = true;
+  hud.pending_upgrades.clear();
+  for (const sim::Action& a : hud.outgoing_orders)
+    if (const auto* choice = a.get_if<sim::Action::ChooseUpgrade>(); choice && static_cast<u8>(choice->pick) != sim::NO_BYTE)
+      hud.pending_upgrades.push_back(static_cast<u8>(choice->pick));
+}
+
 // The online match advance: the frame's orders to the client, its step with
 // the turn observer, and what it reports brought into the HUD and the session.
 void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
@@ -107,11 +130,18 @@ void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
       for (sim::Action& a : hud::sync_hud_sliders(hud, s.match, *s.local_realm, sliders == SliderRequest::Pull))
         s.slider_orders.push_back({*s.local_realm, std::move(a)});
   }
-  // 2. The frame's orders: those of the local realm only.
+  // 2. The frame's orders: those of the local realm only. A research project
+  // ordered here shows as queued while its order waits to go out (step 7).
   std::vector<sim::Action> orders;
   for (std::vector<sim::Intent>* list : {&s.slider_orders, &s.pending})
     for (sim::Intent& i : std::exchange(*list, {}))
       if (s.local_realm && i.player == *s.local_realm) orders.push_back(std::move(i.action));
+  for (const sim::Action& order : orders)
+    if (const auto* research = order.get_if<sim::Action::Research>()) {
+      const u8 project = static_cast<u8>(research->tech);
+      if (std::ranges::find(hud.queued_research, project) == hud.queued_research.end())
+        hud.queued_research.push_back(project);
+    }
   // 3. Half of any deferred tick work.
   run_deferred_tick_work(s, services);
   // 4-5. The client's step; each stepped turn's events go to the HUD, the view and the sounds.
@@ -119,21 +149,19 @@ void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
   const f32 now = w.frame.seconds;
   net::FrameHooks hooks;
   const bool hold = match_held(w);
+  const bool light = run.catch_up.on;
+  // Each applied turn: with the spread on (and while the match is held) its
+  // follow-up is put off, the earlier turn's completed first so that nothing is
+  // lost; turns applied in bulk (21 or more ready) run at once and unheard.
   hooks.after_turn = [&](const sim::Match& m, u32, bool backlog) {
     std::vector<sim::Event> events = m.events;
-    // While the match is held only the latest turn's events are kept, unless
-    // the client works through a long backlog.
-    if (hold && !backlog) {
+    if ((s.spread || hold) && !backlog) {
+      while (s.deferred) run_deferred_tick_work(s, services);
       s.deferred = DeferredTickWork{std::move(events), now, now, false};
       return;
     }
-    {
-      game::ScopeTimer stage(game::FrameStage::HudDigest);
-      hud::hud_event_feed(hud, s.match, s.local_realm, events, now);
-    }
-    tick_view_and_sound(s, events, now);
-    // Turns run in bulk are not heard.
-    if (backlog) (void)audio::take_sound_commands(s.sound_mixer);
+    hud_digest(s, services, events, now);
+    turn_view_and_sound(s, events, now, !backlog, light);
   };
   const u64 now_ms = w.frame.now_ms;
   const Clock::time_point t0 = Clock::now();
@@ -141,6 +169,8 @@ void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
     return now_ms + static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
   };
   net::SessionFrameOutcome out = net::online_client_frame(os, &s.match, dt, now_ms, clock, std::move(orders), hooks);
+  // 6-8. What still waits in the client's queue, for the HUD.
+  refresh_outgoing_orders(hud, os.client);
   // 9. The sounds of the step.
   for (audio::SoundCommand& c : audio::take_sound_commands(s.sound_mixer)) s.sound_commands.push_back(std::move(c));
   apply_sound_commands(w.audio, std::exchange(s.sound_commands, {}));
@@ -262,6 +292,20 @@ void apply_lobby_request(WindowState& w, const hud::LobbyAction& action) {
   net.view = net::session_view(w.online->session, w.frame.now_ms);
 }
 
+void trace_sent_order(net::LatencyTrace& trace, const sim::Action& order, const sim::Match& match, u64 now) {
+  std::vector<sim::Action> wire{order};
+  net::unit_refs_to_ids(wire, match);
+  net::note_order_input(trace, wire.front(), now);
+}
+
+void trace_new_orders(WindowState& w, usize from, u64 now_ms) {
+  if (!w.online || !w.session || !w.session->local_realm) return;
+  const MatchSession& s = *w.session;
+  for (usize i = from; i < s.pending.size(); ++i)
+    if (s.pending[i].player == *s.local_realm)
+      trace_sent_order(w.online->session.client.sender.trace, s.pending[i].action, s.match, now_ms);
+}
+
 bool light_frame_due(const WindowState& w) { return w.online && w.session && w.online->catch_up.on; }
 
 LightFrameView light_frame_view(const WindowState& w) {
@@ -323,6 +367,12 @@ void finish_hash_log(WindowState& w) {
 void leave_online_session(WindowState& w, bool goodbye) {
   w.hud.catching_up = 0;
   if (!w.online) return;
+  // Nothing of the session's queue waits any more.
+  w.hud.outgoing_orders.clear();
+  w.hud.pending_upgrades.clear();
+  w.hud.queued_research.clear();
+  w.hud.outgoing_changed = false;
+  w.hud.outgoing_refreshed = false;
   finish_hash_log(w);
   std::shared_ptr<OnlineRun> run = std::move(w.online);
   w.online.reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -32,10 +33,9 @@ void report_minute(WindowState& w) {
                                                              w.surface_config.width, w.surface_config.height)
                                      : std::string();
   const std::string line = minute_line(label, t.minute + 1, std::move(t.frame_ms), t.ground_triangles,
-                                       memory_now(w.memory_peak), heat, w.interface_share);
+                                       memory_now(w.memory_peak), heat, interface_share_text(w.interface_share));
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
-  w.interface_share = {};
   game::print_frame_profile(fmt::format("window {}, minute {} of play", label, t.minute + 1));
 }
 
@@ -56,8 +56,15 @@ std::string heat_and_drawing_text(const ThermalSnapshot& s, f64 cpu_ms_sum, f64 
                      s.step.frame_cap, width, height, work);
 }
 
+std::string interface_share_text(InterfaceShare& share) {
+  const InterfaceShare counted = std::exchange(share, {});
+  if (counted.frames == 0 || counted.passes == counted.frames) return {};
+  const f32 percent = static_cast<f32>(counted.passes) * 100.0f / static_cast<f32>(counted.frames);
+  return fmt::format("; the interface ran on {:.0f}% of frames", static_cast<f64>(percent));
+}
+
 std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms, u64 ground_triangles,
-                        std::optional<MemoryMb> memory, std::string_view heat, const InterfaceShare& share) {
+                        std::optional<MemoryMb> memory, std::string_view heat, std::string_view share_text) {
   std::stable_sort(ms.begin(), ms.end(), [](f32 a, f32 b) { return std::strong_order(a, b) < 0; });
   const usize n = ms.size();
   f64 sum = 0;
@@ -75,10 +82,6 @@ std::string minute_line(std::string_view label, u32 minute, std::vector<f32> ms,
   const f64 ground = static_cast<f64>(ground_triangles) / static_cast<f64>(n) / 1'000'000.0;
   const std::string memory_text =
       memory ? fmt::format("memory {} MB, peak {} MB", memory->committed, memory->peak) : "memory unknown";
-  std::string share_text;
-  if (share.passes < share.frames && share.frames > 0)
-    share_text = fmt::format("; the interface ran on {:.0f}% of frames",
-                             static_cast<f64>(share.passes) * 100.0 / static_cast<f64>(share.frames));
   return fmt::format(
       "window {} {}:00: {} frames, {:.0f} fps, frame mean {:.1f} ms, median {:.1f}, 95% {:.1f}, worst {:.1f}, "
       "{:.1f}% over 1/55 s; ground {:.2f}M triangles a frame; {}{}{}",

@@ -60,13 +60,17 @@ struct MemoryMb {
 std::string heat_and_drawing_text(const ThermalSnapshot& snapshot, f64 cpu_ms_sum, f64 gpu_ms_sum, u32 timed,
                                   u32 surface_width, u32 surface_height);
 
+// "; the interface ran on {:.0}% of frames" when some of the counted frames went
+// without the interface pass, else empty; both counters go back to 0.
+std::string interface_share_text(InterfaceShare& share);
+
 // The minute's line (without its line end): "window {label} {minute}:00: {n}
 // frames, {fps} fps, frame mean ..., median ..., 95% ..., worst ..., {}% over 1/55
 // s; ground {}M triangles a frame; memory ...", then the heat and drawing text
-// (empty without a heat governor) and the interface share when some frames went
-// without the interface pass. `frame_ms` must not be empty.
+// (empty without a heat governor) and the interface share's text.
+// `frame_ms` must not be empty.
 std::string minute_line(std::string_view label, u32 minute, std::vector<f32> frame_ms, u64 ground_triangles,
-                        std::optional<MemoryMb> memory, std::string_view heat, const InterfaceShare& share);
+                        std::optional<MemoryMb> memory, std::string_view heat, std::string_view share);
 
 // Per full frame of a match in view, with profiling on: the frame counted into
 // its minute; a new minute reports the last one first.

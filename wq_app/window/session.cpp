@@ -69,11 +69,6 @@ struct DrainedRows {
 };
 DrainedRows drain_rows(sim::Match& m) { return {sim::take_owner_row_spans(m), sim::take_dirty_row_spans(m)}; }
 
-void hud_digest(MatchSession& s, const AdvanceServices& services, std::span<const sim::Event> events, f32 hud_time) {
-  game::ScopeTimer stage(game::FrameStage::HudDigest);
-  if (services.hud) hud::hud_event_feed(*services.hud, s.match, s.local_realm, events, hud_time);
-}
-
 // The watched recording has no step left: the clock stands still.
 void stop_at_replay_end(MatchSession& s, const AdvanceServices& services, f32 hud_time) {
   s.tick_clock = 0;
@@ -99,6 +94,25 @@ audio::Listener sound_listener(const MatchSession& s) {
     return std::pair{edge, std::clamp((p->x - hw) / hw, -1.0f, 1.0f)};
   };
   return l;
+}
+
+void hud_digest(MatchSession& s, const AdvanceServices& services, std::span<const sim::Event> events, f32 hud_time) {
+  game::ScopeTimer stage(game::FrameStage::HudDigest);
+  if (services.hud) hud::hud_event_feed(*services.hud, s.match, s.local_realm, events, hud_time);
+}
+
+void turn_view_and_sound(MatchSession& s, std::span<const sim::Event> events, f32 view_time, bool sound,
+                         bool light_frame) {
+  const DrainedRows rows = drain_rows(s.match);
+  const bool light = light_frame && !sound;
+  view::advance_view(s.view, s.match, view_time, events, light, rows.owners, rows.features);
+  if (!sound) return;
+  game::ScopeTimer stage(game::FrameStage::Sound);
+  audio::sound_mixer_frame(s.sound_mixer, s.match, events, sound_listener(s));
+}
+
+void capture_tick_sound(MatchSession& s, std::span<const sim::Event> events, const audio::Listener& listener) {
+  audio::sound_mixer_frame(s.sound_mixer, s.match, events, listener);
 }
 
 void tick_view_and_sound(MatchSession& s, std::span<const sim::Event> events, f32 view_time) {

@@ -245,5 +245,15 @@ void run_deferred_tick_work(MatchSession& session, const AdvanceServices& servic
 
 // The view's advance and the sound stage of one tick.
 void tick_view_and_sound(MatchSession& session, std::span<const sim::Event> events, f32 view_time);
+// The same for one turn of an online match: in a catching-up light frame with
+// no sound asked for, only the view's light advance; else the view's advance
+// and, when `sound`, the sound stage.
+void turn_view_and_sound(MatchSession& session, std::span<const sim::Event> events, f32 view_time, bool sound,
+                         bool light_frame);
+// The sound stage alone, with no frame-profile stage, for the capture scenes.
+void capture_tick_sound(MatchSession& session, std::span<const sim::Event> events, const audio::Listener& listener);
+// The HUD digest of a tick's or a turn's events (frame-profile stage "hud digest").
+void hud_digest(MatchSession& session, const AdvanceServices& services, std::span<const sim::Event> events,
+                f32 hud_time);
 
 }  // namespace wq::app

@@ -12,6 +12,7 @@
 #include "wq_app/window/world.h"
 #include "wq_app/window/world_input.h"
 #include "wq_base/log.h"
+#include "wq_hud/phone/frame.h"
 #include "wq_hud/phone_record.h"
 #include "wq_hud/touchaim/aim.h"
 #include "wq_view/camera_gesture.h"
@@ -127,12 +128,23 @@ u8 tag_kind_of(const hud::TargetState& t) {
   return t.foreign ? 1 : 2;
 }
 
-void zoom_in_at(WindowState& w, ui::Pos2 at) {
+// The camera eases to `factor` times the distance it is easing towards (or is
+// at), within the camera's range, towards the point.
+void zoom_at(WindowState& w, ui::Pos2 at, f32 factor, std::string_view way) {
   const f32 from = w.camera_motion.zoom_target.value_or(w.camera.distance);
-  const f32 target = std::clamp(0.5f * from, render::CAMERA_MIN_DISTANCE, render::CAMERA_MAX_DISTANCE);
+  const f32 target = std::clamp(factor * from, render::CAMERA_MIN_DISTANCE, render::CAMERA_MAX_DISTANCE);
   w.camera_motion.zoom_target = target;
   w.camera_motion.zoom_anchor = at;
-  log::info(LOG_WINDOW, "touch: zoom {} to {:.0f}", "in", static_cast<f64>(target));
+  log::info(LOG_WINDOW, "touch: zoom {} to {:.0f}", way, static_cast<f64>(target));
+}
+
+void zoom_in_at(WindowState& w, ui::Pos2 at) { zoom_at(w, at, 0.5f, "in"); }
+
+// Two fingers tapped together: the camera backs off, as the pinch's zoom out,
+// unless the ring of the click prompt is open.
+void zoom_out_at(WindowState& w, ui::Pos2 at) {
+  if (!w.session || w.frame.menu || w.hud.click_prompt) return;
+  zoom_at(w, at, 2.0f, "out");
 }
 
 void tap_on_world(WindowState& w, ui::Pos2 at) {
@@ -193,7 +205,7 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
   // The facts are gathered in the handler's order: a step that takes the tap
   // leaves the later ones unasked (the refusal shows its notice as it is asked).
   f.blocked = !w.session || w.frame.menu;
-  if (!f.blocked) f.sheet_open = w.hud.phone_sheet.has_value() || w.hud.sheet != hud::SHEET_NONE;
+  if (!f.blocked) f.sheet_open = hud::put_away_sheet(w.hud, w.session->match, w.session->local_realm);
   if (!f.blocked && !f.sheet_open) f.refused = refusal_notice(w);
   hud::AirTagTap strip = hud::air_tap::NoHit{};
   const bool asked = !f.blocked && !f.sheet_open && !f.refused;
@@ -216,7 +228,7 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
     case MapTapStep::Ignored:
     case MapTapStep::Refused:
     case MapTapStep::TagOther: break;
-    case MapTapStep::SheetAway: w.hud.dismiss_request = true; break;
+    case MapTapStep::SheetAway: break;  // put away by the check itself
     case MapTapStep::TagStrip: {
       w.touch_taps.handled = true;
       MatchSession& s = *w.session;
@@ -327,11 +339,8 @@ void touch_gestures_frame(WindowState& w) {
           else if constexpr (std::is_same_v<G, ge::BoxDrag>) w.hud.touch_box = ui::Rect::from_min_max(e.start, e.current);
           else if constexpr (std::is_same_v<G, ge::BoxEnd>) touch_box_end(w, e.start, e.end);
           else if constexpr (std::is_same_v<G, ge::BoxCancel>) w.hud.touch_box.reset();
-          // Two fingers tapped together: no command of the game takes it; it is
-          // neither a tap on the map nor a pan.
-          else if constexpr (std::is_same_v<G, ge::TwoFingerTap>)
-            log::info(LOG_WINDOW, "touch: two-finger tap at {:.0f},{:.0f}: nothing", static_cast<f64>(e.midpoint.x),
-                      static_cast<f64>(e.midpoint.y));
+          // Two fingers tapped together: neither a tap on the map nor a pan.
+          else if constexpr (std::is_same_v<G, ge::TwoFingerTap>) zoom_out_at(w, e.midpoint);
         },
         g);
   }

@@ -1,10 +1,11 @@
 #pragma once
 // The touch layout's fingers on the world: the frame's gestures from the
-// recogniser (taps, the held press, pans, pinches, the reticle drag, the box
-// round warships) turned into the same camera moves, clicks and selections as
-// the mouse's, and a tap on the map decided in its fixed order: the phone sheet
-// put away, the match's refusal, the target tag, a second tap that sends the
-// armed target, a double-tap zoom, else an aim, a pick or an order.
+// recogniser (taps, the held press, pans, pinches, the two-finger tap that
+// zooms out, the reticle drag, the box round warships) turned into the same
+// camera moves, clicks and selections as the mouse's, and a tap on the map
+// decided in its fixed order: the phone sheet put away, the match's refusal,
+// the target tag, a second tap that sends the armed target, a double-tap zoom,
+// else an aim, a pick or an order.
 
 #include <optional>
 #include <string>

@@ -172,6 +172,25 @@ void take_dismiss_request(Hud& hud, HudActions& actions) {
   hud.share_drawer_open = false;
 }
 
+bool put_away_sheet(Hud& hud, const sim::Match& match, std::optional<u16> local) {
+  if (hud.layout_class != 2) return false;
+  if (hud.phone_sheet || hud.sheet != SHEET_NONE) {
+    hud.dismiss_request = true;
+    return true;
+  }
+  if (!hud.open_overlay || hud.open_overlay->tag != OverlayTag::UnitCard) return false;
+  const u32 slot = hud.open_overlay->payload;
+  const bool own_force = [&] {
+    if (!local || slot >= match.units.size()) return false;
+    const sim::Unit& u = match.units[slot];
+    using K = sim::UnitKind;
+    return u.alive && u.owner == *local && (u.kind == K::Warship || u.kind == K::Fortress || u.kind == K::Leader);
+  }();
+  // The card goes to its chip either way; the own force's card lets the tap go on.
+  hud.dismissed_unit = slot;
+  return !own_force;
+}
+
 void phone_hud_frame(ui::Ui& ui, Hud& hud, const HudInput& input, std::optional<u16> local, HudActions& actions) {
   const sim::Match& match = *input.match;
   const f32 s = hud.touch_scale.value_or(1.0f);

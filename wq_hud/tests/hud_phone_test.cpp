@@ -169,6 +169,49 @@ TEST_F(PhoneOverlays, AUnitCardPushedAwayStaysAwayUntilAnotherSelection) {
   EXPECT_FALSE(frame());
 }
 
+// A tap on the map puts the open sheet away, folds the card of the player's own
+// force and lets the tap go on, puts another unit's card away; on any layout
+// but the phone's, or with nothing open, it does nothing.
+TEST_F(PhoneOverlays, ATapOnTheMapPutsTheSheetAway) {
+  using K = sim::UnitKind;
+  struct Case {
+    const char* what;
+    u8 layout;
+    u8 sheet;
+    std::optional<std::pair<K, u16>> card;  // the unit card on top: kind, owner
+    bool put_away;
+    bool dismissing;
+    bool card_folded;
+  };
+  const Case cases[] = {
+      {"an open sheet", 2, SHEET_REALM, std::nullopt, true, true, false},
+      {"nothing open", 2, SHEET_NONE, std::nullopt, false, false, false},
+      {"the player's own warship folds, the tap goes on", 2, SHEET_NONE, std::pair{K::Warship, u16{1}}, false, false, true},
+      {"the player's own Wanderburg", 2, SHEET_NONE, std::pair{K::Fortress, u16{1}}, false, false, true},
+      {"an enemy warship: put away", 2, SHEET_NONE, std::pair{K::Warship, u16{2}}, true, false, true},
+      {"the player's own city: put away", 2, SHEET_NONE, std::pair{K::City, u16{1}}, true, false, true},
+      {"the desktop layout", 0, SHEET_REALM, std::nullopt, false, false, false},
+      {"the wide touch layout", 1, SHEET_REALM, std::nullopt, false, false, false},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    hud_.layout_class = c.layout;
+    hud_.sheet = c.sheet;
+    match_.units.clear();
+    if (c.card) {
+      match_.units.push_back(sim::Unit{.data = sim::UnitData{}, .index = 0, .tile = 150, .owner = c.card->second,
+                                       .alive = true, .kind = c.card->first});
+      hud_.open_overlay = PhoneOverlay{OverlayTag::UnitCard, 0};
+    }
+    EXPECT_EQ(put_away_sheet(hud_, match_, 1), c.put_away) << c.what;
+    EXPECT_EQ(hud_.dismiss_request, c.dismissing) << c.what;
+    EXPECT_EQ(hud_.dismissed_unit.has_value(), c.card_folded) << c.what;
+    if (c.layout != 2) {
+      EXPECT_EQ(hud_.sheet, c.sheet) << c.what << ": the sheet stays";
+    }
+  }
+}
+
 TEST_F(PhoneOverlays, TheOfflineMenuPausesAndClosingItThroughTheRuleResumes) {
   const TopBarCode menu[] = {{CODE_MENU, 0}, {CODE_END, 0}};
   apply_top_bar_codes(hud_, menu, match_, 1, actions_);

@@ -13,6 +13,7 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/research.h"
 
 namespace wq::report {
 namespace {
@@ -25,6 +26,26 @@ TEST(ReportText, ShortAmounts) {
       {999'999.0, "1000.0K"}, {1'234'567.0, "1.23M"}, {0.0, "0"},     {0.25e6, "250.0K"},
   };
   for (const auto& [x, text] : cases) EXPECT_EQ(short_amount(x), text) << x;
+}
+
+TEST(ReportText, TroopTrainEntriesAndTheirShortNumbers) {
+  const std::pair<f64, const char*> numbers[] = {
+      {12'000.0, "12K"}, {1'550.0, "1.6K"}, {999.6, "1000"}, {2'500'000.0, "2.50M"}, {1'000'000.0, "1.00M"},
+      {999'999.0, "1000K"}, {500.0, "500"}, {0.5, "0"}, {2.5, "2"},
+  };
+  for (const auto& [x, text] : numbers) EXPECT_EQ(short_troop_number(x), text) << x;
+  const std::pair<TroopTrainTally, const char*> entries[] = {
+      {{500.0, 1, false, 0, 500.0}, "no culture 1 stop, 500 troops, largest stop 500"},
+      {{12'500.0, 2, false, 2, 12'000.0}, "Poland 2 stops, 12.5K troops, largest stop 12K"},
+      {{0.0, 0, false, 2, 0.0}, "Poland 0 stops, 0 troops, largest stop 0"},
+      // The heritage flag names the culture's heritage project only where it has one.
+      {{500.0, 1, true, 0, 500.0}, "no culture 1 stop, 500 troops, largest stop 500"},
+  };
+  for (const auto& [tally, text] : entries) EXPECT_EQ(troop_train_entry(tally), text) << text;
+  const sim::HeritageProject* polish = sim::culture_heritage(sim::Culture::Poland);
+  ASSERT_NE(polish, nullptr);
+  EXPECT_EQ(troop_train_entry({3'000.0, 3, true, 2, 1'000.0}),
+            fmt::format("Poland ({}) 3 stops, 3K troops, largest stop 1K", polish->name));
 }
 
 TEST(ReportText, PaddingCountsCharactersNotBytes) {

@@ -52,6 +52,14 @@ TEST(OrdersValue, StructVariantsFromValueTrees) {
       {R"({"Research":{"tech":"Rocketry"}})", A::Research{TechId::Rocketry}, ""},
       {R"({"CancelResearch":{"tech":{"Rocketry":null}}})", A::CancelResearch{TechId::Rocketry}, ""},
       {R"({"Research":{"tech":"rocketry"}})", {}, ""},  // the name is exact: checked below
+      // The order itself: a string names a unit variant, an object with one key
+      // any variant; no key, two keys or another kind of value is refused.
+      {R"("AutoExpand")", A::AutoExpand{}, ""},
+      {R"({"AutoExpand":null})", A::AutoExpand{}, ""},
+      {R"({})", {}, "invalid value: map, expected map with a single key"},
+      {R"({"Spawn":{"tile":1},"Boat":{"tile":2}})", {}, "invalid value: map, expected map with a single key"},
+      {R"(["Spawn",{"tile":1}])", {}, "invalid type: sequence, expected string or map"},
+      {"7", {}, "invalid type: integer `7`, expected string or map"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);

@@ -190,10 +190,10 @@ TEST(Research, CultureRatesAndFees) {
     research_stage(g);
   }
   EXPECT_EQ(g.realm_rules[1].progress, 9u);
-  EXPECT_EQ(research_feed_cap(g, 1, TechId::Aviation, nullptr).cap, 225u);
+  EXPECT_EQ(lab_boost(g, 1, TechId::Aviation, nullptr).boost, 225u);
   g.tick = 5;
   g.units[0].data.get_if<UnitData::Structure>()->level = 1;
-  EXPECT_EQ(research_feed_cap(g, 1, TechId::Heritage, nullptr), (FeedCap{.cap = 270, .remainder = 5}));
+  EXPECT_EQ(lab_boost(g, 1, TechId::Heritage, nullptr), (LabBoost{.boost = 270, .remainder = 5}));
 }
 
 TEST(Research, InstantResearchFinishesTheWholeListForNothing) {
@@ -415,7 +415,7 @@ TEST(Research, CapturesFeedASalvageYard) {
   captures_feed_research(n);
   EXPECT_EQ(n.realm_rules[1].progress, 0u);
   // With no lab counting, the cap is 0.
-  EXPECT_EQ(research_feed_cap(lab_match(0), 1, TechId::Aviation, nullptr).cap, 0u);
+  EXPECT_EQ(lab_boost(lab_match(0), 1, TechId::Aviation, nullptr).boost, 0u);
 }
 
 // One capture a case; realm 1 holds the Salvage Yard and researches.

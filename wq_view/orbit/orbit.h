@@ -254,10 +254,12 @@ void draw_wanderburgs(const OrbitState& orbit, const sim::Match& match, const Or
                       f32 unit_scale, const OrbitColour& colour, std::vector<render::Instance>& instances,
                       std::vector<render::WorldLine>& lines);
 
-// The dust of a walk younger than 0.8 s: puffs behind the treads at the ground
-// point's height, faded by the walk's stir; none while it stands still.
-void draw_walk_dust(std::vector<render::Instance>& out, render::Vec3 ground_point, f32 scale, const Walk& walk, u32 tick,
-                    f32 fraction, f32 unit_scale);
+// The dust a walking Wanderburg kicks up behind its treads: each puff younger
+// than 0.8 s, 1.86 `size` behind the middle on its tread's side, rising and
+// fading with its age and with the walk's level (a smoothstep over 0.6 s
+// towards driving or standing); nothing at level 0.
+void push_tread_dust(f32 ground_y, f32 size, const Walk& walk, u32 tick, f32 alpha, f32 puff_scale,
+                     std::vector<render::Instance>& out);
 
 // A glowing beam along a polyline: four layers of translucent balls, a dark-red
 // sheath round a nearly white core. `taper` swells it over its first 15 %, else it

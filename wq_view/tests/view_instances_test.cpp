@@ -515,16 +515,16 @@ TEST_F(InstancesTest, ShellImpactsBurstOnAHitAndRingOnAMissByEitherClock) {
 
 TEST_F(InstancesTest, SiloRingsReplaceTheirNeighboursAndLiveThreeAndAHalfSeconds) {
   std::vector<SiloRing> rings;
-  push_silo_ring(rings, 10.0f, 10.0f, {1, 0, 0}, 0);
-  push_silo_ring(rings, 10.4f, 9.6f, {0, 1, 0}, 1);
+  add_silo_ring(rings, 10.0f, 10.0f, {1, 0, 0}, 0);
+  add_silo_ring(rings, 10.4f, 9.6f, {0, 1, 0}, 1);
   ASSERT_EQ(rings.size(), 1u) << "within 0.5 on both axes: replaced";
-  push_silo_ring(rings, 10.0f, 10.6f, {0, 0, 1}, 2);
+  add_silo_ring(rings, 10.0f, 10.6f, {0, 0, 1}, 2);
   EXPECT_EQ(rings.size(), 2u);
-  for (u32 i = 0; i < 20; ++i) push_silo_ring(rings, 30.0f + static_cast<f32>(i), 5.0f, {1, 1, 1}, 3);
+  for (u32 i = 0; i < 20; ++i) add_silo_ring(rings, 30.0f + static_cast<f32>(i), 5.0f, {1, 1, 1}, 3);
   EXPECT_EQ(rings.size(), 12u);
   auto flat = [](f32, f32) { return 0.0f; };
   std::vector<SiloRing> one;
-  push_silo_ring(one, 5.0f, 5.0f, {1, 0, 0}, 100);
+  add_silo_ring(one, 5.0f, 5.0f, {1, 0, 0}, 100);
   std::vector<Instance> inst;
   draw_silo_rings(one, inst, 50.0f, 100, true, flat, 1.0f);
   ASSERT_TRUE(one[0].first_drawn);
@@ -534,7 +534,7 @@ TEST_F(InstancesTest, SiloRingsReplaceTheirNeighboursAndLiveThreeAndAHalfSeconds
   EXPECT_EQ(one.size(), 1u);
   draw_silo_rings(one, inst, 53.5f, 100, true, flat, 1.0f);
   EXPECT_TRUE(one.empty()) << "3.5 s after its first frame";
-  push_silo_ring(one, 5.0f, 5.0f, {1, 0, 0}, 100);
+  add_silo_ring(one, 5.0f, 5.0f, {1, 0, 0}, 100);
   draw_silo_rings(one, inst, 0.0f, 134, false, flat, 1.0f);
   EXPECT_EQ(one.size(), 1u);
   draw_silo_rings(one, inst, 0.0f, 135, false, flat, 1.0f);

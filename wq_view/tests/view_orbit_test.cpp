@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "wq_render/meshes_high/shared_parts.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -297,6 +298,40 @@ TEST_F(OrbitTest, AWanderburgLaysItsGunOnItsStrikeAndComesBackToLevelWithoutOne)
   m.units[burg].alive = false;
   advance_orbit(o, m, view_orbit_flat, 2.3f, 1.0f, 1.0f);
   EXPECT_TRUE(o.turrets.empty() && o.barrels.empty() && o.lays.empty() && o.walks.empty());
+}
+
+// The tread dust: a puff 1.86 lengths behind the hull on its side, rising and
+// fading over its 0.8 s; the level falls to 0 over 0.6 s after the stop.
+TEST(TreadDust, PuffsBehindTheTreadsFadeWithAgeAndTheStop) {
+  Walk w;
+  w.walking = true;
+  w.stir_from = 1.0f;
+  w.since = 0;
+  w.dust.push_back({{10.0f, 20.0f}, 0.0f, 1.0f, 100});
+  const f32 jitter = static_cast<f32>(render::lowbias32((100u * 0x9E3779B9u) ^ 0xD057u) & 0xFFFFu) / 65535.0f;
+  std::vector<Instance> out;
+  push_tread_dust(5.0f, 2.0f, w, 100, 0.0f, 3.0f, out);
+  ASSERT_EQ(out.size(), 1u);
+  const f32 side = (jitter * 0.8f + 0.6f) * 0.1f + 0.95f;
+  EXPECT_NEAR(out[0].position.x, 10.0f - 1.86f * 2.0f, 1e-5f);
+  EXPECT_NEAR(out[0].position.y, 5.0f + 0.12f * 2.0f, 1e-5f);
+  EXPECT_NEAR(out[0].position.z, 20.0f + side * 2.0f, 1e-5f);
+  EXPECT_NEAR(out[0].colour[3], 0.36f, 1e-6f);
+  EXPECT_NEAR(out[0].scale, 0.5f * 3.0f, 1e-6f);
+  EXPECT_EQ(out[0].mesh, static_cast<u32>(Mesh::Smoke));
+  // Older than 0.8 s: gone.
+  out.clear();
+  push_tread_dust(5.0f, 2.0f, w, 108, 0.0f, 3.0f, out);
+  EXPECT_TRUE(out.empty());
+  // Stopped at tick 100: still kicked up at once, none 0.6 s later.
+  w.walking = false;
+  w.since = 100;
+  out.clear();
+  push_tread_dust(5.0f, 2.0f, w, 101, 0.0f, 3.0f, out);
+  EXPECT_EQ(out.size(), 1u);
+  out.clear();
+  push_tread_dust(5.0f, 2.0f, w, 106, 0.0f, 3.0f, out);
+  EXPECT_TRUE(out.empty());
 }
 
 // A walking Wanderburg leaves a puff a tick for seven ticks, its treads roll with

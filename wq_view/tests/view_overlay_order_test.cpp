@@ -71,7 +71,7 @@ TEST(OverlayOrder, CellsTilesAndLabels) {
   sim::TileMap map = *m.map;
   map.terrain = terrain;
   expect_order<u32>({0, 3, 6, 9, 12, 15, 2, 5, 8, 11, 14, 1, 4, 7, 10, 13},
-                    [&](std::vector<u32>& t) { high_tile_order(map, t); });
+                    [&](std::vector<u32>& t) { order_tiles_by_height(t, map); });
 
   const std::vector<NeighbourLabel> labels{{.priority = 9, .id = 1},
                                            {.priority = 0, .id = 4, .movable = true},

@@ -8,6 +8,7 @@
 
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/online_match.h"
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -22,27 +23,35 @@ constexpr u32 LAST_RESORT_CAP = 30;
 constexpr f64 HEAT_SETTLE_SECONDS = 8.0;
 constexpr std::array<u8, 3> NOTICE_COLOUR{196, 204, 222};
 
-// The lowered graphics in force: the view, the HUD's copy (its frame cap kept),
-// the window's copy, and the record of the last save, so that the settings file
-// keeps the player's own choice.
-void apply_lowered(WindowState& w, const game::GraphicsChoices& lowered) {
-  view::ViewGraphics view = view_graphics(lowered);
-  view::apply_graphics(w.session->view, w.gpu, view);
+// The governed graphics handed over: the HUD's copy takes them (its frame cap
+// kept), the window's applied copy follows, and the record of the last save
+// too when there is one, so that `save_settings` finds them saved already and
+// the settings file keeps the player's own choice.
+void apply_governed_graphics(WindowState& w, const game::GraphicsChoices& governed) {
   const u32 cap = w.hud.graphics.frame_cap;
-  w.hud.graphics = lowered;
+  w.hud.graphics = governed;
   w.hud.graphics.frame_cap = cap;
   w.graphics = w.hud.graphics;
   if (w.saved_settings.graphics) w.saved_settings.graphics = live_graphics_settings(w);
 }
 
-void post(WindowState& w, const std::string& text) {
-  hud::push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
+// The last resort's cap of 30 into the HUD's copy, the window's applied copy and
+// the record of the last save.
+void store_capped_graphics(WindowState& w) {
+  w.hud.graphics.frame_cap = LAST_RESORT_CAP;
+  w.graphics.frame_cap = LAST_RESORT_CAP;
+  if (w.saved_settings.graphics) w.saved_settings.graphics = live_graphics_settings(w);
 }
 
-// The lowered graphics kept as the run's: the window's copy and the last save.
-void keep_lowered(WindowState& w) {
-  w.graphics = w.hud.graphics;
-  if (w.saved_settings.graphics) w.saved_settings.graphics = live_graphics_settings(w);
+// The lowered graphics in force: the view, then the hand-over.
+void apply_lowered(WindowState& w, const game::GraphicsChoices& lowered) {
+  view::ViewGraphics view = view_graphics(lowered);
+  view::apply_graphics(w.session->view, w.gpu, view);
+  apply_governed_graphics(w, lowered);
+}
+
+void post(WindowState& w, const std::string& text) {
+  hud::push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
 }
 
 // The view drawn with the settings' options at the ladder's render scale.
@@ -62,12 +71,11 @@ void turn_off_an_option(WindowState& w, const std::string& decision) {
   options.render_scale = 1.0f;  // the ladder holds the scale
   const std::optional<Lowering> l = next_lowering(options);
   if (!l) return;
-  const f32 scale = w.hud.graphics.render_scale;
-  w.hud.graphics = l->graphics;
-  w.hud.graphics.render_scale = scale;
+  game::GraphicsChoices governed = l->graphics;
+  governed.render_scale = w.hud.graphics.render_scale;
   log::info(LOG_WINDOW, "{}; turned off {}", decision, l->option);
+  apply_governed_graphics(w, governed);
   apply_step(w, w.heat_governor->current());
-  keep_lowered(w);
   post(w, fmt::format("Turned off {} to hold the frame rate", l->option));
 }
 
@@ -77,7 +85,8 @@ void govern_heat(WindowState& w, Instant now, std::optional<FrameTiming> timing)
       w.frame.governor_last_run ? std::chrono::duration<f64>(now - *w.frame.governor_last_run).count() : 0.0;
   w.frame.governor_last_run = now;
   const f64 match_time = std::chrono::duration<f64>(now - w.match_started_at).count();
-  if (w.hud.front_end_shown || !w.session || match_time < HEAT_SETTLE_SECONDS ||
+  const bool catching_up = w.online && w.online->catch_up.on;
+  if (w.hud.front_end_shown || !w.session || catching_up || match_time < HEAT_SETTLE_SECONDS ||
       w.frame.frames_presented <= WARM_UP_FRAMES) {
     g.clear();
     return;
@@ -208,9 +217,7 @@ void govern_quality(WindowState& w, std::chrono::steady_clock::time_point now) {
     hud::push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
   } else if (!w.pacing.frame_interval) {
     w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*frame_interval_for_cap(LAST_RESORT_CAP));
-    w.hud.graphics.frame_cap = LAST_RESORT_CAP;
-    w.graphics.frame_cap = LAST_RESORT_CAP;
-    if (w.saved_settings.graphics) w.saved_settings.graphics = live_graphics_settings(w);
+    store_capped_graphics(w);
     const std::string text = "Capped the frame rate at 30; try a coarser map detail";
     log::info(LOG_WINDOW, "{}", text);
     hud::push_feed_message(w.hud, text, NOTICE_COLOUR, 2, w.frame.seconds);
