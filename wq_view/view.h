@@ -345,7 +345,7 @@ struct View {
 
   // The land war's figures on the visible fronts, stepped once a tick and posed
   // every frame round `front_focus` (the camera's target, written by the window).
-  FrontLayer fronts = new_front_layer();
+  FrontLayer fronts = new_fronts_state();
   std::pair<f32, f32> front_focus{0, 0};
 
   // The air war: SAM missiles, wrecks, the lanes and duels of the Fighter wings

@@ -386,7 +386,7 @@ TEST_F(TouchTapsInTheWindow, ATwoFingerTapZoomsOutAroundItsMidpoint) {
     t += 5;
     w().touch.pending = {{1, a, t, P::Started}, {2, b, t + 0.05, P::Started}, {1, a, t + 0.2, P::Ended}, {2, b, t + 0.25, P::Ended}};
     log_.clear();
-    touch_gestures_frame(w());
+    apply_touch_gestures(w());
     EXPECT_TRUE(w().touch.pending.empty()) << c.what << ": the touches were taken";
     EXPECT_FALSE(w().touch_taps.handled) << c.what << ": no tap on the map";
     EXPECT_EQ(w().session->pending.size(), pending) << c.what << ": no order";

@@ -61,6 +61,18 @@ class WindowJam : public WindowFixture {
       if (r.info.label.starts_with(head)) return r.info.label;
     return std::nullopt;
   }
+  // F pressed and let go with Shift held.
+  void shift_f() {
+    for (const bool down : {true, false}) {
+      SDL_Event e{};
+      e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+      e.key.windowID = w().window->id();
+      e.key.keysym.scancode = SDL_SCANCODE_F;
+      e.key.keysym.sym = SDL_GetKeyFromScancode(SDL_SCANCODE_F);
+      e.key.keysym.mod = KMOD_LSHIFT;
+      push(e);
+    }
+  }
   std::optional<u32> start_;
 };
 
@@ -157,6 +169,33 @@ TEST(ExcuseMePicture, TheBuiltInPictureDecodesAndAFaultyOneGivesNone) {
     EXPECT_EQ(ctx.textures().id_of("excuse_me"), built_in);
   });
   EXPECT_FALSE(faulty);
+}
+
+// Shift+F focuses the realm's air wings on the highlighted realm: without an
+// airport the match's refusal goes to the feed; a realm already focused on is
+// let go.
+TEST_F(WindowJam, ShiftFFocusesTheAirOnTheHighlightedRealm) {
+  u16 other = 0;
+  for (u16 r = 1; r < m().players.size() && other == 0; ++r)
+    if (r != me() && m().players[r].seated && m().players[r].alive) other = r;
+  ASSERT_NE(other, 0);
+  view::set_flag_highlight(s().view, m(), true, other);
+  const usize before = s().pending.size();
+  shift_f();
+  w().hud.feed.clear();
+  steps(1);
+  EXPECT_EQ(s().pending.size(), before) << "refused";
+  ASSERT_FALSE(w().hud.feed.empty());
+  EXPECT_EQ(w().hud.feed.back().text, "you have no airport");
+
+  m().players[me()].air_focus = other;
+  shift_f();
+  steps(1);
+  const bool off = std::ranges::any_of(s().pending, [](const sim::Intent& i) {
+    const auto* focus = i.action.get_if<sim::Action::AirFocus>();
+    return focus && !focus->target;
+  });
+  EXPECT_TRUE(off || m().players[me()].air_focus == std::nullopt) << "the focus let go";
 }
 
 TEST_F(WindowJam, AFightOnTheWarBoardOffersJamAndLaser) {

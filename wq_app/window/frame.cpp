@@ -206,7 +206,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   // game's keys there, not a second press of the last button clicked.
   if (in_play && !in.gui_wants_keys) w.gui->focus().clear();
   w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || p.dragged.has_value();
-  touch_gestures_frame(w);
+  apply_touch_gestures(w);
   w.gui_pass.repaint_after = out.repaint_after;
   w.gui_pass.snapshot =
       GuiPassState::Snapshot{w.camera, w.surface_config.width, w.surface_config.height, out.pixels_per_point};

@@ -254,7 +254,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::TouchFire>) {
           touch_send_at_aim(w, a.share_mode);
         } else if constexpr (std::is_same_v<A, ha::TouchAimReleased>) {
-          touch_aim_release(w);
+          release_touch_aim(w);
         } else if constexpr (std::is_same_v<A, ha::TapAt>) {
           world_tap(w, ui::Pos2{a.x, a.y});
         } else if constexpr (std::is_same_v<A, ha::FitCamera>) {

@@ -19,7 +19,9 @@
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/story/flow.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/air.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/space.h"
@@ -35,6 +37,7 @@ constexpr u8 command(hud::KeyCommand c) { return static_cast<u8>(c); }
 constexpr u32 code(SDL_Scancode s) { return static_cast<u32>(s); }
 
 constexpr std::array<u8, 3> BACK_COLOUR{242, 244, 248};
+constexpr std::array<u8, 3> REFUSAL_FEED_COLOUR{255, 205, 82};
 constexpr f32 MAX_SPEED = 8.0f, MIN_SPEED = 0.5f;
 constexpr u8 KEY_SHEET_PANEL = 4;
 
@@ -90,13 +93,17 @@ void full_screen_key(WindowState& w) {
   set_full_screen(w, on);
 }
 
+// Home: the camera fits the whole map (and eases towards no other distance).
+void frame_whole_world(WindowState& w) {
+  if (!w.session) return;
+  const sim::TileMap& map = *w.session->match.map;
+  w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  w.camera_motion.zoom_target.reset();
+}
+
 // F: the realm under the pointer highlighted on the flag map, or the highlight
-// taken off when it is that realm already.
-void realm_card_key(WindowState& w) {
-  if (w.input.shift_held) {
-    show_notice(w, "air focus is not available yet");
-    return;
-  }
+// taken off when it is that realm already (or when no realm is under it).
+void toggle_hover_highlight(WindowState& w) {
   if (!w.input.pointer_pos) return;
   const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos);
   if (!tile) return;
@@ -104,6 +111,38 @@ void realm_card_key(WindowState& w) {
   const u16 owner = s.match.tile_owner[*tile];
   const bool off = owner == 0 || s.view.highlight == std::optional<u16>(owner);
   view::set_flag_highlight(s.view, s.match, !off, owner);
+}
+
+// Shift+F: the local realm's air wings focused on the realm the view highlights
+// (else the one under the pointer), or the focus taken off when it is that
+// realm already. The match's refusal goes to the feed instead of an order.
+void air_focus_key(WindowState& w) {
+  if (refusal_notice(w)) return;
+  MatchSession& s = *w.session;
+  if (!s.local_realm || *s.local_realm >= s.match.players.size()) return;
+  const u16 me = *s.local_realm;
+  const sim::Realm& realm = s.match.players[me];
+  if (!realm.seated || !realm.alive || realm.surrendered_at) return;
+  std::optional<u16> target = s.view.highlight;
+  if (!target && w.input.pointer_pos)
+    if (const std::optional<u32> tile = tile_under_point(w, *w.input.pointer_pos); tile && s.match.tile_owner[*tile] != 0)
+      target = s.match.tile_owner[*tile];
+  if (!target) return;
+  const bool off = realm.air_focus == target;
+  const std::optional<std::string_view> refusal =
+      off ? sim::air_focus_refusal(s.match, me, false, *target) : sim::check_air_focus(s.match, me, *target);
+  if (refusal) {
+    hud::push_feed_message(w.hud, std::string(*refusal), REFUSAL_FEED_COLOUR, 2, w.frame.seconds);
+    return;
+  }
+  queue_order(w, sim::Action::AirFocus{off ? std::nullopt : target});
+}
+
+void realm_card_key(WindowState& w) {
+  if (w.input.shift_held)
+    air_focus_key(w);
+  else
+    toggle_hover_highlight(w);
 }
 
 // I: the culture item armed, or disarmed (a second press plays an untargeted
@@ -135,11 +174,7 @@ void run_command(WindowState& w, hud::KeyCommand c) {
       if (!online) change_speed(w, c == hud::KeyCommand::Faster);
       break;
     case hud::KeyCommand::FrameWorld:
-      if (w.session) {
-        const sim::TileMap& map = *w.session->match.map;
-        w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
-        w.camera_motion.zoom_target.reset();
-      }
+      frame_whole_world(w);
       break;
     case hud::KeyCommand::Back:
       break;  // handled before the commands

@@ -9,6 +9,15 @@
 
 namespace wq::app {
 
+std::optional<ui::Pos2> aim_point_on_screen(const WindowState& w) {
+  if (!w.session || !w.touch_aim) return std::nullopt;
+  const auto p = ground_point_to_screen(w.session->view, w.camera, w.surface_config.width, w.surface_config.height,
+                                        w.touch_aim->x, w.touch_aim->z);
+  if (!p) return std::nullopt;
+  const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
+  return ui::Pos2{p->x / ppp, p->y / ppp};
+}
+
 void touch_aim_start(WindowState& w, ui::Pos2 at) {
   if (!w.session) return;
   const auto g = ground_under_pointer(w.session->view, w.camera, w.surface_config.width, w.surface_config.height,
@@ -34,8 +43,9 @@ void touch_send_at_aim(WindowState& w, u8 button) {
   log::info(LOG_WINDOW, "touch: the target's {}: {}", static_cast<u32>(button), sent ? "sent" : "nothing sent");
 }
 
-void touch_aim_release(WindowState& w) {
+void release_touch_aim(WindowState& w) {
   w.touch_aim.reset();
+  w.input.pointer_pos.reset();
   log::info(LOG_WINDOW, "touch: the aim let go");
 }
 

@@ -2,10 +2,15 @@
 // The touch aim: a point held on the ground that a later button acts on as a
 // click, with a share of the troops chosen by the button.
 
+#include <optional>
+
 #include "wq_app/window/app.h"
 
 namespace wq::app {
 
+// Where the held touch aim lies on the screen (interface points); none without
+// a match or a held aim, or when the point lies behind the camera.
+std::optional<ui::Pos2> aim_point_on_screen(const WindowState& w);
 // Holds the touch aim at the ground under the screen point (interface points);
 // nothing without a match or off the ground.
 void touch_aim_start(WindowState& w, ui::Pos2 at);
@@ -13,7 +18,7 @@ void touch_aim_start(WindowState& w, ui::Pos2 at);
 // share as it stands for button 1, Ctrl (all troops) for any other. Nothing
 // without a match, a held aim, or when the point lies off the screen.
 void touch_send_at_aim(WindowState& w, u8 button);
-// The touch aim let go.
-void touch_aim_release(WindowState& w);
+// The touch aim let go, and with it the pointer the touch layout's HUD reads.
+void release_touch_aim(WindowState& w);
 
 }  // namespace wq::app

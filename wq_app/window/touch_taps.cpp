@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -74,16 +75,6 @@ f64 touch_clock(const WindowState& w) {
 }
 
 f32 touch_layout_scale(const WindowState& w) { return w.hud.touch_scale.value_or(1.0f); }
-
-// The touch aim's point on the screen, in GUI points; none when it does not project.
-std::optional<ui::Pos2> touch_aim_screen_point(const WindowState& w) {
-  if (!w.session || !w.touch_aim) return std::nullopt;
-  const auto p = ground_point_to_screen(w.session->view, w.camera, w.surface_config.width, w.surface_config.height,
-                                        w.touch_aim->x, w.touch_aim->z);
-  if (!p) return std::nullopt;
-  const f32 ppp = std::max(w.gui->pixels_per_point(), 0.1f);
-  return ui::Pos2{p->x / ppp, p->y / ppp};
-}
 
 // What lies on the tile, for the log: its holder's name, open land or the sea.
 std::string tap_tile_label(const sim::Match& m, std::optional<u32> tile) {
@@ -220,7 +211,7 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
     f.row_open = t.attack_row_open;
     const f32 scale = w.layout.touch_layouts ? touch_layout_scale(w) : 1.0f;
     if (w.hud.aim_mode != CABLE_AIM && t.confirm)
-      if (const auto target = touch_aim_screen_point(w)) f.armed_target_near = second_tap_reaches(*target, at, scale);
+      if (const auto target = aim_point_on_screen(w)) f.armed_target_near = second_tap_reaches(*target, at, scale);
   }
   const MapTapDecision d = map_tap_decision(f);
   for (const std::string& line : d.lines) log::info(LOG_WINDOW, "{}", line);
@@ -260,7 +251,7 @@ void handle_map_tap(WindowState& w, ui::Pos2 at, bool double_tap) {
 
 void touch_aim_upkeep(WindowState& w) {
   if (!w.layout.touch_layouts) return;
-  const std::optional<ui::Pos2> p = touch_aim_screen_point(w);
+  const std::optional<ui::Pos2> p = aim_point_on_screen(w);
   w.hud.touch_aim = p ? std::optional(std::pair{p->x, p->y}) : std::nullopt;
   // The HUD's pointer on a touch screen is the reticle.
   w.input.pointer_pos = p;
@@ -279,18 +270,25 @@ void touch_hold(WindowState& w, ui::Pos2 at) {
             ring && !ring_before);
 }
 
-void touch_pinch(WindowState& w, const std::array<ui::Pos2, 2>& from, const std::array<ui::Pos2, 2>& to) {
-  if (!w.session) return;
+// The camera moved so that the ground under the fingers before the move lies
+// under them after it: one finger pans, two pinch and twist. The zoom's easing
+// stops; the camera stays over the map.
+void focus_camera(WindowState& w, std::span<const ui::Pos2> from, std::span<const ui::Pos2> to) {
+  if (!w.session || from.empty() || from.size() != to.size() || from.size() > 2) return;
   const auto [width, height] = logical_window_size(w);
-  const view::ScreenXY before[] = {{from[0].x, from[0].y}, {from[1].x, from[1].y}};
-  const view::ScreenXY after[] = {{to[0].x, to[0].y}, {to[1].x, to[1].y}};
+  std::array<view::ScreenXY, 2> before{}, after{};
+  for (usize i = 0; i < from.size(); ++i) {
+    before[i] = {from[i].x, from[i].y};
+    after[i] = {to[i].x, to[i].y};
+  }
   w.camera_motion.zoom_target.reset();
-  if (view::camera_gesture(w.camera, width, height, before, after)) keep_camera_on_map(w);
-  w.touch_taps.pinching = true;
+  if (view::camera_gesture(w.camera, width, height, std::span(before).first(from.size()),
+                           std::span(after).first(to.size())))
+    keep_camera_on_map(w);
 }
 
 void touch_reticle_drag(WindowState& w, ui::Pos2 from, ui::Pos2 to) {
-  if (const auto p = touch_aim_screen_point(w)) touch_aim_start(w, *p + (to - from));
+  if (const auto p = aim_point_on_screen(w)) touch_aim_start(w, *p + (to - from));
 }
 
 void touch_box_end(WindowState& w, ui::Pos2 a, ui::Pos2 b) {
@@ -301,7 +299,7 @@ void touch_box_end(WindowState& w, ui::Pos2 a, ui::Pos2 b) {
 
 }  // namespace
 
-void touch_gestures_frame(WindowState& w) {
+void apply_touch_gestures(WindowState& w) {
   if (!w.layout.touch_layouts) {
     w.touch.pending.clear();
     return;
@@ -333,8 +331,11 @@ void touch_gestures_frame(WindowState& w) {
           if constexpr (std::is_same_v<G, ge::Tap>) handle_map_tap(w, e.pos, false);
           else if constexpr (std::is_same_v<G, ge::DoubleTap>) handle_map_tap(w, e.pos, true);
           else if constexpr (std::is_same_v<G, ge::LongPress>) touch_hold(w, e.pos);
-          else if constexpr (std::is_same_v<G, ge::Pan>) pan_camera(w, e.from, e.to);
-          else if constexpr (std::is_same_v<G, ge::Pinch>) touch_pinch(w, e.from, e.to), pinched = true;
+          else if constexpr (std::is_same_v<G, ge::Pan>) focus_camera(w, std::span(&e.from, 1), std::span(&e.to, 1));
+          else if constexpr (std::is_same_v<G, ge::Pinch>) {
+            focus_camera(w, e.from, e.to);
+            w.touch_taps.pinching = pinched = true;
+          }
           else if constexpr (std::is_same_v<G, ge::ReticleDrag>) touch_reticle_drag(w, e.from, e.to);
           else if constexpr (std::is_same_v<G, ge::BoxDrag>) w.hud.touch_box = ui::Rect::from_min_max(e.start, e.current);
           else if constexpr (std::is_same_v<G, ge::BoxEnd>) touch_box_end(w, e.start, e.end);

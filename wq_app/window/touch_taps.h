@@ -74,6 +74,6 @@ void touch_aim_upkeep(WindowState& w);
 
 // After the interface pass: the recogniser's gestures of this frame, handled in
 // order.
-void touch_gestures_frame(WindowState& w);
+void apply_touch_gestures(WindowState& w);
 
 }  // namespace wq::app

@@ -10,6 +10,7 @@
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
 #include "wq_hud/research_record.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;

@@ -166,7 +166,7 @@ TEST_F(AimArmed, EveryConditionDisarmsTheAim) {
   }
 }
 
-// ---- own_realm_unit_selected
+// ---- own_unit_selected
 
 TEST(OwnRealmUnitSelected, LiveUnitsAndStructuresOfTheLocalRealmOnly) {
   sim::Match m = test_support::three_named_realms();
@@ -190,7 +190,7 @@ TEST(OwnRealmUnitSelected, LiveUnitsAndStructuresOfTheLocalRealmOnly) {
       {"no local realm", city, std::nullopt, false},
       {"nothing selected", std::nullopt, 1, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(own_realm_unit_selected(c.slot, m, c.local), c.want) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(own_unit_selected(c.slot, m, c.local), c.want) << c.what;
 }
 
 // ---- air_tag_tap

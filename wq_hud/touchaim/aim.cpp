@@ -53,7 +53,7 @@ bool attack_aim_mode(u8 mode) {
   return mode == static_cast<u8>(AimMode::NoAim) || mode == static_cast<u8>(AimMode::Landing);
 }
 
-bool own_realm_unit_selected(std::optional<u32> selected, const sim::Match& match, std::optional<u16> local) {
+bool own_unit_selected(std::optional<u32> selected, const sim::Match& match, std::optional<u16> local) {
   if (!selected || *selected >= match.units.size() || !local) return false;
   const sim::Unit& u = match.units[*selected];
   return u.alive && u.owner == *local;
@@ -66,7 +66,7 @@ bool aim_armed(const Hud& hud, const HudInput& input) {
   if (!realm.seated || !realm.alive || view::match_waiting(m)) return false;
   const TargetState& t = hud.target;
   if (!t.pointer || !t.foreign || !attack_aim_mode(hud.aim_mode)) return false;
-  if (own_realm_unit_selected(input.selected_unit, m, input.local_realm) || !input.selected_ships.empty()) return false;
+  if (own_unit_selected(input.selected_unit, m, input.local_realm) || !input.selected_ships.empty()) return false;
   if (hud.pointer_mode == 2 || hud.overlay != 0) return false;
   return !(hud.layout_class == 2 && hud.phone_sheet);
 }

@@ -25,7 +25,7 @@ bool aim_armed(const Hud& hud, const HudInput& input);
 
 // The selection is a live unit or structure of the local realm (structures
 // count, unlike the window's test of selected forces).
-bool own_realm_unit_selected(std::optional<u32> selected, const sim::Match& match, std::optional<u16> local);
+bool own_unit_selected(std::optional<u32> selected, const sim::Match& match, std::optional<u16> local);
 
 // A tap on the AIR strip of the target tag.
 namespace air_tap {

@@ -158,7 +158,7 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
   if (t.pointer && view.contains(*t.pointer) &&
       std::ranges::none_of(panels, [&](const ui::Rect& r) { return r.contains(*t.pointer); }))
     reticle = t.pointer;
-  const bool own = own_realm_unit_selected(input.selected_unit, m, local);
+  const bool own = own_unit_selected(input.selected_unit, m, local);
   const std::optional<TargetPreview>& odds = hud.target_preview;
   const bool odds_possible = reticle && t.foreign && (t.attack_row_open || t.rival) && !own && odds;
 

@@ -192,7 +192,7 @@ inline constexpr f32 FRONT_FIGURES_DISTANCE = 480.0f;
 // Whether `JX_FRONT_TRACE` asks for the trace: set and not exactly "0".
 bool front_trace_wanted(const char* value);
 // A new layer: everything empty, density 1, the trace when the environment asks.
-FrontLayer new_front_layer();
+FrontLayer new_fronts_state();
 // The density of the "Front line" choice: 0.3 sparse, 1.6 dense, else 1.0.
 f32 front_density(std::string_view battle);
 

@@ -47,7 +47,7 @@ u8 rate_class(const AttackRate& rate) {
 
 bool front_trace_wanted(const char* value) { return value != nullptr && std::string_view(value) != "0"; }
 
-FrontLayer new_front_layer() {
+FrontLayer new_fronts_state() {
   FrontLayer layer;
   if (front_trace_wanted(std::getenv("JX_FRONT_TRACE"))) layer.trace.emplace();
   return layer;

@@ -432,7 +432,7 @@ void draw_sam_paths(Pass& p) {
     Rgba body = path_owner_colour(p.m, sam->owner);
     if (!in_force && pick.tarp) body = TARP;
     if (pick.kind == PickKind::Autoloader && in_force) {
-      const f32 r = sam_reload_share(p.m, *sam);
+      const f32 r = sam_readiness(p.m, *sam);
       for (usize c = 0; c < 3; ++c) body[c] = 0.18f + r * (body[c] - 0.18f);
     }
     body[3] = p.opacity;
@@ -612,15 +612,17 @@ void queue_kind_flash(EventMarks& marks, u16 realm, UnitKind kind, f32 delay) {
   marks.kind_flashes.push_back({.delay = std::max(delay, 0.0f), .realm = realm, .kind = kind});
 }
 
-f32 sam_reload_share(const sim::Match& m, const sim::Unit& sam) {
+f32 sam_readiness(const sim::Match& m, const sim::Unit& sam) {
   const auto* s = sam.data.get_if<sim::UnitData::Structure>();
-  if (s == nullptr) return 1.0f;
-  std::optional<u32> next;
+  if (s == nullptr || sim::sam_shots_ready(m, sam) >= sim::sam_shot_capacity(m, sam)) return 1.0f;
+  // The soonest reload still running (the tick itself when none), no sooner
+  // than the launcher is held.
+  std::optional<u32> soonest;
   for (u32 r : s->reloads)
-    if (r > m.tick && (!next || r < *next)) next = r;
-  if (!next) return 1.0f;
-  const f32 cycle = static_cast<f32>(sim::sam_reload_ticks(m, sam));
-  return std::clamp(1.0f - static_cast<f32>(*next - m.tick) / cycle, 0.0f, 1.0f);
+    if (r > m.tick && (!soonest || r < *soonest)) soonest = r;
+  const u32 next = std::max(soonest.value_or(m.tick), s->cooldown_until);
+  const f32 length = static_cast<f32>(std::max(sim::sam_reload_ticks(m, sam), 1u));
+  return std::clamp(1.0f - static_cast<f32>(next > m.tick ? next - m.tick : 0) / length, 0.0f, 1.0f);
 }
 
 std::optional<u32> next_path_building(const sim::Match& m, u16 realm, UnitKind kind) {

@@ -161,7 +161,9 @@ void draw_path_marks(EventMarks& marks, const sim::Match& match, const PathMarkF
 // tile). None without the research for the kind's paths.
 std::optional<u32> next_path_building(const sim::Match& match, u16 realm, sim::UnitKind kind);
 
-// The share of a SAM Launcher's current reload already done; 1 when none runs.
-f32 sam_reload_share(const sim::Match& match, const sim::Unit& sam);
+// How ready a SAM Launcher is, 0 to 1: 1 with its full load (or when it is no
+// plain structure); else the share done of the reload that ends soonest (its
+// hold counting as a reload still running).
+f32 sam_readiness(const sim::Match& match, const sim::Unit& sam);
 
 }  // namespace wq::view

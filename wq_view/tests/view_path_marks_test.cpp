@@ -68,6 +68,32 @@ class PathMarksTest : public ::testing::Test {
   }
 };
 
+// How ready a SAM launcher is: 1 with its full load, else the share done of its
+// soonest reload (90 ticks a reload), its hold counting as a reload still running.
+TEST_F(PathMarksTest, ASamsReadinessIsTheShareOfItsSoonestReload) {
+  const u32 slot = build(UnitKind::SamLauncher, view_path_marks_at(10, 10), std::nullopt, 2);
+  m.tick = 1000;
+  auto& s = *m.units[slot].data.get_if<sim::UnitData::Structure>();
+  struct Case {
+    const char* what;
+    std::vector<u32> reloads;
+    u32 hold;
+    f32 readiness;
+  };
+  const Case cases[] = {
+      {"its full load", {}, 0, 1.0f},
+      {"half a reload to go", {1045}, 0, 0.5f},
+      {"the soonest of two reloads", {1080, 1009}, 0, 0.9f},
+      {"reloads done already count nothing", {990, 1000}, 0, 1.0f},
+      {"held past its reload", {1009}, 1045, 0.5f},
+  };
+  for (const Case& c : cases) {
+    s.reloads = c.reloads;
+    s.cooldown_until = c.hold;
+    EXPECT_NEAR(sam_readiness(m, m.units[slot]), c.readiness, 1e-6f) << c.what;
+  }
+}
+
 TEST_F(PathMarksTest, TheBatteryAimsAtTheNearestFrontTileAndTurnsAtItsRate) {
   m.tick = 100;
   build(UnitKind::DefensePost, view_path_marks_at(20, 20), PickKind::Battery);
