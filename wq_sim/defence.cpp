@@ -43,7 +43,7 @@ bool under_construction(const Unit& u) {
   return s != nullptr && s->pending != 0;
 }
 
-// The realm's first live Wanderburg in unit order, as `defence_at_tile` finds it.
+// The realm's first live Wanderburg in unit order, as `defence_cover` finds it.
 const Unit* defence_first_wanderburg(const Match& match, u16 realm) {
   for (const Unit& u : match.units) {
     if (u.alive && u.kind == UnitKind::Fortress && u.owner == realm) return &u;
@@ -68,7 +68,7 @@ bool covers_within_30(const Match& match, const Unit* w, u32 tile) {
 }
 
 // One whole tile beyond the farthest reach of a post of the level (all of
-// `post_reach`'s research bonuses counted), squared.
+// `level_radius`'s research bonuses counted), squared.
 u64 reach_bound_sq(u32 level) {
   const u64 steps = level == 0 ? 0 : u64{level} - 1;
   const u64 bound = std::min<u64>(steps * 8 + 30 + 12 + 10 + 1, u64{1} << 31);
@@ -148,7 +148,7 @@ PostList build_post_list(const Match& match) {
   return list;
 }
 
-f64 post_reach(const Match& match, u16 realm, u32 level) {
+f64 level_radius(const Match& match, u16 realm, u32 level) {
   f64 reach = static_cast<f64>(level == 0 ? 0 : level - 1) * 8.0 + 30.0;
   const u32 research = research_of(match, realm);
   if ((research & FORTIFICATION_BIT) != 0) reach += 12.0;
@@ -163,7 +163,7 @@ f64 post_reach(const Match& match, u16 realm, u32 level) {
 bool post_covers(const Match& match, u32 slot, u16 realm, u32 tile) {
   const Unit& u = match.units[slot];
   if (!u.alive || u.kind != UnitKind::DefensePost || u.owner != realm || under_construction(u)) return false;
-  return post_reach(match, realm, post_level(u)) >= distance(*match.map, u.tile, tile);
+  return level_radius(match, realm, post_level(u)) >= distance(*match.map, u.tile, tile);
 }
 
 bool reduit_running(const Match& match, u16 realm) {
@@ -172,8 +172,8 @@ bool reduit_running(const Match& match, u16 realm) {
   return item && item->kind == ItemKind::Reduit && item->ends > match.tick;
 }
 
-TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts) {
-  return defence_at_tile(match, realm, tile, posts, posts.posts);
+TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts) {
+  return defence_cover(match, realm, tile, posts, posts.posts);
 }
 
 std::vector<PostList::Entry> realm_post_entries(const Match& match, const PostList& posts, u16 realm) {
@@ -185,7 +185,7 @@ std::vector<PostList::Entry> realm_post_entries(const Match& match, const PostLi
   return entries;
 }
 
-TileDefence defence_at_tile(const Match& match, u16 realm, u32 tile, const PostList& posts,
+TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostList& posts,
                             std::span<const PostList::Entry> entries) {
   const bool fortress = wanderburg_covers(match, posts, realm, tile);
   u32 count = fortress ? 1 : 0;

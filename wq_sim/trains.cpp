@@ -344,7 +344,7 @@ void remap_rails(Match& match, std::span<const u32> remap) {
   }
 }
 
-u32 train_bays(const Match& match, u32 tile) {
+u32 factory_bays(const Match& match, u32 tile) {
   const Unit* u = unit_on_tile(match, tile);
   if (u == nullptr || !u->alive || u->kind != UnitKind::Factory) return 0;
   const auto* s = u->data.get_if<UnitData::Structure>();
@@ -356,7 +356,7 @@ u32 train_bays(const Match& match, u32 tile) {
 f64 train_interval(const Match& match, u16 realm) {
   u32 bays = 0;
   for (const Unit& u : match.units)
-    if (u.alive && u.kind == UnitKind::Factory && u.owner == realm) bays += train_bays(match, u.tile);
+    if (u.alive && u.kind == UnitKind::Factory && u.owner == realm) bays += factory_bays(match, u.tile);
   return train_interval_for(bays);
 }
 

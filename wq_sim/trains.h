@@ -36,7 +36,7 @@ void remap_rails(Match& match, std::span<const u32> remap);
 // The train bays of the Factory on the tile: one per finished level (at least
 // one) and one more with a live Freight Hub; 0 while it is going up or when no
 // Factory stands there. Each bay sends one train per departure.
-u32 train_bays(const Match& match, u32 tile);
+u32 factory_bays(const Match& match, u32 tile);
 
 // The ticks between two departures of one train bay of the realm, on average:
 // 15 for each bay of all its Factories, and 150 (a bay sends a train in a tick

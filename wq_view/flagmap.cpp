@@ -327,7 +327,7 @@ void update_defended(FlagMap& fm, const sim::Match& m) {
     if (!u.alive || u.kind != sim::UnitKind::DefensePost || u.tile >= n) continue;
     const auto* s = std::get_if<sim::UnitData::Structure>(&u.data.value);
     if (s == nullptr || s->pending != 0) continue;
-    const f64 reach = sim::post_reach(m, u.owner, s->level);
+    const f64 reach = sim::level_radius(m, u.owner, s->level);
     const i32 r = std::isnan(reach) ? 0 : static_cast<i32>(std::clamp(reach, 0.0, f64{INT32_MAX}));
     posts.push_back({u.tile, u.owner, static_cast<u32>(r)});
   }

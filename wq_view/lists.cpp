@@ -226,7 +226,7 @@ std::vector<PostReach> defence_post_reaches(const sim::Match& match) {
     const auto* st = u.data.get_if<sim::UnitData::Structure>();
     if (st != nullptr && st->pending != 0) continue;
     const u32 level = st != nullptr ? st->level : 1;
-    out.push_back({u.tile, u.owner, sat_cast<i32>(sim::post_reach(match, u.owner, level))});
+    out.push_back({u.tile, u.owner, sat_cast<i32>(sim::level_radius(match, u.owner, level))});
   }
   return out;
 }

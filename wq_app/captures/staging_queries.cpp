@@ -404,7 +404,7 @@ bool post_covers_tiles(const sim::Match& m, u16 realm, std::span<const u32> excl
   if (!u.alive || u.kind != sim::UnitKind::DefensePost || u.owner != realm) return false;
   if (std::ranges::find(excluded, u.tile) != excluded.end()) return false;
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
-  const f64 reach = sim::post_reach(m, realm, s != nullptr ? s->level : 1);
+  const f64 reach = sim::level_radius(m, realm, s != nullptr ? s->level : 1);
   return std::ranges::any_of(tiles, [&](u32 t) { return grid_distance(*m.map, u.tile, t) <= reach; });
 }
 

@@ -92,7 +92,7 @@ void port_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) 
 }
 
 void post_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) {
-  out.rows.push_back({.value = fmt::format("{:.0f}", sim::post_reach(m, u.owner, card_level(u))),
+  out.rows.push_back({.value = fmt::format("{:.0f}", sim::level_radius(m, u.owner, card_level(u))),
                       .hover = "Tiles around it where attackers are slowed and take losses.",
                       .label = "RANGE",
                       .icon = kind_icon(u.kind)});
@@ -166,7 +166,7 @@ void sam_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) {
 }
 
 void factory_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) {
-  out.rows.push_back({.value = fmt::format("{}", sim::train_bays(m, u.tile)),
+  out.rows.push_back({.value = fmt::format("{}", sim::factory_bays(m, u.tile)),
                       .hover = "Trains run from each bay to cities, ports and factories in reach, paying gold at every "
                                "stop.",
                       .label = "TRAIN BAYS",

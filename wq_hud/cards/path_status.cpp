@@ -57,7 +57,7 @@ std::vector<std::string> path_status_lines(const sim::Match& m, u32 slot) {
   std::vector<std::string> lines;
   switch (pick->kind) {
     case PickKind::FreightHub: {
-      const f64 per_minute = static_cast<f64>(sim::train_bays(m, u.tile)) * 600.0 / sim::train_interval(m, u.owner);
+      const f64 per_minute = static_cast<f64>(sim::factory_bays(m, u.tile)) * 600.0 / sim::train_interval(m, u.owner);
       lines.push_back(fmt::format("Trains: about {:.1f} a minute", per_minute));
       lines.push_back(fmt::format("Links {} of {}", sim::rails_at(m, slot), sim::freight_hub_factor(m, u.tile)));
       break;

@@ -91,7 +91,7 @@ std::string structure_blurb(UnitKind kind, const sim::Match& match, u16 realm) {
         sim::realm_culture(match, realm) == sim::Culture::Egypt ? EGYPT_CITY_POPULATION : CITY_POPULATION;
     return city_text(pyramid_raises_cap(match, realm) ? per_level + per_level / 10.0 : per_level);
   }
-  if (kind == UnitKind::DefensePost) return post_text(sim::post_reach(match, realm, 1));
+  if (kind == UnitKind::DefensePost) return post_text(sim::level_radius(match, realm, 1));
   return std::string(building_description(kind));
 }
 

@@ -42,7 +42,7 @@ std::string heritage_detail(const sim::Match& m, u16 realm, Culture c, bool rese
                          ui::format_trimmed_number(v / 1000));
     }
     case Culture::Switzerland: {
-      const f64 r = sim::post_reach(m, realm, 1) + (researched ? 0.0 : 10.0);
+      const f64 r = sim::level_radius(m, realm, 1) + (researched ? 0.0 : 10.0);
       return fmt::format("post reach {} {} {}", ui::format_trimmed_number(r - 10), ARROW_SIGN, ui::format_trimmed_number(r));
     }
     case Culture::Greece:

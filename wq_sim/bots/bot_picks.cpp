@@ -85,7 +85,7 @@ struct Context {
   bool affords(PickKind pick) const { return can_afford_with_research(match, realm, gold, price(pick)); }
 };
 
-i64 post_reach(const Context& c, const Unit& post) {
+i64 level_radius(const Context& c, const Unit& post) {
   i64 reach = 30 + 8 * (i64{std::max<u32>(level_of(post), 1)} - 1);
   if (has_research(c.match, c.realm, TechId::Fortification)) reach += 12;
   const std::optional<PickKind> heritage = heritage_pick(realm_culture(c.match, c.realm));
@@ -126,7 +126,7 @@ std::optional<PickKind> post_rule(const Context& c, const Unit& post) {
     return P::Scorched;
   }
   if (b == static_cast<u8>(TechId::Rocketry) || b == static_cast<u8>(TechId::Aviation)) return P::Battery;
-  const i64 reach = post_reach(c, post);
+  const i64 reach = level_radius(c, post);
   const std::vector<u16> near = foreign_realms_near(c.match, c.realm, post.tile, reach);
   const f64 own = strength(c.match, c.realm);
   for (u16 f : near) {
@@ -433,7 +433,7 @@ std::optional<BotPick> choose_bot_pick(const Match& match, u16 realm, f64 gold) 
     if (!slot || !open[*slot]) continue;
     const std::array<u8, 3> paths = kind_picks_in_match(match, u.kind);
     if (paths[0] == NO_BYTE || !c.affords(static_cast<PickKind>(paths[0])) || has_own_pick(match, u)) continue;
-    if (u.kind == UnitKind::DefensePost && !contact_in_reach(c, u, post_reach(c, u))) continue;
+    if (u.kind == UnitKind::DefensePost && !contact_in_reach(c, u, level_radius(c, u))) continue;
     const std::optional<PickKind> pick = c.strategy != NO_BYTE ? strategy_rule(c, u) : rule_by_kind(c, u);
     if (!pick) continue;
     if ((u.kind == UnitKind::Factory && c.heritage == u.tile) || (*pick == P::Foundry && c.foundry != u.tile)) continue;

@@ -130,7 +130,7 @@ f64 defence_penalty(const Match& match, std::span<const HeldPost> posts, u16 v, 
     } else if (const auto* f = u.data.get_if<UnitData::Fortress>()) {
       level = f->level;
     }
-    const f64 reach = post_reach(match, v, level);
+    const f64 reach = level_radius(match, v, level);
     if (tile_distance(map, contact, u.tile) > reach) continue;
     const PostFigures figures = post_defence(match, link - 1);
     if (total_less(r1, figures.harder) || (figures.harder == r1 && total_less(r2, figures.slower))) {

@@ -37,7 +37,7 @@ u32 stage_building_level(const Unit& u) {
   return s != nullptr ? s->level : 1;
 }
 
-f64 reach_of(const Match& m, const Unit& post) { return post_reach(m, post.owner, stage_building_level(post)); }
+f64 reach_of(const Match& m, const Unit& post) { return level_radius(m, post.owner, stage_building_level(post)); }
 
 // An attack that hits the realm: aimed at it by someone else, running, with at
 // least one troop, and not between friends.

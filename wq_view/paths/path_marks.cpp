@@ -139,7 +139,7 @@ f32 turn_rate(EventMarks& marks, const sim::Match& m, f32 now) {
 // The front tile nearest the post within its reach among the attacks on its
 // owner by realms that are no friends of it (ties to the lower tile).
 std::optional<u32> battery_target(const sim::Match& m, u32 post, u16 owner, u32 level) {
-  const f64 reach = sim::post_reach(m, owner, level);
+  const f64 reach = sim::level_radius(m, owner, level);
   std::optional<u32> best;
   f64 best_d = 0;
   for (const sim::AttackState& a : m.attacks) {
@@ -256,7 +256,7 @@ void draw_post_paths(Pass& p) {
       }
     }
     if (pick.kind == PickKind::Bastion && in_force && sim::has_research(p.m, post->owner, sim::TechId::Fortification)) {
-      const f32 radius = static_cast<f32>(sim::post_reach(p.m, post->owner, level));
+      const f32 radius = static_cast<f32>(sim::level_radius(p.m, post->owner, level));
       const f32 a = pick.mines_spent_at ? 0.35f : 1.0f;
       if (emphasised || lit) {
         p.out.push_back(Instance::ring(at, {0.05f, 0.05f, 0.05f, 0.6f * a}, radius, std::max(2.0f * W, 2.0f)));
@@ -282,7 +282,7 @@ void draw_reach_bands(Pass& p) {
     const f32 s = defence_size(f, level);
     const f32 footprint = post ? post_figures(f.detailed, level).k * s : 1.2f * s;
     if (!(p.fresh(u.tile) || f.show_all_reach || p.selected(u) || p.hovered_within(u.tile, footprint + 0.5f))) continue;
-    const f32 radius = static_cast<f32>(post ? sim::post_reach(p.m, u.owner, level) : sim::sam_reach(p.m, u));
+    const f32 radius = static_cast<f32>(post ? sim::level_radius(p.m, u.owner, level) : sim::sam_reach(p.m, u));
     const auto [x, z] = path_marks_centre_of(p.map, u.tile);
     p.out.push_back(Instance::band({x, p.ground(x, z) + 0.2f, z}, with_alpha(path_owner_colour(p.m, u.owner), 0.85f), radius,
                                    std::max(1.5f * f.stroke, post ? 0.35f : 0.4f)));
@@ -504,7 +504,7 @@ u8 path_marks_relation_of(std::optional<u16> viewer, u16 own, u16 other) {
 // post's reach less one (29 without a post), or that far east of the tile.
 std::pair<f32, f32> blast_point(const sim::Match& m, const ev::MinesTripped& e) {
   const sim::Unit* u = sim::unit_on_tile(m, e.tile);
-  const f64 r = u != nullptr ? sim::post_reach(m, u->owner, path_marks_level_of(*u)) - 1.0 : 29.0;
+  const f64 r = u != nullptr ? sim::level_radius(m, u->owner, path_marks_level_of(*u)) - 1.0 : 29.0;
   std::optional<u32> best;
   f64 best_d = 0;
   for (const sim::AttackState& a : m.attacks) {

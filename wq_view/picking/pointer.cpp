@@ -145,7 +145,7 @@ void set_build_preview(View& view, const sim::Match& match, UnitKind kind, u32 p
     radius = 90.0f;
   } else if (kind == UnitKind::DefensePost) {
     const u32 level = upgraded ? unit_level(*upgraded) + 1 : 1;
-    radius = static_cast<f32>(sim::post_reach(match, view.viewer.value_or(0), level));
+    radius = static_cast<f32>(sim::level_radius(match, view.viewer.value_or(0), level));
   }
   auto ring_at = [&](u32 tile, const Colour& colour) {
     marks.build_ring = WorldMarks::RangeRing{.x = static_cast<f32>(tile % map.width) + 0.5f,
