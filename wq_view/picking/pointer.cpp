@@ -5,7 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "wq_game/texts/unit_names.h"
 #include "wq_sim/defence.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/queries.h"
 #include "wq_sim/map.h"
@@ -46,7 +48,7 @@ bool one_of(const std::array<UnitKind, N>& kinds, UnitKind kind) {
 // The slot of the unit nearest to `near` among those that pass, the first of
 // equals.
 template <class Pass>
-std::optional<u32> nearest_slot(const sim::Match& match, u32 near, Pass pass) {
+std::optional<u32> nearest_live_slot(const sim::Match& match, u32 near, Pass pass) {
   std::optional<u32> best;
   f64 best_distance = 0;
   for (u32 slot = 0; slot < match.units.size(); ++slot) {
@@ -102,17 +104,17 @@ std::optional<u32> unit_near_pointer(const sim::Match& match, bool others_only, 
   const auto within = [&](const sim::Unit& u, f64 reach) {
     return sim::tile_distance(*match.map, u.tile, tile) <= reach;
   };
-  const std::optional<u32> first = nearest_slot(match, tile, [&](const sim::Unit& u) {
+  const std::optional<u32> first = nearest_live_slot(match, tile, [&](const sim::Unit& u) {
     return owned(u) && one_of(PICKED_FIRST, u.kind) && within(u, u.kind == UnitKind::Warship ? 4.0 : 2.5);
   });
   if (first) return pointer_id_of(match, first);
-  return pointer_id_of(match, nearest_slot(match, tile, [&](const sim::Unit& u) {
+  return pointer_id_of(match, nearest_live_slot(match, tile, [&](const sim::Unit& u) {
                  return owned(u) && u.kind == UnitKind::TradeShip && within(u, 4.0);
                }));
 }
 
 std::optional<u32> own_warship_near(const sim::Match& match, u16 realm, u32 tile) {
-  return pointer_id_of(match, nearest_slot(match, tile, [&](const sim::Unit& u) {
+  return pointer_id_of(match, nearest_live_slot(match, tile, [&](const sim::Unit& u) {
                  return u.owner == realm && u.kind == UnitKind::Warship &&
                         sim::tile_distance(*match.map, u.tile, tile) <= 4.0;
                }));
@@ -170,13 +172,13 @@ void set_build_preview(View& view, const sim::Match& match, UnitKind kind, u32 p
 }
 
 std::optional<u32> own_building_at(const sim::Match& match, u16 realm, u32 clicked, u32 near) {
-  return nearest_slot(match, near, [&](const sim::Unit& u) {
+  return nearest_live_slot(match, near, [&](const sim::Unit& u) {
     return u.owner == realm && one_of(BUILDING_KINDS, u.kind) && sim::tile_distance(*match.map, u.tile, clicked) <= 2.5;
   });
 }
 
 std::optional<u32> kind_unit_near(const sim::Match& match, UnitKind kind, u32 tile, u32 near) {
-  return nearest_slot(match, near, [&](const sim::Unit& u) {
+  return nearest_live_slot(match, near, [&](const sim::Unit& u) {
     if (u.kind != kind || sim::tile_distance(*match.map, u.tile, tile) >= 4.0) return false;
     const auto* s = u.data.get_if<sim::UnitData::Structure>();
     return s == nullptr || s->level > 0;
@@ -197,6 +199,153 @@ std::vector<u32> running_attack_ids(const sim::Match& match, u16 a) {
     if (attack.attacker == a && sim::attack_live(attack)) ids.push_back(attack.id);
   }
   return ids;
+}
+
+namespace {
+
+bool pickable_building_kind(sim::UnitKind kind) {
+  using K = sim::UnitKind;
+  switch (kind) {
+    case K::City: case K::Port: case K::DefensePost: case K::MissileSilo: case K::SamLauncher: case K::Factory:
+    case K::Airport: case K::Reactor: case K::Laboratory: case K::LaunchPad: return true;
+    default: return false;
+  }
+}
+
+bool ready_at_tick(const sim::Unit& u, u32 tick) {
+  const auto* s = u.data.get_if<sim::UnitData::Structure>();
+  return s == nullptr || tick >= s->cooldown_until;
+}
+
+}  // namespace
+
+std::optional<u32> fortress_near(const sim::Match& m, u32 tile) {
+  for (u32 i = 0; i < m.units.size(); ++i) {
+    const sim::Unit& u = m.units[i];
+    if (u.alive && u.kind == sim::UnitKind::Fortress && sim::tile_distance(*m.map, u.tile, tile) <= 2.0) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<u32> nearest_fortress_near(const sim::Match& m, u32 tile, u32 near) {
+  return nearest_live_slot(m, near, [&](const sim::Unit& u) {
+    return u.kind == sim::UnitKind::Fortress && sim::tile_distance(*m.map, u.tile, tile) <= 2.0;
+  });
+}
+
+std::optional<u32> enemy_sam_for(const sim::Match& m, u32 unit_slot, u32 tick) {
+  if (unit_slot >= m.units.size()) return std::nullopt;
+  const u16 owner = m.units[unit_slot].owner;
+  for (u32 i = 0; i < m.units.size(); ++i) {
+    const sim::Unit& u = m.units[i];
+    if (!u.alive || u.kind != sim::UnitKind::SamLauncher || !ready_at_tick(u, tick)) continue;
+    if (u.owner == owner || sim::realms_are_friends(m, owner, u.owner)) continue;
+    return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<f64, u32>> nearest_sam_to_point(const sim::Match& m, f32 px, f32 py) {
+  const sim::TileMap& map = *m.map;
+  const auto cut = [](f32 v) -> i64 {
+    if (std::isnan(v)) return 0;
+    return static_cast<i64>(std::clamp(std::trunc(static_cast<f64>(v)), -2147483648.0, 2147483647.0));
+  };
+  const i64 x = cut(px), y = cut(py);
+  const u32 reference = x < 0 || y < 0 || x >= i64{map.width} || y >= i64{map.height} ? 0 : static_cast<u32>(x + i64{map.width} * y);
+  std::optional<std::pair<f64, u32>> best;
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.kind != sim::UnitKind::SamLauncher) continue;
+    const f64 d = sim::tile_distance(map, u.tile, reference);
+    if (d < 40.0 && (!best || d < best->first)) best = std::pair{d, u.tile};
+  }
+  return best;
+}
+
+std::optional<u32> farthest_foreign_airport(const sim::Match& m, u16 realm, u32 tile, u32 far_from) {
+  std::optional<std::pair<f64, u32>> best;
+  for (u32 i = 0; i < m.units.size(); ++i) {
+    const sim::Unit& u = m.units[i];
+    if (!u.alive || u.kind != sim::UnitKind::Airport || u.owner == realm) continue;
+    if (!(sim::tile_distance(*m.map, u.tile, tile) < 400.0)) continue;
+    const f64 d = sim::tile_distance(*m.map, u.tile, far_from);
+    if (!best || d >= best->first) best = std::pair{d, i};
+  }
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
+std::optional<u32> nearest_foreign_warship(const sim::Match& m, u16 realm, u32 tile) {
+  return nearest_live_slot(m, tile, [&](const sim::Unit& u) { return u.kind == sim::UnitKind::Warship && u.owner != realm; });
+}
+
+std::optional<u32> pick_building_by_name(const sim::Match& m, std::optional<std::string_view> name, bool any_kind) {
+  std::optional<std::pair<std::pair<u32, u32>, u32>> best;  // (level, id), slot
+  for (u32 i = 0; i < m.units.size(); ++i) {
+    const sim::Unit& u = m.units[i];
+    if (!u.alive || (!any_kind && !pickable_building_kind(u.kind))) continue;
+    if (name ? !ascii_equal(game::unit_kind_display_name(u.kind), *name) : u.kind != sim::UnitKind::City) continue;
+    const std::pair<u32, u32> key{unit_level(u), sim::unit_id_of(m, i)};
+    if (!best || key < best->first) best = std::pair{key, i};
+  }
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
+std::optional<u32> leader_or_stronghold_at(const sim::Match& m, u32 tile) {
+  for (u32 i = 0; i < m.units.size(); ++i) {
+    const sim::Unit& u = m.units[i];
+    const auto* leader = u.data.get_if<sim::UnitData::Leader>();
+    if (u.alive && u.kind == sim::UnitKind::Leader && leader && !leader->inside &&
+        sim::tile_distance(*m.map, u.tile, tile) <= 2.5)
+      return sim::unit_id_of(m, i);
+  }
+  const f64 reach = static_cast<f64>(3.92f);
+  for (u32 i = 0; i < m.units.size(); ++i) {
+    const sim::Unit& u = m.units[i];
+    if (u.alive && u.kind == sim::UnitKind::Stronghold && sim::tile_distance(*m.map, u.tile, tile) <= reach)
+      return sim::unit_id_of(m, i);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+template <class Qualifies>
+std::optional<u16> nth_seated_realm(const sim::Match& m, u32 skip, Qualifies&& ok) {
+  for (u16 r = 0; r < m.players.size(); ++r) {
+    const sim::Realm& realm = m.players[r];
+    if (!realm.seated || !realm.alive || !ok(r)) continue;
+    if (skip == 0) return r;
+    --skip;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<u16> next_placed_realm(const sim::Match& m, u32 skip) {
+  return nth_seated_realm(m, skip, [](u16 r) { return r != 1; });
+}
+
+std::optional<u16> placed_realm_other_than(const sim::Match& m, u16 realm, u32 skip) {
+  return nth_seated_realm(m, skip, [realm](u16 r) { return r != realm; });
+}
+
+std::optional<u32> widest_running_attack(const sim::Match& m) {
+  std::optional<std::pair<usize, u32>> best;
+  for (const sim::AttackState& a : m.attacks) {
+    if (a.finished || a.target == 0 || !(a.troops > 1.0)) continue;
+    if (!best || a.front.size() >= best->first) best = std::pair{a.front.size(), a.id};
+  }
+  if (!best) return std::nullopt;
+  return best->second;
+}
+
+bool local_realm_in_play(const sim::Match& m, std::optional<u16> local) {
+  if (m.spawn_phase || !local || *local >= m.players.size()) return false;
+  const sim::Realm& r = m.players[*local];
+  return r.seated && !r.surrendered_at;
 }
 
 bool on_label(f32 label_x, f32 label_y, f32 pointer_x, f32 pointer_y) {

@@ -73,6 +73,39 @@ std::optional<u32> own_building_at(const sim::Match& match, u16 realm, u32 click
 // tiles to the tile, nearest to `near`; returns its slot.
 std::optional<u32> kind_unit_near(const sim::Match& match, sim::UnitKind kind, u32 tile, u32 near);
 
+// A live Wanderburg at most 2 tiles from the tile: the first in unit order; or
+// the one nearest to `near` (the first of equals). Return slots.
+std::optional<u32> fortress_near(const sim::Match& match, u32 tile);
+std::optional<u32> nearest_fortress_near(const sim::Match& match, u32 tile, u32 near);
+// The first SAM Launcher ready at the tick (a structure once its cooldown has
+// ended, anything else always) whose owner is neither the unit's owner nor its
+// friend; its slot.
+std::optional<u32> enemy_sam_for(const sim::Match& match, u32 unit_slot, u32 tick);
+// The SAM Launcher nearest the tile at the point (cut to integers; off the map
+// the tile 0), closer than 40: its distance and its tile (the first of equals).
+std::optional<std::pair<f64, u32>> nearest_sam_to_point(const sim::Match& match, f32 px, f32 py);
+// The Airport of another realm closer than 400 to the tile, farthest from
+// `far_from` (the last of equals); its slot.
+std::optional<u32> farthest_foreign_airport(const sim::Match& match, u16 realm, u32 tile, u32 far_from);
+// Another realm's warship nearest the tile (the first of equals); its slot.
+std::optional<u32> nearest_foreign_warship(const sim::Match& match, u16 realm, u32 tile);
+// The building (with `any_kind` any unit) whose kind's display name is the name
+// (ASCII case ignored; without a name only Cities), the lowest level, then the
+// lower id; its slot.
+std::optional<u32> pick_building_by_name(const sim::Match& match, std::optional<std::string_view> name, bool any_kind);
+// A leader that is not inside at most 2.5 from the tile, else a Stronghold at
+// most 3.92 from it, in unit order; its unit id.
+std::optional<u32> leader_or_stronghold_at(const sim::Match& match, u32 tile);
+// After skipping `skip` of them: the next seated, living realm other than realm
+// 1; the next one other than `realm`.
+std::optional<u16> next_placed_realm(const sim::Match& match, u32 skip);
+std::optional<u16> placed_realm_other_than(const sim::Match& match, u16 realm, u32 skip);
+// Of the running attacks on a realm (not Nobody) with more than one troop, the
+// one with the most front tiles (the last of equals); its id.
+std::optional<u32> widest_running_attack(const sim::Match& match);
+// The start phase is over and the local realm is seated and has not surrendered.
+bool local_realm_in_play(const sim::Match& match, std::optional<u16> local);
+
 // The troops of a's running attacks against b.
 f64 troops_sent_against(const sim::Match& match, u16 a, u16 b);
 // The ids of a's attacks that have neither ended nor are pulling back.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_view/view.h"
@@ -131,6 +132,96 @@ sim::Match match_with_attacks() {
   m.attacks = {pointer_attack(10, 1, 2, 100), pointer_attack(11, 1, 2, 50, false, true), pointer_attack(12, 1, 2, 200, true),
                pointer_attack(13, 1, 0, 70), pointer_attack(14, 2, 1, 400)};
   return m;
+}
+
+// The staged scenes' lookups: distances at their bounds, ties and readiness.
+TEST(UnitLookups, DistancesTiesAndReadiness) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(500, 10), 3);
+  const u32 burg = put_unit(m, 1, UnitKind::Fortress, at(m, 12, 5), UnitData::Fortress{});
+  EXPECT_EQ(fortress_near(m, at(m, 10, 5)), burg) << "exactly 2 away";
+  EXPECT_FALSE(fortress_near(m, at(m, 9, 5)));
+  EXPECT_EQ(nearest_fortress_near(m, at(m, 11, 5), at(m, 40, 5)), burg);
+
+  // A structure is ready once its cooldown has ended; the owner's friends are passed over.
+  const u32 ship = put_unit(m, 1, UnitKind::Warship, at(m, 30, 5), UnitData{});
+  UnitData::Structure cooling;
+  cooling.cooldown_until = 100;
+  const u32 cool = put_unit(m, 2, UnitKind::SamLauncher, at(m, 50, 5), cooling);
+  m.tick = 99;
+  EXPECT_FALSE(enemy_sam_for(m, ship, m.tick));
+  EXPECT_EQ(enemy_sam_for(m, ship, 100), cool) << "a cooldown ending on the tick is ready";
+  m.diplomacy->alliances.push_back({.a = 1, .b = 2});
+  EXPECT_FALSE(enemy_sam_for(m, ship, 100)) << "an ally's";
+  m.diplomacy->alliances.clear();
+
+  // The nearest SAM closer than 40 to the point's tile.
+  EXPECT_FALSE(nearest_sam_to_point(m, 10.9f, 5.2f)) << "the tile (10, 5), 40 away: too far";
+  ASSERT_TRUE(nearest_sam_to_point(m, 11.0f, 5.0f));
+  EXPECT_EQ(nearest_sam_to_point(m, 11.0f, 5.0f)->second, at(m, 50, 5));
+
+  // Foreign airports closer than 400: the farthest from the second tile, the last of equals.
+  const u32 near_port = put_structure(m, 2, UnitKind::Airport, at(m, 100, 5));
+  const u32 other = put_structure(m, 3, UnitKind::Airport, at(m, 140, 5));
+  put_structure(m, 3, UnitKind::Airport, at(m, 420, 5));  // 400 or more from the tile
+  put_structure(m, 1, UnitKind::Airport, at(m, 200, 5));  // the realm's own
+  EXPECT_EQ(farthest_foreign_airport(m, 1, at(m, 20, 5), at(m, 120, 5)), other) << "both 20 away: the last";
+  EXPECT_EQ(farthest_foreign_airport(m, 1, at(m, 20, 5), at(m, 0, 5)), other);
+  EXPECT_EQ(farthest_foreign_airport(m, 1, at(m, 20, 5), at(m, 300, 5)), near_port);
+  EXPECT_EQ(nearest_foreign_warship(m, 2, at(m, 0, 5)), ship);
+  EXPECT_FALSE(nearest_foreign_warship(m, 1, at(m, 0, 5)));
+}
+
+TEST(UnitLookups, BuildingsByNameLeadersAndRealms) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(60, 10), 3);
+  const u32 big = put_structure(m, 1, UnitKind::City, at(m, 5, 5), 3);
+  const u32 small = put_structure(m, 2, UnitKind::City, at(m, 15, 5), 1);
+  put_structure(m, 2, UnitKind::City, at(m, 25, 5), 1);
+  const u32 sam = put_structure(m, 1, UnitKind::SamLauncher, at(m, 35, 5), 2);
+  EXPECT_EQ(pick_building_by_name(m, std::nullopt, false), small) << "the lowest level, then the lower id";
+  EXPECT_EQ(pick_building_by_name(m, "sam launcher", false), sam) << "the display name in any case";
+  EXPECT_FALSE(pick_building_by_name(m, "Castle", false));
+  (void)big;
+
+  UnitData::Leader inside;
+  inside.inside = true;
+  put_unit(m, 1, UnitKind::Leader, at(m, 40, 5), inside);
+  const u32 keep = put_unit(m, 2, UnitKind::Stronghold, at(m, 43, 5), UnitData{});
+  EXPECT_EQ(leader_or_stronghold_at(m, at(m, 40, 5)), sim::unit_id_of(m, keep)) << "the leader is inside";
+  put_unit(m, 3, UnitKind::Leader, at(m, 42, 5), UnitData::Leader{});
+  EXPECT_EQ(leader_or_stronghold_at(m, at(m, 40, 5)), sim::unit_id_of(m, static_cast<u32>(m.units.size() - 1)));
+
+  EXPECT_EQ(next_placed_realm(m, 0), 2) << "realm 1 left out";
+  EXPECT_EQ(next_placed_realm(m, 1), 3);
+  EXPECT_FALSE(next_placed_realm(m, 2));
+  EXPECT_EQ(placed_realm_other_than(m, 2, 1), 3);
+  m.spawn_phase = true;
+  EXPECT_FALSE(local_realm_in_play(m, 1));
+  m.spawn_phase = false;
+  EXPECT_TRUE(local_realm_in_play(m, 1));
+  m.players[1].surrendered_at = 10;
+  EXPECT_FALSE(local_realm_in_play(m, 1));
+  EXPECT_FALSE(local_realm_in_play(m, std::nullopt));
+}
+
+TEST(AttackQueries, TheWidestRunningAttackIsTheLastOfEquals) {
+  sim::Match m = sim::testing::war_match(sim::testing::open_map(20, 10), 3);
+  const auto add = [&](u32 id, u16 target, f64 troops, std::initializer_list<u32> front, bool finished = false) {
+    sim::AttackState a;
+    a.id = id;
+    a.attacker = 1;
+    a.target = target;
+    a.troops = troops;
+    a.front = sim::TileSet(front);
+    a.finished = finished;
+    m.attacks.push_back(std::move(a));
+  };
+  add(1, 2, 100, {1, 2});
+  add(2, 3, 100, {4, 5});
+  add(3, 0, 100, {6, 7, 8});          // free land
+  add(4, 2, 1, {9, 10, 11});          // one troop
+  add(5, 2, 100, {12, 13, 14}, true);  // ended
+  EXPECT_EQ(widest_running_attack(m), 2u);
+  EXPECT_FALSE(widest_running_attack(sim::testing::war_match(sim::testing::open_map(4, 4), 1)));
 }
 
 TEST(AttackQueries, RunningAttacksAndTheirTroops) {
