@@ -421,12 +421,24 @@ void update_breaches(FlagMap& fm, const sim::Match& m) {
   }
 }
 
+void greyed_realms(const sim::Match& m, u16 first, u16 end, std::vector<u8>& out) {
+  for (u32 r = first; r < end; ++r) {
+    const std::optional<LeaderLine> line = leader_entry_of(m, static_cast<u16>(r));
+    const bool grey = line && r < m.players.size() && !line->line_ended && in_play(m.players[r]) &&
+                      m.tick < line->mourning_until;
+    out.push_back(grey ? 1 : 0);
+  }
+}
+
 void update_realm_bits(FlagMap& fm, const sim::Match& m) {
   fm.realm_bits.resize(m.players.size(), 0);
   if (m.leaders.empty() && std::all_of(fm.realm_bits.begin(), fm.realm_bits.end(), [](u32 w) { return w == 0; }))
     return;
   std::vector<u32>& next = fm.realm_scratch;
   next.assign(m.players.size(), 0);
+  std::vector<u8>& grey = fm.greyed_scratch;
+  grey.clear();
+  greyed_realms(m, 0, static_cast<u16>(m.players.size()), grey);
   for (const sim::LeaderRecord& rec : m.leaders) {
     const u16 realm = rec.realm;
     if (realm >= m.players.size()) continue;
@@ -436,7 +448,7 @@ void update_realm_bits(FlagMap& fm, const sim::Match& m) {
       continue;
     }
     u32 word = 0;
-    if (m.tick < line->mourning_until) {
+    if (grey[realm] != 0) {
       word = FLAG_MOURNING;
     } else {
       const u32 since = line->protected_until > 600 ? line->protected_until - 600 : 0;

@@ -106,6 +106,7 @@ struct FlagMap {
   std::vector<BreachSummary> breaches;
   std::vector<u32> realm_bits;
   std::vector<u32> realm_scratch;
+  std::vector<u8> greyed_scratch;
   std::vector<u32> trench_tiles;
   u32 trench_version = 0;
   u32 trench_changes = 0;
@@ -154,6 +155,11 @@ void update_live_fronts(FlagMap& fm, const sim::Match& match);
 void update_defended(FlagMap& fm, const sim::Match& match);
 void update_breaches(FlagMap& fm, const sim::Match& match);
 void update_realm_bits(FlagMap& fm, const sim::Match& match);
+// One byte per realm id from `first` up to (not including) `end`, appended to
+// `out`: 1 for a realm the map draws in grey (its leader is mourning: a realm in
+// play with a leader entry whose line goes on and whose mourning has not ended
+// by this tick), 0 otherwise.
+void greyed_realms(const sim::Match& match, u16 first, u16 end, std::vector<u8>& out);
 // Replaces the hover front: the tiles that the pointer's next click would press.
 void set_hover_front(FlagMap& fm, std::span<const u32> tiles);
 

@@ -16,6 +16,7 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 
@@ -196,7 +197,7 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
   const ui::Response r = ui::lit_button(corner, close);
   ui::button_widget_info(r, corner.is_enabled(), HELP_CLOSE);
   const bool closed = r.clicked();
-  if (closed) ctx.surrender_focus(r.id());
+  if (closed) ui::surrender_widget_focus(ctx, r.id());
   ui::Ui column = ui.child_ui(ui::Rect{{inner.min.x, inner.min.y + TITLE_ROW + 8}, inner.max}, ui::Layout::top_down());
   const std::optional<std::string_view> shown =
       taken ? std::optional<std::string_view>(*taken) : std::optional<std::string_view>();

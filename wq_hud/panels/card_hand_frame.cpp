@@ -18,6 +18,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/response.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
@@ -188,8 +189,9 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   const sim::Match& match = *input.match;
   const u16 realm = *input.local_realm;
   const ui::PointerState& p = ctx.input().pointer;
-  HandPointer pointer{p.hover_pos ? p.hover_pos : p.interact_pos, p.button_pressed(ui::PointerButton::Primary),
-                      p.button_released(ui::PointerButton::Primary), p.button_pressed(ui::PointerButton::Secondary)};
+  const ui::PointerClicks clicks = ui::pointer_clicks(ctx);
+  HandPointer pointer{p.hover_pos ? p.hover_pos : p.interact_pos, clicks.primary_pressed, clicks.primary_released,
+                      clicks.secondary_pressed};
   std::vector<ui::Rect> interface;
   for (const ui::NamedRect& r : ui::anchor_rects(ctx)) interface.push_back(r.rect);
   const ui::Rect screen = ctx.screen_rect();

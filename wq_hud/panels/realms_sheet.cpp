@@ -28,6 +28,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 #include "wq_view/draw/realm_colour.h"
@@ -390,7 +391,7 @@ bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions&
   const ui::ButtonSpec close{.label = "Close", .size = ui::button_size::Compact{28}};
   const ui::Response r = ui::hover_text(ui::lit_button(corner, close), "Close (Esc)");
   const bool closing = r.clicked();
-  if (closing) ctx.surrender_focus(r.id());
+  if (closing) ui::surrender_widget_focus(ctx, r.id());
   const ui::Rect body{{inner.min.x, inner.min.y + REALMS_TITLE_ROW + 6}, inner.max};
   ui::vertical_scroll_area(ui, body, layer.id.with("realms_scroll"),
                            [&](ui::Ui& content) { realms_panel(content, hud, input, actions, body.width() - 12); });

@@ -33,18 +33,6 @@ void check_index(const std::optional<usize>& i, const CultureChoiceState& s, std
 
 }  // namespace
 
-ChoiceKeys choice_keys(const ui::Context& ctx) {
-  ChoiceKeys k;
-  for (const ui::event::Key& e : ctx.input().key_events) {
-    if (!e.pressed) continue;
-    if (e.key == ui::keys::ARROW_LEFT) k.left = true;
-    else if (e.key == ui::keys::ARROW_RIGHT) k.right = true;
-    else if (e.key == ui::keys::ENTER) k.enter = true;
-    else if (e.key == ui::keys::ESCAPE) k.escape = true;
-  }
-  return k;
-}
-
 std::string culture_card_name(u8 card) {
   if (card == RANDOM_CARD) return "Random";
   return std::string(sim::culture_name(card));
@@ -107,7 +95,7 @@ CulturePagerOutcome culture_choice_screen(ui::Ui& ui, CultureChoiceState& s, std
   if (pointer.button_released(ui::PointerButton::Primary) && pointer.interact_pos)
     clicked = card_at_point(l.slots, *pointer.interact_pos, s.hovered);
   // 5. Arrow keys.
-  const ChoiceKeys keys = choice_keys(ctx);
+  const ui::CultureKeys keys = ui::culture_keys(ctx);
   const usize n = s.cards.size();
   if (!s.taken && n > 0) {
     if (keys.right) {

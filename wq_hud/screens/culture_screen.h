@@ -22,15 +22,6 @@ namespace wq::hud {
 // Seconds between a take and its confirmation on an untimed screen.
 inline constexpr f64 CONFIRM_DELAY = 0.22;
 
-// Left, Right, Enter and Escape pressed in this frame.
-struct ChoiceKeys {
-  bool left = false;
-  bool right = false;
-  bool enter = false;
-  bool escape = false;
-};
-ChoiceKeys choice_keys(const ui::Context& ctx);
-
 // The footer's message for the state (without the extra line's join).
 std::string culture_footer_message(const CultureChoiceState& state);
 // The footer's lines: with an extra line, the message and that line; without,

@@ -11,6 +11,7 @@
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
 
@@ -47,7 +48,7 @@ bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::
   const ui::ButtonSpec close{.label = std::string(SHEET_CLOSE), .size = ui::button_size::Compact{28}};
   const ui::Response r = ui::hover_text(ui::lit_button(corner, close), "Close (Esc)");
   const bool closing = r.clicked();
-  if (closing) ctx.surrender_focus(r.id());
+  if (closing) ui::surrender_widget_focus(ctx, r.id());
 
   const ui::Rect body{{inner.min.x, inner.min.y + SETTINGS_TITLE_ROW + 8}, inner.max};
   ui::vertical_scroll_area(ui, body, layer.id.with("settings_scroll"),

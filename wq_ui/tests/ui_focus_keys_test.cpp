@@ -62,23 +62,49 @@ TEST(FocusOrderStep, NeighboursInTheOrderWithoutWrapping) {
   EXPECT_EQ(unique_focus_ids({id(7), id(3), id(7), id(9), id(3)}), (std::vector<ui::Id>{id(7), id(3), id(9)}));
 }
 
-TEST(PagerKeysRead, LeftRightAndEnterPressedThisFrame) {
+TEST(CultureKeysRead, LeftRightEnterAndEscapePressedThisFrame) {
   const struct {
     std::vector<ui::Event> events;
-    PagerKeys expected;
+    CultureKeys expected;
   } cases[] = {
       {{}, {}},
-      {{key(ui::keys::ARROW_LEFT)}, {true, false, false}},
-      {{key(ui::keys::ARROW_RIGHT), key(ui::keys::ENTER)}, {false, true, true}},
+      {{key(ui::keys::ARROW_LEFT)}, {true, false, false, false}},
+      {{key(ui::keys::ARROW_RIGHT), key(ui::keys::ENTER)}, {false, true, true, false}},
+      {{key(ui::keys::ESCAPE), key(ui::keys::ARROW_LEFT)}, {true, false, false, true}},
       {{key(ui::keys::ARROW_LEFT, {}, false)}, {}},  // a release is no press
       {{key(ui::keys::TAB)}, {}},
   };
   for (const auto& c : cases) {
     Harness h;
     for (const ui::Event& e : c.events) h.runner().push_event(e);
-    PagerKeys k;
-    h.frame([&](ui::Ui& ui) { k = pager_keys(ui.ctx()); });
+    CultureKeys k;
+    h.frame([&](ui::Ui& ui) { k = culture_keys(ui.ctx()); });
     EXPECT_EQ(k, c.expected) << c.events.size();
+  }
+}
+
+TEST(PointerClicksRead, PressesAndReleasesOfThisFrame) {
+  const auto button = [](ui::PointerButton b, bool pressed) { return ui::event::PointerButton{{5, 5}, b, pressed, {}}; };
+  const struct {
+    const char* what;
+    std::vector<ui::Event> events;
+    PointerClicks expected;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"primary press", {button(ui::PointerButton::Primary, true)}, {true, false, false}},
+      {"primary click",
+       {button(ui::PointerButton::Primary, true), button(ui::PointerButton::Primary, false)},
+       {true, true, false}},
+      {"secondary press", {button(ui::PointerButton::Secondary, true)}, {false, false, true}},
+      {"secondary release", {button(ui::PointerButton::Secondary, false)}, {}},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    h.runner().push_event(ui::event::PointerMoved{{5, 5}});
+    for (const ui::Event& e : c.events) h.runner().push_event(e);
+    PointerClicks k;
+    h.frame([&](ui::Ui& ui) { k = pointer_clicks(ui.ctx()); });
+    EXPECT_EQ(k, c.expected) << c.what;
   }
 }
 
@@ -237,6 +263,24 @@ TEST_F(MenuFrame, KeyboardModeAndTheRing) {
   EXPECT_FALSE(keyboard_mode_get(h.ctx()));
   EXPECT_EQ(rings(), 0);
   EXPECT_EQ(focused(), "a");  // the focus stays
+}
+
+// The focus asked for and given up by a widget's id.
+TEST(WidgetFocus, RequestAndSurrender) {
+  Harness h;
+  const ui::Id a = ui::Id::from_value(11), b = ui::Id::from_value(12);
+  h.frame([&](ui::Ui& ui) {
+    ui::Context& ctx = ui.ctx();
+    request_widget_focus(ctx, a);
+    request_widget_focus(ctx, a);
+    EXPECT_EQ(ctx.focused_id(), a) << "asked twice, still focused";
+    surrender_widget_focus(ctx, b);
+    EXPECT_EQ(ctx.focused_id(), a) << "a widget without the focus gives up nothing";
+    request_widget_focus(ctx, b);
+    EXPECT_EQ(ctx.focused_id(), b) << "the focus moves whatever held it";
+    surrender_widget_focus(ctx, b);
+    EXPECT_FALSE(ctx.focused_id());
+  });
 }
 
 TEST(FocusRing, Geometry) {

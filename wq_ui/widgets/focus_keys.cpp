@@ -50,15 +50,22 @@ FocusKeys focus_keys_read(const ui::Context& ctx, bool text_focus) {
   return out;
 }
 
-PagerKeys pager_keys(const ui::Context& ctx) {
-  PagerKeys k;
+CultureKeys culture_keys(const ui::Context& ctx) {
+  CultureKeys k;
   for (const ui::event::Key& e : ctx.input().key_events) {
     if (!e.pressed) continue;
     k.left = k.left || e.key == ui::keys::ARROW_LEFT;
     k.right = k.right || e.key == ui::keys::ARROW_RIGHT;
     k.enter = k.enter || e.key == ui::keys::ENTER;
+    k.escape = k.escape || e.key == ui::keys::ESCAPE;
   }
   return k;
+}
+
+PointerClicks pointer_clicks(const ui::Context& ctx) {
+  const ui::PointerState& p = ctx.input().pointer;
+  return {p.button_pressed(ui::PointerButton::Primary), p.button_released(ui::PointerButton::Primary),
+          p.button_pressed(ui::PointerButton::Secondary)};
 }
 
 void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 arrow) {
@@ -192,10 +199,16 @@ void end_focus_keys(ui::Context& ctx) {
   const auto [stepped, target] = step_focus_order(ctx, focused);
   if (!stepped) return;
   if (!target.is_null()) {
-    ctx.request_focus(target);
-  } else if (!focused.is_null() && ctx.focused_id() == focused) {
-    ctx.surrender_focus(focused);
+    request_widget_focus(ctx, target);
+  } else if (!focused.is_null()) {
+    surrender_widget_focus(ctx, focused);
   }
+}
+
+void request_widget_focus(ui::Context& ctx, ui::Id widget) { ctx.request_focus(widget); }
+
+void surrender_widget_focus(ui::Context& ctx, ui::Id widget) {
+  if (ctx.focused_id() == widget) ctx.surrender_focus(widget);
 }
 
 }  // namespace wq::ui

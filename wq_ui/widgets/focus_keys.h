@@ -60,14 +60,26 @@ struct FocusKeys {
 };
 FocusKeys focus_keys_read(const ui::Context& ctx, bool text_focus);
 
-// Whether Left, Right and Enter were pressed in this frame (the culture pager's keys).
-struct PagerKeys {
+// Whether Left, Right, Enter and Escape were pressed in this frame (the keys of
+// the culture choice screen and of the culture pager).
+struct CultureKeys {
   bool left = false;
   bool right = false;
   bool enter = false;
-  friend bool operator==(PagerKeys, PagerKeys) = default;
+  bool escape = false;
+  friend bool operator==(CultureKeys, CultureKeys) = default;
 };
-PagerKeys pager_keys(const ui::Context& ctx);
+CultureKeys culture_keys(const ui::Context& ctx);
+
+// Whether the primary button was pressed and released, and the secondary one
+// pressed, in this frame (the in-match hand of culture cards reads them).
+struct PointerClicks {
+  bool primary_pressed = false;
+  bool primary_released = false;
+  bool secondary_pressed = false;
+  friend bool operator==(PointerClicks, PointerClicks) = default;
+};
+PointerClicks pointer_clicks(const ui::Context& ctx);
 void focus_state_reset(ui::Context& ctx, u64 frame, u8 tab, u8 mode_change, u8 arrow);
 // The frame in which the state was last prepared.
 std::optional<u64> focus_state_get(const ui::Context& ctx);
@@ -111,5 +123,10 @@ std::vector<FocusScriptRecord> focus_keys_take_script(ui::Context& ctx);
 std::pair<bool, ui::Id> step_focus_order(ui::Context& ctx, ui::Id focused);
 // Runs the Tab step after the menu frame's body and moves the GUI's focus.
 void end_focus_keys(ui::Context& ctx);
+
+// The GUI's keyboard focus moves to the widget, whatever held it before.
+void request_widget_focus(ui::Context& ctx, ui::Id widget);
+// The focus is cleared when the widget holds it; otherwise nothing changes.
+void surrender_widget_focus(ui::Context& ctx, ui::Id widget);
 
 }  // namespace wq::ui

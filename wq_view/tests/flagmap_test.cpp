@@ -6,6 +6,7 @@
 
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/testing/game_fixtures.h"
@@ -174,6 +175,44 @@ TEST(FlagMapWords, AnOpenBreachAsItsOwnerAndItsCutterSeeIt) {
   update_breaches(fm, m);
   EXPECT_TRUE(fm.breach_tiles.empty()) << "without a viewer no Breach is shown";
   EXPECT_EQ(word_of(fm, m, strip) & FLAG_BREACH, 0u);
+}
+
+// A realm whose leader mourns is drawn in grey until the mourning's tick.
+TEST(FlagMapWords, GreyedRealmsWhileTheirLeaderMourns) {
+  struct Case {
+    const char* what;
+    u32 tick;
+    u32 mourning_until;
+    bool line_ended;
+    bool seated;
+    bool alive;
+    bool greyed;
+  };
+  const Case cases[] = {
+      {"mourning ahead", 10, 100, false, true, true, true},
+      {"the mourning's last grey tick", 99, 100, false, true, true, true},
+      {"the mourning's tick", 100, 100, false, true, true, false},
+      {"no mourning", 0, 0, false, true, true, false},
+      {"the line has ended", 10, 100, true, true, true, false},
+      {"not seated", 10, 100, false, false, true, false},
+      {"not alive", 10, 100, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = hand_built_match(16, 16, 2);
+    for (sim::Realm& r : m.players) r.seated = r.alive = true;
+    m.players[1].seated = c.seated;
+    m.players[1].alive = c.alive;
+    m.tick = c.tick;
+    m.leaders = {sim::LeaderRecord{.mourning_until = c.mourning_until, .realm = 1, .flag_b = c.line_ended}};
+    std::vector<u8> out{7};
+    greyed_realms(m, 0, 4, out);
+    const u8 grey = c.greyed ? 1 : 0;
+    // Realm 2 has no leader entry; realm 3 lies beyond the realm list.
+    EXPECT_EQ(out, (std::vector<u8>{7, 0, grey, 0, 0})) << c.what;
+    FlagMap fm = new_flag_map(m);
+    update_realm_bits(fm, m);
+    EXPECT_EQ((fm.realm_bits[1] & FLAG_MOURNING) != 0, c.greyed) << c.what << ": the map's realm word";
+  }
 }
 
 sim::AttackState attack(u32 id, std::vector<u32> front) {
