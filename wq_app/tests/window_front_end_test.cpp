@@ -10,6 +10,7 @@
 #include "wq_app/settings/graphics.h"
 #include "wq_app/settings/settings.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/quality/governor.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/screens/pause_menu.h"
@@ -106,6 +107,8 @@ TEST_F(WindowFrontEnd, TheFrameCapClickedIsTheWindowsAndTheFilesAtTheNextFrame) 
   EXPECT_EQ(w().graphics.frame_cap, 30u);
   ASSERT_TRUE(w().pacing.frame_interval);
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(*w().pacing.frame_interval).count(), 33);
+  EXPECT_EQ(*w().pacing.frame_interval, std::chrono::duration_cast<Duration>(*frame_interval_for_cap(30)))
+      << "to the nearest nanosecond";
   const std::optional<GraphicsSettings> saved = read_graphics_settings(settings());
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->fps_cap, 30u);

@@ -14,6 +14,7 @@
 #include "wq_app/window/campaign_seam.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/quality/governor.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_base/log.h"
 #include "wq_base/text.h"
@@ -204,8 +205,8 @@ Result<void> start_services(WindowState& w, const Options& o) {
   const i64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count();
   w.random_state = ns > 0 ? static_cast<u64>(ns) | 1 : 1;
   w.options = o;
-  if (w.graphics.frame_cap != 0)
-    w.pacing.frame_interval = std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(1.0 / w.graphics.frame_cap));
+  if (const auto interval = frame_interval_for_cap(w.graphics.frame_cap))
+    w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*interval);
   w.pacing.next_frame_due = now;
 
   const std::filesystem::path settings = w.settings_path.value_or(std::filesystem::path());

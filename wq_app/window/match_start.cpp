@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/headless/match_options.h"
+#include "wq_app/window/quality/governor.h"
 #include "wq_base/log.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
@@ -187,9 +188,8 @@ void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session
   view::ViewGraphics applied = view_graphics(graphics);
   view::apply_graphics(view, w.gpu, applied);
   w.pacing.frame_interval.reset();
-  if (graphics.frame_cap != 0)
-    w.pacing.frame_interval =
-        std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(1.0 / graphics.frame_cap));
+  if (const auto interval = frame_interval_for_cap(graphics.frame_cap))
+    w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*interval);
   // Mobile and budget machines walk a ladder of render scales and frame caps.
   w.heat_governor.reset();
   if (w.hud.tier == game::GpuTier::Mobile || w.hud.tier == game::GpuTier::Budget)

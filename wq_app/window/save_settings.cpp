@@ -6,6 +6,7 @@
 #include "wq_app/settings/notes_and_polls.h"
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
+#include "wq_app/window/quality/governor.h"
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -73,8 +74,8 @@ void apply_hud_graphics(WindowState& w) {
   }
   if (!cap_changed) return;
   w.pacing.frame_interval.reset();
-  if (g.frame_cap != 0)
-    w.pacing.frame_interval = std::chrono::duration_cast<Duration>(std::chrono::duration<f64>(1.0 / g.frame_cap));
+  if (const auto interval = frame_interval_for_cap(g.frame_cap))
+    w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*interval);
   log::info(LOG_WINDOW, "frame cap: {}", g.frame_cap == 0 ? std::string("uncapped") : fmt::format("{} a second", g.frame_cap));
 }
 
