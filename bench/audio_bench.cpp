@@ -1,15 +1,18 @@
 // Building the whole sound catalogue, as the engine does once when a sound
 // device opens: the thirteen interface recipes with their takes, the 27
 // generated clips and the decoded recording; one pull of the mixer; and the
-// score player's render of each built-in piece.
+// score player's render of each built-in piece, the closing song's render and
+// the sound board's whole render-and-check (nothing written).
 
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
 #include "wq_audio/audio.h"
+#include "wq_audio/campaign_music.h"
 #include "wq_audio/mixer.h"
 #include "wq_audio/music_pieces.h"
 #include "wq_audio/music_player.h"
+#include "wq_audio/soundboard.h"
 #include "wq_audio/voices.h"
 
 namespace {
@@ -58,6 +61,22 @@ void BM_play_score_demo(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(wq::audio::play_score(score));
 }
 BENCHMARK(BM_play_score_demo)->DenseRange(0, 20)->Unit(benchmark::kMillisecond);
+
+// The campaign's closing song, 85 s of sixteen parts.
+void BM_play_party_of_one(benchmark::State& state) {
+  const wq::audio::Score score = wq::audio::party_of_one();
+  for (auto _ : state) benchmark::DoNotOptimize(wq::audio::play_score(score));
+}
+BENCHMARK(BM_play_party_of_one)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every rendering and check of the sound board, held in memory.
+void BM_sound_board(benchmark::State& state) {
+  for (auto _ : state) {
+    wq::audio::SoundBoard board = wq::audio::sound_board();
+    benchmark::DoNotOptimize(board);
+  }
+}
+BENCHMARK(BM_sound_board)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

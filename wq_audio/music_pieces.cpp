@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "wq_audio/campaign_music.h"
+
 namespace wq::audio {
 
 namespace {
@@ -26,8 +28,6 @@ Score three_bars_of(std::string name, ScorePart part) {
 }
 
 }  // namespace
-
-std::optional<Score> campaign_score(std::string_view) { return std::nullopt; }
 
 Score demo_piece(Instrument instrument) {
   ScorePart part;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's music by name: a short demo piece for every instrument, the band
-// demo that plays most of them together, and the campaign's cues (asked first).
+// demo that plays most of them together, and the campaign's cues (asked first,
+// campaign_music.h).
 // Every lookup builds a fresh score.
 
 #include <optional>
@@ -11,9 +12,6 @@
 #include "wq_audio/music_score.h"
 
 namespace wq::audio {
-
-// The campaign's piece of that name; none until the campaign writes its cues.
-std::optional<Score> campaign_score(std::string_view name);
 
 Score demo_piece(Instrument instrument);
 Score demo_band();

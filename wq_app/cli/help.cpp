@@ -206,8 +206,11 @@ constexpr Entry MAIN[] = {
     {"--fronts N", "with --playtest: the scripted human keeps pushes on N neighbours at once (default 1)"},
     {"--playtest-policy P", "with --playtest: an extra policy for the scripted human (ask-allies, defend, defend-ask)"},
     {"--cautious", "with --playtest: a cautious first-timer instead of the invader"},
-    {"--sound-board DIR", "write the interface's sounds to DIR as WAV files, with board.txt and index.html; exit status "
-                          "2 when a check fails"},
+    {"--sound-board DIR", "write the interface's sounds (every take, plays through the picker, the old sounds, "
+                          "sequences) and the music to DIR as WAV files, with board.txt and index.html giving their "
+                          "numbers and checks; no window and no sound device; exit status 2 when a check fails"},
+    {"--music-file PATH", "the file the campaign's last scene plays, instead of music/bunker.wav, .ogg or .mp3 in the "
+                          "music folder (on Windows %APPDATA%\\Velmora\\music)"},
     {"--sound-log FILE", "write every sound that would play, muted or not (window and capture runs)"},
     // captures and front-end pages
     {"--capture FILE.png", "render one frame offscreen after --ticks ticks and end (brings --quick)"},

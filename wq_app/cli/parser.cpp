@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_audio/music_file.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
 #include "wq_game/setup/mode_rules.h"
@@ -870,10 +871,12 @@ const std::vector<OptionDef>& option_table() {
       {"--board-lie", false, flag<&O::board_lie>},
       {"--board-quick", false, flag<&O::board_quick>},
 
+      // The player's own song for the campaign's last scene: the first value is kept.
+      {"--music-file", true, +[](O&, S&, V v) { audio::set_music_file_override(v); return ok(); }},
+
       // ---- the story campaign, which this build does not have
       {"--campaign", false, refuse_campaign},
       {"--story-skip", false, refuse_campaign},
-      {"--music-file", false, refuse_campaign},
       {"--autopilot", false, refuse_campaign},
       {"--pilot", false, refuse_campaign},
       {"--mission-seed", false, refuse_campaign},

@@ -14,6 +14,7 @@
 #include "wq_app/main/floatcheck.h"
 #include "wq_app/netrun/nethead.h"
 #include "wq_app/netrun/probe.h"
+#include "wq_app/soundboard/board_report.h"
 #include "wq_app/window/loop.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
@@ -128,9 +129,7 @@ void prepare_process(const std::vector<std::string>& args) {
 
 RunModes builtin_run_modes() {
   RunModes m;
-  m.sound_board_report = [](std::string) -> Result<bool> {
-    return tl::unexpected(Error("the sound board (--sound-board) is not available in this build yet"));
-  };
+  m.sound_board_report = [](std::string folder) { return sound_board_report(std::move(folder)); };
   m.phone_net_capture = [](const Options&, fs::path) {
     return not_available("the phone's online-pages capture (--net-pages --capture)");
   };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/main/windowed.h"
+#include "wq_audio/music_file.h"
 #include "wq_platform/version_texts.h"
 
 namespace wq::app {
@@ -115,14 +116,25 @@ TEST(CliFrame, HelpAndVersion) {
 }
 
 TEST(CliFrame, CampaignOptionsAreRefusedBeforeTheirValue) {
-  for (const char* o : {"--campaign", "--story-skip", "--music-file", "--autopilot", "--pilot", "--mission-seed",
-                        "--story-demo", "--cutscene", "--cutscene-at", "--lesson", "--portrait-sheet"}) {
+  for (const char* o : {"--campaign", "--story-skip", "--autopilot", "--pilot", "--mission-seed", "--story-demo",
+                        "--cutscene", "--cutscene-at", "--lesson", "--portrait-sheet"}) {
     EXPECT_EQ(refusal({o}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
     EXPECT_EQ(refusal({o, "ch1"}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
   }
   EXPECT_TRUE(NO_CAMPAIGN.starts_with("this build has no campaign"));
   EXPECT_EQ(refusal({"--capture", "x.png", "--capture-front", "CampaigN"}),
             "--capture-front campaign: " + std::string(NO_CAMPAIGN));
+}
+
+// The player's own song is kept at parse time, the first value only; a later
+// one is ignored and the option wants its value.
+TEST(CliMusicFile, TheFirstValueIsKept) {
+  EXPECT_EQ(audio::music_file_override(), "");
+  EXPECT_EQ(refusal({"--music-file"}), "--music-file needs a value");
+  ok({"--music-file", "/home/me/song.ogg", "--windowed"});
+  EXPECT_EQ(audio::music_file_override(), "/home/me/song.ogg");
+  ok({"--music-file", "other.wav"});
+  EXPECT_EQ(audio::music_file_override(), "/home/me/song.ogg");
 }
 
 TEST(CliFrame, Implications) {
@@ -686,7 +698,7 @@ TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {
   // Stagings without an entry, and the options documented inside another entry.
   const std::set<std::string_view> undocumented = {
       "--demo-duel",  "--demo-diplo",  "--demo-labs",  "--demo-tribes", "--demo-orbit-front", "--demo-research-done",
-      "--campaign",   "--story-skip",  "--music-file", "--autopilot",   "--pilot",            "--mission-seed",
+      "--campaign",   "--story-skip",  "--autopilot",   "--pilot",            "--mission-seed",
       "--story-demo", "--cutscene",    "--cutscene-at", "--lesson",     "--portrait-sheet"};
   std::set<std::string> names;
   for (auto name : option_names()) {

@@ -352,12 +352,12 @@ TEST(MusicPieces, Names) {
   EXPECT_EQ(names[15], "demo_hum_ah");
   EXPECT_EQ(names[31], "demo_hiss");
   EXPECT_EQ(names.back(), "demo_band");
-  for (std::string_view name : {"Demo_band", "demo_band ", "demo", "party_of_one", "sad_trombone", ""})
+  for (std::string_view name : {"Demo_band", "demo_band ", "demo", "Party_of_one", "music_box_day", ""})
     EXPECT_FALSE(score_by_name(name)) << name;
 }
 
 TEST(MusicPieces, EveryPiecePasses) {
-  for (usize i = 11; i < 33; ++i) {
+  for (usize i = 0; i < 33; ++i) {
     const std::string name = piece_names()[i];
     auto score = score_by_name(name);
     ASSERT_TRUE(score) << name;
