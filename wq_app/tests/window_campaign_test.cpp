@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "wq_app/soundboard/board_report.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_render/testing/gpu_test_util.h"
@@ -26,9 +27,12 @@ std::string campaign_file_text(const fs::path& p) {
 
 class CampaignPageWindow : public WindowFixture {
  protected:
-  void open(const std::string& size) {
-    start({"--windowed", "--quick", "--size", size, "--map", "switzerland", "--res", "16x", "--no-replay",
-           "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+  void open(const std::string& size, std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"--windowed", "--quick", "--size", size, "--map", "switzerland", "--res", "16x",
+                                     "--no-replay", "--window-shot", (dir_ / "unused.png").string(),
+                                     "--window-shot-frame", "1000000"};
+    args.insert(args.end(), more.begin(), more.end());
+    start(args);
     steps(1);
     ASSERT_TRUE(w().session);
     hud::campaign::CampaignPageState& page = w().hud.campaign_page_state;
@@ -122,6 +126,25 @@ TEST_F(CampaignPageWindow, AFolderThatCannotBeWrittenIsLoggedOnceAndLeftAlone) {
   click("Skip tutorials");
   EXPECT_FALSE(fs::exists(dir_ / "blocked" / "velmora" / "campaign.json"));
   EXPECT_TRUE(w().hud.campaign_page_state.progress->skip_tutorials);
+}
+
+// The player's own song named on the command line: the page's music line names
+// it (the file's one second of stereo written as the sound board writes WAVs).
+// Its own suite: the file the command line names is kept for the process.
+class CampaignPageMusicFile : public CampaignPageWindow {};
+
+TEST_F(CampaignPageMusicFile, TheMusicLineNamesTheFileOfTheCommandLine) {
+  const fs::path song = dir_ / "my song.wav";
+  const std::vector<u8> wav = wav_file_bytes(audio::SoundBoardFile{"", std::vector<f32>(2 * 44'100, 0.25f), "", 2});
+  std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
+                                              static_cast<std::streamsize>(wav.size()));
+  open("1280x720", {"--music-file", song.string()});
+  const std::vector<std::string> shown = texts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Your own file: my song.wav (0:01)"), shown.end())
+      << ::testing::PrintToString(shown);
+  EXPECT_NE(log_.text().find("music: the player's own file my song.wav (0:01, 2 channel(s), 44100 Hz)"),
+            std::string::npos)
+      << log_.text();
 }
 
 }  // namespace
