@@ -9,6 +9,8 @@
 //     hand-made events (an AttackTick per attack, SAM shots, flights hit,
 //     buildings, beams, bursts) on top of the step's own.
 //   ReportBlock/width: the report block's lines of that match.
+//   WorldReportBlock: the report block of the world map's bot match (400 bots,
+//     seed 7) after 30,000 ticks, its statistics gathered the whole way.
 //   ModeAiCensus/width: one step of that match, then the mode-AI census of the
 //     step; the counter "census/step" is the census's thread time over the
 //     step's. The realms play in two teams, so every 600th tick also takes the
@@ -55,6 +57,8 @@ using namespace wq::sim;
 
 constexpr u16 REPORT_BENCH_REALMS = 100;
 constexpr u32 REPORT_BENCH_UNITS = 10'000;
+constexpr u32 WORLD_REPORT_BOTS = 400;
+constexpr u32 WORLD_REPORT_TICKS = 30'000;
 
 struct Fixture {
   Match match;
@@ -202,13 +206,54 @@ void ReportBlock(benchmark::State& state) {
   Fixture f = banded_match(static_cast<u32>(state.range(0)));
   report::RunStats stats;
   report::run_stats_update(stats, f.match, f.extra);
+  const report::WanderburgTally wanderburgs;
   for (auto _ : state) {
     std::string block;
-    report::append_report_block(block, f.match, stats);
+    report::write_report_block(block, f.match, stats, wanderburgs);
     benchmark::DoNotOptimize(block.data());
   }
 }
 BENCHMARK(ReportBlock)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The world map's bot match after 30,000 ticks (50 minutes of play), its run
+// statistics and Wanderburg tally kept the whole way as a headless run with
+// --dev-report keeps them; the match is played once for every run of the
+// benchmark.
+struct WorldReportRun {
+  Match match;
+  report::RunStats stats;
+  report::WanderburgTally wanderburgs;
+};
+
+const WorldReportRun& world_report_run() {
+  static const WorldReportRun run = [] {
+    WorldReportRun r{.match = bench::world_match(WORLD_REPORT_BOTS)};
+    for (u32 t = 0; t < WORLD_REPORT_TICKS && !r.match.winner; ++t) {
+      report::wanderburg_tally_pre_step(r.wanderburgs, r.match);
+      const usize units_before = r.match.units.size();
+      const std::vector<Event> events = step_match(r.match, {});
+      report::run_stats_update(r.stats, r.match, events);
+      report::wanderburg_tally_update(r.wanderburgs, r.match, events, units_before);
+    }
+    return r;
+  }();
+  return run;
+}
+
+void WorldReportBlock(benchmark::State& state) {
+  const WorldReportRun& run = world_report_run();
+  usize bytes = 0;
+  for (auto _ : state) {
+    std::string block;
+    report::write_report_block(block, run.match, run.stats, run.wanderburgs);
+    bytes = block.size();
+    benchmark::DoNotOptimize(block.data());
+  }
+  state.counters["tick"] = static_cast<double>(run.match.tick);
+  state.counters["units"] = static_cast<double>(run.match.units.size());
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(WorldReportBlock)->Unit(benchmark::kMillisecond);
 
 void ModeAiCensus(benchmark::State& state) {
   Fixture f = banded_match(static_cast<u32>(state.range(0)));
@@ -280,19 +325,19 @@ void NeighboursTally(benchmark::State& state) {
   report::NeighboursTally tally;
   std::string lines;
   while (m.tick <= 110) {
-    report::neighbours_pre_step(tally, m);
+    report::playtest_probe(tally, m);
     const std::vector<Event>& events = step_match(m, {});
-    if (!report::neighbours_observe(tally, m, events, lines)) wq::panic("a receipt check failed");
+    if (!report::neighbours_headless_run(tally, m, events, lines)) wq::panic("a receipt check failed");
   }
   f64 step_s = 0.0, tally_s = 0.0;
   for (auto _ : state) {
     lines.clear();
     const f64 t0 = bench::thread_seconds();
-    report::neighbours_pre_step(tally, m);
+    report::playtest_probe(tally, m);
     const f64 t1 = bench::thread_seconds();
     const std::vector<Event>& events = step_match(m, {});
     const f64 t2 = bench::thread_seconds();
-    const Result<void> seen = report::neighbours_observe(tally, m, events, lines);
+    const Result<void> seen = report::neighbours_headless_run(tally, m, events, lines);
     const f64 t3 = bench::thread_seconds();
     if (!seen) wq::panic(seen.error().chained());
     step_s += t2 - t1;

@@ -313,7 +313,9 @@ void update_airlift_tally(AirliftTally& t, const Match& m, std::span<const sim::
   }
 }
 
-std::string airlift_census_text(const AirliftTally& t, const Match& m) {
+namespace {
+
+std::string airlift_census_lines(const AirliftTally& t, const Match& m) {
   std::string refused;
   for (const auto& [key, n] : t.refusals) {
     if (!refused.empty()) refused += ", ";
@@ -328,6 +330,10 @@ std::string airlift_census_text(const AirliftTally& t, const Match& m) {
   out += nations_line(m);
   return out;
 }
+
+}  // namespace
+
+void print_airlift_census(std::string& out, const AirliftTally& t, const Match& m) { out += airlift_census_lines(t, m); }
 
 std::optional<u32> pocket_size(const Match& m, u16 realm, u32 tile) {
   if (tile >= m.tile_owner.size() || m.tile_owner[tile] != realm) return std::nullopt;

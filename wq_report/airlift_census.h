@@ -78,7 +78,7 @@ struct AirliftTally {
 void update_airlift_tally(AirliftTally& tally, const sim::Match& match, std::span<const sim::Event> events);
 
 // The census line, a line per drop, the summary line and the nations line.
-std::string airlift_census_text(const AirliftTally& tally, const sim::Match& match);
+void print_airlift_census(std::string& out, const AirliftTally& tally, const sim::Match& match);
 
 // The size of the piece of the realm's land that holds the tile, counted to
 // 20000 at the most; none when the tile is not the realm's.

@@ -195,7 +195,9 @@ std::string horse_census_line(const std::vector<HorseUse>& horses, std::optional
                      dealt(start, GREECE), uses, landed, posted, fizzled, pending, censored, camps, fixed(troops, 6));
 }
 
-std::string census_lines_text(const CultureCensus& c, const Match& m) {
+namespace {
+
+std::string census_set_text(const CultureCensus& c, const Match& m) {
   std::string out;
   for (const std::string& line : usa_census_lines(c.usa, c.start_realms, m)) out += line + "\n";
   out += horse_census_line(c.horses, c.terminal_at, c.start_realms, m, std::nullopt) + "\n";
@@ -217,5 +219,9 @@ std::string census_lines_text(const CultureCensus& c, const Match& m) {
                      decimal_or(c.greek_warships_20m, "-"));
   return out;
 }
+
+}  // namespace
+
+void print_census_lines(std::string& out, const CultureCensus& c, const Match& m) { out += census_set_text(c, m); }
 
 }  // namespace wq::report

@@ -27,7 +27,6 @@ constexpr u8 CULTURE_CENSUS_NATION = 2;
 constexpr u8 CULTURE_CENSUS_GREECE = 4;
 constexpr u8 CULTURE_CENSUS_USA = 5;
 
-u8 kind_byte(RealmKind kind) { return static_cast<u8>(kind); }
 u8 culture_byte(Culture c) { return static_cast<u8>(c); }
 
 bool is_heritage(PickKind kind) { return static_cast<u8>(kind) >= static_cast<u8>(PickKind::Pyramid); }
@@ -194,10 +193,10 @@ void take_boat_records(CultureCensus& c, const Match& m, std::span<const LaunchR
 
 CultureCensus new_culture_census(const Match& m) {
   CultureCensus c;
-  c.nk = new_nk_census(m);
+  c.nk = new_nk_census_tracker(m);
+  c.start_realms = realm_snapshot(m, 1);
   for (u16 id = 1; id < m.players.size(); ++id) {
     const sim::Realm& r = m.players[id];
-    c.start_realms[id] = {culture_byte(r.culture), kind_byte(r.kind)};
     if (r.kind == RealmKind::Nation && r.culture != Culture::None) c.nation_cultures[id] = culture_byte(r.culture);
   }
   for (const auto& [tile, entry] : m.picks) {
@@ -210,7 +209,7 @@ CultureCensus new_culture_census(const Match& m) {
 }
 
 void census_pre_tick(CultureCensus& census, const Match& match) {
-  census_before_tick(census.nk, match);
+  refresh_nk_census_tracker(census.nk, match);
   census.next_unit_id = sim::unit_id_of(match, static_cast<u32>(match.units.size()));
 }
 

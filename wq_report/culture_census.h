@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_report/report_lists.h"
 #include "wq_report/nk_census.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -25,11 +26,7 @@
 namespace wq::report {
 
 // A realm's culture and kind byte (0 human, 1 tribe, 2 nation) at set-up.
-struct StartRealm {
-  u8 culture = 0;
-  u8 kind = 0;
-  friend bool operator==(const StartRealm&, const StartRealm&) = default;
-};
+using StartRealm = RealmSnapshotEntry;
 
 // One heritage path fitted during the run, packed in one word: the tick in the
 // low 32 bits, then the buyer, the path kind and the culture.
@@ -162,7 +159,7 @@ struct CultureCounters {
 };
 
 struct CultureCensus {
-  NkCensus nk;  // the North Korea census, with its own intake
+  NkCensusTracker nk;  // the North Korea census, with its own intake
 
   std::map<u16, StartRealm> start_realms;
   std::map<u16, u8> nation_cultures;
@@ -215,7 +212,7 @@ u64 wing_launches(const sim::Match& match, u32 next_unit_id);
 // ---------------------------------------------------------------- lines
 
 // The census lines, all of them, in their order.
-std::string census_lines_text(const CultureCensus& census, const sim::Match& match);
+void print_census_lines(std::string& out, const CultureCensus& census, const sim::Match& match);
 // The HORSE_CENSUS line; `planned` "none" when absent.
 std::string horse_census_line(const std::vector<HorseUse>& horses, std::optional<u32> terminal_at,
                               const std::map<u16, StartRealm>& start_realms, const sim::Match& match,
@@ -224,8 +221,10 @@ std::array<std::string, 2> usa_census_lines(const UsaTally& usa, const std::map<
                                             const sim::Match& match);
 
 // The culture report.
-std::string culture_report_text(const CultureCensus& census, const sim::Match& match);
+void print_culture_report(std::string& out, const CultureCensus& census, const sim::Match& match);
 // The closing horse line, with the planned tick count.
-std::string horse_closing_text(const CultureCensus& census, const sim::Match& match, u32 planned);
+void print_horse_closing(std::string& out, const CultureCensus& census, const sim::Match& match, u32 planned);
+// The North Korea census lines of the run's end, each on a line of its own.
+void print_nk_census(std::string& out, const CultureCensus& census, const sim::Match& match, u32 planned);
 
 }  // namespace wq::report

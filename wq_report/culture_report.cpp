@@ -178,7 +178,9 @@ std::string land_effect_lines(const CultureCensus& c) {
 
 }  // namespace
 
-std::string culture_report_text(const CultureCensus& c, const Match& m) {
+namespace {
+
+std::string culture_report_lines(const CultureCensus& c, const Match& m) {
   const auto with_culture = std::count_if(m.players.begin(), m.players.end(),
                                           [](const sim::Realm& r) { return r.culture != sim::Culture::None; });
   std::string out = fmt::format("cultures: on, {} realms with one\n", with_culture);
@@ -196,8 +198,16 @@ std::string culture_report_text(const CultureCensus& c, const Match& m) {
   return out;
 }
 
-std::string horse_closing_text(const CultureCensus& c, const Match& m, u32 planned) {
-  return horse_census_line(c.horses, c.terminal_at, c.start_realms, m, planned) + "\n";
+}  // namespace
+
+void print_culture_report(std::string& out, const CultureCensus& c, const Match& m) { out += culture_report_lines(c, m); }
+
+void print_horse_closing(std::string& out, const CultureCensus& c, const Match& m, u32 planned) {
+  out += horse_census_line(c.horses, c.terminal_at, c.start_realms, m, planned) + "\n";
+}
+
+void print_nk_census(std::string& out, const CultureCensus& c, const Match& m, u32 planned) {
+  for (const std::string& line : nk_census_lines(c.nk, m, planned)) out += line + "\n";
 }
 
 }  // namespace wq::report

@@ -49,7 +49,9 @@ std::string land_text(const Match& m, u32 tiles, usize own) {
 
 }  // namespace
 
-std::string invader_census_text(InvaderRecords& records, const Match& m, usize k, std::string_view end, u32 end_tick,
+namespace {
+
+std::string invader_census_lines(InvaderRecords& records, const Match& m, usize k, std::string_view end, u32 end_tick,
                                 const std::optional<std::string>& killer) {
   if (k >= m.modes->outsider_state.size() || k >= records.fights.size()) return {};
   Fight& f = records.fights[k];
@@ -101,5 +103,10 @@ std::string invader_census_text(InvaderRecords& records, const Match& m, usize k
                      fmt_fixed(f.flow.home / 1000.0, 0));
   return out;
 }
+
+}  // namespace
+
+void invader_census_line(std::string& out, InvaderRecords& records, const Match& m, usize k, std::string_view end, u32 end_tick,
+                                const std::optional<std::string>& killer) { out += invader_census_lines(records, m, k, end, end_tick, killer); }
 
 }  // namespace wq::report

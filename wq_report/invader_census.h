@@ -75,7 +75,7 @@ struct InvaderRecords {
 // they were given before or `k` names no invader. `end` is how it ended
 // ("conquered", "spent", "bell", "standing", "not_come"); `killer` the name of
 // the realm that took it out, blanks already made underscores.
-std::string invader_census_text(InvaderRecords& records, const sim::Match& match, usize k, std::string_view end,
-                                u32 end_tick, const std::optional<std::string>& killer);
+void invader_census_line(std::string& out, InvaderRecords& records, const sim::Match& match, usize k,
+                         std::string_view end, u32 end_tick, const std::optional<std::string>& killer);
 
 }  // namespace wq::report

@@ -52,7 +52,9 @@ void order_pass_clocks(std::vector<std::pair<u16, u32>>& pairs) {
   });
 }
 
-std::string pass_report_text(const PassLog& log, const Match& m) {
+namespace {
+
+std::string pass_report_lines(const PassLog& log, const Match& m) {
   if (m.settings.mode != Mode::CaptureTheFlag || !m.flag) return {};
   const sim::FlagState& flag = *m.flag;
   const u16 holder = flag.tile < m.tile_owner.size() ? m.tile_owner[flag.tile] : 0;
@@ -88,6 +90,10 @@ std::string pass_report_text(const PassLog& log, const Match& m) {
   }
   return out;
 }
+
+}  // namespace
+
+void print_pass_report(std::string& out, const PassLog& log, const Match& m) { out += pass_report_lines(log, m); }
 
 // ---------------------------------------------------------------- the snow
 
@@ -145,7 +151,9 @@ void note_snow_events(SnowLog& log, const Match& m, std::span<const sim::Event> 
   }
 }
 
-std::string snow_report_text(const SnowLog& log, const Match& m) {
+namespace {
+
+std::string snow_report_lines(const SnowLog& log, const Match& m) {
   const std::optional<sim::StormView> storm = sim::whiteout_storm_view(m);
   if (!storm) return {};
   const auto realms = [&m](const std::vector<SnowLog::RealmOut>& list) {
@@ -168,6 +176,10 @@ std::string snow_report_text(const SnowLog& log, const Match& m) {
                      fmt_fixed(log.killed / 1000.0, 0));
   return out;
 }
+
+}  // namespace
+
+void print_snow_report(std::string& out, const SnowLog& log, const Match& m) { out += snow_report_lines(log, m); }
 
 // ---------------------------------------------------------------- the tour
 
@@ -215,7 +227,9 @@ void note_stage_wins(TourLog& log, const Match& m, std::span<const sim::Event> e
   }
 }
 
-std::string tour_report_text(const TourLog& log, const Match& m) {
+namespace {
+
+std::string tour_report_lines(const TourLog& log, const Match& m) {
   if (!touring(m)) return {};
   std::vector<std::string> route;
   for (const sim::Stage& s : sim::tour_stages(m)) route.push_back(fmt::format("{} {},{} r {}", s.name, s.x, s.y, s.r));
@@ -243,6 +257,10 @@ std::string tour_report_text(const TourLog& log, const Match& m) {
   return out;
 }
 
+}  // namespace
+
+void print_tour_report(std::string& out, const TourLog& log, const Match& m) { out += tour_report_lines(log, m); }
+
 // ---------------------------------------------------------------- doomsday
 
 void note_doomsday_events(DoomsdayLog& log, const Match& m, std::span<const sim::Event> events) {
@@ -266,7 +284,9 @@ void note_doomsday_events(DoomsdayLog& log, const Match& m, std::span<const sim:
   }
 }
 
-std::string doomsday_report_text(const DoomsdayLog& log, const Match& m) {
+namespace {
+
+std::string doomsday_report_lines(const DoomsdayLog& log, const Match& m) {
   if (m.settings.mode != Mode::Doomsday) return {};
   std::vector<std::string> items;
   u32 sum = 0;
@@ -286,5 +306,9 @@ std::string doomsday_report_text(const DoomsdayLog& log, const Match& m) {
       log.refused_others, log.refused_humans, log.closed_window);
   return out;
 }
+
+}  // namespace
+
+void print_doomsday_report(std::string& out, const DoomsdayLog& log, const Match& m) { out += doomsday_report_lines(log, m); }
 
 }  // namespace wq::report

@@ -45,7 +45,7 @@ struct PassLog {
 void note_pass_events(PassLog& log, const sim::Match& match, std::span<const sim::Event> events);
 // Held ticks descending, equal ticks by realm id.
 void order_pass_clocks(std::vector<std::pair<u16, u32>>& pairs);
-std::string pass_report_text(const PassLog& log, const sim::Match& match);
+void print_pass_report(std::string& out, const PassLog& log, const sim::Match& match);
 
 // ---------------------------------------------------------------- the snow
 
@@ -89,7 +89,7 @@ bool storm_circle_contains(const StormCircle& circle, i64 x, i64 y, u32 level);
 SnowLog new_snow_log(const sim::Match& match);
 void snapshot_snow_realms(SnowLog& log, const sim::Match& match);
 void note_snow_events(SnowLog& log, const sim::Match& match, std::span<const sim::Event> events);
-std::string snow_report_text(const SnowLog& log, const sim::Match& match);
+void print_snow_report(std::string& out, const SnowLog& log, const sim::Match& match);
 
 // ---------------------------------------------------------------- the tour
 
@@ -115,7 +115,7 @@ struct TourLog {
 
 void snapshot_stage_shares(TourLog& log, const sim::Match& match);
 void note_stage_wins(TourLog& log, const sim::Match& match, std::span<const sim::Event> events);
-std::string tour_report_text(const TourLog& log, const sim::Match& match);
+void print_tour_report(std::string& out, const TourLog& log, const sim::Match& match);
 
 // ---------------------------------------------------------------- doomsday
 
@@ -134,6 +134,6 @@ struct DoomsdayLog {
 };
 
 void note_doomsday_events(DoomsdayLog& log, const sim::Match& match, std::span<const sim::Event> events);
-std::string doomsday_report_text(const DoomsdayLog& log, const sim::Match& match);
+void print_doomsday_report(std::string& out, const DoomsdayLog& log, const sim::Match& match);
 
 }  // namespace wq::report

@@ -525,7 +525,9 @@ std::string whiteout_tail(const ModeAiCensus& c, const Match& m) {
 
 }  // namespace
 
-std::string mode_ai_report_text(const ModeAiCensus& c, const Match& m) {
+namespace {
+
+std::string mode_ai_report_lines(const ModeAiCensus& c, const Match& m) {
   std::string out;
   u32 nation_pushes = 0, on_humans = 0, on_invaders = 0, on_hegemon = 0;
   for (const WarPush& w : c.wars) {
@@ -614,5 +616,9 @@ std::string mode_ai_report_text(const ModeAiCensus& c, const Match& m) {
   for (const std::string& line : lines) out += "mode ai: " + line + "\n";
   return out;
 }
+
+}  // namespace
+
+void print_mode_ai_report(std::string& out, const ModeAiCensus& c, const Match& m) { out += mode_ai_report_lines(c, m); }
 
 }  // namespace wq::report

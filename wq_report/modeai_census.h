@@ -150,6 +150,6 @@ void record_runner_up_share(ModeAiCensus& census, const sim::Match& match);
 // After a step, with its events.
 void mode_ai_census_tick(ModeAiCensus& census, const sim::Match& match, std::span<const sim::Event> events);
 // The wars and pacts lines, then the "mode ai: " lines.
-std::string mode_ai_report_text(const ModeAiCensus& census, const sim::Match& match);
+void print_mode_ai_report(std::string& out, const ModeAiCensus& census, const sim::Match& match);
 
 }  // namespace wq::report

@@ -337,7 +337,7 @@ void died_line(NeighboursTally& t, const Match& m, u16 realm, std::string& out) 
     // An outsider whose force had melted away for 300 ticks was spent, not beaten.
     const std::optional<u32> since = m.modes->outsider_state[*k].beaten_since;
     const bool spent = since && u64{*since} + 300 <= tick;
-    out += invader_census_text(t.records, m, *k, spent ? "spent" : "conquered", tick, killer);
+    invader_census_line(out, t.records, m, *k, spent ? "spent" : "conquered", tick, killer);
     return;
   }
   std::string cause;
@@ -934,7 +934,7 @@ std::vector<std::string> invader_census_items(const Match& m, std::span<const In
 
 // ---------------------------------------------------------------- the run
 
-void neighbours_pre_step(NeighboursTally& t, Match& m) {
+void playtest_probe(NeighboursTally& t, Match& m) {
   t.turns_due.clear();
   t.pending_turns.clear();
   if (m.modes->outsider_state.empty()) return;
@@ -960,7 +960,7 @@ void neighbours_pre_step(NeighboursTally& t, Match& m) {
   }
 }
 
-Result<void> neighbours_observe(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, std::string& out) {
+Result<void> neighbours_headless_run(NeighboursTally& t, const Match& m, std::span<const sim::Event> events, std::string& out) {
   const usize n = m.modes->outsider_state.size();
   if (n == 0) return {};
   const u32 tick = m.tick;
@@ -1156,7 +1156,7 @@ Result<std::string> neighbours_final_report(NeighboursTally& t, const Match& m) 
   for (usize k = 0; k < n; ++k) {
     const sim::Realm* r = realm_of(m, m.modes->outsider_state[k].realm);
     const std::string_view end = r != nullptr && r->outsider && !r->seated ? "not_come" : kind == 1 && over ? "bell" : "standing";
-    out += invader_census_text(t.records, m, k, end, end_tick, std::nullopt);
+    invader_census_line(out, t.records, m, k, end, end_tick, std::nullopt);
   }
   out += fmt::format("invaders match: end={}@{} minute={} fell={} human={}\n", end_word, game_time(end_tick),
                      minutes(end_tick), over && kind == 7 ? 1 : 0, human_at);

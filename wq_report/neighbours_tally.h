@@ -134,11 +134,11 @@ std::vector<std::string> invader_census_items(const sim::Match& match, std::span
 
 // Before a step: keeps the receipts from the first step on, and notes the
 // invaders whose turn falls due in it.
-void neighbours_pre_step(NeighboursTally& tally, sim::Match& match);
+void playtest_probe(NeighboursTally& tally, sim::Match& match);
 // After a step: the checks, counts and narration of the step, appended to
 // `out`. Fails, naming the invader, the tick and the check, when a receipt is
 // missing or wrong or the events and the match disagree on a landing.
-Result<void> neighbours_observe(NeighboursTally& tally, const sim::Match& match, std::span<const sim::Event> events,
+Result<void> neighbours_headless_run(NeighboursTally& tally, const sim::Match& match, std::span<const sim::Event> events,
                                 std::string& out);
 // The closing account, census lines and one census pair per invader not yet
 // printed; "" without outsiders.

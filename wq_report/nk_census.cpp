@@ -34,7 +34,7 @@ bool north_korean_nation(const sim::Realm& r) {
   return r.kind == sim::RealmKind::Nation && r.culture == sim::Culture::NorthKorea;
 }
 
-void add_nations(NkCensus& c, const Match& m) {
+void add_nations(NkCensusTracker& c, const Match& m) {
   if (!m.settings.cultures) return;
   for (const sim::Realm& r : m.players) {
     if (r.id != 0 && north_korean_nation(r)) c.nk_nations.insert(r.id);
@@ -118,7 +118,7 @@ bool realm_active(const Match& m, u16 realm) {
 }
 bool decided(const Match& m) { return m.winner.has_value() && !m.playing_on; }
 
-void close_interval(NkCensus& c, const OpenMourning& open, u32 closed_at, std::string outcome) {
+void close_interval(NkCensusTracker& c, const OpenMourning& open, u32 closed_at, std::string outcome) {
   c.mourning_intervals.push_back(MourningInterval{.owner = open.owner,
                                                   .start = open.start,
                                                   .nominal_until = open.nominal_until,
@@ -127,7 +127,7 @@ void close_interval(NkCensus& c, const OpenMourning& open, u32 closed_at, std::s
                                                   .outcome = std::move(outcome)});
 }
 
-void leader_died(NkCensus& c, const Match& m, u16 u) {
+void leader_died(NkCensusTracker& c, const Match& m, u16 u) {
   const u32 t = m.tick;
   c.mourning.starts += 1;
   if (const auto open = c.open_mourning.find(u); open != c.open_mourning.end()) {
@@ -156,7 +156,7 @@ void leader_died(NkCensus& c, const Match& m, u16 u) {
   c.mourning_intervals.push_back(MourningInterval{.owner = u, .start = t, .closed_at = t, .outcome = std::move(outcome)});
 }
 
-void sister_raised(NkCensus& c, const Match& m, u16 u) {
+void sister_raised(NkCensusTracker& c, const Match& m, u16 u) {
   const auto open = c.open_mourning.find(u);
   if (open == c.open_mourning.end()) return;
   const OpenMourning interval = open->second;
@@ -170,7 +170,7 @@ void sister_raised(NkCensus& c, const Match& m, u16 u) {
   }
 }
 
-void fee_check(NkCensus& c, const Match& m, const CensusSnapshot& s, const ev::ResearchStarted& r) {
+void fee_check(NkCensusTracker& c, const Match& m, const CensusSnapshot& s, const ev::ResearchStarted& r) {
   f64 plain = 0.0;
   if (!s.instant_research) {
     plain = sim::research_project_info(r.tech).cost;
@@ -201,7 +201,7 @@ void fee_check(NkCensus& c, const Match& m, const CensusSnapshot& s, const ev::R
 
 }  // namespace
 
-void take_gift_snapshot(NkCensus& c, const Match& m) {
+void take_gift_snapshot(NkCensusTracker& c, const Match& m) {
   GiftSnapshot g{.tick = m.tick, .nations = c.nk_nations.size()};
   for (const u16 id : c.nk_nations) {
     if (id >= m.realm_rules.size()) continue;
@@ -213,14 +213,14 @@ void take_gift_snapshot(NkCensus& c, const Match& m) {
   c.gift = g;
 }
 
-NkCensus new_nk_census(const Match& m) {
-  NkCensus c;
+NkCensusTracker new_nk_census_tracker(const Match& m) {
+  NkCensusTracker c;
   add_nations(c, m);
   if (!m.spawn_phase) take_gift_snapshot(c, m);
   return c;
 }
 
-void census_before_tick(NkCensus& c, const Match& m) {
+void refresh_nk_census_tracker(NkCensusTracker& c, const Match& m) {
   add_nations(c, m);
   if (c.snapshot) c.overwritten_before_ticks += 1;
   CensusSnapshot s;
@@ -235,7 +235,7 @@ void census_before_tick(NkCensus& c, const Match& m) {
   c.snapshot = std::move(s);
 }
 
-void observe_census_tick(NkCensus& c, const Match& m, std::span<const sim::Event> events) {
+void observe_census_tick(NkCensusTracker& c, const Match& m, std::span<const sim::Event> events) {
   const u32 t = m.tick;
   add_nations(c, m);
   if (c.last_observed_tick == t) {
@@ -518,7 +518,7 @@ std::string paid_start_sample_json(const PaidStartSample& p) {
       .str();
 }
 
-std::vector<std::string> nk_census_lines(const NkCensus& c, const Match& m, u32 planned_ticks) {
+std::vector<std::string> nk_census_lines(const NkCensusTracker& c, const Match& m, u32 planned_ticks) {
   // The run's end closes the intervals still open, on copies only.
   std::vector<MourningInterval> intervals = c.mourning_intervals;
   MourningSummary mourning = c.mourning;

@@ -113,7 +113,7 @@ struct GiftSnapshot {
 
 inline constexpr usize NK_SAMPLE_LIMIT = 48;
 
-struct NkCensus {
+struct NkCensusTracker {
   std::optional<GiftSnapshot> gift;
   std::vector<LaunchSample> launch_samples;
   std::vector<PaidStartSample> paid_start_or_queue_samples;
@@ -133,13 +133,19 @@ struct NkCensus {
   u64 missing_before_ticks = 0;
   u64 parade_source_failures = 0;
   u64 sister_deaths = 0;
-  friend bool operator==(const NkCensus&, const NkCensus&) = default;
+  friend bool operator==(const NkCensusTracker&, const NkCensusTracker&) = default;
 };
 
-NkCensus new_nk_census(const sim::Match& match);
-void census_before_tick(NkCensus& census, const sim::Match& match);
-void observe_census_tick(NkCensus& census, const sim::Match& match, std::span<const sim::Event> events);
-void take_gift_snapshot(NkCensus& census, const sim::Match& match);
+// The tracker of a run, made when the run starts: the North Korean nations so
+// far, and the gift snapshot unless the match is still placing its spawns.
+NkCensusTracker new_nk_census_tracker(const sim::Match& match);
+// The snapshot that the next tick's observation reads: the realms' kinds and
+// cultures, the two warhead prices with no discount, the tick it expects, the
+// MIRV count. Taken between two ticks, so the first is taken before the first
+// tick and each later one right after the tick before it.
+void refresh_nk_census_tracker(NkCensusTracker& census, const sim::Match& match);
+void observe_census_tick(NkCensusTracker& census, const sim::Match& match, std::span<const sim::Event> events);
+void take_gift_snapshot(NkCensusTracker& census, const sim::Match& match);
 
 // One JSON object per record kind, its keys in byte order.
 std::string kind_tally_json(const LaunchCounts& counts);
@@ -152,6 +158,6 @@ std::string paid_start_sample_json(const PaidStartSample& sample);
 
 // The two lines, "NK_S08_JSON {...}" then "NK_S08_DETAILS_JSON {...}", without
 // line feeds.
-std::vector<std::string> nk_census_lines(const NkCensus& census, const sim::Match& match, u32 planned_ticks);
+std::vector<std::string> nk_census_lines(const NkCensusTracker& census, const sim::Match& match, u32 planned_ticks);
 
 }  // namespace wq::report

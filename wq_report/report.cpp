@@ -64,17 +64,21 @@ std::string wanderburg_mark(u32 count) {
 
 // ---------------------------------------------------------------- entries
 
+std::vector<std::string> heritage_census(const Match& m, sim::TechId heritage) {
+  std::vector<std::string> out;
+  for (const sim::Culture c : HERITAGE_ORDER) {
+    u32 n = 0;
+    for (const sim::Realm& r : m.players) n += report_counted(r) && r.culture == c && knows_research(m, r.id, heritage) ? 1 : 0;
+    out.push_back(fmt::format("{} {}", sim::culture_heritage(c)->name, n));
+  }
+  return out;
+}
+
 std::vector<std::string> research_census_entries(const Match& m) {
   std::vector<std::string> out;
   for (const sim::TechId tech : RESEARCH_TREE) {
     if (tech == sim::TechId::Heritage) {
-      std::vector<std::string> heritage;
-      for (const sim::Culture c : HERITAGE_ORDER) {
-        u32 n = 0;
-        for (const sim::Realm& r : m.players) n += report_counted(r) && r.culture == c && knows_research(m, r.id, tech) ? 1 : 0;
-        heritage.push_back(fmt::format("{} {}", sim::culture_heritage(c)->name, n));
-      }
-      out.push_back(fmt::format("{}", fmt::join(heritage, ", ")));
+      out.push_back(fmt::format("{}", fmt::join(heritage_census(m, tech), ", ")));
       continue;
     }
     u32 n = 0;
@@ -92,20 +96,23 @@ std::optional<SavingGoal> nation_saving_goal(const Match& m, u16 realm) {
   return SavingGoal{realm, goal->kind, goal->amount};
 }
 
-std::vector<std::string> saving_goal_entries(const Match& m, std::span<const SavingGoal> goals, usize limit) {
-  std::vector<std::string> out;
-  for (usize i = 0; i < goals.size() && i < limit; ++i) {
-    const SavingGoal& g = goals[i];
-    out.push_back(fmt::format("{} {} ({})", m.players[g.realm].name, sim::unit_kind_display_name(g.kind),
-                              short_amount(g.amount)));
-  }
-  return out;
-}
-
 std::string saving_goals_line(const Match& m, usize candidates, std::span<const SavingGoal> savers) {
-  const std::vector<std::string> listed = saving_goal_entries(m, savers, TOP_ROWS);
+  const std::vector<std::string> listed = saving_goal_entry(savers, TOP_ROWS, m);
   return fmt::format("saving goals: {} of {} nations saving now{}\n", savers.size(), candidates,
                      savers.empty() ? std::string() : fmt::format(": {}", fmt::join(listed, ", ")));
+}
+
+std::string units_label(const Match& m, const std::optional<std::span<const QueueSize>>& queues) {
+  const u64 live = static_cast<u64>(std::count_if(m.units.begin(), m.units.end(), [](const sim::Unit& u) { return u.alive; }));
+  std::vector<std::string> sizes;
+  if (queues) {
+    for (const auto& [label, size] : *queues) {
+      if (size != 0) sizes.push_back(fmt::format("{} {}", label, size));
+    }
+  }
+  std::string text = fmt::format("units {} ({} alive) {}", m.units.size(), live, fmt::join(sizes, ", "));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n')) text.pop_back();
+  return text;
 }
 
 // ---------------------------------------------------------------- section 1
@@ -153,7 +160,7 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
       e[0].pockets + e[1].pockets + e[2].pockets, e[0].tiles + e[1].tiles + e[2].tiles,
       e[0].taken_whole + e[1].taken_whole + e[2].taken_whole, e[0].pockets, e[0].tiles, e[0].taken_whole,
       e[1].pockets, e[1].tiles, e[1].taken_whole, e[2].pockets, e[2].tiles, e[2].taken_whole);
-  for (const Pocket& p : s.largest_pockets) {
+  for (const Encirclement& p : s.largest_pockets) {
     out += fmt::format("  {} tiles of {} to {} at {}, tick {} ({})\n", p.tiles, m.players[p.victim].name,
                        m.players[p.by].name, tile_position(m, p.at), p.tick, clock_text(p.tick));
   }
@@ -180,7 +187,7 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
   }
   out += fmt::format("research: {} projects finished, {} known in total; who knows what: {}\n", s.projects_finished,
                      known, fmt::join(research_census_entries(m), ", "));
-  std::stable_sort(gold.begin(), gold.end());
+  sort_samples(gold);
   const f64 median = gold.empty() ? 0.0 : gold[gold.size() / 2];
   const f64 richest = gold.empty() ? 0.0 : gold.back();
   out += fmt::format("labs: median gold {}M, richest {}M, lab power {}, {} of {} researching now\n",
@@ -214,34 +221,34 @@ void append_economy_lines(std::string& out, const Match& m, const RunStats& s) {
   out += fmt::format(
       "gold earned (world): income {} trade {} planes {} trains {} conquest {} captured-structure value {} "
       "(Wanderburgs apart: {} taken)\n",
-      short_amount(world.income), short_amount(world.trade), short_amount(world.planes), short_amount(world.trains),
-      short_amount(world.conquest), short_amount(world.captured), s.wanderburgs_taken);
+      report_amount(world.income), report_amount(world.trade), report_amount(world.planes), report_amount(world.trains),
+      report_amount(world.conquest), report_amount(world.captured), s.wanderburgs_taken);
   for (usize i = 0; i < standings.size() && i < TOP_ROWS; ++i) {
     const auto it = s.earned.find(standings[i]);
     const EarnedGold g = it != s.earned.end() ? it->second : EarnedGold{};
     out += fmt::format("  {} earned: income {} trade {} planes {} trains {} conquest {} captured {}\n",
-                       pad(m.players[standings[i]].name, 20, true), short_amount(g.income), short_amount(g.trade),
-                       short_amount(g.planes), short_amount(g.trains), short_amount(g.conquest), short_amount(g.captured));
+                       pad(m.players[standings[i]].name, 20, true), report_amount(g.income), report_amount(g.trade),
+                       report_amount(g.planes), report_amount(g.trains), report_amount(g.conquest), report_amount(g.captured));
   }
 
   std::vector<std::string> structures, launches, satellites;
   for (const auto& [kind, amount] : s.spent_by_kind) {
     if (sim::is_building_kind(kind))
-      structures.push_back(fmt::format("{} {}", sim::unit_kind_display_name(kind), short_amount(amount)));
+      structures.push_back(fmt::format("{} {}", sim::unit_kind_display_name(kind), report_amount(amount)));
   }
   constexpr std::array<std::string_view, 4> WARHEADS{"atom", "hydrogen", "MIRV", "warhead"};
   for (usize k = 0; k < WARHEADS.size(); ++k) {
     if (s.launch_spent_by_kind[k] > 0.0)
-      launches.push_back(fmt::format("{} {}", WARHEADS[k], short_amount(s.launch_spent_by_kind[k])));
+      launches.push_back(fmt::format("{} {}", WARHEADS[k], report_amount(s.launch_spent_by_kind[k])));
   }
   for (const auto& [kind, amount] : s.launch_spent) {
     satellites.push_back(fmt::format("{} {}", kind == sim::SatKind::Laser ? "Laser Satellite" : "Propaganda Satellite",
-                                     short_amount(amount)));
+                                     report_amount(amount)));
   }
   out += fmt::format(
       "gold spent by kind: structures [{}], nuke launches [{}], satellites [{}], fortress refits {}, research fees {}\n",
       fmt::join(structures, ", "), fmt::join(launches, ", "), fmt::join(satellites, ", "),
-      short_amount(s.fortress_refit_spent), short_amount(s.research_fees));
+      report_amount(s.fortress_refit_spent), report_amount(s.research_fees));
 
   // Saving candidates: living, seated tribes and nations, in id order.
   std::vector<u16> candidates;
@@ -273,9 +280,9 @@ void append_economy_lines(std::string& out, const Match& m, const RunStats& s) {
     for (const u16 id : earners) incomes.push_back(income_a_minute(m.players[id]));
     std::stable_sort(incomes.begin(), incomes.end());
     out += fmt::format("income a minute (workers): land leader {} {}, top earner {} {}, median realm {}\n", leader.name,
-                       short_amount(income_a_minute(leader)), m.players[top].name,
-                       short_amount(income_a_minute(m.players[top])),
-                       short_amount(incomes.empty() ? 0.0 : incomes[incomes.size() / 2]));
+                       report_amount(income_a_minute(leader)), m.players[top].name,
+                       report_amount(income_a_minute(m.players[top])),
+                       report_amount(incomes.empty() ? 0.0 : incomes[incomes.size() / 2]));
   }
 
   std::vector<f64> minutes;
@@ -288,7 +295,7 @@ void append_economy_lines(std::string& out, const Match& m, const RunStats& s) {
     const auto g = goal_of.find(id);
     std::string goal = "no goal";
     if (g != goal_of.end())
-      goal = fmt::format("saving for {} {}", sim::unit_kind_display_name(g->second.kind), short_amount(g->second.amount));
+      goal = fmt::format("saving for {} {}", sim::unit_kind_display_name(g->second.kind), report_amount(g->second.amount));
     else
       no_goal += 1;
     over.push_back(fmt::format("{} {} min ({})", m.players[id].name, fmt_fixed(in_hand, 1), goal));
@@ -313,12 +320,12 @@ void append_economy_lines(std::string& out, const Match& m, const RunStats& s) {
   }
   out += fmt::format("city levels held: world {}{}; next MIRV {} ({} launched)\n", world_levels,
                      earners.empty() ? std::string() : fmt::format(", most {} {}", m.players[most_realm].name, most),
-                     short_amount(sim::nuke_price(m, 0, sim::NukeKind::Mirv)), m.mirvs_fired);
+                     report_amount(sim::nuke_price(m, 0, sim::NukeKind::Mirv)), m.mirvs_fired);
 }
 
 // ---------------------------------------------------------------- the block
 
-void append_report_block(std::string& out, const Match& m, const RunStats& s) {
+void write_report_block(std::string& out, const Match& m, const RunStats& s, const WanderburgTally& wanderburgs) {
   append_world_lines(out, m, s);
   append_air_lines(out, m, s);
   append_air_idle_report(out, s.air_idle);
@@ -327,11 +334,12 @@ void append_report_block(std::string& out, const Match& m, const RunStats& s) {
   append_nuclear_lines(out, m, s);
   append_navy_lines(out, m, s);
   append_conduct_lines(out, m, s);
+  append_wanderburg_report(out, m, wanderburgs);
 }
 
 // ---------------------------------------------------------------- end of the run
 
-std::vector<AirStationPair> air_station_pairs(const Match& m) {
+std::map<std::pair<u16, u16>, u32> air_station_planes(const Match& m) {
   std::map<std::pair<u16, u16>, u32> sums;
   for (const sim::Unit& u : m.units) {
     const auto* job = on_station_job(u);
@@ -342,24 +350,13 @@ std::vector<AirStationPair> air_station_pairs(const Match& m) {
     const u16 foe = a->attacker == u.owner ? a->target : a->attacker;
     sums[{u.owner, foe}] += u.data.get_if<sim::UnitData::Fighter>()->planes;
   }
-  std::vector<AirStationPair> pairs;
-  for (const auto& [key, planes] : sums) pairs.push_back({key.first, key.second, planes});
-  std::stable_sort(pairs.begin(), pairs.end(), [](const AirStationPair& a, const AirStationPair& b) {
-    if (a.planes != b.planes) return a.planes > b.planes;
-    return a.realm != b.realm ? a.realm < b.realm : a.foe < b.foe;
-  });
-  return pairs;
+  return sums;
 }
 
-std::string air_on_station_text(const Match& m) {
-  const std::vector<AirStationPair> pairs = air_station_pairs(m);
-  if (pairs.empty()) return {};
-  std::vector<std::string> items;
-  for (usize i = 0; i < pairs.size() && i < TOP_ROWS; ++i) {
-    items.push_back(fmt::format("{} over {} {}", m.players[pairs[i].realm].name, m.players[pairs[i].foe].name,
-                                pairs[i].planes));
-  }
-  return fmt::format("air on station at tick {}: {}\n", m.tick, fmt::join(items, ", "));
+void air_on_station_report(std::string& out, const Match& m) {
+  const std::vector<AirStationPair> pairs = air_station_pairs(air_station_planes(m));
+  if (pairs.empty()) return;
+  out += fmt::format("air on station at tick {}: {}\n", m.tick, air_station_text(pairs, m));
 }
 
 namespace {

@@ -26,8 +26,6 @@ constexpr usize BLOCKADE_LINES = 4;
 
 std::string f(f64 v, int decimals) { return fmt_fixed(v, decimals); }
 
-// A short amount in which ".0K" is written "K".
-
 u32 sam_level(const sim::Unit& u) {
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
   return s != nullptr ? s->level : 1;
@@ -43,12 +41,6 @@ bool level2_asat_sam(const Match& m, const sim::Unit& u) {
 }
 
 }  // namespace
-
-std::string mirv_rain_entry(const Match& m, const MirvRain& r) {
-  return fmt::format("{} ({}) {} placed, {} stopped, {} burst on it: {} of {} troops ({}%)", m.players[r.target].name,
-                     TIERS[static_cast<usize>(r.tier)], r.placed, r.stopped, r.warheads, short_amount(r.killed),
-                     short_amount(r.troops), f(r.killed * 100.0 / std::max(r.troops, 1.0), 0));
-}
 
 // ---------------------------------------------------------------- section 2
 
@@ -117,7 +109,7 @@ void append_nuclear_lines(std::string& out, const Match& m, const RunStats& s) {
   u64 all_rolls = 0, all_hits = 0;
   for (usize k = 0; k < WARHEADS.size(); ++k) {
     if (s.launches_by_kind[k] != 0) launched.push_back(fmt::format("{} {}", WARHEADS[k], s.launches_by_kind[k]));
-    if (s.killed_by_kind[k] > 0.0) killed.push_back(fmt::format("{} {}", WARHEADS[k], short_amount(s.killed_by_kind[k])));
+    if (s.killed_by_kind[k] > 0.0) killed.push_back(fmt::format("{} {}", WARHEADS[k], report_amount(s.killed_by_kind[k])));
     const ShotCount& r = s.sam_shots_bombs[k];
     all_rolls += r.shots;
     all_hits += r.hits;
@@ -136,14 +128,14 @@ void append_nuclear_lines(std::string& out, const Match& m, const RunStats& s) {
     const u32 n = s.bursts_by_kind[k];
     if (n != 0) {
       bursts.push_back(fmt::format("{} {}% of the army hit, {} a burst", WARHEADS[k],
-                                   f(s.burst_share_by_kind[k].sum * 100.0 / n, 1), short_amount(s.killed_by_kind[k] / n)));
+                                   f(s.burst_share_by_kind[k].sum * 100.0 / n, 1), report_amount(s.killed_by_kind[k] / n)));
     }
   }
   out += fmt::format("nuke fates by kind: [{}]\n", fmt::join(fates, ", "));
   out += fmt::format(
       "bombs' toll: {} SAMs flattened, {} tiles off the realms they fell on; nations launched {} of {} atom and "
       "hydrogen bombs\n",
-      s.sams_flattened, short_amount(static_cast<f64>(s.tiles_off_realms)), s.nation_bomb_launches,
+      s.sams_flattened, report_amount(static_cast<f64>(s.tiles_off_realms)), s.nation_bomb_launches,
       s.launches_by_kind[0] + s.launches_by_kind[1]);
   out += fmt::format(
       "nuke bursts by kind: [{}] (review 4.6's targets: an atom on the median realm 30-45% of its troops, a hydrogen "
@@ -165,15 +157,13 @@ void append_nuclear_lines(std::string& out, const Match& m, const RunStats& s) {
       if (n == 0) continue;
       const f64 c = static_cast<f64>(n);
       per_target.push_back(fmt::format("{} on the {} x{}: {}% of its army, {} of {} tiles", WARHEADS[k], TIERS[t], n,
-                                       f(share / c * 100.0, 1), short_amount(hit / c), short_amount(before / c)));
+                                       f(share / c * 100.0, 1), report_amount(hit / c), report_amount(before / c)));
     }
   }
   out += fmt::format("nuke bursts per target: [{}]\n", fmt::join(per_target, "; "));
   out += fmt::format("MIRV splits {}: {} warheads placed on the target's land, {} of them deleted by SAM zones\n",
                      s.mirv_splits, s.mirv_placed, s.mirv_stopped);
-  std::vector<std::string> rains;
-  for (const MirvRain& r : s.mirv_rains) rains.push_back(mirv_rain_entry(m, r));
-  out += fmt::format("MIRV rains: [{}]\n", fmt::join(rains, "; "));
+  out += fmt::format("MIRV rains: [{}]\n", fmt::join(mirv_rain_entry(s.mirv_rains, m), "; "));
   out += fmt::format(
       "SAM shots by target kind: planes {} ({} hit), bombs {} ({} hit), cargo planes {} ({} hit), satellites {} ({} "
       "hit)\n",
@@ -187,17 +177,17 @@ void append_nuclear_lines(std::string& out, const Match& m, const RunStats& s) {
 // ---------------------------------------------------------------- section 7
 
 std::string short_troop_number(f64 x) {
-  std::string s = short_amount(x);
+  std::string s = report_amount(x);
   for (usize at = s.find(".0K"); at != std::string::npos; at = s.find(".0K", at)) s.replace(at, 3, "K");
   return s;
 }
 
-std::string troop_train_entry(const TroopTrainTally& t) {
+std::string troop_train_entry(const TroopTrainGroup& t) {
   const sim::HeritageProject* h = sim::culture_heritage(static_cast<sim::Culture>(t.culture));
   return fmt::format("{}{} {} stop{}, {} troops, largest stop {}",
                      t.culture == 0 ? std::string_view("no culture") : sim::culture_name(t.culture),
                      t.heritage && h != nullptr ? fmt::format(" ({})", h->name) : std::string(), t.stops,
-                     t.stops == 1 ? "" : "s", short_troop_number(t.troops), short_troop_number(t.largest));
+                     t.stops == 1 ? "" : "s", short_troop_number(t.troops), short_troop_number(t.largest_stop));
 }
 
 void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
@@ -213,19 +203,17 @@ void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
       "navy guard: boats {} launched ({}), {} landed ({}, {}%), {} sunk by others ({}, {}%); {} merchants taken; "
       "warships {} bought, {} sunk, {} turned home; {} blockades; patrol distance mean {} max {}, excursion max {}, {} "
       "past its own leash; chasing {}% of the time\n",
-      s.guard_boats_launched, short_amount(s.guard_boat_troops_launched), s.guard_boats_landed,
-      short_amount(s.guard_boat_troops_landed), f(percent_or_0(s.guard_boats_landed, launched), 0), s.guard_boats_sunk,
-      short_amount(s.guard_boat_troops_sunk), f(percent_or_0(s.guard_boats_sunk, launched), 0), s.guard_merchants_taken,
+      s.guard_boats_launched, report_amount(s.guard_boat_troops_launched), s.guard_boats_landed,
+      report_amount(s.guard_boat_troops_landed), f(percent_or_0(s.guard_boats_landed, launched), 0), s.guard_boats_sunk,
+      report_amount(s.guard_boat_troops_sunk), f(percent_or_0(s.guard_boats_sunk, launched), 0), s.guard_merchants_taken,
       s.guard_warships_bought, s.guard_warships_sunk, s.guard_warships_turned_home, s.guard_blockades,
       f(mean_or_0(s.patrol_distance_sum, samples), 1), f(s.patrol_distance_max, 1), f(s.patrol_excursion_max, 1),
       f(s.patrol_past_leash_max, 1), f(percent_or_0(static_cast<f64>(s.patrol_chasing), samples), 1));
 
-  std::vector<TroopTrainTally> lines = s.troop_trains;
-  std::stable_sort(lines.begin(), lines.end(), [](const TroopTrainTally& a, const TroopTrainTally& b) {
-    return a.culture != b.culture ? a.culture < b.culture : a.heritage < b.heritage;
-  });
+  std::vector<TroopTrainGroup> lines = s.troop_trains;
+  order_troop_train_groups(lines);
   std::vector<std::string> items;
-  for (const TroopTrainTally& l : lines) items.push_back(troop_train_entry(l));
+  for (const TroopTrainGroup& l : lines) items.push_back(troop_train_entry(l));
   out += fmt::format("troop trains: {}\n", items.empty() ? std::string("none") : fmt::format("{}", fmt::join(items, "; ")));
   usize listed = 0;
   for (const auto& [port, by] : m.navy->blockades) {
@@ -276,7 +264,7 @@ void append_conduct_lines(std::string& out, const Match& m, const RunStats& s) {
   out += fmt::format(
       "nation retreats: {} ({} under a laser, {} in the grace, {} at the quarter); {} troops home, {} lost pulling "
       "back\n",
-      r[0] + r[1] + r[2], r[0], r[1], r[2], short_amount(s.retreat_troops_home), short_amount(s.retreat_troops_lost));
+      r[0] + r[1] + r[2], r[0], r[1], r[2], report_amount(s.retreat_troops_home), report_amount(s.retreat_troops_lost));
   out += fmt::format("nation alliances broken: {}, {} followed by a push on the ex-ally within 2 min\n",
                      s.nation_alliances_broken, s.pushes_on_ex_ally);
   out += fmt::format("airports resting under SAM fire: {}, flying again: {}; planes lost to SAMs {}\n",

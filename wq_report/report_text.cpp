@@ -4,7 +4,7 @@
 
 namespace wq::report {
 
-std::string short_amount(f64 x) {
+std::string report_amount(f64 x) {
   if (x >= 1'000'000.0) return fmt_fixed(x / 1'000'000.0, 2) + "M";
   if (x >= 1000.0) return fmt_fixed(x / 1000.0, 1) + "K";
   return fmt_fixed(x, 0);

@@ -15,7 +15,7 @@ namespace wq::report {
 // An amount as the reports write it: x / 1,000,000 with two decimals and "M"
 // from a million, x / 1000 with one decimal and "K" from a thousand, else x
 // with no decimals ("2.35M", "45.6K", "1000" for 999.6).
-std::string short_amount(f64 x);
+std::string report_amount(f64 x);
 
 // The text padded with blanks to `width` characters (UTF-8 characters, not
 // bytes), on the right (`left_align`) or on the left.

@@ -151,26 +151,26 @@ struct EncircledByKind {
 };
 
 // One encirclement among the largest.
-struct Pocket {
+struct Encirclement {
   u32 tiles = 0;
   u32 tick = 0;
   u16 victim = 0;
   u16 by = 0;
   u32 at = 0;
-  friend bool operator==(const Pocket&, const Pocket&) = default;
+  friend bool operator==(const Encirclement&, const Encirclement&) = default;
 };
 
 // Troop-train deliveries of one (culture, heritage) pair.
-struct TroopTrainTally {
-  f64 troops = 0.0;  // the troops carried
+struct TroopTrainGroup {
+  f64 troops = 0.0;
   u32 stops = 0;
   bool heritage = false;
   u8 culture = 0;
-  f64 largest = 0.0;  // the largest single stop
-  friend bool operator==(const TroopTrainTally&, const TroopTrainTally&) = default;
+  f64 largest_stop = 0.0;
+  friend bool operator==(const TroopTrainGroup&, const TroopTrainGroup&) = default;
 };
 
-inline constexpr usize LARGEST_POCKETS = 6;
+inline constexpr usize LARGEST_ENCIRCLEMENTS = 6;
 
 // ---------------------------------------------------------------- the record
 
@@ -347,8 +347,8 @@ struct RunStats {
   u32 nation_embargoes = 0;
   u32 nation_sams_built = 0;
   std::array<EncircledByKind, 3> encircled{};  // tribes, nations, human players
-  std::vector<Pocket> largest_pockets;         // at most six, largest first
-  std::vector<TroopTrainTally> troop_trains;    // in order of first appearance
+  std::vector<Encirclement> largest_pockets;         // at most six, largest first
+  std::vector<TroopTrainGroup> troop_trains;    // in order of first appearance
 
   friend bool operator==(const RunStats&, const RunStats&) = default;
 };
@@ -383,10 +383,6 @@ bool pair_blocked_either_way(const sim::Match& match, u16 a, u16 b);
 // The planes a realm needs on station over an attack's front: the front's size
 // (at least 1) ÷ 60 × 10, × 1.5 when its air is focused on that fight.
 f64 wing_need(const sim::AttackState& attack, bool focused);
-
-// Appends an encirclement to the largest ones, keeps them largest first (equal
-// sizes in the order they came) and at most six.
-void keep_largest_pocket(std::vector<Pocket>& list, const Pocket& pocket);
 
 // The straight-line distance between two tiles of the match's map.
 f64 tile_distance(const sim::Match& match, u32 a, u32 b);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "wq_report/run_stats.h"
+#include "wq_report/report_lists.h"
 #include "wq_sim/air.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -295,7 +296,7 @@ void ground_and_navy_tick(RunStats& s, const Match& m, std::span<const Event> ev
     b.pockets += 1;
     b.tiles += x->tiles;
     if (whole) b.taken_whole += 1;
-    keep_largest_pocket(s.largest_pockets, {x->tiles, tick, x->victim, x->by, x->at});
+    keep_largest_encirclements(s.largest_pockets, {x->tiles, tick, x->victim, x->by, x->at});
   }
   // The navy guard pass.
   for (const Event& e : events) {
@@ -361,18 +362,12 @@ void ground_and_navy_tick(RunStats& s, const Match& m, std::span<const Event> ev
     const bool heritage = h != nullptr && m.settings.cultures && knows_research(m, x->owner, sim::TechId::Heritage);
     const u8 c = static_cast<u8>(culture);
     auto line = std::find_if(s.troop_trains.begin(), s.troop_trains.end(),
-                             [c, heritage](const TroopTrainTally& l) { return l.culture == c && l.heritage == heritage; });
+                             [c, heritage](const TroopTrainGroup& l) { return l.culture == c && l.heritage == heritage; });
     if (line == s.troop_trains.end()) line = s.troop_trains.insert(s.troop_trains.end(), {0.0, 0, heritage, c, 0.0});
     line->stops += 1;
     line->troops += x->troops;
-    line->largest = std::max(line->largest, x->troops);
+    line->largest_stop = std::max(line->largest_stop, x->troops);
   }
-}
-
-void keep_largest_pocket(std::vector<Pocket>& list, const Pocket& pocket) {
-  list.push_back(pocket);
-  std::stable_sort(list.begin(), list.end(), [](const Pocket& a, const Pocket& b) { return a.tiles > b.tiles; });
-  if (list.size() > LARGEST_POCKETS) list.resize(LARGEST_POCKETS);
 }
 
 void bomb_tick(RunStats& s, const Match& m, std::span<const Event> events) {
@@ -460,15 +455,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick, const AirRoster& roster) 
   if (tick % 10 == 0) {
     std::map<u32, f64> airborne;
     for (const AirRoster::Wing& g : roster.wings) airborne[g.wing->home] += g.wing->planes;
-    struct Front {
-      u16 attacker, target;
-      f64 x, y;
-    };
-    std::vector<Front> fronts;
-    for (const sim::AttackState& a : m.attacks) {
-      if (a.finished || a.troops < 1.0 || a.target == 0) continue;
-      if (const auto c = sim::attack_front_centre(m, a)) fronts.push_back({a.attacker, a.target, c->x, c->y});
-    }
+    const std::vector<FrontCentreEntry> fronts = running_front_centres(m);
     for (const sim::Unit* a : roster.airports) {
       const sim::Unit& u = *a;
       if (!usable(u)) continue;
@@ -480,7 +467,7 @@ void wings_tick(RunStats& s, const Match& m, u32 tick, const AirRoster& roster) 
       const std::pair<f64, f64> at = centre_of(u.tile);
       const f64 ax = at.first, ay = at.second;
       const f64 reach = sim::structure_reach(m, u.tile);
-      const bool near_front = std::any_of(fronts.begin(), fronts.end(), [&](const Front& f) {
+      const bool near_front = std::any_of(fronts.begin(), fronts.end(), [&](const FrontCentreEntry& f) {
         if (f.attacker != u.owner && f.target != u.owner) return false;
         const f64 dx = f.x - ax, dy = f.y - ay;
         return dx * dx + dy * dy <= reach * reach;

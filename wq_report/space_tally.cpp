@@ -228,7 +228,9 @@ std::vector<u32> victim_tiles_near(const Match& m, u32 tile, u32 radius, u16 vic
   return out;
 }
 
-std::string space_summary_text(const SpaceTally& t) {
+namespace {
+
+std::string space_summary_lines(const SpaceTally& t) {
   const auto first_up = [&](SatKind k) {
     const auto it = t.first_up.find(k);
     return time_text(it == t.first_up.end() ? std::nullopt : std::optional<u32>(it->second));
@@ -274,7 +276,13 @@ std::string space_summary_text(const SpaceTally& t) {
   return out;
 }
 
-std::string space_realms_text(const SpaceTally& t, const Match& m) {
+}  // namespace
+
+void print_space_summary(std::string& out, const SpaceTally& t) { out += space_summary_lines(t); }
+
+namespace {
+
+std::string space_realms_lines(const SpaceTally& t, const Match& m) {
   const std::vector<u16> standings = sim::standings_realm_ids(m);
   const std::optional<u16> leader = standings.empty() ? std::nullopt : std::optional<u16>(standings.front());
   std::optional<u16> busiest;
@@ -300,5 +308,9 @@ std::string space_realms_text(const SpaceTally& t, const Match& m) {
   return fmt::format("space realms: leader {}; busiest {}; most jams on one realm in 5 minutes {}\n",
                      describe_space_realm(t, m, leader), describe_space_realm(t, m, busiest), jams);
 }
+
+}  // namespace
+
+void print_space_realms(std::string& out, const SpaceTally& t, const Match& m) { out += space_realms_lines(t, m); }
 
 }  // namespace wq::report

@@ -78,9 +78,9 @@ struct SpaceTally {
 // The step's events, then the laser order watch and the judgements that are due.
 void tally_space_events(SpaceTally& tally, const sim::Match& match, std::span<const sim::Event> events);
 // The five lines: firsts, strikes, ground, waits, jams.
-std::string space_summary_text(const SpaceTally& tally);
+void print_space_summary(std::string& out, const SpaceTally& tally);
 // The realms line.
-std::string space_realms_text(const SpaceTally& tally, const sim::Match& match);
+void print_space_realms(std::string& out, const SpaceTally& tally, const sim::Match& match);
 
 // A shot of the realm's kind: its wait from orbit or from its last shot.
 void note_space_shot(SpaceTally& tally, u16 realm, sim::SatKind kind, u32 now);

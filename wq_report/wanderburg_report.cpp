@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_report/report_lists.h"
 #include "wq_report/report_text.h"
 #include "wq_report/wanderburg_tally.h"
 #include "wq_sim/fortress.h"
@@ -63,7 +64,7 @@ u32 sum_over(const WanderburgTally& t, Field field) {
   return sum;
 }
 
-std::string strike_total_text(const StrikeTotal& s) { return fmt::format("{} ({} plating)", s.count, short_amount(s.damage)); }
+std::string strike_total_text(const StrikeTotal& s) { return fmt::format("{} ({} plating)", s.count, report_amount(s.damage)); }
 
 std::string retakes_text(const WanderburgTally& t) {
   if (t.retakes.empty()) return "none";
@@ -79,11 +80,11 @@ std::string retakes_text(const WanderburgTally& t) {
 std::string per_strike_text(const LaserTally& l) {
   if (l.killed_per_strike.empty()) return "no strikes";
   std::vector<f64> sorted = l.killed_per_strike;
-  std::stable_sort(sorted.begin(), sorted.end());
+  sort_samples(sorted);
   const usize n = sorted.size();
   const f64 median = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-  return fmt::format("min {} median {} mean {} max {}", short_amount(sorted.front()), short_amount(median),
-                     short_amount(l.killed / static_cast<f64>(n)), short_amount(sorted.back()));
+  return fmt::format("min {} median {} mean {} max {}", report_amount(sorted.front()), report_amount(median),
+                     report_amount(l.killed / static_cast<f64>(n)), report_amount(sorted.back()));
 }
 
 std::string run_tiles_text(const LaserTally& l) {
@@ -140,9 +141,9 @@ std::string laser_kind_line(usize kind, const LaserTally& l) {
   return fmt::format(
       "{} lasers: {} started ({} on carriers, {} on ground), {} ended, burned {} of {} planned ({} found nothing: "
       "carriers {} of {}, ground {} of {}); per strike {}; run tiles {}\n",
-      LASER_KINDS[kind], l.sweeps_started, l.sweeps_on_carriers, l.sweeps_on_ground, l.strikes_ended, short_amount(q),
-      short_amount(r), short_amount(std::max(r - q, 0.0)), short_amount(std::max((r - s) - (q - z), 0.0)),
-      short_amount(std::max(r - s, 0.0)), short_amount(std::max(s - z, 0.0)), short_amount(s), per_strike_text(l),
+      LASER_KINDS[kind], l.sweeps_started, l.sweeps_on_carriers, l.sweeps_on_ground, l.strikes_ended, report_amount(q),
+      report_amount(r), report_amount(std::max(r - q, 0.0)), report_amount(std::max((r - s) - (q - z), 0.0)),
+      report_amount(std::max(r - s, 0.0)), report_amount(std::max(s - z, 0.0)), report_amount(s), per_strike_text(l),
       run_tiles_text(l));
 }
 

@@ -273,21 +273,11 @@ bool front_in_disc(const Match& m, u32 tile, Pred pred) {
   });
 }
 
-// The nearest front tile of the owner's unfinished attacks within 30 tiles, or none.
+// The distance to the nearest front tile of the owner's unfinished attacks within 30 tiles, or none.
 std::optional<f64> front_distance(const Match& m, u16 owner, u32 tile) {
-  const u32 w = m.map->width;
-  const i64 x = tile % w, y = tile / w;
-  std::optional<i64> best;
-  for (const sim::AttackState& a : m.attacks) {
-    if (a.finished || (a.attacker != owner && a.target != owner)) continue;
-    for (const u32 t : sim::front_rows_near(*m.map, a.front, tile, 30)) {
-      const i64 dx = static_cast<i64>(t % w) - x, dy = static_cast<i64>(t / w) - y;
-      const i64 d = dx * dx + dy * dy;
-      if (d <= 900 && (!best || d < *best)) best = d;
-    }
-  }
-  if (!best) return std::nullopt;
-  return sim::det_sqrt(static_cast<f64>(*best));
+  const std::optional<i64> squared = nearest_front_distance(m, owner, tile);
+  if (!squared) return std::nullopt;
+  return sim::det_sqrt(static_cast<f64>(*squared));
 }
 
 void upkeep_live(WanderburgTally& tally, const Match& m, HullRecord& h, const Unit& u, const FortressData& f, f64 d,
@@ -362,11 +352,7 @@ void upkeep_live(WanderburgTally& tally, const Match& m, HullRecord& h, const Un
   }
   // Facing realms.
   std::set<u16> facing;
-  for (const sim::AttackState& a : m.attacks) {
-    if (a.finished || a.target == 0 || (a.attacker != u.owner && a.target != u.owner)) continue;
-    const u16 other = a.attacker == u.owner ? a.target : a.attacker;
-    if (!facing.contains(other) && tile_near_set(m, a.front, u.tile)) facing.insert(other);
-  }
+  for (const u16 other : opponents_near(m, u.owner, u.tile)) facing.insert(other);
   const bool low = f.health <= 0.4 * full;
   const f64 own_tiles = std::max<f64>(m.players[u.owner].tiles, 1.0);
   for (const u16 r : facing) {
@@ -472,10 +458,7 @@ void upkeep(WanderburgTally& tally, const Match& m, Scratch& s) {
 
 // Hull-ticks with a hull of a realm that is not a friend within gun reach.
 void count_reach(WanderburgTally& tally, const Match& m) {
-  std::vector<std::pair<u16, u32>> live;
-  for (const Unit& u : m.units) {
-    if (is_live_hull(u)) live.push_back({u.owner, u.tile});
-  }
+  const std::vector<std::pair<u16, u32>> live = fortress_sites(m);
   for (const auto& [owner, tile] : live) {
     bool near = false, hostile = false;
     for (const auto& [other, there] : live) {

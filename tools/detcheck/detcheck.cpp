@@ -34,6 +34,7 @@
 #ifdef WQ_HAVE_REPORT
 #include "wq_report/airlift_census.h"
 #include "wq_report/culture_census.h"
+#include "wq_report/mode_checks.h"
 #include "wq_report/modeai_census.h"
 #include "wq_report/nuke_price_audit.h"
 #include "wq_report/report.h"
@@ -874,6 +875,10 @@ int headless_hash_log(const HeadlessArgs& a) {
   wq::report::NukePriceAudit prices;
   wq::report::CultureCensus census = wq::report::new_culture_census(m);
   wq::report::ModeAiCensus modeai;
+  wq::report::PassLog passes;
+  wq::report::SnowLog snow = wq::report::new_snow_log(m);
+  wq::report::TourLog tour;
+  wq::report::DoomsdayLog doomsday;
   std::string report;
   const auto price_lines = [&](bool final) {
     for (const std::string& line : wq::report::nuke_price_report(prices, m, a.ticks, final)) report += line + "\n";
@@ -886,6 +891,8 @@ int headless_hash_log(const HeadlessArgs& a) {
       wq::report::wanderburg_tally_pre_step(wanderburgs, m);
       wq::report::nuke_price_snapshot(prices, m);
       wq::report::census_pre_tick(census, m);
+      wq::report::snapshot_snow_realms(snow, m);
+      wq::report::snapshot_stage_shares(tour, m);
       wq::report::record_runner_up_share(modeai, m);
     }
 #endif
@@ -899,15 +906,18 @@ int headless_hash_log(const HeadlessArgs& a) {
       wq::report::run_stats_update(stats, m, events);
       wq::report::tally_space_events(space, m, events);
       wq::report::update_airlift_tally(airlift, m, events);
+      wq::report::note_pass_events(passes, m, events);
+      wq::report::note_snow_events(snow, m, events);
+      wq::report::note_stage_wins(tour, m, events);
+      wq::report::note_doomsday_events(doomsday, m, events);
       wq::report::nuke_price_audit_step(prices, m, events);
       wq::report::census_step(census, m, events);
       wq::report::mode_ai_census_tick(modeai, m, events);
       wq::report::wanderburg_tally_update(wanderburgs, m, events, units_before);
       if (!m.winner && a.report_every != 0 && m.tick < a.ticks && m.tick % a.report_every == 0) {
         report += "=== report at tick " + std::to_string(m.tick) + " (" + wq::report::clock_text(m.tick) + ") ===\n";
-        wq::report::append_report_block(report, m, stats);
-        wq::report::append_wanderburg_report(report, m, wanderburgs);
-        report += wq::report::census_lines_text(census, m);
+        wq::report::write_report_block(report, m, stats, wanderburgs);
+        wq::report::print_census_lines(report, census, m);
         price_lines(false);
       }
     }
@@ -925,16 +935,21 @@ int headless_hash_log(const HeadlessArgs& a) {
   if (!write(a.hash_log, text)) return 1;
   if (!a.report.empty()) {
 #ifdef WQ_HAVE_REPORT
-    wq::report::append_report_block(report, m, stats);
-    wq::report::append_wanderburg_report(report, m, wanderburgs);
-    for (const std::string& line : wq::report::nk_census_lines(census.nk, m, a.ticks)) report += line + "\n";
-    report += wq::report::airlift_census_text(airlift, m);
-    report += wq::report::space_summary_text(space);
-    report += wq::report::space_realms_text(space, m);
-    report += wq::report::mode_ai_report_text(modeai, m);
-    report += wq::report::culture_report_text(census, m);
-    report += wq::report::census_lines_text(census, m);
-    report += wq::report::horse_closing_text(census, m, a.ticks);
+    wq::report::write_report_block(report, m, stats, wanderburgs);
+    wq::report::print_nk_census(report, census, m, a.ticks);
+    wq::report::print_airlift_census(report, airlift, m);
+    wq::report::print_pass_report(report, passes, m);
+    wq::report::print_snow_report(report, snow, m);
+    wq::report::print_tour_report(report, tour, m);
+    wq::report::print_doomsday_report(report, doomsday, m);
+    wq::report::print_mode_ai_report(report, modeai, m);
+    wq::report::print_space_summary(report, space);
+    wq::report::print_space_realms(report, space, m);
+    wq::report::air_on_station_report(report, m);
+    wq::report::print_culture_report(report, census, m);
+    wq::report::print_census_lines(report, census, m);
+    wq::report::print_horse_closing(report, census, m, a.ticks);
+    report += wq::report::units_label(m, std::nullopt) + "\n";
     price_lines(true);
     if (!write(a.report, report)) return 1;
 #else

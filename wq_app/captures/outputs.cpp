@@ -43,7 +43,8 @@ Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std:
   WQ_CHECK(render::read_capture(*w.target, *w.gpu, path));
   w.say(closing_line(path, w.match()));
   if (interface_drawn) {
-    std::string air = report::air_on_station_text(w.match());
+    std::string air;
+    report::air_on_station_report(air, w.match());
     if (!air.empty() && air.back() == '\n') air.pop_back();
     if (!air.empty()) w.say(air);
   }

@@ -6,11 +6,8 @@
 // tallies, the warhead price audit, the culture census, the checks of each
 // match mode, the report writer and the sweep log's lines.
 //
-// The subsystems that fill these states are not part of this build yet: their
-// hooks keep no tally and print nothing, and their states hold nothing. A
-// subsystem that arrives gives its state its fields and its hooks their bodies
-// (or moves them into its own module and includes it here), keeping every
-// call where the run makes it.
+// The tallies and their report writers live in wq_report; a writer appends
+// its lines to a text, which `print_report` prints in the writer's place.
 
 #include <functional>
 #include <memory>
@@ -28,7 +25,9 @@
 #include "wq_report/mode_checks.h"
 #include "wq_report/modeai_census.h"
 #include "wq_report/nuke_price_audit.h"
+#include "wq_report/report.h"
 #include "wq_report/run_stats.h"
+#include "wq_report/sweep_log.h"
 #include "wq_report/space_tally.h"
 #include "wq_report/wanderburg_tally.h"
 #include "wq_sim/event.h"
@@ -64,6 +63,14 @@ using NeighboursCheck = report::NeighboursTally;
 // tick counter after the step (wq_report).
 using PassTally = report::PassLog;
 
+// Prints what a report writer of wq_report appends to its output.
+template <class... Params, class... Args>
+void print_report(const Print& print, void (*writer)(std::string&, Params...), Args&&... args) {
+  std::string out;
+  writer(out, std::forward<Args>(args)...);
+  if (!out.empty()) print(out);
+}
+
 // ---------------------------------------------------------------- set-up
 
 // The Neighbours mode's set-up lines, when the match plays it.
@@ -72,10 +79,10 @@ void neighbours_setup_text(const Print& print, const sim::Match& match);
 // ---------------------------------------------------------------- before a step
 
 using report::wanderburg_tally_pre_step;  // the Wanderburg tally (wq_report)
-void whiteout_pre_tick(WhiteoutCheck& check, const sim::Match& match);
-void tour_pre_tick(TourCheck& check, const sim::Match& match);
-void playtest_probe(NeighboursCheck& check, sim::Match& match);
-void modeai_pre_tick(ModeAiCheck& check, const sim::Match& match);
+using report::snapshot_snow_realms;       // the whiteout check
+using report::snapshot_stage_shares;      // the tour check
+using report::playtest_probe;             // the neighbours tally's turns due and the step's stopwatch
+using report::record_runner_up_share;     // the mode-AI census
 using report::census_pre_tick;  // the culture census (wq_report)
 // The audit's note of what a launch would cost before the step (wq_report).
 using report::nuke_price_snapshot;
@@ -83,61 +90,40 @@ using report::nuke_price_snapshot;
 // ---------------------------------------------------------------- after a step
 
 using report::run_stats_update;  // the run statistics (wq_report)
-void space_tally_tick(SpaceTally& tally, const sim::Match& match, StepEvents events);
-void airlift_tally_tick(AirliftTally& tally, const sim::Match& match, StepEvents events);
-void whiteout_tick(WhiteoutCheck& check, const sim::Match& match, StepEvents events);
+using report::tally_space_events;
+using report::update_airlift_tally;
+using report::note_snow_events;
 using report::note_pass_events;
 // The invasion's lines of the step. Fails, naming the invader, the tick and
 // the check, when a receipt is missing or wrong.
 Result<void> neighbours_headless_run(const Print& print, NeighboursCheck& check, const sim::Match& match,
                                      StepEvents events);
-void tour_tick(TourCheck& check, const sim::Match& match, StepEvents events);
-void doomsday_tick(DoomsdayCheck& check, const sim::Match& match, StepEvents events);
-void modeai_tick(ModeAiCheck& check, const sim::Match& match, StepEvents events);
+using report::note_stage_wins;
+using report::note_doomsday_events;
+using report::mode_ai_census_tick;
 // The audit of what each launch of the step paid (wq_report).
 using report::nuke_price_audit_step;
 // The census of the step, in place of the run's narration (wq_report).
 using report::census_step;
 using report::wanderburg_tally_update;
-// The sweep log's lines of the step (laser and Wanderburg strikes), appended to `out`.
-void sweep_log_lines(std::string& out, const sim::Match& match, StepEvents events);
+using report::append_sweep_log_lines;  // the sweep log's lines of the step
 
 // ---------------------------------------------------------------- reports
 
-// The report block of a periodic report and of the end: the world, air,
-// airlift, economy, nuclear, navy and conduct lines of the run statistics, then
-// the Wanderburg and laser section.
-void research_narration(const Print& print, const sim::Match& match, const RunStats& stats,
-                        const WanderburgTally& tally);
 // The report of a run without its development tallies: the realms and the
 // leading realms, the first lines of the report block.
 void standings_report(const Print& print, const sim::Match& match);
-// The report block's last section: the Wanderburgs and lasers.
-void wanderburg_report(const Print& print, const WanderburgTally& tally, const sim::Match& match);
-void census_report_lines(const Print& print, const CultureCensus& census, const sim::Match& match);
-void census_final_report(const Print& print, const CultureCensus& census, const sim::Match& match, u32 planned_ticks);
-void culture_report(const Print& print, const CultureCensus& census, const sim::Match& match);
-void census_closing(const Print& print, const CultureCensus& census, const sim::Match& match, u32 planned_ticks);
 // The audit's RAWNKPRICE lines; printing stops at the first missing line.
 std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit& audit, const sim::Match& match,
                                                          u32 planned_ticks, bool final);
-// What the run holds (units, live units), for the perf lines; "" for nothing.
+// What the run holds, for the perf lines: the units and the live units.
 std::string perf_holding_text(const sim::Match& match);
 
 // ---------------------------------------------------------------- end reports
 
-void airlift_report(const Print& print, const AirliftTally& tally, const sim::Match& match);
-void pass_report(const Print& print, const PassTally& tally, const sim::Match& match);
-void snow_report(const Print& print, const WhiteoutCheck& check, const sim::Match& match);
+// The idle air of the neighbours tally's probe.
 void air_idle_probe(const Print& print, const NeighboursCheck& check, const sim::Match& match);
 // The invasion's closing account and census lines.
 Result<void> neighbours_report(const Print& print, NeighboursCheck& check, const sim::Match& match);
-void tour_report(const Print& print, const TourCheck& check, const sim::Match& match);
-void doomsday_report(const Print& print, const DoomsdayCheck& check, const sim::Match& match);
-void modeai_report(const Print& print, const ModeAiCheck& check, const sim::Match& match);
-void space_report(const Print& print, const SpaceTally& tally);
-void space_realms_report(const Print& print, const SpaceTally& tally, const sim::Match& match);
-// The air-on-station line.
-void air_on_station_line(const Print& print, const sim::Match& match);
 
 }  // namespace wq::app

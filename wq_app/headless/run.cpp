@@ -452,9 +452,7 @@ Result<void> set_up(HeadlessRun& run) {
 void advised_orders(sim::Match& match, std::vector<sim::Intent>& intents) {
   for (u32 id = 1; id < match.players.size(); ++id) {
     if (match.players[id].kind != sim::RealmKind::Player) continue;
-    if ((match.tick + 3u * id) % 10 == 0) {
-      for (sim::Action& a : sim::bot_orders_for(match, id)) intents.push_back({static_cast<u16>(id), std::move(a)});
-    }
+    if ((match.tick + 3u * id) % 10 == 0) report::append_seat_orders(intents, sim::bot_orders_for(match, id), static_cast<u16>(id));
     return;
   }
 }
@@ -475,10 +473,10 @@ Result<bool> step(HeadlessRun& run) {
   // only gathered then: on the world map they cost a tenth of the run.
   const bool dev = run.dev();
   if (dev) wanderburg_tally_pre_step(run.wanderburgs, match);
-  whiteout_pre_tick(run.whiteout, match);
-  tour_pre_tick(run.tour, match);
+  snapshot_snow_realms(run.whiteout, match);
+  snapshot_stage_shares(run.tour, match);
   playtest_probe(run.neighbours, match);
-  modeai_pre_tick(run.modeai, match);
+  record_runner_up_share(run.modeai, match);
   const usize units_before = match.units.size();
 
   // Replay lines are keyed by the step number that this step reaches.
@@ -524,15 +522,15 @@ Result<bool> step(HeadlessRun& run) {
 
   if (dev) {
     run_stats_update(run.stats, match, events);
-    space_tally_tick(run.space, match, events);
+    tally_space_events(run.space, match, events);
   }
-  airlift_tally_tick(run.airlift, match, events);
+  update_airlift_tally(run.airlift, match, events);
   note_pass_events(run.passes, match, events);
-  whiteout_tick(run.whiteout, match, events);
+  note_snow_events(run.whiteout, match, events);
   WQ_CHECK(neighbours_headless_run(run.dev_print(), run.neighbours, match, events));
-  tour_tick(run.tour, match, events);
-  doomsday_tick(run.doomsday, match, events);
-  modeai_tick(run.modeai, match, events);
+  note_stage_wins(run.tour, match, events);
+  note_doomsday_events(run.doomsday, match, events);
+  mode_ai_census_tick(run.modeai, match, events);
   nuke_price_audit_step(run.nuke_audit, match, events);
   if (run.census)
     census_step(*run.census, match, events);
@@ -541,7 +539,7 @@ Result<bool> step(HeadlessRun& run) {
   if (dev) wanderburg_tally_update(run.wanderburgs, match, events, units_before);
   if (run.sweep_log) {
     std::string lines;
-    sweep_log_lines(lines, match, events);
+    append_sweep_log_lines(lines, match, events);
     WQ_CHECK(run.sweep_log->write(lines));
   }
 
@@ -557,8 +555,8 @@ Result<bool> step(HeadlessRun& run) {
   if (o.report_every != 0 && match.tick < run.report_below && match.tick % o.report_every == 0) {
     run.print(fmt::format("=== report at tick {} ({}) ===\n", match.tick, game_time(match.tick)));
     if (run.dev()) {
-      research_narration(run.env.print, match, run.stats, run.wanderburgs);
-      if (run.census) census_report_lines(run.env.print, *run.census, match);
+      print_report(run.env.print, report::write_report_block, match, run.stats, run.wanderburgs);
+      if (run.census) print_report(run.env.print, report::print_census_lines, *run.census, match);
       print_nuke_lines(run, false);
     } else {
       standings_report(run.env.print, match);
@@ -601,27 +599,27 @@ Result<void> finish(HeadlessRun& run) {
   if (o.prof) run.print(game::frame_profile_text(fmt::format("lanes to tick {}", final_tick)));
   run.print(summary_part_one(final_tick, elapsed, run.tick_timing, run.phase_timing, o.report_every));
   if (run.dev())
-    research_narration(print, match, run.stats, run.wanderburgs);
+    print_report(print, report::write_report_block, match, run.stats, run.wanderburgs);
   else
     standings_report(run.env.print, match);
   const u32 planned = run.replay ? final_tick : run.tick_limit;
-  if (run.census) census_final_report(print, *run.census, match, planned);
+  if (run.census) print_report(print, report::print_nk_census, *run.census, match, planned);
   run.print(summary_part_two(match));
-  airlift_report(print, run.airlift, match);
-  pass_report(print, run.passes, match);
-  snow_report(print, run.whiteout, match);
+  print_report(print, report::print_airlift_census, run.airlift, match);
+  print_report(print, report::print_pass_report, run.passes, match);
+  print_report(print, report::print_snow_report, run.whiteout, match);
   air_idle_probe(print, run.neighbours, match);
   WQ_CHECK(neighbours_report(print, run.neighbours, match));
-  tour_report(print, run.tour, match);
-  doomsday_report(print, run.doomsday, match);
-  modeai_report(print, run.modeai, match);
-  space_report(print, run.space);
-  space_realms_report(print, run.space, match);
-  air_on_station_line(print, match);
+  print_report(print, report::print_tour_report, run.tour, match);
+  print_report(print, report::print_doomsday_report, run.doomsday, match);
+  print_report(print, report::print_mode_ai_report, run.modeai, match);
+  print_report(print, report::print_space_summary, run.space);
+  print_report(print, report::print_space_realms, run.space, match);
+  print_report(print, report::air_on_station_report, match);
   if (run.census) {
-    culture_report(print, *run.census, match);
-    census_report_lines(print, *run.census, match);
-    census_closing(print, *run.census, match, planned);
+    print_report(print, report::print_culture_report, *run.census, match);
+    print_report(print, report::print_census_lines, *run.census, match);
+    print_report(print, report::print_horse_closing, *run.census, match, planned);
   }
   if (run.dev()) print_nuke_lines(run, true);
   run.print(summary_part_three(match, o.culture_for, run.narration, final_tick));

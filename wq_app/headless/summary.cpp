@@ -10,6 +10,7 @@
 #include "wq_base/text.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_report/neighbours_text.h"
+#include "wq_report/report_lists.h"
 #include "wq_sim/game/hash.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -19,13 +20,6 @@ namespace wq::app {
 namespace {
 
 using sim::RealmKind;
-
-constexpr std::array<std::string_view, sim::PICK_KIND_COUNT> PICK_NAMES{
-    "Bastion",       "Battery",        "Scorched Earth", "Radar Array",    "Flak Nest",     "Autoloader",
-    "Garrison",      "Exchange",       "Shelter",        "Free Port",      "Harbour Battery", "Naval Yard",
-    "Hardened Hangars", "Forward Strip", "Airlift",      "Ready Rounds",   "Hardened Silo", "Deep Magazine",
-    "Freight Hub",   "Arms Works",     "Foundry",        "Observatory",    "Think Tank",    "Salvage Yard",
-    "The Pyramid",   "Seilbahn",       "Winged Armoury", "Trireme Pens",   "Bomber Wing",   "Parade Square"};
 
 // The slot of a building kind among the kinds with paths; none for the others.
 std::optional<usize> path_slot(sim::UnitKind kind) {
@@ -52,12 +46,7 @@ std::string share_text(u64 tiles, u64 base) {
   return fmt_fixed(100.0 * static_cast<f64>(tiles) / static_cast<f64>(base), 1);
 }
 
-// Nations keep no team beside a team list: they play on their own.
-bool nations_on_their_own(const sim::Settings& s) { return s.ai_teams == sim::AiTeams::Own && !s.team_of.empty(); }
-
 }  // namespace
-
-std::string_view pick_display_name(sim::PickKind pick) { return PICK_NAMES[static_cast<usize>(pick)]; }
 
 std::string_view culture_name(sim::Culture culture) {
   switch (culture) {
@@ -93,27 +82,6 @@ u8 realm_pick_choice(const sim::Match& match, u16 realm, sim::UnitKind kind) {
 
 u8 realm_pick_pending(const sim::Match&, u16, sim::UnitKind) { return sim::NO_BYTE; }
 
-std::vector<Side> team_sides(const sim::Match& match) {
-  const sim::Settings& s = match.settings;
-  const u16 sides = s.vs_ai ? 2 : s.teams;
-  std::vector<Side> out;
-  for (u16 t = 0; t < sides; ++t) {
-    Side side{.team = true, .id = t, .tiles = 0};
-    for (u32 id = 1; id < match.players.size(); ++id) {
-      const sim::Realm& r = match.players[id];
-      if (r.in_team && r.team == t) side.tiles += r.tiles;
-    }
-    out.push_back(side);
-  }
-  if (!s.vs_ai && nations_on_their_own(s)) {
-    for (u32 id = 1; id < match.players.size(); ++id) {
-      const sim::Realm& r = match.players[id];
-      if (r.kind == RealmKind::Nation && !r.in_team && !r.outsider) out.push_back({.team = false, .id = static_cast<u16>(id), .tiles = r.tiles});
-    }
-  }
-  return out;
-}
-
 u64 side_land_base(const sim::Match& match) {
   u64 base = match.map->land_tiles;
   if (match.settings.mode == sim::Mode::Neighbours) base = base > match.land_reserve ? base - match.land_reserve : 0;
@@ -141,7 +109,7 @@ std::string realm_choices_line(const sim::Match& match) {
   std::vector<std::string> parts;
   for (sim::UnitKind kind : CHOICE_KINDS) {
     // Per path, in path order: realms that fixed it, and of them those still waiting.
-    std::map<u8, std::pair<usize, usize>> counts;
+    report::PickTally counts;
     for (u32 id = 1; id < match.players.size(); ++id) {
       const u8 pick = realm_pick_choice(match, id, kind);
       if (pick == sim::NO_BYTE) continue;
@@ -150,17 +118,8 @@ std::string realm_choices_line(const sim::Match& match) {
       if (realm_pick_pending(match, id, kind) == pick) ++reserved;
     }
     if (counts.empty()) continue;
-    std::string part = fmt::format("{}: ", game::unit_kind_display_name(kind));
-    bool first = true;
-    for (const auto& [pick, c] : counts) {
-      if (!first) part += ", ";
-      first = false;
-      const std::string_view name =
-          pick < sim::PICK_KIND_COUNT ? pick_display_name(static_cast<sim::PickKind>(pick)) : std::string_view("?");
-      part += c.second == 0 ? fmt::format("{} {}", name, c.first)
-                            : fmt::format("{} {} ({} reserved)", name, c.first, c.second);
-    }
-    parts.push_back(std::move(part));
+    parts.push_back(fmt::format("{}: {}", game::unit_kind_display_name(kind),
+                                fmt::join(report::pick_tally_entries(counts), ", ")));
   }
   return fmt::format("realm choices: {}\n", parts.empty() ? std::string("none") : fmt::format("{}", fmt::join(parts, "; ")));
 }
@@ -183,30 +142,24 @@ std::string sides_lines(const sim::Match& match) {
 
   std::vector<u16> own;
   u64 own_tiles = 0;
-  for (const Side& side : team_sides(match)) {
+  for (const report::Side& side : report::match_sides(match)) {
     if (!side.team) {
       own.push_back(side.id);
-      own_tiles += side.tiles;
+      own_tiles += side.land;
       continue;
     }
-    std::vector<u16> members;
-    for (u32 id = 1; id < match.players.size(); ++id) {
-      const sim::Realm& r = match.players[id];
-      if (r.in_team && r.team == side.id) members.push_back(id);
-    }
-    out += fmt::format("  team {}: {}, {}% of the land\n", side.id, seats_summary(match, members),
-                       share_text(side.tiles, base));
+    out += fmt::format("  team {}: {}, {}% of the land\n", side.id, seats_summary(match, report::team_members(match, side.id)),
+                       share_text(side.land, base));
   }
   if (!own.empty())
     out += fmt::format("  on their own: {}, {}% of the land\n", seats_summary(match, own), share_text(own_tiles, base));
 
-  const bool leave_out_nations = s.vs_ai || nations_on_their_own(s);
+  // The outsiders, on no side either, are left out of the count.
   std::vector<u16> none;
   u64 none_tiles = 0;
-  for (u32 id = 1; id < match.players.size(); ++id) {
+  for (const u16 id : report::unsided_realms(match)) {
     const sim::Realm& r = match.players[id];
-    if (r.outsider || r.in_team) continue;
-    if (leave_out_nations && r.kind == RealmKind::Nation) continue;
+    if (r.outsider) continue;
     none.push_back(id);
     none_tiles += r.tiles;
   }

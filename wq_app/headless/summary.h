@@ -67,23 +67,11 @@ u8 realm_pick_choice(const sim::Match& match, u16 realm, sim::UnitKind kind);
 // Research does not exist in this build yet, so no path waits.
 u8 realm_pick_pending(const sim::Match& match, u16 realm, sim::UnitKind kind);
 
-// A building path's display name ("Scorched Earth", "Ready Rounds").
-std::string_view pick_display_name(sim::PickKind pick);
 // "Egypt", "Poland", "Switzerland", "Greece", "USA", "North Korea"; "none".
 std::string_view culture_name(sim::Culture culture);
 // How the match was won, by its win reason: "by land", "at the bell", ...
 std::string_view win_way_text(u8 reason);
 
-// One side of the match: a team with its number, or a realm on its own.
-struct Side {
-  bool team = true;
-  u16 id = 0;  // the team number, or the realm
-  u64 tiles = 0;
-  friend bool operator==(const Side&, const Side&) = default;
-};
-// The teams in number order (two in a Humans vs AI match), then, when the
-// nations play on their own beside a team list, each such nation.
-std::vector<Side> team_sides(const sim::Match& match);
 
 // The land that shares of the sides are measured against: the map's land, less
 // the Neighbours' reserve, at least 1.

@@ -264,10 +264,18 @@ TEST_F(HeadlessRun, WithoutTicksAMatchWithABellPlaysToIt) {
 TEST_F(HeadlessRun, PerfReportAndItsLimits) {
   ASSERT_TRUE(run({"--headless", "--map", "isle", "--bots", "3", "--ticks", "25", "--perf-every", "10"}));
   const std::vector<std::string> lines = lines_of(out);
-  std::vector<std::string> perf;
-  for (const std::string& l : lines)
-    if (l.starts_with("perf")) perf.push_back(l);
+  std::vector<std::string> perf, holding;
+  for (const std::string& l : lines) {
+    if (l.starts_with("perf   holding: "))
+      holding.push_back(l);
+    else if (l.starts_with("perf"))
+      perf.push_back(l);
+  }
   ASSERT_EQ(perf.size(), 5u) << out;
+  // Each stretch's line is followed by what the run holds: its units, and no
+  // queue sizes, since no seat's interface is driven.
+  ASSERT_EQ(holding.size(), 3u) << out;
+  for (const std::string& l : holding) EXPECT_THAT(l, MatchesRegex("perf   holding: units [0-9]+ \\([0-9]+ alive\\)")) << out;
   EXPECT_THAT(perf[0], MatchesRegex("perf 00:01 \\(tick 10\\): tick [0-9]+\\.[0-9]{2} ms mean, [0-9.]+ max; a second of "
                                     "play [0-9]+ ms; working set 300 MB \\(peak 320 MB\\), committed 200 MB"));
   EXPECT_THAT(perf[1], HasSubstr("perf 00:02 (tick 20): "));

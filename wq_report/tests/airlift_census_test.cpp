@@ -25,7 +25,7 @@ TEST(AirliftCensus, WithoutAnyDrop) {
         ev::Refused{.player = 2, .reason = "too few troops for a drop"}});
   m.players[2].kind = sim::RealmKind::Tribe;
   feed(t, m, 11, {ev::Refused{.player = 2, .reason = "too deep to link up"}, ev::Refused{.player = 9, .reason = "out of reach"}});
-  const std::string text = airlift_census_text(t, m);
+  const std::string text = text_of(print_airlift_census, t, m);
   EXPECT_EQ(line_starting(text, "airlift census: "),
             "airlift census: 0 drops (0 aimed at an airhead); refused: bots \"too deep to link up\" 1, humans \"too few "
             "troops for a drop\" 1, nobody \"out of reach\" 1");
@@ -67,7 +67,7 @@ TEST(AirliftCensus, DropsLandGoHomeAreCutAndRaiseAirheads) {
   t.drops[1].fate_tick = 461;
   feed(t, m, 501, {ev::Encircled{.victim = 1, .tiles = 7, .at = far}});
   EXPECT_TRUE(t.drops[1].pocketed);
-  const std::string text = airlift_census_text(t, m);
+  const std::string text = text_of(print_airlift_census, t, m);
   EXPECT_EQ(line_starting(text, "  t100 Uri -> Bern (15,0)"),
             "  t100 Uri -> Bern (15,0) from (2,0): depth 6, flight 50 ticks, 1 SAM cuts, 12K; sent home t160");
   EXPECT_EQ(line_starting(text, "  t100 Uri -> Bern (80,80)"),
@@ -109,7 +109,7 @@ TEST(AirliftCensus, ReinforcementsAndThePushesNearAnAirhead) {
   feed(t, m, 132, {});
   EXPECT_EQ(t.drops[0].victim_spent, 700.0) << "only the push that came within 30 tiles";
   EXPECT_EQ(t.most_hubs, 1u);
-  const std::string text = airlift_census_text(t, m);
+  const std::string text = text_of(print_airlift_census, t, m);
   EXPECT_NE(text.find("; came down on its airhead t130 +2.9K\n"), std::string::npos);
   EXPECT_NE(text.find(", reinforced 1 (last t130), standing at the end (+4.2 s)"), std::string::npos);
 }

@@ -39,7 +39,7 @@ void step(CultureCensus& c, Match& m, u32 tick, std::vector<Event> events) {
 TEST(CultureCensusLines, AFreshRunPrintsZerosDashesAndNegativeZero) {
   Match m = culture_match();
   const CultureCensus c = new_culture_census(m);
-  const std::string text = census_lines_text(c, m);
+  const std::string text = text_of(print_census_lines, c, m);
   const std::vector<std::pair<std::string_view, std::string_view>> table{
       {"USA_AIR_FIELD ",
        "USA_AIR_FIELD schema=1 t=0 ended=0 scope=all_players recording_started_tick=0 flights_launched=0 "
@@ -130,7 +130,7 @@ TEST(CultureCensusIntake, TrojanHorsesAreFollowedFromUseToLandingAndCamp) {
             "HORSE_CENSUS schema=1 t=420 planned=none terminal_at=420 ended=1 culture=Greece dealt_nations=1 "
             "uses_nations=3 landed_nations=1 posted_nations=1 fizzled_nations=1 pending_nations=1 "
             "censored_pending=1 camps_nations=1 landing_troops=2500.000000 semantics=deadline_arrival_not_launch");
-  EXPECT_TRUE(horse_closing_text(c, m, 12000).starts_with("HORSE_CENSUS schema=1 t=420 planned=12000 "));
+  EXPECT_TRUE(text_of(print_horse_closing, c, m, 12000).starts_with("HORSE_CENSUS schema=1 t=420 planned=12000 "));
 }
 
 TEST(CultureCensusIntake, HeritagePathsCountOnceAndNotWhenStandingAtSetUp) {
@@ -150,7 +150,7 @@ TEST(CultureCensusIntake, HeritagePathsCountOnceAndNotWhenStandingAtSetUp) {
   EXPECT_EQ(c.heritage_purchases[0], HeritagePurchase::of(50, 4, PickKind::Pyramid, 1));
   m.players[4].culture = Culture::Poland;  // counted under the culture of the purchase
   step(c, m, 60, {});
-  const std::string text = census_lines_text(c, m);
+  const std::string text = text_of(print_census_lines, c, m);
   EXPECT_EQ(line_starting(text, "HERITAGE_CENSUS t=60 ended=0 culture=Egypt"),
             "HERITAGE_CENSUS t=60 ended=0 culture=Egypt pick=Pyramid nations=0 fitted_purchases=1 builders=1 "
             "first_fitted_tick=50");
@@ -193,7 +193,7 @@ TEST(CultureCensusIntake, BoatsAreFollowedToTheirEnd) {
   step(c, m, 120, {});
   EXPECT_EQ(c.boats.at(sailing_id).status, BOAT_GONE);
 
-  const std::string text = census_lines_text(c, m);
+  const std::string text = text_of(print_census_lines, c, m);
   EXPECT_EQ(line_starting(text, "BOAT_CENSUS").size() > 0, true);
   const std::string greek = text.substr(text.find("culture=Greece nations_sent"));
   EXPECT_TRUE(greek.starts_with(
@@ -227,7 +227,7 @@ TEST(CultureCensusIntake, AmericanTallyAndGreekWarships) {
   EXPECT_FALSE(c.greek_warships_10m);
   step(c, m, 6000, {});
   EXPECT_EQ(c.greek_warships_10m, 1u);
-  EXPECT_EQ(line_starting(census_lines_text(c, m), "GREEK_WARSHIPS"), "GREEK_WARSHIPS t=6000 owned_10m=1 owned_20m=-");
+  EXPECT_EQ(line_starting(text_of(print_census_lines, c, m), "GREEK_WARSHIPS"), "GREEK_WARSHIPS t=6000 owned_10m=1 owned_20m=-");
 }
 
 // ---------------------------------------------------------------- North Korea
@@ -235,8 +235,8 @@ TEST(CultureCensusIntake, AmericanTallyAndGreekWarships) {
 TEST(NkCensusLines, AQuietRunGivesNullSharesAndEmptyCollections) {
   Match m = culture_match();
   m.spawn_phase = true;
-  NkCensus c = new_nk_census(m);
-  census_before_tick(c, m);
+  NkCensusTracker c = new_nk_census_tracker(m);
+  refresh_nk_census_tracker(c, m);
   m.tick = 1;
   observe_census_tick(c, m, {});
   const auto lines = nk_census_lines(c, m, 3000);
@@ -264,9 +264,9 @@ TEST(NkCensusLines, AQuietRunGivesNullSharesAndEmptyCollections) {
 
 TEST(NkCensusLines, LaunchesFeesAndMourning) {
   Match m = culture_match();
-  NkCensus c = new_nk_census(m);
+  NkCensusTracker c = new_nk_census_tracker(m);
   ASSERT_TRUE(c.gift);
-  census_before_tick(c, m);
+  refresh_nk_census_tracker(c, m);
   const f64 atom = c.snapshot->atom_price;
   m.tick = 1;
   m.mirvs_fired = 1;
@@ -292,7 +292,7 @@ TEST(NkCensusLines, LaunchesFeesAndMourning) {
 
   // A Leader dies and his Sister is due at tick 301; the run ends while the realm mourns.
   m.leaders.push_back(sim::LeaderRecord{.mourning_until = 301, .realm = 3});
-  census_before_tick(c, m);
+  refresh_nk_census_tracker(c, m);
   m.tick = 2;
   observe_census_tick(c, m, std::vector<Event>{ev::LeaderDied{.owner = 3}});
   ASSERT_EQ(c.open_mourning.size(), 1u);
@@ -305,7 +305,7 @@ TEST(NkCensusLines, LaunchesFeesAndMourning) {
   EXPECT_EQ(c.mourning.censored, 0u) << "the run's end closes copies only";
 
   m.tick = 300;
-  census_before_tick(c, m);
+  refresh_nk_census_tracker(c, m);
   m.tick = 301;
   observe_census_tick(c, m, std::vector<Event>{ev::LeaderRaised{.owner = 3, .sister = true}});
   EXPECT_EQ(c.mourning.completed, 1u);
@@ -323,8 +323,8 @@ TEST(NkCensusLines, LaunchesFeesAndMourning) {
 TEST(NkCensusLines, ParadeReceiptsMakePartyLaunches) {
   Match m = culture_match();
   sim::set_flow_log(m, true);
-  NkCensus c = new_nk_census(m);
-  census_before_tick(c, m);
+  NkCensusTracker c = new_nk_census_tracker(m);
+  refresh_nk_census_tracker(c, m);
   m.tick = 1;
   const auto receipt = [](u32 serial, u32 silo, u32 target, bool square) {
     sim::FlowRecord f;
@@ -365,10 +365,29 @@ TEST(NkCensusLines, ParadeReceiptsMakePartyLaunches) {
 
 TEST(NkCensusLines, ANationThatLosesNorthKoreaStaysInTheSet) {
   Match m = culture_match();
-  NkCensus c = new_nk_census(m);
+  NkCensusTracker c = new_nk_census_tracker(m);
   m.players[3].culture = Culture::Egypt;
-  census_before_tick(c, m);
+  refresh_nk_census_tracker(c, m);
   EXPECT_EQ(c.nk_nations, std::set<u16>{3});
+}
+
+TEST(NkCensusLines, TheTrackerIsRefreshedBetweenEveryTwoTicks) {
+  Match m = culture_match();
+  NkCensusTracker c = new_nk_census_tracker(m);
+  EXPECT_FALSE(c.snapshot.has_value());
+  for (int step = 0; step < 3; ++step) {
+    refresh_nk_census_tracker(c, m);
+    ASSERT_TRUE(c.snapshot.has_value());
+    EXPECT_EQ(c.snapshot->expected_tick, m.tick + 1);
+    m.tick += 1;
+    observe_census_tick(c, m, {});
+  }
+  EXPECT_EQ(c.missing_before_ticks, 0u);
+  EXPECT_EQ(c.overwritten_before_ticks, 0u);
+  // A refresh that no observation took is overwritten by the next.
+  refresh_nk_census_tracker(c, m);
+  refresh_nk_census_tracker(c, m);
+  EXPECT_EQ(c.overwritten_before_ticks, 1u);
 }
 
 // ---------------------------------------------------------------- the culture report
@@ -385,7 +404,7 @@ TEST(CultureReport, RowsLinesAndTheLandAroundAUse) {
     if (t == 700) events.push_back(ev::StrongholdRaised{.owner = 3, .keep = sim::KeepKind::Bunker});
     step(c, m, t, events);
   }
-  const std::string text = culture_report_text(c, m);
+  const std::string text = text_of(print_culture_report, c, m);
   EXPECT_TRUE(text.starts_with("cultures: on, 4 realms with one\n")) << text;
   EXPECT_NE(text.find("\n  Poland                0\n"), std::string::npos) << "a culture with no realm";
   EXPECT_EQ(text.find("Bunkers:"), std::string::npos) << "no leader raised";

@@ -60,7 +60,7 @@ TEST(InvaderCensus, TheLinePairOncePerInvader) {
   m.attacks.push_back(a);
   place(m, UnitKind::Transport, 3, 5, sim::UnitData::Transport{.troops = 300.0});
 
-  const std::string text = invader_census_text(records, m, 0, "conquered", 6000, std::string("Old_Town"));
+  const std::string text = text_of(invader_census_line, records, m, 0, "conquered", 6000, std::string("Old_Town"));
   const std::string land = fmt::format("{}", m.map->land_tiles);
   const std::string first = line_starting(text, "invader: ");
   EXPECT_EQ(first.substr(0, first.find(" phase=")),
@@ -79,8 +79,8 @@ TEST(InvaderCensus, TheLinePairOncePerInvader) {
   EXPECT_NE(flow.find(" tick=6000 "), std::string::npos) << flow;
   EXPECT_TRUE(flow.ends_with(" source_epoch=after_s18_rules_observer own=0")) << flow;
   // Twice: once.
-  EXPECT_EQ(invader_census_text(records, m, 0, "bell", 6000, std::nullopt), "");
-  EXPECT_EQ(invader_census_text(records, m, 1, "bell", 6000, std::nullopt), "");  // no such invader
+  EXPECT_EQ(text_of(invader_census_line, records, m, 0, "bell", 6000, std::nullopt), "");
+  EXPECT_EQ(text_of(invader_census_line, records, m, 1, "bell", 6000, std::nullopt), "");  // no such invader
 }
 
 TEST(InvaderCensus, AnInvaderThatNeverCame) {
@@ -89,7 +89,7 @@ TEST(InvaderCensus, AnInvaderThatNeverCame) {
   m.players[3].tiles = 0;
   m.modes->outsider_state[0].home_tiles.clear();
   InvaderRecords records = records_of_one();
-  const std::string first = line_starting(invader_census_text(records, m, 0, "not_come", 9000, std::nullopt), "invader: ");
+  const std::string first = line_starting(text_of(invader_census_line, records, m, 0, "not_come", 9000, std::nullopt), "invader: ");
   EXPECT_NE(first.find(" came=- end=not_come@15:00 held=- land=0/0.0%/0% most=40/"), std::string::npos) << first;
   EXPECT_NE(first.find("%/4000%@7:00 "), std::string::npos) << first;  // its own ground counts 1 when empty
   EXPECT_NE(first.find(" first=- first_rule=- first_weakest=- first3=- first3_hunted=- "), std::string::npos) << first;

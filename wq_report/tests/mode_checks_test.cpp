@@ -37,14 +37,14 @@ Match flag_match(u16 contenders) {
 TEST(ModeChecks, PassLines) {
   {
     Match m = flag_match(4);
-    const std::string text = pass_report_text(PassLog{}, m);
+    const std::string text = text_of(print_pass_report, PassLog{}, m);
     EXPECT_EQ(text,
               "pass: 4 realms, 5:00 wins; held by Wardens at 6:40\n"
               "pass: changed hands 0 times, 0 sieges laid, 0 broken\n"
               "pass: the Wardens never fell\n"
               "pass clocks: none ran\n");
     m.settings.mode = Mode::Whiteout;
-    EXPECT_EQ(pass_report_text(PassLog{.broken = 2}, m), "") << "no Pass lines in another mode";
+    EXPECT_EQ(text_of(print_pass_report, PassLog{.broken = 2}, m), "") << "no Pass lines in another mode";
   }
   Match m = flag_match(5);
   m.players[3].alive = false;  // a dead contender still counts
@@ -57,7 +57,7 @@ TEST(ModeChecks, PassLines) {
   note_pass_events(log, m, events);
   m.tick = 3600;
   note_pass_events(log, m, std::vector<Event>{ev::PassTaken{.from = 1, .to = 6}, ev::PassTaken{.from = 6, .to = 2}});
-  const std::string text = pass_report_text(log, m);
+  const std::string text = text_of(print_pass_report, log, m);
   EXPECT_TRUE(text.starts_with("pass: 5 realms, 6:00 wins; held by R2 at 6:00\n"
                                "pass: changed hands 3 times, 11 sieges laid, 1 broken\n"
                                "pass: the Wardens fell at 5:00 to R1\n"
@@ -79,7 +79,7 @@ TEST(ModeChecks, PassEventsInTimeOrder) {
   PassLog log;
   log.sieges = {{1430, 1}, {1800, 2}};
   log.taken = {{1620, 5, 1}};
-  const std::string text = pass_report_text(log, m);
+  const std::string text = text_of(print_pass_report, log, m);
   EXPECT_TRUE(text.ends_with("  2:23 (tick 1430) Zug laid a siege\n"
                              "  2:42 (tick 1620) Zug took the Pass from Wardens\n"
                              "  3:00 (tick 1800) R2 laid a siege\n"))
@@ -130,15 +130,15 @@ TEST(ModeChecks, SnowSortsTheDeadAndPrintsTheRings) {
   EXPECT_TRUE(log.snapshot.empty()) << "the tenth minute drops no ring";
   m.tick = 6000;
   note_snow_events(log, m, std::vector<Event>{ev::PlayerDied{.player = 4}});
-  EXPECT_EQ(snow_report_text(log, m),
+  EXPECT_EQ(text_of(print_snow_report, log, m),
             "snow: eye 50,50, R 95 (rings 9 wide, last circle 9); 0 tiles under snow at 0:00\n"
             "snow: 1 rings fell (tiles closed): 1:00 1200\n"
             "snow: put out 1 realms: R1 at 1:00; 1 tribes\n"
             "snow: out by fighting: 2 realms: R2 at 1:00, R4 at 10:00\n"
             "snow: troops lost 15K (12K with the realms it put out, 3K aboard boats and in Horses)\n");
   m.settings.mode = Mode::Classic;
-  EXPECT_EQ(snow_report_text(log, m), "");
-  const std::string quiet = snow_report_text(SnowLog{}, whiteout_match());
+  EXPECT_EQ(text_of(print_snow_report, log, m), "");
+  const std::string quiet = text_of(print_snow_report, SnowLog{}, whiteout_match());
   EXPECT_NE(quiet.find("snow: 0 rings fell (tiles closed): \nsnow: put out 0 realms: none; 0 tribes\n"), std::string::npos);
   EXPECT_NE(quiet.find("snow: troops lost 0K (0K with the realms it put out, 0K aboard boats and in Horses)\n"),
             std::string::npos);
@@ -165,14 +165,14 @@ TEST(ModeChecks, DoomsdayCountsLaunchesAndTheClosedWindow) {
                                           ev::Refused{.player = 1, .reason = "launch window closed"},
                                           ev::Refused{.player = 2, .reason = "launch window closed"},
                                           ev::Refused{.player = 2, .reason = "launch window closed soon"}});
-  EXPECT_EQ(doomsday_report_text(log, m),
+  EXPECT_EQ(text_of(print_doomsday_report, log, m),
             "doomsday: 5 bombs launched by the realms: R1 3, R2 2 (atom 1, hydrogen 1, MIRV 0)\n"
             "doomsday: launches refused in the last 15 s: nations 1, humans 1; launched with the window closed 1\n");
   m.settings.mode = Mode::Classic;
   DoomsdayLog none;
   note_doomsday_events(none, m, std::vector<Event>{launch(1, sim::NukeKind::Atom)});
   EXPECT_EQ(none, DoomsdayLog{});
-  EXPECT_EQ(doomsday_report_text(log, m), "");
+  EXPECT_EQ(text_of(print_doomsday_report, log, m), "");
 }
 
 }  // namespace

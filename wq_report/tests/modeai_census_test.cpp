@@ -65,7 +65,7 @@ TEST(ModeAiCensus, AClassicMatchGivesItsWarsPactsAndNoModePlan) {
   EXPECT_EQ(c.max_attack_id, 7u) << "an attack on Nobody counts toward the newest id";
   mode_ai_census_tick(c, m, std::vector<Event>{ev::AllianceFormed{.a = 2, .b = 1}});
   EXPECT_EQ(c.pacts.size(), 1u) << "already allied at the end of the tick before";
-  EXPECT_EQ(mode_ai_report_text(c, m),
+  EXPECT_EQ(text_of(print_mode_ai_report, c, m),
             "wars: 12:18 R1 -> R2 (0.33)\n"
             "wars: 12:18 R2 -> R1 (1.00)\n"
             "wars: 2 pushes by nations on realms; on humans 0; on invaders 0; on the hegemony holder 0\n"
@@ -92,7 +92,7 @@ TEST(ModeAiCensus, HumansHitByWavesAndTheLegsThroughANeighbour) {
 }
 
 std::string mode_lines(const ModeAiCensus& c, const Match& m) {
-  const std::string text = mode_ai_report_text(c, m);
+  const std::string text = text_of(print_mode_ai_report, c, m);
   return text.substr(text.find("mode ai: "));
 }
 

@@ -60,21 +60,21 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 std::string observe(NeighboursTally& t, const Match& m, std::vector<Event> events) {
   std::string out;
-  const Result<void> seen = neighbours_observe(t, m, events, out);
+  const Result<void> seen = neighbours_headless_run(t, m, events, out);
   EXPECT_TRUE(seen.has_value()) << seen.error().message();
   return out;
 }
 
 std::string error_of(NeighboursTally& t, const Match& m, std::vector<Event> events) {
   std::string out;
-  const Result<void> seen = neighbours_observe(t, m, events, out);
+  const Result<void> seen = neighbours_headless_run(t, m, events, out);
   return seen ? std::string() : seen.error().message();
 }
 
 TEST(NeighboursTally, AMatchWithoutOutsidersKeepsNothing) {
   Match m = small_match(3, 600);
   NeighboursTally t;
-  neighbours_pre_step(t, m);
+  playtest_probe(t, m);
   EXPECT_EQ(observe(t, m, {Event{ev::PlayerDied{.player = 1}}}), "");
   EXPECT_FALSE(t.receipts);
   EXPECT_TRUE(t.records.fights.empty());
@@ -129,7 +129,7 @@ TEST(NeighboursTally, TheHookNotesTurnsEveryFiftyTicksFromTheArrival) {
   NeighboursTally t;
   for (const auto& [tick, due] : std::vector<std::pair<u32, bool>>{{2449, true}, {2450, false}, {2499, true}, {2399, false}}) {
     m.tick = tick;
-    neighbours_pre_step(t, m);
+    playtest_probe(t, m);
     EXPECT_EQ(t.pending_turns.size(), due ? 1u : 0u) << tick;
     if (due) {
       EXPECT_EQ(t.pending_turns.front().realm, 4);
@@ -138,7 +138,7 @@ TEST(NeighboursTally, TheHookNotesTurnsEveryFiftyTicksFromTheArrival) {
   ASSERT_TRUE(t.receipts);
   m.players[4].alive = false;
   m.tick = 2449;
-  neighbours_pre_step(t, m);
+  playtest_probe(t, m);
   EXPECT_TRUE(t.pending_turns.empty());
   EXPECT_TRUE(t.turns_due.empty());
 }

@@ -52,6 +52,14 @@ inline u32 tile_xy(const Match& m, u32 x, u32 y) { return y * m.map->width + x; 
 // Runs one update at the match's tick with the given events.
 inline void update(RunStats& s, const Match& m, std::vector<Event> events) { run_stats_update(s, m, events); }
 
+// What a writer appends to its output, given the writer and its arguments.
+template <class... Params, class... Args>
+std::string text_of(void (*writer)(std::string&, Params...), Args&&... args) {
+  std::string out;
+  writer(out, std::forward<Args>(args)...);
+  return out;
+}
+
 // The line of `text` that starts with `prefix`, or "" when none does.
 inline std::string line_starting(const std::string& text, std::string_view prefix) {
   usize start = 0;

@@ -25,7 +25,7 @@ TEST(ReportText, ShortAmounts) {
       {2'345'678.0, "2.35M"}, {45'600.0, "45.6K"}, {999.6, "1000"},   {999.4, "999"},   {1000.0, "1.0K"},
       {999'999.0, "1000.0K"}, {1'234'567.0, "1.23M"}, {0.0, "0"},     {0.25e6, "250.0K"},
   };
-  for (const auto& [x, text] : cases) EXPECT_EQ(short_amount(x), text) << x;
+  for (const auto& [x, text] : cases) EXPECT_EQ(report_amount(x), text) << x;
 }
 
 TEST(ReportText, TroopTrainEntriesAndTheirShortNumbers) {
@@ -34,7 +34,7 @@ TEST(ReportText, TroopTrainEntriesAndTheirShortNumbers) {
       {999'999.0, "1000K"}, {500.0, "500"}, {0.5, "0"}, {2.5, "2"},
   };
   for (const auto& [x, text] : numbers) EXPECT_EQ(short_troop_number(x), text) << x;
-  const std::pair<TroopTrainTally, const char*> entries[] = {
+  const std::pair<TroopTrainGroup, const char*> entries[] = {
       {{500.0, 1, false, 0, 500.0}, "no culture 1 stop, 500 troops, largest stop 500"},
       {{12'500.0, 2, false, 2, 12'000.0}, "Poland 2 stops, 12.5K troops, largest stop 12K"},
       {{0.0, 0, false, 2, 0.0}, "Poland 0 stops, 0 troops, largest stop 0"},
@@ -114,7 +114,7 @@ TEST(ReportLines, EachTemplateWithItsInputs) {
        },
        "saving goals: ",
        fmt::format("saving goals: 1 of 1 nations saving now: R2 Launch Pad ({})",
-                   short_amount(1.3 * sim::price_for_count(UnitKind::LaunchPad, 0)))},
+                   report_amount(1.3 * sim::price_for_count(UnitKind::LaunchPad, 0)))},
       {"units by their names in byte order",
        [](Match& m, RunStats&) {
          place(m, UnitKind::DefensePost, 1, 5);
@@ -161,6 +161,29 @@ TEST(ReportLines, EachTemplateWithItsInputs) {
       {"no realm at war after 20:00",
        [](Match&, RunStats&) {}, "craft strikes after 20:00: ",
        "craft strikes after 20:00: 0 over 0.0 realm-minutes at war with a laser up: 0.00 per realm per 5 min"},
+      {"gold in hand: 12,000 without workers is 0.2 minutes, 700,000 is 11.7 and listed",
+       [](Match& m, RunStats&) {
+         m.players[1].gold = 700'000.0;
+         m.players[2].gold = 12'000.0;
+         m.players[1].workers = m.players[2].workers = 0.0;
+       },
+       "gold in hand: ",
+       "gold in hand: median realm 11.7 min of its own income; 1 over 10 min [R1 11.7 min (no goal)], 1 of them with no "
+       "goal; 0 tribes apart"},
+      {"a nation city 95 tiles from its level-1 SAM is not covered",
+       [](Match& m, RunStats&) {
+         m.players[1].kind = sim::RealmKind::Nation;
+         place(m, UnitKind::City, 1, tile_xy(m, 0, 0));
+         place(m, UnitKind::SamLauncher, 1, tile_xy(m, 95, 0), sim::UnitData::Structure{.level = 1});
+       },
+       "nation SAMs built: ", "nation SAMs built: 0; nations' cities and silos under a SAM of their own: 0 of 1 (0%)"},
+      {"at level 2 its reach of about 101.4 covers it",
+       [](Match& m, RunStats&) {
+         m.players[1].kind = sim::RealmKind::Nation;
+         place(m, UnitKind::City, 1, tile_xy(m, 0, 0));
+         place(m, UnitKind::SamLauncher, 1, tile_xy(m, 95, 0), sim::UnitData::Structure{.level = 2});
+       },
+       "nation SAMs built: ", "nation SAMs built: 0; nations' cities and silos under a SAM of their own: 1 of 1 (100%)"},
       {"no nation city or silo",
        [](Match&, RunStats&) {}, "nation SAMs built: ",
        "nation SAMs built: 0; nations' cities and silos under a SAM of their own: 0 of 0 (0%)"},
@@ -170,7 +193,7 @@ TEST(ReportLines, EachTemplateWithItsInputs) {
     RunStats s;
     c.setup(m, s);
     std::string block;
-    append_report_block(block, m, s);
+    write_report_block(block, m, s, WanderburgTally{});
     EXPECT_EQ(line_starting(block, c.prefix), c.line) << c.name;
   }
 }
@@ -182,7 +205,7 @@ TEST(ReportLines, FourOfSixBlockadesAreListedByTheirPortsCurrentHolder) {
   m.tile_owner[tile_xy(m, 20, 1)] = 1;
   RunStats s;
   std::string block;
-  append_report_block(block, m, s);
+  write_report_block(block, m, s, WanderburgTally{});
   EXPECT_NE(line_starting(block, "warships: ").find(", 6 standing"), std::string::npos);
   std::vector<std::string> lines;
   for (usize at = block.find("  blockade: "); at != std::string::npos; at = block.find("  blockade: ", at + 1))
@@ -221,7 +244,7 @@ TEST(ReportLines, TheSectionsComeInTheirOrder) {
   Match m = small_match(3);
   RunStats s;
   std::string block;
-  append_report_block(block, m, s);
+  write_report_block(block, m, s, WanderburgTally{});
   const char* prefixes[] = {"players ", "  R1", "land held: ", "encircled: ", "units by kind: ", "trains: ",
                             "research: ", "labs: ", "orbit now: ", "space: ", "nuclear: ", "air: ", "air focus: ",
                             "air fronts: ", "air stock: ", "air idle: ", "air idle still", "air idle over its field",
@@ -234,7 +257,8 @@ TEST(ReportLines, TheSectionsComeInTheirOrder) {
                             "craft aims lapsed: ", "craft strikes after 20:00: ", "nation retreats: ",
                             "nation alliances broken: ", "airports resting under SAM fire: ",
                             "nation embargoes on a laser's target: ", "nation bombs by ready SAM discs crossed: ",
-                            "nation SAMs built: ", "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: "};
+                            "nation SAMs built: ", "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ",
+                            "wanderburg: "};
   std::vector<std::string> lines;
   for (usize start = 0, end; start < block.size(); start = end + 1) {
     end = block.find('\n', start);
@@ -246,10 +270,10 @@ TEST(ReportLines, TheSectionsComeInTheirOrder) {
     ASSERT_LT(at, lines.size()) << "no line \"" << p << "\" in its place:\n" << block;
     ++at;
   }
-  EXPECT_TRUE(block.ends_with("by realm []\n"));
+  EXPECT_NE(block.find("by realm []\nwanderburg: "), std::string::npos);
   // Two calls on the same state print the same text.
   std::string again;
-  append_report_block(again, m, s);
+  write_report_block(again, m, s, WanderburgTally{});
   EXPECT_EQ(again, block);
 }
 
@@ -275,7 +299,7 @@ TEST(AirOnStation, WingsWithin14TilesOfTheirStationOverARunningFight) {
     place(m, UnitKind::Fighter, 1, 0,
           sim::UnitData::Fighter{.x = 20.0 + c.dx, .y = 20.0, .planes = 5, .job = sim::WingJob::Support{4}, .tx = 20.0,
                                  .ty = 20.0});
-    EXPECT_EQ(air_on_station_text(m), c.line) << c.name;
+    EXPECT_EQ(text_of(air_on_station_report, m), c.line) << c.name;
   }
 }
 
@@ -286,11 +310,11 @@ TEST(AirOnStation, EqualSumsByOwnerThenFoeAndTheFirstEightOnly) {
     place(m, UnitKind::Fighter, static_cast<u16>(10 - r), 0,
           sim::UnitData::Fighter{.planes = r == 9 ? 2u : 3u, .job = sim::WingJob::Support{r}});
   }
-  const std::vector<AirStationPair> pairs = air_station_pairs(m);
+  const std::vector<AirStationPair> pairs = air_station_pairs(air_station_planes(m));
   ASSERT_EQ(pairs.size(), 9u);
   EXPECT_EQ(pairs[0], (AirStationPair{2, 8, 3}));
   EXPECT_EQ(pairs[8], (AirStationPair{1, 9, 2}));
-  EXPECT_EQ(air_on_station_text(m),
+  EXPECT_EQ(text_of(air_on_station_report, m),
             "air on station at tick 100: R2 over R8 3, R3 over R7 3, R4 over R6 3, R5 over R10 3, R6 over R4 3, R7 over "
             "R3 3, R8 over R2 3, R9 over R1 3\n");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_report/report.h"
+#include "wq_report/report_lists.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -603,14 +604,14 @@ TEST(RunStatsGround, EncirclementsAreTakenWholeOnlyByALaterConquest) {
 }
 
 TEST(RunStatsGround, TheSixLargestPocketsKeepTheOlderOfEqualSize) {
-  std::vector<Pocket> list;
-  for (u32 i = 0; i < 6; ++i) keep_largest_pocket(list, {100 + i, i, 1, 2, 0});
-  const std::vector<Pocket> six = list;
-  keep_largest_pocket(list, {50, 10, 1, 2, 0});
-  keep_largest_pocket(list, {50, 11, 1, 2, 0});
-  keep_largest_pocket(list, {100, 12, 1, 2, 0});  // ties the sixth: the older stays
+  std::vector<Encirclement> list;
+  for (u32 i = 0; i < 6; ++i) keep_largest_encirclements(list, {100 + i, i, 1, 2, 0});
+  const std::vector<Encirclement> six = list;
+  keep_largest_encirclements(list, {50, 10, 1, 2, 0});
+  keep_largest_encirclements(list, {50, 11, 1, 2, 0});
+  keep_largest_encirclements(list, {100, 12, 1, 2, 0});  // ties the sixth: the older stays
   EXPECT_EQ(list, six);
-  keep_largest_pocket(list, {200, 13, 1, 2, 0});
+  keep_largest_encirclements(list, {200, 13, 1, 2, 0});
   EXPECT_EQ(list.front().tick, 13u);
   EXPECT_EQ(list.back().tiles, 101u);
 }
@@ -674,8 +675,8 @@ TEST(RunStatsGround, TroopTrainsGroupByCultureAndHeritage) {
          {ev::TroopsDelivered{.owner = 1, .troops = 100}, ev::TroopsDelivered{.owner = 2, .troops = 50},
           ev::TroopsDelivered{.owner = 1, .troops = 300}});
   ASSERT_EQ(s.troop_trains.size(), 2u);
-  EXPECT_EQ(s.troop_trains[0], (TroopTrainTally{400.0, 2, false, 2, 300.0}));
-  EXPECT_EQ(s.troop_trains[1], (TroopTrainTally{50.0, 1, false, 0, 50.0}));
+  EXPECT_EQ(s.troop_trains[0], (TroopTrainGroup{400.0, 2, false, 2, 300.0}));
+  EXPECT_EQ(s.troop_trains[1], (TroopTrainGroup{50.0, 1, false, 0, 50.0}));
 }
 
 }  // namespace

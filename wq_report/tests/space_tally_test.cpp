@@ -19,7 +19,7 @@ void space_tally_feed(SpaceTally& t, Match& m, u32 tick, std::vector<Event> even
 TEST(SpaceTally, ARunWithNoSpaceActivity) {
   Match m = small_match(3);
   const SpaceTally t;
-  EXPECT_EQ(space_summary_text(t),
+  EXPECT_EQ(text_of(print_space_summary, t),
             "space firsts: pad never, laser up never, beam up never, strike never, jam never; realms that built a pad 0, "
             "flew a laser 0, a beam 0\n"
             "space strikes: 0 (0 on carriers, 0 at a fight between the two, 0 structures flattened); order to shot "
@@ -30,7 +30,7 @@ TEST(SpaceTally, ARunWithNoSpaceActivity) {
             "jam median - p90 - of 0, a realm's jam to its next median - p90 - of 0\n"
             "space jams: 0 landed, 0 on a realm fighting the sender, 0 martial law; tiles the victims lost in the jam 0 "
             "(0 a jam)\n");
-  EXPECT_TRUE(space_realms_text(t, m).ends_with("; busiest nobody; most jams on one realm in 5 minutes 0\n"));
+  EXPECT_TRUE(text_of(print_space_realms, t, m).ends_with("; busiest nobody; most jams on one realm in 5 minutes 0\n"));
 }
 
 TEST(SpaceTally, FirstsStrikesAndTheirGround) {
@@ -48,7 +48,7 @@ TEST(SpaceTally, FirstsStrikesAndTheirGround) {
   EXPECT_EQ(t.ground_tiles, 0u) << "599 ticks after: not judged yet";
   space_tally_feed(t, m, 1900, {});
   EXPECT_EQ(t.ground_tiles, 2u);
-  const std::string text = space_summary_text(t);
+  const std::string text = text_of(print_space_summary, t);
   EXPECT_EQ(line_starting(text, "space firsts: "),
             "space firsts: pad 1:00, laser up 2:01, beam up never, strike 2:10, jam never; realms that built a pad 1, "
             "flew a laser 1, a beam 0");
@@ -82,7 +82,7 @@ TEST(SpaceTally, JamsAndTheirJudgement) {
   m.players[2].tiles = 44;
   space_tally_feed(t, m, 3000, {ev::Beamed{.owner = 4, .victim = 3}});
   EXPECT_EQ(t.jam_tiles_lost, 6);
-  EXPECT_EQ(line_starting(space_summary_text(t), "space jams: "),
+  EXPECT_EQ(line_starting(text_of(print_space_summary, t), "space jams: "),
             "space jams: 3 landed, 0 on a realm fighting the sender, 1 martial law; tiles the victims lost in the jam 6 "
             "(2 a jam)");
   EXPECT_EQ(t.next_waits.at(SatKind::Beam), (std::vector<u32>{0}));
@@ -90,12 +90,12 @@ TEST(SpaceTally, JamsAndTheirJudgement) {
   m.players[3].name = "Cc";
   m.players[4].name = "Dd";
   // Realm 1 sent two jams, realm 4 one; realm 3 took two within five minutes.
-  EXPECT_NE(space_realms_text(t, m).find("; busiest Aa "), std::string::npos);
-  EXPECT_TRUE(space_realms_text(t, m).ends_with("most jams on one realm in 5 minutes 2 (Cc)\n"));
+  EXPECT_NE(text_of(print_space_realms, t, m).find("; busiest Aa "), std::string::npos);
+  EXPECT_TRUE(text_of(print_space_realms, t, m).ends_with("most jams on one realm in 5 minutes 2 (Cc)\n"));
   space_tally_feed(t, m, 3099, {ev::Beamed{.owner = 4, .victim = 2}});
   // Now 1 and 4 both have two shots: the lower id is busiest; 2 and 3 both took two: the higher id is named.
-  EXPECT_NE(space_realms_text(t, m).find("; busiest Aa "), std::string::npos);
-  EXPECT_TRUE(space_realms_text(t, m).ends_with("in 5 minutes 2 (Cc)\n"));
+  EXPECT_NE(text_of(print_space_realms, t, m).find("; busiest Aa "), std::string::npos);
+  EXPECT_TRUE(text_of(print_space_realms, t, m).ends_with("in 5 minutes 2 (Cc)\n"));
 }
 
 TEST(SpaceTally, WaitQuantiles) {

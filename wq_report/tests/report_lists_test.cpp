@@ -1,0 +1,221 @@
+// The report lists: their orders with their ties, their entries, and the lists
+// the closing summary and the tallies take from the match.
+#include <gtest/gtest.h>
+
+#include "wq_report/report.h"
+#include "wq_report/report_lists.h"
+#include "wq_report/tests/report_fixtures.h"
+#include "wq_sim/research.h"
+
+namespace wq::report {
+namespace {
+
+using namespace testing;
+
+TEST(ReportOrders, EveryOrderKeepsTiesInTheCallersOrder) {
+  std::vector<TroopTrainGroup> groups{{1.0, 1, true, 2, 0.0}, {2.0, 1, false, 2, 0.0}, {3.0, 1, false, 0, 0.0},
+                                      {4.0, 1, false, 2, 0.0}};
+  order_troop_train_groups(groups);
+  EXPECT_EQ(groups[0].troops, 3.0);  // no culture first
+  EXPECT_EQ(groups[1].troops, 2.0);  // of one culture, without heritage first, in their order
+  EXPECT_EQ(groups[2].troops, 4.0);
+  EXPECT_EQ(groups[3].troops, 1.0);
+
+  std::vector<AirStationPair> pairs{{3, 1, 5}, {2, 4, 5}, {2, 3, 5}, {1, 1, 9}};
+  order_air_on_station(pairs);
+  EXPECT_EQ(pairs, (std::vector<AirStationPair>{{1, 1, 9}, {2, 3, 5}, {2, 4, 5}, {3, 1, 5}}));
+
+  std::vector<NeighbourTarget> targets{{0.0, 4, 1}, {-0.0, 5, 2}, {10.0, 1, 3}, {0.0, 2, 4}};
+  order_neighbour_targets(targets);
+  EXPECT_EQ(targets[0].realm, 5);  // -0 before +0
+  EXPECT_EQ(targets[1].realm, 2);  // equal troops by realm
+  EXPECT_EQ(targets[2].realm, 4);
+  EXPECT_EQ(targets[3].realm, 1);
+
+  std::vector<HudScriptEntry> script{{20, "x"}, {10, "retaliate"}, {10, "ring Attack"}};
+  order_hud_script(script);
+  EXPECT_EQ(script, (std::vector<HudScriptEntry>{{10, "retaliate"}, {10, "ring Attack"}, {20, "x"}}));
+
+  std::vector<Encirclement> pockets;
+  for (u32 i = 0; i < 7; ++i) keep_largest_encirclements(pockets, {50, i, 1, 2, 0});
+  ASSERT_EQ(pockets.size(), 6u);
+  EXPECT_EQ(pockets.back().tick, 5u);  // the seventh only tied the sixth
+  keep_largest_encirclements(pockets, {51, 7, 1, 2, 0});
+  EXPECT_EQ(pockets.front().tick, 7u);
+  EXPECT_EQ(pockets.back().tick, 4u);
+
+  std::vector<f64> samples{3, 1, 2};
+  sort_samples(samples);
+  EXPECT_EQ(samples, (std::vector<f64>{1, 2, 3}));
+  std::vector<f64> many;
+  for (int i = 24; i > 0; --i) many.push_back(i);
+  sort_samples(many);
+  EXPECT_TRUE(std::is_sorted(many.begin(), many.end()));
+
+  std::vector<TroopTrainGroup> none;
+  order_troop_train_groups(none);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(ReportOrders, RealmSnapshotByIdAfterTheSkippedRecords) {
+  Match m = small_match(3);
+  m.players[2].kind = sim::RealmKind::Nation;
+  m.players[2].culture = sim::Culture::Greece;
+  const std::map<u16, RealmSnapshotEntry> snapshot = realm_snapshot(m, 1);
+  ASSERT_EQ(snapshot.size(), 3u);
+  EXPECT_EQ(snapshot.at(2), (RealmSnapshotEntry{4, 2}));
+  EXPECT_TRUE(realm_snapshot(small_match(0), 1).empty());
+}
+
+TEST(ReportEntries, EntriesOfTheReportsLists) {
+  Match m = small_match(3);
+  const std::vector<AirStationPair> pairs{{1, 2, 7}, {3, 1, 4}};
+  EXPECT_EQ(air_station_entry(pairs, 1, m), (std::vector<std::string>{"R1 over R2 7"}));
+  EXPECT_EQ(air_station_text(pairs, m), "R1 over R2 7, R3 over R1 4");
+  EXPECT_EQ(air_station_text({}, m), "");
+
+  const std::vector<SavingGoal> goals{{2, sim::UnitKind::MissileSilo, 1'234'567.0}, {3, sim::UnitKind::City, 999.6}};
+  EXPECT_EQ(saving_goal_entry(goals, 8, m), (std::vector<std::string>{"R2 Missile Silo (1.23M)", "R3 City (1000)"}));
+
+  const std::vector<MirvRain> rains{{StandingTier::Middle, 0.0, 0.0, 4, 1, 3, 1},
+                                    {StandingTier::Leader, 10'000.0, 2'500.0, 2, 0, 2, 3}};
+  EXPECT_EQ(mirv_rain_entry(rains, m),
+            (std::vector<std::string>{"R1 (middle half) 4 placed, 1 stopped, 3 burst on it: 0 of 0 troops (0%)",
+                                      "R3 (leader) 2 placed, 0 stopped, 2 burst on it: 2.5K of 10.0K troops (25%)"}));
+
+  PickTally picks;
+  picks[static_cast<u8>(sim::PickKind::Shelter)] = {2, 0};
+  picks[static_cast<u8>(sim::PickKind::Bastion)] = {1, 1};
+  EXPECT_EQ(pick_tally_entries(picks), (std::vector<std::string>{"Bastion 1 (1 reserved)", "Shelter 2"}));
+}
+
+TEST(ReportEntries, MatchSidesAndTheRealmsOnNoSide) {
+  Match m = small_match(5);
+  m.players[4].kind = sim::RealmKind::Nation;
+  m.players[5].kind = sim::RealmKind::Nation;
+  m.players[3].kind = sim::RealmKind::Tribe;
+  m.players[5].outsider = true;
+  for (u16 r = 1; r <= 5; ++r) m.players[r].tiles = 10u * r;
+  struct Case {
+    const char* name;
+    bool vs_ai;
+    u8 teams;
+    std::vector<u8> team_of;
+    std::vector<Side> sides;
+    std::vector<u16> unsided;
+  };
+  const Case cases[] = {
+      {"a free-for-all", false, 0, {}, {}, {1, 2, 3, 4, 5}},
+      {"humans vs AI", true, 0, {}, {{true, 0, 10}, {true, 1, 0}, {false, 4, 40}}, {2, 3, 5}},
+      {"two teams dealt round-robin", false, 2, {}, {{true, 0, 10}, {true, 1, 0}}, {2, 3, 4, 5}},
+      {"two teams dealt by a list", false, 2, {0}, {{true, 0, 10}, {true, 1, 0}, {false, 4, 40}}, {2, 3, 5}},
+  };
+  for (const Case& c : cases) {
+    m.settings.vs_ai = c.vs_ai;
+    m.settings.teams = c.teams;
+    m.settings.team_of = c.team_of;
+    for (u16 r = 1; r <= 5; ++r) m.players[r].in_team = false;
+    if (c.vs_ai || c.teams != 0) {
+      m.players[1].in_team = true;
+      m.players[1].team = 0;
+    }
+    EXPECT_EQ(match_sides(m), c.sides) << c.name;
+    EXPECT_EQ(unsided_realms(m), c.unsided) << c.name;
+  }
+  EXPECT_EQ(team_members(m, 0), (std::vector<u16>{1}));
+  EXPECT_TRUE(team_members(m, 3).empty());
+}
+
+TEST(ReportCollections, NearestFrontDistanceWithinThirtyTiles) {
+  struct Case {
+    const char* name;
+    u32 fx, fy;
+    bool finished;
+    std::optional<i64> distance;
+  };
+  const Case cases[] = {
+      {"30 tiles in a straight line", 50, 80, false, 900},
+      {"(21, 22) away is past 30", 71, 72, false, std::nullopt},
+      {"nearby", 53, 54, false, 25},
+      {"a finished attack", 53, 54, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Match m = small_match(2);
+    sim::AttackState a = running_attack(1, 1, 2);
+    a.finished = c.finished;
+    a.front.insert(tile_xy(m, c.fx, c.fy));
+    m.attacks.push_back(a);
+    EXPECT_EQ(nearest_front_distance(m, 2, tile_xy(m, 50, 50)), c.distance) << c.name;
+    EXPECT_EQ(nearest_front_distance(m, 3, tile_xy(m, 50, 50)), std::nullopt) << c.name;
+  }
+}
+
+TEST(ReportCollections, RunningFrontCentresAndTheOpponentsNearATile) {
+  Match m = small_match(4);
+  const auto attack = [&](u32 id, u16 attacker, u16 target, f64 troops, bool finished, u32 x, u32 y) {
+    sim::AttackState a = running_attack(id, attacker, target, troops);
+    a.finished = finished;
+    a.front.insert(tile_xy(m, x, y));
+    m.attacks.push_back(a);
+  };
+  attack(1, 1, 2, 100.0, false, 10, 20);  // near, realm 1 attacks
+  attack(2, 3, 1, 100.0, false, 12, 22);  // near, realm 1 attacked
+  attack(3, 1, 2, 100.0, false, 11, 21);  // the same foe again: kept
+  attack(4, 1, 4, 100.0, true, 10, 20);   // finished
+  attack(5, 1, 0, 100.0, false, 10, 20);  // on Nobody
+  attack(6, 1, 4, 100.0, false, 80, 80);  // too far
+  attack(7, 2, 3, 0.5, false, 10, 20);    // under one troop: no centre listed
+  EXPECT_EQ(opponents_near(m, 1, tile_xy(m, 10, 21)), (std::vector<u16>{2, 3, 2}));
+  EXPECT_TRUE(opponents_near(m, 4, tile_xy(m, 10, 21)).empty());
+
+  const std::vector<FrontCentreEntry> centres = running_front_centres(m);
+  ASSERT_EQ(centres.size(), 4u);
+  EXPECT_EQ(centres[0], (FrontCentreEntry{1, 2, 10.5, 20.5}));
+  EXPECT_EQ(centres[1], (FrontCentreEntry{3, 1, 12.5, 22.5}));
+  EXPECT_EQ(centres[3], (FrontCentreEntry{1, 4, 80.5, 80.5}));
+  m.attacks.push_back(running_attack(8, 1, 2));  // no front tile: no centre
+  EXPECT_EQ(running_front_centres(m).size(), 4u);
+
+  place(m, UnitKind::Fortress, 2, 40);
+  place(m, UnitKind::Fortress, 1, 41, sim::UnitData::Structure{}, false);  // a wreck
+  place(m, UnitKind::City, 1, 42);
+  place(m, UnitKind::Fortress, 1, 43);
+  EXPECT_EQ(fortress_sites(m), (std::vector<std::pair<u16, u32>>{{2, 40}, {1, 43}}));
+}
+
+TEST(ReportRunHelpers, SeatOrdersAreAppendedInOrder) {
+  std::vector<sim::Intent> orders{{1, sim::Action{sim::actions::AskForAllies{}}}};
+  append_seat_orders(orders, {}, 2);
+  EXPECT_EQ(orders.size(), 1u);
+  append_seat_orders(orders, {sim::Action{sim::actions::AskForAllies{}}, sim::Action{sim::actions::AskForAllies{}}}, 2);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(orders[2].player, 2);
+}
+
+TEST(ReportEntries, HeritageCensusPerCulture) {
+  Match m = small_match(4);
+  const u32 heritage = 1u << static_cast<u32>(sim::TechId::Heritage);
+  m.players[1].culture = sim::Culture::Egypt;
+  m.players[2].culture = sim::Culture::Egypt;
+  m.players[3].culture = sim::Culture::NorthKorea;
+  m.players[4].culture = sim::Culture::Poland;
+  for (u16 r = 1; r <= 4; ++r) m.realm_rules[r].research = heritage;
+  m.players[2].alive = false;  // a dead realm never counts
+  EXPECT_EQ(heritage_census(m, sim::TechId::Heritage),
+            (std::vector<std::string>{"Pharaoh's Works 1", "Alpine Engineering 0", "Hussar Tradition 1",
+                                      "Shipwrights of Salamis 0", "Strategic Air Command 0", "Juche Rocketry 1"}));
+}
+
+TEST(UnitsLabel, UnitsAliveAndTheQueuesOfADrivenSeat) {
+  Match m = small_match(2);
+  place(m, sim::UnitKind::City, 1, 5);
+  place(m, sim::UnitKind::City, 1, 6, sim::UnitData::Structure{}, false);
+  EXPECT_EQ(units_label(m, std::nullopt), "units 2 (1 alive)");
+  const std::vector<QueueSize> queues{{"feed", 3}, {"world queue", 0}, {"sound playing", 2}};
+  EXPECT_EQ(units_label(m, std::span<const QueueSize>(queues)), "units 2 (1 alive) feed 3, sound playing 2");
+  const std::vector<QueueSize> empty{{"feed", 0}};
+  EXPECT_EQ(units_label(m, std::span<const QueueSize>(empty)), "units 2 (1 alive)");
+}
+
+}  // namespace
+}  // namespace wq::report
