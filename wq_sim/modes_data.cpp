@@ -398,7 +398,7 @@ std::optional<Starts> mode_starts(const ModesData& data, Mode mode, i32 seats, u
   return std::nullopt;
 }
 
-std::optional<Outsiders> outsiders_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid) {
+std::optional<Outsiders> neighbours_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid) {
   if (data.doors.empty() && !data.atlantis) return std::nullopt;
   const i32 d = grid_divisor(grid);
   Outsiders plan;

@@ -174,6 +174,6 @@ std::optional<Starts> mode_starts(const ModesData& data, Mode mode, i32 seats, u
 // The invaders of a Neighbours match from the map's neighbours section: the
 // doors when there are any, else the island, then the landings (3000 ticks
 // later) and the pods (6000 ticks later). None without doors and island.
-std::optional<Outsiders> outsiders_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid);
+std::optional<Outsiders> neighbours_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid);
 
 }  // namespace wq::sim::modes

@@ -255,13 +255,13 @@ TEST(ModeStarts, EachModeTakesItsPlacesScaledToTheGrid) {
 
 TEST(ModeStarts, InvadersComeFromTheDoorsElseTheIslandAndItsFollowers) {
   NeighboursData nb;
-  EXPECT_EQ(outsiders_plan(nb, 9000, false, 0), std::nullopt);
+  EXPECT_EQ(neighbours_plan(nb, 9000, false, 0), std::nullopt);
   nb.aliens = AliensAt{"X", "x", 4, 5};
   nb.moon = MoonAt{"M", "m", 3, 3, 40};
-  EXPECT_EQ(outsiders_plan(nb, 9000, false, 0), std::nullopt);  // followers need the island
+  EXPECT_EQ(neighbours_plan(nb, 9000, false, 0), std::nullopt);  // followers need the island
 
   nb.atlantis = AtlantisAt{"A", "a", {50, 60}, 12, 77};
-  auto plan = outsiders_plan(nb, 3000, true, 2);
+  auto plan = neighbours_plan(nb, 3000, true, 2);
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->arrival_ticks, 3000u);
   EXPECT_EQ(plan->strength, Strength::Brutal);
@@ -276,7 +276,7 @@ TEST(ModeStarts, InvadersComeFromTheDoorsElseTheIslandAndItsFollowers) {
 
   nb.doors = {DoorAt{"Italia", "it", {}, {{{0, 0}, {8, 0}, {8, 8}}}, {{"Milano", {4, 2}}}}};
   nb.mountains = {{{1, 1}, {3, 1}, {3, 3}}};
-  plan = outsiders_plan(nb, 9000, false, 1);
+  plan = neighbours_plan(nb, 9000, false, 1);
   ASSERT_TRUE(plan);
   ASSERT_EQ(plan->cast.size(), 1u);
   EXPECT_EQ(plan->cast[0].name, "Italia");
