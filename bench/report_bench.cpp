@@ -36,7 +36,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
-#include "wq_report/modeai_census.h"
+#include "wq_report/headless_modeai.h"
 #include "wq_report/neighbours_tally.h"
 #include "wq_report/report.h"
 #include "wq_report/run_stats.h"

@@ -32,10 +32,10 @@
 #include "wq_base/types.h"
 
 #ifdef WQ_HAVE_REPORT
-#include "wq_report/airlift_census.h"
 #include "wq_report/culture_census.h"
+#include "wq_report/headless_airlift.h"
+#include "wq_report/headless_modeai.h"
 #include "wq_report/mode_checks.h"
-#include "wq_report/modeai_census.h"
 #include "wq_report/nuke_price_audit.h"
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"

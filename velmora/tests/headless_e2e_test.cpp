@@ -527,13 +527,18 @@ TEST(VelmoraHeadless, EachModePrintsItsChecksAndItsModeAiRow) {
     Outcome r = velmora(args, env, dir.path());
     ASSERT_EQ(r.exit_code, 0) << fmt::format("{}", fmt::join(c.args, " ")) << r.err;
     const std::vector<std::string> lines = lines_of(r.out);
+    // The closing report block ends with its Wanderburg section, the sides
+    // follow; the mode's lines, then the space lines after the mode-AI row.
+    std::vector<std::string> expected{"players ", "wanderburg: ", "realm choices: "};
+    expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+    expected.insert(expected.end(), {"space firsts: ", "space realms: "});
     std::size_t next = 0;
     for (const std::string& l : lines) {
-      if (next < c.lines.size() && l.starts_with(c.lines[next])) ++next;
+      if (next < expected.size() && l.starts_with(expected[next])) ++next;
     }
-    EXPECT_EQ(next, c.lines.size()) << fmt::format("{}", fmt::join(c.args, " ")) << ": missing \""
-                                    << c.lines[std::min(next, c.lines.size() - 1)] << "\"\n"
-                                    << r.out;
+    EXPECT_EQ(next, expected.size()) << fmt::format("{}", fmt::join(c.args, " ")) << ": missing \""
+                                     << expected[std::min(next, expected.size() - 1)] << "\"\n"
+                                     << r.out;
     const auto mode_rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("mode ai: "); });
     EXPECT_EQ(mode_rows, 1) << fmt::format("{}", fmt::join(c.args, " "));
   }

@@ -1,4 +1,4 @@
-#include "wq_report/modeai_census.h"
+#include "wq_report/headless_modeai.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "wq_report/modeai_census.h"
+#include "wq_report/headless_modeai.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"

@@ -1,4 +1,4 @@
-#include "wq_report/airlift_census.h"
+#include "wq_report/headless_airlift.h"
 
 #include <algorithm>
 #include <set>

@@ -2,7 +2,7 @@
 // medians and the census lines.
 #include <gtest/gtest.h>
 
-#include "wq_report/airlift_census.h"
+#include "wq_report/headless_airlift.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
