@@ -93,7 +93,7 @@ ui::Response card_button(ui::Ui& ui, ui::Rect r, ui::Id id, const std::string& l
 }
 
 f32 card_button_width(ui::Ui& ui, const std::string& label, f32 s) {
-  return std::max((14 + 14) * s + card_text_width(ui, label, ui::body_font(15 * s)), 44 * s);
+  return phone_button_width(ui.painter(), false, label, ui::body_font(15 * s), s);
 }
 
 }  // namespace

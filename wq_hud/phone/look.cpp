@@ -5,6 +5,7 @@
 
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
@@ -72,6 +73,24 @@ ui::Response phone_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::st
     p.galley({start + icon_part, top}, text, look.ink);
   }
   return r;
+}
+
+f32 phone_button_width(const ui::Painter& painter, bool has_icon, std::string_view label, ui::FontId font, f32 s) {
+  return phone_button_width(has_icon, label.empty() ? 0 : painter.ctx().layout_no_wrap(std::string(label), font, TEXT)->size().x, s);
+}
+
+f32 phone_button_width(bool has_icon, f32 label_width, f32 s) {
+  const f32 icon_part = has_icon ? 22 + (label_width > 0 ? 7 : 0) : 0;
+  return std::max((14 + icon_part + 14) * s + label_width, 44 * s);
+}
+
+std::shared_ptr<const ui::Galley> layout_row_ellipsized(const ui::Painter& painter, std::string_view text,
+                                                        ui::FontId font, ui::Color32 colour, f32 width) {
+  ui::LayoutJob job = ui::LayoutJob::simple(std::string(text), font, colour, std::max(width, 1.0f));
+  job.wrap.max_rows = 1;
+  job.wrap.break_anywhere = true;
+  job.wrap.overflow_character = U'\u2026';
+  return painter.ctx().layout(std::move(job));
 }
 
 ButtonTap bar_button(ui::Ui& ui, ui::Rect rect, ui::Id id, const std::string& label, bool highlighted) {

@@ -1,6 +1,7 @@
 #pragma once
 // The phone HUD's shared look: its colours and the button every bar uses.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,9 @@
 #include "wq_ui/gui/response.h"
 
 namespace wq::ui {
+class Painter;
 class Ui;
+struct Galley;
 }
 
 namespace wq::hud::phone {
@@ -37,6 +40,15 @@ inline constexpr ui::Color32 TRACK = ui::Color32::from_rgb(8, 10, 18);
 // label's capitals, not its box, sit on the centre line.
 ui::Response phone_button(ui::Ui& ui, ui::Rect rect, ui::Id id, u8 icon, std::string_view label, u8 style,
                           ui::FontId font, bool optical_centre, f32 s);
+// The width a phone button needs: its side margins, the icon part and the
+// label unwrapped, at least the touch minimum of 44 points, all times `s`.
+f32 phone_button_width(const ui::Painter& painter, bool has_icon, std::string_view label, ui::FontId font, f32 s);
+// The same for a label already measured (`label_width` 0: no label).
+f32 phone_button_width(bool has_icon, f32 label_width, f32 s);
+// One row of `text` cut at `width` (at least 1 point), broken anywhere, with
+// "…" where it is cut.
+std::shared_ptr<const ui::Galley> layout_row_ellipsized(const ui::Painter& painter, std::string_view text,
+                                                        ui::FontId font, ui::Color32 colour, f32 width);
 // The bar's panel: fill, slate rim, rounded corners.
 void bar_panel(ui::Ui& ui, ui::Rect rect, f32 s);
 

@@ -402,19 +402,15 @@ void phone_minimap_panel(PhonePieces& p) {
 
 // ---- the bottom bar
 
-f32 phone_tab_width(f32 text_width, bool icon, f32 s) {
-  return std::max(icon ? (14 + 22 + 7) * s + text_width + 14 * s : 28 * s + text_width, 44 * s);
-}
-
 BarWidths phone_bar_widths(const BarTexts& t, f32 room, f32 s) {
   auto pass = [&](bool home_label, bool icons, bool caption) {
     BarWidths w{.home_label = home_label, .icons = icons, .caption = caption};
-    w.build = phone_tab_width(t.build, icons, s);
-    w.arms = phone_tab_width(t.arms, icons, s);
+    w.build = phone_button_width(icons, t.build, s);
+    w.arms = phone_button_width(icons, t.arms, s);
     w.attack = t.share + 12 * s + (caption ? 6 * s + t.caption : 0) + 30 * s;
-    w.home = phone_tab_width(home_label ? t.home : 0, true, s);
+    w.home = phone_button_width(true, home_label ? t.home : 0, s);
     w.compass = 44 * s;
-    w.war = phone_tab_width(t.war, false, s) + (t.badge > 0 ? 8 * s + t.badge : 0);
+    w.war = phone_button_width(false, t.war, s) + (t.badge > 0 ? 8 * s + t.badge : 0);
     return w;
   };
   auto total = [&](const BarWidths& w) { return w.build + w.arms + w.attack + w.home + w.compass + w.war + 5 * 6 * s + 4 * s; };
@@ -472,7 +468,7 @@ void phone_bottom_bar(PhonePieces& p) {
   const ui::Rect full = p.layout.bottom_bar;
   const ui::FontId font = ui::body_font(18 * s);
   // Watching: a short panel at the right end with HOME and the compass only.
-  const f32 watch_w = std::min((12 + 6) * s + phone_tab_width(text_width(p.ui, "HOME", font), true, s) + 44 * s, full.width());
+  const f32 watch_w = std::min((12 + 6) * s + phone_button_width(true, text_width(p.ui, "HOME", font), s) + 44 * s, full.width());
   const ui::Rect bar = p.local ? full : ui::Rect{{full.max.x - watch_w, full.min.y}, full.max};
   bar_panel(p.ui, bar, s);
   p.ui.interact(bar, id, ui::Sense::hover());

@@ -54,8 +54,6 @@ void phone_minimap_panel(PhonePieces& p);
 void phone_bottom_bar(PhonePieces& p);
 // The bar's face while the attack row is open, drawn in the bar's content rectangle.
 void phone_attack_row_face(PhonePieces& p, ui::Rect bar, ui::Rect content);
-// A tab's width: 14 s, the icon's 22 s and 7 s when it has one, the text, 14 s; at least 44 s.
-f32 phone_tab_width(f32 text_width, bool icon, f32 s);
 // The measured texts of the tab row (points): the labels in the body font at 18 s,
 // the ATTACK caption at 12 s, the share figure in the display font at 22 s, the
 // WAR badge's width (0 without a count).

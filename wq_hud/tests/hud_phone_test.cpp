@@ -718,8 +718,6 @@ TEST(PhoneBottomBar, TheNarrowingOrder) {
     EXPECT_GE(w.attack, 40 + 42.0f) << c.room;
     EXPECT_FLOAT_EQ(w.war, 68 + 24) << c.room;
   }
-  EXPECT_FLOAT_EQ(phone_tab_width(0, false, 1), 44);
-  EXPECT_FLOAT_EQ(phone_tab_width(50, true, 2), 86 + 50 + 28);
 }
 
 TEST_F(PhoneHarness, BuildAndArmsSwitchAndTheSpectatorsBar) {

@@ -1,9 +1,13 @@
 // The phone's own buttons: the outline each style shows, released and held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "wq_hud/phone/look.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -36,6 +40,52 @@ TEST(PhoneButton, PlainShowsItsOutlineOnlyWhilePressed) {
     EXPECT_EQ(outlines(style, false), 1u) << int{style};
     EXPECT_EQ(outlines(style, true), 1u) << int{style};
   }
+}
+
+TEST(PhoneButton, WidthWithAndWithoutIconAndTheTouchMinimum) {
+  ui::testing::Harness h({400, 100});
+  h.frame([&](ui::Ui& ui) {
+    const ui::Painter& p = ui.painter();
+    const ui::FontId font = ui::body_font(13);
+    const f32 label = p.ctx().layout_no_wrap("Build", font, TEXT)->size().x;
+    struct Case {
+      bool icon;
+      std::string_view label;
+      f32 s;
+      f32 want;
+    };
+    const Case cases[] = {
+        {true, "", 1, 50},                       // the icon alone: no gap after it
+        {true, "", 2, 100},
+        {false, "", 1, 44},                      // the touch minimum
+        {false, "", 2.6f, 44 * 2.6f},
+        {false, "Build", 1, std::max(28 + label, 44.0f)},
+        {true, "Build", 1, 14 + 22 + 7 + label + 14},
+        {true, "Build", 2, (14 + 22 + 7 + 14) * 2 + label},
+    };
+    for (const Case& c : cases)
+      EXPECT_NEAR(phone_button_width(p, c.icon, c.label, font, c.s), c.want, 1e-3) << c.icon << " " << c.label << " " << c.s;
+  });
+}
+
+TEST(PhoneButton, EllipsizedRowKeepsAFittingTextWholeAndTakesAtLeastOnePoint) {
+  ui::testing::Harness h({400, 100});
+  h.frame([&](ui::Ui& ui) {
+    const ui::Painter& p = ui.painter();
+    const ui::FontId font = ui::body_font(13);
+    const auto whole = layout_row_ellipsized(p, "Ready", font, TEXT, 300);
+    EXPECT_EQ(whole->text(), "Ready");
+    EXPECT_FALSE(whole->elided);
+    const auto cut = layout_row_ellipsized(p, "A rather long line of the phone bar", font, TEXT, 60);
+    EXPECT_EQ(cut->rows.size(), 1u);
+    EXPECT_TRUE(cut->elided);
+    EXPECT_TRUE(cut->text().ends_with("\u2026"));
+    for (const f32 w : {0.5f, 0.0f, -4.0f}) {
+      const auto tiny = layout_row_ellipsized(p, "Ready", font, TEXT, w);
+      EXPECT_EQ(tiny->job->wrap.max_width, 1.0f) << w;
+      EXPECT_EQ(tiny->rows.size(), 1u) << w;
+    }
+  });
 }
 
 }  // namespace
