@@ -9,6 +9,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/icons.h"
@@ -61,13 +62,16 @@ void chip_badges(Ui& ui, std::span<const HeaderChip> chips) {
 void card_header_title(Ui& row, const HeaderMeasure& m, f32 available, const std::string& shown,
                        std::string_view title, std::string_view tag_line, const std::optional<HeaderLevel>& level,
                        bool inline_chips, std::span<const HeaderChip> chips) {
-  const f32 title_room = available - m.buttons - m.level - m.spacing;
-  const bool shrink = m.title > title_room;
-  const Response t = header_text(row, shown, display_font(shrink ? 13 : 16), ui::LIGHT_TEXT);
-  if (shrink) {
+  // The room left by the tag, the chips on this line and the controls.
+  const f32 title_room = std::max(available - m.buttons - m.level - (inline_chips ? m.chips : 0) - m.spacing, 1.0f);
+  if (m.title > title_room) {
+    LayoutJob job = LayoutJob::simple(shown, display_font(13), ui::LIGHT_TEXT, title_room);
+    job.wrap.max_rows = 1;
+    job.wrap.break_anywhere = true;
+    const Response t = Label(std::move(job)).ui(row);
     hover_text_owned(t, fmt::format("{}\n{}", title, tag_line));
   } else {
-    hover_text(t, tag_line);
+    hover_text(header_text(row, shown, display_font(16), ui::LIGHT_TEXT), tag_line);
   }
   if (level) {
     const Response r = chip_badge(row, fmt::format("LV {}", level->level), SOFT_OUTLINE);
@@ -181,11 +185,29 @@ Response stat_tile(Ui& row, const StatRow& s, const TileGalleys& g, usize i) {
 
 }  // namespace
 
+std::vector<Response> stat_tiles_body(Ui& row, std::span<const StatRow> tiles, bool wrap, usize first) {
+  constexpr f32 TILE_SPACING = 16;
+  Style style = row.style();
+  style.spacing.item_spacing.x = TILE_SPACING;
+  row.set_style(std::make_shared<const Style>(std::move(style)));
+  const f32 room = row.available_width();
+  std::vector<Response> out;
+  out.reserve(tiles.size());
+  f32 used = 0;
+  for (usize i = 0; i < tiles.size(); ++i) {
+    const TileGalleys g = measure_tile(row.painter(), tiles[i]);
+    const f32 need = used + (used > 0 ? TILE_SPACING : 0) + g.size.x;
+    if (wrap && used > 0 && need > room) break;
+    out.push_back(stat_tile(row, tiles[i], g, first + i));
+    used = need;
+  }
+  return out;
+}
+
 StatRowOutput stat_row(Ui& ui, std::span<const StatRow> rows) {
   const bool touch = ui_metrics(ui.ctx()).value_or(UiMetrics::desktop()).is_touch;
   const Layout line = ui.layout().prefer_right_to_left() ? Layout::right_to_left(Align::Center)
                                                          : Layout::left_to_right(Align::Center);
-  constexpr f32 TILE_SPACING = 16;
   StatRowOutput out;
   out.tiles.reserve(rows.size());
   usize next = 0;
@@ -194,18 +216,9 @@ StatRowOutput stat_row(Ui& ui, std::span<const StatRow> rows) {
   out.row = ui.vertical([&](Ui& column) {
     do {
       column.with_layout(line, [&](Ui& row) {
-        Style style = row.style();
-        style.spacing.item_spacing.x = TILE_SPACING;
-        row.set_style(std::make_shared<const Style>(std::move(style)));
-        const f32 room = row.available_width();
-        f32 used = 0;
-        for (; next < rows.size(); ++next) {
-          const TileGalleys g = measure_tile(row.painter(), rows[next]);
-          const f32 need = used + (used > 0 ? TILE_SPACING : 0) + g.size.x;
-          if (touch && used > 0 && need > room) break;
-          out.tiles.push_back(stat_tile(row, rows[next], g, next));
-          used = need;
-        }
+        const std::vector<Response> tiles = stat_tiles_body(row, rows.subspan(next), touch, next);
+        out.tiles.insert(out.tiles.end(), tiles.begin(), tiles.end());
+        next += tiles.size();
       });
     } while (next < rows.size());
   }).response;

@@ -73,6 +73,10 @@ struct StatRowOutput {
   std::vector<Response> tiles;
 };
 StatRowOutput stat_row(Ui& ui, std::span<const StatRow> rows);
+// One line of tiles, 16 apart: every tile, or with `wrap` those that fit the
+// line's width (always at least one); their responses in order. `first` is the
+// first tile's index in the whole row (the tiles' widget ids).
+std::vector<Response> stat_tiles_body(Ui& row, std::span<const StatRow> tiles, bool wrap, usize first = 0);
 // The tiles' responses alone.
 std::vector<Response> child_ui_scope(Ui& ui, std::span<const StatRow> rows);
 

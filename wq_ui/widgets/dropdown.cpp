@@ -51,6 +51,37 @@ Pos2 dropdown_list_origin(Rect button, Vec2 list_size, Rect screen, f32 gap) {
   return {left, top};
 }
 
+void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot) {
+  const InputState& input = area.ctx().input();
+  const bool primary_click = input.pointer.button_released(PointerButton::Primary) && !input.pointer.any_down();
+  const auto pointer_in = [&](Rect r) { return input.pointer.hover_pos && r.contains(*input.pointer.hover_pos); };
+  const Pos2 at = list.rect.min;
+  Painter& lp = area.painter();
+  lp.rect_filled(list.rect, CornerRadius::same(drop_scaled(spec, 10)), LIST_FILL);
+  lp.rect_stroke(list.rect, CornerRadius::same(drop_scaled(spec, 10)), Stroke{1, LIST_STROKE});
+  for (usize i = 0; i < spec.choices.size(); ++i) {
+    const Rect row = Rect::from_min_size({at.x + list.margin.x, at.y + list.margin.y + list.row_height * static_cast<f32>(i)},
+                                         {list.content_width, list.row_height});
+    Response r = area.interact(row, spec.id.with("dropdown_row").with(static_cast<u64>(i)), Sense::click());
+    if (i < spec.hover_texts.size()) r = hover_text(r, spec.hover_texts[i]);
+    const bool row_lit = r.hovered() || r.is_pointer_button_down_on();
+    const bool current = i == spec.current;
+    const CornerRadius cr = CornerRadius::same(drop_scaled(spec, 8));
+    if (current) {
+      lp.rect_filled(row, cr, row_lit ? DROP_LIT : DROP_FILL);
+      lp.rect_stroke(row, cr, Stroke{spec.touch ? 2.0f : 1.5f, DROP_CURRENT});
+    } else if (row_lit) {
+      lp.rect_filled(row, cr, DROP_LIT);
+    }
+    const Color32 ink = current ? DROP_CURRENT : DROP_TEXT;
+    const std::shared_ptr<const Galley> g = area.ctx().layout_no_wrap(spec.choices[i], drop_font(spec), ink);
+    lp.galley({row.min.x + list.inset, row.center().y - g->size().y / 2}, g, ink);
+    r.widget_info(WidgetInfo::selected_state(WidgetType::SelectableLabel, true, current, spec.choices[i]));
+    if (r.clicked() || (primary_click && pointer_in(row))) slot = i;
+  }
+  area.advance_cursor_after_rect(list.rect);
+}
+
 DropdownResult dropdown(Ui& ui, Rect rect, const DropdownSpec& spec) {
   Context& ctx = ui.ctx();
   const InputState& input = ctx.input();
@@ -93,32 +124,10 @@ DropdownResult dropdown(Ui& ui, Rect rect, const DropdownSpec& spec) {
   const Rect screen = ctx.screen_rect();
   const Pos2 at = dropdown_list_origin(rect, list_size, screen, drop_scaled(spec, 4));
   const Rect list_rect = Rect::from_min_size(at, list_size);
+  const DropdownList list{.rect = list_rect, .margin = margin, .content_width = content_w, .row_height = row_h, .inset = inset};
   std::optional<usize> taken;
   Area(spec.id.with("dropdown_list")).order(Order::Foreground).fixed_pos(at).show(ctx, [&](Ui& area) {
-    Painter& lp = area.painter();
-    lp.rect_filled(list_rect, CornerRadius::same(drop_scaled(spec, 10)), LIST_FILL);
-    lp.rect_stroke(list_rect, CornerRadius::same(drop_scaled(spec, 10)), Stroke{1, LIST_STROKE});
-    for (usize i = 0; i < spec.choices.size(); ++i) {
-      const Rect row = Rect::from_min_size({at.x + margin.x, at.y + margin.y + row_h * static_cast<f32>(i)},
-                                           {content_w, row_h});
-      Response r = area.interact(row, spec.id.with("dropdown_row").with(static_cast<u64>(i)), Sense::click());
-      if (i < spec.hover_texts.size()) r = hover_text(r, spec.hover_texts[i]);
-      const bool row_lit = r.hovered() || r.is_pointer_button_down_on();
-      const bool current = i == spec.current;
-      const CornerRadius cr = CornerRadius::same(drop_scaled(spec, 8));
-      if (current) {
-        lp.rect_filled(row, cr, row_lit ? DROP_LIT : DROP_FILL);
-        lp.rect_stroke(row, cr, Stroke{spec.touch ? 2.0f : 1.5f, DROP_CURRENT});
-      } else if (row_lit) {
-        lp.rect_filled(row, cr, DROP_LIT);
-      }
-      const Color32 ink = current ? DROP_CURRENT : DROP_TEXT;
-      const std::shared_ptr<const Galley> g = ctx.layout_no_wrap(spec.choices[i], drop_font(spec), ink);
-      lp.galley({row.min.x + inset, row.center().y - g->size().y / 2}, g, ink);
-      r.widget_info(WidgetInfo::selected_state(WidgetType::SelectableLabel, true, current, spec.choices[i]));
-      if (r.clicked() || (primary_click && pointer_in(row))) taken = i;
-    }
-    area.advance_cursor_after_rect(list_rect);
+    dropdown_list_body(area, spec, list, taken);
   });
   const bool pressed_outside = input.pointer.button_pressed(PointerButton::Primary) && input.pointer.hover_pos &&
                                !list_rect.contains(*input.pointer.hover_pos) && !rect.contains(*input.pointer.hover_pos);

@@ -37,6 +37,18 @@ struct DropdownResult {
 Vec2 dropdown_size(Context& ctx, const DropdownSpec& spec);
 // The button in `rect` (already allocated) and, while open, its list.
 DropdownResult dropdown(Ui& ui, Rect rect, const DropdownSpec& spec);
+// Where the open list's rows go: the list's rectangle, the margin inside it,
+// the rows' width and height, and the labels' inset in a row.
+struct DropdownList {
+  Rect rect;
+  Vec2 margin;
+  f32 content_width = 0;
+  f32 row_height = 0;
+  f32 inset = 0;
+};
+// The open list's body: one row a choice, the current one ringed in amber;
+// a tapped row's index goes into `slot`.
+void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot);
 // The id of the open dropdown, if any.
 std::optional<Id> open_dropdown(const Context& ctx);
 
