@@ -279,6 +279,38 @@ TEST_F(AirportDrawn, TheOwnAirportAndItsLevelUp) {
   EXPECT_TRUE(actions_.empty());
 }
 
+TEST_F(AirportDrawn, PastLevelTenTheButtonOffersCargoPlanes) {
+  struct Case {
+    u32 level, pending;
+    std::string_view head;  // the label up to its price
+    std::string_view hover;
+  };
+  const Case cases[] = {
+      {9, 0, "\u25b2 10 \u00b7 +10 fighters \u00b7 ",
+       "Add a level to this building at once; its wing's planes land in the hangar with it."},
+      {10, 0, "\u25b2 11 \u00b7 ", "Past level 10 a level adds 2 cargo planes; fighters stay at 10 wings."},
+      {9, 1, "\u25b2 11 \u00b7 ", "Past level 10 a level adds 2 cargo planes; fighters stay at 10 wings."},
+  };
+  for (const Case& c : cases) {
+    auto* st = s_.m.units[s_.slot].data.get_if<sim::UnitData::Structure>();
+    ASSERT_TRUE(st);
+    st->level = c.level;
+    st->pending = c.pending;
+    frames();
+    const ui::WidgetReport* up = nullptr;
+    for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+      if (w.info.typ == WidgetType::Button && w.info.label.starts_with(c.head)) up = &w;
+    ASSERT_TRUE(up) << c.level << "+" << c.pending;
+    EXPECT_EQ(up->info.label.find("fighters") != std::string::npos, c.level + c.pending < 10) << up->info.label;
+    // The hover text shows once the pointer has rested on the button.
+    h_.move(up->rect.center());
+    h_.runner().set_time_step(0.3);
+    frames(3);
+    h_.runner().set_time_step(1.0 / 60.0);
+    EXPECT_TRUE(h_.report(WidgetType::Label, c.hover)) << c.hover;
+  }
+}
+
 TEST_F(AirportDrawn, AnotherRealmsAirportShowsTheRelation) {
   viewer_ = 2;
   frames();
