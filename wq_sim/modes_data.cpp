@@ -224,7 +224,7 @@ JResult<std::vector<Point>> read_points(const Value& v) { return read_list<Point
 
 }  // namespace
 
-bool is_empty(const ModesData& d) {
+bool modes_data_is_empty(const ModesData& d) {
   return !d.flag && !d.whiteout && d.sides.empty() && !d.vs_ai && d.stages.empty() && d.doomsday_free_starts.empty() &&
          !d.neighbours;
 }
@@ -337,42 +337,42 @@ ModesData read_map_modes(std::string_view text, std::string_view map, const Warn
 
 i32 grid_divisor(u32 grid) { return grid == 0 ? 1 : grid == 1 ? 2 : 4; }
 
-std::vector<Point> scale_points(const std::vector<Point>& points, i32 divisor) {
+std::vector<Point> scale_named_points(const std::vector<Point>& points, i32 divisor) {
   std::vector<Point> out;
   out.reserve(points.size());
   for (const Point& p : points) out.push_back(Point{p.name, Position{p.at.x / divisor, p.at.y / divisor}});
   return out;
 }
 
-std::vector<u8> open_for_seats(const OpenMap& open, i32 seats, usize points) {
-  if (open.empty()) return {};
-  auto it = seats < 0 ? open.begin() : open.lower_bound(static_cast<u32>(seats));
-  if (it == open.end()) it = std::prev(open.end());
+std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points) {
   std::vector<u8> out;
-  for (u8 index : it->second) {
+  for (const u8 index : indexes)
     if (index < points) out.push_back(index);
-  }
   return out;
 }
 
-namespace {
-
-Starts points_starts(const std::vector<Point>& points, const OpenMap& open, i32 seats, i32 divisor) {
+Starts mode_point_set(u32 realms, i32 divisor, const std::vector<Point>& points, const OpenMap& lists) {
+  // 1. The list of the count, else of the smallest count above it, else of the largest.
+  const std::vector<u8>* picked = nullptr;
+  if (!lists.empty()) {
+    auto it = lists.lower_bound(realms);
+    if (it == lists.end()) it = std::prev(lists.end());
+    picked = &it->second;
+  }
+  // 2–4. The scaled points and the indexes of those that exist.
   Starts s;
-  for (const Point& p : scale_points(points, divisor)) s.points.push_back(StartPoint{p.at.x, p.at.y, p.name});
-  s.open = open_for_seats(open, seats, points.size());
+  for (const Point& p : scale_named_points(points, divisor)) s.points.push_back(StartPoint{p.at.x, p.at.y, p.name});
+  if (picked) s.open = valid_point_indexes(*picked, points.size());
   return s;
 }
 
-}  // namespace
-
-std::optional<Starts> mode_starts(const ModesData& data, Mode mode, i32 seats, u32 grid) {
+std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i32 seats, u32 grid) {
   const i32 d = grid_divisor(grid);
   switch (mode) {
     case Mode::Whiteout: {
       if (!data.whiteout || data.whiteout->points.empty()) return std::nullopt;
       const Whiteout& w = *data.whiteout;
-      Starts s = points_starts(w.points, w.open, seats, d);
+      Starts s = mode_point_set(static_cast<u32>(std::max(seats, 0)), d, w.points, w.open);
       s.objective = Position{w.eye.x / d, w.eye.y / d};
       s.ring_r = w.r / d;
       return s;
@@ -380,7 +380,7 @@ std::optional<Starts> mode_starts(const ModesData& data, Mode mode, i32 seats, u
     case Mode::CaptureTheFlag: {
       if (!data.flag || data.flag->points.empty()) return std::nullopt;
       const Flag& f = *data.flag;
-      Starts s = points_starts(f.points, f.open, seats, d);
+      Starts s = mode_point_set(static_cast<u32>(std::max(seats, 0)), d, f.points, f.open);
       s.objective = Position{f.pass.x / d, f.pass.y / d};
       return s;
     }

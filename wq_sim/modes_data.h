@@ -126,7 +126,8 @@ struct ModesData {
   friend bool operator==(const ModesData&, const ModesData&) = default;
 };
 
-bool is_empty(const ModesData& data);
+// True when the data has no section, no stage and no side table: a map without mode data.
+bool modes_data_is_empty(const ModesData& data);
 
 // ---------------------------------------------------------------- readers
 // Each reads from a parsed value and gives the record or the JSON reader's error.
@@ -160,16 +161,23 @@ ModesData read_map_modes(std::string_view text, std::string_view map, const Warn
 i32 grid_divisor(u32 grid);
 
 // The points with their coordinates divided by `divisor`, truncating toward zero.
-std::vector<Point> scale_points(const std::vector<Point>& points, i32 divisor);
+std::vector<Point> scale_named_points(const std::vector<Point>& points, i32 divisor);
 
-// The open list for `seats`: the entry of the smallest key not below it, else
-// the largest key's, else none; indices past the points are dropped.
-std::vector<u8> open_for_seats(const OpenMap& open, i32 seats, usize points);
+// The indexes below `points`, in their order.
+std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points);
 
-// The fixed starts of a match of `mode` with `seats` seats on grid `grid`:
+// A flag or whiteout section made the point set of a match: its points scaled
+// by `divisor` and, of the index list kept for `realms` (the list of that
+// count, else of the smallest count above it, else of the largest), the
+// indexes of existing points. The zones, circles and stages stay empty, and
+// so do the objective and its ring, which the section's caller adds.
+Starts mode_point_set(u32 realms, i32 divisor, const std::vector<Point>& points, const OpenMap& lists);
+
+// The fixed places of a match of `mode` with `seats` seats at the map detail
+// `grid` (0 full, 1 quarter, 2 sixteenth: its coordinates divided by 1, 2, 4):
 // the flag's points and pass, the whiteout's points, eye and radius, or the
 // tour's stages; none for another mode or a section without places.
-std::optional<Starts> mode_starts(const ModesData& data, Mode mode, i32 seats, u32 grid);
+std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i32 seats, u32 grid);
 
 // The invaders of a Neighbours match from the map's neighbours section: the
 // doors when there are any, else the island, then the landings (3000 ticks

@@ -52,7 +52,7 @@ Result<std::optional<sim::Starts>> starts_from_options(const Options& o, const s
   if (o.starts == "flag") mode = sim::Mode::CaptureTheFlag;
   if (o.starts == "whiteout") mode = sim::Mode::Whiteout;
   std::optional<sim::Starts> starts =
-      sim::modes::mode_starts(*modes, mode, game::start_seats(s, game::map_nations(o.map)), grid_of(o));
+      sim::modes::mode_places_by_detail(*modes, mode, game::start_seats(s, game::map_nations(o.map)), grid_of(o));
   if (!starts && (o.starts == "flag" || o.starts == "whiteout")) {
     return fail(fmt::format("--starts {}: {} has no \"{}\" points in its modes.json", *o.starts, o.map, *o.starts));
   }

@@ -7,6 +7,8 @@
 
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
+#include "wq_game/texts/phone_texts.h"
+#include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
@@ -71,11 +73,25 @@ ModePlaces mode_places(const sim::Starts& record, u32 w_in, u32 h_in) {
 
 std::optional<sim::Starts> mode_places_data(const game::MatchChoices& c, u32 players) {
   const auto [modes, nations] = game::cached_map_modes(c.map);
-  if (!modes || sim::modes::is_empty(*modes)) return std::nullopt;
+  if (!modes || sim::modes::modes_data_is_empty(*modes)) return std::nullopt;
   const u32 available = game::mode_nation_count(c.map, c.mode, static_cast<u32>(c.res), nations);
   const u64 seats = u64{players} + std::min<u64>(available, c.nations);
-  return sim::modes::mode_starts(*modes, c.mode, static_cast<i32>(std::min<u64>(seats, INT32_MAX)),
+  return sim::modes::mode_places_by_detail(*modes, c.mode, static_cast<i32>(std::min<u64>(seats, INT32_MAX)),
                                  static_cast<u32>(c.res));
+}
+
+std::string mode_players_summary(u8 mode, std::string_view map) {
+  std::string text;
+  switch (mode) {
+    case 0: text = "1\u201316 \u00b7 you set the clock"; break;
+    case 1:
+    case 2: text = fmt::format("2\u20138 \u00b7 {} min", sim::mode_match_minutes(mode, map)); break;
+    case 3:
+    case 4: text = fmt::format("2\u20136 \u00b7 up to {} min", sim::mode_match_minutes(mode, map)); break;
+    case 5: text = "1\u20138 \u00b7 10 or 20 min"; break;
+    default: text = fmt::format("1\u20138 \u00b7 {} min", sim::mode_match_minutes(5, map)); break;
+  }
+  return game::replace_first_n(text, " \u00b7 ", " players \u00b7 ", 1);
 }
 
 std::vector<std::string> places_caption_variants(const sim::Starts& record) {

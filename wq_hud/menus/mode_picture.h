@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_game/setup/match_setup.h"
@@ -46,6 +47,10 @@ ModePlaces mode_places(const sim::Starts& record, u32 w, u32 h);
 // The places record of the set-up's mode on its map for `players` human seats
 // and the nations the map seats; none when the mode has no places there.
 std::optional<sim::Starts> mode_places_data(const game::MatchChoices& setup, u32 players);
+// The line under a mode's name on the phone's Match page: its player range
+// and clock, such as "2–8 players · 10 min". Codes 0–5 are the modes; 6 is
+// the Neighbours range with one clock.
+std::string mode_players_summary(u8 mode, std::string_view map);
 // "{n} cities, lit in this order; no start inside 1.5 times a city's circle"
 // and the short form; or "{s} fixed starts, dealt when the match begins" and
 // "{s} fixed starts".

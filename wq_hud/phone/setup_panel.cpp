@@ -429,12 +429,11 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const auto title = ui.ctx().layout_no_wrap(std::string(phone_mode_name(mode)), ui::display_font(20 * s), SETUP_BRIGHT);
   ui.painter().galley({band.min.x, band.center().y - title->size().y / 2}, title, SETUP_BRIGHT);
   // The mode's one line beside its title (Classic's too, running to the band's end).
-  const u8 banner = banner_of_mode(mode);
   const std::string goal =
       c.mode == sim::Mode::Neighbours
           ? game::replace_first_n(neighbours_summary(c.map, static_cast<u8>(std::min<u32>(c.arrival, 255))), " · ",
                                   " players · ", 1)
-          : mode_one_liner(banner, c.map).value_or(std::string(banner_hover_text(banner)));
+          : mode_players_summary(mode, c.map);
   const f32 from = band.min.x + title->size().x + 12 * s;
   const f32 end = std::max(band.min.x + title->size().x,
                            phone_fit_label(ui, ui::Rect{{from, band.min.y}, {std::max(right, from + 20 * s), band.max.y}},

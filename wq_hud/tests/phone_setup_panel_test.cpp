@@ -310,7 +310,7 @@ TEST_F(PhoneSetupPanel, TheLobbyFormReadOnly) {
   EXPECT_TRUE(shows(WidgetType::Label, "Classic"));  // the Match pane's title: the lobby's fixed mode
   EXPECT_TRUE(shows(WidgetType::Label, "Europe \u00b7 54 nations"));
   EXPECT_FALSE(shows_text("How this mode works"));  // Classic has none
-  EXPECT_TRUE(shows(WidgetType::Label, "The normal game."));  // its line beside the title
+  EXPECT_TRUE(shows(WidgetType::Label, "1\u201316 players \u00b7 you set the clock"));  // its line beside the title
   const std::string before_map = setup_.map;
   tap(WidgetType::SelectableLabel, "World");
   EXPECT_EQ(setup_.map, before_map);

@@ -5,6 +5,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/mode_picture.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/phone/setup_panel.h"
 #include "wq_hud/phone/setup_texts.h"
@@ -51,6 +52,26 @@ TEST(PhoneTextReplacements, TheFirstMatchesAndEveryMatch) {
       {"PaPaths ths ", "Paths "},        // what a removal joins stays
   };
   for (const auto& c : removed) EXPECT_EQ(game::remove_all(c.text, "Paths "), c.want) << c.text;
+}
+
+TEST(PhoneSetupTexts, TheModesPlayersAndClock) {
+  struct Case {
+    u8 mode;
+    std::string_view map;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {0, "switzerland", "1\u201316 players \u00b7 you set the clock"},
+      {1, "switzerland", "2\u20138 players \u00b7 10 min"},
+      {1, "usa", "2\u20138 players \u00b7 12 min"},
+      {2, "switzerland", "2\u20138 players \u00b7 10 min"},
+      {3, "switzerland", "2\u20136 players \u00b7 up to 30 min"},
+      {4, "switzerland", "2\u20136 players \u00b7 up to 16 min"},
+      {5, "switzerland", "1\u20138 players \u00b7 10 or 20 min"},
+      {6, "switzerland", "1\u20138 players \u00b7 25 min"},
+      {6, "world", "1\u20138 players \u00b7 35 min"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mode_players_summary(c.mode, c.map), c.want) << int{c.mode} << " " << c.map;
 }
 
 TEST(PhoneSetupTexts, TheSummariesLongestFirst) {

@@ -59,7 +59,7 @@ TEST(ModesFile, SectionsAreDroppedAloneWithOneLineEach) {
     ASSERT_EQ(r.warnings.size(), c.warnings.size()) << c.text;
     for (usize i = 0; i < c.warnings.size(); ++i) EXPECT_NE(r.warnings[i].find(c.warnings[i]), std::string::npos) << r.warnings[i];
     EXPECT_EQ(r.data.flag.has_value(), c.has_flag) << c.text;
-    EXPECT_EQ(is_empty(r.data), !c.has_flag) << c.text;
+    EXPECT_EQ(modes_data_is_empty(r.data), !c.has_flag) << c.text;
   }
 }
 
@@ -209,6 +209,33 @@ TEST(ModesFile, DoorsIslandsAndInvadersReadWithTheirDefaults) {
   EXPECT_EQ(read_neighbours_data(tree("{}")).value(), NeighboursData{});
 }
 
+TEST(ModePointSet, TheListOfTheCountAndTheIndexesThatExist) {
+  const OpenMap lists{{2, {0}}, {4, {1, 0}}, {8, {0, 3, 7}}};
+  const std::vector<Point> five{{"A", {0, 0}}, {"B", {1, 1}}, {"C", {2, 2}}, {"D", {3, 3}}, {"E", {4, 4}}};
+  struct Case {
+    u32 realms;
+    std::vector<u8> chosen;
+  };
+  const Case cases[] = {
+      {4, {1, 0}},  // a key itself
+      {5, {0, 3}},  // the smallest key above it; 7 is past the five points
+      {9, {0, 3}},  // above every key: the largest
+      {1, {0}},     // below every key: the smallest
+  };
+  for (const Case& c : cases) EXPECT_EQ(mode_point_set(c.realms, 1, five, lists).open, c.chosen) << c.realms;
+  // No table: nothing chosen, the points still scaled.
+  const Starts bare = mode_point_set(3, 4, {{"P", {-7, 9}}}, {});
+  EXPECT_TRUE(bare.open.empty());
+  EXPECT_EQ(bare.points, (std::vector<StartPoint>{{-1, 2, "P"}}));
+  EXPECT_TRUE(bare.zones.empty() && bare.forbidden.empty() && bare.stages.empty());
+  EXPECT_FALSE(bare.objective || bare.ring_r);
+
+  EXPECT_EQ(valid_point_indexes({0, 5, 2, 9}, 5), (std::vector<u8>{0, 2}));
+  EXPECT_TRUE(valid_point_indexes({0, 5, 2, 9}, 0).empty());
+  EXPECT_EQ(scale_named_points({{"Q", {-7, 9}}, {"R", {5, -5}}}, 4), (std::vector<Point>{{"Q", {-1, 2}}, {"R", {1, -1}}}));
+  EXPECT_EQ(scale_named_points({{"R", {5, -5}}}, 2), (std::vector<Point>{{"R", {2, -2}}}));
+}
+
 ModesData alps() {
   ModesData d;
   d.flag = Flag{{41, 21}, {{"A", {10, 10}}, {"B", {-3, 5}}, {"C", {30, 30}}}, {{2, {1, 0}}, {4, {0, 1, 2, 9}}}};
@@ -244,13 +271,22 @@ TEST(ModeStarts, EachModeTakesItsPlacesScaledToTheGrid) {
       {Mode::Doomsday, 4, 0, std::nullopt}, {Mode::Neighbours, 4, 0, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(mode_starts(d, c.mode, c.seats, c.grid), c.want) << static_cast<int>(c.mode) << " seats " << c.seats;
+    EXPECT_EQ(mode_places_by_detail(d, c.mode, c.seats, c.grid), c.want) << static_cast<int>(c.mode) << " seats " << c.seats;
   }
   ModesData bare;
   bare.whiteout = Whiteout{{1, 1}, 5, {}, {}};
-  EXPECT_EQ(mode_starts(bare, Mode::Whiteout, 2, 0), std::nullopt);
-  EXPECT_EQ(mode_starts(bare, Mode::TourDeSuisse, 2, 0), std::nullopt);
-  EXPECT_EQ(scale_points({{"P", {-3, 5}}}, 2), (std::vector<Point>{{"P", {-1, 2}}}));
+  EXPECT_EQ(mode_places_by_detail(bare, Mode::Whiteout, 2, 0), std::nullopt);
+  EXPECT_EQ(mode_places_by_detail(bare, Mode::TourDeSuisse, 2, 0), std::nullopt);
+  EXPECT_EQ(scale_named_points({{"P", {-3, 5}}}, 2), (std::vector<Point>{{"P", {-1, 2}}}));
+  // Sixteenth detail divides the storm's centre and radius by 4, rounding down.
+  ModesData storm;
+  storm.whiteout = Whiteout{{400, 203}, 30, {{"N", {8, 9}}}, {}};
+  const std::optional<Starts> sixteenth = mode_places_by_detail(storm, Mode::Whiteout, 2, 2);
+  ASSERT_TRUE(sixteenth);
+  EXPECT_EQ(sixteenth->objective, (Position{100, 50}));
+  EXPECT_EQ(sixteenth->ring_r, 7);
+  // A map without a flag section has no places for Capture the flag at any detail.
+  for (u32 grid : {0u, 1u, 2u}) EXPECT_EQ(mode_places_by_detail(storm, Mode::CaptureTheFlag, 2, grid), std::nullopt) << grid;
 }
 
 TEST(ModeStarts, InvadersComeFromTheDoorsElseTheIslandAndItsFollowers) {
