@@ -1,6 +1,7 @@
 // The building paths' marks in the world (see path_marks.h).
 
 #include "wq_view/paths/path_marks.h"
+#include "wq_view/paths/unit_anchor.h"
 #include "wq_view/shots/shot_effects.h"
 
 #include <algorithm>
@@ -381,13 +382,12 @@ void push_streak(std::vector<render::WorldLine>& lines, Vec3 from, Vec3 to, f32 
 void draw_post_shells(Pass& p) {
   const ShotClock clock{.view_time = p.f.now, .tick = p.m.tick, .fraction = p.f.real_time ? 0.0f : p.f.tick_share,
                         .own_time = p.f.real_time};
-  const StructureTop top = [&p](u32 tile) -> std::optional<Vec3> {
-    if (tile >= p.m.tile_unit.size() || p.m.tile_unit[tile] == 0) return std::nullopt;
-    const u32 slot = p.m.tile_unit[tile] - 1;
-    if (slot >= p.m.units.size() || !p.m.units[slot].alive) return std::nullopt;
-    const auto [x, z] = path_marks_centre_of(p.map, tile);
-    return Vec3{x, p.ground(x, z) + 1.0f, z};
-  };
+  const TileAnchorContext anchor{.match = p.m,
+                                 .model_scale = p.f.unit_scale,
+                                 .level_size = p.f.detailed,
+                                 .facings = &p.marks.aims,
+                                 .ground = p.f.ground};
+  const StructureTop top = [&anchor](u32 tile) { return tile_unit_anchor(anchor, tile); };
   post_shot_effects(p.marks.post_shells, clock, p.f.unit_scale, p.f.detailed, p.f.ground, top, p.out, p.lines);
 }
 

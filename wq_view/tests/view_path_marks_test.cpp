@@ -10,8 +10,10 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/paths/path_marks.h"
+#include "wq_view/paths/unit_anchor.h"
 #include "wq_view/tests/instance_lists.h"
 
 namespace wq::view {
@@ -318,6 +320,51 @@ TEST_F(PathMarksTest, ShotListsKeepTheNewest96AndFlakNeedsPaths) {
   m.picks[view_path_marks_at(20, 20)] = sim::PickEntry{.active_at = 0, .building = sam, .kind = PickKind::Flak};
   take({flak});
   EXPECT_EQ(marks.flak_bursts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace wq::view
+
+namespace wq::view {
+namespace {
+
+// Where a post's shell leaves its model: by the size band of its level, its
+// gun's facing and the ground.
+TEST(TileUnitAnchor, BesideAndAboveTheModelByItsLevelAndFacing) {
+  sim::Match m = sim::testing::hand_built_match(VIEW_PATH_MARKS_W, 48, 2);
+  const u32 tile = view_path_marks_at(3, 4);
+  const u32 slot = sim::testing::put_structure(m, 1, UnitKind::DefensePost, tile);
+  auto& level = m.units[slot].data.get_if<sim::UnitData::Structure>()->level;
+  std::map<u32, GunAim> facings;
+  struct Case {
+    std::string_view name;
+    bool level_size;
+    u32 level;
+    f32 yaw;  // none stored when 0
+    f32 ground;
+    render::Vec3 want;
+  };
+  const Case cases[] = {
+      {"flag clear", false, 7, 0, 0, {3.5f + 1.58f, 0.90f + 0.42f, 4.5f}},
+      {"level 7 grows 18%", true, 7, 0, 0, {3.5f - 0.1416f + 1.77118f, 1.2036f + 0.47082f, 4.5f}},
+      {"level 0 counts as 1, first band", true, 0, 0, 0, {3.5f + 0.79f * 1.7f, 0.83f + 0.21f * 1.7f, 4.5f}},
+      {"level 4, the middle band", true, 4, 0, 0, {3.5f + 0.79f * 1.8f * 1.09f, 0.74f * 1.09f + 0.21f * 1.8f * 1.09f, 4.5f}},
+      {"facing along the rows, on a hill", false, 1, PI / 2, 2, {3.5f, 2 + 0.90f + 0.42f, 4.5f + 1.58f}},
+  };
+  for (const Case& c : cases) {
+    level = c.level;
+    facings.clear();
+    if (c.yaw != 0) facings[tile] = GunAim{.target = c.yaw};
+    const TileAnchorContext ctx{.match = m, .model_scale = 1, .level_size = c.level_size, .facings = &facings,
+                                .ground = [&](f32, f32) { return c.ground; }};
+    const std::optional<render::Vec3> at = tile_unit_anchor(ctx, tile);
+    ASSERT_TRUE(at) << c.name;
+    EXPECT_NEAR(at->x, c.want.x, 1e-4f) << c.name;
+    EXPECT_NEAR(at->y, c.want.y, 1e-4f) << c.name;
+    EXPECT_NEAR(at->z, c.want.z, 1e-4f) << c.name;
+  }
+  const TileAnchorContext ctx{.match = m, .model_scale = 1, .facings = &facings, .ground = {}};
+  EXPECT_FALSE(tile_unit_anchor(ctx, view_path_marks_at(9, 9))) << "no unit linked";
 }
 
 }  // namespace
