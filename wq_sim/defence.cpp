@@ -1,3 +1,4 @@
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/defence.h"
 
 #include <algorithm>
@@ -155,7 +156,7 @@ f64 level_radius(const Match& match, u16 realm, u32 level) {
   // Of the cultures' heritage paths, Switzerland's Seilbahn is the Defense Post's.
   if ((research & HERITAGE_BIT) != 0 && !match.settings.part3_off.heritage &&
       realm_culture(match, realm) == Culture::Switzerland) {
-    reach += 10.0;
+    reach += ALPINE_POST_REACH;
   }
   return reach;
 }

@@ -1,5 +1,6 @@
 // Warheads leave their silos: prices, the launch check, the launch and the abort.
 
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/nukes/abort.h"
 
@@ -56,7 +57,7 @@ f64 nuke_price(const Match& match, u16 realm, NukeKind kind) {
     case NukeKind::Mirv: price = 10'800'000.0 * (1.0 + 0.6 * static_cast<f64>(match.mirvs_fired)); break;
     case NukeKind::Warhead: return 0.0;
   }
-  if (match.settings.cultures && heritage_strengthens(match, realm, UnitKind::MissileSilo)) price = price * 0.8;
+  if (match.settings.cultures && heritage_strengthens(match, realm, UnitKind::MissileSilo)) price = price * JUCHE_BOMB_PRICE;
   return price;
 }
 

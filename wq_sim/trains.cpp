@@ -1,3 +1,4 @@
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/trains.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ void trains_arrive(Match& match, u32 slot) {
   const bool allied = !own && realms_allied(match, owner, station_owner);
   f64 pay = own ? 10'000.0 : allied ? 35'000.0 : 25'000.0;
   if (has_research(match, owner, TechId::Logistics)) pay *= 1.5;
-  if (factory_heritage(match, owner)) pay *= 1.2;
+  if (factory_heritage(match, owner)) pay *= HUSSAR_TRAIN_PAY;
   if (t.arms && (own || allied)) {
     const f64 carried = arms_train_troops(match, owner);
     Realm& s = match.players[station_owner];
@@ -362,10 +363,10 @@ f64 train_interval(const Match& match, u16 realm) {
 
 f64 arms_train_troops(const Match& match, u16 realm) {
   const Culture culture = realm_culture(match, realm);
-  const f64 base = culture == Culture::NorthKorea ? 8'500.0 : 10'000.0;
+  const f64 base = culture == Culture::NorthKorea ? 8'500.0 : ARMS_TRAIN_TROOPS;
   const HeritageProject* h = culture_heritage(culture);
   const bool armoury = heritage_on(match, realm) && h != nullptr && h->path == PickKind::WingedArmoury;
-  return base * (armoury ? 1.4 : 1.0);
+  return base * (armoury ? WINGED_ARMOURY_TROOPS : 1.0);
 }
 
 void trains_phase(Match& match) {

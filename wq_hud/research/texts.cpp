@@ -10,11 +10,13 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
+#include "wq_sim/rules.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud::research {
@@ -31,6 +33,17 @@ constexpr std::array<std::string_view, 11> NUMBER_WORDS{"no",   "one", "two",   
 std::string whole(f64 v) { return fmt::format("{:.0f}", v); }
 std::string seconds_word(f64 v) { return fmt::format("{} s", v); }
 std::string dur(u32 ticks) { return research_duration_text(ticks); }
+// A multiplier's gain or cut in per cent: 1.2 is 20% more, 0.8 20% less.
+f64 percent_more(f64 factor) { return (factor - 1) * 100; }
+f64 percent_less(f64 factor) { return (1 - factor) * 100; }
+f64 air_command_support() {
+  return static_cast<f64>(sim::AIR_COMMAND_SUPPORT_NUM) / static_cast<f64>(sim::AIR_COMMAND_SUPPORT_DEN);
+}
+// How long a Greek landing boat's hitter waits before it fires at it again.
+f64 boat_wait_seconds(bool rocketry) {
+  return static_cast<f64>(rocketry ? sim::SALAMIS_BOAT_WAIT_TICKS_ROCKETRY : sim::SALAMIS_BOAT_WAIT_TICKS) /
+         sim::TICKS_A_SECOND;
+}
 std::string money(f64 gold) { return format_compact_number(gold); }
 
 // The Wanderburg's plating at level 1 (40,000 at levels 0 and 1).
@@ -408,24 +421,29 @@ std::string heritage_description(u8 culture) {
     case 1:
       return fmt::format("Every city level adds {}% more population capacity automatically. Opens the Pyramid, "
                          "improving up to {} city levels further.",
-                         10, 6);
+                         sim::PHARAOH_CITY_PERCENT, sim::PYRAMID_MOST_LEVELS);
     case 2:
       return fmt::format("Factory trains pay {}% more and Arms Works trains bring {} troops a stop, not {}, "
                          "automatically. Opens Winged Armoury.",
-                         format_trimmed_number(19.999999999999996), format_trimmed_number(14) + "K",
-                         format_trimmed_number(10) + "K");
+                         format_trimmed_number(percent_more(sim::HUSSAR_TRAIN_PAY)),
+                         format_trimmed_number(sim::ARMS_TRAIN_TROOPS * sim::WINGED_ARMOURY_TROOPS / 1000) + "K",
+                         format_trimmed_number(sim::ARMS_TRAIN_TROOPS / 1000) + "K");
     case 3:
       return fmt::format("Every defence post reaches {} tiles farther automatically. Opens Seilbahn: up to {} cables "
                          "across water.",
-                         10.0, 3);
+                         sim::ALPINE_POST_REACH, 3);
     case 4:
       return fmt::format("Every port builds warships at {} of the price; with Naval Yard, {}. Your {}. Opens Trireme "
                          "Pens.",
-                         "x" + format_trimmed_number(0.75), "x" + format_trimmed_number(0.5625), greek_landing_text());
+                         "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
+                         "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE * sim::NAVAL_YARD_WARSHIP_PRICE),
+                         greek_landing_text());
     case 5:
       return fmt::format("Every airport's close air support is {} stronger automatically. Opens Bomber Wing.",
-                         "\u00d7" + format_trimmed_number(1.5));
-    case 6: return fmt::format("Every bomb from your silos costs {}% less. Opens Parade Square.", whole(20));
+                         "\u00d7" + format_trimmed_number(air_command_support()));
+    case 6:
+      return fmt::format("Every bomb from your silos costs {}% less. Opens Parade Square.",
+                         whole(percent_less(sim::JUCHE_BOMB_PRICE)));
     default: return "Your culture's project opens its Heritage building.";
   }
 }
@@ -444,22 +462,25 @@ std::string heritage_summary_line(u8 culture) {
 
 std::string culture_project_effect(u8 culture) {
   switch (culture) {
-    case 1: return fmt::format("every city level +{}%", 10);
+    case 1: return fmt::format("every city level +{}%", sim::PHARAOH_CITY_PERCENT);
     case 2:
-      return fmt::format("trains +{}%, Arms Works {} troops", format_trimmed_number(19.999999999999996),
-                         whole(14.0) + "K");
-    case 3: return fmt::format("every post +{} reach", whole(10.0));
-    case 4: return fmt::format("warship price {}; {}", "x" + format_trimmed_number(0.75), greek_landing_text());
-    case 5: return fmt::format("air support {}", "x" + format_trimmed_number(1.5));
-    case 6: return fmt::format("bombs cost {}% less", whole(20.0));
+      return fmt::format("trains +{}%, Arms Works {} troops", format_trimmed_number(percent_more(sim::HUSSAR_TRAIN_PAY)),
+                         whole(sim::ARMS_TRAIN_TROOPS * sim::WINGED_ARMOURY_TROOPS / 1000) + "K");
+    case 3: return fmt::format("every post +{} reach", whole(sim::ALPINE_POST_REACH));
+    case 4:
+      return fmt::format("warship price {}; {}", "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
+                         greek_landing_text());
+    case 5: return fmt::format("air support {}", "x" + format_trimmed_number(air_command_support()));
+    case 6: return fmt::format("bombs cost {}% less", whole(percent_less(sim::JUCHE_BOMB_PRICE)));
     default: return {};
   }
 }
 
 std::string culture_project_effect_compact(u8 culture) {
   if (culture == 4) {
-    return fmt::format("warships {}; landings {}; reload {} ({})", "x" + format_trimmed_number(0.75), "halved",
-                       seconds_word(2), seconds_word(1.2));
+    return fmt::format("warships {}; landings {}; reload {} ({})", "x" + format_trimmed_number(sim::SALAMIS_WARSHIP_PRICE),
+                       "halved", fmt::format("{} s", whole(boat_wait_seconds(false))),
+                       fmt::format("{} s", format_trimmed_number(boat_wait_seconds(true))));
   }
   return culture_project_effect(culture);
 }
@@ -510,14 +531,14 @@ std::string culture_project_line(u8 culture) {
 }
 
 std::string warship_reload_text() {
-  return fmt::format("{}, {} with Rocketry", fmt::format("{} s", whole(2)),
-                     fmt::format("{} s", format_trimmed_number(1.2)));
+  return fmt::format("{}, {} with Rocketry", fmt::format("{} s", whole(boat_wait_seconds(false))),
+                     fmt::format("{} s", format_trimmed_number(boat_wait_seconds(true))));
 }
 
 std::string greek_landing_text() {
   return fmt::format("landing boats lose {} their troops to a warship hit; hit {} sinks them, but that warship reloads "
                      "first ({})",
-                     "half", 2, warship_reload_text());
+                     "half", sim::SALAMIS_BOAT_SINKING_HIT, warship_reload_text());
 }
 
 std::string trench_link_text() {

@@ -1,3 +1,4 @@
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/prices.h"
 
 #include <algorithm>
@@ -372,7 +373,7 @@ f64 troop_cap_with_bonus(const Match& match, u16 realm, u32 city_levels, u32 gar
   if (r.kind == RealmKind::Tribe) cap = cap / 3.0;
   if (!match.settings.part3_off.heritage && has_research(match, realm, TechId::Heritage) &&
       heritage_pick(r.culture) == PickKind::Pyramid) {
-    cap += c * f / 10.0;
+    cap += c * f / (100.0 / PHARAOH_CITY_PERCENT);
   }
   if (garrison > 0) cap += f * static_cast<f64>(garrison) / 5.0;
   if (pyramid > 0.0) cap = pyramid + cap;
@@ -388,7 +389,7 @@ namespace {
 // The bonus of a live Pyramid's City for its owner.
 f64 pyramid_of(const Match& match, const Unit& city) {
   const auto* s = city.data.get_if<UnitData::Structure>();
-  const u32 level = s != nullptr ? std::min(s->level, 6u) : 1;
+  const u32 level = s != nullptr ? std::min(s->level, PYRAMID_MOST_LEVELS) : 1;
   return static_cast<f64>(level) * city_cap_factor(match, city.owner) * 0.5;
 }
 

@@ -1,3 +1,4 @@
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/relations.h"
 
 #include <algorithm>
@@ -221,8 +222,8 @@ AirSupport air_support_strength(const Match& match, u32 tile) {
   if (u != nullptr && !match.settings.part3_off.heritage &&
       heritage_pick(realm_culture(match, u->owner)) == PickKind::BomberWing &&
       has_research(match, u->owner, TechId::Heritage)) {
-    s.first = static_cast<u8>(s.first * 3);
-    s.second = static_cast<u8>(s.second * 2);
+    s.first = static_cast<u8>(s.first * AIR_COMMAND_SUPPORT_NUM);
+    s.second = static_cast<u8>(s.second * AIR_COMMAND_SUPPORT_DEN);
   }
   return s;
 }

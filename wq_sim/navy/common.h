@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "wq_base/types.h"
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
@@ -15,9 +16,6 @@ namespace wq::sim {
 // switched off and Heritage researched.
 bool greek_heritage(const Match& match, u16 realm);
 bool rocketry(const Match& match, u16 realm);
-// What a landing boat keeps of its troops from its first hit under the Greek
-// heritage; every other hit on a boat sinks it.
-inline constexpr f64 HERITAGE_BOAT_HIT_KEEPS = 0.5;
 // The share of a boat's troops that hits have cut, in per cent (none before a
 // hit): a boat still afloat after a hit was hit once and kept
 // HERITAGE_BOAT_HIT_KEEPS of them.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
@@ -81,8 +82,8 @@ WarshipPlacement warship_placement(const Match& match, u16 realm, u32 tile) {
 f64 warship_price(const Match& match, u16 realm, u32 port) {
   const u32 ships = count_realm_units(match, realm, UnitKind::Warship);
   f64 price = std::min(f64(ships + 1) * 250'000.0, 1'000'000.0);
-  if (greek_heritage(match, realm)) price = price * 3.0 / 4.0;
-  if (pick_in_force(match, port, PickKind::NavalYard)) price *= 0.75;
+  if (greek_heritage(match, realm)) price = price * SALAMIS_WARSHIP_PRICE;
+  if (pick_in_force(match, port, PickKind::NavalYard)) price *= NAVAL_YARD_WARSHIP_PRICE;
   return price;
 }
 

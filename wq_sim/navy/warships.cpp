@@ -6,6 +6,7 @@
 #include <bit>
 #include <utility>
 
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/navy_record.h"
@@ -837,7 +838,7 @@ void shell_step(Match& match, u32 slot) {
         boat->hits += 1;
         hits_rose = true;
       }
-      if (greek_heritage(match, victim) && boat->hits == 1 && hits_rose) {
+      if (greek_heritage(match, victim) && boat->hits < SALAMIS_BOAT_SINKING_HIT && hits_rose) {
         boat->troops *= HERITAGE_BOAT_HIT_KEEPS;
       } else {
         damage_unit(match, target, SHELL_DAMAGE, realm);
@@ -849,7 +850,7 @@ void shell_step(Match& match, u32 slot) {
     if (after.alive && after.data.get_if<UnitData::Transport>() != nullptr && greek_boat && hits_rose &&
         from < match.units.size() && match.units[from].alive && match.units[from].data.get_if<UnitData::Warship>()) {
       UnitData::Warship& w = ship_state(match, from);
-      const u32 until = match.tick + (rocketry(match, realm) ? 12u : 20u);
+      const u32 until = match.tick + (rocketry(match, realm) ? SALAMIS_BOAT_WAIT_TICKS_ROCKETRY : SALAMIS_BOAT_WAIT_TICKS);
       const auto same = std::find_if(w.boat_waits.begin(), w.boat_waits.end(),
                                      [target](u64 e) { return boat_wait_slot(e) == target; });
       if (same != w.boat_waits.end()) {
