@@ -94,8 +94,7 @@ void title_row(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
     row.painter().rect(swatch, ui::CornerRadius::same(4), ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])),
                        {0, {}});
     ui::Label(ui::LayoutJob::simple_singleline(r.name, ui::display_font(16), ui::realm_label_colour(r))).ui(row);
-    const ui::Response close = ui::round_glyph_button(row, "\u00d7", false, 26);
-    close.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Close"));
+    const ui::Response close = ui::close_button(row, 26);
     if (close.clicked()) actions.push_back(hud_action::HighlightRealm{false, r.id});
   });
 }

@@ -234,9 +234,7 @@ void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wand
     const ui::Response h = ui::round_glyph_button(row, "?", false, 22);
     h.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Help"));
     help = h.clicked();
-    const ui::Response c = ui::round_glyph_button(row, "\u00d7", false, 22);
-    c.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Close"));
-    close = c.clicked();
+    close = ui::close_button(row, 22).clicked();
   });
   if (close) actions.push_back(hud_action::Select{std::nullopt});
   if (help) {

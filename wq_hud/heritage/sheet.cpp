@@ -55,7 +55,7 @@ bool sheet_title(ui::Ui& ui, f32 s) {
     ui::Label(ui::LayoutJob::simple("Heritage", ui::display_font(18 * s), ui::LIGHT_TEXT, row.available_width() - 32 * s))
         .ui(row);
     row.with_layout_dyn(ui::Layout::right_to_left(), [&](ui::Ui& right) {
-      closed = ui::round_glyph_button(right, "\u00d7", false, 26 * s).clicked();
+      closed = ui::close_button(right, 26 * s).clicked();
     });
   });
   return closed;

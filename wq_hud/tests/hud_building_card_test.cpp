@@ -361,7 +361,7 @@ TEST_F(BuildingCardDrawn, TheHeaderClosesAndOpensTheHelp) {
   EXPECT_EQ(hud_.help_topic, help_topic::BUILDINGS);
   hud_.open_panel = 0;  // the help sheet would cover the card
   frames();
-  click(WidgetType::Button, "\u00d7");
+  click(WidgetType::Button, "Close");
   ASSERT_EQ(actions_.size(), 1u);
   const auto* select = std::get_if<ha::Select>(&actions_[0]);
   ASSERT_TRUE(select);

@@ -252,7 +252,7 @@ TEST_F(LeaderDrawn, HelpOpensTheOwnersCulturePageAndCloseClears) {
   click("?");
   EXPECT_EQ(hud_.open_panel, 4);
   EXPECT_EQ(hud_.help_target, std::string(sim::culture_by_id(sim::Culture::NorthKorea)->name));
-  click("\u00d7");
+  click("Close");
   ASSERT_EQ(actions_.size(), 1u);
   const auto* select = std::get_if<ha::Select>(&actions_[0]);
   ASSERT_TRUE(select);

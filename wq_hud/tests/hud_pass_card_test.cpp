@@ -166,7 +166,7 @@ TEST_F(PassDrawn, HelpOpensTheModesPageAndCloseClears) {
   click("?");
   EXPECT_EQ(hud_.open_panel, 4);
   EXPECT_EQ(hud_.help_target, "Modes");
-  click("\u00d7");
+  click("Close");
   ASSERT_EQ(actions_.size(), 1u);
   const auto* select = std::get_if<ha::Select>(&actions_[0]);
   ASSERT_TRUE(select);

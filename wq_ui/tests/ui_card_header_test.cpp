@@ -1,5 +1,6 @@
 // The card header's title line (kept at 16 while the room holds it, else
-// shortened at 13 with both lines in its hover text) and the stat tiles' body.
+// shortened at 13 with both lines in its hover text), the stat tiles' body and
+// the round close button.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +10,8 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/card_header.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::ui {
@@ -52,6 +55,38 @@ TEST(StatTiles, AnEmptyListDrawsNothing) {
     drew = ui.ctx().graphics().list(ui.layer_id()).size() != shapes;
   });
   EXPECT_FALSE(drew);
+}
+
+}  // namespace
+}  // namespace wq::ui
+
+namespace wq::ui {
+namespace {
+
+TEST(CloseButton, TouchSizingRaisesTheTapAreaNotTheGlyph) {
+  struct Case {
+    bool touch;
+    f32 hit;
+  };
+  for (const Case c : {Case{true, 44}, Case{false, 20}}) {
+    testing::Harness h({200, 200});
+    Response r;
+    usize discs = 0;
+    f32 disc_radius = 0;
+    h.frame([&](Ui& ui) {
+      set_ui_metrics(ui.ctx(), c.touch ? UiMetrics::touch(1) : UiMetrics::desktop());
+      r = close_button(ui, 20);
+      for (const ClippedShape& s : ui.ctx().graphics().list(ui.layer_id()))
+        if (const auto* circle = std::get_if<CircleShape>(&s.shape); circle && circle->fill.a > 0) {
+          ++discs;
+          disc_radius = circle->radius;
+        }
+    });
+    EXPECT_FLOAT_EQ(r.rect().width(), c.hit) << c.touch;
+    EXPECT_EQ(discs, 1u) << c.touch;
+    EXPECT_FLOAT_EQ(disc_radius, 10) << c.touch;
+    ASSERT_TRUE(h.report(WidgetType::Button, "Close")) << c.touch;
+  }
 }
 
 }  // namespace

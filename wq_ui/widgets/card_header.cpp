@@ -123,7 +123,7 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
         const f32 gap = std::max(0.0f, available - used - 2 * HEADER_BUTTON - 3 * m.spacing);
         row.add_space(gap);
         if (round_glyph_button(row, "?", false, HEADER_BUTTON).clicked()) clicks.help = true;
-        if (round_glyph_button(row, "\u00d7", false, HEADER_BUTTON).clicked()) clicks.close = true;
+        if (close_button(row, HEADER_BUTTON).clicked()) clicks.close = true;
       });
     });
     column.advance_cursor_after_rect(row_rect);

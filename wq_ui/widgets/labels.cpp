@@ -1,9 +1,12 @@
 #include "wq_ui/widgets/labels.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/focus_keys.h"
+#include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
@@ -79,6 +82,28 @@ ui::Response round_glyph_button(ui::Ui& ui, std::string_view glyph, bool active,
   const f32 scale = m.is_touch ? m.interact_height / 44 : 1;
   paint_focus_ring(ui, response, rect, radius, m.is_touch, scale, glyph, active);
   return response;
+}
+
+ui::Response close_button(ui::Ui& ui, f32 side) {
+  const UiMetrics m = ui_metrics(ui.ctx()).value_or(UiMetrics::desktop());
+  const f32 hit = m.is_touch && !std::isnan(m.interact_height) ? std::max(side, m.interact_height) : side;
+  auto [rect, response] = ui.allocate_exact_size({hit, hit}, ui::Sense::click());
+  paint_close_glyph(ui.painter(), ui::Rect::from_center_size(rect.center(), {side, side}),
+                    response.hovered() || response.has_focus());
+  describe_close(response);
+  return hover_text(response, "Close");
+}
+
+void paint_close_glyph(ui::Painter& painter, ui::Rect rect, bool hovered) {
+  const f32 r = std::min(rect.width(), rect.height()) / 2;
+  const ui::Pos2 c = rect.center();
+  painter.circle_filled(c, r, hovered ? CONTROL_HOVER_FILL : CONTROL_FILL);
+  painter.circle_stroke(c, r - 0.75f, ui::Stroke{1.5f, RIM});
+  draw_icon(painter, ui::Rect::from_center_size(c, {r, r}), IconKind::Close, LIGHT_TEXT);
+}
+
+void describe_close(const ui::Response& response) {
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Close"));
 }
 
 namespace {

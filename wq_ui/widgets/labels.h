@@ -47,6 +47,15 @@ ui::Response ladder_label(ui::Ui& ui, std::string_view text, ui::Color32 colour)
 // A round clickable button with one glyph; gold when active.
 ui::Response round_glyph_button(ui::Ui& ui, std::string_view glyph, bool active, f32 size);
 
+// The round close button: a cross on a disc `side` points across, its tap
+// area raised to the touch minimum under touch sizing; "Close" in the widget
+// log and in its hover text.
+ui::Response close_button(ui::Ui& ui, f32 side);
+// The close button's drawing in `rect`: the disc lit while hovered, its rim and the cross.
+void paint_close_glyph(ui::Painter& painter, ui::Rect rect, bool hovered);
+// Reports the close button to the widget log: a button "Close", enabled.
+void describe_close(const ui::Response& response);
+
 // The pill of "Coming soon": its width and height.
 ui::Vec2 coming_soon_pill_size(ui::Context& ctx, bool touch, f32 scale);
 // Paints a dim pill with a text, its left edge at `left`, centred on `centre_y`;
