@@ -66,7 +66,7 @@ bool has_labs(const sim::Match& m, u16 realm) { return sim::count_realm_units(m,
 
 // A one-row text of runs in one colour, cut at the width.
 std::shared_ptr<const ui::Galley> chip_text(ui::Context& ctx, std::string text, Color32 colour, f32 width) {
-  const MsgRun run{std::move(text), colour};
+  const ColouredRun run{std::move(text), colour};
   return ctx.layout(coloured_runs_job(std::span(&run, 1), ui::body_font(13), std::max(1.0f, width), 1));
 }
 

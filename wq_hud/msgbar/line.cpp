@@ -111,7 +111,7 @@ std::optional<BarPoint> msgbar_line(ui::Ui& ui, const MsgBarEntry& e, std::optio
   ui::Painter& p = ui.painter();
   ui::Context& ctx = ui.ctx();
 
-  const std::vector<MsgRun> runs = msgbar_runs(e, tick);
+  const std::vector<ColouredRun> runs = msgbar_runs(e, tick);
   const std::string full = runs_text(runs);
   std::optional<ui::Response> region;
   if (target) {

@@ -13,9 +13,9 @@ Color32 fade_colour(Color32 c, f32 factor) {
   return Color32::from_rgba_premultiplied(f(c.r), f(c.g), f(c.b), f(c.a));
 }
 
-ui::LayoutJob coloured_runs_job(std::span<const MsgRun> runs, const ui::FontId& font, f32 width, f32 alpha) {
+ui::LayoutJob coloured_runs_job(std::span<const ColouredRun> runs, const ui::FontId& font, f32 width, f32 alpha) {
   ui::LayoutJob job;
-  for (const MsgRun& run : runs) {
+  for (const ColouredRun& run : runs) {
     const ui::TextFormat format = ui::TextFormat::simple(font, fade_colour(run.colour, alpha));
     // A run in the format of the one before it joins that section.
     if (!job.sections.empty() && job.sections.back().format == format) {

@@ -10,7 +10,7 @@
 namespace wq::hud {
 
 // `alpha` from 0 to 1 fades colour and opacity together (1: no fade).
-ui::LayoutJob coloured_runs_job(std::span<const MsgRun> runs, const ui::FontId& font, f32 width, f32 alpha);
+ui::LayoutJob coloured_runs_job(std::span<const ColouredRun> runs, const ui::FontId& font, f32 width, f32 alpha);
 // A colour with its four bytes times the factor, rounded and clamped.
 Color32 fade_colour(Color32 colour, f32 factor);
 

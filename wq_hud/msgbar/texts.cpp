@@ -25,29 +25,29 @@ std::string_view launch_kind_name(u8 nuke) {
   }
 }
 
-std::vector<MsgRun> light(std::string text) { return {MsgRun{std::move(text), BAR_LIGHT}}; }
+std::vector<ColouredRun> light(std::string text) { return {ColouredRun{std::move(text), BAR_LIGHT}}; }
 
 struct RunsOf {
   u32 tick;
-  std::vector<MsgRun> operator()(const msg::NukeLaunched& b) const {
+  std::vector<ColouredRun> operator()(const msg::NukeLaunched& b) const {
     return light(launch_line_text(b.launcher, b.count, b.nuke, std::nullopt));
   }
-  std::vector<MsgRun> operator()(const msg::NukesAtYou& b) const {
+  std::vector<ColouredRun> operator()(const msg::NukesAtYou& b) const {
     std::vector<std::string> names;
     for (const msg::Launcher& l : b.launchers) names.push_back(l.name);
     return light(fmt::format("{} nukes launched at you · {}", b.count, msgbar_join_names(names)));
   }
-  std::vector<MsgRun> operator()(const msg::HitByNuke& b) const {
+  std::vector<ColouredRun> operator()(const msg::HitByNuke& b) const {
     const std::string head = fmt::format("{} from {} hit you", hit_kind_name(b.nuke), b.realm);
     if (std::optional<std::string> loss = loss_text(b.troops, b.tiles))
-      return {MsgRun{head + ": ", BAR_LIGHT}, MsgRun{std::move(*loss), BAR_LOSS_RED}};
+      return {ColouredRun{head + ": ", BAR_LIGHT}, ColouredRun{std::move(*loss), BAR_LOSS_RED}};
     return light(head);
   }
-  std::vector<MsgRun> operator()(const msg::SamStopped& b) const {
+  std::vector<ColouredRun> operator()(const msg::SamStopped& b) const {
     if (b.count < 2) return light(fmt::format("Your SAM stopped {}'s {}", b.realm, hit_kind_name(b.nuke)));
     return light(fmt::format("Your SAMs stopped {} of {}'s nukes", b.count, b.realm));
   }
-  std::vector<MsgRun> operator()(const msg::AttacksOnYou& b) const {
+  std::vector<ColouredRun> operator()(const msg::AttacksOnYou& b) const {
     f64 troops = 0;
     for (const msg::Attacker& a : b.attackers) troops += a.troops;
     const std::string figure = game::format_compact_number(troops);
@@ -59,22 +59,22 @@ struct RunsOf {
     for (const msg::Attacker& a : b.attackers) names.push_back(a.name);
     return light(fmt::format("{} attack you with {} troops", msgbar_join_names(names), figure));
   }
-  std::vector<MsgRun> operator()(const msg::Note& b) const { return light(b.text); }
-  std::vector<MsgRun> operator()(const msg::LandingBoats& b) const {
+  std::vector<ColouredRun> operator()(const msg::Note& b) const { return light(b.text); }
+  std::vector<ColouredRun> operator()(const msg::LandingBoats& b) const {
     if (b.count < 2) return light(fmt::format("{} launched a landing boat at you", b.realm));
     return light(fmt::format("{} launched {} landing boats at you", b.realm, b.count));
   }
-  std::vector<MsgRun> operator()(const msg::LaserWarning& b) const {
+  std::vector<ColouredRun> operator()(const msg::LaserWarning& b) const {
     const u32 seconds = b.fires_at > tick ? (b.fires_at - tick) / 10 : 0;
     return light(fmt::format("{}'s laser fires on your ground in {}s", b.realm, seconds));
   }
-  std::vector<MsgRun> operator()(const msg::TookTribes& b) const {
-    return gold_runs(took_tribes_text(b.names, b.gold), b.gold);
+  std::vector<ColouredRun> operator()(const msg::TookTribes& b) const {
+    return gold_highlight_runs(took_tribes_text(b.names, b.gold), b.gold);
   }
-  std::vector<MsgRun> operator()(const msg::Defeated& b) const {
+  std::vector<ColouredRun> operator()(const msg::Defeated& b) const {
     const std::string text = b.gold >= 1 ? fmt::format("You defeated {}: +{} gold", b.realm, game::format_compact_number(b.gold))
                                          : fmt::format("You defeated {}", b.realm);
-    return gold_runs(text, b.gold);
+    return gold_highlight_runs(text, b.gold);
   }
 };
 
@@ -112,20 +112,20 @@ std::string took_tribes_text(std::span<const std::string> names, f64 gold) {
   return fmt::format("You took {}", who);
 }
 
-std::vector<MsgRun> gold_runs(std::string_view text, f64 gold) {
+std::vector<ColouredRun> gold_highlight_runs(std::string_view text, f64 gold) {
   const std::string piece = fmt::format("+{} gold", game::format_compact_number(gold));
   const usize at = text.find(piece);
-  if (gold < 1 || at == std::string_view::npos) return light(std::string(text));
-  std::vector<MsgRun> runs{MsgRun{std::string(text.substr(0, at)), BAR_LIGHT}, MsgRun{piece, BAR_GOLD}};
-  if (at + piece.size() < text.size()) runs.push_back(MsgRun{std::string(text.substr(at + piece.size())), BAR_LIGHT});
+  if (!(gold >= 1) || at == std::string_view::npos) return light(std::string(text));
+  std::vector<ColouredRun> runs{ColouredRun{std::string(text.substr(0, at)), BAR_LIGHT}, ColouredRun{piece, BAR_GOLD}};
+  if (at + piece.size() < text.size()) runs.push_back(ColouredRun{std::string(text.substr(at + piece.size())), BAR_LIGHT});
   return runs;
 }
 
-std::vector<MsgRun> msgbar_runs(const MsgBarEntry& entry, u32 tick) { return std::visit(RunsOf{tick}, entry.body); }
+std::vector<ColouredRun> msgbar_runs(const MsgBarEntry& entry, u32 tick) { return std::visit(RunsOf{tick}, entry.body); }
 
-std::string runs_text(std::span<const MsgRun> runs) {
+std::string runs_text(std::span<const ColouredRun> runs) {
   std::string out;
-  for (const MsgRun& r : runs) out += r.text;
+  for (const ColouredRun& r : runs) out += r.text;
   return out;
 }
 

@@ -17,10 +17,10 @@ inline constexpr Color32 BAR_LIGHT{242, 244, 248, 255};
 inline constexpr Color32 BAR_LOSS_RED{255, 92, 92, 255};
 inline constexpr Color32 BAR_GOLD{255, 205, 82, 255};
 
-struct MsgRun {
+struct ColouredRun {
   std::string text;
   Color32 colour = BAR_LIGHT;
-  friend bool operator==(const MsgRun&, const MsgRun&) = default;
+  friend bool operator==(const ColouredRun&, const ColouredRun&) = default;
 };
 
 // "an {word}" before a vowel (AEIOUaeiou), else "a {word}".
@@ -35,11 +35,11 @@ std::optional<std::string> loss_text(f64 troops, u32 tiles);
 // "You took {who}" with ": +{gold} gold" for a gain of at least 1.
 std::string took_tribes_text(std::span<const std::string> names, f64 gold);
 // The text in light runs with its "+{gold} gold" piece in gold.
-std::vector<MsgRun> gold_runs(std::string_view text, f64 gold);
+std::vector<ColouredRun> gold_highlight_runs(std::string_view text, f64 gold);
 
 // The message's runs; `tick` is the queue's last tick (the laser's countdown).
-std::vector<MsgRun> msgbar_runs(const MsgBarEntry& entry, u32 tick);
+std::vector<ColouredRun> msgbar_runs(const MsgBarEntry& entry, u32 tick);
 // The runs' texts joined without separators.
-std::string runs_text(std::span<const MsgRun> runs);
+std::string runs_text(std::span<const ColouredRun> runs);
 
 }  // namespace wq::hud

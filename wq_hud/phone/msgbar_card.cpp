@@ -27,7 +27,7 @@ namespace wq::hud {
 
 namespace {
 
-std::vector<MsgRun> news_light(std::string text) { return {MsgRun{std::move(text), BAR_LIGHT}}; }
+std::vector<ColouredRun> news_light(std::string text) { return {ColouredRun{std::move(text), BAR_LIGHT}}; }
 
 std::string news_compact(f64 v) { return game::format_compact_number(v); }
 
@@ -41,23 +41,23 @@ std::string news_weapon_name(u8 nuke) {
 
 struct PhoneRuns {
   u32 tick = 0;
-  std::vector<MsgRun> operator()(const msg::NukeLaunched& b) const {
+  std::vector<ColouredRun> operator()(const msg::NukeLaunched& b) const {
     if (b.count >= 2) return news_light(fmt::format("{} nukes from {}", b.count, b.launcher));
     return news_light(fmt::format("{} from {}", news_weapon_name(b.nuke), b.launcher));
   }
-  std::vector<MsgRun> operator()(const msg::NukesAtYou& b) const { return news_light(fmt::format("{} nukes at you", b.count)); }
-  std::vector<MsgRun> operator()(const msg::HitByNuke& b) const {
+  std::vector<ColouredRun> operator()(const msg::NukesAtYou& b) const { return news_light(fmt::format("{} nukes at you", b.count)); }
+  std::vector<ColouredRun> operator()(const msg::HitByNuke& b) const {
     std::optional<std::string> loss = loss_text(b.troops, b.tiles);
     if (!loss) return news_light(fmt::format("Hit by {}", b.realm));
     constexpr std::string_view troops = " troops";
     if (loss->ends_with(troops)) loss->resize(loss->size() - troops.size());
-    return {MsgRun{fmt::format("Hit by {}: ", b.realm), BAR_LIGHT}, MsgRun{*loss, BAR_LOSS_RED}};
+    return {ColouredRun{fmt::format("Hit by {}: ", b.realm), BAR_LIGHT}, ColouredRun{*loss, BAR_LOSS_RED}};
   }
-  std::vector<MsgRun> operator()(const msg::SamStopped& b) const {
+  std::vector<ColouredRun> operator()(const msg::SamStopped& b) const {
     if (b.count >= 2) return news_light(fmt::format("SAMs stopped {} \u00b7 {}", b.count, b.realm));
     return news_light(fmt::format("SAM stopped {}", b.realm));
   }
-  std::vector<MsgRun> operator()(const msg::AttacksOnYou& b) const {
+  std::vector<ColouredRun> operator()(const msg::AttacksOnYou& b) const {
     f64 total = 0;
     for (const msg::Attacker& a : b.attackers) total += a.troops;
     if (b.attackers.size() == 1) {
@@ -67,22 +67,22 @@ struct PhoneRuns {
     const std::string figure = b.attackers.empty() ? fmt::format("{:.0f}", total) : news_compact(total);
     return news_light(fmt::format("{} realms attack \u00b7 {}", b.attackers.size(), figure));
   }
-  std::vector<MsgRun> operator()(const msg::Note& b) const {
+  std::vector<ColouredRun> operator()(const msg::Note& b) const {
     return news_light(fmt::format("Spearhead \u00b7 {} \u00b7 {}", b.realm, news_compact(b.value)));
   }
-  std::vector<MsgRun> operator()(const msg::LandingBoats& b) const {
+  std::vector<ColouredRun> operator()(const msg::LandingBoats& b) const {
     if (b.count >= 2) return news_light(fmt::format("{} landing boats \u00b7 {}", b.count, b.realm));
     return news_light(fmt::format("Landing boat \u00b7 {}", b.realm));
   }
-  std::vector<MsgRun> operator()(const msg::LaserWarning& b) const {
+  std::vector<ColouredRun> operator()(const msg::LaserWarning& b) const {
     const u32 left = b.fires_at > tick ? (b.fires_at - tick) / 10 : 0;
     return news_light(fmt::format("Laser from {} \u00b7 {}s", b.realm, left));
   }
-  std::vector<MsgRun> operator()(const msg::TookTribes& b) const {
+  std::vector<ColouredRun> operator()(const msg::TookTribes& b) const {
     const std::string name = b.names.size() == 1 ? b.names.front() : fmt::format("{} tribes", b.names.size());
     return gold_or_word_runs(b.gold, name, "Took");
   }
-  std::vector<MsgRun> operator()(const msg::Defeated& b) const { return gold_or_word_runs(b.gold, b.realm, "Defeated"); }
+  std::vector<ColouredRun> operator()(const msg::Defeated& b) const { return gold_or_word_runs(b.gold, b.realm, "Defeated"); }
 };
 
 bool msgbar_player_in_play(const sim::Match& m, std::optional<u16> local) {
@@ -93,12 +93,12 @@ ui::Color32 msgbar_faded(ui::Color32 c, f32 alpha) { return fade_colour(c, std::
 
 }  // namespace
 
-std::vector<MsgRun> gold_or_word_runs(f64 gold, std::string_view name, std::string_view word) {
-  if (gold >= 1) return {MsgRun{fmt::format("+{} gold", news_compact(gold)), BAR_GOLD}, MsgRun{fmt::format(" \u00b7 {}", name), BAR_LIGHT}};
+std::vector<ColouredRun> gold_or_word_runs(f64 gold, std::string_view name, std::string_view word) {
+  if (gold >= 1) return {ColouredRun{fmt::format("+{} gold", news_compact(gold)), BAR_GOLD}, ColouredRun{fmt::format(" \u00b7 {}", name), BAR_LIGHT}};
   return news_light(fmt::format("{} {}", word, name));
 }
 
-std::vector<MsgRun> war_news_runs(const MsgBody& body, u32 tick) { return std::visit(PhoneRuns{tick}, body); }
+std::vector<ColouredRun> war_news_runs(const MsgBody& body, u32 tick) { return std::visit(PhoneRuns{tick}, body); }
 
 std::optional<BarPoint> line_look_target(const MsgBarEntry& line, const HudInput& input) {
   if (line.place) return line.place;
@@ -161,7 +161,7 @@ bool phone_msgbar_card(PhonePieces& p, f32 area_right) {
   const f32 s = p.layout.scale;
   const ui::Rect strip = p.layout.strip;
   const LineFades f = line_fades(line, m.tick);
-  const std::vector<MsgRun> runs = war_news_runs(line.body, m.tick);
+  const std::vector<ColouredRun> runs = war_news_runs(line.body, m.tick);
   const std::string full = runs_text(runs);
   ui::Context& ctx = p.ui.ctx();
   const ui::FontId font = ui::body_font(15 * s);

@@ -27,9 +27,9 @@ struct PhonePieces;
 // waiting ones up and keeps the idle-labs note. Once per phone frame.
 void phone_msgbar_upkeep(Hud& hud, const HudInput& input);
 // The phone's short text of a line, one or two runs; `tick` counts the laser down.
-std::vector<MsgRun> war_news_runs(const MsgBody& body, u32 tick);
+std::vector<ColouredRun> war_news_runs(const MsgBody& body, u32 tick);
 // "+{} gold" in gold then " · {name}" when the gold reaches 1, else "{word} {name}".
-std::vector<MsgRun> gold_or_word_runs(f64 gold, std::string_view name, std::string_view word);
+std::vector<ColouredRun> gold_or_word_runs(f64 gold, std::string_view name, std::string_view word);
 // The place the line's "Go" looks at: its own, or where its realm meets the local realm.
 std::optional<BarPoint> line_look_target(const MsgBarEntry& line, const HudInput& input);
 

@@ -336,7 +336,7 @@ TEST(MsgBarQueue, TheCaptureStagesALaunchAndADefeat) {
 // ---- texts and runs
 
 TEST(MsgBarTexts, EveryBodyKind) {
-  using R = std::vector<MsgRun>;
+  using R = std::vector<ColouredRun>;
   const auto one = [](std::string t) { return R{{std::move(t), BAR_LIGHT}}; };
   const std::vector<msg::Launcher> four{{"A", 2, 0}, {"B", 3, 0}, {"C", 4, 0}, {"D", 5, 0}};
   struct Case {
@@ -391,9 +391,19 @@ TEST(MsgBarTexts, Pieces) {
   EXPECT_EQ(launch_line_text("Bern", 1, 0, "Uri"), "Bern launched an Atom Bomb at Uri");
   EXPECT_EQ(loss_text(0.99, 0), std::nullopt);
   // A gold piece that the text does not hold leaves the text whole and light.
-  EXPECT_EQ(gold_runs("You defeated Bern", 500), (std::vector<MsgRun>{{"You defeated Bern", BAR_LIGHT}}));
-  EXPECT_EQ(gold_runs("+5 gold and more", 5),
-            (std::vector<MsgRun>{{"", BAR_LIGHT}, {"+5 gold", BAR_GOLD}, {" and more", BAR_LIGHT}}));
+  EXPECT_EQ(gold_highlight_runs("You defeated Bern", 500), (std::vector<ColouredRun>{{"You defeated Bern", BAR_LIGHT}}));
+  EXPECT_EQ(gold_highlight_runs("+5 gold and more", 5),
+            (std::vector<ColouredRun>{{"", BAR_LIGHT}, {"+5 gold", BAR_GOLD}, {" and more", BAR_LIGHT}}));
+  // At the end no rest run; below 1 gold or not a number, one light run.
+  EXPECT_EQ(gold_highlight_runs("Bern: +5 gold", 5), (std::vector<ColouredRun>{{"Bern: ", BAR_LIGHT}, {"+5 gold", BAR_GOLD}}));
+  EXPECT_EQ(gold_highlight_runs("Bern: +0.5 gold", 0.5), (std::vector<ColouredRun>{{"Bern: +0.5 gold", BAR_LIGHT}}));
+  EXPECT_EQ(gold_highlight_runs("Bern: +nan gold", std::nan("")).size(), 1u);
+  EXPECT_EQ(gold_highlight_runs("+5 gold", -5), (std::vector<ColouredRun>{{"+5 gold", BAR_LIGHT}}));
+  // Only the first of two pieces is gold; the second stays in the rest.
+  EXPECT_EQ(gold_highlight_runs("+5 gold, +5 gold", 5),
+            (std::vector<ColouredRun>{{"", BAR_LIGHT}, {"+5 gold", BAR_GOLD}, {", +5 gold", BAR_LIGHT}}));
+  EXPECT_EQ(gold_highlight_runs("You defeated Bern: +1.2K gold", 1234),
+            (std::vector<ColouredRun>{{"You defeated Bern: ", BAR_LIGHT}, {"+1.2K gold", BAR_GOLD}}));
 }
 
 class MsgBarPaint : public ::testing::Test {
@@ -403,7 +413,7 @@ class MsgBarPaint : public ::testing::Test {
 };
 
 TEST_F(MsgBarPaint, ColouredRunsMakeOneFadedRow) {
-  const std::vector<MsgRun> runs{{"You defeated Bern: ", BAR_LIGHT}, {"+4K gold", BAR_GOLD}, {" today", BAR_GOLD}};
+  const std::vector<ColouredRun> runs{{"You defeated Bern: ", BAR_LIGHT}, {"+4K gold", BAR_GOLD}, {" today", BAR_GOLD}};
   const ui::LayoutJob job = coloured_runs_job(runs, ui::body_font(15), 1000, 1);
   EXPECT_EQ(job.text, "You defeated Bern: +4K gold today");
   ASSERT_EQ(job.sections.size(), 2u) << "runs of one colour share a section";

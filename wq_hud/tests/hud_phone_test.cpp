@@ -542,9 +542,9 @@ TEST_F(PhoneHarness, TheRealmCardSheet) {
 TEST(PhoneMsgbar, ShortTextsOfTheLines) {
   struct Case {
     MsgBody body;
-    std::vector<MsgRun> runs;
+    std::vector<ColouredRun> runs;
   };
-  auto light = [](std::string t) { return std::vector<MsgRun>{{std::move(t), BAR_LIGHT}}; };
+  auto light = [](std::string t) { return std::vector<ColouredRun>{{std::move(t), BAR_LIGHT}}; };
   const u32 tick = 100;
   const Case cases[] = {
       {msg::NukeLaunched{"Bern", 1, 3}, light("MIRV from Bern")},
