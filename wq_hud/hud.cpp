@@ -64,8 +64,8 @@ void reset_hud_match_state(Hud& hud) {
   hud.refusal_cache = {};
   hud.marked_realms.clear();
   hud.break_confirm = {};
-  hud.realm_intents.clear();
-  hud.realm_postures.clear();
+  hud.bot_plans.clear();
+  hud.war_risks.clear();
   hud.readings_tick.reset();
   hud.scuttle_confirm.reset();
   hud.last_shots.clear();

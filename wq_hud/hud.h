@@ -188,28 +188,28 @@ struct WanderburgThreat {
 };
 
 // A named nation's reading of the local realm as the bots' assessment gives it:
-// how close it is to war with the viewer (the intent) and how it stands armed
-// toward it (the posture). The realm card reads the first record of a realm.
-struct RealmIntent {
-  u32 decide_seconds = 0;
+// how close it is to war with the viewer (its plan) and how it stands armed
+// toward it (its war risk). The realm card reads the first record of a realm.
+struct BotPlan {
+  u32 decide_ticks = 0;  // ticks until the bot decides
   u32 grace_ticks = 0;  // start grace left; 0 once over
   bool grudge = false;
   bool no_appetite = false;
   bool busy = false;
   bool first_choice = false;
   u32 lures = 0;   // the packed lures toward war with the viewer (24 bits)
-  u8 level = 0;    // 0 low, 1 medium, 2 high, 3 war
+  u8 threat = 0;   // 0 low, 1 medium, 2 high, 3 war
   u16 realm = 0;
-  friend bool operator==(const RealmIntent&, const RealmIntent&) = default;
+  friend bool operator==(const BotPlan&, const BotPlan&) = default;
 };
-struct RealmPosture {
+struct WarRisk {
   f64 army_ratio = 0;
   u32 other_wars = 0;
   u8 level = 0;  // 0 low to 3 war
   bool ring_on_your_land = false;
   bool embargoes_you = false;
   u16 realm = 0;
-  friend bool operator==(const RealmPosture&, const RealmPosture&) = default;
+  friend bool operator==(const WarRisk&, const WarRisk&) = default;
 };
 
 // A short line of the match set-up panel over the control it is about.
@@ -621,8 +621,8 @@ struct Hud {
   };
   BreakConfirm break_confirm;
   f32 give_share = 0.25f;  // the share one gift sends
-  std::vector<RealmIntent> realm_intents;
-  std::vector<RealmPosture> realm_postures;
+  std::vector<BotPlan> bot_plans;
+  std::vector<WarRisk> war_risks;
   std::optional<u32> readings_tick;  // when the two lists were last read from the bots' assessment
 
   // ---- the Wanderburg card

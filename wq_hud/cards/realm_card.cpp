@@ -86,7 +86,22 @@ ui::Response body_label(ui::Ui& ui, std::string text, ui::Color32 colour) {
 
 ui::Color32 realm_card_colour_of(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }
 
-void title_row(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
+void heading_row(ui::Ui& ui, const CardRow& row) {
+  const ui::Response r = rc_heading(ui, row.text, row.colour);
+  if (!row.hover.empty()) ui::hover_text_owned(r, row.hover);
+}
+
+// One row of the card: a heading and the line beside it.
+void heading_and_line(ui::Ui& ui, const std::pair<CardRow, CardRow>& rows) {
+  ui.horizontal([&](ui::Ui& row) {
+    heading_row(row, rows.first);
+    body_label(row, rows.second.text, rows.second.colour);
+  });
+}
+
+}  // namespace
+
+void realm_card_header(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     const ui::Rgba c = ui::realm_colour(r);
     const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
@@ -98,13 +113,6 @@ void title_row(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
     if (close.clicked()) actions.push_back(hud_action::HighlightRealm{false, r.id});
   });
 }
-
-void heading_row(ui::Ui& ui, const CardRow& row) {
-  const ui::Response r = rc_heading(ui, row.text, row.colour);
-  if (!row.hover.empty()) ui::hover_text_owned(r, row.hover);
-}
-
-}  // namespace
 
 std::string_view realm_kind_word(const sim::Match& m, u16 realm) {
   const sim::Realm& r = m.players[realm];
@@ -124,7 +132,7 @@ bool living_viewer(const sim::Match& m, std::optional<u16> viewer, u16 realm) {
   return v.seated && v.alive;
 }
 
-std::vector<CardRow> realm_card_status_chips(const sim::Match& m, u16 realm, bool living) {
+std::vector<CardRow> realm_card_status_items(const sim::Match& m, u16 realm, bool living) {
   const sim::Realm& r = m.players[realm];
   const auto [shield, shield_end] = sim::realm_mark_until(m, realm);
   const bool shielded = shield && shield_end > m.tick;
@@ -146,6 +154,25 @@ std::vector<CardRow> realm_card_status_chips(const sim::Match& m, u16 realm, boo
   return chips;
 }
 
+void realm_card_status_row(ui::Ui& ui, const sim::Match& m, u16 realm, bool living) {
+  const std::vector<CardRow> items = realm_card_status_items(m, realm, living);
+  if (items.empty()) return;
+  ui.horizontal([&](ui::Ui& row) {
+    for (const CardRow& item : items) heading_row(row, item);
+  });
+}
+
+void realm_card_stats_row(ui::Ui& ui, const sim::Match& m, u16 realm) {
+  const sim::Realm& r = m.players[realm];
+  ui.horizontal([&](ui::Ui& row) {
+    const f64 land = sim::realm_land_percent(m, realm).percent;
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(18), ui::AMBER, fmt::format("{:.1f}%", land), ui::AMBER);
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(17), ui::LIGHT_TEXT, game::format_compact_number(r.troops),
+                  ui::LIGHT_TEXT);
+    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(15), ui::GOLD, game::format_compact_number(r.gold), ui::GOLD);
+  });
+}
+
 CardRow realm_card_mood_heading(f64 o) {
   std::string_view word = "WARY";
   ui::Color32 colour = ui::DIM_TEXT;
@@ -165,14 +192,22 @@ std::string war_lure_text(u32 lures) {
                                 ((lures & LURE_GUN) ? RING_GUN_REACHES : 0));
 }
 
-std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& t) {
-  if (t.grace_ticks > 0)
-    return {{"THREAT: NONE", ui::DIM_TEXT},
-            {fmt::format("start grace {}", clock_of_ticks(t.grace_ticks)), ui::DIM_TEXT}};
+void realm_card_mood_row(ui::Ui& ui, f64 attitude) {
+  ui.horizontal([&](ui::Ui& row) { heading_row(row, realm_card_mood_heading(attitude)); });
+}
+
+std::pair<CardRow, CardRow> bot_grace_texts(u32 grace_ticks) {
+  return {{"THREAT: NONE", ui::DIM_TEXT}, {fmt::format("start grace {}", clock_of_ticks(grace_ticks)), ui::DIM_TEXT}};
+}
+
+void bot_grace_row(ui::Ui& ui, u32 grace_ticks) { heading_and_line(ui, bot_grace_texts(grace_ticks)); }
+
+std::pair<CardRow, CardRow> bot_threat_texts(const BotPlan& t) {
   std::string kept = war_lure_text(t.lures);
   while (kept.starts_with(SEP)) kept.erase(0, SEP.size());
   if (kept.empty()) kept = NO_LURES;
-  const u8 level = level_of(t.level);
+  const u8 level = level_of(t.threat);
+  const u32 decide_seconds = t.decide_ticks / 10 + (t.decide_ticks % 10 != 0 ? 1 : 0);
   std::string_view status = "mustering";
   if (t.grudge)
     status = "grudge";
@@ -183,10 +218,12 @@ std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& t) {
   else if (t.no_appetite)
     status = "no appetite";
   return {{fmt::format("THREAT: {}", LEVEL_WORDS[level]), LEVEL_COLOURS[level], std::move(kept)},
-          {fmt::format("{} \u00b7 decides {}s", status, t.decide_seconds), LEVEL_COLOURS[level]}};
+          {fmt::format("{} \u00b7 decides {}s", status, decide_seconds), LEVEL_COLOURS[level]}};
 }
 
-std::pair<CardRow, CardRow> realm_card_posture_rows(const RealmPosture& p) {
+void bot_threat_row(ui::Ui& ui, const BotPlan& plan) { heading_and_line(ui, bot_threat_texts(plan)); }
+
+std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& p) {
   const u8 level = level_of(p.level);
   const std::string ratio = fmt::format("{:.1f}x your army", p.army_ratio);
   const CardLine line = posture_line({.army_ratio = p.army_ratio,
@@ -199,6 +236,8 @@ std::pair<CardRow, CardRow> realm_card_posture_rows(const RealmPosture& p) {
   std::string hover = pieces.size() > 2 ? join_parts(std::span(pieces).subspan(2)) : std::string(NO_OTHER_FACTORS);
   return {{pieces.front(), LEVEL_COLOURS[level], std::move(hover)}, {ratio, LEVEL_COLOURS[level]}};
 }
+
+void war_risk_row(ui::Ui& ui, const WarRisk& risk) { heading_and_line(ui, war_risk_texts(risk)); }
 
 std::optional<std::string> allied_with_line(const sim::Match& m, std::optional<u16> viewer, u16 realm) {
   std::vector<u16> ids;
@@ -216,20 +255,20 @@ std::optional<std::string> allied_with_line(const sim::Match& m, std::optional<u
 void refresh_realm_readings(Hud& hud, const sim::Match& m, u16 local) {
   if (hud.readings_tick && m.tick >= *hud.readings_tick && m.tick - *hud.readings_tick < READINGS_TICKS) return;
   hud.readings_tick = m.tick;
-  hud.realm_intents.clear();
-  hud.realm_postures.clear();
+  hud.bot_plans.clear();
+  hud.war_risks.clear();
   const f64 mine = std::max(m.players[local].troops, 1.0);
   for (const sim::BotPosture& p : sim::bot_postures(m, local)) {
     if (p.realm >= m.players.size() || m.players[p.realm].kind != sim::RealmKind::Nation) continue;
     const auto grudge = m.diplomacy->opinion.find({p.realm, local});
-    hud.realm_intents.push_back({.decide_seconds = p.next_turn / 10 + (p.next_turn % 10 != 0 ? 1 : 0),
+    hud.bot_plans.push_back({.decide_ticks = p.next_turn,
                                  .grace_ticks = p.grace_left,
                                  .grudge = p.struck != 0 || (grudge != m.diplomacy->opinion.end() && grudge->second < -10),
                                  .no_appetite = p.ready == 0,
                                  .busy = p.busy != 0,
                                  .first_choice = p.eye != 0,
                                  .lures = (p.marks[2] != 0 ? 1u : 0u) | (p.marks[1] != 0 ? 2u : 0u) | (p.marks[0] != 0 ? 4u : 0u),
-                                 .level = p.posture,
+                                 .threat = p.posture,
                                  .realm = p.realm});
     // The other realms it fights, each once.
     std::vector<u16> foes;
@@ -239,7 +278,7 @@ void refresh_realm_readings(Hud& hud, const sim::Match& m, u16 local) {
       if (foe != local && foe != 0 && std::find(foes.begin(), foes.end(), foe) == foes.end()) foes.push_back(foe);
     }
     const u32 wars = static_cast<u32>(foes.size());
-    hud.realm_postures.push_back({.army_ratio = m.players[p.realm].troops / mine,
+    hud.war_risks.push_back({.army_ratio = m.players[p.realm].troops / mine,
                                   .other_wars = wars,
                                   .level = p.posture,
                                   .ring_on_your_land = p.marks[2] != 0,
@@ -254,12 +293,8 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
   const sim::Realm& r = m.players[realm];
   const bool living = living_viewer(m, in.local_realm, realm);
 
-  title_row(ui, r, actions);
-  if (const std::vector<CardRow> chips = realm_card_status_chips(m, realm, living); !chips.empty()) {
-    ui.horizontal([&](ui::Ui& row) {
-      for (const CardRow& chip : chips) heading_row(row, chip);
-    });
-  }
+  realm_card_header(ui, r, actions);
+  realm_card_status_row(ui, m, realm, living);
   if (const std::optional<std::string> dazed = dazed_line(m, realm)) body_label(ui, *dazed, RC_DAZED_GREEN);
   if (living) {
     // Where the realm stands to the viewer, and its strength against theirs.
@@ -279,35 +314,20 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
   // link will open the help sheet; until that comes the HUD keeps the topic.
   if (culture_power_state(m, realm))
     if (std::optional<std::string> page = realm_culture_chip(ui, m, realm)) hud.help_target = std::move(*page);
-  ui.horizontal([&](ui::Ui& row) {
-    const f64 land = sim::realm_land_percent(m, realm).percent;
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(18), ui::AMBER, fmt::format("{:.1f}%", land), ui::AMBER);
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(17), ui::LIGHT_TEXT, game::format_compact_number(r.troops),
-                  ui::LIGHT_TEXT);
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(15), ui::GOLD, game::format_compact_number(r.gold), ui::GOLD);
-  });
+  realm_card_stats_row(ui, m, realm);
   if (!living) return;
 
   const u16 viewer = *in.local_realm;
-  heading_row(ui, realm_card_mood_heading(sim::feeling_of(m, realm, viewer)));
-  const auto intent = std::find_if(hud.realm_intents.begin(), hud.realm_intents.end(),
-                                   [&](const RealmIntent& t) { return t.realm == realm; });
-  if (intent != hud.realm_intents.end()) {
-    const auto [heading, line] = realm_card_threat_rows(*intent);
-    ui.horizontal([&](ui::Ui& row) {
-      heading_row(row, heading);
-      body_label(row, line.text, line.colour);
-    });
+  realm_card_mood_row(ui, sim::feeling_of(m, realm, viewer));
+  const auto plan = std::find_if(hud.bot_plans.begin(), hud.bot_plans.end(), [&](const BotPlan& t) { return t.realm == realm; });
+  if (plan != hud.bot_plans.end()) {
+    if (plan->grace_ticks != 0)
+      bot_grace_row(ui, plan->grace_ticks);
+    else
+      bot_threat_row(ui, *plan);
   }
-  const auto posture = std::find_if(hud.realm_postures.begin(), hud.realm_postures.end(),
-                                    [&](const RealmPosture& p) { return p.realm == realm; });
-  if (posture != hud.realm_postures.end()) {
-    const auto [heading, line] = realm_card_posture_rows(*posture);
-    ui.horizontal([&](ui::Ui& row) {
-      heading_row(row, heading);
-      body_label(row, line.text, line.colour);
-    });
-  }
+  const auto risk = std::find_if(hud.war_risks.begin(), hud.war_risks.end(), [&](const WarRisk& p) { return p.realm == realm; });
+  if (risk != hud.war_risks.end()) war_risk_row(ui, *risk);
   diplomacy_panel(ui, hud, m, viewer, realm, in.anim_time, actions);
 }
 

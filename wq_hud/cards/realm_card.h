@@ -16,6 +16,7 @@
 
 namespace wq::sim {
 struct Match;
+struct Realm;
 }
 namespace wq::ui {
 class Context;
@@ -44,17 +45,28 @@ struct CardRow {
 std::string_view realm_kind_word(const sim::Match& match, u16 realm);
 // A local realm, seated and alive, looking at another realm.
 bool living_viewer(const sim::Match& match, std::optional<u16> viewer, u16 realm);
+// The card's rows, each one horizontal row, in the card's order.
+// The colour swatch, the name and the close button (which stops the highlight).
+void realm_card_header(ui::Ui& ui, const sim::Realm& realm, HudActions& actions);
 // The status row's items in order; empty when the row is left out.
-std::vector<CardRow> realm_card_status_chips(const sim::Match& match, u16 realm, bool living);
+std::vector<CardRow> realm_card_status_items(const sim::Match& match, u16 realm, bool living);
+void realm_card_status_row(ui::Ui& ui, const sim::Match& match, u16 realm, bool living);
+// Land share, troops and gold.
+void realm_card_stats_row(ui::Ui& ui, const sim::Match& match, u16 realm);
 // "HOSTILE -40", "WARY +0", "FRIENDLY +21".
 CardRow realm_card_mood_heading(f64 opinion);
+void realm_card_mood_row(ui::Ui& ui, f64 attitude);
 // The lures toward war of a packed lure code (bit 0 its ring on your land, bit
 // 1 your Wanderburg near it weak, bit 2 its gun reaches yours), each part led by " · ".
 std::string war_lure_text(u32 lures);
-// The threat rows of an intent record: the heading and the line under it.
-std::pair<CardRow, CardRow> realm_card_threat_rows(const RealmIntent& intent);
-// The posture heading (with its hover of factors) and the army line.
-std::pair<CardRow, CardRow> realm_card_posture_rows(const RealmPosture& posture);
+// A bot's plan in its start grace, else its threat: the heading and the line beside it.
+std::pair<CardRow, CardRow> bot_grace_texts(u32 grace_ticks);
+void bot_grace_row(ui::Ui& ui, u32 grace_ticks);
+std::pair<CardRow, CardRow> bot_threat_texts(const BotPlan& plan);
+void bot_threat_row(ui::Ui& ui, const BotPlan& plan);
+// The war risk heading (with its hover of factors) and the army line.
+std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& risk);
+void war_risk_row(ui::Ui& ui, const WarRisk& risk);
 // "Allied with {}"; none without allies.
 std::optional<std::string> allied_with_line(const sim::Match& match, std::optional<u16> viewer, u16 realm);
 

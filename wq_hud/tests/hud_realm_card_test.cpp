@@ -183,35 +183,39 @@ TEST(RealmCardRows, MoodThreatAndPosture) {
     EXPECT_EQ(row.hover, MOOD_HOVER);
   }
 
+  // Start grace shows no threat level; the decision's seconds are rounded up.
+  const auto [grace, grace_line] = bot_grace_texts(605);
+  EXPECT_EQ(grace.text, "THREAT: NONE");
+  EXPECT_EQ(grace_line.text, "start grace 1:01");
   struct Threat {
-    RealmIntent intent;
+    BotPlan plan;
     std::string_view heading, hover, line;
   };
   const Threat threats[] = {
-      {{.decide_seconds = 7, .grace_ticks = 605, .grudge = true, .level = 3}, "THREAT: NONE", "", "start grace 1:01"},
-      {{.decide_seconds = 7, .lures = 0, .level = 0}, "THREAT: LOW", NO_LURES, "mustering \u00b7 decides 7s"},
-      {{.decide_seconds = 6, .busy = true, .first_choice = true, .lures = 5, .level = 2},
+      {{.decide_ticks = 70, .lures = 0, .threat = 0}, "THREAT: LOW", NO_LURES, "mustering \u00b7 decides 7s"},
+      {{.decide_ticks = 12, .grudge = true, .threat = 3}, "THREAT: WAR", NO_LURES, "grudge \u00b7 decides 2s"},
+      {{.decide_ticks = 60, .busy = true, .first_choice = true, .lures = 5, .threat = 2},
        "THREAT: HIGH",
        "its Wanderburg's ring is on your land \u00b7 its Wanderburg's gun reaches yours",
        "first choice \u00b7 decides 6s"},
-      {{.decide_seconds = 1, .no_appetite = true, .lures = 3, .level = 1},
+      {{.decide_ticks = 1, .no_appetite = true, .lures = 3, .threat = 1},
        "THREAT: MEDIUM",
        "its Wanderburg's ring is on your land and yours is under 50%",
        "no appetite \u00b7 decides 1s"},
   };
   for (const Threat& c : threats) {
-    const auto [heading, line] = realm_card_threat_rows(c.intent);
+    const auto [heading, line] = bot_threat_texts(c.plan);
     EXPECT_EQ(heading.text, c.heading);
     EXPECT_EQ(heading.hover, c.hover) << c.heading;
     EXPECT_EQ(line.text, c.line);
   }
 
-  const auto [heading, line] = realm_card_posture_rows({.army_ratio = 1.26, .other_wars = 0, .level = 2});
+  const auto [heading, line] = war_risk_texts({.army_ratio = 1.26, .other_wars = 0, .level = 2});
   EXPECT_EQ(heading.text, "POSTURE: HIGH");
   EXPECT_EQ(heading.hover, "no other war");
   EXPECT_EQ(line.text, "1.3x your army");
   const auto [h2, l2] =
-      realm_card_posture_rows({.army_ratio = 0.5, .other_wars = 2, .level = 0, .ring_on_your_land = true, .embargoes_you = true});
+      war_risk_texts({.army_ratio = 0.5, .other_wars = 2, .level = 0, .ring_on_your_land = true, .embargoes_you = true});
   EXPECT_EQ(h2.hover, "2 other wars \u00b7 its Wanderburg's ring is on your land \u00b7 embargoes you");
 }
 
@@ -237,8 +241,8 @@ TEST(RealmCardRows, KindWordAndStatusRow) {
 
   // A living viewer: no row without a team, a shield or a jam; without one the kind word and the traitor mark.
   m.players[2].traitor_until = 10'300;
-  EXPECT_TRUE(realm_card_status_chips(m, 2, true).empty());
-  const std::vector<CardRow> chips = realm_card_status_chips(m, 2, false);
+  EXPECT_TRUE(realm_card_status_items(m, 2, true).empty());
+  const std::vector<CardRow> chips = realm_card_status_items(m, 2, false);
   ASSERT_EQ(chips.size(), 2u);
   EXPECT_EQ(chips[0].text, "Neighbour");
   EXPECT_EQ(chips[1].text, "TRAITOR");
@@ -260,7 +264,7 @@ TEST(RealmCardRows, KindWordAndStatusRow) {
     if (c.jam_end) j.jam_ends[2] = *c.jam_end;
     if (c.law_end) j.martial_law_ends[2] = *c.law_end;
     std::vector<std::string> texts;
-    for (const CardRow& row : realm_card_status_chips(j, 2, true)) texts.push_back(row.text);
+    for (const CardRow& row : realm_card_status_items(j, 2, true)) texts.push_back(row.text);
     EXPECT_EQ(texts, c.texts) << c.name;
   }
 }
@@ -592,7 +596,7 @@ TEST_F(Diplomacy, TheCardOfEveryViewer) {
     m_.players[2].kind = sim::RealmKind::Nation;
     ally_until(m_, 2, 3, 0, 12'000);
     hud_ = new_hud({}, {}, false);
-    hud_.realm_intents.push_back({.grace_ticks = 100, .realm = 2});
+    hud_.bot_plans.push_back({.grace_ticks = 100, .realm = 2});
     viewer_ = c.viewer;
     other_ = c.other;
     frames();
