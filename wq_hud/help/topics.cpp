@@ -70,6 +70,7 @@ std::string_view help_topic_title(u8 topic) {
 
 std::string_view help_topic_blurb(u8 topic) {
   if (topic >= 7 && topic <= 25) return NAMED[topic - 7].blurb;
+  if (const sim::CultureCard* card = topic != 0 ? sim::culture_by_id(topic) : nullptr) return card->tagline;
   return {};
 }
 

@@ -46,20 +46,24 @@ f32 card_height(ui::Context& ctx, const IndexMetrics& im) {
   return std::max(title + blurb + 18 * im.s, im.phone ? 64 * im.s : 56.0f);
 }
 
-bool index_card(ui::Ui& ui, u8 topic, ui::Vec2 size, const IndexMetrics& im) {
-  return help_card(ui, size, help_topic_title(topic), help_topic_blurb(topic), im.s, im.phone,
-                   [&](ui::Painter& p, ui::Rect rect) {
-                     const f32 icon = 20 * im.s;
-                     const ui::Rect at =
-                         ui::Rect::from_min_size({rect.min.x + 12 * im.s, rect.center().y - icon / 2}, {icon, icon});
-                     ui::draw_icon(p, at, help_topic_icon(topic), HELP_LABEL);
-                     return at.max.x + 12 * im.s;
-                   });
-}
-
 void jump_to_top(ui::Context& ctx, ui::Id id) { ctx.data().insert_temp(id, ui::ScrollState{}); }
 
 }  // namespace
+
+void help_topic_cards(ui::Ui& ui, std::span<const u8> codes, ui::Vec2 size, bool touch, f32 d, u8& chosen) {
+  const f32 u = touch ? d : 1.0f;
+  for (const u8 code : codes) {
+    const bool picked = help_card(ui, size, help_topic_title(code), help_topic_blurb(code), u, touch,
+                                  [&](ui::Painter& p, ui::Rect rect) {
+                                    const f32 icon = 20 * u;
+                                    const ui::Rect at = ui::Rect::from_min_size(
+                                        {rect.min.x + 12 * u, rect.center().y - icon / 2}, {icon, icon});
+                                    ui::draw_icon(p, at, help_topic_icon(code), HELP_LABEL);
+                                    return at.max.x + 12 * u;
+                                  });
+    if (picked) chosen = code;
+  }
+}
 
 u8 help_index(ui::Ui& ui) {
   const IndexMetrics im = index_metrics(ui);
@@ -71,10 +75,8 @@ u8 help_index(ui::Ui& ui) {
   const f32 height = card_height(ui.ctx(), im);
   u8 clicked = HELP_INDEX;
   for (usize first = 0; first < topics.size(); first += columns) {
-    ui.horizontal([&](ui::Ui& row) {
-      for (usize i = first; i < std::min(first + columns, topics.size()); ++i)
-        if (index_card(row, topics[i], {width, height}, im) && clicked == HELP_INDEX) clicked = topics[i];
-    });
+    const std::span<const u8> chunk(topics.data() + first, std::min<usize>(columns, topics.size() - first));
+    ui.horizontal([&](ui::Ui& row) { help_topic_cards(row, chunk, {width, height}, im.phone, im.s, clicked); });
   }
   return clicked;
 }

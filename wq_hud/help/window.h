@@ -20,6 +20,10 @@ inline constexpr std::string_view HELP_CLOSE = "Close";
 inline constexpr std::string_view HELP_BACK = "Back";
 
 // The index; the topic whose card was clicked this frame, else HELP_INDEX.
+// One card per topic code in the order given, each `size` large where the
+// caller's layout puts it; a clicked or keyboard-activated card writes its code
+// into `chosen` (the last one in a frame wins). `d` scales the touch layout.
+void help_topic_cards(ui::Ui& ui, std::span<const u8> codes, ui::Vec2 size, bool touch, f32 d, u8& chosen);
 u8 help_index(ui::Ui& ui);
 // A topic's header row; whether "Back" was clicked.
 bool help_topic_header(ui::Ui& ui, u8 topic);

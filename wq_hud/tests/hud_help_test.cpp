@@ -207,6 +207,33 @@ class HelpCard : public ::testing::Test {
   std::unique_ptr<ui::testing::Harness> h_;
 };
 
+TEST_F(HelpCard, TopicCardsOneACodeInOrderAndTheClickedCodeWritten) {
+  const std::array<u8, 3> codes{t::FRONTS, 4, t::WHY_NOT};
+  u8 chosen = HELP_INDEX;
+  const auto body = [&](ui::Ui& ui) {
+    ui.horizontal([&](ui::Ui& row) { help_topic_cards(row, codes, {180, 60}, true, 2, chosen); });
+  };
+  draw(body);
+  std::vector<std::string> names;
+  for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+    if (w.info.typ == WidgetType::Button) {
+      names.push_back(w.info.label);
+      EXPECT_EQ(w.rect.size(), (ui::Vec2{180, 60})) << w.info.label;
+    }
+  EXPECT_EQ(names, (std::vector<std::string>{"Fronts", "Greece", "Why not"}));
+  EXPECT_EQ(help_topic_blurb(4), "NAVY \u00b7 PORTS") << "a culture's card carries its focus line";
+  EXPECT_EQ(help_topic_blurb(0), "");
+  EXPECT_EQ(chosen, HELP_INDEX) << "nothing chosen leaves the output alone";
+  const ui::Pos2 at = h_->report(WidgetType::Button, "Greece")->rect.center();
+  h_->move(at);
+  h_->frame(body);
+  h_->press(at);
+  h_->frame(body);
+  h_->release(at);
+  h_->frame(body);
+  EXPECT_EQ(chosen, u8{4});
+}
+
 TEST_F(HelpCard, TheCultureRowsSkipIdsWithoutACardAndReportTheClickedOne) {
   const std::array<u8, 4> ids{0, 2, 9, 6};
   std::optional<u8> picked;
