@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "wq_base/text.h"
 #include "wq_hud/feed/arm_ink.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/world_arms.h"
@@ -137,11 +138,18 @@ std::vector<std::string> project_effect_lines(const sim::Match& match, u16 realm
 }
 
 std::string lowercase_first(std::string_view text) {
-  std::string out(text);
-  if (out.empty()) return out;
-  const bool acronym = out.size() > 1 && out[1] >= 'A' && out[1] <= 'Z';
-  if (!acronym && out[0] >= 'A' && out[0] <= 'Z') out[0] = static_cast<char>(out[0] - 'A' + 'a');
-  return out;
+  const auto char_end = [&](usize at) {
+    usize end = at + 1;
+    while (end < text.size() && (static_cast<u8>(text[end]) & 0xC0) == 0x80) ++end;
+    return end;
+  };
+  if (text.empty()) return {};
+  const usize first = char_end(0);
+  if (first >= text.size()) return std::string(text);
+  const std::string_view second = text.substr(first, char_end(first) - first);
+  // An acronym keeps its capitals: the second letter is upper case when lowering changes it.
+  if (lower(second) != second) return std::string(text);
+  return lower(text.substr(0, first)) + std::string(text.substr(first));
 }
 
 bool research_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event& event, u8 /*priority*/) {

@@ -19,8 +19,9 @@ namespace wq::hud {
 // every other project's description.
 std::vector<std::string> project_effect_lines(const sim::Match& match, u16 realm, u8 project);
 
-// The text with its first letter lower-cased, unless its second character is
-// an upper-case letter ("SAMs shoot" stays).
+// The text with its first letter lower-cased (beyond ASCII too), unless its
+// second character is an upper-case letter ("SAMs shoot" stays) or it has one
+// character only.
 std::string lowercase_first(std::string_view text);
 
 }  // namespace wq::hud

@@ -73,13 +73,6 @@ std::string compact_key(std::string_view text) {
   return out;
 }
 
-std::vector<NamedPoint> scale_named_points(std::span<const NamedPoint> points, i32 divisor) {
-  std::vector<NamedPoint> out;
-  out.reserve(points.size());
-  for (const NamedPoint& p : points) out.push_back({p.name, p.x / divisor, p.y / divisor, p.size / divisor});
-  return out;
-}
-
 ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title) {
   const std::shared_ptr<const ui::Galley> text =
       ui.painter().layout_no_wrap(std::string(title), ui::display_font(16), PLATE_TITLE);

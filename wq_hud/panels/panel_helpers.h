@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers that the panels, the world overlays and the window share: the
 // realm pairs at war and a realm's war opponents, the tiles a beam flattened,
-// a compact key of a name, scaled named points, the icon title plate, where a
+// a compact key of a name, the icon title plate, where a
 // floating box goes, where the pointer is, the landmass caption under a tile
 // and the widths of a row of buttons measured before drawing.
 
@@ -40,14 +40,6 @@ std::vector<std::pair<u16, u16>> war_pairs(std::span<const sim::AttackState> att
 std::vector<u16> war_opponents(std::span<const sim::AttackState> attacks, u16 realm);
 // The text with every whitespace run removed and A to Z lowered: "North Korea" gives "northkorea".
 std::string compact_key(std::string_view text);
-
-struct NamedPoint {
-  std::string name;
-  i32 x = 0, y = 0, size = 0;
-  friend bool operator==(const NamedPoint&, const NamedPoint&) = default;
-};
-// Each point's x, y and size divided by `divisor` (toward zero), in order; the divisor is positive.
-std::vector<NamedPoint> scale_named_points(std::span<const NamedPoint> points, i32 divisor);
 
 // A plate with an icon and a title in the display font; its response.
 ui::Response icon_title_plate(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view title);

@@ -103,20 +103,28 @@ std::optional<u8> rules_panel_value(const std::vector<u8>& deal, std::optional<u
   return std::nullopt;
 }
 
+std::vector<f32> split_row_widths(std::span<const RowShare> items, f32 total, f32 fixed_total, f32 weight_sum) {
+  std::vector<f32> out;
+  out.reserve(items.size());
+  for (const RowShare& item : items)
+    out.push_back(item.fixed ? item.size : (total - fixed_total) * item.weight / std::max(weight_sum, 1.0F));
+  return out;
+}
+
 std::vector<f32> share_column_widths(const std::vector<f32>& least, const std::vector<f32>& weight, f32 total) {
   const usize n = least.size();
-  std::vector<bool> fixed(n, false);
-  std::vector<f32> width(n, 0);
+  std::vector<RowShare> items(n);
+  for (usize i = 0; i < n; ++i) items[i] = {false, least[i], weight[i]};
   for (;;) {
     f32 f = 0, s = 0;
-    for (usize i = 0; i < n; ++i) {
-      if (fixed[i]) f += least[i];
-      else s += weight[i];
+    for (const RowShare& item : items) {
+      if (item.fixed) f += item.size;
+      else s += item.weight;
     }
-    for (usize i = 0; i < n; ++i) width[i] = fixed[i] ? least[i] : (total - f) * weight[i] / std::max(s, 1.0F);
+    const std::vector<f32> width = split_row_widths(items, total, f, s);
     bool changed = false;
     for (usize i = 0; i < n; ++i)
-      if (!fixed[i] && least[i] > width[i]) fixed[i] = changed = true;
+      if (!items[i].fixed && least[i] > width[i]) items[i].fixed = changed = true;
     if (!changed) return width;
   }
 }

@@ -387,6 +387,10 @@ TEST(CultureScreenPanel, ColumnsShareTheWidthByTheirTexts) {
   EXPECT_EQ(w[0], 60);
   EXPECT_FLOAT_EQ(w[1], 340.0F * 50 / 200);
   EXPECT_FLOAT_EQ(w[2], 340.0F * 150 / 200);
+  // One share: a fixed item keeps its size; a weight sum below 1 divides by 1.
+  const RowShare items[] = {{true, 40, 9}, {false, 0, 0.25F}, {false, 0, 0.25F}};
+  EXPECT_EQ(split_row_widths(items, 240, 40, 0.5F), (std::vector<f32>{40, 50, 50}));
+  EXPECT_EQ(split_row_widths(items, 240, 40, 4), (std::vector<f32>{40, 12.5F, 12.5F}));
   EXPECT_EQ(rules_panel_value({3, 5, 4}, std::nullopt), std::nullopt);
   EXPECT_EQ(rules_panel_value({1, 2, 3, 4, 5, 6, 255}, std::nullopt), std::optional<u8>(255));
   EXPECT_EQ(rules_panel_value({3, 5, 4}, 1), std::optional<u8>(5));

@@ -63,8 +63,6 @@ TEST(PanelHelpers, CompactKeysAndScaledPoints) {
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(compact_key(c.text), c.key) << c.text;
-  const std::vector<NamedPoint> points{{"Bern", 10, -10, 7}, {"Uri", -3, 3, 0}};
-  EXPECT_EQ(scale_named_points(points, 4), (std::vector<NamedPoint>{{"Bern", 2, -2, 1}, {"Uri", 0, 0, 0}}));
 }
 
 TEST(PanelHelpers, TheFloatingBoxsPlace) {

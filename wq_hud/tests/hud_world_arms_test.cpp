@@ -403,7 +403,10 @@ TEST_F(WorldArms, TheTargetHoldsTheProjectsEffectLines) {
   EXPECT_EQ(lowercase_first("SAMs shoot"), "SAMs shoot");
   EXPECT_EQ(lowercase_first("Trains pay"), "trains pay");
   EXPECT_EQ(lowercase_first(""), "");
-  EXPECT_EQ(lowercase_first("A"), "a");
+  EXPECT_EQ(lowercase_first("A"), "A") << "one character stays as it is";
+  EXPECT_EQ(lowercase_first("\u00c9cole"), "\u00e9cole");
+  EXPECT_EQ(lowercase_first("\u00c9COLE"), "\u00c9COLE");
+  EXPECT_EQ(lowercase_first("A\u00c9"), "A\u00c9");
 }
 
 // ---- the end of the match
