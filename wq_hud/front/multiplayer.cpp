@@ -32,7 +32,7 @@ void desktop_page(ui::Ui& ui, Hud& hud, MultiplayerFlags& flags) {
     ui::Label(ui::LayoutJob::simple_singleline(std::string(MULTIPLAYER_HEADING), ui::display_font(HEADING_SIZE),
                                                ui::AMBER))
         .ui(block);
-    ui::touch_label(block, MULTIPLAYER_HINT, false, 1);
+    online_intro_line(block);
   });
   ui.add_space(12);
   multiplayer_form(ui, hud, multiplayer_form_width(ui.available_width()), flags);

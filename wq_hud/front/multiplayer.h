@@ -11,7 +11,6 @@
 namespace wq::hud {
 
 inline constexpr std::string_view MULTIPLAYER_HEADING = "MULTIPLAYER";
-inline constexpr std::string_view MULTIPLAYER_HINT = "Type your name to play online.";
 
 // The form's width for the available width A: max(0.72 A, 560), at most 1100
 // and A - 32, then held to 320..680.

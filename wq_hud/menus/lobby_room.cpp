@@ -382,7 +382,7 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
                          HudActions& actions) {
   LobbyUiState& net = *hud.net;
   if (is_host && net.lobby.desired_settings) {
-    setup_panel_host(ui, width, hud, *net.lobby.desired_settings, true, actions);
+    setup_host_body(ui, width, hud, *net.lobby.desired_settings, true, actions);
     return;
   }
   const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});
@@ -395,7 +395,7 @@ void room_match_settings(ui::Ui& ui, f32 width, bool is_host, Hud& hud, const ne
     ui.add_space(8);
   }
   game::LobbySetup shown = *read;
-  setup_panel_host(ui, width, hud, shown, false, actions);
+  setup_host_body(ui, width, hud, shown, false, actions);
 }
 
 // ---- the bar

@@ -43,6 +43,15 @@ ui::BoxStyle card_style(bool red) {
                       .sheen = false};
 }
 
+// A column exactly `width` wide under the cursor; the cursor moves below it.
+template <class Body>
+void in_width(ui::Ui& ui, f32 width, Body&& body) {
+  const ui::Pos2 at = ui.available_rect_before_wrap().min;
+  ui::Ui column = ui.child_ui(ui::Rect{at, {at.x + std::max(width, 0.0f), ui.max_rect().max.y}}, ui::Layout::top_down());
+  body(column);
+  ui.advance_cursor_after_rect(column.min_rect());
+}
+
 // A grid row: the caption in the first column, `field` in the second.
 template <class F>
 void form_row(ui::Ui& ui, std::string_view caption, F&& field) {
@@ -54,7 +63,16 @@ void form_row(ui::Ui& ui, std::string_view caption, F&& field) {
   });
 }
 
-void name_form_row(ui::Ui& ui, LobbyUiState& net) {
+// The name row in its grid "online_form": the field pulls the keyboard focus
+// while it is empty and has never had it.
+void name_form_row(ui::Ui& outer, LobbyUiState& net) {
+  ui::Ui ui = outer.child_ui_with_id(outer.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
+                                     outer.id().with("online_form"));
+  {
+    ui::Style style = ui.style();
+    style.spacing.item_spacing = {12, 4};
+    ui.set_style(std::make_shared<const ui::Style>(std::move(style)));
+  }
   form_row(ui, "NAME", [&](ui::Ui& row) {
     const ui::Response field =
         ui::text_field(row, net.form.form.name,
@@ -69,6 +87,7 @@ void name_form_row(ui::Ui& ui, LobbyUiState& net) {
     if (!trim(net.form.form.name).empty()) net.name_focus_taken = true;
   });
   form_row(ui, "", [&](ui::Ui& row) { ui::touch_label(row, NAME_NOTE, false, 1); });
+  outer.advance_cursor_after_rect(ui.min_rect());
 }
 
 void server_form_row(ui::Ui& ui, LobbyUiState& net) {
@@ -85,13 +104,6 @@ void server_form_row(ui::Ui& ui, LobbyUiState& net) {
     });
 }
 
-// The fold's grid: its one row is the server's, under the id "online_advanced".
-void advanced_server_grid(ui::Ui& ui, LobbyUiState& net) {
-  ui::Ui grid = ui.child_ui_with_id(ui.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
-                                    ui.id().with("online_advanced"));
-  server_form_row(grid, net);
-  ui.advance_cursor_after_rect(grid.min_rect());
-}
 
 // The one-line expander under the main card; whether the fold is open after it.
 bool version_expander(ui::Ui& ui, LobbyUiState& net) {
@@ -132,45 +144,81 @@ void form_page(ui::Ui& ui, Hud& hud, LobbyUiState& /*net*/, HudActions& actions)
 
 }  // namespace
 
+void multiplayer_cards(ui::Ui& ui, LobbyUiState& net, bool error, const std::function<void(ui::Ui&)>& main_card,
+                       const std::function<void(ui::Ui&)>& advanced_card) {
+  ui::panel_frame_show(card_style(error), ui, main_card);
+  ui.add_space(8);
+  if (!version_expander(ui, net)) return;
+  ui.add_space(4);
+  ui::panel_frame_show(card_style(false), ui, advanced_card);
+}
+
+void form_error_text(ui::Ui& ui, std::string_view text) {
+  ui::Label(ui::LayoutJob::simple(std::string(text), ui::body_font(13), ui::ALERT_RED, ui.available_width())).ui(ui);
+}
+
+void online_intro_line(ui::Ui& ui) { ui::touch_label(ui, ONLINE_INTRO, false, 1); }
+
+void online_form_buttons(ui::Ui& row, MultiplayerFlags& flags, LobbyUiState& net) {
+  const ui::ButtonSpec back{.label = std::string(PAGE_BACK), .hotkey = "Esc", .size = ui::button_size::MinWidth{96, 40}};
+  if (ui::lit_button(row, back).clicked() || row.ctx().input().key_pressed(ui::keys::ESCAPE)) flags.leave = true;
+  ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
+  const ui::ButtonSpec go{.label = "Continue", .size = ui::button_size::MinWidth{120, 40}, .kind = ui::ButtonKind::Primary};
+  if (ui::hover_text(ui::lit_button(right, go), CONTINUE_HOVER).clicked()) {
+    net.notice.reset();
+    flags.connect = true;
+  }
+  // The version that players must share, where the row between the buttons has room for it.
+  const auto note = right.ctx().layout_no_wrap(same_version_note(), ui::body_font(12), ui::SOFT_OUTLINE);
+  if (right.available_width() >= note->size().x + 12)
+    ui::Label(ui::LayoutJob::simple_singleline(same_version_note(), ui::body_font(12), ui::SOFT_OUTLINE)).ui(right);
+}
+
+void online_form_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net, MultiplayerFlags& flags) {
+  in_width(outer, width - 2 * margin, [&](ui::Ui& card) {
+  name_form_row(card, net);
+  if (const std::optional<std::string>& problem = net.form.error ? net.form.error : net.notice) {
+    card.add_space(12);
+    const ui::BoxStyle error_box{.stroke = {1.5f, ui::ALERT_RED},
+                                 .margin = {12, 12},
+                                 .fill = ui::CONTROL_FILL,
+                                 .corner_radius = 10,
+                                 .sheen_colour = ui::AMBER,
+                                 .sheen = false};
+    ui::panel_frame_show(error_box, card, [&](ui::Ui& inner) { form_error_text(inner, *problem); });
+  }
+  card.add_space(16);
+  const ui::ButtonMetrics m = ui::button_metrics(
+      card.painter(), card.ctx(),
+      {.label = "Continue", .size = ui::button_size::MinWidth{120, 40}, .kind = ui::ButtonKind::Primary});
+  const auto [rect, unused] = card.allocate_exact_size({card.available_width(), m.alloc_size.y}, ui::Sense::hover());
+  ui::Ui row = card.child_ui(rect, ui::Layout::left_to_right(ui::Align::Center));
+  online_form_buttons(row, flags, net);
+  });
+}
+
+void online_server_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net) {
+  in_width(outer, width - 2 * margin, [&](ui::Ui& card) {
+  ui::dim_caption(card, advanced_caption(net.form.form.server, false), false, 1);
+  card.add_space(4);
+  ui::Ui grid = card.child_ui_with_id(card.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
+                                      card.id().with("online_advanced"));
+  server_form_row(grid, net);
+  card.advance_cursor_after_rect(grid.min_rect());
+  });
+}
+
 void multiplayer_form(ui::Ui& col, Hud& hud, f32 width, MultiplayerFlags& flags) {
   if (!hud.net) hud.net = std::make_shared<LobbyUiState>();
   LobbyUiState& net = *hud.net;
-  const std::optional<std::string>& problem = net.form.error ? net.form.error : net.notice;
+  const bool error = net.form.error.has_value() || net.notice.has_value();
   const ui::Rect room = col.available_rect_before_wrap();
   const f32 left = room.center().x - width / 2;
   ui::Ui form = col.child_ui(ui::Rect{{left, room.min.y}, {left + width, room.max.y}}, ui::Layout::top_down(ui::Align::Min));
-  ui::panel_frame_show(card_style(problem.has_value()), form, [&](ui::Ui& card) {
-    name_form_row(card, net);
-    if (problem) {
-      card.add_space(8);
-      ui::Label(ui::LayoutJob::simple(*problem, ui::body_font(13), ui::ALERT_RED, width - 48)).ui(card);
-    }
-  });
-  form.add_space(8);
-  if (version_expander(form, net)) {
-    form.add_space(4);
-    ui::panel_frame_show(card_style(false), form, [&](ui::Ui& card) {
-      ui::dim_caption(card, advanced_caption(net.form.form.server, false), false, 1);
-      card.add_space(4);
-      advanced_server_grid(card, net);
-    });
-  }
-  form.add_space(16);
-  form.horizontal([&](ui::Ui& row) {
-    const bool back = ui::lit_button(row, {.label = std::string(PAGE_BACK), .size = ui::button_size::MinWidth{96, 40}})
-                          .clicked();
-    if (back || col.ctx().input().key_pressed(ui::keys::ESCAPE)) flags.leave = true;
-    const ui::ButtonSpec go{.label = "Continue", .size = ui::button_size::MinWidth{120, 40},
-                            .kind = ui::ButtonKind::Primary};
-    if (ui::hover_text(ui::lit_button(row, go), CONTINUE_HOVER).clicked()) {
-      net.notice.reset();
-      flags.connect = true;
-    }
-    if (row.available_width() >= 24) {
-      ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
-      ui::Label(ui::LayoutJob::simple_singleline(same_version_note(), ui::body_font(12), ui::SOFT_OUTLINE)).ui(right);
-    }
-  });
+  constexpr f32 MARGIN = 24;
+  multiplayer_cards(
+      form, net, error, [&](ui::Ui& card) { online_form_panel(card, width, MARGIN, net, flags); },
+      [&](ui::Ui& card) { online_server_panel(card, width, MARGIN, net); });
   col.advance_cursor_after_rect(form.min_rect());
 }
 

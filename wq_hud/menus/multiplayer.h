@@ -5,6 +5,7 @@
 // window checks the form and puts its refusal into the form's error, which the
 // page shows in its main card.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,9 +41,26 @@ struct MultiplayerFlags {
   bool leave = false;
   bool connect = false;
 };
-// The form `width` wide under the cursor: the NAME card, the Advanced fold
-// with the server, and Back and Continue, which set the flags (Esc leaves too).
+// The form `width` wide under the cursor: the main card with NAME, the error
+// and Back and Continue, which set the flags (Esc leaves too), then the
+// version expander and the Advanced card with the server.
 void multiplayer_form(ui::Ui& ui, Hud& hud, f32 width, MultiplayerFlags& flags);
+// The page's two cards: the main one (red-rimmed while `error`), 8 points, the
+// version expander and, while it is open, 4 points and the advanced card.
+void multiplayer_cards(ui::Ui& ui, LobbyUiState& net, bool error, const std::function<void(ui::Ui&)>& main_card,
+                       const std::function<void(ui::Ui&)>& advanced_card);
+// The main card's body, `width` wide less twice `margin`: the name grid
+// "online_form", the error box while there is an error, and the buttons' row.
+void online_form_panel(ui::Ui& card, f32 width, f32 margin, LobbyUiState& net, MultiplayerFlags& flags);
+// "Back" (Esc) on the left, "Continue" on the right, the version note beside it.
+void online_form_buttons(ui::Ui& row, MultiplayerFlags& flags, LobbyUiState& net);
+// The advanced card's body: the server row in its grid "online_advanced".
+void online_server_panel(ui::Ui& card, f32 width, f32 margin, LobbyUiState& net);
+// An error sentence of the desktop form, wrapped, in red.
+void form_error_text(ui::Ui& ui, std::string_view text);
+// "Type your name to play online." under the page's title.
+inline constexpr std::string_view ONLINE_INTRO = "Type your name to play online.";
+void online_intro_line(ui::Ui& ui);
 
 // The online pages of a session, or the form page without one.
 void multiplayer_page_body(ui::Ui& ui, Hud& hud, HudActions& actions);

@@ -69,13 +69,6 @@ void back_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud) {
   if (clicked || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) hud.menu_page = 0;
 }
 
-// The panel's height on a page whose body has no height of its own: down to
-// 8 points above the bottom, at least the header and 120.
-f32 filling_height(const ui::Ui& ui) {
-  const f32 h = page_header_height(ui.ctx().screen_rect().height());
-  return std::max(ui.max_rect().max.y - 8 - cursor_y_of(ui), h + 120);
-}
-
 }  // namespace
 
 f32 page_panel_width(f32 ui_width) {
@@ -147,16 +140,6 @@ void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
     ui::vertical_scroll_area(ui, box.body, ui.id().with("single_body"), body);
   }
   single_page_footer(ui, box.footer, hud, actions);
-}
-
-void multiplayer_page(ui::Ui& ui, Hud& hud) {
-  page_top(ui, "MULTIPLAYER");
-  const PageBox box = page_box(ui, filling_height(ui));
-  ui::Ui body = ui.child_ui(box.body, ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline("The Multiplayer page is not available yet", ui::body_font(15),
-                                             ui::SOFT_OUTLINE))
-      .ui(body);
-  back_footer(ui, box.footer, hud);
 }
 
 }  // namespace wq::hud

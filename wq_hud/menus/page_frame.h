@@ -46,7 +46,4 @@ void settings_page(ui::Ui& ui, Hud& hud);
 // it, else scrolling under "single_body"), Back and the start button.
 void single_page(ui::Ui& ui, Hud& hud, HudActions& actions);
 
-// The Multiplayer page is not there yet: a line that says so and Back.
-void multiplayer_page(ui::Ui& ui, Hud& hud);
-
 }  // namespace wq::hud

@@ -1,5 +1,6 @@
 #include "wq_hud/menus/setup_host.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "wq_game/setup/lobby_setup.h"
@@ -12,8 +13,10 @@
 
 namespace wq::hud {
 
-bool setup_panel_host(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, bool editable, HudActions& actions) {
+bool setup_host_body(ui::Ui& ui, f32 desired_width, Hud& hud, game::LobbySetup& setup, bool editable,
+                     HudActions& actions) {
   settle_setup_choices(setup);
+  const f32 width = std::min(desired_width, ui.available_width());
   const f32 height = match_panel_height(hud, width, true);
   const ui::Pos2 at = ui.available_rect_before_wrap().min;
   const ui::Rect region{at, {at.x + width, at.y + height}};

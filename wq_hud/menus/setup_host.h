@@ -19,10 +19,11 @@ namespace wq::hud {
 
 struct Hud;
 
-// The panel `width` wide at the cursor, editable or read only; true when the
+// The panel at the cursor, `width` wide or the available width when that is
+// less, editable or read only; true when the
 // player changed the set-up (which then holds the change). The extra win
 // keeps its kind when the panel only turns it on or off.
-bool setup_panel_host(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, bool editable, HudActions& actions);
+bool setup_host_body(ui::Ui& ui, f32 width, Hud& hud, game::LobbySetup& setup, bool editable, HudActions& actions);
 
 // The lobby set-up a panel's edited choices make of `setup`: the set-up's name
 // stays, and so does its extra win's kind when the choices only keep it on or off.
