@@ -104,8 +104,7 @@ SheetFrame capture_catch_up_frame(const render::GpuHandles& g, const Options& o,
   const auto [w, h] = capture_size(o);
   const f32 p = ppp.value_or(sheet_interface_scale(o));
   const auto [fraction, seconds] = progress.value_or(std::pair{0.0f, 0.0f});
-  const hud::CatchUpFigures figures{
-      catching_up_text(static_cast<u64>(std::llround(std::max(seconds, 0.0f) * 10.0f))), fraction};
+  const hud::CatchUpFigures figures{std::max(seconds, 0.0f), fraction};
   render::CaptureTarget target = standalone_gui_frame(
       g, w, h, p, "catching up", [&](ui::Context& ctx) { hud::catching_up_window(figures, std::nullopt, ctx); });
   return SheetFrame{std::move(target), p};

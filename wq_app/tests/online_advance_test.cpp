@@ -11,6 +11,7 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_hud/areas/framed.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/applier.h"
@@ -47,7 +48,8 @@ TEST(CatchingUp, TheLightFrameSaysHowLongIsLeft) {
                                                     {595, "1:00 of the match to run"},
                                                     {600, "1:00 of the match to run"},
                                                     {1234, "2:03 of the match to run"}};
-  for (const auto& [turns, text] : texts) EXPECT_EQ(catching_up_text(turns), text) << turns;
+  for (const auto& [turns, text] : texts)
+    EXPECT_EQ(hud::catch_up_time_text(catching_up_seconds(turns)), text) << turns;
   EXPECT_EQ(catching_up_fraction(0, 0), 0);
   EXPECT_FLOAT_EQ(catching_up_fraction(30, 10), 0.75f);
   EXPECT_FLOAT_EQ(online_backlog(3, 0.1), 0.1f) << "three turns ready at 100 ms";

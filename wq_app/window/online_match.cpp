@@ -222,11 +222,7 @@ bool catching_up_next(bool on, u64 ready, game::GpuTier tier, bool fast_catch_up
   return on ? ready >= CATCH_UP_KEEP_TURNS : ready >= CATCH_UP_START_TURNS;
 }
 
-std::string catching_up_text(u64 turns_left) {
-  const u64 seconds = static_cast<u64>(std::llround(static_cast<f64>(turns_left) / 10.0));
-  if (seconds < 60) return fmt::format("{} s of the match to run", seconds);
-  return fmt::format("{}:{:02} of the match to run", seconds / 60, seconds % 60);
-}
+f32 catching_up_seconds(u64 turns_left) { return static_cast<f32>(static_cast<f64>(turns_left) / 10.0); }
 
 f32 catching_up_fraction(u64 ran, u64 left) {
   return ran + left == 0 ? 0.0f : static_cast<f32>(static_cast<f64>(ran) / static_cast<f64>(ran + left));
@@ -312,7 +308,7 @@ LightFrameView light_frame_view(const WindowState& w) {
   if (!w.online) return {};
   const CatchUpState& cu = w.online->catch_up;
   const u64 ran = cu.tick >= cu.start_tick ? cu.tick - cu.start_tick : 0;
-  return {catching_up_text(cu.ready), catching_up_fraction(ran, cu.ready)};
+  return {catching_up_seconds(cu.ready), catching_up_fraction(ran, cu.ready)};
 }
 
 void online_frame(WindowState& w, f32 dt) {

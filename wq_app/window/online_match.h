@@ -61,9 +61,8 @@ inline constexpr u64 CATCH_UP_SLICE_MS = 30;
 
 // Whether catching up is on after a frame that saw `ready` turns.
 bool catching_up_next(bool on, u64 ready, game::GpuTier tier, bool fast_catch_up_allowed);
-// "{} s of the match to run" below a minute (turns of 0.1 s, rounded half away
-// from zero), else "{}:{:02} of the match to run".
-std::string catching_up_text(u64 turns_left);
+// The seconds of match that the turns still to run make (turns of 0.1 s).
+f32 catching_up_seconds(u64 turns_left);
 // ran / (ran + left); 0 when both are 0.
 f32 catching_up_fraction(u64 ran, u64 left);
 // The backlog in seconds: (ready turns - 2, at least 0) times the turn length
@@ -88,7 +87,7 @@ void online_frame(WindowState& w, f32 dt);
 bool light_frame_due(const WindowState& w);
 // What the light frame shows: the time still to run and the share run so far.
 struct LightFrameView {
-  std::string text;
+  f32 seconds_left = 0;
   f32 fraction = 0;
 };
 LightFrameView light_frame_view(const WindowState& w);

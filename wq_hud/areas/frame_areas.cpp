@@ -75,8 +75,7 @@ void catching_up_window(const std::optional<CatchUpFigures>& figures, std::optio
     area.fixed_pos(*position);
   else
     area.anchor(ui::Align2::center_center(), {0, 0});
-  hud_window(area, ctx, figures ? std::string_view(figures->text) : std::string_view(),
-             figures ? figures->fraction : 0.0f);
+  hud_window(area, ctx, figures ? figures->seconds_left : 0.0f, figures ? figures->fraction : 0.0f);
 }
 
 void store_back_request(ui::Context& ctx, bool back) { ctx.data().insert_temp(back_request_id(), back); }

@@ -39,7 +39,7 @@ bool research_page(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions
 
 // The catch-up figures the window shows: the time still to run and the share done.
 struct CatchUpFigures {
-  std::string text;
+  f32 seconds_left = 0;
   f32 fraction = 0;
 };
 // The catch-up sheet: the "catching_up" window with the figures (empty and 0

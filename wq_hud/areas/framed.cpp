@@ -8,6 +8,8 @@
 #include <vector>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "wq_hud/jam/static.h"
 #include "wq_hud/lists/lent_helpers.h"
 #include "wq_ui/gui/context.h"
@@ -176,19 +178,33 @@ ui::Rect net_banner_area(const ui::Area& area, ui::Context& ctx, bool red, const
   return boxed_area(area, ctx, BoxedArea::NetBanner, {.red = red}, content);
 }
 
-ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, std::string_view text, f32 fraction) {
-  return boxed_area(area, ctx, BoxedArea::CatchingUp, {}, [&](ui::Ui& inner) {
-    ui::Label(ui::LayoutJob::simple_singleline("Catching up", ui::display_font(20), ui::LIGHT_TEXT)).ui(inner);
-    ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13), ui::SOFT_OUTLINE)).ui(inner);
-    inner.add_space(8);
-    const auto [bar, resp] = inner.allocate_exact_size({260, 8}, ui::Sense::hover());
-    progress_indicator_info(resp);
-    inner.painter().rect_filled(bar, ui::CornerRadius::same(4), ui::CONTROL_FILL);
-    const f32 f = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
-    if (f > 0)
-      inner.painter().rect_filled({bar.min, {bar.min.x + bar.width() * f, bar.max.y}}, ui::CornerRadius::same(4),
-                                  ui::AMBER);
-  });
+std::string catch_up_time_text(f32 seconds_left) {
+  const f64 rounded = std::isnan(seconds_left) ? 0.0 : std::round(static_cast<f64>(seconds_left));
+  const u64 s = static_cast<u64>(std::clamp(rounded, 0.0, 4294967295.0));
+  if (s < 60) return fmt::format("{} s of the match to run", s);
+  return fmt::format("{}:{:02} of the match to run", s / 60, s % 60);
+}
+
+void catch_up_panel(ui::Ui& outer, f32 seconds_left, f32 fraction) {
+  ui::Ui ui = outer.child_ui(ui::Rect::from_min_size(outer.available_rect_before_wrap().min, {300, 100000}),
+                             ui::Layout::top_down(ui::Align::Min));
+  ui::Label(ui::LayoutJob::simple_singleline("Catching up", ui::display_font(20), ui::LIGHT_TEXT)).ui(ui);
+  ui.add_space(8);
+  ui::Label(ui::LayoutJob::simple_singleline(catch_up_time_text(seconds_left), ui::body_font(13), ui::SOFT_OUTLINE))
+      .ui(ui);
+  ui.add_space(12);
+  const auto [bar, resp] = ui.allocate_exact_size({ui.available_width(), 6}, ui::Sense::hover());
+  progress_indicator_info(resp);
+  ui.painter().rect_filled(bar, ui::CornerRadius::same(3), ui::Color32::from_rgb(8, 10, 18));
+  if (std::isfinite(fraction) && fraction > 0)
+    ui.painter().rect_filled({bar.min, {bar.min.x + bar.width() * std::min(fraction, 1.0f), bar.max.y}},
+                             ui::CornerRadius::same(3), ui.is_enabled() ? ui::GOLD : ui::RIM);
+  outer.advance_cursor_after_rect(ui.min_rect());
+}
+
+ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, f32 seconds_left, f32 fraction) {
+  return boxed_area(area, ctx, BoxedArea::CatchingUp, {},
+                    [&](ui::Ui& inner) { catch_up_panel(inner, seconds_left, fraction); });
 }
 
 void jam_static_area(const ui::Area& area, ui::Context& ctx, ui::Rect rect, f32 strength,

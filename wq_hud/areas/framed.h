@@ -75,9 +75,14 @@ ui::Rect ring_card_area(const ui::Area& area, ui::Context& ctx, f32 scale, std::
                         const AreaContent& content);
 ui::Rect net_banner_area(const ui::Area& area, ui::Context& ctx, bool red, const AreaContent& content);
 
-// The online catch-up window: "Catching up", the time still to run and a bar at
-// `fraction` (0 to 1), in the "catching_up" box.
-ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, std::string_view text, f32 fraction);
+// "{} s of the match to run" under a minute, else "{}:{:02} of the match to
+// run", of the seconds left rounded (and kept within 0 and 2^32 - 1).
+std::string catch_up_time_text(f32 seconds_left);
+// The catch-up panel's body, 300 wide: "Catching up", the time still to run
+// and a bar filled to `fraction` (nothing for 0, less or not a number; full past 1).
+void catch_up_panel(ui::Ui& ui, f32 seconds_left, f32 fraction);
+// The online catch-up window: the panel in the "catching_up" box.
+ui::Rect hud_window(const ui::Area& area, ui::Context& ctx, f32 seconds_left, f32 fraction);
 
 // "jam_static": the static over the rectangle at strength `strength` (0 to 1):
 // a shade rgb(8,10,18) at alpha 74 × strength with corner radius 4, then, when

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/areas/framed.h"
@@ -139,7 +140,7 @@ TEST(FramedAreas, TheCatchUpWindowInTheScreensCentre) {
     std::optional<CatchUpFigures> figures;
     const char* line;
   };
-  const Case cases[] = {{CatchUpFigures{"12 s to go", 0.5f}, "12 s to go"}, {std::nullopt, ""}};
+  const Case cases[] = {{CatchUpFigures{12, 0.5f}, "12 s of the match to run"}, {std::nullopt, "0 s of the match to run"}};
   for (const Case& c : cases) {
     ui::testing::Harness h{{800, 600}};
     for (int i = 0; i < 3; ++i) h.frame_ctx([&](ui::Context& ctx) { catching_up_window(c.figures, std::nullopt, ctx); });
@@ -156,8 +157,16 @@ TEST(FramedAreas, TheCatchUpWindowInTheScreensCentre) {
     ASSERT_NE(bar, nullptr) << "the bar reports itself as a progress indicator";
     EXPECT_TRUE(bar->info.enabled);
     EXPECT_FALSE(bar->info.value);
-    EXPECT_NEAR(bar->rect.width(), 260, 0.5) << c.line;
+    EXPECT_NEAR(bar->rect.width(), 300, 0.5) << c.line;
+    EXPECT_NEAR(bar->rect.height(), 6, 0.5) << c.line;
   }
+  // The time's two forms: the seconds rounded, the minutes from 60 on.
+  const std::pair<f32, std::string_view> times[] = {{59.4f, "59 s of the match to run"},
+                                                    {59.6f, "1:00 of the match to run"},
+                                                    {125, "2:05 of the match to run"},
+                                                    {-3, "0 s of the match to run"},
+                                                    {std::nanf(""), "0 s of the match to run"}};
+  for (const auto& [seconds, text] : times) EXPECT_EQ(catch_up_time_text(seconds), text) << seconds;
 }
 
 TEST(FramedAreas, TheAirFocusChipClearsTheFocus) {
