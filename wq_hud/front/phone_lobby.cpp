@@ -861,8 +861,12 @@ void phone_error_box(ui::Ui& ui, std::string_view text, f32 s) {
                            .sheen = false};
   ui::panel_frame_show(style, ui, [&](ui::Ui& inner) {
     inner.allocate_exact_size({inner.available_width(), 0}, ui::Sense::hover());
-    phone_text(inner, std::string(text), 15 * s, ui::ALERT_RED, inner.available_width());
+    phone_form_error_text(inner, text, s);
   });
+}
+
+void phone_form_error_text(ui::Ui& ui, std::string_view text, f32 s) {
+  phone_text(ui, std::string(text), 15 * s, ui::ALERT_RED, ui.available_width());
 }
 
 bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open) {

@@ -84,6 +84,8 @@ void version_continue_row(ui::Ui& ui, f32 s, bool& continue_pressed);
 
 // The red error box of the phone pages around its text.
 void phone_error_box(ui::Ui& ui, std::string_view text, f32 s);
+// An error sentence of the phone pages: wrapped, red, in the body font at 15 x `s`.
+void phone_form_error_text(ui::Ui& ui, std::string_view text, f32 s);
 // The Advanced row; true in the frame it is tapped.
 bool advanced_toggle(ui::Ui& ui, f32 s, std::string_view server, bool open);
 // The name page's body: the line, the error box, the name card, the Advanced
