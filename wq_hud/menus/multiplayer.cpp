@@ -48,6 +48,7 @@ template <class Body>
 void in_width(ui::Ui& ui, f32 width, Body&& body) {
   const ui::Pos2 at = ui.available_rect_before_wrap().min;
   ui::Ui column = ui.child_ui(ui::Rect{at, {at.x + std::max(width, 0.0f), ui.max_rect().max.y}}, ui::Layout::top_down());
+  column.allocate_exact_size({column.available_width(), 0}, ui::Sense::hover());
   body(column);
   ui.advance_cursor_after_rect(column.min_rect());
 }
