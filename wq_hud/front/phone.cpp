@@ -16,6 +16,9 @@
 #include "wq_hud/front/seams.h"
 #include "wq_hud/front/status.h"
 #include "wq_hud/menus/home.h"
+#include "wq_hud/menus/map_thumbnail.h"
+#include "wq_hud/phone/look.h"
+#include "wq_hud/phone/setup_texts.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_hud/menus/setup_page.h"
@@ -226,9 +229,25 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
   }
   show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) {
     if (back_button(row, p, 84)) hud.menu_page = 0;
-    const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
-    if (ui::kind_button(row, label, std::nullopt, 4, p, 160).clicked()) start_single_match(hud, actions);
+    start_match_bar(row, hud, p, actions);
   });
+}
+
+void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
+  const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
+  if (ui::kind_button(row, label, std::nullopt, 4, p, 160).clicked()) start_single_match(hud, actions);
+  row.add_space(16);
+  // The set-up in one line, cut with "…" to the rest of the bar.
+  const game::MatchChoices& c = hud.match_choices;
+  const std::string summary =
+      match_summary_line(c, map_thumbnail(row.ctx(), hud, c.map).display_name, setup_nation_cap(hud, c), 0);
+  const ui::Rect rest = row.available_rect_before_wrap();
+  const auto line = phone::layout_row_ellipsized(row.painter(), summary, ui::body_font(12), ui::SOFT_OUTLINE,
+                                                 std::max(rest.width(), 40.0f));
+  const ui::Rect at = ui::Rect::from_min_size({rest.min.x, rest.center().y - line->size().y / 2}, line->size());
+  row.painter().galley(at.min, line, ui::SOFT_OUTLINE);
+  row.interact(at, row.id().with("start_match_summary"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, line->text()));
 }
 
 void phone_multiplayer_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags) {
