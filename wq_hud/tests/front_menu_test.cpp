@@ -13,6 +13,9 @@
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/menus/home.h"
 #include "wq_hud/menus/page_frame.h"
+#include "wq_hud/menus/map_thumbnail.h"
+#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/phone/setup_texts.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
 #include "wq_hud/testing/menu_harness.h"
@@ -320,6 +323,31 @@ TEST_F(PhoneMenu, SingleplayerPresetLineAndLowHeadingBand) {
   low.click("Recommended setup");
   EXPECT_EQ(low.hud_.match_choices.nations, 12u);
   EXPECT_TRUE(low.shows("Recommended setup chosen"));
+}
+
+TEST_F(PhoneMenu, TheSetupBarSumsUpTheSetupBesideItsStartButton) {
+  struct Case {
+    bool cultures;
+    std::string_view button;
+  };
+  for (const Case& c : {Case{false, "Start match"}, Case{true, "Choose culture"}}) {
+    MenuHarness& m = open({1600, 900}, 1, 1);
+    m.hud_.menu_page = 1;
+    m.hud_.match_choices.cultures = c.cultures;
+    m.frames(3);
+    const ui::WidgetReport* start = m.widget(WidgetType::Button, c.button);
+    ASSERT_TRUE(start) << c.button;
+    const game::MatchChoices& choices = m.hud_.match_choices;
+    const std::string want = match_summary_line(choices, map_thumbnail(m.h_.ctx(), m.hud_, choices.map).display_name,
+                                                setup_nation_cap(m.hud_, choices), 0);
+    EXPECT_TRUE(want.starts_with("Classic \u00b7 World \u00b7 You + ")) << want;
+    EXPECT_EQ(want.ends_with(" \u00b7 cultures"), c.cultures) << want;
+    const ui::WidgetReport* line = m.widget(WidgetType::Label, want);
+    ASSERT_TRUE(line) << want << " in " << ::testing::PrintToString(m.texts());
+    // The bar's item gap (10 x the page scale of 1.2 in layout class 1), then the 16 points.
+    EXPECT_NEAR(line->rect.min.x - start->rect.max.x, 10 * 1.2f + 16, 0.5) << "16 points after the button";
+    EXPECT_NEAR(line->rect.center().y, start->rect.center().y, 1);
+  }
 }
 
 TEST_F(PhoneMenu, SettingsPageAndBack) {
