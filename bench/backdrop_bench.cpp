@@ -3,8 +3,8 @@
 // again in Still), 300 steps of a built Gulf of Corinth world from 0 s, and
 // one step of that world 60 s in with its war running (landings, coalitions,
 // front units, fire and the story beats); one menu frame's backdrop work (the
-// driver's update and the overlay) on a Gulf world 90 s in, and the shot
-// framing's full grid search.
+// driver's update, the overlay and the stage's instances) on a Gulf world
+// 90 s in, and the shot framing's full grid search.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include "wq_view/backdrop/capture.h"
 #include "wq_view/backdrop/framing.h"
 #include "wq_view/backdrop/overlay.h"
+#include "wq_view/backdrop/stage_draw.h"
 #include "wq_view/backdrop/step.h"
 
 namespace wq::bench {
@@ -90,11 +91,19 @@ void BM_backdrop_menu_frame(benchmark::State& state) {
   backdrop_advance_to(b, 90.0f);
   BackdropInputs inputs;
   inputs.wake_flag = 1;
+  std::vector<render::Instance> instances;
+  std::vector<render::WorldLine> lines;
   for (auto _ : state) {
     backdrop_update(b, inputs, 1.0f / 60.0f);
     const BackdropOverlay overlay = backdrop_frame(b);
     benchmark::DoNotOptimize(overlay.halos.data());
+    // The render frame's instances, at Quality::High.
+    instances.clear();
+    lines.clear();
+    push_stage_instances(*b.world, b.world_time, StageParams{1.5f, 0.2f, true}, instances, lines);
+    benchmark::DoNotOptimize(instances.data());
   }
+  state.counters["instances"] = static_cast<f64>(instances.size());
 }
 BENCHMARK(BM_backdrop_menu_frame)->Unit(benchmark::kMicrosecond);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "wq_hud/front/body.h"
+#include "wq_hud/front/layout.h"
 #include "wq_hud/front/news.h"
 #include "wq_hud/front/seams.h"
+#include "wq_hud/front/veil.h"
 #include "wq_hud/polls/poll_state.h"
 #include "wq_platform/update/apk.h"
 #include "wq_ui/gui/context.h"
@@ -16,6 +18,17 @@ namespace wq::hud {
 ui::UiMetrics menu_ui_metrics(std::optional<f32> touch_scale, u8 layout_class) {
   if (touch_scale && (layout_class == 1 || layout_class == 2)) return ui::UiMetrics::touch(*touch_scale);
   return ui::UiMetrics::desktop();
+}
+
+VeilAnchor menu_veil_anchor(ui::Rect screen, const Hud& hud) {
+  if (!menu_is_touch(hud.layout_class)) {
+    if (menu_layout(screen, false).mode != MENU_NARROW) return {};
+    return {1, screen.center().x, screen.min.y + 0.47f * screen.height()};
+  }
+  const f32 p = phone_page_scale(hud.touch_scale, hud.layout_class);
+  const PhoneMenuLayout layout = phone_menu_layout(phone_page_column(screen, p), p, hud.layout_class == 1);
+  return {2, layout.card_rects[0].min.y, 300 * layout.scale, layout.title_x + 70 * layout.scale,
+          layout.title_y + 30 * layout.scale};
 }
 
 void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
@@ -35,7 +48,13 @@ void main_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   hud.menu_keep_clear.reset();
   const ui::Rect screen = ctx.screen_rect();
   if (veil) {
-    paint_backdrop_veil(ctx, hud, 0, hud.menu_page == 0);
+    // Light on the home page, where the battle is meant to show; full elsewhere.
+    const bool home = hud.menu_page == 0 && !(hud.net && hud.net->view);
+    const f32 strength = ctx.animate_value_with_time(ui::Id::make("backdrop_veil"), home ? 0.0f : 1.0f, 0.25f);
+    const bool touch = menu_is_touch(hud.layout_class);
+    ui::Painter painter = ctx.layer_painter({ui::Order::Background, ui::Id::make("menu_panel")});
+    paint_backdrop_veil(painter, screen, *hud.backdrop_scene, menu_veil_anchor(screen, hud), strength, touch ? 40.0f : 48.0f,
+                        home);
   } else {
     ctx.layer_painter({ui::Order::Background, ui::Id::make("menu_panel")}).rect_filled(screen, ui::CornerRadius{}, MENU_NAVY);
   }

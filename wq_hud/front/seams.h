@@ -39,7 +39,5 @@ inline void phone_leaderboard_sheet(ui::Ui& ui, Hud& hud, f32 scale) {
   phone_board_sheet(ui.ctx(), *hud.board, scale);
   hud.board_open = hud.board->sheet_open;
 }
-// The veil over the backdrop.
-inline void paint_backdrop_veil(ui::Context& /*ctx*/, const Hud& /*hud*/, f32 /*strength*/, bool /*home*/) {}
 
 }  // namespace wq::hud

@@ -7,6 +7,7 @@
 #include "wq_render/renderer.h"
 #include "wq_view/backdrop/camera.h"
 #include "wq_view/backdrop/incoming_shot.h"
+#include "wq_view/backdrop/stage_draw.h"
 #include "wq_view/view.h"
 
 namespace wq::view::backdrop {
@@ -42,14 +43,6 @@ void upload_whole_map(BackdropWorld& w, render::Renderer& r) {
   r.upload_flag_rows(w.marks);
   w.dirty.valid = false;
 }
-
-// The stage's instances and lines: sites and ships, front units and fire, the story beats.
-void push_sites_and_ships(const BackdropWorld&, const StageParams&, f32, std::vector<render::Instance>&,
-                          std::vector<render::WorldLine>&) {}
-void push_front_units(const BackdropWorld&, const StageParams&, f32, std::vector<render::Instance>&,
-                      std::vector<render::WorldLine>&) {}
-void push_beat_events(const BackdropWorld&, const StageParams&, f32, std::vector<render::Instance>&,
-                      std::vector<render::WorldLine>&) {}
 
 }  // namespace
 
@@ -89,9 +82,7 @@ std::optional<BackdropFrame> backdrop_render_frame(Backdrop& b, render::Renderer
   const StageParams params = stage_params(b.layout_class, render::units_per_pixel(camera, vw, vh), renderer.high_detail);
   std::vector<render::Instance> instances;
   std::vector<render::WorldLine> lines;
-  push_sites_and_ships(w, params, b.world_time, instances, lines);
-  push_front_units(w, params, b.world_time, instances, lines);
-  push_beat_events(w, params, b.world_time, instances, lines);
+  push_stage_instances(w, b.world_time, params, instances, lines);
   const std::optional<f32> launch = b.launch_kind == 1 ? std::optional<f32>(b.launch_seconds) : std::nullopt;
   const render::Camera shot = backdrop_incoming_shot(camera, launch, params.size, instances);
   renderer.set_instances(instances);
