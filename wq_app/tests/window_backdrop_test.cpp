@@ -1,7 +1,7 @@
 // The menus' backdrop in the window, on SDL's offscreen driver: the Gulf of
 // Corinth of seed 7 is built on its thread and logged, plays behind the home
-// page with a dealt culture in the lead and its banner, and Off from Settings
-// gives the menus their own ground again.
+// page with a dealt culture in the lead, its banner and its MOCK BATTLE line,
+// and Off from Settings gives the menus their own ground again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -42,6 +42,10 @@ TEST_F(WindowBackdrop, TheGulfPlaysBehindTheHomePage) {
       << m.leader->name;
   ASSERT_TRUE(m.front_line);
   EXPECT_FALSE(m.front_line->text.empty());
+  // The MOCK BATTLE line names the scene and runs its clock.
+  EXPECT_EQ(m.status.name, "THE GULF OF CORINTH");
+  EXPECT_EQ(hud::mock_battle_text(m.status, true).rfind("MOCK BATTLE · THE GULF OF CORINTH · 0", 0), 0u)
+      << hud::mock_battle_text(m.status, true);
   // Off from Settings: the menus' own ground.
   w().hud.backdrop = game::BackdropMode::Off;
   steps(2);

@@ -44,7 +44,8 @@ ui::Color32 colour_of(std::array<u8, 4> c) { return ui::Color32::from_rgba_unmul
 ui::Color32 colour_of(std::array<u8, 3> c) { return ui::Color32::from_rgb(c[0], c[1], c[2]); }
 
 // The overlay as the menu reads it: halos and the burst as lights, the banner
-// with its cross-fade as the front line, the story caption as the banner, the
+// with its cross-fade as the front line, the scene's title, its clock and the
+// story caption as the status line's name, elapsed time and message, the
 // card as the culture badge, the scene's alpha and veil as fade and page veil,
 // the menus' own ground as hidden.
 std::shared_ptr<const hud::MenuBackdrop> menu_record(const bd::BackdropOverlay& o) {
@@ -69,10 +70,13 @@ std::shared_ptr<const hud::MenuBackdrop> menu_record(const bd::BackdropOverlay& 
     line.mix = o.label_fade;
     m->front_line = std::move(line);
   }
+  m->status.name = o.title;
+  m->status.elapsed = o.time;
   if (o.caption) {
-    std::string text;
-    for (const bd::CaptionPiece& p : o.caption->pieces) text += p.text;
-    m->banner = std::move(text);
+    hud::StatusMessage message;
+    for (const bd::CaptionPiece& p : o.caption->pieces) message.runs.push_back({p.text, colour_of(p.colour)});
+    message.age = o.caption->age;
+    m->status.message = std::move(message);
   }
   if (o.card_culture != 255) m->culture_pop = hud::MenuBackdrop::CulturePop{o.card_point[0], o.card_point[1], o.card_age, o.card_culture};
   return m;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "wq_hud/front/status_line.h"
 #include "wq_ui/gui/color.h"
 
 namespace wq::hud {
@@ -46,7 +47,8 @@ struct MenuBackdrop {
   std::vector<Light> lights;
   std::optional<Leader> leader;
   std::optional<FrontLine> front_line;
-  std::optional<std::string> banner;
+  // The MOCK BATTLE line's scene, clock and latest message.
+  BackdropStatus status;
   std::vector<Caption> captions;
   std::optional<CulturePop> culture_pop;
 };

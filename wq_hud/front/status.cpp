@@ -67,11 +67,15 @@ void front_status_line(ui::Ui& ui, ui::Pos2 at, ui::Align2 anchor, ui::FontId fo
   painted_label(ui, at, anchor, line->text, font, status_tint(line->colour, alphas.current));
 }
 
-// The MOCK BATTLE line: a dot that pulses with the clock, then the words.
-void mock_battle_line(ui::Ui& ui, ui::Pos2 at, f32 size, f64 now) {
-  const f32 pulse = 0.5f + 0.5f * static_cast<f32>(std::sin(now * 3.141592653589793));
-  ui.painter().circle_filled({at.x + 4, at.y}, 3, status_tint(ui::ALERT_RED, status_alpha(0.4f + 0.6f * pulse)));
-  painted_label(ui, {at.x + 14, at.y}, ui::Align2::left_center(), "MOCK BATTLE", ui::body_font(size), MUTED);
+// The MOCK BATTLE line from the left end of a footer, with its words in the widget log.
+void battle_line(ui::Ui& ui, ui::Pos2 at, const MenuBackdrop& backdrop, f64 now, f32 size, bool clock, bool message) {
+  ui::Painter painter = ui.painter();
+  mock_battle_line(painter, at.x, at.y, backdrop.status, now, size, clock, message);
+  const std::string text = mock_battle_text(backdrop.status, clock);
+  const ui::Vec2 extent = painter.layout_no_wrap(text, ui::body_font(size), STATUS_INK)->size();
+  const ui::Rect rect{{at.x, at.y - extent.y / 2}, {at.x + 12 + extent.x, at.y + extent.y / 2}};
+  ui.interact(rect, ui.id().with("mock_battle_line"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, text));
 }
 
 }  // namespace
@@ -189,8 +193,13 @@ void menu_status_panel(ui::Ui& ui, const MenuLayout& layout, const MenuBackdrop&
       const MenuBackdrop::FrontLine* line = shown && backdrop.front_line ? &*backdrop.front_line : nullptr;
       front_status_line(ui, {r.min.x + 16 * m, r.min.y + 28 * m}, ui::Align2::left_top(), ui::display_font(16), line);
     }
+    if (backdrop.status.message && layout.status_mark) {
+      ui::Painter painter = ui.painter();
+      fading_message_right(painter, layout.status_mark->x, layout.status_mark->y, *backdrop.status.message, 12);
+    }
     if (backdrop.culture_pop) culture_badge_pop(ui, *backdrop.culture_pop, 64, 92);
-    if (!no_battle_line) mock_battle_line(ui, layout.footer[0], 11, now);
+    // Without the status mark the line carries the latest message inline.
+    if (!no_battle_line) battle_line(ui, layout.footer[0], backdrop, now, 11, true, !layout.status_mark);
   }
   const ui::Pos2 end = layout.footer[1];
   const ui::Rect line = version_line(ui.painter(), end.x, end.y, 12, MUTED);
@@ -229,8 +238,13 @@ void phone_menu_status_panel(ui::Ui& ui, const PhoneMenuLayout& layout, const Me
     const MenuBackdrop::FrontLine* line = shown && backdrop.front_line ? &*backdrop.front_line : nullptr;
     front_status_line(ui, {r.min.x + 8 * f, r.center().y}, ui::Align2::left_center(), ui::display_font(12 * f), line);
   }
+  if (backdrop.status.message && layout.status_mark) {
+    ui::Painter painter = ui.painter();
+    fading_message_right(painter, layout.status_mark->x, layout.status_mark->y, *backdrop.status.message, 13 * f);
+  }
   if (backdrop.culture_pop) culture_badge_pop(ui, *backdrop.culture_pop, 52 * f, 74 * f);
-  if (!no_battle_line) mock_battle_line(ui, {layout.footer.min.x, layout.footer.center().y}, 12 * f, now);
+  if (!no_battle_line)
+    battle_line(ui, {layout.footer.min.x, layout.footer.center().y}, backdrop, now, 12 * f, false, false);
 }
 
 ui::Rect menu_title_mark(ui::Ui& ui, ui::Pos2 pos, f32 size) {
