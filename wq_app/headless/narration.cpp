@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/game/relations.h"
 
@@ -33,7 +34,7 @@ std::string_view start_point_name(const sim::Match& match, u8 point) {
 
 std::string game_time(u32 tick) { return fmt::format("{:02}:{:02}", tick / 600, tick / 10 % 60); }
 
-std::string clock_text(u32 ticks) { return fmt::format("{}:{:02}", ticks / 600, ticks / 10 % 60); }
+std::string clock_text(u32 ticks) { return game::clock_text_down(ticks); }
 
 std::string realm_names_text(const sim::Match& match, std::span<const u16> realms) {
   std::string out;

@@ -10,6 +10,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/session.h"
 #include "wq_game/replay.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/screens/end_lines.h"
@@ -199,7 +200,7 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   steps(1);
   ASSERT_TRUE(m().start_gate_state);
   EXPECT_EQ(m().start_gate_state->phase, 0);
-  const std::optional<ui::Rect> title = widget(fmt::format("Waiting for players · {}", hud::format_clock(sim::start_gate_remaining(m()))));
+  const std::optional<ui::Rect> title = widget(fmt::format("Waiting for players · {}", game::clock_text_up(sim::start_gate_remaining(m()))));
   EXPECT_TRUE(title);
   EXPECT_TRUE(widget("✓ ready"));
   EXPECT_TRUE(widget("loading…"));
@@ -214,7 +215,7 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   give(others[0], sim::Action{sim::Action::ChooseCulture{sim::Culture::Egypt}});
   tick_steps(1);
   steps(1);
-  EXPECT_TRUE(widget(fmt::format("Choose your culture · {}", hud::format_clock(sim::start_gate_remaining(m())))));
+  EXPECT_TRUE(widget(fmt::format("Choose your culture · {}", game::clock_text_up(sim::start_gate_remaining(m())))));
   ASSERT_TRUE(w().hud.culture_screen);
   EXPECT_FALSE(shot(dir / "window_gate_culture.png").rgba.empty());
 

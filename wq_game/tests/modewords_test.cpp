@@ -13,10 +13,6 @@ TEST(ModeWords, Helpers) {
     std::string got;
     std::string want;
   } cases[] = {
-      {clock_of_seconds(0), "0:00"},
-      {clock_of_seconds(125), "2:05"},
-      {clock_of_seconds(600), "10:00"},
-      {clock_of_seconds(6000), "100:00"},
       {ordinal(0), "0th"},
       {ordinal(1), "1st"},
       {ordinal(2), "2nd"},

@@ -20,8 +20,28 @@ TEST(FormatCompactNumber, PicksTheRowByMagnitude) {
 }
 
 TEST(FormatMmSs, PadsSecondsAndNeverSplitsHours) {
-  const std::pair<u32, const char*> cases[] = {{0, "0:00"}, {59, "0:59"}, {60, "1:00"}, {3725, "62:05"}, {4294967295u, "71582788:15"}};
+  const std::pair<u64, const char*> cases[] = {{0, "0:00"},       {59, "0:59"},   {60, "1:00"},
+                                               {125, "2:05"},     {3725, "62:05"}, {6000, "100:00"},
+                                               {4294967295u, "71582788:15"}};
   for (const auto& [v, text] : cases) EXPECT_EQ(format_mm_ss(v), text) << v;
+}
+
+// The match clocks count whole seconds down to the bell; the cards show a time
+// still to wait, a part second counting whole.
+TEST(ClockText, RoundsDownForTheMatchClocksAndUpForTheCards) {
+  const struct {
+    u64 ticks;
+    const char* down;
+    const char* up;
+  } cases[] = {
+      {0, "0:00", "0:00"},       {1, "0:00", "0:01"},       {9, "0:00", "0:01"},     {10, "0:01", "0:01"},
+      {599, "0:59", "1:00"},     {600, "1:00", "1:00"},     {6001, "10:00", "10:01"}, {3001, "5:00", "5:01"},
+      {36000, "60:00", "60:00"}, {42949672950, "71582788:15", "71582788:15"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(clock_text_down(c.ticks), c.down) << c.ticks;
+    EXPECT_EQ(clock_text_up(c.ticks), c.up) << c.ticks;
+  }
 }
 
 }  // namespace

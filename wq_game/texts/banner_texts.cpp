@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/modewords.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/outsiders.h"
 #include "wq_sim/rules.h"
@@ -72,7 +73,7 @@ std::vector<std::string> count_words(const BuildingCounts& kit) {
 }
 
 std::string invasion_countdown_line(u8 outsider, u32 seconds, std::span<const std::string> targets, usize limit) {
-  const std::string head = fmt::format("{} IN {}", long_event_name(outsider), clock_of_seconds(seconds));
+  const std::string head = fmt::format("{} IN {}", long_event_name(outsider), format_mm_ss(seconds));
   if (outsider == ATLANTIS || targets.empty()) return head;
   if (outsider == ALIENS) {
     if (first_is_you(targets)) return fmt::format("{} · on {}", head, name_list_text(targets, limit));
@@ -82,7 +83,7 @@ std::string invasion_countdown_line(u8 outsider, u32 seconds, std::span<const st
 }
 
 std::string invasion_schedule_line(u8 outsider, u32 seconds, std::span<const std::string> targets) {
-  const std::string clock = clock_of_seconds(seconds);
+  const std::string clock = format_mm_ss(seconds);
   if (outsider == ATLANTIS) return fmt::format("Atlantis will rise at {}", clock);
   if (outsider == ALIENS) {
     if (targets.empty()) return fmt::format("Aliens will land at {}", clock);
@@ -94,8 +95,8 @@ std::string invasion_schedule_line(u8 outsider, u32 seconds, std::span<const std
 }
 
 std::string arrive_at_line(u32 seconds, std::span<const std::string> names) {
-  if (names.size() == 1) return fmt::format("{} {} at {}", names[0], "arrives", clock_of_seconds(seconds));
-  return fmt::format("{} {} at {}", join_and(names), "arrive", clock_of_seconds(seconds));
+  if (names.size() == 1) return fmt::format("{} {} at {}", names[0], "arrives", format_mm_ss(seconds));
+  return fmt::format("{} {} at {}", join_and(names), "arrive", format_mm_ss(seconds));
 }
 
 std::string arrived_line(std::span<const std::string> names) {
@@ -104,11 +105,11 @@ std::string arrived_line(std::span<const std::string> names) {
 }
 
 std::string neighbours_arrive_banner(u32 seconds, std::span<const std::string> names, usize limit) {
-  return fmt::format("THE NEIGHBOURS ARRIVE IN {} · {}", clock_of_seconds(seconds), name_list_text(names, limit));
+  return fmt::format("THE NEIGHBOURS ARRIVE IN {} · {}", format_mm_ss(seconds), name_list_text(names, limit));
 }
 
 std::string wave_in_line(u32 seconds, std::span<const std::string> names, usize limit) {
-  return fmt::format("WAVE IN {} · from {}", clock_of_seconds(seconds), name_list_text(names, limit));
+  return fmt::format("WAVE IN {} · from {}", format_mm_ss(seconds), name_list_text(names, limit));
 }
 
 std::string wave_through_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through,
@@ -120,14 +121,14 @@ std::string wave_through_line(u32 seconds, std::span<const std::string> wave, st
 
 std::string wave_from_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through) {
   const std::string tail = through.empty() ? std::string() : fmt::format(" · through {}", name_list_text(through, 2));
-  return fmt::format("Wave from {} · leaves at {}{}", name_list_text(wave, 3), clock_of_seconds(seconds), tail);
+  return fmt::format("Wave from {} · leaves at {}{}", name_list_text(wave, 3), format_mm_ss(seconds), tail);
 }
 
 std::string peace_on_arrival_line() {
-  return fmt::format("Peace on arrival: everyone inside is allied for {}", clock_of_seconds(PEACE_SECONDS));
+  return fmt::format("Peace on arrival: everyone inside is allied for {}", format_mm_ss(PEACE_SECONDS));
 }
-std::string peace_short_line() { return fmt::format("Peace: all allied {}", clock_of_seconds(PEACE_SECONDS)); }
-std::string everyone_allied_line() { return fmt::format("Everyone allied for {}", clock_of_seconds(PEACE_SECONDS)); }
+std::string peace_short_line() { return fmt::format("Peace: all allied {}", format_mm_ss(PEACE_SECONDS)); }
+std::string everyone_allied_line() { return fmt::format("Everyone allied for {}", format_mm_ss(PEACE_SECONDS)); }
 
 std::optional<std::string> kit_line_full(std::string_view label, u32 projects, const BuildingCounts& kit) {
   const std::vector<std::string> items = kit_items(projects, kit);
@@ -160,9 +161,9 @@ std::string whiteout_win_line(std::string_view name, u8 end_reason) {
 std::string pass_win_line(std::string_view name, u8 end_reason, u32 held_seconds) {
   if (end_reason == END_BELL) {
     if (held_seconds == 0) return biggest_at_bell_line(name);
-    return fmt::format("{} held the Pass longest at the bell: {}", name, clock_of_seconds(held_seconds));
+    return fmt::format("{} held the Pass longest at the bell: {}", name, format_mm_ss(held_seconds));
   }
-  if (end_reason == END_PASS_HELD) return fmt::format("{} held the Pass for {}", name, clock_of_seconds(held_seconds));
+  if (end_reason == END_PASS_HELD) return fmt::format("{} held the Pass for {}", name, format_mm_ss(held_seconds));
   return took_land_line(name);
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/utf8.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_sim/rules.h"
 
@@ -24,7 +25,7 @@ std::string invader_rule_line(std::string_view event, std::string_view place) {
   return fmt::format(
       "No win by land until {} after {}. SIDES decides who wins: the most land at the bell, {} after {} ({}% ends "
       "Free for all early). If no realm is left, {} fell.",
-      clock_of_seconds(NO_LAND_WIN_SECONDS), event, clock_of_seconds(BELL_SECONDS), event, EARLY_END_PERCENT, place);
+      format_mm_ss(NO_LAND_WIN_SECONDS), event, format_mm_ss(BELL_SECONDS), event, EARLY_END_PERCENT, place);
 }
 
 std::string region_name(std::string_view map) {
@@ -39,11 +40,10 @@ std::string fell_text(std::string_view map) {
   return fmt::format("{} fell to its neighbours", region_name(map));
 }
 
-std::string clock_of_seconds(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
 std::string siege_text(f32 ratio, u32 seconds) {
-  if (ratio >= 99.95f) return fmt::format("SIEGE 99+:1 \u00b7 {}", clock_of_seconds(seconds));
-  return fmt::format("SIEGE {:.1f}:1 \u00b7 {}", ratio, clock_of_seconds(seconds));
+  if (ratio >= 99.95f) return fmt::format("SIEGE 99+:1 \u00b7 {}", format_mm_ss(seconds));
+  return fmt::format("SIEGE {:.1f}:1 \u00b7 {}", ratio, format_mm_ss(seconds));
 }
 
 std::string ordinal(u64 rank) {
@@ -138,8 +138,8 @@ std::string standing_figure(const GoalStanding& standing) {
 }
 
 std::string short_line(std::string_view word, u32 seconds, const std::optional<GoalStanding>& standing) {
-  if (!standing) return clip24(fmt::format("{} {}", word, clock_of_seconds(seconds)));
-  return clip24(fmt::format("{} {} · {}", word, clock_of_seconds(seconds), standing_figure(*standing)));
+  if (!standing) return clip24(fmt::format("{} {}", word, format_mm_ss(seconds)));
+  return clip24(fmt::format("{} {} · {}", word, format_mm_ss(seconds), standing_figure(*standing)));
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ std::string_view short_event_name(u8 outsider) {
 }
 
 std::string clock_standing_text(u32 seconds, const std::optional<GoalStanding>& standing) {
-  const std::string clock = clock_of_seconds(seconds);
+  const std::string clock = format_mm_ss(seconds);
   if (!standing) return clock;
   std::string figure;
   switch (standing->kind) {
@@ -188,19 +188,19 @@ std::string bell_or_neighbours_line(bool bell, u32 seconds, const std::optional<
 }
 
 std::string bell_rank_line(u32 seconds, u64 rank) {
-  return clip24(fmt::format("BELL {} · you {}", clock_of_seconds(seconds), ordinal(rank)));
+  return clip24(fmt::format("BELL {} · you {}", format_mm_ss(seconds), ordinal(rank)));
 }
 
 std::string bell_team_line(u32 seconds, u64 rank) {
-  return clip24(fmt::format("BELL {} · team {}", clock_of_seconds(seconds), ordinal(rank)));
+  return clip24(fmt::format("BELL {} · team {}", format_mm_ss(seconds), ordinal(rank)));
 }
 
 std::string bell_alive_line(u32 seconds, u32 alive) {
-  return clip24(fmt::format("BELL {} · {} alive", clock_of_seconds(seconds), alive));
+  return clip24(fmt::format("BELL {} · {} alive", format_mm_ss(seconds), alive));
 }
 
 std::string bell_alive_caps_text(u32 seconds, u32 alive) {
-  return fmt::format("BELL {} · {} ALIVE", clock_of_seconds(seconds), alive);
+  return fmt::format("BELL {} · {} ALIVE", format_mm_ss(seconds), alive);
 }
 
 std::string last_circle_line(u32 seconds, u32 alive) {
@@ -208,7 +208,7 @@ std::string last_circle_line(u32 seconds, u32 alive) {
 }
 
 std::string rings_left_text(u32 seconds, u32 rings_left, u32 alive) {
-  return fmt::format("IN {} · {} {} LEFT · {} ALIVE", clock_of_seconds(seconds), rings_left,
+  return fmt::format("IN {} · {} {} LEFT · {} ALIVE", format_mm_ss(seconds), rings_left,
                      rings_left == 1 ? "RING" : "RINGS", alive);
 }
 
@@ -217,7 +217,7 @@ std::string snow_rings_line(u32 seconds, u32 rings_left, u32 alive) {
 }
 
 std::string snow_alive_line(u32 seconds, u32 alive) {
-  return clip24(fmt::format("SNOW {} · {} alive", clock_of_seconds(seconds), alive));
+  return clip24(fmt::format("SNOW {} · {} alive", format_mm_ss(seconds), alive));
 }
 
 std::string snow_alive_caps_line(u32 alive) { return fmt::format("SNOW · {}", fmt::format("{} ALIVE", alive)); }
@@ -228,27 +228,27 @@ std::string share_clock_text(std::string_view own_label, u32 seconds_left, f32 o
                              const std::optional<LeaderShare>& leader) {
   std::string out = fmt::format("{} {:.0f}%", own_label, own_share);
   if (leader) out += fmt::format(" · {} {:.0f}%", clip12(leader->name), leader->share);
-  return out + fmt::format(" · {} left", clock_of_seconds(seconds_left));
+  return out + fmt::format(" · {} left", format_mm_ss(seconds_left));
 }
 
 std::string launch_window_line(std::string_view own_label, u32 bell_seconds, u32 seconds_left, f32 own_share,
                                const std::optional<LeaderShare>& leader, bool closed) {
   if (closed) return "LAUNCH WINDOW CLOSED";
-  return fmt::format("BIGGEST AT {} · {}", clock_of_seconds(bell_seconds),
+  return fmt::format("BIGGEST AT {} · {}", format_mm_ss(bell_seconds),
                      share_clock_text(own_label, seconds_left, own_share, leader));
 }
 
 std::string pass_you_line(u32 held_seconds, u32 target_seconds) {
-  return clip24(fmt::format("PASS · you {}/{}", clock_of_seconds(held_seconds), clock_of_seconds(target_seconds)));
+  return clip24(fmt::format("PASS · you {}/{}", format_mm_ss(held_seconds), format_mm_ss(target_seconds)));
 }
 
 std::string flag_clocks_line(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
                              u32 bell_seconds) {
   std::string out;
-  if (leader) out = fmt::format("{} {} · ", clip12(leader->name), clock_of_seconds(leader->seconds));
-  out += fmt::format("you {}", clock_of_seconds(own_held));
-  if (late) return out + fmt::format(" · BELL {}", clock_of_seconds(bell_seconds));
-  return out + fmt::format(" · {} wins", clock_of_seconds(target_seconds));
+  if (leader) out = fmt::format("{} {} · ", clip12(leader->name), format_mm_ss(leader->seconds));
+  out += fmt::format("you {}", format_mm_ss(own_held));
+  if (late) return out + fmt::format(" · BELL {}", format_mm_ss(bell_seconds));
+  return out + fmt::format(" · {} wins", format_mm_ss(target_seconds));
 }
 
 std::string pass_clocks_summary(const std::optional<LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
@@ -268,19 +268,19 @@ std::string share_pair_text(std::string_view own_label, const std::optional<Lead
 
 std::string stage_status_line(std::string_view own_label, const std::optional<LeaderShare>& leader, u32 stage,
                               std::string_view zone, u32 seconds, f32 own_share) {
-  return fmt::format("STAGE {} · {} · {}{}", stage, upper_case_text(zone), clock_of_seconds(seconds),
+  return fmt::format("STAGE {} · {} · {}{}", stage, upper_case_text(zone), format_mm_ss(seconds),
                      share_pair_text(own_label, leader, own_share));
 }
 
 std::string zone_shares_line(std::string_view own_label, std::string_view zone, u32 seconds,
                              const std::optional<LeaderShare>& leader, f32 own_share) {
-  return fmt::format("{} {}{}", upper_case_text(zone), clock_of_seconds(seconds),
+  return fmt::format("{} {}{}", upper_case_text(zone), format_mm_ss(seconds),
                      share_pair_text(own_label, leader, own_share));
 }
 
 std::string zone_rank_line(std::string_view label, std::string_view zone, u32 seconds, u64 rank) {
   return clip24(
-      fmt::format("{} {} · {} {}", upper_case_text(zone), clock_of_seconds(seconds), label, ordinal(rank)));
+      fmt::format("{} {} · {} {}", upper_case_text(zone), format_mm_ss(seconds), label, ordinal(rank)));
 }
 
 std::string count_pair_line(const std::optional<LeaderCount>& leader, u32 own_count) {

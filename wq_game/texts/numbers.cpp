@@ -15,14 +15,17 @@ std::string format_compact_number(f64 x) {
   return fmt_fixed(x, 0);
 }
 
-std::string format_mm_ss(u32 s) {
+std::string format_mm_ss(u64 s) {
   std::string out;
-  append_int(out, u64{s / 60});
+  append_int(out, s / 60);
   out.push_back(':');
-  const u32 sec = s % 60;
+  const u64 sec = s % 60;
   out.push_back(static_cast<char>('0' + sec / 10));
   out.push_back(static_cast<char>('0' + sec % 10));
   return out;
 }
+
+std::string clock_text_down(u64 ticks) { return format_mm_ss(ticks / 10); }
+std::string clock_text_up(u64 ticks) { return format_mm_ss(ticks / 10 + (ticks % 10 != 0 ? 1 : 0)); }
 
 }  // namespace wq::game

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/json.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/campaign/texts.h"
 
 namespace wq::hud::campaign {
@@ -117,7 +118,7 @@ std::string chapter_status_text(const ChapterState& state) {
                                                           {{"n", fmt::format("{}", done.medals)}});
   if (!done.best_ticks) return medals;
   const u32 ticks = *done.best_ticks;
-  const std::string t = fmt::format("{}:{:02}", ticks / 600, (ticks / 10) % 60);
+  const std::string t = game::clock_text_down(ticks);
   return medals + " \u00b7 " + fill_template(campaign_text("campaign.best"), {{"t", t}});
 }
 

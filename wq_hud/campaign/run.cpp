@@ -9,6 +9,7 @@
 #include "wq_base/panic.h"
 #include "wq_base/utf8.h"
 #include "wq_game/campaign/patterns.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
@@ -267,7 +268,7 @@ void end_card(CampaignRun& run, bool won, u32 t, StoryState& story) {
     run.end_choices = {{EndChoice::Go, run.mission.next}, {EndChoice::KeepPlaying, {}}, {EndChoice::Leave, {}}};
     card.title = fmt::format("Chapter {} won", run.mission.number);
     const std::string medals = run.medals.size() == 1 ? "1 medal" : fmt::format("{} medals", run.medals.size());
-    card.body = fmt::format("{}, in {}. {}.", run.mission.title, end_card_time(t), medals);
+    card.body = fmt::format("{}, in {}. {}.", run.mission.title, game::clock_text_up(t), medals);
   } else {
     run.end_choices = {{EndChoice::Retry, {}}, {EndChoice::Leave, {}}};
     card.title = "STRATEGIC PAUSE";
@@ -314,10 +315,6 @@ bool widened_hit(const LessonView& view, std::string_view id) {
 
 // ---- texts
 
-std::string end_card_time(u32 ticks) {
-  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 std::string resistance_title(u32 held_ticks) {
   const u32 days = held_ticks / 10;

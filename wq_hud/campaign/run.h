@@ -187,8 +187,6 @@ std::vector<sim::Intent> apply_lesson_filters(std::vector<sim::Intent> orders, C
 
 // ---- texts of the outcome
 
-// "m:ss" of a tick count, the seconds rounded up.
-std::string end_card_time(u32 ticks);
 std::string resistance_title(u32 held_ticks);
 
 }  // namespace wq::hud::campaign

@@ -1,5 +1,7 @@
 #include "wq_hud/campaign/texts.h"
 
+#include "wq_game/texts/numbers.h"
+
 #include <cmath>
 #include <limits>
 
@@ -30,7 +32,7 @@ std::string fill_template(std::string_view text, const TemplatePairs& pairs) {
   return out;
 }
 
-std::string clock_text(u64 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
+std::string clock_text(u64 seconds) { return game::format_mm_ss(seconds); }
 
 u64 rounded_seconds(f64 seconds) {
   if (!(seconds > 0)) return 0;

@@ -51,10 +51,6 @@ constexpr std::string_view AIRPORT_TAG_LINE =
     "Sends cargo planes straight to other players' airports; both sides earn 1.2x a trade ship. Hostile SAMs shoot "
     "them. A station for trains.";
 
-std::string air_clock(u32 ticks) {
-  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 std::string_view airport_plural(usize n) { return n == 1 ? "" : "s"; }
 
@@ -131,7 +127,7 @@ std::string fighter_reach_line(bool whole_map) {
 
 std::vector<ui::HeaderChip> airport_rest_chips(const AirportCardFacts& f) {
   if (!f.resting) return {};
-  const std::string time = air_clock(f.rest_ticks);
+  const std::string time = game::clock_text_up(f.rest_ticks);
   std::string hover = f.shot_down > 0
                           ? fmt::format("SAMs shot down {} of its planes; it flies again in {}.", f.shot_down, time)
                           : fmt::format("Grounded; it flies again in {}.", time);

@@ -45,9 +45,6 @@ constexpr u32 U32_MOST = std::numeric_limits<u32>::max();
 
 // Whole seconds of a tick count, rounded up.
 u32 burg_seconds(u64 ticks) { return static_cast<u32>(std::min<u64>((ticks + 9) / 10, U32_MOST)); }
-std::string words_minutes(u32 s) { return fmt::format("{}:{:02}", s / 60, s % 60); }
-// A tick count as m:ss of its seconds rounded up.
-std::string words_clock(u64 ticks) { return words_minutes(burg_seconds(ticks)); }
 u32 burg_ticks_left(u32 now, u32 end) { return end > now ? end - now : 0; }
 // A real tick figure rounded up into a tick count.
 u64 ceil_ticks(f64 v) {
@@ -114,7 +111,7 @@ u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {
 BurgLine gun_chip_of_state(u64 state) {
   const u32 code = static_cast<u32>(state & 0xff);
   const bool hold = (state & (u64{1} << 8)) != 0;
-  const std::string clock = words_clock(state >> 32);
+  const std::string clock = game::clock_text_up(state >> 32);
   switch (code) {
     case 255: return {"", BURG_BRIGHT};
     case 0: return {"FIRING", BURG_RED};
@@ -145,8 +142,8 @@ std::optional<BurgLine> unit_task_line(const sim::Match& m, u32 slot) {
       const bool to_90 = eta.to_90 != 0;
       const u32 target = to_90 ? eta.to_90 : eta.to_full;
       const std::string march =
-          eta.arrival > 0 ? fmt::format(", plus {} on the march", words_clock(eta.arrival)) : std::string();
-      return BurgLine{fmt::format("{} \u00b7 {} to {}%{}", label, words_clock(burg_ticks_left(eta.arrival, target)),
+          eta.arrival > 0 ? fmt::format(", plus {} on the march", game::clock_text_up(eta.arrival)) : std::string();
+      return BurgLine{fmt::format("{} \u00b7 {} to {}%{}", label, game::clock_text_up(burg_ticks_left(eta.arrival, target)),
                                   to_90 ? 90 : 100, march),
                       BURG_GREEN};
     }
@@ -168,7 +165,7 @@ std::string structure_state_words(const sim::WanderburgStatus& s) {
   const u64 ticks = std::clamp<u64>(ceil_ticks(s.health / -s.rate), 1, U32_MOST);
   const u32 secs = burg_seconds(ticks);
   if (secs > 600) return " \u00b7 barely pressed";
-  return fmt::format(" \u00b7 {} in {} at this rate", s.yard ? "scrapped" : "falls", words_minutes(secs));
+  return fmt::format(" \u00b7 {} in {} at this rate", s.yard ? "scrapped" : "falls", game::format_mm_ss(secs));
 }
 
 std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::WanderburgStatus& s, u16 owner,
@@ -179,7 +176,7 @@ std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::Wanderbu
     case 0: return BurgLine{fmt::format("NOT MENDING \u00b7 off {} ground", own ? "your" : "their"), BURG_DIM};
     case 1:
       return BurgLine{
-          fmt::format("NOT MENDING YET \u00b7 mends in {} if left alone", words_clock(burg_ticks_left(m.tick, s.figure))),
+          fmt::format("NOT MENDING YET \u00b7 mends in {} if left alone", game::clock_text_up(burg_ticks_left(m.tick, s.figure))),
           BURG_DIM};
     case 2:
     case 5: return BurgLine{"NOT MENDING \u00b7 still on its yard", BURG_DIM};
@@ -191,11 +188,11 @@ std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::Wanderbu
       const std::string city = (s.figure & 0xff) != 0 ? " \u00b7 by a city" : "";
       std::string full;
       if (s.rate > 0)
-        full = fmt::format(" \u00b7 full in {}", words_clock(std::max<u64>(ceil_ticks((s.full - s.health) / s.rate), 1)));
+        full = fmt::format(" \u00b7 full in {}", game::clock_text_up(std::max<u64>(ceil_ticks((s.full - s.health) / s.rate), 1)));
       return BurgLine{fmt::format("MENDING{}{}", city, full), own ? BURG_GREEN : BURG_DIM};
     }
     case 7:
-      return BurgLine{fmt::format("COLD {} \u00b7 neither wears nor mends{}", words_clock(burg_ticks_left(m.tick, s.figure)),
+      return BurgLine{fmt::format("COLD {} \u00b7 neither wears nor mends{}", game::clock_text_up(burg_ticks_left(m.tick, s.figure)),
                                   disc_words(m, s, owner, local)),
                       local && leaning ? BURG_GREEN : BURG_AMBER};
     default: return std::nullopt;
@@ -211,7 +208,7 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
   constexpr u32 HOLD_SECONDS = 5;
   if (f->claim.doomed_by != 0 && f->scuttle_at) {
     const u16 setter = f->claim.doomed_by;
-    const std::string left = words_clock(burg_ticks_left(m.tick, *f->scuttle_at));
+    const std::string left = game::clock_text_up(burg_ticks_left(m.tick, *f->scuttle_at));
     if (local && *local == owner)
       return BurgLine{fmt::format("ON FIRE \u00b7 break {}'s siege within {} or it goes up: keep ground in its ring and "
                                   "hold them under 1 to 1 there for {} s",
@@ -234,7 +231,7 @@ std::optional<BurgLine> wanderburg_siege_line(const sim::Match& m, std::optional
 
 BurgLine retake_line(const sim::Match& m, std::optional<u16> local, u16 owner, u16 retaker, f64 odds, u32 ticks) {
   constexpr u32 NEED = 2, HOLD_SECONDS = 5;
-  const std::string left = words_clock(ticks);
+  const std::string left = game::clock_text_up(ticks);
   if (local && *local == retaker)
     return BurgLine{fmt::format("TAKE IT BACK \u00b7 you bring {:.1f} to 1 to its disc \u00b7 {} to 1 for {} s within {}",
                                 odds, NEED, HOLD_SECONDS, left),
@@ -320,7 +317,7 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "Each is named to both sides. An attack it is burning can retreat at no cost. The scorched track it leaves "
       "fades {} s after the beam last crossed it.",
       60.0, level_reload(1), level_reload(2), level_reload(3), sim::CHARGE_TICKS / 10, 2.0, 0.5, 0.2, 6, 30,
-      "Embargo and burn", words_minutes(5 * 60), 6, 48, 9.523806581961757, 3.0, 3, 60);
+      "Embargo and burn", game::format_mm_ss(5 * 60), 6, 48, 9.523806581961757, 3.0, 3, 60);
   t.breach = fmt::format(
       "Every shot cuts a breach along its run. For {} s, on the ground within {} tiles of the run ({} from level 2), "
       "your attacks on the realm it burned fight at \u00d7{:.2f} losses, {}, and take those tiles first (queued {} s "
@@ -358,7 +355,7 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "s. You are told, with an alarm you hear, as it falls past {} of its plating, and when it would fall within a "
       "minute at the rate it is going. It cannot be demolished: scuttled, its guns go off at once (a beam it is firing "
       "goes out) and it goes up after {} s, unless someone takes it first.",
-      300.0, 2, lasts_seconds(1, 25), lasts_seconds(1, 75), words_clock(ceil_ticks(p1 / 10)), 40.0, 20, 2.0, 5, 40.0,
+      300.0, 2, lasts_seconds(1, 25), lasts_seconds(1, 75), game::clock_text_up(ceil_ticks(p1 / 10)), 40.0, 20, 2.0, 5, 40.0,
       15, 5, 20.0, 20, sim::QUIET_TICKS / 10, 8.0, 20.0, 30.0, ceil_ticks(0.65 * p1 / 8) / 10,
       ceil_ticks(0.65 * p1 / 20) / 10, alarms, 15);
   t.bombs = fmt::format(
@@ -447,8 +444,6 @@ ResearchChain research_chain(sim::TechId last) {
 
 }  // namespace
 
-std::string rules_clock(u64 ticks) { return words_clock(ticks); }
-std::string rules_clock_floor(u64 ticks) { return fmt::format("{}:{:02}", ticks / 600, (ticks / 10) % 60); }
 
 std::vector<RulesRow> wanderburg_rules_rows() {
   const ResearchChain chain = research_chain(sim::TechId::Wanderburg);
@@ -462,8 +457,8 @@ std::vector<RulesRow> wanderburg_rules_rows() {
   row("Cost", fmt::format("{} gold once its project is done; you can build one, and K finds it",
                           game::format_compact_number(sim::unit_cost(sim::UnitKind::Fortress, 0))));
   row("Research", fmt::format("{}: {} in gold; {} of lab work at one lab, {} at {} labs", chain.names,
-                              game::format_compact_number(chain.gold), rules_clock(chain.ticks),
-                              rules_clock((chain.ticks + LABS - 1) / LABS), LABS));
+                              game::format_compact_number(chain.gold), game::clock_text_up(chain.ticks),
+                              game::clock_text_up((chain.ticks + LABS - 1) / LABS), LABS));
   row("March", fmt::format("{}; or right-click enemy ground and choose March here",
                            "click it (or K), then left-click land (enemy land in its ring: a Spearhead); the click lets "
                            "it go"));
@@ -541,7 +536,7 @@ std::vector<RulesRow> wanderburg_rules_rows() {
   row("Scars", fmt::format("a beam's scorched track fades {} s after it last crossed", 60));
   row("Plating", "by level \u00b7 worn by an assault on you whose front reaches the ring, by its odds there");
   row("Odds", fmt::format("its troops at the ring against yours: {} to 1 is {} from whole at level 1, never under {}",
-                          2.0, rules_clock(ceil_ticks(p1 / 25)), rules_clock_floor(ceil_ticks(p1 / 75))));
+                          2.0, game::clock_text_up(ceil_ticks(p1 / 25)), game::clock_text_down(ceil_ticks(p1 / 75))));
   row("Eroded", "off your ground by enemy land in the ring, on it by a realm you push; never by embargo");
   row("Taken", "at nothing by the largest assault, else by whose ground it is on, or with your realm");
   row("On yours", "worn away there, or on nobody's land, it goes to the realm eroding it most");

@@ -79,10 +79,6 @@ WanderburgRuleTexts wanderburg_rule_texts();
 // The eight rule paragraphs in drawing order.
 std::vector<std::string> wanderburg_rule_paragraphs();
 
-// The rules table's two clock forms of a tick count: m:ss of the seconds
-// rounded up, and minutes and seconds each with the remainder dropped.
-std::string rules_clock(u64 ticks);
-std::string rules_clock_floor(u64 ticks);
 
 struct RulesRow {
   std::string_view label;

@@ -1,5 +1,6 @@
 #include "wq_hud/cards/leader_card.h"
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/card_helpers.h"
 
 #include <cmath>
@@ -46,10 +47,6 @@ constexpr ui::Color32 LEADER_ORANGE = ui::Color32::from_rgb(255, 179, 71);
 
 std::string_view pronoun_of(bool sister) { return sister ? "her" : "him"; }
 
-std::string leader_clock(u32 ticks) {
-  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 }  // namespace
 
@@ -92,7 +89,7 @@ const std::string& leader_tag_line() {
 
 std::vector<ui::StatRow> leader_stat_rows(const LeaderCardFacts& f) {
   std::vector<ui::StatRow> rows;
-  rows.push_back({.value = f.safe_ticks > 0 ? leader_clock(f.safe_ticks) : "\u2014",
+  rows.push_back({.value = f.safe_ticks > 0 ? game::clock_text_up(f.safe_ticks) : "\u2014",
                   .hover = f.sister ? "She cannot die in her first minute." : "He cannot die in the first five minutes.",
                   .label = "SAFE FOR",
                   .colour = f.safe_ticks > 0 ? ui::GOLD : ui::DIM_TEXT});

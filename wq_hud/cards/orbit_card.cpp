@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/realm_relation.h"
 #include "wq_hud/warboard/jam_timers.h"
@@ -56,7 +57,7 @@ void orbit_label(ui::Ui& ui, std::string text, ui::Color32 colour) {
 std::string orbit_clock(const sim::Match& m, std::optional<u32> tick) {
   if (!tick) return "-";
   const u32 left = *tick > m.tick ? *tick - m.tick : 0;
-  return fmt::format("{}:{:02}", left / 600, (left / 10) % 60);
+  return game::clock_text_down(left);
 }
 
 std::string orbit_place(const sim::Match& m, f64 x, f64 y) {

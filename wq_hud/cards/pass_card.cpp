@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/siege_cards.h"
@@ -26,7 +27,7 @@ constexpr ui::Color32 PASS_DIM = ui::Color32::from_rgb(132, 142, 166);
 
 std::string pass_clock(u32 ticks, u32 per_second) {
   const u32 s = ticks / std::max<u32>(per_second, 1);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
+  return game::format_mm_ss(s);
 }
 
 std::string_view pass_realm_name(const sim::Match& m, u16 realm) {

@@ -44,10 +44,6 @@ constexpr u32 AIRLIFT_REACH = 200;
 
 u32 seconds_up(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
 
-std::string path_clock(u32 ticks) {
-  const u32 s = seconds_up(ticks);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 u32 path_ticks_until(u32 at, u32 now) { return at > now ? at - now : 0; }
 
@@ -224,8 +220,8 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
 
 // ---- the path lines
 
-std::string next_drop_text(u32 ticks) { return fmt::format("next drop {}", path_clock(ticks)); }
-std::string cracked_text(u32 ticks) { return fmt::format("cracked: mends in {}", path_clock(ticks)); }
+std::string next_drop_text(u32 ticks) { return fmt::format("next drop {}", game::clock_text_up(ticks)); }
+std::string cracked_text(u32 ticks) { return fmt::format("cracked: mends in {}", game::clock_text_up(ticks)); }
 std::string exchange_text(u32 levels, u32 count) {
   return fmt::format("Exchange +{} gold/s, levels {} of {}", game::format_compact_number(levels * 60.0 * 10.0),
                      std::min<u32>({levels, count, sim::CITY_PATH_LEVEL_CAP}), sim::CITY_PATH_LEVEL_CAP);

@@ -58,10 +58,6 @@ ui::Response rc_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
 
 u8 level_of(u8 level) { return std::min<u8>(level, 3); }
 
-std::string clock_of_ticks(u32 ticks) {
-  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 std::vector<std::string> split_parts(std::string_view text) {
   std::vector<std::string> parts;
@@ -145,12 +141,12 @@ std::vector<CardRow> realm_card_status_items(const sim::Match& m, u16 realm, boo
   if (!living) chips.push_back({std::string(realm_kind_word(m, realm)), ui::DIM_TEXT});
   if (r.in_team) chips.push_back({game::team_name(m, r.team), game::team_name_colour(m, r.team)});
   if (!living && m.tick < r.traitor_until) chips.push_back({"TRAITOR", ui::ALERT_RED});
-  if (shielded) chips.push_back({fmt::format("ASAT {}", clock_of_ticks(shield_end - m.tick)), ui::ALERT_RED});
+  if (shielded) chips.push_back({fmt::format("ASAT {}", game::clock_text_up(shield_end - m.tick)), ui::ALERT_RED});
   // A realm jammed again while its martial law still holds shows both, JAMMED first.
   if (is_jammed)
-    chips.push_back({fmt::format("JAMMED {}", clock_of_ticks(jam_end - m.tick)), ui::ALERT_RED});
+    chips.push_back({fmt::format("JAMMED {}", game::clock_text_up(jam_end - m.tick)), ui::ALERT_RED});
   if (is_immune)
-    chips.push_back({fmt::format("MARTIAL LAW {}", clock_of_ticks(immune_end - m.tick)), ui::AMBER});
+    chips.push_back({fmt::format("MARTIAL LAW {}", game::clock_text_up(immune_end - m.tick)), ui::AMBER});
   return chips;
 }
 
@@ -197,7 +193,7 @@ void realm_card_mood_row(ui::Ui& ui, f64 attitude) {
 }
 
 std::pair<CardRow, CardRow> bot_grace_texts(u32 grace_ticks) {
-  return {{"THREAT: NONE", ui::DIM_TEXT}, {fmt::format("start grace {}", clock_of_ticks(grace_ticks)), ui::DIM_TEXT}};
+  return {{"THREAT: NONE", ui::DIM_TEXT}, {fmt::format("start grace {}", game::clock_text_up(grace_ticks)), ui::DIM_TEXT}};
 }
 
 void bot_grace_row(ui::Ui& ui, u32 grace_ticks) { heading_and_line(ui, bot_grace_texts(grace_ticks)); }

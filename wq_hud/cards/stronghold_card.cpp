@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cards/owner_rows.h"
 #include "wq_hud/cards/relation_lines.h"
@@ -46,10 +47,6 @@ constexpr std::string_view BOMB_HITS_HOVER =
     "Bomb hits it can take: an atom bomb within 12 tiles counts 1, a hydrogen bomb within 80 2, a MIRV warhead within "
     "12 2.";
 
-std::string keep_clock(u32 ticks) {
-  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 f64 siege_ratio(const sim::StrongholdView& v) { return v.besieging_troops / std::max(v.defenders, 1.0); }
 
@@ -101,8 +98,8 @@ std::pair<std::string, ui::Color32> siege_status_line(const sim::StrongholdView&
   const f64 ratio = siege_ratio(v);
   const u32 left = v.siege_needed > v.siege ? v.siege_needed - v.siege : 0;
   if (v.besieging_troops > 0 && ratio >= SIEGE_ODDS)
-    return {fmt::format("Besieged {:.1f} : 1 \u00b7 falls in {}", ratio, keep_clock(left)), KEEP_RED};
-  if (v.siege > 0) return {fmt::format("Siege falling back {:.1f} : 1 \u00b7 {} left at 2 : 1", ratio, keep_clock(left)), KEEP_ORANGE};
+    return {fmt::format("Besieged {:.1f} : 1 \u00b7 falls in {}", ratio, game::clock_text_up(left)), KEEP_RED};
+  if (v.siege > 0) return {fmt::format("Siege falling back {:.1f} : 1 \u00b7 {} left at 2 : 1", ratio, game::clock_text_up(left)), KEEP_ORANGE};
   return {fmt::format("Besiegers at {:.1f} : 1; 2 : 1 lays a siege", ratio), KEEP_DIM};
 }
 

@@ -50,10 +50,6 @@ ui::Response burg_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour)
 
 u32 seconds_of(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
 u32 burg_ticks_until(u32 now, u32 end) { return end > now ? end - now : 0; }
-std::string burg_clock(u32 ticks) {
-  const u32 s = seconds_of(ticks);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 const sim::UnitData::Fortress& fortress_of_slot(const sim::Match& m, u32 slot) {
   if (slot >= m.units.size()) panic("the Wanderburg card names a unit outside the match");
@@ -195,7 +191,7 @@ std::vector<std::string> gun_lines(const sim::Match& m, std::optional<u16> viewe
       for (PromptLine& l : aimed_weapon_status(m, gun_forecast_of(m, slot, *forecast), std::nullopt))
         lines.push_back(std::move(l.text));
   if (std::optional<BurgLine> siege = wanderburg_siege_line(m, viewer, slot)) lines.push_back(std::move(siege->text));
-  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", burg_clock(fig.cold_until)));
+  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", game::clock_text_up(fig.cold_until)));
   return lines;
 }
 
@@ -286,7 +282,7 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   if (const auto shot = hud.last_shots.find(u.owner); shot != hud.last_shots.end()) {
     const std::string victim = shot->second.victim < m.players.size() ? m.players[shot->second.victim].name : "?";
     stat_row(ui, "LAST SHOT", game::format_compact_number(shot->second.troops), ui::LIGHT_TEXT,
-             fmt::format("of {}, {} ago", victim, burg_clock(burg_ticks_until(shot->second.tick, m.tick))));
+             fmt::format("of {}, {} ago", victim, game::clock_text_up(burg_ticks_until(shot->second.tick, m.tick))));
   } else {
     stat_row(ui, "LAST SHOT", "-", ui::LIGHT_TEXT, "It has not fired yet.");
   }
@@ -352,7 +348,7 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
     stat_row(ui, "TO ANSWER IT", "-", ui::DIM_TEXT,
              viewer ? "You already hold enough land to press it directly." : "No seat to press it from.");
   if (fig.cold) {
-    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", burg_clock(burg_ticks_until(m.tick, fig.cold_until))),
+    ui::ladder_label(ui, fmt::format("Push now: guns cold {}", game::clock_text_up(burg_ticks_until(m.tick, fig.cold_until))),
                      ui::OK_GREEN);
   } else if (f.charge_from) {
     ui::ladder_label(ui, fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(m.tick, cooldown_end_tick(f)))),
@@ -403,11 +399,11 @@ std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slot, c
                                  seconds_of(burg_ticks_until(now, *f.scuttle_at))),
                      ui::ALERT_RED});
   } else if (now < f.ready_at) {
-    chips.push_back({fmt::format("ASSEMBLING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))),
+    chips.push_back({fmt::format("ASSEMBLING {}", game::clock_text_up(burg_ticks_until(now, sim::fortress_held_until(m, slot)))),
                      ui::AMBER});
   } else if (now < f.refit_until) {
     chips.push_back(
-        {fmt::format("REFITTING {}", burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), ui::AMBER});
+        {fmt::format("REFITTING {}", game::clock_text_up(burg_ticks_until(now, sim::fortress_held_until(m, slot)))), ui::AMBER});
   } else if (f.charge_from) {
     chips.push_back(
         {fmt::format("CHARGING {}s", seconds_of(burg_ticks_until(now, cooldown_end_tick(f)))), ui::ALERT_RED});
@@ -436,10 +432,10 @@ std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& m, u32 slo
   if (firing) return {"FIRING", ui::ALERT_RED};
   if (f.scuttle_at) return {"OFF", ui::ALERT_RED};
   if (now < f.ready_at || now < f.refit_until)
-    return {burg_clock(burg_ticks_until(now, sim::fortress_held_until(m, slot))), ui::AMBER};
-  if (f.charge_from) return {burg_clock(burg_ticks_until(now, cooldown_end_tick(f))), ui::ALERT_RED};
-  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return {burg_clock(cold - now), ui::ALERT_RED};
-  if (now < f.next_shot) return {burg_clock(f.next_shot - now), f.hold ? ui::ALERT_RED : ui::DIM_TEXT};
+    return {game::clock_text_up(burg_ticks_until(now, sim::fortress_held_until(m, slot))), ui::AMBER};
+  if (f.charge_from) return {game::clock_text_up(burg_ticks_until(now, cooldown_end_tick(f))), ui::ALERT_RED};
+  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return {game::clock_text_up(cold - now), ui::ALERT_RED};
+  if (now < f.next_shot) return {game::clock_text_up(f.next_shot - now), f.hold ? ui::ALERT_RED : ui::DIM_TEXT};
   if (f.hold) return {"HELD", ui::ALERT_RED};
   return {"READY", ui::OK_GREEN};
 }
@@ -449,7 +445,7 @@ std::string falls_in_value(f64 health, f64 rate) {
   const f64 ticks = std::max(1.0, std::ceil(health / -rate));
   const u32 t = ticks >= static_cast<f64>(std::numeric_limits<u32>::max()) ? std::numeric_limits<u32>::max()
                                                                            : static_cast<u32>(ticks);
-  return seconds_of(t) < 601 ? burg_clock(t) : "-";
+  return seconds_of(t) < 601 ? game::clock_text_up(t) : "-";
 }
 
 void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {

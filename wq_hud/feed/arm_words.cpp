@@ -3,18 +3,15 @@
 #include <fmt/format.h>
 
 #include "wq_base/panic.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 
 namespace wq::hud::arms {
 
-std::string ticks_clock(u64 ticks) {
-  const u64 seconds = (ticks + 9) / 10;
-  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
-}
 
-std::string clock_to(const sim::Match& m, u32 tick) { return ticks_clock(tick > m.tick ? tick - m.tick : 0); }
+std::string clock_to(const sim::Match& m, u32 tick) { return game::clock_text_up(tick > m.tick ? tick - m.tick : 0); }
 
 MapPoint centre(const sim::Match& m, u32 tile) {
   const u32 w = m.map->width;

@@ -21,8 +21,6 @@ inline constexpr u32 PLAIN = feed_rgba(242, 244, 248);
 
 // "m:ss" of the ticks from now to the tick (0:00 once past), seconds rounded up.
 std::string clock_to(const sim::Match& match, u32 tick);
-// "m:ss" of a count of ticks, seconds rounded up.
-std::string ticks_clock(u64 ticks);
 MapPoint centre(const sim::Match& match, u32 tile);
 // The other realm is at war with the local one or borders it.
 bool concerns(const sim::Match& match, u16 local, u16 other);

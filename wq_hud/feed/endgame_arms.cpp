@@ -86,7 +86,7 @@ void bell_warning(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev:
 
 void hegemony_held(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::HegemonyHeld& e) {
   const u32 left = e.wins_at > m.tick ? e.wins_at - m.tick : 0;
-  const std::string clock = fmt::format("{}:{:02}", left / 600, (left / 10) % 60);
+  const std::string clock = game::clock_text_down(left);
   if (turn.local == e.player)
     post_feed_message(hud, arms::P_YOURS, fmt::format("You are the hegemon · hold it {} to win", clock), arms::INK_RED, turn.now);
   else

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "wq_game/texts/modewords.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/arm_ink.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
@@ -29,10 +30,6 @@ constexpr std::string_view START_GRACE = "they are in their start grace";
 // A nation's focus notices come at most once a minute per pair.
 constexpr u32 FOCUS_NOTICE_TICKS = 600;
 
-// A duration of ticks, rounded up to whole seconds, as m:ss.
-std::string duration_text(u32 ticks) { return game::clock_of_seconds((ticks + 9) / 10); }
-// The match time at a tick, as m:ss.
-std::string match_time_text(u32 tick) { return fmt::format("{}:{:02}", tick / 600, (tick / 10) % 60); }
 
 // The match has an outsider realm that arrives as an invader.
 bool match_has_invaders(const sim::Match& m) {
@@ -51,15 +48,15 @@ NoteAndLine peace_refusal(const sim::Match& m, u16 you) {
   const u64 end = u64{r.entered_at} + grace;
   if (r.kind == sim::RealmKind::Player && grace != 0 && m.tick < end) {
     const u32 rem = static_cast<u32>(end - m.tick);
-    return {fmt::format("{} for {} more", NATIONS_AT_PEACE, duration_text(rem)),
-            fmt::format("At peace with nations until {}", match_time_text(static_cast<u32>(end)))};
+    return {fmt::format("{} for {} more", NATIONS_AT_PEACE, game::clock_text_up(rem)),
+            fmt::format("At peace with nations until {}", game::clock_text_down(static_cast<u32>(end)))};
   }
   const std::vector<u32> others = others_arrival_peace(m, you);
   if (others.empty()) return {std::string(NATIONS_AT_PEACE), std::string(NATIONS_AT_PEACE)};
   const u32 longest = *std::ranges::max_element(others);
-  std::string note = others.size() == 1 ? fmt::format("{} for {} more", START_GRACE, duration_text(longest))
-                                        : fmt::format("{} for at most {} more", START_GRACE, duration_text(longest));
-  return {std::move(note), fmt::format("They are at peace until {}", match_time_text(longest + m.tick))};
+  std::string note = others.size() == 1 ? fmt::format("{} for {} more", START_GRACE, game::clock_text_up(longest))
+                                        : fmt::format("{} for at most {} more", START_GRACE, game::clock_text_up(longest));
+  return {std::move(note), fmt::format("They are at peace until {}", game::clock_text_down(longest + m.tick))};
 }
 
 }  // namespace
@@ -89,7 +86,7 @@ void refusal_note_arm(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
   } else if (r->reason == JAMMED) {
     const auto [jammed, until] = sim::jammed_until(m, you);
     const u32 rem = jammed && until > m.tick ? until - m.tick : 0;
-    std::string text = fmt::format("{} · {}", r->reason, duration_text(rem));
+    std::string text = fmt::format("{} · {}", r->reason, game::clock_text_up(rem));
     told = {text, text};
   } else {
     std::string text = game::invader_wording(match_has_invaders(m), r->reason);

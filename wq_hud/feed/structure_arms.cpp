@@ -7,6 +7,7 @@
 #include <compare>
 
 #include "wq_game/texts/modewords.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_hud/feed/arm_ink.h"
 #include "wq_hud/feed/feed.h"
@@ -140,7 +141,7 @@ bool died_in_tick(const FeedTurn& turn, u16 realm) {
 void fortress_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::UnitCaptured& e) {
   const u16 you = *turn.local;
   const bool retake = retaken_in_tick(turn, e.tile);
-  const std::string cold = game::clock_of_seconds(CAPTURE_COLD_TICKS / 10);
+  const std::string cold = game::format_mm_ss(CAPTURE_COLD_TICKS / 10);
   const MapPoint at = arms::tile_middle(m, e.tile);
   std::string text;
   u32 colour = arms::INK_GREEN;

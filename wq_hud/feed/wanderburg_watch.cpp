@@ -9,6 +9,7 @@
 #include <string>
 
 #include "wq_game/frame_profile.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/prune_rules.h"
 #include "wq_hud/hud.h"
@@ -48,7 +49,6 @@ const sim::UnitData::Fortress* finished_fortress(const sim::Unit& u) {
   return u.data.get_if<sim::UnitData::Fortress>();
 }
 
-std::string seconds_clock_text(u64 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
 void arm_health_marks(FeedState& f, const sim::Match& m, u16 local) {
   std::set<u32> visited;
@@ -126,7 +126,7 @@ void fall_warning(Hud& hud, const sim::Match& m, const FeedTurn& turn) {
       push_feed_message(
           hud,
           fmt::format("Your Wanderburg {} in {} at this rate{}", state->yard ? "is scrapped on its yard" : "falls",
-                      seconds_clock_text(seconds), disc_words(m, *state, u.owner, turn.local)),
+                      game::format_mm_ss(seconds), disc_words(m, *state, u.owner, turn.local)),
           WATCH_RED, turn.now, FeedPriority::Alarm, watch_tile_centre(m, u.tile));
     }
     f.fall_warn_calm_since.reset();
@@ -181,7 +181,7 @@ std::string approach_reach_text(f64 d) {
   if (d <= REACH_TILES) return "in reach now";
   const f64 exact = std::ceil((d - REACH_TILES) * 2.0);
   const u64 ticks = exact >= static_cast<f64>(WATCH_U32_MOST) ? WATCH_U32_MOST : static_cast<u64>(std::max(exact, 0.0));
-  return fmt::format("in reach in {}", seconds_clock_text((ticks + 9) / 10));
+  return fmt::format("in reach in {}", game::format_mm_ss((ticks + 9) / 10));
 }
 
 void sort_hull_marks(std::vector<HullMark>& marks) { std::ranges::stable_sort(marks, hull_mark_before); }

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/frame/map_tags.h"
 #include "wq_hud/frame/world_overlay.h"
@@ -327,7 +328,7 @@ void culture_effects_layer(ui::Context& ctx, const EffectsFrame& f) {
         e.cross(at, 12, EFFECT_RED);
         const std::string_view name = mk.realm < m.players.size() ? std::string_view(m.players[mk.realm].name) : "?";
         const u32 s = static_cast<u32>(std::max(std::ceil(mk.seconds), 0.0f));
-        e.tag({x, y - 18 - r}, fmt::format("Freedom Delivery \u00b7 {} {}", name, minutes_seconds(s)), EFFECT_RED);
+        e.tag({x, y - 18 - r}, fmt::format("Freedom Delivery \u00b7 {} {}", name, game::format_mm_ss(s)), EFFECT_RED);
         break;
       }
       case 1:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_hud/cards/siege_cards.h"
 #include "wq_hud/frame/texts.h"
@@ -74,7 +75,6 @@ bool airport_contested(const sim::Match& m, const sim::Unit* u) {
   return u && u->kind == sim::UnitKind::Airport && sim::is_contested(m, u->tile);
 }
 
-std::string mmss(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
 // A line in the display font at 11 in a box of its size plus `pad`, centred on the point.
 struct LaidTag {
@@ -365,7 +365,7 @@ std::optional<PillText> wanderburg_pill(const sim::Match& m, const WanderburgMar
     return PillText{fmt::format("{} \u00b7 {}s", f && f->hold ? "ON FIRE" : "SCUTTLED", mark.scuttle_seconds), MT_RED};
   }
   if (mark.state_text)
-    return PillText{fmt::format("{} {}", *mark.state_text, format_clock(mark.state_ticks)), MT_AMBER};
+    return PillText{fmt::format("{} {}", *mark.state_text, game::clock_text_up(mark.state_ticks)), MT_AMBER};
   if (mark.guns_cold) return PillText{"GUNS COLD", MT_RED};
   return std::nullopt;
 }
@@ -375,11 +375,11 @@ std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgStatus&
     const f64 ticks = std::max(std::ceil(st.health / -st.rate), 1.0);
     const f64 seconds = std::ceil(ticks / 10);
     if (!(seconds < 601)) return std::nullopt;
-    return fmt::format("{} in {}", assembling ? "scrapped" : "falls", mmss(static_cast<u32>(seconds)));
+    return fmt::format("{} in {}", assembling ? "scrapped" : "falls", game::format_mm_ss(static_cast<u32>(seconds)));
   }
   if (st.code == 4 && st.rate > 0) {
     const f64 ticks = std::max(std::ceil((st.full - st.health) / st.rate), 1.0);
-    return fmt::format("full in {}", mmss(static_cast<u32>(std::min(std::ceil(ticks / 10), 4.0e9))));
+    return fmt::format("full in {}", game::format_mm_ss(static_cast<u32>(std::min(std::ceil(ticks / 10), 4.0e9))));
   }
   return std::nullopt;
 }
@@ -397,7 +397,7 @@ std::optional<PillText> leader_pill(const LeaderMark& mark) {
   if (mark.threat_tiles > 0 && mark.safe_ticks == 0)
     return PillText{fmt::format("ENEMY WITHIN {} TILES", mark.threat_tiles), MT_RED};
   if (mark.in_bunker) return PillText{"IN THE BUNKER", MT_GREY};
-  if (mark.safe_ticks > 0) return PillText{"SAFE " + format_clock(mark.safe_ticks), MT_GOLD};
+  if (mark.safe_ticks > 0) return PillText{"SAFE " + game::clock_text_up(mark.safe_ticks), MT_GOLD};
   return std::nullopt;
 }
 

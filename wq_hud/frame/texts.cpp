@@ -69,10 +69,6 @@ std::pair<f32, f32> tile_centre(u32 width, u32 tile) {
   return {static_cast<f32>(tile % width) + 0.5f, static_cast<f32>(tile / width) + 0.5f};
 }
 
-std::string format_clock(u32 ticks) {
-  const u32 seconds = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
-}
 
 std::string ellipsize(std::string_view text, usize max_chars) {
   const std::u32string chars = decode_utf8(text);

@@ -25,8 +25,6 @@ std::vector<std::string> wrap_words(ui::Context& ctx, std::string_view text, ui:
 // "", "a", "a and b", "a, b and c", ... "a, b, c, d and 3 more".
 std::string join_names(const std::vector<std::string>& names);
 std::pair<f32, f32> tile_centre(u32 width, u32 tile);
-// "m:ss" of a countdown in ticks, a partial second counting as a whole one.
-std::string format_clock(u32 ticks);
 // The text, or its first max - 1 characters and "…".
 std::string ellipsize(std::string_view text, usize max_chars);
 

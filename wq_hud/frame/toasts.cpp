@@ -8,6 +8,7 @@
 #include "wq_base/utf8.h"
 #include "wq_game/texts/banner_texts.h"
 #include "wq_game/texts/modewords.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/panels/card_hand_frame.h"
@@ -94,7 +95,6 @@ ui::Rect paint_toast(ui::Painter& p, ui::Context& ctx, const Toast& t, f32 centr
 
 u32 toast_seconds(u32 ticks) { return (ticks + 9) / 10; }
 
-std::string toast_clock(u32 ticks) { return game::clock_of_seconds(toast_seconds(ticks)); }
 
 std::vector<std::string> arrival_lines_default(u32 seconds, std::span<const std::string> names, usize shown,
                                                bool local_is_human) {

@@ -24,9 +24,8 @@ namespace wq::hud {
 struct Hud;
 struct HudInput;
 
-// The ticks in whole seconds, rounded up, and as "m:ss".
+// The ticks in whole seconds, rounded up.
 u32 toast_seconds(u32 ticks);
-std::string toast_clock(u32 ticks);
 
 // The neighbours' banner, with "They go for the players first." for a human.
 std::vector<std::string> arrival_lines_default(u32 seconds, std::span<const std::string> names, usize shown,

@@ -57,7 +57,6 @@ struct HelpFigures {
   u32 most_wins_s = 180;
 };
 
-std::string m_ss(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 std::string help_whole_number(f64 v) { return fmt::format("{:.0f}", v); }
 
 // The Wanderburg's wear figures from the plating of a level-1 hull.
@@ -135,7 +134,7 @@ std::vector<HelpRow> rule_rows() {
                   "never in the middle of a long flight, and every bomb gets a first missile before any bomb gets a "
                   "second. A level-2 or higher SAM also brings down a laser or propaganda craft on a strike run, for "
                   "certain, then every one of yours reloads for {}",
-                  help_whole_number(f.sam_r1), help_whole_number(f.sam_r2), help_whole_number(f.sam_r3), help_whole_number(f.sam_window), m_ss(f.sam_reload_s)));
+                  help_whole_number(f.sam_r1), help_whole_number(f.sam_r2), help_whole_number(f.sam_r3), help_whole_number(f.sam_window), game::format_mm_ss(f.sam_reload_s)));
   add("Bombs", pick("N an atom, H a hydrogen, M a MIRV: aimed at a tile, they fly for seconds on a drawn arc before "
                     "they strike, and a SAM in range may down them first",
                     "the Atom, Hydrogen and MIRV tiles in ARMS: aimed at a tile, they fly for seconds on a drawn arc "
@@ -150,7 +149,7 @@ std::vector<HelpRow> rule_rows() {
                   "down then. A laser fires again {} later and a propaganda craft {}, and no realm is jammed more "
                   "than once a minute",
                   help_whole_number(f.craft_speed), help_whole_number(f.laser_burn), f.launch_s, f.acts_s, f.laser_warn_s, f.jam_warn_s,
-                  f.asat_level, help_whole_number(f.asat_range), m_ss(f.laser_again_s), m_ss(f.jam_again_s)));
+                  f.asat_level, help_whole_number(f.asat_range), game::format_mm_ss(f.laser_again_s), game::format_mm_ss(f.jam_again_s)));
   add("The Wanderburg",
       fmt::format("{} to march it. Assault its owner from within {} tiles: {} to 1 wears it through in {} s, and "
                   "nothing under {} s. An atom bomb takes {}% of its plating and cools its guns {} s, though it rolls "
@@ -191,7 +190,7 @@ std::vector<HelpRow> rule_rows() {
   add("Most wins", fmt::format("MOST WINS on the title counts online wins by player name. A win counts when humans "
                                "played on two sides or more and the match was decided {} or more after the time to "
                                "place your start; Humans vs AI and a match with a test player do not count",
-                               m_ss(f.most_wins_s)));
+                               game::format_mm_ss(f.most_wins_s)));
   return rows;
 }
 

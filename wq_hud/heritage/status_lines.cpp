@@ -35,10 +35,6 @@ using sim::PickKind;
 
 constexpr std::string_view NOT_COUNTING = "not counting: another counts first";
 
-std::string minutes_seconds_up(u32 ticks) {
-  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 bool tile_listed(const std::vector<u32>& tiles, u32 tile) { return std::ranges::find(tiles, tile) != tiles.end(); }
 
@@ -96,8 +92,8 @@ std::string bomber_line(const sim::Match& m, u16 owner) {
 
 }  // namespace
 
-std::string bomber_in_air_text(u32 ticks) { return "Bomber in the air: " + minutes_seconds_up(ticks); }
-std::string next_bomber_text(u32 ticks) { return "Next bomber " + minutes_seconds_up(ticks); }
+std::string bomber_in_air_text(u32 ticks) { return "Bomber in the air: " + game::clock_text_up(ticks); }
+std::string next_bomber_text(u32 ticks) { return "Next bomber " + game::clock_text_up(ticks); }
 
 std::string cable_partner_text(i32 x, i32 y) {
   return fmt::format("Cable to post ({}, {}) (+{} each)", x, y, CABLE_LINK_GAIN);

@@ -33,7 +33,6 @@ constexpr f64 MSG_FORWARD_STRIP_FACTOR = 1.75;
 
 u32 message_whole_seconds(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
 
-std::string message_clock(u32 ticks) { return game::clock_of_seconds(message_whole_seconds(ticks)); }
 
 }  // namespace
 
@@ -112,7 +111,7 @@ std::vector<ExplainerEntry> air_explainer_entries() {
 }
 
 std::string bomber_incoming_text(std::string_view realm, u32 ticks) {
-  return fmt::format("{}'s bomber is incoming: {}", realm, message_clock(ticks));
+  return fmt::format("{}'s bomber is incoming: {}", realm, game::clock_text_up(ticks));
 }
 
 std::string parade_launch_text(u32 bombs, u32 seconds) {

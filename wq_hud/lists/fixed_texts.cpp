@@ -1,5 +1,7 @@
 #include "wq_hud/lists/fixed_texts.h"
 
+#include "wq_game/texts/numbers.h"
+
 #include <fmt/format.h>
 
 namespace wq::hud {
@@ -30,8 +32,7 @@ std::array<std::string, 3> minutes_texts(const std::array<u32, 3>& minutes) {
 std::array<std::string, 4> clock_mark_texts(const std::array<u32, 4>& minutes) {
   std::array<std::string, 4> out;
   for (usize i = 0; i < 4; ++i) {
-    const u32 seconds = minutes[i] * 60u;
-    out[i] = fmt::format("{}:{:02}", seconds / 60, seconds % 60);
+    out[i] = game::format_mm_ss(u64{minutes[i]} * 60);
   }
   return out;
 }

@@ -32,8 +32,6 @@ struct ChipLine {
   friend bool operator==(const ChipLine&, const ChipLine&) = default;
 };
 
-// A count of ticks as the seconds they last, rounded up: "m:ss".
-std::string tick_clock(u32 ticks);
 
 // What a jam of the target realm by the realm would do: nothing when the target
 // is nobody or no seated, living realm; else the line and whether the jam holds.

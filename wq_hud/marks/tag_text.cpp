@@ -6,10 +6,6 @@
 
 namespace wq::hud {
 
-std::string mark_clock(u32 ticks) {
-  const u32 seconds = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
-}
 
 std::string mark_name(std::string_view text, usize max_chars) {
   if (decode_utf8(text).size() <= max_chars) return std::string(text);

@@ -9,8 +9,6 @@
 
 namespace wq::hud {
 
-// "m:ss" of a countdown in ticks, a partial second counting as a whole one.
-std::string mark_clock(u32 ticks);
 // The text, or its first max - 1 characters and "…".
 std::string mark_name(std::string_view text, usize max_chars);
 

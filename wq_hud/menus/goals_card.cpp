@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/panels/relation_tags.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/warboard/board.h"
@@ -61,7 +62,7 @@ void goals_card(ui::Ui& ui, const std::vector<Goal>& goals, f32 phone_scale, boo
 }
 
 std::string mourning_banner_text(bool sister, u32 ticks) {
-  return sister ? std::string("THE SISTER RULES") : fmt::format("IN MOURNING \u00b7 {}", tag_clock(ticks));
+  return sister ? std::string("THE SISTER RULES") : fmt::format("IN MOURNING \u00b7 {}", game::clock_text_up(ticks));
 }
 
 f32 sister_pulse(u32 ticks) {

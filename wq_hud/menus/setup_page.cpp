@@ -10,6 +10,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/screens/culture_host.h"
 #include "wq_hud/lobby/lobbyrows.h"
@@ -145,7 +146,6 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
 
 namespace {
 
-std::string grace_clock_words(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
 std::string join_dot(std::span<const std::string> parts) {
   std::string out;
@@ -212,7 +212,7 @@ u32 setup_nation_cap(Hud& hud, const game::MatchChoices& c) {
 std::string protection_label(u8 difficulty) {
   if (difficulty == 0 || difficulty == 1)
     return fmt::format("Nations leave you alone for {}; tribes may still be attacked.",
-                       grace_clock_words(difficulty == 0 ? 180 : 90));
+                       game::format_mm_ss(difficulty == 0 ? 180 : 90));
   return fmt::format("Unavailable on {} difficulty", DIFFICULTY_WORDS[std::min<u8>(difficulty, 3)]);
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/cultures/shapes.h"
@@ -269,7 +270,7 @@ void paint_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& a
   if (state->charges == 0 && step.visible == 0) {
     const ui::Rect slot = ui::Rect::from_center_size(single.centre, l.card_size);
     const f32 cx = slot.center().x, cy = slot.center().y;
-    const std::string left = state->recharge ? hand_clock_text(state->recharge->seconds) : std::string("none");
+    const std::string left = state->recharge ? game::format_mm_ss(state->recharge->seconds) : std::string("none");
     std::vector<ui::Shape> shapes;
     const auto corners = [](f32 r) { return ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f))); };
     const auto alpha = [](ui::Color32 c, u8 a) { return ui::Color32::from_rgba_unmultiplied(c.r, c.g, c.b, a); };

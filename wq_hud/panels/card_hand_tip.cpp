@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/research/texts.h"
@@ -11,7 +12,6 @@
 
 namespace wq::hud {
 
-std::string hand_clock_text(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
 std::string culture_hand_card(const CulturePowerState& state) {
   std::string title;
@@ -23,18 +23,18 @@ std::string culture_hand_card(const CulturePowerState& state) {
                            state.charges, state.max_charges);
       break;
     case ItemPhase::Running:
-      status = fmt::format("Running, {} left. {} of {} cards.", hand_clock_text(state.seconds_left), state.charges,
+      status = fmt::format("Running, {} left. {} of {} cards.", game::format_mm_ss(state.seconds_left), state.charges,
                            state.max_charges);
       break;
     case ItemPhase::NoCharge:
-      status = state.recharge ? fmt::format("No card. The next one comes in {}.", hand_clock_text(state.recharge->seconds))
+      status = state.recharge ? fmt::format("No card. The next one comes in {}.", game::format_mm_ss(state.recharge->seconds))
                               : std::string("No card left.");
       break;
     case ItemPhase::WaitForLand: status = "Playable once the land is claimed."; break;
   }
   std::string next;
   if ((state.phase == ItemPhase::Ready || state.phase == ItemPhase::Running) && state.recharge)
-    next = fmt::format(" Next card in {}.", hand_clock_text(state.recharge->seconds));
+    next = fmt::format(" Next card in {}.", game::format_mm_ss(state.recharge->seconds));
   // The touch layout words the ways to play it for a finger.
   return ui::touch_wording(ui::touch_layout_flag(), fmt::format("{}\n{}{}", title, status, next)).into_string();
 }

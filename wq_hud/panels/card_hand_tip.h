@@ -10,8 +10,6 @@ namespace wq::hud {
 
 struct CulturePowerState;
 
-// Whole minutes and two-digit seconds: "1:05".
-std::string hand_clock_text(u32 seconds);
 // "{title}\n{status}{next card}" of the item's state.
 std::string culture_hand_card(const CulturePowerState& state);
 

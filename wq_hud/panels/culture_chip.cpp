@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/cultures/cards.h"
@@ -29,13 +30,12 @@ constexpr ui::Color32 CHIP_WHITE = ui::Color32::from_rgb(255, 255, 255);
 constexpr std::string_view POWER_NAMES[] = {"Dates and Milk",   "Winged Hussars",  "R\u00e9duit",
                                             "Trojan Horse",     "Freedom Delivery", "Military Parade"};
 
-std::string culture_clock(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
 // The seconds of the leader's protection still to run, rounded up, 0 once past
 // (the record's tick is the end of his protection).
 std::string protection_clock(const sim::Match& m, const sim::LeaderRecord& e) {
   const u32 ticks = e.tick > m.tick ? e.tick - m.tick : 0;
-  return culture_clock(ticks / 10 + (ticks % 10 != 0 ? 1 : 0));
+  return game::format_mm_ss(ticks / 10 + (ticks % 10 != 0 ? 1 : 0));
 }
 
 bool sister_leads(const sim::LeaderRecord& e) { return e.flag_a; }
@@ -125,9 +125,9 @@ std::optional<PowerLine> culture_power_line(const sim::Match& m, u16 realm) {
     case ItemPhase::Ready:
       return PowerLine{fmt::format("{} ready", name), ui::OK_GREEN, name};
     case ItemPhase::Running:
-      return PowerLine{fmt::format("{} {}", name, culture_clock(state->seconds_left)), chip, name};
+      return PowerLine{fmt::format("{} {}", name, game::format_mm_ss(state->seconds_left)), chip, name};
     case ItemPhase::NoCharge:
-      return PowerLine{fmt::format("{} next {}", name, state->recharge ? culture_clock(state->recharge->seconds) : ""),
+      return PowerLine{fmt::format("{} next {}", name, state->recharge ? game::format_mm_ss(state->recharge->seconds) : ""),
                        ui::SOFT_OUTLINE, name};
     case ItemPhase::WaitForLand:
       return PowerLine{name, ui::SOFT_OUTLINE, name};

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_item.h"
 #include "wq_sim/cultures.h"
@@ -170,11 +171,10 @@ std::optional<ItemHighlight> item_aim_highlight(const Hud& hud, const sim::Match
   return ItemHighlight{silo, *local, static_cast<u8>(card->item_kind)};
 }
 
-std::string minutes_seconds(u32 seconds) { return fmt::format("{}:{:02}", seconds / 60, seconds % 60); }
 
 std::string culture_mark_label(const sim::Match& match, const CultureMark& mark) {
   const u32 s = static_cast<u32>(std::max(std::ceil(mark.seconds), 0.0f));
-  const std::string time = minutes_seconds(s);
+  const std::string time = game::format_mm_ss(s);
   if (mark.item == 3) return fmt::format("HORSE \u00b7 {}", time);
   u32 bombs = 2;
   if (mark.realm < match.players.size()) {

@@ -80,8 +80,6 @@ std::vector<CultureMark> culture_marks(const sim::Match& match, const TileProjec
                                        const std::vector<ItemStrike>& strikes,
                                        const std::optional<ItemHighlight>& highlight);
 std::optional<ItemHighlight> item_aim_highlight(const Hud& hud, const sim::Match& match, std::optional<u16> local);
-// "m:ss" of whole seconds.
-std::string minutes_seconds(u32 seconds);
 std::string culture_mark_label(const sim::Match& match, const CultureMark& mark);
 // Paints a label clear of those placed so far; its box.
 ui::Rect place_mark_label(ui::Painter& painter, const std::vector<ui::Rect>& placed, ui::Pos2 anchor,

@@ -327,7 +327,6 @@ std::string under_attack_chip_text(f64 enemy) {
   return fmt::format("Under attack \u00b7 {}", game::format_compact_number(enemy));
 }
 
-std::string remainder_clock(u32 ticks) { return fmt::format("{}:{:02}", ticks / 600, ticks / 10 % 60); }
 
 std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time) {
   if (match.winner || match.settings.mode != sim::Mode::Classic) return std::nullopt;
@@ -343,7 +342,7 @@ std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time) {
     if (const std::optional<u16> l = sim::match_leader(match); l && *l < match.players.size())
       leader = fmt::format(" \u00b7 {} leads", match.players[*l].name);
     const ui::Color32 colour = *b <= BELL_GOLD_TICKS ? PANEL_GOLD : PANEL_PALE;
-    return ClockLine{fmt::format("BELL {}{}", remainder_clock(*b), leader), colour, realm_text::BELL_HOVER, false};
+    return ClockLine{fmt::format("BELL {}{}", game::clock_text_down(*b), leader), colour, realm_text::BELL_HOVER, false};
   }
   if (!h) return std::nullopt;
   const std::string_view holder =
@@ -352,7 +351,7 @@ std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time) {
   auto channel = [](f32 c) { return static_cast<u8>(std::clamp(c, 0.0f, 255.0f)); };
   const ui::Color32 colour =
       ui::Color32::from_rgb(channel(255 - 13 * v), channel(92 + 152 * v), channel(92 + 156 * v));
-  return ClockLine{fmt::format("{} HEGEMON {}", upper(holder), remainder_clock(*h)), colour, realm_text::HEGEMONY_HOVER,
+  return ClockLine{fmt::format("{} HEGEMON {}", upper(holder), game::clock_text_down(*h)), colour, realm_text::HEGEMONY_HOVER,
                    true};
 }
 
@@ -360,7 +359,7 @@ std::optional<ClockLine> spectator_clock_line(const sim::Match& match, f32 time)
   if (match.settings.mode == sim::Mode::Classic) return match_clock_line(match, time);
   const u32 bell = match.settings.match_ticks;
   if (match.winner || bell == 0 || bell <= match.tick) return std::nullopt;
-  return ClockLine{fmt::format("BELL {}", remainder_clock(bell - match.tick)), PANEL_PALE, realm_text::MODE_BELL_HOVER,
+  return ClockLine{fmt::format("BELL {}", game::clock_text_down(bell - match.tick)), PANEL_PALE, realm_text::MODE_BELL_HOVER,
                    false};
 }
 
@@ -402,11 +401,11 @@ std::vector<StatusTag> status_tags(const sim::Match& match, u16 realm, u32 end_s
     tags.push_back({game::team_name(match, r.team), game::team_name_colour(match, r.team), TagLook::TeamChip});
   if (match.tick < r.traitor_until) tags.push_back({"TRAITOR", PANEL_RED});
   if (const auto [asat, end] = sim::realm_mark_until(match, realm); asat && end > match.tick)
-    tags.push_back({fmt::format("ASAT {}", seconds_clock(end - match.tick)), PANEL_RED});
+    tags.push_back({fmt::format("ASAT {}", game::clock_text_up(end - match.tick)), PANEL_RED});
   if (const auto [jammed, end] = sim::jammed_until(match, realm); jammed && end > match.tick)
-    tags.push_back({fmt::format("JAMMED {}", seconds_clock(end - match.tick)), PANEL_RED});
+    tags.push_back({fmt::format("JAMMED {}", game::clock_text_up(end - match.tick)), PANEL_RED});
   if (const auto [law, end] = sim::jam_immune_until(match, realm); law && end > match.tick)
-    tags.push_back({fmt::format("MARTIAL LAW {}", seconds_clock(end - match.tick)), PANEL_AMBER});
+    tags.push_back({fmt::format("MARTIAL LAW {}", game::clock_text_up(end - match.tick)), PANEL_AMBER});
   if (match.playing_on)
     tags.push_back({"PLAYING ON", PANEL_GREEN});
   else if (r.alive && end_state == 2 && match.winner && !r.surrendered_at)
@@ -434,7 +433,7 @@ CrisisBlock crisis_block(const sim::Match& match, u16 realm) {
 std::optional<GrowthStopChip> growth_stop_chip(const sim::Match& match, u16 realm) {
   const std::optional<sim::RealmHold> hold = sim::realm_hold_next_tick(match, realm);
   if (!hold || hold->until <= match.tick + 1) return std::nullopt;
-  const std::string t = seconds_clock(hold->until - match.tick);
+  const std::string t = game::clock_text_up(hold->until - match.tick);
   switch (hold->kind) {
     case sim::HoldKind::LastStand:
       return GrowthStopChip{fmt::format("LAST STAND \u00b7 no growth {}", t),
@@ -461,7 +460,7 @@ std::pair<std::string, ui::Color32> wanderburg_threat_line(const sim::Match& mat
     for (usize i = 0; i < 15; ++i) append_utf8(name, cps[i]);
     name += "\u2026";
   }
-  const std::string clock = seconds_clock(t.ticks);
+  const std::string clock = game::clock_text_up(t.ticks);
   if (t.burning) {
     std::string text = fmt::format("{}'s Wanderburg is burning you", name);
     if (t.ticks > 0) text += fmt::format(" \u00b7 next shot in {}", clock);
@@ -492,8 +491,8 @@ std::vector<std::pair<std::string, ui::Color32>> threat_rows(const sim::Match& m
 }
 
 std::string propaganda_beam_label(const JamEntry& beam, std::string_view realm) {
-  if (beam.jammed) return fmt::format("{} jammed \u00b7 {}", realm, seconds_clock(beam.ticks));
-  return fmt::format("{} jammed in {}", realm, seconds_clock(beam.ticks));
+  if (beam.jammed) return fmt::format("{} jammed \u00b7 {}", realm, game::clock_text_up(beam.ticks));
+  return fmt::format("{} jammed in {}", realm, game::clock_text_up(beam.ticks));
 }
 
 std::string fighters_hover(u32 ready, u32 airborne, u32 covered, u32 fronts) {
@@ -623,15 +622,11 @@ std::optional<ForceChip> warship_chip(const sim::Match& match, u16 realm) {
   return ForceChip{count, "PATROL", PANEL_GREEN};
 }
 
-std::string seconds_clock(u32 ticks) {
-  const u32 secs = (ticks + 9) / 10;
-  return fmt::format("{}:{:02}", secs / 60, secs % 60);
-}
 
 std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm) {
   const sim::Realm& r = realm_of(match, realm);
   if (!r.last_stand_at || match.tick + 1 >= *r.last_stand_at + LAST_STAND_TICKS) return std::nullopt;
-  return fmt::format("no growth or gold {}", seconds_clock(*r.last_stand_at + LAST_STAND_TICKS - match.tick));
+  return fmt::format("no growth or gold {}", game::clock_text_up(*r.last_stand_at + LAST_STAND_TICKS - match.tick));
 }
 
 void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions) {

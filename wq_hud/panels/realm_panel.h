@@ -57,8 +57,6 @@ struct ClockLine {
   friend bool operator==(const ClockLine&, const ClockLine&) = default;
 };
 
-// "{m}:{ss}" of a remainder of ticks, both rounded down.
-std::string remainder_clock(u32 ticks);
 // The match clock of a Classic match: the bell's countdown with the leader, or a
 // running hegemony's countdown (pulsing with `time`, seconds of the HUD clock);
 // none outside Classic or once the match is decided.
@@ -170,8 +168,6 @@ inline constexpr std::string_view LAST_STAND_USED = "Last Stand \u00b7 used";
 inline constexpr std::string_view LAST_STAND_USED_HOVER = "Once a match, and yours is used. Pressing it again does nothing.";
 inline constexpr std::string_view LAST_STAND_PRICE_HOVER =
     "Your Last Stand's price. When it ends you grow and earn again, and your troop slider goes back.";
-// "{m}:{ss}" of a count of ticks as the seconds they last, rounded up.
-std::string seconds_clock(u32 ticks);
 // "no growth or gold {}" while the price of the realm's Last Stand runs.
 std::optional<std::string> last_stand_price_line(const sim::Match& match, u16 realm);
 

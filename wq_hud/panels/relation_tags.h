@@ -14,8 +14,6 @@ inline constexpr ui::Color32 TAG_BLUE = ui::Color32::from_rgb(92, 196, 255);
 inline constexpr ui::Color32 TAG_RED = ui::Color32::from_rgb(255, 92, 92);
 inline constexpr ui::Color32 TAG_AMBER = ui::Color32::from_rgb(255, 179, 71);
 
-// "{m}:{ss}" of a tick count, the seconds rounded up.
-std::string tag_clock(u32 ticks);
 
 // The tags in display order; `target` marks a realm of the player's target list.
 std::vector<RelationTag> realm_requests_tag(const RealmRelation& relation, bool target);

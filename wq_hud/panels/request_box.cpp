@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/modewords.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/hud_rects.h"
 #include "wq_hud/input.h"
@@ -48,7 +49,6 @@ const ui::Color32 REQ_TRACK = ui::Color32::from_rgba_unmultiplied(28, 29, 29, 30
 constexpr usize REQ_INSERTION_SORT_MAX = 20;
 
 // "m:ss" of a countdown in ticks, a partial second counting as a whole one.
-std::string request_clock(u32 ticks) { return game::clock_of_seconds(ticks / 10 + (ticks % 10 != 0 ? 1 : 0)); }
 
 bool request_touch_layout(const Hud& hud) { return hud.layout_class == 1 || hud.layout_class == 2; }
 
@@ -74,7 +74,7 @@ std::shared_ptr<const ui::Galley> request_second_line(ui::Context& ctx, const In
   job.wrap.max_rows = 1;
   job.wrap.break_anywhere = true;
   job.append(e.kind == RequestKind::Alliance ? std::string("wants an alliance")
-                                             : fmt::format("wants to renew \u00b7 yours ends in {}", request_clock(e.ticks_left)),
+                                             : fmt::format("wants to renew \u00b7 yours ends in {}", game::clock_text_up(e.ticks_left)),
              0, ui::TextFormat::simple(font, REQ_LINE_GREY));
   if (const std::optional<Comparison> c = compare_to_yours(m.players[e.from].troops, m.players[realm].troops))
     job.append(fmt::format(" \u00b7 troops {}", c->words), 0,
@@ -109,7 +109,7 @@ void request_countdown_cell(ui::Ui& ui, const IncomingRequest& e) {
   const u32 t = e.ticks_left;
   const ui::Color32 colour = t < 100 ? REQ_CLOCK_RED : REQ_CLOCK_WHITE;
   ui::Painter& p = ui.painter();
-  const std::string clock = request_clock(t);
+  const std::string clock = game::clock_text_up(t);
   p.text({cell.center().x, cell.min.y + 10}, ui::Align2::center_center(), clock, ui::display_font(16), colour);
   const ui::Rect track = ui::Rect::from_min_size({cell.min.x + 2, cell.max.y - 9}, {cell.width() - 4, 4});
   p.rect_filled(track, ui::CornerRadius::same(2), REQ_TRACK);

@@ -22,11 +22,6 @@ using sim::PickKind;
 std::string times(f64 v) { return fmt::format("x{}", ui::format_trimmed_number(v)); }
 std::string whole_number(f64 v) { return fmt::format("{:.0f}", v); }
 std::string secs(u32 n) { return fmt::format("{} s", n); }
-// Minutes and two-digit seconds of a tick count (ten ticks a second, rounded up).
-std::string path_wait_clock(u32 ticks) {
-  const u32 seconds = (ticks + 9) / 10;
-  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
-}
 
 bool valid_realm(const sim::Match& m, u16 realm) { return realm < m.players.size() && realm < m.realm_rules.size(); }
 
@@ -176,7 +171,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       if (heritage_strong(kind, m, realm)) return {"Air support", times(1.5), times(2.63)};
       return {"Air support", times(1), times(1.75)};
     case PickKind::Airlift:
-      return {fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), path_wait_clock(1200)), "none",
+      return {fmt::format("Reach \u00B7 up to {}% of home troops \u00B7 airport wait {}", whole_number(8), game::clock_text_up(1200)), "none",
               fmt::format("{} tiles", whole_number(200))};
     case PickKind::FastReload: return {"Time to make a warhead", fine_percent(100), fine_percent(80)};
     case PickKind::HardenedSilo: return zero_to_one("Bombs a silo survives");

@@ -7,6 +7,7 @@
 
 #include "wq_base/utf8.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/numbers.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_game/texts/team_rows.h"
 #include "wq_hud/menus/setup_page.h"
@@ -243,7 +244,7 @@ std::vector<PhoneChip<std::optional<u32>>> number_chip_entries(
   return out;
 }
 
-std::string minutes_clock_text(u32 minutes) { return fmt::format("{}:{:02}", minutes, 0); }
+std::string minutes_clock_text(u32 minutes) { return game::format_mm_ss(u64{minutes} * 60); }
 
 std::vector<std::string> mode_clock_summary(std::string_view map, u8 arrival) {
   const u32 m = arrival;

@@ -11,10 +11,6 @@ namespace {
 
 constexpr f64 GUN_REACH = 60;
 
-std::string gun_clock(u32 ticks) {
-  const u32 s = (ticks + 9) / 10;
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 std::string_view gun_realm_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? std::string_view(m.players[realm].name) : std::string_view("?");
@@ -26,7 +22,7 @@ PromptLine gun_line(std::string text, Rgba colour) { return {false, 12, std::mov
 
 std::string shot_time_text(u32 now, bool hold, u32 fires_at) {
   if (hold) return "when you release it";
-  return fmt::format("fires in {}", gun_clock(fires_at > now ? fires_at - now : 0));
+  return fmt::format("fires in {}", game::clock_text_up(fires_at > now ? fires_at - now : 0));
 }
 
 std::vector<PromptLine> aimed_weapon_status(const sim::Match& m, const GunForecast& f,
@@ -58,7 +54,7 @@ std::vector<PromptLine> aimed_weapon_status(const sim::Match& m, const GunForeca
   if (last)
     out.push_back(gun_line(fmt::format("LAST SHOT {} of {} \u00b7 {} ago", game::format_compact_number(last->troops),
                                        gun_realm_name(m, last->victim),
-                                       gun_clock(m.tick > last->tick ? m.tick - last->tick : 0)),
+                                       game::clock_text_up(m.tick > last->tick ? m.tick - last->tick : 0)),
                            PROMPT_SLATE));
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/diplomacy.h"
 #include "wq_sim/game/air_record.h"
@@ -26,11 +27,6 @@ namespace {
 
 constexpr u32 LAST_STAND_PRICE_TICKS = 600;
 
-// A tick count as a clock of whole seconds, rounded up.
-std::string wait_clock(u32 ticks) {
-  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 bool standing(const sim::Match& match, u16 realm) {
   return realm < match.players.size() && match.players[realm].seated && match.players[realm].alive;
@@ -68,7 +64,7 @@ std::vector<std::string> trade_ship_lines(const sim::Match& match, const sim::Un
   const auto* ship = state.get_if<sim::UnitData::TradeShip>();
   if (ship == nullptr) return lines;
   if (match.tick < ship->held_until)
-    lines.push_back(fmt::format("Stopped by a warning shot \u00b7 {}", wait_clock(ship->held_until - match.tick)));
+    lines.push_back(fmt::format("Stopped by a warning shot \u00b7 {}", game::clock_text_up(ship->held_until - match.tick)));
   if (ship->dest_owner != 0 && ship->dest_owner < match.players.size())
     lines.push_back(fmt::format("Bound for {}", match.players[ship->dest_owner].name));
   return lines;

@@ -95,10 +95,7 @@ std::string research_duration_text(u32 ticks) {
   return fmt::format("{:.1f} s", static_cast<f64>(ticks) / 10.0);
 }
 
-std::string clock_text(u32 ticks) {
-  const u32 seconds = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
-}
+std::string clock_text(u32 ticks) { return game::clock_text_up(ticks); }
 
 std::optional<std::string> culture_research_speed_text(const sim::Match& match, u16 realm) {
   if (!match.settings.cultures || match.settings.instant_research) return std::nullopt;

@@ -37,8 +37,6 @@ inline constexpr u32 ASK_AGAIN_TURNS = 300;
 inline constexpr u8 ASKS_PER_MATCH = 3;
 inline constexpr std::string_view DROPPED_ORDER_TEXT = "Your order came during the pause: give it again.";
 
-// m:ss of ceil(turns / 10) seconds.
-std::string pause_clock(u32 turns);
 // A name of at most 24 characters whole, else its first 23 and "…".
 std::string short_name(std::string_view name);
 // The non-empty parts joined by spaces when that has at most 24 characters;

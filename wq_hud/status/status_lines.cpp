@@ -24,10 +24,6 @@ const std::string& status_realm_name(const sim::Match& m, u16 realm) {
   return m.players[realm].name;
 }
 
-std::string status_clock(u64 ticks) {
-  const u64 seconds = (ticks + 9) / 10;
-  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
-}
 
 }  // namespace
 
@@ -45,7 +41,7 @@ std::optional<std::string> wanderburg_halt_text(const sim::Match& m, const sim::
 CourseRow wanderburg_course_row(const sim::Match& m, const sim::Unit& unit, bool under_way, bool going_home, u8 stance,
                                 std::string_view halt_note) {
   if (under_way)
-    return {status_clock(sim::fortress_arrival_ticks(m, unit.index)), "ARRIVES", STATUS_AMBER,
+    return {game::clock_text_up(sim::fortress_arrival_ticks(m, unit.index)), "ARRIVES", STATUS_AMBER,
             fmt::format("When it reaches {}.{}", going_home ? "home" : "where it is headed", halt_note)};
   const bool support = stance == 1;
   const std::string_view why =

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/digest.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/card_hand.h"
@@ -139,7 +140,7 @@ TEST(CardHandTip, TheTouchLayoutWordsItForAFinger) {
 
 TEST(CardHandTip, TheClock) {
   const std::pair<u32, const char*> cases[] = {{0, "0:00"}, {9, "0:09"}, {65, "1:05"}, {600, "10:00"}};
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(hand_clock_text(seconds), text) << seconds;
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(game::format_mm_ss(seconds), text) << seconds;
 }
 
 TEST(CultureBurst, TheLabel) {

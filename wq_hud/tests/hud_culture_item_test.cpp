@@ -3,6 +3,7 @@
 // then the culture chips, pips, arc and world marks.
 #include <gtest/gtest.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
@@ -387,7 +388,7 @@ TEST(CultureChips, MarkLabels) {
                        Case{5, 30, "Military Parade: 2 bombs \u00b7 0:30"}}) {
     EXPECT_EQ(culture_mark_label(m, CultureMark{.seconds = c.seconds, .realm = 1, .item = c.item}), c.text);
   }
-  EXPECT_EQ(minutes_seconds(30), "0:30");
+  EXPECT_EQ(game::format_mm_ss(30), "0:30");
 }
 
 TEST(CultureChips, ALabelMovesClearOfOthersAtMostFourTimes) {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/numbers.h"
 #include "wq_ui/widgets/theme.h"
 #include "wq_sim/cultures.h"
 #include "wq_hud/frame/run.h"
@@ -455,9 +456,9 @@ TEST(RealmPanelForces, TheSatellitesAndWarshipsWords) {
 }
 
 TEST(RealmPanelLastStand, ThePricesCountdown) {
-  EXPECT_EQ(seconds_clock(1), "0:01");
-  EXPECT_EQ(seconds_clock(600), "1:00");
-  EXPECT_EQ(seconds_clock(601), "1:01");
+  EXPECT_EQ(game::clock_text_up(1), "0:01");
+  EXPECT_EQ(game::clock_text_up(600), "1:00");
+  EXPECT_EQ(game::clock_text_up(601), "1:01");
   struct Case {
     u32 ago;
     std::optional<std::string> line;

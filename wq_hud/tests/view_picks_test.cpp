@@ -2,6 +2,7 @@
 // a new warship's patrol, landing threats), the warship lists of the naval
 // target view, and the pointer's aim marks: the structures a laser can strike,
 // the SAM launchers guarding a warhead's target and the Wanderburg's march.
+#include "wq_game/texts/numbers.h"
 #include "wq_view/picking/picks.h"
 
 #include <gtest/gtest.h>
@@ -262,7 +263,7 @@ TEST_F(Picks, LaserAndJamChips) {
   EXPECT_EQ(jam_aim_chip(m_, 1, theirs).text, "Choose a realm to jam  \u00b7  Esc cancels") << "a fallen realm";
 
   const std::pair<u32, const char*> clocks[] = {{0, "0:00"}, {1, "0:01"}, {10, "0:01"}, {11, "0:02"}, {605, "1:01"}};
-  for (const auto& [ticks, want] : clocks) EXPECT_EQ(tick_clock(ticks), want) << ticks;
+  for (const auto& [ticks, want] : clocks) EXPECT_EQ(game::clock_text_up(ticks), want) << ticks;
 }
 
 }  // namespace

@@ -27,10 +27,6 @@ bool counted_structure(sim::UnitKind kind) {
 
 }  // namespace
 
-std::string fire_clock(u32 ticks) {
-  const u32 s = ticks / 10 + (ticks % 10 != 0 ? 1 : 0);
-  return fmt::format("{}:{:02}", s / 60, s % 60);
-}
 
 std::optional<LaserBurn> laser_burn_estimate(const sim::Match& match, u16 realm, u32 fight) {
   const std::optional<std::pair<f64, u16>> kill = sim::laser_front_preview(match, realm, fight);
@@ -61,7 +57,7 @@ std::string laser_over_fight_hint(const sim::Match& match, u16 realm, u32 fight,
   return fmt::format(
       "Send your laser over this fight: it burns about {} of {}'s troops{}, and fires in {}, told to everyone {} s "
       "before.",
-      game::format_compact_number(burn->troops), loser, structures, fire_clock(ticks.value_or(0)), LEAD_SECONDS);
+      game::format_compact_number(burn->troops), loser, structures, game::clock_text_up(ticks.value_or(0)), LEAD_SECONDS);
 }
 
 }  // namespace wq::hud

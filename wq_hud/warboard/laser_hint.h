@@ -15,8 +15,6 @@ struct Match;
 
 namespace wq::hud {
 
-// Ticks as the "m:ss" of the seconds they last, rounded up.
-std::string fire_clock(u32 ticks);
 
 // The troops the realm's laser would burn over the fight, and the realm that
 // would lose them; none when the fight is no laser target.
