@@ -305,7 +305,7 @@ void BM_HudFrameWorldSettingsSheet(benchmark::State& state) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
   hud::Hud hud = hud::new_hud({}, {}, false);
-  hud.open_panel = hud::SETTINGS_SHEET;
+  hud.open_sheet = hud::SETTINGS_SHEET;
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};
@@ -318,7 +318,7 @@ void BM_HudFrameWorldRealmsSheet(benchmark::State& state) {
   sim::Match match = bench::world_match(100);
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
   hud::Hud hud = hud::new_hud({}, {}, false);
-  hud.open_panel = hud::REALMS_SHEET;
+  hud.open_sheet = hud::REALMS_SHEET;
   hud::HudInput input;
   input.match = &match;
   input.local_realm = u16{1};
@@ -334,7 +334,7 @@ void stage_research(sim::Match& match, hud::Hud& hud) {
   r.progress = 300;
   r.queue = {1, 2};
   match.players[1].gold = 5'000'000;
-  hud.open_panel = hud::RESEARCH_SHEET;
+  hud.open_sheet = hud::RESEARCH_SHEET;
   hud.research.selected = 9;
 }
 
@@ -799,7 +799,7 @@ void BM_HudFrameWorldPathChoice(benchmark::State& state) {
   for (int i = 0; i < 20; ++i) (void)sim::step_match(match, {});
   match.realm_rules[1].research |= 1u << static_cast<u32>(sim::TechId::Engineering);
   hud::Hud hud = hud::new_hud({}, {}, false);
-  hud.open_panel = hud::RESEARCH_SHEET;
+  hud.open_sheet = hud::RESEARCH_SHEET;
   hud.path_chooser = hud::Hud::PathChooser{static_cast<u8>(sim::UnitKind::City), false};
   hud::HudInput input;
   input.match = &match;

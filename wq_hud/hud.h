@@ -486,7 +486,7 @@ struct Hud {
   std::optional<u16> troop_share_realm;
   std::optional<OnlineStatus> online_status;
 
-  u8 open_panel = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help, 5 settings
+  u8 open_sheet = 0;  // the open sheet: 0 none; 1 realms, 2 research, 3 orbit, 4 the key sheet and help, 5 settings
   bool mode_rules_open = false;  // the mode's rules card over the match (the pause menu's "How this mode works")
   // The research screens' own record (selection, pending orders, flashes, new projects).
   research::ResearchScreenState research;

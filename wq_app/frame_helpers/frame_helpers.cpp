@@ -128,7 +128,7 @@ u8 hud_back_target(const hud::Hud& hud, bool tool_armed) {
   if (hud.path_choice) return 0;
   if (hud.mode_rules_open && hud.pause_open) return 1;
   if (hud.click_prompt && !hud.front_end_shown) return 2;
-  if (hud.open_panel != 0) return 3;
+  if (hud.open_sheet != 0) return 3;
   if (hud.pause_open) return 4;
   // 5: the touch layout's Select ships tool has no state of its own yet.
   if (tool_armed) return 6;

@@ -133,7 +133,7 @@ TEST(HudBackTarget, TheLayersInTheirOrder) {
   const Step steps[] = {
       {"an armed tool", [](hud::Hud&, bool& tool) { tool = true; }, 6},
       {"the pause menu", [](hud::Hud& x, bool&) { x.pause_open = true; }, 4},
-      {"an open sheet", [](hud::Hud& x, bool&) { x.open_panel = 2; }, 3},
+      {"an open sheet", [](hud::Hud& x, bool&) { x.open_sheet = 2; }, 3},
       {"the right-click menu", [](hud::Hud& x, bool&) { x.click_prompt = hud::RingTarget{}; }, 2},
       {"the rules card over the pause menu", [](hud::Hud& x, bool&) { x.mode_rules_open = true; }, 1},
       {"the path choice", [](hud::Hud& x, bool&) { x.path_choice = hud::ChoiceOverlay{}; }, 0},

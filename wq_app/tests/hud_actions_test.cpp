@@ -321,7 +321,7 @@ TEST_F(HudActions_, BackIsTheEscapeKey) {
 
 TEST_F(HudActions_, HelpOpensAtItsTopicAndAnOfflineLobbyRequestIsDropped) {
   EXPECT_FALSE(apply(ha::OpenGlossary{"fronts"}));
-  EXPECT_EQ(w().hud.open_panel, 4);
+  EXPECT_EQ(w().hud.open_sheet, 4);
   EXPECT_EQ(w().hud.help_target, "fronts");
   w().ui_cues.clear();
   EXPECT_FALSE(apply(hud::lobby_hud_action(hud::lobby_action::Join{"AB12C", std::nullopt, std::nullopt})));

@@ -181,16 +181,16 @@ TEST_F(WindowBuildingCard, AReactorsCardQueuesALevelAndACityIsDemolished) {
     push_key(SDL_SCANCODE_T, true);
     push_key(SDL_SCANCODE_T, false);
     steps(2);
-    EXPECT_EQ(w().hud.open_panel, 2) << press;
+    EXPECT_EQ(w().hud.open_sheet, 2) << press;
     ASSERT_TRUE(w().hud.path_chooser) << press;
     EXPECT_EQ(w().hud.path_chooser->kind, static_cast<u8>(UnitKind::City)) << press;
   }
-  for (int i = 0; i < 4 && w().hud.open_panel != 0; ++i) {
+  for (int i = 0; i < 4 && w().hud.open_sheet != 0; ++i) {
     push_key(SDL_SCANCODE_ESCAPE, true);
     push_key(SDL_SCANCODE_ESCAPE, false);
     steps(2);
   }
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_FALSE(w().hud.pause_open) << "Esc closed the layers before it reached the menu";
 
   press("Demolish");

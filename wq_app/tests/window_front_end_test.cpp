@@ -170,14 +170,14 @@ TEST_F(WindowFrontEnd, ThePauseMenusSettingsOpensTheSheetAndClosingItReturnsToTh
   ASSERT_TRUE(w().hud.pause_open);
   click(hud::pause_entry_label(hud::PauseEntry::Settings, false));
   EXPECT_FALSE(w().hud.pause_open);
-  EXPECT_EQ(w().hud.open_panel, hud::SETTINGS_SHEET);
+  EXPECT_EQ(w().hud.open_sheet, hud::SETTINGS_SHEET);
   ASSERT_TRUE(widget(hud::SETTINGS_SHEET_TITLE));
   EXPECT_TRUE(widget("GRAPHICS"));
   const Shot sheet = shot(render::test::picture_dir("window") / "match_settings_sheet.png");
   // The sheet's fill in the middle of the screen.
   EXPECT_EQ(sheet.at(480, 100), (std::array<u8, 3>{16, 20, 32}));
   click(hud::SHEET_CLOSE);
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_FALSE(widget(hud::SETTINGS_SHEET_TITLE));
   EXPECT_FALSE(w().paused);
   EXPECT_FALSE(w().hud.front_end_shown);

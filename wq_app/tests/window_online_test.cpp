@@ -321,7 +321,7 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
   ASSERT_TRUE(pump([&] { return sim::realm_pick_choice(*host_match_, me, city) == *open; }, 1));
   w().hud.path_chooser.reset();
   w().hud.path_choice.reset();
-  w().hud.open_panel = 0;
+  w().hud.open_sheet = 0;
 
   // A dropped line shows in the banner; the window comes back and catches up.
   relay_->drop_tcp(1);

@@ -266,9 +266,9 @@ TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {
   EXPECT_EQ(s().controls.tool, (ArmedTool{TOOL_BOMB, 1}));
   // Esc: the panel first, then the tool.
   press(SDL_SCANCODE_R);
-  EXPECT_EQ(w().hud.open_panel, 1);
+  EXPECT_EQ(w().hud.open_sheet, 1);
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_EQ(s().controls.tool.kind, TOOL_BOMB);
   press(SDL_SCANCODE_ESCAPE);
   EXPECT_EQ(s().controls.tool, ArmedTool{});
@@ -284,11 +284,11 @@ TEST_F(WindowPlay, KeysChangeTheSpeedTheShareTheToolsAndThePanels) {
   // Out of play the sheet still opens; the realms panel does not.
   w().hud.front_end_shown = true;
   press(SDL_SCANCODE_R);
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
   press(SDL_SCANCODE_F1);
-  EXPECT_EQ(w().hud.open_panel, 4);
+  EXPECT_EQ(w().hud.open_sheet, 4);
   press(SDL_SCANCODE_F1);
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
 }
 
 TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
@@ -320,19 +320,19 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
   click_widget("Settings");
   EXPECT_FALSE(w().hud.pause_open);
   EXPECT_FALSE(w().paused);
-  EXPECT_EQ(w().hud.open_panel, hud::SETTINGS_SHEET);
+  EXPECT_EQ(w().hud.open_sheet, hud::SETTINGS_SHEET);
   click_widget(hud::SHEET_CLOSE);
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
   // How to play: the help, and the match runs again.
   press(SDL_SCANCODE_ESCAPE);
   steps(1);
   click_widget("How to play");
   EXPECT_FALSE(w().hud.pause_open);
   EXPECT_FALSE(w().paused);
-  EXPECT_EQ(w().hud.open_panel, 4);
+  EXPECT_EQ(w().hud.open_sheet, 4);
   EXPECT_TRUE(widget(hud::HELP_CLOSE));
   click_widget(hud::HELP_CLOSE);
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
 
   // Surrender asks twice; the second click surrenders and resumes.
   press(SDL_SCANCODE_ESCAPE);
@@ -355,10 +355,10 @@ TEST_F(WindowPlay, EscOpensThePauseMenuWhoseButtonsActAndCloseItIntoTheGame) {
 
 TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
   press(SDL_SCANCODE_F1);
-  ASSERT_EQ(w().hud.open_panel, 4);
+  ASSERT_EQ(w().hud.open_sheet, 4);
   EXPECT_TRUE(widget(hud::HELP_CLOSE));
   press(SDL_SCANCODE_ESCAPE);
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_FALSE(w().hud.pause_open) << "the sheet goes before the menu opens";
 
   // Over the front page Esc first puts the sheet away, then ends the run.
@@ -366,9 +366,9 @@ TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
   w().frame.menu = true;
   w().session.reset();
   press(SDL_SCANCODE_F1);
-  EXPECT_EQ(w().hud.open_panel, 4);
+  EXPECT_EQ(w().hud.open_sheet, 4);
   EXPECT_FALSE(on_escape(w(), false));
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_TRUE(on_escape(w(), false));
 }
 

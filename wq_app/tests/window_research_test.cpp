@@ -69,7 +69,7 @@ class WindowResearch : public WindowFixture {
 TEST_F(WindowResearch, TheScreenShowsTheLabAndStartsEnrichment) {
   stage_laboratory();
   if (HasFatalFailure()) return;
-  w().hud.open_panel = hud::RESEARCH_SHEET;
+  w().hud.open_sheet = hud::RESEARCH_SHEET;
   steps(2);
   for (const char* t : {"Research", "ATOM", "SPACE", "AIR", "LAND", "BUILDINGS", "Labs 1 \u00b7 speed \u00d71", "Labs idle",
                         "Start Enrichment"}) {
@@ -88,7 +88,7 @@ TEST_F(WindowResearch, TheScreenShowsTheLabAndStartsEnrichment) {
 
   // The close cross shuts the screen.
   press("Close");
-  EXPECT_EQ(w().hud.open_panel, 0);
+  EXPECT_EQ(w().hud.open_sheet, 0);
 }
 
 }  // namespace

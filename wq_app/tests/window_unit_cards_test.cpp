@@ -170,11 +170,11 @@ TEST_F(WindowUnitCards, AnAirportAGotthardAndAWarship) {
   const f64 mid_x = map.width / 2.0, mid_y = map.height / 2.0;
   sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, mid_x, mid_y, sim::SatOrder::Auto{}, m().tick + 725);
   sim::testing::put_satellite(m(), me(), sim::SatKind::Laser, mid_x + 40, mid_y, sim::SatOrder::Hold{});
-  w().hud.open_panel = 3;
+  w().hud.open_sheet = 3;
   steps(3);
   for (std::string_view label : {"Orbit", "HOLD \u00b7 stays put, charge kept"}) EXPECT_TRUE(widget(label)) << label;
   shot(out / "orbit_panel.png");
-  w().hud.open_panel = 0;
+  w().hud.open_sheet = 0;
   w().paused = false;
 }
 

@@ -319,9 +319,9 @@ UiSoundState ui_sound_state(const WindowState& w) {
   UiSoundState s;
   if (w.hud.front_end_shown) {
     s.screen = 0;
-  } else if (w.hud.open_panel != 0) {
+  } else if (w.hud.open_sheet != 0) {
     s.screen = 1;
-    s.page = w.hud.open_panel;
+    s.page = w.hud.open_sheet;
   }
   s.paused = w.paused;
   s.refusal = w.hud.refusal_caption && w.hud.refusal_caption->time == w.frame.seconds;

@@ -244,7 +244,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::GoOnline>) {
           go_online(w);
         } else if constexpr (std::is_same_v<A, ha::OpenGlossary>) {
-          w.hud.open_panel = 4;
+          w.hud.open_sheet = 4;
           w.hud.help_target = a.entry;
         } else if constexpr (std::is_same_v<A, ha::SaveCulturePick>) {
           save_culture_pick(w);

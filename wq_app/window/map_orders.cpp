@@ -691,7 +691,7 @@ void hover_upkeep(WindowState& w, u32 tile) {
     w.hud.march_line = hud::wanderburg_march_prompt(m, realm, *fortress, tile, false, 0.0);
   }
   if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
-      w.hud.open_panel != 0 || m.spawn_phase)
+      w.hud.open_sheet != 0 || m.spawn_phase)
     return;
   const u16 owner = m.tile_owner[tile];
   if (owner == realm || !m.map->is_land(tile) || sim::realms_are_friends(m, realm, owner)) return;
@@ -771,7 +771,7 @@ void pointer_chips_upkeep(WindowState& w) {
   s.view.marks.order_paths.clear();
   count_uses(w);
   const u8 tool = s.controls.tool.kind;
-  if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || hud.open_panel == 3))
+  if (s.local_realm && ((tool >= TOOL_JAM && tool <= TOOL_WANDERBURG_AIM) || hud.open_sheet == 3))
     s.view.marks.range_rings = hostile_sam_rings(s.match, *s.local_realm);
   const std::optional<u32> tile = w.input.pointer_pos && !w.input.gui_has_pointer
                                       ? tile_under_point(w, *w.input.pointer_pos)

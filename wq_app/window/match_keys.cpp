@@ -262,8 +262,8 @@ bool key_pressed(WindowState& w, u32 c) {
       if (row->argument == hud::CLOCK_RESEARCH && in_play(w))
         hud::press_research(w.hud, w.session->match, w.session->local_realm);
       else if (row->argument == 4 || in_play(w))
-        w.hud.open_panel = w.hud.open_panel == row->argument ? 0 : row->argument;
-      if (row->argument == hud::CLOCK_RESEARCH && w.hud.open_panel == hud::CLOCK_RESEARCH && in_play(w))
+        w.hud.open_sheet = w.hud.open_sheet == row->argument ? 0 : row->argument;
+      if (row->argument == hud::CLOCK_RESEARCH && w.hud.open_sheet == hud::CLOCK_RESEARCH && in_play(w))
         choose_path_of_selected(w);
       return false;
     case hud::KeyKind::Command: {
@@ -318,8 +318,8 @@ bool on_escape(WindowState& w, bool match_view) {
   }
   if (!match_view) {
     // The key sheet over the front page goes first.
-    if (w.hud.open_panel == KEY_SHEET_PANEL) {
-      w.hud.open_panel = 0;
+    if (w.hud.open_sheet == KEY_SHEET_PANEL) {
+      w.hud.open_sheet = 0;
       return false;
     }
     // An open culture choice screen takes Esc as its corner button: the page under it stays.
@@ -349,7 +349,7 @@ bool on_escape(WindowState& w, bool match_view) {
       w.hud.click_prompt.reset();
       return false;
     case 3:
-      w.hud.open_panel = 0;
+      w.hud.open_sheet = 0;
       return false;
     case 4:
       // Closing the menu resumes the match.

@@ -78,7 +78,7 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
   // In the phone layout a card shows only while the unit sheet shows this unit.
   if (phone && family != CardFamily::OwnSatellite && hud.phone_selected_unit != slot) return;
   if (family == CardFamily::OwnSatellite) {
-    hud.open_panel = ORBIT_SHEET;
+    hud.open_sheet = ORBIT_SHEET;
     actions.push_back(hud_action::Select{std::nullopt});
     return;
   }

@@ -205,7 +205,7 @@ void airport_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions
       ui::header_with_chips(ui, "Airport", AIRPORT_TAG_LINE, ui::HeaderLevel{f.level, std::nullopt}, chips);
   if (clicks.close) actions.push_back(hud_action::Select{std::nullopt});
   if (clicks.help) {
-    hud.open_panel = 4;
+    hud.open_sheet = 4;
     hud.help_target = "Air";
   }
 

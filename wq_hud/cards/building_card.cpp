@@ -305,7 +305,7 @@ void building_card(ui::Ui& ui, const BuildingCardInputs& in) {
       ui::header_with_chips(ui, model.title, model.tag_line, ui::HeaderLevel{model.level, std::nullopt}, model.chips);
   if (clicks.close) in.actions.push_back(hud_action::Select{std::nullopt});
   if (clicks.help) {
-    hud.open_panel = 4;
+    hud.open_sheet = 4;
     hud.help_target = model.help_topic.value_or("");
   }
 

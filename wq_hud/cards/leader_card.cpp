@@ -146,7 +146,7 @@ void leader_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions&
                                                         leader_tag_line(), std::nullopt, {});
   if (clicks.close) actions.push_back(hud_action::Select{std::nullopt});
   if (clicks.help) {
-    hud.open_panel = 4;
+    hud.open_sheet = 4;
     const sim::CultureCard* culture = sim::culture_by_id(sim::realm_culture(m, u.owner));
     hud.help_target = culture != nullptr ? std::string(culture->name) : std::string();
   }

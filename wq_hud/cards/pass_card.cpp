@@ -87,7 +87,7 @@ void pass_card_body(ui::Ui& ui, HudActions& actions, Hud& hud, const sim::Match&
   const ui::HeaderClicks clicks =
       ui::header_with_chips(ui, "The Pass", fmt::format("{} {}", rules[0], rules[1]), std::nullopt, {});
   if (clicks.help) {
-    hud.open_panel = 4;
+    hud.open_sheet = 4;
     hud.help_target = "Modes";
   }
   if (clicks.close) actions.push_back(hud_action::Select{std::nullopt});

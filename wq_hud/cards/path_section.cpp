@@ -179,7 +179,7 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
                                                  .size = ui::button_size::Standard{}});
       ui::hover_text(b, "One path for every building of this kind, now and later.");
       if (b.clicked()) {
-        hud.open_panel = 2;
+        hud.open_sheet = 2;
         actions.push_back(hud_action::ChoosePath{static_cast<u8>(k)});
       }
       if (st.research_met) status_line(ui, st);

@@ -60,7 +60,7 @@ void ship_header(ui::Ui& ui, Hud& hud, std::string_view title, std::string_view 
   const ui::HeaderClicks clicks = ui::header_with_chips(ui, title, tag, std::nullopt, chips);
   if (clicks.close) actions.push_back(hud_action::Select{std::nullopt});
   if (clicks.help) {
-    hud.open_panel = 4;
+    hud.open_sheet = 4;
     hud.help_target = std::string(topic);
   }
 }

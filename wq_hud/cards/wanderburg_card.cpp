@@ -239,7 +239,7 @@ void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wand
       const bool on = ui.ctx().data().get_temp<bool>(id).value_or(false);
       ui.ctx().data().insert_temp(id, !on);
     } else {
-      hud.open_panel = 4;
+      hud.open_sheet = 4;
       hud.help_target = "The Wanderburg";
     }
   }

@@ -180,7 +180,7 @@ void draw_refusal_chip(ui::Context& ctx, Hud& hud, const RefusalShown& shown, f3
   r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "?"));
   p.text(column.center(), ui::Align2::center_center(), "?", ui::body_font(REFUSAL_FONT), chip_ink(LINE_BRIGHT, 255 * f));
   if (r.clicked()) {
-    hud.open_panel = 4;
+    hud.open_sheet = 4;
     hud.help_target = *shown.explanation;
   }
 }
@@ -221,7 +221,7 @@ PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in) {
   const sim::Match& match = *in.match;
   const bool touch = hud.touch_scale.has_value();
   // 1. Sheets and the pause menu hide it outside the touch layout; the start gate always.
-  if (!touch && (hud.pause_open || sheet_hides_prompt(hud.open_panel))) return c;
+  if (!touch && (hud.pause_open || sheet_hides_prompt(hud.open_sheet))) return c;
   if (match.start_gate_state) return c;
   // 2. A refusal said less than 2.6 s ago.
   if (hud.refusal_caption) {

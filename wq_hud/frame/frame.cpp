@@ -557,7 +557,7 @@ ui::Color32 rgba(const Rgba& c) { return ui::Color32::from_rgba_unmultiplied(c[0
 // The preview box itself; its rectangle when it was drawn.
 std::optional<ui::Rect> attack_preview_box(Frame& f) {
   const bool ring_open = f.hud.click_prompt.has_value();
-  if (!f.hud.target_preview || f.hud.open_panel != 0 || ring_open || !f.pointer) return std::nullopt;
+  if (!f.hud.target_preview || f.hud.open_sheet != 0 || ring_open || !f.pointer) return std::nullopt;
   std::optional<Comparison> strength;
   if (f.hud.hovered_realm) strength = their_troops_line(f.match, f.local, *f.hud.hovered_realm);
   const PromptLines prompt = target_prompt_lines(*f.hud.target_preview);
@@ -610,15 +610,15 @@ void radial(Frame& f) {
 // it (and is reset once another sheet takes its place); the touch layouts get
 // the page, the others the window.
 void research_sheet(Frame& f) {
-  research::research_screen_upkeep(f.hud.research, f.hud.open_panel == RESEARCH_SHEET);
-  if (f.hud.open_panel != RESEARCH_SHEET) return;
+  research::research_screen_upkeep(f.hud.research, f.hud.open_sheet == RESEARCH_SHEET);
+  if (f.hud.open_sheet != RESEARCH_SHEET) return;
   const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
   const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions)
                                 : with_compact_text([&] {
                                     return research_screen_area(f.ctx, f.match, f.local, f.hud.hover_sounds, f.actions,
                                                                 f.hud.research);
                                   });
-  if (close) f.hud.open_panel = 0;
+  if (close) f.hud.open_sheet = 0;
 }
 
 void sheets(Frame& f) {
@@ -628,10 +628,10 @@ void sheets(Frame& f) {
                                      ? collect_culture_realm_names(std::array<u8, 6>{1, 2, 3, 4, 5, 6}, f.match)
                                      : CultureNations{});
   help_sheet(f.ctx, f.hud);
-  if (f.hud.open_panel == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_panel = 0;
+  if (f.hud.open_sheet == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_sheet = 0;
   research_sheet(f);
-  if (f.hud.open_panel == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_panel = 0;
-  if (f.hud.open_panel == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
+  if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;
+  if (f.hud.open_sheet == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
   if (f.phone() && take_back_request(f.ctx) == true) f.hud.phone_sheet.reset();

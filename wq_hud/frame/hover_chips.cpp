@@ -32,7 +32,7 @@ constexpr Color32 TRENCH_BORDER = Color32::from_rgb(196, 172, 122);
 
 // Chips show only while nothing is aimed, placed or open, and the pointer is over the window.
 bool chip_gate(const Hud& hud, ui::Context& ctx) {
-  return hud.aim_mode == 0 && hud.open_panel == 0 && !hud.touch_scale && ctx.input().pointer.hover_pos.has_value();
+  return hud.aim_mode == 0 && hud.open_sheet == 0 && !hud.touch_scale && ctx.input().pointer.hover_pos.has_value();
 }
 
 Color32 chip_colour(const Rgba& c) { return Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }
@@ -126,7 +126,7 @@ ui::Pos2 mountains_chip_corner(ui::Pos2 pointer, f32 zoom, ui::Vec2 size, ui::Re
 }
 
 void draw_mountains_chip(ui::Context& ctx, const Hud& hud, const sim::Match& m) {
-  if (hud.aim_mode != 0 || hud.armed_item != 2 || hud.open_panel != 0 || !hud.hovered_tile) return;
+  if (hud.aim_mode != 0 || hud.armed_item != 2 || hud.open_sheet != 0 || !hud.hovered_tile) return;
   if (!sim::is_neighbours_mountain(m, *hud.hovered_tile)) return;
   const std::optional<ui::Pos2> pointer = hud_pointer_pos(hud, ctx);
   if (!pointer) return;

@@ -14,8 +14,8 @@
 
 namespace wq::hud::story {
 
-u8 lesson_sheet_byte(u8 open_panel) {
-  switch (open_panel) {
+u8 lesson_sheet_byte(u8 open_sheet) {
+  switch (open_sheet) {
     case 1: return 0;
     case 2: return 1;
     case 3: return 2;
@@ -89,7 +89,7 @@ campaign::LessonView snapshot(const ui::Context& ctx, const Hud& hud, const HudI
   v.count = percent <= 0 || std::isnan(percent) ? 0 : percent >= 4294967295.0f ? 0xffffffffu : static_cast<u32>(percent);
   v.slider = hud.troop_share;
   v.mark_byte = hud.paused ? 1 : 0;
-  v.page = lesson_sheet_byte(hud.open_panel);
+  v.page = lesson_sheet_byte(hud.open_sheet);
   return v;
 }
 

@@ -24,7 +24,7 @@ namespace wq::hud::story {
 
 // The open sheet in the lesson's numbering: realms 0, research 1, orbit 2,
 // help 3, none (and the settings) 255.
-u8 lesson_sheet_byte(u8 open_panel);
+u8 lesson_sheet_byte(u8 open_sheet);
 // The hint of a step for a layout: the last shown hint meant for it.
 std::optional<std::string> lesson_hint(const game::LessonStep& step, bool touch);
 // The window's action for the end card's pick.

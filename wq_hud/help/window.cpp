@@ -208,7 +208,7 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
 }
 
 void help_sheet(ui::Context& ctx, Hud& hud) {
-  if (hud.open_panel != HELP_PANEL) {
+  if (hud.open_sheet != HELP_PANEL) {
     hud.help_topic = HELP_INDEX;
     return;
   }
@@ -216,7 +216,7 @@ void help_sheet(ui::Context& ctx, Hud& hud) {
   if (!hud.help_target.empty()) target = std::exchange(hud.help_target, std::string());
   const bool phone = hud.phone_layout.has_value();
   if (show_help_sheet(ctx, target, hud.help_topic, {}, phone, hud.touch_scale.value_or(1.0f))) {
-    hud.open_panel = 0;
+    hud.open_sheet = 0;
     hud.help_topic = HELP_INDEX;
   }
 }

@@ -63,7 +63,7 @@ void path_chooser_rows(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, bo
       if (offer->path == sim::PickKind::Seilbahn) toggle_cable_anchor(hud, m, tile);
       break;
     case HeritagePathStatus::NeedsHeritage:
-      hud.open_panel = RESEARCH_SCREEN;
+      hud.open_sheet = RESEARCH_SCREEN;
       hud.research.selected = static_cast<i8>(HERITAGE_PROJECT);
       break;
     default: break;

@@ -115,7 +115,7 @@ void heritage_path_sheet(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, 
       paint_heritage_path_card(ui, *offer, ui.available_width(), s, hud.path_sheet.chosen == pick, true);
   if (card.clicked()) {
     if (offer->status == HeritagePathStatus::NeedsHeritage) {
-      hud.open_panel = SHEET_RESEARCH;
+      hud.open_sheet = SHEET_RESEARCH;
       hud.research.selected = static_cast<i8>(HERITAGE_PROJECT);
     } else if (offer->status == HeritagePathStatus::Open) {
       hud.path_sheet.chosen = pick;

@@ -2,6 +2,7 @@
 
 #include "wq_game/texts/team_rows.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -40,9 +41,9 @@ void team_chip(ui::Painter& painter, ui::Rect rect, std::string_view name, usize
   painter.galley(pill.center() - text->size() / 2, text, ui::LIGHT_TEXT);
 }
 
-void team_label(ui::Ui& ui, std::string_view name, usize index, bool plain) {
-  const std::string text = plain ? std::string(name) : "TEAM " + std::string(name);
-  ui::section_heading(ui, text, team_colour(index));
+std::optional<ui::Response> team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool always) {
+  if (!always && !match.settings.vs_ai && match.settings.teams == 0) return std::nullopt;
+  return ui::section_heading(ui, game::team_name(match, team), game::team_name_colour(match, team));
 }
 
 std::string_view humans_side_label(usize player_realms) { return player_realms == 1 ? "You" : "Humans"; }

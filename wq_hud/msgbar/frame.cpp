@@ -156,10 +156,10 @@ void msgbar_frame(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& ac
     const u16 realm = *in.local_realm;
     const u8 kind = paths_open_count(hud, m, realm) != 0 ? first_open_path_kind(m, realm) : u8{255};
     if (kind != 255) {
-      hud.open_panel = 2;
+      hud.open_sheet = 2;
       open_path_choice(hud, m, realm, kind);
     } else {
-      hud.open_panel = hud.open_panel == 2 ? 0 : 2;
+      hud.open_sheet = hud.open_sheet == 2 ? 0 : 2;
     }
   }
 }

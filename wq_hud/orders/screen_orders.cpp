@@ -77,7 +77,7 @@ std::vector<std::optional<f32>> split_card_widths(std::span<const std::optional<
   return out;
 }
 
-std::vector<u16> standings_rows(const sim::Match& match, std::span<const u16> realms) {
+std::vector<u16> standings_with_outsiders(const sim::Match& match, std::span<const u16> realms) {
   std::vector<u16> rows(realms.begin(), realms.end());
   for (const sim::Realm& r : match.players) {
     if (r.outsider && r.seated && r.alive && r.tiles > 0 && std::find(rows.begin(), rows.end(), r.id) == rows.end())

@@ -34,7 +34,7 @@ std::vector<usize> shared_rows_first(std::span<const bool> whole_row);
 
 // The standings' rows: the given realms plus the seated, living outsiders with
 // land, the most land first, then by realm.
-std::vector<u16> standings_rows(const sim::Match& match, std::span<const u16> realms);
+std::vector<u16> standings_with_outsiders(const sim::Match& match, std::span<const u16> realms);
 
 // The match has sides: humans against the AI, or teams.
 bool match_has_sides(const sim::Match& match);

@@ -36,7 +36,7 @@ bool clock_panel_button(ui::Ui& row, std::string label, std::string_view hotkey,
   return r.clicked();
 }
 
-void toggle(Hud& hud, u8 panel) { hud.open_panel = hud.open_panel == panel ? 0 : panel; }
+void toggle(Hud& hud, u8 panel) { hud.open_sheet = hud.open_sheet == panel ? 0 : panel; }
 
 }  // namespace
 
@@ -71,20 +71,20 @@ void press_research(Hud& hud, const sim::Match& match, std::optional<u16> local)
     toggle(hud, CLOCK_RESEARCH);
     return;
   }
-  hud.open_panel = CLOCK_RESEARCH;
+  hud.open_sheet = CLOCK_RESEARCH;
   open_path_choice(hud, match, *local, kind);
 }
 
 void clock_buttons_body(ui::Ui& row, const sim::Match& match, std::optional<u16> local, Hud& hud) {
-  if (clock_panel_button(row, realms_button_label(realms_attacks(match, local)), "R", hud.open_panel == CLOCK_REALMS,
+  if (clock_panel_button(row, realms_button_label(realms_attacks(match, local)), "R", hud.open_sheet == CLOCK_REALMS,
                    "clock.realms"))
     toggle(hud, CLOCK_REALMS);
-  if (clock_panel_button(row, "Research", "T", hud.open_panel == CLOCK_RESEARCH, "clock.research"))
+  if (clock_panel_button(row, "Research", "T", hud.open_sheet == CLOCK_RESEARCH, "clock.research"))
     press_research(hud, match, local);
   if (orbit_open(match, local) &&
-      clock_panel_button(row, orbit_button_label(sim::count_realm_satellites(match, *local)), "O", hud.open_panel == CLOCK_ORBIT))
+      clock_panel_button(row, orbit_button_label(sim::count_realm_satellites(match, *local)), "O", hud.open_sheet == CLOCK_ORBIT))
     toggle(hud, CLOCK_ORBIT);
-  if (clock_panel_button(row, "Help", "F1", hud.open_panel == CLOCK_HELP)) toggle(hud, CLOCK_HELP);
+  if (clock_panel_button(row, "Help", "F1", hud.open_sheet == CLOCK_HELP)) toggle(hud, CLOCK_HELP);
 }
 
 std::optional<u16> replay_step(u16 realm_count, std::optional<u16> watched, bool forward) {

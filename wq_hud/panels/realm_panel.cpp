@@ -268,7 +268,7 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
     set_item_spacing_x(row, 5);
     if (focus) air_focus_chip(row, *focus, actions);
     if (sats && force_button(row, ui::IconKind::Satellite, *sats, SATELLITES_HOVER, "realm.satellites"))
-      hud.open_panel = 3;
+      hud.open_sheet = 3;
     if (ships && force_button(row, ui::IconKind::Warship, *ships, WARSHIPS_HOVER, "realm.warships")) {
       for (usize i = 0; i < match.units.size(); ++i) {
         const sim::Unit& u = match.units[i];
@@ -328,7 +328,7 @@ std::string under_attack_chip_text(f64 enemy) {
 }
 
 
-std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time) {
+std::optional<ClockLine> match_clocks_label(const sim::Match& match, f32 time) {
   if (match.winner || match.settings.mode != sim::Mode::Classic) return std::nullopt;
   const u32 bell = match.settings.match_ticks;
   const std::optional<u32> b = bell != 0 && bell > match.tick ? std::optional<u32>(bell - match.tick) : std::nullopt;
@@ -355,8 +355,10 @@ std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time) {
                    true};
 }
 
+void match_clocks(ui::Ui& ui, const sim::Match& match, f32 time) { draw_clock_line(ui, match_clocks_label(match, time)); }
+
 std::optional<ClockLine> spectator_clock_line(const sim::Match& match, f32 time) {
-  if (match.settings.mode == sim::Mode::Classic) return match_clock_line(match, time);
+  if (match.settings.mode == sim::Mode::Classic) return match_clocks_label(match, time);
   const u32 bell = match.settings.match_ticks;
   if (match.winner || bell == 0 || bell <= match.tick) return std::nullopt;
   return ClockLine{fmt::format("BELL {}", game::clock_text_down(bell - match.tick)), PANEL_PALE, realm_text::MODE_BELL_HOVER,
@@ -653,7 +655,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
     // The help sheet will open at the page; until it comes the HUD keeps the topic.
     hud.help_target = std::move(*page);
   }
-  draw_clock_line(ui, match_clock_line(match, input.anim_time));
+  match_clocks(ui, match, input.anim_time);
   if (!sim::check_martial_law(match, id)) {
     const ui::Response law = ui::lit_button(ui, {.label = std::string(realm_text::MARTIAL_LAW)});
     ui::hover_text_owned(law, martial_law_hover());

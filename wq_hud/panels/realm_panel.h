@@ -60,7 +60,9 @@ struct ClockLine {
 // The match clock of a Classic match: the bell's countdown with the leader, or a
 // running hegemony's countdown (pulsing with `time`, seconds of the HUD clock);
 // none outside Classic or once the match is decided.
-std::optional<ClockLine> match_clock_line(const sim::Match& match, f32 time);
+std::optional<ClockLine> match_clocks_label(const sim::Match& match, f32 time);
+// Draws that label with its hover text into `ui`; nothing when there is none.
+void match_clocks(ui::Ui& ui, const sim::Match& match, f32 time);
 // A spectator's clock: the Classic line, or in another mode the bell of that mode.
 std::optional<ClockLine> spectator_clock_line(const sim::Match& match, f32 time);
 

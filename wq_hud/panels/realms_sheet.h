@@ -33,28 +33,6 @@ inline constexpr std::string_view LIFT_ALL_EMBARGOES = "Lift all embargoes";
 // (a chapter's own) reads "the chapter's goals win".
 std::string sides_summary_text(const sim::Match& match, std::optional<f64> chapter_goal = std::nullopt);
 
-// The table's rows in order: the standing realms and the seated, living
-// outsiders with land, by land, grouped by team or side; with `only_yours`,
-// the local realm and the realms with a relation tag for the player.
-struct RealmsRow {
-  u16 realm = 0;
-  std::string rank;                 // 1-based in the standings, "–" outside them
-  std::optional<u8> band;           // a band row of this team or side goes before the row
-  friend bool operator==(const RealmsRow&, const RealmsRow&) = default;
-};
-std::vector<RealmsRow> realms_rows(const sim::Match& match, std::optional<u16> local, bool only_yours,
-                                   const std::vector<u16>& marked);
-
-// A band row's text and colour: "Red", "Blue", "Green", "Purple", or against
-// the AI "You" / "Humans" and "AI".
-std::string band_text(const sim::Match& match, u8 team);
-ui::Color32 band_colour(const sim::Match& match, u8 team);
-
-// The chips of the "TO YOU" column: the leader's state, the outsider's mark,
-// the team, then the relation's tags (or "TRAITOR" on a row without one).
-std::vector<std::pair<std::string, ui::Color32>> realm_row_tags(const sim::Match& match, u16 realm,
-                                                                std::optional<u16> local,
-                                                                const std::vector<u16>& marked);
 // The realm's planes: ready at its airports and in the air.
 u32 realm_plane_count(const sim::Match& match, u16 realm);
 // The Wanderburg's plating as a share of its full plating, 0..1; none without one.
@@ -66,8 +44,9 @@ bool owns_propaganda_satellite(const sim::Match& match, u16 realm);
 // under the player's embargo already).
 bool embargo_switch_lifts(const sim::Match& match, u16 local);
 
-// The sheet's body in `ui` (the window's content, `width` wide).
-void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions, f32 width);
+// The sheet's body in `ui` (the window's content): the summary, "Only yours",
+// the standings table and the embargo switch.
+void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
 // The sheet itself; true when it closed this frame.
 bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 

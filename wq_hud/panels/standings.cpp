@@ -130,7 +130,7 @@ std::vector<StandingsEntry> standings_entries(const sim::Match& match, std::opti
     if (it == ranking.end()) return std::nullopt;
     return static_cast<usize>(it - ranking.begin());
   };
-  const std::vector<u16> display = team_sorted_realms(match, standings_rows(match, ranking));
+  const std::vector<u16> display = team_sorted_realms(match, standings_with_outsiders(match, ranking));
   const usize shown = std::min(display.size(), compact ? usize{1} : STANDINGS_TOP_ROWS);
   for (usize i = 0; i < shown; ++i) {
     const std::optional<usize> place = place_of(display[i]);

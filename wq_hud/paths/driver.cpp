@@ -197,8 +197,8 @@ void path_choice_step(ui::Context& ctx, Hud& hud, const HudInput& input, HudActi
   // it, and the sheet closed (T again, Esc on the sheet) puts both away.
   if (hud.path_chooser && (!hud.path_choice || hud.path_choice->kind != hud.path_chooser->kind)) {
     hud.path_choice = new_choice_overlay(match, *input.local_realm, hud.path_chooser->kind);
-    hud.open_panel = RESEARCH_SHEET;
-  } else if (hud.path_choice && hud.open_panel != RESEARCH_SHEET) {
+    hud.open_sheet = RESEARCH_SHEET;
+  } else if (hud.path_choice && hud.open_sheet != RESEARCH_SHEET) {
     hud.path_choice.reset();
     hud.path_chooser.reset();
   }

@@ -66,7 +66,7 @@ void close_overlay(Hud& hud, const PhoneOverlay& o, HudActions& actions) {
       return;
     case OverlayTag::Settings:
     case OverlayTag::Explain:
-    case OverlayTag::Realms: hud.open_panel = 0; return;
+    case OverlayTag::Realms: hud.open_sheet = 0; return;
     case OverlayTag::UnitCard: hud.dismissed_unit = o.payload; return;
     case OverlayTag::RealmCard: hud.dismissed_realm_card = static_cast<u16>(o.payload); return;
     case OverlayTag::Sheet: hud.sheet = SHEET_NONE; return;
@@ -78,7 +78,7 @@ void close_overlay(Hud& hud, const PhoneOverlay& o, HudActions& actions) {
 std::vector<PhoneOverlay> overlay_candidates(const Hud& hud, const HudInput& input) {
   std::vector<PhoneOverlay> out;
   if (hud.pause_open) out.push_back({OverlayTag::Menu, 0});
-  switch (hud.open_panel) {
+  switch (hud.open_sheet) {
     case 1: out.push_back({OverlayTag::Realms, 0}); break;
     case 4: out.push_back({OverlayTag::Explain, 0}); break;
     case 5: out.push_back({OverlayTag::Settings, 0}); break;
@@ -142,7 +142,7 @@ void apply_top_bar_codes(Hud& hud, std::span<const TopBarCode> codes, const sim:
       case CODE_REALMS:
       case CODE_RESEARCH: {
         const u8 panel = c.code == CODE_REALMS ? 1 : 2;
-        hud.open_panel = hud.open_panel == panel ? 0 : panel;
+        hud.open_sheet = hud.open_sheet == panel ? 0 : panel;
         hud.panel_scroll = 0;
         break;
       }

@@ -81,17 +81,17 @@ bool apply_phone_pause_choice(Hud& hud, u8 kind, HudActions& actions) {
       return true;
     case PAUSE_KIND_EXTRA_OFF: return false;
     case PAUSE_KIND_PLAY_ON: actions.push_back(hud_action::Order{sim::Action{sim::actions::PlayOn{}}}); return true;
-    case PAUSE_KIND_HOW_TO_PLAY: hud.open_panel = PHONE_PAUSE_HELP_PANEL; return true;
+    case PAUSE_KIND_HOW_TO_PLAY: hud.open_sheet = PHONE_PAUSE_HELP_PANEL; return true;
     case PAUSE_KIND_MODE: hud.mode_rules_open = true; return false;
     case PAUSE_KIND_ORBIT:
-      if (hud.open_panel == PHONE_PAUSE_ORBIT_PANEL) {
-        hud.open_panel = 0;
+      if (hud.open_sheet == PHONE_PAUSE_ORBIT_PANEL) {
+        hud.open_sheet = 0;
         hud.panel_scroll = 0;
       } else {
-        hud.open_panel = PHONE_PAUSE_ORBIT_PANEL;
+        hud.open_sheet = PHONE_PAUSE_ORBIT_PANEL;
       }
       return true;
-    case PAUSE_KIND_SETTINGS: hud.open_panel = PHONE_PAUSE_SETTINGS_PANEL; return true;
+    case PAUSE_KIND_SETTINGS: hud.open_sheet = PHONE_PAUSE_SETTINGS_PANEL; return true;
     case PAUSE_KIND_SURRENDER:
       if (!hud.surrender_armed) {
         hud.surrender_armed = true;

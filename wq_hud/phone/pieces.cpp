@@ -147,7 +147,7 @@ TopBarResult phone_top_bar(PhonePieces& p) {
   f32 x = bar.max.x - pad;
   {
     const ui::Rect r = square(x);
-    const bool lit = p.hud.open_panel == 2;
+    const bool lit = p.hud.open_sheet == 2;
     if (bar_button(p.ui, r, id.with("research"), "Research", lit).tapped) out.codes.push_back({CODE_RESEARCH, 0});
     ui::draw_icon(p.ui.painter(), ui::Rect::from_center_size(r.center(), {22 * s, 22 * s}), ui::IconKind::Laboratory,
                   glyph_colour(lit));
@@ -156,7 +156,7 @@ TopBarResult phone_top_bar(PhonePieces& p) {
   }
   {
     const ui::Rect r = square(x);
-    const bool open = p.hud.open_panel == 1;
+    const bool open = p.hud.open_sheet == 1;
     if (bar_button(p.ui, r, id.with("realms"), "Realms", open).tapped) out.codes.push_back({CODE_REALMS, 0});
     const u64 attacks = p.local ? attacks_on(match, *p.local) : 0;
     const ui::Pos2 c = r.center() - ui::Vec2{attacks > 0 ? 7 * s : 0, 0};
@@ -304,11 +304,11 @@ void phone_strip_cards(PhonePieces& p) {
       const ui::FontId font = ui::display_font(16 * s);
       const f32 w = std::max(28 * s + text_width(p.ui, *text, font), 44 * s);
       const ui::Rect chip{{right - w, strip.min.y + 4 * s}, {right, strip.max.y - 4 * s}};
-      const bool open = p.hud.open_panel == 1;
+      const bool open = p.hud.open_sheet == 1;
       const ButtonTap chip_tap = bar_button(p.ui, chip, id, *text, open);
       ui::hover_text(chip_tap.response, "Realms: the standings, wars and alliances");
       if (chip_tap.tapped) {
-        p.hud.open_panel = open ? 0 : 1;
+        p.hud.open_sheet = open ? 0 : 1;
         p.hud.panel_scroll = 0;
       }
       p.ui.painter().text(chip.center(), ui::Align2::center_center(), *text, font, TEXT);

@@ -133,7 +133,7 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
         close = true;
         break;
       case PauseEntry::HowToPlay:
-        hud.open_panel = PAUSE_MENU_KEY_SHEET_PANEL;
+        hud.open_sheet = PAUSE_MENU_KEY_SHEET_PANEL;
         close = true;
         break;
       case PauseEntry::ModeRules:
@@ -143,7 +143,7 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
         hud.notice = HudNotice{"How this mode works is not available yet", now, true};
         break;
       case PauseEntry::Settings:
-        hud.open_panel = PAUSE_MENU_SETTINGS_SHEET;
+        hud.open_sheet = PAUSE_MENU_SETTINGS_SHEET;
         close = true;
         break;
       case PauseEntry::Leave:

@@ -302,7 +302,7 @@ TEST_F(HeritageCardDrawn, AClickOrdersThePathOrOpensTheResearch) {
     std::string name;
     bool heritage;
     u16 owner;
-    u8 open_panel;
+    u8 open_sheet;
     bool ordered;
   };
   const std::vector<Case> cases{
@@ -319,8 +319,8 @@ TEST_F(HeritageCardDrawn, AClickOrdersThePathOrOpensTheResearch) {
     frames(3);
     const u32 tile = m_.units[*selected_].tile;
     const std::vector<sim::actions::PickUpgrade> sent = orders(click(WidgetType::Button, "Seilbahn"));
-    EXPECT_EQ(hud_.open_panel, c.open_panel);
-    if (c.open_panel == 2) {
+    EXPECT_EQ(hud_.open_sheet, c.open_sheet);
+    if (c.open_sheet == 2) {
       EXPECT_EQ(hud_.research.selected, 14);
     }
     ASSERT_EQ(sent.size(), c.ordered ? 1u : 0u);

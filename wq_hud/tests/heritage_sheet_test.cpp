@@ -97,7 +97,7 @@ TEST_F(HeritageSheet, BeforeTheResearchTheCardOpensTheResearchScreen) {
   open_for(slot_);
   frames();
   click(WidgetType::Button, "Seilbahn");
-  EXPECT_EQ(hud_.open_panel, 2);
+  EXPECT_EQ(hud_.open_sheet, 2);
   EXPECT_EQ(hud_.research.selected, 14);
   EXPECT_TRUE(widget(WidgetType::Button, "Choose a path"));
   EXPECT_TRUE(all_.empty());

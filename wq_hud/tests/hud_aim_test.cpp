@@ -307,9 +307,9 @@ TEST_F(AimBox, TheLinkCaptionIsTheBoxsLastLineNotTheChips) {
 }
 
 TEST_F(AimBox, NoBoxWithASheetOrTheRingOpen) {
-  hud_.open_panel = 1;
+  hud_.open_sheet = 1;
   EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "a sheet owns the pointer";
-  hud_.open_panel = 0;
+  hud_.open_sheet = 0;
   hud_.click_prompt = RingTarget{};
   EXPECT_EQ(box_texts(), std::vector<std::string>{}) << "the ring owns the pointer";
 }

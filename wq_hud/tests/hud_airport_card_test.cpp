@@ -324,7 +324,7 @@ TEST_F(AirportDrawn, AnotherRealmsAirportShowsTheRelation) {
 TEST_F(AirportDrawn, HelpOpensTheAirPageAndCloseClears) {
   frames();
   click("?");
-  EXPECT_EQ(hud_.open_panel, 4);
+  EXPECT_EQ(hud_.open_sheet, 4);
   EXPECT_EQ(hud_.help_target, "Air");
   click("Close");
   ASSERT_EQ(actions_.size(), 1u);

@@ -355,11 +355,11 @@ TEST_F(BuildingCardDrawn, TheHeaderClosesAndOpensTheHelp) {
   EXPECT_TRUE(widget(WidgetType::Label, "NEXT WARHEAD"));
   EXPECT_TRUE(widget(WidgetType::Label, "CYCLE"));
   click(WidgetType::Button, "?");
-  EXPECT_EQ(hud_.open_panel, 4);
+  EXPECT_EQ(hud_.open_sheet, 4);
   // The help takes the card's entry and opens on the page that holds it.
   EXPECT_TRUE(hud_.help_target.empty());
   EXPECT_EQ(hud_.help_topic, help_topic::BUILDINGS);
-  hud_.open_panel = 0;  // the help sheet would cover the card
+  hud_.open_sheet = 0;  // the help sheet would cover the card
   frames();
   click(WidgetType::Button, "Close");
   ASSERT_EQ(actions_.size(), 1u);
@@ -380,9 +380,9 @@ TEST_F(BuildingCardDrawn, ThePathButtonOpensTheChoiceOfTheKind) {
   const auto* choose = std::get_if<ha::ChoosePath>(&actions_[0]);
   ASSERT_TRUE(choose);
   EXPECT_EQ(choose->kind, static_cast<u8>(UnitKind::City));
-  EXPECT_EQ(hud_.open_panel, 2);
+  EXPECT_EQ(hud_.open_sheet, 2);
   // Another own building drops the confirmation made for the first.
-  hud_.open_panel = 0;
+  hud_.open_sheet = 0;
   selected_ = b;
   frames(2);
   EXPECT_FALSE(hud_.path_confirm);

@@ -115,7 +115,7 @@ TEST_F(PointerPrompt, SheetsThePauseMenuTheStartGateAndTheAttackBoxHideIt) {
       {"touch layout keeps it under Help", 4, false, true, true},
   };
   for (const Case& c : cases) {
-    hud_.open_panel = c.sheet;
+    hud_.open_sheet = c.sheet;
     hud_.pause_open = c.pause;
     hud_.touch_scale = c.touch ? std::optional<f32>(1.0f) : std::nullopt;
     EXPECT_EQ(line(), c.shown ? bunker : "(none)") << c.what;
@@ -826,7 +826,7 @@ TEST_F(PromptHarness, ARefusedClicksChipOpensTheHelpAtItsQuestionMark) {
   frame();
   h_.release(at);
   frame();
-  EXPECT_EQ(hud_.open_panel, 4);
+  EXPECT_EQ(hud_.open_sheet, 4);
   // The help took the refusal as its entry and opened Why not at it.
   EXPECT_TRUE(hud_.help_target.empty());
   EXPECT_EQ(hud_.help_topic, help_topic::WHY_NOT);

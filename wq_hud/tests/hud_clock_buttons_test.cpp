@@ -169,10 +169,10 @@ TEST(ClockButtons, EachButtonTogglesItsPanel) {
     // Space opens paths as well: only the Orbit cases need it.
     if (std::string_view(c.button) == "Orbit") sim::testing::grant(m, 1, sim::TechId::Satellites);
     Hud hud;
-    hud.open_panel = c.before;
+    hud.open_sheet = c.before;
     ui::testing::Harness h{{1280, 200}};
     run_row(h, [&](ui::Ui& row) { clock_buttons_body(row, m, u16{1}, hud); }, c.button);
-    EXPECT_EQ(hud.open_panel, c.after) << c.button << " from " << int(c.before);
+    EXPECT_EQ(hud.open_sheet, c.after) << c.button << " from " << int(c.before);
     if (std::string_view(c.button) == "Research") {
       EXPECT_FALSE(hud.path_chooser.has_value()) << "no path is open";
     }
@@ -184,10 +184,10 @@ TEST(ClockButtons, ResearchOpensTheFirstOpenPathsKind) {
   for (usize t = 0; t < sim::TECH_COUNT; ++t) sim::testing::grant(m, 1, static_cast<sim::TechId>(t));
   m.tick += 1;
   Hud hud;
-  hud.open_panel = CLOCK_RESEARCH;  // already open: it stays open on the path
+  hud.open_sheet = CLOCK_RESEARCH;  // already open: it stays open on the path
   ui::testing::Harness h{{1280, 200}};
   run_row(h, [&](ui::Ui& row) { clock_buttons_body(row, m, u16{1}, hud); }, "Research");
-  EXPECT_EQ(hud.open_panel, CLOCK_RESEARCH);
+  EXPECT_EQ(hud.open_sheet, CLOCK_RESEARCH);
   ASSERT_TRUE(hud.path_chooser.has_value());
   EXPECT_EQ(hud.path_chooser->kind, static_cast<u8>(sim::UnitKind::City));
 }

@@ -335,7 +335,7 @@ class HelpSheet : public ::testing::Test {
   void SetUp() override {
     h_ = std::make_unique<ui::testing::Harness>(ui::Vec2{1280, 900});
     ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
-    hud_.open_panel = 4;
+    hud_.open_sheet = 4;
   }
   void frames(int n = 2) {
     for (int i = 0; i < n; ++i) h_->frame_ctx([&](ui::Context& ctx) { help_sheet(ctx, hud_); });
@@ -378,7 +378,7 @@ TEST_F(HelpSheet, IndexPageBackAndClose) {
   click(WidgetType::Button, "Back");
   EXPECT_EQ(hud_.help_topic, HELP_INDEX);
   click(WidgetType::Button, "Close");
-  EXPECT_EQ(hud_.open_panel, 0);
+  EXPECT_EQ(hud_.open_sheet, 0);
 }
 
 TEST_F(HelpSheet, ATargetOpensItsPageAndIsTakenOnce) {
@@ -390,7 +390,7 @@ TEST_F(HelpSheet, ATargetOpensItsPageAndIsTakenOnce) {
   hud_.help_target = "Nothing at all";
   frames();
   EXPECT_EQ(hud_.help_topic, t::WHY_NOT) << "a target that names nothing leaves the page";
-  hud_.open_panel = 0;
+  hud_.open_sheet = 0;
   frames(1);
   EXPECT_EQ(hud_.help_topic, HELP_INDEX) << "closed, the help reopens on its index";
 }

@@ -92,7 +92,7 @@ TEST_F(HoverChips, NoChipForTheDeadOrWhileBusy) {
   const Case cases[] = {
       {"a dead realm", [](sim::Match& m, Hud&) { m.players[2].alive = false; }},
       {"an unseated realm", [](sim::Match& m, Hud&) { m.players[2].seated = false; }},
-      {"a sheet open", [](sim::Match&, Hud& h) { h.open_panel = 1; }},
+      {"a sheet open", [](sim::Match&, Hud& h) { h.open_sheet = 1; }},
       {"aiming", [](sim::Match&, Hud& h) { h.aim_mode = 2; }},
   };
   for (const Case& c : cases) {

@@ -250,7 +250,7 @@ TEST_F(LeaderDrawn, AnotherRealmsLeaderShowsItsOwner) {
 TEST_F(LeaderDrawn, HelpOpensTheOwnersCulturePageAndCloseClears) {
   frames();
   click("?");
-  EXPECT_EQ(hud_.open_panel, 4);
+  EXPECT_EQ(hud_.open_sheet, 4);
   EXPECT_EQ(hud_.help_target, std::string(sim::culture_by_id(sim::Culture::NorthKorea)->name));
   click("Close");
   ASSERT_EQ(actions_.size(), 1u);

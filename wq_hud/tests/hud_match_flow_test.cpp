@@ -173,13 +173,13 @@ TEST_F(MatchFlow, TheMenuEndsTheFrameAndItsChoicesCloseIt) {
       {"Leave and set up a new match", 10, 0}, {"Quit to home screen", 29, 0}, {"Continue playing", 0, 0},
   };
   for (const Case& c : cases) {
-    hud_.open_panel = 0;
+    hud_.open_sheet = 0;
     hud_.pause_open = true;
     hud_.end_dismissed = true;
     settle();
     click(c.entry);
     EXPECT_FALSE(hud_.pause_open) << c.entry;
-    EXPECT_EQ(hud_.open_panel, c.panel) << c.entry;
+    EXPECT_EQ(hud_.open_sheet, c.panel) << c.entry;
     bool found = false;
     for (const HudAction& a : actions_) found = found || a.index() == c.kind;
     EXPECT_TRUE(found) << c.entry;

@@ -957,10 +957,10 @@ TEST_F(MsgBarHarness, ClickingTheChipOpensAndClosesTheResearchSheet) {
   EXPECT_EQ(*hud_.chip_items, std::vector<ChipItem>{chip::LabsIdle{}});
   const ui::Pos2 at = hud_.research_chip_rect->center();
   click(at);
-  EXPECT_EQ(hud_.open_panel, 2);
+  EXPECT_EQ(hud_.open_sheet, 2);
   EXPECT_TRUE(actions_.empty());
   click(at);
-  EXPECT_EQ(hud_.open_panel, 0);
+  EXPECT_EQ(hud_.open_sheet, 0);
 }
 
 TEST_F(MsgBarHarness, WithPathsOpenTheChipPointsTheSheetAtTheFirstKind) {
@@ -970,7 +970,7 @@ TEST_F(MsgBarHarness, WithPathsOpenTheChipPointsTheSheetAtTheFirstKind) {
   const ui::Pos2 at = hud_.research_chip_rect->center();
   for (int i = 0; i < 2; ++i) {  // a second click keeps the sheet open on its kind
     click(at);
-    EXPECT_EQ(hud_.open_panel, 2);
+    EXPECT_EQ(hud_.open_sheet, 2);
     ASSERT_TRUE(hud_.path_chooser);
     EXPECT_EQ(hud_.path_chooser->kind, static_cast<u8>(sim::UnitKind::City));
     EXPECT_FALSE(hud_.path_chooser->fixed);

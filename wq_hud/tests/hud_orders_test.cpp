@@ -205,7 +205,7 @@ TEST(ScreenOrders, ThePhoneMenusClosingGroup) {
 TEST(ScreenOrders, StandingsAndTeams) {
   sim::Match m = test_support::three_named_realms();  // 10,000 tiles each
   m.players[3].tiles = 12000;
-  EXPECT_EQ(standings_rows(m, std::vector<u16>{1, 2, 3}), (std::vector<u16>{3, 1, 2}));
+  EXPECT_EQ(standings_with_outsiders(m, std::vector<u16>{1, 2, 3}), (std::vector<u16>{3, 1, 2}));
   EXPECT_EQ(team_sorted_realms(m, {2, 1, 3}), (std::vector<u16>{2, 1, 3})) << "no teams: the list as it is";
 
   m.settings.vs_ai = true;
@@ -240,7 +240,7 @@ TEST(ScreenOrders, TheStandingsTakeInTheOutsidersWithLand) {
     outsider.alive = c.alive;
     outsider.tiles = c.tiles;
     m.players.push_back(outsider);
-    EXPECT_EQ(standings_rows(m, std::vector<u16>{3, 2, 1}), c.rows) << c.what;
+    EXPECT_EQ(standings_with_outsiders(m, std::vector<u16>{3, 2, 1}), c.rows) << c.what;
   }
 }
 

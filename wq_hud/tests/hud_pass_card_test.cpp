@@ -164,7 +164,7 @@ TEST_F(PassDrawn, TheSiegeLineShowsWhileTheKeepIsBesieged) {
 TEST_F(PassDrawn, HelpOpensTheModesPageAndCloseClears) {
   frames();
   click("?");
-  EXPECT_EQ(hud_.open_panel, 4);
+  EXPECT_EQ(hud_.open_sheet, 4);
   EXPECT_EQ(hud_.help_target, "Modes");
   click("Close");
   ASSERT_EQ(actions_.size(), 1u);

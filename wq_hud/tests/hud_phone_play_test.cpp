@@ -340,10 +340,10 @@ TEST(PhonePauseChoices, WhatAChoiceDoes) {
   HudActions actions;
   // The orbit entry toggles the orbit view; both ways close the menu.
   EXPECT_TRUE(apply_phone_pause_choice(hud, 6, actions));
-  EXPECT_EQ(hud.open_panel, 3);
+  EXPECT_EQ(hud.open_sheet, 3);
   hud.panel_scroll = 40;
   EXPECT_TRUE(apply_phone_pause_choice(hud, 6, actions));
-  EXPECT_EQ(hud.open_panel, 0);
+  EXPECT_EQ(hud.open_sheet, 0);
   EXPECT_FLOAT_EQ(hud.panel_scroll, 0);
   // The surrender needs a second tap; the mode's rules keep the menu open.
   EXPECT_FALSE(apply_phone_pause_choice(hud, 8, actions));

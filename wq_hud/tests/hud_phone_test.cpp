@@ -98,14 +98,14 @@ TEST_F(PhoneOverlays, TheNewestWinsAndPushesTheOthersAway) {
   hud_.sheet = SHEET_REALM;
   EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Sheet, SHEET_REALM}));
   // The realms panel is newer: the sheet closes.
-  hud_.open_panel = 1;
+  hud_.open_sheet = 1;
   EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Realms, 0}));
   EXPECT_EQ(hud_.sheet, SHEET_NONE);
   // Opening the realm sheet again closes the panel.
   EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Realms, 0}));
   hud_.sheet = SHEET_REALM;
   EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Sheet, SHEET_REALM}));
-  EXPECT_EQ(hud_.open_panel, 0);
+  EXPECT_EQ(hud_.open_sheet, 0);
   // Nothing new: the top stays.
   EXPECT_EQ(frame(), (PhoneOverlay{OverlayTag::Sheet, SHEET_REALM}));
 }
@@ -120,12 +120,12 @@ TEST_F(PhoneOverlays, TwoNewInOneFrameTheEarlierInTheOrderWins) {
       {"menu before panel",
        [](Hud& h, HudInput&) {
          h.pause_open = true;
-         h.open_panel = 1;
+         h.open_sheet = 1;
        },
        OverlayTag::Menu},
       {"panel before realm card",
        [](Hud& h, HudInput& i) {
-         h.open_panel = 4;
+         h.open_sheet = 4;
          i.highlighted_realm = 2;
        },
        OverlayTag::Explain},
@@ -135,7 +135,7 @@ TEST_F(PhoneOverlays, TwoNewInOneFrameTheEarlierInTheOrderWins) {
          i.highlighted_realm = 2;
        },
        OverlayTag::RealmCard},
-      {"settings rank as an overlay", [](Hud& h, HudInput&) { h.open_panel = 5; }, OverlayTag::Settings},
+      {"settings rank as an overlay", [](Hud& h, HudInput&) { h.open_sheet = 5; }, OverlayTag::Settings},
   };
   for (const Case& c : cases) {
     hud_ = new_hud({}, {}, false);
@@ -221,7 +221,7 @@ TEST_F(PhoneOverlays, TheOfflineMenuPausesAndClosingItThroughTheRuleResumes) {
   EXPECT_TRUE(std::holds_alternative<hud_action::TogglePause>(actions_[0]));
   EXPECT_EQ(frame()->tag, OverlayTag::Menu);
   actions_.clear();
-  hud_.open_panel = 1;
+  hud_.open_sheet = 1;
   EXPECT_EQ(frame()->tag, OverlayTag::Realms);
   EXPECT_FALSE(hud_.pause_open);
   EXPECT_FALSE(hud_.paused);
@@ -247,11 +247,11 @@ TEST_F(PhoneOverlays, TopBarCodes) {
   };
   const Case cases[] = {
       {"realms toggles on", {{CODE_REALMS, 0}}, [](Hud&) {},
-       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_panel, 1); }},
-      {"realms toggles off", {{CODE_REALMS, 0}}, [](Hud& h) { h.open_panel = 1; },
-       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_panel, 0); }},
-      {"research over realms", {{CODE_RESEARCH, 0}}, [](Hud& h) { h.open_panel = 1; },
-       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_panel, 2); }},
+       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_sheet, 1); }},
+      {"realms toggles off", {{CODE_REALMS, 0}}, [](Hud& h) { h.open_sheet = 1; },
+       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_sheet, 0); }},
+      {"research over realms", {{CODE_RESEARCH, 0}}, [](Hud& h) { h.open_sheet = 1; },
+       [](const Hud& h, const HudActions&) { EXPECT_EQ(h.open_sheet, 2); }},
       {"the bar opens the realm sheet and closes the drawer", {{CODE_REALM_SHEET, 0}}, [](Hud& h) { h.drawer = 0; },
        [](const Hud& h, const HudActions&) {
          EXPECT_EQ(h.sheet, SHEET_REALM);
@@ -266,7 +266,7 @@ TEST_F(PhoneOverlays, TopBarCodes) {
        }},
       {"codes after the end are not read", {{CODE_END, 0}, {CODE_REALMS, 0}}, [](Hud&) {},
        [](const Hud& h, const HudActions& a) {
-         EXPECT_EQ(h.open_panel, 0);
+         EXPECT_EQ(h.open_sheet, 0);
          EXPECT_TRUE(a.empty());
        }},
       {"look at the goal", {{CODE_LOOK_AT_GOAL, 0}}, [](Hud&) {},
@@ -484,7 +484,7 @@ TEST_F(PhoneHarness, TapsOnTheBars) {
   EXPECT_EQ(hud_.sheet, SHEET_WAR_BOARD);
 
   tap(ui::WidgetType::Button, "You #3 \u00b7 13%");
-  EXPECT_EQ(hud_.open_panel, 1);
+  EXPECT_EQ(hud_.open_sheet, 1);
 }
 
 TEST_F(PhoneHarness, TheRealmSheetOpensFromThePlateAndASwipeClosesIt) {

@@ -77,7 +77,7 @@ TEST(RealmPanelClock, TheBellAndTheHegemony) {
       m.hegemony_since = m.tick + *c.hegemony_left - 3000;
     }
     if (c.decided) m.winner = 1;
-    const std::optional<ClockLine> line = match_clock_line(m, 0);
+    const std::optional<ClockLine> line = match_clocks_label(m, 0);
     ASSERT_EQ(line.has_value(), c.text.has_value()) << c.name;
     if (!line) continue;
     // The bell names the leader after its time.
@@ -98,15 +98,15 @@ TEST(RealmPanelClock, TheBellNamesTheLeaderAndTheHegemonPulses) {
   sim::Match m = test_support::three_named_realms();
   m.settings.match_ticks = 6000;
   sim::testing::claim_rect(m, 2, 0, 0, 49, 99);  // Zug now holds the most land
-  EXPECT_EQ(match_clock_line(m, 0)->text, "BELL 10:00 \u00b7 Zug leads");
+  EXPECT_EQ(match_clocks_label(m, 0)->text, "BELL 10:00 \u00b7 Zug leads");
 
   m.hegemony_held = true;
   m.hegemony_holder = 2;
   m.players[2].name = "\u00e9cosse";
   // sin(4t) = -1 at t = 3pi/8 gives red; sin(4t) = 1 at t = pi/8 gives the light end.
-  EXPECT_EQ(match_clock_line(m, 1.1780972f)->colour, ui::Color32::from_rgb(255, 92, 92));
-  EXPECT_EQ(match_clock_line(m, 0.3926991f)->colour, ui::Color32::from_rgb(242, 244, 248));
-  EXPECT_EQ(match_clock_line(m, 0)->text, "\u00c9COSSE HEGEMON 5:00");
+  EXPECT_EQ(match_clocks_label(m, 1.1780972f)->colour, ui::Color32::from_rgb(255, 92, 92));
+  EXPECT_EQ(match_clocks_label(m, 0.3926991f)->colour, ui::Color32::from_rgb(242, 244, 248));
+  EXPECT_EQ(match_clocks_label(m, 0)->text, "\u00c9COSSE HEGEMON 5:00");
 }
 
 TEST(RealmPanelClock, ASpectatorReadsTheModesOwnBell) {
@@ -611,7 +611,7 @@ TEST_F(RealmPanelDrawn, TheSatellitesButtonOpensTheOrbitSheet) {
   frames(3);
   EXPECT_TRUE(shows_hover(WidgetType::Label, "AUTO", SATELLITES_HOVER));
   click(WidgetType::Label, "AUTO");
-  EXPECT_EQ(hud_.open_panel, 3);
+  EXPECT_EQ(hud_.open_sheet, 3);
   EXPECT_TRUE(actions_.empty());
 }
 

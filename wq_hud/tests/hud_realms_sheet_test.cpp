@@ -50,59 +50,6 @@ bool shows(const std::vector<std::string>& all, std::string_view text) {
   return std::find(all.begin(), all.end(), text) != all.end();
 }
 
-TEST(RealmsSheetRows, FilterOrderAndBands) {
-  struct Case {
-    std::string_view name;
-    std::function<void(sim::Match&)> stage;
-    std::optional<u16> local;
-    bool only_yours;
-    std::vector<std::pair<u16, std::optional<u8>>> rows;  // realm and its band
-  };
-  const Case cases[] = {
-      {"every realm by land", [](sim::Match&) {}, 1, false, {{2, {}}, {1, {}}, {3, {}}, {4, {}}}},
-      {"only yours without a local realm", [](sim::Match&) {}, std::nullopt, true, {}},
-      {"only yours keeps the local row", [](sim::Match&) {}, 3, true, {{3, {}}}},
-      {"only yours keeps a realm asking", [](sim::Match& m) { sim::testing::embargo(m, 2, 3); }, 3, true,
-       {{2, {}}, {3, {}}}},
-      {"an invader, Red, Red, Blue",
-       [](sim::Match& m) {
-         m.settings.teams = 2;
-         m.settings.team_of = {0, 0, 1};
-         seat_team(m, 1, 0);
-         seat_team(m, 2, 0);
-         seat_team(m, 4, 1);
-         m.players[3].outsider = true;
-       },
-       // Red holds half the land, the teamless invader a tenth, Blue a twentieth: a band before each team.
-       1, false, {{2, 0}, {1, {}}, {3, {}}, {4, 1}}},
-      {"teams dealt in turn, with no seat list",
-       [](sim::Match& m) {
-         m.settings.teams = 2;
-         seat_team(m, 1, 0);
-         seat_team(m, 2, 1);
-         seat_team(m, 3, 0);
-         seat_team(m, 4, 1);
-       },
-       1, false, {{2, 1}, {4, {}}, {1, 0}, {3, {}}}},
-  };
-  for (const Case& c : cases) {
-    sim::Match m = sheet_match({20, 30, 10, 5});
-    c.stage(m);
-    std::vector<std::pair<u16, std::optional<u8>>> rows;
-    for (const RealmsRow& r : realms_rows(m, c.local, c.only_yours, {})) rows.emplace_back(r.realm, r.band);
-    EXPECT_EQ(rows, c.rows) << c.name;
-  }
-}
-
-TEST(RealmsSheetRows, AnOutsiderHasADashForItsRank) {
-  sim::Match m = sheet_match({20, 30});
-  m.players[1].outsider = true;
-  const std::vector<RealmsRow> rows = realms_rows(m, 2, false, {});
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].rank, "1");
-  EXPECT_EQ(rows[1].rank, "\u2013");
-}
-
 TEST(RealmsSheetSummary, StandingFallenAndTheGoal) {
   struct Case {
     std::string_view name;
@@ -141,20 +88,7 @@ TEST(RealmsSheetSummary, StandingFallenAndTheGoal) {
   }
 }
 
-TEST(RealmsSheetChips, BandsPlatingAndTheEmbargoSwitch) {
-  struct Band {
-    bool vs_ai;
-    u16 players;  // human realms
-    u8 team;
-    std::string text;
-  };
-  for (const Band& b : {Band{false, 0, 0, "Red"}, Band{false, 0, 1, "Blue"}, Band{true, 1, 0, "You"},
-                        Band{true, 2, 0, "Humans"}, Band{true, 1, 1, "AI"}}) {
-    sim::Match m = sheet_match({20, 30, 10});
-    m.settings.vs_ai = b.vs_ai;
-    for (u16 i = 1; i <= b.players; ++i) m.players[i].kind = sim::RealmKind::Player;
-    EXPECT_EQ(band_text(m, b.team), b.text) << b.text;
-  }
+TEST(RealmsSheetChips, PlatingAndTheEmbargoSwitch) {
   struct Plating {
     f32 ratio;
     ui::Color32 colour;
@@ -169,25 +103,6 @@ TEST(RealmsSheetChips, BandsPlatingAndTheEmbargoSwitch) {
   EXPECT_FALSE(embargo_switch_lifts(m, 1));
   sim::testing::embargo(m, 1, 3);
   EXPECT_TRUE(embargo_switch_lifts(m, 1));
-}
-
-TEST(RealmsSheetChips, TagsOfARow) {
-  sim::Match m = sheet_match({20, 30, 10});
-  m.players[3].outsider = true;
-  m.players[1].traitor_until = m.tick + 50;
-  sim::testing::ally(m, 1, 2);
-  m.tick = 0;
-  auto texts = [&](u16 realm, std::optional<u16> local, std::vector<u16> marked) {
-    std::vector<std::string> out;
-    for (const auto& [t, c] : realm_row_tags(m, realm, local, marked)) out.push_back(t);
-    return out;
-  };
-  EXPECT_EQ(texts(1, 1, {}), std::vector<std::string>{"TRAITOR"});  // the own row
-  EXPECT_EQ(texts(1, std::nullopt, {}), std::vector<std::string>{"TRAITOR"});
-  EXPECT_EQ(texts(3, 1, {3}), (std::vector<std::string>{"NEIGHBOUR", "TARGET"}));
-  const std::vector<std::string> ally = texts(2, 1, {});
-  ASSERT_FALSE(ally.empty());
-  EXPECT_TRUE(ally.front().starts_with("ALLY ")) << ally.front();
 }
 
 class RealmsSheetDrawn : public ::testing::Test {
@@ -288,24 +203,126 @@ TEST_F(RealmsSheetDrawn, GoLooksAtTheStartTileHighlightsAndCloses) {
   };
   for (const Case& c : cases) {
     m_.players[2].start = c.start;
-    hud_.open_panel = REALMS_SHEET;
+    hud_.open_sheet = REALMS_SHEET;
     run(3);
     // Bland holds the most land: the first "Go".
     const ui::WidgetReport* go = h_.report(ui::WidgetType::Button, "Go");
     click(go);
     EXPECT_EQ(described(), c.wanted) << c.name;
-    EXPECT_EQ(hud_.open_panel, 0) << c.name;
+    EXPECT_EQ(hud_.open_sheet, 0) << c.name;
   }
 }
 
-TEST_F(RealmsSheetDrawn, AClickAnywhereOnARowHighlightsAndCloses) {
+TEST_F(RealmsSheetDrawn, ANameHighlightsAndClosesAndAFigureDoesNothing) {
   m_.players[2].start = 205;
-  hud_.open_panel = REALMS_SHEET;
+  hud_.open_sheet = REALMS_SHEET;
   run(3);
   // Bland's land figure: a plain cell of its row.
   click(h_.report(ui::WidgetType::Label, "30.0%"));
+  EXPECT_TRUE(actions_.empty());
+  EXPECT_EQ(hud_.open_sheet, REALMS_SHEET);
+  click(h_.report(ui::WidgetType::Label, "Bland"));
   EXPECT_EQ(described(), (std::vector<std::string>{"5:2"})) << "a highlight, and the camera stays";
-  EXPECT_EQ(hud_.open_panel, 0);
+  EXPECT_EQ(hud_.open_sheet, 0);
+}
+
+// The table's rows from the top: each realm's name, a band's header.
+std::vector<std::string> rows_from_the_top(const ui::testing::Harness& h, const sim::Match& m) {
+  std::vector<std::pair<f32, std::string>> rows;
+  for (const ui::WidgetReport& w : h.last().platform_output.widgets) {
+    const bool name = std::any_of(m.players.begin() + 1, m.players.end(), [&](const sim::Realm& r) { return r.name == w.info.label; });
+    if (name || w.info.label.find(" together") != std::string::npos || w.info.label.starts_with("You \u00b7"))
+      rows.emplace_back(w.rect.min.y, w.info.label);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> out;
+  for (auto& [y, text] : rows) out.push_back(std::move(text));
+  return out;
+}
+
+TEST_F(RealmsSheetDrawn, RowsFilterOrderAndBands) {
+  struct Case {
+    std::string_view name;
+    std::function<void(sim::Match&)> stage;
+    std::optional<u16> local;
+    bool only_yours;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"every realm by land", [](sim::Match&) {}, 1, false, {"Bland", "Aland", "Cland", "Dland"}},
+      {"only yours without a local realm: the header alone", [](sim::Match&) {}, std::nullopt, true, {}},
+      {"only yours keeps the local row", [](sim::Match&) {}, 3, true, {"Cland"}},
+      {"only yours keeps a realm asking", [](sim::Match& m) { sim::testing::embargo(m, 2, 3); }, 3, true,
+       {"Bland", "Cland"}},
+      {"Red, Red, an invader without a team, Blue",
+       [](sim::Match& m) {
+         m.settings.teams = 2;
+         m.settings.team_of = {0, 0, 1};
+         seat_team(m, 1, 0);
+         seat_team(m, 2, 0);
+         seat_team(m, 4, 1);
+         m.players[3].outsider = true;
+       },
+       // Red holds half the land, the teamless invader a tenth, Blue a twentieth: a band before each team.
+       1, false, {"Red \u00b7 50% together", "Bland", "Aland", "Cland", "Blue \u00b7 5% together", "Dland"}},
+      {"teams dealt in turn, with no seat list",
+       [](sim::Match& m) {
+         m.settings.teams = 2;
+         seat_team(m, 1, 0);
+         seat_team(m, 2, 1);
+         seat_team(m, 3, 0);
+         seat_team(m, 4, 1);
+       },
+       1, false, {"Blue \u00b7 35% together", "Bland", "Dland", "Red \u00b7 30% together", "Aland", "Cland"}},
+  };
+  for (const Case& c : cases) {
+    m_ = sheet_match({20, 30, 10, 5});
+    c.stage(m_);
+    local_ = c.local;
+    hud_.only_yours = c.only_yours;
+    run(3);
+    EXPECT_EQ(rows_from_the_top(h_, m_), c.rows) << c.name;
+    EXPECT_TRUE(h_.report(ui::WidgetType::Label, "ALLIES")) << c.name << ": the header shows";
+  }
+}
+
+TEST_F(RealmsSheetDrawn, AnOutsiderHasADashForItsRank) {
+  m_ = sheet_match({20, 30});
+  m_.players[1].outsider = true;
+  local_ = 2;
+  run(3);
+  const ui::WidgetReport* dash = h_.report(ui::WidgetType::Label, "\u2013");
+  const ui::WidgetReport* first = h_.report(ui::WidgetType::Label, "1");
+  ASSERT_TRUE(dash);
+  ASSERT_TRUE(first);
+  EXPECT_LT(first->rect.min.y, dash->rect.min.y) << "the outsider takes its place by land, after Bland";
+}
+
+TEST_F(RealmsSheetDrawn, TheTagsOfARow) {
+  m_.players[3].outsider = true;
+  m_.players[1].traitor_until = 50;
+  sim::testing::ally(m_, 1, 2);
+  hud_.marked_realms = {3};
+  run(3);
+  const std::vector<std::string> shown = all_labels(h_);
+  EXPECT_TRUE(shows(shown, "TRAITOR")) << "the own row keeps its traitor mark";
+  EXPECT_TRUE(shows(shown, "NEIGHBOUR"));
+  EXPECT_TRUE(shows(shown, "TARGET"));
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& t) { return t.starts_with("ALLY "); }));
+  // A viewer has no relations: only the traitor mark of a realm's own standing.
+  local_ = std::nullopt;
+  run(3);
+  EXPECT_FALSE(shows(all_labels(h_), "TARGET"));
+}
+
+TEST_F(RealmsSheetDrawn, FiveAllySwatchesAndTheRest) {
+  for (const u16 allies : {u16{5}, u16{7}}) {
+    m_ = sheet_match(std::vector<u32>(8, 10));
+    for (u16 a = 2; a < 2 + allies; ++a) sim::testing::ally(m_, 1, a);
+    run(3);
+    const std::vector<std::string> shown = all_labels(h_);
+    EXPECT_EQ(shows(shown, "+2"), allies == 7) << allies;
+  }
 }
 
 TEST_F(RealmsSheetDrawn, TheEmbargoSwitchSendsItsOrder) {

@@ -2,7 +2,6 @@
 // margin, its Back closing the sheet through the flag, which it never clears.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -68,38 +67,6 @@ TEST_F(SheetBodies, BackClosesAndNothingElseTouchesTheFlag) {
   h_->release(at);
   draw(500, 1, close);
   EXPECT_TRUE(close);
-}
-
-TEST_F(SheetBodies, TheRealmsGridSpacesItsNineColumnsAndStripesEveryOtherRow) {
-  const std::array<f32, 9> widths{30, 190, 70, 80, 60, 80, 170, 70, 120};
-  const std::vector<f32> heights{26, 26, 40};
-  std::vector<std::array<ui::Rect, 9>> cells;
-  ui::Rect outer;
-  usize stripes = 0;
-  h_->frame([&](ui::Ui& ui) {
-    ui::Ui sheet = ui.child_ui(ui::Rect{{20, 30}, {880, 1400}}, ui::Layout::top_down());
-    cells.clear();
-    auto painted = [&] { return sheet.painter().ctx().graphics().list(sheet.painter().layer_id()).size(); };
-    const usize before = painted();
-    outer = realms_grid_body(sheet, widths, heights,
-                             [&](ui::Ui&, usize, const std::array<ui::Rect, 9>& row) { cells.push_back(row); });
-    stripes = painted() - before;
-  });
-  ASSERT_EQ(cells.size(), 3u);
-  EXPECT_EQ(outer.min, (ui::Pos2{20, 30}));
-  EXPECT_FLOAT_EQ(outer.width(), 870 + 8 * 12);
-  EXPECT_FLOAT_EQ(outer.height(), 26 + 26 + 40 + 2 * 6);
-  for (usize c = 1; c < 9; ++c) EXPECT_FLOAT_EQ(cells[0][c].min.x - cells[0][c - 1].max.x, 12) << c;
-  EXPECT_FLOAT_EQ(cells[1][0].min.y - cells[0][0].max.y, 6);
-  EXPECT_FLOAT_EQ(cells[2][4].height(), 40);
-  EXPECT_EQ(stripes, 1u) << "only the second of three rows is striped";
-  h_->frame([&](ui::Ui& ui) {
-    ui::Ui sheet = ui.child_ui(ui::Rect{{20, 30}, {880, 1400}}, ui::Layout::top_down());
-    const ui::Rect empty = realms_grid_body(sheet, widths, {}, [](ui::Ui&, usize, const std::array<ui::Rect, 9>&) {
-      ADD_FAILURE() << "no rows, no row drawn";
-    });
-    EXPECT_FLOAT_EQ(empty.height(), 0);
-  });
 }
 
 }  // namespace

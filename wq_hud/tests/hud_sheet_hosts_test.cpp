@@ -41,7 +41,7 @@ TEST(OrbitLayer, DrawnOnlyForALocalRealm) {
   for (const bool local : {false, true}) {
     ui::testing::Harness h{{1280, 720}};
     Hud hud;
-    hud.open_panel = ORBIT_LAYER_SHEET;
+    hud.open_sheet = ORBIT_LAYER_SHEET;
     HudInput in;
     in.match = &m;
     if (local) in.local_realm = 1;
@@ -71,7 +71,7 @@ TEST(OrbitLayer, HostsTheOrbitCard) {
   sim::Match m = sim::testing::arms_match(40, 20, 2);
   ui::testing::Harness h{{1280, 720}};
   Hud hud;
-  hud.open_panel = ORBIT_LAYER_SHEET;
+  hud.open_sheet = ORBIT_LAYER_SHEET;
   HudInput in;
   in.match = &m;
   in.local_realm = 1;

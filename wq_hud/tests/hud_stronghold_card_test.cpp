@@ -254,7 +254,7 @@ TEST_F(KeepDrawn, ABunkerWhoseLeaderIsDeadKeepsOnlyItsMove) {
 TEST_F(KeepDrawn, HelpOpensTheOwnersCulturePage) {
   frames();
   click("?");
-  EXPECT_EQ(hud_.open_panel, 4);
+  EXPECT_EQ(hud_.open_sheet, 4);
   EXPECT_EQ(hud_.help_target, std::string(sim::culture_by_id(sim::Culture::Switzerland)->name));
 }
 

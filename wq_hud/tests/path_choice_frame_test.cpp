@@ -46,7 +46,7 @@ TEST_F(PathChoiceFrame, TheRequestOpensTheOverlayAndClosesWithIt) {
   ASSERT_TRUE(hud_.path_choice);
   EXPECT_TRUE(widget("Garrison"));
   EXPECT_TRUE(widget("Not now"));
-  EXPECT_EQ(hud_.open_panel, RESEARCH_SHEET) << "the overlay stands over the research sheet";
+  EXPECT_EQ(hud_.open_sheet, RESEARCH_SHEET) << "the overlay stands over the research sheet";
   hud_.path_choice->dismiss = true;
   for (int i = 0; i < 30 && hud_.path_choice; ++i) frame();
   EXPECT_FALSE(hud_.path_choice);
@@ -57,7 +57,7 @@ TEST_F(PathChoiceFrame, ClosingTheResearchSheetPutsTheOverlayAway) {
   hud_.path_chooser = Hud::PathChooser{0, false};
   for (int i = 0; i < 4; ++i) frame();
   ASSERT_TRUE(hud_.path_choice);
-  hud_.open_panel = 0;  // T again
+  hud_.open_sheet = 0;  // T again
   frame();
   EXPECT_FALSE(hud_.path_choice);
   EXPECT_FALSE(hud_.path_chooser);

@@ -93,7 +93,7 @@ void touch_strip_body(ui::Ui& ui, StripBody& b) {
   if (menu.clicked()) b.taps.push_back(PhoneTag::MenuButton);
   const ui::Response realms = ui::hover_text(
       paint_status_pill(ui, 16, b.attacks > 0 ? fmt::format("{}", b.attacks) : std::string(), b.w, b.h,
-                        b.hud.open_panel == REALMS_SHEET ? PILL_LIT : PILL_PLAIN),
+                        b.hud.open_sheet == REALMS_SHEET ? PILL_LIT : PILL_PLAIN),
       "Realms: everyone alive, wars and alliances");
   add_region(b.regions, PhoneTag::RealmsButton, realms.rect());
   if (realms.clicked()) b.taps.push_back(PhoneTag::RealmsButton);

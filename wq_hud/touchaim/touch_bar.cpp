@@ -301,7 +301,7 @@ void silo_row_panel(ui::Context& ctx, Hud& hud, const HudInput& in, f32 k, f32 t
 // The Research button is lit while its sheet is open or the local realm has a
 // project in work.
 bool research_lit(const Hud& hud, const HudInput& in) {
-  if (hud.open_panel == RESEARCH_SHEET) return true;
+  if (hud.open_sheet == RESEARCH_SHEET) return true;
   if (!in.match || !in.local_realm || *in.local_realm >= in.match->realm_rules.size()) return false;
   return in.match->realm_rules[*in.local_realm].current != sim::NO_BYTE;
 }
@@ -389,8 +389,8 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   bar_regions_and_taps(ctx, hud, strip_regions, taps, codes);
   for (const BarCode c : std::exchange(codes, {})) {
     if (c == BarCode::Menu) hud.pause_open = true;
-    if (c == BarCode::Realms) hud.open_panel = hud.open_panel == REALMS_SHEET ? 0 : REALMS_SHEET;
-    if (c == BarCode::Research) hud.open_panel = hud.open_panel == RESEARCH_SHEET ? 0 : RESEARCH_SHEET;
+    if (c == BarCode::Realms) hud.open_sheet = hud.open_sheet == REALMS_SHEET ? 0 : REALMS_SHEET;
+    if (c == BarCode::Research) hud.open_sheet = hud.open_sheet == RESEARCH_SHEET ? 0 : RESEARCH_SHEET;
   }
   const std::optional<ui::Rect> chip_zone = touch_bar_zones_begin(hud.target);
   if (!alive) return;

@@ -18,4 +18,8 @@ f32 font_line_height(ui::Context& ctx, bool scaled, f32 scale, const TextRole& s
   return ctx.layout_no_wrap("Ag", font_for_style(style, scaled, scale), ui::Color32::from_rgb(242, 244, 248))->size().y;
 }
 
+ui::Response disabled_hover_text(const ui::Response& response, std::string_view text) {
+  return response.on_disabled_hover_text(text);
+}
+
 }  // namespace wq::ui

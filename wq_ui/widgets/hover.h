@@ -17,6 +17,8 @@ namespace wq::ui {
 ui::Response hover_text(const ui::Response& response, std::string_view text);
 ui::Response hover_text_string(const ui::Response& response, const std::string& text);
 ui::Response hover_text_owned(const ui::Response& response, std::string text);
+// The hover text shown while the widget is disabled (a refusal's reason).
+ui::Response disabled_hover_text(const ui::Response& response, std::string_view text);
 
 // The height of one line of "Ag" in the style's font: its fixed size, or its
 // touch factor x `scale` when `scaled`.

@@ -1,0 +1,94 @@
+#pragma once
+// The realms window's standings table: a header of nine columns, then every
+// realm that still stands (and the outsiders that hold land) in the order of
+// the standings, grouped under band rows by side or team, each row with its
+// rank, name, land, population, planes, gold, what it is to the player, its
+// allies and the "Go" and "Jam" buttons. The table is drawn into the grid that
+// the realms window opens; its cells push `HudAction`s and close the sheet.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "wq_hud/action.h"
+#include "wq_ui/gui/color.h"
+#include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/id.h"
+#include "wq_ui/gui/text.h"
+
+namespace wq::sim {
+struct Match;
+struct Realm;
+}  // namespace wq::sim
+namespace wq::ui {
+class Ui;
+}
+
+namespace wq::hud {
+
+struct Hud;
+struct HudInput;
+struct RealmRelation;
+
+// The columns' header cells: their texts and widths; every header cell is 18 high.
+inline constexpr std::array<std::string_view, 9> STANDINGS_HEADERS{"#",      "REALM",  "LAND",   "POP", "PLANES",
+                                                                   "GOLD",   "TO YOU", "ALLIES", ""};
+inline constexpr std::array<f32, 9> STANDINGS_COLUMNS{30, 190, 70, 80, 60, 80, 170, 70, 120};
+inline constexpr f32 STANDINGS_GRID_HEADER_HEIGHT = 18;
+inline constexpr f32 STANDINGS_GRID_ROW_HEIGHT = 28;
+inline constexpr f32 STANDINGS_GRID_BAND_HEIGHT = 22;
+
+// A grid of nine fixed columns, 12 apart, its rows laid out one under the other
+// 6 apart from the cursor of `ui`, every second row striped.
+class StandingsGridRows {
+ public:
+  StandingsGridRows(ui::Ui& ui, const std::array<f32, 9>& widths);
+  // The next row's nine cells, `height` high.
+  std::array<ui::Rect, 9> row(f32 height);
+  // A row scrolled out of sight keeps its place and draws nothing.
+  bool visible(const std::array<ui::Rect, 9>& cells) const;
+  ui::Ui& ui() { return ui_; }
+  // Claims the grid's outer rectangle under `id` and returns it.
+  ui::Rect finish(ui::Id id);
+
+ private:
+  ui::Ui& ui_;
+  std::array<f32, 9> widths_;
+  ui::Pos2 origin_;
+  f32 top_ = 0;
+  usize rows_ = 0;
+};
+
+// The figure columns' text: body font 13 in `colour`.
+ui::LayoutJob figure_text(std::string text, ui::Color32 colour);
+
+// The band row's cell: a swatch in the side's or team's colour and its header
+// text ("Red · 42% together").
+void team_band_cell(ui::Ui& ui, const sim::Match& match, u8 team);
+
+// The REALM cell: the swatch, the name (a click highlights the realm and closes
+// the sheet) and the Wanderburg's plating.
+void standings_name_cell(ui::Ui& ui, const sim::Realm& realm, u16 id, const sim::Match& match, HudActions& actions,
+                         Hud& hud);
+// The TO YOU cell: the leader's state, the outsider's mark, the team, then the
+// relation's tags (or "TRAITOR" on a row without one).
+void standings_tags_cell(ui::Ui& ui, const sim::Match& match, u16 id, const sim::Realm& realm,
+                         const std::optional<RealmRelation>& relation, std::span<const u16> marked);
+// The ALLIES cell: up to five swatches, then "+{n}".
+void standings_allies_cell(ui::Ui& ui, const sim::Match& match, u16 id, const sim::Realm& realm,
+                           const HudInput& input);
+// The last cell: "Go", and "Jam" for a player with a propaganda satellite.
+void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match& match, HudActions& actions, u16 id,
+                           Hud& hud, const HudInput& input);
+
+// The table's header and rows into `grid`, over the standings order.
+void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<const u16> standings,
+                    const HudInput& input, Hud& hud, HudActions& actions);
+
+// The realms table: the grid "realms_grid" with the standings table in it, over
+// the standings order `standings`. Its outer rectangle.
+ui::Rect realms_grid_body(ui::Ui& ui, const sim::Match& match, std::span<const u16> standings, const HudInput& input,
+                          Hud& hud, HudActions& actions);
+
+}  // namespace wq::hud
