@@ -46,9 +46,9 @@ constexpr ui::Color32 GRID_PALE = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 GRID_GREEN = ui::Color32::from_rgb(94, 227, 111);
 constexpr ui::Color32 GRID_RED = ui::Color32::from_rgb(255, 92, 92);
 // The jam aim of the HUD: the next realm chosen gets the propaganda satellite.
-constexpr u8 AIM_JAM = 4;
-constexpr u32 JAM_WARNING_SECONDS = sim::BEAM_LEAD / 10;
-constexpr u32 JAM_SECONDS = sim::JAM_TICKS / 10;
+constexpr u8 GRID_AIM_JAM = 4;
+constexpr u32 GRID_JAM_WARNING_SECONDS = sim::BEAM_LEAD / 10;
+constexpr u32 GRID_JAM_SECONDS = sim::JAM_TICKS / 10;
 
 const sim::Realm& grid_realm(const sim::Match& match, u16 realm) {
   if (realm >= match.players.size()) panic("a standings row names a realm outside the match");
@@ -203,12 +203,12 @@ void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match
     ui::inline_refusal_note(ui, why);
     return;
   }
-  if (hud.aim_mode == AIM_JAM) jam.kind = ui::ButtonKind::Gold;
+  if (hud.aim_mode == GRID_AIM_JAM) jam.kind = ui::ButtonKind::Gold;
   const ui::Response r = ui::hover_text_owned(
       ui::lit_button(ui, jam),
       fmt::format("Aim your propaganda satellite at {}: it flies to their ground and lands there, told to everyone {} s "
                   "before, and jams them {} s.",
-                  realm.name, JAM_WARNING_SECONDS, JAM_SECONDS));
+                  realm.name, GRID_JAM_WARNING_SECONDS, GRID_JAM_SECONDS));
   if (!r.clicked()) return;
   actions.emplace_back(hud_action::Order{*order});
   push_feed_message(hud, fmt::format("Propaganda satellite aimed at {}", realm.name), {94, 227, 111}, 2, input.anim_time);
