@@ -172,7 +172,15 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     for (const u8 pick : w.online->session.picks_in_flight)
       if (std::ranges::find(picks, pick) == picks.end()) picks.push_back(pick);
   }
-  const hud::HudPassEnv env = hud_env_of(w.hud, actions, w.session.get(), env_frame, lists, w.online != nullptr, picks);
+  hud::HudPassEnv env = hud_env_of(w.hud, actions, w.session.get(), env_frame, lists, w.online != nullptr, picks);
+  // The box being dragged round warships: the mouse's from its press, a finger's as the touch gestures keep it.
+  if (w.input.drag_anchor && w.input.pointer_pos) {
+    env.drag_from = w.input.drag_anchor;
+    env.drag_to = w.input.pointer_pos;
+  } else if (w.hud.touch_box) {
+    env.drag_from = w.hud.touch_box->min;
+    env.drag_to = w.hud.touch_box->max;
+  }
   culture_aim_upkeep(w);
   // The beam notice's face, loaded on the first frame that lacks it.
   if (!w.hud.beam_picture) w.hud.beam_picture = load_excuse_me_texture(*w.gui);

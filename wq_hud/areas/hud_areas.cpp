@@ -47,7 +47,7 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   return true;
 }
 
-void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions) {
+void draw_net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions) {
   const std::optional<BannerLook> look = hud_banner_look(hud);
   if (!look) return;
   const ui::Area area = ui::Area(ui::Id::make("net_banner"))
@@ -96,7 +96,7 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
   ui::register_anchor_rect(ctx, "end", rect);
 }
 
-void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
   if (!m.spawn_phase || hud.layout_class == 2) return;
   const std::optional<u16> local = in.local_realm && *in.local_realm < m.players.size() ? in.local_realm : std::nullopt;
@@ -107,7 +107,9 @@ void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudActio
                            .marked = local && m.players[*local].start.has_value(),
                            .remaining = static_cast<f32>(m.tick < total ? total - m.tick : 0),
                            .total = static_cast<f32>(total),
-                           .show_button = local.has_value() && !in.replay_playing,
+                           .show_button = start_now_offered(m, local, in.replay_playing),
+                           .button_enabled =
+                               start_now_allowed(m, local, hud.start_now_pressed_at, hud.pause_open, in.replay_playing),
                            .pressed_at = &hud.start_now_pressed_at,
                            .touch = touch,
                            .phone_scale = std::nullopt,

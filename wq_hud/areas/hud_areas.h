@@ -33,7 +33,7 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
 
 // The online session's banner in the "net_banner" area; nothing without a
 // session view or a status the banner shows.
-void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions);
+void draw_net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions);
 
 // The replay bar while a replay plays, then the end card while the match is
 // over for the local realm and the card is not dismissed.
@@ -41,7 +41,7 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& input, 
 
 // The start-choice strip while the realms choose where they begin (the phone
 // layout has a strip of its own).
-void start_choice_strip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 // The orbit layer (sheet 3): nothing without a local realm; else the panel, its
 // rectangle kept as the anchor "orbit".

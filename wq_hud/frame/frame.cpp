@@ -73,6 +73,7 @@
 #include "wq_hud/touchaim/tag.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/modes_record.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -83,6 +84,7 @@
 #include "wq_hud/phone/mode_page.h"
 #include "wq_hud/phone/attack_row.h"
 #include "wq_hud/phone/frame.h"
+#include "wq_hud/phone/pieces.h"
 
 namespace wq::hud {
 
@@ -121,8 +123,8 @@ void mark(const Frame& f, std::string_view step) {
 
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
-    "wave routes, neighbour overlays, start marks and selection card, map tags, drag box, "
-    "objectives, phone strip, pause vote, culture hand, touch bar";
+    "drag box, "
+    "objectives, phone strip, culture hand, touch bar";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
   const i64 second = static_cast<i64>(std::floor(now));
@@ -190,8 +192,28 @@ void shades(Frame& f) {
 // The neighbours' labels and arrows grow with the touch scale in the phone layout.
 f32 neighbour_marks_scale(const Frame& f) { return f.phone() && f.touch() ? *f.hud.touch_scale : 1.0f; }
 
-// The coming wave's routes are drawn with `draw_wave_route` once the match keeps a wave record.
-void wave_routes(Frame& f) { mark(f, "9"); }
+// The coming wave's routes: from each nation of the announced wave to the human
+// it goes for, between their anchors on the screen, pulsing in the local realm's
+// anchor colour.
+void wave_routes(Frame& f) {
+  mark(f, "9");
+  const std::optional<sim::Wave>& plan = f.match.modes->vs_ai_state.plan;
+  if (!plan || plan->entries.empty()) return;
+  auto anchor = [&](u16 realm) -> std::optional<ui::Pos2> {
+    for (const RealmAnchor& a : f.in.realm_anchors)
+      if (a.realm == realm) return ui::Pos2{a.x, a.y};
+    return std::nullopt;
+  };
+  std::optional<ui::Painter> painter;
+  for (const sim::WaveEntry& e : plan->entries) {
+    const std::optional<ui::Pos2> from = anchor(e.nation), to = anchor(e.target);
+    if (!from || !to) continue;
+    const std::optional<RouteLine> line = wave_route_line(*from, *to);
+    if (!line) continue;
+    if (!painter) painter.emplace(ui::hud_layer_ui(f.ctx, ui::Id::make("wave_routes"), ui::Order::Background));
+    draw_wave_route(*painter, *line, f.anchor_colour, f.in.anim_time, neighbour_marks_scale(f));
+  }
+}
 void neighbour_arrows(Frame& f) {
   mark(f, "10");
   if (!f.in.neighbour_marks || f.in.neighbour_marks->arrows.empty()) return;
@@ -221,6 +243,9 @@ void tour_stages(ui::Context& ctx, std::span<const TourStageMarker> markers) {
   }
 }
 
+// The start view's marks, then the selection card: the labels and tags the
+// world overlay pass places over the map, whose rectangles the neighbours'
+// labels keep clear of.
 void start_marks_and_selection(Frame& f) {
   mark(f, "11");
   tour_stages(f.ctx, f.in.tour_markers);
@@ -229,7 +254,9 @@ void start_marks_and_selection(Frame& f) {
     draw_world_tags(p, f.local, f.in.world_tags, false, f.anchors);
   }
   if (f.in.start_view && f.in.start_view->fade > 0)
-    paint_start_marks(f.ctx, start_marks_of(*f.in.start_view), 1.0f, f.in.start_view->fade);
+    draw_start_view_overlay(f.ctx, start_marks_of(*f.in.start_view), 1.0f, f.in.start_view->fade);
+  const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
+  f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
 }
 
 // The jam timers over the jammed realms: the local realm's own, then everybody else's.
@@ -243,44 +270,55 @@ void jam_tags_step(Frame& f) {
   for (const TimerTag& tag : tags) draw_timer_tag(p, tag);
 }
 
+// The neighbours' labels keep clear of the selection card's rectangles and, in
+// the phone layout, of the open sheet.
 void neighbour_labels(Frame& f) {
   mark(f, "12");
-  if (f.in.neighbour_marks && !f.in.neighbour_marks->labels.empty()) {
-    ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("neighbour_labels"), ui::Order::Background);
-    draw_neighbour_labels(p, f.match, *f.in.neighbour_marks, f.in.camera_distance, {}, f.anchors,
-                          neighbour_marks_scale(f));
-  }
-  if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, 1.0f);
-  jam_tags_step(f);
+  if (!f.in.neighbour_marks || f.in.neighbour_marks->labels.empty()) return;
+  ui::PanelRects avoid = f.anchors;
+  if (f.phone() && f.hud.phone_sheet)
+    for (ui::NamedRect& r : zoomed_rects({{"phone_sheet", *f.hud.phone_sheet}}, f.zoom)) avoid.push_back(std::move(r));
+  ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("neighbour_labels"), ui::Order::Background);
+  draw_neighbour_labels(p, f.match, *f.in.neighbour_marks, f.in.camera_distance, f.hud.world_label_rects, avoid,
+                        neighbour_marks_scale(f));
 }
-// The marks over the map: start markers, realm labels, fronts, countdowns and floaters.
+
+// The start pins, the picks' floaters, the jam and laser tags.
 void map_tags(Frame& f) {
   mark(f, "13");
-  const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
-  f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
-  draw_pick_overlay(f.ctx, f.in, f.phone());
+  if (f.in.start_pins) draw_start_pins(f.ctx, *f.in.start_pins, f.in.anim_time, 1.0f);
+  draw_pick_floaters(f.ctx, f.in, f.phone());
+  jam_tags_step(f);
 }
 
 // ---- touch, spawn phase, start gate
 
 void touch_steps(Frame& f) {
   mark(f, "14");
-  // The phone's panel layout is none outside the phone layout (the phone layout fills it).
-  if (!f.phone()) f.hud.phone_layout.reset();
+  // The phone's panel rectangles of this frame; none outside the phone layout.
+  if (f.phone()) {
+    const bool power = f.alive && phone_power_shown(f.match, *f.local);
+    f.hud.phone_layout = phone_panel_layout(ui::hud_screen_rect(f.ctx), f.hud.touch_scale, power,
+                                            f.hud.aim_mode == static_cast<u8>(AimMode::Cable));
+  } else {
+    f.hud.phone_layout.reset();
+  }
   // The guide anchors are this frame's (the phone HUD clears its own).
   if (!f.phone()) f.hud.element_list.clear();
-  if (f.touch()) paint_touch_reticle(f.ctx, f.hud);
+  if (f.touch()) draw_touch_reticle(f.ctx, f.hud);
+  // The touch layout says what a tap does before the panels; the mouse's prompt comes with the touch bar.
+  if (f.touch() && !f.hud.click_prompt) click_prompts(f.ctx, f.hud, f.in);
 }
 void spawn_phase(Frame& f) {
   mark(f, "15");
-  start_choice_strip(f.ctx, f.hud, f.in, f.actions);
+  spawn_strip_desktop(f.ctx, f.hud, f.in, f.actions);
   // The phone's strip stands in its layout's strip band.
-  if (f.phone()) phone_spawn_strip(f.ctx, f.hud, f.in, f.actions);
+  if (f.phone()) spawn_strip_phone(f.ctx, f.hud, f.in, f.actions);
 }
 void start_gate_panel_and_drag_box(Frame& f) {
   mark(f, "16");
   start_gate_panel(f.ctx, f.hud, f.in);
-  if (f.touch()) paint_touch_box(f.ctx, f.hud);
+  if (f.in.drag_box) draw_drag_box(f.ctx, *f.in.drag_box);
 }
 
 // ---- corner panels
@@ -474,11 +512,12 @@ void toasts(Frame& f) {
 void net_banner_and_message_bar(Frame& f) {
   mark(f, "20");
   const bool gate_open = f.match.start_gate_state && f.match.start_gate_state->phase < 3;
-  net_banner(f.ctx, f.hud, gate_open, f.actions);
-  msgbar_frame(f.ctx, f.hud, f.in, f.actions);
+  draw_net_banner(f.ctx, f.hud, gate_open, f.actions);
+  message_bar(f.ctx, f.hud, f.in, f.actions);
 }
 
-// The pause vote and the requests sit 12 below the lowest of the top boxes.
+// The pause vote and the requests sit 12 below the lowest of the top boxes, the
+// requests under the vote card while it shows.
 void pause_vote_requests_hand(Frame& f) {
   mark(f, "21");
   Hud& hud = f.hud;
@@ -486,7 +525,7 @@ void pause_vote_requests_hand(Frame& f) {
   if (hud.msgbar_rect) top = std::max(top, hud.msgbar_rect->max.y);
   if (hud.research_chip_rect) top = std::max(top, hud.research_chip_rect->max.y);
   top = std::max(0.0f, top + 12);
-  pause_vote_card(f.ctx, hud, f.in, top, f.actions);
+  top = pause_vote_card(f.ctx, hud, f.match, f.local, top, f.actions);
   const f32 left = hud.columns.realm_card_room > 0 ? 384.0f : 12.0f;
   f32 right = hud.columns.right_left;
   if (hud.phone_layout && hud.phone_sheet) right = hud.phone_sheet->min.x;
@@ -502,7 +541,7 @@ void touch_bar_and_prompts(Frame& f) {
   const AttackRowDrawing attack_row{&phone_attack_row, &attack_row_send_allowed};
   touch_bar(f.ctx, f.hud, f.in, f.actions, &attack_row, &f.last_panels);
   // The right-click menu over the world owns the pointer while it is open.
-  if (!f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
+  if (!f.touch() && !f.hud.click_prompt) click_prompts(f.ctx, f.hud, f.in);
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);
 }
 
@@ -514,7 +553,6 @@ void realm_card(Frame& f) {
 // A selection past the unit list or on a dead slot shows no card.
 void structure_card(Frame& f) {
   mark(f, "24");
-  if (f.phone() && f.hud.phone_selected_unit == f.in.selected_unit) phone_structure_window(f.ctx, f.hud, f.in, f.actions);
   hud::structure_card(f.ctx, f.hud, f.in, f.actions);
 }
 
@@ -522,9 +560,6 @@ void jam_static(Frame& f) {
   mark(f, "25");
   draw_jam_static(f.ctx, f.hud, f.in, f.anchors);
 }
-
-// Where the online pause's vote card may start: under the top bar.
-constexpr f32 ONLINE_PAUSE_TOP = 72;
 
 // Whether the pause menu ends the frame here.
 bool pause(Frame& f) {
@@ -541,9 +576,8 @@ bool pause(Frame& f) {
       f.hud.mode_rules_open = false;
     return !f.phone();
   }
-  // The online pause (toasts, the held plate, the vote card under the top bar).
-  online_pause_card(f.ctx, f.hud, f.match, f.local, f.in.anim_time, f.ctx.screen_rect().min.y + ONLINE_PAUSE_TOP,
-                    f.actions);
+  // The online pause (its toasts and the held plate; the vote card stands with the requests).
+  online_pause_card(f.ctx, f.hud, f.match, f.local, f.in.anim_time, f.actions);
   // On the phone the menu opens in the phone sheet and the rest of the HUD is drawn as usual.
   if (f.phone()) {
     pause_menu_sheet(f.ctx, f.hud, f.in, f.local, f.actions);

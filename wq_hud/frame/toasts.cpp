@@ -105,8 +105,8 @@ std::vector<std::string> arrival_lines_default(u32 seconds, std::span<const std:
 
 std::vector<std::string> peace_lines(bool ended, bool phone) {
   if (ended) return {"The peace has ended"};
-  if (phone) return {"Peace on arrival", game::everyone_allied_line()};
-  return {game::peace_on_arrival_line()};
+  if (phone) return {"Peace on arrival", game::peace_detail_line()};
+  return {game::peace_start_line()};
 }
 
 bool toasts_allowed(const Hud& hud, f32 slot_width, f32 scale) {
@@ -131,10 +131,10 @@ std::optional<Toast> wave_toast(const sim::Match& m, ui::Color32 colour, f32 slo
   const u32 secs = toast_seconds(left);
   std::vector<std::string> forms;
   if (!passages.empty() && !phone) {
-    forms.push_back(game::wave_through_line(secs, sources, passages, 3));
-    forms.push_back(game::wave_through_line(secs, sources, passages, 2));
+    forms.push_back(game::wave_toast_long_line(secs, sources, passages, 3));
+    forms.push_back(game::wave_toast_long_line(secs, sources, passages, 2));
   }
-  for (usize n : {3, 2, 1}) forms.push_back(game::wave_in_line(secs, sources, n));
+  for (usize n : {3, 2, 1}) forms.push_back(game::wave_toast_line(secs, sources, n));
   Toast t{.fill = TOASTS_DARK, .outline = colour, .text = colour};
   t.progress = std::min(static_cast<f32>(left) / 300.0f, 1.0f);
   const auto fits = std::find_if(forms.begin(), forms.end(), [&](const std::string& f) { return measure(f) + 32 * s <= slot_width; });
@@ -199,15 +199,16 @@ std::optional<Toast> peace_toast(const sim::Match& m, bool phone) {
   return t;
 }
 
+ToastSlot toast_slot(ui::Rect screen) {
+  return ToastSlot{.top = screen.min.y + 12, .centre_x = screen.center().x, .width = std::min(640.0f, screen.width() - 2 * 370)};
+}
+
 void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in, ui::Color32 anchor_colour) {
   const sim::Match& m = *in.match;
   const bool phone = hud.layout_class == 2;
   const f32 s = phone && hud.touch_scale ? *hud.touch_scale : 1.0f;
-  // The slot: the top centre, between the realm panel's and the clock's columns.
-  const ui::Rect screen = ui::hud_screen_rect(ctx);
-  const f32 slot_width = std::min(640.0f, screen.width() - 2 * 370);
-  const f32 centre = screen.center().x;
-  const f32 top = screen.min.y + 12;
+  const ToastSlot slot = toast_slot(ui::hud_screen_rect(ctx));
+  const f32 slot_width = slot.width, centre = slot.centre_x, top = slot.top;
   if (!toasts_allowed(hud, slot_width, s)) return;
   const MeasureLine measure = [&](std::string_view line) {
     return ctx.layout_no_wrap(std::string(line), ui::display_font(TOASTS_SIZE * s), ui::LIGHT_TEXT)->size().x;
@@ -231,7 +232,6 @@ void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& in, ui::Color32 anc
   }
 }
 
-void pause_vote_card(ui::Context&, Hud&, const HudInput&, f32, HudActions&) {}
 void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, f32 left, f32 right,
                      HudActions& actions) {
   if (input.local_realm) request_box(ctx, hud, input, *input.local_realm, top, left, right, actions);
@@ -239,6 +239,5 @@ void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top,
 void culture_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
   paint_hand(ctx, hud, input, actions);
 }
-void phone_structure_window(ui::Context&, Hud&, const HudInput&, HudActions&) {}
 
 }  // namespace wq::hud

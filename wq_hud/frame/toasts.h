@@ -11,6 +11,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_ui/gui/color.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;
@@ -52,14 +53,20 @@ std::optional<Toast> arrival_toast(const sim::Match& match, std::optional<u16> l
                                    const MeasureLine& measure);
 std::optional<Toast> peace_toast(const sim::Match& match, bool phone);
 
+// Where the toasts stack this frame: the top centre, between the realm panel's
+// and the clock's columns.
+struct ToastSlot {
+  f32 top = 0;
+  f32 centre_x = 0;
+  f32 width = 0;
+};
+ToastSlot toast_slot(ui::Rect screen);
+
 // Step 19 of the frame: the three toasts stacked down the slot.
 void draw_toasts(ui::Context& ctx, Hud& hud, const HudInput& input, ui::Color32 anchor_colour);
 
-// The bottom layer's slots; those whose screens come later draw nothing yet.
-void pause_vote_card(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, HudActions& actions);
 // The local realm's alliance request box.
 void requests_window(ui::Context& ctx, Hud& hud, const HudInput& input, f32 top, f32 left, f32 right, HudActions& actions);
 void culture_hand(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
-void phone_structure_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 }  // namespace wq::hud

@@ -34,7 +34,7 @@ std::string start_choice_title(const sim::Match& m, std::optional<u16> local) {
 
 std::string start_choice_message(const sim::Match& m, std::optional<u16> local, bool marked, bool touch) {
   std::string_view text = "Click land. Coast gives you landing boats and trade; neighbours give you wars.";
-  const std::optional<std::string> dealt = dealt_starts_hint(m, local);
+  const std::optional<std::string> dealt = dealt_starts_text(m, local);
   if (dealt) text = *dealt;
   else if (marked)
     text = "Your realm is marked. Click other land to move it.";
@@ -49,6 +49,21 @@ std::optional<f32> start_bar_fraction(f32 remaining, f32 total) {
 
 std::string start_seconds_text(f32 remaining) {
   return fmt::format("{:.0f} s", static_cast<f64>(std::max(remaining, 0.0f)) / 10.0);
+}
+
+bool start_now_offered(const sim::Match& m, std::optional<u16> local, bool replay_playing) {
+  if (!local || *local >= m.players.size() || replay_playing) return false;
+  if (m.players[*local].kind != sim::RealmKind::Player) return false;
+  usize players = 0;
+  for (usize id = 1; id < m.players.size(); ++id)
+    if (m.players[id].kind == sim::RealmKind::Player) ++players;
+  return players == 1;
+}
+
+bool start_now_allowed(const sim::Match& m, std::optional<u16> local, std::optional<u32> pressed_at, bool pause_open,
+                       bool replay_playing) {
+  if (!start_now_offered(m, local, replay_playing) || !m.players[*local].start || pause_open) return false;
+  return pressed_at != m.tick;
 }
 
 void start_choice_panel(ui::Ui& ui, const StartChoice& in) {
@@ -75,6 +90,7 @@ f32 start_now_content_width(f32 outer_width, f32 scale) { return outer_width - 2
 
 void start_now_button(ui::Ui& ui, const StartChoice& in) {
   ui::Response r;
+  if (!in.button_enabled) ui.disable();
   if (in.phone_scale) {
     const f32 s = *in.phone_scale;
     r = ui::lit_button(ui, {.scale = s, .label = "Start now", .size = ui::button_size::MinWidth{144 * s, 44 * s},

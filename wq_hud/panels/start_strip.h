@@ -35,11 +35,20 @@ struct StartChoice {
   f32 remaining = 0;    // ticks
   f32 total = 0;        // ticks
   bool show_button = true;
+  bool button_enabled = true;
   std::optional<u32>* pressed_at = nullptr;  // the tick "Start now" was pressed at
   bool touch = false;
   std::optional<f32> phone_scale;
   HudActions& actions;
 };
+// "Start now" is offered to a lone player: the local realm is the match's only
+// player realm and no replay plays.
+bool start_now_offered(const sim::Match& match, std::optional<u16> local, bool replay_playing);
+// It may be pressed (its button enabled, Enter heard): offered, the local
+// realm's start placed, not pressed in this tick yet and the pause menu closed.
+bool start_now_allowed(const sim::Match& match, std::optional<u16> local, std::optional<u32> pressed_at, bool pause_open,
+                       bool replay_playing);
+
 // The strip's contents; "Start now" (Enter) pushes `StartNow` and records the tick.
 void start_choice_panel(ui::Ui& ui, const StartChoice& in);
 

@@ -43,6 +43,13 @@ PhoneHudLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cabl
   return l;
 }
 
+PhonePanelLayout phone_panel_layout(ui::Rect content, std::optional<f32> touch_scale, bool power_available,
+                                    bool cable_aim) {
+  const f32 s = touch_scale.value_or(1.0f);
+  const PhoneHudLayout l = phone_hud_layout(content, s, power_available, cable_aim);
+  return PhonePanelLayout{.top = l.strip.max.y, .scale = s, .cards_top = l.middle.min.y, .cards_bottom = l.middle.max.y};
+}
+
 namespace {
 
 bool unit_card_candidate(const Hud& hud, const HudInput& input) {

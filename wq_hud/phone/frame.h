@@ -22,9 +22,16 @@ namespace wq::hud {
 
 struct Hud;
 struct HudInput;
+struct PhonePanelLayout;
 
 // Cuts the screen at scale `s`; `cable_aim` grows the bottom bar 20 s upward.
 PhoneHudLayout phone_hud_layout(ui::Rect screen, f32 s, bool power_on, bool cable_aim);
+
+// The phone layout's panel record of this frame, for the HUD frame: the cards'
+// room between the strip and the bottom pieces, and the panels' top edge (the
+// strip's bottom). The scale is the touch scale, 1 without one.
+PhonePanelLayout phone_panel_layout(ui::Rect content, std::optional<f32> touch_scale, bool power_available,
+                                    bool cable_aim);
 
 // This frame's overlay candidates, in their fixed order.
 std::vector<PhoneOverlay> overlay_candidates(const Hud& hud, const HudInput& input);

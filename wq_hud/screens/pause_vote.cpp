@@ -282,15 +282,15 @@ void online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions) {
   ui.add_space(8);
 }
 
-f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, f32 top,
-                      HudActions& actions) {
+void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now,
+                       HudActions& actions) {
   LobbyUiState* net = hud.net.get();
   const std::optional<net::PauseView> view = net && net->view ? net->view->pause : std::nullopt;
-  if (!net) return top;
+  if (!net) return;
   PauseMarks& marks = net->pause_marks;
   if (!view) {
     marks = PauseMarks{};
-    return top;
+    return;
   }
   for (std::string& text : new_pause_toasts(*view, match, local, marks))
     push_feed_message(hud, std::move(text), TOAST_COLOUR, TOAST_KIND, now);
@@ -317,7 +317,15 @@ f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::
                             });
     if (resume) actions.push_back(hud_action::Order{sim::Action{sim::actions::ResumePlay{}}});
   }
+}
 
+f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 top,
+                    HudActions& actions) {
+  LobbyUiState* net = hud.net.get();
+  const std::optional<net::PauseView> view = net && net->view ? net->view->pause : std::nullopt;
+  if (!view) return top;
+  PauseMarks& marks = net->pause_marks;
+  const ui::Rect screen = ctx.screen_rect();
   const std::optional<VoteCardWords> card = vote_card_words(*view, match, local, marks, false);
   if (!card) return top;
   const auto* vote = std::get_if<ps::Voting>(&view->state);

@@ -115,9 +115,12 @@ void online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions);
 // "pause-vote", "pause-asked"; any other name gives the empty view.
 net::PauseView staged_pause_view(std::string_view scene, const sim::Match& match, u16 local);
 
-// The frame's step: toasts, the stored button, the veil and the plate; then
-// the vote card from `top` down. Returns the y below the card (`top` without one).
-f32 online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now, f32 top,
-                      HudActions& actions);
+// The frame's pause step: toasts, the stored button, the veil and the plate.
+void online_pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 now,
+                       HudActions& actions);
+// The vote card of an online pause vote, centred under `top`. Returns the y
+// below the card plus 8 (`top` without one), for what the HUD stacks under it.
+f32 pause_vote_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optional<u16> local, f32 top,
+                    HudActions& actions);
 
 }  // namespace wq::hud

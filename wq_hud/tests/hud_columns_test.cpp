@@ -402,14 +402,18 @@ TEST_F(HudColumns, InThePhoneLayoutTheFrameClosesTheSheetOnTheFlag) {
 TEST_F(HudColumns, ThePhoneLayoutFillsTheRecordFromItsPanels) {
   hud_.touch_scale = 1;
   hud_.layout_class = 2;
-  hud_.phone_layout = PhonePanelLayout{.top = 100, .scale = 1, .cards_top = 140, .cards_bottom = 560};
   hud_.realm_card_height = 210;
   m_.attacks.push_back(column_attack(1, 2));
   frames(1);
-  EXPECT_EQ(hud_.columns.column_top, 140);
+  // The frame lays the phone's panels out itself: the cards between the strip and the bottom pieces.
+  ASSERT_TRUE(hud_.phone_layout);
+  const f32 cards_top = hud_.phone_layout->cards_top;
+  EXPECT_EQ(cards_top, 8 + 104);
+  EXPECT_EQ(hud_.columns.column_top, cards_top);
+  EXPECT_EQ(hud_.columns.card_baseline, hud_.phone_layout->cards_bottom);
   EXPECT_EQ(hud_.columns.right_left, 1256);
-  EXPECT_EQ(hud_.realm_panel_bottom, 128);
-  EXPECT_EQ(hud_.top_right_stack, (ui::Rect{{1256, 8}, {1256, 128}}));
+  EXPECT_EQ(hud_.realm_panel_bottom, cards_top - 12);
+  EXPECT_EQ(hud_.top_right_stack, (ui::Rect{{1256, 8}, {1256, cards_top - 12}}));
   EXPECT_EQ(hud_.realm_card_height, 0);
   EXPECT_FALSE(recorded("warboard")) << "the board waits for the sheet's page";
 }

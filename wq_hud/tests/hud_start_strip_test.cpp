@@ -104,6 +104,36 @@ TEST(StartStrip, StartNowQueuesTheOrderAndRecordsItsTick) {
 }
 
 
+TEST(StartStrip, StartNowIsALonePlayersOnceATick) {
+  struct Case {
+    std::string_view what;
+    u8 players;  // player realms among the three
+    bool placed;
+    std::optional<u32> pressed_at;
+    bool pause_open, replay;
+    bool offered, allowed;
+  };
+  const Case cases[] = {
+      {"the lone player, placed", 1, true, std::nullopt, false, false, true, true},
+      {"its start not placed yet", 1, false, std::nullopt, false, false, true, false},
+      {"pressed in this tick already", 1, true, 37u, false, false, true, false},
+      {"pressed in an earlier tick", 1, true, 36u, false, false, true, true},
+      {"with the pause menu open", 1, true, std::nullopt, true, false, true, false},
+      {"two player realms", 2, true, std::nullopt, false, false, false, false},
+      {"a replay", 1, true, std::nullopt, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.tick = 37;
+    for (u16 r = 1; r <= 3; ++r) m.players[r].kind = r <= c.players ? sim::RealmKind::Player : sim::RealmKind::Nation;
+    if (c.placed) m.players[1].start = 5;
+    EXPECT_EQ(start_now_offered(m, u16{1}, c.replay), c.offered) << c.what;
+    EXPECT_EQ(start_now_allowed(m, u16{1}, c.pressed_at, c.pause_open, c.replay), c.allowed) << c.what;
+  }
+  const sim::Match m = test_support::three_named_realms();
+  EXPECT_FALSE(start_now_offered(m, std::nullopt, false)) << "a viewer";
+}
+
 TEST(StartStrip, TheStartNowRowsWidthAndButton) {
   struct Case {
     f32 outer, scale, width;

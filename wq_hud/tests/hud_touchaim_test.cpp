@@ -1278,7 +1278,7 @@ class SpawnStripHarness : public ::testing::Test {
     h_.frame_ctx([&](ui::Context& ctx) {
       ui::take_hud_lists(ctx);
       hud_.touch_zones.clear();
-      phone_spawn_strip(ctx, hud_, in_, actions_);
+      spawn_strip_phone(ctx, hud_, in_, actions_);
       strip_ = ui::find_named_rect(ui::anchor_rects(ctx), "spawn_strip");
     });
   }
@@ -1297,10 +1297,12 @@ class SpawnStripHarness : public ::testing::Test {
 };
 
 TEST_F(SpawnStripHarness, TheStripWithStartNow) {
+  // The lone player, its start placed: "Start now" may be pressed.
+  m_.players[2].kind = m_.players[3].kind = sim::RealmKind::Nation;
+  m_.players[1].start = 1234;
   frame();
   frame();
-  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN",
-                                               "Tap land. Coast gives landing boats and trade; neighbours give wars.",
+  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN", "Your realm is marked. Tap other land to move it.",
                                                "20 s", "Start now"}));
   ASSERT_TRUE(strip_);
   // 480 points at scale 1 with the rim (1.5 a side) outside the frame's rectangle.
@@ -1322,12 +1324,30 @@ TEST_F(SpawnStripHarness, TheStripWithStartNow) {
   ASSERT_NE(order, nullptr);
   EXPECT_TRUE(order->action.get_if<sim::actions::StartNow>());
   EXPECT_EQ(hud_.start_now_pressed_at, 100u);
+  // Asked once this tick: the button stays, disabled, until the next.
+  h_.press(at);
   frame();
-  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN",
-                                               "Tap land. Coast gives landing boats and trade; neighbours give wars.",
-                                               "20 s"}))
-      << "asked once this tick: no button until the next";
+  h_.release(at);
+  frame();
+  EXPECT_TRUE(actions_.empty());
+  const ui::WidgetReport* again = h_.report(ui::WidgetType::Button, "Start now");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->info.enabled);
+}
+
+TEST_F(SpawnStripHarness, StartNowIsOfferedToALonePlayerAlone) {
+  // Three player realms: nobody may start the match early.
+  frame();
+  frame();
+  EXPECT_FALSE(h_.report(ui::WidgetType::Button, "Start now"));
   EXPECT_TRUE(hud_.touch_zones.empty());
+  // The lone player before its start is placed: offered, not yet enabled.
+  m_.players[2].kind = m_.players[3].kind = sim::RealmKind::Nation;
+  frame();
+  frame();
+  const ui::WidgetReport* button = h_.report(ui::WidgetType::Button, "Start now");
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(button->info.enabled);
 }
 
 TEST_F(SpawnStripHarness, ARefusedStartShowsRedFor2Point6SecondsAndARefusedStartNowUntilTheStartIsPlaced) {

@@ -224,8 +224,8 @@ TEST(PausePlate, WaitsWhileThePauseMenuIsOpen) {
   HudActions actions;
   for (const bool menu_open : {true, false}) {
     hud.pause_open = menu_open;
-    h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, 72, actions); });
-    h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, 72, actions); });
+    h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, actions); });
+    h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, actions); });
     EXPECT_EQ(h.report(ui::WidgetType::Label, "PAUSED") != nullptr, !menu_open) << menu_open;
   }
 }
@@ -266,9 +266,19 @@ TEST(PauseVoteCard, YesOrNoSendsTheVoteAndGivesWayToTheWaitingLine) {
     hud.net->view->pause = vote_view(2, 100, 130, {2});
     const sim::Match m = seated_match();
     HudActions actions;
-    auto frame = [&] { h.frame_ctx([&](ui::Context& ctx) { online_pause_card(ctx, hud, m, u16{1}, 0, 72, actions); }); };
+    f32 below = 0;
+    auto frame = [&] {
+      h.frame_ctx([&](ui::Context& ctx) {
+        online_pause_card(ctx, hud, m, u16{1}, 0, actions);
+        below = pause_vote_card(ctx, hud, m, u16{1}, 72, actions);
+      });
+    };
     frame();
     frame();
+    const ui::WidgetReport* asks = h.report(ui::WidgetType::Label, "Zug asks to pause the match");
+    ASSERT_TRUE(asks);
+    EXPECT_GE(asks->rect.min.y, 72) << "the card hangs under the top it is given";
+    EXPECT_GT(below, asks->rect.max.y) << "what stacks under the card starts below it";
     const ui::WidgetReport* button = h.report(ui::WidgetType::Button, yes ? "Yes" : "No");
     ASSERT_TRUE(button);
     EXPECT_TRUE(h.report(ui::WidgetType::Label, "Zug asks to pause the match"));

@@ -21,7 +21,7 @@ ui::Color32 touch_reticle_colour(bool live, bool foreign) {
   return ui::Color32::from_rgba_premultiplied(199, 201, 204, 210);
 }
 
-void paint_touch_reticle(ui::Context& ctx, const Hud& hud) {
+void draw_touch_reticle(ui::Context& ctx, const Hud& hud) {
   if (!hud.touch_aim) return;
   const f32 s = hud.touch_scale.value_or(1.0f);
   const ui::Pos2 c{hud.touch_aim->first, hud.touch_aim->second};
@@ -37,12 +37,10 @@ void paint_touch_reticle(ui::Context& ctx, const Hud& hud) {
   p.circle_filled(c, 2, colour);
 }
 
-void paint_touch_box(ui::Context& ctx, const Hud& hud) {
-  if (!hud.touch_box) return;
-  ui::Rect r = *hud.touch_box;
-  r = ui::Rect::from_min_max({std::min(r.min.x, r.max.x), std::min(r.min.y, r.max.y)},
-                             {std::max(r.min.x, r.max.x), std::max(r.min.y, r.max.y)});
-  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("touch_box"), ui::Order::Foreground);
+void draw_drag_box(ui::Context& ctx, ui::Rect box) {
+  const ui::Rect r = ui::Rect::from_min_max({std::min(box.min.x, box.max.x), std::min(box.min.y, box.max.y)},
+                                            {std::max(box.min.x, box.max.x), std::max(box.min.y, box.max.y)});
+  ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("drag_box"), ui::Order::Foreground);
   p.rect(r, ui::CornerRadius::same(4), ui::Color32::from_rgba_premultiplied(28, 20, 8, 28),
          {1.5f, ui::Color32::from_rgb(255, 179, 71)});
 }

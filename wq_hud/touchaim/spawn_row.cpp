@@ -77,6 +77,7 @@ void spawn_strip_row_body(ui::Ui& ui, SpawnRow& row) {
   ui.horizontal([&](ui::Ui& line) {
     fixed_width_column(line, column_w, false, [&](ui::Ui& column) { spawn_strip_column(column, row.column, column_w, s); });
     if (!row.offer_start) return;
+    if (!row.start_enabled) line.disable();
     const ui::Response r = ui::hover_text(
         ui::lit_button(line, {.scale = s,
                               .label = "Start now",
@@ -98,7 +99,7 @@ SpawnLine phone_spawn_line(const sim::Match& m, std::optional<u16> local, bool p
                            const std::optional<Hud::StartError>& error) {
   if (repeated_start_refusal(refusal, now)) return {refusal->text, SPAWN_RED};
   if (error && error->fresh) return {error->text, SPAWN_RED};
-  if (const std::optional<std::string> dealt = dealt_starts_hint(m, local)) return {*dealt, SPAWN_WHITE};
+  if (const std::optional<std::string> dealt = dealt_starts_text(m, local)) return {*dealt, SPAWN_WHITE};
   if (error) return {error->text, SPAWN_WHITE};
   if (placed) return {"Your realm is marked. Tap other land to move it.", SPAWN_WHITE};
   return {"Tap land. Coast gives landing boats and trade; neighbours give wars.", SPAWN_WHITE};
@@ -118,7 +119,7 @@ void start_error_upkeep(Hud& hud, const sim::Match& m, std::optional<u16> local,
   }
 }
 
-void phone_spawn_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+void spawn_strip_phone(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   if (!in.match || !hud.phone_hud_layout) return;
   const sim::Match& m = *in.match;
   if (!m.spawn_phase || m.start_gate_state) return;
@@ -132,7 +133,8 @@ void phone_spawn_strip(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   start_error_upkeep(hud, m, local, in.anim_time);
   const SpawnLine line = phone_spawn_line(m, local, placed, hud.refusal_caption, in.anim_time, hud.start_error);
   SpawnRow row{.s = s,
-               .offer_start = local && !in.replay_playing && hud.start_now_pressed_at != m.tick,
+               .offer_start = start_now_offered(m, local, in.replay_playing),
+               .start_enabled = start_now_allowed(m, local, hud.start_now_pressed_at, hud.pause_open, in.replay_playing),
                .column = {.title = start_choice_title(m, local),
                           .line = line.text,
                           .line_colour = line.colour,

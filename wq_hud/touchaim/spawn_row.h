@@ -46,6 +46,7 @@ f32 spawn_row_column_width(f32 available, bool offer_start, f32 s);
 struct SpawnRow {
   f32 s = 1;
   bool offer_start = false;
+  bool start_enabled = true;
   SpawnColumn column;
   std::vector<TouchZone>& regions;
   bool start_now = false;  // written
@@ -76,6 +77,6 @@ void start_error_upkeep(Hud& hud, const sim::Match& match, std::optional<u16> lo
 // The strip in the phone layout during the spawn phase: min(480 x scale, the
 // band's width) wide, centred on the band; "Start now" pushes `StartNow` once a
 // tick and records the tick.
-void phone_spawn_strip(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+void spawn_strip_phone(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 }  // namespace wq::hud
