@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 #include "wq_hud/areas/bodies.h"
@@ -124,7 +126,7 @@ void mark(const Frame& f, std::string_view step) {
 // The steps still to come, listed once a second at trace level.
 constexpr std::string_view UNBUILT_STEPS =
     "drag box, "
-    "objectives, phone strip, culture hand, touch bar";
+    "phone strip, culture hand, touch bar";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
   const i64 second = static_cast<i64>(std::floor(now));
@@ -345,7 +347,39 @@ void minimap_upload(Frame& f) {
   }
   f.hud.minimap_generation = pic->generation;
 }
-void objectives_box(Frame& /*f*/) {}
+// One objective: its text, a tick once done, its count toward the goal, and
+// its second line.
+void objective_row(ui::Ui& ui, const CampaignObjective& goal) {
+  const bool done = (goal.flags & 1) != 0;
+  std::string line = (done ? "\u2713 " : "") + goal.text;
+  if (goal.goal > 0) line += fmt::format(" \u00b7 {}/{}", std::min(goal.done, goal.goal), goal.goal);
+  ui::Label(ui::LayoutJob::simple(std::move(line), ui::body_font(13), done ? ui::OK_GREEN : ui::LIGHT_TEXT,
+                                  ui.available_width()))
+      .ui(ui);
+  if (goal.detail)
+    ui::Label(ui::LayoutJob::simple(*goal.detail, ui::body_font(12), ui::DIM_TEXT, ui.available_width())).ui(ui);
+}
+
+// The campaign's objectives under the top-right stack, as wide as the stack less
+// the window frame's margins (at least 160 x the touch scale); the stack grows
+// to hold them.
+void objectives_box(Frame& f) {
+  Hud& hud = f.hud;
+  const ui::Rect screen = ui::hud_screen_rect(f.ctx);
+  const f32 s = f.hud.touch_scale.value_or(1.0f);
+  const f32 margins = 2.0f * static_cast<f32>(f.ctx.style().spacing.window_margin.left);
+  const f32 width = std::max(hud.top_right_stack.width() - (margins > 0 ? margins : 24.0f), 160 * s);
+  const f32 top = hud.top_right_stack.max.y - screen.min.y + 6;
+  const std::vector<CampaignObjective> goals = hud.campaign_run->objectives;
+  const ui::Rect rect = ui::anchored_panel_with(f.ctx, "campaign_objectives", ui::Align2::right_top(), {-12, top},
+                                                ui::Order::Middle, AMBER, [&](ui::Ui& ui) {
+                                                  objectives_area_body(ui, width, [&](ui::Ui& column) {
+                                                    for (const CampaignObjective& g : goals) objective_row(column, g);
+                                                  });
+                                                });
+  ui::register_anchor_rect(f.ctx, "campaign_objectives", rect);
+  if (!std::isnan(rect.min.x) && !std::isnan(rect.max.y)) hud.top_right_stack = hud.top_right_stack.union_with(rect);
+}
 void touch_target_row(Frame& /*f*/) {}
 
 // The hand of culture cards shows for a realm with a culture power: the dock
@@ -649,7 +683,7 @@ void research_sheet(Frame& f) {
   const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
   const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions)
                                 : with_compact_text([&] {
-                                    return research_screen_area(f.ctx, f.match, f.local, f.hud.hover_sounds, f.actions,
+                                    return research_window(f.ctx, f.match, f.local, f.hud.hover_sounds, f.actions,
                                                                 f.hud.research);
                                   });
   if (close) f.hud.open_sheet = 0;
@@ -658,13 +692,13 @@ void research_sheet(Frame& f) {
 void sheets(Frame& f) {
   mark(f, "29");
   release_queued_picks(f.hud, f.match, f.local, f.in.anim_time, f.actions);
-  publish_culture_nations(f.ctx, f.match.settings.cultures
-                                     ? collect_culture_realm_names(std::array<u8, 6>{1, 2, 3, 4, 5, 6}, f.match)
+  store_culture_roster(f.ctx, f.match.settings.cultures
+                                     ? culture_roster(std::array<u8, 6>{1, 2, 3, 4, 5, 6}, f.match)
                                      : CultureNations{});
-  help_sheet(f.ctx, f.hud);
+  help_window(f.ctx, f.hud);
   if (f.hud.open_sheet == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_sheet = 0;
   research_sheet(f);
-  if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;
+  if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_window(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;
   if (f.hud.open_sheet == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();

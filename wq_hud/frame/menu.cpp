@@ -20,7 +20,7 @@ void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
   main_menu_frame(ctx, hud, now, actions);
   // A page left in this frame is drawn anew without waiting for input.
   if (hud.menu_page != page) ctx.request_repaint();
-  help_sheet(ctx, hud);
+  help_window(ctx, hud);
   ui::end_focus_keys(ctx);
   // The settings' full-screen switch and the update's hand-over, each once.
   if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))

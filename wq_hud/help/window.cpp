@@ -207,7 +207,7 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
   return closed;
 }
 
-void help_sheet(ui::Context& ctx, Hud& hud) {
+void help_window(ui::Context& ctx, Hud& hud) {
   if (hud.open_sheet != HELP_PANEL) {
     hud.help_topic = HELP_INDEX;
     return;

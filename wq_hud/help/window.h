@@ -44,6 +44,6 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
                      std::span<const ModeNote> mode_notes, bool phone, f32 scale);
 
 // The HUD's help while its open panel is the help (4): closed by its button.
-void help_sheet(ui::Context& ctx, Hud& hud);
+void help_window(ui::Context& ctx, Hud& hud);
 
 }  // namespace wq::hud

@@ -138,7 +138,7 @@ void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actio
   }
 }
 
-bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
+bool realms_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
   const ui::Rect screen = ctx.screen_rect();
   f32 grid = 12;
   for (const f32 w : STANDINGS_COLUMNS) grid += w + REALMS_COLUMN_GAP;

@@ -48,6 +48,6 @@ bool embargo_switch_lifts(const sim::Match& match, u16 local);
 // the standings table and the embargo switch.
 void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
 // The sheet itself; true when it closed this frame.
-bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+bool realms_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 }  // namespace wq::hud

@@ -94,9 +94,11 @@ void start_now_button(ui::Ui& ui, const StartChoice& in) {
   if (in.phone_scale) {
     const f32 s = *in.phone_scale;
     r = ui::lit_button(ui, {.scale = s, .label = "Start now", .size = ui::button_size::MinWidth{144 * s, 44 * s},
-                            .kind = ui::ButtonKind::Gold});
+                            .kind = in.button_enabled ? ui::ButtonKind::Gold : ui::ButtonKind::Muted});
   } else {
-    r = ui::lit_button(ui, {.label = "Start now", .hotkey = "Enter", .kind = ui::ButtonKind::Primary});
+    r = ui::lit_button(ui, {.label = "Start now",
+                            .hotkey = "Enter",
+                            .kind = in.button_enabled ? ui::ButtonKind::Primary : ui::ButtonKind::Muted});
   }
   r = ui::hover_text(r, "Begin at once. Computer realms that have not chosen are placed now.");
   if (!r.clicked()) return;

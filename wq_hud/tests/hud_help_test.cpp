@@ -338,7 +338,7 @@ class HelpSheet : public ::testing::Test {
     hud_.open_sheet = 4;
   }
   void frames(int n = 2) {
-    for (int i = 0; i < n; ++i) h_->frame_ctx([&](ui::Context& ctx) { help_sheet(ctx, hud_); });
+    for (int i = 0; i < n; ++i) h_->frame_ctx([&](ui::Context& ctx) { help_window(ctx, hud_); });
   }
   std::vector<std::string> labels(WidgetType type) const {
     std::vector<std::string> out;

@@ -82,7 +82,7 @@ void spawn_strip_row_body(ui::Ui& ui, SpawnRow& row) {
         ui::lit_button(line, {.scale = s,
                               .label = "Start now",
                               .size = ui::button_size::MinWidth{button_w, 44 * s},
-                              .kind = ui::ButtonKind::Gold}),
+                              .kind = row.start_enabled ? ui::ButtonKind::Gold : ui::ButtonKind::Muted}),
         "Begin at once. Computer realms that have not chosen are placed now.");
     row.regions.push_back({START_NOW_REGION, r.rect()});
     row.start_now = r.clicked();
