@@ -172,9 +172,9 @@ struct FeedState {
   std::vector<std::pair<std::string, u8>> message_badges;
   u32 last_feed_tick = 0;
   bool match_clock = false;  // time counts from the match tick instead of the caller's clock
-  std::deque<WorldNews> world_news;
-  f32 news_released_at = -std::numeric_limits<f32>::infinity();
-  u32 news_released_tick = 0;
+  std::deque<WorldNews> quiet_queue;
+  f32 quiet_release_time = -std::numeric_limits<f32>::infinity();
+  u32 quiet_release_tick = 0;
   MsgBarQueue msgbar;
   // The land war's tallies, emptied by the roll-ups after the event loop.
   std::optional<MinuteTally> minute_tally;

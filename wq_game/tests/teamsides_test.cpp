@@ -135,7 +135,7 @@ TEST(TeamSides, StandingsAndShares) {
   EXPECT_EQ(side_standings(m).back(), (SideTally{SideTally::Kind::Solo, 0, 4, 10}));
   EXPECT_EQ(side_share(m, 0), (std::pair<f64, u64>{35.0, 70}));
   EXPECT_EQ(side_share(m, 3), (std::pair<f64, u64>{0.0, 0}));
-  EXPECT_EQ(team_header_text(m, 1), "Blue · 15% together");
+  EXPECT_EQ(side_share_text(m, 1), "Blue · 15% together");
   EXPECT_EQ(team_shares(m, 0, 2), (std::vector<std::pair<u8, f64>>{{0, 35.0}, {1, 15.0}}));
   m.players[2].tiles = 70;  // equal shares: by team
   EXPECT_EQ(team_shares(m, 0, 2), (std::vector<std::pair<u8, f64>>{{0, 35.0}, {1, 35.0}}));
@@ -162,7 +162,7 @@ TEST(TeamSides, GoalCardsAndLines) {
 
   sim::Match vs = match_of({{RealmKind::Player, 0, 50}, {RealmKind::Nation, 1, 24}}, 0, true);
   EXPECT_EQ(*team_goal_card(vs, 1), (GoalCard{"25% of 60%", "YOU 25% · AI 12% · 60% wins", "SIDE 25%", "SIDE", 25.0 / 60.0}));
-  EXPECT_EQ(team_header_text(vs, 0), "You · 25%");
+  EXPECT_EQ(side_share_text(vs, 0), "You · 25%");
   vs.players[2].kind = RealmKind::Player;
   EXPECT_EQ(team_goal_card(vs, 1)->main_line, "HUMANS · 25% together · AI 12% · 60% wins");
   EXPECT_EQ(team_goal_card(match_of({{RealmKind::Player, 0}}, 0, false), 1), std::nullopt);  // free for all

@@ -108,13 +108,13 @@ std::string neighbours_arrive_banner(u32 seconds, std::span<const std::string> n
   return fmt::format("THE NEIGHBOURS ARRIVE IN {} · {}", format_mm_ss(seconds), name_list_text(names, limit));
 }
 
-std::string wave_toast_line(u32 seconds, std::span<const std::string> names, usize limit) {
+std::string wave_in_line(u32 seconds, std::span<const std::string> names, usize limit) {
   return fmt::format("WAVE IN {} · from {}", format_mm_ss(seconds), name_list_text(names, limit));
 }
 
-std::string wave_toast_long_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through,
+std::string wave_through_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through,
                               usize limit) {
-  std::string line = wave_toast_line(seconds, wave, limit);
+  std::string line = wave_in_line(seconds, wave, limit);
   if (through.empty()) return line;
   return fmt::format("{} through {}", line, name_list_text(through, 2));
 }
@@ -124,11 +124,11 @@ std::string wave_from_line(u32 seconds, std::span<const std::string> wave, std::
   return fmt::format("Wave from {} · leaves at {}{}", name_list_text(wave, 3), format_mm_ss(seconds), tail);
 }
 
-std::string peace_start_line() {
+std::string peace_on_arrival_line() {
   return fmt::format("Peace on arrival: everyone inside is allied for {}", format_mm_ss(PEACE_SECONDS));
 }
 std::string peace_short_line() { return fmt::format("Peace: all allied {}", format_mm_ss(PEACE_SECONDS)); }
-std::string peace_detail_line() { return fmt::format("Everyone allied for {}", format_mm_ss(PEACE_SECONDS)); }
+std::string everyone_allied_line() { return fmt::format("Everyone allied for {}", format_mm_ss(PEACE_SECONDS)); }
 
 std::optional<std::string> kit_line_full(std::string_view label, u32 projects, const BuildingCounts& kit) {
   const std::vector<std::string> items = kit_items(projects, kit);

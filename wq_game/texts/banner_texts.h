@@ -41,16 +41,16 @@ std::string arrive_at_line(u32 seconds, std::span<const std::string> names);
 // "Atlantis has arrived", "A and B have arrived".
 std::string arrived_line(std::span<const std::string> names);
 std::string neighbours_arrive_banner(u32 seconds, std::span<const std::string> names, usize limit);
-std::string wave_toast_line(u32 seconds, std::span<const std::string> names, usize limit);
-std::string wave_toast_long_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through,
+std::string wave_in_line(u32 seconds, std::span<const std::string> names, usize limit);
+std::string wave_through_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through,
                               usize limit);
 std::string wave_from_line(u32 seconds, std::span<const std::string> wave, std::span<const std::string> through);
 
 // ---- the peace on arrival (always five minutes)
 
-std::string peace_start_line();
+std::string peace_on_arrival_line();
 std::string peace_short_line();
-std::string peace_detail_line();
+std::string everyone_allied_line();
 
 // ---- an outsider's kit: none when there is nothing to tell
 

@@ -149,7 +149,7 @@ std::pair<f64, u64> side_share(const sim::Match& match, usize team) {
   return {0.0, 0};
 }
 
-std::string team_header_text(const sim::Match& match, usize team) {
+std::string side_share_text(const sim::Match& match, usize team) {
   const u64 share = floored(side_share(match, team).first);
   if (match.settings.vs_ai && team == 0 && player_realm_count(match) == 1) return fmt::format("You · {}%", share);
   return fmt::format("{} · {}% together", team_name(match, team), share);

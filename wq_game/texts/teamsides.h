@@ -71,7 +71,7 @@ u64 side_land_total(const sim::Match& match);
 // A team's share of the land in percent, and its land (0 without an entry).
 std::pair<f64, u64> side_share(const sim::Match& match, usize team);
 // "Red · 42% together"; the one human against the AI reads "You · 42%".
-std::string team_header_text(const sim::Match& match, usize team);
+std::string side_share_text(const sim::Match& match, usize team);
 // (team, share) of each team in [first, end) with a seated, living member,
 // largest share first, equal shares by team.
 std::vector<std::pair<u8, f64>> team_shares(const sim::Match& match, usize first, usize end);

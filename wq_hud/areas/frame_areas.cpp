@@ -21,7 +21,7 @@ ui::Id back_request_id() { return ui::Id::make("hud_back_request"); }
 
 }  // namespace
 
-bool research_window(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
+bool research_screen_area(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
                           HoverSoundMemory& sounds, HudActions& out, research::ResearchScreenState& state) {
   if (!local || *local >= match.realm_rules.size() || *local >= match.players.size()) return true;
   const u8 culture = static_cast<u8>(sim::realm_culture(match, *local));

@@ -28,7 +28,7 @@ struct HudInput;
 // the layout's origin), laid out for the screen and the local realm's culture.
 // True when the screen asks to close, and always without a local realm (then
 // nothing is drawn).
-bool research_window(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
+bool research_screen_area(ui::Context& ctx, const sim::Match& match, std::optional<u16> local,
                           HoverSoundMemory& sounds, HudActions& out, research::ResearchScreenState& state);
 
 // The touch layouts' research page: closes at once without a local realm; else

@@ -47,7 +47,7 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   return true;
 }
 
-void draw_net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions) {
+void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions) {
   const std::optional<BannerLook> look = hud_banner_look(hud);
   if (!look) return;
   const ui::Area area = ui::Area(ui::Id::make("net_banner"))

@@ -19,14 +19,12 @@ MapPoint tile_middle(const sim::Match& match, u32 tile) {
 
 void bar_push(Hud& hud, const sim::Match& match, MsgBarEntry entry, FeedPriority urgency, f32 now) {
   const f32 clock = hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(match.tick) / 10.0) : now;
-  const bool has_place = entry.place.has_value();
-  auto [text, fresh] = msgbar_push(hud.feed_state.msgbar, std::move(entry), clock);
-  if (auto& log = hud.feed_state.message_log) log->push_back({std::move(text), has_place, urgency, fresh});
+  push_msgbar_notice(hud, std::move(entry), urgency, clock);
 }
 
 void park_world_news(Hud& hud, std::string text, std::optional<MapPoint> place, u32 colour, f32 now, bool urgent) {
   FeedState& s = hud.feed_state;
-  s.world_news.push_back({std::move(text), place, colour, now, s.last_feed_tick, urgent});
+  s.quiet_queue.push_back({std::move(text), place, colour, now, s.last_feed_tick, urgent});
   release_world_news(hud, now);
 }
 

@@ -71,7 +71,7 @@ std::vector<CensusEntry> hud_census(const Hud& hud) {
   const FeedState& f = hud.feed_state;
   // The lists of the feed's later arms and the HUD's later panels count 0 until they are kept.
   return {{"feed", hud.feed.size()},
-          {"world queue", f.world_news.size()},
+          {"world queue", f.quiet_queue.size()},
           {"world deaths", f.world_deaths.size()},
           {"world allied", 0},
           {"income events", 0},

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/arm_ink.h"
 #include "wq_hud/feed/feed.h"
@@ -35,7 +36,7 @@ std::string_view win_suffix(u8 reason) {
 
 void game_over(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::GameOver& e) {
   if (m.end_reason == static_cast<u8>(sim::WinReason::Fell)) {
-    push_feed_message(hud, outsiders_took_map_line(m), arms::INK_RED, turn.now, FeedPriority::Yours);
+    push_feed_message(hud, game::fell_text(m.map->name), arms::INK_RED, turn.now, FeedPriority::Yours);
     return;
   }
   if (m.settings.mode == sim::Mode::Neighbours) {

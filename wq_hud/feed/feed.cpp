@@ -44,13 +44,6 @@ f32 bar_clock(const Hud& hud, const sim::Match& m, f32 now) {
   return hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(m.tick) / 10.0) : now;
 }
 
-// Hands a message to the bar and, while the transcript is on, logs its text
-// (the merged one when it joined an older message) with the urgency given.
-void push_to_bar(Hud& hud, MsgBarEntry entry, FeedPriority urgency, f32 clock) {
-  const bool has_place = entry.place.has_value();
-  auto [text, fresh] = msgbar_push(hud.feed_state.msgbar, std::move(entry), clock);
-  if (auto& log = hud.feed_state.message_log) log->push_back({std::move(text), has_place, urgency, fresh});
-}
 
 MinuteTally& minute_tally(Hud& hud, f32 now) {
   auto& t = hud.feed_state.minute_tally;
@@ -113,7 +106,7 @@ void attack_started(Hud& hud, const sim::Match& m, const FeedTurn& turn, const e
                                                   .lifetime = 6,
                                                   .priority = 2}
                                     : attack_entry(e.attacker, attacker.name, e.troops, plural);
-        push_to_bar(hud, std::move(n), FeedPriority::Alarm, bar_clock(hud, m, turn.now));
+        push_msgbar_notice(hud, std::move(n), FeedPriority::Alarm, bar_clock(hud, m, turn.now));
       }
     }
     if (!noticed && priority != NO_PRIORITY) post_feed_message(hud, priority, std::move(text), colour, turn.now);
@@ -179,7 +172,7 @@ void player_conquered(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
                                         .lifetime = 6,
                                         .priority = 1};
     const u8 p = priority == NO_PRIORITY ? FEED_P_YOURS : priority;
-    push_to_bar(hud, std::move(n), static_cast<FeedPriority>(p), bar_clock(hud, m, turn.now));
+    push_msgbar_notice(hud, std::move(n), static_cast<FeedPriority>(p), bar_clock(hud, m, turn.now));
   } else if (e.victim == you) {
     push_feed_message(hud, fmt::format("{} conquered {}", realm_name_or_unclaimed(m, e.by), event_realm(m, you).name),
                       INK_GOLD, turn.now, FeedPriority::Yours);
@@ -214,12 +207,18 @@ void encircled(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::En
 
 }  // namespace
 
+void push_msgbar_notice(Hud& hud, MsgBarEntry notice, FeedPriority urgency, f32 clock) {
+  const bool has_place = notice.place.has_value();
+  auto [text, fresh] = msgbar_push(hud.feed_state.msgbar, std::move(notice), clock);
+  if (auto& log = hud.feed_state.message_log) log->push_back({std::move(text), has_place, urgency, fresh});
+}
+
 void post_feed_message(Hud& hud, u8 priority, std::string text, u32 colour, f32 now, std::optional<MapPoint> place) {
   if (priority == FEED_P_YOURS || priority == FEED_P_ALARM) {
     push_feed_message(hud, std::move(text), colour, now, static_cast<FeedPriority>(priority), place);
   } else if (priority == FEED_P_WORLD) {
     FeedState& s = hud.feed_state;
-    s.world_news.push_back({std::move(text), place, colour, now, s.last_feed_tick, false});
+    s.quiet_queue.push_back({std::move(text), place, colour, now, s.last_feed_tick, false});
     release_world_news(hud, now);
   } else {
     push_feed_message(hud, std::move(text), colour, now, FeedPriority::Chatter);
@@ -229,21 +228,21 @@ void post_feed_message(Hud& hud, u8 priority, std::string text, u32 colour, f32 
 void release_world_news(Hud& hud, f32 now) {
   FeedState& s = hud.feed_state;
   // On the match clock a clock that stood still or went back counts ticks instead.
-  const bool by_ticks = s.match_clock && !(s.news_released_at < now);
+  const bool by_ticks = s.match_clock && !(s.quiet_release_time < now);
   const bool due =
-      by_ticks ? s.last_feed_tick - s.news_released_tick >= NEWS_GAP_TICKS : now - s.news_released_at >= NEWS_GAP_SECONDS;
+      by_ticks ? s.last_feed_tick - s.quiet_release_tick >= NEWS_GAP_TICKS : now - s.quiet_release_time >= NEWS_GAP_SECONDS;
   if (!due) return;
-  std::erase_if(s.world_news, [&](const WorldNews& n) {
+  std::erase_if(s.quiet_queue, [&](const WorldNews& n) {
     if (n.urgent) return false;
     return by_ticks ? s.last_feed_tick - n.queued_tick >= NEWS_STALE_TICKS : now - n.queued_at >= NEWS_STALE_SECONDS;
   });
-  if (s.world_news.empty()) return;
-  auto pick = std::ranges::find_if(s.world_news, &WorldNews::urgent);
-  if (pick == s.world_news.end()) pick = s.world_news.begin();
+  if (s.quiet_queue.empty()) return;
+  auto pick = std::ranges::find_if(s.quiet_queue, &WorldNews::urgent);
+  if (pick == s.quiet_queue.end()) pick = s.quiet_queue.begin();
   WorldNews news = std::move(*pick);
-  s.world_news.erase(pick);
-  s.news_released_at = now;
-  s.news_released_tick = s.last_feed_tick;
+  s.quiet_queue.erase(pick);
+  s.quiet_release_time = now;
+  s.quiet_release_tick = s.last_feed_tick;
   push_feed_message(hud, std::move(news.text), news.colour, now, FeedPriority::World, news.place);
 }
 

@@ -134,8 +134,8 @@ void fallen_realms_rollup(Hud& hud, std::optional<u16> local, f32 now) {
   std::string text = parts.empty() ? head : fmt::format("{}{}{}", head, PART_SEP, joined_parts(parts, PART_SEP));
   std::vector<std::string> targets;
   for (const WorldDeath& d : s.world_deaths) targets.push_back(fmt::format("{} to {}", d.victim, d.eliminator));
-  s.news_released_at = now;
-  s.news_released_tick = s.last_feed_tick;
+  s.quiet_release_time = now;
+  s.quiet_release_tick = s.last_feed_tick;
   if (s.world_deaths_delays) s.world_deaths_delays->push_back(now - start);
   push_feed_message(hud, std::move(text), arms::INK_RED, now, FeedPriority::World, std::nullopt, joined_parts(targets, ", "));
   s.world_deaths.clear();

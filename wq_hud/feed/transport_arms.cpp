@@ -37,8 +37,7 @@ void boat_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
                     .lifetime = BOAT_NOTICE_SECONDS,
                     .priority = 2};
   const f32 clock = hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(m.tick) / 10.0) : turn.now;
-  auto [text, fresh] = msgbar_push(hud.feed_state.msgbar, std::move(entry), clock);
-  if (auto& log = hud.feed_state.message_log) log->push_back({std::move(text), true, FeedPriority::Alarm, fresh});
+  push_msgbar_notice(hud, std::move(entry), FeedPriority::Alarm, clock);
 }
 
 const sim::Airhead* airhead_at(const sim::Match& m, u16 owner, u32 tile) {

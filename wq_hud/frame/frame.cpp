@@ -256,7 +256,7 @@ void start_marks_and_selection(Frame& f) {
     draw_world_tags(p, f.local, f.in.world_tags, false, f.anchors);
   }
   if (f.in.start_view && f.in.start_view->fade > 0)
-    draw_start_view_overlay(f.ctx, start_marks_of(*f.in.start_view), 1.0f, f.in.start_view->fade);
+    paint_start_marks(f.ctx, start_marks_of(*f.in.start_view), 1.0f, f.in.start_view->fade);
   const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
   f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
 }
@@ -288,8 +288,8 @@ void neighbour_labels(Frame& f) {
 // The start pins, the picks' floaters, the jam and laser tags.
 void map_tags(Frame& f) {
   mark(f, "13");
-  if (f.in.start_pins) draw_start_pins(f.ctx, *f.in.start_pins, f.in.anim_time, 1.0f);
-  draw_pick_floaters(f.ctx, f.in, f.phone());
+  if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, 1.0f);
+  draw_pick_overlay(f.ctx, f.in, f.phone());
   jam_tags_step(f);
 }
 
@@ -307,9 +307,9 @@ void touch_steps(Frame& f) {
   }
   // The guide anchors are this frame's (the phone HUD clears its own).
   if (!f.phone()) f.hud.element_list.clear();
-  if (f.touch()) draw_touch_reticle(f.ctx, f.hud);
+  if (f.touch()) paint_touch_reticle(f.ctx, f.hud);
   // The touch layout says what a tap does before the panels; the mouse's prompt comes with the touch bar.
-  if (f.touch() && !f.hud.click_prompt) click_prompts(f.ctx, f.hud, f.in);
+  if (f.touch() && !f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
 }
 void spawn_phase(Frame& f) {
   mark(f, "15");
@@ -546,8 +546,8 @@ void toasts(Frame& f) {
 void net_banner_and_message_bar(Frame& f) {
   mark(f, "20");
   const bool gate_open = f.match.start_gate_state && f.match.start_gate_state->phase < 3;
-  draw_net_banner(f.ctx, f.hud, gate_open, f.actions);
-  message_bar(f.ctx, f.hud, f.in, f.actions);
+  net_banner(f.ctx, f.hud, gate_open, f.actions);
+  msgbar_frame(f.ctx, f.hud, f.in, f.actions);
 }
 
 // The pause vote and the requests sit 12 below the lowest of the top boxes, the
@@ -575,7 +575,7 @@ void touch_bar_and_prompts(Frame& f) {
   const AttackRowDrawing attack_row{&phone_attack_row, &attack_row_send_allowed};
   touch_bar(f.ctx, f.hud, f.in, f.actions, &attack_row, &f.last_panels);
   // The right-click menu over the world owns the pointer while it is open.
-  if (!f.touch() && !f.hud.click_prompt) click_prompts(f.ctx, f.hud, f.in);
+  if (!f.touch() && !f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);
 }
 
@@ -683,7 +683,7 @@ void research_sheet(Frame& f) {
   const bool touch_page = f.hud.layout_class == 1 || f.hud.layout_class == 2;
   const bool close = touch_page ? research_page(f.ctx, f.hud, f.in, f.actions)
                                 : with_compact_text([&] {
-                                    return research_window(f.ctx, f.match, f.local, f.hud.hover_sounds, f.actions,
+                                    return research_screen_area(f.ctx, f.match, f.local, f.hud.hover_sounds, f.actions,
                                                                 f.hud.research);
                                   });
   if (close) f.hud.open_sheet = 0;
@@ -692,8 +692,8 @@ void research_sheet(Frame& f) {
 void sheets(Frame& f) {
   mark(f, "29");
   release_queued_picks(f.hud, f.match, f.local, f.in.anim_time, f.actions);
-  store_culture_roster(f.ctx, f.match.settings.cultures
-                                     ? culture_roster(std::array<u8, 6>{1, 2, 3, 4, 5, 6}, f.match)
+  publish_culture_nations(f.ctx, f.match.settings.cultures
+                                     ? collect_culture_realm_names(std::array<u8, 6>{1, 2, 3, 4, 5, 6}, f.match)
                                      : CultureNations{});
   help_window(f.ctx, f.hud);
   if (f.hud.open_sheet == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_sheet = 0;

@@ -105,8 +105,8 @@ std::vector<std::string> arrival_lines_default(u32 seconds, std::span<const std:
 
 std::vector<std::string> peace_lines(bool ended, bool phone) {
   if (ended) return {"The peace has ended"};
-  if (phone) return {"Peace on arrival", game::peace_detail_line()};
-  return {game::peace_start_line()};
+  if (phone) return {"Peace on arrival", game::everyone_allied_line()};
+  return {game::peace_on_arrival_line()};
 }
 
 bool toasts_allowed(const Hud& hud, f32 slot_width, f32 scale) {
@@ -131,10 +131,10 @@ std::optional<Toast> wave_toast(const sim::Match& m, ui::Color32 colour, f32 slo
   const u32 secs = toast_seconds(left);
   std::vector<std::string> forms;
   if (!passages.empty() && !phone) {
-    forms.push_back(game::wave_toast_long_line(secs, sources, passages, 3));
-    forms.push_back(game::wave_toast_long_line(secs, sources, passages, 2));
+    forms.push_back(game::wave_through_line(secs, sources, passages, 3));
+    forms.push_back(game::wave_through_line(secs, sources, passages, 2));
   }
-  for (usize n : {3, 2, 1}) forms.push_back(game::wave_toast_line(secs, sources, n));
+  for (usize n : {3, 2, 1}) forms.push_back(game::wave_in_line(secs, sources, n));
   Toast t{.fill = TOASTS_DARK, .outline = colour, .text = colour};
   t.progress = std::min(static_cast<f32>(left) / 300.0f, 1.0f);
   const auto fits = std::find_if(forms.begin(), forms.end(), [&](const std::string& f) { return measure(f) + 32 * s <= slot_width; });

@@ -108,7 +108,7 @@ constexpr u8 ROAD_HERITAGE_KIND = 14;
 
 }  // namespace
 
-void store_culture_roster(ui::Context& ctx, CultureNations nations) {
+void publish_culture_nations(ui::Context& ctx, CultureNations nations) {
   ctx.data().insert_temp(culture_nations_key(), std::move(nations));
 }
 

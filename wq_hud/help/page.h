@@ -31,7 +31,7 @@ void culture_help_page(ui::Ui& ui, u8 culture, std::optional<std::string_view> t
 // pages: the HUD frame stores them every frame of a match (nothing with
 // cultures off), and the pages read what was stored last.
 using CultureNations = std::vector<std::pair<u8, std::vector<std::string>>>;
-void store_culture_roster(ui::Context& ctx, CultureNations nations);
+void publish_culture_nations(ui::Context& ctx, CultureNations nations);
 CultureNations stored_culture_nations(const ui::Context& ctx);
 // "In this match: …": eight names, then "and {} more"; empty for none.
 std::string in_this_match_text(const std::vector<std::string>& names);

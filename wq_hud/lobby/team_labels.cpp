@@ -41,9 +41,9 @@ void team_chip(ui::Painter& painter, ui::Rect rect, std::string_view name, usize
   painter.galley(pill.center() - text->size() / 2, text, ui::LIGHT_TEXT);
 }
 
-std::optional<ui::Response> team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool always) {
-  if (!always && !match.settings.vs_ai && match.settings.teams == 0) return std::nullopt;
-  return ui::section_heading(ui, game::team_name(match, team), game::team_name_colour(match, team));
+ui::Response team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool plain) {
+  const std::string name = game::team_name(match, team);
+  return ui::section_heading(ui, plain || match.settings.vs_ai ? name : "TEAM " + name, game::team_name_colour(match, team));
 }
 
 std::string_view humans_side_label(usize player_realms) { return player_realms == 1 ? "You" : "Humans"; }

@@ -40,10 +40,10 @@ std::string team_name_string(bool versus_ai, usize player_realms, usize index);
 void team_swatch(ui::Painter& painter, ui::Rect rect, bool has_team, usize index, bool strong, bool light);
 // A plate outlined in the team's colour, its name on a pill of that colour.
 void team_chip(ui::Painter& painter, ui::Rect rect, std::string_view name, usize index);
-// A team's or side's label as a chip in its colour ("Red", "Blue", "Green",
-// "Purple"; against the AI "You" or "Humans" for side 0 and "AI" for the
-// others). Without `always` it shows only in a match of teams or sides.
-std::optional<ui::Response> team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool always);
+// A one-line heading in the team's colour: its name ("Red"; against the AI
+// "You" or "Humans" for side 0 and "AI" for the others) when `plain` or in a
+// match against the AI, else "TEAM {name}".
+ui::Response team_label(ui::Ui& ui, const sim::Match& match, u8 team, bool plain);
 
 // The humans' side against the AI: "You" with exactly one player realm, else
 // "Humans"; the AI's side "AI".

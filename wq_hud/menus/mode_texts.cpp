@@ -362,8 +362,6 @@ RulesBody mode_rules_texts(u8 banner) {
 
 // The words live with the mode words, where the feed reaches them too.
 std::string region_name(std::string_view map) { return game::region_name(map); }
-std::string fell_text(std::string_view map) { return game::fell_text(map); }
-
 std::string pass_caption(const std::optional<game::LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
                          u32 bell_seconds) {
   return game::pass_clocks_summary(leader, own_held, target_seconds, late, bell_seconds);

@@ -86,8 +86,6 @@ std::vector<std::string> peace_texts();
 std::string teams_rule_text();
 // "The world" for the world map, "Switzerland" for the neighbours map, else the key.
 std::string region_name(std::string_view map);
-// "The world fell to the invaders" on the world map; else "{region} fell to its neighbours".
-std::string fell_text(std::string_view map);
 // "THE PASS · {the clocks}".
 std::string pass_caption(const std::optional<game::LeaderClock>& leader, u32 own_held, u32 target_seconds, bool late,
                          u32 bell_seconds);

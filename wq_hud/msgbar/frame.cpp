@@ -70,7 +70,7 @@ std::vector<HudInput::RealmPairPoint> realm_meeting_points(const sim::Match& m, 
   return out;
 }
 
-void message_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
+void msgbar_frame(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   hud.msgbar_rect.reset();
   hud.research_chip_rect.reset();
   if (hud.layout_class == 2) return;  // the phone HUD draws its own bar from the queue

@@ -23,7 +23,7 @@ struct Hud;
 // Below this window height the bar shows one line, else two.
 inline constexpr f32 TWO_LINE_HEIGHT = 800;
 
-void message_bar(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+void msgbar_frame(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 // Where the local realm and each realm it fights meet: for every running attack
 // between them (first attack first), the front tile nearest the front's middle.

@@ -85,7 +85,7 @@ std::vector<std::string> culture_realm_names(const sim::Match& match, u8 culture
   return names;
 }
 
-std::vector<std::pair<u8, std::vector<std::string>>> culture_roster(std::span<const u8> cultures,
+std::vector<std::pair<u8, std::vector<std::string>>> collect_culture_realm_names(std::span<const u8> cultures,
                                                                                   const sim::Match& match) {
   std::vector<std::pair<u8, std::vector<std::string>>> out;
   for (const u8 culture : cultures) out.emplace_back(culture, culture_realm_names(match, culture));

@@ -69,7 +69,7 @@ std::vector<std::string> copy_first_texts(std::span<const std::string> texts, us
 std::vector<u32> collect_open_attack_ids(const sim::Match& match, u16 realm);
 // The names of the seated realms of a culture, in realm order.
 std::vector<std::string> culture_realm_names(const sim::Match& match, u8 culture);
-std::vector<std::pair<u8, std::vector<std::string>>> culture_roster(std::span<const u8> cultures,
+std::vector<std::pair<u8, std::vector<std::string>>> collect_culture_realm_names(std::span<const u8> cultures,
                                                                                   const sim::Match& match);
 // "under attack by {realm}" and a copy of it; an index past the realm list
 // is a broken invariant.

@@ -124,7 +124,7 @@ ui::LayoutJob figure_text(std::string text, ui::Color32 colour) {
 
 void team_band_cell(ui::Ui& ui, const sim::Match& match, u8 team) {
   swatch(ui, {10, 14}, game::team_name_colour(match, team));
-  ui::Label(ui::LayoutJob::simple_singleline(game::team_header_text(match, team), ui::body_font(13), GRID_PALE)).ui(ui);
+  ui::Label(ui::LayoutJob::simple_singleline(game::side_share_text(match, team), ui::body_font(13), GRID_PALE)).ui(ui);
 }
 
 void standings_name_cell(ui::Ui& ui, const sim::Realm& realm, u16 id, const sim::Match& match, HudActions& actions,
@@ -200,7 +200,7 @@ void standings_action_cell(ui::Ui& ui, const sim::Realm& realm, const sim::Match
     const std::string why = capitalize_first(order.error());
     jam.kind = ui::ButtonKind::Muted;
     ui.add_enabled_ui(false, [&](ui::Ui& off) { ui::disabled_hover_text(ui::lit_button(off, jam), why); });
-    ui::inline_refusal_note(ui, why);
+    ui::touch_note_line(ui, why);
     return;
   }
   if (hud.aim_mode == GRID_AIM_JAM) jam.kind = ui::ButtonKind::Gold;

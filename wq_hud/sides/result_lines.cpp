@@ -30,6 +30,5 @@ std::string outside_threat_win_line(const sim::Match& m, u16 winner) {
   return fmt::format("{} · {}", "Outside Threat", outcome);
 }
 
-std::string outsiders_took_map_line(const sim::Match& m) { return game::fell_text(m.map->name); }
 
 }  // namespace wq::hud

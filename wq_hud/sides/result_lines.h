@@ -15,8 +15,5 @@ namespace wq::hud {
 // "Outside Threat · {}": the invaders' fall, a side's headline, the winner's
 // land at the bell, or the winner reaching the land share that wins.
 std::string outside_threat_win_line(const sim::Match& match, u16 winner);
-// The line of a match that the outsiders took: "The world fell to the
-// invaders", else "{region} fell to its neighbours".
-std::string outsiders_took_map_line(const sim::Match& match);
 
 }  // namespace wq::hud

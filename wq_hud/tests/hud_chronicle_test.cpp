@@ -76,7 +76,7 @@ TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
   push_feed_message(hud, "one", {255, 255, 255}, 0, 1.0f);
   hud.feed_state.wars_told[3] = 1.0f;
   hud.feed_state.grudge_warned.insert(2);
-  hud.feed_state.world_news.push_back({});
+  hud.feed_state.quiet_queue.push_back({});
   record_chronicle_moment(hud.feed_state.chronicle, 1, "moment", 1, 1);
   clear_hud_match_lists(hud);
   EXPECT_EQ(census_text(hud_census(hud)), "feed 1, world queue 1, chronicle moments 1");

@@ -411,17 +411,17 @@ TEST_F(Feed, WorldNewsComesOneLineEveryTwentySeconds) {
   post_feed_message(hud_, 0, "four", GREY, 41);
   release_world_news(hud_, 101);
   EXPECT_EQ(hud_.feed.size(), 3u);
-  EXPECT_TRUE(hud_.feed_state.world_news.empty());
+  EXPECT_TRUE(hud_.feed_state.quiet_queue.empty());
 }
 
 TEST_F(Feed, UrgentNewsGoesFirstAndNeverGoesStale) {
   post_feed_message(hud_, 0, "first", GREY, 0);
   FeedState& s = hud_.feed_state;
-  s.world_news.push_back({"plain", std::nullopt, GREY, 1, 0, false});
-  s.world_news.push_back({"urgent", std::nullopt, GREY, 1, 0, true});
+  s.quiet_queue.push_back({"plain", std::nullopt, GREY, 1, 0, false});
+  s.quiet_queue.push_back({"urgent", std::nullopt, GREY, 1, 0, true});
   release_world_news(hud_, 70);
   EXPECT_EQ(texts(), (std::vector<std::string>{"first", "urgent"}));
-  EXPECT_TRUE(s.world_news.empty());  // "plain" went stale
+  EXPECT_TRUE(s.quiet_queue.empty());  // "plain" went stale
 }
 
 TEST_F(Feed, OnTheMatchClockAStillClockCountsTicks) {

@@ -392,7 +392,7 @@ TEST(ResearchScreenArea, ASpectatorNeverSeesIt) {
   bool close = false;
   usize shapes = 1;
   h.frame_ctx([&](ui::Context& ctx) {
-    close = research_window(ctx, m, std::nullopt, sounds, actions, state);
+    close = research_screen_area(ctx, m, std::nullopt, sounds, actions, state);
     shapes = ctx.graphics().list({ui::Order::Middle, ui::Id::make("research_screen")}).size();
   });
   EXPECT_TRUE(close);

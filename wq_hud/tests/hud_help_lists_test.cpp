@@ -84,7 +84,7 @@ TEST(ListBuilders, CultureRealmsAndThreatLabels) {
   for (sim::Realm& r : m.players) r.seated = true;
   m.players[3].seated = false;
   const std::vector<u8> cultures{2, 1, 6};
-  const auto names = culture_roster(cultures, m);
+  const auto names = collect_culture_realm_names(cultures, m);
   ASSERT_EQ(names.size(), 3u);
   EXPECT_EQ(names[0], (std::pair<u8, std::vector<std::string>>{2, {"Bern"}})) << "Uri is not seated";
   EXPECT_EQ(names[1].second, (std::vector<std::string>{"Zug"}));

@@ -647,11 +647,11 @@ TEST_F(MachineArms, ALaserRunOnYouIsABarNoticeUntilItFires) {
 
 // A jam warning between two others waits its turn behind news just released.
 TEST_F(MachineArms, AJamWarningBetweenOthersWaitsInTheQuietQueue) {
-  hud_.feed_state.news_released_at = 45;
+  hud_.feed_state.quiet_release_time = 45;
   feed({ev::BeamWarned{.owner = 2, .victim = 3, .at = TICK + 95}}, 50);
   EXPECT_TRUE(hud_.feed.empty());
-  ASSERT_EQ(hud_.feed_state.world_news.size(), 1u);
-  EXPECT_EQ(hud_.feed_state.world_news.front().text, "Bern is tuning in to Uri");
+  ASSERT_EQ(hud_.feed_state.quiet_queue.size(), 1u);
+  EXPECT_EQ(hud_.feed_state.quiet_queue.front().text, "Bern is tuning in to Uri");
 }
 
 // ---- the health alarms of your own Wanderburg

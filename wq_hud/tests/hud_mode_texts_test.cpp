@@ -8,6 +8,7 @@
 #include "wq_game/maps/catalogue.h"
 
 #include "wq_game/setup/mode_rules.h"
+#include "wq_game/texts/modewords.h"
 #include "wq_hud/menus/mode_texts.h"
 
 namespace wq::hud {
@@ -192,7 +193,7 @@ TEST(ModeTexts, FellAndRegionTexts) {
                         {"greece", "greece", "greece fell to its neighbours"}};
   for (const Case& c : cases) {
     EXPECT_EQ(region_name(c.map), c.region) << c.map;
-    EXPECT_EQ(fell_text(c.map), c.fell) << c.map;
+    EXPECT_EQ(game::fell_text(c.map), c.fell) << c.map;
   }
   EXPECT_EQ(pass_caption(std::nullopt, 65, 300, false, 1800).rfind("THE PASS \u00b7 ", 0), 0u);
 }

@@ -790,7 +790,7 @@ class MsgBarHarness : public ::testing::Test {
     out_ = h_.frame_ctx([&](ui::Context& ctx) {
       (void)ui::take_hud_lists(ctx);
       for (const ui::NamedRect& r : recorded_) ui::register_anchor_rect(ctx, r.name, r.rect);
-      message_bar(ctx, hud_, in_, actions_);
+      msgbar_frame(ctx, hud_, in_, actions_);
       galleys_.clear();
       for (const ui::ClippedShape& s : ctx.graphics().list(ui::LayerId{ui::Order::Middle, ui::Id::make("msgbar")}))
         if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) galleys_.push_back(t->galley->text());
@@ -881,7 +881,7 @@ TEST(MsgBarWindow, OneLineBelow800PointsTwoFrom800) {
     Hud hud = new_hud({}, {}, false);
     HudInput in{.match = &m, .local_realm = u16{1}};
     HudActions actions;
-    h.frame_ctx([&](ui::Context& ctx) { message_bar(ctx, hud, in, actions); });
+    h.frame_ctx([&](ui::Context& ctx) { msgbar_frame(ctx, hud, in, actions); });
     EXPECT_EQ(hud.feed_state.msgbar.max_lines, lines) << height;
   }
 }

@@ -171,11 +171,11 @@ TEST_F(WaveArms, AnInvadersLinesTakeItsBadge) {
 }
 
 TEST_F(WaveArms, ASpectatorsOutsiderNewsWaitsInTheQuietQueue) {
-  hud_.feed_state.news_released_at = 95;
+  hud_.feed_state.quiet_release_time = 95;
   feed({ev::OutsidersArrived{.who = 4}}, std::nullopt);
   EXPECT_TRUE(hud_.feed.empty());
-  ASSERT_EQ(hud_.feed_state.world_news.size(), 1u);
-  EXPECT_EQ(hud_.feed_state.world_news.front().text, "Ticino has arrived");
+  ASSERT_EQ(hud_.feed_state.quiet_queue.size(), 1u);
+  EXPECT_EQ(hud_.feed_state.quiet_queue.front().text, "Ticino has arrived");
 }
 
 TEST(InvaderKind, ByTheOutsidersCastName) {

@@ -523,8 +523,8 @@ TEST_F(WorldArms, AnotherHegemonWaitsItsTurnWhileYoursIsToldAtOnce) {
   feed({ev::HegemonyHeld{2, 4000}, ev::HegemonyHeld{1, 4000}}, 101);
   EXPECT_EQ(lines(), (std::vector<ArmLine>{{"The peace has ended", ARM_RED, P::World},
                                         {"You are the hegemon · hold it 5:00 to win", ARM_RED, P::Yours}}));
-  ASSERT_EQ(hud_.feed_state.world_news.size(), 1u);
-  EXPECT_EQ(hud_.feed_state.world_news[0].text, "Bern is the hegemon · wins in 5:00 unless it is cut down");
+  ASSERT_EQ(hud_.feed_state.quiet_queue.size(), 1u);
+  EXPECT_EQ(hud_.feed_state.quiet_queue[0].text, "Bern is the hegemon · wins in 5:00 unless it is cut down");
 }
 
 TEST_F(WorldArms, YourWholeWorldBringsTheEndCardBack) {
@@ -587,7 +587,7 @@ TEST_F(WorldArms, NukeLaunchesByWhoAndAtWhom) {
     feed(c.events, 100, c.local);
     EXPECT_EQ(lines(), c.want);
     std::vector<std::string> news;
-    for (const WorldNews& n : hud_.feed_state.world_news) news.push_back(n.text);
+    for (const WorldNews& n : hud_.feed_state.quiet_queue) news.push_back(n.text);
     EXPECT_EQ(news, c.news);
     EXPECT_EQ(hud_.feed_state.nukes_at_you, c.at_you);
     EXPECT_EQ(hud_.feed_state.msgbar.lines.size() + hud_.feed_state.msgbar.waiting.size(), c.bar);
@@ -680,7 +680,7 @@ class Alliances : public WorldArms {
   }
   std::vector<std::string> news() const {
     std::vector<std::string> out;
-    for (const WorldNews& n : hud_.feed_state.world_news) out.push_back(n.text);
+    for (const WorldNews& n : hud_.feed_state.quiet_queue) out.push_back(n.text);
     return out;
   }
 };
@@ -816,7 +816,7 @@ TEST_F(WorldArms, FallenRealmsRollUp) {
     EXPECT_EQ(lines(), std::vector<ArmLine>{c.want});
     EXPECT_EQ(*hud_.feed_state.world_deaths_delays, std::vector<f32>{60.0f});
     EXPECT_TRUE(hud_.feed_state.world_deaths.empty());
-    EXPECT_EQ(hud_.feed_state.news_released_at, 110.0f);
+    EXPECT_EQ(hud_.feed_state.quiet_release_time, 110.0f);
   }
 }
 

@@ -144,7 +144,7 @@ TEST_F(HoverTexts, TheTouchNoteLine) {
       else ctx.data().remove<UiMetrics>(ui_metrics_id());
       set_touch_input_flag(ctx, c.touch);
       if (c.size) want = ctx.layout_no_wrap(c.text, body_font(*c.size), LIGHT)->size().y;
-      inline_refusal_note(ui, c.text);
+      touch_note_line(ui, c.text);
     });
     for (const ui::WidgetReport& w : h.last().platform_output.widgets)
       if (w.info.typ == ui::WidgetType::Label && w.info.label == c.text) height = w.rect.height();

@@ -21,7 +21,7 @@ void set_touch_input_flag(Context& ctx, bool touch) { ctx.data().insert_temp(tou
 
 bool touch_input_flag(const Context& ctx) { return ctx.data().get_temp<bool>(touch_input_flag_id()).value_or(false); }
 
-void inline_refusal_note(Ui& ui, std::string_view text) {
+void touch_note_line(Ui& ui, std::string_view text) {
   if (!touch_input_flag(ui.ctx())) return;
   f32 size = 13;
   if (const std::optional<UiMetrics> m = ui_metrics(ui.ctx()); m && m->is_touch) size = 13 * m->interact_height / 44;

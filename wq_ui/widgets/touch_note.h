@@ -16,6 +16,6 @@ bool touch_input_flag(const Context& ctx);
 
 // The explanation under the button just drawn, only while touch input is in
 // use: body text at 13 points, scaled with the touch row height.
-void inline_refusal_note(Ui& ui, std::string_view text);
+void touch_note_line(Ui& ui, std::string_view text);
 
 }  // namespace wq::ui
