@@ -17,9 +17,10 @@ class Ui;
 
 namespace wq::hud {
 
-// The row for a realm with the relation word and colour the caller chose.
-void realm_owner_heading(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_view word, ui::Color32 colour);
+// The row of a ship card for the ship's realm, with the relation word and
+// colour the card chose.
+void ship_owner_row(ui::Ui& ui, const sim::Match& match, u16 realm, std::string_view word, ui::Color32 colour);
 // The row for the unit's owner, as the viewer (none: a spectator) sees it.
-void unit_owner_heading(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, const sim::Unit& unit);
+void unit_owner_row(ui::Ui& ui, const sim::Match& match, std::optional<u16> viewer, const sim::Unit& unit);
 
 }  // namespace wq::hud

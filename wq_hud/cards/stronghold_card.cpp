@@ -166,7 +166,7 @@ void bunker_card_body(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, u32 hi
     const std::optional<u32> leader = sim::leader_unit_of(m, u.owner);
     leader_buttons(ui, leader, sim::leader_inside(m, u.owner), moved, actions, hud.aim_mode);
   } else {
-    unit_owner_heading(ui, m, in.local_realm, u);
+    unit_owner_row(ui, m, in.local_realm, u);
     owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
   }
 }
@@ -210,7 +210,7 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
   }
 
   if (!(in.local_realm && *in.local_realm == u.owner)) {
-    unit_owner_heading(ui, m, in.local_realm, u);
+    unit_owner_row(ui, m, in.local_realm, u);
     owner_relation_lines(ui, hud, m, in.local_realm, u.owner);
   }
 }

@@ -92,9 +92,11 @@ std::string follow_standing_rule() {
       30, 10, 90, 40, 90, 24);
 }
 
+}  // namespace
+
 // ---- the rows of orders
 
-void gun_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, u32 id, bool holding, HudActions& actions) {
+void wanderburg_gun_buttons(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, u32 id, bool holding, HudActions& actions) {
   if (f.scuttle_at) return;
   ui.horizontal([&](ui::Ui& row) {
     const std::string hover = fmt::format(
@@ -113,7 +115,7 @@ void gun_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, u32 id, boo
   });
 }
 
-void scuttle_confirm_row(ui::Ui& ui, Hud& hud, u32 id, HudActions& actions) {
+void scuttle_confirm_buttons(ui::Ui& ui, Hud& hud, u32 id, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     if (card_order_button(row, "Really scuttle", ui::ButtonKind::Danger, "")) {
       order(actions, act::Scuttle{id});
@@ -123,7 +125,7 @@ void scuttle_confirm_row(ui::Ui& ui, Hud& hud, u32 id, HudActions& actions) {
   });
 }
 
-void aim_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, const sim::FortressForecast& forecast, u32 id,
+void wanderburg_aim_buttons(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, const sim::FortressForecast& forecast, u32 id,
              HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     const bool aimed = f.aim.has_value() || f.aim_front.has_value();
@@ -147,7 +149,7 @@ void aim_row(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, const sim::
   });
 }
 
-void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::Fortress& f, u32 id, u64 steps_left,
+void wanderburg_march_buttons(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::Fortress& f, u32 id, u64 steps_left,
                HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     const bool moving = steps_left > 0 || f.order != sim::FortressOrder::Sent;
@@ -179,6 +181,13 @@ void march_row(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitData::F
     }
   });
 }
+
+void wanderburg_owner_line(ui::Ui& ui, const sim::Match& m, const sim::Unit& unit, std::string_view word,
+                           ui::Color32 colour) {
+  ui.horizontal([&](ui::Ui& row) { relation_row(row, m, unit.owner, word, colour); });
+}
+
+namespace {
 
 // The lines about the gun: the unit's task, its aim and next shot, the siege
 // around it and a blast's cold.
@@ -298,16 +307,16 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   if (const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot))
     if (const std::optional<BurgLine> disc = disc_state_line(m, *status, u.owner, u.owner))
       ui::ladder_label(ui, disc->text, disc->colour);
-  gun_row(ui, hud, f, id, fig.holding, actions);
+  wanderburg_gun_buttons(ui, hud, f, id, fig.holding, actions);
   if (hud.scuttle_confirm == id) {
     ui::touch_hint_text(ui, fmt::format("Scuttle it? Its guns go off now, a beam it is firing too, and it goes up in {} "
                                         "s; whoever takes it first keeps it.",
                                         SCUTTLE_DELAY_SECONDS));
-    scuttle_confirm_row(ui, hud, id, actions);
+    scuttle_confirm_buttons(ui, hud, id, actions);
   }
   if (const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(m, slot); forecast && !f.scuttle_at)
-    aim_row(ui, hud, f, *forecast, id, actions);
-  march_row(ui, m, slot, f, id, fig.steps_left, actions);
+    wanderburg_aim_buttons(ui, hud, f, *forecast, id, actions);
+  wanderburg_march_buttons(ui, m, slot, f, id, fig.steps_left, actions);
   if (ui.ctx().data().get_temp<bool>(ui::Id::make("burg_rules")).value_or(false)) {
     ui::touch_hint_text(ui, fmt::format("{}: {}.", fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass", 5),
                                         "click it (or K), then left-click land (enemy land in its ring: a Spearhead); "
@@ -356,7 +365,8 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
   } else if (const std::optional<BurgLine> siege = wanderburg_siege_line(m, viewer, slot); siege && !siege->text.empty()) {
     ui::ladder_label(ui, siege->text, siege->colour);
   }
-  relation_word(ui, m, viewer, u.owner);
+  const auto [word, tone] = relation_of(m, viewer, u.owner);
+  wanderburg_owner_line(ui, m, u, word, tone);
 }
 
 }  // namespace
@@ -446,6 +456,10 @@ std::string falls_in_value(f64 health, f64 rate) {
   const u32 t = ticks >= static_cast<f64>(std::numeric_limits<u32>::max()) ? std::numeric_limits<u32>::max()
                                                                            : static_cast<u32>(ticks);
   return seconds_of(t) < 601 ? game::clock_text_up(t) : "-";
+}
+
+void wanderburg_panel(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
+  wanderburg_card(ui, hud, in, slot, actions);
 }
 
 void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_hud/action.h"
@@ -18,6 +19,10 @@
 namespace wq::sim {
 struct Match;
 struct Unit;
+struct FortressForecast;
+namespace unit_data {
+struct Fortress;
+}
 }
 namespace wq::ui {
 class Context;
@@ -72,5 +77,25 @@ std::string falls_in_value(f64 health, f64 rate);
 
 // The card; `slot` must be a live Wanderburg of the match.
 void wanderburg_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions);
+// The body of the "structure" panel window while the selection is a Wanderburg:
+// the same card.
+void wanderburg_panel(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, HudActions& actions);
+
+// The owner's rows of orders, each in its own horizontal strip. The gun row
+// ("Hold fire" or "Release the gun", "Scuttle" unless its question is open;
+// nothing once scuttled):
+void wanderburg_gun_buttons(ui::Ui& ui, Hud& hud, const sim::unit_data::Fortress& fortress, u32 id, bool holding,
+                            HudActions& actions);
+// The scuttle question's row: "Really scuttle", "Keep it".
+void scuttle_confirm_buttons(ui::Ui& ui, Hud& hud, u32 id, HudActions& actions);
+// The aim row: "Aim" or "Re-aim", "Clear aim" while aimed, the stance.
+void wanderburg_aim_buttons(ui::Ui& ui, Hud& hud, const sim::unit_data::Fortress& fortress,
+                            const sim::FortressForecast& forecast, u32 id, HudActions& actions);
+// The march row: "Halt", "Go home", "Follow" and the refit button.
+void wanderburg_march_buttons(ui::Ui& ui, const sim::Match& match, u32 slot, const sim::unit_data::Fortress& fortress,
+                              u32 id, u64 steps_left, HudActions& actions);
+// The other layout's last row: "{owner}'s" and the relation word in its colour.
+void wanderburg_owner_line(ui::Ui& ui, const sim::Match& match, const sim::Unit& unit, std::string_view word,
+                           ui::Color32 colour);
 
 }  // namespace wq::hud
