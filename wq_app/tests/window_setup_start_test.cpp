@@ -37,7 +37,7 @@ class SetupStart : public WindowFixture {
   }
   void press_start() {
     hud::HudActions actions;
-    hud::start_single_match(w().hud, actions);
+    hud::start_match_choice(w().hud, actions);
     ASSERT_EQ(actions.size(), 1u);
     const Result<bool> r = apply_hud_action(w(), actions[0]);
     ASSERT_TRUE(r) << r.error().chained();

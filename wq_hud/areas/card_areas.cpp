@@ -83,8 +83,11 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
     return;
   }
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
+  structure_card_host(ctx, hud, [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
+}
 
-  // The generic host: a floating area whose bottom-left corner sits on the card baseline.
+f32 structure_card_host(ui::Context& ctx, Hud& hud, const std::function<void(ui::Ui&)>& content) {
+  // A floating area whose bottom-left corner sits on the card baseline.
   const ui::Rect screen = ui::hud_screen_rect(ctx);
   const f32 left = hud.columns.card_left.value_or(12.0f);
   const f32 baseline = hud.columns.card_baseline > 0 ? hud.columns.card_baseline : screen.height() - 12;
@@ -92,12 +95,11 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
   const f32 room = std::max(hud.columns.card_room - 24, 24.0f);
   const ui::Area area = hud_pinned_area(ctx, "structure", {ui::Align::Min, ui::Align::Max}, {left, -drop}, ui::Order::Middle);
   f32 measured = 0;
-  const ui::Rect rect = styled_area(area, ctx, ui::hud_panel_style(ctx, ui::Order::Middle, ui::AMBER), [&](ui::Ui& ui) {
-    card_scroll_body(ui, room, measured,
-                     [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
-  });
+  const ui::Rect rect = styled_area(area, ctx, ui::hud_panel_style(ctx, ui::Order::Middle, ui::AMBER),
+                                    [&](ui::Ui& ui) { card_scroll_body(ui, room, measured, content); });
   ui::register_anchor_rect(ctx, "structure", rect);
   store_card_height(hud.structure_card_height, measured);
+  return measured;
 }
 
 }  // namespace wq::hud

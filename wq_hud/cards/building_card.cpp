@@ -136,7 +136,7 @@ void silo_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) 
   }
   const u32 launchers = nonzero_or_one(level);
   out.rows.push_back({.value = fmt::format("{}", ready_shots(u, m.tick, 0)),
-                      .hover = fmt::format("{} \u00b7 launcher reload {}", shots_status_text(u, m.tick, 0),
+                      .hover = fmt::format("{} \u00b7 launcher reload {}", shots_ready_line(u, m.tick, 0),
                                            fmt::format("{:.0f} s", 9.0)),
                       .secondary = fmt::format("/{}", launchers),
                       .label = "SHOTS"});
@@ -152,7 +152,7 @@ void sam_rows(const sim::Match& m, const sim::Unit& u, BuildingCardModel& out) {
   const u32 launchers = nonzero_or_one(level) + extra;
   const u32 ready = ready_shots(u, m.tick, extra);
   out.rows.push_back({.value = fmt::format("{}", ready),
-                      .hover = shots_status_text(u, m.tick, extra),
+                      .hover = shots_ready_line(u, m.tick, extra),
                       .secondary = fmt::format("/{}", launchers),
                       .label = "SHOTS",
                       .colour = ready == 0 ? ui::ALERT_RED : ui::LIGHT_TEXT,

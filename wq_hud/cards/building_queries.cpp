@@ -62,7 +62,7 @@ std::optional<u32> next_shot_seconds(const sim::Unit& unit, u32 now, u32 extra) 
   return (*end - now + 9) / 10;
 }
 
-std::string shots_status_text(const sim::Unit& unit, u32 now, u32 extra) {
+std::string shots_ready_line(const sim::Unit& unit, u32 now, u32 extra) {
   const auto* s = unit.data.get_if<sim::UnitData::Structure>();
   const u32 launchers = nonzero_or_one(s != nullptr ? s->level : 1) + extra;
   const u32 ready = ready_shots(unit, now, extra);

@@ -30,6 +30,6 @@ std::optional<u32> next_shot_tick(const sim::Unit& unit, u32 now, u32 extra);
 // Its seconds, rounded up.
 std::optional<u32> next_shot_seconds(const sim::Unit& unit, u32 now, u32 extra);
 // "ready", "reloading {}s", "all {} shots ready" or "{} of {} shots ready · next in {}s".
-std::string shots_status_text(const sim::Unit& unit, u32 now, u32 extra);
+std::string shots_ready_line(const sim::Unit& unit, u32 now, u32 extra);
 
 }  // namespace wq::hud

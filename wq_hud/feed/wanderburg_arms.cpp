@@ -366,7 +366,7 @@ void fortress_aimed(const Say& say, const sim::Match& m, const ev::FortressAimed
     const bool planned = plan.gun || plan.target.kind != sim::TARGET_NONE;
     if (planned && plan.aimed)
       text = fmt::format("Wanderburg aimed at {} \u00b7 {}", planned_shot_words(m, e.owner, *f),
-                         shot_time_text(m.tick, f->hold, f->brief.fire_tick));
+                         fires_in_text(m.tick, f->hold, f->brief.fire_tick));
     else if (f->aim.kind != sim::TARGET_NONE && !f->aim.within_reach)
       text = fmt::format("Wanderburg aimed \u00b7 out of reach \u00b7 {:.0f} tiles: it fires there once within {:.0f}",
                          f->aim.distance, AIM_REACH_TILES);

@@ -235,7 +235,7 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
 
 void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
   const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
-  if (ui::kind_button(row, label, std::nullopt, 4, p, 160).clicked()) start_single_match(hud, actions);
+  if (ui::kind_button(row, label, std::nullopt, 4, p, 160).clicked()) start_match_choice(hud, actions);
   row.add_space(16);
   // The set-up in one line, cut with "…" to the rest of the bar.
   const game::MatchChoices& c = hud.match_choices;

@@ -28,6 +28,25 @@ void wrapped_label(ui::Ui& ui, std::string text, ui::FontId font, ui::Color32 co
 
 }  // namespace
 
+void numbered_rule_row(ui::Ui& ui, usize number, std::string_view text, bool scaled, f32 scale) {
+  // The row spans the card's width: the number's column, then the rule in the rest.
+  const f32 column = 16 * scale;
+  const ui::Rect room = ui.available_rect_before_wrap();
+  const f32 width = std::max(room.width(), column + 1);
+  ui::Ui number_cell = ui.child_ui(ui::Rect::from_min_size(room.min, {column, room.height()}), ui::Layout::top_down());
+  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("{}", number), ui::body_font(scaled ? 16 * scale : 15),
+                                             ui::LIGHT_TEXT))
+      .ui(number_cell);
+  ui::Ui text_cell = ui.child_ui(ui::Rect::from_min_size({room.min.x + column, room.min.y}, {width - column, room.height()}),
+                                 ui::Layout::top_down());
+  // Wrapped a little short of the edge: a laid-out row may run a few points past its wrap width.
+  ui::Label(ui::LayoutJob::simple(std::string(text), ui::body_font(scaled ? 15 * scale : 13), ui::LIGHT_TEXT,
+                                  std::max(width - column - 8 * scale, 1.0f)))
+      .ui(text_cell);
+  const f32 bottom = std::max(number_cell.min_rect().max.y, text_cell.min_rect().max.y);
+  ui.advance_cursor_after_rect(ui::Rect{room.min, {room.min.x + width, bottom}});
+}
+
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& o) {
   const bool scaled = o.compact || o.scale != 1.0f;
   const u8 banner = banner_of_mode(mode);
@@ -47,7 +66,7 @@ bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardO
   const RulesBody body = mode_rules_texts(banner);
   auto numbered = [&](const std::vector<std::string>& lines) {
     for (usize i = 0; i < lines.size(); ++i) {
-      wrapped_label(ui, fmt::format("{}  {}", i + 1, lines[i]), text_font, ui::LIGHT_TEXT);
+      numbered_rule_row(ui, i + 1, lines[i], scaled, o.scale);
       ui.add_space(spacing_of(4, o.scale));
     }
   };

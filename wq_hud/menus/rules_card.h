@@ -25,6 +25,10 @@ struct RulesCardOptions {
 // Draws the card of `mode` (0 to 5) on `map` into the ui, top down; true when
 // "Back" was pressed this frame.
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& options);
+// One numbered rule as a row: its number in a column 16 x `scale` wide (body
+// font 16 x scale when `scaled`, else 15), then the rule (15 x scale, else 13),
+// wrapped in the room left.
+void numbered_rule_row(ui::Ui& ui, usize number, std::string_view text, bool scaled, f32 scale);
 
 // One entry of the help's list of modes: the banner's title (display font 16,
 // times the scale when scaled), then its one-line description in touch wording

@@ -689,7 +689,7 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
   ui.advance_cursor_after_rect(l.panel);
 }
 
-void start_single_match(Hud& hud, HudActions& actions) {
+void start_match_choice(Hud& hud, HudActions& actions) {
   // With cultures on, the culture choice screen comes first; it starts the match.
   if (hud.match_choices.cultures) {
     hud.culture_screen =
@@ -701,7 +701,7 @@ void start_single_match(Hud& hud, HudActions& actions) {
 
 void setup_start_button(ui::Ui& ui, Hud& hud, HudActions& actions) {
   const std::string_view label = hud.match_choices.cultures ? CHOOSE_CULTURE : START_MATCH;
-  if (ui::kind_button(ui, label, std::nullopt, 4, 1.0f, 160).clicked()) start_single_match(hud, actions);
+  if (ui::kind_button(ui, label, std::nullopt, 4, 1.0f, 160).clicked()) start_match_choice(hud, actions);
 }
 
 }  // namespace wq::hud

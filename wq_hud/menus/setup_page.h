@@ -91,6 +91,6 @@ void setup_start_button(ui::Ui& ui, Hud& hud, HudActions& actions);
 // The start from the set-up: the match starts with a copy of it. With cultures
 // on the culture choice screen is not built yet: the match starts with the
 // set-up's culture byte, and that is logged.
-void start_single_match(Hud& hud, HudActions& actions);
+void start_match_choice(Hud& hud, HudActions& actions);
 
 }  // namespace wq::hud

@@ -56,7 +56,7 @@ std::vector<usize> shared_rows_first(std::span<const bool> whole_row) {
   return order;
 }
 
-std::vector<std::optional<f32>> split_card_widths(std::span<const std::optional<f32>> wanted, f32 total) {
+std::vector<std::optional<f32>> share_widths(std::span<const std::optional<f32>> wanted, f32 total) {
   std::vector<std::optional<f32>> out(wanted.size());
   std::vector<usize> order;
   for (usize i = 0; i < wanted.size(); ++i)

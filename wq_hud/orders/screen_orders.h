@@ -25,7 +25,7 @@ std::vector<std::pair<u16, f64>> heaviest_attackers(const sim::Match& match, u16
 std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::span<const f32> heights, f32 room);
 
 // The widths of up to three cards side by side, 8 apart; an absent card gets none.
-std::vector<std::optional<f32>> split_card_widths(std::span<const std::optional<f32>> wanted, f32 total);
+std::vector<std::optional<f32>> share_widths(std::span<const std::optional<f32>> wanted, f32 total);
 
 // The phone menu's closing group, two entries to a row: by index, the entries
 // that share rows first and those that take a row of their own after them, each

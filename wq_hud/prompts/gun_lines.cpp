@@ -20,7 +20,7 @@ PromptLine gun_line(std::string text, Rgba colour) { return {false, 12, std::mov
 
 }  // namespace
 
-std::string shot_time_text(u32 now, bool hold, u32 fires_at) {
+std::string fires_in_text(u32 now, bool hold, u32 fires_at) {
   if (hold) return "when you release it";
   return fmt::format("fires in {}", game::clock_text_up(fires_at > now ? fires_at - now : 0));
 }
@@ -37,7 +37,7 @@ std::vector<PromptLine> aimed_weapon_status(const sim::Match& m, const GunForeca
                              PROMPT_RED));
   }
   if (f.next) {
-    const std::string when = shot_time_text(m.tick, f.hold, f.next->fires_at);
+    const std::string when = fires_in_text(m.tick, f.hold, f.next->fires_at);
     if (f.next->aimed)
       out.push_back(gun_line(fmt::format("AIMED: {} \u00b7 {}", f.next->target, when), PROMPT_AMBER));
     else

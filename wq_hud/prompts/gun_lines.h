@@ -45,7 +45,7 @@ struct GunForecast {
 
 // "when you release it" while the gun holds its fire, else "fires in m:ss" of
 // the ticks left (0 when past, seconds rounded up).
-std::string shot_time_text(u32 now, bool hold, u32 fires_at);
+std::string fires_in_text(u32 now, bool hold, u32 fires_at);
 
 // The gun's lines in drawing order: the aim line (only while the next shot is
 // not the aimed one), the next-shot line, the last-shot line.

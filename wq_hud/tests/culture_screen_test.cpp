@@ -402,7 +402,7 @@ TEST(CultureScreenSetup, ChooseCultureOpensTheScreenInsteadOfStarting) {
   hud.match_choices.deal3 = true;
   hud.match_choices.culture = 254;
   HudActions actions;
-  start_single_match(hud, actions);
+  start_match_choice(hud, actions);
   EXPECT_TRUE(actions.empty());
   ASSERT_TRUE(hud.culture_screen);
   EXPECT_EQ(hud.culture_screen->cards.size(), 3u);
@@ -410,14 +410,14 @@ TEST(CultureScreenSetup, ChooseCultureOpensTheScreenInsteadOfStarting) {
   hud.culture_screen.reset();
   hud.match_choices.deal3 = false;
   hud.match_choices.culture = 6;  // remembered: North Korea has the focus
-  start_single_match(hud, actions);
+  start_match_choice(hud, actions);
   ASSERT_TRUE(hud.culture_screen);
   EXPECT_EQ(hud.culture_screen->cards.size(), 7u);
   EXPECT_EQ(hud.culture_screen->focus, std::optional<usize>(5));
   EXPECT_TRUE(hud.culture_screen->last_choice_mark);
   hud.culture_screen.reset();
   hud.match_choices.cultures = false;
-  start_single_match(hud, actions);
+  start_match_choice(hud, actions);
   EXPECT_FALSE(hud.culture_screen);
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<hud_action::StartMatch>(actions[0]));

@@ -63,10 +63,10 @@ TEST(BuildingQueries, ReadyShots) {
 }
 
 TEST(BuildingQueries, ShotsStatusAndTheNextShot) {
-  EXPECT_EQ(shots_status_text(structure_unit(1, 0, {}), 100, 0), "ready");
-  EXPECT_EQ(shots_status_text(structure_unit(1, 0, {131}), 100, 0), "reloading 4s");
-  EXPECT_EQ(shots_status_text(structure_unit(3, 0, {}), 100, 0), "all 3 shots ready");
-  EXPECT_EQ(shots_status_text(structure_unit(3, 0, {160, 121}), 100, 0), "1 of 3 shots ready \u00b7 next in 3s");
+  EXPECT_EQ(shots_ready_line(structure_unit(1, 0, {}), 100, 0), "ready");
+  EXPECT_EQ(shots_ready_line(structure_unit(1, 0, {131}), 100, 0), "reloading 4s");
+  EXPECT_EQ(shots_ready_line(structure_unit(3, 0, {}), 100, 0), "all 3 shots ready");
+  EXPECT_EQ(shots_ready_line(structure_unit(3, 0, {160, 121}), 100, 0), "1 of 3 shots ready \u00b7 next in 3s");
   // With no launcher ready and the cooldown running, the cooldown's end counts.
   EXPECT_EQ(next_shot_seconds(structure_unit(1, 145, {120}), 100, 0), 5u);
   EXPECT_FALSE(next_shot_seconds(structure_unit(2, 0, {}), 100, 0));

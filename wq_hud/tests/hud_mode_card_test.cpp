@@ -301,10 +301,13 @@ TEST_F(ModeCard, RulesCardOfEveryMode) {
     EXPECT_TRUE(has_label(banner_title(banner))) << int(mode);
     EXPECT_TRUE(h_->report(WidgetType::Button, RULES_BACK)) << int(mode);
     const RulesBody body = mode_rules_texts(banner);
-    for (usize i = 0; i < body.paragraphs.size(); ++i)
-      EXPECT_TRUE(has_label(fmt::format("{}  {}", i + 1, body.paragraphs[i]))) << int(mode) << " " << i;
+    // Each rule: its number in its own column, then its text.
+    for (usize i = 0; i < body.paragraphs.size(); ++i) {
+      EXPECT_TRUE(has_label(body.paragraphs[i])) << int(mode) << " " << i;
+      EXPECT_TRUE(has_label(fmt::format("{}", i + 1))) << int(mode) << " " << i;
+    }
     if (mode == 0) {
-      for (const std::string& l : labels()) EXPECT_NE(l.rfind("1  ", 0), 0u) << l;
+      EXPECT_FALSE(has_label("1")) << "Classic numbers no rule";
     }
     if (mode == 5) {
       for (std::string_view title : {"The mountains", "SIDES", "Peace on arrival", "On the World"})
@@ -430,7 +433,7 @@ TEST_F(StripPage, DoomsdayFromEuropeSwitchesTheMapAndTellsSo) {
   h_->release(at);
   frames(2);
   EXPECT_TRUE(hud_.how_open);
-  EXPECT_TRUE(h_->report(WidgetType::Label, "1  Every realm starts with 20M gold, a silo and a SAM."));
+  EXPECT_TRUE(h_->report(WidgetType::Label, "Every realm starts with 20M gold, a silo and a SAM."));
   const ui::WidgetReport* back = h_->report(WidgetType::Button, RULES_BACK);
   ASSERT_TRUE(back);
   const ui::Pos2 b = back->rect.center();

@@ -175,7 +175,7 @@ TEST(ScreenOrders, TheCardsWidthSplit) {
       {"the fair share grows as small ones fit", {300, 500, 400}, 1000, {300, 342, 342}},
       {"one card in too little room", {50, std::nullopt, std::nullopt}, 20, {48, std::nullopt, std::nullopt}},
   };
-  for (const Case& c : cases) EXPECT_EQ(split_card_widths(c.wanted, c.total), c.widths) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(share_widths(c.wanted, c.total), c.widths) << c.name;
 }
 
 TEST(ScreenOrders, ThePhoneMenusClosingGroup) {

@@ -100,8 +100,8 @@ TEST(GunLines, TheAimNextAndLastShotLines) {
     EXPECT_EQ(texts, c.texts) << c.what;
     EXPECT_EQ(colours, c.colours) << c.what;
   }
-  EXPECT_EQ(shot_time_text(1000, false, 999), "fires in 0:00") << "past";
-  EXPECT_EQ(shot_time_text(1000, false, 1601), "fires in 1:01");
+  EXPECT_EQ(fires_in_text(1000, false, 999), "fires in 0:00") << "past";
+  EXPECT_EQ(fires_in_text(1000, false, 1601), "fires in 1:01");
 }
 
 }  // namespace

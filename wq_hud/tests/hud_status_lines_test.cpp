@@ -38,7 +38,7 @@ TEST(StatusLines, FiresInCountsWholeSecondsUpOrWaitsForTheRelease) {
       {false, STATUS_NOW, "fires in 0:00"},     {false, STATUS_NOW + 1, "fires in 0:01"},   {false, STATUS_NOW + 70, "fires in 0:07"},
       {false, STATUS_NOW - 9, "fires in 0:00"}, {false, STATUS_NOW + 605, "fires in 1:01"}, {true, STATUS_NOW + 70, "when you release it"},
   };
-  for (const Row& r : rows) EXPECT_EQ(shot_time_text(STATUS_NOW, r.held, r.fire_tick), r.want) << r.fire_tick;
+  for (const Row& r : rows) EXPECT_EQ(fires_in_text(STATUS_NOW, r.held, r.fire_tick), r.want) << r.fire_tick;
 }
 
 TEST(StatusLines, StatsLineByRefitLevel) {
@@ -69,7 +69,7 @@ TEST(StatusLines, ShotsReadyLine) {
       {"the cooldown holds every shot, no reload running", sam_structure(2, STATUS_NOW + 44, {}), 0,
        "0 of 2 shots ready \u00b7 next in 5s"},
   };
-  for (const Row& r : rows) EXPECT_EQ(shots_status_text(r.unit, STATUS_NOW, r.extra), r.want) << r.name;
+  for (const Row& r : rows) EXPECT_EQ(shots_ready_line(r.unit, STATUS_NOW, r.extra), r.want) << r.name;
 }
 
 class Course : public ::testing::Test {

@@ -431,7 +431,7 @@ TEST_F(Cards, TheGeneralTagCards) {
   };
   for (const Case& c : cases) {
     in_frame([&](ui::Context& ctx) {
-      const TagCard card = tag_card(ctx, c.tag, 1);
+      const TagCard card = target_tag_lines(ctx, c.tag, 1);
       EXPECT_EQ(rows(card), c.want) << c.what;
       EXPECT_EQ(card.colour, ui::Color32::from_packed(c.colour)) << c.what;
       EXPECT_EQ(card.accent, c.accent) << c.what;
@@ -439,7 +439,7 @@ TEST_F(Cards, TheGeneralTagCards) {
   }
   in_frame([&](ui::Context& ctx) {
     const std::string long_text(600, 'x');
-    const TagCard cut = tag_card(ctx, tag::Refusal{fmt::format("{}", fmt::join(std::vector<std::string>(60, "word"), " "))}, 1);
+    const TagCard cut = target_tag_lines(ctx, tag::Refusal{fmt::format("{}", fmt::join(std::vector<std::string>(60, "word"), " "))}, 1);
     EXPECT_TRUE(cut.rows[1]->text().ends_with("\u2026")) << "two lines at most";
     EXPECT_EQ(cut.rows[1]->rows.size(), 2u);
   });
@@ -448,13 +448,13 @@ TEST_F(Cards, TheGeneralTagCards) {
 TEST_F(Cards, SizesOfACard) {
   const f32 s = 1.5f;
   in_frame([&](ui::Context& ctx) {
-    const TagCard one = tag_card(ctx, tag::Note{{"ok", "", 0xffffffff, 0}}, s);
+    const TagCard one = target_tag_lines(ctx, tag::Note{{"ok", "", 0xffffffff, 0}}, s);
     EXPECT_EQ(card_size(one, s), (ui::Vec2{96 * s, 44 * s})) << "one short row";
     EXPECT_EQ(card_size(TagCard{}, s), (ui::Vec2{96 * s, 44 * s})) << "no rows";
     const Comparison long_line{std::string(90, 'W'), {255, 255, 255, 255}};
-    const TagCard wide = tag_card(ctx, tag::RealmTag{"Zug", long_line, std::nullopt, ui::Color32::from_rgb(1, 2, 3), 2}, s);
+    const TagCard wide = target_tag_lines(ctx, tag::RealmTag{"Zug", long_line, std::nullopt, ui::Color32::from_rgb(1, 2, 3), 2}, s);
     EXPECT_EQ(card_size(wide, s).x, 240 * s) << "never wider than 240 s, the accent's room included";
-    const TagCard two = tag_card(ctx, tag::Sent{{std::nullopt, 5, 0, true}}, s);
+    const TagCard two = target_tag_lines(ctx, tag::Sent{{std::nullopt, 5, 0, true}}, s);
     const f32 rows_h = two.rows[0]->size().y + two.rows[1]->size().y;
     EXPECT_EQ(card_size(two, s).y, std::max(12 * s + rows_h + 2 * s, 48 * s));
     TagCard accented = one;
@@ -1435,7 +1435,7 @@ TEST_F(Cards, TheHoldWordsFitTheSentCardsRow) {
       view::AttackPreview held;
       held.troops = 1'200;
       held.hold = true;
-      const TagCard card = tag_card(ctx, tag::Sent{held}, s);
+      const TagCard card = target_tag_lines(ctx, tag::Sent{held}, s);
       EXPECT_EQ(rows(card), (std::vector<std::string>{"SENT 1.2K", "Hold ATTACK: 1%, ALL, by sea"})) << s;
       EXPECT_EQ(card.colour, ui::Color32::from_rgb(94, 227, 111)) << s;
     });

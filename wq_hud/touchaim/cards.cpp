@@ -114,7 +114,7 @@ TagCard counter_card(ui::Context& ctx, const TargetPreview& odds, const std::opt
   return card;
 }
 
-TagCard tag_card(ui::Context& ctx, const TargetTag& tag, f32 s) {
+TagCard target_tag_lines(ui::Context& ctx, const TargetTag& tag, f32 s) {
   const f32 W = CARD_ROW_WIDTH * s;
   const ui::FontId title = ui::display_font(16 * s);
   const ui::FontId text = ui::body_font(15 * s);

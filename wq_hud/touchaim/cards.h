@@ -62,7 +62,7 @@ TagCard counter_card(ui::Context& ctx, const TargetPreview& odds, const std::opt
 // The counter card's count line: "{sent} vs {defenders}", or what a counter cancels.
 std::string counter_count_line(const TargetPreview& odds);
 // The general card of every tag but `Odds` (which gives an empty card).
-TagCard tag_card(ui::Context& ctx, const TargetTag& tag, f32 s);
+TagCard target_tag_lines(ui::Context& ctx, const TargetTag& tag, f32 s);
 
 // The card's size: its rows' width and height with the margins, at least
 // 96 s × 44 s (48 s for two rows, 64 s for more), at most 240 s wide.

@@ -196,7 +196,7 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
   std::optional<TagPlacement> placed;
   TagCard card;
   if (chosen) {
-    card = std::holds_alternative<tag::Odds>(*chosen) ? *counter : tag_card(ctx, *chosen, s);
+    card = std::holds_alternative<tag::Odds>(*chosen) ? *counter : target_tag_lines(ctx, *chosen, s);
     ui::Vec2 size = card_size(card, s);
     const bool sent = std::holds_alternative<tag::Sent>(*chosen);
     if (sent && counter) {
