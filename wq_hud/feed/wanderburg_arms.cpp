@@ -379,7 +379,7 @@ void orbital_strike(const Say& say, const sim::Match& m, std::optional<u16> loca
   const MapPoint at = arms::centre(m, e.tile);
   const std::string_view gun = e.from_high ? "laser" : "Wanderburg";
   if (priority == static_cast<u8>(FeedPriority::World)) {
-    if (auto t = strike_damage_text(fmt::format("{}'s laser", burg_name(m, e.owner)), false, burg_name(m, e.victim),
+    if (auto t = beam_strike_line(fmt::format("{}'s laser", burg_name(m, e.owner)), false, burg_name(m, e.victim),
                                     e.flattened, 0))
       post_feed_message(say.hud, priority, std::move(*t), arms::OTHERS, say.turn.now, at);
     return;
@@ -389,13 +389,13 @@ void orbital_strike(const Say& say, const sim::Match& m, std::optional<u16> loca
     say(fmt::format(fmt::runtime(e.from_high ? "Laser strike burned {} of {}" : "Wanderburg burned {} of {}"),
                     game::format_compact_number(e.killed), front_words(m, e.victim, e.attack.has_value())),
         arms::GOOD, FeedPriority::Yours, at);
-    if (auto t = strike_damage_text(e.from_high ? "Laser satellite" : "Wanderburg", false, burg_name(m, e.victim),
+    if (auto t = beam_strike_line(e.from_high ? "Laser satellite" : "Wanderburg", false, burg_name(m, e.victim),
                                     e.flattened, e.levelled))
       say(std::move(*t), arms::GOOD, FeedPriority::Yours, at);
   } else if (e.victim == *local) {
     say(fmt::format("{}'s {} burned {} of yours", burg_name(m, e.owner), gun, game::format_compact_number(e.killed)),
         arms::BAD, FeedPriority::Alarm, at);
-    if (auto t = strike_damage_text(fmt::format("{}'s {}", burg_name(m, e.owner), gun), true, burg_name(m, e.victim),
+    if (auto t = beam_strike_line(fmt::format("{}'s {}", burg_name(m, e.owner), gun), true, burg_name(m, e.victim),
                                     e.flattened, e.levelled))
       say(std::move(*t), arms::BAD, FeedPriority::Yours, at);
   }
@@ -461,7 +461,7 @@ bool gun_arm(const Say& say, const sim::Match& m, std::optional<u16> local, cons
 
 }  // namespace
 
-std::optional<std::string> strike_damage_text(std::string_view source, bool yours, std::string_view victim,
+std::optional<std::string> beam_strike_line(std::string_view source, bool yours, std::string_view victim,
                                               u32 flattened, u32 levelled) {
   if (flattened > 0) {
     std::string text = yours ? fmt::format("{} flattened {} of your structures", source, flattened)

@@ -24,7 +24,7 @@ bool wanderburg_arm(Hud& hud, const sim::Match& match, FeedTurn& turn, const sim
 
 // The structures a strike flattened or knocked down a level, in the words of
 // `source`; none when it did neither. `yours`: they were the local realm's.
-std::optional<std::string> strike_damage_text(std::string_view source, bool yours, std::string_view victim,
+std::optional<std::string> beam_strike_line(std::string_view source, bool yours, std::string_view victim,
                                               u32 flattened, u32 levelled);
 
 }  // namespace wq::hud

@@ -182,7 +182,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     hud.click_prompt.reset();
     return;
   }
-  if (auto inspect = inspect_wedge(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
+  if (auto inspect = inspect_entry(match, *local_realm, *hud.click_prompt)) wedges.push_back(std::move(*inspect));
   const RingGeometry g = ring_geometry(hud.touch_scale);
   const f32 s = g.scale;
   // The ring is laid out over the zoomed screen; the pointer and the hit

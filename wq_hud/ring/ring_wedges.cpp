@@ -459,7 +459,7 @@ std::optional<u32> nearest_coast(const sim::Match& m, u16 realm, u32 water) {
   return std::nullopt;
 }
 
-std::optional<RingWedge> inspect_wedge(const sim::Match& m, u16 p, const RingTarget& target) {
+std::optional<RingWedge> inspect_entry(const sim::Match& m, u16 p, const RingTarget& target) {
   if (target.kind == PromptKind::Attack || target.tile >= m.tile_owner.size()) return std::nullopt;
   const auto id = view::unit_near_pointer(m, true, p, target.tile);
   if (!id) return std::nullopt;
@@ -496,7 +496,7 @@ std::vector<RingWedge> ring_wedges(const sim::Match& m, u16 p, const RingTarget&
 
 usize build_bar_entry_count(const sim::Match& match, u16 realm, const RingTarget& target, bool no_inspect) {
   const usize wedges = ring_wedges(match, realm, target).size();
-  return wedges + (!no_inspect && inspect_wedge(match, realm, target) ? 1 : 0);
+  return wedges + (!no_inspect && inspect_entry(match, realm, target) ? 1 : 0);
 }
 
 }  // namespace wq::hud

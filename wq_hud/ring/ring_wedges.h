@@ -50,7 +50,7 @@ std::vector<RingWedge> ring_wedges(const sim::Match& match, u16 realm, const Rin
 // "Inspect {kind}" for another realm's structure or ship under a tile target:
 // its choice selects the unit (by slot) and sends nothing. None for a front,
 // and when no unit of another realm is near.
-std::optional<RingWedge> inspect_wedge(const sim::Match& match, u16 realm, const RingTarget& target);
+std::optional<RingWedge> inspect_entry(const sim::Match& match, u16 realm, const RingTarget& target);
 
 // How many entries the realm's ring offers on `target`: its wedges, and the
 // Inspect entry unless `no_inspect` is set (the capture runs count them).

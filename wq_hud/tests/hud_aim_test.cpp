@@ -633,7 +633,7 @@ TEST_F(InspectWedge, OnlyForAnotherRealmsUnitNearTheTarget) {
   sim::testing::put_port(m_, 2, tile(120, 20));
   const u32 warship = sim::testing::put_warship(m_, 2, tile(180, 80));
   for (const Case& c : cases) {
-    const auto w = inspect_wedge(m_, 1, at(c.tile));
+    const auto w = inspect_entry(m_, 1, at(c.tile));
     EXPECT_EQ(w ? std::optional<std::string>(w->label) : std::nullopt, c.label) << c.what;
     if (w && w->label == "Inspect Warship") {
       EXPECT_EQ(w->inspect_unit, warship) << c.what;
@@ -646,7 +646,7 @@ TEST_F(InspectWedge, OnlyForAnotherRealmsUnitNearTheTarget) {
   }
   RingTarget front = at(tile(150, 50));
   front.kind = PromptKind::Attack;
-  EXPECT_FALSE(inspect_wedge(m_, 1, front)) << "a front has no unit to inspect";
+  EXPECT_FALSE(inspect_entry(m_, 1, front)) << "a front has no unit to inspect";
 }
 
 TEST_F(InspectWedge, TheEntryCountAddsInspectUnlessSuppressed) {

@@ -215,7 +215,7 @@ TEST(LaserTexts, TheStrikeLine) {
       {"Wanderburg", false, 0, 0, std::nullopt},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(strike_damage_text(c.source, c.own, "Zug", c.flattened, c.levelled), c.line) << c.source << c.flattened;
+    EXPECT_EQ(beam_strike_line(c.source, c.own, "Zug", c.flattened, c.levelled), c.line) << c.source << c.flattened;
 }
 
 }  // namespace

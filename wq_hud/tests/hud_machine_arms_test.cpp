@@ -861,7 +861,7 @@ TEST(StrikeDamageText, NamesWhatWasFlattenedOrKnockedDown) {
       {true, 0, 0, std::nullopt},
   };
   for (const Damage& c : cases)
-    EXPECT_EQ(strike_damage_text("Rome's laser", c.yours, "Bern", c.flattened, c.levelled), c.want);
+    EXPECT_EQ(beam_strike_line("Rome's laser", c.yours, "Bern", c.flattened, c.levelled), c.want);
 }
 
 }  // namespace

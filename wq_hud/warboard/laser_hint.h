@@ -2,7 +2,7 @@
 // What the player's laser would do over a fight before it is sent: about how
 // many troops it burns and of whom, how many of their structures its run
 // passes near, and when it fires. (The line after a beam has run is the feed's
-// `strike_damage_text`.)
+// `beam_strike_line`.)
 
 #include <optional>
 #include <string>
