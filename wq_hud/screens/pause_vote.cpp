@@ -17,6 +17,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::hud {
