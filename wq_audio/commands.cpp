@@ -102,7 +102,7 @@ void AudioTrace::flush() {
   buffer_.clear();
 }
 
-std::string sound_command_text(const SoundCommand& c) {
+std::string sound_command_line(const SoundCommand& c) {
   std::string s = fmt::format("t{}", c.tick);
   if (const auto* p = std::get_if<sound::Play>(&c.verb)) {
     s += fmt::format(" play {} {} pan{}", clip_file_name(p->clip), fixed(p->gain, 2), fixed(p->pan, 2));
@@ -143,7 +143,7 @@ Result<void> write_audio_trace_header(AudioEngine& engine, const std::filesystem
 void apply_sound_commands(AudioEngine& engine, const std::vector<SoundCommand>& commands) {
   if (commands.empty()) return;
   if (engine.trace) {
-    for (const SoundCommand& c : commands) engine.trace->line(sound_command_text(c));
+    for (const SoundCommand& c : commands) engine.trace->line(sound_command_line(c));
     engine.trace->flush();
   }
   if (engine.mixer) engine.mixer->collect();

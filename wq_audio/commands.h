@@ -58,7 +58,7 @@ void apply_sound_commands(AudioEngine& engine, const std::vector<SoundCommand>& 
 // engine's trace; an open trace is written out and closed first.
 Result<void> write_audio_trace_header(AudioEngine& engine, const std::filesystem::path& path);
 // A command's trace line, without its line feed.
-std::string sound_command_text(const SoundCommand& command);
+std::string sound_command_line(const SoundCommand& command);
 // The detune of a hull's tracks, in [-0.03, 0.03).
 f32 hull_detune(u32 hull);
 

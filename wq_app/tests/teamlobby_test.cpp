@@ -26,6 +26,24 @@ using K = net::TeamCommandKind;
 
 net::TeamCommand cmd(K kind, u16 arg, net::TeamWish wish, u16 sender) { return {kind, arg, wish, sender}; }
 
+TEST(TeamCommands, TheTeamWordBothWays) {
+  const struct {
+    std::string_view word;
+    std::optional<net::TeamWish> wish;
+  } cases[] = {
+      {"1", net::TeamWish{true, 0}},  {"4", net::TeamWish{true, 3}}, {"+2", net::TeamWish{true, 1}},
+      {"004", net::TeamWish{true, 3}}, {"random", net::TeamWish{}},  {"0", std::nullopt},
+      {"5", std::nullopt},             {"256", std::nullopt},        {"-1", std::nullopt},
+      {"Random", std::nullopt},        {" 1", std::nullopt},         {"+", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::parse_team_value(c.word), c.wish) << '"' << c.word << '"';
+  EXPECT_EQ(net::team_value_text({true, 0}), "1");
+  EXPECT_EQ(net::team_value_text({true, 255}), "256");
+  EXPECT_EQ(net::team_value_text({}), "random");
+  EXPECT_EQ(net::parse_team_value(net::team_value_text({true, 0})), (net::TeamWish{true, 0}));
+}
+
 TEST(TeamCommands, ChatForms) {
   const net::TeamWish blue{true, 1}, random{false, 0};
   const struct {

@@ -35,7 +35,7 @@ std::string region_name(std::string_view map) {
   return key;
 }
 
-std::string fell_text(std::string_view map) {
+std::string outsider_victory_line(std::string_view map) {
   if (sim::map_key(map) == "world") return "The world fell to the invaders";
   return fmt::format("{} fell to its neighbours", region_name(map));
 }

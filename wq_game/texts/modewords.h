@@ -23,7 +23,7 @@ std::string invader_rule_line(std::string_view event, std::string_view place);
 // "The world" for the world map, "Switzerland" for the neighbours map, else the key.
 std::string region_name(std::string_view map);
 // "The world fell to the invaders" on the world map; else "{region} fell to its neighbours".
-std::string fell_text(std::string_view map);
+std::string outsider_victory_line(std::string_view map);
 // "SIEGE {ratio}:1 · {m:ss}" with the ratio to one decimal, "SIEGE 99+:1 · {m:ss}" from 99.95.
 std::string siege_text(f32 ratio, u32 seconds);
 // A place: 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 111th, 0th.

@@ -37,7 +37,7 @@ void alliance_formed(Hud& hud, const sim::Match& m, const FeedTurn& turn, const 
     const auto it = std::ranges::find(standings, r);
     return it != standings.end() && static_cast<usize>(it - standings.begin()) < TOLD_LEADERS;
   };
-  const std::optional<Coalition> coalition = hegemon_coalition(m, e.a, e.b);
+  const std::optional<Coalition> coalition = coalition_against(m, e.a, e.b);
   if (!(leading(e.a) && leading(e.b)) && !coalition) return;
   FeedState& s = hud.feed_state;
   const bool told_before = !s.alliance_pairs_told.insert({std::min(e.a, e.b), std::max(e.a, e.b)}).second;
@@ -74,10 +74,10 @@ void merchant_held(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
   if (!turn.local) return;
   const MapPoint at = arms::tile_middle(m, e.tile);
   if (e.owner == *turn.local)
-    post_feed_message(hud, arms::P_YOURS, "Your trade ship was stopped by a warning shot.", arms::INK_RED, turn.now, at);
+    route_feed_message(hud, arms::P_YOURS, "Your trade ship was stopped by a warning shot.", arms::INK_RED, turn.now, at);
   else if (e.by == *turn.local)
-    post_feed_message(hud, arms::P_YOURS, fmt::format("Warning shot: a trade ship of {} stops.", arms::named_realm(m, e.owner).name),
-                      arms::INK_GREEN, turn.now, at);
+    route_feed_message(hud, arms::P_YOURS, fmt::format("Warning shot: a trade ship of {} stops.", arms::named_realm(m, e.owner).name),
+                       arms::INK_GREEN, turn.now, at);
 }
 
 }  // namespace
@@ -100,8 +100,8 @@ bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
   const u8 loud = turn.local ? arms::P_ALARM : arms::P_WORLD;
   if (const auto* e = event.get_if<ev::AllianceRequested>()) {
     if (turn.local == e->to)
-      post_feed_message(hud, arms::P_YOURS, fmt::format("{} asks you for an alliance", arms::named_realm(m, e->from).name), arms::INK_BLUE,
-                        turn.now);
+      route_feed_message(hud, arms::P_YOURS, fmt::format("{} asks you for an alliance", arms::named_realm(m, e->from).name), arms::INK_BLUE,
+                         turn.now);
     return true;
   }
   if (const auto* e = event.get_if<ev::RenewalProposed>()) {
@@ -109,8 +109,8 @@ bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
       push_feed_message(hud, fmt::format("{} wants to renew your alliance", arms::named_realm(m, e->from).name), arms::INK_BLUE,
                         turn.now, FeedPriority::Yours);
     else if (turn.local == e->from)
-      post_feed_message(hud, arms::P_CHATTER, fmt::format("Asked {} to renew", arms::named_realm(m, e->to).name), arms::INK_WHITE,
-                        turn.now);
+      route_feed_message(hud, arms::P_CHATTER, fmt::format("Asked {} to renew", arms::named_realm(m, e->to).name), arms::INK_WHITE,
+                         turn.now);
     return true;
   }
   if (const auto* e = event.get_if<ev::AllianceFormed>()) {
@@ -130,13 +130,13 @@ bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
     return true;
   }
   if (event.get_if<ev::PeaceBegan>()) {
-    post_feed_message(hud, loud,
-                      hud.layout_class == PHONE_LAYOUT ? game::peace_short_line() : game::peace_on_arrival_line(),
-                      arms::INK_GREEN, turn.now);
+    route_feed_message(hud, loud,
+                       hud.layout_class == PHONE_LAYOUT ? game::peace_short_line() : game::peace_on_arrival_line(),
+                       arms::INK_GREEN, turn.now);
     return true;
   }
   if (event.get_if<ev::PeaceEnded>()) {
-    post_feed_message(hud, loud, "The peace has ended", arms::INK_RED, turn.now);
+    route_feed_message(hud, loud, "The peace has ended", arms::INK_RED, turn.now);
     return true;
   }
   return false;

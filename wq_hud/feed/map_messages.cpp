@@ -12,6 +12,7 @@
 #include "wq_hud/status/line_words.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
 
@@ -138,8 +139,12 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
       continue;
     }
     if (const auto* e = event.get_if<ev::PickFitted>()) {
-      if (you(e->owner))
-        add(path_fitted_text(e->kind, false), MAP_GREY, FeedPriority::Chatter, e->tile);
+      if (you(e->owner)) {
+        // A path that came with a captured building comes into force from under its tarp.
+        const auto pick = m.picks.find(e->tile);
+        const bool captured = pick != m.picks.end() && pick->second.tarp;
+        add(path_fitted_text(e->kind, captured), MAP_GREY, FeedPriority::Chatter, e->tile);
+      }
       continue;
     }
     if (const auto* e = event.get_if<ev::CableCut>()) {
@@ -187,13 +192,18 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
       }
     }
   }
-  // The trench notes: a cut line is the realm's own business, a dug trench chatter.
+  if (local) pick_compass_lines(m, local, events, out);
+  return out;
+}
+
+void pick_compass_lines(const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
+                        std::vector<MapMessage>& out) {
+  // A cut line is the realm's own business, a dug trench chatter.
   std::vector<LineNote> notes;
-  line_notes(m, local, events, notes);
+  line_notes(match, local, events, notes);
   for (LineNote& n : notes)
     out.push_back({std::move(n.text), MapPoint{n.x, n.y}, n.colour,
                    n.kind == LINE_NOTE_CUT ? FeedPriority::Yours : FeedPriority::Chatter});
-  return out;
 }
 
 void map_message_pass(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
@@ -203,7 +213,7 @@ void map_message_pass(Hud& hud, const sim::Match& match, std::optional<u16> loca
                                     [](const MapPoint& p) { return p.first != 0 || p.second != 0; });
   if (has_view) view = hud.view_footprint;
   for (MapMessage& msg : map_messages(match, local, events, view))
-    post_feed_message(hud, static_cast<u8>(msg.priority), std::move(msg.text), msg.colour, now, msg.place);
+    route_feed_message(hud, static_cast<u8>(msg.priority), std::move(msg.text), msg.colour, now, msg.place);
 }
 
 }  // namespace wq::hud

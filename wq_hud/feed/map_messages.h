@@ -35,6 +35,11 @@ struct MapMessage {
 std::vector<MapMessage> map_messages(const sim::Match& match, std::optional<u16> local,
                                      std::span<const sim::Event> events,
                                      const std::optional<std::array<MapPoint, 4>>& view);
+// The trench lines' records of the tick, appended to `out`: where a line of the
+// local realm's (or cut by it) was cut, named by its compass word ("Your line is
+// cut at the north-east post"), then the trenches dug between its posts.
+void pick_compass_lines(const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
+                        std::vector<MapMessage>& out);
 // The pass: the records routed into the message list.
 void map_message_pass(Hud& hud, const sim::Match& match, std::optional<u16> local, std::span<const sim::Event> events,
                       f32 now);

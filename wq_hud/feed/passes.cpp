@@ -128,7 +128,7 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
   ended_pushes(p);
   minute_digests(p);
   level_ups(p);
-  release_world_news(hud, now);
+  release_quiet_message(hud, now);
 }
 
 void push_feed_message(Hud& hud, std::string text, u32 colour, f32 time, FeedPriority priority,

@@ -94,7 +94,7 @@ void unit_built(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::U
   }
   if (priority == NO_PRIORITY) return;
   if (!hud.feed_state.milestones.insert(static_cast<u8>(e.kind)).second) return;
-  post_feed_message(hud, priority, fmt::format("{} under construction", kind_name(e.kind)), arms::INK_BLUE, turn.now);
+  route_feed_message(hud, priority, fmt::format("{} under construction", kind_name(e.kind)), arms::INK_BLUE, turn.now);
 }
 
 void unit_upgraded(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::UnitUpgraded& e) {
@@ -175,8 +175,8 @@ void unit_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
     case sim::UnitKind::Fortress: fortress_captured(hud, m, turn, e); return;
     case sim::UnitKind::TradeShip: {
       if (e.to == you) {
-        post_feed_message(hud, arms::P_YOURS, fmt::format("Took a trade ship of {} as a prize", realm_name_or_unclaimed(m, e.from)),
-                          arms::INK_GREEN, turn.now);
+        route_feed_message(hud, arms::P_YOURS, fmt::format("Took a trade ship of {} as a prize", realm_name_or_unclaimed(m, e.from)),
+                           arms::INK_GREEN, turn.now);
       } else if (e.from == you) {
         std::vector<f32>& times = s.piracy_seizures[e.to];
         retain_recent(times, turn.now);
@@ -187,14 +187,14 @@ void unit_captured(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev
           push_feed_message(hud, fmt::format("PIRACY: {} has seized three of your trade ships in a minute", pirate),
                             arms::INK_RED, turn.now, FeedPriority::Alarm, arms::tile_middle(m, e.tile));
         else
-          post_feed_message(hud, arms::P_YOURS, fmt::format("{} seized one of your trade ships", pirate), arms::INK_RED, turn.now);
+          route_feed_message(hud, arms::P_YOURS, fmt::format("{} seized one of your trade ships", pirate), arms::INK_RED, turn.now);
       }
       return;
     }
     case sim::UnitKind::Warship: {
       if (priority == NO_PRIORITY) return;
-      post_feed_message(hud, priority,
-                        fmt::format("{} captured a {} from {}", realm_name_or_unclaimed(m, e.to), kind_name(e.kind),
+      route_feed_message(hud, priority,
+                         fmt::format("{} captured a {} from {}", realm_name_or_unclaimed(m, e.to), kind_name(e.kind),
                                     realm_name_or_unclaimed(m, e.from)),
                         priority == arms::P_ALARM ? arms::INK_RED : arms::INK_GOLD, turn.now);
       return;

@@ -64,9 +64,9 @@ std::string_view hub_lost_text(sim::AirheadLossCause cause, bool yours) {
 void airlift_landed(Hud& hud, const sim::Match& m, const FeedTurn& turn, u16 you, const ev::AirliftLanded& e) {
   const MapPoint at = arms::centre(m, e.tile);
   if (e.victim == you)
-    post_feed_message(hud, TRAVEL_ALARM, airlift_landed_on_you_line(e.troops, e.posted_lost), arms::BAD, turn.now, at);
+    route_feed_message(hud, TRAVEL_ALARM, airlift_landed_on_you_line(e.troops, e.posted_lost), arms::BAD, turn.now, at);
   else if (e.owner == you)
-    post_feed_message(hud, TRAVEL_YOURS, airlift_landed_line(e.troops, e.posted_lost), arms::GOOD, turn.now, at);
+    route_feed_message(hud, TRAVEL_YOURS, airlift_landed_line(e.troops, e.posted_lost), arms::GOOD, turn.now, at);
   if (e.owner != you) return;
   const bool hub_raised = std::ranges::any_of(turn.events, [&](const sim::Event& x) {
     const auto* r = x.get_if<ev::AirheadRaised>();
@@ -115,7 +115,7 @@ bool transport_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
   } else if (const auto* t = event.get_if<ev::TradeCompleted>()) {
     if (t->from != you && t->to != you) return true;
     if (t->from == t->to) {
-      post_feed_message(
+      route_feed_message(
           hud, static_cast<u8>(FeedPriority::Chatter),
           fmt::format("Prize brought home: +{} gold", game::format_compact_number(sim::trade_income_factor(m, t->to, t->gold).first)),
           PRIZE_GOLD, now);
@@ -127,14 +127,14 @@ bool transport_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
   } else if (const auto* a = event.get_if<ev::AirliftLaunched>()) {
     const MapPoint at = arms::centre(m, a->to);
     if (a->victim == you)
-      post_feed_message(
+      route_feed_message(
           hud, TRAVEL_ALARM,
           fmt::format("Airlift from {} heading for you \u00b7 {}", travel_name(m, a->owner), game::format_compact_number(a->troops)),
           arms::BAD, now, at);
     else if (a->owner == you)
-      post_feed_message(hud, TRAVEL_YOURS,
-                        fmt::format("Airlift heading for {} \u00b7 {}", travel_name(m, a->victim), game::format_compact_number(a->troops)),
-                        arms::GOOD, now, at);
+      route_feed_message(hud, TRAVEL_YOURS,
+                         fmt::format("Airlift heading for {} \u00b7 {}", travel_name(m, a->victim), game::format_compact_number(a->troops)),
+                         arms::GOOD, now, at);
   } else if (const auto* d = event.get_if<ev::AirliftLanded>()) {
     airlift_landed(hud, m, turn, you, *d);
   } else if (const auto* r = event.get_if<ev::AirheadRaised>()) {
@@ -161,8 +161,8 @@ bool transport_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
     else if (f->owner == you)
       priority = TRAVEL_YOURS;
     if (priority == NO_PRIORITY) return true;
-    post_feed_message(hud, priority, fmt::format("Supply Hub reinforced \u00b7 +{}", game::format_compact_number(f->troops)),
-                      f->owner == you ? arms::GOOD : arms::BAD, now, arms::centre(m, f->tile));
+    route_feed_message(hud, priority, fmt::format("Supply Hub reinforced \u00b7 +{}", game::format_compact_number(f->troops)),
+                       f->owner == you ? arms::GOOD : arms::BAD, now, arms::centre(m, f->tile));
   }
   return true;
 }

@@ -381,7 +381,7 @@ void orbital_strike(const Say& say, const sim::Match& m, std::optional<u16> loca
   if (priority == static_cast<u8>(FeedPriority::World)) {
     if (auto t = beam_strike_line(fmt::format("{}'s laser", burg_name(m, e.owner)), false, burg_name(m, e.victim),
                                     e.flattened, 0))
-      post_feed_message(say.hud, priority, std::move(*t), arms::OTHERS, say.turn.now, at);
+      route_feed_message(say.hud, priority, std::move(*t), arms::OTHERS, say.turn.now, at);
     return;
   }
   if (!local) return;

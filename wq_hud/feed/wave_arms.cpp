@@ -75,7 +75,7 @@ void wave_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
   if (you && you->in_team && m.settings.vs_ai) colour = you->team == 0 ? arms::BAD : arms::GOOD;
   const std::vector<std::string> from = wave_realm_names(m, e.from);
   const std::vector<std::string> through = wave_realm_names(m, wave_through_realms(m, e.at));
-  post_feed_message(hud, priority, game::wave_from_line(e.at / 10, from, through), colour, turn.now);
+  route_feed_message(hud, priority, game::wave_from_line(e.at / 10, from, through), colour, turn.now);
 }
 
 void stage_won(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::StageWon& e) {
@@ -86,8 +86,8 @@ void stage_won(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::St
     side_name = game::side_display_name(m, *side);
   }
   const bool ours = side && turn.local && sim::realm_side(m, *turn.local) == *side;
-  post_feed_message(hud, static_cast<u8>(FeedPriority::World), game::stage_result_line(e.stage, e.name, side_name),
-                    ours ? STAGE_GOLD : arms::PLAIN, turn.now);
+  route_feed_message(hud, static_cast<u8>(FeedPriority::World), game::stage_result_line(e.stage, e.name, side_name),
+                     ours ? STAGE_GOLD : arms::PLAIN, turn.now);
 }
 
 void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
@@ -96,7 +96,7 @@ void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
     const std::string text = game::invasion_schedule_line(*kind, e.at / 10, victim_names(m, e.victims, turn.local));
     badge(hud, text, *kind);
     const bool victim = turn.local && std::ranges::find(e.victims, *turn.local) != e.victims.end();
-    post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
+    route_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;
   }
   std::vector<std::string> names;
@@ -106,7 +106,7 @@ void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
     if (names.empty() && &x != &event) return;  // an earlier one of this arrival spoke for all
     names.push_back(wave_name(m, w->who));
   }
-  post_feed_message(hud, outsider_priority(turn), game::arrive_at_line(e.at / 10, names), arms::BAD, turn.now);
+  route_feed_message(hud, outsider_priority(turn), game::arrive_at_line(e.at / 10, names), arms::BAD, turn.now);
 }
 
 void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
@@ -116,7 +116,7 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
     badge(hud, text, *kind);
     const sim::LiveOutsider* o = live_outsider(m, e.who);
     const bool victim = turn.local && o && std::ranges::find(o->victims, *turn.local) != o->victims.end();
-    post_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
+    route_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;
   }
   std::vector<std::string> names;
@@ -126,7 +126,7 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
     if (names.empty() && &x != &event) return;
     names.push_back(wave_name(m, a->who));
   }
-  post_feed_message(hud, outsider_priority(turn), game::arrived_line(names), arms::BAD, turn.now);
+  route_feed_message(hud, outsider_priority(turn), game::arrived_line(names), arms::BAD, turn.now);
 }
 
 void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::OutsiderKit& e) {
@@ -143,7 +143,7 @@ void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev:
   if (turn.local)
     push_feed_message(hud, *text, arms::PLAIN, turn.now, FeedPriority::Alarm, std::nullopt, std::move(detail));
   else
-    post_feed_message(hud, static_cast<u8>(FeedPriority::World), *text, arms::PLAIN, turn.now);
+    route_feed_message(hud, static_cast<u8>(FeedPriority::World), *text, arms::PLAIN, turn.now);
 }
 
 }  // namespace

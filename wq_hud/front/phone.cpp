@@ -204,7 +204,7 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
                                 .x;
   const f32 room = (button.min.x - 12 * p) - (heading_right + 16 * p);
   if (room > 0) {
-    const std::string line = recommended_caption(hud);
+    const std::string line = recommended_setup_text(hud);
     ui::LayoutJob job = ui::LayoutJob::simple_singleline(line, ui::body_font(13 * p), ui::SOFT_OUTLINE);
     job.wrap.max_width = room;
     job.wrap.max_rows = 1;

@@ -65,7 +65,7 @@ void help_topic_cards(ui::Ui& ui, std::span<const u8> codes, ui::Vec2 size, bool
   }
 }
 
-u8 help_index(ui::Ui& ui) {
+u8 help_topic_list(ui::Ui& ui) {
   const IndexMetrics im = index_metrics(ui);
   const std::vector<u8> topics = help_index_topics(ui::touch_layout_flag());
   const u32 columns = ui.available_width() >= 560 * im.s ? 2 : 1;
@@ -81,23 +81,23 @@ u8 help_index(ui::Ui& ui) {
   return clicked;
 }
 
-bool help_topic_header(ui::Ui& ui, u8 topic) {
+void help_page_header_row(ui::Ui& row, u8 topic, f32 scale, bool& back) {
+  const ui::ButtonSpec spec{.label = std::string(HELP_BACK), .size = ui::button_size::Compact{28 * scale}};
+  const ui::Response r = ui::lit_button(row, spec);
+  ui::button_widget_info(r, row.is_enabled(), HELP_BACK);
+  back = r.clicked();
+  row.add_space(std::round(8 * scale * 32) / 32);
+  const f32 icon = 20 * scale;
+  const auto [rect, _] = row.allocate_exact_size({icon, icon}, ui::Sense::hover());
+  ui::draw_icon(row.painter(), rect, is_culture_topic(topic) ? ui::IconKind::Cards : help_topic_icon(topic), HELP_LABEL);
+  ui::Label(ui::LayoutJob::simple_singleline(std::string(help_topic_title(topic)), ui::display_font(16 * scale), HELP_LABEL))
+      .ui(row);
+}
+
+bool help_page_header(ui::Ui& ui, u8 topic) {
   const IndexMetrics im = index_metrics(ui);
   bool back = false;
-  ui.horizontal([&](ui::Ui& row) {
-    const ui::ButtonSpec spec{.label = std::string(HELP_BACK), .size = ui::button_size::Compact{28 * im.s}};
-    const ui::Response r = ui::lit_button(row, spec);
-    ui::button_widget_info(r, row.is_enabled(), HELP_BACK);
-    back = r.clicked();
-    row.add_space(8 * im.s);
-    const f32 icon = 20 * im.s;
-    const auto [rect, _] = row.allocate_exact_size({icon, icon}, ui::Sense::hover());
-    ui::draw_icon(row.painter(), rect, is_culture_topic(topic) ? ui::IconKind::Cards : help_topic_icon(topic),
-                  HELP_LABEL);
-    ui::Label(ui::LayoutJob::simple_singleline(std::string(help_topic_title(topic)), ui::display_font(16 * im.s),
-                                               HELP_LABEL))
-        .ui(row);
-  });
+  ui.horizontal([&](ui::Ui& row) { help_page_header_row(row, topic, im.s, back); });
   ui.add_space(std::round(8 * im.s * 32) / 32);
   return back;
 }
@@ -132,10 +132,10 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
   if (!sheet_mode) {
     if (reset) ui.scroll_to_rect(ui.max_rect(), ui::Align::Min);
     if (topic == HELP_INDEX) {
-      topic = help_index(ui);
+      topic = help_topic_list(ui);
       return;
     }
-    if (help_topic_header(ui, topic)) {
+    if (help_page_header(ui, topic)) {
       topic = back_to(topic);
       return;
     }
@@ -148,12 +148,12 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
     if (reset) jump_to_top(ctx, id);
     const ui::Rect area{avail.min, {avail.max.x, avail.min.y + height}};
     u8 clicked = HELP_INDEX;
-    ui::vertical_scroll_area(ui, area, id, [&](ui::Ui& body) { clicked = help_index(body); });
+    ui::vertical_scroll_area(ui, area, id, [&](ui::Ui& body) { clicked = help_topic_list(body); });
     topic = clicked;
     return;
   }
   const f32 before = ui.available_rect_before_wrap().min.y;
-  if (help_topic_header(ui, topic)) {
+  if (help_page_header(ui, topic)) {
     topic = back_to(topic);
     return;
   }

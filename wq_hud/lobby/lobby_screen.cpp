@@ -137,6 +137,11 @@ void footer_note(ui::Ui& row, const std::string& note) {
   lobby_text(right, note, 12, ui::SOFT_OUTLINE);
 }
 
+f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body) {
+  ui::Ui region = ui.child_ui(ui::Rect{plate.min, {plate.max.x + 12, plate.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  return body(region, name, plate, value);
+}
+
 void plate_scroll_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
                        const std::function<void(ui::Ui&)>& content) {
   ui::Context& ctx = ui.ctx();
@@ -288,9 +293,12 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, L
     x += columns[i] + LIST_COLUMN_GAP;
   }
   const ui::Rect rows{{area.min.x, area.min.y + HEADER_BAND}, area.max};
-  plate_scroll_body(ui, rows, "lobby_list", rows.width(), [&](ui::Ui& list) {
-    for (usize i = 0; i < view.lobbies.size(); ++i)
-      lobby_row(list, view.lobbies[i], columns, with_mode, with_version, net, actions, i);
+  plate_scope(ui, rows, rows.width(), "lobby_list", [&](ui::Ui& region, std::string_view name, ui::Rect plate, f32 fade) {
+    plate_scroll_body(region, plate, name, fade, [&](ui::Ui& list) {
+      for (usize i = 0; i < view.lobbies.size(); ++i)
+        lobby_row(list, view.lobbies[i], columns, with_mode, with_version, net, actions, i);
+    });
+    return plate.height();
   });
 }
 

@@ -105,6 +105,13 @@ void warning_panel(ui::Ui& ui, std::string_view text);
 // The right-hand note of a footer row when 24 points are free.
 void footer_note(ui::Ui& row, const std::string& note);
 
+// A lobby plate's body: it gets its region, the plate's name, the plate's
+// rectangle and the plate's value, and returns the height it used.
+using PlateBody = std::function<f32(ui::Ui& region, std::string_view name, ui::Rect plate, f32 value)>;
+// Runs a plate's body in a child region of the plate's rectangle widened by 12
+// points on the right (room for the plate's scroll bar); the body's height.
+f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body);
+
 // The plates' colour, which their fades fade into.
 inline constexpr ui::Color32 PLATE_FILL = ui::Color32::from_rgb(16, 20, 32);
 // A plate's scrolling body: a scroll area over the plate's rectangle under

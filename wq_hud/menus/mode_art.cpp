@@ -127,12 +127,15 @@ void slate_duotone_pixels(std::span<u8> rgba) {
   }
 }
 
+ui::Id mode_picture_id(std::string_view path, u32 texture_width, bool tint) {
+  return ui::Id::make("mode_art").with(path).with(u64{texture_width}).with(u64{tint ? 1u : 0u});
+}
+
 bool mode_art(ui::Painter& painter, u8 mode, ui::Rect rect, bool grey, f32 corner_radius) {
   ui::Context& ctx = painter.ctx();
   const std::optional<ModeArtPlan> plan = mode_art_plan(mode, rect.width(), rect.height(), ctx.pixels_per_point(), grey);
   if (!plan) return false;
-  const ui::Id key = ui::Id::make("mode_art").with(plan->picture.path).with(u64{plan->texture_width}).with(
-      u64{plan->tint ? 1u : 0u});
+  const ui::Id key = mode_picture_id(plan->picture.path, plan->texture_width, plan->tint);
   std::optional<ui::TextureId> texture;
   if (const ModeArtSlot* slot = ctx.data().find<ModeArtSlot>(key)) {
     texture = slot->texture;

@@ -48,6 +48,9 @@ void slate_duotone_pixels(std::span<u8> rgba);
 // Paints the banner's picture cropped over the rectangle; false when nothing
 // was painted.
 bool mode_art(ui::Painter& painter, u8 mode, ui::Rect rect, bool grey, f32 corner_radius);
+// The key of a picture's slot in the GUI's temporary store: ("mode_art", its
+// path, the texture's width, the tint flag).
+ui::Id mode_picture_id(std::string_view path, u32 texture_width, bool tint);
 // The picture, else the drawn scene.
 void mode_art_or_scene(ui::Painter& painter, u8 mode, ui::Rect rect, bool grey, f32 corner_radius);
 

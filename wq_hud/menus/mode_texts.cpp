@@ -189,7 +189,7 @@ u32 classic_auto_minutes(std::string_view map, u32 nations, u32 available) {
   return map == "world" && nations >= 72 && available >= 72 ? 30 : 0;
 }
 
-std::optional<std::string> mode_one_liner(u8 banner, std::string_view map) {
+std::optional<std::string> mode_blurb(u8 banner, std::string_view map) {
   switch (banner) {
     case 1: return "Everyone starts with a silo; the biggest realm when the bell rings wins.";
     case 2: return "Snow closes in from the edge one ring a minute; the last realm with land outside the snow wins.";
@@ -341,7 +341,7 @@ RulesBody mode_rules_texts(u8 banner) {
                             {}});
       b.sections.push_back(
           {"On the World",
-           std::string(*mode_one_liner(6, "world")),
+           std::string(*mode_blurb(6, "world")),
            {},
            {"Atlantis rises from the Atlantic at the arrival time, with its own army, research and buildings.",
             "Five minutes later aliens land in four realms; five minutes after that the Lunar Reich drops on the biggest "

@@ -51,7 +51,7 @@ std::vector<RuleRow> mode_rule_rows(const game::MatchChoices& setup, std::span<c
 u32 classic_auto_minutes(std::string_view map, u32 nations, u32 available);
 
 // The one-line description of banner `banner` on the map; none for Classic.
-std::optional<std::string> mode_one_liner(u8 banner, std::string_view map);
+std::optional<std::string> mode_blurb(u8 banner, std::string_view map);
 
 // The title of a banner: "Classic" … "Tour de Suisse", "Natural disasters",
 // "Outside Threat".

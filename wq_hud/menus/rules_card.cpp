@@ -59,7 +59,7 @@ bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardO
         .ui(ui);
     ui.add_space(8);
   }
-  if (const std::optional<std::string> blurb = mode_one_liner(banner, map))
+  if (const std::optional<std::string> blurb = mode_blurb(banner, map))
     wrapped_label(ui, *blurb, ui::body_font(scaled ? 16 * o.scale : 15), ui::SOFT_OUTLINE);
   ui.add_space(spacing_of(12, o.scale));
   const ui::FontId text_font = ui::body_font(scaled ? 15 * o.scale : 13);
@@ -95,7 +95,7 @@ void mode_list_entry(ui::Ui& ui, u8 banner, ui::Color32 title_colour, ui::Color3
                                              title_colour))
       .ui(ui);
   if (banner == 0) return;
-  const std::string line = mode_one_liner(banner, "switzerlandneighbours").value_or(std::string());
+  const std::string line = mode_blurb(banner, "switzerlandneighbours").value_or(std::string());
   wrapped_label(ui, std::string(ui::touch_wording(ui::touch_layout_flag(), line).text()),
                 ui::body_font(scaled ? 15 * scale : 13), text_colour);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -235,7 +236,7 @@ std::string detail_label(u8 resolution, u32 width, u32 height) {
   return fmt::format("{} \u00b7 {} x {} tiles", DETAIL_WORDS[std::min<u8>(resolution, 2)], width, height);
 }
 
-std::string recommended_caption(Hud& hud) {
+std::string recommended_setup_text(Hud& hud) {
   return fmt::format("{}, {} nations, {}: a good first match", setup_map_facts(hud, "europe").name, 12, "Easy");
 }
 
@@ -326,62 +327,88 @@ struct PanelFacts {
   bool lobby = false;
 };
 
-void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchChoices& c, const PanelFacts& f) {
-  std::vector<u8> kinds = l.two_columns ? std::vector<u8>{1, 2} : std::vector<u8>{0, 1, 2};
-  const u8 shown = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
-  const f32 w = l.tabs.width() / static_cast<f32>(kinds.size());
+// One tab of the set-up panel's strip: its page kind, title and the summary
+// of that page that it shows (and hovers) while another page is open.
+struct SetupPanelTab {
+  u8 kind = 0;
+  std::string title;
+  std::string summary;
+};
+
+std::vector<SetupPanelTab> build_panel_tabs(std::span<const u8> kinds, Hud& hud, const game::MatchChoices& c,
+                                            const PanelFacts& f) {
   static constexpr std::string_view TITLES[] = {"Match", "Settings", "Advanced"};
-  for (usize i = 0; i < kinds.size(); ++i) {
-    const u8 kind = kinds[i];
-    const bool selected = kind == shown;
-    const ui::Rect tab{{l.tabs.min.x + static_cast<f32>(i) * w, l.tabs.min.y},
-                       {l.tabs.min.x + static_cast<f32>(i + 1) * w, l.tabs.max.y}};
+  std::vector<SetupPanelTab> tabs;
+  for (const u8 kind : kinds) {
+    SetupPanelTab tab{.kind = kind, .title = std::string(TITLES[std::min<u8>(kind, 2)])};
+    if (kind == 0) {
+      tab.summary = fmt::format("{} \u00b7 {}", game::mode_name(mode_of(c)), setup_map_facts(hud, c.map).name);
+    } else if (kind == 1) {
+      const std::string parts[] = {fmt::format("{} opponents", std::min(f.nation_cap, c.nations) + c.bots),
+                                   std::string(DIFFICULTY_WORDS[difficulty_of(c)]),
+                                   sides_label(static_cast<u8>(c.sides), c.teams, f.lobby, false)};
+      tab.summary = join_dot(parts);
+    } else {
+      std::vector<std::string> on;
+      if (c.no_nukes) on.emplace_back("no nukes");
+      if (c.instant_build) on.emplace_back("instant construction");
+      if (c.instant_research) on.emplace_back("instant research");
+      if (c.infinite_gold) on.emplace_back("infinite gold");
+      on.insert(on.begin(), std::string(DETAIL_WORDS[detail_of(c)]));
+      tab.summary = join_dot(on);
+    }
+    tabs.push_back(std::move(tab));
+  }
+  return tabs;
+}
+
+// The strip: one tab per entry, `width` wide each; the index clicked this frame goes to `clicked`.
+void draw_panel_tabs(ui::Ui& ui, ui::Id strip, std::span<const SetupPanelTab> tabs, ui::Rect rect, f32 width,
+                     usize selected, std::optional<usize>& clicked) {
+  for (usize i = 0; i < tabs.size(); ++i) {
+    const bool is_selected = i == selected;
+    const ui::Rect tab{{rect.min.x + static_cast<f32>(i) * width, rect.min.y},
+                       {rect.min.x + static_cast<f32>(i + 1) * width, rect.max.y}};
     const ui::Rect area{{tab.min.x + 2, tab.min.y}, {tab.max.x - 2, tab.max.y}};
-    ui::Response r = ui.interact(area, ui.id().with("nav_tabs").with(static_cast<u64>(i)), ui::Sense::click());
+    ui::Response r = ui.interact(area, strip.with(static_cast<u64>(i)), ui::Sense::click());
     ui::Painter& p = ui.painter();
-    if (r.hovered() && !selected)
+    if (r.hovered() && !is_selected)
       p.rect_filled(ui::Rect{{area.min.x, area.min.y + 2}, {area.max.x, area.max.y - 2}}, ui::CornerRadius::same(6),
                     ui::HOVER_FILL);
     p.line_segment({tab.min.x, tab.max.y - 0.5f}, {tab.max.x, tab.max.y - 0.5f}, {1, ui::RIM});
-    std::string summary;
-    if (!selected) {
-      if (kind == 0) {
-        summary = fmt::format("{} \u00b7 {}", game::mode_name(mode_of(c)), setup_map_facts(hud, c.map).name);
-      } else if (kind == 1) {
-        const std::string parts[] = {fmt::format("{} opponents", std::min(f.nation_cap, c.nations) + c.bots),
-                                     std::string(DIFFICULTY_WORDS[difficulty_of(c)]),
-                                     sides_label(static_cast<u8>(c.sides), c.teams, f.lobby, false)};
-        summary = join_dot(parts);
-      } else {
-        std::vector<std::string> on;
-        if (c.no_nukes) on.emplace_back("no nukes");
-        if (c.instant_build) on.emplace_back("instant construction");
-        if (c.instant_research) on.emplace_back("instant research");
-        if (c.infinite_gold) on.emplace_back("infinite gold");
-        on.insert(on.begin(), std::string(DETAIL_WORDS[detail_of(c)]));
-        summary = join_dot(on);
-      }
-      r = r.on_hover_text(summary);
-    }
+    if (!is_selected) r = r.on_hover_text(tabs[i].summary);
     const f32 top = tab.min.y + (tab.height() - 32) / 2;
     auto centred = [&](std::string text, f32 size, ui::Color32 colour, f32 y) {
       const auto g = ui.ctx().layout(ui::LayoutJob::simple_singleline(std::move(text), ui::body_font(size), colour));
       if (g->size().x > tab.width() - 16 && size < 13) return;
       p.galley({tab.center().x - g->size().x / 2, y}, g, colour);
     };
-    if (selected) {
-      centred(std::string(TITLES[kind]), 13, ui::LIGHT_TEXT, tab.center().y - 9);
+    if (is_selected) {
+      centred(tabs[i].title, 13, ui::LIGHT_TEXT, tab.center().y - 9);
       p.rect_filled(ui::Rect{{tab.min.x + 6, tab.max.y - 2}, {tab.max.x - 6, tab.max.y}}, ui::CornerRadius::same(1),
                     ui::LIGHT_TEXT);
     } else {
-      centred(std::string(TITLES[kind]), 13, ui::SOFT_OUTLINE, top);
-      if (!summary.empty()) centred(summary, 12, ui::SOFT_OUTLINE, top + 17);
+      centred(tabs[i].title, 13, ui::SOFT_OUTLINE, top);
+      if (!tabs[i].summary.empty()) centred(tabs[i].summary, 12, ui::SOFT_OUTLINE, top + 17);
     }
-    r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, selected, std::string(TITLES[kind])));
-    if (r.clicked()) {
-      hud.panel_tab = kind;
-      hud.how_open = false;
-    }
+    r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, is_selected, tabs[i].title));
+    if (r.clicked()) clicked = i;
+  }
+}
+
+void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchChoices& c, const PanelFacts& f) {
+  const std::vector<u8> kinds = l.two_columns ? std::vector<u8>{1, 2} : std::vector<u8>{0, 1, 2};
+  const u8 shown = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
+  const std::vector<SetupPanelTab> tabs = build_panel_tabs(kinds, hud, c, f);
+  usize selected = kinds.size();
+  for (usize i = 0; i < kinds.size(); ++i)
+    if (kinds[i] == shown) selected = i;
+  std::optional<usize> clicked;
+  draw_panel_tabs(ui, ui.id().with("nav_tabs"), tabs, l.tabs, l.tabs.width() / static_cast<f32>(kinds.size()), selected,
+                  clicked);
+  if (clicked) {
+    hud.panel_tab = kinds[*clicked];
+    hud.how_open = false;
   }
 }
 
@@ -393,7 +420,7 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
     ui::Ui button = ui.child_ui(*l.mode_caption, ui::Layout::right_to_left(ui::Align::Center));
     button.add_enabled_ui(f.editable, [&](ui::Ui& u) {
       const ui::ButtonSpec spec{.label = std::string(RECOMMENDED_SETUP), .size = ui::button_size::Compact{28}};
-      const ui::Response r = ui::lit_button(u, spec).on_hover_text(recommended_caption(hud));
+      const ui::Response r = ui::lit_button(u, spec).on_hover_text(recommended_setup_text(hud));
       if (hud.panel_toast && hud.panel_toast->kind == 4) hud.panel_toast->anchor = r.rect();
       if (r.clicked()) {
         apply_recommended_setup(c, hud.panel_toast, ui.ctx().input().time);

@@ -56,7 +56,7 @@ u64 seed_from_millis(i64 millis);
 // "Quarter · 1000 x 500 tiles".
 std::string detail_label(u8 resolution, u32 width, u32 height);
 // "Europe, 12 nations, Easy: a good first match".
-std::string recommended_caption(Hud& hud);
+std::string recommended_setup_text(Hud& hud);
 
 // The recommended first match, and its toast.
 void apply_recommended_setup(game::MatchChoices& choices, std::optional<PanelToast>& toast, f64 now);

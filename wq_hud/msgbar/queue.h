@@ -33,7 +33,7 @@ void msgbar_advance(MsgBarQueue& queue, f32 now, u32 tick);
 void msgbar_queue_update(MsgBarQueue& queue);
 
 // The message of an attack on the player by one realm.
-MsgBarEntry attack_entry(u16 attacker, std::string name, f64 troops, bool plural);
+MsgBarEntry attack_message(u16 attacker, std::string name, f64 troops, bool plural);
 // Two sample messages for a capture: a launch by the standings' leader and a
 // defeat of another realm, both fully slid in.
 void msgbar_stage_capture(Hud& hud, const sim::Match& match, std::optional<u16> local);

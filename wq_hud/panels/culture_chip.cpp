@@ -146,17 +146,14 @@ void culture_chip_sigil(ui::Painter& painter, const ui::Rect& rect, u8 culture, 
   painter.extend(std::move(shapes));
 }
 
-std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u16 realm) {
-  if (realm >= m.players.size()) return std::nullopt;
+void culture_chip_body(ui::Ui& row, const sim::Match& m, u16 realm, const sim::CultureCard& card,
+                       std::optional<std::string>& page) {
   const u8 culture = static_cast<u8>(m.players[realm].culture);
-  const sim::CultureCard* card = sim::culture_card(culture);
-  if (culture == 0 || !card) return std::nullopt;
-  std::optional<std::string> page;
-  const ui::Color32 colour = culture_colour(card);
+  const ui::Color32 colour = culture_colour(&card);
   const ui::Color32 chip = ui::lerp_colour(colour, CHIP_WHITE, 0.32f);
-  ui.horizontal([&](ui::Ui& row) {
+  {
     ui::Painter& p = row.painter();
-    auto name = p.layout_no_wrap(std::string(card->name), ui::display_font(11), chip);
+    auto name = p.layout_no_wrap(std::string(card.name), ui::display_font(11), chip);
     const ui::Vec2 size{name->size().x + 32, 22};
     auto [rect, response] = row.allocate_exact_size(size, ui::Sense::click());
     p.rect(rect, ui::CornerRadius::same(6), ui::Color32::from_rgba_unmultiplied(colour.r, colour.g, colour.b, 46),
@@ -164,9 +161,9 @@ std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u
     const ui::Pos2 mid = rect.center();
     culture_chip_sigil(p, ui::Rect{{rect.min.x + 6, mid.y - 8}, {rect.min.x + 22, mid.y + 8}}, culture, chip);
     p.galley({rect.min.x + 26, mid.y - name->size().y / 2}, name, chip);
-    response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(card->name)));
-    ui::hover_text_owned(response, culture_chip_hover(m, culture, *card));
-    if (response.clicked()) page = std::string(card->name);
+    response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, std::string(card.name)));
+    ui::hover_text_owned(response, culture_chip_hover(m, culture, card));
+    if (response.clicked()) page = std::string(card.name);
     if (const std::optional<PowerLine> power = culture_power_line(m, realm)) {
       if (const std::optional<CulturePowerState> state = culture_power_state(m, realm))
         paint_charge_pips(row, state->charges, state->max_charges, chip);
@@ -184,7 +181,16 @@ std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u
           ui::Label(ui::LayoutJob::simple_singleline(line->label, ui::body_font(12), line->colour)).ui(row);
       ui::hover_text_owned(r, line->hover);
     }
-  });
+  }
+}
+
+std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size()) return std::nullopt;
+  const u8 culture = static_cast<u8>(m.players[realm].culture);
+  const sim::CultureCard* card = sim::culture_card(culture);
+  if (culture == 0 || !card) return std::nullopt;
+  std::optional<std::string> page;
+  ui.horizontal([&](ui::Ui& row) { culture_chip_body(row, m, realm, *card, page); });
   return page;
 }
 

@@ -65,6 +65,11 @@ void culture_chip_sigil(ui::Painter& painter, const ui::Rect& square, u8 culture
 // free projects on a line of their own).
 std::string culture_chip_hover(const sim::Match& match, u8 culture, const sim::CultureCard& card);
 
+// The chip's row body: the culture's chip (emblem and name with its hover
+// card), its power's pips and line, "Gotthard lost" and the leader's line; a
+// click on the chip or the power line writes the page of How to play it asks for.
+void culture_chip_body(ui::Ui& row, const sim::Match& match, u16 realm, const sim::CultureCard& card,
+                       std::optional<std::string>& page);
 // The realm's culture chip in a row of its own; the page of How to play a click
 // asks for. Draws nothing for a realm without a culture.
 std::optional<std::string> realm_culture_chip(ui::Ui& ui, const sim::Match& match, u16 realm);

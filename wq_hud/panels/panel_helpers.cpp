@@ -159,9 +159,4 @@ std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now) {
   return hud.notice->text;
 }
 
-f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body) {
-  ui::Ui region = ui.child_ui(ui::Rect{plate.min, {plate.max.x + 12, plate.max.y}}, ui::Layout::top_down(ui::Align::Min));
-  return body(region, name, plate, value);
-}
-
 }  // namespace wq::hud

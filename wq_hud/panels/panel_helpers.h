@@ -78,12 +78,4 @@ void set_hud_notice_owned(Hud& hud, std::string text, f32 now);
 // The notice to draw at `now`: none before it was set or once its 2.6 s are over.
 std::optional<std::string_view> shown_hud_notice(const Hud& hud, f32 now);
 
-
-// A lobby plate's body: it gets its region, the plate's name, the plate's
-// rectangle and the plate's value, and returns the height it used.
-using PlateBody = std::function<f32(ui::Ui& region, std::string_view name, ui::Rect plate, f32 value)>;
-// Runs a plate's body in a child region of the plate's rectangle widened by 12
-// points on the right (room for the plate's scroll bar); the body's height.
-f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, const PlateBody& body);
-
 }  // namespace wq::hud

@@ -207,7 +207,9 @@ void threat_go_row(ui::Ui& ui, const std::string& label, ui::Color32 colour, Hud
   });
 }
 
-void beam_line(ui::Ui& ui, const std::vector<JamEntry>& beams, const sim::Match& match) {
+}  // namespace
+
+void propaganda_beam_row(ui::Ui& ui, const std::vector<JamEntry>& beams, const sim::Match& match) {
   ui.horizontal([&](ui::Ui& row) {
     for (const JamEntry& beam : beams) {
       const std::string_view name = beam.realm < match.players.size() ? std::string_view(match.players[beam.realm].name) : "?";
@@ -216,6 +218,8 @@ void beam_line(ui::Ui& ui, const std::vector<JamEntry>& beams, const sim::Match&
     }
   });
 }
+
+namespace {
 
 void set_item_spacing_x(ui::Ui& ui, f32 x) {
   auto style = std::make_shared<ui::Style>(ui.style());
@@ -671,7 +675,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   if (const std::optional<std::pair<f32, f32>> at = goal_gauge_card(ui, match, id, card_width))
     actions.push_back(hud_action::LookAt{at->first, at->second});
 
-  if (!hud.jam_list.empty()) beam_line(ui, hud.jam_list, match);
+  if (!hud.jam_list.empty()) propaganda_beam_row(ui, hud.jam_list, match);
   if (playing && r.alive) forces_row(ui, hud, match, id, actions);
   if (enemy > 0 && phone) {
     const std::string chip = under_attack_chip_text(enemy);

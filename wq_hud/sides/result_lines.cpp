@@ -15,11 +15,11 @@ namespace {
 constexpr f64 OUTSIDE_THREAT_WIN_PERCENT = 80.0;
 }  // namespace
 
-std::string outside_threat_win_line(const sim::Match& m, u16 winner) {
+std::string mode_result_line(const sim::Match& m, u16 winner) {
   std::string outcome;
   const bool bell = m.end_reason == static_cast<u8>(sim::WinReason::Bell);
   if (m.end_reason == static_cast<u8>(sim::WinReason::Fell)) {
-    outcome = game::fell_text(m.map->name);
+    outcome = game::outsider_victory_line(m.map->name);
   } else if (auto team = team_win_headline(m, winner, bell)) {
     outcome = std::move(*team);
   } else {

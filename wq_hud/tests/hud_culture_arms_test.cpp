@@ -93,7 +93,7 @@ TEST(CultureEventMessage, EachEventItsLine) {
   };
   for (const CultureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<CultureEventLine> got = culture_event_message(m, c.local, c.event, false, 0);
+    std::optional<CultureEventLine> got = culture_event_line(m, c.local, c.event, false, 0);
     if (got && c.want && c.want->colour == 0) got->colour = 0;
     EXPECT_EQ(got, c.want);
   }
@@ -102,7 +102,7 @@ TEST(CultureEventMessage, EachEventItsLine) {
                             .item = sim::ItemKind::Doomsday,
                             .target = sim::ItemTarget::Tile{nobody_tile},
                             .ends_at = TICK_NOW + 300};
-  EXPECT_EQ(culture_event_message(open, 1, parade, false, 0),
+  EXPECT_EQ(culture_event_line(open, 1, parade, false, 0),
             (CultureEventLine{"Bern began a Military Parade: 2 atom bombs fly in 30 s", MapPoint{5.5f, 0.5f},
                               CULTURE_RED, 0}));
 }
@@ -173,7 +173,7 @@ TEST(CultureEventMessage, SiegesStrikesAndTheLeadersEnd) {
   };
   for (const CultureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<CultureEventLine> got = culture_event_message(m, c.local, c.event, false, 0);
+    std::optional<CultureEventLine> got = culture_event_line(m, c.local, c.event, false, 0);
     if (got && c.want && c.want->colour == 0) got->colour = 0;
     EXPECT_EQ(got, c.want);
   }
@@ -182,7 +182,7 @@ TEST(CultureEventMessage, SiegesStrikesAndTheLeadersEnd) {
 TEST(CultureEventMessage, AFarRealmIsNewsToASpectatorWhenItStandsHighInTheStandings) {
   const sim::Match m = culture_match();
   const auto line =
-      culture_event_message(m, std::nullopt, ev::ItemUsed{.player = 3, .item = sim::ItemKind::Reduit}, false, 0);
+      culture_event_line(m, std::nullopt, ev::ItemUsed{.player = 3, .item = sim::ItemKind::Reduit}, false, 0);
   ASSERT_TRUE(line.has_value());
   EXPECT_EQ(line->priority, 0);
 }

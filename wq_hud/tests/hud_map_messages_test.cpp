@@ -9,6 +9,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/research.h"
 #include "wq_sim/testing/arms_fixtures.h"
 
@@ -89,6 +90,24 @@ TEST(MapMessages, EachRow) {
     }
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], *c.want);
+  }
+}
+
+TEST(MapMessages, APathOfACapturedBuildingIsLive) {
+  sim::Match m = test_support::three_named_realms();
+  (void)sim::testing::put_structure(m, 1, sim::UnitKind::DefensePost, TILE);
+  const sim::Event fitted = ev::PickFitted{.tile = TILE, .owner = 1, .kind = sim::PickKind::Bastion};
+  const struct {
+    const char* what;
+    bool tarp;
+    std::string want;
+  } cases[] = {{"fitted by its owner", false, "Bastion fitted"}, {"taken with the post", true, "Captured Bastion is live"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m.picks[TILE] = sim::PickEntry{.tarp = c.tarp, .kind = sim::PickKind::Bastion};
+    const std::vector<MapMessage> got = map_messages(m, 1, std::span(&fitted, 1), std::nullopt);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], (MapMessage{c.want, AT, MM_GREY, Prio::Chatter}));
   }
 }
 

@@ -181,7 +181,7 @@ TEST_F(ModeCard, TitlesOneLinersAndRowsWithRoomAndWithout) {
     const game::MatchChoices setup = card_setup(c.mode, c.map);
     const std::vector<RuleRow> rows = mode_rule_rows(setup, CARD_MAPS, false);
     const u8 mode = static_cast<u8>(c.mode);
-    const std::string one_liner = mode_one_liner(banner_of_mode(mode), c.map).value_or("The normal game.");
+    const std::string one_liner = mode_blurb(banner_of_mode(mode), c.map).value_or("The normal game.");
     // A roomy card: the description and every row's fullest wording.
     card(setup, {{0, 0}, {1300, 600}});
     EXPECT_TRUE(has_label(MODE_TITLES[mode])) << int(mode);

@@ -145,14 +145,14 @@ TEST(ModeRuleRows, MapsRowFormsAndLengthWithoutOtherMaps) {
 }
 
 TEST(ModeTexts, OneLinersAndStripTexts) {
-  EXPECT_FALSE(mode_one_liner(0, "europe"));
-  EXPECT_EQ(*mode_one_liner(1, "europe"), "Everyone starts with a silo; the biggest realm when the bell rings wins.");
-  EXPECT_EQ(*mode_one_liner(6, "World"),
+  EXPECT_FALSE(mode_blurb(0, "europe"));
+  EXPECT_EQ(*mode_blurb(1, "europe"), "Everyone starts with a silo; the biggest realm when the bell rings wins.");
+  EXPECT_EQ(*mode_blurb(6, "World"),
             "Atlantis rises, aliens land, then the Lunar Reich drops from the Moon; survive and hold the most land at the "
             "bell.");
-  EXPECT_EQ(*mode_one_liner(6, "switzerlandneighbours"), banner_hover_text(6));
+  EXPECT_EQ(*mode_blurb(6, "switzerlandneighbours"), banner_hover_text(6));
   EXPECT_EQ(banner_hover_text(0), "The normal game.");
-  for (u8 b = 1; b < 6; ++b) EXPECT_EQ(*mode_one_liner(b, "europe"), banner_hover_text(b)) << int(b);
+  for (u8 b = 1; b < 6; ++b) EXPECT_EQ(*mode_blurb(b, "europe"), banner_hover_text(b)) << int(b);
   EXPECT_EQ(banner_title(5), "Natural disasters");
   EXPECT_EQ(banner_title(6), "Outside Threat");
 }
@@ -193,7 +193,7 @@ TEST(ModeTexts, FellAndRegionTexts) {
                         {"greece", "greece", "greece fell to its neighbours"}};
   for (const Case& c : cases) {
     EXPECT_EQ(region_name(c.map), c.region) << c.map;
-    EXPECT_EQ(game::fell_text(c.map), c.fell) << c.map;
+    EXPECT_EQ(game::outsider_victory_line(c.map), c.fell) << c.map;
   }
   EXPECT_EQ(pass_caption(std::nullopt, 65, 300, false, 1800).rfind("THE PASS \u00b7 ", 0), 0u);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "wq_hud/hud.h"
+#include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/chip_rows.h"
 #include "wq_hud/panels/panel_helpers.h"

@@ -3,6 +3,7 @@
 // in a headless GUI and read through the widget-info log.
 #include <gtest/gtest.h>
 
+#include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/prompts/air_balance_bar.h"
 #include "wq_ui/gui/headless.h"
@@ -412,8 +413,8 @@ TEST(WarBoardJams, Labels) {
   for (const Case& c : cases) {
     EXPECT_EQ(jam_label({false, c.ticks, 2}), "JAM IN " + c.clock);
     EXPECT_EQ(jam_label({true, c.ticks, 2}), "JAMMED " + c.clock);
-    EXPECT_EQ(realm_jam_label({false, c.ticks, 2}, "Zug"), "Zug jammed in " + c.clock);
-    EXPECT_EQ(realm_jam_label({true, c.ticks, 2}, "Zug"), "Zug jammed · " + c.clock);
+    EXPECT_EQ(propaganda_beam_label({false, c.ticks, 2}, "Zug"), "Zug jammed in " + c.clock);
+    EXPECT_EQ(propaganda_beam_label({true, c.ticks, 2}, "Zug"), "Zug jammed · " + c.clock);
   }
   EXPECT_EQ(dazed_text(90), "DAZED \u221260% 0:09");
 }

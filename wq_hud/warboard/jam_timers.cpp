@@ -44,11 +44,6 @@ std::string jam_label(const JamEntry& timer) {
   return timer.jammed ? fmt::format("JAMMED {}", clock) : fmt::format("JAM IN {}", clock);
 }
 
-std::string realm_jam_label(const JamEntry& timer, std::string_view realm_name) {
-  const std::string clock = game::format_mm_ss(seconds_rounded_up(timer.ticks));
-  return timer.jammed ? fmt::format("{} jammed · {}", realm_name, clock) : fmt::format("{} jammed in {}", realm_name, clock);
-}
-
 std::optional<u32> jam_start_estimate(std::map<u32, Hud::JamStart>& cache, const sim::Match& match, u32 craft,
                                       u16 realm) {
   const sim::UnitSlot slot = sim::unit_slot_index(match, craft);

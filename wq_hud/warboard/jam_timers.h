@@ -20,8 +20,6 @@ namespace wq::hud {
 
 // "JAMMED 0:09" while the realm is jammed, else "JAM IN 0:05".
 std::string jam_label(const JamEntry& timer);
-// "Bern jammed · 0:09", else "Bern jammed in 0:05".
-std::string realm_jam_label(const JamEntry& timer, std::string_view realm_name);
 
 // The tick at which the craft (a unit id) begins its jam of the realm: its
 // announced landing, else an estimate of its flight made less than 20 ticks

@@ -7,6 +7,7 @@
 
 #include "wq_base/log.h"
 #include "wq_net/client/client_parts.h"
+#include "wq_net/client/teamlobby.h"
 #include "wq_net/latency/send.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/gate.h"
@@ -103,16 +104,6 @@ std::vector<SessionPlayer> players_of(const std::vector<net::LobbyMember>& membe
 u64 waiting_since(const OnlineSession& s, u64 now_ms) {
   if (const auto* w = std::get_if<session_status::Waiting>(&s.status)) return w->since_ms;
   return now_ms;
-}
-
-// "random", or 1 to 4 with an optional plus sign: (numbered, team index).
-std::optional<std::pair<bool, u8>> team_word(std::string_view w) {
-  if (w == "random") return std::pair<bool, u8>{false, 0};
-  if (!w.empty() && w[0] == '+') w.remove_prefix(1);
-  unsigned v = 0;
-  auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
-  if (w.empty() || ec != std::errc() || p != w.data() + w.size() || v < 1 || v > 4) return std::nullopt;
-  return std::pair<bool, u8>{true, static_cast<u8>(v - 1)};
 }
 
 u64 pack_team_command(u64 kind, u64 arg, bool numbered, u8 team) {
@@ -347,18 +338,18 @@ std::optional<u64> lobby_team_command(std::string_view text) {
     if (words[1] == "lock") return pack_team_command(3, 1, false, 0);
     if (words[1] == "open") return pack_team_command(3, 0, false, 0);
     if (words[1] == "shuffle") return pack_team_command(2, 0, false, 0);
-    const auto team = team_word(words[1]);
+    const auto team = parse_team_value(words[1]);
     if (!team) return std::nullopt;
-    return pack_team_command(0, 0, team->first, team->second);
+    return pack_team_command(0, 0, team->numbered, team->team);
   }
   std::string_view id = words[1];
   if (!id.empty() && id[0] == '+') id.remove_prefix(1);
   unsigned player = 0;
   auto [p, ec] = std::from_chars(id.data(), id.data() + id.size(), player);
   if (id.empty() || ec != std::errc() || p != id.data() + id.size() || player > 0xFFFF) return std::nullopt;
-  const auto team = team_word(words[2]);
+  const auto team = parse_team_value(words[2]);
   if (!team) return std::nullopt;
-  return pack_team_command(1, player, team->first, team->second);
+  return pack_team_command(1, player, team->numbered, team->team);
 }
 
 void apply_session_event(OnlineSession& s, SessionEvent event, u64 now_ms, SessionFrameOutcome& outcome) {

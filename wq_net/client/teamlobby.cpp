@@ -1,6 +1,7 @@
 #include "wq_net/client/teamlobby.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -21,10 +22,6 @@ std::vector<u16> member_ids(const net::LobbyState& lobby) {
 }
 
 bool is_member(std::span<const u16> members, u16 id) { return std::ranges::find(members, id) != members.end(); }
-
-std::string team_word_text(const TeamWish& wish) {
-  return wish.numbered ? fmt::format("{}", u32{wish.team} + 1) : std::string("random");
-}
 
 // The team count that commands and deals use: the set-up's in a team match, else 0.
 u8 command_team_count(const std::optional<game::LobbySetup>& setup) {
@@ -173,9 +170,9 @@ std::optional<TeamCommand> parse_team_command(std::string_view text) {
 std::string team_command_text(const TeamCommand& c) {
   switch (c.kind) {
     case TeamCommandKind::PickOwn:
-      return fmt::format("/team {}", team_word_text(c.wish));
+      return fmt::format("/team {}", team_value_text(c.wish));
     case TeamCommandKind::Move:
-      return fmt::format("/team {} {}", c.arg, team_word_text(c.wish));
+      return fmt::format("/team {} {}", c.arg, team_value_text(c.wish));
     case TeamCommandKind::Shuffle:
       return "/team shuffle";
     case TeamCommandKind::Lock:
@@ -329,6 +326,19 @@ void lobby_teams_upkeep(LobbyRecord& r, const game::LobbySetup& local, OnlineSes
   if (r.teams.lobby_id != c.lobby->id) r.teams = LobbyTeams{.lobby_id = c.lobby->id};
   if (c.lobby->host == c.lobby->you) host_upkeep(r, local, s, std::move(received), now);
   else member_upkeep(r, s, received, now);
+}
+
+std::string team_value_text(const TeamWish& wish) {
+  return wish.numbered ? fmt::format("{}", u32{wish.team} + 1) : std::string("random");
+}
+
+std::optional<TeamWish> parse_team_value(std::string_view word) {
+  if (word == "random") return TeamWish{};
+  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+  unsigned v = 0;
+  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+  if (word.empty() || ec != std::errc() || p != word.data() + word.size() || v < 1 || v > 4) return std::nullopt;
+  return TeamWish{true, static_cast<u8>(v - 1)};
 }
 
 }  // namespace wq::net

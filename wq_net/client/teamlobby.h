@@ -38,6 +38,11 @@ struct TeamWish {
   u8 team = 0;  // 0-based; meaningful only when numbered
   friend bool operator==(const TeamWish&, const TeamWish&) = default;
 };
+// The "/team" command's word for a team: its number counted from 1 ("256" for
+// index 255), or "random"; and back: "random", or 1 to 4 with an optional "+"
+// and nothing else (none for any other word).
+std::string team_value_text(const TeamWish& wish);
+std::optional<TeamWish> parse_team_value(std::string_view word);
 
 enum class TeamCommandKind : u16 { PickOwn = 0, Move = 1, Shuffle = 2, Lock = 3 };
 

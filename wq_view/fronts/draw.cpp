@@ -162,7 +162,7 @@ void feed_front_trace(FrontLayer& layer, const sim::Match& m, f32 clock, f32 alp
                         3});
     }
   }
-  front_trace_frame(*layer.trace, clock, m.tick, squads, trucks);
+  front_audit_step(*layer.trace, clock, m.tick, squads, trucks);
 }
 
 void push_burnt_squad(bool tank, Vec2 at, f32 yaw, u32 seed, f32 age, f32 life, f32 size, std::array<f32, 3> colour,

@@ -49,8 +49,8 @@ f32 turn_between(f32 from, f32 to) {
 
 }  // namespace
 
-void front_trace_frame(FrontTrace& t, f32 clock, u32 tick, const std::vector<TraceFigure>& squads,
-                       const std::vector<TraceFigure>& trucks) {
+void front_audit_step(FrontTrace& t, f32 clock, u32 tick, const std::vector<TraceFigure>& squads,
+                      const std::vector<TraceFigure>& trucks) {
   f32 step = 0.0f;
   if (t.has_previous) {
     const f32 by_clock = clock - t.previous_time;

@@ -4,7 +4,7 @@
 // vanishing, speeds), kept by the world view when JX_FRONT_TRACE asks for it,
 // and its one-line summary, which a capture run prints after an animation strip.
 //
-// `front_trace_frame` measures each drawn frame against the last one; the squad
+// `front_audit_step` measures each drawn frame against the last one; the squad
 // upkeep raises the tick counters; the summary reads the counters.
 
 #include <map>
@@ -84,8 +84,8 @@ struct FrontTrace {
 // 0.15 tiles, kind changes; figures new or gone since then; squads drawn within
 // their radius of another of their realm; trucks with none of their realm within
 // their radius. Then this frame becomes the last one.
-void front_trace_frame(FrontTrace& trace, f32 clock, u32 tick, const std::vector<TraceFigure>& squads,
-                       const std::vector<TraceFigure>& trucks);
+void front_audit_step(FrontTrace& trace, f32 clock, u32 tick, const std::vector<TraceFigure>& squads,
+                      const std::vector<TraceFigure>& trucks);
 
 // The summary line (no line end). The speed percentiles (median, p90, p99) are
 // the sorted samples at (n − 1) × q, counted in 32-bit floats and rounded half

@@ -97,8 +97,8 @@ FrontTrace two_frames(const std::vector<TraceFigure>& first, const std::vector<T
                       const std::vector<TraceFigure>& first_trucks = {},
                       const std::vector<TraceFigure>& second_trucks = {}) {
   FrontTrace t;
-  front_trace_frame(t, 10.0f, 100, first, first_trucks);
-  front_trace_frame(t, 10.0f, 101, second, second_trucks);
+  front_audit_step(t, 10.0f, 100, first, first_trucks);
+  front_audit_step(t, 10.0f, 101, second, second_trucks);
   return t;
 }
 
@@ -106,7 +106,7 @@ TEST(FrontTraceFrame, TheFirstFrameCountsFiguresAndOverlapsOnly) {
   FrontTrace t;
   TraceFigure faint = squad(3, 40.0f);
   faint.opacity = 0.2f;
-  front_trace_frame(t, 5.0f, 50, {squad(1, 0.0f), squad(2, 0.3f), faint}, {truck(7, 0.0f), truck(8, 20.0f)});
+  front_audit_step(t, 5.0f, 50, {squad(1, 0.0f), squad(2, 0.3f), faint}, {truck(7, 0.0f), truck(8, 20.0f)});
   EXPECT_EQ(t.frames, 1u);
   EXPECT_EQ(t.squad_frames, 3u);
   EXPECT_EQ(t.truck_frames, 2u);
@@ -180,8 +180,8 @@ TEST(FrontTraceFrame, TheStepIsTheLongerOfTheClocksAndTheTicks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FrontTrace t;
-    front_trace_frame(t, c.clock0, c.tick0, {squad(1, 0.0f)}, {});
-    front_trace_frame(t, c.clock1, c.tick1, {squad(1, 50.0f)}, {});
+    front_audit_step(t, c.clock0, c.tick0, {squad(1, 0.0f)}, {});
+    front_audit_step(t, c.clock1, c.tick1, {squad(1, 50.0f)}, {});
     if (c.step == 0.0f) {
       EXPECT_TRUE(t.speeds.empty());
       EXPECT_EQ(t.jumps, 0u);
@@ -240,12 +240,12 @@ TEST(FrontTraceFrame, FiguresDrawnIntoAnother) {
   FrontTrace t;
   // 1 and 2 overlap, 5 overlaps both (counted once); 3 is another realm's; 4
   // has no body of its own, so only 6, within its own radius of it, counts.
-  front_trace_frame(t, 0, 0, {squad(1, 0.0f), squad(2, 0.4f), other_realm, no_body, squad(5, 0.2f), squad(6, 3.0f)},
-                    {});
+  front_audit_step(t, 0, 0, {squad(1, 0.0f), squad(2, 0.4f), other_realm, no_body, squad(5, 0.2f), squad(6, 3.0f)},
+                   {});
   EXPECT_EQ(t.drawn_into_another, 4u);
   // A figure listed twice under one id does not crowd itself.
   FrontTrace twice;
-  front_trace_frame(twice, 0, 0, {squad(1, 0.0f), squad(1, 0.1f)}, {});
+  front_audit_step(twice, 0, 0, {squad(1, 0.0f), squad(1, 0.1f)}, {});
   EXPECT_EQ(twice.drawn_into_another, 0u);
 }
 
@@ -295,18 +295,18 @@ TEST(FrontTraceFrame, TheFastestWholeJumpIsKept) {
   FrontTrace t;
   TraceFigure fading = squad(9, 0.0f);
   fading.opacity = 0.5f;
-  front_trace_frame(t, 0.0f, 0, {squad(1, 0.0f), squad(2, 0.0f), fading}, {});
+  front_audit_step(t, 0.0f, 0, {squad(1, 0.0f), squad(2, 0.0f), fading}, {});
   // Squad 2 jumps 2 tiles in 0.1 s; the fading squad's faster jump is no candidate.
   TraceFigure fading_far = fading;
   fading_far.drawn_x = fading_far.x = 90.0f;
-  front_trace_frame(t, 0.0f, 1, {squad(1, 0.0f), squad(2, 2.0f), fading_far}, {});
+  front_audit_step(t, 0.0f, 1, {squad(1, 0.0f), squad(2, 2.0f), fading_far}, {});
   ASSERT_TRUE(t.worst_jump.has_value());
   EXPECT_EQ(*t.worst_jump, (WorstJump{2, 2.0f, 0, 0.1f}));
   // Squad 1 then jumps as fast (kept: the first one) and squad 2 slower.
-  front_trace_frame(t, 0.0f, 2, {squad(1, 2.0f), squad(2, 3.0f), fading_far}, {});
+  front_audit_step(t, 0.0f, 2, {squad(1, 2.0f), squad(2, 3.0f), fading_far}, {});
   EXPECT_EQ(t.worst_jump->squad, 2u);
   // Squad 1 jumps faster over a longer step.
-  front_trace_frame(t, 0.5f, 2, {squad(1, 14.0f), squad(2, 3.0f), fading_far}, {});
+  front_audit_step(t, 0.5f, 2, {squad(1, 14.0f), squad(2, 3.0f), fading_far}, {});
   EXPECT_EQ(*t.worst_jump, (WorstJump{1, 12.0f, 0, 0.5f}));
   EXPECT_EQ(t.jumps, 4u);
   EXPECT_EQ(t.fading_in, 1u);
