@@ -35,6 +35,16 @@ class WindowModeChoice : public WindowFixture {
     push_pointer(SDL_MOUSEBUTTONUP, rect->center());
     steps(2);
   }
+  // A rule row of the rules card: its number in the column left of its text,
+  // on the text's line; the number's rectangle.
+  std::optional<ui::Rect> rule_row(std::string_view number, std::string_view text) {
+    const std::optional<ui::Rect> line = widget(text);
+    if (!line) return std::nullopt;
+    for (const ui::WidgetReport& r : w().gui_pass.widgets)
+      if (r.info.label == number && r.rect.max.x <= line->min.x && r.rect.min.y < line->max.y && r.rect.max.y > line->min.y)
+        return r.rect;
+    return std::nullopt;
+  }
 };
 
 TEST_F(WindowModeChoice, DoomsdayFromEuropeThenItsMatchThenClassicAgain) {
@@ -64,7 +74,7 @@ TEST_F(WindowModeChoice, DoomsdayFromEuropeThenItsMatchThenClassicAgain) {
 
   click(hud::HOW_THIS_MODE_WORKS);
   EXPECT_TRUE(w().hud.how_open);
-  EXPECT_TRUE(widget("1  Every realm starts with 20M gold, a silo and a SAM."));
+  EXPECT_TRUE(rule_row("1", "Every realm starts with 20M gold, a silo and a SAM."));
   click(hud::RULES_BACK);
   EXPECT_FALSE(w().hud.how_open);
 
@@ -97,11 +107,9 @@ TEST_F(WindowModeChoice, TheRulesCardOverAWhiteoutMatch) {
   EXPECT_TRUE(w().hud.mode_rules_open);
   steps(2);
   EXPECT_TRUE(widget("Whiteout"));
-  EXPECT_TRUE(widget("1  Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted "
-                     "line 20 s ahead."));
-  // The card's panel fill shows beside its first rule, left of the text.
-  const std::optional<ui::Rect> rule = widget(
-      "1  Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted line 20 s ahead.");
+  // The card's panel fill shows beside its first rule, left of its number.
+  const std::optional<ui::Rect> rule = rule_row(
+      "1", "Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted line 20 s ahead.");
   ASSERT_TRUE(rule);
   const Shot card = shot(fs::path(WQ_ASSETS_DIR).parent_path() / "mode_rules_whiteout.png");
   const f32 ppp = w().gui->pixels_per_point();
