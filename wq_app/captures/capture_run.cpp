@@ -9,6 +9,9 @@
 #include "wq_app/captures/capture_gpu.h"
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/cursor_modes.h"
+#include "wq_app/captures/front_staging.h"
+#include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/framing.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/outputs.h"
@@ -315,6 +318,8 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   frame_capture(w, o, gate);
   stage_scenes(w, o);
   // 17. The HUD player, settled once the selection scenes have run (in the scenes' row 12).
+  // Row 13: the touch states bring the camera over their target first.
+  if (o.hud) touch_state_camera(w, o);
 
   // 18. The frame: the world alone, then with `--hud` the interface over the world drawn again.
   prepare_capture_view(w, o);
@@ -325,7 +330,13 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     const CaptureInterfaceScale scale = capture_interface_scale(o);
     gui = std::make_unique<ui::Context>();
     painter = std::make_unique<ui::GuiRenderer>(w.gpu->device, w.target->color.format());
-    ui::RawInput base = stage_interface(w, o, scale, *gui);
+    // Row 13: the interface's set-up with the pointer; row 14: the cursor's
+    // chips, the front end and the screens, the probes.
+    InterfaceSetup setup = stage_interface(w, o, scale, *gui);
+    stage_cursor_modes(w, o, scale, setup.pointer, setup.base);
+    stage_front_and_screens(w, o, scale);
+    stage_start_gate(w, o);
+    ui::RawInput base = std::move(setup.base);
     if (const std::optional<u32> ghost = ghost_tile(w, o))
       update_start_view(*w.session, w.camera, 0.0f, scale.points.first, scale.points.second, ghost);
     prepare_capture_view(w, o);

@@ -9,6 +9,10 @@ namespace wq::app {
 
 std::pair<u32, u32> capture_size(const Options& o) { return o.phone ? phone_pixels(*o.phone) : o.size; }
 
+std::function<void(std::string_view)> say_of(const CaptureWorld& w) {
+  return [&w](std::string_view line) { w.say(line); };
+}
+
 void capture_tick(CaptureWorld& w, const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook) {
   MatchSession& s = *w.session;
   // One tick on an empty clock, whatever the clock held before.
@@ -25,6 +29,13 @@ std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& ca
   const sim::TileMap& map = *match.map;
   if (x < 0 || z < 0 || static_cast<u32>(x) >= map.width || static_cast<u32>(z) >= map.height) return std::nullopt;
   return static_cast<u32>(x) + static_cast<u32>(z) * map.width;
+}
+
+std::optional<u32> tile_on_map(const sim::Match& match, TileXY at) {
+  const sim::TileMap& map = *match.map;
+  if (at.x < 0 || at.y < 0 || static_cast<u32>(at.x) >= map.width || static_cast<u32>(at.y) >= map.height)
+    return std::nullopt;
+  return static_cast<u32>(at.x) + static_cast<u32>(at.y) * map.width;
 }
 
 void move_capture_camera(CaptureWorld& w, f32 x, f32 z, f32 distance) {

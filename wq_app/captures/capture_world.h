@@ -66,6 +66,9 @@ struct CaptureWorld {
 // The capture size: `--size`, or with `--phone WxH@D` round(W × D) by round(H × D).
 std::pair<u32, u32> capture_size(const Options& options);
 
+// A line printer of the world, for the stagers that take one.
+std::function<void(std::string_view)> say_of(const CaptureWorld& world);
+
 // One tick of a capture: the match advanced by exactly 0.1 s on an empty clock
 // (the pending orders, or the replay's line, go to the step; the tick's events
 // to the HUD feed and the view; its sounds queued), the hook after it.
@@ -74,6 +77,9 @@ void capture_tick(CaptureWorld& world, const std::function<void(MatchSession&, s
 // The tile under the camera target: x and z cut to whole numbers (saturating;
 // not a number is 0); none when either is negative or off the map.
 std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& camera);
+
+// The tile of a pair of coordinates, when both lie on the map.
+std::optional<u32> tile_on_map(const sim::Match& match, TileXY at);
 
 // Moves the camera to a stager's point: the target (x, the ground height, z)
 // and the distance, yaw and pitch kept; the view's own focus follows.

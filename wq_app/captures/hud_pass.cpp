@@ -65,7 +65,9 @@ ui::RawInput capture_pass_input(const ui::RawInput& base, const InputStep& step,
   raw.time = step.time;
   for (const ui::Event& e : step.events) raw.events.push_back(e);
   if (!first)
-    std::erase_if(raw.events, [](const ui::Event& e) { return std::holds_alternative<ui::event::PointerMoved>(e); });
+    std::erase_if(raw.events, [](const ui::Event& e) {
+      return std::holds_alternative<ui::event::PointerMoved>(e) || std::holds_alternative<ui::event::Touch>(e);
+    });
   return raw;
 }
 

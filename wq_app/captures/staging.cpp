@@ -5,11 +5,16 @@
 #include <limits>
 
 #include "wq_app/captures/capture_helpers.h"
+#include "wq_app/captures/card_orders.h"
+#include "wq_app/captures/option_words.h"
+#include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/interface_staging.h"
 #include "wq_app/window/start.h"
 #include "wq_app/window/world.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_sim/game/conquest.h"
 #include "wq_sim/game/unit.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -54,16 +59,95 @@ void play_on_loops(CaptureWorld&, const Options&) {}
 // Row 11: `--demo-dogfight`, `--demo-strafe`, `--select-kind`.
 void stage_air_and_selection(CaptureWorld&, const Options&) {}
 
-// Row 12 before the HUD player: `--demo-orbit-front`'s seat.
-void orbit_front_seat(CaptureWorld&, const Options&) {}
-// Row 12 after it, in this order: `--demo-nuked`, `--demo-labs`,
-// `--demo-tribes`, `--demo-research-done`, `--picks-demo` with its framing,
-// `--research-choice`, `--research-state`, `--capture-bar`, the `--picks-demo`
-// seat, `--demo-diplo`, the card orders `--aim`, `--stance`, `--order`,
-// `--demo-item`, `--demo-unique`, `--demo-hand`, `--demo-last-stand`,
-// `--demo-orbit-front`, `--demo-beam-sender`, and the aim marks of
-// `--capture-mode laser|aim` with `--hover-tile`.
-void stage_player_scenes(CaptureWorld&, const Options&) {}
+// Row 12 before the HUD player: with `--demo-orbit-front` the seat becomes the
+// owner of the anchor tile (the framed tile when land, else the nearest land).
+void orbit_front_seat(CaptureWorld& w, const Options& o) {
+  if (!o.demo_orbit_front) return;
+  const std::optional<u32> tile = framed_tile(w.match(), w.camera);
+  if (!tile) return;
+  const sim::TileMap& map = *w.match().map;
+  const i32 reach = static_cast<i32>(std::max(map.width, map.height));
+  if (const std::optional<u32> land = sim::nearest_land_tile(map, *tile, reach))
+    if (const u16 owner = w.match().tile_owner[*land]; owner != 0) w.seat = owner;
+}
+
+// ---- row 12 after the HUD player: the other subsystems' stagers whose
+// options the command line still refuses keep their places as empty steps.
+void stage_nuked(CaptureWorld&, const Options&) {}            // --demo-nuked
+void stage_labs_demo(CaptureWorld&, const Options&) {}        // --demo-labs
+void stage_tribes_demo(CaptureWorld&, const Options&) {}      // --demo-tribes
+void stage_research_done(CaptureWorld&, const Options&) {}    // --demo-research-done
+void stage_picks_demo(CaptureWorld&, const Options&) {}       // --picks-demo and its framing
+void stage_research_choice(CaptureWorld&, const Options&) {}  // --research-choice
+void stage_research_state(CaptureWorld&, const Options&) {}   // --research-state
+void stage_capture_bar(CaptureWorld&, const Options&) {}      // --capture-bar
+void picks_demo_seat(CaptureWorld&, const Options&) {}        // the --picks-demo seat
+void stage_diplo_demo(CaptureWorld&, const Options&) {}       // --demo-diplo
+void stage_demo_item(CaptureWorld&, const Options&) {}        // --demo-item
+void stage_demo_unique(CaptureWorld&, const Options&) {}      // --demo-unique
+void stage_demo_hand(CaptureWorld&, const Options&) {}        // --demo-hand
+
+// Step 21: the Wanderburg card's orders.
+void card_orders(CaptureWorld& w, const Options& o) {
+  const CardOrderOptions orders{
+      .aim = o.aim ? std::optional(std::pair{o.aim->x, o.aim->y}) : std::nullopt, .stance = o.stance, .order = o.order};
+  give_card_orders(w.match(), w.hud, w.selected_unit, w.hud_player, orders, 0.0f, say_of(w));
+}
+
+// Steps 25 to 27: the HUD player's realm in states that take minutes to reach.
+void realm_state_scenes(CaptureWorld& w, const Options& o) {
+  if (o.demo_last_stand) stage_last_stand(w.match(), w.hud_player, *o.demo_last_stand, say_of(w));
+  if (o.demo_orbit_front) {
+    const PlayTick tick = [&w](std::vector<sim::Intent> orders) {
+      for (sim::Intent& i : orders) w.session->pending.push_back(std::move(i));
+      capture_tick(w);
+    };
+    stage_orbit_front(w.match(), w.hud_player, *o.demo_orbit_front, tick, say_of(w));
+  }
+  if (o.demo_beam_sender) {
+    const std::optional<u32> hover = o.hover_tile ? tile_on_map(w.match(), *o.hover_tile) : std::nullopt;
+    const std::optional<u16> target =
+        stage_beam_sender(w.match(), w.hud, w.hud_player, hover, *o.demo_beam_sender, say_of(w));
+    // Armed, the beam's aim is the interface's tool, the target's land marked.
+    if (target && *o.demo_beam_sender == "aim") {
+      w.session->controls.tool = ArmedTool{TOOL_JAM, 0};
+      w.hud.aim_mode = TOOL_JAM;
+      view::set_flag_highlight(w.view(), w.match(), true, *target);
+    }
+  }
+}
+
+// Step 28: with `--capture-mode laser|aim` and `--hover-tile`, the view's aim
+// at the hovered tile (a laser's or the Wanderburg gun's).
+void aim_marks(CaptureWorld& w, const Options& o) {
+  if (!o.capture_mode || !o.hover_tile) return;
+  const bool laser = is_laser_word(ascii_lower(*o.capture_mode));
+  if (!laser && !is_aim_word(ascii_lower(*o.capture_mode))) return;
+  view::WorldMarks& marks = w.view().marks;
+  marks.beam_aim.reset();
+  if (const std::optional<u32> tile = tile_on_map(w.match(), *o.hover_tile))
+    marks.beam_aim = view::OrbitAim{*tile, laser ? u8{1} : u8{0}};
+  if (laser) marks.show_reach = true;
+}
+
+void stage_player_scenes(CaptureWorld& w, const Options& o) {
+  stage_nuked(w, o);
+  stage_labs_demo(w, o);
+  stage_tribes_demo(w, o);
+  stage_research_done(w, o);
+  stage_picks_demo(w, o);
+  stage_research_choice(w, o);
+  stage_research_state(w, o);
+  stage_capture_bar(w, o);
+  picks_demo_seat(w, o);
+  stage_diplo_demo(w, o);
+  card_orders(w, o);
+  stage_demo_item(w, o);
+  stage_demo_unique(w, o);
+  stage_demo_hand(w, o);
+  realm_state_scenes(w, o);
+  aim_marks(w, o);
+}
 
 // The view's selection: the selected unit's id.
 void select_in_view(CaptureWorld& w) {
@@ -176,7 +260,7 @@ void prepare_capture_view(CaptureWorld& w, const Options& o) {
   if (view::atlantis_rise_step(v, w.match()) | view::update_flag_map(v, w.match())) v.gpu().flush_map_uploads();
 }
 
-ui::RawInput stage_interface(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Context& ctx) {
+InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Context& ctx) {
   // 1. The HUD player, settled again: the stagers since may have changed the seat.
   settle_hud_player(w, o);
   layout_realm_labels(*w.session, w.camera, w.size.first, w.size.second, scale.pixels_per_point, 0.0f);
@@ -193,15 +277,25 @@ ui::RawInput stage_interface(CaptureWorld& w, const Options& o, const CaptureInt
   } else {
     hud.touch_scale.reset();
   }
+  // 3, 4. The culture hand of `--demo-hand` waits for its stager; the HUD's
+  // culture panels are read by its pass.
+  // 5 to 11. The screens, the research pin, the ring, the lobby.
+  stage_interface_screens(w, o, scale);
   // 12. The interface context: the program's fonts and the keys of `--keys`.
   ui::install_fonts(ctx, ui::FontSources::standard(game::assets_dir()));
   ui::focus_keys_set_script(ctx, focus_keys_of(o.keys));
+  // 13. A double-click on a research card.
+  if (const std::optional<std::string> line = research_double_click(w, o, ctx)) w.say(*line);
   // 14. The input of its passes: the capture's screen and, when the interface
   // is drawn at more than one pixel a point, that native pixels per point.
-  ui::RawInput raw;
-  raw.screen_size_px = {static_cast<f32>(w.size.first), static_cast<f32>(w.size.second)};
-  raw.native_pixels_per_point = scale.pixels_per_point;
-  return raw;
+  InterfaceSetup setup;
+  setup.base.screen_size_px = {static_cast<f32>(w.size.first), static_cast<f32>(w.size.second)};
+  setup.base.native_pixels_per_point = scale.pixels_per_point;
+  // 15. The pointer and the reticle.
+  const CapturePointer pointer = capture_pointer(w, o, scale, ctx);
+  setup.pointer = pointer.pointer;
+  setup.reticle = pointer.reticle;
+  return setup;
 }
 
 }  // namespace wq::app

@@ -60,11 +60,22 @@ CaptureInterfaceScale capture_interface_scale(const Options& options);
 // the camera's tick, the fronts and instances stepped once.
 void prepare_capture_view(CaptureWorld& world, const Options& options);
 
-// The interface's set-up before its passes (with `--hud`): the HUD player again
-// and the screen marks laid out for the camera, the HUD's layout, class, size
-// and touch scale, the GUI context's fonts and the `--keys` queue, and the
-// base input of its passes (the screen and the native pixels per point).
-ui::RawInput stage_interface(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
-                             ui::Context& ctx);
+// What the interface's passes are given: the base input (the screen, the
+// native pixels per point, the pointer's events) and where the pointer and the
+// touch reticle are, in interface points.
+struct InterfaceSetup {
+  ui::RawInput base;
+  std::optional<ui::Pos2> pointer;
+  std::optional<ui::Pos2> reticle;
+};
+
+// The interface's set-up before its passes (with `--hud`), in its order: the
+// HUD player again and the screen marks laid out for the camera; the HUD's
+// layout, class, size and touch scale; the screens, the research pin and the
+// ring that the options ask for; the GUI context's fonts and the `--keys`
+// queue; a double-click on a research card; the base input of its passes;
+// the pointer and the reticle.
+InterfaceSetup stage_interface(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
+                               ui::Context& ctx);
 
 }  // namespace wq::app

@@ -1,4 +1,5 @@
 // Options that only make sense together, and options that must never meet.
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,16 @@ namespace {
 // match (any ASCII case).
 bool capture_sheet_word(std::string_view word) {
   return ascii_iequals(word, "catching-up") || ascii_iequals(word, "catchup") || ascii_iequals(word, "emblems");
+}
+
+// The `--capture-screen` words a capture stages: the sheets, the start gate's
+// screens, the match menu, help, the HUD's screens and the pending orders.
+bool capture_screen_built(std::string_view word) {
+  static constexpr std::string_view WORDS[] = {"gate-wait", "gate-culture", "gate-reveal", "menu",     "mode",
+                                               "modes",     "help",         "realms",      "research", "orbit",
+                                               "settings",  "pending-orders", "pending-research"};
+  if (capture_sheet_word(word) || word.starts_with("help:")) return true;
+  return std::ranges::any_of(WORDS, [&](std::string_view w) { return ascii_iequals(word, w); });
 }
 
 // What the program cannot do yet with an option, or must not do with it online.
@@ -60,16 +71,18 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--lobby-live", NOT_BUILT},
     {"--sound-live", NOT_BUILT},
     {"--capture-bar", NOT_BUILT},
-    {"--hover-tile", NOT_BUILT},
-    {"--touch-state", NOT_BUILT},
+    // The touch states other than where the reticle goes (open, enemy, sea).
+    {"--touch-state", NOT_BUILT, {}, [](const Options& o) {
+       return std::ranges::any_of(o.touch_state, [](const std::string& w) { return w != "open" && w != "enemy" && w != "sea"; });
+     }},
     {"--picks-demo", NOT_BUILT | CHANGES_WORLD},
     {"--demo-item", NOT_BUILT | CHANGES_WORLD},
     {"--demo-research-done", NOT_BUILT | CHANGES_WORLD},
     {"--demo-unique", NOT_BUILT | CHANGES_WORLD},
     {"--demo-hand", NOT_BUILT},
-    {"--demo-last-stand", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-beam-sender", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-orbit-front", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-last-stand", CHANGES_WORLD},
+    {"--demo-beam-sender", CHANGES_WORLD},
+    {"--demo-orbit-front", CHANGES_WORLD},
     {"--nuke-trace", NOT_BUILT | CHANGES_WORLD},
     {"--demo-nuked", NOT_BUILT | CHANGES_WORLD},
     {"--demo-labs", NOT_BUILT | CHANGES_WORLD},
@@ -90,7 +103,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-duel", NOT_BUILT | CHANGES_WORLD},
     {"--demo-nuke", NOT_BUILT | CHANGES_WORLD},
     {"--demo-nuke-hold", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-aim", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-aim", CHANGES_WORLD},
     {"--perf-nukes", NOT_BUILT | CHANGES_WORLD},
     {"--demo-mirv", NOT_BUILT | CHANGES_WORLD},
     {"--demo-convoy", NOT_BUILT | CHANGES_WORLD},
@@ -104,7 +117,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-standing-orders", NOT_BUILT | CHANGES_WORLD},
     {"--demo-air-focus", NOT_BUILT | CHANGES_WORLD},
     {"--air-focus-far", NOT_BUILT},
-    {"--demo-research", NOT_BUILT},
     {"--as-victim", NOT_BUILT},
     {"--frame-run", NOT_BUILT},
     {"--first-shot", NOT_BUILT | CHANGES_WORLD},
@@ -133,8 +145,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--update-state", NOT_BUILT},
     {"--press-update-now", NOT_BUILT},
     {"--update-as-android", NOT_BUILT},
-    {"--research-open", NOT_BUILT},
-    {"--research-double", NOT_BUILT},
     {"--research-choice", NOT_BUILT | CHANGES_WORLD},
     {"--research-state", NOT_BUILT | CHANGES_WORLD},
     {"--select-kind", NOT_BUILT},
@@ -145,39 +155,34 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--hud-as-player", CHANGES_WORLD},
     {"--airport-off", NOT_BUILT | CHANGES_WORLD},
     {"--airport-at-peace", NOT_BUILT | CHANGES_WORLD},
-    {"--culture-screen", NOT_BUILT},
-    {"--hover-card", NOT_BUILT},
-    {"--capture-mode", NOT_BUILT | CHANGES_WORLD},
-    {"--aim", NOT_BUILT | CHANGES_WORLD},
-    {"--stance", NOT_BUILT | CHANGES_WORLD},
-    {"--order", NOT_BUILT | CHANGES_WORLD},
-    // The capture's front-end pages, its screens other than the catch-up and
-    // emblem sheets, the board and the farewell, the update check before the
-    // frame, and the lobby pages offline.
-    {"--capture-lobby", NOT_BUILT},
-    {"--capture-front", NOT_BUILT},
-    {"--capture-screen", NOT_BUILT, {}, [](const Options& o) { return !o.capture_screen || !capture_sheet_word(*o.capture_screen); }},
+    {"--capture-mode", CHANGES_WORLD},
+    {"--aim", CHANGES_WORLD},
+    {"--stance", CHANGES_WORLD},
+    {"--order", CHANGES_WORLD},
+    // The capture's screens other than those it stages, the board and the
+    // farewell, the update check before the frame, and the lobby pages offline.
+    {"--capture-screen", NOT_BUILT, {}, [](const Options& o) { return !o.capture_screen || !capture_screen_built(*o.capture_screen); }},
     {"--board-file", NOT_BUILT},
     {"--board-state", NOT_BUILT},
     {"--farewell", NOT_BUILT},
     {"--update-url", NOT_BUILT, {}, [](const Options& o) { return o.capture.has_value(); }},
     {"--mp-pages", NOT_BUILT, {}, [](const Options& o) { return !o.relay.has_value(); }},
-    // Read by the parser for the capture and playtest runs, which are not built.
-    {"--keys", NOT_BUILT},
-    {"--hover", NOT_BUILT},
-    {"--research", NOT_BUILT},
-    {"--orbit", NOT_BUILT},
-    {"--menu", NOT_BUILT},
-    {"--deal3", NOT_BUILT},
+    // Read by the parser for the playtest run, which is not built; a capture's are pressed.
+    {"--keys", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
     {"--wreck", NOT_BUILT},
-    {"--lobby", NOT_BUILT},
     {"--fronts", NOT_BUILT},
 };
 
 // The options of the capture run that no other run reads.
 constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--focus", "--focus-city", "--focus-kind",
                                              "--seat",  "--gauges",        "--ghost", "--aa",         "--real-colours",
-                                             "--real-look", "--capture-screen"};
+                                             "--real-look", "--capture-screen", "--hover", "--hover-tile",
+                                             "--capture-mode", "--aim", "--stance", "--order", "--menu",
+                                             "--research", "--research-open", "--research-double", "--orbit",
+                                             "--demo-research", "--demo-last-stand", "--demo-beam-sender",
+                                             "--demo-orbit-front", "--demo-aim", "--touch-state",
+                                             "--capture-front", "--capture-lobby", "--culture-screen",
+                                             "--hover-card", "--deal3", "--lobby"};
 
 // The first row with `mark` that the command line gives.
 const OptionRow* first_given(const Options& o, u8 mark) {

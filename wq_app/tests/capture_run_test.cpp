@@ -9,7 +9,11 @@
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_hud/help/topics.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/screens/invader_badges.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/unit.h"
 #include "wq_sim/orders.h"
 
 namespace wq::app {
@@ -32,6 +36,17 @@ struct CaptureOutcome {
   bool spawn_phase_after_roll = false;
   u32 spawn_phase_ticks = 0;
   u32 map_width = 0;
+  // The interface as staged, before the outputs.
+  u8 open_panel = 0, menu_page = 0;
+  bool front_end = false, pause_open = false;
+  u8 help_topic = 0;
+  i8 research_pinned = -1;
+  std::optional<hud::RingTarget> ring;
+  std::optional<u16> hud_player;
+  std::vector<sim::Intent> drawn_pending;
+  std::optional<u8> gate_phase;
+  u32 airports = 0;
+  f64 player_gold = 0;
   bool contains(std::string_view text) const {
     return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
@@ -86,6 +101,21 @@ class CaptureRun : public ::testing::Test {
       } else {
         r.drawn_tick = m.tick;
         r.camera = w.camera;
+        r.open_panel = w.hud.open_panel;
+        r.menu_page = w.hud.menu_page;
+        r.front_end = w.hud.front_end_shown;
+        r.pause_open = w.hud.pause_open;
+        r.help_topic = w.hud.help_topic;
+        r.research_pinned = w.hud.research.selected;
+        r.ring = w.hud.click_prompt;
+        r.hud_player = w.hud_player;
+        r.drawn_pending = w.session->pending;
+        if (m.start_gate_state) r.gate_phase = m.start_gate_state->phase;
+        if (w.hud_player) {
+          r.player_gold = m.players[*w.hud_player].gold;
+          for (const sim::Unit& u : m.units)
+            r.airports += u.alive && u.owner == *w.hud_player && u.kind == sim::UnitKind::Airport;
+        }
         r.map_middle = {static_cast<f32>(m.map->width) / 2, static_cast<f32>(m.map->height) / 2};
       }
     };
@@ -222,6 +252,100 @@ TEST_F(CaptureRun, TheInterfaceIsDrawnOverTheWorld) {
   EXPECT_GT(differ, 1000u);
   EXPECT_EQ(plain.closing().substr(plain.closing().find(" (")), hud.closing().substr(hud.closing().find(" (")))
       << "the interface does not change the match";
+}
+
+TEST_F(CaptureRun, TheScreensThatTheOptionsOpen) {
+  struct Case {
+    std::vector<std::string> more;
+    u8 open_panel;
+    i8 pinned;
+    std::vector<std::string> lines;  // each printed
+  };
+  const Case cases[] = {
+      {{"--research-open", "NOW"}, 2, -1, {}},
+      {{"--research-open", "3"}, 2, 3, {}},
+      {{"--research-open", "Nothing"}, 2, -1, {"--research-open: no project Nothing; give a project's name, or now"}},
+      {{"--orbit"}, 3, -1, {}},
+      {{"--capture-screen", "HELP:Air"}, 4, -1, {}},
+      {{"--capture-screen", "settings"}, 5, -1, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--ticks", "0", "--hud", "--hud-as-player"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const CaptureOutcome r = capture(small(args), out("screen.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_EQ(r.open_panel, c.open_panel) << c.more[0];
+    EXPECT_EQ(r.research_pinned, c.pinned) << c.more[0];
+    for (const std::string& l : c.lines) EXPECT_TRUE(r.contains(l)) << l;
+    EXPECT_FALSE(r.contains("--research-open") && c.lines.empty()) << "NOW prints nothing";
+  }
+  // The topic needs "help:" as written.
+  const CaptureOutcome upper = capture(small({"--ticks", "5", "--hud", "--capture-screen", "HELP:Air"}), out("h.png"));
+  const CaptureOutcome lower = capture(small({"--ticks", "5", "--hud", "--capture-screen", "help:Air"}), out("h.png"));
+  ASSERT_TRUE(upper.result && lower.result);
+  EXPECT_EQ(upper.help_topic, hud::HELP_INDEX);
+  EXPECT_EQ(lower.help_topic, hud::topic_for_name("Air", false));
+  EXPECT_NE(lower.help_topic, hud::HELP_INDEX);
+  const CaptureOutcome menu = capture(small({"--ticks", "5", "--hud", "--capture-screen", "Menu"}), out("m.png"));
+  ASSERT_TRUE(menu.result);
+  EXPECT_TRUE(menu.pause_open);
+  // Without --hud nothing of it runs.
+  const CaptureOutcome bare = capture(small({"--ticks", "5", "--orbit", "--research-open", "3"}), out("b.png"));
+  ASSERT_TRUE(bare.result);
+  EXPECT_EQ(bare.open_panel, 0);
+}
+
+TEST_F(CaptureRun, TheRightClickRing) {
+  // Water asked for on a land tile opens the ground ring there all the same.
+  const CaptureOutcome land = capture(small({"--ticks", "5", "--hud", "--hud-as-player", "--menu", "water",
+                                             "--hover-tile", "30,20"}), out("ring.png"));
+  ASSERT_TRUE(land.result) << land.result.error().chained();
+  ASSERT_TRUE(land.ring);
+  EXPECT_EQ(land.ring->tile, 30u + 20u * land.map_width);
+  EXPECT_FALSE(land.ring->water);
+  EXPECT_TRUE(land.contains("menu on enemy ground at (30,20)"));
+  // A front ring: the push's realm becomes the HUD player, with a level-2
+  // Airport and a billion in gold when it had none.
+  const CaptureOutcome front = capture(small({"--ticks", "150", "--hud", "--menu", "FRONT"}), out("front.png"));
+  ASSERT_TRUE(front.result) << front.result.error().chained();
+  if (front.contains("no live push of yours found to frame the front ring on")) {
+    EXPECT_FALSE(front.ring);
+  } else {
+    ASSERT_TRUE(front.ring);
+    EXPECT_TRUE(front.contains(" menu on their own front against "));
+    EXPECT_EQ(front.airports, 1u);
+    EXPECT_GE(front.player_gold, 900'000'000.0);
+  }
+}
+
+TEST_F(CaptureRun, FrontPagesAndTheGate) {
+  struct Case {
+    std::string page;
+    u8 menu_page;
+  };
+  for (const Case& c : {Case{"title", 0}, Case{"Settings", 3}, Case{"online", 2}, Case{"lobby", 1}}) {
+    const CaptureOutcome r = capture(small({"--ticks", "0", "--hud", "--capture-front", c.page}), out("front.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_TRUE(r.front_end) << c.page;
+    EXPECT_EQ(r.menu_page, c.menu_page) << c.page;
+  }
+  const CaptureOutcome reveal =
+      capture(small({"--hud", "--capture-screen", "GATE-REVEAL", "--name", "Ada", "--cultures", "on"}), out("gate.png"));
+  ASSERT_TRUE(reveal.result) << reveal.result.error().chained();
+  EXPECT_EQ(reveal.gate_phase, u8{2});
+  EXPECT_TRUE(reveal.contains("start gate staged (Reveal): Some(2), 30 turns left, 2 held in all"));
+  const CaptureOutcome open = capture(small({"--hud", "--capture-screen", "gate-open"}), out("open.png"));
+  ASSERT_TRUE(open.result);
+  EXPECT_FALSE(open.contains("start gate staged"));
+  // The pending orders: a City at the player's first unit and a warship's move
+  // when the map has water (switzerland has lakes).
+  const CaptureOutcome pending =
+      capture(small({"--ticks", "5", "--hud", "--hud-as-player", "--capture-screen", "pending-research"}), out("p.png"));
+  ASSERT_TRUE(pending.result);
+  ASSERT_GE(pending.drawn_pending.size(), 2u);
+  EXPECT_NE(pending.drawn_pending.front().action.get_if<sim::Action::Build>(), nullptr);
+  EXPECT_EQ(pending.drawn_pending.back().action, sim::Action(sim::Action::Research{sim::TechId::Rocketry}));
+  EXPECT_EQ(pending.open_panel, 2);
 }
 
 }  // namespace

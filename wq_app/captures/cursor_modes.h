@@ -1,0 +1,42 @@
+#pragma once
+// What the interface says about the spot under a capture's pointer: the tool
+// that `--capture-mode M` arms first (a bomb, a building, a warship, a landing
+// boat, the Wanderburg's aim or march, the laser) or the thing it picks (a
+// realm, someone else's warship), and the chip beside the cursor, computed with
+// the HUD's own functions, kept in the HUD for the frame and printed. Where a
+// mode needs a realm that may act there, the capture gives it what it lacks and
+// says so.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/staging.h"
+#include "wq_ui/gui/geometry.h"
+
+namespace wq::app {
+
+// The tile under the pointer (interface points, times the interface scale for
+// the pixel over the interface's screen); none off the ground or the map.
+std::optional<u32> pointer_tile(const CaptureWorld& world, const CaptureInterfaceScale& scale, ui::Pos2 pointer);
+
+// The bomb a `--capture-mode` word names (atom, hydrogen, mirv in any case).
+std::optional<sim::NukeKind> capture_mode_bomb(std::string_view word);
+
+// Another aim for a bomb the HUD player may not drop at the tile: over every
+// built silo holding the need, each hostile built SAM's tile, the pair of
+// smallest distance the launch check allows (the first of equals); the silo's
+// owner and the SAM's tile.
+std::optional<std::pair<u16, u32>> other_bomb_aim(const sim::Match& match, sim::NukeKind bomb, u32 need);
+
+// "  the run drawn: {} tiles from {} to {}, in reach {}; it would destroy {}
+// and knock {} down a level" of the realm's gun (0) or lasers (1) at the tile.
+std::string run_line(const sim::Match& match, u16 realm, u32 tile, u8 weapon);
+
+// The interface's pointer event and the modes, in their order. Nothing without
+// a pointer; nothing of the modes without a HUD player or a hovered tile.
+void stage_cursor_modes(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
+                        std::optional<ui::Pos2> pointer, ui::RawInput& base);
+
+}  // namespace wq::app

@@ -1,0 +1,162 @@
+#include "wq_app/captures/front_staging.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_app/captures/capture_run.h"
+#include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_hud/cultures/cards.h"
+#include "wq_hud/cultures/deal.h"
+#include "wq_hud/help/topics.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/game/gate.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/map.h"
+
+namespace wq::app {
+namespace {
+
+// The feed's sample: light green, at time 0, of the player's own priority.
+void feed_sample(CaptureWorld& w, const Options& o) {
+  if (o.demo_tribes || o.demo_research_done || o.demo_diplo || o.demo_item || o.picks_demo) return;
+  hud::push_feed_message(w.hud, "Capture: this is what the feed looks like", hud::feed_rgba(144, 238, 144, 255), 0.0f,
+                         hud::FeedPriority::Yours);
+}
+
+void culture_screen(CaptureWorld& w, const Options& o) {
+  if (!o.culture_screen) return;
+  w.hud.map_folders = game::list_map_folders();
+  const u8 choice = o.culture ? static_cast<u8>(*o.culture) : hud::NO_CARD;
+  hud::CultureChoiceState hand = hud::deal_cultures(choice, o.deal3, o.seed, false);
+  if (o.hover_card && *o.hover_card < hand.cards.size()) {
+    const usize card = static_cast<usize>(*o.hover_card);
+    hand.hovered = card;
+    if (card < hand.lift.size()) hand.lift[card] = 0.22f;
+  }
+  w.hud.culture_screen = std::move(hand);
+}
+
+void front_page(CaptureWorld& w, const Options& o) {
+  const std::optional<u8> page = capture_front_page(o);
+  if (!page) return;
+  w.hud.front_end_shown = true;
+  w.hud.menu_page = *page;
+  w.hud.map_folders = game::list_map_folders();
+}
+
+// The first live unit of the realm's, else the map's middle tile.
+u32 pending_spot(const sim::Match& m, u16 realm) {
+  for (const sim::Unit& u : m.units)
+    if (u.alive && u.owner == realm) return u.tile;
+  return m.map->width * m.map->height / 2;
+}
+
+void screens(CaptureWorld& w, const Options& o) {
+  if (!o.capture_screen) return;
+  const std::string& word = *o.capture_screen;
+  const std::string lower = ascii_lower(word);
+  hud::Hud& hud = w.hud;
+  // 1. The match menu, its mode rules; help on the modes.
+  hud.pause_open = lower == "menu" || lower == "mode";
+  hud.mode_rules_open = lower == "mode";
+  if (lower == "modes") hud.help_topic = hud::help_topic::MODES;
+  // 2. A help topic, named only by "help:" as written.
+  const bool touch = o.touch || o.phone.has_value();
+  if (word.starts_with("help:")) hud.help_topic = hud::topic_for_name(std::string_view(word).substr(5), touch);
+  // 3. Help reads the map list for its mode pages.
+  if ((lower == "modes" || lower.starts_with("help")) && hud.map_folders.empty())
+    hud.map_folders = game::list_map_folders();
+  // 4. The open screen.
+  if (lower == "realms") hud.open_panel = 1;
+  if (lower == "research") hud.open_panel = 2;
+  if (lower == "orbit") hud.open_panel = 3;
+  if (lower == "help" || lower == "modes" || lower.starts_with("help:")) hud.open_panel = 4;
+  if (lower == "settings") hud.open_panel = 5;
+  // 7. The pending orders, shown over the map (and on the research screen).
+  if (lower == "pending-orders" || lower == "pending-research") {
+    const u16 realm = w.hud_player.value_or(1);
+    w.session->pending = staged_pending_orders(w.match(), realm, lower == "pending-research");
+    if (lower == "pending-research") hud.open_panel = 2;
+  }
+}
+
+}  // namespace
+
+std::optional<u8> capture_front_page(const Options& o) {
+  if (!o.capture_front) return o.capture_lobby ? std::optional<u8>(1) : std::nullopt;
+  const std::string& f = *o.capture_front;
+  if (ascii_iequals(f, "title")) return 0;
+  if (ascii_iequals(f, "online")) return 2;
+  if (ascii_iequals(f, "settings")) return 3;
+  return 1;
+}
+
+std::optional<u32> nearest_water_by_steps(const sim::TileMap& map, u32 x, u32 y) {
+  std::optional<u32> best;
+  u64 nearest = 0;
+  for (u32 t = 0; t < map.tile_count(); ++t) {
+    if (map.is_land(t)) continue;
+    const u32 tx = map.x_of(t), ty = map.y_of(t);
+    const u64 d = u64{tx > x ? tx - x : x - tx} + u64{ty > y ? ty - y : y - ty};
+    if (!best || d < nearest) {
+      best = t;
+      nearest = d;
+    }
+  }
+  return best;
+}
+
+std::vector<sim::Intent> staged_pending_orders(const sim::Match& m, u16 realm, bool research) {
+  const sim::TileMap& map = *m.map;
+  const u32 spot = pending_spot(m, realm);
+  std::vector<sim::Intent> orders;
+  orders.push_back(sim::Intent{realm, sim::Action::Build{sim::UnitKind::City, spot}});
+  if (const std::optional<u32> water = nearest_water_by_steps(map, map.x_of(spot), map.y_of(spot)))
+    orders.push_back(sim::Intent{realm, sim::Action::MoveWarship{0, *water}});
+  if (research) orders.push_back(sim::Intent{realm, sim::Action::Research{sim::TechId::Rocketry}});
+  return orders;
+}
+
+std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vector<u16>& humans, u64 seed) {
+  std::vector<std::vector<sim::Intent>> plan;
+  if (screen == 0 || humans.empty()) return plan;
+  std::vector<sim::Intent> loaded;
+  for (const u16 h : humans) loaded.push_back(sim::Intent{h, sim::Action::Loaded{}});
+  plan.push_back(std::move(loaded));
+  if (screen == 1) return plan;
+  std::vector<sim::Intent> chosen;
+  for (const u16 h : humans) chosen.push_back(sim::Intent{h, sim::Action::ChooseCulture{sim::dealt_culture(seed, h)}});
+  plan.push_back(std::move(chosen));
+  return plan;
+}
+
+void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInterfaceScale&) {
+  feed_sample(w, o);
+  culture_screen(w, o);
+  front_page(w, o);
+  screens(w, o);
+}
+
+void stage_start_gate(CaptureWorld& w, const Options& o) {
+  if (!o.capture_screen) return;
+  const std::optional<u8> screen = gate_screen_code(*o.capture_screen);
+  if (!screen) return;
+  static constexpr std::string_view NAMES[] = {"Wait", "Culture", "Reveal"};
+  sim::Match& m = w.match();
+  for (std::vector<sim::Intent>& step : start_gate_plan(*screen, sim::human_realms(m), m.settings.seed)) {
+    for (sim::Intent& i : step) w.session->pending.push_back(std::move(i));
+    capture_tick(w);
+  }
+  const u16 player = w.hud_player.value_or(1);
+  w.hud.culture_screen = hud::deal_cultures(hud::NO_CARD, o.deal3, o.seed ^ u64{player}, true);
+  w.hud.culture_screen_gate = true;
+  const std::string phase =
+      m.start_gate_state ? fmt::format("Some({})", m.start_gate_state->phase) : std::string("None");
+  w.say(fmt::format("start gate staged ({}): {}, {} turns left, {} held in all", NAMES[*screen], phase,
+                    sim::start_gate_remaining(m), m.gate_turns));
+}
+
+}  // namespace wq::app

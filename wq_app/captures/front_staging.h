@@ -1,0 +1,46 @@
+#pragma once
+// The pages and screens a capture's interface may show besides the match HUD:
+// the feed's sample line, the culture screen's hand, the front end's pages,
+// the match menu, help, the HUD's screens and the pending orders, and the
+// start gate brought to the screen `--capture-screen` names. Nothing here
+// draws; the interface pass draws what these leave in the HUD and the match.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/staging.h"
+#include "wq_sim/orders.h"
+#include "wq_sim/settings.h"
+
+namespace wq::app {
+
+// The front-end page of `--capture-front` (any case): title 0, single 1,
+// online 2, settings 3; any other word the Singleplayer page. With
+// `--capture-lobby` alone the Singleplayer page; none without either.
+std::optional<u8> capture_front_page(const Options& options);
+
+// The water tile (not land) of the smallest sum of column and row distances
+// from (x, y), the first in tile order of equals; none on a map of land alone.
+std::optional<u32> nearest_water_by_steps(const sim::TileMap& map, u32 x, u32 y);
+
+// The orders the pending-orders screen stages for the realm: a City at the
+// spot and, when the map has water, a warship's move to the water nearest it;
+// with `research` also Rocketry's research.
+std::vector<sim::Intent> staged_pending_orders(const sim::Match& match, u16 realm, bool research);
+
+// The ticks' orders that bring a start gate to its screen (Wait 0, Culture 1,
+// Reveal 2): every human loaded, then every human's culture. Wait plays none.
+std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vector<u16>& humans, u64 seed);
+
+// The feed's sample line, the culture screen, the front page and the screens
+// of `--capture-screen`, in that order (with `--hud`).
+void stage_front_and_screens(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale);
+
+// With a gate screen of `--capture-screen`: the start gate played to it, the
+// culture deal, and "start gate staged ({}): {}, {} turns left, {} held in all".
+void stage_start_gate(CaptureWorld& world, const Options& options);
+
+}  // namespace wq::app

@@ -1,0 +1,333 @@
+#include "wq_app/captures/interface_staging.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_app/captures/capture_helpers.h"
+#include "wq_app/captures/option_words.h"
+#include "wq_app/captures/realm_states.h"
+#include "wq_app/captures/staging_queries.h"
+#include "wq_app/window/touch_targets.h"
+#include "wq_base/numfmt.h"
+#include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_hud/aiming/beam_prompts.h"
+#include "wq_hud/cultures/layout.h"
+#include "wq_hud/research/requests.h"
+#include "wq_sim/attack.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/map.h"
+#include "wq_sim/research.h"
+
+namespace wq::app {
+namespace {
+
+std::string debug_f32(f32 v) {
+  std::string text = fmt_display_f32(v);
+  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
+  return text;
+}
+
+std::string debug_tile(const sim::TileMap& map, std::optional<u32> tile) {
+  return tile ? fmt::format("Some(({}, {}))", map.x_of(*tile), map.y_of(*tile)) : std::string("None");
+}
+
+// A tile's centre at its ground height on the screen of `width` by `height`.
+std::optional<ui::Pos2> tile_on_screen(const CaptureWorld& w, u32 width, u32 height, f32 x, f32 z) {
+  const auto p = render::project_to_screen(w.camera, width, height, view::ground_height_at(w.view(), x, z));
+  if (!p) return std::nullopt;
+  return ui::Pos2{p->x, p->y};
+}
+
+std::optional<ui::Pos2> tile_centre_on_screen(const CaptureWorld& w, u32 width, u32 height, u32 tile) {
+  const sim::TileMap& map = *w.match().map;
+  return tile_on_screen(w, width, height, static_cast<f32>(map.x_of(tile)) + 0.5f,
+                        static_cast<f32>(map.y_of(tile)) + 0.5f);
+}
+
+void set_hud_player(CaptureWorld& w, u16 realm) {
+  w.hud_player = realm;
+  if (realm < w.match().players.size()) w.session->local_realm = realm;
+  w.view().viewer = w.session->local_realm;
+}
+
+// The candidate nearest the label point over every tile beside the realm's border.
+template <class Wanted>
+std::optional<u32> nearest_beside_border(const CaptureWorld& w, Wanted&& wanted) {
+  if (!w.hud_player) return std::nullopt;
+  const u16 realm = *w.hud_player;
+  const std::optional<std::pair<f32, f32>> label = realm_label_point(*w.session, realm);
+  if (!label) return std::nullopt;
+  const sim::Match& m = w.match();
+  const sim::TileMap& map = *m.map;
+  std::optional<u32> best;
+  f32 nearest = 0;
+  for (const u32 t : sim::border_tiles(m, realm)) {
+    const u32 x = map.x_of(t), y = map.y_of(t);
+    const u32 sides[] = {x > 0 ? t - 1 : t, x + 1 < map.width ? t + 1 : t, y > 0 ? t - map.width : t,
+                         y + 1 < map.height ? t + map.width : t};
+    for (const u32 n : sides) {
+      if (n == t || !wanted(n)) continue;
+      const f32 dx = static_cast<f32>(map.x_of(n)) + 0.5f - label->first,
+                dy = static_cast<f32>(map.y_of(n)) + 0.5f - label->second;
+      const f32 d = dx * dx + dy * dy;
+      if (!best || d < nearest) {
+        best = n;
+        nearest = d;
+      }
+    }
+  }
+  return best;
+}
+
+// ---- 47.224 steps 9 and 10: the ring
+
+void front_ring(CaptureWorld& w, const CaptureInterfaceScale& scale) {
+  sim::Match& m = w.match();
+  const std::span<const sim::Realm> others =
+      m.players.size() > 1 ? std::span<const sim::Realm>(m.players).subspan(1) : std::span<const sim::Realm>();
+  const std::optional<std::pair<u16, u32>> push = first_live_push(m, w.hud_player, others);
+  if (!push) {
+    w.say("no live push of yours found to frame the front ring on");
+    return;
+  }
+  const auto [realm, attack_id] = *push;
+  set_hud_player(w, realm);
+  const bool has_airport = std::ranges::any_of(m.units, [&](const sim::Unit& u) {
+    return u.alive && u.owner == realm && u.kind == sim::UnitKind::Airport;
+  });
+  const std::span<const u32> border = sim::border_tiles(m, realm);
+  if (!has_airport && !border.empty()) {
+    m.players[realm].gold = 1'000'000'000.0;
+    const u32 tile = border.front();
+    sim::create_unit(m, sim::UnitKind::Airport, realm, tile, sim::UnitData{sim::UnitData::Structure{.level = 2}});
+    sim::airport_capacity_changed(m, tile, 2);  // its wing: the planes a level-2 Airport holds
+  }
+  const sim::AttackState* attack = nullptr;
+  for (const sim::AttackState& a : m.attacks)
+    if (a.id == attack_id) attack = &a;
+  if (attack == nullptr) return;
+  const std::optional<sim::FrontCentre> centre = sim::attack_front_centre(m, *attack);
+  if (!centre) return;
+  const auto [pw, ph] = scale.points;
+  const std::optional<ui::Pos2> at =
+      tile_on_screen(w, pw, ph, static_cast<f32>(centre->x), static_cast<f32>(centre->y));
+  const std::optional<u32> tile =
+      tile_on_map(m, TileXY{static_cast<i32>(std::floor(centre->x)), static_cast<i32>(std::floor(centre->y))});
+  if (!at || !tile) return;
+  w.hud.click_prompt = hud::RingTarget{hud::PromptKind::Attack, attack_id, at->x, at->y, *tile, !m.map->is_land(*tile)};
+  w.say(fmt::format("{} menu on their own front against {}", m.players[realm].name,
+                    attack->target < m.players.size() ? m.players[attack->target].name : std::string()));
+}
+
+void ground_ring(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale) {
+  const sim::Match& m = w.match();
+  const sim::TileMap& map = *m.map;
+  const std::string word = ascii_lower(*o.menu);
+  const u16 realm = w.hud_player.value_or(1);
+  const auto wanted = [&](u32 t) {
+    if (word == "water") return !map.is_land(t);
+    if (!map.is_land(t)) return false;
+    const u16 owner = m.tile_owner[t];
+    if (word == "mine" || word == "own") return owner == realm;
+    return owner != realm && owner != 0;
+  };
+  std::optional<u32> tile = o.hover_tile ? tile_on_map(m, *o.hover_tile) : std::nullopt;
+  if (!tile) {
+    f32 nearest = 0;
+    for (u32 t = 0; t < map.tile_count(); ++t) {
+      if (!wanted(t)) continue;
+      const f32 dx = static_cast<f32>(map.x_of(t)) - w.camera.target.x,
+                dz = static_cast<f32>(map.y_of(t)) - w.camera.target.z;
+      const f32 d = dx * dx + dz * dz;
+      if (!tile || d < nearest) {
+        tile = t;
+        nearest = d;
+      }
+    }
+  }
+  if (!tile) return;
+  const auto [pw, ph] = scale.points;
+  const std::optional<ui::Pos2> at = tile_centre_on_screen(w, pw, ph, *tile);
+  if (!at) return;
+  const bool water = !map.is_land(*tile);
+  w.hud.click_prompt = hud::RingTarget{hud::PromptKind::Tile, 0, at->x, at->y, *tile, water};
+  if (const std::optional<u32> hull = sim::fortress_of(m, realm))
+    w.say(fmt::format("the march from the ring: {}", hud::wanderburg_march_prompt(m, realm, *hull, *tile, false, 0.0).text));
+  w.say(fmt::format("menu on {} at ({},{})", water ? "water" : "enemy ground", map.x_of(*tile), map.y_of(*tile)));
+}
+
+// 47.224 step 7: the project of a name or of its number in decimal.
+std::optional<u8> project_named(std::string_view text) {
+  if (const std::optional<sim::TechId> tech = research_by_name(text)) return static_cast<u8>(*tech);
+  for (u8 i = 0; i < sim::TECH_COUNT; ++i)
+    if (text == std::to_string(i)) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string debug_point(std::optional<ui::Pos2> p) {
+  return p ? fmt::format("Some(({}, {}))", debug_f32(p->x), debug_f32(p->y)) : std::string("None");
+}
+
+std::optional<u32> nearest_border_target(const CaptureWorld& w, bool enemy) {
+  const sim::Match& m = w.match();
+  return nearest_beside_border(w, [&](u32 t) {
+    if (!m.map->is_land(t)) return false;
+    const u16 owner = m.tile_owner[t];
+    if (owner == *w.hud_player) return false;
+    if (!enemy) return owner == 0;
+    return owner != 0 && owner < m.players.size() && m.players[owner].kind != sim::RealmKind::Tribe;
+  });
+}
+
+std::optional<u32> nearest_sea_coast(const CaptureWorld& w) {
+  if (!w.hud_player) return std::nullopt;
+  const u16 realm = *w.hud_player;
+  const std::optional<std::pair<f32, f32>> label = realm_label_point(*w.session, realm);
+  if (!label) return std::nullopt;
+  const sim::Match& m = w.match();
+  const sim::TileMap& map = *m.map;
+  std::optional<u32> best;
+  f32 nearest = 0;
+  for (u32 t = 0; t < map.tile_count(); ++t) {
+    const u16 owner = m.tile_owner[t];
+    if (owner == 0 || owner == realm || owner >= m.players.size() || m.players[owner].kind == sim::RealmKind::Tribe)
+      continue;
+    if (!map.is_land(t) || !sim::touches_ocean(map, t) || sim::shares_border(m, realm, owner)) continue;
+    const f32 dx = static_cast<f32>(map.x_of(t)) + 0.5f - label->first,
+              dy = static_cast<f32>(map.y_of(t)) + 0.5f - label->second;
+    const f32 d = dx * dx + dy * dy;
+    if (!best || d < nearest) {
+      best = t;
+      nearest = d;
+    }
+  }
+  return best;
+}
+
+void touch_state_camera(CaptureWorld& w, const Options& o) {
+  const auto has = [&](std::string_view word) { return std::ranges::find(o.touch_state, word) != o.touch_state.end(); };
+  const bool enemy = has("enemy");
+  const sim::TileMap& map = *w.match().map;
+  const auto [width, height] = w.size;
+  if (has("open") || enemy) {
+    if (border_tile_on_screen(*w.session, w.hud_player, w.camera, width, height, enemy, nullptr)) return;
+    if (const std::optional<u32> tile = nearest_border_target(w, enemy)) {
+      w.say(fmt::format("touch state: the camera brought over ({},{}), beside the seat's border", map.x_of(*tile),
+                        map.y_of(*tile)));
+      carry_camera_over(*w.session, w.camera, width, height, *tile);
+    }
+    return;
+  }
+  if (has("sea"))
+    if (const std::optional<u32> tile = nearest_sea_coast(w)) {
+      w.say(fmt::format("touch state: the camera brought over ({},{}), a coast reached by boat only", map.x_of(*tile),
+                        map.y_of(*tile)));
+      carry_camera_over(*w.session, w.camera, width, height, *tile);
+    }
+}
+
+void stage_interface_screens(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale) {
+  hud::Hud& hud = w.hud;
+  // 5. `--research`.
+  if (o.research) hud.open_panel = 2;
+  // 6. `--demo-research`.
+  if (o.demo_research) stage_research_lab(w.match(), w.hud_player, say_of(w));
+  // 7. `--research-open NAME|now`.
+  if (o.research_open) {
+    hud.open_panel = 2;
+    if (const std::optional<u8> project = project_named(*o.research_open))
+      hud.research.selected = static_cast<i8>(*project);
+    else if (!ascii_iequals(*o.research_open, "now"))
+      w.say(fmt::format("--research-open: no project {}; give a project's name, or now", *o.research_open));
+  }
+  // 8. `--orbit`.
+  if (o.orbit) {
+    hud.open_panel = 3;
+    hud.orbit_flag = true;
+  }
+  // 9, 10. `--menu`.
+  if (o.menu) {
+    if (is_front_word(ascii_lower(*o.menu)))
+      front_ring(w, scale);
+    else
+      ground_ring(w, o, scale);
+  }
+  // 11. `--lobby`: the front end's Singleplayer page, with the maps folder's list.
+  if (o.lobby) {
+    hud.front_end_shown = true;
+    hud.menu_page = 1;
+    hud.map_folders = game::list_map_folders();
+  }
+}
+
+std::optional<std::string> research_double_click(CaptureWorld& w, const Options& o, ui::Context& ctx) {
+  if (!o.research_double || !w.hud_player) return std::nullopt;
+  w.hud.open_panel = 2;
+  const std::optional<u8> project = project_named(*o.research_double);
+  if (!project) return fmt::format("--research-double: no project {}; give a project's name", *o.research_double);
+  hud::HudActions dropped;
+  const hud::research::ClickMode mode = o.phone ? hud::research::ClickMode::Phone : hud::research::ClickMode::StartSelect;
+  hud::research::research_click(w.match(), *w.hud_player, *project, w.hud.research, ctx, dropped, 0.0f, 1.2, mode);
+  w.hud.research.selected = static_cast<i8>(*project);
+  return std::nullopt;
+}
+
+CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale,
+                               const ui::Context& ctx) {
+  CapturePointer out;
+  const auto [pw, ph] = scale.points;
+  // 1. The culture screen's card under the pointer.
+  if (o.culture_screen && o.hover_card) {
+    const hud::CultureScreenLayout layout =
+        hud::culture_screen_layout(ui::Rect{{0, 0}, {static_cast<f32>(pw), static_cast<f32>(ph)}}, o.deal3 ? 3 : 7);
+    if (*o.hover_card < layout.slots.size()) {
+      const ui::Rect r = layout.slots[*o.hover_card].rect;
+      out.pointer = ui::Pos2{r.center().x + 0.22f * r.width(), r.center().y - 0.18f * r.height()};
+    }
+  }
+  // 3. The reticle on a touch target.
+  const auto has = [&](std::string_view word) { return std::ranges::find(o.touch_state, word) != o.touch_state.end(); };
+  const bool enemy = has("enemy");
+  if (has("open") || enemy) {
+    const std::optional<render::ScreenPoint> p =
+        border_tile_on_screen(*w.session, w.hud_player, w.camera, pw, ph, enemy, &ctx);
+    const std::optional<ui::Pos2> on = p ? std::optional(ui::Pos2{p->x, p->y}) : std::nullopt;
+    w.say(fmt::format("the {} beside the border at {}", enemy ? "enemy land" : "open land", debug_point(on)));
+    if (!on) w.say(fmt::format("  none on screen; the nearest beside the realm: {}",
+                               debug_tile(*w.match().map, nearest_border_target(w, enemy))));
+    out.reticle = on;
+  } else if (has("sea")) {
+    std::optional<ui::Pos2> on;
+    if (const std::optional<u32> coast = nearest_sea_coast(w)) on = tile_centre_on_screen(w, pw, ph, *coast);
+    w.say(fmt::format("the coast reached by boat only at {}", debug_point(on)));
+    out.reticle = on;
+  }
+  // 4. `--hover` in pixels.
+  if (o.hover) out.pointer = ui::Pos2{o.hover->x / scale.pixels_per_point, o.hover->y / scale.pixels_per_point};
+  if (out.pointer)
+    out.reticle = out.pointer;
+  else
+    out.pointer = out.reticle;
+  // 5. `--hover-tile`.
+  if (!out.pointer && o.hover_tile) {
+    std::optional<ui::Pos2> at;
+    if (const std::optional<u32> tile = tile_on_map(w.match(), *o.hover_tile)) at = tile_centre_on_screen(w, pw, ph, *tile);
+    else
+      at = tile_on_screen(w, pw, ph, static_cast<f32>(o.hover_tile->x) + 0.5f, static_cast<f32>(o.hover_tile->y) + 0.5f);
+    w.say(fmt::format("the cursor is over tile ({},{}) at pixel {}", o.hover_tile->x, o.hover_tile->y, debug_point(at)));
+    out.pointer = at;
+  }
+  return out;
+}
+
+}  // namespace wq::app

@@ -1,0 +1,204 @@
+// The stagers that put the HUD player's realm into a late state and give its
+// Wanderburg the card's orders, over small hand-built matches: their lines
+// compared exactly, and what they wrote into the match.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "wq_app/captures/card_orders.h"
+#include "wq_app/captures/realm_states.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/builds.h"
+#include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/testing/game_fixtures.h"
+
+namespace wq::app {
+namespace {
+
+using sim::testing::give_tile;
+using sim::testing::hand_built_match;
+using sim::testing::tile_at;
+
+// A match of land only, realm 1 holding the columns left of `split`, realm 2 the rest.
+sim::Match two_realms(u32 w, u32 h, u32 split) {
+  sim::Match m = hand_built_match(w, h, 2);
+  sim::TileMap map = *m.map;
+  for (u32 t = 0; t < map.tile_count(); ++t) map.terrain[t] = static_cast<u8>(map.terrain[t] | sim::LAND_BIT);
+  m.map = std::make_shared<const sim::TileMap>(std::move(map));
+  for (u32 t = 0; t < m.map->tile_count(); ++t) give_tile(m, t, m.map->x_of(t) < split ? 1 : 2);
+  sim::rebuild_borders(m);
+  return m;
+}
+
+struct Said {
+  std::vector<std::string> lines;
+  SayLine say() {
+    return [this](std::string_view l) { lines.emplace_back(l); };
+  }
+};
+
+u32 add_hull(sim::Match& m, u16 owner, u32 tile) {
+  return sim::create_unit(m, sim::UnitKind::Fortress, owner, tile,
+                          sim::UnitData{sim::UnitData::Fortress{.health = 1000.0}});
+}
+
+const sim::UnitData::Fortress& hull_of(const sim::Match& m, u32 slot) {
+  return *m.units[slot].data.get_if<sim::UnitData::Fortress>();
+}
+
+TEST(CaptureCardOrders, StanceWordsAndRefusals) {
+  struct Case {
+    CardOrderOptions given;
+    sim::GunStance stance;
+    std::vector<std::string> first_lines;  // the lines before the card's
+  };
+  const Case cases[] = {
+      {{.stance = "SUPPORT"}, sim::GunStance::Support, {}},
+      {{.stance = "attack"}, sim::GunStance::Defend, {}},
+      {{.aim = std::pair{-3, 4}, .stance = "Support"}, sim::GunStance::Support, {"--aim -3,4 is off the map"}},
+      {{.aim = std::pair{2, 12}}, sim::GunStance::Defend, {"--aim 2,12 is off the map"}},
+      {{.aim = std::pair{12, 2}}, sim::GunStance::Defend, {"--aim 12,2 is off the map"}},
+      {{.order = "Marchen"}, sim::GunStance::Defend, {"--order marchen: halt, home or follow"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = two_realms(12, 12, 6);
+    const u32 hull = add_hull(m, 1, tile_at(m, 2, 5));
+    hud::Hud hud;
+    Said said;
+    give_card_orders(m, hud, std::nullopt, u16{1}, c.given, 0.0f, said.say());
+    EXPECT_EQ(hull_of(m, hull).stance, c.stance) << c.given.stance.value_or("-");
+    for (usize i = 0; i < c.first_lines.size(); ++i) {
+      ASSERT_LT(i, said.lines.size());
+      EXPECT_EQ(said.lines[i], c.first_lines[i]);
+    }
+    for (const std::string& l : said.lines) EXPECT_THAT(l, ::testing::Not(::testing::HasSubstr("refused")));
+  }
+}
+
+TEST(CaptureCardOrders, TheHull) {
+  sim::Match m = two_realms(12, 12, 6);
+  hud::Hud hud;
+  {
+    Said said;
+    give_card_orders(m, hud, std::nullopt, u16{1}, {}, 0.0f, said.say());
+    EXPECT_TRUE(said.lines.empty()) << "no option, nothing at all";
+    give_card_orders(m, hud, std::nullopt, u16{1}, {.stance = "support"}, 0.0f, said.say());
+    give_card_orders(m, hud, std::nullopt, std::nullopt, {.order = "halt"}, 0.0f, said.say());
+    EXPECT_EQ(said.lines, (std::vector<std::string>{"no Wanderburg to give --aim or --stance to",
+                                                    "no Wanderburg to give --aim or --stance to"}));
+  }
+  // A selected unit that is no live Wanderburg falls back to the HUD player's.
+  const u32 city = sim::create_unit(m, sim::UnitKind::City, 1, tile_at(m, 1, 1),
+                                    sim::UnitData{sim::UnitData::Structure{.level = 1}});
+  const u32 fallen = add_hull(m, 2, tile_at(m, 9, 9));
+  m.units[fallen].alive = false;
+  const u32 hull = add_hull(m, 1, tile_at(m, 2, 5));
+  for (const u32 selected : {city, fallen}) {
+    Said said;
+    give_card_orders(m, hud, selected, u16{1}, {.stance = "support"}, 0.0f, said.say());
+    EXPECT_EQ(hull_of(m, hull).stance, sim::GunStance::Support);
+    EXPECT_EQ(hull_of(m, fallen).stance, sim::GunStance::Defend);
+    give_card_orders(m, hud, hull, u16{1}, {.stance = "defend"}, 0.0f, said.say());
+    EXPECT_EQ(hull_of(m, hull).stance, sim::GunStance::Defend);
+  }
+}
+
+TEST(CaptureRealmStates, LastStand) {
+  struct Case {
+    std::string word;
+    u32 tick;
+    f64 troops, workers;  // shares of the people
+    std::optional<u32> started;
+  };
+  const Case cases[] = {
+      {"paid", 1000, 0.08, 0.12, 380},
+      {"paid", 500, 0.08, 0.12, 0},
+      {"paying", 1000, 0.3, 0.0, 820},
+      {"paying", 100, 0.3, 0.0, 0},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = two_realms(12, 12, 6);
+    m.tick = c.tick;
+    m.players[1].troop_ratio = 0.4;
+    m.players[1].troops = 600.0;
+    m.players[1].workers = 400.0;
+    Said said;
+    stage_last_stand(m, u16{1}, c.word, said.say());
+    EXPECT_NEAR(m.players[1].troops, c.troops * 1000.0, 1e-9) << c.word;
+    EXPECT_NEAR(m.players[1].workers, c.workers * 1000.0, 1e-9) << c.word;
+    EXPECT_EQ(m.players[1].last_stand_at, c.started) << c.word << " at " << c.tick;
+    EXPECT_EQ(m.players[1].saved_troop_ratio.has_value(), c.word == "paying");
+    ASSERT_FALSE(said.lines.empty());
+    EXPECT_THAT(said.lines.back(), ::testing::StartsWith("--demo-last-stand " + c.word + ": R1 at "));
+  }
+  sim::Match m = two_realms(12, 12, 6);
+  const sim::Match before = m;
+  Said said;
+  stage_last_stand(m, u16{1}, "PAID", said.say());
+  stage_last_stand(m, std::nullopt, "paid", said.say());
+  EXPECT_EQ(said.lines, (std::vector<std::string>{"--demo-last-stand is paying or paid, not PAID",
+                                                  "--demo-last-stand needs --hud-as-player"}));
+  EXPECT_EQ(m.players[1].troops, before.players[1].troops) << "a refused word changes nothing";
+}
+
+TEST(CaptureRealmStates, TheFirstBorderRival) {
+  sim::Match m = two_realms(12, 12, 6);
+  // Realm 1's lowest border tile touching another is (5, 0), its right neighbour (6, 0).
+  EXPECT_EQ(first_border_rival(m, 1), (BorderRival{2, tile_at(m, 5, 0), tile_at(m, 6, 0)}));
+  m.players[2].seated = false;
+  EXPECT_EQ(first_border_rival(m, 1), std::nullopt) << "an unseated realm is no rival";
+}
+
+TEST(CaptureRealmStates, BeamSender) {
+  sim::Match m = two_realms(12, 12, 6);
+  hud::Hud hud;
+  // The hovered tile on the HUD player's own land falls back to the border
+  // rival, which has no spawn tile: the beam aims at tile 0.
+  Said said;
+  const std::optional<u16> target = stage_beam_sender(m, hud, u16{1}, tile_at(m, 1, 1), "jam", said.say());
+  EXPECT_EQ(target, u16{2});
+  ASSERT_FALSE(m.units.empty());
+  const sim::Unit& sat = m.units.back();
+  EXPECT_EQ(sat.kind, sim::UnitKind::Satellite);
+  EXPECT_EQ(sat.owner, 1);
+  EXPECT_EQ(sat.tile, tile_at(m, 1, 1)) << "no spawn: the hovered tile";
+  EXPECT_EQ(m.jam_ends[2], m.tick + 100);
+  EXPECT_TRUE(m.diplomacy->blocked_pairs.contains({1, 2}));
+  EXPECT_EQ(said.lines, (std::vector<std::string>{"--demo-beam-sender jam: R1 beams R2"}));
+
+  sim::Match plain = two_realms(12, 12, 6);
+  Said counted;
+  stage_beam_sender(plain, hud, u16{1}, std::nullopt, "count", counted.say());
+  ASSERT_EQ(plain.space->beam_assignments.size(), 1u);
+  EXPECT_EQ(plain.space->beam_assignments[0].tile, 0u) << "no spawn and no hovered tile: tile 0";
+  EXPECT_EQ(plain.space->beam_assignments[0].due, plain.tick + 140);
+
+  Said refused;
+  stage_beam_sender(plain, hud, u16{1}, std::nullopt, "Aim", refused.say());
+  stage_beam_sender(plain, hud, std::nullopt, std::nullopt, "aim", refused.say());
+  EXPECT_EQ(refused.lines, (std::vector<std::string>{"--demo-beam-sender is aim, count or jam, not Aim",
+                                                     "--demo-beam-sender needs --hud-as-player"}));
+}
+
+TEST(CaptureRealmStates, NukeAim) {
+  // The cursor on the HUD player's own land: the silo, no SAM.
+  sim::Match m = two_realms(400, 60, 300);
+  Said said;
+  stage_nuke_aim(m, 1, sim::NukeKind::Atom, tile_at(m, 250, 10), said.say());
+  EXPECT_EQ(said.lines, (std::vector<std::string>{"--demo-aim: a loaded silo at (70,10) for R1"}));
+  ASSERT_EQ(m.units.size(), 1u);
+  EXPECT_EQ(m.ready_rounds[tile_at(m, 70, 10)], 12u);
+  EXPECT_EQ(m.tile_unit[tile_at(m, 70, 10)], 1u) << "the tile's unit link";
+  // On a rival's land: its ready SAM, the row kept inside the map.
+  Said rival;
+  stage_nuke_aim(m, 1, sim::NukeKind::Mirv, tile_at(m, 350, 20), rival.say());
+  EXPECT_EQ(rival.lines, (std::vector<std::string>{"--demo-aim: a ready SAM of R2's at (390,1)",
+                                                   "--demo-aim: a loaded silo at (2,20) for R1"}));
+}
+
+}  // namespace
+}  // namespace wq::app
