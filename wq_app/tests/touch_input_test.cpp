@@ -20,75 +20,111 @@ namespace {
 
 using S = TouchStep;
 
-TEST(TouchEmulator, ButtonsAndZGiveTheirFingers) {
-  // At 2.6 pixels a point the two fingers stand 40 points (104 pixels) apart.
-  const f64 spacing = 40.0 * 2.6;
+TEST(TouchEmulation, ButtonsAndZGiveTheirFingers) {
+  // At 2.6 pixels a point r is 40 points (104 pixels): two fingers stand 2r apart.
+  const f64 r = 40.0 * 2.6;
   struct Case {
     const char* what;
     EmulatorMode mode;
     std::vector<WindowTouch> started;
   };
   const Case cases[] = {
-      {"left: one finger at the pointer", EmulatorMode::Left, {{1, 500, 300, S::Started}}},
-      {"right: two fingers either side", EmulatorMode::Right, {{1, 448, 300, S::Started}, {2, 552, 300, S::Started}}},
-      {"Z: two fingers either side", EmulatorMode::KeyZ, {{1, 448, 300, S::Started}, {2, 552, 300, S::Started}}},
+      {"left: one finger at the cursor", EmulatorMode::Left, {{1, 500, 300, S::Started}}},
+      {"right: two fingers 2r apart", EmulatorMode::Right, {{1, 604, 300, S::Started}, {2, 396, 300, S::Started}}},
   };
   for (const Case& c : cases) {
-    TouchEmulator e;
-    EXPECT_TRUE(touch_emulator_move(e, 500, 300).empty()) << c.what;
-    const std::vector<WindowTouch> down = touch_emulator_press(e, c.mode, spacing);
+    TouchEmulation e;
+    EXPECT_TRUE(emulate_cursor_moved(e, 500, 300).empty()) << c.what;
+    const std::vector<WindowTouch> down = emulate_press(e, c.mode, r);
     EXPECT_EQ(down, c.started) << c.what;
-    if (down.size() == 2) {
-      EXPECT_DOUBLE_EQ(down[1].x - down[0].x, spacing) << c.what;
-    }
-    std::vector<WindowTouch> up = touch_emulator_release(e, c.mode);
+    std::vector<WindowTouch> up = emulate_release(e, c.mode);
     ASSERT_EQ(up.size(), c.started.size()) << c.what;
-    for (usize i = 0; i < up.size(); ++i) EXPECT_EQ(up[i], (WindowTouch{c.started[i].id, c.started[i].x, c.started[i].y, S::Ended}));
-    EXPECT_TRUE(e.fingers.empty()) << c.what;
+    for (usize i = 0; i < up.size(); ++i)
+      EXPECT_EQ(up[i], (WindowTouch{c.started[i].id, c.started[i].x, c.started[i].y, S::Ended})) << c.what;
+    EXPECT_FALSE(e.a.down() || e.b.down()) << c.what;
+  }
+  // A left drag: one finger, one id, from start to end.
+  TouchEmulation e;
+  emulate_cursor_moved(e, 10, 10);
+  emulate_press(e, EmulatorMode::Left, r);
+  EXPECT_EQ(emulate_cursor_moved(e, 30, 12), (std::vector<WindowTouch>{{1, 30, 12, S::Moved}}));
+  EXPECT_EQ(emulate_release(e, EmulatorMode::Left), (std::vector<WindowTouch>{{1, 30, 12, S::Ended}}));
+}
+
+TEST(TouchEmulation, TheSecondFingerMirrorsTheFirst) {
+  // Right press, then the mouse d to the right: A right by d, B left by d.
+  TouchEmulation e;
+  emulate_cursor_moved(e, 500, 300);
+  emulate_press(e, EmulatorMode::Right, 50);
+  EXPECT_EQ(emulate_cursor_moved(e, 530, 300),
+            (std::vector<WindowTouch>{{1, 580, 300, S::Moved}, {2, 420, 300, S::Moved}}));
+  // Z after a small drag under r: B starts 2r left of A.
+  for (const f64 drag : {20.0, 80.0}) {
+    TouchEmulation z;
+    emulate_cursor_moved(z, 100, 100);
+    emulate_press(z, EmulatorMode::Left, 40);
+    emulate_cursor_moved(z, 100 + drag, 100);
+    const std::vector<WindowTouch> b = emulate_press(z, EmulatorMode::KeyZ, 40);
+    // Under r the anchor is A − (r, 0): B at A − 2r; at r or more it is the
+    // press point: B at the press mirrored, 100 − drag.
+    const f64 want = drag < 40 ? 100 + drag - 80 : 100 - drag;
+    EXPECT_EQ(b, (std::vector<WindowTouch>{{2, want, 100, S::Started}})) << drag;
   }
 }
 
-TEST(TouchEmulator, SecondFingerMovesMirroredAboutThePress) {
-  TouchEmulator e;
-  touch_emulator_move(e, 500, 300);
-  touch_emulator_press(e, EmulatorMode::Right, 100);
-  const std::vector<WindowTouch> moved = touch_emulator_move(e, 530, 280);
-  EXPECT_EQ(moved, (std::vector<WindowTouch>{{1, 480, 280, S::Moved}, {2, 520, 320, S::Moved}}));
+TEST(TouchEmulation, ZHeldAndLetGo) {
+  TouchEmulation e;
+  emulate_cursor_moved(e, 100, 100);
+  emulate_press(e, EmulatorMode::Left, 40);
+  ASSERT_EQ(emulate_press(e, EmulatorMode::KeyZ, 40).size(), 1u);
+  EXPECT_TRUE(emulate_press(e, EmulatorMode::KeyZ, 40).empty()) << "a held key starts B once";
+  EXPECT_EQ(emulate_release(e, EmulatorMode::KeyZ), (std::vector<WindowTouch>{{2, 20, 100, S::Ended}}));
+  EXPECT_TRUE(e.a.down());
+  // Left let go while B (from Z) is down: A ends, B follows the mouse from where it is.
+  emulate_press(e, EmulatorMode::KeyZ, 40);
+  EXPECT_EQ(emulate_release(e, EmulatorMode::Left), (std::vector<WindowTouch>{{1, 100, 100, S::Ended}}));
+  EXPECT_EQ(e.a.id, 3u);
+  EXPECT_FALSE(e.b.down());
+  EXPECT_EQ(emulate_cursor_moved(e, 110, 105), (std::vector<WindowTouch>{{3, 30, 105, S::Moved}}));
 }
 
-TEST(TouchEmulator, PressesThatGiveNothing) {
+TEST(TouchEmulation, PressesThatGiveNothing) {
   struct Case {
     const char* what;
-    bool pointer_known;
+    bool cursor_known;
     std::vector<EmulatorMode> before;  // presses already made
     EmulatorMode press;
   };
   const Case cases[] = {
-      {"no pointer yet", false, {}, EmulatorMode::Left},
-      {"Z held again (no repeat release between)", true, {EmulatorMode::KeyZ}, EmulatorMode::KeyZ},
-      {"a right press while the left finger is down", true, {EmulatorMode::Left}, EmulatorMode::Right},
+      {"no cursor yet", false, {}, EmulatorMode::Left},
+      {"Z held again (no release between)", true, {EmulatorMode::KeyZ}, EmulatorMode::KeyZ},
+      {"a left press while A is down", true, {EmulatorMode::Left}, EmulatorMode::Left},
+      {"a third finger", true, {EmulatorMode::Right}, EmulatorMode::KeyZ},
   };
   for (const Case& c : cases) {
-    TouchEmulator e;
-    if (c.pointer_known) touch_emulator_move(e, 10, 10);
-    for (EmulatorMode m : c.before) touch_emulator_press(e, m, 40);
-    const usize fingers = e.fingers.size();
-    EXPECT_TRUE(touch_emulator_press(e, c.press, 40).empty()) << c.what;
-    EXPECT_EQ(e.fingers.size(), fingers) << c.what;
+    TouchEmulation e;
+    if (c.cursor_known) emulate_cursor_moved(e, 10, 10);
+    for (EmulatorMode m : c.before) emulate_press(e, m, 40);
+    const TouchEmulation before = e;
+    const std::vector<WindowTouch> got = emulate_press(e, c.press, 40);
+    EXPECT_TRUE(got.empty()) << c.what;
+    EXPECT_EQ(e.a.id, before.a.id) << c.what;
+    EXPECT_EQ(e.b.id, before.b.id) << c.what;
   }
 }
 
-TEST(TouchEmulator, CancelLiftsEveryFingerAndForgetsZ) {
-  TouchEmulator e;
-  touch_emulator_move(e, 200, 100);
-  touch_emulator_press(e, EmulatorMode::KeyZ, 104);
-  EXPECT_EQ(touch_emulator_cancel(e),
-            (std::vector<WindowTouch>{{1, 148, 100, S::Cancelled}, {2, 252, 100, S::Cancelled}}));
-  EXPECT_TRUE(e.fingers.empty());
-  EXPECT_TRUE(touch_emulator_release(e, EmulatorMode::KeyZ).empty());
-  // Z can come down again after the window had lost it; finger ids keep counting.
-  const std::vector<WindowTouch> again = touch_emulator_press(e, EmulatorMode::KeyZ, 104);
-  ASSERT_EQ(again.size(), 2u);
+TEST(TouchEmulation, CancelLiftsEveryFingerAndForgetsZ) {
+  TouchEmulation e;
+  emulate_cursor_moved(e, 200, 100);
+  emulate_press(e, EmulatorMode::Right, 52);
+  EXPECT_EQ(emulate_cancel(e), (std::vector<WindowTouch>{{1, 252, 100, S::Cancelled}, {2, 148, 100, S::Cancelled}}));
+  EXPECT_FALSE(e.a.down() || e.b.down());
+  // Z held when the window went away is forgotten: a Z press starts nothing
+  // alone, and finger ids keep counting.
+  emulate_press(e, EmulatorMode::KeyZ, 52);
+  EXPECT_TRUE(emulate_cancel(e).empty());
+  const std::vector<WindowTouch> again = emulate_press(e, EmulatorMode::Left, 52);
+  ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].id, 3u);
 }
 

@@ -201,7 +201,7 @@ struct WindowState {
   TouchTapRecord touch_taps;
   // The touch layout's mouse as fingers, the device its touches are said to come
   // from, the finger that is the GUI's pointer and the slop filter's state.
-  TouchEmulator touch_emulator;
+  TouchEmulation touch_emulation;
   std::optional<u64> emulated_device_id;
   std::optional<u64> gui_pointer_finger;
   TouchSlop touch_slop;

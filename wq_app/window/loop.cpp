@@ -306,27 +306,27 @@ namespace {
 bool emulate_touch(App& app, EventLoop& loop, const WindowEvent& event) {
   WindowState& w = *app.window_state;
   if (!w.layout.touch_layouts) return false;
-  TouchEmulator& em = w.touch_emulator;
-  const f64 spacing = 40.0 * std::max(w.gui->pixels_per_point(), 0.1f);
+  TouchEmulation& em = w.touch_emulation;
+  const f64 r = 40.0 * std::max(w.gui->pixels_per_point(), 0.1f);
   const f64 scale = w.window ? w.window->scale_factor() : 1.0f;
   std::vector<WindowTouch> touches;
   bool taken = true;
   if (const auto* key = std::get_if<window_event::Key>(&event)) {
     if (key->scancode != SDL_SCANCODE_Z || w.input.gui_wants_keys) return false;
     if (!key->repeat)
-      touches = key->pressed ? touch_emulator_press(em, EmulatorMode::KeyZ, spacing)
-                             : touch_emulator_release(em, EmulatorMode::KeyZ);
+      touches = key->pressed ? emulate_press(em, EmulatorMode::KeyZ, r)
+                             : emulate_release(em, EmulatorMode::KeyZ);
   } else if (const auto* move = std::get_if<window_event::PointerMoved>(&event)) {
-    touches = touch_emulator_move(em, move->x * scale, move->y * scale);
+    touches = emulate_cursor_moved(em, move->x * scale, move->y * scale);
   } else if (std::holds_alternative<window_event::PointerLeft>(event)) {
-    touches = touch_emulator_cancel(em);
+    touches = emulate_cancel(em);
   } else if (const auto* b = std::get_if<window_event::MouseButton>(&event)) {
     using window_event::Button;
     if (b->button != Button::Left && b->button != Button::Right) return false;
     const EmulatorMode mode = b->button == Button::Left ? EmulatorMode::Left : EmulatorMode::Right;
-    touches = b->pressed ? touch_emulator_press(em, mode, spacing) : touch_emulator_release(em, mode);
+    touches = b->pressed ? emulate_press(em, mode, r) : emulate_release(em, mode);
   } else if (const auto* f = std::get_if<window_event::Focused>(&event); f && !f->focused) {
-    touches = touch_emulator_cancel(em);
+    touches = emulate_cancel(em);
     taken = false;
     if (!w.emulated_device_id) touches.clear();
   } else {

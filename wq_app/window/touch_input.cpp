@@ -11,60 +11,95 @@ namespace {
 
 WindowTouch touch_of(const EmulatedFinger& f, TouchStep step) { return {f.id, f.x, f.y, step}; }
 
+WindowTouch put_down(TouchEmulation& e, EmulatedFinger& f, f64 x, f64 y, EmulatorMode button) {
+  f = EmulatedFinger{.id = ++e.next_id, .x = x, .y = y, .button = button};
+  return touch_of(f, TouchStep::Started);
+}
+
+// B takes A's place, without an event: A follows the cursor from B's spot.
+void b_takes_over(TouchEmulation& e) {
+  if (!e.b.down()) return;
+  e.a = e.b;
+  e.b = EmulatedFinger{};
+  e.offset = e.cursor ? std::pair{e.a.x - e.cursor->first, e.a.y - e.cursor->second} : std::pair{0.0, 0.0};
+}
+
 }  // namespace
 
-std::vector<WindowTouch> touch_emulator_move(TouchEmulator& e, f64 x, f64 y) {
-  e.pointer = std::pair{x, y};
+std::vector<WindowTouch> emulate_cursor_moved(TouchEmulation& e, f64 x, f64 y) {
+  e.cursor = std::pair{x, y};
   std::vector<WindowTouch> out;
-  const f64 dx = x - e.press_point.first, dy = y - e.press_point.second;
-  for (usize i = 0; i < e.fingers.size(); ++i) {
-    EmulatedFinger& f = e.fingers[i];
-    const f64 sign = i == 0 ? 1.0 : -1.0;
-    f.x = f.start_x + sign * dx;
-    f.y = f.start_y + sign * dy;
-    out.push_back(touch_of(f, TouchStep::Moved));
+  if (e.a.down()) {
+    e.a.x = x + e.offset.first;
+    e.a.y = y + e.offset.second;
+    out.push_back(touch_of(e.a, TouchStep::Moved));
+    if (e.b.down()) {
+      e.b.x = 2 * e.anchor.first - e.a.x;
+      e.b.y = 2 * e.anchor.second - e.a.y;
+      out.push_back(touch_of(e.b, TouchStep::Moved));
+    }
   }
   return out;
 }
 
-std::vector<WindowTouch> touch_emulator_press(TouchEmulator& e, EmulatorMode mode, f64 spacing) {
+std::vector<WindowTouch> emulate_press(TouchEmulation& e, EmulatorMode mode, f64 r) {
   if (mode == EmulatorMode::KeyZ) {
-    if (e.z_down) return {};
-    e.z_down = true;
+    if (e.key_held) return {};
+    e.key_held = true;
   }
-  if (!e.pointer || !e.fingers.empty()) return {};
-  const auto [px, py] = *e.pointer;
-  e.press_point = {px, py};
-  auto put = [&](f64 x, f64 y) {
-    e.fingers.push_back({.id = e.next_id++, .x = x, .y = y, .start_x = x, .start_y = y, .mode = mode});
-  };
-  if (mode == EmulatorMode::Left) {
-    put(px, py);
-  } else {
-    const f64 half = spacing / 2;
-    put(px - half, py);
-    put(px + half, py);
-  }
+  if (!e.cursor) return {};
+  const auto [cx, cy] = *e.cursor;
   std::vector<WindowTouch> out;
-  for (const EmulatedFinger& f : e.fingers) out.push_back(touch_of(f, TouchStep::Started));
+  if (e.a.down() && !e.b.down() && mode != EmulatorMode::Left) {
+    const f64 dx = e.a.x - e.press.first, dy = e.a.y - e.press.second;
+    e.anchor = std::hypot(dx, dy) >= r ? e.press : std::pair{e.a.x - r, e.a.y};
+    out.push_back(put_down(e, e.b, 2 * e.anchor.first - e.a.x, 2 * e.anchor.second - e.a.y, mode));
+    return out;
+  }
+  if (e.a.down() || e.b.down()) return out;
+  if (mode == EmulatorMode::Left && !e.key_held) {
+    e.offset = {0, 0};
+    e.press = {cx, cy};
+    out.push_back(put_down(e, e.a, cx, cy, EmulatorMode::Left));
+  } else if (mode == EmulatorMode::Right || mode == EmulatorMode::Left) {
+    e.anchor = {cx, cy};
+    e.offset = {r, 0};
+    out.push_back(put_down(e, e.a, cx + r, cy, mode));
+    out.push_back(put_down(e, e.b, cx - r, cy, mode == EmulatorMode::Right ? EmulatorMode::Right : EmulatorMode::KeyZ));
+  }
   return out;
 }
 
-std::vector<WindowTouch> touch_emulator_release(TouchEmulator& e, EmulatorMode mode) {
-  if (mode == EmulatorMode::KeyZ) e.z_down = false;
+std::vector<WindowTouch> emulate_release(TouchEmulation& e, EmulatorMode mode) {
+  if (mode == EmulatorMode::KeyZ) e.key_held = false;
   std::vector<WindowTouch> out;
-  for (const EmulatedFinger& f : e.fingers)
-    if (f.mode == mode) out.push_back(touch_of(f, TouchStep::Ended));
-  std::erase_if(e.fingers, [&](const EmulatedFinger& f) { return f.mode == mode; });
+  if (e.a.button == mode) {
+    out.push_back(touch_of(e.a, TouchStep::Ended));
+    e.a = EmulatedFinger{};
+    if (e.b.button == mode) {
+      out.push_back(touch_of(e.b, TouchStep::Ended));
+      e.b = EmulatedFinger{};
+    } else {
+      b_takes_over(e);
+    }
+  } else if (e.b.button == mode) {
+    out.push_back(touch_of(e.b, TouchStep::Ended));
+    e.b = EmulatedFinger{};
+  } else if (!e.a.down()) {
+    b_takes_over(e);
+  }
   return out;
 }
 
-std::vector<WindowTouch> touch_emulator_cancel(TouchEmulator& e) {
+std::vector<WindowTouch> emulate_cancel(TouchEmulation& e) {
   std::vector<WindowTouch> out;
-  for (const EmulatedFinger& f : e.fingers) out.push_back(touch_of(f, TouchStep::Cancelled));
-  e.fingers.clear();
+  for (EmulatedFinger* f : {&e.a, &e.b})
+    if (f->down()) {
+      out.push_back(touch_of(*f, TouchStep::Cancelled));
+      *f = EmulatedFinger{};
+    }
   // A Z released while the window was away is never told.
-  e.z_down = false;
+  e.key_held = false;
   return out;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The window's touch road: the mouse-to-finger emulator of the touch layout on a
-// PC (the left button is one finger, the right button or the Z key two), and the
+// The window's touch road: the mouse-to-finger emulation of the touch layout on
+// a PC (the left button is one finger, the right button or the Z key two), and the
 // slop filter that keeps a finger's small trembles from turning a tap into a drag.
 
 #include <optional>
@@ -26,37 +26,46 @@ struct WindowTouch {
   friend bool operator==(const WindowTouch&, const WindowTouch&) = default;
 };
 
-// How the emulator was pressed: the left button (one finger at the pointer), the
-// right button or the Z key (two fingers, either side of the pointer).
+// How the emulator was pressed: the left button (one finger at the cursor), the
+// right button or the Z key (two fingers, mirrored about the press).
 enum class EmulatorMode : u8 { Left = 0, Right = 1, KeyZ = 2 };
 
+// A finger of the emulation; `button` is the mode that put it down, none while up.
 struct EmulatedFinger {
   u64 id = 0;
-  f64 x = 0, y = 0;       // where it is now
-  f64 start_x = 0, start_y = 0;  // where it came down
-  EmulatorMode mode = EmulatorMode::Left;
+  f64 x = 0, y = 0;
+  std::optional<EmulatorMode> button;
+  bool down() const { return button.has_value(); }
 };
 
-struct TouchEmulator {
-  std::optional<std::pair<f64, f64>> pointer;  // physical pixels
-  std::vector<EmulatedFinger> fingers;         // at most two
-  std::pair<f64, f64> press_point{0, 0};
-  u64 next_id = 1;
-  bool z_down = false;
+// One a window: the cursor, the fingers A and B, A's offset from the cursor,
+// the point about which B mirrors A, where A came down, the last id given
+// (ids start at 1 and only grow) and whether Z is held.
+struct TouchEmulation {
+  std::optional<std::pair<f64, f64>> cursor;  // physical pixels
+  EmulatedFinger a, b;
+  std::pair<f64, f64> offset{0, 0};
+  std::pair<f64, f64> anchor{0, 0};
+  std::pair<f64, f64> press{0, 0};
+  u64 next_id = 0;
+  bool key_held = false;
 };
 
-// Records the pointer; the first finger follows it, the second moves mirrored
-// about the press point. A moved touch for each finger down.
-std::vector<WindowTouch> touch_emulator_move(TouchEmulator& e, f64 x, f64 y);
-// Puts the mode's fingers down at the pointer: one for the left button, two
-// `spacing` pixels apart (half of it to either side) for the right button and
-// Z. Nothing while fingers are already down, without a known pointer, or for a
-// Z press while Z is held.
-std::vector<WindowTouch> touch_emulator_press(TouchEmulator& e, EmulatorMode mode, f64 spacing);
-// Lifts the fingers of that mode.
-std::vector<WindowTouch> touch_emulator_release(TouchEmulator& e, EmulatorMode mode);
-// Cancels every finger (the pointer left, the window lost the focus).
-std::vector<WindowTouch> touch_emulator_cancel(TouchEmulator& e);
+// The cursor moved: A follows it (with its offset), then B moves to A mirrored
+// about the anchor; a moved touch for each finger down.
+std::vector<WindowTouch> emulate_cursor_moved(TouchEmulation& e, f64 x, f64 y);
+// A press, with `r` the fingers' spacing (40 points in pixels): with no finger
+// down the left button puts A at the cursor, the right button (or the left
+// with Z held) A at r right of it and B r left of it; a second button or Z
+// while A alone is down puts B at A mirrored about the press (A − (r, 0) when
+// A moved less than r from it). Nothing without a known cursor, for a Z press
+// while Z is held, or while both fingers are down.
+std::vector<WindowTouch> emulate_press(TouchEmulation& e, EmulatorMode mode, f64 r);
+// A release: the fingers of that mode end; when A ends and B stays, B becomes
+// the finger that follows the cursor from where it is.
+std::vector<WindowTouch> emulate_release(TouchEmulation& e, EmulatorMode mode);
+// The cursor left: every finger is cancelled and Z forgotten.
+std::vector<WindowTouch> emulate_cancel(TouchEmulation& e);
 
 // The slop filter's state, kept across frames.
 struct TouchSlop {
