@@ -279,8 +279,13 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
 
   // 6. A gate screen plays no pre-roll: every later step reads the copy.
   const bool gate = options.capture_screen && gate_screen_code(*options.capture_screen) && !options.replay;
-  const Options gated = gate ? gate_copy(options) : Options{};
-  const Options& o = gate ? gated : options;
+  // A front-end page or the culture screen is the interface itself: it is
+  // drawn as with `--hud`.
+  const bool page = options.capture_front || options.capture_lobby || options.lobby || options.culture_screen;
+  Options staged = gate ? gate_copy(options) : Options{};
+  if (!gate && page) staged = options;
+  if (page) staged.hud = true;
+  const Options& o = gate || page ? staged : options;
 
   CaptureWorld w;
   w.gpu = &gpu->gpu();

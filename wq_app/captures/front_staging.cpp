@@ -37,6 +37,10 @@ void culture_screen(CaptureWorld& w, const Options& o) {
     if (card < hand.lift.size()) hand.lift[card] = 0.22f;
   }
   w.hud.culture_screen = std::move(hand);
+  // The window deals the hand after START on the Singleplayer page: the front
+  // end draws it.
+  w.hud.front_end_shown = true;
+  w.hud.menu_page = 1;
 }
 
 void front_page(CaptureWorld& w, const Options& o) {

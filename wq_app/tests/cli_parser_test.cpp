@@ -702,7 +702,8 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
             "--demo-nuke (not available yet) an atom bomb detonated on the framed spot, to see the scar and fallout");
   EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE (not available yet) the same inputs"));
   EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] the capture camera"));
-  EXPECT_TRUE(help_entry(help, "--capture-lobby").starts_with("--capture-lobby (not available yet) "));
+  EXPECT_TRUE(help_entry(help, "--farewell").starts_with("--farewell T (not available yet) "));
+  EXPECT_TRUE(help_entry(help, "--capture-lobby").starts_with("--capture-lobby with --capture: "));
   EXPECT_TRUE(help_entry(help, "--map").starts_with("--map NAME the map folder"));
 }
 
