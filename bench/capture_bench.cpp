@@ -3,7 +3,8 @@
 // 1600 x 900; one iteration draws the world and the interface over it in the
 // four passes of a still capture (0.0, 0.5, 1.0, 1.5 s) and waits for the
 // GPU. Beside it, the screen marks laid out for that frame
-// (`layout_realm_labels`), one iteration one layout.
+// (`layout_realm_labels`), one iteration one layout; and one interface pass
+// with the cursor's chip and the ring open.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "wq_app/window/worldrenderer.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/hud.h"
+#include "wq_sim/game/match.h"
 #include "wq_platform/platform.h"
 #include "wq_render/capture.h"
 #include "wq_ui/gui/context.h"
@@ -86,6 +88,30 @@ void BM_CaptureFrameFourPasses(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaptureFrameFourPasses)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One interface pass of the match HUD as a capture stages it: the pointer in
+// the middle with a City armed and its chip beside the cursor, and the
+// right-click ring open on the same spot.
+void BM_InterfacePassChipAndRing(benchmark::State& state) {
+  CaptureBenchStage& s = capture_bench_stage();
+  const sim::TileMap& map = *s.session->match.map;
+  const u32 tile = map.width / 2 + map.height / 2 * map.width;
+  hud::Hud& staged = s.hud;
+  staged.aim_mode = app::TOOL_BUILD;
+  staged.aim_kind = static_cast<u8>(sim::UnitKind::City);
+  staged.build_site = hud::BuildSite{tile, std::nullopt, true, 125'000, 125'000};
+  staged.click_prompt = hud::RingTarget{hud::PromptKind::Tile, 0, 800, 450, tile, false};
+  static constexpr f64 STEPS[] = {0.0};
+  for (auto _ : state) {
+    app::CaptureFrameInputs in{.gpu = &s.gpu->gpu(), .target = &*s.target, .session = s.session.get(), .camera = s.camera,
+                               .width = 1600, .height = 900};
+    in.base.screen_size_px = {1600, 900};
+    in.base.events.push_back(ui::event::PointerMoved{{800, 450}});
+    app::capture_hud_pass(in, *s.gui, *s.painter, staged, 0.0f, STEPS);
+    (void)s.gpu->gpu().device.poll(render::gpu::Maintain::Wait);
+  }
+}
+BENCHMARK(BM_InterfacePassChipAndRing)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LayoutRealmLabelsWorld(benchmark::State& state) {
   CaptureBenchStage& s = capture_bench_stage();

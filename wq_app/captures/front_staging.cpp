@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_run.h"
+#include "wq_app/captures/touch_states.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/cultures/cards.h"
@@ -13,6 +14,7 @@
 #include "wq_hud/hud.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 
@@ -63,6 +65,8 @@ void screens(CaptureWorld& w, const Options& o) {
   const std::string& word = *o.capture_screen;
   const std::string lower = ascii_lower(word);
   hud::Hud& hud = w.hud;
+  // The match clocks.
+  stage_match_clocks(w.match(), lower);
   // 1. The match menu, its mode rules; help on the modes.
   hud.pause_open = lower == "menu" || lower == "mode";
   hud.mode_rules_open = lower == "mode";
@@ -124,6 +128,27 @@ std::vector<sim::Intent> staged_pending_orders(const sim::Match& m, u16 realm, b
   return orders;
 }
 
+void stage_match_clocks(sim::Match& m, std::string_view word) {
+  if (word == "clocks" || word == "clocks-bell") {
+    const std::vector<u16> standings = sim::standings_realm_ids(m);
+    if (standings.empty()) return;
+    const bool bell = word == "clocks-bell";
+    m.hegemony_held = true;
+    m.hegemony_holder = standings.front();
+    m.settings.match_ticks = m.tick + (bell ? 400 : 1200);
+    const u32 held = bell ? 1800 : 2600;
+    m.hegemony_since = m.tick > held ? m.tick - held : 0;
+  } else if (word == "flag-late") {
+    if (m.settings.mode != sim::Mode::CaptureTheFlag || m.settings.match_ticks <= 2990) return;
+    m.tick = std::max(m.tick, m.settings.match_ticks - 2990);
+  } else if (word == "end") {
+    if (m.winner) return;
+    const std::vector<u16> standings = sim::standings_realm_ids(m);
+    m.winner = standings.empty() ? u16{1} : standings.front();
+    m.end_reason = 0;
+  }
+}
+
 std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vector<u16>& humans, u64 seed) {
   std::vector<std::vector<sim::Intent>> plan;
   if (screen == 0 || humans.empty()) return plan;
@@ -138,6 +163,8 @@ std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vect
 }
 
 void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInterfaceScale&) {
+  // 1. The touch layout's states.
+  if (o.touch || o.phone) apply_touch_states(o.touch_state, w);
   feed_sample(w, o);
   culture_screen(w, o);
   front_page(w, o);

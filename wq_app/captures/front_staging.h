@@ -31,6 +31,13 @@ std::optional<u32> nearest_water_by_steps(const sim::TileMap& map, u32 x, u32 y)
 // with `research` also Rocketry's research.
 std::vector<sim::Intent> staged_pending_orders(const sim::Match& match, u16 realm, bool research);
 
+// The match clocks of a `--capture-screen` word (lower case): "clocks" and
+// "clocks-bell" hand the hegemony to the standings' first realm and bring the
+// bell 1200 or 400 ticks near; "flag-late" moves a capture-the-flag match on
+// to 2990 ticks before its bell (never back); "end" gives an undecided match
+// to the standings' first realm (realm 1 without standings).
+void stage_match_clocks(sim::Match& match, std::string_view word);
+
 // The ticks' orders that bring a start gate to its screen (Wait 0, Culture 1,
 // Reveal 2): every human loaded, then every human's culture. Wait plays none.
 std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vector<u16>& humans, u64 seed);

@@ -9,6 +9,13 @@
 #include "wq_base/text.h"
 
 namespace wq::app {
+
+bool touch_state_built(const std::string& name) {
+  static constexpr std::string_view BUILT[] = {"ships", "share", "board", "build", "arms", "realm",
+                                               "lock",  "quick", "open",  "enemy", "sea"};
+  return std::ranges::find(BUILT, name) != std::end(BUILT);
+}
+
 namespace {
 
 // The `--capture-screen` words of the sheets that a capture draws without a
@@ -22,7 +29,8 @@ bool capture_sheet_word(std::string_view word) {
 bool capture_screen_built(std::string_view word) {
   static constexpr std::string_view WORDS[] = {"gate-wait", "gate-culture", "gate-reveal", "menu",     "mode",
                                                "modes",     "help",         "realms",      "research", "orbit",
-                                               "settings",  "pending-orders", "pending-research"};
+                                               "settings",  "pending-orders", "pending-research", "clocks",  "clocks-bell",
+                                               "flag-late", "end"};
   if (capture_sheet_word(word) || word.starts_with("help:")) return true;
   return std::ranges::any_of(WORDS, [&](std::string_view w) { return ascii_iequals(word, w); });
 }
@@ -71,9 +79,9 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--lobby-live", NOT_BUILT},
     {"--sound-live", NOT_BUILT},
     {"--capture-bar", NOT_BUILT},
-    // The touch states other than where the reticle goes (open, enemy, sea).
+    // The touch states the capture does not stage yet (held, hidden, fold, card, hint, row, flash, refusal).
     {"--touch-state", NOT_BUILT, {}, [](const Options& o) {
-       return std::ranges::any_of(o.touch_state, [](const std::string& w) { return w != "open" && w != "enemy" && w != "sea"; });
+       return !std::ranges::all_of(o.touch_state, touch_state_built);
      }},
     {"--picks-demo", NOT_BUILT | CHANGES_WORLD},
     {"--demo-item", NOT_BUILT | CHANGES_WORLD},

@@ -1,16 +1,20 @@
 // The stagers that put the HUD player's realm into a late state and give its
-// Wanderburg the card's orders, over small hand-built matches: their lines
-// compared exactly, and what they wrote into the match.
+// Wanderburg the card's orders, the match clocks, the pending orders and the
+// start gate's plan of the capture's screens, over small hand-built matches:
+// their lines compared exactly, and what they wrote into the match.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/captures/card_orders.h"
+#include "wq_app/captures/front_staging.h"
+#include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/gate.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
@@ -198,6 +202,84 @@ TEST(CaptureRealmStates, NukeAim) {
   stage_nuke_aim(m, 1, sim::NukeKind::Mirv, tile_at(m, 350, 20), rival.say());
   EXPECT_EQ(rival.lines, (std::vector<std::string>{"--demo-aim: a ready SAM of R2's at (390,1)",
                                                    "--demo-aim: a loaded silo at (2,20) for R1"}));
+}
+
+TEST(CaptureScreens, MatchClocks) {
+  sim::Match m = two_realms(12, 12, 6);
+  m.tick = 2000;
+  stage_match_clocks(m, "clocks");
+  EXPECT_TRUE(m.hegemony_held);
+  EXPECT_EQ(m.settings.match_ticks, 3200u);
+  EXPECT_EQ(m.hegemony_since, 0u) << "held since before tick 0: tick 0";
+  m.tick = 5000;
+  stage_match_clocks(m, "clocks-bell");
+  EXPECT_EQ(m.settings.match_ticks, 5400u);
+  EXPECT_EQ(m.hegemony_since, 3200u);
+  // Flag-late moves a flag match on, never back, and nothing else.
+  sim::Match flag = two_realms(12, 12, 6);
+  flag.settings.mode = sim::Mode::CaptureTheFlag;
+  flag.settings.match_ticks = 15000;
+  flag.tick = 100;
+  stage_match_clocks(flag, "flag-late");
+  EXPECT_EQ(flag.tick, 12010u);
+  flag.tick = 14000;
+  stage_match_clocks(flag, "flag-late");
+  EXPECT_EQ(flag.tick, 14000u);
+  sim::Match classic = two_realms(12, 12, 6);
+  classic.settings.match_ticks = 15000;
+  stage_match_clocks(classic, "flag-late");
+  EXPECT_EQ(classic.tick, 0u);
+  // A match with empty standings: clocks change nothing, the end goes to realm 1.
+  sim::Match empty = hand_built_match(4, 4, 0);
+  stage_match_clocks(empty, "clocks");
+  EXPECT_FALSE(empty.hegemony_held);
+  stage_match_clocks(empty, "end");
+  EXPECT_EQ(empty.winner, u16{1});
+}
+
+TEST(CaptureScreens, PendingOrdersAndTheGatePlan) {
+  // Land alone: the City, no warship's move; with research Rocketry after it.
+  sim::Match land = two_realms(12, 12, 6);
+  EXPECT_EQ(nearest_water_by_steps(*land.map, 3, 3), std::nullopt);
+  EXPECT_EQ(staged_pending_orders(land, 1, false),
+            (std::vector<sim::Intent>{{1, sim::Action::Build{sim::UnitKind::City, 12 * 12 / 2}}}));
+  // A lake at (9, 2) and (2, 9): equal steps from (2, 2) go to the first in tile order.
+  sim::Match lake = two_realms(12, 12, 6);
+  sim::TileMap map = *lake.map;
+  for (const u32 t : {tile_at(lake, 9, 2), tile_at(lake, 2, 9)}) map.terrain[t] = static_cast<u8>(map.terrain[t] & ~sim::LAND_BIT);
+  lake.map = std::make_shared<const sim::TileMap>(std::move(map));
+  EXPECT_EQ(nearest_water_by_steps(*lake.map, 2, 2), tile_at(lake, 9, 2));
+  const u32 city = sim::create_unit(lake, sim::UnitKind::City, 1, tile_at(lake, 2, 2),
+                                    sim::UnitData{sim::UnitData::Structure{.level = 1}});
+  EXPECT_EQ(staged_pending_orders(lake, 1, true),
+            (std::vector<sim::Intent>{{1, sim::Action::Build{sim::UnitKind::City, lake.units[city].tile}},
+                                      {1, sim::Action::MoveWarship{0, tile_at(lake, 9, 2)}},
+                                      {1, sim::Action::Research{sim::TechId::Rocketry}}}));
+  // The gate's plan: Wait plays nothing, Culture every human loaded, Reveal their cultures too.
+  EXPECT_TRUE(start_gate_plan(0, {1, 2}, 7).empty());
+  EXPECT_EQ(start_gate_plan(1, {1, 2}, 7),
+            (std::vector<std::vector<sim::Intent>>{{{1, sim::Action::Loaded{}}, {2, sim::Action::Loaded{}}}}));
+  const auto reveal = start_gate_plan(2, {3}, 7);
+  ASSERT_EQ(reveal.size(), 2u);
+  EXPECT_EQ(reveal[1], (std::vector<sim::Intent>{{3, sim::Action::ChooseCulture{sim::dealt_culture(7, 3)}}}));
+}
+
+TEST(CaptureScreens, FrontPages) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<u8> page;
+  };
+  const Case cases[] = {
+      {{"--capture-front", "SETTINGS"}, 3}, {{"--capture-front", "Title"}, 0}, {{"--capture-front", "online"}, 2},
+      {{"--capture-front", "lobby"}, 1},    {{"--capture-lobby"}, 1},          {{}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--capture", "x.png"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto parsed = parse_arguments(args);
+    ASSERT_TRUE(parsed) << parsed.error().chained();
+    EXPECT_EQ(capture_front_page(std::get<Options>(*parsed)), c.page) << ::testing::PrintToString(c.args);
+  }
 }
 
 }  // namespace

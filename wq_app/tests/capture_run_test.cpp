@@ -46,6 +46,7 @@ struct CaptureOutcome {
   std::vector<sim::Intent> drawn_pending;
   std::optional<u8> gate_phase;
   u32 airports = 0;
+  bool every_row = false, quick = false, locked = false, select_ships = false;
   f64 player_gold = 0;
   bool contains(std::string_view text) const {
     return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
@@ -110,6 +111,10 @@ class CaptureRun : public ::testing::Test {
         r.ring = w.hud.click_prompt;
         r.hud_player = w.hud_player;
         r.drawn_pending = w.session->pending;
+        r.every_row = w.hud.show_every_row;
+        r.quick = w.hud.quick_attack;
+        r.locked = w.hud.tool_locked;
+        r.select_ships = w.hud.select_ships_mode;
         if (m.start_gate_state) r.gate_phase = m.start_gate_state->phase;
         if (w.hud_player) {
           r.player_gold = m.players[*w.hud_player].gold;
@@ -346,6 +351,18 @@ TEST_F(CaptureRun, FrontPagesAndTheGate) {
   EXPECT_NE(pending.drawn_pending.front().action.get_if<sim::Action::Build>(), nullptr);
   EXPECT_EQ(pending.drawn_pending.back().action, sim::Action(sim::Action::Research{sim::TechId::Rocketry}));
   EXPECT_EQ(pending.open_panel, 2);
+}
+
+TEST_F(CaptureRun, TouchStates) {
+  const CaptureOutcome r = capture(
+      small({"--ticks", "0", "--hud", "--touch", "--touch-state", "quick,board,lock,ships,board"}), out("touch.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_TRUE(r.every_row && r.quick && r.locked && r.select_ships);
+  EXPECT_TRUE(r.contains("Select ships: nobody has a warship yet"));
+  // Without the touch layout the names stage nothing.
+  const CaptureOutcome mouse = capture(small({"--ticks", "0", "--hud", "--touch-state", "quick"}), out("m.png"));
+  ASSERT_TRUE(mouse.result);
+  EXPECT_FALSE(mouse.quick);
 }
 
 }  // namespace

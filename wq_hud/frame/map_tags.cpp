@@ -401,13 +401,13 @@ std::optional<PillText> leader_pill(const LeaderMark& mark) {
   return std::nullopt;
 }
 
-void contested_airport_blink(ui::Painter& p, f32 x, f32 y, bool contested, f32 camera_distance, f32 clock,
-                             Color32 owner) {
-  if (!contested) return;
-  const f32 t = std::clamp((camera_distance - 550) / 100, 0.0f, 1.0f);
-  if (t * t * (3 - 2 * t) <= 0.99f) return;
-  if (static_cast<i64>(std::floor(2 * clock)) % 2 != 0) return;
-  ui::draw_icon(p, ui::Rect::from_center_size({x, y}, {18, 18}), ui::IconKind::Airport, owner);
+void blink_marker(ui::Painter& p, f32 x, f32 y, bool show, f32 level, f32 time, Color32 colour) {
+  if (!show) return;
+  const f32 v = std::clamp((level - 550) / 100, 0.0f, 1.0f);
+  if (v * v * (3 - 2 * v) <= 0.99f) return;
+  if (static_cast<i64>(std::floor(2 * time)) % 2 != 0) return;
+  p.circle_filled({x, y}, 11, Color32::from_rgba_unmultiplied(0, 0, 0, 210));
+  ui::draw_icon(p, ui::Rect::from_center_size({x, y}, {18, 18}), ui::IconKind::Airport, colour);
 }
 
 void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in,
@@ -428,8 +428,8 @@ void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudI
   for (const UnitMark& mark : in.unit_marks) {
     const sim::Unit* u = unit_at(m, mark.slot);
     if (u && u->kind == sim::UnitKind::Airport)
-      contested_airport_blink(p, mark.x + 18, mark.y - 12, airport_contested(m, u), in.camera_distance, in.anim_time,
-                              tag_realm_colour(m, mark.owner));
+      blink_marker(p, mark.x + 18, mark.y - 12, airport_contested(m, u), in.camera_distance, in.anim_time,
+                   tag_realm_colour(m, mark.owner));
     if (u) {
       if (const auto* keep = u->data.get_if<sim::UnitData::Stronghold>()) {
         stronghold_tag(p, ctx, in, mark, *u, *keep, panels);

@@ -62,9 +62,10 @@ std::optional<std::string> wanderburg_forecast(const sim::Match& match, u32 slot
 std::optional<std::string> wanderburg_forecast_text(const sim::WanderburgStatus& status, bool assembling);
 std::optional<PillText> leader_pill(const LeaderMark& mark);
 
-// A contested airport far out: an icon blinking at 2 Hz in an 18-point square.
-void contested_airport_blink(ui::Painter& p, f32 x, f32 y, bool contested, f32 camera_distance, f32 clock,
-                             ui::Color32 owner);
+// A badge blinking at 2 Hz (on in even half-seconds) once the level (a contested
+// airport's camera distance) is well past 550: a black disc of radius 11 under
+// the Airport icon in an 18-point square, in the colour.
+void blink_marker(ui::Painter& p, f32 x, f32 y, bool show, f32 level, f32 time, ui::Color32 colour);
 
 // The two layers: Wanderburgs then leaders, and units, structures and strongholds.
 void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in,

@@ -311,6 +311,39 @@ TEST(SiegeBar, FillsBySiegeTicksAndColoursByTheRatio) {
   }
 }
 
+TEST(BlinkMarker, FarOutAndOnInEvenHalfSeconds) {
+  ui::testing::Harness h{ui::Vec2{200, 100}};
+  struct Case {
+    bool show;
+    f32 level, time;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {true, 600, 0.2f, false},  // the smooth step gives 0.5
+      {true, 650, 0.2f, true},  {true, 650, 0.7f, false}, {true, 900, 1.1f, true},
+      {true, 900, 1.6f, false}, {false, 900, 0.2f, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<ui::CircleShape> discs;
+    usize shapes = 0;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, {ui::Order::Background, ui::Id::make("blink")}, ctx.screen_rect());
+      blink_marker(p, 50, 40, c.show, c.level, c.time, Color32::from_rgb(200, 40, 40));
+      for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("blink")})) {
+        ++shapes;
+        if (const auto* d = std::get_if<ui::CircleShape>(&s.shape)) discs.push_back(*d);
+      }
+    });
+    EXPECT_EQ(shapes > 0, c.drawn) << c.level << " at " << c.time;
+    if (!c.drawn) continue;
+    ASSERT_FALSE(discs.empty());
+    EXPECT_EQ(discs[0].center, (ui::Pos2{50, 40}));
+    EXPECT_EQ(discs[0].radius, 11.0f);
+    EXPECT_EQ(discs[0].fill, Color32::from_rgba_unmultiplied(0, 0, 0, 210));
+    EXPECT_GT(shapes, discs.size()) << "the icon over the disc";
+  }
+}
+
 TEST(WanderburgTexts, Forecasts) {
   struct Case {
     std::string_view name;
