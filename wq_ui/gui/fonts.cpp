@@ -6,15 +6,24 @@
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <unordered_map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <fmt/format.h>
+
 #include "wq_base/log.h"
 
 namespace wq::ui {
+
+// A glyph's box as fractions of the pixel size it is baked at.
+struct FontGlyphBox {
+  f64 w = 0;
+  f64 h = 0;
+};
 
 namespace {
 
@@ -30,6 +39,52 @@ constexpr ImWchar BASE_RANGES[] = {
     0x2190, 0x2199,  // arrows
     0x2212, 0x2212,  // minus sign
     0,
+};
+
+// The bounds of a bake. The FreeType builder renders every glyph into chunks
+// of 256 KiB at 4 bytes a texel, so a glyph of more texels would write past its
+// chunk: each face is baked small enough that its largest glyph, with a margin
+// of 3 texels a side for the hinting and the padding, stays below that. The
+// texture is at most 4096 texels wide and its packer fails past 32768 rows: the
+// glyphs of a bake cover at most four fifths of 4096 x 8192 texels, so that the
+// texture stays at most a quarter of what the packer takes (and 128 MiB).
+constexpr f64 GLYPH_TEXELS_MAX = 256.0 * 1024.0 / 4.0;
+constexpr f64 GLYPH_MARGIN = 3.0;
+constexpr f64 ATLAS_TEXELS_MAX = 4096.0 * 8192.0 * 0.8;
+
+// The built-in font has no face to measure: its glyphs fit a box of 0.7 by
+// 1.0 of its pixel height.
+constexpr f64 BUILTIN_GLYPH_WIDTH = 0.7;
+constexpr f64 BUILTIN_GLYPH_HEIGHT = 1.0;
+
+// The glyphs one face of a bake holds, as much as its size needs: their total
+// area at a pixel size, and the largest pixel size at which each of them stays
+// within GLYPH_TEXELS_MAX.
+struct FaceGlyphs {
+  f64 sum_wh = 0;
+  f64 sum_w_plus_h = 0;
+  f64 count = 0;
+  f64 largest_px = 1e30;
+
+  void add(FontGlyphBox b) {
+    sum_wh += b.w * b.h;
+    sum_w_plus_h += b.w + b.h;
+    count += 1;
+    // (w x + m)(h x + m) = T, solved for x.
+    const f64 a = b.w * b.h;
+    const f64 lin = GLYPH_MARGIN * (b.w + b.h);
+    const f64 rest = GLYPH_MARGIN * GLYPH_MARGIN - GLYPH_TEXELS_MAX;
+    f64 x = 1e30;
+    if (a > 0) {
+      x = (-lin + std::sqrt(lin * lin - 4 * a * rest)) / (2 * a);
+    } else if (lin > 0) {
+      x = -rest / lin;
+    }
+    largest_px = std::min(largest_px, x);
+  }
+  f64 texels(f64 px) const {
+    return px * px * sum_wh + GLYPH_MARGIN * px * sum_w_plus_h + GLYPH_MARGIN * GLYPH_MARGIN * count;
+  }
 };
 
 // Sizes are keyed in sixteenths of a point.
@@ -77,8 +132,6 @@ struct FontBake {
   FontImage image;
 };
 
-namespace {
-
 // What a bake is made from: the pixels per point, the sizes and extra
 // characters asked for, and each family's fonts in the order they are merged.
 struct BakeFont {
@@ -95,6 +148,9 @@ struct BakeFont {
 struct BakeKey {
   f32 ppp = 0;
   std::vector<std::pair<FontFamily, i32>> wanted;
+  // The pixel size each of `wanted` is baked at: its points times `ppp`, or
+  // less where the bake's bounds ask for it (the text is then drawn scaled up).
+  std::vector<f32> size_px;
   std::vector<u32> extra_chars;
   // Each family of `wanted` once, in the order they first come, with its fonts.
   std::vector<std::pair<FontFamily, std::vector<BakeFont>>> families;
@@ -108,6 +164,8 @@ struct BakeKey {
     return NONE;
   }
 };
+
+namespace {
 
 // The bakes of the process, the most recently used first. A bake in use by a
 // font cache stays listed (another cache asking for the same one shares it);
@@ -173,6 +231,12 @@ struct Fonts::Impl {
 
   FT_Library ft = nullptr;
   std::map<std::string, FT_Face> faces;
+  // Each font's glyph boxes, as fractions of the pixel size it is baked at,
+  // by character; none for a character the font does not have.
+  std::map<std::string, std::unordered_map<u32, std::optional<FontGlyphBox>>> boxes;
+  // The pixels per point at which sizes were last said to be baked smaller
+  // than asked, so that it is said once for each.
+  f32 smaller_said_at = 0;
 
   Impl() { FT_Init_FreeType(&ft); }
   ~Impl() {
@@ -184,6 +248,32 @@ struct Fonts::Impl {
   const FontBake::Faces& baked() const {
     static const FontBake::Faces none;
     return bake ? bake->faces : none;
+  }
+
+  // The box of a character in a font of the definitions; none when the font
+  // does not have it. The builder asks FreeType for the pixel size as the
+  // face's ascender minus its descender, so a box in font units is divided by
+  // that span.
+  std::optional<FontGlyphBox> box_of(const std::string& name, const FontData& data, const FontTweak& tweak, u32 c) {
+    auto& known = boxes[name];
+    if (auto it = known.find(c); it != known.end()) return it->second;
+    std::optional<FontGlyphBox> box;
+    if (data.is_builtin()) {
+      if (c >= 0x20 && c <= 0xFF) box = FontGlyphBox{BUILTIN_GLYPH_WIDTH, BUILTIN_GLYPH_HEIGHT};
+    } else if (FT_Face face = face_of(name, data)) {
+      const FT_UInt index = FT_Get_Char_Index(face, c);
+      const f64 span = static_cast<f64>(face->ascender) - static_cast<f64>(face->descender);
+      if (index != 0 && span > 0 && FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE) == 0) {
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        box = FontGlyphBox{static_cast<f64>(m.width) / span, static_cast<f64>(m.height) / span};
+      }
+    }
+    if (box) {
+      box->w *= tweak.scale;
+      box->h *= tweak.scale;
+    }
+    known.emplace(c, box);
+    return box;
   }
 
   FT_Face face_of(const std::string& name, const FontData& data) {
@@ -206,6 +296,7 @@ void Fonts::set_definitions(FontDefinitions definitions) {
   for (auto& [name, face] : impl_->faces)
     if (face) FT_Done_Face(face);
   impl_->faces.clear();
+  impl_->boxes.clear();
   impl_->unreadable.clear();
   for (const auto& [name, data] : definitions_.font_data) {
     if (data.is_builtin()) continue;
@@ -299,8 +390,9 @@ std::shared_ptr<const FontBake> make_font_bake(const BakeKey& key) {
   for (u32 c : key.extra_chars) rb.AddChar(static_cast<ImWchar>(c));
   rb.BuildRanges(&b->ranges);
 
-  for (const auto& [family, size] : key.wanted) {
-    const f32 size_px = key_points(size) * key.ppp;
+  for (usize i = 0; i < key.wanted.size(); ++i) {
+    const auto& [family, size] = key.wanted[i];
+    const f32 size_px = key.size_px[i];
     ImFont* font = nullptr;
     auto add = [&](const std::string& name, const std::shared_ptr<const std::vector<u8>>& bytes, u32 index,
                    const FontTweak& tweak) {
@@ -330,12 +422,15 @@ std::shared_ptr<const FontBake> make_font_bake(const BakeKey& key) {
     if (!font) add(FontDefinitions::BUILTIN_FONT, nullptr, 0, FontTweak{});
     b->faces[{family, size}] = FontBake::Face{font, size_px};
   }
-  if (!atlas.Build()) wq::log::error(LOG, "the font texture could not be built");
-
   unsigned char* pixels = nullptr;
   int w = 0;
   int h = 0;
-  atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
+  if (atlas.Build()) {
+    atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
+  } else {
+    wq::log::error(LOG, "the font texture could not be built");
+  }
+  if (pixels == nullptr) w = h = 0;
   FontImage& image = b->image;
   image.width = static_cast<u32>(w);
   image.height = static_cast<u32>(h);
@@ -347,6 +442,69 @@ std::shared_ptr<const FontBake> make_font_bake(const BakeKey& key) {
 }
 
 }  // namespace
+
+void Fonts::bake_sizes(BakeKey& key) {
+  Impl& m = *impl_;
+  // The characters every face bakes.
+  std::vector<u32> chars;
+  for (const ImWchar* r = BASE_RANGES; r[0]; r += 2)
+    for (u32 c = r[0]; c <= r[1]; ++c) chars.push_back(c);
+  chars.insert(chars.end(), key.extra_chars.begin(), key.extra_chars.end());
+
+  // Each family's glyphs: a character comes from the first of its fonts that has it.
+  std::map<FontFamily, FaceGlyphs> glyphs;
+  for (const auto& [family, fonts] : key.families) {
+    FaceGlyphs& g = glyphs[family];
+    for (u32 c : chars) {
+      std::optional<FontGlyphBox> box;
+      for (const BakeFont& f : fonts) {
+        auto it = definitions_.font_data.find(f.name);
+        if (it == definitions_.font_data.end()) continue;
+        if ((box = m.box_of(f.name, it->second, f.tweak, c))) break;
+      }
+      if (fonts.empty()) box = m.box_of(FontDefinitions::BUILTIN_FONT, FontData::builtin(), FontTweak{}, c);
+      if (box) g.add(*box);
+    }
+  }
+
+  // Each face at its asked size, or at the largest its glyphs allow; then all of
+  // them smaller by one factor while the texture would pass its largest size.
+  const auto sizes = [&](f64 factor) {
+    std::vector<f32> px;
+    f64 texels = 0;
+    for (const auto& [family, size] : key.wanted) {
+      const FaceGlyphs& g = glyphs[family];
+      const f64 asked = static_cast<f64>(key_points(size)) * static_cast<f64>(key.ppp) * factor;
+      const f64 baked = std::min(asked, g.largest_px);
+      px.push_back(static_cast<f32>(baked));
+      texels += g.texels(baked);
+    }
+    return std::pair{std::move(px), texels};
+  };
+  auto [px, texels] = sizes(1.0);
+  if (texels > ATLAS_TEXELS_MAX) {
+    f64 low = 0.0;
+    f64 high = 1.0;
+    for (int i = 0; i < 40; ++i) {
+      const f64 mid = (low + high) / 2;
+      (sizes(mid).second > ATLAS_TEXELS_MAX ? high : low) = mid;
+    }
+    px = sizes(low).first;
+  }
+  key.size_px = std::move(px);
+
+  // One line when sizes are baked smaller than asked, once for each pixels per point.
+  for (usize i = 0; i < key.wanted.size(); ++i) {
+    const auto& [family, size] = key.wanted[i];
+    const f32 asked = key_points(size) * key.ppp;
+    if (key.size_px[i] >= asked * 0.999f || m.smaller_said_at == key.ppp) continue;
+    m.smaller_said_at = key.ppp;
+    wq::log::info(LOG,
+                  "fonts: at {:.2f} pixels a point some sizes are too large for the font texture; they are baked "
+                  "smaller and drawn scaled up ({} {} pt at {:.0f} pixels in place of {:.0f})",
+                  key.ppp, family.label(), key_points(size), key.size_px[i], asked);
+  }
+}
 
 void Fonts::rebuild() {
   Impl& m = *impl_;
@@ -370,6 +528,8 @@ void Fonts::rebuild() {
       list.push_back({name, data.is_builtin() ? nullptr : data.bytes, data.index, data.tweak});
     }
   }
+
+  bake_sizes(key);
 
   std::shared_ptr<const FontBake> bake = bake_cache().find(key);
   if (!bake) {

@@ -80,6 +80,8 @@ struct FontDefinitions {
   static constexpr const char* BUILTIN_FONT = "ProggyClean";
 };
 
+struct BakeKey;
+
 // One glyph in points, relative to the pen on the row's top line.
 struct GlyphInfo {
   f32 advance = 0;
@@ -173,6 +175,9 @@ class Fonts {
   friend class ResolvedFont;
   void note_missing(char32_t c);
   void rebuild();
+  // The pixel size of each face of a bake: its points times the pixels per
+  // point, or less where a glyph or the whole texture would pass their bounds.
+  void bake_sizes(BakeKey& key);
 
   FontDefinitions definitions_;
   std::unique_ptr<Impl> impl_;

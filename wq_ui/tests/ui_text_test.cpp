@@ -1,6 +1,7 @@
 // Layout jobs, galleys and the font cache.
 #include <gtest/gtest.h>
 
+#include "wq_base/testing/log_capture.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
@@ -188,6 +189,65 @@ TEST(FontCache, PixelsPerPointBakesAtTheDevicesResolution) {
               2, 0.3);
 }
 
+// A large window asks for the title's size at more than two pixels a point, and
+// a very large one for every size at three and more: each glyph still fits the
+// builder's bound (65536 texels), the texture its largest size (4096 x 8192),
+// the text keeps its size in points, and one line says what was baked smaller.
+TEST(FontCache, LargeSizesAtHighScalesStayWithinTheBakesBounds) {
+  struct Case {
+    f32 ppp;
+    std::vector<FontId> ids;
+    bool smaller;  // some size is baked below its asked size
+  };
+  const Case cases[] = {
+      {2.4f, {display_font(96)}, false},  // 3840 x 2160: baked as asked
+      {2.56f, {display_font(96)}, true},  // 4096 x 2304: the title's glyphs pass the bound
+      {3.0f, {display_font(96), body_font(18)}, true},                    // 10000 x 10000
+      {4.0f, {display_font(96), display_font(72), body_font(60)}, true},  // the texture's bound
+  };
+  HeadlessRunner r;
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const FontDefinitions definitions = r.ctx().fonts().definitions();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ppp << " pixels a point, " << c.ids.size() << " sizes");
+    test_support::LogCapture log;
+    // Asked for inside a frame, baked at the next one's start.
+    Fonts fonts(definitions);
+    fonts.begin_frame(c.ppp);
+    for (const FontId& id : c.ids) fonts.prewarm(id);
+    fonts.end_frame();
+    fonts.begin_frame(c.ppp);
+    fonts.end_frame();
+    const FontImage& image = fonts.image();
+    EXPECT_LE(image.width, 4096u);
+    EXPECT_LE(image.height, 8192u);
+    EXPECT_EQ(static_cast<usize>(image.width) * image.height * 4, image.rgba.size());
+    Fonts plain(definitions);  // the same fonts at one pixel a point
+    plain.begin_frame(1);
+    for (const FontId& id : c.ids) plain.prewarm(id);
+    plain.end_frame();
+    plain.begin_frame(1);
+    plain.end_frame();
+    for (const FontId& id : c.ids) {
+      const ResolvedFont f = fonts.resolve(id);
+      f32 largest = 0;
+      for (char32_t ch = 0x20; ch <= 0x17F; ++ch) {
+        const GlyphInfo g = f.glyph(ch);
+        largest = std::max(largest, g.uv.width() * static_cast<f32>(image.width) * g.uv.height() *
+                                        static_cast<f32>(image.height));
+      }
+      EXPECT_LE(largest, 65536.0f) << id.size << " pt";
+      EXPECT_NEAR(f.glyph(U'W').advance, plain.resolve(id).glyph(U'W').advance, id.size * 0.1f + 1) << id.size << " pt";
+      EXPECT_NEAR(f.row_height(), plain.resolve(id).row_height(), id.size * 0.1f + 1) << id.size << " pt";
+    }
+    const std::string text = log.text();
+    const usize first = text.find("too large for the font texture");
+    EXPECT_EQ(first != std::string::npos, c.smaller) << text;
+    if (first != std::string::npos) {
+      EXPECT_EQ(text.find("too large for the font texture", first + 1), std::string::npos);
+    }
+  }
+}
 
 // Caches asking for the same fonts, sizes and resolution share one bake, read
 // the same glyphs from it as a bake of their own would, and keep their own
