@@ -11,6 +11,10 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include "wq_base/files.h"
@@ -317,20 +321,62 @@ Result<void> write_replay_line(ReplayWriter& w, const std::string& line) {
   return {};
 }
 
-Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header) {
+namespace {
+
+// The name after `name` for a recording of the game's own: "S-T.replay" gives
+// "S-T.2.replay", "S-T.N.replay" gives "S-T.(N+1).replay"; none for a name the
+// game does not make, or past the thousandth.
+std::optional<std::string> next_replay_name(std::string_view name);
+
+// Opens a file for writing that was not there; EEXIST when it was.
+std::FILE* create_exclusive(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) {
+    const int code = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = code;
+  }
+  return f;
+}
+
+}  // namespace
+
+Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header, ReplayCreate how) {
   if (const fs::path parent = path.parent_path(); !parent.empty()) {
     std::error_code ec;
     fs::create_directories(parent, ec);
     if (ec) return tl::unexpected(Error(ec.message()).context("creating " + parent.string()));
   }
-  std::FILE* f = std::fopen(path.c_str(), "wbe");
-  if (f == nullptr) {
-    return creating_replay_context(Result<ReplayWriter>(tl::unexpected(Error(system_sentence(errno)))), path);
+  fs::path at = path;
+  std::FILE* f = nullptr;
+  if (how == ReplayCreate::Replace) {
+    f = std::fopen(at.c_str(), "wbe");
+  } else {
+    while ((f = create_exclusive(at)) == nullptr && errno == EEXIST) {
+      const std::optional<std::string> next = next_replay_name(at.filename().string());
+      if (!next) break;
+      at.replace_filename(*next);
+    }
   }
-  ReplayWriter writer(f, path);
+  if (f == nullptr) {
+    return creating_replay_context(Result<ReplayWriter>(tl::unexpected(Error(system_sentence(errno)))), at);
+  }
+  // Whether the file is one of ours to remove again: a regular file (never a
+  // device such as /dev/full that a player named).
+  struct stat st {};
+  const bool regular = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+  ReplayWriter writer(f, at);
   auto text = encode_replay_line(header);
-  if (!text) return tl::unexpected(std::move(text).error().context("encoding the replay header"));
-  WQ_CHECK(write_replay_line(writer, *text));
+  Result<void> written = text ? write_replay_line(writer, *text)
+                              : Result<void>(tl::unexpected(std::move(text).error().context("encoding the replay header")));
+  if (!written) {
+    writer.close();
+    if (regular) ::unlink(at.c_str());
+    return tl::unexpected(std::move(written).error());
+  }
   return writer;
 }
 
@@ -490,13 +536,43 @@ std::optional<u64> written_number(std::string_view text) {
 
 }  // namespace
 
-std::optional<u64> replay_stamp(std::string_view name) {
-  constexpr std::string_view SUFFIX = ".replay";
-  if (!name.ends_with(SUFFIX)) return std::nullopt;
-  const std::string_view stem = name.substr(0, name.size() - SUFFIX.size());
+namespace {
+
+// "SEED-SECONDS" or "SEED-SECONDS.N" (N from 2): the seconds and N (1 without one).
+std::optional<std::pair<u64, u64>> stamp_and_number(std::string_view stem) {
   const usize hyphen = stem.find('-');
   if (hyphen == std::string_view::npos || !written_number(stem.substr(0, hyphen))) return std::nullopt;
-  return written_number(stem.substr(hyphen + 1));
+  std::string_view rest = stem.substr(hyphen + 1);
+  u64 number = 1;
+  if (const usize dot = rest.find('.'); dot != std::string_view::npos) {
+    const std::optional<u64> n = written_number(rest.substr(dot + 1));
+    if (!n || *n < 2) return std::nullopt;
+    number = *n;
+    rest = rest.substr(0, dot);
+  }
+  const std::optional<u64> seconds = written_number(rest);
+  if (!seconds) return std::nullopt;
+  return std::pair{*seconds, number};
+}
+
+constexpr std::string_view REPLAY_SUFFIX = ".replay";
+
+std::optional<std::string> next_replay_name(std::string_view name) {
+  if (!name.ends_with(REPLAY_SUFFIX)) return std::nullopt;
+  const std::string_view stem = name.substr(0, name.size() - REPLAY_SUFFIX.size());
+  const auto stamp = stamp_and_number(stem);
+  if (!stamp || stamp->second >= 1000) return std::nullopt;
+  const std::string_view base = stamp->second == 1 ? stem : stem.substr(0, stem.rfind('.'));
+  return fmt::format("{}.{}{}", base, stamp->second + 1, REPLAY_SUFFIX);
+}
+
+}  // namespace
+
+std::optional<u64> replay_stamp(std::string_view name) {
+  if (!name.ends_with(REPLAY_SUFFIX)) return std::nullopt;
+  const auto stamp = stamp_and_number(name.substr(0, name.size() - REPLAY_SUFFIX.size()));
+  if (!stamp) return std::nullopt;
+  return stamp->first;
 }
 
 std::optional<ListedReplay> replay_listing_entry(const fs::directory_entry& entry) {

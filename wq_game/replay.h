@@ -83,6 +83,12 @@ struct ReplayFile {
   std::optional<u32> cut_line;
 };
 
+// How a recording's file is made. `Replace` empties a file of that name: the
+// player named it. `NextFree` never opens a file that is there: the file is
+// created only when its name is free, else "SEED-SECONDS.2.replay", ".3" and so
+// on is tried (two matches started in one second with one seed, by two games).
+enum class ReplayCreate : u8 { Replace, NextFree };
+
 // An open recording: a file behind a write buffer of 8192 bytes.
 class ReplayWriter {
  public:
@@ -96,7 +102,7 @@ class ReplayWriter {
   const fs::path& path() const { return path_; }
 
  private:
-  friend Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header);
+  friend Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header, ReplayCreate how);
   friend Result<void> write_replay_line(ReplayWriter& writer, const std::string& line);
   friend Result<void> finish_replay(ReplayWriter writer, u32 tick);
   ReplayWriter(std::FILE* file, fs::path path);
@@ -118,9 +124,11 @@ Result<ReplayLine> decode_replay_line(std::string_view text);
 
 // ---------------------------------------------------------------- writing
 
-// Creates the file (and the folders above it), replacing an old one, and writes
-// the header line.
-Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header);
+// Creates the file (and the folders above it) and writes the header line; the
+// writer's path is the file's. When the header cannot be written, a file this
+// call made (or emptied) is removed again: no empty recording stays behind.
+Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader& header,
+                                       ReplayCreate how = ReplayCreate::Replace);
 // The tick line of one step; nothing for a step without intents.
 Result<void> append_replay_lines(ReplayWriter& writer, u32 tick, std::span<const sim::Intent> intents);
 // An end line; the writer stays open.
@@ -150,8 +158,9 @@ Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path&
 std::optional<fs::path> replay_file_path(std::string_view name);
 // `replay_file_path` of "SEED-SECONDS.replay", with the seconds of the system clock.
 std::optional<fs::path> new_replay_path(u64 seed);
-// The stamp of a recording that the game named itself, "SEED-SECONDS.replay":
-// the seconds (decimal digits without a sign or a leading zero, at most
+// The stamp of a recording that the game named itself, "SEED-SECONDS.replay"
+// or, for the second and later one of a second, "SEED-SECONDS.N.replay" (N from
+// 2): the seconds (decimal digits without a sign or a leading zero, at most
 // 2^64 − 1); none for any other name, so that a player's own copy such as
 // "my best match-5.replay" is never taken for one.
 std::optional<u64> replay_stamp(std::string_view name);

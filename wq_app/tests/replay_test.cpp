@@ -3,8 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <cmath>
+#include <csignal>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -272,11 +275,63 @@ TEST_F(ReplayFiles, OnlyRegularFilesOfABoundedSizeAreOpened) {
   }
 }
 
-// A write that fails names the file it was for.
+// A write that fails names the file it was for; a recording whose header could
+// not be written leaves no empty file behind (a device stays where it is).
 TEST_F(ReplayFiles, WriteFailuresNameTheFile) {
   auto full = game::write_replay_file("/dev/full", header_of());
   ASSERT_FALSE(full);
   EXPECT_EQ(full.error().chained(), "writing replay /dev/full: No space left on device");
+  EXPECT_TRUE(fs::exists("/dev/full"));
+  // A disk that takes no more bytes: the file size limit of 0 stands for it.
+  const fs::path path = root() / "replays" / "7-100.replay";
+  for (const game::ReplayCreate how : {game::ReplayCreate::Replace, game::ReplayCreate::NextFree}) {
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    auto refused = game::write_replay_file(path, header_of(), how);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().chained(), "writing replay " + path.string() + ": File too large");
+    EXPECT_FALSE(fs::exists(path));
+  }
+}
+
+// The game's own names never empty a recording that is there: two games that
+// start a match with one seed in one second write two files. A name the player
+// gave is written over.
+TEST_F(ReplayFiles, TheGamesOwnNamesMoveOnToTheNextFreeOne) {
+  const fs::path folder = root() / "replays";
+  auto first = game::write_replay_file(folder / "7-100.replay", header_of(), game::ReplayCreate::NextFree);
+  ASSERT_TRUE(first) << first.error().chained();
+  ASSERT_TRUE(game::append_replay_lines(*first, 3, std::vector<sim::Intent>{{1, sim::Action::SetTroopRatio{0.5}}}));
+  std::vector<fs::path> made;
+  for (int i = 0; i < 2; ++i) {
+    auto next = game::write_replay_file(folder / "7-100.replay", header_of(), game::ReplayCreate::NextFree);
+    ASSERT_TRUE(next) << next.error().chained();
+    made.push_back(next->path());
+    ASSERT_TRUE(game::finish_replay(std::move(*next), 5));
+  }
+  EXPECT_EQ(first->path(), folder / "7-100.replay");
+  EXPECT_EQ(made, (std::vector<fs::path>{folder / "7-100.2.replay", folder / "7-100.3.replay"}));
+  ASSERT_TRUE(game::finish_replay(std::move(*first), 9));
+  const auto kept = game::read_replay_file(folder / "7-100.replay");
+  ASSERT_TRUE(kept) << kept.error().chained();
+  EXPECT_EQ(kept->last_tick, 9u);
+  EXPECT_EQ(kept->ticks.size(), 1u);
+  // A name the game does not make has no next one.
+  ASSERT_TRUE(game::write_replay_file(folder / "mine.replay", header_of()));
+  auto mine = game::write_replay_file(folder / "mine.replay", header_of(), game::ReplayCreate::NextFree);
+  ASSERT_FALSE(mine);
+  EXPECT_EQ(mine.error().chained(), "creating replay " + (folder / "mine.replay").string() + ": File exists");
+  // The player's own name: written over.
+  auto again = game::write_replay_file(folder / "7-100.replay", header_of());
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(game::finish_replay(std::move(*again), 1));
+  EXPECT_EQ(game::read_replay_file(folder / "7-100.replay")->last_tick, 1u);
 }
 
 TEST_F(ReplayFiles, FilesThatCannotBeCreated) {
@@ -361,6 +416,13 @@ TEST(ReplayStamp, WhichNamesAreRecordings) {
       {"1700000000.replay", std::nullopt},
       {"a-b-42.replay", std::nullopt},
       {"7-8-42.replay", std::nullopt},
+      {"7-42.2.replay", 42u},
+      {"7-42.1000.replay", 42u},
+      {"7-42.1.replay", std::nullopt},
+      {"7-42.02.replay", std::nullopt},
+      {"7-42..replay", std::nullopt},
+      {"7-42.2.3.replay", std::nullopt},
+      {"7-.2.replay", std::nullopt},
       {"a-+42.replay", std::nullopt},
       {"7-+42.replay", std::nullopt},
       {"7-042.replay", std::nullopt},

@@ -162,9 +162,11 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
             resolution_word(setup.res), total, read, total - read);
 
   if (!w.options.no_replay) {
-    std::optional<std::filesystem::path> path = w.options.record_replay;
-    if (!path) path = game::new_replay_path(setup.replay_key);
-    if (path) start_replay_recording(*session, *path, setup.map, setup.res);
+    if (const std::optional<std::filesystem::path>& named = w.options.record_replay) {
+      start_replay_recording(*session, *named, setup.map, setup.res);
+    } else if (const std::optional<std::filesystem::path> path = game::new_replay_path(setup.replay_key)) {
+      start_replay_recording(*session, *path, setup.map, setup.res, game::ReplayCreate::NextFree);
+    }
   }
   install_match_session(w, std::move(session), setup.map, setup.graphics);
   if (setup.choices.cultures) {

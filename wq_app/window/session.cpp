@@ -33,18 +33,18 @@ u32 tick_number(const sim::Match& match) { return match.tick + match.gate_turns;
 // ---- replay recording
 
 void start_replay_recording(MatchSession& s, const std::filesystem::path& path, const std::string& map_name,
-                            sim::Resolution resolution) {
+                            sim::Resolution resolution, game::ReplayCreate how) {
   const game::ReplayHeader header{
       .version = game::REPLAY_VERSION, .map = map_name, .res = resolution, .settings = s.match.settings};
-  Result<game::ReplayWriter> writer = game::creating_replay_context(game::write_replay_file(path, header), path);
+  Result<game::ReplayWriter> writer = game::write_replay_file(path, header, how);
   if (!writer) {
     log::warn(LOG_WINDOW, "could not start recording a replay to {}: {}", path.string(), writer.error().chained());
     return;
   }
   // An open recording is closed as it stands: no end line.
   s.replay_writer.reset();
+  s.replay_path = writer->path();
   s.replay_writer.emplace(std::move(*writer));
-  s.replay_path = path;
 }
 
 void finish_replay_recording(MatchSession& s) {

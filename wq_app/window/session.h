@@ -209,11 +209,12 @@ std::unique_ptr<MatchSession> new_match_session(render::Renderer renderer, sim::
 u32 tick_number(const sim::Match& match);
 
 // Opens `path` with the header of the session's match and starts recording
-// into it, closing an open recording without an end line. A file that cannot
-// be made is a warning ("could not start recording a replay to {}: {}") and
-// leaves the session as it was.
+// into it, closing an open recording without an end line; a name of the
+// game's own (`NextFree`) moves on to the next free one. A file that cannot be
+// made is a warning ("could not start recording a replay to {}: {}") and leaves
+// the session as it was.
 void start_replay_recording(MatchSession& session, const std::filesystem::path& path, const std::string& map_name,
-                            sim::Resolution resolution);
+                            sim::Resolution resolution, game::ReplayCreate how = game::ReplayCreate::Replace);
 // Writes the end line at the current tick number and closes the file.
 void finish_replay_recording(MatchSession& session);
 

@@ -73,10 +73,11 @@ Result<PreparedMatch> prepare_match(const OnlineClient& c, const net::ServerWelc
 
 void open_online_replay(const OnlineClient& c, Lockstep& ls, const PreparedMatch& p, const sim::Settings& settings) {
   std::optional<std::filesystem::path> path = c.target.replay_file;
+  const game::ReplayCreate how = path ? game::ReplayCreate::Replace : game::ReplayCreate::NextFree;
   if (!path) path = game::new_replay_path(p.seed);
   if (!path) return;
   const game::ReplayHeader header{game::REPLAY_VERSION, p.map, resolution_of(p.settings.res), settings};
-  Result<game::ReplayWriter> writer = game::write_replay_file(*path, header);
+  Result<game::ReplayWriter> writer = game::write_replay_file(*path, header, how);
   if (!writer) {
     log::warn(SETUP_LOG, "could not start recording an online replay to {}: {}", path->string(), writer.error().message());
     return;
