@@ -7,12 +7,14 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
 #else
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -181,6 +183,42 @@ std::optional<std::string> read_state_file(const fs::path& path, u64 limit) {
   return std::string(bytes->begin(), bytes->end());
 }
 
+namespace {
+
+// The state files of one folder are written one at a time, by every thread and
+// every process (two games on one config folder): a lock on the folder, held
+// from the temporary file's making to its rename, so that no writer renames
+// away the temporary file another is writing. A folder that cannot be locked
+// is written unlocked.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder) {
+#ifndef _WIN32
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      ::close(std::exchange(fd_, -1));
+      return;
+    }
+#else
+    (void)folder;
+#endif
+  }
+  ~FolderLock() {
+#ifndef _WIN32
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+#endif
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
 Result<void> write_state_file(const fs::path& path, std::string_view text) {
   auto failed = [&](std::string_view step, int err) {
     return fail(fmt::format("could not {} {}: {}", step, path.string(), std::generic_category().message(err)));
@@ -190,6 +228,7 @@ Result<void> write_state_file(const fs::path& path, std::string_view text) {
     fs::create_directories(path.parent_path(), ec);
     if (ec) return fail(fmt::format("could not make the folder of {}: {}", path.string(), ec.message()));
   }
+  const FolderLock lock(path.parent_path());
   fs::path temporary = path;
   temporary += ".tmp";
   std::FILE* f = std::fopen(temporary.c_str(), "wbe");

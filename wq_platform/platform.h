@@ -71,7 +71,9 @@ std::optional<std::string> read_state_file(const fs::path& path, u64 limit);
 // Writes a state file whole: the missing parent folders are made, the text goes
 // to the path with ".tmp" added to its name, is flushed to the disk, and that
 // file then replaces the old one. The error of the step that failed; the old
-// file stays as it was unless the last step happened.
+// file stays as it was unless the last step happened. The writers of one
+// folder's state files, in this process and in others, take their turns on a
+// lock of the folder, so that two games on one config folder both save.
 Result<void> write_state_file(const fs::path& path, std::string_view text);
 
 // ---- other programs ----

@@ -1,6 +1,8 @@
 #include "wq_platform/platform.h"
 
+#include <array>
 #include <mutex>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,6 +98,27 @@ TEST(CarryOver, CopyTreeNeverOverwrites) {
   EXPECT_EQ(read_text(dir / "dst/sub/b.txt"), "new b");
   EXPECT_EQ(read_text(dir / "dst/sub/deeper/c.txt"), "c");
   EXPECT_EQ(platform::copy_tree_missing(dir / "missing", dir / "dst"), 0u);
+}
+
+// Two games on one config folder save the same state file at once: every save
+// succeeds and the file always holds one whole save.
+TEST(StateFiles, TwoWritersOfOneFileBothSave) {
+  TempDir dir;
+  const fs::path path = dir / "lobby.json";
+  std::array<std::vector<std::string>, 2> errors;
+  const auto writer = [&](usize who) {
+    for (int i = 0; i < 150; ++i)
+      if (auto saved = platform::write_state_file(path, fmt::format("{{\"writer\": {}, \"save\": {}}}\n", who, i)); !saved)
+        errors[who].push_back(saved.error().chained());
+  };
+  {
+    std::jthread a(writer, 0);
+    std::jthread b(writer, 1);
+  }
+  EXPECT_THAT(errors[0], ::testing::IsEmpty());
+  EXPECT_THAT(errors[1], ::testing::IsEmpty());
+  EXPECT_THAT(read_text(path), ::testing::MatchesRegex("\\{\"writer\": [01], \"save\": 149\\}\n"));
+  EXPECT_FALSE(fs::exists(dir / "lobby.json.tmp"));
 }
 
 // Ends a death test's child, which re-runs the test up to its statement and so
