@@ -248,6 +248,16 @@ Result<void> write_state_file(const fs::path& path, std::string_view text) {
   return {};
 }
 
+fs::path backup_path(const fs::path& path) {
+  fs::path candidate;
+  for (u32 i = 0; i < BACKUPS_KEPT; ++i) {
+    candidate = path;
+    candidate += i == 0 ? std::string(".bad") : fmt::format(".bad.{}", i);
+    if (!entry_exists(candidate)) break;
+  }
+  return candidate;
+}
+
 u64 carry_over_settings(const fs::path& l1, const fs::path& l2, const fs::path& n) {
   if (entry_exists(n)) return 0;
   std::error_code ec;

@@ -76,6 +76,12 @@ std::optional<std::string> read_state_file(const fs::path& path, u64 limit);
 // lock of the folder, so that two games on one config folder both save.
 Result<void> write_state_file(const fs::path& path, std::string_view text);
 
+// Where a damaged state file is kept: the first of "NAME.bad", "NAME.bad.1" …
+// "NAME.bad.4" that is not taken (a link counts as taken), else "NAME.bad.4",
+// so that the first damage is never replaced by a later one.
+inline constexpr u32 BACKUPS_KEPT = 5;
+fs::path backup_path(const fs::path& path);
+
 // ---- other programs ----
 
 // How a program is started besides its arguments.

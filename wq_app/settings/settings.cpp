@@ -31,6 +31,21 @@ std::optional<json::Value> settings_object(const std::filesystem::path& path, u6
   return std::move(*parsed);
 }
 
+// The keys read one by one from a file of up to SETTINGS_KEY_LIMIT bytes.
+constexpr std::string_view SINGLE_KEYS[] = {"backdrop",     "devlog_presented_version", "game_keyboard", "quick_attack",
+                                            "ui_size",      "update_check",             "updates_seen"};
+
+// The file a settings path names: the path itself, or for a link the regular
+// file it leads to; none for a link to anything else or to nothing.
+std::optional<std::filesystem::path> settings_target(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::canonical(path, ec);
+  if (ec || ::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return target;
+}
+
 // A single key of a file of at most 64 KiB.
 std::optional<json::Value> single_key(const std::filesystem::path& path, std::string_view key) {
   auto root = settings_object(path, SETTINGS_KEY_LIMIT);
@@ -158,11 +173,14 @@ std::string_view entry_kind(mode_t mode) {
 }
 
 // Why the file at `path` is not one this game wrote, and whether its only
-// fault is values of the wrong kind; none for a good file or no file.
+// fault is values of the wrong kind; none for a good file or no file. A link to
+// a regular file (a set of dotfiles) is read through; a link to anything else
+// is the damage.
 std::optional<std::pair<std::string, bool>> settings_damage(const std::filesystem::path& path, std::string& text) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
   if (S_ISLNK(st.st_mode)) {
+    if (const std::optional<std::filesystem::path> target = settings_target(path)) return settings_damage(*target, text);
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
     return std::pair{ec ? std::string("is a link") : fmt::format("is a link (to {})", target.string()), false};
@@ -170,10 +188,11 @@ std::optional<std::pair<std::string, bool>> settings_damage(const std::filesyste
   // A folder loses nothing: it stays, and every save says that it failed.
   if (S_ISDIR(st.st_mode)) return std::nullopt;
   if (!S_ISREG(st.st_mode)) return std::pair{fmt::format("is {}, not a file", entry_kind(st.st_mode)), false};
-  if (static_cast<u64>(st.st_size) > SETTINGS_GROUP_LIMIT)
-    return std::pair{fmt::format("is {} bytes, more than the {} a settings file holds", st.st_size, SETTINGS_GROUP_LIMIT),
+  // A file over the groups' limit is still read for its single keys.
+  if (static_cast<u64>(st.st_size) > SETTINGS_KEY_LIMIT)
+    return std::pair{fmt::format("is {} bytes, more than the {} a settings file holds", st.st_size, SETTINGS_KEY_LIMIT),
                      false};
-  auto read = platform::read_state_file(path, SETTINGS_GROUP_LIMIT);
+  auto read = platform::read_state_file(path, SETTINGS_KEY_LIMIT);
   if (!read) return std::nullopt;  // gone or unreadable: nothing to keep
   text = std::move(*read);
   auto parsed = json::parse_tree(text);
@@ -194,8 +213,8 @@ SettingsFileCheck check_settings_file(const std::filesystem::path& path) {
   auto damage = settings_damage(path, text);
   if (!damage) return {};
   const auto& [why, values_only] = *damage;
-  std::filesystem::path bad = path;
-  bad += ".bad";
+  // An older copy is never replaced: the first damage is the one that lost the most.
+  const std::filesystem::path bad = platform::backup_path(path);
   SettingsFileCheck check{why, std::nullopt};
   if (values_only) {
     // The file stays: its good keys are read; the copy keeps the values the
@@ -223,7 +242,13 @@ SettingsFileCheck check_settings_file(const std::filesystem::path& path) {
   return check;
 }
 
-Result<void> write_settings_keys(const std::filesystem::path& path, const json::Value& keys) {
+Result<void> write_settings_keys(const std::filesystem::path& settings, const json::Value& keys) {
+  // A link to a regular file is written through: the file it names is replaced
+  // beside itself, and the link stays.
+  const std::optional<std::filesystem::path> target = settings_target(settings);
+  if (!target)
+    return fail(fmt::format("{} is not a regular file: the settings are not written over it", settings.string()));
+  const std::filesystem::path& path = *target;
   // A folder in the file's place stays too: the rename below fails on it.
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
@@ -233,6 +258,12 @@ Result<void> write_settings_keys(const std::filesystem::path& path, const json::
   temporary += ".tmp";
   if (::lstat(temporary.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) ::unlink(temporary.c_str());
   json::Value merged = settings_object(path, SETTINGS_GROUP_LIMIT).value_or(json::Value::object());
+  // A file over the groups' limit keeps its single keys, which are read from it.
+  if (merged.as_object()->empty()) {
+    if (std::optional<json::Value> large = settings_object(path, SETTINGS_KEY_LIMIT))
+      for (std::string_view key : SINGLE_KEYS)
+        if (const json::Value* v = large->find(key)) merged.set(std::string(key), *v);
+  }
   if (const json::Value::Object* members = keys.as_object())
     for (const auto& [key, value] : *members) merged.set(key, value);
   return platform::write_state_file(path, merged.dump_pretty() + "\n");

@@ -20,18 +20,20 @@ namespace wq::app {
 
 // The graphics and sound groups are read from files of at most this size, and
 // a write keeps the keys of a file no larger; the single keys are read from
-// files up to the larger size.
+// files up to the larger size, and a write keeps those of a file no larger.
 inline constexpr u64 SETTINGS_GROUP_LIMIT = 4096;
 inline constexpr u64 SETTINGS_KEY_LIMIT = 65536;
 
 // Merges the members of the object `keys` into the settings file at `path`: the
 // file's object is kept when the file is at most 4096 bytes and holds a JSON
-// object (otherwise the new file holds only these keys), members of the same name
-// are replaced, and the whole file is written again (two-space indents, keys in
-// byte order, one line end) through a temporary file renamed over it. The error
-// of the step that failed; the old file is then unchanged. Nothing is written in
-// place of a link or anything but a regular file, nor through a link left where
-// the temporary file goes.
+// object, its single keys when it is at most 65536 bytes (otherwise the new
+// file holds only these keys), members of the same name are replaced, and the
+// whole file is written again (two-space indents, keys in byte order, one line
+// end) through a temporary file renamed over it. The error of the step that
+// failed; the old file is then unchanged. A link to a regular file is written
+// through (the file it names is replaced beside itself, the link stays);
+// nothing is written in place of any other link or anything but a regular
+// file, nor through a link left where the temporary file goes.
 Result<void> write_settings_keys(const std::filesystem::path& path, const json::Value& keys);
 
 // ---- the file at the window's start
@@ -42,15 +44,18 @@ struct SettingsFileCheck {
   std::optional<std::filesystem::path> kept;   // where the damaged file was kept
 };
 
-// Looks at the settings file once, before its groups are read. A link, anything
-// but a regular file or a folder, a file over 4096 bytes, one that is not a JSON
-// object and one whose known keys hold values of another kind are damaged (a
-// folder loses nothing: it stays, and every save says it failed): the file is
-// kept beside it as "settings.json.bad" (an older one is replaced) and one
+// Looks at the settings file once, before its groups are read. A link to
+// anything but a regular file, anything but a regular file or a folder, a file
+// over 65536 bytes, one that is not a JSON object and one whose known keys hold
+// values of another kind are damaged (a folder loses nothing: it stays, and
+// every save says it failed; a link to a regular file is read through): the
+// file is kept beside it as "settings.json.bad", or ".bad.1" to ".bad.4" when
+// older copies are there (the last one is replaced once all are taken), and one
 // warning names the file, the damage and the copy. It is moved there, so that
 // every setting starts at its default and the next save writes a file of its
 // own; a file whose only fault is values of the wrong kind is copied there and
-// stays, its other keys read as they are.
+// stays, its other keys read as they are. A file between 4096 and 65536 bytes
+// is not damaged: its groups read as absent and its single keys are read.
 SettingsFileCheck check_settings_file(const std::filesystem::path& path);
 
 // ---- graphics

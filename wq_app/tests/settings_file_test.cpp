@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <fmt/format.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -95,17 +97,22 @@ TEST_F(SettingsFile, SingleKeysOfTheirOwnFormAndTheirAbsentValues) {
   EXPECT_TRUE(read_game_keyboard(path()));
 }
 
-TEST_F(SettingsFile, AFileOverTheGroupLimitKeepsItsSingleKeysUntilTheNextWrite) {
-  put(padded(R"("gfx_quality": 2, "volume": 0.1, "quick_attack": true)", 5000));
+// The groups are read from files of at most 4096 bytes, the single keys from
+// files of at most 65536, and a write keeps what can be read.
+TEST_F(SettingsFile, AFileOverTheGroupLimitKeepsItsSingleKeys) {
+  put(padded(R"("gfx_quality": 2, "volume": 0.1, "quick_attack": true, "ui_size": "large")", 4983));
   EXPECT_FALSE(read_graphics_settings(path()));
   EXPECT_EQ(read_audio_settings(path()), SoundSettings{});
   EXPECT_TRUE(read_quick_attack(path()));
-  // Too large to be kept: the written group is all that remains.
+  EXPECT_EQ(check_settings_file(path()).damage, std::nullopt) << "kept where it is";
+  // Too large for the groups to be kept: the single keys and the written group remain.
   ASSERT_TRUE(save_game_keyboard(path(), true));
-  EXPECT_EQ(text(), "{\n  \"game_keyboard\": true\n}\n");
-  // Over 64 KiB even the single keys are absent.
+  EXPECT_EQ(text(), "{\n  \"game_keyboard\": true,\n  \"quick_attack\": true,\n  \"ui_size\": \"large\"\n}\n");
+  // Over 64 KiB even the single keys are absent, and a write holds only its own.
   put(padded(R"("quick_attack": true)", 65537));
   EXPECT_FALSE(read_quick_attack(path()));
+  ASSERT_TRUE(save_game_keyboard(path(), true));
+  EXPECT_EQ(text(), "{\n  \"game_keyboard\": true\n}\n");
 }
 
 TEST_F(SettingsFile, AFileThatIsNoObjectGivesTheDefaultsAndIsReplaced) {
@@ -137,16 +144,30 @@ TEST_F(SettingsFile, AFailedReplaceLeavesTheOldFileAndTheTemporaryOne) {
   EXPECT_EQ(read_text(tmp), "{\n  \"quick_attack\": true\n}\n");
 }
 
-TEST_F(SettingsFile, NothingIsWrittenThroughALinkOrInPlaceOfAPipe) {
+// A link to a regular file (a set of dotfiles) is read and written through:
+// the file it names is replaced beside itself and the link stays. Nothing is
+// written through a link to anything else, or in place of a pipe.
+TEST_F(SettingsFile, ALinkToAFileIsWrittenThroughButNothingInPlaceOfAPipe) {
   fs::create_directories(path().parent_path());
-  const fs::path target = dir_ / "config" / "target.json";
-  write_text(target, "{}");
-  fs::create_symlink(target, path());
+  const fs::path dotfiles = dir_ / "dotfiles";
+  fs::create_directories(dotfiles);
+  const fs::path target = dotfiles / "velmora.json";
+  write_text(target, "{\"ui_size\": \"small\"}");
+  fs::create_symlink(fs::relative(target, path().parent_path()), path());
+  EXPECT_EQ(check_settings_file(path()).damage, std::nullopt);
+  EXPECT_EQ(read_ui_size(path()), game::UiSize::Small);
+  ASSERT_TRUE(save_quick_attack(path(), true));
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_EQ(read_text(target), "{\n  \"quick_attack\": true,\n  \"ui_size\": \"small\"\n}\n");
+  EXPECT_TRUE(read_quick_attack(path()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1) << "no temporary file stays";
+
+  fs::remove(path());
+  fs::create_symlink("/dev/zero", path());
   Result<void> r = save_quick_attack(path(), true);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().chained(), path().string() + " is not a regular file: the settings are not written over it");
   EXPECT_TRUE(fs::is_symlink(path()));
-  EXPECT_EQ(read_text(target), "{}");
 
   fs::remove(path());
   ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);
@@ -157,6 +178,7 @@ TEST_F(SettingsFile, NothingIsWrittenThroughALinkOrInPlaceOfAPipe) {
   fs::remove(path());
   fs::path tmp = path();
   tmp += ".tmp";
+  write_text(target, "{}");
   fs::create_symlink(target, tmp);
   ASSERT_TRUE(save_quick_attack(path(), true));
   EXPECT_EQ(read_text(target), "{}");
@@ -174,14 +196,20 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
     bool moved;  // else copied, the file staying
   };
   const Case cases[] = {
-      {"over 4 KiB", [&](const fs::path&) { put(padded(R"("quick_attack": true)", 5000)); },
-       "is 5000 bytes, more than the 4096 a settings file holds", true},
+      {"over 64 KiB", [&](const fs::path&) { put(padded(R"("quick_attack": true)", 65537)); },
+       "is 65537 bytes, more than the 65536 a settings file holds", true},
       {"not JSON", [&](const fs::path&) { put("volume=0.5"); }, "is not JSON (", true},
       {"no object", [&](const fs::path&) { put("[1, 2]"); }, "does not hold a JSON object", true},
       {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "is a named pipe, not a file",
        true},
       {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is a link (to /dev/zero)",
        true},
+      {"a link to a file that is not JSON",
+       [&](const fs::path& p) {
+         write_text(dir_ / "elsewhere.json", "volume=0.5");
+         fs::create_symlink(dir_ / "elsewhere.json", p);
+       },
+       "is not JSON (", true},
       {"values of the wrong kind",
        [&](const fs::path&) {
          put(R"({"volume": "loud", "gfx_fps_cap": 4294967296, "quick_attack": true, "gfx_real_look": [1], "own": 3})");
@@ -198,7 +226,7 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
     c.make(path());
     struct stat before {};
     ASSERT_EQ(::lstat(path().c_str(), &before), 0);
-    const std::string bytes = fs::is_regular_file(fs::symlink_status(path())) ? text() : "";
+    const std::string bytes = fs::is_regular_file(fs::status(path())) ? text() : "";
 
     LogCapture log;
     const SettingsFileCheck check = check_settings_file(path());
@@ -217,7 +245,7 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
       EXPECT_EQ(read_text(bad), bytes);
     }
     if (fs::is_symlink(bad)) {
-      EXPECT_EQ(fs::read_symlink(bad), "/dev/zero");
+      EXPECT_EQ(fs::read_symlink(bad), fs::read_symlink(bad).filename() == "zero" ? "/dev/zero" : dir_ / "elsewhere.json");
     }
     EXPECT_EQ(fs::exists(fs::symlink_status(path())), !c.moved);
     if (!c.moved) {
@@ -230,21 +258,45 @@ TEST_F(SettingsFile, ADamagedFileIsKeptBesideItAndSaidOnce) {
     ASSERT_EQ(::lstat(bad.c_str(), &kept), 0);
     EXPECT_EQ(kept.st_mode & S_IFMT, before.st_mode & S_IFMT);
   }
-  // A file the game wrote, with keys of other versions of any kind, no file, or
-  // a folder (whose saves fail and say so): nothing said, nothing kept.
+  // A file the game wrote, with keys of other versions of any kind, one over the
+  // groups' limit, no file, a link to a good file, or a folder (whose saves fail
+  // and say so): nothing said, nothing kept.
   fs::remove_all(bad);
   for (const std::string& text : {std::string(R"({"own": [1], "volume": 0.5, "gfx_quality": 7, "ui_size": "LARGE"})"),
-                                  std::string(), std::string("/")}) {
+                                  padded(R"("quick_attack": true)", 5000), std::string(), std::string("->"),
+                                  std::string("/")}) {
     fs::remove_all(path());
-    if (text == "/")
+    if (text == "/") {
       fs::create_directories(path() / "inside");
-    else if (!text.empty())
+    } else if (text == "->") {
+      write_text(dir_ / "good.json", "{\"quick_attack\": true}");
+      fs::create_symlink(dir_ / "good.json", path());
+    } else if (!text.empty()) {
       put(text);
+    }
     LogCapture log;
     EXPECT_EQ(check_settings_file(path()).damage, std::nullopt);
     EXPECT_EQ(log.text(), "");
     EXPECT_FALSE(fs::exists(fs::symlink_status(bad)));
   }
+}
+
+// A second damaged file never replaces the copy of the first: the copies are
+// numbered, at most five, and once all are taken the last one is replaced.
+TEST_F(SettingsFile, DamagedFilesAreKeptBesideEachOther) {
+  const std::string base = path().string() + ".bad";
+  const std::vector<std::string> names = {base, base + ".1", base + ".2", base + ".3", base + ".4", base + ".4"};
+  for (usize i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(i);
+    put(fmt::format("damage {}", i));
+    LogCapture log;
+    const SettingsFileCheck check = check_settings_file(path());
+    ASSERT_TRUE(check.kept);
+    EXPECT_EQ(check.kept->string(), names[i]);
+    EXPECT_EQ(read_text(names[i]), fmt::format("damage {}", i));
+    EXPECT_THAT(log.text(), HasSubstr("it is kept as " + names[i] + " and"));
+  }
+  for (usize i = 0; i < 4; ++i) EXPECT_EQ(read_text(names[i]), fmt::format("damage {}", i)) << "the older copies stay";
 }
 
 }  // namespace
