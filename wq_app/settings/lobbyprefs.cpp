@@ -57,16 +57,19 @@ std::optional<u64> whole_number(const json::Value* v) {
   return n->u;
 }
 
-// A count of 32 bits; a larger one is no count this game wrote.
-Result<std::optional<u32>> count(const json::Value& root, std::string_view key) {
+// A count of at most `most` (32 bits for the nations, which a match caps at
+// the map's; the set-up's tribes for the bots); a larger one is no count the
+// set-up makes, and a match would refuse it.
+Result<std::optional<u32>> count(const json::Value& root, std::string_view key, u64 most, std::string_view what) {
   const auto n = whole_number(root.find(key));
   if (!n) return std::optional<u32>{};
-  if (*n > UINT32_MAX) return fail(fmt::format("\"{}\" is {}, more than {}", key, *n, UINT32_MAX));
+  if (*n > most) return fail(fmt::format("{} {} is more than the {}{}", key, *n, most, what));
   return std::optional<u32>{static_cast<u32>(*n)};
 }
 
 // The preferences, or why the file cannot be used: a map that is not the name
-// of one map folder (or not one of `maps`, when given), a count past 32 bits.
+// of one map folder (or not one of `maps`, when given), a count past what the
+// set-up offers, a mode that does not play on the map.
 Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::span<const std::string>> maps) {
   LobbyPrefs p;
   if (const json::Value* v = root.find("map"); v && v->as_string() && !trim(*v->as_string()).empty()) {
@@ -77,8 +80,8 @@ Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::s
     p.map = map;
   }
   if (auto res = word_index(RES_WORDS, root.find("res")); res && *res != 1) p.res = static_cast<sim::Resolution>(*res);
-  if (auto n = WQ_TRY(count(root, "nations"))) p.nations = *n;
-  if (auto n = WQ_TRY(count(root, "bots"))) p.bots = *n;
+  if (auto n = WQ_TRY(count(root, "nations", UINT32_MAX, " a count holds"))) p.nations = *n;
+  if (auto n = WQ_TRY(count(root, "bots", game::LOBBY_TRIBES_LIMIT, " tribes the set-up offers"))) p.bots = *n;
   if (auto d = word_index(DIFFICULTY_WORDS, root.find("difficulty"))) p.difficulty = static_cast<sim::Difficulty>(*d);
   json::read_bool(root, "early_grace", p.early_grace);
   json::read_bool(root, "cultures", p.cultures);
@@ -100,6 +103,10 @@ Result<LobbyPrefs> prefs_from_json(const json::Value& root, std::optional<std::s
     const u8 mode = net::mode_from_lobby_word(*v->as_string());
     if (mode != 255) p.mode = static_cast<sim::Mode>(mode);
   }
+  // Classic plays on every map; the other modes on the maps whose data they need.
+  if (p.mode != sim::Mode::Classic && !game::mode_on_map(static_cast<u8>(p.mode), p.map))
+    return fail(fmt::format("the mode {} does not play on the map {}", game::mode_lobby_word(static_cast<u8>(p.mode)),
+                            p.map));
   if (auto a = whole_number(root.find("arrival")); a && (*a == 5 || *a == 10 || *a == 15 || *a == 20))
     p.arrival = static_cast<u8>(*a);
   if (const json::Value* v = root.find("strength"); v && v->as_string() && *v->as_string() == "brutal")
@@ -166,8 +173,14 @@ LobbyPrefs load_lobby_prefs(const std::filesystem::path& path, std::optional<std
   }
   auto prefs = prefs_from_json(*root, maps);
   if (!prefs) {
-    log::warn(LOBBYPREFS_LOG_TARGET, "{} cannot be used: {}; starting from the First-game preset", path.string(),
-              prefs.error().chained());
+    // Kept aside, so that the next save neither loses nor repeats it.
+    const std::filesystem::path bad = platform::backup_path(path);
+    std::error_code ec;
+    std::filesystem::rename(path, bad, ec);
+    log::warn(LOBBYPREFS_LOG_TARGET, "{}: {}; {} and the set-up starts from the First-game preset", path.string(),
+              prefs.error().chained(),
+              ec ? fmt::format("it could not be kept as {} ({})", bad.string(), ec.message())
+                 : fmt::format("it is kept as {}", bad.string()));
     return first_game_prefs();
   }
   return std::move(*prefs);

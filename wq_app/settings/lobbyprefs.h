@@ -6,8 +6,12 @@
 //
 // Reading never fails: a missing, oversized (over 4096 bytes) or unreadable file
 // gives the First-game preset, as does a damaged one, with one warning that
-// names the file and the damage: not JSON, a map that is not the name of one
-// map folder (or not one of the maps the caller offers), a count past 32 bits.
+// names the file and the damage: not JSON, or a value a match start would
+// refuse (a map that is not the name of one map folder or not one of the maps
+// the caller offers, more bots than the set-up's tribes, more nations than 32
+// bits hold, a mode that does not play on the map). A file of refused values is
+// kept aside as "lobby.json.bad" (numbered as the settings' copies are), so that
+// it is said once and nothing refused is written back.
 // In a JSON file every other entry that is missing or wrong falls back on its own.
 // The file is written whole, pretty with two blanks, keys in byte order, through
 // a temporary file.

@@ -70,9 +70,9 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
        [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll && p.teams == 0; }},
       {R"({"sides":"teams","teams":5})",
        [](const LobbyPrefs& p) { return p.sides == game::Sides::FreeForAll && p.teams == 5; }},
-      {R"({"sides":"teams","teams":3,"mode":"tour"})",
+      {R"({"sides":"teams","teams":3,"mode":"tour","map":"switzerland"})",
        [](const LobbyPrefs& p) { return p.sides == game::Sides::Teams && p.teams == 3; }},
-      {R"({"sides":"vs_ai","mode":"doomsday"})",
+      {R"({"sides":"vs_ai","mode":"doomsday","map":"blacksea"})",
        [](const LobbyPrefs& p) { return p.sides == game::Sides::HumansVsAi && p.mode == sim::Mode::Doomsday; }},
       {R"({"culture":"RANDOM"})", [](const LobbyPrefs& p) { return p.culture == game::LOBBY_CULTURE_RANDOM; }},
       {R"({"culture":"north-korea"})", [](const LobbyPrefs& p) { return p.culture == 6; }},
@@ -86,6 +86,8 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
       {R"({"nations":-3})", [](const LobbyPrefs& p) { return p.nations == 12; }},
       {R"({"nations":4294967295})", [](const LobbyPrefs& p) { return p.nations == 4294967295u; }},
       {R"({"bots":2.0})", [](const LobbyPrefs& p) { return p.bots == 100; }},
+      {R"({"bots":200})", [](const LobbyPrefs& p) { return p.bots == 200; }},
+      {R"({"mode":"tour","map":"switzerland"})", [](const LobbyPrefs& p) { return p.mode == sim::Mode::TourDeSuisse; }},
       {R"({"map":"   "})", [](const LobbyPrefs& p) { return p.map == "europe"; }},
       {R"({"map":" world "})", [](const LobbyPrefs& p) { return p.map == " world "; }},
       {R"({"res":"full"})", [](const LobbyPrefs& p) { return p.res == sim::Resolution::Full; }},
@@ -94,7 +96,7 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
        [](const LobbyPrefs& p) { return p.difficulty == sim::Difficulty::Impossible; }},
       {R"({"extra_win":"hegemony"})", [](const LobbyPrefs& p) { return p.extra_win == 1; }},
       {R"({"extra_win":"monument"})", [](const LobbyPrefs& p) { return p.extra_win == 0; }},
-      {R"({"mode":"neighbours","strength":"brutal"})",
+      {R"({"mode":"neighbours","strength":"brutal","map":"world"})",
        [](const LobbyPrefs& p) { return p.mode == sim::Mode::Neighbours && p.strength == sim::Strength::Brutal; }},
       {R"({"strength":"Brutal"})", [](const LobbyPrefs& p) { return p.strength == sim::Strength::Scaled; }},
       {R"({"early_grace":false,"cultures":false,"deal3":true,"peace":true})",
@@ -104,7 +106,9 @@ TEST_F(LobbyPrefsFile, EachEntryFallsBackOnItsOwn) {
   for (const auto& c : cases) EXPECT_TRUE(c.holds(load(c.text))) << c.text;
 }
 
-TEST_F(LobbyPrefsFile, ADamagedFileIsSaidOnceAndGivesTheFirstGamePreset) {
+// Values a match start would refuse: said once with the file, the file kept
+// aside (a later one beside it), the First-game preset in their place.
+TEST_F(LobbyPrefsFile, RefusedValuesAreSaidOnceKeptAsideAndGiveTheFirstGamePreset) {
   const struct {
     const char* text;
     std::string said;
@@ -113,26 +117,36 @@ TEST_F(LobbyPrefsFile, ADamagedFileIsSaidOnceAndGivesTheFirstGamePreset) {
       {R"({"map":".."})", "the map \"..\" is not the name of a map folder"},
       {R"({"map":"maps/world"})", "the map \"maps/world\" is not the name of a map folder"},
       {R"({"map":"a\\b"})", "the map \"a\\b\" is not the name of a map folder"},
-      {R"({"bots":4294967301})", "\"bots\" is 4294967301, more than 4294967295"},
-      {R"({"nations":4294967298,"bots":3})", "\"nations\" is 4294967298, more than 4294967295"},
+      {R"({"bots":1000000})", "bots 1000000 is more than the 200 tribes the set-up offers"},
+      {R"({"bots":65534})", "bots 65534 is more than the 200 tribes the set-up offers"},
+      {R"({"bots":4294967301})", "bots 4294967301 is more than the 200 tribes the set-up offers"},
+      {R"({"nations":4294967298,"bots":3})", "nations 4294967298 is more than the 4294967295 a count holds"},
+      {R"({"mode":"tour","map":"europe"})", "the mode tour does not play on the map europe"},
+      {R"({"mode":"whiteout"})", "the mode whiteout does not play on the map europe"},
   };
+  const std::string bad = file().string() + ".bad";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
+    fs::remove(bad);
     LogCapture log;
     EXPECT_EQ(load(c.text), first_game_prefs());
-    // One line, naming the file and the damage.
+    // One line, naming the file, the value and the copy.
     const std::string said = log.text();
-    EXPECT_THAT(said, ::testing::EndsWith("WARN  wq_app::lobbyprefs] " + file().string() + " cannot be used: " + c.said +
-                                          "; starting from the First-game preset\n"));
+    EXPECT_THAT(said, ::testing::EndsWith("WARN  wq_app::lobbyprefs] " + file().string() + ": " + c.said +
+                                          "; it is kept as " + bad + " and the set-up starts from the First-game preset\n"));
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    EXPECT_EQ(read_text(bad), c.text);
+    EXPECT_FALSE(fs::exists(file())) << "read again, it is not said again";
   }
-  // The window's start offers its maps: one that is not among them is damage too.
+  // A second refused file is kept beside the first.
+  load(R"({"bots":999})");
+  EXPECT_EQ(read_text(bad + ".1"), R"({"bots":999})");
+  // The window's start offers its maps: one that is not among them is refused too.
   const std::vector<std::string> maps{"europe", "isle"};
   write_text(file(), R"({"map":"atlantis","bots":7})");
   LogCapture log;
   EXPECT_EQ(load_lobby_prefs(file(), maps), first_game_prefs());
-  EXPECT_THAT(log.text(), HasSubstr("] " + file().string() + " cannot be used: there is no map called \"atlantis\"; "
-                                    "starting from the First-game preset\n"));
+  EXPECT_THAT(log.text(), HasSubstr("] " + file().string() + ": there is no map called \"atlantis\"; it is kept as "));
   write_text(file(), R"({"map":"isle","bots":7})");
   EXPECT_EQ(load_lobby_prefs(file(), maps).map, "isle");
   EXPECT_EQ(load_lobby_prefs(file()).bots, 7u);

@@ -328,10 +328,29 @@ TEST_F(WindowStartFiles, ALobbyFileWithAMapThatIsGoneIsSaidOnceAndTheStartGoesOn
   start({"--windowed", "--quick", "--size", "960x540", "--no-replay"});
   EXPECT_EQ(w().hud.match_choices.map, first_game_prefs().map);
   EXPECT_EQ(w().hud.match_choices.bots, first_game_prefs().bots);
-  EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() +
-                  " cannot be used: there is no map called \"atlantis\"; starting from the First-game preset\n"),
+  EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() + ": there is no map called \"atlantis\"; it is kept as " +
+                  lobby.string() + ".bad and the set-up starts from the First-game preset\n"),
             1u)
       << log_.text();
+}
+
+// Values that a match start refuses end no start: the file is kept aside, the
+// set-up starts from the First-game preset, and the lobby file that the start
+// writes holds what was played, not what was refused.
+TEST_F(WindowStartFiles, ALobbyFileOfValuesTheStartRefusesIsKeptAsideAndNotWrittenBack) {
+  const fs::path lobby = roaming() / "lobby.json";
+  const std::string refused = R"({"map":"switzerland","res":"16x","bots":1000000})";
+  test_support::write_text(lobby, refused);
+  start({"--windowed", "--quick", "--size", "960x540", "--no-replay"});
+  ASSERT_TRUE(w().session);
+  EXPECT_EQ(w().session->match.settings.bots, first_game_prefs().bots);
+  EXPECT_EQ(count("WARN  wq_app::lobbyprefs] " + lobby.string() +
+                  ": bots 1000000 is more than the 200 tribes the set-up offers; it is kept as " + lobby.string() +
+                  ".bad and the set-up starts from the First-game preset\n"),
+            1u)
+      << log_.text();
+  EXPECT_EQ(test_support::read_text(lobby.string() + ".bad"), refused);
+  EXPECT_EQ(load_lobby_prefs(lobby).bots, first_game_prefs().bots);
 }
 
 TEST_F(WindowStartFiles, ASettingsFileThatIsAPipeIsKeptAndTheSavesWriteAFileOfTheirOwn) {

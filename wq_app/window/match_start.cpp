@@ -128,11 +128,6 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   // An online session starts its matches from the relay.
   if (w.online) return {};
   cancel_fast_forward(w);
-  if (const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path) {
-    const LobbyPrefs prefs = lobby_prefs_of(setup.choices, load_lobby_prefs(*path));
-    if (Result<void> saved = save_lobby_prefs(prefs, *path); !saved)
-      log::warn(LOG_WINDOW, "could not save {}: {}", path->string(), saved.error().chained());
-  }
   hud::reset_hud_match_state(w.hud);
   const auto started = std::chrono::steady_clock::now();
 
@@ -147,6 +142,13 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   // The match is built before anything of the old one is let go, so that a
   // refusal leaves the old session and the renderer where they were.
   sim::Match match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
+  // The set-up is kept once the match could be built from it: a set-up the
+  // start refuses is never written back for the next start to refuse again.
+  if (const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path) {
+    const LobbyPrefs prefs = lobby_prefs_of(setup.choices, load_lobby_prefs(*path));
+    if (Result<void> saved = save_lobby_prefs(prefs, *path); !saved)
+      log::warn(LOG_WINDOW, "could not save {}: {}", path->string(), saved.error().chained());
+  }
 
   // The lobby's choices are kept by the lobby (its file comes with the lobby).
   close_match(w);

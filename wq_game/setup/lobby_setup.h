@@ -16,6 +16,9 @@ namespace wq::game {
 inline constexpr u8 LOBBY_CULTURE_RANDOM = 255;
 inline constexpr u8 LOBBY_CULTURE_NONE = 254;
 
+// The most tribes the set-up offers.
+inline constexpr u32 LOBBY_TRIBES_LIMIT = 200;
+
 // The player's own team colour in a team match: 0 red, 1 blue, 2 green, 3
 // purple. Clearing the pick (random) keeps the colour, so picking again starts
 // from it.

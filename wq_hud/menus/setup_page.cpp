@@ -10,6 +10,7 @@
 #include "wq_base/log.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
+#include "wq_game/setup/lobby_setup.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/deal.h"
@@ -41,7 +42,7 @@ namespace wq::hud {
 namespace {
 
 constexpr std::string_view PANEL_LOG = "wq_app::matchpanel";
-constexpr u32 TRIBES_LIMIT = 200;
+constexpr u32 TRIBES_LIMIT = game::LOBBY_TRIBES_LIMIT;
 constexpr std::string_view DIFFICULTY_WORDS[] = {"Easy", "Medium", "Hard", "Impossible"};
 constexpr std::string_view DETAIL_WORDS[] = {"Full", "Quarter", "Sixteenth"};
 
