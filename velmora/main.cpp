@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "wq_app/main/windowed.h"
+#include "wq_platform/platform.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ wq::Result<void> standard_output_written() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  wq::platform::hold_closed_standard_descriptors();
   std::vector<std::string> args(argv, argv + argc);
   wq::Result<void> result = wq::app::run_main(args);
   if (result) {

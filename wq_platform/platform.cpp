@@ -295,6 +295,17 @@ u64 copy_tree_missing(const fs::path& source, const fs::path& target) {
   return count;
 }
 
+void hold_closed_standard_descriptors() {
+#ifndef _WIN32
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one closed.
+    const int held = ::open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) ::close(held);
+  }
+#endif
+}
+
 bool detect_no_console() {
 #ifdef _WIN32
   return !_isatty(1) && !_isatty(2);

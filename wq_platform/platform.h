@@ -103,6 +103,13 @@ inline constexpr std::string_view FILE_BROWSER = "xdg-open";
 
 // ---- process-wide start-up state ----
 
+// Gives each of the standard descriptors 0, 1 and 2 that the run was started
+// without (`velmora 1>&-`) the null device, opened for reading only, before the
+// program opens any file of its own: the log or a report can then never land
+// on descriptor 1 or 2, and what is written to a standard stream that was
+// closed fails as a write into a closed pipe does. Called first in `main`.
+void hold_closed_standard_descriptors();
+
 // True when neither standard output nor standard error is a terminal.
 bool detect_no_console();
 // The no-console flag, written once at start before any other thread exists.

@@ -137,17 +137,23 @@ TEST(VelmoraE2E, AFailedWriteOfTheOutputFailsTheRun) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--help"}, "Error: could not write the help to standard output: No space left on device\n"},
-      {{"--version"}, "Error: could not write the version to standard output: No space left on device\n"},
-      {{"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"},
+      {{"> /dev/full", "--help"}, "Error: could not write the help to standard output: No space left on device\n"},
+      {{"> /dev/full", "--version"}, "Error: could not write the version to standard output: No space left on device\n"},
+      {{"> /dev/full", "--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"},
        "Error: the run's output could not be written to standard output\n"},
+      // Standard output closed: the report goes nowhere else (not into the log).
+      {{">&-", "--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"},
+       "Error: the run's output could not be written to standard output\n"},
+      {{">&-", "--version"}, "Error: could not write the version to standard output: Bad file descriptor\n"},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args{"-c", "exec \"$0\" \"$@\" > /dev/full", VELMORA_EXE};
-    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<std::string> args{"-c", "exec \"$0\" \"$@\" " + c.args[0], VELMORA_EXE};
+    args.insert(args.end(), c.args.begin() + 1, c.args.end());
     Outcome r = Running("/bin/sh", args, env, dir.path()).wait();
     EXPECT_EQ(r.exit_code, 1) << ::testing::PrintToString(c.args);
     EXPECT_THAT(r.err, ::testing::EndsWith(c.error)) << ::testing::PrintToString(c.args);
+    EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), Not(HasSubstr("map Switzerland")))
+        << ::testing::PrintToString(c.args);
   }
   // The same run into a file that takes it succeeds.
   const Outcome kept = velmora({"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5"}, env, dir.path());
