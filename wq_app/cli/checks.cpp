@@ -266,20 +266,60 @@ Result<void> check_online_options(const Options& o) {
   return {};
 }
 
+namespace {
+
+// The run modes of the table below: a row is refused by the runs it names.
+constexpr u8 NO_WINDOW = 1;       // --headless or --netbot, offline or online
+constexpr u8 HEADLESS_MATCH = 2;  // the headless match offline (online a seat has a player's name)
+
+// The options of the window that a run without one would take and leave
+// unread, each with why; in the order their refusals are looked for.
+struct WindowOption {
+  std::string_view option;
+  u8 refused_by;
+  std::string_view why;
+};
+constexpr WindowOption WINDOW_OPTIONS[] = {
+    {"--spawn-seconds", NO_WINDOW,
+     "--spawn-seconds is for a match in the window: a headless run's spawn phase is its own (3 ticks offline, the "
+     "lobby's online)"},
+    {"--window-shot", NO_WINDOW, "--window-shot saves a frame of the window; a headless run has none"},
+    {"--size", NO_WINDOW, "--size is the size of the window or a capture; a headless run draws nothing"},
+    {"--name", HEADLESS_MATCH,
+     "--name names the player of the window's match (or online, with --relay); a headless match has no player of "
+     "that name"},
+    {"--windowed", NO_WINDOW, "--windowed is for the window; a headless run opens none"},
+    {"--quick", NO_WINDOW, "--quick skips the window's lobby; a headless run has none"},
+    {"--spectate", NO_WINDOW,
+     "--spectate watches the window's match without a seat; a headless match seats nobody unless --advised-human, "
+     "--vs-ai or --team-of asks for it"},
+    {"--touch", NO_WINDOW, "--touch is for the window's interface; a headless run has none"},
+    {"--phone", NO_WINDOW, "--phone is for the window's interface; a headless run has none"},
+    {"--ui-size", NO_WINDOW, "--ui-size is for the window's interface; a headless run has none"},
+    {"--game-keyboard", NO_WINDOW, "--game-keyboard is for the window's interface; a headless run has none"},
+    {"--machine", NO_WINDOW, "--machine chooses the window's graphics; a headless run draws nothing"},
+    {"--quality", NO_WINDOW, "--quality chooses the window's graphics; a headless run draws nothing"},
+    {"--fps", NO_WINDOW, "--fps caps the window's frames; a headless run draws nothing"},
+    {"--thermal-script", NO_WINDOW, "--thermal-script heats the window's graphics; a headless run draws nothing"},
+    {"--backdrop", NO_WINDOW, "--backdrop is the window's menu backdrop; a headless run shows no menu"},
+    {"--mute", NO_WINDOW, "--mute is for the window's sound; a headless run plays none"},
+    {"--sound-log", NO_WINDOW, "--sound-log traces the window's sound; a headless run plays none"},
+    {"--update-url", NO_WINDOW, "--update-url is where the window looks for updates; a headless run looks for none"},
+};
+
+}  // namespace
+
 Result<void> check_unread_options(const Options& o) {
   // The headless match offline; online, --headless (or --netbot) plays a seat of a relay's match.
   const bool headless_match = o.headless && !o.relay;
   const bool no_window = o.headless || o.netbot;
-  if (no_window && o.was_named("--spawn-seconds"))
-    return fail("--spawn-seconds is for a match in the window: a headless run's spawn phase is its own (3 ticks "
-                "offline, the lobby's online)");
+  const u8 run = static_cast<u8>((no_window ? NO_WINDOW : 0) | (headless_match ? HEADLESS_MATCH : 0));
   if (headless_match && o.capture) return fail("--capture draws the window's game offscreen; drop --headless");
-  if (no_window && o.window_shot) return fail("--window-shot saves a frame of the window; a headless run has none");
-  if (no_window && o.size_given)
-    return fail("--size is the size of the window or a capture; a headless run draws nothing");
-  if (headless_match && o.name_given)
-    return fail("--name names the player of the window's match (or online, with --relay); a headless match has "
-                "no player of that name");
+  for (const WindowOption& row : WINDOW_OPTIONS) {
+    // --size counts when given by itself, not as the size --phone sets.
+    const bool given = row.option == "--size" ? o.size_given : o.was_named(row.option);
+    if (given && (row.refused_by & run) != 0) return fail(std::string(row.why));
+  }
   if ((o.lobby_map || o.lobby_extra) && !o.create_lobby)
     return fail("--lobby-map and --lobby-extra go with --create-lobby: they set the match of the lobby it opens");
   return {};

@@ -560,6 +560,43 @@ TEST(CliCrossChecks, OptionsTheRunWouldNotReadAreRefused) {
       {{"--relay", "ws://h/", "--create-lobby", "T", "--lobby-map", "europe", "--lobby-extra", "{}"}, "<accepted>"},
   };
   for (const auto& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << ::testing::PrintToString(c.args);
+
+  // The window's own options, which a run without a window would take and leave
+  // unread: refused by --headless (offline and online) and --netbot, taken by
+  // the window.
+  const struct {
+    Args option;
+    std::string why;
+  } window_options[] = {
+      {{"--windowed"}, "--windowed is for the window; a headless run opens none"},
+      {{"--quick"}, "--quick skips the window's lobby; a headless run has none"},
+      {{"--spectate"},
+       "--spectate watches the window's match without a seat; a headless match seats nobody unless --advised-human, "
+       "--vs-ai or --team-of asks for it"},
+      {{"--touch"}, "--touch is for the window's interface; a headless run has none"},
+      {{"--phone", "390x844@3"}, "--phone is for the window's interface; a headless run has none"},
+      {{"--ui-size", "large"}, "--ui-size is for the window's interface; a headless run has none"},
+      {{"--game-keyboard"}, "--game-keyboard is for the window's interface; a headless run has none"},
+      {{"--machine", "laptop"}, "--machine chooses the window's graphics; a headless run draws nothing"},
+      {{"--quality", "low"}, "--quality chooses the window's graphics; a headless run draws nothing"},
+      {{"--fps", "30"}, "--fps caps the window's frames; a headless run draws nothing"},
+      {{"--thermal-script", "5:2"}, "--thermal-script heats the window's graphics; a headless run draws nothing"},
+      {{"--backdrop", "calm"}, "--backdrop is the window's menu backdrop; a headless run shows no menu"},
+      {{"--mute"}, "--mute is for the window's sound; a headless run plays none"},
+      {{"--sound-log", "s.txt"}, "--sound-log traces the window's sound; a headless run plays none"},
+      {{"--update-url", "https://u.example/"}, "--update-url is where the window looks for updates; a headless run "
+                                               "looks for none"},
+  };
+  for (const auto& w : window_options) {
+    for (const Args& run : {Args{"--headless"}, Args{"--headless", "--relay", "ws://h/"}, Args{"--netbot", "--relay", "ws://h/"}}) {
+      Args args = run;
+      args.insert(args.end(), w.option.begin(), w.option.end());
+      // --spectate online meets the relay's own refusal first.
+      if (w.option[0] == "--spectate" && args.size() > 2) continue;
+      EXPECT_EQ(refusal(args), w.why) << ::testing::PrintToString(args);
+    }
+    EXPECT_NE(refusal(w.option), w.why) << ::testing::PrintToString(w.option);
+  }
 }
 
 // The program's own reading of its command line refuses what it would not run,
