@@ -160,6 +160,29 @@ TEST(VelmoraE2E, AFailedWriteOfTheOutputFailsTheRun) {
   EXPECT_EQ(kept.exit_code, 0);
 }
 
+// Memory that runs out ends the run with one sentence naming what it was for,
+// in the log and on standard error, exit code 1, the recording closed as far as
+// it got.
+TEST(VelmoraE2E, OutOfMemoryEndsTheRunWithASentence) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#endif
+  Folder dir;
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  const fs::path recording = dir.path() / "r.replay";
+  const std::vector<std::string> args{"-c", "ulimit -v 300000; exec \"$0\" \"$@\"", VELMORA_EXE, "--headless",
+                                      "--map", "world", "--ticks", "5", "--record-replay", recording.string()};
+  Outcome r = Running("/bin/sh", args, env, dir.path()).wait();
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.err, ::testing::ContainsRegex(
+                         "Error: out of memory while (loading the map world|building the match on World with 30 bots)\n$"));
+  EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"),
+              HasSubstr("ERROR wq_app::windowed] the game stopped: out of memory while "));
+  if (fs::exists(recording)) {
+    EXPECT_THAT(read_text(recording), ::testing::StartsWith("{\"floats\":"));
+  }
+}
+
 TEST(VelmoraE2E, LogFileAndItsRotation) {
   Folder dir;
   const std::map<std::string, std::optional<std::string>> env{{"VELMORA_ROOT", dir.path().string()}};

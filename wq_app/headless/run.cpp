@@ -28,6 +28,7 @@
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_base/memory_purpose.h"
 #include "wq_game/replay.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_platform/platform.h"
@@ -368,7 +369,11 @@ Result<void> set_up(HeadlessRun& run) {
   const Options& o = run.options;
   std::optional<SetUpProgress> progress;
   if (run.env.progress) progress.emplace(run.env.progress, run.env.progress_first, run.env.progress_every);
-  const auto stage = [&progress](std::string what) {
+  // Each stage is also what the memory is for, should it run out.
+  std::optional<MemoryPurpose> purpose;
+  const auto stage = [&progress, &purpose](std::string what) {
+    purpose.reset();
+    purpose.emplace(what);
     if (progress) progress->stage(std::move(what));
   };
   if (o.replay) {
@@ -741,6 +746,7 @@ Result<void> headless_match(const Options& options) {
 }
 
 Result<void> headless_match(const Options& options, const HeadlessEnv& env) {
+  const MemoryPurpose purpose(fmt::format("running the match on {}", options.replay ? "the replay's map" : options.map));
   HeadlessRun run{.options = options, .env = env};
   Result<void> result = whole_run(run);
   if (!result && run.hash_log) run.hash_log->abandon();

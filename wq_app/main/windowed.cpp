@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -17,6 +18,7 @@
 #include "wq_app/soundboard/board_report.h"
 #include "wq_app/window/loop.h"
 #include "wq_base/log.h"
+#include "wq_base/memory_purpose.h"
 #include "wq_game/frame_profile.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
@@ -196,10 +198,15 @@ void report_exit(const Error& error) {
   platform::show_error_box("Velmora stopped.\n\n" + text + "\n\n" + platform::log_sentence());
 }
 
-Result<void> run_main(const std::vector<std::string>& argv) {
+namespace {
+
+Result<void> run_main_steps(const std::vector<std::string>& argv) {
   std::vector<std::string> args(argv.empty() ? argv.begin() : argv.begin() + 1, argv.end());
   prepare_process(args);
-  unpack_maps();
+  {
+    const MemoryPurpose purpose("unpacking the maps");
+    unpack_maps();
+  }
   auto options = read_command_line(argv);
   if (!options) {
     report_exit(options.error());
@@ -208,6 +215,22 @@ Result<void> run_main(const std::vector<std::string>& argv) {
   auto result = dispatch_run_mode(std::move(*options));
   if (!result) report_exit(result.error());
   return result;
+}
+
+}  // namespace
+
+Result<void> run_main(const std::vector<std::string>& argv) {
+  // Memory that runs out ends the run with a sentence, the run's files closed
+  // as far as they got (the scopes between here and the failed allocation are
+  // unwound), never with an unexplained abort.
+  install_out_of_memory_watch();
+  try {
+    return run_main_steps(argv);
+  } catch (const std::bad_alloc&) {
+    Error e(out_of_memory_sentence());
+    report_exit(e);
+    return tl::unexpected(std::move(e));
+  }
 }
 
 int exit_code(const Result<void>& result) {

@@ -8,6 +8,7 @@
 #include "wq_app/headless/match_options.h"
 #include "wq_app/window/quality/governor.h"
 #include "wq_base/log.h"
+#include "wq_base/memory_purpose.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/replay.h"
@@ -131,6 +132,7 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   hud::reset_hud_match_state(w.hud);
   const auto started = std::chrono::steady_clock::now();
 
+  std::optional<MemoryPurpose> purpose(std::in_place, fmt::format("loading the map {}", setup.map));
   sim::TileMap map = WQ_TRY(
       with_context(sim::load_map_grid(game::map_path(setup.map), setup.res), fmt::format("loading map {}", setup.map)));
   const auto map_read = std::chrono::steady_clock::now();
@@ -141,7 +143,10 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   const bool seated = !settings.humans.empty();
   // The match is built before anything of the old one is let go, so that a
   // refusal leaves the old session and the renderer where they were.
+  purpose.reset();
+  purpose.emplace(fmt::format("building the match on {}", setup.map));
   sim::Match match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
+  purpose.reset();
   // The set-up is kept once the match could be built from it: a set-up the
   // start refuses is never written back for the next start to refuse again.
   if (const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path) {

@@ -4,6 +4,7 @@
 
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
+#include "wq_base/memory_purpose.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/step.h"
@@ -22,6 +23,7 @@ std::span<const sim::Intent> recorded_orders(const game::ReplayFile& replay, u32
 }  // namespace
 
 Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path, bool fast_forward, u32 tick) {
+  const MemoryPurpose purpose(fmt::format("opening the replay {}", path.string()));
   game::ReplayFile replay = WQ_TRY(game::opening_replay_context(game::read_replay_file(path), path));
   sim::TileMap map = WQ_TRY(game::load_replay_map(replay.header, game::assets_dir() / "maps"));
   sim::Match match =
