@@ -29,11 +29,19 @@
 // The fields of each kind of line, in declaration order (also the order of the
 // array form, after the tag).
 template <>
+struct wq::json::Record<wq::game::ReplayGrid> {
+  using T = wq::game::ReplayGrid;
+  static constexpr std::string_view name = "struct Grid";
+  static constexpr auto fields = std::tuple{field("width", &T::width), field("height", &T::height)};
+};
+
+template <>
 struct wq::json::Record<wq::game::ReplayHeader> {
   using T = wq::game::ReplayHeader;
   static constexpr std::string_view name = "struct Header";
-  static constexpr auto fields = std::tuple{field_or_default("version", &T::version), field("map", &T::map),
-                                            field("res", &T::res), field("settings", &T::settings)};
+  static constexpr auto fields =
+      std::tuple{field_or_default("version", &T::version), field("map", &T::map), field("res", &T::res),
+                 field("settings", &T::settings), field_omit_default("grid", &T::grid)};
 };
 
 template <>
@@ -509,11 +517,56 @@ usize orders_of_missing_realms(const ReplayFile& file, usize realm_count) {
   return lost;
 }
 
+usize orders_off_the_map(const ReplayFile& file, u64 tiles) {
+  usize off = 0;
+  for (const auto& [tick, intents] : file.ticks) {
+    for (const sim::Intent& intent : intents) {
+      off += std::visit(
+          [tiles](const auto& action) -> usize {
+            if constexpr (requires { action.tile; }) {
+              return action.tile != sim::NO_TILE && action.tile >= tiles ? 1 : 0;
+            } else {
+              return 0;
+            }
+          },
+          intent.action.value);
+    }
+  }
+  return off;
+}
+
+std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFile& file) {
+  if (!file.cut_line) return std::nullopt;
+  return fmt::format("{} line {} was cut off partway through its writing: the replay plays up to the line before it, "
+                     "{} ticks",
+                     path.string(), *file.cut_line, file.last_tick);
+}
+
+std::vector<std::string> replay_order_notes(const ReplayFile& file, usize realm_count, u32 width, u32 height) {
+  std::vector<std::string> notes;
+  if (const usize lost = orders_of_missing_realms(file, realm_count); lost != 0) {
+    notes.push_back(fmt::format("{} recorded order{} of realms that this match does not have (it has realms 1 to {}) "
+                                "{} not played",
+                                lost, lost == 1 ? "" : "s", realm_count - 1, lost == 1 ? "is" : "are"));
+  }
+  if (const usize off = orders_off_the_map(file, u64{width} * height); off != 0) {
+    notes.push_back(fmt::format("{} recorded order{} aim{} at tiles off the {}x{} map and {} not played", off,
+                                off == 1 ? "" : "s", off == 1 ? "s" : "", width, height, off == 1 ? "is" : "are"));
+  }
+  return notes;
+}
+
 Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path& maps_folder) {
   const std::string context = fmt::format("loading map {} for a replay", header.map);
   if (!game::is_map_folder_name(header.map))
     return tl::unexpected(Error("not the name of a map folder").context(context));
   sim::TileMap map = WQ_TRY(with_context(sim::load_map_grid(maps_folder / header.map, header.res), context));
+  if (header.grid && (header.grid->width != map.width || header.grid->height != map.height)) {
+    return tl::unexpected(Error(fmt::format("the replay was played on a grid of {}x{} tiles and this map's is {}x{}: "
+                                            "it is not the map the replay was recorded on",
+                                            header.grid->width, header.grid->height, map.width, map.height))
+                              .context(context));
+  }
   WQ_CHECK(with_context(check_settings_on_map(header.settings, map),
                         fmt::format("the recorded settings do not fit the map {}", header.map)));
   return map;

@@ -48,11 +48,21 @@ inline constexpr usize REPLAYS_KEPT = 50;
 inline constexpr usize REPLAY_LINE_BYTES = usize{8} << 20;
 inline constexpr u64 REPLAY_FILE_BYTES = u64{256} << 20;
 
+// The size of the grid a match was played on: its map at its resolution.
+struct ReplayGrid {
+  u32 width = 0;
+  u32 height = 0;
+  friend bool operator==(const ReplayGrid&, const ReplayGrid&) = default;
+};
+
 struct ReplayHeader {
   u32 version = 0;  // 0 when a read header has none
   std::string map;  // the map's folder name in the map bundle
   sim::Resolution res = sim::Resolution::Full;
   sim::Settings settings;
+  // The grid it was played on, which the map it is played on again must have;
+  // none in a recording made before it was written ("grid", left out when none).
+  std::optional<ReplayGrid> grid;
   friend bool operator==(const ReplayHeader&, const ReplayHeader&) = default;
 };
 
@@ -146,8 +156,22 @@ Result<ReplayFile> read_replay_file(const fs::path& path);
 // (Nobody included) does not have, or for Nobody: the match never plays them.
 usize orders_of_missing_realms(const ReplayFile& file, usize realm_count);
 
+// The recorded orders aimed at a tile that a map of `tiles` tiles does not
+// have: the match drops them.
+usize orders_off_the_map(const ReplayFile& file, u64 tiles);
+
+// What a player is told before a recording plays, the same in every run mode:
+// where a recording cut off partway through its writing stops ("{path} line
+// {n} was cut off partway through its writing: the replay plays up to the line
+// before it, {ticks} ticks"), none for a whole one; and one sentence for each
+// kind of recorded order that the match built from it does not play (of realms
+// it does not have, on tiles off its map).
+std::optional<std::string> replay_cut_note(const fs::path& path, const ReplayFile& file);
+std::vector<std::string> replay_order_notes(const ReplayFile& file, usize realm_count, u32 width, u32 height);
+
 // The grid of the header's map at its resolution, from the maps folder of the
-// unpacked map bundle. The map's name must be one folder name.
+// unpacked map bundle. The map's name must be one folder name, and a header
+// that says its grid must get a map of that size.
 Result<sim::TileMap> load_replay_map(const ReplayHeader& header, const fs::path& maps_folder);
 
 // ---------------------------------------------------------------- the replay folder
@@ -183,11 +207,13 @@ void prune_replays(const fs::path& folder);
 
 // ---------------------------------------------------------------- file contexts
 
-// A failure gains the sentence naming the file as its outermost message; a
-// success passes through untouched.
+// A failure gains the sentence naming the file as its outermost message, once
+// (a failure to open already has it); a success passes through untouched.
 template <class T>
 Result<T> opening_replay_context(Result<T> r, const fs::path& path) {
-  return with_context(std::move(r), "opening replay " + path.string());
+  std::string text = "opening replay " + path.string();
+  if (!r && r.error().message() == text) return r;
+  return with_context(std::move(r), std::move(text));
 }
 template <class T>
 Result<T> creating_replay_context(Result<T> r, const fs::path& path) {

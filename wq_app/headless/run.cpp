@@ -403,17 +403,14 @@ Result<void> set_up(HeadlessRun& run) {
                         map.nations.size()));
   if (run.replay) {
     run.print(fmt::format("replaying {} (seed {})\n", o.replay->string(), settings.seed));
-    if (run.replay->cut_line) {
-      run.print(fmt::format("{} line {} was cut off partway through its writing: the replay plays up to the line "
-                            "before it, {} ticks\n",
-                            o.replay->string(), *run.replay->cut_line, run.replay->last_tick));
-    }
+    if (const std::optional<std::string> cut = game::replay_cut_note(*o.replay, *run.replay)) run.print(*cut + "\n");
   } else if (!o.disable.empty()) {
     run.print(fmt::format("switched off: {}\n", fmt::join(cli::kind_display_names(o.disable), ", ")));
   }
   if (o.record_replay) {
     const game::ReplayHeader header{game::REPLAY_VERSION, run.replay ? run.replay->header.map : o.map,
-                                    run.replay ? run.replay->header.res : o.res, settings};
+                                    run.replay ? run.replay->header.res : o.res, settings,
+                                    game::ReplayGrid{map.width, map.height}};
     run.recorder = WQ_TRY(game::write_replay_file(*o.record_replay, header));
   }
 
@@ -436,10 +433,10 @@ Result<void> set_up(HeadlessRun& run) {
   if (!run.replay) {
     culture_notes(run, match);
     strategy_notes(run, match);
-  } else if (const usize lost = game::orders_of_missing_realms(*run.replay, match.players.size()); lost != 0) {
-    run.print(fmt::format("{} recorded order{} of realms that this match does not have (it has realms 1 to {}) {} "
-                          "not played\n",
-                          lost, lost == 1 ? "" : "s", match.players.size() - 1, lost == 1 ? "is" : "are"));
+  } else {
+    for (const std::string& note :
+         game::replay_order_notes(*run.replay, match.players.size(), match.map->width, match.map->height))
+      run.print(note + "\n");
   }
   run.whiteout = report::new_snow_log(match);
   if (match.settings.cultures) run.census = report::new_culture_census(match);

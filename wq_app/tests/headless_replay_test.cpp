@@ -36,6 +36,8 @@ TEST_F(HeadlessReplay, ARecordedRunPlaysBackWithTheSameHashLog) {
   const std::vector<std::string> lines = lines_of(read_file_text(replay));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], R"({"kind":"end","tick":60})");
+  // The header says the grid it was played on (the 4x grid of the 160x100 map).
+  EXPECT_THAT(lines[0], HasSubstr(R"("grid":{"height":50,"width":80},"kind":"header")"));
 
   r = run({"--headless", "--replay", replay, "--hash-log", h2});
   ASSERT_TRUE(r) << r.error().chained();
@@ -134,6 +136,9 @@ TEST_F(HeadlessReplay, DamagedRecordingsEndTheRunBeforeAnythingIsPlayed) {
   v2.replace(v2.find(R"("version":1)"), 11, R"("version":2)");
   std::string atlantis = good;
   atlantis.replace(atlantis.find(R"("map":"isle")"), 12, R"("map":"atlantis")");
+  // A header naming another map than the one it was played on.
+  std::string elsewhere = good;
+  elsewhere.replace(elsewhere.find(R"("kind":"header")"), 15, R"("grid":{"height":60,"width":90},"kind":"header")");
   const std::string p = path("bad.replay");
   struct Case {
     const char* what;
@@ -150,6 +155,9 @@ TEST_F(HeadlessReplay, DamagedRecordingsEndTheRunBeforeAnythingIsPlayed) {
       {"version 2", v2, p + ": recorded in replay format 2 (this build reads 1); a build change since it was recorded "
                             "may have reshaped its settings or orders, so it is refused rather than guessed at"},
       {"a second header", good + "\n" + good, p + ": a second header partway through"},
+      {"another map's grid", elsewhere,
+       "loading map isle for a replay: the replay was played on a grid of 90x60 tiles and this map's is 160x100: it "
+       "is not the map the replay was recorded on"},
       {"an unknown map", atlantis,
        "loading map atlantis for a replay: reading " + (root() / "maps" / "atlantis").string() +
            ": No such file or directory (os error 2)"},
@@ -214,7 +222,8 @@ TEST_F(HeadlessReplay, RecordedSettingsAreCheckedAsTheCommandLinesAre) {
 }
 
 // What a recording holds beyond a clean run of the game: a last line cut off
-// by a full disk, two lines for one step, orders of realms the match lacks.
+// by a full disk, two lines for one step, orders of realms the match lacks or
+// on tiles off its map.
 // It plays, and the run says what became of each.
 TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
   const std::string recorded = read_file_text(fixture("scenario.replay"));
@@ -237,17 +246,19 @@ TEST_F(HeadlessReplay, ARecordingCutShortPlaysUpToItsLastWholeLine) {
   // Two lines for one step are both played, in file order; orders of realms
   // that do not exist are counted.
   std::ofstream(p, std::ios::binary) << recorded.substr(0, recorded.rfind("{\"kind\":\"end\""))
-                                     << R"(["tick",25,[[1,"AutoExpand"],[9,"AutoExpand"],[0,"AutoExpand"]]])" "\n"
+                                     << R"(["tick",25,[[1,"AutoExpand"],[9,"AutoExpand"],[0,"AutoExpand"],)"
+                                        R"([1,{"Attack":[16000]}],[1,{"Boat":[99999]}]]])" "\n"
                                      << R"(["end",30])" "\n";
   const auto file = game::read_replay_file(p);
   ASSERT_TRUE(file) << file.error().chained();
-  ASSERT_EQ(file->ticks.at(25).size(), 4u);
+  ASSERT_EQ(file->ticks.at(25).size(), 6u);
   EXPECT_EQ(file->ticks.at(25)[0].action, sim::Action(sim::Action::Build{sim::UnitKind::City, 8038}));
   EXPECT_EQ(file->ticks.at(25)[1].action, sim::Action(sim::Action::AutoExpand{}));
   r = run({"--headless", "--replay", p});
   ASSERT_TRUE(r) << r.error().chained();
   EXPECT_THAT(out, HasSubstr("\n2 recorded orders of realms that this match does not have (it has realms 1 to 5) are "
                              "not played\n"));
+  EXPECT_THAT(out, HasSubstr("\n2 recorded orders aim at tiles off the 160x100 map and are not played\n"));
 }
 
 TEST_F(HeadlessReplay, ARecordedScenarioPlaysBackTheSameTwice) {

@@ -351,6 +351,16 @@ TEST_F(ReplayFiles, TheHeadersMap) {
   const auto map = game::load_replay_map(header_of(), root() / "maps");
   ASSERT_TRUE(map) << map.error().chained();
   EXPECT_EQ(map->width, 40u);  // the Quarter grid
+  // A header that says its grid gets a map of that size, or none.
+  game::ReplayHeader sized = header_of();
+  sized.grid = game::ReplayGrid{40, 30};
+  EXPECT_TRUE(game::load_replay_map(sized, root() / "maps"));
+  EXPECT_EQ(std::get<game::ReplayHeader>(game::decode_replay_line(encoded(sized)).value()), sized);
+  sized.grid = game::ReplayGrid{40, 31};
+  const auto other = game::load_replay_map(sized, root() / "maps");
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.error().chained(), "loading map isle for a replay: the replay was played on a grid of 40x31 tiles "
+                                     "and this map's is 40x30: it is not the map the replay was recorded on");
   for (const char* name : {"atlantis", "../maps/isle", "", ".."}) {
     game::ReplayHeader h = header_of();
     h.map = name;

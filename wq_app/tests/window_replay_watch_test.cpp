@@ -9,6 +9,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/replay_watch.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_game/replay.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/hash.h"
@@ -117,6 +118,41 @@ TEST_F(WindowWatch, AReplayThatCannotBeReadEndsTheStart) {
   const Result<void> r = (*run)->result();
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "opening replay " + (dir_ / "none.replay").string());
+  // Said once, with its cause.
+  EXPECT_EQ(r.error().chained(), "opening replay " + (dir_ / "none.replay").string() + ": No such file or directory");
+}
+
+// A recording cut off partway through its writing, with orders on tiles off
+// its map: the window says where it stops and what it does not play, once, in
+// the log and in the feed, as the headless run does.
+TEST_F(WindowWatch, AReplayCutShortSaysWhereItStopsAndWhatItDoesNotPlay) {
+  const fs::path path = record(40);
+  {
+    Result<game::ReplayFile> file = game::read_replay_file(path);
+    ASSERT_TRUE(file);
+    std::string text = read_text(path);
+    text = text.substr(0, text.rfind("{\"kind\":\"end\"")) + R"(["tick",7,[[1,{"Attack":[99999999]}]]])" "\n" +
+           R"({"kind":"en)";
+    write_text(path, text);
+  }
+  open({"--replay", path.string()});
+  steps(1);
+  ASSERT_TRUE(w().session);
+  const std::string cut = path.string() + " line 4 was cut off partway through its writing: the replay plays up to "
+                                          "the line before it, 7 ticks";
+  const auto [width, height] = game::map_size("switzerland", sim::Resolution::Sixteenth);
+  const std::string off = fmt::format("1 recorded order aims at tiles off the {}x{} map and is not played", width, height);
+  std::vector<std::string> feed;
+  for (const hud::FeedMessage& m : w().hud.feed) feed.push_back(m.text);
+  EXPECT_THAT(feed, ::testing::Contains(cut));
+  EXPECT_THAT(feed, ::testing::Contains(off));
+  const std::string log = log_.text();
+  for (const std::string& said : {cut, off}) {
+    const std::string line = "WARN  wq_app::window] " + said + "\n";
+    const usize first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << said << "\n" << log;
+    EXPECT_EQ(log.find(said, first + line.size()), std::string::npos) << said << "\n" << log;
+  }
 }
 
 TEST_F(WindowWatch, WatchingTheRunningMatchFromATickFastForwardsInSlices) {

@@ -4,6 +4,7 @@
 
 #include "wq_app/window/app.h"
 #include "wq_app/window/match_start.h"
+#include "wq_base/log.h"
 #include "wq_base/memory_purpose.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_sim/game/construct.h"
@@ -28,20 +29,26 @@ Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path
   sim::TileMap map = WQ_TRY(game::load_replay_map(replay.header, game::assets_dir() / "maps"));
   sim::Match match =
       WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), replay.header.settings));
+  // Said once, in the log and in the feed when the replay plays.
+  std::vector<std::string> notes;
+  if (std::optional<std::string> cut = game::replay_cut_note(path, replay)) notes.push_back(std::move(*cut));
+  for (std::string& note : game::replay_order_notes(replay, match.players.size(), match.map->width, match.map->height))
+    notes.push_back(std::move(note));
+  for (const std::string& note : notes) log::warn(LOG_WINDOW, "{}", note);
   if (!fast_forward) {
     cancel_fast_forward(w);
-    finish_fast_forward(w, std::move(replay), std::move(match));
+    finish_fast_forward(w, std::move(replay), std::move(match), std::move(notes));
     return {};
   }
   const u32 target = std::min(tick, replay.last_tick);
   w.fast_forward = std::make_unique<FastForwardJob>(
-      FastForwardJob{std::move(replay), std::make_unique<sim::Match>(std::move(match)), target});
+      FastForwardJob{std::move(replay), std::make_unique<sim::Match>(std::move(match)), target, std::move(notes)});
   w.hud.feed.clear();
   hud::push_feed_message(w.hud, "Fast-forwarding to that moment... (Esc to cancel)", MESSAGE_WHITE, 2, w.frame.seconds);
   return {};
 }
 
-void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match match) {
+void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match match, std::vector<std::string> notes) {
   const std::string map_name = replay.header.map;
   close_match(w);
   render::Renderer renderer = w.renderer_slot.take(w.gpu, w.surface_config.format);
@@ -57,6 +64,7 @@ void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match mat
   install_match_session(w, std::move(session), map_name, graphics);
   w.hud.feed.clear();
   hud::push_feed_message(w.hud, "Watching a replay: camera free, any speed", MESSAGE_WHITE, 2, w.frame.seconds);
+  for (const std::string& note : notes) hud::push_feed_message(w.hud, note, MESSAGE_WHITE, 2, w.frame.seconds);
 }
 
 void step_fast_forward(WindowState& w, std::chrono::steady_clock::duration budget) {
@@ -80,7 +88,7 @@ void step_fast_forward(WindowState& w, std::chrono::steady_clock::duration budge
     return;
   }
   std::unique_ptr<FastForwardJob> done = std::move(w.fast_forward);
-  finish_fast_forward(w, std::move(done->replay), std::move(*done->match));
+  finish_fast_forward(w, std::move(done->replay), std::move(*done->match), std::move(done->notes));
 }
 
 bool cancel_fast_forward(WindowState& w) { return std::exchange(w.fast_forward, nullptr) != nullptr; }

@@ -20,6 +20,7 @@ struct FastForwardJob {
   game::ReplayFile replay;
   std::unique_ptr<sim::Match> match;
   u32 target = 0;  // the requested tick, at most the replay's last
+  std::vector<std::string> notes;  // told once the replay plays
 };
 
 // The file read ("opening replay {}" with the reader's cause), its map loaded and
@@ -30,7 +31,10 @@ Result<void> watch_replay_from(WindowState& w, const std::filesystem::path& path
 
 // Installs the watched session: the match with the replay's orders as its
 // playback, the player's seat when the replay has humans.
-void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match match);
+// `notes` are the replay's notes (`replay_cut_note`, `replay_order_notes`),
+// shown in the feed under the watching message.
+void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match match,
+                         std::vector<std::string> notes = {});
 
 // The frame's slice of a running job: ticks until the target or until the budget
 // is spent (at least one tick); the job's message shows its progress; at the

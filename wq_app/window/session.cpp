@@ -34,8 +34,11 @@ u32 tick_number(const sim::Match& match) { return match.tick + match.gate_turns;
 
 void start_replay_recording(MatchSession& s, const std::filesystem::path& path, const std::string& map_name,
                             sim::Resolution resolution, game::ReplayCreate how) {
-  const game::ReplayHeader header{
-      .version = game::REPLAY_VERSION, .map = map_name, .res = resolution, .settings = s.match.settings};
+  const game::ReplayHeader header{.version = game::REPLAY_VERSION,
+                                  .map = map_name,
+                                  .res = resolution,
+                                  .settings = s.match.settings,
+                                  .grid = game::ReplayGrid{s.match.map->width, s.match.map->height}};
   Result<game::ReplayWriter> writer = game::write_replay_file(path, header, how);
   if (!writer) {
     log::warn(LOG_WINDOW, "could not start recording a replay to {}: {}", path.string(), writer.error().chained());

@@ -76,7 +76,9 @@ void open_online_replay(const OnlineClient& c, Lockstep& ls, const PreparedMatch
   const game::ReplayCreate how = path ? game::ReplayCreate::Replace : game::ReplayCreate::NextFree;
   if (!path) path = game::new_replay_path(p.seed);
   if (!path) return;
-  const game::ReplayHeader header{game::REPLAY_VERSION, p.map, resolution_of(p.settings.res), settings};
+  const game::ReplayHeader header{game::REPLAY_VERSION, p.map, resolution_of(p.settings.res), settings,
+                                  p.grid ? std::optional(game::ReplayGrid{p.grid->width, p.grid->height})
+                                         : std::nullopt};
   Result<game::ReplayWriter> writer = game::write_replay_file(*path, header, how);
   if (!writer) {
     log::warn(SETUP_LOG, "could not start recording an online replay to {}: {}", path->string(), writer.error().message());
