@@ -426,21 +426,18 @@ Result<ReplayFile> read_replay_file(const fs::path& path) {
   const std::string where = path.string();
   // Only a regular file of a bounded size is opened: a pipe would block the
   // open, a device such as /dev/zero would never end.
-  {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec) return opening_replay_context(Result<ReplayFile>(fail(system_sentence(ec.value()))), path);
-    if (!fs::is_regular_file(status)) return opening_replay_context(Result<ReplayFile>(fail("not a regular file")), path);
-    const u64 size = fs::file_size(path, ec);
-    if (ec) return opening_replay_context(Result<ReplayFile>(fail(system_sentence(ec.value()))), path);
-    if (size > REPLAY_FILE_BYTES) {
-      return opening_replay_context(
-          Result<ReplayFile>(fail(fmt::format("{} bytes, more than the {} expected", size, REPLAY_FILE_BYTES))), path);
-    }
+  auto opened = open_regular_file(path);
+  if (!opened) {
+    const int code = opened.error().code;
+    return opening_replay_context(Result<ReplayFile>(fail(code == 0 ? "not a regular file" : system_sentence(code))),
+                                  path);
   }
-  std::FILE* f = std::fopen(path.c_str(), "rbe");
-  if (f == nullptr) return opening_replay_context(Result<ReplayFile>(fail(system_sentence(errno))), path);
-  LineReader lines(f);
+  LineReader lines(opened->file);
+  if (opened->size > REPLAY_FILE_BYTES) {
+    return opening_replay_context(
+        Result<ReplayFile>(fail(fmt::format("{} bytes, more than the {} expected", opened->size, REPLAY_FILE_BYTES))),
+        path);
+  }
 
   u32 number = 0;  // of the line last read, from 1
   const auto at_line = [&where, &number](Error e) {

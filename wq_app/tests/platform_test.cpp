@@ -1,6 +1,13 @@
 #include "wq_platform/platform.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -8,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/testing/bundle_fixture.h"
+#include "wq_base/files.h"
 #include "wq_base/log.h"
 #include "wq_base/panic.h"
 #include "wq_base/testing/log_capture.h"
+#include "wq_game/replay.h"
 
 namespace wq::app {
 namespace {
@@ -119,6 +128,49 @@ TEST(StateFiles, TwoWritersOfOneFileBothSave) {
   EXPECT_THAT(errors[1], ::testing::IsEmpty());
   EXPECT_THAT(read_text(path), ::testing::MatchesRegex("\\{\"writer\": [01], \"save\": 149\\}\n"));
   EXPECT_FALSE(fs::exists(dir / "lobby.json.tmp"));
+}
+
+// A file checked as a regular file and then swapped for a named pipe before it
+// is opened (a link flipped between the two) is never waited on: each reader
+// gets the bytes or refuses the pipe, and none blocks in the open.
+TEST(OutsideFiles, AFileSwappedForAPipeAfterItsCheckIsNeverWaitedOn) {
+  TempDir dir;
+  const fs::path file = dir / "file", pipe = dir / "pipe", link = dir / "link";
+  write_text(file, "x");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  fs::create_symlink(file, link);
+  const struct {
+    const char* name;
+    std::function<bool()> read;  // whether it read the file
+  } readers[] = {
+      {"read_regular_file", [&] { return read_regular_file(link, 100).has_value(); }},
+      {"read_replay_file", [&] { return game::read_replay_file(link).has_value(); }},
+  };
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    std::jthread swapper([&] {
+      const fs::path flip = dir / "flip";
+      for (bool to_pipe = true; !stop; to_pipe = !to_pipe) {
+        ::symlink((to_pipe ? pipe : file).c_str(), flip.c_str());
+        ::rename(flip.c_str(), link.c_str());
+      }
+    });
+    std::jthread reader([&] {
+      for (int i = 0; i < 3000 && !stop; ++i) r.read();
+      done = true;
+    });
+    for (int waited = 0; waited < 1000 && !done; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(done) << "a reader waits in the open of the pipe";
+    stop = true;
+    // A reader waiting on the pipe is let go by a writer that comes and goes.
+    while (!done) {
+      const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 }
 
 // Ends a death test's child, which re-runs the test up to its statement and so
