@@ -15,6 +15,7 @@
 #include "wq_audio/music_file.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/setup/settings_check.h"
 #include "wq_game/texts/unit_names.h"
@@ -437,7 +438,15 @@ const std::vector<OptionDef>& option_table() {
   using V = std::string_view;
   static const std::vector<OptionDef> table = {
       // ---- match set-up
-      {"--map", true, +[](O& o, S&, V v) { o.map = std::string(v); o.setup_given = true; return ok(); }},
+      // The name of one folder of the maps folder, never a path into or out of it.
+      {"--map", true, +[](O& o, S&, V v) -> Result<void> {
+         if (!game::is_map_folder_name(v))
+           return fail(fmt::format("--map takes the name of one map folder (such as europe or switzerland), not {}",
+                                   shown_value(v)));
+         o.map = std::string(v);
+         o.setup_given = true;
+         return ok();
+       }},
       {"--res", true, +[](O& o, S&, V v) -> Result<void> {
          if (v == "full") o.res = sim::Resolution::Full;
          else if (v == "4x") o.res = sim::Resolution::Quarter;

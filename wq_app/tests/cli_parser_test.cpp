@@ -240,6 +240,12 @@ TEST(CliOptions, ValueRefusals) {
   };
   const Case cases[] = {
       // match set-up
+      {{"--map", "../maps/switzerland"},
+       "--map takes the name of one map folder (such as europe or switzerland), not ../maps/switzerland"},
+      {{"--map", "maps/world"}, "--map takes the name of one map folder (such as europe or switzerland), not maps/world"},
+      {{"--map", ".."}, "--map takes the name of one map folder (such as europe or switzerland), not .."},
+      {{"--map", ""}, "--map takes the name of one map folder (such as europe or switzerland), not an empty value"},
+      {{"--map", "switzerland"}, "<accepted>"},
       {{"--res", "4X"}, "unknown resolution 4X"},
       {{"--difficulty", "SUPER"}, "unknown difficulty super"},
       {{"--difficulty", "ÄRG"}, "unknown difficulty ärg"},
