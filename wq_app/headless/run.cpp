@@ -22,6 +22,7 @@
 
 #include "wq_app/cli/values.h"
 #include "wq_app/headless/match_options.h"
+#include "wq_app/headless/progress.h"
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/summary.h"
 #include "wq_base/files.h"
@@ -181,62 +182,6 @@ class HashLogFile {
   u64 lines_ = 0;
 };
 
-// Lines on a set-up that runs long: nothing for one shorter than `first`,
-// then a line every `every` naming the stage and the time so far, and a last
-// one when it is done. A thread of its own says them, since a stage runs long
-// with no pause of its own (building a match of 65,000 bots on the world map
-// takes most of a minute); it reads only the clock and the stage's name.
-class SetUpProgress {
- public:
-  using Say = std::function<void(std::string_view line)>;
-  SetUpProgress(Say say, std::chrono::milliseconds first, std::chrono::milliseconds every)
-      : say_(std::move(say)), first_(first), every_(std::max(every, std::chrono::milliseconds(1))),
-        thread_([this](std::stop_token stop) { tell(stop); }) {}
-  ~SetUpProgress() { stop(); }
-  SetUpProgress(const SetUpProgress&) = delete;
-  SetUpProgress& operator=(const SetUpProgress&) = delete;
-
-  void stage(std::string what) {
-    const std::lock_guard lock(mutex_);
-    stage_ = std::move(what);
-  }
-  // The set-up is done: the last line, when any was said, gives the whole time.
-  void done() {
-    if (stop() && said_) say_(fmt::format("the match is set up after {:.0f} s", seconds()));
-  }
-
- private:
-  // Ends the lines; false when they had ended already.
-  bool stop() {
-    if (!thread_.joinable()) return false;
-    thread_.request_stop();
-    thread_.join();
-    return true;
-  }
-  f64 seconds() const { return std::chrono::duration<f64>(Clock::now() - start_).count(); }
-  void tell(std::stop_token stop) {
-    pthread_setname_np(pthread_self(), "set-up progress");
-    std::unique_lock lock(mutex_);
-    Clock::time_point next = start_ + first_;
-    while (!wake_.wait_until(lock, stop, next, [] { return false; }) && !stop.stop_requested()) {
-      const std::string line = fmt::format("setting up the match: {}, {:.0f} s so far", stage_, seconds());
-      said_ = true;
-      lock.unlock();
-      say_(line);
-      lock.lock();
-      next += every_;
-    }
-  }
-
-  Say say_;
-  std::chrono::milliseconds first_, every_;
-  Clock::time_point start_ = Clock::now();
-  std::mutex mutex_;
-  std::condition_variable_any wake_;
-  std::string stage_ = "starting";
-  bool said_ = false;  // under the mutex until the thread is joined
-  std::jthread thread_;  // last: it starts once the rest is there
-};
 
 // The grid of the chosen map; a name that names no map is refused with the
 // names that do.

@@ -27,6 +27,7 @@
 #pragma GCC diagnostic pop
 
 #include "version.h"
+#include "wq_app/headless/progress.h"
 #include "wq_base/files.h"
 #include "wq_base/fnv.h"
 #include "wq_base/log.h"
@@ -546,7 +547,8 @@ tl::expected<UnpackReport, std::string> unpack_worker(const std::vector<fs::path
 
 void unpack_maps() { unpack_maps(platform::data_dir(), VELMORA_COMMIT, embedded_bundle()); }
 
-void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commit, MapBundle bundle) {
+void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commit, MapBundle bundle,
+                 std::chrono::milliseconds progress_first, std::chrono::milliseconds progress_every) {
   std::atomic<bool> finished{false};
   std::optional<tl::expected<UnpackReport, std::string>> outcome;
   std::thread worker;
@@ -576,7 +578,13 @@ void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commi
     else if (!platform::windowless_run())
       log::info(LOG_TARGET, "no display is reachable: preparing the maps without the splash");
   }
-  worker.join();
+  {
+    // With a console, or without a splash, a long unpack says how it goes.
+    SetUpProgress progress([](std::string_view line) { log::info(LOG_TARGET, "{}", line); }, progress_first,
+                           progress_every, "preparing the maps", "");
+    progress.stage("unpacking the maps carried in the program");
+    worker.join();
+  }
 
   if (!outcome) {
     log::error(LOG_TARGET, "Preparing maps failed: the unpack stopped");

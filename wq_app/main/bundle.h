@@ -72,10 +72,15 @@ struct LockTimings {
 // (without a display, one log line says so). Logs the outcome; on failure
 // records the cause for the run mode (`unpack_failure`) and shows the error
 // box; on success records the unpack folder as the unpacked assets root. Never
-// fails the start.
+// fails the start. An unpack that runs long says how it goes in the log, a line
+// a second after the first second ("preparing the maps: unpacking the maps
+// carried in the program, 3 s so far").
 void unpack_maps();
-// The same with given candidates, commit id and bundle.
-void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commit, MapBundle bundle);
+// The same with given candidates, commit id and bundle, and the progress lines'
+// timings.
+void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commit, MapBundle bundle,
+                 std::chrono::milliseconds progress_first = std::chrono::milliseconds(1000),
+                 std::chrono::milliseconds progress_every = std::chrono::milliseconds(1000));
 
 // Tries `unpack_into` for each candidate in order; the first success is the
 // result, else the failures as one text ("D: error; D2: error").

@@ -519,6 +519,26 @@ TEST(BundleStart, LogsRecordsTheRootAndShowsTheBoxOnFailure) {
   EXPECT_EQ(platform::unpack_failure(), std::nullopt);
 }
 
+// An unpack that runs long (here behind another start's lock for a while) says
+// how it goes, a line every so often; a short one says nothing of the kind.
+TEST(BundleStart, ALongUnpackSaysHowItGoes) {
+  TempDir dir;
+  TestBundle b(small_maps());
+  const fs::path lock = dir / "data" / "assets" / (bundle_tag("c0ffee1", b.bundle()) + ".lock");
+  write_text(lock, "");
+  Capture capture;
+  std::jthread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    fs::remove(lock);
+  });
+  unpack_maps({dir / "data"}, "c0ffee1", b.bundle(), std::chrono::milliseconds(50), std::chrono::milliseconds(50));
+  EXPECT_THAT(capture.log(), ::testing::ContainsRegex("INFO  wq_app::bundle\\] preparing the maps: unpacking the maps "
+                                                      "carried in the program, [0-9]+ s so far\n"));
+  Capture again;
+  unpack_maps({dir / "data"}, "c0ffee1", b.bundle());
+  EXPECT_THAT(again.log(), ::testing::Not(HasSubstr("so far")));
+}
+
 TEST(BundleStart, NoSplashWithoutADisplayNorForARunThatOpensNoWindow) {
   TestBundle b(small_maps());
   const std::string tag = bundle_tag("c0ffee1", b.bundle());

@@ -69,6 +69,19 @@ TEST_F(SetupStart, TheMatchStartsWithThePagesChoicesAndTheLobbyFileKeepsThem) {
   EXPECT_EQ(w().hud.match_choices.map, "europe");
 }
 
+// A start that runs long says how it goes in the log, the stage and the time.
+TEST_F(SetupStart, ALongStartSaysHowItGoes) {
+  const SetUpTimings kept = window_set_up_timings();
+  window_set_up_timings() = {std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
+  choose();
+  press_start();
+  window_set_up_timings() = kept;
+  EXPECT_TRUE(w().session);
+  EXPECT_THAT(log_.text(), ::testing::ContainsRegex("INFO  wq_app::window\\] setting up the match: (loading the map "
+                                                    "europe|building the match on europe), [0-9]+ s so far\n"));
+  EXPECT_THAT(log_.text(), ::testing::ContainsRegex("INFO  wq_app::window\\] the match is set up after [0-9]+ s\n"));
+}
+
 TEST_F(SetupStart, ALobbyFileThatCannotBeWrittenIsLoggedAndTheMatchStarts) {
   const fs::path blocker = dir_ / "not_a_folder";
   std::ofstream(blocker) << "x";

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/headless/match_options.h"
+#include "wq_app/headless/progress.h"
 #include "wq_app/window/quality/governor.h"
 #include "wq_base/log.h"
 #include "wq_base/memory_purpose.h"
@@ -125,6 +126,11 @@ LobbyPrefs lobby_prefs_of(const game::MatchChoices& c, LobbyPrefs p) {
   return p;
 }
 
+SetUpTimings& window_set_up_timings() {
+  static SetUpTimings timings;
+  return timings;
+}
+
 Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   // An online session starts its matches from the relay.
   if (w.online) return {};
@@ -132,6 +138,10 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   hud::reset_hud_match_state(w.hud);
   const auto started = std::chrono::steady_clock::now();
 
+  // A large map's load and a large match say how they go, on the console.
+  SetUpProgress progress([](std::string_view line) { log::info(LOG_WINDOW, "{}", line); },
+                         window_set_up_timings().first, window_set_up_timings().every);
+  progress.stage(fmt::format("loading the map {}", setup.map));
   std::optional<MemoryPurpose> purpose(std::in_place, fmt::format("loading the map {}", setup.map));
   sim::TileMap map = WQ_TRY(
       with_context(sim::load_map_grid(game::map_path(setup.map), setup.res), fmt::format("loading map {}", setup.map)));
@@ -145,8 +155,10 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   // refusal leaves the old session and the renderer where they were.
   purpose.reset();
   purpose.emplace(fmt::format("building the match on {}", setup.map));
+  progress.stage(fmt::format("building the match on {}", setup.map));
   sim::Match match = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(map)), std::move(settings)));
   purpose.reset();
+  progress.done();
   // The set-up is kept once the match could be built from it: a set-up the
   // start refuses is never written back for the next start to refuse again.
   if (const std::optional<std::filesystem::path>& path = w.saved_settings.lobby_path) {

@@ -4,6 +4,7 @@
 // it, the session installed with the renderer taken from the window's slot, and
 // the session closed with the renderer given back for the next match.
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -30,13 +31,23 @@ sim::Settings settings_from_choices(sim::Settings settings, const game::MatchCho
 // The lobby file's record of a set-up's choices, over the file's other entries.
 LobbyPrefs lobby_prefs_of(const game::MatchChoices& choices, LobbyPrefs base);
 
-// Starts a match: the set-up's choices written to the lobby file when its path
-// is known (a failure is logged and the start goes on), the map loaded ("loading map {}" with its cause), the match
-// built (the simulation's refusal as it stands), then the old match closed, the
-// renderer taken, the session made and installed, the replay recording started.
-// A failure leaves the old session and the renderer where they were. Nothing
+// Starts a match: the map loaded ("loading map {}" with its cause), the match
+// built (the simulation's refusal as it stands), the set-up's choices written to
+// the lobby file when its path is known (a failure is logged and the start goes
+// on), then the old match closed, the renderer taken, the session made and
+// installed, the replay recording started. A failure leaves the old session and
+// the renderer where they were, and the lobby file as it was. A load and build
+// that run long say how they go in the log (`window_set_up_timings`). Nothing
 // happens while an online session exists.
 Result<void> start_match(WindowState& w, const game::MatchSetup& setup);
+
+// When the window's match start says how it goes: the first line after
+// `first`, then one every `every` (tests make them short).
+struct SetUpTimings {
+  std::chrono::milliseconds first{1000};
+  std::chrono::milliseconds every{1000};
+};
+SetUpTimings& window_set_up_timings();
 
 // Puts a session in place: the ground level, the map's climate and colours and
 // the graphics applied to its view, the frame cap, the camera framing the map.
