@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <set>
 
 namespace wq::log {
 namespace {
@@ -222,6 +223,13 @@ void write(Level level, std::string_view target, std::string_view message) {
     s.writer(line);
   else
     write_stderr(line);
+}
+
+bool first_time(std::string key) {
+  static std::mutex mutex;
+  static std::set<std::string> seen;
+  const std::lock_guard lock(mutex);
+  return seen.insert(std::move(key)).second;
 }
 
 }  // namespace wq::log

@@ -48,6 +48,10 @@ using Writer = std::function<void(std::string_view line)>;
 // Reads the filter and style variables. Without the filter variable the default
 // filter holds; a set variable replaces it whole.
 void init_from_env();
+// True the first time the process asks with this key, false after: a warning
+// about a file that several readers read is said once (the key names the file
+// and what is wrong with it).
+bool first_time(std::string key);
 void set_filter(Filter filter);
 void set_color(bool on);
 // Replaces the output; the default writes to standard error.

@@ -106,6 +106,44 @@ void add_floats(Value& line) {
   if (!patterns.empty()) line.set("floats", Value(std::move(patterns)));
 }
 
+// The floating-point numbers of a tree in the walk's order, each with its key
+// path ("settings.win_percent", "intents.0.action").
+void float_paths(const Value& v, std::string& path, std::vector<std::pair<std::string, f64>>& out) {
+  const auto enter = [&](std::string_view key, const Value& child) {
+    const usize kept = path.size();
+    if (!path.empty()) path += '.';
+    path += key;
+    float_paths(child, path, out);
+    path.resize(kept);
+  };
+  if (const auto* arr = v.as_array()) {
+    for (usize i = 0; i < arr->size(); ++i) enter(std::to_string(i), (*arr)[i]);
+  } else if (const auto* obj = v.as_object()) {
+    std::vector<usize> order(obj->size());
+    std::iota(order.begin(), order.end(), usize{0});
+    std::stable_sort(order.begin(), order.end(), [obj](usize a, usize b) { return (*obj)[a].first < (*obj)[b].first; });
+    for (usize i : order) enter((*obj)[i].first, (*obj)[i].second);
+  } else if (const json::Number* n = v.as_number(); n && n->kind == json::Number::Kind::Float) {
+    out.emplace_back(path, n->f);
+  }
+}
+
+// Why the recorded floats do not fit the line, with where its floating-point
+// numbers are, and which of them is a whole number too large for 64 bits (a
+// field the game writes as a whole number, edited past its range).
+std::string floats_mismatch(const Value& line, usize found, usize recorded) {
+  std::vector<std::pair<std::string, f64>> floats;
+  std::string path;
+  float_paths(line, path, floats);
+  std::string where = floats.empty() ? "the line holds none" : "at ";
+  for (usize i = 0; i < floats.size(); ++i) where += (i == 0 ? "" : ", ") + floats[i].first;
+  std::string huge;
+  for (const auto& [at, f] : floats)
+    if (f == std::floor(f) && std::abs(f) >= 18446744073709551616.0)
+      huge += fmt::format("; {} holds a whole number past 18446744073709551615", at);
+  return fmt::format("a line with {} floats but {} recorded ({}){}", found, recorded, where, huge);
+}
+
 // Takes "floats" out of a line and puts the recorded patterns back in place of
 // the line's floating-point numbers.
 json::Result<void> restore_floats(Value& line) {
@@ -119,9 +157,7 @@ json::Result<void> restore_floats(Value& line) {
   usize found = 0;
   auto count = [&found](const Value& v) { found += v.as_number()->kind == json::Number::Kind::Float ? 1 : 0; };
   walk_numbers(std::as_const(line), count);
-  if (found != patterns.size()) {
-    return json::fail(json::custom(fmt::format("a line with {} floats but {} recorded", found, patterns.size())));
-  }
+  if (found != patterns.size()) return json::fail(json::custom(floats_mismatch(line, found, patterns.size())));
   usize next = 0;
   auto replace = [&next, &patterns](Value& v) {
     if (v.as_number()->kind != json::Number::Kind::Float) return;
@@ -192,7 +228,17 @@ Value line_tree(const ReplayLine& line) {
 
 json::Result<ReplayLine> decode_line(std::string_view text) {
   Value v = WQ_TRY(json::parse_buffered(text));
-  WQ_CHECK(restore_floats(v));
+  if (auto restored = restore_floats(v); !restored) {
+    // A line that lacks one of its fields says so, rather than that its floats
+    // do not fit what is left.
+    Value bare = v;
+    if (Value::Object* obj = bare.as_object()) {
+      std::erase_if(*obj, [](const Value::Entry& e) { return e.first == "floats"; });
+      auto read = line_from_object(std::move(*obj));
+      if (!read && read.error().kind == json::ErrorKind::MissingField) return json::fail(std::move(read).error());
+    }
+    return json::fail(std::move(restored).error());
+  }
   if (auto* obj = v.as_object()) return line_from_object(std::move(*obj));
   if (auto* arr = v.as_array()) return line_from_array(std::move(*arr));
   return json::fail(json::invalid_type(json::describe(v), "a tagged line"));

@@ -298,11 +298,12 @@ JResult<NeighboursData> read_neighbours_data(const Value& v) {
   return n;
 }
 
-ModesData read_map_modes(std::string_view text, std::string_view map, const WarnLine& warn) {
+ModesData read_map_modes(std::string_view text, std::string_view map, const WarnLine& warn, std::string_view file) {
   ModesData out;
+  const std::string name = file.empty() ? fmt::format("{}/modes.json", map) : std::string(file);
   auto parsed = json::parse_tree(text);
   if (!parsed) {
-    if (warn) warn(fmt::format("{}/modes.json is not readable ({}); free starts on this map", map, parsed.error().to_string()));
+    if (warn) warn(fmt::format("{} is not readable ({}); free starts on this map", name, parsed.error().to_string()));
     return out;
   }
   if (!parsed->is_object()) return out;
@@ -326,7 +327,7 @@ ModesData read_map_modes(std::string_view text, std::string_view map, const Warn
     const Value* value = parsed->find(key);
     if (value == nullptr) continue;
     if (auto r = read(*value); !r && warn) {
-      warn(fmt::format("{}/modes.json: the \"{}\" section is not readable ({}); that mode keeps free starts", map, key,
+      warn(fmt::format("{}: the \"{}\" section is not readable ({}); that mode keeps free starts", name, key,
                        r.error().to_string()));
     }
   }

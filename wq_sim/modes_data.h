@@ -151,9 +151,10 @@ json::Result<NeighboursData> read_neighbours_data(const json::Value& v);
 
 // A whole `modes.json`. Never fails: a text that is not JSON gives the empty
 // record, and each section that cannot be read is dropped; both are told to
-// `warn` with one line (`map` names the map in it).
+// `warn` with one line naming the file: `file`, or "MAP/modes.json" without one.
 using WarnLine = std::function<void(const std::string&)>;
-ModesData read_map_modes(std::string_view text, std::string_view map, const WarnLine& warn = {});
+ModesData read_map_modes(std::string_view text, std::string_view map, const WarnLine& warn = {},
+                         std::string_view file = {});
 
 // ---------------------------------------------------------------- builders
 

@@ -29,7 +29,8 @@ Result<sim::modes::ModesData> read_starts_file(const Options& o) {
   const std::filesystem::path& path = *o.starts_file;
   auto bytes = starts_file_context(read_regular_file(path, u64{16} << 20), path);
   if (!bytes) return tl::unexpected(std::move(bytes).error());
-  return game::read_map_modes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), o.map);
+  return game::read_map_modes(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), o.map,
+                              path.string());
 }
 
 }  // namespace

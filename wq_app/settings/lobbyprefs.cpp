@@ -167,8 +167,10 @@ LobbyPrefs load_lobby_prefs(const std::filesystem::path& path, std::optional<std
   if (!text) return first_game_prefs();
   auto root = json::parse_tree(*text);
   if (!root) {
-    log::warn(LOBBYPREFS_LOG_TARGET, "{} is not a lobby file this game wrote; starting from the First-game preset",
-              path.string());
+    // Said once for the file as it is, however many readers read it.
+    if (log::first_time(fmt::format("{} is not a lobby file\n{}", path.string(), *text)))
+      log::warn(LOBBYPREFS_LOG_TARGET, "{} is not a lobby file this game wrote; starting from the First-game preset",
+                path.string());
     return first_game_prefs();
   }
   auto prefs = prefs_from_json(*root, maps);

@@ -151,7 +151,7 @@ TEST_F(HeadlessReplay, DamagedRecordingsEndTheRunBeforeAnythingIsPlayed) {
       {"a line cut short with a line after it", good + "\n{\"kind\":\"tick\",\"ti\n" + R"(["end",3])",
        p + " line 2: reading a replay line: EOF while parsing a string at column 18"},
       {"floats that do not match", good + "\n" + R"({"floats":[],"intents":[[1,{"SetTroopRatio":[0.5]}]],"kind":"tick","tick":1})",
-       p + " line 2: reading a replay line: a line with 1 floats but 0 recorded"},
+       p + " line 2: reading a replay line: a line with 1 floats but 0 recorded (at intents.0.1.SetTroopRatio.0)"},
       {"version 2", v2, p + ": recorded in replay format 2 (this build reads 1); a build change since it was recorded "
                             "may have reshaped its settings or orders, so it is refused rather than guessed at"},
       {"a second header", good + "\n" + good, p + ": a second header partway through"},

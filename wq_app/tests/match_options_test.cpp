@@ -1,10 +1,12 @@
 #include "wq_app/headless/match_options.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/cli/parser.h"
 #include "wq_base/log.h"
+#include "wq_base/testing/log_capture.h"
 #include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/tests/fake_maps.h"
 #include "wq_app/window/match_start.h"
@@ -271,6 +273,14 @@ TEST(ModesCache, FixedStartsComeFromTheMapOrTheStartsFile) {
   EXPECT_EQ(game::cached_map_modes("starts-plain").second, 2u);
   const Options broken = options_of({"--map", "starts-plain", "--starts-file", maps.path("missing.json").string()});
   EXPECT_FALSE(apply_starts_file(broken).has_value());
+  // A file that is not mode data is named as the file given, not as the map's.
+  write_text(maps.path("garbage.json"), "garbage");
+  wq::test_support::LogCapture log;
+  const Options garbage = options_of({"--map", "starts-plain", "--starts-file", maps.path("garbage.json").string()});
+  ASSERT_TRUE(starts_from_options(garbage, settings_from_options(garbage)));
+  EXPECT_THAT(log.text(), ::testing::HasSubstr("WARN  wq_app::modesdata] " + maps.path("garbage.json").string() +
+                                               " is not readable (expected value at line 1 column 1); free starts on "
+                                               "this map\n"));
 }
 
 TEST(ModesCache, TheInvadersArriveOnTheOptionsClock) {

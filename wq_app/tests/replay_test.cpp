@@ -108,9 +108,17 @@ TEST(ReplayLines, Decoding) {
       {R"({"kind":"header","res":"Full","map":"isle"})", std::nullopt, "missing field `settings`"},
       // The recorded floats.
       {R"({"floats":[4612811918334230528,1],"intents":[[1,{"SetTroopRatio":[2.5]}]],"kind":"tick","tick":7})",
-       std::nullopt, "a line with 1 floats but 2 recorded"},
+       std::nullopt, "a line with 1 floats but 2 recorded (at intents.0.1.SetTroopRatio.0)"},
       {R"({"floats":[],"intents":[[1,{"SetTroopRatio":[2.5]}]],"kind":"tick","tick":7})", std::nullopt,
-       "a line with 1 floats but 0 recorded"},
+       "a line with 1 floats but 0 recorded (at intents.0.1.SetTroopRatio.0)"},
+      // A header without its settings names the field; a whole number edited past
+      // 64 bits, read as a floating-point number, is named as that.
+      {R"({"floats":[4635329916471083008],"kind":"header","map":"isle","res":"Full","version":1})", std::nullopt,
+       "missing field `settings`"},
+      {R"({"floats":[4635329916471083008],"kind":"tick","tick":18446744073709551616,"intents":[[1,{"SetTroopRatio":[0.5]}]]})",
+       std::nullopt,
+       "a line with 2 floats but 1 recorded (at intents.0.1.SetTroopRatio.0, tick); tick holds a whole number past "
+       "18446744073709551615"},
       {R"({"floats":[-1],"kind":"end","tick":7})", std::nullopt, "invalid value: integer `-1`, expected u64"},
       {R"({"floats":[1.0],"kind":"end","tick":7})", std::nullopt, "invalid type: floating point `1.0`, expected u64"},
       {R"({"floats":7,"kind":"end","tick":7})", std::nullopt, "invalid type: integer `7`, expected a sequence"},

@@ -12,6 +12,7 @@
 #include "wq_app/settings/config.h"
 #include "wq_app/testing/bundle_fixture.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/match_start.h"
 #include "wq_app/window/create.h"
 #include "wq_base/testing/log_capture.h"
 
@@ -351,6 +352,22 @@ TEST_F(WindowStartFiles, ALobbyFileOfValuesTheStartRefusesIsKeptAsideAndNotWritt
       << log_.text();
   EXPECT_EQ(test_support::read_text(lobby.string() + ".bad"), refused);
   EXPECT_EQ(load_lobby_prefs(lobby).bots, first_game_prefs().bots);
+}
+
+// Files that several readers read say their damage once.
+TEST_F(WindowStartFiles, ALobbyFileAndAFormThatAreNotJsonAreSaidOnce) {
+  const fs::path lobby = roaming() / "lobby.json", form = roaming() / "net.json";
+  test_support::write_text(lobby, "not json");
+  test_support::write_text(form, "not json");
+  // The front end (its leaderboard reads the form too), then a match's start
+  // (which reads the lobby file again).
+  start({"--windowed", "--size", "960x540", "--no-replay", "--map", "switzerland", "--res", "16x"});
+  steps(3);
+  ASSERT_TRUE(start_match(w(), quick_setup(w())));
+  EXPECT_EQ(count(lobby.string() + " is not a lobby file this game wrote; starting from the First-game preset\n"), 1u)
+      << log_.text();
+  EXPECT_EQ(count(form.string() + " is not a form this game wrote; the Multiplayer page starts empty\n"), 1u)
+      << log_.text();
 }
 
 TEST_F(WindowStartFiles, ASettingsFileThatIsAPipeIsKeptAndTheSavesWriteAFileOfTheirOwn) {

@@ -44,8 +44,9 @@ u32 nation_count(std::string_view map, const sim::modes::ModesData& modes) {
 
 }  // namespace
 
-sim::modes::ModesData read_map_modes(std::string_view text, std::string_view map) {
-  return sim::modes::read_map_modes(text, map, [](const std::string& line) { log::warn(LOG_TARGET, "{}", line); });
+sim::modes::ModesData read_map_modes(std::string_view text, std::string_view map, std::string_view file) {
+  return sim::modes::read_map_modes(
+      text, map, [](const std::string& line) { log::warn(LOG_TARGET, "{}", line); }, file);
 }
 
 std::pair<SharedModes, u32> cached_map_modes(std::string_view map) {

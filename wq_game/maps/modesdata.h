@@ -28,8 +28,9 @@ std::pair<SharedModes, u32> cached_map_modes(std::string_view map);
 // Puts `modes` under the map's name in place of any entry there.
 void install_map_modes(std::string_view map, sim::modes::ModesData modes);
 
-// Reads a mode data file with the map's name in its log lines.
-sim::modes::ModesData read_map_modes(std::string_view text, std::string_view map);
+// Reads a mode data file with the file's name in its log lines: `file`, or the
+// map's modes.json without one.
+sim::modes::ModesData read_map_modes(std::string_view text, std::string_view map, std::string_view file = {});
 
 // The invaders of a Neighbours match on the map; none for any other mode or a
 // map without a neighbours section (which is then not read).

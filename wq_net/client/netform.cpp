@@ -98,7 +98,9 @@ NetForm read_net_form(const fs::path& path) {
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   auto tree = json::parse_tree(text);
   if (!tree) {
-    log::warn(LOG, "{} is not a form this game wrote; the Multiplayer page starts empty", path.string());
+    // Said once for the file as it is: the page and the leaderboard both read it.
+    if (log::first_time(fmt::format("{} is not a form\n{}", path.string(), text)))
+      log::warn(LOG, "{} is not a form this game wrote; the Multiplayer page starts empty", path.string());
     return form;
   }
   if (!tree->is_object()) return form;
