@@ -1,7 +1,8 @@
 #!/bin/sh
-# The compiler launcher of bench_check: a benchmark source is only checked
+# The compiler launcher of bench_check and fuzz_check: a source is only checked
 # (parsed, its templates instantiated, no code made), and its object file is
-# left empty, which is all the build needs of it.
+# left empty, which is all the build needs of it. The compiler runs behind
+# CCACHE_PREFIX when it is set, as every compile of a cached build does.
 out=
 prev=
 for arg in "$@"; do
@@ -9,6 +10,6 @@ for arg in "$@"; do
   prev=$arg
 done
 case "$out" in
-  *.o) "$@" -fsyntax-only && : > "$out" ;;
+  *.o) ${CCACHE_PREFIX:+"$CCACHE_PREFIX"} "$@" -fsyntax-only && : > "$out" ;;
   *) exec "$@" ;;
 esac

@@ -98,8 +98,11 @@ class Fields {
     const Value::Object* o = v.as_object();
     if (!o) return fault(fmt::format("expected an object, found {}", json::describe(v)));
     std::vector<std::string_view> seen;
-    for (const auto& [key, value] : *o) {
-      auto it = std::find_if(readers_.begin(), readers_.end(), [&](const auto& r) { return r.first == key; });
+    // Named members, not structured bindings: clang++ 14 cannot capture those.
+    for (const auto& member : *o) {
+      const std::string& key = member.first;
+      const Value& value = member.second;
+      auto it = std::find_if(readers_.begin(), readers_.end(), [&key](const auto& r) { return r.first == key; });
       if (it == readers_.end()) return fault(fmt::format("unknown field `{}`", key));
       if (std::find(seen.begin(), seen.end(), it->first) != seen.end())
         return fault(fmt::format("duplicate field `{}`", key));
@@ -606,13 +609,15 @@ Got<LessonStep> lesson_of(const Value& v) {
     return true;
   });
   f.put("modal", s.modal, whole_of<u8>);
-  for (auto [key, slot] : {std::pair{"guide", &s.guide}, std::pair{"phone_guide", &s.phone_guide}})
-    f.on(key, [slot](const Value& g) -> Got<bool> {
+  for (const auto& entry : {std::pair{"guide", &s.guide}, std::pair{"phone_guide", &s.phone_guide}}) {
+    std::optional<GuideTarget>* slot = entry.second;
+    f.on(entry.first, [slot](const Value& g) -> Got<bool> {
       Got<GuideTarget> got = guide_target_of(g);
       if (!got) return tl::unexpected(std::move(got.error()));
       *slot = std::move(*got);
       return true;
     });
+  }
   f.put("hints", s.hints, [](const Value& h) { return list_of<LessonHint>(h, lesson_hint_of); });
   f.put("goal_targets", s.goal_targets, texts_of);
   if (Got<void> r = f.run(v); !r) return tl::unexpected(std::move(r.error()));
