@@ -19,9 +19,12 @@ struct State {
   Writer writer;
 };
 
+// Never destroyed: a thread the run let go of (a music render, an update
+// check) may still log while the process's statics are torn down, and must not
+// read a filter or a writer freed under it.
 State& state() {
-  static State s;
-  return s;
+  static State* const s = new State;
+  return *s;
 }
 
 std::atomic<u8> g_max_level{static_cast<u8>(Level::Info)};
@@ -226,10 +229,14 @@ void write(Level level, std::string_view target, std::string_view message) {
 }
 
 bool first_time(std::string key) {
-  static std::mutex mutex;
-  static std::set<std::string> seen;
-  const std::lock_guard lock(mutex);
-  return seen.insert(std::move(key)).second;
+  struct Seen {
+    std::mutex mutex;
+    std::set<std::string> keys;
+  };
+  // Never destroyed, as the state above.
+  static Seen* const seen = new Seen;
+  const std::lock_guard lock(seen->mutex);
+  return seen->keys.insert(std::move(key)).second;
 }
 
 }  // namespace wq::log

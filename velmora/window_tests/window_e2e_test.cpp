@@ -226,6 +226,29 @@ TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
   EXPECT_EQ(png->at(700, 350), menu);
 }
 
+// The window opened and closed at once, several times: the menus' backdrop is
+// still building its scene and the map hashes are still read as it closes.
+// Under the address sanitizer a thread that outlives what it reads ends the
+// run with a report (halt_on_error), so each run must end at 0 and say nothing
+// of the sanitizer. The leak check stays off in this child: what the system's
+// graphics and sound drivers keep at the end is theirs, and they are unloaded
+// before the check, so their stacks cannot be read or told apart from ours
+// (the in-process tests keep it on, looking away only while a driver is made).
+// No session bus: without one to answer, SDL's wait for it has no end.
+TEST(WindowE2E, TheWindowClosesWithNoThreadLeftReadingWhatItFreed) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  Env env = on_display(x, dir);
+  env["ASAN_OPTIONS"] = "halt_on_error=1:detect_leaks=0";
+  env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
+  for (const char* frames : {"1", "2", "3", "5"}) {
+    Outcome r = velmora({"--windowed", "--size", "640x360", "--exit-after-frames", frames}, env, dir.path());
+    EXPECT_EQ(r.exit_code, 0) << frames << " frames: " << r.err;
+    EXPECT_THAT(r.err, ::testing::Not(HasSubstr("Sanitizer"))) << frames << " frames";
+  }
+}
+
 TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();

@@ -29,9 +29,10 @@ struct FileTally {
   u64 bytes = 0;
 };
 
-std::string folder_items(const std::filesystem::path& folder, FileTally& tally) {
+std::string folder_items(const std::filesystem::path& folder, FileTally& tally, const std::stop_token& stop) {
   std::vector<std::string> items;
   for (const std::filesystem::path& p : list_folder_sorted(folder)) {
+    if (stop.stop_requested()) break;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(p, ec)) continue;
     auto bytes = read_regular_file(p, MAP_FILE_MAX_BYTES);
@@ -63,14 +64,15 @@ std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::pat
   return out;
 }
 
-void hash_map_files(const std::filesystem::path& maps) {
+void hash_map_files(const std::filesystem::path& maps, std::stop_token stop) {
   const auto started = std::chrono::steady_clock::now();
   FileTally tally;
   const bool info = log::enabled(log::Level::Info, FLOATCHECK_LOG_TARGET);
   for (const std::filesystem::path& folder : list_folder_sorted(maps)) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) continue;
-    const std::string items = folder_items(folder, tally);
+    const std::string items = folder_items(folder, tally, stop);
+    if (stop.stop_requested()) return;
     if (info) log::info(FLOATCHECK_LOG_TARGET, "map files: {}: {}", folder.filename().string(), items);
   }
   const f64 seconds = std::chrono::duration<f64>(std::chrono::steady_clock::now() - started).count();
@@ -80,23 +82,24 @@ void hash_map_files(const std::filesystem::path& maps) {
   }
 }
 
-void check_float_mode() {
+MapHashes check_float_mode() {
   const bool kept = net::subnormals_kept();
   const u32 mxcsr = _mm_getcsr();
   if (log::enabled(log::Level::Info, FLOATCHECK_LOG_TARGET)) log::info(FLOATCHECK_LOG_TARGET, "{}", float_unit_line(mxcsr, kept));
   // Without a thread the game goes on unhashed: the hashes only feed the log.
   try {
-    std::thread([maps = game::assets_dir() / "maps"]() mutable {
+    return MapHashes(std::jthread([maps = game::assets_dir() / "maps"](std::stop_token stop) mutable {
       pthread_setname_np(pthread_self(), "map hashes");
-      map_hashes_thread_body(std::move(maps));
-    }).detach();
+      map_hashes_thread_body(std::move(maps), std::move(stop));
+    }));
   } catch (const std::system_error& e) {
     log::warn(FLOATCHECK_LOG_TARGET, "map files: no thread to hash them: {}", e.what());
   }
+  return {};
 }
 
-void map_hashes_thread_body(std::filesystem::path maps) {
-  hash_map_files(maps);
+void map_hashes_thread_body(std::filesystem::path maps, std::stop_token stop) {
+  hash_map_files(maps, std::move(stop));
   maps.clear();
 }
 

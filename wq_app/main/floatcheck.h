@@ -5,7 +5,9 @@
 // players' logs can be compared after a desync. Both only log.
 
 #include <filesystem>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -14,13 +16,27 @@ namespace wq::app {
 
 // The line the check logs: "float unit: MXCSR 0x........; subnormal numbers ...".
 std::string float_unit_line(u32 mxcsr, bool kept);
+// The "map hashes" thread, owned by the run that started it: letting go of it
+// asks it to stop at the next file and waits for it, so that it never reads
+// what the run's end frees. Empty when no thread could be had.
+class MapHashes {
+ public:
+  MapHashes() = default;
+  explicit MapHashes(std::jthread thread) : thread_(std::move(thread)) {}
+  bool running() const { return thread_.joinable(); }
+
+ private:
+  std::jthread thread_;
+};
+
 // Logs the float unit's state and starts the "map hashes" thread.
-void check_float_mode();
-// The body of the map hashes thread: one line per map folder of `maps`, then the totals.
-void hash_map_files(const std::filesystem::path& maps);
+[[nodiscard]] MapHashes check_float_mode();
+// The body of the map hashes thread: one line per map folder of `maps`, then the
+// totals; once `stop` is asked, no further file is read and nothing more said.
+void hash_map_files(const std::filesystem::path& maps, std::stop_token stop = {});
 // What the "map hashes" thread runs: `hash_map_files` of the folder, which it
 // then lets go of.
-void map_hashes_thread_body(std::filesystem::path maps);
+void map_hashes_thread_body(std::filesystem::path maps, std::stop_token stop);
 // The folder's entries in path order; an unreadable folder gives none.
 std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder);
 

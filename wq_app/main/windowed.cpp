@@ -146,7 +146,7 @@ RunModes builtin_run_modes() {
   m.playtest_experiments = [](const Options&) { return not_available("the playtest (--playtest)"); };
   m.headless_match = [](const Options& o) { return headless_match(o); };
   m.capture_run = [](const Options& o, fs::path path) { return capture_run(o, path); };
-  m.check_float_mode = [] { check_float_mode(); };
+  m.check_float_mode = [] { return check_float_mode(); };
   return m;
 }
 
@@ -167,7 +167,7 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
   if (options.net_pages && options.capture) return modes.phone_net_capture(options, *options.capture);
   if (options.net_probe) return modes.net_probe(options);
   if (options.relay || options.net_form) {
-    modes.check_float_mode();
+    const MapHashes hashes = modes.check_float_mode();
     if (options.headless || options.netbot) return modes.headless_online_client(options);
     if (!options.capture) return modes.run_windowed(std::move(options));
     if (options.mp_pages) return modes.mp_lobby_capture(options, *options.capture);
@@ -177,7 +177,7 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
   if (options.playtest) return modes.playtest_experiments(options);
   if (options.headless) return modes.headless_match(options);
   if (!options.capture) {
-    modes.check_float_mode();
+    const MapHashes hashes = modes.check_float_mode();
     return modes.run_windowed(std::move(options));
   }
   return modes.capture_run(options, *options.capture);

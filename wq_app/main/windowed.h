@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "wq_app/cli/options.h"
+#include "wq_app/main/floatcheck.h"
 #include "wq_base/error.h"
 
 namespace wq::app {
@@ -73,8 +74,9 @@ struct RunModes {
   std::function<Result<void>(const Options&)> playtest_experiments;
   std::function<Result<void>(const Options&)> headless_match;
   std::function<Result<void>(const Options&, fs::path capture)> capture_run;
-  // The start-up check of the floating-point mode, before online play and the window.
-  std::function<void()> check_float_mode;
+  // The start-up check of the floating-point mode, before online play and the
+  // window; the map hashes it starts are held until the run mode returns.
+  std::function<MapHashes()> check_float_mode;
 };
 
 // The run modes of this build.

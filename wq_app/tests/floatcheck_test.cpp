@@ -47,6 +47,12 @@ TEST(FloatCheck, MapFilesAreHashedFolderByFolderInPathOrder) {
   EXPECT_NE(text.find("map files: 2 files, 5 bytes, hashed in "), std::string::npos) << text;
   EXPECT_EQ(text.find("LICENSE"), std::string::npos);
   EXPECT_TRUE(list_folder_sorted(dir / "missing").empty());
+  // Asked to stop (the run is ending), the thread reads no further file and says nothing more.
+  std::stop_source ending;
+  ending.request_stop();
+  LogCapture quiet;
+  hash_map_files(maps, ending.get_token());
+  EXPECT_EQ(quiet.text(), "");
 }
 
 }  // namespace

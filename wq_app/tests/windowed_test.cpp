@@ -99,7 +99,10 @@ struct Recorder {
     m.playtest_experiments = [note](const Options&) { note("playtest_experiments"); return Result<void>(); };
     m.headless_match = [note](const Options&) { note("headless_match"); return Result<void>(); };
     m.capture_run = [note](const Options&, fs::path p) { note("capture_run " + p.string()); return Result<void>(); };
-    m.check_float_mode = [note] { note("check_float_mode"); };
+    m.check_float_mode = [note] {
+      note("check_float_mode");
+      return MapHashes{};
+    };
     return m;
   }
 };

@@ -18,6 +18,7 @@
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/world_input.h"
+#include "wq_view/backdrop/driver.h"
 #include "wq_audio/engine.h"
 #include "wq_base/log.h"
 #include "wq_platform/update/apk.h"
@@ -561,9 +562,15 @@ Result<void> run_windowed(Options options) {
   struct Done {
     ~Done() { running = false; }
   } done;
-  auto run = WQ_TRY(WindowedRun::start(std::move(options)));
-  while (!run->finished()) run->step(true);
-  return run->result();
+  Result<void> result;
+  {
+    auto run = WQ_TRY(WindowedRun::start(std::move(options)));
+    while (!run->finished()) run->step(true);
+    result = run->result();
+  }
+  // The menus' backdrop may still be building a scene on its own thread.
+  view::backdrop::backdrop_join_builds();
+  return result;
 }
 
 }  // namespace wq::app

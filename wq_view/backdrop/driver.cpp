@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 #include <fmt/format.h>
@@ -33,14 +35,39 @@ f64 ms_since(BackdropClock::time_point t) {
   return std::chrono::duration<f64, std::milli>(BackdropClock::now() - t).count();
 }
 
+// The builds at work on their detached threads, counted so that the window's
+// end can wait for them. Never destroyed: a thread still counts itself out
+// while the process ends.
+struct BuildThreads {
+  std::mutex mutex;
+  std::condition_variable idle;
+  u32 running = 0;
+};
+
+BuildThreads& build_threads() {
+  static BuildThreads* const threads = new BuildThreads;
+  return *threads;
+}
+
 Result<void> spawn_named_thread(std::function<void()> job) {
+  BuildThreads& threads = build_threads();
+  {
+    const std::lock_guard lock(threads.mutex);
+    threads.running += 1;
+  }
   try {
-    std::thread t([job = std::move(job)] {
+    std::thread t([job = std::move(job), &threads]() mutable {
       pthread_setname_np(pthread_self(), "backdrop");
       job();
+      job = nullptr;  // what the job holds goes before the count says so
+      const std::lock_guard lock(threads.mutex);
+      threads.running -= 1;
+      threads.idle.notify_all();
     });
     t.detach();
   } catch (const std::system_error& e) {
+    const std::lock_guard lock(threads.mutex);
+    threads.running -= 1;
     return fail(e.what());
   }
   return {};
@@ -245,6 +272,15 @@ void backdrop_reset(Backdrop& b) {
   b.gpu_ms_sum = b.cpu_ms_sum = 0;
   b.gpu_samples = b.cpu_samples = 0;
   b.window_time = 0;
+}
+
+void backdrop_join_builds() {
+  BuildThreads& threads = build_threads();
+  std::unique_lock lock(threads.mutex);
+  if (threads.running == 0) return;
+  const BackdropClock::time_point began = BackdropClock::now();
+  threads.idle.wait(lock, [&] { return threads.running == 0; });
+  log::info(DRIVER_LOG, "backdrop: the window's end waited {:.0f} ms for a build", ms_since(began));
 }
 
 Result<BuildHandle> spawn_scene_build(Backdrop& b, u64 scene, u32 seed) {

@@ -192,6 +192,10 @@ struct Backdrop {
 // for Off, else NotStarted.
 Backdrop backdrop_new(std::filesystem::path maps, game::BackdropMode mode, std::optional<u64> scene,
                       std::optional<u32> seed);
+// Waits for every build that the named threads of the default spawner still
+// run: the window's end calls it once its scenes are gone, so that no build
+// outlives what it reads. Logs how long it waited, when it did.
+void backdrop_join_builds();
 // A mode from Settings: restarts the backdrop (nothing when it is the same).
 void backdrop_set_mode(Backdrop& b, game::BackdropMode mode);
 // A match or a replay takes the window: the scene is built again next time the menus show.

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "wq_base/log.h"
 #include "wq_base/testing/log_capture.h"
@@ -105,6 +108,33 @@ TEST(BackdropDriver, SlotStatesAndTheirLines) {
     EXPECT_EQ(fb.state, SceneState::OwnGround) << f.name;
     EXPECT_NE(log.text().find(std::string("WARN  wq_app::backdrop] ") + f.line), std::string::npos) << log.text();
   }
+}
+
+// The window's end waits for a build still at work on its own thread, so that
+// the build never outlives what the process's end frees.
+TEST(BackdropDriver, TheWindowsEndWaitsForABuildOnItsThread) {
+  std::promise<void> release;
+  const std::shared_future<void> go = release.get_future().share();
+  std::atomic<bool> built{false};
+  Backdrop b = backdrop_new("/nowhere", game::BackdropMode::Live, 0, 7);  // the named thread
+  b.builder = [go, &built](const std::filesystem::path&, u64 scene, u32 seed, game::BackdropMode) {
+    go.wait();
+    built = true;
+    return Result<BuiltScene>(BuiltScene{stand_in(scene, seed), 0});
+  };
+  backdrop_update(b, home_page(), 0.016f);
+  ASSERT_EQ(b.state, SceneState::Building);
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(milliseconds(50));
+    release.set_value();
+  });
+  backdrop_join_builds();
+  EXPECT_TRUE(built);
+  releaser.join();
+  // None at work: nothing to wait for, nothing said.
+  test_support::LogCapture log;
+  backdrop_join_builds();
+  EXPECT_EQ(log.text(), "");
 }
 
 TEST(BackdropDriver, PageTurnsAndTheirSeeds) {
