@@ -408,8 +408,9 @@ Result<void> spawn_test_player(TestPlayers& group, std::string_view relay, std::
     program = std::move(*own);
   }
   const std::string name = player_name(key);
+  // A net bot plays no sound: it is given none of the window's options, which it would refuse.
   std::vector<std::string> args{"--netbot", "--relay", std::string(relay), "--join-lobby", std::string(lobby_code),
-                                "--name",   name,      "--lag",  std::string(lag_word(lag)), "--mute"};
+                                "--name",   name,      "--lag",  std::string(lag_word(lag))};
   if (group.hash_log) {
     args.emplace_back("--hash-log");
     args.push_back(group.hash_log->string() + fmt::format(".bot{}", key));

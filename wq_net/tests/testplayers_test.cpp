@@ -92,7 +92,7 @@ TEST_F(TestPlayersTest, TheChildGetsItsArgumentsAndOnlyTheLobbysPassword) {
   spawn(1);
   ASSERT_TRUE(until([&] { return test_player_member_ids(group_).size() == 2; }));
   EXPECT_EQ(file("args.1"), "--netbot\n--relay\nws://127.0.0.1:9/\n--join-lobby\nAB12\n--name\nTest bot 1\n--lag\negypt\n"
-                            "--mute\n--hash-log\n" + (dir_ / "h.log").string() + ".bot1\npassword=secret\n");
+                            "--hash-log\n" + (dir_ / "h.log").string() + ".bot1\npassword=secret\n");
   EXPECT_NE(file("args.2").find("--lag\nus\n"), std::string::npos);
   EXPECT_NE(file("args.2").find(".bot2\npassword=<unset>\n"), std::string::npos);
   EXPECT_EQ(test_player_member_ids(group_), (std::vector<u16>{11, 12}));
