@@ -141,7 +141,7 @@ void init_from_env() {
   if (spec) set_filter(Filter::parse(spec, &bad));
   set_color(style && std::string_view(style) == "always");
   for (auto& item : bad)
-    write_stderr(fmt::format("warning: invalid logging spec '{}', ignoring it\n", item));
+    write_stderr(fmt::format("warning: invalid logging filter '{}', ignoring it\n", item));
 }
 
 void set_filter(Filter filter) {

@@ -24,12 +24,12 @@ SUDO=()
 [ "$(id -u)" -ne 0 ] && SUDO=(sudo)
 
 missing=()
-for spec in "${PACKAGES[@]}"; do
-  name=${spec%%=*}
-  want=${spec#*=}
+for entry in "${PACKAGES[@]}"; do
+  name=${entry%%=*}
+  want=${entry#*=}
   have=$(dpkg-query -W -f='${Status} ${Version}' "$name" 2>/dev/null || true)
   if [[ $have != "install ok installed"* ]]; then
-    missing+=("$spec")
+    missing+=("$entry")
   elif [ "$want" != "$name" ] && [ "${have##* }" != "$want" ]; then
     echo "sources: $name is ${have##* }, the maps were made with $want; outputs may differ" >&2
   fi

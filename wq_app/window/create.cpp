@@ -66,7 +66,7 @@ void note_no_update_address() {
   });
 }
 
-// 13.110: the window, its context and surface, the GPU, the GUI, the depth target.
+// The window, its context and surface, the GPU, the GUI, the depth target.
 Result<void> open_window(WindowState& w, const Options& o) {
   const auto [width, height] = window_size(o, primary_monitor_size());
   if (auto roaming = platform::roaming_dir()) w.settings_path = *roaming / "settings.json";
@@ -118,7 +118,7 @@ Result<void> open_window(WindowState& w, const Options& o) {
   return {};
 }
 
-// 13.111 steps 1 to 7: the tier, the graphics, the match choices and the HUD.
+// The start state's first half: the tier, the graphics, the match choices and the HUD.
 void start_state(WindowState& w, const Options& o) {
   const std::optional<std::filesystem::path> lobby_file =
       w.settings_path ? std::optional(w.settings_path->parent_path() / "lobby.json") : std::nullopt;
@@ -170,7 +170,7 @@ void start_state(WindowState& w, const Options& o) {
   hud.full_screen_chosen = !w.graphics_settings || w.graphics_settings->fullscreen;
   if (w.graphics_settings) hud.real_look = w.graphics_settings->real_look;
 
-  // 13.110 step 13: 4x multisampling needs the surface's format and the depth format.
+  // 4x multisampling needs the surface's format and the depth format.
   auto four = [&](gpu::TextureFormat f) {
     auto counts = w.gpu.adapter.texture_format_sample_counts(f);
     return std::ranges::find(counts, 4u) != counts.end();
@@ -179,7 +179,7 @@ void start_state(WindowState& w, const Options& o) {
   if (!hud.antialias_available) hud.graphics.antialias = false;
   w.graphics = hud.graphics;
 
-  // 13.110 step 14: the renderer, on its own thread. GL keeps no pipeline cache
+  // The renderer, on its own thread. GL keeps no pipeline cache
   // of the program's own, so there is no cache file.
   RendererThreadInput input{.gpu = w.gpu,
                             .surface_format = w.surface_config.format,
@@ -188,7 +188,8 @@ void start_state(WindowState& w, const Options& o) {
   w.renderer_slot = RendererSlot::start(std::move(input), w.gl->create_shared_context());
 }
 
-// 13.111 steps 8 to 21 and 13.112.
+// The start state's second half: the frame clock, audio, backdrop, settings groups,
+// and the outside services' addresses.
 Result<void> start_services(WindowState& w, const Options& o) {
   log::info(LOG_WINDOW, "{}", frames_line(w.surface_config.present_mode, w.graphics.frame_cap, w.graphics.frame_cap));
   w.frame_timer = new_frame_timer();

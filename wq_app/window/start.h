@@ -19,7 +19,7 @@
 
 namespace wq::app {
 
-// ---- the window (13.110)
+// ---- the window
 
 // The window's inner size in pixels: `--size`, or with `--phone` the phone's pixels
 // shrunk (never grown) to fit 90 % of the monitor's width and 85 % of its height.
@@ -50,7 +50,7 @@ bool opens_full_screen(const Options& options, const std::optional<GraphicsSetti
 // The surface's format: the first sRGB format offered, else the first offered.
 render::gpu::TextureFormat surface_format(const render::gpu::SurfaceCapabilities& caps);
 
-// ---- the start state (13.111)
+// ---- the start state
 
 // The tier in force: the detected one, or the settings' Mobile or Budget when the
 // machine was detected as one of those and `--machine` was not given (then the
@@ -94,7 +94,7 @@ game::MatchChoices match_choices(const Options& options, const std::optional<Lob
 // "frames: present mode {}; a match {}; the menus and the lobby {}".
 std::string frames_line(render::gpu::PresentMode mode, u32 match_cap, u32 menu_cap);
 
-// ---- outside services (13.112)
+// ---- outside services
 
 // A run with `--capture`, `--window-shot` or `--headless`.
 bool automated_run(const Options& options);

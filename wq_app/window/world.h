@@ -16,7 +16,7 @@ inline constexpr render::Vec3 WORLD_SUN{-0.5f, 0.8f, -0.35f};
 // The match is loaded but does not advance: paused, or behind the menus.
 bool match_held(const WindowState& w);
 
-// Every step of the frame's world side, in order (13.101 step 17).
+// Every step of the frame's world side, in order, once a frame before the HUD.
 void world_upkeep(WindowState& w, f32 dt);
 
 void update_sound_pace(WindowState& w, f32 dt);

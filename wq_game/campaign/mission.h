@@ -6,7 +6,7 @@
 // The text is one object; every key is optional but `id` and `title`, unknown
 // keys are refused, and an error names the field where it was found
 // ("mission field `triggers[1].when`: ..."). The forms:
-//  - a story spec is a line {"speaker", "text", "touch_text", "sound", "tip",
+//  - a story item is a line {"speaker", "text", "touch_text", "sound", "tip",
 //    "call", "mood", "now", "layout"} or a card {"card": KIND, ...} with KIND one
 //    of "medal" (title, line), "intertitle" (text), "paper" (masthead, headline,
 //    deck, cue), "poster" (text), "election" (rows: [[label, value]], cue),

@@ -51,7 +51,7 @@ struct Still {
 
 using CardContent = std::variant<cards::Medal, cards::Intertitle, cards::Paper, cards::Poster, cards::Election, cards::Still>;
 
-// ---- story specs
+// ---- story items (lines and cards)
 
 inline constexpr u8 NO_MOOD = 255;
 

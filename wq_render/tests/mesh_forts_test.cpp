@@ -40,7 +40,7 @@ TEST(MeshForts, CountsAndExtents) {
       {Mesh::Fort, 1166, 0, {-1.26f, 0, -1.26f}, {1.32f, 1.3f, 1.26f}},
       // three tents of 6 + 2, fifteen stakes, the fire pit 18 + 5, two crates, pole and flag
       {Mesh::Camp, 237, 0, {-0.9f, 0, -0.9f}, {0.83f, 0.92f, 0.9f}},
-      // the Part gives 6042 vertices; each cannon wheel lies on a flat facet
+      // 6042 vertices; each cannon wheel lies on a flat facet
       {Mesh::Citadel, 2014, 20, {-1.47f, 0, -1.55f}, {1.55f, 1.55f, 1.55f}},
   };
   for (const Case& c : cases) {

@@ -28,7 +28,7 @@ TEST(MeshLandmarks, CountsAndExtents) {
     f32 tolerance = 1e-5f;
   };
   const Case cases[] = {
-      // the factory, the airport and the reactor: the Part gives 1,836, 759 and 1,566 vertices and
+      // the factory, the airport and the reactor: 1,836, 759 and 1,566 vertices and
       // the extents to two places
       {Mesh::Factory, 612, false, {-1.05f, 0, -0.8f}, {0.95f, 1.38f, 0.8f}, 5e-3f},
       {Mesh::Airport, 253, false, {-1.3f, 0, -1.07f}, {1.34f, 0.79f, 0.58f}, 5e-3f},

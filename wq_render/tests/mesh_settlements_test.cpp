@@ -28,7 +28,7 @@ TEST(MeshSettlements, CountsAndExtents) {
     Mesh kind;
     usize triangles;
     usize downward;   // faces that look straight down although bottoms are skipped
-    Point3 min, max;  // a 0 in max.y: the Part gives no height
+    Point3 min, max;  // a 0 in max.y: no height is checked
   };
   const Case cases[] = {
       {Mesh::Hamlet, 362, 0, {-0.8f, 0, -0.74f}, {0.8f, 0.385f, 0.74f}},
