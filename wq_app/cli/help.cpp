@@ -123,6 +123,7 @@ constexpr Entry MAIN[] = {
                       "game"},
     {"--disable NAME", "switch a structure, the Wanderburg or the Warship off for the match; repeatable"},
     {"--replay FILE", "play FILE back instead of a fresh match, with its own map, seed and settings"},
+    {"--campaign [ID]", "open the window on the campaign page; with ID, play that chapter (this build has none)"},
     {"--record-replay FILE", "record every tick's orders, the seed and the settings to FILE"},
     {"--no-replay", "a played match writes no replay file of its own"},
     // window, graphics and device

@@ -110,6 +110,8 @@ struct Options {
   std::vector<sim::UnitKind> disable;
   std::optional<fs::path> replay;
   std::optional<fs::path> record_replay;
+  // `--campaign [ID]`: an empty text opens the campaign page, an ID names a chapter.
+  std::optional<std::string> campaign;
 
   // ---- window, graphics and device
   std::pair<u32, u32> size{1600, 900};

@@ -430,6 +430,11 @@ Result<void> set_test_players(Options& o, ParseState&, std::string_view v) {
 
 Result<void> refuse_campaign(Options&, ParseState&, std::string_view) { return fail(""); }
 
+Result<void> set_campaign(Options& o, ParseState&, std::string_view id) {
+  o.campaign = std::string(id);
+  return {};
+}
+
 // Every option: its name, whether it takes a value, and what it does with it.
 // The campaign's options are refused before their value is looked at.
 const std::vector<OptionDef>& option_table() {
@@ -883,8 +888,8 @@ const std::vector<OptionDef>& option_table() {
       // The player's own song for the campaign's last scene: the first value is kept.
       {"--music-file", true, +[](O&, S&, V v) { audio::set_music_file_override(v); return ok(); }},
 
-      // ---- the story campaign, which this build does not have
-      {"--campaign", false, refuse_campaign},
+      // ---- the story campaign: its page opens; the options of a chapter are refused
+      {"--campaign", false, set_campaign},
       {"--story-skip", false, refuse_campaign},
       {"--autopilot", false, refuse_campaign},
       {"--pilot", false, refuse_campaign},
@@ -916,6 +921,9 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   }
   if (o.capture_front && ascii_iequals(*o.capture_front, "campaign"))
     return fail(fmt::format("--capture-front campaign: {}", NO_CAMPAIGN));
+  if (o.campaign && o.campaign->empty() && (o.headless || o.capture))
+    return fail("--campaign without a chapter opens the campaign page of the window; it does not go with --headless "
+                "or --capture");
   if (o.mode != sim::Mode::Neighbours) {
     if (o.arrival || o.arrival_secs || o.strength)
       return fail("--arrival, --arrival-secs and --strength are for --mode neighbours only");
@@ -968,6 +976,8 @@ Result<CommandLine> parse_arguments(const std::vector<std::string>& args) {
     if (def->takes_value) {
       if (i + 1 >= args.size()) return fail(fmt::format("{} needs a value", arg));
       value = args[++i];
+    } else if (def->set == set_campaign && i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+      value = args[++i];  // the chapter's id is optional
     }
     if (auto set = def->set(o, st, value); !set) {
       const Error& refusal = set.error();

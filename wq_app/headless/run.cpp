@@ -31,6 +31,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_base/memory_purpose.h"
 #include "wq_game/replay.h"
+#include "wq_hud/campaign/chapters.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update/handover.h"
@@ -324,6 +325,8 @@ Result<void> set_up(HeadlessRun& run) {
   if (o.replay) {
     stage(fmt::format("reading the replay {}", o.replay->string()));
     run.replay = WQ_TRY(game::read_replay_file(*o.replay));
+  } else if (o.campaign) {
+    return fail(hud::campaign::no_campaign_mission(*o.campaign));  // this build holds no chapter
   }
   // A path that cannot take the hash log fails now, before the match runs.
   if (o.hash_log) run.hash_log = WQ_TRY(HashLogFile::open(*o.hash_log));

@@ -75,8 +75,19 @@ class WindowFixture : public ::testing::Test {
     if (!started) ADD_FAILURE() << started.error().chained();
     run_ = std::move(started).value_or(nullptr);
     ASSERT_TRUE(run_);
-    ASSERT_TRUE(run_->app().window_state) << run_->app().stored_error.value_or(Error("?")).chained();
+    if (!expect_start_error_) {
+      ASSERT_TRUE(run_->app().window_state) << run_->app().stored_error.value_or(Error("?")).chained();
+    }
   }
+  // A start that must fail: the error that ended the window's creation.
+  std::string failed_start(std::vector<std::string> args) {
+    expect_start_error_ = true;
+    start(std::move(args));
+    expect_start_error_ = false;
+    if (!run_ || run_->app().window_state) return "the window started";
+    return run_->app().stored_error.value_or(Error("no error stored")).chained();
+  }
+  bool expect_start_error_ = false;
   // The window tests check the interface and the match, not the picture's
   // finish, and the software rasteriser they run on spends most of a frame
   // shading the ground: unless a test names a render scale itself, the world

@@ -115,9 +115,9 @@ TEST(CliFrame, HelpAndVersion) {
   EXPECT_EQ(refusal({"--bots", "x", "--help"}), "--bots takes a whole number from 0 to 4294967295, not x");
 }
 
-TEST(CliFrame, CampaignOptionsAreRefusedBeforeTheirValue) {
-  for (const char* o : {"--campaign", "--story-skip", "--autopilot", "--pilot", "--mission-seed", "--story-demo",
-                        "--cutscene", "--cutscene-at", "--lesson", "--portrait-sheet"}) {
+TEST(CliFrame, ChapterOptionsAreRefusedBeforeTheirValue) {
+  for (const char* o : {"--story-skip", "--autopilot", "--pilot", "--mission-seed",
+                        "--story-demo", "--cutscene", "--cutscene-at", "--lesson", "--portrait-sheet"}) {
     EXPECT_EQ(refusal({o}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
     EXPECT_EQ(refusal({o, "ch1"}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
   }
@@ -135,6 +135,27 @@ TEST(CliMusicFile, TheFirstValueIsKept) {
   EXPECT_EQ(audio::music_file_override(), "/home/me/song.ogg");
   ok({"--music-file", "other.wav"});
   EXPECT_EQ(audio::music_file_override(), "/home/me/song.ogg");
+}
+
+// --campaign takes a chapter's id when one follows, and opens the page without.
+TEST(CliFrame, TheCampaignOptionsChapterIsOptional) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> campaign;
+  };
+  const Case cases[] = {
+      {{"--windowed"}, std::nullopt},
+      {{"--campaign"}, ""},
+      {{"--campaign", "--windowed"}, ""},
+      {{"--campaign", "ch1"}, "ch1"},
+      {{"--windowed", "--campaign", "ch1", "--quick"}, "ch1"},
+      {{"--headless", "--campaign", "ch1"}, "ch1"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ok(c.args).campaign, c.campaign) << ::testing::PrintToString(c.args);
+  const std::string page_only =
+      "--campaign without a chapter opens the campaign page of the window; it does not go with --headless or --capture";
+  EXPECT_EQ(refusal({"--headless", "--campaign"}), page_only);
+  EXPECT_EQ(refusal({"--capture", "c.png", "--campaign"}), page_only);
 }
 
 TEST(CliFrame, Implications) {
@@ -756,7 +777,7 @@ TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {
   // Stagings without an entry, and the options documented inside another entry.
   const std::set<std::string_view> undocumented = {
       "--demo-duel",  "--demo-diplo",  "--demo-labs",  "--demo-tribes", "--demo-orbit-front", "--demo-research-done",
-      "--campaign",   "--story-skip",  "--autopilot",   "--pilot",            "--mission-seed",
+      "--story-skip",  "--autopilot",   "--pilot",            "--mission-seed",
       "--story-demo", "--cutscene",    "--cutscene-at", "--lesson",     "--portrait-sheet"};
   std::set<std::string> names;
   for (auto name : option_names()) {

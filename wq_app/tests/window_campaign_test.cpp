@@ -99,6 +99,26 @@ TEST_P(CampaignPageWindowSizes, TheSceneClosesOnThePageWithItsTexts) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CampaignPageWindowSizes, ::testing::Values("1280x720", "1600x900"));
 
+// --campaign opens the window on the page, with no chapter rows between the
+// heading and the options: this build holds no chapter.
+TEST_F(CampaignPageWindow, TheCampaignOptionOpensThePage) {
+  start({"--windowed", "--size", "1280x720", "--campaign", "--window-shot", (dir_ / "unused.png").string(),
+         "--window-shot-frame", "1000000"});
+  steps(3);
+  EXPECT_FALSE(w().session);
+  EXPECT_TRUE(w().frame.menu);
+  EXPECT_EQ(w().hud.menu_page, 4);
+  const std::vector<std::string> shown = texts();
+  const auto chapters = std::ranges::find(shown, "Chapters");
+  ASSERT_NE(chapters, shown.end());
+  EXPECT_EQ(*std::next(chapters), "Options");
+  EXPECT_EQ(shown.back(), "All chapters done");
+}
+
+TEST_F(CampaignPageWindow, AChapterTheCampaignOptionNamesEndsTheStart) {
+  EXPECT_EQ(failed_start({"--windowed", "--size", "1280x720", "--campaign", "ch1"}), "no campaign mission \"ch1\"");
+}
+
 TEST_F(CampaignPageWindow, AClickOnAnOptionWritesTheFileAndBackLeaves) {
   open("1280x720");
   click("Fast");

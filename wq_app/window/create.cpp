@@ -19,6 +19,7 @@
 #include "wq_base/log.h"
 #include "wq_base/text.h"
 #include "wq_hud/board/board_upkeep.h"
+#include "wq_hud/campaign/chapters.h"
 #include "wq_hud/front/news.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_game/maps/catalogue.h"
@@ -263,10 +264,17 @@ Result<void> start_services(WindowState& w, const Options& o) {
   w.hud.net->form = load_net_form(w.net_form_path);
   mirror_settings_at_start(w);
   // The start path: --relay connects with the command line's name (a refused
-  // form ends the start with its sentence); a replay is watched from its start; a skipped lobby starts the match at once; else
-  // the front end shows.
+  // form ends the start with its sentence); a replay is watched from its start;
+  // --campaign opens the campaign page, and a chapter it names ends the start
+  // (this build holds none); a skipped lobby starts the match at once; else the
+  // front end shows.
   if (o.relay) return start_online_from_options(w);
   if (o.replay) return watch_replay_from(w, *o.replay, false, 0);
+  if (o.campaign) {
+    if (!o.campaign->empty()) return fail(hud::campaign::no_campaign_mission(*o.campaign));
+    w.hud.menu_page = 4;  // the campaign page
+    return {};
+  }
   if (o.quick) return start_match(w, quick_setup(w));
   return {};
 }

@@ -99,7 +99,7 @@ Result<void> open_chapter(WindowState& w, const std::string& chapter) {
     return {};
   }
   w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
-  return fail(fmt::format("no campaign mission \"{}\"", chapter));
+  return fail(hud::campaign::no_campaign_mission(chapter));
 }
 
 // The campaign scene's requests: a chapter (none is known), the scene's close

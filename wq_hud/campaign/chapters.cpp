@@ -97,6 +97,10 @@ bool chapter_playable(const MissionMap& missions, std::string_view mission) {
   return false;
 }
 
+std::string no_campaign_mission(std::string_view mission) {
+  return fmt::format("no campaign mission \"{}\"", mission);
+}
+
 std::string next_chapter_line(const MissionMap& missions) {
   const std::optional<usize> i = first_open_chapter(missions);
   if (!i) return std::string(campaign_text("campaign.all_done"));
