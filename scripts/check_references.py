@@ -27,6 +27,8 @@ SCRIPT_SUFFIXES = (".py", ".sh", ".cmake", ".js")
 SCRIPT_NAMES = {"CMakeLists.txt"}
 WHOLE_NAMES = {"README.md"}
 SKIP_DIRS = {".git", "build", "node_modules"}
+# The check and its tests quote what they look for.
+OWN_FILES = {"scripts/check_references.py", "scripts/tests/check_references_test.py"}
 
 # The word is split so that this file keeps its own rule.
 WORD = "sp" + "ec"
@@ -122,6 +124,8 @@ def tree_files(root):
 def check(root):
     found = []
     for rel in tree_files(root):
+        if rel in OWN_FILES:
+            continue
         full = os.path.join(root, rel)
         if not os.path.isfile(full):
             continue

@@ -20,6 +20,7 @@ std::string own_version_and_build() {
 
 std::string_view game_version() { return VELMORA_VERSION; }
 std::string_view build_tag() { return VELMORA_COMMIT; }
+bool build_modified() { return VELMORA_MODIFIED != 0; }
 
 std::string short_version(std::string_view version) {
   if (version.ends_with(".0")) {
@@ -60,7 +61,10 @@ std::optional<std::strong_ordering> compare_versions(std::string_view a, std::st
   return std::strong_ordering::equal;
 }
 
-std::string version_text() { return own_version_and_build(); }
+std::string version_text() {
+  if (!build_modified()) return own_version_and_build();
+  return fmt::format("Velmora {} ({}, modified)", short_version(game_version()), build_tag());
+}
 
 std::string menu_version_line() {
   return fmt::format("Velmora {} · {}", short_version(game_version()), build_tag());

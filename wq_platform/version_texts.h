@@ -19,6 +19,9 @@ namespace wq::platform {
 // The dotted version of this game ("1.0.14") and its build tag ("a605901").
 std::string_view game_version();
 std::string_view build_tag();
+// Whether the tracked files built differed from that commit (a build of work
+// in progress).
+bool build_modified();
 
 // "2.3.0" gives "2.3"; every other text (1.0.14, 1.0, 2.3.4.0, ".0") is kept.
 std::string short_version(std::string_view version);
@@ -33,7 +36,8 @@ std::optional<std::vector<u32>> parse_version(std::string_view text);
 // missing number counting 0 (1.2 equals 1.2.0). None when either is no version.
 std::optional<std::strong_ordering> compare_versions(std::string_view a, std::string_view b);
 
-// "Velmora 1.0.14 (a605901)": --version and the log's version line.
+// "Velmora 1.0.14 (a605901)": --version and the log's version line; a build
+// whose sources differ from its commit says "Velmora 1.0.14 (a605901, modified)".
 std::string version_text();
 // "Velmora 1.0.14 · a605901": the main menu's footer.
 std::string menu_version_line();

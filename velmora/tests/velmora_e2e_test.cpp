@@ -1,6 +1,7 @@
 // The real executable, started as a player or a script starts it.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -21,7 +22,18 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-const std::string VERSION_LINE = fmt::format("Velmora {} ({})\n", VELMORA_VERSION, VELMORA_COMMIT);
+const std::string VERSION_LINE =
+    fmt::format("Velmora {} ({}{})\n", VELMORA_VERSION, VELMORA_COMMIT, VELMORA_MODIFIED ? ", modified" : "");
+
+// What a shell command printed, or nothing when it failed.
+std::optional<std::string> command_output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
 
 TEST(VelmoraE2E, VersionAndHelp) {
   Folder dir;
@@ -29,6 +41,15 @@ TEST(VelmoraE2E, VersionAndHelp) {
     Outcome r = velmora({v, "--bots", "x"}, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, VERSION_LINE);
+  }
+  // The build's commit is that of the sources as they are now, not of the build
+  // folder's first configure, and a change to a tracked file says so.
+  const std::string git = fmt::format("git -C '{}' ", WQ_SOURCE_DIR);
+  if (const auto head = command_output(git + "rev-parse --short=7 HEAD 2>/dev/null")) {
+    EXPECT_EQ(head->substr(0, 7), VELMORA_COMMIT);
+    const auto changes = command_output(git + "status --porcelain --untracked-files=no");
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(VELMORA_MODIFIED != 0, !changes->empty()) << *changes;
   }
   for (const char* h : {"--help", "-h"}) {
     Outcome r = velmora({h}, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
@@ -60,7 +81,8 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
       {{"--bots"}, "Error: --bots needs a value\n"},
       {{"--res", "4X"}, "Error: unknown resolution 4X\n"},
       {{"--mode", "flag", "--teams", "2"}, "Error: --teams 2 in Capture the flag: Coming in a later version\n"},
-      {{"--campaign", "ch1"}, "Error: --campaign: this build has no campaign"},
+      {{"--story-skip"}, "Error: --story-skip: this build has no campaign"},
+      {{"--headless", "--campaign", "ch1"}, "Error: no campaign mission \"ch1\"\n"},
       {{"--showcase"}, "Error: the showcase (--showcase) is not available in this build yet\n"},
   };
   const auto count = [](const std::string& text, const std::string& piece) {
@@ -197,7 +219,7 @@ TEST(VelmoraE2E, LogFileAndItsRotation) {
   EXPECT_EQ(names, (std::vector<std::string>{"Velmora.1.log", "Velmora.2.log", "Velmora.log"}));
   std::string log = read_text(logs / "Velmora.log");
   EXPECT_THAT(log, ::testing::ContainsRegex("^\\[[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z INFO  "
-                                            "wq_app::windowed\\] Velmora [0-9.]+ \\([0-9a-f]{7}\\)\n"));
+                                            "wq_app::windowed\\] Velmora [0-9.]+ \\([0-9a-f]{7}(, modified)?\\)\n"));
   EXPECT_THAT(log, HasSubstr("ERROR wq_app::windowed] the game stopped: --bots takes a whole number from 0 to "
                              "4294967295, not x\n"));
   // The file holds what standard error showed of the log; its last line, the

@@ -42,8 +42,10 @@ TEST(VersionTexts, OwnVersionLines) {
   // The build tag is the build's own seven-character commit tag.
   EXPECT_EQ(build_tag().size(), 7u);
   const std::string own = "Velmora " + short_version(game_version()) + " (" + std::string(build_tag()) + ")";
-  EXPECT_THAT(version_text(), MatchesRegex("Velmora [0-9.]+ \\([0-9a-f]{7}\\)"));
-  EXPECT_EQ(version_text(), own);
+  EXPECT_THAT(version_text(), MatchesRegex("Velmora [0-9.]+ \\([0-9a-f]{7}(, modified)?\\)"));
+  EXPECT_EQ(version_text(), build_modified() ? "Velmora " + short_version(game_version()) + " (" +
+                                                   std::string(build_tag()) + ", modified)"
+                                             : own);
   EXPECT_EQ(menu_version_line(), "Velmora " + short_version(game_version()) + " · " + std::string(build_tag()));
   EXPECT_EQ(own_version_text(), "Another version. You have " + own + "; both need the same.");
   EXPECT_EQ(other_version_message(),
