@@ -23,9 +23,7 @@ namespace {
 
 using wq::test_support::LogCapture;
 
-constexpr std::string_view NO_SERVER_TEXT =
-    "The server address must start with ws:// or wss://. This game has no server of its own: give the address of "
-    "a relay (--relay URL, or the Multiplayer page).";
+constexpr std::string_view NO_SERVER_TEXT = "The server address must start with ws:// or wss://.";
 
 class NetFormFlow : public HeadlessFixture {
  protected:

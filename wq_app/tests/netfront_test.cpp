@@ -101,8 +101,9 @@ TEST(NetFormCheck, TheFirstFailingCheckAnswers) {
   };
   for (const auto& k : cases)
     EXPECT_EQ(net::check_net_form(k.target), k.answer) << k.target.name << " " << k.target.server;
-  // No server at all: the player is told how to give one.
-  EXPECT_THAT(net::check_net_form(with("Ada", "", "")).value_or(""), ::testing::HasSubstr("--relay URL"));
+  // No server at all: the same sentence (the page shows where to give one: its
+  // Advanced fold opens on the server's field while there is none).
+  EXPECT_EQ(net::check_net_form(with("Ada", "", "")), server_text);
   EXPECT_TRUE(net::subnormals_kept());
 }
 

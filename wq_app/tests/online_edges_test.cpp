@@ -298,23 +298,43 @@ TEST_F(OnlineEdges, ReconnectDelaysGrowAndTheSeriesEndsAfterFiveMinutes) {
 TEST_F(OnlineEdges, ALossBeforeTheHelloEndsTheSessionWithAReachText) {
   const struct {
     std::string server;
-    bool opened;
+    bool opened, untrusted;
     std::string text;
   } cases[] = {
-      {"ws://127.0.0.1:1/", true, "The server closed the connection before letting you in."},
-      {"ws://127.0.0.1:1/", false, "Could not reach the server at ws://127.0.0.1:1/. Check the address, or try again later."},
-      {"", false, "Could not reach the Velmora server. Check your internet, or try again later."},
+      {"ws://127.0.0.1:1/", true, false, "The server closed the connection before letting you in."},
+      {"ws://127.0.0.1:1/", false, false,
+       "Could not reach the server at ws://127.0.0.1:1/. Check the address, or try again later."},
+      {"", false, false, "Could not reach the Velmora server. Check your internet, or try again later."},
+      {"wss://127.0.0.1:1/", false, true,
+       "The server at wss://127.0.0.1:1/ could not prove who it is: its certificate is not trusted."},
   };
   for (const auto& k : cases) {
     net::OnlineClient c = client();
     c.target.server = k.server;
     events.clear();
-    net::handle_connection_lost(c, net::Closed{k.opened, std::nullopt, "refused"}, 10, events);
+    net::handle_connection_lost(c, net::Closed{k.opened, std::nullopt, "refused", k.untrusted}, 10, events);
     EXPECT_EQ(failure(), k.text);
   }
 }
 
 // ---------------------------------------------------------------- lobby plans
+
+// A listed lobby without players (the relay kept it after its match) is not
+// offered: the browser does not show it and a quick player opens its own.
+TEST_F(OnlineEdges, ALobbyWithoutPlayersIsNotOffered) {
+  net::LobbyInfo empty = open_lobby(3);
+  empty.players = 0;
+  net::OnlineClient browsing = greeted();
+  net::handle_server_message(browsing, msg<K::Lobbies>(net::ServerLobbies{{empty, open_lobby(4)}}), 0, 0, events);
+  ASSERT_EQ(browsing.lobby_list.size(), 1u);
+  EXPECT_EQ(browsing.lobby_list[0].id, 4u);
+
+  net::OnlineClient quick = greeted(net::plan::Quick{});
+  net::handle_server_message(quick, msg<K::Lobbies>(net::ServerLobbies{{empty}}), 0, 0, events);
+  EXPECT_TRUE(quick.lobby_list.empty());
+  ASSERT_FALSE(quick.sender.control.empty());
+  EXPECT_TRUE(std::holds_alternative<net::client::CreateLobby>(quick.sender.control.back()));
+}
 
 TEST_F(OnlineEdges, AQuickPlayerRetriesThreeRefusalsAndEndsOnTheFourth) {
   net::OnlineClient c = greeted(net::plan::Quick{});

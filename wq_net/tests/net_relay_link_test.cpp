@@ -151,6 +151,35 @@ TEST_F(RelayLinkTest, FailuresBeforeTheConnectionOpens) {
   }
 }
 
+// A relay over TLS whose certificate no trusted authority signed: the link says
+// so apart from the other failures (the handshake's own words stay its error).
+TEST_F(RelayLinkTest, ACertificateThatIsNotTrustedIsToldApart) {
+  test_certificates();  // the root this process trusts
+  auto other_root = test_relay::make_test_certificates();
+  ASSERT_TRUE(other_root) << other_root.error().message();
+  test_relay::RelayConfig config;
+  config.tls = true;
+  config.certs = std::move(*other_root);
+  auto untrusted = test_relay::TestRelay::start(std::move(config));
+  ASSERT_TRUE(untrusted) << untrusted.error().message();
+  auto refused = start_relay(true, Faults{.answer_403 = true});
+  struct Case {
+    std::string address;
+    bool untrusted;
+  };
+  for (const Case& c : {Case{(*untrusted)->address(), true}, Case{refused->address(), false}}) {
+    auto link = wq::net::start_relay_link(c.address);
+    auto events = collect_until_closed(*link);
+    ASSERT_EQ(events.size(), 1u) << c.address << ": " << debug(events);
+    const auto closed = std::get<wq::net::Closed>(events[0]);
+    EXPECT_FALSE(closed.opened);
+    EXPECT_EQ(closed.untrusted_certificate, c.untrusted) << closed.error;
+    if (c.untrusted) {
+      EXPECT_NE(closed.error.find("certificate verify failed"), std::string::npos) << closed.error;
+    }
+  }
+}
+
 TEST_F(RelayLinkTest, MessagesUpTo4MiBAreRead) {
   auto relay = start_relay(false);
   auto link = open_link(*relay);
