@@ -599,7 +599,9 @@ std::string TestRelay::Impl::lobbies_text(const std::string& build) const {
   {
     std::lock_guard play_lock(play_mutex);
     for (const auto& [id, l] : play_lobbies) {
-      if (!l.is_public) continue;
+      // A lobby that everyone left (its match ended without them) is closed:
+      // it is never listed.
+      if (!l.is_public || l.members.empty()) continue;
       json::Value row = json::Value::object();
       row.set("id", l.id);
       row.set("name", l.name);
@@ -998,7 +1000,7 @@ bool TestRelay::Impl::on_request(usize conn, const std::string& kind, const json
     } else if (auto id = number_of(ref ? ref->find("id") : nullptr)) {
       if (auto it = play_lobbies.find(*id); it != play_lobbies.end()) target = &it->second;
     }
-    if (!target) return refuse_to(conn, "lobby.not_found"), true;
+    if (!target || (target->members.empty() && !target->playing)) return refuse_to(conn, "lobby.not_found"), true;
     if (target->playing) return refuse_to(conn, "lobby.started"), true;
     if (target->members.size() >= target->max_players) return refuse_to(conn, "lobby.full"), true;
     if (target->password && text_of(v.find("password")) != target->password) return refuse_to(conn, "lobby.password"), true;
@@ -1146,6 +1148,8 @@ void TestRelay::Impl::tick_clock() {
       std::lock_guard lock(play_mutex);
       for (auto& [id, l] : play_lobbies)
         if (l.playing) emit_turn(l);
+      // Lobbies left empty when their match ended close.
+      std::erase_if(play_lobbies, [](const auto& entry) { return !entry.second.playing && entry.second.members.empty(); });
     }
     tick_clock();
   });

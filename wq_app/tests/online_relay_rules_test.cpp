@@ -9,6 +9,7 @@
 
 #include "wq_app/tests/online_fixture.h"
 #include "wq_net/latency/send.h"
+#include "wq_platform/version_texts.h"
 
 namespace wq::app::testing {
 namespace {
@@ -137,6 +138,8 @@ TEST_F(OnlineRelayRules, ASeatWithoutOrdersIsGivenUpAndTheLastLeaverEmptiesTheMa
   ASSERT_TRUE(play([&] { return relay_->end_reason(code_).has_value(); }));
   EXPECT_EQ(relay_->end_reason(code_), "end.empty");
   EXPECT_EQ(relay_->next_turn(code_), std::nullopt);
+  // The lobby that everyone left is not listed, and a join finds it no more.
+  EXPECT_EQ(relay_->lobbies_text(std::string(platform::build_tag())), "{\"lobbies\":[],\"type\":\"lobbies\"}");
 }
 
 // A dropped player back within the grace keeps the seat; one kept out past it
