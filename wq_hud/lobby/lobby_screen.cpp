@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <span>
 
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_hud/lobby/net_record.h"
@@ -204,7 +206,8 @@ void password_prompt_band(ui::Ui& ui, const net::LobbyInfo& lobby, LobbyUiState&
 }
 
 void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& columns, bool with_mode,
-               bool with_version, LobbyUiState& net, HudActions& actions, usize index) {
+               bool with_version, std::span<const std::string> local_maps, LobbyUiState& net, HudActions& actions,
+               usize index) {
   const ui::Rect area = ui.available_rect_before_wrap();
   const f32 top = area.min.y;
   f32 bottom = top + ROW_BAND;
@@ -238,7 +241,12 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
   if (with_mode)
     cell([&](ui::Ui& c) { lobby_text(c, net::strip_control_chars(lobby.mode, SHOWN_CHARS), 13, ui::SOFT_OUTLINE); });
   cell([&](ui::Ui& c) { lobby_text(c, fmt::format("{} / {}", lobby.players, lobby.max_players), 13, ui::LIGHT_TEXT); });
-  cell([&](ui::Ui& c) { lobby_text(c, net::strip_control_chars(lobby.map, SHOWN_CHARS), 13, ui::LIGHT_TEXT); });
+  // An installed map by its display name, any other by its id.
+  const bool installed = std::ranges::find(local_maps, lobby.map) != local_maps.end();
+  cell([&](ui::Ui& c) {
+    lobby_text(c, installed ? game::map_display_name(lobby.map) : net::strip_control_chars(lobby.map, SHOWN_CHARS), 13,
+               ui::LIGHT_TEXT);
+  });
   const std::string_view word = lobby_status_word(lobby);
   cell([&](ui::Ui& c) {
     c.horizontal([&](ui::Ui& r) {
@@ -271,7 +279,8 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
     password_prompt_band(ui, lobby, net, actions);
 }
 
-void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, LobbyUiState& net, HudActions& actions) {
+void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, std::span<const std::string> local_maps,
+                      LobbyUiState& net, HudActions& actions) {
   if (view.lobbies.empty()) {
     ui::Ui centre = ui.child_ui(area, ui::Layout::top_down(ui::Align::Center));
     centre.add_space(std::max(0.0f, area.height() / 2 - 8));
@@ -296,7 +305,7 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, L
   plate_scope(ui, rows, rows.width(), "lobby_list", [&](ui::Ui& region, std::string_view name, ui::Rect plate, f32 fade) {
     plate_scroll_body(region, plate, name, fade, [&](ui::Ui& list) {
       for (usize i = 0; i < view.lobbies.size(); ++i)
-        lobby_row(list, view.lobbies[i], columns, with_mode, with_version, net, actions, i);
+        lobby_row(list, view.lobbies[i], columns, with_mode, with_version, local_maps, net, actions, i);
     });
     return plate.height();
   });
@@ -324,7 +333,8 @@ void join_by_code_row(ui::Ui& ui, LobbyUiState& net, bool& join) {
   });
 }
 
-void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, LobbyUiState& net, HudActions& actions) {
+void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, std::span<const std::string> local_maps,
+                   LobbyUiState& net, HudActions& actions) {
   ui::Ui body = ui.child_ui(page, ui::Layout::top_down(ui::Align::Min));
   if (view.notice) {
     warning_panel(body, view.notice->text);
@@ -334,7 +344,7 @@ void lobby_browser(ui::Ui& ui, ui::Rect page, const net::SessionView& view, Lobb
   const f32 list_h = std::max(120.0f, body.available_height() - 12 - 52 - 40);
   const ui::Rect list{{page.min.x, cursor_y_of(body)}, {page.max.x, cursor_y_of(body) + list_h}};
   body.advance_cursor_after_rect(list);
-  lobby_list_table(body, list, view, net, actions);
+  lobby_list_table(body, list, view, local_maps, net, actions);
   body.add_space(16);
   bool join = false;
   join_by_code_row(body, net, join);
@@ -353,7 +363,7 @@ void lobby_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, HudActi
   const f32 footer_h = lobby_footer_button_height(ui.ctx().screen_rect().height());
   const f32 height = std::max(ui.max_rect().max.y - 8 - cursor_y_of(ui), footer_h == 48 ? 202.0f : 198.0f);
   const PageRects rects = page_rects(ui, height, footer_h);
-  lobby_browser(ui, rects.body, view, net, actions);
+  lobby_browser(ui, rects.body, view, hud.map_folders, net, actions);
   ui::Ui row = ui.child_ui(rects.footer, ui::Layout::left_to_right(ui::Align::Center));
   const ui::Response leave = ui::lit_button(row, {.label = "Leave the server", .hotkey = "Esc", .kind = ui::ButtonKind::Danger});
   if (leave.clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});

@@ -11,6 +11,7 @@
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/panel_layout.h"
 #include "wq_hud/menus/hero_card.h"
+#include "wq_hud/menus/map_thumbnail.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/mode_strip.h"
 #include "wq_hud/menus/rules_card.h"
@@ -138,8 +139,13 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   const std::vector<std::string> maps = setup_maps(hud, form.mode);
   const game::LobbySetup fitted = fit_setup_to_mode(lobby_setup_of(hud.match_choices), maps, form.mode, nullptr);
   const game::MatchChoices shown = match_choices_of_setup(fitted);
-  const std::optional<std::pair<ui::Rect, bool>> card =
-      mode_hero_card(ui, r.column.second_block, shown, HeroCardInput{.maps = maps, .players = 1});
+  // The card reads the page's whole map list (its MAPS row names the maps left
+  // out, as the room's does) and shows the chosen map's picture.
+  const std::vector<std::string> listed = page_map_list(hud);
+  HeroCardInput input{.maps = listed, .players = 1};
+  if (const std::optional<ThumbTexture>& t = map_thumbnail(ui.ctx(), hud, shown.map).thumb_texture)
+    input.thumb = MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
+  const std::optional<std::pair<ui::Rect, bool>> card = mode_hero_card(ui, r.column.second_block, shown, input);
   if (card && card->second) net.create_how_open = !net.create_how_open;
   if (!card) net.create_how_open = false;
   if (card && net.create_how_open) {

@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "wq_game/maps/catalogue.h"
 #include "wq_hud/frame/menu.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/lobbyctl.h"
@@ -13,6 +16,7 @@
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_hud/areas/hud_areas.h"
 #include "wq_hud/screens/net_banner.h"
+#include "wq_platform/platform.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -295,6 +299,47 @@ TEST(LobbyList, RowsShowTheirStateAndOnlyJoinableLobbiesHaveJoin) {
     EXPECT_EQ(join.id, 1u);
     EXPECT_FALSE(join.password);
   }
+}
+
+// The map of an installed folder goes by its display name, any other by its id.
+TEST(LobbyList, TheMapCellNamesAnInstalledMapAndShowsAnyOtherByItsId) {
+  const std::optional<std::filesystem::path> old_root = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                     "assets");
+  {
+    PagesHarness h;
+    h.hud_.map_folders = {"switzerland", "world"};
+    net::LobbyInfo far = lobby(2, "Far", 1, 8);
+    far.map = "atlantis";
+    h.net().view = browsing({lobby(1, "Open", 2, 8), far});
+    h.frames();
+    ASSERT_NE(game::map_display_name("switzerland"), "switzerland");
+    EXPECT_TRUE(h.shows(game::map_display_name("switzerland")));
+    EXPECT_FALSE(h.shows("switzerland"));
+    EXPECT_TRUE(h.shows("atlantis"));
+  }
+  platform::set_unpacked_assets_root(old_root);
+}
+
+// The create page's mode card reads the page's whole map list, as the room does:
+// Classic's MAPS row names the map it leaves out.
+TEST(CreatePage, TheModeCardCountsTheMapsOfThePage) {
+  const std::optional<std::filesystem::path> old_root = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() /
+                                     "assets");
+  {
+    PagesHarness h;
+    h.hud_.map_folders = {"blacksea", "britannia", "egypt", "europe", "greece",
+                          "switzerland", "switzerlandneighbours", "usa", "world", "yugoslavia"};
+    h.net().view = browsing();
+    h.net().lobby.create_form.page_open = true;
+    h.frames(3);
+    EXPECT_TRUE(h.shows(fmt::format("9 maps: all but {} (Outside Threat)",
+                                    game::map_display_name("switzerlandneighbours"))))
+        << ::testing::PrintToString(h.texts());
+    EXPECT_FALSE(h.shows("All 9 maps"));
+  }
+  platform::set_unpacked_assets_root(old_root);
 }
 
 TEST(LobbyList, ThePasswordPromptOpensMovesAndSendsWhatWasTyped) {
