@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "wq_app/cli/values.h"
 #include "wq_app/netrun/nethead.h"
 #include "wq_hud/lobby/lobbyrows.h"
+#include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_net/client/netsetup.h"
@@ -18,6 +22,18 @@ namespace wq::app {
 namespace {
 
 const std::vector<std::string> ALL_MAPS(game::BUILTIN_MAP_KEYS.begin(), game::BUILTIN_MAP_KEYS.end());
+
+// The mode data of the source tree's maps, put in the process's cache in place of
+// whatever a test before read for them.
+void use_source_mode_data(std::initializer_list<std::string_view> maps) {
+  const fs::path folder = fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps";
+  for (std::string_view map : maps) {
+    std::ifstream in(folder / map / "modes.json", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    game::install_map_modes(map, game::read_map_modes(text.str(), map));
+  }
+}
 
 TEST(ModeBanner, MapsOfEachMode) {
   struct Case {
@@ -31,11 +47,21 @@ TEST(ModeBanner, MapsOfEachMode) {
       {4, {"switzerland"}},
   };
   for (const auto& c : cases) EXPECT_EQ(game::maps_for_mode(ALL_MAPS, c.mode), c.maps) << int(c.mode);
-  // Outside Threat is on two maps, but needs their invaders' data, which no map has yet.
+  // Outside Threat is on two maps, each holding its invaders in its mode data:
+  // the doors of the neighbours, Atlantis rising from the sea.
+  use_source_mode_data({"switzerlandneighbours", "world", "europe"});
   EXPECT_TRUE(game::mode_on_map(5, "world"));
   EXPECT_TRUE(game::mode_on_map(5, "Switzerland Neighbours"));
   EXPECT_FALSE(game::mode_on_map(5, "europe"));
-  EXPECT_TRUE(game::maps_for_mode(ALL_MAPS, 5).empty());
+  EXPECT_EQ(game::maps_for_mode(ALL_MAPS, 5), (std::vector<std::string>{"switzerlandneighbours", "world"}));
+  EXPECT_TRUE(game::map_offers_invaders("world"));
+  EXPECT_FALSE(game::map_offers_invaders("europe"));
+  // A neighbours section with neither doors nor Atlantis holds no invaders.
+  sim::modes::ModesData no_invaders;
+  no_invaders.neighbours = sim::modes::NeighboursData{};
+  game::install_map_modes("atlantis", no_invaders);
+  EXPECT_FALSE(game::map_offers_invaders("atlantis"));
+  game::install_map_modes("atlantis", {});
   // Keys are compared after dropping case, spaces and signs; other maps offer Classic only.
   EXPECT_FALSE(game::mode_on_map(0, "Switzerland-Neighbours"));
   EXPECT_TRUE(game::mode_on_map(0, "atlantis"));
@@ -46,6 +72,7 @@ TEST(ModeBanner, MapsOfEachMode) {
 }
 
 TEST(ModeBanner, MapListAndRepair) {
+  use_source_mode_data({"switzerlandneighbours", "world"});
   const std::vector<std::string> installed{"world", "atlantis", "europe", "switzerland", "world", "greece"};
   EXPECT_EQ(game::setup_map_list(installed),
             (std::vector<std::string>{"europe", "greece", "switzerland", "world", "atlantis"}));
@@ -57,7 +84,8 @@ TEST(ModeBanner, MapListAndRepair) {
     std::optional<game::MapSwitch> change;
   } cases[] = {
       {4, "europe", ALL_MAPS, game::MapSwitch{"europe", "switzerland"}},
-      {5, "world", ALL_MAPS, std::nullopt},  // no map offers it: nothing changes
+      {5, "world", ALL_MAPS, std::nullopt},  // the map offers it
+      {5, "europe", ALL_MAPS, game::MapSwitch{"europe", "switzerlandneighbours"}},
       {1, "world", ALL_MAPS, game::MapSwitch{"world", "blacksea"}},
       {1, "world", {"world", "usa", "egypt"}, game::MapSwitch{"world", "egypt"}},  // the first in list order
       {0, "switzerlandneighbours", ALL_MAPS, game::MapSwitch{"switzerlandneighbours", "europe"}},

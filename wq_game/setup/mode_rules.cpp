@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/phone_texts.h"
 #include "wq_sim/rules.h"
 
@@ -77,7 +78,10 @@ std::vector<std::string> setup_map_list(std::span<const std::string> installed) 
   return out;
 }
 
-bool map_offers_invaders(std::string_view) { return false; }
+bool map_offers_invaders(std::string_view map) {
+  const SharedModes modes = cached_map_modes(map).first;
+  return modes->neighbours && (!modes->neighbours->doors.empty() || modes->neighbours->atlantis);
+}
 
 std::vector<std::string> maps_for_mode(std::span<const std::string> maps, u8 mode) {
   std::vector<std::string> out;

@@ -66,8 +66,8 @@ const ModeLobbyRules& mode_lobby_rules(u8 mode);
 std::vector<std::string> setup_map_list(std::span<const std::string> installed);
 
 // Whether the map's mode data holds a section for the invaders of Outside
-// Threat (a neighbours section with a door or Atlantis). The maps' mode data is
-// not read yet, so no map holds one: Outside Threat is offered nowhere.
+// Threat: a neighbours section with a door or Atlantis, the two ways the first
+// invaders come (the data is read once per map and kept).
 bool map_offers_invaders(std::string_view map);
 
 // The maps of a list that offer the mode, in list order; for Outside Threat

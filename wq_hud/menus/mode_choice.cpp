@@ -184,9 +184,10 @@ bool mode_choice_apply(game::MatchChoices& c, ModeChoiceMemory& memory, std::spa
       return false;
     }
   }
-  // A mode that no map of the list offers has no match to start yet.
+  // A mode that no installed map offers has no match to start (an install
+  // without the maps that hold its data).
   if (game::maps_for_mode(game::setup_map_list(maps), *mode).empty()) {
-    toast = PanelToast{fmt::format("{} is not available yet", MODE_TITLES[*mode]), until, std::nullopt, true, 2};
+    toast = PanelToast{fmt::format("No installed map offers {}", MODE_TITLES[*mode]), until, std::nullopt, true, 2};
     return false;
   }
   if (toast && (toast->kind == 2 || toast->kind == 3)) toast.reset();

@@ -32,6 +32,16 @@ struct NamedMap {
   std::string name;
 };
 
+// ---- the Outside Threat rows of the set-up (the Settings page and the phone's
+// Rules pane)
+
+// "{}:{:02}" of a number of minutes.
+std::string minutes_clock_text(u32 minutes);
+// The arrival's clock, longest first: three wordings on the world map, else two.
+std::vector<std::string> mode_clock_summary(std::string_view map, u8 arrival);
+// The invaders' strength, longest first: five wordings when Brutal, else six.
+std::vector<std::string> invader_strength_texts(std::string_view map, bool brutal, u8 arrival, bool harder);
+
 RuleRow win_row(u8 mode);
 // `offering` are the maps of the mode with their display names; `auto_minutes`
 // is Classic's Auto length (0 for none).

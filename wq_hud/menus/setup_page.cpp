@@ -21,6 +21,7 @@
 #include "wq_hud/menus/map_thumbnail.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/mode_strip.h"
+#include "wq_hud/menus/mode_texts.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_net/lobby/mplobby.h"
@@ -33,6 +34,7 @@
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/choice_rows.h"
 #include "wq_ui/widgets/focus_groups.h"
+#include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/switches.h"
@@ -94,7 +96,17 @@ void setup_row_label(ui::Ui& ui, const RowSlot& row, std::string_view text) {
 
 // The hint card's owners among the Settings page's rows; the Match page's
 // cards are 2 to 4.
-enum RowTag : u8 { TAG_DIFFICULTY = 10, TAG_SIDES, TAG_TEAMS, TAG_YOUR_TEAM, TAG_EXTRA_WIN, TAG_CULTURES };
+enum RowTag : u8 {
+  TAG_DIFFICULTY = 10,
+  TAG_SIDES,
+  TAG_TEAMS,
+  TAG_YOUR_TEAM,
+  TAG_EXTRA_WIN,
+  TAG_CULTURES,
+  TAG_ARRIVAL,
+  TAG_STRENGTH,
+  TAG_PEACE
+};
 bool match_page_card(u8 kind) { return kind >= 2 && kind <= 4; }
 
 ui::Choice plain_choice(std::string label, bool lit, u8 value) {
@@ -105,6 +117,22 @@ ui::Choice noted_choice(std::string label, bool lit, u8 value, std::optional<std
   choice.note_is_info = note && *note == "Coming soon";
   choice.note = std::move(note);
   return choice;
+}
+
+// The first of the wordings (longest first) that fits right of a row's control
+// (+12) in the rows that fit its 40 points, centred vertically; nothing when
+// 40 points or less remain or none fits.
+void beside_control(ui::Ui& ui, ui::Rect control, f32 after_x, std::span<const std::string> wordings,
+                    ui::Color32 colour) {
+  const f32 left = after_x + 12, height = std::min(control.height(), 40.0f);
+  if (control.max.x - left <= 40 || wordings.empty()) return;
+  const ui::FontId font = ui::body_font(12);
+  const f32 row = ui.ctx().layout_no_wrap("Ag", font, colour)->size().y;
+  const usize rows = height >= 2 * row + 2 ? 2 : 1;
+  const ui::GalleyRef galley =
+      ui::first_fitting_galley(ui.ctx(), wordings, font, colour, control.max.x - left, rows, false);
+  if (!galley) return;
+  ui.painter().galley({left, control.min.y + (height - galley->size().y) / 2}, galley, colour);
 }
 
 // One row of chips as one keyboard stop, its arrows moving along the row.
@@ -595,9 +623,58 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
       if (chip.clicked()) c.match_minutes = len.minutes;
     }
   });
-  // The invaders' rows are on no map yet: Outside Threat is offered nowhere.
-  for (const Row* row : {&l.arrival, &l.strength, &l.peace})
-    if (*row) line_text(ui, (*row)->control, "Outside Threat is not available yet", 12, ui::SOFT_OUTLINE);
+  // Outside Threat's rules: when the invaders come, how strong they are and the
+  // peace their arrival makes; each with its words beside the chips.
+  auto chips_end = [](const ui::Ui& r) { return r.min_rect().max.x; };
+  if (l.arrival) {
+    f32 end = l.arrival->control.min.x;
+    control(l.arrival, "arrival", [&](ui::Ui& r) {
+      std::vector<ui::Choice> chips;
+      for (u32 m : game::arrival_minutes)
+        chips.push_back(plain_choice(minutes_clock_text(m), c.arrival == m, static_cast<u8>(m)));
+      const u8 v =
+          grouped_row(r, "setup_arrival", [&] { return ui::choice_row_byte(r, chips, TAG_ARRIVAL, hud.panel_toast); });
+      if (v != 255) {
+        c.arrival = v;
+        c.arrival_secs.reset();
+      }
+      end = chips_end(r);
+    });
+    beside_control(ui, l.arrival->control, end, mode_clock_summary(c.map, static_cast<u8>(c.arrival)),
+                   ui::SOFT_OUTLINE);
+  }
+  if (l.strength) {
+    f32 end = l.strength->control.min.x;
+    control(l.strength, "strength", [&](ui::Ui& r) {
+      const bool brutal = c.strength == sim::Strength::Brutal;
+      const std::vector<ui::Choice> chips{plain_choice("Scaled", !brutal, 0), plain_choice("Brutal", brutal, 1)};
+      const u8 v =
+          grouped_row(r, "setup_strength", [&] { return ui::choice_row_byte(r, chips, TAG_STRENGTH, hud.panel_toast); });
+      if (v != 255) c.strength = v == 1 ? sim::Strength::Brutal : sim::Strength::Scaled;
+      end = chips_end(r);
+    });
+    beside_control(ui, l.strength->control, end,
+                   invader_strength_texts(c.map, c.strength == sim::Strength::Brutal, static_cast<u8>(c.arrival),
+                                          c.difficulty != sim::Difficulty::Easy),
+                   ui::SOFT_OUTLINE);
+  }
+  if (l.peace) {
+    // The two sides of You vs everyone never ally: peace stays off there.
+    const bool never_ally = c.sides == game::Sides::HumansVsAi;
+    if (never_ally) c.peace = false;
+    f32 end = l.peace->control.min.x;
+    control(l.peace, "peace", [&](ui::Ui& r) {
+      const std::vector<ui::Choice> chips{
+          plain_choice("Off", !c.peace, 0),
+          noted_choice("On", c.peace, 1,
+                       never_ally ? std::optional<std::string>("the two sides never ally") : std::nullopt)};
+      const u8 v =
+          grouped_row(r, "setup_peace", [&] { return ui::choice_row_byte(r, chips, TAG_PEACE, hud.panel_toast); });
+      if (v != 255 && !(never_ally && v == 1)) c.peace = v == 1;
+      end = chips_end(r);
+    });
+    beside_control(ui, l.peace->control, end, peace_texts(), ui::DIM_TEXT);
+  }
   {
     ui::Ui r = region_at(ui, l.cultures_switch, "cultures");
     if (!f.editable) r.disable();

@@ -8,6 +8,7 @@
 #include "wq_hud/orders/screen_orders.h"
 #include "wq_hud/panels/culture_chip.h"
 #include "wq_hud/prompts/realm_queries.h"
+#include "wq_hud/screens/invader_badges.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -155,9 +156,11 @@ f64 standings_population(const sim::Match& match, u16 realm) {
 }
 
 std::optional<u8> outsider_invader_kind(const sim::Match& match, u16 realm) {
-  // The invaders' records carry no kind yet: every outsider is a neighbour.
-  (void)standings_realm(match, realm);
-  return std::nullopt;
+  // The realm's entry of the settings' outsider cast: an island, a landing or a
+  // drop is an invader; a door's realm is a neighbour.
+  const std::optional<InvaderBadge> badge = invader_badge_of(match, realm);
+  if (!badge) return std::nullopt;
+  return static_cast<u8>(*badge);
 }
 
 std::string_view invader_badge_hover(u8 kind) {

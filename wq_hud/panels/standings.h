@@ -99,7 +99,8 @@ f64 standings_population(const sim::Match& match, u16 realm);
 // The tag of a row: the realm's leader state, else an outsider's mark; none otherwise.
 std::optional<RowTags> standings_tag(const sim::Match& match, u16 realm);
 // The invader kind of an outsider's group (0 Atlantis, 1 the aliens, 2 the
-// Lunar Reich); none while the match records none for it.
+// Lunar Reich), from its entry of the settings' outsider cast; none for a
+// neighbour and any realm that is no outsider.
 std::optional<u8> outsider_invader_kind(const sim::Match& match, u16 realm);
 std::string_view invader_badge_hover(u8 kind);
 // The team bar's colour left of a row; none without a bar.

@@ -42,7 +42,6 @@ usize setup_text_chars(std::string_view text) {
 bool capped_mode(u8 mode) { return mode >= game::MODE_DOOMSDAY && mode <= game::MODE_TOUR; }
 u32 capped_mode_top(u8 mode) { return mode == game::MODE_FLAG || mode == game::MODE_TOUR ? 6 : 8; }
 
-std::string troop_millions(f64 troops) { return fmt::format("{:.1f}M", troops / 1'000'000.0); }
 
 }  // namespace
 
@@ -242,57 +241,6 @@ std::vector<PhoneChip<std::optional<u32>>> number_chip_entries(
   out.reserve(choices.size());
   for (const auto& [label, value] : choices) out.push_back({label, std::nullopt, false, value == current, value});
   return out;
-}
-
-std::string minutes_clock_text(u32 minutes) { return game::format_mm_ss(u64{minutes} * 60); }
-
-std::vector<std::string> mode_clock_summary(std::string_view map, u8 arrival) {
-  const u32 m = arrival;
-  if (sim::map_key(map) == "world") {
-    const std::string a = minutes_clock_text(m), b = minutes_clock_text(m + 5), c = minutes_clock_text(m + 10),
-                      d = minutes_clock_text(m + 20);
-    return {fmt::format("Atlantis at {}, aliens at {}, the Lunar Reich at {}. Bell at {}.", a, b, c, d),
-            fmt::format("Atlantis {} \u00b7 aliens {} \u00b7 Lunar Reich {} \u00b7 bell {}", a, b, c, d),
-            fmt::format("{} \u00b7 {} \u00b7 {} \u00b7 bell {}", a, b, c, d)};
-  }
-  const std::string t = minutes_clock_text(m), n = minutes_clock_text(m + 3), e = minutes_clock_text(m + 10);
-  return {fmt::format("The neighbours arrive at {}. No win by land until {}. Bell at {}.", t, n, e),
-          fmt::format("Arrival {} \u00b7 no win by land until {} \u00b7 bell {}", t, n, e)};
-}
-
-std::vector<std::string> invader_strength_texts(std::string_view map, bool brutal, u8 arrival, bool harder) {
-  if (brutal) {
-    const u32 k = u32{arrival} * 600;
-    auto troops_at = [](u32 tick) { return troop_millions(sim::checkpoint_strength(sim::outsider_era(tick)) * 3.5); };
-    std::string line;
-    if (sim::map_key(map) == "world") {
-      const std::string x = troops_at(k), y = troops_at(k + 6000);
-      line = x != y ? fmt::format("At least {} (the last {}) troops each", x, y) : fmt::format("At least {} troops each", x);
-    } else {
-      line = fmt::format("At least {} troops each at {}", troops_at(k), minutes_clock_text(arrival));
-    }
-    const std::string_view factor = k == 3000 ? "2" : "1.5";
-    return {fmt::format("At least {} times Scaled. {}, research and buildings with them; it grows faster. Survive it "
-                        "together.",
-                        factor, line),
-            fmt::format("{}, research and buildings with them. Survive it together.", line),
-            fmt::format("{}. Survive it together.", line), line, fmt::format("At least {}\u00d7 Scaled", factor)};
-  }
-  const std::string base = fmt::format("At least {} times the biggest army on Medium", "2.5");
-  const std::string short_base = setup_text_chars(base) > 24 ? fmt::format("Med: \u2265{}\u00d7 biggest army", "2.5") : base;
-  const std::string_view grows = harder ? "grows on its own and with the land it takes" : "grows with the land it takes";
-  const std::string_view grows_short = harder ? "grows on its own" : "grows with the land it takes";
-  return {fmt::format("{} at the arrival, and never too few to hold its land. It {}; its losses come back each minute. "
-                      "An overwhelming force: beat it with research, bombs, trade and allies, not alone. Less on Easy, "
-                      "more on Hard.",
-                      base, grows),
-          fmt::format("{} at the arrival; it {}. Beat it with research, bombs, trade and allies, not alone. Less on "
-                      "Easy, more on Hard.",
-                      base, grows),
-          fmt::format("{}, and it {}. Beat it with research, bombs, trade and allies. Less on Easy, more on Hard.", base,
-                      grows_short),
-          fmt::format("{}, and it {}. Less on Easy, more on Hard.", base, grows_short),
-          fmt::format("{}; less on Easy, more on Hard.", base), short_base};
 }
 
 std::vector<std::vector<std::string>> arrival_clock_texts(std::string_view map, std::span<const u8> minutes,

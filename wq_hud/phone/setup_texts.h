@@ -16,6 +16,7 @@
 #include "wq_base/types.h"
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/lobby/lobbyrows.h"
+#include "wq_hud/menus/mode_texts.h"
 #include "wq_ui/gui/geometry.h"
 #include "wq_ui/widgets/grid_cells.h"
 
@@ -106,12 +107,8 @@ std::vector<PhoneChip<std::optional<u32>>> number_chip_entries(
 
 // ---- the outsiders' texts
 
-// "{}:{:02}" of a number of minutes.
-std::string minutes_clock_text(u32 minutes);
-// The arrival's clock, longest first: three wordings on the world map, else two.
-std::vector<std::string> mode_clock_summary(std::string_view map, u8 arrival);
-// The invaders' strength, longest first: five wordings when Brutal, else six.
-std::vector<std::string> invader_strength_texts(std::string_view map, bool brutal, u8 arrival, bool harder);
+// (minutes_clock_text, mode_clock_summary and invader_strength_texts are the
+// set-up page's too: wq_hud/menus/mode_texts.h.)
 // The clock texts of the arrival choices `minutes[first, last)`.
 std::vector<std::vector<std::string>> arrival_clock_texts(std::string_view map, std::span<const u8> minutes,
                                                           usize first, usize last);

@@ -279,13 +279,14 @@ TEST(ModeBanner, TapsAndTheirNotices) {
     EXPECT_EQ(f.toast->kind, 4);
   }
   {
-    // No map offers the invaders yet: the mode is refused, not run on a map without them.
+    // No installed map offers the invaders: the mode is refused, not run on a map without them.
     TapFixture f;
     f.setup.map = "europe";
-    EXPECT_FALSE(f.tap(6));
+    const std::vector<std::string> europe_only{"europe"};
+    EXPECT_FALSE(mode_banner_tap(f.setup, f.memory, f.live, f.toast, europe_only, 6, false, 1, 10));
     EXPECT_EQ(f.setup.mode, sim::Mode::Classic);
     ASSERT_TRUE(f.toast);
-    EXPECT_EQ(f.toast->text, "Outside Threat is not available yet");
+    EXPECT_EQ(f.toast->text, "No installed map offers Outside Threat");
   }
 }
 

@@ -123,6 +123,35 @@ TEST(StandingsPanel, AnOutsiderHasNoPlaceAndANeighboursTag) {
   EXPECT_FALSE(standings_tag(m, 1));
 }
 
+// The outsider's entry of the settings' cast tells an invader (an island, a
+// landing, a drop) from a neighbour (a door).
+TEST(StandingsPanel, AnInvadersTagAndKindComeFromItsCastEntry) {
+  struct Case {
+    sim::Entry how;
+    std::optional<u8> kind;
+    std::string_view tag;
+  };
+  const Case cases[] = {
+      {sim::Entry::Door{}, std::nullopt, standings_text::NEIGHBOUR},
+      {sim::Entry::Island{}, 0, standings_text::INVADER},
+      {sim::Entry::Landings{}, 1, standings_text::INVADER},
+      {sim::Entry::Drop{}, 2, standings_text::INVADER},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = ranked_match({300, 200, 100});
+    m.players[2].outsider = true;
+    m.players[2].outsider_group = 1;
+    m.settings.outsiders = sim::Outsiders{};
+    m.settings.outsiders->cast = {sim::Outsider{.how = sim::Entry::Door{}}, sim::Outsider{.how = c.how}};
+    EXPECT_EQ(outsider_invader_kind(m, 2), c.kind) << c.how.name();
+    ASSERT_TRUE(standings_tag(m, 2));
+    EXPECT_EQ(standings_tag(m, 2)->texts.front(), c.tag) << c.how.name();
+    EXPECT_FALSE(outsider_invader_kind(m, 1)) << "no outsider";
+    m.players[2].outsider_group = 2;
+    EXPECT_FALSE(outsider_invader_kind(m, 2)) << "a group outside the cast";
+  }
+}
+
 TEST(StandingsPanel, TheHegemonMarkFromAQuarterOfTheGoal) {
   struct Case {
     u32 tiles;
