@@ -89,6 +89,16 @@ std::string_view short_keep(sim::KeepKind k) {
 
 u16 tile_owner_of(const sim::Match& m, u32 tile) { return tile < m.tile_owner.size() ? m.tile_owner[tile] : 0; }
 
+// The victim recorded with the realm's running Trojan Horse, when that horse
+// aims at the target; none otherwise.
+std::optional<u16> trojan_horse_victim(const sim::Match& m, u16 realm, const sim::ItemTarget& target) {
+  const auto* at = std::get_if<sim::ItemTarget::Tile>(&target.value);
+  if (at == nullptr || realm >= m.players.size()) return std::nullopt;
+  const std::optional<sim::CultureItem>& running = m.players[realm].item_running;
+  if (!running || running->kind != sim::ItemKind::TrojanHorse || running->aim.a != at->tile) return std::nullopt;
+  return running->aim.d;
+}
+
 std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e) {
   const sim::Match& m = w.m;
   const u32 s = (e.ends_at > m.tick ? e.ends_at - m.tick : 0) / 10;
@@ -123,7 +133,9 @@ std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e)
           fmt::format("{} raised its R\u00e9duit for {} s: all its land counts as under a defence post", p, s);
       break;
     case sim::ItemKind::TrojanHorse: {
-      const u16 v = tile ? tile_owner_of(m, *tile) : 0;
+      u16 v = tile ? tile_owner_of(m, *tile) : 0;
+      // The victim the running horse recorded when it aims at this target.
+      if (const std::optional<u16> recorded = trojan_horse_victim(m, e.player, e.target)) v = *recorded;
       victim = v;
       const std::string text = fmt::format("A gift for {} from Greece \u00b7 {}:{:02}",
                                            v < m.players.size() ? m.players[v].name : std::string("?"), s / 60, s % 60);
@@ -142,9 +154,9 @@ std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e)
     case sim::ItemKind::Doomsday: {
       const u16 v = tile ? tile_owner_of(m, *tile) : 0;
       victim = v;
-      const bool square = sim::realm_culture(m, e.player) == sim::Culture::NorthKorea &&
-                          std::holds_alternative<sim::ItemTarget::SiloAt>(e.target.value);
-      const u32 n = square ? 3 : 2;
+      // The bombs of this parade: 3 when its silo carries a Parade Square, else 2.
+      const auto* silo = std::get_if<sim::ItemTarget::SiloAt>(&e.target.value);
+      const u32 n = silo ? sim::silo_parade_count(m, e.player, silo->silo) : 2;
       const std::string over = v == 0     ? std::string()
                                : w.own(v) ? std::string(" over your ground")
                                           : fmt::format(" over {}", w.name(v));

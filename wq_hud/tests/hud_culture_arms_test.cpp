@@ -1,6 +1,7 @@
 // The feed's arm for the cultures' events over staged events: the line each
 // event gives the local player, and a foreign realm named with its culture
 // the first time only.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
+#include "wq_sim/testing/arms_fixtures.h"
 
 namespace wq::hud::culture_arms_test {
 namespace {
@@ -105,6 +107,40 @@ TEST(CultureEventMessage, EachEventItsLine) {
   EXPECT_EQ(culture_event_line(open, 1, parade, false, 0),
             (CultureEventLine{"Bern began a Military Parade: 2 atom bombs fly in 30 s", MapPoint{5.5f, 0.5f},
                               CULTURE_RED, 0}));
+}
+
+// A parade's bombs are its silo's: 3 from a silo with a Parade Square, 2 from
+// any other; a Trojan Horse names the victim its running record holds.
+TEST(CultureEventMessage, AParadeCountsItsSilosBombsAndAHorseItsRecordedVictim) {
+  sim::Match m = culture_match();
+  const u32 target = 5;
+  m.tile_owner[target] = 0;
+  const u32 plain = sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, 2 * m.map->width + 104);
+  const u32 square = sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, 2 * m.map->width + 106);
+  sim::testing::fit(m, square, sim::PickKind::ParadeSquare);
+  for (const auto& [silo, n] : {std::pair{plain, 2}, std::pair{square, 3}}) {
+    const ev::ItemUsed parade{.player = 2,
+                              .item = sim::ItemKind::Doomsday,
+                              .target = sim::ItemTarget::SiloAt{silo, target},
+                              .ends_at = TICK_NOW + 300};
+    const std::optional<CultureEventLine> line = culture_event_message(m, 1, parade, false, 0);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, fmt::format("Bern began a Military Parade: {} atom bombs fly in 30 s", n));
+  }
+
+  // The horse aims at Zug's tile; its running record holds Uri as the victim.
+  const u32 aimed = 1;
+  ASSERT_EQ(m.tile_owner[aimed], 1);
+  const ev::ItemUsed horse{
+      .player = 2, .item = sim::ItemKind::TrojanHorse, .target = sim::ItemTarget::Tile{aimed}, .ends_at = TICK_NOW + 600};
+  EXPECT_EQ(culture_event_message(m, 3, horse, false, 0)->text, "A gift for Zug from Greece \u00b7 1:00")
+      << "no running horse: the tile's owner";
+  m.players[2].item_running = sim::CultureItem{
+      .kind = sim::ItemKind::TrojanHorse, .ends = TICK_NOW + 600, .aim = sim::ItemAim{.variant = 3, .a = aimed, .d = 3}};
+  EXPECT_EQ(culture_event_message(m, 3, horse, false, 0)->text, "A gift for Uri from Greece \u00b7 1:00");
+  m.players[2].item_running->aim.a = aimed + 1;
+  EXPECT_EQ(culture_event_message(m, 3, horse, false, 0)->text, "A gift for Zug from Greece \u00b7 1:00")
+      << "a horse aimed elsewhere records another target";
 }
 
 // The siege of a Gotthard, a Freedom Delivery's strike, a Leader's death and
