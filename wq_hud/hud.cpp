@@ -49,6 +49,9 @@ void reset_hud_match_state(Hud& hud) {
   hud.feed.clear();
   clear_hud_match_lists(hud);
   hud.feed_state.chronicle.clear();
+  // The land history is the match's own: the next match (or a replay) starts it anew.
+  hud.feed_state.chronicle_samples.clear();
+  hud.feed_state.sampled_tick.reset();
   hud.end_dismissed = false;
   hud.mode_rules_open = false;
   msgbar_reset(hud.feed_state.msgbar);

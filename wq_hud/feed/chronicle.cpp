@@ -75,7 +75,7 @@ std::vector<CensusEntry> hud_census(const Hud& hud) {
           {"world deaths", f.world_deaths.size()},
           {"world allied", 0},
           {"income events", 0},
-          {"chronicle samples", 0},
+          {"chronicle samples", f.chronicle_samples.size()},
           {"chronicle moments", f.chronicle.size()},
           {"hull forecasts", 0},
           {"hulls told", 0},

@@ -63,6 +63,8 @@ std::string game_over_moment(const sim::Match& m, u16 winner) {
 void chronicle_sample_pass(Hud& hud, const sim::Match& m) {
   FeedState& s = hud.feed_state;
   const u32 t = m.tick;
+  // A replay taken back to an earlier tick drops the history of the ticks ahead.
+  std::erase_if(s.chronicle_samples, [t](const ChronicleSample& x) { return x.tick > t; });
   if (t == 0 || t % SAMPLE_EVERY_TICKS != 0 || s.sampled_tick == t) return;
   s.sampled_tick = t;
   ChronicleSample sample{.tick = t};

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_hud/feed/rollups.h"
 #include "wq_hud/hud.h"
+#include "wq_sim/game/match.h"
 
 namespace wq::hud {
 namespace {
@@ -78,12 +80,28 @@ TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
   hud.feed_state.grudge_warned.insert(2);
   hud.feed_state.quiet_queue.push_back({});
   record_chronicle_moment(hud.feed_state.chronicle, 1, "moment", 1, 1);
+  hud.feed_state.chronicle_samples.push_back({.tick = 600});
+  hud.feed_state.sampled_tick = 600;
   clear_hud_match_lists(hud);
-  EXPECT_EQ(census_text(hud_census(hud)), "feed 1, world queue 1, chronicle moments 1");
+  EXPECT_EQ(census_text(hud_census(hud)), "feed 1, world queue 1, chronicle samples 1, chronicle moments 1");
   EXPECT_TRUE(hud.feed_state.grudge_warned.empty());
-  // The window's match reset takes the message list and the chronicle too.
+  // The window's match reset takes the message list, the chronicle and the land
+  // history too: the next match's chart starts empty.
   reset_hud_match_state(hud);
   EXPECT_EQ(census_text(hud_census(hud)), "world queue 1");
+  EXPECT_FALSE(hud.feed_state.sampled_tick);
+}
+
+// The land history follows the match's clock: a replay taken back to an earlier
+// tick drops the samples of the ticks ahead, and sampling goes on from there.
+TEST(Census, TheLandHistoryDropsTheTicksAheadOfTheMatch) {
+  Hud hud = new_hud({}, {}, false);
+  for (u32 t : {600u, 1200u, 1800u}) hud.feed_state.chronicle_samples.push_back({.tick = t});
+  sim::Match m;
+  m.tick = 1250;
+  chronicle_sample_pass(hud, m);
+  ASSERT_EQ(hud.feed_state.chronicle_samples.size(), 2u);
+  EXPECT_EQ(hud.feed_state.chronicle_samples.back().tick, 1200u);
 }
 
 }  // namespace
