@@ -177,9 +177,11 @@ void on_event(NetheadRunHeadlessRun& run, net::SessionEvent event) {
         } else if constexpr (std::is_same_v<T, e::MatchStart>) {
           on_match_start(run, std::move(v.start));
         } else if constexpr (std::is_same_v<T, e::Resumed>) {
+          // The turns the welcome announced that this client has still to apply
+          // (the whole match so far, after a return with nothing kept).
           u64 behind = 0;
-          if (c.lockstep && c.lockstep->newest_received && *c.lockstep->newest_received > c.lockstep->next_turn)
-            behind = *c.lockstep->newest_received - c.lockstep->next_turn;
+          if (c.lockstep && c.lockstep->announced_end > c.lockstep->next_turn)
+            behind = c.lockstep->announced_end - c.lockstep->next_turn;
           say(fmt::format("net: in at turn {}; {} turns to catch up", v.turn, behind));
         } else if constexpr (std::is_same_v<T, e::ReconnectScheduled>) {
           say(fmt::format("net: connection lost; trying again in {} ms (try {})", v.delay_ms, v.attempt));

@@ -26,8 +26,6 @@ using FetchClock = std::chrono::steady_clock;
 constexpr i64 ANSWER_MS = 5000;
 constexpr auto FETCH_WAIT = std::chrono::milliseconds(20);
 constexpr auto CLOSE_GRACE = std::chrono::milliseconds(300);
-constexpr std::string_view FETCH_BUILD = "a605901";
-constexpr std::string_view FETCH_VERSION = "1.0.14";
 
 std::atomic<usize> fetches_running{0};
 
@@ -63,8 +61,9 @@ void board_fetch(ChannelSender<BoardAnswer> sender, std::string server, std::str
   hello.protocol = 4;
   hello.token = make_client_key();
   hello.name = board_hello_name(name);
-  hello.build = std::string(FETCH_BUILD);
-  hello.version = platform::short_version(FETCH_VERSION);
+  // The build's own tag and version, as the online client's hello says them.
+  hello.build = std::string(platform::build_tag());
+  hello.version = platform::short_version(platform::game_version());
   link->send(client_msg_text(hello));
 
   bool hello_seen = false;

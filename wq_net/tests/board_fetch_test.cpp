@@ -12,6 +12,7 @@
 
 #include "wq_net/client/board_fetch.h"
 #include "wq_net/testing/net_link_fixture.h"
+#include "wq_platform/version_texts.h"
 
 namespace {
 
@@ -76,8 +77,11 @@ TEST_F(BoardFetch, AsksForTheBoardWhenTheServerOffersIt) {
   ASSERT_TRUE(hello);
   const std::string key = *hello->find("token")->as_string();
   EXPECT_EQ(key.size(), 40u);
-  EXPECT_EQ(texts[0], R"({"type":"hello","protocol":4,"token":")" + key +
-                          R"(","name":"Ada","build":"a605901","resume_from":null,"version":"1.0.14"})");
+  // The build's own tag and version, as the online client says them.
+  EXPECT_EQ(texts[0], fmt::format(R"({{"type":"hello","protocol":4,"token":"{}","name":"Ada","build":"{}",)"
+                                  R"("resume_from":null,"version":"{}"}})",
+                                  key, wq::platform::build_tag(),
+                                  wq::platform::short_version(wq::platform::game_version())));
   EXPECT_EQ(texts[1], R"({"type":"board"})");
   // The link is closed before the answer is sent.
   ASSERT_TRUE(relay->wait_for_end(0, 5s));
