@@ -560,6 +560,9 @@ struct Hud {
   std::optional<CultureChoiceState> culture_screen;
   // The screen was dealt for the start gate's culture phase (it stays up after the choice).
   bool culture_screen_gate = false;
+  // The start gate deals three of the six cultures (the lobby's "3 random
+  // cultures"); else all six and the Random card. Set when an online match begins.
+  bool gate_deals_three = true;
   // The start gate's ready realms as last seen while it gathered (it outlives
   // the gate), and the realms the online session reports as loaded.
   std::vector<u16> gate_ready_seen;

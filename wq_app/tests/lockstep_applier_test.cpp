@@ -288,6 +288,43 @@ TEST(HashLog, EveryNormalTurnOnceWhateverTheFrames) {
   fs::remove_all(dir);
 }
 
+// One file, matches in turn (the window's run): a rejoined match that plays its
+// turns again from the start goes on where the file was; another match's lines
+// follow, from its own first turn.
+TEST(HashLog, AFileTakesOneMatchAfterAnotherAndARejoinGoesOn) {
+  const fs::path dir = temp_folder();
+  auto log = net::create_hash_log(dir / "h.txt");
+  ASSERT_TRUE(log) << log.error().chained();
+  const auto run = [&](net::Lockstep& ls, sim::Match& m, u32 turns) {
+    for (u32 n = 0; n < turns; ++n) {
+      play(ls, m);
+      ASSERT_TRUE(net::append_hash_log(*log, &ls));
+    }
+  };
+  sim::Match first = two_human_match();
+  net::Lockstep a = client();
+  a.hash_log.emplace();
+  run(a, first, 5);
+  sim::Match again = two_human_match();
+  net::Lockstep rejoined = client();
+  rejoined.hash_log.emplace();
+  run(rejoined, again, 8);
+  const std::string rejoin_text = file_text(dir / "h.txt");
+  EXPECT_EQ(std::count(rejoin_text.begin(), rejoin_text.end(), '\n'), 8) << "the rejoin added its three new turns only";
+  sim::Match second = two_human_match();
+  second.players[1].gold += 1;  // another match: other hashes from its first turn
+  net::Lockstep b = client();
+  b.hash_log.emplace();
+  run(b, second, 3);
+  const std::string text = file_text(dir / "h.txt");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 11);
+  EXPECT_NE(text.find(net::hash_log_line(5, sim::match_state_hash(first))), std::string::npos);
+  EXPECT_TRUE(text.ends_with(net::hash_log_line(3, sim::match_state_hash(second))));
+  EXPECT_NE(text.find(net::hash_log_line(8, sim::match_state_hash(again)) + "1 "), std::string::npos)
+      << "the second match starts after the first's last line";
+  fs::remove_all(dir);
+}
+
 TEST(OnlineReplay, EndLinesAtTheWinASuspendAndTheDrop) {
   const fs::path dir = temp_folder();
   sim::Match m = two_human_match();

@@ -217,19 +217,27 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   steps(1);
   EXPECT_TRUE(widget(fmt::format("Choose your culture · {}", game::clock_text_up(sim::start_gate_remaining(m())))));
   ASSERT_TRUE(w().hud.culture_screen);
+  const std::vector<u8> deal = w().hud.culture_screen->deal;
   EXPECT_FALSE(shot(dir / "window_gate_culture.png").rgba.empty());
 
-  // The clock runs out: the gate deals the cultures and shows them.
+  // The clock runs out: the picker settles the player's culture from its own
+  // three cards and sends it; the gate deals the others theirs and shows them.
   for (int i = 0; i < 60 && m().start_gate_state && m().start_gate_state->phase == 1; ++i) tick_steps(1);
   ASSERT_TRUE(m().start_gate_state);
   ASSERT_EQ(m().start_gate_state->phase, 2);
   steps(3);  // the tick's feed runs a frame or two after it (spread over the frames)
   EXPECT_TRUE(widget("The cultures"));
-  bool dealt_line = false;
-  for (const hud::FeedMessage& f : w().hud.feed) dealt_line = dealt_line || f.text.starts_with("You were dealt ");
+  EXPECT_NE(std::ranges::find(deal, static_cast<u8>(m().players[me()].culture)), deal.end())
+      << "the player's culture is one of its cards";
+  bool own_dealt = false, other_dealt = false;
   std::string feed;
-  for (const hud::FeedMessage& f : w().hud.feed) feed += f.text + " | ";
-  EXPECT_TRUE(dealt_line) << feed;
+  for (const hud::FeedMessage& f : w().hud.feed) {
+    own_dealt = own_dealt || f.text.starts_with("You were dealt ");
+    other_dealt = other_dealt || f.text.find(" was dealt ") != std::string::npos;
+    feed += f.text + " | ";
+  }
+  EXPECT_FALSE(own_dealt) << feed;
+  EXPECT_TRUE(other_dealt) << feed;
   EXPECT_FALSE(shot(dir / "window_gate_reveal.png").rgba.empty());
 }
 

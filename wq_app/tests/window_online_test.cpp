@@ -16,6 +16,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/online_match.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_ui/widgets/text_field.h"
 #include "wq_hud/lobby/net_record.h"
@@ -59,11 +60,17 @@ class WindowOnline : public WindowFixture {
 
   // The host: "alice" opens `name` on Switzerland at its smallest, without
   // bots, and starts once two players are in.
-  void open_host_lobby(std::string name, std::optional<std::string> password = std::nullopt) {
+  void open_host_lobby(std::string name, std::optional<std::string> password = std::nullopt,
+                       std::optional<bool> deal_three = std::nullopt) {
     json::Value extra = json::Value::object();
     extra.set("res", json::Value("16x"));
     extra.set("bots", json::Value(u64{0}));
     extra.set("nations", json::Value(u64{0}));
+    // With a deal: cultures on, three of the six or all of them.
+    if (deal_three) {
+      extra.set("cultures", json::Value(true));
+      extra.set("deal3", json::Value(*deal_three));
+    }
     net::NewLobby lobby{std::move(name), std::move(password), net::LobbyPreset{"switzerland", extra}, 8, true};
     net::NetTarget t = net::net_target(relay_->address(), "", "alice", net::plan::Create{lobby});
     t.keep_turn_hashes = true;
@@ -228,8 +235,11 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
   click("Back");
 
   reach_lobby_list("Alps");
-  for (const std::string_view text : {"MULTIPLAYER", "Open lobbies", "LOBBY", "HOST", "PLAYERS", "MAP", "alice",
-                                      "1 / 8", "switzerland", "Join", "JOIN BY CODE", "Leave the server"})
+  // The map by its display name.
+  const std::vector<std::string> texts{"MULTIPLAYER", "Open lobbies", "LOBBY", "HOST", "PLAYERS",
+                                       "MAP", "alice", "1 / 8", game::map_display_name("switzerland"),
+                                       "Join", "JOIN BY CODE", "Leave the server"};
+  for (const std::string& text : texts)
     EXPECT_TRUE(shows(text)) << text << " in " << ::testing::PrintToString(labels());
   click("Join");
 
@@ -343,6 +353,47 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
   EXPECT_TRUE(shows(hud::DOOR_MULTI));
   const std::vector<std::string> sent = relay_->texts(relay_->connections() - 1);
   EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr("\"leave_lobby\"")));
+}
+
+// The lobby deals all six cultures: the gate's picker offers the six and the
+// Random card, and the culture taken there goes to the relay, so that both
+// games seat the window's realm with it. Meanwhile the menu is the online one.
+TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheMenuIsTheOnlineOne) {
+  open_host_lobby("Cards", std::nullopt, false);
+  ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value(); }));
+  open_window();
+  reach_lobby_list("Cards");
+  click("Join");
+  ASSERT_TRUE(pump([&] { return w().session && host_match_; })) << log_.text();
+  ASSERT_TRUE(pump(
+      [&] { return w().session->match.start_gate_state && w().session->match.start_gate_state->phase == 1; }, 1))
+      << log_.text();
+  steps(1);
+  ASSERT_TRUE(w().hud.culture_screen);
+  EXPECT_EQ(w().hud.culture_screen->deal, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255})) << "all cultures and Random";
+  EXPECT_FALSE(w().hud.gate_deals_three);
+
+  // Greece taken on the screen (the screen sets the seat's choice as its take does).
+  w().hud.culture_choice = static_cast<u8>(sim::Culture::Greece);
+  const u16 me = *w().session->local_realm;
+  ASSERT_TRUE(pump([&] { return host_match_->players[me].culture == sim::Culture::Greece; }, 1)) << log_.text();
+  ASSERT_TRUE(pump([&] { return w().session->match.players[me].culture == sim::Culture::Greece; }, 1));
+  const std::vector<std::string> sent = relay_->texts(relay_->connections() - 1);
+  EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr("ChooseCulture")));
+
+  // Past the gate, Esc's menu is the online one: the match goes on behind it.
+  ASSERT_TRUE(pump([&] { return !w().session->match.start_gate_state; }, 20, Ms(60000))) << log_.text();
+  ASSERT_TRUE(w().hud.online_status);
+  push_key(SDL_SCANCODE_ESCAPE, true);
+  push_key(SDL_SCANCODE_ESCAPE, false);
+  steps(2);
+  ASSERT_TRUE(w().hud.pause_open);
+  EXPECT_FALSE(w().paused);
+  EXPECT_TRUE(shows("Menu")) << ::testing::PrintToString(labels());
+  EXPECT_TRUE(shows("The match goes on while this is open.") ||
+              shows("The match goes on while this is open. Ask to pause to stop it for everyone."));
+  EXPECT_FALSE(shows("Paused"));
+  EXPECT_FALSE(shows("Leave and set up a new match"));
 }
 
 TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {

@@ -34,6 +34,7 @@
 #include "wq_base/error.h"
 #include "wq_hud/action.h"
 #include "wq_hud/hud.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_render/camera.h"
 #include "wq_render/gpu.h"
 #include "wq_render/gpu/surface.h"
@@ -221,6 +222,9 @@ struct WindowState {
   NetConfig net_config;
   // The online session while one exists, and where the Multiplayer form is kept.
   std::shared_ptr<OnlineRun> online;
+  // The --hash-log file, made by the run's first online session and kept for
+  // the rest of the run: every online match's lines follow the last one's.
+  std::optional<net::HashLogWriter> hash_log;
   std::optional<std::filesystem::path> net_form_path;
   u64 random_state = 1;
   bool game_keyboard = false;

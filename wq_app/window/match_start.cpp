@@ -255,7 +255,9 @@ void resend_culture_choice(hud::Hud& hud, MatchSession& session) {
     hud.culture_sent_tick.reset();
     return;
   }
-  if (m.start_gate_state && m.start_gate_state->phase < 3) return;
+  // At the start gate only its choosing phase takes the pick (online, it goes
+  // to the relay with the frame's orders).
+  if (m.start_gate_state && m.start_gate_state->phase != 1 && m.start_gate_state->phase < 3) return;
   if (hud.culture_sent_tick && m.tick < *hud.culture_sent_tick + 20) return;
   session.pending.push_back(sim::Intent{
       .player = *session.local_realm,

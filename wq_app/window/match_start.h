@@ -65,8 +65,8 @@ u8 player_culture_for(u8 choice, u64 nanos, bool before_epoch);
 
 // Sends the player's chosen culture to the match again while its spawn phase
 // runs: cleared once the realm holds a culture; otherwise, with the start gate
-// idle, a `ChooseCulture` order joins the pending orders at most once every 20
-// ticks.
+// idle or in its choosing phase (online, the pending orders go to the relay), a
+// `ChooseCulture` order joins the pending orders at most once every 20 ticks.
 void resend_culture_choice(hud::Hud& hud, MatchSession& session);
 
 // The graphics choices as the view applies them.

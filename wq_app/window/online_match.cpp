@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <fmt/format.h>
 
@@ -15,6 +16,7 @@
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_net/client/teamlobby.h"
+#include "wq_net/lobby/mplobby.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/hash.h"
 
@@ -78,6 +80,13 @@ void behind_watch(WindowState& w, OnlineRun& run) {
   run.behind.reset();
 }
 
+// The running lobby's culture deal: three of the six with "3 random cultures".
+bool lobby_deals_three(const net::OnlineClient& c) {
+  if (!c.running) return false;
+  const Result<net::LobbyExtra> extra = net::read_lobby_extra(c.running->extra);
+  return extra && extra->cultures && extra->deal3;
+}
+
 // A match the relay started: installed with the last set-up's graphics.
 void begin_match_from_record(WindowState& w, net::OnlineStart start) {
   if (!start.match) return;
@@ -91,6 +100,7 @@ void begin_match_from_record(WindowState& w, net::OnlineStart start) {
   log::info(LOG_WINDOW, "online: the match on {} begins; you are realm {}", map,
             start.own_realm ? fmt::format("{}", *start.own_realm) : std::string("none"));
   install_match_session(w, std::move(session), map, graphics);
+  w.hud.gate_deals_three = w.online && lobby_deals_three(w.online->session.client);
 }
 
 // The orders still waiting in the client's queue become the HUD's outgoing
@@ -130,6 +140,8 @@ void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
       for (sim::Action& a : hud::sync_hud_sliders(hud, s.match, *s.local_realm, sliders == SliderRequest::Pull))
         s.slider_orders.push_back({*s.local_realm, std::move(a)});
   }
+  // The culture taken at the start gate goes to the relay with the frame's orders.
+  resend_culture_choice(hud, s);
   // 2. The frame's orders: those of the local realm only. A research project
   // ordered here shows as queued while its order waits to go out (step 7).
   std::vector<sim::Action> orders;
@@ -241,11 +253,11 @@ std::chrono::nanoseconds leave_grace(const net::OnlineClient& client) {
 void go_online(WindowState& w, bool command_line_lobby) {
   if (w.online || w.session) return;
   hud::LobbyUiState& net = net_screens(w.hud);
-  std::optional<net::HashLogWriter> hash_log;
-  if (w.options.hash_log) {
+  // The run's first session makes the hash log; the later ones add to it.
+  if (w.options.hash_log && !w.hash_log) {
     Result<net::HashLogWriter> made = net::create_hash_log(*w.options.hash_log);
     if (made)
-      hash_log = std::move(*made);
+      w.hash_log = std::move(*made);
     else
       net.notice = made.error().chained();
   }
@@ -254,7 +266,6 @@ void go_online(WindowState& w, bool command_line_lobby) {
   if (!session) return;
   net.notice.reset();
   w.online = std::make_shared<OnlineRun>(std::move(*session));
-  w.online->hash_log = std::move(hash_log);
   net.view = net::session_view(w.online->session, w.frame.now_ms);
   log::info(LOG_WINDOW, "online: connecting to {} as {}", w.online->session.client.target.server,
             w.online->session.client.target.name);
@@ -347,14 +358,25 @@ void online_frame(WindowState& w, f32 dt) {
   if (!w.online) return;
   finish_hash_log(w);
   net.view = net::session_view(w.online->session, w.frame.now_ms);
+  w.hud.online_status = hud_online_status(*net.view);
+}
+
+hud::OnlineStatus hud_online_status(const net::SessionView& view) {
+  hud::OnlineStatus status;
+  for (const net::LinkRow& row : view.links)
+    if (!row.own) status.peers.push_back({row.rtt_ms != 0, row.rtt_ms});
+  if (view.round_trip_ms) status.own_ping_ms = static_cast<u32>(std::min<u64>(*view.round_trip_ms, UINT32_MAX));
+  status.match_held = view.pause && view.pause->last_turn_paused;
+  status.back_to_lobby = view.back_to_lobby;
+  return status;
 }
 
 void finish_hash_log(WindowState& w) {
-  if (!w.online || !w.online->hash_log) return;
+  if (!w.online || !w.hash_log) return;
   const net::OnlineClient& c = w.online->session.client;
-  if (Result<void> wrote = net::append_hash_log(*w.online->hash_log, c.lockstep ? &*c.lockstep : nullptr); !wrote) {
+  if (Result<void> wrote = net::append_hash_log(*w.hash_log, c.lockstep ? &*c.lockstep : nullptr); !wrote) {
     log::error(LOG_WINDOW, "hash log: {}", wrote.error().chained());
-    w.online->hash_log.reset();
+    w.hash_log.reset();
     hud::push_feed_message(w.hud, fmt::format("Could not write the hash log: {}", wrote.error().chained()), RED, 3,
                            w.frame.seconds);
   }
@@ -362,6 +384,7 @@ void finish_hash_log(WindowState& w) {
 
 void leave_online_session(WindowState& w, bool goodbye) {
   w.hud.catching_up = 0;
+  w.hud.online_status.reset();
   if (!w.online) return;
   // Nothing of the session's queue waits any more.
   w.hud.outgoing_orders.clear();

@@ -46,7 +46,6 @@ struct OnlineRun {
   explicit OnlineRun(net::OnlineSession s) : session(std::move(s)) {}
   net::OnlineSession session;
   net::TestPlayers test_players;
-  std::optional<net::HashLogWriter> hash_log;
   CatchUpState catch_up;
   std::optional<BehindRecord> behind;
   std::optional<net::OnlineStart> handed_start;  // a match start the frame takes after the advance
@@ -58,6 +57,12 @@ struct OnlineRun {
 inline constexpr u64 CATCH_UP_START_TURNS = 101;
 inline constexpr u64 CATCH_UP_KEEP_TURNS = 21;
 inline constexpr u64 CATCH_UP_SLICE_MS = 30;
+
+// What the HUD reads of the online session each frame (the clock's ping, the
+// pause menu's title and status line, the pause that holds the match): the
+// other players' link times, the own round trip, whether the last turn was
+// held by a pause and whether the session goes back to its lobby.
+hud::OnlineStatus hud_online_status(const net::SessionView& view);
 
 // Whether catching up is on after a frame that saw `ready` turns.
 bool catching_up_next(bool on, u64 ready, game::GpuTier tier, bool fast_catch_up_allowed);

@@ -296,8 +296,10 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   }
   const u16 local = *in.local_realm;
   if (!hud.culture_screen || !hud.culture_screen_gate) {
-    // The gate's deal: three of the six, seeded by the seat.
-    hud.culture_screen = deal_cultures(NO_CARD, true, static_cast<u64>(local) ^ m.settings.seed, true);
+    // The gate's deal, seeded by the seat: three of the six when the lobby deals
+    // three, else all six and the Random card.
+    hud.culture_screen =
+        deal_cultures(NO_CARD, hud.gate_deals_three, static_cast<u64>(local) ^ m.settings.seed, true);
     hud.culture_screen_gate = true;
   }
   CultureChoiceState& screen = *hud.culture_screen;

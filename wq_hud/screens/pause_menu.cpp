@@ -98,7 +98,8 @@ std::string_view pause_entry_label(PauseEntry e, bool surrender_armed) {
 std::optional<std::string_view> pause_status_line(const Hud& hud) {
   if (!hud.online_status) return std::nullopt;
   if (hud.online_status->match_held) return "The match is paused.";
-  // The pause request's button (and its longer line) comes with the online pause.
+  if (hud.net && hud.net->pause_marks.button.text)
+    return "The match goes on while this is open. Ask to pause to stop it for everyone.";
   return "The match goes on while this is open.";
 }
 

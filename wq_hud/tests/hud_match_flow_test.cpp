@@ -7,6 +7,7 @@
 
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_hud/screens/end_screen.h"
 #include "wq_hud/screens/pause_menu.h"
 #include "wq_hud/tests/three_realms.h"
@@ -103,6 +104,15 @@ TEST_F(MatchFlow, ThePauseMenusTitleLineAndEntriesFollowTheMatch) {
       {"online while the match goes on", [](Hud& h, sim::Match&) { h.online_status = OnlineStatus{}; },
        {"Menu", "The match goes on while this is open.", "Back to the game", "How to play", "Settings", "Surrender",
         "Quit to home screen"}},
+      {"online with a pause to ask for",
+       [](Hud& h, sim::Match&) {
+         h.online_status = OnlineStatus{};
+         h.net = std::make_shared<NetScreens>();
+         h.net->view = net::SessionView{};
+         h.net->view->pause = net::PauseView{};
+       },
+       {"Menu", "The match goes on while this is open. Ask to pause to stop it for everyone.", "Back to the game",
+        "Ask to pause", "How to play", "Settings", "Surrender", "Quit to home screen"}},
       {"online while a pause holds it",
        [](Hud& h, sim::Match&) { h.online_status = OnlineStatus{.match_held = true}; },
        {"Menu", "The match is paused.", "Back to the game", "How to play", "Settings", "Surrender",

@@ -44,13 +44,14 @@ void hash_log_items(std::span<const std::pair<u32, u64>> pairs, std::string& out
 }
 
 HashLogWriter::HashLogWriter(HashLogWriter&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), written_(other.written_) {}
+    : file_(std::exchange(other.file_, nullptr)), written_(other.written_), first_(other.first_) {}
 
 HashLogWriter& HashLogWriter::operator=(HashLogWriter&& other) noexcept {
   if (this != &other) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = std::exchange(other.file_, nullptr);
     written_ = other.written_;
+    first_ = other.first_;
   }
   return *this;
 }
@@ -93,7 +94,13 @@ Result<HashLogWriter> create_hash_log(const std::filesystem::path& path) {
 }
 
 Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls) {
-  if (ls == nullptr || !ls->hash_log || writer.written_ >= ls->hash_log->size()) return {};
+  if (ls == nullptr || !ls->hash_log || ls->hash_log->empty()) return {};
+  if (writer.first_ != ls->hash_log->front()) {
+    // Another match: its lines follow those of the one before, from its first.
+    writer.first_ = ls->hash_log->front();
+    writer.written_ = 0;
+  }
+  if (writer.written_ >= ls->hash_log->size()) return {};
   if (writer.file_ == nullptr) return fail("the hash log is closed");
   const std::span<const std::pair<u32, u64>> pairs(*ls->hash_log);
   std::string block;

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -31,6 +32,8 @@ std::string hash_log_line(u32 step, u64 hash);
 void hash_log_items(std::span<const std::pair<u32, u64>> pairs, std::string& out);
 
 // The caller's open hash log file and how many pairs of the `Lockstep` it holds.
+// One file may take several matches in turn (the window's run): each match's
+// lines follow the lines of the one before, starting from its own first turn.
 class HashLogWriter {
  public:
   HashLogWriter(HashLogWriter&& other) noexcept;
@@ -48,6 +51,10 @@ class HashLogWriter {
 
   std::FILE* file_ = nullptr;
   u64 written_ = 0;
+  // The first line of the match being written: a `Lockstep` whose first line
+  // differs holds another match, whose lines follow from its own first one (a
+  // rejoined match replays the same first line and goes on where it was).
+  std::optional<std::pair<u32, u64>> first_;
 };
 
 // A hash log file opened for writing at its end, made when it is missing.
