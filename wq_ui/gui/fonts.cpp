@@ -38,6 +38,7 @@ constexpr ImWchar BASE_RANGES[] = {
     0x20A0, 0x20C0,  // Currency Symbols
     0x2190, 0x2199,  // arrows
     0x2212, 0x2212,  // minus sign
+    0x25A0, 0x25FF,  // geometric shapes: the level pips and marks the map tags show from their first frame
     0,
 };
 

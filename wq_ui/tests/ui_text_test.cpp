@@ -154,6 +154,24 @@ TEST(FontCache, BakesANewSizeAtTheNextFrameAndStandsInMeanwhile) {
   EXPECT_NEAR(exact->size().y, 41, 2);
 }
 
+// The map tags' level pips and marks are in every bake: a size already baked
+// draws them in the frame that first asks, with no bake after it.
+TEST(FontCache, TheGeometricShapesAreInTheBaseSet) {
+  HeadlessRunner r;
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  r.run_until_settled([](Context& c) { c.layout_no_wrap("Lv2", body_font(13), WHITE); });
+  const u64 v = r.ctx().fonts().texture_version();
+  std::shared_ptr<const Galley> g;
+  const FullOutput out = r.run([&](Context& c) { g = c.layout_no_wrap("\u25A0\u25A1\u25B2", body_font(13), WHITE); });
+  ASSERT_EQ(g->glyph_count(), 3u);
+  for (const Glyph& gl : g->rows[0].glyphs) {
+    EXPECT_TRUE(gl.visible);
+    EXPECT_GT(gl.advance, 3);
+  }
+  EXPECT_FALSE(out.repaint_after.has_value()) << "no bake waits for the next frame";
+  EXPECT_EQ(r.ctx().fonts().texture_version(), v);
+}
+
 TEST(FontCache, CharactersOutsideTheBaseSetAreBakedOnFirstUse) {
   HeadlessRunner r;
   ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
