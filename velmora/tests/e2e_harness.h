@@ -44,7 +44,8 @@ using Env = std::map<std::string, std::optional<std::string>>;
 Outcome velmora(const std::vector<std::string>& args, const Env& env, const fs::path& dir);
 
 // A program that runs while the test goes on: its standard input is a pipe the
-// test writes lines to, its standard output and error go to files in `dir`.
+// test writes lines to, its standard output and error go to files in `dir`,
+// which is also its working folder.
 // Its end is awaited at the latest when it is dropped.
 class Running {
  public:
