@@ -52,6 +52,7 @@ void reset_hud_match_state(Hud& hud) {
   // The land history is the match's own: the next match (or a replay) starts it anew.
   hud.feed_state.chronicle_samples.clear();
   hud.feed_state.sampled_tick.reset();
+  hud.bombs_taken = 0;
   hud.end_dismissed = false;
   hud.mode_rules_open = false;
   msgbar_reset(hud.feed_state.msgbar);

@@ -560,6 +560,9 @@ struct Hud {
   std::optional<CultureChoiceState> culture_screen;
   // The screen was dealt for the start gate's culture phase (it stays up after the choice).
   bool culture_screen_gate = false;
+  // The bombs of other realms that went off over the local realm this match
+  // (the end screen's minute line).
+  u32 bombs_taken = 0;
   // The start gate deals three of the six cultures (the lobby's "3 random
   // cultures"); else all six and the Random card. Set when an online match begins.
   bool gate_deals_three = true;

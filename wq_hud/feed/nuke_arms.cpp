@@ -74,6 +74,7 @@ void nuke_aborted(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev:
 
 void nuke_exploded(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::NukeExploded& e) {
   if (e.aimed.realm != *turn.local || e.owner == *turn.local) return;
+  ++hud.bombs_taken;
   const MapPoint at = arms::tile_middle(m, e.tile);
   arms::bar_push(hud, m,
            MsgBarEntry{.body = msg::HitByNuke{arms::named_realm(m, e.owner).name, e.aimed.killed, e.aimed.tiles_lost,

@@ -10,6 +10,7 @@
 #include "wq_hud/labels/jersey.h"
 #include "wq_hud/orders/screen_orders.h"
 #include "wq_hud/prompts/prompt_texts.h"
+#include "wq_sim/endgame.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
 #include "wq_sim/outsiders.h"
@@ -200,9 +201,8 @@ usize stages_strip(ui::Ui& ui, const sim::Match& m, u16 realm, f32 width) {
   return drawn;
 }
 
-bool won_at_bell(const sim::Match& /*match*/) {
-  // The outsiders' cast keeps no end-at-the-bell setting: no cast words its win that way.
-  return false;
+bool won_at_bell(const sim::Match& match) {
+  return match.winner.has_value() && match.end_reason == static_cast<u8>(sim::WinReason::Bell);
 }
 
 }  // namespace wq::hud

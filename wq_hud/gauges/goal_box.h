@@ -39,7 +39,8 @@ std::string stages_strip_hover(const sim::Match& match, const std::vector<StageS
 // The strip for this frame; the number of marks that fit the width.
 usize stages_strip(ui::Ui& ui, const sim::Match& match, u16 realm, f32 width);
 
-// The end at the bell of an invader's cast is worded "was the biggest at the bell".
+// The match was decided at its bell (worded "was the biggest at the bell"
+// rather than by the land taken).
 bool won_at_bell(const sim::Match& match);
 
 }  // namespace wq::hud

@@ -4,6 +4,8 @@
 
 #include "wq_game/texts/banner_texts.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/gauges/goal_box.h"
+#include "wq_hud/sides/team_plate.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
@@ -71,9 +73,10 @@ bool friend_or_self(const sim::Match& m, u16 winner, u16 local) {
 
 }  // namespace
 
-std::optional<std::string> winner_line(const sim::Match& /*match*/, u16 /*winner*/, bool /*bell*/) {
-  // Every mode words its own winner line; the match has no line of its own.
-  return std::nullopt;
+std::optional<std::string> winner_line(const sim::Match& match, u16 winner, bool bell) {
+  // A team's (or the humans' or the AI's) win is the side's line; a realm alone
+  // is worded by its mode.
+  return team_win_headline(match, winner, bell);
 }
 
 std::string special_end_line(const sim::Match& match) { return game::fell_line(match); }
@@ -100,7 +103,7 @@ std::string decided_winner_line(const sim::Match& m) {
   if (!m.winner || *m.winner >= m.players.size()) return {};
   const u16 w = *m.winner;
   const u8 reason = m.end_reason;
-  const bool bell = reason == REASON_BELL;
+  const bool bell = won_at_bell(m);
   std::optional<std::string> own;
   if (reason != REASON_HEGEMONY) {
     own = winner_line(m, w, bell);

@@ -29,8 +29,9 @@ std::optional<EndCardText> end_card_text(const sim::Match& match, std::optional<
 // The winner line of a decided match: by its end reason and its mode.
 std::string decided_winner_line(const sim::Match& match);
 
-// The match's own winner line for a realm, ahead of the mode's wording; none
-// when the mode words it.
+// The winner's side's line, ahead of the mode's wording: the team's (or the
+// humans' or the AI's) result when the match plays in sides and the winner is
+// on one; none for a realm alone, whose mode words its win.
 std::optional<std::string> winner_line(const sim::Match& match, u16 winner, bool bell);
 // The line of a match ended by its mode's special end: "{place} fell", with who held out longest.
 std::string special_end_line(const sim::Match& match);

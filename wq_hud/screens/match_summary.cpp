@@ -166,7 +166,7 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
     }
   });
 
-  ui::Label(ui::LayoutJob::simple(summary_minute_line(m, in.local_realm, 0), ui::body_font(touch_sized(12, 13, scale)),
+  ui::Label(ui::LayoutJob::simple(summary_minute_line(m, in.local_realm, hud.bombs_taken), ui::body_font(touch_sized(12, 13, scale)),
                                   ui::DIM_TEXT, SUMMARY_ROW_WIDTH))
       .ui(ui);
 

@@ -242,6 +242,17 @@ TEST_F(MatchFlow, TheEndCardNamesTheResult) {
          m.end_reason = 1;
        },
        {"Victory!", "Zug held the most land at the bell: 33.3%"}},
+      {"a team's win at the bell: the side's line",
+       [](sim::Match& m, std::optional<u16>&) {
+         m.settings.teams = 2;
+         for (const u16 r : {u16{1}, u16{2}}) {
+           m.players[r].in_team = true;
+           m.players[r].team = 1;
+         }
+         m.winner = u16{2};
+         m.end_reason = 1;
+       },
+       {"Victory!", "TEAM Blue wins at the bell · 66% of the land together"}},
       {"another realm's hegemony",
        [](sim::Match& m, std::optional<u16>&) {
          m.winner = u16{3};

@@ -594,6 +594,20 @@ TEST_F(WorldArms, NukeLaunchesByWhoAndAtWhom) {
   }
 }
 
+// The bombs taken: the other realms' blasts over the local realm, for the end
+// screen's minute line; a new match starts the tally again.
+TEST_F(WorldArms, TheBombsTakenCountTheOthersBlastsOnTheLocalRealm) {
+  using K = sim::NukeKind;
+  const sim::BlastVictim on_you{.realm = 1, .tiles_lost = 3, .killed = 90};
+  const sim::BlastVictim on_uri{.realm = 3, .tiles_lost = 3, .killed = 90};
+  feed({ev::NukeExploded{2, K::Atom, tile(5, 5), 10, 0, 0, on_you}, ev::NukeExploded{2, K::Hydrogen, tile(6, 5), 10, 0, 0, on_you},
+        ev::NukeExploded{1, K::Atom, tile(7, 5), 10, 0, 0, on_you}, ev::NukeExploded{2, K::Atom, tile(250, 5), 10, 0, 0, on_uri}},
+       100, 1);
+  EXPECT_EQ(hud_.bombs_taken, 2u);
+  reset_hud_match_state(hud_);
+  EXPECT_EQ(hud_.bombs_taken, 0u);
+}
+
 TEST_F(WorldArms, LaunchesAtAFriendAreCountedInOneLineForThirtySeconds) {
   sim::testing::ally(m_, 1, 3);
   const auto launch = [&](u16 owner, f32 now) {
