@@ -152,19 +152,23 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
   caption_at(ui.painter(), ui.ctx(), "REALM", x0 + 38, cy, false, scale);
   caption_at(ui.painter(), ui.ctx(), "POP", x0 + 296, cy, true, scale);
   caption_at(ui.painter(), ui.ctx(), "LAND", x0 + 356, cy, true, scale);
-  ui.vertical([&](ui::Ui& rows) {
-    auto style = std::make_shared<ui::Style>(rows.style());
+  {
+    // The rows in the header's own ui, so that they stand under its captions
+    // whatever the ui's alignment; its row spacing is 2 points meanwhile.
+    const std::shared_ptr<ui::Style> before = std::make_shared<ui::Style>(ui.style());
+    auto style = std::make_shared<ui::Style>(ui.style());
     style->spacing.item_spacing.y = 2;
-    rows.set_style(style);
+    ui.set_style(style);
     usize r = 0;
     for (const auto& [k, realm] : summary_rows(m, in.local_realm)) {
-      const auto [rect, _r] = rows.allocate_exact_size({SUMMARY_ROW_WIDTH, SUMMARY_ROW_HEIGHT}, ui::Sense::hover());
+      const auto [rect, _r] = ui.allocate_exact_size({SUMMARY_ROW_WIDTH, SUMMARY_ROW_HEIGHT}, ui::Sense::hover());
       const bool own = in.local_realm == realm;
-      standings_row(rows, rect, k, m.players[realm], own, sim::win_progress(m, realm) >= 0.25,
+      standings_row(ui, rect, k, m.players[realm], own, sim::win_progress(m, realm) >= 0.25,
                     realm_population(m, realm), sim::realm_land_percent(m, realm).percent, r % 2 == 1);
       ++r;
     }
-  });
+    ui.set_style(before);
+  }
 
   ui::Label(ui::LayoutJob::simple(summary_minute_line(m, in.local_realm, hud.bombs_taken), ui::body_font(touch_sized(12, 13, scale)),
                                   ui::DIM_TEXT, SUMMARY_ROW_WIDTH))

@@ -9,6 +9,10 @@
 #include "wq_hud/screens/invader_badges.h"
 #include "wq_hud/screens/match_summary.h"
 #include "wq_hud/feed_record.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/game/relations.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
@@ -77,6 +81,39 @@ TEST(MatchSummary, TheMinuteLine) {
     m.players[1].conquered_by = c.killer;
     EXPECT_EQ(summary_minute_line(m, c.local, c.bombs), c.want) << c.what;
   }
+}
+
+// In a centred column, as the end card lays it out, the captions stand over
+// their columns: the right edge of POP and LAND at the right edge of the first
+// row's figures.
+TEST(MatchSummary, TheCaptionsStandOverTheirColumns) {
+  const sim::Match m = eight_realms();
+  Hud hud;
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 1;
+  HudActions actions;
+  ui::testing::Harness h{{900, 700}};
+  std::vector<std::pair<std::string, ui::Rect>> texts;
+  h.settle([&](ui::Ui& root) {
+    ui::Ui column = root.child_ui(root.max_rect(), ui::Layout::top_down(ui::Align::Center));
+    end_chronicle(column, std::nullopt, m, in, hud, actions);
+    texts.clear();
+    for (const ui::ClippedShape& c : root.ctx().graphics().list(root.layer_id()))
+      if (const auto* t = std::get_if<ui::TextShape>(&c.shape))
+        texts.emplace_back(t->galley->text(), ui::Rect::from_min_size(t->pos, t->galley->size()));
+  });
+  const auto right_of = [&](std::string_view text) -> std::optional<f32> {
+    for (const auto& [t, r] : texts)
+      if (t == text) return r.max.x;
+    return std::nullopt;
+  };
+  const std::string land = fmt::format("{:.1f}%", sim::realm_land_percent(m, 1).percent);
+  ASSERT_TRUE(right_of("POP"));
+  ASSERT_TRUE(right_of("LAND"));
+  ASSERT_TRUE(right_of(land));
+  EXPECT_NEAR(*right_of("LAND"), *right_of(land), 1.0f);
+  EXPECT_NEAR(*right_of("POP"), *right_of("LAND") - 60, 1.0f);
 }
 
 TEST(MatchSummary, TheBestMomentOfTheLocalRealm) {
