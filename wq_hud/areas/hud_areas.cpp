@@ -98,7 +98,8 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
 
 void spawn_strip_desktop(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions) {
   const sim::Match& m = *in.match;
-  if (!m.spawn_phase || hud.layout_class == 2) return;
+  // A replay's watcher chooses no start: the replay bar stands at the top.
+  if (!m.spawn_phase || hud.layout_class == 2 || in.replay_playing) return;
   const std::optional<u16> local = in.local_realm && *in.local_realm < m.players.size() ? in.local_realm : std::nullopt;
   const u32 total = m.settings.spawn_phase_ticks;
   const bool touch = hud.touch_scale.has_value();

@@ -236,9 +236,9 @@ PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in) {
   // 3. The attack's target prompt owns the pointer.
   if (hud.target_preview) return c;
   const std::optional<u16> local = in.local_realm;
-  // 4. The start phase.
+  // 4. The start phase (a replay's watcher is asked for no start).
   if (match.spawn_phase) {
-    c.line = start_phase_line(hud, match, local);
+    if (!in.replay_playing) c.line = start_phase_line(hud, match, local);
     return c;
   }
   // 5. Outside it, the first that speaks.
