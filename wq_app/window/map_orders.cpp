@@ -292,8 +292,7 @@ bool tool_click(WindowState& w, u32 tile) {
       return w.hud.aim_mode == static_cast<u8>(hud::AimMode::CultureItem);
     }
     default:
-      // Every armed tool has its rules above.
-      show_notice(w, "this tool is not available yet");
+      // Every armed tool has its rules above; no other tool byte is armed.
       return false;
   }
 }
@@ -693,6 +692,8 @@ void hover_upkeep(WindowState& w, u32 tile) {
   if ((tool != TOOL_NONE && tool != TOOL_LANDING_BOAT) || w.hud.hover_target || w.hud.hover_hint ||
       w.hud.open_sheet != 0 || m.spawn_phase)
     return;
+  // A realm out of the match (eliminated) sends no attack: no forecast.
+  if (realm >= m.players.size() || !m.players[realm].seated || !m.players[realm].alive) return;
   const u16 owner = m.tile_owner[tile];
   if (owner == realm || !m.map->is_land(tile) || sim::realms_are_friends(m, realm, owner)) return;
   // A realm that nothing of ours touches is reached by sea, as the click would.

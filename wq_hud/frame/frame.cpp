@@ -123,10 +123,9 @@ void mark(const Frame& f, std::string_view step) {
   if (f.in.step_log) f.in.step_log->push_back(step);
 }
 
-// The steps still to come, listed once a second at trace level.
-constexpr std::string_view UNBUILT_STEPS =
-    "drag box, "
-    "phone strip, culture hand, touch bar";
+// The steps still to come (the named empty steps of this frame), listed once a
+// second at trace level.
+constexpr std::string_view UNBUILT_STEPS = "touch target row";
 void note_unbuilt_steps(f32 now) {
   thread_local i64 last_second = -1;
   const i64 second = static_cast<i64>(std::floor(now));
@@ -444,7 +443,10 @@ void corner_panels(Frame& f) {
   const ui::Rect content = ui::hud_screen_rect(f.ctx);
   f32 hand_room = 0;
   if (f.alive && culture_power_available(f)) hand_room = hand_layout(content, 0).hand.width() + 12;
-  if (f.local) {
+  // The dock is the living realm's: an eliminated player has none to give
+  // orders from (the columns then reach down to the screen's foot).
+  if (!f.alive) hud.dock_height = 0;
+  if (f.local && f.alive) {
     const sim::Realm& realm = f.realm();
     const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);
     const ArmedPair armed{hud.aim_mode, hud.aim_kind};
