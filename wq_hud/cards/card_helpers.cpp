@@ -73,13 +73,13 @@ ui::Rect status_label_rect(ui::Rect anchor, ui::Vec2 size, ui::Rect screen, f32 
 }
 
 ui::Rect status_label(ui::Context& ctx, ui::Id layer, ui::Rect anchor, std::string_view text, bool light, bool touch,
-                      f32 scale) {
+                      f32 scale, std::optional<ui::Rect> keep_in) {
   const f32 s = touch ? scale : 1.0f;
   ui::Painter p = ctx.layer_painter(ui::LayerId{ui::Order::Tooltip, layer});
   auto galley = p.layout(std::string(text), ui::body_font(touch ? 13 * scale : 12),
                          light ? ui::SOFT_OUTLINE : ui::ALERT_RED, std::numeric_limits<f32>::infinity());
   const ui::Vec2 margin{12 * s, 8 * s};
-  const ui::Rect bubble = status_label_rect(anchor, galley->size() + margin * 2, ctx.screen_rect(), s);
+  const ui::Rect bubble = status_label_rect(anchor, galley->size() + margin * 2, keep_in.value_or(ctx.screen_rect()), s);
   const ui::CornerRadius round = ui::CornerRadius::same(std::clamp(std::round(10 * s), 0.0f, 255.0f));
   p.rect_filled(bubble, round, ui::Color32::from_rgb(16, 20, 32));
   p.rect_stroke_inside(bubble, round, {1.0f, ui::RIM});

@@ -4,6 +4,7 @@
 // same everywhere. Each draws for the current frame and keeps nothing, but the
 // stepper's hold record (kept by `held_repeat`).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,10 @@ ui::Response info_card(ui::Ui& ui, f32 width, f32 height, f32 fraction, ui::Colo
 f32 info_card_marker_x(ui::Rect bar, f32 fraction);
 
 // A toast bubble over `anchor` on its own tooltip layer, kept inside the screen
-// (moved right, left or down, never up); its rectangle. `light` false: warning red.
+// (moved right, left or down, never up), or inside `keep_in` when one is given;
+// its rectangle. `light` false: warning red.
 ui::Rect status_label(ui::Context& ctx, ui::Id layer, ui::Rect anchor, std::string_view text, bool light, bool touch,
-                      f32 scale);
+                      f32 scale, std::optional<ui::Rect> keep_in = std::nullopt);
 // The bubble's place for its size over the anchor, kept inside `screen`.
 ui::Rect status_label_rect(ui::Rect anchor, ui::Vec2 size, ui::Rect screen, f32 scale);
 

@@ -13,6 +13,7 @@
 #include "wq_game/setup/lobby_setup.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/screens/culture_host.h"
 #include "wq_hud/lobby/lobbyrows.h"
@@ -777,17 +778,22 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& c, b
     const PanelToast& t = *hud.panel_toast;
     const bool shows = match_page_card(t.kind) ? (l.two_columns || visible == 0) : visible == 1;
     if (shows && ui.ctx().screen_rect().contains(t.anchor->center())) {
-      const auto g = ui.ctx().layout(
-          ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE));
-      ui::Rect box = ui::Rect::from_center_size({t.anchor->center().x, t.anchor->min.y - 6 - 8},
-                                                {g->size().x + 24, 16});
-      // Kept inside the panel, so that a notice over a tile at the edge is read whole.
-      if (box.min.x < region.min.x) box = box.translate({region.min.x - box.min.x, 0});
-      if (box.max.x > region.max.x) box = box.translate({region.max.x - box.max.x, 0});
-      ui::Ui toast = ui.child_ui_with_id(box, ui::Layout::top_down(ui::Align::Center), ui.id().with("panel_toast"));
-      ui::Label(
-          ui::LayoutJob::simple_singleline(t.text, ui::body_font(12), t.warning ? ui::ALERT_RED : ui::SOFT_OUTLINE))
-          .ui(toast);
+      ui::Rect anchor = *t.anchor;
+      // In singleplayer a refusal that would cover the recommended-setup row
+      // stands on its anchor's middle instead.
+      if (!lobby && t.kind == 2 && l.mode_caption) {
+        const auto g = ui.ctx().layout_no_wrap(t.text, ui::body_font(12), ui::SOFT_OUTLINE);
+        const ui::Rect box = ui::Rect::from_center_size({anchor.center().x, anchor.min.y - 6 - 8}, {g->size().x + 24, 16});
+        if (box.intersect(*l.mode_caption).is_positive()) anchor.min.y = anchor.center().y;
+      }
+      // A bubble of its own layer over the panels, kept inside the panel so
+      // that a notice over a tile at the edge is read whole.
+      const ui::Rect bubble = status_label(ui.ctx(), ui::Id::make("panel_toast"), anchor, t.text, !t.warning, false, 1.0f,
+                                           region);
+      ui::Ui at(ui.ctx(), ui::LayerId{ui::Order::Tooltip, ui::Id::make("panel_toast")}, ui::Id::make("panel_toast"),
+                bubble);
+      at.interact(bubble, ui::Id::make("panel_toast").with("text"), ui::Sense::hover())
+          .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, t.text));
       if (std::isfinite(t.until)) ui.ctx().request_repaint_after(0.5);
     }
   }

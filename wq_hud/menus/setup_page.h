@@ -88,9 +88,8 @@ void match_panel(ui::Ui& ui, ui::Rect region, Hud& hud, game::MatchChoices& choi
 // "Start match", or "Choose culture" with cultures on; a click starts the
 // match from the set-up.
 void setup_start_button(ui::Ui& ui, Hud& hud, HudActions& actions);
-// The start from the set-up: the match starts with a copy of it. With cultures
-// on the culture choice screen is not built yet: the match starts with the
-// set-up's culture byte, and that is logged.
+// The start from the set-up: the match starts with a copy of it; with cultures
+// on the culture choice screen is dealt first, and its confirmed card starts it.
 void start_match_choice(Hud& hud, HudActions& actions);
 
 }  // namespace wq::hud

@@ -328,6 +328,45 @@ TEST_F(SetupPage, SettingsTabTextsByMode) {
   }
 }
 
+// Outside Threat's rules rows: when the invaders come, how strong they are and
+// the peace their arrival makes, each with its chips; peace is refused while
+// the two sides never ally.
+TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
+  hud_.match_choices.map = "switzerlandneighbours";
+  hud_.match_choices.mode = sim::Mode::Neighbours;
+  hud_.match_choices.arrival = 15;
+  hud_.panel_tab = 1;
+  frames(2);
+  const std::vector<std::string> labels = texts(WidgetType::Label);
+  for (std::string_view caption : {"RULES", "ARRIVAL", "STRENGTH", "PEACE ON ARRIVAL"})
+    EXPECT_NE(std::ranges::find(labels, caption), labels.end()) << caption;
+  EXPECT_EQ(std::ranges::find(labels, "Outside Threat is not available yet"), labels.end());
+  for (std::string_view chip : {"5:00", "10:00", "15:00", "20:00", "Scaled", "Brutal", "Off", "On"})
+    EXPECT_TRUE(widget(WidgetType::SelectableLabel, chip)) << chip;
+  EXPECT_TRUE(selected("15:00"));
+  click(WidgetType::SelectableLabel, "10:00");
+  EXPECT_EQ(hud_.match_choices.arrival, 10u);
+  click(WidgetType::SelectableLabel, "Brutal");
+  EXPECT_EQ(hud_.match_choices.strength, sim::Strength::Brutal);
+  click(WidgetType::SelectableLabel, "On");
+  EXPECT_TRUE(hud_.match_choices.peace);
+  hud_.match_choices.sides = game::Sides::HumansVsAi;
+  frames(2);
+  EXPECT_FALSE(hud_.match_choices.peace) << "the two sides never ally";
+}
+
+// The recommended set-up says so in a bubble over its button.
+TEST_F(SetupPage, TheRecommendedSetupSaysItWasChosen) {
+  frames(2);
+  click(WidgetType::Button, "Recommended setup");
+  EXPECT_EQ(hud_.match_choices.map, "europe");
+  const ui::WidgetReport* toast = widget(WidgetType::Label, "Recommended setup chosen");
+  ASSERT_TRUE(toast);
+  const ui::WidgetReport* button = widget(WidgetType::Button, "Recommended setup");
+  ASSERT_TRUE(button);
+  EXPECT_LE(toast->rect.max.y, button->rect.min.y) << "above its button";
+}
+
 TEST_F(SetupPage, EasyProtectionAndMonumentLocked) {
   hud_.match_choices.difficulty = sim::Difficulty::Easy;
   hud_.panel_tab = 1;
