@@ -69,7 +69,7 @@ struct HudHint {
   f32 time = 0;
 };
 
-// The pause menu's one-line notice (an item not available yet), with the time
+// The pause menu's one-line notice, with the time
 // it was set and whether it is still to be shown.
 struct HudNotice {
   std::string text;

@@ -264,7 +264,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
             if (w.options.touch) w.camera_motion.zoom_target.reset();
           }
         } else {
-          return fail(fmt::format("the HUD action {} is not available yet", hud_action_name(action)));
+          static_assert(sizeof(A) == 0, "every kind of HUD action has its effect here");
         }
         return false;
       },

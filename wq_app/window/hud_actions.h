@@ -23,8 +23,7 @@ void set_full_screen(WindowState& w, bool on);
 bool path_pick_allowed(std::optional<hud::Hud::PathChooser>& chooser, const sim::Match& match, u16 realm, u8 kind);
 
 // Applies one action; whether it asks to close the window. An error ends the
-// frame and the run. A kind whose effect is not built yet is refused with
-// "the HUD action {} is not available yet".
+// frame and the run. Every kind has its effect (checked when this compiles).
 Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action);
 
 // Applies the list in order and empties it: stops at the first error or quit

@@ -307,9 +307,12 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
   for (const CardLine& line : outsider_lines(m, in.local_realm, realm, hud.layout_class == 2))
     body_label(ui, line.text, ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]));
   // The chip comes with the culture's power: none while it has no state. Its page
-  // link will open the help sheet; until that comes the HUD keeps the topic.
+  // link opens the help sheet at the culture's page.
   if (culture_power_state(m, realm))
-    if (std::optional<std::string> page = realm_culture_chip(ui, m, realm)) hud.help_target = std::move(*page);
+    if (std::optional<std::string> page = realm_culture_chip(ui, m, realm)) {
+      hud.open_panel = 4;  // the help sheet
+      hud.help_target = std::move(*page);
+    }
   realm_card_stats_row(ui, m, realm);
   if (!living) return;
 

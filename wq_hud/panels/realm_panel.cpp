@@ -656,7 +656,8 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
     status_row(ui, match, id, desktop, phone);
   }
   if (std::optional<std::string> page = realm_culture_chip(ui, match, id)) {
-    // The help sheet will open at the page; until it comes the HUD keeps the topic.
+    // The help sheet opens at the culture's page.
+    hud.open_panel = 4;  // the help sheet
     hud.help_target = std::move(*page);
   }
   match_clocks(ui, match, input.anim_time);

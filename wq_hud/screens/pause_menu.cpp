@@ -138,10 +138,8 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
         close = true;
         break;
       case PauseEntry::ModeRules:
-        // The rules card stands over the menu while the flag is set; until the
-        // card is drawn the menu says so in its notice line.
+        // The rules card stands over the menu while the flag is set.
         hud.mode_rules_open = true;
-        hud.notice = HudNotice{"How this mode works is not available yet", now, true};
         break;
       case PauseEntry::Settings:
         hud.open_sheet = PAUSE_MENU_SETTINGS_SHEET;

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/net_record.h"
@@ -436,6 +437,40 @@ TEST_F(MatchFlow, TheReplayBarNamesTheWatchedRealm) {
   actions_.clear();
   click("Exit replay");
   EXPECT_EQ(count<ha::LeaveMatch>(), 1u);
+}
+
+// Watching a replay of the start phase: the replay bar stands at the top and
+// neither the start card nor the pointer's start line asks for a start.
+TEST_F(MatchFlow, AReplaysWatcherIsAskedForNoStart) {
+  m_.spawn_phase = true;
+  m_.settings.spawn_phase_ticks = 100;
+  for (const bool replay : {false, true}) {
+    replay_playing_ = replay;
+    settle();
+    EXPECT_EQ(texts("spawn_strip").empty(), replay) << replay;
+    EXPECT_EQ(!texts("replay_bar").empty(), replay) << replay;
+    HudInput in;
+    in.match = &m_;
+    in.local_realm = 1;
+    in.replay_playing = replay;
+    const PromptChoice c = choose_click_prompt(hud_, in);
+    EXPECT_EQ(c.line.has_value(), !replay) << replay;
+  }
+}
+
+// The dock is the living realm's: once eliminated, the player keeps no troop
+// and attack meters to give orders with, and the columns reach the foot.
+TEST_F(MatchFlow, AnEliminatedPlayerHasNoDock) {
+  hud_.end_dismissed = true;
+  settle();
+  ASSERT_TRUE(hud_.dock_rect);
+  EXPECT_GT(hud_.dock_height, 0);
+  m_.players[1].alive = false;
+  m_.players[1].seated = false;
+  settle();
+  EXPECT_FALSE(hud_.dock_rect);
+  EXPECT_EQ(hud_.dock_height, 0);
+  EXPECT_TRUE(texts("dock").empty());
 }
 
 TEST(EndScreenTexts, TheHeadlineOfAMatchAgainstTheAi) {

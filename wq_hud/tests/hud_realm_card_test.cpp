@@ -390,6 +390,19 @@ class Diplomacy : public ::testing::Test {
   HudActions actions_;
 };
 
+// The card's culture chip opens How to play at the culture's page, as the
+// stronghold card's link does.
+TEST_F(Diplomacy, TheCultureChipOpensItsPageInHowToPlay) {
+  m_.settings.cultures = true;
+  sim::set_realm_culture(m_, 2, sim::Culture::Poland);
+  card_ = true;
+  frames();
+  const std::string name(sim::culture_card(static_cast<u8>(sim::Culture::Poland))->name);
+  click(name);
+  EXPECT_EQ(hud_.open_panel, 4);
+  EXPECT_EQ(hud_.help_target, name);
+}
+
 TEST_F(Diplomacy, TheButtonsOfEveryStagedPair) {
   struct Button {
     std::string_view label;
