@@ -217,7 +217,7 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   steps(1);
   EXPECT_TRUE(widget(fmt::format("Choose your culture · {}", game::clock_text_up(sim::start_gate_remaining(m())))));
   ASSERT_TRUE(w().hud.culture_screen);
-  const std::vector<u8> deal = w().hud.culture_screen->deal;
+  const std::vector<u8> deal = w().hud.culture_screen->cards;
   EXPECT_FALSE(shot(dir / "window_gate_culture.png").rgba.empty());
 
   // The clock runs out: the picker settles the player's culture from its own

@@ -370,7 +370,7 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheMenuIsTheOnlin
       << log_.text();
   steps(1);
   ASSERT_TRUE(w().hud.culture_screen);
-  EXPECT_EQ(w().hud.culture_screen->deal, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255})) << "all cultures and Random";
+  EXPECT_EQ(w().hud.culture_screen->cards, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255})) << "all cultures and Random";
   EXPECT_FALSE(w().hud.gate_deals_three);
 
   // Greece taken on the screen (the screen sets the seat's choice as its take does).

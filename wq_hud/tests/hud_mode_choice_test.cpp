@@ -283,7 +283,7 @@ TEST(ModeBanner, TapsAndTheirNotices) {
     TapFixture f;
     f.setup.map = "europe";
     const std::vector<std::string> europe_only{"europe"};
-    EXPECT_FALSE(mode_banner_tap(f.setup, f.memory, f.live, f.toast, europe_only, 6, false, 1, 10));
+    EXPECT_FALSE(mode_choice_apply(f.setup, f.memory, f.live, f.toast, europe_only, 6, false, 1, 10));
     EXPECT_EQ(f.setup.mode, sim::Mode::Classic);
     ASSERT_TRUE(f.toast);
     EXPECT_EQ(f.toast->text, "No installed map offers Outside Threat");
