@@ -23,9 +23,6 @@ constexpr std::string_view CULTURES_OFF = "cultures are off in this match";
 constexpr std::string_view NO_LEADER = "you have no Supreme Leader";
 constexpr std::string_view BUNKER_FELL = "your bunker has fallen";
 
-constexpr u32 LEADER_REACH = 40;
-constexpr i32 ESCAPE_RADIUS = 12;
-
 // The leader record's fields as this module names them.
 u32& protected_until(LeaderRecord& e) { return e.tick; }
 u32 protected_until(const LeaderRecord& e) { return e.tick; }
@@ -213,7 +210,7 @@ void upkeep_entry(Match& m, usize index) {
     if (m.tick < e.mourning_until) return;
     e.mourning_until = 0;
     if (const std::optional<u32> tile = sister_tile(m, realm)) {
-      protected_until(e) = m.tick + 600;
+      protected_until(e) = m.tick + SISTER_SAFE_TICKS;
       raise_leader(m, realm, *tile, true);
     }
     return;
@@ -403,7 +400,7 @@ void kill_leader(Match& match, usize entry, u16 by, const LeaderDeathCause& why)
     line_ended(e) = true;
   } else {
     sister_line(e) = true;
-    e.mourning_until = match.tick + 300;
+    e.mourning_until = match.tick + LEADER_MOURNING_TICKS;
   }
 }
 

@@ -17,6 +17,20 @@
 
 namespace wq::sim {
 
+// ---------------------------------------------------------------- rules the HUD words
+
+// The mourning after the Leader's death, before his Sister takes over.
+inline constexpr u32 LEADER_MOURNING_TICKS = 300;
+// The Sister's protection from the tick she rises.
+inline constexpr u32 SISTER_SAFE_TICKS = 600;
+// The share of their losses the realm's defenders take while its Leader is
+// protected (the culture effects' loss scale).
+inline constexpr f64 LEADER_PROTECTED_LOSS_SCALE = 0.75;
+// The Leader's reach: his aura over his troops and the fronts he is warned of.
+inline constexpr u32 LEADER_REACH = 40;
+// How far from a fallen bunker the Leader escapes to his realm's own land.
+inline constexpr i32 ESCAPE_RADIUS = 12;
+
 // ---------------------------------------------------------------- queries
 
 // The realm's entry in the leaders list, or none.

@@ -570,7 +570,7 @@ void doomsday_opener(Match& match) {
   for (u16 id = 1; id < count; ++id) {
     Realm& r = match.players[id];
     if (r.kind == RealmKind::Tribe || !r.seated || !r.alive || r.tiles == 0 || !r.start) continue;
-    r.gold = 20'000'000.0;
+    r.gold = DOOMSDAY_START_GOLD;
     const std::vector<u32> spots = own_tiles_near_start(match, id, *r.start);
     for (UnitKind kind : {UnitKind::MissileSilo, UnitKind::SamLauncher}) {
       for (u32 t : spots) {

@@ -19,6 +19,10 @@
 
 namespace wq::sim {
 
+// The gold every realm but a tribe holds when a Doomsday match opens (the
+// set-up's rules card words it).
+inline constexpr f64 DOOMSDAY_START_GOLD = 20'000'000.0;
+
 // ---------------------------------------------------------------- fixed start points
 
 // An open start point that has a tile: its index in the settings' points.

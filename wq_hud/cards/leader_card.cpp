@@ -17,6 +17,7 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/stronghold.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
@@ -31,15 +32,15 @@ namespace {
 namespace act = sim::actions;
 
 // The leader's rules, as the simulation plays them.
-constexpr f64 LEADER_AURA_TILES = 40;
+constexpr f64 LEADER_AURA_TILES = sim::LEADER_REACH;
 constexpr f64 LEADER_AURA_CUT = 20;
 constexpr f64 LEADER_BUNKER_DEFENCE_CUT = 10;
 constexpr u32 LEADER_SAFE_MINUTES = 5;
-constexpr u32 LEADER_ESCAPE_TILES = 12;
-constexpr u32 LEADER_MOURNING_SECONDS = 30;
-constexpr f64 LEADER_MOURNING_DEFENCE = 0.75;
-constexpr u32 LEADER_SISTER_SAFE_SECONDS = 60;
-constexpr f64 LEADER_FRONT_RADIUS = 40;
+constexpr u32 LEADER_ESCAPE_TILES = static_cast<u32>(sim::ESCAPE_RADIUS);
+constexpr u32 LEADER_MOURNING_SECONDS = sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND;
+constexpr f64 LEADER_MOURNING_DEFENCE = sim::LEADER_PROTECTED_LOSS_SCALE;
+constexpr u32 LEADER_SISTER_SAFE_SECONDS = sim::SISTER_SAFE_TICKS / sim::TICKS_A_SECOND;
+constexpr f64 LEADER_FRONT_RADIUS = sim::LEADER_REACH;
 constexpr u32 LEADER_BUNKER_HITS = 2;
 
 constexpr ui::Color32 LEADER_WHITE = ui::Color32::from_rgb(242, 244, 248);

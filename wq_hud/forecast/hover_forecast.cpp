@@ -106,7 +106,7 @@ HoverForecast hover_forecast(const sim::Match& match, u16 attacker, u16 defender
     f.losses = (std::clamp((1.0 - sway) * (1.0 - 0.3 * r), 0.55, 1.45) - 1.0) * 100.0;
     if (!no_front) f.air_factor = sim::air_focus_factor(match, *running);
   }
-  f.troop_weight = sim::leader_protected(match, defender) ? 0.75 : 1.0;
+  f.troop_weight = sim::leader_protected(match, defender) ? sim::LEADER_PROTECTED_LOSS_SCALE : 1.0;
   f.troops = no_front ? sent : fresh;
   return f;
 }

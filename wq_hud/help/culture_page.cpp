@@ -11,6 +11,8 @@
 #include "wq_hud/help/page.h"
 #include "wq_hud/help/rows.h"
 #include "wq_hud/screens/culture_rules_panel.h"
+#include "wq_sim/leader.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/cultures/road.h"
 #include "wq_sim/research.h"
@@ -75,7 +77,8 @@ std::string unique_text(u8 culture) {
           "him. Mourning him lasts {} s: no new attacks, defence x{}, no growth. His Sister then takes over at your "
           "largest City and cannot die for {} s; after that she slips away the same way. If she dies, your realm "
           "collapses as a surrender does.",
-          2, 12, 80, 12, 5, 5, 12, 30, "0.75", 60);
+          2, 12, 80, 12, 5, 5, 12, sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND, sim::LEADER_PROTECTED_LOSS_SCALE,
+          sim::SISTER_SAFE_TICKS / sim::TICKS_A_SECOND);
     default: return {};
   }
 }

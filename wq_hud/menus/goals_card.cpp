@@ -18,6 +18,7 @@
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/icons.h"
+#include "wq_sim/leader.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
@@ -94,7 +95,7 @@ void mourning_banner(ui::Painter& p, ui::Pos2 at, f32 c, bool sister, u32 ticks)
   const std::vector<ui::Pos2> strokes{{left, box.min.y + margin.y}, apex, {right, box.min.y + margin.y}};
   p.line(strokes, {2 + w, BANNER_PALE});
   p.line(strokes, {w, ui::Color32::from_rgb(0, 0, 0)});
-  const std::string defence = fmt::format("DEFENCE x{}", 0.75);
+  const std::string defence = fmt::format("DEFENCE x{}", sim::LEADER_PROTECTED_LOSS_SCALE);
   p.text({at.x + 1, at.y - 1.3f * c + 1}, ui::Align2::center_center(), defence, ui::display_font(0.72f * c),
          ui::Color32::from_rgb(0, 0, 0));
   p.text({at.x, at.y - 1.3f * c}, ui::Align2::center_center(), defence, ui::display_font(0.72f * c), BANNER_PALE);

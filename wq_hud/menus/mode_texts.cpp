@@ -12,6 +12,7 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_base/utf8.h"
+#include "wq_sim/starts.h"
 #include "wq_sim/outsiders.h"
 #include "wq_sim/rules.h"
 
@@ -19,7 +20,6 @@ namespace wq::hud {
 namespace {
 
 // Every realm's gold at a Doomsday start (the simulation's opener).
-constexpr f64 DOOMSDAY_START_GOLD = 20'000'000.0;
 constexpr u32 CLASSIC_LENGTHS[] = {20, 30, 60};
 
 RuleRow rule_row(std::string caption, std::vector<std::string> variants) {
@@ -112,7 +112,7 @@ RuleRow special_rule_row(u8 mode, std::string_view map, u8 difficulty, bool peac
       return rule_row("SPECIAL RULE",
                       {"None: the normal game. Extra win Hegemony: hold the top spot 5 min", "None: the normal game"});
     case game::MODE_DOOMSDAY: {
-      const std::string gold = fmt::format("{}M", static_cast<u64>(DOOMSDAY_START_GOLD / 1'000'000));
+      const std::string gold = fmt::format("{}M", static_cast<u64>(sim::DOOMSDAY_START_GOLD / 1'000'000));
       return rule_row(
           "SPECIAL RULE",
           {fmt::format("Every realm starts with {} gold, a silo and a SAM; atom bombs and SAMs cost {}, silos {}", gold,

@@ -16,6 +16,7 @@
 #include "wq_hud/warboard/counter.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/picks_record.h"
@@ -50,7 +51,7 @@ constexpr u32 LAST_STAND_TICKS = 600;
 // The Last Stand's hold and price, in seconds; martial law's growth stop.
 constexpr u32 LAST_STAND_SECONDS = 60;
 // The defence factor while a realm mourns its Supreme Leader.
-constexpr f64 MOURNING_DEFENCE = 0.75;
+constexpr f64 MOURNING_DEFENCE = sim::LEADER_PROTECTED_LOSS_SCALE;
 
 // The slot of the live Airport on the tile.
 std::optional<u32> airport_slot_at(const sim::Match& match, u32 tile) {

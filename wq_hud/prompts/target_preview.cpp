@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "wq_sim/leader.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/attack_cost.h"
 #include "wq_sim/defence.h"
@@ -101,7 +102,7 @@ std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local
   p.target_name = them.name;
   p.sent = m.players[local].troops * share;
   p.defenders = them.troops;
-  p.defence_factor = mourning(m, owner) ? 0.75 : 1.0;
+  p.defence_factor = mourning(m, owner) ? sim::LEADER_PROTECTED_LOSS_SCALE : 1.0;
   const sim::AttackState* ours = running_attack(m, local, owner);
   if (by_sea) {
     p.kind = PreviewKind::LandingBoat;

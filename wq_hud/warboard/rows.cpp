@@ -158,8 +158,9 @@ WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a
   if (beam) chip("UNDER THE BEAM", c::RED);
   if (const std::optional<u32> left = mourning_ticks(match, t)) {
     const std::string clock = clock_up(*left);
-    chip(fmt::format("DEFENCE x0.75 {}", clock), c::GREEN,
-         fmt::format("{} is in mourning: it defends at x0.75 for {} more", match.players[t].name, clock));
+    chip(fmt::format("DEFENCE x{} {}", sim::LEADER_PROTECTED_LOSS_SCALE, clock), c::GREEN,
+         fmt::format("{} is in mourning: it defends at x{} for {} more", match.players[t].name,
+                     sim::LEADER_PROTECTED_LOSS_SCALE, clock));
   }
   if (const std::optional<std::string> dazed = dazed_label(match, local)) chip(*dazed, c::RED);
   if (const JamEntry* jam = jam_of(jams, t)) chip(jam_label(*jam), c::GREEN);

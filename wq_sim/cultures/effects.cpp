@@ -68,7 +68,7 @@ AttackModifiers attack_modifiers(const Match& match, u16 attacker, u16 defender,
       } else if (leader_inside(match, defender)) {
         mods.defender_loss = 0.9;
       }
-      if (leader_protected(match, defender)) mods.loss_scale = 0.75;
+      if (leader_protected(match, defender)) mods.loss_scale = LEADER_PROTECTED_LOSS_SCALE;
     }
     if (a == Culture::Switzerland) mods.attacker_loss *= 1.15;
     if (d == Culture::Switzerland && high_ground(map, tile)) mods.attacker_loss *= 1.05;
