@@ -153,6 +153,16 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
   for (const PhoneChipDraw& c : chips)
     natural.push_back(phone_chip_width(row, c.label, s, c.tip && c.tip->has_value(), c.symbol_tip));
   const f32 gap = 7 * s;
+  // A row whose chips do not fit at their size draws them smaller (to 0.6 of
+  // it) rather than cutting their words.
+  f32 text_scale = 1;
+  {
+    f32 sum = 0;
+    for (f32 w : natural) sum += w;
+    const f32 gaps = gap * static_cast<f32>(std::max<usize>(chips.size(), 1) - 1);
+    if (sum > 0 && sum + gaps > width) text_scale = std::clamp((width - gaps) / sum, 0.6f, 1.0f);
+    for (f32& w : natural) w = std::max(std::floor(w * text_scale), 44 * s);
+  }
   std::vector<f32> widths;
   if (team) {
     f32 sum = gap * static_cast<f32>(std::max<usize>(chips.size(), 1) - 1);
@@ -182,10 +192,12 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
     if (paint.fill) p.rect_filled(rect, radius, *paint.fill);
     if (paint.stroke) p.rect_stroke(rect, radius, *paint.stroke);
     if (c.accent) p.circle_filled({rect.min.x + 12 * s, rect.center().y}, 5 * s, *c.accent);
-    const auto galley = p.layout_no_wrap(std::string(c.label), ui::body_font(15 * s), has_tip ? SETUP_DIM : paint.text);
+    const auto galley =
+        p.layout_no_wrap(std::string(c.label), ui::body_font(15 * s * text_scale), has_tip ? SETUP_DIM : paint.text);
     const f32 mark_width = c.symbol_tip ? phone_soon_glyph_width(row, s) : 14 * s;
     const f32 mark = has_tip ? 8 * s + mark_width : 0;
-    const f32 lx = rect.min.x + std::max(14 * s, (rect.width() - galley->size().x - mark) / 2) + (c.accent ? 6 * s : 0);
+    const f32 lx = rect.min.x + std::max(14 * s * text_scale, (rect.width() - galley->size().x - mark) / 2) +
+                   (c.accent ? 6 * s : 0);
     p.galley({lx, rect.center().y - galley->size().y / 2}, galley, has_tip ? SETUP_DIM : paint.text);
     if (has_tip && c.symbol_tip) {
       p.text({rect.max.x - 10 * s, rect.center().y}, ui::Align2::right_center(), std::string(PHONE_SOON_GLYPH),
@@ -296,6 +308,22 @@ f32 count_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32
     if (ui::lit_button(u, plus).clicked() && value < high) ++value;
   });
   return start;
+}
+
+// The room a `count_stepper` takes: its caption, the two buttons, the count and
+// the row's spacing between them.
+f32 count_stepper_width(ui::Ui& ui, std::string_view caption, f32 s, f32 height) {
+  const f32 caption_w =
+      ui.ctx().layout_no_wrap(std::string(caption), ui::body_font(13 * s), SETUP_NOTE)->size().x;
+  const f32 b = std::min(height, 44 * s);
+  return caption_w + 2 * b + 40 * s + 3 * 7 * s;
+}
+
+// The Nations and Tribes steppers stand one under the other when the control
+// column has no room for both side by side.
+bool phone_steppers_stacked(ui::Ui& ui, f32 control_width, f32 s, f32 height) {
+  return count_stepper_width(ui, "Nations", s, height) + 12 * s + count_stepper_width(ui, "Tribes", s, height) >
+         control_width;
 }
 
 // ---- the panes
@@ -487,21 +515,38 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     phone_row_label(ui, phone_label_rect(grid, row), "AI PLAYERS", s);
     const ui::Rect control = phone_control_rect(grid, row);
     const OpponentRange limits = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-    ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable, ctx.scale);
-    const f32 nations_x = count_stepper(r, "Nations", c.nations, limits.nations_min, limits.nations_max, s, grid.h);
-    r.add_space(12 * s);
-    const OpponentRange again = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-    const f32 tribes_x = count_stepper(r, "Tribes", c.bots, again.tribes_min, again.tribes_max, s, grid.h);
-    phone_row_done(ui);
-    const f32 n = std::min(ctx.nation_limit, c.nations);
-    const std::string players[] = {players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby)};
-    phone_note_line(ui, players, {control.min.x, row.max.y + 4 * s}, rect.max.x, s);
-    const f32 line = row.max.y + 18 * s;
+    const bool stacked = phone_steppers_stacked(ui, control.width(), s, grid.h);
     const std::string nations_note[] = {"Nations: build and fight"};
     const std::string tribes_note[] = {"Tribes: never build"};
-    phone_note_line(ui, nations_note, {nations_x, line}, tribes_x - 8 * s, s);
-    phone_note_line(ui, tribes_note, {tribes_x, line}, rect.max.x, s);
-    y = row.max.y + 32 * s + grid.g;
+    ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable, ctx.scale);
+    const f32 nations_x = count_stepper(r, "Nations", c.nations, limits.nations_min, limits.nations_max, s, grid.h);
+    f32 bottom = row.max.y;
+    if (!stacked) {
+      r.add_space(12 * s);
+      const OpponentRange again = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
+      const f32 tribes_x = count_stepper(r, "Tribes", c.bots, again.tribes_min, again.tribes_max, s, grid.h);
+      phone_row_done(ui);
+      const f32 line = row.max.y + 18 * s;
+      phone_note_line(ui, nations_note, {nations_x, line}, tribes_x - 8 * s, s);
+      phone_note_line(ui, tribes_note, {tribes_x, line}, rect.max.x, s);
+    } else {
+      // One under the other, each with its note at its right where there is room.
+      const f32 nations_end = r.min_rect().max.x + 12 * s;
+      phone_row_done(ui);
+      const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
+      ui::Ui t = phone_control_ui(ui, phone_control_rect(grid, second), "ai_tribes", ctx.editable, ctx.scale);
+      const OpponentRange again = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
+      count_stepper(t, "Tribes", c.bots, again.tribes_min, again.tribes_max, s, grid.h);
+      const f32 tribes_end = t.min_rect().max.x + 12 * s;
+      phone_row_done(ui);
+      phone_note_line(ui, nations_note, {nations_end, row.center().y - 8 * s}, rect.max.x, s);
+      phone_note_line(ui, tribes_note, {tribes_end, second.center().y - 8 * s}, rect.max.x, s);
+      bottom = second.max.y;
+    }
+    const f32 n = std::min(ctx.nation_limit, c.nations);
+    const std::string players[] = {players_summary(mode, ctx.humans, static_cast<u32>(n), c.bots, ctx.lobby)};
+    phone_note_line(ui, players, {control.min.x, bottom + 4 * s}, rect.max.x, s);
+    y = bottom + (stacked ? 18 : 32) * s + grid.g;
   }
   // DIFFICULTY
   {
@@ -868,10 +913,14 @@ f32 phone_pane_content_height(ui::Ui& ui, const PhonePaneContext& ctx, u8 pane, 
   const f32 rh = size.row_height, rg = size.row_gap, nh = size.note_height;
   switch (pane) {
     case PANE_MAP: return std::max(inner, 146 * s);
-    case PANE_OPPONENTS:
+    case PANE_OPPONENTS: {
+      // Steppers one under the other take a row more and a note line less.
+      const f32 control = inner_rect.width() - 10 * s - phone_label_column(inner_rect.width() - 10 * s, s);
+      const f32 stacked = phone_steppers_stacked(ui, control, s, rh * s) ? rh + rg - 14 : 0;
       if (c.sides == game::Sides::Teams)
-        return ctx.lobby ? s * (5 * rh + 4 * rg + 32) : s * (6 * rh + 5 * rg + 64);
-      return s * (4 * rh + 3 * rg + 50);
+        return ctx.lobby ? s * (5 * rh + 4 * rg + 32 + stacked) : s * (6 * rh + 5 * rg + 64 + stacked);
+      return s * (4 * rh + 3 * rg + 50 + stacked);
+    }
     case PANE_RULES: {
       f32 k = 1, m = 0;
       if (c.mode == sim::Mode::Classic) k = c.cultures ? 4 : 3, m = 2;

@@ -3,7 +3,9 @@
 
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::ui {
 namespace {
@@ -130,6 +132,53 @@ TEST(Chips, OnlyTheChipStyleTakesClicksAndTagsAreUpperCase) {
   h.release(at);
   h.frame(body);
   EXPECT_TRUE(clicked);
+}
+
+}  // namespace
+}  // namespace wq::ui
+
+namespace wq::ui {
+namespace {
+
+// A closed door's pill keeps inside its door: the whole subtitle where it
+// fits, else its last words.
+TEST(TagPill, ItsTextIsCutAtItsDotsToFitTheRoom) {
+  testing::Harness h;
+  install_fonts(h.ctx(), FontSources::standard(WQ_ASSETS_DIR));
+  h.settle([](Ui&) {});
+  Context& ctx = h.ctx();
+  const std::string_view text = "Version 2 \u00b7 Coming soon";
+  const f32 whole = tag_pill_size(ctx, text, true, 2).x;
+  const f32 last = tag_pill_size(ctx, "Coming soon", true, 2).x;
+  ASSERT_LT(last, whole);
+  struct Case {
+    f32 room;
+    std::string_view want;
+  };
+  for (const Case& c : {Case{whole + 1, text}, Case{whole - 1, "Coming soon"}, Case{last - 1, "Coming soon"}})
+    EXPECT_EQ(pill_text_within(ctx, text, c.room, true, 2), c.want) << c.room;
+}
+
+// A tile's name breaks only between words: a word wider than the tile makes
+// the text smaller, down to the least share asked.
+TEST(WordFit, TheWidestWordSetsTheSize) {
+  testing::Harness h;
+  install_fonts(h.ctx(), FontSources::standard(WQ_ASSETS_DIR));
+  h.settle([](Ui&) {});
+  Context& ctx = h.ctx();
+  const f32 doomsday = ctx.layout_no_wrap("Doomsday", body_font(13), LIGHT_TEXT)->size().x;
+  EXPECT_EQ(word_fitting_size(ctx, "Doomsday", 13, doomsday + 2), 13);
+  EXPECT_EQ(word_fitting_size(ctx, "Tour de Suisse", 13, doomsday + 2), 13) << "short words wrap";
+  const f32 smaller = word_fitting_size(ctx, "Doomsday", 13, doomsday * 0.8f);
+  EXPECT_LE(smaller, 13 * 0.8f);
+  EXPECT_GT(smaller, 13 * 0.8f - 0.5f) << "in half points";
+  EXPECT_LE(ctx.layout_no_wrap("Doomsday", body_font(smaller), LIGHT_TEXT)->size().x, doomsday * 0.8f + 1);
+  EXPECT_NEAR(word_fitting_size(ctx, "Doomsday", 13, doomsday * 0.2f), 13 * 0.6f, 0.01f) << "no smaller than asked";
+  // At the fitted size the wrapped name keeps its words whole.
+  for (const f32 room : {doomsday + 0.5f, doomsday * 0.8f, doomsday * 0.7f}) {
+    const GalleyRef g = wrapped_galley(ctx, "Doomsday", word_fitting_size(ctx, "Doomsday", 13, room), LIGHT_TEXT, room, 2);
+    EXPECT_EQ(g->rows.size(), 1u) << room;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "wq_ui/widgets/galleys.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "wq_ui/widgets/labels.h"
@@ -138,6 +139,15 @@ GalleyRef shrink_name_to_fit(Context& ctx, std::string_view name, bool touch, f3
     if (!g->elided && rows_fit) return g;
   }
   return centred_wrapped_galley(ctx, name, sizes[1], LIGHT_TEXT, width, 2);
+}
+
+f32 word_fitting_size(Context& ctx, std::string_view text, f32 size, f32 width, f32 least) {
+  f32 widest = 0;
+  for (const std::string& word : split_on(text, " "))
+    if (!word.empty()) widest = std::max(widest, line_width(ctx, word, body_font(size), LIGHT_TEXT));
+  if (widest <= width || widest <= 0) return size;
+  // In half points, so that a row of tiles bakes few sizes.
+  return std::max(std::floor(size * width / widest * 2) / 2, size * least);
 }
 
 }  // namespace wq::ui

@@ -32,6 +32,10 @@ GalleyRef dot_line_galley(Context& ctx, std::span<const std::string> wordings, c
 GalleyRef wrapped_galley(Context& ctx, std::string_view text, f32 size, Color32 colour, f32 wrap_width, usize most_rows);
 GalleyRef centred_wrapped_galley(Context& ctx, std::string_view text, f32 size, Color32 colour, f32 wrap_width,
                                  usize most_rows);
+// The body font size, at most `size` and at least `least` of it, at which the
+// widest word of the text fits `width`, so that wrapping breaks only between
+// words ("Doomsday" in a narrow tile is drawn smaller, not cut in two).
+f32 word_fitting_size(Context& ctx, std::string_view text, f32 size, f32 width, f32 least = 0.6f);
 // The body font at 12 x scale (touch) or 11, light, wrapped, no row limit.
 GalleyRef light_line_galley(bool touch, f32 scale, Context& ctx, std::string_view text, f32 wrap_width);
 // A map name under a tile: on one line when it fits, else shrunk to two rows.

@@ -124,6 +124,19 @@ Pill pill(ui::Context& ctx, std::string_view text, bool touch, f32 scale) {
 
 ui::Vec2 coming_soon_pill_size(ui::Context& ctx, bool touch, f32 scale) { return pill(ctx, "Coming soon", touch, scale).size; }
 
+ui::Vec2 tag_pill_size(ui::Context& ctx, std::string_view text, bool touch, f32 scale) {
+  return pill(ctx, text, touch, scale).size;
+}
+
+std::string_view pill_text_within(ui::Context& ctx, std::string_view text, f32 room, bool touch, f32 scale) {
+  while (pill(ctx, text, touch, scale).size.x > room) {
+    const usize dot = text.find(" \u00b7 ");
+    if (dot == std::string_view::npos) break;
+    text.remove_prefix(dot + std::string_view(" \u00b7 ").size());
+  }
+  return text;
+}
+
 ui::Rect paint_tag_pill(ui::Painter& painter, f32 left, f32 centre_y, std::string_view text, bool touch, f32 scale) {
   const Pill p = pill(painter.ctx(), text, touch, scale);
   const ui::Rect r = ui::Rect::from_min_size({left, centre_y - p.size.y / 2}, p.size);

@@ -58,6 +58,12 @@ void describe_close(const ui::Response& response);
 
 // The pill of "Coming soon": its width and height.
 ui::Vec2 coming_soon_pill_size(ui::Context& ctx, bool touch, f32 scale);
+// The size of the tag pill of a text.
+ui::Vec2 tag_pill_size(ui::Context& ctx, std::string_view text, bool touch, f32 scale);
+// The text, or its pieces after a " · " from the first on, until its pill fits
+// `room` ("Version 2 · Coming soon" gives "Coming soon" in a narrow door); the
+// last piece when none fits.
+std::string_view pill_text_within(ui::Context& ctx, std::string_view text, f32 room, bool touch, f32 scale);
 // Paints a dim pill with a text, its left edge at `left`, centred on `centre_y`;
 // returns its rectangle.
 ui::Rect paint_tag_pill(ui::Painter& painter, f32 left, f32 centre_y, std::string_view text, bool touch, f32 scale);

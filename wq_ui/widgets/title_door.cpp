@@ -82,7 +82,8 @@ Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 sca
       p.galley_with_override({x0 + 56, below}, line, ui::SOFT_OUTLINE);
       draw_icon(p, Rect::from_center_size({rect.max.x - 24, cy}, {16, 16}), IconKind::ChevronRight, DIM_TEXT);
     } else {
-      paint_tag_pill(p, x0 + 56, below + t / 2, spec.subtitle, false, 1);
+      paint_tag_pill(p, x0 + 56, below + t / 2,
+                     pill_text_within(ctx, spec.subtitle, std::max(1.0f, rect.max.x - x0 - 68), false, 1), false, 1);
     }
   } else {
     const f32 cx = rect.center().x;
@@ -104,8 +105,10 @@ Response title_door(Ui& ui, Rect rect, const DoorSpec& spec, bool touch, f32 sca
       // A centred layout spans both sides of its origin: place it by its bounds.
       p.galley({cx - lines->rect.min.x - lines->size().x / 2, below}, lines, ui::SOFT_OUTLINE);
     } else {
-      const Vec2 pill = coming_soon_pill_size(ctx, true, scale);
-      paint_tag_pill(p, cx - pill.x / 2, below + pill.y / 2, spec.subtitle, true, scale);
+      // The pill of the whole subtitle when it fits the door, else of its last words.
+      const std::string_view text = pill_text_within(ctx, spec.subtitle, room, true, scale);
+      const Vec2 pill = tag_pill_size(ctx, text, true, scale);
+      paint_tag_pill(p, cx - pill.x / 2, below + pill.y / 2, text, true, scale);
     }
   }
 
