@@ -92,7 +92,9 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
                             .order(ui::Order::Middle)
                             .anchor(ui::Align2::right_top(), {-12, in.top})
                             .interactable(any_place);
-  const ui::Response r = area.show(ctx, [&](ui::Ui& ui) {
+  // The rows' own rectangle (the area answers none unless it is interactable).
+  ui::Rect drawn = ui::Rect::nothing();
+  area.show(ctx, [&](ui::Ui& ui) {
     const f32 spacing = ui.spacing().item_spacing.y;
     struct Row {
       std::shared_ptr<const ui::Galley> galley;
@@ -158,8 +160,9 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
           in.actions->push_back(hud_action::OpenGlossary{std::string(*row.key)});
       }
     }
-  }).response;
-  return r.rect();
+    drawn = ui.min_rect();
+  });
+  return drawn;
 }
 
 }  // namespace wq::hud

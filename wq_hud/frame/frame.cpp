@@ -76,6 +76,7 @@
 #include "wq_hud/warboard/board.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -393,15 +394,19 @@ void readouts(Frame& f, ui::Rect clock) {
   ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("corner_figures"), ui::Order::Middle);
   f32 right = clock.min.x - 10;
   const f32 centre_y = clock.min.y + 6;
+  ui::Rect drawn = ui::Rect::nothing();
   for (const ReadoutLine& line : lines) {
     auto galley = f.ctx.layout_no_wrap(line.text, ui::body_font(12), line.colour);
     const ui::Vec2 size = galley->size();
     const ui::Pos2 at{right - size.x, centre_y - size.y / 2};
-    p.rect_filled(ui::Rect{{at.x - 3, at.y}, {at.x + size.x + 3, at.y + size.y}}, ui::CornerRadius::same(4),
-                  ui::Color32::from_rgba_premultiplied(0, 0, 0, 120));
+    const ui::Rect backing{{at.x - 3, at.y}, {at.x + size.x + 3, at.y + size.y}};
+    p.rect_filled(backing, ui::CornerRadius::same(4), ui::Color32::from_rgba_premultiplied(0, 0, 0, 120));
     p.galley(at, galley, line.colour);
+    drawn = drawn.union_with(backing);
     right = at.x - 10;
   }
+  // The top band's panels (the message bar and its research chip) keep left of them.
+  ui::register_anchor_rect(f.ctx, "readouts", drawn);
 }
 
 void corner_panels(Frame& f) {
@@ -443,10 +448,12 @@ void corner_panels(Frame& f) {
   const ui::Rect content = ui::hud_screen_rect(f.ctx);
   f32 hand_room = 0;
   if (f.alive && culture_power_available(f)) hand_room = hand_layout(content, 0).hand.width() + 12;
-  // The dock is the living realm's: an eliminated player has none to give
-  // orders from (the columns then reach down to the screen's foot).
-  if (!f.alive) hud.dock_height = 0;
-  if (f.local && f.alive) {
+  // The dock is the seated realm's (its start still to choose, or in play): an
+  // eliminated player, no longer seated, has none to give orders from (the
+  // columns then reach down to the screen's foot).
+  const bool seated = f.local && f.realm().seated;
+  if (!seated) hud.dock_height = 0;
+  if (seated) {
     const sim::Realm& realm = f.realm();
     const bool wide_touch = f.touch() && (hud.layout_class == 1 || hud.layout_class == 2);
     const ArmedPair armed{hud.aim_mode, hud.aim_kind};
@@ -502,6 +509,11 @@ void dispatches(Frame& f) {
   const ui::Rect screen = ui::hud_screen_rect(f.ctx);
   f32 top = hud.top_right_stack.max.y;
   if (hud.war_board_rect) top = std::max(top, hud.war_board_rect->max.y);
+  // The Orbit card stands under the stack while it is open: the dispatches
+  // keep below it (its rectangle from the frame before).
+  if (hud.open_panel == ORBIT_LAYER_SHEET)
+    if (const std::optional<ui::Rect> orbit = ui::remembered_area(f.ctx, "orbit_layer"))
+      top = std::max(top, orbit->max.y);
   const f32 bottom = hud.columns.right_bottom > top ? hud.columns.right_bottom : screen.max.y - 12;
   const f32 gap = bottom - (top + 12) < 30 ? 6.0f : 12.0f;
   const f32 strip_top = top + gap;
@@ -513,7 +525,7 @@ void dispatches(Frame& f) {
                            .room = std::max(0.0f, bottom - strip_top),
                            .top = strip_top - screen.min.y,
                            .actions = &f.actions};
-  message_feed_strip(f.ctx, in);
+  ui::register_anchor_rect(f.ctx, "dispatches", message_feed_strip(f.ctx, in));
 }
 
 void columns(Frame& f) {

@@ -33,6 +33,9 @@ TopBand msgbar_band(const ui::PanelRects& named, ui::Rect screen, f32 top) {
     left = realm->max.x;
   if (const std::optional<ui::Rect> clock = ui::find_named_rect(named, "clock"); clock && clock->min.y < band.top + 60)
     right = clock->min.x;
+  // The frame rate and catching-up lines stand left of the clock.
+  if (const std::optional<ui::Rect> lines = ui::find_named_rect(named, "readouts"); lines && lines->min.y < band.top + 60)
+    right = std::min(right, lines->min.x - 4);
   band.centre = (left + right) / 2;
   band.width = std::max(0.0f, right - left - 24);
   return band;
@@ -105,7 +108,7 @@ void place_message_bar(ui::Context& ctx, Hud& hud, const HudInput& input, ui::Re
     if (const auto r = ui::remembered_area(ctx, "net_banner")) avoid.push_back(*r);
   std::vector<ui::Rect> obstacles;
   for (const ui::NamedRect& r : named)
-    if (r.name != "realm" && r.name != "clock") obstacles.push_back(r.rect);
+    if (r.name != "realm" && r.name != "clock" && r.name != "readouts") obstacles.push_back(r.rect);
   for (const std::string_view id : {"card", "structure"})
     if (const auto r = ui::remembered_area(ctx, id)) obstacles.push_back(*r);
   MsgBarQueue& q = hud.feed_state.msgbar;

@@ -9,6 +9,7 @@
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
@@ -61,6 +62,7 @@ std::optional<std::string> cursor_chip(ui::Context& ctx, bool touch, std::string
   p.rect(box, ui::CornerRadius::same(10), ui::Color32::from_rgb(16, 20, 32), {0, ink});
   p.rect_stroke(box.shrink(0.75f), ui::CornerRadius::same(10), {1.5f, ink});
   if (!text.empty()) p.galley({box.min.x + PADDING.x, box.min.y + PADDING.y}, galley, ink);
+  ui::register_anchor_rect(ctx, "pointer_chip", box);
   return std::nullopt;
 }
 

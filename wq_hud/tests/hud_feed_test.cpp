@@ -656,7 +656,7 @@ class FeedStrip : public ::testing::Test {
   // One frame; the floating area places itself once it has measured itself.
   void frame() {
     out_ = h_.frame_ctx([&](ui::Context& ctx) {
-      message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
+      rect_ = message_feed_strip(ctx, {.messages = messages_, .now = now_, .room = room_, .top = 60, .actions = &actions_});
     });
   }
   std::vector<std::string> labels(ui::WidgetType type) const {
@@ -686,7 +686,28 @@ class FeedStrip : public ::testing::Test {
   ui::FullOutput out_;
   f32 now_ = 10;
   f32 room_ = 600;
+  ui::Rect rect_ = ui::Rect::nothing();
 };
+
+// The strip answers the rectangle its rows take, with Go buttons or without
+// (the frame names it "dispatches" among the panels a window shot reports).
+TEST_F(FeedStrip, TheStripAnswersTheRectangleOfItsRows) {
+  for (const bool place : {false, true}) {
+    Hud hud = new_hud({}, {}, false);
+    push_feed_message(hud, "The land is claimed. Fight!", WHITE, 9, P::Yours);
+    if (place) hud.feed.back().place = MapPoint{3, 4};
+    messages_ = hud.feed;
+    settle();
+    const auto row = std::ranges::find_if(out_.platform_output.widgets, [](const ui::WidgetReport& w) {
+      return w.info.label == "The land is claimed. Fight!";
+    });
+    ASSERT_NE(row, out_.platform_output.widgets.end()) << place;
+    EXPECT_TRUE(rect_.is_positive()) << place;
+    EXPECT_TRUE(rect_.contains(row->rect.min) && rect_.contains(row->rect.max)) << place;
+    EXPECT_NEAR(rect_.max.x, 1280 - 12, 1) << place;
+    EXPECT_NEAR(rect_.min.y, 60, 1) << place;
+  }
+}
 
 TEST_F(FeedStrip, RowsShowTheirTextWithTheRepeatCount) {
   Hud hud = new_hud({}, {}, false);

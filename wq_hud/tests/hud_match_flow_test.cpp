@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/clicks/click_prompt.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/hud.h"
@@ -14,6 +15,7 @@
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/testing/ui_harness.h"
 
@@ -108,7 +110,7 @@ TEST_F(MatchFlow, ThePauseMenusTitleLineAndEntriesFollowTheMatch) {
       {"online with a pause to ask for",
        [](Hud& h, sim::Match&) {
          h.online_status = OnlineStatus{};
-         h.net = std::make_shared<NetScreens>();
+         h.net = std::make_shared<LobbyUiState>();
          h.net->view = net::SessionView{};
          h.net->view->pause = net::PauseView{};
        },
@@ -471,6 +473,22 @@ TEST_F(MatchFlow, AnEliminatedPlayerHasNoDock) {
   EXPECT_FALSE(hud_.dock_rect);
   EXPECT_EQ(hud_.dock_height, 0);
   EXPECT_TRUE(texts("dock").empty());
+}
+
+// The Orbit card stands under the clock's stack: the dispatches keep below it.
+TEST_F(MatchFlow, TheDispatchesKeepBelowTheOrbitCard) {
+  hud_.end_dismissed = true;
+  hud_.open_panel = ORBIT_LAYER_SHEET;
+  push_feed_message(hud_, "A dispatch", {255, 255, 255}, 0, now_);
+  settle();
+  frame();
+  const std::optional<ui::Rect> orbit = ui::remembered_area(h_.ctx(), "orbit_layer");
+  ASSERT_TRUE(orbit);
+  const ui::WidgetReport* line = nullptr;
+  for (const ui::WidgetReport& w : h_.last().platform_output.widgets)
+    if (w.info.label == "A dispatch") line = &w;
+  ASSERT_TRUE(line);
+  EXPECT_GE(line->rect.min.y, orbit->max.y) << "the dispatch stands below the card";
 }
 
 TEST(EndScreenTexts, TheHeadlineOfAMatchAgainstTheAi) {

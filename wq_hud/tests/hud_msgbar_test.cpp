@@ -553,6 +553,8 @@ TEST(MsgBarPlacement, TheBandBetweenTheRealmPanelAndTheClock) {
       {"no clock", {realm}, {12, 816, 904}},
       {"neither", {}, {12, 640, 1256}},
       {"a clock starting 60 or more below the top", {realm, low_clock}, {12, 816, 904}},
+      // The frame rate's readout left of the clock: the band ends 4 left of it.
+      {"the clock's readouts", {realm, clock, ui::NamedRect{"readouts", {{980, 12}, {1046, 28}}}}, {12, 664, 600}},
   };
   for (const Case& c : cases) EXPECT_EQ(msgbar_band(c.named, screen), c.band) << c.what;
 }
