@@ -4,9 +4,11 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -95,74 +97,88 @@ std::optional<Replayed> replay_of(const fs::path& file) {
   return r;
 }
 
-// The rows at the top of the window that the HUD draws over (the clock panel,
-// the hint and the feed lines), and the dock's room at the bottom centre: with
-// its Build and Arsenal trays it spans a 960-point window.
-constexpr f32 HUD_TOP = 120;
-constexpr f32 DOCK_HALF_WIDTH = 480;
-constexpr f32 DOCK_HEIGHT = 192;  // its rows with the chat row, 12 above the bottom
-
-bool under_the_dock(f32 x, f32 y, int width, int height) {
-  return std::abs(x - width / 2.0f) < DOCK_HALF_WIDTH && y > height - DOCK_HEIGHT;
+// The rectangles of a shot, as the window measured them when it saved it: its
+// "window shot: panels" line names the interface's panels, its "window shot:
+// painted" line bounds every shape the interface drew (the panels' contents,
+// the labels and markers over the land), each "name x0,y0,x1,y1; ..." in pixels.
+struct ShotPanel {
+  std::string name;
+  f32 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+std::vector<ShotPanel> shot_rects(const std::string& log, const std::string& key) {
+  std::vector<ShotPanel> out;
+  const usize at = log.find(key);
+  if (at == std::string::npos) return out;
+  std::istringstream line(log.substr(at + key.size(), log.find('\n', at) - at - key.size()));
+  for (std::string entry; std::getline(line, entry, ';');) {
+    ShotPanel p;
+    std::istringstream e(entry);
+    char comma = 0;
+    if (e >> p.name >> p.x0 >> comma >> p.y0 >> comma >> p.x1 >> comma >> p.y1) out.push_back(p);
+  }
+  return out;
 }
+std::vector<ShotPanel> shot_panels(const std::string& log) { return shot_rects(log, "window shot: panels "); }
+std::vector<ShotPanel> shot_painted(const std::string& log) { return shot_rects(log, "window shot: painted "); }
 
-// The clock panel in the top-right corner holds the minimap, a picture of the
-// whole map, and the messages stack under it down the right column, each up to
-// 300 points wide.
-constexpr f32 RIGHT_COLUMN_WIDTH = 312;
-bool in_the_right_column(f32 x, int width) { return x > width - RIGHT_COLUMN_WIDTH; }
-
-// The message bar and its research chip at the top centre: in a window this
-// narrow they sit under the realm panel's bottom (the panel reaches down to its
-// goal box).
-constexpr f32 MESSAGE_BAR_HALF_WIDTH = 190;
-constexpr f32 MESSAGE_BAR_BOTTOM = 340;
-bool in_the_message_bar(f32 x, f32 y, int width) {
-  return std::abs(x - width / 2.0f) < MESSAGE_BAR_HALF_WIDTH && y < MESSAGE_BAR_BOTTOM;
+// A ground point the shot shows the world at: not under a measured panel, nor
+// within a few pixels of one (its rim and shadow), nor at the window's edge.
+bool under_a_panel(const std::vector<ShotPanel>& panels, f32 x, f32 y) {
+  constexpr f32 RIM = 4;
+  return std::ranges::any_of(panels, [&](const ShotPanel& p) {
+    return x >= p.x0 - RIM && x <= p.x1 + RIM && y >= p.y0 - RIM && y <= p.y1 + RIM;
+  });
 }
-
-// The realm panel in the top-left corner, down to its goal box (352 wide).
-constexpr f32 REALM_PANEL_RIGHT = 356;
-constexpr f32 REALM_PANEL_BOTTOM = 228;
-bool in_the_realm_panel(f32 x, f32 y) { return x < REALM_PANEL_RIGHT && y < REALM_PANEL_BOTTOM; }
 
 // The pixel of a tile's centre as the window's fitted camera sees it.
 struct Projector {
   render::Camera camera;
   const render::Heightfield* heights;
-  // The realms' start tiles, where the start markers stand while starts are chosen.
-  std::vector<std::pair<f32, f32>> start_tiles;
-  std::optional<std::array<int, 3>> at(const Png& png, f32 x, f32 z) const {
+  // The interface's panels, and all it painted, that the window measured in the shot.
+  std::vector<ShotPanel> panels, painted;
+  // What stands over a tile's centre in the shot: nothing (the ground shows),
+  // a panel, another shape of the interface (a label, a marker, a chip), or the
+  // point is off the picture.
+  enum class Over { Ground, Panel, Shape, Off };
+  Over over(const Png& png, f32 x, f32 z) const {
     const auto s = render::project_to_screen(camera, png.width, png.height,
                                              {x, render::ground_height(*heights, x, z), z});
-    // The HUD's panels cover the top of the window and the bottom's centre.
-    if (!s || s->x < 2 || s->y < HUD_TOP || s->x >= png.width - 2 || s->y >= png.height - 2) return std::nullopt;
-    if (under_the_dock(s->x, s->y, png.width, png.height) || in_the_right_column(s->x, png.width) ||
-        in_the_message_bar(s->x, s->y, png.width) || in_the_realm_panel(s->x, s->y))
-      return std::nullopt;
-    // A start marker's ring and the foot of its name cover the ground there.
-    for (const auto& [mx, mz] : start_tiles) {
-      const auto m = render::project_to_screen(camera, png.width, png.height,
-                                               {mx, render::ground_height(*heights, mx, mz), mz});
-      if (m && std::abs(m->x - s->x) < 30 && s->y > m->y - 42 && s->y < m->y + 24) return std::nullopt;
-    }
+    if (!s || s->x < 2 || s->y < 2 || s->x >= png.width - 2 || s->y >= png.height - 2) return Over::Off;
+    if (under_a_panel(panels, s->x, s->y)) return Over::Panel;
+    if (under_a_panel(painted, s->x, s->y)) return Over::Shape;
+    return Over::Ground;
+  }
+  // The ground's pixel at a tile's centre, where nothing stands over it.
+  std::optional<std::array<int, 3>> at(const Png& png, f32 x, f32 z) const {
+    if (over(png, x, z) != Over::Ground) return std::nullopt;
+    const auto s = render::project_to_screen(camera, png.width, png.height,
+                                             {x, render::ground_height(*heights, x, z), z});
     return png.at(static_cast<int>(s->x), static_cast<int>(s->y));
+  }
+  // Where the tile's centre falls in the shot, for a failure's message.
+  std::string pixel(const Png& png, f32 x, f32 z) const {
+    const auto s = render::project_to_screen(camera, png.width, png.height,
+                                             {x, render::ground_height(*heights, x, z), z});
+    return s ? fmt::format(" (pixel {:.0f}, {:.0f})", s->x, s->y) : std::string();
   }
 };
 
-Projector fitted(const Replayed& r, bool start_markers = false) {
+Projector fitted(const Replayed& r, const std::string& log) {
   render::Camera c = render::fit_camera(static_cast<f32>(r.map.width), static_cast<f32>(r.map.height));
   c.target.y = render::ground_height(r.heights, c.target.x, c.target.z);
-  Projector eye{c, &r.heights, {}};
-  for (const sim::Realm& realm : r.match.players)
-    if (start_markers && realm.start)
-      eye.start_tiles.emplace_back(static_cast<f32>(*realm.start % r.map.width) + 0.5f,
-                                   static_cast<f32>(*realm.start / r.map.width) + 0.5f);
-  return eye;
+  return Projector{c, &r.heights, shot_panels(log), shot_painted(log)};
 }
 
 // Every tile within `radius` of (x, y) is of the kind (land or water) and, in each of
 // the last ticks, of the owner.
+bool land_around(const Replayed& r, u32 x, u32 y, u32 radius) {
+  const u32 w = r.map.width;
+  if (x < radius || y < radius || x + radius >= w || y + radius >= r.map.height) return false;
+  for (u32 yy = y - radius; yy <= y + radius; ++yy)
+    for (u32 xx = x - radius; xx <= x + radius; ++xx)
+      if (!r.map.is_land(yy * w + xx)) return false;
+  return true;
+}
 bool all_around(const Replayed& r, u32 x, u32 y, u32 radius, bool land, u16 owner) {
   const u32 w = r.map.width;
   if (x < radius || y < radius || x + radius >= w || y + radius >= r.map.height) return false;
@@ -254,8 +270,10 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   const fs::path shot = dir.path() / "m.png";
-  Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--exit-after-frames", "200", "--window-shot",
-                       shot.string(), "--window-shot-frame", "200"},
+  // The spawn phase outlasts the run however fast the frames come, so the shot
+  // shows the starts being chosen (the start markers over the land).
+  Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--spawn-seconds", "600",
+                       "--exit-after-frames", "200", "--window-shot", shot.string(), "--window-shot-frame", "200"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] presented 200 frames ("));
@@ -278,41 +296,68 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   ASSERT_TRUE(png);
   ASSERT_EQ(png->width, 960);
   ASSERT_EQ(png->height, 540);
-  int menu = 0;
+  // The menu's clear colour shows wherever the world was not drawn: outside the
+  // measured panels no 4 x 4 block of it may stand (a dark pill blended over
+  // dark ground meets the colour at a stray pixel, never at a block).
+  const std::vector<ShotPanel> panels = shot_panels(r.err);
+  ASSERT_FALSE(panels.empty()) << "the window names the panels of its shot";
+  for (const char* name : {"realm", "clock", "dock"})
+    EXPECT_TRUE(std::ranges::any_of(panels, [&](const ShotPanel& p) { return p.name == name; })) << name;
+  int blocks = 0;
   std::string where;
-  for (int py = 0; py < png->height; ++py)
-    for (int px = 0; px < png->width; ++px)
-      if (near(png->at(px, py), MENU, 1) && ++menu <= 8) where += " (" + std::to_string(px) + ", " + std::to_string(py) + ")";
-  // The menu's clear colour would show wherever the world was not drawn; a
-  // dark pill blended over dark ground can meet it at a stray pixel or two.
-  EXPECT_LT(menu, png->width * png->height / 1000) << "no menu colour over a match:" << where;
+  for (int py = 0; py + 4 <= png->height; py += 2)
+    for (int px = 0; px + 4 <= png->width; px += 2) {
+      if (under_a_panel(panels, px + 2.0f, py + 2.0f)) continue;
+      bool all = true;
+      for (int dy = 0; dy < 4 && all; ++dy)
+        for (int dx = 0; dx < 4 && all; ++dx) all = near(png->at(px + dx, py + dy), MENU, 1);
+      if (all && ++blocks <= 8) where += " (" + std::to_string(px) + ", " + std::to_string(py) + ")";
+    }
+  EXPECT_EQ(blocks, 0) << "the world is drawn wherever no panel stands:" << where;
 
   // Open water is blue (south of the pack ice, which starts north of 55 degrees); land
-  // far from water is not.
+  // far from water is not. Every sample point on the picture holds unless the
+  // window named a panel or a label over it.
   const std::optional<Replayed> played = replay_of(replay);
   ASSERT_TRUE(played);
-  // The shot is taken while starts are chosen: the start markers stand over the land.
-  const Projector eye = fitted(*played, true);
+  const Projector eye = fitted(*played, r.err);
+  EXPECT_GT(eye.painted.size(), eye.panels.size()) << "the start markers stand over the land";
   int water = 0, land = 0;
+  std::map<Projector::Over, int> hidden;
   // Europe's rows run from 71.3 to 30.1 degrees. In a window this small the
   // land left open between the top panels and the dock is a narrow band: the
   // grid is fine enough to find it.
   const u32 ice_free = static_cast<u32>((71.3 - 55.0) / (71.3 - 30.1) * played->map.height) + 1;
+  // The fitted map shows about three tiles a pixel, and the ground is drawn at
+  // half scale or less (the frame governor may lower it to 40 %) and stretched:
+  // a coast blends over about a dozen tiles on either side, so a sample stands
+  // 16 tiles from any coast.
+  constexpr u32 CLEAR = 16;
   for (u32 y = ice_free; y < played->map.height; y += 7)
     for (u32 tx = 20; tx < played->map.width; tx += 9) {
       const f32 cx = tx + 0.5f, cz = y + 0.5f;
-      if (all_around(*played, tx, y, 4, false, 0)) {
-        const auto c = eye.at(*png, cx, cz);
-        if (!c) continue;
-        EXPECT_GT((*c)[2], std::max((*c)[0], (*c)[1]) + 20) << "water at " << tx << "," << y;
+      const bool sea = all_around(*played, tx, y, CLEAR, false, 0);
+      if (!sea && !all_around(*played, tx, y, CLEAR, true, 0)) continue;
+      const Projector::Over over = eye.over(*png, cx, cz);
+      if (over != Projector::Over::Ground) {
+        ++hidden[over];
+        continue;
+      }
+      const auto c = *eye.at(*png, cx, cz);
+      if (sea) {
+        EXPECT_GT(c[2], std::max(c[0], c[1]) + 20) << "water at " << tx << "," << y << eye.pixel(*png, cx, cz);
         ++water;
-      } else if (all_around(*played, tx, y, 4, true, 0)) {
-        const auto c = eye.at(*png, cx, cz);
-        if (!c) continue;
-        EXPECT_LE((*c)[2], std::max((*c)[0], (*c)[1]) + 12) << "land at " << tx << "," << y;
+      } else {
+        EXPECT_LE(c[2], std::max(c[0], c[1]) + 12) << "land at " << tx << "," << y << eye.pixel(*png, cx, cz);
         ++land;
       }
     }
+  // The samples the shot shows, by what covers the others (the grid reaches
+  // past the fitted map's edges, off the picture).
+  const std::string counts = fmt::format("{} water, {} land; under panels {}, under other shapes {}, off the picture {}",
+                                         water, land, hidden[Projector::Over::Panel], hidden[Projector::Over::Shape],
+                                         hidden[Projector::Over::Off]);
+  SCOPED_TRACE(counts);
   EXPECT_GE(water, 10);
   EXPECT_GE(land, 10);
 }
@@ -338,24 +383,31 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   ASSERT_TRUE(png);
   const std::optional<Replayed> played = replay_of(replay);
   ASSERT_TRUE(played);
-  const Projector eye = fitted(*played);
+  const Projector eye = fitted(*played, r.err);
   const sim::Match& m = played->match;
   const u32 w = played->map.width;
 
-  // Each realm's land, well inside it, takes a 55 % tint towards its colour.
-  // Up to three points a realm, rows apart: a realm's name label may stand
-  // over one of them (the dock and the hand cover the bottom rows).
-  std::map<u16, std::vector<std::pair<u32, std::array<int, 3>>>> tints;  // by realm: (row, pixel)
+  // Each realm's land, well inside it, takes a 55 % tint towards its colour:
+  // up to three points a realm, rows apart, where no panel or label stands.
+  // A realm shows it at one of them at least unless the world's own marks (a
+  // town, rock or snow, the far rows' haze) change the colour at all of them:
+  // five realms at least must show it.
+  struct TintPoint {
+    u32 column = 0, row = 0;
+    std::array<int, 3> pixel;
+  };
+  std::map<u16, std::vector<TintPoint>> tints;  // by realm
   for (u32 y = 3; y < played->map.height; ++y)
     for (u32 xx = 3; xx < w; ++xx) {
       const u16 owner = played->owners.back()[y * w + xx];
       if (owner == 0 || !all_around(*played, xx, y, 2, true, owner)) continue;
       auto& seen = tints[owner];
-      if (seen.size() == 3 || (!seen.empty() && y < seen.back().first + 4)) continue;
-      if (const auto c = eye.at(*png, xx + 0.5f, y + 0.5f)) seen.emplace_back(y, *c);
+      if (seen.size() == 3 || (!seen.empty() && y < seen.back().row + 4)) continue;
+      if (const auto c = eye.at(*png, xx + 0.5f, y + 0.5f)) seen.push_back({xx, y, *c});
     }
   std::erase_if(tints, [](const auto& t) { return t.second.empty(); });
   int tinted = 0;
+  std::string untinted;
   for (const auto& [owner, points] : tints) {
     const ui::Rgba pal = ui::realm_colour(m.players[owner]);
     // The fill lies between 45 % of the land and 55 % of the lit palette colour;
@@ -369,41 +421,55 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
       }
       return ok;
     };
-    tinted += std::ranges::any_of(points, [&](const auto& p) { return in_range(p.second); }) ? 1 : 0;
+    std::string where;
+    for (const TintPoint& t : points)
+      where += fmt::format(" {},{}{}: {},{},{}", t.column, t.row, eye.pixel(*png, t.column + 0.5f, t.row + 0.5f),
+                           t.pixel[0], t.pixel[1], t.pixel[2]);
+    const bool shown = std::ranges::any_of(points, [&](const TintPoint& t) { return in_range(t.pixel); });
+    if (shown)
+      ++tinted;
+    else
+      untinted += fmt::format("\nrealm {} ({}, colour {},{},{}): none of{}", owner, m.players[owner].name, pal[0], pal[1],
+                              pal[2], where);
   }
   EXPECT_GE(tints.size(), 5u);
-  EXPECT_GE(tinted, 5) << "of " << tints.size() << " realms";
+  EXPECT_GE(tinted, 5) << "of " << tints.size() << " realms; untinted:" << untinted;
 
   // Where a realm meets free land or another realm across a row, the ink between
-  // them is darker than both sides; the rows nearest the camera are looked at first.
-  // While the realms are this small their name labels (an emblem, the name and
-  // a dark troops pill) stand over much of their land, more or less of it as
-  // the frames ran more or fewer ticks: a side darker than the lit ground and
-  // the realms' tints ever are is a label's pill or emblem, where no ink shows.
-  constexpr int LABEL_DARK = 56;
+  // them is darker than both sides; the rows nearest the camera are looked at
+  // first, where no panel or label stands over the border or its sides. Three
+  // in four at least: in the far rows the ground is drawn at under a pixel a
+  // tile and the ink of a free land's edge may blend away.
   int inked = 0, borders = 0;
+  std::string faint;
   std::map<std::pair<u16, u16>, int> seen;  // at most two borders of one pair of sides
   for (u32 y = played->map.height - 4; y > 3 && borders < 20; --y)
     for (u32 xx = 3; xx + 4 < w && borders < 20; ++xx) {
       const u16 a = played->owners.back()[y * w + xx], b = played->owners.back()[y * w + xx + 1];
       if (a == b || seen[{a, b}] == 2) continue;
       if (!all_around(*played, xx - 2, y, 1, true, a) || !all_around(*played, xx + 3, y, 1, true, b)) continue;
+      // No lake or river within two tiles of the border either: its bank would
+      // stand in for the ink.
+      if (!land_around(*played, xx, y, 2) || !land_around(*played, xx + 1, y, 2)) continue;
       const auto side_a = eye.at(*png, xx - 1.5f, y + 0.5f), side_b = eye.at(*png, xx + 2.5f, y + 0.5f);
       const auto s = render::project_to_screen(eye.camera, png->width, png->height,
                                                {xx + 1.0f, render::ground_height(played->heights, xx + 1.0f, y + 0.5f),
                                                 y + 0.5f});
-      if (!side_a || !side_b || !s) continue;
-      if (std::min(luminance(*side_a), luminance(*side_b)) < LABEL_DARK) continue;
+      if (!side_a || !side_b || !s || eye.over(*png, xx + 1.0f, y + 0.5f) != Projector::Over::Ground) continue;
       ++borders;
       ++seen[{a, b}];
       int darkest = 255;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -2; dx <= 2; ++dx)
           darkest = std::min(darkest, luminance(png->at(static_cast<int>(s->x) + dx, static_cast<int>(s->y) + dy)));
-      inked += darkest < std::min(luminance(*side_a), luminance(*side_b)) - 3 ? 1 : 0;
+      const bool ink = darkest < std::min(luminance(*side_a), luminance(*side_b)) - 3;
+      if (ink)
+        ++inked;
+      else
+        faint += fmt::format(" {}|{} at {},{}{}", a, b, xx, y, eye.pixel(*png, xx + 1.0f, y + 0.5f));
     }
   EXPECT_GE(borders, 3);
-  EXPECT_GE(inked, borders * 3 / 4) << "of " << borders << " borders";
+  EXPECT_GE(inked, borders * 3 / 4) << "of " << borders << " borders; without ink:" << faint;
 }
 
 TEST(WindowE2E, TheWindowsReplayPlaysBackAsTheHeadlessMatch) {

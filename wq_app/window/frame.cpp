@@ -35,7 +35,9 @@
 #include "wq_platform/update/handover.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/touch_timing.h"
 #include "wq_ui/widgets/touch_note.h"
 
@@ -399,6 +401,59 @@ std::string window_shot_widgets(const std::vector<ui::WidgetReport>& widgets) {
   return out.empty() ? std::string("none") : out;
 }
 
+std::string window_shot_rects(std::span<const ui::NamedRect> rects, f32 pixels_per_unit) {
+  std::string out;
+  for (const ui::NamedRect& r : rects) {
+    if (!r.rect.is_positive()) continue;
+    if (!out.empty()) out += "; ";
+    out += fmt::format("{} {:.0f},{:.0f},{:.0f},{:.0f}", r.name, r.rect.min.x * pixels_per_unit,
+                       r.rect.min.y * pixels_per_unit, r.rect.max.x * pixels_per_unit, r.rect.max.y * pixels_per_unit);
+  }
+  return out;
+}
+
+namespace {
+bool shows_something(const ui::Shape& shape) {
+  return std::visit(
+      [](const auto& s) -> bool {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, ui::RectShape> || std::is_same_v<S, ui::CircleShape> ||
+                      std::is_same_v<S, ui::EllipseShape> || std::is_same_v<S, ui::PathShape>)
+          return s.fill != ui::TRANSPARENT || !s.stroke.is_empty();
+        else if constexpr (std::is_same_v<S, ui::LineSegmentShape>)
+          return !s.stroke.is_empty();
+        else if constexpr (std::is_same_v<S, ui::TextShape>)
+          return s.galley && !s.galley->text().empty() && s.opacity_factor > 0;
+        else if constexpr (std::is_same_v<S, ui::MeshShape>)
+          return s.mesh && !s.mesh->indices.empty();
+        else
+          return false;
+      },
+      shape);
+}
+bool inside(const ui::Rect& a, const ui::Rect& b) {
+  return b.min.x <= a.min.x && b.min.y <= a.min.y && a.max.x <= b.max.x && a.max.y <= b.max.y;
+}
+}  // namespace
+
+std::vector<ui::Rect> painted_areas(ui::Context& ctx) {
+  std::vector<ui::Rect> rects;
+  for (const ui::LayerId id : ctx.graphics().layer_ids()) {
+    const ui::TSTransform t = ctx.layer_transform(id);
+    for (const ui::ClippedShape& s : ctx.graphics().list(id)) {
+      if (!shows_something(s.shape)) continue;
+      const ui::Rect r = t.apply(ui::visual_bounding_rect(s.shape).intersect(s.clip_rect));
+      if (r.is_positive()) rects.push_back(r);
+    }
+  }
+  // The largest first: each rectangle is kept unless a kept one holds it.
+  std::ranges::sort(rects, std::ranges::greater{}, [](const ui::Rect& r) { return r.width() * r.height(); });
+  std::vector<ui::Rect> kept;
+  for (const ui::Rect& r : rects)
+    if (std::ranges::none_of(kept, [&](const ui::Rect& k) { return inside(r, k); })) kept.push_back(r);
+  return kept;
+}
+
 std::optional<std::filesystem::path> window_shot_due(const Options& o, u32 frames_presented) {
   if (!o.window_shot || o.window_shot_frame == 0 || frames_presented != o.window_shot_frame - 1) return std::nullopt;
   return o.window_shot;
@@ -510,6 +565,13 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
     if (auto saved = save_window_shot(*shot, w.gpu.device, *shot_path)) {
       log::info(LOG_WINDOW, "window shot: frame {} saved to {}", f.frames_presented + 1, shot_path->string());
       log::info(LOG_WINDOW, "window shot: widgets: {}", window_shot_widgets(w.gui_pass.widgets));
+      // Where the interface's panels stood in it, in pixels, for whoever reads
+      // the picture (the window tests look at the world around them).
+      const f32 per_point = w.gui->pixels_per_point() / ui::hud_zoom(*w.gui);
+      log::info(LOG_WINDOW, "window shot: panels {}", window_shot_rects(ui::anchor_rects(*w.gui), per_point));
+      std::vector<ui::NamedRect> painted;
+      for (const ui::Rect& r : painted_areas(*w.gui)) painted.push_back({"shape", r});
+      log::info(LOG_WINDOW, "window shot: painted {}", window_shot_rects(painted, w.gui->pixels_per_point()));
     } else
       log::warn(LOG_WINDOW, "window shot: {}", saved.error().chained());
   }

@@ -6,10 +6,12 @@
 // actions applied after presentation.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "wq_app/window/app.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::app {
 
@@ -49,5 +51,15 @@ std::optional<std::filesystem::path> window_shot_due(const Options& options, u32
 // The shot frame's widget-info log for the log line beside it: `button "Back", …`
 // (widgets without a label left out), "none" when empty.
 std::string window_shot_widgets(const std::vector<ui::WidgetReport>& widgets);
+
+// A window shot's rectangles as its log lines give them, "name x0,y0,x1,y1; ..."
+// in whole pixels; `pixels_per_unit` turns the rectangles' units into the shot's
+// pixels. Empty rectangles are left out.
+std::string window_shot_rects(std::span<const ui::NamedRect> rects, f32 pixels_per_unit);
+
+// What the interface painted in its last pass, in points: each shape that shows
+// something (a fill, a stroke, text or a mesh), bounded within its clip and
+// moved by its layer's transform; a rectangle inside another is left out.
+std::vector<ui::Rect> painted_areas(ui::Context& ctx);
 
 }  // namespace wq::app
