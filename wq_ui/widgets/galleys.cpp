@@ -146,8 +146,19 @@ f32 word_fitting_size(Context& ctx, std::string_view text, f32 size, f32 width, 
   for (const std::string& word : split_on(text, " "))
     if (!word.empty()) widest = std::max(widest, line_width(ctx, word, body_font(size), LIGHT_TEXT));
   if (widest <= width || widest <= 0) return size;
-  // In half points, so that a row of tiles bakes few sizes.
-  return std::max(std::floor(size * width / widest * 2) / 2, size * least);
+  // In half points, so that a row of tiles bakes few sizes. Glyph advances
+  // snap to whole pixels, so a smaller size is not always narrower in step:
+  // the widest word is measured again until it fits.
+  const f32 lowest = size * least;
+  f32 fitted = std::max(std::floor(size * width / widest * 2) / 2, lowest);
+  const auto widest_at = [&](f32 at) {
+    f32 w = 0;
+    for (const std::string& word : split_on(text, " "))
+      if (!word.empty()) w = std::max(w, line_width(ctx, word, body_font(at), LIGHT_TEXT));
+    return w;
+  };
+  while (fitted - 0.5f >= lowest && widest_at(fitted) > width) fitted -= 0.5f;
+  return fitted;
 }
 
 }  // namespace wq::ui
