@@ -78,16 +78,16 @@ void screens(CaptureWorld& w, const Options& o) {
   if ((lower == "modes" || lower.starts_with("help")) && hud.map_folders.empty())
     hud.map_folders = game::list_map_folders();
   // 4. The open screen.
-  if (lower == "realms") hud.open_panel = 1;
-  if (lower == "research") hud.open_panel = 2;
-  if (lower == "orbit") hud.open_panel = 3;
-  if (lower == "help" || lower == "modes" || lower.starts_with("help:")) hud.open_panel = 4;
-  if (lower == "settings") hud.open_panel = 5;
+  if (lower == "realms") hud.open_sheet = 1;
+  if (lower == "research") hud.open_sheet = 2;
+  if (lower == "orbit") hud.open_sheet = 3;
+  if (lower == "help" || lower == "modes" || lower.starts_with("help:")) hud.open_sheet = 4;
+  if (lower == "settings") hud.open_sheet = 5;
   // 7. The pending orders, shown over the map (and on the research screen).
   if (lower == "pending-orders" || lower == "pending-research") {
     const u16 realm = w.hud_player.value_or(1);
     w.session->pending = staged_pending_orders(w.match(), realm, lower == "pending-research");
-    if (lower == "pending-research") hud.open_panel = 2;
+    if (lower == "pending-research") hud.open_sheet = 2;
   }
 }
 

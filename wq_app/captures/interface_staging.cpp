@@ -239,12 +239,12 @@ void touch_state_camera(CaptureWorld& w, const Options& o) {
 void stage_interface_screens(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale) {
   hud::Hud& hud = w.hud;
   // 5. `--research`.
-  if (o.research) hud.open_panel = 2;
+  if (o.research) hud.open_sheet = 2;
   // 6. `--demo-research`.
   if (o.demo_research) stage_research_lab(w.match(), w.hud_player, say_of(w));
   // 7. `--research-open NAME|now`.
   if (o.research_open) {
-    hud.open_panel = 2;
+    hud.open_sheet = 2;
     if (const std::optional<u8> project = project_named(*o.research_open))
       hud.research.selected = static_cast<i8>(*project);
     else if (!ascii_iequals(*o.research_open, "now"))
@@ -252,7 +252,7 @@ void stage_interface_screens(CaptureWorld& w, const Options& o, const CaptureInt
   }
   // 8. `--orbit`.
   if (o.orbit) {
-    hud.open_panel = 3;
+    hud.open_sheet = 3;
     hud.orbit_flag = true;
   }
   // 9, 10. `--menu`.
@@ -272,7 +272,7 @@ void stage_interface_screens(CaptureWorld& w, const Options& o, const CaptureInt
 
 std::optional<std::string> research_double_click(CaptureWorld& w, const Options& o, ui::Context& ctx) {
   if (!o.research_double || !w.hud_player) return std::nullopt;
-  w.hud.open_panel = 2;
+  w.hud.open_sheet = 2;
   const std::optional<u8> project = project_named(*o.research_double);
   if (!project) return fmt::format("--research-double: no project {}; give a project's name", *o.research_double);
   hud::HudActions dropped;

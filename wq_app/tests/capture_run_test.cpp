@@ -102,7 +102,7 @@ class CaptureRun : public ::testing::Test {
       } else {
         r.drawn_tick = m.tick;
         r.camera = w.camera;
-        r.open_panel = w.hud.open_panel;
+        r.open_panel = w.hud.open_sheet;
         r.menu_page = w.hud.menu_page;
         r.front_end = w.hud.front_end_shown;
         r.pause_open = w.hud.pause_open;

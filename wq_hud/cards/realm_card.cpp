@@ -310,7 +310,7 @@ void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions&
   // link opens the help sheet at the culture's page.
   if (culture_power_state(m, realm))
     if (std::optional<std::string> page = realm_culture_chip(ui, m, realm)) {
-      hud.open_panel = 4;  // the help sheet
+      hud.open_sheet = 4;  // the help sheet
       hud.help_target = std::move(*page);
     }
   realm_card_stats_row(ui, m, realm);

@@ -511,7 +511,7 @@ void dispatches(Frame& f) {
   if (hud.war_board_rect) top = std::max(top, hud.war_board_rect->max.y);
   // The Orbit card stands under the stack while it is open: the dispatches
   // keep below it (its rectangle from the frame before).
-  if (hud.open_panel == ORBIT_LAYER_SHEET)
+  if (hud.open_sheet == ORBIT_LAYER_SHEET)
     if (const std::optional<ui::Rect> orbit = ui::remembered_area(f.ctx, "orbit_layer"))
       top = std::max(top, orbit->max.y);
   const f32 bottom = hud.columns.right_bottom > top ? hud.columns.right_bottom : screen.max.y - 12;

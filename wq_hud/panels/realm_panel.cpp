@@ -658,7 +658,7 @@ void realm_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& action
   }
   if (std::optional<std::string> page = realm_culture_chip(ui, match, id)) {
     // The help sheet opens at the culture's page.
-    hud.open_panel = 4;  // the help sheet
+    hud.open_sheet = 4;  // the help sheet
     hud.help_target = std::move(*page);
   }
   match_clocks(ui, match, input.anim_time);

@@ -478,7 +478,7 @@ TEST_F(MatchFlow, AnEliminatedPlayerHasNoDock) {
 // The Orbit card stands under the clock's stack: the dispatches keep below it.
 TEST_F(MatchFlow, TheDispatchesKeepBelowTheOrbitCard) {
   hud_.end_dismissed = true;
-  hud_.open_panel = ORBIT_LAYER_SHEET;
+  hud_.open_sheet = ORBIT_LAYER_SHEET;
   push_feed_message(hud_, "A dispatch", {255, 255, 255}, 0, now_);
   settle();
   frame();

@@ -399,7 +399,7 @@ TEST_F(Diplomacy, TheCultureChipOpensItsPageInHowToPlay) {
   frames();
   const std::string name(sim::culture_card(static_cast<u8>(sim::Culture::Poland))->name);
   click(name);
-  EXPECT_EQ(hud_.open_panel, 4);
+  EXPECT_EQ(hud_.open_sheet, 4);
   EXPECT_EQ(hud_.help_target, name);
 }
 
