@@ -10,6 +10,7 @@
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/interface_staging.h"
+#include "wq_app/captures/war_scenes.h"
 #include "wq_app/window/start.h"
 #include "wq_app/window/world.h"
 #include "wq_base/text.h"
@@ -32,12 +33,8 @@ constexpr f32 VIEW_TIME = 5.0f;
 // their options are refused by the command line, so each row is an empty step
 // in its place until its stager lands.
 
-// Row 1: `--demo-crash`, two jets shot down over the framed spot.
-void stage_crash(CaptureWorld&, const Options&) {}
-// Row 2: `--demo-sam-plane`.
-void stage_sam_plane(CaptureWorld&, const Options&) {}
-// Row 3: `--demo-nuke`, `--demo-mirv`, `--demo-nuke-hold`, `--demo-convoy`, `--demo-launch`.
-void stage_strikes(CaptureWorld&, const Options&) {}
+// Rows 1 to 3, `--demo-crash`, `--demo-sam-plane` and the strikes, are the war
+// scenes' own (war_scenes.h).
 // Row 4: `--demo-laser`, `--demo-warn`, `--demo-beam-warm`, `--demo-beam`.
 void stage_orbital_scenes(CaptureWorld&, const Options&) {}
 // Row 5: `--demo-fortress` (with or without `--route`).

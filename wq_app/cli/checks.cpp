@@ -104,18 +104,18 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--scuttle-mid-shot", NOT_BUILT | CHANGES_WORLD},
     {"--scuttle", NOT_BUILT | CHANGES_WORLD},
     {"--ask-scuttle", NOT_BUILT},
-    {"--demo-crash", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-sam-plane", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-crash", CHANGES_WORLD},
+    {"--demo-sam-plane", CHANGES_WORLD},
     {"--demo-dogfight", NOT_BUILT | CHANGES_WORLD},
     {"--demo-strafe", NOT_BUILT | CHANGES_WORLD},
     {"--demo-duel", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-nuke", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-nuke-hold", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-nuke", CHANGES_WORLD},
+    {"--demo-nuke-hold", CHANGES_WORLD},
     {"--demo-aim", CHANGES_WORLD},
     {"--perf-nukes", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-mirv", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-convoy", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-launch", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-mirv", CHANGES_WORLD},
+    {"--demo-convoy", CHANGES_WORLD},
+    {"--demo-launch", CHANGES_WORLD},
     {"--demo-laser", NOT_BUILT | CHANGES_WORLD},
     {"--demo-laser-far", NOT_BUILT},
     {"--demo-warn", NOT_BUILT | CHANGES_WORLD},
@@ -190,7 +190,9 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-research", "--demo-last-stand", "--demo-beam-sender",
                                              "--demo-orbit-front", "--demo-aim", "--touch-state",
                                              "--capture-front", "--capture-lobby", "--culture-screen",
-                                             "--hover-card", "--deal3", "--lobby"};
+                                             "--hover-card", "--deal3", "--lobby", "--demo-crash", "--demo-sam-plane",
+                                             "--demo-nuke", "--demo-mirv", "--demo-nuke-hold", "--demo-convoy",
+                                             "--demo-launch"};
 
 // The first row with `mark` that the command line gives.
 const OptionRow* first_given(const Options& o, u8 mark) {

@@ -634,7 +634,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
     std::string refusal;
   };
   const Case cases[] = {
-      {{"--demo-nuke", "--headless", "--ticks", "5"}, "--demo-nuke is not available yet"},
+      {{"--demo-laser", "--headless", "--ticks", "5"}, "--demo-laser is not available yet"},
       {{"--headless", "--leave-out", "sky"}, "--leave-out is not available yet"},
       {{"--hud-at", "10 X"}, "--hud-at or --hud-script is not available yet"},
       {{"--lobby-advanced"}, "--lobby-advanced is not available yet"},
@@ -643,6 +643,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       // The capture's own options, read by no other run.
       {{"--focus", "10,20,300,40"}, "--focus goes with --capture: it stages the offscreen capture"},
       {{"--aa", "on"}, "--aa goes with --capture: it stages the offscreen capture"},
+      {{"--demo-nuke", "--headless", "--ticks", "5"}, "--demo-nuke goes with --capture: it stages the offscreen capture"},
+      {{"--demo-crash"}, "--demo-crash goes with --capture: it stages the offscreen capture"},
       {{"--hud-as-player"}, "--hud-as-player goes with --capture: it stages the offscreen capture"},
       {{"--capture-screen", "catchup"}, "--capture-screen goes with --capture: it stages the offscreen capture"},
       {{"--capture", "a.png", "--focus", "10,20,300", "--hud-as-player", "--seat", "3,4", "--gauges", "50,20",
@@ -697,6 +699,11 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--demo-labs", "Full"}, "--demo-labs part|going-up|full"},
       {{"--relay", "ws://h/", "--demo-nuke"},
        "--demo-nuke changes the world directly; online the world is ticked by the relay's turns alone"},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--demo-crash"},
+       "--demo-crash changes the world directly; online the world is ticked by the relay's turns alone"},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--demo-sam-plane"},
+       "--demo-sam-plane changes the world directly; online the world is ticked by the relay's turns alone"},
+      {{"--capture", "a.png", "--demo-crash", "--demo-sam-plane"}, "<accepted>"},
       {{"--map", "europe", "--headless", "--ticks", "5"}, "<accepted>"},
       {{}, "<accepted>"},
   };
