@@ -26,7 +26,7 @@ using sim::testing::give_tile;
 using sim::testing::hand_built_match;
 using sim::testing::tile_at;
 
-void add_unit(sim::Match& m, sim::UnitKind kind, u16 owner, u32 tile, sim::UnitData data = sim::unit_data::Structure{}) {
+void add_scene_unit(sim::Match& m, sim::UnitKind kind, u16 owner, u32 tile, sim::UnitData data = sim::unit_data::Structure{}) {
   sim::Unit u;
   u.index = static_cast<u32>(m.units.size());
   u.kind = kind;
@@ -37,7 +37,7 @@ void add_unit(sim::Match& m, sim::UnitKind kind, u16 owner, u32 tile, sim::UnitD
 }
 
 // All land but the columns left of `sea` (and nothing but sea when `sea` is the width).
-sim::Match land_match(u32 w, u32 h, u16 realms, u32 sea = 0) {
+sim::Match scene_match(u32 w, u32 h, u16 realms, u32 sea = 0) {
   sim::Match m = hand_built_match(w, h, realms);
   sim::TileMap map = *m.map;
   for (u32 t = 0; t < map.tile_count(); ++t)
@@ -57,7 +57,7 @@ struct Staged {
   }
 };
 
-Options options_of(std::vector<std::string> args) {
+Options scene_options(std::vector<std::string> args) {
   args.insert(args.begin(), {"--capture", "out.png"});
   auto parsed = parse_arguments(args);
   EXPECT_TRUE(parsed) << parsed.error().chained();
@@ -85,27 +85,27 @@ TEST(StagedJetCrash, TheSamTileAndTheRealm) {
       {"every realm dead: realm 1", W, {}, true, 0, 1},
   };
   for (const Case& c : cases) {
-    sim::Match m = land_match(W, H, 3, c.sea);
-    for (const auto& [x, y] : c.sams) add_unit(m, sim::UnitKind::SamLauncher, 2, at(x, y));
+    sim::Match m = scene_match(W, H, 3, c.sea);
+    for (const auto& [x, y] : c.sams) add_scene_unit(m, sim::UnitKind::SamLauncher, 2, at(x, y));
     if (c.all_dead)
       for (usize r = 1; r < m.players.size(); ++r) m.players[r].alive = false;
     EXPECT_EQ(crash_sam_tile(m, at(50, 30), 50.5, 30.5), c.sam_tile) << c.what;
     EXPECT_EQ(crash_realm(m), c.realm) << c.what;
   }
-  sim::Match m = land_match(W, H, 3);
+  sim::Match m = scene_match(W, H, 3);
   m.players[1].alive = false;
   EXPECT_EQ(crash_realm(m), 2) << "the first living realm";
   EXPECT_EQ(crash_sam_tile(m, std::nullopt, 50.5, 30.5), at(63, 30)) << "no framed tile: the ring";
 }
 
 TEST(StagedJetCrash, TheOverlayAloneSeesTheTwoEvents) {
-  sim::Match m = land_match(100, 60, 2, 100);
+  sim::Match m = scene_match(100, 60, 2, 100);
   Staged s(std::move(m), 50.4f, 30.6f);
-  stage_crash(s.w, options_of({}));
+  stage_crash(s.w, scene_options({}));
   EXPECT_TRUE(s.lines.empty()) << "not asked";
   EXPECT_TRUE(s.w.view().wings.wrecks.empty());
 
-  stage_crash(s.w, options_of({"--demo-crash"}));
+  stage_crash(s.w, scene_options({"--demo-crash"}));
   EXPECT_THAT(s.lines, ::testing::ElementsAre("staged a SAM shoot-down at (50,31)"));
   const view::Wings& wings = s.w.view().wings;
   ASSERT_EQ(wings.missiles.size(), 1u);
@@ -158,7 +158,7 @@ TEST(StagedSamPlane, ThePicksBeforeTheFirstTick) {
        [&](sim::Match& m) {
          own(m, 40, 80, 1);
          own(m, 80, 120, 2);
-         add_unit(m, sim::UnitKind::SamLauncher, 1, at(60, 20), sim::unit_data::Structure{.level = 0});
+         add_scene_unit(m, sim::UnitKind::SamLauncher, 1, at(60, 20), sim::unit_data::Structure{.level = 0});
          m.tile_unit[at(60, 20)] = 1;
        },
        {"no airport within 400 tiles of the SAM to fly a cargo plane to"},
@@ -170,10 +170,10 @@ TEST(StagedSamPlane, ThePicksBeforeTheFirstTick) {
          own(m, 80, 100, 2);
          own(m, 100, 110, 3);
          own(m, 110, 120, 4);
-         add_unit(m, sim::UnitKind::SamLauncher, 1, at(60, 20));
+         add_scene_unit(m, sim::UnitKind::SamLauncher, 1, at(60, 20));
          m.tile_unit[at(60, 20)] = 1;
          m.diplomacy->alliances.push_back({0, 1000, 1, 2});
-         add_unit(m, sim::UnitKind::TradePlane, 3, at(100, 20), sim::unit_data::TradePlane{});
+         add_scene_unit(m, sim::UnitKind::TradePlane, 3, at(100, 20), sim::unit_data::TradePlane{});
        },
        {"no airport within 400 tiles of the SAM to fly a cargo plane to"},
        std::pair<u16, u16>{4, 1},
@@ -188,7 +188,7 @@ TEST(StagedSamPlane, ThePicksBeforeTheFirstTick) {
        {}, {}, {}},
   };
   for (const Case& c : cases) {
-    sim::Match m = land_match(W, H, 4);
+    sim::Match m = scene_match(W, H, 4);
     m.players[3].seated = m.players[4].seated = true;
     c.setup(m);
     const usize units = m.units.size();
@@ -218,7 +218,7 @@ TEST(StagedSamPlane, ThePicksBeforeTheFirstTick) {
 
 TEST(StagedStrikes, TheRealmsTheSiloAndTheConvoysWay) {
   const u32 W = 120, H = 10;
-  sim::Match m = land_match(W, H, 3, 20);  // columns 0 to 19 are sea
+  sim::Match m = scene_match(W, H, 3, 20);  // columns 0 to 19 are sea
   const auto at = [&](u32 x, u32 y) { return y * W + x; };
   give_tile(m, at(90, 5), 2);
   give_tile(m, at(91, 5), 1);
@@ -228,7 +228,7 @@ TEST(StagedStrikes, TheRealmsTheSiloAndTheConvoysWay) {
   };
   const RealmCase realm_cases[] = {{at(50, 5), {1, 2}}, {at(90, 5), {2, 1}}, {at(91, 5), {1, 2}}};
   for (const RealmCase& c : realm_cases) EXPECT_EQ(strike_realms(m, c.tile), c.realms) << c.tile;
-  sim::Match alone = land_match(W, H, 1);
+  sim::Match alone = scene_match(W, H, 1);
   give_tile(alone, at(50, 5), 1);
   EXPECT_EQ(strike_realms(alone, at(50, 5)), (StrikeRealms{1, 1})) << "a realm alone strikes itself";
 
