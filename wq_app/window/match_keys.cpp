@@ -10,6 +10,7 @@
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/replay_watch.h"
 #include "wq_app/window/world_input.h"
+#include "wq_base/log.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_hud/panels/clock_buttons.h"
 #include "wq_hud/panels/culture_item.h"
