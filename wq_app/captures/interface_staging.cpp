@@ -87,7 +87,7 @@ std::optional<u32> nearest_beside_border(const CaptureWorld& w, Wanted&& wanted)
   return best;
 }
 
-// ---- 47.224 steps 9 and 10: the ring
+// ---- the ring
 
 void front_ring(CaptureWorld& w, const CaptureInterfaceScale& scale) {
   sim::Match& m = w.match();
@@ -164,7 +164,7 @@ void ground_ring(CaptureWorld& w, const Options& o, const CaptureInterfaceScale&
   w.say(fmt::format("menu on {} at ({},{})", water ? "water" : "enemy ground", map.x_of(*tile), map.y_of(*tile)));
 }
 
-// 47.224 step 7: the project of a name or of its number in decimal.
+// The project of a name or of its number in decimal.
 std::optional<u8> project_named(std::string_view text) {
   if (const std::optional<sim::TechId> tech = research_by_name(text)) return static_cast<u8>(*tech);
   for (u8 i = 0; i < sim::TECH_COUNT; ++i)
