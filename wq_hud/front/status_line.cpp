@@ -21,7 +21,7 @@ u8 fade_byte(f32 f) {
   return std::isnan(a) ? 0 : static_cast<u8>(std::clamp(a, 0.0f, 255.0f));
 }
 
-ui::Color32 at_alpha(ui::Color32 c, u8 a) { return ui::Color32::from_rgba_unmultiplied(c.r, c.g, c.b, a); }
+ui::Color32 status_at_alpha(ui::Color32 c, u8 a) { return ui::Color32::from_rgba_unmultiplied(c.r, c.g, c.b, a); }
 
 constexpr ui::Color32 SHADOW_INK{18, 20, 28, 255};
 
@@ -40,7 +40,7 @@ ui::LayoutJob faded_runs_job(std::span<const ColouredRun> runs, f32 size, f32 fa
   const u8 a = fade_byte(fade);
   ui::LayoutJob job;
   for (const ColouredRun& run : runs)
-    job.append(run.text, 0, ui::TextFormat::simple(ui::body_font(size), at_alpha(ink ? *ink : run.colour, a)));
+    job.append(run.text, 0, ui::TextFormat::simple(ui::body_font(size), status_at_alpha(ink ? *ink : run.colour, a)));
   job.wrap.max_width = std::numeric_limits<f32>::infinity();
   job.break_on_newline = true;
   job.halign = ui::Align::Min;
@@ -80,14 +80,14 @@ u8 mock_battle_pulse(f64 clock) {
 
 void mock_battle_line(ui::Painter& painter, f32 left, f32 centre_y, const BackdropStatus& status, f64 clock, f32 size,
                       bool show_clock, bool show_message) {
-  painter.circle_filled({left + 3, centre_y}, 3, at_alpha(STATUS_INK, mock_battle_pulse(clock)));
+  painter.circle_filled({left + 3, centre_y}, 3, status_at_alpha(STATUS_INK, mock_battle_pulse(clock)));
   const auto line = painter.layout_no_wrap(mock_battle_text(status, show_clock), ui::body_font(size), STATUS_INK);
   const f32 x = left + 12;
   painter.galley({x, centre_y - line->size().y / 2}, line, STATUS_INK);
   if (!show_message || !status.message) return;
   const f32 f = message_fade(status.message->age);
   if (!(f > 0)) return;
-  const ui::Color32 dot = at_alpha(STATUS_INK, fade_byte(f));
+  const ui::Color32 dot = status_at_alpha(STATUS_INK, fade_byte(f));
   const auto separator = painter.layout_no_wrap(" \u00b7 ", ui::body_font(size), dot);
   const f32 sx = x + line->size().x;
   painter.galley({sx, centre_y - separator->size().y / 2}, separator, dot);

@@ -45,7 +45,7 @@ class VeilPainted : public ::testing::Test {
   std::vector<ui::Shape> shapes_;
 };
 
-MenuBackdrop shown(f32 page_veil = 0.6f) {
+MenuBackdrop veil_shown(f32 page_veil = 0.6f) {
   MenuBackdrop b;
   b.fade = 1;
   b.page_veil = page_veil;
@@ -90,7 +90,7 @@ TEST(Veil, AlphaRule) {
 }
 
 TEST_F(VeilPainted, HomePageMeshBandsAndSpots) {
-  MenuBackdrop b = shown();
+  MenuBackdrop b = veil_shown();
   b.lights.push_back({300, 200, 40, ui::Color32{255, 179, 71, 255}, 0.5f});
   paint(b, {}, 0, 48, true);
   const ui::Mesh* mesh = veil_mesh();
@@ -115,7 +115,7 @@ TEST_F(VeilPainted, HomePageMeshBandsAndSpots) {
 }
 
 TEST_F(VeilPainted, FullStrengthTakesThePageLevel) {
-  MenuBackdrop b = shown(0.6f);
+  MenuBackdrop b = veil_shown(0.6f);
   b.lights.push_back({300, 200, 40, ui::Color32{255, 179, 71, 255}, 0.5f});
   paint(b, {1, 800, 450}, 1, 48, false);
   const ui::Mesh* mesh = veil_mesh();
@@ -134,7 +134,7 @@ TEST_F(VeilPainted, CoverWhileFadingOrHidden) {
   };
   for (const Case& c : {Case{"faded in", 0, 1, std::nullopt, true}, Case{"half faded", 0, 0.5f, 200, true},
                         Case{"hidden", 1, 0, 255, false}}) {
-    MenuBackdrop b = shown();
+    MenuBackdrop b = veil_shown();
     b.hidden = c.hidden;
     b.fade = c.fade;
     paint(b, {}, 0, 48, true);
@@ -157,9 +157,9 @@ TEST_F(VeilPainted, CoverWhileFadingOrHidden) {
 }
 
 TEST_F(VeilPainted, NoGridBelowFourPoints) {
-  paint(shown(), {}, 0, 3.9f, true);
+  paint(veil_shown(), {}, 0, 3.9f, true);
   EXPECT_EQ(count<ui::LineSegmentShape>(), 0u);
-  paint(shown(), {}, 0, 4, true);
+  paint(veil_shown(), {}, 0, 4, true);
   EXPECT_EQ(count<ui::LineSegmentShape>(), 400u + 225u);
 }
 
