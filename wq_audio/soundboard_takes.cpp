@@ -18,7 +18,7 @@ namespace wq::audio {
 
 namespace {
 
-using S = SoundClip;
+using TakeClip = SoundClip;
 
 struct KindRow {
   SoundClip kind;
@@ -30,19 +30,19 @@ struct KindRow {
 const std::array<KindRow, 13>& kind_rows() {
   using Verb = UiSound;
   static const std::array<KindRow, 13> rows = {{
-      {S::Slide, {-20.0f, 0.095f, {-37.5, -28.5}, {3.0, 10.0}, {2.0, 3.8}, 0.1, 0.7, Verb::Hover, 0, 0.25}},
-      {S::Tick, {-24.0f, 0.04f, {-42.0, -32.0}, {0.0, 2.0}, {1.3, 2.7}, 0.1, 0.35, Verb::Hover, 4, 0.25}},
-      {S::Tap, {-18.0f, 0.07f, {-36.0, -26.0}, {0.0, 2.0}, {0.8, 1.9}, 0.2, 0.35, Verb::Tap, 1, 0.25}},
-      {S::ToggleOn, {-19.0f, 0.11f, {-37.0, -27.0}, {0.0, 2.0}, {0.9, 2.4}, 0.2, 0.35, Verb::Toggle, 1, 0.25}},
-      {S::ToggleOff, {-19.0f, 0.11f, {-37.0, -27.0}, {0.0, 2.0}, {0.6, 1.7}, 0.2, 0.35, Verb::Toggle, 0, 0.25}},
-      {S::Select, {-17.0f, 0.14f, {-35.0, -25.0}, {0.0, 12.0}, {1.1, 2.5}, 0.2, 0.35, Verb::Select, 0, 0.25}},
-      {S::Confirm, {-15.5f, 0.48f, {-34.5, -24.5}, {0.0, 8.0}, {0.5, 1.4}, 0.35, 0.35, Verb::Confirm, 0, 0.5}},
-      {S::Refuse, {-19.0f, 0.17f, {-37.0, -27.0}, {0.0, 3.0}, {0.45, 1.1}, 0.35, 0.35, Verb::Refuse, 0, 0.4}},
-      {S::SheetOpen, {-22.0f, 0.16f, {-39.0, -29.0}, {2.0, 75.0}, {1.8, 3.6}, 0.1, 0.7, Verb::Open, 0, 0.25}},
-      {S::SheetClose, {-23.0f, 0.13f, {-40.0, -30.0}, {2.0, 12.0}, {1.6, 3.4}, 0.1, 0.7, Verb::Close, 0, 0.25}},
-      {S::Deal, {-21.0f, 0.12f, {-39.0, -29.0}, {3.0, 10.0}, {1.8, 3.4}, 0.1, 0.7, Verb::Deal, 0, 0.25}},
-      {S::HoldRamp, {-22.0f, 0.5f, {-40.0, -28.0}, {0.0, 500.0}, {1.2, 3.5}, 0.1, 0.35, Verb::HoldRamp, 0, 0.25}},
-      {S::Stamp, {-17.0f, 0.22f, {-34.0, -22.0}, {0.0, 10.0}, {0.05, 0.6}, 1.0, 0.35, Verb::Stamp, 0, 0.3}},
+      {TakeClip::Slide, {-20.0f, 0.095f, {-37.5, -28.5}, {3.0, 10.0}, {2.0, 3.8}, 0.1, 0.7, Verb::Hover, 0, 0.25}},
+      {TakeClip::Tick, {-24.0f, 0.04f, {-42.0, -32.0}, {0.0, 2.0}, {1.3, 2.7}, 0.1, 0.35, Verb::Hover, 4, 0.25}},
+      {TakeClip::Tap, {-18.0f, 0.07f, {-36.0, -26.0}, {0.0, 2.0}, {0.8, 1.9}, 0.2, 0.35, Verb::Tap, 1, 0.25}},
+      {TakeClip::ToggleOn, {-19.0f, 0.11f, {-37.0, -27.0}, {0.0, 2.0}, {0.9, 2.4}, 0.2, 0.35, Verb::Toggle, 1, 0.25}},
+      {TakeClip::ToggleOff, {-19.0f, 0.11f, {-37.0, -27.0}, {0.0, 2.0}, {0.6, 1.7}, 0.2, 0.35, Verb::Toggle, 0, 0.25}},
+      {TakeClip::Select, {-17.0f, 0.14f, {-35.0, -25.0}, {0.0, 12.0}, {1.1, 2.5}, 0.2, 0.35, Verb::Select, 0, 0.25}},
+      {TakeClip::Confirm, {-15.5f, 0.48f, {-34.5, -24.5}, {0.0, 8.0}, {0.5, 1.4}, 0.35, 0.35, Verb::Confirm, 0, 0.5}},
+      {TakeClip::Refuse, {-19.0f, 0.17f, {-37.0, -27.0}, {0.0, 3.0}, {0.45, 1.1}, 0.35, 0.35, Verb::Refuse, 0, 0.4}},
+      {TakeClip::SheetOpen, {-22.0f, 0.16f, {-39.0, -29.0}, {2.0, 75.0}, {1.8, 3.6}, 0.1, 0.7, Verb::Open, 0, 0.25}},
+      {TakeClip::SheetClose, {-23.0f, 0.13f, {-40.0, -30.0}, {2.0, 12.0}, {1.6, 3.4}, 0.1, 0.7, Verb::Close, 0, 0.25}},
+      {TakeClip::Deal, {-21.0f, 0.12f, {-39.0, -29.0}, {3.0, 10.0}, {1.8, 3.4}, 0.1, 0.7, Verb::Deal, 0, 0.25}},
+      {TakeClip::HoldRamp, {-22.0f, 0.5f, {-40.0, -28.0}, {0.0, 500.0}, {1.2, 3.5}, 0.1, 0.35, Verb::HoldRamp, 0, 0.25}},
+      {TakeClip::Stamp, {-17.0f, 0.22f, {-34.0, -22.0}, {0.0, 10.0}, {0.05, 0.6}, 1.0, 0.35, Verb::Stamp, 0, 0.3}},
   }};
   return rows;
 }
@@ -66,17 +66,17 @@ SoundBoardCheck board_check(std::string name, std::string detail, bool passed) {
 
 bool interface_kind(SoundClip k) {
   switch (k) {
-    case S::Slide: case S::Tick: case S::Tap: case S::ToggleOn: case S::ToggleOff: case S::Select:
-    case S::Confirm: case S::Refuse: case S::Deal: case S::CardPlay: case S::SheetOpen: case S::SheetClose:
-    case S::ResearchStart: case S::ResearchDone: case S::Built: case S::Coins: case S::HoldRamp: case S::Stamp:
+    case TakeClip::Slide: case TakeClip::Tick: case TakeClip::Tap: case TakeClip::ToggleOn: case TakeClip::ToggleOff: case TakeClip::Select:
+    case TakeClip::Confirm: case TakeClip::Refuse: case TakeClip::Deal: case TakeClip::CardPlay: case TakeClip::SheetOpen: case TakeClip::SheetClose:
+    case TakeClip::ResearchStart: case TakeClip::ResearchDone: case TakeClip::Built: case TakeClip::Coins: case TakeClip::HoldRamp: case TakeClip::Stamp:
       return true;
     default: return false;
   }
 }
 bool alarm_kind(SoundClip k) {
   switch (k) {
-    case S::ExcuseMe: case S::KlaxonTaken: case S::KlaxonLost: case S::Alarm75: case S::Alarm50: case S::Alarm25:
-    case S::NukeKlaxon:
+    case TakeClip::ExcuseMe: case TakeClip::KlaxonTaken: case TakeClip::KlaxonLost: case TakeClip::Alarm75: case TakeClip::Alarm50: case TakeClip::Alarm25:
+    case TakeClip::NukeKlaxon:
       return true;
     default: return false;
   }
@@ -85,7 +85,7 @@ bool alarm_kind(SoundClip k) {
 }  // namespace
 
 std::vector<std::vector<f32>> render_takes(SoundClip kind) {
-  if (kind == S::ExcuseMe) {
+  if (kind == TakeClip::ExcuseMe) {
     Result<Samples> decoded = decode_embedded_clip();
     if (!decoded) return {};
     return {std::move(*decoded)};
@@ -220,7 +220,7 @@ MixFigures mix_figures() {
     const bool hand = board_limits(kind).has_value();
     for (const std::vector<f32>& take : render_takes(kind)) {
       const ClipMeasure m = measure_samples(take);
-      if (kind == S::Tracks) continue;
+      if (kind == TakeClip::Tracks) continue;
       if (interface_kind(kind)) {
         f.interface_peak = std::max(f.interface_peak, m.peak_db);
         f.interface_rms = std::max(f.interface_rms, m.rms_db);
@@ -291,9 +291,9 @@ void add_references(const TakeMap& takes, SoundBoard& board) {
     board.files.push_back(SoundBoardFile{fmt::format("ref/{}.wav", clip_file_name(kind)),
                                          list.empty() ? std::vector<f32>{} : list.front(), std::move(note), 1});
   };
-  for (SoundClip kind : {S::Crack, S::Chime, S::Alarm50, S::ResearchDone, S::Built})
+  for (SoundClip kind : {TakeClip::Crack, TakeClip::Chime, TakeClip::Alarm50, TakeClip::ResearchDone, TakeClip::Built})
     first_take(kind, "a sound of the game, for scale");
-  for (SoundClip kind : {S::SamLaunch, S::SamBurst})
+  for (SoundClip kind : {TakeClip::SamLaunch, TakeClip::SamBurst})
     first_take(kind, "a SAM's shot at a bomb, off unless Settings' SAM shot sounds is on");
 }
 
