@@ -42,6 +42,8 @@
 #include "wq_ui/gui/text.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/chips.h"
+#include "wq_ui/widgets/dropdown.h"
+#include "wq_ui/widgets/hover.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/focus_groups.h"
 #include "wq_ui/widgets/focus_keys.h"
@@ -520,6 +522,64 @@ const TeamEntry* phone_entry_of(const std::optional<LobbyTeamView>& teams, u16 m
   return nullptr;
 }
 
+// The names of the lag profiles, by index: the network emulator's profiles.
+constexpr std::array<std::string_view, 3> LAG_PROFILE_NAMES{"Germany", "US", "Egypt"};
+std::string lag_profile_name(u8 lag) { return std::string(LAG_PROFILE_NAMES[std::min<usize>(lag, 2)]); }
+
+// A dropdown of the three lag profiles with `face` on its button and the
+// current profile marked; the profile chosen this frame, if any. Its width is
+// the dropdown's own measure of the face.
+std::optional<u8> lag_profile_dropdown(f32 s, ui::Ui& ui, std::string_view id_text, u64 id_number,
+                                       std::string face, u8 current) {
+  const std::vector<std::string> names(LAG_PROFILE_NAMES.begin(), LAG_PROFILE_NAMES.end());
+  const ui::DropdownSpec spec{.touch = true, .scale = s, .id = ui::Id::make(id_text).with(id_number),
+                              .label = std::move(face), .choices = names, .current = std::min<usize>(current, 2)};
+  const auto [rect, placed] = ui.allocate_exact_size(ui::dropdown_size(ui.ctx(), spec), ui::Sense::hover());
+  const ui::DropdownResult r = ui::dropdown(ui, rect, spec);
+  ui::hover_text(r.response, lag_hover(current));
+  if (!r.chosen) return std::nullopt;
+  return static_cast<u8>(*r.chosen);
+}
+
+// One test player: an ended one offers "Dismiss" beside its name and message; a
+// running one its name (" (joining)" until it has a seat), its profile and "Remove".
+void test_player_row(ui::Ui& row, f32 s, const net::TestPlayerEntry& e, HudActions& actions) {
+  phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+  if (e.problem) {
+    if (phone_fixed_button(row, "Dismiss", 100 * s, s, ui::ButtonKind::Plain))
+      actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
+    phone_text(row, fmt::format("{}: {}", e.name, *e.problem), 13 * s, ui::DIM_TEXT, row.available_width());
+    return;
+  }
+  const std::string face = lag_profile_name(e.lag);
+  const f32 drop = ui::dropdown_size(row.ctx(), {.touch = true, .scale = s, .label = face}).x;
+  const f32 cell = std::max(row.available_width() - 100 * s - drop - 16 * s, 60 * s);
+  const auto [name_cell, placed] = row.allocate_exact_size({cell, 48 * s}, ui::Sense::hover());
+  ui::Ui name = row.child_ui(name_cell, ui::Layout::left_to_right(ui::Align::Center));
+  phone_text(name, test_player_label(e), 15 * s, ui::LIGHT_TEXT, cell);
+  if (auto lag = lag_profile_dropdown(s, row, "phone_bot_lag", e.key, face, e.lag))
+    actions.push_back(lobby_hud_action(lobby_action::SetTestPlayerLag{*lag, e.key}));
+  if (phone_fixed_button(row, "Remove", 100 * s, s, ui::ButtonKind::Plain))
+    actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
+}
+
+// "Add test player", disabled while none may be added; a press asks for one
+// playing from the chosen profile.
+void add_test_player_button(ui::Ui& row, bool may_add, f32 s, HudActions& actions, u8 lag) {
+  row.add_enabled_ui(may_add, [&](ui::Ui& b) {
+    if (phone_plain_button(b, "Add test player", s, 150, may_add).clicked() && may_add)
+      actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{lag}));
+  });
+}
+
+// The add row: the button and the profile the next test player plays from;
+// choosing a profile only changes that.
+void new_test_player_row(ui::Ui& row, f32 s, bool may_add, HudActions& actions, u8& lag) {
+  phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
+  add_test_player_button(row, may_add, s, actions, lag);
+  if (auto chosen = lag_profile_dropdown(s, row, "phone_bot_lag_new", 0, lag_label(lag), lag)) lag = *chosen;
+}
+
 void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUiState& net, HudActions& actions) {
   phone_gap(ui, 10 * s);
   ui::dim_caption(ui, "Test players", true, s);
@@ -530,35 +590,22 @@ void phone_test_players(ui::Ui& ui, f32 s, const net::LobbyState& lobby, LobbyUi
              13 * s, ui::SOFT_OUTLINE, ui.available_width());
   phone_gap(ui, 4 * s);
   for (const net::TestPlayerEntry& e : net.lobby.test_players) {
-    ui.horizontal([&](ui::Ui& row) {
-      phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-      if (e.problem) {
-        if (phone_fixed_button(row, "Dismiss", 100 * s, s, ui::ButtonKind::Plain))
-          actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
-        phone_text(row, fmt::format("{}: {}", e.name, *e.problem), 13 * s, ui::DIM_TEXT, row.available_width());
-        return;
-      }
-      const f32 cell = std::max(row.available_width() - 100 * s - 140 * s - 16 * s, 60 * s);
-      phone_text(row, test_player_label(e), 15 * s, ui::LIGHT_TEXT, cell);
-      if (auto lag = lag_dropdown(row, ui::Id::make("phone_bot_lag").with(u64{e.key}), e.lag))
-        actions.push_back(lobby_hud_action(lobby_action::SetTestPlayerLag{*lag, e.key}));
-      if (phone_fixed_button(row, "Remove", 100 * s, s, ui::ButtonKind::Plain))
-        actions.push_back(lobby_hud_action(lobby_action::RemoveTestPlayer{e.key}));
-    });
+    ui.horizontal([&](ui::Ui& row) { test_player_row(row, s, e, actions); });
     phone_gap(ui, 6 * s);
   }
   const AddTestPlayerState add =
       add_test_player_state(lobby.members.size(), lobby.max_players, net.lobby.test_players, net.new_test_player_lag);
-  const std::optional<std::string> refusal = add.open ? std::nullopt : std::optional<std::string>(add.hover);
+  ui.horizontal([&](ui::Ui& row) { new_test_player_row(row, s, add.open, actions, net.new_test_player_lag); });
+  if (!add.open) phone_text(ui, add.hover, 13 * s, ui::SOFT_OUTLINE, ui.available_width());
+}
+
+// Shuffle: of kind 0 while the viewer may shuffle (the host, or nobody locked
+// the moves), else greyed (kind 5) and without effect.
+void shuffle_button(ui::Ui& ui, f32 s, bool can, bool& shuffle) {
   ui.horizontal([&](ui::Ui& row) {
     phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-    row.add_enabled_ui(!refusal, [&](ui::Ui& b) {
-      if (phone_plain_button(b, "Add test player", s, 150, !refusal).clicked() && !refusal)
-        actions.push_back(lobby_hud_action(lobby_action::AddTestPlayer{net.new_test_player_lag}));
-    });
-    if (auto lag = lag_dropdown(row, ui::Id::make("phone_bot_lag_new"), net.new_test_player_lag)) net.new_test_player_lag = *lag;
+    if (phone_plain_button(row, "Shuffle", s, 110, can).clicked() && can) shuffle = true;
   });
-  if (refusal) phone_text(ui, *refusal, 13 * s, ui::SOFT_OUTLINE, ui.available_width());
 }
 
 void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const std::optional<LobbyTeamView>& teams,
@@ -566,8 +613,7 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
                        HudActions& actions) {
   const f32 width = std::max(ui.available_width() - 12 * s, 100.0f);
   if (teams) {
-    const bool can = teams->is_host || !teams->teams_locked;
-    if (phone_plain_button(ui, "Shuffle", s, 110, can).clicked() && can) out.shuffle = true;
+    shuffle_button(ui, s, teams->is_host || !teams->teams_locked, out.shuffle);
     phone_gap(ui, 6 * s);
     if (teams->is_host) {
       bool on = teams->teams_locked;

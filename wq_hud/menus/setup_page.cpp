@@ -257,7 +257,7 @@ u8 team_from_seed(u64 seed, u8 team_count) {
   return static_cast<u8>(v % std::max<u64>(team_count, 1));
 }
 
-u64 seed_from_millis(i64 millis) {
+u64 new_world_seed(i64 millis) {
   if (millis < 0) return 100001;
   return static_cast<u64>(millis) % 900000 + 100000;
 }
@@ -712,7 +712,7 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
             .on_hover_text("Roll a different world. The number is the seed; the same number is the same world.")
             .clicked()) {
       const auto since = std::chrono::system_clock::now().time_since_epoch();
-      c.seed = seed_from_millis(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+      c.seed = new_world_seed(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
     }
   }
   if (l.detail) {

@@ -52,7 +52,7 @@ std::string auto_length_label(std::string_view map, u32 nations, u32 nation_cap)
 // The player's team while none is picked: drawn from the seed.
 u8 team_from_seed(u64 seed, u8 team_count);
 // A new six-digit seed from the milliseconds since the epoch.
-u64 seed_from_millis(i64 millis);
+u64 new_world_seed(i64 millis);
 // "Quarter · 1000 x 500 tiles".
 std::string detail_label(u8 resolution, u32 width, u32 height);
 // "Europe, 12 nations, Easy: a good first match".

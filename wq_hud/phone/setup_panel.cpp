@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -257,21 +258,53 @@ struct PhoneRowGrid {
   ui::Rect pane;
 };
 
-// A row's child ui over its control rect, disabled at 0.8 when read-only.
+// What every set-up row does first: a read-only row is disabled (taps ignored)
+// and faded to 0.8, and the locked-row marker tells the buttons inside to keep
+// their own look, only faded; the row's items stand 7 points (scaled) apart.
+struct RowLock {
+  bool editable = true;
+  f32 scale = 1;
+  void apply(ui::Ui& row) const {
+    if (!editable) {
+      row.disable();
+      row.painter().set_opacity(0.8f);
+      row.ctx().data().insert_temp<bool>(ui::kind_button_enabled_id(), true);
+    }
+    auto style = std::make_shared<ui::Style>(row.style());
+    style->spacing.item_spacing.x = 7 * scale;
+    row.set_style(std::move(style));
+  }
+};
+
+// A row's child ui over its control rect, under the row lock.
 ui::Ui phone_control_ui(ui::Ui& ui, ui::Rect rect, std::string_view id, bool editable, f32 s) {
   ui::Ui r = ui.child_ui_with_id(rect, ui::Layout::left_to_right(ui::Align::Center), ui.id().with(id));
-  auto style = std::make_shared<ui::Style>(r.style());
-  style->spacing.item_spacing.x = 7 * s;
-  r.set_style(std::move(style));
-  if (!editable) {
-    r.disable();
-    r.painter().set_opacity(0.8f);
-    r.ctx().data().insert_temp<bool>(ui::kind_button_enabled_id(), true);
-  }
+  RowLock{editable, s}.apply(r);
   return r;
 }
 
+// The locked-row marker cleared once a row is drawn.
 void phone_row_done(ui::Ui& ui) { ui.ctx().data().insert_temp<bool>(ui::kind_button_enabled_id(), false); }
+
+// Runs one row body in a child of the pane over `rect` (under the row lock),
+// closes the row, moves the pane's cursor past what it used, and hands back the
+// body's result unchanged with the rectangle the row used.
+template <class Body>
+auto phone_panel_row(ui::Ui& parent, ui::Rect rect, std::string_view id, bool editable, f32 s, Body&& body) {
+  ui::Ui child = phone_control_ui(parent, rect, id, editable, s);
+  using Result = std::invoke_result_t<Body&, ui::Ui&>;
+  if constexpr (std::is_void_v<Result>) {
+    body(child);
+    phone_row_done(parent);
+    parent.advance_cursor_after_rect(child.min_rect());
+    return child.min_rect();
+  } else {
+    Result result = body(child);
+    phone_row_done(parent);
+    parent.advance_cursor_after_rect(child.min_rect());
+    return std::pair<Result, ui::Rect>{std::move(result), child.min_rect()};
+  }
+}
 
 ui::Rect phone_row_rect(const PhoneRowGrid& grid, f32 top, f32 height) {
   return ui::Rect{{grid.pane.min.x, top}, {grid.pane.max.x, top + height}};
@@ -288,11 +321,19 @@ PhoneRowGrid phone_row_grid(const PhonePaneContext& ctx, ui::Rect rect) {
                       rect};
 }
 
-// A "−", the count and a "+", stepping by one within the bounds; the x it starts at.
-f32 count_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32 high, f32 s, f32 height) {
-  const f32 start = ui.available_rect_before_wrap().min.x;
+// A caption before a row's control: the body font at 13s in the note colour,
+// on one line; its left edge, where the notes under the control start.
+f32 phone_caption_label(f32 s, ui::Ui& ui, std::string_view text) {
+  return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), ui::body_font(13 * s), SETUP_NOTE))
+      .ui(ui)
+      .rect()
+      .min.x;
+}
+
+// A "−", the count and a "+", stepping by one within the bounds; the count is
+// reported under its label ("Nations 12").
+void count_stepper(ui::Ui& ui, std::string_view label, u32& value, u32 low, u32 high, f32 s, f32 height) {
   value = std::clamp(value, low, std::max(low, high));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(caption), ui::body_font(13 * s), SETUP_NOTE)).ui(ui);
   const f32 b = std::min(height, 44 * s);
   ui.add_enabled_ui(ui.is_enabled() && value > low, [&](ui::Ui& u) {
     const ui::ButtonSpec minus{.scale = s, .label = "\u2212", .size = ui::button_size::Fixed{b, b}};
@@ -302,12 +343,83 @@ f32 count_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u32
   const auto [box, response] = ui.allocate_exact_size({40 * s, b}, ui::Sense::hover());
   const auto galley = ui.ctx().layout_no_wrap(number, ui::body_font(15 * s), SETUP_BRIGHT);
   ui.painter().galley(box.center() - galley->size() / 2, galley, SETUP_BRIGHT);
-  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} {}", caption, number)));
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, fmt::format("{} {}", label, number)));
   ui.add_enabled_ui(ui.is_enabled() && value < high, [&](ui::Ui& u) {
     const ui::ButtonSpec plus{.scale = s, .label = "+", .size = ui::button_size::Fixed{b, b}};
     if (ui::lit_button(u, plus).clicked() && value < high) ++value;
   });
-  return start;
+}
+
+// A gap along a row's layout, kept on the 1/32-point grid the text sits on.
+void phone_row_gap(ui::Ui& row, f32 points) { row.add_space(std::round(points * 32) / 32); }
+
+// One of the two AI counts: its caption and its stepper; the caption's left edge.
+f32 ai_count_row(ui::Ui& row, std::string_view caption, u32& value, u32 low, u32 high, f32 s, f32 height) {
+  const f32 x = phone_caption_label(s, row, caption);
+  count_stepper(row, caption, value, low, high, s, height);
+  return x;
+}
+
+// AI PLAYERS: "Nations" and its stepper, 12 points, "Tribes" and its stepper,
+// each within the mode's bounds as they stand when it is drawn; the captions'
+// left edges.
+struct AiPlayersBounds {
+  u8 mode = 0;
+  u32 humans = 1, nation_limit = 0;
+};
+std::pair<f32, f32> ai_players_row(ui::Ui& row, const AiPlayersBounds& b, u32& nations, u32& tribes, f32 s,
+                                   f32 height) {
+  const OpponentRange first = opponent_range(b.mode, b.humans, b.nation_limit, nations, tribes);
+  const f32 nations_x = ai_count_row(row, "Nations", nations, first.nations_min, first.nations_max, s, height);
+  phone_row_gap(row, 12 * s);
+  const OpponentRange again = opponent_range(b.mode, b.humans, b.nation_limit, nations, tribes);
+  const f32 tribes_x = ai_count_row(row, "Tribes", tribes, again.tribes_min, again.tribes_max, s, height);
+  return {nations_x, tribes_x};
+}
+
+// STARTING PROTECTION: the switch with the panel's one line, shown but not
+// tappable on a difficulty without protection.
+ui::Response protection_switch_row(ui::Ui& row, bool& on, std::string_view hint, bool offered, f32 s) {
+  return ui::labelled_switch(row, on, hint, 13 * s, SETUP_NOTE,
+                             offered ? ui::SwitchState::Active : ui::SwitchState::Disabled);
+}
+
+// CULTURES outside Outside Threat (or with cultures off): the switch and its one line.
+ui::Response culture_switch_row(ui::Ui& row, bool& cultures, f32 s) {
+  return ui::labelled_switch(row, cultures, "Choose a card before the match; every nation plays one too.", 13 * s,
+                             SETUP_NOTE, ui::SwitchState::Active);
+}
+
+// NAME: the compact name field; an empty field stands for "You".
+void name_row(ui::Ui& row, std::string& player_name, f32 s, f32 width) {
+  std::string name = player_name == NAME_HINT ? std::string() : player_name;
+  ui::text_field(row, name, ui::TextFieldSpec{.id = ui::Id::make("phone_lobby_name"), .hint = NAME_HINT,
+                                              .width = width, .text_size = 13 * s, .tall_text_size = 15 * s});
+  player_name = name.empty() ? std::string(NAME_HINT) : name;
+}
+
+// WORLD: "#seed", 6 points, and "New world", which rolls a seed from the clock.
+ui::Response world_row(ui::Ui& row, u64& seed, f32 s, f32 height) {
+  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", seed), ui::body_font(15 * s), SETUP_BRIGHT)).ui(row);
+  phone_row_gap(row, 6 * s);
+  const ui::ButtonSpec roll{.scale = s, .label = "New world", .size = ui::button_size::MinWidth{120 * s, height}};
+  ui::Response r = ui::lit_button(row, roll);
+  if (r.clicked()) {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    seed = new_world_seed(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+  }
+  return r;
+}
+
+// One of the four OPTIONS: a switch with its label.
+ui::Response option_switch_row(ui::Ui& row, bool& field, std::string_view label, f32 s) {
+  return ui::labelled_switch(row, field, label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
+}
+
+// The Map page's "Realistic look" switch over the map's own choice.
+ui::Response realistic_look_row(ui::Ui& row, bool& look, f32 s) {
+  return ui::labelled_switch(row, look, REALISTIC_LOOK, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active)
+      .on_hover_text(REALISTIC_LOOK_HOVER);
 }
 
 // The room a `count_stepper` takes: its caption, the two buttons, the count and
@@ -334,6 +446,11 @@ HeroCardInput phone_hero_input(const PhonePaneContext& ctx, std::span<const std:
                        .players = ctx.humans, .scale = ctx.scale};
 }
 
+// The Mode page's strip of modes; the strip applies its own choice.
+void mode_strip_row(ui::Ui& row, ui::Rect strip, Hud& hud, bool lobby, u32 humans, f32 s, HudActions& actions) {
+  segment_strip(row, strip, hud, lobby, humans, s, actions);
+}
+
 void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const f32 s = ctx.scale;
   Hud& hud = *ctx.hud;
@@ -341,11 +458,8 @@ void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const f32 text_height = mode_text_height(ui, ctx, rect.width());
   const f32 strip_h = std::min(100 * s, std::max(80 * s, rect.height() - text_height - 8 * s - 159 * s));
   const ui::Rect strip{rect.min, {rect.max.x, rect.min.y + strip_h}};
-  {
-    ui::Ui r = phone_control_ui(ui, strip, "mode_strip", ctx.editable, ctx.scale);
-    segment_strip(r, strip, hud, ctx.lobby, ctx.humans, s, *ctx.actions);
-    phone_row_done(ui);
-  }
+  phone_panel_row(ui, strip, "mode_strip", ctx.editable, s,
+                  [&](ui::Ui& row) { mode_strip_row(row, strip, hud, ctx.lobby, ctx.humans, s, *ctx.actions); });
   // The card runs to the pane's foot; on a pane too short for it, its text and
   // a strip of picture still fit.
   const f32 card_top = strip.max.y + 8 * s;
@@ -361,16 +475,17 @@ void phone_mode_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   }
 }
 
-// The tiles of the maps, a tap choosing one.
-void phone_map_grid(ui::Ui& ui, PhonePaneContext& ctx, std::span<const std::string> maps, std::span<const ui::Rect> cells) {
+// One map tile per map in its cell, as far as there are cells; a tap makes the
+// tile's map the set-up's and drops a map chip's tip. Every tile keeps `band`
+// points for its name, so the names line up.
+void map_grid_body(ui::Ui& grid, PhonePaneContext& ctx, std::span<const std::string> maps,
+                   std::span<const ui::Rect> cells, f32 band) {
   Hud& hud = *ctx.hud;
   game::MatchChoices& c = *ctx.setup;
   const f32 s = ctx.scale;
-  ui::Ui grid = phone_control_ui(ui, ui.max_rect(), "phone_map_grid", ctx.editable, ctx.scale);
-  const f32 band = ui.ctx().layout_no_wrap("Ag", ui::body_font(13 * s), SETUP_BRIGHT)->size().y;
   const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
   for (usize i = 0; i < std::min(maps.size(), cells.size()); ++i) {
-    const MapThumbnail& m = map_thumbnail(ui.ctx(), hud, maps[i]);
+    const MapThumbnail& m = map_thumbnail(grid.ctx(), hud, maps[i]);
     ui::MapTileRecord record{.title = m.display_name, .grid_sizes = m.grid_sizes};
     if (m.thumb_texture) {
       record.picture = m.thumb_texture->id;
@@ -383,21 +498,29 @@ void phone_map_grid(ui::Ui& ui, PhonePaneContext& ctx, std::span<const std::stri
       if (hud.panel_toast && hud.panel_toast->kind == 3) hud.panel_toast.reset();
     }
   }
-  phone_row_done(ui);
 }
 
-void phone_realistic_look(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
+// The tiles of the maps over the pane, a tap choosing one; the names take one
+// line, the tiles' own.
+void phone_map_grid(ui::Ui& ui, PhonePaneContext& ctx, std::span<const std::string> maps, std::span<const ui::Rect> cells) {
+  const f32 band = ui.ctx().layout_no_wrap("Ag", ui::body_font(13 * ctx.scale), SETUP_BRIGHT)->size().y;
+  phone_panel_row(ui, ui.max_rect(), "phone_map_grid", ctx.editable, ctx.scale,
+                  [&](ui::Ui& grid) { map_grid_body(grid, ctx, maps, cells, band); });
+}
+
+// "Realistic look" for the set-up's map, when the map is installed and has
+// satellite colours: the map's own choice, else the Settings default; a switch
+// stores the map's choice. It is the player's own view, so a read-only set-up
+// leaves it open.
+void realistic_look_toggle(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   Hud& hud = *ctx.hud;
   const std::string& map = ctx.setup->map;
   if (std::ranges::find(hud.map_folders, map) == hud.map_folders.end()) return;
   if (!map_thumbnail(ui.ctx(), hud, map).has_colour_picture) return;
-  ui::Ui row = phone_control_ui(ui, rect, "phone_real_look", ctx.editable, ctx.scale);
   bool look = realistic_look_of(hud, map);
-  const ui::Response r = ui::labelled_switch(row, look, REALISTIC_LOOK, 15 * ctx.scale, SETUP_BRIGHT,
-                                             ui::SwitchState::Active)
-                             .on_hover_text(REALISTIC_LOOK_HOVER);
+  const auto [r, used] = phone_panel_row(ui, rect, "phone_real_look", true, ctx.scale,
+                                         [&](ui::Ui& row) { return realistic_look_row(row, look, ctx.scale); });
   if (r.changed()) game::set_flag_key(hud.real_look, map, look);
-  phone_row_done(ui);
 }
 
 void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
@@ -414,11 +537,12 @@ void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const f32 info = rect.max.x - left;
   const ui::GalleyRef nations =
       phone_note_galley(ui.ctx(), nations_line(static_cast<u8>(c.mode), ctx.nation_limit), SETUP_NOTE, info, 2, s);
-  const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans);
+  const std::optional<sim::Starts> plan = start_plan_for_setup(c, ctx.humans);
   ui::GalleyRef plan_line;
   if (plan) {
-    const std::vector<std::string> texts = places_caption_variants(*plan);
-    if (!texts.empty()) plan_line = ui::dot_line_galley(ui.ctx(), texts, ui::body_font(13 * s), SETUP_NOTE, info, 1, false);
+    const auto [brief, full] = start_plan_texts(*plan);
+    const std::string texts[] = {full, brief};
+    plan_line = ui::dot_line_galley(ui.ctx(), texts, ui::body_font(13 * s), SETUP_NOTE, info, 1, false);
   }
   ui::GalleyRef warning_lines;
   if (const std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby))
@@ -437,7 +561,7 @@ void phone_map_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   f32 y = phone_paint_note(ui, {left, thumb.max.y + 6 * s}, nations, SETUP_NOTE).max.y;
   if (plan_line) y = phone_paint_note(ui, {left, y + 2 * s}, plan_line, SETUP_NOTE).max.y;
   if (warning_lines) y = phone_paint_note(ui, {left, y + 2 * s}, warning_lines, SETUP_WARNING).max.y;
-  phone_realistic_look(ui, ctx, ui::Rect{{left, y + 6 * s}, {rect.max.x, y + 6 * s + 44 * s}});
+  realistic_look_toggle(ui, ctx, ui::Rect{{left, y + 6 * s}, {rect.max.x, y + 6 * s + 44 * s}});
 }
 
 void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
@@ -478,7 +602,7 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   for (const ui::Rect& r : cells) bottom = std::max(bottom, r.max.y);
   const ui::Rect strip{{rect.min.x, bottom + 6 * s}, {rect.max.x, bottom + 6 * s + 44 * s}};
   const f32 look = ui.ctx().layout_no_wrap(std::string(REALISTIC_LOOK), ui::body_font(15 * s), SETUP_BRIGHT)->size().x;
-  phone_realistic_look(ui, ctx, ui::Rect{{strip.max.x - 62 * s - look, strip.min.y}, strip.max});
+  realistic_look_toggle(ui, ctx, ui::Rect{{strip.max.x - 62 * s - look, strip.min.y}, strip.max});
   // Beside the switch: the map's name and nations, then, when there are any,
   // the heavy-map warning or else the start plan's texts.
   std::vector<std::string> notes;
@@ -486,8 +610,9 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   if (std::optional<std::string> warning = setup_heavy_map_warning(hud, c, ctx.lobby)) {
     notes.push_back(std::move(*warning));
     note_colour = SETUP_WARNING;
-  } else if (const std::optional<sim::Starts> plan = mode_places_data(c, ctx.humans)) {
-    notes = places_caption_variants(*plan);
+  } else if (const std::optional<sim::Starts> plan = start_plan_for_setup(c, ctx.humans)) {
+    const auto [brief, full] = start_plan_texts(*plan);
+    notes = {full, brief};
   }
   const f32 block_right = std::max(strip.max.x - 62 * s - look - 12 * s, strip.min.x + 1);
   const f32 line_h = 17 * s;
@@ -502,6 +627,27 @@ void phone_match_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   }
 }
 
+// TEAMS: one chip per team count the mode allows; in a lobby, 6 points on, the
+// AI's side ("AI joins teams" / "AI on its own", fixed to its own in Whiteout).
+void teams_row(ui::Ui& row, game::MatchChoices& c, Hud& hud, bool lobby, ui::Rect control, f32 s, f32 height) {
+  const u8 mode = static_cast<u8>(c.mode);
+  std::vector<std::pair<std::string, u8>> counts;
+  for (u8 n : game::mode_lobby_rules(mode).team_counts) counts.emplace_back(fmt::format("{} teams", n), n);
+  const std::vector<PhoneChip<u8>> chips = byte_chip_entries(counts, c.teams);
+  const f32 span = phone_chips_natural_span(row, chips, s);
+  if (const auto v = phone_chip_row(row, s, height, chips, 0, hud.panel_toast, false, control.width())) {
+    c.sides = game::Sides::Teams;
+    c.teams = *v;
+  }
+  if (!lobby || c.sides != game::Sides::Teams) return;
+  std::vector<PhoneChip<bool>> ai;
+  for (RowOption<bool>& o : ai_players_options(lobby_setup_of(c), mode == game::MODE_WHITEOUT))
+    ai.push_back({std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
+  const ui::Rect rest{{control.min.x + span + std::round(6 * s * 32) / 32, control.min.y}, control.max};
+  ui::Ui second = row.child_ui_with_id(rest, ui::Layout::left_to_right(ui::Align::Center), row.id().with("ai_sides"));
+  if (const auto v = phone_chip_row(second, s, height, ai, 0, hud.panel_toast, false, rest.width())) c.ai_own = *v;
+}
+
 void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
   const f32 s = ctx.scale;
   Hud& hud = *ctx.hud;
@@ -514,33 +660,32 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "AI PLAYERS", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    const OpponentRange limits = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
+    const AiPlayersBounds bounds{mode, ctx.humans, ctx.nation_limit};
     const bool stacked = phone_steppers_stacked(ui, control.width(), s, grid.h);
     const std::string nations_note[] = {"Nations: build and fight"};
     const std::string tribes_note[] = {"Tribes: never build"};
-    ui::Ui r = phone_control_ui(ui, control, "ai_players", ctx.editable, ctx.scale);
-    const f32 nations_x = count_stepper(r, "Nations", c.nations, limits.nations_min, limits.nations_max, s, grid.h);
     f32 bottom = row.max.y;
     if (!stacked) {
-      r.add_space(12 * s);
-      const OpponentRange again = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-      const f32 tribes_x = count_stepper(r, "Tribes", c.bots, again.tribes_min, again.tribes_max, s, grid.h);
-      phone_row_done(ui);
+      const auto [at, used] = phone_panel_row(ui, control, "ai_players", ctx.editable, s, [&](ui::Ui& r) {
+        return ai_players_row(r, bounds, c.nations, c.bots, s, grid.h);
+      });
       const f32 line = row.max.y + 18 * s;
-      phone_note_line(ui, nations_note, {nations_x, line}, tribes_x - 8 * s, s);
-      phone_note_line(ui, tribes_note, {tribes_x, line}, rect.max.x, s);
+      phone_note_line(ui, nations_note, {at.first, line}, at.second - 8 * s, s);
+      phone_note_line(ui, tribes_note, {at.second, line}, rect.max.x, s);
     } else {
       // One under the other, each with its note at its right where there is room.
-      const f32 nations_end = r.min_rect().max.x + 12 * s;
-      phone_row_done(ui);
+      const ui::Rect first = phone_panel_row(ui, control, "ai_players", ctx.editable, s, [&](ui::Ui& r) {
+        const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
+        ai_count_row(r, "Nations", c.nations, b.nations_min, b.nations_max, s, grid.h);
+      });
       const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
-      ui::Ui t = phone_control_ui(ui, phone_control_rect(grid, second), "ai_tribes", ctx.editable, ctx.scale);
-      const OpponentRange again = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
-      count_stepper(t, "Tribes", c.bots, again.tribes_min, again.tribes_max, s, grid.h);
-      const f32 tribes_end = t.min_rect().max.x + 12 * s;
-      phone_row_done(ui);
-      phone_note_line(ui, nations_note, {nations_end, row.center().y - 8 * s}, rect.max.x, s);
-      phone_note_line(ui, tribes_note, {tribes_end, second.center().y - 8 * s}, rect.max.x, s);
+      const ui::Rect tribes = phone_panel_row(ui, phone_control_rect(grid, second), "ai_tribes", ctx.editable, s,
+                                              [&](ui::Ui& r) {
+        const OpponentRange b = opponent_range(mode, ctx.humans, ctx.nation_limit, c.nations, c.bots);
+        ai_count_row(r, "Tribes", c.bots, b.tribes_min, b.tribes_max, s, grid.h);
+      });
+      phone_note_line(ui, nations_note, {first.max.x + 12 * s, row.center().y - 8 * s}, rect.max.x, s);
+      phone_note_line(ui, tribes_note, {tribes.max.x + 12 * s, second.center().y - 8 * s}, rect.max.x, s);
       bottom = second.max.y;
     }
     const f32 n = std::min(ctx.nation_limit, c.nations);
@@ -555,23 +700,22 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     std::vector<std::pair<std::string, u8>> words;
     for (u8 i = 0; i < 4; ++i) words.emplace_back(std::string(difficulty_word(i)), i);
-    ui::Ui r = phone_control_ui(ui, control, "difficulty", ctx.editable, ctx.scale);
     std::optional<PanelToast> fresh;
-    if (const auto v = phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, fresh,
-                                      true, control.width()))
-      c.difficulty = static_cast<sim::Difficulty>(*v);
-    phone_row_done(ui);
+    const auto [v, used] = phone_panel_row(ui, control, "difficulty", ctx.editable, s, [&](ui::Ui& r) {
+      return phone_chip_row(r, s, grid.h, byte_chip_entries(words, static_cast<u8>(c.difficulty)), 0, fresh, true,
+                            control.width());
+    });
+    if (v) c.difficulty = static_cast<sim::Difficulty>(*v);
     y = row.max.y + grid.g;
   }
   // STARTING PROTECTION
   {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "STARTING PROTECTION", s);
-    ui::Ui r = phone_control_ui(ui, phone_control_rect(grid, row), "protection", ctx.editable, ctx.scale);
-    const bool open = static_cast<u8>(c.difficulty) <= 1;
-    ui::labelled_switch(r, c.early_grace, protection_label(static_cast<u8>(c.difficulty)), 13 * s, SETUP_NOTE,
-                        open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
-    phone_row_done(ui);
+    const bool offered = static_cast<u8>(c.difficulty) <= 1;
+    const std::string hint = protection_label(static_cast<u8>(c.difficulty));
+    phone_panel_row(ui, phone_control_rect(grid, row), "protection", ctx.editable, s,
+                    [&](ui::Ui& r) { return protection_switch_row(r, c.early_grace, hint, offered, s); });
     y = row.max.y + grid.g;
   }
   // SIDES
@@ -579,13 +723,13 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "SIDES", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "sides", ctx.editable, ctx.scale);
-    if (const auto v = phone_chip_row(r, s, grid.h, sides_choices(c, ctx.lobby), 0, hud.panel_toast, true,
-                                      control.width())) {
+    const auto [v, used] = phone_panel_row(ui, control, "sides", ctx.editable, s, [&](ui::Ui& r) {
+      return phone_chip_row(r, s, grid.h, sides_choices(c, ctx.lobby), 0, hud.panel_toast, true, control.width());
+    });
+    if (v) {
       c.sides = static_cast<game::Sides>(v->sides);
       c.teams = v->team_count;
     }
-    phone_row_done(ui);
     const ui::Rect note{{control.min.x, row.max.y + 4 * s}, {rect.max.x, row.max.y + 18 * s}};
     if (c.sides == game::Sides::FreeForAll) phone_fit_label(ui, note, "everyone for themselves", 13 * s, SETUP_NOTE, 1);
     if (c.sides == game::Sides::HumansVsAi)
@@ -598,26 +742,8 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "TEAMS", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "teams", ctx.editable, ctx.scale);
-    std::vector<std::pair<std::string, u8>> counts;
-    for (u8 n : game::mode_lobby_rules(mode).team_counts) counts.emplace_back(fmt::format("{} teams", n), n);
-    const std::vector<PhoneChip<u8>> chips = byte_chip_entries(counts, c.teams);
-    const f32 span = phone_chips_natural_span(r, chips, s);
-    if (const auto v = phone_chip_row(r, s, grid.h, chips, 0, hud.panel_toast, false, control.width())) {
-      c.sides = game::Sides::Teams;
-      c.teams = *v;
-    }
-    if (ctx.lobby) {
-      const bool whiteout = mode == game::MODE_WHITEOUT;
-      std::vector<PhoneChip<bool>> ai;
-      for (RowOption<bool>& o : ai_players_options(lobby_setup_of(c), whiteout))
-        ai.push_back({std::move(o.label), o.refusal, o.coming_soon, o.selected, o.value});
-      const ui::Rect rest{{control.min.x + span + 6 * s, control.min.y}, control.max};
-      ui::Ui second = phone_control_ui(ui, rest, "ai_sides", ctx.editable, ctx.scale);
-      if (const auto v = phone_chip_row(second, s, grid.h, ai, 0, hud.panel_toast, false, rest.width()))
-        c.ai_own = *v;
-    }
-    phone_row_done(ui);
+    phone_panel_row(ui, control, "teams", ctx.editable, s,
+                    [&](ui::Ui& r) { teams_row(r, c, hud, ctx.lobby, control, s, grid.h); });
     y = row.max.y + grid.g;
   }
   if (ctx.lobby) return;
@@ -626,7 +752,6 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "YOUR TEAM", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    ui::Ui r = phone_control_ui(ui, control, "your_team", ctx.editable, ctx.scale);
     const u8 t = c.teams;
     const std::vector<ui::Choice> chips = own_team_chips(TeamPick{c.team_pick.has_value(), c.team_pick.value_or(0)}, t);
     static const std::optional<std::string> NO_TIP;
@@ -637,11 +762,13 @@ void phone_opponents_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       draws.push_back({chip.label, &NO_TIP, false, chip.lit,
                        chip.value.first == 0 ? std::optional<ui::Color32>() : ACCENTS[std::min<u8>(chip.value.second, 3)]});
     std::optional<PanelToast> none;
-    if (const auto i = phone_chip_run(r, s, grid.h, draws, 255, none, false, control.width(), true)) {
+    const auto [i, used] = phone_panel_row(ui, control, "your_team", ctx.editable, s, [&](ui::Ui& r) {
+      return phone_chip_run(r, s, grid.h, draws, 255, none, false, control.width(), true);
+    });
+    if (i) {
       if (chips[*i].value.first == 0) c.team_pick.reset();
       else c.team_pick = chips[*i].value.second;
     }
-    phone_row_done(ui);
     const bool automatic = !(c.team_pick && *c.team_pick < t);
     const u8 team = automatic ? team_from_seed(c.seed, t) : *c.team_pick;
     const u32 nations = std::min(ctx.nation_limit, c.nations);
@@ -680,32 +807,33 @@ f32 phone_cultures_rows(ui::Ui& ui, PhonePaneContext& ctx, const PhoneRowGrid& g
   phone_row_label(ui, phone_label_rect(grid, row), "CULTURES", s);
   const ui::Rect control = phone_control_rect(grid, row);
   if (c.mode == sim::Mode::Neighbours && c.cultures) {
-    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable, ctx.scale);
-    ui::labelled_switch(r, c.cultures, "", 13 * s, SETUP_NOTE, ui::SwitchState::Active);
-    if (const auto chips = culture_choices(c)) {
-      const ui::Rect rest{{control.min.x + 46 * s, control.min.y}, control.max};
-      ui::Ui second = phone_control_ui(ui, rest, "culture_choice_chips", ctx.editable, ctx.scale);
-      if (const auto v = phone_chip_row(second, s, grid.h, *chips, 1, hud.panel_toast, false, rest.width()))
-        c.deal3 = *v;
-    }
-    phone_row_done(ui);
+    // A bare switch, then the culture choices' chips beside it.
+    const auto [v, used] = phone_panel_row(ui, control, "cultures", ctx.editable, s, [&](ui::Ui& r) {
+      ui::labelled_switch(r, c.cultures, "", 13 * s, SETUP_NOTE, ui::SwitchState::Active);
+      std::optional<bool> tapped;
+      if (const auto chips = culture_choices(c)) {
+        const ui::Rect rest{{control.min.x + 46 * s, control.min.y}, control.max};
+        ui::Ui second =
+            r.child_ui_with_id(rest, ui::Layout::left_to_right(ui::Align::Center), r.id().with("culture_choice_chips"));
+        tapped = phone_chip_row(second, s, grid.h, *chips, 1, hud.panel_toast, false, rest.width());
+      }
+      return tapped;
+    });
+    if (v) c.deal3 = *v;
     return row.max.y;
   }
-  {
-    ui::Ui r = phone_control_ui(ui, control, "cultures", ctx.editable, ctx.scale);
-    ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 13 * s,
-                        SETUP_NOTE, ui::SwitchState::Active);
-    phone_row_done(ui);
-  }
+  phone_panel_row(ui, control, "cultures", ctx.editable, s,
+                  [&](ui::Ui& r) { return culture_switch_row(r, c.cultures, s); });
   const auto chips = culture_choices(c);
   if (!chips) return row.max.y;
   const ui::Rect second = phone_row_rect(grid, row.max.y + grid.g, grid.h);
   phone_row_label(ui, phone_label_rect(grid, second), "CULTURE CHOICES", s);
   const ui::Rect sc = phone_control_rect(grid, second);
-  ui::Ui r = phone_control_ui(ui, sc, "culture_choices", ctx.editable, ctx.scale);
   std::optional<PanelToast> fresh;
-  if (const auto v = phone_chip_row(r, s, grid.h, *chips, 1, fresh, false, sc.width())) c.deal3 = *v;
-  phone_row_done(ui);
+  const auto [v, used] = phone_panel_row(ui, sc, "culture_choices", ctx.editable, s, [&](ui::Ui& r) {
+    return phone_chip_row(r, s, grid.h, *chips, 1, fresh, false, sc.width());
+  });
+  if (v) c.deal3 = *v;
   return second.max.y;
 }
 
@@ -722,11 +850,10 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       phone_row_label(ui, phone_label_rect(grid, row), "EXTRA WIN", s);
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, u8> GOALS[] = {{"Off", 0}, {"Hegemony", 1}, {"Monument", 2}};
-      ui::Ui r = phone_control_ui(ui, control, "extra_win", ctx.editable, ctx.scale);
-      if (const auto v = phone_chip_row(r, s, grid.h, extra_win_entries(GOALS, c), 1, hud.panel_toast, true,
-                                        control.width()))
-        c.extra_win = *v == 1;
-      phone_row_done(ui);
+      const auto [v, used] = phone_panel_row(ui, control, "extra_win", ctx.editable, s, [&](ui::Ui& r) {
+        return phone_chip_row(r, s, grid.h, extra_win_entries(GOALS, c), 1, hud.panel_toast, true, control.width());
+      });
+      if (v) c.extra_win = *v == 1;
       if (c.extra_win)
         phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
                          fmt::format("hold the top spot for {} minutes", 5), 12 * s, SETUP_NOTE, 1);
@@ -742,12 +869,12 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
           {fmt::format("{} min", 20), 20u},
           {fmt::format("{} min", 30), 30u},
           {fmt::format("{} min", 60), 60u}};
-      ui::Ui r = phone_control_ui(ui, control, "match_length", ctx.editable, ctx.scale);
       std::optional<PanelToast> fresh;
-      if (const auto v = phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, fresh, true,
-                                        control.width()))
-        c.match_minutes = *v;
-      phone_row_done(ui);
+      const auto [v, used] = phone_panel_row(ui, control, "match_length", ctx.editable, s, [&](ui::Ui& r) {
+        return phone_chip_row(r, s, grid.h, number_chip_entries(lengths, c.match_minutes), 1, fresh, true,
+                              control.width());
+      });
+      if (v) c.match_minutes = *v;
       phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + note}},
                        fmt::format("At the bell the realm with the most land wins; {}% of the land still wins early.",
                                    80),
@@ -762,11 +889,12 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       static constexpr u8 MINUTES[] = {5, 10, 15, 20};
       std::vector<PhoneChip<u8>> chips;
       for (u8 m : MINUTES) chips.push_back({minutes_clock_text(m), std::nullopt, false, c.arrival == m, m});
-      ui::Ui r = phone_control_ui(ui, control, "arrival", ctx.editable, ctx.scale);
-      const f32 span = phone_chips_natural_span(r, chips, s);
+      const f32 span = phone_chips_natural_span(ui, chips, s);
       std::optional<PanelToast> fresh;
-      if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width())) c.arrival = *v;
-      phone_row_done(ui);
+      const auto [v, used] = phone_panel_row(ui, control, "arrival", ctx.editable, s, [&](ui::Ui& r) {
+        return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+      });
+      if (v) c.arrival = *v;
       bool any_below = false;
       for (const std::vector<std::string>& texts : arrival_clock_texts(c.map, MINUTES, 0, 4))
         any_below = any_below || !phone_side_note_fits(ui, control, span, texts, s);
@@ -790,12 +918,12 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const bool brutal = c.strength == sim::Strength::Brutal;
       const std::vector<PhoneChip<bool>> chips{{"Scaled", std::nullopt, false, !brutal, false},
                                                {"Brutal", std::nullopt, false, brutal, true}};
-      ui::Ui r = phone_control_ui(ui, control, "strength", ctx.editable, ctx.scale);
-      const f32 span = phone_chips_natural_span(r, chips, s);
+      const f32 span = phone_chips_natural_span(ui, chips, s);
       std::optional<PanelToast> fresh;
-      if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width()))
-        c.strength = *v ? sim::Strength::Brutal : sim::Strength::Scaled;
-      phone_row_done(ui);
+      const auto [v, used] = phone_panel_row(ui, control, "strength", ctx.editable, s, [&](ui::Ui& r) {
+        return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+      });
+      if (v) c.strength = *v ? sim::Strength::Brutal : sim::Strength::Scaled;
       phone_side_note(ui, control, span,
                       invader_strength_texts(c.map, c.strength == sim::Strength::Brutal, static_cast<u8>(c.arrival),
                                              c.difficulty != sim::Difficulty::Easy),
@@ -808,10 +936,11 @@ void phone_rules_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect control = phone_control_rect(grid, row);
       static constexpr std::pair<std::string_view, bool> PEACE[] = {{"Off", false}, {"On", true}};
       const std::vector<PhoneChip<bool>> chips = peace_entries(PEACE, c, c.sides == game::Sides::HumansVsAi);
-      ui::Ui r = phone_control_ui(ui, control, "peace", ctx.editable, ctx.scale);
-      const f32 span = phone_chips_natural_span(r, chips, s);
-      if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, hud.panel_toast, false, control.width())) c.peace = *v;
-      phone_row_done(ui);
+      const f32 span = phone_chips_natural_span(ui, chips, s);
+      const auto [v, used] = phone_panel_row(ui, control, "peace", ctx.editable, s, [&](ui::Ui& r) {
+        return phone_chip_row(r, s, grid.h, chips, 1, hud.panel_toast, false, control.width());
+      });
+      if (v) c.peace = *v;
       phone_side_note(ui, control, span, peace_notes(c), s);
       y = row.max.y + grid.g;
     }
@@ -829,28 +958,15 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
       phone_row_label(ui, phone_label_rect(grid, row), "NAME", s);
       const ui::Rect control = phone_control_rect(grid, row);
-      ui::Ui r = phone_control_ui(ui, control, "name", ctx.editable, ctx.scale);
-      std::string name = c.player_name == NAME_HINT ? std::string() : c.player_name;
-      ui::text_field(r, name, ui::TextFieldSpec{.id = ui::Id::make("phone_lobby_name"), .hint = NAME_HINT,
-                                                .width = std::min(control.width(), 260 * s), .text_size = 13 * s,
-                                                .tall_text_size = 15 * s});
-      c.player_name = name.empty() ? std::string(NAME_HINT) : name;
-      phone_row_done(ui);
+      phone_panel_row(ui, control, "name", ctx.editable, s,
+                      [&](ui::Ui& r) { name_row(r, c.player_name, s, std::min(control.width(), 260 * s)); });
       y = row.max.y + grid.g;
     }
     {
       const ui::Rect row = phone_row_rect(grid, y, grid.h);
       phone_row_label(ui, phone_label_rect(grid, row), "WORLD", s);
       const ui::Rect control = phone_control_rect(grid, row);
-      ui::Ui r = phone_control_ui(ui, control, "world", ctx.editable, ctx.scale);
-      ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(15 * s), SETUP_BRIGHT)).ui(r);
-      r.add_space(6 * s);
-      const ui::ButtonSpec roll{.scale = s, .label = "New world", .size = ui::button_size::MinWidth{120 * s, grid.h}};
-      if (ui::lit_button(r, roll).clicked()) {
-        const auto since = std::chrono::system_clock::now().time_since_epoch();
-        c.seed = seed_from_millis(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-      }
-      phone_row_done(ui);
+      phone_panel_row(ui, control, "world", ctx.editable, s, [&](ui::Ui& r) { return world_row(r, c.seed, s, grid.h); });
       y = row.max.y + grid.g;
     }
   }
@@ -860,12 +976,12 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect control = phone_control_rect(grid, row);
     const std::pair<std::string, u8> details[] = {{"Full", 0}, {"Quarter", 1}, {"Sixteenth", 2}};
     const std::vector<PhoneChip<u8>> chips = byte_chip_entries(details, static_cast<u8>(c.res));
-    ui::Ui r = phone_control_ui(ui, control, "detail", ctx.editable, ctx.scale);
-    const f32 span = phone_chips_natural_span(r, chips, s);
+    const f32 span = phone_chips_natural_span(ui, chips, s);
     std::optional<PanelToast> fresh;
-    if (const auto v = phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width()))
-      c.res = static_cast<sim::Resolution>(*v);
-    phone_row_done(ui);
+    const auto [v, used] = phone_panel_row(ui, control, "detail", ctx.editable, s, [&](ui::Ui& r) {
+      return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
+    });
+    if (v) c.res = static_cast<sim::Resolution>(*v);
     const auto size = map_thumbnail(ui.ctx(), *ctx.hud, c.map).grid_sizes[std::min<u8>(static_cast<u8>(c.res), 2)];
     const std::string full = detail_label(static_cast<u8>(c.res), size.first, size.second);
     const f32 room = control.width() - span - 12 * s;
@@ -893,9 +1009,8 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       const f32 x = control.min.x + static_cast<f32>(i % 2) * (cw + 12 * s);
       const f32 top = row.min.y + static_cast<f32>(i / 2) * (grid.h + grid.g);
       const ui::Rect cell{{x, top}, {x + cw, top + grid.h}};
-      ui::Ui r = phone_control_ui(ui, cell, fmt::format("option{}", i), ctx.editable, ctx.scale);
-      ui::labelled_switch(r, switches[i].field, switches[i].label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
-      phone_row_done(ui);
+      phone_panel_row(ui, cell, fmt::format("option{}", i), ctx.editable, s,
+                      [&](ui::Ui& r) { return option_switch_row(r, switches[i].field, switches[i].label, s); });
       if (!switches[i].hint.empty())
         phone_fit_label(ui, ui::Rect{{x + 44 * s, top + grid.h - 14 * s}, {x + cw, top + grid.h + 2 * s}},
                          switches[i].hint, 12 * s, SETUP_NOTE, 1);
@@ -1007,6 +1122,20 @@ u8 phone_tip_pane(const PanelToast& tip, bool lobby) {
 }
 
 }  // namespace
+
+std::optional<sim::Starts> start_plan_for_setup(const game::MatchChoices& setup, u32 humans) {
+  using sim::Mode;
+  if (setup.mode != Mode::Whiteout && setup.mode != Mode::CaptureTheFlag && setup.mode != Mode::TourDeSuisse)
+    return std::nullopt;
+  std::optional<sim::Starts> plan = mode_places_data(setup, humans);
+  if (plan && plan->stages.empty() && mode_places(*plan, 1, 1).labels.empty()) return std::nullopt;
+  return plan;
+}
+
+std::pair<std::string, std::string> start_plan_texts(const sim::Starts& plan) {
+  std::vector<std::string> texts = places_caption_variants(plan);  // the long wording first
+  return {std::move(texts[1]), std::move(texts[0])};
+}
 
 ui::GalleyRef phone_note_galley(ui::Context& ctx, std::string_view text, ui::Color32 colour, f32 width, usize rows,
                                 f32 s) {

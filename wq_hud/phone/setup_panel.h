@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_game/setup/match_setup.h"
+#include "wq_sim/settings.h"
 #include "wq_hud/action.h"
 #include "wq_hud/phone/setup_texts.h"
 #include "wq_ui/gui/geometry.h"
@@ -82,6 +83,15 @@ ui::GalleyRef phone_note_galley(ui::Context& ctx, std::string_view text, ui::Col
 // else 12 points; wrapped at the rect's width. Its drawn rectangle.
 ui::Rect phone_two_run_line(ui::Ui& ui, ui::Rect rect, std::string_view name, std::string_view detail, bool scaled,
                             f32 s);
+
+// The start plan of the set-up's map and mode for the humans and the nations
+// the map seats: only Whiteout, Capture the flag and Tour de Suisse have one,
+// and a plan with neither cities nor fixed starts is none.
+std::optional<sim::Starts> start_plan_for_setup(const game::MatchChoices& setup, u32 humans);
+// The plan's short and long texts: "{} cities, lit in this order" and the same
+// with "; no start inside 1.5 times a city's circle", or "{} fixed starts" and
+// "{} fixed starts, dealt when the match begins".
+std::pair<std::string, std::string> start_plan_texts(const sim::Starts& plan);
 
 // The phone's "How this mode works": a kind button of kind 0, no detail line,
 // at scale s; the pane that draws it opens or closes the mode's rules.

@@ -151,9 +151,13 @@ TEST(SetupRules, Texts) {
 }
 
 TEST(SetupRules, SeedRollAndTeamDraw) {
-  EXPECT_EQ(seed_from_millis(1'700'000'000'123), 900'123u);
-  EXPECT_EQ(seed_from_millis(1'700'000'000'123), seed_from_millis(1'700'000'000'123));
-  EXPECT_EQ(seed_from_millis(-5), 100'001u);
+  EXPECT_EQ(new_world_seed(1'700'000'000'123), 900'123u);
+  EXPECT_EQ(new_world_seed(1'700'000'000'123), new_world_seed(1'700'000'000'123));
+  EXPECT_EQ(new_world_seed(-5), 100'001u);
+  EXPECT_EQ(new_world_seed(0), 100'000u);                // milliseconds a multiple of 900000: the smallest seed
+  EXPECT_EQ(new_world_seed(1'800'000), 100'000u);
+  EXPECT_EQ(new_world_seed(899'999), 999'999u);          // the largest
+  EXPECT_EQ(new_world_seed(900'000 * 7 + 899'999), 999'999u);
   for (u64 seed : {1ull, 7ull, 900123ull}) {
     EXPECT_EQ(team_from_seed(seed, 2), team_from_seed(seed, 2));
     EXPECT_LT(team_from_seed(seed, 3), 3);

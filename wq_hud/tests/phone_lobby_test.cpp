@@ -829,6 +829,31 @@ TEST(PhoneLobbyPages, TestPlayersJoinAndTheFullLobbyRefuses) {
   h.show(phone_waiting(lobby));
   h.frames(2);
   expect_all_shown(h, {"At most 3 test players."});
+  // An ended one does not count: another may be added.
+  h.hud_.net->lobby.test_players[0].problem = "stopped";
+  h.frames(2);
+  EXPECT_FALSE(h.shows("At most 3 test players."));
+  expect_all_shown(h, {"Dismiss", "Test bot: stopped"});
+}
+
+// A running test player's dropdown shows its own profile; the add row's shows
+// "from" the next one's, and choosing there changes only that.
+TEST(PhoneLobbyPages, TheTestPlayersProfiles) {
+  PhonePagesHarness h({914, 1400});  // tall enough that the add row is in view
+  h.hud_.net->lobby.test_players = {{"Test bot 1", std::nullopt, 4, 2, 1}};
+  h.show(phone_waiting(phone_room(PHONE_THREE, 1, 1)));
+  h.frames(3);
+  expect_all_shown(h, {"Test bot 1", "Egypt", "from Germany"});
+  EXPECT_FALSE(h.shows("Test bot 1 (joining)"));
+  h.click("from Germany");
+  h.click("US");
+  EXPECT_EQ(h.hud_.net->new_test_player_lag, 1);
+  EXPECT_TRUE(h.shows("from US"));
+  EXPECT_TRUE(h.requests_of<la::AddTestPlayer>().empty());
+  EXPECT_TRUE(h.requests_of<la::SetTestPlayerLag>().empty());
+  h.click("Add test player");
+  ASSERT_EQ(h.requests_of<la::AddTestPlayer>().size(), 1u);
+  EXPECT_EQ(h.requests_of<la::AddTestPlayer>()[0].lag, 1);
 }
 
 }  // namespace

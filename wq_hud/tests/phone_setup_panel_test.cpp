@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_game/texts/phone_texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/mode_picture.h"
@@ -338,8 +339,6 @@ TEST_F(PhoneSetupPanel, TheWideTouchClassScales) {
   EXPECT_FLOAT_EQ(large->rect.width(), width * 1.2f);
 }
 
-}  // namespace
-}  // namespace wq::hud
 
 namespace wq::hud {
 namespace {
@@ -575,6 +574,65 @@ TEST_F(PhoneSetupPanel, TheTabRowsItemWidths) {
   EXPECT_FLOAT_EQ(w2[1], war);
   EXPECT_FLOAT_EQ(w2[2], empty);
   EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+}  // namespace wq::hud
+
+// The start plan under the Map and Match panes: only Whiteout, Capture the flag
+// and Tour de Suisse have one; its two texts, the short one first.
+TEST_F(PhoneSetupPanel, TheStartPlanOfTheModesWithPlacesAndItsTwoTexts) {
+  setup_.mode = sim::Mode::Classic;
+  EXPECT_FALSE(start_plan_for_setup(setup_, 1));
+  setup_.mode = sim::Mode::Whiteout;
+  const std::vector<std::string> maps = setup_maps(hud_, static_cast<u8>(sim::Mode::Whiteout));
+  ASSERT_FALSE(maps.empty());
+  setup_.map = maps.front();
+  EXPECT_EQ(start_plan_for_setup(setup_, 1), mode_places_data(setup_, 1));
+
+  sim::Starts cities;
+  cities.stages = {{"Bern", 40, 40, 4}, {"Thun", 41, 41, 4}};
+  sim::Starts fixed;
+  fixed.points = {{10, 10, "North"}, {90, 50, "East"}, {50, 90, "South"}};
+  const std::pair<const sim::Starts*, std::pair<std::string, std::string>> cases[] = {
+      {&cities, {"2 cities, lit in this order", "2 cities, lit in this order; no start inside 1.5 times a city's circle"}},
+      {&fixed, {"3 fixed starts", "3 fixed starts, dealt when the match begins"}},
+  };
+  for (const auto& [plan, want] : cases) EXPECT_EQ(start_plan_texts(*plan), want);
+}
+
+// The AI PLAYERS steppers: a tap on "+" counts one more nation; in a read-only
+// set-up the row is faded and ignores the tap.
+TEST_F(PhoneSetupPanel, TheAiStepperCountsAndALockedRowIgnoresIt) {
+  for (const bool editable : {true, false}) {
+    editable_ = editable;
+    setup_.nations = 12;
+    open(PANE_OPPONENTS);
+    EXPECT_TRUE(shows(WidgetType::Label, "Nations 12"));
+    const ui::WidgetReport* plus = h_->report(WidgetType::Button, "+");
+    ASSERT_TRUE(plus);
+    EXPECT_EQ(plus->info.enabled, editable);
+    tap(WidgetType::Button, "+");
+    EXPECT_EQ(setup_.nations, editable ? 13u : 12u) << editable;
+  }
+}
+
+// In a Whiteout lobby "AI on its own" shows chosen whatever the set-up holds,
+// and "AI joins teams" carries its reason.
+TEST_F(PhoneSetupPanel, WhiteoutKeepsTheAiOnItsOwn) {
+  lobby_ = true;
+  setup_.mode = sim::Mode::Whiteout;
+  setup_.sides = game::Sides::Teams;
+  setup_.teams = 2;
+  setup_.ai_own = false;
+  open(PANE_OPPONENTS);
+  const ui::WidgetReport* own = h_->report(WidgetType::SelectableLabel, "AI on its own");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->info.selected, std::optional<bool>(true));
+  tap(WidgetType::SelectableLabel, "AI joins teams");
+  EXPECT_FALSE(setup_.ai_own);
+  ASSERT_TRUE(hud_.panel_toast);
+  EXPECT_EQ(hud_.panel_toast->text, game::shorten_for_phone("In Whiteout the AI is always on its own"));
 }
 
 }  // namespace
