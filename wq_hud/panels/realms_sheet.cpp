@@ -32,6 +32,7 @@
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/scroll_area.h"
+#include "wq_ui/widgets/words.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud {
@@ -43,6 +44,9 @@ constexpr f32 REALMS_SHEET_MARGIN = 20;
 constexpr f32 REALMS_TITLE_ROW = 40;
 constexpr f32 REALMS_COLUMN_GAP = 12;
 constexpr ui::Color32 REALMS_PALE = ui::Color32::from_rgb(196, 204, 222);
+constexpr ui::Color32 REALMS_LIGHT = ui::Color32::from_rgb(242, 244, 248);
+constexpr ui::Color32 REALMS_DIM = ui::Color32::from_rgb(132, 142, 166);
+constexpr ui::Color32 REALMS_SLATE = ui::Color32::from_rgb(58, 68, 92);
 constexpr ui::Color32 REALMS_GREEN = ui::Color32::from_rgb(94, 227, 111);
 constexpr ui::Color32 REALMS_ORANGE = ui::Color32::from_rgb(235, 150, 60);
 constexpr ui::Color32 REALMS_RED = ui::Color32::from_rgb(255, 92, 92);
@@ -116,29 +120,57 @@ bool embargo_switch_lifts(const sim::Match& match, u16 local) {
   return true;
 }
 
-void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions) {
-  if (!input.match) return;
-  const sim::Match& match = *input.match;
+void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
+                       const HudInput& input, Hud& hud, HudActions& actions) {
+  // The title row: the title at the left, the close button at the right.
+  const auto title = ui.ctx().layout_no_wrap(std::string(head.title), ui::display_font(20), REALMS_LIGHT);
+  const f32 row_h = std::max(32.0f, title->size().y);
+  const auto [row, placed] = ui.allocate_exact_size({head.width, row_h}, ui::Sense::hover());
+  ui.painter().galley({row.min.x, row.center().y - title->size().y / 2}, title, REALMS_LIGHT);
+  ui.interact(ui::Rect::from_min_size({row.min.x, row.center().y - title->size().y / 2}, title->size()),
+              ui.id().with("sheet_title").with(head.title), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(head.title)));
+  ui::Ui corner = ui.child_ui_with_id(row, ui::Layout::right_to_left(ui::Align::Center),
+                                      ui.id().with("sheet_close").with(head.title));
+  const ui::Response close = ui::close_button(corner, 28);
+  if (close.clicked()) {
+    head.close = true;
+    ui::surrender_widget_focus(ui.ctx(), close.id());
+  }
+  // The tools, from 16 points after the title to 44 short of the row's end.
   const std::optional<u16> local = input.local_realm;
-  ui::Label(ui::LayoutJob::simple_singleline(sides_summary_text(match), ui::body_font(13), REALMS_PALE)).ui(ui);
+  const ui::Rect tools{{row.min.x + title->size().x + 16, row.min.y}, {std::max(row.max.x - 44, row.min.x + title->size().x + 16), row.max.y}};
+  ui::Ui t = ui.child_ui_with_id(tools, ui::Layout::right_to_left(ui::Align::Center),
+                                 ui::Id::make(sheet_name).with("tools"));
   if (local) {
-    const ui::ButtonSpec spec{.label = std::string(ONLY_YOURS),
+    const ui::ButtonSpec only{.label = std::string(ONLY_YOURS),
                               .size = ui::button_size::Compact{26},
                               .kind = hud.only_yours ? ui::ButtonKind::Gold : ui::ButtonKind::Plain};
-    if (ui::lit_button(ui, spec).clicked()) hud.only_yours = !hud.only_yours;
-  }
-  ui.add_space(2);
-  realms_grid_body(ui, match, sim::standings_realm_view(match), input, hud, actions);
-  if (local) {
-    ui.add_space(10);
+    if (ui::hover_text(ui::lit_button(t, only), ONLY_YOURS_HOVER).clicked()) hud.only_yours = !hud.only_yours;
     const bool lifts = embargo_switch_lifts(match, *local);
-    const ui::ButtonSpec spec{.label = std::string(lifts ? LIFT_ALL_EMBARGOES : EMBARGO_EVERYONE),
-                              .size = ui::button_size::Compact{26}};
-    if (ui::lit_button(ui, spec).clicked()) actions.emplace_back(hud_action::Order{sim::actions::EmbargoAll{!lifts}});
+    const ui::ButtonSpec embargo{.label = std::string(lifts ? LIFT_ALL_EMBARGOES : EMBARGO_EVERYONE),
+                                 .size = ui::button_size::Compact{26}};
+    if (ui::lit_button(t, embargo).clicked()) actions.emplace_back(hud_action::Order{sim::actions::EmbargoAll{!lifts}});
   }
+  // The separator, then the count line and the list.
+  ui.add_space(3);
+  const f32 line_y = ui.available_rect_before_wrap().min.y;
+  ui.painter().hline(row.min.x, row.min.x + head.width, line_y, ui::Stroke{1, REALMS_SLATE});
+  ui.add_space(4);
+  const f32 size = std::max(12.0f, ui::ui_min_text_size());
+  ui::Label(ui::LayoutJob::simple_singleline(ui::touch_wording(ui::touch_layout_flag(), sides_summary_text(match)).into_string(),
+                                             ui::body_font(size), REALMS_DIM))
+      .ui(ui);
+  const ui::Rect rest = ui.available_rect_before_wrap();
+  const f32 list_h = std::clamp(rest.height(), 200.0f, 520.0f);
+  ui::vertical_scroll_area(ui, ui::Rect::from_min_size(rest.min, {head.width, list_h}),
+                           ui::Id::make(sheet_name).with("realms_scroll"), [&](ui::Ui& content) {
+                             realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);
+                           });
 }
 
 bool realms_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
+  if (!input.match) return false;
   const ui::Rect screen = ctx.screen_rect();
   f32 grid = 12;
   for (const f32 w : STANDINGS_COLUMNS) grid += w + REALMS_COLUMN_GAP;
@@ -147,18 +179,11 @@ bool realms_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
   // The sheet covers the world: the overlays and the hand keep clear of it.
   ui::Ui ui = ui::popup_shell(ctx, "realms", sheet);
-  const ui::LayerId layer = ui.layer_id();
   const ui::Rect inner = sheet.shrink(REALMS_SHEET_MARGIN);
-  ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + REALMS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(REALMS_SHEET_TITLE), ui::display_font(20), ui::AMBER)).ui(head);
-  ui::Ui corner = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + 32}}, ui::Layout::right_to_left(ui::Align::Center));
-  const ui::ButtonSpec close{.label = "Close", .size = ui::button_size::Compact{28}};
-  const ui::Response r = ui::hover_text(ui::lit_button(corner, close), "Close (Esc)");
-  const bool closing = r.clicked();
-  if (closing) ui::surrender_widget_focus(ctx, r.id());
-  const ui::Rect body{{inner.min.x, inner.min.y + REALMS_TITLE_ROW + 6}, inner.max};
-  ui::vertical_scroll_area(ui, body, layer.id.with("realms_scroll"),
-                           [&](ui::Ui& content) { realms_panel(content, hud, input, actions); });
+  ui::Ui body = ui.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
+  bool closing = false;
+  realms_sheet_body(body, SheetHead{inner.width(), REALMS_SHEET_TITLE, closing}, "realms", *input.match, input, hud,
+                    actions);
   return closing;
 }
 

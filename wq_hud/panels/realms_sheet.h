@@ -44,9 +44,20 @@ bool owns_propaganda_satellite(const sim::Match& match, u16 realm);
 // under the player's embargo already).
 bool embargo_switch_lifts(const sim::Match& match, u16 local);
 
-// The sheet's body in `ui` (the window's content): the summary, "Only yours",
-// the standings table and the embargo switch.
-void realms_panel(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions);
+// What every sheet body gets from its opener: its content width, its title and
+// the flag its close button sets (never cleared here; the opener closes).
+struct SheetHead {
+  f32 width = 0;
+  std::string_view title;
+  bool& close;
+};
+inline constexpr std::string_view ONLY_YOURS_HOVER =
+    "Only realms you are allied with, at war with, asked by or asking, embargo, or marked";
+// The realms sheet's body: the title row with the close button and, for a
+// local realm, "Only yours" and the embargo switch in it; a line; the count
+// line; the standings list in a scroll area 200 to 520 points tall.
+void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
+                       const HudInput& input, Hud& hud, HudActions& actions);
 // The sheet itself; true when it closed this frame.
 bool realms_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 

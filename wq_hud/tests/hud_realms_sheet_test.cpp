@@ -171,6 +171,35 @@ TEST_F(RealmsSheetDrawn, TheSheetIsOneOfTheFramesHudAreas) {
   EXPECT_TRUE(sheet->contains(ui::Pos2{640, 360})) << "centred on the screen";
 }
 
+// The head: the title, the close button at the row's right and the tools in
+// the title row between them, "Only yours" rightmost; the close button closes
+// for the frame of its click only.
+TEST_F(RealmsSheetDrawn, TheTitleRowHoldsTheToolsAndTheCloseButton) {
+  run(3);
+  const ui::WidgetReport* title = h_.report(ui::WidgetType::Label, "Realms");
+  const ui::WidgetReport* only = h_.report(ui::WidgetType::Button, "Only yours");
+  const ui::WidgetReport* embargo = h_.report(ui::WidgetType::Button, "Embargo everyone");
+  const ui::WidgetReport* close = h_.report(ui::WidgetType::Button, "Close");
+  ASSERT_TRUE(title && only && embargo && close);
+  for (const ui::WidgetReport* w : {only, embargo, close})
+    EXPECT_NEAR(w->rect.center().y, title->rect.center().y, 1.0f) << w->info.label;
+  EXPECT_GE(embargo->rect.min.x, title->rect.max.x + 16);
+  EXPECT_LT(embargo->rect.max.x, only->rect.min.x);
+  EXPECT_LE(only->rect.max.x, close->rect.min.x);
+  EXPECT_FALSE(closed_);
+  const ui::Pos2 at = close->rect.center();
+  h_.move(at);
+  run();
+  h_.press(at);
+  run();
+  h_.release(at);
+  run();
+  EXPECT_TRUE(closed_);
+  EXPECT_TRUE(actions_.empty());
+  run();
+  EXPECT_FALSE(closed_);
+}
+
 TEST_F(RealmsSheetDrawn, AViewerHasNoFilterNorEmbargoSwitch) {
   local_ = std::nullopt;
   run(3);
