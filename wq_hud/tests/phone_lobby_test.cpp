@@ -836,6 +836,24 @@ TEST(PhoneLobbyPages, TestPlayersJoinAndTheFullLobbyRefuses) {
   expect_all_shown(h, {"Dismiss", "Test bot: stopped"});
 }
 
+// The Players tab of a lobby in teams: the host's Shuffle and lock, a team
+// chooser under every member, his own captioned "Choose a colour" and the
+// others' "Move {}"; without teams none of it.
+TEST(PhoneLobbyPages, ThePlayersTabInTeams) {
+  PhonePagesHarness h({914, 1400});
+  h.show(phone_waiting(phone_room(PHONE_THREE, 1, 1)));
+  h.frames(3);
+  for (const std::string_view none : {std::string_view("Shuffle"), std::string_view("Choose a colour"), std::string_view("Move bob"), NO_TEAMS_LOCK})
+    EXPECT_FALSE(h.shows(none)) << none;
+  h.hud_.net->lobby.desired_settings = game::LobbySetup{};
+  h.hud_.net->lobby.desired_settings->sides = 1;
+  h.hud_.net->lobby.desired_settings->team_count = 2;
+  h.frames(3);
+  expect_all_shown(h, {"Shuffle", NO_TEAMS_LOCK, "Choose a colour", "Move bob", "Move cy"});
+  h.click("Shuffle");
+  EXPECT_EQ(h.requests_of<la::Shuffle>().size(), 1u);
+}
+
 // A running test player's dropdown shows its own profile; the add row's shows
 // "from" the next one's, and choosing there changes only that.
 TEST(PhoneLobbyPages, TheTestPlayersProfiles) {
