@@ -7,6 +7,7 @@
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/card_orders.h"
 #include "wq_app/captures/option_words.h"
+#include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/interface_staging.h"
@@ -74,11 +75,9 @@ void stage_nuked(CaptureWorld&, const Options&) {}            // --demo-nuked
 void stage_labs_demo(CaptureWorld&, const Options&) {}        // --demo-labs
 void stage_tribes_demo(CaptureWorld&, const Options&) {}      // --demo-tribes
 void stage_research_done(CaptureWorld&, const Options&) {}    // --demo-research-done
-void stage_picks_demo(CaptureWorld&, const Options&) {}       // --picks-demo and its framing
 void stage_research_choice(CaptureWorld&, const Options&) {}  // --research-choice
 void stage_research_state(CaptureWorld&, const Options&) {}   // --research-state
 void stage_capture_bar(CaptureWorld&, const Options&) {}      // --capture-bar
-void picks_demo_seat(CaptureWorld&, const Options&) {}        // the --picks-demo seat
 void stage_diplo_demo(CaptureWorld&, const Options&) {}       // --demo-diplo
 void stage_demo_item(CaptureWorld&, const Options&) {}        // --demo-item
 void stage_demo_unique(CaptureWorld&, const Options&) {}      // --demo-unique
@@ -132,11 +131,10 @@ void stage_player_scenes(CaptureWorld& w, const Options& o) {
   stage_labs_demo(w, o);
   stage_tribes_demo(w, o);
   stage_research_done(w, o);
-  stage_picks_demo(w, o);
+  stage_picks_demo_capture(w, o);  // --picks-demo, its seat and its framing
   stage_research_choice(w, o);
   stage_research_state(w, o);
   stage_capture_bar(w, o);
-  picks_demo_seat(w, o);
   stage_diplo_demo(w, o);
   card_orders(w, o);
   stage_demo_item(w, o);

@@ -83,7 +83,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--touch-state", NOT_BUILT, {}, [](const Options& o) {
        return !std::ranges::all_of(o.touch_state, touch_state_built);
      }},
-    {"--picks-demo", NOT_BUILT | CHANGES_WORLD},
+    {"--picks-demo", CHANGES_WORLD},
     {"--demo-item", NOT_BUILT | CHANGES_WORLD},
     {"--demo-research-done", NOT_BUILT | CHANGES_WORLD},
     {"--demo-unique", NOT_BUILT | CHANGES_WORLD},
@@ -192,7 +192,7 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--capture-front", "--capture-lobby", "--culture-screen",
                                              "--hover-card", "--deal3", "--lobby", "--demo-crash", "--demo-sam-plane",
                                              "--demo-nuke", "--demo-mirv", "--demo-nuke-hold", "--demo-convoy",
-                                             "--demo-launch"};
+                                             "--demo-launch", "--picks-demo"};
 
 // The first row with `mark` that the command line gives.
 const OptionRow* first_given(const Options& o, u8 mark) {

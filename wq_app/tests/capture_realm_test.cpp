@@ -8,6 +8,7 @@
 
 #include "wq_app/captures/card_orders.h"
 #include "wq_app/captures/front_staging.h"
+#include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_hud/hud.h"
@@ -16,6 +17,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
@@ -280,6 +282,136 @@ TEST(CaptureScreens, FrontPages) {
     ASSERT_TRUE(parsed) << parsed.error().chained();
     EXPECT_EQ(capture_front_page(std::get<Options>(*parsed)), c.page) << ::testing::PrintToString(c.args);
   }
+}
+
+// ---- the staging kit of the picked-moment captures
+
+// A rig over a bare match whose ticks only count and drop the orders.
+struct CountingRig {
+  sim::Match match;
+  std::vector<sim::Intent> pending;
+  hud::Hud hud;
+  u32 ticks = 0;
+  Said said;
+  Rig rig{match, pending, hud, [this] {
+            pending.clear();
+            ++ticks;
+            ++match.tick;
+          },
+          said.say()};
+  explicit CountingRig(sim::Match m) : match(std::move(m)) {}
+};
+
+TEST(PickshotKit, TicksOfResearchAndPicks) {
+  CountingRig r(two_realms(8, 8, 4));
+  grant_research(r.rig, 1, {});
+  EXPECT_EQ(r.ticks, 3u);
+  // Unlearnt projects are ordered one tick each and learnt whatever the order did.
+  const std::array two{sim::TechId::Engineering, sim::TechId::Fortification};
+  grant_research(r.rig, 1, two);
+  EXPECT_EQ(r.ticks, 3u + 2u + 3u);
+  EXPECT_TRUE(sim::has_research(r.match, 1, sim::TechId::Fortification));
+  EXPECT_FALSE(r.match.settings.instant_research);
+  // Known already: no order, three ticks.
+  grant_research(r.rig, 1, two);
+  EXPECT_EQ(r.ticks, 11u);
+  // A path on an empty tile never comes into force: the order's tick and the whole wait.
+  r.ticks = 0;
+  EXPECT_FALSE(give_pick(r.rig, 1, 0, sim::PickKind::Bastion));
+  EXPECT_EQ(r.ticks, 1u + pick_wait_ticks(sim::PickKind::Bastion));
+  EXPECT_EQ(pick_wait_ticks(sim::PickKind::Bastion), 310u);
+  EXPECT_EQ(pick_wait_ticks(sim::PickKind::Airlift), 380u);
+  EXPECT_EQ(pick_wait_ticks(sim::PickKind::ParadeSquare), 430u);
+  EXPECT_EQ(pick_wait_ticks(sim::PickKind::Seilbahn), 330u);
+  r.match.players[1].gold = 80'000'000.0;
+  top_up_gold(r.match, 1);
+  top_up_gold(r.match, 2);
+  EXPECT_EQ(r.match.players[1].gold, 80'000'000.0);
+  EXPECT_EQ(r.match.players[2].gold, GOLD_FLOOR);
+}
+
+TEST(PickshotKit, DisksAndNearestFirst) {
+  const sim::Match m = two_realms(10, 10, 5);
+  struct Case {
+    u32 x, y, radius;
+    usize tiles;
+  };
+  const Case cases[] = {{0, 0, 0, 1}, {0, 0, 1, 3}, {0, 0, 5, 26}, {5, 5, 1, 5}, {9, 9, 5, 26}};
+  for (const Case& c : cases)
+    EXPECT_EQ(disk_tiles(m, tile_at(m, c.x, c.y), c.radius).size(), c.tiles) << c.x << "," << c.y << " r" << c.radius;
+  // Radius 1 holds no diagonal.
+  EXPECT_THAT(disk_tiles(m, tile_at(m, 5, 5), 1), ::testing::ElementsAre(45, 54, 55, 56, 65));
+  EXPECT_TRUE(realm_within_radius(m, tile_at(m, 4, 0), 1, 2));
+  EXPECT_FALSE(realm_within_radius(m, tile_at(m, 3, 0), 1, 2));
+  // Equal keys: the lower tile first.
+  std::vector<u32> tiles{tile_at(m, 6, 5), tile_at(m, 4, 5), tile_at(m, 5, 5)};
+  sort_nearest_first(10, tiles, 5.5f, 5.5f);
+  EXPECT_EQ(tiles, (std::vector<u32>{55, 54, 56}));
+  EXPECT_EQ(tile_pair(m, tile_at(m, 3, 7)), "(3, 7)");
+  EXPECT_EQ(staged_at(100, 250, 55).focus, (SceneFocus{50.5f, 2.5f, 55}));
+}
+
+TEST(PickshotKit, SeatsAndRivals) {
+  sim::Match m = two_realms(12, 6, 6);
+  // Equal tile counts go to the later realm; a local realm is the seat whatever its land.
+  EXPECT_EQ(choose_scene_seat(m, std::nullopt), std::optional<u16>(2));
+  EXPECT_EQ(choose_scene_seat(m, u16{1}), std::optional<u16>(1));
+  sim::Match none = hand_built_match(4, 4, 0);
+  EXPECT_EQ(choose_scene_seat(none, std::nullopt), std::nullopt);
+  // Rivals need a start; a bordering rival beats a nearer one that does not border.
+  sim::Match three = hand_built_match(12, 6, 3);
+  {
+    sim::TileMap map = *three.map;
+    for (u32 t = 0; t < map.tile_count(); ++t) map.terrain[t] = static_cast<u8>(map.terrain[t] | sim::LAND_BIT);
+    three.map = std::make_shared<const sim::TileMap>(std::move(map));
+  }
+  for (u32 t = 0; t < three.map->tile_count(); ++t) {
+    const u32 x = three.map->x_of(t);
+    if (x < 4) give_tile(three, t, 1);
+    else if (x < 6) give_tile(three, t, 2);
+    else if (x >= 8) give_tile(three, t, 3);
+  }
+  sim::rebuild_borders(three);
+  for (u16 r = 1; r <= 3; ++r) three.players[r].start = 0;
+  EXPECT_EQ(nearest_rival(three, 1, 11.5f, 0.5f), std::optional<u16>(2));
+  EXPECT_EQ(nearest_rival(three, 3, 0.5f, 0.5f), std::optional<u16>(1));
+  three.players[2].start.reset();
+  three.players[3].kind = sim::RealmKind::Tribe;
+  EXPECT_EQ(nearest_rival(three, 1, 11.5f, 0.5f), std::nullopt);
+}
+
+TEST(PickshotKit, ResearchStepsAndDistances) {
+  EXPECT_EQ(research_wait_step(sim::TechId::Thermonuclear), 16u);
+  EXPECT_EQ(research_wait_step(sim::TechId::Mirv), 16u);
+  EXPECT_EQ(research_wait_step(sim::TechId::Engineering), 8u);
+  struct Case {
+    std::string_view state;
+    f32 distance;
+    bool phone;
+    f32 framed;
+  };
+  const Case cases[] = {
+      {"troop-chip", 40, true, 26},       {"troop-chip", 40, false, 40},  {"far-factory-labX", 40, true, 40},
+      {"sam-tiers", 50, true, 40},        {"sam-tiers", 50, false, 50},   {"card", 55, true, 55},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(picks_demo_distance(c.state, c.distance, c.phone), c.framed) << c.state;
+  EXPECT_EQ(sam_scene_distance("sam-tier", 50, true), std::nullopt);
+  EXPECT_EQ(sam_scene_distance("sam-radar", 50, true), std::optional<f32>(50));
+}
+
+TEST(PickshotKit, TheDispatcherSeatsOrRefuses) {
+  CountingRig r(hand_built_match(4, 4, 0));
+  std::optional<u16> local;
+  EXPECT_EQ(stage_picks_demo("card", 1, 1, r.rig, local), failed());
+  EXPECT_THAT(r.said.lines, ::testing::ElementsAre("--picks-demo: no realm to seat"));
+  // Land without room for a post: the opening's refusal; the gold floored, the seat made local.
+  CountingRig s(two_realms(4, 4, 2));
+  EXPECT_EQ(stage_picks_demo("warning-shot-far", 1, 1, s.rig, local), failed());
+  EXPECT_EQ(local, std::optional<u16>(2));
+  EXPECT_EQ(s.match.players[2].gold, GOLD_FLOOR);
+  EXPECT_THAT(s.said.lines, ::testing::ElementsAre("--picks-demo warning-shot-far: the warning shot is not available yet"));
+  const sim::Match landless = hand_built_match(4, 4, 1);
+  EXPECT_EQ(ghost_post_tile(landless, 1, 0), std::nullopt);
 }
 
 }  // namespace

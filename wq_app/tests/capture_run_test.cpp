@@ -46,6 +46,9 @@ struct CaptureOutcome {
   std::vector<sim::Intent> drawn_pending;
   std::optional<u8> gate_phase;
   u32 airports = 0;
+  std::optional<sim::UnitKind> selected_kind;
+  bool path_sheet = false;
+  u8 aim_mode = 0;
   bool every_row = false, quick = false, locked = false, select_ships = false;
   f64 player_gold = 0;
   bool contains(std::string_view text) const {
@@ -115,6 +118,9 @@ class CaptureRun : public ::testing::Test {
         r.quick = w.hud.quick_attack;
         r.locked = w.hud.tool_locked;
         r.select_ships = w.hud.select_ships_mode;
+        if (w.selected_unit && *w.selected_unit < m.units.size()) r.selected_kind = m.units[*w.selected_unit].kind;
+        r.path_sheet = w.hud.path_sheet.open;
+        r.aim_mode = w.hud.aim_mode;
         if (m.start_gate_state) r.gate_phase = m.start_gate_state->phase;
         if (w.hud_player) {
           r.player_gold = m.players[*w.hud_player].gold;
@@ -298,6 +304,44 @@ TEST_F(CaptureRun, TheScreensThatTheOptionsOpen) {
   const CaptureOutcome bare = capture(small({"--ticks", "5", "--orbit", "--research-open", "3"}), out("b.png"));
   ASSERT_TRUE(bare.result);
   EXPECT_EQ(bare.open_panel, 0);
+}
+
+TEST_F(CaptureRun, PicksDemoStates) {
+  struct Case {
+    std::string state;
+    std::optional<sim::UnitKind> selected;
+    u8 open_panel;
+    std::vector<std::string> starts;  // each printed line that begins so
+    bool framed;                       // the camera moved to the staged spot
+  };
+  const auto listed = [&](std::string_view state) { return "--picks-demo: no state " + std::string(state) + "; try card,"; };
+  const std::string opening = "River Confederacy 1 knows Engineering and holds 1 posts, the first at (105, 142)";
+  const Case cases[] = {
+      {"card", sim::UnitKind::DefensePost, 0, {opening}, true},
+      {"pens-detail", std::nullopt, 0, {opening, listed("pens-detail")}, true},
+      // A seat whose only free tile took the post: no ghost, still framed.
+      {"ghost", std::nullopt, 0, {"a free tile for the ghost: None"}, true},
+      {"city-card", sim::UnitKind::City, 0, {}, true},
+      {"research-fortification", std::nullopt, 2, {}, false},
+      {"warning-shot", std::nullopt, 0, {"--picks-demo warning-shot: the warning shot is not available yet"}, false},
+  };
+
+  for (const Case& c : cases) {
+    const CaptureOutcome r =
+        capture(small({"--ticks", "40", "--hud", "--hud-as-player", "--picks-demo", c.state}), out("pick.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_EQ(r.selected_kind, c.selected) << c.state;
+    EXPECT_EQ(r.open_panel, c.open_panel) << c.state;
+    for (const std::string& l : c.starts)
+      EXPECT_TRUE(std::ranges::any_of(r.lines, [&](const std::string& x) { return x.starts_with(l); }))
+          << c.state << ": " << l << "\n" << ::testing::PrintToString(r.lines);
+    EXPECT_EQ(r.camera.distance == 55.0f, c.framed) << c.state << " " << r.camera.distance;
+    EXPECT_EQ(r.hud_player, std::optional<u16>(1)) << c.state;
+    EXPECT_EQ(r.aim_mode == TOOL_BUILD, c.state == "ghost") << c.state;
+    if (c.open_panel == 2) {
+      EXPECT_EQ(r.research_pinned, static_cast<i8>(sim::TechId::Fortification));
+    }
+  }
 }
 
 TEST_F(CaptureRun, TheRightClickRing) {

@@ -686,7 +686,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--update-url", "http://127.0.0.1:9/v.json"}, "--update-url is not available yet"},
       {{"--update-url", "http://127.0.0.1:9/v.json"}, "<accepted>"},
       {{"--capture", "a.png", "--mp-pages"}, "--mp-pages is not available yet"},
-      {{"--capture", "a.png", "--picks-demo", "card"}, "--picks-demo is not available yet"},
+      {{"--capture", "a.png", "--picks-demo", "card"}, "<accepted>"},
+      {{"--picks-demo", "card"}, "--picks-demo goes with --capture: it stages the offscreen capture"},
       // The capture and playtest runs' own options, read by nothing else.
       {{"--keys", "tab"}, "--keys is not available yet"},
       {{"--lobby"}, "--lobby goes with --capture: it stages the offscreen capture"},

@@ -1,0 +1,134 @@
+#include <algorithm>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_app/captures/scene_support.h"
+#include "wq_app/cli/options.h"
+#include "wq_sim/game/match.h"
+
+namespace wq::app {
+namespace {
+
+using SceneStager = PickshotFrame (*)(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
+
+// The picked-moment scenes in the order a state is offered to them. A slot
+// without a stager declines every state; a slot with a name filter sees only
+// the states it lets through; a final slot's answer ends the dispatch even
+// when it frames nothing.
+struct SceneSlot {
+  std::string_view name;
+  SceneStager stage = nullptr;
+  bool (*takes)(std::string_view) = nullptr;
+  bool final = false;
+};
+
+bool air_visual_state(std::string_view s) {
+  static constexpr std::string_view NAMES[] = {
+      "decoy-far",     "pens-tiers",    "bomber-down",    "decoy-badge",    "contested-dot",   "bomber-parked",
+      "bomber-sortie", "sweep-circling", "trireme-at-sea", "trireme-detail", "focused-raid-far"};
+  return std::ranges::find(NAMES, s) != std::end(NAMES) || (s.size() >= 12 && s.starts_with("pens-detail-"));
+}
+bool warning_state(std::string_view s) { return s == "warning-shot" || s == "warning-shot-far"; }
+
+// The warning shot's own staging is still to come: its states say so and
+// frame nothing, rather than falling to the posts.
+PickshotFrame warning_shot_staging(std::string_view state, f32, f32, Rig& rig, u16) {
+  rig.line(fmt::format("--picks-demo {}: the warning shot is not available yet", state));
+  return failed();
+}
+
+constexpr SceneSlot SCENES[] = {
+    {"airhead"},
+    {"air visuals", nullptr, air_visual_state},
+    {"warning shot", warning_shot_staging, warning_state, true},
+    {"culture visuals"},
+    {"visuals"},
+    {"air fixture"},
+    {"specials"},
+    {"heritage"},
+    {"tiers"},
+    {"paths"},
+    {"map"},
+    {"trench"},
+    {"sams"},
+};
+
+bool state_in(std::string_view s, std::initializer_list<std::string_view> names) {
+  return std::ranges::find(names, s) != names.end();
+}
+
+}  // namespace
+
+PickshotFrame stage_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig, std::optional<u16>& local_realm) {
+  sim::Match& m = rig.match;
+  const std::optional<u16> seat = choose_scene_seat(m, local_realm);
+  if (!seat) {
+    rig.line("--picks-demo: no realm to seat");
+    return failed();
+  }
+  local_realm = *seat;
+  top_up_gold(m, *seat);
+  for (const SceneSlot& slot : SCENES) {
+    if (slot.takes && !slot.takes(state)) continue;
+    if (!slot.stage) continue;
+    const PickshotFrame f = slot.stage(state, px, pz, rig, *seat);
+    if (slot.final || f.kind != FrameKind::NotMine) return f;
+  }
+  if (state_in(state, {"research", "research-late", "research-late-new", "research-fortification", "rival",
+                     "rival-jetage"}))
+    return research_states(state, px, pz, rig, *seat);
+  if (state_in(state, {"caps", "city-card", "port-card", "silo-card", "cracked-card", "shift-all-city"}))
+    return building_card_states(state, px, pz, rig, *seat);
+  if (state_in(state, {"airport-card", "airport-card-jet", "airlift-aim", "airlift-posted", "airlift-refused",
+                     "captured-airlift", "airlift-incoming"}))
+    return airport_states(state, px, pz, rig, *seat);
+  return post_states(state, px, pz, rig, *seat);
+}
+
+std::optional<f32> sam_scene_distance(std::string_view state, f32 d, bool phone) {
+  f32 factor = 0;
+  if (state == "sam-far" || state == "sam-radar")
+    factor = 1.0f;
+  else if (state == "sam-flak" || state == "sam-auto")
+    factor = 0.6f;
+  else if (state == "sam-tiers")
+    factor = 0.8f;
+  else
+    return std::nullopt;
+  return phone ? d * factor : d;
+}
+
+f32 picks_demo_distance(std::string_view state, f32 d, bool phone) {
+  if (state_in(state, {"lab-tiers", "troop-chip", "salvage-chip", "factory-tiers"})) return phone ? d * 0.65f : d;
+  if (state.size() >= 15 && state.starts_with("far-factory-lab")) return d;
+  if (const std::optional<f32> sam = sam_scene_distance(state, d, phone)) return *sam;
+  return picks_demo_close_factor(state, d, phone).second;
+}
+
+void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
+  if (!o.picks_demo) return;
+  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  const f32 px = w.camera.target.x, pz = w.camera.target.z;
+  const PickshotFrame f = stage_picks_demo(*o.picks_demo, px, pz, rig, w.session->local_realm);
+  if (w.session->local_realm) {
+    w.seat = w.session->local_realm;
+    w.hud_player = w.seat;
+    w.view().viewer = w.seat;
+  }
+  if (rig.selection) {
+    w.selected_unit = *rig.selection;
+    w.session->controls.selected_unit = *rig.selection;
+  }
+  if (rig.placing) {
+    w.session->controls.tool = ArmedTool{TOOL_BUILD, static_cast<u8>(*rig.placing)};
+    w.hud.aim_mode = TOOL_BUILD;
+    w.hud.aim_kind = static_cast<u8>(*rig.placing);
+  }
+  if (f.kind != FrameKind::Staged || o.focus) return;
+  move_capture_camera(w, f.focus.x, f.focus.z, picks_demo_distance(*o.picks_demo, f.focus.distance, o.phone.has_value()));
+}
+
+}  // namespace wq::app

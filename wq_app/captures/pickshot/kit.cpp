@@ -1,0 +1,249 @@
+#include "wq_app/captures/pickshot/kit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_audio/sfx.h"
+#include "wq_base/panic.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/realm_queries.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/map.h"
+
+namespace wq::app {
+namespace {
+
+// A float's bits as a signed integer ordered as IEEE total order.
+i32 total_order_bits(f32 v) {
+  const i32 bits = std::bit_cast<i32>(v);
+  return bits < 0 ? bits ^ 0x7fffffff : bits;
+}
+bool key_before(f32 a, u32 ta, f32 b, u32 tb) {
+  const i32 ka = total_order_bits(a), kb = total_order_bits(b);
+  return ka != kb ? ka < kb : ta < tb;
+}
+
+const sim::TileMap& map_of(const sim::Match& m) {
+  WQ_ASSERT(m.map && m.map->width != 0);
+  return *m.map;
+}
+
+// One build with building made instant for its tick.
+void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile) {
+  rig.match.settings.instant_build = true;
+  rig.pending.push_back({realm, sim::Action::Build{kind, tile}});
+  run_ticks(rig, 1);
+  rig.match.settings.instant_build = false;
+}
+
+bool is_rival_of(const sim::Realm& r, u16 realm) {
+  return r.id != realm && r.id != 0 && r.seated && r.alive && r.start.has_value() && r.kind != sim::RealmKind::Tribe;
+}
+
+}  // namespace
+
+PickshotFrame staged_at(u32 width, u32 tile, f32 distance) {
+  const auto [x, z] = audio::tile_centre(width, tile);
+  return {FrameKind::Staged, {x, z, distance}};
+}
+
+void run_ticks(Rig& rig, u32 count) {
+  for (u32 i = 0; i < count; ++i) {
+    rig.tick();
+    ++rig.ticks_run;
+  }
+}
+
+void order_and_tick(Rig& rig, u16 realm, sim::Action action) {
+  rig.pending.push_back({realm, std::move(action)});
+  run_ticks(rig, 1);
+}
+
+void top_up_gold(sim::Match& m, u16 realm) {
+  WQ_ASSERT(realm < m.players.size());
+  m.players[realm].gold = std::max(m.players[realm].gold, GOLD_FLOOR);
+}
+
+void grant_research(Rig& rig, u16 realm, std::span<const sim::TechId> projects) {
+  WQ_ASSERT(realm < rig.match.players.size() && realm < rig.match.realm_rules.size());
+  rig.match.settings.instant_research = true;
+  for (const sim::TechId p : projects) {
+    const u32 bit = 1u << static_cast<u32>(p);
+    if ((rig.match.realm_rules[realm].research & bit) != 0) continue;
+    order_and_tick(rig, realm, sim::Action::Research{p});
+    rig.match.realm_rules[realm].research |= bit;
+  }
+  run_ticks(rig, 3);
+  rig.match.settings.instant_research = false;
+}
+
+u32 pick_wait_ticks(sim::PickKind pick) {
+  using P = sim::PickKind;
+  switch (pick) {
+    case P::Bastion: case P::Battery: case P::Scorched: return 310;
+    case P::Radar: case P::Flak: case P::Autoloader: return 380;
+    case P::HardenedHangars: case P::ForwardStrip: case P::Airlift: return 380;
+    case P::FastReload: case P::HardenedSilo: case P::DeepMagazine: return 430;
+    case P::Pyramid: case P::ParadeSquare: return 430;
+    case P::WingedArmoury: case P::TriremePens: case P::BomberWing: return 380;
+    default: return 330;
+  }
+}
+
+bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick) {
+  order_and_tick(rig, realm, sim::Action::PickUpgrade{tile, pick});
+  for (u32 n = pick_wait_ticks(pick); n > 0; --n) {
+    if (sim::pick_in_force(rig.match, tile, pick)) return true;
+    run_ticks(rig, 1);
+  }
+  return false;
+}
+
+void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind) {
+  WQ_ASSERT(realm < rig.match.players.size());
+  sim::tile_owner_change(rig.match, tile, realm);
+  for (sim::Unit& u : rig.match.units)
+    if (sim::is_building_kind(u.kind) && u.tile == tile && u.kind == kind) {
+      u.owner = realm;
+      return;
+    }
+}
+
+std::optional<u32> slot_on_tile(const sim::Match& m, u32 tile) {
+  const u32 link = m.tile_unit.at(tile);
+  if (link == 0) return std::nullopt;
+  return link - 1;
+}
+
+f32 nearest_key(u32 width, u32 tile, f32 px, f32 py) {
+  WQ_ASSERT(width != 0);
+  const auto [x, y] = audio::tile_centre(width, tile);
+  const f32 dx = x - px, dy = y - py;
+  return dx * dx + dy * dy;
+}
+
+void sort_nearest_first(u32 width, std::vector<u32>& tiles, f32 px, f32 py) {
+  std::vector<std::pair<f32, u32>> keyed;
+  keyed.reserve(tiles.size());
+  for (const u32 t : tiles) keyed.emplace_back(nearest_key(width, t, px, py), t);
+  std::ranges::sort(keyed, [](const auto& a, const auto& b) { return key_before(a.first, a.second, b.first, b.second); });
+  for (usize i = 0; i < keyed.size(); ++i) tiles[i] = keyed[i].second;
+}
+
+std::vector<u32> disk_tiles(const sim::Match& m, u32 centre, u32 radius) {
+  const sim::TileMap& map = map_of(m);
+  const i64 cx = map.x_of(centre), cy = map.y_of(centre), r = radius;
+  std::vector<u32> out;
+  for (i64 y = std::max<i64>(0, cy - r); y <= std::min<i64>(map.height - 1, cy + r); ++y)
+    for (i64 x = std::max<i64>(0, cx - r); x <= std::min<i64>(map.width - 1, cx + r); ++x)
+      if ((y - cy) * (y - cy) + (x - cx) * (x - cx) <= r * r) out.push_back(static_cast<u32>(y * map.width + x));
+  return out;
+}
+
+bool realm_within_radius(const sim::Match& m, u32 centre, u32 radius, u16 realm) {
+  return std::ranges::any_of(disk_tiles(m, centre, radius), [&](u32 t) { return m.tile_owner.at(t) == realm; });
+}
+
+std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
+  const sim::Match& m = rig.match;
+  const u32 width = map_of(m).width;
+  std::optional<u32> best;
+  f32 best_key = 0;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (m.tile_owner[t] != realm || sim::build_refusal(m, realm, kind, t)) continue;
+    const f32 key = nearest_key(width, t, px, py);
+    if (!best || key_before(key, t, best_key, *best)) best = t, best_key = key;
+  }
+  if (!best) return std::nullopt;
+  instant_build(rig, realm, kind, *best);
+  const std::optional<u32> unit = slot_on_tile(m, *best);
+  if (unit && m.units[*unit].owner == realm && m.units[*unit].kind == kind) return Placement{*unit, *best};
+  return std::nullopt;
+}
+
+std::optional<u32> build_post_at(Rig& rig, u16 realm, u32 tile) {
+  instant_build(rig, realm, sim::UnitKind::DefensePost, tile);
+  const std::optional<u32> unit = slot_on_tile(rig.match, tile);
+  if (unit && rig.match.units[*unit].owner == realm) return unit;
+  return std::nullopt;
+}
+
+std::vector<Placement> build_posts_near(Rig& rig, u16 realm, f32 px, f32 py, u64 n, f64 spacing) {
+  const sim::Match& m = rig.match;
+  std::vector<u32> candidates;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t)
+    if (m.tile_owner[t] == realm) candidates.push_back(t);
+  sort_nearest_first(map_of(m).width, candidates, px, py);
+  std::vector<Placement> posts;
+  for (const u32 t : candidates) {
+    if (posts.size() >= n) break;
+    const bool spaced = std::ranges::all_of(posts, [&](const Placement& p) {
+      return sim::tile_distance(*m.map, p.tile, t) >= spacing;
+    });
+    if (!spaced || sim::build_refusal(m, realm, sim::UnitKind::DefensePost, t)) continue;
+    if (const std::optional<u32> unit = build_post_at(rig, realm, t)) posts.push_back({*unit, t});
+  }
+  return posts;
+}
+
+std::optional<Placement> build_post_facing(Rig& rig, u16 x, u16 r, f32 px, f32 py) {
+  const sim::Match& m = rig.match;
+  std::vector<u32> candidates;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t)
+    if (m.tile_owner[t] == r && !sim::build_refusal(m, r, sim::UnitKind::DefensePost, t) &&
+        realm_within_radius(m, t, 5, x))
+      candidates.push_back(t);
+  if (candidates.empty()) return std::nullopt;
+  sort_nearest_first(map_of(m).width, candidates, px, py);
+  const u32 t = candidates.front();
+  if (const std::optional<u32> unit = build_post_at(rig, r, t)) return Placement{*unit, t};
+  return std::nullopt;
+}
+
+std::optional<u16> choose_scene_seat(const sim::Match& m, std::optional<u16> local) {
+  if (local) return local;
+  std::optional<u16> best;
+  for (const sim::Realm& r : m.players)
+    if (r.id != 0 && r.seated && r.alive && (!best || r.tiles >= m.players[*best].tiles)) best = r.id;
+  return best;
+}
+
+std::optional<u16> nearest_rival(const sim::Match& m, u16 realm, f32 px, f32 py) {
+  if (m.players.size() < 2) return std::nullopt;
+  bool any_border = false;
+  for (const sim::Realm& r : m.players)
+    if (is_rival_of(r, realm) && sim::borders_realm(m, realm, r.id)) any_border = true;
+  const u32 width = map_of(m).width;
+  std::vector<std::optional<f32>> keys(m.players.size());
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    const u16 owner = m.tile_owner[t];
+    if (owner == 0 || owner >= keys.size()) continue;
+    const f32 key = nearest_key(width, t, px, py);
+    if (!keys[owner] || total_order_bits(key) < total_order_bits(*keys[owner])) keys[owner] = key;
+  }
+  std::optional<u16> best;
+  for (const sim::Realm& r : m.players) {
+    if (!is_rival_of(r, realm) || !keys[r.id] || (any_border && !sim::borders_realm(m, realm, r.id))) continue;
+    if (!best || total_order_bits(*keys[r.id]) < total_order_bits(*keys[*best])) best = r.id;
+  }
+  return best;
+}
+
+std::string realm_display_name(const sim::Match& m, u16 realm) {
+  WQ_ASSERT(realm < m.players.size());
+  return m.players[realm].name;
+}
+
+std::string tile_pair(const sim::Match& m, u32 tile) {
+  const sim::TileMap& map = map_of(m);
+  return fmt::format("({}, {})", map.x_of(tile), map.y_of(tile));
+}
+
+}  // namespace wq::app

@@ -1,0 +1,134 @@
+#pragma once
+// The staging kit of the picked-moment captures: a scene turns a wish ("a post
+// here", "this realm knows Engineering") into the orders a player would give
+// and real ticks of the match, so that the pictured state is one the match
+// produced itself. Only three things are written straight into the match: a
+// realm's gold (`top_up_gold`), a project still unlearnt after its order
+// (`grant_research`) and a handed-over tile with its structure
+// (`hand_structure`).
+//
+// Tile orders: a tile's key for a point is its centre's squared distance in
+// 32-bit floats, compared in IEEE total order, the lower tile first of equals.
+// A disk of radius r about a tile walks rows then columns clipped to the map,
+// keeping the tiles whose integer squared offset is at most r².
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_sim/kinds.h"
+#include "wq_sim/orders.h"
+
+namespace wq::sim {
+struct Match;
+}
+namespace wq::hud {
+struct Hud;
+}
+
+namespace wq::app {
+
+// What a scene stages on: the match with its pending orders, the HUD that the
+// ticks' events reach, one tick of 0.1 s (the pending orders go into it), and
+// the line printer. A scene's wishes for the window (the selection, the tool)
+// are left here for its caller.
+struct Rig {
+  sim::Match& match;
+  std::vector<sim::Intent>& pending;
+  hud::Hud& hud;
+  std::function<void()> tick;
+  std::function<void(std::string_view)> say;
+  // The structure slot to select (an inner none clears the selection); unset
+  // leaves the selection as it was.
+  std::optional<std::optional<u32>> selection;
+  // The building kind to arm the placement tool with.
+  std::optional<sim::UnitKind> placing;
+  u32 ticks_run = 0;
+
+  void line(std::string_view text) const {
+    if (say) say(text);
+  }
+};
+
+// Where a staged scene wants the camera: a point in tile units and a distance.
+struct SceneFocus {
+  f32 x = 0, z = 0;
+  f32 distance = 0;
+  friend bool operator==(const SceneFocus&, const SceneFocus&) = default;
+};
+// A scene's answer: nothing to frame, a frame, or not this scene's state.
+enum class FrameKind : u8 { Failed = 0, Staged = 1, NotMine = 2 };
+struct PickshotFrame {
+  FrameKind kind = FrameKind::NotMine;
+  SceneFocus focus;
+  friend bool operator==(const PickshotFrame&, const PickshotFrame&) = default;
+};
+inline PickshotFrame not_mine() { return {}; }
+inline PickshotFrame failed() { return {FrameKind::Failed, {}}; }
+PickshotFrame staged_at(u32 width, u32 tile, f32 distance);
+
+// The gold a staged realm is floored at.
+inline constexpr f64 GOLD_FLOOR = 50'000'000.0;
+
+// ---- ticks and orders
+
+void run_ticks(Rig& rig, u32 count);
+void order_and_tick(Rig& rig, u16 realm, sim::Action action);
+void top_up_gold(sim::Match& match, u16 realm);
+// Every listed project learnt: ordered with research made free, the bit set
+// straight after its tick when the order did not take; then three more ticks.
+void grant_research(Rig& rig, u16 realm, std::span<const sim::TechId> projects);
+// The most extra ticks `give_pick` waits for a path to come into force.
+u32 pick_wait_ticks(sim::PickKind pick);
+// The path ordered on the tile, then ticks until it is in force or the wait
+// runs out; whether it is in force.
+bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick);
+// The tile's owner changed to the realm (as the match allows) and the first
+// structure of the kind on it handed over; no tick.
+void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind);
+// The slot of the unit linked to the tile, when one is.
+std::optional<u32> slot_on_tile(const sim::Match& match, u32 tile);
+
+// ---- tile orders and disks
+
+f32 nearest_key(u32 width, u32 tile, f32 px, f32 py);
+// The tiles nearest the point first, the lower tile of equal keys first.
+void sort_nearest_first(u32 width, std::vector<u32>& tiles, f32 px, f32 py);
+// The tiles of the disk in walk order.
+std::vector<u32> disk_tiles(const sim::Match& match, u32 centre, u32 radius);
+bool realm_within_radius(const sim::Match& match, u32 centre, u32 radius, u16 realm);
+
+// ---- placements
+
+struct Placement {
+  u32 unit = 0;  // the structure's slot
+  u32 tile = 0;
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+// The realm's buildable tile nearest the point, built there at once; none
+// when nothing of the kind stands there after the tick (no tick without a tile).
+std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
+std::optional<u32> build_post_at(Rig& rig, u16 realm, u32 tile);
+// Up to n posts of the realm nearest the point, at least `spacing` tiles apart.
+std::vector<Placement> build_posts_near(Rig& rig, u16 realm, f32 px, f32 py, u64 n, f64 spacing);
+// A post of R on R's land within 5 tiles of X's, nearest the point.
+std::optional<Placement> build_post_facing(Rig& rig, u16 x, u16 r, f32 px, f32 py);
+
+// ---- realms
+
+// The seat: the local realm when set; else the seated, alive realm with the
+// most tiles, the later of equals.
+std::optional<u16> choose_scene_seat(const sim::Match& match, std::optional<u16> local);
+// The placed, alive, non-tribe realm other than R nearest the point; only the
+// ones bordering R count when any does; the earlier of equal keys.
+std::optional<u16> nearest_rival(const sim::Match& match, u16 realm, f32 px, f32 py);
+
+std::string realm_display_name(const sim::Match& match, u16 realm);
+std::string tile_pair(const sim::Match& match, u32 tile);  // "(x, y)"
+
+}  // namespace wq::app
