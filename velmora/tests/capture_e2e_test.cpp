@@ -47,10 +47,26 @@ TEST(CaptureE2E, TheCatchUpSheetAndARefusedStaging) {
   EXPECT_EQ(sheet.exit_code, 0) << sheet.err;
   EXPECT_EQ(sheet.out, "captured the catching-up frame to " + shot + " (3200x1800, 1.35 pixels a point)\n");
   EXPECT_TRUE(is_png(dir.path() / "c.png"));
-  const Outcome refused = velmora({"--capture", (dir.path() / "p.png").string(), "--picks-demo", "card"}, {}, dir.path());
+  const Outcome refused = velmora({"--capture", (dir.path() / "p.png").string(), "--demo-diplo", "ally"}, {}, dir.path());
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_THAT(refused.err, HasSubstr("Error: --picks-demo is not available yet"));
+  EXPECT_THAT(refused.err, HasSubstr("Error: --demo-diplo is not available yet"));
   EXPECT_FALSE(fs::exists(dir.path() / "p.png"));
+}
+
+// A picked moment staged on the played match: an unknown state lists the
+// known ones and still frames the first post; the run ends as any capture.
+TEST(CaptureE2E, APicksDemoStateIsStagedBeforeTheFrame) {
+  Folder dir;
+  const std::string shot = (dir.path() / "k.png").string();
+  const Outcome r = velmora({"--capture", shot, "--hud", "--hud-as-player", "--map", "switzerland", "--res", "16x",
+                             "--bots", "4", "--seed", "7", "--ticks", "40", "--size", "320x180", "--picks-demo",
+                             "nonsense"},
+                            {}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.out,
+              ContainsRegex("(^|\n)[^\n]+ knows Engineering and holds [0-9]+ posts, the first at \\([0-9]+, [0-9]+\\)\n"));
+  EXPECT_THAT(r.out, HasSubstr("\n--picks-demo: no state nonsense; try card, card-hover, fitting, picked, sheet, "));
+  EXPECT_TRUE(is_png(dir.path() / "k.png"));
 }
 
 }  // namespace
