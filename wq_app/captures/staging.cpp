@@ -6,6 +6,7 @@
 
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/card_orders.h"
+#include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/realm_states.h"
@@ -72,9 +73,6 @@ void orbit_front_seat(CaptureWorld& w, const Options& o) {
 // ---- row 12 after the HUD player: the other subsystems' stagers whose
 // options the command line still refuses keep their places as empty steps.
 void stage_nuked(CaptureWorld&, const Options&) {}            // --demo-nuked
-void stage_labs_demo(CaptureWorld&, const Options&) {}        // --demo-labs
-void stage_tribes_demo(CaptureWorld&, const Options&) {}      // --demo-tribes
-void stage_research_done(CaptureWorld&, const Options&) {}    // --demo-research-done
 void stage_research_choice(CaptureWorld&, const Options&) {}  // --research-choice
 void stage_research_state(CaptureWorld&, const Options&) {}   // --research-state
 void stage_capture_bar(CaptureWorld&, const Options&) {}      // --capture-bar
@@ -128,9 +126,7 @@ void aim_marks(CaptureWorld& w, const Options& o) {
 
 void stage_player_scenes(CaptureWorld& w, const Options& o) {
   stage_nuked(w, o);
-  stage_labs_demo(w, o);
-  stage_tribes_demo(w, o);
-  stage_research_done(w, o);
+  stage_message_demos(w, o);  // --demo-labs, --demo-tribes, --demo-research-done
   stage_picks_demo_capture(w, o);  // --picks-demo, its seat and its framing
   stage_research_choice(w, o);
   stage_research_state(w, o);

@@ -85,7 +85,7 @@ constexpr OptionRow OPTION_ROWS[] = {
      }},
     {"--picks-demo", CHANGES_WORLD},
     {"--demo-item", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-research-done", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-research-done", CHANGES_WORLD},
     {"--demo-unique", NOT_BUILT | CHANGES_WORLD},
     {"--demo-hand", NOT_BUILT},
     {"--demo-last-stand", CHANGES_WORLD},
@@ -93,9 +93,9 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-orbit-front", CHANGES_WORLD},
     {"--nuke-trace", NOT_BUILT | CHANGES_WORLD},
     {"--demo-nuked", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-labs", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-labs", CHANGES_WORLD},
     {"--demo-diplo", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-tribes", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-tribes", CHANGES_WORLD},
     {"--route", NOT_BUILT | CHANGES_WORLD},
     {"--route-lead", NOT_BUILT},
     {"--bombs", CHANGES_WORLD, {}, [](const Options& o) { return o.bombs != 0; }},
@@ -192,7 +192,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--capture-front", "--capture-lobby", "--culture-screen",
                                              "--hover-card", "--deal3", "--lobby", "--demo-crash", "--demo-sam-plane",
                                              "--demo-nuke", "--demo-mirv", "--demo-nuke-hold", "--demo-convoy",
-                                             "--demo-launch", "--picks-demo"};
+                                             "--demo-launch", "--picks-demo", "--demo-labs", "--demo-tribes",
+                                             "--demo-research-done"};
 
 // The first row with `mark` that the command line gives.
 const OptionRow* first_given(const Options& o, u8 mark) {

@@ -8,6 +8,7 @@
 
 #include "wq_app/captures/card_orders.h"
 #include "wq_app/captures/front_staging.h"
+#include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
@@ -412,6 +413,42 @@ TEST(PickshotKit, TheDispatcherSeatsOrRefuses) {
   EXPECT_THAT(s.said.lines, ::testing::ElementsAre("--picks-demo warning-shot-far: the warning shot is not available yet"));
   const sim::Match landless = hand_built_match(4, 4, 1);
   EXPECT_EQ(ghost_post_tile(landless, 1, 0), std::nullopt);
+}
+
+TEST(MessageDemos, TribesAndFinishedProjects) {
+  // Realms 2 and 3 are tribes with land, 4 a tribe without; realm 1 the seat.
+  sim::Match m = two_realms(12, 4, 4);
+  for (u16 id : {3, 4}) {
+    sim::Realm r;
+    r.id = id;
+    r.name = id == 3 ? "Tribe C" : "Tribe D";
+    r.kind = sim::RealmKind::Tribe;
+    r.seated = r.alive = true;
+    m.players.push_back(r);
+  }
+  m.realm_rules.resize(m.players.size());
+  m.players[2].kind = sim::RealmKind::Tribe;
+  m.players[2].gold = 1234.4;
+  for (u32 y = 0; y < 4; ++y) {
+    m.tile_owner[tile_at(m, 11, y)] = 3;
+    m.players[3].tiles += 1;
+  }
+  CountingRig r(std::move(m));
+  std::optional<u16> local = u16{1};
+  demo_tribes(r.rig, local, 3, 11.5f, 0.5f);
+  EXPECT_THAT(r.said.lines, ::testing::ElementsAre("R1 took Tribe C: 0 gold", "R1 took R2: 1234 gold"));
+  EXPECT_EQ(r.ticks, 0u);
+  r.said.lines.clear();
+  demo_research_done(r.rig, local, " jetage , Enrichment,Nope,,");
+  EXPECT_THAT(r.said.lines,
+              ::testing::ElementsAre("R1 finished Jet Age", "R1 finished Enrichment", "--demo-research-done: no project Nope",
+                                     "--demo-research-done: no project ", "--demo-research-done: no project "));
+  EXPECT_TRUE(sim::has_research(r.match, 1, sim::TechId::JetAge));
+  EXPECT_TRUE(sim::has_research(r.match, 1, sim::TechId::Enrichment));
+  CountingRig none(hand_built_match(4, 4, 0));
+  std::optional<u16> nobody;
+  demo_labs(none.rig, nobody, "part", 0, 0);
+  EXPECT_THAT(none.said.lines, ::testing::ElementsAre("--demo-labs: no realm to seat"));
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include "wq_app/captures/msgshot.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/option_words.h"
+#include "wq_app/cli/options.h"
+#include "wq_base/text.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/research.h"
+
+namespace wq::app {
+namespace {
+
+constexpr f64 LAB_GOLD = 1'000'000'000.0;
+constexpr u32 LAB_BUILD_TICKS = 202;
+
+// The seat of a demo made the local realm; none printed as the option's refusal.
+std::optional<u16> seat_for(Rig& rig, std::optional<u16>& local_realm, std::string_view option) {
+  const std::optional<u16> seat = choose_scene_seat(rig.match, local_realm);
+  if (!seat) {
+    rig.line(fmt::format("{}: no realm to seat", option));
+    return std::nullopt;
+  }
+  local_realm = *seat;
+  return seat;
+}
+
+}  // namespace
+
+void demo_labs(Rig& rig, std::optional<u16>& local_realm, std::string_view text, f32 px, f32 pz) {
+  const std::optional<u16> seat = seat_for(rig, local_realm, "--demo-labs");
+  if (!seat) return;
+  sim::Match& m = rig.match;
+  const bool going_up = text == "going-up";
+  const u32 target = text == "part" ? 2 : 4;
+  m.players[*seat].gold = std::max(m.players[*seat].gold, LAB_GOLD);
+  for (u32 round = 0; round < 32 && sim::realm_lab_levels(m, *seat) < target; ++round) {
+    std::optional<u32> site;
+    f32 best = 0;
+    for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+      if (m.tile_owner[t] != *seat || sim::build_refusal(m, *seat, sim::UnitKind::Laboratory, t)) continue;
+      const f32 key = nearest_key(m.map->width, t, px, pz);
+      if (!site || key < best) site = t, best = key;
+    }
+    if (!site) {
+      rig.line("--demo-labs: nowhere to build");
+      break;
+    }
+    order_and_tick(rig, *seat, sim::Action::Build{sim::UnitKind::Laboratory, *site});
+    if (!(going_up && sim::realm_lab_levels(m, *seat) >= target)) run_ticks(rig, LAB_BUILD_TICKS);
+  }
+  if (!going_up) run_ticks(rig, LAB_BUILD_TICKS);
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.owner != *seat || u.kind != sim::UnitKind::Laboratory) continue;
+    const auto* s = u.data.get_if<sim::unit_data::Structure>();
+    const u32 level = s ? s->level : 1, pending = s ? s->pending : 0;
+    rig.line(fmt::format("lab at {}: level {} (target {}), ready {}", tile_pair(m, u.tile), level, level + pending,
+                         pending == 0));
+  }
+  rig.line(fmt::format("{} holds {} lab levels, {} at speed (cap {})", realm_display_name(m, *seat),
+                       sim::realm_lab_levels(m, *seat), sim::count_labs(m, *seat), 4));
+}
+
+void demo_tribes(Rig& rig, std::optional<u16>& local_realm, u32 n, f32 px, f32 pz) {
+  const std::optional<u16> seat = seat_for(rig, local_realm, "--demo-tribes");
+  if (!seat) return;
+  const sim::Match& m = rig.match;
+  std::vector<std::optional<f32>> nearest(m.players.size());
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    const u16 owner = m.tile_owner[t];
+    if (owner == 0 || owner >= nearest.size()) continue;
+    const f32 key = nearest_key(m.map->width, t, px, pz);
+    if (!nearest[owner] || key < *nearest[owner]) nearest[owner] = key;
+  }
+  std::vector<std::pair<f32, u16>> tribes;
+  for (const sim::Realm& r : m.players)
+    if (r.id != 0 && r.kind == sim::RealmKind::Tribe && r.seated && r.alive && nearest[r.id])
+      tribes.emplace_back(*nearest[r.id], r.id);
+  std::ranges::stable_sort(tribes, [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (u32 k = 0; k < std::min<usize>(n, tribes.size()); ++k) {
+    const sim::Realm& tribe = m.players[tribes[k].second];
+    const sim::Event e{sim::events::PlayerConquered{tribe.id, *seat, tribe.gold}};
+    hud::hud_event_feed(rig.hud, m, local_realm, std::span(&e, 1), 0.5f * static_cast<f32>(k));
+    rig.line(fmt::format("{} took {}: {:.0f} gold", realm_display_name(m, *seat), tribe.name, tribe.gold));
+  }
+}
+
+void demo_research_done(Rig& rig, std::optional<u16>& local_realm, std::string_view list) {
+  const std::optional<u16> seat = seat_for(rig, local_realm, "--demo-research-done");
+  if (!seat) return;
+  sim::Match& m = rig.match;
+  u32 k = 0;
+  for (const std::string_view piece : comma_pieces(list)) {
+    if (const std::optional<sim::TechId> tech = research_by_name(piece)) {
+      m.realm_rules.at(*seat).research |= 1u << static_cast<u32>(*tech);
+      const sim::Event e{sim::events::ResearchDone{*seat, *tech}};
+      hud::hud_event_feed(rig.hud, m, local_realm, std::span(&e, 1), static_cast<f32>(k));
+      rig.line(fmt::format("{} finished {}", realm_display_name(m, *seat),
+                           sim::research_project_name(*tech, m.players[*seat].culture)));
+    } else {
+      rig.line(fmt::format("--demo-research-done: no project {}", piece));
+    }
+    ++k;
+  }
+}
+
+void stage_message_demos(CaptureWorld& w, const Options& o) {
+  if (!o.demo_labs && !o.demo_tribes && !o.demo_research_done) return;
+  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  const f32 px = w.camera.target.x, pz = w.camera.target.z;
+  std::optional<u16>& local = w.session->local_realm;
+  if (o.demo_labs) demo_labs(rig, local, *o.demo_labs, px, pz);
+  if (o.demo_tribes) demo_tribes(rig, local, *o.demo_tribes, px, pz);
+  if (o.demo_research_done) demo_research_done(rig, local, *o.demo_research_done);
+  if (local) {
+    w.seat = local;
+    w.hud_player = local;
+    w.view().viewer = local;
+  }
+}
+
+}  // namespace wq::app
