@@ -2,13 +2,15 @@
 // shows: a typed line in the speech panel, and a lesson step whose guide lights
 // the pause button with the spotlight and pins its hint (the frame's budget is
 // 2 ms of CPU), and the side remark's chip; and the twelve cast portraits
-// painted in one frame, as the portrait sheet shows them.
+// painted in one frame, as the portrait sheet shows them; each story card's
+// illustration painted once a frame on a 1600 x 900 screen.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_hud/campaign/run.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/story/cards.h"
 #include "wq_hud/story/flow.h"
 #include "wq_hud/story/portrait.h"
 #include "wq_hud/story/samples.h"
@@ -93,6 +95,35 @@ void BM_CastPortraits(benchmark::State& state) {
   }
 }
 
+// One card kind painted into a 1600 x 866 canvas each frame, its texts fitted anew.
+void BM_StoryCard(benchmark::State& state) {
+  namespace c = game::cards;
+  const hud::story::StoryItem items[] = {
+      c::Intertitle{"Meanwhile, in the capital..."},
+      c::Paper{"THE DAILY VELMORAN", "NEW LEADER SWORN IN", "Crowds cheer in the square", {}},
+      c::Poster{"WORK. BUILD. PREVAIL."},
+      c::Election{{{"THE PARTY", "99.7%"}, {"THE OTHERS", "0.3%"}, {"TURNOUT", "104%"}}, {}},
+      c::Still{"statue", "The unveiling. A drumroll. The nose falls off.", {}},
+      c::Still{"parade", "The parade.", {}},
+      c::Still{"league", "The league.", {}},
+      c::Medal{"Order of the Steady Hand", "For a first day without disaster."}};
+  const hud::story::StoryItem& item = items[state.range(0)];
+  ui::HeadlessRunner r({1600, 900}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const hud::story::StoryLayout layout;
+  f64 t = 0;
+  auto frame = [&](ui::Context& ctx) {
+    ui::Painter p(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("card")}, ctx.screen_rect());
+    hud::story::paint_card_illustration(p, {{0, 0}, {1600, 866}}, layout, item, 1, 1, t);
+  };
+  r.run_until_settled(frame);
+  for (auto _ : state) {
+    t += 1.0 / 60;
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+
 void BM_HudFrameWorldStoryLine(benchmark::State& state) { story_frame(state, StoryScene::Line); }
 void BM_HudFrameWorldLessonSpotlight(benchmark::State& state) { story_frame(state, StoryScene::Lesson); }
 void BM_HudFrameWorldStoryChip(benchmark::State& state) { story_frame(state, StoryScene::Chip); }
@@ -100,6 +131,8 @@ void BM_HudFrameWorldStoryChip(benchmark::State& state) { story_frame(state, Sto
 }  // namespace
 
 BENCHMARK(BM_CastPortraits)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// 0 intertitle, 1 paper, 2 poster, 3 election, 4..6 the stills (statue, parade, league), 7 medal.
+BENCHMARK(BM_StoryCard)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldStoryLine)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldLessonSpotlight)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HudFrameWorldStoryChip)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

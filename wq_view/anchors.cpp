@@ -26,7 +26,7 @@ void anchor_marks(std::span<const Mark> marks, f32 lift, const render::Camera& c
 
 }  // namespace
 
-void pick_screen_anchors(std::span<const PathTag> path_tags, std::span<const MarkCue> cues,
+void pick_screen_anchors(std::span<const PickMark> path_tags, std::span<const MarkCue> cues,
                          const render::Camera& camera, u32 width, u32 height, f32 scale, const AnchorGround& ground,
                          ScreenAnchors& out) {
   out.tags.clear();

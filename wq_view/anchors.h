@@ -21,7 +21,7 @@ struct Anchored {
   Mark mark;
   f32 sx = 0, sy = 0;
 };
-using TagAnchor = Anchored<PathTag>;
+using TagAnchor = Anchored<PickMark>;
 using CueAnchor = Anchored<MarkCue>;
 struct ScreenAnchors {
   std::vector<TagAnchor> tags;
@@ -34,7 +34,7 @@ using AnchorGround = std::function<f32(f32, f32)>;
 // Empties both lists of `out` and fills them: tags lifted by 1.6 * scale above
 // the ground, cues at the ground, each kept when it projects and lies within 96
 // pixels outside a viewport of width x height on every side.
-void pick_screen_anchors(std::span<const PathTag> path_tags, std::span<const MarkCue> cues,
+void pick_screen_anchors(std::span<const PickMark> path_tags, std::span<const MarkCue> cues,
                          const render::Camera& camera, u32 width, u32 height, f32 scale, const AnchorGround& ground,
                          ScreenAnchors& out);
 

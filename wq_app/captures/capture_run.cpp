@@ -14,6 +14,7 @@
 #include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/framing.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_hud/story/samples.h"
 #include "wq_app/captures/outputs.h"
 #include "wq_app/captures/sheets.h"
 #include "wq_app/captures/staging.h"
@@ -353,6 +354,8 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
                               .camera = w.camera,
                               .width = scale.points.first,
                               .height = scale.points.second};
+    // The story's samples, settled, drawn over the match (no chapter runs).
+    if (o.story_demo) hud::story::story_sample_items(w.hud.story, *o.story_demo, o.touch || o.phone.has_value(), true);
     static constexpr f64 STEPS[] = {0.0, 0.5, 1.0, 1.5};
     capture_hud_pass(inputs, *gui, *painter, w.hud, 0.0f, STEPS);
   }

@@ -13,6 +13,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/areas/frame_areas.h"
 #include "wq_hud/screens/invader_badges.h"
+#include "wq_hud/story/cast_sheet.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/gui_renderer.h"
 #include "wq_ui/widgets/theme.h"
@@ -129,6 +130,13 @@ Result<bool> early_capture(const render::GpuHandles& g, const Options& o, const 
         standalone_gui_frame(g, w, h, emblem_sheet_scale(o), "emblem sheet", [](ui::Context& ctx) { hud::badge_sheet(ctx); });
     WQ_CHECK(render::read_capture(target, g, path));
     out(fmt::format("captured the emblem sheet to {} ({}x{})", path.string(), target.width, target.height));
+    return true;
+  }
+  if (ascii_iequals(word, "portraits")) {
+    const render::CaptureTarget target = standalone_gui_frame(g, w, h, emblem_sheet_scale(o), "portrait sheet",
+                                                              [](ui::Context& ctx) { hud::story::paint_portrait_sheet(ctx); });
+    WQ_CHECK(render::read_capture(target, g, path));
+    out(fmt::format("captured the portrait sheet to {} ({}x{})", path.string(), target.width, target.height));
     return true;
   }
   return false;

@@ -21,7 +21,8 @@ namespace {
 // The `--capture-screen` words of the sheets that a capture draws without a
 // match (any ASCII case).
 bool capture_sheet_word(std::string_view word) {
-  return ascii_iequals(word, "catching-up") || ascii_iequals(word, "catchup") || ascii_iequals(word, "emblems");
+  return ascii_iequals(word, "catching-up") || ascii_iequals(word, "catchup") || ascii_iequals(word, "emblems") ||
+         ascii_iequals(word, "portraits");
 }
 
 // The `--capture-screen` words a capture stages: the sheets, the start gate's

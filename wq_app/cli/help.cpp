@@ -124,6 +124,9 @@ constexpr Entry MAIN[] = {
     {"--disable NAME", "switch a structure, the Wanderburg or the Warship off for the match; repeatable"},
     {"--replay FILE", "play FILE back instead of a fresh match, with its own map, seed and settings"},
     {"--campaign [ID]", "open the window on the campaign page; with ID, play that chapter (this build has none)"},
+    {"--portrait-sheet FILE", "capture the story's cast, every speaker in every mood, to FILE (with --size, --phone)"},
+    {"--story-demo KEY", "with --capture --hud: draw the story's sample KEY (intertitle, paper, poster, election, "
+                         "still, medal, won, pause, line, tip, call, chip or all) over the match"},
     {"--record-replay FILE", "record every tick's orders, the seed and the settings to FILE"},
     {"--no-replay", "a played match writes no replay file of its own"},
     // window, graphics and device

@@ -112,6 +112,8 @@ struct Options {
   std::optional<fs::path> record_replay;
   // `--campaign [ID]`: an empty text opens the campaign page, an ID names a chapter.
   std::optional<std::string> campaign;
+  // `--story-demo KEY`: the story's samples drawn over a capture's match.
+  std::optional<std::string> story_demo;
 
   // ---- window, graphics and device
   std::pair<u32, u32> size{1600, 900};

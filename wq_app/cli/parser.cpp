@@ -894,11 +894,18 @@ const std::vector<OptionDef>& option_table() {
       {"--autopilot", false, refuse_campaign},
       {"--pilot", false, refuse_campaign},
       {"--mission-seed", false, refuse_campaign},
-      {"--story-demo", false, refuse_campaign},
+      {"--story-demo", true, text<&O::story_demo>},
       {"--cutscene", false, refuse_campaign},
       {"--cutscene-at", false, refuse_campaign},
       {"--lesson", false, refuse_campaign},
-      {"--portrait-sheet", false, refuse_campaign},
+      // The cast sheet: a capture of its own, drawn without a match.
+      {"--portrait-sheet", true, +[](O& o, S&, V v) -> Result<void> {
+         if (o.capture) return fail("--portrait-sheet writes its own picture; it does not go with --capture");
+         o.capture = fs::path(std::string(v));
+         o.capture_screen = "portraits";
+         o.quick = true;
+         return ok();
+       }},
   };
   return table;
 }
@@ -921,6 +928,8 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   }
   if (o.capture_front && ascii_iequals(*o.capture_front, "campaign"))
     return fail(fmt::format("--capture-front campaign: {}", NO_CAMPAIGN));
+  if (o.story_demo && (!o.capture || o.headless || !o.hud))
+    return fail("--story-demo goes with --capture and --hud: its samples are drawn over the capture's match");
   if (o.campaign && o.campaign->empty() && (o.headless || o.capture))
     return fail("--campaign without a chapter opens the campaign page of the window; it does not go with --headless "
                 "or --capture");

@@ -116,14 +116,29 @@ TEST(CliFrame, HelpAndVersion) {
 }
 
 TEST(CliFrame, ChapterOptionsAreRefusedBeforeTheirValue) {
-  for (const char* o : {"--story-skip", "--autopilot", "--pilot", "--mission-seed",
-                        "--story-demo", "--cutscene", "--cutscene-at", "--lesson", "--portrait-sheet"}) {
+  for (const char* o : {"--story-skip", "--autopilot", "--pilot", "--mission-seed", "--cutscene", "--cutscene-at",
+                        "--lesson"}) {
     EXPECT_EQ(refusal({o}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
     EXPECT_EQ(refusal({o, "ch1"}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
   }
   EXPECT_TRUE(NO_CAMPAIGN.starts_with("this build has no campaign"));
   EXPECT_EQ(refusal({"--capture", "x.png", "--capture-front", "CampaigN"}),
             "--capture-front campaign: " + std::string(NO_CAMPAIGN));
+}
+
+// The story's samples go over a capture's interface; the cast sheet is a capture of its own.
+TEST(CliFrame, StorySamplesAndTheCastSheet) {
+  const std::string samples = "--story-demo goes with --capture and --hud: its samples are drawn over the capture's match";
+  EXPECT_EQ(refusal({"--story-demo", "poster"}), samples);
+  EXPECT_EQ(refusal({"--capture", "s.png", "--story-demo", "poster"}), samples);
+  EXPECT_EQ(refusal({"--story-demo"}), "--story-demo needs a value");
+  const Options demo = ok({"--capture", "s.png", "--hud", "--story-demo", "poster"});
+  EXPECT_EQ(demo.story_demo, "poster");
+  const Options sheet = ok({"--portrait-sheet", "cast.png", "--size", "1600x900"});
+  EXPECT_EQ(sheet.capture, fs::path("cast.png"));
+  EXPECT_EQ(sheet.capture_screen, "portraits");
+  EXPECT_EQ(refusal({"--capture", "a.png", "--portrait-sheet", "cast.png"}),
+            "--portrait-sheet writes its own picture; it does not go with --capture");
 }
 
 // The player's own song is kept at parse time, the first value only; a later
@@ -663,7 +678,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       // What the capture does not draw yet.
       {{"--capture", "a.png", "--capture-screen", "CATCHUP"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "emblems"}, "<accepted>"},
-      {{"--capture", "a.png", "--capture-screen", "portraits"}, "--capture-screen is not available yet"},
+      {{"--capture", "a.png", "--capture-screen", "Portraits"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "gate-culture"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "help:Air"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "Pending-Orders"}, "<accepted>"},
@@ -794,7 +809,7 @@ TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {
   const std::set<std::string_view> undocumented = {
       "--demo-duel",  "--demo-diplo",  "--demo-labs",  "--demo-tribes", "--demo-orbit-front", "--demo-research-done",
       "--story-skip",  "--autopilot",   "--pilot",            "--mission-seed",
-      "--story-demo", "--cutscene",    "--cutscene-at", "--lesson",     "--portrait-sheet"};
+      "--cutscene",    "--cutscene-at", "--lesson"};
   std::set<std::string> names;
   for (auto name : option_names()) {
     EXPECT_TRUE(names.insert(std::string(name)).second) << "twice in the table: " << name;

@@ -164,17 +164,23 @@ void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   });
 }
 
-void next_chapter_card(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions) {
+bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::string_view> detail, u8 kind, f32 s) {
+  const ui::Response button = ui.add_enabled_ui(enabled, [&](ui::Ui& inner) {
+                                  return ui::kind_button(inner, campaign_text("campaign.continue"), detail, kind, s,
+                                                         150 * s);
+                                }).inner;
+  // The button's second line, filed in the widget-info log beside it.
+  if (detail)
+    ui.interact(button.rect(), button.id().with("line"), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, enabled, std::string(*detail)));
+  return enabled && button.clicked();
+}
+
+void campaign_continue_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions) {
   const std::optional<usize> next = first_open_chapter(missions);
   const std::string line = next_chapter_line(missions);
-  const ui::Response card = ui.add_enabled_ui(next.has_value(), [&](ui::Ui& inner) {
-                                return ui::kind_button(inner, campaign_text("campaign.continue"), line, next ? 3 : 0, s,
-                                                       160 * s);
-                              }).inner;
-  // The card's second line, filed in the widget-info log beside the button.
-  ui.interact(card.rect(), card.id().with("line"), ui::Sense::hover())
-      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, next.has_value(), line));
-  if (card.clicked() && next) actions.push_back(hud_action::OpenChapter{campaign_chapters()[*next].mission});
+  if (campaign_continue_button(ui, next.has_value(), line, next ? 3 : 0, s) && next)
+    actions.push_back(hud_action::OpenChapter{campaign_chapters()[*next].mission});
 }
 
 f32 campaign_column_width(f32 available) { return std::min(std::clamp(0.72f * available, 560.0f, 1100.0f), available - 24); }
@@ -185,7 +191,7 @@ void campaign_page_footer(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   const ui::Response back = ui::kind_button(ui, campaign_text("campaign.back"), std::nullopt, 0, s, 84 * s);
   if (back.clicked()) hud.menu_page = 1;
   const MissionMap missions = state.progress->missions;
-  next_chapter_card(ui, missions, s, actions);
+  campaign_continue_row(ui, missions, s, actions);
 }
 
 void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
@@ -236,7 +242,7 @@ void campaign_open_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions
     ui::Style style = row.style();
     style.spacing.item_spacing.x = 10 * s;
     row.set_style(std::make_shared<const ui::Style>(std::move(style)));
-    next_chapter_card(row, missions, s, actions);
+    campaign_continue_row(row, missions, s, actions);
     if (ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96 * s).clicked()) open = true;
   });
 }

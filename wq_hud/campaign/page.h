@@ -5,6 +5,7 @@
 // row and its emblem. The page reads the HUD and returns `HudAction`s; what it
 // changes is the page's own cache and the options in `campaign.json`.
 
+#include <optional>
 #include <string_view>
 
 #include "wq_hud/action.h"
@@ -61,8 +62,11 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
 std::string music_status_line(const MusicSlotView& music);
 // The page body: header, chapters, options.
 void campaign_page_body(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
-// "Continue" with the next-chapter line; a click on an open chapter starts it.
-void next_chapter_card(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions);
+// The "Continue" button with its optional second line, at least 150 x scale
+// wide; greyed and never clicked when not enabled. True when pressed.
+bool campaign_continue_button(ui::Ui& ui, bool enabled, std::optional<std::string_view> detail, u8 kind, f32 s);
+// The page's "Continue" entry: the next chapter's line; a click on an open chapter starts it.
+void campaign_continue_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions);
 // The page frame's column width: min(clamp(0.72 w, 560, 1100), w - 24).
 f32 campaign_column_width(f32 available);
 // The footer: Back (the Singleplayer page) and the next-chapter card.

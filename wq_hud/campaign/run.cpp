@@ -640,27 +640,32 @@ std::optional<sim::OrderGate> lesson_order_gate(const CampaignRun& run) {
   return gate;
 }
 
-std::vector<sim::Intent> filter_lesson_orders(std::vector<sim::Intent> orders, const CampaignRun& run,
-                                              const sim::Match& match) {
+std::vector<sim::Intent> keep_seat_allowed(std::vector<sim::Intent> orders, const CampaignRun& run,
+                                           const sim::Match& match) {
   const std::optional<sim::OrderGate> gate = lesson_order_gate(run);
   if (!gate) return orders;
   std::erase_if(orders, [&](const sim::Intent& i) { return !sim::step_allows_order(*gate, match, i.action); });
   return orders;
 }
 
-std::vector<sim::Intent> apply_lesson_filters(std::vector<sim::Intent> orders, CampaignRun& run,
-                                              const sim::Match& match, StoryState& story) {
-  if (run.phase != 3 || !run.lesson.enabled) return orders;
+std::vector<sim::Intent> drop_forbidden_research(std::vector<sim::Intent> orders, const CampaignRun& run) {
   const std::vector<u8>& barred = run.mission.barred_projects;
-  const usize before = orders.size();
   std::erase_if(orders, [&](const sim::Intent& i) {
     const auto* r = std::get_if<sim::Action::Research>(&i.action.value);
     return r && std::find(barred.begin(), barred.end(), static_cast<u8>(r->tech)) != barred.end();
   });
+  return orders;
+}
+
+std::vector<sim::Intent> apply_lesson_filters(std::vector<sim::Intent> orders, CampaignRun& run,
+                                              const sim::Match& match, StoryState& story) {
+  if (run.phase != 3 || !run.lesson.enabled) return orders;
+  const usize before = orders.size();
+  orders = drop_forbidden_research(std::move(orders), run);
   if (orders.size() != before) story::advisor_not_yet(story, run.mission.cast);
   if (orders.empty() || !run.lesson.started || !lesson_step_current(run)) return orders;
   const usize gated = orders.size();
-  orders = filter_lesson_orders(std::move(orders), run, match);
+  orders = keep_seat_allowed(std::move(orders), run, match);
   if (orders.size() != gated && story::remarks_idle(story)) {
     story::story_hold_remark(story, story::advisor_line(run.mission.cast, std::string(REFUSAL_LINES[run.lesson.nag % 4])),
                              std::nullopt);

@@ -169,8 +169,10 @@ bool check_ui(LessonState& state, const game::UiCheck& check, const LessonView& 
 // a step is current; none otherwise.
 std::optional<sim::OrderGate> lesson_order_gate(const CampaignRun& run);
 // The orders that the gate keeps; every order while no step gates them.
-std::vector<sim::Intent> filter_lesson_orders(std::vector<sim::Intent> orders, const CampaignRun& run,
-                                              const sim::Match& match);
+std::vector<sim::Intent> keep_seat_allowed(std::vector<sim::Intent> orders, const CampaignRun& run,
+                                           const sim::Match& match);
+// The orders less every research order for a project the mission holds back.
+std::vector<sim::Intent> drop_forbidden_research(std::vector<sim::Intent> orders, const CampaignRun& run);
 // The refusal lines, spoken in turn.
 inline constexpr std::array<std::string_view, 4> REFUSAL_LINES{
     "Excellency, not that. The glorious thing I pointed at.",

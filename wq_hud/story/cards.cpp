@@ -26,16 +26,6 @@ void paint_card_illustration(ui::Painter& p, ui::Rect canvas, const StoryLayout&
       item);
 }
 
-// The scenes come with the illustrations; until then a card shows its backdrop and hints.
-void paint_medal(ui::Painter&, ui::Rect, const StoryLayout&, std::string_view, std::string_view, f32, f32, f64) {}
-void paint_intertitle(ui::Painter&, ui::Rect, const StoryLayout&, std::string_view, f32, f32, f64) {}
-void paint_paper(ui::Painter&, ui::Rect, const StoryLayout&, std::string_view, std::string_view, std::string_view, f32,
-                 f32) {}
-void paint_poster(ui::Painter&, ui::Rect, const StoryLayout&, std::string_view, f32, f32) {}
-void paint_election(ui::Painter&, ui::Rect, const StoryLayout&, std::span<const std::pair<std::string, std::string>>,
-                    f32, f32) {}
-void paint_still(ui::Painter&, ui::Rect, const StoryLayout&, std::string_view, std::string_view, f32, f32) {}
-
 void paint_peaked_cap(ui::Painter& p, f32 x, f32 y, f32 s, ui::Color32 cloth, ui::Color32 trim) {
   p.polygon({{x - 0.62f * s, y + 0.04f * s}, {x + 0.62f * s, y + 0.04f * s}, {x + 0.775f * s, y - 0.78f * s},
              {x - 0.775f * s, y - 0.78f * s}},
@@ -57,7 +47,9 @@ f32 shrink_to_fit(f32 start, f32 floor, f32 box_height, const std::function<f32(
   f32 s = start;
   while (true) {
     const f32 used = std::max(s, ui::ui_min_text_size());
-    if (floor >= s || height_at(used) <= box_height) return used;
+    // Laid out first, so the last layout is the one at the size returned.
+    const f32 height = height_at(used);
+    if (floor >= s || height <= box_height) return used;
     s = std::max(s * 0.93f, floor);
   }
 }

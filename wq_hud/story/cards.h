@@ -1,8 +1,7 @@
 #pragma once
 // The story cards' illustrations: the dispatch by the card's kind onto its
-// painter, and the officer's peaked cap that several scenes share. The
-// scenes themselves are painted by their own painters; those not drawn yet
-// leave the card to its backdrop and hints.
+// painter, the painters of the six pictures, and the officer's peaked cap that
+// several of them share.
 
 #include <functional>
 #include <span>
@@ -39,6 +38,28 @@ void paint_still(ui::Painter& p, ui::Rect canvas, const StoryLayout& layout, std
 // The peaked cap with its band centre near (x, y), about 1.55 s wide; both
 // colours premultiplied and already faded.
 void paint_peaked_cap(ui::Painter& p, f32 x, f32 y, f32 s, ui::Color32 cloth, ui::Color32 trim);
+
+// The intertitle's scratches and dust: a stream seeded from the clock's fifth
+// of a second, so one pattern holds for a fifth of a second.
+struct IntertitleNoise {
+  u64 state = 0;
+  f32 next();  // in 0..1
+};
+IntertitleNoise intertitle_noise_seed(f64 clock);
+// The medal's glow: the opacity times 0.15..0.5, pulsing with the clock.
+f32 medal_glow(f32 opacity, f64 clock);
+
+inline constexpr std::string_view ELECTION_TITLE = "OFFICIAL RESULTS";
+inline constexpr std::string_view STILL_MINISTRY_LABEL = "MINISTRY OF STATUES";
+inline constexpr std::string_view LEAGUE_BANNER = "LEAGUE OF MILDLY CONCERNED NATIONS";
+inline constexpr std::string_view LEAGUE_BANNER_UPPER = "LEAGUE OF MILDLY";
+inline constexpr std::string_view LEAGUE_BANNER_LOWER = "CONCERNED NATIONS";
+
+// The parade's house i: its height as a share of the art area, 0.2 + 0.015 ((7 i) mod 5).
+f32 parade_house_height(int i);
+// The league's banner title: on one line when it fits (1), else its two lines
+// each where it fits (2 for the upper, 4 for the lower); 0 when none shows.
+u8 league_banner_text(ui::Painter& p, ui::Rect banner, f32 label_floor, f32 opacity);
 
 // Shrinks a text to fit a box: from `start` by 0.93 down to `floor`, each
 // attempt at no less than the toolkit's smallest text size; the last size tried.

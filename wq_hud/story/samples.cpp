@@ -27,7 +27,10 @@ std::vector<std::pair<std::string_view, StoryItem>> sample_catalogue(bool touch)
   out.emplace_back("poster", Poster{"WORK. BUILD. PREVAIL."});
   out.emplace_back("election",
                    Election{{{"THE PARTY", "99.7%"}, {"THE OTHERS", "0.3%"}, {"TURNOUT", "104%"}}, {}});
-  out.emplace_back("still", Still{"bunker", "The bunker, three floors down.", {}});
+  out.emplace_back("still", Still{"statue",
+                                  "The unveiling. A drumroll. The nose falls off. Then the whole statue tips over, "
+                                  "slowly, onto the Ministry of Statues.",
+                                  {}});
   out.emplace_back("medal", Medal{"Order of the Steady Hand", "For a first day without disaster."});
   out.emplace_back("won", Choice{"Chapter 1 won", "Time 12:34  \u00b7  medals 2 of 3",
                                  {"Next chapter", "Keep playing", "Campaign"}});

@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "wq_hud/story/cards.h"
 #include "wq_hud/story/flow.h"
 #include "wq_hud/story/panel.h"
 #include "wq_hud/story/place.h"
 #include "wq_hud/story/samples.h"
 #include "wq_hud/story/spotlight.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/panels.h"
@@ -331,6 +336,139 @@ TEST(StoryChipLife, AnEntryHidesTheChipAndARemarkThatIsNoLineIsNotDrawn) {
   EXPECT_GT(other.story.remark_age, 0);
 }
 
+
+// ---- the cards' illustrations as shape lists
+
+// The shapes one painter call adds, with the clip each was painted under.
+template <class F>
+std::vector<ui::ClippedShape> card_shapes(F&& paint, ui::Vec2 size = DESKTOP) {
+  ui::testing::Harness h(size);
+  std::vector<ui::ClippedShape> out;
+  h.frame_ctx([&](ui::Context& ctx) {
+    const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("card_scene")};
+    ui::Painter p(ctx, layer, ctx.screen_rect());
+    paint(p);
+    out = ctx.graphics().list(layer);
+  });
+  return out;
+}
+
+template <class T>
+std::vector<T> shapes_of(const std::vector<ui::ClippedShape>& list) {
+  std::vector<T> out;
+  for (const ui::ClippedShape& s : list)
+    if (const T* t = std::get_if<T>(&s.shape)) out.push_back(*t);
+  return out;
+}
+
+std::vector<std::string> texts_of(const std::vector<ui::ClippedShape>& list) {
+  std::vector<std::string> out;
+  for (const ui::TextShape& t : shapes_of<ui::TextShape>(list)) out.push_back(t.galley->text());
+  return out;
+}
+
+constexpr ui::Rect CANVAS{{0, 0}, {1600, 866}};
+
+TEST(StoryCardScenes, IntertitleScratchesFollowTheClocksFifthOfASecond) {
+  const StoryLayout desk;
+  auto scratches = [&](f64 t) {
+    return shapes_of<ui::LineSegmentShape>(card_shapes([&](ui::Painter& p) { paint_intertitle(p, CANVAS, desk, "Meanwhile", 1, 1, t); }));
+  };
+  auto same = [](const std::vector<ui::LineSegmentShape>& a, const std::vector<ui::LineSegmentShape>& b) {
+    if (a.size() != b.size()) return false;
+    for (usize i = 0; i < a.size(); ++i)
+      if (a[i].points != b[i].points) return false;
+    return true;
+  };
+  const auto at = scratches(12.01);
+  ASSERT_EQ(at.size(), 7u);
+  EXPECT_TRUE(same(at, scratches(12.19))) << "the same fifth of a second";
+  EXPECT_FALSE(same(at, scratches(12.21))) << "t + 0.2 s";
+  EXPECT_TRUE(same(scratches(std::nan("")), scratches(0))) << "not a number seeds as 0";
+  EXPECT_TRUE(same(scratches(-3), scratches(0)));
+  EXPECT_EQ(intertitle_noise_seed(std::nan("")).state, 0x9E3779B9ULL);
+  // Scratches end at the frame's bottom edge: 0.06 of the canvas height inside it.
+  for (const ui::LineSegmentShape& l : at) EXPECT_LE(l.points[1].y, 866 - 0.06f * 866 + 1e-3f);
+  // Small cards keep their studs at 0.7 of full size.
+  const auto small = card_shapes([&](ui::Painter& p) { paint_intertitle(p, {{0, 0}, {200, 100}}, desk, "", 1, 0.2f, 0); });
+  const auto studs = shapes_of<ui::PathShape>(small);
+  ASSERT_GE(studs.size(), 4u);
+  EXPECT_NEAR(studs[0].points[1].x - studs[0].points[0].x, 6 * 0.7f, 1e-4);
+  EXPECT_TRUE(texts_of(small).empty()) << "no text for an empty text";
+}
+
+TEST(StoryCardScenes, CapitalsBoardsAndTheMedalsGlow) {
+  const StoryLayout desk;
+  const auto poster = card_shapes([&](ui::Painter& p) { paint_poster(p, CANVAS, desk, "stra\u00dfe", 1, 1); });
+  EXPECT_EQ(texts_of(poster), std::vector<std::string>{"STRASSE"});
+  const auto medal = card_shapes([&](ui::Painter& p) { paint_medal(p, CANVAS, desk, "stra\u00dfe", "for it", 1, 1, 0); });
+  EXPECT_EQ(texts_of(medal), (std::vector<std::string>{"STRASSE", "for it"}));
+  // A board without rows is sized for one: only the frame, title and rule.
+  const auto board = card_shapes([&](ui::Painter& p) { paint_election(p, CANVAS, desk, {}, 1, 1); });
+  EXPECT_EQ(texts_of(board), std::vector<std::string>{std::string(ELECTION_TITLE)});
+  EXPECT_EQ(shapes_of<ui::LineSegmentShape>(board).size(), 1u) << "the rule, no dividers";
+  const ui::RectShape face = shapes_of<ui::RectShape>(board)[1];
+  EXPECT_FLOAT_EQ(face.rect.height(), 320);
+  const std::vector<std::pair<std::string, std::string>> rows{{"THE PARTY", "99.7%"}, {"TURNOUT", "104%"}};
+  const auto two = card_shapes([&](ui::Painter& p) { paint_election(p, CANVAS, desk, rows, 1, 1); });
+  EXPECT_EQ(shapes_of<ui::LineSegmentShape>(two).size(), 3u);
+  // The glow swings between 0.15 and 0.5 of the opacity.
+  struct Glow {
+    f64 t;
+    f32 want;
+  };
+  const f64 pi = std::numbers::pi;
+  for (const Glow g : {Glow{-pi / 4, 0.15f}, Glow{pi / 4, 0.5f}, Glow{0, 0.325f}})
+    EXPECT_NEAR(medal_glow(1, g.t), g.want, 1e-5) << g.t;
+  EXPECT_EQ(medal_glow(0, pi / 4), 0);
+}
+
+TEST(StoryCardScenes, PaperColumnsAndPhoneLayout) {
+  StoryLayout phone;
+  phone.phone = PhoneStoryRects{};
+  phone.scale = 1;
+  const auto desk = card_shapes([&](ui::Painter& p) { paint_paper(p, CANVAS, {}, "DAILY", "HEAD", "deck", 1, 1); });
+  const auto small = card_shapes([&](ui::Painter& p) { paint_paper(p, {{0, 0}, {914, 340}}, phone, "DAILY", "HEAD", "deck", 1, 1); }, PHONE);
+  // The desktop sheet holds the photograph's cap (a polygon) and two column rules; the phone none.
+  EXPECT_FALSE(shapes_of<ui::PathShape>(desk).empty());
+  EXPECT_TRUE(shapes_of<ui::PathShape>(small).empty());
+  EXPECT_EQ(shapes_of<ui::LineSegmentShape>(desk).size(), 4u + 2u);
+  EXPECT_EQ(shapes_of<ui::LineSegmentShape>(small).size(), 4u);
+  EXPECT_EQ(texts_of(desk), (std::vector<std::string>{"DAILY", "HEAD", "deck"}));
+}
+
+TEST(StoryCardScenes, StillPaperSceneKeysAndLabels) {
+  const StoryLayout desk;
+  auto count = [&](std::string_view key) {
+    return card_shapes([&](ui::Painter& p) { paint_still(p, CANVAS, desk, key, "cap", 1, 1); }).size();
+  };
+  const usize blank = count("");
+  EXPECT_EQ(blank, 4u) << "shadow, paper, caption and border";
+  for (std::string_view key : {"bunker", "Statue", "PARADE"}) EXPECT_EQ(count(key), blank) << key;
+  for (std::string_view key : {"statue", "parade", "league"}) EXPECT_GT(count(key), blank + 20) << key;
+  // A canvas large enough shows a paper of exactly 1000 s x 700 s; its shadow at half opacity is 55.
+  const auto half = card_shapes([&](ui::Painter& p) { paint_still(p, CANVAS, desk, "statue", "cap", 0.5f, 1); });
+  const auto rects = shapes_of<ui::RectShape>(half);
+  EXPECT_EQ(rects[0].fill.a, 55);
+  EXPECT_EQ(rects[1].rect, ui::Rect::from_center_size(CANVAS.center(), {1000, 700}));
+  // Scenes paint inside the art area's clip; the border outside it, unclipped.
+  EXPECT_NE(half[4].clip_rect, CANVAS);
+  EXPECT_EQ(half.back().clip_rect, ui::Rect::from_min_size({0, 0}, DESKTOP));
+  // The parade's houses: heights of period 5 by (7 i) mod 5.
+  const f32 want[] = {0.2f, 0.23f, 0.26f, 0.215f, 0.245f, 0.2f, 0.23f, 0.26f, 0.215f};
+  for (int i = 0; i < 9; ++i) EXPECT_NEAR(parade_house_height(i), want[i], 1e-6) << i;
+  // The league's banner on one line, on two, or empty when too low.
+  struct Banner {
+    ui::Rect r;
+    u8 shown;
+  };
+  for (const Banner b : {Banner{{{0, 0}, {1200, 60}}, 1}, Banner{{{0, 0}, {400, 60}}, 6}, Banner{{{0, 0}, {400, 16}}, 0}}) {
+    u8 shown = 99;
+    card_shapes([&](ui::Painter& p) { shown = league_banner_text(p, b.r, 9, 1); });
+    EXPECT_EQ(shown, b.shown) << b.r.width() << 'x' << b.r.height();
+  }
+}
+
 // ---- pictures
 
 ui::testing::Image picture(ui::testing::Harness& h, ui::Vec2 size) {
@@ -387,6 +525,14 @@ TEST(StoryPictures, EachPieceIsPaintedForAPersonToSee) {
                                           : std::string(c.file).starts_with("card") ? "story_card" : "story_panel");
       const ui::Color32 inside = img.at(static_cast<int>(r.min.x + 6), static_cast<int>(r.center().y));
       EXPECT_LT(inside.g, 60) << c.key << " phone " << phone;
+      if (std::string(c.file).starts_with("card")) {
+        bool painted = false;  // something brighter than the dark backdrop across the card's middle
+        for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x) && !painted; ++x) {
+          const ui::Color32 px = img.at(x, static_cast<int>(r.center().y));
+          painted = std::max({px.r, px.g, px.b}) > 120;
+        }
+        EXPECT_TRUE(painted) << c.key << " phone " << phone;
+      }
     }
   }
 }

@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include "wq_hud/story/cast_sheet.h"
 #include "wq_hud/story/portrait.h"
+#include "wq_hud/story/speaker.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -241,6 +243,47 @@ TEST(PortraitStory, SquareClipFrameAndRing) {
   });
   EXPECT_EQ(portrait_ring_alpha(0), 200);
   EXPECT_EQ(portrait_ring_alpha(std::numbers::pi / 10.0), 250);
+}
+
+// ---- the cast sheet
+
+TEST(PortraitSheet, PlacesFollowTheHeight) {
+  struct Case {
+    ui::Vec2 screen;
+    f32 half;  // the width of each half of the grid
+  };
+  for (const Case c : {Case{{1600, 900}, 800}, Case{{1920, 900}, 960}}) {
+    const CastSheetPlaces at = cast_sheet_places(ui::Rect::from_min_size({0, 0}, c.screen));
+    EXPECT_FLOAT_EQ(at.scale, 1) << c.screen.x;
+    EXPECT_FLOAT_EQ(at.chapters[3].center().x, c.screen.x / 2) << "chapter 4 on the centre line";
+    EXPECT_FLOAT_EQ(at.chapters[1].center().x - at.chapters[0].center().x, 142);
+    EXPECT_FLOAT_EQ(at.chapters[6].max.x - at.chapters[0].min.x, 970) << "the chapter row keeps its width";
+    EXPECT_FLOAT_EQ(at.chapters[0].min.y, 40);
+    EXPECT_FLOAT_EQ(at.labels[6].x - at.labels[0].x, c.half);
+    const f32 rh = (900 - 196 - 4) / 6.0f;
+    EXPECT_FLOAT_EQ(at.labels[0].y, 196 + 0.5f * rh) << "the grid starts 182 below the top";
+    EXPECT_FLOAT_EQ(at.moods[0][0].width(), rh - 6);
+    EXPECT_FLOAT_EQ(at.moods[0][1].center().x - at.moods[0][0].center().x, (c.half - 140) / 4);
+  }
+}
+
+TEST(PortraitSheet, LabelsInTheirColoursAndTheMoodHeaders) {
+  ui::testing::Harness h({1600, 900});
+  std::vector<std::pair<std::string, ui::Color32>> labels;
+  h.frame_ctx([&](ui::Context& ctx) {
+    paint_portrait_sheet(ctx);
+    for (const ui::ClippedShape& s : ctx.graphics().list(ui::LayerId::background()))
+      if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
+        labels.emplace_back(t->galley->text(), t->galley->job->sections.at(0).format.color);
+  });
+  ASSERT_EQ(labels.size(), 1u + 7u + 12u + 8u);
+  EXPECT_EQ(labels[0].first, "The cast");
+  EXPECT_EQ(labels[1].first, "chapter 1");
+  EXPECT_EQ(labels[8].first, "marshal");
+  EXPECT_EQ(labels[8].second, speaker_colour("marshal"));
+  EXPECT_EQ(labels[9].first, "0") << "the mood headers over the first line";
+  EXPECT_EQ(labels.back().first, "subject");
+  EXPECT_EQ(labels.back().second, speaker_colour("subject"));
 }
 
 // ---- pictures

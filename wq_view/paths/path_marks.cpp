@@ -87,7 +87,7 @@ PostFigures post_figures(bool detailed, u32 level) {
 }
 
 // The size of a defence: grows 3 % a level in detailed models.
-f32 defence_size(const PathMarkFrame& f, u32 level) {
+f32 defence_size(const PickView& f, u32 level) {
   return f.detailed ? f.unit_scale * (1.0f + 0.03f * static_cast<f32>(std::max(level, 1u) - 1)) : f.unit_scale;
 }
 
@@ -96,7 +96,7 @@ struct Pass {
   EventMarks& marks;
   const sim::Match& m;
   const sim::TileMap& map;
-  const PathMarkFrame& f;
+  const PickView& f;
   std::vector<Instance>& out;
   std::vector<render::WorldLine>& lines;
   f32 opacity = 1;  // A: the path models fade out with the camera's distance
@@ -182,8 +182,8 @@ void aim_batteries(EventMarks& marks, const sim::Match& m, f32 turn) {
 
 // ---- Defense Posts
 
-void fuse_lamp(Pass& p, const sim::LitCharge& charge, f32 x, f32 z, const PostFigures& fig, f32 s, PathTag& tag) {
-  const PathMarkFrame& f = p.f;
+void fuse_lamp(Pass& p, const sim::LitCharge& charge, f32 x, f32 z, const PostFigures& fig, f32 s, PickMark& tag) {
+  const PickView& f = p.f;
   const f32 cycle = charge.mark2 ? 60.0f : 100.0f;
   const u32 left = charge.at > p.m.tick ? charge.at - p.m.tick : 0;
   const f32 q = std::min(std::max(static_cast<f32>(left) - std::clamp(f.tick_share, 0.0f, 1.0f), 0.0f) / cycle, 1.0f);
@@ -212,7 +212,7 @@ void fuse_lamp(Pass& p, const sim::LitCharge& charge, f32 x, f32 z, const PostFi
 }
 
 void draw_post_paths(Pass& p) {
-  const PathMarkFrame& f = p.f;
+  const PickView& f = p.f;
   const f32 W = f.stroke, W2 = f.thin_stroke;
   for (const auto& [tile, pick] : p.m.picks) {
     const sim::Unit* post = live_unit_on(p.m, tile, UnitKind::DefensePost);
@@ -244,7 +244,7 @@ void draw_post_paths(Pass& p) {
         p.out.push_back(world_mesh(Mesh::Rampart, {x, g, z}, 0, body, fig.k * s));
       }
     }
-    push_path_works(pick, in_force, {x, g + 0.2f, z}, fig.k * s, W, p.out);
+    pick_build_ring(pick, in_force, {x, g + 0.2f, z}, fig.k * s, W, p.out);
     const Vec3 at{x, g + 0.2f, z};
     if (pick.kind == PickKind::Scorched) {
       const f32 a = lit || in_force ? 0.95f : 0.5f;
@@ -266,7 +266,7 @@ void draw_post_paths(Pass& p) {
         p.out.push_back(Instance::band(at, {0.98f, 0.8f, 0.1f, a / 2.0f}, radius, W2));
       }
     }
-    PathTag tag{.tile = tile, .x = x, .z = z, .owner = post->owner, .kind = pick.kind};
+    PickMark tag{.tile = tile, .x = x, .z = z, .owner = post->owner, .kind = pick.kind};
     if (lit) fuse_lamp(p, charge->second, x, z, fig, s, tag);
     p.marks.path_tags.push_back(tag);
   }
@@ -275,7 +275,7 @@ void draw_post_paths(Pass& p) {
 // Every live Defense Post and SAM Launcher shows its reach while new, selected,
 // under the pointer or when every reach is asked for.
 void draw_reach_bands(Pass& p) {
-  const PathMarkFrame& f = p.f;
+  const PickView& f = p.f;
   for (const sim::Unit& u : p.m.units) {
     if (!u.alive || (u.kind != UnitKind::DefensePost && u.kind != UnitKind::SamLauncher)) continue;
     const bool post = u.kind == UnitKind::DefensePost;
@@ -292,7 +292,7 @@ void draw_reach_bands(Pass& p) {
 
 void draw_kind_flashes(Pass& p) {
   EventMarks& marks = p.marks;
-  const PathMarkFrame& f = p.f;
+  const PickView& f = p.f;
   for (KindFlash& k : marks.kind_flashes) {
     if (k.stamped) continue;
     k.stamped = true;
@@ -327,7 +327,7 @@ void draw_kind_flashes(Pass& p) {
 // The timed marks of the events: mine blasts, fuses put out, cuts and labels.
 void draw_event_marks(Pass& p) {
   EventMarks& marks = p.marks;
-  const PathMarkFrame& f = p.f;
+  const PickView& f = p.f;
   const f32 S = f.unit_scale;
   for (const MineBlast& b : marks.mine_blasts) {
     const f32 a = p.age(b.born, b.tick);
@@ -409,14 +409,14 @@ struct SamFigures {
   f32 dx, dz, radar_dx, radar_dz, scale;  // multiples of the size, but the scale
 };
 
-SamFigures sam_figures(const PathMarkFrame& f, u32 level, f32 s) {
+SamFigures sam_figures(const PickView& f, u32 level, f32 s) {
   if (!f.detailed) return {0.05f, 0.8f, -0.1f, -0.7f, f.unit_scale};
   if (level <= 2) return {0.2f, 1.0f, -0.15f, -0.95f, 1.0f * s};
   return {0.35f, 1.25f, -0.15f, -1.2f, 1.15f * s};
 }
 
 void draw_sam_paths(Pass& p) {
-  const PathMarkFrame& f = p.f;
+  const PickView& f = p.f;
   std::vector<std::pair<u32, Rgba>> linked;  // posts a Radar reaches, with its colour
   for (const auto& [tile, pick] : p.m.picks) {
     if (sim::pick_building(pick.kind) != UnitKind::SamLauncher) continue;
@@ -446,7 +446,7 @@ void draw_sam_paths(Pass& p) {
                                    {x + fig.dx * at_scale, g, z + fig.dz * at_scale}, 0, body, fig.scale));
       }
     }
-    push_path_works(pick, in_force, {x, g + 0.2f, z}, s, f.stroke, p.out);
+    pick_build_ring(pick, in_force, {x, g + 0.2f, z}, s, f.stroke, p.out);
     if (pick.kind == PickKind::Radar && in_force) {
       const f64 reach = sim::sam_reach(p.m, *sam);
       const bool shown =
@@ -625,7 +625,7 @@ f32 sam_readiness(const sim::Match& m, const sim::Unit& sam) {
   return std::clamp(1.0f - static_cast<f32>(next > m.tick ? next - m.tick : 0) / length, 0.0f, 1.0f);
 }
 
-std::optional<u32> next_path_building(const sim::Match& m, u16 realm, UnitKind kind) {
+std::optional<u32> pick_hint_site(const sim::Match& m, u16 realm, UnitKind kind) {
   if (realm == 0 || realm >= m.players.size()) return std::nullopt;
   std::vector<PickKind> paths;
   if (sim::pick_research_met(m, realm, kind))
@@ -651,7 +651,7 @@ std::optional<u32> next_path_building(const sim::Match& m, u16 realm, UnitKind k
   return best;
 }
 
-void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame& f, std::vector<Instance>& out,
+void draw_path_marks(EventMarks& marks, const sim::Match& m, const PickView& f, std::vector<Instance>& out,
                      std::vector<render::WorldLine>& lines) {
   const usize start = out.size();
   Pass p{marks, m, *m.map, f, out, lines, std::min(1.0f, 2.0f - 2.0f * f.far_fade)};
@@ -661,7 +661,7 @@ void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame
   marks.cues.clear();
   draw_post_paths(p);
   if (f.viewer && sim::pick_research_met(m, *f.viewer, UnitKind::DefensePost)) {
-    if (const std::optional<u32> post = next_path_building(m, *f.viewer, UnitKind::DefensePost)) {
+    if (const std::optional<u32> post = pick_hint_site(m, *f.viewer, UnitKind::DefensePost)) {
       const sim::Unit* u = sim::unit_on_tile(m, *post);
       const u32 level = u != nullptr ? path_marks_level_of(*u) : 1;
       p.hint_ring(*post, 1.9f * post_figures(f.detailed, level).k * defence_size(f, level));
@@ -678,9 +678,9 @@ void draw_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame
                               .detailed = f.detailed,
                               .selected = f.selected,
                               .hover = marks.hover};
-  draw_building_path_marks(marks, m, f, out);
+  pick_marks(marks, m, f, out);
   draw_heritage_models(m, models, out, marks.path_tags);
-  for (const UnitKind kind : {UnitKind::Factory, UnitKind::Laboratory}) push_path_hint(m, f, out, kind);
+  for (const UnitKind kind : {UnitKind::Factory, UnitKind::Laboratory}) pick_hint_ring(m, f, out, kind);
   draw_cable_lines(m, f.ground, f.unit_scale, f.detailed, out, lines);
   draw_post_shells(p);
   draw_coast_shots(p);

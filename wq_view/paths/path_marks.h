@@ -74,7 +74,7 @@ struct KindFlash {
   u16 realm = 0;
   sim::UnitKind kind = sim::UnitKind::City;
 };
-struct PathTag {
+struct PickMark {
   bool timer = false;  // the fuse lamp is drawn: the countdown and share mean something
   u32 countdown = 0;   // whole seconds left
   f32 share = 0;       // of the fuse still to burn, 0..1
@@ -82,7 +82,7 @@ struct PathTag {
   f32 x = 0, z = 0;
   u16 owner = 0;
   sim::PickKind kind = sim::PickKind::Bastion;
-  friend bool operator==(const PathTag&, const PathTag&) = default;
+  friend bool operator==(const PickMark&, const PickMark&) = default;
 };
 // Label kinds: 0 a post's damage, 3 sheltered, 4 cracked, 5 mended, 6 an
 // airlift cut, 7 a coast battery's shot, 8 troops delivered, 9 salvaged; cue
@@ -110,7 +110,7 @@ struct EventMarks {
   std::vector<MarkLabel> labels;
   std::vector<KindFlash> kind_flashes;
   std::vector<u32> flashed_tiles;                     // this frame's
-  std::vector<PathTag> path_tags;                     // this frame's
+  std::vector<PickMark> path_tags;                     // this frame's
   std::vector<MarkCue> cues;                          // this frame's
   std::optional<u32> hover;                           // the tile under the pointer
   std::map<u32, GunAim> aims;                         // by the post's tile
@@ -126,7 +126,7 @@ struct EventMarks {
 inline constexpr usize MARK_SHOTS_KEPT = 96;
 
 // What the instance builder hands in every frame.
-struct PathMarkFrame {
+struct PickView {
   std::optional<u32> selected;  // the unit whose card is open (by id)
   std::function<f32(f32, f32)> ground;
   std::optional<u16> viewer;
@@ -152,14 +152,14 @@ void queue_kind_flash(EventMarks& marks, u16 realm, sim::UnitKind kind, f32 dela
 
 // One frame of the building paths' marks, with the other path layers (models,
 // cables, shots) in their place; rebuilds the tags, cues and flashed tiles.
-void draw_path_marks(EventMarks& marks, const sim::Match& match, const PathMarkFrame& frame,
+void draw_path_marks(EventMarks& marks, const sim::Match& match, const PickView& frame,
                      std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
 // The realm's building of the kind that should take a path next: of its live,
 // finished buildings of the kind without a path, whose path order would be
 // refused for nothing but the gold, the highest level (ties to the lower
 // tile). None without the research for the kind's paths.
-std::optional<u32> next_path_building(const sim::Match& match, u16 realm, sim::UnitKind kind);
+std::optional<u32> pick_hint_site(const sim::Match& match, u16 realm, sim::UnitKind kind);
 
 // How ready a SAM Launcher is, 0 to 1: 1 with its full load (or when it is no
 // plain structure); else the share done of the reload that ends soonest (its

@@ -189,9 +189,9 @@ void push_hint_ring(const sim::TileMap& map, const std::function<f32(f32, f32)>&
   out.push_back(Instance::ring({x, ground(x, z) + 0.2f, z}, {1.0f, 0.8f, 0.25f, a}, radius, std::max(1.8f * stroke, 0.35f)));
 }
 
-void push_path_hint(const sim::Match& m, const PathMarkFrame& f, std::vector<Instance>& out, UnitKind kind) {
+void pick_hint_ring(const sim::Match& m, const PickView& f, std::vector<Instance>& out, UnitKind kind) {
   if (!f.viewer) return;
-  const std::optional<u32> tile = next_path_building(m, *f.viewer, kind);
+  const std::optional<u32> tile = pick_hint_site(m, *f.viewer, kind);
   if (!tile) return;
   const f32 factor = kind == UnitKind::City                                                           ? 2.4f
                      : kind == UnitKind::Port || kind == UnitKind::Airport || kind == UnitKind::MissileSilo ? 2.0f
@@ -199,7 +199,7 @@ void push_path_hint(const sim::Match& m, const PathMarkFrame& f, std::vector<Ins
   push_hint_ring(*m.map, f.ground, *tile, factor * f.unit_scale, f.now, f.stroke, out);
 }
 
-void draw_building_path_marks(EventMarks& marks, const sim::Match& m, const PathMarkFrame& f,
+void pick_marks(EventMarks& marks, const sim::Match& m, const PickView& f,
                               std::vector<Instance>& out) {
   const sim::TileMap& map = *m.map;
   const f32 W = f.stroke;
@@ -232,7 +232,7 @@ void draw_building_path_marks(EventMarks& marks, const sim::Match& m, const Path
       out.push_back(world_mesh(row->mesh, {x, g, z}, yaw, c, s * size));
     }
     const render::Vec3 at{x, g + 0.2f, z};
-    push_path_works(pick, in_force, at, s * ring, W, out);
+    pick_build_ring(pick, in_force, at, s * ring, W, out);
     if (cracked) out.push_back(Instance::ring(at, {1.0f, 0.42f, 0.08f, 0.95f}, 1.25f * s * ring, std::max(1.8f * W, 0.4f)));
     if (in_force && pick.kind == PickKind::Shelter)
       out.push_back(Instance::band(at, {0.72f, 0.9f, 1.0f, 0.86f}, 20.0f, std::max(1.5f * W, 0.35f)));
@@ -244,10 +244,10 @@ void draw_building_path_marks(EventMarks& marks, const sim::Match& m, const Path
     marks.path_tags.push_back({.tile = tile, .x = x, .z = z, .owner = on->owner, .kind = pick.kind});
   }
   for (const UnitKind kind : {UnitKind::City, UnitKind::Port, UnitKind::Airport, UnitKind::MissileSilo})
-    push_path_hint(m, f, out, kind);
+    pick_hint_ring(m, f, out, kind);
 }
 
-void push_path_works(const sim::PickEntry& pick, bool in_force, render::Vec3 at, f32 size, f32 stroke,
+void pick_build_ring(const sim::PickEntry& pick, bool in_force, render::Vec3 at, f32 size, f32 stroke,
                      std::vector<Instance>& out) {
   if (in_force) return;
   if (pick.tarp) {
@@ -260,7 +260,7 @@ void push_path_works(const sim::PickEntry& pick, bool in_force, render::Vec3 at,
 }
 
 void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vector<Instance>& out,
-                          std::vector<PathTag>& tags) {
+                          std::vector<PickMark>& tags) {
   const f32 S = f.unit_scale;
   const f32 opacity = std::min(1.0f, 2.0f - 2.0f * f.far_fade);
   const auto site_at = [&](u32 tile, const sim::PickEntry& pick) -> std::optional<Site> {
@@ -298,7 +298,7 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
       if (pick.kind == PickKind::BomberWing && f.detailed)
         out.push_back(world_mesh(Mesh::BomberHangarDoor, {X - 0.85f * S, y, Z - 0.7f * S}, 0, c, 0.9f * S));
     }
-    push_path_works(pick, s->in_force, {s->x, f.ground(s->x, s->z) + 0.2f, s->z}, h->h * S, f.stroke, out);
+    pick_build_ring(pick, s->in_force, {s->x, f.ground(s->x, s->z) + 0.2f, s->z}, h->h * S, f.stroke, out);
     if (pick.kind == PickKind::TriremePens) reach_band(f, *s, m, 60.0f, {0.12f, 0.8f, 0.76f, 0.82f}, h->h * S, out);
     if (pick.kind == PickKind::BomberWing) reach_band(f, *s, m, 150.0f, path_owner_colour(m, s->unit.owner), h->h * S, out);
     tags.push_back({.tile = tile, .x = s->x, .z = s->z, .owner = s->unit.owner, .kind = pick.kind});
@@ -318,7 +318,7 @@ void draw_heritage_models(const sim::Match& m, const PathModelFrame& f, std::vec
                                                                         : highest_ground(f, X, Z, 1.2f * scale * u);
     const f32 y = base + (f.detailed ? w->dy : 0.0f) * u;
     if (opacity > 0.0f) out.push_back(world_mesh(f.detailed ? w->detailed : w->plain, {X, y, Z}, 0, body(*s, w->colour), scale * u));
-    push_path_works(pick, s->in_force, {s->x, f.ground(s->x, s->z) + 0.2f, s->z}, 1.2f * u, f.stroke, out);
+    pick_build_ring(pick, s->in_force, {s->x, f.ground(s->x, s->z) + 0.2f, s->z}, 1.2f * u, f.stroke, out);
     if (w->reach > 0.0f) reach_band(f, *s, m, w->reach, {1.0f, 0.74f, 0.18f, 0.82f}, 1.2f * u, out);
     tags.push_back({.tile = tile, .x = s->x, .z = s->z, .owner = s->unit.owner, .kind = pick.kind});
   }

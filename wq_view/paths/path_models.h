@@ -36,7 +36,7 @@ struct PathModelFrame {
 // The works round a path not yet in force at `at` (raised 0.2 over the
 // ground): a dark ring and a yellow band, or a grey disc while it lies under its
 // tarp; nothing once the path is in force.
-void push_path_works(const sim::PickEntry& pick, bool in_force, render::Vec3 at, f32 size, f32 stroke,
+void pick_build_ring(const sim::PickEntry& pick, bool in_force, render::Vec3 at, f32 size, f32 stroke,
                      std::vector<render::Instance>& out);
 
 // A realm's colour for its paths' marks; grey for nobody.
@@ -49,7 +49,7 @@ void push_hint_ring(const sim::TileMap& map, const std::function<f32(f32, f32)>&
 // The gold ring on the viewer's building of the kind that should take a path
 // next, its radius a factor of the kind (City 2.4; Port, Airport and Missile
 // Silo 2.0; others 1.8) times the unit scale. Nothing without a viewer.
-void push_path_hint(const sim::Match& match, const PathMarkFrame& frame, std::vector<render::Instance>& out,
+void pick_hint_ring(const sim::Match& match, const PickView& frame, std::vector<render::Instance>& out,
                     sim::UnitKind kind);
 
 // The City, Port, Airport and Missile Silo paths in tile order: each model
@@ -58,13 +58,13 @@ void push_path_hint(const sim::Match& match, const PathMarkFrame& frame, std::ve
 // Harbour Battery's reach (the battery facing its nearest water within 8
 // tiles), and its tag in `marks.path_tags`; then the gold hints on the
 // viewer's City, Port, Airport and Missile Silo that can take a path next.
-void draw_building_path_marks(EventMarks& marks, const sim::Match& match, const PathMarkFrame& frame,
+void pick_marks(EventMarks& marks, const sim::Match& match, const PickView& frame,
                               std::vector<render::Instance>& out);
 
 // Heritage paths (Pyramid, Winged Armoury, Trireme Pens, Bomber Wing, Parade
 // Square) first, then the Factory and Laboratory paths, each in tile order;
 // each path drawn adds its tag to `tags`.
 void draw_heritage_models(const sim::Match& match, const PathModelFrame& frame, std::vector<render::Instance>& out,
-                          std::vector<PathTag>& tags);
+                          std::vector<PickMark>& tags);
 
 }  // namespace wq::view

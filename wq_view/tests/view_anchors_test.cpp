@@ -65,7 +65,7 @@ TEST(Anchors, TagsAndCuesWithinTheMarginKeepTheirOrderAndFields) {
 }
 
 TEST(Anchors, TagsStandAboveTheGroundAndGroundBelowZeroCountsAsZero) {
-  const std::vector<PathTag> tags = {
+  const std::vector<PickMark> tags = {
       {.timer = true, .countdown = 12, .share = 0.25f, .tile = 7, .x = 50, .z = 50, .owner = 3,
        .kind = sim::PickKind::Bastion},
       {.tile = 8, .x = 52, .z = 49, .owner = 4},

@@ -36,7 +36,7 @@ class PathMarksTest : public ::testing::Test {
  protected:
   sim::Match m = sim::testing::hand_built_match(VIEW_PATH_MARKS_W, 48, 2);
   EventMarks marks;
-  PathMarkFrame frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f, .stroke = 0.5f, .thin_stroke = 0.2f};
+  PickView frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f, .stroke = 0.5f, .thin_stroke = 0.2f};
   std::vector<Instance> out;
   std::vector<render::WorldLine> lines;
 
@@ -156,7 +156,7 @@ TEST_F(PathMarksTest, PostModelsWorksBandsAndTheFuseLampByTheirState) {
 
   // The Seilbahn draws no body, but its lamp and tag with 45 ticks left: 5 s, 45 % of 100.
   ASSERT_EQ(marks.path_tags.size(), 4u);
-  const PathTag& lamp = marks.path_tags[3];
+  const PickMark& lamp = marks.path_tags[3];
   EXPECT_EQ(lamp.tile, view_path_marks_at(10, 30));
   EXPECT_TRUE(lamp.timer);
   EXPECT_EQ(lamp.countdown, 5u);

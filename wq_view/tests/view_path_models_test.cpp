@@ -36,7 +36,7 @@ class PathModelTest : public ::testing::Test {
   sim::Match m = sim::testing::hand_built_match(VIEW_PATH_MODELS_W, 48, 2);
   PathModelFrame frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f};
   std::vector<Instance> out;
-  std::vector<PathTag> tags;
+  std::vector<PickMark> tags;
 
   // A building of the kind at (x, z) with the path, in force from tick `from`.
   u32 build(UnitKind kind, u32 x, u32 z, PickKind pick, u32 level = 1, u32 from = 0, bool tarp = false) {
@@ -166,11 +166,11 @@ TEST_F(PathModelTest, ABomberAwayOnADropLeavesItsDoorAndASelectedBuildingShowsIt
 class BuildingPathTest : public PathModelTest {
  protected:
   EventMarks marks;
-  PathMarkFrame marks_frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f, .stroke = 0.5f};
+  PickView marks_frame{.ground = [](f32, f32) { return 0.0f; }, .unit_scale = 2.0f, .stroke = 0.5f};
   void draw_paths() {
     out.clear();
     marks.path_tags.clear();
-    draw_building_path_marks(marks, m, marks_frame, out);
+    pick_marks(marks, m, marks_frame, out);
   }
   static const Instance& only(const std::vector<Instance>& list, Mesh mesh) {
     const auto it = std::find_if(list.begin(), list.end(), [&](const Instance& i) { return i.mesh == render::mesh_number(mesh); });
@@ -222,7 +222,7 @@ TEST_F(BuildingPathTest, CityPortAirportAndSiloPathsStandBesideTheirBuildings) {
     EXPECT_FLOAT_EQ(model.position.z, 20.5f + 2.0f * c.dz) << i;
     EXPECT_FLOAT_EQ(model.scale, 2.0f * c.size) << i;
     EXPECT_EQ(model.colour, c.tint.value_or(own(1))) << i;
-    const PathTag& tag = marks.path_tags[i];
+    const PickMark& tag = marks.path_tags[i];
     EXPECT_EQ(tag.kind, c.pick);
     EXPECT_EQ(tag.tile, 20 * VIEW_PATH_MODELS_W + 4 + 5 * static_cast<u32>(i));
     EXPECT_FLOAT_EQ(tag.x, model.position.x) << "the tag stands at the model";
