@@ -83,6 +83,8 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
       {{"--mode", "flag", "--teams", "2"}, "Error: --teams 2 in Capture the flag: Coming in a later version\n"},
       {{"--story-skip"}, "Error: --story-skip: this build has no campaign"},
       {{"--headless", "--campaign", "ch1"}, "Error: no campaign mission \"ch1\"\n"},
+      {{"--story-demo", "poster"},
+       "Error: --story-demo goes with --capture and --hud: its samples are drawn over the capture's match\n"},
       {{"--showcase"}, "Error: the showcase (--showcase) is not available in this build yet\n"},
   };
   const auto count = [](const std::string& text, const std::string& piece) {

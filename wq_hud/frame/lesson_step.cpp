@@ -119,13 +119,18 @@ void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   layout.scale = touch ? *hud.touch_scale : 1.0f;
   layout.touch = touch;
   if (phone) {
-    // The phone HUD's own rectangles come with its layout; until then the
+    // The phone HUD's rectangles of this frame; before its first frame the
     // story keeps to the screen inset as that layout insets it.
-    const f32 s = layout.scale;
     PhoneStoryRects ph;
-    ph.inner = {{screen.min.x + 24 * s, screen.min.y + 8 * s}, {screen.max.x - 24 * s, screen.max.y - 8 * s}};
-    ph.top_bar = ph.strip = {screen.min, {screen.max.x, screen.min.y}};
-    ph.minimap = ph.bottom_bar = ph.drawer_area = {{screen.min.x, screen.max.y}, screen.max};
+    if (hud.phone_hud_layout) {
+      const PhoneHudLayout& l = *hud.phone_hud_layout;
+      ph = {l.power_on, l.power, l.inner, l.top_bar, l.strip, l.minimap, l.bottom_bar, l.drawer_area};
+    } else {
+      const f32 s = layout.scale;
+      ph.inner = {{screen.min.x + 24 * s, screen.min.y + 8 * s}, {screen.max.x - 24 * s, screen.max.y - 8 * s}};
+      ph.top_bar = ph.strip = {screen.min, {screen.max.x, screen.min.y}};
+      ph.minimap = ph.bottom_bar = ph.drawer_area = {{screen.min.x, screen.max.y}, screen.max};
+    }
     layout.phone = ph;
   } else {
     layout.bottom_bar = ui::find_named_rect(panels, "dock");

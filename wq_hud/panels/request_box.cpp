@@ -129,7 +129,7 @@ bool request_answer_button(ui::Ui& ui, Hud& hud, std::string_view label, bool ac
   return r.clicked();
 }
 
-void request_row(ui::Ui& ui, Hud& hud, const IncomingRequest& e, usize i, f32 width, bool countdown,
+void alliance_request_row(ui::Ui& ui, Hud& hud, const IncomingRequest& e, usize i, f32 width, bool countdown,
                  const sim::Match& m, u16 realm, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     request_name_cell(row, e, m, realm, width);
@@ -218,7 +218,7 @@ void request_box(ui::Context& ctx, Hud& hud, const HudInput& in, u16 realm, f32 
         }
         for (usize i = 0; i < shown; ++i) {
           if (i > 0) ui.add_space(2);
-          request_row(ui, hud, list[i], i, name_width, countdown, m, realm, actions);
+          alliance_request_row(ui, hud, list[i], i, name_width, countdown, m, realm, actions);
         }
         if (list.size() > visible)
           ui::touch_hint_text(ui, fmt::format("{} more in Realms{}", list.size() - visible, touch ? "" : " (R)"));

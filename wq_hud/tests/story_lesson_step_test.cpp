@@ -11,6 +11,7 @@
 #include "wq_hud/story/flow.h"
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone/frame.h"
 #include "wq_hud/story/panel.h"
 #include "wq_hud/story/pin.h"
 #include "wq_hud/story/place.h"
@@ -222,6 +223,30 @@ TEST(StoryLessonStep, HeldEscDropsTheStoryAndTheEndCardsCampaignOpensThePage) {
   const auto* scene = std::get_if<hud_action::CampaignScene>(&rig.actions.front());
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->step, 2) << "back to the campaign page";
+}
+
+TEST(StoryLessonStep, ThePhoneStoryKeepsToThePhoneHudsRectangles) {
+  const ui::Vec2 phone{914, 411};
+  auto panel_bottom = [&](bool with_layout) {
+    ui::testing::Harness h{phone};
+    Hud hud = new_hud({}, {}, false);
+    hud.layout_class = 2;
+    hud.touch_scale = 1.0f;
+    if (with_layout) hud.phone_hud_layout = phone_hud_layout(ui::Rect::from_min_size({0, 0}, phone), 1, false, false);
+    story_sample_items(hud.story, "line", true, true);
+    HudInput in;
+    HudActions actions;
+    ui::PanelRects named;
+    for (int i = 0; i < 2; ++i) h.frame_ctx([&](ui::Context& c) {
+      ui::take_hud_lists(c);
+      lesson_frame_step(c, hud, in, actions, 1);
+      named = ui::anchor_rects(c);
+    });
+    return ui::find_named_rect(named, "story_panel").value_or(ui::Rect{}).max.y;
+  };
+  const PhoneHudLayout l = phone_hud_layout(ui::Rect::from_min_size({0, 0}, phone), 1, false, false);
+  EXPECT_LE(panel_bottom(true), l.bottom_bar.min.y) << "the panel stands above the phone's bottom bar";
+  EXPECT_GT(panel_bottom(false), l.bottom_bar.min.y) << "without the phone HUD's layout only the screen inset holds";
 }
 
 TEST(StoryLessonStep, WithoutAMissionOnlyTheRemarksShow) {
