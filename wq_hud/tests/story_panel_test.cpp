@@ -361,7 +361,7 @@ std::vector<T> shapes_of(const std::vector<ui::ClippedShape>& list) {
   return out;
 }
 
-std::vector<std::string> texts_of(const std::vector<ui::ClippedShape>& list) {
+std::vector<std::string> scene_texts(const std::vector<ui::ClippedShape>& list) {
   std::vector<std::string> out;
   for (const ui::TextShape& t : shapes_of<ui::TextShape>(list)) out.push_back(t.galley->text());
   return out;
@@ -394,18 +394,18 @@ TEST(StoryCardScenes, IntertitleScratchesFollowTheClocksFifthOfASecond) {
   const auto studs = shapes_of<ui::PathShape>(small);
   ASSERT_GE(studs.size(), 4u);
   EXPECT_NEAR(studs[0].points[1].x - studs[0].points[0].x, 6 * 0.7f, 1e-4);
-  EXPECT_TRUE(texts_of(small).empty()) << "no text for an empty text";
+  EXPECT_TRUE(scene_texts(small).empty()) << "no text for an empty text";
 }
 
 TEST(StoryCardScenes, CapitalsBoardsAndTheMedalsGlow) {
   const StoryLayout desk;
   const auto poster = card_shapes([&](ui::Painter& p) { paint_poster(p, CANVAS, desk, "stra\u00dfe", 1, 1); });
-  EXPECT_EQ(texts_of(poster), std::vector<std::string>{"STRASSE"});
+  EXPECT_EQ(scene_texts(poster), std::vector<std::string>{"STRASSE"});
   const auto medal = card_shapes([&](ui::Painter& p) { paint_medal(p, CANVAS, desk, "stra\u00dfe", "for it", 1, 1, 0); });
-  EXPECT_EQ(texts_of(medal), (std::vector<std::string>{"STRASSE", "for it"}));
+  EXPECT_EQ(scene_texts(medal), (std::vector<std::string>{"STRASSE", "for it"}));
   // A board without rows is sized for one: only the frame, title and rule.
   const auto board = card_shapes([&](ui::Painter& p) { paint_election(p, CANVAS, desk, {}, 1, 1); });
-  EXPECT_EQ(texts_of(board), std::vector<std::string>{std::string(ELECTION_TITLE)});
+  EXPECT_EQ(scene_texts(board), std::vector<std::string>{std::string(ELECTION_TITLE)});
   EXPECT_EQ(shapes_of<ui::LineSegmentShape>(board).size(), 1u) << "the rule, no dividers";
   const ui::RectShape face = shapes_of<ui::RectShape>(board)[1];
   EXPECT_FLOAT_EQ(face.rect.height(), 320);
@@ -434,7 +434,7 @@ TEST(StoryCardScenes, PaperColumnsAndPhoneLayout) {
   EXPECT_TRUE(shapes_of<ui::PathShape>(small).empty());
   EXPECT_EQ(shapes_of<ui::LineSegmentShape>(desk).size(), 4u + 2u);
   EXPECT_EQ(shapes_of<ui::LineSegmentShape>(small).size(), 4u);
-  EXPECT_EQ(texts_of(desk), (std::vector<std::string>{"DAILY", "HEAD", "deck"}));
+  EXPECT_EQ(scene_texts(desk), (std::vector<std::string>{"DAILY", "HEAD", "deck"}));
 }
 
 TEST(StoryCardScenes, StillPaperSceneKeysAndLabels) {
