@@ -65,13 +65,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--net-script", NOT_BUILT},
     {"--net-guard", NOT_BUILT},
     {"--perf-play", NOT_BUILT},
-    {"--cautious", NOT_BUILT},
     {"--gpu-burst", NOT_BUILT},
     {"--leave-out", NOT_BUILT},
-    // The seat of the HUD log, which is not built; a capture's is read.
-    {"--hud-seat", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
-    {"--hud-at", NOT_BUILT, "--hud-script"},
-    {"--playtest-policy", NOT_BUILT},
     {"--lobby-advanced", NOT_BUILT},
     {"--lobby-section", NOT_BUILT},
     {"--lobby-popover", NOT_BUILT},
@@ -179,7 +174,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     // Read by the parser for the playtest run, which is not built; a capture's are pressed.
     {"--keys", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
     {"--wreck", NOT_BUILT},
-    {"--fronts", NOT_BUILT},
 };
 
 // The options of the capture run that no other run reads.
@@ -195,6 +189,9 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-nuke", "--demo-mirv", "--demo-nuke-hold", "--demo-convoy",
                                              "--demo-launch", "--picks-demo", "--demo-labs", "--demo-tribes",
                                              "--demo-research-done"};
+
+// The options of the playtest's scripted human, read by no other run.
+constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};
 
 // The first row with `mark` that the command line gives.
 const OptionRow* first_given(const Options& o, u8 mark) {
@@ -341,6 +338,13 @@ Result<void> check_available_options(const Options& o) {
   if (!o.capture)
     for (const std::string_view name : CAPTURE_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --capture: it stages the offscreen capture", name));
+  if (!o.hud_log && !o.capture && o.was_named("--hud-seat"))
+    return fail("--hud-seat goes with --hud-log: it names the seat whose interface is logged");
+  if (!o.hud_log && (o.was_named("--hud-at") || o.was_named("--hud-script")))
+    return fail("--hud-at and --hud-script go with --hud-log: they press the logged seat's inputs");
+  if (!o.playtest)
+    for (const std::string_view name : PLAYTEST_ONLY)
+      if (o.was_named(name)) return fail(fmt::format("{} goes with --playtest: it sets how the scripted human plays", name));
   return {};
 }
 

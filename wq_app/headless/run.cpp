@@ -25,6 +25,7 @@
 #include "wq_app/headless/progress.h"
 #include "wq_app/headless/narration.h"
 #include "wq_app/headless/summary.h"
+#include "wq_app/hud_driver/hud_driver.h"
 #include "wq_base/files.h"
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
@@ -249,6 +250,7 @@ struct HeadlessRun {
   DoomsdayCheck doomsday;
   ModeAiCheck modeai;
   NeighboursCheck neighbours;
+  std::optional<HudDriver> hud;  // with --hud-log: the interface of one seat
   Clock::time_point started;
   int stopped_by = 0;  // the signal that stopped the match, 0 while none did
   Print silent = [](std::string_view) {};
@@ -390,7 +392,12 @@ Result<void> set_up(HeadlessRun& run) {
   if (match.settings.cultures) run.census = report::new_culture_census(match);
   if (run.census || match.settings.mode == sim::Mode::Neighbours) sim::set_flow_log(match, true);
   if (o.sweep_log) run.sweep_log = WQ_TRY(BufferedFile::create(*o.sweep_log, "sweep log"));
-  if (o.hud_log) return fail("the HUD log (--hud-log) is not available in this build yet");
+  if (o.hud_log) {
+    const u16 seat = o.hud_seat.value_or(1);
+    if (seat >= match.players.size())
+      return fail(fmt::format("--hud-seat {}: the match has realms 0 to {}", seat, match.players.size() - 1));
+    run.hud = WQ_TRY(new_hud_driver(o, seat));
+  }
   if (run.hash_log) WQ_CHECK(run.hash_log->start());
   run.perf = perf_monitor(o);
   run.neighbours.perf_arrivals = o.perf_every == 1u;
@@ -438,6 +445,8 @@ Result<bool> step(HeadlessRun& run) {
   } else if (o.advised_human) {
     advised_orders(match, intents);
   }
+  if (run.hud && !run.replay)
+    for (sim::Intent& i : hud_driver_inputs(*run.hud, match)) intents.push_back(std::move(i));
   if (run.recorder) WQ_CHECK(game::append_replay_lines(*run.recorder, next_step, intents));
   if (run.census) census_pre_tick(*run.census, match);
   nuke_price_snapshot(run.nuke_audit, match);
@@ -474,6 +483,7 @@ Result<bool> step(HeadlessRun& run) {
     run_stats_update(run.stats, match, events);
     tally_space_events(run.space, match, events);
   }
+  if (run.hud) hud_driver_observe(*run.hud, match, events);
   update_airlift_tally(run.airlift, match, events);
   note_pass_events(run.passes, match, events);
   note_snow_events(run.whiteout, match, events);
@@ -573,6 +583,7 @@ Result<void> finish(HeadlessRun& run) {
   }
   if (run.dev()) print_nuke_lines(run, true);
   run.print(summary_part_three(match, o.culture_for, run.narration, final_tick));
+  if (run.hud) WQ_CHECK(finish_hud_log(*run.hud, run.env.print, match, *o.hud_log));
 
   WQ_CHECK(finish_files(run));
   if (run.perf.enabled) {
@@ -650,6 +661,8 @@ class StopSignals {
 }  // namespace
 
 u32 step_number(const sim::Match& match) { return match.tick + match.gate_turns; }
+
+Result<sim::TileMap> load_run_map(const HeadlessEnv& env, const Options& options) { return load_map(env, options); }
 
 u32 arrival_tick(const Options& o) {
   u64 ticks = 10 * 900;

@@ -76,6 +76,9 @@ Result<void> headless_match(const Options& options, const HeadlessEnv& env);
 // The step number of a match: its tick counter plus the steps it held behind
 // its start gate. Grows by one on every step.
 u32 step_number(const sim::Match& match);
+// The grid of the map that `--map` names at the `--res` resolution; a name that
+// names no map is refused with the names that do.
+Result<sim::TileMap> load_run_map(const HeadlessEnv& env, const Options& options);
 
 // The tick at which the invaders of the map's mode plan arrive: 10 × N with
 // `--arrival-secs N`, else 10 × 60 × M with `--arrival M`, else 15 minutes.

@@ -15,6 +15,7 @@
 #include "wq_app/main/floatcheck.h"
 #include "wq_app/netrun/nethead.h"
 #include "wq_app/netrun/probe.h"
+#include "wq_app/playtest/playtest.h"
 #include "wq_app/soundboard/board_report.h"
 #include "wq_app/window/loop.h"
 #include "wq_base/log.h"
@@ -143,7 +144,7 @@ RunModes builtin_run_modes() {
   };
   m.netcap_run = [](const Options&, fs::path) { return not_available("the online-pages capture (--relay --capture)"); };
   m.run_showcase = [](const Options&) { return not_available("the showcase (--showcase)"); };
-  m.playtest_experiments = [](const Options&) { return not_available("the playtest (--playtest)"); };
+  m.playtest_experiments = [](const Options& o) { return playtest_experiments(o); };
   m.headless_match = [](const Options& o) { return headless_match(o); };
   m.capture_run = [](const Options& o, fs::path path) { return capture_run(o, path); };
   m.check_float_mode = [] { return check_float_mode(); };

@@ -658,7 +658,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
   const Case cases[] = {
       {{"--demo-laser", "--headless", "--ticks", "5"}, "--demo-laser is not available yet"},
       {{"--headless", "--leave-out", "sky"}, "--leave-out is not available yet"},
-      {{"--hud-at", "10 X"}, "--hud-at or --hud-script is not available yet"},
+      {{"--hud-at", "10 X"}, "--hud-at and --hud-script go with --hud-log: they press the logged seat's inputs"},
+      {{"--headless", "--hud-log", "h.txt", "--hud-at", "10 X", "--hud-seat", "2"}, "<accepted>"},
       {{"--lobby-advanced"}, "--lobby-advanced is not available yet"},
       {{"--scuttle-mid-shot", "3"}, "--scuttle-mid-shot is not available yet"},
       {{"--backdrop-span", "60"}, "--backdrop-span is not available yet"},
@@ -673,8 +674,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
         "--ghost", "1,2", "--aa", "off", "--real-colours", "on", "--real-look", "off", "--focus-city", "80",
         "--focus-kind", "air", "--hud-seat", "2"},
        "<accepted>"},
-      // The seat of the HUD log, which is not built.
-      {{"--headless", "--hud-seat", "2"}, "--hud-seat is not available yet"},
+      // The seat of the HUD log.
+      {{"--headless", "--hud-seat", "2"}, "--hud-seat goes with --hud-log: it names the seat whose interface is logged"},
       // What the capture does not draw yet.
       {{"--capture", "a.png", "--capture-screen", "CATCHUP"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "emblems"}, "<accepted>"},
@@ -715,7 +716,10 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--anim-step", "0.15"}, "--anim-step is not available yet"},
       {{"--leave-out", ""}, "--leave-out is not available yet"},
       {{"--gpu-burst", "0"}, "--gpu-burst is not available yet"},
-      {{"--fronts", "1"}, "--fronts is not available yet"},
+      {{"--fronts", "1"}, "--fronts goes with --playtest: it sets how the scripted human plays"},
+      {{"--headless", "--cautious"}, "--cautious goes with --playtest: it sets how the scripted human plays"},
+      {{"--playtest-policy", "defend"}, "--playtest-policy goes with --playtest: it sets how the scripted human plays"},
+      {{"--playtest", "--fronts", "3", "--cautious", "--playtest-policy", "nonsense"}, "<accepted>"},
       {{"--backdrop-at", "24"}, "--backdrop-at is not available yet"},
       {{"--headless", "--relay", "ws://h/", "--net-guard"}, "--net-guard is not available yet"},
       {{"--seat", "3,4"}, "--seat goes with --capture: it stages the offscreen capture"},

@@ -154,7 +154,9 @@ TEST_F(HeadlessRun, FailuresEndTheRunWithTheirSentence) {
       {{"--bots", "65600"},
        "65600 bots do not fit in one match: with 0 humans and 2 named nations this map takes at most 65532 bots",
        map_line, 0},
-      {{"--hud-log", path("hud.txt")}, "the HUD log (--hud-log) is not available in this build yet", map_line, 1},
+      // The HUD log's seat and script are read before the first tick.
+      {{"--hud-log", path("hud.txt"), "--hud-at", "-5 x"}, "hud script: \"-5 x\" does not start with a tick", map_line, 1},
+      {{"--hud-log", path("hud.txt"), "--hud-seat", "90"}, "--hud-seat 90: the match has realms 0 to 5", map_line, 1},
       {{"--sweep-log", path("no/such/folder/s.txt")},
        "creating the sweep log " + path("no/such/folder/s.txt") + ": No such file or directory", map_line, 1},
       // A hash log that cannot be written fails before anything else.

@@ -1,0 +1,339 @@
+// The playtest: the first experiment's cost lines and trial, the border
+// searches, the scripted human's choices and its run on a small island.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "wq_app/hud_driver/hud_driver.h"
+#include "wq_app/playtest/playtest.h"
+#include "wq_app/tests/headless_fixture.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/tiles.h"
+
+namespace wq::app::testing {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+TEST(PlaytestFormula, TheLineOfEachPostCountComesFromTheTileCost) {
+  const std::pair<u32, std::string> cases[] = {
+      {0, "    formula with 0 posts: attacker loses 10.6/tile, defender 15.8/tile, 0.022 tick/tile"},
+      {1, "    formula with 1 posts: attacker loses 53.1/tile, defender 15.8/tile, 0.066 tick/tile"},
+      {3, "    formula with 3 posts: attacker loses 53.1/tile, defender 15.8/tile, 0.066 tick/tile"},
+  };
+  for (const auto& [posts, line] : cases) EXPECT_EQ(defense_post_formula_line(posts), line);
+}
+
+TEST(PlaytestPolicy, ReadsTheThreePoliciesAndRefusesAnyOther) {
+  EXPECT_FALSE(playtest_policy(std::nullopt).value().has_value());
+  const std::pair<std::string, std::pair<bool, bool>> cases[] = {
+      {"ask-allies", {true, false}}, {"defend", {false, true}}, {"defend-ask", {true, true}}};
+  for (const auto& [text, flags] : cases) {
+    const auto p = playtest_policy(text).value();
+    ASSERT_TRUE(p) << text;
+    EXPECT_EQ(std::pair(p->ask_allies, p->defend), flags) << text;
+  }
+  const auto bad = playtest_policy(std::string("Defend"));
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().message(), "--playtest-policy: unknown policy Defend (ask-allies, defend, defend-ask)");
+}
+
+TEST(PlaytestRefusals, IdenticalTextsPrintOnceWithTheirCountInTextOrder) {
+  const std::vector<std::string> none;
+  EXPECT_EQ(refusals_line(none), "  refusals: {}");
+  const std::vector<std::string> some{"not enough gold", "a \"b\"", "not enough gold", "not enough gold"};
+  EXPECT_EQ(refusals_line(some), "  refusals: {\"a \\\"b\\\"\": 1, \"not enough gold\": 3}");
+}
+
+// Two realms on a 20 × 12 island map whose owners the test writes.
+struct SmallMatch {
+  sim::Match match;
+  static SmallMatch make(u32 realms = 3) {
+    sim::Settings s = sim::default_settings();
+    s.humans.clear();
+    for (u32 i = 1; i <= realms; ++i) s.humans.push_back(fmt::format("R{}", i));
+    s.bots = 0;
+    s.nations = 0;
+    auto m = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(20, 12)), s);
+    EXPECT_TRUE(m) << m.error().message();
+    return SmallMatch{std::move(*m)};
+  }
+  void own(u16 realm, std::initializer_list<u32> tiles) {
+    for (const u32 t : tiles) {
+      match.tile_owner[t] = realm;
+      ++match.players[realm].tiles;
+      match.players[realm].alive = true;
+    }
+    sim::rebuild_borders(match);
+  }
+};
+
+TEST(PlaytestBorders, TheSearchWalksTheBorderAndTakesLandOfTheOwnerOnly) {
+  SmallMatch m = SmallMatch::make();
+  const sim::TileMap& map = *m.match.map;
+  const u32 w = map.width;
+  // Realm 1 holds the middle tile of row 6 and realm 2 the tile to its right.
+  const u32 a = 6 * w + 10;
+  m.own(1, {a});
+  m.own(2, {a + 1});
+  EXPECT_EQ(border_contact_tile(m.match, 1, 2), a + 1);
+  EXPECT_TRUE(border_touches_land_of(m.match, sim::border_tiles(m.match, 1), 2));
+  // Free land: the first neighbour in the order left, right, up, down.
+  EXPECT_EQ(border_contact_tile(m.match, 1, 0), a - 1);
+  // Water with the owner's id does not count, and the corner tile has only
+  // right and down neighbours.
+  const std::vector<u32> corner{0};
+  EXPECT_FALSE(map.is_land(1));
+  m.match.tile_owner[1] = 3;
+  m.match.tile_owner[w] = 3;
+  EXPECT_FALSE(border_touches_land_of(m.match, corner, 3));
+  // A realm without border tiles touches nothing.
+  EXPECT_FALSE(border_contact_tile(m.match, 3, 0));
+  EXPECT_FALSE(border_touches_land_of(m.match, {}, 2));
+}
+
+TEST(PlaytestScript, SeveralFrontsTakeTheWeakestNeighboursFirstAndNeverTwice) {
+  SmallMatch m = SmallMatch::make(4);
+  const u32 w = m.match.map->width;
+  const u32 a = 6 * w + 10;
+  // The tester has free land nowhere: realms 2, 3, 4 all around it.
+  m.own(1, {a});
+  m.own(2, {a - 1});
+  m.own(3, {a + 1});
+  m.own(4, {a - w, a + w});
+  m.match.players[1].troops = 1e9;
+  m.match.players[2].troops = 500;
+  m.match.players[3].troops = 100;
+  m.match.players[4].troops = 90000;
+  PlaytestTally tally;
+  const Print quiet = [](std::string_view) {};
+  TesterScript script{.fronts = 2};
+  std::vector<sim::Intent> orders = tester_orders(quiet, m.match, tally, script, 0);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(orders[0].action, sim::Action(sim::Action::SetAttackRatio{0.2}));
+  EXPECT_EQ(orders[1].action, sim::Action(sim::Action::Attack{a + 1}));  // realm 3, the weakest
+  EXPECT_EQ(orders[2].action, sim::Action(sim::Action::Attack{a - 1}));  // realm 2
+  // With realm 3 already under attack, three fronts add the other two.
+  sim::AttackState running;
+  running.attacker = 1;
+  running.target = 3;
+  running.troops = 10;
+  m.match.attacks.push_back(running);
+  script.fronts = 3;
+  orders = tester_orders(quiet, m.match, tally, script, 20);
+  ASSERT_EQ(orders.size(), 3u);
+  EXPECT_EQ(orders[1].action, sim::Action(sim::Action::Attack{a - 1}));
+  EXPECT_EQ(orders[2].action, sim::Action(sim::Action::Attack{a - w}));
+  // No attack choice off the 20-tick beat.
+  EXPECT_TRUE(tester_orders(quiet, m.match, tally, script, 21).empty());
+}
+
+TEST(PlaytestScript, DefendingWhileOutnumberedCallsEveryPushBackAndOrdersNoAttack) {
+  SmallMatch m = SmallMatch::make();
+  const u32 w = m.match.map->width;
+  const u32 a = 6 * w + 10;
+  m.own(1, {a});
+  m.own(2, {a + 1});
+  m.match.players[1].troops = 100;
+  sim::AttackState mine;
+  mine.attacker = 1;
+  mine.target = 0;
+  mine.id = 7;
+  sim::AttackState theirs;
+  theirs.attacker = 2;
+  theirs.target = 1;
+  theirs.troops = 5000;
+  theirs.id = 8;
+  m.match.attacks = {mine, theirs};
+  PlaytestTally tally;
+  std::string out;
+  const Print print = [&](std::string_view s) { out += s; };
+  const TesterScript script{.policy = PlaytestPolicy{false, true}};
+  std::vector<sim::Intent> orders = tester_orders(print, m.match, tally, script, 40);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].action, sim::Action(sim::Action::Retreat{7}));
+  EXPECT_EQ(out, "      0s: more troops coming than we have\n");
+  EXPECT_TRUE(tester_orders(print, m.match, tally, script, 41).empty());
+  m.match.players[1].troops = 1e6;
+  out.clear();
+  tester_orders(print, m.match, tally, script, 45);
+  EXPECT_EQ(out, "      0s: no longer outnumbered · lived through 0.5s of it, 0 asked, 0 accepted so far\n");
+}
+
+class PlaytestRun : public HeadlessFixture {
+ protected:
+  PlaytestRun() { write_map("isle", 160, 100, {{"Orlan", {60, 50}}, {"Bastia", {100, 50}}}); }
+  Result<void> playtest(const std::vector<std::string>& args) {
+    out.clear();
+    return playtest_run(options_of(args), env());
+  }
+};
+
+TEST_F(PlaytestRun, NoLoopTicksPrintTheSetUpAndTheFinalReport) {
+  ASSERT_TRUE(playtest({"--playtest", "--map", "isle", "--res", "16x", "--bots", "2", "--ticks", "0", "--cautious"}));
+  const std::vector<std::string> lines = lines_of(out);
+  ASSERT_GE(lines.size(), 7u) << out;
+  EXPECT_THAT(lines[0], StartsWith("  spawned at ("));
+  EXPECT_THAT(lines, Contains(StartsWith("  hash ")));
+  EXPECT_THAT(lines, Contains("  built: nothing"));
+  EXPECT_THAT(lines, Contains("  boats sent 0, nukes 0"));
+  EXPECT_THAT(lines, Contains(StartsWith("  cautious: alive at the end at 1s, ")));
+  EXPECT_THAT(lines, Contains("  refusals: {}"));
+  EXPECT_THAT(lines.back(), StartsWith("  final rank "));
+}
+
+TEST_F(PlaytestRun, AShortMatchPlaysTheSameTwiceAndWritesItsHashLog) {
+  const std::string log = (root() / "p.txt").string();
+  const std::vector<std::string> args{"--playtest", "--map", "isle", "--res", "16x", "--bots", "3",
+                                      "--ticks",    "120",   "--hash-log", log};
+  ASSERT_TRUE(playtest(args));
+  const std::string first = out;
+  EXPECT_THAT(first, HasSubstr(fmt::format("  wrote 120 tick hashes to {}\n", log)));
+  EXPECT_EQ(lines_of(read_file_text(log)).size(), 120u);
+  ASSERT_TRUE(playtest(args));
+  EXPECT_EQ(out, first);
+}
+
+TEST_F(PlaytestRun, FailuresComeAfterTheLinesPrintedSoFar) {
+  auto r = playtest({"--playtest", "--map", "nowhere", "--ticks", "5"});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(out, "");
+  r = playtest({"--playtest", "--map", "isle", "--res", "16x", "--ticks", "5", "--playtest-policy", "hide"});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "--playtest-policy: unknown policy hide (ask-allies, defend, defend-ask)");
+  EXPECT_THAT(out, HasSubstr("  spawned at ("));
+  r = playtest({"--playtest", "--map", "isle", "--res", "16x", "--ticks", "5", "--hash-log",
+                (root() / "no" / "such" / "dir" / "h.txt").string()});
+  ASSERT_FALSE(r);
+  EXPECT_THAT(out, HasSubstr("  hash "));
+  EXPECT_THAT(out, Not(HasSubstr("  built: ")));
+}
+
+}  // namespace
+}  // namespace wq::app::testing
+
+namespace wq::app::testing {
+namespace {
+
+TEST(HudScript, EntriesParseToInputsOrAreRefusedWithTheirText) {
+  struct Case {
+    std::string entry;
+    std::string result;  // the input's tick, kind and wedge, or the error
+  };
+  const auto shown = [](const std::vector<std::string>& entries) -> std::string {
+    const auto r = parse_hud_script(entries);
+    if (!r) return r.error().message();
+    std::string s;
+    for (const ScriptedInput& in : *r)
+      s += fmt::format("{}:{}:{};", in.tick, static_cast<int>(in.kind), in.wedge.value_or("-"));
+    return s;
+  };
+  const Case cases[] = {
+      {"300 x # call it off", "300:0:-;"},
+      {"+300 X", "300:0:-;"},
+      {"  # only a comment", ""},
+      {"0 retaliate now", "0:1:-;"},
+      {"40 ring  Attack    Now", "40:2:Attack Now;"},
+      {"40 RING", "40:2:-;"},
+      {"-5 x", "hud script: \"-5 x\" does not start with a tick"},
+      {"x 300", "hud script: \"x 300\" does not start with a tick"},
+      {"4294967296 x", "hud script: \"4294967296 x\" does not start with a tick"},
+      {"300", "hud script: \"300\": the input is X, retaliate or ring [WEDGE]"},
+      {"12 jump", "hud script: \"12 jump\": the input is X, retaliate or ring [WEDGE]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown({c.entry}), c.result) << c.entry;
+  // Sorted by tick; entries of one tick keep their order.
+  EXPECT_EQ(shown({"60 ring", "50 x", "50 retaliate"}), "50:0:-;50:1:-;60:2:-;");
+}
+
+TEST(HudClips, StartsCountAndTheClosestGapIsKept) {
+  std::map<u8, ClipTally> clips;
+  note_clip_start(clips, 3, 10);
+  EXPECT_EQ(clips[3].starts, 1u);
+  EXPECT_FALSE(clips[3].closest);
+  note_clip_start(clips, 3, 40);
+  note_clip_start(clips, 3, 45);
+  EXPECT_EQ(clips[3].starts, 3u);
+  EXPECT_EQ(clips[3].closest, 5u);
+}
+
+class HudDriverTest : public ::testing::Test {
+ protected:
+  HudDriver driver(std::vector<std::string> script = {}) {
+    std::vector<std::string> args{"--headless", "--hud-log", "h.txt"};
+    for (std::string& s : script) {
+      args.push_back("--hud-at");
+      args.push_back(std::move(s));
+    }
+    auto d = new_hud_driver(options_of(args), 1);
+    EXPECT_TRUE(d);
+    return std::move(*d);
+  }
+};
+
+TEST_F(HudDriverTest, TheSummaryCountsMinutesFromTheFirstObservationAndTellsTheWaits) {
+  SmallMatch m = SmallMatch::make();
+  HudDriver d = driver();
+  // No observation: one tick, 0.0 minutes.
+  std::vector<std::string> lines = hud_log_summary(d, m.match);
+  EXPECT_EQ(lines.front(), "realm deaths told: none this run");
+  EXPECT_THAT(lines, Contains("hud log for R1 (seat 1) over 0.0 minutes"));
+  EXPECT_THAT(lines, Contains("all clips 0 (0.00/min) | 0 (0.00/min)"));
+  EXPECT_EQ(lines.back(), "sounds started: 0");
+  d = driver();
+  d.first_tick = 0;
+  m.match.tick = 3000;
+  d.hud.feed_state.world_deaths_delays = std::vector<f32>{2.0f, 3.0f};
+  note_clip_start(d.camera_clips, 34, 100);
+  lines = hud_log_summary(d, m.match);
+  EXPECT_EQ(lines.front(), "realm deaths told: 2 batches, 3.0s worst wait from first death to told, 2.5s mean");
+  EXPECT_THAT(lines, Contains("boom           - | 1 (0.20/min, closest n/a)"));
+  EXPECT_THAT(lines, Contains("hud log for R1 (seat 1) over 5.0 minutes"));
+}
+
+TEST_F(HudDriverTest, InputsWithNothingToActOnSaySoAndSendNothing) {
+  SmallMatch m = SmallMatch::make();
+  const u32 w = m.match.map->width;
+  const u32 a = 6 * w + 10;
+  m.own(1, {a});
+  m.own(2, {a + 1});
+  HudDriver d = driver({"0 x", "0 retaliate", "0 ring zzz"});
+  // A push already retreating is nothing to call off.
+  sim::AttackState back;
+  back.attacker = 1;
+  back.retreating = true;
+  m.match.attacks.push_back(back);
+  EXPECT_TRUE(hud_driver_inputs(d, m.match).empty());
+  const std::vector<std::string> lines = lines_of(d.log);
+  ASSERT_EQ(lines.size(), 4u) << d.log;
+  EXPECT_EQ(lines[0], "t0 INPUT X · nothing to call off");
+  EXPECT_EQ(lines[1], "t0 INPUT retaliate · nothing incoming");
+  EXPECT_THAT(lines[2], StartsWith(fmt::format("t0 INPUT ring opened at ({},6) on R2 · ", 11)));
+  EXPECT_EQ(lines[3], "t0 INPUT ring has no wedge called \"zzz\" · closed without a choice");
+  EXPECT_EQ(std::tuple(d.x_pressed, d.retaliate_pressed, d.rings_opened, d.rings_closed_empty), std::tuple(1u, 1u, 1u, 1u));
+  // Every entry plays once.
+  EXPECT_TRUE(hud_driver_inputs(d, m.match).empty());
+  EXPECT_EQ(lines_of(d.log).size(), 4u);
+}
+
+TEST_F(HudDriverTest, TheFirstObservationLogsRowsAndGoalAndAStillSeatLogsNoMore) {
+  SmallMatch m = SmallMatch::make();
+  m.own(1, {6 * m.match.map->width + 10});
+  HudDriver d = driver();
+  hud_driver_observe(d, m.match, {});
+  const std::vector<std::string> lines = lines_of(d.log);
+  ASSERT_EQ(lines.size(), 2u) << d.log;
+  EXPECT_EQ(lines[0], "t0 ROWS 0 · none");
+  EXPECT_THAT(lines[1], StartsWith("t0 GOAL "));
+  m.match.tick = 1;
+  hud_driver_observe(d, m.match, {});
+  EXPECT_EQ(lines_of(d.log).size(), 2u);
+}
+
+}  // namespace
+}  // namespace wq::app::testing
