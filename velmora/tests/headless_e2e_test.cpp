@@ -636,3 +636,77 @@ TEST(VelmoraReplayFiles, ARecordingCutShortPlaysAndAFailedWriteNamesItsFile) {
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_THAT(r.err, HasSubstr("Error: writing replay /dev/full\n\nCaused by:\n    No space left on device\n"));
 }
+
+namespace {
+
+// The run's lines, and whether a line starting with each prefix comes, in this order.
+bool holds_in_order(const std::vector<std::string>& lines, const std::vector<std::string>& prefixes) {
+  std::size_t at = 0;
+  for (const std::string& l : lines)
+    if (at < prefixes.size() && l.starts_with(prefixes[at])) ++at;
+  return at == prefixes.size();
+}
+
+}  // namespace
+
+TEST(VelmoraPlaytest, BothExperimentsAndTheHudLogPrintTheSameTwice) {
+  Folder dir;
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  const std::vector<std::string> args{"--playtest", "--map",    "switzerland", "--res",     "16x",       "--ticks",
+                                      "600",        "--hash-log", "p.txt",     "--hud-log", "h.txt",     "--hud-at",
+                                      "300 x",      "--hud-at", "400 retaliate", "--hud-at", "500 ring Attack"};
+  std::vector<std::string> outs;
+  for (int run = 0; run < 2; ++run) {
+    Outcome r = velmora(args, env, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("    formula with "); }), 6);
+    EXPECT_TRUE(holds_in_order(lines, {"== Experiment 1: defense posts (synthetic island, attacker 300k vs defender 60k)",
+                                       "    posts at []; front ", "    formula with 0 posts: attacker loses 10.6/tile",
+                                       "    t=  20 attack troops ", "  posts 0: attack of 150K ", "    posts at [(",
+                                       "  posts 3: attack of 150K ", "== Experiment 2: scripted human on switzerland (4x)",
+                                       "  spawned at (", "     61s: tiles ", "  hash ", "  wrote 600 tick hashes to p.txt",
+                                       "air idle: ", "  realm deaths told: ", "  sounds started, by clip: ",
+                                       "  hud log for Tester (seat 1) over 1.0 minutes", "  lines pushed: ",
+                                       "  alarm rows: ", "  inputs: X pressed 1, retaliate pressed 1, rings opened 1 ",
+                                       "  sounds started: ", "  wrote the HUD log to h.txt", "  built: ", "  boats sent ",
+                                       "  refusals: ", "  final rank "}))
+        << r.out;
+    const std::string log = read_text(dir.path() / "h.txt");
+    for (const char* entry : {"t300 INPUT X ", "t400 INPUT retaliate ", "t500 INPUT ring opened at (", " ROWS 0 · none",
+                              " GOAL LAND ", " SOUND play "})
+      EXPECT_THAT(log, HasSubstr(entry));
+    EXPECT_EQ(lines_of(read_text(dir.path() / "p.txt")).size(), 600u);
+    outs.push_back(r.out);
+  }
+  EXPECT_EQ(outs[0], outs[1]);
+
+  // A headless match logs its first seat the same way.
+  std::vector<std::string> logs;
+  for (int run = 0; run < 2; ++run) {
+    Outcome r = velmora({"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "600", "--hud-log", "h2.txt"}, env,
+                        dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_THAT(lines[lines.size() - 2], MatchesRegex("  sounds started: [0-9]+"));
+    EXPECT_EQ(lines.back(), "  wrote the HUD log to h2.txt");
+    logs.push_back(read_text(dir.path() / "h2.txt"));
+    EXPECT_THAT(logs.back(), HasSubstr("t1 ROWS 0 · none\n"));
+  }
+  EXPECT_EQ(logs[0], logs[1]);
+}
+
+TEST(VelmoraPlaytest, FailuresEndWithTheirSentenceAfterTheLinesPrintedSoFar) {
+  Folder dir;
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  Outcome r = velmora({"--playtest", "--map", "switzerland", "--res", "16x", "--ticks", "5", "--playtest-policy", "hide"}, env,
+                      dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.out, HasSubstr("  spawned at ("));
+  EXPECT_THAT(r.err, HasSubstr("Error: --playtest-policy: unknown policy hide (ask-allies, defend, defend-ask)"));
+  r = velmora({"--headless", "--map", "switzerland", "--res", "16x", "--ticks", "5", "--hud-log", "h.txt", "--hud-at", "12 jump"},
+              env, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_THAT(r.err, HasSubstr("Error: hud script: \"12 jump\": the input is X, retaliate or ring [WEDGE]"));
+}
