@@ -1,5 +1,7 @@
 #include "wq_report/air_idle.h"
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -181,6 +183,8 @@ AirRoster air_roster(const Match& m) {
   return roster;
 }
 
+bool air_idle_log_wanted(const char* value) { return value != nullptr && std::string_view(value) == "1"; }
+
 void air_idle_step(AirIdleTally& t, const Match& m, const AirRoster& roster) {
   const u32 tick = m.tick;
   u32 human_airports = 0;
@@ -252,6 +256,16 @@ void air_idle_step(AirIdleTally& t, const Match& m, const AirRoster& roster) {
       if (!rec.open_spell[kind]) {
         rec.open_spell[kind] = spell_key(m, flights, f, rec, kind, cls, field_distance, fx, fy, tick);
         t.spells[*rec.open_spell[kind]].opened += 1;
+        if (!t.spell_log) t.spell_log = air_idle_log_wanted(std::getenv("AIR_IDLE_LOG"));
+        if (*t.spell_log) {
+          const SpellKey& key = *rec.open_spell[kind];
+          fmt::format_to(std::back_inserter(t.spell_lines),
+                         "  AIR IDLE {:>5.0f}s {} {} ({}): {} / {} / {} at ({:.0f},{:.0f}), {:.0f} from its field ({}, {}), "
+                         "bound for ({:.0f},{:.0f}), fuel {}\n",
+                         static_cast<f64>(tick) / 10.0, SPELL_KIND_NAMES[kind], m.players.at(f.unit->owner).name,
+                         REALM_CLASS_NAMES[cls], key.task, key.reason, key.after, w.x, w.y, field_distance, w.home % width,
+                         w.home / width, w.tx, w.ty, w.fuel);
+        }
       }
       t.spells[*rec.open_spell[kind]].ticks += 1;
     }

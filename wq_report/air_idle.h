@@ -69,6 +69,10 @@ struct AirIdleTally {
   std::array<u64, 3> at_work_ticks{};
   std::array<u32, 3> flights_seen{};
   u32 most_human_airports = 0;
+  // The per-spell lines: whether they are wanted (`AIR_IDLE_LOG`, read on the
+  // first spell opened), and those written since the owner last took them.
+  std::optional<bool> spell_log;
+  std::string spell_lines;
   friend bool operator==(const AirIdleTally&, const AirIdleTally&) = default;
 };
 
@@ -85,6 +89,9 @@ struct AirRoster {
 };
 
 AirRoster air_roster(const sim::Match& match);
+
+// Whether a value of `AIR_IDLE_LOG` asks for the per-spell lines: exactly "1".
+bool air_idle_log_wanted(const char* value);
 
 // One tick of measurement over the match after its step.
 void air_idle_step(AirIdleTally& tally, const sim::Match& match, const AirRoster& roster);

@@ -8,8 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/settings/lobbyprefs.h"
-#include "wq_app/window/start.h"
 #include "wq_audio/clip.h"
 #include "wq_audio/commands.h"
 #include "wq_base/files.h"
@@ -65,7 +63,9 @@ void note_clip_start(std::map<u8, ClipTally>& clips, u8 clip, u32 tick) {
 }
 
 Result<HudDriver> new_hud_driver(const Options& options, u16 seat) {
-  HudDriver d{.hud = hud::new_hud(game::list_map_folders(), match_choices(options, std::nullopt, first_game_prefs()), false)};
+  // The HUD as the capture builds it, without a lobby: the driver reads its
+  // feed, gauges and mixers, which the lobby's choices do not touch.
+  HudDriver d{.hud = hud::new_hud(game::list_map_folders(), game::MatchChoices{}, false)};
   d.hud.feed_state.message_log.emplace();
   d.hud.feed_state.world_deaths_delays.emplace();
   d.hud.sound_unavailable = true;
@@ -199,7 +199,7 @@ std::vector<std::string> hud_log_summary(HudDriver& d, const sim::Match& match) 
   return out;
 }
 
-Result<void> finish_hud_log(HudDriver& d, const Print& print, const sim::Match& match, const std::filesystem::path& path) {
+Result<void> finish_hud_log(HudDriver& d, const std::function<void(std::string_view)>& print, const sim::Match& match, const std::filesystem::path& path) {
   for (const std::string& line : hud_log_summary(d, match)) {
     print(fmt::format("  {}\n", line));
     fmt::format_to(std::back_inserter(d.log), "# {}\n", line);

@@ -8,6 +8,7 @@
 // file.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "wq_app/cli/options.h"
-#include "wq_app/headless/hooks.h"
 #include "wq_audio/sfx.h"
 #include "wq_base/error.h"
 #include "wq_hud/hud.h"
@@ -89,7 +89,7 @@ std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud& hud,
 // The summary lines, in their printed order.
 std::vector<std::string> hud_log_summary(HudDriver& driver, const sim::Match& match);
 // Prints the summary, appends it to the log and writes the log to `path`.
-Result<void> finish_hud_log(HudDriver& driver, const Print& print, const sim::Match& match,
+Result<void> finish_hud_log(HudDriver& driver, const std::function<void(std::string_view)>& print, const sim::Match& match,
                             const std::filesystem::path& path);
 
 }  // namespace wq::app

@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 
 #include "wq_app/hud_driver/hud_driver.h"
-#include "wq_app/window/map_orders.h"
 #include "wq_base/text.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/ring/ring_wedges.h"
+#include "wq_hud/warboard/counter.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
@@ -101,7 +101,7 @@ void press_retaliate(HudDriver& d, const sim::Match& match, u32 now, std::vector
   }
   const f32 share = d.hud.attack_share;
   const f64 incoming = biggest->troops;
-  const auto orders = expand_orders(match, d.seat, biggest->attacker, incoming, share);
+  const auto orders = hud::counter_attack_orders(match, d.seat, biggest->attacker, incoming, static_cast<f64>(share));
   const std::string attacker = seat_realm_name(match, biggest->attacker);
   if (!orders || orders->empty()) {
     hud_log_line(d, now, fmt::format("INPUT retaliate · {} has no border tile to hit", attacker));

@@ -18,8 +18,8 @@
 namespace wq::app {
 namespace {
 
-constexpr u32 WIDTH = 200;
-constexpr u32 HEIGHT = 120;
+constexpr u32 ISLAND_WIDTH = 200;
+constexpr u32 ISLAND_HEIGHT = 120;
 constexpr u16 ATTACKER = 1;
 constexpr u16 DEFENDER = 2;
 constexpr i32 MEASURED_TICKS_AT_MOST = 3000;
@@ -96,11 +96,11 @@ Result<void> defense_post_trial(const Print& print, u32 wanted) {
   settings.spawn_phase_ticks = 3;
   settings.instant_build = true;
   sim::Match match =
-      WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(WIDTH, HEIGHT)), settings));
+      WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(ISLAND_WIDTH, ISLAND_HEIGHT)), settings));
   const sim::TileMap& map = *match.map;
 
-  step_with(match, {sim::Intent{ATTACKER, sim::Action::Spawn{60 * WIDTH + 70}},
-                    sim::Intent{DEFENDER, sim::Action::Spawn{60 * WIDTH + 130}}});
+  step_with(match, {sim::Intent{ATTACKER, sim::Action::Spawn{60 * ISLAND_WIDTH + 70}},
+                    sim::Intent{DEFENDER, sim::Action::Spawn{60 * ISLAND_WIDTH + 130}}});
   for (int i = 0; i < 3; ++i) step_with(match, {});
 
   for (int round = 0; round < 12; ++round) {

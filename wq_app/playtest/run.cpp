@@ -133,7 +133,7 @@ Result<void> closing(PlaytestMatch& run) {
   return {};
 }
 
-Result<void> set_up(PlaytestMatch& run) {
+Result<void> set_up_tester_match(PlaytestMatch& run) {
   const Options& o = run.options;
   const Print& print = run.env.print;
   sim::TileMap map = WQ_TRY(load_run_map(run.env, o));
@@ -195,6 +195,7 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
   WQ_CHECK(neighbours_headless_run(print, run.neighbours, match, events));
   if (o.hash_log) tally.hash_lines.push_back(fmt::format("{} {:016x}", match.tick, sim::match_state_hash(match)));
   report::air_idle_step(run.air_idle, match, report::air_roster(match));
+  if (!run.air_idle.spell_lines.empty()) print(std::exchange(run.air_idle.spell_lines, {}));
   if (run.hud) hud_driver_observe(*run.hud, match, events);
   tester_tick_lines(print, match, tally, events, run.script.policy && run.script.policy->ask_allies);
   if (outsiders && match.winner) return true;
@@ -238,7 +239,7 @@ Result<std::optional<PlaytestPolicy>> playtest_policy(const std::optional<std::s
 
 Result<void> playtest_run(const Options& options, const HeadlessEnv& env) {
   PlaytestMatch run{.options = options, .env = env};
-  WQ_CHECK(set_up(run));
+  WQ_CHECK(set_up_tester_match(run));
   for (u32 t = 0; t < options.ticks; ++t)
     if (WQ_TRY(loop_tick(run, t))) break;
   return closing(run);

@@ -7,6 +7,7 @@
 
 #include "wq_app/hud_driver/hud_driver.h"
 #include "wq_app/playtest/playtest.h"
+#include "wq_report/air_idle.h"
 #include "wq_app/tests/headless_fixture.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
@@ -333,6 +334,17 @@ TEST_F(HudDriverTest, TheFirstObservationLogsRowsAndGoalAndAStillSeatLogsNoMore)
   m.match.tick = 1;
   hud_driver_observe(d, m.match, {});
   EXPECT_EQ(lines_of(d.log).size(), 2u);
+}
+
+}  // namespace
+}  // namespace wq::app::testing
+
+namespace wq::app::testing {
+namespace {
+
+TEST(AirIdleLog, OnlyExactlyOneAsksForTheSpellLines) {
+  const std::pair<const char*, bool> cases[] = {{"1", true}, {"true", false}, {"01", false}, {"", false}, {nullptr, false}};
+  for (const auto& [value, wanted] : cases) EXPECT_EQ(report::air_idle_log_wanted(value), wanted) << (value ? value : "unset");
 }
 
 }  // namespace
