@@ -800,7 +800,7 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
   EXPECT_EQ(help_entry(help, "--demo-nuke"),
             "--demo-nuke an atom bomb detonated on the framed spot, to see the scar and fallout");
   EXPECT_EQ(help_entry(help, "--demo-laser"), "--demo-laser (not available yet) the framed spot burnt by an orbital laser");
-  EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE (not available yet) the same inputs"));
+  EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE the same inputs"));
   EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] the capture camera"));
   EXPECT_TRUE(help_entry(help, "--farewell").starts_with("--farewell T (not available yet) "));
   EXPECT_TRUE(help_entry(help, "--capture-lobby").starts_with("--capture-lobby with --capture: "));
