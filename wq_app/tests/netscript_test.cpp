@@ -8,6 +8,7 @@
 #include "wq_app/netrun/nethead.h"
 #include "wq_app/tests/netplay_fixture.h"
 #include "wq_net/players/netscript.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/research.h"
 
@@ -63,6 +64,30 @@ TEST(NetScript, TwoScriptedSeatsSpawnApartAttackAndKeepTheirTimetable) {
   usize sliders = 0;
   for (const Action& o : a_orders) sliders += o.is<Action::SetTroopRatio>();
   EXPECT_EQ(sliders, 12u);
+}
+
+TEST(NetScript, TheRecallAndTheAnswerPickTheirPushByTheirOrder) {
+  sim::Match m = two_humans(false);
+  const auto push = [](u16 attacker, u16 target, f64 troops, u32 started, u32 id) {
+    sim::AttackState a;
+    a.attacker = attacker;
+    a.target = target;
+    a.troops = troops;
+    a.started_at = started;
+    a.id = id;
+    return a;
+  };
+  m.attacks = {push(1, 2, 10, 30, 4), push(1, 0, 10, 30, 6), push(1, 2, 10, 40, 2), push(2, 1, 0.5, 0, 7),
+               push(2, 1, 80.9, 0, 3), push(2, 1, 80.2, 0, 5)};
+  m.attacks[2].lead = sim::LEAD_OWN;  // a Wanderburg leads it: not recalled
+  ASSERT_TRUE(net::own_attack_to_recall(m, 1));
+  EXPECT_EQ(net::own_attack_to_recall(m, 1)->id, 6u);  // equal starts: the greater id
+  // 80.9 and 80.2 count as 80 whole troops: the greater id; 0.5 troops never counts.
+  ASSERT_TRUE(net::strongest_attack_on(m, 1));
+  EXPECT_EQ(net::strongest_attack_on(m, 1)->id, 5u);
+  m.attacks = {push(2, 1, 0.5, 0, 7)};
+  EXPECT_FALSE(net::strongest_attack_on(m, 1));
+  EXPECT_FALSE(net::own_attack_to_recall(m, 1));
 }
 
 TEST(NetScript, ResearchPathListsEveryNeedFirstAndOnce) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "wq_base/numeric.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
@@ -282,14 +283,7 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
     }
   }
   if (t >= 70 && !s.counter_done) {
-    const sim::AttackState* biggest = nullptr;
-    for (const sim::AttackState& a : m.attacks) {
-      if (a.finished || a.target != own || a.troops < 1.0) continue;
-      if (!biggest || std::make_pair(static_cast<i64>(a.troops), a.id) >
-                          std::make_pair(static_cast<i64>(biggest->troops), biggest->id))
-        biggest = &a;
-    }
-    if (biggest) {
+    if (const sim::AttackState* biggest = strongest_attack_on(m, own)) {
       if (auto group = expand_orders(m, own, biggest->attacker, 0.25)) {
         s.counter_done = true;
         plays.emplace_back(std::move(*group));
@@ -297,12 +291,7 @@ std::vector<ScriptPlay> run_net_script(NetScript& s, const sim::Match& m) {
     }
   }
   if (t >= 50 && !s.retreat_done) {
-    const sim::AttackState* last = nullptr;
-    for (const sim::AttackState& a : m.attacks) {
-      if (a.finished || a.attacker != own || a.lead != sim::LEAD_PLAIN) continue;
-      if (!last || std::make_pair(a.started_at, a.id) > std::make_pair(last->started_at, last->id)) last = &a;
-    }
-    if (last) {
+    if (const sim::AttackState* last = own_attack_to_recall(m, own)) {
       s.retreat_done = true;
       plays.emplace_back(Action::Retreat{last->id});
     }
@@ -369,6 +358,26 @@ std::vector<ScriptPlay> pause_plan_plays(PausePlan& plan, u16 own, const PauseCo
 
 std::vector<ScriptPlay> net_bot_pause_plays(NetScript& s, const PauseControl& pause, const sim::Match& m) {
   return pause_plan_plays(s.pause, s.realm, pause, m);
+}
+
+const sim::AttackState* own_attack_to_recall(const sim::Match& match, u16 realm) {
+  const sim::AttackState* last = nullptr;
+  for (const sim::AttackState& a : match.attacks) {
+    if (a.finished || a.attacker != realm || a.lead != sim::LEAD_PLAIN) continue;
+    if (!last || std::make_pair(a.started_at, a.id) >= std::make_pair(last->started_at, last->id)) last = &a;
+  }
+  return last;
+}
+
+const sim::AttackState* strongest_attack_on(const sim::Match& match, u16 realm) {
+  const auto whole = [](f64 troops) { return sat_cast<u64>(troops); };
+  const sim::AttackState* biggest = nullptr;
+  for (const sim::AttackState& a : match.attacks) {
+    if (a.finished || a.target != realm || !(a.troops >= 1.0)) continue;
+    if (!biggest || std::make_pair(whole(a.troops), a.id) >= std::make_pair(whole(biggest->troops), biggest->id))
+      biggest = &a;
+  }
+  return biggest;
 }
 
 }  // namespace wq::net

@@ -91,5 +91,11 @@ std::optional<u16> first_foe(const sim::Match& match, u16 realm);
 // next to the foe's land with the share of its troops, then restore its share;
 // none when the two do not touch.
 std::optional<std::vector<sim::Action>> expand_orders(const sim::Match& match, u16 realm, u16 foe, f64 share);
+// The realm's push to call back: of its running pushes that no Wanderburg
+// leads, the latest started (then the greater id, then the later record).
+const sim::AttackState* own_attack_to_recall(const sim::Match& match, u16 realm);
+// The strongest running push on the realm with at least 1 troop: the most
+// whole troops (then the greater id, then the later record).
+const sim::AttackState* strongest_attack_on(const sim::Match& match, u16 realm);
 
 }  // namespace wq::net
