@@ -596,8 +596,8 @@ TEST(WindowE2E, OptionsOfLaterWorkAreRefusedBeforeTheWindowOpens) {
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--relay", "http://x/"}, "Error: The server address must start with ws:// or wss://.\n"},
-      {{"--phone", "800x360@2", "--game-keyboard"},
-       "Error: the game's on-screen keyboard (--game-keyboard) is not available in this build yet\n"},
+      {{"--phone", "800x360@2", "--pages-demo"},
+       "Error: the pages demo (--pages-demo) is not available in this build yet\n"},
       {{"--chat-demo"}, "Error: the chat demo (--chat-demo) is not available in this build yet\n"},
   };
   for (const auto& [args, error] : cases) {

@@ -68,8 +68,9 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--gpu-burst", NOT_BUILT},
     {"--leave-out", NOT_BUILT},
     {"--lobby-advanced", NOT_BUILT},
-    {"--lobby-section", NOT_BUILT},
-    {"--lobby-popover", NOT_BUILT},
+    // Read by the phone's online-pages capture only.
+    {"--lobby-section", NOT_BUILT, {}, [](const Options& o) { return !(o.net_pages && o.capture); }},
+    {"--lobby-popover", NOT_BUILT, {}, [](const Options& o) { return !(o.net_pages && o.capture); }},
     {"--lobby-set", NOT_BUILT},
     {"--lobby-tap", NOT_BUILT},
     {"--lobby-live", NOT_BUILT},
@@ -170,7 +171,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--board-state", NOT_BUILT},
     {"--farewell", NOT_BUILT},
     {"--update-url", NOT_BUILT, {}, [](const Options& o) { return o.capture.has_value(); }},
-    {"--mp-pages", NOT_BUILT, {}, [](const Options& o) { return !o.relay.has_value(); }},
+    {"--mp-pages", NOT_BUILT, {}, [](const Options& o) { return !o.relay.has_value() && !o.capture.has_value(); }},
     // Read by the parser for the playtest run, which is not built; a capture's are pressed.
     {"--keys", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
     {"--wreck", NOT_BUILT},

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_run.h"
+#include "wq_app/captures/lobby_capture.h"
+#include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/headless/run.h"
 #include "wq_app/main/bundle.h"
@@ -133,15 +135,11 @@ void prepare_process(const std::vector<std::string>& args) {
 RunModes builtin_run_modes() {
   RunModes m;
   m.sound_board_report = [](std::string folder) { return sound_board_report(std::move(folder)); };
-  m.phone_net_capture = [](const Options&, fs::path) {
-    return not_available("the phone's online-pages capture (--net-pages --capture)");
-  };
+  m.phone_net_capture = [](const Options& o, fs::path path) { return phone_net_capture(o, path); };
   m.net_probe = [](const Options& o) { return net_probe(o); };
   m.headless_online_client = [](const Options& o) { return headless_online_client(o); };
   m.run_windowed = [](Options o) { return run_windowed(std::move(o)); };
-  m.mp_lobby_capture = [](const Options&, fs::path) {
-    return not_available("the multiplayer lobby capture (--mp-pages)");
-  };
+  m.mp_lobby_capture = [](const Options& o, fs::path path) { return mp_lobby_capture(o, path); };
   m.netcap_run = [](const Options&, fs::path) { return not_available("the online-pages capture (--relay --capture)"); };
   m.run_showcase = [](const Options&) { return not_available("the showcase (--showcase)"); };
   m.playtest_experiments = [](const Options& o) { return playtest_experiments(o); };
@@ -167,6 +165,9 @@ Result<void> dispatch_run_mode(Options options, const RunModes& modes) {
     log::warn("wq_app::cpupin", "--cpu-little works on Android only; the threads stay where the system puts them");
   if (options.net_pages && options.capture) return modes.phone_net_capture(options, *options.capture);
   if (options.net_probe) return modes.net_probe(options);
+  // Without a relay the lobby capture says which relay it needs.
+  if (options.mp_pages && options.capture && !options.relay && !options.net_form)
+    return modes.mp_lobby_capture(options, *options.capture);
   if (options.relay || options.net_form) {
     const MapHashes hashes = modes.check_float_mode();
     if (options.headless || options.netbot) return modes.headless_online_client(options);

@@ -6,8 +6,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
@@ -407,6 +410,37 @@ TEST_F(CaptureRun, TouchStates) {
   const CaptureOutcome mouse = capture(small({"--ticks", "0", "--hud", "--touch-state", "quick"}), out("m.png"));
   ASSERT_TRUE(mouse.result);
   EXPECT_FALSE(mouse.quick);
+}
+
+
+// The phone's online pages on a small phone: every page and the two typing
+// pictures, with the letter row of the game's keyboard in the typed picture.
+TEST_F(CaptureRun, PhoneNetPagesWriteEveryPageAndTypeOnTheGameKeyboard) {
+  std::vector<std::string> lines;
+  const fs::path path = out("net/p.png");
+  const Options o = test_support::options_of({"--capture", path.string(), "--net-pages", "--phone", "400x300@1"});
+  const Result<void> r = phone_net_capture(o, path, [&](std::string_view l) { lines.emplace_back(l); });
+  ASSERT_TRUE(r) << r.error().chained();
+  ASSERT_EQ(lines.size(), 1u + 21 + 2);
+  EXPECT_EQ(lines[0], "net pages: 400x300 px at 1.00 px a point, Phone");
+  for (usize i = 0; i < NET_PAGES.size(); ++i) {
+    EXPECT_EQ(lines[1 + i], fmt::format("net pages: wrote {}", out(fmt::format("net/p_{}.png", NET_PAGES[i])).string()));
+    EXPECT_TRUE(fs::exists(out(fmt::format("net/p_{}.png", NET_PAGES[i])))) << NET_PAGES[i];
+  }
+  EXPECT_THAT(lines[22], ::testing::StartsWith("net pages: wrote " + out("net/p_typing_chat.png").string() + "; lobby_chat "));
+  EXPECT_THAT(lines[22], ::testing::EndsWith("holds \"gg\""));
+  EXPECT_THAT(lines[23], ::testing::HasSubstr("; net_form_name "));
+  // The keyboard's band (150 points of 300) is painted at the bottom: its dark
+  // board between the key rows' bodies.
+  const Shot typed = test_support::read_shot(out("net/p_typing_chat.png"));
+  ASSERT_EQ(typed.width, 400);
+  ASSERT_EQ(typed.height, 300);
+  const auto board = [](std::array<u8, 3> c) {
+    return std::abs(c[0] - 0x10) <= 3 && std::abs(c[1] - 0x14) <= 3 && std::abs(c[2] - 0x20) <= 3;
+  };
+  EXPECT_TRUE(board(typed.at(1, 299)));
+  EXPECT_TRUE(board(typed.at(1, 151)));
+  EXPECT_FALSE(board(typed.at(1, 140)));
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/outputs.h"
+#include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/sheets.h"
 #include "wq_app/captures/staging.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/cli/parser.h"
+#include "wq_hud/lobby/net_record.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
@@ -604,6 +606,84 @@ TEST(CaptureSceneSupport, NukedShotTarget) {
   m.tile_unit[tile_at(m, 300, 1)] = 1;
   EXPECT_EQ(nuked_shot_target(m, 1, point, true, 0, m.map->tile_count()), std::nullopt) << "never under a unit";
   EXPECT_FALSE(nuked_shot_ok(m, 2, point, false, tile_at(m, 300, 1))) << "never the seat's own";
+}
+
+
+TEST(PhoneNetPages, FormAndScaleOfThePicture) {
+  struct Case {
+    std::vector<std::string> args;
+    u32 width, height;
+    f32 ppp, phone_scale;
+    bool phone;
+  };
+  const Case cases[] = {
+      {{}, 1600, 900, 1.0f, 1.0f, false},
+      {{"--phone", "800x360@2"}, 1600, 720, 2.0f, 1.0f, true},
+      {{"--phone", "1280x800@2"}, 2560, 1600, 2.0f, 1.0f, false},
+      {{"--phone", "400x300@1", "--ui-size", "large"}, 400, 300, 1.15f, 1.0f, true},
+      {{"--size", "800x600", "--ui-size", "small"}, 800, 600, 0.9f, 1.0f, true},
+      {{"--phone", "1920x1080@1"}, 1920, 1080, 1.0f, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--capture", "p.png", "--net-pages"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const NetPagesForm f = net_pages_form(staging_options(args));
+    EXPECT_EQ(f.width, c.width) << args.back();
+    EXPECT_EQ(f.height, c.height) << args.back();
+    EXPECT_FLOAT_EQ(f.pixels_per_point, c.ppp) << args.back();
+    EXPECT_FLOAT_EQ(f.phone_scale, c.phone_scale) << args.back();
+    EXPECT_EQ(f.phone, c.phone) << args.back();
+  }
+}
+
+TEST(PhoneNetPages, TestDataAndStaging) {
+  const u8 teams[] = {0, 1, 0, 1};
+  EXPECT_EQ(teams_by_member(teams, 1), (std::map<u16, u8>{{1, 0}, {2, 1}, {3, 0}, {4, 1}}));
+  EXPECT_TRUE(teams_by_member({}, 1).empty());
+  const net::LobbyState room = test_lobby(2, {});
+  EXPECT_EQ(room.id, 7u);
+  EXPECT_EQ(room.you, 2);
+  EXPECT_EQ(room.code.size(), 5u);
+  ASSERT_EQ(room.members.size(), 3u);
+  EXPECT_TRUE(room.members[2].away);
+  EXPECT_EQ(test_team_lobby(1, {}).members.size(), 4u);
+  const net::LobbyInfo e = test_lobby_entry(3, "x", "h", 4, "egypt", true, net::LobbyStatus::Playing, false);
+  EXPECT_EQ(e.max_players, 8);
+  EXPECT_TRUE(e.version.empty());
+  EXPECT_EQ(with_version_and_mode(e, "1.0.15", "flag", 4, true).teams, 4);
+
+  // Every page starts from its own reset: the form after the chat room shows
+  // no lobby, chat or error.
+  hud::Hud hud = hud::new_hud({}, {}, true);
+  stage_net_page(hud, 2);
+  ASSERT_TRUE(hud.net->form.error);
+  stage_net_page(hud, 11);
+  ASSERT_TRUE(hud.net->view && hud.net->view->lobby);
+  EXPECT_EQ(hud.net->room_tab, 1);
+  EXPECT_FALSE(hud.net->view->chat.empty());
+  EXPECT_FALSE(hud.net->form.error);
+  stage_net_page(hud, 0);
+  EXPECT_FALSE(hud.net->view);
+  EXPECT_FALSE(hud.net->room_lobby_id);
+  EXPECT_FALSE(hud.net->form.error);
+  EXPECT_EQ(hud.menu_page, 2);
+  stage_net_page(hud, 3);
+  ASSERT_TRUE(hud.net->view);
+  ASSERT_EQ(hud.net->view->lobbies.size(), 5u);
+  EXPECT_EQ(hud.net->view->lobbies[0].id, 3u);
+  stage_net_page(hud, 20);
+  EXPECT_TRUE(hud.net->view->lobbies.empty());
+  stage_net_page(hud, 17);
+  EXPECT_EQ(hud.net->lobby.teams.warned_teams, (std::vector<u8>{0, 0, 0, 1}));
+  EXPECT_EQ(hud.net->view->lobby->members.size(), 4u);
+  stage_net_page(hud, 19);
+  EXPECT_TRUE(hud.net->lobby.teams.teams_locked);
+  EXPECT_EQ(hud.net->view->lobby->you, 2);
+
+  // The page view's input: scale 1 leaves the native pixels a point as they are.
+  EXPECT_EQ(page_input_template(1600, 900, 1.0f).native_pixels_per_point, ui::RawInput{}.native_pixels_per_point);
+  EXPECT_EQ(page_input_template(1500, 900, 1.5f).native_pixels_per_point, 1.5f);
+  EXPECT_EQ(page_input_template(1500, 900, 1.5f).screen_size_px, (ui::Vec2{1500, 900}));
 }
 
 }  // namespace

@@ -701,7 +701,10 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--farewell", "1"}, "--farewell is not available yet"},
       {{"--capture", "a.png", "--update-url", "http://127.0.0.1:9/v.json"}, "--update-url is not available yet"},
       {{"--update-url", "http://127.0.0.1:9/v.json"}, "<accepted>"},
-      {{"--capture", "a.png", "--mp-pages"}, "--mp-pages is not available yet"},
+      {{"--capture", "a.png", "--mp-pages"}, "<accepted>"},
+      {{"--mp-pages"}, "--mp-pages is not available yet"},
+      {{"--capture", "a.png", "--net-pages", "--lobby-section", "teams"}, "<accepted>"},
+      {{"--capture", "a.png", "--lobby-section", "teams"}, "--lobby-section is not available yet"},
       {{"--capture", "a.png", "--picks-demo", "card"}, "<accepted>"},
       {{"--picks-demo", "card"}, "--picks-demo goes with --capture: it stages the offscreen capture"},
       // The capture and playtest runs' own options, read by nothing else.

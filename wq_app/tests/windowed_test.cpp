@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "wq_app/captures/lobby_capture.h"
+#include "wq_app/window/demos.h"
+#include "wq_ui/widgets/game_keyboard.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/testing/bundle_fixture.h"
 #include "wq_base/log.h"
@@ -148,6 +151,7 @@ TEST(Dispatch, OneRunModeInOrder) {
       {{"--relay", "ws://h/"}, {"check_float_mode", "run_windowed"}},
       {{"--relay", "ws://h/", "--capture", "a.png"}, {"check_float_mode", "netcap_run a.png"}},
       {{"--relay", "ws://h/", "--capture", "a.png", "--mp-pages"}, {"check_float_mode", "mp_lobby_capture a.png"}},
+      {{"--capture", "a.png", "--mp-pages"}, {"mp_lobby_capture a.png"}},
       {{"--net-form", "--capture", "a.png", "--net-config", "n.json"}, {"check_float_mode", "netcap_run a.png"}},
       {{"--showcase", "--headless"}, {"run_showcase"}},
       {{"--playtest"}, {"playtest_experiments"}},
@@ -172,8 +176,25 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
   auto r = dispatch_run_mode(windowed_options_of({"--showcase"}), m);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "the showcase (--showcase) is not available in this build yet");
-  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--game-keyboard"}), m).error().message(),
-            "the game's on-screen keyboard (--game-keyboard) is not available in this build yet");
+  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--pages-demo"}), m).error().message(),
+            "the pages demo (--pages-demo) is not available in this build yet");
+  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--capture", "a.png", "--mp-pages"}), m).error().message(),
+            "--mp-pages needs --relay ws://127.0.0.1:PORT/");
+  struct Relay {
+    std::optional<std::string> address;
+    std::string refusal;  // empty: taken
+  };
+  const Relay relays[] = {
+      {std::nullopt, "--mp-pages needs --relay ws://127.0.0.1:PORT/"},
+      {"wss://example.org/", "--mp-pages takes a relay on this PC only (ws://127.0.0.1:PORT/), not wss://example.org/"},
+      {"ws://10.0.0.1:4000/", "--mp-pages takes a relay on this PC only (ws://127.0.0.1:PORT/), not ws://10.0.0.1:4000/"},
+      {"ws://127.0.0.1:4000/", ""},
+      {"ws://localhost:4000/", ""},
+  };
+  for (const Relay& c : relays) {
+    const Result<void> checked = check_mp_pages_relay(c.address);
+    EXPECT_EQ(checked ? std::string() : checked.error().message(), c.refusal) << c.address.value_or("none");
+  }
 
   std::string logged;
   log::set_writer([&](std::string_view line) { logged += line; });
@@ -279,6 +300,46 @@ TEST(ProcessEnd, ExitCodeAndErrorLine) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(exit_code(tl::unexpected(Error("invalid digit found in string"))), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error: invalid digit found in string\n");
+}
+
+
+TEST(Demos, SchedulesTapsAndShotNames) {
+  struct Case {
+    std::optional<f64> started;
+    u64 next;
+    f64 now;
+    std::vector<u64> due;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0, 10.0, {}},          // not started
+      {0.0, 0, 0.5, {}},                    // before the first mark
+      {0.0, 0, 1.0, {0}},                   // at the mark
+      {0.0, 0, 3.6, {0, 1, 2}},             // several due in one frame, in order
+      {2.0, 3, 9.0, {3, 4}},                // from the next step on
+      {0.0, 5, 100.0, {}},                  // over: never again
+  };
+  for (const Case& c : cases) {
+    TimedDemo d;
+    d.started = c.started;
+    d.next = c.next;
+    EXPECT_EQ(due_demo_steps(d, TYPE_DEMO_MARKS, c.now), c.due) << c.now;
+  }
+  EXPECT_EQ(demo_shot_path("out/w.png", "typing"), fs::path("out/w_typing.png"));
+  EXPECT_EQ(demo_shot_path("w", "chat"), fs::path("w_chat"));
+
+  // A tap is a press and a release at the key's centre; a key not in the layout taps nothing.
+  const ui::Rect screen{{0, 0}, {1000, 1000}};
+  ui::RawInput raw;
+  tap_onscreen_key(raw, screen, 'g');
+  ASSERT_EQ(raw.events.size(), 2u);
+  const auto& down = std::get<ui::event::PointerButton>(raw.events[0]);
+  EXPECT_TRUE(down.pressed);
+  EXPECT_EQ(down.pos, ui::game_key_centre(ui::game_keyboard_rect(screen), U'g'));
+  EXPECT_FALSE(std::get<ui::event::PointerButton>(raw.events[1]).pressed);
+  tap_onscreen_key(raw, screen, '~');
+  EXPECT_EQ(raw.events.size(), 2u);
+  tap_onscreen_key(raw, screen, ui::KEY_SPACE);
+  EXPECT_EQ(raw.events.size(), 4u);
 }
 
 }  // namespace

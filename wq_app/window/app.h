@@ -29,7 +29,9 @@
 #include "wq_app/window/sdl.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/start.h"
+#include "wq_app/window/demos.h"
 #include "wq_app/window/ui_cues.h"
+#include "wq_ui/widgets/game_keyboard.h"
 #include "wq_app/window/worldrenderer.h"
 #include "wq_base/error.h"
 #include "wq_hud/action.h"
@@ -228,6 +230,10 @@ struct WindowState {
   std::optional<std::filesystem::path> net_form_path;
   u64 random_state = 1;
   bool game_keyboard = false;
+  ui::GameKeyboard keyboard;  // the game's keyboard while a text field is typed into
+  // The scripted demos of the command line.
+  std::optional<TimedDemo> type_demo;
+  std::vector<f32> away_times;  // the away demo's seconds not reached yet
   bool quick_attack = false;
   SettingsMirror settings_mirror;  // the settings panel's fields as last written
 

@@ -42,13 +42,10 @@ Result<void> refuse_later_options(const Options& o) {
     std::string_view what;
   };
   const Later later[] = {
-      {o.game_keyboard, "the game's on-screen keyboard (--game-keyboard)"},
-      {o.type_demo, "the typing demo (--type-demo)"},
       {o.pages_demo, "the pages demo (--pages-demo)"},
       {o.chat_demo, "the chat demo (--chat-demo)"},
       {o.screens_demo, "the screens demo (--screens-demo)"},
       {o.touch_demo || o.touch_match, "the touch demo (--touch-demo, --touch-match)"},
-      {!o.away_demo.empty(), "the away demo (--away-demo)"},
       {o.perf_from > 0, "the undrawn run before the first frame (--perf-from)"},
   };
   for (const Later& l : later)
@@ -224,6 +221,8 @@ Result<void> start_services(WindowState& w, const Options& o) {
   } else {
     w.game_keyboard = o.game_keyboard;
   }
+  if (o.type_demo) w.type_demo = TimedDemo{};
+  w.away_times = o.away_demo;
 
   // The outside services' addresses (none built in), the self-update's section,
   // the release notes and the community poll.

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/window/create.h"
+#include "wq_app/window/demos.h"
 #include "wq_app/window/gpu_idle.h"
 #include "wq_app/window/gui_input.h"
 #include "wq_app/window/hud_actions.h"
@@ -156,6 +157,15 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.events = std::exchange(w.gui_pass.events, {});
   raw.focused = w.input.focused;
   prepare_touch_input(w, raw);
+  step_type_demo(w, raw.time.value_or(0.0), raw);
+  // The game's keyboard, while a text field has the focus: its taps become
+  // text and keys, and the page is lifted clear of it.
+  const bool keyboard = w.game_keyboard && w.gui->text_edit_focused();
+  if (keyboard) {
+    const std::string clipboard = clipboard_text();
+    ui::apply_game_keyboard(w.keyboard, raw.events, w.gui->screen_rect(), clipboard);
+  }
+  if (w.game_keyboard) ui::lift_layers_for_keyboard(*w.gui, w.keyboard);
 
   hud::HudActions actions;
   // The HUD reads the offline clock and the frame rate from its record.
@@ -190,6 +200,8 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   const MatchSession* marked = w.session && !w.frame.menu ? w.session.get() : nullptr;
   ui::FullOutput out = w.gui->run(std::move(raw), [&](ui::Context& ctx) {
     draw_hud_pass(ctx, env, marked);
+    if (keyboard) ui::show_game_keyboard(ctx, ctx.screen_rect(), w.keyboard);
+    if (w.game_keyboard) ui::settle_keyboard_lift(ctx, ctx.screen_rect(), w.keyboard);
   });
   w.hud_actions = std::move(actions);
   // The phone's build drawer armed a structure: the window's tool follows.
@@ -530,6 +542,8 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   }
 
   std::optional<std::filesystem::path> shot_path = window_shot_due(w.options, f.frames_presented);
+  // A demo's shot wins over the frame's.
+  if (std::optional<std::filesystem::path> demo = take_demo_shot(w)) shot_path = std::move(demo);
   {
     // Black under a scaled scene, the world's own pixels when it was drawn at
     // full size, the menu colour without a world.
@@ -582,6 +596,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
 
   platform::tell_launcher_started();
   if (platform) apply_platform_output(w, *platform);
+  check_away_demo(w, std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count());
   count_presented_frame(w);
   if (w.online) net::trace_frame(w.online->session.client.sender.trace, f.now_ms, w.session ? w.session->match.tick : 0);
   ++w.interface_share.frames;

@@ -81,6 +81,14 @@ bool gui_take_event(WindowState& w, const WindowEvent& event) {
       event);
 }
 
+std::string clipboard_text() {
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return {};
+  std::string out(text);
+  SDL_free(text);
+  return out;
+}
+
 void apply_platform_output(WindowState& w, const ui::PlatformOutput& output) {
   w.cursors.show(output.cursor_icon);
   if (!output.copied_text.empty()) SDL_SetClipboardText(output.copied_text.c_str());

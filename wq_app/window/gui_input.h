@@ -20,6 +20,10 @@ bool gui_take_event(WindowState& w, const WindowEvent& event);
 // empty for a key it does not know.
 std::string gui_key_name(i32 keycode);
 
+// The system clipboard's text (empty when it holds none): what the game
+// keyboard's Paste types.
+std::string clipboard_text();
+
 // Hands the GUI's platform output (cursor shape, text to copy) to the window.
 void apply_platform_output(WindowState& w, const ui::PlatformOutput& output);
 

@@ -1,0 +1,108 @@
+#pragma once
+// The phone's online-pages capture behind `--capture FILE.png --net-pages`:
+// every state of the Multiplayer pages drawn offscreen from built-in test data
+// (no relay, no network) as a phone or a tablet shows them, one picture per
+// state beside FILE.png, then two pictures typed on the game's keyboard. The
+// page view that draws the front end offscreen one frame at a time is here too.
+// Main thread only.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wq_app/cli/options.h"
+#include "wq_base/error.h"
+#include "wq_hud/hud.h"
+#include "wq_net/client/online_session.h"
+#include "wq_render/capture.h"
+#include "wq_render/gpu.h"
+#include "wq_ui/gui/input.h"
+#include "wq_ui/widgets/game_keyboard.h"
+
+namespace wq::ui {
+class Context;
+class GuiRenderer;
+}  // namespace wq::ui
+
+namespace wq::app {
+
+// The staged page states, by staging code; the name ends the picture's file name.
+inline constexpr std::array<std::string_view, 21> NET_PAGES = {
+    "form",           "form_advanced", "form_error",       "browser",          "browser_code",       "prompt",
+    "create",         "create_mode",   "dialling",         "starting",         "host_players",       "host_chat",
+    "host_match",     "member_players", "member_match",    "host_teams",       "member_teams",       "host_warn",
+    "host_teams_locked", "member_teams_locked", "browser_empty"};
+
+// The picture's size, its pixels a point and its form.
+struct NetPagesForm {
+  u32 width = 1600, height = 900;  // pixels
+  f32 pixels_per_point = 1;
+  f32 phone_scale = 1;  // the touch layout's scale: f / p · u
+  bool phone = false;   // else a tablet
+};
+NetPagesForm net_pages_form(const Options& options);
+
+// The member-to-team map of team bytes, members numbered from `first`.
+std::map<u16, u8> teams_by_member(std::span<const u8> teams, u16 first);
+
+// The test data.
+net::LobbyInfo test_lobby_entry(u64 id, std::string name, std::string host, u16 players, std::string map, bool locked,
+                                net::LobbyStatus status, bool same_build);
+net::LobbyInfo with_version_and_mode(net::LobbyInfo entry, std::string version, std::string mode, u8 teams, bool vs_ai);
+net::LobbyState test_lobby(u16 you, net::LobbySettings settings);
+net::LobbyState test_team_lobby(u16 you, net::LobbySettings settings);
+// The page state of a connected test client: the placeholder address, the
+// lobby side and phase given, the rest at its defaults.
+net::SessionView test_page_state(net::SessionStatus phase, std::vector<net::LobbyInfo> lobbies,
+                                 std::vector<net::ServerChat> chat, std::vector<u8> features, std::string relay);
+// The placeholder relay of the test data (no real server).
+inline constexpr std::string_view TEST_RELAY = "wss://relay.invalid/";
+
+// Puts the page state of that staging code into the HUD; the caller draws.
+void stage_net_page(hud::Hud& hud, usize page);
+
+// The offscreen surface of the front end: its GUI, its renderer and a capture
+// target of a fixed pixel size; the page clock grows 0.5 s before every frame.
+struct PageView {
+  ui::RawInput input;  // the template: the screen in points, the native pixels a point
+  std::unique_ptr<ui::GuiRenderer> renderer;
+  std::vector<cli::KeyPress> typed_keys;
+  render::CaptureTarget target;
+  std::unique_ptr<ui::Context> ui;
+  u32 width = 0, height = 0;
+  f64 clock = 0;
+  f32 scale = 1;
+  PageView();
+  PageView(PageView&&) noexcept;
+  PageView& operator=(PageView&&) noexcept;
+  ~PageView();
+};
+// The template input of a view: the screen of width / scale by height / scale
+// points; the native pixels a point only when the scale is not 1.
+ui::RawInput page_input_template(u32 width, u32 height, f32 scale);
+PageView new_page_view(const render::GpuHandles& gpu, u32 width, u32 height, f32 scale);
+// One frame of the front end with the events; with a path the frame is
+// written there. With a keyboard its step takes the taps on it first, the page
+// is lifted by its lift and the keyboard drawn over the page.
+Result<hud::HudActions> page_frame(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud,
+                                   std::vector<ui::Event> events, const std::optional<std::filesystem::path>& png_path,
+                                   ui::GameKeyboard* keyboard);
+// The typed keys pressed from no focus: an empty frame, one frame a key, an empty frame.
+Result<void> type_page_keys(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud);
+// A settling frame, the typed keys, and the frame written to the path.
+Result<void> capture_page(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud,
+                          const std::filesystem::path& png_path);
+
+// The run mode. `out` takes each line (standard output when not given).
+Result<void> phone_net_capture(const Options& options, const std::filesystem::path& path);
+Result<void> phone_net_capture(const Options& options, const std::filesystem::path& path,
+                               const std::function<void(std::string_view)>& out);
+
+}  // namespace wq::app

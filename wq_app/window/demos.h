@@ -1,0 +1,51 @@
+#pragma once
+// The window's scripted demos: on a clock they open pages, give a text field
+// the focus, tap the game's keyboard and ask for window shots. The frame steps
+// them while the interface's input is made, so what they inject reaches the
+// interface in the same frame.
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "wq_base/types.h"
+#include "wq_ui/gui/input.h"
+
+namespace wq::app {
+
+struct WindowState;
+
+// One timed demo: its base time (none until its first eligible frame), its next
+// step and the shot it asks for.
+struct TimedDemo {
+  std::optional<f64> started;
+  u64 next = 0;
+  std::optional<std::filesystem::path> pending_shot;
+  std::string kept_text;  // the type demo's name field as it was
+};
+
+// The steps due at `now` (several in one frame, in order): from `demo.next`
+// up to the last mark at or before now − the base time.
+std::vector<u64> due_demo_steps(const TimedDemo& demo, std::span<const f64> marks, f64 now);
+
+// The type demo's marks (seconds after its first frame).
+inline constexpr f64 TYPE_DEMO_MARKS[] = {1.0, 2.0, 3.5, 5.5, 6.5};
+
+// A press and release of the primary button at the centre of the key that
+// types the character (or the special key of that code) on the game keyboard
+// of the screen; none when the layout has no such key.
+void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code);
+
+// The picture path of a demo shot: `--window-shot` with "_" and the name before its extension.
+std::filesystem::path demo_shot_path(const std::filesystem::path& window_shot, std::string_view name);
+
+// Run by the frame before the interface pass.
+void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw);
+// Run after presentation: the first listed second reached is taken and logged.
+void check_away_demo(WindowState& w, f64 now);
+// The shot a demo asks for this frame, taken from it.
+std::optional<std::filesystem::path> take_demo_shot(WindowState& w);
+
+}  // namespace wq::app
