@@ -242,6 +242,27 @@ TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
   EXPECT_EQ(png->at(700, 350), menu);
 }
 
+// The type demo on the game's keyboard: the Multiplayer page's name field
+// takes the focus, four keys are tapped on the keyboard at the bottom and the
+// shot shows the keyboard's dark board under the page.
+TEST(WindowE2E, TheTypeDemoTapsTheGameKeyboard) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  const fs::path shot = dir.path() / "w.png";
+  Outcome r = velmora({"--windowed", "--size", "640x360", "--backdrop", "off", "--fps", "10", "--type-demo",
+                       "--game-keyboard", "--window-shot", shot.string(), "--exit-after-frames", "75"},
+                      on_display(x, dir), dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("type demo: four keys tapped"));
+  EXPECT_THAT(r.err, HasSubstr("type demo: the field has focus and holds 4 letters; keyboard 151 px tall"));
+  EXPECT_THAT(r.err, HasSubstr("type demo: done, the name as it was"));
+  std::optional<Png> png = read_png(dir.path() / "w_typing.png");
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->at(1, png->height - 1), (std::array<int, 3>{0x10, 0x14, 0x20}));
+  EXPECT_NE(png->at(1, png->height - 160), (std::array<int, 3>{0x10, 0x14, 0x20}));
+}
+
 // The window opened and closed at once, several times: the menus' backdrop is
 // still building its scene and the map hashes are still read as it closes.
 // Under the address sanitizer a thread that outlives what it reads ends the
