@@ -14,6 +14,7 @@
 #include "bench/world_match.h"
 #include "wq_app/captures/capture_gpu.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/world.h"
 #include "wq_app/window/worldrenderer.h"
@@ -121,6 +122,20 @@ void BM_LayoutRealmLabelsWorld(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LayoutRealmLabelsWorld)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// One frame of the front end's lobby room (the host's players tab) in the page
+// view of the net captures at 1600 x 900, drawn but not written.
+void BM_PageFrameLobbyRoom(benchmark::State& state) {
+  CaptureBenchStage& s = capture_bench_stage();
+  app::PageView view = app::new_page_view(s.gpu->gpu(), 1600, 900, 1.0f);
+  hud::Hud hud = hud::new_hud({}, game::MatchChoices{}, true);
+  app::stage_net_page(hud, 10);
+  for (auto _ : state) {
+    auto actions = app::page_frame(view, s.gpu->gpu(), hud, {}, std::nullopt, nullptr);
+    benchmark::DoNotOptimize(actions);
+  }
+}
+BENCHMARK(BM_PageFrameLobbyRoom)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "bench/bench_main.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/game_keyboard.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/touch.h"
@@ -104,6 +105,27 @@ void BM_TouchRecogniser10000Events(benchmark::State& state) {
   state.counters["gestures"] = static_cast<double>(gestures);
 }
 BENCHMARK(BM_TouchRecogniser10000Events)->Unit(benchmark::kMicrosecond);
+
+// The game keyboard's step over a frame of 64 events: taps on its keys (32
+// presses and releases) among moves outside it, on a 1000-point-high screen.
+void BM_ApplyGameKeyboard64Events(benchmark::State& state) {
+  const ui::Rect screen{{0, 0}, {1600, 1000}};
+  const ui::Pos2 g = ui::game_key_centre(ui::game_keyboard_rect(screen), U'g');
+  std::vector<ui::Event> frame;
+  for (int i = 0; i < 16; ++i) {
+    frame.emplace_back(std::in_place_type<ui::event::PointerMoved>, ui::Pos2{800, 100});
+    frame.emplace_back(std::in_place_type<ui::event::PointerButton>, g, ui::PointerButton::Primary, true, ui::Modifiers{});
+    frame.emplace_back(std::in_place_type<ui::event::PointerButton>, g, ui::PointerButton::Primary, false, ui::Modifiers{});
+    frame.emplace_back(std::in_place_type<ui::event::PointerMoved>, ui::Pos2{800, 120});
+  }
+  for (auto _ : state) {
+    ui::GameKeyboard kb;
+    std::vector<ui::Event> events = frame;
+    ui::apply_game_keyboard(kb, events, screen);
+    benchmark::DoNotOptimize(events.data());
+  }
+}
+BENCHMARK(BM_ApplyGameKeyboard64Events)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
