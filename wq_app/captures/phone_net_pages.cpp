@@ -383,20 +383,25 @@ Result<hud::HudActions> page_frame(PageView& view, const render::GpuHandles& g, 
   });
   view.renderer->update_textures(g.queue, out);
   if (png_path) {
-    gpu::CommandEncoder encoder = g.device.create_command_encoder("capture frame");
-    view.renderer->update_buffers(g.queue, ui::plan_gui_frame(out));
-    {
-      gpu::RenderPass pass = encoder.begin_render_pass(
-          {.label = "net page",
-           .color_attachments = {gpu::RenderPassColorAttachment{
-               view.target.color_view, std::nullopt, {gpu::LoadOp<gpu::Color>::clear({0.04, 0.05, 0.09, 1.0})}}}});
-      view.renderer->render(pass);
-    }
-    render::copy_capture_to_readback(encoder, view.target);
-    g.queue.submit(encoder.finish());
+    encode_capture_frame(view.target, *view.renderer, out, g);
     WQ_CHECK(render::read_capture(view.target, g, *png_path));
   }
   return actions;
+}
+
+void encode_capture_frame(const render::CaptureTarget& target, ui::GuiRenderer& renderer, const ui::FullOutput& out,
+                          const render::GpuHandles& g) {
+  gpu::CommandEncoder encoder = g.device.create_command_encoder("capture frame");
+  renderer.update_buffers(g.queue, ui::plan_gui_frame(out));
+  {
+    gpu::RenderPass pass = encoder.begin_render_pass(
+        {.label = "net page",
+         .color_attachments = {gpu::RenderPassColorAttachment{
+             target.color_view, std::nullopt, {gpu::LoadOp<gpu::Color>::clear({0.04, 0.05, 0.09, 1.0})}}}});
+    renderer.render(pass);
+  }
+  render::copy_capture_to_readback(encoder, target);
+  g.queue.submit(encoder.finish());
 }
 
 Result<void> type_page_keys(PageView& view, const render::GpuHandles& g, hud::Hud& hud) {

@@ -29,6 +29,7 @@
 namespace wq::ui {
 class Context;
 class GuiRenderer;
+struct FullOutput;
 }  // namespace wq::ui
 
 namespace wq::app {
@@ -94,6 +95,11 @@ PageView new_page_view(const render::GpuHandles& gpu, u32 width, u32 height, f32
 Result<hud::HudActions> page_frame(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud,
                                    std::vector<ui::Event> events, const std::optional<std::filesystem::path>& png_path,
                                    ui::GameKeyboard* keyboard);
+// Records one offscreen frame: the interface's buffers uploaded, drawn over the
+// target cleared to the page colour in the pass "net page", copied into the
+// readback buffer and submitted; the caller reads the picture back.
+void encode_capture_frame(const render::CaptureTarget& target, ui::GuiRenderer& renderer, const ui::FullOutput& out,
+                          const render::GpuHandles& gpu);
 // The typed keys pressed from no focus: an empty frame, one frame a key, an empty frame.
 Result<void> type_page_keys(PageView& view, const render::GpuHandles& gpu, hud::Hud& hud);
 // A settling frame, the typed keys, and the frame written to the path.
