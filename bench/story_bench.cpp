@@ -8,6 +8,7 @@
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
+#include "wq_hud/campaign/cutscene.h"
 #include "wq_hud/campaign/run.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/story/cards.h"
@@ -130,6 +131,25 @@ void BM_HudFrameWorldStoryChip(benchmark::State& state) { story_frame(state, Sto
 
 }  // namespace
 
+// One frame of the closing film at a moment of a shot, drawn whole (scene,
+// caption, hint) on a 1600 x 900 screen.
+void cutscene_frame(benchmark::State& state, usize segment, f64 seconds) {
+  ui::HeadlessRunner r({1600, 900}, 1);
+  ui::install_fonts(r.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  hud::Cutscene scene = hud::campaign::build_end_scene({.medals = 30, .seconds_held = 300});
+  auto frame = [&](ui::Context& ctx) { hud::campaign::draw_cutscene(ctx, scene, 0, false); };
+  for (auto _ : state) {
+    scene.player.current = segment;
+    scene.player.time = seconds;
+    ui::FullOutput out = r.run(frame);
+    benchmark::DoNotOptimize(out.tessellated);
+  }
+}
+void BM_CutsceneBunkerFrame(benchmark::State& state) { cutscene_frame(state, 1, 106.7); }
+void BM_CutsceneElectionFrame(benchmark::State& state) { cutscene_frame(state, 5, 14); }
+
+BENCHMARK(BM_CutsceneBunkerFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CutsceneElectionFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CastPortraits)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 // 0 intertitle, 1 paper, 2 poster, 3 election, 4..6 the stills (statue, parade, league), 7 medal.
 BENCHMARK(BM_StoryCard)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -113,6 +113,10 @@ SheetFrame capture_catch_up_frame(const render::GpuHandles& g, const Options& o,
 
 Result<bool> early_capture(const render::GpuHandles& g, const Options& o, const std::filesystem::path& path,
                            const std::function<void(std::string_view)>& out) {
+  if (o.cutscene) {
+    WQ_CHECK(capture_cutscene(g, o, path, out));
+    return true;
+  }
   if (!o.capture_screen) return false;
   const std::string& word = *o.capture_screen;
   const auto [w, h] = capture_size(o);

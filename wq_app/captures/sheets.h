@@ -57,7 +57,13 @@ render::CaptureTarget standalone_gui_frame(const render::GpuHandles& gpu, u32 wi
 SheetFrame capture_catch_up_frame(const render::GpuHandles& gpu, const Options& options,
                                   std::optional<f32> pixels_per_point, std::optional<std::pair<f32, f32>> progress);
 
-// The early captures in their order: the catch-up sheet, then the emblem
+// The closing film's moments of `--cutscene-at`, one PNG each named
+// "{stem}_{label}.png" beside the capture path, a line per picture; a failed
+// write ends the capture with its error.
+Result<void> capture_cutscene(const render::GpuHandles& gpu, const Options& options, const std::filesystem::path& path,
+                              const std::function<void(std::string_view)>& out);
+
+// The early captures in their order: the closing film, the catch-up sheet, then the emblem
 // sheet. True when one was written (its line printed); false when none applies.
 Result<bool> early_capture(const render::GpuHandles& gpu, const Options& options, const std::filesystem::path& path,
                            const std::function<void(std::string_view)>& out);

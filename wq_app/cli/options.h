@@ -210,6 +210,10 @@ struct Options {
   std::optional<std::string> lobby_section;
   std::optional<std::string> lobby_popover;
   std::optional<std::string> capture_screen;
+  // The closing film's capture: the scene ("bunker") and its moments, each an
+  // item that reads as a moment (scene seconds from -6, credits, post, fine).
+  std::optional<std::string> cutscene;
+  std::vector<std::string> cutscene_at;
   std::vector<std::string> lobby_set;
   std::vector<std::string> lobby_tap;
   std::vector<std::string> lobby_live;

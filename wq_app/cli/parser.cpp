@@ -19,6 +19,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/setup/settings_check.h"
 #include "wq_game/texts/unit_names.h"
+#include "wq_hud/campaign/cutscene_player.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
@@ -432,6 +433,26 @@ Result<void> refuse_campaign(Options&, ParseState&, std::string_view) { return f
 
 Result<void> set_campaign(Options& o, ParseState&, std::string_view id) {
   o.campaign = std::string(id);
+  return {};
+}
+
+// The closing film's capture: the one scene it has, and a comma list of moments.
+Result<void> set_cutscene(Options& o, ParseState&, std::string_view v) {
+  if (!ascii_iequals(v, "bunker")) return fail(fmt::format("--cutscene takes bunker, not {}", v));
+  o.cutscene = "bunker";
+  return {};
+}
+
+Result<void> set_cutscene_at(Options& o, ParseState&, std::string_view v) {
+  o.cutscene_at.clear();
+  usize from = 0;
+  while (from <= v.size()) {
+    const usize comma = std::min(v.find(',', from), v.size());
+    const std::string_view item = v.substr(from, comma - from);
+    if (!hud::campaign::read_cutscene_moment(item)) return fail(hud::campaign::cutscene_moment_refusal(item));
+    o.cutscene_at.emplace_back(item);
+    from = comma + 1;
+  }
   return {};
 }
 
@@ -895,8 +916,8 @@ const std::vector<OptionDef>& option_table() {
       {"--pilot", false, refuse_campaign},
       {"--mission-seed", false, refuse_campaign},
       {"--story-demo", true, text<&O::story_demo>},
-      {"--cutscene", false, refuse_campaign},
-      {"--cutscene-at", false, refuse_campaign},
+      {"--cutscene", true, set_cutscene},
+      {"--cutscene-at", true, set_cutscene_at},
       {"--lesson", false, refuse_campaign},
       // The cast sheet: a capture of its own, drawn without a match.
       {"--portrait-sheet", true, +[](O& o, S&, V v) -> Result<void> {
@@ -933,6 +954,9 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   if (o.campaign && o.campaign->empty() && (o.headless || o.capture))
     return fail("--campaign without a chapter opens the campaign page of the window; it does not go with --headless "
                 "or --capture");
+  if (o.cutscene && (!o.capture || o.headless)) return fail("--cutscene goes with --capture");
+  if (o.cutscene && o.cutscene_at.empty()) return fail("--cutscene wants --cutscene-at with the moments to capture");
+  if (!o.cutscene && !o.cutscene_at.empty()) return fail("--cutscene-at goes with --cutscene");
   if (o.mode != sim::Mode::Neighbours) {
     if (o.arrival || o.arrival_secs || o.strength)
       return fail("--arrival, --arrival-secs and --strength are for --mode neighbours only");

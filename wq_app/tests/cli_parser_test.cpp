@@ -116,8 +116,7 @@ TEST(CliFrame, HelpAndVersion) {
 }
 
 TEST(CliFrame, ChapterOptionsAreRefusedBeforeTheirValue) {
-  for (const char* o : {"--story-skip", "--autopilot", "--pilot", "--mission-seed", "--cutscene", "--cutscene-at",
-                        "--lesson"}) {
+  for (const char* o : {"--story-skip", "--autopilot", "--pilot", "--mission-seed", "--lesson"}) {
     EXPECT_EQ(refusal({o}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
     EXPECT_EQ(refusal({o, "ch1"}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
   }
@@ -139,6 +138,28 @@ TEST(CliFrame, StorySamplesAndTheCastSheet) {
   EXPECT_EQ(sheet.capture_screen, "portraits");
   EXPECT_EQ(refusal({"--capture", "a.png", "--portrait-sheet", "cast.png"}),
             "--portrait-sheet writes its own picture; it does not go with --capture");
+}
+
+// The closing film's capture: its one scene, its moments, and the options it needs.
+TEST(CliFrame, TheClosingFilmsCaptureOptions) {
+  struct Case {
+    Args args;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {{"--capture", "b.png", "--cutscene", "bunker", "--cutscene-at", "-6.5"},
+       "--cutscene-at wants scene seconds (from -6), credits, post or fine, not -6.5"},
+      {{"--capture", "b.png", "--cutscene", "bunker", "--cutscene-at", "1,,2"},
+       "--cutscene-at wants scene seconds (from -6), credits, post or fine, not "},
+      {{"--capture", "b.png", "--cutscene", "palace", "--cutscene-at", "1"}, "--cutscene takes bunker, not palace"},
+      {{"--capture", "b.png", "--cutscene", "bunker"}, "--cutscene wants --cutscene-at with the moments to capture"},
+      {{"--cutscene", "bunker", "--cutscene-at", "1"}, "--cutscene goes with --capture"},
+      {{"--capture", "b.png", "--cutscene-at", "1"}, "--cutscene-at goes with --cutscene"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusal(c.args), c.refusal) << c.args.back();
+  const Options o = ok({"--capture", "b.png", "--cutscene", "Bunker", "--cutscene-at", "-3,12,26.5,credits,post,fine"});
+  EXPECT_EQ(o.cutscene, "bunker");
+  EXPECT_EQ(o.cutscene_at, (std::vector<std::string>{"-3", "12", "26.5", "credits", "post", "fine"}));
 }
 
 // The player's own song is kept at parse time, the first value only; a later

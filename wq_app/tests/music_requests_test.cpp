@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 
+#include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/sound.h"
 #include "wq_audio/music_slot.h"
 #include "wq_base/testing/log_capture.h"
@@ -97,6 +98,39 @@ TEST(MusicRequests, WithoutADeviceThePieceIsTakenAndLeavingAMatchFadesItOut) {
   leave_match_music(a);
   EXPECT_FALSE(a.engine.music);
   EXPECT_EQ(cursor->fade_out_frames.load(), 88'200u);
+}
+
+// The closing film's notes as the engine takes them: the group byte names the
+// clip, the flag muffles it, the two numbers are the gain and the rate; the
+// film's other events are no sounds. Its three tracks by name.
+TEST(ClosingFilmSound, NotesBecomeClipPlaysNotedBunker) {
+  namespace ev = hud::campaign::cutscene_event;
+  struct Case {
+    u8 group;
+    audio::SoundClip clip;
+  };
+  const Case cases[] = {{34, audio::SoundClip::Boom},
+                        {33, audio::SoundClip::Static},
+                        {6, audio::SoundClip::Chime},
+                        {19, audio::SoundClip::Tick},
+                        {20, audio::SoundClip::Tap}};
+  for (const Case& c : cases) {
+    const std::vector<hud::campaign::CutsceneEvent> events{ev::Music{0}, ev::Sound{0, 0.55f, 0.75f, c.group, true},
+                                                           ev::Fade{2}, ev::Finished{}};
+    const std::vector<audio::SoundCommand> out = cutscene_sound_commands(events);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].note, "bunker");
+    const auto& play = std::get<audio::sound::Play>(out[0].verb);
+    EXPECT_EQ(play.clip, c.clip) << int(c.group);
+    EXPECT_TRUE(play.muffled);
+    EXPECT_FLOAT_EQ(play.gain, 0.55f);
+    EXPECT_FLOAT_EQ(play.rate, 0.75f);
+  }
+  EXPECT_TRUE(cutscene_sound_commands(std::vector<hud::campaign::CutsceneEvent>{ev::Sound{0, 1, 1, 200, false}}).empty())
+      << "no clip of that number";
+  EXPECT_EQ(cutscene_track_piece(0), "party_of_one");
+  EXPECT_EQ(cutscene_track_piece(1), "music_box");
+  EXPECT_EQ(cutscene_track_piece(2), "music_box_daylight");
 }
 
 }  // namespace

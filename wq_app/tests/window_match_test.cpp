@@ -12,12 +12,15 @@
 #include <gmock/gmock.h>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/cutscene_step.h"
+#include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_keys.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/world.h"
 #include "wq_game/campaign/mission.h"
+#include "wq_game/campaign/progress.h"
 #include "wq_game/replay.h"
 #include "wq_hud/campaign/run.h"
 #include "wq_render/testing/gpu_test_util.h"
@@ -829,6 +832,50 @@ TEST_F(WindowCampaign, AHoldOutLostAfter137TicksRecordsItsThirteenSeconds) {
   for (const hud::story::StoryEntry& e : w().hud.story.entries)
     EXPECT_FALSE(std::holds_alternative<hud::story::EndCard>(e.item)) << "no end card";
   EXPECT_TRUE(run.end_choices.empty());
+}
+
+// The last chapter's end plays the closing film over the held match: held
+// Esc skips to the epitaph, Enter completes and leaves it, and the film's end
+// marks it seen and shows the campaign page.
+TEST_F(WindowCampaign, TheLastChaptersEndPlaysTheClosingFilm) {
+  run_past_spawn(200);
+  hud::campaign::CampaignRun& run = attach("last_stand.json");
+  advance_to(137);
+  ASSERT_EQ(run.outcome, 1);
+  steps(2);
+  ASSERT_TRUE(w().hud.cutscene) << log_.text();
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr("bunker: 1 medals, held "));
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr(" s, own song false"));
+  EXPECT_TRUE(w().paused) << "the match stays held";
+  hud::campaign::CutscenePlayer& player = w().hud.cutscene->player;
+  for (int i = 0; i < 25; ++i) cutscene_upkeep(w(), 0.25f);
+  ASSERT_EQ(player.current, 1u) << "the bunker";
+
+  // Escape held to the last moment of its hold skips on the next frame.
+  push_key(SDL_SCANCODE_ESCAPE, true);
+  steps(1);
+  player.esc_hold = 0.5999f;
+  steps(1);
+  ASSERT_EQ(player.current, 3u) << "the epitaph";
+  push_key(SDL_SCANCODE_ESCAPE, false);
+  steps(2);
+  ASSERT_TRUE(w().audio.engine.music);
+  EXPECT_EQ(w().audio.engine.music->name, "music_box");
+
+  for (int k = 0; k < 2; ++k) {
+    push_key(SDL_SCANCODE_RETURN, true);
+    push_key(SDL_SCANCODE_RETURN, false);
+    steps(1);
+  }
+  EXPECT_EQ(player.current, 4u) << "completed, then left for the credits";
+
+  // Back ends the film from the credits: the page, and the finale seen.
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::Back{}));
+  steps(2);
+  EXPECT_FALSE(w().hud.cutscene);
+  EXPECT_FALSE(w().session);
+  EXPECT_EQ(w().hud.menu_page, 4);
+  EXPECT_TRUE(game::read_campaign_progress(progress_).seen_finale);
 }
 
 }  // namespace

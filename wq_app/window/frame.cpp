@@ -1,4 +1,5 @@
 #include "wq_app/window/frame.h"
+#include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/menu_backdrop.h"
 
 #include <algorithm>
@@ -490,6 +491,8 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   save_settings(w);
   step_fast_forward(w);
   advance_or_drain(w, dt);
+  // The closing film moves before the HUD draws it.
+  cutscene_upkeep(w, dt);
   // The orders given from here on (taps, the HUD's actions) are this frame's.
   const usize orders_before = w.session ? w.session->pending.size() : 0;
   world_upkeep(w, dt);

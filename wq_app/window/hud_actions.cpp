@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/settings/lobbyprefs.h"
+#include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/match_keys.h"
@@ -42,8 +43,6 @@ static_assert(KIND_NAMES.size() == std::variant_size_v<hud::HudAction::variant>)
 // The camera distance above which a look at a point also zooms in.
 constexpr f32 LOOK_AT_FAR = 400.0f;
 constexpr f32 LOOK_AT_ZOOM = 200.0f;
-// The music's fade when a campaign scene closes.
-constexpr f32 CAMPAIGN_SCENE_FADE = 0.7f;
 
 // Offline leave: the match closed and the front end shown.
 void leave_to_front_end(WindowState& w) {
@@ -115,7 +114,7 @@ Result<void> campaign_scene(WindowState& w, const ha::CampaignScene& a) {
       w.hud.cutscene.reset();
       if (had_scene) {
         if (w.hud.mission_run) hud::campaign::mark_finale_seen(*w.hud.mission_run);
-        audio::stop_music(w.audio.engine, CAMPAIGN_SCENE_FADE);
+        leave_match_music(w.audio);
       }
       close_match(w);
       cancel_fast_forward(w);
@@ -127,7 +126,8 @@ Result<void> campaign_scene(WindowState& w, const ha::CampaignScene& a) {
       return {};
     }
     default:
-      return fail("the campaign's end scene is not available yet");
+      show_end_scene(w);
+      return {};
   }
 }
 
@@ -235,6 +235,11 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
         } else if constexpr (std::is_same_v<A, ha::Select>) {
           if (session) session->controls.selected_unit = a.unit;
         } else if constexpr (std::is_same_v<A, ha::Back>) {
+          // Back skips the closing film at once, without the hold.
+          if (w.hud.cutscene) {
+            hud::campaign::cutscene_skip(w.hud.cutscene->player);
+            return false;
+          }
           return on_escape(w, session != nullptr && !w.hud.front_end_shown);
         } else if constexpr (std::is_same_v<A, ha::SelectWarships>) {
           if (session && session->local_realm) select_all_warships(w);

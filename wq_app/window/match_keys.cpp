@@ -248,6 +248,8 @@ bool start_now_key(WindowState& w) {
 }  // namespace
 
 bool key_pressed(WindowState& w, u32 c) {
+  // The closing film takes its own keys; the window's shortcuts rest meanwhile.
+  if (w.hud.cutscene) return false;
   // A blocking story entry takes Space and Enter to go on and Escape, held, to skip.
   const bool story_key = c == code(SDL_SCANCODE_SPACE) || c == code(SDL_SCANCODE_RETURN) ||
                          c == code(SDL_SCANCODE_KP_ENTER) || c == code(SDL_SCANCODE_ESCAPE);

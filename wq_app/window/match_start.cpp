@@ -13,6 +13,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/replay.h"
+#include "wq_hud/campaign/run.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/construct.h"
 
@@ -266,6 +267,11 @@ void resend_culture_choice(hud::Hud& hud, MatchSession& session) {
 }
 
 void close_match(WindowState& w) {
+  // A match left while the closing film still runs counts the film as seen.
+  if (w.hud.cutscene) {
+    w.hud.cutscene.reset();
+    if (w.hud.mission_run) hud::campaign::mark_finale_seen(*w.hud.mission_run);
+  }
   hud::reset_hud_match_state(w.hud);
   stop_match_voices(w.audio);
   if (!w.session) return;

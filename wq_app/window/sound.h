@@ -62,6 +62,8 @@ struct WindowAudio {
   // request still waiting to play.
   std::vector<MusicWish> music_asked;
   std::optional<PendingMusic> music_pending;
+  // The player's own song for the campaign's closing film, when one was found.
+  std::optional<std::filesystem::path> finale_own_music;
   bool has_device() const { return engine.output != nullptr; }
 };
 

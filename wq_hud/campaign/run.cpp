@@ -340,6 +340,18 @@ u64 count_medals_elsewhere(const game::CampaignProgress& progress, std::string_v
   return n;
 }
 
+u64 count_medals(const CampaignRun& run) {
+  const auto others = [](const std::vector<std::string>& medals) {
+    return static_cast<u64>(std::ranges::count_if(medals, [](const std::string& m) { return m != BUNKER_MEDAL; }));
+  };
+  u64 n = 1;
+  if (run.progress_path) {
+    for (const auto& entry : game::read_campaign_progress(*run.progress_path).missions) n += others(entry.second.medals);
+    return n;
+  }
+  return n + others(run.medals) + run.medals_before;
+}
+
 CampaignRun start_campaign_run(game::Mission mission, bool touch_words, bool skip_story,
                                std::optional<std::filesystem::path> progress_path) {
   CampaignRun run;

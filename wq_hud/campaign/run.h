@@ -138,6 +138,10 @@ using CampaignAction = std::variant<action::GoToChapter, action::Retry, action::
 std::vector<GoalState> collect_run_goals(std::span<const game::MissionGoal> goals);
 // The medals of every other mission, "Hero of the Bunker" not counted.
 u64 count_medals_elsewhere(const game::CampaignProgress& progress, std::string_view mission_id);
+// The bunker's medal count: 1 (its own) plus every other medal of the progress
+// file's chapters when the run keeps one, else of the run's own list and the
+// medals counted before it.
+u64 count_medals(const CampaignRun& run);
 CampaignRun start_campaign_run(game::Mission mission, bool touch_words, bool skip_story,
                                std::optional<std::filesystem::path> progress_path);
 // Requests the start music and queues the intro story (phase 2 when it queued

@@ -2,6 +2,7 @@
 #include "wq_hud/touchaim/touch_bar.h"
 #include "wq_hud/cards/compact_text.h"
 #include "wq_hud/frame/frame.h"
+#include "wq_hud/campaign/cutscene.h"
 
 #include <algorithm>
 #include <array>
@@ -147,7 +148,7 @@ bool menu_frame(Frame& f) {
 bool cutscene(Frame& f) {
   mark(f, "2");
   if (!f.hud.cutscene) return false;
-  // The scene itself is drawn by the campaign's scenes.
+  campaign::draw_cutscene(f.ctx, *f.hud.cutscene, f.ctx.input().unstable_dt, f.phone());
   if (f.hud.cutscene->ended) f.actions.push_back(hud_action::CampaignScene{2, {}});
   return true;
 }

@@ -187,8 +187,13 @@ void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
     log::info(LOG_HUD, "story music cue {}", *cue);
 
   if (run)
-    if (std::optional<campaign::CampaignAction> picked = campaign::campaign_outcome_step(*run, hud.story))
-      actions.push_back(campaign_scene_action(*picked));
+    if (std::optional<campaign::CampaignAction> picked = campaign::campaign_outcome_step(*run, hud.story)) {
+      // The last chapter's end plays the closing film; its end leaves the match.
+      if (run->phase == 5 && std::holds_alternative<campaign::action::LeaveMatch>(*picked))
+        actions.push_back(hud_action::CampaignScene{3, {}});
+      else
+        actions.push_back(campaign_scene_action(*picked));
+    }
 }
 
 }  // namespace wq::hud::story

@@ -1,9 +1,13 @@
 // The campaign scenes' painters: the label's font floor and placement, the
-// gradient disc's rings and the fading quad.
+// gradient disc's rings and the fading quad; the closing film's timeline, its
+// scripts, its frame with going on and skipping, its cards and its scenes.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "wq_base/utf8.h"
+#include "wq_hud/campaign/cutscene.h"
+#include "wq_hud/campaign/cutscene_scenes.h"
 #include "wq_hud/campaign/scene_paint.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -69,6 +73,412 @@ TEST(ScenePaint, LabelsKeepAFloorAndCentreOnTheirPoint) {
       EXPECT_NEAR(t->pos.x + size.x / 2, 400, 0.5) << "centred on the column";
       EXPECT_NEAR(t->pos.y + size.y / 2, 350, 0.5) << "half a scene unit below the camera at zoom 100";
     }
+  }
+}
+
+namespace film = campaign;
+namespace film_ev = campaign::cutscene_event;
+
+// A small script: a 2 s lead, a shot with two cues 0.1 s apart and a delayed
+// phrase, the epitaph and a last card.
+campaign::CutscenePlayer small_player() {
+  campaign::CutscenePlayer p;
+  p.segments = {{0, 0, 2, {}},
+                {1, 0, 10, {{.at = 1.1f, .type = 5, .value = 3}, {.at = 1.2f, .type = 7, .index = 2}}},
+                {2, 0, 1.5f, {}},
+                {2, 2, 1.5f, {}}};
+  return p;
+}
+
+TEST(Cutscene, AdvancingFiresEachCueOnceInOrder) {
+  campaign::CutscenePlayer p = small_player();
+  film::cutscene_advance(p, 2.0, false, 0);
+  ASSERT_EQ(p.current, 1u);
+  film::cutscene_advance(p, 1.0, false, 0);
+  EXPECT_TRUE(p.events.empty());
+  p.events.clear();
+  // 0.3 s across both cues: the fade, then the phrase's first note; the second waits 0.2 s.
+  film::cutscene_advance(p, 0.3, false, 0);
+  ASSERT_EQ(p.events.size(), 2u);
+  EXPECT_EQ(p.events[0], film::CutsceneEvent{film_ev::Fade{3}});
+  EXPECT_EQ(std::get<film_ev::Sound>(p.events[1]).group, 6);
+  EXPECT_EQ(p.delayed.size(), 1u);
+  p.events.clear();
+  film::cutscene_advance(p, 0.25, false, 0);
+  ASSERT_EQ(p.events.size(), 1u) << "the delayed note, and no cue again";
+  EXPECT_TRUE(p.delayed.empty());
+}
+
+TEST(Cutscene, SkippingLandsOnTheEpitaphThenFinishesOnce) {
+  struct Case {
+    bool own;
+    u8 sync;
+    std::vector<film::CutsceneEvent> events;
+  };
+  const Case cases[] = {
+      {false, 0, {film_ev::Fade{1}, film_ev::Music{1}}},
+      {true, 2, {}},
+      {true, 1, {film_ev::Fade{1}}},
+  };
+  for (const Case& c : cases) {
+    campaign::CutscenePlayer p = small_player();
+    p.own_music = c.own;
+    p.sync = c.sync;
+    film::cutscene_advance(p, 3.25, false, 0);
+    p.events.clear();
+    ASSERT_FALSE(p.delayed.empty());
+    film::cutscene_skip(p);
+    EXPECT_EQ(p.current, 2u);
+    EXPECT_TRUE(p.delayed.empty());
+    EXPECT_EQ(p.events, c.events) << c.own << int(c.sync);
+    p.events.clear();
+    film::cutscene_skip(p);
+    film::cutscene_skip(p);
+    EXPECT_TRUE(p.finished);
+    EXPECT_EQ(p.events, std::vector<film::CutsceneEvent>{film_ev::Finished{}});
+  }
+}
+
+TEST(Cutscene, AStopWaitsThenCompletesThenGoesOn) {
+  campaign::CutscenePlayer p = small_player();
+  film::cutscene_enter(p, 2, 0);
+  p.events.clear();
+  film::cutscene_advance(p, 100, false, 0);
+  EXPECT_EQ(p.current, 2u);
+  p.time = 0.5;
+  EXPECT_TRUE(film::cutscene_go_on(p));
+  EXPECT_DOUBLE_EQ(p.time, 1.5) << "the first press shows it all";
+  EXPECT_EQ(p.current, 2u);
+  p.own_music = true;
+  EXPECT_TRUE(film::cutscene_go_on(p));
+  EXPECT_EQ(p.current, 3u);
+  EXPECT_FALSE(p.own_music);
+  EXPECT_EQ(p.events, std::vector<film::CutsceneEvent>{film_ev::Fade{2}});
+  p.time = 2;
+  p.events.clear();
+  EXPECT_TRUE(film::cutscene_go_on(p));
+  EXPECT_TRUE(p.finished);
+  EXPECT_EQ(p.events, std::vector<film::CutsceneEvent>{film_ev::Finished{}}) << "the last card leaves with no fade";
+}
+
+TEST(Cutscene, ThePictureFollowsTheMusic) {
+  struct Case {
+    f64 shot_time, music, after;
+  };
+  // The main shot starts at scene second 0; music position 0 is scene second 40.
+  const Case cases[] = {{45, 10, 50}, {55, 10, 55}};
+  for (const Case& c : cases) {
+    Cutscene scene = film::build_end_scene({});
+    film::CutscenePlayer& p = scene.player;
+    p.current = 1;
+    p.time = c.shot_time;
+    p.sync = film::SYNC_FOLLOW;
+    film::cutscene_advance(p, 0.1, true, c.music);
+    EXPECT_DOUBLE_EQ(p.time, c.after) << c.shot_time;
+    film::cutscene_advance(p, 0.1, true, c.music + 0.1);
+    EXPECT_DOUBLE_EQ(p.time, std::max(c.after, c.music + 0.1 + 40)) << "no frame time while the music grows";
+    const f64 held = p.time;
+    film::cutscene_advance(p, 0.1, true, c.music + 0.1);
+    EXPECT_NEAR(p.time, held + 0.1, 1e-9) << "a still music lets the clock run";
+  }
+}
+
+TEST(Cutscene, SeekingPlacesThePicture) {
+  using K = film::CutsceneMoment::Kind;
+  struct Case {
+    film::CutsceneMoment at;
+    usize segment;
+    f64 time;
+  };
+  const Case cases[] = {{{K::Seconds, -3}, 0, 3},  {{K::Seconds, -6}, 0, 0},  {{K::Seconds, 12}, 1, 12},
+                        {{K::Seconds, 122.5f}, 2, 0.5}, {{K::Seconds, 130}, 3, 5}, {{K::Credits, 9}, 4, 9},
+                        {{K::Post, 9}, 5, 9},        {{K::Fine, 2}, 6, 9}};
+  for (const Case& c : cases) {
+    Cutscene scene = film::build_end_scene({});
+    scene.player.events.push_back(film_ev::Fade{1});
+    film::cutscene_seek(scene.player, c.at);
+    EXPECT_EQ(scene.player.current, c.segment) << c.at.seconds;
+    EXPECT_NEAR(scene.player.time, c.time, 1e-4) << c.at.seconds;
+    EXPECT_TRUE(scene.player.events.empty());
+  }
+  Cutscene own = film::build_end_scene({.own_music = true});
+  film::cutscene_seek(own.player, {K::Seconds, 45});
+  EXPECT_EQ(own.player.sync, film::SYNC_OWN) << "the own song would already play";
+  film::CutscenePlayer empty;
+  film::cutscene_seek(empty, {K::Credits, 9});
+  EXPECT_EQ(empty.current, 0u);
+}
+
+TEST(Cutscene, TheBunkerScript) {
+  EXPECT_EQ(film::bunker_script().size(), 82u);
+  EXPECT_EQ(film::election_script().size(), 6u);
+  Cutscene scene = film::build_end_scene({});
+  film::CutscenePlayer& p = scene.player;
+  const auto view_at = [&](f64 t) {
+    p.current = 1;
+    p.time = t;
+    return *film::cutscene_view_at(p);
+  };
+  // The walks of 23.2 s and 37 s end at 25.63 s and 39.27 s.
+  struct Walk {
+    f64 t;
+    bool moving;
+    f32 x;
+  };
+  const Walk walks[] = {{25.6, true, 0.149f}, {25.64, false, 0.14f}, {39.25, true, 0.894f}, {39.3, false, 0.9f}};
+  for (const Walk& w : walks) {
+    const film::CutsceneView v = view_at(w.t);
+    EXPECT_EQ(v.drift_moving, w.moving) << w.t;
+    EXPECT_NEAR(v.drift_level, w.x, 0.002) << w.t;
+    if (w.moving) {
+      EXPECT_EQ(v.marker, 1) << "walking reads pose 1";
+    }
+  }
+  EXPECT_FLOAT_EQ(view_at(0).switch_level, 0) << "dark until 4 s";
+  EXPECT_FLOAT_EQ(view_at(5).switch_level, 1);
+  EXPECT_FLOAT_EQ(view_at(106.7).zoom, 1.45f);
+  EXPECT_EQ(view_at(36).caption, "MARSHAL: Treason. Delicious, well-spelled treason.") << "no clear between the two lines";
+  EXPECT_EQ(view_at(41.5).caption, std::string(film::SAD_SONG_CAPTION));
+  EXPECT_EQ(film::SAD_SONG_CAPTION.size(), 42u);
+  p.own_music = true;
+  EXPECT_FALSE(view_at(41.5).caption) << "hidden while the own song plays";
+  p.own_music = false;
+  EXPECT_EQ(view_at(78).flag2, 1);
+  EXPECT_EQ(view_at(70).flag2, 2);
+
+  // Entering the bunker fires its 0 s cues: the match music's fade and the boom.
+  Cutscene fresh = film::build_end_scene({});
+  film::cutscene_advance(fresh.player, 6, false, 0);
+  ASSERT_EQ(fresh.player.events.size(), 2u);
+  EXPECT_EQ(fresh.player.events[0], film::CutsceneEvent{film_ev::Fade{1.5f}});
+  EXPECT_EQ(std::get<film_ev::Sound>(fresh.player.events[1]), (film_ev::Sound{0, 0.55f, 0.55f, 34, true}));
+  // A frame that passes 40 s fires phrase 6, then score 0.
+  fresh.player.events.clear();
+  fresh.player.time = 39.9;
+  film::cutscene_advance(fresh.player, 0.2, false, 0);
+  ASSERT_EQ(fresh.player.events.size(), 2u);
+  EXPECT_EQ(std::get<film_ev::Sound>(fresh.player.events[0]).group, 19);
+  EXPECT_EQ(fresh.player.events[1], film::CutsceneEvent{film_ev::Music{0}});
+}
+
+TEST(Cutscene, CaptionSpeakers) {
+  struct Case {
+    std::string_view caption;
+    std::optional<std::string_view> id;
+    std::string_view label;
+  };
+  const Case cases[] = {
+      {"MARSHAL: Salute!", "marshal", "MARSHAL"},
+      {"MAMA (on the telephone): Come up.", "mama", "MAMA (on the telephone)"},
+      {"NOTE (in the bowl): Gone.", "subject", "NOTE (in the bowl)"},
+      {"MARSHAL:Salute", std::nullopt, ""},
+      {"Marshal: hello", std::nullopt, ""},
+      {"R2D2: beep", std::nullopt, ""},
+      {"ANTI-HERO: no", std::nullopt, ""},
+      {"The capital has fallen.", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<film::CaptionSpeech> s = film::caption_speech(c.caption);
+    ASSERT_EQ(s.has_value(), c.id.has_value()) << c.caption;
+    if (s) {
+      EXPECT_EQ(s->id, *c.id);
+      EXPECT_EQ(s->label, c.label);
+    }
+  }
+  // Every spoken line of both scripts names one of the cast.
+  std::vector<film::CutsceneCue> cues = film::bunker_script();
+  for (const film::CutsceneCue& c : film::election_script()) cues.push_back(c);
+  for (const film::CutsceneCue& c : cues)
+    if (const auto s = c.type == 6 ? film::caption_speech(c.text) : std::nullopt) {
+      EXPECT_TRUE(s->id == "marshal" || s->id == "mama" || s->id == "subject" || s->id == "agreer" ||
+                  s->id == "factotum")
+          << c.text;
+    }
+}
+
+TEST(Cutscene, MomentsAndTheirLabels) {
+  using K = film::CutsceneMoment::Kind;
+  struct Case {
+    std::string_view item;
+    std::optional<film::CutsceneMoment> moment;
+    std::string_view label;
+  };
+  const Case cases[] = {
+      {"-0.5", film::CutsceneMoment{K::Seconds, -0.5f}, "m0_5"}, {"26.5", film::CutsceneMoment{K::Seconds, 26.5f}, "26_5"},
+      {"130", film::CutsceneMoment{K::Seconds, 130}, "130"},     {" Credits ", film::CutsceneMoment{K::Credits, 9}, "credits"},
+      {"daylight", film::CutsceneMoment{K::Post, 9}, "post"},    {"FINE", film::CutsceneMoment{K::Fine, 9}, "fine"},
+      {"-6", film::CutsceneMoment{K::Seconds, -6}, "m6"},        {"-6.5", std::nullopt, ""},
+      {"nan", std::nullopt, ""},                               {"inf", std::nullopt, ""},
+      {"", std::nullopt, ""},                                  {"12s", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(film::read_cutscene_moment(c.item), c.moment) << c.item;
+    if (c.moment) {
+      EXPECT_EQ(film::end_scene_capture_label(*c.moment), c.label) << c.item;
+    }
+  }
+  EXPECT_EQ(film::cutscene_moment_refusal("x"), "--cutscene-at wants scene seconds (from -6), credits, post or fine, not x");
+}
+
+TEST(Cutscene, TheStageAndTheEpitaphsTypewriter) {
+  struct Case {
+    ui::Rect available, stage;
+  };
+  const Case cases[] = {
+      {ui::Rect::from_min_size({0, 0}, {1600, 900}), ui::Rect::from_min_size({0, 0}, {1600, 900})},
+      {ui::Rect::from_min_size({0, 0}, {2000, 900}), ui::Rect::from_min_size({200, 0}, {1600, 900})},
+      {ui::Rect::from_min_size({0, 0}, {800, 900}), ui::Rect::from_min_size({0, 225}, {800, 450})},
+      {ui::Rect::from_min_size({0, 0}, {0, 0}), ui::Rect::from_center_size({0.5f, 0.5f}, {1, 0.5625f})},
+  };
+  for (const Case& c : cases) {
+    const ui::Rect s = film::cutscene_stage(c.available);
+    EXPECT_NEAR(s.min.x, c.stage.min.x, 1e-3);
+    EXPECT_NEAR(s.min.y, c.stage.min.y, 1e-3);
+    EXPECT_NEAR(s.width(), c.stage.width(), 1e-3);
+    EXPECT_NEAR(s.height(), c.stage.height(), 1e-3);
+  }
+  EXPECT_FLOAT_EQ(film::cutscene_scale(ui::Rect::from_min_size({0, 0}, {160, 90})), 0.3f);
+
+  const EpilogueTexts lines = epilogue_texts(1, 59);
+  EXPECT_EQ(film::epitaph_typewriter(lines, 0.6f), (std::array<usize, 6>{}));
+  EXPECT_EQ(film::epitaph_typewriter(lines, 0.6f + 10.0f / 38)[0], 10u);
+  const std::array<usize, 6> all = film::epitaph_typewriter(lines, epilogue_reading_time(lines).first);
+  for (usize k = 0; k < 6; ++k) EXPECT_EQ(all[k], decode_utf8(lines[k]).size()) << k;
+  EXPECT_NE(lines[2].find("1 medal,"), std::string::npos);
+}
+
+// The film's frame in the ui harness: the hold to skip, going on at the cards
+// and the buttons the player sees.
+class CutsceneFrame : public ::testing::Test {
+ protected:
+  CutsceneFrame() { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  void frame(f32 dt, bool phone = false) {
+    h_.frame_ctx([&](ui::Context& ctx) { film::draw_cutscene(ctx, scene_, dt, phone); });
+  }
+  bool shows(std::string_view label) const { return h_.report(ui::WidgetType::Button, label) != nullptr; }
+  ui::testing::Harness h_{ui::Vec2{1280, 720}};
+  Cutscene scene_ = film::build_end_scene({});
+};
+
+TEST_F(CutsceneFrame, HoldingEscapeSkipsOncePerHold) {
+  h_.runner().push_key("Escape", true, {});
+  frame(1.0f);
+  EXPECT_FLOAT_EQ(scene_.player.esc_hold, 0.1f) << "a long frame adds only 0.1 s";
+  for (int i = 0; i < 4; ++i) frame(1.0f);
+  EXPECT_EQ(scene_.player.current, 0u) << "a hold takes at least six frames";
+  for (int i = 0; i < 2 && scene_.player.current == 0; ++i) frame(1.0f);
+  EXPECT_EQ(scene_.player.current, 3u) << "the epitaph";
+  frame(1.0f);
+  frame(1.0f);
+  EXPECT_EQ(scene_.player.current, 3u) << "the held key does nothing more";
+  h_.runner().push_key("Escape", false, {});
+  frame(0.1f);
+  EXPECT_FLOAT_EQ(scene_.player.esc_hold, 0);
+  EXPECT_FALSE(scene_.player.esc_fired);
+}
+
+TEST_F(CutsceneFrame, OnThePhoneEscapeRestsAndTheButtonsSkip) {
+  h_.runner().push_key("Escape", true, {});
+  for (int i = 0; i < 8; ++i) frame(0.25f, true);
+  EXPECT_EQ(scene_.player.current, 0u);
+  EXPECT_TRUE(shows("Skip"));
+  h_.runner().push_key("Escape", false, {});
+  film::cutscene_enter(scene_.player, 4, 0);
+  frame(0.1f, true);
+  EXPECT_TRUE(shows("Leave"));
+  EXPECT_FALSE(shows("Skip"));
+}
+
+TEST_F(CutsceneFrame, AClickCompletesACardThenContinueLeavesIt) {
+  // A click in the bunker does nothing.
+  film::cutscene_enter(scene_.player, 1, 30);
+  const ui::Pos2 middle{640, 360};
+  h_.press(middle);
+  h_.release(middle);
+  frame(0.1f);
+  EXPECT_EQ(scene_.player.current, 1u);
+  EXPECT_DOUBLE_EQ(scene_.player.time, 30);
+  // The credits: no "Continue" before 4 s; a click completes the card.
+  film::cutscene_enter(scene_.player, 4, 0);
+  scene_.player.time = 1;
+  frame(0.1f);
+  EXPECT_FALSE(shows("Continue"));
+  h_.press(middle);
+  h_.release(middle);
+  frame(0.1f);
+  EXPECT_EQ(scene_.player.current, 4u);
+  EXPECT_DOUBLE_EQ(scene_.player.time, 4);
+  frame(0.1f);
+  EXPECT_TRUE(shows("Continue"));
+  scene_.player.events.clear();
+  h_.key("Enter");
+  frame(0.1f);
+  EXPECT_EQ(scene_.player.current, 5u) << "on to the election";
+  EXPECT_TRUE(scene_.player.events.empty() || !std::holds_alternative<film_ev::Fade>(scene_.player.events.front()))
+      << "leaving the credits fades nothing";
+}
+
+// The scenes' numbers: the camera, the light's discs, the dust, the election's
+// motions and the war table's arrows.
+TEST(CutsceneScenes, TheirNumbers) {
+  const ui::Pos2 near = film::cutscene_camera(1, 0.83f);
+  EXPECT_FLOAT_EQ(near.x, 0.8888889f);
+  EXPECT_FLOAT_EQ(near.y, 0.5f);
+  const ui::Pos2 close = film::cutscene_camera(1.45f, 0.83f);
+  EXPECT_NEAR(close.x, (1.13f + 1.4755556f) / 2, 1e-4);
+  EXPECT_NEAR(close.y, 0.58f, 1e-5);
+  EXPECT_EQ(film::bunker_darkness_alphas(1)[0], 0);
+  EXPECT_EQ(film::bunker_darkness_alphas(1)[5], 214);
+  EXPECT_EQ(film::bunker_darkness_alphas(0)[0], 249);
+  EXPECT_EQ(film::bunker_darkness_alphas(0)[5], 252);
+  EXPECT_EQ(film::bunker_dust_alpha(0.5f), 150);
+  EXPECT_EQ(film::bunker_dust_alpha(3), 0);
+  struct Bars {
+    f32 t, a, b;
+  };
+  const Bars bars[] = {{0, 0, 0}, {1, 0.0541f, 0.0499f}, {2.5f, 0.1352f, 0.1248f}, {9, 0.1352f, 0.1248f}};
+  for (const Bars& b : bars) {
+    EXPECT_NEAR(film::election_bar_lengths(b.t)[0], b.a, 1e-4) << b.t;
+    EXPECT_NEAR(film::election_bar_lengths(b.t)[1], b.b, 1e-4) << b.t;
+  }
+  EXPECT_NEAR(film::election_paper_bottom(13), 0.78f, 1e-6);
+  EXPECT_NEAR(film::election_paper_bottom(14), 0.7543f, 1e-4);
+
+  // Two arrows in #969696 without colours, two per colour with them.
+  ui::testing::Harness h{ui::Vec2{1600, 900}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Arrows {
+    std::vector<std::array<u8, 3>> colours;
+    ui::Color32 first;
+    usize count;
+  };
+  const Arrows arrows[] = {{{}, ui::Color32::from_rgb(0x96, 0x96, 0x96), 2},
+                           {{{200, 0, 0}, {0, 200, 0}, {0, 0, 200}}, ui::Color32::from_rgb(200, 0, 0), 6}};
+  for (const Arrows& a : arrows) {
+    Cutscene scene = film::build_end_scene({.nation_colours = a.colours});
+    film::cutscene_enter(scene.player, 1, 5);
+    const film::CutsceneView view = *film::cutscene_view_at(scene.player);
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("bunker")};
+    ui::PaintList shapes;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      film::paint_bunker_set(p, ctx.screen_rect(), film::cutscene_stage(ctx.screen_rect()), view, scene.inputs);
+      shapes = ctx.graphics().list(layer);
+    });
+    usize triangles = 0;
+    std::optional<ui::Color32> first;
+    for (const auto& s : shapes) {
+      const auto* poly = std::get_if<ui::PathShape>(&s.shape);
+      if (!poly || poly->points.size() != 3) continue;
+      const bool arrow = std::ranges::any_of(a.colours, [&](const std::array<u8, 3>& c) {
+        return poly->fill == ui::Color32::from_rgb(c[0], c[1], c[2]);
+      }) || poly->fill == ui::Color32::from_rgb(0x96, 0x96, 0x96);
+      if (!arrow) continue;
+      ++triangles;
+      if (!first) first = poly->fill;
+    }
+    EXPECT_EQ(triangles, a.count);
+    EXPECT_EQ(first, a.first);
   }
 }
 
