@@ -17,9 +17,8 @@
 #include "wq_game/setup/match_setup.h"
 #include "wq_hud/action.h"
 #include "wq_hud/airlift_preview.h"
-#include "wq_hud/campaign/cutscene_player.h"
-#include "wq_hud/campaign/epilogue.h"
 #include "wq_hud/campaign_page_record.h"
+#include "wq_hud/cutscene_record.h"
 #include "wq_hud/cultures/digest.h"
 #include "wq_hud/cultures/hand_state.h"
 #include "wq_hud/cultures/screen_state.h"
@@ -108,22 +107,6 @@ struct CampaignRun {
   u8 lesson_gate = 0;  // 1: the lesson holds the controls it lists
   std::vector<u8> held_controls;
   std::vector<u8> released_controls;
-};
-// The campaign's closing film: its timeline player, the epitaph's six lines
-// and what the finale was started with (the named nations' colours, the
-// medals, the seconds the bunker was held, whether the player's own song is
-// set); ended once the film has run out or was left.
-struct EndSceneInputs {
-  std::vector<std::array<u8, 3>> nation_colours;
-  u64 medals = 1;
-  u32 seconds_held = 0;
-  bool own_music = false;
-};
-struct Cutscene {
-  campaign::CutscenePlayer player;
-  EpilogueTexts epitaph{};
-  EndSceneInputs inputs;
-  bool ended = false;
 };
 struct OnlineStartWait {};
 // The self-update as the front end holds it, built when the window is created:

@@ -6,6 +6,8 @@
 #include <array>
 #include <string_view>
 
+#include "wq_hud/campaign/cutscene_player.h"
+#include "wq_hud/campaign/epilogue.h"
 #include "wq_hud/hud.h"
 #include "wq_ui/gui/geometry.h"
 

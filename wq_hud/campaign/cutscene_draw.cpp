@@ -115,7 +115,7 @@ void draw_scene_caption(ui::Painter& p, ui::Rect stage, ui::Rect available, cons
   const f32 bottom = std::max(stage.max.y, available.max.y) - 0.06f * h;
   const ui::Rect box = ui::Rect::from_min_size({stage.center().x - size.x / 2, bottom - size.y}, size);
   p.rect_filled(box, ui::CornerRadius::same(ui::CornerRadius::clamp_round(0.3f * b)), film_black(175 * f));
-  p.galley(box.center() - galley->size() / 2, galley, ink);
+  p.galley(box.center() - galley->rect.center().to_vec2(), galley, ink);
 }
 
 void draw_epitaph_card(ui::Painter& p, ui::Rect screen, ui::Rect stage, f32 t, const EpilogueTexts& lines) {
@@ -154,7 +154,7 @@ void draw_epitaph_card(ui::Painter& p, ui::Rect screen, ui::Rect stage, f32 t, c
   }
   const auto galley = p.ctx().layout(std::move(job));
   const ui::Pos2 centre{stage.center().x, stage.center().y + 0.03f * h};
-  p.galley(centre - galley->size() / 2, galley, ink);
+  p.galley(centre - galley->rect.center().to_vec2(), galley, ink);
 }
 
 void draw_credits_card(ui::Painter& p, ui::Rect screen, ui::Rect stage, f32 t) {
@@ -198,7 +198,7 @@ void draw_credits_card(ui::Painter& p, ui::Rect screen, ui::Rect stage, f32 t) {
   const ui::Rect area = ui::Rect::from_min_max({page.min.x, rule2 + 0.02f * pp}, {page.max.x, page.max.y - 0.08f * pp});
   const f32 top = std::max(area.max.y - 0.06f * h * t, area.center().y - galley->size().y);
   ui::Painter clipped = p.with_clip_rect(area);
-  clipped.galley({page.center().x - galley->size().x / 2, top}, galley, ink);
+  clipped.galley({page.center().x - galley->rect.center().x, top - galley->rect.min.y}, galley, ink);
 }
 
 void draw_cutscene(ui::Context& ctx, Cutscene& scene, f32 dt, bool phone) {
