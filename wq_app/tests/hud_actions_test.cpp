@@ -420,8 +420,10 @@ TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
   };
   const Case cases[] = {
       {"quit", ha::Quit{}, true, ""},
-      {"a refused request", ha::CampaignScene{.step = 3}, false, "the campaign's end scene is not available yet"},
+      {"a refused request", ha::OpenChapter{"ch1"}, false, "no campaign mission \"ch1\""},
   };
+  // The open chapter of this list has no mission: opening it is refused.
+  hud::campaign::use_chapter_list(std::vector<hud::campaign::Chapter>{{"The Hat", "ch1", 1}});
   for (const Case& c : cases) {
     session().pending.clear();
     hud::HudActions list{ha::Order{spawn_at(3)}, c.stop, ha::Order{spawn_at(4)}};
@@ -436,6 +438,7 @@ TEST_F(HudActions_, TheListStopsAtAQuitOrAnErrorAndDropsTheRest) {
     }
     EXPECT_THAT(session().pending, ::testing::ElementsAre(sim::Intent{1, spawn_at(3)})) << c.name;
   }
+  hud::campaign::use_chapter_list(std::nullopt);
 }
 
 TEST_F(HudActions_, AChapterWithTheEmptyListIsLockedAndTheRunGoesOn) {
@@ -465,9 +468,10 @@ TEST_F(HudActions_, TheCampaignScenesRequests) {
   EXPECT_FALSE(apply(ha::CampaignScene{0, "ch3"}));
   EXPECT_NE(log_.text().find("campaign chapter ch3 is locked or unknown"), std::string::npos) << log_.text();
   EXPECT_TRUE(w().session);
-  const Result<bool> end = apply_hud_action(w(), ha::CampaignScene{3, ""});
-  ASSERT_FALSE(end);
-  EXPECT_EQ(end.error().message(), "the campaign's end scene is not available yet");
+  // The end scene wants a campaign run: without one it is logged and nothing starts.
+  EXPECT_FALSE(apply(ha::CampaignScene{3, ""}));
+  EXPECT_NE(log_.text().find("bunker: the end scene needs a campaign match"), std::string::npos) << log_.text();
+  EXPECT_FALSE(w().hud.cutscene);
   // The close leaves the match for the campaign page.
   w().hud.cutscene = hud::Cutscene{};
   EXPECT_FALSE(apply(ha::CampaignScene{2, ""}));

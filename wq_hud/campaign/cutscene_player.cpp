@@ -40,13 +40,13 @@ std::optional<usize> epitaph_index(const CutscenePlayer& p) {
   return first_film_segment(p, [](const CutsceneSegment& s) { return is_film_stop(s) && s.sub == 0; });
 }
 
-f32 clamp01(f32 x) { return std::clamp(x, 0.0f, 1.0f); }
+f32 film_clamp01(f32 x) { return std::clamp(x, 0.0f, 1.0f); }
 
 // A level moving from `from` to `to` over `length` seconds from `start`.
 struct LevelMove {
   f32 start = 0, from = 0, to = 0, length = 0;
   bool runs_at(f32 t) const { return length > 0 && t < start + length; }
-  f32 at(f32 t) const { return length > 0 ? from + (to - from) * clamp01((t - start) / length) : to; }
+  f32 at(f32 t) const { return length > 0 ? from + (to - from) * film_clamp01((t - start) / length) : to; }
 };
 
 }  // namespace
@@ -277,14 +277,14 @@ std::optional<CutsceneView> cutscene_view_at(const CutscenePlayer& p) {
   if (light.to < light.from) {
     const f32 end = light.start + light.length;
     const f32 h = g > end ? 1 - std::min((g - end) / 1.4f, 1.0f) : 1.0f;
-    v.fade_window = std::min(clamp01((g - (light.start - 0.9f)) / 0.9f), h);
+    v.fade_window = std::min(film_clamp01((g - (light.start - 0.9f)) / 0.9f), h);
     if (g >= light.start) {
-      v.after_fade = 1 - clamp01(2 * (g - light.start - 0.35f));
+      v.after_fade = 1 - film_clamp01(2 * (g - light.start - 0.35f));
       v.residual = g < end ? 0.35f + 0.65f * level : 0.35f * std::exp(-(g - end));
     }
   }
   if (!v.sub0 && g >= 80) {
-    const f32 k = clamp01((g - 80) / 26.7f);
+    const f32 k = film_clamp01((g - 80) / 26.7f);
     v.zoom = 1 + 0.45f * k * k * (3 - 2 * k);
   }
   v.marker_age = g - marker_time;
