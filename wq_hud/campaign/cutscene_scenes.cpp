@@ -285,6 +285,10 @@ void bunker_light(const BunkerStage& st, ui::Rect screen, const CutsceneView& v)
                                            {0.05f * s, rgb_at_alpha(255, 140, 60, std::min(1.0f, 0.18f * e) * 255)},
                                            {0.3f * s, ui::TRANSPARENT}}};
     radial_gradient_disc(st.p, centre, ember);
+    std::vector<Pos2> filament;
+    for (int k = 0; k < 7; ++k)
+      filament.push_back(st.v.at({bulb.x - 0.006f + 0.002f * static_cast<f32>(k), k % 2 == 0 ? 0.303f : 0.297f}));
+    st.p.line(std::move(filament), {st.width(0.0018f), rgb_at_alpha(255, 140, 60, std::min(1.0f, e + 0.6f) * 255)});
   }
 }
 
