@@ -204,6 +204,11 @@ TEST_F(HeadlessReplay, RecordedSettingsAreCheckedAsTheCommandLinesAre) {
        off_map + "the seat Latecomer's Defense Post at [82, -1] lies off the 160x100 map"},
       {R"("reach":4,)", R"("reach":4294967295,)",
        off_map + "the seat Latecomer's reach of 4294967295 is more than the 160x100 map holds"},
+      // A stage this wide took minutes to score before it was refused.
+      {R"("teams":0)", R"("starts":{"stages":[{"name":"Lucerne","r":65536,"x":309,"y":131}]},"teams":0)",
+       off_map + "the stage Lucerne has a radius of 65536, more than the 160x100 map holds"},
+      {R"("teams":0)", R"("starts":{"objective":[80,50],"ring_r":161},"teams":0)",
+       off_map + "the storm's ring has a radius of 161, more than the 160x100 map holds"},
   };
   for (const Case& c : cases) {
     std::string text = recorded;

@@ -140,7 +140,26 @@ Result<void> check_match_settings(const sim::Settings& s) {
   return {};
 }
 
+// The fixed places' circles are in the match's own tiles: a radius past the
+// map's larger side says nothing more than one that covers it, and the stage
+// scores walk every tile of its square, so it is refused rather than walked.
+namespace {
+Result<void> check_starts_on_map(const sim::Starts& st, const sim::TileMap& map) {
+  const i64 larger = std::max(map.width, map.height);
+  const auto radius = [&](i32 r, std::string_view what) -> Result<void> {
+    if (r <= larger) return {};
+    return fail(fmt::format("{} has a radius of {}, more than the {}x{} map holds", what, r, map.width, map.height));
+  };
+  for (const sim::Stage& stage : st.stages) WQ_CHECK(radius(stage.r, fmt::format("the stage {}", stage.name)));
+  for (const sim::Zone& zone : st.zones) WQ_CHECK(radius(zone.r, fmt::format("the start zone at [{}, {}]", zone.x, zone.y)));
+  for (const sim::Circle& c : st.forbidden) WQ_CHECK(radius(c.r, fmt::format("the no-start circle at [{}, {}]", c.x, c.y)));
+  if (st.ring_r) WQ_CHECK(radius(*st.ring_r, "the storm's ring"));
+  return {};
+}
+}  // namespace
+
 Result<void> check_settings_on_map(const sim::Settings& s, const sim::TileMap& map) {
+  if (s.starts) WQ_CHECK(check_starts_on_map(*s.starts, map));
   if (!s.scenario) return {};
   const sim::Scenario& sc = *s.scenario;
   MapFit fit{map, scale_of(sc.res), std::nullopt};

@@ -61,7 +61,8 @@ Result<void> check_match_settings(const sim::Settings& s);
 
 // The settings' scenario on the map it is played on: every position (scaled by
 // the scenario's grid) on the map, every reach and radius at most the map's
-// larger side.
+// larger side; and every circle of its fixed places (stages, start zones, closed
+// circles, the storm's ring) no wider than that side.
 Result<void> check_settings_on_map(const sim::Settings& s, const sim::TileMap& map);
 
 }  // namespace wq::game
