@@ -37,8 +37,7 @@ f32 strip_sound_pan(f32 x, f32 screen_width) {
 }
 
 ui::GalleyRef coming_soon_label(ui::Context& ctx, bool scaled, f32 s, f32 wrap_width) {
-  const f32 size = ui::word_fitting_size(ctx, "Coming soon", scaled ? 13 * s : 12, wrap_width);
-  return ui::centred_wrapped_galley(ctx, "Coming soon", size, ui::LIGHT_TEXT, wrap_width, 8);
+  return ui::whole_words_galley(ctx, "Coming soon", scaled ? 13 * s : 12, ui::LIGHT_TEXT, wrap_width, 8, true);
 }
 
 std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, const ModeTilesLook& look) {
@@ -67,10 +66,11 @@ std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, cons
       ui.painter().galley(at, soon, ui::LIGHT_TEXT);
     }
     const std::string name(banner_title(e.code));
-    // Two rows broken between words: a word wider than the tile is drawn smaller.
+    // Two rows broken between words: a word wider than the tile is drawn
+    // smaller, and cut with "…" when even that is too wide.
     const f32 room = g.tile_width - 2 * g.padding;
-    const ui::GalleyRef label = ui::wrapped_galley(ctx, name, ui::word_fitting_size(ctx, name, look.label_size, room),
-                                                   e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT, room, 2);
+    const ui::GalleyRef label =
+        ui::whole_words_galley(ctx, name, look.label_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT, room, 2);
     ui.painter().galley({tile.center().x - label->size().x / 2, art.max.y + 2 * s}, label,
                         e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT);
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, e.selected, name));

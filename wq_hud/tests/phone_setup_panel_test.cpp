@@ -13,7 +13,9 @@
 #include "wq_game/texts/phone_texts.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/team_labels.h"
+#include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/mode_picture.h"
+#include "wq_hud/menus/mode_texts.h"
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/phone/setup_panel.h"
@@ -178,6 +180,42 @@ TEST_F(PhoneSetupPanel, TheModeStripChoosesTheMode) {
   EXPECT_EQ(setup_.mode, sim::Mode::Doomsday);
   EXPECT_TRUE(shows(WidgetType::SelectableLabel, "Doomsday"));
   EXPECT_NE(setup_.map, "europe");  // Europe offers no Doomsday: the strip moved the map
+}
+
+// On the narrowest phones the tiles' names still break only between words: a
+// name drawn over two rows ends its first at a space, and a word too wide even
+// when drawn smaller is cut with "…".
+TEST_F(PhoneSetupPanel, TheModeTilesNamesBreakOnlyBetweenWords) {
+  for (const ui::Vec2 screen : {ui::Vec2{914, 411}, ui::Vec2{800, 360}, ui::Vec2{640, 360}, ui::Vec2{480, 270}}) {
+    h_ = std::make_unique<ui::testing::Harness>(screen);
+    ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.phone_pane = PANE_MODE;
+    usize names = 0;
+    for (int i = 0; i < 2; ++i) {
+      h_->frame([&](ui::Ui& ui) {
+        phone_match_settings_panel(ui, hud_, setup_, editable_, lobby_, actions_);
+        names = 0;
+        for (const ui::LayerId layer : ui.ctx().graphics().layer_ids()) {
+          for (const ui::ClippedShape& shape : ui.ctx().graphics().list(layer)) {
+            const auto* t = std::get_if<ui::TextShape>(&shape.shape);
+            if (t == nullptr) continue;
+            const std::string text = t->galley->text();
+            const std::string_view stem = std::string_view(text).substr(0, text.rfind("\u2026"));
+            bool a_name = false;
+            for (u8 code = 0; code < BANNER_COUNT; ++code) a_name |= !stem.empty() && banner_title(code).starts_with(stem);
+            if (stem == "Coming soon" || text.starts_with("Coming")) a_name = true;
+            if (!a_name) continue;
+            names += 1;
+            const auto& rows = t->galley->rows;
+            for (usize r = 0; r + 1 < rows.size(); ++r)
+              EXPECT_TRUE(!rows[r].glyphs.empty() && rows[r].glyphs.back().chr == U' ')
+                  << screen.x << "x" << screen.y << ": \"" << text << "\" breaks inside a word after row " << r;
+          }
+        }
+      });
+    }
+    EXPECT_GE(names, usize{BANNER_COUNT}) << screen.x << "x" << screen.y;
+  }
 }
 
 TEST_F(PhoneSetupPanel, TheModeRulesOpenOverThePaneAndARailTapClosesThem) {

@@ -179,6 +179,30 @@ TEST(WordFit, TheWidestWordSetsTheSize) {
     const GalleyRef g = wrapped_galley(ctx, "Doomsday", word_fitting_size(ctx, "Doomsday", 13, room), LIGHT_TEXT, room, 2);
     EXPECT_EQ(g->rows.size(), 1u) << room;
   }
+  // Past the least size a word is cut with "…", never broken over two rows:
+  // every row but the last ends at a space, and the rows read the text.
+  struct Case {
+    std::string_view text;
+    f32 room;
+    std::string_view shown;
+  };
+  const f32 suisse = ctx.layout_no_wrap("Suisse", body_font(13), LIGHT_TEXT)->size().x;
+  for (const Case& c : {Case{"Doomsday", doomsday + 2, "Doomsday"}, Case{"Tour de Suisse", suisse + 1, "Tour de Suisse"},
+                        Case{"Whiteout", doomsday * 0.3f, "W"}, Case{"Doomsday", doomsday * 0.4f, "Doom"}}) {
+    const GalleyRef g = whole_words_galley(ctx, c.text, 13, LIGHT_TEXT, c.room, 3);
+    std::string all;
+    for (usize i = 0; i < g->rows.size(); ++i) {
+      std::string row;
+      for (const Glyph& glyph : g->rows[i].glyphs) append_utf8(row, glyph.chr);
+      if (i + 1 < g->rows.size()) {
+        EXPECT_TRUE(row.ends_with(' ')) << c.text << " at " << c.room << ": " << row;
+      }
+      EXPECT_LE(g->rows[i].rect.width(), c.room) << c.text << " at " << c.room;
+      all += row;
+    }
+    EXPECT_TRUE(all == c.text || (all.starts_with(c.shown) && all.ends_with("\u2026")))
+        << c.text << " at " << c.room << ": " << all;
+  }
 }
 
 }  // namespace

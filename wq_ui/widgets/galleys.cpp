@@ -161,4 +161,29 @@ f32 word_fitting_size(Context& ctx, std::string_view text, f32 size, f32 width, 
   return fitted;
 }
 
+GalleyRef whole_words_galley(Context& ctx, std::string_view text, f32 size, Color32 colour, f32 width, usize most_rows,
+                             bool centred) {
+  const f32 fitted = word_fitting_size(ctx, text, size, width);
+  const FontId font = body_font(fitted);
+  std::string words;
+  for (const std::string& word : split_on(text, " ")) {
+    if (!words.empty()) words += ' ';
+    if (line_width(ctx, word, font, LIGHT_TEXT) <= width) {
+      words += word;
+      continue;
+    }
+    std::string cut = word;
+    while (!cut.empty()) {
+      // One whole UTF-8 character off the end: its continuation bytes, then its lead.
+      while (!cut.empty() && (static_cast<u8>(cut.back()) & 0xC0) == 0x80) cut.pop_back();
+      if (!cut.empty()) cut.pop_back();
+      if (line_width(ctx, cut + "\u2026", font, LIGHT_TEXT) <= width) break;
+    }
+    words += cut + "\u2026";
+  }
+  LayoutJob job = wrapped_job(std::move(words), font, colour, width, most_rows, false, std::nullopt);
+  if (centred) job.halign = Align::Center;
+  return ctx.layout(std::move(job));
+}
+
 }  // namespace wq::ui
