@@ -28,6 +28,13 @@ inline constexpr u32 SISTER_SAFE_TICKS = 600;
 inline constexpr f64 LEADER_PROTECTED_LOSS_SCALE = 0.75;
 // The Leader's reach: his aura over his troops and the fronts he is warned of.
 inline constexpr u32 LEADER_REACH = 40;
+// The share of their losses the realm's troops take in his reach while he is
+// out (attacking and defending), and its defenders anywhere while he is in the
+// Bunker.
+inline constexpr f64 LEADER_EYE_LOSS_SCALE = 0.8;
+inline constexpr f64 LEADER_BUNKER_LOSS_SCALE = 0.9;
+// How long the first Leader cannot die, from the tick he is raised at the start.
+inline constexpr u32 LEADER_SAFE_TICKS = 3000;
 // How far from a fallen bunker the Leader escapes to his realm's own land.
 inline constexpr i32 ESCAPE_RADIUS = 12;
 

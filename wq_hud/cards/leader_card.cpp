@@ -33,9 +33,9 @@ namespace act = sim::actions;
 
 // The leader's rules, as the simulation plays them.
 constexpr f64 LEADER_AURA_TILES = sim::LEADER_REACH;
-constexpr f64 LEADER_AURA_CUT = 20;
-constexpr f64 LEADER_BUNKER_DEFENCE_CUT = 10;
-constexpr u32 LEADER_SAFE_MINUTES = 5;
+constexpr f64 LEADER_AURA_CUT = (1 - sim::LEADER_EYE_LOSS_SCALE) * 100;
+constexpr f64 LEADER_BUNKER_DEFENCE_CUT = (1 - sim::LEADER_BUNKER_LOSS_SCALE) * 100;
+constexpr u32 LEADER_SAFE_MINUTES = sim::LEADER_SAFE_TICKS / sim::TICKS_A_SECOND / 60;
 constexpr u32 LEADER_ESCAPE_TILES = static_cast<u32>(sim::ESCAPE_RADIUS);
 constexpr u32 LEADER_MOURNING_SECONDS = sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND;
 constexpr f64 LEADER_MOURNING_DEFENCE = sim::LEADER_PROTECTED_LOSS_SCALE;

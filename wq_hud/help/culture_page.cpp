@@ -77,7 +77,8 @@ std::string unique_text(u8 culture) {
           "him. Mourning him lasts {} s: no new attacks, defence x{}, no growth. His Sister then takes over at your "
           "largest City and cannot die for {} s; after that she slips away the same way. If she dies, your realm "
           "collapses as a surrender does.",
-          2, 12, 80, 12, 5, 5, 12, sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND, sim::LEADER_PROTECTED_LOSS_SCALE,
+          2, 12, 80, 12, 5, sim::LEADER_SAFE_TICKS / sim::TICKS_A_SECOND / 60, sim::ESCAPE_RADIUS,
+          sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND, sim::LEADER_PROTECTED_LOSS_SCALE,
           sim::SISTER_SAFE_TICKS / sim::TICKS_A_SECOND);
     default: return {};
   }

@@ -59,14 +59,14 @@ AttackModifiers attack_modifiers(const Match& match, u16 attacker, u16 defender,
   const TileMap& map = *match.map;
   const Culture a = culture_of(match, attacker);
   const Culture d = culture_of(match, defender);
-  if (a == Culture::NorthKorea && leader_eye_covers(match, attacker, tile)) mods.attacker_loss = 0.8;
+  if (a == Culture::NorthKorea && leader_eye_covers(match, attacker, tile)) mods.attacker_loss = LEADER_EYE_LOSS_SCALE;
   f64 u = 1.0;
   if (defender != 0) {
     if (d == Culture::NorthKorea) {
       if (leader_eye_covers(match, defender, tile)) {
-        mods.defender_loss = 0.8;
+        mods.defender_loss = LEADER_EYE_LOSS_SCALE;
       } else if (leader_inside(match, defender)) {
-        mods.defender_loss = 0.9;
+        mods.defender_loss = LEADER_BUNKER_LOSS_SCALE;
       }
       if (leader_protected(match, defender)) mods.loss_scale = LEADER_PROTECTED_LOSS_SCALE;
     }

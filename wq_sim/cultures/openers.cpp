@@ -54,7 +54,7 @@ void keep_openers(Match& match, u16 realm) {
     return;
   }
   raise_stronghold(match, realm, KeepKind::Bunker, start);
-  match.leaders.push_back(LeaderRecord{.tick = match.tick + 3000, .realm = realm});
+  match.leaders.push_back(LeaderRecord{.tick = match.tick + LEADER_SAFE_TICKS, .realm = realm});
   raise_leader(match, realm, start, false);
 }
 
