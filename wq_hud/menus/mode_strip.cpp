@@ -37,13 +37,20 @@ f32 strip_sound_pan(f32 x, f32 screen_width) {
 }
 
 ui::GalleyRef coming_soon_label(ui::Context& ctx, bool scaled, f32 s, f32 wrap_width) {
-  return ui::whole_words_galley(ctx, "Coming soon", scaled ? 13 * s : 12, ui::LIGHT_TEXT, wrap_width, 8, true);
+  return ui::whole_words_galley(ctx, "Coming soon", scaled ? 13 * s : 12, ui::LIGHT_TEXT, wrap_width, 8, true, 0.35f);
 }
 
 std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, const ModeTilesLook& look) {
   ui::Context& ctx = ui.ctx();
   const StripGeometry& g = look.geometry;
   std::optional<std::pair<u8, ui::Rect>> chosen;
+  // One size for every name of the strip: the largest at which each word of
+  // each name fits its tile, down to about a third of the asked size (a phone's
+  // seven tiles at 640 x 360 points); a word still too wide is cut with "…".
+  const f32 room = g.tile_width - 2 * g.padding;
+  f32 name_size = look.label_size;
+  for (const ModeStripEntry& e : look.entries)
+    name_size = std::min(name_size, ui::word_fitting_size(ctx, banner_title(e.code), look.label_size, room, 0.35f));
   for (usize i = 0; i < look.entries.size(); ++i) {
     const ModeStripEntry& e = look.entries[i];
     const f32 s = look.scale;
@@ -66,11 +73,9 @@ std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, cons
       ui.painter().galley(at, soon, ui::LIGHT_TEXT);
     }
     const std::string name(banner_title(e.code));
-    // Two rows broken between words: a word wider than the tile is drawn
-    // smaller, and cut with "…" when even that is too wide.
-    const f32 room = g.tile_width - 2 * g.padding;
+    // Two rows broken between words.
     const ui::GalleyRef label =
-        ui::whole_words_galley(ctx, name, look.label_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT, room, 2);
+        ui::whole_words_galley(ctx, name, name_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT, room, 2, false, 1.0f);
     ui.painter().galley({tile.center().x - label->size().x / 2, art.max.y + 2 * s}, label,
                         e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT);
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, e.selected, name));

@@ -23,6 +23,7 @@
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/grid_cells.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -182,39 +183,50 @@ TEST_F(PhoneSetupPanel, TheModeStripChoosesTheMode) {
   EXPECT_NE(setup_.map, "europe");  // Europe offers no Doomsday: the strip moved the map
 }
 
-// On the narrowest phones the tiles' names still break only between words: a
-// name drawn over two rows ends its first at a space, and a word too wide even
-// when drawn smaller is cut with "…".
+// On a phone the tiles' names break only between words: a name drawn over two
+// rows ends its first at a space. At 640 x 360 (with the touch scale a phone
+// window of that size has) every name is whole; on a smaller screen a word too
+// wide even when drawn smaller is cut with "…".
 TEST_F(PhoneSetupPanel, TheModeTilesNamesBreakOnlyBetweenWords) {
-  for (const ui::Vec2 screen : {ui::Vec2{914, 411}, ui::Vec2{800, 360}, ui::Vec2{640, 360}, ui::Vec2{480, 270}}) {
-    h_ = std::make_unique<ui::testing::Harness>(screen);
+  const ui::CellScope<bool> touch(ui::touch_layout_flag(), true);
+  struct Case {
+    ui::Vec2 screen;
+    f32 touch_scale;
+    bool whole;
+  };
+  for (const Case& c : {Case{{800, 360}, 1.0f, true}, Case{{640, 360}, 1.3f, true}, Case{{480, 270}, 1.0f, false}}) {
+    const std::string where = fmt::format("{}x{} at {}", c.screen.x, c.screen.y, c.touch_scale);
+    h_ = std::make_unique<ui::testing::Harness>(c.screen);
     ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud_.touch_scale = c.touch_scale;
     hud_.phone_pane = PANE_MODE;
-    usize names = 0;
+    std::vector<std::string> names;
     for (int i = 0; i < 2; ++i) {
       h_->frame([&](ui::Ui& ui) {
         phone_match_settings_panel(ui, hud_, setup_, editable_, lobby_, actions_);
-        names = 0;
+        names.clear();
         for (const ui::LayerId layer : ui.ctx().graphics().layer_ids()) {
           for (const ui::ClippedShape& shape : ui.ctx().graphics().list(layer)) {
             const auto* t = std::get_if<ui::TextShape>(&shape.shape);
             if (t == nullptr) continue;
             const std::string text = t->galley->text();
             const std::string_view stem = std::string_view(text).substr(0, text.rfind("\u2026"));
-            bool a_name = false;
+            bool a_name = stem.starts_with("Comi");
             for (u8 code = 0; code < BANNER_COUNT; ++code) a_name |= !stem.empty() && banner_title(code).starts_with(stem);
-            if (stem == "Coming soon" || text.starts_with("Coming")) a_name = true;
             if (!a_name) continue;
-            names += 1;
+            names.push_back(text);
             const auto& rows = t->galley->rows;
-            for (usize r = 0; r + 1 < rows.size(); ++r)
+            for (usize r = 0; r + 1 < rows.size(); ++r) {
               EXPECT_TRUE(!rows[r].glyphs.empty() && rows[r].glyphs.back().chr == U' ')
-                  << screen.x << "x" << screen.y << ": \"" << text << "\" breaks inside a word after row " << r;
+                  << where << ": \"" << text << "\" breaks inside a word after row " << r;
+            }
           }
         }
       });
     }
-    EXPECT_GE(names, usize{BANNER_COUNT}) << screen.x << "x" << screen.y;
+    if (!c.whole) continue;
+    for (const std::string& name : names) EXPECT_EQ(name.find("\u2026"), std::string::npos) << where << ": " << name;
+    EXPECT_GE(names.size(), usize{BANNER_COUNT}) << where;
   }
 }
 

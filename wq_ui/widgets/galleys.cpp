@@ -162,8 +162,8 @@ f32 word_fitting_size(Context& ctx, std::string_view text, f32 size, f32 width, 
 }
 
 GalleyRef whole_words_galley(Context& ctx, std::string_view text, f32 size, Color32 colour, f32 width, usize most_rows,
-                             bool centred) {
-  const f32 fitted = word_fitting_size(ctx, text, size, width);
+                             bool centred, f32 least) {
+  const f32 fitted = word_fitting_size(ctx, text, size, width, least);
   const FontId font = body_font(fitted);
   std::string words;
   for (const std::string& word : split_on(text, " ")) {

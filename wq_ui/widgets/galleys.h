@@ -40,7 +40,7 @@ f32 word_fitting_size(Context& ctx, std::string_view text, f32 size, f32 width, 
 // wider than `width` at the least size is cut and ended with "…" rather than
 // broken over two rows. Left-aligned, or every row centred on the origin.
 GalleyRef whole_words_galley(Context& ctx, std::string_view text, f32 size, Color32 colour, f32 width, usize most_rows,
-                             bool centred = false);
+                             bool centred = false, f32 least = 0.6f);
 // The body font at 12 x scale (touch) or 11, light, wrapped, no row limit.
 GalleyRef light_line_galley(bool touch, f32 scale, Context& ctx, std::string_view text, f32 wrap_width);
 // A map name under a tile: on one line when it fits, else shrunk to two rows.
