@@ -222,9 +222,10 @@ TEST_F(WanderburgDrawn, TheRefitButtonByLevel) {
   const ui::WidgetReport* refit = widget(WidgetType::Button, "\u25b2 2 \u00b7 2.50M");
   ASSERT_TRUE(refit);
   EXPECT_FALSE(refit->info.enabled);
-  click("\u25b2 2 \u00b7 2.50M");
+  const ui::Pos2 refit_at = refit->rect.center();
+  click("\u25b2 2 \u00b7 2.50M");  // its frames replace the widget log that `refit` points into
   EXPECT_TRUE(orders().empty());
-  h_.move(refit->rect.center());
+  h_.move(refit_at);
   bool refused = false;
   for (int i = 0; i < 90 && !refused; ++i) {
     frames(1);
