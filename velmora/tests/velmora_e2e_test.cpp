@@ -1,10 +1,15 @@
 // The real executable, started as a player or a script starts it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -314,6 +319,243 @@ TEST(VelmoraNoDisplay, WindowRunsEndWithTheReason) {
     EXPECT_EQ(r.exit_code, 1) << what;
     EXPECT_THAT(r.err, HasSubstr(c.error)) << what;
     EXPECT_THAT(r.err, Not(HasSubstr("wq_app::window] window:"))) << what;
+  }
+}
+
+// ---- files players met
+
+namespace met_files {
+
+// What the rows share: a short recording, and the maps as the test data
+// folder holds them unpacked.
+struct Shared {
+  fs::path recording;
+  std::string recorded;
+  fs::path unpacked;
+};
+
+// One fault that players met with a file: the files it found, its command
+// line, and how the run answers it now. In every text "{dir}" stands for the
+// row's own folder, "{recording}" for the shared recording and "{tag}" for the
+// name of the unpacked maps' folder.
+struct Row {
+  const char* what;
+  std::function<void(const fs::path& dir, const Shared&)> files;
+  std::vector<std::string> args;
+  Env env;
+  std::string shell;      // a redirection of the run's standard output, as a shell makes it
+  std::string interrupt;  // once standard output holds this, the run gets Ctrl+C (SIGINT)
+  int exit_code;
+  std::string err;  // held by standard error
+  std::string out;  // held by standard output
+  std::function<void(const fs::path& dir, const Shared&, const Outcome&)> holds;
+};
+
+std::string expanded(std::string text, const fs::path& dir, const Shared& shared) {
+  const std::pair<std::string, std::string> marks[] = {
+      {"{dir}", dir.string()},
+      {"{recording}", shared.recording.string()},
+      {"{tag}", shared.unpacked.filename().string()}};
+  for (const auto& [mark, value] : marks)
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+      text.replace(at, mark.size(), value);
+  return text;
+}
+
+void write_file(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A small match that plays to its end.
+const std::vector<std::string> SMALL_MATCH{"--headless", "--map", "switzerland", "--res", "16x",
+                                           "--bots",     "5",     "--ticks",     "5"};
+
+std::vector<std::string> small_match(std::vector<std::string> more) {
+  more.insert(more.begin(), SMALL_MATCH.begin(), SMALL_MATCH.end());
+  return more;
+}
+
+// The window, drawn where nobody sees it, and off the network.
+const Env OFFSCREEN_WINDOW{{"SDL_VIDEODRIVER", "offscreen"}, {"WQ_NO_BOARD", "1"}};
+const std::vector<std::string> WINDOW{"--windowed", "--size", "640x360", "--backdrop", "off", "--mute"};
+
+std::vector<std::string> window(std::vector<std::string> more) {
+  more.insert(more.begin(), WINDOW.begin(), WINDOW.end());
+  return more;
+}
+
+// A lobby.json whose map is no map the window can play: said once with the
+// file, kept aside, and nothing of it written back.
+Row refused_lobby_map(const char* what, const std::string& map) {
+  const std::string text = "{\"map\":\"" + map + "\",\"res\":\"16x\",\"bots\":7}";
+  return {what,
+          [text](const fs::path& dir, const Shared&) { write_file(dir / "config" / "Velmora" / "lobby.json", text); },
+          window({"--no-replay", "--exit-after-frames", "2"}),
+          OFFSCREEN_WINDOW,
+          "",
+          "",
+          0,
+          "WARN  wq_app::lobbyprefs] {dir}/config/Velmora/lobby.json: " +
+              (map.find('/') != std::string::npos ? "the map \"" + map + "\" is not the name of a map folder"
+                                                  : "there is no map called \"" + map + "\"") +
+              "; it is kept as {dir}/config/Velmora/lobby.json.bad and the set-up starts from the First-game preset\n",
+          "",
+          [text, map](const fs::path& dir, const Shared&, const Outcome&) {
+            const fs::path lobby = dir / "config" / "Velmora" / "lobby.json";
+            EXPECT_EQ(read_text(fs::path(lobby.string() + ".bad")), text);
+            EXPECT_THAT(read_text(lobby), Not(HasSubstr(map)));
+          }};
+}
+
+std::vector<Row> rows() {
+  return {
+      {"an endless device as the replay", nullptr, {"--headless", "--replay", "/dev/zero"}, {}, "", "", 1,
+       "Error: opening replay /dev/zero\n\nCaused by:\n    not a regular file\n", "", nullptr},
+      {"a FIFO as the replay",
+       [](const fs::path& dir, const Shared&) { ASSERT_EQ(::mkfifo((dir / "pipe.replay").c_str(), 0600), 0); },
+       {"--headless", "--replay", "{dir}/pipe.replay"}, {}, "", "", 1,
+       "Error: opening replay {dir}/pipe.replay\n\nCaused by:\n    not a regular file\n", "", nullptr},
+      {"a FIFO as the hash log",
+       [](const fs::path& dir, const Shared&) { ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0); },
+       small_match({"--hash-log", "{dir}/fifo"}), {}, "", "", 1,
+       "Error: --hash-log needs a regular file (or a path where one can be made), and {dir}/fifo is a FIFO\n", "",
+       nullptr},
+      {"Ctrl+C in a match without end", nullptr,
+       {"--headless", "--map", "switzerland", "--res", "16x", "--bots", "5", "--ticks", "1000000", "--report-every",
+        "10", "--hash-log", "{dir}/h.txt"},
+       {}, "", "=== report at tick 10 (", 128 + SIGINT, "", "\nstopped by SIGINT at tick ",
+       [](const fs::path& dir, const Shared&, const Outcome& r) {
+         // Every tick played up to the stop is in the log, each line whole.
+         std::smatch stop;
+         ASSERT_TRUE(std::regex_search(r.out, stop, std::regex("\nstopped by SIGINT at tick ([0-9]+) \\("))) << r.out;
+         const std::string tick = stop[1];
+         EXPECT_THAT(r.out, HasSubstr("\nwrote " + tick + " tick hashes to " + (dir / "h.txt").string() + "\n"));
+         const std::string log = read_text(dir / "h.txt");
+         std::size_t lines = 0;
+         for (std::size_t start = 0; start < log.size(); ++lines) {
+           const std::size_t end = log.find('\n', start);
+           ASSERT_NE(end, std::string::npos) << "the hash log ends inside a line";
+           EXPECT_THAT(log.substr(start, end - start),
+                       ::testing::MatchesRegex(fmt::format("{} [0-9a-f]{{16}}", lines + 1)));
+           start = end + 1;
+         }
+         EXPECT_EQ(std::to_string(lines), tick);
+       }},
+      {"standard output on a full disk", nullptr, SMALL_MATCH, {}, "> /dev/full", "", 1,
+       "Error: the run's output could not be written to standard output\n", "", nullptr},
+      {"a recording on a full disk", nullptr,
+       {"--headless", "--map", "switzerland", "--res", "16x", "--advised-human", "--ticks", "50", "--record-replay",
+        "/dev/full"},
+       {}, "", "", 1, "Error: writing replay /dev/full\n\nCaused by:\n    No space left on device\n", "", nullptr},
+      {"an unpacked map file damaged in place",
+       [](const fs::path& dir, const Shared& shared) {
+         const fs::path own = dir / "data" / "assets" / shared.unpacked.filename();
+         fs::create_directories(own.parent_path());
+         fs::copy(shared.unpacked, own, fs::copy_options::recursive);
+         std::fstream grid(own / "maps" / "switzerland" / "map16x.bin",
+                           std::ios::in | std::ios::out | std::ios::binary);
+         const char first = static_cast<char>(grid.get());
+         grid.seekp(0);
+         grid.put(static_cast<char>(first ^ 0x5a));
+       },
+       {"--headless", "--map", "switzerland", "--res", "16x", "--bots", "5", "--ticks", "3"},
+       {{"WQ_DATA_DIR", "{dir}/data"}}, "", "", 0,
+       "WARN  wq_app::bundle] maps: maps/switzerland/map16x.bin in {dir}/data/assets/{tag} differs from the program's "
+       "copy; unpacking the maps again\n",
+       "", [](const fs::path& dir, const Shared& shared, const Outcome&) {
+         const fs::path grid = fs::path("maps") / "switzerland" / "map16x.bin";
+         EXPECT_EQ(read_text(dir / "data" / "assets" / shared.unpacked.filename() / grid),
+                   read_text(shared.unpacked / grid));
+       }},
+      {"an output over an input",
+       [](const fs::path& dir, const Shared& shared) { fs::create_symlink(shared.recording, dir / "link.txt"); },
+       {"--headless", "--replay", "{recording}", "--hash-log", "{dir}/link.txt"}, {}, "", "", 1,
+       "Error: --replay {recording} and --hash-log {dir}/link.txt are one file, and the run writes it: give each its "
+       "own file\n",
+       "", [](const fs::path&, const Shared& shared, const Outcome&) {
+         EXPECT_EQ(read_text(shared.recording), shared.recorded);
+       }},
+      {"a player's own copies among the recordings",
+       [](const fs::path& dir, const Shared&) {
+         // As many of the game's recordings as it keeps, the player's copies
+         // under names of their own and a link.
+         const fs::path replays = dir / "config" / "Velmora" / "replays";
+         for (int i = 0; i < 50; ++i) write_file(replays / fmt::format("7-{}.replay", 1000 + i), "x");
+         for (const char* own : {"my best match-5.replay", "7-1000 (copy).replay"}) write_file(replays / own, "mine");
+         write_file(dir / "kept.replay", "mine");
+         fs::create_symlink(dir / "kept.replay", replays / "3-1.replay");
+       },
+       window({"--quick", "--map", "switzerland", "--res", "16x", "--bots", "2", "--exit-after-frames", "1"}),
+       OFFSCREEN_WINDOW, "", "", 0, "INFO  wq_app::window] match switzerland 16x ready in ", "",
+       [](const fs::path& dir, const Shared&, const Outcome&) {
+         // The oldest of the game's goes for the new one; the player's stay.
+         const fs::path replays = dir / "config" / "Velmora" / "replays";
+         EXPECT_FALSE(fs::exists(replays / "7-1000.replay"));
+         for (const char* kept : {"7-1001.replay", "7-1049.replay", "my best match-5.replay", "7-1000 (copy).replay"})
+           EXPECT_TRUE(fs::is_regular_file(replays / kept)) << kept;
+         EXPECT_TRUE(fs::is_symlink(replays / "3-1.replay"));
+         EXPECT_EQ(read_text(dir / "kept.replay"), "mine");
+         std::size_t files = 0;
+         for ([[maybe_unused]] const auto& e : fs::directory_iterator(replays)) ++files;
+         EXPECT_EQ(files, 49u + 1u + 3u);
+       }},
+      {"no display", nullptr, {},
+       {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
+        {"XDG_RUNTIME_DIR", "{dir}"}},
+       "", "", 1,
+       "Error: creating window\n\nCaused by:\n    no display: neither DISPLAY nor WAYLAND_DISPLAY is set\n", "",
+       nullptr},
+      refused_lobby_map("a lobby.json whose map is a path out of the maps folder", "../../../../etc"),
+      refused_lobby_map("a lobby.json whose map is gone", "atlantis"),
+  };
+}
+
+}  // namespace met_files
+
+// The file faults that players met, each row as it was first met: a device or
+// a pipe that never ends, a stop by Ctrl+C, a full disk, a damaged map, an
+// output over an input, the player's own recordings, no display and lobby.json
+// paths. A run that hangs is killed at its limit, so a fault shows as a failure.
+TEST(VelmoraMetFiles, EachFaultEndsWithItsSentence) {
+  using namespace met_files;
+  Folder shared_dir;
+  Shared shared;
+  shared.recording = shared_dir.path() / "r.replay";
+  const Outcome made = velmora(small_match({"--record-replay", shared.recording.string()}),
+                               {{"VELMORA_ROOT", shared_dir.path().string()}}, shared_dir.path());
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  shared.recorded = read_text(shared.recording);
+  ASSERT_FALSE(shared.recorded.empty());
+  std::smatch unpacked;
+  ASSERT_TRUE(std::regex_search(made.err, unpacked,
+                                std::regex("(?:maps: already unpacked in |Preparing maps: [^\n]* into )([^\n]+)\n")))
+      << made.err;
+  shared.unpacked = unpacked[1].str();
+
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.what);
+    Folder dir;
+    const auto text = [&](const std::string& t) { return expanded(t, dir.path(), shared); };
+    if (row.files) row.files(dir.path(), shared);
+    Env env{{"VELMORA_ROOT", dir.path().string()}, {"XDG_CONFIG_HOME", (dir.path() / "config").string()}};
+    for (const auto& [name, value] : row.env)
+      env[name] = value ? std::optional<std::string>(text(*value)) : std::optional<std::string>();
+    std::vector<std::string> args;
+    for (const std::string& a : row.args) args.push_back(text(a));
+    if (!row.shell.empty()) {
+      args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" " + row.shell, VELMORA_EXE});
+    }
+    Running run(row.shell.empty() ? fs::path(VELMORA_EXE) : fs::path("/bin/sh"), args, env, dir.path());
+    if (!row.interrupt.empty()) {
+      EXPECT_TRUE(run.wait_for_out(row.interrupt, std::chrono::seconds(30))) << run.out();
+      run.signal(SIGINT);
+    }
+    const Outcome r = run.wait(std::chrono::seconds(30));
+    EXPECT_EQ(r.exit_code, row.exit_code) << r.err;
+    EXPECT_THAT(r.err, HasSubstr(text(row.err)));
+    EXPECT_THAT(r.out, HasSubstr(text(row.out)));
+    if (row.holds) row.holds(dir.path(), shared, r);
   }
 }
 
