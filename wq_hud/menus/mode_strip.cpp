@@ -21,6 +21,26 @@ namespace {
 
 constexpr u8 STRIP_TOAST_KIND = 2;
 
+// The least share of the asked size that the strip's names and its "Coming
+// soon" may shrink to.
+constexpr f32 NAME_LEAST = 0.35f;
+
+// The strip's names are fitted to their tiles down to their own least size.
+// Seven tiles across a phone leave a word some 36 points, less than
+// "Doomsday" takes at the touch layout's smallest text size (12 points a unit
+// of touch scale), so for these texts the frame's smallest size gives way to
+// theirs, and the font ladder of a scaled panel is left off.
+class NameFonts {
+ public:
+  explicit NameFonts(f32 asked)
+      : least_(ui::ui_min_text_size(), std::fmin(ui::ui_min_text_size(), asked * NAME_LEAST)),
+        ladder_(ui::ui_text_scale(), 0.0f) {}
+
+ private:
+  ui::CellScope<f32> least_;
+  ui::CellScope<f32> ladder_;
+};
+
 }  // namespace
 
 StripGeometry strip_geometry(f32 width, usize entries, f32 s) {
@@ -37,7 +57,9 @@ f32 strip_sound_pan(f32 x, f32 screen_width) {
 }
 
 ui::GalleyRef coming_soon_label(ui::Context& ctx, bool scaled, f32 s, f32 wrap_width) {
-  return ui::whole_words_galley(ctx, "Coming soon", scaled ? 13 * s : 12, ui::LIGHT_TEXT, wrap_width, 8, true, 0.35f);
+  const f32 size = scaled ? 13 * s : 12;
+  const NameFonts fonts(size);
+  return ui::whole_words_galley(ctx, "Coming soon", size, ui::LIGHT_TEXT, wrap_width, 8, true, NAME_LEAST);
 }
 
 std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, const ModeTilesLook& look) {
@@ -49,8 +71,12 @@ std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, cons
   // seven tiles at 640 x 360 points); a word still too wide is cut with "…".
   const f32 room = g.tile_width - 2 * g.padding;
   f32 name_size = look.label_size;
-  for (const ModeStripEntry& e : look.entries)
-    name_size = std::min(name_size, ui::word_fitting_size(ctx, banner_title(e.code), look.label_size, room, 0.35f));
+  {
+    const NameFonts fonts(look.label_size);
+    for (const ModeStripEntry& e : look.entries)
+      name_size =
+          std::min(name_size, ui::word_fitting_size(ctx, banner_title(e.code), look.label_size, room, NAME_LEAST));
+  }
   for (usize i = 0; i < look.entries.size(); ++i) {
     const ModeStripEntry& e = look.entries[i];
     const f32 s = look.scale;
@@ -74,8 +100,10 @@ std::optional<std::pair<u8, ui::Rect>> mode_tiles(ui::Ui& ui, ui::Id group, cons
     }
     const std::string name(banner_title(e.code));
     // Two rows broken between words.
-    const ui::GalleyRef label =
-        ui::whole_words_galley(ctx, name, name_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT, room, 2, false, 1.0f);
+    const ui::GalleyRef label = [&] {
+      const NameFonts fonts(look.label_size);
+      return ui::whole_words_galley(ctx, name, name_size, e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT, room, 2, false, 1.0f);
+    }();
     ui.painter().galley({tile.center().x - label->size().x / 2, art.max.y + 2 * s}, label,
                         e.note ? ui::DIM_TEXT : ui::LIGHT_TEXT);
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, enabled, e.selected, name));

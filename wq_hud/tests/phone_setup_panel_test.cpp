@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/phone_texts.h"
+#include "wq_hud/front/frame.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/mode_choice.h"
@@ -184,17 +185,19 @@ TEST_F(PhoneSetupPanel, TheModeStripChoosesTheMode) {
 }
 
 // On a phone the tiles' names break only between words: a name drawn over two
-// rows ends its first at a space. At 640 x 360 (with the touch scale a phone
-// window of that size has) every name is whole; on a smaller screen a word too
-// wide even when drawn smaller is cut with "…".
+// rows ends its first at a space. At 640 x 360 (touch scale 1, as the phone
+// window of that size has it) every name is whole; on a smaller screen a word too
+// wide even when drawn smaller is cut with "…". Each frame starts as the
+// window's menu frame does, with the touch metrics and their smallest text size.
 TEST_F(PhoneSetupPanel, TheModeTilesNamesBreakOnlyBetweenWords) {
   const ui::CellScope<bool> touch(ui::touch_layout_flag(), true);
+  const ui::CellScope<f32> least(ui::ui_min_text_size(), 0.0f);
   struct Case {
     ui::Vec2 screen;
     f32 touch_scale;
     bool whole;
   };
-  for (const Case& c : {Case{{800, 360}, 1.0f, true}, Case{{640, 360}, 1.3f, true}, Case{{480, 270}, 1.0f, false}}) {
+  for (const Case& c : {Case{{800, 360}, 1.0f, true}, Case{{640, 360}, 1.0f, true}, Case{{480, 270}, 1.0f, false}}) {
     const std::string where = fmt::format("{}x{} at {}", c.screen.x, c.screen.y, c.touch_scale);
     h_ = std::make_unique<ui::testing::Harness>(c.screen);
     ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
@@ -203,6 +206,7 @@ TEST_F(PhoneSetupPanel, TheModeTilesNamesBreakOnlyBetweenWords) {
     std::vector<std::string> names;
     for (int i = 0; i < 2; ++i) {
       h_->frame([&](ui::Ui& ui) {
+        ui::set_ui_metrics(ui.ctx(), menu_ui_metrics(hud_.touch_scale, hud_.layout_class));
         phone_match_settings_panel(ui, hud_, setup_, editable_, lobby_, actions_);
         names.clear();
         for (const ui::LayerId layer : ui.ctx().graphics().layer_ids()) {
