@@ -12,6 +12,7 @@
 #include "wq_hud/warboard/counter.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
+#include "wq_sim/map.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/orders.h"
@@ -124,16 +125,10 @@ void press_ring(HudDriver& d, const sim::Match& match, u32 now, const std::optio
   const sim::TileMap& map = *match.map;
   std::optional<u32> chosen;
   for (const u32 b : sim::border_tiles(match, d.seat)) {
-    const u32 x = map.x_of(b), y = map.y_of(b);
-    u32 around[4];
-    usize n = 0;
-    if (x > 0) around[n++] = b - 1;
-    if (x + 1 < map.width) around[n++] = b + 1;
-    if (y > 0) around[n++] = b - map.width;
-    if (y + 1 < map.height) around[n++] = b + map.width;
+    const sim::NeighbourList around = sim::neighbour_list(map, b);
     bool stop = false;
-    for (usize i = 0; i < n && !stop; ++i) {
-      const u32 t = around[i];
+    for (usize i = 0; i < around.count && !stop; ++i) {
+      const u32 t = around.tiles[i];
       const u16 owner = match.tile_owner[t];
       if (!map.is_land(t) || owner == 0 || owner == d.seat || sim::realms_are_friends(match, d.seat, owner)) continue;
       if (aim && owner == *aim) {

@@ -208,15 +208,9 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
 std::optional<u32> border_land_neighbour(const sim::Match& match, std::span<const u32> border, u16 owner) {
   const sim::TileMap& map = *match.map;
   for (const u32 t : border) {
-    const u32 x = map.x_of(t), y = map.y_of(t);
-    u32 around[4];
-    usize n = 0;
-    if (x > 0) around[n++] = t - 1;
-    if (x + 1 < map.width) around[n++] = t + 1;
-    if (y > 0) around[n++] = t - map.width;
-    if (y + 1 < map.height) around[n++] = t + map.width;
-    for (usize i = 0; i < n; ++i)
-      if (map.is_land(around[i]) && match.tile_owner[around[i]] == owner) return around[i];
+    const sim::NeighbourList around = sim::neighbour_list(map, t);
+    for (usize i = 0; i < around.count; ++i)
+      if (map.is_land(around.tiles[i]) && match.tile_owner[around.tiles[i]] == owner) return around.tiles[i];
   }
   return std::nullopt;
 }
