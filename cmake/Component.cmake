@@ -176,6 +176,37 @@ function(wq_unity target wanted)
   endif()
   if(wanted AND WQ_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    if(batch GREATER 0)
+      # The sources are counted once the folder has added them all.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL wq_unity_tail [[${target}]] ${batch})")
+    endif()
+  endif()
+endfunction()
+
+# wq_unity_tail(TARGET BATCH): a small last batch costs nearly what a whole
+# one does (the headers, the templates every source instantiates), so when the
+# other batches can take its sources and grow by a quarter at most, they do:
+# the HUD's 195 test sources compile in three batches of 65, not three of 64
+# and one of 3, and the window layer's 107 sources in three of 36.
+function(wq_unity_tail target batch)
+  get_target_property(sources ${target} SOURCES)
+  set(count 0)
+  foreach(src IN LISTS sources)
+    if(src MATCHES "\\.(cpp|cc|cxx)$")
+      get_source_file_property(alone "${src}" SKIP_UNITY_BUILD_INCLUSION)
+      if(NOT alone)
+        math(EXPR count "${count} + 1")
+      endif()
+    endif()
+  endforeach()
+  math(EXPR full "${count} / ${batch}")
+  math(EXPR rest "${count} % ${batch}")
+  if(full GREATER 0 AND rest GREATER 0)
+    math(EXPR size "(${count} + ${full} - 1) / ${full}")
+    math(EXPR most "${batch} + ${batch} / 4")
+    if(NOT size GREATER most)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
+    endif()
   endif()
 endfunction()
 

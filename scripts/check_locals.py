@@ -176,6 +176,11 @@ def declared(head, anonymous, names):
     is_static = re.match(r"(\[\[[^\]]*\]\]\s*)?(inline\s+)?static\b", h) is not None
     if not (anonymous or is_static):
         return
+    m = re.match(r"namespace\s+(\w+)\s*=\s*([\w:]+)$", h)
+    if m:
+        # An alias may be declared again for the same namespace, not for another.
+        names.add(("alias", m.group(1) + "=" + m.group(2).lstrip(":")))
+        return
     if re.match(r"(using\s+namespace|namespace|extern|friend)\b", h):
         return
     m = re.match(r"(?:struct|class|union|enum(?:\s+class|\s+struct)?)\s+(?:\[\[[^\]]*\]\]\s*)?(\w+)", h)
@@ -299,12 +304,16 @@ def offences(root):
     for comp, kind, files in unity_targets(root):
         defined = collections.defaultdict(list)
         brought = collections.defaultdict(list)
+        aliases = collections.defaultdict(lambda: collections.defaultdict(list))
         for path in files:
             for what, name in sorted(locals_of(os.path.join(root, path))):
                 if what in ("func", "var", "type"):
                     defined[name].append(path)
                 elif what == "using":
                     brought[name].append(path)
+                elif what == "alias":
+                    alias, target = name.split("=", 1)
+                    aliases[alias][target].append(path)
         for name, paths in sorted(defined.items()):
             paths = sorted(set(paths))
             users = sorted(set(brought.get(name, [])) - set(paths))
@@ -313,6 +322,10 @@ def offences(root):
             elif users:
                 found.append(f"{comp} ({kind}): '{name}' is file-local in {paths[0]} and brought in by "
                              + ", ".join(users))
+        for alias, by_target in sorted(aliases.items()):
+            if len(by_target) > 1:
+                found.append(f"{comp} ({kind}): the namespace alias '{alias}' names "
+                             + "; ".join(f"{t} in {', '.join(sorted(set(ps)))}" for t, ps in sorted(by_target.items())))
     return found
 
 

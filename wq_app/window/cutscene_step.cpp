@@ -14,7 +14,7 @@ namespace wq::app {
 
 namespace {
 
-namespace ev = hud::campaign::cutscene_event;
+namespace film = hud::campaign::cutscene_event;
 using hud::campaign::CutscenePlayer;
 
 constexpr f32 LONGEST_FRAME = 0.25f;
@@ -39,12 +39,12 @@ void play_events(WindowState& w, CutscenePlayer& player, std::vector<hud::campai
   const std::vector<audio::SoundCommand> sounds = cutscene_sound_commands(events);
   if (!sounds.empty()) audio::apply_sound_commands(w.audio.engine, sounds);
   for (const hud::campaign::CutsceneEvent& e : events) {
-    if (const auto* music = std::get_if<ev::Music>(&e)) {
+    if (const auto* music = std::get_if<film::Music>(&e)) {
       if (music->track == 0)
         play_bunker_song(w, player);
       else
         w.audio.music_asked.push_back({audio::MusicRequest::piece(cutscene_track_piece(music->track)), 0});
-    } else if (const auto* fade = std::get_if<ev::Fade>(&e)) {
+    } else if (const auto* fade = std::get_if<film::Fade>(&e)) {
       audio::stop_music(w.audio.engine, fade->seconds);
     }
   }
@@ -57,7 +57,7 @@ std::string_view cutscene_track_piece(u8 track) { return PIECES[std::min<usize>(
 std::vector<audio::SoundCommand> cutscene_sound_commands(std::span<const hud::campaign::CutsceneEvent> events) {
   std::vector<audio::SoundCommand> out;
   for (const hud::campaign::CutsceneEvent& e : events) {
-    const auto* s = std::get_if<ev::Sound>(&e);
+    const auto* s = std::get_if<film::Sound>(&e);
     if (!s || s->group >= audio::CLIP_COUNT) continue;
     out.push_back(audio::SoundCommand{
         .note = "bunker",

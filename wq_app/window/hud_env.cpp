@@ -6,6 +6,7 @@
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/session.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_view/fronts/layer.h"
 
 namespace wq::app {

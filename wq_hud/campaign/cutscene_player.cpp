@@ -11,7 +11,7 @@ namespace wq::hud::campaign {
 
 namespace {
 
-namespace ev = cutscene_event;
+namespace film = cutscene_event;
 
 bool is_film_stop(const CutsceneSegment& s) { return s.kind == 2; }
 bool is_film_shot(const CutsceneSegment& s) { return s.kind == 1; }
@@ -20,7 +20,7 @@ void finish_film(CutscenePlayer& p) {
   if (p.finished) return;
   p.finished = true;
   p.delayed.clear();
-  p.events.emplace_back(ev::Finished{});
+  p.events.emplace_back(film::Finished{});
 }
 
 bool film_stop_before(const CutscenePlayer& p, usize index) {
@@ -51,7 +51,7 @@ struct LevelMove {
 
 }  // namespace
 
-std::vector<ev::Sound> cutscene_phrase(u8 index) {
+std::vector<film::Sound> cutscene_phrase(u8 index) {
   switch (index) {
     case 0: return {{0, 0.55f, 0.55f, 34, true}};
     case 1: return {{0, 0.7f, 1.0f, 33, false}};
@@ -74,11 +74,11 @@ void cutscene_fire_cue(CutscenePlayer& p, const CutsceneCue& cue) {
   switch (cue.type) {
     case 4:
       if (cue.index == 1 && p.own_music) return;
-      p.events.emplace_back(ev::Music{cue.index});
+      p.events.emplace_back(film::Music{cue.index});
       return;
-    case 5: p.events.emplace_back(ev::Fade{cue.value}); return;
+    case 5: p.events.emplace_back(film::Fade{cue.value}); return;
     case 7:
-      for (const ev::Sound& s : cutscene_phrase(cue.index)) {
+      for (const film::Sound& s : cutscene_phrase(cue.index)) {
         if (s.delay <= 0)
           p.events.emplace_back(s);
         else
@@ -109,7 +109,7 @@ void cutscene_enter(CutscenePlayer& p, usize index, f64 leftover) {
 void cutscene_advance(CutscenePlayer& p, f64 dt, bool music_known, f64 music_position) {
   if (p.finished) return;
   p.total += dt;
-  std::vector<std::pair<f64, ev::Sound>> waiting;
+  std::vector<std::pair<f64, film::Sound>> waiting;
   for (auto& [due, sound] : p.delayed) {
     if (due <= p.total)
       p.events.emplace_back(sound);
@@ -144,7 +144,7 @@ void cutscene_skip(CutscenePlayer& p) {
   const std::optional<usize> epitaph = epitaph_index(p);
   if (epitaph && *epitaph > p.current) {
     p.delayed.clear();
-    if (!(p.own_music && p.sync == SYNC_OWN)) p.events.emplace_back(ev::Fade{1.0f});
+    if (!(p.own_music && p.sync == SYNC_OWN)) p.events.emplace_back(film::Fade{1.0f});
     cutscene_enter(p, *epitaph, 0);
     return;
   }
@@ -160,7 +160,7 @@ bool cutscene_go_on(CutscenePlayer& p) {
     return true;
   }
   if (s.sub == 0) {
-    p.events.emplace_back(ev::Fade{2.0f});
+    p.events.emplace_back(film::Fade{2.0f});
     p.own_music = false;
   }
   cutscene_enter(p, p.current + 1, 0);

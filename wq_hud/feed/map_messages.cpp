@@ -7,6 +7,7 @@
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/feed.h"
+#include "wq_hud/heritage/status_lines.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/message_texts.h"
 #include "wq_hud/status/line_words.h"
@@ -25,7 +26,6 @@ constexpr u32 MAP_AMBER = feed_rgba(255, 179, 71);
 constexpr u32 MAP_RED = feed_rgba(255, 92, 92);
 constexpr u32 MAP_GREEN = feed_rgba(94, 227, 111);
 constexpr u32 MAP_GREY = feed_rgba(196, 204, 222);
-constexpr u32 ARMOURY_CRATES = 12;
 
 const sim::Realm& named_realm(const sim::Match& m, u16 id) {
   if (id >= m.players.size()) panic("an event names a realm outside the match");

@@ -6,6 +6,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_hud/keys.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::hud {

@@ -19,7 +19,7 @@ namespace wq::hud {
 namespace {
 
 using sim::UnitKind;
-namespace st = sim::testing;
+namespace simt = sim::testing;
 
 constexpr u8 kind_byte(UnitKind k) { return static_cast<u8>(k); }
 
@@ -43,8 +43,8 @@ TEST(DockTrays, BuildEntriesFollowTheKeysAndTheResearch) {
   EXPECT_FALSE(entries[0].look.selected);
   ASSERT_EQ(entries[0].look.pieces.size(), 1u) << "the price";
 
-  st::grant(m, 1, sim::TechId::Satellites);
-  st::grant(m, 1, sim::TechId::Wanderburg);
+  simt::grant(m, 1, sim::TechId::Satellites);
+  simt::grant(m, 1, sim::TechId::Wanderburg);
   entries = build_tray_entries(m, 1, {1, kind_byte(UnitKind::Port)}, true);
   ASSERT_EQ(entries.size(), base.size() + 2);
   EXPECT_EQ(entries[9].kind, kind_byte(UnitKind::LaunchPad));
@@ -70,12 +70,12 @@ TEST(DockTrays, ArsenalEntriesFollowWhatTheRealmHolds) {
   };
   const Step steps[] = {
       {"only the landing boat", [](sim::Match&) {}, {"Landing boat"}},
-      {"a port", [](sim::Match& mm) { st::put_structure(mm, 1, UnitKind::Port, 5); }, {"Landing boat", "Warship"}},
-      {"a silo", [](sim::Match& mm) { st::put_structure(mm, 1, UnitKind::MissileSilo, 2005); },
+      {"a port", [](sim::Match& mm) { simt::put_structure(mm, 1, UnitKind::Port, 5); }, {"Landing boat", "Warship"}},
+      {"a silo", [](sim::Match& mm) { simt::put_structure(mm, 1, UnitKind::MissileSilo, 2005); },
        {"Landing boat", "Warship", "Atom Bomb"}},
-      {"thermonuclear research", [](sim::Match& mm) { st::grant(mm, 1, sim::TechId::Thermonuclear); },
+      {"thermonuclear research", [](sim::Match& mm) { simt::grant(mm, 1, sim::TechId::Thermonuclear); },
        {"Landing boat", "Warship", "Atom Bomb", "Hydrogen Bomb"}},
-      {"a launch pad", [](sim::Match& mm) { st::put_structure(mm, 1, UnitKind::LaunchPad, 4005); },
+      {"a launch pad", [](sim::Match& mm) { simt::put_structure(mm, 1, UnitKind::LaunchPad, 4005); },
        {"Landing boat", "Warship", "Atom Bomb", "Hydrogen Bomb", "Laser", "Jam"}},
   };
   for (const Step& s : steps) {
@@ -187,7 +187,7 @@ struct TrayHarness {
 
 TEST(DockTrays, TheColumnsDrawTheirTilesAndNameThem) {
   TrayHarness t;
-  st::put_structure(t.match, 1, UnitKind::LaunchPad, 4005);
+  simt::put_structure(t.match, 1, UnitKind::LaunchPad, 4005);
   t.frame();
   t.frame();
   ASSERT_NE(t.h.report(ui::WidgetType::Label, "Build"), nullptr);
