@@ -186,11 +186,12 @@ TEST_F(HeritageSheet, TheButtonOnTheCardOpensIt) {
   draw();
   const ui::WidgetReport* b = widget(WidgetType::Button, "Seilbahn");
   ASSERT_TRUE(b);
-  h_.move(b->rect.center());
+  const ui::Pos2 at = b->rect.center();  // the report lives until the next frame
+  h_.move(at);
   draw();
-  h_.press(b->rect.center());
+  h_.press(at);
   draw();
-  h_.release(b->rect.center());
+  h_.release(at);
   draw();
   EXPECT_TRUE(open);
   EXPECT_EQ(hud_.path_sheet.unit, slot_);

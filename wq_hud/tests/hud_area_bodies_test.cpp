@@ -97,11 +97,13 @@ TEST(AreaBodies, TheUpdatesSheetsTitleCloseAndLine) {
     EXPECT_NEAR(button->rect.max.x, 620, 1) << "the close button ends the title row";
     // The line takes 1 point and a gap more than the title row alone.
     EXPECT_GT(contents_top - title_bottom, no_separator ? 0.0f : 1.0f);
-    h.move(button->rect.center());
+    // The report is the last frame's: its place is kept before the next frames.
+    const ui::Pos2 at = button->rect.center();
+    h.move(at);
     frame();
-    h.press(button->rect.center());
+    h.press(at);
     frame();
-    h.release(button->rect.center());
+    h.release(at);
     frame();
     EXPECT_TRUE(close);
     frame();

@@ -59,11 +59,12 @@ TEST(PausePlate, ResumeClickedSetsTheSlotForThatFrame) {
   frame();
   const ui::WidgetReport* resume = h.report(ui::WidgetType::Button, "Resume");
   ASSERT_NE(resume, nullptr);
-  h.move(resume->rect.center());
+  const ui::Pos2 at = resume->rect.center();  // the report lives until the next frame
+  h.move(at);
   frame();
-  h.press(resume->rect.center());
+  h.press(at);
   frame();
-  h.release(resume->rect.center());
+  h.release(at);
   frame();
   frame();
   EXPECT_EQ(seen, (std::vector<bool>{false, false, false, true, false}));

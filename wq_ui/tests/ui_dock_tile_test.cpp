@@ -150,8 +150,11 @@ TEST(DockTile, TheBottomRowDropsWhatDoesNotFit) {
   // Rows are measured with their digits as 0: other digits leave the dots in place.
   const TilePiece ones[] = {{TILE_GREEN, "11"}, {TILE_AMBER, "11 ab"}};
   const TilePiece eights[] = {{TILE_GREEN, "88"}, {TILE_AMBER, "88 ab"}};
-  const auto a = paint_tile(h, DockTile{.label = "Factory", .pieces = ones}).dots();
-  const auto b = paint_tile(h, DockTile{.label = "Factory", .pieces = eights}).dots();
+  // The dots point into their paintings, which are kept.
+  const Painted with_ones = paint_tile(h, DockTile{.label = "Factory", .pieces = ones});
+  const Painted with_eights = paint_tile(h, DockTile{.label = "Factory", .pieces = eights});
+  const auto a = with_ones.dots();
+  const auto b = with_eights.dots();
   ASSERT_EQ(a.size(), 2u);
   ASSERT_EQ(b.size(), 2u);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(a[i]->center, b[i]->center) << i;
