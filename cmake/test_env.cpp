@@ -13,7 +13,7 @@
 // unloaded, and what these libraries keep is left out of the report.
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(WQ_LEAK_CHECK)
 #include <dlfcn.h>
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -33,7 +33,7 @@ struct TestEnvironment {
   TestEnvironment() {
     setenv("LP_NUM_THREADS", "1", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-#if defined(__SANITIZE_ADDRESS__) && defined(WQ_GL_DRIVER_DIR)
+#if defined(WQ_LEAK_CHECK) && defined(WQ_GL_DRIVER_DIR)
     dlopen(WQ_GL_DRIVER_DIR "/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
 #endif
   }

@@ -24,19 +24,23 @@ struct Painted {
   std::vector<Shape> shapes;
   bool hovered = false;
 
-  std::vector<const RectShape*> rects() const {
+  // Pointers into `shapes`: only of a painting that is kept.
+  std::vector<const RectShape*> rects() && = delete;
+  std::vector<const RectShape*> rects() const& {
     std::vector<const RectShape*> out;
     for (const Shape& s : shapes)
       if (auto* r = std::get_if<RectShape>(&s)) out.push_back(r);
     return out;
   }
-  std::vector<const TextShape*> texts() const {
+  std::vector<const TextShape*> texts() && = delete;
+  std::vector<const TextShape*> texts() const& {
     std::vector<const TextShape*> out;
     for (const Shape& s : shapes)
       if (auto* t = std::get_if<TextShape>(&s)) out.push_back(t);
     return out;
   }
-  std::vector<const CircleShape*> dots() const {
+  std::vector<const CircleShape*> dots() && = delete;
+  std::vector<const CircleShape*> dots() const& {
     std::vector<const CircleShape*> out;
     for (const Shape& s : shapes)
       if (auto* c = std::get_if<CircleShape>(&s); c && c->radius == 3) out.push_back(c);
@@ -143,10 +147,12 @@ TEST(DockTile, TheBottomRowDropsWhatDoesNotFit) {
   });
   ASSERT_LE(two, 84);
   ASSERT_GT(three, 84);
-  EXPECT_EQ(paint_tile(h, DockTile{.label = "Factory", .pieces = five}).dots().size(), 3u);
+  const Painted all_five = paint_tile(h, DockTile{.label = "Factory", .pieces = five});
+  EXPECT_EQ(all_five.dots().size(), 3u);
   // A single bottom piece that does not fit stays.
   const TilePiece long_one[] = {{TILE_GREEN, "up"}, {TILE_AMBER, "a fact far too long for any tile of the dock"}};
-  EXPECT_EQ(paint_tile(h, DockTile{.label = "Factory", .pieces = long_one}).dots().size(), 2u);
+  const Painted with_long_one = paint_tile(h, DockTile{.label = "Factory", .pieces = long_one});
+  EXPECT_EQ(with_long_one.dots().size(), 2u);
   // Rows are measured with their digits as 0: other digits leave the dots in place.
   const TilePiece ones[] = {{TILE_GREEN, "11"}, {TILE_AMBER, "11 ab"}};
   const TilePiece eights[] = {{TILE_GREEN, "88"}, {TILE_AMBER, "88 ab"}};
@@ -159,9 +165,8 @@ TEST(DockTile, TheBottomRowDropsWhatDoesNotFit) {
   ASSERT_EQ(b.size(), 2u);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(a[i]->center, b[i]->center) << i;
   // The rows sit two row heights above the bottom margin, pieces or none: the label's place does not move.
-  const auto with = paint_tile(h, DockTile{.label = "Factory", .pieces = ones}).texts().back()->pos;
-  const auto without = paint_tile(h, DockTile{.label = "Factory"}).texts().back()->pos;
-  EXPECT_EQ(with, without);
+  const Painted no_pieces = paint_tile(h, DockTile{.label = "Factory"});
+  EXPECT_EQ(with_ones.texts().back()->pos, no_pieces.texts().back()->pos);
 }
 
 TEST(DockTile, TheTouchLayout) {
@@ -195,7 +200,8 @@ TEST(DockTile, AnIconUnderTwelveIsNotDrawn) {
   EXPECT_GT(paint_tile(h, tile).icon_shapes(LIGHT_TEXT), 0u);
   EXPECT_EQ(paint_tile(h, tile, 1, 1.0f).icon_shapes(LIGHT_TEXT), 0u);
   // The count badge: 4 in from the right edge and the top.
-  const auto rects = paint_tile(h, tile).rects();
+  const Painted badged = paint_tile(h, tile);
+  const auto rects = badged.rects();
   EXPECT_FLOAT_EQ(rects[3]->rect.max.x, 92 - 4);
   EXPECT_FLOAT_EQ(rects[3]->rect.min.y, 4);
   EXPECT_EQ(rects[3]->fill, DOCK_TILE_COUNT_FILL);
