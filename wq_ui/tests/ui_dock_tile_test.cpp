@@ -283,7 +283,8 @@ TEST(LabelValueChip, TheTouchClaim) {
     EXPECT_FLOAT_EQ(box.width(), touch.texts()[0]->galley->size().x + touch.texts()[1]->galley->size().x + 12) << label;
   }
   // The short chip is narrower than the claim.
-  EXPECT_LT(paint_chip(h, "A", "", CHIP_LABEL, 1.5f).rects()[0]->rect.width(), 66);
+  const Painted short_chip = paint_chip(h, "A", "", CHIP_LABEL, 1.5f);
+  EXPECT_LT(short_chip.rects()[0]->rect.width(), 66);
 }
 
 }  // namespace
