@@ -89,7 +89,7 @@ std::optional<f64> blast_falloff(NukeKind kind, f64 distance);
 void nukes_stage(Match& match);
 // The MIRV over (x, y) splits into warheads spread over the land around its
 // aim tile; enemy SAM Launchers near the points stop some at once.
-void mirv_split(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_owner);
+void split_mirv(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_owner);
 
 // ---------------------------------------------------------------- blast
 
@@ -103,7 +103,7 @@ struct BlastFigures {
 // The kind's figures in this match (600 ticks of fallout in a Doomsday match).
 BlastFigures blast_figures(const Match& match, NukeKind kind);
 // The blast of `kind` around `centre` in the bomber's name.
-void nuke_blast(Match& match, u16 bomber, NukeKind kind, u32 centre, const BlastFigures& figures);
+void detonate_nuke(Match& match, u16 bomber, NukeKind kind, u32 centre, const BlastFigures& figures);
 // A warhead of the kind bursts over the tile in the realm's name, with its
 // kind's figures in this match.
 void detonate_kind(Match& match, u16 realm, NukeKind kind, u32 tile);

@@ -427,7 +427,7 @@ u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 
   return static_cast<u32>(std::ranges::count_if(tiles, [&](u32 t) { return grid_distance(map, t, tile) <= distance; }));
 }
 
-u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles) {
+u32 route_sea_tiles(const sim::TileMap& map, std::span<const u32> tiles) {
   return static_cast<u32>(std::ranges::count_if(tiles, [&](u32 t) { return !map.is_land(t); }));
 }
 

@@ -170,6 +170,6 @@ std::vector<std::string> post_cover_labels(const sim::Match& match, u16 realm, s
                                            std::span<const u32> front);
 u32 count_seated_realms_after(const sim::Match& match, u32 n);
 u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance);
-u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles);
+u32 route_sea_tiles(const sim::TileMap& map, std::span<const u32> tiles);
 
 }  // namespace wq::app

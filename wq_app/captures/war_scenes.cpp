@@ -300,7 +300,7 @@ void stage_mirv_rain(CaptureWorld& w, u32 framed) {
   const StrikeRealms realms = strike_realms(m, framed);
   const f64 x = static_cast<f64>(std::max<i64>(static_cast<i64>(map.x_of(framed)) - 300, 0)) + 0.5;
   const f64 y = static_cast<f64>(map.y_of(framed)) + 0.5;
-  sim::mirv_split(m, realms.striker, x, y, framed, realms.victim);
+  sim::split_mirv(m, realms.striker, x, y, framed, realms.victim);
   const usize first = scene_live_bombs(m);
   for (u32 i = 0; i < 12; ++i) capture_tick(w);
   w.say(fmt::format("split a MIRV west of the framed spot: {} warheads, {} still falling after 1.2 s", first,
@@ -344,7 +344,7 @@ void stage_warhead_convoy(CaptureWorld& w, u32 framed) {
   std::optional<std::vector<u32>> route = sim::rail_route(m, ends->first, ends->second, true, 9);
   if (!route || route->size() < 7) return;
   const u16 owner = m.tile_owner[ends->first] == 0 ? 1 : m.tile_owner[ends->first];
-  const u32 sea = count_water_tiles(*m.map, *route);
+  const u32 sea = route_sea_tiles(*m.map, *route);
   const u32 first = route->front(), last = route->back();
   scene_put_mover(m, sim::UnitKind::Convoy, owner, first, sim::unit_data::Convoy{.path = std::move(*route), .step = 0, .dest = last});
   w.say(fmt::format("sent a warhead convoy of {} across the framed spot ({} tiles of it by sea)", scene_realm_name(m, owner),

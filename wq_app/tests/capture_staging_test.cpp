@@ -582,7 +582,7 @@ TEST(CaptureSceneSupport, SceneQueries) {
   EXPECT_EQ(count_seated_realms_after(m, 40), 0u);
   const u32 line[] = {tile_at(m, 0, 0), tile_at(m, 3, 4), tile_at(m, 10, 10)};
   EXPECT_EQ(count_tiles_within(*m.map, line, tile_at(m, 0, 0), 5.0), 2u);
-  EXPECT_EQ(count_water_tiles(*m.map, line), 0u);
+  EXPECT_EQ(route_sea_tiles(*m.map, line), 0u);
 
   // A flight across a circle: it enters it a quarter of the way.
   const Circle circle{5, 0, 2.5f, 9, 1};
