@@ -6,26 +6,7 @@
 //                          time and gains nothing in a parallel run, where the
 //                          other cores run other tests (child programs inherit it)
 //   SDL_AUDIODRIVER=dummy  no sound device is opened
-// Under AddressSanitizer the leak check at exit also reports what Mesa's
-// software driver, SDL and D-Bus keep for the life of the process and never
-// free. The driver is unloaded before that check, so its frames have no name
-// and cannot be told from ours: the program loads it first, never to be
-// unloaded, and what these libraries keep is left out of the report.
 #include <cstdlib>
-
-#if defined(WQ_LEAK_CHECK)
-#include <dlfcn.h>
-
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\n"
-         "leak:libLLVM\n"
-         "leak:libGLX_mesa\n"
-         "leak:libSDL2\n"
-         "leak:libdbus-1\n"
-         "leak:libsystemd\n"
-         "leak:libX11\n";
-}
-#endif
 
 namespace {
 
@@ -33,9 +14,6 @@ struct TestEnvironment {
   TestEnvironment() {
     setenv("LP_NUM_THREADS", "1", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-#if defined(WQ_LEAK_CHECK) && defined(WQ_GL_DRIVER_DIR)
-    dlopen(WQ_GL_DRIVER_DIR "/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
-#endif
   }
 };
 

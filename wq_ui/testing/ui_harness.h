@@ -3,6 +3,7 @@
 // run on a steady clock, events are queued for the next frame, and the frame's
 // widget-info log and output events are kept for reading.
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,7 @@ class Harness {
   HeadlessRunner& runner() { return runner_; }
 
   FullOutput frame(const std::function<void(Ui&)>& body) {
+    keep_last();
     last_ = runner_.run([&](Context& c) {
       Ui ui(c, LayerId{Order::Background, Id::make("root")}, Id::make("root"), c.screen_rect());
       body(ui);
@@ -37,6 +39,7 @@ class Harness {
     return last_;
   }
   FullOutput frame_ctx(const std::function<void(Context&)>& body) {
+    keep_last();
     last_ = runner_.run(body);
     return last_;
   }
@@ -50,7 +53,8 @@ class Harness {
     runner_.push_key(name, false, m);
   }
 
-  // The log line of a widget by type and label, or null.
+  // The log line of a widget by type and label, or null. It stays readable
+  // for KEPT_FRAMES more frames: a test clicks where a button was drawn.
   const WidgetReport* report(WidgetType type, std::string_view label) const {
     for (const WidgetReport& w : last_.platform_output.widgets) {
       if (w.info.typ == type && w.info.label == label) return &w;
@@ -63,9 +67,19 @@ class Harness {
     return n;
   }
 
+ static constexpr std::size_t KEPT_FRAMES = 16;
+
  private:
+  // The frame's output moves into the kept ones: its lists keep their storage,
+  // so the reports handed out of it stay where they were.
+  void keep_last() {
+    kept_.push_back(std::move(last_));
+    if (kept_.size() > KEPT_FRAMES) kept_.pop_front();
+  }
+
   HeadlessRunner runner_;
   FullOutput last_;
+  std::deque<FullOutput> kept_;
 };
 
 }  // namespace wq::ui::testing

@@ -484,7 +484,9 @@ TEST(FrontFrame, TheSameWarDrawsTheSameFiguresTickByTick) {
     const FrontDrawn da = draw(first, a.m, static_cast<f32>(t) * 0.1f, 0.5f);
     const FrontDrawn db = draw(second, b.m, static_cast<f32>(t) * 0.1f, 0.5f);
     ASSERT_EQ(da.instances.size(), db.instances.size()) << t;
-    ASSERT_EQ(std::memcmp(da.instances.data(), db.instances.data(), da.instances.size() * sizeof(render::Instance)), 0)
+    // No null pointer to memcmp when the list is empty.
+    ASSERT_TRUE(da.instances.empty() ||
+                std::memcmp(da.instances.data(), db.instances.data(), da.instances.size() * sizeof(render::Instance)) == 0)
         << t;
     ASSERT_EQ(da.lines.size(), db.lines.size()) << t;
   }

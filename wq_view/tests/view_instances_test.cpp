@@ -1257,9 +1257,13 @@ TEST_F(InstancesPictureTest, EachFixtureTwiceGivesTheSameLists) {
     }
     ASSERT_EQ(instances[0].size(), instances[1].size()) << name;
     EXPECT_FALSE(instances[0].empty()) << name;
-    EXPECT_EQ(std::memcmp(instances[0].data(), instances[1].data(), instances[0].size() * sizeof(Instance)), 0) << name;
+    // Byte by byte, and no null pointer to memcmp when a list is empty.
+    const auto same_bytes = [](const auto& a, const auto& b) {
+      return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+    };
+    EXPECT_TRUE(same_bytes(instances[0], instances[1])) << name;
     ASSERT_EQ(lines[0].size(), lines[1].size()) << name;
-    EXPECT_EQ(std::memcmp(lines[0].data(), lines[1].data(), lines[0].size() * sizeof(render::WorldLine)), 0) << name;
+    EXPECT_TRUE(same_bytes(lines[0], lines[1])) << name;
   }
 }
 
