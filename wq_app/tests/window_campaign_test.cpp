@@ -1,21 +1,29 @@
 // The campaign page in the window of this process (SDL's offscreen driver):
 // reached by the campaign scene's close, its texts at two window sizes, a
 // window shot, the options written to `campaign.json` by a click, the failed
-// save, and Back.
+// save, Back, and the player's own song of the command line, named on the page
+// and heard through SDL's disk driver.
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <numbers>
 #include <sstream>
+#include <thread>
 
 #include "wq_app/soundboard/board_report.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_audio/music_file.h"
+#include "wq_platform/testing/temp_folder.h"
 #include "wq_render/testing/gpu_test_util.h"
 
 namespace wq::app {
 namespace {
 
 using namespace test_support;
+using namespace std::chrono_literals;
 namespace ha = hud::hud_action;
 
 std::string campaign_file_text(const fs::path& p) {
@@ -149,15 +157,43 @@ TEST_F(CampaignPageWindow, AFolderThatCannotBeWrittenIsLoggedOnceAndLeftAlone) {
 }
 
 // The player's own song named on the command line: the page's music line names
-// it (the file's one second of stereo written as the sound board writes WAVs).
-// Its own suite: the file the command line names is kept for the process.
+// it, and the engine streams it, as the closing film does, through SDL's disk
+// driver at the file's level times the music's volume. The file is one second
+// of a 441 Hz sine, 0.5 left and 0.25 right, written as the sound board writes
+// WAVs. Its own suite: the file the command line names is kept for the process.
 class CampaignPageMusicFile : public CampaignPageWindow {};
 
-TEST_F(CampaignPageMusicFile, TheMusicLineNamesTheFileOfTheCommandLine) {
+struct Level {
+  f64 peak = 0, rms = 0;
+};
+// One channel's peak and RMS over frames [from, to) of an interleaved run.
+Level level_of(std::span<const f32> x, usize channels, usize channel, usize from, usize to) {
+  Level l;
+  f64 sum = 0;
+  for (usize f = from; f < to; ++f) {
+    const f64 v = x[f * channels + channel];
+    l.peak = std::max(l.peak, std::abs(v));
+    sum += v * v;
+  }
+  l.rms = std::sqrt(sum / static_cast<f64>(std::max<usize>(to - from, 1)));
+  return l;
+}
+
+TEST_F(CampaignPageMusicFile, TheMusicLineNamesTheFileOfTheCommandLineAndItPlaysAtItsLevel) {
+  constexpr usize FRAMES = 44'100;
+  constexpr std::array<f64, 2> AMPLITUDE{0.5, 0.25};
   const fs::path song = dir_ / "my song.wav";
-  const std::vector<u8> wav = wav_file_bytes(audio::SoundBoardFile{"", std::vector<f32>(2 * 44'100, 0.25f), "", 2});
+  std::vector<f32> sine(2 * FRAMES);
+  for (usize f = 0; f < FRAMES; ++f)
+    for (usize c = 0; c < 2; ++c)
+      sine[2 * f + c] = static_cast<f32>(AMPLITUDE[c] * std::sin(2 * std::numbers::pi * 441.0 * f / 44'100.0));
+  const std::vector<u8> wav = wav_file_bytes(audio::SoundBoardFile{"", sine, "", 2});
   std::ofstream(song, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
                                               static_cast<std::streamsize>(wav.size()));
+  const fs::path disk = dir_ / "disk.raw";
+  ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+  ScopedEnv disk_file{"SDL_DISKAUDIOFILE", disk.string()};
+  ScopedEnv delay{"SDL_DISKAUDIODELAY", "2"};
   open("1280x720", {"--music-file", song.string()});
   const std::vector<std::string> shown = texts();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Your own file: my song.wav (0:01)"), shown.end())
@@ -165,6 +201,51 @@ TEST_F(CampaignPageMusicFile, TheMusicLineNamesTheFileOfTheCommandLine) {
   EXPECT_NE(log_.text().find("music: the player's own file my song.wav (0:01, 2 channel(s), 44100 Hz)"),
             std::string::npos)
       << log_.text();
+
+  // The closing film's own song: the search finds the file of the command line
+  // and the engine streams it to its end.
+  audio::AudioEngine& engine = w().audio.engine;
+  ASSERT_TRUE(engine.output) << log_.text();
+  const audio::OutputGrant grant = engine.output->grant();
+  ASSERT_EQ(grant.format, "f32");
+  const audio::PlayerMusicSearch own = audio::find_player_music(std::nullopt);
+  const auto* found = std::get_if<audio::PlayerMusic>(&own);
+  ASSERT_TRUE(found) << log_.text();
+  ASSERT_TRUE(audio::play_music(engine, audio::MusicRequest::file(found->path.string()), 0)) << log_.text();
+  for (int i = 0; i < 2000 && !engine.music->cursor->finished.load(); ++i) std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(engine.music->cursor->finished.load()) << "the file played to its end";
+  // Two more pulls, so that the one that ended the file is on the disk.
+  const u64 pulled = engine.meter->samples.load();
+  for (int i = 0; i < 2000 && engine.meter->samples.load() < pulled + 8192; ++i) std::this_thread::sleep_for(1ms);
+  audio::release_device(engine);
+
+  const std::string bytes = platform::testing::read_text_file(disk);
+  std::vector<f32> heard(bytes.size() / sizeof(f32));
+  std::memcpy(heard.data(), bytes.data(), heard.size() * sizeof(f32));
+  const usize channels = grant.channels;
+  ASSERT_EQ(channels, 2u);
+  const usize frames = heard.size() / channels;
+  // The song is the last sound of the run: from its last audible frame back to
+  // the silence before it (its zero crossings are single quiet frames).
+  const auto audible = [&](usize f) { return std::abs(heard[f * channels]) > 1e-4f; };
+  usize end = frames;
+  while (end > 0 && !audible(end - 1)) --end;
+  ASSERT_GT(end, 0u) << "the disk holds silence only";
+  usize start = end - 1;
+  for (usize quiet = 0; start > 0 && quiet < 20; --start) quiet = audible(start - 1) ? 0 : quiet + 1;
+  while (!audible(start)) ++start;
+  const f64 want_frames = static_cast<f64>(FRAMES) * grant.rate / 44'100.0;
+  EXPECT_NEAR(static_cast<f64>(end - start), want_frames, 3.0) << "the whole file, once";
+
+  // Its middle, whole periods of the tone, at the file's level times the square
+  // of the volume times the music's level; no other gain, no limiting.
+  const f64 gain = static_cast<f64>(w().sound.volume) * w().sound.volume * w().sound.music;
+  const usize from = start + grant.rate / 10, to = from + grant.rate * 8 / 10;
+  for (usize c = 0; c < 2; ++c) {
+    const Level l = level_of(heard, channels, c, from, to);
+    EXPECT_NEAR(l.peak, AMPLITUDE[c] * gain, 0.005 * AMPLITUDE[c] * gain) << "channel " << c;
+    EXPECT_NEAR(l.rms, AMPLITUDE[c] / std::numbers::sqrt2 * gain, 0.005 * AMPLITUDE[c] * gain) << "channel " << c;
+  }
 }
 
 }  // namespace
