@@ -12,6 +12,8 @@
 #include "wq_audio/sfx.h"
 #include "wq_base/numeric.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/update/banner.h"
+#include "wq_platform/update/handover.h"
 #include "wq_render/meshes.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
@@ -159,6 +161,26 @@ std::optional<u32> mend_site(const sim::Match& m, u16 realm, u32 tile) {
     }
   }
   return std::nullopt;
+}
+
+std::string press_update_now(hud::Hud& hud) {
+  hud::UpdateSection& section = hud.update_section;
+  const std::optional<platform::Release> release = hud::update_banner_state(section);
+  if (section.dismissed || !release) return "--press-update-now: no banner (the check found nothing newer)";
+  if (section.phone) return "--press-update-now: the phone's own download is drawn, never fetched in a capture; nothing pressed";
+  if (hud::update_pending(section) == hud::CHOICE_DOWNLOAD)
+    return "--press-update-now: the banner offers Download, as this program was not installed by Velmora.exe; nothing "
+           "pressed";
+  const auto started = [&] {
+    return fmt::format("--press-update-now: started Velmora.exe for Velmora {}; the game quits", release->version);
+  };
+  if (section.launcher && platform::hand_over_update(*section.launcher, release->version, section.base_address)) {
+    section.close_requested = true;
+    return started();
+  }
+  section.handover_failed = true;
+  if (section.close_requested) return started();
+  return fmt::format("--press-update-now: {}", hud::update_status_line(section));
 }
 
 }  // namespace wq::app

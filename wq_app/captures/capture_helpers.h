@@ -3,7 +3,8 @@
 // which realm leads a live attack to follow, the largest research factor of a
 // list of projects; and the capture's small services: a fighter wing put into
 // the match, the view's line widths for the capture's size, the instance line,
-// the holdings text, the labelled shot names and the mending spot of a hull.
+// the holdings text, the labelled shot names, the mending spot of a hull and
+// the update banner's press.
 
 #include <filesystem>
 #include <optional>
@@ -76,5 +77,12 @@ std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std:
 // the realm's land, with no front tile of an attack on the realm and no tile of
 // a realm it attacks within 30 tiles; none when no city offers one.
 std::optional<u32> mend_site(const sim::Match& match, u16 realm, u32 tile);
+
+// The update banner's Update now, pressed once the capture is written: its
+// line. Nothing is pressed without a banner, over the phone's drawn download
+// or where the banner offers Download (no installation's launcher); else the
+// launcher takes the banner's version ("started Velmora.exe for Velmora {};
+// the game quits"), or the banner shows "Could not start the update.".
+std::string press_update_now(hud::Hud& hud);
 
 }  // namespace wq::app

@@ -6,12 +6,18 @@
 
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/touch_states.h"
+#include "wq_app/window/start.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/deal.h"
+#include "wq_hud/front/news.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/polls/poll_state.h"
+#include "wq_platform/update/apk.h"
+#include "wq_platform/update/check.h"
+#include "wq_platform/update/handover.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
@@ -45,12 +51,32 @@ void culture_screen(CaptureWorld& w, const Options& o) {
   w.hud.menu_page = 1;
 }
 
-void front_page(CaptureWorld& w, const Options& o) {
+// The front end's page; whether one is drawn.
+bool front_page(CaptureWorld& w, const Options& o) {
   const std::optional<u8> page = capture_front_page(o);
-  if (!page) return;
+  if (!page) return false;
   w.hud.front_end_shown = true;
   w.hud.menu_page = *page;
   w.hud.map_folders = game::list_map_folders();
+  return true;
+}
+
+// The update check behind the banner, made at once on this thread: only with
+// an address of --update-url or WQ_UPDATE_URL. The phone's own update of
+// --update-state or --update-as-android is a sample that downloads nothing; with
+// it the check asks for the phone's package.
+void stage_update_check(CaptureWorld& w, const Options& o) {
+  hud::UpdateSection& section = w.hud.update_section;
+  const std::optional<std::string> address = platform::update_address(o.update_url, env_text("WQ_UPDATE_URL"));
+  section.launcher = platform::find_launcher();
+  section.phone = platform::sample_apk_handle(o.update_state, o.update_as_android);
+  if (!address) return;
+  section.checker = platform::new_update_checker(address);
+  section.base_address = address;
+  w.hud.update_url_locked = true;  // Settings says where the address came from, as in the window
+  if (section.phone) section.checker.platform = platform::android_platform();
+  platform::run_update_check(section.checker);
+  w.say(fmt::format("update check: {}", platform::update_status_debug(platform::shared_status_snapshot(section.checker))));
 }
 
 // The first live unit of the realm's, else the map's middle tile.
@@ -89,6 +115,16 @@ void screens(CaptureWorld& w, const Options& o) {
     w.session->pending = staged_pending_orders(w.match(), realm, lower == "pending-research");
     if (lower == "pending-research") hud.open_sheet = 2;
   }
+}
+
+// The previews of the Updates sheet (its confetti with "updates-confetti") and
+// of the vote card ("poll" and the words that begin so), with no network.
+void previews(CaptureWorld& w, const Options& o) {
+  if (!o.capture_screen) return;
+  const std::string lower = ascii_lower(*o.capture_screen);
+  if (lower == "updates" || lower == "updates-confetti")
+    hud::show_sample_release_notes(w.hud.release_notes, lower == "updates-confetti");
+  if (lower.starts_with("poll")) hud::stage_poll_scene(w.hud.poll, lower);
 }
 
 }  // namespace
@@ -167,8 +203,9 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
   if (o.touch || o.phone) apply_touch_states(o.touch_state, w);
   feed_sample(w, o);
   culture_screen(w, o);
-  front_page(w, o);
+  if (front_page(w, o)) stage_update_check(w, o);
   screens(w, o);
+  previews(w, o);
 }
 
 void stage_start_gate(CaptureWorld& w, const Options& o) {

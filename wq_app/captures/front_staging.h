@@ -1,7 +1,8 @@
 #pragma once
 // The pages and screens a capture's interface may show besides the match HUD:
-// the feed's sample line, the culture screen's hand, the front end's pages,
-// the match menu, help, the HUD's screens and the pending orders, and the
+// the feed's sample line, the culture screen's hand, the front end's pages
+// with the update check's banner, the match menu, help, the HUD's screens, the
+// pending orders, the previews of the Updates sheet and the vote card, and the
 // start gate brought to the screen `--capture-screen` names. Nothing here
 // draws; the interface pass draws what these leave in the HUD and the match.
 
@@ -42,8 +43,9 @@ void stage_match_clocks(sim::Match& match, std::string_view word);
 // Reveal 2): every human loaded, then every human's culture. Wait plays none.
 std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vector<u16>& humans, u64 seed);
 
-// The feed's sample line, the culture screen, the front page and the screens
-// of `--capture-screen`, in that order (with `--hud`).
+// The feed's sample line, the culture screen, the front page with its update
+// check ("update check: {}"), the screens of `--capture-screen` and its
+// previews of the Updates sheet and the vote card, in that order (with `--hud`).
 void stage_front_and_screens(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale);
 
 // With a gate screen of `--capture-screen`: the start gate played to it, the

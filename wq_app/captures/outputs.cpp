@@ -41,6 +41,13 @@ Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std:
   w.say(instance_line(w.view()));
   w.say(ground_stats_line(*w.session));
   WQ_CHECK(render::read_capture(*w.target, *w.gpu, path));
+  // The banner's Update now, pressed over the written picture, ends the run
+  // (a broken perf limit is then not reported).
+  if (o.press_update_now) {
+    w.say(fmt::format("wrote {}", path.string()));
+    w.say(press_update_now(w.hud));
+    return {};
+  }
   w.say(closing_line(path, w.match()));
   if (interface_drawn) {
     std::string air;

@@ -28,7 +28,8 @@ std::filesystem::path frame_file_path(const std::filesystem::path& path, u32 num
 std::string closing_line(const std::filesystem::path& path, const sim::Match& match);
 
 // The outputs in their order: the instance line, the ground line, the PNG
-// (its error ends the run), the closing line, with the interface the air on
+// (its error ends the run); with --press-update-now "wrote {}" and the press's
+// line, and nothing more; else the closing line, with the interface the air on
 // station line, the Wanderburgs' lines when the focus is on one; then the
 // broken perf limits' error, when there is one.
 Result<void> write_capture_outputs(CaptureWorld& world, const Options& options, const std::filesystem::path& path,

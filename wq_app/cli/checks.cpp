@@ -7,6 +7,7 @@
 
 #include "wq_app/cli/parser.h"
 #include "wq_base/text.h"
+#include "wq_platform/update/check.h"
 
 namespace wq::app {
 
@@ -26,13 +27,15 @@ bool capture_sheet_word(std::string_view word) {
 }
 
 // The `--capture-screen` words a capture stages: the sheets, the start gate's
-// screens, the match menu, help, the HUD's screens and the pending orders.
+// screens, the match menu, help, the HUD's screens, the pending orders and the
+// previews of the Updates sheet and of the vote card ("poll" and the words
+// that begin so).
 bool capture_screen_built(std::string_view word) {
   static constexpr std::string_view WORDS[] = {"gate-wait", "gate-culture", "gate-reveal", "menu",     "mode",
                                                "modes",     "help",         "realms",      "research", "orbit",
                                                "settings",  "pending-orders", "pending-research", "clocks",  "clocks-bell",
-                                               "flag-late", "end"};
-  if (capture_sheet_word(word) || word.starts_with("help:")) return true;
+                                               "flag-late", "end", "updates", "updates-confetti"};
+  if (capture_sheet_word(word) || word.starts_with("help:") || ascii_lower(word).starts_with("poll")) return true;
   return std::ranges::any_of(WORDS, [&](std::string_view w) { return ascii_iequals(word, w); });
 }
 
@@ -147,9 +150,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--backdrop-strip", NOT_BUILT},
     {"--backdrop-span", NOT_BUILT},
     {"--backdrop-shot", NOT_BUILT},
-    {"--update-state", NOT_BUILT},
-    {"--press-update-now", NOT_BUILT},
-    {"--update-as-android", NOT_BUILT},
     {"--research-choice", NOT_BUILT | CHANGES_WORLD},
     {"--research-state", NOT_BUILT | CHANGES_WORLD},
     {"--select-kind", NOT_BUILT},
@@ -165,12 +165,11 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--stance", CHANGES_WORLD},
     {"--order", CHANGES_WORLD},
     // The capture's screens other than those it stages, the board and the
-    // farewell, the update check before the frame, and the lobby pages offline.
+    // farewell, and the lobby pages offline.
     {"--capture-screen", NOT_BUILT, {}, [](const Options& o) { return !o.capture_screen || !capture_screen_built(*o.capture_screen); }},
     {"--board-file", NOT_BUILT},
     {"--board-state", NOT_BUILT},
     {"--farewell", NOT_BUILT},
-    {"--update-url", NOT_BUILT, {}, [](const Options& o) { return o.capture.has_value(); }},
     {"--mp-pages", NOT_BUILT, {}, [](const Options& o) { return !o.relay.has_value() && !o.capture.has_value(); }},
     // Read by the parser for the playtest run, which is not built; a capture's are pressed.
     {"--keys", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
@@ -189,7 +188,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--hover-card", "--deal3", "--lobby", "--demo-crash", "--demo-sam-plane",
                                              "--demo-nuke", "--demo-mirv", "--demo-nuke-hold", "--demo-convoy",
                                              "--demo-launch", "--picks-demo", "--demo-labs", "--demo-tribes",
-                                             "--demo-research-done"};
+                                             "--demo-research-done", "--update-state", "--update-as-android",
+                                             "--press-update-now"};
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};
@@ -219,6 +219,31 @@ Result<void> check_board_options(const Options& o) {
     return fail(
         "--board-lie and --board-quick are for proofs against a relay on this PC (--headless --relay "
         "ws://127.0.0.1:PORT/)");
+  return {};
+}
+
+Result<void> check_update_options(const Options& o, const std::optional<std::string>& env_address) {
+  if (!o.capture || o.headless) return {};
+  // The previews of the Updates sheet and the vote card are the front end's.
+  if (o.capture_screen) {
+    const std::string word = ascii_lower(*o.capture_screen);
+    if ((word == "updates" || word == "updates-confetti") && !o.capture_front && !o.capture_lobby)
+      return fail(fmt::format("--capture-screen {} goes with --capture-front: the Updates sheet opens over the front "
+                              "end's pages",
+                              *o.capture_screen));
+    if (word.starts_with("poll") && !(o.capture_front && ascii_iequals(*o.capture_front, "title")))
+      return fail(fmt::format("--capture-screen {} goes with --capture-front title: the vote card is on the title page",
+                              *o.capture_screen));
+  }
+  // The aids draw what the check found; a blank address makes no check.
+  static constexpr std::string_view AIDS[] = {"--update-state", "--update-as-android", "--press-update-now"};
+  const auto aid = std::ranges::find_if(AIDS, [&](std::string_view name) { return o.was_named(name); });
+  if ((o.was_named("--update-url") || aid != std::end(AIDS)) && !o.capture_front && !o.capture_lobby)
+    return fail(fmt::format("{} goes with --capture-front in a capture: the update check is made for the front end's "
+                            "pages",
+                            o.was_named("--update-url") ? std::string_view("--update-url") : *aid));
+  if (aid != std::end(AIDS) && !platform::update_address(o.update_url, env_address))
+    return fail(fmt::format("{} goes with --update-url (or WQ_UPDATE_URL): it stages the update check's banner", *aid));
   return {};
 }
 

@@ -967,6 +967,9 @@ Result<void> end_checks(Options& o, const ParseState& st) {
   if (o.backdrop_shot && (!o.capture_front || o.headless))
     return fail("--backdrop-shot goes with --capture-front, never with --headless");
   WQ_CHECK(check_board_options(o));
+  const char* update_env = std::getenv("WQ_UPDATE_URL");
+  WQ_CHECK(check_update_options(o, update_env != nullptr && is_utf8(update_env) ? std::optional<std::string>(update_env)
+                                                                               : std::nullopt));
   if (o.farewell) {
     if (!o.capture || o.headless) return fail("--farewell is for --capture only (the title's Quit farewell, drawn once)");
     if (!(*o.farewell >= 0.0f && *o.farewell <= 2.3f))

@@ -51,6 +51,11 @@ std::string help_text();
 
 // The cross-checks of the end checks; each gives its first refusal.
 Result<void> check_board_options(const Options& o);
+// A capture's update check and its aids (--update-state, --update-as-android,
+// --press-update-now) go with a front-end page, and the aids with an address:
+// --update-url, else `env_address` (WQ_UPDATE_URL); the previews of the
+// Updates sheet with a front-end page, those of the vote card with the title.
+Result<void> check_update_options(const Options& o, const std::optional<std::string>& env_address);
 Result<void> check_online_options(const Options& o);
 
 // Options that the chosen run would leave unread: each is refused with what it

@@ -12,8 +12,10 @@
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_platform/testing/loopback_server.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/testing/menu_harness.h"
 #include "wq_hud/screens/invader_badges.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
@@ -54,6 +56,11 @@ struct CaptureOutcome {
   u8 aim_mode = 0;
   bool every_row = false, quick = false, locked = false, select_ships = false;
   f64 player_gold = 0;
+  // The front end's update banner, Updates sheet and vote card as staged.
+  hud::UpdateSection update;
+  hud::ReleaseNotesState notes;
+  hud::PollState poll;
+  bool update_url_locked = false;
   bool contains(std::string_view text) const {
     return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
@@ -131,6 +138,10 @@ class CaptureRun : public ::testing::Test {
             r.airports += u.alive && u.owner == *w.hud_player && u.kind == sim::UnitKind::Airport;
         }
         r.map_middle = {static_cast<f32>(m.map->width) / 2, static_cast<f32>(m.map->height) / 2};
+        r.update = w.hud.update_section;
+        r.notes = w.hud.release_notes;
+        r.poll = w.hud.poll;
+        r.update_url_locked = w.hud.update_url_locked;
       }
     };
     std::vector<std::string> line = {"--capture", path.string()};
@@ -398,6 +409,65 @@ TEST_F(CaptureRun, FrontPagesAndTheGate) {
   EXPECT_NE(pending.drawn_pending.front().action.get_if<sim::Action::Build>(), nullptr);
   EXPECT_EQ(pending.drawn_pending.back().action, sim::Action(sim::Action::Research{sim::TechId::Rocketry}));
   EXPECT_EQ(pending.open_panel, 2);
+}
+
+// The texts the front end draws of a capture's staged update section, notes
+// and poll on its page, from the headless GUI's widget log.
+std::vector<std::string> front_texts(const CaptureOutcome& r) {
+  hud::menu_testing::MenuHarness m({1600, 900});
+  m.hud_.update_section = r.update;
+  m.hud_.release_notes = r.notes;
+  m.hud_.poll = r.poll;
+  m.hud_.menu_page = r.menu_page;
+  m.frames(3);
+  return m.texts();
+}
+
+// The update check before the frame against a version file on loopback, the
+// phone's sample download, the press of Update now, and the previews of the
+// Updates sheet and the vote card, which ask no server.
+TEST_F(CaptureRun, UpdateCheckAndFrontPreviews) {
+  using ::testing::Contains;
+  auto server = platform::testing::LoopbackServer::start(false);
+  server->route("/downloads/version.json", platform::testing::answer(200, R"({"version":"1.1","build":"abc1234"})"));
+  const std::string address = server->url("/downloads/version.json");
+
+  const CaptureOutcome phone =
+      capture(small({"--ticks", "0", "--capture-front", "title", "--update-url", address, "--update-state", "downloading",
+                     "--update-as-android", "--capture-screen", "Updates-Confetti"}),
+              out("update.png"));
+  ASSERT_TRUE(phone.result) << phone.result.error().chained();
+  EXPECT_TRUE(phone.contains("update check: Newer(Release { version: \"1.1\", build: \"abc1234\", number: 0, link: \"" +
+                             server->url("/downloads/Velmora-Android.apk") + "\", bytes: None, sha256: None })"))
+      << ::testing::PrintToString(phone.lines);
+  EXPECT_EQ(phone.update.checker.platform, platform::android_platform());
+  EXPECT_TRUE(phone.update_url_locked) << "Settings says the address was given for this run";
+  EXPECT_FALSE(phone.closing().empty());
+  const std::vector<std::string> drawn = front_texts(phone);
+  EXPECT_THAT(drawn, Contains("Velmora 1.1 is out"));
+  EXPECT_THAT(drawn, Contains("Downloading \u00b7 12 of 40 MB"));
+  EXPECT_THAT(drawn, ::testing::Not(Contains("Cancel"))) << "no package release in the version file: Download";
+  EXPECT_THAT(drawn, Contains("Download"));
+  // The sample notes' sheet, open with its confetti over the banner.
+  EXPECT_TRUE(phone.notes.sheet_open && phone.notes.celebrate);
+  EXPECT_THAT(drawn, Contains("Velmora 1.0.14 \u00b7 More responsive online play"));
+
+  // On the desktop the banner offers Download here: the press says so, after
+  // the picture's own line, and the run ends there.
+  const CaptureOutcome pressed =
+      capture(small({"--ticks", "0", "--capture-front", "title", "--update-url", address, "--press-update-now",
+                     "--capture-screen", "poll-voted"}),
+              out("press.png"));
+  ASSERT_TRUE(pressed.result) << pressed.result.error().chained();
+  EXPECT_EQ(pressed.update.checker.platform, platform::windows_platform());
+  EXPECT_EQ(pressed.lines.back(),
+            "--press-update-now: the banner offers Download, as this program was not installed by Velmora.exe; nothing "
+            "pressed");
+  EXPECT_EQ(pressed.lines[pressed.lines.size() - 2], "wrote " + out("press.png").string());
+  EXPECT_FALSE(pressed.contains("players alive")) << "no closing line";
+  EXPECT_TRUE(pressed.poll.staged);
+  EXPECT_THAT(front_texts(pressed), Contains("COMMUNITY VOTE"));
+  EXPECT_EQ(server->requests().size(), 2u) << "one check a capture; the notes and the vote card ask nothing";
 }
 
 TEST_F(CaptureRun, TouchStates) {

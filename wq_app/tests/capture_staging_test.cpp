@@ -3,6 +3,8 @@
 // of the interface, the HUD player rule and the framed tile, the file names,
 // the helpers' selections and texts, over small hand-built matches.
 
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,8 +21,11 @@
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/cli/parser.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_net/lockstep/hash_log.h"
+#include "wq_platform/testing/temp_folder.h"
+#include "wq_platform/update/apk.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
@@ -318,6 +323,58 @@ TEST(CaptureHelpers, MendingSpot) {
     for (u32 y = 0; y < 80; y += 20) m.attacks.back().front.insert(tile_at(m, x, y));
   m.attacks.back().front.insert(tile_at(m, 40, 40));
   EXPECT_EQ(mend_site(m, 1, city), std::nullopt) << "at war near every spot";
+}
+
+// The banner's Update now after a capture: one line for each way it goes, and
+// the hand-over only with an installation's launcher.
+TEST(CaptureHelpers, PressUpdateNow) {
+  namespace fs = std::filesystem;
+  platform::testing::TempDir root;
+  const fs::path record = root / "args.txt";
+  platform::testing::write_text_file(root / "Velmora.exe",
+                                     fmt::format("#!/bin/sh\necho \"$@\" > {0}.tmp\nmv {0}.tmp {0}\n", record.string()));
+  fs::permissions(root / "Velmora.exe", fs::perms::owner_all);
+  const std::string nothing_newer = "--press-update-now: no banner (the check found nothing newer)";
+  struct Case {
+    const char* what;
+    bool newer, dismissed, phone;
+    std::optional<platform::Launcher> launcher;
+    std::string line;
+    bool started, failed;
+  };
+  const Case cases[] = {
+      {"not checked", false, false, false, std::nullopt, nothing_newer, false, false},
+      {"hidden by Later", true, true, false, std::nullopt, nothing_newer, false, false},
+      {"the phone's download", true, false, true, std::nullopt,
+       "--press-update-now: the phone's own download is drawn, never fetched in a capture; nothing pressed", false, false},
+      {"no installation", true, false, false, std::nullopt,
+       "--press-update-now: the banner offers Download, as this program was not installed by Velmora.exe; nothing "
+       "pressed",
+       false, false},
+      {"a launcher that does not start", true, false, false, platform::Launcher{root / "gone" / "Velmora.exe", root.path()},
+       "--press-update-now: Could not start the update.", false, true},
+      {"the launcher", true, false, false, platform::Launcher{root / "Velmora.exe", root.path()},
+       "--press-update-now: started Velmora.exe for Velmora 1.1; the game quits", true, false},
+  };
+  for (const Case& c : cases) {
+    hud::Hud hud = hud::new_hud({}, {}, false);
+    hud::UpdateSection& s = hud.update_section;
+    s.checker = platform::new_update_checker(std::string("https://dl.example/downloads/version.json"));
+    s.base_address = s.checker.address;
+    if (c.newer)
+      platform::store_update_status(
+          *s.checker.status,
+          platform::update_status::Newer{{"1.1", "abc1234", 0, "https://dl.example/downloads/Velmora-Windows.exe"}});
+    s.dismissed = c.dismissed;
+    if (c.phone) s.phone = platform::sample_apk_handle(std::string("downloading"), false);
+    s.launcher = c.launcher;
+    EXPECT_EQ(press_update_now(hud), c.line) << c.what;
+    EXPECT_EQ(s.close_requested, c.started) << c.what;
+    EXPECT_EQ(s.handover_failed, c.failed) << c.what;
+  }
+  for (int i = 0; i < 500 && !fs::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_THAT(platform::testing::read_text_file(record),
+              ::testing::HasSubstr("--expect 1.1 --root " + root.path().string() + " --base https://dl.example/downloads/"));
 }
 
 TEST(CaptureStagingQueries, RealmsTilesAndPoints) {

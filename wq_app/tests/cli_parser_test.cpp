@@ -12,6 +12,7 @@
 
 #include "wq_app/main/windowed.h"
 #include "wq_audio/music_file.h"
+#include "wq_platform/testing/temp_folder.h"
 #include "wq_platform/version_texts.h"
 
 namespace wq::app {
@@ -705,8 +706,16 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--capture-screen", "help:Air"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "Pending-Orders"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "catch-up"}, "--capture-screen is not available yet"},
-      {{"--capture", "a.png", "--capture-screen", "poll"}, "--capture-screen is not available yet"},
-      {{"--capture", "a.png", "--capture-screen", "updates"}, "--capture-screen is not available yet"},
+      // The previews of the Updates sheet and of the vote card, on the front end.
+      {{"--capture", "a.png", "--capture-front", "Title", "--capture-screen", "Poll-Voted"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-front", "title", "--capture-screen", "poll-anything"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-lobby", "--capture-screen", "updates-confetti"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-screen", "poll"},
+       "--capture-screen poll goes with --capture-front title: the vote card is on the title page"},
+      {{"--capture", "a.png", "--capture-front", "settings", "--capture-screen", "poll-closed"},
+       "--capture-screen poll-closed goes with --capture-front title: the vote card is on the title page"},
+      {{"--capture", "a.png", "--capture-screen", "Updates"},
+       "--capture-screen Updates goes with --capture-front: the Updates sheet opens over the front end's pages"},
       {{"--capture", "a.png", "--capture-lobby"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-front", "title", "--hover", "10,20"}, "<accepted>"},
       {{"--capture", "a.png", "--culture-screen", "--deal3", "--hover-card", "2"}, "<accepted>"},
@@ -720,7 +729,21 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--touch", "--touch-state", "share,held"}, "--touch-state is not available yet"},
       {{"--capture", "a.png", "--board-state", "offline"}, "--board-state is not available yet"},
       {{"--capture", "a.png", "--farewell", "1"}, "--farewell is not available yet"},
-      {{"--capture", "a.png", "--update-url", "http://127.0.0.1:9/v.json"}, "--update-url is not available yet"},
+      // The capture's update check and its aids, on a front-end page with an address.
+      {{"--capture", "a.png", "--capture-front", "title", "--update-url", "http://127.0.0.1:9/v.json", "--update-state",
+        "downloading", "--update-as-android", "--press-update-now"},
+       "<accepted>"},
+      {{"--capture", "a.png", "--capture-front", "settings", "--update-url", "  "}, "<accepted>"},
+      {{"--capture", "a.png", "--update-url", "http://127.0.0.1:9/v.json"},
+       "--update-url goes with --capture-front in a capture: the update check is made for the front end's pages"},
+      {{"--capture", "a.png", "--update-as-android"},
+       "--update-as-android goes with --capture-front in a capture: the update check is made for the front end's pages"},
+      {{"--capture", "a.png", "--capture-front", "title", "--press-update-now"},
+       "--press-update-now goes with --update-url (or WQ_UPDATE_URL): it stages the update check's banner"},
+      {{"--capture", "a.png", "--capture-front", "title", "--update-url", " ", "--update-state", "ask"},
+       "--update-state goes with --update-url (or WQ_UPDATE_URL): it stages the update check's banner"},
+      {{"--update-state", "ask"}, "--update-state goes with --capture: it stages the offscreen capture"},
+      {{"--press-update-now"}, "--press-update-now goes with --capture: it stages the offscreen capture"},
       {{"--update-url", "http://127.0.0.1:9/v.json"}, "<accepted>"},
       {{"--capture", "a.png", "--mp-pages"}, "<accepted>"},
       {{"--mp-pages"}, "--mp-pages is not available yet"},
@@ -758,10 +781,19 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--map", "europe", "--headless", "--ticks", "5"}, "<accepted>"},
       {{}, "<accepted>"},
   };
+  const platform::testing::ScopedEnv no_update_url("WQ_UPDATE_URL", std::nullopt);
   for (const auto& c : cases) {
     auto r = parse_command_line(c.args);
     EXPECT_EQ(r ? "<accepted>" : r.error().message(), c.refusal) << ::testing::PrintToString(c.args);
   }
+  // WQ_UPDATE_URL gives the aids their address; the values are read as given.
+  const platform::testing::ScopedEnv update_url("WQ_UPDATE_URL", " http://127.0.0.1:9/v.json ");
+  auto aided = parse_command_line({"--capture", "a.png", "--capture-front", "settings", "--update-state", "Failed-Hash",
+                                   "--update-as-android", "--press-update-now"});
+  ASSERT_TRUE(aided) << aided.error().message();
+  EXPECT_EQ(aided->update_state, "failed-hash");
+  EXPECT_TRUE(aided->update_as_android && aided->press_update_now);
+  EXPECT_FALSE(aided->update_url);
 }
 
 TEST(CliHelp, Layout) {

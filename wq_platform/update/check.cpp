@@ -11,6 +11,7 @@
 
 #include "wq_base/json.h"
 #include "wq_base/log.h"
+#include "wq_base/quote.h"
 #include "wq_base/text.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/update/fetch.h"
@@ -190,6 +191,25 @@ void store_update_status(UpdateStatusCell& cell, UpdateStatus status) {
 UpdateStatus shared_status_snapshot(const UpdateChecker& checker) {
   std::lock_guard lock(checker.status->mutex);
   return checker.status->status;
+}
+
+std::string update_status_debug(const UpdateStatus& status) {
+  struct Debug {
+    std::string operator()(const update_status::NotChecked&) const { return "NotChecked"; }
+    std::string operator()(const update_status::Checking&) const { return "Checking"; }
+    std::string operator()(const update_status::Newest& n) const {
+      return fmt::format("Newest {{ at: {} }}", debug_quoted(n.at));
+    }
+    std::string operator()(const update_status::Newer& n) const {
+      const Release& r = n.release;
+      const std::string bytes = r.bytes ? fmt::format("Some({})", *r.bytes) : std::string("None");
+      const std::string sha = r.sha256 ? fmt::format("Some({})", debug_quoted(*r.sha256)) : std::string("None");
+      return fmt::format("Newer(Release {{ version: {}, build: {}, number: {}, link: {}, bytes: {}, sha256: {} }})",
+                         debug_quoted(r.version), debug_quoted(r.build), r.number, debug_quoted(r.link), bytes, sha);
+    }
+    std::string operator()(const update_status::Failed&) const { return "Failed"; }
+  };
+  return std::visit(Debug{}, status);
 }
 
 bool open_in_browser(std::string_view link) {

@@ -143,6 +143,11 @@ void store_update_status(UpdateStatusCell& cell, UpdateStatus status);
 // A copy of the status, taken under its lock (held only to copy or replace).
 UpdateStatus shared_status_snapshot(const UpdateChecker& checker);
 
+// The status as a capture prints it: "NotChecked", "Checking",
+// "Newest { at: \"09:05\" }", "Newer(Release { version: \"1.1\", build: ..., number: 0,
+// link: ..., bytes: Some(40000000), sha256: None })" or "Failed".
+std::string update_status_debug(const UpdateStatus& status);
+
 // Asks the system to open an http or https link in the browser (xdg-open);
 // true when it could be asked. Any other link is refused (false).
 bool open_in_browser(std::string_view link);
