@@ -119,7 +119,7 @@ PostFigures post_defence(const Match& match, u32 slot) {
   if (e.kind == PickKind::Seilbahn && !part3_pick_live(match, u.tile, PickKind::Seilbahn)) return f;
   const bool fortified = (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
   const PickKind kind = effective_pick(match, u.owner, e.kind);
-  const f64 links = static_cast<f64>(post_trench_links(match, u.tile));
+  const f64 links = static_cast<f64>(post_trench_links(match, u.tile)) * TRENCH_LINK_DEFENCE;
   const f64 cap = fortified ? 10.0 : 9.0;
   if (kind == PickKind::Bastion || kind == PickKind::Seilbahn) {
     f.harder = std::min(links + (fortified ? 8.0 : 7.0), cap);

@@ -7,6 +7,7 @@
 #include "wq_sim/airlift.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
@@ -25,9 +26,6 @@ namespace wq::sim {
 
 namespace {
 
-constexpr f64 HORSE_SHARE = 0.15;
-constexpr f64 POSTED_SHARE = 0.075;
-constexpr usize ROUTE_STEPS = 200;
 constexpr f64 PORT_REACH = 200.0;
 constexpr usize BEACH_SAMPLES = 24;
 
@@ -107,7 +105,7 @@ std::optional<u32> port_by_sea(Match& match, u32 beach, const std::vector<u32>& 
                    [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
   for (const auto& [d, port, from, to] : pairs) {
     const std::optional<SeaRoute> route = sea_route(match, from, to);
-    if (route && !route->empty() && route->size() - 1 <= ROUTE_STEPS) return port;
+    if (route && !route->empty() && route->size() - 1 <= TROJAN_ROUTE_STEPS) return port;
   }
   return std::nullopt;
 }
@@ -178,7 +176,7 @@ void land_trojan_horse(Match& match, u16 realm, u16 target, u32 tile) {
   if (stronghold_at_tile_is_active(match, tile) || check_aim_target(match, realm, target)) return fizzle();
   if (jammed_until(match, realm).first) return fizzle();
   const bool posted = fortress_can_reach(match, target, tile);
-  const f64 share = r.troops * (posted ? POSTED_SHARE : HORSE_SHARE);
+  const f64 share = r.troops * (posted ? TROJAN_POSTED_SHARE : TROJAN_HORSE_SHARE);
   if (!(share >= 1.0)) return fizzle();
   match.players[realm].troops -= std::min(match.players[realm].troops, share);
   match.events.push_back(

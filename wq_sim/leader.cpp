@@ -188,13 +188,13 @@ void warning_step(Match& m, LeaderRecord& e, u32 slot) {
     return;
   }
   u8 level = 0;
-  for (f64 within : {30.0, 20.0, 10.0}) level += threat->distance <= within ? 1 : 0;
+  for (u32 within : LEADER_WARNING_TILES) level += threat->distance <= static_cast<f64>(within) ? 1 : 0;
   if (level <= warned(e) || is_protected(m, e)) return;
   warned(e) = level;
   const auto* l = u.data.get_if<UnitData::Leader>();
   m.events.push_back(events::LeaderWarned{.owner = e.realm,
                                           .tile = u.tile,
-                                          .within = 40u - 10u * level,
+                                          .within = LEADER_WARNING_TILES[level - 1u],
                                           .by = threat->by,
                                           .sister = l != nullptr && l->sister});
 }

@@ -7,6 +7,7 @@
 // him, and the per-tick leader upkeep (walks, lost ground, warnings, the
 // Sister, the end of the line).
 
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ inline constexpr f64 LEADER_EYE_LOSS_SCALE = 0.8;
 inline constexpr f64 LEADER_BUNKER_LOSS_SCALE = 0.9;
 // How long the first Leader cannot die, from the tick he is raised at the start.
 inline constexpr u32 LEADER_SAFE_TICKS = 3000;
+// How near an enemy front comes to the Leader, in tiles, at each of his three
+// warnings (the first at the farthest).
+inline constexpr std::array<u32, 3> LEADER_WARNING_TILES{30, 20, 10};
 // How far from a fallen bunker the Leader escapes to his realm's own land.
 inline constexpr i32 ESCAPE_RADIUS = 12;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/checks.h"
@@ -29,7 +30,9 @@ KeepFigures keep_figures(KeepKind keep) {
   if (keep == KeepKind::Pass) {
     return {.ring = {.radius = 12.0, .min_tiles = 100.0}, .siege_needed = 200, .warnings = {}};
   }
-  return {.ring = {.radius = 40.0, .min_tiles = 300.0}, .siege_needed = 600, .warnings = {300, 100}};
+  return {.ring = {.radius = 40.0, .min_tiles = GOTTHARD_RING_MIN_TILES},
+          .siege_needed = GOTTHARD_SIEGE_TICKS,
+          .warnings = {300, 100}};
 }
 
 // Why a keep fell, as `KeepFallCause` codes it.
@@ -39,9 +42,6 @@ constexpr u8 AIR_STRIKE = 6;
 
 constexpr u32 SIEGE_GAIN = 10;
 constexpr u32 SIEGE_LOSS = 5;
-constexpr f64 SIEGE_ODDS = 2.0;
-constexpr u32 CAMP_TRIAL_TICKS = 600;
-constexpr f64 GOTTHARD_GUN_REACH = 40.0;
 
 const UnitData::Stronghold* keep_of(const Unit& u) {
   return u.alive && u.kind == UnitKind::Stronghold ? u.data.get_if<UnitData::Stronghold>() : nullptr;
@@ -79,7 +79,7 @@ u16 top_besieger(const StrongholdView& view) {
 
 void bunker_step(Match& m, u32 slot) {
   const Unit& u = m.units[slot];
-  const DiskTally tally = tally_tiles_in_disk(m, u.tile, 5, u.owner);
+  const DiskTally tally = tally_tiles_in_disk(m, u.tile, BUNKER_HOLD_RADIUS, u.owner);
   if (tally.found_own) return;
   u16 by = 0;
   u32 best = 0;
@@ -134,15 +134,15 @@ void gotthard_guns(Match& m, u32 slot) {
                                                .killed = killed});
   };
   if (volley) {
-    for (const Target& t : targets) fire(t, GunKind::MachineGun, 0.005);
+    for (const Target& t : targets) fire(t, GunKind::MachineGun, GOTTHARD_MACHINE_GUN_SHARE);
   }
   if (tick >= keep->next_shell) {
     const Target* strongest = &targets.front();
     for (const Target& t : targets) {
       if (total_cmp(m.attacks[t.attack].troops, m.attacks[strongest->attack].troops) > 0) strongest = &t;
     }
-    fire(*strongest, GunKind::Artillery, 0.03);
-    keep->next_shell = tick + 100;
+    fire(*strongest, GunKind::Artillery, GOTTHARD_SHELL_SHARE);
+    keep->next_shell = tick + GOTTHARD_SHELL_TICKS;
   }
 }
 
@@ -225,7 +225,7 @@ std::optional<StrongholdView> stronghold_view(const Match& match, u32 slot) {
   const KeepFigures f = keep_figures(keep->keep);
   StrongholdView view;
   view.warnings = f.warnings;
-  view.odds = SIEGE_ODDS;
+  view.odds = KEEP_SIEGE_ODDS;
   view.radius = f.ring.radius;
   view.min_tiles = f.ring.min_tiles;
   view.siege_needed = f.siege_needed;
@@ -268,7 +268,7 @@ std::optional<SiegeStep> stronghold_siege_step(Match& match, u32 slot) {
   auto* keep = keep_of(match.units[slot]);
   SiegeStep step{.view = std::move(*view), .old_siege = keep->siege, .new_siege = 0};
   const StrongholdView& v = step.view;
-  const bool besieged = v.besieging_troops > 0.0 && v.besieging_troops / v.defenders >= SIEGE_ODDS;
+  const bool besieged = v.besieging_troops > 0.0 && v.besieging_troops / v.defenders >= KEEP_SIEGE_ODDS;
   if (besieged) {
     keep->siege = std::min(v.siege_needed, keep->siege + SIEGE_GAIN);
   } else {
@@ -314,20 +314,20 @@ bool hit_stronghold(Match& match, u32 slot, u16 by, const KeepBlow& blow) {
   Unit& u = match.units[slot];
   auto* keep = keep_of(u);
   if (keep == nullptr || keep->keep == KeepKind::Pass) return false;
-  u32 hits = 1;
+  u32 hits = KEEP_AIR_STRIKE_HITS;
   u8 why = AIR_STRIKE;
   if (const auto* bomb = std::get_if<KeepBlow::Bomb>(&blow.value)) {
-    hits = bomb->kind == NukeKind::Atom ? 1 : bomb->kind == NukeKind::Mirv ? 0 : 2;
+    hits = bomb->kind == NukeKind::Atom ? KEEP_ATOM_HITS : bomb->kind == NukeKind::Mirv ? 0 : KEEP_BIG_BOMB_HITS;
     why = static_cast<u8>(bomb->kind);
   }
   if (hits == 0) return false;
   keep->hits += hits;
-  if (keep->hits >= 2) {
+  if (keep->hits >= KEEP_FALL_HITS) {
     remove_stronghold(match, slot, by, why);
     return true;
   }
   match.events.push_back(events::StrongholdHit{
-      .owner = u.owner, .keep = keep->keep, .tile = u.tile, .by = by, .blow = blow, .left = 2 - keep->hits});
+      .owner = u.owner, .keep = keep->keep, .tile = u.tile, .by = by, .blow = blow, .left = KEEP_FALL_HITS - keep->hits});
   return false;
 }
 

@@ -57,13 +57,15 @@ void dig_group(const Match& m, std::span<const u32> posts, std::vector<Trench>& 
   for (u32 i = 0; i < posts.size(); ++i) {
     for (u32 j = i + 1; j < posts.size(); ++j) {
       const i64 d2 = trench_squared_distance(map, posts[i], posts[j]);
-      if (d2 >= 324 && d2 <= 2025) pairs.push_back({d2, i, j});
+      if (d2 >= TRENCH_NEAREST_TILES * TRENCH_NEAREST_TILES && d2 <= TRENCH_FARTHEST_TILES * TRENCH_FARTHEST_TILES) {
+        pairs.push_back({d2, i, j});
+      }
     }
   }
   std::sort(pairs.begin(), pairs.end());
   std::vector<u8> degree(posts.size(), 0);
   for (const TrenchCandidate& c : pairs) {
-    if (degree[c.i] >= 2 || degree[c.j] >= 2) continue;
+    if (degree[c.i] >= TRENCH_LINKS_A_POST || degree[c.j] >= TRENCH_LINKS_A_POST) continue;
     std::optional<std::vector<u32>> line = trench_line(map, posts[c.i], posts[c.j], true);
     if (!line) continue;
     degree[c.i] += 1;

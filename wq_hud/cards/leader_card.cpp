@@ -14,6 +14,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/leader.h"
@@ -41,7 +42,10 @@ constexpr u32 LEADER_MOURNING_SECONDS = sim::LEADER_MOURNING_TICKS / sim::TICKS_
 constexpr f64 LEADER_MOURNING_DEFENCE = sim::LEADER_PROTECTED_LOSS_SCALE;
 constexpr u32 LEADER_SISTER_SAFE_SECONDS = sim::SISTER_SAFE_TICKS / sim::TICKS_A_SECOND;
 constexpr f64 LEADER_FRONT_RADIUS = sim::LEADER_REACH;
-constexpr u32 LEADER_BUNKER_HITS = 2;
+constexpr u32 LEADER_BUNKER_HITS = sim::KEEP_FALL_HITS;
+// The fronts he is warned of, the farthest first.
+constexpr f64 LEADER_WARNED_FAR = sim::LEADER_WARNING_TILES[0];
+constexpr f64 LEADER_WARNED_NEAR = sim::LEADER_WARNING_TILES[2];
 
 constexpr ui::Color32 LEADER_WHITE = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 LEADER_ORANGE = ui::Color32::from_rgb(255, 179, 71);
@@ -95,16 +99,21 @@ std::vector<ui::StatRow> leader_stat_rows(const LeaderCardFacts& f) {
                   .label = "SAFE FOR",
                   .colour = f.safe_ticks > 0 ? ui::GOLD : ui::DIM_TEXT});
   ui::Color32 front_colour = LEADER_WHITE;
-  if (f.enemy_front) front_colour = *f.enemy_front <= 10 ? ui::ALERT_RED : *f.enemy_front <= 30 ? LEADER_ORANGE : LEADER_WHITE;
+  if (f.enemy_front) front_colour = *f.enemy_front <= LEADER_WARNED_NEAR ? ui::ALERT_RED
+                   : *f.enemy_front <= LEADER_WARNED_FAR ? LEADER_ORANGE
+                                                         : LEADER_WHITE;
   rows.push_back({.value = f.enemy_front ? fmt::format("{:.0f}", *f.enemy_front) : "\u2014",
-                  .hover = "How near the front of an enemy attack on this realm is to him. Everyone is told at 30, 20 "
-                           "and 10 tiles.",
+                  .hover = fmt::format("How near the front of an enemy attack on this realm is to him. Everyone is "
+                                       "told at {}, {} and {} tiles.",
+                                       sim::LEADER_WARNING_TILES[0], sim::LEADER_WARNING_TILES[1],
+                                       sim::LEADER_WARNING_TILES[2]),
                   .label = "ENEMY TILES",
                   .colour = front_colour});
   rows.push_back({.value = fmt::format("{}", f.hits_left),
                   .hover = fmt::format("Bomb hits it can take: an atom bomb within {} tiles counts {}, a hydrogen bomb "
                                        "within {} {}, a MIRV warhead within {} {}.",
-                                       12, 1, 80, 2, 12, 2),
+                                       sim::KEEP_ATOM_HIT_REACH, sim::KEEP_ATOM_HITS, sim::KEEP_HYDROGEN_HIT_REACH,
+                                       sim::KEEP_BIG_BOMB_HITS, sim::KEEP_ATOM_HIT_REACH, sim::KEEP_BIG_BOMB_HITS),
                   .secondary = fmt::format("/{}", LEADER_BUNKER_HITS),
                   .label = "BUNKER",
                   .colour = f.bunker && f.hits_left > 1 ? LEADER_WHITE : ui::ALERT_RED});

@@ -13,9 +13,11 @@
 #include "wq_hud/input.h"
 #include "wq_hud/prompts/prompt_texts.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/stronghold.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
@@ -37,15 +39,19 @@ constexpr ui::Color32 KEEP_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 KEEP_ORANGE = ui::Color32::from_rgb(255, 179, 71);
 
 // The keeps' rules, as the simulation plays them.
-constexpr f64 SIEGE_ODDS = 2;
-constexpr u32 SIEGE_MIN_TILES = 300;
-constexpr u32 GOTTHARD_SIEGE_SECONDS = 60;
-constexpr u32 BUNKER_DEFENCE_CUT = 10;
+constexpr f64 SIEGE_ODDS = sim::KEEP_SIEGE_ODDS;
+constexpr f64 SIEGE_MIN_TILES = sim::GOTTHARD_RING_MIN_TILES;
+constexpr u32 GOTTHARD_SIEGE_SECONDS = sim::GOTTHARD_SIEGE_TICKS / sim::TICKS_A_SECOND;
+constexpr f64 BUNKER_DEFENCE_CUT = (1 - sim::LEADER_BUNKER_LOSS_SCALE) * 100;
+constexpr f64 LEADER_EYE_CUT = (1 - sim::LEADER_EYE_LOSS_SCALE) * 100;
 constexpr u8 AIM_BUNKER_CITY = 11;
 
-constexpr std::string_view BOMB_HITS_HOVER =
-    "Bomb hits it can take: an atom bomb within 12 tiles counts 1, a hydrogen bomb within 80 2, a MIRV warhead within "
-    "12 2.";
+std::string bomb_hits_hover() {
+  return fmt::format("Bomb hits it can take: an atom bomb within {} tiles counts {}, a hydrogen bomb within {} {}, a "
+                     "MIRV warhead within {} {}.",
+                     sim::KEEP_ATOM_HIT_REACH, sim::KEEP_ATOM_HITS, sim::KEEP_HYDROGEN_HIT_REACH,
+                     sim::KEEP_BIG_BOMB_HITS, sim::KEEP_ATOM_HIT_REACH, sim::KEEP_BIG_BOMB_HITS);
+}
 
 
 f64 siege_ratio(const sim::StrongholdView& v) { return v.besieging_troops / std::max(v.defenders, 1.0); }
@@ -65,23 +71,28 @@ const std::string& stronghold_tag_line(u8 form) {
       "Freedom Delivery {}. Its tile cannot be taken by land; it falls when the realm holds no land within {} tiles of "
       "it. Bombs or bombers that bring it down kill a Leader inside; overrun, it lets him out by a tunnel to a City "
       "far from it. It moves once, to a City, and is never rebuilt.",
-      10, 2, 12, 1, 80, 2, 12, 2, 1, 5);
+      ui::format_trimmed_number(BUNKER_DEFENCE_CUT), sim::KEEP_FALL_HITS, sim::KEEP_ATOM_HIT_REACH, sim::KEEP_ATOM_HITS,
+      sim::KEEP_HYDROGEN_HIT_REACH, sim::KEEP_BIG_BOMB_HITS, sim::KEEP_ATOM_HIT_REACH, sim::KEEP_BIG_BOMB_HITS,
+      sim::KEEP_AIR_STRIKE_HITS, sim::BUNKER_HOLD_RADIUS);
   static const std::string gotthard = fmt::format(
       "A fortress cut into the hill on the Swiss start. Its machine guns take {}% of every enemy attack on this realm "
       "within {} tiles each second; its artillery takes {}% of the largest every {} s. Its tile cannot be taken by "
       "land. It falls to two atom bombs within {} tiles, a hydrogen bomb within {}, or a siege at {} to 1 for {} s: "
       "enemy attacks in its ring with twice the troops the realm holds there. Below that the siege falls back at half "
       "the pace. It is never rebuilt.",
-      ui::format_trimmed_number(0.5), 40, 3, 10, 12, 80, 2, 60);
+      ui::format_trimmed_number(sim::GOTTHARD_MACHINE_GUN_SHARE * 100), ui::format_trimmed_number(sim::GOTTHARD_GUN_REACH),
+      ui::format_trimmed_number(sim::GOTTHARD_SHELL_SHARE * 100), sim::GOTTHARD_SHELL_TICKS / sim::TICKS_A_SECOND,
+      sim::KEEP_ATOM_HIT_REACH, sim::KEEP_HYDROGEN_HIT_REACH, ui::format_trimmed_number(SIEGE_ODDS),
+      GOTTHARD_SIEGE_SECONDS);
   return form == 1 ? bunker : gotthard;
 }
 
 std::vector<ui::StatRow> gotthard_stat_rows(const StrongholdFigures& f) {
   return {{.value = fmt::format("{}", f.charges_left),
-           .hover = std::string(BOMB_HITS_HOVER),
-           .secondary = "/2",
+           .hover = bomb_hits_hover(),
+           .secondary = fmt::format("/{}", sim::KEEP_FALL_HITS),
            .label = "HIT POINTS",
-           .colour = f.charges_left < 2 ? KEEP_RED : KEEP_WHITE},
+           .colour = f.charges_left < sim::KEEP_FALL_HITS ? KEEP_RED : KEEP_WHITE},
           {.value = fmt::format("{:.0f}", f.reach),
            .hover = "Tiles its guns reach: every enemy attack on this realm whose front comes this near is under fire.",
            .label = "GUNS REACH",
@@ -116,7 +127,7 @@ void siege_bar(ui::Painter& painter, ui::Rect rect, const sim::StrongholdView& v
 
 std::vector<ui::StatRow> bunker_stat_rows(u32 hits_left, u32 hits_most, bool moved) {
   return {{.value = fmt::format("{}", hits_left),
-           .hover = std::string(BOMB_HITS_HOVER),
+           .hover = bomb_hits_hover(),
            .secondary = fmt::format("/{}", hits_most),
            .label = "HIT POINTS",
            .colour = hits_left < hits_most ? KEEP_RED : KEEP_WHITE},
@@ -132,7 +143,8 @@ std::string bunker_occupant_line(const sim::Match& m, u16 realm) {
   if (!leader) return "Empty: the realm mourns";
   const auto* l = m.units[*leader].data.get_if<sim::UnitData::Leader>();
   const std::string_view who = l != nullptr && l->sister ? "The Sister" : "The Leader";
-  if (l != nullptr && l->inside) return fmt::format("{} is inside: all your defenders lose {}% fewer", who, BUNKER_DEFENCE_CUT);
+  if (l != nullptr && l->inside) return fmt::format("{} is inside: all your defenders lose {}% fewer", who,
+                                                  ui::format_trimmed_number(BUNKER_DEFENCE_CUT));
   return fmt::format("{} is out on the land", who);
 }
 
@@ -141,7 +153,9 @@ void leader_buttons(ui::Ui& ui, std::optional<u32> leader, bool inside, bool mov
     if (leader) {
       const bool clicked =
           inside ? card_order_button(row, "Leader out", ui::ButtonKind::Plain,
-                                     "Bring him out: your troops within 40 tiles of him lose 20% fewer, attacking too.")
+                                     fmt::format("Bring him out: your troops within {} tiles of him lose {}% fewer, "
+                                                 "attacking too.",
+                                                 sim::LEADER_REACH, ui::format_trimmed_number(LEADER_EYE_CUT)))
                  : card_order_button(row, "Leader in", ui::ButtonKind::Plain, bunker_prompt("him", true));
       if (clicked) actions.push_back(hud_action::Order{act::LeaderBunker{.enter = !inside}});
     }
@@ -186,7 +200,7 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
     hud.help_target = culture != nullptr ? std::string(culture->name) : std::string();
   }
   if (bunker) {
-    bunker_card_body(ui, hud, in, slot, f.charges_left, 2, actions);
+    bunker_card_body(ui, hud, in, slot, f.charges_left, sim::KEEP_FALL_HITS, actions);
     return;
   }
 
@@ -206,7 +220,7 @@ void stronghold_card(ui::Ui& ui, Hud& hud, const HudInput& in, u32 slot, const S
                                      "there (never counted over fewer than {} tiles). At {:.0f} to 1 or more the siege "
                                      "advances; below it, it falls back at half the pace. Held {} s in all, the "
                                      "Gotthard falls.",
-                                     SIEGE_MIN_TILES, SIEGE_ODDS, GOTTHARD_SIEGE_SECONDS));
+                                     ui::format_trimmed_number(SIEGE_MIN_TILES), SIEGE_ODDS, GOTTHARD_SIEGE_SECONDS));
   }
 
   if (!(in.local_realm && *in.local_realm == u.owner)) {

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "wq_hud/cultures/cards.h"
+#include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/leader.h"
 #include "wq_sim/research.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -26,6 +28,8 @@ constexpr u64 START_LINE_CHARS = 24;
 
 std::string card_seconds_text(u32 seconds) { return fmt::format("{} s", seconds); }
 std::string share(f64 percent) { return ui::format_trimmed_number(percent); }
+// How much faster a Polish attack takes plains, in per cent.
+f64 cavalry_percent() { return (sim::POLISH_CAVALRY_SPEED - 1) * 100; }
 
 // The project a culture without a free one is pointed to, by culture number.
 constexpr std::array<std::string_view, 7> ROAD_PROJECT{"Enrichment", "Engineering", "Logistics", "Logistics",
@@ -66,12 +70,12 @@ CultureCardLines culture_card_lines(u8 culture) {
            fmt::format("+{}K people a level", 275), "", fmt::format("Workers earn {}% less", share(10)), ""};
       break;
     case 2:
-      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(30)), fmt::format("Plains taken {}% faster", share(15)),
+      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(30)), fmt::format("Plains taken {}% faster", share(cavalry_percent())),
            fmt::format("Camp: attacks {}% faster", share(20)), "", fmt::format("Growth {}% slower", 3), ""};
       break;
     case 3:
       l = {fmt::format("Land under posts, {}", card_seconds_text(30)), fmt::format("Hills: attackers lose {}% more", 5),
-           fmt::format("Gotthard: guns reach {} tiles", 40), "", fmt::format("Your attacks lose {}% more", share(15)),
+           fmt::format("Gotthard: guns reach {} tiles", share(sim::GOTTHARD_GUN_REACH)), "", fmt::format("Your attacks lose {}% more", share(15)),
            ""};
       break;
     case 4:
@@ -79,12 +83,15 @@ CultureCardLines culture_card_lines(u8 culture) {
            "Free post at every landing", "", fmt::format("Research {}% slower", share(10)), ""};
       break;
     case 5:
-      l = {fmt::format("Bombers hit a {}-tile ring", 15), fmt::format("Fighters rebuilt {}x faster", 2),
-           fmt::format("Free airfield, +{}% fighters", 50), "", fmt::format("Budget: posts/paths +{}%", 50), ""};
+      l = {fmt::format("Bombers hit a {}-tile ring", share(sim::FREEDOM_DELIVERY_RADIUS)),
+           fmt::format("Fighters rebuilt {}x faster", 2),
+           fmt::format("Free airfield, +{}% fighters", sim::PENTAGON_HANGAR_PERCENT), "",
+           fmt::format("Budget: posts/paths +{}%", sim::PENTAGON_BUDGET_PERCENT), ""};
       break;
     case 6:
       l = {fmt::format("{} bombs, Party pays", 2), fmt::format("+{}% growth for {} min", share(15), 5),
-           fmt::format("Leader: Bunker {}%, near {}%", share(10), share(20)), "Sister dies: you lose",
+           fmt::format("Leader: Bunker {}%, near {}%", share((1 - sim::LEADER_BUNKER_LOSS_SCALE) * 100),
+                       share((1 - sim::LEADER_EYE_LOSS_SCALE) * 100)), "Sister dies: you lose",
            fmt::format("Trade, trains: {}%", share(85)), ""};
       break;
     default:
@@ -145,7 +152,7 @@ std::vector<AttackBadge> attack_badges(ui::Context& ctx, bool leader_near, bool 
     const ui::Color32 fill = poland != nullptr
                                  ? ui::Color32::from_rgb(poland->colour[0], poland->colour[1], poland->colour[2])
                                  : ui::Color32::from_rgb(255, 179, 71);
-    auto g = ctx.layout_no_wrap(fmt::format("CAVALRY +{}%", share(15)), ui::display_font(11), ui::LIGHT_TEXT);
+    auto g = ctx.layout_no_wrap(fmt::format("CAVALRY +{}%", share(cavalry_percent())), ui::display_font(11), ui::LIGHT_TEXT);
     const ui::Vec2 size{g->size().x + 8, g->size().y + 2};
     const ui::Rect r{{mid - size.x / 2, bottom - size.y}, {mid + size.x / 2, bottom}};
     out.push_back({g, fill, ui::LIGHT_TEXT, r, false});

@@ -12,12 +12,15 @@
 #include "wq_hud/labels/message_texts.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/leader.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/space.h"
 #include "wq_sim/stronghold.h"
 
@@ -33,16 +36,19 @@ constexpr u32 CULT_GOLD = feed_rgba(255, 205, 82);
 constexpr u32 CULT_GREEN = feed_rgba(94, 227, 111);
 constexpr f64 OWN_TOWARD_WHITE = 0.32;
 constexpr usize STANDINGS_NEWS = 8;
-constexpr u32 GOTTHARD_REACH = 40;
-constexpr u32 LEADER_RADIUS = 40;
-constexpr u32 CULT_LEADER_CUT = 20;
-constexpr u32 CULT_BUNKER_CUT = 10;
-constexpr u32 CAMP_HOLD_SECONDS = 60;
-constexpr u32 DELIVERY_RING = 15;
+// A loss scale's cut in whole per cent: 0.8 is 20 % fewer.
+constexpr u32 percent_cut(f64 scale) { return static_cast<u32>((1 - scale) * 100 + 0.5); }
+constexpr u32 GOTTHARD_REACH = static_cast<u32>(sim::GOTTHARD_GUN_REACH);
+constexpr u32 LEADER_RADIUS = sim::LEADER_REACH;
+constexpr u32 CULT_LEADER_CUT = percent_cut(sim::LEADER_EYE_LOSS_SCALE);
+constexpr u32 CULT_BUNKER_CUT = percent_cut(sim::LEADER_BUNKER_LOSS_SCALE);
+constexpr u32 CAMP_HOLD_SECONDS = sim::CAMP_TRIAL_TICKS / sim::TICKS_A_SECOND;
+constexpr u32 DELIVERY_RING = static_cast<u32>(sim::FREEDOM_DELIVERY_RADIUS);
 constexpr u32 AIRFIELD_FIGHTERS = 15;
-constexpr u32 GOTTHARD_OPENING_MARK = 600;
-constexpr f64 LEADER_DEATH_DEFENCE = 0.75;
-constexpr u32 SISTER_TAKES_OVER_SECONDS = 30;
+constexpr u32 GOTTHARD_OPENING_MARK = sim::GOTTHARD_SIEGE_TICKS;
+constexpr u32 SIEGE_ODDS = static_cast<u32>(sim::KEEP_SIEGE_ODDS);
+constexpr f64 LEADER_DEATH_DEFENCE = sim::LEADER_PROTECTED_LOSS_SCALE;
+constexpr u32 SISTER_TAKES_OVER_SECONDS = sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND;
 
 u32 cult_toward_white(std::array<u8, 3> c) {
   const auto mix = [](u8 v) {
@@ -319,13 +325,13 @@ std::optional<CultureEventLine> keep_and_camp(const Words& w, const sim::Event& 
     const u32 s = e->left / 10;
     const bool opening = e->left == GOTTHARD_OPENING_MARK;
     if (w.own(e->owner))
-      return CultureEventLine{opening ? fmt::format("The Gotthard is besieged: it falls in {} s if they hold 2 to 1", s)
-                                      : fmt::format("The Gotthard falls in {} s if they keep 2 to 1", s),
+      return CultureEventLine{opening ? fmt::format("The Gotthard is besieged: it falls in {} s if they hold {} to 1", s, SIEGE_ODDS)
+                                      : fmt::format("The Gotthard falls in {} s if they keep {} to 1", s, SIEGE_ODDS),
                               w.at(e->tile), CULT_RED, 3};
     if (!w.own(e->by) && !siege_participant(m, w.local, e->owner)) return std::nullopt;
     return CultureEventLine{
-        opening ? fmt::format("You besiege {}'s Gotthard: it falls in {} s if you hold 2 to 1", w.name(e->owner), s)
-                : fmt::format("{}'s Gotthard falls in {} s if you hold 2 to 1", w.name(e->owner), s),
+        opening ? fmt::format("You besiege {}'s Gotthard: it falls in {} s if you hold {} to 1", w.name(e->owner), s, SIEGE_ODDS)
+                : fmt::format("{}'s Gotthard falls in {} s if you hold {} to 1", w.name(e->owner), s, SIEGE_ODDS),
         w.at(e->tile), CULT_GOLD, 2};
   }
   if (const auto* e = event.get_if<ev::DeliveryStruck>()) {

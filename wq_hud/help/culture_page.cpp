@@ -14,6 +14,7 @@
 #include "wq_sim/leader.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/road.h"
 #include "wq_sim/research.h"
 #include "wq_ui/gui/context.h"
@@ -34,12 +35,12 @@ std::string item_description(sim::ItemKind kind) {
                          "countdown. Under an enemy post, only {}% of home troops land. A Camp is raised only if you "
                          "hold its empty site and posts are enabled. No landing boat is made. Changed friendly or lost "
                          "ground fizzles; the charge stays spent.",
-                         200, "7.5");
+                         sim::TROJAN_ROUTE_STEPS, sim::TROJAN_POSTED_SHARE * 100);
     case sim::ItemKind::FreedomDelivery:
       return fmt::format(" Only the target and realms at war with you or under an embargo are hit. A SAM of theirs at "
                          "level {} or more whose ring covers the target shoots the bombers down, and the charge is "
                          "gone. A fortress takes one hit; the Gotthard falls to a second. Your fighters are not spent.",
-                         2);
+                         sim::BOMBER_SAM_LEVEL);
     case sim::ItemKind::Doomsday:
       return " Each bomb is paid at the atom's price and needs its warheads; short of either when the countdown ends, "
              "it fizzles and the charge is gone.";
@@ -52,13 +53,13 @@ std::string unique_text(u8 culture) {
     case 2:
       return fmt::format(" A Polish attack with at least half its front on a realm's plains wears \"CAVALRY +{}%\" "
                          "over its troops on the map.",
-                         fmt::format("{:.0f}", (1.15 - 1) * 100));
+                         fmt::format("{:.0f}", (sim::POLISH_CAVALRY_SPEED - 1) * 100));
     case 3:
       return fmt::format(" It is free, and its shells fall on the largest attack in reach. Its tile cannot be taken by "
                          "land. The atom bombs must burst within {} tiles of it, the hydrogen bomb within {}. The "
                          "siege: enemy attacks in its ring with twice the troops you hold there; below that it falls "
                          "back at half the pace. It is never rebuilt.",
-                         12, 80);
+                         sim::KEEP_ATOM_HIT_REACH, sim::KEEP_HYDROGEN_HIT_REACH);
     case 5:
       return fmt::format(" The airfield stands when the match starts, a level-1 airport with {} fighters ready. It is "
                          "an ordinary airport: an enemy who takes it keeps it, and your next airport costs what a "
@@ -73,11 +74,13 @@ std::string unique_text(u8 culture) {
           "minutes. After them, when an enemy takes his tile he steps to your nearest land within {} tiles; with none "
           "there, he is lost. He dies if the inner ring of an atom bomb or a MIRV warhead, or any hydrogen bomb, reaches "
           "him out of the bunker, or if bombs or bombers bring the bunker down with him inside; overrun, it lets him "
-          "out by a tunnel to a City far from it. Everyone is told when enemy troops come within 30, 20 and 10 tiles of "
+          "out by a tunnel to a City far from it. Everyone is told when enemy troops come within {}, {} and {} tiles of "
           "him. Mourning him lasts {} s: no new attacks, defence x{}, no growth. His Sister then takes over at your "
           "largest City and cannot die for {} s; after that she slips away the same way. If she dies, your realm "
           "collapses as a surrender does.",
-          2, 12, 80, 12, 5, sim::LEADER_SAFE_TICKS / sim::TICKS_A_SECOND / 60, sim::ESCAPE_RADIUS,
+          sim::KEEP_FALL_HITS, sim::KEEP_ATOM_HIT_REACH, sim::KEEP_HYDROGEN_HIT_REACH, sim::KEEP_ATOM_HIT_REACH,
+          sim::BUNKER_HOLD_RADIUS, sim::LEADER_SAFE_TICKS / sim::TICKS_A_SECOND / 60, sim::ESCAPE_RADIUS,
+          sim::LEADER_WARNING_TILES[0], sim::LEADER_WARNING_TILES[1], sim::LEADER_WARNING_TILES[2],
           sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND, sim::LEADER_PROTECTED_LOSS_SCALE,
           sim::SISTER_SAFE_TICKS / sim::TICKS_A_SECOND);
     default: return {};
@@ -98,7 +101,7 @@ std::string culture_item_help_text(u8 culture) {
   return std::string(trim(fmt::format("{} Starts with {} of {}; one more every {} minutes, on a clock that runs from the land "
                              "claim even while you are full.",
                              item_description(card->item_kind), card->start_charges, card->max_charges,
-                             card->charge_ticks / 600)));
+                             card->charge_ticks / (sim::TICKS_A_SECOND * 60))));
 }
 
 std::string culture_unique_help_text(u8 culture) { return std::string(trim(unique_text(culture))); }

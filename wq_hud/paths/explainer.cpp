@@ -25,7 +25,7 @@ std::string first_line_of(std::string_view text) { return std::string(text.subst
 
 std::string explainer_price_text(u8 kind) { return fmt::format("{}K", PRICE_THOUSANDS[kind]); }
 
-std::string trench_rule_text() { return fmt::format("Posts {} to {} tiles apart dig trench links: +{} defence each, up to +{}.", 18, 45, 1, 2); }
+std::string trench_rule_text() { return research::trench_link_text(); }
 
 std::vector<ExplainerEntry> path_explainer_entries() {
   std::vector<ExplainerEntry> e;

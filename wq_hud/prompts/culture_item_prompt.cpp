@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include "wq_hud/prompts/aim_lines.h"
+#include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/rules.h"
 #include "wq_ui/widgets/paint.h"
 
 namespace wq::hud {
@@ -14,10 +17,16 @@ namespace {
 constexpr std::array<std::string_view, 6> ITEM_NAMES{"Dates and Milk",   "Winged Hussars",   "R\u00e9duit",
                                                     "Trojan Horse",     "Freedom Delivery", "Military Parade"};
 constexpr u8 TROJAN_HORSE = 3;
-constexpr u32 HORSE_SEA_TILES = 200, HORSE_SHARE = 15, HORSE_SECONDS = 20;
-constexpr f64 DELIVERY_TILES = 150;
-constexpr u32 DELIVERY_FIGHTERS = 10, DELIVERY_SECONDS = 10;
-constexpr u32 PARADE_SECONDS = 30;
+constexpr usize HORSE_SEA_TILES = sim::TROJAN_ROUTE_STEPS;
+constexpr u32 HORSE_SHARE = static_cast<u32>(sim::TROJAN_HORSE_SHARE * 100 + 0.5);
+constexpr f64 DELIVERY_TILES = sim::BOMBER_REACH;
+constexpr u32 DELIVERY_FIGHTERS = sim::FREEDOM_DELIVERY_PLANES;
+
+// The seconds from playing the culture's item to its effect.
+u32 item_seconds(sim::Culture culture) {
+  const sim::CultureCard* card = sim::culture_by_id(culture);
+  return card != nullptr ? card->item_ticks / sim::TICKS_A_SECOND : 0;
+}
 
 // The card's colour a third of the way to white.
 std::array<u8, 4> tint_of(const std::array<u8, 3>& c) {
@@ -45,7 +54,9 @@ PointerLine culture_item_prompt(const CultureItemInputs& in) {
   const std::array<u8, 4> tint = tint_of(item.card_colour);
   if (item.item_kind == TROJAN_HORSE && in.phone_hud) {
     if (message) return {*message == "no port within reach by sea" ? std::string("No port in sea reach") : *message, LINE_RED};
-    return {fmt::format("Sea \u2264{} \u00b7 {}% \u00b7 {} s", HORSE_SEA_TILES, HORSE_SHARE, HORSE_SECONDS), tint};
+    return {fmt::format("Sea \u2264{} \u00b7 {}% \u00b7 {} s", HORSE_SEA_TILES, HORSE_SHARE,
+                        item_seconds(sim::Culture::Greece)),
+            tint};
   }
   if (message) return {fmt::format("{}: not here, {}  \u00b7  Esc puts it back", name, *message), LINE_RED};
   std::string text;
@@ -61,16 +72,16 @@ PointerLine culture_item_prompt(const CultureItemInputs& in) {
             "{}: drop it on the target  \u00b7  this silo is short of warheads for two bombs  \u00b7  Esc puts it back", name);
       else
         text = fmt::format("{}: drop it on the target  \u00b7  two atom bombs fly from the lit silo in {} s  \u00b7  Esc puts it back",
-                           name, PARADE_SECONDS);
+                           name, item_seconds(sim::Culture::NorthKorea));
       break;
     case 3:
       if (item.item_kind == TROJAN_HORSE)
         text = fmt::format("{}: enemy coast within {} tiles by sea of your ports \u00b7 {}% land after {} s \u00b7 Esc puts it back",
-                           name, HORSE_SEA_TILES, HORSE_SHARE, HORSE_SECONDS);
+                           name, HORSE_SEA_TILES, HORSE_SHARE, item_seconds(sim::Culture::Greece));
       else
         text = fmt::format("{}: drop it on enemy land within {:.0f} tiles of an airport with {} fighters  \u00b7  bombers hit {} s "
                            "later  \u00b7  Esc puts it back",
-                           name, DELIVERY_TILES, DELIVERY_FIGHTERS, DELIVERY_SECONDS);
+                           name, DELIVERY_TILES, DELIVERY_FIGHTERS, item_seconds(sim::Culture::Usa));
       break;
     default: text = fmt::format("{}: drop it on your land \u00b7 Esc puts it back", name); break;
   }

@@ -9,9 +9,12 @@
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/cards.h"
+#include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/picks.h"
@@ -539,25 +542,31 @@ std::string greek_landing_text() {
 }
 
 std::string trench_link_text() {
-  return fmt::format("Posts {} to {} tiles apart dig trench links: {} defence each, up to +{}.", 18, 45,
-                     fmt::format("+{}", 1), 2);
+  return fmt::format("Posts {} to {} tiles apart dig trench links: {} defence each, up to +{}.",
+                     sim::TRENCH_NEAREST_TILES, sim::TRENCH_FARTHEST_TILES,
+                     fmt::format("+{}", whole(sim::TRENCH_LINK_DEFENCE)),
+                     whole(sim::TRENCH_LINK_DEFENCE * sim::TRENCH_LINKS_A_POST));
 }
 
 std::string culture_unique_text(u8 culture, std::string_view stored) {
-  if (culture != 5) return std::string(stored);
+  const sim::CultureCard* card = sim::culture_by_id(culture);
+  if (culture != 5 || card == nullptr) return std::string(stored);
   return fmt::format("Freedom Delivery: {} later, bombers from an airport with {} fighters hit a {}-tile ring within "
                      "{} tiles; attacks lose {}%, structures drop a level; a charge back every {} minutes",
-                     seconds_word(10), 10, whole(15), whole(150), whole(25), 7);
+                     seconds_word(static_cast<f64>(card->item_ticks) / sim::TICKS_A_SECOND), sim::FREEDOM_DELIVERY_PLANES,
+                     whole(sim::FREEDOM_DELIVERY_RADIUS), whole(sim::BOMBER_REACH),
+                     whole(sim::FREEDOM_DELIVERY_FRONT_LOSS * 100), card->charge_ticks / (sim::TICKS_A_SECOND * 60));
 }
 
 std::string culture_building_text(u8 culture, std::string_view stored) {
   if (culture != 5) return std::string(stored);
-  return fmt::format("The Pentagon: a free airfield on your start tile; hangars hold {}% more", 50);
+  return fmt::format("The Pentagon: a free airfield on your start tile; hangars hold {}% more",
+                     sim::PENTAGON_HANGAR_PERCENT);
 }
 
 std::string culture_flaw_text(u8 culture, std::string_view stored) {
   if (culture != 5) return std::string(stored);
-  return fmt::format("Pentagon Budget: defence posts and their paths cost {}% more", 50);
+  return fmt::format("Pentagon Budget: defence posts and their paths cost {}% more", sim::PENTAGON_BUDGET_PERCENT);
 }
 
 std::string post_path_hint(u8 pick) {

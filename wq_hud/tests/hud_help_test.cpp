@@ -164,6 +164,41 @@ TEST(HelpCulturePages, ItemUniqueAndNationsTexts) {
   EXPECT_TRUE(culture_unique_help_text(4).empty());
   EXPECT_TRUE(culture_nations_help_text(1).empty());
   EXPECT_EQ(culture_nations_help_text(4), "Greek nations settle tribe shores across the water.");
+  // The figures the simulation owns, in full.
+  const std::pair<std::string, std::string_view> full[] = {
+      {culture_item_help_text(4),
+       "Aim at an enemy coast within 200 tiles by sea of one of your ports. Everyone sees the countdown. Under "
+       "an enemy post, only 7.5% of home troops land. A Camp is raised only if you hold its empty site and "
+       "posts are enabled. No landing boat is made. Changed friendly or lost ground fizzles; the charge stays "
+       "spent. Starts with 2 of 3; one more every 10 minutes, on a clock that runs from the land claim even "
+       "while you are full."},
+      {culture_item_help_text(5),
+       "Only the target and realms at war with you or under an embargo are hit. A SAM of theirs at level 2 or "
+       "more whose ring covers the target shoots the bombers down, and the charge is gone. A fortress takes "
+       "one hit; the Gotthard falls to a second. Your fighters are not spent. Starts with 2 of 3; one more "
+       "every 7 minutes, on a clock that runs from the land claim even while you are full."},
+      {culture_unique_help_text(2),
+       "A Polish attack with at least half its front on a realm's plains wears \"CAVALRY +15%\" over its "
+       "troops on the map."},
+      {culture_unique_help_text(3),
+       "It is free, and its shells fall on the largest attack in reach. Its tile cannot be taken by land. The "
+       "atom bombs must burst within 12 tiles of it, the hydrogen bomb within 80. The siege: enemy attacks in "
+       "its ring with twice the troops you hold there; below that it falls back at half the pace. It is never "
+       "rebuilt."},
+      {culture_unique_help_text(6),
+       "He stands on your start with his Bunker and walks your own land where you click. In the Bunker he is "
+       "safe while it stands, and his eye is on all your land; it takes 2 hits (an atom bomb within 12 tiles "
+       "counts one, a hydrogen bomb within 80 two, a MIRV warhead within 12 two, a Freedom Delivery one), "
+       "falls when you hold no land within 5 tiles of it, moves once to a City and is never rebuilt. He cannot "
+       "die in the first 5 minutes. After them, when an enemy takes his tile he steps to your nearest land "
+       "within 12 tiles; with none there, he is lost. He dies if the inner ring of an atom bomb or a MIRV "
+       "warhead, or any hydrogen bomb, reaches him out of the bunker, or if bombs or bombers bring the bunker "
+       "down with him inside; overrun, it lets him out by a tunnel to a City far from it. Everyone is told "
+       "when enemy troops come within 30, 20 and 10 tiles of him. Mourning him lasts 30 s: no new attacks, "
+       "defence x0.75, no growth. His Sister then takes over at your largest City and cannot die for 60 s; "
+       "after that she slips away the same way. If she dies, your realm collapses as a surrender does."},
+  };
+  for (const auto& [text, expected] : full) EXPECT_EQ(text, expected);
 }
 
 TEST(HelpScroll, WhenAPageStartsAtItsTop) {

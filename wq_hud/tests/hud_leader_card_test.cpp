@@ -154,6 +154,8 @@ TEST(LeaderCard, TheRulesTextAndTheBunkerHover) {
   EXPECT_EQ(leader_stat_rows(leader_card_facts(s.m, 1, s.slot))[2].hover,
             "Bomb hits it can take: an atom bomb within 12 tiles counts 1, a hydrogen bomb within 80 2, a MIRV warhead "
             "within 12 2.");
+  EXPECT_EQ(leader_stat_rows(leader_card_facts(s.m, 1, s.slot))[1].hover,
+            "How near the front of an enemy attack on this realm is to him. Everyone is told at 30, 20 and 10 tiles.");
 }
 
 class LeaderDrawn : public ::testing::Test {

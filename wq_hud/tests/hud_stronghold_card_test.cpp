@@ -95,6 +95,8 @@ TEST(StrongholdCard, TheGotthardsRowsAndFiringLine) {
     EXPECT_EQ(rows[0].label, "HIT POINTS");
     EXPECT_EQ(rows[0].value, c.hits) << c.name;
     EXPECT_EQ(rows[0].secondary, "/2");
+    EXPECT_EQ(rows[0].hover, "Bomb hits it can take: an atom bomb within 12 tiles counts 1, a hydrogen bomb within 80 2, "
+                             "a MIRV warhead within 12 2.");
     EXPECT_EQ(rows[0].colour, c.hits_colour) << c.name;
     EXPECT_EQ(rows[1].label, "GUNS REACH");
     EXPECT_EQ(rows[1].value, "40");
@@ -103,6 +105,20 @@ TEST(StrongholdCard, TheGotthardsRowsAndFiringLine) {
   EXPECT_EQ(stronghold_tag_line(0).substr(0, 120),
             "A fortress cut into the hill on the Swiss start. Its machine guns take 0.5% of every enemy attack on this "
             "realm within 4");
+  EXPECT_EQ(stronghold_tag_line(0),
+            "A fortress cut into the hill on the Swiss start. Its machine guns take 0.5% of every enemy attack "
+            "on this realm within 40 tiles each second; its artillery takes 3% of the largest every 10 s. Its "
+            "tile cannot be taken by land. It falls to two atom bombs within 12 tiles, a hydrogen bomb within "
+            "80, or a siege at 2 to 1 for 60 s: enemy attacks in its ring with twice the troops the realm "
+            "holds there. Below that the siege falls back at half the pace. It is never rebuilt.");
+  EXPECT_EQ(stronghold_tag_line(1),
+            "North Korea's Bunker, raised on its start with its Supreme Leader. Inside it he is safe from the "
+            "land and from bombs while it stands, and his eye is on all the realm's land: its defenders "
+            "anywhere lose 10% fewer. It takes 2 hits: an atom bomb within 12 tiles counts 1, a hydrogen bomb "
+            "within 80 2, a MIRV warhead within 12 2, a Freedom Delivery 1. Its tile cannot be taken by land; "
+            "it falls when the realm holds no land within 5 tiles of it. Bombs or bombers that bring it down "
+            "kill a Leader inside; overrun, it lets him out by a tunnel to a City far from it. It moves once, "
+            "to a City, and is never rebuilt.");
 }
 
 TEST(StrongholdCard, TheSiegeStatusLine) {

@@ -9,6 +9,7 @@
 #include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/airlift.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
@@ -20,9 +21,6 @@ using namespace air;
 
 namespace {
 
-constexpr u32 BOMBER_PLANES = 10;
-constexpr f64 STRIKE_RADIUS = 15.0;
-constexpr f64 FRONT_SHARE_LOST = 0.25;
 constexpr usize SEEDS_PER_FRONT = 8;
 constexpr i64 SEED_RADIUS = 6;
 
@@ -46,7 +44,7 @@ std::vector<u32> bomber_bases(const Match& match, u16 realm) {
   std::vector<u32> out;
   for (const Unit& u : match.units) {
     if (!u.alive || u.owner != realm || u.kind != UnitKind::Airport || !built(u)) continue;
-    if (airport_fighters(match, realm, u.tile) >= BOMBER_PLANES) out.push_back(u.tile);
+    if (airport_fighters(match, realm, u.tile) >= FREEDOM_DELIVERY_PLANES) out.push_back(u.tile);
   }
   return out;
 }
@@ -95,7 +93,7 @@ std::optional<u32> nearest_ready_airport(const Match& match, u16 realm, u32 tile
     if (!u.alive || u.owner != realm || u.kind != UnitKind::Airport || !built(u)) continue;
     const f64 d = tile_distance(map, u.tile, tile);
     if (d > BOMBER_REACH || is_contested(match, u.tile)) continue;
-    if (airport_fighters(match, realm, u.tile) < BOMBER_PLANES) continue;
+    if (airport_fighters(match, realm, u.tile) < FREEDOM_DELIVERY_PLANES) continue;
     if (!best || d < best_d) {
       best = u.tile;
       best_d = d;
@@ -134,9 +132,9 @@ void strike_delivery(Match& match, u16 player, u16 victim, u32 airport, u32 tile
   for (AttackState& a : match.attacks) {
     if (a.finished || !(a.troops > 0.0) || !fair_game(match, player, victim, a.attacker)) continue;
     const bool near = std::any_of(a.front.begin(), a.front.end(),
-                                  [&](u32 t) { return tile_distance(map, t, tile) <= STRIKE_RADIUS; });
+                                  [&](u32 t) { return tile_distance(map, t, tile) <= FREEDOM_DELIVERY_RADIUS; });
     if (!near) continue;
-    const f64 lost = a.troops * FRONT_SHARE_LOST;
+    const f64 lost = a.troops * FREEDOM_DELIVERY_FRONT_LOSS;
     a.troops -= lost;
     hit.attacks += 1;
     hit.killed += lost;
@@ -144,7 +142,7 @@ void strike_delivery(Match& match, u16 player, u16 victim, u32 airport, u32 tile
   std::vector<u32> targets;
   for (const Unit& u : match.units) {
     if (!u.alive || !is_tile_linked_kind(u.kind)) continue;
-    if (!fair_game(match, player, victim, u.owner) || tile_distance(map, u.tile, tile) > STRIKE_RADIUS) continue;
+    if (!fair_game(match, player, victim, u.owner) || tile_distance(map, u.tile, tile) > FREEDOM_DELIVERY_RADIUS) continue;
     targets.push_back(u.tile);
   }
   for (u32 t : targets) {

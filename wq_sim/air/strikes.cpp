@@ -10,6 +10,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -59,7 +60,7 @@ std::optional<u32> sam_check_at(const Match& match, u16 victim, u32 tile) {
     if (!side) continue;
     const bool flak = part3_pick_live(match, u.tile, PickKind::Flak);
     if (const auto* st = u.data.get_if<UnitData::Structure>()) {
-      if (st->pending != 0 || (st->level < 2 && !flak)) continue;
+      if (st->pending != 0 || (st->level < BOMBER_SAM_LEVEL && !flak)) continue;
     } else if (!flak) {
       continue;
     }
@@ -144,13 +145,13 @@ StrikeResult air_strike_unit(Match& match, u16 striker, u32 tile) {
   if (!u.alive) return {};
   if (auto* k = u.data.get_if<UnitData::Stronghold>()) {
     if (k->keep == KeepKind::Pass) return {};
-    k->hits += 1;
-    if (k->hits >= 2) {
+    k->hits += KEEP_AIR_STRIKE_HITS;
+    if (k->hits >= KEEP_FALL_HITS) {
       remove_stronghold(match, slot, striker, FELL_TO_AIR_STRIKE);
       return {.hit = false, .destroyed = true};
     }
     match.events.push_back(events::StrongholdHit{
-        .owner = u.owner, .keep = k->keep, .tile = tile, .by = striker, .blow = KeepBlow::AirStrike{}, .left = 2 - k->hits});
+        .owner = u.owner, .keep = k->keep, .tile = tile, .by = striker, .blow = KeepBlow::AirStrike{}, .left = KEEP_FALL_HITS - k->hits});
     return {.hit = true, .destroyed = false};
   }
   if (auto* s = u.data.get_if<UnitData::Structure>(); s != nullptr && s->level > 1) {

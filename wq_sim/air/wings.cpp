@@ -10,6 +10,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/flow_record.h"
@@ -98,7 +99,7 @@ void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports,
     const u32 level = std::min(a.level, 10u);
     const bool usa = realm_culture(match, a.owner) == Culture::Usa;
     u32 capacity = 15 * level;
-    if (usa) capacity += capacity / 2;
+    if (usa) capacity += capacity * PENTAGON_HANGAR_PERCENT / 100;
     const auto flying = out.find(a.tile);
     const u32 aloft = flying == out.end() ? 0 : flying->second;
     capacity = capacity > aloft ? capacity - aloft : 0;

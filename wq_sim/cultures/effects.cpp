@@ -1,6 +1,7 @@
 // What a realm's culture changes in the numbers of the economy and the war.
 #include "wq_sim/defence.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/economy.h"
@@ -72,7 +73,7 @@ AttackModifiers attack_modifiers(const Match& match, u16 attacker, u16 defender,
     }
     if (a == Culture::Switzerland) mods.attacker_loss *= 1.15;
     if (d == Culture::Switzerland && high_ground(map, tile)) mods.attacker_loss *= 1.05;
-    if (a == Culture::Poland && plains(map, tile)) u = 1.15;
+    if (a == Culture::Poland && plains(map, tile)) u = POLISH_CAVALRY_SPEED;
     if (facts.posts != 0) {
       const bool raid = facts.kind == 1 && great_raid_on_attack(match, attacker, facts.attack);
       if ((d == Culture::Poland || raid) && !wanderburg_within_30(match, defender, tile)) {

@@ -17,6 +17,14 @@
 
 namespace wq::sim {
 
+// Posts this many tiles apart, from the nearest to the farthest, dig a trench
+// between them; a post joins at most this many trenches; every link (trench or
+// cable) makes its posts this much harder to take.
+inline constexpr i64 TRENCH_NEAREST_TILES = 18;
+inline constexpr i64 TRENCH_FARTHEST_TILES = 45;
+inline constexpr u8 TRENCH_LINKS_A_POST = 2;
+inline constexpr f64 TRENCH_LINK_DEFENCE = 1.0;
+
 // A link between two Defense Posts: a trench, or with `cable` set a cable.
 struct Trench {
   std::vector<u32> tiles;  // the tiles between the ends: follow from them, so not hashed

@@ -7,6 +7,7 @@
 #include <span>
 #include <utility>
 
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
@@ -91,7 +92,9 @@ f64 price_from(const Match& match, u16 realm, UnitKind kind, u32 paid, u32 live)
   f64 price = 0.0;
   if (kind == UnitKind::Fortress) return 5'000'000.0;
   if (is_building_kind(kind)) {
-    const f64 factor = (kind == UnitKind::DefensePost && realm_culture(match, realm) == Culture::Usa) ? 1.5 : 1.0;
+    const f64 factor = (kind == UnitKind::DefensePost && realm_culture(match, realm) == Culture::Usa)
+                           ? 1.0 + PENTAGON_BUDGET_PERCENT / 100.0
+                           : 1.0;
     price = kind == UnitKind::City ? factor * city_price(paid) : factor * unit_cost(kind, paid);
   } else {
     price = unit_cost(kind, live);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/air_record.h"
@@ -183,7 +184,7 @@ u32 airport_plane_cap(const Match& match, u32 tile) {
   if (u == nullptr || u->kind != UnitKind::Airport) return 0;
   u32 c = 15;
   if (const auto* s = u->data.get_if<UnitData::Structure>()) c = 15 * std::min(std::max<u32>(s->level, 1), 10u);
-  if (realm_culture(match, u->owner) == Culture::Usa) c += c / 2;
+  if (realm_culture(match, u->owner) == Culture::Usa) c += c * PENTAGON_HANGAR_PERCENT / 100;
   return c;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wq_base/panic.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/flow_record.h"
@@ -238,11 +239,11 @@ void detonate_nuke(Match& m, u16 bomber, NukeKind kind, u32 centre, const BlastF
     u32 hits = 0;
     f64 reach = 0.0;
     if (kind == NukeKind::Atom || kind == NukeKind::Warhead) {
-      hits = kind == NukeKind::Atom ? 1 : 2;
-      reach = std::min(f.inner, 12);
+      hits = kind == NukeKind::Atom ? KEEP_ATOM_HITS : KEEP_BIG_BOMB_HITS;
+      reach = std::min(f.inner, KEEP_ATOM_HIT_REACH);
     } else if (kind == NukeKind::Hydrogen) {
-      hits = 2;
-      reach = std::min(f.inner, 80);
+      hits = KEEP_BIG_BOMB_HITS;
+      reach = std::min(f.inner, KEEP_HYDROGEN_HIT_REACH);
     }
     if (hits > 0 && tile_distance(map, u.tile, centre) <= reach &&
         hit_stronghold(m, static_cast<u32>(i), bomber, KeepBlow::Bomb{kind})) {

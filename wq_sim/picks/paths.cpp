@@ -4,6 +4,7 @@
 #include <array>
 
 #include "wq_base/panic.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
@@ -112,7 +113,7 @@ f64 pick_price(const Match& match, u16 realm, PickKind pick) {
   WQ_ASSERT(realm < match.players.size(), "a realm outside the realm list");
   const PickDef def = pick_def_in_match(match, pick);
   const bool surcharge = realm_culture(match, realm) == Culture::Usa && def.building == UnitKind::DefensePost;
-  return def.price * (surcharge ? 1.5 : 1.0);
+  return def.price * (surcharge ? 1.0 + PENTAGON_BUDGET_PERCENT / 100.0 : 1.0);
 }
 
 bool research_code_met(const Match& match, u16 realm, u8 code) {
