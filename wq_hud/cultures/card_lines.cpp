@@ -9,6 +9,7 @@
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/research.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/queries.h"
@@ -30,6 +31,15 @@ std::string card_seconds_text(u32 seconds) { return fmt::format("{} s", seconds)
 std::string share(f64 percent) { return ui::format_trimmed_number(percent); }
 // How much faster a Polish attack takes plains, in per cent.
 f64 cavalry_percent() { return (sim::POLISH_CAVALRY_SPEED - 1) * 100; }
+// The culture's item: the seconds from playing it to its effect, the minutes between charges.
+u32 item_seconds(u8 culture) {
+  const sim::CultureCard* card = sim::culture_by_id(culture);
+  return card != nullptr ? card->item_ticks / sim::TICKS_A_SECOND : 0;
+}
+u32 charge_minutes(u8 culture) {
+  const sim::CultureCard* card = sim::culture_by_id(culture);
+  return card != nullptr ? card->charge_ticks / (sim::TICKS_A_SECOND * 60) : 0;
+}
 
 // The project a culture without a free one is pointed to, by culture number.
 constexpr std::array<std::string_view, 7> ROAD_PROJECT{"Enrichment", "Engineering", "Logistics", "Logistics",
@@ -66,33 +76,39 @@ CultureCardLines culture_card_lines(u8 culture) {
   CultureCardLines l;
   switch (culture) {
     case 1:
-      l = {fmt::format("+{}% of max population", 12), fmt::format("Bread: item every {} min", 6),
-           fmt::format("+{}K people a level", 275), "", fmt::format("Workers earn {}% less", share(10)), ""};
+      l = {fmt::format("+{}% of max population", share(sim::EGYPT_RATIONS_SHARE * 100)),
+           fmt::format("Bread: item every {} min", charge_minutes(culture)),
+           fmt::format("+{}K people a level", share(sim::EGYPT_CITY_PEOPLE / 1000)), "",
+           fmt::format("Workers earn {}% less", share((1 - sim::EGYPT_WORKER_PAY) * 100)), ""};
       break;
     case 2:
-      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(30)), fmt::format("Plains taken {}% faster", share(cavalry_percent())),
-           fmt::format("Camp: attacks {}% faster", share(20)), "", fmt::format("Growth {}% slower", 3), ""};
+      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(item_seconds(culture))),
+           fmt::format("Plains taken {}% faster", share(cavalry_percent())),
+           fmt::format("Camp: attacks {}% faster", share(20)), "",
+           fmt::format("Growth {}% slower", share((1 - sim::POLAND_GROWTH) * 100)), ""};
       break;
     case 3:
-      l = {fmt::format("Land under posts, {}", card_seconds_text(30)), fmt::format("Hills: attackers lose {}% more", 5),
-           fmt::format("Gotthard: guns reach {} tiles", share(sim::GOTTHARD_GUN_REACH)), "", fmt::format("Your attacks lose {}% more", share(15)),
+      l = {fmt::format("Land under posts, {}", card_seconds_text(item_seconds(culture))),
+           fmt::format("Hills: attackers lose {}% more", share((sim::SWISS_HILLS_LOSS - 1) * 100)),
+           fmt::format("Gotthard: guns reach {} tiles", share(sim::GOTTHARD_GUN_REACH)), "", fmt::format("Your attacks lose {}% more", share((sim::SWISS_ATTACK_LOSS - 1) * 100)),
            ""};
       break;
     case 4:
-      l = {fmt::format("Sea gift: {}% of troops", share(15)), fmt::format("{} landing boats, faster", 5),
+      l = {fmt::format("Sea gift: {}% of troops", share(sim::TROJAN_HORSE_SHARE * 100)), fmt::format("{} landing boats, faster", 5),
            "Free post at every landing", "", fmt::format("Research {}% slower", share(10)), ""};
       break;
     case 5:
       l = {fmt::format("Bombers hit a {}-tile ring", share(sim::FREEDOM_DELIVERY_RADIUS)),
-           fmt::format("Fighters rebuilt {}x faster", 2),
+           fmt::format("Fighters rebuilt {}x faster", sim::PENTAGON_REBUILD_SPEED),
            fmt::format("Free airfield, +{}% fighters", sim::PENTAGON_HANGAR_PERCENT), "",
            fmt::format("Budget: posts/paths +{}%", sim::PENTAGON_BUDGET_PERCENT), ""};
       break;
     case 6:
-      l = {fmt::format("{} bombs, Party pays", 2), fmt::format("+{}% growth for {} min", share(15), 5),
+      l = {fmt::format("{} bombs, Party pays", 2), fmt::format("+{}% growth for {} min", share((sim::NORTH_KOREA_EARLY_GROWTH - 1) * 100),
+                                                   sim::NORTH_KOREA_EARLY_GROWTH_TICKS / (sim::TICKS_A_SECOND * 60)),
            fmt::format("Leader: Bunker {}%, near {}%", share((1 - sim::LEADER_BUNKER_LOSS_SCALE) * 100),
                        share((1 - sim::LEADER_EYE_LOSS_SCALE) * 100)), "Sister dies: you lose",
-           fmt::format("Trade, trains: {}%", share(85)), ""};
+           fmt::format("Trade, trains: {}%", share(sim::NORTH_KOREA_TRADE_PAY * 100)), ""};
       break;
     default:
       return {"Whichever item the dice deal", "The dice choose your card", "The drawn card's unique", "",

@@ -8,6 +8,25 @@
 
 namespace wq::sim {
 
+// ---------------------------------------------------------------- passives and flaws
+
+// Egypt: Dates and Milk adds this share of the troop cap; a City level holds
+// this many people; its workers earn this share of the gold.
+inline constexpr f64 EGYPT_RATIONS_SHARE = 0.12;
+inline constexpr f64 EGYPT_CITY_PEOPLE = 275'000.0;
+inline constexpr f64 EGYPT_WORKER_PAY = 0.9;
+// Poland grows at this share of the pace.
+inline constexpr f64 POLAND_GROWTH = 0.97;
+// Switzerland: its attacks lose this much more; attackers on its high ground
+// lose this much more.
+inline constexpr f64 SWISS_ATTACK_LOSS = 1.15;
+inline constexpr f64 SWISS_HILLS_LOSS = 1.05;
+// North Korea grows this much faster for its first ticks; its trade and trains
+// pay this share.
+inline constexpr f64 NORTH_KOREA_EARLY_GROWTH = 1.15;
+inline constexpr u32 NORTH_KOREA_EARLY_GROWTH_TICKS = 3000;
+inline constexpr f64 NORTH_KOREA_TRADE_PAY = 0.85;
+
 // ---------------------------------------------------------------- the Trojan Horse
 
 // The share of a realm's troops the horse lands, and under an enemy post.
@@ -31,6 +50,8 @@ inline constexpr u32 BOMBER_SAM_LEVEL = 2;
 
 // A USA airport's hangars hold this share more planes.
 inline constexpr u32 PENTAGON_HANGAR_PERCENT = 50;
+// A USA airport rebuilds its planes this many times as fast.
+inline constexpr u32 PENTAGON_REBUILD_SPEED = 2;
 // The Pentagon Budget: USA defence posts and their paths cost this share more.
 inline constexpr u32 PENTAGON_BUDGET_PERCENT = 50;
 

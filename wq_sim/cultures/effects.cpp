@@ -41,12 +41,12 @@ bool effects_reduit_up(const Match& match, u16 realm) {
 std::pair<f64, f64> gold_income(const Match& match, u16 realm) {
   const Realm& r = match.players[realm];
   const f64 w = r.workers > 0.0 ? r.workers : 0.0;
-  const f64 factor = r.culture == Culture::Egypt ? 0.9 : 1.0;
+  const f64 factor = r.culture == Culture::Egypt ? EGYPT_WORKER_PAY : 1.0;
   return {worker_income(w, r.kind) * factor, earning_workers(w)};
 }
 
 std::pair<f64, f64> trade_income_factor(const Match& match, u16 realm, f64 amount) {
-  const f64 factor = culture_of(match, realm) == Culture::NorthKorea ? 0.85 : 1.0;
+  const f64 factor = culture_of(match, realm) == Culture::NorthKorea ? NORTH_KOREA_TRADE_PAY : 1.0;
   return {amount * factor, factor};
 }
 
@@ -71,8 +71,8 @@ AttackModifiers attack_modifiers(const Match& match, u16 attacker, u16 defender,
       }
       if (leader_protected(match, defender)) mods.loss_scale = LEADER_PROTECTED_LOSS_SCALE;
     }
-    if (a == Culture::Switzerland) mods.attacker_loss *= 1.15;
-    if (d == Culture::Switzerland && high_ground(map, tile)) mods.attacker_loss *= 1.05;
+    if (a == Culture::Switzerland) mods.attacker_loss *= SWISS_ATTACK_LOSS;
+    if (d == Culture::Switzerland && high_ground(map, tile)) mods.attacker_loss *= SWISS_HILLS_LOSS;
     if (a == Culture::Poland && plains(map, tile)) u = POLISH_CAVALRY_SPEED;
     if (facts.posts != 0) {
       const bool raid = facts.kind == 1 && great_raid_on_attack(match, attacker, facts.attack);

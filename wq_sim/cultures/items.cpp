@@ -5,6 +5,7 @@
 
 #include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -58,7 +59,7 @@ Refusal dates_and_milk(Match& match, u16 realm) {
   const f64 cap = realm_troop_cap(match, realm);
   const f64 room = cap - (r.troops + r.workers);
   if (room < 1.0) return "your people are already at their maximum";
-  const f64 gain = std::min(cap * 0.12, room);
+  const f64 gain = std::min(cap * EGYPT_RATIONS_SHARE, room);
   const f64 troops = gain * r.troop_ratio;
   r.troops += troops;
   r.workers += gain - troops;

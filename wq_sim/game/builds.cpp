@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/conquest.h"
@@ -181,8 +182,8 @@ f64 growth_toward_cap(const Match& match, u16 realm, f64 population, f64 cap) {
 }
 
 f64 culture_growth_factor(Culture culture, u32 t) {
-  f64 f = culture == Culture::Poland ? 0.97 : 1.0;
-  if (culture == Culture::NorthKorea && t < 3000) f = f * 1.15;
+  f64 f = culture == Culture::Poland ? POLAND_GROWTH : 1.0;
+  if (culture == Culture::NorthKorea && t < NORTH_KOREA_EARLY_GROWTH_TICKS) f = f * NORTH_KOREA_EARLY_GROWTH;
   return f;
 }
 

@@ -48,7 +48,7 @@ f64 city_price(u32 n) {
 
 // The factor of the Egyptian cap.
 f64 city_cap_factor(const Match& m, u16 realm) {
-  return realm_culture(m, realm) == Culture::Egypt ? 275'000.0 : 250'000.0;
+  return realm_culture(m, realm) == Culture::Egypt ? EGYPT_CITY_PEOPLE : 250'000.0;
 }
 
 }  // namespace
