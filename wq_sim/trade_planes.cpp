@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/cultures.h"
@@ -195,7 +196,7 @@ void flights(Match& match, const std::vector<TradePlanesLauncher>& sams, std::ve
 
 f64 cargo_plane_income(f64 route_len, bool aviation) {
   const f64 income = (75'000.0 / (1.0 + det_exp(-0.03 * (route_len - 300.0))) + 50.0 * route_len) * 1.2;
-  return aviation ? income * 1.5 : income;
+  return aviation ? income * AVIATION_CARGO_PAY : income;
 }
 
 void trade_plane_phase(Match& match) {

@@ -10,6 +10,7 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_sim/air.h"
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/heritage_figures.h"
@@ -48,6 +49,8 @@ f64 boat_wait_seconds(bool rocketry) {
          sim::TICKS_A_SECOND;
 }
 std::string money(f64 gold) { return format_compact_number(gold); }
+// How much faster Jet Age's fighters fly, in per cent.
+f64 jet_speed_percent() { return percent_more(sim::JET_WING_SPEED / sim::WING_SPEED); }
 
 // The Wanderburg's plating at level 1 (40,000 at levels 0 and 1).
 constexpr f64 WANDERBURG_PLATING_LEVEL_1 = 40'000.0;
@@ -169,7 +172,7 @@ std::string project_short_line(u8 project) {
     case 4: return "The hydrogen bomb";
     case 5: return "The launch pad";
     case 6: return "SAMs shoot down satellites";
-    case 7: return fmt::format("Fighters {}% faster", 50);
+    case 7: return fmt::format("Fighters {}% faster", whole(jet_speed_percent()));
     case 8: return fmt::format("Posts reach {} tiles farther", 12);
     case 9: return "Many warheads in one shot";
     case 10: return "A beam that burns fights";
@@ -227,7 +230,7 @@ std::string reactor_line() {
 std::string airlift_paragraph() {
   return fmt::format("Airlift drops troops anywhere on enemy land within {} tiles of its airport, with a Supply Hub "
                      "that holds the landing.",
-                     200);
+                     whole(sim::AIRLIFT_REACH));
 }
 std::string wanderburg_first_line() {
   return fmt::format("A tracked fortress, {} plating at level {}, rolling {} tiles a second over its own landmass, "
@@ -253,10 +256,12 @@ std::vector<std::string> project_description(u8 project) {
       return {fmt::format("Your fighters reach the whole map, and your Air focus works on any realm. Without "
                           "Aviation, fighters guard and support only within {0} tiles of their airports, and an Air "
                           "focus reaches only realms within {0} tiles of one.",
-                          150),
+                          whole(sim::AIR_REACH_WITHOUT_AVIATION)),
               "Choose Hardened Hangars, Forward Strip or Airlift (after Jet Age) for every airport.",
-              fmt::format("An airport makes a fighter every {} per level, was every {}.", dur(30), dur(60)),
-              fmt::format("Your cargo planes pay {}% more, to you and to the airport they fly to.", 50)};
+              fmt::format("An airport makes a fighter every {} per level, was every {}.",
+                          dur(sim::FIGHTER_REBUILD_TICKS_AVIATION), dur(sim::FIGHTER_REBUILD_TICKS)),
+              fmt::format("Your cargo planes pay {}% more, to you and to the airport they fly to.",
+                          whole(percent_more(sim::AVIATION_CARGO_PAY)))};
     case 3:
       return {"Choose Freight Hub, Arms Works or Foundry for every factory.",
               fmt::format("Your trains pay {}% more at every stop: {} at your own stations, was {}. The station's "
@@ -279,9 +284,11 @@ std::vector<std::string> project_description(u8 project) {
                           2, 90),
               fmt::format("Then all your launchers need {} before they can do it again.", dur(1500))};
     case 7:
-      return {fmt::format("Jet Age: fighters fly {}% faster; Airlift becomes an Airport path.", 50),
-              fmt::format("Fighters fly {}% faster: {} tiles a second, was {}.", 50, 75, 50),
-              fmt::format("Their cover over a front counts {}% more.", 50), airlift_paragraph()};
+      return {fmt::format("Jet Age: fighters fly {}% faster; Airlift becomes an Airport path.", whole(jet_speed_percent())),
+              fmt::format("Fighters fly {}% faster: {} tiles a second, was {}.", whole(jet_speed_percent()),
+                          whole(sim::JET_WING_SPEED * sim::TICKS_A_SECOND), whole(sim::WING_SPEED * sim::TICKS_A_SECOND)),
+              fmt::format("Their cover over a front counts {}% more.", whole(percent_more(sim::JET_COVER))),
+              airlift_paragraph()};
     case 8:
       return {fmt::format("Fortification: your Post path turns Mark II; posts reach {} tiles farther.", 12),
               fmt::format("Every defence post reaches {} tiles further, about twice the ground: {} at level {}, was {}.",
@@ -339,10 +346,10 @@ ProjectSummary project_summary(u8 project, u8 culture) {
     case 2:
       return {fmt::format("Your fighters reach the whole map and your Air focus works on any realm; without it they "
                           "reach {} tiles from their airports.",
-                          150),
+                          whole(sim::AIR_REACH_WITHOUT_AVIATION)),
               fmt::format("Airports rebuild fighters twice as fast, cargo planes pay {}% more, and the Airport paths "
                           "open.",
-                          50)};
+                          whole(percent_more(sim::AVIATION_CARGO_PAY)))};
     case 3:
       return {fmt::format("Your trains pay {}% more at every stop and go {} tiles a second, was {}.", 50, 40, 20),
               fmt::format("Warhead convoys go {} tiles a second, was {}; opens the Factory paths.", 20, 10)};
@@ -362,7 +369,8 @@ ProjectSummary project_summary(u8 project, u8 culture) {
               fmt::format("Then all your SAMs need {} before they can do it again.", dur(1500))};
     case 7:
       return {fmt::format("Fighters fly {}% faster, {} tiles a second, and their cover over a front counts {}% more.",
-                          50, 75, 50),
+                          whole(jet_speed_percent()), whole(sim::JET_WING_SPEED * sim::TICKS_A_SECOND),
+                          whole(percent_more(sim::JET_COVER))),
               fmt::format("Opens Airlift. {}", airlift_paragraph())};
     case 8:
       return {fmt::format("Every post reaches {} tiles farther: {} at level {}, was {}.", 12, 42, 1, 30),

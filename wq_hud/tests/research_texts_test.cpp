@@ -182,6 +182,22 @@ TEST(ResearchTexts, HeritageCultureAndPathTexts) {
       {"the USA's item", culture_unique_text(5, "stored"),
        "Freedom Delivery: 10 s later, bombers from an airport with 10 fighters hit a 15-tile ring within 150 tiles; "
        "attacks lose 25%, structures drop a level; a charge back every 7 minutes"},
+      {"Aviation's fighters", project_description(2)[2], "An airport makes a fighter every 3 s per level, was every 6 s."},
+      {"Aviation's cargo planes", project_description(2)[3],
+       "Your cargo planes pay 50% more, to you and to the airport they fly to."},
+      {"Aviation in brief", project_summary(2, 0).first,
+       "Your fighters reach the whole map and your Air focus works on any realm; without it they reach 150 tiles from "
+       "their airports."},
+      {"Aviation in brief, then", project_summary(2, 0).second,
+       "Airports rebuild fighters twice as fast, cargo planes pay 50% more, and the Airport paths open."},
+      {"Jet Age", project_description(7)[0], "Jet Age: fighters fly 50% faster; Airlift becomes an Airport path."},
+      {"Jet Age's speed", project_description(7)[1], "Fighters fly 50% faster: 75 tiles a second, was 50."},
+      {"Jet Age's cover", project_description(7)[2], "Their cover over a front counts 50% more."},
+      {"Airlift", project_description(7)[3],
+       "Airlift drops troops anywhere on enemy land within 200 tiles of its airport, with a Supply Hub that holds the "
+       "landing."},
+      {"Jet Age in brief", project_summary(7, 0).first,
+       "Fighters fly 50% faster, 75 tiles a second, and their cover over a front counts 50% more."},
       {"another culture's item stays", culture_unique_text(4, "stored"), "stored"},
       {"the USA's building", culture_building_text(5, "x"), "The Pentagon: a free airfield on your start tile; hangars hold 50% more"},
       {"the USA's flaw", culture_flaw_text(5, "x"), "Pentagon Budget: defence posts and their paths cost 50% more"},

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/attack.h"
@@ -40,7 +41,6 @@ constexpr std::string_view TOO_FEW = "too few troops for a drop";
 constexpr u64 HUB_REACH_SQ = 100;  // 10 tiles
 constexpr i64 DROP_RADIUS = 10;
 constexpr i64 OWN_LAND_RADIUS = 60;
-constexpr f64 AIRPORT_REACH = 200.0;
 constexpr f64 DROP_SHARE = 0.08;
 constexpr f64 FEWEST_TROOPS = 5000.0;
 constexpr u32 TAKE_OFF_TICKS = 40;
@@ -48,7 +48,7 @@ constexpr u32 AIRPORT_RELOAD_TICKS = 1200;
 constexpr u32 REALM_WAIT_TICKS = 600;
 constexpr u32 SAM_REST_TICKS = 30;
 constexpr u32 MOST_HUBS = 3;
-constexpr i64 AIRPORT_REACH_SQ = 40'000;
+constexpr i64 AIRPORT_REACH_SQ = static_cast<i64>(AIRLIFT_REACH) * static_cast<i64>(AIRLIFT_REACH);
 constexpr i64 PREFERRED_DISTANCE = 45;
 // (forward, lateral) tiles from the aim point, in the order they are tried.
 constexpr std::pair<i64, i64> DROP_OFFSETS[] = {{35, -30}, {35, -10}, {35, 10}, {35, 30}, {45, -30}, {45, -10},
@@ -329,7 +329,7 @@ AirliftAirport airlift_airport(const Match& match, u16 realm, u32 tile) {
     }
     any = true;
     const f64 d = tile_distance(map, u.tile, tile);
-    if (d > AIRPORT_REACH) continue;
+    if (d > AIRLIFT_REACH) continue;
     if (const auto it = match.air->airport_reloads.find(u.tile); it != match.air->airport_reloads.end() && it->second > match.tick) {
       reloading = true;
       continue;

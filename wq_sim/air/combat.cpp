@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_sim/air.h"
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -221,7 +222,7 @@ void support_balance(Match& match, AirCache& cache) {
     const AttackState* a = running_attack(match, job->attack);
     if (a == nullptr) continue;
     const f64 sign = u.owner == a->attacker ? 1.0 : u.owner == a->target ? -1.0 : 0.0;
-    const f64 w = has_research(match, u.owner, TechId::JetAge) ? 1.5 : 1.0;
+    const f64 w = has_research(match, u.owner, TechId::JetAge) ? JET_COVER : 1.0;
     const f64 tiles = static_cast<f64>(std::max<usize>(attack_front_tiles(*a).size(), 1));
     f64 amount = static_cast<f64>(f.planes) / 10.0 * 60.0 * w / tiles;
     const AirSupport weight = air_support_strength(match, f.home);

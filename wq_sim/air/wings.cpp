@@ -8,6 +8,7 @@
 #include "wq_base/numeric.h"
 
 #include "wq_sim/air.h"
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/air/common.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/cultures/culture_figures.h"
@@ -40,7 +41,9 @@ struct AirportEntry {
 
 u32 launch_limit(u32 level) { return std::min(std::max(level, 1u), 10u); }
 
-f64 wing_speed(const Match& match, u16 owner) { return has_research(match, owner, TechId::JetAge) ? 7.5 : 5.0; }
+f64 wing_speed(const Match& match, u16 owner) {
+  return has_research(match, owner, TechId::JetAge) ? JET_WING_SPEED : WING_SPEED;
+}
 
 // How close a wing flies to its target point.
 f64 stop_distance(const WingJob& job) {
@@ -95,7 +98,7 @@ std::vector<AirportEntry> airport_list(const Match& match, AirCache& cache) {
 // Step 4: the hangars rebuild their planes and ground or release their airports.
 void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports, const std::map<u32, u32>& out) {
   for (const AirportEntry& a : airports) {
-    u32 interval = has_research(match, a.owner, TechId::Aviation) ? 30 : 60;
+    u32 interval = has_research(match, a.owner, TechId::Aviation) ? FIGHTER_REBUILD_TICKS_AVIATION : FIGHTER_REBUILD_TICKS;
     const u32 level = std::min(a.level, 10u);
     const bool usa = realm_culture(match, a.owner) == Culture::Usa;
     u32 capacity = 15 * level;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/endgame.h"
@@ -173,7 +174,7 @@ std::optional<FrontCentre> attack_front_centre(const Match& match, const AttackS
 
 f64 structure_reach(const Match& match, u32 tile) {
   const Unit* u = standing_on(match, tile);
-  if (u == nullptr || !has_research(match, u->owner, TechId::Aviation)) return 150.0;
+  if (u == nullptr || !has_research(match, u->owner, TechId::Aviation)) return AIR_REACH_WITHOUT_AVIATION;
   const f64 w = match.map->width, h = match.map->height;
   if (match.map->width == 0 || match.map->height == 0) return 1.0;
   return det_sqrt(w * w + h * h) + 1.0;
@@ -238,7 +239,7 @@ std::optional<u32> fuelled_wing_home(const Match& match, const Unit& u) {
   const f64 dy = f->y - (static_cast<f64>(map.y_of(f->home)) + 0.5);
   const f64 e = dx * dx + dy * dy;
   const f64 d = e > 0.0 ? det_sqrt(e) : 0.0;
-  const f64 speed = has_research(match, u.owner, TechId::JetAge) ? 7.5 : 5.0;
+  const f64 speed = has_research(match, u.owner, TechId::JetAge) ? JET_WING_SPEED : WING_SPEED;
   if (static_cast<f64>(f->fuel) > d / speed) return f->home;
   return std::nullopt;
 }
