@@ -3,6 +3,7 @@
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/nukes/abort.h"
+#include "wq_sim/nukes/bomb_figures.h"
 
 #include <algorithm>
 #include <array>
@@ -53,8 +54,8 @@ f64 nuke_price(const Match& match, u16 realm, NukeKind kind) {
   f64 price = 0.0;
   switch (kind) {
     case NukeKind::Atom: price = doomsday(match) ? 50'000.0 : 500'000.0; break;
-    case NukeKind::Hydrogen: price = doomsday(match) ? 1'500'000.0 : 3'000'000.0; break;
-    case NukeKind::Mirv: price = 10'800'000.0 * (1.0 + 0.6 * static_cast<f64>(match.mirvs_fired)); break;
+    case NukeKind::Hydrogen: price = doomsday(match) ? 1'500'000.0 : HYDROGEN_PRICE; break;
+    case NukeKind::Mirv: price = MIRV_PRICE * (1.0 + MIRV_PRICE_RISE * static_cast<f64>(match.mirvs_fired)); break;
     case NukeKind::Warhead: return 0.0;
   }
   if (match.settings.cultures && heritage_strengthens(match, realm, UnitKind::MissileSilo)) price = price * JUCHE_BOMB_PRICE;
@@ -64,8 +65,8 @@ f64 nuke_price(const Match& match, u16 realm, NukeKind kind) {
 u32 warheads_needed(const Match& match, NukeKind kind) {
   switch (kind) {
     case NukeKind::Atom: return doomsday(match) ? 0 : 1;
-    case NukeKind::Hydrogen: return 3;
-    case NukeKind::Mirv: return 8;
+    case NukeKind::Hydrogen: return HYDROGEN_WARHEADS;
+    case NukeKind::Mirv: return MIRV_WARHEADS;
     case NukeKind::Warhead: return 0;
   }
   return 0;

@@ -18,6 +18,7 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
 #include "wq_sim/rules.h"
@@ -270,9 +271,12 @@ std::vector<std::string> project_description(u8 project) {
               fmt::format("Trains go {} tiles a second, was {}.", 40, 20),
               fmt::format("Warhead convoys go {} tiles a second, was {}.", 20, 10)};
     case 4:
-      return {fmt::format("Thermonuclear: the hydrogen bomb; the Deep Magazine path, {} warheads stored a level.", 8),
-              fmt::format("Opens the hydrogen bomb: it clears {} tiles, {} with falloff.", 80, 100),
-              fmt::format("Each costs {} gold and {} warheads, and leaves fallout.", money(3'000'000.0), 3)};
+      return {fmt::format("Thermonuclear: the hydrogen bomb; the Deep Magazine path, {} warheads stored a level.",
+                          sim::DEEP_MAGAZINE_WARHEADS),
+              fmt::format("Opens the hydrogen bomb: it clears {} tiles, {} with falloff.", sim::HYDROGEN_INNER,
+                          sim::HYDROGEN_OUTER),
+              fmt::format("Each costs {} gold and {} warheads, and leaves fallout.", money(sim::HYDROGEN_PRICE),
+                          sim::HYDROGEN_WARHEADS)};
     case 5:
       return {"Opens the launch pad, which puts craft over the map: one per level, and one more.",
               "The laser and propaganda craft launch from it, or from the Arsenal's tiles, once you know them.",
@@ -356,8 +360,8 @@ ProjectSummary project_summary(u8 project, u8 culture) {
     case 4:
       return {fmt::format("The hydrogen bomb clears {} tiles, {} with falloff, for {} gold and {} warheads, and leaves "
                           "fallout.",
-                          80, 100, money(3'000'000.0), 3),
-              fmt::format("Opens the Deep Magazine path: {} warheads a silo level.", 8)};
+                          sim::HYDROGEN_INNER, sim::HYDROGEN_OUTER, money(sim::HYDROGEN_PRICE), sim::HYDROGEN_WARHEADS),
+              fmt::format("Opens the Deep Magazine path: {} warheads a silo level.", sim::DEEP_MAGAZINE_WARHEADS)};
     case 5:
       return {"Opens the launch pad, which puts laser and propaganda craft over the map.",
               fmt::format("A launch takes {} on the pad, and a craft needs {} in orbit before it first acts.",
@@ -378,9 +382,9 @@ ProjectSummary project_summary(u8 project, u8 culture) {
     case 9:
       return {fmt::format("One missile that splits {} tiles short of its aim into {} warheads over land within {} "
                           "tiles of it.",
-                          300, 150, 300),
+                          whole(sim::MIRV_SPLIT_TILES), sim::MIRV_WARHEAD_COUNT, sim::MIRV_SPREAD),
               fmt::format("It costs {} gold and {} warheads, and {}% more for every MIRV anyone has launched.",
-                          money(10'800'000.0), 8, 60)};
+                          money(sim::MIRV_PRICE), sim::MIRV_WARHEADS, whole(sim::MIRV_PRICE_RISE * 100))};
     case 10:
       return {fmt::format("One craft that flies {} tiles a second to a fight or a place you choose and burns a run of "
                           "{} tiles there: {}% of an attack on you, or the ground ahead of your push.",

@@ -10,6 +10,7 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
 
@@ -258,7 +259,7 @@ std::vector<u32> arms_works_slots(const Match& match, const PickIndex& index, u1
 }
 
 u32 silo_stock_cap(const Match& match, u32 tile, u32 level) {
-  const u32 per = pick_in_force(match, tile, PickKind::DeepMagazine) ? 8 : 4;
+  const u32 per = pick_in_force(match, tile, PickKind::DeepMagazine) ? DEEP_MAGAZINE_WARHEADS : 4;
   return std::max(level, 1u) * per;
 }
 

@@ -20,6 +20,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/stronghold.h"
 
 namespace wq::sim {
@@ -178,7 +179,7 @@ BlastFigures blast_figures(const Match& match, NukeKind kind) {
   BlastFigures f;
   switch (kind) {
     case NukeKind::Atom: f = {12, 30, 2400, 6}; break;
-    case NukeKind::Hydrogen: f = {80, 100, 4800, 22}; break;
+    case NukeKind::Hydrogen: f = {HYDROGEN_INNER, HYDROGEN_OUTER, 4800, 22}; break;
     case NukeKind::Mirv: f = {0, 0, 2400, 0}; break;
     case NukeKind::Warhead: f = {12, 18, 2400, 5}; break;
   }

@@ -15,6 +15,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/nukes/bomb_figures.h"
 
 namespace wq::sim {
 
@@ -25,7 +26,7 @@ constexpr f64 SAM_WATCH = 150.0;
 // Tiles an interceptor flies in a tick.
 constexpr f64 INTERCEPTOR_SPEED = 22.0;
 // How far short of its target a MIRV splits.
-constexpr f64 MIRV_SPLIT = 300.0;
+constexpr f64 MIRV_SPLIT = MIRV_SPLIT_TILES;
 
 struct FlightCandidate {
   u32 slot = 0;
@@ -290,10 +291,11 @@ void split_mirv(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_
   std::vector<u32> points;
   if (takes(aim_tile)) points.push_back(aim_tile);
   const i64 ax = map.x_of(aim_tile), ay = map.y_of(aim_tile);
-  for (u32 attempt = 0; attempt < 15'000 && points.size() < 150; ++attempt) {
-    const i64 dx = static_cast<i64>(match.rng.next_u64() % 601) - 300;
-    const i64 dy = static_cast<i64>(match.rng.next_u64() % 601) - 300;
-    if (dx * dx + dy * dy > 90'000) continue;
+  constexpr u64 SPREAD_SPAN = static_cast<u64>(2 * MIRV_SPREAD + 1);
+  for (u32 attempt = 0; attempt < 15'000 && points.size() < MIRV_WARHEAD_COUNT; ++attempt) {
+    const i64 dx = static_cast<i64>(match.rng.next_u64() % SPREAD_SPAN) - MIRV_SPREAD;
+    const i64 dy = static_cast<i64>(match.rng.next_u64() % SPREAD_SPAN) - MIRV_SPREAD;
+    if (dx * dx + dy * dy > MIRV_SPREAD * MIRV_SPREAD) continue;
     const i64 px = ax + dx, py = ay + dy;
     if (px < 0 || py < 0 || px >= i64{map.width} || py >= i64{map.height}) continue;
     const u32 t = static_cast<u32>(py * map.width + px);
