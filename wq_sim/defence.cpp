@@ -11,6 +11,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/trench.h"
@@ -150,9 +151,9 @@ PostList build_post_list(const Match& match) {
 }
 
 f64 level_radius(const Match& match, u16 realm, u32 level) {
-  f64 reach = static_cast<f64>(level == 0 ? 0 : level - 1) * 8.0 + 30.0;
+  f64 reach = static_cast<f64>(level == 0 ? 0 : level - 1) * POST_REACH_A_LEVEL + POST_REACH_LEVEL_1;
   const u32 research = research_of(match, realm);
-  if ((research & FORTIFICATION_BIT) != 0) reach += 12.0;
+  if ((research & FORTIFICATION_BIT) != 0) reach += FORTIFICATION_POST_REACH;
   // Of the cultures' heritage paths, Switzerland's Seilbahn is the Defense Post's.
   if ((research & HERITAGE_BIT) != 0 && !match.settings.part3_off.heritage &&
       realm_culture(match, realm) == Culture::Switzerland) {

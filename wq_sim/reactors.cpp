@@ -8,6 +8,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/rail.h"
 
@@ -179,7 +180,7 @@ void drive(Match& m, const std::vector<Silo>& silos) {
       u.alive = false;
       continue;
     }
-    c->step += has_research(m, owner, TechId::Logistics) ? 2 : 1;
+    c->step += has_research(m, owner, TechId::Logistics) ? LOGISTICS_CONVOY_STEPS : CONVOY_STEPS;
     if (c->step >= c->path.size()) {
       u.alive = false;
       const u32 dest = c->dest;

@@ -14,6 +14,7 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/game/tiles.h"
@@ -208,8 +209,8 @@ void trains_arrive(Match& match, u32 slot) {
   }
   const bool own = station_owner == owner;
   const bool allied = !own && realms_allied(match, owner, station_owner);
-  f64 pay = own ? 10'000.0 : allied ? 35'000.0 : 25'000.0;
-  if (has_research(match, owner, TechId::Logistics)) pay *= 1.5;
+  f64 pay = own ? TRAIN_PAY_OWN : allied ? 35'000.0 : 25'000.0;
+  if (has_research(match, owner, TechId::Logistics)) pay *= LOGISTICS_TRAIN_PAY;
   if (factory_heritage(match, owner)) pay *= HUSSAR_TRAIN_PAY;
   if (t.arms && (own || allied)) {
     const f64 carried = arms_train_troops(match, owner);
@@ -258,7 +259,7 @@ void ride(Match& match) {
     if (!u.alive || u.kind != UnitKind::Train) continue;
     auto* t = u.data.get_if<UnitData::Train>();
     if (t == nullptr) continue;
-    t->step += has_research(match, u.owner, TechId::Logistics) ? 4 : 2;
+    t->step += has_research(match, u.owner, TechId::Logistics) ? LOGISTICS_TRAIN_STEPS : TRAIN_STEPS;
     if (t->step < t->path.size()) {
       u.tile = t->path[t->step];
       const u16 holder = match.tile_owner[u.tile];

@@ -18,6 +18,7 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
@@ -174,7 +175,7 @@ std::string project_short_line(u8 project) {
     case 5: return "The launch pad";
     case 6: return "SAMs shoot down satellites";
     case 7: return fmt::format("Fighters {}% faster", whole(jet_speed_percent()));
-    case 8: return fmt::format("Posts reach {} tiles farther", 12);
+    case 8: return fmt::format("Posts reach {} tiles farther", whole(sim::FORTIFICATION_POST_REACH));
     case 9: return "Many warheads in one shot";
     case 10: return "A beam that burns fights";
     case 11: return "Jams one enemy realm";
@@ -267,9 +268,12 @@ std::vector<std::string> project_description(u8 project) {
       return {"Choose Freight Hub, Arms Works or Foundry for every factory.",
               fmt::format("Your trains pay {}% more at every stop: {} at your own stations, was {}. The station's "
                           "owner gets the same.",
-                          50, money(15'000.0), money(10'000.0)),
-              fmt::format("Trains go {} tiles a second, was {}.", 40, 20),
-              fmt::format("Warhead convoys go {} tiles a second, was {}.", 20, 10)};
+                          whole(percent_more(sim::LOGISTICS_TRAIN_PAY)),
+                          money(sim::TRAIN_PAY_OWN * sim::LOGISTICS_TRAIN_PAY), money(sim::TRAIN_PAY_OWN)),
+              fmt::format("Trains go {} tiles a second, was {}.", sim::LOGISTICS_TRAIN_STEPS * sim::TICKS_A_SECOND,
+                          sim::TRAIN_STEPS * sim::TICKS_A_SECOND),
+              fmt::format("Warhead convoys go {} tiles a second, was {}.", sim::LOGISTICS_CONVOY_STEPS * sim::TICKS_A_SECOND,
+                          sim::CONVOY_STEPS * sim::TICKS_A_SECOND)};
     case 4:
       return {fmt::format("Thermonuclear: the hydrogen bomb; the Deep Magazine path, {} warheads stored a level.",
                           sim::DEEP_MAGAZINE_WARHEADS),
@@ -294,9 +298,12 @@ std::vector<std::string> project_description(u8 project) {
               fmt::format("Their cover over a front counts {}% more.", whole(percent_more(sim::JET_COVER))),
               airlift_paragraph()};
     case 8:
-      return {fmt::format("Fortification: your Post path turns Mark II; posts reach {} tiles farther.", 12),
+      return {fmt::format("Fortification: your Post path turns Mark II; posts reach {} tiles farther.",
+                          whole(sim::FORTIFICATION_POST_REACH)),
               fmt::format("Every defence post reaches {} tiles further, about twice the ground: {} at level {}, was {}.",
-                          12, 42, 1, 30),
+                          whole(sim::FORTIFICATION_POST_REACH),
+                          whole(sim::POST_REACH_LEVEL_1 + sim::FORTIFICATION_POST_REACH), 1,
+                          whole(sim::POST_REACH_LEVEL_1)),
               mark_two_line(), "The last step before the Wanderburg."};
     case 9: {
       const ProjectSummary s = project_summary(9, 0);
@@ -355,8 +362,11 @@ ProjectSummary project_summary(u8 project, u8 culture) {
                           "open.",
                           whole(percent_more(sim::AVIATION_CARGO_PAY)))};
     case 3:
-      return {fmt::format("Your trains pay {}% more at every stop and go {} tiles a second, was {}.", 50, 40, 20),
-              fmt::format("Warhead convoys go {} tiles a second, was {}; opens the Factory paths.", 20, 10)};
+      return {fmt::format("Your trains pay {}% more at every stop and go {} tiles a second, was {}.",
+                          whole(percent_more(sim::LOGISTICS_TRAIN_PAY)), sim::LOGISTICS_TRAIN_STEPS * sim::TICKS_A_SECOND,
+                          sim::TRAIN_STEPS * sim::TICKS_A_SECOND),
+              fmt::format("Warhead convoys go {} tiles a second, was {}; opens the Factory paths.",
+                          sim::LOGISTICS_CONVOY_STEPS * sim::TICKS_A_SECOND, sim::CONVOY_STEPS * sim::TICKS_A_SECOND)};
     case 4:
       return {fmt::format("The hydrogen bomb clears {} tiles, {} with falloff, for {} gold and {} warheads, and leaves "
                           "fallout.",
@@ -377,7 +387,10 @@ ProjectSummary project_summary(u8 project, u8 culture) {
                           whole(percent_more(sim::JET_COVER))),
               fmt::format("Opens Airlift. {}", airlift_paragraph())};
     case 8:
-      return {fmt::format("Every post reaches {} tiles farther: {} at level {}, was {}.", 12, 42, 1, 30),
+      return {fmt::format("Every post reaches {} tiles farther: {} at level {}, was {}.",
+                          whole(sim::FORTIFICATION_POST_REACH),
+                          whole(sim::POST_REACH_LEVEL_1 + sim::FORTIFICATION_POST_REACH), 1,
+                          whole(sim::POST_REACH_LEVEL_1)),
               mark_two_line()};
     case 9:
       return {fmt::format("One missile that splits {} tiles short of its aim into {} warheads over land within {} "
