@@ -32,11 +32,11 @@ std::string share(f64 percent) { return ui::format_trimmed_number(percent); }
 // How much faster a Polish attack takes plains, in per cent.
 f64 cavalry_percent() { return (sim::POLISH_CAVALRY_SPEED - 1) * 100; }
 // The culture's item: the seconds from playing it to its effect, the minutes between charges.
-u32 item_seconds(u8 culture) {
+u32 card_item_seconds(u8 culture) {
   const sim::CultureCard* card = sim::culture_by_id(culture);
   return card != nullptr ? card->item_ticks / sim::TICKS_A_SECOND : 0;
 }
-u32 charge_minutes(u8 culture) {
+u32 card_charge_minutes(u8 culture) {
   const sim::CultureCard* card = sim::culture_by_id(culture);
   return card != nullptr ? card->charge_ticks / (sim::TICKS_A_SECOND * 60) : 0;
 }
@@ -77,18 +77,18 @@ CultureCardLines culture_card_lines(u8 culture) {
   switch (culture) {
     case 1:
       l = {fmt::format("+{}% of max population", share(sim::EGYPT_RATIONS_SHARE * 100)),
-           fmt::format("Bread: item every {} min", charge_minutes(culture)),
+           fmt::format("Bread: item every {} min", card_charge_minutes(culture)),
            fmt::format("+{}K people a level", share(sim::EGYPT_CITY_PEOPLE / 1000)), "",
            fmt::format("Workers earn {}% less", share((1 - sim::EGYPT_WORKER_PAY) * 100)), ""};
       break;
     case 2:
-      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(item_seconds(culture))),
+      l = {fmt::format("Attack ignores posts, {}", card_seconds_text(card_item_seconds(culture))),
            fmt::format("Plains taken {}% faster", share(cavalry_percent())),
            fmt::format("Camp: attacks {}% faster", share(20)), "",
            fmt::format("Growth {}% slower", share((1 - sim::POLAND_GROWTH) * 100)), ""};
       break;
     case 3:
-      l = {fmt::format("Land under posts, {}", card_seconds_text(item_seconds(culture))),
+      l = {fmt::format("Land under posts, {}", card_seconds_text(card_item_seconds(culture))),
            fmt::format("Hills: attackers lose {}% more", share((sim::SWISS_HILLS_LOSS - 1) * 100)),
            fmt::format("Gotthard: guns reach {} tiles", share(sim::GOTTHARD_GUN_REACH)), "", fmt::format("Your attacks lose {}% more", share((sim::SWISS_ATTACK_LOSS - 1) * 100)),
            ""};

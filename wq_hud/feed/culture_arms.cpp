@@ -37,16 +37,16 @@ constexpr u32 CULT_GREEN = feed_rgba(94, 227, 111);
 constexpr f64 OWN_TOWARD_WHITE = 0.32;
 constexpr usize STANDINGS_NEWS = 8;
 // A loss scale's cut in whole per cent: 0.8 is 20 % fewer.
-constexpr u32 percent_cut(f64 scale) { return static_cast<u32>((1 - scale) * 100 + 0.5); }
+constexpr u32 cult_percent_cut(f64 scale) { return static_cast<u32>((1 - scale) * 100 + 0.5); }
 constexpr u32 GOTTHARD_REACH = static_cast<u32>(sim::GOTTHARD_GUN_REACH);
 constexpr u32 LEADER_RADIUS = sim::LEADER_REACH;
-constexpr u32 CULT_LEADER_CUT = percent_cut(sim::LEADER_EYE_LOSS_SCALE);
-constexpr u32 CULT_BUNKER_CUT = percent_cut(sim::LEADER_BUNKER_LOSS_SCALE);
+constexpr u32 CULT_LEADER_CUT = cult_percent_cut(sim::LEADER_EYE_LOSS_SCALE);
+constexpr u32 CULT_BUNKER_CUT = cult_percent_cut(sim::LEADER_BUNKER_LOSS_SCALE);
 constexpr u32 CAMP_HOLD_SECONDS = sim::CAMP_TRIAL_TICKS / sim::TICKS_A_SECOND;
 constexpr u32 DELIVERY_RING = static_cast<u32>(sim::FREEDOM_DELIVERY_RADIUS);
 constexpr u32 AIRFIELD_FIGHTERS = 15;
 constexpr u32 GOTTHARD_OPENING_MARK = sim::GOTTHARD_SIEGE_TICKS;
-constexpr u32 SIEGE_ODDS = static_cast<u32>(sim::KEEP_SIEGE_ODDS);
+constexpr u32 GOTTHARD_SIEGE_ODDS_TO_ONE = static_cast<u32>(sim::KEEP_SIEGE_ODDS);
 constexpr f64 LEADER_DEATH_DEFENCE = sim::LEADER_PROTECTED_LOSS_SCALE;
 constexpr u32 SISTER_TAKES_OVER_SECONDS = sim::LEADER_MOURNING_TICKS / sim::TICKS_A_SECOND;
 
@@ -325,13 +325,13 @@ std::optional<CultureEventLine> keep_and_camp(const Words& w, const sim::Event& 
     const u32 s = e->left / 10;
     const bool opening = e->left == GOTTHARD_OPENING_MARK;
     if (w.own(e->owner))
-      return CultureEventLine{opening ? fmt::format("The Gotthard is besieged: it falls in {} s if they hold {} to 1", s, SIEGE_ODDS)
-                                      : fmt::format("The Gotthard falls in {} s if they keep {} to 1", s, SIEGE_ODDS),
+      return CultureEventLine{opening ? fmt::format("The Gotthard is besieged: it falls in {} s if they hold {} to 1", s, GOTTHARD_SIEGE_ODDS_TO_ONE)
+                                      : fmt::format("The Gotthard falls in {} s if they keep {} to 1", s, GOTTHARD_SIEGE_ODDS_TO_ONE),
                               w.at(e->tile), CULT_RED, 3};
     if (!w.own(e->by) && !siege_participant(m, w.local, e->owner)) return std::nullopt;
     return CultureEventLine{
-        opening ? fmt::format("You besiege {}'s Gotthard: it falls in {} s if you hold {} to 1", w.name(e->owner), s, SIEGE_ODDS)
-                : fmt::format("{}'s Gotthard falls in {} s if you hold {} to 1", w.name(e->owner), s, SIEGE_ODDS),
+        opening ? fmt::format("You besiege {}'s Gotthard: it falls in {} s if you hold {} to 1", w.name(e->owner), s, GOTTHARD_SIEGE_ODDS_TO_ONE)
+                : fmt::format("{}'s Gotthard falls in {} s if you hold {} to 1", w.name(e->owner), s, GOTTHARD_SIEGE_ODDS_TO_ONE),
         w.at(e->tile), CULT_GOLD, 2};
   }
   if (const auto* e = event.get_if<ev::DeliveryStruck>()) {

@@ -12,8 +12,8 @@ namespace wq::hud {
 namespace {
 // How much less the defenders lose while the leader is in the bunker, and how
 // much near the leader without it.
-constexpr u32 percent_cut(f64 scale) { return static_cast<u32>((1 - scale) * 100 + 0.5); }
-constexpr u32 BUNKER_CUT = percent_cut(sim::LEADER_BUNKER_LOSS_SCALE), LEADER_CUT = percent_cut(sim::LEADER_EYE_LOSS_SCALE);
+constexpr u32 prompt_percent_cut(f64 scale) { return static_cast<u32>((1 - scale) * 100 + 0.5); }
+constexpr u32 BUNKER_CUT = prompt_percent_cut(sim::LEADER_BUNKER_LOSS_SCALE), LEADER_CUT = prompt_percent_cut(sim::LEADER_EYE_LOSS_SCALE);
 }  // namespace
 
 std::string bunker_prompt(std::string_view who, bool send) {
