@@ -23,11 +23,12 @@ class Harness {
   HeadlessRunner& runner() { return runner_; }
 
   FullOutput frame(const std::function<void(Ui&)>& body) {
-    keep_last();
-    last_ = runner_.run([&](Context& c) {
+    // The body may still read the last frame's reports.
+    FullOutput next = runner_.run([&](Context& c) {
       Ui ui(c, LayerId{Order::Background, Id::make("root")}, Id::make("root"), c.screen_rect());
       body(ui);
     });
+    keep(std::move(next));
     return last_;
   }
   // Frames until none is wanted at once (fonts baked, animations done).
@@ -39,8 +40,7 @@ class Harness {
     return last_;
   }
   FullOutput frame_ctx(const std::function<void(Context&)>& body) {
-    keep_last();
-    last_ = runner_.run(body);
+    keep(runner_.run(body));
     return last_;
   }
   const FullOutput& last() const { return last_; }
@@ -70,11 +70,13 @@ class Harness {
  static constexpr std::size_t KEPT_FRAMES = 16;
 
  private:
-  // The frame's output moves into the kept ones: its lists keep their storage,
-  // so the reports handed out of it stay where they were.
-  void keep_last() {
+  // The last frame's output moves into the kept ones (its lists keep their
+  // storage, so the reports handed out of it stay where they were) and the
+  // new one takes its place.
+  void keep(FullOutput next) {
     kept_.push_back(std::move(last_));
     if (kept_.size() > KEPT_FRAMES) kept_.pop_front();
+    last_ = std::move(next);
   }
 
   HeadlessRunner runner_;
