@@ -32,12 +32,15 @@ using ::testing::HasSubstr;
 
 using Env = std::map<std::string, std::optional<std::string>>;
 
-// The environment of a run on the display: its own settings folder.
+// The environment of a run on the display: its own settings folder, and no
+// session bus (without one to answer, SDL's start forks the bus's launcher,
+// and under the address sanitizer that child can wait for ever on a lock).
 Env on_display(const VirtualDisplay& x, const Folder& dir) {
   return {{"DISPLAY", x.display()},
           {"SDL_VIDEODRIVER", "x11"},
           {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
-          {"VELMORA_ROOT", dir.path().string()}};
+          {"VELMORA_ROOT", dir.path().string()},
+          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir.path() / "no-bus").string()}};
 }
 
 struct Png {
@@ -271,14 +274,12 @@ TEST(WindowE2E, TheTypeDemoTapsTheGameKeyboard) {
 // graphics and sound drivers keep at the end is theirs, and they are unloaded
 // before the check, so their stacks cannot be read or told apart from ours
 // (the in-process tests keep it on, looking away only while a driver is made).
-// No session bus: without one to answer, SDL's wait for it has no end.
 TEST(WindowE2E, TheWindowClosesWithNoThreadLeftReadingWhatItFreed) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   Env env = on_display(x, dir);
   env["ASAN_OPTIONS"] = "halt_on_error=1:detect_leaks=0";
-  env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + (dir.path() / "no-bus").string();
   for (const char* frames : {"1", "2", "3", "5"}) {
     Outcome r = velmora({"--windowed", "--size", "640x360", "--exit-after-frames", frames}, env, dir.path());
     EXPECT_EQ(r.exit_code, 0) << frames << " frames: " << r.err;
