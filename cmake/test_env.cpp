@@ -6,6 +6,10 @@
 //                          time and gains nothing in a parallel run, where the
 //                          other cores run other tests (child programs inherit it)
 //   SDL_AUDIODRIVER=dummy  no sound device is opened
+//   DBUS_SESSION_BUS_ADDRESS a bus that is not there, where no session bus
+//                          was set: with none to answer, SDL's start forks
+//                          the bus's launcher, and under the address
+//                          sanitizer that child can wait for ever on a lock
 #include <cstdlib>
 
 namespace {
@@ -14,6 +18,7 @@ struct TestEnvironment {
   TestEnvironment() {
     setenv("LP_NUM_THREADS", "1", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
   }
 };
 

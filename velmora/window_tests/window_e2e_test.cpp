@@ -32,15 +32,13 @@ using ::testing::HasSubstr;
 
 using Env = std::map<std::string, std::optional<std::string>>;
 
-// The environment of a run on the display: its own settings folder, and no
-// session bus (without one to answer, SDL's start forks the bus's launcher,
-// and under the address sanitizer that child can wait for ever on a lock).
+// The environment of a run on the display: its own settings folder (no
+// session bus either, as every test program sets it: cmake/test_env.cpp).
 Env on_display(const VirtualDisplay& x, const Folder& dir) {
   return {{"DISPLAY", x.display()},
           {"SDL_VIDEODRIVER", "x11"},
           {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
-          {"VELMORA_ROOT", dir.path().string()},
-          {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (dir.path() / "no-bus").string()}};
+          {"VELMORA_ROOT", dir.path().string()}};
 }
 
 struct Png {
