@@ -14,6 +14,7 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_turn.h"
@@ -223,7 +224,7 @@ TileBattle tile_battle(const Match& m, const AttackState& q, const StageData& da
   f64 defender_share = 1.0;
   if (t != 0) {
     const Realm& target = m.players[t];
-    rec.defender_troops = target.troops * (attack_jammed(m, t) ? 0.4 : 1.0);
+    rec.defender_troops = target.troops * (attack_jammed(m, t) ? JAMMED_TROOP_SHARE : 1.0);
     defender_share = outsider_defence_ratio(m, t, rec.defender_troops).ratio;
     defence = defence_cover(m, t, tile, data.posts, target_posts);
     rec.defender_tiles = target.tiles;
@@ -475,7 +476,7 @@ void step_attack(Match& m, AttackState& q, const StageData& data) {
   // 6. A jammed attacker pays twice and counts for less.
   const bool attacker_jammed = attack_jammed(m, a);
   const f64 loss_factor = attacker_jammed ? 2.0 : 1.0;
-  const f64 troop_factor = attacker_jammed ? 0.4 : 1.0;
+  const f64 troop_factor = attacker_jammed ? JAMMED_TROOP_SHARE : 1.0;
 
   // 7. The tick's draw, whatever the budget.
   MatchRng rng{q.rng};
@@ -804,7 +805,7 @@ TileCost battle_rates(const Match& m, const AttackState& q, u32 tile) {
   const StageData data = stage_data(m);
   MatchRng rng{q.rng};
   const u64 r = rng.next_u64();
-  const FrontFacts front{.troop_factor = attack_jammed(m, a) ? 0.4 : 1.0,
+  const FrontFacts front{.troop_factor = attack_jammed(m, a) ? JAMMED_TROOP_SHARE : 1.0,
                          .width = u64{q.front.size()} + r % 5,
                          .air = front_air(m, q),
                          .air_pace = air_focus_factor(m, q),

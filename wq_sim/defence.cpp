@@ -66,7 +66,7 @@ const Unit* defence_first_wanderburg(const Match& match, const PostList& posts, 
 }
 
 bool covers_within_30(const Match& match, const Unit* w, u32 tile) {
-  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= 30.0;
+  return w != nullptr && wanderburg_ready(match, *w) && distance(*match.map, w->tile, tile) <= WANDERBURG_RING;
 }
 
 // One whole tile beyond the farthest reach of a post of the level (all of
@@ -121,13 +121,13 @@ PostFigures post_defence(const Match& match, u32 slot) {
   const bool fortified = (research_of(match, u.owner) & FORTIFICATION_BIT) != 0;
   const PickKind kind = effective_pick(match, u.owner, e.kind);
   const f64 links = static_cast<f64>(post_trench_links(match, u.tile)) * TRENCH_LINK_DEFENCE;
-  const f64 cap = fortified ? 10.0 : 9.0;
+  const f64 cap = fortified ? POST_HARDER_MOST_MARK_TWO : POST_HARDER_MOST;
   if (kind == PickKind::Bastion || kind == PickKind::Seilbahn) {
-    f.harder = std::min(links + (fortified ? 8.0 : 7.0), cap);
-    f.slower = 4.0;
+    f.harder = std::min(links + (fortified ? BASTION_HARDER_MARK_TWO : BASTION_HARDER), cap);
+    f.slower = BASTION_SLOWER;
   } else {
-    f.harder = std::min(links + 5.0, cap);
-    f.slower = 3.0;
+    f.harder = std::min(links + PLAIN_POST_HARDER, cap);
+    f.slower = PLAIN_POST_SLOWER;
   }
   f.battery = e.kind == PickKind::Battery;
   return f;

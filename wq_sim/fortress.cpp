@@ -6,6 +6,7 @@
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr u32 REFIT_TICKS = 300;
 constexpr u32 FUSE_TICKS = 150;
-constexpr u32 CAPTURE_STUN = 200;
 
 UnitData::Fortress* hull_of(Match& m, u32 slot) {
   if (slot >= m.units.size()) return nullptr;
@@ -81,12 +81,12 @@ void take_hull(Match& m, u32 slot, u16 to) {
   f.hold = false;
   f.stance = GunStance::Defend;
   f.order = FortressOrder::Sent;
-  f.stunned_until = m.tick + CAPTURE_STUN;
+  f.stunned_until = m.tick + WANDERBURG_CAPTURE_COLD_TICKS;
 }
 
 }  // namespace
 
-u32 fortress_reload(u32 level) { return level == 0 ? 750 : 850 - 100 * std::min(level, u32{3}); }
+u32 fortress_reload(u32 level) { return level == 0 ? 750 : 850 - 100 * std::min(level, WANDERBURG_TOP_LEVEL); }
 
 std::optional<u32> fortress_of(const Match& match, u16 realm) {
   for (usize i = 0; i < match.units.size(); ++i) {
@@ -248,7 +248,7 @@ Refusal refit_order_check(const Match& match, u16 realm, u32 slot) {
   if (hull_of(match, slot) == nullptr) return "no such unit";
   if (match.units[slot].owner != realm) return "not your Wanderburg";
   const auto& f = *hull_of(match, slot);
-  if (f.level > 2) return "it is at the top level";
+  if (f.level >= WANDERBURG_TOP_LEVEL) return "it is at the top level";
   if (match.tick < f.ready_at) return "it is still on its yard";
   if (f.refit_until != 0) return "it is refitting already";
   if (f.scuttle_at) return "it is scuttled";
@@ -290,7 +290,7 @@ void finish_refit(Match& match, u32 slot) {
   Unit& u = match.units[slot];
   auto& f = *u.data.get_if<UnitData::Fortress>();
   f.health += wanderburg_full_health(f.level + 1) - wanderburg_full_health(f.level);
-  f.level = std::min(f.level + 1, u32{3});
+  f.level = std::min(f.level + 1, WANDERBURG_TOP_LEVEL);
   f.refit_until = 0;
   match.events.push_back(events::FortressRefitted{.owner = u.owner, .unit = slot, .tile = u.tile, .level = f.level});
 }

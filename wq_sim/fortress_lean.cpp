@@ -12,6 +12,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/map.h"
 
 namespace wq::sim {
@@ -31,7 +32,7 @@ constexpr std::array<i64, 2 * DISC_RADIUS + 1> DISC_HALF_WIDTHS = [] {
   }
   return half;
 }();
-constexpr u64 SHOT_REACH_SQ = 3600;
+constexpr u64 SHOT_REACH_SQ = static_cast<u64>(WANDERBURG_GUN_REACH * WANDERBURG_GUN_REACH);
 constexpr f64 DUEL_BAR = 60'000.0;
 
 f64 centre_sq(const TileMap& map, u32 a, u32 b) {
@@ -324,7 +325,8 @@ ShotPlan plan_fortress_shot(const Match& match, u32 slot, bool honour_aim, const
   const f64 x = static_cast<f64>(map.x_of(u.tile)) + 0.5, y = static_cast<f64>(map.y_of(u.tile)) + 0.5;
   const f64 strength = 0.002 * std::max(match.players[u.owner].troops, 0.0);
   const std::optional<StrikeSpot> front =
-      best_front_strike(match, u.owner, x, y, 60.0, std::nullopt, f->stance == GunStance::Support, strength, false);
+      best_front_strike(match, u.owner, x, y, WANDERBURG_GUN_REACH, std::nullopt, f->stance == GunStance::Support, strength,
+                        false);
   // The nearest enemy Wanderburg that can fire, within 60 tiles.
   std::optional<u32> duel;
   u64 duel_d = 0;

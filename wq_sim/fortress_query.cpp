@@ -10,6 +10,7 @@
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes.h"
 
@@ -77,7 +78,8 @@ std::optional<u32> struck_front_tile(const Match& m, u32 from, u32 attack, u32 t
       any = t;
       any_d = d;
     }
-    if (sq_tile_distance(map, t, from) <= 3600 && (!near || d < near_d)) {
+    if (sq_tile_distance(map, t, from) <= static_cast<u64>(WANDERBURG_GUN_REACH * WANDERBURG_GUN_REACH) &&
+        (!near || d < near_d)) {
       near = t;
       near_d = d;
     }
@@ -155,7 +157,8 @@ std::optional<FortressForecast> fortress_forecast(const Match& match, u32 slot) 
     const TileMap& map = *match.map;
     const f64 x = static_cast<f64>(map.x_of(u.tile)) + 0.5, y = static_cast<f64>(map.y_of(u.tile)) + 0.5;
     if (const auto spot =
-            best_front_strike(match, u.owner, x, y, 60.0, std::nullopt, f->stance == GunStance::Support, 0.0, false)) {
+            best_front_strike(match, u.owner, x, y, WANDERBURG_GUN_REACH, std::nullopt, f->stance == GunStance::Support,
+                              0.0, false)) {
       out.idle_front = true;
       out.idle_foe = spot->foe;
       out.idle_value = spot->value;
@@ -178,7 +181,7 @@ AimPreview aim_preview(const Match& match, u32 slot, u32 tile, bool front_aim, u
           .aimed = tile,
           .struck = struck,
           .aim_end = match.tick + AIM_TICKS,
-          .within_reach = distance <= 60.0};
+          .within_reach = distance <= WANDERBURG_GUN_REACH};
 }
 
 std::vector<u32> aim_preview_tiles(const Match& match, u16 realm, u32 tile) {

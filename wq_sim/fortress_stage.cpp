@@ -5,6 +5,7 @@
 #include "wq_sim/bots/wanderburg.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/map.h"
 
@@ -12,8 +13,6 @@ namespace wq::sim {
 
 namespace {
 
-constexpr u32 GAIT_PER_TICK = 500;
-constexpr u32 STRAIGHT_STEP = 1000;
 constexpr u32 DIAGONAL_STEP = 1414;
 constexpr u64 BLOCK_SQ = 575;
 constexpr u32 CLAIM_TICKS = 50;
@@ -38,9 +37,9 @@ void walk(Match& m, u32 slot, const FortressSlots& fortresses) {
   const TileMap& map = *m.map;
   const u32 from = f.path[f.step], to = f.path[f.step + 1];
   const bool straight = map.x_of(from) == map.x_of(to) || map.y_of(from) == map.y_of(to);
-  const u32 cost = straight ? STRAIGHT_STEP : DIAGONAL_STEP;
-  if (f.gait + GAIT_PER_TICK < cost) {
-    f.gait += GAIT_PER_TICK;
+  const u32 cost = straight ? WANDERBURG_STRAIGHT_STEP : DIAGONAL_STEP;
+  if (f.gait + WANDERBURG_GAIT_PER_TICK < cost) {
+    f.gait += WANDERBURG_GAIT_PER_TICK;
     return;
   }
   std::optional<u32> blocker;
@@ -60,7 +59,7 @@ void walk(Match& m, u32 slot, const FortressSlots& fortresses) {
         .owner = u.owner, .unit = slot, .tile = u.tile, .by = m.units[*blocker].owner, .blocker = *blocker});
     return;
   }
-  f.gait = f.gait + GAIT_PER_TICK - cost;
+  f.gait = f.gait + WANDERBURG_GAIT_PER_TICK - cost;
   f.step += 1;
   u.tile = to;
 }

@@ -1,3 +1,4 @@
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/research.h"
 
 #include <algorithm>
@@ -455,7 +456,9 @@ f64 research_fee(const Match& match, u16 realm, TechId tech) {
 
 ResearchRate research_rate(const Match& match, u16 realm, TechId tech) {
   if (juche_project(match, realm, tech)) return {3, 1};
-  if (match.settings.cultures && realm_culture(match, realm) == Culture::Greece) return {9, 10};
+  if (match.settings.cultures && realm_culture(match, realm) == Culture::Greece) {
+    return {GREEK_RESEARCH_RATE_N, GREEK_RESEARCH_RATE_D};
+  }
   return {1, 1};
 }
 

@@ -29,7 +29,6 @@ namespace {
 
 constexpr i64 RAIL_MIN_DISTANCE_SQ = 15 * 15;
 constexpr u32 MOST_STOPS = 4;
-constexpr u8 CRATES_HELD_MAX = 12;
 
 bool live_station(const Match& match, u32 slot) {
   if (slot >= match.units.size()) return false;
@@ -179,8 +178,8 @@ void deliver_crate(Match& match, u16 realm, u32 tile) {
   if (match.settings.part3_off.heritage || r.culture != Culture::Poland) return;
   const CultureCard* card = culture_by_id(r.culture);
   u8& held = match.research->culture_counts[realm];
-  if (held >= CRATES_HELD_MAX && (card == nullptr || item_charges(r) >= card->max_charges)) return;
-  held = static_cast<u8>(std::min<u32>(u32{held} + 1, CRATES_HELD_MAX));
+  if (held >= WINGED_ARMOURY_CRATES && (card == nullptr || item_charges(r) >= card->max_charges)) return;
+  held = static_cast<u8>(std::min<u32>(u32{held} + 1, WINGED_ARMOURY_CRATES));
   match.events.push_back(events::CrateDelivered{.owner = realm, .crates = held, .tile = tile});
   armoury_charge(match, realm);
 }
@@ -364,7 +363,7 @@ f64 train_interval(const Match& match, u16 realm) {
 
 f64 arms_train_troops(const Match& match, u16 realm) {
   const Culture culture = realm_culture(match, realm);
-  const f64 base = culture == Culture::NorthKorea ? 8'500.0 : ARMS_TRAIN_TROOPS;
+  const f64 base = culture == Culture::NorthKorea ? NORTH_KOREA_ARMS_TRAIN_TROOPS : ARMS_TRAIN_TROOPS;
   const HeritageProject* h = culture_heritage(culture);
   const bool armoury = heritage_on(match, realm) && h != nullptr && h->path == PickKind::WingedArmoury;
   return base * (armoury ? WINGED_ARMOURY_TROOPS : 1.0);

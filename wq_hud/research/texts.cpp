@@ -15,6 +15,7 @@
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/fronts.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
@@ -23,6 +24,7 @@
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
 #include "wq_sim/rules.h"
+#include "wq_sim/space.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud::research {
@@ -51,11 +53,23 @@ f64 boat_wait_seconds(bool rocketry) {
          sim::TICKS_A_SECOND;
 }
 std::string money(f64 gold) { return format_compact_number(gold); }
+// The planes a SAM salvo takes with Rocketry.
+u32 rocketry_salvo() { return sim::SAM_SALVO + sim::ROCKETRY_SAM_SALVO; }
+// A craft's speed in tiles a second, and the laser's share of an attack, in per cent.
+std::string craft_tiles_a_second() { return whole(sim::SATELLITE_SPEED * sim::TICKS_A_SECOND); }
+std::string laser_attack_percent() { return whole(sim::LASER_ATTACK_SHARE * 100); }
+// How much weaker a jammed realm fights, in per cent.
+std::string jammed_weaker_percent() { return whole(percent_less(sim::JAMMED_TROOP_SHARE)); }
+// The gap between two jams of one realm, in words.
+constexpr std::string_view JAM_GAP_WORDS = "a minute";
+static_assert(sim::BEAM_COOLDOWN == 60 * sim::TICKS_A_SECOND, "the texts call the gap between two jams a minute");
 // How much faster Jet Age's fighters fly, in per cent.
 f64 jet_speed_percent() { return percent_more(sim::JET_WING_SPEED / sim::WING_SPEED); }
 
-// The Wanderburg's plating at level 1 (40,000 at levels 0 and 1).
-constexpr f64 WANDERBURG_PLATING_LEVEL_1 = 40'000.0;
+// The seconds of a span of ticks.
+u32 seconds_of_ticks(u32 ticks) { return ticks / sim::TICKS_A_SECOND; }
+// The Heritage project's row of the research table.
+const sim::ResearchProjectInfo& heritage_row() { return sim::research_project_info(sim::TechId::Heritage); }
 
 struct HeritageNames {
   std::string_view building;
@@ -191,13 +205,14 @@ std::string mark_two_line() {
   return fmt::format(
       "Your Post path turns Mark II at once: Bastion gets a mine belt, Battery gets heavier guns, and Scorched "
       "Earth a {} fuse, not {}.",
-      seconds_word(6), seconds_word(10));
+      seconds_word(seconds_of_ticks(sim::SCORCHED_FUSE_TICKS_MARK_TWO)),
+      seconds_word(seconds_of_ticks(sim::SCORCHED_FUSE_TICKS)));
 }
 
 ProjectSummary warning_shots_text() {
   return {fmt::format("A warship hunting an enemy trade ship fires a warning shot from up to {} tiles; a hit stops "
                       "the ship for {} seconds, even close to a coast.",
-                      60, 6),
+                      whole(sim::WARNING_SHOT_REACH), seconds_of_ticks(sim::WARNING_SHOT_HOLD_TICKS)),
           "Then the warship comes alongside and takes it as a prize. One warning shot a voyage; it costs the gun "
           "one reload."};
 }
@@ -206,21 +221,22 @@ std::vector<std::string> heritage_research_text() {
   return {"Your culture's own project: it strengthens one kind of your buildings and opens your culture's Heritage "
           "building.",
           "It needs that building's opening project and one project you researched yourself.",
-          fmt::format("{} at one lab, for {} gold.", dur(1800), money(250'000.0))};
+          fmt::format("{} at one lab, for {} gold.", dur(heritage_row().ticks), money(heritage_row().cost))};
 }
 
 std::vector<std::string> engineering_description() {
   return {"Choose one Post path (Bastion, Battery or Scorched Earth) and one City path (Garrison, Exchange or "
           "Shelter) for the whole realm; they fit at once and cost no extra gold.",
           trench_link_text(),
-          fmt::format("Bastion, the wall: x{} harder and x{} slower to take, was x{} and x{}.", 7, 4, whole(5),
-                      whole(3)),
+          fmt::format("Bastion, the wall: x{} harder and x{} slower to take, was x{} and x{}.",
+                      whole(sim::BASTION_HARDER), whole(sim::BASTION_SLOWER), whole(sim::PLAIN_POST_HARDER),
+                      whole(sim::PLAIN_POST_SLOWER)),
           fmt::format("Battery, the guns: {:.2f}% of an attack in reach a second; your pushes from under it go {}% "
                       "faster.",
-                      0.55, whole(10)),
+                      sim::BATTERY_FIRE / 100, whole(percent_more(sim::BATTERY_PUSH_PACE))),
           fmt::format("Scorched Earth: {} after an enemy takes it, an atom blast clears {} tiles round the post, up "
                       "to {} at its edge.",
-                      seconds_word(10), 8, 20)};
+                      seconds_word(seconds_of_ticks(sim::SCORCHED_FUSE_TICKS)), sim::CHARGE_INNER, sim::CHARGE_OUTER)};
 }
 
 namespace {
@@ -237,7 +253,8 @@ std::string airlift_paragraph() {
 std::string wanderburg_first_line() {
   return fmt::format("A tracked fortress, {} plating at level {}, rolling {} tiles a second over its own landmass, "
                      "never the sea.",
-                     money(WANDERBURG_PLATING_LEVEL_1), 1, 5);
+                     money(sim::wanderburg_full_health(1)), 1,
+                     sim::WANDERBURG_GAIT_PER_TICK * sim::TICKS_A_SECOND / sim::WANDERBURG_STRAIGHT_STEP);
 }
 
 }  // namespace
@@ -251,9 +268,12 @@ std::vector<std::string> project_description(u8 project) {
       return {"Choose one SAM path and one Port path for the whole realm; every SAM and port of yours gets it.",
               fmt::format("Warships guard {} tiles instead of {}, their shells fly {} instead of {}, and they spot "
                           "trade ships {} tiles away.",
-                          225, 150, 120, 80, 225),
-              fmt::format("They fire every {} instead of {}, and a SAM salvo takes {} planes instead of {}.", dur(12),
-                          dur(20), 4, 2)};
+                          whole(sim::WARSHIP_WATCH_ROCKETRY), whole(sim::WARSHIP_WATCH),
+                          whole(sim::WARSHIP_GUN_REACH_ROCKETRY), whole(sim::WARSHIP_GUN_REACH),
+                          whole(sim::WARSHIP_WATCH_ROCKETRY)),
+              fmt::format("They fire every {} instead of {}, and a SAM salvo takes {} planes instead of {}.",
+                          dur(sim::WARSHIP_RELOAD_TICKS_ROCKETRY), dur(sim::WARSHIP_RELOAD_TICKS), rocketry_salvo(),
+                          sim::SAM_SALVO)};
     case 2:
       return {fmt::format("Your fighters reach the whole map, and your Air focus works on any realm. Without "
                           "Aviation, fighters guard and support only within {0} tiles of their airports, and an Air "
@@ -285,12 +305,12 @@ std::vector<std::string> project_description(u8 project) {
       return {"Opens the launch pad, which puts craft over the map: one per level, and one more.",
               "The laser and propaganda craft launch from it, or from the Arsenal's tiles, once you know them.",
               fmt::format("A launch takes {} on the pad, and a craft needs {} in orbit before it first acts.",
-                          dur(300), dur(300))};
+                          dur(sim::LAUNCH_TICKS), dur(sim::FIRST_ACT_TICKS))};
     case 6:
       return {fmt::format("A SAM launcher of level {} or more shoots down a laser or propaganda craft within {} tiles "
                           "of where it is about to act, for certain.",
-                          2, 90),
-              fmt::format("Then all your launchers need {} before they can do it again.", dur(1500))};
+                          sim::ASAT_LEVEL, whole(sim::ASAT_REACH)),
+              fmt::format("Then all your launchers need {} before they can do it again.", dur(sim::ASAT_COOLDOWN))};
     case 7:
       return {fmt::format("Jet Age: fighters fly {}% faster; Airlift becomes an Airport path.", whole(jet_speed_percent())),
               fmt::format("Fighters fly {}% faster: {} tiles a second, was {}.", whole(jet_speed_percent()),
@@ -312,29 +332,30 @@ std::vector<std::string> project_description(u8 project) {
     case 10:
       return {fmt::format("One craft that flies {} tiles a second to where you send it: over a fight from the war "
                           "board, or to a place with J.",
-                          30),
+                          craft_tiles_a_second()),
               fmt::format("It burns a run of {} tiles there: {}% of an attack on you, or the ground ahead of your "
                           "push, and every structure in its path.",
-                          48, 20),
-              fmt::format("Everyone sees the run {} before it fires.", dur(120)),
+                          sim::LASER_RUN_TILES, laser_attack_percent()),
+              fmt::format("Everyone sees the run {} before it fires.", dur(sim::STRIKE_LEAD)),
               fmt::format("It reloads in {}, and fires only on a realm at war with you or under an embargo.",
-                          dur(1200))};
+                          dur(sim::LASER_RELOAD_TICKS))};
     case 11:
       return {fmt::format("Beams nonsense into one enemy realm for {}: every order but talk, surrender and recall is "
                           "refused, and their fighting is {}% weaker.",
-                          dur(100), 60),
+                          dur(sim::JAM_TICKS), jammed_weaker_percent()),
               fmt::format("The craft flies to their ground, and everyone is told {} before it lands. A realm can end "
                           "it early by declaring martial law, which stops its growth for {}.",
-                          dur(150), dur(300)),
-              fmt::format("It reloads in {}. No realm is jammed more than once {}, whoever sends it.", dur(1200),
-                          "a minute")};
+                          dur(sim::BEAM_LEAD), dur(sim::MARTIAL_LAW_TICKS)),
+              fmt::format("It reloads in {}. No realm is jammed more than once {}, whoever sends it.",
+                          dur(sim::JAMMER_RELOAD_TICKS), JAM_GAP_WORDS)};
     case 12:
-      return {wanderburg_first_line(), fmt::format("Its {}-tile ring shields your ground like a defence post.", 30),
-              fmt::format("Its gun reaches {} tiles and fires every {} at the front worth most, or where you aim.", 60,
-                          dur(sim::fortress_reload(1))),
+      return {wanderburg_first_line(),
+              fmt::format("Its {}-tile ring shields your ground like a defence post.", whole(sim::WANDERBURG_RING)),
+              fmt::format("Its gun reaches {} tiles and fires every {} at the front worth most, or where you aim.",
+                          whole(sim::WANDERBURG_GUN_REACH), dur(sim::fortress_reload(1))),
               fmt::format("Refit to level {} for more plating and a faster gun. Worn down, it changes hands, cold for "
                           "{}.",
-                          3, dur(200))};
+                          sim::WANDERBURG_TOP_LEVEL, dur(sim::WANDERBURG_CAPTURE_COLD_TICKS))};
     case 13: return engineering_description();
     case 14: return heritage_research_text();
     case 15: {
@@ -351,9 +372,11 @@ ProjectSummary project_summary(u8 project, u8 culture) {
       return {reactor_line(), "Opens the Silo paths: Ready Rounds, Hardened Silo, and Deep Magazine after "
                               "Thermonuclear."};
     case 1:
-      return {fmt::format("Warships guard {} tiles instead of {} and fire every {} instead of {}.", 225, 150, dur(12),
-                          dur(20)),
-              fmt::format("A SAM salvo takes {} planes instead of {}; opens the SAM and Port paths.", 4, 2)};
+      return {fmt::format("Warships guard {} tiles instead of {} and fire every {} instead of {}.",
+                          whole(sim::WARSHIP_WATCH_ROCKETRY), whole(sim::WARSHIP_WATCH),
+                          dur(sim::WARSHIP_RELOAD_TICKS_ROCKETRY), dur(sim::WARSHIP_RELOAD_TICKS)),
+              fmt::format("A SAM salvo takes {} planes instead of {}; opens the SAM and Port paths.", rocketry_salvo(),
+                          sim::SAM_SALVO)};
     case 2:
       return {fmt::format("Your fighters reach the whole map and your Air focus works on any realm; without it they "
                           "reach {} tiles from their airports.",
@@ -375,12 +398,12 @@ ProjectSummary project_summary(u8 project, u8 culture) {
     case 5:
       return {"Opens the launch pad, which puts laser and propaganda craft over the map.",
               fmt::format("A launch takes {} on the pad, and a craft needs {} in orbit before it first acts.",
-                          dur(300), dur(300))};
+                          dur(sim::LAUNCH_TICKS), dur(sim::FIRST_ACT_TICKS))};
     case 6:
       return {fmt::format("A SAM of level {} or more shoots down a craft within {} tiles of where it is about to act, "
                           "for certain.",
-                          2, 90),
-              fmt::format("Then all your SAMs need {} before they can do it again.", dur(1500))};
+                          sim::ASAT_LEVEL, whole(sim::ASAT_REACH)),
+              fmt::format("Then all your SAMs need {} before they can do it again.", dur(sim::ASAT_COOLDOWN))};
     case 7:
       return {fmt::format("Fighters fly {}% faster, {} tiles a second, and their cover over a front counts {}% more.",
                           whole(jet_speed_percent()), whole(sim::JET_WING_SPEED * sim::TICKS_A_SECOND),
@@ -401,20 +424,21 @@ ProjectSummary project_summary(u8 project, u8 culture) {
     case 10:
       return {fmt::format("One craft that flies {} tiles a second to a fight or a place you choose and burns a run of "
                           "{} tiles there: {}% of an attack on you, or the ground ahead of your push.",
-                          30, 48, 20),
+                          craft_tiles_a_second(), sim::LASER_RUN_TILES, laser_attack_percent()),
               fmt::format("Everyone sees the run {} before it fires; it reloads in {} and fires only on a realm at war "
                           "with you or under an embargo.",
-                          dur(120), dur(1200))};
+                          dur(sim::STRIKE_LEAD), dur(sim::LASER_RELOAD_TICKS))};
     case 11:
       return {fmt::format("Beams nonsense into one enemy realm for {}: every order but talk, surrender and recall is "
                           "refused, and their fighting is {}% weaker.",
-                          dur(100), 60),
+                          dur(sim::JAM_TICKS), jammed_weaker_percent()),
               fmt::format("Everyone is told {} before it lands; it reloads in {}, and no realm is jammed more than "
                           "once {}.",
-                          dur(150), dur(1200), "a minute")};
+                          dur(sim::BEAM_LEAD), dur(sim::JAMMER_RELOAD_TICKS), JAM_GAP_WORDS)};
     case 12:
       return {wanderburg_first_line(),
-              fmt::format("Its {}-tile ring shields your ground like a post, and its gun reaches {} tiles.", 30, 60)};
+              fmt::format("Its {}-tile ring shields your ground like a post, and its gun reaches {} tiles.",
+                          whole(sim::WANDERBURG_RING), whole(sim::WANDERBURG_GUN_REACH))};
     case 13:
       return {trench_link_text(), "Opens the Post paths (Bastion, Battery, Scorched Earth) and the City paths "
                                   "(Garrison, Exchange, Shelter)."};

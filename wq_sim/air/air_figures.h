@@ -19,6 +19,8 @@ inline constexpr f64 AVIATION_CARGO_PAY = 1.5;
 inline constexpr f64 WING_SPEED = 5.0;
 inline constexpr f64 JET_WING_SPEED = 7.5;
 inline constexpr f64 JET_COVER = 1.5;
+// An airport's hangar holds this many fighters a level.
+inline constexpr u32 AIRPORT_FIGHTERS_A_LEVEL = 15;
 // How far from its airport an Airlift drops its troops.
 inline constexpr f64 AIRLIFT_REACH = 200.0;
 

@@ -101,7 +101,7 @@ void produce_and_ground(Match& match, const std::vector<AirportEntry>& airports,
     u32 interval = has_research(match, a.owner, TechId::Aviation) ? FIGHTER_REBUILD_TICKS_AVIATION : FIGHTER_REBUILD_TICKS;
     const u32 level = std::min(a.level, 10u);
     const bool usa = realm_culture(match, a.owner) == Culture::Usa;
-    u32 capacity = 15 * level;
+    u32 capacity = AIRPORT_FIGHTERS_A_LEVEL * level;
     if (usa) capacity += capacity * PENTAGON_HANGAR_PERCENT / 100;
     const auto flying = out.find(a.tile);
     const u32 aloft = flying == out.end() ? 0 : flying->second;

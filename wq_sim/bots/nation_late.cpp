@@ -18,6 +18,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
@@ -202,8 +203,8 @@ bool share_sea(const Match& m, u32 a, u32 b) {
 void landing_defence(const Match& m, u16 n, Orders& orders) {
   const TileMap& map = *m.map;
   const bool rocketry = has_research(m, n, TechId::Rocketry);
-  const f64 guard = rocketry ? 120.0 : 80.0;
-  const f64 patrol = rocketry ? 225.0 : 150.0;
+  const f64 guard = rocketry ? WARSHIP_GUN_REACH_ROCKETRY : WARSHIP_GUN_REACH;
+  const f64 patrol = rocketry ? WARSHIP_WATCH_ROCKETRY : WARSHIP_WATCH;
   const std::vector<LateShip> fit = fit_warships(m, n);
   std::vector<u32> patrols;
   for (const Unit& u : m.units) {

@@ -95,4 +95,22 @@ inline constexpr u32 GOTTHARD_SIEGE_TICKS = 600;
 // A Bunker falls when its owner holds no other tile within this many tiles.
 inline constexpr i32 BUNKER_HOLD_RADIUS = 5;
 
+// ---------------------------------------------------------------- more of the cultures' rules
+
+// A Polish attack from a Hussar Camp's reach runs this much faster, and with
+// Fortification.
+inline constexpr f64 HUSSAR_CAMP_SPEED = 1.2;
+inline constexpr f64 HUSSAR_CAMP_SPEED_FORTIFIED = 1.3;
+// The landing boats a realm keeps at sea: any realm, Greece, and Greece with a
+// live Trireme Pens.
+inline constexpr u32 LANDING_BOATS = 3;
+inline constexpr u32 GREEK_LANDING_BOATS = 5;
+inline constexpr u32 TRIREME_PENS_LANDING_BOATS = 7;
+// Greece researches at this rate: nine ticks of work in ten.
+inline constexpr u64 GREEK_RESEARCH_RATE_N = 9;
+inline constexpr u64 GREEK_RESEARCH_RATE_D = 10;
+// The bombs a Military Parade launches, and from a silo with a Parade Square.
+inline constexpr u32 PARADE_BOMBS = 2;
+inline constexpr u32 PARADE_SQUARE_BOMBS = 3;
+
 }  // namespace wq::sim

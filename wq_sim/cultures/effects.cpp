@@ -6,6 +6,7 @@
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/economy.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/leader.h"
 #include "wq_sim/map.h"
@@ -52,7 +53,7 @@ std::pair<f64, f64> trade_income_factor(const Match& match, u16 realm, f64 amoun
 
 AttackModifiers attack_modifiers(const Match& match, u16 attacker, u16 defender, u32 tile, const AttackFacts& facts) {
   AttackModifiers mods;
-  f64 g = facts.battery ? 1.1 : 1.0;
+  f64 g = facts.battery ? BATTERY_PUSH_PACE : 1.0;
   if (!match.settings.cultures) {
     mods.pace = g;
     return mods;
@@ -89,7 +90,7 @@ AttackModifiers attack_modifiers(const Match& match, u16 attacker, u16 defender,
 
 f64 hussar_camp_speed(const Match& match, u16 realm) {
   if (!match.settings.cultures || culture_of(match, realm) != Culture::Poland) return 1.0;
-  return has_research(match, realm, TechId::Fortification) ? 1.3 : 1.2;
+  return has_research(match, realm, TechId::Fortification) ? HUSSAR_CAMP_SPEED_FORTIFIED : HUSSAR_CAMP_SPEED;
 }
 
 bool hussar_camp_reach(const Match& match, u16 realm, u32 tile) {

@@ -15,7 +15,11 @@ inline constexpr u32 PYRAMID_MOST_LEVELS = 6;
 inline constexpr f64 HUSSAR_TRAIN_PAY = 1.2;
 // An Arms Works train's troops a stop, and the Winged Armoury's multiplier of them.
 inline constexpr f64 ARMS_TRAIN_TROOPS = 10'000.0;
+// North Korea's Arms Works trains bring this many troops a stop instead.
+inline constexpr f64 NORTH_KOREA_ARMS_TRAIN_TROOPS = 8'500.0;
 inline constexpr f64 WINGED_ARMOURY_TROOPS = 1.4;
+// The Winged Armoury's crates that make one Winged Hussars charge.
+inline constexpr u8 WINGED_ARMOURY_CRATES = 12;
 // Alpine Engineering: tiles every defence post reaches farther.
 inline constexpr f64 ALPINE_POST_REACH = 10.0;
 // Shipwrights of Salamis: the warship price's multiplier (and the Naval Yard's,

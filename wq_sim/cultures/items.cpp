@@ -6,6 +6,7 @@
 #include "wq_sim/air.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/flow_record.h"
 #include "wq_sim/game/land_war_record.h"
@@ -241,7 +242,7 @@ bool silo_has_parade_square(const Match& match, u16 realm, u32 silo) {
 }
 
 u32 silo_parade_count(const Match& match, u16 realm, u32 silo) {
-  return silo_has_parade_square(match, realm, silo) ? 3 : 2;
+  return silo_has_parade_square(match, realm, silo) ? PARADE_SQUARE_BOMBS : PARADE_BOMBS;
 }
 
 void culture_items_step(Match& match) {
@@ -272,7 +273,7 @@ void armoury_charge(Match& match, u16 realm) {
   const CultureCard* card = culture_by_id(r.culture);
   if (r.culture != Culture::Poland || card == nullptr) return;
   const auto held = match.research->culture_counts.find(realm);
-  if (held == match.research->culture_counts.end() || held->second <= 11 || item_charges(r) >= card->max_charges) return;
+  if (held == match.research->culture_counts.end() || held->second < WINGED_ARMOURY_CRATES || item_charges(r) >= card->max_charges) return;
   item_charges(r) += 1;
   match.research->culture_counts.erase(held);
   match.events.push_back(events::ArmouryCharged{.owner = realm, .charges = item_charges(r)});

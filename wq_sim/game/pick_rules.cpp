@@ -1,3 +1,4 @@
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/pick_rules.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/picks_index.h"
 #include "wq_sim/research.h"
@@ -338,8 +340,8 @@ bool sam_has_autoloader(const Match& match, const Unit& sam) {
 }
 
 u32 sam_salvo(const Match& match, const Unit& sam) {
-  u32 n = 2;
-  if (has_research(match, sam.owner, TechId::Rocketry)) n += 2;
+  u32 n = SAM_SALVO;
+  if (has_research(match, sam.owner, TechId::Rocketry)) n += ROCKETRY_SAM_SALVO;
   if (sam_pick(match, sam) == static_cast<u8>(PickKind::Flak)) n += 2;
   return n;
 }
@@ -452,11 +454,11 @@ std::optional<PickKind> heritage_pick(Culture culture) {
 }
 
 u32 landing_boat_limit(const Match& match, u16 realm) {
-  if (realm_culture(match, realm) != Culture::Greece) return 3;
+  if (realm_culture(match, realm) != Culture::Greece) return LANDING_BOATS;
   for (u32 t : picks_of(match, realm, PickKind::TriremePens)) {
-    if (part3_pick_live(match, t, PickKind::TriremePens)) return 7;
+    if (part3_pick_live(match, t, PickKind::TriremePens)) return TRIREME_PENS_LANDING_BOATS;
   }
-  return 5;
+  return GREEK_LANDING_BOATS;
 }
 
 bool trireme_pens_near(const Match& match, u16 realm, u32 tile) {

@@ -7,7 +7,9 @@
 namespace wq::sim {
 
 ShipReach ship_reach(const Match& match, u16 realm) {
-  if (rocketry(match, realm)) return ShipReach{.ship = 120, .patrol = 225, .limit = 150};
+  if (rocketry(match, realm)) return ShipReach{.ship = static_cast<f32>(WARSHIP_GUN_REACH_ROCKETRY),
+                                            .patrol = static_cast<f32>(WARSHIP_WATCH_ROCKETRY),
+                                            .limit = 150};
   return ShipReach{};
 }
 

@@ -8,6 +8,7 @@
 
 #include "wq_base/types.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/research_figures.h"
 
 namespace wq::sim {
 
@@ -31,8 +32,8 @@ struct RingStyle {
 
 // The radii of a realm's warships: with Rocketry half as large again.
 struct ShipReach {
-  f32 ship = 80;     // round the ship
-  f32 patrol = 150;  // round its patrol centre
+  f32 ship = static_cast<f32>(WARSHIP_GUN_REACH);  // round the ship
+  f32 patrol = static_cast<f32>(WARSHIP_WATCH);    // round its patrol centre
   f64 limit = 100;   // farther from its centre the ship is away from its patrol
 };
 ShipReach ship_reach(const Match& match, u16 realm);

@@ -11,6 +11,7 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/sea_router.h"
@@ -25,8 +26,12 @@ constexpr f64 MEND_NEAR = 150.0;
 constexpr f64 DOCKING_DISTANCE = 5.0;
 constexpr f64 SHELL_SPEED = 8.0;
 constexpr f64 SHELL_DAMAGE = 250.0;
-constexpr u32 HOLD_TICKS = 60;
 constexpr u32 NO_UNIT = UINT32_MAX;
+
+// The guns' reach, squared.
+constexpr f64 gun_reach_sq(bool rk) {
+  return rk ? WARSHIP_GUN_REACH_ROCKETRY * WARSHIP_GUN_REACH_ROCKETRY : WARSHIP_GUN_REACH * WARSHIP_GUN_REACH;
+}
 
 std::pair<f64, f64> own_position(const TileMap& map, const Unit& u) {
   if (const auto* s = u.data.get_if<UnitData::Satellite>()) return {s->x, s->y};
@@ -182,12 +187,13 @@ void hunt_move(Match& match, u32 slot, const WarshipPlan& plan) {
       merchant < match.units.size() && match.units[merchant].alive) {
     const auto* m = match.units[merchant].data.get_if<UnitData::TradeShip>();
     const u32 here = match.units[slot].tile;
-    if (m != nullptr && m->held_until == 0 && tile_distance(map, here, match.units[merchant].tile) <= 60.0) {
+    if (m != nullptr && m->held_until == 0 &&
+        tile_distance(map, here, match.units[merchant].tile) <= WARNING_SHOT_REACH) {
       const auto [cx, cy] = tile_centre(map, here);
       const u32 shell = create_unit(match, UnitKind::Shell, owner, here,
                                     UnitData::Shell{.target = merchant, .x = cx, .y = cy, .speed = SHELL_SPEED,
                                                     .expires = t + (rk ? 30u : 20u), .from = slot, .warning = true});
-      ship_state(match, slot).next_shot = t + (rk ? 12u : 20u);
+      ship_state(match, slot).next_shot = t + (rk ? WARSHIP_RELOAD_TICKS_ROCKETRY : WARSHIP_RELOAD_TICKS);
       match.events.push_back(events::WarningShot{.owner = owner, .ship = slot, .merchant = merchant, .tile = here});
       shell_step(match, shell);
     }
@@ -600,16 +606,16 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
   const TileMap& map = *match.map;
   const u16 realm = w.owner;
   const bool rk = rocketry(match, realm);
-  const f64 watch = rk ? 225.0 : 150.0;
-  const f64 gun = rk ? 14400.0 : 6400.0;
+  const f64 watch = rk ? WARSHIP_WATCH_ROCKETRY : WARSHIP_WATCH;
+  const f64 gun = gun_reach_sq(rk);
   // The reaches as squared tile distances (the same answers as comparing the
   // distances, without a root for every unit): the watch, the watch over the
   // current target (its bonus added) and the least distance worth a chase.
   struct Reaches {
     u64 watch, watch_bonus, chase_min;
   };
-  static const Reaches plain{sq_reach(150.0), sq_reach(150.0 + 30.0), sq_reach(50.0)};
-  static const Reaches rocket{sq_reach(225.0), sq_reach(225.0 + 45.0), sq_reach(75.0)};
+  static const Reaches plain{sq_reach(WARSHIP_WATCH), sq_reach(WARSHIP_WATCH + 30.0), sq_reach(50.0)};
+  static const Reaches rocket{sq_reach(WARSHIP_WATCH_ROCKETRY), sq_reach(WARSHIP_WATCH_ROCKETRY + 45.0), sq_reach(75.0)};
   const Reaches& reach = rk ? rocket : plain;
   const auto p = position_of(match, ship, positions);
   const bool hunt = hunting && std::any_of(ports.begin(), ports.end(), [realm](const DockPort& d) { return d.owner == realm; });
@@ -787,11 +793,11 @@ void fire_shell(Match& match, u32 ship, u32 target, const Positions* positions) 
   const bool rk = rocketry(match, owner);
   const auto [cx, cy] = tile_centre(*match.map, tile);
   const auto [tx, ty] = position_of(match, target, positions);
-  if (warships_sq(cx - tx) + warships_sq(cy - ty) > (rk ? 14400.0 : 6400.0)) return;
+  if (warships_sq(cx - tx) + warships_sq(cy - ty) > gun_reach_sq(rk)) return;
   create_unit(match, UnitKind::Shell, owner, tile,
               UnitData::Shell{.target = target, .x = cx, .y = cy, .speed = SHELL_SPEED,
                               .expires = match.tick + (rk ? 30u : 20u), .from = ship, .warning = false});
-  if (!boat) ship_state(match, ship).next_shot = match.tick + (rk ? 12u : 20u);
+  if (!boat) ship_state(match, ship).next_shot = match.tick + (rk ? WARSHIP_RELOAD_TICKS_ROCKETRY : WARSHIP_RELOAD_TICKS);
 }
 
 void shell_step(Match& match, u32 slot) {
@@ -822,9 +828,9 @@ void shell_step(Match& match, u32 slot) {
     if (warning) {
       Unit& ship = match.units[target];
       if (auto* trade = ship.data.get_if<UnitData::TradeShip>()) {
-        trade->held_until = match.tick + HOLD_TICKS;
+        trade->held_until = match.tick + WARNING_SHOT_HOLD_TICKS;
         match.events.push_back(events::MerchantHeld{
-            .merchant = target, .owner = ship.owner, .by = realm, .tile = ship.tile, .until = match.tick + HOLD_TICKS});
+            .merchant = target, .owner = ship.owner, .by = realm, .tile = ship.tile, .until = match.tick + WARNING_SHOT_HOLD_TICKS});
       }
       return;
     }

@@ -28,7 +28,7 @@ namespace wq::sim {
 namespace {
 
 // A Shelter stands within 20 tiles of a tile it shelters.
-constexpr u64 SHELTER_REACH_SQ = 400;
+constexpr u64 SHELTER_REACH_SQ = SHELTER_REACH * SHELTER_REACH;
 // Craters fade after this many ticks.
 constexpr u32 CRATER_TICKS = 500;
 

@@ -24,5 +24,7 @@ inline constexpr i64 MIRV_SPREAD = 300;
 inline constexpr f64 MIRV_PRICE = 10'800'000.0;
 inline constexpr u32 MIRV_WARHEADS = 8;
 inline constexpr f64 MIRV_PRICE_RISE = 0.6;
+// A Shelter shelters its realm's tiles within this many tiles of it.
+inline constexpr u64 SHELTER_REACH = 20;
 
 }  // namespace wq::sim

@@ -11,6 +11,7 @@
 #include "wq_sim/game/pick_walk.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/trains.h"
@@ -91,7 +92,7 @@ void handle_captures(Match& m) {
       continue;
     }
     const bool mark2 = fortified(m, c.from);
-    const LitCharge charge{.at = m.tick + (mark2 ? 60 : 100), .old = c.from, .captor = c.to, .mark2 = mark2};
+    const LitCharge charge{.at = m.tick + (mark2 ? SCORCHED_FUSE_TICKS_MARK_TWO : SCORCHED_FUSE_TICKS), .old = c.from, .captor = c.to, .mark2 = mark2};
     m.lit_charges[c.tile] = charge;
     m.events.push_back(events::FuseLit{.tile = c.tile, .old = c.from, .captor = c.to, .at = charge.at});
   }
@@ -258,7 +259,7 @@ void fire_batteries(Match& m) {
   for (usize hi = 0; hi < hits.size(); ++hi) {
     const Hit& h = hits[hi];
     AttackState& a = m.attacks[h.attack];
-    const f64 killed = (guns[h.gun].mark2 ? 75.0 : 55.0) * a.troops / 10'000.0;
+    const f64 killed = (guns[h.gun].mark2 ? BATTERY_FIRE_MARK_TWO : BATTERY_FIRE) * a.troops / 10'000.0;
     a.troops -= killed;
     auto& best = best_kill[h.gun];
     if (!best || killed > best->first) best = std::pair{killed, hi};

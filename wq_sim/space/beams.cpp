@@ -8,6 +8,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/common.h"
@@ -17,7 +18,6 @@ namespace wq::sim {
 
 namespace {
 
-constexpr u32 BEAM_REST = 1200;
 constexpr f64 SCHEDULE_REACH_SQ = 1296.0;
 constexpr i32 CANDIDATE_REACH = 120;
 constexpr f64 SPOT_GAP = 60.0;
@@ -226,7 +226,7 @@ void fire_due_beams(Match& match) {
     const f64 x = sat->x, y = sat->y;
     match.events.push_back(events::Beamed{
         .owner = b.owner, .victim = b.victim, .from = {x, y}, .spots = front_geometry(match, b.victim, x, y), .auto_ = b.auto_});
-    live_satellite(match, b.satellite)->next_act = match.tick + BEAM_REST;
+    live_satellite(match, b.satellite)->next_act = match.tick + JAMMER_RELOAD_TICKS;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/space.h"
@@ -17,9 +18,7 @@ namespace wq::sim {
 namespace {
 
 constexpr u32 FIRED_STAYS = 60;
-constexpr u32 STRIKE_REST = 1200;
 constexpr f64 STRIKES_SCHEDULE_REACH_SQ = 1296.0;  // 36 tiles
-constexpr f64 INTERCEPT_REACH = 90.0;
 constexpr u32 WANDERBURG_AIM_TICKS = 1500;
 
 bool live_fortress(const Unit& u) { return u.alive && u.kind == UnitKind::Fortress && u.data.get_if<UnitData::Fortress>(); }
@@ -101,7 +100,7 @@ std::vector<AsatSam> asat_sams(const Match& match) {
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::SamLauncher) continue;
     const auto* s = u.data.get_if<UnitData::Structure>();
-    if (s == nullptr || s->level < 2 || s->pending != 0) continue;
+    if (s == nullptr || s->level < ASAT_LEVEL || s->pending != 0) continue;
     if (has_research(match, u.owner, TechId::AntiSatellite)) out.push_back({u.tile, u.owner});
   }
   return out;
@@ -121,7 +120,7 @@ std::optional<AsatSam> find_interceptor(const Match& match, std::span<const Asat
     if (!realms_at_war(match, o, satellite_owner)) continue;
     f64 d = std::numeric_limits<f64>::infinity();
     for (u32 t : targets) d = std::min(d, tile_distance(map, sam.tile, t));
-    if (d <= INTERCEPT_REACH && (!best || d < best_d)) {
+    if (d <= ASAT_REACH && (!best || d < best_d)) {
       best = sam;
       best_d = d;
     }
@@ -199,7 +198,7 @@ void fire_due_strikes(Match& match) {
     if (!fire_strike(match, w.owner, target, sat->x, sat->y, true, w.satellite, w.path)) continue;
     match.space->satellite_aims[i].fired = true;
     auto& live = *live_satellite(match, w.satellite);
-    live.next_act = tick + STRIKE_REST;
+    live.next_act = tick + LASER_RELOAD_TICKS;
     if (std::holds_alternative<SatOrder::Tile>(live.order.value) || std::holds_alternative<SatOrder::Front>(live.order.value)) {
       live.order = SatOrder::Hold{};
     }

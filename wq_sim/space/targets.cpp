@@ -10,6 +10,7 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 #include "wq_sim/space/common.h"
@@ -37,7 +38,7 @@ constexpr u32 NO_SIDE = u32{SIDE_NONE} << 24;
 std::vector<u32> burn_run(const TileMap& map, std::vector<u32> candidates, u32 start) {
   std::vector<u32> run;
   u32 current = start;
-  while (run.size() < 48 && !candidates.empty()) {
+  while (run.size() < LASER_RUN_TILES && !candidates.empty()) {
     usize best = 0;
     f64 best_d = tile_distance(map, current, candidates[0]);
     for (usize i = 1; i < candidates.size(); ++i) {
@@ -286,7 +287,7 @@ std::optional<f64> beam_effect(const Match& match, u16 owner, const StrikeTarget
   const AttackState* a = attack_by_id(match, target.attack);
   if (a == nullptr) return std::nullopt;
   if (from_high) {
-    const f64 x = std::max(a->troops, 0.0) * 0.2;
+    const f64 x = std::max(a->troops, 0.0) * LASER_ATTACK_SHARE;
     if (a->target == owner) return x;
     return std::min(x, foe_troops * 0.03);
   }
