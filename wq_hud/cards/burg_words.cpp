@@ -17,11 +17,13 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/map.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/research.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/space.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
@@ -449,7 +451,8 @@ std::vector<RulesRow> wanderburg_rules_rows() {
   const ResearchChain chain = research_chain(sim::TechId::Wanderburg);
   const f64 p1 = sim::wanderburg_full_health(1);
   constexpr u32 LABS = 4;
-  const std::string march_caption = fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass", 5);
+  const std::string march_caption = fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass",
+                                                sim::WANDERBURG_GAIT_PER_TICK * sim::TICKS_A_SECOND / sim::WANDERBURG_STRAIGHT_STEP);
   const std::string_view cut = std::string_view(march_caption).substr(std::string_view("March here \u00b7 ").size());
   std::vector<RulesRow> rows;
   rows.reserve(64);

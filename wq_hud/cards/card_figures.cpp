@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/picks.h"
 
 namespace wq::hud {
 
-u32 airport_fighters(u32 level) { return 15 * std::clamp<u32>(level, 1, 10); }
+u32 airport_fighters(u32 level) { return sim::AIRPORT_FIGHTERS_A_LEVEL * std::clamp<u32>(level, 1, 10); }
 
 f64 wanderburg_plating(u32 level) {
   const u32 steps = level <= 1 ? 0 : std::min<u32>(level - 1, 2);

@@ -6,6 +6,8 @@
 #include "wq_hud/cards/path_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/research_figures.h"
+#include "wq_sim/rules.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud {
@@ -15,6 +17,11 @@ using sim::PickKind;
 
 std::string effect_seconds(u32 ticks) { return fmt::format("{} s", (ticks + 9) / 10); }
 std::string effect_factor(f64 v) { return fmt::format("x{}", ui::format_trimmed_number(v)); }
+// A post's factor, for a Polish realm halfway to 1.
+f64 post_effect_factor(f64 v, bool polish) { return polish ? (v - 1) * 0.5 + 1 : v; }
+std::string fuse_seconds(bool mark_ii) {
+  return fmt::format("{} s", (mark_ii ? sim::SCORCHED_FUSE_TICKS_MARK_TWO : sim::SCORCHED_FUSE_TICKS) / sim::TICKS_A_SECOND);
+}
 
 bool cultures_realm(const sim::Match& m, u16 realm, sim::Culture c) {
   return m.settings.cultures && realm < m.players.size() && sim::realm_culture(m, realm) == c;
@@ -33,15 +40,17 @@ std::string path_effect_line(PickKind kind, bool mark_ii, u8 state, u32 ticks, c
   const bool polish = cultures_realm(m, realm, sim::Culture::Poland);
   switch (kind) {
     case PickKind::Bastion:
-      if (mark_ii) return fmt::format("Bastion Mark II: {} harder to take, a mine belt at its edge", effect_factor(polish ? 4.5 : 8));
-      return fmt::format("Bastion: {} harder, {} slower to take", effect_factor(polish ? 4 : 7), effect_factor(polish ? 2.5 : 4));
+      if (mark_ii) return fmt::format("Bastion Mark II: {} harder to take, a mine belt at its edge", effect_factor(post_effect_factor(sim::BASTION_HARDER_MARK_TWO, polish)));
+      return fmt::format("Bastion: {} harder, {} slower to take",
+                         effect_factor(post_effect_factor(sim::BASTION_HARDER, polish)),
+                         effect_factor(post_effect_factor(sim::BASTION_SLOWER, polish)));
     case PickKind::Battery:
-      return fmt::format("Battery{}: {} of your attack each second, {} shell every {}", suffix, mark_ii ? "0.75%" : "0.55%",
+      return fmt::format("Battery{}: {} of your attack each second, {} shell every {}", suffix, fine_percent((mark_ii ? sim::BATTERY_FIRE_MARK_TWO : sim::BATTERY_FIRE) / 100),
                          hundredths_percent(mark_ii ? 250 : 175), "10 s");
     case PickKind::Scorched: {
-      const std::string fuse = mark_ii ? "6 s" : "10 s";
+      const std::string fuse = fuse_seconds(mark_ii);
       if (cultures_realm(m, realm, sim::Culture::NorthKorea))
-        return fmt::format("Scorched Earth{}: {} harder, atom blast {} after you take it", suffix, effect_factor(mark_ii ? 8 : 7), fuse);
+        return fmt::format("Scorched Earth{}: {} harder, atom blast {} after you take it", suffix, effect_factor(mark_ii ? sim::BASTION_HARDER_MARK_TWO : sim::BASTION_HARDER), fuse);
       return fmt::format("Scorched Earth{}: atom blast {} after you take it", suffix, fuse);
     }
     case PickKind::Radar: return fmt::format("Radar Array: shoots {} tiles farther", 25);

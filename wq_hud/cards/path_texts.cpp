@@ -7,10 +7,15 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/research_figures.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/trains.h"
 #include "wq_ui/widgets/text_fit.h"
 
@@ -23,41 +28,40 @@ using sim::UnitKind;
 
 struct PathRow {
   std::string_view name;
-  u32 fit;  // seconds
   std::string_view goal;
 };
 
 constexpr std::array<PathRow, PATH_KIND_COUNT> PATHS{{
-    {"Bastion", 8, "Hold ground"},
-    {"Battery", 8, "Support your front"},
-    {"Scorched Earth", 8, "Punish capture"},
-    {"Radar Array", 15, "Shoot farther"},
-    {"Flak Nest", 15, "Stop planes"},
-    {"Autoloader", 15, "Shoot more often"},
-    {"Garrison", 10, "House more people"},
-    {"Exchange", 10, "Earn gold"},
-    {"Shelter", 10, "Take a bomb"},
-    {"Free Port", 10, "Trade more"},
-    {"Harbour Battery", 10, "Guard the coast"},
-    {"Naval Yard", 10, "Build a navy"},
-    {"Hardened Hangars", 15, "Take a bomb"},
-    {"Forward Strip", 15, "Back your attacks"},
-    {"Airlift", 15, "Drop behind lines"},
-    {"Ready Rounds", 20, "Fire sooner"},
-    {"Hardened Silo", 20, "Take a bomb"},
-    {"Deep Magazine", 20, "Store more warheads"},
-    {"Freight Hub", 10, "Grow the rails"},
-    {"Arms Works", 10, "Deliver troops"},
-    {"Foundry", 10, "Build cheaper"},
-    {"Observatory", 10, "Learn from neighbours"},
-    {"Think Tank", 10, "Get gold back"},
-    {"Salvage Yard", 10, "Learn from captures"},
-    {"The Pyramid", 20, ""},
-    {"Seilbahn", 10, ""},
-    {"Winged Armoury", 15, ""},
-    {"Trireme Pens", 15, ""},
-    {"Bomber Wing", 15, ""},
-    {"Parade Square", 20, ""},
+    {"Bastion", "Hold ground"},
+    {"Battery", "Support your front"},
+    {"Scorched Earth", "Punish capture"},
+    {"Radar Array", "Shoot farther"},
+    {"Flak Nest", "Stop planes"},
+    {"Autoloader", "Shoot more often"},
+    {"Garrison", "House more people"},
+    {"Exchange", "Earn gold"},
+    {"Shelter", "Take a bomb"},
+    {"Free Port", "Trade more"},
+    {"Harbour Battery", "Guard the coast"},
+    {"Naval Yard", "Build a navy"},
+    {"Hardened Hangars", "Take a bomb"},
+    {"Forward Strip", "Back your attacks"},
+    {"Airlift", "Drop behind lines"},
+    {"Ready Rounds", "Fire sooner"},
+    {"Hardened Silo", "Take a bomb"},
+    {"Deep Magazine", "Store more warheads"},
+    {"Freight Hub", "Grow the rails"},
+    {"Arms Works", "Deliver troops"},
+    {"Foundry", "Build cheaper"},
+    {"Observatory", "Learn from neighbours"},
+    {"Think Tank", "Get gold back"},
+    {"Salvage Yard", "Learn from captures"},
+    {"The Pyramid", ""},
+    {"Seilbahn", ""},
+    {"Winged Armoury", ""},
+    {"Trireme Pens", ""},
+    {"Bomber Wing", ""},
+    {"Parade Square", ""},
 }};
 
 enum Path : u8 {
@@ -76,6 +80,13 @@ sim::PickKind pick_of(u8 kind) {
   row_of(kind);
   return static_cast<sim::PickKind>(kind);
 }
+
+// The buildings per realm that may carry the path at once, from the simulation's table.
+u32 path_limit(u8 kind) { return sim::pick_def_full(pick_of(kind)).limit.value_or(0); }
+// The seconds the path takes to fit, from the simulation's table of paths.
+u32 fit_seconds(u8 kind) { return sim::pick_def_full(pick_of(kind)).fit_ticks / sim::TICKS_A_SECOND; }
+// A span of ticks in whole seconds.
+u32 tick_seconds(u32 ticks) { return ticks / sim::TICKS_A_SECOND; }
 
 std::string path_whole(f64 v) { return fmt::format("{:.0f}", v); }
 std::string path_percent(f64 v) { return fmt::format("{:.0f}%", v); }
@@ -98,14 +109,19 @@ std::string mine_sentence() {
                      path_whole(2), path_percent(5), seconds(120));
 }
 
+// How much faster your pushes from under a Battery go, in per cent.
+std::string battery_push_percent() { return path_whole((sim::BATTERY_PUSH_PACE - 1) * 100); }
+
 std::string lower_ascii(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
 }
 
-// The attack factor of a realm's posts' reach: 1.2, or 1.3 with Fortification.
-f64 reach_attack_factor(const sim::Match& m, u16 realm) { return knows_fortification(m, realm) ? 1.3 : 1.2; }
+// The attack factor of a Polish realm's posts' reach (its Hussar Camps'), by Fortification.
+f64 reach_attack_factor(const sim::Match& m, u16 realm) {
+  return knows_fortification(m, realm) ? sim::HUSSAR_CAMP_SPEED_FORTIFIED : sim::HUSSAR_CAMP_SPEED;
+}
 
 bool shipwrights_active(const sim::Match& m, u16 realm) {
   return plays_with(m, realm, Culture::Greece) && sim::heritage_strengthens(m, realm, UnitKind::Port);
@@ -116,10 +132,13 @@ std::string bastion_variant(std::string_view price, std::string_view fit, bool f
   if (fortified)
     return fmt::format("Bastion Mark II, {}, fitted in {} (you know Fortification). A wall round the post: ground in its "
                        "reach is {} harder to take, up to {} with trench links (a plain post: {}), and {} slower ({}). {}",
-                       price, fit, f(8), f(10), f(5), f(4), f(3), mine_sentence());
+                       price, fit, f(sim::BASTION_HARDER_MARK_TWO), f(sim::POST_HARDER_MOST_MARK_TWO), f(sim::PLAIN_POST_HARDER),
+                       f(sim::BASTION_SLOWER), f(sim::PLAIN_POST_SLOWER), mine_sentence());
   return fmt::format("Bastion, {}, fitted in {}. A wall round the post: ground in its reach is {} harder to take (a plain "
                      "post: {}) and {} slower ({}).\nMark II (Fortification): {}, up to {} with trench links, and {}",
-                     price, fit, f(7), f(5), f(4), f(3), f(8), f(10), lower_ascii(mine_sentence()));
+                     price, fit, f(sim::BASTION_HARDER), f(sim::PLAIN_POST_HARDER), f(sim::BASTION_SLOWER),
+                     f(sim::PLAIN_POST_SLOWER), f(sim::BASTION_HARDER_MARK_TWO), f(sim::POST_HARDER_MOST_MARK_TWO),
+                     lower_ascii(mine_sentence()));
 }
 
 constexpr std::string_view NK_BASTION = "North Korea's Scorched Earth holds as a Bastion: ground in its reach is";
@@ -138,9 +157,9 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
       std::string extra;
       if (plays_with(m, realm, Culture::Poland)) {
         const f64 base = reach_attack_factor(m, realm);
-        extra = fmt::format("Your attacks in reach: {} \u2192 {} with Battery.", factor(base), factor(base * 1.1));
+        extra = fmt::format("Your attacks in reach: {} \u2192 {} with Battery.", factor(base), factor(base * sim::BATTERY_PUSH_PACE));
       } else {
-        extra = fmt::format("Your own attacks from under it go {}% faster.", path_whole(10));
+        extra = fmt::format("Your own attacks from under it go {}% faster.", battery_push_percent());
       }
       return battery_path_text(price, fit, fortified, extra);
     }
@@ -151,16 +170,23 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
                            "to x{} with trench links (a plain post: x{}), and x{} slower (x{}). When an enemy takes the "
                            "post, a small atom blast goes off {} later: every tile within {} is cleared, up to {} at its "
                            "edge{}. It hurts everyone in it, you too. Take it back in time to stop the fuse.",
-                           price, fit, NK_BASTION, 8, 10, 5, 4, 3, seconds(6), 8, 20, FALLOUT);
+                           price, fit, NK_BASTION, path_whole(sim::BASTION_HARDER_MARK_TWO),
+                           path_whole(sim::POST_HARDER_MOST_MARK_TWO), path_whole(sim::PLAIN_POST_HARDER),
+                           path_whole(sim::BASTION_SLOWER), path_whole(sim::PLAIN_POST_SLOWER),
+                           seconds(tick_seconds(sim::SCORCHED_FUSE_TICKS_MARK_TWO)), sim::CHARGE_INNER, sim::CHARGE_OUTER,
+                           FALLOUT);
       if (nk)
         return fmt::format("Scorched Earth, {}, fitted in {}. {} x{} harder to take (a plain post: x{}) and x{} slower "
                            "(x{}); x{} at Mark II (Fortification). {} Take it back in time to stop the fuse.",
-                           price, fit, NK_BASTION, 7, 5, 4, 3, 8, atom_fuse_sentence());
+                           price, fit, NK_BASTION, path_whole(sim::BASTION_HARDER), path_whole(sim::PLAIN_POST_HARDER),
+                           path_whole(sim::BASTION_SLOWER), path_whole(sim::PLAIN_POST_SLOWER),
+                           path_whole(sim::BASTION_HARDER_MARK_TWO), atom_fuse_sentence());
       if (fortified)
         return fmt::format("Scorched Earth Mark II, {}, fitted in {} (you know Fortification). When an enemy takes the "
                            "post, a small atom blast goes off {} later: every tile within {} is cleared, up to {} at its "
                            "edge{}. It hurts everyone in it, you too. Take it back in time to stop the fuse.",
-                           price, fit, seconds(6), 8, 20, FALLOUT);
+                           price, fit, seconds(tick_seconds(sim::SCORCHED_FUSE_TICKS_MARK_TWO)), sim::CHARGE_INNER,
+                           sim::CHARGE_OUTER, FALLOUT);
       return std::nullopt;
     }
     case HARBOUR_BATTERY: return harbour_battery_text(price, fit);
@@ -168,7 +194,8 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
       if (!shipwrights_active(m, realm)) return std::nullopt;
       return fmt::format("Naval Yard, {}, fitted in {}. Warship price {} at this port with Shipwrights of Salamis (a plain "
                          "port of yours: {}). Warships docked here mend {} as fast.",
-                         price, fit, factor(0.5625), factor(0.75), factor(3));
+                         price, fit, factor(sim::SALAMIS_WARSHIP_PRICE * sim::NAVAL_YARD_WARSHIP_PRICE),
+                         factor(sim::SALAMIS_WARSHIP_PRICE), factor(3));
     case HARDENED_HANGARS: return hardened_hangars_text(price, fit, plays_with(m, realm, Culture::Usa) ? 4 : 2);
     case FORWARD_STRIP:
       if (!sim::heritage_strengthens(m, realm, UnitKind::Airport)) return std::nullopt;
@@ -177,7 +204,7 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
                          price, fit, factor(2.63), factor(1.5));
     case ARMS_WORKS: {
       const f64 v = sim::arms_train_troops(m, realm);
-      if (v == 10000.0) return std::nullopt;
+      if (v == sim::ARMS_TRAIN_TROOPS) return std::nullopt;
       const std::string_view source = sim::heritage_strengthens(m, realm, UnitKind::Factory)
                                           ? "Hussar Tradition"
                                           : "North Korea's Hermit Kingdom";
@@ -185,7 +212,8 @@ std::optional<std::string> variant(u8 kind, const sim::Match& m, u16 realm, std:
                          "of gold ({}; {} for most realms). Troops that do not fit pay their share as ordinary gold; "
                          "other stops pay ordinary gold. At most {} Factory levels send troop trains; extra levels send "
                          "ordinary trains.",
-                         price, fit, thousands(ui::format_trimmed_number(v / 1000)), source, thousands(path_whole(10)), 4);
+                         price, fit, thousands(ui::format_trimmed_number(v / 1000)), source,
+                         thousands(path_whole(sim::ARMS_TRAIN_TROOPS / 1000)), 4);
     }
     default: return std::nullopt;
   }
@@ -215,14 +243,15 @@ std::optional<std::string> per_post_price_line(const sim::Match& m, u16 realm, u
 }
 
 std::string path_description(u8 kind, const sim::Match& m, u16 realm) {
-  const std::string fit = seconds(row_of(kind).fit);
+  const std::string fit = seconds(fit_seconds(kind));
   const std::string price = path_price_text(m, realm, kind);
   std::string text = variant(kind, m, realm, price, fit).value_or(path_catalogue_text(kind, price));
   if (const std::optional<std::string> post = per_post_price_line(m, realm, kind)) text += "\n" + *post;
   if (sim::pick_building(pick_of(kind)) == UnitKind::DefensePost && plays_with(m, realm, Culture::Poland))
     text += fmt::format("\nHussar Camp Mark II: your attacks in reach run {}% faster, instead of {}%, with "
                         "Fortification.",
-                        path_whole(30), ui::format_trimmed_number(20));
+                        path_whole((sim::HUSSAR_CAMP_SPEED_FORTIFIED - 1) * 100),
+                        ui::format_trimmed_number((sim::HUSSAR_CAMP_SPEED - 1) * 100));
   if (kind >= PYRAMID) return text;
   std::string goal(row_of(kind).goal);
   for (char& c : goal)
@@ -231,16 +260,20 @@ std::string path_description(u8 kind, const sim::Match& m, u16 realm) {
 }
 
 std::string path_catalogue_text(u8 kind, std::string_view price) {
-  const std::string fit = seconds(row_of(kind).fit);
+  const std::string fit = seconds(fit_seconds(kind));
   switch (kind) {
     case BASTION:
       return fmt::format("Bastion, {}, fitted in {}. A wall round the post: ground in its reach is x{} harder to take (a "
                          "plain post: x{}) and x{} slower (x{}).\nMark II (Fortification): x{}, up to x{} with trench "
                          "links, and a one-shot mine belt on the outer {} tiles of its reach: the first enemy attack to "
                          "walk into it loses {}; the belt is laid again after {} with no enemy in reach.",
-                         price, fit, 7, 5, 4, 3, 8, 10, path_whole(2), path_percent(5), seconds(120));
+                         price, fit, path_whole(sim::BASTION_HARDER), path_whole(sim::PLAIN_POST_HARDER),
+                         path_whole(sim::BASTION_SLOWER), path_whole(sim::PLAIN_POST_SLOWER),
+                         path_whole(sim::BASTION_HARDER_MARK_TWO), path_whole(sim::POST_HARDER_MOST_MARK_TWO), path_whole(2),
+                         path_percent(5), seconds(120));
     case BATTERY:
-      return battery_path_text(price, fit, false, fmt::format("Your own attacks from under it go {}% faster.", path_whole(10)));
+      return battery_path_text(price, fit, false,
+                               fmt::format("Your own attacks from under it go {}% faster.", battery_push_percent()));
     case SCORCHED:
       return fmt::format("Scorched Earth, {}, fitted in {}. {} Take it back in time to stop the fuse.", price, fit,
                          atom_fuse_sentence());
@@ -271,7 +304,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          "warheads and Scorched Earth blasts kill {} of the people they would, and fallout lasts {} as "
                          "long. The city itself takes one atom bomb or MIRV warhead and cracks; the next such hit, or any "
                          "hydrogen bomb, destroys it. Cracks mend in {}.",
-                         price, fit, 20, "half", "half", clock(3));
+                         price, fit, sim::SHELTER_REACH, "half", "half", clock(3));
     case FREE_PORT:
       return fmt::format("Free Port, {}, fitted in {}. Cranes keep up to {} trade ships per level at sea (a plain port: "
                          "{}), send out ships {}, and every ship docking here pays both ends +{}.",
@@ -280,7 +313,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
     case NAVAL_YARD:
       return fmt::format("Naval Yard, {}, fitted in {}. Warships are {} cheaper at this port, and warships docked here "
                          "mend x{} as fast.",
-                         price, fit, path_percent(25), 3);
+                         price, fit, path_percent((1 - sim::NAVAL_YARD_WARSHIP_PRICE) * 100), 3);
     case HARDENED_HANGARS: return hardened_hangars_text(price, fit, 2);
     case FORWARD_STRIP:
       return fmt::format("Forward Strip, {}, fitted in {}. This airport's close air support counts {} (a plain airport: "
@@ -311,7 +344,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
     case DEEP_MAGAZINE:
       return fmt::format("Deep Magazine, {}, fitted in {}; needs Thermonuclear. Warheads stored: the silo holds {} a "
                          "level, not {}, so a level-one silo can hold a MIRV, and convoys come here first.",
-                         price, fit, 8, 4);
+                         price, fit, sim::DEEP_MAGAZINE_WARHEADS, 4);
     case FREIGHT_HUB:
       return fmt::format("Freight Hub, {}, fitted in {}. Lays up to {} rail links reaching {} tiles and adds a train bay. "
                          "The trains still bring gold.",
@@ -321,8 +354,9 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          "Poland after Hussar Tradition, {} for North Korea) instead of gold. Troops that do not fit pay "
                          "their share as ordinary gold; other stops pay ordinary gold. At most {} Factory levels send "
                          "troop trains; extra levels send ordinary trains.",
-                         price, fit, thousands(path_whole(10)), thousands(path_whole(14)), thousands(ui::format_trimmed_number(8.5)),
-                         4);
+                         price, fit, thousands(path_whole(sim::ARMS_TRAIN_TROOPS / 1000)),
+                         thousands(path_whole(sim::ARMS_TRAIN_TROOPS * sim::WINGED_ARMOURY_TROOPS / 1000)),
+                         thousands(ui::format_trimmed_number(sim::NORTH_KOREA_ARMS_TRAIN_TROOPS / 1000)), 4);
     case FOUNDRY:
       return fmt::format("Foundry, {}, fitted in {}. Cities, Ports, Factories, Laboratories, Airports, Defence Posts, SAMs "
                          "and Missile Silos within {} tiles cost {} less. Up to {} live Foundries count; their discounts "
@@ -348,22 +382,23 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
     case PYRAMID:
       return fmt::format("The Pyramid, {}, fitted in {}. One per realm: {} extra people for up to {} city levels. A "
                          "captured second Pyramid does not count. {}",
-                         price, fit, path_percent(50), 6, path_replacement_note(kind));
+                         price, fit, path_percent(50), sim::PYRAMID_MOST_LEVELS, path_replacement_note(kind));
     case SEILBAHN:
       return fmt::format("Seilbahn (cable car), {}, fitted in {}. Up to {} per realm: link another post of yours that "
                          "carries a path, within {} tiles, even across water. {} Both linked posts gain the trench link. "
                          "Choose the partner while it fits; a captured tarp must clear first.",
-                         price, fit, 3, 90, path_replacement_note(kind));
+                         price, fit, path_limit(kind), 90, path_replacement_note(kind));
     case WINGED_ARMOURY:
       return fmt::format("Winged Armoury, {}, fitted in {}. One counts per realm. The trains of its first train bay carry "
                          "a crate as well as gold: each delivery to a city brings one. {} crates give Poland one Winged "
                          "Hussars charge; foreign captors get ordinary gold trains. {}",
-                         price, fit, 12, path_replacement_note(kind));
+                         price, fit, u32{sim::WINGED_ARMOURY_CRATES}, path_replacement_note(kind));
     case TRIREME_PENS:
       return fmt::format("Trireme Pens, {}, fitted in {}. Greece gets {} more landing boats at sea. Landing boats launched "
                          "within {} tiles are faster triremes and lose only {} to a Harbour Battery. Foreign captors keep "
                          "the triremes, not the extra landing boats. {}",
-                         price, fit, 2, 60, path_percent(3), path_replacement_note(kind));
+                         price, fit, sim::TRIREME_PENS_LANDING_BOATS - sim::GREEK_LANDING_BOATS, 60, path_percent(3),
+                         path_replacement_note(kind));
     case BOMBER_WING:
       return fmt::format("Bomber Wing, {}, fitted in {}. In war or under an embargo against your air focus, a bomber "
                          "strikes within {} tiles. It needs {} fighters here, including those aloft. It takes {} of the "
@@ -375,7 +410,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
       return fmt::format("Parade Square, {}, fitted in {}. A Military Parade from this silo launches {} bombs after the "
                          "public countdown. While you hold a live Square, the Parade recharges in {}. Foreign captors "
                          "keep the Square, but need the Parade item to launch it. {}",
-                         price, fit, 3, seconds(720), path_replacement_note(kind));
+                         price, fit, sim::PARADE_SQUARE_BOMBS, seconds(720), path_replacement_note(kind));
   }
 }
 
@@ -391,10 +426,12 @@ std::string battery_path_text(std::string_view price, std::string_view fit, bool
                                  "front is in its reach (the nearest Battery alone), {} of its troops a second and a "
                                  "shell every {} for {}. {}",
                                  fortified ? "Battery Mark II" : "Battery", price, fit,
-                                 fortified ? " (you know Fortification)" : "", fine_percent(fortified ? 0.75 : 0.55),
+                                 fortified ? " (you know Fortification)" : "",
+                                 fine_percent((fortified ? sim::BATTERY_FIRE_MARK_TWO : sim::BATTERY_FIRE) / 100),
                                  seconds(10), fine_percent(fortified ? 2.5 : 1.75), extra);
   if (!fortified)
-    text += fmt::format("\nMark II (Fortification): {} a second and {} a shell.", fine_percent(0.75), fine_percent(2.5));
+    text += fmt::format("\nMark II (Fortification): {} a second and {} a shell.", fine_percent(sim::BATTERY_FIRE_MARK_TWO / 100),
+                        fine_percent(2.5));
   return text;
 }
 
@@ -414,7 +451,8 @@ std::string harbour_battery_text(std::string_view price, std::string_view fit) {
 std::string atom_fuse_sentence() {
   return fmt::format("When an enemy takes the post, a small atom blast goes off {} later ({} at Mark II): every tile "
                      "within {} is cleared, up to {} at its edge{}. It hurts everyone in it, you too.",
-                     seconds(10), seconds(6), 8, 20, FALLOUT);
+                     seconds(tick_seconds(sim::SCORCHED_FUSE_TICKS)), seconds(tick_seconds(sim::SCORCHED_FUSE_TICKS_MARK_TWO)),
+                     sim::CHARGE_INNER, sim::CHARGE_OUTER, FALLOUT);
 }
 
 std::string path_replacement_note(u8 kind) {
@@ -442,7 +480,7 @@ std::string heritage_limit_text(u8 kind) {
       while (name.starts_with("The ")) name.remove_prefix(4);
       return fmt::format("one {} per realm", name);
     case WINGED_ARMOURY: return fmt::format("one {} per realm", name);
-    case SEILBAHN: return fmt::format("{} {}s per realm", 3, name);
+    case SEILBAHN: return fmt::format("{} {}s per realm", path_limit(kind), name);
     default: return {};
   }
 }

@@ -18,6 +18,8 @@
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/research_figures.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/nukes.h"
 #include "wq_ui/gui/context.h"
@@ -102,7 +104,7 @@ void wanderburg_gun_buttons(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress&
     const std::string hover = fmt::format(
         "Hold keeps the shot for the push you plan; released, it charges for {} s and fires. The cover stays up either "
         "way.",
-        3);
+        sim::CHARGE_TICKS / sim::TICKS_A_SECOND);
     if (card_order_button(row, holding ? "Release the gun" : "Hold fire", holding ? ui::ButtonKind::Gold : ui::ButtonKind::Plain,
                hover))
       order(actions, act::HoldFire{id, !holding});
@@ -226,7 +228,7 @@ void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wand
         ui::Label(ui::LayoutJob::simple_singleline("Wanderburg", ui::display_font(16), ui::LIGHT_TEXT)).ui(row);
     ui::hover_text_owned(title, std::move(tag));
     const ui::Response level = burg_heading(row, fmt::format("LV {}", f.level), ui::DIM_TEXT);
-    if (f.level >= 3)
+    if (f.level >= sim::WANDERBURG_TOP_LEVEL)
       ui::hover_text_owned(level, fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level)));
     for (usize i = 0; i < chips.size(); ++i) {
       // The firing caption takes the room the row has left beside its two
@@ -318,7 +320,8 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
     wanderburg_aim_buttons(ui, hud, f, *forecast, id, actions);
   wanderburg_march_buttons(ui, m, slot, f, id, fig.steps_left, actions);
   if (ui.ctx().data().get_temp<bool>(ui::Id::make("burg_rules")).value_or(false)) {
-    ui::touch_hint_text(ui, fmt::format("{}: {}.", fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass", 5),
+    ui::touch_hint_text(ui, fmt::format("{}: {}.", fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass",
+                                                    sim::WANDERBURG_GAIT_PER_TICK * sim::TICKS_A_SECOND / sim::WANDERBURG_STRAIGHT_STEP),
                                         "click it (or K), then left-click land (enemy land in its ring: a Spearhead); "
                                         "the click lets it go"));
     ui::touch_hint_text(ui, fmt::format("Spearhead: {}.",

@@ -29,6 +29,12 @@ constexpr u64 START_LINE_CHARS = 24;
 
 std::string card_seconds_text(u32 seconds) { return fmt::format("{} s", seconds); }
 std::string share(f64 percent) { return ui::format_trimmed_number(percent); }
+// How much faster a Hussar Camp's attacks run, and how much slower Greece
+// researches, in per cent.
+f64 camp_percent() { return (sim::HUSSAR_CAMP_SPEED - 1) * 100; }
+f64 greek_research_cut() {
+  return static_cast<f64>((sim::GREEK_RESEARCH_RATE_D - sim::GREEK_RESEARCH_RATE_N) * 100 / sim::GREEK_RESEARCH_RATE_D);
+}
 // How much faster a Polish attack takes plains, in per cent.
 f64 cavalry_percent() { return (sim::POLISH_CAVALRY_SPEED - 1) * 100; }
 // The culture's item: the seconds from playing it to its effect, the minutes between charges.
@@ -84,7 +90,7 @@ CultureCardLines culture_card_lines(u8 culture) {
     case 2:
       l = {fmt::format("Attack ignores posts, {}", card_seconds_text(card_item_seconds(culture))),
            fmt::format("Plains taken {}% faster", share(cavalry_percent())),
-           fmt::format("Camp: attacks {}% faster", share(20)), "",
+           fmt::format("Camp: attacks {}% faster", share(camp_percent())), "",
            fmt::format("Growth {}% slower", share((1 - sim::POLAND_GROWTH) * 100)), ""};
       break;
     case 3:
@@ -94,8 +100,8 @@ CultureCardLines culture_card_lines(u8 culture) {
            ""};
       break;
     case 4:
-      l = {fmt::format("Sea gift: {}% of troops", share(sim::TROJAN_HORSE_SHARE * 100)), fmt::format("{} landing boats, faster", 5),
-           "Free post at every landing", "", fmt::format("Research {}% slower", share(10)), ""};
+      l = {fmt::format("Sea gift: {}% of troops", share(sim::TROJAN_HORSE_SHARE * 100)), fmt::format("{} landing boats, faster", sim::GREEK_LANDING_BOATS),
+           "Free post at every landing", "", fmt::format("Research {}% slower", share(greek_research_cut())), ""};
       break;
     case 5:
       l = {fmt::format("Bombers hit a {}-tile ring", share(sim::FREEDOM_DELIVERY_RADIUS)),
@@ -104,7 +110,7 @@ CultureCardLines culture_card_lines(u8 culture) {
            fmt::format("Budget: posts/paths +{}%", sim::PENTAGON_BUDGET_PERCENT), ""};
       break;
     case 6:
-      l = {fmt::format("{} bombs, Party pays", 2), fmt::format("+{}% growth for {} min", share((sim::NORTH_KOREA_EARLY_GROWTH - 1) * 100),
+      l = {fmt::format("{} bombs, Party pays", sim::PARADE_BOMBS), fmt::format("+{}% growth for {} min", share((sim::NORTH_KOREA_EARLY_GROWTH - 1) * 100),
                                                    sim::NORTH_KOREA_EARLY_GROWTH_TICKS / (sim::TICKS_A_SECOND * 60)),
            fmt::format("Leader: Bunker {}%, near {}%", share((1 - sim::LEADER_BUNKER_LOSS_SCALE) * 100),
                        share((1 - sim::LEADER_EYE_LOSS_SCALE) * 100)), "Sister dies: you lose",

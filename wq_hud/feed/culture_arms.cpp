@@ -10,6 +10,7 @@
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/message_texts.h"
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/cultures/culture_figures.h"
@@ -44,7 +45,9 @@ constexpr u32 CULT_LEADER_CUT = cult_percent_cut(sim::LEADER_EYE_LOSS_SCALE);
 constexpr u32 CULT_BUNKER_CUT = cult_percent_cut(sim::LEADER_BUNKER_LOSS_SCALE);
 constexpr u32 CAMP_HOLD_SECONDS = sim::CAMP_TRIAL_TICKS / sim::TICKS_A_SECOND;
 constexpr u32 DELIVERY_RING = static_cast<u32>(sim::FREEDOM_DELIVERY_RADIUS);
-constexpr u32 AIRFIELD_FIGHTERS = 15;
+// The fighters of a level-1 airport: the cards' `airport_fighters(1)`, read from
+// the simulation here, as the feed does not draw on the cards.
+constexpr u32 AIRFIELD_FIGHTERS = sim::AIRPORT_FIGHTERS_A_LEVEL;
 constexpr u32 GOTTHARD_OPENING_MARK = sim::GOTTHARD_SIEGE_TICKS;
 constexpr u32 GOTTHARD_SIEGE_ODDS_TO_ONE = static_cast<u32>(sim::KEEP_SIEGE_ODDS);
 constexpr f64 LEADER_DEATH_DEFENCE = sim::LEADER_PROTECTED_LOSS_SCALE;

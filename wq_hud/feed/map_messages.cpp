@@ -10,6 +10,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/message_texts.h"
 #include "wq_hud/status/line_words.h"
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
@@ -25,7 +26,6 @@ constexpr u32 MAP_AMBER = feed_rgba(255, 179, 71);
 constexpr u32 MAP_RED = feed_rgba(255, 92, 92);
 constexpr u32 MAP_GREEN = feed_rgba(94, 227, 111);
 constexpr u32 MAP_GREY = feed_rgba(196, 204, 222);
-constexpr u32 CRATES_PER_CHARGE = 12;
 
 const sim::Realm& named_realm(const sim::Match& m, u16 id) {
   if (id >= m.players.size()) panic("an event names a realm outside the match");
@@ -160,7 +160,7 @@ std::vector<MapMessage> map_messages(const sim::Match& m, std::optional<u16> loc
     }
     if (const auto* e = event.get_if<ev::CrateDelivered>()) {
       if (you(e->owner) && e->crates % 5 == 0)
-        add(fmt::format("Armoury: {} of {} crates", e->crates, CRATES_PER_CHARGE), MAP_GREY, FeedPriority::Chatter, e->tile);
+        add(fmt::format("Armoury: {} of {} crates", e->crates, sim::WINGED_ARMOURY_CRATES), MAP_GREY, FeedPriority::Chatter, e->tile);
       continue;
     }
     if (const auto* e = event.get_if<ev::ArmouryCharged>()) {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_hud/cards/card_figures.h"
 #include "wq_hud/cultures/art.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/face.h"
@@ -64,7 +65,7 @@ std::string unique_text(u8 culture) {
       return fmt::format(" The airfield stands when the match starts, a level-1 airport with {} fighters ready. It is "
                          "an ordinary airport: an enemy who takes it keeps it, and your next airport costs what a "
                          "first one does.",
-                         15);
+                         airport_fighters(1));
     case 6:
       return fmt::format(
           " He stands on your start with his Bunker and walks your own land where you click. In the Bunker he is safe "

@@ -4,10 +4,19 @@
 #include <string_view>
 
 #include "wq_hud/feed/why_not.h"
+#include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/rules.h"
 
 namespace wq::hud {
 
 namespace {
+
+// The Gotthard's row below tells the keep's rule in words: two atom bombs take
+// it, one hydrogen bomb does, and so does a siege at 2 to 1 for 60 s.
+static_assert(sim::KEEP_FALL_HITS == 2 * sim::KEEP_ATOM_HITS && sim::KEEP_BIG_BOMB_HITS >= sim::KEEP_FALL_HITS,
+              "the Gotthard's refusal says two atom bombs or a hydrogen bomb take it");
+static_assert(sim::KEEP_SIEGE_ODDS == 2.0 && sim::GOTTHARD_SIEGE_TICKS == 60 * sim::TICKS_A_SECOND,
+              "the Gotthard's refusal says a siege at 2 to 1 for 60 s takes it");
 
 // The explanation of each why-not key, by the key's place.
 constexpr std::array<std::string_view, WHY_NOT_ROWS> EXPLANATIONS{

@@ -10,8 +10,10 @@
 #include "wq_hud/help/topics.h"
 #include "wq_hud/panels/help_lists.h"
 #include "wq_hud/keys.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/space.h"
@@ -26,7 +28,7 @@ namespace {
 struct HelpFigures {
   u32 retreat_free_s = 3, retreat_every_s = 60;
   f64 retreat_loss = 25;
-  u32 boats_afloat = 3;
+  u32 boats_afloat = sim::LANDING_BOATS;
   f64 city_cap = 250'000;
   f64 factory_reach = 110;
   f64 port_period_s = 10;
@@ -34,18 +36,18 @@ struct HelpFigures {
   u32 meltdown_tiles = 18;
   u32 lab_cap = 4;
   f64 warship_health = sim::WARSHIP_HEALTH;
-  f64 guard = 150, guns = 80, chase = 100, hunt = 180;
-  f64 trade_hunt = 150;
+  f64 guard = sim::WARSHIP_WATCH, guns = sim::WARSHIP_GUN_REACH, chase = 100, hunt = 180;
+  f64 trade_hunt = sim::WARSHIP_WATCH;
   u32 trade_speed = 3;
-  f64 warning_range = 60;
-  u32 warning_stop_s = 6;
+  f64 warning_range = sim::WARNING_SHOT_REACH;
+  u32 warning_stop_s = sim::WARNING_SHOT_HOLD_TICKS / 10;
   f64 post_loss = 5, post_pay = 3;
   f64 sam_r1 = 90, sam_r2 = 101.43, sam_r3 = 110, sam_window = 150;
   u32 sam_reload_s = sim::ASAT_COOLDOWN / 10;
-  f64 craft_speed = sim::SATELLITE_SPEED * 10, laser_burn = 20, asat_range = 90;
+  f64 craft_speed = sim::SATELLITE_SPEED * 10, laser_burn = sim::LASER_ATTACK_SHARE * 100, asat_range = sim::ASAT_REACH;
   u32 launch_s = sim::LAUNCH_TICKS / 10, acts_s = sim::FIRST_ACT_TICKS / 10;
-  u32 laser_warn_s = sim::STRIKE_LEAD / 10, jam_warn_s = sim::BEAM_LEAD / 10, asat_level = 2;
-  u32 laser_again_s = 120, jam_again_s = 120;
+  u32 laser_warn_s = sim::STRIKE_LEAD / 10, jam_warn_s = sim::BEAM_LEAD / 10, asat_level = sim::ASAT_LEVEL;
+  u32 laser_again_s = sim::LASER_RELOAD_TICKS / 10, jam_again_s = sim::JAMMER_RELOAD_TICKS / 10;
   u32 burg_reach = 30;
   f64 burg_ratio = 2;
   u32 burg_cool_s = 30, burg_beam = 3;

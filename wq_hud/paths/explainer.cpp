@@ -6,7 +6,9 @@
 
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/research/texts.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/rules.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud::paths {
@@ -75,7 +77,8 @@ std::vector<ExplainerEntry> path_explainer_entries() {
   e.push_back({"Fuse",
                fmt::format("The {} (Mark II {}) before a captured Scorched Earth post blows. Taking the post back puts it "
                            "out. Everyone sees the countdown.",
-                           explainer_seconds(10), explainer_seconds(6))});
+                           explainer_seconds(sim::SCORCHED_FUSE_TICKS / sim::TICKS_A_SECOND),
+                           explainer_seconds(sim::SCORCHED_FUSE_TICKS_MARK_TWO / sim::TICKS_A_SECOND))});
   e.push_back({"Charge", atom_fuse_sentence()});
   e.push_back({"Tarp",
                fmt::format("The {} a path is cold after its building changes hands: it does nothing, so the old owner has a "

@@ -7,10 +7,14 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/path_texts.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/research.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/trains.h"
 #include "wq_ui/widgets/text_fit.h"
 
@@ -38,7 +42,7 @@ bool fortified(PickKind kind, const sim::Match& m, u16 realm) {
 // The harder-to-take factor of a post: 7, 8 with Fortification; a Polish realm's
 // halfway to 1.
 f64 post_factor(const sim::Match& m, u16 realm) {
-  f64 u = fortified(PickKind::Bastion, m, realm) ? 8 : 7;
+  f64 u = fortified(PickKind::Bastion, m, realm) ? sim::BASTION_HARDER_MARK_TWO : sim::BASTION_HARDER;
   if (culture_of(m, realm) == sim::Culture::Poland) u = (u - 1) * 0.5 + 1;
   return u;
 }
@@ -63,11 +67,14 @@ std::optional<std::pair<u32, u32>> greek_trade_ratio(const sim::Match& m, u16 re
 }
 
 // What a realm's attacks gain in its posts' reach: 1.2, 1.3 with Fortification.
-f64 reach_factor(const sim::Match& m, u16 realm) { return fortified(PickKind::Battery, m, realm) ? 1.3 : 1.2; }
+f64 reach_factor(const sim::Match& m, u16 realm) {
+  return fortified(PickKind::Battery, m, realm) ? sim::HUSSAR_CAMP_SPEED_FORTIFIED : sim::HUSSAR_CAMP_SPEED;
+}
 
 StatRow bastion_row(const sim::Match& m, u16 realm) {
   const bool polish = culture_of(m, realm) == sim::Culture::Poland;
-  return {"Attack losses at a post", times(polish ? 3 : 5), times(post_factor(m, realm))};
+  const f64 plain = sim::PLAIN_POST_HARDER;
+  return {"Attack losses at a post", times(polish ? (plain - 1) * 0.5 + 1 : plain), times(post_factor(m, realm))};
 }
 
 StatRow zero_to_one(std::string_view label) { return {std::string(label), "0", "1"}; }
@@ -76,7 +83,7 @@ StatRow zero_to_one(std::string_view label) { return {std::string(label), "0", "
 
 std::string path_effect_text(PickKind kind) {
   switch (kind) {
-    case PickKind::Bastion: return fmt::format("x{} harder to take", 7);
+    case PickKind::Bastion: return fmt::format("x{} harder to take", whole_number(sim::BASTION_HARDER));
     case PickKind::Battery: return "Guns shoot attacks";
     case PickKind::Scorched: return "Blast when taken";
     case PickKind::Radar: return fmt::format("SAMs reach {} farther", whole_number(25));
@@ -137,15 +144,17 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
     case PickKind::Battery: {
       if (culture_of(m, realm) == sim::Culture::Poland) {
         const f64 f = reach_factor(m, realm);
-        return {"Your attacks in reach:", times(f), fmt::format("{} with Battery", times(f * 1.1))};
+        return {"Your attacks in reach:", times(f), fmt::format("{} with Battery", times(f * sim::BATTERY_PUSH_PACE))};
       }
       const f64 share = fort ? 2.5 : 1.75;
       return {fmt::format("Attackers shot a second, shell {} every {}", fine_percent(share), secs(10)), fine_percent(0),
-              fine_percent(fort ? 0.75 : 0.55)};
+              fine_percent((fort ? sim::BATTERY_FIRE_MARK_TWO : sim::BATTERY_FIRE) / 100)};
     }
     case PickKind::Scorched:
       if (scorched_as_bastion(m, realm)) return bastion_row(m, realm);
-      return {"Blast when an enemy takes a post", "none", fmt::format("{} tiles in {}", 8, secs(fort ? 6 : 10))};
+      return {"Blast when an enemy takes a post", "none", fmt::format("{} tiles in {}", sim::CHARGE_INNER,
+                                                                 secs((fort ? sim::SCORCHED_FUSE_TICKS_MARK_TWO : sim::SCORCHED_FUSE_TICKS) /
+                                                                      sim::TICKS_A_SECOND))};
     case PickKind::Radar: return {"SAM reach at level 1", whole_number(90), whole_number(115)};
     case PickKind::Flak: return {"Planes a SAM hit shoots down", "2", "4"};
     case PickKind::Autoloader: return {"SAM reload", secs(9), secs(5)};
@@ -154,7 +163,7 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       return {"People a city holds", times(1), times(1.2)};
     case PickKind::Exchange: return {"Gold/s per City level", "0", whole_number(600)};
     case PickKind::Shelter:
-      return {fmt::format("Deaths and fallout from bombs within {} tiles", 20), fine_percent(100), fine_percent(50)};
+      return {fmt::format("Deaths and fallout from bombs within {} tiles", sim::SHELTER_REACH), fine_percent(100), fine_percent(50)};
     case PickKind::FreePort:
       if (const auto ratio = greek_trade_ratio(m, realm))
         return {"Trade ships at sea, first level", fmt::format("{}", scale_by_ratio(2, ratio)),

@@ -7,8 +7,11 @@
 #include "wq_hud/research/texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/research_figures.h"
 #include "wq_sim/nukes.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/rules.h"
 #include "wq_ui/widgets/text_fit.h"
 
 namespace wq::hud::research {
@@ -44,18 +47,29 @@ std::pair<std::string, std::string> multiplier_pair_texts(f64 a, f64 b) {
   return {"x" + ta, "x" + tb};
 }
 
+namespace {
+
+// A post's factor for a Polish realm: halfway to 1.
+std::string polish_post(f64 v) { return ui::format_trimmed_number((v - 1) * 0.5 + 1); }
+
+}  // namespace
+
 std::vector<std::string> post_path_texts_for_realm(const sim::Match& match, u16 realm) {
   std::vector<std::string> list = engineering_description();
   if (sim::effective_pick(match, realm, sim::PickKind::Scorched) == sim::PickKind::Bastion) {
     replace_entry(list, 4,
                   fmt::format("Scorched Earth: yours holds as a Bastion (x{}, x{} at Mark II); {} after an enemy takes "
                               "it, an atom blast clears {} tiles round the post, up to {} at its edge.",
-                              7, 8, fmt::format("{} s", 10), 8, 20));
+                              ui::format_trimmed_number(sim::BASTION_HARDER),
+                              ui::format_trimmed_number(sim::BASTION_HARDER_MARK_TWO),
+                              fmt::format("{} s", sim::SCORCHED_FUSE_TICKS / sim::TICKS_A_SECOND), sim::CHARGE_INNER,
+                              sim::CHARGE_OUTER));
   }
   if (match.settings.cultures && sim::realm_culture(match, realm) == sim::Culture::Poland) {
     replace_entry(list, 2,
-                  fmt::format("Bastion, the wall: x{} harder and x{} slower to take, was x{} and x{}.", 4,
-                              ui::format_trimmed_number(2.5), 3, 2));
+                  fmt::format("Bastion, the wall: x{} harder and x{} slower to take, was x{} and x{}.",
+                              polish_post(sim::BASTION_HARDER), polish_post(sim::BASTION_SLOWER),
+                              polish_post(sim::PLAIN_POST_HARDER), polish_post(sim::PLAIN_POST_SLOWER)));
   }
   return list;
 }
@@ -100,14 +114,14 @@ std::pair<std::string, std::string> research_card_texts_for_realm(const sim::Mat
     case sim::TechId::Thermonuclear:
       s.first = fmt::format("The hydrogen bomb clears {} tiles, {} with falloff, for {} gold and {} warheads, and "
                             "leaves fallout.",
-                            80, 100, price_of(match, realm, sim::NukeKind::Hydrogen),
+                            sim::HYDROGEN_INNER, sim::HYDROGEN_OUTER, price_of(match, realm, sim::NukeKind::Hydrogen),
                             sim::warheads_needed(match, sim::NukeKind::Hydrogen));
       break;
     case sim::TechId::Mirv:
       s.first = fmt::format("The next launch costs {} gold and {} warheads. Each MIRV anyone launches raises the full "
                             "price by {}% of its starting price.",
                             price_of(match, realm, sim::NukeKind::Mirv), sim::warheads_needed(match, sim::NukeKind::Mirv),
-                            60);
+                            fmt::format("{:.0f}", sim::MIRV_PRICE_RISE * 100));
       break;
     default: break;
   }

@@ -99,6 +99,33 @@ TEST(HelpSections, FiguresAndTouchWording) {
   const auto sats = rows_of(t::SATELLITES, false).at("Satellites");
   EXPECT_NE(sats.find("fires again 2:00 later and a propaganda craft 2:00"), std::string::npos) << sats;
   EXPECT_NE(sats.find("30 tiles a second"), std::string::npos);
+  // The rows whose figures the simulation owns, in full.
+  const auto sea = rows_of(t::LANDING_BOATS, false);
+  const std::pair<std::string, std::string_view> full[] = {
+      {sea.at("Landing boats"),
+       "B, then click their shore: lands troops across the sea, up to 3 of yours afloat at once; the boat leaves from "
+       "your coast nearest to the beach by water, or from a port of yours when it is about as near"},
+      {sea.at("Warship"),
+       "1.0K health; guards 150 tiles around its patrol point, its guns reach 80; a combat chase stays within 100, a "
+       "trade ship hunt may finish within 180; docked at a port it mends"},
+      {sea.at("Trade ships"),
+       "with a port of yours, a warship hunts enemy trade ships within 150 tiles of its patrol point, 3 tiles a tick, "
+       "and takes one as a prize when it comes alongside; one sailing along a coast is safe from the hunt, and a "
+       "foreign warship or a landing boat within the gun's reach comes first"},
+      {sea.at("Warning shot"),
+       "with the Warning Shots project, a warship hunting a trade ship within 60 tiles first fires a warning shot; a "
+       "hit stops the ship for 6 seconds, even close to a coast, so the warship can come alongside and take it; the "
+       "shot harms nothing, and one warning shot a voyage"},
+      {sats,
+       "launched from a Launch Pad (the Arsenal's Laser and Jam tiles launch them too), a craft flies over the map at "
+       "30 tiles a second to where you send it: a war board row's Laser button sends your laser over that fight (20% "
+       "of an attack on you burns, or the ground ahead of your push), J aims it at a place, P or Jam sends a "
+       "propaganda craft to jam a realm. A launch takes 30 s and a craft acts 30 s after it is up; a laser's run is "
+       "told to everyone 12 s before it fires and a jam 15 s before it lands, counted down on the map, and a level-2 "
+       "anti-satellite SAM within 90 tiles can shoot it down then. A laser fires again 2:00 later and a propaganda "
+       "craft 2:00, and no realm is jammed more than once a minute"},
+  };
+  for (const auto& [text, expected] : full) EXPECT_EQ(text, expected);
 
   // The touch flag changes exactly these rows.
   const std::vector<std::pair<u8, std::string>> changed = {
@@ -197,6 +224,9 @@ TEST(HelpCulturePages, ItemUniqueAndNationsTexts) {
        "when enemy troops come within 30, 20 and 10 tiles of him. Mourning him lasts 30 s: no new attacks, "
        "defence x0.75, no growth. His Sister then takes over at your largest City and cannot die for 60 s; "
        "after that she slips away the same way. If she dies, your realm collapses as a surrender does."},
+      {culture_unique_help_text(5),
+       "The airfield stands when the match starts, a level-1 airport with 15 fighters ready. It is an ordinary "
+       "airport: an enemy who takes it keeps it, and your next airport costs what a first one does."},
   };
   for (const auto& [text, expected] : full) EXPECT_EQ(text, expected);
 }

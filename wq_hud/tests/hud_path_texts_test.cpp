@@ -128,6 +128,79 @@ TEST(PathTexts, ScorchedEarthWithAndWithoutCultures) {
             "everyone in it, you too. Take it back in time to stop the fuse.");
 }
 
+TEST(PathTexts, TheFiguresOfEachPathWordForWord) {
+  using P = sim::PickKind;
+  const auto note = [](P p) { return path_replacement_note(k(p)); };
+  const sim::Match nk = cultured(Culture::NorthKorea, false);
+  const sim::Match nk_fort = cultured(Culture::NorthKorea, true);
+  const sim::Match fort = cultured(Culture::None, true);
+  const std::string scorched = "PUNISH CAPTURE\nScorched Earth";
+  const std::string blast = "every tile within 8 is cleared, up to 20 at its edge, with a minute of fallout. It hurts "
+                            "everyone in it, you too. Take it back in time to stop the fuse.";
+  struct Case {
+    std::string_view name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Shelter", path_catalogue_text(k(P::Shelter), "1K"),
+       "Shelter, 1K, fitted in 10 s. On your land within 20 tiles of it, atom bombs, hydrogen bombs, MIRV warheads "
+       "and Scorched Earth blasts kill half of the people they would, and fallout lasts half as long. The city itself "
+       "takes one atom bomb or MIRV warhead and cracks; the next such hit, or any hydrogen bomb, destroys it. Cracks "
+       "mend in 3:00."},
+      {"Naval Yard", path_catalogue_text(k(P::NavalYard), "1K"),
+       "Naval Yard, 1K, fitted in 10 s. Warships are 25% cheaper at this port, and warships docked here mend x3 as "
+       "fast."},
+      {"Deep Magazine", path_catalogue_text(k(P::DeepMagazine), "1K"),
+       "Deep Magazine, 1K, fitted in 20 s; needs Thermonuclear. Warheads stored: the silo holds 8 a level, not 4, so a "
+       "level-one silo can hold a MIRV, and convoys come here first."},
+      {"the Pyramid", path_catalogue_text(k(P::Pyramid), "1K"),
+       "The Pyramid, 1K, fitted in 20 s. One per realm: 50% extra people for up to 6 city levels. A captured second "
+       "Pyramid does not count. " + note(P::Pyramid)},
+      {"the Seilbahn", path_catalogue_text(k(P::Seilbahn), "1K"),
+       "Seilbahn (cable car), 1K, fitted in 10 s. Up to 3 per realm: link another post of yours that carries a path, "
+       "within 90 tiles, even across water. " + note(P::Seilbahn) +
+           " Both linked posts gain the trench link. Choose the partner while it fits; a captured tarp must clear "
+           "first."},
+      {"the Winged Armoury", path_catalogue_text(k(P::WingedArmoury), "1K"),
+       "Winged Armoury, 1K, fitted in 15 s. One counts per realm. The trains of its first train bay carry a crate as "
+       "well as gold: each delivery to a city brings one. 12 crates give Poland one Winged Hussars charge; foreign "
+       "captors get ordinary gold trains. " + note(P::WingedArmoury)},
+      {"the Trireme Pens", path_catalogue_text(k(P::TriremePens), "1K"),
+       "Trireme Pens, 1K, fitted in 15 s. Greece gets 2 more landing boats at sea. Landing boats launched within 60 "
+       "tiles are faster triremes and lose only 3% to a Harbour Battery. Foreign captors keep the triremes, not the "
+       "extra landing boats. " + note(P::TriremePens)},
+      {"the Parade Square", path_catalogue_text(k(P::ParadeSquare), "1K"),
+       "Parade Square, 1K, fitted in 20 s. A Military Parade from this silo launches 3 bombs after the public "
+       "countdown. While you hold a live Square, the Parade recharges in 720 s. Foreign captors keep the Square, but "
+       "need the Parade item to launch it. " + note(P::ParadeSquare)},
+      {"North Korea's Scorched Earth", path_description(k(P::Scorched), nk, 1),
+       scorched + ", " + path_price_text(nk, 1, k(P::Scorched)) +
+           ", fitted in 8 s. North Korea's Scorched Earth holds as a Bastion: ground in its reach is x7 harder to take "
+           "(a plain post: x5) and x4 slower (x3); x8 at Mark II (Fortification). When an enemy takes the post, a small "
+           "atom blast goes off 10 s later (6 s at Mark II): " + blast},
+      {"North Korea's Scorched Earth Mark II", path_description(k(P::Scorched), nk_fort, 1),
+       scorched + " Mark II, " + path_price_text(nk_fort, 1, k(P::Scorched)) +
+           ", fitted in 8 s (you know Fortification). North Korea's Scorched Earth holds as a Bastion: ground in its "
+           "reach is x8 harder to take, up to x10 with trench links (a plain post: x5), and x4 slower (x3). When an "
+           "enemy takes the post, a small atom blast goes off 6 s later: " + blast},
+      {"Scorched Earth Mark II", path_description(k(P::Scorched), fort, 1),
+       scorched + " Mark II, " + path_price_text(fort, 1, k(P::Scorched)) +
+           ", fitted in 8 s (you know Fortification). When an enemy takes the post, a small atom blast goes off 6 s "
+           "later: " + blast},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected) << c.name;
+  // The fitting time of each kind of building's paths.
+  const std::pair<P, std::string_view> fits[] = {
+      {P::Radar, "Radar Array, 1K, fitted in 15 s."},     {P::Garrison, "Garrison, 1K, fitted in 10 s."},
+      {P::HardenedHangars, "Hardened Hangars, 1K, fitted in 15 s."}, {P::FastReload, "Ready Rounds, 1K, fitted in 20 s."},
+      {P::FreightHub, "Freight Hub, 1K, fitted in 10 s."}, {P::Observatory, "Observatory, 1K, fitted in 10 s."},
+      {P::BomberWing, "Bomber Wing, 1K, fitted in 15 s."},
+  };
+  for (const auto& [kind, begins] : fits)
+    EXPECT_TRUE(path_catalogue_text(k(kind), "1K").starts_with(begins)) << path_catalogue_text(k(kind), "1K");
+}
+
 TEST(PathTexts, NamesLimitsAndLabels) {
   EXPECT_EQ(path_display_name(NO_PATH), "Plain");
   EXPECT_EQ(path_display_name(k(sim::PickKind::PatentOffice)), "Think Tank");

@@ -68,6 +68,8 @@ TEST(PathChoiceRows, EffectAndStatLinesForTheRealm) {
        {"Your attacks in reach:", "x1.2", "x1.32 with Battery"}},
       {"Battery, Poland with cultures off", {.cultures = false, .culture = Culture::Poland}, 1, PickKind::Battery,
        "Guns shoot attacks", {"Attackers shot a second, shell 1.75% every 10 s", "0%", "0.55%"}},
+      {"Shelter", {}, 1, PickKind::Shelter, "City takes one bomb",
+       {"Deaths and fallout from bombs within 20 tiles", "100%", "50%"}},
       {"USA hangars", {.culture = Culture::Usa}, 1, PickKind::HardenedHangars, "One bomb \u00B7 rebuild x4",
        {"Bombs an airport survives", "0", "1"}},
       {"USA hangars, cultures off", {.cultures = false, .culture = Culture::Usa}, 1, PickKind::HardenedHangars,
