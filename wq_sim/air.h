@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/air/air_figures.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::sim {
 
 struct Strike;  // game/air_record.h
 
-// How far from an airport a bomber reaches, in tiles.
-inline constexpr f64 BOMBER_REACH = 150.0;
 inline constexpr u32 WING_PLANES = 10;
 inline constexpr u32 WING_FUEL = 600;
 inline constexpr u32 NEW_HANGAR_STOCK = 15;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/panic.h"
+#include "wq_sim/air/air_figures.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/cultures/heritage_figures.h"
@@ -328,7 +329,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
           "be cut off. The hub falls if its tile is taken, it is bombed or snow covers it. You can hold {} hubs at once; "
           "a drop within {} tiles of your hub lands on it. Each SAM ring on the way takes {}% (Flak Nest {}%); under a "
           "defence post {} of the drop lands; drops never collide with an attack.",
-          price, fit, path_whole(200), path_whole(8), thousands(path_whole(5)), clock(2), clock(1), 3, 30, " " + hub_strength_sentence(),
+          price, fit, path_whole(sim::AIRLIFT_REACH), path_whole(8), thousands(path_whole(5)), clock(2), clock(1), 3, 30, " " + hub_strength_sentence(),
           3, 10, path_whole(40), path_whole(60), "half");
     case FAST_RELOAD:
       return fmt::format("Ready Rounds, {}, fitted in {}. Warheads made: chosen for all your silos, your reactors make "
@@ -397,7 +398,8 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
       return fmt::format("Trireme Pens, {}, fitted in {}. Greece gets {} more landing boats at sea. Landing boats launched "
                          "within {} tiles are faster triremes and lose only {} to a Harbour Battery. Foreign captors keep "
                          "the triremes, not the extra landing boats. {}",
-                         price, fit, sim::TRIREME_PENS_LANDING_BOATS - sim::GREEK_LANDING_BOATS, 60, path_percent(3),
+                         price, fit, sim::TRIREME_PENS_LANDING_BOATS - sim::GREEK_LANDING_BOATS, sim::TRIREME_PENS_REACH,
+                         path_percent(3),
                          path_replacement_note(kind));
     case BOMBER_WING:
       return fmt::format("Bomber Wing, {}, fitted in {}. In war or under an embargo against your air focus, a bomber "
@@ -405,7 +407,9 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          "rival's biggest nearby attack, otherwise hits a building near your push. A level-{} SAM or Flak "
                          "Nest can stop it; shot down, you lose up to {} hangar planes. The next sortie waits {} after "
                          "impact. {}",
-                         price, fit, path_whole(150), 10, path_percent(5), 2, 5, seconds(60), path_replacement_note(kind));
+                         price, fit, path_whole(sim::BOMBER_REACH), sim::BOMBER_WING_PLANES,
+                         path_percent(sim::BOMBER_WING_TROOP_SHARE * 100), sim::BOMBER_SAM_LEVEL, sim::BOMBER_PLANES_LOST,
+                         seconds(tick_seconds(sim::BOMBER_SORTIE_REST_TICKS)), path_replacement_note(kind));
     default:  // the Parade Square; `row_of` has stopped any kind past it
       return fmt::format("Parade Square, {}, fitted in {}. A Military Parade from this silo launches {} bombs after the "
                          "public countdown. While you hold a live Square, the Parade recharges in {}. Foreign captors "

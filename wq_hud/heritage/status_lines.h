@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "wq_base/types.h"
+#include "wq_sim/air/air_figures.h"
+#include "wq_sim/cultures/heritage_figures.h"
 
 namespace wq::sim {
 struct Match;
@@ -22,13 +24,13 @@ namespace wq::hud {
 struct Hud;
 struct HudInput;
 
-inline constexpr u32 PYRAMID_LEVELS_COUNTED = 6;
-inline constexpr u32 SEILBAHNS_COUNTED = 3;
+inline constexpr u32 PYRAMID_LEVELS_COUNTED = sim::PYRAMID_MOST_LEVELS;
+inline constexpr u32 SEILBAHNS_COUNTED = sim::SEILBAHN_LIMIT;
 inline constexpr u32 CABLE_LINK_GAIN = 1;
-inline constexpr u32 ARMOURY_CRATES = 12;
-inline constexpr u32 TRIREME_REACH = 60;
-inline constexpr u32 BOMBER_WING_FIGHTERS = 10;
-inline constexpr u32 BOMBER_TARGET_REACH = 150;
+inline constexpr u32 ARMOURY_CRATES = sim::WINGED_ARMOURY_CRATES;
+inline constexpr u32 TRIREME_REACH = sim::TRIREME_PENS_REACH;
+inline constexpr u32 BOMBER_WING_FIGHTERS = sim::BOMBER_WING_PLANES;
+inline constexpr u32 BOMBER_TARGET_REACH = static_cast<u32>(sim::BOMBER_REACH);
 
 // "Bomber in the air: {m}:{ss}" and "Next bomber {m}:{ss}", the seconds rounded up.
 std::string bomber_in_air_text(u32 ticks);

@@ -174,6 +174,14 @@ TEST(PathTexts, TheFiguresOfEachPathWordForWord) {
        "Parade Square, 1K, fitted in 20 s. A Military Parade from this silo launches 3 bombs after the public "
        "countdown. While you hold a live Square, the Parade recharges in 720 s. Foreign captors keep the Square, but "
        "need the Parade item to launch it. " + note(P::ParadeSquare)},
+      {"the Bomber Wing", path_catalogue_text(k(P::BomberWing), "1K"),
+       "Bomber Wing, 1K, fitted in 15 s. In war or under an embargo against your air focus, a bomber strikes within "
+       "150 tiles. It needs 10 fighters here, including those aloft. It takes 5% of the rival's biggest nearby attack, "
+       "otherwise hits a building near your push. A level-2 SAM or Flak Nest can stop it; shot down, you lose up to 5 "
+       "hangar planes. The next sortie waits 60 s after impact. " + note(P::BomberWing)},
+      {"the Airlift's reach", path_catalogue_text(k(P::Airlift), "1K").substr(0, 159),
+       "Airlift, 1K, fitted in 15 s; needs Jet Age. A cargo plane lands troops anywhere on enemy land within 200 tiles "
+       "of this airport. Up to 8% of your home troops a "},
       {"North Korea's Scorched Earth", path_description(k(P::Scorched), nk, 1),
        scorched + ", " + path_price_text(nk, 1, k(P::Scorched)) +
            ", fitted in 8 s. North Korea's Scorched Earth holds as a Bastion: ground in its reach is x7 harder to take "

@@ -21,6 +21,15 @@ inline constexpr f64 JET_WING_SPEED = 7.5;
 inline constexpr f64 JET_COVER = 1.5;
 // An airport's hangar holds this many fighters a level.
 inline constexpr u32 AIRPORT_FIGHTERS_A_LEVEL = 15;
+// A bomber's reach from its airport. A Bomber Wing airport flies bombers while
+// it holds this many fighters; a bomber takes this share of the troops of the
+// rival's attack it hits, a bomber shot down takes this many hangar planes with
+// it, and the next sortie waits this many ticks.
+inline constexpr f64 BOMBER_REACH = 150.0;
+inline constexpr u32 BOMBER_WING_PLANES = 10;
+inline constexpr f64 BOMBER_WING_TROOP_SHARE = 0.05;
+inline constexpr u32 BOMBER_PLANES_LOST = 5;
+inline constexpr u32 BOMBER_SORTIE_REST_TICKS = 600;
 // How far from its airport an Airlift drops its troops.
 inline constexpr f64 AIRLIFT_REACH = 200.0;
 

@@ -27,11 +27,7 @@ using namespace air;
 namespace {
 
 constexpr u32 STRIKE_DELAY = 100;
-constexpr u32 SORTIE_REST = 600;
 constexpr f64 BOMBER_REACH_SQ = BOMBER_REACH * BOMBER_REACH;
-constexpr u32 STRIKES_BOMBER_PLANES = 10;
-constexpr u32 PLANES_LOST_WITH_A_BOMBER = 5;
-constexpr f64 BOMBER_TROOP_SHARE = 0.05;
 constexpr u8 FELL_TO_AIR_STRIKE = 6;
 
 // The realm's airports that fly bombers now, in tile order.
@@ -42,7 +38,7 @@ std::vector<u32> bomber_airports(const Match& match, u16 realm) {
     const Unit* u = unit_on_tile(match, tile);
     if (u == nullptr || !u->alive || u->owner != realm || u->kind != UnitKind::Airport) continue;
     if (const auto* s = u->data.get_if<UnitData::Structure>(); s != nullptr && s->pending != 0) continue;
-    if (is_contested(match, tile) || airport_fighters(match, realm, tile) < STRIKES_BOMBER_PLANES) continue;
+    if (is_contested(match, tile) || airport_fighters(match, realm, tile) < BOMBER_WING_PLANES) continue;
     out.push_back(tile);
   }
   return out;
@@ -177,7 +173,7 @@ void bomber_sorties(Match& match) {
       const Unit* base = unit_on_tile(match, k.from);
       if (base != nullptr && base->alive && base->kind == UnitKind::Airport && base->owner == o) {
         if (const auto h = match.air->airport_hangars.find(k.from); h != match.air->airport_hangars.end()) {
-          lost = std::min(PLANES_LOST_WITH_A_BOMBER, h->second.stock);
+          lost = std::min(BOMBER_PLANES_LOST, h->second.stock);
           h->second.stock -= lost;
         }
       }
@@ -197,7 +193,7 @@ void bomber_sorties(Match& match) {
         for (AttackState& q : match.attacks) {
           if (q.id != front->attack) continue;
           if (!q.finished && q.attacker == v && q.troops > 0.0) {
-            troops = BOMBER_TROOP_SHARE * q.troops;
+            troops = BOMBER_WING_TROOP_SHARE * q.troops;
             q.troops -= troops;
           }
           break;
@@ -213,7 +209,7 @@ void bomber_sorties(Match& match) {
     }
     sortie.strike.reset();
     sortie.next_strike_at =
-        match.tick > std::numeric_limits<u32>::max() - SORTIE_REST ? std::numeric_limits<u32>::max() : match.tick + SORTIE_REST;
+        match.tick > std::numeric_limits<u32>::max() - BOMBER_SORTIE_REST_TICKS ? std::numeric_limits<u32>::max() : match.tick + BOMBER_SORTIE_REST_TICKS;
   }
   // 2. Take-offs, by the tiles of the Bomber Wing paths in force.
   std::vector<u16> flying;

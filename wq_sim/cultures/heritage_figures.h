@@ -20,6 +20,11 @@ inline constexpr f64 NORTH_KOREA_ARMS_TRAIN_TROOPS = 8'500.0;
 inline constexpr f64 WINGED_ARMOURY_TROOPS = 1.4;
 // The Winged Armoury's crates that make one Winged Hussars charge.
 inline constexpr u8 WINGED_ARMOURY_CRATES = 12;
+// Greek landing boats launched within this many tiles of a live Trireme Pens
+// sail as triremes.
+inline constexpr u32 TRIREME_PENS_REACH = 60;
+// The Seilbahns a realm may hold at once.
+inline constexpr u8 SEILBAHN_LIMIT = 3;
 // Alpine Engineering: tiles every defence post reaches farther.
 inline constexpr f64 ALPINE_POST_REACH = 10.0;
 // Shipwrights of Salamis: the warship price's multiplier (and the Naval Yard's,

@@ -1,4 +1,5 @@
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/pick_rules.h"
 
 #include <algorithm>
@@ -467,7 +468,7 @@ bool trireme_pens_near(const Match& match, u16 realm, u32 tile) {
   for (const auto& [t, entry] : match.picks) {
     if (entry.kind != PickKind::TriremePens || !part3_pick_live(match, t, PickKind::TriremePens)) continue;
     const Unit* u = unit_on_tile(match, t);
-    if (u->owner == realm && pick_rules_sq_dist(map, t, tile) <= 3600) return true;
+    if (u->owner == realm && pick_rules_sq_dist(map, t, tile) <= TRIREME_PENS_REACH * TRIREME_PENS_REACH) return true;
   }
   return false;
 }

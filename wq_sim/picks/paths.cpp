@@ -5,6 +5,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_sim/cultures/culture_figures.h"
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/picks.h"
@@ -55,7 +56,7 @@ constexpr std::array<Row, PICK_KIND_COUNT> ROWS{{
     {"Think Tank", 150'000.0, 100, OWN_PROJECT, NO_BYTE, ANY, 0},
     {"Salvage Yard", 150'000.0, 100, OWN_PROJECT, NO_BYTE, ANY, 0},
     {"The Pyramid", 300'000.0, 200, HERITAGE, NO_BYTE, Culture::Egypt, 1},
-    {"Seilbahn", 100'000.0, 100, HERITAGE, NO_BYTE, Culture::Switzerland, 3},
+    {"Seilbahn", 100'000.0, 100, HERITAGE, NO_BYTE, Culture::Switzerland, SEILBAHN_LIMIT},
     {"Winged Armoury", 150'000.0, 150, HERITAGE, NO_BYTE, Culture::Poland, 1},
     {"Trireme Pens", 150'000.0, 150, HERITAGE, NO_BYTE, Culture::Greece, 0},
     {"Bomber Wing", 200'000.0, 150, HERITAGE, NO_BYTE, Culture::Usa, 0},
