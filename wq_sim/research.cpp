@@ -455,7 +455,7 @@ f64 research_fee(const Match& match, u16 realm, TechId tech) {
 }
 
 ResearchRate research_rate(const Match& match, u16 realm, TechId tech) {
-  if (juche_project(match, realm, tech)) return {3, 1};
+  if (juche_project(match, realm, tech)) return {NORTH_KOREA_OWN_RESEARCH_RATE, 1};
   if (match.settings.cultures && realm_culture(match, realm) == Culture::Greece) {
     return {GREEK_RESEARCH_RATE_N, GREEK_RESEARCH_RATE_D};
   }

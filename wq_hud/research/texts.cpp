@@ -123,7 +123,7 @@ std::optional<std::string> culture_research_speed_text(const sim::Match& match, 
   if (!match.settings.cultures || match.settings.instant_research) return std::nullopt;
   const sim::Culture culture = sim::realm_culture(match, realm);
   const std::string_view name = sim::culture_name(static_cast<u8>(culture));
-  if (culture == sim::Culture::NorthKorea) return fmt::format("{} \u00b7 ATOM lab\u00d7{}", name, 3);
+  if (culture == sim::Culture::NorthKorea) return fmt::format("{} \u00b7 ATOM lab\u00d7{}", name, sim::NORTH_KOREA_OWN_RESEARCH_RATE);
   const sim::ResearchRate rate = sim::research_rate(match, realm, sim::TechId::Rocketry);
   if (rate.n == rate.d) return std::nullopt;
   const f64 x = std::round((static_cast<f64>(rate.n) / static_cast<f64>(rate.d) - 1.0) * 1000.0) / 10.0;
@@ -480,7 +480,7 @@ std::string heritage_description(u8 culture) {
     case 3:
       return fmt::format("Every defence post reaches {} tiles farther automatically. Opens Seilbahn: up to {} cables "
                          "across water.",
-                         sim::ALPINE_POST_REACH, 3);
+                         sim::ALPINE_POST_REACH, u32{sim::SEILBAHN_LIMIT});
     case 4:
       return fmt::format("Every port builds warships at {} of the price; with Naval Yard, {}. Your {}. Opens Trireme "
                          "Pens.",

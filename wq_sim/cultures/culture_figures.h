@@ -106,6 +106,8 @@ inline constexpr f64 HUSSAR_CAMP_SPEED_FORTIFIED = 1.3;
 inline constexpr u32 LANDING_BOATS = 3;
 inline constexpr u32 GREEK_LANDING_BOATS = 5;
 inline constexpr u32 TRIREME_PENS_LANDING_BOATS = 7;
+// North Korea researches its own projects this many times as fast.
+inline constexpr u64 NORTH_KOREA_OWN_RESEARCH_RATE = 3;
 // Greece researches at this rate: nine ticks of work in ten.
 inline constexpr u64 GREEK_RESEARCH_RATE_N = 9;
 inline constexpr u64 GREEK_RESEARCH_RATE_D = 10;
