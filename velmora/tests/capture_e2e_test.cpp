@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,25 @@ TEST(CaptureE2E, APicksDemoStateIsStagedBeforeTheFrame) {
               ContainsRegex("(^|\n)[^\n]+ knows Engineering and holds [0-9]+ posts, the first at \\([0-9]+, [0-9]+\\)\n"));
   EXPECT_THAT(r.out, HasSubstr("\n--picks-demo: no state nonsense; try card, card-hover, fitting, picked, sheet, "));
   EXPECT_TRUE(is_png(dir.path() / "k.png"));
+}
+
+// The menu backdrop behind a captured title page: its line before the frame
+// and again once framed, the page's picture, then three strip pictures of the
+// scene at 24, 64 and 104 s, each with its line, before the closing line.
+TEST(CaptureE2E, TheBackdropStripBehindTheTitle) {
+  Folder dir;
+  const std::string shot = (dir.path() / "gulf.png").string();
+  const Outcome r = velmora({"--capture", shot, "--capture-front", "title", "--backdrop-seed", "7", "--backdrop-stage",
+                             "bomb", "--backdrop-strip", "3", "--map", "switzerland", "--res", "16x", "--bots", "4",
+                             "--seed", "7", "--ticks", "0", "--size", "320x180"},
+                            {}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string line = "backdrop: THE GULF OF CORINTH seed 7 at {} s \\(Live\\), camera at \\([0-9-]+, [0-9-]+\\); [^\n]+ squads\n";
+  const auto at = [&](std::string_view seconds) { return fmt::format(fmt::runtime(line), seconds); };
+  EXPECT_THAT(r.out, ContainsRegex("\n" + at("24\\.0") + "wrote " + shot.substr(0, shot.size() - 4) + "_00.png\n" +
+                                   at("64\\.0") + "wrote [^\n]+_01.png\n" + at("104\\.0") + "wrote [^\n]+_02.png\n" +
+                                   "wrote " + shot + " \\("));
+  for (const char* name : {"gulf.png", "gulf_00.png", "gulf_01.png", "gulf_02.png"}) EXPECT_TRUE(is_png(dir.path() / name)) << name;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "wq_app/captures/backdrop_capture.h"
 #include "wq_app/captures/capture_gpu.h"
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/capture_world.h"
@@ -332,6 +333,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   capture_frame(*w.target, *w.gpu, *w.session, w.camera, 5.0f);
   std::unique_ptr<ui::Context> gui;
   std::unique_ptr<ui::GuiRenderer> painter;
+  CaptureFrameInputs inputs;
   if (o.hud) {
     const CaptureInterfaceScale scale = capture_interface_scale(o);
     gui = std::make_unique<ui::Context>();
@@ -341,26 +343,34 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     InterfaceSetup setup = stage_interface(w, o, scale, *gui);
     stage_cursor_modes(w, o, scale, setup.pointer, setup.base);
     stage_front_and_screens(w, o, scale);
+    // The menu backdrop behind a front-end page.
+    open_capture_backdrop(w, o);
     stage_start_gate(w, o);
     ui::RawInput base = std::move(setup.base);
     if (const std::optional<u32> ghost = ghost_tile(w, o))
       update_start_view(*w.session, w.camera, 0.0f, scale.points.first, scale.points.second, ghost);
     prepare_capture_view(w, o);
-    capture_frame(*w.target, *w.gpu, *w.session, w.camera, 5.0f);
-    CaptureFrameInputs inputs{.gpu = w.gpu,
-                              .target = &*w.target,
-                              .base = std::move(base),
-                              .session = w.session.get(),
-                              .camera = w.camera,
-                              .width = scale.points.first,
-                              .height = scale.points.second};
+    inputs = CaptureFrameInputs{.gpu = w.gpu,
+                                .target = &*w.target,
+                                .base = std::move(base),
+                                .session = w.session.get(),
+                                .camera = w.camera,
+                                .width = scale.points.first,
+                                .height = scale.points.second};
+    // The world drawn under the interface: the backdrop's scene, else the match.
+    if (!draw_capture_backdrop(w, inputs, *gui, *painter)) capture_frame(*w.target, *w.gpu, *w.session, w.camera, 5.0f);
     // The story's samples, settled, drawn over the match (no chapter runs).
     if (o.story_demo) hud::story::story_sample_items(w.hud.story, *o.story_demo, o.touch || o.phone.has_value(), true);
     static constexpr f64 STEPS[] = {0.0, 0.5, 1.0, 1.5};
     capture_hud_pass(inputs, *gui, *painter, w.hud, 0.0f, STEPS);
   }
   if (env.watch) env.watch(w, "drawn");
-  return write_capture_outputs(w, o, path, o.hud, perf_error);
+  // The backdrop's strip, after the capture's own picture.
+  const auto strip = [&]() -> Result<void> {
+    if (!gui) return {};
+    return write_backdrop_strip(w, o, path, inputs, *gui, *painter);
+  };
+  return write_capture_outputs(w, o, path, o.hud, perf_error, strip);
 }
 
 }  // namespace

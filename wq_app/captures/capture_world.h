@@ -22,6 +22,10 @@
 #include "wq_render/capture.h"
 #include "wq_render/gpu.h"
 
+namespace wq::view::backdrop {
+struct Backdrop;
+}  // namespace wq::view::backdrop
+
 namespace wq::app {
 
 // The sun of every capture frame, as the window's.
@@ -47,6 +51,8 @@ struct CaptureWorld {
   std::pair<u32, u32> size{1600, 900};  // the capture in pixels
   std::optional<render::CaptureTarget> target;
   std::string map_name;
+  // The menu backdrop behind a front-end page, when one was built for it.
+  std::shared_ptr<view::backdrop::Backdrop> backdrop;
   sim::Resolution res = sim::Resolution::Full;
   // Where the run's lines go (standard output in the executable); each is
   // handed over without its line end.

@@ -37,7 +37,8 @@ std::string closing_line(const std::filesystem::path& path, const sim::Match& m)
 }
 
 Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std::filesystem::path& path,
-                                   bool interface_drawn, const std::optional<std::string>& perf_error) {
+                                   bool interface_drawn, const std::optional<std::string>& perf_error,
+                                   const std::function<Result<void>()>& strip) {
   w.say(instance_line(w.view()));
   w.say(ground_stats_line(*w.session));
   WQ_CHECK(render::read_capture(*w.target, *w.gpu, path));
@@ -48,6 +49,7 @@ Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std:
     w.say(press_update_now(w.hud));
     return {};
   }
+  if (strip) WQ_CHECK(strip());
   w.say(closing_line(path, w.match()));
   if (interface_drawn) {
     std::string air;

@@ -145,11 +145,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--unaided", NOT_BUILT},
     {"--demo-landing", NOT_BUILT | CHANGES_WORLD},
     {"--demo-capture", NOT_BUILT | CHANGES_WORLD},
-    {"--backdrop-at", NOT_BUILT},
-    {"--backdrop-stage", NOT_BUILT},
-    {"--backdrop-strip", NOT_BUILT},
-    {"--backdrop-span", NOT_BUILT},
-    {"--backdrop-shot", NOT_BUILT},
     {"--research-choice", NOT_BUILT | CHANGES_WORLD},
     {"--research-state", NOT_BUILT | CHANGES_WORLD},
     {"--select-kind", NOT_BUILT},
@@ -189,7 +184,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-nuke", "--demo-mirv", "--demo-nuke-hold", "--demo-convoy",
                                              "--demo-launch", "--picks-demo", "--demo-labs", "--demo-tribes",
                                              "--demo-research-done", "--update-state", "--update-as-android",
-                                             "--press-update-now"};
+                                             "--press-update-now", "--backdrop-at", "--backdrop-stage",
+                                             "--backdrop-strip", "--backdrop-span"};
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};

@@ -411,6 +411,56 @@ TEST_F(CaptureRun, FrontPagesAndTheGate) {
   EXPECT_EQ(pending.open_panel, 2);
 }
 
+// The menu backdrop behind a front-end page: built for the capture, its line
+// printed when advanced and again once the page's framing is settled, the
+// strip's pictures after the capture's own with their lines, the same picture
+// from the same options; Off builds nothing.
+TEST_F(CaptureRun, TheBackdropBehindAFrontPage) {
+  const std::vector<std::string> args = small({"--ticks", "0", "--capture-front", "title", "--backdrop-seed", "7",
+                                               "--backdrop-stage", "bomb", "--backdrop-shot", "wide", "--backdrop-strip", "2",
+                                               "--backdrop-span", "6"});
+  const CaptureOutcome r = capture(args, out("gulf.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  const std::string at24 = "backdrop: THE GULF OF CORINTH seed 7 at 24.0 s (Live), camera at (";
+  std::vector<std::string> backdrop;
+  for (const std::string& l : r.lines)
+    if (l.starts_with("backdrop: ") || l.starts_with("wrote ")) backdrop.push_back(l);
+  ASSERT_EQ(backdrop.size(), 7u) << ::testing::PrintToString(r.lines);
+  EXPECT_TRUE(backdrop[0].starts_with(at24)) << backdrop[0];
+  EXPECT_THAT(backdrop[0], HasSubstr(" fronts, "));
+  EXPECT_TRUE(backdrop[1].starts_with(at24)) << "settled on the page's free room: " << backdrop[1];
+  EXPECT_TRUE(backdrop[2].starts_with(at24)) << backdrop[2];
+  EXPECT_EQ(backdrop[3], "wrote " + out("gulf_00.png").string());
+  EXPECT_TRUE(backdrop[4].starts_with("backdrop: THE GULF OF CORINTH seed 7 at 27.0 s (Live)")) << backdrop[4];
+  EXPECT_EQ(backdrop[5], "wrote " + out("gulf_01.png").string());
+  EXPECT_TRUE(backdrop[6].starts_with("wrote " + out("gulf.png").string() + " (")) << "the closing line after the strip";
+  EXPECT_THAT(r.log, HasSubstr("backdrop: the wide shot staged, fully in at 24.0 s"));
+
+  const Shot first = test_support::read_shot(out("gulf.png")), strip = test_support::read_shot(out("gulf_01.png"));
+  ASSERT_EQ(first.width, 320);
+  ASSERT_EQ(strip.width, 320);
+  EXPECT_FALSE(fs::exists(out("gulf_02.png")));
+  const CaptureOutcome again = capture(args, out("again.png"));
+  ASSERT_TRUE(again.result);
+  EXPECT_EQ(again.lines[0], r.lines[0]);
+  EXPECT_EQ(test_support::read_shot(out("again.png")).rgba, first.rgba) << "same options, same picture";
+
+  // Off: the menus' own ground, its line twice and no strip.
+  std::vector<std::string> off_args = args;
+  off_args.insert(off_args.end(), {"--backdrop", "off"});
+  const CaptureOutcome off = capture(off_args, out("off.png"));
+  ASSERT_TRUE(off.result) << off.result.error().chained();
+  EXPECT_EQ(std::ranges::count(off.lines, std::string("backdrop: Off")), 2);
+  EXPECT_FALSE(fs::exists(out("off_00.png")));
+  const Shot own = test_support::read_shot(out("off.png"));
+  ASSERT_EQ(own.width, 320);
+  // The scene shows in the page's free room at the right, where Off has its ground.
+  usize differ = 0;
+  for (int y = 40; y < 140; ++y)
+    for (int x = 200; x < 300; ++x) differ += own.at(x, y) != first.at(x, y);
+  EXPECT_GT(differ, 5000u);
+}
+
 // The texts the front end draws of a capture's staged update section, notes
 // and poll on its page, from the headless GUI's widget log.
 std::vector<std::string> front_texts(const CaptureOutcome& r) {

@@ -10,6 +10,7 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_base/log.h"
 #include "wq_base/testing/log_capture.h"
+#include "wq_app/window/menu_backdrop.h"
 #include "wq_hud/front/backdrop_record.h"
 
 namespace wq::app {
@@ -52,6 +53,63 @@ TEST_F(WindowBackdrop, TheGulfPlaysBehindTheHomePage) {
   EXPECT_EQ(w().backdrop.mode, game::BackdropMode::Off);
   EXPECT_EQ(w().backdrop.state, view::backdrop::SceneState::OwnGround);
   EXPECT_FALSE(w().hud.backdrop_scene);
+}
+
+// Which menu frames hand the scene to the renderer and which show the picture
+// it holds, and how long the window may wait between menu frames.
+TEST(MenuBackdropPacing, SceneDrawsAndHeldFrames) {
+  using view::backdrop::BackdropPacing;
+  struct Case {
+    bool drawn, held;
+    BackdropPacing pacing;
+    f32 since;
+    bool due;
+  };
+  const Case cases[] = {
+      {false, true, {0, 0, {}, {}, 0}, 0.0f, true},         // nothing drawn yet
+      {true, false, {0, 0, {}, {}, 0}, 0.0f, true},         // no held picture to show
+      {true, true, {0, 0, {}, {}, 0}, 5.0f, false},         // Still: the picture holds
+      {true, true, {1, 0, {}, {}, 1}, 0.0f, true},          // every frame
+      {true, true, {1, 15, {}, {}, 1}, 0.05f, false},       // 15 fps, too soon
+      {true, true, {1, 15, {}, {}, 1}, 0.063f, true},       // 1/15 s less the 4-ms slack
+      {true, true, {1, 30, {}, {}, 1}, 0.0294f, true},
+  };
+  for (const Case& c : cases) {
+    view::backdrop::Backdrop b;
+    b.drawn = c.drawn;
+    b.pacing = c.pacing;
+    b.since_scene_draw = c.since;
+    EXPECT_EQ(menu_scene_due(b, c.held), c.due) << c.drawn << c.held << " fps " << c.pacing.fps << " at " << c.since;
+  }
+  // The held picture is that of this size and this renderer only.
+  int renderer = 0, other = 0;
+  const HeldScene held{true, 800, 600, &renderer};
+  EXPECT_TRUE(held.shows(800, 600, &renderer));
+  EXPECT_FALSE(held.shows(800, 601, &renderer));
+  EXPECT_FALSE(held.shows(800, 600, &other));
+  EXPECT_FALSE((HeldScene{false, 800, 600, &renderer}.shows(800, 600, &renderer)));
+}
+
+TEST(MenuBackdropPacing, FrameIntervals) {
+  using std::chrono::milliseconds;
+  using std::chrono::nanoseconds;
+  using view::backdrop::BackdropPacing;
+  struct Case {
+    std::optional<nanoseconds> own;
+    BackdropPacing pacing;
+    std::optional<nanoseconds> interval;
+  };
+  const nanoseconds cap60 = nanoseconds(16'666'667);
+  const Case cases[] = {
+      {std::nullopt, {1, 0, {}, {}, 1}, std::nullopt},                         // a pc: as fast as it goes
+      {cap60, {1, 0, {}, {}, 1}, cap60},                                       // the frame cap alone
+      {std::nullopt, {1, 0, {}, milliseconds(33), 1}, milliseconds(33)},       // a laptop's wake
+      {cap60, {1, 0, {}, milliseconds(33), 1}, cap60},                         // the shorter wins
+      {std::nullopt, {1, 15, milliseconds(66), {}, 1}, milliseconds(66)},      // the scene's repaints
+      {nanoseconds(milliseconds(100)), {0, 0, milliseconds(33), {}, 0}, milliseconds(33)},  // touching the menus
+      {cap60, {0, 0, {}, {}, 0}, cap60},                                       // Still: the window's own
+  };
+  for (const Case& c : cases) EXPECT_EQ(backdrop_frame_interval(c.own, c.pacing), c.interval) << c.pacing.fps;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "wq_app/settings/settings.h"
 #include "wq_app/window/frame_timer.h"
 #include "wq_app/window/layout.h"
+#include "wq_app/window/menu_backdrop.h"
 #include "wq_app/window/play_line.h"
 #include "wq_app/window/quality/governor.h"
 #include "wq_app/window/quality/thermal.h"
@@ -220,6 +221,7 @@ struct WindowState {
   WindowAudio audio;
   SoundSettings sound;
   view::backdrop::Backdrop backdrop;
+  HeldScene held_scene;  // the backdrop's picture the parked renderer still holds
   std::optional<FrameTimer> frame_timer;
   NetConfig net_config;
   // The online session while one exists, and where the Multiplayer form is kept.
@@ -286,8 +288,8 @@ struct FrameOutcome {
 
 // ---- frame pacing
 
-// The interval between frames: the match's cap (the menus' backdrop asks for
-// none of its own).
+// The interval between frames: the match's cap; without a match, shorter
+// when the menus' backdrop asks to wake or repaint sooner.
 std::optional<Duration> pacing_interval(const WindowState& w, bool match_runs);
 // The next frame is due one interval after the previous due time, unless the
 // frame ended more than one interval late: then one interval from now.

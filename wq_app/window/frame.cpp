@@ -521,11 +521,13 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   bool scaled = world && encode_world(w, encoder, *texture);
   // Without a match the menus' backdrop, when a scene is ready, draws under the interface.
   bool backdrop_scaled = false;
+  bool backdrop_drawn = false;
   if (!world && !light && f.menu) {
     const MenuSceneDraw scene = draw_menu_backdrop(w, encoder, *texture);
     world = scene.drawn;
     scaled = scene.scaled;
     backdrop_scaled = scene.scaled;
+    backdrop_drawn = scene.fresh;
   }
   const GuiSkipInputs skip{.budget_tier = w.tier.tier == game::GpuTier::Budget,
                            .hud_every_frame = w.options.hud_every_frame,
@@ -576,8 +578,10 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
     w.gpu.queue.submit(std::move(commands));
     if (measured) frame_timer_end(*w.frame_timer);
   }
-  f.cpu_frame_ms_sum += Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
+  const f64 cpu_ms = Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
+  f.cpu_frame_ms_sum += cpu_ms;
   ++f.cpu_frame_count;
+  if (f.menu) menu_backdrop_costs(w, cpu_ms, backdrop_drawn);
   if (shot) {
     if (auto saved = save_window_shot(*shot, w.gpu.device, *shot_path)) {
       log::info(LOG_WINDOW, "window shot: frame {} saved to {}", f.frames_presented + 1, shot_path->string());

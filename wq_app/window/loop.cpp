@@ -30,10 +30,13 @@ using namespace std::chrono_literals;
 
 // ---- pacing and clocks
 
-std::optional<Duration> pacing_interval(const WindowState& w, bool /*match_runs*/) {
-  // The menus' backdrop asks for no frame interval of its own: its pacing
-  // decides what each frame draws.
-  return w.pacing.frame_interval;
+std::optional<Duration> pacing_interval(const WindowState& w, bool match_runs) {
+  if (match_runs) return w.pacing.frame_interval;
+  const std::optional<std::chrono::nanoseconds> own =
+      w.pacing.frame_interval ? std::optional(std::chrono::duration_cast<std::chrono::nanoseconds>(*w.pacing.frame_interval))
+                              : std::nullopt;
+  const std::optional<std::chrono::nanoseconds> interval = backdrop_frame_interval(own, w.backdrop.pacing);
+  return interval ? std::optional<Duration>(std::chrono::duration_cast<Duration>(*interval)) : std::nullopt;
 }
 
 Instant next_frame_due(Instant previous_due, Instant now, Duration interval) {
@@ -357,6 +360,12 @@ void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
   if (emulate_touch(app, loop, event)) return;
   const bool consumed = gui_take_event(w, event);
   if (is_input(event)) in.idle_seconds = 0;
+  // A press, a touch or a scroll holds the backdrop's scene while the player works the menus.
+  const auto* touch = std::get_if<window_event::Touch>(&event);
+  const auto* press = std::get_if<window_event::MouseButton>(&event);
+  if (std::holds_alternative<window_event::Wheel>(event) || (press && press->pressed) ||
+      (touch && (touch->step == TouchStep::Started || touch->step == TouchStep::Moved)))
+    w.backdrop.input_hold = 0.8f;
   // Online, the orders that the event gives are noted in the latency trace (a
   // redraw notes its frame's own).
   const bool redraw = std::holds_alternative<window_event::RedrawRequested>(event);

@@ -18,16 +18,6 @@ namespace {
 
 namespace bd = view::backdrop;
 
-u8 machine_class(game::GpuTier tier) {
-  switch (tier) {
-    case game::GpuTier::Pc: return 0;
-    case game::GpuTier::Laptop: return 1;
-    case game::GpuTier::Mobile: return 2;
-    case game::GpuTier::Budget: return 3;
-  }
-  return 0;
-}
-
 u8 backdrop_layout(LayoutClass c) {
   switch (c) {
     case LayoutClass::Desktop: return 0;
@@ -43,12 +33,14 @@ bd::ScreenRect screen_rect(const ui::Rect& r) { return {r.min.x, r.min.y, r.max.
 ui::Color32 colour_of(std::array<u8, 4> c) { return ui::Color32::from_rgba_unmultiplied(c[0], c[1], c[2], c[3]); }
 ui::Color32 colour_of(std::array<u8, 3> c) { return ui::Color32::from_rgb(c[0], c[1], c[2]); }
 
+}  // namespace
+
 // The overlay as the menu reads it: halos and the burst as lights, the banner
 // with its cross-fade as the front line, the scene's title, its clock and the
 // story caption as the status line's name, elapsed time and message, the
 // card as the culture badge, the scene's alpha and veil as fade and page veil,
 // the menus' own ground as hidden.
-std::shared_ptr<const hud::MenuBackdrop> menu_record(const bd::BackdropOverlay& o) {
+std::shared_ptr<const hud::MenuBackdrop> menu_backdrop_record(const bd::BackdropOverlay& o) {
   if (o.own_ground) return nullptr;
   auto m = std::make_shared<hud::MenuBackdrop>();
   m->hidden = o.scene_alpha <= 0 ? 1 : 0;
@@ -82,7 +74,56 @@ std::shared_ptr<const hud::MenuBackdrop> menu_record(const bd::BackdropOverlay& 
   return m;
 }
 
-}  // namespace
+u8 backdrop_machine_class(game::GpuTier tier) {
+  switch (tier) {
+    case game::GpuTier::Pc: return 0;
+    case game::GpuTier::Laptop: return 1;
+    case game::GpuTier::Mobile: return 2;
+    case game::GpuTier::Budget: return 3;
+  }
+  return 0;
+}
+
+void backdrop_set_layout(bd::Backdrop& b, std::array<f32, 2> viewport, const std::optional<ui::Rect>& free,
+                         const std::optional<std::vector<ui::Rect>>& panels) {
+  b.viewport = {std::max(1.0f, viewport[0]), std::max(1.0f, viewport[1])};
+  b.free_rect.reset();
+  if (free) b.free_rect = screen_rect(*free);
+  b.panel_rects.clear();
+  if (panels)
+    for (const ui::Rect& r : *panels) b.panel_rects.push_back(screen_rect(r));
+}
+
+bool menu_scene_due(const bd::Backdrop& b, bool held_picture) {
+  if (!b.drawn || !held_picture) return true;
+  const bd::BackdropPacing& p = b.pacing;
+  if (p.paced != 1) return false;
+  return p.fps == 0 || b.since_scene_draw + 0.004f >= 1.0f / static_cast<f32>(p.fps);
+}
+
+std::optional<std::chrono::nanoseconds> backdrop_frame_interval(std::optional<std::chrono::nanoseconds> own,
+                                                                const bd::BackdropPacing& pacing) {
+  for (const std::optional<std::chrono::milliseconds>& d : {pacing.wake, pacing.ui_repaint})
+    if (d) own = own ? std::min(*own, std::chrono::nanoseconds(*d)) : std::chrono::nanoseconds(*d);
+  return own;
+}
+
+void menu_backdrop_costs(WindowState& w, f64 frame_cpu_ms, bool scene_drawn) {
+  bd::Backdrop& b = w.backdrop;
+  if (w.session || (b.machine != 2 && b.machine != 3)) return;
+  if (scene_drawn) {
+    b.cpu_ms_sum += static_cast<f64>(static_cast<f32>(frame_cpu_ms));
+    b.cpu_samples += 1;
+  }
+  if (!w.frame_timer || w.frame_timer->backdrop_count == 0) return;
+  const f32 mean = static_cast<f32>(w.frame_timer->backdrop_ms / w.frame_timer->backdrop_count);
+  w.frame_timer->backdrop_ms = 0;
+  w.frame_timer->backdrop_count = 0;
+  b.gpu_ms_sum += mean;
+  b.gpu_ms_total += mean;
+  b.gpu_samples += 1;
+  b.gpu_total_samples += 1;
+}
 
 void menu_backdrop_step(WindowState& w, f32 dt) {
   bd::Backdrop& b = w.backdrop;
@@ -92,20 +133,16 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
     return;
   }
   const f32 ppp = w.gui ? std::max(w.gui->pixels_per_point(), 0.01f) : 1.0f;
-  b.viewport = {std::max(1.0f, static_cast<f32>(w.surface_config.width) / ppp),
-                std::max(1.0f, static_cast<f32>(w.surface_config.height) / ppp)};
-  b.free_rect.reset();
-  if (w.hud.menu_open_area) b.free_rect = screen_rect(*w.hud.menu_open_area);
-  b.panel_rects.clear();
-  if (w.hud.menu_keep_clear)
-    for (const ui::Rect& r : *w.hud.menu_keep_clear) b.panel_rects.push_back(screen_rect(r));
-  const u8 machine = machine_class(w.tier.tier);
+  backdrop_set_layout(b, {static_cast<f32>(w.surface_config.width) / ppp, static_cast<f32>(w.surface_config.height) / ppp},
+                      w.hud.menu_open_area, w.hud.menu_keep_clear);
+  const u8 machine = backdrop_machine_class(w.tier.tier);
   // Heat on phones and budget machines, every 5 s of the heat clock.
   if ((machine == 2 || machine == 3) && b.mode != game::BackdropMode::Still && b.state == bd::SceneState::Ready &&
       (!b.heat_sampled || b.heat_clock >= b.heat_sampled_at + 5.0f)) {
     const std::optional<ThermalReading> heat = thermal_at(w.thermal_script, static_cast<f64>(w.frame.seconds));
     bd::backdrop_heat(b, heat.has_value(), heat ? std::min<u8>(heat->status, 3) : 0);
   }
+  b.gpu_timed = w.frame_timer.has_value();
   b.layout_class = backdrop_layout(w.layout.layout_class);
   bd::BackdropInputs in;
   in.machine = machine;
@@ -114,7 +151,7 @@ void menu_backdrop_step(WindowState& w, f32 dt) {
   in.capped_30 = machine == 2 && w.options.fps == 30 ? 1 : 0;
   in.wake_flag = 1;
   bd::backdrop_update(b, in, dt);
-  w.hud.backdrop_scene = menu_record(bd::backdrop_frame(b));
+  w.hud.backdrop_scene = menu_backdrop_record(bd::backdrop_frame(b));
   if (game::profiling_enabled())
     if (const std::optional<std::string> line = bd::backdrop_stats_line(b)) log::info(LOG_WINDOW, "{}", *line);
 }
@@ -124,16 +161,24 @@ MenuSceneDraw draw_menu_backdrop(WindowState& w, render::gpu::CommandEncoder& en
   if (w.session || b.state != bd::SceneState::Ready) return {};
   render::Renderer* renderer = w.renderer_slot.poll();
   if (!renderer) return {};
+  const u32 width = w.surface_config.width, height = w.surface_config.height;
+  HeldScene& held = w.held_scene;
+  // A frame the pacing does not redraw shows the picture the renderer holds.
+  if (!menu_scene_due(b, held.shows(width, height, renderer))) {
+    b.held_frames += 1;
+    return {true, true, false};
+  }
   const std::optional<bd::BackdropFrame> frame = bd::backdrop_render_frame(b, *renderer, false);
   if (!frame) return {};
-  const render::FrameTarget target{texture.create_view(), w.depth.view, w.surface_config.width,
-                                   w.surface_config.height};
+  const render::FrameTarget target{texture.create_view(), w.depth.view, width, height};
   const render::FrameView view{.camera = frame->camera, .seconds = frame->seconds, .tick = frame->tick, .sun = frame->sun_dir};
   const bool scaled = renderer->encode_world_frame(encoder, target, view);
+  held = HeldScene{scaled, width, height, renderer};
   b.drawn = true;
   b.since_scene_draw = 0;
   b.scene_draws += 1;
-  return {true, scaled};
+  if (w.frame_timer) w.frame_timer->frame_flag = true;
+  return {true, scaled, true};
 }
 
 }  // namespace wq::app
