@@ -103,9 +103,10 @@ TEST(MenuBackdropPacing, FrameIntervals) {
   const Case cases[] = {
       {std::nullopt, {1, 0, {}, {}, 1}, std::nullopt},                         // a pc: as fast as it goes
       {cap60, {1, 0, {}, {}, 1}, cap60},                                       // the frame cap alone
-      {std::nullopt, {1, 0, {}, milliseconds(33), 1}, milliseconds(33)},       // a laptop's wake
+      {std::nullopt, {1, 0, {}, milliseconds(33), 1}, std::nullopt},           // no wait to shorten
       {cap60, {1, 0, {}, milliseconds(33), 1}, cap60},                         // the shorter wins
-      {std::nullopt, {1, 15, milliseconds(66), {}, 1}, milliseconds(66)},      // the scene's repaints
+      {nanoseconds(milliseconds(66)), {1, 0, {}, milliseconds(33), 1}, milliseconds(33)},  // a laptop's wake
+      {nanoseconds(milliseconds(100)), {1, 15, milliseconds(66), {}, 1}, milliseconds(66)},  // the scene's repaints
       {nanoseconds(milliseconds(100)), {0, 0, milliseconds(33), {}, 0}, milliseconds(33)},  // touching the menus
       {cap60, {0, 0, {}, {}, 0}, cap60},                                       // Still: the window's own
   };

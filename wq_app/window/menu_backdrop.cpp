@@ -103,8 +103,10 @@ bool menu_scene_due(const bd::Backdrop& b, bool held_picture) {
 
 std::optional<std::chrono::nanoseconds> backdrop_frame_interval(std::optional<std::chrono::nanoseconds> own,
                                                                 const bd::BackdropPacing& pacing) {
+  // A window that does not wait between frames has no sleep to shorten.
+  if (!own) return own;
   for (const std::optional<std::chrono::milliseconds>& d : {pacing.wake, pacing.ui_repaint})
-    if (d) own = own ? std::min(*own, std::chrono::nanoseconds(*d)) : std::chrono::nanoseconds(*d);
+    if (d) own = std::min(*own, std::chrono::nanoseconds(*d));
   return own;
 }
 

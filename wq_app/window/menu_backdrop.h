@@ -57,7 +57,8 @@ struct HeldScene {
 bool menu_scene_due(const view::backdrop::Backdrop& b, bool held_picture);
 
 // The longest wait between menu frames: the window's own interval (its frame
-// cap), or the pacing's wake or repaint interval when shorter.
+// cap), or the pacing's wake or repaint interval when shorter; none when the
+// window does not wait between frames.
 std::optional<std::chrono::nanoseconds> backdrop_frame_interval(std::optional<std::chrono::nanoseconds> own,
                                                                 const view::backdrop::BackdropPacing& pacing);
 
