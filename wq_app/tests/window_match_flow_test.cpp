@@ -222,7 +222,9 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
 
   // The clock runs out: the picker settles the player's culture from its own
   // three cards and sends it; the gate deals the others theirs and shows them.
-  for (int i = 0; i < 60 && m().start_gate_state && m().start_gate_state->phase == 1; ++i) tick_steps(1);
+  // Frames of two ticks each, as on a slow machine or at a faster game speed:
+  // the window still gives the picker a frame in the gate's last two ticks.
+  for (int i = 0; i < 60 && m().start_gate_state && m().start_gate_state->phase == 1; ++i) frame_of_ticks(2);
   ASSERT_TRUE(m().start_gate_state);
   ASSERT_EQ(m().start_gate_state->phase, 2);
   steps(3);  // the tick's feed runs a frame or two after it (spread over the frames)

@@ -13,6 +13,7 @@
 #include "wq_base/log.h"
 #include "wq_game/frame_profile.h"
 #include "wq_hud/campaign/run.h"
+#include "wq_sim/game/gate.h"
 #include "wq_sim/game/step.h"
 
 namespace wq::app {
@@ -81,6 +82,18 @@ void stop_at_replay_end(MatchSession& s, const AdvanceServices& services, f32 hu
   if (services.hud) hud::push_feed_message(*services.hud, text, {242, 245, 248}, 2, hud_time);
 }
 
+
+// At the start gate's choosing phase the HUD makes the player's choice itself
+// in the gate's last two ticks, and the next frame sends it. A frame that runs
+// several ticks (a slow frame, a faster game speed) stops there until the
+// choice is made, so that the HUD's frame in between sees those ticks.
+bool gate_choice_waits(const MatchSession& s, const AdvanceServices& services) {
+  const sim::Match& m = s.match;
+  if (!services.hud || s.replay_playback || !s.local_realm || *s.local_realm >= m.players.size()) return false;
+  if (!m.start_gate_state || m.start_gate_state->phase != 1 || !m.settings.cultures) return false;
+  return services.hud->culture_choice == 255 && m.players[*s.local_realm].culture == sim::Culture::None &&
+         sim::start_gate_remaining(m) < 2;
+}
 }  // namespace
 
 audio::Listener sound_listener(const MatchSession& s) {
@@ -150,6 +163,7 @@ void advance_match(MatchSession& s, f32 time, f32 view_time, f32 hud_time, const
 
   u32 ran = 0;
   while (s.tick_clock >= TICK_SECONDS && ran < TICKS_A_FRAME) {
+    if (ran > 0 && gate_choice_waits(s, services)) break;
     if (s.replay_playback && s.replay_last_step && tick_number(s.match) >= *s.replay_last_step) {
       stop_at_replay_end(s, services, hud_time);
       break;
