@@ -19,6 +19,7 @@
 #include "wq_sim/game/outsider_log_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/outsider_kit.h"
@@ -94,12 +95,7 @@ const T* arrives_as(const sim::Outsider* entry) {
   return entry != nullptr ? std::get_if<T>(&entry->how.value) : nullptr;
 }
 
-// The realm's live Transports, and the newest of them.
-u32 transports_of(const Match& m, u16 realm) {
-  u32 n = 0;
-  for (const sim::Unit& u : m.units) n += (u.alive && u.owner == realm && u.kind == sim::UnitKind::Transport) ? 1 : 0;
-  return n;
-}
+// The newest of the realm's live Transports.
 f64 newest_boat_troops(const Match& m, u16 realm) {
   for (usize i = m.units.size(); i-- > 0;) {
     const sim::Unit& u = m.units[i];
@@ -384,7 +380,7 @@ void event_lines(NeighboursTally& t, const Match& m, std::span<const sim::Event>
       if (is_human(m, target)) t.boats_at_humans += 1;
       out += fmt::format("{}: {} sends a landing boat at {}{} {}: {} troops, {} s at sea, {} at sea now\n", time,
                          neighbours_tally_name_of(m, b->owner), neighbours_tally_name_of(m, target), is_human(m, target) ? " (a human)" : "", xy(m, b->tile),
-                         grouped(aboard), b->eta_ticks / 10, transports_of(m, b->owner));
+                         grouped(aboard), b->eta_ticks / 10, sim::count_realm_transports(m, b->owner));
     } else if (const auto* landed = e.get_if<ev::BoatLanded>()) {
       if (!is_outsider(m, landed->owner)) continue;
       t.boats_landed += 1;
@@ -792,7 +788,7 @@ void coast_skips(NeighboursTally& t, const Match& m, std::string& out) {
   for (usize k = 0; k < m.modes->outsider_state.size(); ++k) {
     if (!arrives_as<sim::Entry::Island>(cast_entry(m, k))) continue;
     const sim::LiveOutsider& o = m.modes->outsider_state[k];
-    t.boats_most_at_sea = std::max<u64>(t.boats_most_at_sea, transports_of(m, o.realm));
+    t.boats_most_at_sea = std::max<u64>(t.boats_most_at_sea, sim::count_realm_transports(m, o.realm));
     if (o.spared == t.coast_skips[k]) continue;
     for (const auto& [realm, until] : o.spared) {
       if (std::find(t.coast_skips[k].begin(), t.coast_skips[k].end(), std::pair{realm, until}) != t.coast_skips[k].end())

@@ -45,7 +45,7 @@ struct AirliftAirport {
   std::optional<std::string_view> refusal;
   u32 tile = 0;
 };
-AirliftAirport airlift_airport(const Match& match, u16 realm, u32 tile);
+AirliftAirport airlift_airport_for(const Match& match, u16 realm, u32 tile);
 
 // The realm's tile nearest the aimed tile, within 10 tiles, with no live unit on it.
 std::optional<u32> drop_tile_near(const Match& match, u16 realm, u32 tile);
@@ -71,7 +71,7 @@ std::optional<u32> airlift_drop_tile(const Match& match, u16 realm, u16 target, 
                                      const std::vector<std::pair<i32, i32>>& airports);
 // The hostile SAM Launchers whose reach meets the straight flight between the
 // two tiles' centres, in tile order.
-std::vector<u32> hostile_sams_on_path(const Match& match, u16 realm, u32 from, u32 to);
+std::vector<u32> sams_along_line(const Match& match, u16 realm, u32 from, u32 to);
 
 // Whether the player may aim an attack, a drop or an item at the target realm.
 std::optional<std::string_view> check_aim_target(const Match& match, u16 player, u16 target);

@@ -92,14 +92,18 @@ bool wanderburg_ready(const Match& match, const Unit& unit) {
   return match.tick >= std::max(f->stunned_until, f->blast_cold_until) && match.tick >= f->ready_at;
 }
 
+bool fortress_battle_ready(const Match& match, const Unit& unit) {
+  const auto* f = unit.data.get_if<UnitData::Fortress>();
+  return unit.alive && unit.kind == UnitKind::Fortress && f != nullptr && wanderburg_ready(match, unit) &&
+         f->health > 0.2 * wanderburg_full_health(f->level);
+}
+
 ReadyList fortresses_ready_by_realm(const Match& match) {
   ReadyList list;
   list.tiles.assign(match.players.size(), std::nullopt);
   for (const Unit& u : match.units) {
     if (!u.alive || u.kind != UnitKind::Fortress || u.owner >= list.tiles.size() || list.tiles[u.owner]) continue;
-    const auto* f = u.data.get_if<UnitData::Fortress>();
-    if (f == nullptr || !wanderburg_ready(match, u)) continue;
-    if (!(f->health > 0.2 * wanderburg_full_health(f->level))) continue;
+    if (!fortress_battle_ready(match, u)) continue;
     list.tiles[u.owner] = u.tile;
   }
   for (u64 i = 0; i < match.space->breaches.size(); ++i) {

@@ -36,6 +36,9 @@ f64 wanderburg_full_health(u32 level);
 // A live Wanderburg is ready when it has no Wanderburg state, or when the tick
 // has passed its stun, its blast cooling and its yard time.
 bool wanderburg_ready(const Match& match, const Unit& unit);
+// A live Wanderburg ready, as above, and holding more than a fifth of its full
+// health: one that may lead its realm's fight.
+bool fortress_battle_ready(const Match& match, const Unit& unit);
 
 // One live breach of a Wanderburg's shot: its owner, its victim and its place
 // in the match's `breaches`.

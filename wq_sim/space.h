@@ -175,7 +175,7 @@ std::vector<AsatSam> asat_sams(const Match& match);
 std::optional<AsatSam> find_interceptor(const Match& match, std::span<const AsatSam> sams, u16 satellite_owner,
                                         std::span<const u32> targets);
 // The SAM on `sam_tile` of `sam_owner` shoots the satellite in the slot down.
-void shoot_down_satellite(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile, u16 sam_owner);
+void satellite_downed(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile, u16 sam_owner);
 
 // ---------------------------------------------------------------- sweeps
 

@@ -354,11 +354,17 @@ u32 factory_bays(const Match& match, u32 tile) {
   return level + (part3_pick_live(match, tile, PickKind::FreightHub) ? 1 : 0);
 }
 
-f64 train_interval(const Match& match, u16 realm) {
+f64 realm_bay_figure(const Match& match, u16 realm) {
   u32 bays = 0;
   for (const Unit& u : match.units)
     if (u.alive && u.kind == UnitKind::Factory && u.owner == realm) bays += factory_bays(match, u.tile);
   return train_interval_for(bays);
+}
+
+f64 factory_bay_share(const Match& match, u32 tile) {
+  const Unit* u = unit_on_tile(match, tile);
+  if (u == nullptr) return 0.0;
+  return static_cast<f64>(factory_bays(match, tile)) * 600.0 / realm_bay_figure(match, u->owner);
 }
 
 f64 arms_train_troops(const Match& match, u16 realm) {

@@ -42,7 +42,11 @@ u32 factory_bays(const Match& match, u32 tile);
 // 15 for each bay of all its Factories, and 150 (a bay sends a train in a tick
 // with the chance of one in this many).
 inline constexpr f64 train_interval_for(u32 bays) { return 15.0 * static_cast<f64>(bays) + 150.0; }
-f64 train_interval(const Match& match, u16 realm);
+// The realm's figure of it over the bays of its live Factories, in unit order.
+f64 realm_bay_figure(const Match& match, u16 realm);
+// A Factory's share of its owner's trains a minute: its bays × 600 over that
+// figure; 0 for a tile without a building.
+f64 factory_bay_share(const Match& match, u32 tile);
 
 // The troops an Arms Works train of the realm carries.
 f64 arms_train_troops(const Match& match, u16 realm);

@@ -255,7 +255,7 @@ std::vector<sim::Intent> tester_orders(const Print& print, const sim::Match& mat
   }
   if (!defending && t % 20 == 0) attack_choice(match, script, orders);
   if (t % 30 == 15) build_choice(print, match, tally, t, orders);
-  if (t % 600 == 300 && sim::count_realm_units(match, PLAYTEST_TESTER, sim::UnitKind::Transport) == 0)
+  if (t % 600 == 300 && sim::count_realm_transports(match, PLAYTEST_TESTER) == 0)
     boat_choice(match, tally, script.cautious, orders);
   if (t % 100 == 50) nuke_choice(match, tally, orders);
   if (script.policy) {

@@ -173,7 +173,7 @@ void airlift_aim(Hud& hud, view::AirliftOverlay& overlay, const sim::Match& m, s
   if (hud.chosen_airport && live_airlift_airport(m, r, *hud.chosen_airport)) {
     airport = *hud.chosen_airport;
     has_airport = true;
-  } else if (const sim::AirliftAirport found = sim::airlift_airport(m, r, t); !found.refusal) {
+  } else if (const sim::AirliftAirport found = sim::airlift_airport_for(m, r, t); !found.refusal) {
     airport = found.tile;
     has_airport = true;
   } else {
@@ -217,7 +217,7 @@ void airlift_aim(Hud& hud, view::AirliftOverlay& overlay, const sim::Match& m, s
 
   // 11. The rings of the enemy SAMs whose reach meets the line.
   overlay.sam_rings.clear();
-  for (const u32 sam : sim::hostile_sams_on_path(m, r, airport, target)) {
+  for (const u32 sam : sim::sams_along_line(m, r, airport, target)) {
     const sim::Unit* u = unit_on(m, sam);
     if (u == nullptr) continue;
     const auto [sx, sz] = airlift_centre(map, sam);

@@ -57,14 +57,14 @@ std::vector<std::string> path_status_lines(const sim::Match& m, u32 slot) {
   std::vector<std::string> lines;
   switch (pick->kind) {
     case PickKind::FreightHub: {
-      const f64 per_minute = static_cast<f64>(sim::factory_bays(m, u.tile)) * 600.0 / sim::train_interval(m, u.owner);
+      const f64 per_minute = sim::factory_bay_share(m, u.tile);
       lines.push_back(fmt::format("Trains: about {:.1f} a minute", per_minute));
       lines.push_back(fmt::format("Links {} of {}", sim::rails_at(m, slot), sim::freight_hub_factor(m, u.tile)));
       break;
     }
     case PickKind::ArmsWorks: {
       const u32 n = std::min<u32>(static_cast<u32>(sim::arms_works_slots(m, u.owner).size()), ARMS_WORKS_MOST);
-      const f64 troops = static_cast<f64>(n) * 60.0 * 10.0 / sim::train_interval(m, u.owner) * ARMS_TRAIN_STOPS *
+      const f64 troops = static_cast<f64>(n) * 60.0 * 10.0 / sim::realm_bay_figure(m, u.owner) * ARMS_TRAIN_STOPS *
                          sim::arms_train_troops(m, u.owner);
       lines.push_back(fmt::format("Arms Works levels counting {} of {} \u00b7 up to about {} troops a minute", n,
                                   ARMS_WORKS_MOST, game::format_compact_number(troops)));

@@ -318,7 +318,7 @@ std::optional<std::string_view> check_aim_target(const Match& match, u16 player,
   return std::nullopt;
 }
 
-AirliftAirport airlift_airport(const Match& match, u16 realm, u32 tile) {
+AirliftAirport airlift_airport_for(const Match& match, u16 realm, u32 tile) {
   const TileMap& map = *match.map;
   bool any = false, reloading = false, contested = false;
   std::optional<u32> best;
@@ -372,7 +372,7 @@ AirliftCheck check_airlift(const Match& match, u16 realm, u32 tile, f64 troops) 
     }
     plan = {.reinforce = false, .tile = tile, .victim = v};
   }
-  const AirliftAirport a = airlift_airport(match, realm, tile);
+  const AirliftAirport a = airlift_airport_for(match, realm, tile);
   if (a.refusal) return refuse(*a.refusal);
   plan.airport = a.tile;
   if (const auto no = drop_readiness(match, realm, troops, plan.troops)) return refuse(*no);
@@ -532,7 +532,7 @@ std::optional<u32> airlift_drop_tile(const Match& match, u16 realm, u16 target, 
     }
     const AirliftCheck check = check_airlift(match, realm, tile, troops);
     if (check.refusal || check.plan.reinforce || check.plan.victim != target) continue;
-    if (!hostile_sams_on_path(match, realm, check.plan.airport, tile).empty()) continue;
+    if (!sams_along_line(match, realm, check.plan.airport, tile).empty()) continue;
     const std::optional<u32> lands = drop_tile_near(match, target, tile);
     if (!lands || wanderburg_covers(match, target, *lands)) continue;
     const std::optional<u32> home = own_land_distance(match, realm, tile);
@@ -546,7 +546,7 @@ std::optional<u32> airlift_drop_tile(const Match& match, u16 realm, u16 target, 
   return best;
 }
 
-std::vector<u32> hostile_sams_on_path(const Match& match, u16 realm, u32 from, u32 to) {
+std::vector<u32> sams_along_line(const Match& match, u16 realm, u32 from, u32 to) {
   const TileMap& map = *match.map;
   const auto [ax, ay] = centre_of(map, from);
   const auto [bx, by] = centre_of(map, to);

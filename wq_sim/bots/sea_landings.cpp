@@ -36,12 +36,6 @@ std::vector<u32> sampled_border(const Match& match, u16 realm, usize cap) {
 // The first neighbour with the ocean bit, else the first that is not land.
 std::optional<u32> sea_beside(const TileMap& map, u32 tile) { return water_neighbour(map, tile); }
 
-u32 transports_of(const Match& match, u16 realm) {
-  u32 n = 0;
-  for (const Unit& u : match.units) n += u.alive && u.owner == realm && u.kind == UnitKind::Transport ? 1 : 0;
-  return n;
-}
-
 // A boat of the realm could set out for the tile: its landing, launch and route are found.
 bool boat_can_reach(Match& match, u16 realm, u32 tile) {
   const MatchRng rng = match.rng;
@@ -58,7 +52,7 @@ void push_boat(std::vector<Intent>& orders, u16 nation, u32 tile) {
 void random_landing(Match& match, u16 n, const WarStepView& view, std::vector<Intent>& orders) {
   // Every test before the first draw is pure: the walk of the units comes last.
   if (view.free_land || !view.rival_neighbours.empty() || view.wave || !(view.troops > 0.3 * view.cap)) return;
-  if (transports_of(match, n) > 0) return;
+  if (count_realm_transports(match, n) > 0) return;
   const std::vector<u32> shore = shore_tiles_of(match, n);
   if (shore.empty()) return;
   const TileMap& map = *match.map;
@@ -97,7 +91,7 @@ void tribe_landing(Match& match, u16 n, const WarStepView& view, std::vector<Int
     if (r < match.players.size() && match.players[r].kind == RealmKind::Tribe) return;
   }
   if (!(view.troops > 0.3 * view.cap)) return;
-  const u32 boats = transports_of(match, n);
+  const u32 boats = count_realm_transports(match, n);
   if (boats > 0 && (!greek || boats >= landing_boat_limit(match, n) || view.wave)) return;
   if (boats == 0 && view.wave) return;
   if (greek ? match.tick < 600 : !(match.rng.uniform() < 0.1)) return;
@@ -133,7 +127,7 @@ void trireme_landing(Match& match, u16 n, const WarStepView& view, std::vector<I
   if (!finite(share) || share < 0.0) return;
   if ((match.tick + 3 * u32{n}) % 600 > 9) return;
   if (!(view.troops > 0.3 * view.cap) || share < 1.0 || share < 0.2 * view.cap) return;
-  if (boat_orders + transports_of(match, n) >= landing_boat_limit(match, n)) return;
+  if (boat_orders + count_realm_transports(match, n) >= landing_boat_limit(match, n)) return;
   if (const auto tile = landing_target(match, n)) push_boat(orders, n, *tile);
 }
 
@@ -153,7 +147,7 @@ void sea_target_landing(Match& match, u16 n, const WarStepView& view, u16 target
   if ((match.tick + 3 * u32{n}) % std::max(view.interval, 1u) > 9) return;
   const u32 h = ((u32{n} * 0x9E3779B1u) >> 16) % 10;
   if (!(view.troops > (0.30 + f64(h) / 100.0) * view.cap)) return;
-  if (transports_of(match, n) > 0) return;
+  if (count_realm_transports(match, n) > 0) return;
   if (const auto tile = nation_sea_push(match, n, target)) {
     orders.push_back(Intent{n, Action::SetAttackRatio{.ratio = share}});
     push_boat(orders, n, *tile);

@@ -122,6 +122,8 @@ u32 count_realm_units(const Match& match, u16 realm, UnitKind kind) {
   return n;
 }
 
+u32 count_realm_transports(const Match& match, u16 realm) { return count_realm_units(match, realm, UnitKind::Transport); }
+
 f64 build_price(const Match& match, u16 realm, UnitKind kind) {
   if (kind == UnitKind::Fortress) return 5'000'000.0;
   const bool building = is_building_kind(kind);

@@ -24,6 +24,8 @@ f64 price_for_count(UnitKind kind, u32 n);
 u32 paid_levels(const Match& match, u16 realm, UnitKind kind);
 // The realm's live units of the kind.
 u32 count_realm_units(const Match& match, u16 realm, UnitKind kind);
+// The realm's live Transports.
+u32 count_realm_transports(const Match& match, u16 realm);
 
 f64 build_price(const Match& match, u16 realm, UnitKind kind);
 

@@ -242,7 +242,7 @@ Refusal launch_landing_boat(Match& match, u16 realm, u32 tile) {
   const TileMap& map = *match.map;
   if (tile >= map.tile_count() || !map.is_land(tile)) return "landing boats land on land";
   if (const auto no = closed_land_refusal(match, tile)) return no;
-  if (count_realm_units(match, realm, UnitKind::Transport) >= landing_boat_limit(match, realm)) {
+  if (count_realm_transports(match, realm) >= landing_boat_limit(match, realm)) {
     return "every landing boat is at sea";
   }
   const u16 owner = match.tile_owner[tile];

@@ -212,7 +212,7 @@ void hunt_move(Match& match, u32 slot, const WarshipPlan& plan) {
     }
     u32 next = here;
     if (!route_taken) {
-      const u32 greedy = greedy_water_step(map, here, there);
+      const u32 greedy = water_step_toward(map, here, there);
       if (tile_distance(map, here, there) <= 20.0 && greedy != here) {
         next = greedy;
       } else {
@@ -228,7 +228,7 @@ void hunt_move(Match& match, u32 slot, const WarshipPlan& plan) {
     } else if (at + 1 < route.size()) {
       next = route[++at];
     } else {
-      next = greedy_water_step(map, here, there);
+      next = water_step_toward(map, here, there);
     }
     if (next == here) return;
     move_to(match, slot, next);
@@ -310,7 +310,7 @@ void retreat_branch(Match& match, u32 slot, std::span<const DockPort> ports, con
     } else {
       ship_state(match, slot).target.reset();
     }
-    if (plan.combat_found) fire_shell(match, slot, plan.combat, &positions);
+    if (plan.combat_found) warship_fire(match, slot, plan.combat, &positions);
   });
   const TileMap& map = *match.map;
   const u16 owner = match.units[slot].owner;
@@ -369,7 +369,7 @@ void aim_and_move(Match& match, u32 slot, std::span<const DockPort> ports, const
     } else {
       w.target.reset();
     }
-    if (plan.combat_found) fire_shell(match, slot, plan.combat, &positions);
+    if (plan.combat_found) warship_fire(match, slot, plan.combat, &positions);
   });
   if (plan.chase_found) {
     chase_move(match, slot, plan.chase);
@@ -780,7 +780,7 @@ std::optional<u32> warship_chase_target(const Match& match, u32 ship) {
   return plan.chase_found ? std::optional<u32>(plan.chase) : std::nullopt;
 }
 
-void fire_shell(Match& match, u32 ship, u32 target, const Positions* positions) {
+void warship_fire(Match& match, u32 ship, u32 target, const Positions* positions) {
   if (ship >= match.units.size() || target >= match.units.size() || !match.units[target].alive) return;
   const auto* w = match.units[ship].data.get_if<UnitData::Warship>();
   if (w == nullptr) return;

@@ -128,7 +128,7 @@ std::optional<AsatSam> find_interceptor(const Match& match, std::span<const Asat
   return best;
 }
 
-void shoot_down_satellite(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile, u16 sam_owner) {
+void satellite_downed(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile, u16 sam_owner) {
   match.space->realm_marks[sam_owner] = match.tick + ASAT_COOLDOWN;
   UnitData::Satellite* sat = live_satellite(match, slot);
   if (sat == nullptr) return;
@@ -164,7 +164,7 @@ void intercept_warnings(Match& match) {
       continue;
     }
     match.space->satellite_aims.erase(match.space->satellite_aims.begin() + static_cast<std::ptrdiff_t>(i));
-    shoot_down_satellite(match, w.satellite, w.owner, sam->tile, sam->owner);
+    satellite_downed(match, w.satellite, w.owner, sam->tile, sam->owner);
   }
   for (usize i = 0; i < match.space->beam_assignments.size();) {
     const BeamWarning b = match.space->beam_assignments[i];
@@ -175,7 +175,7 @@ void intercept_warnings(Match& match) {
       continue;
     }
     match.space->beam_assignments.erase(match.space->beam_assignments.begin() + static_cast<std::ptrdiff_t>(i));
-    shoot_down_satellite(match, b.satellite, b.owner, sam->tile, sam->owner);
+    satellite_downed(match, b.satellite, b.owner, sam->tile, sam->owner);
   }
 }
 

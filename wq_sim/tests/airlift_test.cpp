@@ -328,8 +328,8 @@ TEST_F(Airlift, AComputerDropLandsBeyondTheAimPointAndIsApplied) {
   const Match base = m;
   put_structure(m, 2, UnitKind::SamLauncher, at(m, 104, 30));
   EXPECT_FALSE(airlift_drop_tile(m, 1, 2, 110, 30, ready->troops, ready->airports));
-  EXPECT_EQ(hostile_sams_on_path(m, 1, airport, at(m, 160, 30)), std::vector<u32>{at(m, 104, 30)});
-  EXPECT_TRUE(hostile_sams_on_path(m, 2, airport, at(m, 160, 30)).empty());
+  EXPECT_EQ(sams_along_line(m, 1, airport, at(m, 160, 30)), std::vector<u32>{at(m, 104, 30)});
+  EXPECT_TRUE(sams_along_line(m, 2, airport, at(m, 160, 30)).empty());
   m = base;
   const u32 burg = *tile;  // over the first choice
   testing::put_wanderburg(m, 2, burg);

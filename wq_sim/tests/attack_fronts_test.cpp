@@ -217,6 +217,27 @@ TEST(AttackFronts, ReadyWanderburgsAndBreaches) {
   m.space->breaches.push_back(Breach{.unit = w1, .ends = 10, .realm = 1, .victim = 3, .tiles = {at(m, 61, 5)}});
   m.space->breaches.push_back(Breach{.unit = 2, .ends = 10, .realm = 3, .victim = 1, .tiles = {at(m, 13, 5)}});
 
+  // Exactly a fifth of the full health is too weak to lead; stunned, or its
+  // yard time still ahead, it waits.
+  struct Case {
+    const char* name;
+    f64 health;
+    u32 stunned_until, ready_at;
+    bool ready;
+  };
+  const Case cases[] = {{"whole", 40'000.0, 0, 0, true},   {"a fifth", 8'000.0, 0, 0, false},
+                        {"above a fifth", 8'000.5, 0, 0, true}, {"stunned", 40'000.0, 1, 0, false},
+                        {"on its yard", 40'000.0, 0, 1, false}};
+  for (const Case& c : cases) {
+    Unit u = m.units[w1];
+    auto* f = u.data.get_if<UnitData::Fortress>();
+    f->health = c.health;
+    f->stunned_until = c.stunned_until;
+    f->ready_at = c.ready_at;
+    EXPECT_EQ(fortress_battle_ready(m, u), c.ready) << c.name;
+  }
+  EXPECT_FALSE(fortress_battle_ready(m, m.units[w2]));
+
   ReadyList ready = fortresses_ready_by_realm(m);
   EXPECT_EQ(ready.tiles[1], at(m, 10, 5));
   EXPECT_EQ(ready.tiles[2], std::nullopt);

@@ -187,6 +187,38 @@ TEST(Trains, DeparturesDrawPerSlot) {
   }
 }
 
+// A Factory's bays: its level (a level-0 one counts 1) and one more with a
+// Freight Hub, none while it is unfinished; the realm's figure is 150 and 15 a
+// bay, and a Factory's share of the trains a minute is its bays × 600 over it.
+TEST(Trains, FactoryBaysAndTheRealmsFigure) {
+  struct Case {
+    const char* what;
+    u32 level, pending;
+    bool hub;
+    u32 bays;
+  };
+  const Case cases[] = {{"level 0 with a hub", 0, 0, true, 2},
+                        {"level 3", 3, 0, false, 3},
+                        {"level 3 with a hub", 3, 0, true, 4},
+                        {"unfinished", 2, 50, false, 0}};
+  for (const Case& c : cases) {
+    Match m = rail_world();
+    EXPECT_EQ(realm_bay_figure(m, 1), 150.0) << c.what;
+    const u32 factory = station(m, 1, UnitKind::Factory, 10, 30, c.level);
+    m.units[factory].data.get_if<UnitData::Structure>()->pending = c.pending;
+    if (c.hub) fit(m, factory, PickKind::FreightHub);
+    const u32 tile = m.units[factory].tile;
+    EXPECT_EQ(factory_bays(m, tile), c.bays) << c.what;
+    const f64 figure = 150.0 + 15.0 * c.bays;
+    EXPECT_EQ(realm_bay_figure(m, 1), figure) << c.what;
+    EXPECT_EQ(factory_bay_share(m, tile), c.bays * 600.0 / figure) << c.what;
+  }
+  Match m = rail_world();
+  const u32 city = station(m, 1, UnitKind::City, 10, 30);
+  EXPECT_EQ(factory_bays(m, m.units[city].tile), 0u);
+  EXPECT_EQ(factory_bay_share(m, at(m, 20, 30)), 0.0);  // no building
+}
+
 // Realm 1's City A (10, 30), City B (40, 30) and City C (70, 30) on one row,
 // linked B-A and B-C.
 struct Line {

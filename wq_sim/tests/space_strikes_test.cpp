@@ -320,7 +320,7 @@ TEST_F(Strikes, ShootingTheSatelliteDownEndsItsSweep) {
   Sweep s = sweep_on({at(m, 120, 50)}, true);
   s.satellite = laser;
   m.space->orbital_strikes.push_back(s);
-  shoot_down_satellite(m, laser, 1, at(m, 150, 50), 2);
+  satellite_downed(m, laser, 1, at(m, 150, 50), 2);
   EXPECT_TRUE(m.space->orbital_strikes.empty());
   const std::vector<std::string_view> names = testing::event_names(m);
   EXPECT_EQ(names, (std::vector<std::string_view>{"OrbitalStrike", "SamFired", "SatelliteShotAt", "SatelliteDown"}));
