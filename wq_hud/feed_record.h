@@ -264,4 +264,9 @@ struct FeedState {
   std::set<u16> culture_realms_introduced;
 };
 
+// The fade of a feed line of time `time` at `now`: full until 9.5 s, gone at 11.5 s.
+f32 feed_line_fade(f32 time, f32 now);
+// A feed line's text: the message, with "  x{}" after it when it came more than once.
+std::string feed_line_text(const FeedMessage& message);
+
 }  // namespace wq::hud

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numeric>
 
-#include <fmt/format.h>
-
 #include "wq_hud/feed/why_not.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/painter.h"
@@ -33,8 +31,7 @@ ui::Color32 faded(u32 colour, f32 by) {
 }
 
 std::string row_text(const FeedMessage& m, bool touch) {
-  std::string text = m.count < 2 ? m.text : fmt::format("{}  x{}", m.text, m.count);
-  return ui::touch_wording(touch, text).into_string();
+  return ui::touch_wording(touch, feed_line_text(m)).into_string();
 }
 
 // A small button of the row: its face fading with the row.
@@ -57,6 +54,18 @@ bool row_button(ui::Ui& ui, ui::Rect rect, ui::Id id, std::string_view label, st
 FeedRowFade feed_row_fade(f32 time, f32 now) {
   const f32 left = time - now + FEED_LIFE_SECONDS;
   return {std::clamp(2 * left, 0.0f, 1.0f), std::clamp((left - 0.5f) * 0.5f, 0.0f, 1.0f)};
+}
+
+std::vector<std::shared_ptr<const ui::Galley>> feed_line_texts(std::span<const FeedMessage> messages, f32 now,
+                                                               bool touch, ui::Painter& painter) {
+  std::vector<std::shared_ptr<const ui::Galley>> texts;
+  texts.reserve(messages.size());
+  for (const FeedMessage& m : messages) {
+    const f32 wrap = m.badge == NO_BADGE ? WRAP_PLAIN : WRAP_BADGED;
+    texts.push_back(
+        painter.layout(row_text(m, touch), ui::body_font(FONT_SIZE), faded(m.colour, feed_line_fade(m.time, now)), wrap));
+  }
+  return texts;
 }
 
 std::vector<bool> choose_feed_rows(std::span<const FeedRowSize> rows, f32 room, f32 spacing, bool touch) {
@@ -104,12 +113,13 @@ ui::Rect message_feed_strip(ui::Context& ctx, const FeedStripInputs& in) {
     };
     std::vector<Row> rows;
     std::vector<FeedRowSize> sizes;
-    for (const FeedMessage& m : in.messages) {
+    std::vector<std::shared_ptr<const ui::Galley>> texts = feed_line_texts(in.messages, in.now, touch, ui.painter());
+    for (usize i = 0; i < in.messages.size(); ++i) {
+      const FeedMessage& m = in.messages[i];
       Row row;
       row.fade = feed_row_fade(m.time, in.now);
       row.key = click_refusal_text(m.text);
-      const f32 wrap = m.badge == NO_BADGE ? WRAP_PLAIN : WRAP_BADGED;
-      row.galley = ui.painter().layout(row_text(m, touch), ui::body_font(FONT_SIZE), faded(m.colour, row.fade.text), wrap);
+      row.galley = std::move(texts[i]);
       row.height = row.galley->size().y + 6;
       if (touch && (m.place || row.key)) row.height = std::max(row.height, *in.touch_size);
       sizes.push_back({row.height + spacing, m.priority});

@@ -3,6 +3,7 @@
 // area under the top-right stack, each fading out as it ages, with "Go" to
 // look where it happened and "?" to open the help at a refusal's row.
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -13,6 +14,8 @@
 
 namespace wq::ui {
 class Context;
+class Painter;
+struct Galley;
 }
 
 namespace wq::hud {
@@ -27,6 +30,13 @@ struct FeedRowFade {
   f32 text = 0;
 };
 FeedRowFade feed_row_fade(f32 time, f32 now);
+
+// One laid-out text a message, in list order: its text with its repeat count, in
+// the touch layout's wording when `touch`, in its colour faded by its age
+// (`feed_line_fade`), in the body font at 13 points, wrapped 22 points earlier
+// when the row has a badge.
+std::vector<std::shared_ptr<const ui::Galley>> feed_line_texts(std::span<const FeedMessage> messages, f32 now,
+                                                               bool touch, ui::Painter& painter);
 
 // Which rows of the list show when room is short: the highest priority and,
 // among equals, the newest first, each while it still fits; with `touch` the

@@ -20,6 +20,7 @@
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud::feed_test {
@@ -691,6 +692,48 @@ class FeedStrip : public ::testing::Test {
 
 // The strip answers the rectangle its rows take, with Go buttons or without
 // (the frame names it "dispatches" among the panels a window shot reports).
+// The feed's lines as laid out: whole until 9.5 s, half at 10.5 s, gone from
+// 11.5 s (every colour byte, alpha too, faded and rounded); the repeat count from
+// the second time; the touch layout's words; a badged row wrapped 22 points earlier.
+TEST_F(FeedStrip, TheLinesFadeWithAgeAndWrapEarlierBesideABadge) {
+  struct Case {
+    const char* name;
+    f32 age;
+    u32 count;
+    u8 badge;
+    bool touch;
+    ui::Color32 colour;
+    std::string text;
+    f32 wrap;
+  };
+  const auto rgba = [](u8 r, u8 g, u8 b, u8 a) { return ui::Color32::from_rgba_premultiplied(r, g, b, a); };
+  const std::vector<Case> cases{
+      {"9.5 s old", 9.5f, 1, NO_BADGE, false, rgba(200, 100, 50, 255), "Click Bern", 284},
+      {"10.5 s old", 10.5f, 1, NO_BADGE, false, rgba(100, 50, 25, 128), "Click Bern", 284},
+      {"11.5 s old", 11.5f, 1, NO_BADGE, false, rgba(0, 0, 0, 0), "Click Bern", 284},
+      {"long gone", 40, 1, NO_BADGE, false, rgba(0, 0, 0, 0), "Click Bern", 284},
+      {"twice", 0, 2, NO_BADGE, false, rgba(200, 100, 50, 255), "Click Bern  x2", 284},
+      {"touch", 0, 1, NO_BADGE, true, rgba(200, 100, 50, 255), "Tap Bern", 284},
+      {"badged", 0, 1, 3, false, rgba(200, 100, 50, 255), "Click Bern", 262},
+  };
+  for (const Case& c : cases) {
+    const std::vector<FeedMessage> messages{
+        {.text = "Click Bern", .colour = feed_rgba(200, 100, 50), .time = 100, .count = c.count, .badge = c.badge},
+        {.text = "next", .time = 100}};
+    std::vector<std::shared_ptr<const ui::Galley>> lines;
+    h_.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter painter = ctx.layer_painter(ui::LayerId::background());
+      lines = feed_line_texts(messages, 100 + c.age, c.touch, painter);
+    });
+    ASSERT_EQ(lines.size(), 2u) << c.name;
+    EXPECT_EQ(lines[0]->text(), c.text) << c.name;
+    EXPECT_EQ(lines[1]->text(), "next") << c.name;
+    EXPECT_EQ(lines[0]->job->sections.at(0).format.color, c.colour) << c.name;
+    EXPECT_EQ(lines[0]->job->wrap.max_width, c.wrap) << c.name;
+    EXPECT_EQ(lines[0]->job->sections.at(0).format.font_id, ui::body_font(13)) << c.name;
+  }
+}
+
 TEST_F(FeedStrip, TheStripAnswersTheRectangleOfItsRows) {
   for (const bool place : {false, true}) {
     Hud hud = new_hud({}, {}, false);

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "wq_ui/gui/area.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/game_keyboard.h"
 #include "wq_ui/widgets/onscreen_keys.h"
 
@@ -201,6 +204,30 @@ TEST(GameKeyboard, LabelsAndLift) {
   const Case cases[] = {{std::nullopt, 0}, {std::pair{100.0f, 600.0f}, 0}, {std::pair{700.0f, 740.0f}, 92},
                         {std::pair{30.0f, 900.0f}, 18}};
   for (const Case& c : cases) EXPECT_EQ(game_keyboard_lift(1000, 0, c.field), c.lift);
+}
+
+// The lift moves every layer but the keyboard's own; with no lift now or before
+// nothing is touched, and going back to 0 puts the layers back.
+TEST(GameKeyboard, TheInterfaceLiftsAboveTheKeyboard) {
+  testing::Harness h{Vec2{400, 1000}};
+  GameKeyboard kb;
+  h.frame_ctx([&](Context& ctx) {
+    Area(Id::make("page")).fixed_pos({10, 10}).show(ctx, [](Ui& ui) { ui.label("name"); });
+    show_game_keyboard(ctx, ctx.screen_rect(), kb);
+  });
+  const LayerId page{Order::Middle, Id::make("page")};
+  const LayerId keys{Order::Foreground, Id::make("game_keys")};
+  Context& ctx = h.ctx();
+  f32 last = 0;
+  lift_interface(ctx, last, 0);
+  EXPECT_TRUE(ctx.layer_transform(page).is_identity());
+  lift_interface(ctx, last, 30);
+  EXPECT_EQ(last, 30);
+  EXPECT_EQ(ctx.layer_transform(page).translation, (Vec2{0, -30}));
+  EXPECT_TRUE(ctx.layer_transform(keys).is_identity());
+  lift_interface(ctx, last, 0);
+  EXPECT_EQ(last, 0);
+  EXPECT_TRUE(ctx.layer_transform(page).is_identity());
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ void append_key_utf8(std::string& out, char32_t c) {
   }
 }
 
-void press_key(std::vector<Event>& out, const char* key) {
+// A key pressed and released, as a key of the keyboard gives it.
+void press_key_events(std::vector<Event>& out, const char* key) {
   const Modifiers none{};
   const std::vector<Event> pair{event::Key{key, true, false, none}, event::Key{key, false, false, none}};
   out.insert(out.end(), pair.begin(), pair.end());
@@ -63,9 +64,9 @@ void act(GameKeyboard& kb, i32 code, std::vector<Event>& out, std::string_view c
       kb.symbols = !kb.symbols;
       kb.shift = false;
       return;
-    case KEY_BACKSPACE: press_key(out, GAME_KEY_BACKSPACE); return;
+    case KEY_BACKSPACE: press_key_events(out, GAME_KEY_BACKSPACE); return;
     case KEY_SPACE: out.emplace_back(std::in_place_type<event::Text>, " "); return;
-    case KEY_DONE: press_key(out, keys::ENTER); return;
+    case KEY_DONE: press_key_events(out, keys::ENTER); return;
     case KEY_PASTE:
       if (!clipboard.empty()) out.emplace_back(std::in_place_type<event::Paste>, std::string(clipboard));
       return;
@@ -195,14 +196,14 @@ void paint_game_keyboard(Ui& ui, Rect rect, const GameKeyboardState& state) {
   }
 }
 
-void lift_layers_for_keyboard(Context& ctx, GameKeyboard& kb) {
-  if (kb.lift == 0 && kb.applied_lift == 0) return;
+void lift_interface(Context& ctx, f32& last_lift, f32 lift) {
+  if (lift == 0 && last_lift == 0) return;
   const Id keys = game_keys_id();
   for (const LayerId& layer : ctx.layer_order().bottom_to_top()) {
     if (layer.id == keys) continue;
-    ctx.set_transform_layer(layer, TSTransform{1, {0, -kb.lift}});
+    ctx.set_transform_layer(layer, TSTransform{1, {0, -lift}});
   }
-  kb.applied_lift = kb.lift;
+  last_lift = lift;
 }
 
 void show_game_keyboard(Context& ctx, Rect screen, const GameKeyboard& kb) {

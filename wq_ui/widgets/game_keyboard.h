@@ -76,10 +76,11 @@ struct GameKeyboardState {
 void paint_game_keyboard(Ui& ui, Rect rect, const GameKeyboardState& state);
 
 // The frame's steps around the interface pass. Before it: every layer but the
-// keyboard's own ("game_keys") moves up by the lift. In it: the keyboard drawn
+// keyboard's own ("game_keys") moves up by the lift (nothing while the lift and
+// the one last applied, which the caller keeps, are both 0). In it: the keyboard drawn
 // in its area at the bottom of the screen. After it: whether a text field
 // holds focus and the lift that keeps it clear of the keyboard.
-void lift_layers_for_keyboard(Context& ctx, GameKeyboard& keyboard);
+void lift_interface(Context& ctx, f32& last_lift, f32 lift);
 void show_game_keyboard(Context& ctx, Rect screen, const GameKeyboard& keyboard);
 void settle_keyboard_lift(const Context& ctx, Rect screen, GameKeyboard& keyboard);
 
