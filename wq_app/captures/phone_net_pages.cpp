@@ -369,7 +369,7 @@ Result<hud::HudActions> page_frame(PageView& view, const render::GpuHandles& g, 
   const ui::Rect screen{{0, 0}, {static_cast<f32>(view.width) / view.scale, static_cast<f32>(view.height) / view.scale}};
   if (kb) {
     ui::apply_game_keyboard(*kb, raw.events, screen);
-    ui::lift_layers_for_keyboard(*view.ui, *kb);
+    ui::lift_interface(*view.ui, kb->applied_lift, kb->lift);
   }
   hud::HudActions actions;
   HudEnvLists lists;

@@ -403,6 +403,34 @@ TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {
   reach_lobby_list("Locked");
   EXPECT_TRUE(shows("Join...")) << "a locked lobby asks for its password";
 
+  // Taken to the background: ten seconds on (the window's clock moved on) the
+  // link is closed, once; back in front the client dials again and the list returns.
+  SDL_Event away{};
+  away.type = SDL_APP_WILLENTERBACKGROUND;
+  push(away);
+  steps(1);
+  ASSERT_FALSE(w().surface);
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr("online: in the background"));
+  steps(1);
+  EXPECT_FALSE(w().online->session.client.parked) << "closed before its ten seconds";
+  w().frame.started_at -= std::chrono::seconds(10);
+  steps(2);
+  EXPECT_TRUE(w().online->session.client.parked);
+  EXPECT_FALSE(w().online->session.client.link);
+  const std::string closed = "online: 10 s in the background: the connection is closed until the game is back";
+  const std::string text = log_.text();
+  EXPECT_NE(text.find(closed), std::string::npos);
+  EXPECT_EQ(text.find(closed), text.rfind(closed)) << "closed twice";
+  SDL_Event back{};
+  back.type = SDL_APP_DIDENTERFOREGROUND;
+  push(back);
+  steps(1);
+  ASSERT_TRUE(w().surface);
+  EXPECT_FALSE(w().online->session.client.parked);
+  EXPECT_FALSE(w().background_since_ms);
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr("; dialling again"));
+  ASSERT_TRUE(pump([&] { return w().online->session.client.connected && shows("Locked"); })) << log_.text();
+
   // The code typed loosely reaches the relay as the lobby's code; the wrong
   // password comes back as the relay's sentence.
   std::string code = relay_->lobby_codes().at(0);
@@ -415,7 +443,8 @@ TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {
   EXPECT_EQ(view()->notice->text, "Wrong password for that lobby.");
   steps(1);
   EXPECT_TRUE(shows("Wrong password for that lobby."));
-  EXPECT_THAT(relay_->texts(1),
+  // (on the window's second link: the first was closed in the background)
+  EXPECT_THAT(relay_->texts(2),
               ::testing::Contains(fmt::format(R"({{"type":"join_lobby","lobby":{{"code":"{}"}},"password":"wrong"}})", code)));
 
   // The right one: in the lobby, and the match starts.

@@ -57,6 +57,7 @@ using Instant = Clock::time_point;
 using Duration = Clock::duration;
 
 inline constexpr std::string_view LOG_WINDOW = "wq_app::window";
+inline constexpr std::string_view LOG_ONLINE = "wq_app::online";
 
 // The menus' clear colour, #0A0D16 as display bytes.
 inline constexpr std::array<u8, 3> MENU_COLOUR{10, 13, 22};
@@ -226,6 +227,9 @@ struct WindowState {
   NetConfig net_config;
   // The online session while one exists, and where the Multiplayer form is kept.
   std::shared_ptr<OnlineRun> online;
+  // The ms clock when an online game went to the background (absent while it is
+  // in front): ten seconds later its link is closed until it comes back.
+  std::optional<u64> background_since_ms;
   // The --hash-log file, made by the run's first online session and kept for
   // the rest of the run: every online match's lines follow the last one's.
   std::optional<net::HashLogWriter> hash_log;

@@ -166,7 +166,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
     const std::string clipboard = clipboard_text();
     ui::apply_game_keyboard(w.keyboard, raw.events, w.gui->screen_rect(), clipboard);
   }
-  if (w.game_keyboard) ui::lift_layers_for_keyboard(*w.gui, w.keyboard);
+  if (w.game_keyboard) ui::lift_interface(*w.gui, w.keyboard.applied_lift, w.keyboard.lift);
 
   hud::HudActions actions;
   // The HUD reads the offline clock and the frame rate from its record.

@@ -12,6 +12,7 @@
 #include "wq_app/netrun/netfront.h"
 #include "wq_app/window/online_match.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_app/window/create.h"
 #include "wq_app/window/frame.h"
 #include "wq_app/window/gpu_idle.h"
@@ -50,6 +51,43 @@ u64 ms_clock(const WindowState& w, Instant now) {
 namespace {
 
 f32 seconds_since(Instant then, Instant now) { return std::chrono::duration<f32>(now - then).count(); }
+
+// An online game is closed to the relay this long after it went to the background.
+constexpr u64 BACKGROUND_CLOSE_MS = 10'000;
+
+// Online, the window taken away: the online replay gets its end line, and the
+// background clock starts (once, and not for a closed client).
+void online_to_background(WindowState& w) {
+  net::OnlineClient& c = w.online->session.client;
+  if (c.lockstep) net::finish_online_replay(*c.lockstep);
+  if (w.background_since_ms || c.state == net::ClientState::Closed) return;
+  const u64 now = ms_clock(w, Clock::now());
+  w.background_since_ms = now;
+  c.suspended_at = now;
+  log::info(LOG_ONLINE, "online: in the background");
+}
+
+// With no surface: ten seconds after an online game went to the background its
+// link is closed (once) until the game is back; until then the loop sleeps to
+// that moment. Everything else waits for the next event.
+void background_rule(WindowState& w, EventLoop& loop, Instant now) {
+  net::OnlineClient* c = w.online ? &w.online->session.client : nullptr;
+  if (c == nullptr || !w.background_since_ms || c->parked || c->state == net::ClientState::Closed) {
+    loop.set_wait();
+    return;
+  }
+  const u64 ms = ms_clock(w, now);
+  const u64 due = *w.background_since_ms + BACKGROUND_CLOSE_MS;
+  if (ms >= due) {
+    log::info(LOG_ONLINE, "online: {} s in the background: the connection is closed until the game is back",
+              BACKGROUND_CLOSE_MS / 1000);
+    net::close_link(*c, std::chrono::milliseconds(300));
+    c->parked = true;
+    loop.set_wait();
+    return;
+  }
+  loop.set_wait_until(now + std::chrono::milliseconds(due - ms));
+}
 
 }  // namespace
 
@@ -92,6 +130,13 @@ void on_resumed(App& app, EventLoop& loop) {
   if (!net::subnormals_kept())
     log::warn(LOG_WINDOW, "float unit: subnormal numbers flushed to zero after the resume: no online play");
   const Instant now = Clock::now();
+  // Online: the client dials again when its link was closed, and the frame
+  // driver's behind watch starts from here.
+  if (w.online) {
+    net::resume_online_session(w.online->session, ms_clock(w, now));
+    if (w.session) w.online->behind = BehindRecord{now, w.session->match.tick, true};
+  }
+  w.background_since_ms.reset();
   const f32 away = w.frame.suspended_at ? seconds_since(*w.frame.suspended_at, now) : 0.0f;
   w.frame.suspended_at.reset();
   w.frame.governor_last_run.reset();
@@ -125,6 +170,7 @@ void on_suspended(App& app, EventLoop& loop) {
       w.session->replay_writer.reset();
     }
   }
+  if (w.online) online_to_background(w);
   ui::touch::touch_gestures_reset(w.touch);
   w.input.left_press_at.reset();
   w.input.right_press_at.reset();
@@ -147,7 +193,7 @@ void on_about_to_wait(App& app, EventLoop& loop) {
     return;
   }
   if (!w.surface) {
-    loop.set_wait();
+    background_rule(w, loop, now);
     return;
   }
   const std::optional<Duration> interval = pacing_interval(w, w.session != nullptr);
@@ -338,11 +384,18 @@ bool emulate_touch(App& app, EventLoop& loop, const WindowEvent& event) {
   }
   if (taken) w.emulated_device_id = MOUSE_DEVICE;
   const u64 device = w.emulated_device_id.value_or(MOUSE_DEVICE);
-  for (const WindowTouch& t : touches) on_window_event(app, loop, window_event::Touch{device, t.id, t.x, t.y, t.step});
+  for (const window_event::Touch& t : touch_events_from_mouse(touches, device)) on_window_event(app, loop, t);
   return taken;
 }
 
 }  // namespace
+
+std::vector<window_event::Touch> touch_events_from_mouse(std::span<const WindowTouch> touches, u64 device) {
+  std::vector<window_event::Touch> events;
+  events.reserve(touches.size());
+  for (const WindowTouch& t : touches) events.push_back({device, t.id, t.x, t.y, t.step});
+  return events;
+}
 
 void on_window_event(App& app, EventLoop& loop, const WindowEvent& event) {
   if (!app.window_state) return;

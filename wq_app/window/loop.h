@@ -9,8 +9,10 @@
 // `on_about_to_wait` runs, then the loop waits as the handlers asked.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "wq_app/window/app.h"
 
@@ -70,6 +72,10 @@ using WindowEvent = std::variant<window_event::Resized, window_event::CloseReque
                                  window_event::Key, window_event::ModifiersChanged, window_event::PointerMoved,
                                  window_event::PointerLeft, window_event::Wheel, window_event::MouseButton,
                                  window_event::Text, window_event::RedrawRequested, window_event::Touch>;
+
+// The fingers that the touch emulation made from the mouse as window touches of
+// the device, in their order.
+std::vector<window_event::Touch> touch_events_from_mouse(std::span<const WindowTouch> touches, u64 device);
 
 // The application events.
 void on_resumed(App& app, EventLoop& loop);
