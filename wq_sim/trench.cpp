@@ -212,7 +212,7 @@ void set_post_links(Match& match, std::vector<Trench> links) {
   match.links_version += 1;
 }
 
-void link_upkeep(Match& match) {
+void cut_broken_trenches(Match& match) {
   if (match.trenches.empty()) return;
   // Most ticks nothing breaks: the links are only looked at then.
   std::vector<std::pair<bool, bool>> broken(match.trenches.size());
@@ -249,7 +249,7 @@ void link_upkeep(Match& match) {
 
 void run_trenches_stage(Match& match) {
   if (match.picks.empty() && match.trenches.empty()) return;
-  link_upkeep(match);
+  cut_broken_trenches(match);
   if (match.picks.empty()) return;
 
   // The links of the groups off their slot stay; those of the groups on it are

@@ -6,7 +6,7 @@
 // "trenches" stage cuts the links whose posts broke, and each team rebuilds its
 // trenches once every 20 ticks, in the tick where (team key + tick) mod 20 = 0
 // (the team key: the lowest realm id of a team, a realm's own id outside one).
-// After the "picks" stage the cut runs once more (`link_upkeep`).
+// After the "picks" stage the cut runs once more (`cut_broken_trenches`).
 //
 // The match's `trenches` are the links in force, sorted by their end tiles; the
 // tiles a trench runs through, the trench count per tile and the link count per
@@ -44,7 +44,7 @@ void set_post_links(Match& match, std::vector<Trench> links);
 // Cuts every link one of whose ends no longer holds a post with a path in force
 // of the recorded owner (a cable also when it no longer holds), with `TrenchCut`
 // or `CableCut` for each broken end.
-void link_upkeep(Match& match);
+void cut_broken_trenches(Match& match);
 
 // The tick's "trenches" stage.
 void run_trenches_stage(Match& match);

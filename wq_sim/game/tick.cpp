@@ -281,7 +281,7 @@ void run_tick(Match& match, std::span<const Intent> intents) {
   staged(TickStage::Clocks, [&] { armoury_step(match); });
   staged(TickStage::Picks, [&] { picks_stage(match); });
   staged(TickStage::Picks, [&] { captures_feed_research(match); });
-  staged(TickStage::Trenches, [&] { link_upkeep(match); });
+  staged(TickStage::Trenches, [&] { cut_broken_trenches(match); });
   if (outsiders) staged(TickStage::Clocks, [&] { outsider_boat_upkeep(match); });
   clock.end_section(match, 7);
 }

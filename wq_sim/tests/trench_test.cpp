@@ -172,7 +172,7 @@ TEST(Trenches, ACapturedPostCutsAtOnceAndAnUnchangedNetIsQuiet) {
   m.events.clear();
   m.tick = 45;
   tile_owner_change(m, b, 2);  // captured in the attacks stage
-  link_upkeep(m);              // the late cut of the same tick
+  cut_broken_trenches(m);  // the late cut of the same tick
   EXPECT_EQ(collect<events::TrenchCut>(m), (std::vector<events::TrenchCut>{{.a = a, .b = b, .owner = 1, .at = b}}));
   EXPECT_TRUE(m.trenches.empty());
   EXPECT_EQ(post_trench_links(m, a), 0);
@@ -190,7 +190,7 @@ TEST(Trenches, APostTakenCutsEveryTrenchItEnds) {
   m.events.clear();
   m.tick = 45;
   tile_owner_change(m, b, 2);
-  link_upkeep(m);
+  cut_broken_trenches(m);
   EXPECT_EQ(collect<events::TrenchCut>(m), (std::vector<events::TrenchCut>{{.a = a, .b = b, .owner = 1, .at = b},
                                                                             {.a = b, .b = c, .owner = 1, .at = b}}));
   EXPECT_EQ(ends(m), (std::vector<std::pair<u32, u32>>{{a, c}}));
@@ -245,7 +245,7 @@ TEST(Cables, ASeilbahnCableCrossesWaterAndATrenchComesFirst) {
   ASSERT_EQ(m.trenches.size(), 2u);
   m.picks.erase(a);
   m.events.clear();
-  link_upkeep(m);
+  cut_broken_trenches(m);
   EXPECT_EQ(collect<events::CableCut>(m).size(), 1u);
   EXPECT_EQ(collect<events::TrenchCut>(m).size(), 1u);
 }
