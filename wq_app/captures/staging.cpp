@@ -11,6 +11,7 @@
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/window/start.h"
@@ -50,8 +51,17 @@ void stage_siege_scenes(CaptureWorld&, const Options&) {}
 // Row 9, in this order at the framed tile: `--demo-limp`, `--demo-sink`,
 // `--demo-approach`, `--demo-yard`, `--demo-spearhead`, `--demo-wb-tags`,
 // `--demo-breach`, `--demo-landing`; skipped without a framed tile.
-void stage_tile_scenes(CaptureWorld& w, const Options&) {
-  if (!framed_tile(w.match(), w.camera)) return;
+void stage_tile_scenes(CaptureWorld& w, const Options& o) {
+  const std::optional<u32> tile = framed_tile(w.match(), w.camera);
+  if (!tile) return;
+  const bool phone = o.phone.has_value();
+  if (o.demo_limp) stage_limp_scene(w, phone, o.hud_as_player, *tile);
+  if (o.demo_sink) stage_sink_scene(w, phone, o.hud_as_player, *tile);
+  if (o.demo_approach) stage_approach(w, o, *tile);
+  if (o.demo_yard) stage_yard_scene(w, phone, o.hud_as_player, *tile);
+  // The push's tally is for the animation strip's frames to report.
+  if (o.demo_spearhead) stage_spearhead(w, o, *tile);
+  if (o.demo_wb_tags) stage_wb_tags(w, o.focus.has_value(), o.hud_as_player, *tile);
 }
 // Row 10: the play-on loops, `--until-siege` then `--first-shot`.
 void play_on_loops(CaptureWorld&, const Options&) {}

@@ -80,12 +80,16 @@ std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map,
   return best;
 }
 
-u32 front_tile_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share) {
+namespace {
+
+// Of A's land at the offsets of the lattice of `step` within 40 of T, the tile
+// whose disc of radius 30 holds B's tiles in the share nearest `share`.
+u32 spot_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share, i64 step) {
   const sim::TileMap& map = *m.map;
   const i64 tx = map.x_of(tile), ty = map.y_of(tile);
   std::optional<std::pair<f64, u32>> best;
-  for (i64 dy = -40; dy <= 40; ++dy)
-    for (i64 dx = -40; dx <= 40; ++dx) {
+  for (i64 dy = -40; dy <= 40; dy += step)
+    for (i64 dx = -40; dx <= 40; dx += step) {
       const i64 x = tx + dx, y = ty + dy;
       if (x < 0 || y < 0 || x >= map.width || y >= map.height) continue;
       const u32 t = static_cast<u32>(y * map.width + x);
@@ -99,6 +103,16 @@ u32 front_tile_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share) 
       if (!best || score < best->first) best = std::pair{score, t};
     }
   return best ? best->second : tile;
+}
+
+}  // namespace
+
+u32 front_tile_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share) {
+  return spot_by_share(m, a, b, tile, share, 1);
+}
+
+u32 fortress_spot_by_share(const sim::Match& m, u16 a, u16 b, u32 tile, f64 share) {
+  return spot_by_share(m, a, b, tile, share, 2);
 }
 
 std::optional<render::ScreenPoint> border_tile_on_screen(const MatchSession& s, std::optional<u16> realm,

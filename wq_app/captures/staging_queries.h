@@ -47,6 +47,8 @@ std::optional<std::pair<f64, u32>> nearest_water_within(const sim::TileMap& map,
 // holds B's tiles in the share nearest `share` (the first of equals); T when A
 // has none there.
 u32 front_tile_by_share(const sim::Match& match, u16 a, u16 b, u32 tile, f64 share);
+// The same on every second row and column: where a staged Wanderburg stands.
+u32 fortress_spot_by_share(const sim::Match& match, u16 a, u16 b, u32 tile, f64 share);
 // The screen point nearest the picture's centre of a land tile beside the
 // realm's border (unowned; with `enemy`, a realm's other than a tribe) whose
 // centre projects into the middle box (x 0.2 .. 0.8 of the width, y 0.25 ..

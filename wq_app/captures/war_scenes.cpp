@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
 #include "wq_base/numeric.h"
@@ -262,13 +263,7 @@ void scene_put_structure(sim::Match& m, sim::UnitKind kind, u16 owner, u32 tile)
 }
 
 void scene_put_mover(sim::Match& m, sim::UnitKind kind, u16 owner, u32 tile, sim::UnitData data) {
-  sim::Unit u;
-  u.index = static_cast<u32>(m.units.size());
-  u.kind = kind;
-  u.owner = owner;
-  u.tile = tile;
-  u.data = std::move(data);
-  m.units.push_back(std::move(u));
+  put_scene_unit(m, kind, owner, tile, std::move(data));
 }
 
 // Made-up events for the view alone: never the feed, never the sound.

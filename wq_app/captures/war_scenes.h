@@ -6,14 +6,19 @@
 // capture's world, and prints its fixed line.
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_sim/event.h"
 
 namespace wq::sim {
 struct Match;
+struct TileMap;
 }
 
 namespace wq::app {
@@ -62,5 +67,29 @@ std::optional<std::pair<u32, u32>> convoy_ends(const sim::Match& match, u32 fram
 // After `--demo-sam-plane`, in their order at the framed tile: `--demo-nuke`, `--demo-mirv`, `--demo-nuke-hold`, `--demo-convoy` and
 // `--demo-launch`, each with its line.
 void stage_strikes(CaptureWorld& world, const Options& options);
+
+// ---- a staged hull's march (`--demo-fortress --route X,Y`)
+
+// The route the hull set off on (its last tile the destination), the hull's
+// slot, the tile it stood on at the last look and its owner.
+struct RouteState {
+  std::vector<u32> route;
+  u32 slot = 0;
+  u32 last_tile = 0;
+  u16 owner = 0;
+  friend bool operator==(const RouteState&, const RouteState&) = default;
+};
+// The route's length in tiles: 1 a straight step, 1.414 a diagonal one.
+f64 route_length_tiles(const sim::TileMap& map, std::span<const u32> route);
+// The ticks the hull in the slot would take to walk to the tile from now.
+u32 wanderburg_travel_ticks(const sim::Match& match, u32 slot, u32 tile);
+// Orders the realm's hull (in the slot) to (x, y) and plays scene ticks until it is `lead`
+// steps from arriving (at most 1200), with its lines, the camera between the
+// hull and the destination; none when it could not set off.
+std::optional<RouteState> run_hull_route(CaptureWorld& world, u16 realm, u32 hull, i32 x, i32 y, u32 lead);
+// After a tick: a hull its owner sent elsewhere goes back to the tile it stood
+// on and onto its route from there (stopped where it is put when that tile is
+// off the route), with its line.
+void hold_hull_to_route(sim::Match& match, RouteState& state, const std::function<void(std::string_view)>& say);
 
 }  // namespace wq::app

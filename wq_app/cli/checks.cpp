@@ -125,7 +125,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-standing-orders", NOT_BUILT | CHANGES_WORLD},
     {"--demo-air-focus", NOT_BUILT | CHANGES_WORLD},
     {"--air-focus-far", NOT_BUILT},
-    {"--as-victim", NOT_BUILT},
+    // Read by the spearhead beside a Wanderburg; never with a culture item.
+    {"--as-victim", NOT_BUILT, {}, [](const Options& o) { return !o.demo_spearhead || o.demo_item.has_value(); }},
     {"--frame-run", NOT_BUILT},
     {"--first-shot", NOT_BUILT | CHANGES_WORLD},
     {"--until-siege", NOT_BUILT},
@@ -134,13 +135,14 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--as-besieger", NOT_BUILT},
     {"--until-taken", NOT_BUILT},
     {"--demo-mend", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-limp", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-sink", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-yard", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-approach", NOT_BUILT | CHANGES_WORLD},
-    {"--guns-cold", NOT_BUILT},
-    {"--demo-spearhead", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-wb-tags", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-limp", CHANGES_WORLD},
+    {"--demo-sink", CHANGES_WORLD},
+    {"--demo-yard", CHANGES_WORLD},
+    {"--demo-approach", CHANGES_WORLD},
+    // Read by the approach and the spearhead beside a Wanderburg.
+    {"--guns-cold", NOT_BUILT, {}, [](const Options& o) { return !o.demo_approach && !o.demo_spearhead; }},
+    {"--demo-spearhead", CHANGES_WORLD},
+    {"--demo-wb-tags", CHANGES_WORLD},
     {"--demo-breach", NOT_BUILT | CHANGES_WORLD},
     {"--unaided", NOT_BUILT},
     {"--demo-landing", NOT_BUILT | CHANGES_WORLD},
@@ -185,7 +187,9 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-launch", "--picks-demo", "--demo-labs", "--demo-tribes",
                                              "--demo-research-done", "--update-state", "--update-as-android",
                                              "--press-update-now", "--backdrop-at", "--backdrop-stage",
-                                             "--backdrop-strip", "--backdrop-span"};
+                                             "--backdrop-strip", "--backdrop-span",
+                                             "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",
+                                             "--demo-wb-tags"};
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};

@@ -1,0 +1,140 @@
+#pragma once
+// The staged scenes of the capture's hulls at the framed tile: a warship
+// limping home below its retreat health, a warship one shell from sinking
+// beside a hostile one, and a Wanderburg rising in its yard; with the disc walk
+// that their searches go by, the scene tick they play, the framed realm and
+// anchor tile they start from, the seat they take and the framing they end on.
+// Each prints its fixed lines; a scene that cannot stage prints why and leaves
+// the match as it was.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "wq_app/captures/scene_support.h"
+#include "wq_base/types.h"
+#include "wq_sim/event.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/orders.h"
+
+namespace wq::sim {
+struct Match;
+struct TileMap;
+struct ShipMend;
+}  // namespace wq::sim
+
+namespace wq::app {
+
+struct CaptureWorld;
+struct Options;
+
+// ---- what the scenes share
+
+// A unit put into the match as a slot of its own (its id the list's length
+// before it), live, its tile's link left alone: its slot.
+u32 put_scene_unit(sim::Match& match, sim::UnitKind kind, u16 owner, u32 tile, sim::UnitData data);
+
+// A tile of a disc walk and its distance from the centre (the deterministic
+// square root of the squared offsets, 0 at the centre).
+struct DiscTile {
+  u32 tile = 0;
+  f64 d = 0;
+  friend bool operator==(const DiscTile&, const DiscTile&) = default;
+};
+// The tiles within `radius` of the centre, rows top down and each row left to
+// right, clipped to the map.
+std::vector<DiscTile> disc_walk(const sim::TileMap& map, u32 centre, u32 radius);
+
+// One tick of a staged scene with its orders: the tick's events, fed to the
+// HUD, the sound engine and the view as a capture tick feeds them.
+std::vector<sim::Event> scene_tick(CaptureWorld& world, std::vector<sim::Intent> orders);
+
+// Whose spot it is: the framed tile's owner (realm 1 for nobody's) and the
+// land nearest the framed tile (itself on land; itself with no land within 39
+// rings).
+struct FramedRealm {
+  u16 realm = 1;
+  u32 anchor = 0;
+  friend bool operator==(const FramedRealm&, const FramedRealm&) = default;
+};
+FramedRealm framed_realm(const sim::Match& match, u32 framed);
+
+// The capture seat becomes the realm; with `--hud-as-player` the HUD's and the
+// view's player too.
+void take_scene_seat(CaptureWorld& world, u16 realm, bool hud_as_player);
+// The camera onto the tile's centre at the scene's distance (kept with
+// `--phone`), the view's own focus with it.
+void frame_scene_tile(CaptureWorld& world, u32 tile, f32 distance, bool phone);
+
+// ---- the limping warship (`--demo-limp`)
+
+// The slot of the realm's live Port nearest the tile (the first of equals).
+std::optional<u32> nearest_port(const sim::Match& match, u16 realm, u32 tile);
+// The last water tile of the water body 12 to 22 tiles off the port's tile
+// (the body of the water beside it: the sea router's numbers).
+std::optional<u32> open_water_off_port(const sim::Match& match, u32 port_tile, u32 body);
+// "Patrol", "Retreat { port: N }" or "Docked { port: N }".
+std::string warship_mode_text(const sim::ShipMend& mode);
+void stage_limp_scene(CaptureWorld& world, bool phone, bool hud_as_player, u32 framed);
+
+// ---- the sinking warship (`--demo-sink`)
+
+// The first seated, alive realm other than the realm (and realm 0) that is no
+// friend of it.
+std::optional<u16> sink_shooter(const sim::Match& match, u16 realm);
+// The first water tile, in bands 35 tiles wide from radius 60 out to 500 about
+// the centre, with no live warship, landing boat or trade ship within 355.
+std::optional<u32> quiet_water(const sim::Match& match, u32 centre);
+// The first water tile 4 to 8 tiles from the spot.
+std::optional<u32> escort_water(const sim::TileMap& map, u32 spot);
+void stage_sink_scene(CaptureWorld& world, bool phone, bool hud_as_player, u32 framed);
+
+// ---- the Wanderburg's yard (`--demo-yard`)
+
+// The buildable tile for the realm's Wanderburg within 40 of the anchor,
+// nearest it (the first of equals in walk order).
+std::optional<u32> find_yard_tile(const sim::Match& match, u16 realm, u32 anchor);
+void stage_yard_scene(CaptureWorld& world, bool phone, bool hud_as_player, u32 framed);
+
+// ---- a Wanderburg's approach (`--demo-approach`, with `--guns-cold`)
+
+// Where the approach starts and ends: of the framed realm's land on a lattice
+// of every fourth tile within 120 of the anchor, the tile whose distance to the
+// neighbour's ground is nearest 120 (the anchor without one); the neighbour's
+// border tile nearest it; the realm's own tile within 6 of that nearest it.
+struct ApproachTiles {
+  u32 build = 0;
+  f64 distance = 0;  // from the build tile to the neighbour's ground
+  std::optional<u32> target;
+  u32 destination = 0;
+  friend bool operator==(const ApproachTiles&, const ApproachTiles&) = default;
+};
+ApproachTiles approach_tiles(const sim::Match& match, u16 realm, u16 neighbour, u32 anchor);
+// The framed realm builds a Wanderburg about 120 tiles off its main neighbour,
+// goes to war with it and marches the hull to the border, played until the
+// HUD forecasts the hull (or it stands), seen with `--hud-as-player` through
+// the neighbour's eyes.
+void stage_approach(CaptureWorld& world, const Options& options, u32 framed);
+
+// ---- Wanderburgs pushing at a neighbour
+
+// The front tile nearest the hull's tile (the first of equals in the front's order).
+u32 nearest_front_tile(const sim::TileMap& map, std::span<const u32> front, u32 hull);
+// A whole, held Wanderburg of the realm appended on the tile (its guns cold
+// until `stunned_until`), its slot.
+u32 put_held_hull(sim::Match& match, u16 realm, u32 tile, u32 stunned_until);
+// What a push beside a hull at the tile has to take: the neighbour's tiles
+// within 30 of it and from 30 to 90, and the front tiles counted alike.
+PushArea spearhead_area(const sim::Match& match, u16 pusher, u16 other, u32 hull, std::span<const u32> front);
+
+// `--demo-spearhead` (with `--guns-cold`, `--as-victim`): the framed realm's
+// held Wanderburg beside its main neighbour and a push of its into that
+// neighbour, played one tick; the seat, the selection, the hull pin and the
+// camera on the push; what the push has to take, for later frames to report.
+std::optional<PushArea> stage_spearhead(CaptureWorld& world, const Options& options, u32 framed);
+// `--demo-wb-tags`: the framed realm's Wanderburg leads a Spearhead into its
+// main neighbour for 61 ticks, the realm beamed on top, for the war board's row.
+void stage_wb_tags(CaptureWorld& world, bool focus, bool hud_as_player, u32 framed);
+
+}  // namespace wq::app

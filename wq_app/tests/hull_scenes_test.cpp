@@ -1,0 +1,618 @@
+// The staged hull scenes (warships, the Wanderburg's yard, the hull's route)
+// over small hand-built matches drawn as text, where the picked tiles and the
+// printed lines are known by construction, and in the capture run of this
+// process.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/hull_scenes.h"
+#include "wq_app/captures/staging_queries.h"
+#include "wq_app/captures/war_scenes.h"
+#include "wq_app/cli/options.h"
+#include "wq_render/testing/gl_test_context.h"
+#include "wq_sim/attack.h"
+#include "wq_sim/game/border.h"
+#include "wq_sim/game/navy_record.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/prices.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/navy.h"
+#include "wq_sim/testing/game_fixtures.h"
+
+namespace wq::app::hull_scene_tests {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// A match drawn row by row: '~' water, '.' unowned land, '1' to '9' land of
+// that realm; the sea router's water bodies made for it.
+sim::Match drawn_match(const std::vector<std::string>& rows, u16 realms) {
+  const u32 w = static_cast<u32>(rows.front().size()), h = static_cast<u32>(rows.size());
+  sim::Match m = sim::testing::hand_built_match(w, h, realms);
+  std::vector<u8> bytes;
+  for (const std::string& row : rows)
+    for (const char c : row) bytes.push_back(c == '~' ? u8{sim::OCEAN_BIT | 5} : u8{sim::LAND_BIT | 8});
+  auto map = sim::build_tile_map("drawn", w, h, std::move(bytes), {});
+  EXPECT_TRUE(map);
+  for (u32 t = 0; t < map->tile_count(); ++t)
+    if (sim::is_shore(*map, t)) map->terrain[t] |= sim::SHORE_BIT;
+  m.map = std::make_shared<const sim::TileMap>(std::move(*map));
+  for (u32 t = 0; t < w * h; ++t) {
+    const char c = rows[t / w][t % w];
+    if (c >= '1' && c <= '9') sim::testing::give_tile(m, t, static_cast<u16>(c - '0'));
+  }
+  m.settings.spawn_immunity_ticks = 0;
+  sim::rebuild_borders(m);
+  sim::sync_map_tables(m);
+  return m;
+}
+
+// `rows` copies of one row.
+std::vector<std::string> rows_of(u32 n, const std::string& row) { return std::vector<std::string>(n, row); }
+
+u32 put_unit(sim::Match& m, sim::UnitKind kind, u16 owner, u32 tile, sim::UnitData data = sim::unit_data::Structure{}) {
+  return put_scene_unit(m, kind, owner, tile, std::move(data));
+}
+
+// A capture's world over the match: without a renderer for the scenes that
+// stop before their first tick, with one for those that play.
+struct HullStage {
+  CaptureWorld w;
+  std::vector<std::string> lines;
+  explicit HullStage(sim::Match m) : HullStage(std::make_unique<MatchSession>(std::move(m), view::View{}, 1)) {}
+  explicit HullStage(std::unique_ptr<MatchSession> session) {
+    w.session = std::move(session);
+    w.camera.distance = 90.0f;
+    w.out = [this](std::string_view l) { lines.emplace_back(l); };
+  }
+  HullStage(HullStage&&) = delete;
+  sim::Match& m() { return w.match(); }
+};
+
+class HullScenesPlayed : public render::test::GpuTest {
+ protected:
+  HullStage staged(sim::Match m) {
+    return HullStage(new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                    std::move(m), 1));
+  }
+};
+
+TEST(HullSceneWalk, TheDiscInWalkOrderClippedToTheMap) {
+  const sim::Match m = drawn_match(rows_of(10, std::string(10, '.')), 1);
+  const auto at = [](u32 x, u32 y) { return y * 10 + x; };
+  const std::vector<DiscTile> disc = disc_walk(*m.map, at(1, 1), 2);
+  std::vector<u32> tiles;
+  for (const DiscTile& t : disc) tiles.push_back(t.tile);
+  EXPECT_THAT(tiles, ElementsAre(at(0, 0), at(1, 0), at(2, 0), at(0, 1), at(1, 1), at(2, 1), at(3, 1), at(0, 2),
+                                 at(1, 2), at(2, 2), at(1, 3)));
+  EXPECT_NEAR(disc[0].d, 1.4142135623730951, 1e-12);
+  EXPECT_EQ(disc[4].d, 0.0) << "the centre";
+  EXPECT_EQ(disc[6].d, 2.0) << "on the rim";
+  EXPECT_EQ(disc_walk(*m.map, at(9, 9), 0), (std::vector<DiscTile>{{at(9, 9), 0.0}}));
+}
+
+TEST(HullSceneWalk, TheFramedRealmAndItsAnchor) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    u32 framed;
+    FramedRealm expected;
+  };
+  const Case cases[] = {
+      {"the owner of land", {"~~22.", "~~22."}, 2, {2, 2}},
+      {"nobody's land: realm 1", {"~~22.", "~~22."}, 4, {1, 4}},
+      {"at sea: the nearest land, its owner still the framed tile's", {"~~22.", "~~22."}, 0, {1, 2}},
+      {"no land at all: the tile itself", {"~~~~~", "~~~~~"}, 6, {1, 6}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(framed_realm(drawn_match(c.rows, 2), c.framed), c.expected) << c.what;
+}
+
+TEST(StagedWarships, WhyALimpingWarshipCannotStage) {
+  // The port at (3,1); in the last case by a pond of four tiles, the sea
+  // beyond the strip of land east of it.
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    bool port;
+    const char* line;
+  };
+  const std::string sea(40, '~');
+  const Case cases[] = {
+      {"no port", {"111111" + std::string(34, '~'), "111111" + std::string(34, '~'), "111111" + std::string(34, '~')},
+       false, "the framed realm has no port to run for"},
+      {"no water beside the port", {"1111111" + std::string(33, '~'), "1111111" + std::string(33, '~'),
+                                    "1111111" + std::string(33, '~')},
+       true, "its port has no water beside it"},
+      {"a pond by the port, the sea past the strip",
+       {"1111~~1" + std::string(33, '~'), "1111~~1" + std::string(33, '~'), "1111111" + std::string(33, '~')}, true,
+       "no open water far enough off the framed realm's port"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = drawn_match(c.rows, 2);
+    if (c.port) put_unit(m, sim::UnitKind::Port, 1, sim::testing::tile_at(m, 3, 1));
+    HullStage s(std::move(m));
+    const usize units = s.m().units.size();
+    stage_limp_scene(s.w, false, true, 0);
+    EXPECT_THAT(s.lines, ElementsAre(c.line)) << c.what;
+    EXPECT_EQ(s.m().units.size(), units) << c.what;
+    EXPECT_FALSE(s.w.seat) << c.what;
+    EXPECT_FALSE(s.w.hud_player) << c.what;
+    EXPECT_EQ(s.m().tick, 0u) << c.what;
+  }
+}
+
+TEST(StagedWarships, ThePortAndTheOpenWaterOffIt) {
+  // Land in columns 0 to 9, sea east of it; a lake at (2..3, 8..9).
+  std::vector<std::string> rows = rows_of(30, "1111111111" + std::string(30, '~'));
+  rows[8][2] = rows[8][3] = rows[9][2] = rows[9][3] = '~';
+  sim::Match m = drawn_match(rows, 1);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  put_unit(m, sim::UnitKind::Port, 2, at(9, 5));  // another realm's
+  const u32 far = put_unit(m, sim::UnitKind::Port, 1, at(9, 25));
+  const u32 first = put_unit(m, sim::UnitKind::Port, 1, at(9, 9));
+  const u32 equal = put_unit(m, sim::UnitKind::Port, 1, at(9, 15));
+  EXPECT_EQ(nearest_port(m, 1, at(9, 12)), first) << "of two ports 3 off, the earlier in the units";
+  EXPECT_EQ(nearest_port(m, 1, at(9, 24)), far);
+  m.units[first].alive = false;
+  EXPECT_EQ(nearest_port(m, 1, at(9, 12)), equal) << "a dead port is passed over";
+  EXPECT_EQ(nearest_port(m, 3, at(9, 12)), std::nullopt);
+
+  const u32 sea = sim::water_body(m, at(10, 9)), lake = sim::water_body(m, at(2, 8));
+  ASSERT_NE(sea, lake);
+  // The last tile of the walk 12 to 22 off (9,9) in the sea: the disc's
+  // bottom rows are off the map, so row 29 at its right end, 9 columns over.
+  EXPECT_EQ(open_water_off_port(m, at(9, 9), sea), at(18, 29));
+  EXPECT_EQ(open_water_off_port(m, at(9, 9), lake), std::nullopt) << "the lake has no tile 12 off";
+}
+
+TEST(StagedWarships, TheModeAsItsDebugForm) {
+  EXPECT_EQ(warship_mode_text(sim::ShipMend{}), "Patrol");
+  EXPECT_EQ(warship_mode_text(sim::ShipMend::Retreat{.port = 1234}), "Retreat { port: 1234 }");
+  EXPECT_EQ(warship_mode_text(sim::ShipMend::Docked{.port = 7}), "Docked { port: 7 }");
+}
+
+TEST(StagedWarships, WhyASinkingCannotStage) {
+  const std::string row = "1122" + std::string(66, '~');
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    bool team;
+    std::vector<u32> ships;  // columns of row 0 with a live trade ship
+    const char* line;
+  };
+  std::vector<std::string> pond = rows_of(20, std::string(70, '1'));
+  pond[10][50] = '~';
+  const Case cases[] = {
+      {"every other realm in the team", rows_of(20, row), true, {}, "no other realm to shoot it"},
+      {"ships within 355 of all the water", rows_of(20, row), false, {69},
+       "no quiet water far enough from other ships to stage a clean sinking"},
+      {"a single tile of water", pond, false, {}, "no room for a second warship near the staged spot"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = drawn_match(c.rows, 2);
+    for (const u32 x : c.ships) put_unit(m, sim::UnitKind::TradeShip, 2, x, sim::unit_data::TradeShip{});
+    if (c.team)
+      for (const u16 r : {1, 2}) {
+        m.players[r].in_team = true;
+        m.players[r].team = 1;
+      }
+    HullStage s(std::move(m));
+    const usize units = s.m().units.size();
+    stage_sink_scene(s.w, false, false, 0);
+    EXPECT_THAT(s.lines, ElementsAre(c.line)) << c.what;
+    EXPECT_EQ(s.m().units.size(), units) << c.what;
+    EXPECT_TRUE(s.m().navy->held_ships.empty()) << c.what;
+    EXPECT_FALSE(s.w.seat) << c.what;
+  }
+}
+
+TEST(StagedWarships, TheShooterQuietWaterAndEscort) {
+  sim::Match m = drawn_match(rows_of(20, "1122" + std::string(66, '~')), 3);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  EXPECT_EQ(sink_shooter(m, 1), 2);
+  m.players[2].seated = false;
+  EXPECT_EQ(sink_shooter(m, 1), 3) << "an empty seat is passed over";
+  EXPECT_EQ(sink_shooter(m, 3), 1);
+  // The band of radius 60 about (4,0) starts 25 off: the first water there in walk order.
+  EXPECT_EQ(quiet_water(m, at(4, 0)), at(29, 0));
+  put_unit(m, sim::UnitKind::Warship, 2, at(69, 19), sim::unit_data::Warship{});
+  EXPECT_EQ(quiet_water(m, at(4, 0)), std::nullopt) << "a warship within 355 of every tile";
+  m.units.back().alive = false;
+  EXPECT_EQ(quiet_water(m, at(4, 0)), at(29, 0)) << "a sunk one rules nothing out";
+  EXPECT_EQ(escort_water(*m.map, at(29, 0)), at(21, 0)) << "the first water 4 to 8 off";
+}
+
+TEST(StagedYard, TheYardTileAndWhatStaysWhenThereIsNoRoom) {
+  sim::Match m = drawn_match(rows_of(30, std::string(30, '1')), 2);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  m.realm_rules[1].research |= 1u << static_cast<u32>(sim::TechId::Wanderburg);
+  m.players[1].gold = sim::unit_cost(sim::UnitKind::Fortress, 0);
+  EXPECT_EQ(find_yard_tile(m, 1, at(15, 15)), at(15, 15)) << "the anchor itself";
+  put_unit(m, sim::UnitKind::City, 1, at(15, 15));
+  m.tile_unit[at(15, 15)] = static_cast<u32>(m.units.size());
+  // Nothing closer than 4 to the city: of the four tiles 4 off, the top one.
+  EXPECT_EQ(find_yard_tile(m, 1, at(15, 15)), at(15, 11));
+  EXPECT_EQ(find_yard_tile(m, 2, at(15, 15)), std::nullopt) << "no ground of realm 2";
+
+  // All sea: no room, but the way stays cleared.
+  sim::Match sea = drawn_match(rows_of(10, std::string(10, '~')), 2);
+  sea.settings.instant_build = true;
+  const u32 old = put_unit(sea, sim::UnitKind::Fortress, 1, 0, sim::unit_data::Fortress{});
+  HullStage s(std::move(sea));
+  stage_yard_scene(s.w, false, false, 5);
+  EXPECT_THAT(s.lines, ElementsAre("no room for a yard near the framed spot"));
+  EXPECT_FALSE(s.m().units[old].alive) << "the old hull is off the map";
+  EXPECT_NE(s.m().realm_rules[1].research & (1u << static_cast<u32>(sim::TechId::Wanderburg)), 0u);
+  EXPECT_EQ(s.m().players[1].gold, sim::unit_cost(sim::UnitKind::Fortress, 0));
+  EXPECT_FALSE(s.m().settings.instant_build);
+  EXPECT_FALSE(s.w.seat);
+  EXPECT_EQ(s.m().tick, 0u);
+}
+
+TEST(HullRoute, TheLengthAndADestinationOffTheLand) {
+  const sim::Match m = drawn_match(rows_of(5, "111~~"), 1);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  EXPECT_EQ(route_length_tiles(*m.map, std::vector<u32>{at(0, 0)}), 0.0);
+  EXPECT_DOUBLE_EQ(route_length_tiles(*m.map, std::vector<u32>{at(0, 0), at(1, 0), at(2, 1), at(2, 2)}), 3.414);
+  for (const auto& [x, y] : {std::pair{3, 1}, std::pair{-1, 0}, std::pair{0, 5}, std::pair{5, 0}}) {
+    HullStage s(m);
+    EXPECT_EQ(run_hull_route(s.w, 1, 0, x, y, 10), std::nullopt);
+    EXPECT_THAT(s.lines, ElementsAre(fmt::format("--route {},{} is not land", x, y)));
+    EXPECT_EQ(s.m().tick, 0u) << "no tick played";
+  }
+}
+
+TEST(HullRoute, TheKeeperHoldsARedirectedHull) {
+  sim::Match base = drawn_match(rows_of(10, std::string(10, '1')), 2);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(base, x, y); };
+  const std::vector<u32> route{at(1, 1), at(2, 1), at(3, 1), at(4, 1)};
+  struct Case {
+    const char* what;
+    std::vector<u32> route;
+    std::vector<u32> path;  // the hull's path as its owner left it
+    u32 last;               // the tile the keeper saw it on
+    std::vector<u32> held_path;
+    u64 held_step;
+    u32 tile;  // where it stands after the keeper
+    bool told;
+  };
+  const std::vector<u32> elsewhere{at(3, 1), at(3, 2), at(3, 3)};
+  const Case cases[] = {
+      {"on its way: only its tile noted", route, {at(2, 1), at(3, 1), at(4, 1)}, at(2, 1),
+       {at(2, 1), at(3, 1), at(4, 1)}, 0, at(3, 1), false},
+      {"sent elsewhere: back on its route", route, elsewhere, at(2, 1), route, 1, at(2, 1), true},
+      {"sent elsewhere from its last route tile: stopped there", route, elsewhere, at(4, 1), {}, 0, at(4, 1), true},
+      {"sent elsewhere from off the route: stopped there", route, elsewhere, at(7, 7), {}, 0, at(7, 7), true},
+      {"no path: nothing to hold", route, {}, at(2, 1), {}, 0, at(3, 1), false},
+      {"an empty route: nothing happens", {}, elsewhere, at(2, 1), elsewhere, 0, at(3, 1), false},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = base;
+    put_unit(m, sim::UnitKind::Fortress, 2, at(0, 0), sim::unit_data::Fortress{});
+    const u32 slot = put_unit(m, sim::UnitKind::Fortress, 1, at(3, 1), sim::unit_data::Fortress{.path = c.path});
+    m.tick = 42;
+    RouteState state{.route = c.route, .slot = 0, .last_tile = c.last, .owner = 1};
+    std::vector<std::string> lines;
+    hold_hull_to_route(m, state, [&](std::string_view l) { lines.emplace_back(l); });
+    const auto& f = *m.units[slot].data.get_if<sim::unit_data::Fortress>();
+    EXPECT_EQ(f.path, c.held_path) << c.what;
+    EXPECT_EQ(f.step, c.held_step) << c.what;
+    EXPECT_EQ(m.units[slot].tile, c.tile) << c.what;
+    if (c.told)
+      EXPECT_THAT(lines, ElementsAre("t42: its owner sent the hull elsewhere; held to its route")) << c.what;
+    else
+      EXPECT_THAT(lines, IsEmpty()) << c.what;
+    if (!c.route.empty()) {
+      EXPECT_EQ(state.slot, slot) << c.what << ": the other realm's hull in slot 0 is not its";
+      EXPECT_EQ(state.last_tile, c.tile) << c.what;
+    }
+  }
+}
+
+TEST(StagedPushes, TheApproachTiles) {
+  // Realm 1 west of column 140, realm 2 east of it; realm 3 holds nothing.
+  sim::Match m = drawn_match(rows_of(5, std::string(140, '1') + std::string(20, '2')), 3);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  struct Case {
+    const char* what;
+    u32 anchor;
+    u32 build;
+    f64 distance;
+    u32 target, destination;
+  };
+  const Case cases[] = {
+      {"(18,2) and (22,2) 122 and 118 off: the first of equals", at(138, 2), at(18, 2), 122.0, at(140, 2), at(139, 2)},
+      {"from row 1 (21,1) is 119 off, nearest 120", at(137, 1), at(21, 1), 119.0, at(140, 1), at(139, 1)},
+  };
+  for (const Case& c : cases) {
+    const ApproachTiles a = approach_tiles(m, 1, 2, c.anchor);
+    EXPECT_EQ(a.build, c.build) << c.what;
+    EXPECT_DOUBLE_EQ(a.distance, c.distance) << c.what;
+    EXPECT_EQ(a.target, c.target) << c.what;
+    EXPECT_EQ(a.destination, c.destination) << c.what;
+  }
+  EXPECT_EQ(approach_tiles(m, 1, 3, at(138, 2)).target, std::nullopt) << "a neighbour without a border";
+}
+
+TEST(StagedPushes, TheFrontAndWhatThePushHasToTake) {
+  // Realm 1 in columns 0 to 9, realm 2 beyond; the hull at (5,1).
+  sim::Match m = drawn_match(rows_of(3, std::string(10, '1') + std::string(110, '2')), 2);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  const std::vector<u32> front = sim::border_tiles_facing(m, 1, 2, 20000);
+  ASSERT_EQ(front.size(), 3u);
+  EXPECT_EQ(nearest_front_tile(*m.map, front, at(5, 1)), at(10, 1));
+  EXPECT_EQ(nearest_front_tile(*m.map, std::vector<u32>{at(10, 2), at(10, 0)}, at(5, 1)), at(10, 2))
+      << "the first of equals in the front's order";
+  const PushArea a = spearhead_area(m, 1, 2, at(5, 1), front);
+  // Within 30: columns 10 to 34 in the outer rows, to 35 in the middle one; to 90: to 94 and 95.
+  EXPECT_EQ(a.inside.size(), 76u);
+  EXPECT_EQ(a.outside.size(), 180u);
+  EXPECT_EQ(a.inside.front(), at(10, 0)) << "rows from the top, each from the left";
+  EXPECT_EQ(a.front_inside, 3u);
+  EXPECT_EQ(a.front_outside, 0u);
+  EXPECT_EQ(a.pusher, 1);
+  EXPECT_EQ(a.other, 2);
+}
+
+TEST(StagedPushes, AWanderburgStandsOnEverySecondTile) {
+  // Realm 1 holds one tile, an odd step off the spot.
+  std::vector<std::string> rows = rows_of(81, std::string(81, '2'));
+  rows[41][42] = '1';
+  const sim::Match m = drawn_match(rows, 2);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  EXPECT_EQ(front_tile_by_share(m, 1, 2, at(41, 41), 0.2), at(42, 41));
+  EXPECT_EQ(fortress_spot_by_share(m, 1, 2, at(41, 41), 0.2), at(41, 41)) << "none on the lattice: the spot";
+  EXPECT_EQ(fortress_spot_by_share(m, 1, 2, at(40, 41), 0.2), at(42, 41));
+}
+
+TEST(StagedPushes, NoNeighbourNoFrontNothingStaged) {
+  // Realm 2 90 columns off realm 1: beyond every scene's reach.
+  const std::vector<std::string> apart = rows_of(3, "111" + std::string(90, '.') + "22");
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    u8 scene;  // 0 the approach, 1 the spearhead, 2 the war board's tags
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"the approach", apart, 0, {"no neighbour borders R1 near the framed spot"}},
+      {"the spearhead", apart, 1, {"no neighbour borders R1 near the framed spot"}},
+      {"the war board's tags", apart, 2, {"no neighbour borders R1 near the framed spot"}},
+  };
+  for (const Case& c : cases) {
+    HullStage s(drawn_match(c.rows, 2));
+    const usize units = s.m().units.size();
+    const f64 troops = s.m().players[1].troops;
+    Options o;
+    o.hud_as_player = true;
+    switch (c.scene) {
+      case 0: stage_approach(s.w, o, 0); break;
+      case 1: EXPECT_EQ(stage_spearhead(s.w, o, 0), std::nullopt) << c.what; break;
+      default: stage_wb_tags(s.w, false, true, 0); break;
+    }
+    EXPECT_EQ(s.lines, c.lines) << c.what;
+    EXPECT_EQ(s.m().units.size(), units) << c.what;
+    EXPECT_EQ(s.m().players[1].troops, troops) << c.what;
+    EXPECT_FALSE(s.w.seat) << c.what;
+    EXPECT_FALSE(s.w.hull_pin) << c.what;
+    EXPECT_EQ(s.m().tick, 0u) << c.what;
+  }
+}
+
+// ---- the scenes played on a real renderer
+
+TEST_F(HullScenesPlayed, ALimpingWarshipTurnsForItsPort) {
+  for (const bool phone : {false, true}) {
+    sim::Match m = drawn_match(rows_of(30, std::string(10, '1') + std::string(30, '~')), 2);
+    const u32 port = sim::testing::tile_at(m, 9, 9);
+    put_unit(m, sim::UnitKind::Port, 1, port);
+    m.tile_unit[port] = static_cast<u32>(m.units.size());
+    HullStage s = staged(std::move(m));
+    stage_limp_scene(s.w, phone, true, sim::testing::tile_at(s.m(), 30, 5));
+    ASSERT_EQ(s.m().units.size(), 2u);
+    const sim::Unit& ship = s.m().units[1];
+    const auto* w = ship.data.get_if<sim::unit_data::Warship>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->mend, sim::ShipMend(sim::ShipMend::Retreat{.port = port})) << "below its retreat health";
+    const u32 x = ship.tile % 40, y = ship.tile / 40;
+    EXPECT_THAT(s.lines, ElementsAre(fmt::format("t{}: the warship at ({},{}) is Retreat {{ port: {} }}", s.m().tick,
+                                                 x, y, port)));
+    EXPECT_EQ(s.w.seat, 1);
+    EXPECT_EQ(s.w.hud_player, 1);
+    EXPECT_EQ(s.w.selected_unit, 1u);
+    EXPECT_EQ(s.w.camera.target.x, static_cast<f32>(x) + 0.5f);
+    EXPECT_EQ(s.w.camera.target.z, static_cast<f32>(y) + 0.5f);
+    EXPECT_EQ(s.w.camera.distance, phone ? 90.0f : 35.0f) << "the phone keeps its distance";
+  }
+}
+
+TEST_F(HullScenesPlayed, AWarshipOneShellFromSinking) {
+  HullStage s = staged(drawn_match(rows_of(20, "1122" + std::string(66, '~')), 2));
+  stage_sink_scene(s.w, false, false, 0);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(s.m(), x, y); };
+  ASSERT_GE(s.m().units.size(), 2u) << "the two warships first, then their shells";
+  EXPECT_EQ(s.m().units[0].owner, 1);
+  EXPECT_EQ(s.m().units[0].tile, at(25, 0)) << "the first water 25 off (0,0)";
+  EXPECT_EQ(s.m().units[1].tile, at(17, 0)) << "the shooter's warship beside it";
+  EXPECT_EQ(s.m().units[1].owner, 2);
+  EXPECT_FALSE(s.m().units[0].alive) << "it went down";
+  EXPECT_LT(s.m().tick, 25u);
+  for (const std::string& l : s.lines) EXPECT_TRUE(l.starts_with(fmt::format("t{}: told ", s.m().tick))) << l;
+  EXPECT_EQ(s.lines.size(), s.w.hud.feed.size());
+  EXPECT_EQ(s.w.seat, 1);
+  EXPECT_FALSE(s.w.hud_player) << "not as the player";
+  EXPECT_EQ(s.w.selected_unit, 0u);
+  EXPECT_EQ(s.w.camera.target.x, 25.5f);
+  EXPECT_EQ(s.w.camera.distance, 30.0f);
+}
+
+TEST_F(HullScenesPlayed, TheYardPlaysOnToTwoSecondsBeforeTheHullIsUp) {
+  sim::Match m = drawn_match(rows_of(30, std::string(30, '1')), 2);
+  m.settings.instant_build = true;
+  const u32 old = put_unit(m, sim::UnitKind::Fortress, 1, sim::testing::tile_at(m, 2, 2), sim::unit_data::Fortress{});
+  HullStage s = staged(std::move(m));
+  stage_yard_scene(s.w, false, false, sim::testing::tile_at(s.m(), 15, 15));
+  ASSERT_EQ(s.m().units.size(), 2u);
+  EXPECT_FALSE(s.m().units[old].alive) << "the old hull went first";
+  const u32 up = sim::fortress_held_until(s.m(), 1);
+  EXPECT_EQ(up, s.m().tick + 20) << "instant builds off: the hull takes its time";
+  EXPECT_GT(s.m().tick, 350u);
+  ASSERT_FALSE(s.lines.empty());
+  EXPECT_EQ(s.lines[0], fmt::format("t{}: the Wanderburg's yard at (15,15), up at t{}", s.m().tick, up));
+  for (usize i = 1; i < s.lines.size(); ++i) EXPECT_EQ(s.lines[i], "  told " + s.w.hud.feed[i - 1].text);
+  EXPECT_EQ(s.w.selected_unit, 1u);
+  EXPECT_EQ(s.w.camera.distance, 45.0f);
+}
+
+TEST_F(HullScenesPlayed, TheHullsRoute) {
+  // Realm 1's land to column 14, a channel, realm 2's from column 17 (no
+  // winner yet, so the match goes on).
+  const sim::Match base = drawn_match(rows_of(5, std::string(15, '1') + "~~" + std::string(13, '2')), 2);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(base, x, y); };
+  struct Case {
+    const char* what;
+    sim::UnitKind kind;  // of the unit in slot 0, at (2,2)
+    i32 x, y;
+    u32 lead;
+    enum { Lead, Arrived, Gone, NoRoute } outcome;
+  };
+  const Case cases[] = {
+      {"a lead past the route", sim::UnitKind::Fortress, 10, 2, 10, Case::Lead},
+      {"to the last tile", sim::UnitKind::Fortress, 6, 2, 0, Case::Arrived},
+      {"no hull", sim::UnitKind::City, 10, 2, 10, Case::Gone},
+      {"across the water", sim::UnitKind::Fortress, 28, 2, 10, Case::NoRoute},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = base;
+    put_unit(m, c.kind, 1, at(2, 2), sim::unit_data::Fortress{.health = 40000.0});
+    HullStage s = staged(std::move(m));
+    const std::optional<RouteState> state = run_hull_route(s.w, 1, 0, c.x, c.y, c.lead);
+    const std::string all = ::testing::PrintToString(s.lines);
+    const sim::Unit& hull = s.m().units[0];
+    switch (c.outcome) {
+      case Case::Lead:  // it stops after the first tick
+        ASSERT_TRUE(state) << c.what << all;
+        EXPECT_EQ(s.m().tick, 1u) << all;
+        EXPECT_EQ(state->route.back(), at(10, 2));
+        EXPECT_EQ(state->owner, 1);
+        ASSERT_EQ(s.lines.size(), 2u) << all;
+        EXPECT_THAT(s.lines[0], ::testing::MatchesRegex("t1: R1's Wanderburg sets off from \\(2,2\\) for "
+                                                        "\\(10,2\\), 8 steps, 8\\.0 tiles; the chip promised "
+                                                        "t[0-9]+, the rules forecast t[0-9]+"));
+        EXPECT_EQ(s.lines[1], fmt::format("t1: the hull is at ({},2), {} steps from (10,2)", hull.tile % 30,
+                                          10 - hull.tile % 30));
+        EXPECT_EQ(s.w.camera.target.z, 2.5f) << "between the hull and the destination";
+        EXPECT_EQ(s.w.camera.distance, 90.0f) << "the distance kept";
+        break;
+      case Case::Arrived:
+        ASSERT_TRUE(state) << all;
+        EXPECT_EQ(hull.tile, at(6, 2)) << all;
+        ASSERT_EQ(s.lines.size(), 3u) << all;
+        EXPECT_EQ(s.lines[1], fmt::format("t{}: the hull is at (6,2), 0 steps from (6,2)", s.m().tick));
+        EXPECT_THAT(s.lines[2],
+                    ::testing::MatchesRegex("t[0-9]+: on its last tile, [+-][0-9]+ ticks from the chip's promise"));
+        EXPECT_EQ(s.w.camera.target.x, 6.5f);
+        break;
+      case Case::Gone:
+        EXPECT_FALSE(state);
+        EXPECT_THAT(s.lines, ElementsAre("t1: R1's Wanderburg is gone; --route stops"));
+        break;
+      case Case::NoRoute:
+        EXPECT_FALSE(state);
+        EXPECT_THAT(s.lines, ElementsAre("t1: R1's Wanderburg was not given its route"));
+        break;
+    }
+  }
+}
+
+TEST_F(HullScenesPlayed, APushBesideAWanderburg) {
+  // Realm 1 in columns 0 to 9 with an old Wanderburg, realm 2 beyond.
+  sim::Match base = drawn_match(rows_of(3, std::string(10, '1') + std::string(110, '2')), 2);
+  base.players[1].troops = 100;
+  base.players[2].troops = 1000;
+  const u32 old = put_unit(base, sim::UnitKind::Fortress, 1, 0, sim::unit_data::Fortress{.health = 1.0});
+  const u32 hull = fortress_spot_by_share(base, 1, 2, 0, 0.2);
+  const u32 push = nearest_front_tile(*base.map, sim::border_tiles_facing(base, 1, 2, 20000), hull);
+  for (const bool victim : {false, true}) {
+    sim::Match m = base;
+    HullStage s = staged(std::move(m));
+    Options o;
+    o.guns_cold = true;
+    o.hud_as_player = true;
+    o.as_victim = victim;
+    const std::optional<PushArea> tally = stage_spearhead(s.w, o, 0);
+    ASSERT_TRUE(tally);
+    const std::string all = ::testing::PrintToString(s.lines);
+    ASSERT_GE(s.lines.size(), 3u) << all;
+    EXPECT_EQ(s.lines[0], fmt::format("R1 pushes into R2 at ({},{}) beside its Wanderburg at ({},{}), its guns cold: 3 "
+                                      "of the front within 90 tiles in its disc, 0 outside",
+                                      push % 120, push / 120, hull % 120, hull / 120));
+    EXPECT_EQ(s.lines[1], "  its army topped up from 100 to 6667, 0 of R2's attacking it");
+    EXPECT_THAT(s.lines, ::testing::Contains("  its push set off with 2000")) << all;
+    EXPECT_TRUE(s.lines.back().starts_with("  t1: taken in the disc ")) << all;
+    EXPECT_FALSE(s.m().units[old].alive) << "only the staged hull stands";
+    ASSERT_EQ(s.m().units.size(), 2u);
+    const auto& f = *s.m().units[1].data.get_if<sim::unit_data::Fortress>();
+    EXPECT_EQ(s.m().units[1].tile, hull);
+    EXPECT_EQ(f.stunned_until, 100000u);
+    EXPECT_EQ(f.next_shot, 750u);
+    EXPECT_TRUE(f.hold);
+    EXPECT_EQ(s.w.seat, victim ? 2 : 1);
+    EXPECT_EQ(s.w.hud_player, s.w.seat);
+    EXPECT_EQ(s.w.selected_unit, victim ? std::nullopt : std::optional<u32>(1));
+    EXPECT_EQ(s.w.hull_pin, hull);
+    EXPECT_EQ(s.w.camera.target.x, static_cast<f32>(push % 120) + 0.5f);
+    EXPECT_EQ(s.w.camera.distance, 150.0f);
+  }
+
+  HullStage s = staged(base);
+  stage_wb_tags(s.w, true, false, 0);
+  ASSERT_FALSE(s.lines.empty());
+  EXPECT_EQ(s.lines.back(), fmt::format("R1 sends a Spearhead into R2 from ({},{}); beamed too, for the war board's "
+                                        "status cell",
+                                        hull % 120, hull / 120));
+  EXPECT_EQ(s.m().tick, 61u);
+  EXPECT_EQ(s.m().jam_ends.at(1), 67u) << "beamed";
+  EXPECT_TRUE(s.m().units[old].alive) << "the tags' hull stands beside it";
+  EXPECT_EQ(s.m().units.back().tile, hull);
+  EXPECT_EQ(s.w.seat, 1);
+  EXPECT_FALSE(s.w.hud_player);
+  EXPECT_EQ(s.w.camera.distance, 90.0f) << "with --focus the camera stays";
+}
+
+TEST_F(HullScenesPlayed, AWanderburgsApproach) {
+  HullStage s = staged(drawn_match(rows_of(5, std::string(140, '1') + std::string(20, '2')), 2));
+  Options o;
+  o.hud_as_player = true;
+  o.guns_cold = true;
+  o.size = {320, 180};
+  stage_approach(s.w, o, sim::testing::tile_at(s.m(), 138, 2));
+  const std::string all = ::testing::PrintToString(s.lines);
+  ASSERT_FALSE(s.lines.empty());
+  EXPECT_EQ(s.lines[0], "R1 builds a Wanderburg at (18, 2), 122 tiles from R2's ground, goes to war with R2 and "
+                        "marches it to (139, 2)");
+  const std::optional<u32> hull = sim::fortress_of(s.m(), 1);
+  ASSERT_TRUE(hull) << all;
+  const sim::Unit& u = s.m().units[*hull];
+  const u32 x = u.tile % 160;
+  EXPECT_THAT(s.lines, ::testing::Contains(fmt::format("t{}: the hull is at ({},2), {} tiles from R2's ground; 0 "
+                                                       "forecast rows",
+                                                       s.m().tick, x, 140 - x)))
+      << all;
+  EXPECT_EQ(u.data.get_if<sim::unit_data::Fortress>()->stunned_until, s.m().tick + 200) << "its guns cold";
+  EXPECT_EQ(s.w.seat, 2) << "seen by the neighbour";
+  EXPECT_EQ(s.w.hud_player, 2);
+  EXPECT_EQ(s.w.camera.distance, 300.0f);
+  EXPECT_EQ(s.w.camera.target.x, static_cast<f32>(x + (140 - x) / 3) + 0.5f);
+}
+
+}  // namespace
+}  // namespace wq::app::hull_scene_tests
