@@ -77,7 +77,6 @@ struct RouteState {
   u32 slot = 0;
   u32 last_tile = 0;
   u16 owner = 0;
-  friend bool operator==(const RouteState&, const RouteState&) = default;
 };
 // The route's length in tiles: 1 a straight step, 1.414 a diagonal one.
 f64 route_length_tiles(const sim::TileMap& map, std::span<const u32> route);

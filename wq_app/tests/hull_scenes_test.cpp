@@ -103,10 +103,9 @@ TEST(HullSceneWalk, TheFramedRealmAndItsAnchor) {
   struct Case {
     const char* what;
     std::vector<std::string> rows;
-    u32 framed;
+    u32 framed;  // the framed tile, then whose it is and the anchor
     FramedRealm expected;
-  };
-  const Case cases[] = {
+  } const cases[] = {
       {"the owner of land", {"~~22.", "~~22."}, 2, {2, 2}},
       {"nobody's land: realm 1", {"~~22.", "~~22."}, 4, {1, 4}},
       {"at sea: the nearest land, its owner still the framed tile's", {"~~22.", "~~22."}, 0, {1, 2}},
