@@ -12,12 +12,6 @@ namespace wq::app {
 
 namespace {
 
-u32 kept_level(const sim::Unit& u) {
-  if (const auto* s = u.data.get_if<sim::UnitData::Structure>()) return s->level;
-  if (const auto* f = u.data.get_if<sim::UnitData::Fortress>()) return f->level;
-  return 1;
-}
-
 u8 colour_byte(f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); }
 
 std::optional<std::string_view> one_of(std::string_view text, std::initializer_list<std::string_view> names) {
@@ -28,6 +22,12 @@ std::optional<std::string_view> one_of(std::string_view text, std::initializer_l
 
 }  // namespace
 
+u32 structure_level(const sim::Unit& u) {
+  if (const auto* s = u.data.get_if<sim::UnitData::Structure>()) return s->level;
+  if (const auto* f = u.data.get_if<sim::UnitData::Fortress>()) return f->level;
+  return 1;
+}
+
 std::optional<u32> highest_unit_pick(std::span<const sim::Unit> units, std::optional<std::string_view> kind_name) {
   std::optional<u32> best;
   std::pair<u32, u32> best_key{0, 0};
@@ -36,7 +36,7 @@ std::optional<u32> highest_unit_pick(std::span<const sim::Unit> units, std::opti
     const bool wanted = kind_name ? ascii_iequals(game::unit_kind_display_name(u.kind), *kind_name)
                                   : u.kind == sim::UnitKind::City;
     if (!wanted) continue;
-    const std::pair<u32, u32> key{kept_level(u), u.index};
+    const std::pair<u32, u32> key{structure_level(u), u.index};
     if (!best || key > best_key) {
       best = u.index;
       best_key = key;

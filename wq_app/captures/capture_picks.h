@@ -17,6 +17,10 @@ struct Unit;
 
 namespace wq::app {
 
+// The level a unit's state carries (a structure's, a Wanderburg's); 1 for a
+// state that carries none.
+u32 structure_level(const sim::Unit& unit);
+
 // The slot of the live unit with the highest (level, id) whose kind's display
 // name equals `kind_name` without regard to ASCII case, or of the highest City
 // when no kind is named; none when no unit qualifies. The owner is not looked at.

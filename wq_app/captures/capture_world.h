@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "wq_app/cli/options.h"
 #include "wq_app/window/session.h"
@@ -21,6 +22,7 @@
 #include "wq_render/camera.h"
 #include "wq_render/capture.h"
 #include "wq_render/gpu.h"
+#include "wq_sim/game/unit.h"
 
 namespace wq::view::backdrop {
 struct Backdrop;
@@ -30,6 +32,13 @@ namespace wq::app {
 
 // The sun of every capture frame, as the window's.
 inline constexpr render::Vec3 CAPTURE_SUN{-0.5f, 0.8f, -0.35f};
+
+// A fighter flight a staged air scene put into the match: its slot and the
+// state it was staged with, given back to it after every later tick.
+struct StagedFlight {
+  u32 slot = 0;
+  sim::UnitData::Fighter state;
+};
 
 struct CaptureWorld {
   const render::GpuHandles* gpu = nullptr;
@@ -47,6 +56,7 @@ struct CaptureWorld {
   std::optional<u16> framed_attacker;
   std::optional<u32> selected_unit;  // a unit slot whose card the HUD shows
   std::optional<u32> hull_pin;       // a tile a staged Wanderburg is held on
+  std::vector<StagedFlight> staged_flights;
   game::GpuTier tier = game::GpuTier::Pc;
   std::pair<u32, u32> size{1600, 900};  // the capture in pixels
   std::optional<render::CaptureTarget> target;

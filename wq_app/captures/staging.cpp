@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "wq_app/captures/air_scenes.h"
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/card_orders.h"
 #include "wq_app/captures/msgshot.h"
@@ -65,8 +66,8 @@ void stage_tile_scenes(CaptureWorld& w, const Options& o) {
 }
 // Row 10: the play-on loops, `--until-siege` then `--first-shot`.
 void play_on_loops(CaptureWorld&, const Options&) {}
-// Row 11: `--demo-dogfight`, `--demo-strafe`, `--select-kind`.
-void stage_air_and_selection(CaptureWorld&, const Options&) {}
+// Row 11, `--demo-dogfight`, `--demo-strafe` and `--select-kind`, is the air
+// scenes' own (air_scenes.h).
 
 // Row 12 before the HUD player: with `--demo-orbit-front` the seat becomes the
 // owner of the anchor tile (the framed tile when land, else the nearest land).

@@ -147,7 +147,7 @@ std::optional<render::ScreenPoint> border_tile_on_screen(const MatchSession& s, 
   return best ? std::optional(best->second) : std::nullopt;
 }
 
-std::optional<ActiveAttack> nearest_active_attack(const sim::Match& m, f64 x, f64 y) {
+std::optional<ActiveAttack> nearest_front_attack(const sim::Match& m, f64 x, f64 y) {
   const u32 width = m.map->width;
   std::optional<ActiveAttack> best;
   for (const sim::AttackState& a : m.attacks) {
@@ -166,6 +166,13 @@ std::optional<ActiveAttack> nearest_active_attack(const sim::Match& m, f64 x, f6
     if (!best || d < best->distance_sq) best = ActiveAttack{cx, cy, a.id, a.attacker, d};
   }
   return best;
+}
+
+u32 fighters_homed_at(const sim::Match& m, u32 tile) {
+  return static_cast<u32>(std::ranges::count_if(m.units, [tile](const sim::Unit& u) {
+    const auto* wing = u.data.get_if<sim::UnitData::Fighter>();
+    return u.alive && u.kind == sim::UnitKind::Fighter && wing != nullptr && wing->home == tile;
+  }));
 }
 
 std::pair<f32, f32> realm_focus_point(const sim::Match& m, std::optional<u16> realm) {

@@ -66,7 +66,9 @@ struct ActiveAttack {
   f64 distance_sq = 0;
   friend bool operator==(const ActiveAttack&, const ActiveAttack&) = default;
 };
-std::optional<ActiveAttack> nearest_active_attack(const sim::Match& match, f64 x, f64 y);
+std::optional<ActiveAttack> nearest_front_attack(const sim::Match& match, f64 x, f64 y);
+// How many live fighter flights (of any owner) have the tile as their home.
+u32 fighters_homed_at(const sim::Match& match, u32 tile);
 // The centre of the realm's start tile (the given realm, else the first
 // player realm); the map's centre without one.
 std::pair<f32, f32> realm_focus_point(const sim::Match& match, std::optional<u16> realm);

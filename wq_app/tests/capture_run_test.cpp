@@ -12,6 +12,7 @@
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/tests/capture_suite.h"
 #include "wq_platform/testing/loopback_server.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
@@ -71,24 +72,8 @@ struct CaptureOutcome {
   }
 };
 
-class CaptureRun : public ::testing::Test {
+class CaptureRun : public test_support::CaptureSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    const fs::path assets = *dir_ / "assets";
-    fs::create_directories(assets);
-    fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
-                                 assets / "maps");
-    fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
-    old_root_ = platform::unpacked_assets_root();
-    platform::set_unpacked_assets_root(assets);
-    ui::keep_font_bakes(ui::testing::Harness::KEPT_BAKES);
-  }
-  static void TearDownTestSuite() {
-    platform::set_unpacked_assets_root(old_root_);
-    delete dir_;
-  }
-
   static fs::path out(std::string_view name) { return *dir_ / "out" / name; }
 
   // A small match: switzerland at 16x, 4 bots, no nations, 320 by 180.
@@ -151,9 +136,6 @@ class CaptureRun : public ::testing::Test {
     r.log = log.text();
     return r;
   }
-
-  static inline TempDir* dir_ = nullptr;
-  static inline std::optional<fs::path> old_root_;
 };
 
 TEST_F(CaptureRun, NoPreRollClosesAfterTheSettleTicks) {

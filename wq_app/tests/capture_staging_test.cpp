@@ -403,9 +403,9 @@ TEST(CaptureStagingQueries, RealmsTilesAndPoints) {
   a.troops = 1.0;
   a.front = {tile_at(m, 10, 10), tile_at(m, 10, 12)};
   m.attacks.push_back(a);
-  EXPECT_EQ(nearest_active_attack(m, 0, 0), std::nullopt) << "exactly one troop does not count";
+  EXPECT_EQ(nearest_front_attack(m, 0, 0), std::nullopt) << "exactly one troop does not count";
   m.attacks.back().troops = 2;
-  EXPECT_EQ(nearest_active_attack(m, 0, 0), (ActiveAttack{10.5, 11.5, 7, 1, 10.5 * 10.5 + 11.5 * 11.5}));
+  EXPECT_EQ(nearest_front_attack(m, 0, 0), (ActiveAttack{10.5, 11.5, 7, 1, 10.5 * 10.5 + 11.5 * 11.5}));
 
   sim::Match bots = hand_built_match(30, 20, 2);
   for (sim::Realm& r : bots.players) r.kind = sim::RealmKind::Nation;

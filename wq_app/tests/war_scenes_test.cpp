@@ -12,6 +12,7 @@
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/tests/capture_suite.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/parser.h"
 #include "wq_sim/game/air_record.h"
@@ -257,26 +258,7 @@ TEST(StagedStrikes, TheRealmsTheSiloAndTheConvoysWay) {
 
 // The scenes in the capture run of this process (switzerland at 16x, few bots,
 // small pictures), as the executable runs them.
-class WarScenesRun : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new test_support::TempDir();
-    const fs::path assets = *dir_ / "assets";
-    fs::create_directories(assets);
-    fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
-                                 assets / "maps");
-    fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
-    old_root_ = platform::unpacked_assets_root();
-    platform::set_unpacked_assets_root(assets);
-    ui::keep_font_bakes(ui::testing::Harness::KEPT_BAKES);
-  }
-  static void TearDownTestSuite() {
-    platform::set_unpacked_assets_root(old_root_);
-    delete dir_;
-  }
-  static inline test_support::TempDir* dir_ = nullptr;
-  static inline std::optional<fs::path> old_root_;
-};
+class WarScenesRun : public test_support::CaptureSuite {};
 
 struct SceneRun {
   Result<void> result;

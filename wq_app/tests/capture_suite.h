@@ -1,0 +1,37 @@
+#pragma once
+// A suite of capture runs in this process: the maps of the source tree and the
+// fonts of the build under a temporary data folder, set up once for the suite.
+
+#include <filesystem>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "wq_app/testing/window_fixture.h"
+#include "wq_platform/testing/temp_folder.h"
+
+namespace wq::app::test_support {
+
+class CaptureSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir();
+    const fs::path assets = *dir_ / "assets";
+    fs::create_directories(assets);
+    fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
+                                 assets / "maps");
+    fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
+    old_root_ = platform::unpacked_assets_root();
+    platform::set_unpacked_assets_root(assets);
+    ui::keep_font_bakes(ui::testing::Harness::KEPT_BAKES);
+  }
+  static void TearDownTestSuite() {
+    platform::set_unpacked_assets_root(old_root_);
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static inline TempDir* dir_ = nullptr;
+  static inline std::optional<fs::path> old_root_;
+};
+
+}  // namespace wq::app::test_support
