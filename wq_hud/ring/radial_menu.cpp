@@ -7,6 +7,7 @@
 
 #include "wq_hud/areas/framed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_hud/ring/ring_card.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_ui/gui/area.h"
@@ -177,7 +178,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     return;
   }
   if (!local_realm || *local_realm >= match.players.size()) return;
-  std::vector<RingWedge> wedges = ring_wedges(match, *local_realm, *hud.click_prompt);
+  std::vector<RingWedge> wedges = build_bar(match, *local_realm, *hud.click_prompt);
   if (wedges.empty()) {
     hud.click_prompt.reset();
     return;
@@ -195,8 +196,9 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
   const usize n = wedges.size();
   const ui::PointerState& pointer = ctx.input().pointer;
   std::optional<usize> hovered;
-  if (pointer.hover_pos) {
-    const ui::Pos2 at{pointer.hover_pos->x * z, pointer.hover_pos->y * z};
+  // In the touch layouts a finger just lifted still counts where it was.
+  if (const std::optional<ui::Pos2> pos = pointer_position_or_last(ctx, g.touch)) {
+    const ui::Pos2 at{pos->x * z, pos->y * z};
     hovered = ring_wedge_at(at - c, n, g.inner, g.outer);
     // A finger that opened the ring counts once it has moved off its press.
     if (hovered && g.touch && hud.ring_press) {

@@ -29,7 +29,7 @@ class RingWedges : public ::testing::Test {
   }
   template <class F>
   std::optional<RingWedge> wedge_where(u32 x, F pick) const {
-    for (const RingWedge& w : ring_wedges(m_, 1, RingTarget{PromptKind::Tile, 0, 0, 0, at(m_, x, 50), false}))
+    for (const RingWedge& w : build_bar(m_, 1, RingTarget{PromptKind::Tile, 0, 0, 0, at(m_, x, 50), false}))
       if (pick(w)) return w;
     return std::nullopt;
   }
