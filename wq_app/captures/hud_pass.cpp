@@ -4,10 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/hud_env.h"
 #include "wq_app/window/session.h"
 #include "wq_base/panic.h"
-#include "wq_game/frame_profile.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/gui_renderer.h"
 
@@ -88,11 +88,9 @@ void capture_hud_pass(const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRend
   ui::FullOutput out;
   for (usize i = 0; i < passes.size(); ++i) {
     out = ui.run(capture_pass_input(in.base, passes[i], i == 0), [&](ui::Context& ctx) {
-      game::ScopeTimer stage(game::FrameStage::HudDraw);
-      draw_hud_pass(ctx, env, in.session);
+      hud::capture_hud_draw_pass(ctx, env);
+      if (in.session) draw_frame_marks(ctx, in.session->screen.satellite_markers, in.session->screen.strike_marks);
     });
-    // A capture never applies the HUD's actions.
-    dropped.clear();
     painter.update_textures(queue, out);
   }
 

@@ -372,15 +372,13 @@ Result<hud::HudActions> page_frame(PageView& view, const render::GpuHandles& g, 
     ui::lift_interface(*view.ui, kb->applied_lift, kb->lift);
   }
   hud::HudActions actions;
-  HudEnvLists lists;
-  const HudEnvFrame frame{{}, view.width, view.height, view.scale, static_cast<f32>(view.clock)};
-  const hud::HudPassEnv env = hud_env_of(hud, actions, nullptr, frame, lists);
-  const ui::FullOutput out = view.ui->run(std::move(raw), [&](ui::Context& ctx) {
-    draw_hud_pass(ctx, env, nullptr);
-    if (!kb) return;
-    ui::show_game_keyboard(ctx, screen, *kb);
-    ui::settle_keyboard_lift(ctx, screen, *kb);
-  });
+  const hud::MenuPassEnv env{.actions = &actions,
+                             .hud = &hud,
+                             .seconds = static_cast<f32>(view.clock),
+                             .keyboard = kb,
+                             .keyboard_screen = screen};
+  const ui::FullOutput out =
+      view.ui->run(std::move(raw), [&](ui::Context& ctx) { hud::menu_draw_pass(ctx, env); });
   view.renderer->update_textures(g.queue, out);
   if (png_path) {
     encode_capture_frame(view.target, *view.renderer, out, g);

@@ -13,9 +13,8 @@ namespace wq::app {
 namespace {
 
 // The front mark of each running attack by its pair of realms (the first
-// attack of a pair), and each attack's pace word, for the war board.
-void env_front_points(const MatchSession& s, std::vector<hud::FrontPoint>& points, std::vector<hud::PaceWord>& words) {
-  static constexpr std::string_view PACE[] = {"STALLED", "STEADY", "FAST"};
+// attack of a pair), for the war board.
+void env_front_points(const MatchSession& s, std::vector<hud::FrontPoint>& points) {
   for (const sim::AttackState& a : s.match.attacks) {
     if (a.finished) continue;
     if (const auto mark = s.view.attack_fronts.find(a.id); mark != s.view.attack_fronts.end()) {
@@ -24,8 +23,6 @@ void env_front_points(const MatchSession& s, std::vector<hud::FrontPoint>& point
       });
       if (!listed) points.push_back({a.attacker, a.target, mark->second.first, mark->second.second});
     }
-    if (const auto rate = s.view.fronts.rates.find(a.id); rate != s.view.fronts.rates.end())
-      words.push_back({a.id, PACE[std::min<u8>(view::rate_class(rate->second), 2)]});
   }
 }
 
@@ -92,7 +89,8 @@ hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession
   env.replay_playing = s.replay_playback.has_value();
   env.replay_available = s.replay_path.has_value();
   if (s.screen.start_view.strength > 0) env.start_view = &s.screen.start_view.layout;
-  env_front_points(s, lists.front_points, lists.pace_words);
+  env_front_points(s, lists.front_points);
+  lists.pace_words = hud::collect_pace_words(s.view.fronts.rates);
   env.front_points = lists.front_points;
   for (const RealmName& n : s.screen.realm_names) lists.realm_anchors.push_back({n.x, n.realm, n.y});
   env.realm_anchors = lists.realm_anchors;

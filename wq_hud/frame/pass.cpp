@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_game/frame_profile.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/culture_effects.h"
 #include "wq_hud/jam/beam_notice.h"
@@ -11,8 +12,10 @@
 #include "wq_hud/msgbar/frame.h"
 #include "wq_sim/game/match.h"
 #include "wq_view/camera_gesture.h"
+#include "wq_view/fronts/layer.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
+#include "wq_ui/widgets/game_keyboard.h"
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -148,24 +151,42 @@ HudInput hud_input_of(const HudPassEnv& env) {
   return in;
 }
 
-void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
+void menu_draw_pass(ui::Context& ctx, const MenuPassEnv& env) {
   Hud& hud = *env.hud;
+  hud.front_end_shown = true;
+  HudActions actions;
+  run_menu_frame(ctx, hud, env.seconds, actions);
+  *env.actions = std::move(actions);
+  if (!env.keyboard) return;
+  ui::show_game_keyboard(ctx, env.keyboard_screen, *env.keyboard);
+  ui::settle_keyboard_lift(ctx, env.keyboard_screen, *env.keyboard);
+}
+
+void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   if (env.match == nullptr) {
-    hud.front_end_shown = true;
-    HudActions actions;
-    run_menu_frame(ctx, hud, env.seconds, actions);
-    // The settings page's full-screen switch, as over a match.
-    if (const std::optional<bool> full = std::exchange(hud.fullscreen_request, std::nullopt))
-      actions.push_back(hud_action::SetFullScreen{*full});
-    *env.actions = std::move(actions);
+    menu_draw_pass(ctx, {.actions = env.actions, .hud = env.hud, .seconds = env.seconds});
     return;
   }
+  game::ScopeTimer stage(game::FrameStage::HudDraw);
   HudInput in = hud_input_of(env);
   const std::vector<HudInput::RealmPairPoint> meeting = realm_meeting_points(*env.match, env.local_realm);
   in.realm_pair_points = meeting;
-  *env.actions = run_hud(ctx, hud, in);
+  *env.actions = run_hud(ctx, *env.hud, in);
   draw_pending_order_marks(ctx, env.pending_marks);
   draw_culture_marks(ctx, env);
+}
+
+void capture_hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
+  hud_draw_pass(ctx, env);
+  env.actions->clear();
+}
+
+std::vector<PaceWord> collect_pace_words(const std::map<u32, view::AttackRate>& rates) {
+  static constexpr std::string_view PACE[] = {"STALLED", "STEADY", "FAST"};
+  std::vector<PaceWord> words;
+  words.reserve(rates.size());
+  for (const auto& [attack, rate] : rates) words.push_back({attack, PACE[std::min<u8>(view::rate_class(rate), 2)]});
+  return words;
 }
 
 }  // namespace wq::hud

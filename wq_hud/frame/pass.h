@@ -4,8 +4,10 @@
 // (or the menu frame without a match), then the marks of the orders still
 // waiting for their tick.
 
+#include <map>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "wq_hud/input.h"
 #include "wq_hud/frame/menu.h"
@@ -15,8 +17,13 @@ namespace wq::ui {
 class Context;
 }
 
+namespace wq::ui {
+struct GameKeyboard;
+}
+
 namespace wq::view {
 struct NeighbourMarks;
+struct AttackRate;
 }
 
 namespace wq::hud {
@@ -64,6 +71,30 @@ struct HudPassEnv {
 // The HudInput of a pass over a match.
 HudInput hud_input_of(const HudPassEnv& env);
 
+// The window's pass: the menu frame without a match; over one, the match HUD
+// (timed as the frame's HUD stage) and the waiting orders' marks. The window's
+// action list is replaced by this pass's.
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env);
+
+// A capture frame's pass: the window's, but a capture never applies the HUD's
+// actions, so the action list is left empty.
+void capture_hud_draw_pass(ui::Context& ctx, const HudPassEnv& env);
+
+// What a menu-only pass is given: the action list it replaces and, while the
+// on-screen keyboard is up, the keyboard and the screen it stands in.
+struct MenuPassEnv {
+  HudActions* actions = nullptr;
+  Hud* hud = nullptr;
+  f32 seconds = 0;
+  ui::GameKeyboard* keyboard = nullptr;
+  ui::Rect keyboard_screen;
+};
+
+// The front end's pass: the menu frame, then the keyboard when it is up.
+void menu_draw_pass(ui::Context& ctx, const MenuPassEnv& env);
+
+// Each attack's pace word, by the attacks' ids in order: "STALLED", "STEADY"
+// or "FAST" as the front's gains of the last slots go.
+std::vector<PaceWord> collect_pace_words(const std::map<u32, view::AttackRate>& rates);
 
 }  // namespace wq::hud

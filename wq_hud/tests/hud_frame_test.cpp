@@ -10,12 +10,14 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/frame/corners.h"
 #include "wq_hud/frame/opening.h"
+#include "wq_hud/frame/pass.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/frame/texts.h"
 #include "wq_hud/panels/card_hand.h"
 #include "wq_hud/panels/clock.h"
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_view/fronts/layer.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/toggles.h"
 
@@ -82,6 +84,54 @@ TEST(RunHud, RequestsFollowTheBodysActionsInTheirOrder) {
     EXPECT_FALSE(hud.fullscreen_request);
     EXPECT_FALSE(hud.update_section.close_requested);
   }
+}
+
+// ---- the draw passes: the menu without a match, a capture's dropped actions
+
+TEST(HudDrawPass, WithoutAMatchTheMenuReplacesTheListAndACaptureKeepsNone) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  struct Case {
+    const char* what;
+    bool match;
+    bool capture;
+    std::vector<usize> want;
+  };
+  constexpr usize FULL = 28, LEAVE = 10;
+  const Case cases[] = {
+      {"the menu frame", false, false, {FULL}},
+      {"a capture of the menu", false, true, {}},
+      {"a capture over a match", true, true, {}},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h;
+    Hud hud = fresh();
+    hud.fullscreen_request = true;
+    HudActions actions{ha::LeaveMatch{}};
+    ASSERT_EQ(actions[0].index(), LEAVE);
+    const HudPassEnv env{.match = c.match ? &m : nullptr, .actions = &actions, .hud = &hud, .local_realm = u16{1}};
+    h.frame_ctx([&](ui::Context& ctx) { c.capture ? capture_hud_draw_pass(ctx, env) : hud_draw_pass(ctx, env); });
+    EXPECT_EQ(kinds(actions), c.want) << c.what;
+    EXPECT_EQ(hud.front_end_shown, !c.match) << c.what;
+    EXPECT_FALSE(hud.fullscreen_request) << c.what;
+  }
+}
+
+TEST(HudDrawPass, PaceWordsByAttackInIdOrder) {
+  const auto rate = [](u32 gained, u64 front) {
+    view::AttackRate r;
+    r.gains[0] = gained;
+    r.front_size = front;
+    return r;
+  };
+  // Over the last 20 slots: below 4% of the front a slot is stalled, below 15% steady.
+  const std::map<u32, view::AttackRate> rates{
+      {9, rate(159, 200)}, {2, rate(160, 200)}, {5, rate(600, 200)}, {7, rate(0, 0)}, {3, rate(2, 1)}};
+  std::vector<std::pair<u32, std::string_view>> got;
+  for (const PaceWord& w : collect_pace_words(rates)) got.emplace_back(w.attack, w.word);
+  const std::vector<std::pair<u32, std::string_view>> want{
+      {2, "STEADY"}, {3, "STEADY"}, {5, "FAST"}, {7, "STALLED"}, {9, "STALLED"}};
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(collect_pace_words({}).empty());
 }
 
 // ---- the metrics handed to the toolkit
