@@ -45,6 +45,24 @@ HudAction campaign_scene_action(const campaign::CampaignAction& action) {
       action);
 }
 
+std::optional<HudAction> campaign_end_choice(campaign::CampaignRun& run, StoryState& story) {
+  const std::optional<campaign::CampaignAction> picked = campaign::campaign_outcome_step(run, story);
+  if (!picked) return std::nullopt;
+  // The last chapter's end plays the closing film; its end leaves the match.
+  if (run.phase == 5 && std::holds_alternative<campaign::action::LeaveMatch>(*picked))
+    return hud_action::CampaignScene{3, {}};
+  return campaign_scene_action(*picked);
+}
+
+std::vector<ui::NamedRect> found_guide_targets(std::span<const std::string> targets, const GuideScene& scene) {
+  std::vector<ui::NamedRect> found;
+  for (const std::string& name : targets) {
+    const GuideSpot g = guide_prerequisite_hint(game::guide::Named{name}, scene);
+    if (g.kind == 0 && !g.hint) found.push_back({name, g.rect});
+  }
+  return found;
+}
+
 std::optional<std::string> take_music_cue(StoryState& story) {
   if (!story.entries.empty())
     if (std::optional<std::string> cue = std::exchange(story.entries.front().cue, std::nullopt))
@@ -150,10 +168,7 @@ void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
       if (target) spot = guide_prerequisite_hint(*target, scene);
       std::vector<ui::NamedRect> goals;
       if (run->lesson.phase == 2) {
-        for (const std::string& name : step->goal_targets) {
-          const GuideSpot g = guide_prerequisite_hint(game::guide::Named{name}, scene);
-          if (g.kind == 0 && !g.hint) goals.push_back({name, g.rect});
-        }
+        goals = found_guide_targets(step->goal_targets, scene);
         hint = lesson_hint(*step, touch);
       }
       campaign::LessonView view = snapshot(ctx, hud, in, goals);
@@ -187,13 +202,7 @@ void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
     log::info(LOG_HUD, "story music cue {}", *cue);
 
   if (run)
-    if (std::optional<campaign::CampaignAction> picked = campaign::campaign_outcome_step(*run, hud.story)) {
-      // The last chapter's end plays the closing film; its end leaves the match.
-      if (run->phase == 5 && std::holds_alternative<campaign::action::LeaveMatch>(*picked))
-        actions.push_back(hud_action::CampaignScene{3, {}});
-      else
-        actions.push_back(campaign_scene_action(*picked));
-    }
+    if (std::optional<HudAction> picked = campaign_end_choice(*run, hud.story)) actions.push_back(std::move(*picked));
 }
 
 }  // namespace wq::hud::story

@@ -5,7 +5,9 @@
 // pick into the window's action.
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "wq_hud/action.h"
 #include "wq_hud/campaign/run.h"
@@ -29,6 +31,13 @@ u8 lesson_sheet_byte(u8 open_sheet);
 std::optional<std::string> lesson_hint(const game::LessonStep& step, bool touch);
 // The window's action for the end card's pick.
 HudAction campaign_scene_action(const campaign::CampaignAction& action);
+// The run's step past its end: the window's action once the player took an
+// end choice (the last chapter's leave plays the closing film first); none
+// while nothing is chosen.
+std::optional<HudAction> campaign_end_choice(campaign::CampaignRun& run, StoryState& story);
+// The step's goal targets that stand on the screen, with their rectangles;
+// a target that is not drawn, or whose panel must be opened first, is left out.
+std::vector<ui::NamedRect> found_guide_targets(std::span<const std::string> targets, const GuideScene& scene);
 // Moves the front entry's cue onto the cues and takes the last of them, leaving none.
 std::optional<std::string> take_music_cue(StoryState& story);
 

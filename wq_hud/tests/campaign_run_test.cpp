@@ -12,6 +12,7 @@
 
 #include "wq_base/testing/log_capture.h"
 #include "wq_hud/campaign/run.h"
+#include "wq_hud/frame/lesson_step.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -762,6 +763,42 @@ TEST(RunStart, ADecidedHoldOutLeavesOnceItsStoryIsRead) {
   story.entries.clear();
   EXPECT_EQ(campaign_outcome_step(run, story), CampaignAction{action::LeaveMatch{}});
   EXPECT_EQ(run.phase, 5);
+}
+
+// The HUD frame's end choice: the window's scene step for the run's pick; the
+// last chapter's leave plays the closing film (step 3) instead of leaving.
+TEST(RunStart, TheEndChoiceIsTheWindowsSceneStep) {
+  struct Case {
+    const char* what;
+    bool last_stand;
+    u32 answer;
+    usize kind;
+    u8 step;
+  };
+  constexpr usize SCENE = 4;
+  const Case cases[] = {
+      {"Next chapter", false, 0, SCENE, 0},
+      {"Campaign", false, 2, SCENE, 2},
+      {"a hold-out's end", true, 0, SCENE, 3},
+  };
+  for (const Case& c : cases) {
+    Mission m = won_chapter(c.last_stand ? 100 : 1);
+    m.last_stand = c.last_stand;
+    CampaignRun run = start_campaign_run(m, false, true, std::nullopt);
+    StoryState story;
+    sim::Match match = staged_match();
+    match.tick = 1;
+    if (c.last_stand) match.players[1].alive = false;
+    EXPECT_EQ(story::campaign_end_choice(run, story), std::nullopt) << c.what << ": nothing while undecided";
+    campaign_run_tick(run, match, {}, story);
+    story.entries.clear();
+    if (!c.last_stand) story.answer = c.answer;
+    const std::optional<HudAction> a = story::campaign_end_choice(run, story);
+    ASSERT_TRUE(a) << c.what;
+    ASSERT_EQ(a->index(), c.kind) << c.what;
+    EXPECT_EQ(std::get<hud_action::CampaignScene>(*a).step, c.step) << c.what;
+    EXPECT_FALSE(story.answer) << c.what << ": the choice is taken once";
+  }
 }
 
 TEST(RunStart, TheIntroReadBeginsTheLessons) {

@@ -63,6 +63,17 @@ TEST(StoryLessonStep, EndCardPicksBecomeTheWindowsActions) {
   }
 }
 
+TEST(StoryLessonStep, GoalTargetsOnTheScreenAreFoundInOrder) {
+  const ui::Rect pause{{10, 10}, {40, 40}}, war{{100, 0}, {160, 30}};
+  GuideScene scene;
+  scene.panel_rects = {{"pause", pause}};
+  scene.hud_rects = {{"war_tab", war}};
+  const std::vector<std::string> targets{"war_tab", "not_drawn", "pause"};
+  const std::vector<ui::NamedRect> want{{"war_tab", war}, {"pause", pause}};
+  EXPECT_EQ(found_guide_targets(targets, scene), want);
+  EXPECT_TRUE(found_guide_targets({}, scene).empty());
+}
+
 TEST(StoryLessonStep, OnlyTheLastMusicCueIsAskedFor) {
   StoryState s;
   EXPECT_EQ(take_music_cue(s), std::nullopt);
