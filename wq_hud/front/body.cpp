@@ -75,6 +75,11 @@ void narrow_home_with_poll(ui::Ui& ui, Hud& hud, f32 opacity, const FarewellView
   vote_card_panel(ui, hud, ui.available_width(), false, 1);
 }
 
+void home_page_column(ui::Ui& ui, ui::Rect column, Hud& hud, f32 opacity, const FarewellView& farewell, f32 now) {
+  ui::Ui home = ui.child_ui(column, ui::Layout::top_down(ui::Align::Center));
+  home_page(home, opacity, hud, farewell, false, now);
+}
+
 void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
   const ui::Rect screen = ui.max_rect();
   const std::optional<platform::Release> banner = menu_banner_state(hud);
@@ -90,12 +95,12 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
     // The one-column page, centred, as wide as the home column.
     const f32 width = std::min(440.0f, screen.width() - 24);
     const ui::Rect column{{screen.center().x - width / 2, screen.min.y}, {screen.center().x + width / 2, screen.max.y}};
-    ui::Ui home = ui.child_ui(column, ui::Layout::top_down(ui::Align::Center));
     if (hud.poll.view) {
+      ui::Ui home = ui.child_ui(column, ui::Layout::top_down(ui::Align::Center));
       ui::vertical_scroll_area(home, column, ui::Id::make("title_with_community_poll"),
                                [&](ui::Ui& body) { narrow_home_with_poll(body, hud, opacity, farewell, now); });
     } else {
-      home_page(home, opacity, hud, farewell, false, now);
+      home_page_column(ui, column, hud, opacity, farewell, now);
     }
     return;
   }
@@ -111,7 +116,7 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now) {
       const ui::Rect column{{x, y}, {x + w, screen.max.y - 48}};
       ui::Ui card = ui.child_ui(column, ui::Layout::top_down(ui::Align::Min));
       ui::vertical_scroll_area(card, column, ui::Id::make("community_poll_pc_scroll"),
-                               [&](ui::Ui& body) { vote_card_column(body, hud); });
+                               [&](ui::Ui& body) { poll_scroll_body(body, hud, w); });
     }
   }
 

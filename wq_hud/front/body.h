@@ -26,6 +26,10 @@ void desktop_home_page(ui::Ui& ui, Hud& hud, f32 now);
 // newer release.
 std::optional<platform::Release> menu_banner_state(const Hud& hud);
 
+// The narrow page without a poll: the home page in `column`, its items
+// centred.
+void home_page_column(ui::Ui& ui, ui::Rect column, Hud& hud, f32 opacity, const FarewellView& farewell, f32 now);
+
 // The content of the narrow page's scroll area while a poll is shown: the
 // compact home page, then the vote card.
 void narrow_home_with_poll(ui::Ui& ui, Hud& hud, f32 opacity, const FarewellView& farewell, f32 now);

@@ -22,9 +22,9 @@ void community_vote_card(ui::Ui& ui, PollState& state, bool phone, f32 scale, bo
 // home page is up and no farewell plays.
 void vote_card_panel(ui::Ui& ui, Hud& hud, f32 width, bool phone, f32 scale);
 
-// The content of the scroll area "community_poll_pc_scroll": the panel at the
-// column's width.
-void vote_card_column(ui::Ui& ui, Hud& hud);
+// The content of the desktop scroll area "community_poll_pc_scroll": the panel
+// 10 narrower than the scroll area, clear of its bar.
+void poll_scroll_body(ui::Ui& ui, Hud& hud, f32 scroll_width);
 
 // The card's status line for the state ("Choose one · Vote is final", ...).
 std::string vote_status_line(const PollState& state);

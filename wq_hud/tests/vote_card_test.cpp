@@ -225,6 +225,21 @@ TEST(VoteCard, OneClickSendsOneBallot) {
   EXPECT_FALSE(m.widget(WidgetType::Button, "Navy battles")->info.enabled);
 }
 
+TEST(VoteCard, TheDesktopScrollBodyKeepsTenPointsForTheBar) {
+  Hud hud = new_hud({}, {}, false);
+  hud.poll = ready_state();
+  hud.poll.view = platform::preview_poll_view(false, false);
+  hud.poll.next_refresh = 1e9;
+  // The card's rows fill its panel's width less the panel's margins (12 a side).
+  for (const f32 scroll : {300.0f, 340.0f}) {
+    ui::testing::Harness h({800, 600});
+    h.frame([&](ui::Ui& ui) { poll_scroll_body(ui, hud, scroll); });
+    const ui::WidgetReport* option = h.report(WidgetType::Button, "Culture identity");
+    ASSERT_TRUE(option) << scroll;
+    EXPECT_FLOAT_EQ(option->rect.width(), scroll - 10 - 24) << scroll;
+  }
+}
+
 TEST(VoteCard, AStagedClickCelebratesWithoutTheNetwork) {
   MenuHarness m({1600, 900});
   stage_poll_scene(m.hud_.poll, "poll");
