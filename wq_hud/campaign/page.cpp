@@ -237,14 +237,40 @@ void campaign_card_header(ui::Ui& ui, f32 s) {
   body_text(ui, std::string(campaign_text("campaign.note")), s);
 }
 
-void campaign_open_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions, bool& open) {
+namespace {
+
+void campaign_row_spacing(ui::Ui& row, f32 x) {
+  ui::Style style = row.style();
+  style.spacing.item_spacing.x = x;
+  row.set_style(std::make_shared<const ui::Style>(std::move(style)));
+}
+
+bool campaign_open_clicked(ui::Ui& row, f32 s) {
+  return ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96 * s).clicked();
+}
+
+}  // namespace
+
+void campaign_open_button(ui::Ui& ui, f32 spacing, f32 s, bool& open, const MissionMap& missions, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
-    ui::Style style = row.style();
-    style.spacing.item_spacing.x = 10 * s;
-    row.set_style(std::make_shared<const ui::Style>(std::move(style)));
+    campaign_row_spacing(row, spacing);
+    if (campaign_open_clicked(row, s)) open = true;
     campaign_continue_row(row, missions, s, actions);
-    if (ui::kind_button(row, campaign_text("campaign.open"), std::nullopt, 0, s, 96 * s).clicked()) open = true;
   });
+}
+
+void phone_campaign_body(ui::Ui& ui, f32 s, const MissionMap& missions, bool& open, HudActions& actions) {
+  if (phone_panel_is_wide(ui.available_width(), s)) {
+    ui.horizontal([&](ui::Ui& row) {
+      campaign_row_spacing(row, 10 * s);
+      campaign_continue_row(row, missions, s, actions);
+      if (campaign_open_clicked(row, s)) open = true;
+    });
+    return;
+  }
+  campaign_card_header(ui, s);
+  space(ui, 8 * s);
+  campaign_open_button(ui, 10 * s, s, open, missions, actions);
 }
 
 void phone_campaign_panel(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
@@ -252,13 +278,7 @@ void phone_campaign_panel(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   campaign_progress_reload(state, ui.ctx().input().time);
   const MissionMap missions = state.progress->missions;
   bool open = false;
-  framed(ui, s, [&](ui::Ui& inner) {
-    if (!phone_panel_is_wide(inner.available_width(), s)) {
-      campaign_card_header(inner, s);
-      space(inner, 8 * s);
-    }
-    campaign_open_row(inner, missions, s, actions, open);
-  });
+  framed(ui, s, [&](ui::Ui& inner) { phone_campaign_body(inner, s, missions, open, actions); });
   if (open) hud.menu_page = 4;
 }
 

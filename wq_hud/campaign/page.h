@@ -76,11 +76,13 @@ void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions);
 
 // The campaign card's left column: the title, the tagline and the content note.
 void campaign_card_header(ui::Ui& ui, f32 s);
-// The card's bottom row: the next-chapter card and "Open" (at least 96 x s
-// wide), 10 x s apart; `open` is set by a click on "Open".
-void campaign_open_row(ui::Ui& ui, const MissionMap& missions, f32 s, HudActions& actions, bool& open);
-// The phone layout's panel: below 560 x s the card's header over its bottom
-// row, else the bottom row alone.
+// The card's right column: "Open" (at least 96 x s wide), then the next-chapter
+// entry, `spacing` apart; `open` is set by a click on "Open".
+void campaign_open_button(ui::Ui& ui, f32 spacing, f32 s, bool& open, const MissionMap& missions, HudActions& actions);
+// The phone panel's content: from 560 x s wide one row of the next-chapter
+// card and "Open"; narrower, the card's header over its right column.
+void phone_campaign_body(ui::Ui& ui, f32 s, const MissionMap& missions, bool& open, HudActions& actions);
+// The phone layout's panel: the body in a frame; "Open" opens the campaign page.
 void phone_campaign_panel(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
 bool phone_panel_is_wide(f32 width, f32 s);
 

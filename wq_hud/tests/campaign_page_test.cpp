@@ -433,6 +433,8 @@ TEST_F(CampaignPage, WithoutTheFileFlagTheFileIsNeverRead) {
 }
 
 TEST_F(CampaignPage, ThePhonePanelNarrowAndWide) {
+  // Narrow: the card's header over its right column, "Open" before the
+  // next-chapter entry. Wide: the entry, then "Open", and no header.
   struct Case {
     f32 width;
     bool title;
@@ -443,7 +445,10 @@ TEST_F(CampaignPage, ThePhonePanelNarrowAndWide) {
       phone_campaign_panel(panel, hud_, 1.5f, actions_);
     });
     EXPECT_EQ(find("Campaign: Rur Idorevi di Vazovadidu") != nullptr, c.title) << c.width;
-    EXPECT_TRUE(find("Open")) << c.width;
+    const ui::WidgetReport* open = find("Open");
+    const ui::WidgetReport* next = find("Continue");
+    ASSERT_TRUE(open && next) << c.width;
+    EXPECT_EQ(open->rect.min.x < next->rect.min.x, c.title) << c.width;
   }
   click("Open");
   EXPECT_EQ(hud_.menu_page, 4);
