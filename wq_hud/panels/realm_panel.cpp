@@ -86,10 +86,7 @@ EconomyChip fighters_chip(const sim::Match& match, u16 realm) {
     if (slot && match.units[*slot].owner == realm) ready += hangar.stock;
   }
   const auto running = [&](const sim::AttackState& a) { return !a.finished && a.troops >= 1 && a.target != 0; };
-  std::vector<u16> covered, fronts;
-  const auto add = [](std::vector<u16>& v, u16 realm_id) {
-    if (std::ranges::find(v, realm_id) == v.end()) v.push_back(realm_id);
-  };
+  std::vector<u16> covered;
   for (const sim::Unit& u : match.units) {
     if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Fighter) continue;
     const auto* wing = u.data.get_if<sim::UnitData::Fighter>();
@@ -98,18 +95,38 @@ EconomyChip fighters_chip(const sim::Match& match, u16 realm) {
     const auto* support = std::get_if<sim::WingJob::Support>(&wing->job.value);
     if (!support) continue;
     for (const sim::AttackState& a : match.attacks)
-      if (a.id == support->attack && running(a)) add(covered, a.attacker != realm ? a.attacker : a.target);
+      if (a.id == support->attack && running(a)) {
+        const u16 other = a.attacker != realm ? a.attacker : a.target;
+        if (std::ranges::find(covered, other) == covered.end()) covered.push_back(other);
+      }
   }
-  for (const sim::AttackState& a : match.attacks)
-    if (running(a) && (a.attacker == realm || a.target == realm)) add(fronts, a.attacker == realm ? a.target : a.attacker);
-  EconomyChip chip{ui::IconKind::Airport, ui::LIGHT_TEXT, fmt::format("{}", ready + airborne), std::nullopt, {},
-                   fighters_hover(ready, airborne, static_cast<u32>(covered.size()), static_cast<u32>(fronts.size()))};
-  if (airborne > 0) {
-    chip.note = fmt::format("\u25b2{}", airborne);
+  const auto fronts = static_cast<u32>(fighting_realms(match, realm).size());
+  return count_chip(ui::IconKind::Airport, ready + airborne, airborne,
+                    fighters_hover(ready, airborne, static_cast<u32>(covered.size()), fronts));
+}
+
+}  // namespace
+
+std::vector<u16> fighting_realms(const sim::Match& match, u16 realm) {
+  std::vector<u16> out;
+  for (const sim::AttackState& a : match.attacks) {
+    if (a.finished || !(a.troops >= 1) || a.target == 0 || (a.attacker != realm && a.target != realm)) continue;
+    const u16 other = a.attacker == realm ? a.target : a.attacker;
+    if (const auto at = std::ranges::lower_bound(out, other); at == out.end() || *at != other) out.insert(at, other);
+  }
+  return out;
+}
+
+EconomyChip count_chip(ui::IconKind kind, u32 count, u32 gain, std::string hover) {
+  EconomyChip chip{kind, ui::LIGHT_TEXT, fmt::format("{}", count), std::nullopt, {}, std::move(hover)};
+  if (gain > 0) {
+    chip.note = fmt::format("\u25b2{}", gain);
     chip.note_colour = PANEL_GREEN;
   }
   return chip;
 }
+
+namespace {
 
 ui::Response text_label(ui::Ui& ui, std::string_view text, ui::FontId font, ui::Color32 colour) {
   return ui::Label(ui::LayoutJob::simple_singleline(std::string(text), font, colour)).ui(ui);

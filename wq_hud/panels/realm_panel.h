@@ -127,6 +127,13 @@ struct EconomyChip {
   friend bool operator==(const EconomyChip&, const EconomyChip&) = default;
 };
 
+// A number chip: the count in light ink and, with a gain, "▲{gain}" in green.
+EconomyChip count_chip(ui::IconKind kind, u32 count, u32 gain, std::string hover);
+// The realms the realm fights: the other side of each running attack (not
+// finished, at least one troop, on a realm's land) that it runs or suffers,
+// in ascending order, each once.
+std::vector<u16> fighting_realms(const sim::Match& match, u16 realm);
+
 std::string gold_hover(bool in_play, f64 rate);
 std::string population_hover(f64 ready, f64 workers, f64 out, f64 cap);
 // The growth note's sentence and whether it is the free one (more than a

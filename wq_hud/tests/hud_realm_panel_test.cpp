@@ -321,6 +321,43 @@ TEST(RealmPanelEconomy, FightersResearchAndWarheads) {
   EXPECT_FALSE(chip(ui::IconKind::Laboratory));
 }
 
+TEST(RealmPanelEconomy, TheRealmsItFightsAndTheCountChip) {
+  sim::Match m = test_support::three_named_realms();
+  struct Attack {
+    u16 attacker, target;
+    f64 troops;
+    bool finished;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Attack> attacks;
+    std::vector<u16> want;
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"both ways, ascending, once", {{1, 3, 50, false}, {2, 1, 9, false}, {3, 1, 5, false}}, {2, 3}},
+      {"finished, under a troop, on nobody's land, between others",
+       {{1, 2, 50, true}, {1, 3, 0.5, false}, {1, 0, 50, false}, {2, 3, 50, false}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    m.attacks.clear();
+    for (const Attack& a : c.attacks) {
+      m.attacks.push_back(staged_attack(a.attacker, a.target, a.troops));
+      m.attacks.back().finished = a.finished;
+    }
+    EXPECT_EQ(fighting_realms(m, 1), c.want) << c.what;
+  }
+  const EconomyChip plain = count_chip(ui::IconKind::Airport, 7, 0, "h");
+  EXPECT_EQ(plain.value, "7");
+  EXPECT_EQ(plain.ink, ui::LIGHT_TEXT);
+  EXPECT_FALSE(plain.note) << "no gain, no note";
+  const EconomyChip gained = count_chip(ui::IconKind::Airport, 4294967295u, 12, "h");
+  EXPECT_EQ(gained.value, "4294967295");
+  EXPECT_EQ(gained.note, "\u25b212");
+  EXPECT_EQ(gained.note_colour, PANEL_GREEN);
+}
+
 TEST(RealmPanelCrisis, WhenTheCrisisRowRuns) {
   struct Case {
     std::string_view name;
