@@ -15,6 +15,7 @@
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/war_scenes.h"
+#include "wq_app/captures/orbit_scenes.h"
 #include "wq_app/window/start.h"
 #include "wq_app/window/world.h"
 #include "wq_base/text.h"
@@ -39,14 +40,10 @@ constexpr f32 VIEW_TIME = 5.0f;
 
 // Rows 1 to 3, `--demo-crash`, `--demo-sam-plane` and the strikes, are the war
 // scenes' own (war_scenes.h).
-// Row 4: `--demo-laser`, `--demo-warn`, `--demo-beam-warm`, `--demo-beam`.
-void stage_orbital_scenes(CaptureWorld&, const Options&) {}
-// Row 5: `--demo-fortress` (with or without `--route`).
-void stage_fortress(CaptureWorld&, const Options&) {}
+// Rows 4, 5 and 7, the satellites' scenes, `--demo-fortress` and `--demo-duel`,
+// are the orbit scenes' own (orbit_scenes.h).
 // Row 6: `--demo-standing-orders`, `--demo-air-focus`.
 void stage_standing_orders(CaptureWorld&, const Options&) {}
-// Row 7: `--demo-duel`.
-void stage_duel(CaptureWorld&, const Options&) {}
 // Row 8: `--demo-siege`, `--demo-mend`, `--demo-capture`.
 void stage_siege_scenes(CaptureWorld&, const Options&) {}
 // Row 9, in this order at the framed tile: `--demo-limp`, `--demo-sink`,
