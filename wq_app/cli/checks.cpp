@@ -108,7 +108,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-sam-plane", CHANGES_WORLD},
     {"--demo-dogfight", CHANGES_WORLD},
     {"--demo-strafe", CHANGES_WORLD},
-    {"--demo-duel", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-duel", CHANGES_WORLD},
     {"--demo-nuke", CHANGES_WORLD},
     {"--demo-nuke-hold", CHANGES_WORLD},
     {"--demo-aim", CHANGES_WORLD},
@@ -116,21 +116,20 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-mirv", CHANGES_WORLD},
     {"--demo-convoy", CHANGES_WORLD},
     {"--demo-launch", CHANGES_WORLD},
-    {"--demo-laser", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-laser-far", NOT_BUILT},
-    {"--demo-warn", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-beam", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-beam-warm", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-fortress", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-laser", CHANGES_WORLD},
+    {"--demo-warn", CHANGES_WORLD},
+    {"--demo-beam", CHANGES_WORLD},
+    {"--demo-beam-warm", CHANGES_WORLD},
+    {"--demo-fortress", CHANGES_WORLD},
     {"--demo-standing-orders", NOT_BUILT | CHANGES_WORLD},
     {"--demo-air-focus", NOT_BUILT | CHANGES_WORLD},
     {"--air-focus-far", NOT_BUILT},
-    // Read by the spearhead beside a Wanderburg; never with a culture item.
-    {"--as-victim", NOT_BUILT, {}, [](const Options& o) { return !o.demo_spearhead || o.demo_item.has_value(); }},
-    {"--frame-run", NOT_BUILT},
+    // Read by the Wanderburg's gun and the spearhead beside one; never with a culture item.
+    {"--as-victim", NOT_BUILT, {}, [](const Options& o) {
+       return !(o.demo_fortress || o.demo_spearhead) || o.demo_item.has_value();
+     }},
     {"--first-shot", NOT_BUILT | CHANGES_WORLD},
     {"--until-siege", NOT_BUILT},
-    {"--from-charge", NOT_BUILT},
     {"--demo-siege", NOT_BUILT | CHANGES_WORLD},
     {"--as-besieger", NOT_BUILT},
     {"--until-taken", NOT_BUILT},
@@ -184,7 +183,9 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--hover-card", "--deal3", "--lobby", "--demo-crash", "--demo-sam-plane",
                                              "--demo-nuke", "--demo-mirv", "--demo-nuke-hold", "--demo-convoy",
                                              "--demo-launch", "--demo-dogfight", "--demo-strafe", "--select-kind", "--airport-off",
-                                             "--airport-at-peace", "--picks-demo", "--demo-labs", "--demo-tribes",
+                                             "--airport-at-peace", "--demo-laser", "--demo-laser-far", "--demo-warn",
+                                             "--demo-beam-warm", "--demo-beam", "--demo-fortress", "--frame-run",
+                                             "--from-charge", "--demo-duel", "--picks-demo", "--demo-labs", "--demo-tribes",
                                              "--demo-research-done", "--update-state", "--update-as-android",
                                              "--press-update-now", "--backdrop-at", "--backdrop-stage",
                                              "--backdrop-strip", "--backdrop-span",
@@ -364,6 +365,13 @@ Result<void> check_available_options(const Options& o) {
   if (!o.capture)
     for (const std::string_view name : CAPTURE_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --capture: it stages the offscreen capture", name));
+  // Each steers one scene and nothing else.
+  if (o.demo_laser_far && !o.demo_laser)
+    return fail("--demo-laser-far goes with --demo-laser: it backs the laser's craft up past the lens");
+  if (o.frame_run && !o.demo_fortress)
+    return fail("--frame-run goes with --demo-fortress: it frames the run of the Wanderburg's beam");
+  if (o.from_charge && !o.demo_fortress && !o.first_shot)
+    return fail("--from-charge goes with --demo-fortress or --first-shot: it stops when the gun starts charging");
   if (!o.hud_log && !o.capture && o.was_named("--hud-seat"))
     return fail("--hud-seat goes with --hud-log: it names the seat whose interface is logged");
   if (!o.hud_log && (o.was_named("--hud-at") || o.was_named("--hud-script")))

@@ -678,7 +678,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
     std::string refusal;
   };
   const Case cases[] = {
-      {{"--demo-laser", "--headless", "--ticks", "5"}, "--demo-laser is not available yet"},
+      {{"--demo-hand", "cards", "--headless", "--ticks", "5"}, "--demo-hand is not available yet"},
       {{"--headless", "--leave-out", "sky"}, "--leave-out is not available yet"},
       {{"--hud-at", "10 X"}, "--hud-at and --hud-script go with --hud-log: they press the logged seat's inputs"},
       {{"--headless", "--hud-log", "h.txt", "--hud-at", "10 X", "--hud-seat", "2"}, "<accepted>"},
@@ -789,6 +789,20 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
        "<accepted>"},
       {{"--capture", "a.png", "--demo-yard", "--guns-cold"}, "--guns-cold is not available yet"},
       {{"--capture", "a.png", "--demo-approach", "--as-victim"}, "--as-victim is not available yet"},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--demo-laser"},
+       "--demo-laser changes the world directly; online the world is ticked by the relay's turns alone"},
+      {{"--demo-fortress"}, "--demo-fortress goes with --capture: it stages the offscreen capture"},
+      {{"--capture", "a.png", "--as-victim"}, "--as-victim is not available yet"},
+      {{"--capture", "a.png", "--demo-fortress", "--route", "3,4"}, "--route is not available yet"},
+      {{"--capture", "a.png", "--demo-laser-far"},
+       "--demo-laser-far goes with --demo-laser: it backs the laser's craft up past the lens"},
+      {{"--capture", "a.png", "--demo-duel", "--frame-run"},
+       "--frame-run goes with --demo-fortress: it frames the run of the Wanderburg's beam"},
+      {{"--capture", "a.png", "--demo-laser", "--from-charge"},
+       "--from-charge goes with --demo-fortress or --first-shot: it stops when the gun starts charging"},
+      {{"--capture", "a.png", "--demo-laser", "--demo-laser-far", "--demo-warn", "--demo-beam-warm", "--demo-beam",
+        "--demo-fortress", "--as-victim", "--frame-run", "--from-charge", "--demo-duel"},
+       "<accepted>"},
       {{"--map", "europe", "--headless", "--ticks", "5"}, "<accepted>"},
       {{}, "<accepted>"},
   };
@@ -866,7 +880,8 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
   }
   EXPECT_EQ(help_entry(help, "--demo-nuke"),
             "--demo-nuke an atom bomb detonated on the framed spot, to see the scar and fallout");
-  EXPECT_EQ(help_entry(help, "--demo-laser"), "--demo-laser (not available yet) the framed spot burnt by an orbital laser");
+  EXPECT_EQ(help_entry(help, "--demo-laser"), "--demo-laser the framed spot burnt by an orbital laser");
+  EXPECT_TRUE(help_entry(help, "--demo-unique").starts_with("--demo-unique NAME (not available yet) "));
   EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE the same inputs"));
   EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] the capture camera"));
   EXPECT_TRUE(help_entry(help, "--farewell").starts_with("--farewell T (not available yet) "));
