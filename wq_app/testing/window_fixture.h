@@ -47,17 +47,23 @@ inline Options options_of(std::vector<std::string> args) {
 
 // A window started with the given options; its quick match on a small map unless
 // the options name another.
+// The maps of the source tree and the fonts of the build, linked under `assets`,
+// become the unpacked assets the program reads; gives the root they replace.
+inline std::optional<fs::path> use_source_assets(const fs::path& assets) {
+  fs::create_directories(assets);
+  fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
+                               assets / "maps");
+  fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
+  std::optional<fs::path> old = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(assets);
+  return old;
+}
+
 class WindowFixture : public ::testing::Test {
  protected:
   // The window finds the maps of the source tree and the fonts of the build.
   void start(std::vector<std::string> args) {
-    const fs::path assets = dir_ / "assets";
-    fs::create_directories(assets);
-    fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
-                                 assets / "maps");
-    fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
-    old_root_ = platform::unpacked_assets_root();
-    platform::set_unpacked_assets_root(assets);
+    old_root_ = use_source_assets(dir_ / "assets");
     // Window after window the same fonts are baked: the process keeps them.
     ui::keep_font_bakes(ui::testing::Harness::KEPT_BAKES);
     if (cheap_world_ && std::find(args.begin(), args.end(), "--render-scale") == args.end()) {

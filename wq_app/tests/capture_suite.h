@@ -16,13 +16,7 @@ class CaptureSuite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir();
-    const fs::path assets = *dir_ / "assets";
-    fs::create_directories(assets);
-    fs::create_directory_symlink(fs::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps",
-                                 assets / "maps");
-    fs::create_directory_symlink(fs::path(WQ_ASSETS_DIR) / "fonts", assets / "fonts");
-    old_root_ = platform::unpacked_assets_root();
-    platform::set_unpacked_assets_root(assets);
+    old_root_ = use_source_assets(*dir_ / "assets");
     ui::keep_font_bakes(ui::testing::Harness::KEPT_BAKES);
   }
   static void TearDownTestSuite() {
