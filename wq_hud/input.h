@@ -108,6 +108,13 @@ struct PickFloater {
   u8 tone = 2;  // 0 good, 1 bad, else neutral
 };
 
+// A realm's buildings of one kind pulsing on the map from a HUD time on.
+struct BuildingBlink {
+  f32 start = 0;
+  u16 realm = 0;
+  u8 kind = 0;  // a `UnitKind` number
+  friend bool operator==(const BuildingBlink&, const BuildingBlink&) = default;
+};
 // A unit or structure on the screen, as the view places it for its map tag.
 struct UnitMark {
   f32 progress_shown = 0;  // non-zero: the next level's building bar shows
@@ -222,6 +229,7 @@ struct HudInput {
   std::span<const PickMarker> pick_markers;
   std::span<const PickFloater> pick_floaters;
   std::span<const UnitMark> unit_marks;
+  std::span<const BuildingBlink> building_blinks;
   std::span<const WanderburgMark> wanderburg_marks;
   std::span<const LeaderMark> leader_marks;
   std::span<const u32> marked_tiles;  // tiles whose foreign units name their kind

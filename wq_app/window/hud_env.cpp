@@ -96,6 +96,7 @@ hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession
   env.realm_anchors = lists.realm_anchors;
   env.front_labels = s.screen.front_labels;
   env.unit_marks = s.screen.unit_marks;
+  env.building_blinks = s.building_blinks;
   env.wanderburg_marks = s.screen.wanderburg_marks;
   env.leader_marks = s.screen.leader_marks;
   env.nuke_tags = s.screen.nuke_tags;

@@ -195,6 +195,7 @@ struct MatchSession {
   FleetSelection fleet;  // the warships selected together (beside `controls.selected_unit`)
   PlayControls controls;
   ScreenLists screen;
+  std::vector<hud::BuildingBlink> building_blinks;  // the buildings told to blink on the map
   std::vector<u8> pings;  // queued ping kinds
   bool view_input_fresh = false;
 };

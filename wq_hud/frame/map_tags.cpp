@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/unit_names.h"
@@ -420,6 +421,35 @@ void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput
   for (const UnitMark& mark : in.unit_marks)
     if (const std::optional<ui::Rect> box = stronghold_tag_box(ctx, m, mark)) keeps.push_back(*box);
   for (const LeaderMark& mark : in.leader_marks) leader_tag(p, ctx, in, mark, keeps, panels);
+}
+
+void queue_structure_blink(std::vector<BuildingBlink>& blinks, u16 realm, u8 kind, f32 delay) {
+  blinks.push_back({std::max(delay, 0.0f), realm, kind});
+}
+
+f32 blink_pulse(const BuildingBlink& blink, f32 time) {
+  if (time < blink.start) return 0.0f;
+  const f32 phase = std::fmod(time - blink.start, 1.0f);
+  return 0.5f - 0.5f * std::cos(phase * 2.0f * std::numbers::pi_v<f32>);
+}
+
+void building_blink_rings(ui::Painter& p, const HudInput& in) {
+  if (in.building_blinks.empty()) return;
+  const sim::Match& m = *in.match;
+  for (const UnitMark& mark : in.unit_marks) {
+    const sim::Unit* u = unit_at(m, mark.slot);
+    if (!u) continue;
+    for (const BuildingBlink& b : in.building_blinks) {
+      if (u->owner != b.realm || static_cast<u8>(u->kind) != b.kind) continue;
+      const f32 pulse = blink_pulse(b, in.anim_time);
+      const Color32 c = tag_realm_colour(m, mark.owner);
+      const auto alpha = [&](f32 low, f32 span) { return static_cast<u8>(low + span * pulse); };
+      p.circle_stroke({mark.x, mark.y}, 14.0f + 8.0f * pulse,
+                      ui::Stroke{3.0f, Color32::from_rgba_unmultiplied(c.r, c.g, c.b, alpha(90, 165))});
+      p.circle_stroke({mark.x, mark.y}, 12.0f, ui::Stroke{2.0f, Color32::from_rgba_unmultiplied(255, 255, 255, alpha(0, 200))});
+      break;
+    }
+  }
 }
 
 void unit_structure_stronghold_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in, bool weapon_aim_mode,

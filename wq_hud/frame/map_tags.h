@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "wq_hud/input.h"
 #include "wq_ui/gui/geometry.h"
@@ -66,6 +67,15 @@ std::optional<PillText> leader_pill(const LeaderMark& mark);
 // airport's camera distance) is well past 550: a black disc of radius 11 under
 // the Airport icon in an 18-point square, in the colour.
 void blink_marker(ui::Painter& p, f32 x, f32 y, bool show, f32 level, f32 time, ui::Color32 colour);
+
+// Asks for a realm's buildings of a kind to blink, `delay` seconds into the HUD
+// clock (which starts with the window; a negative delay is 0).
+void queue_structure_blink(std::vector<BuildingBlink>& blinks, u16 realm, u8 kind, f32 delay);
+// The blink's pulse at a HUD time: 0 before its start, else rising and falling
+// between 0 and 1 once a second.
+f32 blink_pulse(const BuildingBlink& blink, f32 time);
+// The blinking buildings: a ring in the owner's colour pulsing round each mark.
+void building_blink_rings(ui::Painter& p, const HudInput& in);
 
 // The two layers: Wanderburgs then leaders, and units, structures and strongholds.
 void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput& in,

@@ -137,6 +137,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.front_labels = env.front_labels;
   in.pick_markers = env.pick_markers;
   in.unit_marks = env.unit_marks;
+  in.building_blinks = env.building_blinks;
   in.wanderburg_marks = env.wanderburg_marks;
   in.leader_marks = env.leader_marks;
   in.nuke_tags = env.nuke_tags;

@@ -55,6 +55,7 @@ struct HudPassEnv {
   std::span<const PickMarker> pick_markers;
   std::span<const PickFloater> pick_floaters;
   std::span<const UnitMark> unit_marks;
+  std::span<const BuildingBlink> building_blinks;
   std::span<const WanderburgMark> wanderburg_marks;
   std::span<const LeaderMark> leader_marks;
   std::span<const NukeTag> nuke_tags;

@@ -366,6 +366,7 @@ std::vector<ui::Rect> world_overlay_pass(ui::Context& ctx, const HudInput& in, s
   who_nuked_markers(p, in, panels);
   unit_health_bars(p);
   wanderburg_and_leader_tags(p, ctx, in, panels);
+  building_blink_rings(p, in);
   unit_structure_stronghold_tags(p, ctx, in, weapon_aim_mode, panels);
   floaters(p, in.gain_floaters, true);
   front_labels(p, ctx, in, fronts);

@@ -344,6 +344,40 @@ TEST(BlinkMarker, FarOutAndOnInEvenHalfSeconds) {
   }
 }
 
+TEST_F(MapTags, BuildingBlinksPulseFromTheirStartRoundTheRealmsBuildingsOfTheKind) {
+  std::vector<BuildingBlink> blinks;
+  queue_structure_blink(blinks, 2, static_cast<u8>(UnitKind::City), -3.0f);
+  ASSERT_EQ(blinks.size(), 1u);
+  EXPECT_EQ(blinks[0], (BuildingBlink{0.0f, 2, static_cast<u8>(UnitKind::City)}));
+  const BuildingBlink later{10.0f, 2, 0};
+  struct Case {
+    f32 time, pulse;
+  };
+  const Case cases[] = {{9.0f, 0.0f}, {10.0f, 0.0f}, {10.5f, 1.0f}, {11.25f, 0.5f}, {12.0f, 0.0f}};
+  for (const Case& c : cases) EXPECT_NEAR(blink_pulse(later, c.time), c.pulse, 1e-5f) << c.time;
+
+  // Of realm 2's two Cities and its Port and realm 1's City, the two Cities of
+  // realm 2 get their two rings each.
+  m_.units.clear();
+  const std::pair<UnitKind, u16> units[] = {{UnitKind::City, 2}, {UnitKind::Port, 2}, {UnitKind::City, 1}, {UnitKind::City, 2}};
+  for (const auto& [kind, owner] : units) {
+    const u32 slot = structure(owner, kind, tile(10 + 10 * static_cast<u32>(units_.size()), 10));
+    units_.push_back({.slot = slot, .x = 40.0f + 60.0f * static_cast<f32>(units_.size()), .y = 50, .owner = owner});
+  }
+  in_.unit_marks = units_;
+  in_.building_blinks = blinks;
+  in_.anim_time = 0.5f;
+  std::vector<ui::Pos2> centres;
+  h_.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p(ctx, {ui::Order::Background, ui::Id::make("blinks")}, ctx.screen_rect());
+    building_blink_rings(p, in_);
+    for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Background, ui::Id::make("blinks")}))
+      if (const auto* d = std::get_if<ui::CircleShape>(&s.shape)) centres.push_back(d->center);
+  });
+  const std::vector<ui::Pos2> rings{{40, 50}, {40, 50}, {220, 50}, {220, 50}};
+  EXPECT_EQ(centres, rings);
+}
+
 TEST(WanderburgTexts, Forecasts) {
   struct Case {
     std::string_view name;
