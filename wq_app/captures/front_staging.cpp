@@ -14,6 +14,7 @@
 #include "wq_hud/front/news.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/msgbar/queue.h"
 #include "wq_hud/polls/poll_state.h"
 #include "wq_platform/update/apk.h"
 #include "wq_platform/update/check.h"
@@ -32,6 +33,11 @@ void feed_sample(CaptureWorld& w, const Options& o) {
   if (o.demo_tribes || o.demo_research_done || o.demo_diplo || o.demo_item || o.picks_demo) return;
   hud::push_feed_message(w.hud, "Capture: this is what the feed looks like", hud::feed_rgba(144, 238, 144, 255), 0.0f,
                          hud::FeedPriority::Yours);
+}
+
+// With `--capture-bar`, the message bar filled for the HUD player.
+void message_bar(CaptureWorld& w, const Options& o) {
+  if (o.capture_bar && w.hud_player) hud::msgbar_stage_capture(w.hud, w.match(), w.hud_player);
 }
 
 void culture_screen(CaptureWorld& w, const Options& o) {
@@ -202,6 +208,7 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
   // 1. The touch layout's states.
   if (o.touch || o.phone) apply_touch_states(o.touch_state, w);
   feed_sample(w, o);
+  message_bar(w, o);
   culture_screen(w, o);
   if (front_page(w, o)) stage_update_check(w, o);
   screens(w, o);

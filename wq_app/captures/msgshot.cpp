@@ -6,12 +6,14 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/option_words.h"
+#include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_app/cli/options.h"
 #include "wq_base/text.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/research.h"
 
@@ -108,6 +110,56 @@ void demo_research_done(Rig& rig, std::optional<u16>& local_realm, std::string_v
       rig.line(fmt::format("--demo-research-done: no project {}", piece));
     }
     ++k;
+  }
+}
+
+void stage_bar_research(Rig& rig, std::optional<u16>& local_realm) {
+  sim::Match& m = rig.match;
+  const std::optional<u16> seat = choose_scene_seat(m, local_realm);
+  if (!seat) return;
+  local_realm = *seat;
+  if (sim::count_realm_units(m, *seat, sim::UnitKind::Laboratory) == 0) {
+    const f64 kept = m.players.at(*seat).gold;
+    top_up_gold(m, *seat);
+    build_labs(rig, *seat, 1);
+    m.players[*seat].gold = kept;
+  }
+  sim::RealmRules& rules = m.realm_rules.at(*seat);
+  const auto listed = [](const std::vector<u8>& list, u8 p) { return std::ranges::find(list, p) != list.end(); };
+  const auto learnt = [&](u8 p) { return (rules.research & (1u << p)) != 0; };
+  std::vector<u8> list;
+  if (rules.current != sim::NO_BYTE) list.push_back(rules.current);
+  while (list.size() < 3) {
+    std::optional<u8> next;
+    for (u8 p = 0; p < sim::TECH_COUNT && !next; ++p) {
+      if (p == static_cast<u8>(sim::TechId::Heritage) || learnt(p) || listed(list, p)) continue;
+      const auto& needs = sim::research_project_info(static_cast<sim::TechId>(p)).needs;
+      if (std::ranges::all_of(needs, [&](sim::TechId n) { return learnt(static_cast<u8>(n)) || listed(list, static_cast<u8>(n)); }))
+        next = p;
+    }
+    if (!next) break;
+    list.push_back(*next);
+  }
+  if (list.empty()) {
+    rules.current = sim::NO_BYTE;
+    rules.queue.clear();
+    return;
+  }
+  if (rules.current == sim::NO_BYTE)
+    rules.progress = 2 * sim::research_project_info(static_cast<sim::TechId>(list[0])).ticks / 5;
+  rules.current = list[0];
+  rules.queue.assign(list.begin() + 1, list.end());
+}
+
+void stage_capture_bar(CaptureWorld& w, const Options& o) {
+  if (!o.capture_bar || o.research_state || o.research_choice) return;
+  Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  std::optional<u16>& local = w.session->local_realm;
+  stage_bar_research(rig, local);
+  if (local) {
+    w.seat = local;
+    w.hud_player = local;
+    w.view().viewer = local;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
@@ -25,24 +26,6 @@ constexpr u32 RESEARCH_WAIT_CAP = 300;
 void show_research(Rig& rig, std::optional<TechId> project) {
   rig.hud.open_sheet = 2;
   if (project) rig.hud.research.selected = static_cast<i8>(*project);
-}
-
-// The first tile of the seat at or after `from` where a Laboratory may stand.
-std::optional<u32> lab_site_scan(const sim::Match& m, u16 seat, u32& from) {
-  for (; from < m.tile_owner.size(); ++from)
-    if (m.tile_owner[from] == seat && !sim::build_refusal(m, seat, sim::UnitKind::Laboratory, from)) return from++;
-  return std::nullopt;
-}
-
-// Laboratories built at once on the first free sites, each scan from the start.
-void build_labs(Rig& rig, u16 seat, u32 count) {
-  rig.match.settings.instant_build = true;
-  for (u32 i = 0; i < count; ++i) {
-    u32 from = 0;
-    if (const std::optional<u32> t = lab_site_scan(rig.match, seat, from))
-      order_and_tick(rig, seat, sim::Action::Build{sim::UnitKind::Laboratory, *t});
-  }
-  rig.match.settings.instant_build = false;
 }
 
 // The project the realm learns: the wanted one started unless one already runs.

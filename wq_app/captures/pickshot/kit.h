@@ -48,6 +48,8 @@ struct Rig {
   std::optional<std::optional<u32>> selection;
   // The building kind to arm the placement tool with.
   std::optional<sim::UnitKind> placing;
+  // A realm's buildings of a kind to blink on the map from now on.
+  std::optional<std::pair<u16, sim::UnitKind>> blink;
   u32 ticks_run = 0;
 
   void line(std::string_view text) const {

@@ -1,0 +1,208 @@
+// `--research-state`: the Research screen in one of seven prepared moments of
+// the seat's research.
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "wq_app/captures/pickshot/research_scenes.h"
+#include "wq_base/text.h"
+#include "wq_hud/hud.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/picks_record.h"
+#include "wq_sim/picks.h"
+#include "wq_sim/research.h"
+
+namespace wq::app {
+namespace {
+
+using sim::TechId;
+
+constexpr std::array<std::string_view, 7> MOMENTS = {"mockup", "late", "sandbox", "reserve", "start", "labs", "queue3"};
+constexpr f64 MOCKUP_GOLD = 2'000'000.0;
+
+// Letters and digits only (bytes beyond ASCII count as letters), lower-cased.
+std::string tech_key(std::string_view text) {
+  std::string kept;
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+        (c >= 'A' && c <= 'Z'))
+      kept.push_back(c);
+  return lower(kept);
+}
+
+// The projects a moment has learnt, in learning order.
+std::vector<TechId> learnt_list(ResearchMoment kind) {
+  using enum ResearchMoment;
+  switch (kind) {
+    case MockUp:
+    case Queue3: return {TechId::Enrichment, TechId::Rocketry, TechId::Logistics, TechId::Engineering};
+    case Late: {
+      std::vector<TechId> all;
+      for (u8 t = 0; t < sim::TECH_COUNT; ++t) all.push_back(static_cast<TechId>(t));
+      return all;
+    }
+    case Sandbox: return {TechId::Engineering, TechId::Rocketry};
+    case Reserve: return {TechId::Engineering, TechId::Rocketry, TechId::Aviation};
+    default: return {};
+  }
+}
+
+void choose_path(Rig& rig, u16 me, sim::PickKind pick) { order_and_tick(rig, me, sim::Action::ChooseUpgrade{pick}); }
+
+// The Research screen shown, new projects cleared, the pin placed.
+void show_screen(hud::Hud& hud, u8 pin) {
+  hud.open_sheet = 2;
+  hud.research.fresh = 0;
+  hud.research.selected = pin == sim::NO_BYTE ? i8{-1} : static_cast<i8>(pin);
+}
+
+}  // namespace
+
+Result<u8> resolve_tech(std::string_view key, std::optional<std::string_view> value) {
+  if (!value) return fail(fmt::format("--research-state: {} needs a project, as {}=Rocketry", key, key));
+  const std::string wanted = tech_key(*value);
+  for (u8 t = 0; t < sim::TECH_COUNT; ++t)
+    if (tech_key(sim::research_project_info(static_cast<TechId>(t)).name) == wanted || fmt::format("{}", t) == wanted)
+      return t;
+  return fail(fmt::format("--research-state: no project {}", *value));
+}
+
+Result<ResearchStateSpec> parse_research_state(std::string_view text) {
+  ResearchStateSpec spec;
+  usize at = text.find(':');
+  const std::string kind = ascii_lower(text.substr(0, at));
+  const auto named = std::ranges::find(MOMENTS, kind);
+  if (named == MOMENTS.end())
+    return fail(fmt::format(
+        "--research-state: no state {}; try mockup, late, sandbox, reserve, start, labs or queue3", kind));
+  spec.kind = static_cast<ResearchMoment>(named - MOMENTS.begin());
+  while (at != std::string_view::npos) {
+    const usize from = at + 1;
+    at = text.find(':', from);
+    const std::string_view piece = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+    const usize eq = piece.find('=');
+    const std::string_view key = piece.substr(0, eq);
+    const std::optional<std::string_view> value =
+        eq == std::string_view::npos ? std::nullopt : std::optional(piece.substr(eq + 1));
+    if (key == "pin" || key == "hover" || key == "done") {
+      const Result<u8> tech = resolve_tech(key, value);
+      if (!tech) return fail(tech.error().message());
+      (key == "pin" ? spec.pin : key == "hover" ? spec.hover : spec.done) = *tech;
+    } else if (key == "shut") {
+      spec.shut = true;
+    } else if (key == "armed") {
+      spec.armed = true;
+    } else if (key == "gold") {
+      if (!value) return fail("--research-state: gold needs a number, as gold=150000");
+      const Result<f64> gold = read_f64(*value);
+      if (!gold) return fail(fmt::format("--research-state: gold: {}", gold.error().message()));
+      spec.gold = *gold;
+    } else {
+      return fail(fmt::format("--research-state: no option {}", key));
+    }
+  }
+  return spec;
+}
+
+void build_labs(Rig& rig, u16 realm, u32 n) {
+  sim::Match& m = rig.match;
+  m.settings.instant_build = true;
+  for (u32 round = 0; round < n; ++round)
+    for (u32 t = 0; t < m.tile_owner.size(); ++t)
+      if (m.tile_owner[t] == realm && !sim::build_refusal(m, realm, sim::UnitKind::Laboratory, t)) {
+        order_and_tick(rig, realm, sim::Action::Build{sim::UnitKind::Laboratory, t});
+        break;
+      }
+  m.settings.instant_build = false;
+}
+
+void apply_research_state(const ResearchStateSpec& spec, Rig& rig, u16 me) {
+  using enum ResearchMoment;
+  sim::Match& m = rig.match;
+  m.settings.no_bot_picks = true;
+  f64& gold = m.players.at(me).gold;
+  if (spec.kind == Start) {
+    if (spec.gold) gold = *spec.gold;
+    show_screen(rig.hud, spec.pin);
+    return;
+  }
+  top_up_gold(m, me);
+  build_labs(rig, me, 2);
+  const std::vector<TechId> learnt = learnt_list(spec.kind);
+  grant_research(rig, me, learnt);
+  if (spec.kind == MockUp || spec.kind == Queue3) {
+    choose_path(rig, me, sim::PickKind::Garrison);
+    choose_path(rig, me, sim::PickKind::FreightHub);
+  } else if (spec.kind == Late) {
+    using K = sim::UnitKind;
+    for (const K kind : {K::City, K::Factory, K::Port, K::Airport, K::DefensePost, K::SamLauncher, K::MissileSilo,
+                         K::Laboratory})
+      if (const u8 first = sim::kind_picks_in_match(m, kind)[0]; first != sim::NO_BYTE)
+        choose_path(rig, me, static_cast<sim::PickKind>(first));
+  } else if (spec.kind == Reserve) {
+    choose_path(rig, me, sim::PickKind::Airlift);
+  }
+  sim::RealmRules& rules = m.realm_rules.at(me);
+  rules.research = sim::culture_unique_mask(static_cast<u8>(m.players[me].culture));
+  for (const TechId t : learnt) rules.research |= 1u << static_cast<u32>(t);
+  rules.current = sim::NO_BYTE;
+  rules.queue.clear();
+  rules.progress = 0;
+  if (spec.kind == MockUp || spec.kind == Queue3) {
+    rules.current = static_cast<u8>(TechId::Satellites);
+    rules.progress = 2 * sim::research_project_info(TechId::Satellites).ticks / 5;
+    if (spec.kind == MockUp)
+      rules.queue = {static_cast<u8>(TechId::Fortification)};
+    else
+      rules.queue = {static_cast<u8>(TechId::LaserSatellite), static_cast<u8>(TechId::Propaganda),
+                     static_cast<u8>(TechId::Thermonuclear)};
+    gold = MOCKUP_GOLD;
+  } else if (spec.kind == Late) {
+    top_up_gold(m, me);
+  } else if (spec.kind == Sandbox) {
+    m.settings.instant_research = true;
+  } else if (spec.kind == Labs) {
+    gold = MOCKUP_GOLD;
+  }
+  if (spec.gold) gold = *spec.gold;
+  hud::Hud& hud = rig.hud;
+  show_screen(hud, spec.pin);
+  constexpr f64 FOR_EVER = std::numeric_limits<f64>::max();
+  if (spec.pin != sim::NO_BYTE && spec.armed) {
+    hud.research.confirm = static_cast<i8>(spec.pin);
+    hud.research.confirm_time = FOR_EVER;
+  }
+  if (spec.hover != sim::NO_BYTE) {
+    hud.research.sticky = static_cast<i8>(spec.hover);
+    hud.research.sticky_time = FOR_EVER;
+  }
+  if (spec.shut) hud.open_sheet = 0;
+  if (spec.done != sim::NO_BYTE) {
+    const auto tech = static_cast<TechId>(spec.done);
+    rules.research |= 1u << spec.done;
+    const sim::Event e{sim::events::ResearchDone{me, tech}};
+    hud::hud_event_feed(hud, m, me, std::span(&e, 1), 0.0f);
+  }
+}
+
+void stage_research_state(std::string_view text, Rig& rig, std::optional<u16>& local_realm) {
+  const Result<ResearchStateSpec> spec = parse_research_state(text);
+  if (!spec) {
+    rig.line(spec.error().message());
+    return;
+  }
+  const std::optional<u16> seat = choose_scene_seat(rig.match, local_realm);
+  if (!seat) {
+    rig.line("--research-state: no realm to seat");
+    return;
+  }
+  local_realm = *seat;
+  apply_research_state(*spec, rig, *seat);
+}
+
+}  // namespace wq::app
