@@ -48,9 +48,9 @@ TEST(CaptureE2E, TheCatchUpSheetAndARefusedStaging) {
   EXPECT_EQ(sheet.exit_code, 0) << sheet.err;
   EXPECT_EQ(sheet.out, "captured the catching-up frame to " + shot + " (3200x1800, 1.35 pixels a point)\n");
   EXPECT_TRUE(is_png(dir.path() / "c.png"));
-  const Outcome refused = velmora({"--capture", (dir.path() / "p.png").string(), "--demo-diplo", "ally"}, {}, dir.path());
+  const Outcome refused = velmora({"--capture", (dir.path() / "p.png").string(), "--lobby-tap", "start"}, {}, dir.path());
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_THAT(refused.err, HasSubstr("Error: --demo-diplo is not available yet"));
+  EXPECT_THAT(refused.err, HasSubstr("Error: --lobby-tap is not available yet"));
   EXPECT_FALSE(fs::exists(dir.path() / "p.png"));
 }
 

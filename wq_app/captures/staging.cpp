@@ -7,9 +7,11 @@
 #include "wq_app/captures/air_scenes.h"
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/card_orders.h"
+#include "wq_app/captures/diploshot.h"
 #include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/captures/hull_scenes.h"
@@ -81,10 +83,6 @@ void orbit_front_seat(CaptureWorld& w, const Options& o) {
 // ---- row 12 after the HUD player: the other subsystems' stagers whose
 // options the command line still refuses keep their places as empty steps.
 void stage_nuked(CaptureWorld&, const Options&) {}            // --demo-nuked
-void stage_research_choice(CaptureWorld&, const Options&) {}  // --research-choice
-void stage_research_state(CaptureWorld&, const Options&) {}   // --research-state
-void stage_capture_bar(CaptureWorld&, const Options&) {}      // --capture-bar
-void stage_diplo_demo(CaptureWorld&, const Options&) {}       // --demo-diplo
 void stage_demo_item(CaptureWorld&, const Options&) {}        // --demo-item
 void stage_demo_unique(CaptureWorld&, const Options&) {}      // --demo-unique
 void stage_demo_hand(CaptureWorld&, const Options&) {}        // --demo-hand
@@ -136,9 +134,8 @@ void stage_player_scenes(CaptureWorld& w, const Options& o) {
   stage_nuked(w, o);
   stage_message_demos(w, o);  // --demo-labs, --demo-tribes, --demo-research-done
   stage_picks_demo_capture(w, o);  // --picks-demo, its seat and its framing
-  stage_research_choice(w, o);
-  stage_research_state(w, o);
-  stage_capture_bar(w, o);
+  stage_research_scenes(w, o);  // --research-choice, then --research-state
+  stage_capture_bar(w, o);  // its research chip
   stage_diplo_demo(w, o);
   card_orders(w, o);
   stage_demo_item(w, o);

@@ -78,7 +78,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--lobby-tap", NOT_BUILT},
     {"--lobby-live", NOT_BUILT},
     {"--sound-live", NOT_BUILT},
-    {"--capture-bar", NOT_BUILT},
+    {"--capture-bar", CHANGES_WORLD},
     // The touch states the capture does not stage yet (held, hidden, fold, card, hint, row, flash, refusal).
     {"--touch-state", NOT_BUILT, {}, [](const Options& o) {
        return !std::ranges::all_of(o.touch_state, touch_state_built);
@@ -94,7 +94,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--nuke-trace", NOT_BUILT | CHANGES_WORLD},
     {"--demo-nuked", NOT_BUILT | CHANGES_WORLD},
     {"--demo-labs", CHANGES_WORLD},
-    {"--demo-diplo", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-diplo", CHANGES_WORLD},
     {"--demo-tribes", CHANGES_WORLD},
     {"--route", NOT_BUILT | CHANGES_WORLD},
     {"--route-lead", NOT_BUILT},
@@ -146,8 +146,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--unaided", NOT_BUILT},
     {"--demo-landing", NOT_BUILT | CHANGES_WORLD},
     {"--demo-capture", NOT_BUILT | CHANGES_WORLD},
-    {"--research-choice", NOT_BUILT | CHANGES_WORLD},
-    {"--research-state", NOT_BUILT | CHANGES_WORLD},
+    {"--research-choice", CHANGES_WORLD},
+    {"--research-state", CHANGES_WORLD},
     {"--anim", NOT_BUILT},
     {"--anim-step", NOT_BUILT},
     {"--anim-ticks", NOT_BUILT},
@@ -186,7 +186,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--airport-at-peace", "--demo-laser", "--demo-laser-far", "--demo-warn",
                                              "--demo-beam-warm", "--demo-beam", "--demo-fortress", "--frame-run",
                                              "--from-charge", "--demo-duel", "--picks-demo", "--demo-labs", "--demo-tribes",
-                                             "--demo-research-done", "--update-state", "--update-as-android",
+                                             "--demo-research-done", "--research-choice", "--research-state", "--capture-bar",
+                                             "--demo-diplo", "--update-state", "--update-as-android",
                                              "--press-update-now", "--backdrop-at", "--backdrop-stage",
                                              "--backdrop-strip", "--backdrop-span",
                                              "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",

@@ -3,13 +3,18 @@
 // start gate's plan of the capture's screens, over small hand-built matches:
 // their lines compared exactly, and what they wrote into the match.
 
+#include <limits>
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/captures/card_orders.h"
 #include "wq_app/captures/front_staging.h"
+#include "wq_app/captures/diploshot.h"
 #include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_hud/hud.h"
@@ -20,6 +25,8 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/space_record.h"
+#include "wq_sim/game/step.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
 
@@ -449,6 +456,383 @@ TEST(MessageDemos, TribesAndFinishedProjects) {
   std::optional<u16> nobody;
   demo_labs(none.rig, nobody, "part", 0, 0);
   EXPECT_THAT(none.said.lines, ::testing::ElementsAre("--demo-labs: no realm to seat"));
+}
+
+// ---- the research moments
+
+// A rig whose ticks are the match's own.
+struct TickingRig {
+  sim::Match match;
+  std::vector<sim::Intent> pending;
+  hud::Hud hud;
+  Said said;
+  Rig rig{match, pending, hud, [this] {
+            const std::vector<sim::Intent> orders = std::move(pending);
+            pending.clear();
+            sim::step_match(match, orders);
+          },
+          said.say()};
+  explicit TickingRig(sim::Match m) : match(std::move(m)) {}
+};
+
+u32 bits(std::initializer_list<sim::TechId> list) {
+  u32 b = 0;
+  for (const sim::TechId t : list) b |= 1u << static_cast<u32>(t);
+  return b;
+}
+
+TEST(ResearchScenes, TheTwoOptionsRead) {
+  struct ChoiceCase {
+    std::string_view text;
+    std::string refusal;  // empty: read
+    sim::UnitKind building = sim::UnitKind::City;
+    std::optional<u64> pick = std::nullopt;
+  };
+  const ChoiceCase choices[] = {
+      {"SAM:pick=1", "", sim::UnitKind::SamLauncher, 1},
+      {"sam:pick=1", "", sim::UnitKind::SamLauncher, 1},
+      {"sam:Pick=1", "--research-choice: no option Pick"},
+      {"city:pick", "--research-choice: pick needs a number, as pick=0.5"},
+      {"city:hold=abc", "--research-choice: hold: invalid float literal"},
+      {"city:pick=7", "", sim::UnitKind::City, 7},
+      {"city:pick=-1", "", sim::UnitKind::City, 0},
+      {"Defence:pick=1e30", "", sim::UnitKind::DefensePost, std::numeric_limits<u64>::max()},
+      {"", "--research-choice: no building ; try city, factory, port, airport, post, sam, silo or lab"},
+      {"Tower:pick=1", "--research-choice: no building tower; try city, factory, port, airport, post, sam, silo or lab"},
+  };
+  for (const ChoiceCase& c : choices) {
+    const Result<ResearchChoiceSpec> r = parse_research_choice(c.text);
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(r) << c.text;
+      EXPECT_EQ(r.error().message(), c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(r) << c.text << ": " << r.error().message();
+    EXPECT_EQ(r->building, c.building) << c.text;
+    EXPECT_EQ(r->pick, c.pick) << c.text;
+    EXPECT_EQ(r->deal, 0.8) << c.text;
+  }
+  const Result<ResearchChoiceSpec> lab = parse_research_choice("laboratory:tip:hold=2:jet=no");
+  ASSERT_TRUE(lab);
+  EXPECT_TRUE(lab->laboratory && lab->tip && lab->card && lab->jet);
+  EXPECT_EQ(lab->hold, std::optional<f64>(2.0));
+
+  struct StateCase {
+    std::string_view text;
+    std::string refusal;
+    ResearchMoment kind = ResearchMoment::MockUp;
+    u8 pin = sim::NO_BYTE;
+  };
+  const StateCase states[] = {
+      {"MockUp:pin=Satellites", "", ResearchMoment::MockUp, 5},
+      {"queue3:pin=jet age", "", ResearchMoment::Queue3, 7},
+      {"late:pin=Jet-Age:pin=7", "", ResearchMoment::Late, 7},
+      {"start:pin=13:armed=yes:shut", "", ResearchMoment::Start, 13},
+      {"mockup:gold", "--research-state: gold needs a number, as gold=150000"},
+      {"mockup:gold=", "--research-state: gold: cannot parse float from empty string"},
+      {"late:pin", "--research-state: pin needs a project, as pin=Rocketry"},
+      {"late:done=Nope", "--research-state: no project Nope"},
+      {"late:Pin=5", "--research-state: no option Pin"},
+      {"Later", "--research-state: no state later; try mockup, late, sandbox, reserve, start, labs or queue3"},
+  };
+  for (const StateCase& c : states) {
+    const Result<ResearchStateSpec> r = parse_research_state(c.text);
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(r) << c.text;
+      EXPECT_EQ(r.error().message(), c.refusal);
+      continue;
+    }
+    ASSERT_TRUE(r) << c.text << ": " << r.error().message();
+    EXPECT_EQ(r->kind, c.kind) << c.text;
+    EXPECT_EQ(r->pin, c.pin) << c.text;
+  }
+}
+
+TEST(ResearchScenes, PreparedResearchMoments) {
+  using T = sim::TechId;
+  const u32 mockup = bits({T::Enrichment, T::Rocketry, T::Logistics, T::Engineering});
+  struct Case {
+    std::string_view text;
+    u32 research;
+    u8 current;
+    std::vector<u8> queue;
+    f64 gold;
+    u8 open_sheet;
+  };
+  const u8 sat = static_cast<u8>(T::Satellites);
+  const Case cases[] = {
+      {"mockup:pin=Satellites", mockup, sat, {static_cast<u8>(T::Fortification)}, 2'000'000.0, 2},
+      {"queue3:shut", mockup, sat, {10, 11, 4}, 2'000'000.0, 0},
+      {"reserve:gold=5", bits({T::Engineering, T::Rocketry, T::Aviation}), sim::NO_BYTE, {}, 5.0, 2},
+      {"labs:done=Heritage", bits({T::Heritage}), sim::NO_BYTE, {}, 2'000'000.0, 2},
+      {"late", (1u << 16) - 1, sim::NO_BYTE, {}, GOLD_FLOOR, 2},
+      // The realm as the match left it.
+      {"start:gold=7", bits({T::Aviation}), 3, {1}, 7.0, 2},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(two_realms(8, 8, 4));
+    r.match.realm_rules[1].research = bits({T::Aviation, T::JetAge});
+    if (c.text.starts_with("start")) r.match.realm_rules[1] = {.research = bits({T::Aviation}), .current = 3, .queue = {1}};
+    std::optional<u16> local = u16{1};
+    stage_research_state(c.text, r.rig, local);
+    const sim::RealmRules& rules = r.match.realm_rules[1];
+    EXPECT_EQ(rules.research, c.research) << c.text;
+    EXPECT_EQ(rules.current, c.current) << c.text;
+    EXPECT_EQ(rules.queue, c.queue) << c.text;
+    EXPECT_EQ(rules.progress, c.current == sat ? 600u : 0u) << c.text;
+    EXPECT_EQ(r.match.players[1].gold, c.gold) << c.text;
+    EXPECT_EQ(r.hud.open_sheet, c.open_sheet) << c.text;
+    EXPECT_TRUE(r.match.settings.no_bot_picks) << c.text;
+    EXPECT_THAT(r.said.lines, ::testing::IsEmpty()) << c.text;
+  }
+  // The pin armed and a project hovered for good; a finished project waits as one new.
+  CountingRig r(two_realms(8, 8, 4));
+  std::optional<u16> local = u16{1};
+  stage_research_state("labs:pin=Satellites:armed:hover=Mirv:done=Heritage", r.rig, local);
+  EXPECT_EQ(r.hud.research.selected, 5);
+  EXPECT_EQ(r.hud.research.confirm, 5);
+  EXPECT_EQ(r.hud.research.sticky, static_cast<i8>(T::Mirv));
+  EXPECT_EQ(r.hud.research.fresh, bits({T::Heritage}));
+  stage_research_state("sandbox", r.rig, local);
+  EXPECT_TRUE(r.match.settings.instant_research);
+  // A refusal stages nothing and seats no one.
+  CountingRig none(hand_built_match(4, 4, 0));
+  std::optional<u16> nobody;
+  stage_research_state("mockup:gold=x", none.rig, nobody);
+  stage_research_state("mockup", none.rig, nobody);
+  EXPECT_THAT(none.said.lines, ::testing::ElementsAre("--research-state: gold: invalid float literal",
+                                                      "--research-state: no realm to seat"));
+}
+
+TEST(ResearchScenes, TheChoiceStageAndTheCard) {
+  struct Case {
+    std::string_view text;
+    std::optional<u8> selected;
+    bool locked;
+    std::optional<f32> hold;  // the hold bar held at
+    bool stamped;
+    u8 fixed_path = sim::NO_BYTE;  // the City's path the realm fixed (slot in its three)
+  };
+  const Case cases[] = {
+      {"city:pick=1", 1, false, std::nullopt, false},
+      {"city:pick=7", std::nullopt, false, std::nullopt, false},
+      {"city:pick=-1", 0, false, std::nullopt, false},
+      {"city:stamp=0.3", 0, false, std::nullopt, true},
+      {"city:hold=2", std::nullopt, false, 1.0f, false},
+      {"city:stamp=0.3:scout:hold=0.5", std::nullopt, true, std::nullopt, false, 0},
+      {"city:pick=7:scout", std::nullopt, true, std::nullopt, false, 2},
+  };
+  for (const Case& c : cases) {
+    TickingRig r(two_realms(16, 8, 8));
+    std::optional<u16> local = u16{1};
+    EXPECT_EQ(stage_research_choice(c.text, r.rig, local), std::nullopt) << c.text;
+    EXPECT_THAT(r.said.lines, ::testing::ElementsAre("--research-choice City: the stage is open")) << c.text;
+    EXPECT_TRUE(sim::has_research(r.match, 1, sim::TechId::Engineering)) << c.text;
+    EXPECT_EQ(r.match.players[1].gold >= GOLD_FLOOR, true) << c.text;
+    EXPECT_EQ(r.hud.open_sheet, 2) << c.text;
+    ASSERT_TRUE(r.hud.path_choice) << c.text;
+    const hud::ChoiceOverlay& stage = *r.hud.path_choice;
+    EXPECT_EQ(stage.selected, c.selected) << c.text;
+    EXPECT_EQ(stage.locked, c.locked) << c.text;
+    EXPECT_EQ(stage.hold.fixed ? std::optional(stage.hold.fixed_value) : std::nullopt, c.hold) << c.text;
+    ASSERT_TRUE(stage.staged) << c.text;
+    EXPECT_EQ(stage.staged->pending, c.stamped) << c.text;
+    EXPECT_EQ(stage.staged->clock, 0.8) << c.text;
+    const u8 fixed = sim::realm_pick_choice(r.match, 1, sim::UnitKind::City);
+    const std::array<u8, 3> paths = sim::kind_picks_in_match(r.match, sim::UnitKind::City);
+    EXPECT_EQ(fixed, c.fixed_path == sim::NO_BYTE ? sim::NO_BYTE : paths[c.fixed_path]) << c.text;
+  }
+  // Late teaches everything whatever the building; lab gives a project of the seat's own.
+  TickingRig late(two_realms(16, 8, 8));
+  std::optional<u16> local = u16{1};
+  stage_research_choice("factory:late:jet", late.rig, local);
+  EXPECT_EQ(late.match.realm_rules[1].research, (1u << 16) - 1);
+  TickingRig lab(two_realms(16, 8, 8));
+  stage_research_choice("lab", lab.rig, local);
+  EXPECT_TRUE(sim::has_research(lab.match, 1, sim::TechId::Engineering));
+  EXPECT_GT(sim::own_research_count(lab.match, 1), 0u);
+
+  // The card: a City built at the middle of the seat's land and selected,
+  // framed at 90; a seat without land has none and no room for one.
+  TickingRig card(two_realms(16, 8, 8));
+  const std::optional<SceneFocus> focus = stage_research_choice("city:card", card.rig, local);
+  ASSERT_TRUE(card.rig.selection);
+  ASSERT_TRUE(focus);
+  const sim::Unit& city = card.match.units.at(**card.rig.selection);
+  EXPECT_EQ(city.kind, sim::UnitKind::City);
+  EXPECT_EQ(focus->distance, 90.0f);
+  ASSERT_EQ(card.said.lines.size(), 1u);
+  EXPECT_THAT(card.said.lines[0], ::testing::StartsWith(fmt::format(
+                                      "--research-choice City: the seat's on tile {} selected: ", city.tile)));
+  EXPECT_EQ(card.hud.open_sheet, 0);
+  TickingRig bare(hand_built_match(8, 8, 1));
+  EXPECT_EQ(stage_research_choice("city:card", bare.rig, local), std::nullopt);
+  EXPECT_THAT(bare.said.lines, ::testing::ElementsAre("--research-choice City: the seat has none and no room for one"));
+  // Blink with room for one building only: that one placed, the path fixed,
+  // the blink asked for, framed at 60; the other realm's one does not blink.
+  TickingRig blink(two_realms(16, 8, 8));
+  blink.match.players[2].gold = GOLD_FLOOR;  // the other realm pays for its own
+  const std::optional<SceneFocus> blinked = stage_research_choice("city:blink", blink.rig, local);
+  ASSERT_TRUE(blinked);
+  EXPECT_EQ(blinked->distance, 60.0f);
+  EXPECT_EQ(blink.rig.blink, std::optional(std::pair<u16, sim::UnitKind>{1, sim::UnitKind::City}));
+  EXPECT_EQ(sim::realm_pick_choice(blink.match, 1, sim::UnitKind::City),
+            sim::kind_picks_in_match(blink.match, sim::UnitKind::City)[0]);
+  ASSERT_EQ(blink.said.lines.size(), 2u);
+  EXPECT_THAT(blink.said.lines[0], ::testing::StartsWith("--research-choice: another realm's City on tile "));
+  EXPECT_EQ(blink.said.lines[1], "--research-choice City: 1 of the seat's on the map told to blink");
+  // Refusals: the parse's line, and no seat.
+  TickingRig none(hand_built_match(4, 4, 0));
+  std::optional<u16> nobody;
+  stage_research_choice("city:Pick=1", none.rig, nobody);
+  stage_research_choice("city", none.rig, nobody);
+  EXPECT_THAT(none.said.lines, ::testing::ElementsAre("--research-choice: no option Pick",
+                                                      "--research-choice: no realm to seat"));
+}
+
+TEST(ResearchScenes, TheHeritageOfASeatWithoutCulture) {
+  CountingRig r(two_realms(8, 8, 4));
+  learn_seat_heritage(r.rig, 1);
+  learn_seat_heritage(r.rig, 9);
+  EXPECT_THAT(r.said.lines, ::testing::Each("the seat's Heritage: the seat has no culture (--cultures on --culture NAME)"));
+  r.match.players[1].culture = sim::Culture::Egypt;
+  r.said.lines.clear();
+  learn_seat_heritage(r.rig, 1);
+  learn_seat_heritage(r.rig, 1);
+  ASSERT_EQ(r.said.lines.size(), 2u);
+  EXPECT_EQ(r.said.lines[0], r.said.lines[1]);
+  EXPECT_THAT(r.said.lines[0], ::testing::EndsWith(": known"));
+}
+
+TEST(MessageDemos, TheResearchChipOfTheBar) {
+  using T = sim::TechId;
+  struct Case {
+    std::string_view name;
+    sim::RealmRules before;
+    u8 current;
+    std::vector<u8> queue;
+    u32 progress;
+  };
+  const u32 all_but_heritage = ((1u << 16) - 1) & ~bits({T::Heritage});
+  const u32 tier_one_but_enrichment = bits({T::Rocketry, T::Aviation, T::Logistics, T::Engineering, T::WarningShots});
+  const Case cases[] = {
+      {"learning nothing", {}, 0, {1, 2}, 360},
+      {"learning Aviation", {.progress = 123, .current = 2, .queue = {9}}, 2, {0, 1}, 123},
+      {"a prerequisite queued first", {.research = tier_one_but_enrichment}, 0, {4, 5}, 360},
+      {"knowing all but Heritage, idle", {.research = all_but_heritage, .queue = {3}}, sim::NO_BYTE, {}, 0},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(two_realms(8, 8, 4));
+    r.match.realm_rules[1] = c.before;
+    r.match.players[1].gold = 77.0;
+    std::optional<u16> local = u16{1};
+    stage_bar_research(r.rig, local);
+    const sim::RealmRules& rules = r.match.realm_rules[1];
+    EXPECT_EQ(rules.current, c.current) << c.name;
+    EXPECT_EQ(rules.queue, c.queue) << c.name;
+    EXPECT_EQ(rules.progress, c.progress) << c.name;
+    EXPECT_EQ(r.match.players[1].gold, 77.0) << c.name;
+  }
+}
+
+// ---- the diplomacy scenes
+
+// A rig that keeps every order its ticks took.
+struct RecordingRig {
+  sim::Match match;
+  std::vector<sim::Intent> pending, given;
+  hud::Hud hud;
+  Said said;
+  Rig rig{match, pending, hud, [this] {
+            given.insert(given.end(), pending.begin(), pending.end());
+            pending.clear();
+            ++match.tick;
+          },
+          said.say()};
+  explicit RecordingRig(sim::Match m) : match(std::move(m)) {}
+  bool gave(u16 realm, const sim::Action& a) const {
+    return std::ranges::any_of(given, [&](const sim::Intent& i) { return i.player == realm && i.action == a; });
+  }
+};
+
+// Nations 1 to n on a strip, each starting at column 3 × (id − 1) with no land
+// but the seat's, which holds columns 0 and 1.
+sim::Match nations_strip(u16 n) {
+  sim::Match m = hand_built_match(3 * n, 2, n);
+  for (u16 r = 1; r <= n; ++r) {
+    m.players[r].kind = sim::RealmKind::Nation;
+    m.players[r].start = tile_at(m, 3u * (r - 1u), 0);
+  }
+  for (u32 y = 0; y < 2; ++y)
+    for (u32 x = 0; x < 2; ++x) give_tile(m, tile_at(m, x, y), 1);
+  return m;
+}
+
+TEST(DiplomacyScenes, SeatAndCast) {
+  const auto report = [](std::string_view role, std::string_view name) {
+    return fmt::format("{}: {} (allied false, at war false, traitor false, embargoed false, asked false)", role, name);
+  };
+  struct Case {
+    std::string_view name;
+    u16 nations;
+    std::string word;
+    std::vector<std::string> lines;
+    std::optional<u16> subject;
+  };
+  const Case cases[] = {
+      {"three nations cast an ally and an embargo only", 3, "ally",
+       {"--demo-diplo: R1 seated at (0, 0); []", report("ally", "R2"), report("embargo", "R3"), "asking the seat: {}"}, 2},
+      {"incoming with fewer than five in the list", 4, "incoming",
+       {"--demo-diplo: R1 seated at (0, 0); []", report("ally", "R2"), report("asked", "R4"), report("embargo", "R3"),
+        "asking the seat: {}"}, std::nullopt},
+      {"outcomes reports no rows", 4, "outcomes", {"--demo-diplo: R1 seated at (0, 0); []"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    RecordingRig r(nations_strip(c.nations));
+    std::optional<u16> local = u16{1};
+    EXPECT_EQ(stage_diplomacy(c.word, r.rig, local, {}), c.subject) << c.name;
+    EXPECT_EQ(r.said.lines, c.lines) << c.name;
+    EXPECT_EQ(r.match.players[1].kind, sim::RealmKind::Player) << c.name;
+  }
+  // A tribe as local realm is passed over for the largest nation; realms
+  // switches the "Only yours" filter on.
+  RecordingRig tribe(nations_strip(3));
+  tribe.match.players[3].kind = sim::RealmKind::Tribe;
+  tribe.hud.only_yours = false;
+  std::optional<u16> local = u16{3};
+  EXPECT_EQ(stage_diplomacy("realms", tribe.rig, local, {}), std::nullopt);
+  EXPECT_EQ(local, std::optional<u16>(1));
+  EXPECT_TRUE(tribe.hud.only_yours);
+  // No nation and no local realm: nothing staged, no tick.
+  RecordingRig none(hand_built_match(4, 2, 1));
+  std::optional<u16> nobody;
+  EXPECT_EQ(stage_diplomacy("ally", none.rig, nobody, {}), std::nullopt);
+  EXPECT_THAT(none.said.lines, ::testing::ElementsAre("--demo-diplo: no realm to seat"));
+  EXPECT_EQ(none.match.tick, 0u);
+}
+
+TEST(DiplomacyScenes, TheTraitorNeedsAPartner) {
+  // The seat and eight others: the 8th is cast as traitor but has no partner.
+  RecordingRig eight(nations_strip(9));
+  std::optional<u16> local = u16{1};
+  stage_diplomacy("traitor", eight.rig, local, {});
+  EXPECT_THAT(eight.said.lines, ::testing::Contains(::testing::StartsWith("traitor: R9 (")));
+  EXPECT_FALSE(std::ranges::any_of(eight.given, [](const sim::Intent& i) { return i.player == 9; }));
+  RecordingRig nine(nations_strip(10));
+  EXPECT_EQ(stage_diplomacy("traitor", nine.rig, local, {}), std::optional<u16>(9));
+  EXPECT_TRUE(nine.gave(9, sim::Action::RequestAlliance{10}));
+  EXPECT_TRUE(nine.gave(9, sim::Action::BreakAlliance{10}));
+  // The ally is given gold, the asked one a request, the embargo switched on.
+  EXPECT_TRUE(nine.gave(1, sim::Action::DonateGold{2, 50'000.0}));
+  EXPECT_TRUE(nine.gave(1, sim::Action::RequestAlliance{4}));
+  EXPECT_TRUE(nine.gave(1, sim::Action::Embargo{3, true}));
+  // A neighbour at war is taken out of the list first and marked.
+  RecordingRig war(nations_strip(3));
+  give_tile(war.match, tile_at(war.match, 2, 1), 3);
+  EXPECT_EQ(stage_diplomacy("war", war.rig, local, {}), std::optional<u16>(3));
+  EXPECT_TRUE(war.gave(1, sim::Action::Attack{tile_at(war.match, 2, 1)}));
+  EXPECT_THAT(war.hud.marked_realms, ::testing::ElementsAre(3));
+  EXPECT_TRUE(war.gave(1, sim::Action::RequestAlliance{2}));
 }
 
 }  // namespace

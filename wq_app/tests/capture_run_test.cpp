@@ -340,6 +340,22 @@ TEST_F(CaptureRun, PicksDemoStates) {
   }
 }
 
+TEST_F(CaptureRun, AResearchCardAndTheDiplomacyStagedTogether) {
+  // The card's seat is the local realm the diplomacy then seats.
+  const CaptureOutcome r = capture(
+      small({"--ticks", "40", "--nations", "3", "--hud", "--hud-as-player", "--research-choice", "city:card",
+             "--demo-diplo", "ally"}),
+      out("card.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_EQ(r.selected_kind, sim::UnitKind::City);
+  EXPECT_EQ(r.camera.distance, 90.0f);
+  EXPECT_TRUE(r.hud_player.has_value());
+  EXPECT_TRUE(r.contains("--research-choice City: the seat's on tile ")) << ::testing::PrintToString(r.lines);
+  EXPECT_TRUE(r.contains("--demo-diplo: ")) << ::testing::PrintToString(r.lines);
+  EXPECT_FALSE(r.contains("--demo-diplo: no realm to seat")) << ::testing::PrintToString(r.lines);
+  EXPECT_TRUE(r.contains("asking the seat: {")) << ::testing::PrintToString(r.lines);
+}
+
 TEST_F(CaptureRun, TheRightClickRing) {
   // Water asked for on a land tile opens the ground ring there all the same.
   const CaptureOutcome land = capture(small({"--ticks", "5", "--hud", "--hud-as-player", "--menu", "water",
