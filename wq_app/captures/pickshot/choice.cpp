@@ -54,7 +54,7 @@ std::optional<std::pair<UnitKind, bool>> building_named(std::string_view word) {
 }
 
 // A whole number from a real, saturating; negative and not-a-number give 0.
-u64 whole_number(f64 v) {
+u64 saturated_whole(f64 v) {
   if (!(v > 0)) return 0;
   if (v >= 18446744073709551615.0) return std::numeric_limits<u64>::max();
   return static_cast<u64>(v);
@@ -236,7 +236,7 @@ Result<ResearchChoiceSpec> parse_research_choice(std::string_view text) {
     if (eq == std::string_view::npos) return fail(fmt::format("--research-choice: {} needs a number, as {}=0.5", key, key));
     const Result<f64> v = read_f64(piece.substr(eq + 1));
     if (!v) return fail(fmt::format("--research-choice: {}: {}", key, v.error().message()));
-    if (key == "pick") spec.pick = whole_number(*v);
+    if (key == "pick") spec.pick = saturated_whole(*v);
     if (key == "hold") spec.hold = *v;
     if (key == "deal") spec.deal = *v;
     if (key == "stamp") spec.stamp = *v;
