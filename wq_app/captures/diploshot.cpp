@@ -27,8 +27,8 @@ using sim::RealmKind;
 
 constexpr f64 GIFT_GOLD = 50'000.0;
 
-bool seated_alive(const sim::Realm& r) { return r.seated && r.alive; }
-bool live_nation(const sim::Realm& r) { return seated_alive(r) && r.kind == RealmKind::Nation; }
+bool seated_and_alive(const sim::Realm& r) { return r.seated && r.alive; }
+bool live_nation(const sim::Realm& r) { return seated_and_alive(r) && r.kind == RealmKind::Nation; }
 
 std::pair<f32, f32> spawn_point(const sim::Match& m, u16 realm) {
   const std::optional<u32> start = m.players[realm].start;
@@ -176,7 +176,7 @@ void role_report(Rig& rig, u16 seat, const Cast& c) {
 
 std::optional<u16> stage_teammate(Rig& rig, u16 seat) {
   const sim::Match& m = rig.match;
-  const std::optional<u16> mate = nearest_of(m, seat, [&](const sim::Realm& r) { return seated_alive(r) && sim::same_team(m, seat, r.id); });
+  const std::optional<u16> mate = nearest_of(m, seat, [&](const sim::Realm& r) { return seated_and_alive(r) && sim::same_team(m, seat, r.id); });
   if (mate)
     rig.line(fmt::format("--demo-diplo: {} seated, teammate {} (team {}, allied {})", m.players[seat].name,
                          m.players[*mate].name, team_text(m.players[*mate]), sim::realms_allied(m, seat, *mate)));
@@ -240,7 +240,7 @@ std::optional<u16> stage_diplomacy(std::string_view word, Rig& rig, std::optiona
     if (r.id != 0 && live_nation(r) && (!seat || r.tiles >= m.players[*seat].tiles)) seat = r.id;
   if (local_realm && *local_realm < m.players.size()) {
     const sim::Realm& l = m.players[*local_realm];
-    if (seated_alive(l) && l.kind != RealmKind::Tribe) seat = *local_realm;
+    if (seated_and_alive(l) && l.kind != RealmKind::Tribe) seat = *local_realm;
   }
   if (!seat) {
     rig.line("--demo-diplo: no realm to seat");
