@@ -18,6 +18,8 @@
 #include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/captures/orbit_scenes.h"
+#include "wq_app/captures/play_on.h"
+#include "wq_app/captures/standing_orders.h"
 #include "wq_app/window/start.h"
 #include "wq_app/window/world.h"
 #include "wq_base/text.h"
@@ -44,8 +46,8 @@ constexpr f32 VIEW_TIME = 5.0f;
 // scenes' own (war_scenes.h).
 // Rows 4, 5 and 7, the satellites' scenes, `--demo-fortress` and `--demo-duel`,
 // are the orbit scenes' own (orbit_scenes.h).
-// Row 6: `--demo-standing-orders`, `--demo-air-focus`.
-void stage_standing_orders(CaptureWorld&, const Options&) {}
+// Row 6, `--demo-standing-orders` and `--demo-air-focus`, is the standing
+// orders' own (standing_orders.h).
 // Row 8: `--demo-siege`, `--demo-mend`, `--demo-capture`.
 void stage_siege_scenes(CaptureWorld&, const Options&) {}
 // Row 9, in this order at the framed tile: `--demo-limp`, `--demo-sink`,
@@ -63,8 +65,8 @@ void stage_tile_scenes(CaptureWorld& w, const Options& o) {
   if (o.demo_spearhead) stage_spearhead(w, o, *tile);
   if (o.demo_wb_tags) stage_wb_tags(w, o.focus.has_value(), o.hud_as_player, *tile);
 }
-// Row 10: the play-on loops, `--until-siege` then `--first-shot`.
-void play_on_loops(CaptureWorld&, const Options&) {}
+// Row 10, the play-on loops, `--until-siege` then `--first-shot`, is the
+// play-on's own (play_on.h).
 // Row 11, `--demo-dogfight`, `--demo-strafe` and `--select-kind`, is the air
 // scenes' own (air_scenes.h).
 

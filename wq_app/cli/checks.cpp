@@ -121,15 +121,13 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-beam", CHANGES_WORLD},
     {"--demo-beam-warm", CHANGES_WORLD},
     {"--demo-fortress", CHANGES_WORLD},
-    {"--demo-standing-orders", NOT_BUILT | CHANGES_WORLD},
-    {"--demo-air-focus", NOT_BUILT | CHANGES_WORLD},
-    {"--air-focus-far", NOT_BUILT},
+    {"--demo-standing-orders", CHANGES_WORLD},
+    {"--demo-air-focus", CHANGES_WORLD},
     // Read by the Wanderburg's gun and the spearhead beside one; never with a culture item.
     {"--as-victim", NOT_BUILT, {}, [](const Options& o) {
        return !(o.demo_fortress || o.demo_spearhead) || o.demo_item.has_value();
      }},
-    {"--first-shot", NOT_BUILT | CHANGES_WORLD},
-    {"--until-siege", NOT_BUILT},
+    {"--first-shot", CHANGES_WORLD},
     {"--demo-siege", NOT_BUILT | CHANGES_WORLD},
     {"--as-besieger", NOT_BUILT},
     {"--until-taken", NOT_BUILT},
@@ -191,7 +189,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--press-update-now", "--backdrop-at", "--backdrop-stage",
                                              "--backdrop-strip", "--backdrop-span",
                                              "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",
-                                             "--demo-wb-tags"};
+                                             "--demo-wb-tags", "--demo-standing-orders", "--demo-air-focus",
+                                             "--air-focus-far", "--until-siege", "--first-shot"};
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};
@@ -369,6 +368,8 @@ Result<void> check_available_options(const Options& o) {
   // Each steers one scene and nothing else.
   if (o.demo_laser_far && !o.demo_laser)
     return fail("--demo-laser-far goes with --demo-laser: it backs the laser's craft up past the lens");
+  if (o.air_focus_far && !o.demo_air_focus)
+    return fail("--air-focus-far goes with --demo-air-focus: it moves the focus to the farthest front no airport reaches");
   if (o.frame_run && !o.demo_fortress)
     return fail("--frame-run goes with --demo-fortress: it frames the run of the Wanderburg's beam");
   if (o.from_charge && !o.demo_fortress && !o.first_shot)

@@ -803,6 +803,12 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--demo-laser", "--demo-laser-far", "--demo-warn", "--demo-beam-warm", "--demo-beam",
         "--demo-fortress", "--as-victim", "--frame-run", "--from-charge", "--demo-duel"},
        "<accepted>"},
+      {{"--capture", "a.png", "--demo-standing-orders", "--air-focus-far"},
+       "--air-focus-far goes with --demo-air-focus: it moves the focus to the farthest front no airport reaches"},
+      {{"--demo-air-focus"}, "--demo-air-focus goes with --capture: it stages the offscreen capture"},
+      {{"--capture", "a.png", "--demo-standing-orders", "--demo-air-focus", "--air-focus-far"}, "<accepted>"},
+      {{"--until-siege"}, "--until-siege goes with --capture: it stages the offscreen capture"},
+      {{"--capture", "a.png", "--until-siege", "--first-shot", "--from-charge"}, "<accepted>"},
       {{"--map", "europe", "--headless", "--ticks", "5"}, "<accepted>"},
       {{}, "<accepted>"},
   };

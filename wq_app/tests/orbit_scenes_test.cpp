@@ -13,11 +13,16 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/orbit_scenes.h"
+#include "wq_app/captures/play_on.h"
+#include "wq_app/captures/standing_orders.h"
 #include "wq_app/cli/parser.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app::orbit_scene_tests {
@@ -279,6 +284,187 @@ TEST(FortressScenes, TheNeighbourAttacksBesideTheHull) {
   EXPECT_EQ(s.world.selected_unit, std::nullopt) << "--as-victim selects nothing";
   EXPECT_EQ(s.world.seat, 2) << "the neighbour, or whom the gun burnt";
   EXPECT_EQ(s.world.hud_player, s.world.seat);
+}
+
+TEST(StandingOrders, TheAirportsTheWarshipAndTheLine) {
+  struct Case {
+    const char* what;
+    u32 width, height;
+    u32 owned;  // 0: realm 1 holds all the land; else the tiles of the framed row from the framed column on
+    bool unowned;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"the 1st and the 5th free tile", 200, 100, 0, false,
+       "R1 given every standing order: 2 airport(s), a held satellite, a patrolling warship, a following "
+       "Wanderburg, expansion on"},
+      {"four free tiles: one airport", 200, 100, 4, false,
+       "R1 given every standing order: 1 airport(s), a held satellite, a patrolling warship, a following "
+       "Wanderburg, expansion on"},
+      {"unowned ground: realm 1, with no land there", 200, 100, 0, true,
+       "R1 given every standing order: 0 airport(s), a held satellite, a patrolling warship, a following "
+       "Wanderburg, expansion on"},
+      {"no water within 60 tiles", 400, 300, 0, false,
+       "R1 given every standing order: 2 airport(s), a held satellite, no warship (no nearby water), a following "
+       "Wanderburg, expansion on"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = hand_built_match(c.width, c.height, 2);
+    const u32 cx = c.width / 2, cy = c.height / 2;
+    for (u32 t = 0; t < m.map->tile_count() && !c.unowned; ++t)
+      if (m.map->is_land(t) && (c.owned == 0 || (m.map->y_of(t) == cy && m.map->x_of(t) >= cx &&
+                                                 m.map->x_of(t) < cx + c.owned)))
+        give_tile(m, t, 1);
+    SceneWorld s(std::move(m), static_cast<f32>(cx) + 0.5f, static_cast<f32>(cy) + 0.5f);
+    s.world.selected_unit = 0;
+    stage_every_standing_order(s.world, tile_at(s.match(), cx, cy));
+    std::vector<std::string> lines{c.line};
+    if (c.width == 400) lines.insert(lines.begin(), "no open water near R1's ground for a warship");
+    EXPECT_EQ(s.lines, lines) << c.what;
+    const sim::Match& after = s.match();
+    std::vector<std::pair<u32, u8>> wings;
+    for (const sim::Unit& u : after.units)
+      if (u.kind == sim::UnitKind::Airport) {
+        const sim::Hangar& h = after.air->airport_hangars.at(u.tile);
+        wings.emplace_back(h.stock, h.grounded);
+        EXPECT_EQ(after.tile_unit[u.tile], u.index + 1) << c.what;
+      }
+    const std::vector<std::pair<u32, u8>> staged = {{15, 0}, {15, 1}};
+    EXPECT_EQ(wings, std::vector(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(
+                                                                  c.unowned ? 0 : c.owned == 4 ? 1 : 2)))
+        << c.what;
+    EXPECT_TRUE(after.players[1].auto_expand) << c.what;
+    EXPECT_EQ(std::tuple(s.world.seat, s.world.hud_player, s.world.session->local_realm, s.world.selected_unit),
+              std::tuple(std::optional<u16>(1), std::optional<u16>(1), std::optional<u16>(1), std::optional<u32>()))
+        << c.what;
+  }
+}
+
+TEST(AirFocusScene, TheFrontsItFindsAndWhereTheFocusGoes) {
+  // Realm 1 across the middle of a strip 20 rows high, attacking realm 2 to
+  // its west and realm 3 to its east.
+  struct Case {
+    const char* what;
+    u32 width;  // realm 2 holds columns 0..99, realm 3 the last hundred
+    bool aviation;
+    bool far;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"every front in reach", 300, false, true,
+       {"only 2 live front(s) found for R1: staging fewer than the three asked for",
+        "every front of R1 is in its airport's reach (Aviation false): the focus stays",
+        "R1 focused on R2: 2 front(s) found (R2, R3)"}},
+      {"Aviation reaches the whole map", 500, true, true,
+       {"only 2 live front(s) found for R1: staging fewer than the three asked for",
+        "every front of R1 is in its airport's reach (Aviation true): the focus stays",
+        "R1 focused on R2: 2 front(s) found (R2, R3)"}},
+      {"the far front out of reach", 500, false, true,
+       {"only 2 live front(s) found for R1: staging fewer than the three asked for",
+        "the focus moved to R3, a front no airport reaches", "R1 focused on R3: 2 front(s) found (R2, R3)"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = sim::testing::war_match(sim::testing::open_map(c.width, 20), 3);
+    sim::testing::claim_rect(m, 2, 0, 0, 99, 19);
+    sim::testing::claim_rect(m, 1, 100, 0, c.width - 101, 19);
+    sim::testing::claim_rect(m, 3, c.width - 100, 0, c.width - 1, 19);
+    for (usize r = 1; r < m.players.size(); ++r) m.players[r].troops = 100'000.0;
+    if (c.aviation) m.realm_rules[1].research |= 1u << static_cast<u32>(sim::TechId::Aviation);
+    const std::vector<sim::Intent> attacks = {
+        sim::Intent{.player = 1, .action = sim::Action::Attack{.tile = tile_at(m, 99, 10)}},
+        sim::Intent{.player = 1, .action = sim::Action::Attack{.tile = tile_at(m, c.width - 100, 10)}}};
+    sim::step_match(m, attacks);
+    std::vector<std::string> lines;
+    const std::optional<AirFocusOutcome> out =
+        play_air_focus(m, std::nullopt, c.far, [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(lines, c.lines) << c.what;
+    ASSERT_TRUE(out) << c.what;
+    EXPECT_EQ(m.players[1].air_focus, out->focus) << c.what;
+    const sim::Unit& airport = m.units.at(m.tile_unit[out->airport] - 1);
+    EXPECT_EQ(std::tuple(airport.kind, airport.owner, airport.data.get_if<sim::unit_data::Structure>()->level),
+              std::tuple(sim::UnitKind::Airport, u16{1}, 2u))
+        << c.what;
+    EXPECT_GE(m.players[1].gold, 1e9) << c.what << ": the scene's gold, and the income since";
+    EXPECT_FALSE(sim::on_border(m, 1, out->airport)) << c.what << ": an inner tile";
+  }
+  // Nobody at war: nothing to stage, no tick played.
+  sim::Match calm = sim::testing::war_match(sim::testing::open_map(20, 10), 2);
+  std::vector<std::string> lines;
+  EXPECT_FALSE(play_air_focus(calm, tile_at(calm, 5, 5), false, [&](std::string_view l) { lines.emplace_back(l); }));
+  EXPECT_THAT(lines, ElementsAre("no realm with a live front found to stage Air focus on"));
+  EXPECT_EQ(calm.tick, 0u);
+}
+
+TEST(PlayOnLoops, TheSiegeIsReadBeforeEachStep) {
+  struct Case {
+    const char* what;
+    bool flag;
+    u32 siege;
+    bool won;
+    u32 steps;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a stronghold held for 60 ticks plays no step", true, 60, false, 0,
+       "--until-siege: tick 0, the siege held 60 ticks"},
+      {"a decided match plays no step", true, 10, true, 0, "--until-siege: tick 0, the siege held 10 ticks"},
+      {"no flag: the whole hour", false, 0, false, PLAY_ON_STEPS, "--until-siege: tick 0, the siege held 0 ticks"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = hand_built_match(10, 10, 2);
+    const u32 pass = tile_at(m, 5, 5);
+    if (c.flag) {
+      m.flag = sim::FlagState{.tile = pass};
+      sim::testing::put_unit(m, 0, sim::UnitKind::Stronghold, pass,
+                             sim::unit_data::Stronghold{.keep = sim::KeepKind::Pass, .siege = c.siege});
+    }
+    if (c.won) m.winner = 1;
+    u32 steps = 0;
+    std::vector<std::string> lines;
+    play_until_siege(m, [&] { ++steps; }, [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(steps, c.steps) << c.what;
+    EXPECT_THAT(lines, ElementsAre(c.line)) << c.what;
+  }
+}
+
+TEST(PlayOnLoops, TheFirstShotOfTheLoop) {
+  // Realm 1's hull in slot 0 at (4,3); the step at which a beam (or a charge)
+  // appears is the third.
+  struct Case {
+    const char* what;
+    bool from_charge;
+    u32 walked;          // the beam's steps when it appears
+    u16 hull_owner;      // 2: the hull was taken
+    std::optional<FirstShot> found;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a fresh beam from its hull", false, 0, 1, FirstShot{.tile = 34, .seat = 1, .hull = 0},
+       "R1's Wanderburg fired at t3 from (4,3) on R2: 2 tiles, about 180 to burn"},
+      {"a taken hull: the beam's first tile, no hull", false, 0, 2, FirstShot{.tile = 77, .seat = 1},
+       "R1's Wanderburg fired at t3 from (7,7) on R2: 2 tiles, about 180 to burn"},
+      {"a beam already walking is passed over", false, 1, 1, std::nullopt, "no Wanderburg fired by t36000"},
+      {"a charge begun this tick, ready at its later tick", true, 0, 1, FirstShot{.tile = 34, .seat = 1, .hull = 0},
+       "R1's Wanderburg at (4,3) began charging at t3, to fire at t50"},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = hand_built_match(10, 10, 2);
+    sim::testing::put_unit(m, c.hull_owner, sim::UnitKind::Fortress, tile_at(m, 4, 3),
+                           sim::unit_data::Fortress{.health = 40'000.0, .next_shot = 50});
+    const auto step = [&] {
+      ++m.tick;
+      if (m.tick != 3) return;
+      if (c.from_charge) m.units[0].data.get_if<sim::unit_data::Fortress>()->charge_from = 3;
+      else
+        m.space->orbital_strikes.push_back(sim::Sweep{.owner = 1, .victim = 2, .step = c.walked, .gun = 0u,
+                                                      .planned = 180.0, .path = {tile_at(m, 7, 7), tile_at(m, 8, 7)}});
+    };
+    std::vector<std::string> lines;
+    EXPECT_EQ(play_until_first_shot(m, c.from_charge, step, [&](std::string_view l) { lines.emplace_back(l); }),
+              c.found)
+        << c.what;
+    EXPECT_THAT(lines, ElementsAre(c.line)) << c.what;
+  }
 }
 
 }  // namespace
