@@ -7,8 +7,10 @@
 // Each prints its fixed lines; a scene that cannot stage prints why and leaves
 // the match as it was.
 
+#include <functional>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -136,5 +138,29 @@ std::optional<PushArea> stage_spearhead(CaptureWorld& world, const Options& opti
 // `--demo-wb-tags`: the framed realm's Wanderburg leads a Spearhead into its
 // main neighbour for 61 ticks, the realm beamed on top, for the war board's row.
 void stage_wb_tags(CaptureWorld& world, bool focus, bool hud_as_player, u32 framed);
+
+// ---- a landing beside a Wanderburg (`--demo-landing`, with `--guns-cold`)
+
+// A rival's shore the lander may send a boat to: its score (its distance to
+// the anchor plus how far the hull's tile is off 18 tiles from it), the shore
+// and the lander's tile within 22 of it nearest 18 off, for the hull.
+struct ShoreCandidate {
+  f64 score = 0;
+  u32 shore = 0;
+  u32 hull = 0;
+  friend bool operator==(const ShoreCandidate&, const ShoreCandidate&) = default;
+};
+// The rivals' ocean shores within 120 columns and rows of the anchor whose
+// nearest tile of the lander's within 22 lies at least 6 off; by score, then
+// the lower shore.
+std::vector<ShoreCandidate> landing_shores(const sim::Match& match, u16 lander, u32 anchor);
+// A tick a boat for each of the first 8 shores until one is not refused; none
+// (with the refusals' lines and the closing one) when every boat was.
+std::optional<ShoreCandidate> send_landing_boat(sim::Match& match, u16 lander, std::span<const ShoreCandidate> shores,
+                                                const std::function<void(std::string_view)>& say);
+// The framed realm's boat for a rival's shore, its old hull out of play and a
+// held one on its land near the shore, played in staged ticks until the boat
+// lands (at most 600); what the beachhead cost; the camera on the shore.
+void stage_landing(CaptureWorld& world, const Options& options, u32 framed);
 
 }  // namespace wq::app

@@ -136,13 +136,15 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-sink", CHANGES_WORLD},
     {"--demo-yard", CHANGES_WORLD},
     {"--demo-approach", CHANGES_WORLD},
-    // Read by the approach and the spearhead beside a Wanderburg.
-    {"--guns-cold", NOT_BUILT, {}, [](const Options& o) { return !o.demo_approach && !o.demo_spearhead; }},
+    // Read by the approach, the spearhead and the landing beside a Wanderburg.
+    {"--guns-cold", NOT_BUILT, {}, [](const Options& o) {
+       return !o.demo_approach && !o.demo_spearhead && !o.demo_landing;
+     }},
     {"--demo-spearhead", CHANGES_WORLD},
     {"--demo-wb-tags", CHANGES_WORLD},
     {"--demo-breach", NOT_BUILT | CHANGES_WORLD},
     {"--unaided", NOT_BUILT},
-    {"--demo-landing", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-landing", CHANGES_WORLD},
     {"--demo-capture", NOT_BUILT | CHANGES_WORLD},
     {"--research-choice", CHANGES_WORLD},
     {"--research-state", CHANGES_WORLD},
@@ -190,7 +192,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--backdrop-strip", "--backdrop-span",
                                              "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",
                                              "--demo-wb-tags", "--demo-standing-orders", "--demo-air-focus",
-                                             "--air-focus-far", "--until-siege", "--first-shot"};
+                                             "--air-focus-far", "--until-siege", "--first-shot",
+                                             "--demo-landing"};
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};

@@ -788,6 +788,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
         "--demo-wb-tags", "--guns-cold", "--as-victim"},
        "<accepted>"},
       {{"--capture", "a.png", "--demo-yard", "--guns-cold"}, "--guns-cold is not available yet"},
+      {{"--capture", "a.png", "--demo-landing", "--guns-cold"}, "<accepted>"},
       {{"--capture", "a.png", "--demo-approach", "--as-victim"}, "--as-victim is not available yet"},
       {{"--relay", "ws://h/", "--capture", "a.png", "--demo-laser"},
        "--demo-laser changes the world directly; online the world is ticked by the relay's turns alone"},

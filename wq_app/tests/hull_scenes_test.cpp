@@ -256,6 +256,54 @@ TEST(StagedYard, TheYardTileAndWhatStaysWhenThereIsNoRoom) {
   EXPECT_EQ(s.m().tick, 0u);
 }
 
+TEST(StagedLanding, TheShoresInTheirOrder) {
+  // Realm 1 west of the strait, realm 2's coast east of it; realm 2's islet
+  // at columns 13 and 14 lies within 6 tiles of realm 1's land.
+  const sim::Match m = drawn_match(rows_of(3, "1111111111~~~22~~~~~2222"), 2);
+  const auto t = [&m](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  const std::vector<ShoreCandidate> shores = landing_shores(m, 1, t(0, 1));
+  std::vector<std::pair<u32, u32>> picked;
+  for (const ShoreCandidate& c : shores) picked.emplace_back(c.shore, c.hull);
+  // Level with the anchor first; the two equally far shores by their index;
+  // each hull 18 tiles off on its own row.
+  EXPECT_THAT(picked, ElementsAre(std::pair(t(20, 1), t(2, 1)), std::pair(t(20, 0), t(2, 0)),
+                                  std::pair(t(20, 2), t(2, 2))));
+  ASSERT_EQ(shores.size(), 3u);
+  EXPECT_DOUBLE_EQ(shores[0].score, 20.0);
+  EXPECT_EQ(shores[1].score, shores[2].score);
+}
+
+TEST(StagedLanding, TheBoatSentOrEveryOneRefused) {
+  struct Case {
+    const char* what;
+    std::string row;
+    std::optional<u32> landing_x;  // of the shore the boat sails for, in the anchor's row
+    u32 ticks;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"its coast on the strait: the first shore", "1111111111~~~~~~~~~~2222", 20, 1, {}},
+      {"inland, every boat refused, a tick each",
+       "11111.....~~~~~~~~~~2222",
+       std::nullopt,
+       3,
+       {"  a boat to (20,1) was refused: you need a coast or a port", "  a boat to (20,0) was refused: you need a coast or a port",
+        "  a boat to (20,2) was refused: you need a coast or a port", "no rival's shore within 22 tiles of R1's land near the framed spot"}},
+      {"no rival's shore: no boat, no tick", "1111111111~~~~~~~~~~....", std::nullopt, 0,
+       {"no rival's shore within 22 tiles of R1's land near the framed spot"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = drawn_match(rows_of(3, c.row), 2);
+    m.players[1].troops = 10'000.0;
+    std::vector<std::string> lines;
+    const std::optional<ShoreCandidate> sent = send_landing_boat(
+        m, 1, landing_shores(m, 1, sim::testing::tile_at(m, 0, 1)), [&lines](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(sent ? std::optional(m.map->x_of(sent->shore)) : std::nullopt, c.landing_x) << c.what;
+    EXPECT_EQ(m.tick, c.ticks) << c.what;
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
+}
+
 TEST(HullRoute, TheLengthAndADestinationOffTheLand) {
   const sim::Match m = drawn_match(rows_of(5, "111~~"), 1);
   const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
