@@ -48,6 +48,11 @@ struct AirliftAirport {
 AirliftAirport airlift_airport_for(const Match& match, u16 realm, u32 tile);
 
 // The realm's tile nearest the aimed tile, within 10 tiles, with no live unit on it.
+// Whether the airport on the tile still reloads after its last drop, and the
+// tick it is ready; whether the realm still waits for its next drop, and till
+// when. The tick is 0 when nothing is recorded.
+std::pair<bool, u32> airport_reload(const Match& match, u32 tile);
+std::pair<bool, u32> realm_drop_wait(const Match& match, u16 realm);
 std::optional<u32> drop_tile_near(const Match& match, u16 realm, u32 tile);
 // Tiles (rounded up) from the tile to the realm's nearest tile within 60, if any.
 std::optional<u32> own_land_distance(const Match& match, u16 realm, u32 tile);

@@ -240,7 +240,7 @@ Refusal scuttle_fortress(Match& match, u16 realm, u32 slot) {
   f.charge_from.reset();
   match.events.push_back(
       events::FortressScuttling{.owner = realm, .unit = slot, .tile = u.tile, .blows_at = *f.scuttle_at});
-  end_unit_sweeps(match, slot);
+  cut_unit_strikes(match, slot);
   return std::nullopt;
 }
 
@@ -282,7 +282,7 @@ Refusal refit_fortress(Match& match, u16 realm, u32 slot) {
   }
   f.refit_until = match.tick + REFIT_TICKS;
   f.charge_from.reset();
-  end_unit_sweeps(match, slot);
+  cut_unit_strikes(match, slot);
   return std::nullopt;
 }
 
@@ -306,7 +306,7 @@ void damage_fortress(Match& match, u32 slot, f64 damage, u16 by, const FortressH
   if (std::holds_alternative<FortressHitCause::Bomb>(cause.value)) {
     hull->blast_cold_until = std::max(hull->blast_cold_until, match.tick + 300);
     hull->charge_from.reset();
-    end_unit_sweeps(match, slot);
+    cut_unit_strikes(match, slot);
   }
   if (hull->health > 0.0) {
     match.events.push_back(events::FortressHit{.owner = u.owner,
@@ -345,7 +345,7 @@ void doom_fortress(Match& match, u32 slot, u16 by) {
   f.stunned_until = blows_at;
   f.charge_from.reset();
   f.claim = HullClaim{.taken_from = 0, .retake_ticks = 0, .doomed_by = by, .douse_ticks = 0};
-  end_unit_sweeps(match, slot);
+  cut_unit_strikes(match, slot);
   match.events.push_back(
       events::FortressDoomed{.owner = u.owner, .by = by, .unit = slot, .tile = u.tile, .blows_at = blows_at});
 }
@@ -388,11 +388,11 @@ void retake_fortress(Match& match, u32 slot, u16 former) {
 }
 
 bool fortress_fire(Match& match, u16 realm, const ShotPlan& plan, f64 x, f64 y, u32 slot) {
-  if (!check_strike_target(match, realm, plan.target, false)) return false;
+  if (!beam_allowed(match, realm, plan.target, false)) return false;
   std::vector<u32> footprint = attack_path_tiles(match, plan.target, false);
   if (footprint.empty()) return false;
   const u16 victim = plan.target.foe;
-  if (!fire_strike(match, realm, plan.target, x, y, false, slot, footprint)) return false;
+  if (!launch_strike(match, realm, plan.target, x, y, false, slot, footprint)) return false;
   // The breach: the land within 13 tiles (15 above level 1) of the footprint.
   const TileMap& map = *match.map;
   const auto* f = match.units[slot].data.get_if<UnitData::Fortress>();

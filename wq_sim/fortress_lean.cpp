@@ -140,7 +140,7 @@ std::optional<ShotPlan> aimed_plan(const Match& m, const Unit& u, const UnitData
     target = {.kind = TARGET_TILE, .attack = 0, .tile = aim_tile, .foe = m.tile_owner[aim_tile], .side = 0};
   }
   const std::optional<f64> value = beam_effect(m, u.owner, target, false);
-  if (!value || !(*value > 0.0) || !check_strike_target(m, u.owner, target, false)) return std::nullopt;
+  if (!value || !(*value > 0.0) || !beam_allowed(m, u.owner, target, false)) return std::nullopt;
   return ShotPlan{.target = target, .gun = false, .unit = 0, .value = *value, .stance_key = key, .aimed = true};
 }
 

@@ -130,8 +130,12 @@ Positions unit_positions(const Match& match);
 
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
                          const Positions* positions);
-bool free_to_chase(const Match& match, u32 ship);
-bool chase_worthy(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range);
+// A warship on its patrol, near enough its centre to chase what comes by.
+bool warship_on_station(const Match& match, u32 ship);
+// A living warship sent home by hand and not there yet.
+bool warship_returning_to_station(const Match& match, u32 slot);
+// Whether a warship of `realm` in sea `body` may chase the unit near `point`.
+bool naval_target_valid(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range);
 // The warship in the slot fires a shell at the unit when its gun is ready and the unit in reach.
 void warship_fire(Match& match, u32 ship, u32 target, const Positions* positions);
 void shell_step(Match& match, u32 shell);

@@ -114,7 +114,7 @@ inline StrikeTarget as_target(const StrikeSpot& spot) {
 StrikeTarget hunt_target(const Match& match, u16 owner, u16 prey, f64 x, f64 y);
 // The planned kill of a strike on the target; none when it would kill nothing.
 std::optional<f64> beam_effect(const Match& match, u16 owner, const StrikeTarget& target, bool from_high);
-bool check_strike_target(const Match& match, u16 owner, const StrikeTarget& target, bool from_high);
+bool beam_allowed(const Match& match, u16 owner, const StrikeTarget& target, bool from_high);
 // The run of at most 48 tiles that a strike on the target burns.
 std::vector<u32> attack_path_tiles(const Match& match, const StrikeTarget& target, bool all_tiles);
 
@@ -182,10 +182,10 @@ void satellite_downed(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile,
 // Starts a sweep along `path` (a beam from (x, y); `from_high` for a satellite,
 // whose slot is `unit`, else a Wanderburg's gun). False, changing nothing, when
 // the strike is not allowed or would kill nothing.
-bool fire_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64 y, bool from_high, u32 unit,
+bool launch_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64 y, bool from_high, u32 unit,
                  std::vector<u32> path);
 // Every running sweep fired by the unit in the slot ends now.
-void end_unit_sweeps(Match& match, u32 slot);
+void cut_unit_strikes(Match& match, u32 slot);
 void sweep_step(Match& match);
 void burn_expiry(Match& match);
 

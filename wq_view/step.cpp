@@ -188,7 +188,7 @@ void age_path_marks(View& v, const sim::Match& m, f32 now, std::span<const sim::
                 [&](const auto& d) { return past_rule_a(v, m, now, d.second.first, d.second.second, 3.0f); });
 }
 
-void take_gunfire(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events) {
+void collect_stronghold_shots(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events) {
   const sim::TileMap& map = *m.map;
   for (const sim::Event& e : events) {
     const auto* f = e.get_if<ev::StrongholdFired>();
@@ -601,7 +601,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     age_rule_b(v.bomb_trails, v, m, now, [](const BombTrail&) { return 0.6f; });
     take_events(v, m, now, events, splits);
     note_intercepts(v, m, now, events, splits, light);
-    take_gunfire(v, m, now, events);
+    collect_stronghold_shots(v, m, now, events);
     age_rule_b(v.gunfire, v, m, now, [](const Gunfire& g) { return g.gun != 0 ? 2.3f : 0.6f; });
     age_path_marks(v, m, now, events);
     note_shell_impacts(v, m, now, events);

@@ -539,7 +539,7 @@ const std::vector<OptionDef>& option_table() {
          return ok();
        }},
       {"--ai-teams", true, +[](O& o, S&, V v) -> Result<void> {
-         auto t = cli::ai_teams_by_name(lower(v));
+         auto t = cli::parse_ai_teams(lower(v));
          if (!t) return fail(fmt::format("--ai-teams takes joins or own, not {}", v));
          o.ai_teams = *t;
          return ok();

@@ -123,7 +123,7 @@ std::optional<std::string_view> mode_sides_rule(sim::Mode mode, game::Sides side
   return net::mode_sides_refusal(static_cast<u8>(mode), static_cast<u8>(sides), teams);
 }
 
-std::optional<sim::AiTeams> ai_teams_by_name(std::string_view text) {
+std::optional<sim::AiTeams> parse_ai_teams(std::string_view text) {
   if (text == "joins") return sim::AiTeams::Join;
   if (text == "own") return sim::AiTeams::Own;
   return std::nullopt;

@@ -64,7 +64,7 @@ std::string_view mode_display_name(sim::Mode mode);
 std::optional<std::string_view> mode_sides_rule(sim::Mode mode, game::Sides sides, u8 teams);
 
 // joins or own (already lower-cased); none for any other word.
-std::optional<sim::AiTeams> ai_teams_by_name(std::string_view text);
+std::optional<sim::AiTeams> parse_ai_teams(std::string_view text);
 
 using netem::NetProfile;
 // Trimmed, any ASCII letter case: germany, us, egypt.

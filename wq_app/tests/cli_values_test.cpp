@@ -146,6 +146,10 @@ TEST(CliWords, Lookups) {
   EXPECT_EQ(culture_by_name("SWISS"), sim::Culture::Switzerland);
   EXPECT_EQ(culture_by_name(" none "), sim::Culture::None);
   EXPECT_FALSE(culture_by_name("japan"));
+  EXPECT_EQ(parse_ai_teams("joins"), sim::AiTeams::Join);
+  EXPECT_EQ(parse_ai_teams("own"), sim::AiTeams::Own);
+  EXPECT_FALSE(parse_ai_teams("Joins"));  // the whole word, case and all
+  EXPECT_FALSE(parse_ai_teams("join"));
   EXPECT_EQ(net_profile_by_name(" us "), NetProfile::Us);
   EXPECT_EQ(game::ui_size_by_name(" Large "), game::UiSize::Large);
   EXPECT_EQ(game::parse_backdrop_mode(" Calm "), game::BackdropMode::Calm);

@@ -14,6 +14,7 @@
 #include "wq_hud/cards/trench_line.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/leaders_record.h"
@@ -240,10 +241,8 @@ bool drop_in_the_air(const sim::Match& m, u16 owner) {
 
 std::optional<u32> next_drop_tick(const sim::Match& m, u32 tile, u16 owner) {
   std::optional<u32> at;
-  if (const auto it = m.air->airport_reloads.find(tile); it != m.air->airport_reloads.end() && it->second > m.tick)
-    at = it->second;
-  if (const auto it = m.air->realm_drop_ready.find(owner); it != m.air->realm_drop_ready.end() && it->second > m.tick)
-    at = std::max(at.value_or(0), it->second);
+  if (const auto [reloading, ready] = sim::airport_reload(m, tile); reloading) at = ready;
+  if (const auto [waiting, ready] = sim::realm_drop_wait(m, owner); waiting) at = std::max(at.value_or(0), ready);
   return at;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wq_hud/lists/placement.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
@@ -16,10 +17,8 @@ struct FittingRow {
 FittingRow row_fitting_list(ui::Context& ctx, const RuleRow& row, f32 value_width, f32 offset) {
   FittingRow out;
   const f32 cb = offset + rule_caption_galley(ctx, row.caption)->size().y;
-  for (usize i = 0; i < row.variants.size(); ++i) {
-    const ui::GalleyRef g = rule_value_galley(ctx, row.variants[i], value_width, ui::LIGHT_TEXT);
-    if (!g->elided && g->size().x <= value_width + 0.5f) out.fitting.emplace_back(i, std::max(g->size().y, cb));
-  }
+  for (const FittedLine& line : fit_lines(ctx, row.variants, 0, 13, value_width, cb))
+    out.fitting.emplace_back(line.index, line.height);
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include "wq_base/panic.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/lists/placement.h"
 #include "wq_hud/research/texts.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
@@ -24,32 +25,6 @@ namespace wq::hud::research {
 namespace {
 
 constexpr ui::Color32 ROAD_DISC = ui::Color32::from_rgb(14, 18, 32);
-
-// Where each project's card sits: its lane (0 to 2), its row and its offset
-// below the row (in points times S), by project id.
-struct CardSpot {
-  u8 lane;
-  f32 row;
-  f32 offset;
-};
-constexpr std::array<CardSpot, 16> CARD_SPOTS{{
-    {0, 94, 0},    // Enrichment
-    {0, 156, 0},   // Rocketry
-    {0, 282, 0},   // Aviation
-    {0, 344, 0},   // Logistics
-    {1, 94, 0},    // Thermonuclear
-    {1, 156, 0},   // Satellites
-    {1, 156, 62},  // Anti-Satellite
-    {1, 282, 0},   // Jet Age
-    {1, 344, 31},  // Fortification
-    {2, 94, 0},    // MIRV
-    {2, 156, 0},   // Laser Satellite
-    {2, 156, 62},  // Propaganda Satellite
-    {2, 344, 31},  // Wanderburg
-    {0, 344, 62},  // Engineering
-    {0, 478, 0},   // Heritage (shifted right by 92 S)
-    {0, 156, 62},  // Warning Shots
-}};
 
 struct RoadRows {
   f32 top, bottom, mid;
@@ -82,13 +57,9 @@ ResearchLayout research_layout(f32 w, f32 h) {
   l.lanes = {l0, l0 + gap, l0 + 2 * gap};
   l.lanes_right = lr;
   l.block = {{left, top}, {right, bottom}};
-  for (usize i = 0; i < PROJECT_LIST.size(); ++i) {
-    const u8 p = PROJECT_LIST[i];
-    const CardSpot& spot = CARD_SPOTS[p];
-    const f32 x0 = l.lanes[spot.lane] + (p == HERITAGE ? 92 * s : 0);
-    const f32 y0 = top + (spot.row + spot.offset) * s;
-    l.cards[i] = {p, {{x0, y0}, {x0 + lw, y0 + 56 * s}}};
-  }
+  const f32 lanes[3] = {l.lanes[0], l.lanes[1], l.lanes[2]};
+  const std::vector<std::pair<u8, ui::Rect>> nodes = research_node_rects(PROJECT_LIST, lanes, top, s, lw, 56 * s);
+  for (usize i = 0; i < PROJECT_LIST.size(); ++i) l.cards[i] = {nodes[i].first, nodes[i].second};
   for (usize k = 0; k < 3; ++k) l.lane_headers[k] = {{l.lanes[k], top + 64 * s}, {l.lanes[k] + lw, top + 84 * s}};
   const std::array<f32, 4> separator_rows{153, 278, 341, 470};
   for (usize i = 0; i < 4; ++i) l.separators[i] = {top + separator_rows[i] * s, left + 16 * s, lr};

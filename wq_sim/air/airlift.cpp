@@ -109,9 +109,7 @@ std::optional<std::string_view> drop_readiness(const Match& match, u16 realm, f6
                   [realm](const AirliftFlight& d) { return d.owner == realm; })) {
     return "a drop is already in the air";
   }
-  if (const auto it = match.air->realm_drop_ready.find(realm); it != match.air->realm_drop_ready.end() && it->second > match.tick) {
-    return "your next drop is not ready";
-  }
+  if (realm_drop_wait(match, realm).first) return "your next drop is not ready";
   if (!std::isfinite(troops) || !(troops > 0.0)) return TOO_FEW;
   carried = std::min(troops, DROP_SHARE * match.players[realm].troops);
   if (carried < FEWEST_TROOPS) return TOO_FEW;
@@ -330,7 +328,7 @@ AirliftAirport airlift_airport_for(const Match& match, u16 realm, u32 tile) {
     any = true;
     const f64 d = tile_distance(map, u.tile, tile);
     if (d > AIRLIFT_REACH) continue;
-    if (const auto it = match.air->airport_reloads.find(u.tile); it != match.air->airport_reloads.end() && it->second > match.tick) {
+    if (airport_reload(match, u.tile).first) {
       reloading = true;
       continue;
     }
@@ -437,6 +435,18 @@ void airlift_phase(Match& match) {
     if (now >= g.leave && !launchers.empty()) cut_flight(match, launchers, g);
     match.air->drop_records.push_back(std::move(g));
   }
+}
+
+std::pair<bool, u32> airport_reload(const Match& match, u32 tile) {
+  const auto it = match.air->airport_reloads.find(tile);
+  if (it == match.air->airport_reloads.end()) return {false, 0};
+  return {match.tick < it->second, it->second};
+}
+
+std::pair<bool, u32> realm_drop_wait(const Match& match, u16 realm) {
+  const auto it = match.air->realm_drop_ready.find(realm);
+  if (it == match.air->realm_drop_ready.end()) return {false, 0};
+  return {match.tick < it->second, it->second};
 }
 
 std::optional<u32> drop_tile_near(const Match& match, u16 realm, u32 tile) {

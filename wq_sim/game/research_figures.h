@@ -29,6 +29,10 @@ inline constexpr f64 WARSHIP_GUN_REACH = 80.0;
 inline constexpr f64 WARSHIP_GUN_REACH_ROCKETRY = 120.0;
 inline constexpr u32 WARSHIP_RELOAD_TICKS = 20;
 inline constexpr u32 WARSHIP_RELOAD_TICKS_ROCKETRY = 12;
+// A chase keeps a warship within this many tiles of its patrol centre, plain
+// and with Rocketry.
+inline constexpr f64 WARSHIP_CHASE_LEASH = 100.0;
+inline constexpr f64 WARSHIP_CHASE_LEASH_ROCKETRY = 150.0;
 // The planes a SAM's salvo takes, and how many more with Rocketry.
 inline constexpr u32 SAM_SALVO = 2;
 inline constexpr u32 ROCKETRY_SAM_SALVO = 2;
@@ -79,5 +83,11 @@ inline constexpr f64 BATTERY_FIRE_MARK_TWO = 75.0;
 inline constexpr f64 BATTERY_PUSH_PACE = 1.1;
 inline constexpr u32 SCORCHED_FUSE_TICKS = 100;
 inline constexpr u32 SCORCHED_FUSE_TICKS_MARK_TWO = 60;
+// Bastion Mark II's mine belt lies on the outer tiles of the post's reach; the
+// first enemy attack into it loses this many troops in ten thousand, and it is
+// laid again this many ticks after with no enemy in reach.
+inline constexpr f64 MINE_BELT_TILES = 2.0;
+inline constexpr f64 MINE_BELT_KILL = 500.0;
+inline constexpr u64 MINE_BELT_RELAY_TICKS = 1200;
 
 }  // namespace wq::sim

@@ -126,7 +126,7 @@ void move_to(Match& match, u32 slot, u32 tile) { match.units[slot].tile = tile; 
 void chase_move(Match& match, u32 slot, u32 target) {
   const TileMap& map = *match.map;
   const u16 owner = match.units[slot].owner;
-  const f64 leash = rocketry(match, owner) ? 150.0 : 100.0;
+  const f64 leash = rocketry(match, owner) ? WARSHIP_CHASE_LEASH_ROCKETRY : WARSHIP_CHASE_LEASH;
   const f64 stop = rocketry(match, owner) ? 75.0 : 50.0;
   for (int move = 0; move < 2; ++move) {
     if (target >= match.units.size() || !match.units[target].alive) return;
@@ -359,7 +359,7 @@ void aim_and_move(Match& match, u32 slot, std::span<const DockPort> ports, const
                   const SeaUnits& sea, bool held, bool manual) {
   WarshipPlan plan;
   timed(TickStage::WarshipAims, [&] {
-    const bool chasing = free_to_chase(match, slot);
+    const bool chasing = warship_on_station(match, slot);
     plan = warship_plan(match, slot, ports, !held && !manual, chasing, &positions, &sea);
     UnitData::Warship& w = ship_state(match, slot);
     if (plan.combat_found) {
@@ -554,7 +554,7 @@ class RealmTies {
 };
 
 template <class Ties>
-bool chase_worthy_with(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range, Ties&& ties) {
+bool naval_target_valid_with(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range, Ties&& ties) {
   const Unit& u = match.units[unit];
   if (tile_distance(*match.map, u.tile, point) > range || water_body(match, u.tile) != body) return false;
   if (u.kind == UnitKind::Warship) return !docked(u.data) && ties.joins(u.owner);
@@ -577,18 +577,27 @@ struct FreshTies {
 
 }  // namespace
 
-bool chase_worthy(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range) {
-  return chase_worthy_with(match, realm, unit, body, point, range, FreshTies{match, realm});
+bool naval_target_valid(const Match& match, u16 realm, u32 unit, u32 body, u32 point, f64 range) {
+  return naval_target_valid_with(match, realm, unit, body, point, range, FreshTies{match, realm});
 }
 
-bool free_to_chase(const Match& match, u32 ship) {
+bool warship_returning_to_station(const Match& match, u32 slot) {
+  if (slot >= match.units.size()) return false;
+  const Unit& u = match.units[slot];
+  const auto* w = u.data.get_if<UnitData::Warship>();
+  return u.alive && u.kind == UnitKind::Warship && w != nullptr && w->manual_until != 0 &&
+         w->patrol_target == w->patrol_center && u.tile != w->patrol_center;
+}
+
+bool warship_on_station(const Match& match, u32 ship) {
   if (ship >= match.units.size()) return false;
   const Unit& u = match.units[ship];
   const auto* w = u.data.get_if<UnitData::Warship>();
   if (w == nullptr || match.navy->held_ships.contains(ship) || match.tick < w->manual_until) return false;
-  if (w->manual_until != 0 && w->patrol_target == w->patrol_center && u.tile != w->patrol_center) return false;
+  if (warship_returning_to_station(match, ship)) return false;
   if (!std::holds_alternative<ShipMend::Patrol>(w->mend.value)) return false;
-  return tile_distance(*match.map, u.tile, w->patrol_center) <= (rocketry(match, u.owner) ? 150.0 : 100.0);
+  return tile_distance(*match.map, u.tile, w->patrol_center) <=
+         (rocketry(match, u.owner) ? WARSHIP_CHASE_LEASH_ROCKETRY : WARSHIP_CHASE_LEASH);
 }
 
 WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort> ports, bool hunting, bool chasing,
@@ -732,7 +741,7 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       }
     }
     if (chasing && cls <= 1 && d_sq > reach.chase_min &&
-        chase_worthy_with(match, realm, slot, body, ws->patrol_center, watch, ties)) {
+        naval_target_valid_with(match, realm, slot, body, ws->patrol_center, watch, ties)) {
       chases.push_back(Chase{distance(), cls, slot});
     }
     return true;
@@ -751,8 +760,8 @@ WarshipPlan warship_plan(const Match& match, u32 ship, std::span<const DockPort>
       if (!o.alive || o.owner != realm || os == nullptr || i == ship) return true;
       const f64 d = tile_distance(map, o.tile, at);
       if (d > c.d || (d == c.d && i > ship)) return true;
-      if (chase_worthy_with(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch, ties) &&
-          free_to_chase(match, i)) {
+      if (naval_target_valid_with(match, realm, c.unit, water_body(match, o.tile), os->patrol_center, watch, ties) &&
+          warship_on_station(match, i)) {
         ++better;
       }
       return true;
@@ -776,7 +785,7 @@ std::optional<u32> warship_chase_target(const Match& match, u32 ship) {
   if (ship >= match.units.size() || !match.units[ship].alive) return std::nullopt;
   const auto* w = match.units[ship].data.get_if<UnitData::Warship>();
   if (w == nullptr || !std::holds_alternative<ShipMend::Patrol>(w->mend.value)) return std::nullopt;
-  const WarshipPlan plan = warship_plan(match, ship, {}, false, free_to_chase(match, ship), nullptr);
+  const WarshipPlan plan = warship_plan(match, ship, {}, false, warship_on_station(match, ship), nullptr);
   return plan.chase_found ? std::optional<u32>(plan.chase) : std::nullopt;
 }
 
@@ -893,7 +902,7 @@ void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const
       if (const DockPort* entry = first_entry(ports, owner, d->port)) {
         const u32 c = docked_at(match, owner, d->port, &sea);
         f64 share = f64(entry->level) * 5.0 / f64(std::max(c, 1u));
-        if (pick_in_force(match, d->port, PickKind::NavalYard)) share *= 3.0;
+        if (pick_in_force(match, d->port, PickKind::NavalYard)) share *= NAVAL_YARD_MEND;
         x += share;
       }
     }
@@ -915,7 +924,7 @@ void warship_step(Match& match, u32 slot, std::span<const DockPort> ports, const
   }
   const bool held = match.navy->held_ships.contains(slot);
   const bool manual =
-      t < w->manual_until || (w->manual_until != 0 && w->patrol_target == w->patrol_center && u.tile != w->patrol_center);
+      t < w->manual_until || warship_returning_to_station(match, slot);
   if (!retreat && !held && !manual && w->health < RETREAT_BELOW) {
     if (const auto port = dock_port_for(match, ports, owner, water_body(match, u.tile), u.tile, sea)) {
       w->mend = ShipMend::Retreat{*port};

@@ -135,7 +135,7 @@ void satellite_downed(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile,
   match.units[slot].alive = false;
   const f64 x = sat->x, y = sat->y;
   const SatKind kind = sat->kind;
-  end_unit_sweeps(match, slot);
+  cut_unit_strikes(match, slot);
   match.events.push_back(events::SamFired{.tile = sam_tile,
                                           .owner = sam_owner,
                                           .target_owner = satellite_owner,
@@ -195,7 +195,7 @@ void fire_due_strikes(Match& match) {
                               .tile = w.tile,
                               .foe = w.victim,
                               .side = w.side};
-    if (!fire_strike(match, w.owner, target, sat->x, sat->y, true, w.satellite, w.path)) continue;
+    if (!launch_strike(match, w.owner, target, sat->x, sat->y, true, w.satellite, w.path)) continue;
     match.space->satellite_aims[i].fired = true;
     auto& live = *live_satellite(match, w.satellite);
     live.next_act = tick + LASER_RELOAD_TICKS;
@@ -228,7 +228,7 @@ void schedule_strike(Match& match, u32 slot) {
   } else if (const auto* f = std::get_if<SatOrder::Front>(&order)) {
     target = front_target(match, owner, f->attack, sat.x, sat.y);
   }
-  if (target.kind == TARGET_NONE || !check_strike_target(match, owner, target, true)) return;
+  if (target.kind == TARGET_NONE || !beam_allowed(match, owner, target, true)) return;
   std::vector<u32> path = attack_path_tiles(match, target, true);
   const u32 due = match.tick + STRIKE_LEAD;
   match.events.push_back(

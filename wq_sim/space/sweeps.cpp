@@ -164,7 +164,7 @@ void advance(Match& m, Sweep& s) {
 
 }  // namespace
 
-bool fire_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64 y, bool from_high, u32 unit,
+bool launch_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64 y, bool from_high, u32 unit,
                  std::vector<u32> path) {
   const u16 foe = target.foe;
   if (foe == 0 || owner == 0 || foe == owner || path.empty()) return false;
@@ -200,7 +200,7 @@ bool fire_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64
   return true;
 }
 
-void end_unit_sweeps(Match& match, u32 slot) {
+void cut_unit_strikes(Match& match, u32 slot) {
   std::vector<Sweep> kept;
   for (Sweep& s : match.space->orbital_strikes) {
     if (s.satellite == slot || s.gun == slot) {

@@ -305,7 +305,7 @@ std::optional<f64> beam_effect(const Match& match, u16 owner, const StrikeTarget
   return total;
 }
 
-bool check_strike_target(const Match& match, u16 owner, const StrikeTarget& target, bool from_high) {
+bool beam_allowed(const Match& match, u16 owner, const StrikeTarget& target, bool from_high) {
   const u16 foe = target.foe;
   if (foe == 0 || owner == 0 || foe == owner || realms_are_friends(match, owner, foe)) return false;
   if (!realms_at_war(match, owner, foe)) return false;

@@ -119,6 +119,17 @@ TEST_F(Airlift, OrdersAreRefusedInTheirOrder) {
   EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "a drop is already in the air");
   m.air->drop_records.clear();
   EXPECT_EQ(check_airlift(m, 1, at(m, 150, 40), 10'000.0).refusal, "your next drop is not ready");
+
+  // The waits as the cards read them: nothing recorded, still waiting, run out at its tick.
+  const u32 ready = m.air->realm_drop_ready.at(1);
+  EXPECT_EQ(airport_reload(m, airport), (std::pair<bool, u32>{false, 0}));
+  EXPECT_EQ(realm_drop_wait(m, 2), (std::pair<bool, u32>{false, 0}));
+  EXPECT_EQ(realm_drop_wait(m, 1), (std::pair<bool, u32>{true, ready}));
+  m.air->airport_reloads[airport] = ready;
+  EXPECT_EQ(airport_reload(m, airport), (std::pair<bool, u32>{true, ready}));
+  m.tick = ready;
+  EXPECT_EQ(realm_drop_wait(m, 1), (std::pair<bool, u32>{false, ready}));
+  EXPECT_EQ(airport_reload(m, airport), (std::pair<bool, u32>{false, ready}));
 }
 
 TEST_F(Airlift, TheFlightTakesHalfTheDistanceRoundedUpAfterForty) {
