@@ -291,7 +291,7 @@ WanderburgRuleTexts wanderburg_rule_texts() {
   t.post = fmt::format(
       "Your ground within {} tiles of it fights as if a defence post stood there: attackers lose \u00d7{:.0f} and pay "
       "\u00d7{:.0f} a tile. Not while its guns are cold.",
-      30, 5.0, 3.0);
+      sim::WANDERBURG_RING, sim::PLAIN_POST_HARDER, sim::PLAIN_POST_SLOWER);
   t.ring = fmt::format(
       "Inside that ring it leads and covers, tile by tile. Your attacks take its tiles first (they queue {} s early), "
       "so the front bulges where it stands; a push on a realm takes them in \u00d7{:.1f} of the time (in a breach there "
@@ -318,8 +318,9 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "shot; one at its first level keeps it, since that level is the building. A laser satellite destroys them all. "
       "Each is named to both sides. An attack it is burning can retreat at no cost. The scorched track it leaves "
       "fades {} s after the beam last crossed it.",
-      60.0, level_reload(1), level_reload(2), level_reload(3), sim::CHARGE_TICKS / 10, 2.0, 0.5, 0.2, 6, 30,
-      "Embargo and burn", game::format_mm_ss(5 * 60), 6, 48, 9.523806581961757, 3.0, 3, 60);
+      sim::WANDERBURG_GUN_REACH, level_reload(1), level_reload(2), level_reload(3), sim::CHARGE_TICKS / 10, 2.0, 0.5,
+      0.2, 6, 30, "Embargo and burn", game::format_mm_ss(5 * 60), 6, sim::LASER_RUN_TILES, 9.523806581961757, 3.0, 3,
+      60);
   t.breach = fmt::format(
       "Every shot cuts a breach along its run. For {} s, on the ground within {} tiles of the run ({} from level 2), "
       "your attacks on the realm it burned fight at \u00d7{:.2f} losses, {}, and take those tiles first (queued {} s "
@@ -357,7 +358,8 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "s. You are told, with an alarm you hear, as it falls past {} of its plating, and when it would fall within a "
       "minute at the rate it is going. It cannot be demolished: scuttled, its guns go off at once (a beam it is firing "
       "goes out) and it goes up after {} s, unless someone takes it first.",
-      300.0, 2, lasts_seconds(1, 25), lasts_seconds(1, 75), game::clock_text_up(ceil_ticks(p1 / 10)), 40.0, 20, 2.0, 5, 40.0,
+      300.0, 2, lasts_seconds(1, 25), lasts_seconds(1, 75), game::clock_text_up(ceil_ticks(p1 / 10)), 40.0,
+      sim::WANDERBURG_CAPTURE_COLD_TICKS / sim::TICKS_A_SECOND, 2.0, 5, 40.0,
       15, 5, 20.0, 20, sim::QUIET_TICKS / 10, 8.0, 20.0, 30.0, ceil_ticks(0.65 * p1 / 8) / 10,
       ceil_ticks(0.65 * p1 / 20) / 10, alarms, 15);
   t.bombs = fmt::format(

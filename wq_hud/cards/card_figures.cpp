@@ -17,9 +17,9 @@ f64 wanderburg_plating(u32 level) {
 
 u32 silo_warhead_capacity(u32 level) { return 4 * std::max<u32>(level, 1); }
 
-f64 sam_hit_chance(u32 level) { return std::min(0.35 + 0.1 * (std::max<u32>(level, 1) - 1), 0.85); }
+f64 sam_hit_chance(u32 level) { return sim::sam_level_hit_chance(level, false); }
 
-f64 flak_hit_chance(u32 level) { return std::min(0.55 + 0.1 * (std::max<u32>(level, 1) - 1), 0.95); }
+f64 flak_hit_chance(u32 level) { return sim::sam_level_hit_chance(level, true); }
 
 std::vector<sim::TechId> without_heritage(const std::vector<sim::TechId>& plan) {
   std::vector<sim::TechId> out;

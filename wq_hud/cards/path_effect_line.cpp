@@ -53,11 +53,14 @@ std::string path_effect_line(PickKind kind, bool mark_ii, u8 state, u32 ticks, c
         return fmt::format("Scorched Earth{}: {} harder, atom blast {} after you take it", suffix, effect_factor(mark_ii ? sim::BASTION_HARDER_MARK_TWO : sim::BASTION_HARDER), fuse);
       return fmt::format("Scorched Earth{}: atom blast {} after you take it", suffix, fuse);
     }
-    case PickKind::Radar: return fmt::format("Radar Array: shoots {} tiles farther", 25);
+    case PickKind::Radar: return fmt::format("Radar Array: shoots {} tiles farther", sim::RADAR_REACH_MORE);
     case PickKind::Flak: return "Flak Nest: deadly to planes, weaker at bombs";
-    case PickKind::Autoloader: return fmt::format("Autoloader: {} shot more, back in {}", 1, "5 s");
+    case PickKind::Autoloader:
+      return fmt::format("Autoloader: {} shot more, back in {} s", sim::AUTOLOADER_EXTRA_SHOTS,
+                         sim::AUTOLOADER_RELOAD_TICKS / sim::TICKS_A_SECOND);
     case PickKind::Garrison: return "Garrison: bigger troop cap";
-    case PickKind::Exchange: return fmt::format("Exchange: earns {} gold a tick for each city level", 60);
+    case PickKind::Exchange:
+      return fmt::format("Exchange: earns {} gold a tick for each city level", sim::EXCHANGE_GOLD_A_LEVEL);
     case PickKind::Shelter: return "Shelter: city takes one bomb";
     case PickKind::FreePort: return "Free Port: more trade ships";
     case PickKind::HarbourBattery: return "Harbour Battery: coast guns hit landings";

@@ -19,6 +19,7 @@
 #include "wq_sim/rules.h"
 #include "wq_sim/trains.h"
 #include "wq_ui/widgets/text_fit.h"
+#include "wq_sim/navy.h"
 
 namespace wq::hud {
 
@@ -104,10 +105,14 @@ bool knows_fortification(const sim::Match& m, u16 realm) {
   return realm < m.realm_rules.size() && sim::has_research(m, realm, sim::TechId::Fortification);
 }
 
+std::string mine_belt_tiles() { return path_whole(sim::MINE_BELT_TILES); }
+std::string mine_belt_percent() { return path_percent(sim::MINE_BELT_KILL / 100); }
+std::string mine_belt_relay() { return seconds(static_cast<u32>(sim::MINE_BELT_RELAY_TICKS / sim::TICKS_A_SECOND)); }
+
 std::string mine_sentence() {
   return fmt::format("A one-shot mine belt on the outer {} tiles of its reach: the first enemy attack to walk into it "
                      "loses {}; the belt is laid again after {} with no enemy in reach.",
-                     path_whole(2), path_percent(5), seconds(120));
+                     mine_belt_tiles(), mine_belt_percent(), mine_belt_relay());
 }
 
 // How much faster your pushes from under a Battery go, in per cent.
@@ -270,8 +275,8 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          "walk into it loses {}; the belt is laid again after {} with no enemy in reach.",
                          price, fit, path_whole(sim::BASTION_HARDER), path_whole(sim::PLAIN_POST_HARDER),
                          path_whole(sim::BASTION_SLOWER), path_whole(sim::PLAIN_POST_SLOWER),
-                         path_whole(sim::BASTION_HARDER_MARK_TWO), path_whole(sim::POST_HARDER_MOST_MARK_TWO), path_whole(2),
-                         path_percent(5), seconds(120));
+                         path_whole(sim::BASTION_HARDER_MARK_TWO), path_whole(sim::POST_HARDER_MOST_MARK_TWO), mine_belt_tiles(),
+                         mine_belt_percent(), mine_belt_relay());
     case BATTERY:
       return battery_path_text(price, fit, false,
                                fmt::format("Your own attacks from under it go {}% faster.", battery_push_percent()));
@@ -282,24 +287,32 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
       return fmt::format("Radar Array, {}, fitted in {}. A dish that sees farther: the SAM shoots {} tiles farther at "
                          "every level: {}, {} and {} tiles (a plain SAM: {}, {}, {}). A MIRV's warheads are swept from "
                          "{} tiles of it, not {}.",
-                         price, fit, 25, 115, 126, 135, 90, 101, 110, 70, 50);
+                         price, fit, path_whole(sim::RADAR_REACH_MORE), path_whole(sim::sam_level_reach(1, true)),
+                         path_whole(sim::sam_level_reach(2, true)), path_whole(sim::sam_level_reach(3, true)),
+                         path_whole(sim::sam_level_reach(1, false)), path_whole(sim::sam_level_reach(2, false)),
+                         path_whole(sim::sam_level_reach(3, false)), path_whole(sim::RADAR_WARHEAD_SWEEP),
+                         path_whole(sim::SAM_WARHEAD_SWEEP));
     case FLAK:
       return fmt::format("Flak Nest, {}, fitted in {}. Four barrels for the sky: against fighters it hits {} of the time "
                          "at the first level (a plain SAM: {}), more with each level, and each hit downs {} planes more. "
                          "Against bombs and warheads it hits {} (plain: {}): better at planes, worse at bombs.",
-                         price, fit, path_percent(55), path_percent(35), 2, path_percent(70), path_percent(80));
+                         price, fit, path_percent(sim::sam_level_hit_chance(1, true) * 100),
+                         path_percent(sim::sam_level_hit_chance(1, false) * 100), sim::FLAK_SALVO_MORE,
+                         path_percent(sim::FLAK_BOMB_HIT * 100), path_percent(sim::SAM_BOMB_HIT * 100));
     case AUTOLOADER:
       return fmt::format("Autoloader, {}, fitted in {}. A second rack: the SAM holds {} shot more than its level gives, "
                          "and every shot is back in {}, not {}. More shots, not better ones.",
-                         price, fit, 1, seconds(5), seconds(9));
+                         price, fit, sim::AUTOLOADER_EXTRA_SHOTS, seconds(tick_seconds(sim::AUTOLOADER_RELOAD_TICKS)),
+                         seconds(tick_seconds(sim::SAM_RELOAD_TICKS)));
     case GARRISON:
       return fmt::format("Garrison, {}, fitted in {}. Barracks for the city: each level holds {} more people, up to {} "
                          "levels counted in your realm.",
-                         price, fit, path_percent(20), 8);
+                         price, fit, path_percent(sim::GARRISON_PEOPLE_PERCENT), sim::CITY_PATH_LEVEL_CAP);
     case EXCHANGE:
       return fmt::format("Exchange, {}, fitted in {}. The gold dome pays {} gold a tick for each live level, up to {} "
                          "levels: {} gold/s. Capture it, wait out the tarp, and it pays you.",
-                         price, fit, path_whole(60), 8, fmt::format("{:.1f}K", 4.8));
+                         price, fit, path_whole(sim::EXCHANGE_GOLD_A_LEVEL), sim::CITY_PATH_LEVEL_CAP,
+                         fmt::format("{:.1f}K", sim::EXCHANGE_GOLD_A_LEVEL * sim::CITY_PATH_LEVEL_CAP * sim::TICKS_A_SECOND / 1000));
     case SHELTER:
       return fmt::format("Shelter, {}, fitted in {}. On your land within {} tiles of it, atom bombs, hydrogen bombs, MIRV "
                          "warheads and Scorched Earth blasts kill {} of the people they would, and fallout lasts {} as "
@@ -309,12 +322,14 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
     case FREE_PORT:
       return fmt::format("Free Port, {}, fitted in {}. Cranes keep up to {} trade ships per level at sea (a plain port: "
                          "{}), send out ships {}, and every ship docking here pays both ends +{}.",
-                         price, fit, 3, 2, factor(1.5), path_percent(20));
+                         price, fit, sim::FREE_PORT_SHIPS_A_LEVEL, sim::PORT_SHIPS_A_LEVEL, factor(sim::FREE_PORT_SENDING),
+                         path_percent((sim::FREE_PORT_PAY - 1) * 100));
     case HARBOUR_BATTERY: return harbour_battery_text(price, fit);
     case NAVAL_YARD:
       return fmt::format("Naval Yard, {}, fitted in {}. Warships are {} cheaper at this port, and warships docked here "
                          "mend x{} as fast.",
-                         price, fit, path_percent((1 - sim::NAVAL_YARD_WARSHIP_PRICE) * 100), 3);
+                         price, fit, path_percent((1 - sim::NAVAL_YARD_WARSHIP_PRICE) * 100),
+                         ui::format_trimmed_number(sim::NAVAL_YARD_MEND));
     case HARDENED_HANGARS: return hardened_hangars_text(price, fit, 2);
     case FORWARD_STRIP:
       return fmt::format("Forward Strip, {}, fitted in {}. This airport's close air support counts {} (a plain airport: "
@@ -399,8 +414,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          "within {} tiles are faster triremes and lose only {} to a Harbour Battery. Foreign captors keep "
                          "the triremes, not the extra landing boats. {}",
                          price, fit, sim::TRIREME_PENS_LANDING_BOATS - sim::GREEK_LANDING_BOATS, sim::TRIREME_PENS_REACH,
-                         path_percent(3),
-                         path_replacement_note(kind));
+                         path_percent(sim::HARBOUR_BATTERY_TRIREME_HIT), path_replacement_note(kind));
     case BOMBER_WING:
       return fmt::format("Bomber Wing, {}, fitted in {}. In war or under an embargo against your air focus, a bomber "
                          "strikes within {} tiles. It needs {} fighters here, including those aloft. It takes {} of the "
@@ -449,7 +463,8 @@ std::string harbour_battery_text(std::string_view price, std::string_view fit) {
   return fmt::format("Harbour Battery, {}, fitted in {}. Coast guns within {} tiles of the port: the nearest live Battery "
                      "shoots every enemy landing boat and warship there, {}, for {} of a landing boat's troops and {} of "
                      "a warship's plating. Batteries never stack.",
-                     price, fit, 80, "once a second", path_percent(5), path_percent(2));
+                     price, fit, sim::HARBOUR_BATTERY_REACH, "once a second", path_percent(sim::HARBOUR_BATTERY_BOAT_HIT),
+                     path_percent(sim::HARBOUR_BATTERY_WARSHIP_DAMAGE / sim::WARSHIP_HEALTH * 100.0));
 }
 
 std::string atom_fuse_sentence() {

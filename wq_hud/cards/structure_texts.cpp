@@ -5,17 +5,22 @@
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/defence.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/research_figures.h"
+#include "wq_sim/nukes.h"
+#include "wq_sim/rules.h"
 
 namespace wq::hud {
 namespace {
 
 using sim::UnitKind;
 
-constexpr f64 CITY_POPULATION = 250'000.0, EGYPT_CITY_POPULATION = 275'000.0;
-constexpr f64 POST_REACH = 30.0, POST_REACH_PER_LEVEL = 8.0;
-constexpr u32 SILO_RELOAD_SECONDS = 9;
-constexpr u32 WANDERBURG_RING = 30, WANDERBURG_GUN_REACH = 60, WANDERBURG_COLD_SECONDS = 20;
+constexpr f64 CITY_POPULATION = sim::CITY_PEOPLE, EGYPT_CITY_POPULATION = sim::EGYPT_CITY_PEOPLE;
+constexpr f64 POST_REACH = sim::POST_REACH_LEVEL_1, POST_REACH_PER_LEVEL = sim::POST_REACH_A_LEVEL;
+constexpr u32 SILO_RELOAD_SECONDS = sim::SILO_RELOAD_TICKS / sim::TICKS_A_SECOND;
+constexpr f64 WANDERBURG_RING = sim::WANDERBURG_RING, WANDERBURG_GUN_REACH = sim::WANDERBURG_GUN_REACH;
+constexpr u32 WANDERBURG_COLD_SECONDS = sim::WANDERBURG_CAPTURE_COLD_TICKS / sim::TICKS_A_SECOND;
 
 std::string city_text(f64 population) {
   return fmt::format("Raises your population cap by {} per level. A station for trains.",

@@ -13,6 +13,7 @@
 #include "wq_sim/cultures/culture_figures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/research_figures.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
@@ -29,20 +30,21 @@ struct HelpFigures {
   u32 retreat_free_s = 3, retreat_every_s = 60;
   f64 retreat_loss = 25;
   u32 boats_afloat = sim::LANDING_BOATS;
-  f64 city_cap = 250'000;
+  f64 city_cap = sim::CITY_PEOPLE;
   f64 factory_reach = 110;
   f64 port_period_s = 10;
   f64 reactor_breed_s = 60;
   u32 meltdown_tiles = 18;
   u32 lab_cap = 4;
   f64 warship_health = sim::WARSHIP_HEALTH;
-  f64 guard = sim::WARSHIP_WATCH, guns = sim::WARSHIP_GUN_REACH, chase = 100, hunt = 180;
+  f64 guard = sim::WARSHIP_WATCH, guns = sim::WARSHIP_GUN_REACH, chase = sim::WARSHIP_CHASE_LEASH, hunt = 180;
   f64 trade_hunt = sim::WARSHIP_WATCH;
   u32 trade_speed = 3;
   f64 warning_range = sim::WARNING_SHOT_REACH;
   u32 warning_stop_s = sim::WARNING_SHOT_HOLD_TICKS / 10;
   f64 post_loss = 5, post_pay = 3;
-  f64 sam_r1 = 90, sam_r2 = 101.43, sam_r3 = 110, sam_window = 150;
+  f64 sam_r1 = sim::sam_level_reach(1, false), sam_r2 = sim::sam_level_reach(2, false),
+      sam_r3 = sim::sam_level_reach(3, false), sam_window = sim::SAM_BOMB_WATCH;
   u32 sam_reload_s = sim::ASAT_COOLDOWN / 10;
   f64 craft_speed = sim::SATELLITE_SPEED * 10, laser_burn = sim::LASER_ATTACK_SHARE * 100, asat_range = sim::ASAT_REACH;
   u32 launch_s = sim::LAUNCH_TICKS / 10, acts_s = sim::FIRST_ACT_TICKS / 10;

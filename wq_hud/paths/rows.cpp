@@ -86,11 +86,13 @@ std::string path_effect_text(PickKind kind) {
     case PickKind::Bastion: return fmt::format("x{} harder to take", whole_number(sim::BASTION_HARDER));
     case PickKind::Battery: return "Guns shoot attacks";
     case PickKind::Scorched: return "Blast when taken";
-    case PickKind::Radar: return fmt::format("SAMs reach {} farther", whole_number(25));
+    case PickKind::Radar: return fmt::format("SAMs reach {} farther", whole_number(sim::RADAR_REACH_MORE));
     case PickKind::Flak: return "Shoots down more planes";
-    case PickKind::Autoloader: return fmt::format("{} more shot, {}", 1, secs(5));
+    case PickKind::Autoloader:
+      return fmt::format("{} more shot, {}", sim::AUTOLOADER_EXTRA_SHOTS, secs(sim::AUTOLOADER_RELOAD_TICKS / sim::TICKS_A_SECOND));
     case PickKind::Garrison: return "Bigger troop cap";
-    case PickKind::Exchange: return fmt::format("{} gold/s per level", whole_number(600));
+    case PickKind::Exchange:
+      return fmt::format("{} gold/s per level", whole_number(sim::EXCHANGE_GOLD_A_LEVEL * sim::TICKS_A_SECOND));
     case PickKind::Shelter: return "City takes one bomb";
     case PickKind::FreePort: return "More trade ships";
     case PickKind::HarbourBattery: return "Coast guns hit landings";
@@ -155,21 +157,29 @@ StatRow path_stat_row(PickKind kind, const sim::Match& m, u16 realm) {
       return {"Blast when an enemy takes a post", "none", fmt::format("{} tiles in {}", sim::CHARGE_INNER,
                                                                  secs((fort ? sim::SCORCHED_FUSE_TICKS_MARK_TWO : sim::SCORCHED_FUSE_TICKS) /
                                                                       sim::TICKS_A_SECOND))};
-    case PickKind::Radar: return {"SAM reach at level 1", whole_number(90), whole_number(115)};
-    case PickKind::Flak: return {"Planes a SAM hit shoots down", "2", "4"};
-    case PickKind::Autoloader: return {"SAM reload", secs(9), secs(5)};
+    case PickKind::Radar:
+      return {"SAM reach at level 1", whole_number(sim::sam_level_reach(1, false)),
+              whole_number(sim::sam_level_reach(1, true))};
+    case PickKind::Flak:
+      return {"Planes a SAM hit shoots down", fmt::format("{}", sim::SAM_SALVO),
+              fmt::format("{}", sim::SAM_SALVO + sim::FLAK_SALVO_MORE)};
+    case PickKind::Autoloader:
+      return {"SAM reload", secs(sim::SAM_RELOAD_TICKS / sim::TICKS_A_SECOND),
+              secs(sim::AUTOLOADER_RELOAD_TICKS / sim::TICKS_A_SECOND)};
     case PickKind::Garrison:
       if (heritage_strong(kind, m, realm)) return {"People a city holds", "x1.1", "x1.3"};
-      return {"People a city holds", times(1), times(1.2)};
-    case PickKind::Exchange: return {"Gold/s per City level", "0", whole_number(600)};
+      return {"People a city holds", times(1), times(1 + sim::GARRISON_PEOPLE_PERCENT / 100)};
+    case PickKind::Exchange:
+      return {"Gold/s per City level", "0", whole_number(sim::EXCHANGE_GOLD_A_LEVEL * sim::TICKS_A_SECOND)};
     case PickKind::Shelter:
       return {fmt::format("Deaths and fallout from bombs within {} tiles", sim::SHELTER_REACH), fine_percent(100), fine_percent(50)};
     case PickKind::FreePort:
       if (const auto ratio = greek_trade_ratio(m, realm))
-        return {"Trade ships at sea, first level", fmt::format("{}", scale_by_ratio(2, ratio)),
-                fmt::format("{} with Merchant Marine", scale_by_ratio(3, ratio))};
-      return {"Trade ships at sea a level", "2", "3"};
-    case PickKind::HarbourBattery: return {"Landing boats shot a second", fine_percent(0), fine_percent(5)};
+        return {"Trade ships at sea, first level", fmt::format("{}", scale_by_ratio(sim::PORT_SHIPS_A_LEVEL, ratio)),
+                fmt::format("{} with Merchant Marine", scale_by_ratio(sim::FREE_PORT_SHIPS_A_LEVEL, ratio))};
+      return {"Trade ships at sea a level", fmt::format("{}", sim::PORT_SHIPS_A_LEVEL),
+              fmt::format("{}", sim::FREE_PORT_SHIPS_A_LEVEL)};
+    case PickKind::HarbourBattery: return {"Landing boats shot a second", fine_percent(0), fine_percent(sim::HARBOUR_BATTERY_BOAT_HIT)};
     case PickKind::NavalYard: {
       if (shipwrights(m, realm)) return {"Warship price", "x0.75", "x0.56 with Shipwrights"};
       const f64 price = sim::unit_cost(sim::UnitKind::Warship, 0);

@@ -34,6 +34,9 @@
 #include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/paint.h"
+#include "wq_sim/cultures/heritage_figures.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/rules.h"
 
 namespace wq::hud {
 
@@ -135,7 +138,8 @@ std::string place_last_word(std::string_view name) {
 }
 
 std::string trireme_caption() {
-  return fmt::format("trireme \u00b7 {} tiles a second \u00b7 Battery fire: {:.0f}%", 20, 3.0);
+  return fmt::format("trireme \u00b7 {} tiles a second \u00b7 Battery fire: {:.0f}%",
+                     sim::TRIREME_STEPS_A_TICK * sim::TICKS_A_SECOND, sim::HARBOUR_BATTERY_TRIREME_HIT);
 }
 
 bool open_card_shown(const Hud& hud, const HudInput& input) {

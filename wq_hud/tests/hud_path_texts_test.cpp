@@ -179,6 +179,34 @@ TEST(PathTexts, TheFiguresOfEachPathWordForWord) {
        "150 tiles. It needs 10 fighters here, including those aloft. It takes 5% of the rival's biggest nearby attack, "
        "otherwise hits a building near your push. A level-2 SAM or Flak Nest can stop it; shot down, you lose up to 5 "
        "hangar planes. The next sortie waits 60 s after impact. " + note(P::BomberWing)},
+      {"the Bastion and its mine belt", path_catalogue_text(k(P::Bastion), "1K"),
+       "Bastion, 1K, fitted in 8 s. A wall round the post: ground in its reach is x7 harder to take (a plain post: x5) "
+       "and x4 slower (x3).\nMark II (Fortification): x8, up to x10 with trench links, and a one-shot mine belt on the "
+       "outer 2 tiles of its reach: the first enemy attack to walk into it loses 5%; the belt is laid again after 120 s "
+       "with no enemy in reach."},
+      {"the Radar Array", path_catalogue_text(k(P::Radar), "1K"),
+       "Radar Array, 1K, fitted in 15 s. A dish that sees farther: the SAM shoots 25 tiles farther at every level: 115, "
+       "126 and 135 tiles (a plain SAM: 90, 101, 110). A MIRV's warheads are swept from 70 tiles of it, not 50."},
+      {"the Flak Nest", path_catalogue_text(k(P::Flak), "1K"),
+       "Flak Nest, 1K, fitted in 15 s. Four barrels for the sky: against fighters it hits 55% of the time at the first "
+       "level (a plain SAM: 35%), more with each level, and each hit downs 2 planes more. Against bombs and warheads it "
+       "hits 70% (plain: 80%): better at planes, worse at bombs."},
+      {"the Autoloader", path_catalogue_text(k(P::Autoloader), "1K"),
+       "Autoloader, 1K, fitted in 15 s. A second rack: the SAM holds 1 shot more than its level gives, and every shot "
+       "is back in 5 s, not 9 s. More shots, not better ones."},
+      {"the Garrison", path_catalogue_text(k(P::Garrison), "1K"),
+       "Garrison, 1K, fitted in 10 s. Barracks for the city: each level holds 20% more people, up to 8 levels counted "
+       "in your realm."},
+      {"the Exchange", path_catalogue_text(k(P::Exchange), "1K"),
+       "Exchange, 1K, fitted in 10 s. The gold dome pays 60 gold a tick for each live level, up to 8 levels: 4.8K "
+       "gold/s. Capture it, wait out the tarp, and it pays you."},
+      {"the Free Port", path_catalogue_text(k(P::FreePort), "1K"),
+       "Free Port, 1K, fitted in 10 s. Cranes keep up to 3 trade ships per level at sea (a plain port: 2), send out "
+       "ships x1.5, and every ship docking here pays both ends +20%."},
+      {"the Harbour Battery", path_catalogue_text(k(P::HarbourBattery), "1K"),
+       "Harbour Battery, 1K, fitted in 10 s. Coast guns within 80 tiles of the port: the nearest live Battery shoots "
+       "every enemy landing boat and warship there, once a second, for 5% of a landing boat's troops and 2% of a "
+       "warship's plating. Batteries never stack."},
       {"the Airlift's reach", path_catalogue_text(k(P::Airlift), "1K").substr(0, 159),
        "Airlift, 1K, fitted in 15 s; needs Jet Age. A cargo plane lands troops anywhere on enemy land within 200 tiles "
        "of this airport. Up to 8% of your home troops a "},

@@ -194,6 +194,10 @@ TEST_F(RingWedges, BuildChoicesDescribeTheStructureWithTheRealmsOwnFigures) {
             "Land within 30 tiles (8 more a level) is five times harder to take.");
   EXPECT_EQ(structure_blurb(sim::UnitKind::MissileSilo, m_, 1),
             "Launches atom and hydrogen bombs and MIRVs. Launcher reload 9 s.");
+  EXPECT_EQ(building_description(sim::UnitKind::Fortress),
+            "A tracked fortress you can build: its ring shields your ground like a defence post over 30 tiles, and its "
+            "gun burns the front worth most within 60, or wherever you aim it. Assaults that reach its ring wear its "
+            "plating down, and worn through it changes hands, cold for 20 s. F1 for more.");
   for (const sim::UnitKind kind : {sim::UnitKind::Train, sim::UnitKind::Warship, sim::UnitKind::Nuke})
     EXPECT_EQ(building_description(kind), "");
 }

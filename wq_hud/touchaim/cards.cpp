@@ -9,6 +9,9 @@
 #include "wq_hud/touchaim/tag.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_sim/cultures/heritage_figures.h"
+#include "wq_sim/game/pick_rules.h"
+#include "wq_sim/rules.h"
 
 namespace wq::hud {
 
@@ -104,7 +107,8 @@ TagCard counter_card(ui::Context& ctx, const TargetPreview& odds, const std::opt
   card.rows.push_back(ctx.layout(std::move(counts)));
 
   if (odds.trireme)
-    card.rows.push_back(text_row(ctx, fmt::format("trireme \u00b7 {} tiles a second \u00b7 Battery fire: {:.0f}%", 20, 3.0),
+    card.rows.push_back(text_row(ctx, fmt::format("trireme \u00b7 {} tiles a second \u00b7 Battery fire: {:.0f}%",
+                     sim::TRIREME_STEPS_A_TICK * sim::TICKS_A_SECOND, sim::HARBOUR_BATTERY_TRIREME_HIT),
                                  body, TAG_WHITE, W));
   if (odds.air_factor && *odds.air_factor > 1)
     card.rows.push_back(text_row(ctx, fmt::format("AIR +{:.0f}%", (*odds.air_factor - 1) * 100), body, TAG_WHITE, W));

@@ -10,6 +10,8 @@ namespace wq::sim {
 
 // ---------------------------------------------------------------- passives and flaws
 
+// A City level holds this many people.
+inline constexpr f64 CITY_PEOPLE = 250'000.0;
 // Egypt: Dates and Milk adds this share of the troop cap; a City level holds
 // this many people; its workers earn this share of the gold.
 inline constexpr f64 EGYPT_RATIONS_SHARE = 0.12;

@@ -23,6 +23,8 @@ inline constexpr u8 WINGED_ARMOURY_CRATES = 12;
 // Greek landing boats launched within this many tiles of a live Trireme Pens
 // sail as triremes.
 inline constexpr u32 TRIREME_PENS_REACH = 60;
+// A trireme sails this many tiles of its route a tick.
+inline constexpr u32 TRIREME_STEPS_A_TICK = 2;
 // The Seilbahns a realm may hold at once.
 inline constexpr u8 SEILBAHN_LIMIT = 3;
 // Alpine Engineering: tiles every defence post reaches farther.

@@ -10,6 +10,7 @@
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/nukes.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/outsider_clock.h"
 #include "wq_sim/trains.h"
@@ -47,15 +48,15 @@ void upgrade(Match& m, u16 realm, u32 slot) {
       grew_now = true;
     }
   }
-  if (grew_now && kind == UnitKind::MissileSilo) rearm_structure(u, m.tick, 90, 0);
+  if (grew_now && kind == UnitKind::MissileSilo) rearm_structure(u, m.tick, SILO_RELOAD_TICKS, 0);
   if (grew_now && kind == UnitKind::SamLauncher) {
     const auto pick = m.picks.find(tile);
     const bool autoloader = pick != m.picks.end() && pick->second.kind == PickKind::Autoloader &&
                             m.tick >= pick->second.active_at && pick->second.building == unit_id_of(m, slot);
     if (autoloader) {
-      rearm_structure(u, m.tick, 50, 1);
+      rearm_structure(u, m.tick, AUTOLOADER_RELOAD_TICKS, AUTOLOADER_EXTRA_SHOTS);
     } else {
-      rearm_structure(u, m.tick, 90, 0);
+      rearm_structure(u, m.tick, SAM_RELOAD_TICKS, 0);
     }
   }
   // An Airport's new level reaches its hangar with the air rules.

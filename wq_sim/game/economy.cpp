@@ -147,7 +147,7 @@ void economy_phase(Match& match) {
       r.gold += income;
       log_flow(match, id, 0, income);
       if (exchange[id] > 0) {
-        const f64 bonus = 60.0 * static_cast<f64>(exchange[id]);
+        const f64 bonus = EXCHANGE_GOLD_A_LEVEL * static_cast<f64>(exchange[id]);
         r.gold += bonus;
         log_flow(match, id, 1, bonus);
       }

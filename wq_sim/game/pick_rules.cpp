@@ -343,15 +343,16 @@ bool sam_has_autoloader(const Match& match, const Unit& sam) {
 u32 sam_salvo(const Match& match, const Unit& sam) {
   u32 n = SAM_SALVO;
   if (has_research(match, sam.owner, TechId::Rocketry)) n += ROCKETRY_SAM_SALVO;
-  if (sam_pick(match, sam) == static_cast<u8>(PickKind::Flak)) n += 2;
+  if (sam_pick(match, sam) == static_cast<u8>(PickKind::Flak)) n += FLAK_SALVO_MORE;
   return n;
 }
 
 u32 sam_shot_capacity(const Match& match, const Unit& sam) {
-  return std::max(sam_level(sam), 1u) + (sam_has_autoloader(match, sam) ? 1 : 0);
+  return std::max(sam_level(sam), 1u) + (sam_has_autoloader(match, sam) ? AUTOLOADER_EXTRA_SHOTS : 0);
 }
 
-u32 sam_reload_ticks(const Match& match, const Unit& sam) { return sam_has_autoloader(match, sam) ? 50 : 90; }
+u32 sam_reload_ticks(const Match& match, const Unit& sam) { return sam_has_autoloader(match, sam) ? AUTOLOADER_RELOAD_TICKS : SAM_RELOAD_TICKS;
+}
 
 u32 sam_shots_ready(const Match& match, const Unit& sam) {
   const auto* s = sam.data.get_if<UnitData::Structure>();
@@ -383,17 +384,25 @@ void sam_fire(Match& match, u32 slot) {
   if (s->reloads.size() >= capacity) s->cooldown_until = *std::min_element(s->reloads.begin(), s->reloads.end());
 }
 
-f64 sam_hit_chance(const Match& match, const Unit& sam) {
-  const f64 steps = static_cast<f64>(std::max(sam_level(sam), 1u) - 1);
-  if (sam_pick(match, sam) == static_cast<u8>(PickKind::Flak)) return std::min(0.55 + 0.1 * steps, 0.95);
+f64 sam_level_hit_chance(u32 level, bool flak) {
+  const f64 steps = static_cast<f64>(std::max(level, 1u) - 1);
+  if (flak) return std::min(0.55 + 0.1 * steps, 0.95);
   return std::min(0.35 + 0.1 * steps, 0.85);
 }
 
-f64 sam_reach(const Match& match, const Unit& sam) {
-  const f64 l = static_cast<f64>(std::max(sam_level(sam), 1u));
+f64 sam_hit_chance(const Match& match, const Unit& sam) {
+  return sam_level_hit_chance(sam_level(sam), sam_pick(match, sam) == static_cast<u8>(PickKind::Flak));
+}
+
+f64 sam_level_reach(u32 level, bool radar) {
+  const f64 l = static_cast<f64>(std::max(level, 1u));
   f64 reach = 170.0 - 480.0 / (l + 5.0);
-  if (sam_pick(match, sam) == static_cast<u8>(PickKind::Radar)) reach += 25.0;
+  if (radar) reach += RADAR_REACH_MORE;
   return reach;
+}
+
+f64 sam_reach(const Match& match, const Unit& sam) {
+  return sam_level_reach(sam_level(sam), sam_pick(match, sam) == static_cast<u8>(PickKind::Radar));
 }
 
 std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile) {

@@ -14,6 +14,39 @@
 
 namespace wq::sim {
 
+// A Harbour Battery's coast guns reach this many tiles from the port; a volley
+// takes this share of a landing boat's troops, in percent (the smaller share of
+// a trireme's), and this much of a warship's plating.
+inline constexpr u64 HARBOUR_BATTERY_REACH = 80;
+inline constexpr f64 HARBOUR_BATTERY_BOAT_HIT = 5.0;
+inline constexpr f64 HARBOUR_BATTERY_TRIREME_HIT = 3.0;
+inline constexpr f64 HARBOUR_BATTERY_WARSHIP_DAMAGE = 20.0;
+// A port keeps this many trade ships a level at sea, a Free Port that many; a
+// Free Port sends them out this much faster and every ship docking there pays
+// both ends this much more. Warships docked at a Naval Yard mend this many
+// times as fast.
+inline constexpr u32 PORT_SHIPS_A_LEVEL = 2;
+inline constexpr u32 FREE_PORT_SHIPS_A_LEVEL = 3;
+inline constexpr f64 FREE_PORT_SENDING = 1.5;
+inline constexpr f64 FREE_PORT_PAY = 1.2;
+inline constexpr f64 NAVAL_YARD_MEND = 3.0;
+// A SAM's reload in ticks, and an Autoloader's, which holds one shot more; a
+// Flak Nest's hit downs this many planes more.
+inline constexpr u32 SAM_RELOAD_TICKS = 90;
+inline constexpr u32 AUTOLOADER_RELOAD_TICKS = 50;
+inline constexpr u32 AUTOLOADER_EXTRA_SHOTS = 1;
+inline constexpr u32 FLAK_SALVO_MORE = 2;
+// A Radar Array's SAM reaches this many tiles farther at every level, and
+// sweeps a MIRV's warheads from the first figure's tiles, a plain SAM from the
+// second's. SAMs see a bomb this near its silo or its target.
+inline constexpr f64 RADAR_REACH_MORE = 25.0;
+inline constexpr f64 RADAR_WARHEAD_SWEEP = 70.0;
+inline constexpr f64 SAM_WARHEAD_SWEEP = 50.0;
+inline constexpr f64 SAM_BOMB_WATCH = 150.0;
+// A SAM's chance to hit a bomb or a warhead, a Flak Nest's and a plain one's.
+inline constexpr f64 FLAK_BOMB_HIT = 0.7;
+inline constexpr f64 SAM_BOMB_HIT = 0.8;
+
 // ---------------------------------------------------------------- paths and the pick map
 
 // The building kind that carries a path.
@@ -62,6 +95,10 @@ u32 count_running_picks(const Match& match, u16 realm, PickKind pick);
 inline constexpr u32 CITY_PATH_LEVEL_CAP = 8;
 u32 garrison_levels(const Match& match, u16 realm);
 u32 exchange_levels(const Match& match, u16 realm);
+// A Garrison level holds this share of a city level's people more, in percent;
+// an Exchange level pays this much gold a tick.
+inline constexpr f64 GARRISON_PEOPLE_PERCENT = 20.0;
+inline constexpr f64 EXCHANGE_GOLD_A_LEVEL = 60.0;
 
 // The reach of rails from a station: 160 with a live Freight Hub, else 110.
 f64 rail_reach(const Match& match, u32 tile);
@@ -110,12 +147,17 @@ u8 sam_pick(const Match& match, const Unit& sam);
 bool sam_has_autoloader(const Match& match, const Unit& sam);
 u32 sam_salvo(const Match& match, const Unit& sam);
 u32 sam_shot_capacity(const Match& match, const Unit& sam);
+// A SAM's reach at a level (taken as at least 1), with a Radar Array or without.
+f64 sam_level_reach(u32 level, bool radar);
 u32 sam_reload_ticks(const Match& match, const Unit& sam);
 u32 sam_shots_ready(const Match& match, const Unit& sam);
 bool sam_can_fire(const Match& match, const Unit& sam);
 // Records a shot of the SAM in the slot: one more reload running.
 void sam_fire(Match& match, u32 slot);
 f64 sam_hit_chance(const Match& match, const Unit& sam);
+// A SAM's chance to hit a plane at a level (taken as at least 1), a Flak Nest's
+// or a plain one's.
+f64 sam_level_hit_chance(u32 level, bool flak);
 f64 sam_reach(const Match& match, const Unit& sam);
 // The id of the realm's nearest SAM of level 2 or more that reaches the tile.
 std::optional<u32> anti_satellite_sam(const Match& match, u16 realm, u32 tile);

@@ -48,7 +48,7 @@ f64 city_price(u32 n) {
 
 // The factor of the Egyptian cap.
 f64 city_cap_factor(const Match& m, u16 realm) {
-  return realm_culture(m, realm) == Culture::Egypt ? EGYPT_CITY_PEOPLE : 250'000.0;
+  return realm_culture(m, realm) == Culture::Egypt ? EGYPT_CITY_PEOPLE : CITY_PEOPLE;
 }
 
 }  // namespace
@@ -380,7 +380,7 @@ f64 troop_cap_with_bonus(const Match& match, u16 realm, u32 city_levels, u32 gar
       heritage_pick(r.culture) == PickKind::Pyramid) {
     cap += c * f / (100.0 / PHARAOH_CITY_PERCENT);
   }
-  if (garrison > 0) cap += f * static_cast<f64>(garrison) / 5.0;
+  if (garrison > 0) cap += f * static_cast<f64>(garrison) / (100.0 / GARRISON_PEOPLE_PERCENT);
   if (pyramid > 0.0) cap = pyramid + cap;
   if (match.settings.vs_ai && r.kind == RealmKind::Nation) {
     static constexpr f64 BY_DIFFICULTY[4] = {0.75, 1.0, 1.25, 1.5};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "wq_sim/attack.h"
+#include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
@@ -261,7 +262,7 @@ Refusal launch_landing_boat(Match& match, u16 realm, u32 tile) {
   std::optional<std::pair<u32, u32>> pace;
   f64 divisor = 1.0;
   if (trireme_pens_near(match, realm, from.land)) {
-    pace = std::pair<u32, u32>{2, 1};
+    pace = std::pair<u32, u32>{TRIREME_STEPS_A_TICK, 1};
     divisor = 2.0;
   } else if (realm_culture(match, realm) == Culture::Greece) {
     divisor = 1.5;

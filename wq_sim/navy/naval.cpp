@@ -20,8 +20,7 @@ namespace wq::sim {
 namespace {
 
 constexpr f64 BLOCKADE_REACH = 30.0;
-constexpr u64 BATTERY_REACH_SQ = 6400;
-constexpr f64 BATTERY_DAMAGE = 20.0;
+constexpr u64 BATTERY_REACH_SQ = HARBOUR_BATTERY_REACH * HARBOUR_BATTERY_REACH;
 constexpr u32 NAVAL_GONE = UINT32_MAX;
 
 // The most rows apart two tiles within a squared reach can lie.
@@ -317,7 +316,7 @@ void coast_batteries(Match& match) {
     const Battery* fire = battery_for(match, able, u.tile);
     if (fire == nullptr) continue;
     auto& hit = *match.units[i].data.get_if<UnitData::Transport>();
-    const f64 f = pens && hit.pace ? 3.0 : 5.0;
+    const f64 f = pens && hit.pace ? HARBOUR_BATTERY_TRIREME_HIT : HARBOUR_BATTERY_BOAT_HIT;
     hit.troops -= hit.troops * f / 100.0;
     if (hit.troops < 1.0) {
       hit.troops = 0.0;
@@ -344,7 +343,7 @@ void coast_batteries(Match& match) {
       const Battery* fire = battery_for(match, own, u.tile);
       if (fire == nullptr) continue;
       const u32 at = u.tile;
-      damage_unit(match, static_cast<u32>(i), BATTERY_DAMAGE, x);
+      damage_unit(match, static_cast<u32>(i), HARBOUR_BATTERY_WARSHIP_DAMAGE, x);
       note_volley(volleys, *fire, at, CoastTarget::Warship);
     }
   }

@@ -77,7 +77,7 @@ bool can_trade(const Match& match, u16 a, u16 b) {
 namespace {
 
 u32 merchant_cap_of(bool greek, bool free_port, u32 level) {
-  const u32 c = std::max(level, 1u) * (free_port ? 3 : 2);
+  const u32 c = std::max(level, 1u) * (free_port ? FREE_PORT_SHIPS_A_LEVEL : PORT_SHIPS_A_LEVEL);
   return greek ? 3 * c / 2 : c;
 }
 
@@ -95,7 +95,7 @@ f64 port_trade_income(const Match& match, u32 tile) {
   u32 ships = 0;
   for (const Unit& u : match.units) ships += u.alive && u.kind == UnitKind::TradeShip ? 1 : 0;
   f64 r = sending_rate(port_level(port), sending_curve(f64(ships)));
-  if (pick_in_force(match, tile, PickKind::FreePort)) r *= 1.5;
+  if (pick_in_force(match, tile, PickKind::FreePort)) r *= FREE_PORT_SENDING;
   if (greek_trader(match, o)) r *= 1.5;
   f64 sum = 0.0;
   u32 partners = 0;
@@ -199,7 +199,7 @@ void trade_ship_step(Match& match, u32 slot) {
   const u32 place = port_stands ? port->tile : u.tile;
   if (!trade_present(match, owner)) return;
   f64 g = voyage_value(ship->route_len);
-  if (port_stands && pick_in_force(match, place, PickKind::FreePort)) g *= 1.2;
+  if (port_stands && pick_in_force(match, place, PickKind::FreePort)) g *= FREE_PORT_PAY;
   if (partner == owner) {
     credit(match, owner, g);
   } else {

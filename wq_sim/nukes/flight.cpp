@@ -22,7 +22,7 @@ namespace wq::sim {
 namespace {
 
 // How near its silo or its target a bomb must be for the SAM Launchers to see it.
-constexpr f64 SAM_WATCH = 150.0;
+constexpr f64 SAM_WATCH = SAM_BOMB_WATCH;
 // Tiles an interceptor flies in a tick.
 constexpr f64 INTERCEPTOR_SPEED = 22.0;
 // How far short of its target a MIRV splits.
@@ -146,7 +146,7 @@ void roll_at(Match& m, const FlightCandidate& c, std::vector<FlightLauncher>& sa
   const u32 t = fire_t;
   sam_fire(m, fire->slot);
   fire->ready = sam_can_fire(m, m.units[fire->slot]);
-  const f64 chance = sam_pick(m, m.units[fire->slot]) == static_cast<u8>(PickKind::Flak) ? 0.7 : 0.8;
+  const f64 chance = sam_pick(m, m.units[fire->slot]) == static_cast<u8>(PickKind::Flak) ? FLAK_BOMB_HIT : SAM_BOMB_HIT;
   const f64 u = rng_unit(m.rng);
   const bool hit = chance > u;
   m.events.push_back(events::SamFired{.tile = fire->tile,
@@ -309,7 +309,7 @@ void split_mirv(Match& match, u16 owner, f64 x, f64 y, u32 aim_tile, u16 target_
     const Unit& sam = match.units[i];
     if (!sam.alive || sam.kind != UnitKind::SamLauncher || !flight_hostile_to(match, sam.owner, owner)) continue;
     if (!sam_can_fire(match, sam)) continue;
-    const f64 reach = sam_pick(match, sam) == static_cast<u8>(PickKind::Radar) ? 70.0 : 50.0;
+    const f64 reach = sam_pick(match, sam) == static_cast<u8>(PickKind::Radar) ? RADAR_WARHEAD_SWEEP : SAM_WARHEAD_SWEEP;
     const usize before = points.size();
     std::erase_if(points, [&](u32 p) { return tile_distance(map, sam.tile, p) <= reach; });
     if (points.size() == before) continue;

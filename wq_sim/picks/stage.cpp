@@ -341,10 +341,10 @@ void run_mine_belts(Match& m) {
         const bool trips = std::any_of(near.begin(), near.end(), [&](u32 f) {
           if (!maybe_within(map, tile, f, reach)) return false;
           const f64 d = tile_distance(map, tile, f);
-          return reach - 2.0 <= d && d <= reach;
+          return reach - MINE_BELT_TILES <= d && d <= reach;
         });
         if (!trips) continue;
-        const f64 killed = 500.0 * a.troops / 10'000.0;
+        const f64 killed = MINE_BELT_KILL * a.troops / 10'000.0;
         a.troops -= killed;
         m.events.push_back(
             events::MinesTripped{.tile = tile, .owner = owner, .attacker = a.attacker, .attack = a.id, .lost = killed});
@@ -361,7 +361,7 @@ void run_mine_belts(Match& m) {
     });
     if (front_in_reach) {
       entry.mines_spent_at = m.tick;
-    } else if (m.tick >= *entry.mines_spent_at + u64{1200}) {
+    } else if (m.tick >= *entry.mines_spent_at + MINE_BELT_RELAY_TICKS) {
       entry.mines_spent_at.reset();
     }
   }
