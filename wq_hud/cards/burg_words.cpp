@@ -319,8 +319,8 @@ WanderburgRuleTexts wanderburg_rule_texts() {
       "Each is named to both sides. An attack it is burning can retreat at no cost. The scorched track it leaves "
       "fades {} s after the beam last crossed it.",
       sim::WANDERBURG_GUN_REACH, level_reload(1), level_reload(2), level_reload(3), sim::CHARGE_TICKS / 10, 2.0, 0.5,
-      0.2, 6, 30, "Embargo and burn", game::format_mm_ss(5 * 60), 6, sim::LASER_RUN_TILES, 9.523806581961757, 3.0, 3,
-      60);
+      0.2, 6, 30, "Embargo and burn", game::format_mm_ss(5 * 60), sim::SWEEP_STEPS / sim::TICKS_A_SECOND,
+      sim::LASER_RUN_TILES, 9.523806581961757, 3.0, 3, sim::BURN_TICKS / sim::TICKS_A_SECOND);
   t.breach = fmt::format(
       "Every shot cuts a breach along its run. For {} s, on the ground within {} tiles of the run ({} from level 2), "
       "your attacks on the realm it burned fight at \u00d7{:.2f} losses, {}, and take those tiles first (queued {} s "

@@ -382,6 +382,7 @@ TEST(BurgRules, TheParagraphsFollowTheSimulation) {
       {2, "It burns about 9.5% of an attack on you"},
       {2, "The gun reaches 60 tiles"},
       {2, "A shot lasts 6 s however long its run (up to 48 tiles)"},
+      {2, "The scorched track it leaves fades 60 s after the beam last crossed it."},
       {4, "Whoever takes it gets it with 40% of its plating, cold for 20 s"},
       {3, "fight at \u00d70.33 losses, tiles twice as fast, and take those tiles first"},
       {4, "At 2 to 1 it lasts 160 s from whole, and nothing wears it faster than 53 s"},
