@@ -20,6 +20,7 @@
 #include "wq_sim/trains.h"
 #include "wq_ui/widgets/text_fit.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/nukes.h"
 
 namespace wq::hud {
 
@@ -95,6 +96,8 @@ std::string path_percent(f64 v) { return fmt::format("{:.0f}%", v); }
 std::string factor(f64 v) { return "x" + ui::format_trimmed_number(v); }
 std::string seconds(u32 s) { return fmt::format("{} s", s); }
 std::string clock(u32 minutes) { return fmt::format("{}:00", minutes); }
+// How long a cracked building takes to mend, as m:00.
+std::string crack_mend() { return clock(static_cast<u32>(sim::CRACK_MEND_TICKS / (60 * sim::TICKS_A_SECOND))); }
 std::string thousands(std::string_view text) { return fmt::format("{}K", text); }
 
 bool plays_with(const sim::Match& m, u16 realm, Culture c) {
@@ -318,7 +321,7 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          "warheads and Scorched Earth blasts kill {} of the people they would, and fallout lasts {} as "
                          "long. The city itself takes one atom bomb or MIRV warhead and cracks; the next such hit, or any "
                          "hydrogen bomb, destroys it. Cracks mend in {}.",
-                         price, fit, sim::SHELTER_REACH, "half", "half", clock(3));
+                         price, fit, sim::SHELTER_REACH, "half", "half", crack_mend());
     case FREE_PORT:
       return fmt::format("Free Port, {}, fitted in {}. Cranes keep up to {} trade ships per level at sea (a plain port: "
                          "{}), send out ships {}, and every ship docking here pays both ends +{}.",
@@ -351,12 +354,12 @@ std::string path_catalogue_text(u8 kind, std::string_view price) {
                          "each warhead in {} of the time. The silo also gets {} free warhead a level when it is finished "
                          "and when it gains a level, and its levels' worth once when you choose this; never past what it "
                          "stores, never for a captured silo. The launcher reload stays {}.",
-                         price, fit, path_percent(80), 1, seconds(9));
+                         price, fit, path_percent(80), 1, seconds(tick_seconds(sim::SILO_RELOAD_TICKS)));
     case HARDENED_SILO:
       return fmt::format("Hardened Silo, {}, fitted in {}. A blast cap lets the silo take one atom bomb or MIRV warhead, "
                          "crack, and keep the warheads it stores; the next such hit, or any hydrogen bomb, destroys it. It "
                          "mends in {}.",
-                         price, fit, clock(3));
+                         price, fit, crack_mend());
     case DEEP_MAGAZINE:
       return fmt::format("Deep Magazine, {}, fitted in {}; needs Thermonuclear. Warheads stored: the silo holds {} a "
                          "level, not {}, so a level-one silo can hold a MIRV, and convoys come here first.",
@@ -456,7 +459,7 @@ std::string battery_path_text(std::string_view price, std::string_view fit, bool
 std::string hardened_hangars_text(std::string_view price, std::string_view fit, f64 rebuild) {
   return fmt::format("Hardened Hangars, {}, fitted in {}. Concrete arches rebuild lost planes x{} as fast. The airport "
                      "takes one atom bomb or MIRV warhead, cracks, and mends in {}.",
-                     price, fit, path_whole(rebuild), clock(3));
+                     price, fit, path_whole(rebuild), crack_mend());
 }
 
 std::string harbour_battery_text(std::string_view price, std::string_view fit) {

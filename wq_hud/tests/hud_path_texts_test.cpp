@@ -2,6 +2,8 @@
 // and without Fortification, and the examples pinned word for word.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "wq_hud/cards/path_texts.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
@@ -131,6 +133,7 @@ TEST(PathTexts, ScorchedEarthWithAndWithoutCultures) {
 TEST(PathTexts, TheFiguresOfEachPathWordForWord) {
   using P = sim::PickKind;
   const auto note = [](P p) { return path_replacement_note(k(p)); };
+  const auto tail = [](const std::string& text, usize n) { return text.substr(text.size() - std::min(n, text.size())); };
   const sim::Match nk = cultured(Culture::NorthKorea, false);
   const sim::Match nk_fort = cultured(Culture::NorthKorea, true);
   const sim::Match fort = cultured(Culture::None, true);
@@ -207,6 +210,11 @@ TEST(PathTexts, TheFiguresOfEachPathWordForWord) {
        "Harbour Battery, 1K, fitted in 10 s. Coast guns within 80 tiles of the port: the nearest live Battery shoots "
        "every enemy landing boat and warship there, once a second, for 5% of a landing boat's troops and 2% of a "
        "warship's plating. Batteries never stack."},
+      {"the Hardened Silo", path_catalogue_text(k(P::HardenedSilo), "1K"),
+       "Hardened Silo, 1K, fitted in 20 s. A blast cap lets the silo take one atom bomb or MIRV warhead, crack, and keep "
+       "the warheads it stores; the next such hit, or any hydrogen bomb, destroys it. It mends in 3:00."},
+      {"the Ready Rounds' reload", tail(path_catalogue_text(k(P::FastReload), "1K"), 30),
+       "The launcher reload stays 9 s."},
       {"the Airlift's reach", path_catalogue_text(k(P::Airlift), "1K").substr(0, 159),
        "Airlift, 1K, fitted in 15 s; needs Jet Age. A cargo plane lands troops anywhere on enemy land within 200 tiles "
        "of this airport. Up to 8% of your home troops a "},

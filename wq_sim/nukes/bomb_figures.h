@@ -26,5 +26,8 @@ inline constexpr u32 MIRV_WARHEADS = 8;
 inline constexpr f64 MIRV_PRICE_RISE = 0.6;
 // A Shelter shelters its realm's tiles within this many tiles of it.
 inline constexpr u64 SHELTER_REACH = 20;
+// A Shelter's city, a Hardened Silo or a Hardened Hangars airport cracked by a
+// bomb mends this many ticks after the hit.
+inline constexpr u64 CRACK_MEND_TICKS = 1800;
 
 }  // namespace wq::sim

@@ -12,6 +12,7 @@
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_figures.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/trains.h"
@@ -376,7 +377,7 @@ void mend_cracks(Match& m) {
   });
   std::vector<u32> mended;
   for (const auto& [tile, cracked] : m.blast_marks) {
-    if (u64{cracked} + 1800 <= m.tick) mended.push_back(tile);
+    if (u64{cracked} + CRACK_MEND_TICKS <= m.tick) mended.push_back(tile);
   }
   for (u32 t : mended) {
     m.blast_marks.erase(t);
