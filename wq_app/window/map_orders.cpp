@@ -283,7 +283,7 @@ bool tool_click(WindowState& w, u32 tile) {
     case TOOL_CULTURE_ITEM: {
       const std::optional<u32> attack = own_attack_near(s.match, s.view.attack_fronts, realm, tile);
       const std::optional<hud::HudAction> order =
-          hud::culture_item_click(w.hud, s.match, realm, tile, attack, false, w.frame.seconds);
+          hud::use_culture_item(w.hud, s.match, realm, tile, attack, false, w.frame.seconds);
       if (order)
         if (const auto* o = std::get_if<hud::hud_action::Order>(&*order)) {
           queue_order(w, o->action);
@@ -889,7 +889,7 @@ void world_tap(WindowState& w, ui::Pos2 at) {
       aimed_attack(m, labels, realm, {at.x * k, at.y * k}, own_attack_near(m, s.view.attack_fronts, realm, *tile));
   const std::optional<u32> silo_before = w.hud.chosen_silo;
   const std::optional<hud::HudAction> order =
-      hud::culture_item_click(w.hud, m, realm, *tile, attack, false, w.frame.seconds);
+      hud::use_culture_item(w.hud, m, realm, *tile, attack, false, w.frame.seconds);
   const auto* o = order ? std::get_if<hud::hud_action::Order>(&*order) : nullptr;
   if (o != nullptr && sim::culture_by_id(m.players[realm].culture) != nullptr) {
     queue_order(w, o->action);

@@ -106,8 +106,12 @@ std::string orbit_state_text(const sim::Match& m, std::map<u32, Hud::JamStart>& 
 SatelliteCharge satellite_charge_status(const sim::Match& m, u32 ready_tick) {
   if (m.tick >= ready_tick) return {"READY", ORBIT_READY};
   const u32 left = std::min<u32>(ready_tick - m.tick, 1200);
-  const std::string seconds = left % 10 == 0 ? fmt::format("{}", left / 10) : fmt::format("{}.{}", left / 10, left % 10);
-  return {fmt::format("CHARGING {}s", seconds), ORBIT_GREY};
+  return {fmt::format("CHARGING {:.0f}s", left / 10.0), ORBIT_GREY};
+}
+
+ui::Response charge_status_line(ui::Ui& ui, const sim::Match& m, u32 ready_tick) {
+  const SatelliteCharge charge = satellite_charge_status(m, ready_tick);
+  return ui::section_heading(ui, charge.text, charge.colour);
 }
 
 void orbit_card_title(ui::Ui& ui, sim::SatKind kind, u32 next_act, const sim::Match& m) {
@@ -116,8 +120,7 @@ void orbit_card_title(ui::Ui& ui, sim::SatKind kind, u32 next_act, const sim::Ma
       .ui(ui);
   // The charge stands at the right end of the row.
   ui.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& right) {
-    const SatelliteCharge charge = satellite_charge_status(m, next_act);
-    ui::Label(ui::LayoutJob::simple_singleline(charge.text, ui::body_font(12), charge.colour)).ui(right);
+    charge_status_line(right, m, next_act);
   });
 }
 
@@ -152,7 +155,7 @@ void orbit_card_buttons(ui::Ui& ui, sim::SatKind kind, u8& aim_mode, const sim::
 void orbit_card(const OrbitCardContext& c, ui::Ui& ui) {
   const sim::Match& m = c.match;
   const ui::UiMetrics metrics = ui::ui_metrics(ui.ctx()).value_or(ui::UiMetrics::desktop());
-  ui::dim_caption(ui, "Orbit", metrics.is_touch, metrics.interact_height / 44);
+  ui::dim_caption_label(ui, "Orbit", metrics.is_touch, metrics.interact_height / 44);
   if (c.satellites.empty()) {
     ui.add_space(4);
     const ui::Response r = ui::Label(ui::LayoutJob::simple_singleline(

@@ -259,8 +259,8 @@ void disarm_culture_item(Hud& hud) {
   hud.item_aim.reset();
 }
 
-std::optional<HudAction> culture_item_click(Hud& hud, const sim::Match& match, u16 realm, u32 tile,
-                                            std::optional<u32> attack, bool no_silo_pick, f32 now) {
+std::optional<HudAction> use_culture_item(Hud& hud, const sim::Match& match, u16 realm, u32 tile,
+                                          std::optional<u32> attack, bool no_silo_pick, f32 now) {
   if (!culture_power_state(match, realm)) {
     disarm_culture_item(hud);
     return std::nullopt;

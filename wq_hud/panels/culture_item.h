@@ -91,11 +91,13 @@ std::vector<u32> realm_silos(const sim::Match& match, u16 realm);
 ItemAimMarks item_aim_marks(const sim::Match& match, u16 realm, std::optional<u32> chosen_silo, u32 tile,
                             std::optional<u32> attack, bool no_silo_pick);
 
-// The window's click while the item is armed: the order to send (the item is
-// then disarmed), or none while it stays armed (a silo chosen, or the refusal
-// put into the caption). A realm without an item any more disarms it.
-std::optional<HudAction> culture_item_click(Hud& hud, const sim::Match& match, u16 realm, u32 tile,
-                                            std::optional<u32> attack, bool no_silo_pick, f32 now);
+// The item played at a target (the window's click, a capture's staging): the
+// order to send (the item is then disarmed), or none while it stays armed (a
+// silo chosen as the first of two steps, or the refusal put into the caption at
+// `now`, replacing the last). A realm without culture power is disarmed and
+// told nothing.
+std::optional<HudAction> use_culture_item(Hud& hud, const sim::Match& match, u16 realm, u32 tile,
+                                          std::optional<u32> attack, bool no_silo_pick, f32 now);
 
 // Puts the item back (Esc, another tool).
 void disarm_culture_item(Hud& hud);

@@ -168,7 +168,8 @@ std::vector<IncomingRequest> incoming_requests(const sim::Match& m, u16 realm) {
 }
 
 void requests_caption(ui::Ui& ui, std::span<const IncomingRequest> list, bool hint_off) {
-  ui::dim_caption(ui, fmt::format("Alliance asks \u00b7 {}", list.size()), ui::touch_layout_flag(), ui::ui_text_scale());
+  ui::dim_caption_label(ui, fmt::format("Alliance asks \u00b7 {}", list.size()), ui::touch_layout_flag(),
+                        ui::ui_text_scale());
   if (!hint_off) ui::touch_hint_text(ui, "Y accepts the first, Shift+Y declines it");
 }
 

@@ -299,23 +299,32 @@ TEST_F(CultureItem, TheWindowsClickEndsKeepsOrRefuses) {
   arm_culture_item(hud_, m_, 1, 0);
   ASSERT_EQ(hud_.aim_mode, static_cast<u8>(AimMode::CultureItem));
   // A click beside a silo chooses it and keeps the item armed.
-  EXPECT_FALSE(culture_item_click(hud_, m_, 1, tile_at(60, 61), std::nullopt, false, 1));
+  EXPECT_FALSE(use_culture_item(hud_, m_, 1, tile_at(60, 61), std::nullopt, false, 1));
   EXPECT_EQ(hud_.chosen_silo, b);
   EXPECT_EQ(hud_.aim_mode, static_cast<u8>(AimMode::CultureItem));
-  // A refused click keeps it armed and says why.
-  EXPECT_FALSE(culture_item_click(hud_, m_, 1, OWN, std::nullopt, false, 2));
+  // A refused click keeps it armed and says why, replacing an older refusal
+  // with the new time.
+  hud_.notice = HudNotice{"no charge left", 0.5f, false};
+  EXPECT_FALSE(use_culture_item(hud_, m_, 1, OWN, std::nullopt, false, 2));
   EXPECT_EQ(hud_.notice->text, "that is your own land");
+  EXPECT_EQ(hud_.notice->time, 2);
+  EXPECT_TRUE(hud_.notice->fresh);
   EXPECT_EQ(hud_.aim_mode, static_cast<u8>(AimMode::CultureItem));
+  EXPECT_EQ(hud_.chosen_silo, b) << "the first step is kept through a refusal";
   // A target sends the order and ends the aiming.
-  EXPECT_EQ(order_target(culture_item_click(hud_, m_, 1, ENEMY, std::nullopt, false, 3)),
+  EXPECT_EQ(order_target(use_culture_item(hud_, m_, 1, ENEMY, std::nullopt, false, 3)),
             ItemTarget(ItemTarget::SiloAt{b, ENEMY}));
   EXPECT_EQ(hud_.aim_mode, static_cast<u8>(AimMode::NoAim));
   EXPECT_FALSE(hud_.chosen_silo);
-  // A realm whose item is gone is disarmed.
+  // A realm whose item is gone is disarmed and told nothing.
   hud_.aim_mode = static_cast<u8>(AimMode::CultureItem);
+  hud_.chosen_silo = b;
+  hud_.notice.reset();
   sim::set_realm_culture(m_, 1, Culture::None);
-  EXPECT_FALSE(culture_item_click(hud_, m_, 1, ENEMY, std::nullopt, false, 4));
+  EXPECT_FALSE(use_culture_item(hud_, m_, 1, ENEMY, std::nullopt, false, 4));
   EXPECT_EQ(hud_.aim_mode, static_cast<u8>(AimMode::NoAim));
+  EXPECT_FALSE(hud_.chosen_silo);
+  EXPECT_FALSE(hud_.notice);
 }
 
 TEST_F(CultureItem, TheAimMarks) {

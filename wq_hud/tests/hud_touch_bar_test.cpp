@@ -4,6 +4,8 @@
 // and the long press that fires once per press.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -22,6 +24,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/testing/attack_fixtures.h"
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
 #include "wq_ui/widgets/hud_zoom.h"
@@ -341,7 +344,7 @@ TEST(TouchButtons, SizesFromTheHeight) {
   h.frame([&](ui::Ui& ui) {
     plain = paint_status_pill(ui, PILL_NO_ICON, "", 0, 44, PILL_PLAIN).rect();
     wide = paint_status_pill(ui, PILL_NO_ICON, "", 100, 88, PILL_LIT).rect();
-    compass = compass_button(ui, 44, 0).rect();
+    compass = compass_dial(ui, 44, 0).rect();
     lock = lock_toggle_pill(ui, 0, 44, false).rect();
     locked = lock_toggle_pill(ui, 0, 44, true).rect();
   });
@@ -351,6 +354,42 @@ TEST(TouchButtons, SizesFromTheHeight) {
   EXPECT_FLOAT_EQ(plain.height(), 44);
   EXPECT_FLOAT_EQ(wide.width(), 100);
   EXPECT_FLOAT_EQ(compass.width(), 44);
+}
+
+TEST(TouchButtons, TheIconLabelGapAndTheNeedle) {
+  ui::testing::Harness h{{400, 300}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  // The gap of 0.14 d only stands between an icon and a label.
+  struct Case {
+    std::string_view name;
+    u8 icon;
+    std::string_view label;
+    f32 extra;  // over 0.6 d and the label's width
+  };
+  const f32 d = 50;
+  const Case cases[] = {{"icon and label", 18, "HOME", 0.62f * d + 0.14f * d},
+                        {"icon only", 18, "", 0.62f * d},
+                        {"label only", PILL_NO_ICON, "HOME", 0}};
+  for (const Case& c : cases) {
+    f32 width = 0, label = 0;
+    h.frame([&](ui::Ui& ui) {
+      width = paint_status_pill(ui, c.icon, c.label, 0, d, PILL_PLAIN).rect().width();
+      if (!c.label.empty())
+        label = ui.painter().layout_no_wrap(std::string(c.label), ui::body_font(15 * d / 44), {})->size().x;
+    });
+    EXPECT_NEAR(width, 0.6f * d + label + c.extra, 1e-3f) << c.name;
+  }
+  // At a quarter turn the red half of the needle points to the right.
+  ui::Pos2 centre, tip;
+  h.frame([&](ui::Ui& ui) {
+    centre = compass_dial(ui, 44, std::numbers::pi_v<f32> / 2).rect().center();
+    for (const ui::ClippedShape& s : ui.ctx().graphics().list(ui.painter().layer_id()))
+      if (const auto* path = std::get_if<ui::PathShape>(&s.shape);
+          path && path->fill == ui::Color32::from_rgb(255, 92, 92))
+        tip = path->points.at(0);
+  });
+  EXPECT_NEAR(tip.x - centre.x, 0.72f * 22, 1e-3f);
+  EXPECT_NEAR(tip.y, centre.y, 1e-3f);
 }
 
 TEST(TouchLongPress, FiresOncePerPressAcrossWidgets) {

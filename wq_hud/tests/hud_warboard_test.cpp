@@ -10,6 +10,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/run.h"
+#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/board.h"
@@ -22,6 +23,8 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/space_record.h"
+#include "wq_sim/game/leaders_record.h"
+#include "wq_sim/leader.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -323,6 +326,54 @@ TEST(WarBoardRows, UnderTheBeamTheFigurePulses) {
   // An ally's laser on the same front is no beam against the push.
   sim::testing::ally(m, 1, 3);
   EXPECT_FALSE(wing_supports_attack(m, a.id, 1));
+}
+
+TEST(WarBoardRows, ASupremeLeaderNearTheFront) {
+  // Bern (1) pushes into Zug (2) on one tile at (100, 50); each side's Leader
+  // stands where the case puts him, none when the column is negative.
+  struct Case {
+    std::string_view name;
+    bool cultures;
+    u16 target;
+    i32 bern_x, bern_y, zug_x;
+    std::optional<u16> near;
+  };
+  const Case cases[] = {
+      {"Bern's Leader 40 tiles off", true, 2, 60, 50, -1, 1},
+      {"40.01 tiles off", true, 2, 60, 51, -1, std::nullopt},
+      {"cultures off", false, 2, 60, 50, 140, std::nullopt},
+      {"both sides near: the attacker", true, 2, 60, 50, 140, 1},
+      {"only the target's Leader near", true, 2, 10, 50, 140, 2},
+      {"open land and a far Leader", true, 0, 10, 50, -1, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = test_support::three_named_realms();
+    m.settings.cultures = c.cultures;
+    const auto seat = [&](u16 realm, i32 x, i32 y) {
+      m.players[realm].culture = sim::Culture::NorthKorea;
+      m.leaders.push_back(sim::LeaderRecord{.realm = realm});
+      if (x >= 0) sim::raise_leader(m, realm, static_cast<u32>(y) * m.map->width + static_cast<u32>(x), false);
+    };
+    seat(1, c.bern_x, c.bern_y);
+    seat(2, c.zug_x, 50);
+    sim::AttackState& a = board_attack(m, 1, c.target, 800);
+    a.front.insert(50 * m.map->width + 100);
+    EXPECT_EQ(dear_leader_on_attack(a, m), c.near) << c.name;
+    const WarRow row = own_war_row(m, 1, a, {}, "", 0);
+    const bool badge = std::any_of(row.chips.begin(), row.chips.end(), [](const RowChip& chip) {
+      return chip == RowChip{"DEAR LEADER", board_colour::GOLD};
+    });
+    EXPECT_EQ(badge, c.near.has_value()) << c.name;
+  }
+  // An empty front has no Leader near it.
+  sim::Match m = test_support::three_named_realms();
+  m.settings.cultures = true;
+  m.players[1].culture = sim::Culture::NorthKorea;
+  m.leaders.push_back(sim::LeaderRecord{.realm = 1});
+  sim::raise_leader(m, 1, 50 * m.map->width + 99, false);
+  const sim::AttackState& a = board_attack(m, 2, 1, 800);
+  EXPECT_EQ(dear_leader_on_attack(a, m), std::nullopt);
+  EXPECT_TRUE(incoming_war_row(m, a, {}).chips.empty());
 }
 
 TEST(WarBoardRows, Warships) {

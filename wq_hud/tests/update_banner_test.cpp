@@ -181,6 +181,40 @@ TEST_F(BannerHarness, DrawsItsTextsAndButtons) {
   EXPECT_FALSE(h_.report(WidgetType::Button, "Later"));
 }
 
+TEST_F(BannerHarness, AButtonsLookFillsItsRectangleAndAnswersItsClick) {
+  using K = ui::ButtonKind;
+  struct Case {
+    u8 kind;
+    K enabled, disabled;
+  };
+  const Case cases[] = {{0, K::Plain, K::Muted},   {1, K::Gold, K::Gold},       {2, K::Danger, K::Muted},
+                        {3, K::Primary, K::Muted}, {4, K::Primary, K::Muted}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(banner_button_look(c.kind, true), c.enabled) << int(c.kind);
+    EXPECT_EQ(banner_button_look(c.kind, false), c.disabled) << int(c.kind);
+  }
+  const ui::Rect rect{{200, 100}, {330, 148}};
+  bool used = false;
+  const auto draw = [&](bool enabled) {
+    frame([&](ui::Ui& ui) {
+      if (!enabled) ui.disable();
+      used = banner_button(ui, rect, "Later", 0, 1);
+    });
+  };
+  draw(true);
+  const ui::WidgetReport* later = h_.report(WidgetType::Button, "Later");
+  ASSERT_TRUE(later);
+  EXPECT_EQ(later->rect, rect);
+  for (const bool enabled : {true, false}) {
+    h_.move(rect.center());
+    h_.press(rect.center());
+    draw(enabled);
+    h_.release(rect.center());
+    draw(enabled);
+    EXPECT_EQ(used, enabled) << "a disabled button is not used";
+  }
+}
+
 // A stand-in program on PATH that records its arguments.
 struct RecordingProgram {
   platform::testing::TempDir dir;

@@ -58,7 +58,7 @@ void touch_tools_body(ui::Ui& ui, ToolsBody& b) {
   b.long_press = latched_long_press(b.ctx, b.hud, home);
   // The release that ends a long press is no tap.
   if (home.clicked() && !b.hud.long_press_latched) b.taps.push_back(PhoneTag::Home);
-  const ui::Response compass = compass_button(ui, b.h, b.yaw);
+  const ui::Response compass = compass_dial(ui, b.h, b.yaw);
   add_region(b.regions, PhoneTag::North, compass.rect());
   if (compass.clicked()) b.taps.push_back(PhoneTag::North);
 }

@@ -125,7 +125,7 @@ ui::Response touch_menu_button(ui::Ui& ui, f32 min_width, f32 height, bool highl
   return response;
 }
 
-ui::Response compass_button(ui::Ui& ui, f32 diameter, f32 yaw) {
+ui::Response compass_dial(ui::Ui& ui, f32 diameter, f32 yaw) {
   auto [rect, response] = ui.allocate_exact_size({diameter, diameter}, ui::Sense::click());
   ui::Painter& p = ui.painter();
   const ui::Pos2 c = rect.center();
@@ -137,7 +137,7 @@ ui::Response compass_button(ui::Ui& ui, f32 diameter, f32 yaw) {
   const f32 half = 0.2f * r;
   p.polygon({c + along * (0.72f * r), c + side * half, c - side * half}, TB_RED, {});
   p.polygon({c - along * (0.5f * r), c - side * half, c + side * half},
-            ui::Color32::from_rgba_unmultiplied(152, 153, 156, 160), {});
+            ui::Color32::from_rgba_unmultiplied(242, 244, 248, 160), {});
   p.text(c + along * (0.9f * r), ui::Align2::center_center(), "N", ui::display_font(12 * diameter / 44),
          ui::Color32::from_rgb(94, 227, 111));
   response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "N"));

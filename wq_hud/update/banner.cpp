@@ -43,21 +43,30 @@ std::pair<f32, f32> banner_columns(ui::Context& ctx, f32 s) {
   return {wl, wp};
 }
 
-// A themed button filling a rectangle; whether it was activated.
-bool banner_button(ui::Ui& ui, ui::Rect rect, std::string_view label, u8 kind, f32 s) {
-  ui::Ui cell = ui.child_ui_with_id(rect, ui::Layout::top_down(ui::Align::Min), ui.id().with("banner_button").with(label));
-  const ui::ButtonSpec spec{.scale = s,
-                            .label = std::string(label),
-                            .size = ui::button_size::Fixed{rect.width(), rect.height()},
-                            .kind = kind == 4 ? ui::ButtonKind::Primary : ui::ButtonKind::Plain};
-  return ui::lit_button(cell, spec).clicked();
-}
-
 const platform::apk_state::Downloading* downloading(const platform::ApkState& s) {
   return std::get_if<platform::apk_state::Downloading>(&s);
 }
 
 }  // namespace
+
+ui::ButtonKind banner_button_look(u8 kind, bool enabled) {
+  if (kind == 1) return ui::ButtonKind::Gold;
+  if (!enabled) return ui::ButtonKind::Muted;
+  if (kind == 3 || kind == 4) return ui::ButtonKind::Primary;
+  return kind == 2 ? ui::ButtonKind::Danger : ui::ButtonKind::Plain;
+}
+
+bool banner_button(ui::Ui& ui, ui::Rect rect, std::string_view label, u8 kind, f32 s) {
+  ui::Ui cell = ui.child_ui_with_id(rect, ui::Layout::top_down(ui::Align::Min), ui.id().with("banner_button").with(label));
+  const ui::ButtonSpec spec{.scale = s,
+                            .label = std::string(label),
+                            .size = ui::button_size::Fixed{rect.width(), rect.height()},
+                            .kind = banner_button_look(kind, cell.is_enabled())};
+  const ui::Response r = ui::lit_button(cell, spec);
+  // A disabled button is never used, whatever the pointer does over it.
+  return r.clicked() ||
+         (cell.is_enabled() && r.hovered() && cell.ctx().input().pointer.button_released(ui::PointerButton::Primary));
+}
 
 std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,
                                     f32 scale) {

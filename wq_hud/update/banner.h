@@ -15,6 +15,7 @@
 
 #include "wq_platform/update/check.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/buttons.h"
 
 namespace wq::hud {
 
@@ -47,6 +48,12 @@ std::optional<std::string> android_install_hint(const UpdateSection& section);
 // its total (rounded the same way).
 std::string megabytes_done(u64 bytes);
 std::string megabytes_total(u64 bytes);
+
+// The look of a banner button of kind 0 to 4: 0 and 2 their own, 3 and 4 the
+// primary one, each of them muted in a disabled area; 1 always gold.
+ui::ButtonKind banner_button_look(u8 kind, bool enabled);
+// One banner button filling `rect` exactly; whether it was used this frame.
+bool banner_button(ui::Ui& ui, ui::Rect rect, std::string_view label, u8 kind, f32 scale);
 
 // The widths the three labels' buttons take, at least 24 and 160 × scale each.
 std::array<f32, 3> button_size_hint(std::string_view a, std::string_view b, std::string_view c, ui::Context& ctx,

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
+#include "wq_hud/frame/world_overlay.h"
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
@@ -103,6 +104,7 @@ WarRow incoming_war_row(const sim::Match& match, const sim::AttackState& a, std:
   const std::optional<std::string> dazed = dazed_label(match, r);
   const bool hussars = hussars_lead(match, r, a.id);
   if (hussars) row.chips.push_back({"HUSSARS", c::RED});
+  if (dear_leader_on_attack(a, match)) row.chips.push_back({std::string(DEAR_LEADER), c::GOLD});
   if (dazed) row.chips.push_back({*dazed, c::GREEN});
   if (dazed && hussars) row.note = fmt::format("{}, {}: your posts do not count", *dazed, HUSSARS_UNIT);
   else if (hussars) row.note = fmt::format("{}: your defence posts do not count against it", HUSSARS_UNIT);
@@ -152,6 +154,7 @@ WarRow own_war_row(const sim::Match& match, u16 local, const sim::AttackState& a
     // The realm keeps no culture colour of its own here: the hussars' orange, lightened.
     chip("HUSSARS", ui::lerp_colour(c::ORANGE, c::WHITE, 0.32f), fmt::format("{}: no defence post's bonus", HUSSARS_UNIT));
   }
+  if (dear_leader_on_attack(a, match)) row.chips.push_back({std::string(DEAR_LEADER), c::GOLD});
   if (a.lead == sim::LEAD_OWN) chip("SPEARHEAD", c::GREEN);
   else if (a.lead == sim::LEAD_RETAKE) chip("RETAKE", c::GREEN);
   if (const std::optional<u32> breach = breach_ticks(match, local, t)) chip(fmt::format("BREACH {}", clock_up(*breach)), c::GREEN);

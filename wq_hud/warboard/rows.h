@@ -33,6 +33,8 @@ inline constexpr ui::Color32 SEPARATOR = ui::Color32::from_rgba_premultiplied(13
 }  // namespace board_colour
 
 inline constexpr std::string_view HUSSARS_UNIT = "Winged Hussars";
+// The badge of a row whose front has a side's Supreme Leader near.
+inline constexpr std::string_view DEAR_LEADER = "DEAR LEADER";
 
 // A small tag on a row: in the display font at 11 (else the body font at 11).
 struct RowChip {
