@@ -7,6 +7,7 @@
 #include "wq_app/captures/air_scenes.h"
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/card_orders.h"
+#include "wq_app/captures/cultureshot.h"
 #include "wq_app/captures/diploshot.h"
 #include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/option_words.h"
@@ -86,7 +87,6 @@ void orbit_front_seat(CaptureWorld& w, const Options& o) {
 // ---- row 12 after the HUD player: the other subsystems' stagers whose
 // options the command line still refuses keep their places as empty steps.
 void stage_nuked(CaptureWorld&, const Options&) {}            // --demo-nuked
-void stage_demo_item(CaptureWorld&, const Options&) {}        // --demo-item
 void stage_demo_unique(CaptureWorld&, const Options&) {}      // --demo-unique
 void stage_demo_hand(CaptureWorld&, const Options&) {}        // --demo-hand
 
@@ -141,7 +141,7 @@ void stage_player_scenes(CaptureWorld& w, const Options& o) {
   stage_capture_bar(w, o);  // its research chip
   stage_diplo_demo(w, o);
   card_orders(w, o);
-  stage_demo_item(w, o);
+  stage_demo_item_capture(w, o);  // --demo-item
   stage_demo_unique(w, o);
   stage_demo_hand(w, o);
   realm_state_scenes(w, o);

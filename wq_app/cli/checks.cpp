@@ -84,7 +84,7 @@ constexpr OptionRow OPTION_ROWS[] = {
        return !std::ranges::all_of(o.touch_state, touch_state_built);
      }},
     {"--picks-demo", CHANGES_WORLD},
-    {"--demo-item", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-item", CHANGES_WORLD},
     {"--demo-research-done", CHANGES_WORLD},
     {"--demo-unique", NOT_BUILT | CHANGES_WORLD},
     {"--demo-hand", NOT_BUILT},
@@ -123,9 +123,9 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-fortress", CHANGES_WORLD},
     {"--demo-standing-orders", CHANGES_WORLD},
     {"--demo-air-focus", CHANGES_WORLD},
-    // Read by the Wanderburg's gun and the spearhead beside one; never with a culture item.
+    // Read by the Wanderburg's gun, the spearhead beside one and the Trojan Horse's crossing.
     {"--as-victim", NOT_BUILT, {}, [](const Options& o) {
-       return !(o.demo_fortress || o.demo_spearhead) || o.demo_item.has_value();
+       return !(o.demo_fortress || o.demo_spearhead || o.demo_item.has_value());
      }},
     {"--first-shot", CHANGES_WORLD},
     {"--demo-siege", NOT_BUILT | CHANGES_WORLD},

@@ -256,7 +256,9 @@ constexpr Entry MAIN[] = {
     {"--demo-nuked K", "a hostile realm's bomb launched at the player's land nearest the framed spot, run to "
                        "mid-flight: atom, hydrogen or mirv, with -jump to take the camera to the silo"},
     {"--demo-beam-sender S", "with --capture --hud-as-player: the player's own propaganda beam: aim, count or jam"},
-    {"--demo-item NAME", "with --capture --hud-as-player --cultures on --culture NAME: stage a culture item's use"},
+    {"--demo-item NAME", "with --capture --hud-as-player --cultures on --culture NAME: stage a culture item's use: "
+                         "rations, great-raid, reduit, trojan-horse[-open], freedom-delivery[-strike] or doomsday, "
+                         "-aim to aim it only (horse-inland-aim: a refused aim)"},
     {"--demo-unique NAME", "with the same options: a culture unique at work"},
     {"--demo-hand STATE", "with the same options: the hand of culture cards as cards, hover or hover:N, drag, burst, "
                           "empty or deal"},
@@ -288,7 +290,8 @@ constexpr Entry MAIN[] = {
     {"--demo-air-focus", "a war on three fronts with one airport and air focus on the nearest front"},
     {"--air-focus-far", "with --demo-air-focus: focus the farthest front instead"},
     {"--demo-research", "with --hud-as-player: a laboratory, four projects known, one under way, one queued"},
-    {"--as-victim", "with --demo-fortress --hud-as-player: through the eyes of the realm it burns"},
+    {"--as-victim", "with --demo-fortress --hud-as-player: through the eyes of the realm it burns; with --demo-item "
+                     "horse: of the realm the horse sails to"},
     {"--frame-run", "with --demo-fortress: frame the beam's run alone"},
     {"--first-shot", "with --capture: play on past --ticks until a Wanderburg fires, and capture that shot"},
     {"--until-siege", "with --capture in capture the flag: play on until the Pass has been under siege for 6 s"},

@@ -340,6 +340,17 @@ TEST_F(CaptureRun, PicksDemoStates) {
   }
 }
 
+TEST_F(CaptureRun, ACultureItemUsedThroughItsOrder) {
+  const CaptureOutcome r = capture(small({"--ticks", "40", "--nations", "3", "--hud", "--hud-as-player", "--cultures",
+                                          "on", "--culture", "egypt", "--demo-item", "RATIONS"}),
+                                   out("item.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_TRUE(r.contains(" ate its Dates and Milk")) << ::testing::PrintToString(r.lines);
+  EXPECT_GE(r.camera.distance, 220.0f) << "the seat framed whole";
+  // Set to 10^12 before the order; the ticks since earned and spent a little.
+  EXPECT_NEAR(r.player_gold, 1e12, 1e9);
+}
+
 TEST_F(CaptureRun, AResearchCardAndTheDiplomacyStagedTogether) {
   // The card's seat is the local realm the diplomacy then seats.
   const CaptureOutcome r = capture(

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/captures/capture_helpers.h"
+#include "wq_app/captures/cultureshot.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/framing.h"
 #include "wq_app/captures/hud_pass.h"
@@ -21,6 +22,7 @@
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/cli/parser.h"
+#include "wq_sim/event.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_net/lockstep/hash_log.h"
@@ -29,6 +31,8 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/testing/arms_fixtures.h"
+#include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app {
@@ -665,6 +669,62 @@ TEST(CaptureSceneSupport, NukedShotTarget) {
   EXPECT_FALSE(nuked_shot_ok(m, 2, point, false, tile_at(m, 300, 1))) << "never the seat's own";
 }
 
+
+TEST(CultureShots, TheItemDemosNames) {
+  struct Case {
+    std::string_view name;
+    ItemDemoMode mode;
+    bool single_charge;
+  };
+  const Case cases[] = {
+      {"Trojan Horse-Open", {"trojanhorse", false, true}, true},
+      {"trojan_horse_open", {"trojanhorse", false, true}, true},
+      {"trojan-horse-open-aim", {"trojanhorse", true, true}, true},
+      {"horse-strike", {"horse", false, true}, true},
+      {"horse-inland-aim", {"horseinland", true, false}, true},
+      {"delivery-strike", {"delivery", false, true}, true},
+      {"RATIONS", {"rations", false, false}, false},
+      {"great raid aim", {"greatraid", true, false}, false},
+      {"nuke", {"nuke", false, false}, false},
+      {"Nuke-Aim", {"nuke", true, false}, false},
+      {"aim", {"", true, false}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(item_demo_mode(c.name), c.mode) << c.name;
+    EXPECT_EQ(item_demo_single_charge(normalised_item_name(c.name)), c.single_charge) << c.name;
+  }
+  // The parade frames 1.7 times its reach within 170 to 520.
+  EXPECT_EQ(parade_focus_distance(50), 170.0f);
+  EXPECT_EQ(parade_focus_distance(200), 340.0f);
+  EXPECT_EQ(parade_focus_distance(400), 520.0f);
+  // A refused horse lists every event of its tick, none as [].
+  EXPECT_EQ(horse_refused_line({}), "SEA_HORSE_STAGE refused: []");
+  const sim::Event refused{sim::events::Refused{.player = 2, .reason = "no charge left"}};
+  EXPECT_EQ(horse_refused_line(std::span(&refused, 1)),
+            "SEA_HORSE_STAGE refused: [" + sim::event_debug_text(refused) + "]");
+}
+
+TEST(CultureShots, TheMapScans) {
+  // Realm 1 holds columns 0 to 4; realm 2 two tiles equally far from (2, 5).
+  sim::Match m = land_match(20, 10, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 4, 9);
+  sim::tile_owner_change(m, tile_at(m, 9, 7), 2);
+  sim::tile_owner_change(m, tile_at(m, 9, 3), 2);
+  EXPECT_EQ(cultureshot_scan(m, 1, tile_at(m, 2, 5), 20), tile_at(m, 9, 3)) << "the upper of two equals";
+  EXPECT_EQ(cultureshot_scan(m, 1, tile_at(m, 2, 5), 7), std::nullopt) << "beyond the radius";
+  EXPECT_EQ(nearest_own_land(m, 1, tile_at(m, 9, 5), 10), tile_at(m, 4, 5));
+  // The first rival land touching the realm, in row order.
+  sim::tile_owner_change(m, tile_at(m, 5, 6), 2);
+  sim::tile_owner_change(m, tile_at(m, 5, 4), 2);
+  EXPECT_EQ(first_rival_border_land(m, 1, tile_at(m, 4, 5), 2), tile_at(m, 5, 4));
+  sim::testing::ally(m, 1, 2);
+  EXPECT_EQ(first_rival_border_land(m, 1, tile_at(m, 4, 5), 2), std::nullopt) << "an ally is no rival";
+  EXPECT_EQ(cultureshot_scan(m, 1, tile_at(m, 2, 5), 20), std::nullopt);
+  // Home: near the mean of the border (column 4), or a one-tile realm's tile.
+  EXPECT_EQ(realm_home_tile(m, 1), tile_at(m, 4, 4));
+  sim::tile_owner_change(m, tile_at(m, 19, 0), 3);
+  EXPECT_EQ(realm_home_tile(m, 3), tile_at(m, 19, 0));
+}
 
 TEST(PhoneNetPages, FormAndScaleOfThePicture) {
   struct Case {

@@ -794,6 +794,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
        "--demo-laser changes the world directly; online the world is ticked by the relay's turns alone"},
       {{"--demo-fortress"}, "--demo-fortress goes with --capture: it stages the offscreen capture"},
       {{"--capture", "a.png", "--as-victim"}, "--as-victim is not available yet"},
+      {{"--capture", "a.png", "--demo-item", "horse-open", "--as-victim"}, "<accepted>"},
       {{"--capture", "a.png", "--demo-fortress", "--route", "3,4"}, "--route is not available yet"},
       {{"--capture", "a.png", "--demo-laser-far"},
        "--demo-laser-far goes with --demo-laser: it backs the laser's craft up past the lens"},
