@@ -1,5 +1,6 @@
 #include "wq_hud/cultures/card_lines.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/queries.h"
+#include "wq_sim/map.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/icons.h"
@@ -156,6 +158,23 @@ bool attack_on_plains(const sim::Match& match, const sim::AttackState& attack) {
   terrain.reserve(front.size());
   for (u32 tile : front) terrain.push_back(match.map->terrain[tile]);
   return front_mostly_plains(terrain);
+}
+
+std::optional<u16> dear_leader_on_attack(const sim::AttackState& attack, const sim::Match& m) {
+  if (!m.settings.cultures) return std::nullopt;
+  const auto near = [&](u16 realm) {
+    if (sim::realm_culture(m, realm) != sim::Culture::NorthKorea) return false;
+    const std::optional<u32> slot = sim::leader_unit_of(m, realm);
+    if (!slot) return false;
+    const u32 at = m.units[*slot].tile;
+    const u64 reach = u64{sim::LEADER_REACH} * sim::LEADER_REACH;
+    const sim::TileSet& front = sim::attack_front_tiles(attack);
+    return std::any_of(front.begin(), front.end(),
+                       [&](u32 tile) { return sim::sq_tile_distance(*m.map, tile, at) <= reach; });
+  };
+  if (attack.attacker != 0 && near(attack.attacker)) return attack.attacker;
+  if (attack.target != 0 && near(attack.target)) return attack.target;
+  return std::nullopt;
 }
 
 std::vector<AttackBadge> attack_badges(ui::Context& ctx, bool leader_near, bool on_plains, f32 x0, f32 y0, f32 x1) {

@@ -6,6 +6,7 @@
 // read no match state.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ std::string culture_special_line(const sim::CultureCard& card);
 bool front_mostly_plains(std::span<const u8> front_terrain);
 // A live Polish attack on a realm with cultures on, over a front mostly of plains.
 bool attack_on_plains(const sim::Match& match, const sim::AttackState& attack);
+// The side of the attack whose Supreme Leader stands within 40 tiles of its
+// front, with cultures on: the attacker first, then the target (never Nobody).
+std::optional<u16> dear_leader_on_attack(const sim::AttackState& attack, const sim::Match& match);
 
 struct AttackBadge {
   std::shared_ptr<const ui::Galley> text;

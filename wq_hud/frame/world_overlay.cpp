@@ -214,23 +214,6 @@ void front_labels(ui::Painter& p, ui::Context& ctx, const HudInput& in, std::spa
 
 }  // namespace
 
-std::optional<u16> dear_leader_on_attack(const sim::AttackState& attack, const sim::Match& m) {
-  if (!m.settings.cultures) return std::nullopt;
-  const auto near = [&](u16 realm) {
-    if (sim::realm_culture(m, realm) != sim::Culture::NorthKorea) return false;
-    const std::optional<u32> slot = sim::leader_unit_of(m, realm);
-    if (!slot) return false;
-    const u32 at = m.units[*slot].tile;
-    const u64 reach = u64{sim::LEADER_REACH} * sim::LEADER_REACH;
-    const sim::TileSet& front = sim::attack_front_tiles(attack);
-    return std::any_of(front.begin(), front.end(),
-                       [&](u32 tile) { return sim::sq_tile_distance(*m.map, tile, at) <= reach; });
-  };
-  if (attack.attacker != 0 && near(attack.attacker)) return attack.attacker;
-  if (attack.target != 0 && near(attack.target)) return attack.target;
-  return std::nullopt;
-}
-
 std::vector<AttackBadge> front_tag_chips(ui::Context& ctx, const sim::Match& m, const sim::AttackState& attack,
                                          const ui::Rect& label) {
   const bool leader = dear_leader_on_attack(attack, m) == attack.attacker, plains = attack_on_plains(m, attack);

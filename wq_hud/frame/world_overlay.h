@@ -53,9 +53,6 @@ f32 odds_fill(f64 balance, f32 lo, f32 hi);
 // "AIR +50%" for an air factor above 1.
 std::optional<std::string> air_bonus_text(f64 factor);
 
-// The side of the attack whose Supreme Leader stands within 40 tiles of its
-// front, with cultures on: the attacker first, then the target (never Nobody).
-std::optional<u16> dear_leader_on_attack(const sim::AttackState& attack, const sim::Match& match);
 // The chips stacked over a front's label box: the attack's culture badges
 // ("DEAR LEADER", "CAVALRY +15%"), none when it earns neither.
 std::vector<AttackBadge> front_tag_chips(ui::Context& ctx, const sim::Match& match, const sim::AttackState& attack,

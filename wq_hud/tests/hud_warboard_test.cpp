@@ -10,7 +10,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/frame/run.h"
-#include "wq_hud/frame/world_overlay.h"
+#include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/board.h"

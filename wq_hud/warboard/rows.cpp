@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/numbers.h"
-#include "wq_hud/frame/world_overlay.h"
+#include "wq_hud/cultures/card_lines.h"
 #include "wq_hud/warboard/jam_timers.h"
 #include "wq_hud/warboard/arrival.h"
 #include "wq_hud/warboard/counter.h"
