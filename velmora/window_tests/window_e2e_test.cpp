@@ -264,6 +264,56 @@ TEST(WindowE2E, TheTypeDemoTapsTheGameKeyboard) {
   EXPECT_NE(png->at(1, png->height - 160), (std::array<int, 3>{0x10, 0x14, 0x20}));
 }
 
+// The pages demo on the front end: ten pictures in turn, the title's amber
+// mark only on the title, and the front end back on the title at its end.
+TEST(WindowE2E, ThePagesDemoShootsTheFrontEndAndTheOnlinePages) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  Outcome r = velmora({"--windowed", "--size", "640x360", "--backdrop", "off", "--fps", "10", "--pages-demo",
+                       "--window-shot", (dir.path() / "w.png").string(), "--exit-after-frames", "195"},
+                      on_display(x, dir), dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("pages demo: done"));
+  const auto amber = [](const Png& png) {
+    int n = 0;
+    for (int y = 0; y < png.height; ++y)
+      for (int px = 0; px < png.width; ++px) n += png.at(px, y) == std::array<int, 3>{255, 179, 71};
+    return n;
+  };
+  for (const char* name : {"title", "single", "single_advanced", "settings", "culture", "culture_selected",
+                           "net_form", "net_browser", "net_lobby", "net_chat"}) {
+    std::optional<Png> png = read_png(dir.path() / fmt::format("w_{}.png", name));
+    ASSERT_TRUE(png) << name;
+    EXPECT_EQ(png->width, 640) << name;
+    if (std::string_view(name) == "title") {
+      EXPECT_GT(amber(*png), 200) << name;
+    }
+  }
+}
+
+// In a match: the screens demo opens Orbit, then Help, each in its picture;
+// the chat demo types "gg" on the game's keyboard and sends it with Done.
+TEST(WindowE2E, TheScreensAndChatDemosInAMatch) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  Outcome r = velmora({"--windowed", "--quick", "--size", "640x360", "--seed", "7", "--map", "switzerland", "--res",
+                       "16x", "--spawn-seconds", "1", "--fps", "10", "--screens-demo", "--chat-demo", "--game-keyboard",
+                       "--window-shot", (dir.path() / "w.png").string(), "--exit-after-frames", "160"},
+                      on_display(x, dir), dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("screens demo: Orbit on a 640x360 screen, the surface 640x360, laid out Desktop at"));
+  EXPECT_THAT(r.err, HasSubstr("screens demo: Help on a 640x360 screen"));
+  EXPECT_THAT(r.err, HasSubstr("screens demo: done"));
+  EXPECT_THAT(r.err, HasSubstr("chat demo: the field has focus and holds 2 letters; keyboard 151 px tall"));
+  EXPECT_THAT(r.err, HasSubstr("chat demo: the line went out; the field holds 0 letters and lost focus"));
+  for (const char* name : {"orbit", "help"}) EXPECT_TRUE(read_png(dir.path() / fmt::format("w_{}.png", name))) << name;
+  std::optional<Png> chat = read_png(dir.path() / "w_chat.png");
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->at(1, chat->height - 1), (std::array<int, 3>{0x10, 0x14, 0x20}));
+}
+
 // The window opened and closed at once, several times: the menus' backdrop is
 // still building its scene and the map hashes are still read as it closes.
 // Under the address sanitizer a thread that outlives what it reads ends the
@@ -616,9 +666,10 @@ TEST(WindowE2E, OptionsOfLaterWorkAreRefusedBeforeTheWindowOpens) {
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--relay", "http://x/"}, "Error: The server address must start with ws:// or wss://.\n"},
-      {{"--phone", "800x360@2", "--pages-demo"},
-       "Error: the pages demo (--pages-demo) is not available in this build yet\n"},
-      {{"--chat-demo"}, "Error: the chat demo (--chat-demo) is not available in this build yet\n"},
+      {{"--phone", "800x360@2", "--touch-demo"},
+       "Error: the touch demo (--touch-demo, --touch-match) is not available in this build yet\n"},
+      {{"--perf-from", "5"},
+       "Error: the undrawn run before the first frame (--perf-from) is not available in this build yet\n"},
   };
   for (const auto& [args, error] : cases) {
     Outcome r = velmora(args, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());

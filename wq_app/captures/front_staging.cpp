@@ -115,6 +115,11 @@ void screens(CaptureWorld& w, const Options& o) {
   if (lower == "orbit") hud.open_sheet = 3;
   if (lower == "help" || lower == "modes" || lower.starts_with("help:")) hud.open_sheet = 4;
   if (lower == "settings") hud.open_sheet = 5;
+  // 6. The online culture hand, in a match with cultures.
+  if (lower == "culture-online" && w.match().settings.cultures) {
+    const u16 player = w.hud_player.value_or(1);
+    hud.culture_screen = hud::deal_cultures(hud::NO_CARD, o.deal3, o.seed ^ u64{player}, true);
+  }
   // 7. The pending orders, shown over the map (and on the research screen).
   if (lower == "pending-orders" || lower == "pending-research") {
     const u16 realm = w.hud_player.value_or(1);

@@ -54,6 +54,8 @@ void apply_touch_states(const std::vector<std::string>& names, CaptureWorld& w) 
     hud.tool_locked = true;
   }
   if (has("quick")) hud.quick_attack = true;
+  // The attack tag's "Tap the target again" line shows only with hint; it rests otherwise.
+  hud.second_tap_hints = has("hint") ? 0 : 4;
 }
 
 }  // namespace wq::app

@@ -1,7 +1,7 @@
 #pragma once
 // The touch interface's states that `--touch-state S,S` names for a capture
 // (with `--touch`): a panel or drawer open, Select ships, the armed tool's
-// lock, Quick attack. Where the reticle goes (open, enemy, sea) is the
+// lock, Quick attack, the attack tag's second-tap hint. Where the reticle goes (open, enemy, sea) is the
 // capture pointer's; the other names are refused by the command line.
 
 #include <string>

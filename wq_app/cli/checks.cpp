@@ -13,7 +13,7 @@ namespace wq::app {
 
 bool touch_state_built(const std::string& name) {
   static constexpr std::string_view BUILT[] = {"ships", "share", "board", "build", "arms", "realm",
-                                               "lock",  "quick", "open",  "enemy", "sea"};
+                                               "lock",  "quick", "hint",  "open",  "enemy", "sea"};
   return std::ranges::find(BUILT, name) != std::end(BUILT);
 }
 
@@ -34,7 +34,7 @@ bool capture_screen_built(std::string_view word) {
   static constexpr std::string_view WORDS[] = {"gate-wait", "gate-culture", "gate-reveal", "menu",     "mode",
                                                "modes",     "help",         "realms",      "research", "orbit",
                                                "settings",  "pending-orders", "pending-research", "clocks",  "clocks-bell",
-                                               "flag-late", "end", "updates", "updates-confetti"};
+                                               "flag-late", "end", "updates", "updates-confetti", "culture-online"};
   if (capture_sheet_word(word) || word.starts_with("help:") || ascii_lower(word).starts_with("poll")) return true;
   return std::ranges::any_of(WORDS, [&](std::string_view w) { return ascii_iequals(word, w); });
 }
@@ -79,7 +79,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--lobby-live", NOT_BUILT},
     {"--sound-live", NOT_BUILT},
     {"--capture-bar", CHANGES_WORLD},
-    // The touch states the capture does not stage yet (held, hidden, fold, card, hint, row, flash, refusal).
+    // The touch states the capture does not stage yet (held, hidden, fold, card, row, flash, refusal).
     {"--touch-state", NOT_BUILT, {}, [](const Options& o) {
        return !std::ranges::all_of(o.touch_state, touch_state_built);
      }},

@@ -337,7 +337,7 @@ constexpr Entry MAIN[] = {
     {"--touch-demo", "in the match, scripted fingers drag, pinch, twist, tap and hold for the ring"},
     {"--touch-match", "a whole match by scripted fingers"},
     {"--type-demo", "the Multiplayer page's name field given focus and typed in"},
-    {"--pages-demo", "the title, Singleplayer, its Advanced fold and Settings in turn"},
+    {"--pages-demo", "the title, Singleplayer, its Advanced fold, Settings, the culture screen and four online pages in turn"},
     {"--chat-demo", "in the match, the chat field given focus, gg typed and sent"},
     {"--screens-demo", "in the match, Orbit and then Help opened in turn"},
     {"--away-demo S[,S..]", "Android: S seconds after the start, the game sends itself to the background, once per "

@@ -62,6 +62,8 @@ struct CaptureOutcome {
   hud::ReleaseNotesState notes;
   hud::PollState poll;
   bool update_url_locked = false;
+  bool online_hand = false;  // a culture hand dealt in the match
+  u32 second_tap_hints = 0;
   bool contains(std::string_view text) const {
     return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
@@ -127,6 +129,8 @@ class CaptureRun : public test_support::CaptureSuite {
         r.notes = w.hud.release_notes;
         r.poll = w.hud.poll;
         r.update_url_locked = w.hud.update_url_locked;
+        r.online_hand = w.hud.culture_screen && w.hud.culture_screen->in_match;
+        r.second_tap_hints = w.hud.second_tap_hints;
       }
     };
     std::vector<std::string> line = {"--capture", path.string()};
@@ -409,6 +413,11 @@ TEST_F(CaptureRun, FrontPagesAndTheGate) {
   const CaptureOutcome open = capture(small({"--hud", "--capture-screen", "gate-open"}), out("open.png"));
   ASSERT_TRUE(open.result);
   EXPECT_FALSE(open.contains("start gate staged"));
+  // The online culture hand, in a match with cultures.
+  const CaptureOutcome hand =
+      capture(small({"--ticks", "0", "--hud", "--capture-screen", "Culture-Online", "--cultures", "on"}), out("hand.png"));
+  ASSERT_TRUE(hand.result) << hand.result.error().chained();
+  EXPECT_TRUE(hand.online_hand);
   // The pending orders: a City at the player's first unit and a warship's move
   // when the map has water (switzerland has lakes).
   const CaptureOutcome pending =
@@ -531,9 +540,14 @@ TEST_F(CaptureRun, UpdateCheckAndFrontPreviews) {
 
 TEST_F(CaptureRun, TouchStates) {
   const CaptureOutcome r = capture(
-      small({"--ticks", "0", "--hud", "--touch", "--touch-state", "quick,board,lock,ships,board"}), out("touch.png"));
+      small({"--ticks", "0", "--hud", "--touch", "--touch-state", "quick,board,lock,ships,board,open,enemy"}),
+      out("touch.png"));
   ASSERT_TRUE(r.result) << r.result.error().chained();
   EXPECT_TRUE(r.every_row && r.quick && r.locked && r.select_ships);
+  EXPECT_EQ(r.second_tap_hints, 4u) << "without hint the second-tap line rests";
+  // The reticle's word: enemy wins over open.
+  EXPECT_TRUE(r.contains("the enemy land beside the border at "));
+  EXPECT_FALSE(r.contains("the open land beside"));
   EXPECT_TRUE(r.contains("Select ships: nobody has a warship yet"));
   // Without the touch layout the names stage nothing.
   const CaptureOutcome mouse = capture(small({"--ticks", "0", "--hud", "--touch-state", "quick"}), out("m.png"));

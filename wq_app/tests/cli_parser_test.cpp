@@ -705,6 +705,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--capture-screen", "gate-culture"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "help:Air"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "Pending-Orders"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-screen", "Culture-Online"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "catch-up"}, "--capture-screen is not available yet"},
       // The previews of the Updates sheet and of the vote card, on the front end.
       {{"--capture", "a.png", "--capture-front", "Title", "--capture-screen", "Poll-Voted"}, "<accepted>"},
@@ -726,6 +727,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
        "<accepted>"},
       {{"--capture", "a.png", "--touch", "--touch-state", "open,enemy,sea"}, "<accepted>"},
       {{"--capture", "a.png", "--touch", "--touch-state", "open,share,board,ships,lock"}, "<accepted>"},
+      {{"--capture", "a.png", "--touch", "--touch-state", "hint,quick"}, "<accepted>"},
       {{"--capture", "a.png", "--touch", "--touch-state", "share,held"}, "--touch-state is not available yet"},
       {{"--capture", "a.png", "--board-state", "offline"}, "--board-state is not available yet"},
       {{"--capture", "a.png", "--farewell", "1"}, "--farewell is not available yet"},

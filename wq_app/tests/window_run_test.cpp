@@ -194,9 +194,9 @@ TEST_F(WindowRun, ExitAfterFramesEndsWithItsLine) {
 }
 
 TEST(WindowRunStart, OnlyOneLoopAtATimeAndLaterOptionsRefusedFirst) {
-  auto refused = run_windowed(options_of({"--pages-demo"}));
+  auto refused = run_windowed(options_of({"--touch-demo"}));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "the pages demo (--pages-demo) is not available in this build yet");
+  EXPECT_EQ(refused.error().message(), "the touch demo (--touch-demo, --touch-match) is not available in this build yet");
 }
 
 TEST(FramePacing, KeepsItsGridAndNeverBursts) {

@@ -7,6 +7,7 @@
 
 #include "wq_app/captures/lobby_capture.h"
 #include "wq_app/window/demos.h"
+#include "wq_sim/testing/game_fixtures.h"
 #include "wq_ui/widgets/game_keyboard.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/testing/bundle_fixture.h"
@@ -176,8 +177,8 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
   auto r = dispatch_run_mode(windowed_options_of({"--showcase"}), m);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().message(), "the showcase (--showcase) is not available in this build yet");
-  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--pages-demo"}), m).error().message(),
-            "the pages demo (--pages-demo) is not available in this build yet");
+  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--touch-demo"}), m).error().message(),
+            "the touch demo (--touch-demo, --touch-match) is not available in this build yet");
   EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--capture", "a.png", "--mp-pages"}), m).error().message(),
             "--mp-pages needs --relay ws://127.0.0.1:PORT/");
   struct Relay {
@@ -340,6 +341,46 @@ TEST(Demos, SchedulesTapsAndShotNames) {
   EXPECT_EQ(raw.events.size(), 2u);
   tap_onscreen_key(raw, screen, ui::KEY_SPACE);
   EXPECT_EQ(raw.events.size(), 4u);
+}
+
+// The pages demo waits for the away demo only beside the screens demo; the
+// away demo takes one second a frame; the match demos need the local realm's
+// land after the spawn phase, with no menu over the match.
+TEST(Demos, WhenTheyMayStart) {
+  std::vector<f32> away{5.0f};
+  EXPECT_TRUE(pages_demo_eligible(false, away));
+  EXPECT_FALSE(take_away_time(away, 4.0));
+  EXPECT_FALSE(pages_demo_eligible(true, away));
+  EXPECT_EQ(take_away_time(away, 5.0), 5.0f);
+  EXPECT_TRUE(pages_demo_eligible(true, away));
+  std::vector<f32> two{1.0f, 2.0f};
+  EXPECT_EQ(take_away_time(two, 9.0), 1.0f);
+  EXPECT_EQ(take_away_time(two, 9.0), 2.0f);
+  EXPECT_FALSE(take_away_time(two, 9.0));
+
+  sim::Match m = sim::testing::hand_built_match(4, 4, 2);
+  sim::Match landed = m;
+  sim::testing::give_tile(landed, 5, 1);
+  sim::Match spawning = landed;
+  spawning.spawn_phase = true;
+  struct Case {
+    const sim::Match* match;
+    std::optional<u16> local;
+    bool menu;
+    bool eligible;
+  };
+  const Case cases[] = {
+      {nullptr, 1, false, false},    // no match
+      {&landed, std::nullopt, false, false},  // a spectator
+      {&m, 1, false, false},         // the local realm holds no tile
+      {&spawning, 1, false, false},  // still choosing starts
+      {&landed, 1, true, false},     // the menu over the match
+      {&landed, 9, false, false},    // no such realm
+      {&landed, 1, false, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(match_demo_eligible(c.match, c.local, c.menu), c.eligible)
+        << (c.match == nullptr) << " " << c.local.value_or(0) << " " << c.menu;
 }
 
 }  // namespace

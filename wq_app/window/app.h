@@ -238,7 +238,7 @@ struct WindowState {
   bool game_keyboard = false;
   ui::GameKeyboard keyboard;  // the game's keyboard while a text field is typed into
   // The scripted demos of the command line.
-  std::optional<TimedDemo> type_demo;
+  std::optional<TimedDemo> type_demo, chat_demo, pages_demo, screens_demo;
   std::vector<f32> away_times;  // the away demo's seconds not reached yet
   bool quick_attack = false;
   SettingsMirror settings_mirror;  // the settings panel's fields as last written

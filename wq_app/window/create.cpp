@@ -42,9 +42,6 @@ Result<void> refuse_later_options(const Options& o) {
     std::string_view what;
   };
   const Later later[] = {
-      {o.pages_demo, "the pages demo (--pages-demo)"},
-      {o.chat_demo, "the chat demo (--chat-demo)"},
-      {o.screens_demo, "the screens demo (--screens-demo)"},
       {o.touch_demo || o.touch_match, "the touch demo (--touch-demo, --touch-match)"},
       {o.perf_from > 0, "the undrawn run before the first frame (--perf-from)"},
   };
@@ -222,6 +219,9 @@ Result<void> start_services(WindowState& w, const Options& o) {
     w.game_keyboard = o.game_keyboard;
   }
   if (o.type_demo) w.type_demo = TimedDemo{};
+  if (o.chat_demo) w.chat_demo = TimedDemo{};
+  if (o.pages_demo) w.pages_demo = TimedDemo{};
+  if (o.screens_demo) w.screens_demo = TimedDemo{};
   w.away_times = o.away_demo;
 
   // The outside services' addresses (none built in), the self-update's section,

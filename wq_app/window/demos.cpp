@@ -2,9 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/window/app.h"
 #include "wq_base/log.h"
+#include "wq_hud/cultures/deal.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/setup_page.h"
+#include "wq_hud/screens/culture_host.h"
+#include "wq_hud/screens/culture_pager.h"
+#include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/game_keyboard.h"
 
@@ -25,7 +31,54 @@ std::string field_report(const WindowState& w, ui::Id field, const std::string& 
                      up ? "has" : "lost", letters, up ? band : 0.0f, w.keyboard.lift);
 }
 
+// Starts a demo in its first eligible frame, `delay` seconds on.
+void start_demo_when(TimedDemo& d, bool eligible, f64 now, f64 delay) {
+  if (!d.started && eligible) d.started = now + delay;
+}
+
+void request_demo_shot(const WindowState& w, TimedDemo& d, std::string_view name) {
+  if (w.options.window_shot) d.pending_shot = demo_shot_path(*w.options.window_shot, name);
+}
+
+bool match_demo_may_start(const WindowState& w) {
+  return w.session != nullptr &&
+         match_demo_eligible(&w.session->match, w.session->local_realm, w.frame.menu);
+}
+
+// The open panel's name for the screens demo's line.
+std::string_view open_panel_name(u8 sheet) {
+  static constexpr std::string_view NAMES[] = {"none", "Realms", "Research", "Orbit", "Help", "Settings"};
+  return sheet < std::size(NAMES) ? NAMES[sheet] : "none";
+}
+
+// Selects a card of the culture screen by its index, on the desktop fan and on the pager alike.
+void select_culture_card(hud::CultureChoiceState& s, usize card) {
+  if (card >= s.cards.size()) return;
+  s.focus = card;
+  hud::CulturePagerOutcome ignored;
+  hud::pager_select(s, card, ignored);
+}
+
 }  // namespace
+
+bool match_demo_eligible(const sim::Match* match, std::optional<u16> local_realm, bool menu) {
+  if (match == nullptr || menu || !local_realm || match->spawn_phase) return false;
+  return *local_realm < match->players.size() && match->players[*local_realm].tiles > 0;
+}
+
+bool pages_demo_eligible(bool screens_demo, std::span<const f32> away_times) {
+  return !screens_demo || away_times.empty();
+}
+
+std::optional<f32> take_away_time(std::vector<f32>& times, f64 now) {
+  for (auto it = times.begin(); it != times.end(); ++it) {
+    if (now < *it) continue;
+    const f32 at = *it;
+    times.erase(it);
+    return at;
+  }
+  return std::nullopt;
+}
 
 std::vector<u64> due_demo_steps(const TimedDemo& demo, std::span<const f64> marks, f64 now) {
   std::vector<u64> out;
@@ -82,7 +135,7 @@ void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw) {
         }
         break;
       case 3:
-        if (w.options.window_shot) d.pending_shot = demo_shot_path(*w.options.window_shot, "typing");
+        request_demo_shot(w, d, "typing");
         log::info(LOG_DEMO, "type demo: {}", field_report(w, field, name));
         break;
       default:
@@ -95,18 +148,157 @@ void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw) {
   }
 }
 
-void check_away_demo(WindowState& w, f64 now) {
-  std::vector<f32>& times = w.away_times;
-  for (auto it = times.begin(); it != times.end(); ++it) {
-    if (now < *it) continue;
-    log::info(LOG_DEMO, "away demo: to the background at {:.0f} s", *it);
-    times.erase(it);
-    return;
+void step_chat_demo(WindowState& w, f64 now, ui::RawInput& raw) {
+  if (!w.chat_demo) return;
+  TimedDemo& d = *w.chat_demo;
+  start_demo_when(d, match_demo_may_start(w), now, 2.0);
+  const ui::Id field = ui::Id::make("match_chat");
+  const ui::Rect screen = w.gui->screen_rect();
+  for (const u64 step : due_demo_steps(d, CHAT_DEMO_MARKS, now)) {
+    d.next = step + 1;
+    const std::string& text = w.hud.chat_text;
+    switch (step) {
+      case 0:
+        w.gui->request_focus(field);
+        log::info(LOG_DEMO, "chat demo: the match's chat field takes focus");
+        break;
+      case 1:
+        if (w.game_keyboard) {
+          tap_onscreen_key(raw, screen, 'g');
+          tap_onscreen_key(raw, screen, 'g');
+          log::info(LOG_DEMO, "chat demo: gg tapped on the in-game keys");
+        } else {
+          log::info(LOG_DEMO, "chat demo: the phone's keyboard types gg");
+        }
+        break;
+      case 2:
+        request_demo_shot(w, d, "chat");
+        log::info(LOG_DEMO, "chat demo: {}", field_report(w, field, text));
+        break;
+      case 3:
+        if (w.game_keyboard) {
+          tap_onscreen_key(raw, screen, ui::KEY_DONE);
+          log::info(LOG_DEMO, "chat demo: Done tapped");
+        } else {
+          raw.events.emplace_back(ui::event::Key{ui::keys::ENTER, true, false, ui::Modifiers{}});
+          raw.events.emplace_back(ui::event::Key{ui::keys::ENTER, false, false, ui::Modifiers{}});
+          log::info(LOG_DEMO, "chat demo: the keyboard's Done{}", " (Enter)");
+        }
+        break;
+      default: {
+        usize letters = 0;
+        for (const char c : text) letters += (static_cast<u8>(c) & 0xC0) != 0x80;
+        log::info(LOG_DEMO, "chat demo: {}; the field holds {} letters and {} focus",
+                  text.empty() ? "the line went out" : "the line did not go", letters,
+                  w.gui->has_focus(field) ? "has" : "lost");
+        break;
+      }
+    }
   }
 }
 
+void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
+  if (!w.pages_demo) return;
+  TimedDemo& d = *w.pages_demo;
+  start_demo_when(d, pages_demo_eligible(w.screens_demo.has_value(), w.away_times), now, 0.0);
+  hud::Hud& hud = w.hud;
+  // The online test pages by their staging codes: the form, the browser, a
+  // lobby's players and its chat.
+  static constexpr usize NET_FORM = 0, NET_BROWSER = 3, NET_LOBBY = 10, NET_CHAT = 11;
+  static constexpr std::string_view SHOTS[] = {"title",    "single",           "single_advanced", "settings",
+                                               "culture",  "culture_selected", "net_form",        "net_browser",
+                                               "net_lobby", "net_chat"};
+  for (const u64 step : due_demo_steps(d, PAGES_DEMO_MARKS, now)) {
+    d.next = step + 1;
+    if (step % 2 == 0 && step < 19) {
+      request_demo_shot(w, d, SHOTS[step / 2]);
+      continue;
+    }
+    switch (step) {
+      case 1:
+        hud.front_end_shown = true;
+        hud.menu_page = 1;
+        break;
+      case 3: hud::select_match_panel_page(hud, "advanced", std::nullopt); break;
+      case 5: hud.menu_page = 3; break;
+      case 7:
+        hud.menu_page = 1;
+        hud.culture_screen = hud::deal_cultures(hud.match_choices.culture, hud.match_choices.deal3,
+                                                hud::culture_clock_seed(), false);
+        break;
+      case 9:
+        if (hud.culture_screen) select_culture_card(*hud.culture_screen, 2);
+        break;
+      case 11:
+        hud.culture_screen.reset();
+        // The staged pages put the test relay's address in the form: the
+        // player's own comes back at the end.
+        d.kept_text = hud.net->form.form.server;
+        stage_net_page(hud, NET_FORM);
+        break;
+      case 13: stage_net_page(hud, NET_BROWSER); break;
+      case 15: stage_net_page(hud, NET_LOBBY); break;
+      case 17: stage_net_page(hud, NET_CHAT); break;
+      case 19: {
+        hud::LobbyUiState& net = *hud.net;
+        net.view.reset();
+        net.lobby = net::LobbyRecord{};
+        net.join_code_open = false;
+        net.join_code_text.clear();
+        net.join_code_password.clear();
+        net.password_prompt.reset();
+        net.room_lobby_id.reset();
+        net.room_tab = 0;
+        net.capture = false;
+        net.form.form.server = d.kept_text;
+        hud.menu_page = 0;
+        log::info(LOG_DEMO, "pages demo: done");
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void step_screens_demo(WindowState& w, f64 now, ui::RawInput&) {
+  if (!w.screens_demo) return;
+  TimedDemo& d = *w.screens_demo;
+  start_demo_when(d, match_demo_may_start(w) && w.away_times.empty(), now, 1.0);
+  const auto line = [&w] {
+    const auto [width, height] = w.window->inner_size();
+    log::info(LOG_DEMO, "screens demo: {} on a {}x{} screen, the surface {}x{}, laid out {} at {:.2f} pixels a point",
+              open_panel_name(w.hud.open_sheet), width, height, w.surface_config.width, w.surface_config.height,
+              layout_class_name(w.layout.layout_class), w.gui->pixels_per_point());
+  };
+  for (const u64 step : due_demo_steps(d, SCREENS_DEMO_MARKS, now)) {
+    d.next = step + 1;
+    switch (step) {
+      case 0: w.hud.open_sheet = 3; break;
+      case 1:
+        request_demo_shot(w, d, "orbit");
+        line();
+        break;
+      case 2: w.hud.open_sheet = 4; break;
+      case 3:
+        request_demo_shot(w, d, "help");
+        line();
+        break;
+      default:
+        w.hud.open_sheet = 0;
+        log::info(LOG_DEMO, "screens demo: done");
+        break;
+    }
+  }
+}
+
+void check_away_demo(WindowState& w, f64 now) {
+  if (const std::optional<f32> at = take_away_time(w.away_times, now))
+    log::info(LOG_DEMO, "away demo: to the background at {:.0f} s", *at);
+}
+
 std::optional<std::filesystem::path> take_demo_shot(WindowState& w) {
-  if (w.type_demo && w.type_demo->pending_shot) return std::exchange(w.type_demo->pending_shot, std::nullopt);
+  for (std::optional<TimedDemo>* d : {&w.type_demo, &w.chat_demo, &w.pages_demo, &w.screens_demo})
+    if (*d && (*d)->pending_shot) return std::exchange((*d)->pending_shot, std::nullopt);
   return std::nullopt;
 }
 

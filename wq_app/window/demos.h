@@ -13,6 +13,10 @@
 #include "wq_base/types.h"
 #include "wq_ui/gui/input.h"
 
+namespace wq::sim {
+struct Match;
+}
+
 namespace wq::app {
 
 struct WindowState;
@@ -30,8 +34,21 @@ struct TimedDemo {
 // up to the last mark at or before now − the base time.
 std::vector<u64> due_demo_steps(const TimedDemo& demo, std::span<const f64> marks, f64 now);
 
-// The type demo's marks (seconds after its first frame).
+// The demos' marks (seconds after each demo's base time).
 inline constexpr f64 TYPE_DEMO_MARKS[] = {1.0, 2.0, 3.5, 5.5, 6.5};
+inline constexpr f64 CHAT_DEMO_MARKS[] = {1.0, 2.5, 4.0, 5.0, 6.0};
+inline constexpr f64 PAGES_DEMO_MARKS[] = {1.5,  2.0,  3.0,  3.5,  4.5,  5.0,  6.0,  6.5,  7.0,  8.5, 9.5,
+                                           11.0, 12.0, 13.0, 13.5, 14.5, 15.0, 16.0, 16.5, 17.5, 18.5};
+inline constexpr f64 SCREENS_DEMO_MARKS[] = {0.0, 1.0, 1.5, 2.5, 3.0};
+
+// Whether the match demos (chat, screens) may start: a match is shown (no
+// menu over it), its spawn phase is over and the local realm holds land.
+bool match_demo_eligible(const sim::Match* match, std::optional<u16> local_realm, bool menu);
+// Whether the pages demo may start: with the screens demo too, only once no
+// away-demo second is left ahead.
+bool pages_demo_eligible(bool screens_demo, std::span<const f32> away_times);
+// The first listed second that `now` has reached, taken from the list (one a call).
+std::optional<f32> take_away_time(std::vector<f32>& times, f64 now);
 
 // A press and release of the primary button at the centre of the key that
 // types the character (or the special key of that code) on the game keyboard
@@ -41,11 +58,14 @@ void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code);
 // The picture path of a demo shot: `--window-shot` with "_" and the name before its extension.
 std::filesystem::path demo_shot_path(const std::filesystem::path& window_shot, std::string_view name);
 
-// Run by the frame before the interface pass.
+// Run by the frame before the interface pass, in this order.
 void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw);
+void step_chat_demo(WindowState& w, f64 now, ui::RawInput& raw);
+void step_pages_demo(WindowState& w, f64 now, ui::RawInput& raw);
+void step_screens_demo(WindowState& w, f64 now, ui::RawInput& raw);
 // Run after presentation: the first listed second reached is taken and logged.
 void check_away_demo(WindowState& w, f64 now);
-// The shot a demo asks for this frame, taken from it.
+// The shot a demo asks for this frame, taken from it (type, chat, pages, screens).
 std::optional<std::filesystem::path> take_demo_shot(WindowState& w);
 
 }  // namespace wq::app

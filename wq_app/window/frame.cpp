@@ -158,7 +158,11 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.events = std::exchange(w.gui_pass.events, {});
   raw.focused = w.input.focused;
   prepare_touch_input(w, raw);
-  step_type_demo(w, raw.time.value_or(0.0), raw);
+  const f64 since_start = raw.time.value_or(0.0);
+  step_type_demo(w, since_start, raw);
+  step_chat_demo(w, since_start, raw);
+  step_pages_demo(w, since_start, raw);
+  step_screens_demo(w, since_start, raw);
   // The game's keyboard, while a text field has the focus: its taps become
   // text and keys, and the page is lifted clear of it.
   const bool keyboard = w.game_keyboard && w.gui->text_edit_focused();

@@ -13,6 +13,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_view/camera_gesture.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/game_keyboard.h"
@@ -175,6 +176,34 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   *env.actions = run_hud(ctx, *env.hud, in);
   draw_pending_order_marks(ctx, env.pending_marks);
   draw_culture_marks(ctx, env);
+  lift_layers_above_finger(ctx, *env.hud);
+}
+
+void lift_layers_above_finger(ui::Context& ctx, const Hud& hud) {
+  const std::optional<ui::Pos2> finger = ctx.input().pointer.hover_pos;
+  if (!hud.touch_scale || !finger) return;
+  const f32 s = *hud.touch_scale;
+  const f32 line = finger->y - 28 * s;
+  const f32 lower = finger->y + 4 * s;
+  const f32 top_limit = ctx.screen_rect().min.y + 4;
+  // The culture hand's tip, the choice stage and the refusal mark keep their place by the finger.
+  static const ui::Id KEPT[] = {ui::Id::make("culture_hand_tip"), ui::Id::make("choice_stage"),
+                                ui::Id::make("refusal_mark")};
+  for (const ui::LayerId& layer : ctx.graphics().layer_ids()) {
+    if (std::ranges::find(KEPT, layer.id) != std::end(KEPT)) continue;
+    const std::optional<ui::AreaState> area = ctx.data().get_temp<ui::AreaState>(layer.id);
+    if (!area) continue;
+    const ui::Rect r = area->rect();
+    const f32 height = r.max.y - r.min.y;
+    if (!(r.max.y > line + 0.5f)) continue;
+    const f32 top = std::max(line - height, top_limit);
+    if (top + height > lower) continue;
+    const ui::TSTransform shift{1, {0, top - r.min.y}};
+    for (ui::ClippedShape& shape : ctx.graphics().list(layer)) {
+      ui::transform_shape(shape.shape, shift);
+      shape.clip_rect = shift.apply(shape.clip_rect);
+    }
+  }
 }
 
 void capture_hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {

@@ -73,9 +73,16 @@ struct HudPassEnv {
 HudInput hud_input_of(const HudPassEnv& env);
 
 // The window's pass: the menu frame without a match; over one, the match HUD
-// (timed as the frame's HUD stage) and the waiting orders' marks. The window's
-// action list is replaced by this pass's.
+// (timed as the frame's HUD stage), the waiting orders' marks and the layers
+// lifted above the finger. The window's action list is replaced by this pass's.
 void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env);
+
+// In the touch layout, while the pointer hovers (a finger on the screen): what
+// each floating layer has painted so far this frame below a line 28 points
+// (times the touch scale) above the pointer moves up to end on that line, kept
+// 4 points inside the screen's top; a layer that would still reach under the
+// finger stays. Only the picture moves: the widgets take input where they were.
+void lift_layers_above_finger(ui::Context& ctx, const Hud& hud);
 
 // A capture frame's pass: the window's, but a capture never applies the HUD's
 // actions, so the action list is left empty.

@@ -18,6 +18,7 @@
 #include "wq_hud/panels/dock.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_view/fronts/layer.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/toggles.h"
 
@@ -113,6 +114,48 @@ TEST(HudDrawPass, WithoutAMatchTheMenuReplacesTheListAndACaptureKeepsNone) {
     EXPECT_EQ(kinds(actions), c.want) << c.what;
     EXPECT_EQ(hud.front_end_shown, !c.match) << c.what;
     EXPECT_FALSE(hud.fullscreen_request) << c.what;
+  }
+}
+
+// A finger at y 500 at touch scale 1 on a screen whose top is 0: the line is
+// at 472, the lower limit at 504, the top limit at 4. Each case is a floating
+// layer holding one painted rectangle over its whole area.
+TEST(HudDrawPass, LayersLiftAboveTheFinger) {
+  struct Case {
+    const char* id;
+    f32 top, bottom;
+    f32 drawn_top;  // where the rectangle is drawn after the lift
+  };
+  const Case cases[] = {
+      {"small", 450, 520, 402},          // its bottom onto the line
+      {"tall", 100, 600, 4},             // at the top limit its bottom just meets 504
+      {"too_tall", 100, 610, 100},       // would still reach under the finger: stays
+      {"above", 300, 472.4f, 300},       // ends within half a point of the line
+      {"choice_stage", 450, 520, 450},   // never lifted
+  };
+  const auto drawn = [&](const Case& c, std::optional<f32> scale, bool finger) {
+    ui::testing::Harness h{ui::Vec2{400, 1000}};
+    if (finger) h.move({200, 500});
+    Hud hud = fresh();
+    hud.touch_scale = scale;
+    std::vector<f32> tops;
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::Id id = ui::Id::make(c.id);
+      ctx.data().insert_temp(id, ui::AreaState{.pivot_pos = {10, c.top}, .pivot = ui::Align2::left_top(),
+                                               .size = ui::Vec2{50, c.bottom - c.top}});
+      const ui::LayerId layer{ui::Order::Middle, id};
+      ctx.graphics().list(layer).push_back(
+          {ui::Rect::everything(), ui::RectShape{.rect = {{10, c.top}, {60, c.bottom}}}});
+      lift_layers_above_finger(ctx, hud);
+      tops.push_back(ui::visual_bounding_rect(ctx.graphics().list(layer).front().shape).min.y);
+    });
+    return tops.at(0);
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(drawn(c, 1.0f, true), c.drawn_top) << c.id;
+    // Outside the touch layout, or with no finger down, nothing moves.
+    EXPECT_FLOAT_EQ(drawn(c, std::nullopt, true), c.top) << c.id;
+    EXPECT_FLOAT_EQ(drawn(c, 1.0f, false), c.top) << c.id;
   }
 }
 
