@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "wq_app/cli/options.h"
+#include "wq_app/window/online_test_pages.h"
 #include "wq_base/error.h"
 #include "wq_hud/hud.h"
 #include "wq_net/client/online_session.h"
@@ -34,13 +35,6 @@ struct FullOutput;
 
 namespace wq::app {
 
-// The staged page states, by staging code; the name ends the picture's file name.
-inline constexpr std::array<std::string_view, 21> NET_PAGES = {
-    "form",           "form_advanced", "form_error",       "browser",          "browser_code",       "prompt",
-    "create",         "create_mode",   "dialling",         "starting",         "host_players",       "host_chat",
-    "host_match",     "member_players", "member_match",    "host_teams",       "member_teams",       "host_warn",
-    "host_teams_locked", "member_teams_locked", "browser_empty"};
-
 // The picture's size, its pixels a point and its form.
 struct NetPagesForm {
   u32 width = 1600, height = 900;  // pixels
@@ -49,25 +43,6 @@ struct NetPagesForm {
   bool phone = false;   // else a tablet
 };
 NetPagesForm net_pages_form(const Options& options);
-
-// The member-to-team map of team bytes, members numbered from `first`.
-std::map<u16, u8> teams_by_member(std::span<const u8> teams, u16 first);
-
-// The test data.
-net::LobbyInfo test_lobby_entry(u64 id, std::string name, std::string host, u16 players, std::string map, bool locked,
-                                net::LobbyStatus status, bool same_build);
-net::LobbyInfo with_version_and_mode(net::LobbyInfo entry, std::string version, std::string mode, u8 teams, bool vs_ai);
-net::LobbyState test_lobby(u16 you, net::LobbySettings settings);
-net::LobbyState test_team_lobby(u16 you, net::LobbySettings settings);
-// The page state of a connected test client: the placeholder address, the
-// lobby side and phase given, the rest at its defaults.
-net::SessionView test_page_state(net::SessionStatus phase, std::vector<net::LobbyInfo> lobbies,
-                                 std::vector<net::ServerChat> chat, std::vector<u8> features, std::string relay);
-// The placeholder relay of the test data (no real server).
-inline constexpr std::string_view TEST_RELAY = "wss://relay.invalid/";
-
-// Puts the page state of that staging code into the HUD; the caller draws.
-void stage_net_page(hud::Hud& hud, usize page);
 
 // The offscreen surface of the front end: its GUI, its renderer and a capture
 // target of a fixed pixel size; the page clock grows 0.5 s before every frame.

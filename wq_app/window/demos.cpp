@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/window/app.h"
+#include "wq_app/window/online_test_pages.h"
 #include "wq_base/log.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/lobby/net_record.h"
@@ -202,9 +202,6 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
   TimedDemo& d = *w.pages_demo;
   start_demo_when(d, pages_demo_eligible(w.screens_demo.has_value(), w.away_times), now, 0.0);
   hud::Hud& hud = w.hud;
-  // The online test pages by their staging codes: the form, the browser, a
-  // lobby's players and its chat.
-  static constexpr usize NET_FORM = 0, NET_BROWSER = 3, NET_LOBBY = 10, NET_CHAT = 11;
   static constexpr std::string_view SHOTS[] = {"title",    "single",           "single_advanced", "settings",
                                                "culture",  "culture_selected", "net_form",        "net_browser",
                                                "net_lobby", "net_chat"};
@@ -234,11 +231,11 @@ void step_pages_demo(WindowState& w, f64 now, ui::RawInput&) {
         // The staged pages put the test relay's address in the form: the
         // player's own comes back at the end.
         d.kept_text = hud.net->form.form.server;
-        stage_net_page(hud, NET_FORM);
+        stage_net_page(hud, NET_PAGE_FORM);
         break;
-      case 13: stage_net_page(hud, NET_BROWSER); break;
-      case 15: stage_net_page(hud, NET_LOBBY); break;
-      case 17: stage_net_page(hud, NET_CHAT); break;
+      case 13: stage_net_page(hud, NET_PAGE_BROWSER); break;
+      case 15: stage_net_page(hud, NET_PAGE_LOBBY); break;
+      case 17: stage_net_page(hud, NET_PAGE_CHAT); break;
       case 19: {
         hud::LobbyUiState& net = *hud.net;
         net.view.reset();
