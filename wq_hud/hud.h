@@ -640,13 +640,16 @@ struct Hud {
     u8 chosen = 255;  // the path chosen in it, 255 none
   };
   PathSheet path_sheet;
-  struct PathConfirm {
+  // What a shift-click of a path on the card would buy: the buildings' tiles,
+  // the total price, the building slot it was made for and the path.
+  struct ShiftPreview {
     std::vector<u32> tiles;
     f64 price = 0;
-    u32 unit = 0;  // the building slot it was made for
+    u32 unit = 0;
     u8 pick = 255;
   };
-  std::optional<PathConfirm> path_confirm;
+  std::optional<ShiftPreview> shift_preview;
+  bool card_hover = false;  // the pointer rests on the card's path button
   std::optional<u32> pinned_wanderburg;   // a Wanderburg slot the card stays on
 
   // ---- the landmass caption under the pointer and the rival count it was made from

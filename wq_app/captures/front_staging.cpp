@@ -37,7 +37,7 @@ void feed_sample(CaptureWorld& w, const Options& o) {
 
 // With `--capture-bar`, the message bar filled for the HUD player.
 void message_bar(CaptureWorld& w, const Options& o) {
-  if (o.capture_bar && w.hud_player) hud::msgbar_stage_capture(w.hud, w.match(), w.hud_player);
+  if (o.capture_bar && w.hud_player) hud::prepare_message_bar(w.hud, w.match(), w.hud_player);
 }
 
 void culture_screen(CaptureWorld& w, const Options& o) {

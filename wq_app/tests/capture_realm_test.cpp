@@ -4,6 +4,7 @@
 // their lines compared exactly, and what they wrote into the match.
 
 #include <limits>
+#include <numbers>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -15,8 +16,10 @@
 #include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
+#include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
+#include "wq_hud/cards/path_section.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
@@ -310,6 +313,21 @@ struct CountingRig {
   explicit CountingRig(sim::Match m) : match(std::move(m)) {}
 };
 
+// A rig whose ticks are the match's own.
+struct TickingRig {
+  sim::Match match;
+  std::vector<sim::Intent> pending;
+  hud::Hud hud;
+  Said said;
+  Rig rig{match, pending, hud, [this] {
+            const std::vector<sim::Intent> orders = std::move(pending);
+            pending.clear();
+            sim::step_match(match, orders);
+          },
+          said.say()};
+  explicit TickingRig(sim::Match m) : match(std::move(m)) {}
+};
+
 TEST(PickshotKit, TicksOfResearchAndPicks) {
   CountingRig r(two_realms(8, 8, 4));
   grant_research(r.rig, 1, {});
@@ -412,14 +430,132 @@ TEST(PickshotKit, TheDispatcherSeatsOrRefuses) {
   std::optional<u16> local;
   EXPECT_EQ(stage_picks_demo("card", 1, 1, r.rig, local), failed());
   EXPECT_THAT(r.said.lines, ::testing::ElementsAre("--picks-demo: no realm to seat"));
-  // Land without room for a post: the opening's refusal; the gold floored, the seat made local.
+  // A warning shot on land without coast: no port site, the whole wait run,
+  // nothing framed; the gold floored, the seat made local.
   CountingRig s(two_realms(4, 4, 2));
   EXPECT_EQ(stage_picks_demo("warning-shot-far", 1, 1, s.rig, local), failed());
   EXPECT_EQ(local, std::optional<u16>(2));
   EXPECT_EQ(s.match.players[2].gold, GOLD_FLOOR);
-  EXPECT_THAT(s.said.lines, ::testing::ElementsAre("--picks-demo warning-shot-far: the warning shot is not available yet"));
+  EXPECT_GE(s.ticks, 6000u);
+  EXPECT_THAT(s.said.lines, ::testing::ElementsAre(fmt::format(
+                                "--picks-demo warning-shot-far: no trade ship came by the seat's coast (0 port sites) "
+                                "in 6000 ticks (0 others' at sea at t{})",
+                                s.match.tick)));
   const sim::Match landless = hand_built_match(4, 4, 1);
   EXPECT_EQ(ghost_post_tile(landless, 1, 0), std::nullopt);
+}
+
+TEST(PickshotKit, TheHoveredCardAndTheShiftClickPreview) {
+  for (const std::string_view state : {"card-hover", "shift-all"}) {
+    TickingRig r(two_realms(40, 4, 30));
+    r.match.players[1].gold = GOLD_FLOOR;
+    EXPECT_EQ(post_states(state, 2.5f, 2.5f, r.rig, 1).kind, FrameKind::Staged) << state;
+    ASSERT_TRUE(r.rig.selection && *r.rig.selection) << state;
+    const u32 first = **r.rig.selection;
+    EXPECT_EQ(r.hud.card_hover, state == "card-hover");
+    ASSERT_EQ(r.hud.shift_preview.has_value(), state == "shift-all");
+    if (!r.hud.shift_preview) continue;
+    // Every post of the seat, the framed one first; the total the price of each.
+    const hud::Hud::ShiftPreview& p = *r.hud.shift_preview;
+    std::vector<u32> posts;
+    for (const sim::Unit& u : r.match.units)
+      if (u.alive && u.owner == 1 && u.kind == sim::UnitKind::DefensePost) posts.push_back(u.tile);
+    ASSERT_GE(posts.size(), 2u);
+    EXPECT_EQ(p.unit, first);
+    EXPECT_EQ(p.pick, static_cast<u8>(sim::PickKind::Bastion));
+    EXPECT_THAT(p.tiles, ::testing::UnorderedElementsAreArray(posts));
+    EXPECT_EQ(p.tiles.front(), r.match.units[first].tile);
+    EXPECT_EQ(p.price, sim::pick_price(r.match, 1, sim::PickKind::Bastion) * static_cast<f64>(posts.size()));
+    // A post that carries the path already is not covered again.
+    order_and_tick(r.rig, 1, sim::Action::PickUpgrade{p.tiles[1], sim::PickKind::Bastion});
+    const std::vector<u32> again = hud::shift_all_list(r.match, 1, sim::PickKind::Bastion, p.tiles[0], 2.5f, 2.5f);
+    EXPECT_EQ(again.size(), posts.size() - 1);
+    EXPECT_THAT(again, ::testing::Not(::testing::Contains(p.tiles[1])));
+  }
+}
+
+// A strip 64 tiles wide: realm 1 holds the columns left of 10, realm 2 the
+// ones from `from` on, nobody those between; both placed, with gold.
+sim::Match gap_strip(u32 from) {
+  sim::Match m = hand_built_match(64, 3, 2);
+  sim::TileMap map = *m.map;
+  for (u32 t = 0; t < map.tile_count(); ++t) map.terrain[t] = static_cast<u8>(map.terrain[t] | sim::LAND_BIT);
+  m.map = std::make_shared<const sim::TileMap>(std::move(map));
+  for (u32 t = 0; t < m.map->tile_count(); ++t) {
+    const u32 x = m.map->x_of(t);
+    if (x < 10 || x >= from) give_tile(m, t, x < 10 ? 1 : 2);
+  }
+  sim::rebuild_borders(m);
+  m.players[1].start = tile_at(m, 0, 1);
+  m.players[2].start = tile_at(m, 63, 1);
+  for (const u16 r : {u16{1}, u16{2}}) m.players[r].gold = GOLD_FLOOR;
+  return m;
+}
+
+TEST(PickshotKit, AirSearchesAndPlacements) {
+  // Near a realm's land means within 30 tiles: 31 tiles is passed over.
+  for (const auto& [from, found] : {std::pair{39u, true}, std::pair{40u, false}}) {
+    const sim::Match m = gap_strip(from);
+    const std::optional<StrikeAnswer> s = strike_target_search(m, 1, 2, 60.5f, 1.5f, true, 60);
+    ASSERT_EQ(s.has_value(), found) << from;
+    if (!s) continue;
+    EXPECT_EQ(s->tile, tile_at(m, 39, 1));
+    EXPECT_EQ(m.tile_owner[s->site], 1);
+    EXPECT_EQ(s->attacker, 1);
+    EXPECT_EQ(s->target, 2);
+  }
+  EXPECT_EQ(strike_target_search(gap_strip(39), 1, 1, 60.5f, 1.5f, true, 60), std::nullopt) << "no strike on itself";
+  // SAMs a third and two thirds of the way 4 columns to the left: the first
+  // one column left (-4 / 3 truncates to -1); two columns left is too near it,
+  // so the nearest allowed order for the second raises the first a level.
+  TickingRig r(two_realms(24, 8, 24));
+  const std::optional<Placement> second = stage_sam_pair(r.rig, 1, tile_at(r.match, 12, 4), tile_at(r.match, 8, 4));
+  const std::optional<u32> first = slot_on_tile(r.match, tile_at(r.match, 11, 4));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(r.match.units[*first].kind, sim::UnitKind::SamLauncher);
+  EXPECT_TRUE(sim::pick_on(r.match, tile_at(r.match, 11, 4))) << "the first carries Flak";
+  ASSERT_TRUE(second);
+  EXPECT_EQ(r.match.units[second->unit].kind, sim::UnitKind::SamLauncher);
+  EXPECT_EQ(second->tile, tile_at(r.match, 11, 4));
+  EXPECT_EQ(r.match.units[*first].data.get_if<sim::UnitData::Structure>()->level, 2u);
+}
+
+TEST(PickshotKit, TheWarningWatch) {
+  sim::Match m = hand_built_match(8, 8, 2);
+  using sim::UnitData;
+  const u32 merchant = sim::create_unit(m, sim::UnitKind::TradeShip, 2, tile_at(m, 6, 3), UnitData{UnitData::TradeShip{}});
+  sim::create_unit(m, sim::UnitKind::Warship, 1, tile_at(m, 1, 1), UnitData{UnitData::Warship{}});
+  const u32 later = sim::create_unit(m, sim::UnitKind::Warship, 1, tile_at(m, 2, 3),
+                                     UnitData{UnitData::Warship{.target = merchant}});
+  EXPECT_FALSE(start_warning_watch("card", m, u16{1}));
+  EXPECT_FALSE(start_warning_watch("warning-shot", m, std::nullopt));
+  std::optional<WarningWatch> watch = start_warning_watch("warning-shot-far", m, u16{1});
+  ASSERT_TRUE(watch);
+  EXPECT_EQ(watch->warship, sim::unit_id_of(m, later)) << "the later Warship is watched";
+  EXPECT_EQ(watch->target, sim::unit_id_of(m, merchant));
+  EXPECT_EQ(warning_watch_line(*watch, m), "t0: shot at None, hit at None, held until 0, taken false");
+  // The turn across the line of fire: east 0, north π/2, south-west folded, none on one tile.
+  struct Case {
+    u32 x, y;
+    std::optional<f32> yaw;
+  };
+  const f32 pi = std::numbers::pi_v<f32>;
+  for (const Case& c : {Case{6, 3, 0.0f}, Case{2, 0, pi / 2}, Case{0, 5, pi / 4}, Case{2, 3, std::nullopt}}) {
+    m.units[merchant].tile = tile_at(m, c.x, c.y);
+    const std::optional<f32> yaw = warning_watch_yaw(*watch, m);
+    ASSERT_EQ(yaw.has_value(), c.yaw.has_value()) << c.x << "," << c.y;
+    if (yaw) {
+      EXPECT_NEAR(*yaw, *c.yaw, 1e-6) << c.x << "," << c.y;
+    }
+  }
+  // The Warship's shell, then the hold: the shot when first seen, the hit 60 ticks before the hold ends.
+  sim::create_unit(m, sim::UnitKind::Shell, 1, tile_at(m, 2, 3), UnitData{UnitData::Shell{.target = merchant, .from = later}});
+  m.tick = 40;
+  m.units[merchant].data.get_if<UnitData::TradeShip>()->held_until = 160;
+  update_warning_watch(*watch, m);
+  EXPECT_EQ(warning_watch_line(*watch, m), "t40: shot at Some(40), hit at Some(100), held until 160, taken false");
+  m.units[merchant].owner = 1;
+  EXPECT_EQ(warning_watch_line(*watch, m), "t40: shot at Some(40), hit at Some(100), held until 160, taken true");
 }
 
 TEST(MessageDemos, TribesAndFinishedProjects) {
@@ -460,21 +596,6 @@ TEST(MessageDemos, TribesAndFinishedProjects) {
 
 // ---- the research moments
 
-// A rig whose ticks are the match's own.
-struct TickingRig {
-  sim::Match match;
-  std::vector<sim::Intent> pending;
-  hud::Hud hud;
-  Said said;
-  Rig rig{match, pending, hud, [this] {
-            const std::vector<sim::Intent> orders = std::move(pending);
-            pending.clear();
-            sim::step_match(match, orders);
-          },
-          said.say()};
-  explicit TickingRig(sim::Match m) : match(std::move(m)) {}
-};
-
 u32 bits(std::initializer_list<sim::TechId> list) {
   u32 b = 0;
   for (const sim::TechId t : list) b |= 1u << static_cast<u32>(t);
@@ -501,7 +622,7 @@ TEST(ResearchScenes, TheTwoOptionsRead) {
       {"Tower:pick=1", "--research-choice: no building tower; try city, factory, port, airport, post, sam, silo or lab"},
   };
   for (const ChoiceCase& c : choices) {
-    const Result<ResearchChoiceSpec> r = parse_research_choice(c.text);
+    const Result<ResearchChoiceAsk> r = parse_research_choice(c.text);
     if (!c.refusal.empty()) {
       ASSERT_FALSE(r) << c.text;
       EXPECT_EQ(r.error().message(), c.refusal);
@@ -512,7 +633,7 @@ TEST(ResearchScenes, TheTwoOptionsRead) {
     EXPECT_EQ(r->pick, c.pick) << c.text;
     EXPECT_EQ(r->deal, 0.8) << c.text;
   }
-  const Result<ResearchChoiceSpec> lab = parse_research_choice("laboratory:tip:hold=2:jet=no");
+  const Result<ResearchChoiceAsk> lab = parse_research_choice("laboratory:tip:hold=2:jet=no");
   ASSERT_TRUE(lab);
   EXPECT_TRUE(lab->laboratory && lab->tip && lab->card && lab->jet);
   EXPECT_EQ(lab->hold, std::optional<f64>(2.0));
@@ -536,7 +657,7 @@ TEST(ResearchScenes, TheTwoOptionsRead) {
       {"Later", "--research-state: no state later; try mockup, late, sandbox, reserve, start, labs or queue3"},
   };
   for (const StateCase& c : states) {
-    const Result<ResearchStateSpec> r = parse_research_state(c.text);
+    const Result<ResearchStateAsk> r = parse_research_state(c.text);
     if (!c.refusal.empty()) {
       ASSERT_FALSE(r) << c.text;
       EXPECT_EQ(r.error().message(), c.refusal);

@@ -323,7 +323,6 @@ TEST_F(CaptureRun, PicksDemoStates) {
       {"ghost", std::nullopt, 0, {"a free tile for the ghost: None"}, true},
       {"city-card", sim::UnitKind::City, 0, {}, true},
       {"research-fortification", std::nullopt, 2, {}, false},
-      {"warning-shot", std::nullopt, 0, {"--picks-demo warning-shot: the warning shot is not available yet"}, false},
   };
 
   for (const Case& c : cases) {

@@ -21,6 +21,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/map.h"
 #include "wq_sim/picks.h"
 #include "wq_sim/stronghold.h"
 #include "wq_ui/gui/label.h"
@@ -48,6 +49,7 @@ u32 seconds_up(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
 
 u32 path_ticks_until(u32 at, u32 now) { return at > now ? at - now : 0; }
 
+constexpr std::string_view PATH_BUTTON_HOVER = "One path for every building of this kind, now and later.";
 constexpr std::string_view WATCHED_HEADER = "All watched projects";
 constexpr f32 WATCHED_LIST_MOST = 96;
 
@@ -170,7 +172,12 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
   const PathState st = path_state_of(m, slot);
 
   if (own) {
-    if (hud.path_confirm && hud.path_confirm->unit != slot) hud.path_confirm.reset();
+    if (hud.shift_preview && hud.shift_preview->unit != slot) hud.shift_preview.reset();
+    if (hud.shift_preview && hud.shift_preview->pick < sim::PICK_KIND_COUNT)
+      ui::ladder_label(ui,
+                       shift_preview_text(static_cast<PickKind>(hud.shift_preview->pick), hud.shift_preview->tiles.size(),
+                                          hud.shift_preview->price),
+                       ui::GOLD);
     if (st.entry && st.entry->captured && st.ticks_to_live > 0)
       ui::ladder_label(ui, captured_path_text(st.entry->pick, st.ticks_to_live), ui::DIM_TEXT);
     const u8 fixed = sim::realm_pick_choice(m, u.owner, k);
@@ -178,7 +185,9 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
       const ui::Response b = ui::lit_button(ui, {.label = "Choose a path for this building",
                                                  .hotkey = "T",
                                                  .size = ui::button_size::Standard{}});
-      ui::hover_text(b, "One path for every building of this kind, now and later.");
+      ui::hover_text(b, PATH_BUTTON_HOVER);
+      // A staged hover shows the button's hover text under it.
+      if (hud.card_hover) ui::ladder_label(ui, PATH_BUTTON_HOVER, ui::DIM_TEXT);
       if (b.clicked()) {
         hud.open_sheet = 2;
         actions.push_back(hud_action::ChoosePath{static_cast<u8>(k)});
@@ -188,6 +197,8 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
     } else {
       icon_note_row(ui, fmt::format("Research choice: {} \u00b7 on every {}", path_display_name(fixed),
                                     short_building_name(k)));
+      // A staged hover on the choice shows what the path does.
+      if (hud.card_hover) ui::ladder_label(ui, path_description(fixed, m, u.owner), ui::DIM_TEXT);
       status_line(ui, st);
       building_path_lines(ui, m, slot, st, touch, scale);
       airlift_drop_button(ui, hud, m, slot, st.ticks_to_live);
@@ -217,6 +228,34 @@ void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot,
   if (k == UnitKind::Factory || k == UnitKind::Laboratory) building_path_lines(ui, m, slot, st, touch, scale);
   path_chooser_rows(ui, hud, input, slot, false, actions);
   trench_line(ui, m, slot);
+}
+
+std::vector<u32> shift_all_list(const sim::Match& m, u16 realm, PickKind pick, u32 anchor, f32 px, f32 py) {
+  const sim::PickDef def = sim::pick_def_in_match(m, pick);
+  const u32 width = m.map->width;
+  std::vector<std::pair<f32, u32>> others;
+  bool anchor_covered = false;
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.owner != realm || u.kind != def.building) continue;
+    if (sim::check_pick(m, realm, u.tile, pick, def, false)) continue;
+    if (u.tile == anchor) {
+      anchor_covered = true;
+      continue;
+    }
+    const f32 dx = static_cast<f32>(u.tile % width) + 0.5f - px;
+    const f32 dy = static_cast<f32>(u.tile / width) + 0.5f - py;
+    others.emplace_back(dx * dx + dy * dy, u.tile);
+  }
+  std::ranges::sort(others);
+  std::vector<u32> tiles;
+  if (anchor_covered) tiles.push_back(anchor);
+  for (const auto& [key, tile] : others) tiles.push_back(tile);
+  return tiles;
+}
+
+std::string shift_preview_text(PickKind pick, usize count, f64 total) {
+  return fmt::format("{} on {} {}{} \u00b7 {}", path_display_name(static_cast<u8>(pick)), count,
+                     building_word(sim::pick_building(pick)), count == 1 ? "" : "s", game::format_compact_number(total));
 }
 
 // ---- the path lines

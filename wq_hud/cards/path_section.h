@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "wq_hud/action.h"
 #include "wq_ui/gui/color.h"
@@ -65,6 +66,14 @@ std::string_view short_building_name(sim::UnitKind kind);
 std::string_view building_word(sim::UnitKind kind);
 
 void path_chooser_section(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, bool own, HudActions& actions);
+
+// The tiles of the realm's buildings that a shift-click of the path would
+// cover: the anchor's first, then every other building of the path's kind the
+// path may be bought for (price aside), nearest the point first, the lower
+// tile of equals.
+std::vector<u32> shift_all_list(const sim::Match& match, u16 realm, sim::PickKind pick, u32 anchor, f32 px, f32 py);
+// "{path} on {n} {building word}s · {total}"
+std::string shift_preview_text(sim::PickKind pick, usize count, f64 total);
 
 // ---- the path lines
 

@@ -56,7 +56,7 @@ void path_chooser_rows(ui::Ui& ui, Hud& hud, const HudInput& input, u32 slot, bo
   const u32 tile = m.units[slot].tile;
   switch (offer->status) {
     case HeritagePathStatus::Open:
-      hud.path_confirm.reset();
+      hud.shift_preview.reset();
       // A path put on a post is remembered: the next posts are built with it.
       if (sim::pick_building(offer->path) == sim::UnitKind::DefensePost) hud.post_path = static_cast<u8>(offer->path);
       actions.emplace_back(hud_action::Order{sim::actions::PickUpgrade{tile, offer->path}});

@@ -9,6 +9,7 @@
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/cards/building_card.h"
+#include "wq_hud/cards/path_section.h"
 #include "wq_hud/frame/run.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/air_record.h"
@@ -371,10 +372,15 @@ TEST_F(BuildingCardDrawn, TheHeaderClosesAndOpensTheHelp) {
 TEST_F(BuildingCardDrawn, ThePathButtonOpensTheChoiceOfTheKind) {
   const u32 a = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 20, 50));
   const u32 b = sim::testing::put_structure(m_, 1, UnitKind::City, card_tile(m_, 40, 50));
-  hud_.path_confirm = Hud::PathConfirm{.tiles = {m_.units[a].tile}, .price = 1000, .unit = a, .pick = 6};
+  hud_.shift_preview = Hud::ShiftPreview{.tiles = {m_.units[a].tile}, .price = 1000, .unit = a, .pick = 6};
   selected_ = a;
   frames(3);
-  EXPECT_TRUE(hud_.path_confirm) << "made for this very building";
+  EXPECT_TRUE(hud_.shift_preview) << "made for this very building";
+  EXPECT_TRUE(widget(WidgetType::Label, shift_preview_text(static_cast<sim::PickKind>(6), 1, 1000)));
+  EXPECT_FALSE(widget(WidgetType::Label, "One path for every building of this kind, now and later."));
+  hud_.card_hover = true;  // the pointer on the path button: its hover text under it
+  frames();
+  EXPECT_TRUE(widget(WidgetType::Label, "One path for every building of this kind, now and later."));
   click(WidgetType::Button, "Choose a path for this building");
   ASSERT_EQ(actions_.size(), 1u);
   const auto* choose = std::get_if<ha::ChoosePath>(&actions_[0]);
@@ -385,7 +391,7 @@ TEST_F(BuildingCardDrawn, ThePathButtonOpensTheChoiceOfTheKind) {
   hud_.open_sheet = 0;
   selected_ = b;
   frames(2);
-  EXPECT_FALSE(hud_.path_confirm);
+  EXPECT_FALSE(hud_.shift_preview);
 }
 
 TEST_F(BuildingCardDrawn, AFixedPathNamesTheKindAndShowsItsState) {

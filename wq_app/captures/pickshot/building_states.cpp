@@ -102,10 +102,6 @@ PickshotFrame research_states(std::string_view state, f32 px, f32 pz, Rig& rig, 
 
 PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
   sim::Match& m = rig.match;
-  if (state == "shift-all-city") {
-    rig.line(fmt::format("--picks-demo {}: is not available yet", state));
-    return failed();
-  }
   std::vector<TechId> research{TechId::Engineering};
   sim::UnitKind kind = sim::UnitKind::City;
   std::string_view what = "city";
@@ -113,7 +109,7 @@ PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& 
   if (state == "port-card") research = {TechId::Rocketry}, kind = sim::UnitKind::Port, what = "port";
   if (state == "silo-card") research = {TechId::Enrichment}, kind = sim::UnitKind::MissileSilo, what = "silo";
   grant_research(rig, seat, research);
-  const std::optional<Placement> b = build_near_point(rig, seat, kind, px, pz);
+  const std::optional<Placement> b = build_structure_near(rig, seat, kind, px, pz);
   if (!b) {
     rig.line(fmt::format("--picks-demo {}: no {} tile", state, what));
     return failed();
@@ -125,33 +121,33 @@ PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& 
   }
   // A crack mends 1,800 ticks after its blast: cracked from now on.
   if (state == "cracked-card") m.blast_marks.insert_or_assign(b->tile, m.tick);
+  if (state == "shift-all-city") rig.hud.shift_preview = shift_all_preview(m, seat, sim::PickKind::Garrison, *b, px, pz);
   rig.selection = b->unit;
   return staged_at(m.map->width, b->tile, CARD_DISTANCE);
 }
 
 PickshotFrame airport_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
   sim::Match& m = rig.match;
-  if (state != "airport-card" && state != "airport-card-jet") {
-    rig.line(fmt::format("--picks-demo {}: is not available yet", state));
-    return failed();
-  }
+  if (state == "captured-airlift") return captured_airlift(px, pz, rig, seat);
+  if (state == "airlift-incoming") return incoming_airlift(px, pz, rig, seat);
   constexpr std::array AVIATION{TechId::Aviation};
   constexpr std::array JET_AGE{TechId::JetAge};
   grant_research(rig, seat, AVIATION);
   if (state != "airport-card") grant_research(rig, seat, JET_AGE);
-  const std::optional<Placement> a = build_near_point(rig, seat, sim::UnitKind::Airport, px, pz);
+  const std::optional<Placement> a = build_structure_near(rig, seat, sim::UnitKind::Airport, px, pz);
   if (!a) {
     rig.line(fmt::format("--picks-demo {}: no airport tile", state));
     return failed();
   }
-  if (state == "airport-card-jet") {
+  if (state != "airport-card") {
     give_pick(rig, seat, a->tile, sim::PickKind::Airlift);
     hand_structure(rig, seat, a->tile, sim::UnitKind::Airport);
     m.players[seat].troops = std::max(m.players[seat].troops, 1'000'000.0);
     m.settings.spawn_immunity_ticks = 0;
   }
   rig.selection = a->unit;
-  return staged_at(m.map->width, a->tile, AIRPORT_DISTANCE);
+  if (state == "airport-card" || state == "airport-card-jet") return staged_at(m.map->width, a->tile, AIRPORT_DISTANCE);
+  return aim_airlift(state, px, pz, rig, seat, *a);
 }
 
 }  // namespace wq::app

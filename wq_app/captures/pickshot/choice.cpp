@@ -94,14 +94,14 @@ bool choose_kind_path(Rig& rig, u16 seat, UnitKind kind, std::optional<u64> pick
 }
 
 // The choice stage over the Research screen, with the staged card, hold and clock.
-void put_up_stage(const ResearchChoiceSpec& spec, Rig& rig, u16 seat) {
+void put_up_stage(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
   hud::Hud& hud = rig.hud;
-  const std::string_view name = sim::unit_kind_display_name(spec.building);
-  if (spec.scout) choose_kind_path(rig, seat, spec.building, spec.pick);
+  const std::string_view name = sim::unit_kind_display_name(ask.building);
+  if (ask.scout) choose_kind_path(rig, seat, ask.building, ask.pick);
   hud.open_sheet = 2;
-  const u8 kind = static_cast<u8>(spec.building);
+  const u8 kind = static_cast<u8>(ask.building);
   const bool open = path_pick_allowed(hud.path_chooser, rig.match, seat, kind) &&
-                    sim::kind_picks_in_match(rig.match, spec.building)[0] != sim::NO_BYTE;
+                    sim::kind_picks_in_match(rig.match, ask.building)[0] != sim::NO_BYTE;
   if (!open) {
     rig.line(fmt::format("--research-choice {}: the stage is {}", name, "not open (nothing to choose)"));
     return;
@@ -109,40 +109,40 @@ void put_up_stage(const ResearchChoiceSpec& spec, Rig& rig, u16 seat) {
   hud::ChoiceOverlay stage = hud::paths::new_choice_overlay(rig.match, seat, kind);
   const bool read_only = stage.locked;
   if (!read_only) {
-    if (spec.pick && *spec.pick < 3)
-      stage.selected = static_cast<u8>(*spec.pick);
-    else if (spec.stamp)
+    if (ask.pick && *ask.pick < 3)
+      stage.selected = static_cast<u8>(*ask.pick);
+    else if (ask.stamp)
       stage.selected = u8{0};
-    if (spec.hold) {
+    if (ask.hold) {
       stage.hold.fixed = true;
-      stage.hold.fixed_value = static_cast<f32>(std::clamp(*spec.hold, 0.0, 1.0));
+      stage.hold.fixed_value = static_cast<f32>(std::clamp(*ask.hold, 0.0, 1.0));
     }
   }
   // The overlay's clock held at the deal, and a stamped card sent that long ago.
-  const bool stamped = spec.stamp.has_value() && !read_only;
-  stage.staged = hud::ChoiceStagedMoment{stamped, stamped ? *spec.stamp : 0.0, spec.deal};
+  const bool stamped = ask.stamp.has_value() && !read_only;
+  stage.staged = hud::ChoiceStagedMoment{stamped, stamped ? *ask.stamp : 0.0, ask.deal};
   hud.path_choice = std::move(stage);
   rig.line(fmt::format("--research-choice {}: the stage is {}", name, "open"));
 }
 
-std::optional<SceneFocus> show_card(const ResearchChoiceSpec& spec, Rig& rig, u16 seat) {
+std::optional<SceneFocus> show_card(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
   sim::Match& m = rig.match;
-  const std::string_view name = sim::unit_kind_display_name(spec.building);
-  std::optional<u32> slot = highest_structure(m, 0, seat, spec.building);
+  const std::string_view name = sim::unit_kind_display_name(ask.building);
+  std::optional<u32> slot = highest_structure(m, 0, seat, ask.building);
   if (!slot) {
     const auto [mx, my] = land_middle(m, seat);
-    if (const std::optional<Placement> p = build_near_point(rig, seat, spec.building, mx, my)) slot = p->unit;
+    if (const std::optional<Placement> p = build_structure_near(rig, seat, ask.building, mx, my)) slot = p->unit;
   }
   if (!slot) {
     rig.line(fmt::format("--research-choice {}: the seat has none and no room for one", name));
     return std::nullopt;
   }
-  if (spec.tip) rig.line(fmt::format("--research-choice {}: the build bar's tip is not available yet", name));
+  if (ask.tip) rig.line(fmt::format("--research-choice {}: the build bar's tip is not available yet", name));
   rig.hud.open_sheet = 0;
   rig.selection = *slot;
   const u32 tile = m.units[*slot].tile;
   rig.line(fmt::format("--research-choice {}: the seat's on tile {} selected: {}", name, tile,
-                       hud::structure_blurb(spec.building, m, seat)));
+                       hud::structure_blurb(ask.building, m, seat)));
   return staged_at(m.map->width, tile, CHOICE_CARD_DISTANCE).focus;
 }
 
@@ -161,18 +161,18 @@ std::optional<u32> spaced_site(const sim::Match& m, u16 seat, UnitKind kind, std
   return best;
 }
 
-std::optional<SceneFocus> blink_buildings(const ResearchChoiceSpec& spec, Rig& rig, u16 seat) {
+std::optional<SceneFocus> blink_buildings(const ResearchChoiceAsk& ask, Rig& rig, u16 seat) {
   sim::Match& m = rig.match;
-  const std::string_view name = sim::unit_kind_display_name(spec.building);
+  const std::string_view name = sim::unit_kind_display_name(ask.building);
   const auto [mx, my] = land_middle(m, seat);
-  const std::optional<Placement> first = build_near_point(rig, seat, spec.building, mx, my);
+  const std::optional<Placement> first = build_structure_near(rig, seat, ask.building, mx, my);
   if (!first) return std::nullopt;
   std::vector<u32> placed{first->tile};
   for (u32 k = 0; k < 2; ++k) {
-    const std::optional<u32> site = spaced_site(m, seat, spec.building, placed);
+    const std::optional<u32> site = spaced_site(m, seat, ask.building, placed);
     if (!site) break;
     m.settings.instant_build = true;
-    order_and_tick(rig, seat, sim::Action::Build{spec.building, *site});
+    order_and_tick(rig, seat, sim::Action::Build{ask.building, *site});
     m.settings.instant_build = false;
     placed.push_back(*site);
   }
@@ -180,14 +180,14 @@ std::optional<SceneFocus> blink_buildings(const ResearchChoiceSpec& spec, Rig& r
   for (const sim::Realm& r : m.players) {
     if (r.id == 0 || r.id == seat || !r.seated || !r.alive) continue;
     const u32 w = m.map->width;
-    if (const std::optional<Placement> other = build_near_point(
-            rig, r.id, spec.building, static_cast<f32>(first->tile % w), static_cast<f32>(first->tile / w)))
+    if (const std::optional<Placement> other = build_structure_near(
+            rig, r.id, ask.building, static_cast<f32>(first->tile % w), static_cast<f32>(first->tile / w)))
       rig.line(fmt::format("--research-choice: another realm's {} on tile {}, not to blink", name, other->tile));
     break;
   }
-  if (!choose_kind_path(rig, seat, spec.building, spec.pick)) return std::nullopt;
+  if (!choose_kind_path(rig, seat, ask.building, ask.pick)) return std::nullopt;
   rig.hud.open_sheet = 0;
-  rig.blink = std::pair{seat, spec.building};
+  rig.blink = std::pair{seat, ask.building};
   f32 x0 = 0, x1 = 0, z0 = 0, z1 = 0;
   for (usize i = 0; i < placed.size(); ++i) {
     const auto [x, z] = audio::tile_centre(m.map->width, placed[i]);
@@ -202,46 +202,40 @@ std::optional<SceneFocus> blink_buildings(const ResearchChoiceSpec& spec, Rig& r
 
 }  // namespace
 
-Result<ResearchChoiceSpec> parse_research_choice(std::string_view text) {
-  ResearchChoiceSpec spec;
-  usize at = text.find(':');
-  const std::string word = ascii_lower(text.substr(0, at));
+Result<ResearchChoiceAsk> parse_research_choice(std::string_view text) {
+  ResearchChoiceAsk ask;
+  const std::string word = ascii_lower(text.substr(0, text.find(':')));
   const auto building = building_named(word);
   if (!building)
     return fail(fmt::format(
         "--research-choice: no building {}; try city, factory, port, airport, post, sam, silo or lab", word));
-  spec.building = building->first;
-  spec.laboratory = building->second;
-  while (at != std::string_view::npos) {
-    const usize from = at + 1;
-    at = text.find(':', from);
-    const std::string_view piece = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
-    const usize eq = piece.find('=');
-    const std::string_view key = piece.substr(0, eq);
-    bool* const flag = key == "jet"       ? &spec.jet
-                       : key == "tip"     ? &spec.tip
-                       : key == "late"    ? &spec.late
-                       : key == "card"    ? &spec.card
-                       : key == "scout"   ? &spec.scout
-                       : key == "blink"   ? &spec.blink
-                       : key == "heritage" ? &spec.heritage
+  ask.building = building->first;
+  ask.laboratory = building->second;
+  for (const auto& [key, value] : option_items(text)) {
+    bool* const flag = key == "jet"       ? &ask.jet
+                       : key == "tip"     ? &ask.tip
+                       : key == "late"    ? &ask.late
+                       : key == "card"    ? &ask.card
+                       : key == "scout"   ? &ask.scout
+                       : key == "blink"   ? &ask.blink
+                       : key == "heritage" ? &ask.heritage
                                           : nullptr;
     if (flag) {
       *flag = true;
-      if (key == "tip") spec.card = true;
+      if (key == "tip") ask.card = true;
       continue;
     }
     if (key != "pick" && key != "hold" && key != "deal" && key != "stamp")
       return fail(fmt::format("--research-choice: no option {}", key));
-    if (eq == std::string_view::npos) return fail(fmt::format("--research-choice: {} needs a number, as {}=0.5", key, key));
-    const Result<f64> v = read_f64(piece.substr(eq + 1));
+    if (!value) return fail(fmt::format("--research-choice: {} needs a number, as {}=0.5", key, key));
+    const Result<f64> v = read_f64(*value);
     if (!v) return fail(fmt::format("--research-choice: {}: {}", key, v.error().message()));
-    if (key == "pick") spec.pick = saturated_whole(*v);
-    if (key == "hold") spec.hold = *v;
-    if (key == "deal") spec.deal = *v;
-    if (key == "stamp") spec.stamp = *v;
+    if (key == "pick") ask.pick = saturated_whole(*v);
+    if (key == "hold") ask.hold = *v;
+    if (key == "deal") ask.deal = *v;
+    if (key == "stamp") ask.stamp = *v;
   }
-  return spec;
+  return ask;
 }
 
 std::optional<u32> highest_structure(const sim::Match& m, u32 start, u16 realm, UnitKind kind) {
@@ -302,12 +296,12 @@ void learn_seat_heritage(Rig& rig, u16 seat) {
 }
 
 std::optional<SceneFocus> stage_research_choice(std::string_view text, Rig& rig, std::optional<u16>& local_realm) {
-  const Result<ResearchChoiceSpec> parsed = parse_research_choice(text);
+  const Result<ResearchChoiceAsk> parsed = parse_research_choice(text);
   if (!parsed) {
     rig.line(parsed.error().message());
     return std::nullopt;
   }
-  const ResearchChoiceSpec& spec = *parsed;
+  const ResearchChoiceAsk& ask = *parsed;
   sim::Match& m = rig.match;
   const std::optional<u16> seat = choose_scene_seat(m, local_realm);
   if (!seat) {
@@ -316,21 +310,21 @@ std::optional<SceneFocus> stage_research_choice(std::string_view text, Rig& rig,
   }
   local_realm = *seat;
   std::vector<TechId> teach;
-  if (const std::optional<TechId> opens = research_for_paths(m, spec.building)) teach.push_back(*opens);
-  if (spec.laboratory) teach.push_back(TechId::Engineering);
-  if (spec.jet) teach.insert(teach.end(), {TechId::Aviation, TechId::JetAge});
-  if (spec.late) {
+  if (const std::optional<TechId> opens = research_for_paths(m, ask.building)) teach.push_back(*opens);
+  if (ask.laboratory) teach.push_back(TechId::Engineering);
+  if (ask.jet) teach.insert(teach.end(), {TechId::Aviation, TechId::JetAge});
+  if (ask.late) {
     teach.clear();
     for (u8 t = 0; t < sim::TECH_COUNT; ++t) teach.push_back(static_cast<TechId>(t));
   }
   m.settings.no_bot_picks = true;
   top_up_gold(m, *seat);
   grant_research(rig, *seat, teach);
-  if (spec.laboratory) give_own_project(rig, *seat);
-  if (spec.heritage) learn_seat_heritage(rig, *seat);
-  if (spec.blink) return blink_buildings(spec, rig, *seat);
-  if (spec.card) return show_card(spec, rig, *seat);
-  put_up_stage(spec, rig, *seat);
+  if (ask.laboratory) give_own_project(rig, *seat);
+  if (ask.heritage) learn_seat_heritage(rig, *seat);
+  if (ask.blink) return blink_buildings(ask, rig, *seat);
+  if (ask.card) return show_card(ask, rig, *seat);
+  put_up_stage(ask, rig, *seat);
   return std::nullopt;
 }
 

@@ -5,8 +5,12 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/cli/options.h"
+#include "wq_hud/air/airlift.h"
+#include "wq_hud/hud.h"
+#include "wq_view/view.h"
 #include "wq_sim/game/match.h"
 
 namespace wq::app {
@@ -33,17 +37,10 @@ bool air_visual_state(std::string_view s) {
 }
 bool warning_state(std::string_view s) { return s == "warning-shot" || s == "warning-shot-far"; }
 
-// The warning shot's own staging is still to come: its states say so and
-// frame nothing, rather than falling to the posts.
-PickshotFrame warning_shot_staging(std::string_view state, f32, f32, Rig& rig, u16) {
-  rig.line(fmt::format("--picks-demo {}: the warning shot is not available yet", state));
-  return failed();
-}
-
 constexpr SceneSlot SCENES[] = {
     {"airhead"},
     {"air visuals", nullptr, air_visual_state},
-    {"warning shot", warning_shot_staging, warning_state, true},
+    {"warning shot", stage_warning_shot, warning_state, true},
     {"culture visuals"},
     {"visuals"},
     {"air fixture"},
@@ -60,6 +57,25 @@ bool state_in(std::string_view s, std::initializer_list<std::string_view> names)
   return std::ranges::find(names, s) != names.end();
 }
 
+// The state offered to the scenes in their order, then to the state groups.
+PickshotFrame offer_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
+  for (const SceneSlot& slot : SCENES) {
+    if (slot.takes && !slot.takes(state)) continue;
+    if (!slot.stage) continue;
+    const PickshotFrame f = slot.stage(state, px, pz, rig, seat);
+    if (slot.final || f.kind != FrameKind::NotMine) return f;
+  }
+  if (state_in(state, {"research", "research-late", "research-late-new", "research-fortification", "rival",
+                     "rival-jetage"}))
+    return research_states(state, px, pz, rig, seat);
+  if (state_in(state, {"caps", "city-card", "port-card", "silo-card", "cracked-card", "shift-all-city"}))
+    return building_card_states(state, px, pz, rig, seat);
+  if (state_in(state, {"airport-card", "airport-card-jet", "airlift-aim", "airlift-posted", "airlift-refused",
+                     "captured-airlift", "airlift-incoming"}))
+    return airport_states(state, px, pz, rig, seat);
+  return post_states(state, px, pz, rig, seat);
+}
+
 }  // namespace
 
 PickshotFrame stage_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig, std::optional<u16>& local_realm) {
@@ -71,21 +87,9 @@ PickshotFrame stage_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig,
   }
   local_realm = *seat;
   top_up_gold(m, *seat);
-  for (const SceneSlot& slot : SCENES) {
-    if (slot.takes && !slot.takes(state)) continue;
-    if (!slot.stage) continue;
-    const PickshotFrame f = slot.stage(state, px, pz, rig, *seat);
-    if (slot.final || f.kind != FrameKind::NotMine) return f;
-  }
-  if (state_in(state, {"research", "research-late", "research-late-new", "research-fortification", "rival",
-                     "rival-jetage"}))
-    return research_states(state, px, pz, rig, *seat);
-  if (state_in(state, {"caps", "city-card", "port-card", "silo-card", "cracked-card", "shift-all-city"}))
-    return building_card_states(state, px, pz, rig, *seat);
-  if (state_in(state, {"airport-card", "airport-card-jet", "airlift-aim", "airlift-posted", "airlift-refused",
-                     "captured-airlift", "airlift-incoming"}))
-    return airport_states(state, px, pz, rig, *seat);
-  return post_states(state, px, pz, rig, *seat);
+  const PickshotFrame f = offer_picks_demo(state, px, pz, rig, *seat);
+  if (rig.new_seat) local_realm = *rig.new_seat;
+  return f;
 }
 
 std::optional<f32> sam_scene_distance(std::string_view state, f32 d, bool phone) {
@@ -122,6 +126,14 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
     w.selected_unit = *rig.selection;
     w.session->controls.selected_unit = *rig.selection;
   }
+  if (rig.airlift) {
+    // The aim armed from the Airport as a click on its card would, and shown
+    // onto the hovered tile.
+    w.session->controls.tool = ArmedTool{TOOL_AIRLIFT, 0};
+    w.hud.aim_mode = hud::AIRLIFT_MODE;
+    w.hud.chosen_airport = rig.airlift->airport;
+    hud::airlift_aim(w.hud, w.view().marks.airlift, w.match(), w.session->local_realm, rig.airlift->hovered);
+  }
   if (rig.placing) {
     w.session->controls.tool = ArmedTool{TOOL_BUILD, static_cast<u8>(*rig.placing)};
     w.hud.aim_mode = TOOL_BUILD;
@@ -129,6 +141,11 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   }
   if (f.kind != FrameKind::Staged || o.focus) return;
   move_capture_camera(w, f.focus.x, f.focus.z, picks_demo_distance(*o.picks_demo, f.focus.distance, o.phone.has_value()));
+  // A warning shot is seen across its line of fire; the watch says how far it has come.
+  if (const std::optional<WarningWatch> watch = start_warning_watch(*o.picks_demo, w.match(), w.session->local_realm)) {
+    if (const std::optional<f32> yaw = warning_watch_yaw(*watch, w.match())) w.camera.yaw = *yaw;
+    w.say(warning_watch_line(*watch, w.match()));
+  }
 }
 
 }  // namespace wq::app

@@ -151,7 +151,7 @@ bool realm_within_radius(const sim::Match& m, u32 centre, u32 radius, u16 realm)
   return std::ranges::any_of(disk_tiles(m, centre, radius), [&](u32 t) { return m.tile_owner.at(t) == realm; });
 }
 
-std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
+std::optional<Placement> build_structure_near(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
   const sim::Match& m = rig.match;
   const u32 width = map_of(m).width;
   std::optional<u32> best;
@@ -244,6 +244,19 @@ std::string realm_display_name(const sim::Match& m, u16 realm) {
 std::string tile_pair(const sim::Match& m, u32 tile) {
   const sim::TileMap& map = map_of(m);
   return fmt::format("({}, {})", map.x_of(tile), map.y_of(tile));
+}
+
+std::vector<OptionItem> option_items(std::string_view text) {
+  std::vector<OptionItem> items;
+  usize at = text.find(':');
+  while (at != std::string_view::npos) {
+    const usize from = at + 1;
+    at = text.find(':', from);
+    const std::string_view item = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+    const usize eq = item.find('=');
+    items.push_back({item.substr(0, eq), eq == std::string_view::npos ? std::nullopt : std::optional(item.substr(eq + 1))});
+  }
+  return items;
 }
 
 }  // namespace wq::app

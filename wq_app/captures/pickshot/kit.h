@@ -50,6 +50,15 @@ struct Rig {
   std::optional<sim::UnitKind> placing;
   // A realm's buildings of a kind to blink on the map from now on.
   std::optional<std::pair<u16, sim::UnitKind>> blink;
+  // The Airlift aim to arm: from the Airport (tile and slot) at the hovered tile.
+  struct AirliftAim {
+    u32 airport = 0;
+    u32 airport_unit = 0;
+    u32 hovered = 0;
+  };
+  std::optional<AirliftAim> airlift;
+  // The realm the scene moved the seat to.
+  std::optional<u16> new_seat;
   u32 ticks_run = 0;
 
   void line(std::string_view text) const {
@@ -114,12 +123,58 @@ struct Placement {
 };
 // The realm's buildable tile nearest the point, built there at once; none
 // when nothing of the kind stands there after the tick (no tick without a tile).
-std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
+std::optional<Placement> build_structure_near(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
 std::optional<u32> build_post_at(Rig& rig, u16 realm, u32 tile);
 // Up to n posts of the realm nearest the point, at least `spacing` tiles apart.
 std::vector<Placement> build_posts_near(Rig& rig, u16 realm, f32 px, f32 py, u64 n, f64 spacing);
 // A post of R on R's land within 5 tiles of X's, nearest the point.
 std::optional<Placement> build_post_facing(Rig& rig, u16 x, u16 r, f32 px, f32 py);
+
+// A post of the realm aimed six rows below the tile's centre.
+std::optional<Placement> post_below_tile(Rig& rig, u16 realm, u32 tile);
+// Two SAM Launchers of the realm at a third and two thirds of the way from t1
+// to t2 (whole tiles, truncated toward zero), the first fitted with Flak; the
+// second's placement.
+std::optional<Placement> stage_sam_pair(Rig& rig, u16 realm, u32 t1, u32 t2);
+
+// ---- air searches
+
+// The land tiles of the disk that hold no unit, in walk order.
+std::vector<u32> free_land_disk(const sim::Match& match, u32 centre, u32 radius);
+// The realm's tiles of the disk, in walk order.
+std::vector<u32> realm_tiles_within(const sim::Match& match, u16 realm, u32 centre, u32 radius);
+// The tile of the disk nearest its centre where the realm may build an
+// Airport, the first in walk order of equals.
+std::optional<u32> airport_site_near(const sim::Match& match, u32 centre, u32 radius, u16 realm);
+
+// A target of realm B that A's aircraft reach, with A's Airport site beside it.
+struct StrikeAnswer {
+  u32 site = 0;
+  u16 attacker = 0;
+  u16 target = 0;
+  u32 tile = 0;
+  friend bool operator==(const StrikeAnswer&, const StrikeAnswer&) = default;
+};
+// The most candidates a search of reach 60 or more looks at.
+inline constexpr usize STRIKE_SEARCH_BUDGET = 800;
+// B's land nearest the point first: with `near`, a tile within 30 tiles of A's
+// land; without, one beyond 30 and within `reach`; never a Stronghold; the
+// first with an Airport site of A within 200 tiles.
+std::optional<StrikeAnswer> strike_target_search(const sim::Match& match, u16 a, u16 b, f32 px, f32 py, bool near,
+                                                 u32 reach);
+// The first of five named pairs of realms (attacker, target) with an answer.
+std::optional<StrikeAnswer> named_rival_pair(const sim::Match& match, f32 px, f32 py, bool near);
+// A drop by the realm on the tile lands within 30 tiles of its own land.
+bool near_drop(const sim::Match& match, u16 dropper, u32 tile);
+// Land painted for the receiver about a free tile 18 to 28 (near) or 40 to 119
+// tiles from the reference, nearest first, until the dropper's Airlift may go
+// there (a near drop when asked); at most 200 tries, the painted land stays.
+std::optional<u32> prepare_drop_zone(Rig& rig, u16 dropper, u16 receiver, u32 reference, bool near);
+// The target's tile nearest the point the dropper's Airlift may go to (a near
+// drop when asked); says "{} can airlift into {} at ({},{})" when found.
+std::optional<u32> drop_target_near(Rig& rig, u16 dropper, u16 target, f32 px, f32 py, bool near);
+// A tile's centre in tile units.
+std::pair<f32, f32> centre_of(const sim::Match& match, u32 tile);
 
 // ---- realms
 
@@ -131,6 +186,17 @@ std::optional<u16> choose_scene_seat(const sim::Match& match, std::optional<u16>
 std::optional<u16> nearest_rival(const sim::Match& match, u16 realm, f32 px, f32 py);
 
 std::string realm_display_name(const sim::Match& match, u16 realm);
+
+// ---- option texts
+
+// One item of an option's text: `key` alone, or `key=value`.
+struct OptionItem {
+  std::string_view key;
+  std::optional<std::string_view> value;
+};
+// The items after the first word of `WORD:item:item…`, split at ':'; an
+// empty item stays (its key is empty).
+std::vector<OptionItem> option_items(std::string_view text);
 std::string tile_pair(const sim::Match& match, u32 tile);  // "(x, y)"
 
 }  // namespace wq::app

@@ -72,41 +72,33 @@ Result<u8> resolve_tech(std::string_view key, std::optional<std::string_view> va
   return fail(fmt::format("--research-state: no project {}", *value));
 }
 
-Result<ResearchStateSpec> parse_research_state(std::string_view text) {
-  ResearchStateSpec spec;
-  usize at = text.find(':');
-  const std::string kind = ascii_lower(text.substr(0, at));
+Result<ResearchStateAsk> parse_research_state(std::string_view text) {
+  ResearchStateAsk ask;
+  const std::string kind = ascii_lower(text.substr(0, text.find(':')));
   const auto named = std::ranges::find(MOMENTS, kind);
   if (named == MOMENTS.end())
     return fail(fmt::format(
         "--research-state: no state {}; try mockup, late, sandbox, reserve, start, labs or queue3", kind));
-  spec.kind = static_cast<ResearchMoment>(named - MOMENTS.begin());
-  while (at != std::string_view::npos) {
-    const usize from = at + 1;
-    at = text.find(':', from);
-    const std::string_view piece = text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
-    const usize eq = piece.find('=');
-    const std::string_view key = piece.substr(0, eq);
-    const std::optional<std::string_view> value =
-        eq == std::string_view::npos ? std::nullopt : std::optional(piece.substr(eq + 1));
+  ask.kind = static_cast<ResearchMoment>(named - MOMENTS.begin());
+  for (const auto& [key, value] : option_items(text)) {
     if (key == "pin" || key == "hover" || key == "done") {
       const Result<u8> tech = resolve_tech(key, value);
       if (!tech) return fail(tech.error().message());
-      (key == "pin" ? spec.pin : key == "hover" ? spec.hover : spec.done) = *tech;
+      (key == "pin" ? ask.pin : key == "hover" ? ask.hover : ask.done) = *tech;
     } else if (key == "shut") {
-      spec.shut = true;
+      ask.shut = true;
     } else if (key == "armed") {
-      spec.armed = true;
+      ask.armed = true;
     } else if (key == "gold") {
       if (!value) return fail("--research-state: gold needs a number, as gold=150000");
       const Result<f64> gold = read_f64(*value);
       if (!gold) return fail(fmt::format("--research-state: gold: {}", gold.error().message()));
-      spec.gold = *gold;
+      ask.gold = *gold;
     } else {
       return fail(fmt::format("--research-state: no option {}", key));
     }
   }
-  return spec;
+  return ask;
 }
 
 void build_labs(Rig& rig, u16 realm, u32 n) {
@@ -121,30 +113,30 @@ void build_labs(Rig& rig, u16 realm, u32 n) {
   m.settings.instant_build = false;
 }
 
-void apply_research_state(const ResearchStateSpec& spec, Rig& rig, u16 me) {
+void apply_research_state(const ResearchStateAsk& ask, Rig& rig, u16 me) {
   using enum ResearchMoment;
   sim::Match& m = rig.match;
   m.settings.no_bot_picks = true;
   f64& gold = m.players.at(me).gold;
-  if (spec.kind == Start) {
-    if (spec.gold) gold = *spec.gold;
-    show_screen(rig.hud, spec.pin);
+  if (ask.kind == Start) {
+    if (ask.gold) gold = *ask.gold;
+    show_screen(rig.hud, ask.pin);
     return;
   }
   top_up_gold(m, me);
   build_labs(rig, me, 2);
-  const std::vector<TechId> learnt = learnt_list(spec.kind);
+  const std::vector<TechId> learnt = learnt_list(ask.kind);
   grant_research(rig, me, learnt);
-  if (spec.kind == MockUp || spec.kind == Queue3) {
+  if (ask.kind == MockUp || ask.kind == Queue3) {
     choose_path(rig, me, sim::PickKind::Garrison);
     choose_path(rig, me, sim::PickKind::FreightHub);
-  } else if (spec.kind == Late) {
+  } else if (ask.kind == Late) {
     using K = sim::UnitKind;
     for (const K kind : {K::City, K::Factory, K::Port, K::Airport, K::DefensePost, K::SamLauncher, K::MissileSilo,
                          K::Laboratory})
       if (const u8 first = sim::kind_picks_in_match(m, kind)[0]; first != sim::NO_BYTE)
         choose_path(rig, me, static_cast<sim::PickKind>(first));
-  } else if (spec.kind == Reserve) {
+  } else if (ask.kind == Reserve) {
     choose_path(rig, me, sim::PickKind::Airlift);
   }
   sim::RealmRules& rules = m.realm_rules.at(me);
@@ -153,47 +145,47 @@ void apply_research_state(const ResearchStateSpec& spec, Rig& rig, u16 me) {
   rules.current = sim::NO_BYTE;
   rules.queue.clear();
   rules.progress = 0;
-  if (spec.kind == MockUp || spec.kind == Queue3) {
+  if (ask.kind == MockUp || ask.kind == Queue3) {
     rules.current = static_cast<u8>(TechId::Satellites);
     rules.progress = 2 * sim::research_project_info(TechId::Satellites).ticks / 5;
-    if (spec.kind == MockUp)
+    if (ask.kind == MockUp)
       rules.queue = {static_cast<u8>(TechId::Fortification)};
     else
       rules.queue = {static_cast<u8>(TechId::LaserSatellite), static_cast<u8>(TechId::Propaganda),
                      static_cast<u8>(TechId::Thermonuclear)};
     gold = MOCKUP_GOLD;
-  } else if (spec.kind == Late) {
+  } else if (ask.kind == Late) {
     top_up_gold(m, me);
-  } else if (spec.kind == Sandbox) {
+  } else if (ask.kind == Sandbox) {
     m.settings.instant_research = true;
-  } else if (spec.kind == Labs) {
+  } else if (ask.kind == Labs) {
     gold = MOCKUP_GOLD;
   }
-  if (spec.gold) gold = *spec.gold;
+  if (ask.gold) gold = *ask.gold;
   hud::Hud& hud = rig.hud;
-  show_screen(hud, spec.pin);
+  show_screen(hud, ask.pin);
   constexpr f64 FOR_EVER = std::numeric_limits<f64>::max();
-  if (spec.pin != sim::NO_BYTE && spec.armed) {
-    hud.research.confirm = static_cast<i8>(spec.pin);
+  if (ask.pin != sim::NO_BYTE && ask.armed) {
+    hud.research.confirm = static_cast<i8>(ask.pin);
     hud.research.confirm_time = FOR_EVER;
   }
-  if (spec.hover != sim::NO_BYTE) {
-    hud.research.sticky = static_cast<i8>(spec.hover);
+  if (ask.hover != sim::NO_BYTE) {
+    hud.research.sticky = static_cast<i8>(ask.hover);
     hud.research.sticky_time = FOR_EVER;
   }
-  if (spec.shut) hud.open_sheet = 0;
-  if (spec.done != sim::NO_BYTE) {
-    const auto tech = static_cast<TechId>(spec.done);
-    rules.research |= 1u << spec.done;
+  if (ask.shut) hud.open_sheet = 0;
+  if (ask.done != sim::NO_BYTE) {
+    const auto tech = static_cast<TechId>(ask.done);
+    rules.research |= 1u << ask.done;
     const sim::Event e{sim::events::ResearchDone{me, tech}};
     hud::hud_event_feed(hud, m, me, std::span(&e, 1), 0.0f);
   }
 }
 
 void stage_research_state(std::string_view text, Rig& rig, std::optional<u16>& local_realm) {
-  const Result<ResearchStateSpec> spec = parse_research_state(text);
-  if (!spec) {
-    rig.line(spec.error().message());
+  const Result<ResearchStateAsk> ask = parse_research_state(text);
+  if (!ask) {
+    rig.line(ask.error().message());
     return;
   }
   const std::optional<u16> seat = choose_scene_seat(rig.match, local_realm);
@@ -202,7 +194,7 @@ void stage_research_state(std::string_view text, Rig& rig, std::optional<u16>& l
     return;
   }
   local_realm = *seat;
-  apply_research_state(*spec, rig, *seat);
+  apply_research_state(*ask, rig, *seat);
 }
 
 }  // namespace wq::app

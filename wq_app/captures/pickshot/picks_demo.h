@@ -6,9 +6,13 @@
 // Airport's cards, and the Defense Post states that every other name falls to.
 
 #include <optional>
+#include <set>
+#include <span>
+#include <vector>
 #include <string_view>
 
 #include "wq_app/captures/pickshot/kit.h"
+#include "wq_hud/hud.h"
 
 namespace wq::app {
 
@@ -25,8 +29,27 @@ std::optional<f32> sam_scene_distance(std::string_view state, f32 distance, bool
 PickshotFrame research_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
 PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
 PickshotFrame airport_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
+// The Airlift states: the aim from the seat's Airport (its opening done), a
+// rival's Airlift airport taken, a rival's drop incoming.
+PickshotFrame aim_airlift(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat, Placement airport);
+PickshotFrame captured_airlift(f32 px, f32 pz, Rig& rig, u16 seat);
+PickshotFrame incoming_airlift(f32 px, f32 pz, Rig& rig, u16 seat);
+// The first seated, alive realm after realm 0 that is neither the seat nor its friend.
+std::optional<u16> first_unfriendly_realm(const sim::Match& match, u16 seat);
+// The owners of the set in increasing order without 0, the seat and the excluded.
+std::vector<u16> box_owner_list(const std::set<u16>& owners, u16 seat, std::span<const u16> excluded);
+// The first realm of the list whose Airports may take the Airlift path and
+// that reaches a target of the seat's (near flag clear, reach 60).
+std::optional<StrikeAnswer> incoming_airlift_source(const sim::Match& match, std::span<const u16> realms, u16 seat,
+                                                    f32 px, f32 py);
+// The first tile of the list the realm's Airlift of 1,000,000 troops may go to.
+std::optional<u32> first_accepted_drop(const sim::Match& match, std::span<const u32> tiles, u16 dropper);
 PickshotFrame post_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
 
+// The shift-click preview of the path over the seat's buildings, made for the
+// anchor's building; its total is the path's price for every one.
+hud::Hud::ShiftPreview shift_all_preview(const sim::Match& match, u16 seat, sim::PickKind pick, Placement anchor, f32 px,
+                                         f32 pz);
 // The seat's free tile nearest the anchor where a post may stand.
 std::optional<u32> ghost_post_tile(const sim::Match& match, u16 seat, u32 anchor);
 // The step between research waits: 4 × ⌈4p / 3q⌉ for the project's pace p/q.

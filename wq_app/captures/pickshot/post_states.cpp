@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_hud/cards/path_section.h"
 #include "wq_hud/hud.h"
+#include "wq_sim/picks.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
@@ -76,6 +78,15 @@ PickshotFrame rival_post(std::string_view state, f32 px, f32 pz, Rig& rig, u16 s
 
 }  // namespace
 
+hud::Hud::ShiftPreview shift_all_preview(const sim::Match& m, u16 seat, sim::PickKind pick, Placement anchor, f32 px,
+                                         f32 pz) {
+  hud::Hud::ShiftPreview preview{.tiles = hud::shift_all_list(m, seat, pick, anchor.tile, px, pz),
+                                 .unit = anchor.unit,
+                                 .pick = static_cast<u8>(pick)};
+  preview.price = sim::pick_price(m, seat, pick) * static_cast<f64>(preview.tiles.size());
+  return preview;
+}
+
 std::optional<u32> ghost_post_tile(const sim::Match& m, u16 seat, u32 anchor) {
   std::optional<u32> best;
   f64 best_d = 0;
@@ -101,14 +112,12 @@ PickshotFrame post_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
   const Placement p = posts.front();
   const PickshotFrame framed = staged_at(m.map->width, p.tile, POST_DISTANCE);
   if (state == "enemy" || state == "blown" || state == "captured") return rival_post(state, px, pz, rig, seat);
-  if (state == "card-hover" || state == "shift-all") {
-    // The card's hover and the shift-click preview over every post have no
-    // view of their own yet.
-    rig.line(fmt::format("--picks-demo {}: is not available yet", state));
-    return failed();
-  }
-  if (state == "card") {
+  if (state == "card" || state == "card-hover") {
     rig.selection = p.unit;
+    rig.hud.card_hover = state == "card-hover";
+  } else if (state == "shift-all") {
+    rig.selection = p.unit;
+    rig.hud.shift_preview = shift_all_preview(m, seat, sim::PickKind::Bastion, p, px, pz);
   } else if (state == "fitting" || state == "picked") {
     const bool fitting = state == "fitting";
     order_and_tick(rig, seat, sim::Action::PickUpgrade{p.tile, fitting ? sim::PickKind::Bastion : sim::PickKind::Battery});

@@ -22,7 +22,7 @@ struct Options;
 
 enum class ResearchMoment : u8 { MockUp, Late, Sandbox, Reserve, Start, Labs, Queue3 };
 
-struct ResearchStateSpec {
+struct ResearchStateAsk {
   std::optional<f64> gold;
   bool armed = false;
   bool shut = false;
@@ -30,16 +30,16 @@ struct ResearchStateSpec {
   u8 pin = sim::NO_BYTE;
   u8 hover = sim::NO_BYTE;
   u8 done = sim::NO_BYTE;
-  friend bool operator==(const ResearchStateSpec&, const ResearchStateSpec&) = default;
+  friend bool operator==(const ResearchStateAsk&, const ResearchStateAsk&) = default;
 };
 
 // The option's text read; the error is the refusal line without its break.
-Result<ResearchStateSpec> parse_research_state(std::string_view text);
+Result<ResearchStateAsk> parse_research_state(std::string_view text);
 // A project named by its display name (letters and digits only, any case) or
 // its number; the key names the option in the refusals.
 Result<u8> resolve_tech(std::string_view key, std::optional<std::string_view> value);
 // The moment staged for the realm `me`.
-void apply_research_state(const ResearchStateSpec& spec, Rig& rig, u16 me);
+void apply_research_state(const ResearchStateAsk& ask, Rig& rig, u16 me);
 // The driver: parse, seat (the seat becomes the local realm), apply.
 void stage_research_state(std::string_view text, Rig& rig, std::optional<u16>& local_realm);
 
@@ -49,7 +49,7 @@ void build_labs(Rig& rig, u16 realm, u32 n);
 
 // ---- `--research-choice`
 
-struct ResearchChoiceSpec {
+struct ResearchChoiceAsk {
   sim::UnitKind building = sim::UnitKind::City;
   bool laboratory = false;
   std::optional<u64> pick;
@@ -57,10 +57,10 @@ struct ResearchChoiceSpec {
   f64 deal = 0.8;
   std::optional<f64> stamp;
   bool scout = false, jet = false, late = false, heritage = false, card = false, tip = false, blink = false;
-  friend bool operator==(const ResearchChoiceSpec&, const ResearchChoiceSpec&) = default;
+  friend bool operator==(const ResearchChoiceAsk&, const ResearchChoiceAsk&) = default;
 };
 
-Result<ResearchChoiceSpec> parse_research_choice(std::string_view text);
+Result<ResearchChoiceAsk> parse_research_choice(std::string_view text);
 // The scene: the focus of its card and blink forms.
 std::optional<SceneFocus> stage_research_choice(std::string_view text, Rig& rig, std::optional<u16>& local_realm);
 // The live structure of the realm and kind with the highest level among the

@@ -1,0 +1,180 @@
+// The staging kit's searches for the air scenes: a rival's tile that an
+// attacker's aircraft reach with an Airport site beside it, the tiles an
+// Airlift may drop on, and the two placements under a flight (a post below the
+// target, a pair of SAM Launchers on the line). They read the match, except
+// `prepare_drop_zone`, which paints land for the receiving realm.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "wq_app/captures/pickshot/kit.h"
+#include "wq_audio/sfx.h"
+#include "wq_sim/airlift.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/checks.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/game/relations.h"
+#include "wq_sim/game/tiles.h"
+#include "wq_sim/map.h"
+
+namespace wq::app {
+namespace {
+
+constexpr f64 SEARCH_DROP_TROOPS = 1'000'000.0;
+
+bool search_realm_standing(const sim::Match& m, u16 realm) {
+  const sim::Realm& r = m.players.at(realm);
+  return r.alive && r.start.has_value();
+}
+
+bool stronghold_on_tile(const sim::Match& m, u32 tile) {
+  const std::optional<u32> slot = slot_on_tile(m, tile);
+  return slot && m.units[*slot].alive && m.units[*slot].kind == sim::UnitKind::Stronghold;
+}
+
+// The first realm in list order with the name, placed and alive.
+std::optional<u16> standing_realm_named(const sim::Match& m, std::string_view name) {
+  for (const sim::Realm& r : m.players)
+    if (r.id != 0 && r.name == name && search_realm_standing(m, r.id)) return r.id;
+  return std::nullopt;
+}
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> NAMED_PAIRS{{
+    {"Norway", "Kazakhstan"},
+    {"United States", "California"},
+    {"Ireland", "France"},
+    {"Italy", "France"},
+    {"Spain", "France"},
+}};
+
+}  // namespace
+
+std::vector<u32> free_land_disk(const sim::Match& m, u32 centre, u32 radius) {
+  std::vector<u32> out;
+  for (const u32 t : disk_tiles(m, centre, radius))
+    if (m.map->is_land(t) && m.tile_unit[t] == 0) out.push_back(t);
+  return out;
+}
+
+std::vector<u32> realm_tiles_within(const sim::Match& m, u16 realm, u32 centre, u32 radius) {
+  std::vector<u32> out;
+  for (const u32 t : disk_tiles(m, centre, radius))
+    if (m.tile_owner[t] == realm) out.push_back(t);
+  return out;
+}
+
+std::optional<u32> airport_site_near(const sim::Match& m, u32 centre, u32 radius, u16 realm) {
+  const sim::TileMap& map = *m.map;
+  std::optional<u32> best;
+  f64 best_key = 0;
+  for (const u32 t : disk_tiles(m, centre, radius)) {
+    if (m.tile_owner[t] != realm || sim::build_refusal(m, realm, sim::UnitKind::Airport, t)) continue;
+    const f64 dx = static_cast<f64>(map.x_of(t)) - static_cast<f64>(map.x_of(centre));
+    const f64 dy = static_cast<f64>(map.y_of(t)) - static_cast<f64>(map.y_of(centre));
+    const f64 key = std::sqrt(dx * dx + dy * dy);
+    if (!best || key < best_key) best = t, best_key = key;
+  }
+  return best;
+}
+
+std::optional<StrikeAnswer> strike_target_search(const sim::Match& m, u16 a, u16 b, f32 px, f32 py, bool near,
+                                                 u32 reach) {
+  if (a == b || !search_realm_standing(m, b) || sim::realms_are_friends(m, a, b)) return std::nullopt;
+  std::vector<u32> candidates;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t)
+    if (m.tile_owner[t] == b && m.map->is_land(t)) candidates.push_back(t);
+  sort_nearest_first(m.map->width, candidates, px, py);
+  const usize budget = reach < 60 ? candidates.size() : std::min<usize>(candidates.size(), STRIKE_SEARCH_BUDGET);
+  for (usize i = 0; i < budget; ++i) {
+    const u32 h = candidates[i];
+    const std::optional<u32> d = sim::own_land_distance(m, a, h);
+    if (!d) continue;
+    const bool post_space = sim::drop_sets_up_hub(m, a, h);
+    if (near ? (*d >= 31 || post_space) : (!post_space || *d > reach)) continue;
+    if (stronghold_on_tile(m, h)) continue;
+    if (const std::optional<u32> site = airport_site_near(m, h, 200, a)) return StrikeAnswer{*site, a, b, h};
+  }
+  return std::nullopt;
+}
+
+std::optional<StrikeAnswer> named_rival_pair(const sim::Match& m, f32 px, f32 py, bool near) {
+  for (const auto& [attacker, target] : NAMED_PAIRS) {
+    const std::optional<u16> a = standing_realm_named(m, attacker), b = standing_realm_named(m, target);
+    if (!a || !b) continue;
+    if (const std::optional<StrikeAnswer> s = strike_target_search(m, *a, *b, px, py, near, 60)) return s;
+  }
+  return std::nullopt;
+}
+
+bool near_drop(const sim::Match& m, u16 dropper, u32 tile) {
+  const u32 landing = sim::drop_tile_near(m, m.tile_owner[tile], tile).value_or(tile);
+  return !sim::drop_sets_up_hub(m, dropper, landing);
+}
+
+std::optional<u32> prepare_drop_zone(Rig& rig, u16 dropper, u16 receiver, u32 reference, bool near) {
+  sim::Match& m = rig.match;
+  const sim::TileMap& map = *m.map;
+  const f64 low = near ? 18.0 : 40.0, high = near ? 28.0 : 119.0;
+  const u32 patch = near ? 6 : 32;
+  std::vector<std::pair<f64, u32>> band;
+  for (u32 t = 0; t < map.tile_count(); ++t) {
+    if (!map.is_land(t) || m.tile_unit[t] != 0) continue;
+    const f64 d = sim::tile_distance(map, reference, t);
+    if (d >= low && d <= high) band.emplace_back(d, t);
+  }
+  std::ranges::sort(band);
+  for (usize i = 0; i < std::min<usize>(band.size(), 200); ++i) {
+    const u32 c = band[i].second;
+    for (const u32 t : free_land_disk(m, c, patch)) sim::tile_owner_change(m, t, receiver);
+    if (sim::check_airlift(m, dropper, c, SEARCH_DROP_TROOPS).refusal) continue;
+    if (near && !near_drop(m, dropper, c)) continue;
+    return c;
+  }
+  return std::nullopt;
+}
+
+std::optional<u32> drop_target_near(Rig& rig, u16 dropper, u16 target, f32 px, f32 py, bool near) {
+  const sim::Match& m = rig.match;
+  std::optional<u32> best;
+  f32 best_key = 0;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (m.tile_owner[t] != target || sim::check_airlift(m, dropper, t, SEARCH_DROP_TROOPS).refusal) continue;
+    if (near && !near_drop(m, dropper, t)) continue;
+    const f32 key = nearest_key(m.map->width, t, px, py);
+    if (!best || key < best_key) best = t, best_key = key;
+  }
+  if (best)
+    rig.line(fmt::format("{} can airlift into {} at ({},{})", realm_display_name(m, dropper),
+                         realm_display_name(m, target), m.map->x_of(*best), m.map->y_of(*best)));
+  return best;
+}
+
+std::optional<Placement> post_below_tile(Rig& rig, u16 realm, u32 tile) {
+  const sim::TileMap& map = *rig.match.map;
+  return build_structure_near(rig, realm, sim::UnitKind::DefensePost, static_cast<f32>(map.x_of(tile)) + 0.5f,
+                              static_cast<f32>(map.y_of(tile)) + 6.5f);
+}
+
+std::optional<Placement> stage_sam_pair(Rig& rig, u16 realm, u32 t1, u32 t2) {
+  top_up_gold(rig.match, realm);
+  constexpr std::array ROCKETRY{sim::TechId::Rocketry};
+  grant_research(rig, realm, ROCKETRY);
+  const sim::TileMap& map = *rig.match.map;
+  const i32 x1 = static_cast<i32>(map.x_of(t1)), y1 = static_cast<i32>(map.y_of(t1));
+  const i32 dx = static_cast<i32>(map.x_of(t2)) - x1, dy = static_cast<i32>(map.y_of(t2)) - y1;
+  const auto at_third = [&](i32 n) {
+    return std::pair{static_cast<f32>(x1 + n * dx / 3) + 0.5f, static_cast<f32>(y1 + n * dy / 3) + 0.5f};
+  };
+  const auto [ax, ay] = at_third(1);
+  if (const std::optional<Placement> first = build_structure_near(rig, realm, sim::UnitKind::SamLauncher, ax, ay))
+    give_pick(rig, realm, first->tile, sim::PickKind::Flak);
+  const auto [bx, by] = at_third(2);
+  return build_structure_near(rig, realm, sim::UnitKind::SamLauncher, bx, by);
+}
+
+std::pair<f32, f32> centre_of(const sim::Match& m, u32 tile) { return audio::tile_centre(m.map->width, tile); }
+
+}  // namespace wq::app
