@@ -379,7 +379,7 @@ TEST_F(BuildingCardDrawn, ThePathButtonOpensTheChoiceOfTheKind) {
   EXPECT_TRUE(widget(WidgetType::Label, shift_preview_text(static_cast<sim::PickKind>(6), 1, 1000)));
   EXPECT_FALSE(widget(WidgetType::Label, "One path for every building of this kind, now and later."));
   hud_.card_hover = true;  // the pointer on the path button: its hover text under it
-  frames();
+  frames(3);                // the card settles at its new height
   EXPECT_TRUE(widget(WidgetType::Label, "One path for every building of this kind, now and later."));
   click(WidgetType::Button, "Choose a path for this building");
   ASSERT_EQ(actions_.size(), 1u);
