@@ -15,6 +15,7 @@
 #include "wq_hud/hud.h"
 #include "wq_sim/game/checks.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
