@@ -114,9 +114,9 @@ ui::Response phone_plain_button(ui::Ui& ui, std::string_view label, f32 s, f32 l
   return ui::lit_button(ui, spec);
 }
 
-f32 button_width(ui::Ui& ui, std::string_view label, f32 s, f32 least) {
-  const ui::ButtonSpec spec{.scale = s, .label = std::string(label), .size = ui::button_size::MinWidth{24, 48 * s}};
-  return std::max({ui::button_metrics(ui.painter(), ui.ctx(), spec).alloc_size.x, 24.0f, least});
+// A touch button's width: what its label needs, at least `least` and its 44 × s target.
+f32 touch_button_width(ui::Ui& ui, std::string_view label, f32 s, f32 least) {
+  return std::max({ui::button_width(ui.ctx(), {.scale = s, .label = std::string(label)}), 44 * s, least});
 }
 
 // The mark that the password prompt of a lobby took the focus once.
@@ -165,9 +165,9 @@ void lobby_list_header(ui::Ui& ui, f32 s, usize count) {
 void lobby_password_prompt(ui::Ui& ui, f32 s, bool paste, std::pair<u64, std::string>& prompt, CardFlags& flags) {
   ui.horizontal([&](ui::Ui& row) {
     phone_item_gap(row, 8 * s, row.spacing().item_spacing.y);
-    const f32 paste_w = paste ? button_width(row, "Paste", s, 72 * s) + 8 * s : 0;
-    const f32 join_w = button_width(row, "Join", s, 160 * s);
-    const f32 cancel_w = button_width(row, "Cancel", s, 88 * s);
+    const f32 paste_w = paste ? touch_button_width(row, "Paste", s, 72 * s) + 8 * s : 0;
+    const f32 join_w = touch_button_width(row, "Join", s, 160 * s);
+    const f32 cancel_w = touch_button_width(row, "Cancel", s, 88 * s);
     const f32 field_w = std::max(row.available_width() - 16 * s - paste_w - join_w - cancel_w, 120 * s);
     const ui::Id id = ui::Id::make(fmt::format("phone_net_prompt_{}", prompt.first));
     const ui::Response field = ui::text_field(
@@ -306,8 +306,8 @@ void join_code_panel(ui::Ui& card, JoinCodeFrame& f) {
   const f32 s = f.s;
   ui::dim_caption_label(card, "Join by code", true, s);
   phone_gap(card, 4 * s);
-  f.paste_width = button_width(card, "Paste", s, 72 * s);
-  f.join_width = button_width(card, "Join", s, (f.prompt ? 96 : 160) * s);
+  f.paste_width = touch_button_width(card, "Paste", s, 72 * s);
+  f.join_width = touch_button_width(card, "Join", s, (f.prompt ? 96 : 160) * s);
   const bool one_row = join_code_one_row(card.available_width(), f.paste_width, f.join_width, s);
   card.horizontal([&](ui::Ui& row) { join_code_row(row, f, one_row); });
   if (!one_row) {
@@ -726,7 +726,7 @@ void room_chat_list(ui::Ui& ui, f32 width, f32 s, const std::vector<net::ServerC
 
 void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& send) {
   phone_item_gap(ui, 8 * s, ui.spacing().item_spacing.y);
-  const f32 send_w = button_width(ui, "Send", s, 92);
+  const f32 send_w = touch_button_width(ui, "Send", s, 92);
   const ui::Response field = ui::text_field(
       ui, entry, {.id = ui::Id::make("lobby_chat"), .hint = "say something",
                   .width = std::max(ui.available_width() - send_w - 8 * s, 100.0f), .max_chars = limit});
@@ -809,9 +809,8 @@ std::vector<f32> field_button_widths(std::span<const FieldButton> buttons, ui::U
   for (const FieldButton& b : buttons) {
     const u8 drawn = b.style == 1 ? 3 : b.style == 5 ? 4 : (b.style == 0 || b.style == 2) ? b.style : 1;
     const f32 least = (b.style <= 2 || b.style == 5 ? 72 : 160) * s;
-    const ui::ButtonSpec spec{.scale = s, .label = std::string(b.label), .size = ui::button_size::MinWidth{24, 48 * s},
-                              .kind = phone_style_kind(drawn)};
-    out.push_back(std::max(ui::button_metrics(ui.painter(), ui.ctx(), spec).alloc_size.x, least));
+    const ui::ButtonSpec spec{.scale = s, .label = std::string(b.label), .kind = phone_style_kind(drawn)};
+    out.push_back(std::max({ui::button_width(ui.ctx(), spec), 44 * s, least}));
   }
   return out;
 }
@@ -1140,7 +1139,7 @@ void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const 
                     const net::LobbyState& lobby, bool is_host, f32 s, HudActions& actions) {
   if (phone_plain_button(ui, "Leave", s, 96).clicked() || ui.ctx().input().key_pressed(ui::keys::ESCAPE))
     actions.push_back(lobby_hud_action(lobby_action::Leave{}));
-  const f32 start_w = is_host ? button_width(ui, "Start match", s, 160 * s) : 0;
+  const f32 start_w = is_host ? touch_button_width(ui, "Start match", s, 160 * s) : 0;
   const std::optional<std::string> refusal = is_host ? net::lobby_start_refusal(lobby) : std::nullopt;
   std::optional<std::string> note = refusal;
   if (!note && is_host && net.lobby.teams.warned_teams) {

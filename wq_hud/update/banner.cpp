@@ -35,9 +35,7 @@ std::string banner_title(const platform::Release& release) { return fmt::format(
 
 // The width of a "Later" button and the common width of the primary buttons at s.
 std::pair<f32, f32> banner_columns(ui::Context& ctx, f32 s) {
-  ui::Painter painter(ctx, ui::LayerId::background(), ctx.screen_rect());
-  const ui::ButtonSpec later{.scale = s, .label = "Later"};
-  const f32 wl = std::max({72 * s, 24.0f, ui::button_metrics(painter, ctx, later).alloc_size.x});
+  const f32 wl = std::max(72 * s, ui::button_width(ctx, {.scale = s, .label = "Later"}));
   const auto hints = button_size_hint("Update now", "Download", "Cancel", ctx, s);
   const f32 wp = std::max({hints[0], hints[1], hints[2], 0.0f});
   return {wl, wp};

@@ -73,6 +73,27 @@ TEST_F(Buttons, SizeRulesOnTheDesktop) {
   }
 }
 
+TEST_F(Buttons, TheNaturalWidthIgnoresTheSizeRuleAndKeeps24) {
+  using namespace button_size;
+  const f32 play = label_width("Play", 13);
+  struct Case {
+    const char* name;
+    ButtonSpec spec;
+    f32 width;
+  };
+  const Case cases[] = {
+      {"empty compact (its rule alone gives 14)", spec_of(ButtonKind::Plain, Compact{24}), 24},
+      {"fixed 90 wide", spec_of(ButtonKind::Plain, Fixed{90, 40}, "Play"), 24 + play},
+      {"min width 150", spec_of(ButtonKind::Plain, MinWidth{150, 36}, "Play"), 24 + play},
+      {"touch at 2", ButtonSpec{.scale = 2, .label = "Play"}, 48 + label_width("Play", 30)},
+  };
+  for (const Case& c : cases) {
+    f32 w = 0;
+    h.settle([&](ui::Ui& ui) { w = button_width(ui.ctx(), c.spec); });
+    EXPECT_NEAR(w, c.width, 1e-3) << c.name;
+  }
+}
+
 TEST_F(Buttons, PrimaryHeightFollowsTheScreenWidth) {
   Harness narrow({799, 600});
   install_fonts(narrow.ctx(), FontSources::standard(WQ_ASSETS_DIR));

@@ -1,6 +1,7 @@
 // The toolkit's chips and the stat chip: sizes, looks and what they report.
 #include <gtest/gtest.h>
 
+#include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/galleys.h"
@@ -132,6 +133,60 @@ TEST(Chips, OnlyTheChipStyleTakesClicksAndTagsAreUpperCase) {
   h.release(at);
   h.frame(body);
   EXPECT_TRUE(clicked);
+}
+
+// Where the painter puts a row's label (and its dot): centred as one group
+// without a trailer, from the padding with one.
+TEST(Chips, ARowWithoutTrailerCentresItsLabelAndDot) {
+  Harness h;
+  const Rect rect = Rect::from_min_size({100, 50}, {200, 30});
+  struct Case {
+    std::string_view name;
+    ChipSpec spec;
+    bool centred;
+  };
+  const Case cases[] = {
+      {"label alone", {.label = "Classic"}, true},
+      {"dot and label", {.dot = true, .label = "Classic"}, true},
+      {"padlock", {.lock = ChipLock{}, .label = "Classic"}, false},
+  };
+  for (const Case& c : cases) {
+    std::optional<Rect> text;
+    std::optional<f32> dot_left;
+    h.settle([&](Ui& ui) {
+      const LayerId layer{Order::Foreground, Id::make("chip_row")};
+      Painter p(ui.ctx(), layer, ui.ctx().screen_rect());
+      const ChipPaint look = paint_chip_row(p, rect, c.spec, chip_paint(c.spec, false, false, 0));
+      EXPECT_EQ(look, chip_paint(c.spec, false, false, 0)) << c.name << ": the colours come back unchanged";
+      for (const ClippedShape& s : ui.ctx().graphics().take(layer)) {
+        if (const auto* t = std::get_if<TextShape>(&s.shape); t && !text) text = Rect::from_min_size(t->pos, t->galley->size());
+        if (const auto* d = std::get_if<CircleShape>(&s.shape)) dot_left = d->center.x - d->radius;
+      }
+    });
+    ASSERT_TRUE(text) << c.name;
+    if (!c.centred) {
+      EXPECT_FLOAT_EQ(text->min.x, rect.min.x + 9) << c.name;
+      continue;
+    }
+    const f32 left = dot_left.value_or(text->min.x);
+    if (c.spec.dot) {
+      EXPECT_FLOAT_EQ(text->min.x, left + 12 + 8) << c.name;
+    }
+    EXPECT_NEAR((left + text->max.x) / 2, rect.center().x, 1e-3) << c.name;
+  }
+}
+
+TEST(Chips, AChipInADisabledUiIsDescribedDisabled) {
+  Harness h;
+  for (const bool enabled : {true, false}) {
+    h.settle([&](Ui& ui) {
+      ui.add_enabled_ui(enabled, [&](Ui& inner) { choice_chip(inner, "Classic", true); });
+    });
+    const WidgetReport* chip = h.report(WidgetType::SelectableLabel, "Classic");
+    ASSERT_TRUE(chip) << enabled;
+    EXPECT_EQ(chip->info.enabled, enabled);
+    EXPECT_EQ(chip->info.selected, std::optional<bool>(true));
+  }
 }
 
 }  // namespace

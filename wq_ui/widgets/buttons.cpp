@@ -104,6 +104,13 @@ ButtonMetrics button_metrics(ui::Painter& painter, ui::Context& ctx, const Butto
   return m;
 }
 
+f32 button_width(ui::Context& ctx, const ButtonSpec& spec) {
+  ButtonSpec natural = spec;
+  natural.size = button_size::MinWidth{0, 0};
+  ui::Painter painter(ctx, ui::LayerId::background(), ctx.screen_rect());
+  return std::max(button_metrics(painter, ctx, natural).visual_size.x, 24.0f);
+}
+
 ui::Id button_light_id(ui::Id button) { return button.with("button_lit"); }
 
 void button_widget_info(const ui::Response& response, bool enabled, std::string_view label) {

@@ -59,6 +59,9 @@ struct ButtonMetrics {
 
 // Sizes and fonts of a button, without painting.
 ButtonMetrics button_metrics(ui::Painter& painter, ui::Context& ctx, const ButtonSpec& spec);
+// The width the button's label, badge and padding need (its size rule set to
+// a least width and height of 0), at least 24.
+f32 button_width(ui::Context& ctx, const ButtonSpec& spec);
 // The button, for this frame.
 ui::Response lit_button(ui::Ui& ui, const ButtonSpec& spec);
 

@@ -86,16 +86,7 @@ ChipPaint chip_paint(const ChipSpec& spec, bool hovered, bool pressed, f32 light
   }
 }
 
-Response lit_chip(Ui& ui, const ChipSpec& spec) {
-  const Vec2 size = measure_themed_button(ui.painter(), spec);
-  const bool clickable = spec.style == ChipStyle::Chip;
-  auto [rect, response] = ui.allocate_exact_size(size, clickable ? Sense::click() : Sense::hover());
-  const bool enabled = clickable && ui.is_enabled();
-  const bool hovered = enabled && response.hovered();
-  const bool pressed = enabled && response.is_pointer_button_down_on();
-  const f32 light = ui.ctx().animate_bool(response.id().with("chip_light"), hovered || pressed);
-  const ChipPaint paint = chip_paint(spec, hovered, pressed, light);
-  Painter& p = ui.painter();
+ChipPaint paint_chip_row(Painter& p, Rect rect, const ChipSpec& spec, const ChipPaint& paint) {
   const CornerRadius radius = CornerRadius::same(CornerRadius::clamp_round(paint.radius));
   if (paint.fill) p.rect_filled(rect, radius, *paint.fill);
   if (paint.stroke) p.rect_stroke(rect, radius, *paint.stroke);
@@ -106,16 +97,19 @@ Response lit_chip(Ui& ui, const ChipSpec& spec) {
     const bool touch = touch_sized(spec);
     auto [text, font] = chip_label(spec);
     const auto galley = p.layout_no_wrap(std::move(text), font, paint.text);
+    const f32 d = touch ? 14 * s : 12;
+    const f32 dot = spec.dot ? d + (spec.label.empty() ? 0 : 8 * s) : 0;
     f32 x = rect.min.x + (spec.style == ChipStyle::Tag ? 8 * s : spec.padding.value_or(9 * s));
+    // A row without a trailer centres its dot and label as one group.
+    if (spec.style != ChipStyle::Tag && !spec.lock) x = rect.center().x - (dot + galley->size().x) / 2;
     if (spec.dot) {
-      const f32 d = touch ? 14 * s : 12;
       p.circle_filled({x + d / 2, rect.center().y}, d / 2, spec.dot_colour);
-      x += d + (spec.label.empty() ? 0 : 8 * s);
+      x += dot;
     }
     p.galley({x, rect.center().y - galley->size().y / 2}, galley, paint.text);
     if (spec.lock) {
       if (spec.lock->coming_soon) {
-        const f32 w = coming_soon_pill_size(ui.ctx(), touch, s).x;
+        const f32 w = coming_soon_pill_size(p.ctx(), touch, s).x;
         paint_tag_pill(p, rect.max.x - w - 4 * s, rect.center().y, "Coming soon", touch, s);
       } else {
         const f32 l = touch ? 14 * s : 12;
@@ -124,9 +118,23 @@ Response lit_chip(Ui& ui, const ChipSpec& spec) {
       }
     }
   }
-  response.widget_info(clickable ? WidgetInfo::selected_state(WidgetType::SelectableLabel, enabled,
-                                                              (spec.selected & 1) != 0, std::string(spec.label))
-                                 : WidgetInfo::labeled(WidgetType::Label, false, chip_label(spec).first));
+  return paint;
+}
+
+Response lit_chip(Ui& ui, const ChipSpec& spec) {
+  const Vec2 size = measure_themed_button(ui.painter(), spec);
+  const bool clickable = spec.style == ChipStyle::Chip;
+  auto [rect, response] = ui.allocate_exact_size(size, clickable ? Sense::click() : Sense::hover());
+  const bool enabled = clickable && ui.is_enabled();
+  const bool hovered = enabled && response.hovered();
+  const bool pressed = enabled && response.is_pointer_button_down_on();
+  const f32 light = ui.ctx().animate_bool(response.id().with("chip_light"), hovered || pressed);
+  const ChipPaint paint = chip_paint(spec, hovered, pressed, light);
+  paint_chip_row(ui.painter(), rect, spec, paint);
+  if (clickable)
+    describe_selectable(response, (spec.selected & 1) != 0, spec.label);
+  else
+    response.widget_info(WidgetInfo::labeled(WidgetType::Label, false, chip_label(spec).first));
   return response;
 }
 

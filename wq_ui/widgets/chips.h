@@ -54,6 +54,10 @@ Color32 tag_colour(u8 index);
 Vec2 measure_themed_button(Painter& painter, const ChipSpec& spec);
 // The colours of a chip in its state; `light` is the hover light, 0 to 1.
 ChipPaint chip_paint(const ChipSpec& spec, bool hovered, bool pressed, f32 light);
+// Paints a chip into the rectangle in the given colours: fill and outline, then
+// the "Coming soon" tag alone, or the label (a capitals tag's, or a row's with
+// its dot before it and its padlock or tag at the right end). Returns the colours.
+ChipPaint paint_chip_row(Painter& painter, Rect rect, const ChipSpec& spec, const ChipPaint& paint);
 // Claims the chip's space, paints it and gives the response; only the Chip
 // style takes clicks.
 Response lit_chip(Ui& ui, const ChipSpec& spec);

@@ -76,7 +76,7 @@ void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& 
     const Color32 ink = current ? DROP_CURRENT : DROP_TEXT;
     const std::shared_ptr<const Galley> g = area.ctx().layout_no_wrap(spec.choices[i], drop_font(spec), ink);
     lp.galley({row.min.x + list.inset, row.center().y - g->size().y / 2}, g, ink);
-    r.widget_info(WidgetInfo::selected_state(WidgetType::SelectableLabel, true, current, spec.choices[i]));
+    describe_selectable(r, current, spec.choices[i]);
     if (r.clicked() || (primary_click && pointer_in(row))) slot = i;
   }
   area.advance_cursor_after_rect(list.rect);

@@ -102,6 +102,11 @@ void paint_close_glyph(ui::Painter& painter, ui::Rect rect, bool hovered) {
   draw_icon(painter, ui::Rect::from_center_size(c, {r, r}), IconKind::Close, LIGHT_TEXT);
 }
 
+void describe_selectable(const ui::Response& response, bool selected, std::string_view text) {
+  response.widget_info(
+      ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, response.enabled(), selected, std::string(text)));
+}
+
 void describe_close(const ui::Response& response) {
   response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Close"));
 }

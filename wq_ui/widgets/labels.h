@@ -54,6 +54,9 @@ ui::Response close_button(ui::Ui& ui, f32 side);
 // The close button's drawing in `rect`: the disc lit while hovered, its rim and the cross.
 void paint_close_glyph(ui::Painter& painter, ui::Rect rect, bool hovered);
 // Reports the close button to the widget log: a button "Close", enabled.
+// A selectable label's description: its text and selected state, enabled as
+// its ui is.
+void describe_selectable(const ui::Response& response, bool selected, std::string_view text);
 void describe_close(const ui::Response& response);
 
 // The pill of "Coming soon": its width and height.

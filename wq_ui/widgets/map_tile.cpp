@@ -12,6 +12,7 @@
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 
 namespace wq::ui {
@@ -125,7 +126,7 @@ MapTileOutcome map_tile(Ui& ui, Rect tile, std::string_view map, const std::opti
   p.galley({tile.center().x - galley->size().x / 2, g.well.max.y + 6 * s}, galley, TITLE_COLOUR);
 
   paint_focus_ring(ui, r, tile, 8 * s, true, s, map, selected);
-  r.widget_info(WidgetInfo::selected_state(WidgetType::SelectableLabel, r.enabled(), selected, title));
+  describe_selectable(r, selected, title);
   out.response = r;
   return out;
 }
