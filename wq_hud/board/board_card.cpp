@@ -1,5 +1,7 @@
 #include "wq_hud/board/board_card.h"
 
+#include "wq_hud/sheets/sheet_bodies.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -241,8 +243,8 @@ bool board_scrim_layer(ui::Context& ctx) {
 
 namespace {
 
-void board_sheet_content(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left,
-                         bool touch) {
+void touch_board_sheet_content(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left,
+                               bool touch) {
   auto style = std::make_shared<ui::Style>(ui.style());
   style->spacing.item_spacing = {0, 0};
   ui.set_style(style);
@@ -262,12 +264,13 @@ void board_sheet_content(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardS
 
 }  // namespace
 
-void board_sheet_body(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left) {
-  board_sheet_content(ui, width, s, close, state, height_left, false);
+void board_sheet_body(ui::Ui& ui, const SheetHead& head, const BoardState& state, f32 max_height) {
+  sheet_head(ui, head);
+  board_panel(ui, state, false, 1, 28, false, max_height);
 }
 
 void touch_board_sheet_body(ui::Ui& ui, f32 width, f32 s, bool& close, const BoardState& state, f32 height_left) {
-  board_sheet_content(ui, width, s, close, state, height_left, true);
+  touch_board_sheet_content(ui, width, s, close, state, height_left, true);
 }
 
 ui::Rect phone_home_board_button(ui::Ui& ui, BoardUpkeep& upkeep, ui::Pos2 at, f32 s) {
@@ -310,7 +313,9 @@ void board_sheet(ui::Context& ctx, BoardUpkeep& upkeep) {
   ui::Ui body = ui.child_ui(inner, ui::Layout::top_down());
   bool close = false;
   const BoardState state = upkeep.state;  // a copy for the frame
-  board_sheet_body(body, inner.width(), 1, close, state, inner.height());
+  // The list takes what the head leaves of the sheet.
+  board_sheet_body(body, SheetHead{inner.width(), BOARD_SHEET_TITLE, close}, state,
+                   std::max(inner.height() - SHEET_HEAD_HEIGHT, 28.0f));
   if (close || scrim_clicked || ctx.input().key_pressed(ui::keys::ESCAPE)) upkeep.sheet_open = false;
 }
 

@@ -25,6 +25,8 @@ class Painter;
 
 namespace wq::hud {
 
+struct SheetHead;
+
 inline constexpr std::string_view BOARD_CARD_TITLE = "MOST WINS";
 inline constexpr std::string_view BOARD_FRESH_CAPTION = "Online matches \u00b7 by player name";
 inline constexpr std::string_view BOARD_NO_WINS = "No wins yet. Win an online match to be on the board.";
@@ -98,10 +100,12 @@ ui::Rect board_button_rect(const HomeBoardLayout& layout, f32 label_width);
 bool most_wins_button(ui::Ui& ui, ui::Rect rect, bool touch, f32 scale);
 // The dark layer under the sheet; whether it was clicked.
 bool board_scrim_layer(ui::Context& ctx);
-// The sheet's content: the title row with its close button (which sets
-// `close`), a space of 8 s and the board panel.
-void board_sheet_body(ui::Ui& ui, f32 width, f32 scale, bool& close, const BoardState& state, f32 height_left);
-// The same in the touch layout: rows 22 s high and the captions on two lines.
+// "Most wins" inside its desktop sheet: the sheet head, then the board panel
+// with rows 28 high, its list at most `max_height` tall.
+void board_sheet_body(ui::Ui& ui, const SheetHead& head, const BoardState& state, f32 max_height);
+// The phone sheet's content: the title row with its close button (which sets
+// `close`), a space of 8 s and the board panel, rows 22 s high and the captions
+// on two lines.
 void touch_board_sheet_body(ui::Ui& ui, f32 width, f32 scale, bool& close, const BoardState& state, f32 height_left);
 // The desktop sheet while its flag is set: the scrim and the sheet; the scrim,
 // Escape or the close button clear the flag.

@@ -23,9 +23,9 @@
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/menus/texts.h"
-#include "wq_hud/settings/panel.h"
 #include "wq_hud/settings/rows.h"
-#include "wq_platform/version_texts.h"
+#include "wq_hud/sheets/sheet_bodies.h"
+#include "wq_hud/settings/panel.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
@@ -172,7 +172,7 @@ void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p) {
                                            .corner_radius = 14 * s,
                                            .sheen_colour = ui::AMBER,
                                            .sheen = false};
-                    ui::panel_frame_show(box, content, [&](ui::Ui& inner) { settings_panel(inner, hud, 1); });
+                    ui::panel_frame_show(box, content, [&](ui::Ui& inner) { settings_page_body(inner, hud); });
                     content.add_space(space_q(4 * s));
                     body.advance_cursor_after_rect(content.min_rect());
                   });
@@ -227,10 +227,12 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
     ui::Ui body = ui.child_ui_with_id(frame.body, ui::Layout::top_down(), ui.id().with("phone_single_body"));
     phone_match_settings_panel(body, hud, hud.match_choices, true, false, actions);
   }
-  show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) {
-    if (back_button(row, p, 84)) hud.menu_page = 0;
-    start_match_bar(row, hud, p, actions);
-  });
+  show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) { back_with_lobby_bar(row, hud, p, actions); });
+}
+
+void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
+  if (back_button(row, p, 84)) hud.menu_page = 0;
+  start_match_bar(row, hud, p, actions);
 }
 
 void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {

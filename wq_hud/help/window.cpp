@@ -6,6 +6,7 @@
 #include "wq_hud/help/rows.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/gui/context.h"
@@ -172,6 +173,16 @@ f32 help_index_height(ui::Context& ctx, f32 width, bool phone, f32 scale) {
   return static_cast<f32>(rows) * card_height(ctx, im) + static_cast<f32>(rows - 1) * 8 * s + 4 * s;
 }
 
+void help_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, u8& topic,
+                     std::optional<std::string_view> target, std::span<const ModeNote> mode_notes) {
+  sheet_head(ui, head);
+  const std::optional<ui::UiMetrics> metrics = ui::ui_metrics(ui.ctx());
+  const bool touch = metrics && metrics->is_touch;
+  const f32 o = touch ? metrics->interact_height / 44 : 1.0f;
+  const f32 list = help_index_height(ui.ctx(), head.width, touch, o);
+  help_cards_panel(ui, topic, target, mode_notes, true, std::min(max_height, list));
+}
+
 bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& topic,
                      std::span<const ModeNote> mode_notes, bool phone, f32 scale) {
   const ui::Rect screen = ctx.screen_rect();
@@ -183,27 +194,18 @@ bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& t
   if (taken)
     if (const u8 t = topic_for_name(*taken, ui::touch_layout_flag()); t != HELP_INDEX) topic = t;
   const f32 height = std::min(h, help_index_height(ctx, w, phone, scale));
-  constexpr f32 MARGIN = 14, TITLE_ROW = 32;
+  constexpr f32 MARGIN = 14;
   const ui::Vec2 size{std::min(w + 2 * MARGIN, screen.width()),
-                      std::min(height + TITLE_ROW + 8 + 2 * MARGIN + 4, screen.height())};
+                      std::min(height + SHEET_HEAD_HEIGHT + 2 * MARGIN + 4, screen.height())};
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), size);
   // The sheet is the interface's: a click on it is not a click on the world.
   ui::Ui ui = ui::popup_shell(ctx, "help", sheet);
   const ui::Rect inner = sheet.shrink(MARGIN);
-  ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + TITLE_ROW}},
-                            ui::Layout::left_to_right(ui::Align::Center));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(HELP_TITLE), ui::display_font(20), ui::LIGHT_TEXT)).ui(head);
-  ui::Ui corner = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + TITLE_ROW}},
-                              ui::Layout::right_to_left(ui::Align::Center));
-  const ui::ButtonSpec close{.label = std::string(HELP_CLOSE), .hotkey = "F1", .size = ui::button_size::Compact{28}};
-  const ui::Response r = ui::lit_button(corner, close);
-  ui::button_widget_info(r, corner.is_enabled(), HELP_CLOSE);
-  const bool closed = r.clicked();
-  if (closed) ui::surrender_widget_focus(ctx, r.id());
-  ui::Ui column = ui.child_ui(ui::Rect{{inner.min.x, inner.min.y + TITLE_ROW + 8}, inner.max}, ui::Layout::top_down());
+  ui::Ui column = ui.child_ui(inner, ui::Layout::top_down());
   const std::optional<std::string_view> shown =
       taken ? std::optional<std::string_view>(*taken) : std::optional<std::string_view>();
-  help_cards_panel(column, topic, shown, mode_notes, true, height);
+  bool closed = false;
+  help_sheet_body(column, SheetHead{inner.width(), HELP_TITLE, closed}, h, topic, shown, mode_notes);
   return closed;
 }
 

@@ -14,6 +14,7 @@
 namespace wq::hud {
 
 struct Hud;
+struct SheetHead;
 
 inline constexpr std::string_view HELP_TITLE = "How to play";
 inline constexpr std::string_view HELP_CLOSE = "Close";
@@ -41,6 +42,11 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
 // eighteen of one below 560 (x the phone scale).
 f32 help_index_height(ui::Context& ctx, f32 width, bool phone, f32 scale);
 
+// "How to play" inside its sheet: the head, then the cards panel as tall as
+// nine rows of cards (eighteen below 560 wide, times the touch scale), at most
+// `max_height`.
+void help_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, u8& topic,
+                     std::optional<std::string_view> target, std::span<const ModeNote> mode_notes);
 // One frame of the sheet form; true when it was closed this frame.
 bool show_help_sheet(ui::Context& ctx, std::optional<std::string>& target, u8& topic,
                      std::span<const ModeNote> mode_notes, bool phone, f32 scale);

@@ -44,9 +44,7 @@ constexpr f32 REALMS_SHEET_MARGIN = 20;
 constexpr f32 REALMS_TITLE_ROW = 40;
 constexpr f32 REALMS_COLUMN_GAP = 12;
 constexpr ui::Color32 REALMS_PALE = ui::Color32::from_rgb(196, 204, 222);
-constexpr ui::Color32 REALMS_LIGHT = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 REALMS_DIM = ui::Color32::from_rgb(132, 142, 166);
-constexpr ui::Color32 REALMS_SLATE = ui::Color32::from_rgb(58, 68, 92);
 constexpr ui::Color32 REALMS_GREEN = ui::Color32::from_rgb(94, 227, 111);
 constexpr ui::Color32 REALMS_ORANGE = ui::Color32::from_rgb(235, 150, 60);
 constexpr ui::Color32 REALMS_RED = ui::Color32::from_rgb(255, 92, 92);
@@ -123,23 +121,10 @@ bool embargo_switch_lifts(const sim::Match& match, u16 local) {
 void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
                        const HudInput& input, Hud& hud, HudActions& actions) {
   // The title row: the title at the left, the close button at the right.
-  const auto title = ui.ctx().layout_no_wrap(std::string(head.title), ui::display_font(20), REALMS_LIGHT);
-  const f32 row_h = std::max(32.0f, title->size().y);
-  const auto [row, placed] = ui.allocate_exact_size({head.width, row_h}, ui::Sense::hover());
-  ui.painter().galley({row.min.x, row.center().y - title->size().y / 2}, title, REALMS_LIGHT);
-  ui.interact(ui::Rect::from_min_size({row.min.x, row.center().y - title->size().y / 2}, title->size()),
-              ui.id().with("sheet_title").with(head.title), ui::Sense::hover())
-      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(head.title)));
-  ui::Ui corner = ui.child_ui_with_id(row, ui::Layout::right_to_left(ui::Align::Center),
-                                      ui.id().with("sheet_close").with(head.title));
-  const ui::Response close = ui::close_button(corner, 28);
-  if (close.clicked()) {
-    head.close = true;
-    ui::surrender_widget_focus(ui.ctx(), close.id());
-  }
+  const auto [row, title_w] = sheet_title_row(ui, head);
   // The tools, from 16 points after the title to 44 short of the row's end.
   const std::optional<u16> local = input.local_realm;
-  const ui::Rect tools{{row.min.x + title->size().x + 16, row.min.y}, {std::max(row.max.x - 44, row.min.x + title->size().x + 16), row.max.y}};
+  const ui::Rect tools{{row.min.x + title_w + 16, row.min.y}, {std::max(row.max.x - 44, row.min.x + title_w + 16), row.max.y}};
   ui::Ui t = ui.child_ui_with_id(tools, ui::Layout::right_to_left(ui::Align::Center),
                                  ui::Id::make(sheet_name).with("tools"));
   if (local) {
@@ -153,10 +138,7 @@ void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet
     if (ui::lit_button(t, embargo).clicked()) actions.emplace_back(hud_action::Order{sim::actions::EmbargoAll{!lifts}});
   }
   // The separator, then the count line and the list.
-  ui.add_space(3);
-  const f32 line_y = ui.available_rect_before_wrap().min.y;
-  ui.painter().hline(row.min.x, row.min.x + head.width, line_y, ui::Stroke{1, REALMS_SLATE});
-  ui.add_space(4);
+  sheet_separator(ui, head.width);
   const f32 size = std::max(12.0f, ui::ui_min_text_size());
   ui::Label(ui::LayoutJob::simple_singleline(ui::touch_wording(ui::touch_layout_flag(), sides_summary_text(match)).into_string(),
                                              ui::body_font(size), REALMS_DIM))

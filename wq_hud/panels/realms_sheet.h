@@ -12,6 +12,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/input.h"
+#include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/gui/color.h"
 
 namespace wq::ui {
@@ -44,13 +45,6 @@ bool owns_propaganda_satellite(const sim::Match& match, u16 realm);
 // under the player's embargo already).
 bool embargo_switch_lifts(const sim::Match& match, u16 local);
 
-// What every sheet body gets from its opener: its content width, its title and
-// the flag its close button sets (never cleared here; the opener closes).
-struct SheetHead {
-  f32 width = 0;
-  std::string_view title;
-  bool& close;
-};
 inline constexpr std::string_view ONLY_YOURS_HOVER =
     "Only realms you are allied with, at war with, asked by or asking, embargo, or marked";
 // The realms sheet's body: the title row with the close button and, for a

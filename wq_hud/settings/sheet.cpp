@@ -4,6 +4,7 @@
 
 #include "wq_hud/hud.h"
 #include "wq_hud/settings/panel.h"
+#include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
@@ -38,21 +39,15 @@ bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::
   const f32 height = std::min(size.max_height, screen.height());
   const ui::Rect sheet = ui::Rect::from_center_size(screen.center(), {width, height});
   ui::Ui ui = ui::popup_shell(ctx, id, sheet);
-  const ui::LayerId layer = ui.layer_id();
   const ui::Rect inner = sheet.shrink(SETTINGS_SHEET_MARGIN);
-
-  ui::Ui head = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + SETTINGS_TITLE_ROW}}, ui::Layout::top_down(ui::Align::Min));
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(title), ui::display_font(20), ui::AMBER)).ui(head);
-  ui::Label(ui::LayoutJob::simple_singleline(std::string(subtitle), ui::body_font(13), ui::SOFT_OUTLINE)).ui(head);
-  ui::Ui corner = ui.child_ui(ui::Rect{inner.min, {inner.max.x, inner.min.y + 32}}, ui::Layout::right_to_left(ui::Align::Center));
-  const ui::ButtonSpec close{.label = std::string(SHEET_CLOSE), .size = ui::button_size::Compact{28}};
-  const ui::Response r = ui::hover_text(ui::lit_button(corner, close), "Close (Esc)");
-  const bool closing = r.clicked();
-  if (closing) ui::surrender_widget_focus(ctx, r.id());
-
-  const ui::Rect body{{inner.min.x, inner.min.y + SETTINGS_TITLE_ROW + 8}, inner.max};
-  ui::vertical_scroll_area(ui, body, layer.id.with("settings_scroll"),
-                           [&](ui::Ui& content) { settings_panel(content, hud, size.columns); });
+  ui::Ui body = ui.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
+  bool closing = false;
+  const SheetHead head{inner.width(), title, closing, subtitle};
+  const f32 list = std::max(inner.height() - SETTINGS_TITLE_ROW - 8, 24.0f);
+  if (hud.layout_class == 1 || hud.layout_class == 2)
+    settings_sheet_body_touch(body, head, list, hud);
+  else
+    settings_sheet_body(body, head, list, hud, size.columns);
   return closing;
 }
 

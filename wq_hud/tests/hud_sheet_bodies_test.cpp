@@ -1,10 +1,18 @@
-// The phone sheets' bodies: the mode rules card at the sheet's width less its
-// margin, its Back closing the sheet through the flag, which it never clears.
+// The sheets' bodies: the head they share, "How to play"'s height, and the mode
+// rules card at the sheet's width less its margin, its Back closing the sheet
+// through the flag, which it never clears.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include <functional>
+
+#include "wq_hud/board/board_card.h"
+#include "wq_hud/board/board_upkeep.h"
+#include "wq_hud/help/topics.h"
+#include "wq_hud/help/window.h"
+#include "wq_hud/hud.h"
 #include "wq_hud/menus/rules_card.h"
 #include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/testing/ui_harness.h"
@@ -67,6 +75,74 @@ TEST_F(SheetBodies, BackClosesAndNothingElseTouchesTheFlag) {
   h_->release(at);
   draw(500, 1, close);
   EXPECT_TRUE(close);
+}
+
+// Every body but the realms list starts with the same head: the title at the
+// column's left, the close button at its right end; a click on it sets the flag
+// and nothing clears it.
+TEST_F(SheetBodies, EveryBodyHasTheHeadAndOnlyItsCloseSetsTheFlag) {
+  Hud hud = new_hud({}, {}, false);
+  const BoardState board = board_state::NotFetched{};
+  u8 topic = HELP_INDEX;
+  using Body = std::function<void(ui::Ui&, const SheetHead&)>;
+  struct Case {
+    std::string_view title;
+    Body body;
+  };
+  const Case cases[] = {
+      {"How to play", [&](ui::Ui& ui, const SheetHead& head) { help_sheet_body(ui, head, 600, topic, {}, {}); }},
+      {"Settings", [&](ui::Ui& ui, const SheetHead& head) { settings_sheet_body(ui, head, 500, hud, 2); }},
+      {"Settings", [&](ui::Ui& ui, const SheetHead& head) { settings_sheet_body_touch(ui, head, 500, hud); }},
+      {"Most wins", [&](ui::Ui& ui, const SheetHead& head) { board_sheet_body(ui, head, board, 400); }},
+  };
+  constexpr f32 WIDTH = 600;
+  for (const Case& c : cases) {
+    bool close = false;
+    auto frame = [&] {
+      h_->frame([&](ui::Ui& ui) {
+        ui::Ui sheet = ui.child_ui(ui::Rect{{20, 20}, {880, 1400}}, ui::Layout::top_down());
+        c.body(sheet, SheetHead{WIDTH, c.title, close});
+      });
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    const ui::WidgetReport* title = h_->report(WidgetType::Label, c.title);
+    const ui::WidgetReport* button = h_->report(WidgetType::Button, "Close");
+    ASSERT_TRUE(title && button) << c.title;
+    EXPECT_EQ(title->rect.min.x, 20) << c.title;
+    EXPECT_NEAR(button->rect.max.x, 20 + WIDTH, 0.5f) << c.title << ": the close button ends the row";
+    EXPECT_NEAR(button->rect.center().y, title->rect.center().y, 0.5f) << c.title;
+    EXPECT_FALSE(close) << c.title;
+    const ui::Pos2 at = button->rect.center();
+    h_->move(at);
+    frame();
+    h_->press(at);
+    frame();
+    h_->release(at);
+    frame();
+    EXPECT_TRUE(close) << c.title;
+    h_->move({5, 5});
+    frame();
+    EXPECT_TRUE(close) << c.title << ": the opener clears it, not the body";
+  }
+}
+
+// "How to play" is as tall as nine rows of cards from 560 points wide (560 ×
+// the touch scale), eighteen below.
+TEST_F(SheetBodies, TheHelpListCountsItsRowsByTheSheetsWidth) {
+  struct Case {
+    bool touch;
+    f32 o, wide, narrow;
+  };
+  for (const Case c : {Case{false, 1, 600, 500}, Case{true, 2, 1120, 1119}}) {
+    f32 nine = 0, eighteen = 0;
+    h_->settle([&](ui::Ui& ui) {
+      nine = help_index_height(ui.ctx(), c.wide, c.touch, c.o);
+      eighteen = help_index_height(ui.ctx(), c.narrow, c.touch, c.o);
+    });
+    const f32 card = (nine - 8 * 8 * c.o - 4 * c.o) / 9;
+    EXPECT_GE(card, c.touch ? 64 * c.o : 56) << c.o;
+    EXPECT_NEAR(eighteen, 18 * card + 17 * 8 * c.o + 4 * c.o, 1e-3) << c.o;
+  }
 }
 
 }  // namespace
