@@ -64,6 +64,9 @@ bool phone_single_low(f32 ui_height, f32 p);
 
 void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p);
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
+// The set-up page's bar: "Back" (home, applied before the rest is drawn), then
+// the start bar below.
+void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
 // The set-up page's bar after its Back: "Start match" (or "Choose culture"),
 // 16 points, and the set-up's one-line summary cut to the rest of the bar.
 void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);

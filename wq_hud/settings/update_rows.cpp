@@ -73,6 +73,12 @@ std::string update_check_status(const UpdateSection& section) {
   return std::visit(Text{section}, status);
 }
 
+ui::Response check_now_area(ui::Ui& ui, bool enabled, u8 kind, f32 scale) {
+  ui::Response r;
+  ui.add_enabled_ui(enabled, [&](ui::Ui& area) { r = ui::kind_button(area, "Check now", std::nullopt, kind, scale, 120); });
+  return r;
+}
+
 SwitchRowResult update_check_row(ui::Ui& ui, Hud& hud, const RowLayout& layout) {
   UpdateSection& section = hud.update_section;
   const bool touch = layout.touch != 0;
@@ -86,9 +92,7 @@ SwitchRowResult update_check_row(ui::Ui& ui, Hud& hud, const RowLayout& layout) 
     const bool busy = checking(section);
     bool clicked = false;
     if (touch) {
-      line.add_enabled_ui(!busy, [&](ui::Ui& area) {
-        clicked = ui::kind_button(area, "Check now", std::nullopt, 0, layout.scale, 120).clicked();
-      });
+      clicked = check_now_area(line, !busy, 0, layout.scale).clicked();
     } else {
       const ui::ButtonSpec spec{.label = "Check now", .size = ui::button_size::Standard{},
                                 .kind = busy ? ui::ButtonKind::Muted : ui::ButtonKind::Plain};
