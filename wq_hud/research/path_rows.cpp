@@ -248,4 +248,63 @@ void paint_path_row(ui::Painter& painter, ui::Rect rect, f32 s, u8 kind, const P
   for (usize i = 0; i < 3; ++i) paint_path_dot(painter, {cx + (static_cast<f32>(i) - 1) * 10 * s, y}, s, row.dots[i]);
 }
 
+PhoneTilePulse phone_tile_pulse(f64 now) {
+  const f64 q = std::sin(now * std::numbers::pi) * 0.5 + 0.5;
+  return {static_cast<u8>(std::clamp(110 + 145 * q, 0.0, 255.0)), static_cast<u8>(std::clamp(14 + 30 * q, 0.0, 255.0))};
+}
+
+void paint_phone_tile(ui::Painter& painter, ui::Rect t, f32 s, u8 kind, const PathRow& row, bool pressed, f64 now) {
+  const f32 cx = t.center().x;
+  const ui::CornerRadius r = row_round(9 * s);
+  painter.rect_filled(t, r, pressed ? ui::lerp_colour(row.fill, ui::LIGHT_TEXT, 0.07f) : row.fill);
+  switch (row.state) {
+    case 0: painter.rect_stroke(t, r, {std::max(s, 1.0f), ui::RIM}); break;
+    case 1: {
+      const PhoneTilePulse pulse = phone_tile_pulse(now);
+      painter.dashed_line(rounded_outline(t, 9 * s), {1.5f * s, ui::rgba_premultiplied(ui::SKY_BLUE, pulse.dashes)}, 4 * s,
+                          3.5f * s);
+      painter.rect_stroke(t.expand(1.5f * s), row_round(10.5f * s), {2 * s, ui::rgba_premultiplied(ui::SKY_BLUE, pulse.glow)});
+      break;
+    }
+    case 2: painter.rect_stroke(t, r, {2 * s, ui::GOLD}); break;
+    case 3: painter.dashed_line(rounded_outline(t, 9 * s), {1.5f * s, ui::GOLD}, 4 * s, 3 * s); break;
+    default: break;
+  }
+  if (row.fortified)
+    painter.rect_stroke(t.expand(2.5f * s), row_round(11.5f * s), {std::max(s, 1.0f), ui::rgba_premultiplied(ui::GOLD, 200)});
+  const ui::Pos2 main{cx, t.min.y + 18 * s};
+  const u8 icon = kind_icon_ids(kind).value_or(1);
+  if (row.emblem != 255)
+    paint_kind_emblem(painter, ui::Rect::from_center_size(main, {26 * s, 26 * s}), static_cast<sim::PickKind>(row.emblem),
+                      row.icon_colour);
+  else
+    row_icon(painter, main, 26 * s, icon, row.icon_colour);
+  if (row.state == 2) row_icon(painter, {t.min.x + 10 * s, t.min.y + 10 * s}, 11 * s, icon, ui::DIM_TEXT);
+  if (row.lock_project != 254) {
+    const ui::Pos2 b{t.max.x - 11 * s, t.min.y + 11 * s};
+    painter.circle_filled(b, 8 * s, ROW_DISC);
+    draw_icon27_centred(painter, {b.x - s, b.y}, 10 * s, ui::DIM_TEXT);
+    const ui::Pos2 small{b.x + 5 * s, b.y + 5 * s};
+    painter.circle_filled(small, 5 * s, ROW_DISC);
+    row_icon(painter, small, 8 * s, row.lock_project == 255 ? 35 : project_icon_ids(row.lock_project), ROW_LIGHT);
+  }
+  if (row.culture != 255) {
+    ui::culture_art_context(painter.ctx());
+    const sim::CultureCard* card = sim::culture_by_id(row.culture);
+    const ui::Color32 base = card ? ui::Color32::from_rgb(card->colour[0], card->colour[1], card->colour[2]) : ui::AMBER;
+    std::vector<ui::Shape> shapes;
+    ui::paint_culture_sigil(shapes, ui::Rect::from_center_size({t.min.x + 10 * s, t.min.y + 27 * s}, {12 * s, 12 * s}),
+                            row.culture, ui::lerp_colour(base, ui::Color32::from_rgb(255, 255, 255), 0.32f));
+    painter.extend(std::move(shapes));
+  }
+  for (usize i = 0; i < 3; ++i)
+    paint_path_dot(painter, {cx + (static_cast<f32>(i) - 1) * 11 * s, t.min.y + 40 * s}, 1.2f * s, row.dots[i]);
+}
+
+void paint_phone_tiles(ui::Painter& painter, const sim::Match& match, u16 realm, std::span<const ui::Rect, 8> tiles, f32 s,
+                       std::optional<usize> pressed, f64 now) {
+  for (usize i = 0; i < STRIP_KINDS.size(); ++i)
+    paint_phone_tile(painter, tiles[i], s, STRIP_KINDS[i], path_row(match, realm, STRIP_KINDS[i]), pressed == i, now);
+}
+
 }  // namespace wq::hud::research

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -78,5 +79,19 @@ std::string path_line(const sim::Match& match, u16 realm, u8 kind);
 PathRow path_row(const sim::Match& match, u16 realm, u8 kind);
 void paint_path_row(ui::Painter& painter, ui::Rect rect, f32 s, u8 kind, const PathRow& row, bool hovered, f64 time);
 void paint_path_dot(ui::Painter& painter, ui::Pos2 centre, f32 s, const PathDot& dot);
+
+// The phone's building tiles under the research roads: no texts, the kind's
+// icon or the chosen path's emblem, the lock badge, the culture's mark and the
+// three path dots; a tile whose paths can be chosen pulses every 2 s.
+struct PhoneTilePulse {
+  u8 dashes = 0;  // the dashed outline's alpha, 110 to 255
+  u8 glow = 0;    // the outer glow's alpha, 14 to 44
+};
+PhoneTilePulse phone_tile_pulse(f64 now);
+// One tile at scale `s`; `pressed` lightens it 7 %.
+void paint_phone_tile(ui::Painter& painter, ui::Rect tile, f32 s, u8 kind, const PathRow& row, bool pressed, f64 now);
+// The eight tiles in building order.
+void paint_phone_tiles(ui::Painter& painter, const sim::Match& match, u16 realm, std::span<const ui::Rect, 8> tiles, f32 s,
+                       std::optional<usize> pressed, f64 now);
 
 }  // namespace wq::hud::research

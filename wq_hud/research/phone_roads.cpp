@@ -56,31 +56,32 @@ struct RoadRow {
 };
 constexpr std::array<RoadRow, 4> ROAD_ROWS4{{{"ATOM", 0, 41, 19}, {"SPACE", 41, 126, 83.5f}, {"AIR", 126, 170, 148}, {"LAND", 170, 255, 212.5f}}};
 
-constexpr f32 RCARD_W = 150, RCARD_H = 36, ROAD_LANE_X = 40, ROAD_LANE_STEP = 188, ROAD_HERITAGE_X = 96;
+constexpr f32 TILE_W = 150, TILE_H = 38;
 
-// Each project's lane and the top of its card below the roads' top, by project id.
-struct RoadSpot {
-  u8 lane;
-  f32 top;
-};
-constexpr std::array<RoadSpot, 16> ROAD_SPOTS{{
-    {0, 2.5f},   // Enrichment
-    {0, 45},     // Rocketry
-    {0, 130},    // Aviation
-    {0, 174},    // Logistics
-    {1, 2.5f},   // Thermonuclear
-    {1, 45},     // Satellites
-    {1, 85},     // Anti-Satellite
-    {1, 130},    // Jet Age
-    {1, 194},    // Fortification
-    {2, 2.5f},   // MIRV
-    {2, 45},     // Laser Satellite
-    {2, 85},     // Propaganda Satellite
-    {2, 194},    // Wanderburg
-    {0, 214},    // Engineering
-    {0, 259.5f}, // Heritage (from ROAD_HERITAGE_X)
-    {0, 85},     // Warning Shots
-}};
+// Each kind's place on the tile grid below the roads' top: three columns 190
+// apart from x 36, Heritage on its own row right of the culture's emblem.
+ui::Pos2 research_tile_place(u8 kind) {
+  switch (kind) {
+    case 0: return {36, 0};
+    case 2: return {36, 129};
+    case 3: return {36, 173};
+    case 4: return {226, 0};
+    case 5: return {226, 44};
+    case 6: return {226, 85};
+    case 7: return {226, 129};
+    case 8: return {226, 193.5f};
+    case 9: return {416, 0};
+    case 10:
+    case 24:
+    case 28: return {416, 44};
+    case 11: return {416, 85};
+    case 12: return {416, 193.5f};
+    case 13: return {36, 214};
+    case 14: return {76, 258};
+    case 15: return {36, 85};
+    default: return {36, 44};
+  }
+}
 
 ui::CornerRadius roads_round(f32 r) { return ui::CornerRadius::same(static_cast<u8>(std::clamp(std::round(r), 0.0f, 255.0f))); }
 
@@ -132,16 +133,24 @@ std::vector<PhoneCardState> phone_card_states(const sim::Match& match, u16 realm
   return out;
 }
 
+std::vector<PhoneCard> research_tile_rects(std::span<const u8> kinds, ui::Pos2 origin, f32 s) {
+  std::vector<PhoneCard> out;
+  out.reserve(kinds.size());
+  for (const u8 kind : kinds) {
+    const ui::Pos2 at = research_tile_place(kind);
+    const ui::Pos2 min{origin.x + at.x * s, origin.y + at.y * s};
+    out.push_back({kind, {min, {min.x + TILE_W * s, min.y + TILE_H * s}}});
+  }
+  return out;
+}
+
 std::vector<PhoneCard> phone_research_cards(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s) {
   const std::vector<PhoneCardState> states = phone_card_states(match, realm);
-  std::vector<PhoneCard> cards;
-  for (u8 p : PROJECT_LIST) {
-    if (p == HERITAGE && std::ranges::none_of(states, [](const PhoneCardState& e) { return e.project == HERITAGE; })) continue;
-    const RoadSpot& spot = ROAD_SPOTS[p];
-    const f32 x0 = p == HERITAGE ? ROAD_HERITAGE_X : ROAD_LANE_X + ROAD_LANE_STEP * static_cast<f32>(spot.lane);
-    cards.push_back({p, {{origin.x + x0 * s, origin.y + spot.top * s}, {origin.x + (x0 + RCARD_W) * s, origin.y + (spot.top + RCARD_H) * s}}});
-  }
-  return cards;
+  const bool heritage = std::ranges::any_of(states, [](const PhoneCardState& e) { return e.project == HERITAGE; });
+  std::vector<u8> kinds;
+  for (const u8 p : PROJECT_LIST)
+    if (p != HERITAGE || heritage) kinds.push_back(p);
+  return research_tile_rects(kinds, origin, s);
 }
 
 std::vector<u8> research_focus_set(u8 project, u8 culture) { return project_family(project, culture); }

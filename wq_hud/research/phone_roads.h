@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <span>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -52,9 +53,13 @@ struct PhoneRoadsState {
   f64 flash_start = 0;
 };
 
-// The cards of the roads in drawing order, laid out from the roads' top-left
-// corner: 150 × 36 at scale 1, lanes 188 apart from x + 40; Heritage (when the
-// realm has it in this match) on its own row under LAND.
+// One tile a research kind, in the list's order, from the roads' top-left
+// corner at scale `s`: 150 × 38, in three columns 190 apart from x 36, rows on
+// the roads' bands; Heritage on its own row under LAND; a kind outside the
+// grid takes the second row of the first column.
+std::vector<PhoneCard> research_tile_rects(std::span<const u8> kinds, ui::Pos2 origin, f32 s);
+// The cards of the roads in drawing order, on their tiles; Heritage only when
+// the realm has it in this match.
 std::vector<PhoneCard> phone_research_cards(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s);
 // Every card's state, Heritage only when the realm has it in this match.
 std::vector<PhoneCardState> phone_card_states(const sim::Match& match, u16 realm);

@@ -274,8 +274,7 @@ void phone_research_screen(ui::Ui& ui, const sim::Match& match, u16 realm, Resea
     paint_phone_research_roads(painter, PhoneRoadsPage{layout.roads.min, layout.roads.max.x, s, band}, match, realm, cards,
                                card_states, roads, hovered_card, now);
   }
-  for (usize i = 0; i < STRIP_KINDS.size(); ++i)
-    paint_path_row(painter, layout.tiles[i], s, STRIP_KINDS[i], path_row(match, realm, STRIP_KINDS[i]), pressed_tile == i, now);
+  paint_phone_tiles(painter, match, realm, layout.tiles, s, pressed_tile, now);
   if (sheet) {
     const bool armed = sheet->button.action.tag == SheetActionTag::Stop && state.confirm == static_cast<i8>(sheet->project) &&
                        now - state.confirm_time <= STOP_CONFIRM_SECONDS;

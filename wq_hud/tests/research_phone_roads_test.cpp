@@ -10,6 +10,7 @@
 
 #include "wq_hud/research/arrows.h"
 #include "wq_hud/research/lanes.h"
+#include "wq_hud/research/path_rows.h"
 #include "wq_hud/research/phone_roads.h"
 #include "wq_hud/research/window.h"
 #include "wq_hud/research_record.h"
@@ -20,6 +21,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/text.h"
 #include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/shape_lists.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
 
@@ -49,12 +51,12 @@ TEST(PhoneRoadsLayout, EachCardOnItsRoadAndHeritageOnlyWithTheCulture) {
     ui::Rect rect;
   };
   const Case cases[] = {
-      {TechId::Enrichment, {{50, 22.5f}, {200, 58.5f}}},     // ATOM, the first lane
-      {TechId::Satellites, {{238, 65}, {388, 101}}},         // SPACE, the upper row
-      {TechId::AntiSatellite, {{238, 105}, {388, 141}}},     // SPACE, the lower row
-      {TechId::Fortification, {{238, 214}, {388, 250}}},     // LAND, between its rows
-      {TechId::Wanderburg, {{426, 214}, {576, 250}}},        // the third lane
-      {TechId::Heritage, {{106, 279.5f}, {256, 315.5f}}},    // under LAND, right of the emblem
+      {TechId::Enrichment, {{46, 20}, {196, 58}}},              // ATOM, the first column
+      {TechId::Satellites, {{236, 64}, {386, 102}}},            // SPACE, the upper row
+      {TechId::AntiSatellite, {{236, 105}, {386, 143}}},        // SPACE, the lower row
+      {TechId::Fortification, {{236, 213.5f}, {386, 251.5f}}},  // LAND, between its rows
+      {TechId::Wanderburg, {{426, 213.5f}, {576, 251.5f}}},     // the third column
+      {TechId::Heritage, {{86, 278}, {236, 316}}},              // under LAND, right of the emblem
   };
   for (const Case& c : cases) EXPECT_EQ(card_at(cards, c.project), c.rect) << sim::research_project_name(c.project, Culture::None);
   EXPECT_EQ(cards.size(), 16u);
@@ -69,6 +71,56 @@ TEST(PhoneRoadsLayout, EachCardOnItsRoadAndHeritageOnlyWithTheCulture) {
         EXPECT_FALSE(scaled[i].rect.intersect(scaled[j].rect).is_positive()) << int{scaled[i].project} << " and " << int{scaled[j].project};
     }
   }
+}
+
+TEST(PhoneRoadsLayout, TileRectsByKind) {
+  EXPECT_TRUE(research_tile_rects({}, ROADS_AT, 2).empty());
+  struct Case {
+    u8 kind;
+    ui::Rect rect;  // at scale 2 from (10, 20)
+  };
+  const ui::Rect second{{82, 108}, {382, 184}};  // (36, 44): kind 1 and every kind off the grid
+  const ui::Rect laser{{842, 108}, {1142, 184}};  // (416, 44)
+  const Case cases[] = {
+      {8, {{462, 407}, {762, 483}}}, {3, {{82, 366}, {382, 442}}}, {10, laser}, {24, laser}, {28, laser},
+      {1, second},                   {16, second},                 {200, second},
+  };
+  std::vector<u8> kinds;
+  for (const Case& c : cases) kinds.push_back(c.kind);
+  const std::vector<PhoneCard> tiles = research_tile_rects(kinds, ROADS_AT, 2);
+  ASSERT_EQ(tiles.size(), kinds.size());
+  for (usize i = 0; i < tiles.size(); ++i) EXPECT_EQ(tiles[i], (PhoneCard{cases[i].kind, cases[i].rect})) << int{cases[i].kind};
+}
+
+// A tile whose paths can be chosen pulses every 2 s; a pressed tile is only
+// slightly lighter, nothing else of it changes.
+TEST(PhoneTiles, ThePulseAndThePressedTile) {
+  struct Case {
+    f64 now;
+    u8 dashes, glow;
+  };
+  for (const Case c : {Case{0, 182, 29}, Case{0.5, 255, 44}, Case{1.5, 110, 14}, Case{2.5, 255, 44}}) {
+    const PhoneTilePulse p = phone_tile_pulse(c.now);
+    EXPECT_EQ(p.dashes, c.dashes) << c.now;
+    EXPECT_EQ(p.glow, c.glow) << c.now;
+  }
+  ui::testing::Harness h;
+  const PathRow row{.fill = ui::Color32::from_rgb(30, 37, 54), .icon_colour = ui::LIGHT_TEXT, .state = 1, .lock_project = 255};
+  auto shapes = [&](bool pressed) {
+    std::vector<std::string> out;
+    h.frame([&](ui::Ui& ui) {
+      const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("phone_tile")};
+      ui::Painter p(ui.ctx(), layer, ui.ctx().screen_rect());
+      paint_phone_tile(p, ui::Rect::from_min_size({20, 20}, {66, 50}), 1, 0, row, pressed, 0.5);
+      for (const ui::ClippedShape& c : ui.ctx().graphics().take(layer)) out.push_back(ui::testing::describe_shape(c.shape));
+    });
+    return out;
+  };
+  const std::vector<std::string> idle = shapes(false), pressed = shapes(true);
+  ASSERT_EQ(idle.size(), pressed.size());
+  ASSERT_FALSE(idle.empty());
+  EXPECT_NE(idle[0], pressed[0]) << "the base is lighter";
+  EXPECT_EQ(std::vector(idle.begin() + 1, idle.end()), std::vector(pressed.begin() + 1, pressed.end()));
 }
 
 TEST(PhoneRoadsLayout, FortificationsBranchesMeetTwentyLeftOfItsCard) {
