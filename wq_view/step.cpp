@@ -295,18 +295,6 @@ void note_airhead_events(View& v, const sim::Match& m, f32 now, std::span<const 
   prune_airhead_victims(v.airheads, m.air->airheads);
 }
 
-void note_trojan_reveals(View& v, const sim::Match& m, std::span<const sim::Event> events) {
-  for (const sim::Event& e : events) {
-    const auto* h = e.get_if<ev::HorseLanded>();
-    if (h == nullptr) continue;
-    const auto [x, z] = step_tile_centre(*m.map, h->tile);
-    const bool known = std::any_of(v.trojan_reveals.begin(), v.trojan_reveals.end(),
-                                   [&](const TrojanReveal& r) { return r.x == x && r.z == z && r.tick == m.tick; });
-    if (!known) v.trojan_reveals.push_back({x, z, m.tick});
-  }
-  std::erase_if(v.trojan_reveals, [&](const TrojanReveal& r) { return r.tick > m.tick || m.tick - r.tick >= 300; });
-}
-
 // ---- poses
 
 // Heading from the path point two places behind the index to the one five ahead.
@@ -617,7 +605,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     age_rule_b(v.floaters, v, m, now, [](const Floater&) { return FLOATER_SECONDS; });
     std::erase_if(v.ship_sinkings, [&](const ShipSinking& s) { return ticks_since(m, s.tick) >= 60; });
     std::erase_if(v.oil_slicks, [&](const OilSlick& s) { return ticks_since(m, s.tick) >= 600; });
-    note_trojan_reveals(v, m, events);
+    note_horse_landings(v.horse_marks, m, events);
   }
   {
     game::ScopeTimer stage(game::FrameStage::RecordPoses);
@@ -696,6 +684,18 @@ void update_fronts_view(View& v, const sim::Match& m, f32 now, f32 distance, f32
     }
     v.front_labels.push_back({c.troops, x, c.figure, z});
   }
+}
+
+void note_horse_landings(std::vector<HorseMark>& marks, const sim::Match& m, std::span<const sim::Event> events) {
+  for (const sim::Event& e : events) {
+    const auto* h = e.get_if<ev::HorseLanded>();
+    if (h == nullptr) continue;
+    const auto [x, y] = step_tile_centre(*m.map, h->tile);
+    const bool known = std::any_of(marks.begin(), marks.end(),
+                                   [&](const HorseMark& r) { return r.x == x && r.y == y && r.tick == m.tick; });
+    if (!known) marks.push_back({x, y, m.tick});
+  }
+  std::erase_if(marks, [&](const HorseMark& r) { return r.tick > m.tick || m.tick - r.tick >= 300; });
 }
 
 }  // namespace wq::view

@@ -120,7 +120,7 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& v) {
       {"camera impulses", v.camera_impulses.size()},
       {"floaters", v.floaters.size()},
       {"ship sinkings", v.ship_sinkings.size()},
-      {"trojan reveals", v.trojan_reveals.size()},
+      {"horse marks", v.horse_marks.size()},
       {"oil slicks", v.oil_slicks.size()},
       {"poses", v.poses.size()},
       {"pop-ins", v.pop_ins.size()},

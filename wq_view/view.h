@@ -93,8 +93,10 @@ struct SiloRing {
   std::array<f32, 3> colour{};
   u32 tick = 0;
 };
-struct TrojanReveal {
-  f32 x = 0, z = 0;
+// A Trojan Horse's landing tile, marked for 30 s of match time: the tile's
+// centre in tile units and the tick it was made at.
+struct HorseMark {
+  f32 x = 0, y = 0;
   u32 tick = 0;
 };
 struct AirheadFlash {
@@ -373,7 +375,7 @@ struct View {
   std::vector<ShellImpact> shell_impacts;
   std::map<u32, ShellInFlight> shells;  // by shell id
   std::vector<SiloRing> silo_rings;
-  std::vector<TrojanReveal> trojan_reveals;
+  std::vector<HorseMark> horse_marks;
   std::vector<BombTrail> bomb_trails;
   std::vector<AirheadFlash> airhead_flashes;
   std::map<std::pair<u16, u32>, u16> airheads;  // (realm, tile) → the other realm
@@ -483,6 +485,9 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& view);
 // aged and added, poses, attack centroids, realm centroids and the minimap every
 // 10 ticks, the posts, breaches and realm marks of the flag map. The row spans
 // are the match's marks drained by the caller since the last step.
+// Adds a mark a Trojan Horse that landed in the last tick's events (one a tile
+// and tick), then keeps only the marks of the last 300 ticks (none from later).
+void note_horse_landings(std::vector<HorseMark>& marks, const sim::Match& match, std::span<const sim::Event> events);
 void advance_view(View& view, const sim::Match& match, f32 now, std::span<const sim::Event> events, bool light,
                   std::span<const sim::RowSpan> owner_rows, std::span<const sim::RowSpan> feature_rows);
 

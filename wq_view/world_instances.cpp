@@ -852,12 +852,12 @@ void draw_oil_slicks(Frame& f) {
   }
 }
 
-void draw_trojan_reveals(Frame& f) {
+void draw_horse_marks(Frame& f) {
   const f32 a = std::min(f.alpha, 1.0f);
-  for (const TrojanReveal& r : f.v.trojan_reveals) {
+  for (const HorseMark& r : f.v.horse_marks) {
     const f32 age = (a + static_cast<f32>(f.tick) - static_cast<f32>(r.tick)) / 10.0f;
     if (!(age < 30.0f)) continue;
-    f.out.push_back(world_mesh(Mesh::TrojanHorse, {r.x, f.ground(r.x, r.z), r.z}, 0,
+    f.out.push_back(world_mesh(Mesh::TrojanHorse, {r.x, f.ground(r.x, r.y), r.y}, 0,
                             {0.55f, 0.34f, 0.16f, std::min(1.0f, 30.0f - age)}, 2.2f * f.u));
   }
 }
@@ -1159,7 +1159,7 @@ void build_world_instances(View& view, const sim::Match& match, f32 now, f32 alp
 
   draw_ship_sinkings(f);
   draw_oil_slicks(f);
-  draw_trojan_reveals(f);
+  draw_horse_marks(f);
 
   view.gpu().set_instances(instances);
   view.gpu().set_lines(lines);

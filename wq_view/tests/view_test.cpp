@@ -258,6 +258,40 @@ TEST_F(ViewTest, ARiseWithoutPatchesNeverSteps) {
   EXPECT_EQ(v.atlantis->step, 6);
 }
 
+// A landed Trojan Horse marks its tile once a tick, for 300 ticks (30 s).
+TEST(HorseMarks, OneATileAndTickForThreeHundredTicks) {
+  sim::Match m = hand_built_match(16, 8, 2);
+  std::vector<HorseMark> marks;
+  const std::vector<sim::Event> landed{ev::HorseLanded{.player = 1, .tile = 2 * 16 + 5}};
+  const std::vector<sim::Event> twice{landed[0], landed[0]};
+  struct Step {
+    u32 tick;
+    const std::vector<sim::Event>* events;
+    usize marks;
+  };
+  const std::vector<sim::Event> none;
+  const Step steps[] = {
+      {1000, &twice, 1},   // two landings on one tile in one tick: one mark
+      {1001, &landed, 2},  // the same tile the next tick: a second
+      {1299, &none, 2},    // no events: only ageing
+      {1300, &none, 1},    // the mark of tick 1000 is gone
+      {1301, &none, 0},
+  };
+  for (const Step& st : steps) {
+    m.tick = st.tick;
+    note_horse_landings(marks, m, *st.events);
+    EXPECT_EQ(marks.size(), st.marks) << "tick " << st.tick;
+    if (st.tick == 1000 && !marks.empty()) {
+      EXPECT_EQ(marks[0].x, 5.5f);
+      EXPECT_EQ(marks[0].y, 2.5f);
+      EXPECT_EQ(marks[0].tick, 1000u);
+    }
+  }
+  marks = {{1.5f, 1.5f, 2000}};
+  note_horse_landings(marks, m, none);
+  EXPECT_TRUE(marks.empty()) << "a mark from a later tick is dropped";
+}
+
 TEST(MapLatitudes, NamedMapsAndTheRest) {
   EXPECT_EQ(map_latitudes("europe"), (std::pair{71.3f, 30.1f}));
   EXPECT_EQ(map_latitudes("world"), (std::pair{83.3f, -79.9f}));
