@@ -1,7 +1,8 @@
-// The backdrop's camera, its shot framing, the overlay and a capture's entry
-// points: the drift, the cut, the yaw blend, the chase, the inner frame, the
-// scene camera's framing and crop; place_shot_box's search; the caption queue,
-// the card under a panel, a bomb's halos and burst, Off; the capture line.
+// The backdrop's camera, its shot framing, the overlay, the render frame and a
+// capture's entry points: the drift, the cut, the yaw blend, the chase, the
+// inner frame, the scene camera's framing and crop; place_shot_box's search;
+// the caption queue, the card under a panel, a bomb's halos and burst, Off; the
+// render frame's uploads, scale caps and tick on a real renderer; the capture line.
 #include "wq_view/backdrop/camera.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,14 @@
 #include <filesystem>
 #include <numbers>
 
+#include "wq_render/capture.h"
+#include "wq_render/heightfield.h"
+#include "wq_render/renderer.h"
+#include "wq_render/testing/gl_test_context.h"
+#include "wq_render/testing/gpu_test_util.h"
 #include "wq_view/backdrop/capture.h"
+#include "wq_view/backdrop/render_frame.h"
+#include "wq_view/camera_gesture.h"
 #include "wq_view/backdrop/framing.h"
 #include "wq_view/backdrop/overlay.h"
 #include "wq_view/tests/backdrop_fixtures.h"
@@ -117,6 +125,141 @@ TEST(BackdropCamera, SceneCameraFramesAndStaysInTheCrop) {
   EXPECT_EQ(layout_distance(0), 72.0f);
   EXPECT_EQ(layout_distance(1), 60.0f);
   EXPECT_EQ(layout_distance(2), 66.0f);
+}
+
+// The footprint of the unframed scene camera (1600 × 900) on the ground: x and
+// z ranges of the rays through the screen's corners.
+std::array<f32, 4> footprint(const render::Camera& cam) {
+  const std::array<ScreenXY, 4> corners{{{0, 0}, {1600, 0}, {0, 900}, {1600, 900}}};
+  const auto g = screen_points_to_ground(corners, cam, 1600, 900);
+  std::array<f32, 4> out{g[0].x, g[0].x, g[0].z, g[0].z};
+  for (const render::GroundPoint& p : g) {
+    out[0] = std::min(out[0], p.x);
+    out[1] = std::max(out[1], p.x);
+    out[2] = std::min(out[2], p.z);
+    out[3] = std::max(out[3], p.z);
+  }
+  return out;
+}
+
+TEST(BackdropCamera, AViewWiderThanTheCropIsCentredAndAnOverhangEndsAtOne) {
+  CameraState c;
+  c.look = {3, 3};
+  const BackdropWorld small = test::blank_world(40, 40, LAND);
+  const auto [x0, x1, z0, z1] = footprint(backdrop_camera(c, small, 0, 72, std::nullopt));
+  ASSERT_GT(x1 - x0, 38.0f) << "the footprint is wider than the 40-tile crop";
+  EXPECT_NEAR((x0 + x1) / 2, 20.0f, 0.05f);
+  EXPECT_NEAR((z0 + z1) / 2, 20.0f, 0.05f);
+  c.look = {10, 200};
+  const auto [left, right, near, far] = footprint(backdrop_camera(c, still_world(), 0, 72, std::nullopt));
+  ASSERT_LT(right - left, 478.0f);
+  EXPECT_NEAR(left, 1.0f, 0.05f) << "moved right until its left edge is at x = 1";
+}
+
+// The render frame on a real renderer (Mesa): the map reaches the GPU once in
+// full, then only the dirty rectangle; a forced upload sends it all again.
+// Seen at known pixels: the middle of a block whose owner changes.
+class BackdropRenderFrame : public render::test::GpuTest {
+ protected:
+  static constexpr u32 W = 192, H = 108;
+  render::test::Picture draw(render::Renderer& r, const BackdropFrame& f) {
+    render::CaptureTarget t = render::capture_target(device(), W, H);
+    render::gpu::CommandEncoder encoder = device().create_command_encoder("backdrop frame");
+    r.render_scene(encoder, {t.color_view, t.depth_view, W, H}, {f.camera, f.seconds, f.tick, f.sun_dir});
+    render::test::submit(gpu_, encoder);
+    return render::test::read_texture(gpu_, t.color);
+  }
+  // A Ready backdrop over a 40 × 40 world: realm 1 red on the left, realm 2 blue on the right.
+  static Backdrop ready() {
+    Backdrop b;
+    b.world = std::make_unique<BackdropWorld>(test::blank_world(40, 40, LAND));
+    test::give(*b.world, 0, 0, 20, 40, 1);
+    test::give(*b.world, 20, 0, 40, 40, 2);
+    b.world->realm(1).colour = {0.95f, 0.1f, 0.1f};
+    b.world->realm(2).colour = {0.1f, 0.1f, 0.95f};
+    b.state = SceneState::Ready;
+    b.viewport = {static_cast<f32>(W), static_cast<f32>(H)};
+    b.view = render::fit_camera(40, 40);
+    return b;
+  }
+};
+
+TEST_F(BackdropRenderFrame, OneFullUploadThenTheDirtyRectangleOnly) {
+  render::Renderer r = render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb);
+  Backdrop none;
+  EXPECT_FALSE(backdrop_render_frame(none, r, false)) << "nothing before a scene is ready";
+  EXPECT_FALSE(r.map) << "and the renderer is not touched";
+
+  Backdrop b = ready();
+  BackdropWorld& w = *b.world;
+  // Red or blue at the middle of the block of tiles 8..12 × 18..22 (realm 1's).
+  auto blue_there = [&](bool force) {
+    const std::optional<BackdropFrame> f = backdrop_render_frame(b, r, force);
+    EXPECT_TRUE(f);
+    if (!f) return false;
+    const render::test::Picture p = draw(r, *f);
+    const auto at = render::project_to_screen(f->camera, W, H, {10.5f, render::ground_height(r.map->heightfield, 10.5f, 20.5f), 20.5f});
+    EXPECT_TRUE(at && at->x >= 0 && at->y >= 0 && at->x < W && at->y < H);
+    if (!at) return false;
+    const auto px = p.rgba(static_cast<u32>(at->x), static_cast<u32>(at->y));
+    EXPECT_NE(px[0], px[2]) << "the realm's colour shows";
+    return px[2] > px[0];
+  };
+  EXPECT_FALSE(blue_there(false)) << "the first frame sends the whole map: realm 1's red";
+  EXPECT_TRUE(b.uploaded);
+  EXPECT_FALSE(w.dirty.valid);
+
+  auto hand_over = [&](u16 realm, bool mark_dirty) {
+    test::give(w, 8, 18, 13, 23, realm);
+    if (mark_dirty) w.dirty = DirtyRect{true, 8, 18, 13, 23};
+  };
+  hand_over(2, false);
+  EXPECT_FALSE(blue_there(false)) << "no dirty rectangle: nothing is sent";
+  hand_over(2, true);
+  EXPECT_TRUE(blue_there(false)) << "the dirty rectangle is sent";
+  EXPECT_FALSE(w.dirty.valid) << "and consumed";
+  hand_over(1, false);
+  EXPECT_FALSE(blue_there(true)) << "a forced upload sends the whole map again";
+}
+
+TEST_F(BackdropRenderFrame, WeakMachinesCapTheScaleAndLoseTheShadowsAndTheTick) {
+  render::Renderer r = render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb);
+  Backdrop b = ready();
+  struct Case {
+    u8 machine;
+    f32 scale, capped;
+    bool shadows;
+  };
+  const Case cases[] = {
+      {3, 0.7f, 0.4f, false}, {2, 0.7f, 0.6f, false}, {2, 0.5f, 0.5f, false},
+      {3, 1.0f, 1.0f, true},  {0, 0.7f, 0.7f, true},  {1, 0.7f, 0.7f, true},
+  };
+  for (const Case& c : cases) {
+    b.machine = c.machine;
+    r.set_render_scale(c.scale);
+    r.shadows = true;
+    ASSERT_TRUE(backdrop_render_frame(b, r, false));
+    EXPECT_FLOAT_EQ(r.render_scale, c.capped) << int(c.machine) << " at " << c.scale;
+    EXPECT_EQ(r.shadows, c.shadows) << int(c.machine) << " at " << c.scale;
+  }
+  // The shaders' tick: the clock's (0 s gives 120 with the world at tick 30),
+  // or the world's when it has stepped ahead of the clock.
+  struct Tick {
+    f32 seconds;
+    u32 world_tick, tick;
+  };
+  for (const Tick t : {Tick{0, 30, 120}, Tick{0, 40, 140}, Tick{1, 30, 130}}) {
+    b.world_time = t.seconds;
+    b.world->tick = t.world_tick;
+    const std::optional<BackdropFrame> f = backdrop_render_frame(b, r, false);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->tick, t.tick) << t.seconds << " s, world tick " << t.world_tick;
+    EXPECT_EQ(f->seconds, t.seconds);
+  }
+  // The layout's stage sizes: class 1 gives models 1.7 tiles large and rings 3 pixels wide.
+  const StageParams one = stage_params(1, 2, false);
+  EXPECT_FLOAT_EQ(one.size, 1.7f);
+  EXPECT_FLOAT_EQ(one.pixel, 6.0f);
 }
 
 TEST(BackdropFraming, PlaceShotBox) {
