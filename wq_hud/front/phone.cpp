@@ -24,7 +24,6 @@
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/menus/texts.h"
 #include "wq_hud/settings/rows.h"
-#include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_hud/settings/panel.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"

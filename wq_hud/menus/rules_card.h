@@ -25,6 +25,9 @@ struct RulesCardOptions {
 // Draws the card of `mode` (0 to 5) on `map` into the ui, top down; true when
 // "Back" was pressed this frame.
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& options);
+// The card as a sheet's body: `width` − 12 × `scale` wide at that scale; sets
+// `close` when its Back was pressed, and never clears it.
+void mode_rules_sheet_body(ui::Ui& ui, f32 width, f32 scale, u8 mode, std::string_view map, bool& close);
 // One numbered rule as a row: its number in a column 16 x `scale` wide (body
 // font 16 x scale when `scaled`, else 15), then the rule (15 x scale, else 13),
 // wrapped in the room left.

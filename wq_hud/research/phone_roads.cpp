@@ -56,7 +56,7 @@ struct RoadRow {
 };
 constexpr std::array<RoadRow, 4> ROAD_ROWS4{{{"ATOM", 0, 41, 19}, {"SPACE", 41, 126, 83.5f}, {"AIR", 126, 170, 148}, {"LAND", 170, 255, 212.5f}}};
 
-constexpr f32 TILE_W = 150, TILE_H = 38;
+constexpr f32 RESEARCH_TILE_W = 150, RESEARCH_TILE_H = 38;
 
 // Each kind's place on the tile grid below the roads' top: three columns 190
 // apart from x 36, Heritage on its own row right of the culture's emblem.
@@ -139,7 +139,7 @@ std::vector<PhoneCard> research_tile_rects(std::span<const u8> kinds, ui::Pos2 o
   for (const u8 kind : kinds) {
     const ui::Pos2 at = research_tile_place(kind);
     const ui::Pos2 min{origin.x + at.x * s, origin.y + at.y * s};
-    out.push_back({kind, {min, {min.x + TILE_W * s, min.y + TILE_H * s}}});
+    out.push_back({kind, {min, {min.x + RESEARCH_TILE_W * s, min.y + RESEARCH_TILE_H * s}}});
   }
   return out;
 }

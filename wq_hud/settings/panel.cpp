@@ -182,4 +182,6 @@ void settings_panel(ui::Ui& ui, Hud& hud, usize columns) {
 }
 
 
+void settings_page_body(ui::Ui& ui, Hud& hud) { settings_panel(ui, hud, 1); }
+
 }  // namespace wq::hud

@@ -27,6 +27,8 @@ void settings_heading(ui::Ui& ui, const RowLayout& layout, std::string_view text
 // The whole panel under the ui's cursor; the cursor moves below its tallest
 // column. `columns` below 2 gives one column; the touch layout always has one.
 void settings_panel(ui::Ui& ui, Hud& hud, usize columns);
+// The panel in one column, as the settings page shows it.
+void settings_page_body(ui::Ui& ui, Hud& hud);
 
 // The update rows of the ABOUT section (settings/update_rows.cpp).
 void update_section(ui::Ui& ui, Hud& hud, const RowLayout& layout);

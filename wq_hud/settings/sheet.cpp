@@ -1,11 +1,15 @@
 #include "wq_hud/settings/sheet.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/settings/panel.h"
 #include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/style.h"
+#include "wq_ui/gui/ui.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/hover.h"
@@ -30,6 +34,36 @@ SheetSize settings_sheet_size(u8 layout_class, f32 content_width, f32 content_he
   }
   const bool wide = content_width >= 1500;
   return {wide ? 1052.0f : 572.0f, std::max(content_height - 140, 200.0f), wide ? usize{2} : usize{1}};
+}
+
+namespace {
+
+// The panel in a scroll area under the head, its bar 10 wide.
+void settings_scroll(ui::Ui& ui, f32 width, f32 max_height, const std::function<void(ui::Ui&)>& body) {
+  auto style = std::make_shared<ui::Style>(ui.style());
+  style->spacing.scroll_bar_width = 10;
+  ui.set_style(std::move(style));
+  const ui::Pos2 at = ui.available_rect_before_wrap().min;
+  ui::vertical_scroll_area(ui, ui::Rect{at, {at.x + width, at.y + std::max(max_height, 0.0f)}},
+                           ui.id().with("settings_scroll"), body);
+}
+
+}  // namespace
+
+void settings_sheet_body_touch(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud) {
+  sheet_head(ui, head);
+  settings_scroll(ui, head.width, max_height, [&](ui::Ui& content) { settings_panel(content, hud, 1); });
+}
+
+void settings_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud, usize columns) {
+  sheet_head(ui, head);
+  settings_scroll(ui, head.width, max_height, [&](ui::Ui& content) {
+    const ui::Pos2 at = content.available_rect_before_wrap().min;
+    ui::Ui column = content.child_ui(ui::Rect{at, {at.x + std::max(content.available_width() - 24, 0.0f), at.y + 100000}},
+                                     ui::Layout::top_down());
+    settings_panel(column, hud, columns);
+    content.advance_cursor_after_rect(column.min_rect());
+  });
 }
 
 bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::string_view title,

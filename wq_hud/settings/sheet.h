@@ -8,11 +8,13 @@
 
 namespace wq::ui {
 class Context;
+class Ui;
 }
 
 namespace wq::hud {
 
 struct Hud;
+struct SheetHead;
 
 inline constexpr u8 SETTINGS_SHEET = 5;  // the open sheet byte of the settings
 inline constexpr std::string_view SETTINGS_SHEET_TITLE = "Settings";
@@ -33,6 +35,12 @@ SheetSize settings_sheet_size(u8 layout_class, f32 content_width, f32 content_he
 // settings panel in a scroll area; whether its close button was pressed.
 bool settings_sheet_frame(ui::Context& ctx, Hud& hud, std::string_view id, std::string_view title,
                           std::string_view subtitle, const SheetSize& size);
+
+// The settings sheets' bodies: the sheet head, then the settings panel in a
+// themed scroll area `max_height` tall, in one column on touch screens, or in
+// `columns` at the available width less 24 on the desktop.
+void settings_sheet_body_touch(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud);
+void settings_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud, usize columns);
 
 // The sheet "settings" for the Hud's layout; whether it asks to close.
 bool settings_sheet(ui::Context& ctx, Hud& hud);

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "wq_hud/areas/bodies.h"
-#include "wq_hud/menus/rules_card.h"
-#include "wq_hud/settings/panel.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -15,15 +12,6 @@
 namespace wq::hud {
 
 namespace {
-
-// A child column of the given width under the cursor; the cursor moves below it.
-template <class Body>
-void in_column(ui::Ui& ui, f32 width, Body&& body) {
-  const ui::Pos2 at = ui.available_rect_before_wrap().min;
-  ui::Ui column = ui.child_ui(ui::Rect{at, {at.x + std::max(width, 0.0f), at.y + 100000}}, ui::Layout::top_down());
-  body(column);
-  ui.advance_cursor_after_rect(column.min_rect());
-}
 
 constexpr f32 SHEET_ROW_LEAST = 32;
 constexpr f32 SHEET_CLOSE_SIDE = 28;
@@ -62,26 +50,5 @@ void sheet_head(ui::Ui& ui, const SheetHead& head) {
     ui::Label(ui::LayoutJob::simple_singleline(std::string(head.subtitle), ui::body_font(13), ui::SOFT_OUTLINE)).ui(ui);
   sheet_separator(ui, head.width);
 }
-
-void settings_sheet_body_touch(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud) {
-  sheet_head(ui, head);
-  shrinking_scroll(ui, "settings_scroll", head.width, max_height,
-                   [&](ui::Ui& content) { settings_panel(content, hud, 1); });
-}
-
-void settings_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud, usize columns) {
-  sheet_head(ui, head);
-  shrinking_scroll(ui, "settings_scroll", head.width, max_height, [&](ui::Ui& content) {
-    in_column(content, content.available_width() - 24, [&](ui::Ui& column) { settings_panel(column, hud, columns); });
-  });
-}
-
-void mode_rules_sheet_body(ui::Ui& ui, f32 width, f32 scale, u8 mode, std::string_view map, bool& close) {
-  in_column(ui, width - 12 * scale, [&](ui::Ui& column) {
-    if (mode_rules_card(column, mode, map, {.scale = scale})) close = true;
-  });
-}
-
-void settings_page_body(ui::Ui& ui, Hud& hud) { settings_panel(ui, hud, 1); }
 
 }  // namespace wq::hud

@@ -1,11 +1,10 @@
 #pragma once
-// The bodies that sheets and pages hand their space to: the head every sheet
-// body starts with (the title row with its close button, then a line), the
-// "How to play", settings and "Most wins" sheets' contents, a mode's rules card
-// and the settings panel as the settings page shows it. Each sizes itself and
-// draws; the openers around them own the frame and the closing.
+// The head every sheet body starts with: the title row with its close button,
+// then a line. The bodies themselves stand beside their panels (the realms
+// list, "How to play", the settings, "Most wins", a mode's rules); the openers
+// around them own the frame and the closing.
 
-#include <span>
+#include <string_view>
 #include <utility>
 #include <string_view>
 
@@ -20,7 +19,6 @@ class Ui;
 
 namespace wq::hud {
 
-struct Hud;
 
 // What every sheet body gets from its opener: its content width, its title and
 // the flag its close button sets (never cleared here; the opener closes).
@@ -46,18 +44,5 @@ void sheet_separator(ui::Ui& ui, f32 width);
 // The title row, the subtitle when there is one, and the line: what every body
 // but the realms list starts with.
 void sheet_head(ui::Ui& ui, const SheetHead& head);
-
-// The settings sheets: the head, then the settings panel in a themed scroll
-// area `max_height` tall, in one column on touch screens, or in `columns` at
-// the available width less 24 on the desktop.
-void settings_sheet_body_touch(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud);
-void settings_sheet_body(ui::Ui& ui, const SheetHead& head, f32 max_height, Hud& hud, usize columns);
-
-// The rules card of `mode` on `map`, `width` − 12 × `scale` wide at that scale;
-// sets `close` when its Back was pressed, and never clears it.
-void mode_rules_sheet_body(ui::Ui& ui, f32 width, f32 scale, u8 mode, std::string_view map, bool& close);
-
-// The settings panel in one column, as the settings page shows it.
-void settings_page_body(ui::Ui& ui, Hud& hud);
 
 }  // namespace wq::hud

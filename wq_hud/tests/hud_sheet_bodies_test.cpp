@@ -14,6 +14,7 @@
 #include "wq_hud/help/window.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/menus/rules_card.h"
+#include "wq_hud/settings/sheet.h"
 #include "wq_hud/sheets/sheet_bodies.h"
 #include "wq_ui/testing/ui_harness.h"
 

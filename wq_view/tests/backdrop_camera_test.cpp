@@ -129,7 +129,7 @@ TEST(BackdropCamera, SceneCameraFramesAndStaysInTheCrop) {
 
 // The footprint of the unframed scene camera (1600 × 900) on the ground: x and
 // z ranges of the rays through the screen's corners.
-std::array<f32, 4> footprint(const render::Camera& cam) {
+std::array<f32, 4> scene_footprint(const render::Camera& cam) {
   const std::array<ScreenXY, 4> corners{{{0, 0}, {1600, 0}, {0, 900}, {1600, 900}}};
   const auto g = screen_points_to_ground(corners, cam, 1600, 900);
   std::array<f32, 4> out{g[0].x, g[0].x, g[0].z, g[0].z};
@@ -146,12 +146,12 @@ TEST(BackdropCamera, AViewWiderThanTheCropIsCentredAndAnOverhangEndsAtOne) {
   CameraState c;
   c.look = {3, 3};
   const BackdropWorld small = test::blank_world(40, 40, LAND);
-  const auto [x0, x1, z0, z1] = footprint(backdrop_camera(c, small, 0, 72, std::nullopt));
+  const auto [x0, x1, z0, z1] = scene_footprint(backdrop_camera(c, small, 0, 72, std::nullopt));
   ASSERT_GT(x1 - x0, 38.0f) << "the footprint is wider than the 40-tile crop";
   EXPECT_NEAR((x0 + x1) / 2, 20.0f, 0.05f);
   EXPECT_NEAR((z0 + z1) / 2, 20.0f, 0.05f);
   c.look = {10, 200};
-  const auto [left, right, near, far] = footprint(backdrop_camera(c, still_world(), 0, 72, std::nullopt));
+  const auto [left, right, near, far] = scene_footprint(backdrop_camera(c, still_world(), 0, 72, std::nullopt));
   ASSERT_LT(right - left, 478.0f);
   EXPECT_NEAR(left, 1.0f, 0.05f) << "moved right until its left edge is at x = 1";
 }
