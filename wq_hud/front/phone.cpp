@@ -191,7 +191,7 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
   const ui::Rect button{{frame.header.max.x - bw, frame.header.center().y - bh / 2},
                         {frame.header.max.x, frame.header.center().y + bh / 2}};
   ui::Ui at = ui.child_ui(button, ui::Layout::left_to_right(ui::Align::Center));
-  if (ui::lit_button(at, spec).clicked()) {
+  if (page_button_body(at, spec, {bw, bh}).clicked()) {
     game::MatchChoices copy = hud.match_choices;
     apply_recommended_setup(copy, hud.panel_toast, now);
     hud.match_choices = copy;
@@ -227,6 +227,12 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
     phone_match_settings_panel(body, hud, hud.match_choices, true, false, actions);
   }
   show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) { back_with_lobby_bar(row, hud, p, actions); });
+}
+
+ui::Response page_button_body(ui::Ui& ui, const ui::ButtonSpec& spec, ui::Vec2 size) {
+  ui::ButtonSpec fixed = spec;
+  fixed.size = ui::button_size::Fixed{size.x, size.y};
+  return ui::lit_button(ui, fixed);
 }
 
 void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {

@@ -14,6 +14,7 @@
 #include "wq_hud/front/layout.h"
 #include "wq_platform/update/check.h"
 #include "wq_hud/hud.h"
+#include "wq_ui/widgets/buttons.h"
 #include "wq_hud/menus/multiplayer.h"
 #include "wq_ui/gui/ui.h"
 
@@ -64,6 +65,8 @@ bool phone_single_low(f32 ui_height, f32 p);
 
 void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p);
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
+// The button a page prepared ("Recommended setup"), drawn at the page's size for it.
+ui::Response page_button_body(ui::Ui& ui, const ui::ButtonSpec& spec, ui::Vec2 size);
 // The set-up page's bar: "Back" (home, applied before the rest is drawn), then
 // the start bar below.
 void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
