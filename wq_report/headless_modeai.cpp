@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include "wq_base/numfmt.h"
+#include "wq_report/headless_whiteout.h"
+#include "wq_report/mode_checks.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/land_war_record.h"

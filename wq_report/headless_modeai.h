@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "wq_base/types.h"
-#include "wq_report/mode_checks.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 

@@ -4,6 +4,10 @@
 
 #include <tuple>
 
+#include "wq_report/headless_doomsday.h"
+#include "wq_report/headless_flag.h"
+#include "wq_report/headless_tour.h"
+#include "wq_report/headless_whiteout.h"
 #include "wq_report/mode_checks.h"
 #include "wq_report/tests/report_fixtures.h"
 #include "wq_sim/whiteout.h"
