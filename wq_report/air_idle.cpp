@@ -273,7 +273,7 @@ void air_idle_step(AirIdleTally& t, const Match& m, const AirRoster& roster) {
   std::erase_if(t.flights, [&seen](const auto& entry) { return !seen.contains(entry.first); });
 }
 
-void append_air_idle_report(std::string& out, const AirIdleTally& t) {
+void air_idle_report(std::string& out, const AirIdleTally& t) {
   auto secs = [](u64 ticks) { return fmt_fixed(static_cast<f64>(ticks) / 10.0, 0); };
   out += fmt::format(
       "air idle: flights human {} / nation {} / bot {} ({} / {} / {} flight-seconds aloft, {} / {} / {} of them at "

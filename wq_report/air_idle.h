@@ -98,6 +98,6 @@ void air_idle_step(AirIdleTally& tally, const sim::Match& match, const AirRoster
 
 // The report lines: the summary, one "5 s+" line per spell kind, one line per
 // spell key.
-void append_air_idle_report(std::string& out, const AirIdleTally& tally);
+void air_idle_report(std::string& out, const AirIdleTally& tally);
 
 }  // namespace wq::report

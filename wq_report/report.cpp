@@ -328,7 +328,7 @@ void append_economy_lines(std::string& out, const Match& m, const RunStats& s) {
 void write_report_block(std::string& out, const Match& m, const RunStats& s, const WanderburgTally& wanderburgs) {
   append_world_lines(out, m, s);
   append_air_lines(out, m, s);
-  append_air_idle_report(out, s.air_idle);
+  air_idle_report(out, s.air_idle);
   append_airlift_lines(out, s);
   append_economy_lines(out, m, s);
   append_nuclear_lines(out, m, s);

@@ -205,7 +205,19 @@ std::vector<u16> opponents_near(const Match& m, u16 realm, u32 tile) {
   return out;
 }
 
+std::vector<NukeBlast> nuke_blasts(std::span<const sim::Event> events) {
+  std::vector<NukeBlast> out;
+  for (const sim::Event& e : events)
+    if (const auto* x = e.get_if<sim::events::NukeExploded>()) out.push_back({x->tile, static_cast<f64>(x->radius)});
+  return out;
+}
+
 // ---------------------------------------------------------------- run helpers
+
+std::string with_line_break(std::string text) {
+  text += '\n';
+  return text;
+}
 
 void append_seat_orders(std::vector<sim::Intent>& orders, std::vector<sim::Action> actions, u16 realm) {
   for (sim::Action& a : actions) orders.push_back({realm, std::move(a)});

@@ -14,6 +14,7 @@
 
 #include "wq_base/types.h"
 #include "wq_report/run_stats.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/orders.h"
 
@@ -124,6 +125,15 @@ std::vector<Side> match_sides(const sim::Match& match);
 
 // ---------------------------------------------------------------- collections
 
+// Where a warhead burst, and how far it reached.
+struct NukeBlast {
+  u32 tile = 0;
+  f64 radius = 0.0;
+  friend bool operator==(const NukeBlast&, const NukeBlast&) = default;
+};
+// Every burst of the tick's events, in event order.
+std::vector<NukeBlast> nuke_blasts(std::span<const sim::Event> events);
+
 // The entries of a (realm, foe) → planes map as pairs, in the air-on-station order.
 std::vector<AirStationPair> air_station_pairs(const std::map<std::pair<u16, u16>, u32>& planes);
 // The first 8 ordered pairs, each "{} over {} {}", joined by ", "; "" for none.
@@ -148,6 +158,9 @@ std::vector<u16> opponents_near(const sim::Match& match, u16 realm, u32 tile);
 
 // Appends every action, in order, as an order of the realm.
 void append_seat_orders(std::vector<sim::Intent>& orders, std::vector<sim::Action> actions, u16 realm);
+// The text with one line break appended: a log file is its lines joined by
+// line breaks, with one after the last.
+std::string with_line_break(std::string text);
 // The realms after Nobody whose team flag is set and whose team is `team`.
 std::vector<u16> team_members(const sim::Match& match, u32 team);
 // The realms after Nobody on no side: outsiders always; a realm on a team

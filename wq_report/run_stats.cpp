@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "wq_report/report_lists.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -127,12 +128,9 @@ void rain_from_split(RunStats& s, const Match& m, std::span<const u16> standings
   s.mirv_rains.push_back({standing_tier(standings, x.target_owner), troops, 0.0, x.placed, x.stopped, 0, x.target_owner});
 }
 
-bool sam_flattened_by_blast(const Match& m, std::span<const Event> events, u32 tile) {
-  for (const Event& e : events) {
-    const auto* x = e.get_if<ev::NukeExploded>();
-    if (x != nullptr && tile_distance(m, x->tile, tile) <= static_cast<f64>(x->radius)) return true;
-  }
-  return false;
+bool sam_flattened_by_blast(const Match& m, std::span<const NukeBlast> blasts, u32 tile) {
+  return std::any_of(blasts.begin(), blasts.end(),
+                     [&](const NukeBlast& b) { return tile_distance(m, b.tile, tile) <= b.radius; });
 }
 
 // The airlift order's refusal texts.
@@ -218,6 +216,7 @@ void main_event_pass(RunStats& s, const Match& m, std::span<const Event> events,
       m.settings.mode == sim::Mode::Doomsday &&
       std::any_of(events.begin(), events.end(), [](const Event& e) { return e.is<ev::SpawnPhaseEnded>(); });
   const std::vector<u16> standings = sim::standings_realm_ids(m);
+  const std::vector<NukeBlast> blasts = nuke_blasts(events);
   HeldLevels held;
   bool marked = false;  // the event before was a SAM hit on a flight
   for (const Event& e : events) {
@@ -302,7 +301,7 @@ void main_event_pass(RunStats& s, const Match& m, std::span<const Event> events,
       if (flight_hit->downed) s.flights_downed += 1;
     } else if (const auto* unit_destroyed = e.get_if<ev::UnitDestroyed>()) {
       if (unit_destroyed->kind == UnitKind::TradePlane && unit_destroyed->by != unit_destroyed->owner) s.cargo_planes_shot_down += 1;
-      if (unit_destroyed->kind == UnitKind::SamLauncher && sam_flattened_by_blast(m, events, unit_destroyed->tile)) s.sams_flattened += 1;
+      if (unit_destroyed->kind == UnitKind::SamLauncher && sam_flattened_by_blast(m, blasts, unit_destroyed->tile)) s.sams_flattened += 1;
       if (unit_destroyed->kind == UnitKind::Warship) s.warships_sunk += 1;
     } else if (e.is<ev::BomberLaunched>()) {
       s.bombers_launched += 1;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace wq::app {
 
@@ -35,6 +36,8 @@ std::vector<std::optional<std::string>> nuke_price_lines(const NukePriceAudit& a
 // The run drives no seat's interface, so the label has no queue sizes.
 std::string perf_holding_text(const sim::Match& match) { return report::units_label(match, std::nullopt); }
 
-void air_idle_probe(const Print&, const NeighboursCheck&, const sim::Match&) {}
+void air_idle_probe(const Print& print, report::AirIdleTally& tally) {
+  if (!tally.spell_lines.empty()) print(std::exchange(tally.spell_lines, {}));
+}
 
 }  // namespace wq::app

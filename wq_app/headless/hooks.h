@@ -124,8 +124,9 @@ std::string perf_holding_text(const sim::Match& match);
 
 // ---------------------------------------------------------------- end reports
 
-// The idle air of the neighbours tally's probe.
-void air_idle_probe(const Print& print, const NeighboursCheck& check, const sim::Match& match);
+// The idle-air probe's per-spell lines (`AIR_IDLE_LOG=1`) written since the
+// last call: after every tick's step of the probe, and at the end.
+void air_idle_probe(const Print& print, report::AirIdleTally& tally);
 // The invasion's closing account and census lines.
 Result<void> neighbours_report(const Print& print, NeighboursCheck& check, const sim::Match& match);
 

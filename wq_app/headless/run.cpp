@@ -481,6 +481,7 @@ Result<bool> step(HeadlessRun& run) {
 
   if (dev) {
     run_stats_update(run.stats, match, events);
+    air_idle_probe(run.dev_print(), run.stats.air_idle);
     tally_space_events(run.space, match, events);
   }
   if (run.hud) hud_driver_observe(*run.hud, match, events);
@@ -568,7 +569,7 @@ Result<void> finish(HeadlessRun& run) {
   print_report(print, report::print_airlift_census, run.airlift, match);
   print_report(print, report::print_pass_report, run.passes, match);
   print_report(print, report::print_snow_report, run.whiteout, match);
-  air_idle_probe(print, run.neighbours, match);
+  air_idle_probe(print, run.stats.air_idle);
   WQ_CHECK(neighbours_report(print, run.neighbours, match));
   print_report(print, report::print_tour_report, run.tour, match);
   print_report(print, report::print_doomsday_report, run.doomsday, match);

@@ -19,22 +19,15 @@
 #include "wq_audio/sfx.h"
 #include "wq_base/error.h"
 #include "wq_hud/hud.h"
+#include "wq_report/report_lists.h"
 
 namespace wq::app {
 
-enum class ScriptedInputKind : u8 { X, Retaliate, Ring };
-
-// One entry of the HUD script: due from `tick` on.
-struct ScriptedInput {
-  u32 tick = 0;
-  ScriptedInputKind kind = ScriptedInputKind::X;
-  std::optional<std::string> wedge;  // a ring's wedge to choose; none: closed without a choice
-  friend bool operator==(const ScriptedInput&, const ScriptedInput&) = default;
-};
-
-// The script from the `--hud-at` and `--hud-script` entries, sorted by tick
-// (entries of one tick keep their order); the first bad entry is the error.
-Result<std::vector<ScriptedInput>> parse_hud_script(std::span<const std::string> entries);
+// The script from the `--hud-at` and `--hud-script` entries, each due from
+// its tick on with its input written "x", "retaliate", "ring" or "ring WEDGE"
+// (the wedge's words joined by one blank), sorted by tick (entries of one tick
+// keep their order); the first bad entry is the error.
+Result<std::vector<report::HudScriptEntry>> parse_hud_script(std::span<const std::string> entries);
 
 // The starts of one clip in one mixer.
 struct ClipTally {
@@ -49,7 +42,7 @@ struct HudDriver {
   hud::Hud hud;
   audio::SoundMixer seat_mixer;
   audio::SoundMixer camera_mixer;
-  std::vector<ScriptedInput> script;
+  std::vector<report::HudScriptEntry> script;
   u64 next_input = 0;
   std::string log;
   std::optional<u32> first_tick;

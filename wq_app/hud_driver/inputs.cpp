@@ -24,7 +24,7 @@ std::string seat_realm_name(const sim::Match& match, u16 realm) {
   return realm == 0 ? std::string("open land") : match.players.at(realm).name;
 }
 
-Result<ScriptedInput> parse_entry(std::string_view trimmed) {
+Result<report::HudScriptEntry> parse_entry(std::string_view trimmed) {
   std::vector<std::string_view> words;
   usize i = 0;
   while (i < trimmed.size()) {
@@ -33,7 +33,7 @@ Result<ScriptedInput> parse_entry(std::string_view trimmed) {
     while (i < trimmed.size() && !is_space(trimmed[i])) ++i;
     if (i > start) words.push_back(trimmed.substr(start, i - start));
   }
-  ScriptedInput in;
+  report::HudScriptEntry in;
   std::string_view digits = words.empty() ? std::string_view() : words[0];
   if (digits.starts_with('+')) digits.remove_prefix(1);
   const bool all_digits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -41,17 +41,11 @@ Result<ScriptedInput> parse_entry(std::string_view trimmed) {
   if (!all_digits || ec != std::errc() || end != digits.data() + digits.size())
     return fail(fmt::format("hud script: \"{}\" does not start with a tick", trimmed));
   const std::string word = words.size() > 1 ? lower(words[1]) : std::string();
-  if (word == "x") {
-    in.kind = ScriptedInputKind::X;
-  } else if (word == "retaliate") {
-    in.kind = ScriptedInputKind::Retaliate;
+  if (word == "x" || word == "retaliate") {
+    in.input = word;
   } else if (word == "ring") {
-    in.kind = ScriptedInputKind::Ring;
-    if (words.size() > 2) {
-      std::string wedge;
-      for (usize w = 2; w < words.size(); ++w) wedge += (w > 2 ? " " : "") + std::string(words[w]);
-      in.wedge = std::move(wedge);
-    }
+    in.input = word;
+    for (usize w = 2; w < words.size(); ++w) in.input += " " + std::string(words[w]);
   } else {
     return fail(fmt::format("hud script: \"{}\": the input is X, retaliate or ring [WEDGE]", trimmed));
   }
@@ -208,8 +202,8 @@ AttackStatus attack_status(const sim::Match& match, u8 order, const sim::AttackS
   return s;
 }
 
-Result<std::vector<ScriptedInput>> parse_hud_script(std::span<const std::string> entries) {
-  std::vector<ScriptedInput> script;
+Result<std::vector<report::HudScriptEntry>> parse_hud_script(std::span<const std::string> entries) {
+  std::vector<report::HudScriptEntry> script;
   for (const std::string& entry : entries) {
     std::string_view text = entry;
     if (const usize hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
@@ -217,7 +211,7 @@ Result<std::vector<ScriptedInput>> parse_hud_script(std::span<const std::string>
     if (text.empty()) continue;
     script.push_back(WQ_TRY(parse_entry(text)));
   }
-  std::stable_sort(script.begin(), script.end(), [](const ScriptedInput& a, const ScriptedInput& b) { return a.tick < b.tick; });
+  report::order_hud_script(script);
   return script;
 }
 
@@ -225,11 +219,16 @@ std::vector<sim::Intent> hud_driver_inputs(HudDriver& d, const sim::Match& match
   std::vector<sim::Intent> out;
   const u32 now = match.tick;
   while (d.next_input < d.script.size() && d.script[d.next_input].tick <= now) {
-    const ScriptedInput in = d.script[d.next_input++];
-    switch (in.kind) {
-      case ScriptedInputKind::X: press_x(d, match, now, out); break;
-      case ScriptedInputKind::Retaliate: press_retaliate(d, match, now, out); break;
-      case ScriptedInputKind::Ring: press_ring(d, match, now, in.wedge, out); break;
+    const std::string_view input = d.script[d.next_input++].input;
+    if (input == "x") {
+      press_x(d, match, now, out);
+    } else if (input == "retaliate") {
+      press_retaliate(d, match, now, out);
+    } else {
+      // "ring", or "ring " and the wedge's words
+      const std::optional<std::string> wedge =
+          input.size() > 5 ? std::optional<std::string>(input.substr(5)) : std::nullopt;
+      press_ring(d, match, now, wedge, out);
     }
   }
   return out;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wq_app/cli/options.h"
@@ -93,6 +94,49 @@ void tester_tick_lines(const Print& print, const sim::Match& match, PlaytestTall
 std::string tester_status_line(const sim::Match& match);
 // "  refusals: {...}": the texts counted, ordered by text.
 std::string refusals_line(std::span<const std::string> refusals);
+
+// The air probe's settings: `PROBE_AIR_FIELDS` (airfields wanted; not 0
+// switches the probe on), `PROBE_AIR_LEVEL` (the airport level wanted) and
+// `PROBE_AIR_HOME` (exactly "1": an airport at home). A value that is not an
+// unsigned number (an optional leading "+") reads as the default: 0, 1, off.
+struct AirProbeSettings {
+  u32 fields = 0;
+  u32 level = 1;
+  bool home = false;
+};
+AirProbeSettings air_probe_settings(const char* fields, const char* level, const char* home);
+
+// One of the tester's attacks as the probe saw it (ticks of the match).
+struct AirProbeLife {
+  bool covered = false;
+  u32 first_wing = 0;
+  u64 largest_front = 0;
+  u32 first = 0;
+  u32 last = 0;
+  bool in_reach = false;
+};
+
+// What the air probe keeps for the run: sums over the sampled loop ticks and
+// over the (front, tick) pairs sampled.
+struct AirProbe {
+  AirProbeSettings settings;
+  f64 samples = 0.0;
+  f64 hangar = 0.0, on_station = 0.0, en_route = 0.0, patrol = 0.0, returning = 0.0, other = 0.0;
+  f64 front_ticks = 0.0, in_reach = 0.0, with_wing = 0.0, bare_in_reach = 0.0, at_cap = 0.0;
+  f64 cover_sum = 0.0, past_need = 0.0;
+  f64 in_reach_ticks = 0.0, hangar_in_reach = 0.0, planes_in_reach = 0.0;
+  std::map<u32, AirProbeLife> lives;          // attack id → its life
+  std::map<u16, u32> last_seen;               // enemy realm → the last tick a front with it was sampled
+  std::vector<std::pair<bool, u32>> gaps;     // per new attack: an earlier one with that realm seen, and the ticks since
+};
+
+// The probe's part of loop tick `t`, before the tester's orders: while the
+// tester lives, the airports handed to it with their gold (each hand-over
+// steps one extra tick of its own); then, when the probe is on, the sample and
+// every 300 ticks from 900 on its "AIR" line. `spawn` is the tester's spawn tile.
+void air_probe_tick(const Print& print, AirProbe& probe, sim::Match& match, u32 t, u32 spawn);
+// The five summary lines (those with something to say); none when the probe is off.
+void air_probe_summary(const Print& print, const AirProbe& probe);
 
 // Experiment 2 alone: the scripted human's match.
 Result<void> playtest_run(const Options& options, const HeadlessEnv& env);

@@ -2,6 +2,7 @@
 // human's match with its set-up, loop and final report.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "wq_base/files.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_report/air_idle.h"
+#include "wq_report/report_lists.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
@@ -74,6 +76,8 @@ struct PlaytestMatch {
   PlaytestTally tally;
   TesterScript script;
   std::optional<HudDriver> hud;
+  AirProbe air_probe;
+  u32 spawn = 0;
 };
 
 void final_report(PlaytestMatch& run) {
@@ -108,12 +112,12 @@ Result<void> closing(PlaytestMatch& run) {
   WQ_CHECK(neighbours_report(print, run.neighbours, match));
   print(fmt::format("  hash {:016x} at tick {}\n", sim::match_state_hash(match), match.tick));
   if (o.hash_log) {
-    std::string text = fmt::format("{}", fmt::join(t.hash_lines, "\n"));
-    text += "\n";
+    const std::string text = report::with_line_break(fmt::format("{}", fmt::join(t.hash_lines, "\n")));
     WQ_CHECK(write_text_file(*o.hash_log, text, "hash log"));
     print(fmt::format("  wrote {} tick hashes to {}\n", t.hash_lines.size(), o.hash_log->string()));
   }
-  print_report(print, report::append_air_idle_report, run.air_idle);
+  air_probe_summary(print, run.air_probe);
+  print_report(print, report::air_idle_report, run.air_idle);
   if (run.hud) WQ_CHECK(finish_hud_log(*run.hud, print, match, *o.hud_log));
   print(fmt::format("  built: {}\n", t.built.empty() ? std::string("nothing") : fmt::format("{}", fmt::join(t.built, ", "))));
   print(fmt::format("  boats sent {}, nukes {}\n", t.boats_sent, t.nukes_sent));
@@ -163,6 +167,9 @@ Result<void> set_up_tester_match(PlaytestMatch& run) {
       return fail(fmt::format("--hud-seat {}: the match has realms 0 to {}", seat, match.players.size() - 1));
     run.hud = WQ_TRY(new_hud_driver(o, seat));
   }
+  run.spawn = *spawn;
+  run.air_probe.settings =
+      air_probe_settings(std::getenv("PROBE_AIR_FIELDS"), std::getenv("PROBE_AIR_LEVEL"), std::getenv("PROBE_AIR_HOME"));
   return {};
 }
 
@@ -173,6 +180,7 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
   sim::Match& match = *run.match;
   PlaytestTally& tally = run.tally;
   const bool outsiders = match.settings.outsiders.has_value();
+  air_probe_tick(print, run.air_probe, match, t, run.spawn);
   if (!match.players[PLAYTEST_TESTER].alive) {
     if (!tally.elimination_reported) {
       print(fmt::format("  ELIMINATED at {:.0f}s\n", playtest_seconds(match)));
@@ -195,7 +203,7 @@ Result<bool> loop_tick(PlaytestMatch& run, u32 t) {
   WQ_CHECK(neighbours_headless_run(print, run.neighbours, match, events));
   if (o.hash_log) tally.hash_lines.push_back(fmt::format("{} {:016x}", match.tick, sim::match_state_hash(match)));
   report::air_idle_step(run.air_idle, match, report::air_roster(match));
-  if (!run.air_idle.spell_lines.empty()) print(std::exchange(run.air_idle.spell_lines, {}));
+  air_idle_probe(print, run.air_idle);
   if (run.hud) hud_driver_observe(*run.hud, match, events);
   tester_tick_lines(print, match, tally, events, run.script.policy && run.script.policy->ask_allies);
   if (outsiders && match.winner) return true;

@@ -11,6 +11,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/unit_names.h"
+#include "wq_report/report_lists.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/border.h"
@@ -39,20 +40,15 @@ bool live(const sim::AttackState& a) { return !a.finished; }
 
 // Realms other than Nobody and the tester beside the tester's border, each
 // once with its troops and the first tile found; `land` keeps land tiles only.
-struct Neighbour {
-  u16 realm = 0;
-  f64 troops = 0.0;
-  u32 tile = 0;
-};
-std::vector<Neighbour> hostile_neighbours(const sim::Match& match, bool land) {
+std::vector<report::NeighbourTarget> hostile_neighbours(const sim::Match& match, bool land) {
   const sim::TileMap& map = *match.map;
-  std::vector<Neighbour> out;
+  std::vector<report::NeighbourTarget> out;
   for (const u32 b : sim::border_tiles(match, PLAYTEST_TESTER)) {
     for_each_neighbour(map, b, [&](u32 n) {
       const u16 owner = match.tile_owner[n];
       if (owner == 0 || owner == PLAYTEST_TESTER || (land && !map.is_land(n)) || sim::realms_are_friends(match, PLAYTEST_TESTER, owner)) return;
-      if (std::none_of(out.begin(), out.end(), [&](const Neighbour& e) { return e.realm == owner; }))
-        out.push_back({owner, match.players[owner].troops, n});
+      if (std::none_of(out.begin(), out.end(), [&](const report::NeighbourTarget& e) { return e.realm == owner; }))
+        out.push_back({.troops = match.players[owner].troops, .realm = owner, .tile = n});
     });
   }
   return out;
@@ -69,20 +65,17 @@ void attack_choice(const sim::Match& match, const TesterScript& script, std::vec
       if (a.target == 0) on_free_land = true;
       if (!a.retreating && a.target != 0) targets.push_back(a.target);
     }
-    std::vector<Neighbour> list = hostile_neighbours(match, true);
-    std::stable_sort(list.begin(), list.end(), [](const Neighbour& a, const Neighbour& b) {
-      const auto o = std::strong_order(a.troops, b.troops);
-      return o != 0 ? o < 0 : a.realm < b.realm;
-    });
+    std::vector<report::NeighbourTarget> list = hostile_neighbours(match, true);
+    report::order_neighbour_targets(list);
     const usize room = script.fronts > targets.size() ? script.fronts - targets.size() : 0;
-    std::vector<Neighbour> taken;
-    for (const Neighbour& n : list) {
+    std::vector<report::NeighbourTarget> taken;
+    for (const report::NeighbourTarget& n : list) {
       if (taken.size() >= room) break;
       if (std::find(targets.begin(), targets.end(), n.realm) == targets.end()) taken.push_back(n);
     }
     if (!taken.empty() && me.troops > 0.3 * cap) {
       orders.push_back({PLAYTEST_TESTER, sim::Action::SetAttackRatio{0.2}});
-      for (const Neighbour& n : taken) orders.push_back({PLAYTEST_TESTER, sim::Action::Attack{n.tile}});
+      for (const report::NeighbourTarget& n : taken) orders.push_back({PLAYTEST_TESTER, sim::Action::Attack{n.tile}});
     } else if (targets.size() < script.fronts && !on_free_land) {
       if (const auto tile = border_contact_tile(match, PLAYTEST_TESTER, 0)) orders.push_back({PLAYTEST_TESTER, sim::Action::Attack{*tile}});
     }
@@ -96,8 +89,8 @@ void attack_choice(const sim::Match& match, const TesterScript& script, std::vec
     return;
   }
   if (script.cautious || !(me.troops > 0.5 * cap)) return;
-  std::optional<Neighbour> weakest;
-  for (const Neighbour& n : hostile_neighbours(match, true))
+  std::optional<report::NeighbourTarget> weakest;
+  for (const report::NeighbourTarget& n : hostile_neighbours(match, true))
     if (!weakest || n.troops < weakest->troops) weakest = n;
   if (weakest) {
     orders.push_back({PLAYTEST_TESTER, sim::Action::SetAttackRatio{0.4}});
@@ -175,8 +168,8 @@ void boat_choice(const sim::Match& match, PlaytestTally& tally, bool cautious, s
 
 void nuke_choice(const sim::Match& match, PlaytestTally& tally, std::vector<sim::Intent>& orders) {
   if (sim::count_ready_silos(match, PLAYTEST_TESTER) == 0 || !(match.players[PLAYTEST_TESTER].gold > 2000000.0) || tally.nukes_sent >= 3) return;
-  std::optional<Neighbour> biggest;
-  for (const Neighbour& n : hostile_neighbours(match, false))
+  std::optional<report::NeighbourTarget> biggest;
+  for (const report::NeighbourTarget& n : hostile_neighbours(match, false))
     if (!biggest || match.players[n.realm].tiles > match.players[biggest->realm].tiles) biggest = n;
   if (biggest) {
     orders.push_back({PLAYTEST_TESTER, sim::Action::Nuke{sim::NukeKind::Atom, biggest->tile}});

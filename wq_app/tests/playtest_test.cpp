@@ -12,6 +12,10 @@
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/unit.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app::testing {
 namespace {
@@ -134,6 +138,26 @@ TEST(PlaytestScript, SeveralFrontsTakeTheWeakestNeighboursFirstAndNeverTwice) {
   EXPECT_TRUE(tester_orders(quiet, m.match, tally, script, 21).empty());
 }
 
+TEST(PlaytestScript, NukesGoAtTheLargestNeighbourAndStopAfterThree) {
+  SmallMatch m = SmallMatch::make();
+  const u32 w = m.match.map->width;
+  const u32 a = 6 * w + 10;
+  m.own(1, {a});
+  m.own(2, {a + 1});
+  m.own(3, {a - 1, a - 2});
+  m.match.units.push_back(sim::Unit{sim::UnitData::Structure{}, 0, a, 1, true, sim::UnitKind::MissileSilo});
+  m.match.players[1].gold = 3e6;
+  PlaytestTally tally;
+  tally.nukes_sent = 2;
+  const Print quiet = [](std::string_view) {};
+  const TesterScript script;
+  const std::vector<sim::Intent> orders = tester_orders(quiet, m.match, tally, script, 50);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].action, sim::Action(sim::Action::Nuke{sim::NukeKind::Atom, a - 1}));  // realm 3 holds the most
+  EXPECT_EQ(tally.nukes_sent, 3);
+  EXPECT_TRUE(tester_orders(quiet, m.match, tally, script, 150).empty());
+}
+
 TEST(PlaytestScript, DefendingWhileOutnumberedCallsEveryPushBackAndOrdersNoAttack) {
   SmallMatch m = SmallMatch::make();
   const u32 w = m.match.map->width;
@@ -224,23 +248,22 @@ namespace {
 TEST(HudScript, EntriesParseToInputsOrAreRefusedWithTheirText) {
   struct Case {
     std::string entry;
-    std::string result;  // the input's tick, kind and wedge, or the error
+    std::string result;  // the input's tick and input, or the error
   };
   const auto shown = [](const std::vector<std::string>& entries) -> std::string {
     const auto r = parse_hud_script(entries);
     if (!r) return r.error().message();
     std::string s;
-    for (const ScriptedInput& in : *r)
-      s += fmt::format("{}:{}:{};", in.tick, static_cast<int>(in.kind), in.wedge.value_or("-"));
+    for (const report::HudScriptEntry& in : *r) s += fmt::format("{}:{};", in.tick, in.input);
     return s;
   };
   const Case cases[] = {
-      {"300 x # call it off", "300:0:-;"},
-      {"+300 X", "300:0:-;"},
+      {"300 x # call it off", "300:x;"},
+      {"+300 X", "300:x;"},
       {"  # only a comment", ""},
-      {"0 retaliate now", "0:1:-;"},
-      {"40 ring  Attack    Now", "40:2:Attack Now;"},
-      {"40 RING", "40:2:-;"},
+      {"0 retaliate now", "0:retaliate;"},
+      {"40 ring  Attack    Now", "40:ring Attack Now;"},
+      {"40 RING", "40:ring;"},
       {"-5 x", "hud script: \"-5 x\" does not start with a tick"},
       {"x 300", "hud script: \"x 300\" does not start with a tick"},
       {"4294967296 x", "hud script: \"4294967296 x\" does not start with a tick"},
@@ -249,7 +272,7 @@ TEST(HudScript, EntriesParseToInputsOrAreRefusedWithTheirText) {
   };
   for (const Case& c : cases) EXPECT_EQ(shown({c.entry}), c.result) << c.entry;
   // Sorted by tick; entries of one tick keep their order.
-  EXPECT_EQ(shown({"60 ring", "50 x", "50 retaliate"}), "50:0:-;50:1:-;60:2:-;");
+  EXPECT_EQ(shown({"60 ring", "50 x", "50 retaliate"}), "50:x;50:retaliate;60:ring;");
 }
 
 TEST(HudClips, StartsCountAndTheClosestGapIsKept) {
@@ -345,6 +368,107 @@ namespace {
 TEST(AirIdleLog, OnlyExactlyOneAsksForTheSpellLines) {
   const std::pair<const char*, bool> cases[] = {{"1", true}, {"true", false}, {"01", false}, {"", false}, {nullptr, false}};
   for (const auto& [value, wanted] : cases) EXPECT_EQ(report::air_idle_log_wanted(value), wanted) << (value ? value : "unset");
+}
+
+TEST(AirProbe, BadSettingsFallBackToTheDefaults) {
+  struct Case {
+    const char* fields;
+    const char* level;
+    const char* home;
+    u32 want_fields, want_level;
+    bool want_home;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, 0, 1, false},  {"+2", "3", "1", 2, 3, true},       {"two", "-1", "true", 0, 1, false},
+      {"4294967296", "", "01", 0, 1, false},      {"2 ", "+0", " 1", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    const AirProbeSettings s = air_probe_settings(c.fields, c.level, c.home);
+    EXPECT_EQ(s.fields, c.want_fields) << (c.fields ? c.fields : "unset");
+    EXPECT_EQ(s.level, c.want_level) << (c.level ? c.level : "unset");
+    EXPECT_EQ(s.home, c.want_home) << (c.home ? c.home : "unset");
+  }
+}
+
+// The tester's airport at (5, 5) of a 200 × 20 map, with 4 planes in its
+// hangar and five wings: 3 planes on station over attack 11, 2 en route to
+// attack 12, 5 on patrol, 1 returning and 2 engaging.
+struct ProbeMatch {
+  sim::Match m = sim::testing::hand_built_match(200, 20, 3);
+  u32 place(sim::UnitKind kind, u32 tile, sim::UnitData data) {
+    const u32 slot = static_cast<u32>(m.units.size());
+    m.units.push_back(sim::Unit{std::move(data), slot, tile, PLAYTEST_TESTER, true, kind});
+    m.unit_ids.push_back(slot + 1000);
+    m.unit_id_base = slot + 1001;
+    if (sim::is_building_kind(kind)) m.tile_unit[tile] = slot + 1;
+    return slot;
+  }
+  void wing(u32 planes, sim::WingJob job, f64 x, f64 tx) {
+    place(sim::UnitKind::Fighter, sim::testing::tile_at(m, 5, 5),
+          sim::UnitData::Fighter{.home = sim::testing::tile_at(m, 5, 5), .x = x, .y = 5.5, .planes = planes, .job = job,
+                                 .tx = tx, .ty = 5.5});
+  }
+  sim::AttackState& attack(u32 id, u16 attacker, u16 target, u32 front_x) {
+    sim::AttackState a;
+    a.id = id;
+    a.attacker = attacker;
+    a.target = target;
+    a.troops = 100.0;
+    a.front.insert(sim::testing::tile_at(m, front_x, 5));
+    m.attacks.push_back(a);
+    return m.attacks.back();
+  }
+  ProbeMatch() {
+    const u32 field = sim::testing::tile_at(m, 5, 5);
+    place(sim::UnitKind::Airport, field, sim::UnitData::Structure{});
+    m.air->airport_hangars[field].stock = 4;
+    wing(3, sim::WingJob::Support{11}, 20.0, 21.0);
+    wing(2, sim::WingJob::Support{12}, 40.0, 190.0);
+    wing(5, sim::WingJob::Patrol{}, 6.0, 6.0);
+    wing(1, sim::WingJob::Return{}, 6.0, 6.0);
+    wing(2, sim::WingJob::Engage{}, 6.0, 6.0);
+    attack(11, PLAYTEST_TESTER, 2, 20);  // 15 tiles from the field
+    attack(12, 3, PLAYTEST_TESTER, 190);  // out of the field's reach of 150
+    m.air->air_balance = {{11, 0.5}, {12, 0.25}};
+  }
+};
+
+TEST(AirProbe, SamplesThePlanesAndFrontsAndSumsThemUp) {
+  ProbeMatch p;
+  std::string out;
+  const Print print = [&](std::string_view s) { out += s; };
+  AirProbe probe;
+  p.m.tick = 900;
+  air_probe_tick(print, probe, p.m, 975, 0);
+  EXPECT_EQ(p.m.tick, 900u) << "off: no extra tick";
+  air_probe_summary(print, probe);
+  EXPECT_EQ(out, "");
+
+  probe.settings.fields = 1;
+  air_probe_tick(print, probe, p.m, 900, 0);
+  EXPECT_EQ(out,
+            "  AIR    90s: fields [1] hangar 4 station 3 route 2 patrol 5 return 1 other 2 | ->R2 1t need0 on3 rt0 cov0.50 ; "
+            "<-R3 1t need0 on0 rt2 cov-0.25 OUT-OF-REACH\n");
+  out.clear();
+  p.m.tick = 903;
+  air_probe_tick(print, probe, p.m, 903, 0);
+  // Attack 11 ends; five ticks after it was last seen its enemy pushes back.
+  p.m.attacks[0].finished = true;
+  p.m.tick = 908;
+  p.attack(13, 2, PLAYTEST_TESTER, 21);
+  air_probe_tick(print, probe, p.m, 908, 0);
+  EXPECT_EQ(out, "");
+  air_probe_summary(print, probe);
+  EXPECT_EQ(out,
+            "  AIR PROBE MEAN: planes 17; hangar 24% on station 18% en route 12% patrol 29% return 6% other 12%\n"
+            "  AIR PROBE FRONTS: 6 front-ticks; in reach 50%; with a wing on station 33%; bare though in reach 17%; mean cover "
+            "(mine) 0.04; at the cap 0%; planes on station past what the front needs 2 a tick\n"
+            "  AIR PROBE IN REACH: 3 ticks with a front in reach of a field; planes 17; in the hangar 24%\n"
+            // Lives of 4 and 1 ticks: the upper middle one is the median.
+            "  AIR PROBE LIVES (fronts in reach): 2 attacks; median life 0.4s; 100% live under 15 s; never covered 50% of them; "
+            "median wait for the first wing 0.0s; 20% of their front-ticks come before the first wing\n"
+            "  AIR PROBE GAPS: 3 new attacks; first with that realm 67%; another with the same realm live or ended within 1 s "
+            "33%, 10 s 33%, 20 s 33%, 60 s 33%\n");
 }
 
 }  // namespace

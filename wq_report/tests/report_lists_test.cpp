@@ -183,6 +183,18 @@ TEST(ReportCollections, RunningFrontCentresAndTheOpponentsNearATile) {
   EXPECT_EQ(fortress_sites(m), (std::vector<std::pair<u16, u32>>{{2, 40}, {1, 43}}));
 }
 
+TEST(ReportCollections, NukeBlastsInEventOrder) {
+  const std::vector<Event> events{ev::NukeExploded{.tile = 7, .radius = 12}, ev::MirvSplit{.tile = 3},
+                                  ev::NukeExploded{.tile = 2, .radius = 0}};
+  EXPECT_EQ(nuke_blasts(events), (std::vector<NukeBlast>{{7, 12.0}, {2, 0.0}}));
+  EXPECT_TRUE(nuke_blasts({}).empty());
+}
+
+TEST(ReportRunHelpers, ALogFileEndsWithOneLineBreak) {
+  EXPECT_EQ(with_line_break("1 ab\n2 cd"), "1 ab\n2 cd\n");
+  EXPECT_EQ(with_line_break(""), "\n");
+}
+
 TEST(ReportRunHelpers, SeatOrdersAreAppendedInOrder) {
   std::vector<sim::Intent> orders{{1, sim::Action{sim::actions::AskForAllies{}}}};
   append_seat_orders(orders, {}, 2);

@@ -376,6 +376,26 @@ TEST(RunStatsEventRows, EachAirAndNavyEventCountsOnce) {
   }
 }
 
+TEST(RunStatsAir, AFlightStillForFiftyTicksOpensAnIdleSpell) {
+  Match m = small_match(2, 100);
+  const u32 field = tile_xy(m, 10, 10);
+  place(m, UnitKind::Airport, 1, field);
+  // On patrol 20 tiles off its field, and not moving.
+  place(m, UnitKind::Fighter, 1, field,
+        sim::UnitData::Fighter{.home = field, .x = 30.0, .y = 10.0, .planes = 3, .fuel = 9, .tx = 30.0, .ty = 10.0});
+  AirIdleTally t;
+  t.spell_log = true;
+  for (; m.tick < 150; ++m.tick) air_idle_step(t, m, air_roster(m));
+  EXPECT_TRUE(t.spells.empty()) << "49 ticks after its anchor";
+  air_idle_step(t, m, air_roster(m));
+  ASSERT_EQ(t.spells.size(), 1u);
+  EXPECT_EQ(t.spells.begin()->second.opened, 1u);
+  EXPECT_EQ(t.spells.begin()->second.ticks, 1u);
+  EXPECT_EQ(t.spell_lines,
+            "  AIR IDLE    15s still R1 (human): no order / no front / no task seen at (30,10), 20 from its field (10, 10), "
+            "bound for (30,10), fuel 9\n");
+}
+
 TEST(RunStatsAir, AnAirportCountsItsRestOnlyWhenItChanges) {
   struct Case {
     const char* name;
@@ -500,6 +520,19 @@ TEST(RunStatsNuclear, BurstsCountByKindAndRecordTheirVictims) {
   EXPECT_EQ(s.bursts_by_kind[0], 1u);
   EXPECT_EQ(s.burst_share_by_kind[0].n, 0u);
   EXPECT_EQ(s.tiles_off_realms, 10u);
+}
+
+TEST(RunStatsNuclear, ALauncherLostWithinABurstOfTheTickIsFlattened) {
+  Match m = small_match(3);
+  RunStats s;
+  // The launcher listed before the burst counts as well; one 11 tiles off a
+  // burst of 10 does not, nor a lost launcher of another kind.
+  update(s, m,
+         {ev::UnitDestroyed{.owner = 2, .kind = UnitKind::SamLauncher, .tile = tile_xy(m, 50, 60)},
+          ev::NukeExploded{.owner = 1, .kind = NukeKind::Atom, .tile = tile_xy(m, 50, 50), .radius = 10},
+          ev::UnitDestroyed{.owner = 2, .kind = UnitKind::SamLauncher, .tile = tile_xy(m, 61, 50)},
+          ev::UnitDestroyed{.owner = 2, .kind = UnitKind::City, .tile = tile_xy(m, 50, 51)}});
+  EXPECT_EQ(s.sams_flattened, 1u);
 }
 
 TEST(RunStatsNuclear, AMirvRainGathersItsWarheads) {
