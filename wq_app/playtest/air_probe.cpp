@@ -66,8 +66,13 @@ std::string tile_pair(const sim::Match& match, u32 tile) {
   return fmt::format("({}, {})", match.map->x_of(tile), match.map->y_of(tile));
 }
 
+// The candidates are judged with the gold handed over already: the
+// simulation's build check counts the price, and the probe pays it.
 void home_build(const Print& print, sim::Match& match, u32 spawn) {
   const sim::TileMap& map = *match.map;
+  f64& gold = match.players[PLAYTEST_TESTER].gold;
+  const f64 before = gold;
+  gold = before + PROBE_GOLD;
   std::optional<u32> chosen;
   f64 nearest = 0.0;
   for_each_third_tile(match, [&](u32 t) {
@@ -77,8 +82,10 @@ void home_build(const Print& print, sim::Match& match, u32 spawn) {
       nearest = d;
     }
   });
-  if (!chosen) return;
-  match.players[PLAYTEST_TESTER].gold += PROBE_GOLD;
+  if (!chosen) {
+    gold = before;
+    return;
+  }
   const std::vector<sim::Intent> order{{PLAYTEST_TESTER, sim::Action::Build{sim::UnitKind::Airport, *chosen}}};
   sim::step_match(match, order);
   print(fmt::format("  {:>5.0f}s: PROBE builds an airport at home, {}\n", playtest_seconds(match), tile_pair(match, *chosen)));
@@ -88,6 +95,9 @@ void field_builds(const Print& print, const AirProbe& probe, sim::Match& match) 
   const sim::TileMap& map = *match.map;
   const std::vector<const sim::Unit*> airports = tester_airports(match);
   std::vector<sim::Intent> orders;
+  f64& gold = match.players[PLAYTEST_TESTER].gold;
+  const f64 before = gold;
+  gold = before + PROBE_GOLD;
   if (airports.size() < probe.settings.fields) {
     std::optional<sim::FrontCentre> uncovered;
     for (const sim::AttackState& a : match.attacks) {
@@ -123,7 +133,7 @@ void field_builds(const Print& print, const AirProbe& probe, sim::Match& match) 
     const u32 level = st != nullptr ? st->level + st->pending : 1;
     if (level < probe.settings.level) orders.push_back({PLAYTEST_TESTER, sim::Action::Build{sim::UnitKind::Airport, u->tile}});
   }
-  match.players[PLAYTEST_TESTER].gold += PROBE_GOLD * static_cast<f64>(orders.size());
+  gold = before + PROBE_GOLD * static_cast<f64>(orders.size());
   sim::step_match(match, orders);
 }
 

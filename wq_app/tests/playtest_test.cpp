@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "wq_app/hud_driver/hud_driver.h"
@@ -222,6 +223,15 @@ TEST_F(PlaytestRun, AShortMatchPlaysTheSameTwiceAndWritesItsHashLog) {
   EXPECT_EQ(lines_of(read_file_text(log)).size(), 120u);
   ASSERT_TRUE(playtest(args));
   EXPECT_EQ(out, first);
+}
+
+TEST_F(PlaytestRun, TheAirProbeHandsAPoorTesterAnAirportAtHome) {
+  ::setenv("PROBE_AIR_HOME", "1", 1);
+  const Result<void> r = playtest({"--playtest", "--map", "isle", "--res", "16x", "--bots", "2", "--ticks", "400"});
+  ::unsetenv("PROBE_AIR_HOME");
+  ASSERT_TRUE(r) << r.error().message();
+  EXPECT_THAT(out, HasSubstr("s: PROBE builds an airport at home, ("));
+  EXPECT_THAT(out, Not(HasSubstr("AIR"))) << "no fields wanted: no samples";
 }
 
 TEST_F(PlaytestRun, FailuresComeAfterTheLinesPrintedSoFar) {
