@@ -16,6 +16,7 @@
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/step.h"
