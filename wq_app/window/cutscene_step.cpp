@@ -75,6 +75,7 @@ void show_end_scene(WindowState& w) {
   const hud::campaign::CampaignRun& run = *w.hud.mission_run;
   hud::EndSceneInputs inputs;
   inputs.medals = hud::campaign::count_medals(run);
+  inputs.nation_colours = hud::campaign::nation_colours(w.session->match);
   const u32 tick = w.session->match.tick;
   inputs.seconds_held = run.spawn_ended && tick > *run.spawn_ended ? (tick - *run.spawn_ended) / 10 : 0;
   const hud::campaign::CampaignPageState& page = w.hud.campaign_page_state;

@@ -71,25 +71,14 @@ void stage_bands(ui::Painter& p, ui::Rect screen, f32 split, std::array<Color32,
   p.add(ui::MeshShape{std::move(mesh)});
 }
 
-// A simple standing or seated person: legs, body, head, in a colour.
-void stage_figure(const BunkerStage& st, f32 x, f32 feet, f32 height, Color32 coat, bool seated) {
-  const f32 h = height;
-  const f32 hip = feet - (seated ? 0.32f : 0.48f) * h;
-  if (!seated) {
-    st.line(x - 0.04f * h, hip, x - 0.05f * h, feet, 0.02f * h / 0.26f, hex_rgb(0x2A2622));
-    st.line(x + 0.04f * h, hip, x + 0.05f * h, feet, 0.02f * h / 0.26f, hex_rgb(0x2A2622));
-  }
-  st.rect(x - 0.12f * h, hip - 0.38f * h, x + 0.12f * h, hip, coat, 0.03f * h);
-  st.ellipse(x, hip - 0.46f * h, 0.075f * h, 0.085f * h, hex_rgb(0xE8C8A8));
+// The fill of a stage ellipse outline: none.
+void ellipse_outline(const BunkerStage& st, f32 x, f32 y, f32 rx, f32 ry, f32 k, Color32 c) {
+  st.p.add(ui::EllipseShape{st.at(x, y), {rx * st.s(), ry * st.s()}, ui::TRANSPARENT, {st.width(k), c}});
 }
 
-// A peaked cap with its brim, its bottom centre at (x, y).
-void stage_hat(const BunkerStage& st, f32 x, f32 y, f32 size, bool medal) {
-  const f32 w = 0.06f * size, h = 0.035f * size;
-  st.polygon({{x - w, y}, {x + w, y}, {x + 0.8f * w, y - h}, {x - 0.8f * w, y - h}}, hex_rgb(0x3C4630));
-  st.rect(x - 1.15f * w, y - 0.18f * h, x + 1.15f * w, y + 0.12f * h, hex_rgb(0x1E1E1A));
-  st.rect(x - w, y - 0.45f * h, x + w, y - 0.3f * h, hex_rgb(0xB0842E));
-  if (medal) st.dot(x, y - 0.65f * h, 0.01f * size, hex_rgb(0xECC04C));
+Color32 sleeve_of(Color32 c) {
+  const auto f = [](u8 b) { return static_cast<u8>(std::clamp(static_cast<f32>(b) * 0.9f, 0.0f, 255.0f)); };
+  return Color32::from_rgb(f(c.r), f(c.g), f(c.b));
 }
 
 void bunker_chair(const BunkerStage& st, f32 x, f32 y) {
@@ -195,7 +184,7 @@ void bunker_war_table(const BunkerStage& st, const CutsceneView& v, const EndSce
               {tip.x - 0.018f * std::sin(a), tip.y + 0.018f * std::cos(a)}},
              hex_rgb(0x5C2A60));
   st.dot(pivot.x, pivot.y, 0.004f, hex_rgb(0xB0842E));
-  if (!v.flags[13] && v.marker != 7) stage_hat(st, 1.13f, 0.603f, 1.0f, v.flags[12]);
+  if (!v.flags[13] && v.marker != 7) paint_marshal_hat(st.v, 1.13f, 0.603f, 1.0f, 1.0f, v.flags[12] ? 1 : 0);
 }
 
 void bunker_gramophone(const BunkerStage& st, f32 t, bool playing) {
@@ -223,29 +212,133 @@ void bunker_microphone(const BunkerStage& st, f32 xm) {
   st.rect(xm - 0.19f, 0.893f, xm - 0.17f, 0.909f, hex_rgb(0xC8C4B4), 0.003f);
 }
 
-// The Marshal: his coat in his speaker colour, his hat while he wears it, the
-// sheet or the handset in his hand.
-void bunker_marshal(const BunkerStage& st, const CutsceneView& v, f32 m) {
-  const bool seated = v.marker == 2;
-  const f32 feet = seated ? 0.85f : 0.88f;
-  const f32 bob = v.drift_moving ? 0.006f * std::abs(std::sin(v.drift_phase)) : 0.0f;
-  const f32 slump = v.marker == 6 ? 0.02f : 0.0f;
-  stage_figure(st, m, feet - bob + slump, 0.34f, story::speaker_colour("marshal"), seated);
-  const f32 hip = feet - bob + slump - (seated ? 0.32f : 0.48f) * 0.34f;
-  const f32 head_y = hip - 0.46f * 0.34f;
-  if (v.flags[10]) st.dot(m, hip - 0.36f * 0.34f, 0.008f, hex_rgb(0xECC04C));
-  if (v.flags[13]) stage_hat(st, m, head_y - 0.02f, 0.9f, v.flags[12]);
-  if (v.flags[9]) st.rect(m - 0.09f, head_y + 0.02f, m - 0.045f, head_y + 0.08f, hex_rgb(0xF4EEDE));
-  if (v.flags[5]) st.rect(m - 0.035f, head_y - 0.01f, m - 0.02f, head_y + 0.03f, hex_rgb(0xC4282C), 0.004f);
-  if (v.marker == 3) st.line(m + 0.04f, hip - 0.3f * 0.34f, m + 0.03f, head_y - 0.01f, 0.012f, story::speaker_colour("marshal"));
+// The lamp's sway and its pull cord's knob.
+f32 lamp_sway(const CutsceneView& v) {
+  const f32 amplitude = v.shake_started ? 0.02f + 0.09f * std::exp(-v.shake_age / 2.5f) : 0.02f;
+  return amplitude * std::sin(1.25f * v.g);
+}
+Pos2 cord_knob(const CutsceneView& v) { return {1.4f + 0.5f * lamp_sway(v), 0.655f + 0.025f * v.after_fade}; }
+
+// One arm from its shoulder towards its target: the hand and the elbow.
+struct Arm {
+  Pos2 elbow, hand;
+};
+Arm reach_arm(Pos2 s, Pos2 q, bool left) {
+  const f32 dx = q.x - s.x, dy = q.y - s.y;
+  const f32 len = std::max(std::hypot(dx, dy), 0.00001f);
+  const f32 ux = dx / len, uy = dy / len;
+  const f32 r = std::min(len, 0.115884f);
+  const Pos2 hand{s.x + r * ux, s.y + r * uy};
+  const Pos2 mid{(s.x + hand.x) / 2, (s.y + hand.y) / 2};
+  const f32 h = std::sqrt(std::max(0.0f, 0.003364f - (r / 2) * (r / 2)));
+  const Pos2 plus{mid.x - h * uy, mid.y + h * ux}, minus{mid.x + h * uy, mid.y - h * ux};
+  const auto score = [&](Pos2 e) {
+    const f32 ex = e.x - s.x, ey = e.y - s.y;
+    return left ? 0.3f * ey - ex : ex + 0.3f * ey;
+  };
+  return {score(minus) > score(plus) ? minus : plus, hand};
+}
+
+void bunker_marshal(const BunkerStage& st, const CutsceneView& v, u64 medals) {
+  const MarshalPose pose = marshal_pose(v, cord_knob(v));
+  const f32 X = pose.x, f = pose.feet, sh = pose.shoulders, hip = f - 0.115f;
+  const Pos2 hc = pose.head;
+  const bool seated = v.marker == 2 && !v.drift_moving;
+  // Legs, the left one wholly first.
+  for (const f32 sx : {-1.0f, 1.0f}) {
+    Pos2 foot;
+    if (seated) {
+      const Pos2 knee{X + sx * 0.04f, f - 0.075f};
+      foot = {X + sx * 0.034f, 0.885f};
+      st.line(X + sx * 0.022f, hip, knee.x, knee.y, 0.026f, hex_rgb(0x281E2E));
+      st.line(knee.x, knee.y, foot.x, foot.y, 0.024f, hex_rgb(0x281E2E));
+    } else {
+      const f32 sw = v.drift_moving ? sx * 0.022f * std::sin(v.drift_phase) : 0.0f;
+      foot = {X + sx * 0.026f + sw, f};
+      st.line(X + sx * 0.022f, hip, foot.x, foot.y, 0.026f, hex_rgb(0x281E2E));
+    }
+    st.line(X + sx * 0.026f, hip + 0.01f, foot.x + sx * 0.004f, seated ? 0.875f : f - 0.01f, 0.003f, hex_rgb(0xB0842E));
+    st.ellipse(foot.x + sx * 0.006f, foot.y, 0.019f, 0.008f, hex_rgb(0x141214));
+  }
+  // Coat, shoulders, skirt and sash.
+  st.polygon({{X - 0.05f, f - 0.1f}, {X + 0.05f, f - 0.1f}, {X + 0.056f, sh}, {X - 0.056f, sh}}, hex_rgb(0x5C2A60));
+  st.ellipse(X, sh, 0.056f, 0.012f, hex_rgb(0x5C2A60));
+  st.polygon({{X - 0.052f, f - 0.1f}, {X + 0.052f, f - 0.1f}, {X + 0.046f, f - 0.08f}, {X - 0.046f, f - 0.08f}},
+             hex_rgb(0x49214C));
+  st.line(X - 0.045f, sh + 0.006f, X + 0.04f, f - 0.105f, 0.012f, hex_rgb(0xC4343E));
+  // Medals in rows of seven.
+  constexpr std::array<u32, 3> RIBBONS{0xCE323C, 0x3464C4, 0xF0ECE2}, METALS{0xECC04C, 0xCED4DE, 0xC48048};
+  const u32 shown = static_cast<u32>(std::min<u64>(medals, 21));
+  for (u32 j = 0; j < shown; ++j) {
+    const Pos2 c{X - 0.036f + 0.012f * static_cast<f32>(j % 7), sh + 0.03f + 0.016f * static_cast<f32>(j / 7)};
+    st.rect(c.x - 0.003f, c.y - 0.009f, c.x + 0.003f, c.y - 0.004f, hex_rgb(RIBBONS[j % 3]));
+    st.dot(c.x, c.y, 0.0045f, hex_rgb(METALS[(j / 3) % 3]));
+  }
+  // Epaulettes.
+  constexpr std::array<std::pair<f32, f32>, 6> FRINGE{
+      {{-0.01f, -0.015f}, {-0.006f, -0.009f}, {-0.002f, -0.003f}, {0.002f, 0.003f}, {0.006f, 0.009f}, {0.01f, 0.015f}}};
+  for (const f32 px : {X - 0.05f, X + 0.05f}) {
+    for (const auto& [a, b] : FRINGE) st.line(px + a, sh + 0.002f, px + b, sh + 0.026f, 0.0022f, hex_rgb(0xB0842E));
+    st.ellipse(px, sh + 0.002f, 0.02f, 0.006f, hex_rgb(0xECC04C));
+  }
+  // Neck and head.
+  st.rect(X - 0.012f, sh - 0.012f, X + 0.012f, sh + 0.004f, hex_rgb(0xC09777));
+  st.ellipse(hc.x, hc.y, 0.029f, 0.034f, hex_rgb(0xE2B28C));
+  ellipse_outline(st, hc.x, hc.y, 0.029f, 0.034f, 0.0015f, hex_rgb(0x8C6E56));
+  for (const f32 sx : {-1.0f, 1.0f}) st.ellipse(hc.x + sx * 0.029f, hc.y + 0.003f, 0.006f, 0.008f, hex_rgb(0xCFA380));
+  const bool hat_in_hand = v.marker == 7 && v.marker_age > 0.7f;
+  const bool hat_on_head = v.flags[13] && !hat_in_hand;
+  if (!hat_on_head) {
+    st.ellipse(hc.x - 0.01f, hc.y - 0.026f, 0.01f, 0.004f, rgb_at_alpha(0x78, 0x71, 0x68, 120));
+    for (const f32 sx : {-1.0f, 1.0f})
+      st.path({{hc.x + sx * 0.027f, hc.y - 0.004f}, {hc.x + sx * 0.024f, hc.y - 0.02f}, {hc.x + sx * 0.016f, hc.y - 0.026f}},
+              0.004f, hex_rgb(0x605042));
+    st.line(hc.x - 0.004f, hc.y - 0.033f, hc.x + 0.006f, hc.y - 0.036f, 0.0012f, hex_rgb(0x605042));
+  }
+  // Sunglasses and mouth.
+  st.rect(hc.x - 0.022f, hc.y - 0.01f, hc.x - 0.004f, hc.y + 0.001f, hex_rgb(0x161822), 0.004f);
+  st.rect(hc.x + 0.004f, hc.y - 0.01f, hc.x + 0.022f, hc.y + 0.001f, hex_rgb(0x161822), 0.004f);
+  st.line(hc.x - 0.004f, hc.y - 0.007f, hc.x + 0.004f, hc.y - 0.007f, 0.002f, hex_rgb(0x161822));
+  const f32 t = v.g;
+  if (t > 76 || v.marker == 6)
+    st.path({{hc.x - 0.009f, hc.y + 0.021f}, {hc.x, hc.y + 0.016f}, {hc.x + 0.009f, hc.y + 0.021f}}, 0.002f, hex_rgb(0x261C24));
+  else if (v.marker == 4 || (t >= 58 && t < 63))
+    st.path({{hc.x - 0.01f, hc.y + 0.016f}, {hc.x, hc.y + 0.022f}, {hc.x + 0.01f, hc.y + 0.016f}}, 0.002f, hex_rgb(0x261C24));
+  else
+    st.line(hc.x - 0.008f, hc.y + 0.018f, hc.x + 0.008f, hc.y + 0.018f, 0.002f, hex_rgb(0x261C24));
+  // The neck order.
+  if (v.flags[10]) {
+    st.ellipse(X, sh - 0.002f, 0.03f, 0.011f, hex_rgb(0xD63C3C));
+    for (const f32 d : {0.0f, 0.02f, 0.04f}) st.line(X - 0.024f + d, sh - 0.01f, X - 0.02f + d, sh + 0.006f, 0.003f, hex_rgb(0xF0E2C8));
+    st.polygon({{X + 0.006f, sh}, {X + 0.024f, sh}, {X + 0.028f, sh + 0.075f}, {X + 0.012f, sh + 0.075f}}, hex_rgb(0xD63C3C));
+    st.line(X + 0.01f, sh + 0.05f, X + 0.027f, sh + 0.05f, 0.003f, hex_rgb(0xF0E2C8));
+  }
+  // Arms, the left one first.
+  for (const bool left : {true, false}) {
+    const Pos2 s0{X + (left ? -0.054f : 0.054f), sh + 0.008f};
+    const Arm arm = reach_arm(s0, left ? pose.left_target : pose.right_target, left);
+    st.line(s0.x, s0.y, arm.elbow.x, arm.elbow.y, 0.02f, hex_rgb(0x542658));
+    st.line(arm.elbow.x, arm.elbow.y, arm.hand.x, arm.hand.y, 0.018f, hex_rgb(0x542658));
+    st.dot(arm.elbow.x, arm.elbow.y, 0.009f, hex_rgb(0x542658));
+    st.dot(arm.hand.x, arm.hand.y, 0.0095f, hex_rgb(0xE2B28C));
+  }
+  // What the left hand holds, at its target.
+  const Pos2 q = pose.left_target;
+  if (v.flags[9])
+    st.polygon({{q.x - 0.03f, q.y - 0.035f}, {q.x + 0.02f, q.y - 0.04f}, {q.x + 0.024f, q.y + 0.02f}, {q.x - 0.026f, q.y + 0.024f}},
+               hex_rgb(0xF6F2E6));
+  if (v.flags[5]) st.rect(q.x - 0.012f, q.y - 0.03f, q.x + 0.006f, q.y + 0.03f, hex_rgb(0xC4282C), 0.008f);
+  const u8 medal = v.flags[12] ? 1 : 0;
+  if (hat_on_head)
+    paint_marshal_hat(st.v, hc.x, hc.y - 0.026f, 1.0f, 1.0f, medal);
+  else if (v.marker == 7 && v.flags[13])
+    paint_marshal_hat(st.v, q.x - 0.012f, q.y + 0.02f, 0.8f, 1.0f, medal);
 }
 
 void bunker_light(const BunkerStage& st, ui::Rect screen, const CutsceneView& v) {
-  const f32 amplitude = v.shake_started ? 0.02f + 0.09f * std::exp(-v.shake_age / 2.5f) : 0.02f;
-  const f32 sway = amplitude * std::sin(1.25f * v.g);
+  const f32 sway = lamp_sway(v);
   const Pos2 bulb{1.4f + 0.3f * sway, 0.3f};
-  const f32 pull = v.after_fade;
-  const Pos2 knob{1.4f + 0.5f * sway, 0.655f + 0.025f * pull};
+  const Pos2 knob = cord_knob(v);
   const f32 s = st.s();
   st.line(1.4f, 0, bulb.x, bulb.y, 0.003f, hex_rgb(0x1A1A1A));
   st.line(bulb.x, 0.32f, knob.x, knob.y, 0.0018f, hex_rgb(0xD6CEB4));
@@ -322,6 +415,199 @@ u8 bunker_dust_alpha(f32 since_shake) {
   return static_cast<u8>(std::clamp(180.0f * (1 - since_shake / 3), 0.0f, 255.0f));
 }
 
+MarshalPose marshal_pose(const CutsceneView& v, Pos2 knob) {
+  MarshalPose out;
+  const f32 X = v.drift_level * 1.7777778f;
+  const f32 tau = v.marker_age;
+  const bool walking = v.drift_moving;
+  const f32 base = v.marker == 2 && !walking ? 0.885f + 0.03f * std::clamp(tau / 0.6f, 0.0f, 1.0f) : 0.885f;
+  const f32 bob = walking ? 0.004f * std::abs(std::sin(2 * v.drift_phase)) : 0.0f;
+  const f32 f = base - bob;
+  const f32 s6 = v.marker == 6 ? 0.012f : 0.0f;
+  const f32 t = v.g;
+  const f32 sway = t >= 80 && t < 107 ? 0.006f * std::sin(0.35f * (t - 80)) : 0.0f;
+  out.x = X;
+  out.feet = f;
+  out.shoulders = f - 0.215f + s6;
+  out.head = {X + sway, f - 0.255f + 1.6f * s6};
+  const Pos2 hc = out.head;
+  Pos2 left{X - 0.066f, f - 0.105f}, right{X + 0.066f, f - 0.105f};
+  if (walking) {
+    left = {X - 0.062f + 0.018f * std::sin(v.drift_phase), f - 0.11f};
+    right = {X + 0.062f - 0.018f * std::sin(v.drift_phase), f - 0.11f};
+  } else {
+    switch (v.marker) {
+      case 2:
+        left = {X - 0.04f, f - 0.09f};
+        right = {X + 0.04f, f - 0.09f};
+        break;
+      case 3: left = ui::lerp(left, {hc.x - 0.026f, hc.y - 0.03f}, std::clamp(tau / 0.35f, 0.0f, 1.0f)); break;
+      case 4: {
+        const f32 sn = std::sin(1.6f * t);
+        const f32 a = std::max(sn, 0.0f), b = std::max(-sn, 0.0f) + 0.25f * std::abs(std::sin(3.1f * t));
+        left = ui::lerp(left, {X - 0.13f, f - 0.33f}, a);
+        right = ui::lerp(right, {X + 0.12f, f - 0.31f}, b);
+        break;
+      }
+      case 5: {
+        const f32 g = v.clap_started && v.clap_age < 0.16f ? 0.007f : 0.05f;
+        left = {X - g, f - 0.175f};
+        right = {X + g, f - 0.175f};
+        break;
+      }
+      case 6:
+        left = {X - 0.056f, f - 0.085f};
+        right = {X + 0.056f, f - 0.085f};
+        break;
+      case 7: {
+        const Pos2 e{hc.x - 0.004f, hc.y - 0.11f};
+        left = tau < 0.7f ? ui::lerp(left, e, tau / 0.7f)
+                          : ui::lerp(e, {X - 0.1f, f - 0.125f}, std::clamp((tau - 0.7f) / 1.1f, 0.0f, 1.0f));
+        break;
+      }
+      default: break;
+    }
+  }
+  if (v.flags[9]) left = {X - 0.03f, f - 0.21f};
+  if (v.flags[5]) left = {hc.x - 0.032f, hc.y + 0.004f};
+  if (v.fade_window > 0) {
+    Pos2& reaching = X > knob.x ? left : right;
+    reaching = ui::lerp(reaching, knob, v.fade_window);
+  }
+  out.left_target = left;
+  out.right_target = right;
+  for (const bool l : {true, false}) {
+    const Pos2 shoulder{X + (l ? -0.054f : 0.054f), out.shoulders + 0.008f};
+    (l ? out.left_hand : out.right_hand) = reach_arm(shoulder, l ? left : right, l).hand;
+  }
+  return out;
+}
+
+void paint_bunker_figure(const StageView& view, f32 x, f32 y, f32 height, u8 kind, f32 time, bool seated) {
+  struct Kind {
+    f32 w;
+    u32 clothing, skin;
+  };
+  constexpr std::array<Kind, 6> KINDS{{{0.8f, 0x6E7480, 0xE2B28C},
+                                       {1.0f, 0xB03478, 0xF2D2BA},
+                                       {1.0f, 0xE8E6DE, 0xE2B28C},
+                                       {1.0f, 0x4E6840, 0xD6A078},
+                                       {1.15f, 0x784046, 0xECC4A6},
+                                       {1.0f, 0x586E96, 0xAA7856}}};
+  const BunkerStage st{view, *view.painter};
+  const Kind& look = KINDS[std::min<usize>(kind, KINDS.size() - 1)];
+  const Color32 clothing = hex_rgb(look.clothing), sleeve = sleeve_of(clothing), skin = hex_rgb(look.skin);
+  const Color32 ink = hex_rgb(0x261C24);
+  const f32 u = height, w = look.w, c = 0.17f * w * u;
+  const auto eyes = [&](f32 dx, f32 dy) {
+    for (const f32 sx : {-1.0f, 1.0f}) st.ellipse(x + sx * dx * u, y - dy * u, 0.01f * u, 0.01f * u, ink);
+  };
+  if (!seated)
+    for (const f32 sx : {-1.0f, 1.0f}) {
+      st.line(x + sx * 0.06f * u, y - 0.42f * u, x + sx * 0.07f * u, y, 0.07f * u, hex_rgb(0x2E2A32));
+      st.ellipse(x + sx * 0.08f * u, y, 0.06f * u, 0.025f * u, hex_rgb(0x181618));
+    }
+  st.polygon({{x - 0.15f * w * u, y - 0.38f * u}, {x + 0.15f * w * u, y - 0.38f * u}, {x + c, y - 0.78f * u},
+              {x - c, y - 0.78f * u}},
+             clothing);
+  st.ellipse(x, y - 0.78f * u, c, 0.05f * u, clothing);
+  for (const f32 sx : {-1.0f, 1.0f}) {
+    const f32 hx = x + sx * (c + 0.03f * u), hy = y - 0.44f * u;
+    st.line(x + sx * 0.95f * c, y - 0.75f * u, hx, hy, 0.075f * u, sleeve);
+    st.ellipse(hx, hy, 0.035f * u, 0.035f * u, skin);
+  }
+  st.line(x, y - 0.8f * u, x, y - 0.9f * u, 0.06f * u, skin);
+  st.ellipse(x, y - 0.9f * u, 0.09f * u, 0.1f * u, skin);
+  switch (kind) {
+    case 0:
+      st.path({{x - 0.09f * u, y - 0.955f * u}, {x - 0.02f * u, y - 0.995f * u}, {x + 0.08f * u, y - 0.97f * u}}, 0.03f * u,
+              hex_rgb(0x503C28));
+      for (const f32 sx : {-1.0f, 1.0f}) ellipse_outline(st, x + sx * 0.038f * u, y - 0.91f * u, 0.024f * u, 0.024f * u, 0.012f * u, ink);
+      eyes(0.038f, 0.91f);
+      st.ellipse(x + 0.085f * u, y - 0.95f * u, 0.012f * u, 0.012f * u, hex_rgb(0x96D2FA));
+      st.rect(x - 0.10f * u, y - 0.66f * u, x + 0.06f * u, y - 0.46f * u, hex_rgb(0x68462C), 0.01f * u);
+      st.rect(x - 0.085f * u, y - 0.64f * u, x + 0.045f * u, y - 0.48f * u, hex_rgb(0xF0ECE2));
+      break;
+    case 1:
+      st.ellipse(x, y - 0.93f * u, 0.105f * u, 0.085f * u, hex_rgb(0x1A161C));
+      st.rect(x - 0.105f * u, y - 0.93f * u, x - 0.075f * u, y - 0.84f * u, hex_rgb(0x1A161C));
+      st.rect(x + 0.075f * u, y - 0.93f * u, x + 0.105f * u, y - 0.84f * u, hex_rgb(0x1A161C));
+      for (const f32 sx : {1.0f, -1.0f})
+        st.polygon({{x - sx * 0.01f * u, y - 0.92f * u}, {x - sx * 0.07f * u, y - 0.93f * u},
+                    {x - sx * 0.06f * u, y - 0.895f * u}, {x - sx * 0.012f * u, y - 0.895f * u}},
+                   hex_rgb(0x281E32));
+      st.ellipse(x, y - 0.845f * u, 0.022f * u, 0.008f * u, hex_rgb(0xC82846));
+      break;
+    case 2: {
+      eyes(0.035f, 0.91f);
+      st.line(x - 0.03f * u, y - 0.85f * u, x + 0.03f * u, y - 0.85f * u, 0.012f * u, ink);
+      constexpr std::array<u32, 4> SLABS{0xF0F0EC, 0xFAFAFA, 0x3C285A, 0x1E2850};
+      for (usize i = 0; i < SLABS.size(); ++i) {
+        const f32 bottom = 1.03f + 0.05f * static_cast<f32>(i);
+        st.rect(x - 0.075f * u, y - bottom * u, x + 0.075f * u, y - (bottom - 0.045f) * u, hex_rgb(SLABS[i]), 0.008f * u);
+      }
+      if (!seated) {
+        const f32 b = y - 0.7f * u - 0.05f * u * std::abs(std::sin(6 * time));
+        st.rect(x + 0.2f * u, b - 0.015f * u, x + 0.3f * u, b + 0.015f * u, hex_rgb(0x282828));
+        st.line(x + 0.95f * c, y - 0.75f * u, x + 0.25f * u, b + 0.02f * u, 0.07f * u, sleeve);
+      }
+      break;
+    }
+    case 3:
+      eyes(0.035f, 0.91f);
+      st.path({{x - 0.035f * u, y - 0.855f * u}, {x, y - 0.84f * u}, {x + 0.035f * u, y - 0.855f * u}}, 0.012f * u, ink);
+      st.ellipse(x, y - 0.955f * u, 0.105f * u, 0.06f * u, hex_rgb(0x969CA0));
+      st.polygon({{x - 0.01f * u, y - u}, {x + 0.01f * u, y - u}, {x + 0.05f * u, y - 1.12f * u}, {x + 0.01f * u, y - 1.1f * u}},
+                 hex_rgb(0xD23232));
+      for (const f32 dx : {-0.085f, -0.035f, 0.015f}) st.ellipse(x + dx * u, y - 0.66f * u, 0.025f * u, 0.025f * u, hex_rgb(0xECC04C));
+      break;
+    case 4:
+      eyes(0.035f, 0.91f);
+      st.path({{x - 0.03f * u, y - 0.855f * u}, {x, y - 0.842f * u}, {x + 0.03f * u, y - 0.855f * u}}, 0.012f * u, ink);
+      st.polygon({{x - 0.11f * u, y - 0.87f * u}, {x - 0.09f * u, y - 0.99f * u}, {x + 0.09f * u, y - 0.99f * u},
+                  {x + 0.11f * u, y - 0.87f * u}},
+                 hex_rgb(0xD6785A));
+      st.ellipse(x, y - 0.99f * u, 0.09f * u, 0.03f * u, hex_rgb(0xD6785A));
+      ellipse_outline(st, x, y - 0.91f * u, 0.075f * u, 0.025f * u, 0.006f * u, hex_rgb(0xA09678));
+      if (!seated) {
+        st.rect(x + 0.6f * c, y - 0.5f * u, x + 1.5f * c, y - 0.36f * u, hex_rgb(0x3C281E), 0.02f * u);
+        st.ellipse(x, y - 0.78f * u, 0.8f * c, 0.045f * u, hex_rgb(0xDC3C3C));
+      }
+      break;
+    default:
+      eyes(0.035f, 0.91f);
+      st.ellipse(x, y - 0.97f * u, 0.095f * u, 0.04f * u, hex_rgb(0x46503C));
+      break;
+  }
+}
+
+void paint_marshal_hat(const StageView& view, f32 x, f32 y, f32 size, f32 height_factor, u8 medal) {
+  const BunkerStage st{view, *view.painter};
+  const f32 u = size, k = height_factor;
+  const f32 a = 0.036f * u, A = 0.036f * u * (1 + 0.7f * k), h = 0.16f * u * (0.4f + 0.6f * k), T = y - h;
+  const f32 q = y - 0.03f * u - 0.25f * h;
+  st.polygon({{x - a, y}, {x + a, y}, {x + A, T}, {x - A, T}}, hex_rgb(0x5C2A60));
+  st.polygon({{x + 0.45f * a, y}, {x + a, y}, {x + A, T}, {x + 0.5f * A, T}}, hex_rgb(0x47204A));
+  st.ellipse(x, T, A, 0.01f * u, hex_rgb(0x733478));
+  st.rect(x - a, y - 0.016f * u, x + a, y, hex_rgb(0xB0842E));
+  st.line(x - a, y - 0.008f * u, x + a, y - 0.008f * u, 0.0025f * u, hex_rgb(0xECC04C));
+  st.ellipse(x, y + 0.004f * u, 1.15f * a, 0.011f * u, hex_rgb(0x18141A));
+  for (const f32 side : {1.0f, -1.0f})
+    for (int i = 0; i < 4; ++i) {
+      const f32 th = std::numbers::pi_v<f32> / 2 - 0.6f - 0.45f * static_cast<f32>(i);
+      st.ellipse(x + side * 0.014f * u * std::cos(th), q + 0.014f * u * std::sin(th), 0.004f * u, 0.003f * u, hex_rgb(0xB0C456));
+    }
+  st.polygon({{x - 0.005f * u, q + 0.003f * u}, {x + 0.005f * u, q + 0.003f * u}, {x + 0.007f * u, q - 0.007f * u},
+              {x - 0.007f * u, q - 0.007f * u}},
+             hex_rgb(0xECC04C));
+  if (medal != 0) {
+    const Pos2 c{x + 0.35f * A, T + 0.3f * h};
+    st.rect(c.x - 0.006f * u, c.y - 0.02f * u, c.x + 0.006f * u, c.y - 0.006f * u, hex_rgb(0xCE323C));
+    st.ellipse(c.x, c.y, 0.011f * u, 0.011f * u, hex_rgb(0xECC04C));
+    ellipse_outline(st, c.x, c.y, 0.011f * u, 0.011f * u, 0.002f * u, hex_rgb(0xB0842E));
+  }
+}
+
 void paint_bunker_set(ui::Painter& p, ui::Rect screen, ui::Rect stage, const CutsceneView& view,
                       const EndSceneInputs& facts) {
   const BunkerStage st{{&p, stage.center(), cutscene_camera(view.zoom, view.drift_level), stage.height(), view.zoom}, p};
@@ -335,22 +621,26 @@ void paint_bunker_set(ui::Painter& p, ui::Rect screen, ui::Rect stage, const Cut
   if (view.flags[7]) {
     st.line(0.09f, 0.86f, 0.09f, 0.47f, 0.008f, hex_rgb(0x462E1E));
     st.line(0.04f, 0.875f, 0.14f, 0.875f, 0.008f, hex_rgb(0x462E1E));
+    st.line(0.09f, 0.5f, 0.055f, 0.475f, 0.005f, hex_rgb(0x462E1E));
+    st.line(0.09f, 0.5f, 0.125f, 0.475f, 0.005f, hex_rgb(0x462E1E));
     st.dot(0.09f, 0.465f, 0.008f, hex_rgb(0x68462C));
-    stage_hat(st, 0.125f, 0.49f, 0.45f, false);
+    paint_marshal_hat(st.v, 0.125f, 0.49f, 0.45f, 0.5f, 0);
   }
   bunker_desk(st, t, view.flags[5]);
   if (view.flags[3])
-    for (const f32 x : {0.68f, 0.87f, 1.05f, 1.22f}) {
+    for (u8 kind = 0; kind < 4; ++kind) {
+      const f32 x = std::array{0.68f, 0.87f, 1.05f, 1.22f}[kind];
       bunker_chair(st, x, 0.8f);
       st.rect(x - 0.062f, 0.405f, x + 0.066f, 0.62f, hex_rgb(0x866946), 0.006f);
       st.rect(x - 0.058f, 0.41f, x + 0.062f, 0.62f, hex_rgb(0xA88458), 0.005f);
-      stage_figure(st, x, 0.7f, 0.26f, hex_rgb(0x5A5E52), true);
+      st.line(x + 0.05f, 0.5f, x + 0.075f, 0.62f, 0.005f, hex_rgb(0x644F34));
+      paint_bunker_figure(st.v, x, 0.7f, 0.26f, kind, 0.0f, true);
     }
   bunker_chair(st, 1.4755556f, 0.85f);
   if (view.flags[1]) bunker_war_table(st, view, facts);
   bunker_gramophone(st, t, view.flags[6]);
   if (view.flags[11]) bunker_microphone(st, m - 0.065f);
-  bunker_marshal(st, view, m);
+  bunker_marshal(st, view, facts.medals);
   bunker_light(st, screen, view);
 }
 
@@ -397,7 +687,7 @@ void draw_election_scene(ui::Painter& p, ui::Rect screen, ui::Rect stage, const 
     const f32 b = election_paper_bottom(t);
     st.rect(1.1f, 0.69f, 1.155f, b, hex_rgb(0xECE2C4));
     st.rect(1.106f, 0.698f, 1.149f, std::min(b, 0.706f), hex_rgb(0xB42828));
-    if (b > 0.75f) stage_hat(st, 1.1275f, 0.748f, 0.32f, false);
+    if (b > 0.75f) paint_marshal_hat(st.v, 1.1275f, 0.748f, 0.32f, 1.0f, 0);
   }
   const Color32 goat = hex_rgb(0xECE6D6);
   st.line(1.17f, 0.725f, 1.173f, 0.785f, 0.008f, hex_rgb(0xBCB8AB));
@@ -436,11 +726,11 @@ void draw_election_scene(ui::Painter& p, ui::Rect screen, ui::Rect stage, const 
     st.rect(0.77f + 0.012f * static_cast<f32>(i), 0.79f, 0.778f + 0.012f * static_cast<f32>(i), 0.8f, hex_rgb(0xF6F2E6));
   st.rect(0.53f, 0.83f, 0.6f, 0.845f, hex_rgb(0x68462C));
   st.line(0.565f, 0.845f, 0.565f, 0.92f, 0.008f, hex_rgb(0x462E1E));
-  stage_figure(st, 0.565f, 0.88f, 0.17f, hex_rgb(0x6A5A4A), false);
+  paint_bunker_figure(st.v, 0.565f, 0.88f, 0.17f, 5, t, false);
   st.polygon({{0.52f, 0.78f}, {0.61f, 0.78f}, {0.6f, 0.86f}, {0.53f, 0.86f}}, hex_rgb(0xF0F0F0));
-  stage_figure(st, 0.9f, 0.93f, 0.27f, hex_rgb(0x5A6E8A), false);
-  stage_figure(st, 1.4f, 0.93f, 0.26f, hex_rgb(0x8A5A4A), false);
-  stage_figure(st, 1.6f, 0.94f, 0.22f, hex_rgb(0x6A8A5A), false);
+  paint_bunker_figure(st.v, 0.9f, 0.93f, 0.27f, 2, t, false);
+  paint_bunker_figure(st.v, 1.4f, 0.93f, 0.26f, 0, t, false);
+  paint_bunker_figure(st.v, 1.6f, 0.94f, 0.22f, 4, t, false);
 }
 
 }  // namespace wq::hud::campaign

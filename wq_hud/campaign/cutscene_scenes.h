@@ -41,6 +41,23 @@ std::array<f32, 2> election_bar_lengths(f32 t);
 // The election paper's bottom edge at t seconds.
 f32 election_paper_bottom(f32 t);
 
+// A small person with its feet's midpoint at (x, y), `height` tall, of one of
+// six kinds (0..5); the time moves kind 2's held bar while standing, and a
+// seated figure has no legs and carries nothing.
+void paint_bunker_figure(const StageView& view, f32 x, f32 y, f32 height, u8 kind, f32 time, bool seated);
+// The Marshal's tall hat, its lower edge's middle at (x, y): the height factor
+// sets the crown's height and flare, a non-zero medal flag adds the cockade.
+void paint_marshal_hat(const StageView& view, f32 x, f32 y, f32 size, f32 height_factor, u8 medal);
+
+// The Marshal's skeleton for a moment: his centre line, the line of his feet,
+// his shoulders, his head's centre, where each hand aims (after the sheet,
+// the handset and the reach for the cord's knob) and where each hand ends.
+struct MarshalPose {
+  f32 x = 0, feet = 0, shoulders = 0;
+  ui::Pos2 head, left_target, right_target, left_hand, right_hand;
+};
+MarshalPose marshal_pose(const CutsceneView& view, ui::Pos2 knob);
+
 void paint_bunker_set(ui::Painter& p, ui::Rect screen, ui::Rect stage, const CutsceneView& view,
                       const EndSceneInputs& facts);
 void draw_election_scene(ui::Painter& p, ui::Rect screen, ui::Rect stage, const CutsceneView& view);

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "wq_hud/action.h"
 #include "wq_hud/campaign/chapters.h"
@@ -35,6 +36,9 @@ EmblemColours emblem_colours(u8 number, bool locked);
 f32 hat_growth(u8 number);
 // Gold stripes on the crown: min(k - 2, 4) from chapter 3.
 u32 hat_stripes(u8 number);
+// The visor under the hat: the 13 points (cx + 1.02 rx cos t, cy + 0.13 ry sin t)
+// for t = 0, 15, ... 180 degrees, the lower half of a flat ellipse.
+std::vector<ui::Pos2> emblem_arc_points(ui::Pos2 centre, f32 rx, f32 ry);
 // The crown's top rim colour: lightened toward white by 25 % (locked 10 %).
 ui::Color32 lighten(ui::Color32 c, f32 share);
 

@@ -82,6 +82,16 @@ u32 hat_stripes(u8 number) {
   return k < 3 ? 0u : std::min<u32>(k - 2u, 4u);
 }
 
+std::vector<Pos2> emblem_arc_points(Pos2 centre, f32 rx, f32 ry) {
+  std::vector<Pos2> out;
+  out.reserve(13);
+  for (int i = 0; i <= 12; ++i) {
+    const f32 t = static_cast<f32>(i) * std::numbers::pi_v<f32> / 12.0f;
+    out.push_back({centre.x + std::cos(t) * rx * 1.02f, centre.y + std::sin(t) * ry * 0.13f});
+  }
+  return out;
+}
+
 ui::Color32 lighten(ui::Color32 c, f32 share) {
   auto up = [share](u8 v) { return static_cast<u8>(std::round(v + (255.0f - v) * share)); };
   return Color32::from_rgb(up(c.r), up(c.g), up(c.b));
@@ -154,10 +164,7 @@ void paint_chapter_emblem(ui::Painter& painter, ui::Rect square, u8 number, RowL
   box(ui::Rect{{c.x - 0.56f * R, yA}, {c.x + 0.56f * R, yC}}, 0, k.band);
   seg({c.x - 0.56f * R, yA}, {c.x + 0.56f * R, yA}, std::max(0.03f * R, 1.0f), k.gold);
   seg({c.x - 0.56f * R, yC}, {c.x + 0.56f * R, yC}, std::max(0.03f * R, 1.0f), k.gold);
-  std::vector<Pos2> visor;
-  for (int i = 0; i <= 12; ++i)
-    visor.push_back({c.x + 1.02f * 0.56f * R * std::cos(i * 15.0f * DEG), yC + 0.13f * R * std::sin(i * 15.0f * DEG)});
-  fill(std::move(visor), k.visor);
+  fill(emblem_arc_points({c.x, yC}, 0.56f * R, R), k.visor);
   disc({c.x, (yA + yC) / 2}, 0.085f * R, k.gold);
   disc({c.x, (yA + yC) / 2}, 0.04f * R, k.band);
   const u8 shown = number == 0 ? 1 : number;

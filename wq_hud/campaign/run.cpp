@@ -17,6 +17,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/scenario_step.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud::campaign {
 
@@ -350,6 +351,18 @@ u64 count_medals(const CampaignRun& run) {
     return n;
   }
   return n + others(run.medals) + run.medals_before;
+}
+
+std::vector<std::array<u8, 3>> nation_colours(const sim::Match& match) {
+  std::vector<std::array<u8, 3>> out;
+  for (const sim::Realm& r : match.players) {
+    if (r.kind != sim::RealmKind::Nation || !r.seated || r.name.empty()) continue;
+    const ui::Rgba c = ui::realm_colour(r);
+    std::array<u8, 3> rgb{};
+    for (usize i = 0; i < 3; ++i) rgb[i] = static_cast<u8>(std::clamp(c[i] * 255.0f, 0.0f, 255.0f));
+    out.push_back(rgb);
+  }
+  return out;
 }
 
 CampaignRun start_campaign_run(game::Mission mission, bool touch_words, bool skip_story,

@@ -7,6 +7,7 @@
 // The run never changes the match: it reads it and writes its own state, the
 // story state and the progress file. Everything runs on the main thread.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -142,6 +143,9 @@ u64 count_medals_elsewhere(const game::CampaignProgress& progress, std::string_v
 // file's chapters when the run keeps one, else of the run's own list and the
 // medals counted before it.
 u64 count_medals(const CampaignRun& run);
+// The end scene's war-table colours: each seated nation with a name, in realm
+// order, its realm colour as 8-bit red, green and blue.
+std::vector<std::array<u8, 3>> nation_colours(const sim::Match& match);
 CampaignRun start_campaign_run(game::Mission mission, bool touch_words, bool skip_story,
                                std::optional<std::filesystem::path> progress_path);
 // Requests the start music and queues the intro story (phase 2 when it queued

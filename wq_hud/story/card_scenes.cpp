@@ -9,6 +9,7 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_hud/story/card_paint.h"
 #include "wq_hud/story/cards.h"
+#include "wq_hud/story/panel.h"
 #include "wq_hud/story/speaker.h"
 #include "wq_hud/story/text_job.h"
 #include "wq_ui/gui/context.h"
@@ -34,8 +35,9 @@ std::shared_ptr<const ui::Galley> card_text_at(ui::Painter& p, const CardText& t
 std::shared_ptr<const ui::Galley> fit_card_text(ui::Painter& p, const CardText& t, f32 start, f32 floor, f32 wrap,
                                                 f32 box_height) {
   std::shared_ptr<const ui::Galley> out;
-  shrink_to_fit(start, floor, box_height, [&](f32 size) {
-    out = card_text_at(p, t, size, wrap);
+  // Never below the toolkit's smallest text size, the floor included.
+  fit_text_size(start, floor, box_height, [&](f32 size) {
+    out = card_text_at(p, t, std::max(size, ui::ui_min_text_size()), wrap);
     return out->size().y;
   });
   return out;

@@ -43,15 +43,4 @@ void paint_peaked_cap(ui::Painter& p, f32 x, f32 y, f32 s, ui::Color32 cloth, ui
   p.circle_filled({x, y + 0.15f * s}, 0.055f * s, trim);
 }
 
-f32 shrink_to_fit(f32 start, f32 floor, f32 box_height, const std::function<f32(f32)>& height_at) {
-  f32 s = start;
-  while (true) {
-    const f32 used = std::max(s, ui::ui_min_text_size());
-    // Laid out first, so the last layout is the one at the size returned.
-    const f32 height = height_at(used);
-    if (floor >= s || height <= box_height) return used;
-    s = std::max(s * 0.93f, floor);
-  }
-}
-
 }  // namespace wq::hud::story

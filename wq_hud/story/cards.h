@@ -3,7 +3,6 @@
 // painter, the painters of the six pictures, and the officer's peaked cap that
 // several of them share.
 
-#include <functional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -61,8 +60,5 @@ f32 parade_house_height(int i);
 // each where it fits (2 for the upper, 4 for the lower); 0 when none shows.
 u8 league_banner_text(ui::Painter& p, ui::Rect banner, f32 label_floor, f32 opacity);
 
-// Shrinks a text to fit a box: from `start` by 0.93 down to `floor`, each
-// attempt at no less than the toolkit's smallest text size; the last size tried.
-f32 shrink_to_fit(f32 start, f32 floor, f32 box_height, const std::function<f32(f32)>& height_at);
 
 }  // namespace wq::hud::story

@@ -227,26 +227,13 @@ void choice_area(StoryFrame& f, std::string_view title, std::string_view body, s
   const f32 label_size = phone ? 15 * e : 16 * cf;
   const f32 iw = cw - 2 * m;
   const usize n = std::max<usize>(options.size(), 1);
-  std::vector<f32> widths;
-  for (const std::string& o : options) widths.push_back(f.ctx.layout_no_wrap(o, ui::display_font(label_size), STORY_LIGHT)->size().x);
+  const std::vector<f32> widths = text_widths(f.ctx, options, label_size);
   const bool row = choice_in_row(widths, iw, g);
   const f32 slot = (iw - static_cast<f32>(n - 1) * g) / static_cast<f32>(n);
   const f32 oh = row ? hb : static_cast<f32>(n) * hb + static_cast<f32>(n - 1) * g;
   const f32 th = std::max(region.height() - 2 * m - oh - 3 * g, 40.0f);
-  const ui::Color32 t_amber = at_opacity(STORY_AMBER, f.fade), t_light = at_opacity(STORY_LIGHT, f.fade);
-  auto fitted = [&](std::string_view text, f32 first, f32 least, f32 share, bool display, ui::Color32 colour) {
-    std::shared_ptr<const ui::Galley> out;
-    fit_text_size(first, least, share * th, [&](f32 sz) {
-      ui::LayoutJob job = story_text_job(text, ALL_CHARS, display ? ui::display_font(sz) : ui::body_font(sz), colour,
-                                         false, iw);
-      job.halign = ui::Align::Center;
-      out = f.ctx.layout(std::move(job));
-      return out->size().y;
-    });
-    return out;
-  };
-  const auto title_g = fitted(title, title_first, title_least, 0.45f, true, t_amber);
-  const auto body_g = fitted(body, body_first, body_least, 0.55f, false, t_light);
+  const auto title_g = fit_display_text(f.ctx, title_first, title_least, 0.45f * th, title, f.fade, iw);
+  const auto body_g = fit_body_galley(f.ctx, body_first, body_least, 0.55f * th, body, f.fade, iw);
   const f32 ch = std::min(m + title_g->size().y + g + body_g->size().y + 2 * g + oh + m, region.height());
   const ui::Rect card = ui::Rect::from_center_size(region.center(), {cw, ch});
   story_area(f.ctx, CHOICE_AREA, screen.min, [&](ui::Ui& ui) {
@@ -374,6 +361,38 @@ f32 fit_text_size(f32 first, f32 least, f32 limit, const std::function<f32(f32)>
     if (size <= least || h <= limit) return size;
     size = std::max(size * 0.93f, least);
   }
+}
+
+namespace {
+std::shared_ptr<const ui::Galley> fit_centred(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
+                                              std::string_view text, ui::Color32 colour, bool display, f32 wrap) {
+  std::shared_ptr<const ui::Galley> out;
+  fit_text_size(start, smallest, tallest, [&](f32 size) {
+    ui::LayoutJob job =
+        story_text_job(text, ALL_CHARS, display ? ui::display_font(size) : ui::body_font(size), colour, false, wrap);
+    job.halign = ui::Align::Center;
+    out = ctx.layout(std::move(job));
+    return out->size().y;
+  });
+  return out;
+}
+}  // namespace
+
+std::vector<f32> text_widths(ui::Context& ctx, std::span<const std::string> texts, f32 size) {
+  std::vector<f32> out;
+  out.reserve(texts.size());
+  for (const std::string& t : texts) out.push_back(ctx.layout_no_wrap(t, ui::display_font(size), STORY_LIGHT)->size().x);
+  return out;
+}
+
+std::shared_ptr<const ui::Galley> fit_display_text(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
+                                                   std::string_view text, f32 opacity, f32 wrap) {
+  return fit_centred(ctx, start, smallest, tallest, text, at_opacity(STORY_AMBER, opacity), true, wrap);
+}
+
+std::shared_ptr<const ui::Galley> fit_body_galley(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
+                                                  std::string_view text, f32 opacity, f32 wrap) {
+  return fit_centred(ctx, start, smallest, tallest, text, at_opacity(STORY_LIGHT, opacity), false, wrap);
 }
 
 void raise_story_areas(ui::Context& ctx, std::span<const std::string_view> shown) {

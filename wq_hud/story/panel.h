@@ -5,6 +5,9 @@
 // player's clicks and keys move the queue on.
 
 #include <functional>
+#include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +16,7 @@
 
 namespace wq::ui {
 class Context;
+struct Galley;
 }
 
 namespace wq::hud::story {
@@ -47,6 +51,15 @@ bool choice_in_row(std::span<const f32> label_widths, f32 inner_width, f32 gap);
 // The text size that fits: from `first` down by 0.93 to `least` until the laid
 // out height is at most `limit`.
 f32 fit_text_size(f32 first, f32 least, f32 limit, const std::function<f32(f32)>& height_at);
+// Each text's width laid out on one line in the display face of that size.
+std::vector<f32> text_widths(ui::Context& ctx, std::span<const std::string> texts, f32 size);
+// A centred text wrapped at `wrap`, shrunk by that rule from `start` to at most
+// `tallest` high: in the display face in amber, or in the body face in the
+// near white, at the opacity (clamped to 0..1).
+std::shared_ptr<const ui::Galley> fit_display_text(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
+                                                   std::string_view text, f32 opacity, f32 wrap);
+std::shared_ptr<const ui::Galley> fit_body_galley(ui::Context& ctx, f32 start, f32 smallest, f32 tallest,
+                                                  std::string_view text, f32 opacity, f32 wrap);
 
 // The per-frame entry. Registers the story's rectangles among the frame's named
 // rectangles and raises the story's shown areas (and the lesson pin when it was

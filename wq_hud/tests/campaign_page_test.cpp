@@ -187,6 +187,13 @@ TEST(ChapterRow, AccentsHatAndColumns) {
     EXPECT_EQ(hat_stripes(h.number), h.stripes) << int(h.number);
   }
   EXPECT_EQ(lighten(ui::Color32::from_rgb(0x4E, 0x62, 0x42), 0.25f), ui::Color32::from_rgb(122, 137, 113));
+  const std::vector<ui::Pos2> visor = emblem_arc_points({100, 50}, 20, 10);
+  ASSERT_EQ(visor.size(), 13u);
+  EXPECT_NEAR(visor.front().x, 120.4f, 1e-4f);
+  EXPECT_NEAR(visor.front().y, 50, 1e-4f);
+  EXPECT_NEAR(visor[6].x, 100, 1e-4f);
+  EXPECT_NEAR(visor[6].y, 51.3f, 1e-4f) << "the arc hangs below the centre";
+  EXPECT_NEAR(visor.back().x, 79.6f, 1e-4f);
   const RowColumns wide = row_columns(ui::Rect{{0, 0}, {800, 76}}, 1);
   EXPECT_EQ(wide.text_left, 80);
   EXPECT_EQ(wide.chip_left, 636);

@@ -17,6 +17,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud::campaign {
 namespace {
@@ -681,6 +682,23 @@ TEST(RunStart, CountsTheMedalsOfOtherChapters) {
   p.missions["ch3"].medals = {"D"};
   EXPECT_EQ(count_medals_elsewhere(p, "ch3"), 4u);
   EXPECT_EQ(count_medals_elsewhere(p, "none"), 5u);
+}
+
+TEST(RunStart, TheWarTableTakesTheSeatedNamedNationsColours) {
+  sim::Match m = sim::testing::arms_match(20, 20, 4);
+  for (sim::Realm& r : m.players) {
+    r.kind = sim::RealmKind::Nation;
+    r.seated = true;
+  }
+  m.players[0].kind = sim::RealmKind::Player;  // the player: not a nation
+  m.players[2].seated = false;
+  m.players[3].name.clear();
+  ASSERT_FALSE(m.players[1].name.empty());
+  const std::vector<std::array<u8, 3>> colours = nation_colours(m);
+  ASSERT_EQ(colours.size(), m.players.size() - 3);
+  const ui::Rgba c = ui::realm_colour(m.players[1]);
+  EXPECT_EQ(colours[0][0], static_cast<u8>(c[0] * 255.0f));
+  EXPECT_EQ(colours[0][2], static_cast<u8>(c[2] * 255.0f));
 }
 
 TEST(RunStart, TheIntroStoryOpensTheChapter) {

@@ -3,6 +3,9 @@
 // scripts, its frame with going on and skipping, its cards and its scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "wq_base/utf8.h"
@@ -11,6 +14,7 @@
 #include "wq_hud/campaign/scene_paint.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/testing/ui_raster.h"
 
 namespace wq::hud {
 namespace {
@@ -479,6 +483,211 @@ TEST(CutsceneScenes, TheirNumbers) {
     }
     EXPECT_EQ(triangles, a.count);
     EXPECT_EQ(first, a.first);
+  }
+}
+
+// The shapes a stage painter adds on a stage of 500 points a unit.
+template <class F>
+ui::PaintList stage_shapes(F&& paint) {
+  ui::testing::Harness h{ui::Vec2{1600, 900}};
+  const ui::LayerId layer{ui::Order::Middle, ui::Id::make("stage")};
+  ui::PaintList out;
+  h.frame_ctx([&](ui::Context& ctx) {
+    ui::Painter p(ctx, layer, ctx.screen_rect());
+    paint(film::StageView{&p, {800, 450}, {0.8888889f, 0.5f}, 500, 1});
+    out = ctx.graphics().list(layer);
+  });
+  return out;
+}
+
+template <class T>
+std::vector<T> stage_of(const ui::PaintList& list) {
+  std::vector<T> out;
+  for (const auto& s : list)
+    if (const T* t = std::get_if<T>(&s.shape)) out.push_back(*t);
+  return out;
+}
+
+TEST(CutsceneScenes, FiguresByKindAndPose) {
+  struct Case {
+    const char* name;
+    u8 kind;
+    f32 height, time;
+    bool seated;
+    usize shapes;
+  };
+  const Case cases[] = {
+      {"kind 5 seated", 5, 0.26f, 0, true, 11},
+      {"kind 5 standing", 5, 0.26f, 0, false, 15},
+      {"kind 2 seated: no bar, no raised arm, the clock aside", 2, 0.26f, 3, true, 15},
+      {"kind 2 standing: the bar and the raised arm", 2, 0.26f, 0, false, 21},
+      {"kind 4 seated: no handbag, no collar", 4, 0.26f, 0, true, 14},
+      {"kind 4 standing", 4, 0.26f, 0, false, 20},
+  };
+  for (const Case& c : cases) {
+    const ui::PaintList shapes =
+        stage_shapes([&](const film::StageView& v) { film::paint_bunker_figure(v, 1, 0.9f, c.height, c.kind, c.time, c.seated); });
+    EXPECT_EQ(shapes.size(), c.shapes) << c.name;
+  }
+  // Kind 2's sleeves are its clothing times 0.9, truncated: #D0CFC7.
+  const auto sleeves = stage_of<ui::LineSegmentShape>(
+      stage_shapes([](const film::StageView& v) { film::paint_bunker_figure(v, 1, 0.9f, 0.26f, 2, 0, true); }));
+  ASSERT_GE(sleeves.size(), 1u);
+  EXPECT_EQ(sleeves[0].stroke.color, ui::Color32::from_rgb(0xD0, 0xCF, 0xC7));
+  // The mouth line, 0.012 of the height: 1.02 points at 0.17, the floor 0.8 at 0.05.
+  for (const auto& [height, width] : {std::pair{0.17f, 1.02f}, std::pair{0.05f, 0.8f}}) {
+    const auto lines = stage_of<ui::LineSegmentShape>(
+        stage_shapes([&](const film::StageView& v) { film::paint_bunker_figure(v, 1, 0.9f, height, 2, 0, true); }));
+    ASSERT_EQ(lines.size(), 4u) << height;  // two arms, the neck, the mouth
+    EXPECT_NEAR(lines[3].stroke.width, width, 1e-4) << height;
+  }
+  // The held bar rests at 0.7 of the height at a multiple of pi/6 s and is highest at pi/12 s.
+  for (const auto& [time, lift] : {std::pair{0.0f, 0.0f}, std::pair{0.5235988f, 0.0f}, std::pair{0.2617994f, 0.05f}}) {
+    const auto rects = stage_of<ui::RectShape>(
+        stage_shapes([&](const film::StageView& v) { film::paint_bunker_figure(v, 1, 0.9f, 0.2f, 2, time, false); }));
+    ASSERT_EQ(rects.size(), 5u) << time;  // four slabs, then the bar
+    const f32 bar_centre = (rects[4].rect.center().y - 450) / 500 + 0.5f;
+    EXPECT_NEAR(bar_centre, 0.9f - 0.2f * (0.7f + lift), 1e-4) << time;
+  }
+  // The clipboard's corner: 0.01 x 0.26 x 500 = 1.3, rounded to 1.
+  const auto board = stage_of<ui::RectShape>(
+      stage_shapes([](const film::StageView& v) { film::paint_bunker_figure(v, 1, 0.9f, 0.26f, 0, 0, true); }));
+  ASSERT_EQ(board.size(), 2u);
+  EXPECT_EQ(board[0].corner_radius, ui::CornerRadius::same(1));
+}
+
+TEST(CutsceneScenes, TheMarshalsHat) {
+  struct Case {
+    f32 size;
+    u8 medal;
+    usize shapes;
+    f32 band_line;
+  };
+  for (const Case& c : {Case{0.32f, 0, 15, 0.8f}, Case{1.0f, 3, 18, 1.25f}}) {
+    const ui::PaintList shapes =
+        stage_shapes([&](const film::StageView& v) { film::paint_marshal_hat(v, 1, 0.6f, c.size, 1, c.medal); });
+    EXPECT_EQ(shapes.size(), c.shapes) << c.size;
+    const auto lines = stage_of<ui::LineSegmentShape>(shapes);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0].stroke.width, c.band_line, 1e-4) << c.size;
+  }
+  // The crown by its height factor: its height and its top's width.
+  struct Crown {
+    f32 k, height, top;
+  };
+  for (const Crown& c : {Crown{0, 0.064f, 0.072f}, Crown{0.5f, 0.112f, 0.0972f}, Crown{1, 0.16f, 0.1224f}}) {
+    const auto polys = stage_of<ui::PathShape>(
+        stage_shapes([&](const film::StageView& v) { film::paint_marshal_hat(v, 1, 0.6f, 1, c.k, 0); }));
+    ASSERT_FALSE(polys.empty());
+    const std::vector<ui::Pos2>& crown = polys[0].points;
+    ASSERT_EQ(crown.size(), 4u);
+    EXPECT_NEAR((crown[0].y - crown[3].y) / 500, c.height, 1e-4) << c.k;
+    EXPECT_NEAR((crown[2].x - crown[3].x) / 500, c.top, 1e-4) << c.k;
+  }
+}
+
+TEST(CutsceneScenes, TheMarshalsSkeleton) {
+  film::CutsceneView v;
+  v.drift_level = 0.83f;
+  const ui::Pos2 knob{1.4f, 0.655f};
+  const film::MarshalPose still = film::marshal_pose(v, knob);
+  EXPECT_NEAR(still.x, 1.4755556f, 1e-5);
+  EXPECT_NEAR(still.feet, 0.885f, 1e-6);
+  EXPECT_NEAR(still.head.x, 1.4755556f, 1e-5);
+  EXPECT_NEAR(still.head.y, 0.63f, 1e-5);
+  EXPECT_NEAR(still.left_target.x, 1.4755556f - 0.066f, 1e-5);
+  EXPECT_NEAR(still.right_target.y, 0.78f, 1e-5);
+
+  struct Case {
+    const char* name;
+    u8 pose;
+    f32 age;
+    bool clap;
+    f32 clap_age;
+    f32 feet, hands_apart;
+  };
+  const Case cases[] = {
+      {"seated 0.3 s: half sunk", 2, 0.3f, false, 0, 0.9f, 0.08f},
+      {"seated 0.6 s and later: sunk", 2, 2, false, 0, 0.915f, 0.08f},
+      {"a clap 0.1 s ago", 5, 1, true, 0.1f, 0.885f, 0.014f},
+      {"0.2 s after the clap", 5, 1, true, 0.2f, 0.885f, 0.1f},
+  };
+  for (const Case& c : cases) {
+    film::CutsceneView w = v;
+    w.marker = c.pose;
+    w.marker_age = c.age;
+    w.clap_started = c.clap;
+    w.clap_age = c.clap_age;
+    const film::MarshalPose p = film::marshal_pose(w, knob);
+    EXPECT_NEAR(p.feet, c.feet, 1e-5) << c.name;
+    EXPECT_NEAR(p.right_target.x - p.left_target.x, c.hands_apart, 1e-5) << c.name;
+  }
+  // The handset wins over the sheet; a far target stops the hand at the arm's length.
+  film::CutsceneView both = v;
+  both.flags[5] = both.flags[9] = true;
+  const film::MarshalPose ear = film::marshal_pose(both, knob);
+  EXPECT_NEAR(ear.left_target.x, ear.head.x - 0.032f, 1e-5);
+  film::CutsceneView reach = v;
+  reach.marker = 4;
+  reach.g = 0.98174770f;  // sin(1.6 t) = 1: the left arm at full height
+  const film::MarshalPose up = film::marshal_pose(reach, knob);
+  const ui::Pos2 shoulder{up.x - 0.054f, up.shoulders + 0.008f};
+  EXPECT_NEAR(std::hypot(up.left_hand.x - shoulder.x, up.left_hand.y - shoulder.y), 0.115884f, 1e-5);
+
+  // 30 medals show as 21 in three rows of seven; none for 0.
+  for (const auto& [count, shown] : {std::pair<u64, usize>{30, 21}, std::pair<u64, usize>{0, 0}}) {
+    ui::testing::Harness h{ui::Vec2{1600, 900}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("bunker")};
+    ui::PaintList shapes;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      const ui::Rect stage = film::cutscene_stage(ctx.screen_rect());
+      film::paint_bunker_set(p, ctx.screen_rect(), stage, v, {.medals = count});
+      const f32 medal = 0.0045f * stage.height();
+      shapes = ctx.graphics().list(layer);
+      usize medals = 0;
+      for (const auto& c : stage_of<ui::CircleShape>(shapes)) medals += std::abs(c.radius - medal) < 1e-3f;
+      EXPECT_EQ(medals, shown) << count;
+    });
+  }
+}
+
+// Pictures of the film for a person to see, through the test rasteriser: the
+// bunker dark at 0 s and lit later, the epitaph, the credits and the election
+// in daylight.
+TEST(CutsceneScenes, PicturesOfTheFilm) {
+  const ui::Vec2 size{400, 225};
+  ui::testing::Harness h{size};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    const char* moment;
+    f32 brightest_at_centre;  // the centre's red, green and blue at most this (0: not checked)
+    f32 darkest_at_top;       // the top middle's blue at least this (0: not checked)
+  };
+  const Case cases[] = {{"0", 0.2f, 0},  {"12", 0, 0},     {"26.5", 0, 0}, {"45", 0, 0}, {"80", 0, 0},
+                        {"110", 0, 0},   {"130", 0, 0},    {"credits", 0, 0}, {"post", 0, 0.5f}};
+  for (const Case& c : cases) {
+    const std::optional<film::CutsceneMoment> moment = film::read_cutscene_moment(c.moment);
+    ASSERT_TRUE(moment) << c.moment;
+    Cutscene scene = film::build_end_scene({.nation_colours = {{200, 60, 60}}, .medals = 9});
+    film::cutscene_seek(scene.player, *moment);
+    // The film's area shows from its second frame on.
+    for (int frame = &c == cases ? 0 : 1; frame < 2; ++frame)
+      h.frame_ctx([&](ui::Context& ctx) { film::draw_cutscene(ctx, scene, 0, false); });
+    const ui::testing::Image img =
+        ui::testing::rasterize(h.last().meshes(), &h.ctx().fonts().image(), static_cast<int>(size.x),
+                               static_cast<int>(size.y), ui::Color32::from_rgb(255, 0, 255), &h.ctx().textures());
+    ASSERT_TRUE(ui::testing::write_png(
+        img, std::string(WQ_BUILD_DIR) + "/cutscene_" + film::end_scene_capture_label(*moment) + ".png"));
+    const ui::Color32 centre = img.at(200, 112), top = img.at(200, 38);
+    EXPECT_NE(centre, ui::Color32::from_rgb(255, 0, 255)) << c.moment << ": the film covers the screen";
+    if (c.brightest_at_centre > 0) {
+      EXPECT_LE(std::max({centre.r, centre.g, centre.b}), static_cast<u8>(255 * c.brightest_at_centre)) << c.moment;
+    }
+    if (c.darkest_at_top > 0) {
+      EXPECT_GE(top.b, static_cast<u8>(255 * c.darkest_at_top)) << c.moment;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "wq_hud/story/cards.h"
 #include "wq_hud/story/flow.h"
@@ -482,9 +483,17 @@ TEST(StoryChoice, OptionsStandInARowWhenEveryLabelFitsItsSlot) {
 
 TEST(StoryCard, ShrinkToFitEndsAtTheFloor) {
   int tries = 0;
-  EXPECT_EQ(shrink_to_fit(40, 22, 10, [&](f32) { return ++tries, 100.0f; }), 22);
+  EXPECT_EQ(fit_text_size(40, 22, 10, [&](f32) { return ++tries, 100.0f; }), 22);
   EXPECT_LE(tries, 18);
-  EXPECT_EQ(shrink_to_fit(40, 22, 100, [](f32 s) { return s; }), 40);
+  EXPECT_EQ(fit_text_size(40, 22, 100, [](f32 s) { return s; }), 40);
+  // From 20 to 12 by 7 % a step; the first size at or below 12 is tried as 12.
+  std::vector<f32> tried;
+  EXPECT_EQ(fit_text_size(20, 12, 10, [&](f32 s) { return tried.push_back(s), 100.0f; }), 12);
+  ASSERT_EQ(tried.size(), 9u);
+  EXPECT_FLOAT_EQ(tried[1], 18.6f);
+  EXPECT_FLOAT_EQ(tried[2], 17.298f);
+  EXPECT_GT(tried[7], 12);
+  EXPECT_EQ(tried.back(), 12);
 }
 
 TEST(StoryTextJob, RevealsWholeCharactersAndKeepsTheRestInPlace) {

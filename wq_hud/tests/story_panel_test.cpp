@@ -9,17 +9,21 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "wq_hud/story/card_paint.h"
 #include "wq_hud/story/cards.h"
 #include "wq_hud/story/flow.h"
 #include "wq_hud/story/panel.h"
 #include "wq_hud/story/place.h"
 #include "wq_hud/story/samples.h"
+#include "wq_hud/story/speaker.h"
 #include "wq_hud/story/spotlight.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
 
 namespace wq::hud::story {
@@ -395,6 +399,40 @@ TEST(StoryCardScenes, IntertitleScratchesFollowTheClocksFifthOfASecond) {
   ASSERT_GE(studs.size(), 4u);
   EXPECT_NEAR(studs[0].points[1].x - studs[0].points[0].x, 6 * 0.7f, 1e-4);
   EXPECT_TRUE(scene_texts(small).empty()) << "no text for an empty text";
+}
+
+TEST(StoryCardScenes, FittedTextsTakeTheirFaceColourAndFloor) {
+  struct Case {
+    const char* name;
+    bool display;
+    f32 tallest, opacity, size;
+    ui::Color32 colour;
+  };
+  const Case cases[] = {
+      {"fits at its start size", true, 1000, 1, 20, ui::Color32::from_rgb(255, 179, 71)},
+      {"never fits: the smallest size", true, 1, 3, 12, ui::Color32::from_rgb(255, 179, 71)},
+      {"body at half opacity", false, 1000, 0.5f, 20, ui::Color32::from_rgba_premultiplied(121, 122, 124, 128)},
+  };
+  ui::testing::Harness h(DESKTOP);
+  h.frame_ctx([&](ui::Context& ctx) {
+    for (const Case& c : cases) {
+      const std::string text = "A text of some words wrapping over rows";
+      const auto g = c.display ? fit_display_text(ctx, 20, 12, c.tallest, text, c.opacity, 120)
+                               : fit_body_galley(ctx, 20, 12, c.tallest, text, c.opacity, 120);
+      ASSERT_FALSE(g->job->sections.empty()) << c.name;
+      const ui::TextFormat& f = g->job->sections.front().format;
+      EXPECT_FLOAT_EQ(f.font_id.size, c.size) << c.name;
+      EXPECT_EQ(f.font_id.family, (c.display ? ui::display_font(1) : ui::body_font(1)).family) << c.name;
+      EXPECT_EQ(f.color, c.colour) << c.name;
+      EXPECT_EQ(g->job->halign, ui::Align::Center) << c.name;
+    }
+    // A card's text shrinks to its floor but never below the toolkit's smallest size.
+    ui::Painter p(ctx, {ui::Order::Foreground, ui::Id::make("fit")}, ctx.screen_rect());
+    const f32 kept = std::exchange(ui::ui_min_text_size(), 12.0f);
+    const auto card = fit_card_text(p, CardText{"A card's caption", CardFace::Serif, STORY_AMBER}, 30, 4, 200, 1);
+    EXPECT_FLOAT_EQ(card->job->sections.front().format.font_id.size, 12);
+    ui::ui_min_text_size() = kept;
+  });
 }
 
 TEST(StoryCardScenes, CapitalsBoardsAndTheMedalsGlow) {

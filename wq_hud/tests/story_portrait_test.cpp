@@ -18,6 +18,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::hud::story {
 namespace {
@@ -152,8 +153,8 @@ TEST(PortraitFrame, CardMasksBreathingAndBlinking) {
     for (const char* id : {"", "nobody", "Marshal", "marshal "})
       EXPECT_EQ(portrait_shapes(p, r, id, ui::Color32::from_rgb(200, 100, 50), {}).size(), 5u) << '"' << id << '"';
     EXPECT_GT(portrait_shapes(p, r, "marshal", ui::Color32::from_rgb(200, 100, 50), {}).size(), 5u);
-    EXPECT_EQ(portrait_shapes(p, r, "goat", ui::Color32::from_rgb(200, 100, 50), {}).size(), 5u)
-        << "a figure without a face of its own";
+    EXPECT_GT(portrait_shapes(p, r, "goat", ui::Color32::from_rgb(200, 100, 50), {}).size(), 5u)
+        << "a figure that draws its own face";
 
     // A flat rectangle: the card is rounded by half its height, the masks keep 0.16 of the width.
     const ui::Rect flat{{0, 0}, {100, 20}};
@@ -276,6 +277,8 @@ TEST(PortraitSheet, LabelsInTheirColoursAndTheMoodHeaders) {
       if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
         labels.emplace_back(t->galley->text(), t->galley->job->sections.at(0).format.color);
   });
+  // The newspaper's portraits print their own masthead and banner.
+  std::erase_if(labels, [](const auto& l) { return l.first == "The Daily Truth" || l.first == "DT" || l.first == "EXTRA"; });
   ASSERT_EQ(labels.size(), 1u + 7u + 12u + 8u);
   EXPECT_EQ(labels[0].first, "The cast");
   EXPECT_EQ(labels[1].first, "chapter 1");
@@ -288,21 +291,194 @@ TEST(PortraitSheet, LabelsInTheirColoursAndTheMoodHeaders) {
 
 // ---- pictures
 
+// The court's busts on a card 100 points wide at the origin.
+struct Court {
+  Court() { ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  ui::testing::Harness h{ui::Vec2{400, 300}};
+  std::vector<ui::Shape> shapes(std::string_view id, PortraitPose pose, f32 width = 100) {
+    std::vector<ui::Shape> out;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("court")}, ctx.screen_rect());
+      out = portrait_shapes(p, ui::Rect{{0, 0}, {width, width}}, id, ui::Color32::from_rgb(90, 90, 90), pose);
+    });
+    return out;
+  }
+  template <class T, class F>
+  std::vector<T> where(std::string_view id, PortraitPose pose, F&& keep, f32 width = 100) {
+    std::vector<T> out;
+    for (const ui::Shape& s : shapes(id, pose, width))
+      if (const T* t = std::get_if<T>(&s); t && keep(*t)) out.push_back(*t);
+    return out;
+  }
+};
+
+TEST(PortraitCourt, TheMarshalsMedalsRankAndGlasses) {
+  Court court;
+  const auto discs = [&](u32 medals) {
+    return court.where<ui::CircleShape>("marshal", {0, medals, 1, 0, 0}, [](const ui::CircleShape& c) {
+      return std::abs(c.radius - 1.7f) < 1e-3f && c.fill != ui::TRANSPARENT;
+    }).size();
+  };
+  EXPECT_EQ(discs(0), 0u);
+  EXPECT_EQ(discs(30), 21u) << "three full rows of seven";
+  const auto head_ry = [&](u32 level) {
+    const auto heads = court.where<ui::EllipseShape>("marshal", {0, 0, level, 0, 0}, [](const ui::EllipseShape& e) {
+      return e.fill == ui::Color32::from_rgb(0xE2, 0xB2, 0x8C);
+    });
+    return heads.empty() ? 0.0f : heads[0].radius.y;
+  };
+  EXPECT_NEAR(head_ry(0), 21, 1e-3);
+  EXPECT_EQ(head_ry(1), head_ry(0));
+  EXPECT_NEAR(head_ry(7), 15, 1e-3);
+  EXPECT_EQ(head_ry(40), head_ry(7));
+  // Startled, the glasses slide 0.22 of the head's radius down, below the eyes drawn above them.
+  const auto lens_y = [&](u8 mood) {
+    const auto lenses = court.where<ui::RectShape>("marshal", {0, 0, 1, mood, 0}, [](const ui::RectShape& r) {
+      return r.fill == ui::Color32::from_rgb(0x16, 0x18, 0x22);
+    });
+    return lenses.size() == 2 ? lenses[0].rect.center().y : 0.0f;
+  };
+  EXPECT_NEAR(lens_y(2) - lens_y(0), 0.22f * 21, 1e-3);
+  EXPECT_EQ(lens_y(3), lens_y(0));
+}
+
+TEST(PortraitCourt, TheSweatDropAndWhatMovesWithTime) {
+  Court court;
+  const f32 b0 = 100 * portrait_breath(portrait_phase("agreer"), 0);
+  const auto first_drop = [&](f64 t) {
+    return court.where<ui::CircleShape>("agreer", {t, 0, 0, 0, 0},
+                                        [](const ui::CircleShape& c) { return std::abs(c.radius - 1.4f) < 1e-3f; });
+  };
+  ASSERT_EQ(first_drop(0).size(), 1u);
+  EXPECT_NEAR(first_drop(0)[0].center.y, 34 + b0, 1e-3);
+  const f64 late = 1 / 0.35 - 0.001;
+  const f32 b1 = 100 * portrait_breath(portrait_phase("agreer"), static_cast<f32>(late));
+  EXPECT_NEAR(first_drop(late)[0].center.y, 40 + b1, 0.01);
+  // The general's plume and the factotum's top hat sway on the clock, the eyes open or shut.
+  const auto plume_tip = [&](f64 t) {
+    const auto strands = court.where<ui::PathShape>("general", {t, 0, 0, 0, 0},
+                                                    [](const ui::PathShape& q) { return q.points.size() == 9; });
+    return strands.empty() ? 0.0f : strands[0].points.back().x;
+  };
+  EXPECT_NE(plume_tip(0), plume_tip(0.5));
+  EXPECT_EQ(plume_tip(0.5), plume_tip(0.5));
+  const auto top_hat = [&](f64 t) {
+    const auto hats = court.where<ui::RectShape>("factotum", {t, 0, 0, 0, 0}, [](const ui::RectShape& r) {
+      return r.fill == ui::Color32::from_rgb(0x1C, 0x1C, 0x22);
+    });
+    return hats.empty() ? 0.0f : hats[0].rect.min.x;
+  };
+  EXPECT_NE(top_hat(0), top_hat(0.5));
+}
+
+TEST(PortraitRivals, ThePresidentSnoresAndOpensOneEye) {
+  Court court;
+  const auto count = [&](u8 mood, f64 t, auto keep) { return court.where<ui::PathShape>("president", {t, 0, 0, mood, 0}, keep).size(); };
+  const auto z = [](const ui::PathShape& q) { return q.points.size() == 4 && !q.closed; };
+  const auto shut = [](const ui::PathShape& q) { return q.points.size() == 7; };
+  EXPECT_EQ(count(0, 0.5, z), 3u) << "three rising Z puffs";
+  EXPECT_EQ(count(1, 0.5, z), 0u);
+  EXPECT_EQ(count(0, 0.5, shut), 2u);
+  EXPECT_EQ(count(2, 0.5, shut), 1u) << "the right eye opens, the left stays shut";
+  const f64 blink = 4.1 - portrait_phase("president") + 0.05;
+  EXPECT_EQ(count(2, blink, shut), 1u) << "his eyes never blink";
+  const auto open_mouth = court.where<ui::EllipseShape>("president", {0.5, 0, 0, 0, 0}, [](const ui::EllipseShape& e) {
+    return e.fill == ui::Color32::from_rgb(0x5A, 0x28, 0x32);
+  });
+  EXPECT_EQ(open_mouth.size(), 1u);
+}
+
+TEST(PortraitRivals, MoodsMoveEarsGlassesEyesAndMouths) {
+  Court court;
+  const auto first_y = [&](std::string_view id, u8 mood, ui::Color32 fill) {
+    const auto hit = court.where<ui::EllipseShape>(id, {0, 0, 0, mood, 0}, [&](const ui::EllipseShape& e) { return e.fill == fill; });
+    return hit.empty() ? -1.0f : hit[0].center.y;
+  };
+  const f32 b = 100 * portrait_breath(portrait_phase("goat"), 0);
+  const ui::Color32 ear = ui::Color32::from_rgb(0xD9, 0xD2, 0xC1);
+  struct Ears {
+    u8 mood;
+    f32 v;
+  };
+  for (const Ears e : {Ears{0, 42}, Ears{1, 42}, Ears{2, 34}, Ears{3, 50}}) EXPECT_NEAR(first_y("goat", e.mood, ear), e.v + b, 1e-3) << int(e.mood);
+  // The goat chews sideways only with moods 0 and 1.
+  const auto mouth_x = [&](u8 mood, f64 t) {
+    for (const ui::Shape& s : court.shapes("goat", {t, 0, 0, mood, 0})) {
+      if (const auto* l = std::get_if<ui::LineSegmentShape>(&s); l && l->points[0].y == l->points[1].y && l->points[0].y > 65)
+        return l->points[0].x;
+      if (const auto* p = std::get_if<ui::PathShape>(&s); p && p->points.size() == 7) return p->points[0].x;
+    }
+    return -1.0f;
+  };
+  EXPECT_NE(mouth_x(0, 0), mouth_x(0, 0.25));
+  EXPECT_NE(mouth_x(1, 0), mouth_x(1, 0.25));
+  EXPECT_EQ(mouth_x(3, 0), mouth_x(3, 0.25));
+  // The queen's glasses slide down by 0.02 when startled.
+  const auto lens_y = [&](u8 mood) {
+    const auto lens = court.where<ui::CircleShape>("queen", {0, 0, 0, mood, 0}, [](const ui::CircleShape& c) {
+      return c.fill == ui::Color32::from_rgb(0x16, 0x18, 0x22);
+    });
+    return lens.size() == 2 ? lens[0].center.y : -1.0f;
+  };
+  EXPECT_NEAR(lens_y(2) - lens_y(0), 2, 1e-3);
+  // The fish's eye grows when startled; its mouth is a ring for moods 0 and 2.
+  const auto eye = [&](u8 mood) {
+    const auto white = court.where<ui::CircleShape>("subject", {0.5, 0, 0, mood, 0}, [](const ui::CircleShape& c) {
+      return c.fill == ui::Color32::from_rgb(0xFA, 0xF7, 0xEE);
+    });
+    return white.empty() ? 0.0f : white[0].radius;
+  };
+  EXPECT_NEAR(eye(2), 3.2f, 1e-4);
+  EXPECT_NEAR(eye(0), 2.4f, 1e-4);
+  for (const u8 mood : {0, 1, 2, 3}) {
+    const auto ring = court.where<ui::EllipseShape>("subject", {0.5, 0, 0, mood, 0}, [](const ui::EllipseShape& e) {
+      return std::abs(e.radius.x - 1.2f) < 1e-3f && e.fill == ui::TRANSPARENT;
+    });
+    EXPECT_EQ(ring.size(), mood == 0 || mood == 2 ? 1u : 0u) << int(mood);
+  }
+}
+
+TEST(PortraitRivals, TheSoldiersNeverBlinkTogether) {
+  Court court;
+  const f64 first = 4.1 - portrait_phase("camouflagia") + 0.05;
+  const auto lids = court.where<ui::PathShape>("camouflagia", {first, 0, 0, 0, 0},
+                                               [](const ui::PathShape& q) { return q.points.size() == 2; });
+  EXPECT_EQ(lids.size(), 2u) << "only the first soldier's two lids";
+}
+
+TEST(PortraitRivals, TheNewspapersMastheadAndBanner) {
+  Court court;
+  const auto texts = [&](u8 mood, f32 width) {
+    std::vector<std::string> out;
+    for (const ui::Shape& s : court.shapes("daily_truth", {0, 0, 0, mood, 0}, width))
+      if (const auto* t = std::get_if<ui::TextShape>(&s)) out.push_back(t->galley->text());
+    return out;
+  };
+  EXPECT_EQ(texts(0, 60), (std::vector<std::string>{"DT"}));
+  EXPECT_EQ(texts(0, 72), (std::vector<std::string>{"The Daily Truth"}));
+  EXPECT_EQ(texts(2, 100), (std::vector<std::string>{"The Daily Truth", "EXTRA"}));
+  EXPECT_EQ(texts(2, 60), (std::vector<std::string>{"DT"})) << "the banner without its text";
+}
+
 TEST(PortraitPictures, TheTwelvePortraitsAndTheFourMoods) {
   const char* ids[] = {"marshal", "agreer", "herald",      "general", "mama",        "factotum",
                        "president", "queen", "camouflagia", "goat",    "daily_truth", "subject"};
-  const ui::Vec2 size{1280, 560};
+  const ui::Vec2 size{1280, 880};
   ui::testing::Harness h(size);
   h.frame_ctx([&](ui::Context& ctx) {
     ui::Painter p(ctx, ui::LayerId{ui::Order::Foreground, ui::Id::make("gallery")}, ctx.screen_rect());
-    for (int i = 0; i < 12; ++i) {
-      const ui::Rect r = ui::Rect::from_min_size({10.0f + 105.0f * static_cast<f32>(i % 12), 10}, {100, 100});
-      paint_cast_portrait(p, r, ids[i], ui::Color32::from_rgb(230, 180, 90), {0.6, 4, 3, 0, i == 0 ? u8{1} : u8{0}});
-    }
+    // The twelve in a row per mood.
+    for (u8 mood = 0; mood <= 3; ++mood)
+      for (int i = 0; i < 12; ++i) {
+        const ui::Rect r =
+            ui::Rect::from_min_size({10.0f + 105.0f * static_cast<f32>(i), 10.0f + 105.0f * mood}, {100, 100});
+        paint_cast_portrait(p, r, ids[i], ui::Color32::from_rgb(230, 180, 90),
+                            {0.6, 4, 3, mood, i == 0 && mood == 0 ? u8{1} : u8{0}});
+      }
     // The faces in the four moods, eyes open and closed, on a large plain canvas.
     for (u8 mood = 0; mood <= 3; ++mood) {
       for (const bool closed : {false, true}) {
-        PortraitCanvas c{{}, {20.0f + 310.0f * mood, closed ? 340.0f : 130.0f}, 200, 0};
+        PortraitCanvas c{{}, {20.0f + 310.0f * mood, closed ? 660.0f : 450.0f}, 200, 0};
         c.shapes.push_back(ui::ellipse_filled(c.at(0.5f, 0.45f), {0.3f * 200, 0.36f * 200},
                                               ui::Color32::from_rgb(0xE2, 0xB2, 0x8C)));
         portrait_eyes(c, 0.5f, 0.4f, 0.11f, 0.045f, mood, closed);
@@ -320,7 +496,7 @@ TEST(PortraitPictures, TheTwelvePortraitsAndTheFourMoods) {
   EXPECT_EQ(img.at(118, 13), ui::Color32::from_rgb(0x10, 0x14, 0x20)) << "the corner mask outside the rounded frame";
   const ui::Color32 middle = img.at(60, 100);
   EXPECT_NE(middle, ui::Color32::from_rgb(70, 110, 80)) << "the card covers the screen";
-  EXPECT_EQ(img.at(0, 300), ui::Color32::from_rgb(70, 110, 80));
+  EXPECT_EQ(img.at(0, 440), ui::Color32::from_rgb(70, 110, 80));
 }
 
 }  // namespace
