@@ -72,7 +72,7 @@ void stage_bands(ui::Painter& p, ui::Rect screen, f32 split, std::array<Color32,
 }
 
 // The fill of a stage ellipse outline: none.
-void ellipse_outline(const BunkerStage& st, f32 x, f32 y, f32 rx, f32 ry, f32 k, Color32 c) {
+void stage_ellipse_outline(const BunkerStage& st, f32 x, f32 y, f32 rx, f32 ry, f32 k, Color32 c) {
   st.p.add(ui::EllipseShape{st.at(x, y), {rx * st.s(), ry * st.s()}, ui::TRANSPARENT, {st.width(k), c}});
 }
 
@@ -284,7 +284,7 @@ void bunker_marshal(const BunkerStage& st, const CutsceneView& v, u64 medals) {
   // Neck and head.
   st.rect(X - 0.012f, sh - 0.012f, X + 0.012f, sh + 0.004f, hex_rgb(0xC09777));
   st.ellipse(hc.x, hc.y, 0.029f, 0.034f, hex_rgb(0xE2B28C));
-  ellipse_outline(st, hc.x, hc.y, 0.029f, 0.034f, 0.0015f, hex_rgb(0x8C6E56));
+  stage_ellipse_outline(st, hc.x, hc.y, 0.029f, 0.034f, 0.0015f, hex_rgb(0x8C6E56));
   for (const f32 sx : {-1.0f, 1.0f}) st.ellipse(hc.x + sx * 0.029f, hc.y + 0.003f, 0.006f, 0.008f, hex_rgb(0xCFA380));
   const bool hat_in_hand = v.marker == 7 && v.marker_age > 0.7f;
   const bool hat_on_head = v.flags[13] && !hat_in_hand;
@@ -522,7 +522,7 @@ void paint_bunker_figure(const StageView& view, f32 x, f32 y, f32 height, u8 kin
     case 0:
       st.path({{x - 0.09f * u, y - 0.955f * u}, {x - 0.02f * u, y - 0.995f * u}, {x + 0.08f * u, y - 0.97f * u}}, 0.03f * u,
               hex_rgb(0x503C28));
-      for (const f32 sx : {-1.0f, 1.0f}) ellipse_outline(st, x + sx * 0.038f * u, y - 0.91f * u, 0.024f * u, 0.024f * u, 0.012f * u, ink);
+      for (const f32 sx : {-1.0f, 1.0f}) stage_ellipse_outline(st, x + sx * 0.038f * u, y - 0.91f * u, 0.024f * u, 0.024f * u, 0.012f * u, ink);
       eyes(0.038f, 0.91f);
       st.ellipse(x + 0.085f * u, y - 0.95f * u, 0.012f * u, 0.012f * u, hex_rgb(0x96D2FA));
       st.rect(x - 0.10f * u, y - 0.66f * u, x + 0.06f * u, y - 0.46f * u, hex_rgb(0x68462C), 0.01f * u);
@@ -568,7 +568,7 @@ void paint_bunker_figure(const StageView& view, f32 x, f32 y, f32 height, u8 kin
                   {x + 0.11f * u, y - 0.87f * u}},
                  hex_rgb(0xD6785A));
       st.ellipse(x, y - 0.99f * u, 0.09f * u, 0.03f * u, hex_rgb(0xD6785A));
-      ellipse_outline(st, x, y - 0.91f * u, 0.075f * u, 0.025f * u, 0.006f * u, hex_rgb(0xA09678));
+      stage_ellipse_outline(st, x, y - 0.91f * u, 0.075f * u, 0.025f * u, 0.006f * u, hex_rgb(0xA09678));
       if (!seated) {
         st.rect(x + 0.6f * c, y - 0.5f * u, x + 1.5f * c, y - 0.36f * u, hex_rgb(0x3C281E), 0.02f * u);
         st.ellipse(x, y - 0.78f * u, 0.8f * c, 0.045f * u, hex_rgb(0xDC3C3C));
@@ -604,7 +604,7 @@ void paint_marshal_hat(const StageView& view, f32 x, f32 y, f32 size, f32 height
     const Pos2 c{x + 0.35f * A, T + 0.3f * h};
     st.rect(c.x - 0.006f * u, c.y - 0.02f * u, c.x + 0.006f * u, c.y - 0.006f * u, hex_rgb(0xCE323C));
     st.ellipse(c.x, c.y, 0.011f * u, 0.011f * u, hex_rgb(0xECC04C));
-    ellipse_outline(st, c.x, c.y, 0.011f * u, 0.011f * u, 0.002f * u, hex_rgb(0xB0842E));
+    stage_ellipse_outline(st, c.x, c.y, 0.011f * u, 0.011f * u, 0.002f * u, hex_rgb(0xB0842E));
   }
 }
 
