@@ -24,6 +24,7 @@ namespace wq::sim {
 struct Match;
 struct TileMap;
 struct ShipMend;
+struct WanderburgStatus;
 }  // namespace wq::sim
 
 namespace wq::app {
@@ -162,5 +163,23 @@ std::optional<ShoreCandidate> send_landing_boat(sim::Match& match, u16 lander, s
 // held one on its land near the shore, played in staged ticks until the boat
 // lands (at most 600); what the beachhead cost; the camera on the shore.
 void stage_landing(CaptureWorld& world, const Options& options, u32 framed);
+
+// ---- a Wanderburg's siege and fate (`--demo-siege`, `--demo-capture`, `--demo-mend`)
+
+// The ticks until the plating is gone while it falls, and until it is full
+// while it mends (at least 1); none otherwise.
+std::optional<u32> fall_estimate(const sim::WanderburgStatus& state);
+std::optional<u32> fill_estimate(const sim::WanderburgStatus& state);
+// "Bleeding", "Mending { by_city: B }", "Full", "Cold { until: T }" or
+// "Idle(...)" with why it waits.
+std::string mend_state_text(const sim::WanderburgStatus& state);
+// The scene's closing line on the hull's state, or "t{}: the hull is gone".
+std::string hull_state_line(const sim::Match& match, u32 tick, const std::optional<sim::WanderburgStatus>& state);
+// A hull of the framed realm at 30% plating: besieged by its main neighbour
+// until the owner is warned (`--until-taken`: until it is taken), until the
+// capture is due (`--demo-capture`), or mending by a city for 30 ticks; each
+// tick's events on it in lines, the scuttle steps, the closing line and the
+// camera on the hull.
+void stage_siege(CaptureWorld& world, const Options& options, u32 framed);
 
 }  // namespace wq::app

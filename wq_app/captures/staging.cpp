@@ -49,8 +49,11 @@ constexpr f32 VIEW_TIME = 5.0f;
 // are the orbit scenes' own (orbit_scenes.h).
 // Row 6, `--demo-standing-orders` and `--demo-air-focus`, is the standing
 // orders' own (standing_orders.h).
-// Row 8: `--demo-siege`, `--demo-mend`, `--demo-capture`.
-void stage_siege_scenes(CaptureWorld&, const Options&) {}
+// Row 8: `--demo-siege`, `--demo-mend`, `--demo-capture` at the framed tile.
+void stage_siege_scenes(CaptureWorld& w, const Options& o) {
+  if (!o.demo_siege && !o.demo_mend && !o.demo_capture) return;
+  if (const std::optional<u32> tile = framed_tile(w.match(), w.camera)) stage_siege(w, o, *tile);
+}
 // Row 9, in this order at the framed tile: `--demo-limp`, `--demo-sink`,
 // `--demo-approach`, `--demo-yard`, `--demo-spearhead`, `--demo-wb-tags`,
 // `--demo-breach`, `--demo-landing`; skipped without a framed tile.

@@ -100,11 +100,9 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--route-lead", NOT_BUILT},
     {"--bombs", CHANGES_WORLD, {}, [](const Options& o) { return o.bombs != 0; }},
     {"--bombs", NOT_BUILT},
-    {"--hull-level", NOT_BUILT},
-    {"--scuttle-mid-shot", NOT_BUILT | CHANGES_WORLD},
-    {"--scuttle", NOT_BUILT | CHANGES_WORLD},
-    {"--ask-scuttle", NOT_BUILT},
-    {"--demo-crash", CHANGES_WORLD},
+        {"--scuttle-mid-shot", CHANGES_WORLD},
+    {"--scuttle", CHANGES_WORLD},
+        {"--demo-crash", CHANGES_WORLD},
     {"--demo-sam-plane", CHANGES_WORLD},
     {"--demo-dogfight", CHANGES_WORLD},
     {"--demo-strafe", CHANGES_WORLD},
@@ -128,10 +126,8 @@ constexpr OptionRow OPTION_ROWS[] = {
        return !(o.demo_fortress || o.demo_spearhead || o.demo_item.has_value());
      }},
     {"--first-shot", CHANGES_WORLD},
-    {"--demo-siege", NOT_BUILT | CHANGES_WORLD},
-    {"--as-besieger", NOT_BUILT},
-    {"--until-taken", NOT_BUILT},
-    {"--demo-mend", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-siege", CHANGES_WORLD},
+            {"--demo-mend", CHANGES_WORLD},
     {"--demo-limp", CHANGES_WORLD},
     {"--demo-sink", CHANGES_WORLD},
     {"--demo-yard", CHANGES_WORLD},
@@ -145,7 +141,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-breach", NOT_BUILT | CHANGES_WORLD},
     {"--unaided", NOT_BUILT},
     {"--demo-landing", CHANGES_WORLD},
-    {"--demo-capture", NOT_BUILT | CHANGES_WORLD},
+    {"--demo-capture", CHANGES_WORLD},
     {"--research-choice", CHANGES_WORLD},
     {"--research-state", CHANGES_WORLD},
     {"--anim", NOT_BUILT},
@@ -168,8 +164,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--mp-pages", NOT_BUILT, {}, [](const Options& o) { return !o.relay.has_value() && !o.capture.has_value(); }},
     // Read by the parser for the playtest run, which is not built; a capture's are pressed.
     {"--keys", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
-    {"--wreck", NOT_BUILT},
-};
+    };
 
 // The options of the capture run that no other run reads.
 constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--focus", "--focus-city", "--focus-kind",
@@ -193,7 +188,9 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",
                                              "--demo-wb-tags", "--demo-standing-orders", "--demo-air-focus",
                                              "--air-focus-far", "--until-siege", "--first-shot",
-                                             "--demo-landing"};
+                                             "--demo-landing", "--demo-siege", "--demo-mend", "--demo-capture", "--hull-level",
+                                             "--as-besieger", "--until-taken", "--wreck", "--scuttle", "--scuttle-mid-shot",
+                                             "--ask-scuttle"};
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};

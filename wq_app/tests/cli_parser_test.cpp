@@ -683,7 +683,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--hud-at", "10 X"}, "--hud-at and --hud-script go with --hud-log: they press the logged seat's inputs"},
       {{"--headless", "--hud-log", "h.txt", "--hud-at", "10 X", "--hud-seat", "2"}, "<accepted>"},
       {{"--lobby-advanced"}, "--lobby-advanced is not available yet"},
-      {{"--scuttle-mid-shot", "3"}, "--scuttle-mid-shot is not available yet"},
+      {{"--scuttle-mid-shot", "3"}, "--scuttle-mid-shot goes with --capture: it stages the offscreen capture"},
       {{"--backdrop-span", "60"}, "--backdrop-span goes with --capture: it stages the offscreen capture"},
       // The capture's own options, read by no other run.
       {{"--focus", "10,20,300,40"}, "--focus goes with --capture: it stages the offscreen capture"},
@@ -761,7 +761,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--bombs", "0"}, "--bombs is not available yet"},
       {{"--capture-mode", "x"}, "--capture-mode goes with --capture: it stages the offscreen capture"},
       // Named at their default values they are refused all the same.
-      {{"--hull-level", "1"}, "--hull-level is not available yet"},
+      {{"--hull-level", "1"}, "--hull-level goes with --capture: it stages the offscreen capture"},
       {{"--anim-step", "0.15"}, "--anim-step is not available yet"},
       {{"--leave-out", ""}, "--leave-out is not available yet"},
       {{"--gpu-burst", "0"}, "--gpu-burst is not available yet"},
@@ -813,6 +813,9 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--demo-standing-orders", "--demo-air-focus", "--air-focus-far"}, "<accepted>"},
       {{"--until-siege"}, "--until-siege goes with --capture: it stages the offscreen capture"},
       {{"--capture", "a.png", "--until-siege", "--first-shot", "--from-charge"}, "<accepted>"},
+      {{"--capture", "a.png", "--demo-siege", "--demo-capture", "--demo-mend", "--hull-level", "2", "--as-besieger",
+        "--until-taken", "--wreck", "--scuttle-mid-shot", "3", "--ask-scuttle"},
+       "<accepted>"},
       {{"--map", "europe", "--headless", "--ticks", "5"}, "<accepted>"},
       {{}, "<accepted>"},
   };

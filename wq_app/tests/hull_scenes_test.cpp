@@ -635,6 +635,106 @@ TEST_F(HullScenesPlayed, APushBesideAWanderburg) {
   EXPECT_EQ(s.w.camera.distance, 90.0f) << "with --focus the camera stays";
 }
 
+TEST(SiegeScene, TheEstimatesAndTheClosingLine) {
+  struct Case {
+    const char* what;
+    f64 health, rate;
+    std::optional<u32> falls, fills;
+  } const cases[] = {
+      {"falling: whole ticks rounded up", 100.0, -30.0, 4, std::nullopt},
+      {"falling by a hair: held at the largest count", 40'000.0, -1e-300, 4'294'967'295u, std::nullopt},
+      {"mending: the ticks to full", 39'990.0, 8.0, std::nullopt, 2},
+      {"mended to the brim: at least a tick", 40'000.0, 8.0, std::nullopt, 1},
+      {"standing still", 100.0, 0.0, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const sim::WanderburgStatus s{.health = c.health, .full = 40'000.0, .rate = c.rate};
+    EXPECT_EQ(fall_estimate(s), c.falls) << c.what;
+    EXPECT_EQ(fill_estimate(s), c.fills) << c.what;
+  }
+  const std::pair<sim::WanderburgStatus, const char*> states[] = {
+      {{.code = 3}, "Bleeding"},
+      {{.code = 4, .figure = 1}, "Mending { by_city: true }"},
+      {{.code = 6}, "Full"},
+      {{.code = 7, .figure = 90}, "Cold { until: 90 }"},
+      {{.code = 0}, "Idle(OffItsGround)"},
+      {{.code = 2, .figure = 40}, "Idle(InYard { until: 40 })"},
+      {{.code = 1, .figure = 150}, "Idle(Waiting { until: 150 })"},
+  };
+  for (const auto& [state, text] : states) EXPECT_EQ(mend_state_text(state), text);
+
+  const sim::Match m = drawn_match(rows_of(1, "12"), 2);
+  EXPECT_EQ(hull_state_line(m, 5, std::nullopt), "t5: the hull is gone");
+  const sim::WanderburgStatus bled{.entries = {{.pressure = 300.0, .share = 0.25, .lean = 1.5, .realm = 2},
+                                               {.pressure = 0.0, .share = 0.1, .lean = 0.5, .realm = 0}},
+                                   .code = 3,
+                                   .health = 12'000.0,
+                                   .full = 40'000.0,
+                                   .lean = 2.0,
+                                   .own = 100.0,
+                                   .rate = -50.0,
+                                   .foreign = true};
+  EXPECT_EQ(hull_state_line(m, 7, bled),
+            fmt::format("t7: plating 30.0%, Bleeding, pressure 2.000 (-50.0 a tick), odds {:.2f} to 1 on a garrison of "
+                        "100, off its owner's ground, falls in Some(240) ticks, full in None; R2 brings 300 to the "
+                        "disc, erodes with 25.0% of its land, weight 1.500; nobody brings 0 to the disc, erodes with "
+                        "10.0% of its land, weight 0.500",
+                        sim::disc_odds(bled)));
+}
+
+TEST_F(HullScenesPlayed, AHullMendingOrBesieged) {
+  // Realm 1 west, realm 2 east: no city, so the mending hull stands on the
+  // anchor; the besieger's own hull at every seventh tile farthest off.
+  const sim::Match base = drawn_match(rows_of(5, std::string(30, '1') + std::string(30, '2')), 2);
+  {
+    HullStage s = staged(base);
+    Options o;
+    o.demo_mend = true;
+    o.hull_level = 3;
+    o.ask_scuttle = true;
+    stage_siege(s.w, o, sim::testing::tile_at(base, 10, 2));
+    EXPECT_EQ(s.m().tick, 30u) << "a mending hull plays exactly 30 ticks";
+    ASSERT_GE(s.lines.size(), 2u);
+    EXPECT_EQ(s.lines.front(), "R1's Wanderburg stands at (10,2) with 30% plating");
+    EXPECT_TRUE(s.lines.back().starts_with("t30: plating 30.")) << s.lines.back() << ": 21,000 of 70,000 and mending";
+    EXPECT_EQ(s.w.selected_unit, 0u);
+    EXPECT_EQ(s.w.hud.scuttle_confirm, sim::unit_id_of(s.m(), 0));
+    EXPECT_FALSE(s.w.hull_pin);
+    EXPECT_EQ(s.w.seat, 1);
+    EXPECT_EQ(s.w.camera.distance, 70.0f);
+  }
+  {
+    HullStage s = staged(base);
+    Options o;
+    o.demo_mend = true;
+    o.scuttle = true;
+    stage_siege(s.w, o, sim::testing::tile_at(base, 10, 2));
+    EXPECT_THAT(s.lines, ::testing::Contains(::testing::StartsWith("t31: R1 scuttled it, to go up at t")))
+        << ::testing::PrintToString(s.lines);
+    EXPECT_EQ(s.w.hull_pin, sim::testing::tile_at(base, 10, 2));
+  }
+  {
+    sim::Match m = base;
+    m.players[2].troops = 1.0;
+    HullStage s = staged(std::move(m));
+    Options o;
+    o.demo_siege = true;
+    o.wreck = true;
+    o.as_besieger = true;
+    stage_siege(s.w, o, sim::testing::tile_at(base, 10, 2));
+    ASSERT_GE(s.lines.size(), 3u);
+    // Of realm 2's tiles at every seventh index the farthest from (10,2) is 119, (59,1).
+    EXPECT_EQ(s.lines[0], "R2 already has a Wanderburg of its own, at (59,1)");
+    EXPECT_TRUE(s.lines[1].starts_with("R2 assaults R1, whose Wanderburg stands at (")) << s.lines[1];
+    // A garrison of 1 over a front wholly in the disc: (1 × 2.5) ÷ 0.3.
+    EXPECT_EQ(s.lines[2], "  its army topped up from 1 to 8") << ::testing::PrintToString(s.lines);
+    EXPECT_EQ(s.w.seat, 2) << "through the besieger's eyes";
+    const auto& held = *s.m().units[1].data.get_if<sim::unit_data::Fortress>();
+    EXPECT_TRUE(held.hold);
+    EXPECT_GE(s.m().tick, 1u);
+  }
+}
+
 TEST_F(HullScenesPlayed, AWanderburgsApproach) {
   HullStage s = staged(drawn_match(rows_of(5, std::string(140, '1') + std::string(20, '2')), 2));
   Options o;
