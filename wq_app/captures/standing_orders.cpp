@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/headless/narration.h"
@@ -83,15 +84,8 @@ void take_eyes(CaptureWorld& w, u16 realm) {
 }  // namespace
 
 void free_land_within(const sim::Match& m, u32 tile, u32 radius, u16 realm, std::vector<u32>& out) {
-  const sim::TileMap& map = *m.map;
-  const i64 cx = map.x_of(tile), cy = map.y_of(tile), r = radius;
-  for (i64 y = std::max<i64>(cy - r, 0); y <= std::min<i64>(cy + r, i64{map.height} - 1); ++y)
-    for (i64 x = std::max<i64>(cx - r, 0); x <= std::min<i64>(cx + r, i64{map.width} - 1); ++x) {
-      const u32 t = static_cast<u32>(y * map.width + x);
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && map.is_land(t) && m.tile_owner[t] == realm &&
-          m.tile_unit[t] == 0)
-        out.push_back(t);
-    }
+  for (const u32 t : disk_tiles(m, tile, radius))
+    if (m.map->is_land(t) && m.tile_owner[t] == realm && m.tile_unit[t] == 0) out.push_back(t);
 }
 
 std::vector<LiveFront> live_fronts(const sim::Match& m, u16 realm) {
