@@ -84,6 +84,12 @@ function(wq_pch target)
   if(NOT WQ_PCH)
     return()
   endif()
+  # The standard set at the light libraries' level serves the platform layer's
+  # one batch alone: making it costs ten times what it saves there.
+  if(ARG_LIGHT AND WQ_LIGHT_OPT AND NOT ARG_HEADERS AND NOT ARG_OWN)
+    wq_pch_warnings(${target})
+    return()
+  endif()
   set(headers ${WQ_PCH_STD})
   set(libs tl::expected fmt::fmt)
   if(ARG_TEST)

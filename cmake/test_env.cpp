@@ -10,6 +10,14 @@
 //                          was set: with none to answer, SDL's start forks
 //                          the bus's launcher, and under the address
 //                          sanitizer that child can wait for ever on a lock
+//   MESA_SHADER_CACHE_DIR  the rasteriser's compiled shaders kept in the
+//                          build folder: every window test compiles the same
+//                          shaders, and without a cache it compiles them anew
+//                          in each context (two and a half times the processor
+//                          time of a window suite). Mesa's own default is under
+//                          the home folder, which a build machine may not let
+//                          it write, and which a fresh clone's run should not
+//                          find warm from an earlier one
 #include <cstdlib>
 
 namespace {
@@ -19,6 +27,7 @@ struct TestEnvironment {
     setenv("LP_NUM_THREADS", "1", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
+    setenv("MESA_SHADER_CACHE_DIR", WQ_SHADER_CACHE_DIR, 0);
   }
 };
 
