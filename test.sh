@@ -29,6 +29,15 @@ if [ "$preset" = release ]; then
   WQ_COMPILE_JOBS=$(( WQ_COMPILE_JOBS > 0 ? WQ_COMPILE_JOBS : 1 ))
   export WQ_COMPILE_JOBS
   mkdir -p build
+  # The two builds' compilers share one slot per core (scripts/compile_slot.sh):
+  # their pools are sized for memory and together hold more compilers than
+  # there are cores. This shell keeps the pipe open for as long as it runs.
+  slots=build/compile-slots
+  rm -f "$slots"
+  mkfifo "$slots"
+  exec 7<>"$slots"
+  for ((slot = 0; slot < WQ_JOBS; slot++)); do printf x; done >&7
+  export WQ_SLOT_FIFO="$PWD/$slots"
   WQ_JOBS=$det_jobs WQ_COMPILE_JOBS=$det_compile \
     setsid bash scripts/determinism.sh --build > build/determinism-build.log 2>&1 &
   det_pid=$!
