@@ -6,10 +6,11 @@
 # are cores. A core shared by two compilers costs each a fifth more processor
 # time (their caches are lost at every switch), and both builds' ninja pools,
 # sized for memory, would otherwise put three on two cores. The read blocks
-# until a byte is there, so a waiting compile costs nothing. Without the
-# variable the compile runs at once.
-[ -n "${WQ_SLOT_FIFO:-}" ] || exec "$@"
+# until a byte is there, so a waiting compile costs nothing; a compile that
+# has waited ten minutes runs anyway (a byte lost with a killed launcher must
+# not stop the build). Without the variable the compile runs at once.
+[ -n "${WQ_SLOT_FIFO:-}" ] && [ -p "$WQ_SLOT_FIFO" ] || exec "$@"
 exec 9<>"$WQ_SLOT_FIFO"
-IFS= read -r -n 1 -u 9 token || exec "$@"
+IFS= read -r -n 1 -t 600 -u 9 token || exec "$@"
 trap 'printf %s "$token" >&9' EXIT
 "$@"
