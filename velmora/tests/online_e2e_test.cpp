@@ -100,21 +100,21 @@ Pair play_pair(relay::TestRelay& r, const Folder& dir, const PairPlay& play) {
   }, dir, play);
 }
 
-// Both finish `ticks` ticks in step, and the replay of Alice's recording gives
+// Both finish their ticks in step, and the replay of Alice's recording gives
 // the same hash log line for line.
-void expect_equal_play(unsigned ticks) {
+Pair expect_equal_play(relay::TestRelay& r, const PairPlay& play) {
   Folder dir;
-  auto r = fast_relay();
-  const Pair p = play_pair(*r, dir, {.ticks = ticks});
-  ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
-  ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
-  EXPECT_THAT(p.alice.out, HasSubstr(fmt::format("net: connecting to {} as alice\n", r->address())));
+  const Pair p = play_pair(r, dir, play);
+  EXPECT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
+  EXPECT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
+  if (p.alice.exit_code != 0 || p.bob.exit_code != 0) return p;
+  EXPECT_THAT(p.alice.out, HasSubstr(fmt::format("net: connecting to {} as alice\n", r.address())));
   EXPECT_THAT(p.alice.out, HasSubstr("net: seated as seat 1: alice (seat 1), bob (seat 2)\n"));
   EXPECT_THAT(p.bob.out, HasSubstr("net: seated as seat 2: alice (seat 1), bob (seat 2)\n"));
   EXPECT_THAT(p.alice.out, HasSubstr("net: the match has started: alice, bob; you are realm 1; map switzerland ("));
   EXPECT_THAT(p.bob.out, HasSubstr("; you are realm 2; map switzerland ("));
   for (const Outcome* o : {&p.alice, &p.bob}) {
-    EXPECT_THAT(o->out, HasSubstr(fmt::format("net: done at tick {}; ", ticks)));
+    EXPECT_THAT(o->out, HasSubstr(fmt::format("net: done at tick {}; ", play.ticks)));
     EXPECT_THAT(o->out, HasSubstr("; desync none; end none; hash "));
   }
   const std::string a = read_text(p.a_log), b = read_text(p.b_log);
@@ -124,15 +124,74 @@ void expect_equal_play(unsigned ticks) {
   const fs::path c_log = dir.path() / "c.log";
   const Outcome replayed = velmora({"--headless", "--replay", p.replay.string(), "--hash-log", c_log.string()},
                                    {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
-  ASSERT_EQ(replayed.exit_code, 0) << replayed.out << replayed.err;
+  EXPECT_EQ(replayed.exit_code, 0) << replayed.out << replayed.err;
   EXPECT_EQ(read_text(c_log), a);
+  return p;
 }
 
-TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) { expect_equal_play(1500); }
+// The turn ranges a client's summary line names ("resumes 1 pieces
+// 6051-6900,6901-7400;"), in the order they came; none for "pieces none".
+std::vector<std::pair<unsigned, unsigned>> turn_pieces(const std::string& out) {
+  std::vector<std::pair<unsigned, unsigned>> pieces;
+  std::string list = rest_of_line(out, "; resumes ").value_or("");
+  const size_t mark = list.find(" pieces ");
+  if (mark == std::string::npos) return pieces;
+  list = list.substr(mark + 8);
+  list = list.substr(0, list.find(';'));
+  if (list == "none") return pieces;
+  for (size_t at = 0; at < list.size();) {
+    size_t end = list.find(',', at);
+    if (end == std::string::npos) end = list.size();
+    const std::string piece = list.substr(at, end - at);
+    const size_t dash = piece.find('-');
+    pieces.emplace_back(static_cast<unsigned>(std::stoul(piece.substr(0, dash))),
+                        dash == std::string::npos ? 0u : static_cast<unsigned>(std::stoul(piece.substr(dash + 1))));
+    at = end + 1;
+  }
+  return pieces;
+}
 
-// Ten thousand ticks with the relay at 2 ms turns: a client that cannot keep
-// up falls thousands of turns behind and catches up from turn ranges.
-TEST(OnlineE2ESlow, TenThousandTicksStayInStepAndTheReplayAgrees) { expect_equal_play(10000); }
+TEST(OnlineE2E, TwoClientsPlayWithEqualHashesAndTheReplayAgrees) {
+  auto r = fast_relay();
+  expect_equal_play(*r, {.ticks = 1500});
+}
+
+// A client keeps at most 6000 turns ahead of the one it plays; a turn past
+// that is not kept but shows the client the gap, which it asks the relay for
+// again once there is room, and the relay answers with turn ranges.
+constexpr unsigned CLIENT_TURN_WINDOW = 6000;
+
+// The relay at 2 ms turns, and once the match is under way 6500 turns at
+// once: more than a client can keep up with, so that both fall thousands of
+// turns behind, past their window, and catch up from turn ranges whose turns
+// they play before their last tick; they stay in step and the replay agrees.
+TEST(OnlineE2ESlow, ClientsFarBehindCatchUpFromTurnRangesInStepAndTheReplayAgrees) {
+  constexpr unsigned ticks = 7000;
+  auto r = fast_relay();
+  const Pair p = expect_equal_play(*r, {.ticks = ticks, .during = [&r](Running&, Running&) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto codes = r->lobby_codes();
+      const auto turn = codes.empty() ? std::nullopt : r->next_turn(codes[0]);
+      if (turn && *turn >= 50) {
+        r->emit_turns(CLIENT_TURN_WINDOW + 500);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "the match never reached turn 50";
+  }});
+  for (const Outcome* o : {&p.alice, &p.bob}) {
+    const auto pieces = turn_pieces(o->out);
+    ASSERT_FALSE(pieces.empty()) << "no turn ranges came:\n" << o->out;
+    // The first range starts past the window the client kept, and before the
+    // last turn it played (its summary's turn count): the client played turns
+    // that came in ranges.
+    EXPECT_GT(pieces.front().first, CLIENT_TURN_WINDOW) << o->out;
+    const std::string turns = rest_of_line(o->out, "; turns ").value_or("0");
+    EXPECT_LT(pieces.front().first, std::stoul(turns.substr(0, turns.find(';')))) << o->out;
+  }
+}
 
 // The relay's turns come slowly enough here that both clients keep up and
 // report the hash of turn 60: a client far behind its newest turn skips them.
