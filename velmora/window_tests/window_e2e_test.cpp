@@ -341,17 +341,19 @@ TEST(WindowE2E, TheQuickBotMatchInAWindowAndItsShot) {
   Folder dir;
   const fs::path shot = dir.path() / "m.png";
   // The spawn phase outlasts the run however fast the frames come, so the shot
-  // shows the starts being chosen (the start markers over the land).
+  // shows the starts being chosen (the start markers over the land). The bots'
+  // markers stand from the match's first frames: a few dozen frames show them,
+  // the world and the panels as well as a few hundred would.
   Outcome r = velmora({"--windowed", "--quick", "--size", "960x540", "--seed", "7", "--spawn-seconds", "600",
-                       "--exit-after-frames", "200", "--window-shot", shot.string(), "--window-shot-frame", "200"},
+                       "--exit-after-frames", "40", "--window-shot", shot.string(), "--window-shot-frame", "40"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] presented 200 frames ("));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] presented 40 frames ("));
   EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] match europe full ready in "));
   EXPECT_THAT(r.err, HasSubstr("draws on the processor: the Budget ground (scale 0.5, coarse ground, budget shading, "
                                "one-tap blit)"));
-  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] window shot: frame 200 saved to " + shot.string()));
-  EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), HasSubstr("presented 200 frames ("));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] window shot: frame 40 saved to " + shot.string()));
+  EXPECT_THAT(read_text(dir.path() / "logs" / "Velmora.log"), HasSubstr("presented 40 frames ("));
 
   // The replay of the match, in the replays folder, ends with the tick reached.
   const fs::path replay = only_replay_in(dir.path() / "config" / "Velmora" / "replays");
