@@ -245,14 +245,16 @@ TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
 
 // The type demo on the game's keyboard: the Multiplayer page's name field
 // takes the focus, four keys are tapped on the keyboard at the bottom and the
-// shot shows the keyboard's dark board under the page.
+// shot shows the keyboard's dark board under the page. The demo's steps come
+// a second or more apart by the clock: five frames a second see each of them,
+// and the frames end a second after its last (6.5 s).
 TEST(WindowE2E, TheTypeDemoTapsTheGameKeyboard) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   const fs::path shot = dir.path() / "w.png";
-  Outcome r = velmora({"--windowed", "--size", "640x360", "--backdrop", "off", "--fps", "10", "--type-demo",
-                       "--game-keyboard", "--window-shot", shot.string(), "--exit-after-frames", "75"},
+  Outcome r = velmora({"--windowed", "--size", "640x360", "--backdrop", "off", "--fps", "5", "--type-demo",
+                       "--game-keyboard", "--window-shot", shot.string(), "--exit-after-frames", "38"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("type demo: four keys tapped"));
@@ -265,13 +267,15 @@ TEST(WindowE2E, TheTypeDemoTapsTheGameKeyboard) {
 }
 
 // The pages demo on the front end: ten pictures in turn, the title's amber
-// mark only on the title, and the front end back on the title at its end.
+// mark only on the title, and the front end back on the title at its end. Its
+// steps come half a second or more apart by the clock: five frames a second
+// see each of them, and the frames end a second after its last (18.5 s).
 TEST(WindowE2E, ThePagesDemoShootsTheFrontEndAndTheOnlinePages) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
-  Outcome r = velmora({"--windowed", "--size", "640x360", "--backdrop", "off", "--fps", "10", "--pages-demo",
-                       "--window-shot", (dir.path() / "w.png").string(), "--exit-after-frames", "195"},
+  Outcome r = velmora({"--windowed", "--size", "640x360", "--backdrop", "off", "--fps", "5", "--pages-demo",
+                       "--window-shot", (dir.path() / "w.png").string(), "--exit-after-frames", "98"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("pages demo: done"));
@@ -293,14 +297,19 @@ TEST(WindowE2E, ThePagesDemoShootsTheFrontEndAndTheOnlinePages) {
 }
 
 // In a match: the screens demo opens Orbit, then Help, each in its picture;
-// the chat demo types "gg" on the game's keyboard and sends it with Done.
+// the chat demo types "gg" on the game's keyboard and sends it with Done. The
+// demos' steps come half a second or more apart by the clock: five frames a
+// second see each of them. At five frames a second the match runs at half the
+// clock's pace (a frame moves it at most a tenth of a second), so its second of
+// spawn phase takes two: the demos are done about nine seconds in, well within
+// the sixteen the frames last.
 TEST(WindowE2E, TheScreensAndChatDemosInAMatch) {
   VirtualDisplay x;
   ASSERT_FALSE(x.display().empty()) << x.error();
   Folder dir;
   Outcome r = velmora({"--windowed", "--quick", "--size", "640x360", "--seed", "7", "--map", "switzerland", "--res",
-                       "16x", "--spawn-seconds", "1", "--fps", "10", "--screens-demo", "--chat-demo", "--game-keyboard",
-                       "--window-shot", (dir.path() / "w.png").string(), "--exit-after-frames", "160"},
+                       "16x", "--spawn-seconds", "1", "--fps", "5", "--screens-demo", "--chat-demo", "--game-keyboard",
+                       "--window-shot", (dir.path() / "w.png").string(), "--exit-after-frames", "80"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.err, HasSubstr("screens demo: Orbit on a 640x360 screen, the surface 640x360, laid out Desktop at"));
