@@ -656,7 +656,9 @@ TEST(WindowE2E, TheSoundEngineOpensItsDeviceOrSaysWhy) {
   for (const Case& c : cases) {
     Env env = on_display(x, dir);
     env["SDL_AUDIODRIVER"] = c.driver;
-    std::vector<std::string> args{"--windowed", "--size", "640x360", "--exit-after-frames", "20"};
+    // The device is opened, or given up, and the trace's header written while the
+    // window starts: a few frames after it show the run going on.
+    std::vector<std::string> args{"--windowed", "--size", "640x360", "--exit-after-frames", "5"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     Outcome r = velmora(args, env, dir.path());
     EXPECT_EQ(r.exit_code, c.exit_code) << c.driver << " " << r.err;
