@@ -211,7 +211,7 @@ TEST(WindowE2E, TheWindowOpensOnTheHomePage) {
   Folder dir;
   const fs::path shot = dir.path() / "home.png";
   Outcome r = velmora({"--windowed", "--size", "960x540", "--backdrop", "off", "--window-shot", shot.string(),
-                       "--window-shot-frame", "20", "--exit-after-frames", "30"},
+                       "--window-shot-frame", "20", "--exit-after-frames", "20"},
                       on_display(x, dir), dir.path());
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_THAT(r.err, ::testing::Not(HasSubstr("ready in ")));
