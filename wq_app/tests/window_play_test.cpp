@@ -137,8 +137,7 @@ TEST_F(WindowPlay, ClicksChooseTheStartAndPlaceACityTheKeyArmed) {
       if (u.alive && u.owner == me() && u.kind == sim::UnitKind::City) return true;
     return false;
   };
-  for (int i = 0; i < 3000 && !city(); ++i) steps(1);
-  EXPECT_TRUE(city());
+  EXPECT_TRUE(run_until(city, 3000));
 
   // Space stops the ticks; a click then only says so and keeps the armed tool.
   press(SDL_SCANCODE_SPACE);
@@ -902,7 +901,7 @@ TEST_F(WindowPlay, AClickOnFreeLandOffTheBorderExpandsTheRealm) {
   click_on_tile(w(), *off, std::nullopt, std::nullopt);
   EXPECT_EQ(last_order(), (sim::Action{act::Attack{*off}}));
   const u32 before = m().players[me()].tiles;
-  for (int i = 0; i < 300 && m().players[me()].tiles <= before; ++i) steps(1);
+  run_until([&] { return m().players[me()].tiles > before; }, 300);
   EXPECT_GT(m().players[me()].tiles, before) << "the realm grows into the free land";
 }
 
@@ -996,7 +995,7 @@ TEST_F(WindowPlayShot, TheHoverFrontIsLitAndAPendingOrderIsMarkedUntilItsTick) {
   EXPECT_GT(marked, 10) << "the mark's word in the shot";
   // Its tick takes the order, and the mark goes.
   w().paused = false;
-  for (int i = 0; i < 600 && !s().pending.empty(); ++i) steps(1);
+  run_until([&] { return s().pending.empty(); }, 600);
   EXPECT_TRUE(window_pending_marks(w()).empty());
 }
 
