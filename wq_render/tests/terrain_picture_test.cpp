@@ -88,6 +88,12 @@ RealMap load_switzerland() {
   return m;
 }
 
+// Loaded once for the suite: the tests only read it.
+const RealMap& switzerland() {
+  static const RealMap m = load_switzerland();
+  return m;
+}
+
 class TerrainPictureTest : public test::GpuTest {
  protected:
   Picture frame(Renderer& r, u32 w, u32 h, const FrameView& view) {
@@ -274,7 +280,7 @@ Renderer real_map_renderer(const GpuHandles& gpu, const RealMap& m, u8 ground) {
 }
 
 TEST_F(TerrainPictureTest, ARealMapShowsWaterLandAndRealmsWhereTheirTilesProject) {
-  const RealMap m = load_switzerland();
+  const RealMap& m = switzerland();
   ASSERT_EQ(m.colour_w, m.map.width);
   ASSERT_EQ(m.climate.size(), usize{m.climate_w} * m.climate_h);
   const u32 mw = m.map.width, mh = m.map.height;
@@ -299,7 +305,7 @@ TEST_F(TerrainPictureTest, ARealMapShowsWaterLandAndRealmsWhereTheirTilesProject
 // climate): switching the Realistic look or dropping the climate must show at once, and
 // switching back must give the first picture again.
 TEST_F(TerrainPictureTest, TheGroundFollowsItsRealColoursAndClimateAsTheyAreBoundAndDropped) {
-  const RealMap m = load_switzerland();
+  const RealMap& m = switzerland();
   for (const auto& [ground, name] : {std::pair{Renderer::GROUND_FULL, "full"}, {Renderer::GROUND_BUDGET, "budget"}}) {
     SCOPED_TRACE(name);
     Renderer r = real_map_renderer(gpu_, m, ground);
@@ -329,7 +335,7 @@ TEST_F(TerrainPictureTest, TheGroundFollowsItsRealColoursAndClimateAsTheyAreBoun
 // on the ground, from the fitted camera, close and low over hills (where near slopes
 // hide far ones), and at render scale 0.5.
 TEST_F(TerrainPictureTest, TheBudgetGroundInTwoStepsIsTheOneStepPicture) {
-  const RealMap m = load_switzerland();
+  const RealMap& m = switzerland();
   const u32 mw = m.map.width, mh = m.map.height;
   Renderer r = real_map_renderer(gpu_, m, Renderer::GROUND_BUDGET);
   r.upload_owner_rows(m.owners);
@@ -360,7 +366,9 @@ TEST_F(TerrainPictureTest, TheBudgetGroundInTwoStepsIsTheOneStepPicture) {
     f32 scale;
   };
   const Case cases[] = {{"fitted", fitted, 1.0f}, {"low", low, 1.0f}, {"fitted_half", fitted, 0.5f}};
-  const u32 w = 960, h = 540;
+  // Both ways take the same passes at any size (the chunks are chosen at full detail, the
+  // scale of 0.5 draws a smaller scene and blits it up): a quarter of a 960 by 540 frame.
+  const u32 w = 480, h = 270;
   for (const bool real : {true, false}) {
     r.set_realistic_look(real);
     for (const Case& c : cases) {
@@ -390,7 +398,7 @@ TEST_F(TerrainPictureTest, TheBudgetGroundInTwoStepsIsTheOneStepPicture) {
 }
 
 TEST_F(TerrainPictureTest, CloseUpBorderInkAndTheHoveredTile) {
-  const RealMap m = load_switzerland();
+  const RealMap& m = switzerland();
   const u32 mw = m.map.width, mh = m.map.height;
   Renderer r = create_renderer(gpu_, gpu::TextureFormat::Rgba8UnormSrgb);
   r.upload_map(mw, mh, m.map.terrain);
