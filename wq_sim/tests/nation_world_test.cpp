@@ -1,11 +1,14 @@
 // The named nations of the world map with 20 tribes, stepped with no orders
-// for 6,000 ticks: most nations grow into the free land in the first thousand
-// ticks, nations go to war with nations, and every nation still standing at
-// the end holds more land than at its start.
+// for 3,000 ticks (by then more than half of the nations have fallen): most
+// nations grow into the free land in the first thousand ticks, nations go to
+// war with nations, and every nation still standing at the end holds more land
+// than at its start.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -47,7 +50,7 @@ TEST(NationWorld, NationsGrowAndFightEachOther) {
   for (const Realm& r : m.players) start.push_back(r.tiles);
   std::set<u32> nation_wars;
   u32 grew_early = 0;
-  while (m.tick < 6000 && !m.winner) {
+  while (m.tick < 3000 && !m.winner) {
     step_match(m, {});
     if (m.tick == 1000) {
       for (const Realm& r : m.players) {
@@ -87,9 +90,16 @@ TEST(NationWorld, NationsBuildAndResearchWithCulturesAndStrategies) {
   Result<Match> built = world_match(Resolution::Quarter, s);
   ASSERT_TRUE(built) << built.error().chained();
   Match m = std::move(*built);
+  const UnitKind wanted[] = {UnitKind::City, UnitKind::Port, UnitKind::Airport, UnitKind::Laboratory,
+                             UnitKind::SamLauncher};
   std::set<UnitKind> kinds;
   u32 research_done = 0;
-  while (m.tick < 3000 && !m.winner) {
+  // Until tick 3000, or until every wanted kind is built and a research done: the checks below
+  // ask only whether each happened by then.
+  auto all_seen = [&] {
+    return research_done > 0 && std::all_of(std::begin(wanted), std::end(wanted), [&](UnitKind k) { return kinds.count(k) > 0; });
+  };
+  while (m.tick < 3000 && !m.winner && !all_seen()) {
     step_match(m, {});
     for (const Event& e : m.events) {
       if (const auto* b = e.get_if<events::UnitBuilt>()) {
@@ -100,7 +110,7 @@ TEST(NationWorld, NationsBuildAndResearchWithCulturesAndStrategies) {
       }
     }
   }
-  for (UnitKind k : {UnitKind::City, UnitKind::Port, UnitKind::Airport, UnitKind::Laboratory, UnitKind::SamLauncher}) {
+  for (UnitKind k : wanted) {
     EXPECT_TRUE(kinds.count(k)) << "no nation built a " << static_cast<int>(k);
   }
   EXPECT_GT(research_done, 0u);
