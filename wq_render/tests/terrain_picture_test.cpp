@@ -366,9 +366,7 @@ TEST_F(TerrainPictureTest, TheBudgetGroundInTwoStepsIsTheOneStepPicture) {
     f32 scale;
   };
   const Case cases[] = {{"fitted", fitted, 1.0f}, {"low", low, 1.0f}, {"fitted_half", fitted, 0.5f}};
-  // Both ways take the same passes at any size (the chunks are chosen at full detail, the
-  // scale of 0.5 draws a smaller scene and blits it up): a quarter of a 960 by 540 frame.
-  const u32 w = 480, h = 270;
+  const u32 w = 960, h = 540;
   for (const bool real : {true, false}) {
     r.set_realistic_look(real);
     for (const Case& c : cases) {
