@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
+#include <queue>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -285,6 +284,10 @@ TEST(RailRoute, ClosedLandBarsTheLandRoute) {
 // The cheapest route as a plain Dijkstra over (cost, tile) would find it: the
 // cheaper tile first, then the lower; a tile's way in is fixed by the first
 // strictly cheaper offer; land only or with water steps of `water_cost`.
+// The costs and ways in are kept in flat arrays over the box, and the open
+// tiles in a heap ordered by (cost, tile) whose outdated entries are passed
+// over when they come up, which takes the tiles in the same order as an
+// ordered set of (cost, tile) that drops them.
 std::optional<std::vector<u32>> plain_route(const Match& m, u32 from, u32 to, bool water, u32 water_cost) {
   const TileMap& map = *m.map;
   if (!water && (!map.is_land(from) || !map.is_land(to))) return std::nullopt;
@@ -292,15 +295,22 @@ std::optional<std::vector<u32>> plain_route(const Match& m, u32 from, u32 to, bo
   const i64 x1 = std::min<i64>(std::max(map.x_of(from), map.x_of(to)) + i64{25}, map.width - 1);
   const i64 y0 = std::max<i64>(std::min(map.y_of(from), map.y_of(to)) - i64{25}, 0);
   const i64 y1 = std::min<i64>(std::max(map.y_of(from), map.y_of(to)) + i64{25}, map.height - 1);
-  std::map<u32, u32> cost{{from, 0}};
-  std::map<u32, u32> parent;
-  std::set<std::pair<u32, u32>> open{{0, from}};
+  const i64 bw = x1 - x0 + 1;
+  const auto slot = [&](u32 t) { return static_cast<usize>((i64{map.y_of(t)} - y0) * bw + (i64{map.x_of(t)} - x0)); };
+  constexpr u32 UNKNOWN = ~u32{0};
+  std::vector<u32> cost(static_cast<usize>(bw * (y1 - y0 + 1)), UNKNOWN);
+  std::vector<u32> parent(cost.size(), UNKNOWN);
+  using Entry = std::pair<u32, u32>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+  cost[slot(from)] = 0;
+  open.push({0, from});
   while (!open.empty()) {
-    const auto [c, t] = *open.begin();
-    open.erase(open.begin());
+    const auto [c, t] = open.top();
+    open.pop();
+    if (c != cost[slot(t)]) continue;  // an offer since bettered
     if (t == to) {
       std::vector<u32> path{to};
-      for (u32 at_tile = to; at_tile != from;) path.push_back(at_tile = parent.at(at_tile));
+      for (u32 at_tile = to; at_tile != from;) path.push_back(at_tile = parent[slot(at_tile)]);
       std::reverse(path.begin(), path.end());
       return path;
     }
@@ -314,12 +324,11 @@ std::optional<std::vector<u32>> plain_route(const Match& m, u32 from, u32 to, bo
       } else if (!water) {
         continue;
       }
-      const auto known = cost.find(n);
-      if (known != cost.end() && c + step >= known->second) continue;
-      if (known != cost.end()) open.erase({known->second, n});
-      cost[n] = c + step;
-      parent[n] = t;
-      open.insert({c + step, n});
+      u32& known = cost[slot(n)];
+      if (known != UNKNOWN && c + step >= known) continue;
+      known = c + step;
+      parent[slot(n)] = t;
+      open.push({c + step, n});
     }
   }
   return std::nullopt;
