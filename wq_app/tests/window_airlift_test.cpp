@@ -167,9 +167,17 @@ TEST_F(WindowAirlift, ArmedFromAnAirportItAimsSendsAndFlies) {
   EXPECT_FALSE(s().view.marks.airlift.active);
   EXPECT_FALSE(w().hud.airlift_preview);
 
-  // The match runs the order; the transport takes off 40 ticks later.
-  for (int i = 0; i < 80 && (m().air->drop_records.empty() || m().tick < m().air->drop_records[0].leave + 24); ++i)
-    tick_steps(1);
+  // The match runs the order; the transport takes off 40 ticks later. Until the
+  // order is in, a frame of a tick; then frames of as many ticks as the window
+  // runs at most in one, up to the same tick 24 after the take-off.
+  for (int i = 0; i < 80 && (m().air->drop_records.empty() || m().tick < m().air->drop_records[0].leave + 24); ++i) {
+    if (m().air->drop_records.empty()) {
+      tick_steps(1);
+      continue;
+    }
+    const u32 until = m().air->drop_records[0].leave + 24;
+    frame_of_ticks(std::min<u32>(until - m().tick, TICKS_A_FRAME));
+  }
   ASSERT_EQ(m().air->drop_records.size(), 1u);
   w().paused = true;
   const sim::AirliftFlight flight = m().air->drop_records[0];
