@@ -487,7 +487,7 @@ class HandInTheWindow : public WindowFixture {
  protected:
   void begin(const char* culture) {
     start({"--windowed", "--quick", "--size", "960x540", "--map", "switzerland", "--res", "16x", "--no-replay",
-           "--cultures", "on", "--culture", culture});
+           "--spawn-seconds", "4", "--cultures", "on", "--culture", culture});
     steps(1);
     ASSERT_TRUE(w().session);
     home_ = open_land();
