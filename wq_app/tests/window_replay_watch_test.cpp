@@ -228,7 +228,8 @@ TEST_F(WindowWatch, AMatchPlayedWithClicksReplaysToItsHash) {
   w().input.control_held = true;
   click_on_tile(w(), beside, std::nullopt, std::nullopt);
   w().input.control_held = false;
-  steps(30);
+  // Frames of a tick each until the ticks have taken the clicks' orders in.
+  for (int i = 0; i < 30 && !session().pending.empty(); ++i) tick_steps(1);
   ASSERT_TRUE(session().pending.empty());
   const u32 tick = tick_number(m);
   const u64 hash = sim::match_state_hash(m);
