@@ -316,6 +316,33 @@ std::vector<ConfettiPiece> confetti_pieces(ui::Rect sheet, f64 t, bool touch) {
   return out;
 }
 
+ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, bool touch, f32 s, f32 k,
+                                 ReleaseNotesState& state, f32 height_limit) {
+  const ui::Response r = frame.interact(sheet, frame.id().with("sheet"), ui::Sense::click());
+  const f32 margin = touch ? 20 * k : 24;
+  const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(touch ? 14 * k : 14));
+  frame.painter().rect_filled(sheet, radius, SHEET_FILL);
+  frame.painter().rect_stroke_inside(sheet, radius, {1.5f, SHEET_BORDER});
+  if (touch) frame.painter().hline(sheet.min.x + 14 * k, sheet.max.x - 14 * k, sheet.min.y + 1, {2, ui::sheen_strip_colour(SHEET_AMBER)});
+  const ui::Rect inner = sheet.shrink(margin);
+  ui::Ui content_ui = frame.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
+  content_ui.horizontal([&](ui::Ui& head) {
+    ui::Label(ui::LayoutJob::simple_singleline("Updates", ui::display_font(20 * s), SHEET_AMBER)).ui(head);
+    head.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& corner) {
+      const ui::ButtonSpec spec{.scale = touch ? std::optional<f32>(s) : std::nullopt, .label = "Close",
+                                .size = ui::button_size::Compact{28 * s}};
+      if (ui::lit_button(corner, spec).clicked()) close = true;
+    });
+  });
+  if (!touch) {
+    const f32 y = content_ui.available_rect_before_wrap().min.y + 4;
+    content_ui.painter().hline(inner.min.x, inner.max.x, y, {1, SHEET_BORDER});
+    content_ui.add_space(9);
+  }
+  notes_scroll(content_ui, state, touch, s, height_limit);
+  return r;
+}
+
 void show_updates_sheet(ui::Context& ctx, Hud& hud) {
   ReleaseNotesState& state = hud.release_notes;
   if (!state.sheet_open) return;
@@ -340,27 +367,7 @@ void show_updates_sheet(ui::Context& ctx, Hud& hud) {
   const ui::LayerId layer{ui::Order::Foreground, ui::Id::make("updates_sheet")};
   ctx.move_to_top(layer);
   ui::Ui frame(ctx, layer, layer.id, sheet);
-  frame.interact(sheet, layer.id.with("sheet"), ui::Sense::click());
-  const ui::CornerRadius radius = ui::CornerRadius::same(ui::CornerRadius::clamp_round(touch ? 14 * k : 14));
-  frame.painter().rect_filled(sheet, radius, SHEET_FILL);
-  frame.painter().rect_stroke_inside(sheet, radius, {1.5f, SHEET_BORDER});
-  if (touch) frame.painter().hline(sheet.min.x + 14 * k, sheet.max.x - 14 * k, sheet.min.y + 1, {2, ui::sheen_strip_colour(SHEET_AMBER)});
-  const ui::Rect inner = sheet.shrink(margin);
-  ui::Ui content_ui = frame.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
-  content_ui.horizontal([&](ui::Ui& head) {
-    ui::Label(ui::LayoutJob::simple_singleline("Updates", ui::display_font(20 * s), SHEET_AMBER)).ui(head);
-    head.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& corner) {
-      const ui::ButtonSpec spec{.scale = touch ? std::optional<f32>(s) : std::nullopt, .label = "Close",
-                                .size = ui::button_size::Compact{28 * s}};
-      if (ui::lit_button(corner, spec).clicked()) close = true;
-    });
-  });
-  if (!touch) {
-    const f32 y = content_ui.available_rect_before_wrap().min.y + 4;
-    content_ui.painter().hline(inner.min.x, inner.max.x, y, {1, SHEET_BORDER});
-    content_ui.add_space(9);
-  }
-  notes_scroll(content_ui, state, touch, s, height_limit);
+  updates_sheet_frame(frame, sheet, close, touch, s, k, state, height_limit);
 
   if (state.celebrate) {
     const f64 now = ctx.input().time;

@@ -57,6 +57,12 @@ void show_updates_sheet(ui::Context& ctx, Hud& hud);
 // status row with its "Retry", and an older release's body.
 ui::Response updates_scrim_body(ui::Ui& area, ui::Rect screen, bool& close);
 void update_notes_body(ui::Ui& ui, ReleaseNotesState& state, bool touch, f32 s);
+// The framed sheet in the area `frame` (exactly `sheet`): its fill, border and,
+// on a touch screen, the sheen strip; the title row "Updates" with its Close
+// control (a click sets `close`), the rule on the desktop and the notes' scroll
+// area. `s` scales the touch layout, `k` is the sheet's factor.
+ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, bool touch, f32 s, f32 k,
+                                 ReleaseNotesState& state, f32 height_limit);
 void update_notes_status_row(ui::Ui& ui, std::string_view status, bool touch, f32 s, ReleaseNotesState& state);
 void older_release_body(ui::Ui& ui, const platform::Entry& entry, bool touch, f32 s);
 // The notes' scroll area "update_notes_scroll", at most `height_limit` high.
