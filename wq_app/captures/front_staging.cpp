@@ -134,7 +134,7 @@ void previews(CaptureWorld& w, const Options& o) {
   if (!o.capture_screen) return;
   const std::string lower = ascii_lower(*o.capture_screen);
   if (lower == "updates" || lower == "updates-confetti")
-    hud::show_sample_release_notes(w.hud.release_notes, lower == "updates-confetti");
+    hud::show_builtin_release_notes(w.hud.release_notes, lower == "updates-confetti");
   if (lower.starts_with("poll")) hud::stage_poll_scene(w.hud.poll, lower);
 }
 

@@ -399,7 +399,7 @@ void show_updates_sheet(ui::Context& ctx, Hud& hud) {
   }
 }
 
-void show_sample_release_notes(ReleaseNotesState& state, bool celebrate) {
+void show_builtin_release_notes(ReleaseNotesState& state, bool celebrate) {
   static constexpr std::string_view SAMPLE = R"({"schema":1,"releases":[
 {"id":"1.0.14","version":"1.0.14","date":"2026-10-21","title":"More responsive online play","changes":[
 "Turns reach the other players sooner, and a slow player holds the match less often.",

@@ -83,6 +83,6 @@ inline constexpr f64 CONFETTI_SECONDS = 2.4;
 
 // The built-in sample of the release notes (five releases, the newest 1.0.14)
 // in place of the state's notes, the sheet open: the capture run's notes.
-void show_sample_release_notes(ReleaseNotesState& state, bool celebrate);
+void show_builtin_release_notes(ReleaseNotesState& state, bool celebrate);
 
 }  // namespace wq::hud

@@ -231,7 +231,7 @@ TEST(UpdatesSheet, TheButtonOpensItAndClearsTheDot) {
 TEST(UpdatesSheet, TheSampleNotesReadAndCelebrate) {
   ReleaseNotesState s;
   s.auto_present = true;
-  show_sample_release_notes(s, true);
+  show_builtin_release_notes(s, true);
   ASSERT_TRUE(s.entries);
   EXPECT_EQ(s.entries->size(), 5u);
   EXPECT_EQ(s.entries->front().version, "1.0.14");

@@ -74,7 +74,7 @@ bool entry_ok(const Entry& e) {
   return std::ranges::all_of(e.changes, [](const std::string& c) { return plain_note_text(c, 640); });
 }
 
-void notes_thread(std::string address, std::optional<fs::path> cache_path, ChannelSender<NotesMessage> sender) {
+void release_notes_thread(std::string address, std::optional<fs::path> cache_path, ChannelSender<NotesMessage> sender) {
   pthread_setname_np(pthread_self(), "release-notes");
   sender.send(release_notes_request(address, cache_path));
 }
@@ -157,7 +157,7 @@ ChannelReceiver<NotesMessage> spawn_release_notes_thread(std::string address, st
   auto shared = std::make_shared<ChannelSender<NotesMessage>>(std::move(sender));
   try {
     std::thread([address = std::move(address), cache_path = std::move(cache_path), shared]() mutable {
-      notes_thread(std::move(address), std::move(cache_path), std::move(*shared));
+      release_notes_thread(std::move(address), std::move(cache_path), std::move(*shared));
     }).detach();
   } catch (const std::system_error&) {
     shared->send(fail("could not start release notes request"));

@@ -29,6 +29,18 @@ bool BuildHandle::finished() const { return job && job->finished.load(std::memor
 
 namespace {
 
+// The body of the "backdrop" thread: builds the scene from its own copies of
+// the maps folder, scene, seed and mode, and leaves the result in the job.
+void scene_build_thread(SceneJob& job, const SceneBuilder& builder, const std::filesystem::path& maps, u64 scene,
+                        u32 seed, game::BackdropMode mode) {
+  try {
+    job.result = builder(maps, scene, seed, mode);
+  } catch (...) {
+    job.failed = true;
+  }
+  job.finished.store(true, std::memory_order_release);
+}
+
 constexpr std::string_view DRIVER_LOG = "wq_app::backdrop";
 
 f64 ms_since(BackdropClock::time_point t) {
@@ -287,12 +299,7 @@ Result<BuildHandle> spawn_scene_build(Backdrop& b, u64 scene, u32 seed) {
   auto job = std::make_shared<SceneJob>();
   SceneBuilder builder = b.builder ? b.builder : SceneBuilder(build_scene);
   auto run = [job, builder, maps = b.maps_dir, scene, seed, mode = b.mode] {
-    try {
-      job->result = builder(maps, scene, seed, mode);
-    } catch (...) {
-      job->failed = true;
-    }
-    job->finished.store(true, std::memory_order_release);
+    scene_build_thread(*job, builder, maps, scene, seed, mode);
   };
   const ThreadSpawner& spawn = b.spawner ? b.spawner : ThreadSpawner(spawn_named_thread);
   const BackdropClock::time_point started = BackdropClock::now();

@@ -76,6 +76,28 @@ std::optional<std::pair<const Caption*, f32>> caption_on_screen(const BackdropSt
   return std::pair{showing, t - start};
 }
 
+// The halos of the staged bombs at time t, in the order of the events: red
+// over the target while the bomb flies, a pale flash where it ends (short of
+// the target when it is shot down), then a green glow over a target it spared.
+void bomb_halos(const BackdropWorld& w, const Projector& project, f32 t, f32 H, std::vector<Halo>& halos) {
+  for (const BeatEvent& e : w.stage.events) {
+    if (e.kind != 0 && e.kind != 1) continue;
+    const BombBeat& bomb = std::get<BombBeat>(e.payload);
+    const f32 a = bomb.launch + 1.2f, d = bomb.launch + (bomb.intercepted ? 3.8f : 5.2f);
+    auto halo = [&](Point at, f32 strength, std::array<u8, 3> c) {
+      if (const auto p = project.at(at)) halos.push_back({*p, 0.18f * H, strength, c});
+    };
+    if (a <= t && t < d) halo(bomb.target, 0.16f * std::clamp((t - a) / (d - a), 0.0f, 1.0f), {255, 92, 92});
+    if (t - d >= 0 && t - d < 0.6f) {
+      const Point end = bomb.intercepted ? Point{bomb.silo.x + 0.65f * (bomb.target.x - bomb.silo.x),
+                                                 bomb.silo.y + 0.65f * (bomb.target.y - bomb.silo.y)}
+                                         : bomb.target;
+      halo(end, 0.22f * (1.0f - (t - d) / 0.6f), {255, 217, 163});
+    }
+    if (bomb.intercepted && t - d >= 0 && t - d < 2.0f) halo(bomb.target, 0.12f * (1.0f - (t - d) / 2.0f), {94, 227, 111});
+  }
+}
+
 }  // namespace
 
 std::pair<std::string_view, std::array<u8, 3>> beat_banner(u8 kind) {
@@ -153,22 +175,7 @@ BackdropOverlay backdrop_frame(const Backdrop& b) {
   if (const Attack* a = busiest_attack(w))
     if (const auto p = project.at(a->centre)) o.halos.push_back({*p, 0.14f * H, 0.1f, {255, 179, 71}});
   // 7. The bomb halos.
-  for (const BeatEvent& e : w.stage.events) {
-    if (e.kind != 0 && e.kind != 1) continue;
-    const BombBeat& bomb = std::get<BombBeat>(e.payload);
-    const f32 a = bomb.launch + 1.2f, d = bomb.launch + (bomb.intercepted ? 3.8f : 5.2f);
-    auto halo = [&](Point at, f32 strength, std::array<u8, 3> c) {
-      if (const auto p = project.at(at)) o.halos.push_back({*p, 0.18f * H, strength, c});
-    };
-    if (a <= t && t < d) halo(bomb.target, 0.16f * std::clamp((t - a) / (d - a), 0.0f, 1.0f), {255, 92, 92});
-    if (t - d >= 0 && t - d < 0.6f) {
-      const Point end = bomb.intercepted ? Point{bomb.silo.x + 0.65f * (bomb.target.x - bomb.silo.x),
-                                                 bomb.silo.y + 0.65f * (bomb.target.y - bomb.silo.y)}
-                                         : bomb.target;
-      halo(end, 0.22f * (1.0f - (t - d) / 0.6f), {255, 217, 163});
-    }
-    if (bomb.intercepted && t - d >= 0 && t - d < 2.0f) halo(bomb.target, 0.12f * (1.0f - (t - d) / 2.0f), {94, 227, 111});
-  }
+  bomb_halos(w, project, t, H, o.halos);
   // 8. The card.
   for (const BeatEvent& e : w.stage.events) {
     if (e.kind != 6 || !(e.shown_from + 2.5f <= t && t < e.shown_until)) continue;

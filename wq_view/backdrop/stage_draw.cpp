@@ -116,7 +116,7 @@ struct StageFrame {
   void site(Point at, u16 realm, f32 yaw, f32 scale, u32 kind) {
     out.push_back(stage_inst({at.x, ground(at), at.y}, yaw, realm_colour(owner_at(at.x, at.y, realm), 1), scale, kind));
   }
-  void beached_boat(u16 realm, Point at, f32 h, f32 landed);
+  void push_beached_boat(u16 realm, Point at, f32 h, f32 landed);
 };
 
 // ---------------------------------------------------------------- sites and ships
@@ -203,7 +203,7 @@ void push_landing_boats(StageFrame& s) {
   }
 }
 
-void StageFrame::beached_boat(u16 realm, Point at, f32 h, f32 landed) {
+void StageFrame::push_beached_boat(u16 realm, Point at, f32 h, f32 landed) {
   const f32 a = t - landed;
   if (!(a >= 0 && a < 4.4f)) return;
   f32 shift = 0.6f, factor = 0;
@@ -225,13 +225,13 @@ void StageFrame::beached_boat(u16 realm, Point at, f32 h, f32 landed) {
 }
 
 void push_beached_boats(StageFrame& s) {
-  for (const LandingMark& mark : s.w.landings) s.beached_boat(mark.realm, mark.point, mark.heading, mark.at);
+  for (const LandingMark& mark : s.w.landings) s.push_beached_boat(mark.realm, mark.point, mark.heading, mark.at);
   for (const Boat& boat : s.w.boats) {
     const SeaRoute& crossing = s.w.crossings.at(boat.crossing);
     const f32 len = crossing.length();
     if (!(stage_boat_distance(boat, s.t) >= len)) continue;
     const PathPoint end = path_point_at(crossing, len);
-    s.beached_boat(crossing.from, end.point, end.heading, boat.start + (len - boat.distance) / 2.4f);
+    s.push_beached_boat(crossing.from, end.point, end.heading, boat.start + (len - boat.distance) / 2.4f);
   }
 }
 
@@ -276,10 +276,10 @@ struct StageUnits {
   bool has_streak(u32 shooter) const {
     return std::any_of(streaks.begin(), streaks.end(), [&](const StageStreak& k) { return k.shooter == shooter; });
   }
-  void unit(const FrontUnit& u, bool in_attack, u32 attack_id, u64 gun, f32 fade);
+  void push_front_unit(const FrontUnit& u, bool in_attack, u32 attack_id, u64 gun, f32 fade);
 };
 
-void StageUnits::unit(const FrontUnit& u, bool in_attack, u32 attack_id, u64 gun, f32 fade) {
+void StageUnits::push_front_unit(const FrontUnit& u, bool in_attack, u32 attack_id, u64 gun, f32 fade) {
   const f32 t = s.t, size = s.p.size;
   if (u.active_from > t) return;
   const f32 m = stage_clamp01((t - wt) / 0.2f);
@@ -341,13 +341,13 @@ void push_units(StageFrame& s) {
   for (const Attack& attack : s.w.attacks) {
     u64 guns = 0;
     for (const FrontUnit& u : attack.units) {
-      units.unit(u, true, attack.id, guns, 2 * (t - u.active_from));
+      units.push_front_unit(u, true, attack.id, guns, 2 * (t - u.active_from));
       if (u.role == 2) ++guns;
     }
   }
-  for (const LeavingUnit& l : s.w.leaving) units.unit(l.unit, false, 0, 0, l.left_at - t + 1);
+  for (const LeavingUnit& l : s.w.leaving) units.push_front_unit(l.unit, false, 0, 0, l.left_at - t + 1);
   for (const Wreck& wreck : s.w.wrecks)
-    if (wreck.died_at > t) units.unit(wreck.unit, false, 0, 0, 1);
+    if (wreck.died_at > t) units.push_front_unit(wreck.unit, false, 0, 0, 1);
   const GroundHeight ground = [&s](f32 x, f32 z) { return s.ground(x, z); };
   for (const Wreck& wreck : s.w.wrecks) {
     if (wreck.died_at > t) continue;
