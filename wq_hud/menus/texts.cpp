@@ -36,7 +36,7 @@ std::shared_ptr<const ui::Galley> wordmark_layout(ui::Context& ctx, f32 size) {
   return ctx.layout(std::move(job));
 }
 
-ui::Mesh soft_dot_mesh(f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity) {
+ui::Mesh halo_disc_mesh(f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity) {
   const f32 o = std::clamp(std::isnan(opacity) ? 0.0f : opacity, 0.0f, 1.0f);
   const u32 a = static_cast<u32>(std::round(o * 255.0f));
   ui::Color32 centre = ui::TRANSPARENT;
@@ -66,8 +66,8 @@ ui::Mesh soft_dot_mesh(f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity
   return mesh;
 }
 
-void soft_dot(ui::Painter& painter, f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity) {
-  painter.add(ui::MeshShape{std::make_shared<const ui::Mesh>(soft_dot_mesh(x, y, radius, colour, opacity))});
+void paint_halo_disc(ui::Painter& painter, f32 x, f32 y, f32 radius, ui::Color32 colour, f32 opacity) {
+  painter.add(ui::MeshShape{std::make_shared<const ui::Mesh>(halo_disc_mesh(x, y, radius, colour, opacity))});
 }
 
 void rules_step_number(ui::Ui& ui, f32 width_unit, usize index, std::optional<f32> touch_scale) {

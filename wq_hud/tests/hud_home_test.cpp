@@ -401,7 +401,7 @@ TEST_F(Slider, ADisabledSliderAndAnEmptyRangeChangeNothing) {
 
 // ---- the front end's drawing helpers
 
-TEST(FrontEndTexts, SoftDotOpacities) {
+TEST(FrontEndTexts, HaloDiscOpacities) {
   const ui::Color32 colour{200, 100, 50, 7};  // its own alpha is ignored
   struct Case {
     f32 opacity;
@@ -415,7 +415,7 @@ TEST(FrontEndTexts, SoftDotOpacities) {
       {0.5f, ui::Color32::from_rgba_premultiplied(100, 50, 25, 128)},
   };
   for (const Case& c : cases) {
-    const ui::Mesh mesh = soft_dot_mesh(10, 20, 5, colour, c.opacity);
+    const ui::Mesh mesh = halo_disc_mesh(10, 20, 5, colour, c.opacity);
     ASSERT_EQ(mesh.vertices.size(), 25u);
     ASSERT_EQ(mesh.indices.size(), 72u);
     EXPECT_EQ(mesh.vertices[0].color, c.centre) << c.opacity;
