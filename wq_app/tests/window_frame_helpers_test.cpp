@@ -172,7 +172,11 @@ TEST_F(WindowFrameHelpers, MarkersAimThreatBackKeyAndShots) {
   const f32 fx = static_cast<f32>(*keep_tile % map.width) + 0.5f, fz = static_cast<f32>(*keep_tile / map.width) + 0.5f;
   const f32 now = s().view.orbit.last_time;
   s().view.gunfire.push_back({.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now, .identity = 3, .gun = 1});
-  s().view.gunfire.push_back({.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now, .identity = 4, .gun = 0});
+  // The burst's tracers leave 0.07 s apart and each flies 0.3 s: fired 0.15 s
+  // before the last frame, at least two are in the air in the next one however
+  // soon (or up to a third of a second late) it comes.
+  s().view.gunfire.push_back(
+      {.from_x = fx, .from_z = fz, .to_x = tx, .to_z = tz, .born = now - 0.15f, .identity = 4, .gun = 0});
   camera_over(start_, 90.0f);
   steps(1);
   auto lines_of = [&](std::array<f32, 4> colour) {
