@@ -3,6 +3,8 @@
 // start gate's plan of the capture's screens, over small hand-built matches:
 // their lines compared exactly, and what they wrote into the match.
 
+#include <array>
+#include <cmath>
 #include <limits>
 #include <numbers>
 
@@ -16,6 +18,7 @@
 #include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
+#include "wq_app/captures/pickshot/sams.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
@@ -556,6 +559,94 @@ TEST(PickshotKit, TheWarningWatch) {
   EXPECT_EQ(warning_watch_line(*watch, m), "t40: shot at Some(40), hit at Some(100), held until 160, taken false");
   m.units[merchant].owner = 1;
   EXPECT_EQ(warning_watch_line(*watch, m), "t40: shot at Some(40), hit at Some(100), held until 160, taken true");
+}
+
+// ---- the SAM scenes
+
+// One row of land: realm 1 west of `split`, realm 2 the rest; both placed, with gold.
+sim::Match sam_strip(u32 width, u32 split) {
+  sim::Match m = two_realms(width, 1, split);
+  m.players[1].start = 0;
+  m.players[2].start = width - 1;
+  for (const u16 r : {u16{1}, u16{2}}) m.players[r].gold = GOLD_FLOOR;
+  return m;
+}
+
+TEST(SamScenes, OtherNamesAndNoRival) {
+  for (const std::string_view state : {"sam-", "sam-tier", "sam-tiersx", "card"}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(sams_scene(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_EQ(r.ticks, 0u) << state;
+    EXPECT_TRUE(r.said.lines.empty()) << state;
+  }
+  CountingRig r(two_realms(20, 1, 10));
+  EXPECT_EQ(sams_scene("sam-radar", 9.5f, 0.5f, r.rig, 1), failed());
+  EXPECT_THAT(r.said.lines, ::testing::ElementsAre("--picks-demo sam-radar: no other realm"));
+  EXPECT_EQ(r.ticks, 0u);
+}
+
+TEST(SamScenes, SitesBorderPointsFramesAndLabels) {
+  // The rival's border is column 32: sites `gap` off it, 12 apart, nearest the border first.
+  sim::Match m = sam_strip(64, 32);
+  struct Case {
+    u32 count;
+    f64 gap;
+    std::vector<u32> sites;
+  };
+  const Case cases[] = {{6, 6, {26, 14, 2}}, {1, 15, {17}}, {2, 20, {12, 0}}, {0, 6, {}}};
+  for (const Case& c : cases)
+    EXPECT_EQ(sam_sites(m, 1, 2, {31.5f, 0.5f}, c.count, c.gap), c.sites) << c.count << " gap " << c.gap;
+  // Without gold no SAM may stand anywhere.
+  m.players[1].gold = 0;
+  EXPECT_EQ(sam_sites(m, 1, 2, {31.5f, 0.5f}, 6, 6), std::vector<u32>{});
+  EXPECT_EQ(border_point(m, 1, 2, {0.5f, 0.5f}), std::optional(MapXY{31.5f, 0.5f}));
+  EXPECT_EQ(border_point(m, 2, 1, {0.5f, 0.5f}), std::optional(MapXY{32.5f, 0.5f}));
+  EXPECT_EQ(border_point(m, 1, 3, {0.5f, 0.5f}), std::nullopt);
+  // No tiles frame (-0.0, 2.5) from 25; one tile has no spread.
+  const SceneFocus none = frame_tiles(m, {}, 10);
+  EXPECT_EQ(none, (SceneFocus{0.0f, 2.5f, 25.0f}));
+  EXPECT_TRUE(std::signbit(none.x));
+  EXPECT_EQ(frame_tiles(m, std::vector<u32>{5}, 40), (SceneFocus{5.5f, 4.5f, 40.0f}));
+  EXPECT_EQ(frame_tiles(m, std::vector<u32>{0, 10}, 30), (SceneFocus{5.5f, 4.0f, 35.0f}));
+  // Labels: the path as an option, the level standing now (0 where none stands).
+  sim::create_unit(m, sim::UnitKind::SamLauncher, 1, 5, sim::UnitData{sim::UnitData::Structure{.level = 3}});
+  const std::array sams{StagedSam{3, 1, NO_SAM_PICK}, StagedSam{5, 1, static_cast<u8>(sim::PickKind::Flak)}};
+  EXPECT_THAT(sam_label(m, sams), ::testing::ElementsAre("None L0 at (3, 0)", "Some(Flak) L3 at (5, 0)"));
+}
+
+TEST(SamScenes, TiersOnFewSitesAndAnAutoloaderWithoutTargets) {
+  // Three legal sites of six: three SAMs staged and labelled, framed over them.
+  TickingRig tiers(sam_strip(64, 32));
+  const PickshotFrame f = sams_scene("sam-tiers", 40.5f, 0.5f, tiers.rig, 1);
+  EXPECT_EQ(f.kind, FrameKind::Staged);
+  EXPECT_THAT(tiers.said.lines,
+              ::testing::ElementsAre("R1 and R2 at their border by (31.5, 0.5)",
+                                     "staged 3 SAMs: Some(Autoloader) L1 at (26, 0), Some(Flak) L1 at (14, 0), "
+                                     "Some(Radar) L1 at (2, 0)",
+                                     fmt::format("framed at (14.5, {}), 42 tiles out", f.focus.z)));
+  EXPECT_FLOAT_EQ(f.focus.z, 5.4f);
+  EXPECT_TRUE(sim::has_research(tiers.match, 1, sim::TechId::Rocketry));
+  EXPECT_FALSE(tiers.match.settings.instant_build);
+  // Every seat tile lies within 20 of the only site: no band holds a target,
+  // and the SAM stays built.
+  TickingRig auto_sam(sam_strip(64, 32));
+  EXPECT_EQ(sams_scene("sam-auto", 40.5f, 0.5f, auto_sam.rig, 1), failed());
+  EXPECT_THAT(auto_sam.said.lines, ::testing::ElementsAre("R1 and R2 at their border by (31.5, 0.5)",
+                                                          "--picks-demo sam-auto: no targets or no silo"));
+  const std::optional<u32> sam = slot_on_tile(auto_sam.match, 17);
+  ASSERT_TRUE(sam);
+  EXPECT_EQ(auto_sam.match.units[*sam].kind, sim::UnitKind::SamLauncher);
+  EXPECT_TRUE(auto_sam.match.ready_rounds.empty());
+}
+
+TEST(SamScenes, TheFarthestSiloOnASmallMap) {
+  // Nowhere 320 tiles away: the farthest legal tile, stocked; none where no silo may stand.
+  TickingRig r(sam_strip(64, 32));
+  EXPECT_EQ(stage_far_silo(r.rig, 2, 40, 1, 4), std::optional<u32>(63));
+  EXPECT_EQ(r.match.ready_rounds.at(63), 4u);
+  r.match.players[1].gold = 0;
+  EXPECT_EQ(stage_far_silo(r.rig, 1, 40, 1, 4), std::nullopt);
+  EXPECT_FALSE(r.match.ready_rounds.contains(0));
 }
 
 TEST(MessageDemos, TribesAndFinishedProjects) {

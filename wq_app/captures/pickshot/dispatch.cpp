@@ -5,6 +5,7 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_app/captures/pickshot/sams.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/cli/options.h"
@@ -50,7 +51,7 @@ constexpr SceneSlot SCENES[] = {
     {"paths"},
     {"map"},
     {"trench"},
-    {"sams"},
+    {"sams", sams_scene},
 };
 
 bool state_in(std::string_view s, std::initializer_list<std::string_view> names) {
