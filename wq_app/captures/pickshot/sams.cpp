@@ -16,6 +16,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
@@ -106,6 +107,12 @@ std::optional<SceneFocus> stage_sam_tiers(const SamStage& s) {
     if (stage_sam(rig, s.seat, sites[i], SAM_TIERS[i].level, pick)) staged.push_back({sites[i], s.seat, pick});
   }
   run_ticks(rig, SAM_SETTLE_TICKS);
+  // A realm whose research fixed one path for all its SAMs is refused the
+  // ordered ones: each is labelled with the path its tile carries.
+  for (StagedSam& e : staged) {
+    const auto carried = m.picks.find(e.tile);
+    e.pick = carried != m.picks.end() ? static_cast<u8>(carried->second.kind) : NO_SAM_PICK;
+  }
   const std::vector<std::string> labels = sam_label(m, staged);
   rig.line(fmt::format("staged {} SAMs: {}", staged.size(), fmt::join(labels, ", ")));
   if (staged.empty()) {
