@@ -342,7 +342,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     // chips, the front end and the screens, the probes.
     InterfaceSetup setup = stage_interface(w, o, scale, *gui);
     stage_cursor_modes(w, o, scale, setup.pointer, setup.base);
-    stage_front_and_screens(w, o, scale);
+    stage_front_and_screens(w, o, scale, setup.base, setup.reticle);
     // The menu backdrop behind a front-end page.
     open_capture_backdrop(w, o);
     stage_start_gate(w, o);

@@ -209,9 +209,11 @@ std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vect
   return plan;
 }
 
-void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInterfaceScale&) {
+void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::RawInput& input,
+                             std::optional<ui::Pos2> reticle) {
   // 1. The touch layout's states.
-  if (o.touch || o.phone) apply_touch_states(o.touch_state, w);
+  if (o.touch || o.phone)
+    apply_touch_states(o.touch_state, w, w.camera, input, scale.points.first, scale.points.second, reticle);
   feed_sample(w, o);
   message_bar(w, o);
   culture_screen(w, o);

@@ -15,6 +15,8 @@
 #include "wq_app/captures/staging.h"
 #include "wq_sim/orders.h"
 #include "wq_sim/settings.h"
+#include "wq_ui/gui/geometry.h"
+#include "wq_ui/gui/input.h"
 
 namespace wq::app {
 
@@ -43,10 +45,13 @@ void stage_match_clocks(sim::Match& match, std::string_view word);
 // Reveal 2): every human loaded, then every human's culture. Wait plays none.
 std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vector<u16>& humans, u64 seed);
 
-// The feed's sample line, the culture screen, the front page with its update
-// check ("update check: {}"), the screens of `--capture-screen` and its
-// previews of the Updates sheet and the vote card, in that order (with `--hud`).
-void stage_front_and_screens(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale);
+// In the touch layout the touch states (over `input`, the next pass's, with the
+// reticle); then the feed's sample line, the culture screen, the front page
+// with its update check ("update check: {}"), the screens of `--capture-screen`
+// and its previews of the Updates sheet and the vote card, in that order (with
+// `--hud`).
+void stage_front_and_screens(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
+                             ui::RawInput& input, std::optional<ui::Pos2> reticle);
 
 // With a gate screen of `--capture-screen`: the start gate played to it, the
 // culture deal, and "start gate staged ({}): {}, {} turns left, {} held in all".

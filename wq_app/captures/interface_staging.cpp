@@ -174,8 +174,10 @@ std::optional<u8> project_named(std::string_view text) {
 
 }  // namespace
 
+std::string debug_pair(ui::Pos2 p) { return fmt::format("({}, {})", debug_f32(p.x), debug_f32(p.y)); }
+
 std::string debug_point(std::optional<ui::Pos2> p) {
-  return p ? fmt::format("Some(({}, {}))", debug_f32(p->x), debug_f32(p->y)) : std::string("None");
+  return p ? fmt::format("Some({})", debug_pair(*p)) : std::string("None");
 }
 
 std::optional<u32> nearest_border_target(const CaptureWorld& w, bool enemy) {

@@ -18,6 +18,9 @@ class Context;
 
 namespace wq::app {
 
+// A pair of coordinates in its debug form: "(x, y)" with each coordinate's
+// shortest digits and a decimal point.
+std::string debug_pair(ui::Pos2 point);
 // A screen point in its debug form: "Some((x, y))" with each coordinate's
 // shortest digits and a decimal point, or "None".
 std::string debug_point(std::optional<ui::Pos2> point);

@@ -11,12 +11,6 @@
 
 namespace wq::app {
 
-bool touch_state_built(const std::string& name) {
-  static constexpr std::string_view BUILT[] = {"ships", "share", "board", "build", "arms", "realm",
-                                               "lock",  "quick", "hint",  "open",  "enemy", "sea"};
-  return std::ranges::find(BUILT, name) != std::end(BUILT);
-}
-
 namespace {
 
 // The `--capture-screen` words of the sheets that a capture draws without a
@@ -79,10 +73,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--lobby-live", NOT_BUILT},
     {"--sound-live", NOT_BUILT},
     {"--capture-bar", CHANGES_WORLD},
-    // The touch states the capture does not stage yet (held, hidden, fold, card, row, flash, refusal).
-    {"--touch-state", NOT_BUILT, {}, [](const Options& o) {
-       return !std::ranges::all_of(o.touch_state, touch_state_built);
-     }},
     {"--picks-demo", CHANGES_WORLD},
     {"--demo-item", CHANGES_WORLD},
     {"--demo-research-done", CHANGES_WORLD},

@@ -73,8 +73,6 @@ Result<void> check_run_files(const Options& o, const std::optional<fs::path>& lo
 // with "OPTION is not available yet". An option counts as given when the
 // command line names it, even at its default value.
 Result<void> check_available_options(const Options& o);
-// The `--touch-state` names a capture stages; a list with any other is refused.
-bool touch_state_built(const std::string& name);
 
 // An option the program cannot run yet: what its refusal calls it, and whether
 // every use of it is refused (else only some of its values are).

@@ -16,6 +16,7 @@
 #include "wq_platform/testing/loopback_server.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/target_state.h"
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_hud/screens/invader_badges.h"
 #include "wq_sim/game/match.h"
@@ -64,6 +65,10 @@ struct CaptureOutcome {
   bool update_url_locked = false;
   bool online_hand = false;  // a culture hand dealt in the match
   u32 second_tap_hints = 0;
+  // The touch aim as staged: the reticle's point and record, the last send, the sent refusal.
+  std::optional<std::pair<f32, f32>> touch_aim;
+  hud::TargetState target;
+  std::optional<std::string> send_message;
   bool contains(std::string_view text) const {
     return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
@@ -131,6 +136,9 @@ class CaptureRun : public test_support::CaptureSuite {
         r.update_url_locked = w.hud.update_url_locked;
         r.online_hand = w.hud.culture_screen && w.hud.culture_screen->in_match;
         r.second_tap_hints = w.hud.second_tap_hints;
+        r.touch_aim = w.hud.touch_aim;
+        r.target = w.hud.target;
+        if (w.hud.send_message) r.send_message = w.hud.send_message->text;
       }
     };
     std::vector<std::string> line = {"--capture", path.string()};
@@ -552,6 +560,28 @@ TEST_F(CaptureRun, TouchStates) {
   const CaptureOutcome mouse = capture(small({"--ticks", "0", "--hud", "--touch-state", "quick"}), out("m.png"));
   ASSERT_TRUE(mouse.result);
   EXPECT_FALSE(mouse.quick);
+
+  // The reticle under a finger at the picture's middle: judged, printed, the
+  // attack row open, a send just gone and one just refused.
+  const CaptureOutcome aimed = capture(
+      small({"--ticks", "0", "--hud", "--touch", "--hover", "160,90", "--touch-state", "flash,refusal,row,sea"}),
+      out("aim.png"));
+  ASSERT_TRUE(aimed.result) << aimed.result.error().chained();
+  EXPECT_EQ(aimed.touch_aim, (std::pair<f32, f32>{160, 90}));
+  const auto reticle = std::ranges::find_if(aimed.lines, [](const std::string& l) { return l.starts_with("the reticle"); });
+  ASSERT_NE(reticle, aimed.lines.end());
+  EXPECT_THAT(*reticle, ::testing::StartsWith("the reticle at (160.0, 90.0): Aim { rule: "));
+  EXPECT_THAT(*reticle, ::testing::EndsWith(", attack row open"));
+  EXPECT_EQ(aimed.target.row_opened_at, -1.0);
+  EXPECT_TRUE(aimed.target.hovered_tile.has_value()) << "the middle of the picture is on the map";
+  EXPECT_TRUE(aimed.target.send_attempted);
+  EXPECT_EQ(aimed.send_message, "they have only just arrived");
+  // An empty list prints the reticle all the same.
+  const CaptureOutcome bare = capture(small({"--ticks", "0", "--hud", "--touch", "--hover", "160,90"}), out("bare.png"));
+  ASSERT_TRUE(bare.result);
+  EXPECT_TRUE(bare.contains("the reticle at (160.0, 90.0): Aim { rule: "));
+  EXPECT_FALSE(bare.target.attack_row_open);
+  EXPECT_EQ(bare.second_tap_hints, 4u);
 }
 
 

@@ -3,6 +3,8 @@
 // of the interface, the HUD player rule and the framed tile, the file names,
 // the helpers' selections and texts, over small hand-built matches.
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -20,11 +22,15 @@
 #include "wq_app/captures/sheets.h"
 #include "wq_app/captures/staging.h"
 #include "wq_app/captures/staging_queries.h"
+#include "wq_app/captures/touch_states.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/cli/parser.h"
 #include "wq_sim/event.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/net_record.h"
+#include "wq_hud/ring/radial_menu.h"
+#include "wq_hud/ring/ring_wedges.h"
+#include "wq_sim/cultures.h"
 #include "wq_net/lockstep/hash_log.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_platform/update/apk.h"
@@ -801,6 +807,224 @@ TEST(PhoneNetPages, TestDataAndStaging) {
   EXPECT_EQ(page_input_template(1600, 900, 1.0f).native_pixels_per_point, ui::RawInput{}.native_pixels_per_point);
   EXPECT_EQ(page_input_template(1500, 900, 1.5f).native_pixels_per_point, 1.5f);
   EXPECT_EQ(page_input_template(1500, 900, 1.5f).screen_size_px, (ui::Vec2{1500, 900}));
+}
+
+// A touch capture's world over a hand-built match of 12 by 8 tiles, land but
+// for the ocean columns from x = 9 (none with `ocean` off), realm 1 on the
+// four columns from x = 2. No renderer: the reticle finds no ground.
+struct TouchWorld {
+  CaptureWorld w;
+  std::vector<std::string> lines;
+  ui::RawInput input;
+  TouchWorld(bool ocean, std::optional<u16> player) {
+    sim::Match m = hand_built_match(12, 8, 2);
+    sim::TileMap map = *m.map;
+    for (u32 t = 0; t < map.tile_count(); ++t)
+      map.terrain[t] = ocean && map.x_of(t) >= 9 ? sim::OCEAN_BIT : static_cast<u8>(sim::LAND_BIT | 3);
+    m.map = std::make_shared<const sim::TileMap>(std::move(map));
+    for (u32 y = 0; y < 8; ++y)
+      for (u32 x = 2; x < 6; ++x) give_tile(m, tile_at(m, x, y), 1);
+    w.session = std::make_unique<MatchSession>(std::move(m), view::View{}, player);
+    w.hud_player = player;
+    w.out = [this](std::string_view l) { lines.emplace_back(l); };
+  }
+  TouchWorld(const TouchWorld&) = delete;
+  sim::Match& m() { return w.match(); }
+  u32 warship(u16 owner, bool alive = true) {
+    sim::Unit& u = add_unit(m(), sim::UnitKind::Warship, owner, tile_at(m(), 10, 1), sim::unit_data::Warship{});
+    u.alive = alive;
+    return u.index;
+  }
+  void select(u32 slot) {
+    w.selected_unit = slot;
+    w.session->controls.selected_unit = slot;
+    w.view().selected = sim::unit_id_of(m(), slot);
+  }
+  void apply(std::vector<std::string> names) {
+    apply_touch_states(names, w, w.camera, input, 1280, 720, std::nullopt);
+  }
+};
+
+TEST(CaptureTouchStates, TheWarshipInHandAndItsCard) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    bool ocean;
+    std::optional<u16> player;
+    std::function<void(TouchWorld&)> set_up;
+    std::optional<u32> selected;  // the slot selected after, in the capture, its HUD and its view alike
+    std::optional<u32> put_away;  // the card's put-away mark
+    usize units;
+  };
+  const Case cases[] = {
+      {"held: the player's first live warship in unit order", {"held"}, true, 1,
+       [](TouchWorld& t) {
+         t.warship(1, false);
+         t.warship(2);
+         t.warship(1);
+         t.warship(1);
+       },
+       2, std::nullopt, 4},
+      {"held without one: a warship added on the first ocean tile", {"held"}, true, 1, [](TouchWorld& t) { t.warship(2); },
+       1, std::nullopt, 2},
+      {"held on a map without ocean: nothing selected", {"held"}, false, 1,
+       [](TouchWorld& t) {
+         t.warship(2);
+         t.select(0);
+       },
+       std::nullopt, std::nullopt, 1},
+      {"hidden without a player: the card of what was selected is put away", {"hidden"}, true, std::nullopt,
+       [](TouchWorld& t) {
+         t.warship(2);
+         t.select(0);
+       },
+       0, 0, 1},
+      {"hidden: the added warship's card put away", {"hidden"}, true, 1, [](TouchWorld&) {}, 0, 0, 1},
+      {"fold: the held warship's card folded", {"fold", "held"}, true, 1, [](TouchWorld& t) { t.warship(1); }, 0, 0, 1},
+      {"fold alone keeps the selection", {"fold"}, true, 1, [](TouchWorld& t) {
+         t.warship(2);
+         t.select(0);
+       }, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    TouchWorld t(c.ocean, c.player);
+    c.set_up(t);
+    t.apply(c.names);
+    EXPECT_EQ(t.w.selected_unit, c.selected) << c.what;
+    EXPECT_EQ(t.w.session->controls.selected_unit, c.selected) << c.what;
+    EXPECT_EQ(t.w.view().selected, c.selected ? std::optional(sim::unit_id_of(t.m(), *c.selected)) : std::nullopt)
+        << c.what;
+    EXPECT_EQ(t.w.hud.dismissed_unit, c.put_away) << c.what;
+    ASSERT_EQ(t.m().units.size(), c.units) << c.what;
+    EXPECT_TRUE(t.lines.empty()) << c.what;
+  }
+  // The added warship: the player's, live, on tile (9, 0), whole.
+  TouchWorld added(true, 1);
+  added.apply({"held"});
+  ASSERT_EQ(added.m().units.size(), 1u);
+  const sim::Unit& ship = added.m().units[0];
+  EXPECT_TRUE(ship.alive && ship.owner == 1 && ship.kind == sim::UnitKind::Warship);
+  EXPECT_EQ(ship.tile, 9u);
+  ASSERT_TRUE(ship.data.get_if<sim::unit_data::Warship>());
+  EXPECT_EQ(ship.data.get_if<sim::unit_data::Warship>()->health, 1000.0);
+}
+
+TEST(CaptureTouchStates, SelectShipsAndThePanels) {
+  struct Case {
+    const char* what;
+    std::optional<u16> player;
+    std::vector<u16> warships;  // owners, in unit order
+    std::vector<std::string> lines;
+    std::optional<u16> player_after;
+  };
+  const Case cases[] = {
+      {"the player has one: nothing said", 1, {2, 1}, {}, 1},
+      {"another realm has one: through its eyes", 1, {2}, {"Select ships: as R2, who has a warship"}, 2},
+      {"nobody has one", 1, {}, {"Select ships: nobody has a warship yet"}, 1},
+      {"no player: the first realm with one", std::nullopt, {1}, {"Select ships: as R1, who has a warship"}, 1},
+  };
+  for (const Case& c : cases) {
+    TouchWorld t(true, c.player);
+    for (const u16 owner : c.warships) t.warship(owner);
+    t.apply({"ships", "ships"});
+    EXPECT_EQ(t.lines, c.lines) << c.what;
+    EXPECT_EQ(t.w.hud_player, c.player_after) << c.what;
+    EXPECT_EQ(t.w.session->local_realm, c.player_after) << c.what;
+    EXPECT_TRUE(t.w.hud.select_ships_mode) << c.what;
+  }
+
+  // The panels, whatever the names' order; unknown and upper-case names do nothing.
+  TouchWorld t(true, 1);
+  t.w.hud.target.by_sea = true;
+  t.apply({"realm", "arms", "board", "share", "quick", "hint", "Share", "zoom"});
+  EXPECT_TRUE(t.w.hud.show_every_row && t.w.hud.quick_attack && t.w.hud.target.share_panel_open);
+  EXPECT_EQ(t.w.hud.sheet, 0) << "the realm sheet comes after the war board";
+  EXPECT_EQ(t.w.hud.drawer, 1);
+  EXPECT_EQ(t.w.hud.second_tap_hints, 0u);
+  EXPECT_TRUE(t.w.hud.target.by_sea) << "the by-sea flag waits for the reticle";
+  t.apply({});
+  EXPECT_EQ(t.w.hud.second_tap_hints, 4u);
+  EXPECT_FALSE(t.w.hud.target.by_sea) << "an empty list clears it";
+  EXPECT_TRUE(t.w.hud.quick_attack) << "never cleared here";
+  EXPECT_TRUE(t.input.events.empty());
+}
+
+TEST(CaptureTouchStates, TheCultureCardHeldAndTheLock) {
+  struct Case {
+    const char* what;
+    std::optional<u16> player;
+    bool cultures;
+    u8 charges;
+    u8 charges_after;
+  };
+  const Case cases[] = {
+      {"a charge short: two, the running item stopped", 1, true, 0, 2},
+      {"three stay three", 1, true, 3, 3},
+      {"cultures off: the match untouched", 1, false, 0, 0},
+      {"no player: the card armed all the same", std::nullopt, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    TouchWorld t(true, c.player);
+    t.m().settings.cultures = c.cultures;
+    sim::Realm& r = t.m().players[1];
+    r.culture = sim::Culture::Egypt;
+    sim::item_charges(r) = c.charges;
+    r.item_running = sim::CultureItem{.started = 0, .ends = 500};
+    t.w.hud.aim_kind = 4;
+    t.apply({"lock", "card"});
+    EXPECT_EQ(sim::item_charges(r), c.charges_after) << c.what;
+    EXPECT_EQ(r.item_running.has_value(), !(c.player && c.cultures)) << c.what;
+    EXPECT_EQ(t.w.hud.aim_mode, static_cast<u8>(hud::AimMode::CultureItem)) << c.what;
+    EXPECT_EQ(t.w.hud.aim_kind, 0) << c.what;
+    EXPECT_TRUE(t.w.hud.tool_locked) << c.what;
+    EXPECT_EQ(t.w.hud.tool_locked_for, (std::pair<u8, u8>{8, 0})) << "the lock takes the card's tool: " << c.what;
+  }
+}
+
+TEST(CaptureTouchStates, AFingerOnTheRingsFirstOpenWedge) {
+  struct Case {
+    const char* what;
+    f64 gold;
+    bool ring;
+    std::optional<u16> player;
+    bool finger;
+  };
+  const Case cases[] = {
+      {"every wedge refused: no finger", 0, true, 1, false},
+      {"the first open wedge", 1e9, true, 1, true},
+      {"no ring", 1e9, false, 1, false},
+      {"no player", 1e9, true, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    TouchWorld t(true, c.player);
+    t.m().spawn_phase = false;
+    t.m().players[1].gold = c.gold;
+    t.w.hud.touch_scale = 1.0f;
+    // Near the screen's corner: the ring is moved in to fit.
+    if (c.ring) t.w.hud.click_prompt = hud::RingTarget{.x = 20, .y = 700, .tile = tile_at(t.m(), 3, 3)};
+    t.apply({});
+    if (!c.finger) {
+      EXPECT_TRUE(t.input.events.empty()) << c.what;
+      EXPECT_TRUE(t.lines.empty()) << c.what;
+      continue;
+    }
+    const std::vector<hud::RingWedge> wedges = hud::build_bar(t.m(), 1, *t.w.hud.click_prompt);
+    const auto open = std::ranges::find_if(wedges, [](const hud::RingWedge& w) { return w.enabled; });
+    ASSERT_NE(open, wedges.end()) << c.what;
+    const usize k = static_cast<usize>(open - wedges.begin());
+    ASSERT_EQ(t.input.events.size(), 2u) << c.what;
+    const auto* moved = std::get_if<ui::event::PointerMoved>(&t.input.events[0]);
+    const auto* pressed = std::get_if<ui::event::PointerButton>(&t.input.events[1]);
+    ASSERT_TRUE(moved && pressed) << c.what;
+    EXPECT_TRUE(pressed->pressed && pressed->button == ui::PointerButton::Primary && pressed->pos == moved->pos);
+    // The finger lies on that wedge of the ring as the HUD lays it out.
+    const hud::RingGeometry g = hud::ring_geometry(1.0f);
+    const ui::Pos2 centre = hud::radial_centre_clamp(g, ui::Rect{{0, 0}, {1280, 720}}, ui::Rect::nothing(), {20, 700});
+    EXPECT_GT(centre.x, 20.0f);
+    EXPECT_EQ(hud::ring_wedge_at(moved->pos - centre, wedges.size(), g.inner, g.outer), k) << c.what;
+    EXPECT_EQ(t.lines, (std::vector<std::string>{fmt::format("a finger on the ring's wedge {}: {}", k, open->label)}))
+        << c.what;
+  }
 }
 
 }  // namespace

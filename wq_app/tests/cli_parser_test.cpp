@@ -728,7 +728,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--touch", "--touch-state", "open,enemy,sea"}, "<accepted>"},
       {{"--capture", "a.png", "--touch", "--touch-state", "open,share,board,ships,lock"}, "<accepted>"},
       {{"--capture", "a.png", "--touch", "--touch-state", "hint,quick"}, "<accepted>"},
-      {{"--capture", "a.png", "--touch", "--touch-state", "share,held"}, "--touch-state is not available yet"},
+      {{"--capture", "a.png", "--touch", "--touch-state", "share,held,hidden,fold,card,row,flash,refusal"},
+       "<accepted>"},
       {{"--capture", "a.png", "--board-state", "offline"}, "--board-state is not available yet"},
       {{"--capture", "a.png", "--farewell", "1"}, "--farewell is not available yet"},
       // The capture's update check and its aids, on a front-end page with an address.
