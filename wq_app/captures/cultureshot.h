@@ -3,16 +3,22 @@
 // a realm's home, the first rival land on its border), where a culture item
 // would be aimed, and `--demo-item`: the seat's culture item used through real
 // orders and ticks (or only aimed), the Trojan Horse's crossing among them,
-// with the lines that say what the simulation did.
+// with the lines that say what the simulation did; and `--demo-hand`: the
+// hand of culture cards in one of its states, the match's half before the
+// frame and the interface's half (the hand's state and the pointer) over it.
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_base/types.h"
+#include "wq_hud/item_aim.h"
+#include "wq_hud/panels/card_hand.h"
 #include "wq_sim/kinds.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::sim {
 struct Match;
@@ -22,6 +28,7 @@ struct Event;
 namespace wq::app {
 
 struct CaptureWorld;
+struct CaptureInterfaceScale;
 struct Options;
 
 // ---- the scans (disks walked row by row from the top, each row from the left;
@@ -74,5 +81,63 @@ std::optional<SceneFocus> stage_sea_horse(CaptureWorld& world, Rig& rig, u16 sea
 
 // The capture's step for `--demo-item`: the staging and the camera moved to its aim.
 void stage_demo_item_capture(CaptureWorld& world, const Options& options);
+
+// The first beach of a rival that the seat's Ports reach for a Trojan Horse,
+// with its owner; prints the line that the rules took it.
+std::optional<std::pair<u32, u16>> find_horse_target(CaptureWorld& world, u16 seat);
+
+// Where the realm's culture item would be dropped, on the capture's screen in
+// interface points: the horse's beach, the delivery's aim from home, the
+// parade's rival land nearest home, the hussars' place beside the realm's
+// front label, else the realm's label; with the tile under that point.
+struct DropPoint {
+  ui::Pos2 at;
+  u32 tile = 0;
+};
+std::optional<DropPoint> drop_point(CaptureWorld& world, const CaptureInterfaceScale& scale, u16 realm);
+
+// ---- `--demo-hand`
+
+// The state word before the first ':' and, after it, a card number (an
+// unsigned decimal with an optional '+'; anything else gives none).
+struct HandDemoState {
+  std::string_view word;
+  std::optional<u64> card;
+  friend bool operator==(const HandDemoState&, const HandDemoState&) = default;
+};
+HandDemoState hand_demo_state(std::string_view state);
+// The `--demo-item` staging that aims the item of a card held over the map
+// (drag and burst) for the hussars, the horse, the delivery and the parade;
+// none for the other items and states.
+std::optional<std::string_view> hand_aim_staging(std::string_view word, sim::ItemKind item);
+// The seat's charges and timers for the state word: the culture's most charges
+// but at most two (none for "empty", whose next charge, when due, comes two
+// fifths of the cooldown on); no item running; gold of a trillion at least;
+// Dates and Milk's burst starts from half the troops and workers. The charges
+// held afterwards.
+u8 set_hand_charges(sim::Match& match, u16 seat, std::string_view word);
+// "--demo-hand {state}: {realm} holds {n} {item} cards".
+std::string hand_demo_line(std::string_view state, std::string_view realm, u8 charges, sim::ItemKind item);
+// hover: the card lifted (the number capped at the top card, the top one
+// without a number) and the pointer over its uncovered part.
+struct HandHover {
+  u64 card = 0;
+  ui::Pos2 pointer;
+};
+HandHover hand_hover_pointer(const hud::HandLayout& layout, u8 charges, std::optional<u64> card);
+// The aim preview as the check lines print it: "None", or "Some(...)" with its fields.
+std::string item_aim_text(const std::optional<hud::ItemAimMarks>& aim);
+
+// The match's half: the seat's item aimed for drag and burst, its charges and
+// timers for the state; the camera's aim, or none (each refusal is a line).
+std::optional<SceneFocus> stage_hand_demo(CaptureWorld& world, std::string_view state);
+// The interface's half, with the screen laid out: the deal, the held card with
+// its preview, the lifted card, or the played card's burst after its ticks;
+// the pointer to move over the frame, or none.
+std::optional<ui::Pos2> stage_hand_pointer(CaptureWorld& world, const CaptureInterfaceScale& scale,
+                                           std::string_view state);
+// The capture's step for `--demo-hand` before the frame: the staging and the
+// camera moved to its aim.
+void stage_demo_hand_capture(CaptureWorld& world, const Options& options);
 
 }  // namespace wq::app

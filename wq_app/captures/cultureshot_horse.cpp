@@ -73,7 +73,16 @@ std::string kind_word(sim::RealmKind kind) {
   return "Human";
 }
 
-// The target and its victim, with the line that the rules took it.
+// The newest message of the text at the point (both without one, or the same one).
+std::optional<usize> find_feed_message(const std::vector<hud::FeedMessage>& list, std::string_view text,
+                                       const std::optional<hud::MapPoint>& place) {
+  for (usize i = list.size(); i-- > 0;)
+    if (list[i].text == text && list[i].place == place) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::pair<u32, u16>> find_horse_target(CaptureWorld& w, u16 seat) {
   sim::Match& m = w.match();
   for (const u32 t : horse_landing_candidates(m, seat)) {
@@ -87,16 +96,6 @@ std::optional<std::pair<u32, u16>> find_horse_target(CaptureWorld& w, u16 seat) 
   }
   return std::nullopt;
 }
-
-// The newest message of the text at the point (both without one, or the same one).
-std::optional<usize> find_feed_message(const std::vector<hud::FeedMessage>& list, std::string_view text,
-                                       const std::optional<hud::MapPoint>& place) {
-  for (usize i = list.size(); i-- > 0;)
-    if (list[i].text == text && list[i].place == place) return i;
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<SceneFocus> stage_sea_horse(CaptureWorld& w, Rig& rig, u16 seat, bool aim, bool run_through,
                                           bool as_victim, bool inland) {

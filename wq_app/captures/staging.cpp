@@ -91,7 +91,6 @@ void orbit_front_seat(CaptureWorld& w, const Options& o) {
 // options the command line still refuses keep their places as empty steps.
 void stage_nuked(CaptureWorld&, const Options&) {}            // --demo-nuked
 void stage_demo_unique(CaptureWorld&, const Options&) {}      // --demo-unique
-void stage_demo_hand(CaptureWorld&, const Options&) {}        // --demo-hand
 
 // Step 21: the Wanderburg card's orders.
 void card_orders(CaptureWorld& w, const Options& o) {
@@ -146,7 +145,7 @@ void stage_player_scenes(CaptureWorld& w, const Options& o) {
   card_orders(w, o);
   stage_demo_item_capture(w, o);  // --demo-item
   stage_demo_unique(w, o);
-  stage_demo_hand(w, o);
+  stage_demo_hand_capture(w, o);  // --demo-hand, the match's half
   realm_state_scenes(w, o);
   aim_marks(w, o);
 }
@@ -279,8 +278,10 @@ InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureI
   } else {
     hud.touch_scale.reset();
   }
-  // 3, 4. The culture hand of `--demo-hand` waits for its stager; the HUD's
-  // culture panels are read by its pass.
+  // 3. `--demo-hand`: the hand's own state, and where the pointer stands over it.
+  const std::optional<ui::Pos2> hand_pointer =
+      o.demo_hand ? stage_hand_pointer(w, scale, *o.demo_hand) : std::nullopt;
+  // 4. The HUD's culture panels are read by its pass.
   // 5 to 11. The screens, the research pin, the ring, the lobby.
   stage_interface_screens(w, o, scale);
   // 12. The interface context: the program's fonts and the keys of `--keys`.
@@ -293,6 +294,7 @@ InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureI
   InterfaceSetup setup;
   setup.base.screen_size_px = {static_cast<f32>(w.size.first), static_cast<f32>(w.size.second)};
   setup.base.native_pixels_per_point = scale.pixels_per_point;
+  if (hand_pointer) setup.base.events.push_back(ui::event::PointerMoved{*hand_pointer});
   // 15. The pointer and the reticle.
   const CapturePointer pointer = capture_pointer(w, o, scale, ctx);
   setup.pointer = pointer.pointer;

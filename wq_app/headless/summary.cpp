@@ -111,7 +111,7 @@ std::string realm_choices_line(const sim::Match& match) {
     // Per path, in path order: realms that fixed it, and of them those still waiting.
     report::PickTally counts;
     for (u32 id = 1; id < match.players.size(); ++id) {
-      const u8 pick = realm_pick_choice(match, id, kind);
+      const u8 pick = app::realm_pick_choice(match, id, kind);
       if (pick == sim::NO_BYTE) continue;
       auto& [count, reserved] = counts[pick];
       ++count;

@@ -19,6 +19,7 @@
 #include "wq_hud/target_state.h"
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_hud/screens/invader_badges.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/orders.h"
@@ -64,6 +65,8 @@ struct CaptureOutcome {
   hud::PollState poll;
   bool update_url_locked = false;
   bool online_hand = false;  // a culture hand dealt in the match
+  hud::HandState hand;
+  u8 player_charges = 0;
   u32 second_tap_hints = 0;
   // The touch aim as staged: the reticle's point and record, the last send, the sent refusal.
   std::optional<std::pair<f32, f32>> touch_aim;
@@ -126,6 +129,7 @@ class CaptureRun : public test_support::CaptureSuite {
         if (m.start_gate_state) r.gate_phase = m.start_gate_state->phase;
         if (w.hud_player) {
           r.player_gold = m.players[*w.hud_player].gold;
+          r.player_charges = sim::item_charges(m.players[*w.hud_player]);
           for (const sim::Unit& u : m.units)
             r.airports += u.alive && u.owner == *w.hud_player && u.kind == sim::UnitKind::Airport;
         }
@@ -135,6 +139,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.poll = w.hud.poll;
         r.update_url_locked = w.hud.update_url_locked;
         r.online_hand = w.hud.culture_screen && w.hud.culture_screen->in_match;
+        r.hand = w.hud.hand;
         r.second_tap_hints = w.hud.second_tap_hints;
         r.touch_aim = w.hud.touch_aim;
         r.target = w.hud.target;
@@ -360,6 +365,23 @@ TEST_F(CaptureRun, ACultureItemUsedThroughItsOrder) {
   EXPECT_GE(r.camera.distance, 220.0f) << "the seat framed whole";
   // Set to 10^12 before the order; the ticks since earned and spent a little.
   EXPECT_NEAR(r.player_gold, 1e12, 1e9);
+}
+
+TEST_F(CaptureRun, ACultureCardPlayedFromTheHand) {
+  // Egypt's card played on its own land through the HUD's drop and three
+  // ticks: one charge of two taken, the burst shown with the number the HUD
+  // made of the gain.
+  const CaptureOutcome r = capture(small({"--ticks", "40", "--nations", "3", "--hud", "--hud-as-player", "--cultures",
+                                          "on", "--culture", "egypt", "--demo-hand", "burst"}),
+                                   out("hand.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  EXPECT_TRUE(r.contains(" holds 2 Dates and Milk cards")) << ::testing::PrintToString(r.lines);
+  EXPECT_FALSE(r.contains("the drop was refused")) << ::testing::PrintToString(r.lines);
+  EXPECT_EQ(r.player_charges, 1);
+  EXPECT_EQ(r.hand.burst_label, hud::BurstLabel::Text);
+  EXPECT_TRUE(r.hand.burst_text.starts_with("+")) << r.hand.burst_text;
+  EXPECT_TRUE(r.contains("the number the rules gave: " + r.hand.burst_text)) << ::testing::PrintToString(r.lines);
+  EXPECT_FALSE(r.hand.burst_card_out) << "the tick took the played card's charge";
 }
 
 TEST_F(CaptureRun, AResearchCardAndTheDiplomacyStagedTogether) {

@@ -25,6 +25,7 @@
 #include "wq_app/captures/touch_states.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/cli/parser.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/net_record.h"
@@ -730,6 +731,106 @@ TEST(CultureShots, TheMapScans) {
   EXPECT_EQ(realm_home_tile(m, 1), tile_at(m, 4, 4));
   sim::tile_owner_change(m, tile_at(m, 19, 0), 3);
   EXPECT_EQ(realm_home_tile(m, 3), tile_at(m, 19, 0));
+}
+
+TEST(CultureShots, TheHandDemosStateAndHover) {
+  struct Case {
+    std::string_view state;
+    HandDemoState read;
+  };
+  const Case cases[] = {
+      {"cards", {"cards", std::nullopt}},       {"hover", {"hover", std::nullopt}},
+      {"hover:0", {"hover", 0}},                {"hover:9", {"hover", 9}},
+      {"hover:+1", {"hover", 1}},               {"hover:x", {"hover", std::nullopt}},
+      {"hover:", {"hover", std::nullopt}},      {"hover:-1", {"hover", std::nullopt}},
+      {"hover:1:2", {"hover", std::nullopt}},   {"hover:99999999999999999999", {"hover", std::nullopt}},
+      {"burst:3", {"burst", 3}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hand_demo_state(c.state), c.read) << c.state;
+
+  // Two cards of a hand of three at most: the lifted one is the card under the
+  // pointer, the upper card not (the HUD looks from the top card down).
+  const hud::HandLayout l = hud::hand_layout(ui::Rect{{0, 0}, {1920, 1080}}, 3);
+  struct Hover {
+    std::optional<u64> card;
+    u64 lifted;
+  };
+  for (const Hover h : {Hover{0, 0}, Hover{1, 1}, Hover{9, 1}, Hover{std::nullopt, 1}}) {
+    const HandHover at = hand_hover_pointer(l, 2, h.card);
+    EXPECT_EQ(at.card, h.lifted) << h.lifted;
+    EXPECT_TRUE(hud::hand_card_hit(l, 2, h.lifted, false, at.pointer)) << h.lifted;
+    if (h.lifted == 0) {
+      EXPECT_FALSE(hud::hand_card_hit(l, 2, 1, false, at.pointer));
+    }
+  }
+  EXPECT_EQ(hand_hover_pointer(l, 0, 3).card, 0u) << "an empty hand has its slot";
+  // The docked hand: the card at the slot's centre.
+  hud::HandLayout docked = l;
+  docked.docked = true;
+  const HandHover d = hand_hover_pointer(docked, 1, std::nullopt);
+  EXPECT_FLOAT_EQ(d.pointer.x, docked.hand.center().x + 4);
+  EXPECT_FLOAT_EQ(d.pointer.y, docked.hand.center().y + 10);
+}
+
+TEST(CultureShots, TheHandDemosChargesAndLines) {
+  sim::Match m = land_match(8, 8, 3);
+  m.settings.cultures = true;
+  m.tick = 500;
+  struct Case {
+    sim::Culture culture;
+    std::string_view word;
+    u8 charges;
+    bool halved;
+    std::optional<std::string_view> aim;
+  };
+  const Case cases[] = {
+      {sim::Culture::Egypt, "cards", 2, false, std::nullopt},
+      {sim::Culture::NorthKorea, "cards", 1, false, std::nullopt},
+      {sim::Culture::Egypt, "burst", 2, true, std::nullopt},
+      {sim::Culture::Switzerland, "burst", 2, false, std::nullopt},
+      {sim::Culture::Switzerland, "drag", 2, false, std::nullopt},
+      {sim::Culture::Poland, "drag", 2, false, "great-raid-aim"},
+      {sim::Culture::Greece, "burst", 2, false, "trojan-horse-aim"},
+      {sim::Culture::Usa, "drag", 2, false, "freedom-delivery-aim"},
+      {sim::Culture::NorthKorea, "burst", 1, false, "doomsday-aim"},
+      {sim::Culture::Poland, "hover", 2, false, std::nullopt},
+      {sim::Culture::Egypt, "empty", 0, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    sim::set_realm_culture(m, 1, c.culture);
+    sim::Realm& r = m.players[1];
+    r.troops = 800;
+    r.workers = 400;
+    r.gold = 5;
+    r.item_running = sim::CultureItem{};
+    const sim::CultureCard& card = *sim::culture_by_id(c.culture);
+    EXPECT_EQ(hand_aim_staging(c.word, card.item_kind), c.aim) << c.word;
+    EXPECT_EQ(set_hand_charges(m, 1, c.word), c.charges) << c.word;
+    EXPECT_EQ(sim::item_charges(r), c.charges);
+    EXPECT_EQ(r.troops, c.halved ? 400.0 : 800.0) << c.word;
+    EXPECT_EQ(r.workers, c.halved ? 200.0 : 400.0) << c.word;
+    EXPECT_EQ(r.gold, 1e12);
+    EXPECT_FALSE(r.item_running) << "no item keeps running";
+  }
+  // Empty: a due charge comes two fifths of the cooldown on; a later one stays.
+  sim::set_realm_culture(m, 1, sim::Culture::Egypt);
+  const u32 cooldown = sim::culture_by_id(sim::Culture::Egypt)->charge_ticks;
+  sim::next_charge_at(m.players[1]) = 500;
+  set_hand_charges(m, 1, "empty");
+  EXPECT_EQ(sim::next_charge_at(m.players[1]), 500 + 2 * cooldown / 5);
+  sim::next_charge_at(m.players[1]) = 501;
+  m.players[1].gold = 3e12;
+  set_hand_charges(m, 1, "empty");
+  EXPECT_EQ(sim::next_charge_at(m.players[1]), 501u);
+  EXPECT_EQ(m.players[1].gold, 3e12) << "more gold is kept";
+
+  EXPECT_EQ(hand_demo_line("hover:1", "Cairo", 2, sim::ItemKind::Rations),
+            "--demo-hand hover:1: Cairo holds 2 Dates and Milk cards");
+  EXPECT_EQ(hand_demo_line("empty", "Bern", 0, sim::ItemKind::Reduit), "--demo-hand empty: Bern holds 0 R\u00e9duit cards");
+  EXPECT_EQ(item_aim_text(std::nullopt), "None");
+  hud::ItemAimMarks aim{.attack = 3, .hint = "too far", .x = 12.5f, .y = 40.0f, .bombs_short = true};
+  EXPECT_EQ(item_aim_text(aim), "Some(Aim { ok: false, why: Some(\"too far\"), attack: Some(3), silo: None, "
+                                "short: true, airport: None, at: (12.5, 40.0) })");
 }
 
 TEST(PhoneNetPages, FormAndScaleOfThePicture) {

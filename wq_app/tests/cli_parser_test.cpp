@@ -678,7 +678,11 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
     std::string refusal;
   };
   const Case cases[] = {
-      {{"--demo-hand", "cards", "--headless", "--ticks", "5"}, "--demo-hand is not available yet"},
+      {{"--demo-hand", "cards", "--headless", "--ticks", "5"}, "--demo-hand goes with --capture: it stages the offscreen capture"},
+      {{"--capture", "a.png", "--hud-as-player", "--cultures", "on", "--culture", "egypt", "--demo-hand", "hover:1"},
+       "<accepted>"},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--demo-hand", "drag"},
+       "--demo-hand changes the world directly; online the world is ticked by the relay's turns alone"},
       {{"--headless", "--leave-out", "sky"}, "--leave-out is not available yet"},
       {{"--hud-at", "10 X"}, "--hud-at and --hud-script go with --hud-log: they press the logged seat's inputs"},
       {{"--headless", "--hud-log", "h.txt", "--hud-at", "10 X", "--hud-seat", "2"}, "<accepted>"},
