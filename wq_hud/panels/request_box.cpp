@@ -44,11 +44,9 @@ constexpr ui::Color32 REQ_BOX_ACCENT = ui::Color32::from_rgb(255, 179, 71);
 constexpr ui::Color32 REQ_LINE_GREY = ui::Color32::from_rgb(196, 204, 222);
 constexpr ui::Color32 REQ_CLOCK_RED = ui::Color32::from_rgb(255, 92, 92);
 constexpr ui::Color32 REQ_CLOCK_WHITE = ui::Color32::from_rgb(242, 244, 248);
-const ui::Color32 REQ_TRACK = ui::Color32::from_rgba_unmultiplied(28, 29, 29, 30);
+constexpr ui::Color32 REQ_TRACK = ui::Color32::from_rgba_premultiplied(28, 29, 29, 30);
 // Up to this many asks are ordered by insertion, above it by the library's stable sort.
 constexpr usize REQ_INSERTION_SORT_MAX = 20;
-
-// "m:ss" of a countdown in ticks, a partial second counting as a whole one.
 
 bool request_touch_layout(const Hud& hud) { return hud.layout_class == 1 || hud.layout_class == 2; }
 
@@ -65,81 +63,79 @@ void request_sort_asks(std::vector<IncomingRequest>& asks) {
     for (usize j = i; j > 0 && request_before(asks[j], asks[j - 1]); --j) std::swap(asks[j], asks[j - 1]);
 }
 
-// The one-row text in the body font of 12, in its pieces' colours, cut with "…".
-std::shared_ptr<const ui::Galley> request_second_line(ui::Context& ctx, const IncomingRequest& e, const sim::Match& m,
-                                              u16 realm, f32 width) {
+// The request line in the body font of 12, in its pieces' colours, on one row
+// cut with "…".
+std::shared_ptr<const ui::Galley> request_line(ui::Context& ctx, const AllianceRequestRow& row) {
   const ui::FontId font = ui::body_font(12);
+  const IncomingRequest& e = row.request;
   ui::LayoutJob job;
-  job.wrap.max_width = std::max(width - 12, 1.0f);
+  job.wrap.max_width = std::max(row.width - 12, 1.0f);
   job.wrap.max_rows = 1;
   job.wrap.break_anywhere = true;
-  job.append(e.kind == RequestKind::Alliance ? std::string("wants an alliance")
-                                             : fmt::format("wants to renew \u00b7 yours ends in {}", game::clock_text_up(e.ticks_left)),
+  job.append(e.kind == RequestKind::Alliance
+                 ? std::string(" wants an alliance")
+                 : fmt::format(" wants to renew \u00b7 yours ends in {}", game::clock_text_up(e.ticks_left)),
              0, ui::TextFormat::simple(font, REQ_LINE_GREY));
-  if (const std::optional<Comparison> c = compare_to_yours(m.players[e.from].troops, m.players[realm].troops))
+  if (const std::optional<Comparison> c = troop_comparison(*row.realm, row.local_troops))
     job.append(fmt::format(" \u00b7 troops {}", c->words), 0,
                ui::TextFormat::simple(font, ui::Color32::from_rgba_unmultiplied(c->colour[0], c->colour[1],
                                                                                 c->colour[2], c->colour[3])));
   return ctx.layout(std::move(job));
 }
 
-void request_name_cell(ui::Ui& ui, const IncomingRequest& e, const sim::Match& m, u16 realm, f32 width) {
-  const auto [cell, response] = ui.allocate_exact_size({width, REQ_ROW_HEIGHT}, ui::Sense::hover());
+void request_name_cell(ui::Ui& ui, const AllianceRequestRow& row) {
+  const auto [cell, response] = ui.allocate_exact_size({row.width, REQ_ROW_HEIGHT}, ui::Sense::hover());
   ui::Painter& p = ui.painter();
-  const sim::Realm& asker = m.players[e.from];
-  const ui::Rgba c = ui::realm_colour(asker);
-  const auto channel = [](f32 v) { return static_cast<u8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-  p.circle_filled({cell.min.x + 4, cell.min.y + 10}, 4,
-                  ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])));
+  const sim::Realm& asker = *row.realm;
+  if (ui.is_visible()) {
+    const ui::Rgba c = ui::realm_colour(asker);
+    const auto channel = [](f32 v) { return static_cast<u8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    p.circle_filled({cell.min.x + 4, cell.min.y + 10}, 4,
+                    ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])));
+  }
   ui::LayoutJob name = ui::LayoutJob::simple_singleline(asker.name, ui::display_font(16), ui::realm_label_colour(asker));
-  name.wrap.max_width = std::max(width - 12, 1.0f);
+  name.wrap.max_width = std::max(row.width - 12, 1.0f);
   name.wrap.max_rows = 1;
   name.wrap.break_anywhere = true;
   const std::shared_ptr<const ui::Galley> name_galley = ui.ctx().layout(std::move(name));
   p.galley({cell.min.x + 12, cell.min.y}, name_galley, ui::LIGHT_TEXT);
-  const std::shared_ptr<const ui::Galley> line = request_second_line(ui.ctx(), e, m, realm, width);
+  const std::shared_ptr<const ui::Galley> line = request_line(ui.ctx(), row);
   p.galley({cell.min.x + 12, cell.max.y - line->size().y}, line, REQ_LINE_GREY);
-  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true,
-                                               fmt::format("{} \u2014 {}", name_galley->text(), line->text())));
+  // The line begins with its own space.
+  const std::string said = fmt::format("{} \u2014{}", name_galley->text(), line->text());
+  response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, said));
 }
 
-void request_countdown_cell(ui::Ui& ui, const IncomingRequest& e) {
+void request_countdown_cell(ui::Ui& ui, u32 ticks) {
   const auto [cell, response] = ui.allocate_exact_size({REQ_COUNTDOWN_WIDTH, REQ_ROW_HEIGHT}, ui::Sense::hover());
-  if (e.kind != RequestKind::Alliance) return;
-  const u32 t = e.ticks_left;
-  const ui::Color32 colour = t < 100 ? REQ_CLOCK_RED : REQ_CLOCK_WHITE;
+  const ui::Color32 colour = ticks < 100 ? REQ_CLOCK_RED : REQ_CLOCK_WHITE;
   ui::Painter& p = ui.painter();
-  const std::string clock = game::clock_text_up(t);
+  const std::string clock = game::clock_text_up(ticks);
   p.text({cell.center().x, cell.min.y + 10}, ui::Align2::center_center(), clock, ui::display_font(16), colour);
   const ui::Rect track = ui::Rect::from_min_size({cell.min.x + 2, cell.max.y - 9}, {cell.width() - 4, 4});
   p.rect_filled(track, ui::CornerRadius::same(2), REQ_TRACK);
-  const f32 share = std::min(static_cast<f32>(t) / static_cast<f32>(REQUEST_ANSWER_TICKS), 1.0f);
+  const f32 share = std::min(static_cast<f32>(ticks) / static_cast<f32>(REQUEST_ANSWER_TICKS), 1.0f);
   if (share > 0)
     p.rect_filled(ui::Rect::from_min_size(track.min, {track.width() * share, track.height()}), ui::CornerRadius::same(2),
                   colour);
   response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, clock));
 }
 
+// Whether a button lies inside the panel's clip, each edge within half a point.
+bool inside_clip(ui::Rect button, ui::Rect clip) {
+  constexpr f32 SLACK = 0.5f;
+  return button.min.x >= clip.min.x - SLACK && button.min.y >= clip.min.y - SLACK &&
+         button.max.x <= clip.max.x + SLACK && button.max.y <= clip.max.y + SLACK;
+}
+
 bool request_answer_button(ui::Ui& ui, Hud& hud, std::string_view label, bool accent, std::string anchor) {
   const ui::Response r = ui::lit_button(
       ui, {.label = std::string(label), .size = ui::button_size::Standard{},
            .kind = accent ? ui::ButtonKind::Primary : ui::ButtonKind::Plain});
-  if (request_touch_layout(hud)) hud.touch_zones.push_back({REQUEST_CONTROL_KIND, r.rect()});
+  if (request_touch_layout(hud) && inside_clip(r.rect(), ui.clip_rect()))
+    hud.touch_zones.push_back({REQUEST_CONTROL_KIND, r.rect()});
   record_hud_anchor(ui.ctx(), anchor, r.rect());
   return r.clicked();
-}
-
-void alliance_request_row(ui::Ui& ui, Hud& hud, const IncomingRequest& e, usize i, f32 width, bool countdown,
-                 const sim::Match& m, u16 realm, HudActions& actions) {
-  ui.horizontal([&](ui::Ui& row) {
-    request_name_cell(row, e, m, realm, width);
-    if (countdown) request_countdown_cell(row, e);
-    const std::string_view yes = e.kind == RequestKind::Alliance ? "Accept" : "Renew";
-    if (request_answer_button(row, hud, yes, true, fmt::format("requests.{}.{}", yes, i)))
-      actions.push_back(hud_action::Order{request_answer(e, true)});
-    if (request_answer_button(row, hud, "Decline", false, fmt::format("requests.Decline.{}", i)))
-      actions.push_back(hud_action::Order{request_answer(e, false)});
-  });
 }
 
 }  // namespace
@@ -165,6 +161,23 @@ std::vector<IncomingRequest> incoming_requests(const sim::Match& m, u16 realm) {
     asks.push_back({RequestKind::Renewal, other, left});
   }
   return asks;
+}
+
+std::optional<Comparison> troop_comparison(const sim::Realm& asker, f64 local_troops) {
+  return compare_to_yours(asker.troops, local_troops);
+}
+
+void alliance_request_row(ui::Ui& ui, Hud& hud, const AllianceRequestRow& row, HudActions& actions) {
+  const IncomingRequest& e = row.request;
+  ui.horizontal([&](ui::Ui& line) {
+    request_name_cell(line, row);
+    if (row.show_time && e.kind == RequestKind::Alliance) request_countdown_cell(line, e.ticks_left);
+    const std::string_view yes = e.kind == RequestKind::Alliance ? "Accept" : "Renew";
+    if (request_answer_button(line, hud, yes, true, fmt::format("requests.{}.{}", yes, row.index)))
+      actions.push_back(hud_action::Order{request_answer(e, true)});
+    if (request_answer_button(line, hud, "Decline", false, fmt::format("requests.Decline.{}", row.index)))
+      actions.push_back(hud_action::Order{request_answer(e, false)});
+  });
 }
 
 void requests_caption(ui::Ui& ui, std::span<const IncomingRequest> list, bool hint_off) {
@@ -219,7 +232,14 @@ void request_box(ui::Context& ctx, Hud& hud, const HudInput& in, u16 realm, f32 
         }
         for (usize i = 0; i < shown; ++i) {
           if (i > 0) ui.add_space(2);
-          alliance_request_row(ui, hud, list[i], i, name_width, countdown, m, realm, actions);
+          alliance_request_row(ui, hud,
+                               {.width = name_width,
+                                .realm = &m.players[list[i].from],
+                                .request = list[i],
+                                .local_troops = m.players[realm].troops,
+                                .show_time = countdown,
+                                .index = i},
+                               actions);
         }
         if (list.size() > visible)
           ui::touch_hint_text(ui, fmt::format("{} more in Realms{}", list.size() - visible, touch ? "" : " (R)"));

@@ -10,10 +10,12 @@
 
 #include "wq_base/types.h"
 #include "wq_hud/action.h"
+#include "wq_hud/prompts/target_prompt.h"
 
 namespace wq::sim {
 struct Match;
-}
+struct Realm;
+}  // namespace wq::sim
 namespace wq::ui {
 class Context;
 class Ui;
@@ -41,6 +43,26 @@ std::vector<IncomingRequest> incoming_requests(const sim::Match& match, u16 real
 
 // The order that answers a request: accept (or renew) or decline.
 sim::Action request_answer(const IncomingRequest& request, bool accept);
+
+// How the asking realm's troops compare with the local realm's: the words and
+// their colour, none while the local realm has under one troop.
+std::optional<Comparison> troop_comparison(const sim::Realm& asker, f64 local_troops);
+
+// What the list hands each of its rows.
+struct AllianceRequestRow {
+  f32 width = 0;                      // of the name and request text
+  const sim::Realm* realm = nullptr;  // the asking realm
+  IncomingRequest request;
+  f64 local_troops = 0;
+  bool show_time = false;  // the list shows the time left of a new ask
+  usize index = 0;         // the row's place in the list, from 0
+};
+// One request, 36 points high: the asker's dot and name over the request line
+// (with the troop comparison), the time left of a new ask when the list shows
+// it, and "Accept" (or "Renew") and "Decline". A click appends the local
+// realm's answer to `actions`; in the touch layouts the buttons inside the
+// panel's clip join the HUD's touch zones.
+void alliance_request_row(ui::Ui& ui, Hud& hud, const AllianceRequestRow& row, HudActions& actions);
 
 // The box's caption over two or more requests: "Alliance asks · {n}" and,
 // unless `hint_off`, the answer keys' hint.

@@ -3,7 +3,14 @@
 // the orders of its buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
@@ -13,7 +20,10 @@
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/shapes.h"
+#include "wq_ui/gui/ui.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/panels.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -266,6 +276,160 @@ TEST(RequestBox, NothingToAnswerDrawsNothing) {
   run.frame(m);
   EXPECT_TRUE(run.labels().empty());
   EXPECT_FALSE(ui::find_named_rect(ui::anchor_rects(run.h.ctx()), "requests"));
+}
+
+// ---- one row
+
+// A row drawn on a layer of its own under a clip: the labels, the layer's shapes
+// and the orders of its buttons.
+struct RowRun {
+  ui::testing::Harness h{{640, 200}};
+  Hud hud = new_hud({}, {}, true);
+  HudActions actions;
+  std::vector<ui::Shape> shapes;
+  ui::PanelRects controls;  // the dotted names the row registered
+  RowRun() { ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
+  void frame(const AllianceRequestRow& drawn, ui::Rect clip = {{0, 0}, {640, 200}}) {
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Background, ui::Id::make("request_row_test")};
+      ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect(), clip);
+      hud.touch_zones.clear();
+      alliance_request_row(ui, hud, drawn, actions);
+      shapes.clear();
+      for (const ui::ClippedShape& c : ctx.graphics().list(layer)) shapes.push_back(c.shape);
+      controls = ui::read_control_list(ctx).value_or(ui::PanelRects{});
+    });
+  }
+  std::vector<std::string> labels() const {
+    std::vector<std::string> out;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets) out.push_back(w.info.label);
+    return out;
+  }
+  // The painted text and its colour, none when not painted.
+  std::optional<ui::Color32> text_colour(std::string_view text) const {
+    for (const ui::Shape& s : shapes)
+      if (const auto* t = std::get_if<ui::TextShape>(&s); t && t->galley->text() == text)
+        return t->galley->job->sections.empty() ? t->fallback_color : t->galley->job->sections[0].format.color;
+    return std::nullopt;
+  }
+  // The widths of the 4-point bars in a fill colour.
+  std::vector<f32> bars(ui::Color32 fill) const {
+    std::vector<f32> out;
+    for (const ui::Shape& s : shapes)
+      if (const auto* r = std::get_if<ui::RectShape>(&s); r && r->fill == fill && r->rect.height() == 4)
+        out.push_back(r->rect.width());
+    return out;
+  }
+  void click(std::string_view label) {
+    const ui::WidgetReport* b = h.report(ui::WidgetType::Button, label);
+    ASSERT_TRUE(b) << label;
+    const ui::Pos2 at = b->rect.center();
+    h.move(at);
+    last_frame();
+    h.press(at);
+    last_frame();
+    h.release(at);
+    last_frame();
+  }
+  void last_frame() { frame(row); }
+  AllianceRequestRow row;
+};
+
+TEST(AllianceRequestRow, TextsTimeBoxAndBar) {
+  const ui::Color32 red = ui::Color32::from_rgb(255, 92, 92), light = ui::Color32::from_rgb(242, 244, 248);
+  const ui::Color32 track = ui::Color32::from_rgba_premultiplied(28, 29, 29, 30);
+  struct Case {
+    const char* name;
+    IncomingRequest request;
+    bool show_time;
+    f64 asker_troops, local_troops;
+    std::vector<std::string> labels;
+    std::optional<ui::Color32> time_colour;
+    f32 bar = 0;  // the filled bar's width; the track is 40 wide
+  };
+  const Case cases[] = {
+      {"a renewal: its end rounded up after the name, no time box though shown", {RK::Renewal, 2, 1234}, true, 0, 0,
+       {"Zug \u2014 wants to renew \u00b7 yours ends in 2:04", "Renew", "Decline"}},
+      {"a new ask near its end: red, a third of the bar", {RK::Alliance, 2, 99}, true, 0, 0,
+       {"Zug \u2014 wants an alliance", "0:10", "Accept", "Decline"}, red, 40 * 0.33f},
+      {"a new ask with time to spare: light, the bar full", {RK::Alliance, 2, 600}, true, 0, 0,
+       {"Zug \u2014 wants an alliance", "1:00", "Accept", "Decline"}, light, 40},
+      {"the list does not show the time", {RK::Alliance, 2, 600}, false, 0, 0,
+       {"Zug \u2014 wants an alliance", "Accept", "Decline"}},
+      {"their troops against ours end the line", {RK::Alliance, 2, 600}, false, 2000, 1000,
+       {"Zug \u2014 wants an alliance \u00b7 troops twice yours", "Accept", "Decline"}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = asking_match(1000);
+    m.players[2].troops = c.asker_troops;
+    RowRun run;
+    run.row = {.width = 400, .realm = &m.players[2], .request = c.request, .local_troops = c.local_troops,
+               .show_time = c.show_time, .index = 0};
+    run.last_frame();
+    run.last_frame();
+    EXPECT_EQ(run.labels(), c.labels) << c.name;
+    const std::string clock = c.labels.size() == 4 ? c.labels[1] : "";
+    EXPECT_EQ(run.text_colour(clock), c.time_colour) << c.name;
+    if (c.time_colour) {
+      EXPECT_EQ(run.bars(track), std::vector<f32>{40}) << c.name;
+      ASSERT_EQ(run.bars(*c.time_colour).size(), 1u) << c.name;
+      EXPECT_NEAR(run.bars(*c.time_colour)[0], c.bar, 0.01) << c.name;
+    } else {
+      EXPECT_TRUE(run.bars(track).empty()) << c.name;
+    }
+    // The request line: its own words in grey, the comparison in its colour.
+    if (c.asker_troops > 0) {
+      for (const ui::Shape& s : run.shapes)
+        if (const auto* t = std::get_if<ui::TextShape>(&s); t && t->galley->job->sections.size() == 2) {
+          EXPECT_EQ(t->galley->job->sections[0].format.color, ui::Color32::from_rgb(196, 204, 222));
+          EXPECT_EQ(t->galley->job->sections[1].format.color, red) << "twice yours is hostile";
+        }
+    }
+    // The asker's dot: radius 4, 4 right of and 10 below the row's corner.
+    const auto dot = std::find_if(run.shapes.begin(), run.shapes.end(),
+                                  [](const ui::Shape& s) { return std::holds_alternative<ui::CircleShape>(s); });
+    ASSERT_NE(dot, run.shapes.end()) << c.name;
+    EXPECT_EQ(std::get<ui::CircleShape>(*dot).center, (ui::Pos2{4, 10})) << c.name;
+    EXPECT_EQ(std::get<ui::CircleShape>(*dot).radius, 4) << c.name;
+  }
+}
+
+TEST(AllianceRequestRow, ButtonsAnswerForTheAskerAndJoinTheTouchZonesInsideTheClip) {
+  struct Case {
+    const char* name;
+    IncomingRequest request;
+    const char* button;
+    sim::Action order;
+  };
+  const Case cases[] = {
+      {"accepting a new ask", {RK::Alliance, 3, 200}, "Accept", act::AcceptAlliance{3}},
+      {"declining a new ask", {RK::Alliance, 3, 200}, "Decline", act::RejectAlliance{3}},
+      {"renewing", {RK::Renewal, 4, 200}, "Renew", act::ExtendAlliance{4}},
+      {"declining a renewal", {RK::Renewal, 4, 200}, "Decline", act::DeclineRenewal{4}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = asking_match(1000);
+    RowRun run;
+    run.row = {.width = 250, .realm = &m.players[c.request.from], .request = c.request, .local_troops = 0,
+               .show_time = true, .index = 1};
+    run.last_frame();
+    run.click(c.button);
+    ASSERT_EQ(run.actions.size(), 1u) << c.name;
+    const auto* pushed = std::get_if<hud_action::Order>(&run.actions[0]);
+    ASSERT_TRUE(pushed) << c.name;
+    EXPECT_EQ(pushed->action, c.order) << c.name;
+    EXPECT_TRUE(ui::find_named_rect(run.controls, fmt::format("requests.{}.1", c.button))) << c.name;
+  }
+  // The touch layouts list the buttons the panel shows; the desktop none.
+  sim::Match m = asking_match(1000);
+  for (const auto& [layout, clip_right, zones] : {std::tuple{u8{0}, 640.0f, 0u}, std::tuple{u8{1}, 640.0f, 2u},
+                                                  std::tuple{u8{2}, 640.0f, 2u}, std::tuple{u8{1}, 260.0f, 0u}}) {
+    RowRun run;
+    run.hud.layout_class = layout;
+    run.row = {.width = 250, .realm = &m.players[2], .request = {RK::Alliance, 2, 200}, .show_time = false};
+    run.frame(run.row, {{0, 0}, {clip_right, 200}});
+    EXPECT_EQ(run.hud.touch_zones.size(), zones) << int{layout} << " " << clip_right;
+  }
 }
 
 }  // namespace
