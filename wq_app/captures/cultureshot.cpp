@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <span>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -23,6 +26,11 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
+#include "wq_ui/gui/label.h"
+#include "wq_ui/gui/text.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/widgets/labels.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::app {
 namespace {
@@ -399,6 +407,15 @@ void stage_demo_item_capture(CaptureWorld& w, const Options& o) {
     w.view().viewer = w.seat;
   }
   if (focus && !o.focus) move_capture_camera(w, focus->x, focus->z, focus->distance);
+}
+
+void culture_caption_row(ui::Ui& ui, std::string_view caption, const hud::Hud& hud, usize index,
+                         std::span<const std::string> captions, std::string_view closing) {
+  const ui::FontId font = ui::body_font(hud.touch_scale ? 15 * *hud.touch_scale : 13);
+  const f32 unbounded = std::numeric_limits<f32>::infinity();
+  ui::Label(ui::LayoutJob::simple(std::string(caption), font, ui::LIGHT_TEXT, unbounded)).ui(ui);
+  if (index + 1 == captions.size())
+    ui::Label(ui::LayoutJob::simple(std::string(closing), font, ui::GOLD, unbounded)).ui(ui);
 }
 
 }  // namespace wq::app

@@ -24,6 +24,12 @@ namespace wq::sim {
 struct Match;
 struct Event;
 }  // namespace wq::sim
+namespace wq::ui {
+class Ui;
+}
+namespace wq::hud {
+struct Hud;
+}
 
 namespace wq::app {
 
@@ -49,6 +55,14 @@ std::optional<u32> realm_home_tile(const sim::Match& match, u16 realm);
 // further along the way from the tile to it, the first place the item may be
 // aimed at.
 std::optional<u32> aim_near_rival(const sim::Match& match, u16 realm, sim::ItemKind item, u32 tile);
+
+// ---- the caption list under a phone culture capture
+
+// One caption of the list: the caption in the body font at 15 times the HUD's
+// touch scale (13 without one) in light text, and after the last caption of
+// `captions` the closing line in gold.
+void culture_caption_row(ui::Ui& ui, std::string_view caption, const hud::Hud& hud, usize index,
+                         std::span<const std::string> captions, std::string_view closing);
 
 // ---- `--demo-item`
 

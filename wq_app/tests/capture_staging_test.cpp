@@ -41,6 +41,12 @@
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/shapes.h"
+#include "wq_ui/gui/ui.h"
+#include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/theme.h"
 
 namespace wq::app {
 namespace {
@@ -831,6 +837,54 @@ TEST(CultureShots, TheHandDemosChargesAndLines) {
   hud::ItemAimMarks aim{.attack = 3, .hint = "too far", .x = 12.5f, .y = 40.0f, .bombs_short = true};
   EXPECT_EQ(item_aim_text(aim), "Some(Aim { ok: false, why: Some(\"too far\"), attack: Some(3), silo: None, "
                                 "short: true, airport: None, at: (12.5, 40.0) })");
+}
+
+// A painted text of the caption list: its words, colour and font.
+struct CaptionText {
+  std::string text;
+  ui::Color32 colour;
+  ui::FontId font;
+  friend bool operator==(const CaptionText&, const CaptionText&) = default;
+};
+
+TEST(CultureShots, CaptionRowsAndTheClosingLine) {
+  using Text = CaptionText;
+  const ui::Color32 light = ui::Color32::from_rgb(242, 244, 248), gold = ui::Color32::from_rgb(255, 205, 82);
+  struct Case {
+    const char* name;
+    std::vector<std::string> captions;
+    std::optional<f32> touch_scale;
+    std::vector<Text> want;
+  };
+  const Case cases[] = {
+      {"one caption: it and the closing line", {"The gate opens"}, std::nullopt,
+       {{"The gate opens", light, ui::body_font(13)}, {"Seen from the hill", gold, ui::body_font(13)}}},
+      {"three: the closing line only after the third", {"One", "Two", "Three"}, std::nullopt,
+       {{"One", light, ui::body_font(13)},
+        {"Two", light, ui::body_font(13)},
+        {"Three", light, ui::body_font(13)},
+        {"Seen from the hill", gold, ui::body_font(13)}}},
+      {"a touch scale sizes the font 15 to a scale", {"One"}, 2.0f,
+       {{"One", light, ui::body_font(30)}, {"Seen from the hill", gold, ui::body_font(30)}}},
+  };
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{320, 180}};
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    hud::Hud hud;
+    hud.touch_scale = c.touch_scale;
+    const ui::LayerId layer{ui::Order::Background, ui::Id::make("captions_test")};
+    std::vector<Text> got;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Ui ui(ctx, layer, layer.id, ctx.screen_rect());
+      for (usize i = 0; i < c.captions.size(); ++i)
+        culture_caption_row(ui, c.captions[i], hud, i, c.captions, "Seen from the hill");
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer))
+        if (const auto* t = std::get_if<ui::TextShape>(&s.shape))
+          got.push_back({t->galley->text(), t->galley->job->sections.at(0).format.color,
+                         t->galley->job->sections.at(0).format.font_id});
+    });
+    EXPECT_EQ(got, c.want) << c.name;
+  }
 }
 
 TEST(PhoneNetPages, FormAndScaleOfThePicture) {
