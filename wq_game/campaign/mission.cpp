@@ -77,6 +77,12 @@ Got<sim::Cond> cond_of(const Value& v) {
   return std::move(*c);
 }
 
+Got<sim::Scenario> scenario_of(const Value& v) {
+  json::Result<sim::Scenario> s = sim::read_scenario(Value(v));
+  if (!s) return fault(s.error().to_string());
+  return std::move(*s);
+}
+
 // Walks an object's keys: each known key once, an unknown or repeated key refused.
 class Fields {
  public:
@@ -667,6 +673,8 @@ Got<Mission> mission_of(const Value& v) {
   f.put("beats", m.beats, texts_of).put("country", m.country, text_of).put("marshal_title", m.marshal_title, text_of);
   f.put("spawn_end_guess", m.spawn_end_guess, whole_of<u32>).put("hold_from", m.hold_from, whole_of<u32>);
   f.put("barred_projects", m.barred_projects, bytes_of);
+  f.put("scenario", m.scenario, scenario_of).put("seed", m.seed, whole_of<u64>);
+  f.put("bots", m.bots, whole_of<u32>).put("nations", m.nations, whole_of<u32>);
   static constexpr std::array<std::string_view, 2> req{"id", "title"};
   if (Got<void> r = f.run(v, req); !r) return tl::unexpected(std::move(r.error()));
   return m;

@@ -17,7 +17,9 @@
 //  - a condition is a scenario condition ({"Tick": 600});
 //  - an event pattern is {"kind": "UnitBuilt", "actor": "Player" | "Any" |
 //    {"Seat": N}, "other": ..., "unit_kind", "tech", "text", "near": {"x", "y",
-//    "radius"}}.
+//    "radius"}};
+//  - the chapter's match: "scenario" (a match scenario), "seed", "bots" and
+//    "nations".
 
 #include <map>
 #include <optional>
@@ -195,6 +197,12 @@ struct Mission {
   u32 spawn_end_guess = 0;
   u32 hold_from = 0;
   std::vector<u8> barred_projects;  // research projects that the lessons hold back
+  // The match the chapter is played on: its scenario, and the seed and the
+  // bots and nations dealt beside it (absent: the default settings' own).
+  std::optional<sim::Scenario> scenario;
+  std::optional<u64> seed;
+  std::optional<u32> bots;
+  std::optional<u32> nations;
   friend bool operator==(const Mission&, const Mission&) = default;
 };
 

@@ -67,6 +67,11 @@ TEST(CampaignMission, ReadsEveryFormOfTheFixture) {
   EXPECT_EQ(m->win_when, sim::Cond(sim::Cond::Tick{900}));
   EXPECT_EQ(m->beat_story.at("border").size(), 1u);
   EXPECT_EQ(m->barred_projects, std::vector<u8>{3});
+  ASSERT_TRUE(m->scenario);
+  EXPECT_EQ(m->scenario->human.name, "Bogdan");
+  EXPECT_EQ(m->seed, 77u);
+  EXPECT_EQ(m->bots, 4u);
+  EXPECT_FALSE(m->nations) << "left to the default settings";
   EXPECT_EQ(std::get<cards::Election>(std::get<CardContent>(m->lost_story[0].value)).rows[0].second, "99%");
 }
 

@@ -17,6 +17,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/scenario_step.h"
+#include "wq_sim/settings.h"
 #include "wq_view/draw/realm_colour.h"
 
 namespace wq::hud::campaign {
@@ -680,6 +681,30 @@ std::vector<sim::Intent> drop_forbidden_research(std::vector<sim::Intent> orders
     return r && std::find(barred.begin(), barred.end(), static_cast<u8>(r->tech)) != barred.end();
   });
   return orders;
+}
+
+u8 jump_to_lesson(CampaignRun& run, u64 n, StoryState& story) {
+  LessonState& l = run.lesson;
+  const std::vector<game::LessonStep>& steps = run.mission.lessons;
+  const u64 index = std::min<u64>(std::max<u64>(n, 1) - 1, steps.size());
+  for (u64 i = 0; i < index; ++i) l.unlocked.insert(l.unlocked.end(), steps[i].unlocks.begin(), steps[i].unlocks.end());
+  l.started = true;
+  l.index = index;
+  return campaign_lesson_step(run, story);
+}
+
+sim::Settings mission_settings(const game::Mission& mission) {
+  sim::Settings s = sim::default_settings();
+  if (mission.scenario) {
+    s.humans = {mission.scenario->human.name};
+    s.scenario = mission.scenario;
+  }
+  // A share of the land above the whole: the chapter decides the match.
+  s.win_percent = 101;
+  if (mission.seed) s.seed = *mission.seed;
+  if (mission.bots) s.bots = *mission.bots;
+  if (mission.nations) s.nations = *mission.nations;
+  return s;
 }
 
 std::vector<sim::Intent> apply_lesson_filters(std::vector<sim::Intent> orders, CampaignRun& run,

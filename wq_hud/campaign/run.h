@@ -24,6 +24,7 @@
 namespace wq::sim {
 struct Match;
 struct Intent;
+struct Settings;
 class Event;
 }  // namespace wq::sim
 
@@ -194,6 +195,17 @@ inline constexpr std::array<std::string_view, 4> REFUSAL_LINES{
 // are idle). Returns the orders kept.
 std::vector<sim::Intent> apply_lesson_filters(std::vector<sim::Intent> orders, CampaignRun& run,
                                               const sim::Match& match, StoryState& story);
+
+// ---- lesson support of the capture run
+
+// Starts the lessons at step n (1 the first; 0 counts as 1; past the last, all
+// done): the steps before it leave their unlocked controls, the lessons count
+// as started and step n begins. Returns the lesson phase.
+u8 jump_to_lesson(CampaignRun& run, u64 n, StoryState& story);
+// The match settings of a chapter: the default settings with the mission's
+// scenario and its human seat, a land share no realm can reach, and the
+// mission's seed, bots and nations where it gives them.
+sim::Settings mission_settings(const game::Mission& mission);
 
 // ---- texts of the outcome
 

@@ -15,6 +15,7 @@
 #include "wq_hud/frame/lesson_step.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/settings.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/draw/realm_colour.h"
@@ -879,6 +880,78 @@ TEST(LessonFilters, DropHeldBackResearchAndWhatTheStepDoesNotTeach) {
   // Outside the running phase every order is kept.
   run.phase = 0;
   EXPECT_EQ(apply_lesson_filters({order(sim::Action::Build{})}, run, match, story).size(), 1u);
+}
+
+// ---- the capture run's lesson support
+
+TEST(LessonSupport, AJumpLeavesTheEarlierStepsUnlocksAndBeginsItsStep) {
+  Mission m;
+  m.lessons = {{.id = "a", .unlocks = {1}},
+               {.id = "b", .story = {say("Now this.")}, .unlocks = {2, 3}},
+               {.id = "c", .unlocks = {4}}};
+  struct Case {
+    const char* what;
+    u64 n;
+    u64 index;
+    std::vector<u8> unlocked;
+    u8 phase;
+    usize queued;
+  };
+  const Case cases[] = {
+      {"the first step: nothing before it", 1, 0, {1}, 2, 0},
+      {"0 counts as the first", 0, 0, {1}, 2, 0},
+      {"the second: the first one's codes, then its own; its story is read first", 2, 1, {1, 2, 3}, 1, 1},
+      {"past the last: every step's codes, the lessons done", 9, 3, {1, 2, 3, 4}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    CampaignRun run = start_campaign_run(m, false, false, std::nullopt);
+    StoryState story;
+    EXPECT_EQ(jump_to_lesson(run, c.n, story), c.phase) << c.what;
+    EXPECT_TRUE(run.lesson.started) << c.what;
+    EXPECT_EQ(run.lesson.index, c.index) << c.what;
+    EXPECT_EQ(run.lesson.unlocked, c.unlocked) << c.what;
+    EXPECT_EQ(story.entries.size(), c.queued) << c.what;
+  }
+  // The jumped-to step runs as any other: without a test the next frame passes it.
+  CampaignRun run = start_campaign_run(m, false, false, std::nullopt);
+  StoryState story;
+  jump_to_lesson(run, 3, story);
+  campaign_lesson_run(run, {}, story);
+  EXPECT_EQ(run.lesson.index, 3u);
+  EXPECT_EQ(run.lesson.phase, 0);
+}
+
+TEST(LessonSupport, AChaptersMatchSettings) {
+  const sim::Settings plain = mission_settings(Mission{});
+  EXPECT_EQ(plain.humans, sim::default_settings().humans) << "no scenario: the default human";
+  EXPECT_FALSE(plain.scenario);
+  EXPECT_EQ(plain.win_percent, 101) << "no realm wins by land";
+  EXPECT_EQ(plain.seed, sim::default_settings().seed);
+  EXPECT_EQ(plain.bots, sim::default_settings().bots);
+  EXPECT_EQ(plain.nations, sim::default_settings().nations);
+
+  Mission m;
+  m.scenario = sim::Scenario{};
+  m.scenario->human.name = "Bogdan";
+  m.scenario->locked = {sim::UnitKind::Port};
+  m.seed = 77;
+  m.bots = 4;
+  m.nations = 6;
+  const sim::Settings s = mission_settings(m);
+  EXPECT_EQ(s.humans, std::vector<std::string>{"Bogdan"});
+  EXPECT_EQ(s.scenario, m.scenario);
+  EXPECT_EQ(s.win_percent, 101);
+  EXPECT_EQ(s.seed, 77u);
+  EXPECT_EQ(s.bots, 4u);
+  EXPECT_EQ(s.nations, 6u);
+  sim::Settings rest = s;
+  rest.humans = sim::default_settings().humans;
+  rest.scenario.reset();
+  rest.win_percent = sim::default_settings().win_percent;
+  rest.seed = 1;
+  rest.bots = sim::default_settings().bots;
+  rest.nations = sim::default_settings().nations;
+  EXPECT_EQ(rest, sim::default_settings()) << "everything else as the default settings";
 }
 
 }  // namespace
