@@ -191,6 +191,14 @@ struct WorldTag {
   i16 realm_b = 0;   // the realm it is aimed at
 };
 
+// The running lesson's place of the map as the window projects it: a circle on
+// the screen, in points.
+struct LessonWorldSpot {
+  ui::Pos2 centre;
+  f32 radius = 0;
+  friend bool operator==(const LessonWorldSpot&, const LessonWorldSpot&) = default;
+};
+
 struct HudInput {
   std::optional<u32> selected_unit;  // slot of the selected unit or structure
   const sim::Match* match = nullptr;
@@ -206,6 +214,7 @@ struct HudInput {
   std::optional<u16> highlighted_realm;  // the realm whose card is open
   f32 anim_time = 0;  // the HUD clock (seconds since the window opened)
   f32 camera_distance = 0;
+  std::optional<LessonWorldSpot> lesson_world_spot;
   bool replay_playing = false;
   bool replay_available = false;  // a replay of this match can be watched
   const view::StartView* start_view = nullptr;  // the spawn phase's start layout, while it shows

@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
+#include "wq_app/window/hud_env.h"
+#include "wq_app/window/projections.h"
+#include "wq_game/campaign/guide.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -77,6 +82,52 @@ TEST(SatelliteEdgeMarkers, OffScreenBehindAndDead) {
   EXPECT_EQ(markers[0].satellite, 1);
   EXPECT_FLOAT_EQ(markers[0].x, 776);
   EXPECT_TRUE(satellite_edge_markers(m, orbit, FLAT_GROUND, camera, 40, 600, 0).empty()) << "no room between the insets";
+}
+
+TEST(LessonWorldSpot, PlacesOfTheMapAsCirclesOnTheScreen) {
+  namespace g = game::guide;
+  sim::Match m = hand_built_match(100, 100, 2);
+  for (const bool alive : {true, false}) {
+    sim::Unit u;
+    u.index = static_cast<u32>(m.units.size());
+    u.kind = sim::UnitKind::City;
+    u.owner = 1;
+    u.alive = alive;
+    u.tile = tile_at(m, 30, 40);
+    m.units.push_back(u);
+  }
+  struct Case {
+    const char* what;
+    game::GuideTarget target;
+    std::optional<LessonMapPlace> want;
+  };
+  const Case cases[] = {
+      {"a tile: its centre and a tile and a half", g::TileSpot{3, 4}, LessonMapPlace{3.5f, 4.5f, 1.5f}},
+      {"a tile area: its radius", g::TileArea{10, 20, 3}, LessonMapPlace{10.5f, 20.5f, 3}},
+      {"a tile area of no radius: one tile", g::TileArea{10, 20, 0}, LessonMapPlace{10.5f, 20.5f, 1}},
+      {"a unit: its tile and five tiles", g::UnitSpot{0}, LessonMapPlace{30.5f, 40.5f, 5}},
+      {"a dead unit: nothing", g::UnitSpot{1}, std::nullopt},
+      {"no such unit", g::UnitSpot{9}, std::nullopt},
+      {"left of the map", g::TileSpot{-1, 4}, std::nullopt},
+      {"below the map", g::TileSpot{3, 100}, std::nullopt},
+      {"a control is no place of the map", g::Control{g::Fixed::ClockPause}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lesson_map_place(c.target, m), c.want) << c.what;
+
+  // Over a camera 100 from (50, 50) on 800 x 600 pixels at 2 pixels a point.
+  const CameraView view = camera_view(helper_camera_over(50, 50), 800, 600);
+  const std::optional<hud::LessonWorldSpot> small = lesson_world_spot({50, 50, 1.5f}, {50, 0, 50}, view, 2);
+  ASSERT_TRUE(small);
+  EXPECT_NEAR(small->centre.x, 200, 0.01);
+  EXPECT_NEAR(small->centre.y, 150, 0.01);
+  EXPECT_EQ(small->radius, 22) << "never under 22 points";
+  const std::optional<hud::LessonWorldSpot> wide = lesson_world_spot({50, 50, 40}, {50, 0, 50}, view, 2);
+  ASSERT_TRUE(wide);
+  const render::ScreenPoint centre = *render::project_to_screen(helper_camera_over(50, 50), 800, 600, {50, 0, 50});
+  const render::ScreenPoint edge = *render::project_to_screen(helper_camera_over(50, 50), 800, 600, {90, 0, 50});
+  EXPECT_NEAR(wide->radius, std::hypot(edge.x - centre.x, edge.y - centre.y) / 2, 0.01) << "40 tiles east, in points";
+  EXPECT_GT(wide->radius, 22);
+  EXPECT_FALSE(lesson_world_spot({50, 300, 5}, {50, 0, 300}, view, 2)) << "behind the eye";
 }
 
 struct BurgStage {

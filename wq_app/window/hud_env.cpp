@@ -1,11 +1,17 @@
 #include "wq_app/window/hud_env.h"
 
 #include <algorithm>
+#include <cmath>
+#include <variant>
 
 #include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/session.h"
+#include "wq_hud/campaign/run.h"
+#include "wq_hud/frame/lesson_step.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_view/fronts/layer.h"
 
@@ -55,7 +61,51 @@ void research_waiting_list(hud::Hud& hud, const MatchSession& s, bool online) {
   }
 }
 
+// The running lesson's place of the map on the screen, for the guide.
+std::optional<hud::LessonWorldSpot> lesson_spot_of(const hud::Hud& state, const MatchSession& s,
+                                                   const HudEnvFrame& frame) {
+  if (!state.mission_run) return std::nullopt;
+  const game::GuideTarget* target = hud::story::lesson_guide_target(*state.mission_run, state.layout_class == 2);
+  if (!target) return std::nullopt;
+  const std::optional<LessonMapPlace> place = lesson_map_place(*target, s.match);
+  if (!place) return std::nullopt;
+  return lesson_world_spot(*place, ground_point(s.view, place->x, place->z),
+                           camera_view(frame.camera, frame.width, frame.height), frame.pixels_per_point);
+}
+
 }  // namespace
+
+std::optional<LessonMapPlace> lesson_map_place(const game::GuideTarget& target, const sim::Match& match) {
+  namespace g = game::guide;
+  const u32 width = match.map ? match.map->width : 0, height = match.map ? match.map->height : 0;
+  const auto tile_place = [&](i32 x, i32 y, f32 tiles) -> std::optional<LessonMapPlace> {
+    if (x < 0 || y < 0 || static_cast<u32>(x) >= width || static_cast<u32>(y) >= height) return std::nullopt;
+    return LessonMapPlace{static_cast<f32>(x) + 0.5f, static_cast<f32>(y) + 0.5f, tiles};
+  };
+  if (const auto* t = std::get_if<g::TileSpot>(&target)) return tile_place(t->x, t->y, 1.5f);
+  if (const auto* a = std::get_if<g::TileArea>(&target))
+    return tile_place(a->x, a->y, static_cast<f32>(std::max(a->radius, 1)));
+  if (const auto* u = std::get_if<g::UnitSpot>(&target)) {
+    if (u->unit >= match.units.size() || !match.units[u->unit].alive || width == 0) return std::nullopt;
+    const u32 tile = match.units[u->unit].tile;
+    return tile_place(static_cast<i32>(tile % width), static_cast<i32>(tile / width), 5.0f);
+  }
+  return std::nullopt;
+}
+
+std::optional<hud::LessonWorldSpot> lesson_world_spot(const LessonMapPlace& place, render::Vec3 ground,
+                                                      const CameraView& camera, f32 pixels_per_point) {
+  const f32 ppp = std::max(pixels_per_point, 0.1f);
+  const std::optional<render::ScreenPoint> centre = world_to_screen(camera, ground);
+  if (!centre) return std::nullopt;
+  f32 radius = 0;
+  const render::Vec3 east{ground.x + place.tiles, ground.y, ground.z};
+  if (const std::optional<render::ScreenPoint> edge = world_to_screen(camera, east))
+    radius = std::hypot(edge->x - centre->x, edge->y - centre->y) / ppp;
+  constexpr f32 LEAST_RADIUS = 22;
+  return hud::LessonWorldSpot{{centre->x / ppp, centre->y / ppp},
+                              std::isnan(radius) ? LEAST_RADIUS : std::max(radius, LEAST_RADIUS)};
+}
 
 hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession* session, const HudEnvFrame& frame,
                            HudEnvLists& lists, bool online, std::span<const u8> picks_in_flight) {
@@ -110,6 +160,7 @@ hud::HudPassEnv hud_env_of(hud::Hud& hud, hud::HudActions& actions, MatchSession
   env.pick_markers = lists.pick_markers;
   env.pick_floaters = lists.pick_floaters;
   env.attack_pace_words = lists.pace_words;
+  env.lesson_world_spot = lesson_spot_of(hud, s, frame);
   if (s.view.minimap_width > 0)
     env.minimap = hud::MinimapPicture{s.view.minimap, s.view.minimap_width, s.view.minimap_height, s.view.minimap_version};
   return env;

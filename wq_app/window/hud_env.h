@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "wq_app/window/projections.h"
+#include "wq_game/campaign/guide.h"
 #include "wq_hud/action.h"
 #include "wq_hud/frame/pass.h"
 #include "wq_hud/hud.h"
@@ -43,6 +45,22 @@ struct HudEnvFrame {
   f32 pixels_per_point = 1;
   f32 seconds = 0;
 };
+
+// A lesson target's place of the map: a ground point (x, z in world units, a
+// tile's centre) and a radius in tiles.
+struct LessonMapPlace {
+  f32 x = 0, z = 0, tiles = 0;
+  friend bool operator==(const LessonMapPlace&, const LessonMapPlace&) = default;
+};
+// A tile's centre and 1.5 tiles, a tile area's centre and its radius (at least
+// 1), a live unit's tile and 5 tiles; none for a control, a tile off the map or
+// a unit that is not there.
+std::optional<LessonMapPlace> lesson_map_place(const game::GuideTarget& target, const sim::Match& match);
+// The place as a circle on the screen, in points: its ground point (`ground`,
+// with its height) projected, and the projected distance to the point the
+// radius further east, at least 22 points; none when the centre does not project.
+std::optional<hud::LessonWorldSpot> lesson_world_spot(const LessonMapPlace& place, render::Vec3 ground,
+                                                      const CameraView& camera, f32 pixels_per_point);
 
 // The pass's input: the session's match, selection, fleet, marks and screen
 // lists (none without a session: the front end). The research screen's list

@@ -1,11 +1,15 @@
 #include "wq_hud/frame/lesson_step.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "wq_base/log.h"
 #include "wq_hud/areas/painted_areas.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/phone_record.h"
 #include "wq_hud/story/panel.h"
 #include "wq_hud/story/pin.h"
 #include "wq_hud/story/spotlight.h"
@@ -87,6 +91,10 @@ const game::LessonStep* current_step(const campaign::CampaignRun& run) {
   return &run.mission.lessons[l.index];
 }
 
+const std::optional<game::GuideTarget>& step_target(const game::LessonStep& step, bool phone) {
+  return phone && step.phone_guide ? step.phone_guide : step.guide;
+}
+
 campaign::LessonView snapshot(const ui::Context& ctx, const Hud& hud, const HudInput& in,
                               const std::vector<ui::NamedRect>& goal_targets) {
   campaign::LessonView v;
@@ -122,6 +130,30 @@ void copy_chapter_controls(Hud& hud, const campaign::CampaignRun& run) {
 }
 
 }  // namespace
+
+const game::GuideTarget* lesson_guide_target(const campaign::CampaignRun& run, bool phone) {
+  const game::LessonStep* step = current_step(run);
+  if (!step) return nullptr;
+  const std::optional<game::GuideTarget>& target = step_target(*step, phone);
+  return target ? &*target : nullptr;
+}
+
+GuideScene lesson_guide_scene(const Hud& hud, const HudInput& in, ui::PanelRects panels, ui::PanelRects widgets,
+                              f32 zoom) {
+  const auto zoomed = [zoom](ui::Rect r) {
+    return ui::Rect{{r.min.x * zoom, r.min.y * zoom}, {r.max.x * zoom, r.max.y * zoom}};
+  };
+  GuideScene scene;
+  if (const std::optional<LessonWorldSpot>& w = in.lesson_world_spot)
+    scene.world_spot = GuideScene::WorldSpot{w->centre, w->radius};
+  scene.panel_rects = std::move(panels);
+  scene.hud_rects = std::move(widgets);
+  for (const auto& e : hud.element_list)
+    scene.elements.push_back({{e.code, e.index, e.value16, e.value32}, zoomed(e.rect)});
+  for (const auto& [kind, rect] : hud.phone_build_tiles) scene.dock_tiles.push_back({kind, zoomed(rect)});
+  scene.phone = hud.layout_class == 2;
+  return scene;
+}
 
 void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions, f32 zoom) {
   const ui::PanelRects panels = zoomed_rects(ui::anchor_rects(ctx), zoom);
@@ -160,11 +192,8 @@ void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   if (run) {
     copy_chapter_controls(hud, *run);
     if (const game::LessonStep* step = current_step(*run)) {
-      const std::optional<game::GuideTarget>& target = phone && step->phone_guide ? step->phone_guide : step->guide;
-      GuideScene scene;
-      scene.panel_rects = panels;
-      scene.hud_rects = widgets;
-      scene.phone = phone;
+      const std::optional<game::GuideTarget>& target = step_target(*step, phone);
+      const GuideScene scene = lesson_guide_scene(hud, in, panels, widgets, zoom);
       if (target) spot = guide_prerequisite_hint(*target, scene);
       std::vector<ui::NamedRect> goals;
       if (run->lesson.phase == 2) {

@@ -38,6 +38,15 @@ std::optional<HudAction> campaign_end_choice(campaign::CampaignRun& run, StorySt
 // The step's goal targets that stand on the screen, with their rectangles;
 // a target that is not drawn, or whose panel must be opened first, is left out.
 std::vector<ui::NamedRect> found_guide_targets(std::span<const std::string> targets, const GuideScene& scene);
+// What the running lesson's current step points at: its phone target in the
+// phone layout when it has one, else its target; none without a current step
+// or a target.
+const game::GuideTarget* lesson_guide_target(const campaign::CampaignRun& run, bool phone);
+// Where the guide looks this frame: the window's spot of a place of the map,
+// the frame's two lists of named rectangles, and the phone HUD's touch
+// elements and build tiles, the HUD's rectangles brought to the screen by its zoom.
+GuideScene lesson_guide_scene(const Hud& hud, const HudInput& in, ui::PanelRects panels, ui::PanelRects widgets,
+                              f32 zoom);
 // Moves the front entry's cue onto the cues and takes the last of them, leaving none.
 std::optional<std::string> take_music_cue(StoryState& story);
 

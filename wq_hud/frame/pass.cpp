@@ -127,6 +127,7 @@ HudInput hud_input_of(const HudPassEnv& env) {
   in.highlighted_realm = env.highlighted_realm;
   in.anim_time = env.seconds;
   in.camera_distance = env.camera.distance;
+  in.lesson_world_spot = env.lesson_world_spot;
   in.view_footprint = view_footprint(env);
   if (env.match) in.marked_point = minimap_marked_point(*env.match, env.selected_unit);
   in.replay_playing = env.replay_playing;

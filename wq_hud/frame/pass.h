@@ -67,6 +67,7 @@ struct HudPassEnv {
   std::span<const ShipMark> ship_marks;
   bool online_match = false;
   std::span<const u8> picks_in_flight;
+  std::optional<LessonWorldSpot> lesson_world_spot;  // the lesson step's place of the map on the screen
 };
 
 // The HudInput of a pass over a match.

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_game/campaign/guide.h"
+#include "wq_game/campaign/mission.h"
+#include "wq_hud/campaign/run.h"
+#include "wq_hud/story/guide.h"
+
 #include "wq_hud/hud.h"
 #include "wq_hud/story/flow.h"
 #include "wq_hud/frame/lesson_step.h"
@@ -72,6 +77,73 @@ TEST(StoryLessonStep, GoalTargetsOnTheScreenAreFoundInOrder) {
   const std::vector<ui::NamedRect> want{{"war_tab", war}, {"pause", pause}};
   EXPECT_EQ(found_guide_targets(targets, scene), want);
   EXPECT_TRUE(found_guide_targets({}, scene).empty());
+}
+
+TEST(StoryLessonStep, TheGuideSceneTakesTheWindowsSpotAndThePhonesElementsAndTiles) {
+  const ui::Rect build{{10, 10}, {50, 30}}, chip{{60, 0}, {80, 20}}, tile{{100, 100}, {140, 140}};
+  Hud hud = new_hud({}, {}, false);
+  hud.layout_class = 2;
+  hud.element_list = {{25, 0, 0, 0, build}, {20, 1, 7, 9, chip}};
+  hud.phone_build_tiles = {{3, tile}};
+  HudInput in;
+  in.lesson_world_spot = LessonWorldSpot{{300, 200}, 30};
+  const ui::PanelRects panels{{"clock.pause", build}}, widgets{{"hand", chip}};
+  // At a HUD zoom of 2 the HUD's rectangles double to reach the screen; the window's spot is the screen's already.
+  const GuideScene scene = lesson_guide_scene(hud, in, panels, widgets, 2);
+  ASSERT_TRUE(scene.world_spot);
+  EXPECT_EQ(scene.world_spot->centre, (ui::Pos2{300, 200}));
+  EXPECT_EQ(scene.world_spot->radius, 30);
+  EXPECT_EQ(scene.panel_rects, panels);
+  EXPECT_EQ(scene.hud_rects, widgets);
+  ASSERT_EQ(scene.elements.size(), 2u);
+  EXPECT_EQ(scene.elements[1].key, (game::guide::ElementKey{20, 1, 7, 9}));
+  EXPECT_EQ(scene.elements[1].rect, (ui::Rect{{120, 0}, {160, 40}}));
+  ASSERT_EQ(scene.dock_tiles.size(), 1u);
+  EXPECT_EQ(scene.dock_tiles[0].kind, 3);
+  EXPECT_EQ(scene.dock_tiles[0].rect, (ui::Rect{{200, 200}, {280, 280}}));
+  EXPECT_TRUE(scene.phone);
+  // What the guide then answers: the closed drawer's BUILD, the drawn tile, the place of the map.
+  const ui::Rect build_on_screen{{20, 20}, {100, 60}};
+  EXPECT_EQ(guide_prerequisite_hint(game::guide::DockTile{4}, scene),
+            (GuideSpot{build_on_screen, "Open Build first.", 0}));
+  EXPECT_EQ(guide_prerequisite_hint(game::guide::BuildKind{3}, scene), (GuideSpot{scene.dock_tiles[0].rect, {}, 0}));
+  EXPECT_EQ(guide_prerequisite_hint(game::guide::TileSpot{1, 2}, scene), (GuideSpot{{{270, 170}, {330, 230}}, {}, 1}));
+  in.lesson_world_spot.reset();
+  EXPECT_EQ(guide_prerequisite_hint(game::guide::TileSpot{1, 2}, lesson_guide_scene(hud, in, {}, {}, 1)).kind, 2)
+      << "no spot from the window";
+  hud.layout_class = 1;
+  EXPECT_FALSE(lesson_guide_scene(hud, in, {}, {}, 1).phone) << "only the phone layout is the phone";
+}
+
+TEST(StoryLessonStep, ThePhoneLayoutPointsAtTheStepsPhoneTarget) {
+  const game::GuideTarget pause{game::guide::Control{game::guide::Fixed::ClockPause}};
+  const game::GuideTarget element{game::guide::Element{{19, 0, 0, 0}}};
+  game::Mission m;
+  m.lessons.resize(3);
+  m.lessons[0].guide = pause;
+  m.lessons[0].phone_guide = element;
+  m.lessons[1].guide = pause;
+  campaign::CampaignRun run = campaign::start_campaign_run(m, false, false, std::nullopt);
+  EXPECT_EQ(lesson_guide_target(run, false), nullptr) << "before the lessons start";
+  run.lesson.started = true;
+  run.lesson.phase = 2;
+  struct Case {
+    u64 index;
+    bool phone;
+    const game::GuideTarget* want;
+  };
+  const Case cases[] = {
+      {0, false, &pause}, {0, true, &element}, {1, true, &pause}, {2, false, nullptr}, {3, false, nullptr}};
+  for (const Case& c : cases) {
+    run.lesson.index = c.index;
+    const game::GuideTarget* got = lesson_guide_target(run, c.phone);
+    if (!c.want) {
+      EXPECT_EQ(got, nullptr) << c.index;
+      continue;
+    }
+    ASSERT_NE(got, nullptr) << c.index;
+    EXPECT_EQ(*got, *c.want) << c.index << " " << c.phone;
+  }
 }
 
 TEST(StoryLessonStep, OnlyTheLastMusicCueIsAskedFor) {
