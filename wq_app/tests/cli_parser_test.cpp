@@ -679,6 +679,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
   };
   const Case cases[] = {
       {{"--demo-hand", "cards", "--headless", "--ticks", "5"}, "--demo-hand goes with --capture: it stages the offscreen capture"},
+      {{"--demo-item", "rations", "--headless", "--ticks", "5"}, "--demo-item goes with --capture: it stages the offscreen capture"},
       {{"--capture", "a.png", "--hud-as-player", "--cultures", "on", "--culture", "egypt", "--demo-hand", "hover:1"},
        "<accepted>"},
       {{"--relay", "ws://h/", "--capture", "a.png", "--demo-hand", "drag"},
