@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/backdrop_capture.h"
 #include "wq_app/captures/capture_gpu.h"
 #include "wq_app/captures/capture_helpers.h"
@@ -334,8 +335,10 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   std::unique_ptr<ui::Context> gui;
   std::unique_ptr<ui::GuiRenderer> painter;
   CaptureFrameInputs inputs;
+  f32 pixels_per_point = 1;
   if (o.hud) {
     const CaptureInterfaceScale scale = capture_interface_scale(o);
+    pixels_per_point = scale.pixels_per_point;
     gui = std::make_unique<ui::Context>();
     painter = std::make_unique<ui::GuiRenderer>(w.gpu->device, w.target->color.format());
     // Row 13: the interface's set-up with the pointer; row 14: the cursor's
@@ -370,7 +373,15 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     if (!gui) return {};
     return write_backdrop_strip(w, o, path, inputs, *gui, *painter);
   };
-  return write_capture_outputs(w, o, path, o.hud, perf_error, strip);
+  // The animation frames after the closing lines, the interface drawn again on each.
+  const auto anim = [&]() -> Result<void> {
+    const AnimInterface ui{.inputs = &inputs, .gui = gui.get(), .painter = painter.get(),
+                           .pixels_per_point = pixels_per_point};
+    WQ_CHECK(write_anim_strip(w, o, path, gui ? &ui : nullptr));
+    if (env.watch) env.watch(w, "animated");
+    return {};
+  };
+  return write_capture_outputs(w, o, path, o.hud, perf_error, strip, anim);
 }
 
 }  // namespace

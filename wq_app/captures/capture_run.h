@@ -24,9 +24,9 @@ namespace wq::app {
 struct CaptureWorld;
 
 // Where the run's lines go: each line without its line end. Standard output
-// (flushed line by line) when not given. A watcher sees the world at two
-// moments: "built" (the spawn picks queued, before the first tick) and
-// "drawn" (before the outputs).
+// (flushed line by line) when not given. A watcher sees the world at three
+// moments: "built" (the spawn picks queued, before the first tick), "drawn"
+// (before the outputs) and "animated" (after the animation frames).
 struct CaptureEnv {
   std::function<void(std::string_view)> out;
   std::function<void(const CaptureWorld&, std::string_view)> watch;

@@ -14,11 +14,16 @@ std::function<void(std::string_view)> say_of(const CaptureWorld& w) {
 }
 
 void capture_tick(CaptureWorld& w, const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook) {
+  capture_tick(w, 0.0f, 0.0f, hook);
+}
+
+void capture_tick(CaptureWorld& w, f32 view_time, f32 hud_time,
+                  const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook) {
   MatchSession& s = *w.session;
   // One tick on an empty clock, whatever the clock held before.
   s.tick_clock = 0;
   const AdvanceServices services{.hud = &w.hud, .audio = &w.audio, .after_tick = hook};
-  advance_match(s, TICK_SECONDS, 0.0f, 0.0f, services);
+  advance_match(s, TICK_SECONDS, view_time, hud_time, services);
   // The view's upkeep of the tick: the Atlantis rise and the flag map's blocks.
   const bool rise = view::atlantis_rise_step(s.view, s.match);
   if (view::update_flag_map(s.view, s.match) || rise) s.view.gpu().flush_map_uploads();

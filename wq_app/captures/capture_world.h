@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "wq_app/captures/scene_support.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/sound.h"
@@ -57,6 +58,8 @@ struct CaptureWorld {
   std::optional<u32> selected_unit;  // a unit slot whose card the HUD shows
   std::optional<u32> hull_pin;       // a tile a staged Wanderburg is held on
   std::vector<StagedFlight> staged_flights;
+  // What the staged spearhead had to take, for every animation frame to report.
+  std::optional<PushArea> spearhead_tally;
   game::GpuTier tier = game::GpuTier::Pc;
   std::pair<u32, u32> size{1600, 900};  // the capture in pixels
   std::optional<render::CaptureTarget> target;
@@ -89,6 +92,10 @@ std::function<void(std::string_view)> say_of(const CaptureWorld& world);
 // (the pending orders, or the replay's line, go to the step; the tick's events
 // to the HUD feed and the view; its sounds queued), the hook after it.
 void capture_tick(CaptureWorld& world, const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook = {});
+// The same tick with the two clock values the view and the HUD take (the view
+// clock and the time since the main frame), for the animation frames.
+void capture_tick(CaptureWorld& world, f32 view_time, f32 hud_time,
+                  const std::function<void(MatchSession&, std::span<const sim::Event>)>& hook);
 
 // The tile under the camera target: x and z cut to whole numbers (saturating;
 // not a number is 0); none when either is negative or off the map.

@@ -38,7 +38,8 @@ std::string closing_line(const std::filesystem::path& path, const sim::Match& m)
 
 Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std::filesystem::path& path,
                                    bool interface_drawn, const std::optional<std::string>& perf_error,
-                                   const std::function<Result<void>()>& strip) {
+                                   const std::function<Result<void>()>& strip,
+                                   const std::function<Result<void>()>& anim) {
   w.say(instance_line(w.view()));
   w.say(ground_stats_line(*w.session));
   WQ_CHECK(render::read_capture(*w.target, *w.gpu, path));
@@ -62,6 +63,7 @@ Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std:
   if (fortress_focus)
     for (const std::string& line : view::wanderburg_aim_lines(w.view().orbit, w.match(), 1.0f))
       w.say(fmt::format("  t{}: {}", w.match().tick, line));
+  if (anim) WQ_CHECK(anim());
   if (perf_error) return fail(*perf_error);
   return {};
 }

@@ -32,10 +32,12 @@ std::string closing_line(const std::filesystem::path& path, const sim::Match& ma
 // (its error ends the run); with --press-update-now "wrote {}" and the press's
 // line, and nothing more; else the further pictures of `strip` (its error ends
 // the run), the closing line, with the interface the air on
-// station line, the Wanderburgs' lines when the focus is on one; then the
-// broken perf limits' error, when there is one.
+// station line, the Wanderburgs' lines when the focus is on one, the animation
+// frames of `anim` (its error ends the run); then the broken perf limits'
+// error, when there is one.
 Result<void> write_capture_outputs(CaptureWorld& world, const Options& options, const std::filesystem::path& path,
                                    bool interface_drawn, const std::optional<std::string>& perf_error,
-                                   const std::function<Result<void>()>& strip = {});
+                                   const std::function<Result<void>()>& strip = {},
+                                   const std::function<Result<void>()>& anim = {});
 
 }  // namespace wq::app

@@ -66,7 +66,7 @@ void stage_tile_scenes(CaptureWorld& w, const Options& o) {
   if (o.demo_approach) stage_approach(w, o, *tile);
   if (o.demo_yard) stage_yard_scene(w, phone, o.hud_as_player, *tile);
   // The push's tally is for the animation strip's frames to report.
-  if (o.demo_spearhead) stage_spearhead(w, o, *tile);
+  if (o.demo_spearhead) w.spearhead_tally = stage_spearhead(w, o, *tile);
   if (o.demo_wb_tags) stage_wb_tags(w, o.focus.has_value(), o.hud_as_player, *tile);
   if (o.demo_landing) stage_landing(w, o, *tile);
 }

@@ -134,10 +134,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-capture", CHANGES_WORLD},
     {"--research-choice", CHANGES_WORLD},
     {"--research-state", CHANGES_WORLD},
-    {"--anim", NOT_BUILT},
-    {"--anim-step", NOT_BUILT},
-    {"--anim-ticks", NOT_BUILT},
-    {"--anim-split", NOT_BUILT},
     {"--hud-as-player", CHANGES_WORLD},
     {"--airport-off", CHANGES_WORLD},
     {"--airport-at-peace", CHANGES_WORLD},
@@ -180,7 +176,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--air-focus-far", "--until-siege", "--first-shot",
                                              "--demo-landing", "--demo-siege", "--demo-mend", "--demo-capture", "--hull-level",
                                              "--as-besieger", "--until-taken", "--wreck", "--scuttle", "--scuttle-mid-shot",
-                                             "--ask-scuttle"};
+                                             "--ask-scuttle", "--anim", "--anim-step", "--anim-ticks",
+                                             "--anim-split"};
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};

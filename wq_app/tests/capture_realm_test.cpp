@@ -649,6 +649,53 @@ TEST(SamScenes, TheFarthestSiloOnASmallMap) {
   EXPECT_FALSE(r.match.ready_rounds.contains(0));
 }
 
+// When each frame of the warning shot may be drawn: the shell in flight, the
+// held ship 5 ticks apart from the hit, the take.
+TEST(PickshotKit, TheWarningWatchFrames) {
+  sim::Match m = hand_built_match(8, 8, 2);
+  using sim::UnitData;
+  const u32 merchant = sim::create_unit(m, sim::UnitKind::TradeShip, 2, tile_at(m, 6, 3), UnitData{UnitData::TradeShip{}});
+  const u32 warship = sim::create_unit(m, sim::UnitKind::Warship, 1, tile_at(m, 2, 3),
+                                       UnitData{UnitData::Warship{.target = merchant}});
+  const auto hold = [&](u32 until) { m.units[merchant].data.get_if<UnitData::TradeShip>()->held_until = until; };
+  // A watch that starts late, the ship already held: the first frame does not wait for a shot it missed.
+  hold(160);
+  WarningWatch late = *start_warning_watch("warning-shot", m, u16{1});
+  EXPECT_EQ(late.frames, 3u);
+  EXPECT_TRUE(warning_frame_ready(late, 1, m));
+  hold(0);
+
+  WarningWatch w = *start_warning_watch("warning-shot", m, u16{1});
+  w.frames = 5;
+  EXPECT_FALSE(warning_frame_ready(w, 1, m)) << "no shell yet";
+  EXPECT_FALSE(warning_frame_ready(w, 2, m));
+  sim::create_unit(m, sim::UnitKind::Shell, 1, tile_at(m, 3, 3),
+                   UnitData{UnitData::Shell{.target = merchant, .from = warship}});
+  struct Case {
+    u32 tick, held_until;
+    u32 frame;
+    bool ready;
+  };
+  // The shell is seen at 40; the hold until 160 puts the hit at 100; the last
+  // frame waits for the take.
+  const Case cases[] = {
+      {40, 0, 1, false},    {42, 0, 1, false},    {43, 0, 1, true},    {43, 0, 2, false},
+      {104, 160, 2, false}, {105, 160, 2, true},  {114, 160, 4, false}, {115, 160, 4, true},
+      {500, 160, 5, false},
+  };
+  for (const Case& c : cases) {
+    m.tick = c.tick;
+    hold(c.held_until);
+    EXPECT_EQ(warning_frame_ready(w, c.frame, m), c.ready) << "frame " << c.frame << " at t" << c.tick;
+  }
+  EXPECT_EQ(w.shot, 40u);
+  EXPECT_EQ(w.hit, 100u);
+  EXPECT_FALSE(warning_frame_ready(late, 3, m));
+  m.units[merchant].owner = 1;
+  EXPECT_TRUE(warning_frame_ready(w, 5, m)) << "taken";
+  EXPECT_TRUE(warning_frame_ready(late, 3, m)) << "taken";
+}
+
 TEST(MessageDemos, TribesAndFinishedProjects) {
   // Realms 2 and 3 are tribes with land, 4 a tribe without; realm 1 the seat.
   sim::Match m = two_realms(12, 4, 4);

@@ -8,7 +8,10 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_run.h"
+#include "wq_app/captures/hull_scenes.h"
+#include "wq_app/captures/option_words.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/testing/window_fixture.h"
@@ -20,9 +23,13 @@
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_hud/screens/invader_badges.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/air_record.h"
+#include "wq_sim/game/builds.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/orders.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app {
 namespace {
@@ -36,7 +43,7 @@ struct CaptureOutcome {
   Result<void> result;
   std::vector<std::string> lines;
   std::string log;
-  std::optional<u32> built_tick, drawn_tick;
+  std::optional<u32> built_tick, drawn_tick, animated_tick;
   render::Camera camera;  // as framed
   std::pair<f32, f32> map_middle;
   std::vector<sim::Intent> built_pending;
@@ -107,6 +114,8 @@ class CaptureRun : public test_support::CaptureSuite {
         r.humans = m.settings.humans;
         r.spawn_phase_ticks = m.settings.spawn_phase_ticks;
         r.map_width = m.map->width;
+      } else if (step == "animated") {
+        r.animated_tick = m.tick;
       } else {
         r.drawn_tick = m.tick;
         r.camera = w.camera;
@@ -276,6 +285,167 @@ TEST_F(CaptureRun, TheInterfaceIsDrawnOverTheWorld) {
   EXPECT_GT(differ, 1000u);
   EXPECT_EQ(plain.closing().substr(plain.closing().find(" (")), hud.closing().substr(hud.closing().find(" (")))
       << "the interface does not change the match";
+}
+
+// Each frame of a strip: the ticks played before it, its view time and the
+// share of the tick it is drawn at.
+TEST(AnimFrames, TheTicksAndSharesOfEachFrame) {
+  struct Case {
+    std::vector<std::string> args;
+    AnimSettings settings;
+    std::vector<AnimFrame> frames;
+  };
+  const Case cases[] = {
+      {{"--anim", "3"}, {3, 1, 1, 0.15f}, {{0, 5.15f, 1, 1.0f}, {0, 5.3f, 1, 1.0f}, {0, 5.45f, 1, 1.0f}}},
+      {{"--anim", "4", "--anim-split", "2"},
+       {4, 1, 2, 0.15f},
+       {{0, 5.15f, 1, 0.5f}, {1, 5.3f, 0, 1.0f}, {0, 5.45f, 1, 0.5f}, {1, 5.6f, 0, 1.0f}}},
+      {{"--anim", "2", "--anim-ticks", "5", "--anim-step", "0.5"}, {2, 5, 1, 0.5f}, {{0, 5.5f, 5, 1.0f}, {0, 6.0f, 5, 1.0f}}},
+      {{"--anim-ticks", "0", "--anim-split", "0"}, {0, 1, 1, 0.15f}, {}},
+      {{"--picks-demo", "drop-sheet"}, {60, 1, 1, 0.15f}, {}},
+      {{"--picks-demo", "drop-sheet", "--anim", "2"}, {2, 1, 1, 0.15f}, {}},
+      {{"--picks-demo", "Drop-sheet"}, {0, 1, 1, 0.15f}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> line = {"--capture", "a.png"};
+    line.insert(line.end(), c.args.begin(), c.args.end());
+    const AnimSettings s = anim_settings(test_support::options_of(line));
+    const std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(s.frames, c.settings.frames) << what;
+    EXPECT_EQ(s.ticks, c.settings.ticks) << what;
+    EXPECT_EQ(s.split, c.settings.split) << what;
+    EXPECT_FLOAT_EQ(s.step, c.settings.step) << what;
+    for (u32 i = 1; i <= c.frames.size(); ++i) {
+      const AnimFrame f = anim_frame(s, i), want = c.frames[i - 1];
+      EXPECT_EQ(f.sub, want.sub) << what << " frame " << i;
+      EXPECT_EQ(f.ticks, want.ticks) << what << " frame " << i;
+      EXPECT_FLOAT_EQ(f.view_time, want.view_time) << what << " frame " << i;
+      EXPECT_FLOAT_EQ(f.fraction, want.fraction) << what << " frame " << i;
+    }
+  }
+  // The ticks of a run spread the frame's step between them.
+  const AnimSettings five{2, 5, 1, 0.5f};
+  EXPECT_FLOAT_EQ(anim_tick_clock(five, 1, 1), 0.1f);
+  EXPECT_FLOAT_EQ(anim_tick_clock(five, 1, 5), 0.5f);
+  EXPECT_FLOAT_EQ(anim_tick_clock(five, 2, 1), 0.6f);
+}
+
+TEST(AnimFrames, TheRealWingChecks) {
+  EXPECT_EQ(real_wing_check_kind("bomber-down"), RealWingCheck::ShootDown);
+  EXPECT_EQ(real_wing_check_kind("bomber-sortie"), RealWingCheck::Impact);
+  EXPECT_EQ(real_wing_check_kind("sweep-circling"), std::nullopt);
+  EXPECT_EQ(real_wing_check_kind("Bomber-down"), std::nullopt);
+
+  std::map<u16, sim::AirStrikeState> strikes;
+  EXPECT_EQ(first_flight_arrival(strikes), std::nullopt);
+  strikes[1] = sim::AirStrikeState{.next_strike_at = 5};
+  strikes[2].strike = sim::Strike{.at = 140};
+  strikes[3].strike = sim::Strike{.at = 90};
+  EXPECT_EQ(first_flight_arrival(strikes), 90u) << "the earliest of the strikes under way";
+
+  using sim::events::BomberDown;
+  using sim::events::BomberHit;
+  struct Case {
+    const char* what;
+    RealWingCheck kind;
+    std::vector<sim::Event> events;
+    bool seen;
+    usize lines;
+    std::optional<std::string> error;
+  };
+  const Case cases[] = {
+      {"a shoot-down is seen", RealWingCheck::ShootDown, {BomberDown{1, 2, 3, 4, 5, 2}}, true, 1, std::nullopt},
+      {"a hit is no shoot-down", RealWingCheck::ShootDown, {BomberHit{1, 2, 3, 4, 80.0, 0, 0}}, false, 0, std::nullopt},
+      {"a hit that killed", RealWingCheck::Impact, {BomberHit{1, 2, 3, 4, 80.0, 0, 0}}, true, 1, std::nullopt},
+      {"a hit that levelled", RealWingCheck::Impact, {BomberHit{1, 2, 3, 4, 0.0, 1, 0}}, true, 1, std::nullopt},
+      {"a hit that destroyed", RealWingCheck::Impact, {BomberHit{1, 2, 3, 4, 0.0, 0, 1}}, true, 1, std::nullopt},
+      {"a hit that did nothing", RealWingCheck::Impact,
+       {BomberHit{1, 2, 3, 4, 0.0, 0, 0}, BomberHit{1, 2, 3, 4, 9.0, 0, 0}}, true, 1,
+       "capture requires a consequential real hit"},
+      {"a shoot-down is no impact", RealWingCheck::Impact, {BomberDown{1, 2, 3, 4, 5, 2}}, false, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    bool seen = false;
+    const Result<void> r =
+        scan_real_wing(c.kind, c.events, 77, seen, [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(seen, c.seen) << c.what;
+    ASSERT_EQ(lines.size(), c.lines) << c.what;
+    if (!lines.empty()) {
+      EXPECT_EQ(lines[0], fmt::format("real Wing {} t77: {}", c.kind == RealWingCheck::Impact ? "impact" : "shoot-down",
+                                      sim::event_debug_text(c.events[0])))
+          << c.what;
+    }
+    EXPECT_EQ(r ? std::nullopt : std::optional(r.error().message()), c.error) << c.what;
+  }
+
+  // After the strip: only a reached arrival without an outcome fails.
+  EXPECT_TRUE(real_wing_outcome(std::nullopt, 500, false));
+  EXPECT_TRUE(real_wing_outcome(90u, 89, false)) << "the strip ended before the arrival";
+  EXPECT_TRUE(real_wing_outcome(90u, 90, true));
+  const Result<void> missed = real_wing_outcome(90u, 90, false);
+  ASSERT_FALSE(missed);
+  EXPECT_EQ(missed.error().message(), "required real Wing outcome did not occur");
+}
+
+TEST(AnimFrames, TheHullsFates) {
+  sim::Match m = sim::testing::hand_built_match(20, 10, 2);
+  m.tick = 50;
+  using sim::UnitData;
+  using sim::unit_data::Fortress;
+  const auto hull = [&](u16 owner, u32 x, Fortress f) {
+    return sim::create_unit(m, sim::UnitKind::Fortress, owner, sim::testing::tile_at(m, x, 5), UnitData{f});
+  };
+  hull(1, 2, Fortress{.health = 100.0, .ready_at = 51});  // still in its yard
+  const u32 dead = hull(2, 6, Fortress{.health = 100.0});
+  m.units[dead].alive = false;
+  const u32 lit = hull(2, 10, Fortress{.stunned_until = 120, .scuttle_at = 90});
+  const u32 whole = hull(1, 14, Fortress{.stunned_until = 0});
+  m.units[lit].data.get_if<UnitData::Fortress>()->health = sim::fortress_full_health(m, lit) / 4.0;
+  m.units[whole].data.get_if<UnitData::Fortress>()->health = sim::fortress_full_health(m, whole);
+  const auto state = [&](u32 slot) {
+    const std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, slot);
+    return st ? mend_state_text(*st) : std::string();
+  };
+  const std::vector<std::string> want = {
+      fmt::format("hull {} of {}: plating 25.0%, {}, cold until t120, fuse Some(90)", sim::unit_id_of(m, lit),
+                  realm_name_or_nobody(m, 2), state(lit)),
+      fmt::format("hull {} of {}: plating 100.0%, {}, cold until t0, fuse None", sim::unit_id_of(m, whole),
+                  realm_name_or_nobody(m, 1), state(whole)),
+  };
+  EXPECT_EQ(hull_fate_lines(m), want) << "neither the one in its yard nor the fallen one";
+}
+
+// The animation strip after the closing line: a run of five ticks a frame,
+// the interface drawn on each, the files beside the capture.
+TEST_F(CaptureRun, AnimationFramesPlayOnAfterTheClosingLine) {
+  const CaptureOutcome r = capture(small({"--ticks", "10", "--hud", "--anim", "2", "--anim-ticks", "5"}), out("a.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  const std::string all = ::testing::PrintToString(r.lines);
+  const auto place = [&](std::string_view line) { return std::ranges::find(r.lines, line) - r.lines.begin(); };
+  const auto first = place("wrote " + out("a_f1.png").string()), second = place("wrote " + out("a_f2.png").string());
+  EXPECT_LT(std::ranges::find(r.lines, r.closing()) - r.lines.begin(), first) << all;
+  EXPECT_LT(first, second) << all;
+  ASSERT_LT(second, std::ssize(r.lines)) << all;
+  EXPECT_THAT(r.lines.back(), ::testing::StartsWith("front: ")) << "the strip's closing line";
+  ASSERT_TRUE(r.drawn_tick && r.animated_tick);
+  EXPECT_EQ(*r.animated_tick, *r.drawn_tick + 10) << "two frames of five ticks";
+  const Shot a = test_support::read_shot(out("a_f1.png")), b = test_support::read_shot(out("a_f2.png"));
+  ASSERT_EQ(a.width, 320);
+  ASSERT_EQ(b.width, 320);
+  EXPECT_NE(a.rgba, b.rgba) << "consecutive frames differ";
+  EXPECT_FALSE(fs::exists(out("a_f3.png")));
+}
+
+TEST_F(CaptureRun, AnAnimationFrameThatCannotBeWrittenEndsTheRun) {
+  fs::create_directories(out("b_f2.png"));  // a folder where the second frame should go
+  const CaptureOutcome r = capture(small({"--ticks", "0", "--anim", "3"}), out("b.png"));
+  ASSERT_FALSE(r.result);
+  EXPECT_EQ(r.result.error().message(), "saving " + out("b_f2.png").string());
+  EXPECT_TRUE(fs::exists(out("b_f1.png"))) << "the frames before stay";
+  EXPECT_FALSE(fs::exists(out("b_f3.png")));
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back(), "wrote " + out("b_f1.png").string()) << "nothing after the last frame written";
 }
 
 TEST_F(CaptureRun, TheScreensThatTheOptionsOpen) {

@@ -768,7 +768,9 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture-mode", "x"}, "--capture-mode goes with --capture: it stages the offscreen capture"},
       // Named at their default values they are refused all the same.
       {{"--hull-level", "1"}, "--hull-level goes with --capture: it stages the offscreen capture"},
-      {{"--anim-step", "0.15"}, "--anim-step is not available yet"},
+      {{"--anim-step", "0.15"}, "--anim-step goes with --capture: it stages the offscreen capture"},
+      {{"--capture", "a.png", "--anim", "3", "--anim-step", "0.05", "--anim-ticks", "2", "--anim-split", "2"},
+       "<accepted>"},
       {{"--leave-out", ""}, "--leave-out is not available yet"},
       {{"--gpu-burst", "0"}, "--gpu-burst is not available yet"},
       {{"--fronts", "1"}, "--fronts goes with --playtest: it sets how the scripted human plays"},

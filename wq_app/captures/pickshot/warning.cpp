@@ -187,6 +187,14 @@ void update_warning_watch(WarningWatch& w, const sim::Match& m) {
       w.hit = s->held_until - 60;
 }
 
+bool warning_frame_ready(WarningWatch& w, u32 n, const sim::Match& m) {
+  update_warning_watch(w, m);
+  if (n == 1) return (w.shot && u64{m.tick} >= u64{*w.shot} + 3) || w.hit.has_value();
+  if (n < w.frames && w.hit && u64{m.tick} >= u64{*w.hit} + 5 * u64{n} - 5) return true;
+  const std::optional<u32> target = w.target ? slot_of_id(m, *w.target) : std::nullopt;
+  return target && m.units[*target].owner == w.seat;
+}
+
 std::optional<f32> warning_watch_yaw(const WarningWatch& w, const sim::Match& m) {
   const std::optional<u32> ship = slot_of_id(m, w.warship);
   const std::optional<u32> target = w.target ? slot_of_id(m, *w.target) : std::nullopt;

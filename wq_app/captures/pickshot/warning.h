@@ -33,12 +33,18 @@ struct WarningWatch {
   std::optional<u32> shot;    // the tick the first shell was seen
   std::optional<u32> hit;     // the tick of the hit
   u32 warship = 0;
+  u32 frames = 3;  // the frames of the sequence: the shell, the hold, the take
   u16 seat = 0;
 };
 // The watch of the seat's last Warship in the unit list, for the two states only.
 std::optional<WarningWatch> start_warning_watch(std::string_view state, const sim::Match& match,
                                                 std::optional<u16> seat);
 void update_warning_watch(WarningWatch& watch, const sim::Match& match);
+// Whether frame `number` (from 1) of the sequence may be drawn, the watch
+// updated first: the first once the shell has flown 3 ticks (or the hit is
+// known), the middle ones 5 ticks apart from the hit, the last (and any, as a
+// fallback) once the seat holds the ship.
+bool warning_frame_ready(WarningWatch& watch, u32 number, const sim::Match& match);
 // The camera's turn across the line from the Warship to its target, folded
 // into −π/2..π/2; none without both or on one tile.
 std::optional<f32> warning_watch_yaw(const WarningWatch& watch, const sim::Match& match);
