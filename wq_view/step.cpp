@@ -188,19 +188,6 @@ void age_path_marks(View& v, const sim::Match& m, f32 now, std::span<const sim::
                 [&](const auto& d) { return past_rule_a(v, m, now, d.second.first, d.second.second, 3.0f); });
 }
 
-void collect_stronghold_shots(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events) {
-  const sim::TileMap& map = *m.map;
-  for (const sim::Event& e : events) {
-    const auto* f = e.get_if<ev::StrongholdFired>();
-    if (f == nullptr) continue;
-    const auto [fx, fz] = step_tile_centre(map, f->from);
-    const auto [tx, tz] = step_tile_centre(map, f->at);
-    const u32 identity = (f->attack * 0x9E3779B1u) ^ m.tick;
-    v.gunfire.push_back({fx, fz, tx, tz, now, m.tick, identity, static_cast<u8>(f->gun)});
-  }
-  keep_newest(v.gunfire, 256);
-}
-
 // SAM fire at nukes and nukes destroyed in the air, then the records' expiry.
 void note_intercepts(View& v, const sim::Match& m, f32 now, std::span<const sim::Event> events,
                      std::span<const SplitPoint> splits, bool quiet) {
@@ -444,6 +431,20 @@ void realm_centroids(View& v, const sim::Match& m) {
 
 }  // namespace
 
+void record_shot_trails(std::vector<Gunfire>& trails, const sim::Match& m, std::span<const sim::Event> events,
+                        f32 seconds) {
+  const sim::TileMap& map = *m.map;
+  for (const sim::Event& e : events) {
+    const auto* f = e.get_if<ev::StrongholdFired>();
+    if (f == nullptr) continue;
+    const auto [fx, fz] = step_tile_centre(map, f->from);
+    const auto [tx, tz] = step_tile_centre(map, f->at);
+    const u32 identity = (f->attack * 0x9E3779B1u) ^ m.tick;
+    trails.push_back({fx, fz, tx, tz, seconds, m.tick, identity, static_cast<u8>(f->gun)});
+  }
+  keep_newest(trails, 256);
+}
+
 std::optional<std::pair<f64, f64>> free_position(const sim::Unit& unit) {
   std::optional<std::pair<f64, f64>> at;
   std::visit(
@@ -589,7 +590,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     age_rule_b(v.bomb_trails, v, m, now, [](const BombTrail&) { return 0.6f; });
     take_events(v, m, now, events, splits);
     note_intercepts(v, m, now, events, splits, light);
-    collect_stronghold_shots(v, m, now, events);
+    record_shot_trails(v.gunfire, m, events, now);
     age_rule_b(v.gunfire, v, m, now, [](const Gunfire& g) { return g.gun != 0 ? 2.3f : 0.6f; });
     age_path_marks(v, m, now, events);
     note_shell_impacts(v, m, now, events);

@@ -487,6 +487,11 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& view);
 // are the match's marks drained by the caller since the last step.
 // Adds a mark a Trojan Horse that landed in the last tick's events (one a tile
 // and tick), then keeps only the marks of the last 300 ticks (none from later).
+// Appends a shot trail for every Gotthard shot of the events, from its tile's
+// centre to the front tile's, stamped at `seconds` and the match's tick; only
+// the newest 256 stay.
+void record_shot_trails(std::vector<Gunfire>& trails, const sim::Match& match, std::span<const sim::Event> events,
+                        f32 seconds);
 void note_horse_landings(std::vector<HorseMark>& marks, const sim::Match& match, std::span<const sim::Event> events);
 void advance_view(View& view, const sim::Match& match, f32 now, std::span<const sim::Event> events, bool light,
                   std::span<const sim::RowSpan> owner_rows, std::span<const sim::RowSpan> feature_rows);

@@ -1,17 +1,21 @@
 #pragma once
 // The culture shots: the map scans they share (the rival land nearest a tile,
-// a realm's home, the first rival land on its border), where a culture item
-// would be aimed, and `--demo-item`: the seat's culture item used through real
-// orders and ticks (or only aimed), the Trojan Horse's crossing among them,
-// with the lines that say what the simulation did; and `--demo-hand`: the
-// hand of culture cards in one of its states, the match's half before the
-// frame and the interface's half (the hand's state and the pointer) over it.
+// a realm's home, the first rival land on its border, the first neighbour),
+// the ground a realm gives up to make a front where none is, where a culture
+// item would be aimed, `--demo-item`: the seat's culture item used through
+// real orders and ticks (or only aimed), the Trojan Horse's crossing among
+// them, and `--demo-unique`: a culture's unique at work (the Gotthard, the
+// Beachhead Camp, the cavalry, the Supreme Leader and his line), each with the
+// lines that say what the simulation did; and `--demo-hand`: the hand of
+// culture cards in one of its states, the match's half before the frame and
+// the interface's half (the hand's state and the pointer) over it.
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_base/types.h"
@@ -23,6 +27,7 @@
 namespace wq::sim {
 struct Match;
 struct Event;
+struct AttackState;
 }  // namespace wq::sim
 namespace wq::ui {
 class Ui;
@@ -30,6 +35,9 @@ class Ui;
 namespace wq::hud {
 struct Hud;
 }
+namespace wq::view {
+struct Gunfire;
+}  // namespace wq::view
 
 namespace wq::app {
 
@@ -63,6 +71,42 @@ std::optional<u32> aim_near_rival(const sim::Match& match, u16 realm, sim::ItemK
 // `captions` the closing line in gold.
 void culture_caption_row(ui::Ui& ui, std::string_view caption, const hud::Hud& hud, usize index,
                          std::span<const std::string> captions, std::string_view closing);
+
+// The realm's tiles of the disk whose centre lies at least `threshold` ahead of
+// the point along the unit direction, in walk order.
+std::vector<u32> own_tiles_ahead(const sim::Match& match, u16 realm, u32 centre, u32 radius,
+                                 std::pair<f32, f32> point, std::pair<f32, f32> direction, f32 threshold);
+// Of the neighbours (left, right, up, down) of the listed tiles that the realm
+// owns, the one nearest the target; the first met of equals.
+std::optional<u32> own_neighbour_nearest(const sim::Match& match, u16 realm, std::span<const u32> tiles, u32 target);
+// The first live realm met along the realm's border (friends too).
+std::optional<u16> first_bordering_realm(const sim::Match& match, u16 realm);
+// Of the realm's own tile's neighbours, the first held by a live rival:
+// the own tile's distance to the point, the tile and that rival.
+struct BorderTileRival {
+  f64 distance = 0;
+  u32 tile = 0;
+  u16 rival = 0;
+  friend bool operator==(const BorderTileRival&, const BorderTileRival&) = default;
+};
+std::optional<BorderTileRival> border_tile_rival(const sim::Match& match, u16 realm, u32 own, u32 point);
+// The rival whose land lies nearest the tile (within 220) takes the realm's
+// land within 90 tiles that lies at least `threshold` ahead toward it; the
+// rival and the realm's tile on the new border nearest the tile.
+struct CededGround {
+  u16 rival = 0;
+  u32 push = 0;
+  friend bool operator==(const CededGround&, const CededGround&) = default;
+};
+std::optional<CededGround> cede_ground_toward_rival(sim::Match& match, u16 realm, u32 tile, f32 threshold);
+// The giver's tiles within 13 of the tile go to the taker.
+void cede_tiles_around(sim::Match& match, u16 giver, u32 tile, u16 taker);
+// The orders appended to the pending list, then n ticks: the first carries them.
+void orders_and_ticks(Rig& rig, std::vector<sim::Intent> intents, u32 n);
+// The attack's front tiles that are plains: land below height 10.
+u32 plains_on_front(const sim::Match& match, const sim::AttackState& attack);
+// Where the view marks the front of the attacker's live attack on the target.
+std::optional<std::pair<f32, f32>> attack_front_point(const CaptureWorld& world, u16 attacker, u16 target);
 
 // ---- `--demo-item`
 
@@ -153,5 +197,57 @@ std::optional<ui::Pos2> stage_hand_pointer(CaptureWorld& world, const CaptureInt
 // The capture's step for `--demo-hand` before the frame: the staging and the
 // camera moved to its aim.
 void stage_demo_hand_capture(CaptureWorld& world, const Options& options);
+
+// ---- `--demo-unique`
+
+// The attacks on the realm whose front comes within the reach of a tile: the
+// attack, its front tile nearest the tile (the lowest of equals), who attacks
+// and with how many, in attack-list order.
+struct AttackInReach {
+  u32 attack = 0;
+  u32 front = 0;
+  u16 attacker = 0;
+  f64 troops = 0;
+  friend bool operator==(const AttackInReach&, const AttackInReach&) = default;
+};
+std::vector<AttackInReach> attacks_in_reach(const sim::Match& match, u16 realm, u32 tile, f64 reach);
+// The Gotthard's fire drawn (not added to the match): every attack's light
+// guns at 4.7 s, then the heavy gun on the first at 4.23 s and on the last at
+// 3.25 s.
+void draw_gotthard_fire(std::vector<view::Gunfire>& trails, const sim::Match& match, u16 realm, u32 tile,
+                        std::span<const AttackInReach> attacks);
+// The cavalry's rival: of the live rivals with at least 8 tiles along the
+// realm's border and plains among them, the one with the largest share of
+// plains (the lower realm of equals), its counts and its last plains tile met.
+struct CavalryRival {
+  u16 rival = 0;
+  u64 plains = 0;
+  u64 border = 0;
+  u32 plains_tile = 0;
+  friend bool operator==(const CavalryRival&, const CavalryRival&) = default;
+};
+std::optional<CavalryRival> cavalry_rival(const sim::Match& match, u16 realm);
+
+std::optional<SceneFocus> stage_gotthard(CaptureWorld& world, Rig& rig, u16 seat);
+// The Gotthard's siege made 2.4 to 1 with 22 s held; the focus unchanged.
+SceneFocus stage_gotthard_siege(CaptureWorld& world, u16 seat, SceneFocus focus);
+std::optional<SceneFocus> stage_camp(CaptureWorld& world, Rig& rig, u16 seat);
+std::optional<SceneFocus> stage_cavalry(CaptureWorld& world, Rig& rig, u16 seat);
+std::optional<SceneFocus> stage_leader(CaptureWorld& world, Rig& rig, u16 seat);
+std::optional<SceneFocus> stage_bunker(CaptureWorld& world, Rig& rig, u16 seat);
+// The Leader led onto the border and his tile taken; with `sister` his Sister
+// then takes over. None when it did not come about (its line printed).
+std::optional<SceneFocus> stage_leader_death(CaptureWorld& world, Rig& rig, u16 seat, bool sister);
+// A minute on, the land around the Sister goes to the nearest rival, whose
+// eyes the interface then looks through; that rival when her line ended.
+std::optional<u16> stage_sister_death(CaptureWorld& world, Rig& rig, u16 seat);
+// The interface handed to the viewer, the realm framed whole.
+SceneFocus hand_over_view(CaptureWorld& world, u16 realm, u16 viewer);
+// The unique named (exactly) staged for the session's local realm; the
+// camera's aim, or none with the line that says why.
+std::optional<SceneFocus> stage_unique_demo(CaptureWorld& world, Rig& rig, std::string_view name);
+// The capture's step for `--demo-unique`: the staging, the seat it leaves and
+// the camera moved to its aim.
+void stage_demo_unique_capture(CaptureWorld& world, const Options& options);
 
 }  // namespace wq::app

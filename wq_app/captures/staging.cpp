@@ -90,7 +90,6 @@ void orbit_front_seat(CaptureWorld& w, const Options& o) {
 // ---- row 12 after the HUD player: the other subsystems' stagers whose
 // options the command line still refuses keep their places as empty steps.
 void stage_nuked(CaptureWorld&, const Options&) {}            // --demo-nuked
-void stage_demo_unique(CaptureWorld&, const Options&) {}      // --demo-unique
 
 // Step 21: the Wanderburg card's orders.
 void card_orders(CaptureWorld& w, const Options& o) {
@@ -144,7 +143,7 @@ void stage_player_scenes(CaptureWorld& w, const Options& o) {
   stage_diplo_demo(w, o);
   card_orders(w, o);
   stage_demo_item_capture(w, o);  // --demo-item
-  stage_demo_unique(w, o);
+  stage_demo_unique_capture(w, o);  // --demo-unique
   stage_demo_hand_capture(w, o);  // --demo-hand, the match's half
   realm_state_scenes(w, o);
   aim_marks(w, o);

@@ -37,7 +37,10 @@
 #include "wq_platform/update/apk.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
+#include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/stronghold.h"
+#include "wq_view/view.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
@@ -885,6 +888,210 @@ TEST(CultureShots, CaptionRowsAndTheClosingLine) {
     });
     EXPECT_EQ(got, c.want) << c.name;
   }
+}
+
+TEST(CultureShots, TheGroundHelpersAndTheFirstNeighbour) {
+  // Realm 1 holds columns 0 to 9, realm 2 columns 15 to 19; nobody between.
+  sim::Match m = land_match(20, 10, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 9, 9);
+  sim::testing::claim_rect(m, 2, 15, 0, 19, 9);
+  EXPECT_EQ(first_bordering_realm(m, 1), std::nullopt) << "no neighbour across the empty columns";
+  sim::tile_owner_change(m, tile_at(m, 10, 5), 3);
+  const std::optional<BorderTileRival> facing = border_tile_rival(m, 1, tile_at(m, 9, 5), tile_at(m, 0, 5));
+  ASSERT_TRUE(facing);
+  EXPECT_DOUBLE_EQ(facing->distance, 9.0) << "the distance is the own tile's";
+  EXPECT_EQ(facing->tile, tile_at(m, 9, 5));
+  EXPECT_EQ(facing->rival, 3);
+  sim::testing::ally(m, 1, 3);
+  EXPECT_EQ(first_bordering_realm(m, 1), 3) << "an ally is a neighbour all the same";
+  EXPECT_EQ(border_tile_rival(m, 1, tile_at(m, 9, 5), tile_at(m, 0, 5)), std::nullopt) << "but no rival";
+  // Ahead: at least two tiles past (5.5, 5.5) going right, in row order.
+  const std::vector<u32> ahead = own_tiles_ahead(m, 1, tile_at(m, 5, 5), 3, {5.5f, 5.5f}, {1.0f, 0.0f}, 2.0f);
+  EXPECT_EQ(ahead, (std::vector<u32>{tile_at(m, 7, 3), tile_at(m, 7, 4), tile_at(m, 7, 5), tile_at(m, 8, 5),
+                                     tile_at(m, 7, 6), tile_at(m, 7, 7)}));
+  const u32 edge[] = {tile_at(m, 9, 5)};
+  EXPECT_EQ(own_neighbour_nearest(m, 1, edge, tile_at(m, 0, 5)), tile_at(m, 8, 5));
+  // More than 90 tiles ahead cedes nothing; 5 ahead gives columns 7 to 9 to
+  // the nearest rival (realm 3 is a friend, so realm 2).
+  const u32 before = m.players[1].tiles;
+  EXPECT_EQ(cede_ground_toward_rival(m, 1, tile_at(m, 2, 5), 91.0f), std::nullopt);
+  EXPECT_EQ(m.players[1].tiles, before);
+  EXPECT_EQ(cede_ground_toward_rival(m, 1, tile_at(m, 2, 5), 5.0f), (CededGround{2, tile_at(m, 6, 5)}));
+  EXPECT_EQ(m.tile_owner[tile_at(m, 7, 0)], 2);
+  EXPECT_EQ(m.tile_owner[tile_at(m, 6, 9)], 1);
+  cede_tiles_around(m, 1, tile_at(m, 0, 0), 3);
+  EXPECT_EQ(m.players[1].tiles, 0u) << "all of it lies within 13 tiles";
+}
+
+TEST(CultureShots, TheCavalrysRival) {
+  // Realm 1 holds column 5; realm 2 the twelve tiles right of its upper part,
+  // three of them highland; realm 3 the tiles below those.
+  struct Case {
+    const char* what;
+    u32 rows_of_3;         // realm 3 holds rows 12 to 12 + rows_of_3 - 1 of column 6
+    u32 highland_of_3;     // its first rows that are highland
+    std::optional<CavalryRival> want;
+  };
+  const auto at = [](u32 x, u32 y) { return y * 12 + x; };
+  const Case cases[] = {
+      {"9 of 12 against 6 of 8: the lower realm", 8, 2, CavalryRival{2, 9, 12, at(6, 11)}},
+      {"7 of 7 is too short a border", 7, 0, CavalryRival{2, 9, 12, at(6, 11)}},
+      {"8 of 8 has the larger share", 8, 0, CavalryRival{3, 8, 8, at(6, 19)}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = land_match(12, 20, 3);
+    sim::TileMap map = *m.map;
+    for (u32 t = 0; t < map.tile_count(); ++t) map.terrain[t] = sim::LAND_BIT;
+    for (u32 y = 0; y < 3; ++y) map.terrain[at(6, y)] = sim::LAND_BIT | 20;
+    for (u32 y = 12; y < 12 + c.highland_of_3; ++y) map.terrain[at(6, y)] = sim::LAND_BIT | 20;
+    m.map = std::make_shared<const sim::TileMap>(std::move(map));
+    sim::testing::claim_rect(m, 1, 5, 0, 5, 19);
+    sim::testing::claim_rect(m, 2, 6, 0, 6, 11);
+    sim::testing::claim_rect(m, 3, 6, 12, 6, 11 + c.rows_of_3);
+    EXPECT_EQ(cavalry_rival(m, 1), c.want) << c.what;
+  }
+  EXPECT_EQ(cavalry_rival(land_match(12, 20, 3), 1), std::nullopt) << "no border at all";
+}
+
+TEST(CultureShots, TheGotthardsReachAndFire) {
+  sim::Match m = land_match(60, 20, 3);
+  const u32 g = tile_at(m, 10, 10);
+  const auto attack = [&](u32 id, u16 attacker, f64 troops, std::initializer_list<u32> front, bool finished) {
+    sim::AttackState a;
+    a.id = id;
+    a.attacker = attacker;
+    a.target = 1;
+    a.troops = troops;
+    a.front = front;
+    a.finished = finished;
+    m.attacks.push_back(std::move(a));
+  };
+  attack(5, 2, 100, {tile_at(m, 32, 10), tile_at(m, 35, 10)}, false);
+  attack(6, 3, 300, {tile_at(m, 55, 10)}, false);  // 45 tiles off
+  attack(7, 3, 900, {tile_at(m, 12, 10)}, true);   // over
+  const std::vector<AttackInReach> near = attacks_in_reach(m, 1, g, 40);
+  ASSERT_EQ(near, (std::vector<AttackInReach>{{5, tile_at(m, 32, 10), 2, 100}}));
+  EXPECT_EQ(attacks_in_reach(m, 1, g, 46).size(), 2u);
+  EXPECT_TRUE(attacks_in_reach(m, 1, g, 0).empty()) << "a fallen Gotthard reaches nothing";
+  // One attack in reach is drawn three times: the light guns, then the heavy gun twice.
+  std::vector<view::Gunfire> trails;
+  draw_gotthard_fire(trails, m, 1, g, near);
+  ASSERT_EQ(trails.size(), 3u);
+  const std::pair<f32, u8> want[] = {{4.7f, 0}, {4.23f, 1}, {3.25f, 1}};
+  for (usize i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(trails[i].born, want[i].first);
+    EXPECT_EQ(trails[i].gun, want[i].second);
+    EXPECT_FLOAT_EQ(trails[i].from_x, 10.5f);
+    EXPECT_FLOAT_EQ(trails[i].to_x, 32.5f);
+  }
+}
+
+// A world over the match with no renderer, its lines kept and its ticks counted.
+struct UniqueWorld {
+  CaptureWorld w;
+  std::vector<std::string> said;
+  std::vector<sim::Intent> given;
+  u32 ticks = 0;
+  Rig rig;
+  UniqueWorld(sim::Match m, std::optional<u16> seat)
+      : rig{(w.session = std::make_unique<MatchSession>(std::move(m), view::View{}, seat), w.match()),
+            w.session->pending, w.hud,
+            [this] {
+              given.insert(given.end(), w.session->pending.begin(), w.session->pending.end());
+              w.session->pending.clear();
+              ++ticks;
+            },
+            nullptr} {
+    w.out = [this](std::string_view l) { said.emplace_back(l); };
+  }
+};
+
+TEST(CultureShots, TheUniqueDemosRefusals) {
+  const std::string unknown = "; gotthard, siege, camp, cavalry, leader, bunker, mourning, sister, mourned, "
+                              "sister-seen or fallen";
+  const std::string no_leader = "R1 has no Supreme Leader: it needs --culture northkorea and the spawn phase over";
+  struct Case {
+    std::optional<u16> seat;
+    std::string_view name;
+    std::string line;
+  };
+  const Case cases[] = {
+      {std::nullopt, "gotthard", "--demo-unique needs --hud-as-player, so there is a realm to stage it for"},
+      {std::nullopt, "nonsense", "--demo-unique needs --hud-as-player, so there is a realm to stage it for"},
+      {1, "GOTTHARD", "--demo-unique: not a unique I know (GOTTHARD)" + unknown},
+      {1, "sister_seen", "--demo-unique: not a unique I know (sister_seen)" + unknown},
+      {1, "gotthard ", "--demo-unique: not a unique I know (gotthard )" + unknown},
+      {1, "gotthard", "R1 has no Gotthard: it needs --culture switzerland and the spawn phase over"},
+      {1, "siege", "R1 has no Gotthard: it needs --culture switzerland and the spawn phase over"},
+      {1, "camp", "--demo-unique camp needs --culture greece"},
+      {1, "cavalry", "--demo-unique cavalry: no rival with plains along the border"},
+      {1, "leader", no_leader},
+      {1, "bunker", no_leader},
+      {1, "mourning", no_leader},
+      {1, "sister", no_leader},
+      {1, "mourned", no_leader},
+      {1, "sister-seen", no_leader},
+      {1, "fallen", no_leader},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = land_match(20, 10, 2);
+    sim::testing::claim_rect(m, 1, 0, 0, 4, 9);
+    UniqueWorld u(std::move(m), c.seat);
+    EXPECT_EQ(stage_unique_demo(u.w, u.rig, c.name), std::nullopt) << c.name;
+    EXPECT_EQ(u.said, std::vector<std::string>{c.line}) << c.name;
+    EXPECT_EQ(u.ticks, 0u) << c.name;
+  }
+  // A Gotthard with no rival land within 220 tiles: only that line, nothing changes.
+  sim::Match m = land_match(20, 10, 2);
+  sim::testing::claim_rect(m, 1, 0, 0, 4, 9);
+  sim::raise_stronghold(m, 1, sim::KeepKind::Gotthard, tile_at(m, 2, 5));
+  UniqueWorld u(std::move(m), 1);
+  const std::vector<u16> owners = u.w.match().tile_owner;
+  EXPECT_EQ(stage_unique_demo(u.w, u.rig, "gotthard"), std::nullopt);
+  EXPECT_EQ(u.said, std::vector<std::string>{"R1 has no rival within 220 tiles of its Gotthard"});
+  EXPECT_EQ(u.w.match().tile_owner, owners);
+  EXPECT_EQ(u.ticks, 0u);
+}
+
+TEST(CultureShots, TheGotthardBesiegedAndTheHandOver) {
+  // Realm 1's Gotthard with realm 2's attack on the edge of its ring.
+  sim::Match m = land_match(70, 70, 3);
+  sim::testing::claim_rect(m, 1, 0, 0, 69, 69);
+  const u32 g = tile_at(m, 10, 10);
+  sim::raise_stronghold(m, 1, sim::KeepKind::Gotthard, g);
+  m.players[1].troops = 50'000;
+  sim::AttackState a;
+  a.id = 4;
+  a.attacker = 2;
+  a.target = 1;
+  a.troops = 1'000;
+  a.front = {tile_at(m, 30, 10), tile_at(m, 60, 10)};
+  m.attacks.push_back(std::move(a));
+  UniqueWorld u(std::move(m), 1);
+  const SceneFocus focus{1, 2, 95};
+  EXPECT_EQ(stage_gotthard_siege(u.w, 1, focus), focus);
+  EXPECT_EQ(u.said, std::vector<std::string>{"besieged at 2.40 : 1, 22 s held"});
+  u.said.clear();
+  const std::optional<u32> keep = sim::stronghold_of(u.w.match(), 1);
+  ASSERT_TRUE(keep);
+  u.w.match().units[*keep].alive = false;
+  EXPECT_EQ(stage_gotthard_siege(u.w, 1, focus), focus);
+  EXPECT_TRUE(u.said.empty()) << "a fallen Gotthard is not besieged";
+
+  // Handed over, the realm is framed whole through the neighbour's eyes: at
+  // its label when it has one, √4900 × 3.4 away.
+  u.w.selected_unit = 0;
+  u.w.view().realm_centroids.push_back({.x = 35.0f, .realm = 1, .z = 36.0f});
+  EXPECT_EQ(hand_over_view(u.w, 1, 2), (SceneFocus{35.0f, 36.0f, 70.0f * 3.4f}));
+  EXPECT_EQ(u.said, std::vector<std::string>{"R1 seen by R2: its centre is at 35,36"});
+  EXPECT_EQ(u.w.session->local_realm, 2);
+  EXPECT_EQ(u.w.seat, 2);
+  EXPECT_EQ(u.w.selected_unit, std::nullopt);
+  EXPECT_EQ(u.w.session->controls.selected_unit, std::nullopt);
+  // A realm without land or label is framed at (0, 0) from 220.
+  UniqueWorld bare(land_match(20, 10, 2), 1);
+  EXPECT_EQ(hand_over_view(bare.w, 1, 2), (SceneFocus{0, 0, 220}));
+  EXPECT_EQ(bare.said, std::vector<std::string>{"R1 seen by R2: its centre is at 0,0"});
 }
 
 TEST(PhoneNetPages, FormAndScaleOfThePicture) {

@@ -680,6 +680,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
   const Case cases[] = {
       {{"--demo-hand", "cards", "--headless", "--ticks", "5"}, "--demo-hand goes with --capture: it stages the offscreen capture"},
       {{"--demo-item", "rations", "--headless", "--ticks", "5"}, "--demo-item goes with --capture: it stages the offscreen capture"},
+      {{"--demo-unique", "camp", "--headless", "--ticks", "5"}, "--demo-unique goes with --capture: it stages the offscreen capture"},
       {{"--capture", "a.png", "--hud-as-player", "--cultures", "on", "--culture", "egypt", "--demo-hand", "hover:1"},
        "<accepted>"},
       {{"--relay", "ws://h/", "--capture", "a.png", "--demo-hand", "drag"},
@@ -902,7 +903,8 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
   EXPECT_EQ(help_entry(help, "--demo-nuke"),
             "--demo-nuke an atom bomb detonated on the framed spot, to see the scar and fallout");
   EXPECT_EQ(help_entry(help, "--demo-laser"), "--demo-laser the framed spot burnt by an orbital laser");
-  EXPECT_TRUE(help_entry(help, "--demo-unique").starts_with("--demo-unique NAME (not available yet) "));
+  EXPECT_TRUE(help_entry(help, "--demo-unique").starts_with("--demo-unique NAME with the same options: a culture "
+                                                            "unique at work: gotthard (Switzerland's firing"));
   EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE the same inputs"));
   EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] the capture camera"));
   EXPECT_TRUE(help_entry(help, "--farewell").starts_with("--farewell T (not available yet) "));
