@@ -259,12 +259,8 @@ constexpr Entry MAIN[] = {
     {"--demo-item NAME", "with --capture --hud-as-player --cultures on --culture NAME: stage a culture item's use: "
                          "rations, great-raid, reduit, trojan-horse[-open], freedom-delivery[-strike] or doomsday, "
                          "-aim to aim it only (horse-inland-aim: a refused aim)"},
-    {"--demo-unique NAME", "with the same options: a culture unique at work: gotthard (Switzerland's firing on an "
-                           "attack), siege (it besieged), camp (Greece's on a landing), cavalry (Poland's attack on "
-                           "the rival whose border land is most plains), or North Korea's leader (walking toward a "
-                           "front), bunker (him inside, a hit taken), mourning or sister, or mourned / sister-seen: "
-                           "the same realm through a neighbour's eyes, whole in view, or fallen: her death a minute "
-                           "on, seen by the rival that took her tile"},
+    {"--demo-unique NAME", "with the same options: a culture unique at work: gotthard, siege, camp, cavalry, leader, "
+                           "bunker, mourning, sister, mourned, sister-seen, fallen"},
     {"--demo-hand STATE", "with the same options: the hand of culture cards as cards, hover or hover:N, drag, burst, "
                           "empty or deal"},
     {"--demo-last-stand S", "with --capture --hud-as-player: the player's realm overrun with its Last Stand used, "

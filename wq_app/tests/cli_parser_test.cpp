@@ -903,8 +903,9 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
   EXPECT_EQ(help_entry(help, "--demo-nuke"),
             "--demo-nuke an atom bomb detonated on the framed spot, to see the scar and fallout");
   EXPECT_EQ(help_entry(help, "--demo-laser"), "--demo-laser the framed spot burnt by an orbital laser");
-  EXPECT_TRUE(help_entry(help, "--demo-unique").starts_with("--demo-unique NAME with the same options: a culture "
-                                                            "unique at work: gotthard (Switzerland's firing"));
+  EXPECT_EQ(help_entry(help, "--demo-unique"),
+            "--demo-unique NAME with the same options: a culture unique at work: gotthard, siege, camp, cavalry, "
+            "leader, bunker, mourning, sister, mourned, sister-seen, fallen");
   EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE the same inputs"));
   EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] the capture camera"));
   EXPECT_TRUE(help_entry(help, "--farewell").starts_with("--farewell T (not available yet) "));
