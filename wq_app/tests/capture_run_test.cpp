@@ -527,11 +527,14 @@ TEST_F(CaptureRun, PicksDemoStates) {
 }
 
 TEST_F(CaptureRun, ACultureItemUsedThroughItsOrder) {
+  // The culture unique's staging runs after the item's on the same seat, and
+  // its refusal leaves the item's camera: an Egyptian realm has no camp.
   const CaptureOutcome r = capture(small({"--ticks", "40", "--nations", "3", "--hud", "--hud-as-player", "--cultures",
-                                          "on", "--culture", "egypt", "--demo-item", "RATIONS"}),
+                                          "on", "--culture", "egypt", "--demo-item", "RATIONS", "--demo-unique", "Camp"}),
                                    out("item.png"));
   ASSERT_TRUE(r.result) << r.result.error().chained();
   EXPECT_TRUE(r.contains(" ate its Dates and Milk")) << ::testing::PrintToString(r.lines);
+  EXPECT_TRUE(r.contains("--demo-unique camp needs --culture greece")) << ::testing::PrintToString(r.lines);
   EXPECT_GE(r.camera.distance, 220.0f) << "the seat framed whole";
   // Set to 10^12 before the order; the ticks since earned and spent a little.
   EXPECT_NEAR(r.player_gold, 1e12, 1e9);
