@@ -80,6 +80,23 @@ struct wq::json::Codec<wq::net::LinkQuality> : wq::net::codec::ServerEnumCodec<w
 template <>
 struct wq::json::Codec<wq::net::LobbyStatus> : wq::net::codec::ServerEnumCodec<wq::net::LobbyStatus> {};
 
+namespace wq::net {
+
+// The readers of the connection records, each taking the buffered value of its
+// message (the envelope's other keys or elements) or of its field. A fault
+// anywhere refuses the whole record; unknown keys are skipped.
+json::Result<ServerHello> read_server_hello(json::Value&& v);
+json::Result<ServerLimits> read_server_limits(json::Value&& v);
+json::Result<Ping> read_ping(json::Value&& v);
+json::Result<Pong> read_pong(json::Value&& v);
+// The record of both "refused" and "error".
+json::Result<ServerError> read_server_error(json::Value&& v);
+json::Result<ServerNet> read_server_net(json::Value&& v);
+// One entry of `links`: an array of exactly three values, never an object.
+json::Result<LinkReport> read_link_triple(json::Value&& v);
+
+}  // namespace wq::net
+
 // The link triple: [player, round trip, quality].
 template <>
 struct wq::json::Codec<wq::net::LinkReport> {
@@ -149,6 +166,11 @@ template <>
 struct wq::json::Codec<wq::net::MatchSettings>
     : wq::net::codec::TreeFieldsCodec<wq::net::MatchSettings, &wq::net::MatchSettings::extra> {};
 
+// The hello's `limits` field goes through its record's reader.
+template <>
+struct wq::json::Codec<wq::net::ServerLimits> : RecordCodec<wq::net::ServerLimits> {
+  static Result<wq::net::ServerLimits> read(Value&& v, Route) { return wq::net::read_server_limits(std::move(v)); }
+};
 template <>
 struct wq::json::Codec<wq::net::ServerBoard> : RecordCodec<wq::net::ServerBoard> {
   static Result<wq::net::ServerBoard> read(Value&& v, Route route);

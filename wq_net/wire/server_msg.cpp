@@ -12,17 +12,7 @@ using namespace wq::net;
 
 namespace wq::json {
 
-Result<net::LinkReport> Codec<net::LinkReport>::read(Value&& v, Route route) {
-  auto* arr = v.as_array();
-  if (!arr) return fail(invalid_type(describe(v), expecting));
-  if (arr->size() < 3) return fail(invalid_length(arr->size(), expecting));
-  net::LinkReport out;
-  out.player = WQ_TRY(Codec<u16>::read(std::move((*arr)[0]), route));
-  out.rtt_ms = WQ_TRY(Codec<u16>::read(std::move((*arr)[1]), route));
-  out.quality = WQ_TRY(Codec<net::LinkQuality>::read(std::move((*arr)[2]), route));
-  if (arr->size() > 3) return fail(invalid_length(arr->size(), "3 elements in sequence"));
-  return out;
-}
+Result<net::LinkReport> Codec<net::LinkReport>::read(Value&& v, Route) { return net::read_link_triple(std::move(v)); }
 
 Value Codec<net::LinkReport>::to_value(const net::LinkReport& l) {
   Value::Array arr;
@@ -56,6 +46,42 @@ Result<net::ServerBoard> Codec<net::ServerBoard>::read(Value&& v, Route route) {
 
 namespace wq::net {
 
+// ---------------------------------------------------------------- connection records
+
+json::Result<ServerHello> read_server_hello(json::Value&& v) {
+  return json::read_record<ServerHello>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<ServerLimits> read_server_limits(json::Value&& v) {
+  return json::read_record<ServerLimits>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<Ping> read_ping(json::Value&& v) { return json::read_record<Ping>(std::move(v), json::Route::Buffered); }
+
+json::Result<Pong> read_pong(json::Value&& v) { return json::read_record<Pong>(std::move(v), json::Route::Buffered); }
+
+json::Result<ServerError> read_server_error(json::Value&& v) {
+  return json::read_record<ServerError>(std::move(v), json::Route::Buffered);
+}
+
+json::Result<ServerNet> read_server_net(json::Value&& v) {
+  return json::read_record<ServerNet>(std::move(v), json::Route::Buffered);
+}
+
+// The three values are read before a fourth is refused, as a sequence is read.
+json::Result<LinkReport> read_link_triple(json::Value&& v) {
+  constexpr std::string_view expecting = json::Codec<LinkReport>::expecting;
+  auto* arr = v.as_array();
+  if (!arr) return json::fail(json::invalid_type(json::describe(v), expecting));
+  if (arr->size() < 3) return json::fail(json::invalid_length(arr->size(), expecting));
+  LinkReport out;
+  out.player = WQ_TRY(json::Codec<u16>::read(std::move((*arr)[0]), json::Route::Buffered));
+  out.rtt_ms = WQ_TRY(json::Codec<u16>::read(std::move((*arr)[1]), json::Route::Buffered));
+  out.quality = WQ_TRY(json::Codec<LinkQuality>::read(std::move((*arr)[2]), json::Route::Buffered));
+  if (arr->size() > 3) return json::fail(json::invalid_length(arr->size(), "3 elements in sequence"));
+  return out;
+}
+
 namespace {
 
 constexpr std::string_view ENVELOPE = "internally tagged enum ServerMsg";
@@ -75,11 +101,18 @@ json::Result<ServerMsg> record(json::Value&& content) {
   return make_server_msg<K>(std::move(rec));
 }
 
+// A message of kind `K` from its record's own reader.
+template <ServerKind K, class R>
+json::Result<ServerMsg> delivered(json::Result<R>&& read) {
+  R rec = WQ_TRY(std::move(read));
+  return make_server_msg<K>(std::move(rec));
+}
+
 // The record of a kind, read from the other keys (or elements) of the envelope.
 json::Result<ServerMsg> read_record(ServerKind kind, json::Value&& content) {
   using K = ServerKind;
   switch (kind) {
-    case K::Hello: return record<K::Hello, ServerHello>(std::move(content));
+    case K::Hello: return delivered<K::Hello>(read_server_hello(std::move(content)));
     case K::Lobbies: return record<K::Lobbies, ServerLobbies>(std::move(content));
     case K::Lobby: return record<K::Lobby, LobbyState>(std::move(content));
     case K::Left: return record<K::Left, ServerLeft>(std::move(content));
@@ -90,11 +123,11 @@ json::Result<ServerMsg> read_record(ServerKind kind, json::Value&& content) {
     case K::TurnRange: return record<K::TurnRange, ServerTurnRange>(std::move(content));
     case K::Desync: return record<K::Desync, ServerDesync>(std::move(content));
     case K::End: return record<K::End, ServerEnd>(std::move(content));
-    case K::Ping: return record<K::Ping, Ping>(std::move(content));
-    case K::Pong: return record<K::Pong, Pong>(std::move(content));
-    case K::Net: return record<K::Net, ServerNet>(std::move(content));
-    case K::Refused: return record<K::Refused, ServerError>(std::move(content));
-    case K::Error: return record<K::Error, ServerError>(std::move(content));
+    case K::Ping: return delivered<K::Ping>(read_ping(std::move(content)));
+    case K::Pong: return delivered<K::Pong>(read_pong(std::move(content)));
+    case K::Net: return delivered<K::Net>(read_server_net(std::move(content)));
+    case K::Refused: return delivered<K::Refused>(read_server_error(std::move(content)));
+    case K::Error: return delivered<K::Error>(read_server_error(std::move(content)));
     case K::Board: return record<K::Board, ServerBoard>(std::move(content));
   }
   return json::fail(json::custom("unknown message kind"));
