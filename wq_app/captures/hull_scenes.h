@@ -23,6 +23,7 @@
 namespace wq::sim {
 struct Match;
 struct TileMap;
+struct Breach;
 struct ShipMend;
 struct WanderburgStatus;
 }  // namespace wq::sim
@@ -139,6 +140,54 @@ std::optional<PushArea> stage_spearhead(CaptureWorld& world, const Options& opti
 // `--demo-wb-tags`: the framed realm's Wanderburg leads a Spearhead into its
 // main neighbour for 61 ticks, the realm beamed on top, for the war board's row.
 void stage_wb_tags(CaptureWorld& world, bool focus, bool hud_as_player, u32 framed);
+
+// ---- a breach cut by a Wanderburg's gun (`--demo-breach`, with `--unaided`,
+// `--guns-cold`, `--as-victim`)
+
+// The running attack that the realm's Wanderburg gun, standing at (x, z) in
+// tiles with its Support stance, would pick by itself among the fronts within
+// its reach (the realm's troops × 0.002 the least it fires for): the attack's
+// id and the front tile it chose.
+struct GunChoice {
+  u32 attack = 0;
+  u32 tile = 0;
+  friend bool operator==(const GunChoice&, const GunChoice&) = default;
+};
+std::optional<GunChoice> gun_choice_at(const sim::Match& match, u16 realm, f64 x, f64 z);
+// Where the Wanderburg stands: on every second row and column within 90 of
+// the anchor, the pusher's land about 40 tiles (within 4) from the front,
+// scored by that offset plus 0.05 × its distance to the anchor, the first of
+// equals. With `push` (unaided) only a tile whose ring of 30 lies on no third
+// realm's ground and from whose centre the gun picks that attack qualifies.
+// The best tile at that distance whether it qualified or not comes with it.
+struct BreachSpot {
+  std::optional<u32> spot;
+  std::optional<u32> best_at_distance;
+  friend bool operator==(const BreachSpot&, const BreachSpot&) = default;
+};
+BreachSpot breach_spot(const sim::Match& match, u16 pusher, u16 victim, u32 anchor, std::span<const u32> front,
+                       std::optional<u32> push);
+// The tile `s` tiles past the front tile on the line from the spot through
+// it (offsets rounded half away from zero); none off the map.
+std::optional<u32> tile_beyond(const sim::TileMap& map, u32 front_tile, u32 spot, f64 s);
+// A staged post of the victim may stand on the tile: the victim's land, 18
+// tiles from every post chosen before, 18 from any realm's Defense Post (only
+// the victim's when unaided) and 4 from every other structure.
+bool post_spot_ok(u16 victim, bool unaided, const sim::Match& match, std::span<const u32> posts, u32 tile);
+// The victim's posts: 2 past the push's front tile, then 10 past each tile of
+// the near front, where a post may stand.
+std::vector<u32> breach_posts(const sim::Match& match, u16 victim, bool unaided, u32 spot, u32 push_front,
+                              std::span<const u32> near_front);
+// What the breach has to give up, about its middle tile (the middle of its run).
+BreachTally breach_tally(const sim::Match& match, const sim::Breach& breach, u16 pusher, u16 victim);
+// Of the victim's tiles in the breach, the one nearest 4 tiles off its middle
+// (the lower tile of equals), for the interface's chip.
+std::optional<u32> breach_chip_tile(const sim::TileMap& map, std::span<const u32> in_breach, u32 middle);
+// The framed realm pushes into its main neighbour with a Wanderburg 40 tiles
+// back, a line of the neighbour's posts staged across the push; staged ticks
+// (at most 80) until the gun fires, the breach it cut framed. Its tally; none
+// after a refusal line or when the gun cut no breach.
+std::optional<BreachTally> stage_breach(CaptureWorld& world, const Options& options, u32 framed);
 
 // ---- a landing beside a Wanderburg (`--demo-landing`, with `--guns-cold`)
 

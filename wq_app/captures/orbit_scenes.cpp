@@ -11,6 +11,7 @@
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/staging_queries.h"
+#include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/headless/narration.h"
 #include "wq_audio/sfx.h"
@@ -242,16 +243,20 @@ std::optional<sim::StrikeTarget> hull_forecast(const sim::Match& m, u32 hull) {
 
 }  // namespace
 
+void feed_staged_tick(CaptureWorld& w, std::span<const sim::Event> events) {
+  MatchSession& s = *w.session;
+  hud::hud_event_feed(w.hud, s.match, w.hud_player, events, 0.0f);
+  turn_view_and_sound(s, events, 0.0f, true, false);
+  apply_sound_commands(w.audio, audio::take_sound_commands(s.sound_mixer));
+  const bool rise = view::atlantis_rise_step(s.view, s.match);
+  if (view::update_flag_map(s.view, s.match) || rise) s.view.gpu().flush_map_uploads();
+}
+
 SceneTick staged_tick(CaptureWorld& w) {
   return [&w](std::vector<sim::Intent> orders, const TickChecks& checks) {
-    MatchSession& s = *w.session;
-    const std::vector<sim::Event> events = sim::step_match(s.match, orders);
+    const std::vector<sim::Event> events = sim::step_match(w.match(), orders);
     if (checks) checks(events);
-    hud::hud_event_feed(w.hud, s.match, w.hud_player, events, 0.0f);
-    turn_view_and_sound(s, events, 0.0f, true, false);
-    apply_sound_commands(w.audio, audio::take_sound_commands(s.sound_mixer));
-    const bool rise = view::atlantis_rise_step(s.view, s.match);
-    if (view::update_flag_map(s.view, s.match) || rise) s.view.gpu().flush_map_uploads();
+    feed_staged_tick(w, events);
   };
 }
 
@@ -327,8 +332,37 @@ std::optional<GunFraming> stage_fortress_gun(CaptureWorld& w, const Options& o, 
   return GunFraming{.run_middle = *middle, .hull_tile = anchor};
 }
 
+std::optional<RouteState> stage_fortress_route(CaptureWorld& w, const Options& o) {
+  if (!o.route) return std::nullopt;
+  const std::optional<u32> framed = framed_tile(w.match(), w.camera);
+  if (!framed) return std::nullopt;
+  sim::Match& m = w.match();
+  const u32 anchor = hull_anchor(*m.map, *framed);
+  const u16 owner = m.tile_owner[*framed] == 0 ? 1 : m.tile_owner[*framed];
+  // 1–2. The hull, whose eyes.
+  const u32 hull = put_hull(m, owner, anchor, 32'000.0, m.tick + 750);
+  w.seat = owner;
+  w.selected_unit = hull;
+  if (o.hud_as_player) orbit_hud_player(w, owner);
+  // 3. The march, to `--route-lead` steps before it arrives (10 without).
+  const u32 lead = static_cast<u32>(std::min<u64>(o.route_lead.value_or(10), std::numeric_limits<u32>::max()));
+  std::optional<RouteState> state = run_hull_route(w, owner, hull, o.route->x, o.route->y, lead);
+  if (!state || state->route.empty()) return state;
+  // 5. The camera a third of the way from where it set off to where it goes.
+  const sim::TileMap& map = *w.match().map;
+  const f64 sx = map.x_of(state->route.front()), sy = map.y_of(state->route.front());
+  const f64 lx = map.x_of(state->route.back()), ly = map.y_of(state->route.back());
+  move_capture_camera(w, static_cast<f32>(sx + (lx - sx) / 3.0 + 0.5), static_cast<f32>(sy + (ly - sy) / 3.0 + 0.5),
+                      w.camera.distance);
+  return state;
+}
+
 void stage_fortress(CaptureWorld& w, const Options& o) {
   if (!o.demo_fortress) return;
+  if (o.route) {
+    stage_fortress_route(w, o);
+    return;
+  }
   const std::optional<GunFraming> framing = stage_fortress_gun(w, o, staged_tick(w));
   if (!framing) return;
   frame_between(w, framing->run_middle, o.frame_run ? framing->run_middle : framing->hull_tile);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wq_app/captures/war_scenes.h"
 #include "wq_base/types.h"
 #include "wq_sim/event.h"
 #include "wq_sim/orders.h"
@@ -73,6 +74,9 @@ using SceneTick = std::function<void(std::vector<sim::Intent>, const TickChecks&
 // HUD feed for the HUD player, the view stepped at the time 0 with its terrain
 // and flag upkeep, and the tick's sounds.
 SceneTick staged_tick(CaptureWorld& world);
+// The staged tick after its step and the scene's own work: the tick's events
+// to the HUD feed and the view, the view's terrain and flag upkeep, the sound.
+void feed_staged_tick(CaptureWorld& world, std::span<const sim::Event> events);
 
 // A Wanderburg of the framed realm on its ground with a neighbour attacking
 // beside it, played a tick at a time (at most 70) until its gun fires (with
@@ -84,8 +88,14 @@ struct GunFraming {
   u32 hull_tile = 0;
 };
 std::optional<GunFraming> stage_fortress_gun(CaptureWorld& world, const Options& options, const SceneTick& tick);
+// With `--route X,Y`: a Wanderburg of the framed realm on the anchor tile
+// marched to (X, Y) until it is `--route-lead` steps (10 without) from
+// arriving, seen through its owner's eyes and selected; the camera a third of
+// the way from where it set off to where it goes. The march's state; none
+// without a framed tile or when the march could not set off.
+std::optional<RouteState> stage_fortress_route(CaptureWorld& world, const Options& options);
 // The gun scene in staged ticks, then the camera on the run (`--frame-run`) or
-// halfway between the run and the hull.
+// halfway between the run and the hull; with `--route` the march instead.
 void stage_fortress(CaptureWorld& world, const Options& options);
 
 // The realm's tile in the region whose distance to the tile is nearest 70

@@ -25,13 +25,12 @@ u64 held_by(std::span<const u32> tiles, std::span<const u16> owners, u16 realm) 
   return static_cast<u64>(std::ranges::count_if(tiles, [&](u32 t) { return t < owners.size() && owners[t] == realm; }));
 }
 
-std::string push_text(std::string_view what, const PushArea& a, std::span<const u16> owners) {
-  const u64 inside = held_by(a.inside, owners, a.pusher), outside = held_by(a.outside, owners, a.pusher);
-  const f64 deep_in = static_cast<f64>(inside) / static_cast<f64>(std::max<u64>(a.front_inside, 1));
-  const f64 deep_out = static_cast<f64>(outside) / static_cast<f64>(std::max<u64>(a.front_outside, 1));
+std::string push_text(std::string_view what, u64 inside, u64 front_inside, u64 outside, u64 front_outside) {
+  const f64 deep_in = static_cast<f64>(inside) / static_cast<f64>(std::max<u64>(front_inside, 1));
+  const f64 deep_out = static_cast<f64>(outside) / static_cast<f64>(std::max<u64>(front_outside, 1));
   return fmt::format("taken in the {} {} ({:.1f} tiles deep over its {} front tiles), outside it within {:.0f} tiles {} "
                      "({:.1f} deep over {})",
-                     what, inside, deep_in, a.front_inside, 90.0, outside, deep_out, a.front_outside);
+                     what, inside, deep_in, front_inside, 90.0, outside, deep_out, front_outside);
 }
 
 }  // namespace
@@ -73,13 +72,18 @@ std::vector<std::string> disc_lines(const sim::Match& m, std::span<const sim::Di
   return out;
 }
 
-std::string disc_report(const PushArea& area, std::span<const u16> owners) { return push_text("disc", area, owners); }
+std::string disc_report(const PushArea& a, std::span<const u16> owners) {
+  return push_text("disc", held_by(a.inside, owners, a.pusher), a.front_inside, held_by(a.outside, owners, a.pusher),
+                   a.front_outside);
+}
 
-std::string breach_report(const PushArea& area, const sim::Match& m) {
+std::string breach_tally_text(const BreachTally& t, const sim::Match& m) {
   const bool open = std::ranges::any_of(m.space->breaches, [&](const sim::Breach& b) {
-    return b.realm == area.pusher && b.victim == area.other && sim::fortress_command_ready(m, b);
+    return b.realm == t.pusher && b.victim == t.victim && sim::fortress_command_ready(m, b);
   });
-  return push_text("breach", area, m.tile_owner) + (open ? "; the breach open" : "; the breach shut");
+  return push_text("breach", held_by(t.in_breach, m.tile_owner, t.pusher), t.front_in_breach,
+                   held_by(t.beside_breach, m.tile_owner, t.pusher), t.front_beside_breach) +
+         (open ? "; the breach open" : "; the breach shut");
 }
 
 std::string beam_progress_text(std::span<const sim::Sweep> sweeps) {

@@ -56,7 +56,7 @@ std::vector<MarkerRing> green_marker_ring(const sim::TileMap& map, u32 tile, f32
 // for each entry of a Wanderburg's disc ("nobody" for realm 0).
 std::vector<std::string> disc_lines(const sim::Match& match, std::span<const sim::DiscEntry> disc);
 
-// What a push took: the tiles inside its disc (or breach) and in the band
+// What a push beside a hull took: the tiles inside its disc and in the band
 // outside, the front tiles inside and outside, the pushing and the other realm.
 struct PushArea {
   std::vector<u32> inside;
@@ -69,9 +69,23 @@ struct PushArea {
 // "taken in the disc {} ({:.1} tiles deep over its {} front tiles), outside it
 // within {:.0} tiles {} ({:.1} deep over {})".
 std::string disc_report(const PushArea& area, std::span<const u16> owners);
-// The same for a breach, then "; the breach open" while a breach of the pusher
-// against the other realm may still act, else "; the breach shut".
-std::string breach_report(const PushArea& area, const sim::Match& match);
+// What a push through a breach took: the victim's tiles in the breach and
+// those beside it within 90 tiles of its middle tile, the victim's front tiles
+// in it and beside it, the pushing realm and the realm pushed into.
+struct BreachTally {
+  std::vector<u32> in_breach;
+  std::vector<u32> beside_breach;
+  u64 front_in_breach = 0;
+  u64 front_beside_breach = 0;
+  u16 pusher = 0;
+  u16 victim = 0;
+  friend bool operator==(const BreachTally&, const BreachTally&) = default;
+};
+// "taken in the breach {} ({:.1} tiles deep over its {} front tiles), outside
+// it within {:.0} tiles {} ({:.1} deep over {}); the breach {}" against the
+// match as it stands: "open" while a breach of the pusher on the victim may
+// still act, else "shut".
+std::string breach_tally_text(const BreachTally& tally, const sim::Match& match);
 // " beam at {}/{}" (its step, its path's length) for each running sweep.
 std::string beam_progress_text(std::span<const sim::Sweep> sweeps);
 

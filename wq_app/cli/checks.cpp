@@ -86,8 +86,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-labs", CHANGES_WORLD},
     {"--demo-diplo", CHANGES_WORLD},
     {"--demo-tribes", CHANGES_WORLD},
-    {"--route", NOT_BUILT | CHANGES_WORLD},
-    {"--route-lead", NOT_BUILT},
+    {"--route", CHANGES_WORLD},
     {"--bombs", CHANGES_WORLD, {}, [](const Options& o) { return o.bombs != 0; }},
     {"--bombs", NOT_BUILT},
         {"--scuttle-mid-shot", CHANGES_WORLD},
@@ -111,9 +110,9 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-fortress", CHANGES_WORLD},
     {"--demo-standing-orders", CHANGES_WORLD},
     {"--demo-air-focus", CHANGES_WORLD},
-    // Read by the Wanderburg's gun, the spearhead beside one and the Trojan Horse's crossing.
+    // Read by the Wanderburg's gun, the spearhead beside one, the breach and the Trojan Horse's crossing.
     {"--as-victim", NOT_BUILT, {}, [](const Options& o) {
-       return !(o.demo_fortress || o.demo_spearhead || o.demo_item.has_value());
+       return !(o.demo_fortress || o.demo_spearhead || o.demo_breach || o.demo_item.has_value());
      }},
     {"--first-shot", CHANGES_WORLD},
     {"--demo-siege", CHANGES_WORLD},
@@ -122,14 +121,13 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-sink", CHANGES_WORLD},
     {"--demo-yard", CHANGES_WORLD},
     {"--demo-approach", CHANGES_WORLD},
-    // Read by the approach, the spearhead and the landing beside a Wanderburg.
+    // Read by the approach, the spearhead, the breach and the landing beside a Wanderburg.
     {"--guns-cold", NOT_BUILT, {}, [](const Options& o) {
-       return !o.demo_approach && !o.demo_spearhead && !o.demo_landing;
+       return !o.demo_approach && !o.demo_spearhead && !o.demo_breach && !o.demo_landing;
      }},
     {"--demo-spearhead", CHANGES_WORLD},
     {"--demo-wb-tags", CHANGES_WORLD},
-    {"--demo-breach", NOT_BUILT | CHANGES_WORLD},
-    {"--unaided", NOT_BUILT},
+    {"--demo-breach", CHANGES_WORLD},
     {"--demo-landing", CHANGES_WORLD},
     {"--demo-capture", CHANGES_WORLD},
     {"--research-choice", CHANGES_WORLD},
@@ -174,7 +172,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",
                                              "--demo-wb-tags", "--demo-standing-orders", "--demo-air-focus",
                                              "--air-focus-far", "--until-siege", "--first-shot",
-                                             "--demo-landing", "--demo-siege", "--demo-mend", "--demo-capture", "--hull-level",
+                                             "--demo-landing", "--demo-breach", "--unaided", "--route", "--route-lead",
+                                             "--demo-siege", "--demo-mend", "--demo-capture", "--hull-level",
                                              "--as-besieger", "--until-taken", "--wreck", "--scuttle", "--scuttle-mid-shot",
                                              "--ask-scuttle", "--anim", "--anim-step", "--anim-ticks",
                                              "--anim-split"};
@@ -361,6 +360,12 @@ Result<void> check_available_options(const Options& o) {
     return fail("--frame-run goes with --demo-fortress: it frames the run of the Wanderburg's beam");
   if (o.from_charge && !o.demo_fortress && !o.first_shot)
     return fail("--from-charge goes with --demo-fortress or --first-shot: it stops when the gun starts charging");
+  if (o.route && !o.demo_fortress)
+    return fail("--route goes with --demo-fortress: it marches the staged Wanderburg to that tile");
+  if (o.was_named("--route-lead") && !o.route)
+    return fail("--route-lead goes with --route: it stops the march that many steps before it arrives");
+  if (o.unaided && !o.demo_breach)
+    return fail("--unaided goes with --demo-breach: the staged Wanderburg's gun chooses for itself");
   if (!o.hud_log && !o.capture && o.was_named("--hud-seat"))
     return fail("--hud-seat goes with --hud-log: it names the seat whose interface is logged");
   if (!o.hud_log && (o.was_named("--hud-at") || o.was_named("--hud-script")))

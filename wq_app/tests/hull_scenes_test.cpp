@@ -13,6 +13,7 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/hull_scenes.h"
+#include "wq_app/captures/orbit_scenes.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
@@ -22,6 +23,7 @@
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/testing/game_fixtures.h"
@@ -426,13 +428,18 @@ TEST(StagedPushes, NoNeighbourNoFrontNothingStaged) {
   struct Case {
     const char* what;
     std::vector<std::string> rows;
-    u8 scene;  // 0 the approach, 1 the spearhead, 2 the war board's tags
+    u8 scene;  // 0 the approach, 1 the spearhead, 2 the war board's tags, 3 the breach, 4 the unaided breach
     std::vector<std::string> lines;
   };
   const Case cases[] = {
       {"the approach", apart, 0, {"no neighbour borders R1 near the framed spot"}},
       {"the spearhead", apart, 1, {"no neighbour borders R1 near the framed spot"}},
       {"the war board's tags", apart, 2, {"no neighbour borders R1 near the framed spot"}},
+      {"the breach", apart, 3, {"no neighbour borders R1 near the framed spot"}},
+      {"the unaided breach", apart, 4, {"no neighbour borders R1 near the framed spot"}},
+      {"the breach with its land 10 deep: no spot 40 back, and no best one to name",
+       rows_of(3, std::string(10, '1') + std::string(60, '2')), 3,
+       {"no spot 40 tiles back from R2's front near the framed spot"}},
   };
   for (const Case& c : cases) {
     HullStage s(drawn_match(c.rows, 2));
@@ -443,7 +450,11 @@ TEST(StagedPushes, NoNeighbourNoFrontNothingStaged) {
     switch (c.scene) {
       case 0: stage_approach(s.w, o, 0); break;
       case 1: EXPECT_EQ(stage_spearhead(s.w, o, 0), std::nullopt) << c.what; break;
-      default: stage_wb_tags(s.w, false, true, 0); break;
+      case 2: stage_wb_tags(s.w, false, true, 0); break;
+      default:
+        o.unaided = c.scene == 4;
+        EXPECT_EQ(stage_breach(s.w, o, 0), std::nullopt) << c.what;
+        break;
     }
     EXPECT_EQ(s.lines, c.lines) << c.what;
     EXPECT_EQ(s.m().units.size(), units) << c.what;
@@ -452,6 +463,116 @@ TEST(StagedPushes, NoNeighbourNoFrontNothingStaged) {
     EXPECT_FALSE(s.w.hull_pin) << c.what;
     EXPECT_EQ(s.m().tick, 0u) << c.what;
   }
+}
+
+// Realm 1 in columns 0 to 59, realm 2 in 60 to 119, ten rows.
+sim::Match breach_match() { return drawn_match(rows_of(10, std::string(60, '1') + std::string(60, '2')), 3); }
+
+TEST(StagedBreach, TheSpotFortyTilesBackFromTheFront) {
+  const sim::Match base = breach_match();
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(base, x, y); };
+  const std::vector<u32> front = sim::border_tiles_facing(base, 1, 2, 20000);
+  ASSERT_EQ(front.size(), 10u);
+  struct Case {
+    const char* what;
+    u32 anchor;
+    std::optional<u32> nobody;  // a tile of realm 1's given to nobody
+    bool empty_front;
+    std::optional<u32> push;  // unaided: the push's attack id
+    BreachSpot spot;
+  };
+  const Case cases[] = {
+      {"on the anchor's row, 40 back", at(50, 5), {}, false, {}, {at(20, 5), at(20, 5)}},
+      {"an odd column: the nearer of two offsets of 1", at(51, 5), {}, false, {}, {at(21, 5), at(21, 5)}},
+      {"two equal scores: the first met, the upper row", at(20, 5), at(20, 5), false, {}, {at(20, 3), at(20, 3)}},
+      {"no front: no spot and no best one", at(50, 5), {}, true, {}, {}},
+      {"unaided and the gun would fire on nothing: only the best spot", at(50, 5), {}, false, 7, {{}, at(20, 5)}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = base;
+    if (c.nobody) m.tile_owner[*c.nobody] = 0;
+    const std::vector<u32> none;
+    EXPECT_EQ(breach_spot(m, 1, 2, c.anchor, c.empty_front ? none : front, c.push), c.spot) << c.what;
+  }
+}
+
+TEST(StagedBreach, ThePostsPastTheFront) {
+  sim::Match m = drawn_match(rows_of(10, std::string(60, '1') + std::string(57, '2') + "~~~"), 3);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  const sim::TileMap& map = *m.map;
+  // Past a front tile on the line from the spot, halves away from zero.
+  EXPECT_EQ(tile_beyond(map, at(60, 5), at(20, 5), 2.0), at(62, 5));
+  EXPECT_EQ(tile_beyond(map, at(3, 4), at(0, 0), 2.5), at(5, 6)) << "1.5 rounds to 2";
+  EXPECT_EQ(tile_beyond(map, at(10, 8), at(13, 9), 2.5), at(8, 7)) << "-2.37 and -0.79 round to -2 and -1";
+  EXPECT_EQ(tile_beyond(map, at(60, 0), at(20, 5), 10.0), std::nullopt) << "off the top";
+  EXPECT_EQ(tile_beyond(map, at(60, 5), at(60, 5), 10.0), at(60, 5)) << "no direction: the front tile itself";
+  // Where a staged post may stand: a third realm's post at (80,2), a city
+  // at (100,5), a warship (no structure) at (65,5).
+  put_unit(m, sim::UnitKind::DefensePost, 3, at(80, 2));
+  put_unit(m, sim::UnitKind::City, 2, at(100, 5));
+  put_unit(m, sim::UnitKind::Warship, 2, at(65, 5), sim::unit_data::Warship{});
+  struct Case {
+    const char* what;
+    u32 tile;
+    std::vector<u32> posts;
+    bool unaided;
+    std::optional<u32> own_post;  // a post of the victim's besides
+    bool ok;
+  } const cases[] = {
+      {"the victim's land clear of everything", at(62, 5), {}, false, {}, true},
+      {"water", at(118, 5), {}, false, {}, false},
+      {"the pusher's land", at(59, 5), {}, false, {}, false},
+      {"17 tiles from a post chosen before", at(62, 0), {at(79, 0)}, false, {}, false},
+      {"18 tiles from it", at(62, 0), {at(80, 0)}, false, {}, true},
+      {"10 tiles from a third realm's post", at(90, 2), {}, false, {}, false},
+      {"unaided, a third realm's post only 4 off counts", at(90, 2), {}, true, {}, true},
+      {"unaided, 3 off it", at(83, 2), {}, true, {}, false},
+      {"unaided, 17 from the victim's own post", at(83, 9), {}, true, at(100, 9), false},
+      {"3 from a city", at(103, 5), {}, false, {}, false},
+      {"4 from it", at(104, 5), {}, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    sim::Match with = m;
+    if (c.own_post) put_unit(with, sim::UnitKind::DefensePost, 2, *c.own_post);
+    EXPECT_EQ(post_spot_ok(2, c.unaided, with, c.posts, c.tile), c.ok) << c.what;
+  }
+  // Only the post 2 past the push's front: the near front's ten past lie
+  // within 18 of it or off the map.
+  std::vector<u32> near = tiles_within_distance(map, sim::border_tiles_facing(m, 1, 2, 20000), at(20, 5), 60.0);
+  sort_tiles_by_distance(map, near, at(20, 5));
+  EXPECT_THAT(breach_posts(m, 2, false, at(20, 5), at(60, 5), near), ElementsAre(at(62, 5)));
+}
+
+TEST(StagedBreach, TheTallyItsTextAndTheChip) {
+  // Realm 1 in columns 0 to 9, realm 2 in 10 to 19; the breach over columns
+  // 9 to 12, its run down column 10.
+  sim::Match m = drawn_match(rows_of(5, std::string(10, '1') + std::string(10, '2')), 2);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  sim::Breach b{.ends = 50, .realm = 1, .victim = 2};
+  for (u32 y = 0; y < 5; ++y) {
+    for (u32 x = 9; x <= 12; ++x) b.tiles.push_back(at(x, y));
+    b.list.push_back(at(10, y));
+  }
+  std::ranges::sort(b.tiles);
+  const BreachTally t = breach_tally(m, b, 1, 2);
+  EXPECT_EQ(t.in_breach.size(), 15u) << "columns 10 to 12, the victim's";
+  EXPECT_EQ(t.in_breach.front(), at(10, 0));
+  EXPECT_EQ(t.beside_breach.size(), 35u) << "columns 13 to 19";
+  EXPECT_EQ(t.beside_breach.front(), at(13, 0)) << "rows from the top, each from the left";
+  EXPECT_EQ(t.front_in_breach, 5u);
+  EXPECT_EQ(t.front_beside_breach, 0u);
+  EXPECT_EQ(breach_chip_tile(*m.map, t.in_breach, at(10, 2)), at(12, 0)) << "2.83 off, nearest 4; the lower of two";
+  EXPECT_EQ(breach_chip_tile(*m.map, {}, at(10, 2)), std::nullopt);
+  // Read against the match as it stands: the pusher has taken three tiles.
+  m.tile_owner[at(10, 0)] = m.tile_owner[at(10, 1)] = m.tile_owner[at(13, 0)] = 1;
+  const std::string taken = "taken in the breach 2 (0.4 tiles deep over its 5 front tiles), outside it within 90 "
+                            "tiles 1 (1.0 deep over 0)";
+  EXPECT_EQ(breach_tally_text(t, m), taken + "; the breach shut") << "not in the match's list";
+  b.unit = put_unit(m, sim::UnitKind::Fortress, 1, at(2, 2), sim::unit_data::Fortress{.health = 40000.0});
+  m.space->breaches.push_back(b);
+  EXPECT_EQ(breach_tally_text(t, m), taken + "; the breach open") << "its Wanderburg ready";
+  m.units[b.unit].data.get_if<sim::unit_data::Fortress>()->stunned_until = 10;
+  EXPECT_EQ(breach_tally_text(t, m), taken + "; the breach shut") << "its guns cold";
 }
 
 // ---- the scenes played on a real renderer
@@ -733,6 +854,119 @@ TEST_F(HullScenesPlayed, AHullMendingOrBesieged) {
     EXPECT_TRUE(held.hold);
     EXPECT_GE(s.m().tick, 1u);
   }
+}
+
+TEST_F(HullScenesPlayed, TheFortressMarchedOnItsRoute) {
+  // Realm 1's land to column 14, a channel, realm 2's from column 17.
+  const sim::Match base = drawn_match(rows_of(5, std::string(15, '1') + "~~" + std::string(13, '2')), 2);
+  struct Case {
+    const char* what;
+    TileXY route;
+    std::vector<std::string> lines;  // empty: the march's own
+    f32 camera_x;
+  } const cases[] = {
+      {"three steps short of (10,2): a third of the way from (2,2)", {10, 2}, {}, 2.0f + 8.0f / 3.0f + 0.5f},
+      {"into the channel: refused, the camera left", {15, 2}, {"--route 15,2 is not land"}, 2.5f},
+  };
+  for (const Case& c : cases) {
+    HullStage s = staged(base);
+    s.w.camera.target = {2.5f, 0.0f, 2.5f};
+    Options o;
+    o.demo_fortress = true;
+    o.route = c.route;
+    o.route_lead = 3;
+    o.hud_as_player = true;
+    stage_fortress(s.w, o);
+    const std::string all = ::testing::PrintToString(s.lines);
+    ASSERT_EQ(s.m().units.size(), 1u) << c.what;
+    const sim::Unit& hull = s.m().units[0];
+    const auto& f = *hull.data.get_if<sim::unit_data::Fortress>();
+    EXPECT_EQ(f.health, 32'000.0) << c.what;
+    EXPECT_EQ(f.next_shot, 750u) << c.what;
+    EXPECT_EQ(s.w.seat, 1) << c.what;
+    EXPECT_EQ(s.w.hud_player, 1) << c.what;
+    EXPECT_EQ(s.w.selected_unit, 0u) << c.what;
+    EXPECT_FLOAT_EQ(s.w.camera.target.x, c.camera_x) << c.what;
+    EXPECT_EQ(s.w.camera.target.z, 2.5f) << c.what;
+    if (!c.lines.empty()) {
+      EXPECT_EQ(s.lines, c.lines) << c.what;
+      EXPECT_EQ(s.m().tick, 0u) << c.what;
+      continue;
+    }
+    ASSERT_EQ(s.lines.size(), 2u) << all;
+    EXPECT_TRUE(s.lines[0].starts_with("t1: R1's Wanderburg sets off from (2,2) for (10,2), 8 steps, 8.0 tiles;")) << all;
+    EXPECT_EQ(s.lines[1], fmt::format("t{}: the hull is at (7,2), 3 steps from (10,2)", s.m().tick));
+  }
+}
+
+TEST_F(HullScenesPlayed, TheBreachCutByTheGun) {
+  const auto at = [](u32 x, u32 y) { return y * 120 + x; };
+  for (const bool cold : {false, true}) {
+    sim::Match m = breach_match();
+    m.players[1].troops = 100;
+    m.players[2].troops = 30000;
+    const u32 old = put_unit(m, sim::UnitKind::Fortress, 1, at(5, 5), sim::unit_data::Fortress{.health = 1.0});
+    HullStage s = staged(std::move(m));
+    Options o;
+    o.guns_cold = cold;
+    o.as_victim = cold;
+    const std::optional<BreachTally> tally = stage_breach(s.w, o, at(50, 5));
+    const std::string all = ::testing::PrintToString(s.lines);
+    ASSERT_GE(s.lines.size(), 2u) << all;
+    EXPECT_EQ(s.lines[0], "R1 pushes into R2 at (60,5), its Wanderburg 40 tiles back at (20,5); R2's posts at (62,5)");
+    EXPECT_EQ(s.lines[1], "  its army topped up from 100 to 200000, 0 of R2's attacking it");
+    EXPECT_FALSE(s.m().units[old].alive) << "its old Wanderburg out of play";
+    ASSERT_GE(s.m().units.size(), 3u);
+    EXPECT_EQ(s.m().units[1].kind, sim::UnitKind::DefensePost);
+    EXPECT_EQ(s.m().units[1].tile, at(62, 5)) << "the victim's post (the push may have taken it since)";
+    EXPECT_EQ(s.m().tile_unit[at(62, 5)], 2u) << "the post is its tile's unit";
+    EXPECT_EQ(s.m().units[2].tile, at(20, 5)) << "the staged hull held on its spot";
+    EXPECT_EQ(s.w.hull_pin, at(20, 5));
+    EXPECT_EQ(s.w.seat, cold ? 2 : 1);
+    EXPECT_EQ(s.w.selected_unit, cold ? std::nullopt : std::optional<u32>(2));
+    EXPECT_FALSE(s.w.hud_player) << "not as the player";
+    EXPECT_EQ(s.w.session->local_realm, s.w.seat);
+    ASSERT_TRUE(tally) << all;
+    EXPECT_EQ(tally->pusher, 1);
+    EXPECT_EQ(tally->victim, 2);
+    const sim::Breach& b = s.m().space->breaches.back();
+    EXPECT_THAT(s.lines, ::testing::Contains(::testing::StartsWith("  its gun fired at t40 on R2: 10 tiles from ("))) << all;
+    EXPECT_THAT(s.lines, ::testing::Contains(fmt::format("  it cut a breach in R2's line: {} tiles, open to t{}",
+                                                         b.tiles.size(), b.ends)))
+        << all;
+    const u32 middle = b.list[b.list.size() / 2];
+    EXPECT_EQ(*tally, breach_tally(s.m(), b, 1, 2));
+    const std::string text = fmt::format("  t{}: {}", s.m().tick, breach_tally_text(*tally, s.m()));
+    EXPECT_TRUE(text.ends_with(cold ? "; the breach shut" : "; the breach open")) << text;
+    const std::optional<u32> chip = breach_chip_tile(*s.m().map, tally->in_breach, middle);
+    ASSERT_TRUE(chip);
+    std::vector<std::string> closing = {text, fmt::format("  a tile of theirs in the breach for the chip: {},{}",
+                                                          *chip % 120, *chip / 120)};
+    if (cold) closing.insert(closing.begin(), "  its guns go cold from the next tick: the breach is shut");
+    EXPECT_EQ(std::vector<std::string>(s.lines.end() - static_cast<std::ptrdiff_t>(closing.size()), s.lines.end()),
+              closing)
+        << all;
+    EXPECT_EQ(s.w.camera.target.x, static_cast<f32>(middle % 120) + 0.5f);
+    EXPECT_EQ(s.w.camera.target.z, static_cast<f32>(middle / 120) + 0.5f);
+    EXPECT_EQ(s.w.camera.distance, 150.0f);
+  }
+  // Unaided: the push goes first, no aim is given, the gun picks the push.
+  sim::Match m = breach_match();
+  m.players[1].troops = 100;
+  m.players[2].troops = 30000;
+  HullStage s = staged(std::move(m));
+  Options o;
+  o.unaided = true;
+  const std::optional<BreachTally> tally = stage_breach(s.w, o, at(50, 5));
+  const std::string all = ::testing::PrintToString(s.lines);
+  ASSERT_GE(s.lines.size(), 4u) << all;
+  EXPECT_EQ(std::vector<std::string>(s.lines.begin(), s.lines.begin() + 3),
+            (std::vector<std::string>{
+                "  its army topped up from 100 to 200000, 0 of R2's attacking it", "  its push set off with 60000",
+                "R1 pushes into R2 at (60,5), its Wanderburg 40 tiles back at (20,5); R2's posts at (62,5)"}));
+  EXPECT_TRUE(s.lines[3].starts_with("  its gun fired at t")) << all;
+  EXPECT_TRUE(tally) << all;
+  EXPECT_EQ(s.w.hull_pin, at(20, 5));
 }
 
 TEST_F(HullScenesPlayed, AWanderburgsApproach) {
