@@ -360,24 +360,21 @@ std::optional<u32> land_on_ring(const sim::Match& m, f64 px, f64 py) {
   return std::nullopt;
 }
 
-u16 owner_near(const sim::Match& m, u32 tile) {
-  const sim::TileMap& map = map_of(m);
-  u32 found = tile;
-  if (!map.is_land(tile)) {
-    constexpr f64 TAU = 6.283185307179586;
-    const f64 x = map.x_of(tile), y = map.y_of(tile);
-    bool done = false;
-    for (u32 c = 1; c < 40 && !done; ++c) {
-      for (u32 k = 0; k < 8 * c && !done; ++k) {
-        const f64 a = static_cast<f64>(k) * TAU / static_cast<f64>(8 * c);
-        if (const std::optional<u32> t = land_at(map, cut_toward_zero(x + c * std::cos(a)), cut_toward_zero(y + c * std::sin(a)))) {
-          found = *t;
-          done = true;
-        }
-      }
+u32 map_tile_accessor(const sim::TileMap& map, u32 tile) {
+  if (map.is_land(tile)) return tile;
+  constexpr f64 TAU = 6.283185307179586;
+  const f64 x = map.x_of(tile), y = map.y_of(tile);
+  for (u32 c = 1; c < 40; ++c)
+    for (u32 k = 0; k < 8 * c; ++k) {
+      const f64 a = static_cast<f64>(k) * TAU / static_cast<f64>(8 * c);
+      if (const std::optional<u32> t = land_at(map, cut_toward_zero(x + c * std::cos(a)), cut_toward_zero(y + c * std::sin(a))))
+        return *t;
     }
-  }
-  const u16 owner = m.tile_owner[found];
+  return tile;
+}
+
+u16 owner_near(const sim::Match& m, u32 tile) {
+  const u16 owner = m.tile_owner[map_tile_accessor(map_of(m), tile)];
   return owner == 0 ? 1 : owner;
 }
 

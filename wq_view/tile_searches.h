@@ -138,6 +138,11 @@ std::optional<u32> nearest_frontier_tile(const sim::Match& match, std::optional<
                                          std::span<const RealmLabelAnchor> anchors, bool hostile);
 // The first land tile of 16 points on the circle of radius 13 round the point.
 std::optional<u32> land_on_ring(const sim::Match& match, f64 px, f64 py);
+// The tile itself when it is land, else the first land tile met on the
+// circles of radius 1 to 39 round it (8 × r points on the circle of radius r,
+// from east, offsets cut toward zero, points off the map skipped); the tile
+// itself when none is land.
+u32 map_tile_accessor(const sim::TileMap& map, u32 tile);
 // The owner of the land tile nearest the tile on rings round it (the tile
 // itself when it is land); Nobody reads as realm 1.
 u16 owner_near(const sim::Match& match, u32 tile);

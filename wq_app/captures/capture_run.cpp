@@ -14,6 +14,7 @@
 #include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/front_staging.h"
 #include "wq_app/captures/interface_staging.h"
+#include "wq_app/captures/nuke_trace.h"
 #include "wq_app/captures/framing.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_hud/story/samples.h"
@@ -324,6 +325,8 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
 
   // 16. The framing, the settle ticks, the staged scenes.
   frame_capture(w, o, gate);
+  // The nuke trace stages nothing more: it takes the framed world.
+  if (o.nuke_trace) return run_nuke_trace(o, w, path);
   stage_scenes(w, o);
   // 17. The HUD player, settled once the selection scenes have run (in the scenes' row 12).
   // Row 13: the touch states bring the camera over their target first.

@@ -10,6 +10,7 @@
 #include "wq_app/captures/cultureshot.h"
 #include "wq_app/captures/diploshot.h"
 #include "wq_app/captures/msgshot.h"
+#include "wq_app/captures/nukedshot.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
@@ -89,10 +90,6 @@ void orbit_front_seat(CaptureWorld& w, const Options& o) {
     if (const u16 owner = w.match().tile_owner[*land]; owner != 0) w.seat = owner;
 }
 
-// ---- row 12 after the HUD player: the other subsystems' stagers whose
-// options the command line still refuses keep their places as empty steps.
-void stage_nuked(CaptureWorld&, const Options&) {}            // --demo-nuked
-
 // Step 21: the Wanderburg card's orders.
 void card_orders(CaptureWorld& w, const Options& o) {
   const CardOrderOptions orders{
@@ -137,7 +134,7 @@ void aim_marks(CaptureWorld& w, const Options& o) {
 }
 
 void stage_player_scenes(CaptureWorld& w, const Options& o) {
-  stage_nuked(w, o);
+  if (o.demo_nuked) stage_nuked(w, *o.demo_nuked, o.focus.has_value());
   stage_message_demos(w, o);  // --demo-labs, --demo-tribes, --demo-research-done
   stage_picks_demo_capture(w, o);  // --picks-demo, its seat and its framing
   stage_research_scenes(w, o);  // --research-choice, then --research-state

@@ -1,24 +1,42 @@
 // The staged war scenes over small hand-built matches, where the printed lines
-// and the picked tiles are known by construction: the jet crash and the SAM's
-// shot at a cargo plane up to its first tick.
+// and the picked tiles are known by construction: the jet crash, the SAM's
+// shot at a cargo plane up to its first tick, the strikes, the bomb launched at
+// the seat and the nuke trace's staging and frame rules; then the scenes and
+// the trace in the capture run of this process.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/hull_scenes.h"
+#include "wq_app/captures/nuke_trace.h"
+#include "wq_app/captures/nukedshot.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/tests/capture_suite.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/parser.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/diplomacy_record.h"
+#include "wq_sim/game/border.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/navy.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_render/testing/gl_test_context.h"
+#include "wq_app/frame_helpers/frame_helpers.h"
+#include "wq_render/camera.h"
 
 namespace wq::app::war_scene_tests {
 namespace {
@@ -256,6 +274,326 @@ TEST(StagedStrikes, TheRealmsTheSiloAndTheConvoysWay) {
   for (const ConvoyCase& c : convoy_cases) EXPECT_EQ(convoy_ends(m, at(c.x, 3)), c.ends) << c.x;
 }
 
+// ---- the bomb launched at the seat
+
+TEST(StagedNukedShot, TheValueTheSeatAndTheAim) {
+  using sim::NukeKind;
+  struct ValueCase {
+    std::string_view value;
+    NukedValue expected;
+  };
+  const ValueCase values[] = {
+      {"atom", {NukeKind::Atom, false}},        {"", {NukeKind::Atom, false}},
+      {"nonsense", {NukeKind::Atom, false}},    {"hydrogen-jump", {NukeKind::Hydrogen, true}},
+      {"mirv-jump-jump", {NukeKind::Mirv, true}}, {"-jump", {NukeKind::Atom, true}},
+      {"mirv", {NukeKind::Mirv, false}},
+  };
+  for (const ValueCase& c : values) EXPECT_EQ(nuked_value(c.value), c.expected) << c.value;
+
+  // Columns 0 to 9 sea; realm 1 holds 10 to 14, realm 2 (dead) 15 to 19, realm
+  // 3 20 to 29, realm 4 30 to 39.
+  const auto match = [] {
+    sim::Match m = scene_match(40, 5, 4, 10);
+    for (u32 y = 0; y < 5; ++y)
+      for (u32 x = 10; x < 40; ++x) give_tile(m, tile_at(m, x, y), static_cast<u16>(x < 15 ? 1 : x < 20 ? 2 : x < 30 ? 3 : 4));
+    m.players[2].alive = false;
+    return m;
+  };
+  struct SeatCase {
+    const char* what;
+    std::optional<u16> hud_player;
+    f32 x, z;
+    std::optional<u16> seat;
+  };
+  const SeatCase seats[] = {
+      {"the HUD player, whatever the spot", 3, 12.5f, 2.5f, 3},
+      {"the framed realm", std::nullopt, 25.5f, 2.5f, 3},
+      {"at sea: the land nearest the spot", std::nullopt, 3.5f, 2.5f, 1},
+      {"a dead framed realm: the largest (of equals the later)", std::nullopt, 17.5f, 2.5f, 4},
+      {"off the map: the largest", std::nullopt, -3.0f, 2.5f, 4},
+  };
+  const sim::Match m = match();
+  for (const SeatCase& c : seats) EXPECT_EQ(nuked_seat(m, c.hud_player, c.x, c.z), c.seat) << c.what;
+  sim::Match dead = match();
+  for (u16 r = 1; r <= 4; ++r) dead.players[r].alive = false;
+  EXPECT_EQ(nuked_seat(dead, std::nullopt, 12.5f, 2.5f), std::nullopt) << "nobody to seat";
+
+  EXPECT_EQ(nuked_aim_tile(m, 3, 25.6f, 2.5f), tile_at(m, 25, 2));
+  EXPECT_EQ(nuked_aim_tile(m, 3, 2.0f, 2.5f), tile_at(m, 20, 2)) << "the seat's land nearest the spot";
+  EXPECT_EQ(nuked_aim_tile(m, 3, 25.0f, 2.5f), tile_at(m, 24, 2)) << "two at the same distance: the lower index";
+  EXPECT_EQ(nuked_aim_tile(m, 2, 25.0f, 2.5f), tile_at(m, 19, 2)) << "a dead realm's land still counts";
+  sim::Match empty = scene_match(40, 5, 4, 10);
+  EXPECT_EQ(nuked_aim_tile(empty, 3, 25.0f, 2.5f), std::nullopt);
+}
+
+// A match that plays: all land, realm 1 holding columns 0 to 10, realm 2 (a
+// nation) 230 to 239, realm 3 (a player) 200 to 209; every realm placed.
+sim::Match nuked_match() {
+  sim::Match m = hand_built_match(240, 3, 3);
+  auto map = sim::build_tile_map("drawn", 240, 3, std::vector<u8>(240 * 3, u8{sim::LAND_BIT | 8}), {});
+  EXPECT_TRUE(map);
+  m.map = std::make_shared<const sim::TileMap>(std::move(*map));
+  for (u32 y = 0; y < 3; ++y) {
+    for (u32 x = 0; x <= 10; ++x) give_tile(m, tile_at(m, x, y), 1);
+    for (u32 x = 200; x < 210; ++x) give_tile(m, tile_at(m, x, y), 3);
+    for (u32 x = 230; x < 240; ++x) give_tile(m, tile_at(m, x, y), 2);
+  }
+  m.players[2].kind = sim::RealmKind::Nation;
+  for (u16 r = 1; r <= 3; ++r) m.players[r].start = tile_at(m, r == 1 ? 0 : r == 2 ? 235 : 205, 1);
+  m.settings.spawn_immunity_ticks = 0;
+  sim::rebuild_borders(m);
+  sim::sync_map_tables(m);
+  return m;
+}
+
+class NukedShotPlayed : public render::test::GpuTest {
+ protected:
+  struct Stage {
+    CaptureWorld w;
+    std::vector<std::string> lines;
+  };
+  std::unique_ptr<Stage> staged(sim::Match m, f32 distance) {
+    auto s = std::make_unique<Stage>();
+    s->w.session = new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                     std::move(m), std::nullopt);
+    s->w.camera.target = {10.5f, 0, 1.5f};
+    s->w.camera.distance = distance;
+    s->w.out = [p = s.get()](std::string_view l) { p->lines.emplace_back(l); };
+    return s;
+  }
+};
+
+TEST_F(NukedShotPlayed, TheLaunchThePlayAndTheCamera) {
+  struct Case {
+    const char* what;
+    std::string_view value;
+    bool focus;
+    f32 distance;
+    bool warhead_before;  // the launcher already has a live MIRV warhead
+    std::vector<std::string> lines;
+    std::pair<f32, f32> camera;
+    f32 distance_after;
+  };
+  const std::string atom = "R2 launched Atom Bomb at the seat from its silo at (230,1), aimed at (10,2); 28 ticks on";
+  const std::string go = "went to the silo at (230,2) as the feed's Go does";
+  const Case cases[] = {
+      {"an atom bomb: the camera over its target", "atom", false, 90, false, {atom}, {10.5f, 1.5f}, 90},
+      {"with --focus the camera stays", "atom", true, 90, false, {atom}, {10.2f, 1.2f}, 90},
+      {"a hydrogen bomb with the jump zooms in from 401", "hydrogen-jump", true, 401, false,
+       {"R2 launched Hydrogen Bomb at the seat from its silo at (230,1), aimed at (10,2); 28 ticks on", go},
+       {230.5f, 1.5f}, 200},
+      {"400 is near enough", "hydrogen-jump", false, 400, false,
+       {"R2 launched Hydrogen Bomb at the seat from its silo at (230,1), aimed at (10,2); 28 ticks on", go},
+       {230.5f, 1.5f}, 400},
+      {"a MIRV whose launcher has a warhead in the air plays only its ten", "mirv", false, 90, true,
+       {"R2 launched MIRV at the seat from its silo at (230,1), aimed at (10,2); 10 ticks on"}, {10.5f, 1.5f}, 90},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = nuked_match();
+    if (c.warhead_before)
+      put_scene_unit(m, sim::UnitKind::Nuke, 2, tile_at(m, 235, 0),
+                     sim::unit_data::Nuke{.kind = sim::NukeKind::Warhead, .x = 235.5, .y = 0.5, .target = tile_at(m, 205, 1),
+                                          .target_owner = 3, .from = tile_at(m, 235, 0), .launch_at = 0});
+    const usize units = m.units.size();
+    const auto s = staged(std::move(m), c.distance);
+    if (c.focus) s->w.camera.target = {10.2f, 0, 1.2f};
+    stage_nuked(s->w, c.value, c.focus);
+    EXPECT_EQ(s->lines, c.lines) << c.what;
+    EXPECT_EQ(s->w.hud_player, 1) << c.what;
+    EXPECT_EQ(s->w.session->local_realm, 1) << c.what;
+    const sim::Match& after = s->w.match();
+    ASSERT_GE(after.units.size(), units + 2) << c.what;
+    const sim::Unit& silo = after.units[units];
+    EXPECT_EQ(silo.kind, sim::UnitKind::MissileSilo) << c.what;
+    EXPECT_EQ(silo.tile, tile_at(after, 230, 1)) << c.what << ": the nation's land 220 off";
+    EXPECT_EQ(silo.owner, 2) << c.what;
+    const sim::Unit& bomb = after.units[units + 1];
+    ASSERT_EQ(bomb.kind, sim::UnitKind::Nuke) << c.what;
+    const auto* n = bomb.data.get_if<sim::unit_data::Nuke>();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->launch_at, 20u) << c.what << ": 20 ticks after the scene's first";
+    EXPECT_EQ(n->target_owner, 1) << c.what;
+    EXPECT_EQ(s->w.camera.target.x, c.camera.first) << c.what;
+    EXPECT_EQ(s->w.camera.target.z, c.camera.second) << c.what;
+    EXPECT_EQ(s->w.camera.distance, c.distance_after) << c.what;
+    if (c.value.ends_with("-jump")) {
+      ASSERT_FALSE(s->w.view().silo_rings.empty()) << c.what << ": the Go's ring";
+      EXPECT_EQ(s->w.view().silo_rings.back().x, 230.5f) << c.what;
+      EXPECT_EQ(s->w.view().silo_rings.back().z, 1.5f) << c.what;
+    }
+  }
+}
+
+TEST_F(NukedShotPlayed, WhyNoBombIsLaunched) {
+  struct Case {
+    const char* what;
+    std::function<void(sim::Match&)> setup;
+    std::optional<u16> hud_player;
+    std::string line;
+    std::optional<u16> seat;
+  };
+  const Case cases[] = {
+      {"nobody alive", [](sim::Match& m) { for (u16 r = 1; r <= 3; ++r) m.players[r].alive = false; }, std::nullopt,
+       "--demo-nuked: no realm to seat", std::nullopt},
+      {"a seat without land", [](sim::Match& m) { m.players.push_back(m.players[3]); m.players[4].id = 4; }, 4,
+       "--demo-nuked: the seat holds no land", 4},
+      {"every other realm a friend or too near",
+       [](sim::Match& m) {
+         m.diplomacy->alliances.push_back({0, 1000, 1, 2});
+         for (u32 y = 0; y < 3; ++y)
+           for (u32 x = 200; x < 210; ++x) m.tile_owner[tile_at(m, x, y)] = 0;
+         give_tile(m, tile_at(m, 100, 1), 3);
+       },
+       std::nullopt, "--demo-nuked: no hostile land far enough off", 1},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = nuked_match();
+    c.setup(m);
+    const usize units = m.units.size();
+    const auto s = staged(std::move(m), 90);
+    s->w.hud_player = c.hud_player;
+    stage_nuked(s->w, "atom", false);
+    EXPECT_THAT(s->lines, ::testing::ElementsAre(c.line)) << c.what;
+    EXPECT_EQ(s->w.match().units.size(), units) << c.what;
+    EXPECT_EQ(s->w.match().tick, 0u) << c.what;
+    EXPECT_EQ(s->w.hud_player, c.seat) << c.what;
+  }
+}
+
+// ---- the nuke trace
+
+TEST(NukeTrace, TheWordsTheGeometryAndTheLaunch) {
+  using sim::NukeKind;
+  struct WordCase {
+    std::string_view word;
+    NukeTraceSpec spec;
+  };
+  const WordCase words[] = {
+      {"atom", {false, true, NukeKind::Atom}},        {"mirv", {false, true, NukeKind::Mirv}},
+      {"atom-sam", {true, true, NukeKind::Atom}},     {"atom-sam-miss", {true, false, NukeKind::Atom}},
+      {"hydrogen-sam", {true, true, NukeKind::Hydrogen}}, {"mirv-sam", {true, true, NukeKind::Mirv}},
+      {"hydrogen", {false, true, NukeKind::Atom}},
+  };
+  for (const WordCase& c : words) EXPECT_EQ(parse_nuke_trace_word(c.word), c.spec) << c.word;
+
+  // 600 by 80, columns 0 and 1 sea; realm 1 holds the block of columns 60 to
+  // 139 and rows 0 to 39, realm 2 the tile (300,5), realm 3 (301,5).
+  sim::Match m = scene_match(600, 80, 3, 2);
+  const auto at = [&](u32 x, u32 y) { return tile_at(m, x, y); };
+  for (u32 y = 0; y < 40; ++y)
+    for (u32 x = 60; x < 140; ++x) give_tile(m, at(x, y), 1);
+  give_tile(m, at(300, 5), 2);
+  give_tile(m, at(301, 5), 3);
+  struct Case {
+    const char* what;
+    i64 x, y;
+    std::string_view word;
+    NukeStaging expected;
+  };
+  const Case cases[] = {
+      {"a spot at column 100: the atom's silo at column 2", 100, 10, "atom",
+       {0, 0, at(2, 10), at(100, 10), 2, 1, NukeKind::Atom}},
+      {"150 west for an atom", 400, 10, "atom", {0, 0, at(250, 10), at(400, 10), 2, 1, NukeKind::Atom}},
+      {"past a SAM, unowned land gives way to the owned land nearest; 250 west for a hydrogen bomb; the SAM's "
+       "centre when the target realm holds nothing round it", 400, 10, "hydrogen-sam",
+       {1, at(281, 45), at(51, 5), at(301, 5), 1, 3, NukeKind::Hydrogen}},
+      {"450 for a MIRV, which also moves off unowned land", 560, 5, "mirv", {0, 0, at(2, 5), at(301, 5), 1, 3, NukeKind::Mirv}},
+      {"past a SAM: the target realm's land nearest 20 west, 40 south", 100, 10, "atom-sam",
+       {1, at(80, 39), at(2, 10), at(100, 10), 2, 1, NukeKind::Atom}},
+      {"a MIRV's SAM in the target's column, 30 south", 100, 5, "mirv-sam",
+       {1, at(100, 35), at(2, 5), at(100, 5), 2, 1, NukeKind::Mirv}},
+      {"off the map", -1, 10, "atom", {2, 0, 0, 0, 0, 0, NukeKind::Atom}},
+      {"off the map below", 100, 80, "atom", {2, 0, 0, 0, 0, 0, NukeKind::Atom}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(stage_nuke_geometry(m, c.x, c.y, parse_nuke_trace_word(c.word)), c.expected) << c.what;
+  m.diplomacy->alliances.push_back({0, 1000, 1, 2});
+  EXPECT_EQ(stage_nuke_geometry(m, 100, 10, {}).attacker, 3) << "never a friend";
+  sim::Match alone = scene_match(300, 20, 1);
+  EXPECT_EQ(stage_nuke_geometry(alone, 200, 10, {}).attacker, 1) << "nobody else: the target realm itself";
+
+  // The launch: the silo and the bomb, every SAM off when asked, the staged SAM.
+  const NukeStaging staging{1, at(80, 39), at(2, 10), at(100, 10), 2, 1, NukeKind::Atom};
+  for (const bool off : {true, false}) {
+    sim::Match l = m;
+    l.tick = 7;
+    put_scene_unit(l, sim::UnitKind::SamLauncher, 2, at(300, 5), sim::unit_data::Structure{});
+    l.tile_unit[at(300, 5)] = 1;
+    put_scene_unit(l, sim::UnitKind::City, 1, at(80, 39), sim::unit_data::Structure{});
+    l.tile_unit[at(80, 39)] = 2;
+    EXPECT_EQ(stage_nuke_launch(staging, l, off), 27u);
+    ASSERT_EQ(l.units.size(), 5u);
+    EXPECT_EQ(l.units[2].kind, sim::UnitKind::MissileSilo);
+    EXPECT_EQ(l.tile_unit[at(2, 10)], 3u);
+    const auto* n = l.units[3].data.get_if<sim::unit_data::Nuke>();
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(*n, (sim::unit_data::Nuke{.kind = NukeKind::Atom, .x = 2.5, .y = 10.5, .target = at(100, 10),
+                                        .target_owner = 1, .from = at(2, 10), .launch_at = 27}));
+    EXPECT_EQ(l.units[0].alive, !off) << "the other SAMs";
+    EXPECT_FALSE(l.units[1].alive) << "what stood on the SAM's tile";
+    EXPECT_EQ(l.units[4].kind, sim::UnitKind::SamLauncher);
+    EXPECT_EQ(l.units[4].owner, 1);
+    EXPECT_EQ(l.units[4].data.get_if<sim::unit_data::Structure>()->level, 3u);
+    EXPECT_EQ(l.tile_unit[at(80, 39)], 5u);
+  }
+}
+
+TEST(NukeTrace, WhichFramesAreWrittenAndWhenTheRunEnds) {
+  const NukeTraceSpec atom{}, mirv{false, true, sim::NukeKind::Mirv}, hydrogen_sam{true, true, sim::NukeKind::Hydrogen},
+      mirv_sam{true, true, sim::NukeKind::Mirv};
+  struct Case {
+    const char* what;
+    NukeTraceSpec spec;
+    TraceMoments at;
+    TraceFrameFacts facts;
+    u32 frame;
+    bool written;
+  };
+  const Case cases[] = {
+      {"before the tick before launch", atom, {}, {.t = 1, .tick = 18}, 60, false},
+      {"the tick before launch", atom, {}, {.t = 1, .tick = 19, .way = 0.0f}, 60, true},
+      {"an atom mid-way is left out", atom, {}, {.t = 2, .tick = 25, .way = 0.5f}, 120, false},
+      {"an atom at 0.7 is written", atom, {}, {.t = 2, .tick = 25, .way = 0.7f}, 120, true},
+      {"a MIRV on the silo camera", mirv, {}, {.t = 2, .tick = 25, .on_target = false}, 120, false},
+      {"a MIRV on the target", mirv, {}, {.t = 2, .tick = 25, .on_target = true}, 120, true},
+      {"a MIRV after impact", mirv, {.impact = 3.0f}, {.t = 3.1f, .tick = 40, .on_target = true}, 186, false},
+      {"an atom's first second after impact", atom, {.impact = 3.0f}, {.t = 3.9f, .tick = 40}, 234, true},
+      {"and not after it", atom, {.impact = 3.0f}, {.t = 4.0f, .tick = 40}, 240, false},
+      {"past a SAM only every third frame", hydrogen_sam, {}, {.t = 1, .tick = 19}, 61, false},
+      {"past a SAM the tick before launch", hydrogen_sam, {}, {.t = 1, .tick = 19}, 60, true},
+      {"and the eighth after it", hydrogen_sam, {}, {.t = 1, .tick = 28}, 60, true},
+      {"but not between", hydrogen_sam, {}, {.t = 1, .tick = 25}, 60, false},
+      {"while the missile flies", hydrogen_sam, {.sam_seen = 2.0f}, {.t = 2.5f, .tick = 30}, 150, true},
+      {"until 2 s after its burst", hydrogen_sam, {.sam_seen = 2.0f, .sam_burst = 3.0f}, {.t = 5.0f, .tick = 50}, 300, false},
+      {"mirv-sam in the 2.8 s after the split", mirv_sam, {.split = 1.0f}, {.t = 3.7f, .tick = 40}, 222, true},
+      {"mirv-sam not after impact", mirv_sam, {.impact = 3.0f, .split = 1.0f}, {.t = 3.5f, .tick = 40}, 210, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(nuke_trace_frame_written(c.spec, 20, c.at, c.facts, c.frame), c.written) << c.what;
+
+  // The frames themselves: a run where nothing ever blasts plays all 2400; an
+  // atom that lands at frame 300 stops 2.5 s on, having written its frames
+  // from the tick before launch.
+  std::vector<u32> written;
+  const auto write = [&](u32 i) -> Result<void> {
+    written.push_back(i);
+    return {};
+  };
+  const auto quiet = [](u32 i) -> Result<TraceFrameFacts> { return TraceFrameFacts{.t = static_cast<f32>(i) / 60.0f}; };
+  EXPECT_EQ(run_trace_frames(atom, 20, quiet, write), NUKE_TRACE_FRAMES);
+  EXPECT_TRUE(written.empty());
+  const auto landing = [](u32 i) -> Result<TraceFrameFacts> {
+    return TraceFrameFacts{.t = static_cast<f32>(i) / 60.0f, .tick = i / 6, .blast = i >= 300};
+  };
+  EXPECT_EQ(run_trace_frames(atom, 20, landing, write), 451u);
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written.front(), 114u) << "tick 19";
+  EXPECT_EQ(written.back(), 359u) << "the impact's first second";
+  const auto failing = [](u32) -> Result<TraceFrameFacts> { return fail("gone"); };
+  EXPECT_EQ(run_trace_frames(atom, 20, failing, write).error().chained(), "gone");
+  EXPECT_EQ(std::ranges::count(nuke_trace_header(), '\t'), 46);
+}
+
 // The scenes in the capture run of this process (switzerland at 16x, few bots,
 // small pictures), as the executable runs them.
 class WarScenesRun : public test_support::CaptureSuite {};
@@ -265,6 +603,7 @@ struct SceneRun {
   std::vector<std::string> lines;
   std::optional<view::Wings> wings;
   std::optional<u32> drawn_tick;
+  std::vector<std::pair<StrikeMarker, render::ScreenPoint>> strike_marks;
   test_support::Shot shot;
   // The lines that start with each prefix, in the given order.
   bool in_order(std::initializer_list<std::string_view> prefixes) const {
@@ -277,7 +616,8 @@ struct SceneRun {
   }
 };
 
-SceneRun run_scenes(const fs::path& path, std::vector<std::string> demos, u32 ticks = 60) {
+SceneRun run_scenes(const fs::path& path, std::vector<std::string> demos, u32 ticks = 60, bool focus = true,
+                    std::string size = "320x180") {
   SceneRun r;
   CaptureEnv env;
   env.out = [&](std::string_view l) { r.lines.emplace_back(l); };
@@ -285,10 +625,12 @@ SceneRun run_scenes(const fs::path& path, std::vector<std::string> demos, u32 ti
     if (step != "drawn") return;
     r.wings = w.view().wings;
     r.drawn_tick = w.match().tick;
+    r.strike_marks = w.session->screen.strike_marks;
   };
   std::vector<std::string> args = {"--capture", path.string(), "--map", "switzerland", "--res", "16x",
-                                   "--bots", "4", "--nations", "0", "--seed", "7", "--size", "320x180",
-                                   "--ticks", std::to_string(ticks), "--focus", "300,175,90"};
+                                   "--bots", "4", "--nations", "0", "--seed", "7", "--size", size,
+                                   "--ticks", std::to_string(ticks)};
+  if (focus) args.insert(args.end(), {"--focus", "300,175,90"});
   args.insert(args.end(), demos.begin(), demos.end());
   r.result = capture_run(test_support::options_of(args), path, env);
   r.shot = test_support::read_shot(path);
@@ -338,6 +680,36 @@ TEST_F(WarScenesRun, TheAtomBombChangesTheFramedSpot) {
       if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30) ++changed;
     }
   EXPECT_GT(changed, 200u) << "of the 1600 pixels round the framed spot";
+}
+
+// The bomb launched at the seat, drawn with the interface.
+TEST_F(WarScenesRun, TheBombAtTheSeatThroughItsEyes) {
+  // Through the seat's eyes the strike's ring stands, red, where the bomb will
+  // fall: without --focus the camera is left over it (in a picture large
+  // enough for the interface's panels to leave the middle of the map free).
+  const SceneRun nuked = run_scenes(*dir_ / "out" / "nuked.png", {"--demo-nuked", "atom", "--hud-as-player", "--hud"},
+                                    60, false, "1280x720");
+  ASSERT_TRUE(nuked.result) << nuked.result.error().chained();
+  const std::string said = ::testing::PrintToString(nuked.lines);
+  EXPECT_THAT(nuked.lines, ::testing::Contains(::testing::MatchesRegex(
+                               ".* launched Atom Bomb at the seat from its silo at \\([0-9]+,[0-9]+\\), aimed at "
+                               "\\([0-9]+,[0-9]+\\); 28 ticks on")))
+      << said;
+  ASSERT_EQ(nuked.strike_marks.size(), 1u) << said;
+  const auto& [strike, at] = nuked.strike_marks.front();
+  EXPECT_EQ(strike.concern, 1) << "it falls on the seat";
+  ASSERT_EQ(nuked.shot.width, 1280);
+  const auto red = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= nuked.shot.width || y >= nuked.shot.height) return false;
+    const auto c = nuked.shot.at(x, y);
+    return c[0] > 200 && c[1] < 150 && c[2] < 150;
+  };
+  const int cx = static_cast<int>(std::lround(at.x)), cy = static_cast<int>(std::lround(at.y));
+  u32 on_ring = 0;
+  constexpr std::pair<int, int> SIDES[] = {{12, 0}, {-12, 0}, {0, 12}, {0, -12}};
+  for (const auto& [dx, dy] : SIDES)
+    for (int k = -1; k <= 1; ++k) on_ring += red(cx + dx + (dx != 0 ? 0 : k), cy + dy + (dy != 0 ? 0 : k)) ? 1 : 0;
+  EXPECT_GE(on_ring, 4u) << "round (" << cx << "," << cy << ")";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "wq_app/window/camera_shake.h"
 #include "wq_app/window/fleet_upkeep.h"
 #include "wq_app/window/map_tag_marks.h"
 #include "wq_app/window/projections.h"
@@ -290,10 +291,13 @@ void layout_realm_labels(MatchSession& s, const render::Camera& camera, u32 widt
 
 f32 camera_shake(const WindowState& w) {
   if (!w.session) return 0.0f;
+  return camera_shake_at(w.session->view.camera_impulses, w.camera.target, w.frame.seconds);
+}
+
+f32 camera_shake_at(std::span<const view::CameraImpulse> impulses, render::Vec3 t, f32 seconds) {
   f32 offset = 0.0f;
-  const render::Vec3 t = w.camera.target;
-  for (const view::CameraImpulse& i : w.session->view.camera_impulses) {
-    const f32 a = w.frame.seconds - i.born;
+  for (const view::CameraImpulse& i : impulses) {
+    const f32 a = seconds - i.born;
     const f32 d = std::hypot(i.x - t.x, i.z - t.z);
     if (i.kind == 1) {
       if (a >= 0 && a < 0.25f) offset += std::sin(a * 150.79645f) * std::exp(-a / 0.07f) * 0.4f / (d / 300.0f + 1.0f);
