@@ -688,7 +688,7 @@ TEST_F(WarScenesRun, TheBombAtTheSeatThroughItsEyes) {
   // fall: without --focus the camera is left over it (in a picture large
   // enough for the interface's panels to leave the middle of the map free).
   const SceneRun nuked = run_scenes(*dir_ / "out" / "nuked.png", {"--demo-nuked", "atom", "--hud-as-player", "--hud"},
-                                    60, false, "1280x720");
+                                    60, false, "960x540");
   ASSERT_TRUE(nuked.result) << nuked.result.error().chained();
   const std::string said = ::testing::PrintToString(nuked.lines);
   EXPECT_THAT(nuked.lines, ::testing::Contains(::testing::MatchesRegex(
@@ -698,7 +698,7 @@ TEST_F(WarScenesRun, TheBombAtTheSeatThroughItsEyes) {
   ASSERT_EQ(nuked.strike_marks.size(), 1u) << said;
   const auto& [strike, at] = nuked.strike_marks.front();
   EXPECT_EQ(strike.concern, 1) << "it falls on the seat";
-  ASSERT_EQ(nuked.shot.width, 1280);
+  ASSERT_EQ(nuked.shot.width, 960);
   const auto red = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= nuked.shot.width || y >= nuked.shot.height) return false;
     const auto c = nuked.shot.at(x, y);
