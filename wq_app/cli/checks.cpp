@@ -166,7 +166,7 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-beam-warm", "--demo-beam", "--demo-fortress", "--frame-run",
                                              "--from-charge", "--demo-duel", "--picks-demo", "--demo-labs", "--demo-tribes",
                                              "--demo-research-done", "--research-choice", "--research-state", "--capture-bar",
-                                             "--demo-diplo", "--demo-item", "--demo-unique", "--demo-hand", "--update-state", "--update-as-android",
+                                             "--demo-diplo", "--demo-item", "--demo-unique", "--demo-hand", "--demo-nuked", "--nuke-trace", "--update-state", "--update-as-android",
                                              "--press-update-now", "--backdrop-at", "--backdrop-stage",
                                              "--backdrop-strip", "--backdrop-span",
                                              "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",

@@ -681,6 +681,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--demo-hand", "cards", "--headless", "--ticks", "5"}, "--demo-hand goes with --capture: it stages the offscreen capture"},
       {{"--demo-item", "rations", "--headless", "--ticks", "5"}, "--demo-item goes with --capture: it stages the offscreen capture"},
       {{"--demo-unique", "camp", "--headless", "--ticks", "5"}, "--demo-unique goes with --capture: it stages the offscreen capture"},
+      {{"--demo-nuked", "atom", "--headless", "--ticks", "5"}, "--demo-nuked goes with --capture: it stages the offscreen capture"},
+      {{"--nuke-trace", "atom", "--headless", "--ticks", "5"}, "--nuke-trace goes with --capture: it stages the offscreen capture"},
       {{"--capture", "a.png", "--hud-as-player", "--cultures", "on", "--culture", "egypt", "--demo-hand", "hover:1"},
        "<accepted>"},
       {{"--relay", "ws://h/", "--capture", "a.png", "--demo-hand", "drag"},
