@@ -489,15 +489,19 @@ std::optional<SceneFocus> stage_item_demo(CaptureWorld& w, std::string_view name
   return std::nullopt;
 }
 
-void stage_demo_item_capture(CaptureWorld& w, const Options& o) {
-  if (!o.demo_item) return;
-  const std::optional<SceneFocus> focus = stage_item_demo(w, *o.demo_item, o.as_victim);
+void follow_staged_seat(CaptureWorld& w, const Options& o, const std::optional<SceneFocus>& focus) {
   if (w.session->local_realm) {
     w.seat = w.session->local_realm;
     w.hud_player = w.seat;
     w.view().viewer = w.seat;
   }
   if (focus && !o.focus) move_capture_camera(w, focus->x, focus->z, focus->distance);
+}
+
+void stage_demo_item_capture(CaptureWorld& w, const Options& o) {
+  if (!o.demo_item) return;
+  const std::optional<SceneFocus> focus = stage_item_demo(w, *o.demo_item, o.as_victim);
+  follow_staged_seat(w, o, focus);
 }
 
 void culture_caption_row(ui::Ui& ui, std::string_view caption, const hud::Hud& hud, usize index,
@@ -991,12 +995,7 @@ void stage_demo_unique_capture(CaptureWorld& w, const Options& o) {
   if (!o.demo_unique) return;
   Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
   const std::optional<SceneFocus> focus = stage_unique_demo(w, rig, *o.demo_unique);
-  if (w.session->local_realm) {
-    w.seat = w.session->local_realm;
-    w.hud_player = w.seat;
-    w.view().viewer = w.seat;
-  }
-  if (focus && !o.focus) move_capture_camera(w, focus->x, focus->z, focus->distance);
+  follow_staged_seat(w, o, focus);
 }
 
 }  // namespace wq::app

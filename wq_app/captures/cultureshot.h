@@ -138,6 +138,10 @@ std::optional<SceneFocus> stage_sea_horse(CaptureWorld& world, Rig& rig, u16 sea
                                           bool as_victim, bool inland);
 
 // The capture's step for `--demo-item`: the staging and the camera moved to its aim.
+// After a culture staging: the capture's seat, HUD player and viewer follow the
+// session's local realm (a staging may have moved it), and the camera goes to
+// the staging's focus unless --focus placed it.
+void follow_staged_seat(CaptureWorld& world, const Options& options, const std::optional<SceneFocus>& focus);
 void stage_demo_item_capture(CaptureWorld& world, const Options& options);
 
 // The first beach of a rival that the seat's Ports reach for a Trojan Horse,

@@ -307,12 +307,7 @@ std::optional<ui::Pos2> stage_hand_pointer(CaptureWorld& w, const CaptureInterfa
 void stage_demo_hand_capture(CaptureWorld& w, const Options& o) {
   if (!o.demo_hand) return;
   const std::optional<SceneFocus> focus = stage_hand_demo(w, *o.demo_hand);
-  if (w.session->local_realm) {
-    w.seat = w.session->local_realm;
-    w.hud_player = w.seat;
-    w.view().viewer = w.seat;
-  }
-  if (focus && !o.focus) move_capture_camera(w, focus->x, focus->z, focus->distance);
+  follow_staged_seat(w, o, focus);
 }
 
 }  // namespace wq::app
