@@ -52,9 +52,9 @@ constexpr u32 TRACE_LAUNCH_HOLD = 20;
 constexpr u32 TRACE_ROLLS = 40;
 constexpr u32 TRACE_ROLL_TICKS = 1200;
 
-bool trace_kind_is(const NukeTraceSpec& s, sim::NukeKind k) { return s.warhead == k; }
+bool trace_kind_is(const NukeTraceAsk& s, sim::NukeKind k) { return s.warhead == k; }
 // Past a SAM with an Atom or a Hydrogen: the variants the dice are rolled for.
-bool trace_sam_flight(const NukeTraceSpec& s) { return s.sam && !trace_kind_is(s, sim::NukeKind::Mirv); }
+bool trace_sam_flight(const NukeTraceAsk& s) { return s.sam && !trace_kind_is(s, sim::NukeKind::Mirv); }
 
 std::pair<f32, f32> trace_centre_of(const sim::TileMap& map, u32 tile) {
   return {static_cast<f32>(map.x_of(tile)) + 0.5f, static_cast<f32>(map.y_of(tile)) + 0.5f};
@@ -152,7 +152,7 @@ render::Camera trace_camera(const CaptureWorld& w, f32 x, f32 z, f32 distance) {
 
 // The run's state across its frames.
 struct TraceRun {
-  NukeTraceSpec spec;
+  NukeTraceAsk ask;
   NukeStaging staging;
   u32 launch_tick = 0;
   std::pair<f32, f32> silo{0, 0}, target{0, 0};
@@ -193,7 +193,7 @@ TraceFrameFacts play_trace_frame(TraceRun& r, CaptureWorld& w, const Options& o,
   const f32 alpha = waits ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);
   // 2. The camera, then the view's fronts and instances.
   if (!r.on_target && r.tracked) {
-    const f32 share = trace_kind_is(r.spec, sim::NukeKind::Mirv) ? 0.2f : 0.5f;
+    const f32 share = trace_kind_is(r.ask, sim::NukeKind::Mirv) ? 0.2f : 0.5f;
     if (!trace_unit_live(m, *r.tracked) || (r.tracked_at && trace_way_from_silo(r, *r.tracked_at) > share)) r.on_target = true;
   }
   const render::Camera& camera = r.on_target ? r.target_camera : r.silo_camera;
@@ -226,7 +226,7 @@ TraceFrameFacts play_trace_frame(TraceRun& r, CaptureWorld& w, const Options& o,
   const view::InterceptProbe probe = view::probe_first_intercept(v.intercepts.shots, t);
   // 7. A MIRV's split.
   bool split = false;
-  if (trace_kind_is(r.spec, sim::NukeKind::Mirv)) {
+  if (trace_kind_is(r.ask, sim::NukeKind::Mirv)) {
     const bool other = std::ranges::any_of(v.bombs, [&](const view::BombEntry& b) { return b.unit != r.tracked; });
     split = other || (before && !listed(*before) && !v.bombs.empty());
   }
@@ -348,7 +348,7 @@ Result<void> write_trace_text(const std::filesystem::path& path, std::string_vie
 
 }  // namespace
 
-NukeTraceSpec parse_nuke_trace_word(std::string_view word) {
+NukeTraceAsk parse_nuke_trace_word(std::string_view word) {
   using sim::NukeKind;
   if (word == "mirv") return {false, true, NukeKind::Mirv};
   if (word == "atom-sam") return {true, true, NukeKind::Atom};
@@ -358,7 +358,7 @@ NukeTraceSpec parse_nuke_trace_word(std::string_view word) {
   return {};
 }
 
-NukeStaging stage_nuke_geometry(const sim::Match& m, i64 x, i64 y, const NukeTraceSpec& spec) {
+NukeStaging stage_nuke_geometry(const sim::Match& m, i64 x, i64 y, const NukeTraceAsk& ask) {
   NukeStaging st;
   const sim::TileMap& map = *m.map;
   const i64 w = map.width, h = map.height;
@@ -366,10 +366,10 @@ NukeStaging stage_nuke_geometry(const sim::Match& m, i64 x, i64 y, const NukeTra
     st.status = 2;
     return st;
   }
-  st.warhead = spec.warhead;
+  st.warhead = ask.warhead;
   // The target and its realm.
   u32 target = view::map_tile_accessor(map, static_cast<u32>(y * w + x));
-  if ((trace_kind_is(spec, sim::NukeKind::Mirv) || spec.sam) && m.tile_owner[target] == 0)
+  if ((trace_kind_is(ask, sim::NukeKind::Mirv) || ask.sam) && m.tile_owner[target] == 0)
     target = trace_nearest_owned_land(m, target).value_or(target);
   st.target_tile = target;
   st.target_realm = m.tile_owner[target] == 0 ? 1 : m.tile_owner[target];
@@ -381,12 +381,12 @@ NukeStaging stage_nuke_geometry(const sim::Match& m, i64 x, i64 y, const NukeTra
     }
   // The silo in the target's row.
   const i64 tx = map.x_of(target), ty = map.y_of(target);
-  const i64 back = trace_kind_is(spec, sim::NukeKind::Hydrogen) ? 250 : trace_kind_is(spec, sim::NukeKind::Mirv) ? 450 : 150;
+  const i64 back = trace_kind_is(ask, sim::NukeKind::Hydrogen) ? 250 : trace_kind_is(ask, sim::NukeKind::Mirv) ? 450 : 150;
   const i64 sx = tx - back < 3 ? 2 : tx - back;
   st.silo_tile = view::map_tile_accessor(map, static_cast<u32>(ty * w + std::min(sx, w - 1)));
-  if (!spec.sam) return st;
+  if (!ask.sam) return st;
   // The SAM: the target realm's land nearest the search centre.
-  const bool mirv = trace_kind_is(spec, sim::NukeKind::Mirv);
+  const bool mirv = trace_kind_is(ask, sim::NukeKind::Mirv);
   const i64 cx = mirv ? tx : tx - 20;
   const i64 cy = std::max<i64>(std::min(ty + (mirv ? 30 : 40), h - 2), 0);
   const u32 centre = cx < 0 ? target : static_cast<u32>(cy * w + cx);
@@ -448,37 +448,37 @@ void note_trace_moments(TraceMoments& m, const TraceFrameFacts& f) {
   if (f.sam_burst && !m.sam_burst) m.sam_burst = f.sam_burst;
 }
 
-bool nuke_trace_frame_written(const NukeTraceSpec& spec, u32 launch_tick, const TraceMoments& at,
+bool nuke_trace_frame_written(const NukeTraceAsk& ask, u32 launch_tick, const TraceMoments& at,
                               const TraceFrameFacts& f, u32 frame) {
   const bool after_impact_second = at.impact && f.t - *at.impact < 1.0f;
-  if (!spec.sam) {
+  if (!ask.sam) {
     if (u64{f.tick} + 1 < launch_tick) return false;
-    if (!trace_kind_is(spec, sim::NukeKind::Atom) && !f.on_target) return false;
-    if (at.impact) return !trace_kind_is(spec, sim::NukeKind::Mirv) && after_impact_second;
-    return !(trace_kind_is(spec, sim::NukeKind::Atom) && f.way && *f.way > 0.3f && *f.way < 0.7f);
+    if (!trace_kind_is(ask, sim::NukeKind::Atom) && !f.on_target) return false;
+    if (at.impact) return !trace_kind_is(ask, sim::NukeKind::Mirv) && after_impact_second;
+    return !(trace_kind_is(ask, sim::NukeKind::Atom) && f.way && *f.way > 0.3f && *f.way < 0.7f);
   }
   if (frame % 3 != 0) return false;
-  if (trace_kind_is(spec, sim::NukeKind::Mirv)) return at.split && f.t - *at.split < 2.8f && !at.impact;
+  if (trace_kind_is(ask, sim::NukeKind::Mirv)) return at.split && f.t - *at.split < 2.8f && !at.impact;
   if (u64{f.tick} + 1 == launch_tick || u64{f.tick} == u64{launch_tick} + 8) return true;
   if (at.sam_seen && (!at.sam_burst || f.t - *at.sam_burst < 2.0f)) return true;
   return after_impact_second;
 }
 
-bool nuke_trace_done(const NukeTraceSpec& spec, const TraceMoments& at, f32 t) {
-  if (spec.sam && trace_kind_is(spec, sim::NukeKind::Mirv)) return at.split && t - *at.split >= 3.0f;
-  if (spec.sam && spec.want_hit) return at.sam_burst && t - *at.sam_burst >= 3.2f;
+bool nuke_trace_done(const NukeTraceAsk& ask, const TraceMoments& at, f32 t) {
+  if (ask.sam && trace_kind_is(ask, sim::NukeKind::Mirv)) return at.split && t - *at.split >= 3.0f;
+  if (ask.sam && ask.want_hit) return at.sam_burst && t - *at.sam_burst >= 3.2f;
   return at.impact && t - *at.impact >= 2.5f;
 }
 
-Result<u32> run_trace_frames(const NukeTraceSpec& spec, u32 launch_tick,
+Result<u32> run_trace_frames(const NukeTraceAsk& ask, u32 launch_tick,
                              const std::function<Result<TraceFrameFacts>(u32)>& play,
                              const std::function<Result<void>(u32)>& write) {
   TraceMoments moments;
   for (u32 i = 0; i < NUKE_TRACE_FRAMES; ++i) {
     const TraceFrameFacts facts = WQ_TRY(play(i));
     note_trace_moments(moments, facts);
-    if (nuke_trace_frame_written(spec, launch_tick, moments, facts, i)) WQ_CHECK(write(i));
-    if (nuke_trace_done(spec, moments, facts.t)) return i + 1;
+    if (nuke_trace_frame_written(ask, launch_tick, moments, facts, i)) WQ_CHECK(write(i));
+    if (nuke_trace_done(ask, moments, facts.t)) return i + 1;
   }
   return NUKE_TRACE_FRAMES;
 }
@@ -487,19 +487,19 @@ std::string_view nuke_trace_header() { return TRACE_HEADER; }
 
 Result<void> run_nuke_trace(const Options& o, CaptureWorld& w, const std::filesystem::path& path) {
   TraceRun r;
-  r.spec = parse_nuke_trace_word(o.nuke_trace.value_or("atom"));
+  r.ask = parse_nuke_trace_word(o.nuke_trace.value_or("atom"));
   sim::Match& m = w.match();
   const sim::TileMap& map = *m.map;
   // 1. The geometry.
-  r.staging = stage_nuke_geometry(m, sat_cast<i64>(w.camera.target.x), sat_cast<i64>(w.camera.target.z), r.spec);
+  r.staging = stage_nuke_geometry(m, sat_cast<i64>(w.camera.target.x), sat_cast<i64>(w.camera.target.z), r.ask);
   if (r.staging.status == 2) return fail("the framed spot is off the map");
   // 2. The dice, then the launch.
-  const std::optional<u32> roll = trace_sam_flight(r.spec) ? trace_roll_the_dice(m, r.staging, r.spec.want_hit, w) : std::nullopt;
+  const std::optional<u32> roll = trace_sam_flight(r.ask) ? trace_roll_the_dice(m, r.staging, r.ask.want_hit, w) : std::nullopt;
   r.launch_tick = stage_nuke_launch(r.staging, m, true);
   if (roll) {
     trace_advance_keys(m, *roll);
     w.say(fmt::format("nuke trace: {} draws off the dice so the first roll {}", *roll,
-                      r.spec.want_hit ? "hits" : "misses"));
+                      r.ask.want_hit ? "hits" : "misses"));
   }
   // 3. The line of the staging.
   r.silo = trace_centre_of(map, r.staging.silo_tile);
@@ -511,19 +511,19 @@ Result<void> run_nuke_trace(const Options& o, CaptureWorld& w, const std::filesy
                         fmt_fixed(trace_centre_of(map, r.staging.sam_tile).second, 0))
           : std::string();
   w.say(fmt::format("nuke trace: a {} from ({},{}) onto ({},{}), {} tiles, launching at tick {}{}",
-                    TRACE_WARHEAD_NAMES[static_cast<usize>(r.spec.warhead)], fmt_fixed(r.silo.first, 0),
+                    TRACE_WARHEAD_NAMES[static_cast<usize>(r.ask.warhead)], fmt_fixed(r.silo.first, 0),
                     fmt_fixed(r.silo.second, 0), fmt_fixed(r.target.first, 0), fmt_fixed(r.target.second, 0),
                     static_cast<u64>(r.span), r.launch_tick, past));
   // 4. The two cameras.
   r.silo_camera = trace_camera(w, r.silo.first, r.silo.second, 90.0f);
-  if (trace_kind_is(r.spec, sim::NukeKind::Mirv))
+  if (trace_kind_is(r.ask, sim::NukeKind::Mirv))
     r.target_camera = trace_camera(w, r.target.first - 150.0f, r.target.second, 520.0f);
-  else if (trace_sam_flight(r.spec))
+  else if (trace_sam_flight(r.ask))
     r.target_camera = trace_camera(w, (r.silo.first + r.target.first) / 2 + 10, (r.silo.second + r.target.second) / 2 + 18,
                                    1.25f * r.span + 40.0f);
   else
     r.target_camera = trace_camera(w, r.target.first, r.target.second, 120.0f);
-  r.on_target = trace_sam_flight(r.spec);
+  r.on_target = trace_sam_flight(r.ask);
   // 5. Seated as a player: the target realm's eyes.
   if (o.hud_as_player) {
     w.seat = r.staging.target_realm;
@@ -569,7 +569,7 @@ Result<void> run_nuke_trace(const Options& o, CaptureWorld& w, const std::filesy
     ++r.written;
     return {};
   };
-  WQ_CHECK(run_trace_frames(r.spec, r.launch_tick, play, write));
+  WQ_CHECK(run_trace_frames(r.ask, r.launch_tick, play, write));
   // The table, once at the end.
   const std::string base = (path.parent_path() / capture_stem(path)).string();
   const std::string table = base + "_trace.tsv";

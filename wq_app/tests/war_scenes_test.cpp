@@ -466,7 +466,7 @@ TEST(NukeTrace, TheWordsTheGeometryAndTheLaunch) {
   using sim::NukeKind;
   struct WordCase {
     std::string_view word;
-    NukeTraceSpec spec;
+    NukeTraceAsk ask;
   };
   const WordCase words[] = {
       {"atom", {false, true, NukeKind::Atom}},        {"mirv", {false, true, NukeKind::Mirv}},
@@ -474,7 +474,7 @@ TEST(NukeTrace, TheWordsTheGeometryAndTheLaunch) {
       {"hydrogen-sam", {true, true, NukeKind::Hydrogen}}, {"mirv-sam", {true, true, NukeKind::Mirv}},
       {"hydrogen", {false, true, NukeKind::Atom}},
   };
-  for (const WordCase& c : words) EXPECT_EQ(parse_nuke_trace_word(c.word), c.spec) << c.word;
+  for (const WordCase& c : words) EXPECT_EQ(parse_nuke_trace_word(c.word), c.ask) << c.word;
 
   // 600 by 80, columns 0 and 1 sea; realm 1 holds the block of columns 60 to
   // 139 and rows 0 to 39, realm 2 the tile (300,5), realm 3 (301,5).
@@ -539,11 +539,11 @@ TEST(NukeTrace, TheWordsTheGeometryAndTheLaunch) {
 }
 
 TEST(NukeTrace, WhichFramesAreWrittenAndWhenTheRunEnds) {
-  const NukeTraceSpec atom{}, mirv{false, true, sim::NukeKind::Mirv}, hydrogen_sam{true, true, sim::NukeKind::Hydrogen},
+  const NukeTraceAsk atom{}, mirv{false, true, sim::NukeKind::Mirv}, hydrogen_sam{true, true, sim::NukeKind::Hydrogen},
       mirv_sam{true, true, sim::NukeKind::Mirv};
   struct Case {
     const char* what;
-    NukeTraceSpec spec;
+    NukeTraceAsk ask;
     TraceMoments at;
     TraceFrameFacts facts;
     u32 frame;
@@ -569,7 +569,7 @@ TEST(NukeTrace, WhichFramesAreWrittenAndWhenTheRunEnds) {
       {"mirv-sam not after impact", mirv_sam, {.impact = 3.0f, .split = 1.0f}, {.t = 3.5f, .tick = 40}, 210, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(nuke_trace_frame_written(c.spec, 20, c.at, c.facts, c.frame), c.written) << c.what;
+    EXPECT_EQ(nuke_trace_frame_written(c.ask, 20, c.at, c.facts, c.frame), c.written) << c.what;
 
   // The frames themselves: a run where nothing ever blasts plays all 2400; an
   // atom that lands at frame 300 stops 2.5 s on, having written its frames
