@@ -16,6 +16,7 @@
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/orbit_scenes.h"
+#include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
 #include "wq_sim/attack.h"
@@ -55,10 +56,11 @@ constexpr f64 BREACH_NEAR_FRONT = 60.0;
 constexpr f64 BREACH_POST_SPACING = 18.0;
 constexpr f64 BREACH_STRUCTURE_SPACING = 4.0;
 // The push's share of the army, the ticks the gun is given, the tally's reach
-// (squared), the distance the breach is framed from.
+// and its square, the distance the breach is framed from.
 constexpr f64 BREACH_RATIO = 0.3;
 constexpr u32 BREACH_PLAY_TICKS = 80;
-constexpr i64 BREACH_TALLY_SQ = 8100;
+constexpr u32 BREACH_TALLY_REACH = 90;
+constexpr i64 BREACH_TALLY_SQ = i64{BREACH_TALLY_REACH} * BREACH_TALLY_REACH;
 constexpr f32 BREACH_DISTANCE = 150.0f;
 
 i64 breach_sq(const sim::TileMap& map, u32 a, u32 b) {
@@ -258,14 +260,8 @@ BreachTally breach_tally(const sim::Match& m, const sim::Breach& b, u16 pusher, 
   for (const u32 tile : b.tiles)
     if (m.tile_owner[tile] == victim) t.in_breach.push_back(tile);
   const u32 middle = b.list.empty() ? (b.tiles.empty() ? 0 : b.tiles.front()) : b.list[b.list.size() / 2];
-  const i64 mx = map.x_of(middle), my = map.y_of(middle), r = 90;
-  for (i64 y = std::max<i64>(my - r, 0); y <= std::min<i64>(my + r, i64{map.height} - 1); ++y)
-    for (i64 x = std::max<i64>(mx - r, 0); x <= std::min<i64>(mx + r, i64{map.width} - 1); ++x) {
-      const u32 tile = static_cast<u32>(y * map.width + x);
-      if ((x - mx) * (x - mx) + (y - my) * (y - my) <= BREACH_TALLY_SQ && m.tile_owner[tile] == victim &&
-          !in_breach(tile))
-        t.beside_breach.push_back(tile);
-    }
+  for (const u32 tile : disk_tiles(m, middle, BREACH_TALLY_REACH))
+    if (m.tile_owner[tile] == victim && !in_breach(tile)) t.beside_breach.push_back(tile);
   for (const u32 tile : sim::border_tiles_facing(m, pusher, victim, BREACH_FRONT_MOST)) {
     if (in_breach(tile))
       ++t.front_in_breach;
