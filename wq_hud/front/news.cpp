@@ -329,9 +329,9 @@ ui::Response updates_sheet_frame(ui::Ui& frame, ui::Rect sheet, bool& close, boo
   content_ui.horizontal([&](ui::Ui& head) {
     ui::Label(ui::LayoutJob::simple_singleline("Updates", ui::display_font(20 * s), SHEET_AMBER)).ui(head);
     head.with_layout(ui::Layout::right_to_left(ui::Align::Center), [&](ui::Ui& corner) {
-      const ui::ButtonSpec spec{.scale = touch ? std::optional<f32>(s) : std::nullopt, .label = "Close",
-                                .size = ui::button_size::Compact{28 * s}};
-      if (ui::lit_button(corner, spec).clicked()) close = true;
+      const ui::ButtonSpec button{.scale = touch ? std::optional<f32>(s) : std::nullopt, .label = "Close",
+                                  .size = ui::button_size::Compact{28 * s}};
+      if (ui::lit_button(corner, button).clicked()) close = true;
     });
   });
   if (!touch) {
