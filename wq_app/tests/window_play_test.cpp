@@ -879,6 +879,15 @@ TEST_F(WindowPlay, ThePointerShowsTheAttackItWouldSendAndBorderMarksCoverTheScre
   EXPECT_EQ(marks.size(), (n + every - 1) / every);
   EXPECT_EQ(marks[0].realm, me());
   EXPECT_EQ(marks[0].kind, 7u);
+
+  // Out of the match the player sends nothing: the same land forecasts no attack.
+  s().match.players[me()].seated = false;
+  s().match.players[me()].alive = false;
+  point_at(far);
+  steps(1);
+  EXPECT_FALSE(w().hud.target_preview);
+  EXPECT_FALSE(w().hud.attack_preview);
+  EXPECT_FALSE(w().hud.hover_forecast);
 }
 
 // Free land that the realm's border faces is claimed from the border wherever

@@ -125,7 +125,7 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
     if (e == PauseEntry::Surrender) r = ui::hover_text(r, SURRENDER_HOVER);
     column.add_space(8);
     // The online pause's button, while an online view holds a pause view.
-    if (e == PauseEntry::Back) online_pause_entry(column, hud, actions);
+    if (e == PauseEntry::Back && online_pause_entry(column, hud, actions)) close = true;
     if (!r.clicked()) continue;
     switch (e) {
       case PauseEntry::Back: close = true; break;

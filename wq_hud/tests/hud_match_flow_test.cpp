@@ -201,6 +201,30 @@ TEST_F(MatchFlow, TheMenuEndsTheFrameAndItsChoicesCloseIt) {
   }
 }
 
+// Online, the pause entry with an order sends it and closes the menu; greyed
+// (no pauses left) it does neither.
+TEST_F(MatchFlow, TheOnlinePauseEntrySendsItsOrderAndCloses) {
+  struct Case {
+    const char* entry;
+    u8 asks;
+    bool sends;
+  };
+  for (const Case& c : {Case{"Ask to pause", 0, true}, Case{"No pauses left", 99, false}}) {
+    actions_.clear();
+    hud_ = new_hud({}, {}, false);
+    hud_.online_status = OnlineStatus{};
+    hud_.net = std::make_shared<LobbyUiState>();
+    hud_.net->view = net::SessionView{};
+    hud_.net->view->pause = net::PauseView{};
+    hud_.net->view->pause->ask_counts[1] = c.asks;
+    hud_.pause_open = true;
+    settle();
+    click(c.entry);
+    EXPECT_EQ(hud_.pause_open, !c.sends) << c.entry;
+    EXPECT_EQ(order() && order()->template get_if<sim::actions::AskPause>(), c.sends) << c.entry;
+  }
+}
+
 TEST_F(MatchFlow, TheModesRulesFlagLivesWhileTheMenuIsOpenOutsideClassic) {
   m_.settings.mode = sim::Mode::Whiteout;
   hud_.pause_open = true;
