@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "wq_hud/panels/card_hand.h"
+#include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_hud/phone/frame.h"
 #include "wq_hud/warboard/board.h"
 #include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/panels.h"
@@ -86,6 +88,9 @@ ColumnPlacement place_columns(const Hud& hud, const ColumnFrame& frame) {
   ColumnPlacement out;
   out.right_left = std::min(stack.min.x, content.max.x - 374);
   out.right_top = stack.max.y + 12;
+  // The Orbit card hangs under the stack while it is open: the war board and
+  // the dispatches start below it.
+  if (frame.orbit && !std::isnan(frame.orbit->max.y)) out.right_top = std::max(out.right_top, frame.orbit->max.y + 12);
 
   // Limits: the right column stops above the dock when it reaches over it, above
   // the culture hand and above the touch dock's controls.
@@ -176,6 +181,7 @@ void hud_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& 
     frame.hand_limit = hand.hand.min.y - 29 * hand.scale - 15;
   }
   frame.realm_panel = ui::find_named_rect(ui::anchor_rects(ctx), "realm");
+  if (hud.open_sheet == ORBIT_LAYER_SHEET) frame.orbit = ui::remembered_area(ctx, "orbit_layer");
 
   const bool board = alive && war_board_has_rows(match, *local);
   if (!board) hud.war_board_rect.reset();

@@ -55,6 +55,7 @@ struct ColumnFrame {
   std::optional<ui::Rect> dock;       // the dock, when it is shown this frame
   std::optional<f32> hand_limit;      // the culture hand's top limit, when the hand is shown
   std::optional<ui::Rect> realm_panel;  // this frame's "realm" rectangle
+  std::optional<ui::Rect> orbit;        // the open Orbit card (its rectangle from the frame before)
   ColumnBox realm_card, structure_card, war_board;
 };
 

@@ -167,6 +167,20 @@ TEST(ColumnPlacement, TheRightColumnAndItsLimits) {
   }
 }
 
+// The open Orbit card hangs under the stack: the war board and the dispatches
+// start below it, and their room shrinks by as much.
+TEST(ColumnPlacement, TheOpenOrbitCardPushesTheRightColumnDown) {
+  ColumnStage t;
+  t.frame.war_board = {true, 900};
+  t.frame.orbit = ui::Rect{{1008, 72}, {1268, 140}};
+  const ColumnPlacement p = place_columns(t.hud, t.frame);
+  EXPECT_EQ(p.right_top, 152);
+  // 708 - 152 - 12 - 84 = 460
+  EXPECT_FLOAT_EQ(p.dispatch_room, 460);
+  EXPECT_FLOAT_EQ(p.war_board_room, 460);
+  EXPECT_EQ(war_board_slot(p, t.frame.content).min.y, 152);
+}
+
 TEST(ColumnPlacement, TheCardsStackedBesideOrRightOfTheRealmPanel) {
   struct Case {
     const char* what;
