@@ -3,6 +3,8 @@
 // directly at chosen times.
 
 #include <fstream>
+#include <string>
+#include <string_view>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@ net::LobbyState lobby_record(u64 id, u16 host, u16 you, std::vector<net::LobbyMe
 net::LobbyInfo open_lobby(u64 id) {
   net::LobbyInfo l;
   l.id = id;
+  l.host = "ada";
   l.players = 1;
   l.max_players = 16;
   l.same_build = true;
@@ -319,21 +322,34 @@ TEST_F(OnlineEdges, ALossBeforeTheHelloEndsTheSessionWithAReachText) {
 
 // ---------------------------------------------------------------- lobby plans
 
-// A listed lobby without players (the relay kept it after its match) is not
-// offered: the browser does not show it and a quick player opens its own.
-TEST_F(OnlineEdges, ALobbyWithoutPlayersIsNotOffered) {
-  net::LobbyInfo empty = open_lobby(3);
-  empty.players = 0;
-  net::OnlineClient browsing = greeted();
-  net::handle_server_message(browsing, msg<K::Lobbies>(net::ServerLobbies{{empty, open_lobby(4)}}), 0, 0, events);
-  ASSERT_EQ(browsing.lobby_list.size(), 1u);
-  EXPECT_EQ(browsing.lobby_list[0].id, 4u);
+// A listed lobby without players (the relay kept it after its match), or
+// without a host, is not offered: the browser does not show it and a quick
+// player opens its own.
+TEST_F(OnlineEdges, ALobbyWithoutPlayersOrHostIsNotOffered) {
+  const struct {
+    std::string_view what;
+    u16 players;
+    std::string host;
+  } cases[] = {
+      {"no players", 0, "ada"},
+      {"no host", 1, ""},
+      {"neither", 0, ""},
+  };
+  for (const auto& k : cases) {
+    net::LobbyInfo empty = open_lobby(3);
+    empty.players = k.players;
+    empty.host = k.host;
+    net::OnlineClient browsing = greeted();
+    net::handle_server_message(browsing, msg<K::Lobbies>(net::ServerLobbies{{empty, open_lobby(4)}}), 0, 0, events);
+    ASSERT_EQ(browsing.lobby_list.size(), 1u) << k.what;
+    EXPECT_EQ(browsing.lobby_list[0].id, 4u) << k.what;
 
-  net::OnlineClient quick = greeted(net::plan::Quick{});
-  net::handle_server_message(quick, msg<K::Lobbies>(net::ServerLobbies{{empty}}), 0, 0, events);
-  EXPECT_TRUE(quick.lobby_list.empty());
-  ASSERT_FALSE(quick.sender.control.empty());
-  EXPECT_TRUE(std::holds_alternative<net::client::CreateLobby>(quick.sender.control.back()));
+    net::OnlineClient quick = greeted(net::plan::Quick{});
+    net::handle_server_message(quick, msg<K::Lobbies>(net::ServerLobbies{{empty}}), 0, 0, events);
+    EXPECT_TRUE(quick.lobby_list.empty()) << k.what;
+    ASSERT_FALSE(quick.sender.control.empty()) << k.what;
+    EXPECT_TRUE(std::holds_alternative<net::client::CreateLobby>(quick.sender.control.back())) << k.what;
+  }
 }
 
 TEST_F(OnlineEdges, AQuickPlayerRetriesThreeRefusalsAndEndsOnTheFourth) {

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
-#include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/front/layout.h"
 #include "wq_hud/front/phone.h"
@@ -194,7 +193,7 @@ void lobby_card_body(ui::Ui& ui, f32 s, const net::LobbyInfo& lobby, LobbyUiStat
     const ui::Rect at = row.available_rect_before_wrap();
     ui::Ui details = row.child_ui(ui::Rect{at.min, {at.min.x + details_w, at.max.y}}, ui::Layout::top_down(ui::Align::Min));
     lobby_card_details(details, lobby, s,
-                       {.width = details_w, .map_text = lobby_card_map_text(lobby.map, local_maps), .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
+                       {.width = details_w, .map_text = lobby_map_text(lobby.map, local_maps, PHONE_NAME_CHARS), .heavy = lobby_map_heavy(tier, map_weight(lobby.map, 0)),
                         .modes = modes, .versions = versions, .hud = hud});
     const ui::Rect join_r{{at.min.x + details_w + 12 * s, at.min.y}, {at.min.x + details_w + 12 * s + 108 * s, at.max.y}};
     ui::Ui join = row.child_ui(join_r, ui::Layout::top_down(ui::Align::Max));
@@ -391,13 +390,18 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
   create_mode_strip(ui, strip, hud, form, net.create_how_open, s);
   ui.advance_cursor_after_rect(strip);
   phone_gap(ui, 8 * s);
-  // The chosen mode's card over the set-up it would start with.
-  const std::vector<std::string> maps = setup_maps(hud, form.mode);
-  const game::LobbySetup fitted = fit_setup_to_mode(lobby_setup_of(hud.match_choices), maps, form.mode, nullptr);
+  // The chosen mode's card over the set-up it would start with: it reads the
+  // page's whole map list (its MAPS row names the maps left out, as the room's
+  // does) and shows the chosen map's picture.
+  const game::LobbySetup fitted =
+      fit_setup_to_mode(lobby_setup_of(hud.match_choices), setup_maps(hud, form.mode), form.mode, nullptr);
+  const game::MatchChoices shown = match_choices_of_setup(fitted);
+  const std::vector<std::string> listed = page_map_list(hud);
   const ui::Rect at = ui.available_rect_before_wrap();
   const ui::Rect card{at.min, {at.max.x, at.min.y + 172 * s + 16 * s}};
   const std::optional<std::pair<ui::Rect, bool>> hero = mode_hero_card(
-      ui, card, match_choices_of_setup(fitted), HeroCardInput{.maps = maps, .players = 1, .scale = s});
+      ui, card, shown,
+      HeroCardInput{.maps = listed, .thumb = hero_card_thumb(ui.ctx(), hud, shown.map), .players = 1, .scale = s});
   ui.advance_cursor_after_rect(card);
   if (hero && hero->second) net.create_how_open = !net.create_how_open;
   if (!hero) net.create_how_open = false;
@@ -991,11 +995,6 @@ void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s) {
     }
     phone_text(row, net::strip_control_chars(lobby.name, PHONE_NAME_CHARS), 16 * s, LOBBY_CARD_BRIGHT, 2000);
   });
-}
-
-std::string lobby_card_map_text(std::string_view map, std::span<const std::string> local_maps) {
-  if (std::ranges::find(local_maps, map) != local_maps.end()) return game::map_display_name(map);
-  return net::strip_control_chars(map, PHONE_NAME_CHARS);
 }
 
 void lobby_card_details(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s, const LobbyCardDetails& d) {

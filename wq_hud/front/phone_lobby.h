@@ -112,14 +112,10 @@ bool lobby_map_heavy(u8 tier, u64 full_detail_tiles);
 inline constexpr std::string_view LOBBY_HEAVY_NOTE = "Big map: heavy for phones at Full detail";
 // The lock mark of a locked lobby and its name.
 void lobby_card_header(ui::Ui& ui, const net::LobbyInfo& lobby, f32 s);
-// A lobby's map as a card names it: the display name of a map this game has,
-// else the first 32 characters of the relay's name without the control
-// characters among them.
-std::string lobby_card_map_text(std::string_view map, std::span<const std::string> local_maps);
 // What a card's details column shows beside its lobby.
 struct LobbyCardDetails {
   f32 width = 0;
-  std::string map_text;  // `lobby_card_map_text`
+  std::string map_text;  // `lobby_map_text`, at most 32 characters
   bool heavy = false;
   // The relay lists each lobby's mode: a bright "{mode} · {map}" line stands
   // over the players line.

@@ -241,12 +241,7 @@ void lobby_row(ui::Ui& ui, const net::LobbyInfo& lobby, const std::vector<f32>& 
   if (with_mode)
     cell([&](ui::Ui& c) { lobby_text(c, net::strip_control_chars(lobby.mode, SHOWN_CHARS), 13, ui::SOFT_OUTLINE); });
   cell([&](ui::Ui& c) { lobby_text(c, fmt::format("{} / {}", lobby.players, lobby.max_players), 13, ui::LIGHT_TEXT); });
-  // An installed map by its display name, any other by its id.
-  const bool installed = std::ranges::find(local_maps, lobby.map) != local_maps.end();
-  cell([&](ui::Ui& c) {
-    lobby_text(c, installed ? game::map_display_name(lobby.map) : net::strip_control_chars(lobby.map, SHOWN_CHARS), 13,
-               ui::LIGHT_TEXT);
-  });
+  cell([&](ui::Ui& c) { lobby_text(c, lobby_map_text(lobby.map, local_maps, SHOWN_CHARS), 13, ui::LIGHT_TEXT); });
   const std::string_view word = lobby_status_word(lobby);
   cell([&](ui::Ui& c) {
     c.horizontal([&](ui::Ui& r) {
@@ -478,6 +473,11 @@ StatusLook status_look(const net::SessionStatus& status, std::string_view server
 std::string_view lobby_status_word(const net::LobbyInfo& lobby) {
   if (lobby.status == net::LobbyStatus::Playing) return "playing";
   return lobby.players < lobby.max_players ? "waiting" : "full";
+}
+
+std::string lobby_map_text(std::string_view map, std::span<const std::string> local_maps, usize limit) {
+  if (std::ranges::find(local_maps, map) != local_maps.end()) return game::map_display_name(map);
+  return net::strip_control_chars(map, limit);
 }
 
 std::vector<f32> lobby_list_columns(f32 width, bool with_mode) {

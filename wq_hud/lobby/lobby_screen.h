@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,11 @@ std::optional<net::StatusText> session_status_text(const net::SessionStatus& sta
 // The list's status word of a lobby: "playing", else "waiting" while there is
 // room, else "full".
 std::string_view lobby_status_word(const net::LobbyInfo& lobby);
+
+// A listed lobby's map as the list and the phone's cards name it: the display
+// name of a map this game has installed, else the relay's id without control
+// characters, cut to `limit` characters.
+std::string lobby_map_text(std::string_view map, std::span<const std::string> local_maps, usize limit);
 
 // The list's column widths for a list `width` wide, LOBBY first, then HOST,
 // (MODE,) PLAYERS, MAP, the status and the join column.

@@ -11,7 +11,6 @@
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/lobby/panel_layout.h"
 #include "wq_hud/menus/hero_card.h"
-#include "wq_hud/menus/map_thumbnail.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/mode_strip.h"
 #include "wq_hud/menus/rules_card.h"
@@ -142,9 +141,7 @@ void create_lobby_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, ui::R
   // The card reads the page's whole map list (its MAPS row names the maps left
   // out, as the room's does) and shows the chosen map's picture.
   const std::vector<std::string> listed = page_map_list(hud);
-  HeroCardInput input{.maps = listed, .players = 1};
-  if (const std::optional<ThumbTexture>& t = map_thumbnail(ui.ctx(), hud, shown.map).thumb_texture)
-    input.thumb = MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
+  const HeroCardInput input{.maps = listed, .thumb = hero_card_thumb(ui.ctx(), hud, shown.map), .players = 1};
   const std::optional<std::pair<ui::Rect, bool>> card = mode_hero_card(ui, r.column.second_block, shown, input);
   if (card && card->second) net.create_how_open = !net.create_how_open;
   if (!card) net.create_how_open = false;

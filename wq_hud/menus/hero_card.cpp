@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "wq_game/maps/catalogue.h"
+#include "wq_hud/menus/map_thumbnail.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/mode_texts.h"
 #include "wq_hud/menus/rule_rows.h"
@@ -31,6 +32,12 @@ void hero_text(ui::Ui& ui, std::string_view key, ui::Pos2 at, const ui::GalleyRe
 }
 
 }  // namespace
+
+std::optional<MapThumb> hero_card_thumb(ui::Context& ctx, Hud& hud, std::string_view map) {
+  const std::optional<ThumbTexture>& t = map_thumbnail(ctx, hud, map).thumb_texture;
+  if (!t) return std::nullopt;
+  return MapThumb{t->id, {static_cast<f32>(t->width), static_cast<f32>(t->height)}};
+}
 
 std::vector<PlacedRuleRow> hero_card_text_rows(ui::Context& ctx, const game::MatchChoices& c, const HeroCardInput& in,
                                                f32 card_width) {

@@ -18,6 +18,8 @@
 
 namespace wq::hud {
 
+struct Hud;
+
 inline constexpr std::string_view HOW_THIS_MODE_WORKS = "How this mode works";
 inline constexpr std::string_view HERO_LOCKED_TEXT = "The mode is set when the lobby is opened, and stays.";
 
@@ -29,6 +31,9 @@ struct HeroCardInput {
   u32 players = 1;  // human seats
   f32 scale = 1;
 };
+// The card's picture of a map: its thumbnail (made on first use), none when
+// the map's grid cannot be read.
+std::optional<MapThumb> hero_card_thumb(ui::Context& ctx, Hud& hud, std::string_view map);
 // The touch card's text rows, laid out from (0, 0) as the card lays them out
 // under its picture when it is `card_width` wide (at that width less 20 s).
 std::vector<PlacedRuleRow> hero_card_text_rows(ui::Context& ctx, const game::MatchChoices& setup,

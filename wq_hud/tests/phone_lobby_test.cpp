@@ -1,10 +1,20 @@
 // The online pages of the phone layout over the headless GUI with staged
 // session views (the name page, the lobby list with its cards, Join by code,
 // the create form, the room's tabs and bar), and the rules behind them.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "wq_base/json.h"
+#include "wq_game/maps/catalogue.h"
 #include "wq_hud/front/layout.h"
 #include "wq_hud/front/phone.h"
 #include "wq_hud/frame/menu.h"
@@ -288,17 +298,28 @@ TEST(PhoneLobbyPages, TheCodePanelSaysWhoFindsTheLobbyAndCopiesTheCode) {
   EXPECT_TRUE(p.find("Copied"));
 }
 
-TEST(PhoneLobbyRules, ACardNamesAMapOfThisGameByItsNameAndAnotherAsSent) {
+// The phone's cards (32 characters) and the desktop list (64) name a lobby's
+// map the same way.
+TEST(PhoneLobbyRules, ALobbyMapIsNamedByItsNameWhenInstalledElseAsSent) {
   const std::filesystem::path assets = std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets";
   const std::optional<std::filesystem::path> old = platform::unpacked_assets_root();
   platform::set_unpacked_assets_root(assets);
   const std::vector<std::string> local{"switzerland", "europe"};
-  const std::string long_name = "atlantis\x01" + std::string(40, 'a');
-  EXPECT_EQ(lobby_card_map_text("switzerland", local), "Switzerland");
-  EXPECT_EQ(lobby_card_map_text("atlantis", local), "atlantis") << "a map this game lacks keeps the relay's name";
-  EXPECT_EQ(lobby_card_map_text(long_name, local), "atlantis" + std::string(23, 'a'))
-      << "the first 32 characters, without the control among them";
-  EXPECT_EQ(lobby_card_map_text("blacksea", local), "blacksea") << "only the maps the game offers are looked up";
+  const std::string long_name = "atlantis\x01" + std::string(80, 'a');
+  const struct {
+    std::string map;
+    usize limit;
+    std::string shown;
+    std::string_view why;
+  } cases[] = {
+      {"switzerland", 32, "Switzerland", "an installed map by its display name"},
+      {"switzerland", 64, "Switzerland", "the same on the desktop list"},
+      {"atlantis", 32, "atlantis", "a map this game lacks keeps the relay's name"},
+      {long_name, 32, "atlantis" + std::string(23, 'a'), "the first 32 characters, without the control among them"},
+      {long_name, 64, "atlantis" + std::string(55, 'a'), "the desktop list's 64"},
+      {"blacksea", 32, "blacksea", "only the maps the game offers are looked up"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(lobby_map_text(k.map, local, k.limit), k.shown) << k.why;
   platform::set_unpacked_assets_root(old);
 }
 
@@ -576,6 +597,28 @@ TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
   expect_all_shown(h, {"alice \u00b7 Doomsday", MODE_NAMES_LOBBY_TEXT, HOW_THIS_MODE_WORKS});
   h.click("Cancel");
   EXPECT_FALSE(h.hud_.net->lobby.create_form.page_open);
+}
+
+// The create page's mode card reads the page's whole map list, as the room
+// does: Classic's MAPS row names the map it leaves out.
+TEST(PhoneLobbyPages, TheCreatePagesModeCardCountsTheMapsOfThePage) {
+  const std::filesystem::path assets = std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets";
+  const std::optional<std::filesystem::path> old = platform::unpacked_assets_root();
+  platform::set_unpacked_assets_root(assets);
+  {
+    PhonePagesHarness h({914, 1000});
+    h.hud_.map_folders = {"blacksea", "britannia", "egypt", "europe", "greece",
+                          "switzerland", "switzerlandneighbours", "usa", "world", "yugoslavia"};
+    h.hud_.net->form.form.name = "alice";
+    h.show(phone_browsing({}));
+    h.frames(2);
+    h.click("Create lobby");
+    h.frames(3);
+    EXPECT_TRUE(h.shows(fmt::format("9 maps: all but {} (Outside Threat)", game::map_display_name("switzerlandneighbours"))))
+        << ::testing::PrintToString(h.texts());
+    EXPECT_FALSE(h.shows("All 9 maps"));
+  }
+  platform::set_unpacked_assets_root(old);
 }
 
 TEST(PhoneLobbyPages, TheModeStripChoosesTheModeAndSaysWhatCannotBeChosen) {

@@ -95,9 +95,9 @@ void on_hello(OnlineClient& c, net::ServerHello hello, u64 now, std::vector<Sess
 }
 
 void on_lobbies(OnlineClient& c, net::ServerLobbies list, std::vector<SessionEvent>& events) {
-  // A lobby without players has no host to start it: it is not offered (nor
-  // joined by a quick player).
-  std::erase_if(list.lobbies, [](const net::LobbyInfo& l) { return l.players == 0; });
+  // A lobby without players, or without a host among them, has no one to
+  // start it: it is not offered (nor joined by a quick player).
+  std::erase_if(list.lobbies, [](const net::LobbyInfo& l) { return l.players == 0 || l.host.empty(); });
   c.lobby_list = std::move(list.lobbies);
   events.push_back(session_event::BackToBrowser{});
   if (!std::holds_alternative<plan::Quick>(c.target.plan) || !lobby_side(c)) return;

@@ -151,31 +151,42 @@ TEST_F(RelayLinkTest, FailuresBeforeTheConnectionOpens) {
   }
 }
 
-// A relay over TLS whose certificate no trusted authority signed: the link says
-// so apart from the other failures (the handshake's own words stay its error).
+// A relay over TLS whose certificate no trusted authority signed, or one
+// signed by a trusted authority for another name: the link says so apart from
+// the other failures (the handshake's own words stay its error).
 TEST_F(RelayLinkTest, ACertificateThatIsNotTrustedIsToldApart) {
   test_certificates();  // the root this process trusts
+  const auto tls_relay = [](test_relay::Certificates certs) {
+    test_relay::RelayConfig config;
+    config.tls = true;
+    config.certs = std::move(certs);
+    return test_relay::TestRelay::start(std::move(config));
+  };
   auto other_root = test_relay::make_test_certificates();
   ASSERT_TRUE(other_root) << other_root.error().message();
-  test_relay::RelayConfig config;
-  config.tls = true;
-  config.certs = std::move(*other_root);
-  auto untrusted = test_relay::TestRelay::start(std::move(config));
-  ASSERT_TRUE(untrusted) << untrusted.error().message();
+  auto unknown_root = tls_relay(std::move(*other_root));
+  ASSERT_TRUE(unknown_root) << unknown_root.error().message();
+  auto other_name = test_relay::make_test_certificates("other.invalid", "DNS:other.invalid");
+  ASSERT_TRUE(other_name) << other_name.error().message();
+  ASSERT_TRUE(wq::platform::add_trusted_root(other_name->ca_pem));
+  auto wrong_name = tls_relay(std::move(*other_name));
+  ASSERT_TRUE(wrong_name) << wrong_name.error().message();
   auto refused = start_relay(true, Faults{.answer_403 = true});
   struct Case {
-    std::string address;
+    std::string what, address;
     bool untrusted;
   };
-  for (const Case& c : {Case{(*untrusted)->address(), true}, Case{refused->address(), false}}) {
+  for (const Case& c : {Case{"an unknown authority", (*unknown_root)->address(), true},
+                        Case{"another name", (*wrong_name)->address(), true},
+                        Case{"a trusted server that refuses", refused->address(), false}}) {
     auto link = wq::net::start_relay_link(c.address);
     auto events = collect_until_closed(*link);
-    ASSERT_EQ(events.size(), 1u) << c.address << ": " << debug(events);
+    ASSERT_EQ(events.size(), 1u) << c.what << ": " << debug(events);
     const auto closed = std::get<wq::net::Closed>(events[0]);
-    EXPECT_FALSE(closed.opened);
-    EXPECT_EQ(closed.untrusted_certificate, c.untrusted) << closed.error;
+    EXPECT_FALSE(closed.opened) << c.what;
+    EXPECT_EQ(closed.untrusted_certificate, c.untrusted) << c.what << ": " << closed.error;
     if (c.untrusted) {
-      EXPECT_NE(closed.error.find("certificate verify failed"), std::string::npos) << closed.error;
+      EXPECT_NE(closed.error.find("certificate verify failed"), std::string::npos) << c.what << ": " << closed.error;
     }
   }
 }
