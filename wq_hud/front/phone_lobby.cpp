@@ -397,11 +397,13 @@ void create_lobby_mode_panel(ui::Ui& ui, f32 s, Hud& hud, net::CreateLobbyForm& 
       fit_setup_to_mode(lobby_setup_of(hud.match_choices), setup_maps(hud, form.mode), form.mode, nullptr);
   const game::MatchChoices shown = match_choices_of_setup(fitted);
   const std::vector<std::string> listed = page_map_list(hud);
+  const HeroCardInput input{.maps = listed, .thumb = hero_card_thumb(ui.ctx(), hud, shown.map), .players = 1, .scale = s};
+  // The picture keeps its 172 points over the rule rows the card lays out
+  // under it.
   const ui::Rect at = ui.available_rect_before_wrap();
-  const ui::Rect card{at.min, {at.max.x, at.min.y + 172 * s + 16 * s}};
-  const std::optional<std::pair<ui::Rect, bool>> hero = mode_hero_card(
-      ui, card, shown,
-      HeroCardInput{.maps = listed, .thumb = hero_card_thumb(ui.ctx(), hud, shown.map), .players = 1, .scale = s});
+  const f32 rows_h = hero_card_text_height(hero_card_text_rows(ui.ctx(), shown, input, at.width()), s);
+  const ui::Rect card{at.min, {at.max.x, at.min.y + 172 * s + rows_h}};
+  const std::optional<std::pair<ui::Rect, bool>> hero = mode_hero_card(ui, card, shown, input);
   ui.advance_cursor_after_rect(card);
   if (hero && hero->second) net.create_how_open = !net.create_how_open;
   if (!hero) net.create_how_open = false;

@@ -600,8 +600,9 @@ TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
 }
 
 // The create page's mode card reads the page's whole map list, as the room
-// does: Classic's MAPS row names the map it leaves out.
-TEST(PhoneLobbyPages, TheCreatePagesModeCardCountsTheMapsOfThePage) {
+// does (Classic's MAPS row names the map it leaves out), and keeps room for
+// its picture.
+TEST(PhoneLobbyPages, TheCreatePagesModeCardCountsTheMapsOfThePageAndShowsTheMap) {
   const std::filesystem::path assets = std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets";
   const std::optional<std::filesystem::path> old = platform::unpacked_assets_root();
   platform::set_unpacked_assets_root(assets);
@@ -617,6 +618,12 @@ TEST(PhoneLobbyPages, TheCreatePagesModeCardCountsTheMapsOfThePage) {
     EXPECT_TRUE(h.shows(fmt::format("9 maps: all but {} (Outside Threat)", game::map_display_name("switzerlandneighbours"))))
         << ::testing::PrintToString(h.texts());
     EXPECT_FALSE(h.shows("All 9 maps"));
+    // The card grows by its rule rows: the map's picture keeps its height
+    // above them instead of shrinking to a strip.
+    const ui::WidgetReport* blurb = h.find("The normal game.");
+    const ui::WidgetReport* win = h.find("WIN");
+    ASSERT_TRUE(blurb && win) << ::testing::PrintToString(h.texts());
+    EXPECT_GT(win->rect.min.y - blurb->rect.min.y, 100) << "the rows start under the picture";
   }
   platform::set_unpacked_assets_root(old);
 }
