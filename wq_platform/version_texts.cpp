@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "version.h"
 #include "wq_base/text.h"
 #include "wq_base/types.h"
 
@@ -17,10 +16,6 @@ std::string own_version_and_build() {
 }
 
 }  // namespace
-
-std::string_view game_version() { return VELMORA_VERSION; }
-std::string_view build_tag() { return VELMORA_COMMIT; }
-bool build_modified() { return VELMORA_MODIFIED != 0; }
 
 std::string short_version(std::string_view version) {
   if (version.ends_with(".0")) {

@@ -25,6 +25,21 @@ std::string read_text(const fs::path& p) {
   return s.str();
 }
 
+BuildStamp build_stamp(const fs::path& header) {
+  BuildStamp stamp;
+  std::istringstream lines(read_text(header));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string define, name, value;
+    if (!(words >> define >> name >> value) || define != "#define") continue;
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    if (name == "VELMORA_VERSION") stamp.version = value;
+    if (name == "VELMORA_COMMIT") stamp.commit = value;
+    if (name == "VELMORA_MODIFIED") stamp.modified = value != "0";
+  }
+  return stamp;
+}
+
 Folder::Folder() {
   static std::atomic<int> counter{0};
   path_ = fs::path(WQ_BUILD_DIR) / "velmora_e2e" / fmt::format("{}-{}", ::getpid(), counter.fetch_add(1));

@@ -30,6 +30,22 @@ class Folder {
   fs::path path_;
 };
 
+// The version constants of the build under test, read from the header the build
+// writes (WQ_VERSION_HEADER): the tests compare what the program prints with it
+// without compiling it in, so a new commit does not recompile them. Empty
+// texts when the header cannot be read.
+struct BuildStamp {
+  std::string version, commit;
+  bool modified = false;
+};
+BuildStamp build_stamp(const fs::path& header);
+#ifdef WQ_VERSION_HEADER
+inline const BuildStamp& this_build() {
+  static const BuildStamp stamp = build_stamp(WQ_VERSION_HEADER);
+  return stamp;
+}
+#endif
+
 struct Outcome {
   int exit_code = -1;
   std::string out;

@@ -11,7 +11,6 @@
 
 #include "tools/relay/test_relay.h"
 #include "velmora/tests/e2e_harness.h"
-#include "version.h"
 #include "wq_base/json.h"
 
 namespace {
@@ -39,8 +38,8 @@ TEST(NetProbeE2E, OnePublicLobby) {
   Folder dir;
   auto r = start_relay();
   relay::TestLobby lobby;
-  lobby.build = VELMORA_COMMIT;
-  lobby.version = VELMORA_VERSION;
+  lobby.build = this_build().commit;
+  lobby.version = this_build().version;
   lobby.mode = "classic";
   r->add_lobby(lobby);
   const Outcome out = probe({"--net-probe", r->address()}, dir);
@@ -52,7 +51,7 @@ TEST(NetProbeE2E, OnePublicLobby) {
                                  "probe: 1 public lobbies\n"
                                  "probe:   1 Test lobby by alice: 1/16 players, map world, Waiting\n"
                                  "probe:     version {2}, mode Classic\n",
-                                 r->address(), VELMORA_COMMIT, VELMORA_VERSION));
+                                 r->address(), this_build().commit, this_build().version));
   // Its hello: protocol 4, a fresh client key, the default name, this build and version.
   const auto texts = r->texts(0);
   ASSERT_FALSE(texts.empty());
@@ -62,7 +61,7 @@ TEST(NetProbeE2E, OnePublicLobby) {
   EXPECT_EQ(key.size(), 40u);
   EXPECT_EQ(key.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"), std::string::npos);
   EXPECT_EQ(*hello.find("name")->as_string(), "You");
-  EXPECT_EQ(*hello.find("build")->as_string(), VELMORA_COMMIT);
+  EXPECT_EQ(*hello.find("build")->as_string(), this_build().commit);
 }
 
 TEST(NetProbeE2E, TheRelaysRefusalsAndSilence) {

@@ -18,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include "velmora/tests/e2e_harness.h"
-#include "version.h"
 
 namespace {
 
@@ -26,9 +25,6 @@ using namespace velmora_e2e;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
-
-const std::string VERSION_LINE =
-    fmt::format("Velmora {} ({}{})\n", VELMORA_VERSION, VELMORA_COMMIT, VELMORA_MODIFIED ? ", modified" : "");
 
 // What a shell command printed, or nothing when it failed.
 std::optional<std::string> command_output(const std::string& command) {
@@ -41,20 +37,23 @@ std::optional<std::string> command_output(const std::string& command) {
 }
 
 TEST(VelmoraE2E, VersionAndHelp) {
+  ASSERT_FALSE(this_build().commit.empty()) << WQ_VERSION_HEADER;
+  const std::string version_line =
+      fmt::format("Velmora {} ({}{})\n", this_build().version, this_build().commit, this_build().modified ? ", modified" : "");
   Folder dir;
   for (const char* v : {"--version", "-V"}) {
     Outcome r = velmora({v, "--bots", "x"}, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, VERSION_LINE);
+    EXPECT_EQ(r.out, version_line);
   }
   // The build's commit is that of the sources as they are now, not of the build
   // folder's first configure, and a change to a tracked file says so.
   const std::string git = fmt::format("git -C '{}' ", WQ_SOURCE_DIR);
   if (const auto head = command_output(git + "rev-parse --short=7 HEAD 2>/dev/null")) {
-    EXPECT_EQ(head->substr(0, 7), VELMORA_COMMIT);
+    EXPECT_EQ(head->substr(0, 7), this_build().commit);
     const auto changes = command_output(git + "status --porcelain --untracked-files=no");
     ASSERT_TRUE(changes);
-    EXPECT_EQ(VELMORA_MODIFIED != 0, !changes->empty()) << *changes;
+    EXPECT_EQ(this_build().modified, !changes->empty()) << *changes;
   }
   for (const char* h : {"--help", "-h"}) {
     Outcome r = velmora({h}, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
@@ -86,7 +85,7 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
       {{"--bots"}, "Error: --bots needs a value\n"},
       {{"--res", "4X"}, "Error: unknown resolution 4X\n"},
       {{"--mode", "flag", "--teams", "2"}, "Error: --teams 2 in Capture the flag: Coming in a later version\n"},
-      {{"--story-skip"}, "Error: --story-skip: this build has no campaign"},
+      {{"--story-skip"}, "Error: --story-skip: this build has no campaign chapters"},
       {{"--headless", "--campaign", "ch1"}, "Error: no campaign mission \"ch1\"\n"},
       {{"--story-demo", "poster"},
        "Error: --story-demo goes with --capture and --hud: its samples are drawn over the capture's match\n"},

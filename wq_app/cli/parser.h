@@ -86,9 +86,10 @@ std::optional<NotBuilt> not_built(std::string_view option);
 // The line after the refusal of an unknown option.
 inline constexpr std::string_view UNKNOWN_OPTION_HINT = "Run with --help to see every option.";
 
-// The refusal that every option of a campaign chapter gets: this build has none.
+// The refusal that every option of a campaign chapter gets: this build has none
+// (the campaign page itself opens, with no chapter rows).
 inline constexpr std::string_view NO_CAMPAIGN =
-    "this build has no campaign (the story campaign is not part of this build of Velmora; "
-    "play the same maps with --map, or a match of a mode with --mode)";
+    "this build has no campaign chapters (--campaign opens the campaign page, but no chapter comes with this build "
+    "of Velmora; play the same maps with --map, or a match of a mode with --mode)";
 
 }  // namespace wq::app

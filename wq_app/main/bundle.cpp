@@ -26,13 +26,13 @@
 #include <stb/stb_truetype.h>
 #pragma GCC diagnostic pop
 
-#include "version.h"
 #include "wq_app/headless/progress.h"
 #include "wq_base/files.h"
 #include "wq_base/fnv.h"
 #include "wq_base/log.h"
 #include "wq_base/numfmt.h"
 #include "wq_base/panic.h"
+#include "wq_platform/version_texts.h"
 #include "wq_base/utf8.h"
 #include "wq_platform/platform.h"
 
@@ -545,7 +545,7 @@ tl::expected<UnpackReport, std::string> unpack_worker(const std::vector<fs::path
   return tl::unexpected(std::move(text));
 }
 
-void unpack_maps() { unpack_maps(platform::data_dir(), VELMORA_COMMIT, embedded_bundle()); }
+void unpack_maps() { unpack_maps(platform::data_dir(), platform::build_tag(), embedded_bundle()); }
 
 void unpack_maps(const std::vector<fs::path>& candidates, std::string_view commit, MapBundle bundle,
                  std::chrono::milliseconds progress_first, std::chrono::milliseconds progress_every) {

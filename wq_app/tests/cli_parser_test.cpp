@@ -121,7 +121,7 @@ TEST(CliFrame, ChapterOptionsAreRefusedBeforeTheirValue) {
     EXPECT_EQ(refusal({o}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
     EXPECT_EQ(refusal({o, "ch1"}), std::string(o) + ": " + std::string(NO_CAMPAIGN));
   }
-  EXPECT_TRUE(NO_CAMPAIGN.starts_with("this build has no campaign"));
+  EXPECT_TRUE(NO_CAMPAIGN.starts_with("this build has no campaign chapters (--campaign opens the campaign page"));
   EXPECT_EQ(refusal({"--capture", "x.png", "--capture-front", "CampaigN"}),
             "--capture-front campaign: " + std::string(NO_CAMPAIGN));
 }
