@@ -102,6 +102,20 @@ TEST(VelmoraStart, WithoutAConsoleOrADisplayARunPrintsOnlyItsOwnLines) {
   }
 }
 
+// Every started program runs in its own folder, never in the test's: a test
+// program started from the source tree would lend its runs the tree's assets/,
+// and a run whose maps cannot be unpacked would find them there and end well
+// (the two cases below then exit with 0), depending on where the tests ran.
+TEST(VelmoraStart, EveryRunStartsInItsOwnFolder) {
+  Folder dir;
+  const fs::path run = dir.path() / "run";
+  fs::create_directories(run);
+  Running pwd("/bin/pwd", {"-P"}, {}, run);
+  const Outcome r = pwd.wait();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, fs::canonical(run).string() + "\n");
+}
+
 TEST(VelmoraStart, ADataFolderThatCannotTakeTheMapsEndsWithItsCause) {
   Folder dir;
   const fs::path file = dir.path() / "plain-file";

@@ -471,8 +471,10 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   // Each realm's land, well inside it, takes a 55 % tint towards its colour:
   // up to three points a realm, rows apart, where no panel or label stands.
   // A realm shows it at one of them at least unless the world's own marks (a
-  // town, rock or snow, the far rows' haze) change the colour at all of them:
-  // five realms at least must show it.
+  // town, rock or snow, the far rows' haze) change the colour at all of them,
+  // as the Alps' snow does for a small realm whose land lies only there: three
+  // realms in four must show it, and five at least. A frame that tints no
+  // realm, or only some of their colours, fails.
   struct TintPoint {
     u32 column = 0, row = 0;
     std::array<int, 3> pixel;
@@ -515,6 +517,7 @@ TEST(WindowE2E, RealmsTintTheirLandAndInkTheirBorders) {
   }
   EXPECT_GE(tints.size(), 5u);
   EXPECT_GE(tinted, 5) << "of " << tints.size() << " realms; untinted:" << untinted;
+  EXPECT_GE(tinted * 4, static_cast<int>(tints.size()) * 3) << "of " << tints.size() << " realms; untinted:" << untinted;
 
   // Where a realm meets free land or another realm across a row, the ink between
   // them is darker than both sides; the rows nearest the camera are looked at
