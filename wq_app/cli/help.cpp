@@ -127,6 +127,8 @@ constexpr Entry MAIN[] = {
     {"--portrait-sheet FILE", "capture the story's cast, every speaker in every mood, to FILE (with --size, --phone)"},
     {"--story-demo KEY", "with --capture --hud: draw the story's sample KEY (intertitle, paper, poster, election, "
                          "still, medal, won, pause, line, tip, call, chip or all) over the match"},
+    {"--cutscene bunker", "with --capture and --cutscene-at: draw moments of the campaign's closing film"},
+    {"--cutscene-at T,T..", "the film's moments to capture: scene seconds (from -6), credits, post or fine"},
     {"--record-replay FILE", "record every tick's orders, the seed and the settings to FILE"},
     {"--no-replay", "a played match writes no replay file of its own"},
     // window, graphics and device

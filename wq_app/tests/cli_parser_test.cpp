@@ -924,6 +924,8 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
   EXPECT_TRUE(help_entry(help, "--farewell").starts_with("--farewell T (not available yet) "));
   EXPECT_TRUE(help_entry(help, "--capture-lobby").starts_with("--capture-lobby with --capture: "));
   EXPECT_TRUE(help_entry(help, "--map").starts_with("--map NAME the map folder"));
+  EXPECT_TRUE(help_entry(help, "--campaign").starts_with("--campaign [ID] open the window on the campaign page"));
+  EXPECT_TRUE(help_entry(help, "--cutscene-at").starts_with("--cutscene-at T,T.. the film's moments to capture"));
 }
 
 TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {
@@ -931,8 +933,7 @@ TEST(CliHelp, EveryOptionIsDocumentedAndEveryEntryParses) {
   // Stagings without an entry, and the options documented inside another entry.
   const std::set<std::string_view> undocumented = {
       "--demo-duel",  "--demo-diplo",  "--demo-labs",  "--demo-tribes", "--demo-orbit-front", "--demo-research-done",
-      "--story-skip",  "--autopilot",   "--pilot",            "--mission-seed",
-      "--cutscene",    "--cutscene-at", "--lesson"};
+      "--story-skip",  "--autopilot",   "--pilot",            "--mission-seed", "--lesson"};
   std::set<std::string> names;
   for (auto name : option_names()) {
     EXPECT_TRUE(names.insert(std::string(name)).second) << "twice in the table: " << name;
