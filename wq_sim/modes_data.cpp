@@ -399,8 +399,10 @@ std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i3
   return std::nullopt;
 }
 
+bool neighbours_bring_invaders(const NeighboursData& data) { return !data.doors.empty() || data.atlantis.has_value(); }
+
 std::optional<Outsiders> neighbours_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid) {
-  if (data.doors.empty() && !data.atlantis) return std::nullopt;
+  if (!neighbours_bring_invaders(data)) return std::nullopt;
   const i32 d = grid_divisor(grid);
   Outsiders plan;
   plan.arrival_ticks = arrival_ticks;

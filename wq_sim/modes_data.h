@@ -184,5 +184,8 @@ std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i3
 // doors when there are any, else the island, then the landings (3000 ticks
 // later) and the pods (6000 ticks later). None without doors and island.
 std::optional<Outsiders> neighbours_plan(const NeighboursData& data, u32 arrival_ticks, bool brutal, u32 grid);
+// Whether the section brings invaders at all: a door or the island (the
+// landings and the pods only follow the island).
+bool neighbours_bring_invaders(const NeighboursData& data);
 
 }  // namespace wq::sim::modes

@@ -17,6 +17,7 @@
 #include "wq_game/texts/phone_texts.h"
 #include "wq_net/client/netsetup.h"
 #include "wq_net/wire/server_msg.h"
+#include "wq_sim/modes_data.h"
 
 namespace wq::app {
 namespace {
@@ -56,11 +57,26 @@ TEST(ModeBanner, MapsOfEachMode) {
   EXPECT_EQ(game::maps_for_mode(ALL_MAPS, 5), (std::vector<std::string>{"switzerlandneighbours", "world"}));
   EXPECT_TRUE(game::map_offers_invaders("world"));
   EXPECT_FALSE(game::map_offers_invaders("europe"));
-  // A neighbours section with neither doors nor Atlantis holds no invaders.
-  sim::modes::ModesData no_invaders;
-  no_invaders.neighbours = sim::modes::NeighboursData{};
-  game::install_map_modes("atlantis", no_invaders);
-  EXPECT_FALSE(game::map_offers_invaders("atlantis"));
+  // A neighbours section offers the mode when it brings the first invaders, as
+  // the match's plan of them does: a door or Atlantis; the aliens alone never come.
+  struct Section {
+    const char* name;
+    void (*fill)(sim::modes::NeighboursData&);
+    bool offered;
+  } sections[] = {
+      {"empty", [](sim::modes::NeighboursData&) {}, false},
+      {"aliens only", [](sim::modes::NeighboursData& n) { n.aliens = sim::modes::AliensAt{}; }, false},
+      {"one door", [](sim::modes::NeighboursData& n) { n.doors.emplace_back(); }, true},
+      {"Atlantis", [](sim::modes::NeighboursData& n) { n.atlantis = sim::modes::AtlantisAt{}; }, true},
+  };
+  for (const Section& c : sections) {
+    sim::modes::ModesData data;
+    data.neighbours = sim::modes::NeighboursData{};
+    c.fill(*data.neighbours);
+    game::install_map_modes("atlantis", data);
+    EXPECT_EQ(game::map_offers_invaders("atlantis"), c.offered) << c.name;
+    EXPECT_EQ(sim::modes::neighbours_plan(*data.neighbours, 3000, false, 0).has_value(), c.offered) << c.name;
+  }
   game::install_map_modes("atlantis", {});
   // Keys are compared after dropping case, spaces and signs; other maps offer Classic only.
   EXPECT_FALSE(game::mode_on_map(0, "Switzerland-Neighbours"));

@@ -7,6 +7,7 @@
 #include "wq_base/numfmt.h"
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_sim/modes_data.h"
 #include "wq_sim/rules.h"
 
 namespace wq::game {
@@ -80,7 +81,7 @@ std::vector<std::string> setup_map_list(std::span<const std::string> installed) 
 
 bool map_offers_invaders(std::string_view map) {
   const SharedModes modes = cached_map_modes(map).first;
-  return modes->neighbours && (!modes->neighbours->doors.empty() || modes->neighbours->atlantis);
+  return modes->neighbours && sim::modes::neighbours_bring_invaders(*modes->neighbours);
 }
 
 std::vector<std::string> maps_for_mode(std::span<const std::string> maps, u8 mode) {
