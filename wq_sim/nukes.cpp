@@ -118,7 +118,7 @@ LaunchCheck launch_check(const Match& match, u16 realm, NukeKind kind, u32 tile,
   if (kind == NukeKind::Warhead) return refuse("cannot launch a warhead directly");
   if (structure_disabled(match, UnitKind::MissileSilo)) return refuse("nukes are disabled");
   const u32 end = match.settings.match_ticks;
-  if (doomsday(match) && end != 0 && match.tick < end && end - match.tick <= 150 && !match.winner) {
+  if (doomsday(match) && end != 0 && match.tick < end && end - match.tick <= DOOMSDAY_LAST_LAUNCH_TICKS && !match.winner) {
     return refuse("launch window closed");
   }
   const bool exists = realm != 0 && realm < match.players.size();

@@ -44,6 +44,10 @@ using LaunchCheck = tl::expected<LaunchPlan, std::string_view>;
 // slot of its silo.
 inline constexpr u32 NUKE_LAUNCH_DELAY = 20;
 inline constexpr u32 SILO_RELOAD_TICKS = 90;
+// In a Doomsday match: the ticks of fallout a blast leaves, and the last ticks
+// before the bell, in which no bomb is launched.
+inline constexpr u32 DOOMSDAY_FALLOUT_TICKS = 600;
+inline constexpr u32 DOOMSDAY_LAST_LAUNCH_TICKS = 150;
 
 f64 nuke_price(const Match& match, u16 realm, NukeKind kind);
 // Warheads a launch takes from its silo's stock: Atom 1 (0 in a Doomsday

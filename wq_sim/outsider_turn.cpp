@@ -93,7 +93,7 @@ void note_arrivals(Match& m, std::span<const usize> arrived) {
 void peace_on_arrival(Match& m, std::span<const usize> arrived) {
   if (arrived.empty() || !m.settings.peace_on_arrival || m.diplomacy->peace) return;
   const u32 start = m.tick;
-  const u32 end = static_cast<u32>(std::min<u64>(u64{start} + 3000, UINT32_MAX));
+  const u32 end = static_cast<u32>(std::min<u64>(u64{start} + ARRIVAL_PEACE_TICKS, UINT32_MAX));
   const auto eligible = [&m](u16 id) {
     const Realm& r = m.players[id];
     return in_play(r) && r.kind != RealmKind::Tribe && !r.outsider && !is_wardens(m, id);

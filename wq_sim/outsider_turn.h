@@ -30,7 +30,8 @@ f64 outsider_land_share_at_arrival(const LiveOutsider& o);
 // Notes them for each record that arrived this tick.
 void note_arrivals(Match& match, std::span<const usize> arrived);
 // With peace on arrival, the first arrival allies every human and nation with
-// every other for 3000 ticks.
+// every other for `ARRIVAL_PEACE_TICKS`.
+inline constexpr u32 ARRIVAL_PEACE_TICKS = 3000;
 void peace_on_arrival(Match& match, std::span<const usize> arrived);
 
 // ---------------------------------------------------------------- targets

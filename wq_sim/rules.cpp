@@ -50,7 +50,7 @@ Settings settings_for_mode(Settings s, std::string_view map_name) {
     // A clock the player chose (`--match-minutes`) stands; otherwise the mode's own.
     if (s.match_ticks == 0) s.match_ticks = mode_match_ticks(s.mode, map_name);
     s.hegemony = false;
-    s.win_percent = 80.0;
+    s.win_percent = MODE_WIN_PERCENT;
   }
   if (s.vs_ai) {
     s.teams = 0;

@@ -17,6 +17,9 @@ namespace wq::sim {
 // A tick is a tenth of a second of game time.
 inline constexpr u32 TICKS_A_SECOND = 10;
 
+// The land share (per cent) that ends a match of any mode but Classic early.
+inline constexpr f64 MODE_WIN_PERCENT = 80.0;
+
 // The ASCII letters (lowered) and digits of a map name, in order; everything else
 // is dropped. "switzerlandanditsneighbours" becomes "switzerlandneighbours".
 std::string map_key(std::string_view name);

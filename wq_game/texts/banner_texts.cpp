@@ -7,6 +7,7 @@
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/outsider_turn.h"
 #include "wq_sim/outsiders.h"
 #include "wq_sim/rules.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 // The peace on arrival and the land share that ends a mode match, as the texts
 // print them whatever the settings hold.
-constexpr u32 PEACE_SECONDS = 300;
-constexpr u32 MODE_LAND_WIN_PERCENT = 80;
+constexpr u32 PEACE_SECONDS = sim::ARRIVAL_PEACE_TICKS / sim::TICKS_A_SECOND;
+constexpr u32 MODE_LAND_WIN_PERCENT = static_cast<u32>(sim::MODE_WIN_PERCENT);
 
 constexpr u8 ATLANTIS = 0;
 constexpr u8 ALIENS = 1;

@@ -129,8 +129,8 @@ CultureCardLines culture_card_lines(u8 culture) {
 std::string culture_special_line(const sim::CultureCard& card) {
   if (card.item_kind == sim::ItemKind::TrojanHorse)
     return fmt::format(
-        "Trojan Horse: a horse lands on an enemy coast with {}% of your home troops, {} s after everyone is told", 15,
-        20);
+        "Trojan Horse: a horse lands on an enemy coast with {}% of your home troops, {} s after everyone is told",
+        share(sim::TROJAN_HORSE_SHARE * 100), card.item_ticks / sim::TICKS_A_SECOND);
   return std::string(card.item_text);
 }
 

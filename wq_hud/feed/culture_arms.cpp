@@ -165,7 +165,7 @@ std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e)
       victim = v;
       // The bombs of this parade: 3 when its silo carries a Parade Square, else 2.
       const auto* silo = std::get_if<sim::ItemTarget::SiloAt>(&e.target.value);
-      const u32 n = silo ? sim::silo_parade_count(m, e.player, silo->silo) : 2;
+      const u32 n = silo ? sim::silo_parade_count(m, e.player, silo->silo) : sim::PARADE_BOMBS;
       const std::string over = v == 0     ? std::string()
                                : w.own(v) ? std::string(" over your ground")
                                           : fmt::format(" over {}", w.name(v));

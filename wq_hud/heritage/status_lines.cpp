@@ -22,6 +22,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/research_record.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/rules.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/labels.h"
@@ -100,7 +101,8 @@ std::string cable_partner_text(i32 x, i32 y) {
 }
 
 std::string parade_text(u32 bombs, u32 ticks) {
-  return fmt::format("Military Parade from here: {} bombs \u00b7 next refill interval {} min", bombs, ticks / 600);
+  return fmt::format("Military Parade from here: {} bombs \u00b7 next refill interval {} min", bombs,
+                     ticks / (sim::TICKS_A_SECOND * 60));
 }
 
 std::vector<u32> bomber_wing_airports(const sim::Match& m, u16 realm) {

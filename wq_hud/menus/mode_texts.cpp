@@ -12,15 +12,29 @@
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_base/utf8.h"
+#include "wq_sim/endgame.h"
+#include "wq_sim/nukes.h"
 #include "wq_sim/starts.h"
 #include "wq_sim/outsiders.h"
 #include "wq_sim/rules.h"
+#include "wq_sim/settings.h"
+#include "wq_sim/whiteout.h"
 
 namespace wq::hud {
 namespace {
 
-// Every realm's gold at a Doomsday start (the simulation's opener).
 constexpr u32 CLASSIC_LENGTHS[] = {20, 30, 60};
+
+// Every realm's gold at a Doomsday start (the simulation's opener): "20M".
+std::string doomsday_gold() { return fmt::format("{}M", static_cast<u64>(sim::DOOMSDAY_START_GOLD / 1'000'000)); }
+
+// The land shares (whole per cent) that end a match early: Classic's, the
+// settings' own, and every other mode's.
+u32 classic_win() { return static_cast<u32>(sim::Settings{}.win_percent); }
+constexpr u32 MODE_WIN = static_cast<u32>(sim::MODE_WIN_PERCENT);
+
+// The seconds between two steps of the Whiteout's snow.
+constexpr u32 snow_step_seconds() { return sim::STORM_STEP_TICKS / sim::TICKS_A_SECOND; }
 
 RuleRow rule_row(std::string caption, std::vector<std::string> variants) {
   return RuleRow{std::move(caption), std::move(variants)};
@@ -45,10 +59,13 @@ std::string minutes_clock(u32 minutes) { return fmt::format("{}:00", minutes); }
 RuleRow win_row(u8 mode) {
   switch (mode) {
     case game::MODE_CLASSIC:
-      return rule_row("WIN", {"Hold 80% of the land, or the most land when the clock ends",
-                              "Hold 80% of the land, or the most at the clock", "Hold 80% of the land"});
+      return rule_row("WIN", {fmt::format("Hold {}% of the land, or the most land when the clock ends", classic_win()),
+                              fmt::format("Hold {}% of the land, or the most at the clock", classic_win()),
+                              fmt::format("Hold {}% of the land", classic_win())});
     case game::MODE_DOOMSDAY:
-      return rule_row("WIN", {"Biggest at the bell: the most land as a share of all land; 80% ends it early",
+      return rule_row("WIN", {fmt::format("Biggest at the bell: the most land as a share of all land; {}% ends it "
+                                          "early",
+                                          MODE_WIN),
                               "Most land, as a share of all land, at the bell", "The most land at the bell"});
     case game::MODE_WHITEOUT:
       return rule_row("WIN", {"Last realm with land outside the snow; at the bell, the biggest inside the last ring",
@@ -110,9 +127,11 @@ RuleRow special_rule_row(u8 mode, std::string_view map, u8 difficulty, bool peac
   switch (mode) {
     case game::MODE_CLASSIC:
       return rule_row("SPECIAL RULE",
-                      {"None: the normal game. Extra win Hegemony: hold the top spot 5 min", "None: the normal game"});
+                      {fmt::format("None: the normal game. Extra win Hegemony: hold the top spot {} min",
+                                   sim::HEGEMONY_TICKS / (sim::TICKS_A_SECOND * 60)),
+                       "None: the normal game"});
     case game::MODE_DOOMSDAY: {
-      const std::string gold = fmt::format("{}M", static_cast<u64>(sim::DOOMSDAY_START_GOLD / 1'000'000));
+      const std::string gold = doomsday_gold();
       return rule_row(
           "SPECIAL RULE",
           {fmt::format("Every realm starts with {} gold, a silo and a SAM; atom bombs and SAMs cost {}, silos {}", gold,
@@ -123,8 +142,10 @@ RuleRow special_rule_row(u8 mode, std::string_view map, u8 difficulty, bool peac
            fmt::format("Atom bombs cost {}", "a tenth")});
     }
     case game::MODE_WHITEOUT:
-      return rule_row("SPECIAL RULE", {"The snow takes one ring every 60 s; land under snow is lost",
-                                       "The snow takes a ring every 60 s", "A ring of snow every 60 s"});
+      return rule_row("SPECIAL RULE",
+                      {fmt::format("The snow takes one ring every {} s; land under snow is lost", snow_step_seconds()),
+                       fmt::format("The snow takes a ring every {} s", snow_step_seconds()),
+                       fmt::format("A ring of snow every {} s", snow_step_seconds())});
     case game::MODE_FLAG:
       return rule_row("SPECIAL RULE", {"Bombs cannot break the Pass; a 2:1 siege for 20 s takes it",
                                        "A 2:1 siege for 20 s takes the Pass", "A 2:1 siege takes the Pass"});
@@ -252,7 +273,7 @@ std::vector<std::string> neighbours_rules() {
 std::string neighbours_sides_rule(std::string_view arrival, std::string_view place) {
   return fmt::format("No win by land until {0} after {1}. SIDES decides who wins: the most land at the bell, {2} after "
                      "{1} ({3:.0f}% ends Free for all early). If no realm is left, {4} fell.",
-                     minutes_clock(3), arrival, minutes_clock(10), 80.0, place);
+                     minutes_clock(3), arrival, minutes_clock(10), sim::MODE_WIN_PERCENT, place);
 }
 
 std::string peace_option_text() {
@@ -280,14 +301,20 @@ RulesBody mode_rules_texts(u8 banner) {
   RulesBody b;
   switch (banner) {
     case 1:
-      b.paragraphs = {"Every realm starts with 20M gold, a silo and a SAM.",
-                      "Atom bombs and SAMs cost a tenth; reactors, silos and hydrogen bombs half, and reactors breed "
-                      "twice as fast. An atom bomb needs no warhead; the silo reloads in 9 s; fallout clears in 60 s.",
-                      "No launches in the last 15 s; at the bell the biggest realm wins (80% land still ends it early)."};
+      b.paragraphs = {fmt::format("Every realm starts with {} gold, a silo and a SAM.", doomsday_gold()),
+                      fmt::format("Atom bombs and SAMs cost a tenth; reactors, silos and hydrogen bombs half, and "
+                                  "reactors breed twice as fast. An atom bomb needs no warhead; the silo reloads in {} "
+                                  "s; fallout clears in {} s.",
+                                  sim::SILO_RELOAD_TICKS / sim::TICKS_A_SECOND,
+                                  sim::DOOMSDAY_FALLOUT_TICKS / sim::TICKS_A_SECOND),
+                      fmt::format("No launches in the last {} s; at the bell the biggest realm wins ({}% land still "
+                                  "ends it early).",
+                                  sim::DOOMSDAY_LAST_LAUNCH_TICKS / sim::TICKS_A_SECOND, MODE_WIN)};
       break;
     case 2:
-      b.paragraphs = {"Every 60 s the snow advances one ring toward the centre; the next ring is drawn as a dotted line "
-                      "20 s ahead.",
+      b.paragraphs = {fmt::format("Every {} s the snow advances one ring toward the centre; the next ring is drawn "
+                                  "as a dotted line 20 s ahead.",
+                                  snow_step_seconds()),
                       "Land under snow belongs to nobody for the rest of the match; troops, buildings, warships, trade "
                       "ships and landing boats on it are lost.",
                       "A realm with no land outside the snow is out; last realm standing wins (bell at 10:00: biggest "

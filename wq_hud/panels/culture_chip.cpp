@@ -92,7 +92,7 @@ std::optional<LeaderStateTag> leader_state_tag(const sim::Match& m, u16 realm) {
         fmt::format("MOURNING \u00b7 SISTER IN {}", t), fmt::format("MOURNING {}", t), t,
         fmt::format("{}'s Supreme Leader is dead. It mourns: no new attacks, defence x{}, no growth. His Sister takes "
                     "over in {}.",
-                    name, 0.75, t),
+                    name, sim::LEADER_PROTECTED_LOSS_SCALE, t),
         ui::SOFT_OUTLINE};
   }
   if (sister_leads(*e) && sim::leader_unit_of(m, realm))

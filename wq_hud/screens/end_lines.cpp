@@ -8,8 +8,10 @@
 #include "wq_hud/sides/team_plate.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/endgame.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/rules.h"
 #include "wq_sim/sides.h"
 #include "wq_sim/stronghold.h"
 #include "wq_sim/tour.h"
@@ -21,6 +23,7 @@ constexpr u8 REASON_NONE = 255;
 constexpr u8 REASON_BELL = 1;
 constexpr u8 REASON_HEGEMONY = 2;
 constexpr u8 REASON_SPECIAL = 7;
+constexpr u32 TICKS_A_MINUTE = sim::TICKS_A_SECOND * 60;
 
 std::string end_realm_name(const sim::Match& m, u16 realm) {
   return realm < m.players.size() ? m.players[realm].name : std::string();
@@ -33,7 +36,9 @@ std::string winner_land_share(const sim::Match& m, u16 realm) {
 std::string classic_line(const sim::Match& m, u16 w, u8 reason) {
   const std::string name = end_realm_name(m, w);
   if (reason == REASON_BELL) return fmt::format("{} held the most land at the bell: {}", name, winner_land_share(m, w));
-  if (reason == REASON_HEGEMONY) return fmt::format("{} held the hegemony for 5 minutes, with {}", name, winner_land_share(m, w));
+  if (reason == REASON_HEGEMONY)
+    return fmt::format("{} held the hegemony for {} minutes, with {}", name, sim::HEGEMONY_TICKS / TICKS_A_MINUTE,
+                       winner_land_share(m, w));
   return fmt::format("{} controls {}", name, winner_land_share(m, w));
 }
 

@@ -7,12 +7,13 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
+#include "wq_sim/rules.h"
 
 namespace wq::hud {
 
 namespace {
 // The land share that wins an Outside Threat match outright, in percent.
-constexpr f64 OUTSIDE_THREAT_WIN_PERCENT = 80.0;
+constexpr f64 OUTSIDE_THREAT_WIN_PERCENT = sim::MODE_WIN_PERCENT;
 }  // namespace
 
 std::string mode_result_line(const sim::Match& m, u16 winner) {

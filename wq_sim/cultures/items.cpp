@@ -101,7 +101,7 @@ bool silo_of(const Match& match, u16 realm, u32 silo) {
 bool doomsday_bell_near(const Match& match) {
   const u32 end = match.settings.match_ticks;
   return match.settings.mode == Mode::Doomsday && !match.winner && end != 0 && match.tick < end &&
-         end - match.tick <= 150;
+         end - match.tick <= DOOMSDAY_LAST_LAUNCH_TICKS;
 }
 
 // The parade's bombs fly from its silo at its tile, free of charge; outside a

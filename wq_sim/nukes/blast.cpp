@@ -183,7 +183,7 @@ BlastFigures blast_figures(const Match& match, NukeKind kind) {
     case NukeKind::Mirv: f = {0, 0, 2400, 0}; break;
     case NukeKind::Warhead: f = {12, 18, 2400, 5}; break;
   }
-  if (match.settings.mode == Mode::Doomsday) f.fallout_ticks = 600;
+  if (match.settings.mode == Mode::Doomsday) f.fallout_ticks = DOOMSDAY_FALLOUT_TICKS;
   return f;
 }
 
