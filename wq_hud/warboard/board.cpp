@@ -13,8 +13,10 @@
 #include "wq_hud/warboard/fit.h"
 #include "wq_hud/warboard/rows.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/cultures.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/rules.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/painter.h"
@@ -37,6 +39,12 @@ constexpr f32 BOARD_GAP = 7;
 constexpr f32 HEADER_LINE = 18;
 constexpr f32 FLOOR = 48;
 constexpr std::string_view NO_BORDER = "No shared border to answer across.";
+
+// The seconds the Winged Hussars' raid lasts: the Polish card's item time.
+u32 raid_seconds() {
+  const sim::CultureCard* card = sim::culture_by_id(sim::Culture::Poland);
+  return card != nullptr ? card->item_ticks / sim::TICKS_A_SECOND : 0;
+}
 
 std::vector<const sim::AttackState*> collect_realm_attacks(const sim::Match& m, u16 realm, bool by_attacker) {
   std::vector<const sim::AttackState*> out;
@@ -327,7 +335,7 @@ void own_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
     fight_weapons_cell(row, b, a, a.target);
     if (raid_offered(b, a)) {
       const ui::Response r = board_button(row, b, "Raid this one", "I", ui::ButtonKind::Gold);
-      ui::hover_text(r, "Its losses and time take no defence post's bonus for 30 s.");
+      ui::hover_text(r, fmt::format("Its losses and time take no defence post's bonus for {} s.", raid_seconds()));
       if (r.clicked()) {
         b.actions.push_back(hud_action::Order{act::UseItem{sim::ItemTarget::Attack{a.id}}});
         b.hud.aim_mode = 0;
