@@ -26,6 +26,7 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_sim/nukes.h"
 #include "wq_sim/rules.h"
 #include "wq_sim/space.h"
@@ -73,6 +74,13 @@ struct Warhead {
   std::string_view hotkey;
   std::string_view description;
 };
+// The warhead descriptions tell the hydrogen bomb's rings and the MIRV's split,
+// spread and price rise in words; the simulation's figures must be those words.
+static_assert(sim::HYDROGEN_INNER == 80 && sim::HYDROGEN_OUTER == 100,
+              "the hydrogen bomb's description says 80 tiles, 100 with falloff");
+static_assert(sim::MIRV_SPLIT_TILES == 300.0 && sim::MIRV_WARHEAD_COUNT == 150 && sim::MIRV_SPREAD == 300 &&
+                  sim::MIRV_PRICE_RISE == 0.6,
+              "the MIRV's description says 300 tiles short, 150 warheads within 300 tiles, 60% more a launch");
 constexpr std::array<Warhead, 3> WARHEADS{{
     {sim::NukeKind::Atom, "Atom Bomb", ui::IconKind::Trefoil, "N",
      "Clears a 12-tile radius (30 with falloff), lays fallout, kills troops and buildings. A Wanderburg loses half "

@@ -20,6 +20,7 @@
 #include "wq_hud/touchaim/tool_texts.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/nukes/bomb_figures.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
@@ -184,6 +185,14 @@ bool latched_long_press(ui::Context& ctx, Hud& hud, const ui::Response& response
   hud.long_press_latched = true;
   return true;
 }
+
+// The warhead descriptions tell the hydrogen bomb's rings and the MIRV's split,
+// spread and price rise in words; the simulation's figures must be those words.
+static_assert(sim::HYDROGEN_INNER == 80 && sim::HYDROGEN_OUTER == 100,
+              "the hydrogen bomb's description says 80 tiles, 100 with falloff");
+static_assert(sim::MIRV_SPLIT_TILES == 300.0 && sim::MIRV_WARHEAD_COUNT == 150 && sim::MIRV_SPREAD == 300 &&
+                  sim::MIRV_PRICE_RISE == 0.6,
+              "the MIRV's description says 300 tiles short, 150 warheads within 300 tiles, 60% more a launch");
 
 std::string_view armed_tool_help(u8 kind, u8 choice) {
   switch (kind) {
