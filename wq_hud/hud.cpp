@@ -53,6 +53,11 @@ void reset_hud_match_state(Hud& hud) {
   hud.feed_state.chronicle_samples.clear();
   hud.feed_state.sampled_tick.reset();
   hud.bombs_taken = 0;
+  // The start gate's picker and ready list are the match's own too.
+  if (hud.culture_screen_gate) hud.culture_screen.reset();
+  hud.culture_screen_gate = false;
+  hud.gate_ready_seen.clear();
+  hud.online_loaded_realms.clear();
   hud.end_dismissed = false;
   hud.mode_rules_open = false;
   msgbar_reset(hud.feed_state.msgbar);

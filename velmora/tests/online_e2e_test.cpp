@@ -7,6 +7,8 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <regex>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -488,6 +490,14 @@ TEST(OnlineE2E, AReturningClientCatchesUpPastFiveMiBOfOrders) {
   ASSERT_EQ(p.alice.exit_code, 0) << p.alice.out << p.alice.err;
   ASSERT_EQ(p.bob.exit_code, 0) << p.bob.out << p.bob.err;
   EXPECT_THAT(p.bob.out, HasSubstr("net: done at tick 400; "));
+  // Back in, Bob counts the turns he has still to apply: at least those he
+  // never heard (90 to 170), at most the whole match up to the welcome's turn.
+  std::smatch back;
+  ASSERT_TRUE(std::regex_search(p.bob.out, back, std::regex(R"(net: in at turn (\d+); (\d+) turns to catch up)")))
+      << p.bob.out;
+  const unsigned long welcome = std::stoul(back[1]), behind = std::stoul(back[2]);
+  EXPECT_GE(behind, 80u) << back[0];
+  EXPECT_LE(behind, welcome) << back[0];
   EXPECT_EQ(read_text(p.a_log), read_text(p.b_log));
 }
 

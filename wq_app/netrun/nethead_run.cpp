@@ -134,6 +134,9 @@ void on_match_start(NetheadRunHeadlessRun& run, net::OnlineStart start) {
                   names_joined(start.seats.names), *start.own_realm, c.welcome ? c.welcome->settings.map : "",
                   map.width, map.height, c.welcome ? c.welcome->settings.seed : 0,
                   c.welcome ? c.welcome->settings.turn_ms : 100));
+  // A match from its first turn adds all its lines to the hash log (a bot back
+  // in its lobby plays one match after another).
+  if (run.hash_log && !(c.welcome && c.welcome->turn > 0)) net::start_hash_log_match(*run.hash_log);
   run.game = HeadlessMatch{
       std::move(*start.match), *start.own_realm, 0, net::new_net_script(*start.own_realm, seat_index), {}};
   if (run.options.netbot) {

@@ -322,6 +322,20 @@ TEST(HashLog, AFileTakesOneMatchAfterAnotherAndARejoinGoesOn) {
   EXPECT_TRUE(text.ends_with(net::hash_log_line(3, sim::match_state_hash(second))));
   EXPECT_NE(text.find(net::hash_log_line(8, sim::match_state_hash(again)) + "1 "), std::string::npos)
       << "the second match starts after the first's last line";
+  // A match begun anew that hashes as the last one did (the same seed and
+  // seats) adds every line of its own.
+  net::start_hash_log_match(*log);
+  sim::Match twin = two_human_match();
+  twin.players[1].gold += 1;
+  net::Lockstep c = client();
+  c.hash_log.emplace();
+  run(c, twin, 2);
+  const std::string after = file_text(dir / "h.txt");
+  ASSERT_TRUE(after.starts_with(text));
+  // (the second match's first two lines again)
+  const std::string second_lines = text.substr(text.find(net::hash_log_line(8, sim::match_state_hash(again))) +
+                                               net::hash_log_line(8, sim::match_state_hash(again)).size());
+  EXPECT_EQ(after.substr(text.size()), second_lines.substr(0, second_lines.rfind(net::hash_log_line(3, sim::match_state_hash(second)))));
   fs::remove_all(dir);
 }
 

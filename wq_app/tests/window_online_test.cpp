@@ -19,6 +19,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_ui/widgets/text_field.h"
+#include "wq_hud/feed_record.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/menus/home.h"
 #include "wq_net/client/online_session.h"
@@ -356,9 +357,12 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
 }
 
 // The lobby deals all six cultures: the gate's picker offers the six and the
-// Random card, and the culture taken there goes to the relay, so that both
-// games seat the window's realm with it. Meanwhile the menu is the online one.
-TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheMenuIsTheOnlineOne) {
+// Random card, and the card taken there goes to the relay, so that both games
+// seat the window's realm with it. Meanwhile the menu is the online one. Then
+// the window goes online again for a lobby that deals three: the second match
+// shows nothing of the first's land history, and the hash log keeps the first
+// match's lines with the second's after them.
+TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheNextMatchStartsFresh) {
   open_host_lobby("Cards", std::nullopt, false);
   ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value(); }));
   open_window();
@@ -373,13 +377,21 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheMenuIsTheOnlin
   EXPECT_EQ(w().hud.culture_screen->cards, (std::vector<u8>{1, 2, 3, 4, 5, 6, 255})) << "all cultures and Random";
   EXPECT_FALSE(w().hud.gate_deals_three);
 
-  // Greece taken on the screen (the screen sets the seat's choice as its take does).
-  w().hud.culture_choice = static_cast<u8>(sim::Culture::Greece);
+  // The first card (Egypt) taken on the screen with Right and Enter.
+  for (const SDL_Scancode key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_RETURN}) {
+    push_key(key, true);
+    steps(1);
+    push_key(key, false);
+    steps(1);
+  }
+  ASSERT_TRUE(w().hud.culture_screen);
+  ASSERT_TRUE(w().hud.culture_screen->taken) << "the card is taken";
+  EXPECT_TRUE(shows("Chosen")) << ::testing::PrintToString(labels());
   const u16 me = *w().session->local_realm;
-  ASSERT_TRUE(pump([&] { return host_match_->players[me].culture == sim::Culture::Greece; }, 1)) << log_.text();
-  ASSERT_TRUE(pump([&] { return w().session->match.players[me].culture == sim::Culture::Greece; }, 1));
+  ASSERT_TRUE(pump([&] { return host_match_->players[me].culture == sim::Culture::Egypt; }, 1)) << log_.text();
+  ASSERT_TRUE(pump([&] { return w().session->match.players[me].culture == sim::Culture::Egypt; }, 1));
   const std::vector<std::string> sent = relay_->texts(relay_->connections() - 1);
-  EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr("ChooseCulture")));
+  EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr(R"({"ChooseCulture":{"culture":"Egypt"}})")));
 
   // Past the gate, Esc's menu is the online one: the match goes on behind it.
   ASSERT_TRUE(pump([&] { return !w().session->match.start_gate_state; }, 20, Ms(60000))) << log_.text();
@@ -394,6 +406,49 @@ TEST_F(WindowOnline, TheCultureTakenAtTheGateReachesTheRelayAndTheMenuIsTheOnlin
               shows("The match goes on while this is open. Ask to pause to stop it for everyone."));
   EXPECT_FALSE(shows("Paused"));
   EXPECT_FALSE(shows("Leave and set up a new match"));
+  push_key(SDL_SCANCODE_ESCAPE, true);
+  push_key(SDL_SCANCODE_ESCAPE, false);
+  steps(2);
+
+  // The first match's land history shows over the standings.
+  const u32 tick = w().session->match.tick;
+  w().hud.feed_state.chronicle_samples = {{tick - 1, {{me, 40.0f}}}, {tick, {{me, 42.0f}}}};
+  steps(1);
+  const std::string leads = fmt::format("{} leads with 42.0% of the land", w().session->match.players[me].name);
+  ASSERT_TRUE(shows(leads)) << ::testing::PrintToString(labels());
+  const std::string first_log = window_hash_log();
+  ASSERT_FALSE(first_log.empty());
+
+  // Home, and online again for a lobby that deals three of the six.
+  ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::QuitToHome{}));
+  host_.reset();
+  host_match_.reset();
+  steps(2);
+  open_host_lobby("Three", std::nullopt, true);
+  ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value(); }));
+  // The form kept the name and the server's address.
+  click(hud::DOOR_MULTI);
+  ASSERT_EQ(w().hud.menu_page, 2);
+  click("Continue");
+  ASSERT_TRUE(w().online) << log_.text();
+  ASSERT_TRUE(pump([&] { return shows("Three"); })) << ::testing::PrintToString(labels());
+  click("Join");
+  ASSERT_TRUE(pump([&] { return w().session && host_match_; })) << log_.text();
+  ASSERT_TRUE(pump(
+      [&] { return w().session->match.start_gate_state && w().session->match.start_gate_state->phase == 1; }, 1))
+      << log_.text();
+  steps(1);
+  EXPECT_TRUE(w().hud.feed_state.chronicle_samples.empty());
+  EXPECT_FALSE(shows(leads));
+  ASSERT_TRUE(w().hud.culture_screen);
+  EXPECT_EQ(w().hud.culture_screen->cards.size(), 3u) << "three of the six";
+  EXPECT_TRUE(w().hud.gate_deals_three);
+  EXPECT_FALSE(w().hud.culture_screen->taken) << "nothing taken in the new match";
+  ASSERT_TRUE(pump([&] { return window_hash_log().size() > first_log.size(); }, 1)) << log_.text();
+  const std::string both = window_hash_log();
+  EXPECT_TRUE(both.starts_with(first_log)) << "the first match's lines are kept";
+  EXPECT_EQ(both.substr(first_log.size()), host_hash_lines(static_cast<usize>(std::ranges::count(
+                                               std::string_view(both).substr(first_log.size()), '\n'))));
 }
 
 TEST_F(WindowOnline, JoinsByATypedCodeAndShowsTheRelaysRefusal) {

@@ -17,6 +17,7 @@
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_net/lockstep/hash_log.h"
 #include "wq_net/lockstep/applier.h"
 #include "wq_sim/game/hash.h"
 
@@ -101,6 +102,10 @@ void begin_match_from_record(WindowState& w, net::OnlineStart start) {
             start.own_realm ? fmt::format("{}", *start.own_realm) : std::string("none"));
   install_match_session(w, std::move(session), map, graphics);
   w.hud.gate_deals_three = w.online && lobby_deals_three(w.online->session.client);
+  // A match from its first turn adds all its lines to the hash log; a return to
+  // a running one goes on where the log was.
+  const net::OnlineClient* c = w.online ? &w.online->session.client : nullptr;
+  if (w.hash_log && c && !(c->welcome && c->welcome->turn > 0)) net::start_hash_log_match(*w.hash_log);
 }
 
 // The orders still waiting in the client's queue become the HUD's outgoing

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "wq_hud/cultures/screen_state.h"
 #include "wq_hud/feed/rollups.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/game/match.h"
@@ -87,9 +88,16 @@ TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
   EXPECT_TRUE(hud.feed_state.grudge_warned.empty());
   // The window's match reset takes the message list, the chronicle and the land
   // history too: the next match's chart starts empty.
+  // So does the start gate's picker with its deal and the gate's ready list.
+  hud.culture_screen = CultureChoiceState{};
+  hud.culture_screen_gate = true;
+  hud.gate_ready_seen = {1, 2};
   reset_hud_match_state(hud);
   EXPECT_EQ(census_text(hud_census(hud)), "world queue 1");
   EXPECT_FALSE(hud.feed_state.sampled_tick);
+  EXPECT_FALSE(hud.culture_screen);
+  EXPECT_FALSE(hud.culture_screen_gate);
+  EXPECT_TRUE(hud.gate_ready_seen.empty());
 }
 
 // The land history follows the match's clock: a replay taken back to an earlier

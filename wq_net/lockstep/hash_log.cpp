@@ -93,6 +93,11 @@ Result<HashLogWriter> create_hash_log(const std::filesystem::path& path) {
   return HashLogWriter(f);
 }
 
+void start_hash_log_match(HashLogWriter& writer) {
+  writer.first_.reset();
+  writer.written_ = 0;
+}
+
 Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls) {
   if (ls == nullptr || !ls->hash_log || ls->hash_log->empty()) return {};
   if (writer.first_ != ls->hash_log->front()) {

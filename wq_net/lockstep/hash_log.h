@@ -34,6 +34,8 @@ void hash_log_items(std::span<const std::pair<u32, u64>> pairs, std::string& out
 // The caller's open hash log file and how many pairs of the `Lockstep` it holds.
 // One file may take several matches in turn (the window's run): each match's
 // lines follow the lines of the one before, starting from its own first turn.
+// A match begun from its first turn is told with `start_hash_log_match`, as two
+// matches of the same seed and seats hash alike until their orders part.
 class HashLogWriter {
  public:
   HashLogWriter(HashLogWriter&& other) noexcept;
@@ -47,6 +49,7 @@ class HashLogWriter {
  private:
   friend Result<HashLogWriter> create_hash_log(const std::filesystem::path& path);
   friend Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls);
+  friend void start_hash_log_match(HashLogWriter& writer);
   explicit HashLogWriter(std::FILE* file) : file_(file) {}
 
   std::FILE* file_ = nullptr;
@@ -56,6 +59,10 @@ class HashLogWriter {
   // rejoined match replays the same first line and goes on where it was).
   std::optional<std::pair<u32, u64>> first_;
 };
+
+// A new match begins from its first turn: its lines follow those written, all
+// of them, even when its first line is the last match's first line.
+void start_hash_log_match(HashLogWriter& writer);
 
 // A hash log file opened for writing at its end, made when it is missing.
 struct HashLogFileOpen {
