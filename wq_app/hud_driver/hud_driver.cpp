@@ -2,6 +2,7 @@
 #include "wq_app/hud_driver/hud_driver.h"
 
 #include <algorithm>
+#include <compare>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -14,6 +15,8 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/gauges/goal_gauge.h"
+#include "wq_hud/panels/help_lists.h"
+#include "wq_hud/panels/realm_panel.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -78,21 +81,32 @@ void hud_log_line(HudDriver& driver, u32 tick, std::string_view text) {
   fmt::format_to(std::back_inserter(driver.log), "t{} {}\n", tick, text);
 }
 
-std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud&, const sim::Match& match, u16 realm) {
-  // One row per realm pushing at this one, in the order of their first push.
+std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud& hud, const sim::Match& match, u16 realm) {
+  // The realms pushing at this one, their running troops summed; the four
+  // strongest (lower id first on equal troops) are listed in id order.
   std::vector<std::pair<u16, f64>> pushes;
   for (const sim::AttackState& a : match.attacks) {
-    if (a.finished || a.target != realm || a.attacker == realm) continue;
+    if (a.finished || a.target != realm) continue;
     const auto it = std::find_if(pushes.begin(), pushes.end(), [&](const auto& p) { return p.first == a.attacker; });
     if (it == pushes.end())
       pushes.emplace_back(a.attacker, a.troops);
     else
       it->second += a.troops;
   }
-  std::vector<std::pair<std::string, std::string>> rows;
-  for (const auto& [attacker, troops] : pushes) {
-    std::string key = fmt::format("under attack by {}", hud_realm_name(match, attacker));
-    rows.emplace_back(key, fmt::format("{} · {} troops", key, game::format_compact_number(troops)));
+  std::stable_sort(pushes.begin(), pushes.end(), [](const auto& a, const auto& b) {
+    const std::strong_ordering troops = std::strong_order(b.second, a.second);
+    return troops != 0 ? troops < 0 : a.first < b.first;
+  });
+  if (pushes.size() > 4) pushes.resize(4);
+  std::vector<u16> attackers;
+  for (const auto& [attacker, troops] : pushes) attackers.push_back(attacker);
+  std::sort(attackers.begin(), attackers.end());
+  std::vector<std::pair<std::string, std::string>> rows = hud::collect_under_attack_labels(attackers, match);
+  // Then the first two hostile Wanderburgs the HUD forecasts.
+  for (usize i = 0; i < std::min<usize>(hud.wanderburg_threats.size(), 2); ++i) {
+    const hud::WanderburgThreat& threat = hud.wanderburg_threats[i];
+    rows.emplace_back(fmt::format("{}'s Wanderburg", hud_realm_name(match, threat.owner)),
+                      hud::wanderburg_threat_line(match, threat).first);
   }
   return rows;
 }

@@ -355,6 +355,53 @@ TEST_F(HudDriverTest, InputsWithNothingToActOnSaySoAndSendNothing) {
   EXPECT_EQ(lines_of(d.log).size(), 4u);
 }
 
+TEST(HudAlarmRows, TheFourStrongestAttackersInIdOrderThenTwoWanderburgs) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<u16, f64>> pushes;  // (attacker, troops) of the pushes at realm 1
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"nothing comes", {}, {}},
+      {"one attacker's pushes make one row", {{3, 10.0}, {3, 50.0}}, {"under attack by R3"}},
+      {"five equal attackers: the four lowest ids", {{6, 5.0}, {5, 5.0}, {4, 5.0}, {3, 5.0}, {2, 5.0}},
+       {"under attack by R2", "under attack by R3", "under attack by R4", "under attack by R5"}},
+      {"the weakest summed attacker drops out", {{2, 1.0}, {6, 9.0}, {2, 1.5}, {3, 8.0}, {4, 7.0}, {5, 3.0}},
+       {"under attack by R3", "under attack by R4", "under attack by R5", "under attack by R6"}},
+  };
+  for (const Case& c : cases) {
+    SmallMatch m = SmallMatch::make(6);
+    for (const auto& [attacker, troops] : c.pushes) {
+      sim::AttackState a;
+      a.attacker = attacker;
+      a.target = 1;
+      a.troops = troops;
+      m.match.attacks.push_back(a);
+    }
+    sim::AttackState ended;
+    ended.attacker = 6;
+    ended.target = 1;
+    ended.troops = 1e9;
+    ended.finished = true;
+    m.match.attacks.push_back(ended);
+    const hud::Hud hud;
+    std::vector<std::string> keys;
+    for (const auto& [key, text] : alarm_rows(hud, m.match, 1)) {
+      EXPECT_EQ(text, key) << c.name;
+      keys.push_back(key);
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+  SmallMatch m = SmallMatch::make(4);
+  hud::Hud hud;
+  hud.wanderburg_threats = {{.ticks = 300, .owner = 2}, {.ticks = 50, .owner = 3}, {.ticks = 10, .owner = 4}};
+  const auto rows = alarm_rows(hud, m.match, 1);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].first, "R2's Wanderburg");
+  EXPECT_THAT(rows[0].second, StartsWith("R2's Wanderburg \u00b7 fires in "));
+  EXPECT_EQ(rows[1].first, "R3's Wanderburg");
+}
+
 TEST_F(HudDriverTest, TheFirstObservationLogsRowsAndGoalAndAStillSeatLogsNoMore) {
   SmallMatch m = SmallMatch::make();
   m.own(1, {6 * m.match.map->width + 10});
