@@ -180,6 +180,11 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};
+// The headless match's own options, which the playtest's runs do not read.
+constexpr std::string_view HEADLESS_ONLY[] = {"--report-every", "--dev-report",  "--sweep-log",     "--replay",
+                                              "--record-replay", "--strategy",   "--advised-human", "--prof",
+                                              "--perf-every",    "--perf-limit-ms", "--perf-limit-mb",
+                                              "--perf-limit-growth-mb"};
 
 // The first row with `mark` that the command line gives.
 const OptionRow* first_given(const Options& o, u8 mark) {
@@ -373,6 +378,9 @@ Result<void> check_available_options(const Options& o) {
   if (!o.playtest)
     for (const std::string_view name : PLAYTEST_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --playtest: it sets how the scripted human plays", name));
+  if (o.playtest)
+    for (const std::string_view name : HEADLESS_ONLY)
+      if (o.was_named(name)) return fail(fmt::format("{} goes with --headless: the playtest does not read it", name));
   return {};
 }
 

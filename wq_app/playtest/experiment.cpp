@@ -149,8 +149,8 @@ Result<void> defense_post_trial(const Print& print, u32 wanted) {
   print(fmt::format("    posts at {}; front {} tiles, {} within 30 of a post\n", tile_pairs(map, posts), front.size(), near));
   for (const u32 n : {0u, 1u, 3u}) print(defense_post_formula_line(n) + "\n");
 
+  if (!border_touches_land_of(match, sim::border_tiles(match, ATTACKER), DEFENDER)) return fail("share a border");
   const std::optional<u32> target = border_contact_tile(match, ATTACKER, DEFENDER);
-  if (!target) return fail("share a border");
   step_with(match, {sim::Intent{ATTACKER, sim::Action::SetAttackRatio{0.5}}, sim::Intent{ATTACKER, sim::Action::Attack{*target}}});
 
   i32 t = 0;

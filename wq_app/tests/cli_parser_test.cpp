@@ -780,6 +780,11 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--headless", "--cautious"}, "--cautious goes with --playtest: it sets how the scripted human plays"},
       {{"--playtest-policy", "defend"}, "--playtest-policy goes with --playtest: it sets how the scripted human plays"},
       {{"--playtest", "--fronts", "3", "--cautious", "--playtest-policy", "nonsense"}, "<accepted>"},
+      // The headless match's own options, which the playtest would leave unread.
+      {{"--playtest", "--report-every", "100"}, "--report-every goes with --headless: the playtest does not read it"},
+      {{"--playtest", "--replay", "r.bin"}, "--replay goes with --headless: the playtest does not read it"},
+      {{"--playtest", "--advised-human"}, "--advised-human goes with --headless: the playtest does not read it"},
+      {{"--headless", "--report-every", "100", "--dev-report"}, "<accepted>"},
       {{"--backdrop-at", "24"}, "--backdrop-at goes with --capture: it stages the offscreen capture"},
       {{"--capture", "a.png", "--capture-front", "title", "--backdrop-at", "30", "--backdrop-stage", "bomb",
         "--backdrop-strip", "3", "--backdrop-span", "60", "--backdrop-shot", "wide"},
