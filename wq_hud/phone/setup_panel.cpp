@@ -193,13 +193,26 @@ std::optional<usize> phone_chip_run(ui::Ui& row, f32 s, f32 height, std::span<co
     if (paint.fill) p.rect_filled(rect, radius, *paint.fill);
     if (paint.stroke) p.rect_stroke(rect, radius, *paint.stroke);
     if (c.accent) p.circle_filled({rect.min.x + 12 * s, rect.center().y}, 5 * s, *c.accent);
-    const auto galley =
-        p.layout_no_wrap(std::string(c.label), ui::body_font(15 * s * text_scale), has_tip ? SETUP_DIM : paint.text);
+    const ui::Color32 colour = has_tip ? SETUP_DIM : paint.text;
     const f32 mark_width = c.symbol_tip ? phone_soon_glyph_width(row, s) : 14 * s;
     const f32 mark = has_tip ? 8 * s + mark_width : 0;
-    const f32 lx = rect.min.x + std::max(14 * s * text_scale, (rect.width() - galley->size().x - mark) / 2) +
-                   (c.accent ? 6 * s : 0);
-    p.galley({lx, rect.center().y - galley->size().y / 2}, galley, has_tip ? SETUP_DIM : paint.text);
+    const f32 accent = c.accent ? 12 * s : 0;
+    const f32 edge = 8 * s * text_scale;
+    const f32 room = std::max(rect.width() - 2 * edge - mark - accent, 1.0f);
+    auto galley = p.layout_no_wrap(std::string(c.label), ui::body_font(15 * s * text_scale), colour);
+    if (galley->size().x <= room) {
+      const f32 lx = rect.min.x + std::max(14 * s * text_scale, (rect.width() - galley->size().x - mark) / 2) +
+                     (c.accent ? 6 * s : 0);
+      p.galley({std::min(lx, rect.max.x - edge - mark - galley->size().x), rect.center().y - galley->size().y / 2},
+               galley, colour);
+    } else {
+      // A squeezed chip breaks its label between words, on two rows centred
+      // in the room left of its mark; a word still too wide is drawn smaller.
+      galley = ui::whole_words_galley(row.ctx(), c.label, 15 * s * text_scale, colour, room, 2, true);
+      const f32 cx = rect.min.x + edge + accent + room / 2;
+      p.galley({cx - galley->rect.min.x - galley->size().x / 2, rect.center().y - galley->rect.min.y - galley->size().y / 2},
+               galley, colour);
+    }
     if (has_tip && c.symbol_tip) {
       p.text({rect.max.x - 10 * s, rect.center().y}, ui::Align2::right_center(), std::string(PHONE_SOON_GLYPH),
              ui::body_font(15 * s), SETUP_DIM);
@@ -377,17 +390,20 @@ std::pair<f32, f32> ai_players_row(ui::Ui& row, const AiPlayersBounds& b, u32& n
   return {nations_x, tribes_x};
 }
 
+// The room left on a control row: a switch's words wrap within it.
+f32 row_room(const ui::Ui& row) { return row.available_rect_before_wrap().width(); }
+
 // STARTING PROTECTION: the switch with the panel's one line, shown but not
 // tappable on a difficulty without protection.
 ui::Response protection_switch_row(ui::Ui& row, bool& on, std::string_view hint, bool offered, f32 s) {
   return ui::labelled_switch(row, on, hint, 13 * s, SETUP_NOTE,
-                             offered ? ui::SwitchState::Active : ui::SwitchState::Disabled);
+                             offered ? ui::SwitchState::Active : ui::SwitchState::Disabled, row_room(row));
 }
 
 // CULTURES outside Outside Threat (or with cultures off): the switch and its one line.
 ui::Response culture_switch_row(ui::Ui& row, bool& cultures, f32 s) {
   return ui::labelled_switch(row, cultures, "Choose a card before the match; every nation plays one too.", 13 * s,
-                             SETUP_NOTE, ui::SwitchState::Active);
+                             SETUP_NOTE, ui::SwitchState::Active, row_room(row));
 }
 
 // NAME: the compact name field; an empty field stands for "You".
@@ -413,7 +429,7 @@ ui::Response world_row(ui::Ui& row, u64& seed, f32 s, f32 height) {
 
 // One of the four OPTIONS: a switch with its label.
 ui::Response option_switch_row(ui::Ui& row, bool& field, std::string_view label, f32 s) {
-  return ui::labelled_switch(row, field, label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active);
+  return ui::labelled_switch(row, field, label, 15 * s, SETUP_BRIGHT, ui::SwitchState::Active, row_room(row));
 }
 
 // The Map page's "Realistic look" switch over the map's own choice.

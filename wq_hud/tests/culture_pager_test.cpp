@@ -5,6 +5,8 @@
 // rules items, and pictures of the page at rest, mid-swipe and chosen.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,16 +14,21 @@
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/cultures/face.h"
-#include "wq_hud/screens/culture_pager.h"
-#include "wq_hud/screens/culture_rules_items.h"
+#include "wq_hud/frame/run.h"
+#include "wq_hud/front/body.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/research/texts.h"
 #include "wq_hud/screens/culture_host.h"
+#include "wq_hud/screens/culture_pager.h"
+#include "wq_hud/screens/culture_rules_items.h"
+#include "wq_hud/tests/three_realms.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/game/match.h"
 #include "wq_ui/gui/headless.h"
 #include "wq_ui/testing/ui_gpu_harness.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -363,6 +370,94 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CulturePagerPage,
                          ::testing::Values(PagerSize{"phone", {914, 411}, 2, 1.0F},
                                            PagerSize{"tablet", {1600, 900}, 1, 1.0F}),
                          [](const auto& size) { return std::string(size.param.name); });
+
+// ---- the way to the page
+
+// The culture choice on a touch layout is the pager and never the desktop
+// form, on both ways to it: the set-up page's "Choose culture" and the start
+// gate. A phone's two sizes and a tablet's, and the desktop as the control. No
+// text of the touch page speaks of clicks.
+TEST(CulturePagerRoute, TouchLayoutsNeverReachTheDesktopScreen) {
+  struct Case {
+    const char* name;
+    ui::Vec2 screen;
+    u8 layout_class;
+    bool pager;
+  };
+  const Case cases[] = {{"phone 640x360", {640, 360}, 2, true},
+                        {"phone 800x360", {800, 360}, 2, true},
+                        {"tablet 1280x800", {1280, 800}, 1, true},
+                        {"desktop 1280x800", {1280, 800}, 0, false}};
+  for (const Case& c : cases) {
+    for (const bool gate : {false, true}) {
+      const std::string where = fmt::format("{}, {}", c.name, gate ? "the start gate" : "the set-up page");
+      const ui::CellScope<bool> touch_words(ui::touch_layout_flag(), c.layout_class != 0);
+      ui::testing::Harness h(c.screen);
+      ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+      Hud hud = new_hud({"europe"}, {}, !gate);
+      hud.layout_class = c.layout_class;
+      if (c.layout_class != 0) hud.touch_scale = 1.0F;
+      HudActions actions;
+      sim::Match m = test_support::three_named_realms();
+      m.settings.start_gate = sim::GateRules{200, 450, 30};
+      m.start_gate_state = sim::StartGateState{.phase = 1, .elapsed = 0};
+      f32 now = 10;
+      std::vector<std::string> painted;  // the texts of the last frame, painted or in the widget-info log
+      auto keep_texts = [&](ui::Context& ctx) {
+        painted.clear();
+        for (const ui::LayerId layer : ctx.graphics().layer_ids())
+          for (const ui::ClippedShape& shape : ctx.graphics().list(layer))
+            if (const auto* t = std::get_if<ui::TextShape>(&shape.shape)) painted.push_back(t->galley->text());
+      };
+      auto frame = [&] {
+        if (gate) {
+          HudInput in;
+          in.match = &m;
+          in.local_realm = 1;
+          in.anim_time = now;
+          h.frame_ctx([&](ui::Context& ctx) {
+            actions = run_hud(ctx, hud, in);
+            keep_texts(ctx);
+          });
+        } else {
+          h.frame([&](ui::Ui& ui) {
+            main_menu_body(ui, hud, now, actions);
+            keep_texts(ui.ctx());
+          });
+        }
+        now += 0.05F;
+      };
+      if (!gate) {
+        // The Singleplayer page with cultures on: its start button reads "Choose culture".
+        hud.menu_page = 1;
+        hud.match_choices.cultures = true;
+        frame();
+        frame();
+        const ui::WidgetReport* start = h.report(ui::WidgetType::Button, "Choose culture");
+        ASSERT_TRUE(start) << where;
+        const ui::Pos2 at = start->rect.center();
+        h.move(at);
+        frame();
+        h.press(at);
+        frame();
+        h.release(at);
+      }
+      for (int i = 0; i < 3; ++i) frame();
+      ASSERT_TRUE(hud.culture_screen) << where << ": the culture choice is open";
+      std::vector<std::string> texts = painted;
+      for (const ui::WidgetReport& w : h.last().platform_output.widgets) texts.push_back(w.info.label);
+      auto shows = [&](std::string_view text) { return std::ranges::find(texts, text) != texts.end(); };
+      EXPECT_EQ(shows("Swipe through the cards and tap one to select it."), c.pager) << where;
+      EXPECT_EQ(std::ranges::any_of(texts, [](const std::string& t) { return t.starts_with("Click a card"); }), !c.pager)
+          << where;
+      if (!c.pager) continue;
+      for (const std::string& t : texts) {
+        EXPECT_EQ(t.find("Click"), std::string::npos) << where << ": " << t;
+        EXPECT_EQ(t.find("click"), std::string::npos) << where << ": " << t;
+      }
+    }
+  }
+}
 
 // ---- the rules items
 

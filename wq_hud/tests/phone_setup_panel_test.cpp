@@ -11,7 +11,9 @@
 #include <fmt/format.h>
 
 #include "wq_game/texts/phone_texts.h"
+#include "wq_hud/front/body.h"
 #include "wq_hud/front/frame.h"
+#include "wq_hud/front/home_cards.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/team_labels.h"
 #include "wq_hud/menus/mode_choice.h"
@@ -231,6 +233,110 @@ TEST_F(PhoneSetupPanel, TheModeTilesNamesBreakOnlyBetweenWords) {
     if (!c.whole) continue;
     for (const std::string& name : names) EXPECT_EQ(name.find("\u2026"), std::string::npos) << where << ": " << name;
     EXPECT_GE(names.size(), usize{BANNER_COUNT}) << where;
+  }
+}
+
+// The Singleplayer page at a phone's 640 x 360 and 800 x 360 points, drawn as
+// the window's menu frame draws it: on every pane each control lies inside the
+// page (the Tribes stepper's count and "+" too), each chip's words inside its
+// chip, and a text drawn over two rows ends its first at a space.
+TEST_F(PhoneSetupPanel, EveryControlOfEveryPaneFitsAPhone) {
+  const ui::CellScope<bool> touch(ui::touch_layout_flag(), true);
+  const ui::CellScope<f32> least(ui::ui_min_text_size(), 0.0f);
+  struct Text {
+    std::string text;
+    ui::Rect at;
+    bool breaks_in_a_word;
+  };
+  const std::pair<u8, std::string_view> panes[] = {
+      {PANE_MODE, "Mode"}, {PANE_MAP, "Map"}, {PANE_OPPONENTS, "Opponents"}, {PANE_RULES, "Rules"}, {PANE_ADVANCED, "Advanced"}};
+  hud_.menu_page = 1;
+  for (const ui::Vec2 screen : {ui::Vec2{640, 360}, ui::Vec2{800, 360}}) {
+    h_ = std::make_unique<ui::testing::Harness>(screen);
+    ui::install_fonts(h_->ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    for (const auto& [pane, pane_name] : panes) {
+      const std::string where = fmt::format("{}x{}, {}", screen.x, screen.y, pane_name);
+      hud_.phone_pane = pane;
+      std::vector<Text> drawn;
+      for (int i = 0; i < 2; ++i) {
+        h_->frame([&](ui::Ui& ui) {
+          ui::set_ui_metrics(ui.ctx(), menu_ui_metrics(hud_.touch_scale, hud_.layout_class));
+          main_menu_body(ui, hud_, 10, actions_);
+          drawn.clear();
+          for (const ui::LayerId layer : ui.ctx().graphics().layer_ids()) {
+            for (const ui::ClippedShape& shape : ui.ctx().graphics().list(layer)) {
+              const auto* t = std::get_if<ui::TextShape>(&shape.shape);
+              if (t == nullptr || t->galley->rows.empty()) continue;
+              bool inside = false;
+              const auto& rows = t->galley->rows;
+              for (usize r = 0; r + 1 < rows.size(); ++r)
+                inside |= !rows[r].ends_with_newline && (rows[r].glyphs.empty() || rows[r].glyphs.back().chr != U' ');
+              drawn.push_back({t->galley->text(), t->galley->rect.translate(t->pos.to_vec2()), inside});
+            }
+          }
+        });
+      }
+      ASSERT_EQ(hud_.phone_pane, pane) << where;
+      usize controls = 0;
+      for (const ui::WidgetReport& w : h_->last().platform_output.widgets) {
+        const bool control = w.info.typ == WidgetType::Button || w.info.typ == WidgetType::SelectableLabel ||
+                             w.info.typ == WidgetType::Checkbox || w.info.typ == WidgetType::TextEdit;
+        if (!control) continue;
+        ++controls;
+        EXPECT_TRUE(w.rect.min.x >= 0 && w.rect.max.x <= screen.x + 0.5f)
+            << where << ": \"" << w.info.label << "\" at x " << w.rect.min.x << " to " << w.rect.max.x;
+        if (w.info.typ != WidgetType::SelectableLabel) continue;
+        // A text that starts on a chip ends on it.
+        for (const Text& t : drawn) {
+          if (!w.rect.contains(ui::Pos2{t.at.min.x + 1, t.at.center().y})) continue;
+          EXPECT_LE(t.at.max.x, w.rect.max.x + 0.5f) << where << ": the words of \"" << t.text << "\" run past the chip \""
+                                                     << w.info.label << "\"";
+        }
+      }
+      EXPECT_GT(controls, 0u) << where;
+      for (const Text& t : drawn) EXPECT_FALSE(t.breaks_in_a_word) << where << ": \"" << t.text << "\" breaks inside a word";
+    }
+    // The Tribes stepper whole: its "+" inside the page.
+    hud_.phone_pane = PANE_OPPONENTS;
+    h_->frame([&](ui::Ui& ui) {
+      ui::set_ui_metrics(ui.ctx(), menu_ui_metrics(hud_.touch_scale, hud_.layout_class));
+      main_menu_body(ui, hud_, 10, actions_);
+    });
+    usize pluses = 0;
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets)
+      if (w.info.typ == WidgetType::Button && w.info.label == "+") ++pluses;
+    EXPECT_EQ(pluses, 2u) << screen.x << ": the Nations and the Tribes steppers' \"+\"";
+    EXPECT_TRUE(std::ranges::any_of(h_->last().platform_output.widgets,
+                                    [](const ui::WidgetReport& w) { return w.info.label.starts_with("Tribes "); }));
+    // The home page: a text that starts on a card ends on it (the Cantons
+    // card's "Coming soon" pill too).
+    hud_.menu_page = 0;
+    std::vector<std::pair<std::string, ui::Rect>> texts_drawn;
+    for (int i = 0; i < 2; ++i) {
+      h_->frame([&](ui::Ui& ui) {
+        ui::set_ui_metrics(ui.ctx(), menu_ui_metrics(hud_.touch_scale, hud_.layout_class));
+        main_menu_body(ui, hud_, 10, actions_);
+        texts_drawn.clear();
+        for (const ui::LayerId layer : ui.ctx().graphics().layer_ids())
+          for (const ui::ClippedShape& shape : ui.ctx().graphics().list(layer))
+            if (const auto* t = std::get_if<ui::TextShape>(&shape.shape))
+              texts_drawn.emplace_back(t->galley->text(), t->galley->rect.translate(t->pos.to_vec2()));
+      });
+    }
+    usize cards = 0;
+    for (const ui::WidgetReport& w : h_->last().platform_output.widgets) {
+      if (w.info.typ != WidgetType::Button || w.rect.height() < 40) continue;
+      const bool a_card = std::ranges::any_of(HOME_CARDS, [&](const HomeCard& c) { return c.title == w.info.label; });
+      if (!a_card) continue;
+      ++cards;
+      for (const auto& [text, at] : texts_drawn) {
+        if (!w.rect.contains(ui::Pos2{at.min.x + 1, at.center().y})) continue;
+        EXPECT_LE(at.max.x, w.rect.max.x + 0.5f) << screen.x << ": \"" << text << "\" runs past the card "
+                                                 << w.info.label;
+      }
+    }
+    EXPECT_EQ(cards, HOME_CARDS.size()) << screen.x;
+    hud_.menu_page = 1;
   }
 }
 
