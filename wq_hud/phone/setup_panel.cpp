@@ -1,6 +1,7 @@
 #include "wq_hud/phone/setup_panel.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <type_traits>
@@ -452,6 +453,18 @@ f32 count_stepper_width(ui::Ui& ui, std::string_view caption, f32 s, f32 height)
 bool phone_steppers_stacked(ui::Ui& ui, f32 control_width, f32 s, f32 height) {
   return count_stepper_width(ui, "Nations", s, height) + 12 * s + count_stepper_width(ui, "Tribes", s, height) >
          control_width;
+}
+
+// The four option switches stand one under the other when half the control
+// column cannot hold the longest label on one line beside its switch.
+constexpr std::array<std::string_view, 4> PHONE_OPTION_LABELS{"No nukes", "Instant construction", "Instant research",
+                                                               "Infinite gold"};
+bool phone_options_stacked(ui::Ui& ui, f32 control_width, f32 s) {
+  const f32 half = std::floor((control_width - 12 * s) / 2);
+  f32 widest = 0;
+  for (const std::string_view label : PHONE_OPTION_LABELS)
+    widest = std::max(widest, ui.ctx().layout_no_wrap(std::string(label), ui::body_font(15 * s), SETUP_BRIGHT)->size().x);
+  return widest + 44 > half;
 }
 
 // ---- the panes
@@ -1008,7 +1021,10 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     y = row.max.y + grid.g;
   }
   {
-    const ui::Rect row = phone_row_rect(grid, y, 2 * grid.h + grid.g);
+    const f32 rows = phone_options_stacked(ui, rect.max.x - phone_control_rect(grid, phone_row_rect(grid, y, grid.h)).min.x, s)
+                         ? 4.0f
+                         : 2.0f;
+    const ui::Rect row = phone_row_rect(grid, y, rows * grid.h + (rows - 1) * grid.g);
     phone_row_label(ui, phone_label_rect(grid, row), "OPTIONS", s);
     const ui::Rect control = phone_control_rect(grid, row);
     struct PhoneOptionSwitch {
@@ -1016,14 +1032,15 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
       std::string_view label;
       std::string_view hint;
     };
-    PhoneOptionSwitch switches[] = {{c.no_nukes, "No nukes", ""},
-                                    {c.instant_build, "Instant construction", ""},
-                                    {c.instant_research, "Instant research", "For playtests."},
-                                    {c.infinite_gold, "Infinite gold", "A sandbox."}};
-    const f32 cw = std::floor((rect.max.x - control.min.x - 12 * s) / 2);
+    PhoneOptionSwitch switches[] = {{c.no_nukes, PHONE_OPTION_LABELS[0], ""},
+                                    {c.instant_build, PHONE_OPTION_LABELS[1], ""},
+                                    {c.instant_research, PHONE_OPTION_LABELS[2], "For playtests."},
+                                    {c.infinite_gold, PHONE_OPTION_LABELS[3], "A sandbox."}};
+    const bool stacked = phone_options_stacked(ui, rect.max.x - control.min.x, s);
+    const f32 cw = stacked ? rect.max.x - control.min.x : std::floor((rect.max.x - control.min.x - 12 * s) / 2);
     for (usize i = 0; i < 4; ++i) {
-      const f32 x = control.min.x + static_cast<f32>(i % 2) * (cw + 12 * s);
-      const f32 top = row.min.y + static_cast<f32>(i / 2) * (grid.h + grid.g);
+      const f32 x = control.min.x + (stacked ? 0.0f : static_cast<f32>(i % 2) * (cw + 12 * s));
+      const f32 top = row.min.y + static_cast<f32>(stacked ? i : i / 2) * (grid.h + grid.g);
       const ui::Rect cell{{x, top}, {x + cw, top + grid.h}};
       phone_panel_row(ui, cell, fmt::format("option{}", i), ctx.editable, s,
                       [&](ui::Ui& r) { return option_switch_row(r, switches[i].field, switches[i].label, s); });
@@ -1059,7 +1076,12 @@ f32 phone_pane_content_height(ui::Ui& ui, const PhonePaneContext& ctx, u8 pane, 
       else k = c.cultures ? 2 : 1;
       return s * (k * rh + std::max(k - 1, 0.0f) * rg + m * nh);
     }
-    case PANE_ADVANCED: return ctx.lobby ? s * (3 * rh + 2 * rg) : s * (5 * rh + 4 * rg);
+    case PANE_ADVANCED: {
+      // Options one under the other take two rows more.
+      const f32 control = inner_rect.width() - 10 * s - phone_label_column(inner_rect.width() - 10 * s, s);
+      const f32 more = phone_options_stacked(ui, control, s) ? 2 * (rh + rg) : 0;
+      return ctx.lobby ? s * (3 * rh + 2 * rg + more) : s * (5 * rh + 4 * rg + more);
+    }
     case PANE_MATCH: {
       f32 bottom = 0;
       for (const ui::Rect& r : three_column_grid({0, 0}, 600 * s, s, maps)) bottom = std::max(bottom, r.max.y);

@@ -286,11 +286,11 @@ TEST_F(PhoneSetupPanel, EveryControlOfEveryPaneFitsAPhone) {
         EXPECT_TRUE(w.rect.min.x >= 0 && w.rect.max.x <= screen.x + 0.5f)
             << where << ": \"" << w.info.label << "\" at x " << w.rect.min.x << " to " << w.rect.max.x;
         if (w.info.typ != WidgetType::SelectableLabel) continue;
-        // A text that starts on a chip ends on it.
+        // A text centred on a chip or a map tile lies within it.
         for (const Text& t : drawn) {
-          if (!w.rect.contains(ui::Pos2{t.at.min.x + 1, t.at.center().y})) continue;
-          EXPECT_LE(t.at.max.x, w.rect.max.x + 0.5f) << where << ": the words of \"" << t.text << "\" run past the chip \""
-                                                     << w.info.label << "\"";
+          if (!w.rect.contains(t.at.center())) continue;
+          EXPECT_TRUE(t.at.min.x >= w.rect.min.x - 0.5f && t.at.max.x <= w.rect.max.x + 0.5f)
+              << where << ": the words of \"" << t.text << "\" run past the chip \"" << w.info.label << "\"";
         }
       }
       EXPECT_GT(controls, 0u) << where;

@@ -121,6 +121,10 @@ MapTileOutcome map_tile(Ui& ui, Rect tile, std::string_view map, const std::opti
   auto galley = p.layout_no_wrap(title, body_font(font_size), TITLE_COLOUR);
   if (galley->size().x > room) {
     font_size = std::max(1.0f, std::floor(font_size * room / galley->size().x * 10) / 10);
+    // A long name in a narrow tile is drawn below the frame's smallest text
+    // size and off its font ladder rather than past the tile's edges.
+    const CellScope<f32> least(ui_min_text_size(), std::fmin(ui_min_text_size(), font_size));
+    const CellScope<f32> ladder(ui_text_scale(), 0.0f);
     galley = p.layout_no_wrap(title, body_font(font_size), TITLE_COLOUR);
   }
   p.galley({tile.center().x - galley->size().x / 2, g.well.max.y + 6 * s}, galley, TITLE_COLOUR);
