@@ -455,6 +455,26 @@ bool phone_steppers_stacked(ui::Ui& ui, f32 control_width, f32 s, f32 height) {
          control_width;
 }
 
+// DETAIL's chips and note: the note beside the chips while it fits there in two
+// rows (whole, else the tile count alone), else whole on a line under them.
+const std::pair<std::string, u8> DETAIL_CHIPS[] = {{"Full", 0}, {"Quarter", 1}, {"Sixteenth", 2}};
+struct DetailNote {
+  std::string text;
+  bool under = false;
+};
+DetailNote detail_note(ui::Ui& ui, const PhonePaneContext& ctx, f32 control_width) {
+  const game::MatchChoices& c = *ctx.setup;
+  const f32 s = ctx.scale;
+  const f32 span = phone_chips_natural_span(ui, byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.res)), s);
+  const auto size = map_thumbnail(ui.ctx(), *ctx.hud, c.map).grid_sizes[std::min<u8>(static_cast<u8>(c.res), 2)];
+  const std::string full = detail_label(static_cast<u8>(c.res), size.first, size.second);
+  const f32 room = control_width - span - 12 * s;
+  if (phone_text_fits(ui, full, 13 * s, room, 2)) return {full, false};
+  std::string tiles = fmt::format("{} x {} tiles", size.first, size.second);
+  if (phone_text_fits(ui, tiles, 13 * s, room, 2)) return {std::move(tiles), false};
+  return {full, true};
+}
+
 // The four option switches stand one under the other when half the control
 // column cannot hold the longest label on one line beside its switch.
 constexpr std::array<std::string_view, 4> PHONE_OPTION_LABELS{"No nukes", "Instant construction", "Instant research",
@@ -1003,22 +1023,23 @@ void phone_advanced_pane(ui::Ui& ui, PhonePaneContext& ctx, ui::Rect rect) {
     const ui::Rect row = phone_row_rect(grid, y, grid.h);
     phone_row_label(ui, phone_label_rect(grid, row), "DETAIL", s);
     const ui::Rect control = phone_control_rect(grid, row);
-    const std::pair<std::string, u8> details[] = {{"Full", 0}, {"Quarter", 1}, {"Sixteenth", 2}};
-    const std::vector<PhoneChip<u8>> chips = byte_chip_entries(details, static_cast<u8>(c.res));
+    const std::vector<PhoneChip<u8>> chips = byte_chip_entries(DETAIL_CHIPS, static_cast<u8>(c.res));
     const f32 span = phone_chips_natural_span(ui, chips, s);
     std::optional<PanelToast> fresh;
     const auto [v, used] = phone_panel_row(ui, control, "detail", ctx.editable, s, [&](ui::Ui& r) {
       return phone_chip_row(r, s, grid.h, chips, 1, fresh, false, control.width());
     });
     if (v) c.res = static_cast<sim::Resolution>(*v);
-    const auto size = map_thumbnail(ui.ctx(), *ctx.hud, c.map).grid_sizes[std::min<u8>(static_cast<u8>(c.res), 2)];
-    const std::string full = detail_label(static_cast<u8>(c.res), size.first, size.second);
-    const f32 room = control.width() - span - 12 * s;
-    const std::string text =
-        phone_text_fits(ui, full, 13 * s, room, 2) ? full : fmt::format("{} x {} tiles", size.first, size.second);
-    phone_fit_label(ui, ui::Rect{{control.min.x + span + 12 * s, control.min.y}, control.max}, text, 13 * s,
-                     SETUP_NOTE, 2);
-    y = row.max.y + grid.g;
+    const DetailNote note = detail_note(ui, ctx, control.width());
+    if (note.under) {
+      phone_fit_label(ui, ui::Rect{{control.min.x, row.max.y}, {rect.max.x, row.max.y + ctx.note_height * s}}, note.text,
+                       12 * s, SETUP_NOTE, 1);
+      y = row.max.y + ctx.note_height * s + grid.g;
+    } else {
+      phone_fit_label(ui, ui::Rect{{control.min.x + span + 12 * s, control.min.y}, control.max}, note.text, 13 * s,
+                       SETUP_NOTE, 2);
+      y = row.max.y + grid.g;
+    }
   }
   {
     const f32 rows = phone_options_stacked(ui, rect.max.x - phone_control_rect(grid, phone_row_rect(grid, y, grid.h)).min.x, s)
@@ -1079,7 +1100,8 @@ f32 phone_pane_content_height(ui::Ui& ui, const PhonePaneContext& ctx, u8 pane, 
     case PANE_ADVANCED: {
       // Options one under the other take two rows more.
       const f32 control = inner_rect.width() - 10 * s - phone_label_column(inner_rect.width() - 10 * s, s);
-      const f32 more = phone_options_stacked(ui, control, s) ? 2 * (rh + rg) : 0;
+      const f32 more = (phone_options_stacked(ui, control, s) ? 2 * (rh + rg) : 0) +
+                       (detail_note(ui, ctx, control).under ? nh : 0);
       return ctx.lobby ? s * (3 * rh + 2 * rg + more) : s * (5 * rh + 4 * rg + more);
     }
     case PANE_MATCH: {

@@ -294,6 +294,10 @@ TEST_F(PhoneSetupPanel, EveryControlOfEveryPaneFitsAPhone) {
         }
       }
       EXPECT_GT(controls, 0u) << where;
+      if (pane == PANE_ADVANCED) {
+        EXPECT_TRUE(std::ranges::any_of(drawn, [](const Text& t) { return t.text.ends_with(" tiles"); }))
+            << where << ": the detail's note is whole";
+      }
       for (const Text& t : drawn) EXPECT_FALSE(t.breaks_in_a_word) << where << ": \"" << t.text << "\" breaks inside a word";
     }
     // The Tribes stepper whole: its "+" inside the page.
