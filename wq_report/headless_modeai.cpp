@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -493,17 +496,16 @@ std::string side_label(const Match& m, u16 realm) {
   return "no side";
 }
 
-std::string whiteout_tail(const ModeAiCensus& c, const Match& m) {
-  const auto end_of = [&](u16 realm) -> std::optional<u32> {
-    for (const WhiteoutEnd& e : c.whiteout_ends) {
-      if (e.realm == realm) return e.tick;
-    }
-    return std::nullopt;
-  };
-  std::vector<u32> ends;
-  for (u16 id = 1; id < m.players.size(); ++id) {
-    if (census_nation(m, id) && !realm_benched(m, id)) ends.push_back(end_of(id).value_or(m.tick));
+std::optional<u32> first_whiteout_end(const ModeAiCensus& c, u16 realm) {
+  for (const WhiteoutEnd& e : c.whiteout_ends) {
+    if (e.realm == realm) return e.tick;
   }
+  return std::nullopt;
+}
+
+std::string whiteout_tail(const ModeAiCensus& c, const Match& m) {
+  const auto end_of = [&](u16 realm) { return first_whiteout_end(c, realm); };
+  std::vector<u32> ends = nation_ends(c, m);
   if (ends.empty()) return "no nation";
   std::sort(ends.begin(), ends.end());
   const usize h = ends.size() / 2;
@@ -526,6 +528,23 @@ std::string whiteout_tail(const ModeAiCensus& c, const Match& m) {
 }
 
 }  // namespace
+
+std::vector<HegemonyClock> long_clocks(const ModeAiCensus& c, const Match& m) {
+  std::vector<HegemonyClock> out;
+  for (const HegemonyClock& k : c.clocks) {
+    const u32 end = k.ended ? k.end_tick : m.tick;
+    if (end >= k.start_tick && end - k.start_tick >= 300) out.push_back(k);
+  }
+  return out;
+}
+
+std::vector<u32> nation_ends(const ModeAiCensus& c, const Match& m) {
+  std::vector<u32> ends;
+  for (u16 id = 1; id < m.players.size(); ++id) {
+    if (census_nation(m, id) && !realm_benched(m, id)) ends.push_back(first_whiteout_end(c, id).value_or(m.tick));
+  }
+  return ends;
+}
 
 namespace {
 
@@ -556,18 +575,16 @@ std::string mode_ai_report_lines(const ModeAiCensus& c, const Match& m) {
 
   std::vector<std::string> lines;
   if (m.settings.hegemony) {
-    const auto counts = [&](bool long_only) {
+    const auto counts = [](std::span<const HegemonyClock> clocks) {
       std::array<u32, 3> n{};
-      for (const HegemonyClock& k : c.clocks) {
-        const u32 end = k.ended ? k.end_tick : m.tick;
-        if (long_only && (end < k.start_tick || end - k.start_tick < 300)) continue;
+      for (const HegemonyClock& k : clocks) {
         n[0] += 1;
         if (k.answered.size() >= 2) n[1] += 1;
         if (k.broken_early) n[2] += 1;
       }
       return n;
     };
-    const auto all = counts(false), lasting = counts(true);
+    const auto all = counts(c.clocks), lasting = counts(long_clocks(c, m));
     lines.push_back(fmt::format("hegemony: clocks {}, answered {}, broken before 5:00 {}; of {} s or more: clocks {}, "
                                 "answered {}, broken {}",
                                 all[0], all[1], all[2], 30, lasting[0], lasting[1], lasting[2]));

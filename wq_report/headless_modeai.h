@@ -148,6 +148,12 @@ struct ModeAiCensus {
 void record_runner_up_share(ModeAiCensus& census, const sim::Match& match);
 // After a step, with its events.
 void mode_ai_census_tick(ModeAiCensus& census, const sim::Match& match, std::span<const sim::Event> events);
+// The hegemony clocks that lasted 300 ticks or more: to their end, or to the
+// match's tick while they run (a clock that ended before it started lasted 0).
+std::vector<HegemonyClock> long_clocks(const ModeAiCensus& census, const sim::Match& match);
+// Per nation that is neither an outsider nor benched, in realm order: the tick
+// of its first whiteout end, or the match's tick while it stands.
+std::vector<u32> nation_ends(const ModeAiCensus& census, const sim::Match& match);
 // The wars and pacts lines, then the "mode ai: " lines.
 void print_mode_ai_report(std::string& out, const ModeAiCensus& census, const sim::Match& match);
 

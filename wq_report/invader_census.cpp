@@ -49,6 +49,19 @@ std::string land_text(const Match& m, u32 tiles, usize own) {
 
 }  // namespace
 
+TroopSplit realm_troop_split(const Match& m, u16 realm) {
+  TroopSplit out;
+  if (realm < m.players.size()) out.home = m.players[realm].troops;
+  for (const sim::AttackState& a : m.attacks) {
+    if (a.attacker == realm && !a.finished) out.fronts += std::max(a.troops, 0.0);
+  }
+  for (const sim::Unit& u : m.units) {
+    if (!u.alive || u.owner != realm) continue;
+    if (const auto* t = u.data.get_if<sim::UnitData::Transport>()) out.sea += t->troops;
+  }
+  return out;
+}
+
 namespace {
 
 std::string invader_census_lines(InvaderRecords& records, const Match& m, usize k, std::string_view end, u32 end_tick,
@@ -63,14 +76,7 @@ std::string invader_census_lines(InvaderRecords& records, const Match& m, usize 
   const bool placed = r != nullptr && r->seated;
   const u32 tiles = r != nullptr ? r->tiles : 0;
 
-  f64 fronts = 0.0, sea = 0.0;
-  for (const sim::AttackState& a : m.attacks) {
-    if (a.attacker == realm && !a.finished) fronts += std::max(a.troops, 0.0);
-  }
-  for (const sim::Unit& u : m.units) {
-    if (!u.alive || u.owner != realm) continue;
-    if (const auto* t = u.data.get_if<sim::UnitData::Transport>()) sea += t->troops;
-  }
+  const TroopSplit troops = realm_troop_split(m, realm);
   const InvaderPeak peak = k < records.peaks.size() ? records.peaks[k] : InvaderPeak{};
   const u32 put_out = k < records.put_out.size() ? records.put_out[k] : 0;
   const u32 projects = realm < m.realm_rules.size() ? static_cast<u32>(std::popcount(m.realm_rules[realm].research)) : 0;
@@ -88,7 +94,7 @@ std::string invader_census_lines(InvaderRecords& records, const Match& m, usize 
       killer ? fmt::format("-by-{}", *killer) : std::string(),
       placed ? fmt_fixed(static_cast<f64>(end_tick > o.arrival_tick ? end_tick - o.arrival_tick : 0) / 600.0, 2) : std::string("-"),
       land_text(m, tiles, o.home_tiles.size()), land_text(m, peak.tiles, o.home_tiles.size()), game_time(peak.tick),
-      fmt_fixed(r != nullptr ? r->troops : 0.0, 0), fmt_fixed(fronts, 0), fmt_fixed(sea, 0), fmt_fixed(f.sent_humans, 0),
+      fmt_fixed(troops.home, 0), fmt_fixed(troops.fronts, 0), fmt_fixed(troops.sea, 0), fmt_fixed(f.sent_humans, 0),
       fmt_fixed(f.sent_nations, 0), fmt_fixed(f.sent_tribes, 0),
       f.first ? fmt::format("{}@{}", realm_name(m, f.first->target), game_time(f.first->tick)) : std::string("-"),
       f.first ? std::string(1, f.first->letter) : std::string("-"),

@@ -71,6 +71,16 @@ struct InvaderRecords {
   friend bool operator==(const InvaderRecords&, const InvaderRecords&) = default;
 };
 
+// A realm's troops at home, in its running attacks (each at least 0) and
+// aboard its live landing boats.
+struct TroopSplit {
+  f64 home = 0.0;
+  f64 fronts = 0.0;
+  f64 sea = 0.0;
+  friend bool operator==(const TroopSplit&, const TroopSplit&) = default;
+};
+TroopSplit realm_troop_split(const sim::Match& match, u16 realm);
+
 // The two census lines of invader `k` (each ending in "\n"), once: empty when
 // they were given before or `k` names no invader. `end` is how it ended
 // ("conquered", "spent", "bell", "standing", "not_come"); `killer` the name of

@@ -161,8 +161,8 @@ void append_world_lines(std::string& out, const Match& m, const RunStats& s) {
       e[0].taken_whole + e[1].taken_whole + e[2].taken_whole, e[0].pockets, e[0].tiles, e[0].taken_whole,
       e[1].pockets, e[1].tiles, e[1].taken_whole, e[2].pockets, e[2].tiles, e[2].taken_whole);
   for (const Encirclement& p : s.largest_pockets) {
-    out += fmt::format("  {} tiles of {} to {} at {}, tick {} ({})\n", p.tiles, m.players[p.victim].name,
-                       m.players[p.by].name, tile_position(m, p.at), p.tick, clock_text(p.tick));
+    out += fmt::format("  {} tiles of {} to {} at {}, tick {} ({})\n", p.tiles, listed_realm_name(m, p.victim),
+                       listed_realm_name(m, p.by), tile_position(m, p.at), p.tick, clock_text(p.tick));
   }
   const u64 rails = m.rails.size();
   const u64 rails_to_airports = static_cast<u64>(std::count_if(m.rails.begin(), m.rails.end(), [&m](const sim::Rail& rail) {

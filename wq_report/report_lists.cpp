@@ -23,11 +23,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> RAIN_BUCKETS{"leader", "top quarter", "middle half", "bottom quarter"};
 
-const std::string& listed_realm_name(const Match& m, u16 realm) {
-  if (realm >= m.players.size()) panic(fmt::format("realm {} of a report list is not a realm of the match", realm));
-  return m.players[realm].name;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- orders
@@ -120,14 +115,16 @@ std::vector<std::string> mirv_rain_entry(std::span<const MirvRain> rains, const 
   return out;
 }
 
-std::vector<std::string> pick_tally_entries(const PickTally& tally) {
+std::string pick_line_text(u8 pick, const std::pair<u32, u32>& counts) {
+  const std::string_view name =
+      pick < sim::PICK_KIND_COUNT ? sim::pick_display_name(static_cast<sim::PickKind>(pick)) : std::string_view("?");
+  return counts.second == 0 ? fmt::format("{} {}", name, counts.first)
+                            : fmt::format("{} {} ({} reserved)", name, counts.first, counts.second);
+}
+
+std::vector<std::string> pick_count_lines(const PickTally& tally) {
   std::vector<std::string> out;
-  for (const auto& [pick, counts] : tally) {
-    const std::string_view name =
-        pick < sim::PICK_KIND_COUNT ? sim::pick_display_name(static_cast<sim::PickKind>(pick)) : std::string_view("?");
-    out.push_back(counts.second == 0 ? fmt::format("{} {}", name, counts.first)
-                                     : fmt::format("{} {} ({} reserved)", name, counts.first, counts.second));
-  }
+  for (const auto& [pick, counts] : tally) out.push_back(pick_line_text(pick, counts));
   return out;
 }
 
@@ -196,11 +193,13 @@ std::vector<std::pair<u16, u32>> fortress_sites(const Match& m) {
   return out;
 }
 
+bool front_near_tile(const Match& m, const sim::AttackState& attack, u32 tile) { return tile_near_set(m, attack.front, tile); }
+
 std::vector<u16> opponents_near(const Match& m, u16 realm, u32 tile) {
   std::vector<u16> out;
   for (const sim::AttackState& a : m.attacks) {
     if (a.finished || a.target == 0 || (a.attacker != realm && a.target != realm)) continue;
-    if (tile_near_set(m, a.front, tile)) out.push_back(a.attacker == realm ? a.target : a.attacker);
+    if (front_near_tile(m, a, tile)) out.push_back(a.attacker == realm ? a.target : a.attacker);
   }
   return out;
 }

@@ -116,8 +116,11 @@ std::vector<std::string> saving_goal_entry(std::span<const SavingGoal> goals, us
 // "{} ({}) {} placed, {} stopped, {} burst on it: {} of {} troops ({:.0}%)" for
 // every rain, in the caller's order; an army of 0 divides by 1.
 std::vector<std::string> mirv_rain_entry(std::span<const MirvRain> rains, const sim::Match& match);
-// "{} {}" (path, count), or "{} {} ({} reserved)", in path order.
-std::vector<std::string> pick_tally_entries(const PickTally& tally);
+// One entry of a pick tally: "{} {}" (path, count), or "{} {} ({} reserved)"
+// while some of its realms still wait for it.
+std::string pick_line_text(u8 pick, const std::pair<u32, u32>& counts);
+// The tally's entries in path order, each as `pick_line_text` writes it.
+std::vector<std::string> pick_count_lines(const PickTally& tally);
 // The teams (two in a Humans vs AI match, else the settings' count) with the
 // tiles of their members, then, in a Humans vs AI match or beside a team list,
 // each nation on no team with its own tiles. Outsiders are on no side.
@@ -149,6 +152,9 @@ std::optional<i64> nearest_front_distance(const sim::Match& match, u16 realm, u3
 std::vector<FrontCentreEntry> running_front_centres(const sim::Match& match);
 // (owner, tile) of every live Wanderburg, in unit-list order.
 std::vector<std::pair<u16, u32>> fortress_sites(const sim::Match& match);
+// The attack's front has a tile within 30 tiles of the tile (only the 61 rows
+// around it are looked at).
+bool front_near_tile(const sim::Match& match, const sim::AttackState& attack, u32 tile);
 // For each attack, in list order, that still runs, has a target other than
 // Nobody, has the realm on one of its sides and whose front comes within 30
 // tiles of the tile: the attack's other side. Duplicates are kept.

@@ -219,8 +219,8 @@ void append_navy_lines(std::string& out, const Match& m, const RunStats& s) {
   for (const auto& [port, by] : m.navy->blockades) {
     if (listed++ == BLOCKADE_LINES) break;
     const u16 holder = port < m.tile_owner.size() ? m.tile_owner[port] : 0;
-    out += fmt::format("  blockade: {}'s port at {} by {}\n", m.players[holder].name, tile_position(m, port),
-                       m.players[by].name);
+    out += fmt::format("  blockade: {}'s port at {} by {}\n", listed_realm_name(m, holder), tile_position(m, port),
+                       listed_realm_name(m, by));
   }
 }
 
@@ -230,7 +230,7 @@ void append_conduct_lines(std::string& out, const Match& m, const RunStats& s) {
   out += fmt::format("attacks: {} started, {} retreated, {} collided head-on\n", s.attacks_started, s.attacks_retreated,
                      s.attacks_collided);
   std::vector<std::string> victims;
-  for (const auto& [id, n] : s.beams_by_victim) victims.push_back(fmt::format("{} {}", m.players[id].name, n));
+  for (const auto& [id, n] : s.beams_by_victim) victims.push_back(fmt::format("{} {}", listed_realm_name(m, id), n));
   out += fmt::format("propaganda beams: {} total, by victim [{}]\n", s.beams, fmt::join(victims, ", "));
   out += fmt::format(
       "propaganda beams: {} told {} s ahead, {} from Auto by players' craft, {} from Auto by nations', {} martial law\n",

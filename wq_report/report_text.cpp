@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "wq_base/panic.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+
 namespace wq::report {
 
 std::string report_amount(f64 x) {
@@ -21,8 +25,14 @@ std::string pad(std::string_view text, usize width, bool left_align) {
 std::string clock_text(u32 tick) { return fmt::format("{:02}:{:02}", tick / 600, (tick / 10) % 60); }
 
 std::string tile_position(const sim::Match& m, u32 tile) {
+  if (tile >= m.map->tile_count()) panic(fmt::format("tile {} of a report line is off the map", tile));
   const u32 w = m.map->width;
   return fmt::format("{},{}", static_cast<i32>(tile % w), static_cast<i32>(tile / w));
+}
+
+const std::string& listed_realm_name(const sim::Match& m, u16 realm) {
+  if (realm >= m.players.size()) panic(fmt::format("realm {} of a report list is not a realm of the match", realm));
+  return m.players[realm].name;
 }
 
 std::string game_time(u32 tick) { return fmt::format("{}:{:02}", tick / 600, (tick / 10) % 60); }

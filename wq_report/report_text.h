@@ -27,8 +27,13 @@ std::string clock_text(u32 tick);
 // "{}:{:02}": minutes (not padded) and seconds of a tick, ten ticks a second.
 std::string game_time(u32 tick);
 
-// "x,y" of a tile of the match's map.
+// "x,y" of a tile of the match's map; a tile off the map is a broken invariant
+// (the panic report).
 std::string tile_position(const sim::Match& match, u32 tile);
+
+// The name of a realm that a tally or a list of the match names; a realm
+// outside the realm list is a broken invariant (the panic report).
+const std::string& listed_realm_name(const sim::Match& match, u16 realm);
 
 // Mean or 0: the quotient, 0 when the count is 0.
 inline f64 mean_or_0(f64 sum, f64 count) { return count == 0.0 ? 0.0 : sum / count; }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "wq_report/report.h"
+#include "wq_report/report_lists.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
@@ -269,7 +270,7 @@ void register_hulls(WanderburgTally& tally, const Match& m, const Scratch& s) {
 template <class Pred>
 bool front_in_disc(const Match& m, u32 tile, Pred pred) {
   return std::any_of(m.attacks.begin(), m.attacks.end(), [&](const sim::AttackState& a) {
-    return !a.finished && pred(a) && tile_near_set(m, a.front, tile);
+    return !a.finished && pred(a) && front_near_tile(m, a, tile);
   });
 }
 
@@ -479,7 +480,7 @@ void count_disc_leading(WanderburgTally& tally, const Match& m) {
   for (const sim::AttackState& a : m.attacks) {
     if (a.finished) continue;
     const std::optional<u32> own = ready_tile(a.attacker);
-    const bool led = own && tile_near_set(m, a.front, *own);
+    const bool led = own && front_near_tile(m, a, *own);
     if (a.target == 0) {
       tally.led_claim_ticks += led ? 1 : 0;
       continue;

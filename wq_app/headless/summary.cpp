@@ -119,7 +119,7 @@ std::string realm_choices_line(const sim::Match& match) {
     }
     if (counts.empty()) continue;
     parts.push_back(fmt::format("{}: {}", game::unit_kind_display_name(kind),
-                                fmt::join(report::pick_tally_entries(counts), ", ")));
+                                fmt::join(report::pick_count_lines(counts), ", ")));
   }
   return fmt::format("realm choices: {}\n", parts.empty() ? std::string("none") : fmt::format("{}", fmt::join(parts, "; ")));
 }

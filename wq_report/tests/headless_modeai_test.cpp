@@ -161,5 +161,26 @@ TEST(ModeAiCensus, TheWhiteoutTail) {
   EXPECT_NE(mode_lines(c, m).find("; no human; the nations' median end "), std::string::npos);
 }
 
+TEST(ModeAiCensus, LongClocksAndNationEnds) {
+  Match m = two_blocks();
+  m.tick = 1000;
+  ModeAiCensus c;
+  const auto clock = [](u32 start, std::optional<u32> end) {
+    return HegemonyClock{.ended = end.has_value(), .end_tick = end.value_or(0), .start_tick = start};
+  };
+  // 299 ticks, 300 ticks, running for 300 ticks to the match's tick, running for 299, ended before it began.
+  c.clocks = {clock(100, 399), clock(100, 400), clock(700, std::nullopt), clock(701, std::nullopt), clock(500, 200)};
+  std::vector<u32> starts;
+  for (const HegemonyClock& k : long_clocks(c, m)) starts.push_back(k.start_tick);
+  EXPECT_EQ(starts, (std::vector<u32>{100, 700}));
+
+  // Realm 2 went out at 600 (its first end counts), realm 1 stands; realm 3 is no nation.
+  c.whiteout_ends = {{2, 600}, {2, 900}, {3, 100}};
+  EXPECT_EQ(nation_ends(c, m), (std::vector<u32>{1000, 600}));
+  m.players[1].kind = RealmKind::Tribe;
+  m.players[2].kind = RealmKind::Tribe;
+  EXPECT_TRUE(nation_ends(c, m).empty());
+}
+
 }  // namespace
 }  // namespace wq::report

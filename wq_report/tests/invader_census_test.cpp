@@ -95,5 +95,23 @@ TEST(InvaderCensus, AnInvaderThatNeverCame) {
   EXPECT_NE(first.find(" first=- first_rule=- first_weakest=- first3=- first3_hunted=- "), std::string::npos) << first;
 }
 
+TEST(InvaderCensus, TroopsAtHomeAtTheFrontsAndAtSea) {
+  Match m = census_match();
+  const auto attack = [&](u16 attacker, f64 troops, bool finished) {
+    sim::AttackState a = running_attack(static_cast<u32>(m.attacks.size() + 1), attacker, 1, troops);
+    a.finished = finished;
+    m.attacks.push_back(a);
+  };
+  attack(3, 700.0, false);
+  attack(3, -50.0, false);  // a spent push counts 0
+  attack(3, 900.0, true);   // over
+  attack(2, 400.0, false);  // another realm's
+  place(m, UnitKind::Transport, 3, 5, sim::UnitData::Transport{.troops = 300.0});
+  place(m, UnitKind::Transport, 3, 6, sim::UnitData::Transport{.troops = 80.0}, false);  // sunk
+  place(m, UnitKind::Transport, 2, 7, sim::UnitData::Transport{.troops = 60.0});
+  EXPECT_EQ(realm_troop_split(m, 3), (TroopSplit{1'499.0, 700.0, 300.0}));
+  EXPECT_EQ(realm_troop_split(m, 2), (TroopSplit{m.players[2].troops, 400.0, 60.0}));
+}
+
 }  // namespace
 }  // namespace wq::report

@@ -1,6 +1,8 @@
 // The report block's lines: each template with its inputs and its exact line,
 // the order of the sections, and the end-of-run lines.
 #include <functional>
+#include <string_view>
+#include <tuple>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -213,6 +215,32 @@ TEST(ReportLines, FourOfSixBlockadesAreListedByTheirPortsCurrentHolder) {
   EXPECT_EQ(lines, (std::vector<std::string>{"  blockade: R2's port at 10,1 by R3", "  blockade: R1's port at 20,1 by R3",
                                              "  blockade: Nobody's port at 30,1 by R3",
                                              "  blockade: Nobody's port at 40,1 by R3"}));
+}
+
+// A realm or tile that the tally names outside the match's lists is a broken
+// invariant: the block stops through the panic report instead of reading past
+// the list.
+TEST(ReportLinesDeathTest, ARealmOrTileOutsideItsListPanics) {
+  const std::vector<std::tuple<std::string_view, std::function<void(Match&, RunStats&)>, std::string_view>> cases{
+      {"a pocket's victim", [](Match&, RunStats& s) { s.largest_pockets.push_back(Encirclement{5, 1, 9, 1, 0}); },
+       "realm 9 of a report list"},
+      {"a pocket's tile", [](Match&, RunStats& s) { s.largest_pockets.push_back(Encirclement{5, 1, 2, 1, 10'000}); },
+       "tile 10000 of a report line"},
+      {"a beam's victim", [](Match&, RunStats& s) { s.beams_by_victim[7] = 1; }, "realm 7 of a report list"},
+      {"a blockader", [](Match& m, RunStats&) { m.navy->blockades[tile_xy(m, 1, 1)] = 8; }, "realm 8 of a report list"},
+  };
+  for (const auto& [name, stage, message] : cases) {
+    Match m = small_match(3);
+    RunStats s;
+    stage(m, s);
+    EXPECT_EXIT(
+        {
+          std::string block;
+          write_report_block(block, m, s, WanderburgTally{});
+        },
+        ::testing::ExitedWithCode(101), std::string(message))
+        << name;
+  }
 }
 
 TEST(ReportLines, EightOfNineSaversAreListed) {

@@ -86,7 +86,7 @@ TEST(ReportEntries, EntriesOfTheReportsLists) {
   PickTally picks;
   picks[static_cast<u8>(sim::PickKind::Shelter)] = {2, 0};
   picks[static_cast<u8>(sim::PickKind::Bastion)] = {1, 1};
-  EXPECT_EQ(pick_tally_entries(picks), (std::vector<std::string>{"Bastion 1 (1 reserved)", "Shelter 2"}));
+  EXPECT_EQ(pick_count_lines(picks), (std::vector<std::string>{"Bastion 1 (1 reserved)", "Shelter 2"}));
 }
 
 TEST(ReportEntries, MatchSidesAndTheRealmsOnNoSide) {
@@ -167,6 +167,9 @@ TEST(ReportCollections, RunningFrontCentresAndTheOpponentsNearATile) {
   attack(7, 2, 3, 0.5, false, 10, 20);    // under one troop: no centre listed
   EXPECT_EQ(opponents_near(m, 1, tile_xy(m, 10, 21)), (std::vector<u16>{2, 3, 2}));
   EXPECT_TRUE(opponents_near(m, 4, tile_xy(m, 10, 21)).empty());
+  // The front of attack 1 at (10, 20): 30 tiles down counts, (21, 22) away does not.
+  EXPECT_TRUE(front_near_tile(m, m.attacks[0], tile_xy(m, 10, 50)));
+  EXPECT_FALSE(front_near_tile(m, m.attacks[0], tile_xy(m, 31, 42)));
 
   const std::vector<FrontCentreEntry> centres = running_front_centres(m);
   ASSERT_EQ(centres.size(), 4u);
