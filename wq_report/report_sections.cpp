@@ -7,6 +7,7 @@
 
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
+#include "wq_report/run_stats.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/relations.h"
@@ -38,6 +39,19 @@ bool level2_asat_sam(const Match& m, const sim::Unit& u) {
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
   if (s == nullptr || s->level < 2 || s->pending != 0) return false;
   return knows_research(m, u.owner, sim::TechId::AntiSatellite);
+}
+
+// tile_distance(a, b) <= reach, the square root taken only within a tile of the
+// edge: the squared distance decides every other pair the same way, the
+// simulation's square root being far closer than a tile to the true one.
+bool within_reach(const Match& m, u32 a, u32 b, f64 reach) {
+  const u32 w = m.map->width;
+  const i64 dx = static_cast<i64>(a % w) - static_cast<i64>(b % w);
+  const i64 dy = static_cast<i64>(a / w) - static_cast<i64>(b / w);
+  const f64 squared = static_cast<f64>(dx * dx + dy * dy);
+  if (squared > (reach + 1.0) * (reach + 1.0)) return false;
+  if (reach >= 1.0 && squared < (reach - 1.0) * (reach - 1.0)) return true;
+  return tile_distance(m, a, b) <= reach;
 }
 
 }  // namespace
@@ -282,7 +296,7 @@ void append_conduct_lines(std::string& out, const Match& m, const RunStats& s) {
     assets += 1;
     const bool cover = std::any_of(m.units.begin(), m.units.end(), [&](const sim::Unit& sam) {
       return sam.alive && sam.kind == UnitKind::SamLauncher && sam.owner == a.owner &&
-             tile_distance(m, sam.tile, a.tile) <= own_sam_reach(sam_level(sam));
+             within_reach(m, sam.tile, a.tile, own_sam_reach(sam_level(sam)));
     });
     covered += cover ? 1 : 0;
   }
@@ -291,9 +305,9 @@ void append_conduct_lines(std::string& out, const Match& m, const RunStats& s) {
                      f(assets == 0 ? 0.0 : static_cast<f64>(covered) * 100.0 / static_cast<f64>(assets), 0));
 
   // Land within 90 tiles of the realms' own level-2 ASAT SAMs.
-  std::map<u16, std::vector<u32>> asat_tiles;
+  std::vector<std::vector<u32>> asat_tiles(m.players.size());
   for (const sim::Unit& u : m.units) {
-    if (level2_asat_sam(m, u)) asat_tiles[u.owner].push_back(u.tile);
+    if (level2_asat_sam(m, u) && u.owner < asat_tiles.size()) asat_tiles[u.owner].push_back(u.tile);
   }
   std::vector<u64> land(m.players.size(), 0), one(m.players.size(), 0), two(m.players.size(), 0);
   const usize count = m.map->tile_count();
@@ -301,10 +315,10 @@ void append_conduct_lines(std::string& out, const Match& m, const RunStats& s) {
     const u16 o = m.tile_owner[t];
     if (o == 0 || !m.map->is_land(t) || o >= m.players.size()) continue;
     land[o] += 1;
-    const auto it = asat_tiles.find(o);
-    if (it == asat_tiles.end()) continue;
+    const std::vector<u32>& sams = asat_tiles[o];
     u32 near = 0;
-    for (const u32 sam : it->second) near += tile_distance(m, sam, t) <= 90.0 ? 1 : 0;
+    // Only "one or more" and "two or more" are told apart.
+    for (usize i = 0; i < sams.size() && near < 2; ++i) near += within_reach(m, sams[i], t, 90.0) ? 1 : 0;
     if (near >= 1) one[o] += 1;
     if (near >= 2) two[o] += 1;
   }

@@ -186,6 +186,26 @@ TEST(ReportLines, EachTemplateWithItsInputs) {
          place(m, UnitKind::SamLauncher, 1, tile_xy(m, 95, 0), sim::UnitData::Structure{.level = 2});
        },
        "nation SAMs built: ", "nation SAMs built: 0; nations' cities and silos under a SAM of their own: 1 of 1 (100%)"},
+      {"a level-1 SAM covers a city exactly 90 tiles away (54, 72), not one at (55, 72)",
+       [](Match& m, RunStats&) {
+         m.players[1].kind = sim::RealmKind::Nation;
+         place(m, UnitKind::City, 1, tile_xy(m, 0, 0));
+         place(m, UnitKind::City, 1, tile_xy(m, 1, 0));
+         place(m, UnitKind::SamLauncher, 1, tile_xy(m, 55, 72), sim::UnitData::Structure{.level = 1});
+       },
+       "nation SAMs built: ", "nation SAMs built: 0; nations' cities and silos under a SAM of their own: 1 of 2 (50%)"},
+      {"land 90 tiles from two level-2 ASAT SAMs, from one, from none; a SAM waiting for its upgrade does not count",
+       [](Match& m, RunStats&) {
+         m.realm_rules[1].research |= 1u << static_cast<u32>(sim::TechId::AntiSatellite);
+         place(m, UnitKind::SamLauncher, 1, tile_xy(m, 0, 0), sim::UnitData::Structure{.level = 2});
+         place(m, UnitKind::SamLauncher, 1, tile_xy(m, 0, 1), sim::UnitData::Structure{.level = 3});
+         place(m, UnitKind::SamLauncher, 1, tile_xy(m, 85, 60), sim::UnitData::Structure{.level = 2, .pending = 1});
+         sim::testing::give_tile(m, tile_xy(m, 54, 72), 1);  // 90 and about 89.2 tiles away
+         sim::testing::give_tile(m, tile_xy(m, 55, 72), 1);  // about 90.6 and 89.8
+         sim::testing::give_tile(m, tile_xy(m, 80, 60), 1);  // 100 and 99.4, beside the waiting one only
+       },
+       "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: ",
+       "land within 90 tiles of 1+/2+ own level-2 ASAT SAMs: world 66.7%/33.3%; by realm [R1 66.7%/33.3%]"},
       {"no nation city or silo",
        [](Match&, RunStats&) {}, "nation SAMs built: ",
        "nation SAMs built: 0; nations' cities and silos under a SAM of their own: 0 of 0 (0%)"},
