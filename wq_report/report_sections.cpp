@@ -2,6 +2,8 @@
 // results and SAMs, the navy, and the attacks and the nations' conduct.
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -9,6 +11,7 @@
 #include "wq_report/report_text.h"
 #include "wq_report/run_stats.h"
 #include "wq_sim/cultures.h"
+#include "wq_sim/detmath.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
@@ -305,20 +308,32 @@ void append_conduct_lines(std::string& out, const Match& m, const RunStats& s) {
                      f(assets == 0 ? 0.0 : static_cast<f64>(covered) * 100.0 / static_cast<f64>(assets), 0));
 
   // Land within 90 tiles of the realms' own level-2 ASAT SAMs.
-  std::vector<std::vector<u32>> asat_tiles(m.players.size());
+  // Per owner, the column and row of each SAM, so that a tile's distance to it
+  // is two differences: within 89 tiles is near, beyond 91 is not, in between
+  // the square root decides, as `tile_distance` takes it.
+  std::vector<std::vector<std::pair<i64, i64>>> asat_spots(m.players.size());
+  const u32 w = m.map->width;
   for (const sim::Unit& u : m.units) {
-    if (level2_asat_sam(m, u) && u.owner < asat_tiles.size()) asat_tiles[u.owner].push_back(u.tile);
+    if (level2_asat_sam(m, u) && u.owner < asat_spots.size()) asat_spots[u.owner].emplace_back(u.tile % w, u.tile / w);
   }
+  const auto near_90 = [](i64 dx, i64 dy) {
+    const i64 squared = dx * dx + dy * dy;
+    if (squared > 91 * 91) return false;
+    if (squared < 89 * 89) return true;
+    return sim::det_sqrt(static_cast<f64>(squared)) <= 90.0;
+  };
   std::vector<u64> land(m.players.size(), 0), one(m.players.size(), 0), two(m.players.size(), 0);
   const usize count = m.map->tile_count();
   for (u32 t = 0; t < count; ++t) {
     const u16 o = m.tile_owner[t];
     if (o == 0 || !m.map->is_land(t) || o >= m.players.size()) continue;
     land[o] += 1;
-    const std::vector<u32>& sams = asat_tiles[o];
+    const std::vector<std::pair<i64, i64>>& sams = asat_spots[o];
+    if (sams.empty()) continue;
+    const i64 x = t % w, y = t / w;
     u32 near = 0;
     // Only "one or more" and "two or more" are told apart.
-    for (usize i = 0; i < sams.size() && near < 2; ++i) near += within_reach(m, sams[i], t, 90.0) ? 1 : 0;
+    for (usize i = 0; i < sams.size() && near < 2; ++i) near += near_90(sams[i].first - x, sams[i].second - y) ? 1 : 0;
     if (near >= 1) one[o] += 1;
     if (near >= 2) two[o] += 1;
   }
