@@ -11,6 +11,7 @@
 #include "wq_report/report.h"
 #include "wq_report/report_text.h"
 #include "wq_sim/fronts.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/picks.h"
