@@ -43,9 +43,17 @@ void clear_hud_match_lists(Hud& hud) {
   f.msgbar.waiting.clear();
   f.watched_fortress.reset();
   f.fortress_last_strike.clear();
+  f.level_ups_batched.clear();
+  f.milestones.clear();
+  f.captures_told.clear();
+  f.who_nuked.clear();
+  f.message_badges.clear();
+  f.focus_notice_times.clear();
+  f.focus_notice_realm.reset();
+  f.focus_notice_tick.reset();
 }
 
-void reset_hud_match_state(Hud& hud) {
+void reset_hud_for_match(Hud& hud) {
   hud.feed.clear();
   clear_hud_match_lists(hud);
   hud.feed_state.chronicle.clear();

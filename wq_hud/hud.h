@@ -775,8 +775,9 @@ void push_feed_message(Hud& hud, std::string text, std::array<u8, 3> colour, u8 
 // Empties the per-match batches and tables; the message list, the world news
 // and the chronicle stay.
 void clear_hud_match_lists(Hud& hud);
-// Clears the HUD's per-match lists and tweens, the message list and the chronicle too.
-void reset_hud_match_state(Hud& hud);
+// The reset the window runs when it starts a new match: the per-match lists and
+// tweens, the message list and the chronicle too (the world news queue stays).
+void reset_hud_for_match(Hud& hud);
 // A tick's events turned into what the local player reads: the message list,
 // the message bar's notices and the feed's own tallies. Never changes the match.
 void hud_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local_realm,

@@ -136,7 +136,7 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
   // An online session starts its matches from the relay.
   if (w.online) return {};
   cancel_fast_forward(w);
-  hud::reset_hud_match_state(w.hud);
+  hud::reset_hud_for_match(w.hud);
   const auto started = std::chrono::steady_clock::now();
 
   // A large map's load and a large match say how they go, on the console.
@@ -272,7 +272,7 @@ void close_match(WindowState& w) {
     w.hud.cutscene.reset();
     if (w.hud.mission_run) hud::campaign::mark_finale_seen(*w.hud.mission_run);
   }
-  hud::reset_hud_match_state(w.hud);
+  hud::reset_hud_for_match(w.hud);
   stop_match_voices(w.audio);
   if (!w.session) return;
   std::unique_ptr<MatchSession> session = std::move(w.session);

@@ -131,7 +131,7 @@ bool diplomacy_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Eve
   }
   if (event.get_if<ev::PeaceBegan>()) {
     route_feed_message(hud, loud,
-                       hud.layout_class == PHONE_LAYOUT ? game::peace_short_line() : game::peace_on_arrival_line(),
+                       hud.layout_class == PHONE_LAYOUT ? game::peace_all_allied_line() : game::peace_on_arrival_line(),
                        arms::INK_GREEN, turn.now);
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/modes_record.h"
@@ -27,14 +29,6 @@ constexpr std::array<std::string_view, 3> INVADER_NAMES{"Atlantis", "Aliens", "T
 constexpr std::array<std::string_view, 3> INVADER_ARRIVALS{"Atlantis has risen", "Aliens have landed",
                                                            "The Lunar Reich has landed"};
 
-std::string wave_name(const sim::Match& m, u16 realm) { return realm_name_or_unclaimed(m, realm); }
-
-std::vector<std::string> wave_realm_names(const sim::Match& m, const std::vector<u16>& realms) {
-  std::vector<std::string> out;
-  for (const u16 r : realms) out.push_back(wave_name(m, r));
-  return out;
-}
-
 // The nations a wave leaving at the tick goes through, each once, in plan order.
 std::vector<u16> wave_through_realms(const sim::Match& m, u32 at) {
   std::vector<u16> out;
@@ -45,14 +39,9 @@ std::vector<u16> wave_through_realms(const sim::Match& m, u32 at) {
   return out;
 }
 
-// The victims' names, the local realm taken out and put in front as "you".
+// The victims' names; with a local realm among them it is taken out and put in front as "you".
 std::vector<std::string> victim_names(const sim::Match& m, const std::vector<u16>& victims, std::optional<u16> local) {
-  std::vector<std::string> out;
-  const bool you = local && std::ranges::find(victims, *local) != victims.end();
-  if (you) out.emplace_back("you");
-  for (const u16 r : victims)
-    if (!local || r != *local) out.push_back(wave_name(m, r));
-  return out;
+  return local ? realm_list_text(m, victims, *local) : join_realm_names(m, victims);
 }
 
 const sim::LiveOutsider* live_outsider(const sim::Match& m, u16 realm) {
@@ -73,9 +62,9 @@ void wave_coming(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::
   const u8 priority = static_cast<u8>(team_zero ? FeedPriority::Alarm : FeedPriority::World);
   u32 colour = arms::PLAIN;
   if (you && you->in_team && m.settings.vs_ai) colour = you->team == 0 ? arms::BAD : arms::GOOD;
-  const std::vector<std::string> from = wave_realm_names(m, e.from);
-  const std::vector<std::string> through = wave_realm_names(m, wave_through_realms(m, e.at));
-  route_feed_message(hud, priority, game::wave_from_line(e.at / 10, from, through), colour, turn.now);
+  const std::vector<std::string> from = join_realm_names(m, e.from);
+  const std::vector<std::string> through = join_realm_names(m, wave_through_realms(m, e.at));
+  route_feed_message(hud, priority, game::wave_line(e.at / 10, from, through), colour, turn.now);
 }
 
 void stage_won(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::StageWon& e) {
@@ -86,27 +75,28 @@ void stage_won(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::St
     side_name = game::side_display_name(m, *side);
   }
   const bool ours = side && turn.local && sim::realm_side(m, *turn.local) == *side;
-  route_feed_message(hud, static_cast<u8>(FeedPriority::World), game::stage_result_line(e.stage, e.name, side_name),
+  route_feed_message(hud, static_cast<u8>(FeedPriority::World), game::stage_won_line(e.stage, e.name, side_name),
                      ours ? STAGE_GOLD : arms::PLAIN, turn.now);
 }
 
 void outsiders_warned(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
                       const ev::OutsidersWarned& e) {
   if (const std::optional<u8> kind = invader_kind_of(m, e.who)) {
-    const std::string text = game::invasion_schedule_line(*kind, e.at / 10, victim_names(m, e.victims, turn.local));
+    const std::string text = game::outsider_warning_line(*kind, e.at / 10, victim_names(m, e.victims, turn.local));
     badge(hud, text, *kind);
     const bool victim = turn.local && std::ranges::find(e.victims, *turn.local) != e.victims.end();
     route_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;
   }
-  std::vector<std::string> names;
   for (const sim::Event& x : turn.events) {
     const auto* w = x.get_if<ev::OutsidersWarned>();
     if (w == nullptr || w->at != e.at || invader_kind_of(m, w->who)) continue;
-    if (names.empty() && &x != &event) return;  // an earlier one of this arrival spoke for all
-    names.push_back(wave_name(m, w->who));
+    if (&x != &event) return;  // an earlier one of this arrival spoke for all
+    break;
   }
-  route_feed_message(hud, outsider_priority(turn), game::arrive_at_line(e.at / 10, names), arms::BAD, turn.now);
+  const std::vector<u16> warned = warned_outsiders_at(m, turn.events, e.at);
+  route_feed_message(hud, outsider_priority(turn), game::arrival_warning_line(join_realm_names(m, warned), e.at / 10),
+                     arms::BAD, turn.now);
 }
 
 void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, const sim::Event& event,
@@ -119,14 +109,15 @@ void outsiders_arrived(Hud& hud, const sim::Match& m, const FeedTurn& turn, cons
     route_feed_message(hud, outsider_priority(turn), text, victim ? arms::BAD : arms::PLAIN, turn.now);
     return;
   }
-  std::vector<std::string> names;
   for (const sim::Event& x : turn.events) {
     const auto* a = x.get_if<ev::OutsidersArrived>();
     if (a == nullptr || invader_kind_of(m, a->who)) continue;
-    if (names.empty() && &x != &event) return;
-    names.push_back(wave_name(m, a->who));
+    if (&x != &event) return;  // the first one of the tick spoke for all
+    break;
   }
-  route_feed_message(hud, outsider_priority(turn), game::arrived_line(names), arms::BAD, turn.now);
+  const std::vector<u16> arrived = arrived_outsiders(m, turn.events);
+  route_feed_message(hud, outsider_priority(turn), game::arrived_line(join_realm_names(m, arrived)), arms::BAD,
+                     turn.now);
 }
 
 void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::OutsiderKit& e) {
@@ -134,10 +125,10 @@ void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev:
   const std::optional<u8> kind = invader_kind_of(m, e.who);
   const std::string name = kind ? std::string(INVADER_NAMES[*kind]) : m.players[e.who].name;
   const std::optional<std::string> text = hud.layout_class == LAYOUT_PHONE
-                                              ? game::kit_line_short(name, e.kit)
-                                              : game::kit_line_long(name, e.projects, e.kit);
+                                              ? game::kit_line_compact(name, e.kit)
+                                              : game::kit_line(name, e.kit, e.projects);
   if (!text) return;
-  std::optional<std::string> detail = game::kit_line_full(name, e.projects, e.kit);
+  std::optional<std::string> detail = game::kit_detail_line(name, e.kit, e.projects);
   if (detail == text) detail.reset();
   if (kind) badge(hud, *text, *kind);
   if (turn.local)
@@ -147,6 +138,29 @@ void outsider_kit(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev:
 }
 
 }  // namespace
+
+std::vector<std::string> join_realm_names(const sim::Match& m, std::span<const u16> realms) {
+  std::vector<std::string> out;
+  out.reserve(realms.size());
+  for (const u16 r : realms) out.push_back(realm_name_or_unclaimed(m, r));
+  return out;
+}
+
+std::vector<u16> warned_outsiders_at(const sim::Match& m, std::span<const sim::Event> events, u32 at) {
+  std::vector<u16> out;
+  for (const sim::Event& x : events)
+    if (const auto* w = x.get_if<ev::OutsidersWarned>(); w != nullptr && w->at == at && !invader_kind_of(m, w->who))
+      out.push_back(w->who);
+  return out;
+}
+
+std::vector<u16> arrived_outsiders(const sim::Match& m, std::span<const sim::Event> events) {
+  std::vector<u16> out;
+  for (const sim::Event& x : events)
+    if (const auto* a = x.get_if<ev::OutsidersArrived>(); a != nullptr && !invader_kind_of(m, a->who))
+      out.push_back(a->who);
+  return out;
+}
 
 std::optional<u8> invader_kind_of(const sim::Match& m, u16 realm) {
   if (realm >= m.players.size() || !m.settings.outsiders) return std::nullopt;

@@ -92,12 +92,36 @@ TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
   hud.culture_screen = CultureChoiceState{};
   hud.culture_screen_gate = true;
   hud.gate_ready_seen = {1, 2};
-  reset_hud_match_state(hud);
+  reset_hud_for_match(hud);
   EXPECT_EQ(census_text(hud_census(hud)), "world queue 1");
   EXPECT_FALSE(hud.feed_state.sampled_tick);
   EXPECT_FALSE(hud.culture_screen);
   EXPECT_FALSE(hud.culture_screen_gate);
   EXPECT_TRUE(hud.gate_ready_seen.empty());
+}
+
+// What the last match told (first buildings, captures, level-ups, invader
+// badges, air focus notices) is not carried into the next one.
+TEST(Census, ANewMatchForgetsWhatTheLastOneTold) {
+  Hud hud = new_hud({}, {}, false);
+  FeedState& f = hud.feed_state;
+  f.milestones.insert(3);
+  f.captures_told.insert(4);
+  f.level_ups_batched[2] = {.from = 1, .to = 2, .time = 5};
+  f.who_nuked.push_back({.owner = 2, .target = 3, .line = "Bern nuked Uri"});
+  f.message_badges.emplace_back("Aliens have landed", 1);
+  f.focus_notice_times[{2, 1}] = 40;
+  f.focus_notice_realm = 2;
+  f.focus_notice_tick = 40;
+  reset_hud_for_match(hud);
+  EXPECT_TRUE(f.milestones.empty());
+  EXPECT_TRUE(f.captures_told.empty());
+  EXPECT_TRUE(f.level_ups_batched.empty());
+  EXPECT_TRUE(f.who_nuked.empty());
+  EXPECT_TRUE(f.message_badges.empty());
+  EXPECT_TRUE(f.focus_notice_times.empty());
+  EXPECT_FALSE(f.focus_notice_realm);
+  EXPECT_FALSE(f.focus_notice_tick);
 }
 
 // The land history follows the match's clock: a replay taken back to an earlier

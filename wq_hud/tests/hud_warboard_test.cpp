@@ -507,7 +507,7 @@ TEST(WarBoardJams, ANewMatchForgetsTheLastOnesJams) {
   hud.jam_start_cache[7] = {3, 100, 140};
   hud.show_every_row = true;
   hud.feed_state.warships_lost = 2;
-  reset_hud_match_state(hud);
+  reset_hud_for_match(hud);
   EXPECT_TRUE(hud.own_jams.empty());
   EXPECT_TRUE(hud.jam_start_cache.empty());
   EXPECT_FALSE(hud.show_every_row);

@@ -178,6 +178,68 @@ TEST_F(WaveArms, ASpectatorsOutsiderNewsWaitsInTheQuietQueue) {
   EXPECT_EQ(hud_.feed_state.quiet_queue.front().text, "Ticino has arrived");
 }
 
+// The kit line: the long form on a desktop, the short one on a phone, its full
+// list as the line's second text only when it says more.
+TEST_F(WaveArms, AnOutsidersKitLine) {
+  struct Case {
+    const char* name;
+    u16 who;
+    u32 projects;
+    sim::Kit kit;
+    u8 layout;
+    std::optional<u16> local;
+    std::optional<std::string> text;
+    std::optional<std::string> target;
+  };
+  const sim::Kit small{.cities = 1, .silos = 3};
+  const sim::Kit big{.cities = 2, .posts = 4, .sams = 3, .airports = 1, .silos = 5, .ports = 2, .warships = 6};
+  const std::vector<Case> cases{
+      {"the whole kit fits: no second text", 4, 2, small, 0, 1, "Ticino: 2 projects, 1 city, 3 silos", std::nullopt},
+      {"an invader goes by its name", 7, 0, small, 0, 1, "Aliens: 1 city, 3 silos", std::nullopt},
+      {"on a phone the short form, the full list behind it", 4, 2, small, 2, 1, "Ticino: 1 city, 3 silos",
+       "Ticino: 2 projects, 1 city, 3 silos"},
+      {"nothing to tell writes nothing", 4, 0, sim::Kit{}, 0, 1, std::nullopt, std::nullopt},
+      {"a realm beyond the list is ignored", 40, 2, small, 0, 1, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_ = outsider_match();
+    hud_ = new_hud({}, {}, false);
+    hud_.layout_class = c.layout;
+    feed({ev::OutsiderKit{.who = c.who, .projects = c.projects, .kit = c.kit}}, c.local);
+    if (!c.text) {
+      EXPECT_TRUE(hud_.feed.empty());
+      continue;
+    }
+    ASSERT_EQ(hud_.feed.size(), 1u);
+    EXPECT_EQ(hud_.feed[0].text, *c.text);
+    EXPECT_EQ(hud_.feed[0].colour, WAVE_WHITE);
+    EXPECT_EQ(hud_.feed[0].priority, P::Alarm);
+    EXPECT_EQ(hud_.feed[0].target, c.target);
+  }
+  // A long kit is cut on the line and told whole in its second text.
+  feed({ev::OutsiderKit{.who = 5, .projects = 3, .kit = big}});
+  ASSERT_FALSE(hud_.feed.empty());
+  EXPECT_EQ(hud_.feed.back().text, "Jura: 3 projects, 2 cities, 4 posts, 5 silos");
+  EXPECT_EQ(hud_.feed.back().target, "Jura: 3 projects, 2 cities, 4 posts, 5 silos, 1 airport, 3 SAMs, 2 ports, 6 warships");
+}
+
+// The realms a line names: in event order, invaders left to their own lines,
+// and realm 0 written as unclaimed land.
+TEST(OutsiderLists, NamesAndFoldedRealms) {
+  const sim::Match m = outsider_match();
+  const std::vector<sim::Event> events{ev::OutsidersWarned{.who = 6, .at = 1200}, ev::OutsidersWarned{.who = 7, .at = 1200},
+                                       ev::OutsidersArrived{.who = 5}, ev::OutsidersWarned{.who = 4, .at = 1800},
+                                       ev::OutsidersWarned{.who = 4, .at = 1200}, ev::OutsidersArrived{.who = 7},
+                                       ev::OutsidersArrived{.who = 6}};
+  EXPECT_EQ(warned_outsiders_at(m, events, 1200), (std::vector<u16>{6, 4}));
+  EXPECT_EQ(warned_outsiders_at(m, events, 1800), (std::vector<u16>{4}));
+  EXPECT_EQ(warned_outsiders_at(m, events, 600), std::vector<u16>{});
+  EXPECT_EQ(arrived_outsiders(m, events), (std::vector<u16>{5, 6}));
+  const std::vector<u16> realms{3, 0, 1};
+  EXPECT_EQ(join_realm_names(m, realms), (std::vector<std::string>{"Uri", "unclaimed land", "Zug"}));
+}
+
 TEST(InvaderKind, ByTheOutsidersCastName) {
   const sim::Match m = outsider_match();
   EXPECT_EQ(invader_kind_of(m, 7), 1);

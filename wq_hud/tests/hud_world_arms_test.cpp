@@ -604,7 +604,7 @@ TEST_F(WorldArms, TheBombsTakenCountTheOthersBlastsOnTheLocalRealm) {
         ev::NukeExploded{1, K::Atom, tile(7, 5), 10, 0, 0, on_you}, ev::NukeExploded{2, K::Atom, tile(250, 5), 10, 0, 0, on_uri}},
        100, 1);
   EXPECT_EQ(hud_.bombs_taken, 2u);
-  reset_hud_match_state(hud_);
+  reset_hud_for_match(hud_);
   EXPECT_EQ(hud_.bombs_taken, 0u);
 }
 
