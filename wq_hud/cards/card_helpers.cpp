@@ -146,6 +146,9 @@ void right_note(ui::Ui& ui, std::string_view text, bool touch, f32 scale) {
   auto galley = ui.ctx().layout(std::move(job));
   const ui::Pos2 at{box.center().x - galley->size().x / 2, box.center().y - galley->size().y / 2};
   ui.painter().galley(at, galley, ui::SOFT_OUTLINE);
+  // Read back like a label; it takes no room of the row.
+  ui.interact(ui::Rect::from_min_size(at, galley->size()), ui.id().with("right_note"), ui::Sense::hover())
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
 }
 
 bool card_order_button(ui::Ui& ui, std::string label, ui::ButtonKind kind, std::string hover, bool enabled,

@@ -297,57 +297,67 @@ std::string teams_rule_text() {
                      "all AI nations team up against you; tribes stay on no side");
 }
 
-RulesBody mode_rules_texts(u8 banner) {
-  RulesBody b;
-  switch (banner) {
+std::vector<std::string> mode_one_liners(u8 kind, std::string_view map) {
+  switch (kind) {
     case 1:
-      b.paragraphs = {fmt::format("Every realm starts with {} gold, a silo and a SAM.", doomsday_gold()),
-                      fmt::format("Atom bombs and SAMs cost a tenth; reactors, silos and hydrogen bombs half, and "
-                                  "reactors breed twice as fast. An atom bomb needs no warhead; the silo reloads in {} "
-                                  "s; fallout clears in {} s.",
-                                  sim::SILO_RELOAD_TICKS / sim::TICKS_A_SECOND,
-                                  sim::DOOMSDAY_FALLOUT_TICKS / sim::TICKS_A_SECOND),
-                      fmt::format("No launches in the last {} s; at the bell the biggest realm wins ({}% land still "
-                                  "ends it early).",
-                                  sim::DOOMSDAY_LAST_LAUNCH_TICKS / sim::TICKS_A_SECOND, MODE_WIN)};
-      break;
+      return {fmt::format("Every realm starts with {} gold, a silo and a SAM.", doomsday_gold()),
+              fmt::format("Atom bombs and SAMs cost a tenth; reactors, silos and hydrogen bombs half, and "
+                          "reactors breed twice as fast. An atom bomb needs no warhead; the silo reloads in {} "
+                          "s; fallout clears in {} s.",
+                          sim::SILO_RELOAD_TICKS / sim::TICKS_A_SECOND,
+                          sim::DOOMSDAY_FALLOUT_TICKS / sim::TICKS_A_SECOND),
+              fmt::format("No launches in the last {} s; at the bell the biggest realm wins ({}% land still "
+                          "ends it early).",
+                          sim::DOOMSDAY_LAST_LAUNCH_TICKS / sim::TICKS_A_SECOND, MODE_WIN)};
     case 2:
-      b.paragraphs = {fmt::format("Every {} s the snow advances one ring toward the centre; the next ring is drawn "
-                                  "as a dotted line 20 s ahead.",
-                                  snow_step_seconds()),
-                      "Land under snow belongs to nobody for the rest of the match; troops, buildings, warships, trade "
-                      "ships and landing boats on it are lost.",
-                      "A realm with no land outside the snow is out; last realm standing wins (bell at 10:00: biggest "
-                      "in the last circle)."};
-      break;
+      return {fmt::format("Every {} s the snow advances one ring toward the centre; the next ring is drawn "
+                          "as a dotted line 20 s ahead.",
+                          snow_step_seconds()),
+              "Land under snow belongs to nobody for the rest of the match; troops, buildings, warships, trade "
+              "ships and landing boats on it are lost.",
+              "A realm with no land outside the snow is out; last realm standing wins (bell at 10:00: biggest "
+              "in the last circle)."};
     case 3:
-      b.paragraphs = {"The Pass is a keep in the middle; bombs cannot break it; it changes owner after enemies besiege "
-                      "it 2:1 for 20 seconds.",
-                      "Every second you own it adds to your clock; your clock never resets but stops while the Pass is "
-                      "under siege.",
-                      "First clock to 5:00 wins (6:00 with 5 or 6 players); at the 30:00 bell the longest clock wins."};
-      break;
+      return {"The Pass is a keep in the middle; bombs cannot break it; it changes owner after enemies besiege "
+              "it 2:1 for 20 seconds.",
+              "Every second you own it adds to your clock; your clock never resets but stops while the Pass is "
+              "under siege.",
+              "First clock to 5:00 wins (6:00 with 5 or 6 players); at the 30:00 bell the longest clock wins."};
     case 4:
-      b.paragraphs = {"Five named places, lit one after another for 2:00 each, in an order shown from the start.",
-                      "At a stage's bell, the realm owning the most tiles in the lit circle takes the stage.",
-                      "First to three stages wins; after stage five the route starts again; at the eighth stage's bell "
-                      "the most stages win."};
-      break;
+      return {"Five named places, lit one after another for 2:00 each, in an order shown from the start.",
+              "At a stage's bell, the realm owning the most tiles in the lit circle takes the stage.",
+              "First to three stages wins; after stage five the route starts again; at the eighth stage's bell "
+              "the most stages win."};
     case 5:
-      b.paragraphs = {"Every 2:00 a disaster hits a red circle shown 45 s ahead: a meteor burns the land, a plague takes "
-                      "a third of the troops in it.",
-                      "It aims at the biggest realm, and the plate says who.",
-                      "The tenth hits the three biggest at once; then the biggest realm wins (80% land still ends it "
-                      "early)."};
-      break;
-    case 6: {
-      b.paragraphs = {
+      return {"Every 2:00 a disaster hits a red circle shown 45 s ahead: a meteor burns the land, a plague takes "
+              "a third of the troops in it.",
+              "It aims at the biggest realm, and the plate says who.",
+              "The tenth hits the three biggest at once; then the biggest realm wins (80% land still ends it "
+              "early)."};
+    case 6:
+      if (map == "world")
+        return {"Atlantis rises from the Atlantic at the arrival time, with its own army, research and buildings.",
+              "Five minutes later aliens land in four realms; five minutes after that the Lunar Reich drops on the biggest "
+              "player, or the biggest realm when no player is left. The invaders are an overwhelming force: they go for "
+              "the players first, crush the small realms they border, and grow from the land they take and, from Medium "
+              "up, on their own; their land can be taken.",
+              neighbours_sides_rule("the Lunar Reich drops", "the world")};
+      return {
           "Their land stays dark and closed until they arrive: nothing may start, land, fall or be taken there, not "
           "even a bomb. The mountains in the east stay closed all match.",
           "They arrive as an overwhelming force, with research and buildings; they grow from the land they take and, "
           "from Medium up, on their own. They go for the players first and crush the small realms they border. Nobody "
           "beats them alone. Their land is never cut off as a pocket.",
           neighbours_sides_rule("they arrive", "Switzerland")};
+    default: return {};
+  }
+}
+
+RulesBody mode_rules_texts(u8 banner) {
+  RulesBody b;
+  b.paragraphs = mode_one_liners(banner, "");
+  switch (banner) {
+    case 6: {
       const std::span<const u8> counts = game::mode_lobby_rules(game::MODE_OUTSIDE_THREAT).team_counts;
       const u8 fewest = counts.empty() ? 2 : *std::ranges::min_element(counts);
       const u8 most = counts.empty() ? 4 : *std::ranges::max_element(counts);
@@ -373,12 +383,7 @@ RulesBody mode_rules_texts(u8 banner) {
           {"On the World",
            std::string(*mode_blurb(6, "world")),
            {},
-           {"Atlantis rises from the Atlantic at the arrival time, with its own army, research and buildings.",
-            "Five minutes later aliens land in four realms; five minutes after that the Lunar Reich drops on the biggest "
-            "player, or the biggest realm when no player is left. The invaders are an overwhelming force: they go for "
-            "the players first, crush the small realms they border, and grow from the land they take and, from Medium "
-            "up, on their own; their land can be taken.",
-            neighbours_sides_rule("the Lunar Reich drops", "the world")}});
+           mode_one_liners(6, "world")});
       const std::vector<std::string> counsel = neighbours_rules();
       if (!counsel.empty())
         b.sections.push_back(

@@ -84,6 +84,10 @@ struct RulesBody {
   std::vector<RulesSection> sections;
 };
 RulesBody mode_rules_texts(u8 banner);
+// The three one-line rules of a mode kind (1 to 6) on a map: Outside Threat
+// (6) has a set for the world map and one for the neighbours' maps; any other
+// kind has none.
+std::vector<std::string> mode_one_liners(u8 kind, std::string_view map);
 // The nine lines under "What beats them" on the Outside Threat rules.
 std::vector<std::string> neighbours_rules();
 // The SIDES rule of Outside Threat for the arrival phrase and the place that falls.

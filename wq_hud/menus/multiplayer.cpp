@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "wq_base/text.h"
+#include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/lobby/lobby_screen.h"
 #include "wq_hud/lobby/panel_layout.h"
 #include "wq_hud/lobby/net_record.h"
@@ -99,11 +100,9 @@ void server_form_row(ui::Ui& ui, LobbyUiState& net) {
   });
   // Without a server of the game's own there is none to name or to put back.
   if (default_server_button_shown(net.form.form.server))
-    form_row(ui, "", [&](ui::Ui& row) {
-      if (ui::lit_button(row, {.label = "Use the Velmora server", .size = ui::button_size::Compact{}}).clicked())
-        net.form.form.server = std::string(net::DEFAULT_SERVER);
-    });
+    form_row(ui, "", [&](ui::Ui& row) { default_server_button(row, net.form.form.server); });
 }
+
 
 
 // The one-line expander under the main card; whether the fold is open after it.
@@ -145,6 +144,19 @@ void form_page(ui::Ui& ui, Hud& hud, LobbyUiState& /*net*/, HudActions& actions)
 
 }  // namespace
 
+void default_server_button(ui::Ui& ui, std::string& server) {
+  ui.add_space(4);
+  if (ui::lit_button(ui, {.label = "Use the Velmora server", .size = ui::button_size::Compact{}}).clicked())
+    server = std::string(net::DEFAULT_SERVER);
+}
+
+void continue_button(ui::Ui& ui, bool& pressed) {
+  const ui::ButtonSpec go{.label = "Continue", .size = ui::button_size::MinWidth{120, 40}, .kind = ui::ButtonKind::Primary};
+  if (ui::hover_text(ui::lit_button(ui, go), CONTINUE_HOVER).clicked()) pressed = true;
+  // The version that players must share, in the room the row has left.
+  right_note(ui, same_version_note(), false, 1);
+}
+
 void multiplayer_cards(ui::Ui& ui, LobbyUiState& net, bool error, const std::function<void(ui::Ui&)>& main_card,
                        const std::function<void(ui::Ui&)>& advanced_card) {
   ui::panel_frame_show(card_style(error), ui, main_card);
@@ -164,15 +176,12 @@ void online_form_buttons(ui::Ui& row, MultiplayerFlags& flags, LobbyUiState& net
   const ui::ButtonSpec back{.label = std::string(PAGE_BACK), .hotkey = "Esc", .size = ui::button_size::MinWidth{96, 40}};
   if (ui::lit_button(row, back).clicked() || row.ctx().input().key_pressed(ui::keys::ESCAPE)) flags.leave = true;
   ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
-  const ui::ButtonSpec go{.label = "Continue", .size = ui::button_size::MinWidth{120, 40}, .kind = ui::ButtonKind::Primary};
-  if (ui::hover_text(ui::lit_button(right, go), CONTINUE_HOVER).clicked()) {
+  bool pressed = false;
+  continue_button(right, pressed);
+  if (pressed) {
     net.notice.reset();
     flags.connect = true;
   }
-  // The version that players must share, where the row between the buttons has room for it.
-  const auto note = right.ctx().layout_no_wrap(same_version_note(), ui::body_font(12), ui::SOFT_OUTLINE);
-  if (right.available_width() >= note->size().x + 12)
-    ui::Label(ui::LayoutJob::simple_singleline(same_version_note(), ui::body_font(12), ui::SOFT_OUTLINE)).ui(right);
 }
 
 void online_form_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net, MultiplayerFlags& flags) {

@@ -52,6 +52,12 @@ void multiplayer_cards(ui::Ui& ui, LobbyUiState& net, bool error, const std::fun
 // The main card's body, `width` wide less twice `margin`: the name grid
 // "online_form", the error box while there is an error, and the buttons' row.
 void online_form_panel(ui::Ui& card, f32 width, f32 margin, LobbyUiState& net, MultiplayerFlags& flags);
+// "Continue" (primary, with its hover text): sets `pressed` when clicked, then
+// the version note in the row's room left (none under 24 points).
+void continue_button(ui::Ui& ui, bool& pressed);
+// 4 points, then "Use the Velmora server": puts the built-in server back into
+// `server` when clicked; nothing is saved.
+void default_server_button(ui::Ui& ui, std::string& server);
 // "Back" (Esc) on the left, "Continue" on the right, the version note beside it.
 void online_form_buttons(ui::Ui& row, MultiplayerFlags& flags, LobbyUiState& net);
 // The advanced card's body: the server row in its grid "online_advanced".

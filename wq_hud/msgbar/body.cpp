@@ -39,10 +39,10 @@ BodyClicks msgbar_body(ui::Ui& ui, const BodyInputs& in) {
       if (i + 1 == in.queue.lines.size() && in.waiting > 0) tag = fmt::format("+{}", in.waiting);
       const MsgBarEntry& e = in.queue.lines[i];
       if (const auto hit = msgbar_line(ui, e, in.targets[i], tag, row, i, in.tick))
-        out.line = ClickedLine{*hit, e.ping_realm};
+        out.clicked_target = ClickedLine{*hit, e.ping_realm};
     }
   }
-  if (in.chip_rect && in.chip) out.chip = research_chip(ui, *in.chip, *in.chip_rect, in.time);
+  if (in.chip_rect && in.chip) out.chip_clicked = research_chip(ui, *in.chip, *in.chip_rect, in.time);
   return out;
 }
 

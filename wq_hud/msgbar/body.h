@@ -33,8 +33,8 @@ struct ClickedLine {
   std::optional<u16> ping_realm;
 };
 struct BodyClicks {
-  std::optional<ClickedLine> line;
-  bool chip = false;
+  std::optional<ClickedLine> clicked_target;  // the last line clicked this frame
+  bool chip_clicked = false;
 };
 BodyClicks msgbar_body(ui::Ui& ui, const BodyInputs& in);
 

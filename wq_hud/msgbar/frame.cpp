@@ -147,12 +147,12 @@ void msgbar_frame(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& ac
   else
     hud.chip_items.reset();
 
-  if (clicks.line) {
-    actions.push_back(hud_action::LookAt{clicks.line->point.first, clicks.line->point.second});
-    if (clicks.line->ping_realm)
-      actions.push_back(hud_action::PingMark{clicks.line->point.first, clicks.line->point.second, *clicks.line->ping_realm});
+  if (clicks.clicked_target) {
+    actions.push_back(hud_action::LookAt{clicks.clicked_target->point.first, clicks.clicked_target->point.second});
+    if (clicks.clicked_target->ping_realm)
+      actions.push_back(hud_action::PingMark{clicks.clicked_target->point.first, clicks.clicked_target->point.second, *clicks.clicked_target->ping_realm});
   }
-  if (clicks.chip && alive) {
+  if (clicks.chip_clicked && alive) {
     const u16 realm = *in.local_realm;
     const u8 kind = paths_open_count(hud, m, realm) != 0 ? first_open_path_kind(m, realm) : u8{255};
     if (kind != 255) {

@@ -157,6 +157,27 @@ TEST(ModeTexts, OneLinersAndStripTexts) {
   EXPECT_EQ(banner_title(6), "Outside Threat");
 }
 
+// Outside Threat picks its set by the map; kinds without rules get none.
+TEST(ModeTexts, OneLinersByKindAndMap) {
+  struct Case {
+    u8 kind;
+    std::string_view map;
+    usize lines;
+    std::string_view first_starts;
+  };
+  for (const Case& c : {Case{0, "world", 0, ""}, Case{7, "world", 0, ""}, Case{1, "world", 3, "Every realm starts"},
+                        Case{6, "world", 3, "Atlantis rises"}, Case{6, "switzerlandneighbours", 3, "Their land stays dark"}}) {
+    const std::vector<std::string> lines = mode_one_liners(c.kind, c.map);
+    ASSERT_EQ(lines.size(), c.lines) << int(c.kind) << " " << c.map;
+    if (c.lines > 0) {
+      EXPECT_TRUE(lines.front().starts_with(c.first_starts)) << lines.front();
+    }
+  }
+  EXPECT_EQ(mode_one_liners(6, "world")[2],
+            "No win by land until 3:00 after the Lunar Reich drops. SIDES decides who wins: the most land at the bell, "
+            "10:00 after the Lunar Reich drops (80% ends Free for all early). If no realm is left, the world fell.");
+}
+
 TEST(ModeTexts, RulesCardContent) {
   EXPECT_TRUE(mode_rules_texts(0).paragraphs.empty());
   EXPECT_TRUE(mode_rules_texts(0).sections.empty());

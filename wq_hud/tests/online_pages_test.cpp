@@ -3,6 +3,8 @@
 // lobby list (its columns and rows, Join, the password prompt, the code row),
 // the create page's frame, the status page, and the in-match net banner; and
 // the rules these pages follow.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -242,6 +244,39 @@ TEST(MultiplayerForm, ShowsItsRowsAndFoldAndContinueAsksToConnect) {
   EXPECT_TRUE(h.shows("Type your name."));
   h.click("Back");
   EXPECT_EQ(h.hud_.menu_page, 0);
+}
+
+// Continue in rows of several widths: the version note only where 24 points
+// are left beside it, and the button pressed either way.
+TEST(MultiplayerForm, ContinueDropsTheVersionNoteOnANarrowRowAndStillPresses) {
+  struct Case {
+    f32 width;
+    bool note;
+  };
+  for (const Case c : {Case{140, false}, Case{600, true}}) {
+    ui::testing::Harness h({640, 120});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    bool pressed = false;
+    auto body = [&](ui::Ui& ui) {
+      ui::Ui row = ui.child_ui(ui::Rect::from_min_size({0, 0}, {c.width, 48}), ui::Layout::right_to_left(ui::Align::Center));
+      continue_button(row, pressed);
+    };
+    h.frame(body);
+    h.frame(body);
+    const bool shown = std::ranges::any_of(h.last().platform_output.widgets,
+                                           [](const ui::WidgetReport& w) { return w.info.label == same_version_note(); });
+    EXPECT_EQ(shown, c.note) << c.width;
+    const ui::WidgetReport* go = h.report(WidgetType::Button, "Continue");
+    ASSERT_TRUE(go) << c.width;
+    const ui::Pos2 at = go->rect.center();
+    h.move(at);
+    h.frame(body);
+    h.press(at);
+    h.frame(body);
+    h.release(at);
+    h.frame(body);
+    EXPECT_TRUE(pressed) << c.width;
+  }
 }
 
 TEST(MultiplayerForm, TheExpanderKeepsItsWidthsAndTheLineItsPing) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "wq_game/texts/numbers.h"
 #include "wq_sim/game/match.h"
@@ -34,10 +35,15 @@ std::optional<LaserBurn> laser_burn_estimate(const sim::Match& match, u16 realm,
   return LaserBurn{std::max(kill->first, 0.0), kill->second};
 }
 
-u32 structures_near_laser_run(const sim::Match& match, u16 realm, u32 fight, u16 loser) {
+std::vector<u32> laser_run_tiles(const sim::Match& match, u16 realm, u32 fight) {
   const sim::StrikeTarget target = sim::laser_front_target(match, realm, fight);
-  if (target.kind == sim::TARGET_NONE) return 0;
-  const std::vector<u32> run = sim::attack_path_tiles(match, target, false);
+  if (target.kind == sim::TARGET_NONE) return {};
+  return sim::attack_path_tiles(match, target, false);
+}
+
+u32 structures_near_laser_run(const sim::Match& match, u16 realm, u32 fight, u16 loser) {
+  const std::vector<u32> run = laser_run_tiles(match, realm, fight);
+  if (run.empty()) return 0;
   u32 count = 0;
   for (const sim::Unit& u : match.units) {
     if (!u.alive || u.owner != loser || !counted_structure(u.kind)) continue;

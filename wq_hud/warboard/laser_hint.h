@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wq_base/types.h"
 
@@ -24,6 +25,10 @@ struct LaserBurn {
   friend bool operator==(const LaserBurn&, const LaserBurn&) = default;
 };
 std::optional<LaserBurn> laser_burn_estimate(const sim::Match& match, u16 realm, u32 fight);
+
+// The tiles the realm's laser beam would cross over the fight; empty when the
+// fight is no laser target.
+std::vector<u32> laser_run_tiles(const sim::Match& match, u16 realm, u32 fight);
 
 // The structures of the losing realm (cities, ports, posts, silos, SAMs,
 // factories, airports, reactors, labs and pads) within 3 tiles of the laser's
