@@ -74,4 +74,14 @@ ui::Response text_chip(ui::Ui& ui, std::string_view first, std::string_view seco
   return resp;
 }
 
+ui::Response close_chip(ui::Ui& ui, std::string_view text, ui::Color32 text_colour, std::string_view mark,
+                        ui::Color32 mark_colour) {
+  return text_chip(ui, text, mark, mark_colour, "", text_colour);
+}
+
+ui::Response two_tone_tag(ui::Ui& ui, std::string_view first, ui::Color32 first_colour, std::string_view second,
+                          ui::Color32 second_colour) {
+  return text_chip(ui, first, second, second_colour, "", first_colour);
+}
+
 }  // namespace wq::hud

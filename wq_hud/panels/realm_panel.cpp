@@ -1,6 +1,10 @@
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/panels/count_chips.h"
+#include "wq_hud/cards/burg_words.h"
+#include "wq_hud/panels/realms_sheet.h"
+#include "wq_sim/fortress.h"
+#include "wq_sim/game/unit.h"
 #include "wq_hud/prompts/realm_queries.h"
 
 #include <algorithm>
@@ -270,7 +274,7 @@ void air_focus_chip(ui::Ui& row, const AirFocusLine& line, HudActions& actions) 
   const f32 width = row.painter().layout(line.text, ui::display_font(11), colour, 1e6f)->size().x;
   ui::Response r;
   if (row.available_width() >= width + 24) {
-    r = text_chip(row, line.text, "", colour, " \u00d7", colour);
+    r = close_chip(row, line.text, colour, " \u00d7", colour);
   } else {
     r = ui::Label(ui::LayoutJob::simple(fmt::format("{} \u00d7", line.text), ui::body_font(13), colour,
                                         row.available_width()))
@@ -281,11 +285,56 @@ void air_focus_chip(ui::Ui& row, const AirFocusLine& line, HudActions& actions) 
   if (r.clicked()) actions.push_back(hud_action::Order{sim::Action(sim::actions::AirFocus{std::nullopt})});
 }
 
+}  // namespace
+
+WanderburgTag wanderburg_tag_of(u64 gun_state, const sim::UnitData::Fortress& hull, f64 full_health, u32 unit) {
+  const u32 code = static_cast<u32>(gun_state & 0xff);
+  const std::string clock = game::clock_text_up(static_cast<u32>(gun_state >> 32));
+  WanderburgTag tag{.gun_colour = PANEL_RED, .unit = unit};
+  switch (code) {
+    case 255: tag.gun_colour = ui::LIGHT_TEXT; break;
+    case 0: tag.gun = "FIRING"; break;
+    case 1: tag.gun = "OFF"; break;
+    case 7: tag.gun = "HELD"; break;
+    case 8:
+      tag.gun = "READY";
+      tag.gun_colour = PANEL_GREEN;
+      break;
+    case 3: tag.gun = fmt::format("COLD {}", clock); break;  // the guns cool after a shot
+    default: tag.gun = fmt::format("CHARGING {}", clock); break;
+  }
+  std::string doing;
+  if (hull.hold) {
+    doing = "holding fire on your order";
+  } else {
+    doing = hull.stance == sim::GunStance::Support ? "supporting" : "defending";
+    if (hull.order == sim::FortressOrder::Home) doing += ", going home to mend";
+    else if (hull.order == sim::FortressOrder::Follow) doing += ", following your main front";
+  }
+  tag.line = fmt::format("The Wanderburg: {}. Click to open the card and change it.", doing);
+  const f64 share = full_health > 0 ? hull.health / full_health : 0.0;
+  tag.plating = fmt::format("{}{:.0f}%", tag.gun.empty() ? "" : " ", share * 100.0);
+  tag.plating_colour = plating_colour(static_cast<f32>(share));
+  return tag;
+}
+
+std::optional<WanderburgTag> wanderburg_tag(const sim::Match& match, u16 realm) {
+  const std::optional<u32> slot = sim::fortress_of(match, realm);
+  if (!slot || *slot >= match.units.size()) return std::nullopt;
+  const auto* hull = match.units[*slot].data.get_if<sim::UnitData::Fortress>();
+  if (hull == nullptr) return std::nullopt;
+  return wanderburg_tag_of(wanderburg_gun_state(match, *slot), *hull, sim::fortress_full_health(match, *slot),
+                           sim::unit_id_of(match, *slot));
+}
+
+namespace {
+
 void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudActions& actions) {
   const std::optional<ForceChip> sats = satellite_chip(match, realm);
   const std::optional<ForceChip> ships = warship_chip(match, realm);
   const std::optional<AirFocusLine> focus = air_focus_line(match, realm);
-  if (!sats && !ships && !focus) return;
+  const std::optional<WanderburgTag> burg = wanderburg_tag(match, realm);
+  if (!sats && !ships && !focus && !burg) return;
   ui.horizontal([&](ui::Ui& row) {
     set_item_spacing_x(row, 5);
     if (focus) air_focus_chip(row, *focus, actions);
@@ -300,6 +349,10 @@ void forces_row(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm, HudAct
         }
       }
     }
+    if (burg && ui::hover_text_owned(two_tone_tag(row, burg->gun, burg->gun_colour, burg->plating, burg->plating_colour),
+                                     burg->line)
+                    .clicked())
+      actions.push_back(hud_action::Select{burg->unit});
   });
 }
 

@@ -16,6 +16,7 @@
 #include "wq_hud/action.h"
 #include "wq_hud/input.h"
 #include "wq_ui/gui/color.h"
+#include "wq_sim/game/unit.h"
 #include "wq_ui/widgets/icons.h"
 
 namespace wq::ui {
@@ -78,6 +79,21 @@ std::string under_attack_chip_text(f64 enemy);
 // The goal gauge's line over the phone HUD's header; none in Classic.
 std::optional<std::string> phone_goal_text(const sim::Match& match, u16 realm);
 std::string last_stand_hover();
+
+// The forces row's tag of the realm's Wanderburg: the gun's word or countdown,
+// the plating share, the line it explains itself with, and the unit to open.
+struct WanderburgTag {
+  std::string gun;
+  ui::Color32 gun_colour;
+  std::string plating;
+  ui::Color32 plating_colour;
+  std::string line;
+  u32 unit = 0;
+};
+// The tag for a gun state (as `wanderburg_gun_state` packs it), the hull and its full plating.
+WanderburgTag wanderburg_tag_of(u64 gun_state, const sim::UnitData::Fortress& hull, f64 full_health, u32 unit);
+// The tag of the realm's Wanderburg; none without one.
+std::optional<WanderburgTag> wanderburg_tag(const sim::Match& match, u16 realm);
 std::string martial_law_hover();
 
 // The status row's tags, left to right: headings, the team's chip and the

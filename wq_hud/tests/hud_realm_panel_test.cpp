@@ -492,6 +492,54 @@ TEST(RealmPanelForces, TheSatellitesAndWarshipsWords) {
   }
 }
 
+// The Wanderburg's tag: the gun's word or clock, the plating share in its
+// colour, and the line that says what the hull is doing.
+TEST(RealmPanelForces, TheWanderburgTagWords) {
+  struct Case {
+    const char* name;
+    u64 state;
+    bool hold;
+    sim::GunStance stance;
+    sim::FortressOrder order;
+    f64 health;
+    std::string gun;
+    ui::Color32 gun_colour;
+    std::string plating;
+    ui::Color32 plating_colour;
+    std::string doing;
+  };
+  constexpr ui::Color32 GREEN = PANEL_GREEN, RED = PANEL_RED, ORANGE = ui::Color32::from_rgb(235, 150, 60);
+  const u64 in_75 = u64{75} << 32;
+  const std::vector<Case> cases = {
+      {"ready", 8, false, sim::GunStance::Defend, sim::FortressOrder::Sent, 40000, "READY", GREEN, " 100%", GREEN,
+       "defending"},
+      {"firing", 0, false, sim::GunStance::Support, sim::FortressOrder::Follow, 24000, "FIRING", RED, " 60%", ORANGE,
+       "supporting, following your main front"},
+      {"cold", 3 | in_75, false, sim::GunStance::Defend, sim::FortressOrder::Home, 12000, "COLD 0:08", RED, " 30%", RED,
+       "defending, going home to mend"},
+      {"charging", 5 | in_75, true, sim::GunStance::Defend, sim::FortressOrder::Sent, 40000, "CHARGING 0:08", RED,
+       " 100%", GREEN, "holding fire on your order"},
+      {"held", 7, true, sim::GunStance::Support, sim::FortressOrder::Home, 40000, "HELD", RED, " 100%", GREEN,
+       "holding fire on your order"},
+      {"no gun state", 255, false, sim::GunStance::Defend, sim::FortressOrder::Sent, 40000, "", ui::LIGHT_TEXT, "100%",
+       GREEN, "defending"},
+  };
+  for (const Case& c : cases) {
+    sim::UnitData::Fortress hull;
+    hull.hold = c.hold;
+    hull.stance = c.stance;
+    hull.order = c.order;
+    hull.health = c.health;
+    const WanderburgTag tag = wanderburg_tag_of(c.state, hull, 40000, 7);
+    EXPECT_EQ(tag.gun, c.gun) << c.name;
+    EXPECT_EQ(tag.gun_colour, c.gun_colour) << c.name;
+    EXPECT_EQ(tag.plating, c.plating) << c.name;
+    EXPECT_EQ(tag.plating_colour, c.plating_colour) << c.name;
+    EXPECT_EQ(tag.line, fmt::format("The Wanderburg: {}. Click to open the card and change it.", c.doing)) << c.name;
+    EXPECT_EQ(tag.unit, 7u) << c.name;
+  }
+}
+
 TEST(RealmPanelLastStand, ThePricesCountdown) {
   EXPECT_EQ(game::clock_text_up(1), "0:01");
   EXPECT_EQ(game::clock_text_up(600), "1:00");
@@ -665,6 +713,23 @@ TEST_F(RealmPanelDrawn, TheAirFocusChipSaysWhereTheWingsGoAndReleasesThem) {
   click(WidgetType::Button, text);
   ASSERT_EQ(actions_.size(), 1u);
   EXPECT_EQ(std::get<ha::Order>(actions_[0]).action, sim::Action(sim::actions::AirFocus{std::nullopt}));
+}
+
+TEST_F(RealmPanelDrawn, TheWanderburgTagOpensItsCard) {
+  sim::UnitData data;
+  sim::UnitData::Fortress hull;
+  hull.health = 40000;
+  data.value = hull;
+  const std::vector<u32> burg = add_units(m_, sim::UnitKind::Fortress, 1, data);
+  frames(3);
+  const std::optional<WanderburgTag> tag = wanderburg_tag(m_, 1);
+  ASSERT_TRUE(tag);
+  const std::string label = tag->gun + tag->plating;
+  ASSERT_TRUE(widget(WidgetType::Button, label)) << label;
+  EXPECT_TRUE(shows_hover(WidgetType::Button, label, tag->line));
+  click(WidgetType::Button, label);
+  ASSERT_EQ(actions_.size(), 1u);
+  EXPECT_EQ(std::get<ha::Select>(actions_[0]).unit, sim::unit_id_of(m_, burg[0]));
 }
 
 TEST_F(RealmPanelDrawn, WithoutARealmTheViewerIsSpectating) {
