@@ -93,23 +93,6 @@ const sim::AttackState* followed_fight(const sim::Match& m, u32 slot) {
 
 // ---------------------------------------------------------------- the gun chip
 
-u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {
-  const sim::UnitData::Fortress* f = live_fortress(m, slot);
-  if (f == nullptr) return 255;
-  const u32 now = m.tick;
-  const u64 hold = f->hold ? u64{1} << 8 : 0;
-  const auto state = [&](u64 code, u32 end) { return code | hold | u64{burg_ticks_left(now, end)} << 32; };
-  for (const sim::Sweep& s : m.space->orbital_strikes)
-    if (!s.from_high && s.gun == slot) return state(0, now);
-  if (f->scuttle_at) return state(1, now);
-  if (now < f->ready_at) return state(2, sim::fortress_held_until(m, slot));
-  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return state(3, cold);
-  if (now < f->refit_until) return state(4, f->refit_until);
-  if (f->charge_from) return state(5, std::max(*f->charge_from + sim::CHARGE_TICKS, f->next_shot));
-  if (now < f->next_shot) return state(6, f->next_shot);
-  return state(f->hold ? 7 : 8, now);
-}
-
 BurgLine gun_chip_of_state(u64 state) {
   const u32 code = static_cast<u32>(state & 0xff);
   const bool hold = (state & (u64{1} << 8)) != 0;

@@ -35,11 +35,7 @@ struct BurgLine {
 
 // ---- the gun chip
 
-// The gun's state of the unit in the slot: the code in the low byte (255 no
-// live Wanderburg, 0 firing, 1 guns off, 2 assembling, 3 cold, 4 refitting,
-// 5 charging, 6 waiting on its next shot, 7 ready and held, 8 ready), the
-// hold-fire flag in bit 8 and the ticks left in the upper 32 bits.
-u64 wanderburg_gun_state(const sim::Match& match, u32 slot);
+// The gun's state (`wanderburg_gun_state`) lives with the status lines.
 // The chip of a gun state: a word or a clock in the state's colour.
 BurgLine gun_chip_of_state(u64 state);
 BurgLine wanderburg_gun_chip(const sim::Match& match, u32 slot);

@@ -1,7 +1,7 @@
 #include "wq_hud/gauges/goal_box.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_hud/panels/count_chips.h"
-#include "wq_hud/cards/burg_words.h"
+#include "wq_hud/status/status_lines.h"
 #include "wq_hud/panels/realms_sheet.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/unit.h"

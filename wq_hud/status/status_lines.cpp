@@ -9,6 +9,7 @@
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/space_record.h"
 #include "wq_sim/space.h"
 
 namespace wq::hud {
@@ -90,6 +91,24 @@ std::string planned_shot_words(const sim::Match& m, u16 realm, const sim::Fortre
   if (const sim::AttackState* a = front ? sim::attack_by_id(m, plan.target.attack) : nullptr)
     relation = sim::side_role(sim::front_side(m, realm, *a, false, 0));
   return aim_target_text(m, plan.target.foe, front, plan.target.attack, plan.target.side == 1, relation);
+}
+
+u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {
+  if (slot >= m.units.size() || !m.units[slot].alive) return 255;
+  const auto* f = m.units[slot].data.get_if<sim::UnitData::Fortress>();
+  if (f == nullptr) return 255;
+  const u32 now = m.tick;
+  const u64 hold = f->hold ? u64{1} << 8 : 0;
+  const auto state = [&](u64 code, u32 end) { return code | hold | u64{end > now ? end - now : 0} << 32; };
+  for (const sim::Sweep& s : m.space->orbital_strikes)
+    if (!s.from_high && s.gun == slot) return state(0, now);
+  if (f->scuttle_at) return state(1, now);
+  if (now < f->ready_at) return state(2, sim::fortress_held_until(m, slot));
+  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return state(3, cold);
+  if (now < f->refit_until) return state(4, f->refit_until);
+  if (f->charge_from) return state(5, std::max(*f->charge_from + sim::CHARGE_TICKS, f->next_shot));
+  if (now < f->next_shot) return state(6, f->next_shot);
+  return state(f->hold ? 7 : 8, now);
 }
 
 std::string wanderburg_stats_line(u32 level) {

@@ -32,6 +32,12 @@ struct CourseRow {
   friend bool operator==(const CourseRow&, const CourseRow&) = default;
 };
 
+// The gun's state of the unit in the slot: the code in the low byte (255 no
+// live Wanderburg, 0 firing, 1 guns off, 2 assembling, 3 cold, 4 refitting,
+// 5 charging, 6 waiting on its next shot, 7 ready and held, 8 ready), the
+// hold-fire flag in bit 8 and the ticks left in the upper 32 bits.
+u64 wanderburg_gun_state(const sim::Match& match, u32 slot);
+
 // "{} plating, {} s reload" of a refit level.
 std::string wanderburg_stats_line(u32 level);
 // "HALTED by {} Wanderburg · hulls keep 24 tiles apart" for a Wanderburg
