@@ -104,7 +104,6 @@ void server_form_row(ui::Ui& ui, LobbyUiState& net) {
 }
 
 
-
 // The one-line expander under the main card; whether the fold is open after it.
 bool version_expander(ui::Ui& ui, LobbyUiState& net) {
   const std::string label = version_ping_text(net.view ? net.view->round_trip_ms : std::nullopt);
