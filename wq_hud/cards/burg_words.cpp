@@ -233,7 +233,7 @@ std::string income_time_words(f64 gold, f64 income) {
   return minutes < 1 ? std::string("under a minute") : fmt::format("{:.0f} min", minutes);
 }
 
-std::optional<std::string> answer_cost_line(const sim::Match& m, u16 realm, u32 slot) {
+std::optional<std::string> answer_wanderburg_line(const sim::Match& m, u16 realm, u32 slot) {
   if (slot >= m.units.size()) panic("the answer line names a unit outside the match");
   const u16 owner = m.units[slot].owner;
   const sim::Realm& you = m.players.at(realm);

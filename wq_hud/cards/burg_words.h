@@ -59,7 +59,7 @@ BurgLine retake_line(const sim::Match& match, std::optional<u16> local, u16 owne
 // gold: "under a minute" or "{} min".
 std::string income_time_words(f64 gold, f64 income);
 // "TO ANSWER IT · two atoms: …" for a realm too small to press it directly.
-std::optional<std::string> answer_cost_line(const sim::Match& match, u16 realm, u32 slot);
+std::optional<std::string> answer_wanderburg_line(const sim::Match& match, u16 realm, u32 slot);
 
 // ---- the gun's forecast
 

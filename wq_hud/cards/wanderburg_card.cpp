@@ -15,6 +15,7 @@
 #include "wq_hud/cards/relation_word.h"
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/prompts/last_shot.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/match.h"
@@ -27,7 +28,9 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
+#include "wq_ui/widgets/card_header.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/icons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panels.h"
@@ -43,13 +46,6 @@ constexpr u8 AIM_MODE_WANDERBURG = 6;
 constexpr u32 CHARGE_TICKS = 30;
 constexpr std::string_view HOLDING_FIRE = "HOLDING FIRE";
 
-// A heading that the widget-info log reports by its text.
-ui::Response burg_heading(ui::Ui& ui, std::string_view text, ui::Color32 colour) {
-  const ui::Response r = ui::section_heading(ui, text, colour);
-  r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, std::string(text)));
-  return r;
-}
-
 u32 seconds_of(u32 ticks) { return ticks / 10 + (ticks % 10 != 0 ? 1 : 0); }
 u32 burg_ticks_until(u32 now, u32 end) { return end > now ? end - now : 0; }
 
@@ -63,21 +59,6 @@ const sim::UnitData::Fortress& fortress_of_slot(const sim::Match& m, u32 slot) {
 u32 cooldown_end_tick(const sim::UnitData::Fortress& f) {
   const u32 charged = f.charge_from ? *f.charge_from + CHARGE_TICKS : 0;
   return std::max(charged, f.next_shot);
-}
-
-// A stat row of the card's grid: label, value and hover.
-void stat_row(ui::Ui& ui, std::string_view label, const std::string& value, ui::Color32 colour, std::string hover,
-              std::string_view secondary = {}) {
-  // The cell's hover text shows over its caption and its value alike.
-  ui.horizontal([&](ui::Ui& row) {
-    const ui::Response caption =
-        ui::Label(ui::LayoutJob::simple_singleline(std::string(label), ui::body_font(11), ui::DIM_TEXT)).ui(row);
-    ui::hover_text_string(caption, hover);
-    const ui::Response r = ui::Label(ui::LayoutJob::simple_singleline(value, ui::body_font(14), colour)).ui(row);
-    if (!secondary.empty())
-      ui::Label(ui::LayoutJob::simple_singleline(std::string(secondary), ui::body_font(11), ui::DIM_TEXT)).ui(row);
-    ui::hover_text_owned(r, std::move(hover));
-  });
 }
 
 void order(HudActions& actions, sim::Action a) { actions.push_back(hud_action::Order{std::move(a)}); }
@@ -173,7 +154,7 @@ void wanderburg_march_buttons(ui::Ui& ui, const sim::Match& m, u32 slot, const s
     const std::string label = fmt::format("\u25b2 {} \u00b7 {}", next, game::format_compact_number(price));
     const std::string stats = wanderburg_stats_line(next);
     if (const sim::Refusal refusal = sim::fortress_refit_check(m, m.units[slot].owner, slot)) {
-      card_order_button(row, label, ui::ButtonKind::Plain, fmt::format("Not now: {}. Level {}: {}.", *refusal, next, stats), false,
+      card_order_button(row, label, ui::ButtonKind::Muted, fmt::format("Not now: {}. Level {}: {}.", *refusal, next, stats), false,
              "U");
     } else if (card_order_button(row, label, ui::ButtonKind::Plain,
                       fmt::format("Refit to level {}, {}s: {}. It stands and holds its fire while it refits.", next, 30,
@@ -194,22 +175,21 @@ namespace {
 // The lines about the gun: the unit's task, its aim and next shot, the siege
 // around it and a blast's cold.
 std::vector<std::string> gun_lines(const sim::Match& m, std::optional<u16> viewer, u32 slot,
-                                   const WanderburgFigures& fig) {
+                                   const WanderburgFigures& fig, const std::optional<LastShot>& last_shot) {
   std::vector<std::string> lines;
   if (std::optional<BurgLine> task = unit_task_line(m, slot)) lines.push_back(std::move(task->text));
   if (!fortress_of_slot(m, slot).scuttle_at)
     if (const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(m, slot))
-      for (PromptLine& l : aimed_weapon_status(m, gun_forecast_of(m, slot, *forecast), std::nullopt))
+      for (PromptLine& l : aimed_weapon_status(m, gun_forecast_of(m, slot, *forecast), last_shot))
         lines.push_back(std::move(l.text));
   if (std::optional<BurgLine> siege = wanderburg_siege_line(m, viewer, slot)) lines.push_back(std::move(siege->text));
-  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", game::clock_text_up(fig.cold_until)));
+  if (fig.bombed) lines.push_back(fmt::format("BOMBED \u00b7 cold for {} \u00b7 it rolls on", game::clock_text_up(burg_ticks_until(m.tick, fig.cold_until))));
   return lines;
 }
 
 void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const WanderburgFigures& fig, HudActions& actions) {
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const std::optional<WanderburgFiring> firing = wanderburg_firing(m, slot);
-  const std::vector<HeaderChip> chips = wanderburg_header_chips(m, slot, fig, firing);
   std::string tag;
   if (fig.yours) {
     tag = "Yours: its ring shields your ground like a defence post, and its gun burns the front worth most on its own, "
@@ -222,27 +202,15 @@ void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wand
         "s.",
         30, 2, std::min<u64>(wear, std::numeric_limits<u32>::max()) / 10, std::lround(falloff * 100), 30);
   }
-  bool help = false, close = false;
-  ui.horizontal([&](ui::Ui& row) {
-    const ui::Response title =
-        ui::Label(ui::LayoutJob::simple_singleline("Wanderburg", ui::display_font(16), ui::LIGHT_TEXT)).ui(row);
-    ui::hover_text_owned(title, std::move(tag));
-    const ui::Response level = burg_heading(row, fmt::format("LV {}", f.level), ui::DIM_TEXT);
-    if (f.level >= sim::WANDERBURG_TOP_LEVEL)
-      ui::hover_text_owned(level, fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level)));
-    for (usize i = 0; i < chips.size(); ++i) {
-      // The firing caption takes the room the row has left beside its two
-      // round buttons, the realm's name shortened to fit.
-      const f32 room = std::max(0.0f, row.available_width() - 2 * (22 + row.spacing().item_spacing.x));
-      const std::string text =
-          i == 0 && firing ? firing_caption(row.ctx(), firing->target, room, firing->push) : chips[i].text;
-      burg_heading(row, text, chips[i].colour);
-    }
-    const ui::Response h = ui::round_glyph_button(row, "?", false, 22);
-    h.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, "Help"));
-    help = h.clicked();
-    close = ui::close_button(row, 22).clicked();
-  });
+  std::vector<ui::HeaderChip> chips = wanderburg_header_chips(m, slot, fig, firing);
+  // The firing chip fits the card's width less 12, the realm's name shortened.
+  if (firing) chips.front().text = firing_caption(ui.ctx(), firing->target, ui.available_width() - 12, firing->push);
+  std::optional<std::string> level_hover;
+  if (f.level >= sim::WANDERBURG_TOP_LEVEL)
+    level_hover = fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level));
+  const ui::HeaderClicks clicks =
+      ui::header_with_chips(ui, "Wanderburg", tag, ui::HeaderLevel{f.level, std::move(level_hover)}, chips);
+  const bool help = clicks.help, close = clicks.close;
   if (close) actions.push_back(hud_action::Select{std::nullopt});
   if (help) {
     if (fig.yours) {
@@ -260,23 +228,22 @@ void plating_meter(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitDat
   const std::string label = fmt::format("LEVEL {} PLATING", f.level);
   const std::string value = fmt::format("{}% of {}", percent_whole(fig.health_fraction),
                                         game::format_compact_number(sim::fortress_full_health(m, slot)));
-  auto [rect, meter] = ui.allocate_exact_size({296, 22}, ui::Sense::hover());
-  meter.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::ProgressIndicator, true, label));
-  ui::Painter& p = ui.painter();
-  p.rect(rect, ui::CornerRadius::same(4), ui::CONTROL_FILL, {0, {}});
-  ui::Rect fill = rect;
-  fill.max.x = rect.min.x + rect.width() * std::clamp(fig.health_fraction, 0.0f, 1.0f);
-  p.rect(fill, ui::CornerRadius::same(4), fig.plating_colour, {0, {}});
-  auto l = p.layout_no_wrap(label, ui::body_font(11), ui::LIGHT_TEXT);
-  auto v = p.layout_no_wrap(value, ui::body_font(11), ui::LIGHT_TEXT);
-  p.galley({rect.min.x + 6, rect.center().y - l->size().y / 2}, l, ui::LIGHT_TEXT);
-  p.galley({rect.max.x - 6 - v->size().x, rect.center().y - v->size().y / 2}, v, ui::LIGHT_TEXT);
+  info_card(ui, 296, 22, fig.health_fraction, fig.plating_colour, label, value, false);
 }
 
-void plating_row(ui::Ui& ui, const sim::Match& m, u32 slot, const WanderburgFigures& fig) {
+ui::StatRow plating_cell(const sim::Match& m, u32 slot, const WanderburgFigures& fig) {
   const std::string pct = percent_whole(fig.health_fraction);
-  stat_row(ui, "PLATING", fmt::format("{}%", pct), fig.plating_colour,
-           fmt::format("{}% of {}.", pct, game::format_compact_number(sim::fortress_full_health(m, slot))));
+  return {.value = fmt::format("{}%", pct),
+          .hover = fmt::format("{}% of {}.", pct, game::format_compact_number(sim::fortress_full_health(m, slot))),
+          .label = "PLATING",
+          .colour = fig.plating_colour,
+          .icon = static_cast<u8>(ui::IconKind::Fortress)};
+}
+
+ui::StatRow cell(std::string_view label, std::string value, ui::Color32 colour, std::string hover,
+                 std::optional<std::string> suffix = std::nullopt) {
+  return {.value = std::move(value), .hover = std::move(hover), .secondary = std::move(suffix), .label = label,
+          .colour = colour};
 }
 
 void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const WanderburgFigures& fig, HudActions& actions) {
@@ -284,28 +251,33 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const u32 id = sim::unit_id_of(m, slot);
   plating_meter(ui, m, slot, f, fig);
-  const std::vector<std::string> lines = gun_lines(m, u.owner, slot, fig);
-  plating_row(ui, m, slot, fig);
+  std::optional<LastShot> last_shot;
+  if (const auto shot = hud.last_shots.find(u.owner); shot != hud.last_shots.end()) last_shot = shot->second;
+  const std::vector<std::string> lines = gun_lines(m, u.owner, slot, fig, last_shot);
+  std::vector<ui::StatRow> cells{plating_cell(m, slot, fig)};
   std::string joined;
   for (const std::string& l : lines) joined += (joined.empty() ? "" : " \u00b7 ") + l;
   const BurgLine gun = wanderburg_gun_chip(m, slot);
-  stat_row(ui, "NEXT SHOT", gun.text, gun.colour, joined.empty() ? "What it fires on next and when." : joined);
+  cells.push_back(cell("NEXT SHOT", gun.text, gun.colour, joined.empty() ? "What it fires on next and when." : joined));
   if (const auto shot = hud.last_shots.find(u.owner); shot != hud.last_shots.end()) {
     const std::string victim = shot->second.victim < m.players.size() ? m.players[shot->second.victim].name : "?";
-    stat_row(ui, "LAST SHOT", game::format_compact_number(shot->second.troops), ui::LIGHT_TEXT,
-             fmt::format("of {}, {} ago", victim, game::clock_text_up(burg_ticks_until(shot->second.tick, m.tick))));
+    cells.push_back(cell("LAST SHOT", game::format_compact_number(shot->second.troops), ui::LIGHT_TEXT,
+                         fmt::format("of {}, {} ago", victim,
+                                     game::clock_text_up(burg_ticks_until(shot->second.tick, m.tick)))));
   } else {
-    stat_row(ui, "LAST SHOT", "-", ui::LIGHT_TEXT, "It has not fired yet.");
+    cells.push_back(cell("LAST SHOT", "-", ui::LIGHT_TEXT, "It has not fired yet."));
   }
   {
     // A Wanderburg stopped by another hull says so under its course or stance.
     const std::optional<std::string> halted = wanderburg_halt_text(m, u);
     const std::string halt_note = halted ? fmt::format(" {}", *halted) : std::string();
-    const CourseRow course =
+    CourseRow course =
         wanderburg_course_row(m, u, fig.marching, f.order == sim::FortressOrder::Home,
                               f.stance == sim::GunStance::Support ? u8{1} : u8{0}, halt_note);
-    stat_row(ui, course.label, course.value, ui::Color32::from_packed(course.colour), course.hover);
+    cells.push_back(cell(course.label, std::move(course.value), ui::Color32::from_packed(course.colour),
+                         std::move(course.hover)));
   }
+  ui::child_ui_scope(ui, cells);
   if (const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot))
     if (const std::optional<BurgLine> disc = disc_state_line(m, *status, u.owner, u.owner))
       ui::ladder_label(ui, disc->text, disc->colour);
@@ -334,31 +306,38 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
   }
 }
 
+// FALLS IN: the clock while the disc would wear out within 600 seconds; its
+// hover the disc's fall words after their separator.
+ui::StatRow falls_in_cell(const std::optional<sim::WanderburgStatus>& status) {
+  constexpr std::string_view FALL_WORDS_SEP = " \u00b7 ";
+  std::string words = status ? structure_state_words(*status) : std::string();
+  if (const usize at = words.find(FALL_WORDS_SEP); at != std::string::npos)
+    words.erase(0, at + FALL_WORDS_SEP.size());
+  else
+    words.clear();
+  const std::string value = status && status->rate < 0 ? falls_in_value(status->health, status->rate) : "-";
+  return cell("FALLS IN", value, ui::LIGHT_TEXT, words.empty() ? "Not being worn down at the moment." : words);
+}
+
 void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u32 slot, const WanderburgFigures& fig) {
   const sim::Unit& u = m.units[slot];
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot);
-  plating_row(ui, m, slot, fig);
+  std::vector<ui::StatRow> cells{plating_cell(m, slot, fig)};
   const std::string odds_hover = "Your attack's odds against its disc, while you lean on it.";
   if (status && viewer && sim::disc_attacker(*status, *viewer)) {
     const f64 odds = sim::disc_odds(*status);
-    stat_row(ui, "YOUR ODDS", fmt::format("{:.1f} : 1", odds), odds >= 2 ? ui::OK_GREEN : ui::ALERT_RED, odds_hover);
+    cells.push_back(cell("YOUR ODDS", fmt::format("{:.1f} : 1", odds), odds >= 2 ? ui::OK_GREEN : ui::ALERT_RED, odds_hover));
   } else {
-    stat_row(ui, "YOUR ODDS", "-", ui::DIM_TEXT, odds_hover);
+    cells.push_back(cell("YOUR ODDS", "-", ui::DIM_TEXT, odds_hover));
   }
-  if (status && status->rate < 0) {
-    stat_row(ui, "FALLS IN", falls_in_value(status->health, status->rate), ui::LIGHT_TEXT,
-             falls_in_value(status->health, status->rate) == "-"
-                 ? "barely pressed"
-                 : fmt::format("falls in {} at this rate", falls_in_value(status->health, status->rate)));
-  } else {
-    stat_row(ui, "FALLS IN", "-", ui::LIGHT_TEXT, "Not being worn down at the moment.");
-  }
-  if (const std::optional<std::string> answer = viewer ? answer_cost_line(m, *viewer, slot) : std::nullopt)
-    stat_row(ui, "TO ANSWER IT", "2", ui::LIGHT_TEXT, *answer, " atoms");
+  cells.push_back(falls_in_cell(status));
+  if (const std::optional<std::string> answer = viewer ? answer_wanderburg_line(m, *viewer, slot) : std::nullopt)
+    cells.push_back(cell("TO ANSWER IT", "2", ui::LIGHT_TEXT, *answer, " atoms"));
   else
-    stat_row(ui, "TO ANSWER IT", "-", ui::DIM_TEXT,
-             viewer ? "You already hold enough land to press it directly." : "No seat to press it from.");
+    cells.push_back(cell("TO ANSWER IT", "-", ui::DIM_TEXT,
+                         viewer ? "You already hold enough land to press it directly." : "No seat to press it from."));
+  ui::child_ui_scope(ui, cells);
   if (fig.cold) {
     ui::ladder_label(ui, fmt::format("Push now: guns cold {}", game::clock_text_up(burg_ticks_until(m.tick, fig.cold_until))),
                      ui::OK_GREEN);
@@ -398,11 +377,11 @@ WanderburgFigures wanderburg_card_figures(const sim::Match& m, std::optional<u16
   return fig;
 }
 
-std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slot, const WanderburgFigures& fig,
+std::vector<ui::HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slot, const WanderburgFigures& fig,
                                                 const std::optional<WanderburgFiring>& firing) {
   const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
   const u32 now = m.tick;
-  std::vector<HeaderChip> chips;
+  std::vector<ui::HeaderChip> chips;
   if (firing) {
     chips.push_back({fmt::format("FIRING \u00b7 {}",
                                  fmt::format(fmt::runtime(firing->push ? "{}'s push" : "{}'s line"), firing->target)),
@@ -429,10 +408,10 @@ std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slot, c
     else
       chips.push_back({fmt::format("RELOADING {:.0f}s", left), ui::DIM_TEXT});
   } else {
-    chips.push_back(fig.holding ? HeaderChip{std::string(HOLDING_FIRE), ui::ALERT_RED}
-                                : HeaderChip{"GUN READY", ui::OK_GREEN});
+    chips.push_back(fig.holding ? ui::HeaderChip{std::string(HOLDING_FIRE), ui::ALERT_RED}
+                                : ui::HeaderChip{"GUN READY", ui::OK_GREEN});
   }
-  const bool said = std::any_of(chips.begin(), chips.end(), [](const HeaderChip& c) { return c.text.starts_with(HOLDING_FIRE); });
+  const bool said = std::any_of(chips.begin(), chips.end(), [](const ui::HeaderChip& c) { return c.text.starts_with(HOLDING_FIRE); });
   if (fig.holding && !said) chips.push_back({std::string(HOLDING_FIRE), ui::ALERT_RED});
   return chips;
 }

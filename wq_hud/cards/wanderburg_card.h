@@ -15,6 +15,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/status/status_lines.h"
 #include "wq_ui/gui/color.h"
+#include "wq_ui/widgets/card_header.h"
 
 namespace wq::sim {
 struct Match;
@@ -60,14 +61,9 @@ struct WanderburgFigures {
 };
 WanderburgFigures wanderburg_card_figures(const sim::Match& match, std::optional<u16> viewer, u32 slot);
 
-struct HeaderChip {
-  std::string text;
-  ui::Color32 colour;
-  friend bool operator==(const HeaderChip&, const HeaderChip&) = default;
-};
 // The header's chips: the first rule that applies, then "HOLDING FIRE" when it
 // holds and no chip says so yet.
-std::vector<HeaderChip> wanderburg_header_chips(const sim::Match& match, u32 slot, const WanderburgFigures& figures,
+std::vector<ui::HeaderChip> wanderburg_header_chips(const sim::Match& match, u32 slot, const WanderburgFigures& figures,
                                                 const std::optional<WanderburgFiring>& firing);
 // The NEXT SHOT value and its colour.
 std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& match, u32 slot,

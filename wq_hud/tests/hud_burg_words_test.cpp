@@ -325,8 +325,8 @@ TEST(BurgAnswerCost, ATenthOfTheTilesAndThePrices) {
   BurgStage s = burg_stage();
   s.m.players[1].tiles = 1000;
   s.m.players[3].tiles = 100;
-  EXPECT_EQ(answer_cost_line(s.m, 3, s.slot), std::nullopt) << "exactly a tenth";
-  EXPECT_EQ(answer_cost_line(s.m, 1, s.slot), std::nullopt) << "its own";
+  EXPECT_EQ(answer_wanderburg_line(s.m, 3, s.slot), std::nullopt) << "exactly a tenth";
+  EXPECT_EQ(answer_wanderburg_line(s.m, 1, s.slot), std::nullopt) << "its own";
   s.m.players[3].tiles = 99;
   const f64 atoms = 2 * sim::nuke_price(s.m, 3, sim::NukeKind::Atom);
   const f64 all = atoms + sim::build_price(s.m, 3, sim::UnitKind::MissileSilo) + sim::build_price(s.m, 3, sim::UnitKind::Reactor);
@@ -335,12 +335,12 @@ TEST(BurgAnswerCost, ATenthOfTheTilesAndThePrices) {
   const std::string siege =
       fmt::format(" \u00b7 a siege at 2 to 1: {} at its ring", game::format_compact_number(2 * status->own));
   const std::string time = income_time_words(all, sim::gold_income(s.m, 3).first * 600);
-  EXPECT_EQ(answer_cost_line(s.m, 3, s.slot),
+  EXPECT_EQ(answer_wanderburg_line(s.m, 3, s.slot),
             fmt::format("TO ANSWER IT \u00b7 two atoms: {}, {} of your income{}", game::format_compact_number(all), time,
                         siege));
   sim::testing::put_structure(s.m, 3, sim::UnitKind::MissileSilo, 50 * 300 + 250);
   sim::testing::put_structure(s.m, 3, sim::UnitKind::Reactor, 60 * 300 + 250);
-  EXPECT_EQ(answer_cost_line(s.m, 3, s.slot),
+  EXPECT_EQ(answer_wanderburg_line(s.m, 3, s.slot),
             fmt::format("TO ANSWER IT \u00b7 two atoms: {}, {} of your income{}", game::format_compact_number(atoms),
                         income_time_words(atoms, sim::gold_income(s.m, 3).first * 600), siege))
       << "a silo and a reactor of its own";
@@ -485,7 +485,7 @@ class BurgCardDrawn : public ::testing::Test {
   bool shows(std::string_view label) const { return h_.report(ui::WidgetType::Label, label) != nullptr; }
   void open_rules() {
     frames();
-    const ui::WidgetReport* help = h_.report(ui::WidgetType::Button, "Help");
+    const ui::WidgetReport* help = h_.report(ui::WidgetType::Button, "?");
     ASSERT_TRUE(help);
     const ui::Pos2 at = help->rect.center();
     h_.move(at);

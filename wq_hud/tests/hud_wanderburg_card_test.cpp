@@ -99,7 +99,7 @@ TEST(WanderburgCard, TheHeaderChips) {
     Stage stage;
     std::optional<u16> viewer;
     std::optional<WanderburgFiring> firing;
-    std::vector<HeaderChip> chips;
+    std::vector<ui::HeaderChip> chips;
   };
   const Case cases[] = {
       {"ready", [](auto&) {}, 1, {}, {{"GUN READY", green}}},
@@ -249,6 +249,11 @@ TEST_F(WanderburgDrawn, ScuttleAsksFirst) {
   EXPECT_TRUE(orders().empty());
   EXPECT_EQ(hud_.scuttle_confirm, id());
   EXPECT_FALSE(widget(WidgetType::Button, "Scuttle"));
+  // "Keep it" closes the question without an order; asked again, it scuttles.
+  click("Keep it");
+  EXPECT_TRUE(orders().empty());
+  EXPECT_FALSE(hud_.scuttle_confirm);
+  click("Scuttle");
   click("Really scuttle");
   ASSERT_EQ(orders().size(), 1u);
   EXPECT_EQ(orders()[0], (sim::Action{act::Scuttle{id()}}));
@@ -276,6 +281,27 @@ TEST_F(WanderburgDrawn, AnotherRealmsCard) {
     hover = widget(WidgetType::Label, "No seat to press it from.");
   }
   EXPECT_TRUE(hover);
+}
+
+// A bombed Wanderburg's NEXT SHOT hover counts the cold down from now, and the
+// level tag of a top-level one names it the top.
+TEST_F(WanderburgDrawn, TheBombedLineAndTheTopLevelTag) {
+  s_.f().blast_cold_until = NOW + 95;
+  s_.f().level = 3;
+  const auto hover_shows = [&](std::string_view label, std::string_view part) {
+    frames();
+    const ui::WidgetReport* w = widget(WidgetType::Label, label);
+    if (!w) return false;
+    h_.move(w->rect.center());
+    for (int i = 0; i < 90; ++i) {
+      frames(1);
+      for (const ui::WidgetReport& r : h_.last().platform_output.widgets)
+        if (r.info.label.find(part) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(hover_shows("NEXT SHOT", "BOMBED \u00b7 cold for 0:10 \u00b7 it rolls on"));
+  EXPECT_TRUE(hover_shows("LV 3", "Level 3, the top: 70K plating, 55 s reload."));
 }
 
 // A hull stopped by another says so in its stance row's hover.
