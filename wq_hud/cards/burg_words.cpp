@@ -571,7 +571,7 @@ void rules_help_row(ui::Ui& ui, std::string_view label, const std::string& text)
 
 }  // namespace
 
-void wanderburg_reference_sheet(ui::Ui& ui) {
+void wanderburg_rules_table(ui::Ui& ui) {
   for (const RulesRow& r : wanderburg_rules_rows()) rules_help_row(ui, r.label, r.text);
 }
 

@@ -84,6 +84,6 @@ struct RulesRow {
 // The 64 rows of the rules table, built anew on every call.
 std::vector<RulesRow> wanderburg_rules_rows();
 // The rules table at the end of the own card's rules: one help row a rule.
-void wanderburg_reference_sheet(ui::Ui& ui);
+void wanderburg_rules_table(ui::Ui& ui);
 
 }  // namespace wq::hud

@@ -108,10 +108,10 @@ void scuttle_confirm_buttons(ui::Ui& ui, Hud& hud, u32 id, HudActions& actions) 
   });
 }
 
-void wanderburg_aim_buttons(ui::Ui& ui, Hud& hud, const sim::UnitData::Fortress& f, const sim::FortressForecast& forecast, u32 id,
+void wanderburg_aim_buttons(ui::Ui& ui, Hud& hud, const sim::FortressForecast& forecast, u32 id,
              HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
-    const bool aimed = f.aim.has_value() || f.aim_front.has_value();
+    const bool aimed = forecast.aim.kind != sim::TARGET_NONE;
     const std::string hover = fmt::format(
         "Click the map: within {} tiles of a front, your own ground too, it burns that front as it would left to "
         "choose; anywhere else, the ground. Out of reach the aim waits until it gets there, and the gun fires its own "
@@ -289,7 +289,7 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
     scuttle_confirm_buttons(ui, hud, id, actions);
   }
   if (const std::optional<sim::FortressForecast> forecast = sim::fortress_forecast(m, slot); forecast && !f.scuttle_at)
-    wanderburg_aim_buttons(ui, hud, f, *forecast, id, actions);
+    wanderburg_aim_buttons(ui, hud, *forecast, id, actions);
   wanderburg_march_buttons(ui, m, slot, f, id, fig.steps_left, actions);
   if (ui.ctx().data().get_temp<bool>(ui::Id::make("burg_rules")).value_or(false)) {
     ui::touch_hint_text(ui, fmt::format("{}: {}.", fmt::format("March here \u00b7 {} tiles/s \u00b7 stays on its landmass",
@@ -302,7 +302,7 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
                                                     30)));
     for (const std::string& paragraph : wanderburg_rule_paragraphs()) ui::touch_hint_text(ui, paragraph);
     ui.add_space(6);
-    wanderburg_reference_sheet(ui);
+    wanderburg_rules_table(ui);
   }
 }
 
@@ -416,21 +416,6 @@ std::vector<ui::HeaderChip> wanderburg_header_chips(const sim::Match& m, u32 slo
   return chips;
 }
 
-
-std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& m, u32 slot,
-                                                    const std::optional<WanderburgFiring>& firing) {
-  const sim::UnitData::Fortress& f = fortress_of_slot(m, slot);
-  const u32 now = m.tick;
-  if (firing) return {"FIRING", ui::ALERT_RED};
-  if (f.scuttle_at) return {"OFF", ui::ALERT_RED};
-  if (now < f.ready_at || now < f.refit_until)
-    return {game::clock_text_up(burg_ticks_until(now, sim::fortress_held_until(m, slot))), ui::AMBER};
-  if (f.charge_from) return {game::clock_text_up(burg_ticks_until(now, cooldown_end_tick(f))), ui::ALERT_RED};
-  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return {game::clock_text_up(cold - now), ui::ALERT_RED};
-  if (now < f.next_shot) return {game::clock_text_up(f.next_shot - now), f.hold ? ui::ALERT_RED : ui::DIM_TEXT};
-  if (f.hold) return {"HELD", ui::ALERT_RED};
-  return {"READY", ui::OK_GREEN};
-}
 
 std::string falls_in_value(f64 health, f64 rate) {
   if (!(rate < 0)) return "-";

@@ -65,9 +65,6 @@ WanderburgFigures wanderburg_card_figures(const sim::Match& match, std::optional
 // holds and no chip says so yet.
 std::vector<ui::HeaderChip> wanderburg_header_chips(const sim::Match& match, u32 slot, const WanderburgFigures& figures,
                                                 const std::optional<WanderburgFiring>& firing);
-// The NEXT SHOT value and its colour.
-std::pair<std::string, ui::Color32> gun_state_value(const sim::Match& match, u32 slot,
-                                                    const std::optional<WanderburgFiring>& firing);
 // The FALLS IN value: a clock while the disc would wear out within 600 seconds, else "-".
 std::string falls_in_value(f64 health, f64 rate);
 
@@ -85,8 +82,7 @@ void wanderburg_gun_buttons(ui::Ui& ui, Hud& hud, const sim::unit_data::Fortress
 // The scuttle question's row: "Really scuttle", "Keep it".
 void scuttle_confirm_buttons(ui::Ui& ui, Hud& hud, u32 id, HudActions& actions);
 // The aim row: "Aim" or "Re-aim", "Clear aim" while aimed, the stance.
-void wanderburg_aim_buttons(ui::Ui& ui, Hud& hud, const sim::unit_data::Fortress& fortress,
-                            const sim::FortressForecast& forecast, u32 id, HudActions& actions);
+void wanderburg_aim_buttons(ui::Ui& ui, Hud& hud, const sim::FortressForecast& forecast, u32 id, HudActions& actions);
 // The march row: "Halt", "Go home", "Follow" and the refit button.
 void wanderburg_march_buttons(ui::Ui& ui, const sim::Match& match, u32 slot, const sim::unit_data::Fortress& fortress,
                               u32 id, u64 steps_left, HudActions& actions);
