@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -240,6 +241,16 @@ ui::StatRow plating_cell(const sim::Match& m, u32 slot, const WanderburgFigures&
           .icon = static_cast<u8>(ui::IconKind::Fortress)};
 }
 
+// The four figure tiles side by side; a tile that would pass the card's right
+// edge starts a second line, so that none is cut off in the narrow panel.
+void burg_tiles(ui::Ui& ui, std::span<const ui::StatRow> cells) {
+  ui.vertical([&](ui::Ui& column) {
+    usize next = 0;
+    while (next < cells.size())
+      column.horizontal([&](ui::Ui& row) { next += ui::stat_tiles_body(row, cells.subspan(next), true, next).size(); });
+  });
+}
+
 ui::StatRow cell(std::string_view label, std::string value, ui::Color32 colour, std::string hover,
                  std::optional<std::string> suffix = std::nullopt) {
   return {.value = std::move(value), .hover = std::move(hover), .secondary = std::move(suffix), .label = label,
@@ -277,7 +288,7 @@ void own_layout(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wande
     cells.push_back(cell(course.label, std::move(course.value), ui::Color32::from_packed(course.colour),
                          std::move(course.hover)));
   }
-  ui::child_ui_scope(ui, cells);
+  burg_tiles(ui, cells);
   if (const std::optional<sim::WanderburgStatus> status = sim::wanderburg_state(m, slot))
     if (const std::optional<BurgLine> disc = disc_state_line(m, *status, u.owner, u.owner))
       ui::ladder_label(ui, disc->text, disc->colour);
@@ -337,7 +348,7 @@ void other_layout(ui::Ui& ui, const sim::Match& m, std::optional<u16> viewer, u3
   else
     cells.push_back(cell("TO ANSWER IT", "-", ui::DIM_TEXT,
                          viewer ? "You already hold enough land to press it directly." : "No seat to press it from."));
-  ui::child_ui_scope(ui, cells);
+  burg_tiles(ui, cells);
   if (fig.cold) {
     ui::ladder_label(ui, fmt::format("Push now: guns cold {}", game::clock_text_up(burg_ticks_until(m.tick, fig.cold_until))),
                      ui::OK_GREEN);
