@@ -191,13 +191,19 @@ TEST_F(WindowCards, AnOwnWanderburgsCard) {
   const ui::WidgetReport* meter = report("LEVEL 1 PLATING");
   ASSERT_TRUE(meter);
   const f32 ppp = w().gui->pixels_per_point();
-  for (const f32 x : {meter->rect.min.x + 2, meter->rect.max.x - 3}) {
-    const std::array<u8, 3> px = card.at(static_cast<int>(x * ppp), static_cast<int>((meter->rect.min.y + 3) * ppp));
+  // At the gauge's middle height, inside its rim and outside its two captions.
+  for (const f32 x : {meter->rect.min.x + 4, meter->rect.max.x - 4}) {
+    const std::array<u8, 3> px = card.at(static_cast<int>(x * ppp), static_cast<int>(meter->rect.center().y * ppp));
     EXPECT_LT(std::abs(px[0] - 94), 12) << x;
     EXPECT_GT(px[1], 200) << x;
     EXPECT_LT(std::abs(px[2] - 111), 12) << x;
   }
   s().pending.clear();
+  // The march row stands at the card's foot: the wheel over the card brings it in.
+  push_pointer(SDL_MOUSEMOTION, meter->rect.center());
+  steps(1);
+  push_wheel(-20);
+  steps(2);
   click_widget("Follow");
   const u32 id = sim::unit_id_of(m(), slot);
   EXPECT_EQ(count_orders([&](const sim::Action& a) {
@@ -217,10 +223,10 @@ TEST_F(WindowCards, TheOwnWanderburgsRulesOpen) {
   s().controls.selected_unit = slot;
   point_at(start);
   steps(2);
-  // The card's own Help, not the clock's.
+  // The card header's own "?", not the clock's Help.
   const ui::WidgetReport* help = nullptr;
   for (const ui::WidgetReport& r : w().gui_pass.widgets)
-    if (r.info.label == "Help" && r.layer.id == ui::Id::make("structure")) help = &r;
+    if (r.info.label == "?" && r.layer.id == ui::Id::make("structure")) help = &r;
   ASSERT_TRUE(help);
   const ui::Pos2 at = help->rect.center();
   push_pointer(SDL_MOUSEMOTION, at);

@@ -229,7 +229,9 @@ void plating_meter(ui::Ui& ui, const sim::Match& m, u32 slot, const sim::UnitDat
   const std::string label = fmt::format("LEVEL {} PLATING", f.level);
   const std::string value = fmt::format("{}% of {}", percent_whole(fig.health_fraction),
                                         game::format_compact_number(sim::fortress_full_health(m, slot)));
-  info_card(ui, 296, 22, fig.health_fraction, fig.plating_colour, label, value, false);
+  // The gauge answers to its caption, so the window's checks find the bar it fills.
+  info_card(ui, 296, 22, fig.health_fraction, fig.plating_colour, label, value, false)
+      .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::ProgressIndicator, true, label));
 }
 
 ui::StatRow plating_cell(const sim::Match& m, u32 slot, const WanderburgFigures& fig) {
