@@ -97,7 +97,11 @@ void heading_and_line(ui::Ui& ui, const std::pair<CardRow, CardRow>& rows) {
 
 }  // namespace
 
-void realm_card_header(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
+void realm_card_close_button(ui::Ui& ui, HudActions& actions) {
+  if (ui::close_button(ui, 26).clicked()) actions.push_back(hud_action::HighlightRealm{false, 0});
+}
+
+void realm_card_title_row(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     const ui::Rgba c = ui::realm_colour(r);
     const auto channel = [](f32 v) { return static_cast<u8>(std::clamp(v * 255.0f, 0.0f, 255.0f)); };
@@ -105,8 +109,7 @@ void realm_card_header(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
     row.painter().rect(swatch, ui::CornerRadius::same(4), ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])),
                        {0, {}});
     ui::Label(ui::LayoutJob::simple_singleline(r.name, ui::display_font(16), ui::realm_label_colour(r))).ui(row);
-    const ui::Response close = ui::close_button(row, 26);
-    if (close.clicked()) actions.push_back(hud_action::HighlightRealm{false, r.id});
+    realm_card_close_button(row, actions);
   });
 }
 
@@ -128,48 +131,48 @@ bool living_viewer(const sim::Match& m, std::optional<u16> viewer, u16 realm) {
   return v.seated && v.alive;
 }
 
-std::vector<CardRow> realm_card_status_items(const sim::Match& m, u16 realm, bool living) {
+bool realm_card_status_shown(const sim::Match& m, u16 realm, bool living) {
+  if (!living || m.players[realm].in_team) return true;
+  return sim::realm_mark_until(m, realm).first || sim::jammed_until(m, realm).first || sim::jam_immune_until(m, realm).first;
+}
+
+std::vector<CardRow> realm_card_status_items(const sim::Match& m, std::string_view kind, u16 realm, bool living) {
+  if (!realm_card_status_shown(m, realm, living)) return {};
   const sim::Realm& r = m.players[realm];
-  const auto [shield, shield_end] = sim::realm_mark_until(m, realm);
-  const bool shielded = shield && shield_end > m.tick;
-  const auto [jammed, jam_end] = sim::jammed_until(m, realm);
-  const auto [immune, immune_end] = sim::jam_immune_until(m, realm);
-  const bool is_jammed = jammed && jam_end > m.tick;
-  const bool is_immune = immune && immune_end > m.tick;
-  if (living && !r.in_team && !shielded && !is_jammed && !is_immune) return {};
   std::vector<CardRow> chips;
-  if (!living) chips.push_back({std::string(realm_kind_word(m, realm)), ui::DIM_TEXT});
+  if (!living) chips.push_back({std::string(kind), ui::DIM_TEXT});
   if (r.in_team) chips.push_back({game::team_name(m, r.team), game::team_name_colour(m, r.team)});
   if (!living && m.tick < r.traitor_until) chips.push_back({"TRAITOR", ui::ALERT_RED});
-  if (shielded) chips.push_back({fmt::format("ASAT {}", game::clock_text_up(shield_end - m.tick)), ui::ALERT_RED});
-  // A realm jammed again while its martial law still holds shows both, JAMMED first.
-  if (is_jammed)
-    chips.push_back({fmt::format("JAMMED {}", game::clock_text_up(jam_end - m.tick)), ui::ALERT_RED});
-  if (is_immune)
-    chips.push_back({fmt::format("MARTIAL LAW {}", game::clock_text_up(immune_end - m.tick)), ui::AMBER});
+  if (const auto [shielded, shield_end] = sim::realm_mark_until(m, realm); shielded)
+    chips.push_back({fmt::format("ASAT {}", game::clock_text_up(shield_end - m.tick)), ui::ALERT_RED});
   return chips;
 }
 
-void realm_card_status_row(ui::Ui& ui, const sim::Match& m, u16 realm, bool living) {
-  const std::vector<CardRow> items = realm_card_status_items(m, realm, living);
-  if (items.empty()) return;
+void realm_card_status_chips(ui::Ui& ui, bool living, std::string_view kind, const sim::Match& m, u16 realm) {
+  if (!realm_card_status_shown(m, realm, living)) return;
+  const std::vector<CardRow> items = realm_card_status_items(m, kind, realm, living);
   ui.horizontal([&](ui::Ui& row) {
     for (const CardRow& item : items) heading_row(row, item);
+    // A realm jammed again while its martial law still holds shows both, JAMMED first.
+    jammed_label(row, m, realm);
   });
+}
+
+void icon_figure(ui::Ui& ui, ui::IconKind icon, ui::Color32 colour, std::string_view text) {
+  ui::stat_chip(ui, 24, 6, icon, colour, text, colour);
 }
 
 void realm_card_stats_row(ui::Ui& ui, const sim::Match& m, u16 realm) {
   const sim::Realm& r = m.players[realm];
   ui.horizontal([&](ui::Ui& row) {
     const f64 land = sim::realm_land_percent(m, realm).percent;
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(18), ui::AMBER, fmt::format("{:.1f}%", land), ui::AMBER);
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(17), ui::LIGHT_TEXT, game::format_compact_number(r.troops),
-                  ui::LIGHT_TEXT);
-    ui::stat_chip(row, 24, 6, static_cast<ui::IconKind>(15), ui::GOLD, game::format_compact_number(r.gold), ui::GOLD);
+    icon_figure(row, static_cast<ui::IconKind>(18), ui::AMBER, fmt::format("{:.1f}%", land));
+    icon_figure(row, static_cast<ui::IconKind>(17), ui::LIGHT_TEXT, game::format_compact_number(r.troops));
+    icon_figure(row, static_cast<ui::IconKind>(15), ui::GOLD, game::format_compact_number(r.gold));
   });
 }
 
-CardRow realm_card_mood_heading(f64 o) {
+CardRow mood_heading_texts(f64 o) {
   std::string_view word = "WARY";
   ui::Color32 colour = ui::DIM_TEXT;
   if (o < -30) {
@@ -188,15 +191,15 @@ std::string war_lure_text(u32 lures) {
                                 ((lures & LURE_GUN) ? RING_GUN_REACHES : 0));
 }
 
-void realm_card_mood_row(ui::Ui& ui, f64 attitude) {
-  ui.horizontal([&](ui::Ui& row) { heading_row(row, realm_card_mood_heading(attitude)); });
+void realm_card_mood_heading(ui::Ui& ui, f64 opinion) {
+  ui.horizontal([&](ui::Ui& row) { heading_row(row, mood_heading_texts(opinion)); });
 }
 
 std::pair<CardRow, CardRow> bot_grace_texts(u32 grace_ticks) {
   return {{"THREAT: NONE", ui::DIM_TEXT}, {fmt::format("start grace {}", game::clock_text_up(grace_ticks)), ui::DIM_TEXT}};
 }
 
-void bot_grace_row(ui::Ui& ui, u32 grace_ticks) { heading_and_line(ui, bot_grace_texts(grace_ticks)); }
+void realm_card_grace_row(ui::Ui& ui, u32 grace_ticks) { heading_and_line(ui, bot_grace_texts(grace_ticks)); }
 
 std::pair<CardRow, CardRow> bot_threat_texts(const BotPlan& t) {
   std::string kept = war_lure_text(t.lures);
@@ -217,23 +220,23 @@ std::pair<CardRow, CardRow> bot_threat_texts(const BotPlan& t) {
           {fmt::format("{} \u00b7 decides {}s", status, decide_seconds), LEVEL_COLOURS[level]}};
 }
 
-void bot_threat_row(ui::Ui& ui, const BotPlan& plan) { heading_and_line(ui, bot_threat_texts(plan)); }
+void realm_card_threat_row(ui::Ui& ui, const BotPlan& plan) { heading_and_line(ui, bot_threat_texts(plan)); }
 
 std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& p) {
   const u8 level = level_of(p.level);
   const std::string ratio = fmt::format("{:.1f}x your army", p.army_ratio);
-  const CardLine line = posture_line({.army_ratio = p.army_ratio,
-                                      .other_wars = p.other_wars,
-                                      .posture = level,
-                                      .ring_on_your_land = p.ring_on_your_land,
-                                      .embargoes_you = p.embargoes_you});
-  // The text is split again as one line would be: the heading, the ratio, the factors.
+  const CardLine line = posture_lines({.army_ratio = p.army_ratio,
+                                       .other_wars = p.other_wars,
+                                       .posture = level,
+                                       .ring_on_your_land = p.ring_on_your_land,
+                                       .embargoes_you = p.embargoes_you});
+  // The word heads the row; the factors after it are its hover text.
   const std::vector<std::string> pieces = split_parts(line.text);
-  std::string hover = pieces.size() > 2 ? join_parts(std::span(pieces).subspan(2)) : std::string(NO_OTHER_FACTORS);
+  std::string hover = pieces.size() > 1 ? join_parts(std::span(pieces).subspan(1)) : std::string(NO_OTHER_FACTORS);
   return {{pieces.front(), LEVEL_COLOURS[level], std::move(hover)}, {ratio, LEVEL_COLOURS[level]}};
 }
 
-void war_risk_row(ui::Ui& ui, const WarRisk& risk) { heading_and_line(ui, war_risk_texts(risk)); }
+void realm_card_posture_row(ui::Ui& ui, const WarRisk& risk) { heading_and_line(ui, war_risk_texts(risk)); }
 
 std::optional<std::string> allied_with_line(const sim::Match& m, std::optional<u16> viewer, u16 realm) {
   std::vector<u16> ids;
@@ -283,50 +286,56 @@ void refresh_realm_readings(Hud& hud, const sim::Match& m, u16 local) {
   }
 }
 
+void realm_comparison_rows(ui::Ui& ui, const sim::Match& m, bool living, std::optional<u16> viewer, u16 realm,
+                           std::string_view kind) {
+  if (!living || !viewer || *viewer == realm) return;
+  // Where the realm stands to the viewer, and its strength against theirs.
+  const RelationTag tag = relation_tag(realm_relation(m, *viewer, realm));
+  ui.horizontal([&](ui::Ui& row) {
+    rc_heading(row, kind, ui::DIM_TEXT);
+    rc_heading(row, tag.text, tag.colour);
+  });
+  if (const std::optional<Comparison> strength = their_troops_line(m, viewer, realm))
+    body_label(ui, strength->words, realm_card_colour_of(strength->colour));
+  if (const std::optional<std::string> allies = allied_with_line(m, viewer, realm)) body_label(ui, *allies, ui::SKY_BLUE);
+}
+
 void realm_card(ui::Ui& ui, Hud& hud, const HudInput& in, u16 realm, HudActions& actions) {
   const sim::Match& m = *in.match;
   if (realm >= m.players.size()) panic("the realm card names a realm outside the match");
   const sim::Realm& r = m.players[realm];
   const bool living = living_viewer(m, in.local_realm, realm);
 
-  realm_card_header(ui, r, actions);
-  realm_card_status_row(ui, m, realm, living);
+  const std::string_view kind = realm_kind_word(m, realm);
+
+  realm_card_title_row(ui, r, actions);
+  realm_card_status_chips(ui, living, kind, m, realm);
   if (const std::optional<std::string> dazed = dazed_line(m, realm)) body_label(ui, *dazed, RC_DAZED_GREEN);
-  if (living) {
-    // Where the realm stands to the viewer, and its strength against theirs.
-    const RelationTag tag = relation_tag(realm_relation(m, *in.local_realm, realm));
-    ui.horizontal([&](ui::Ui& row) {
-      rc_heading(row, realm_kind_word(m, realm), ui::DIM_TEXT);
-      rc_heading(row, tag.text, tag.colour);
-    });
-    if (const std::optional<Comparison> strength = their_troops_line(m, in.local_realm, realm))
-      body_label(ui, strength->words, realm_card_colour_of(strength->colour));
-  }
-  if (const std::optional<std::string> allies = allied_with_line(m, in.local_realm, realm))
-    body_label(ui, *allies, ui::SKY_BLUE);
+  realm_comparison_rows(ui, m, living, in.local_realm, realm, kind);
+  if (!living)
+    if (const std::optional<std::string> allies = allied_with_line(m, in.local_realm, realm))
+      body_label(ui, *allies, ui::SKY_BLUE);
   for (const CardLine& line : outsider_lines(m, in.local_realm, realm, hud.layout_class == 2))
     body_label(ui, line.text, ui::Color32::from_rgb(line.colour[0], line.colour[1], line.colour[2]));
   // The chip comes with the culture's power: none while it has no state. Its page
-  // link opens the help sheet at the culture's page.
+  // link asks for the help sheet at the culture's page.
   if (culture_power_state(m, realm))
-    if (std::optional<std::string> page = realm_culture_chip(ui, m, realm)) {
-      hud.open_sheet = 4;  // the help sheet
-      hud.help_target = std::move(*page);
-    }
+    if (std::optional<std::string> page = realm_culture_chip(ui, m, realm))
+      actions.push_back(hud_action::OpenGlossary{std::move(*page)});
   realm_card_stats_row(ui, m, realm);
   if (!living) return;
 
   const u16 viewer = *in.local_realm;
-  realm_card_mood_row(ui, sim::feeling_of(m, realm, viewer));
+  realm_card_mood_heading(ui, sim::feeling_of(m, realm, viewer));
   const auto plan = std::find_if(hud.bot_plans.begin(), hud.bot_plans.end(), [&](const BotPlan& t) { return t.realm == realm; });
   if (plan != hud.bot_plans.end()) {
     if (plan->grace_ticks != 0)
-      bot_grace_row(ui, plan->grace_ticks);
+      realm_card_grace_row(ui, plan->grace_ticks);
     else
-      bot_threat_row(ui, *plan);
+      realm_card_threat_row(ui, *plan);
   }
   const auto risk = std::find_if(hud.war_risks.begin(), hud.war_risks.end(), [&](const WarRisk& p) { return p.realm == realm; });
-  if (risk != hud.war_risks.end()) war_risk_row(ui, *risk);
+  if (risk != hud.war_risks.end()) realm_card_posture_row(ui, *risk);
   diplomacy_panel(ui, hud, m, viewer, realm, in.anim_time, actions);
 }
 

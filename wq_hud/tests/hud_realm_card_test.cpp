@@ -3,6 +3,7 @@
 // headless GUI and read through the widget-info log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "wq_ui/widgets/theme.h"
@@ -177,7 +178,7 @@ TEST(RealmCardRows, MoodThreatAndPosture) {
                         {-30.2, "HOSTILE -30", ui::Color32::from_rgb(255, 92, 92)},
                         {0, "WARY +0", ui::Color32::from_rgb(132, 142, 166)}};
   for (const Mood& c : moods) {
-    const CardRow row = realm_card_mood_heading(c.opinion);
+    const CardRow row = mood_heading_texts(c.opinion);
     EXPECT_EQ(row.text, c.text);
     EXPECT_EQ(row.colour, c.colour) << c.text;
     EXPECT_EQ(row.hover, MOOD_HOVER);
@@ -212,11 +213,11 @@ TEST(RealmCardRows, MoodThreatAndPosture) {
 
   const auto [heading, line] = war_risk_texts({.army_ratio = 1.26, .other_wars = 0, .level = 2});
   EXPECT_EQ(heading.text, "POSTURE: HIGH");
-  EXPECT_EQ(heading.hover, "no other war");
+  EXPECT_EQ(heading.hover, "1.3x your army \u00b7 no other war");
   EXPECT_EQ(line.text, "1.3x your army");
   const auto [h2, l2] =
       war_risk_texts({.army_ratio = 0.5, .other_wars = 2, .level = 0, .ring_on_your_land = true, .embargoes_you = true});
-  EXPECT_EQ(h2.hover, "2 other wars \u00b7 its Wanderburg's ring is on your land \u00b7 embargoes you");
+  EXPECT_EQ(h2.hover, "0.5x your army \u00b7 2 other wars \u00b7 its Wanderburg's ring is on your land \u00b7 embargoes you");
 }
 
 TEST(RealmCardRows, KindWordAndStatusRow) {
@@ -241,30 +242,37 @@ TEST(RealmCardRows, KindWordAndStatusRow) {
 
   // A living viewer: no row without a team, a shield or a jam; without one the kind word and the traitor mark.
   m.players[2].traitor_until = 10'300;
-  EXPECT_TRUE(realm_card_status_items(m, 2, true).empty());
-  const std::vector<CardRow> chips = realm_card_status_items(m, 2, false);
+  EXPECT_FALSE(realm_card_status_shown(m, 2, true));
+  EXPECT_TRUE(realm_card_status_items(m, "Neighbour", 2, true).empty());
+  const std::vector<CardRow> chips = realm_card_status_items(m, "Neighbour", 2, false);
   ASSERT_EQ(chips.size(), 2u);
   EXPECT_EQ(chips[0].text, "Neighbour");
   EXPECT_EQ(chips[1].text, "TRAITOR");
 
-  // The jam headings: each while it runs, both together with JAMMED first.
+  // The drawn row for a living viewer: the ASAT clock, then the jam headings,
+  // each while it runs, both together with JAMMED first.
   struct Jam {
     std::string_view name;
-    std::optional<u32> jam_end, law_end;
+    std::optional<u32> jam_end, law_end, shield_end;
     std::vector<std::string> texts;
   };
   const Jam jams[] = {
-      {"jammed", 10'061, std::nullopt, {"JAMMED 0:07"}},
-      {"under martial law", std::nullopt, 10'300, {"MARTIAL LAW 0:30"}},
-      {"jammed under martial law", 10'061, 10'300, {"JAMMED 0:07", "MARTIAL LAW 0:30"}},
-      {"both over", 10'000, 9'000, {}},
+      {"jammed", 10'061, std::nullopt, std::nullopt, {"JAMMED 0:07"}},
+      {"under martial law", std::nullopt, 10'300, std::nullopt, {"MARTIAL LAW 0:30"}},
+      {"jammed under martial law", 10'061, 10'300, std::nullopt, {"JAMMED 0:07", "MARTIAL LAW 0:30"}},
+      {"shielded and jammed", 10'061, std::nullopt, 10'601, {"ASAT 1:01", "JAMMED 0:07"}},
+      {"all over", 10'000, 9'000, 10'000, {}},
   };
+  ui::testing::Harness h{ui::Vec2{400, 300}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
   for (const Jam& c : jams) {
     sim::Match j = quiet_match();
     if (c.jam_end) j.jam_ends[2] = *c.jam_end;
     if (c.law_end) j.martial_law_ends[2] = *c.law_end;
+    if (c.shield_end) j.space->realm_marks[2] = *c.shield_end;
+    h.frame([&](ui::Ui& ui) { realm_card_status_chips(ui, true, "Nation", j, 2); });
     std::vector<std::string> texts;
-    for (const CardRow& row : realm_card_status_items(j, 2, true)) texts.push_back(row.text);
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets) texts.push_back(w.info.label);
     EXPECT_EQ(texts, c.texts) << c.name;
   }
 }
@@ -399,8 +407,10 @@ TEST_F(Diplomacy, TheCultureChipOpensItsPageInHowToPlay) {
   frames();
   const std::string name(sim::culture_card(static_cast<u8>(sim::Culture::Poland))->name);
   click(name);
-  EXPECT_EQ(hud_.open_sheet, 4);
-  EXPECT_EQ(hud_.help_target, name);
+  const auto open = std::find_if(actions_.begin(), actions_.end(),
+                                 [](const HudAction& a) { return std::holds_alternative<ha::OpenGlossary>(a); });
+  ASSERT_NE(open, actions_.end());
+  EXPECT_EQ(std::get<ha::OpenGlossary>(*open).entry, name);
 }
 
 TEST_F(Diplomacy, TheButtonsOfEveryStagedPair) {
