@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -466,6 +467,72 @@ std::vector<std::string> invader_strength_texts(std::string_view map, bool bruta
                       grows_short),
           fmt::format("{}, and it {}. Less on Easy, more on Hard.", base, grows_short),
           fmt::format("{}; less on Easy, more on Hard.", base), short_base};
+}
+
+// ---- the set-up's summaries, shared by the phone's rail and the desktop tabs
+
+namespace {
+
+constexpr std::string_view SUMMARY_DETAIL_TEXTS[] = {"Full detail", "Quarter detail", "Sixteenth detail"};
+
+std::string join_summary_pieces(std::span<const std::string> pieces) {
+  std::string out;
+  for (const std::string& p : pieces) {
+    if (!out.empty()) out += " \u00b7 ";
+    out += p;
+  }
+  return out;
+}
+
+}  // namespace
+
+SetupSummary join_alternatives(std::span<const std::vector<std::string>> lists) {
+  SetupSummary out;
+  for (const std::vector<std::string>& list : lists) {
+    std::string text = join_summary_pieces(list);
+    if (text.empty() || (!out.empty() && out.back() == text)) continue;
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+std::string_view difficulty_word(u8 difficulty) {
+  static constexpr std::string_view WORDS[] = {"Easy", "Medium", "Hard", "Impossible"};
+  return WORDS[std::min<u8>(difficulty, 3)];
+}
+
+SetupSummary match_summary(const game::MatchChoices& c, std::string_view map_name) {
+  const std::string mode(game::mode_name(static_cast<u8>(c.mode)));
+  const std::vector<std::string> lists[] = {{mode, std::string(map_name)}, {mode}};
+  return join_alternatives(lists);
+}
+
+std::string players_text(u32 humans, u32 ai, bool lobby) {
+  if (!lobby) return fmt::format("You + {} AI", ai);
+  const std::string people = humans == 1 ? std::string("1 person") : fmt::format("{} people", humans);
+  return fmt::format("{} + {} AI", people, ai);
+}
+
+std::string advanced_options_text(const game::MatchChoices& c) {
+  std::vector<std::string> pieces{std::string(SUMMARY_DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)])};
+  if (c.no_nukes) pieces.emplace_back("no nukes");
+  if (c.instant_build) pieces.emplace_back("instant construction");
+  if (c.instant_research) pieces.emplace_back("instant research");
+  if (c.infinite_gold) pieces.emplace_back("infinite gold");
+  return join_summary_pieces(pieces);
+}
+
+SetupSummary advanced_summary(const game::MatchChoices& c) {
+  const std::string detail(SUMMARY_DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)]);
+  const u32 on = u32{c.no_nukes} + u32{c.instant_build} + u32{c.instant_research} + u32{c.infinite_gold};
+  std::vector<std::string> counted{detail};
+  if (on == 1) counted.emplace_back("1 option");
+  if (on > 1) counted.push_back(fmt::format("{} options", on));
+  SetupSummary out{advanced_options_text(c)};
+  const std::vector<std::string> lists[] = {counted, {detail}};
+  for (std::string& text : join_alternatives(lists))
+    if (out.back() != text) out.push_back(std::move(text));
+  return out;
 }
 
 }  // namespace wq::hud

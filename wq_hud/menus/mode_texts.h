@@ -107,4 +107,21 @@ std::string pass_caption(const std::optional<game::LeaderClock>& leader, u32 own
 // "{m}:{ss}" of whole minutes.
 std::string minutes_clock(u32 minutes);
 
+// ---- the set-up's summaries: wordings from the longest to the shortest, for
+// the phone's rail entries and the desktop panel's tabs
+
+using SetupSummary = std::vector<std::string>;
+// Each list joined with " · "; an empty result, or one equal to the one kept
+// before it, is dropped.
+SetupSummary join_alternatives(std::span<const std::vector<std::string>> lists);
+// "Easy", "Medium", "Hard", "Impossible".
+std::string_view difficulty_word(u8 difficulty);
+SetupSummary match_summary(const game::MatchChoices& c, std::string_view map_name);
+// "You + 5 AI" offline; "3 people + 5 AI" in a lobby.
+std::string players_text(u32 humans, u32 ai, bool lobby);
+// The detail and the options that are on, joined with " · ".
+std::string advanced_options_text(const game::MatchChoices& c);
+// Every option, then their count, then the detail alone.
+SetupSummary advanced_summary(const game::MatchChoices& c);
+
 }  // namespace wq::hud

@@ -35,6 +35,7 @@
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/choice_rows.h"
 #include "wq_ui/widgets/focus_groups.h"
+#include "wq_ui/widgets/focus_keys.h"
 #include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -175,16 +176,6 @@ void number_stepper(ui::Ui& ui, std::string_view caption, u32& value, u32 low, u
   });
 }
 
-namespace {
-
-
-std::string join_dot(std::span<const std::string> parts) {
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : " \u00b7 ") + p;
-  return out;
-}
-
-}  // namespace
 
 // ---- rules the page applies
 
@@ -357,82 +348,86 @@ struct PanelFacts {
   bool lobby = false;
 };
 
-// One tab of the set-up panel's strip: its page kind, title and the summary
-// of that page that it shows (and hovers) while another page is open.
-struct SetupPanelTab {
-  u8 kind = 0;
-  std::string title;
-  std::string summary;
-};
+}  // namespace
 
-std::vector<SetupPanelTab> build_panel_tabs(std::span<const u8> kinds, Hud& hud, const game::MatchChoices& c,
-                                            const PanelFacts& f) {
+std::vector<PanelTab> build_panel_tabs(std::span<const u8> kinds, const game::MatchChoices& c, std::string_view map_name,
+                                       u32 nation_cap, u32 humans, bool lobby, usize selected) {
   static constexpr std::string_view TITLES[] = {"Match", "Settings", "Advanced"};
-  std::vector<SetupPanelTab> tabs;
-  for (const u8 kind : kinds) {
-    SetupPanelTab tab{.kind = kind, .title = std::string(TITLES[std::min<u8>(kind, 2)])};
-    if (kind == 0) {
-      tab.summary = fmt::format("{} \u00b7 {}", game::mode_name(mode_of(c)), setup_map_facts(hud, c.map).name);
-    } else if (kind == 1) {
-      const std::string parts[] = {fmt::format("{} opponents", std::min(f.nation_cap, c.nations) + c.bots),
-                                   std::string(DIFFICULTY_WORDS[difficulty_of(c)]),
-                                   sides_label(static_cast<u8>(c.sides), c.teams, f.lobby, false)};
-      tab.summary = join_dot(parts);
-    } else {
-      std::vector<std::string> on;
-      if (c.no_nukes) on.emplace_back("no nukes");
-      if (c.instant_build) on.emplace_back("instant construction");
-      if (c.instant_research) on.emplace_back("instant research");
-      if (c.infinite_gold) on.emplace_back("infinite gold");
-      on.insert(on.begin(), std::string(DETAIL_WORDS[detail_of(c)]));
-      tab.summary = join_dot(on);
+  std::vector<PanelTab> tabs;
+  for (usize i = 0; i < kinds.size(); ++i) {
+    const u8 kind = std::min<u8>(kinds[i], 2);
+    PanelTab tab{.title = std::string(TITLES[kind])};
+    // The open page needs no summary of itself.
+    if (i != selected) {
+      if (kind == 0) {
+        tab.summaries = match_summary(c, map_name);
+        tab.hover = fmt::format("{} \u00b7 {}", game::mode_name(mode_of(c)), map_name);
+      } else if (kind == 1) {
+        const std::vector<std::string> facts{players_text(humans, std::min(nation_cap, c.nations) + c.bots, lobby),
+                                             std::string(difficulty_word(difficulty_of(c))),
+                                             sides_label(static_cast<u8>(c.sides), c.teams, lobby, false)};
+        const std::vector<std::string> lists[] = {facts, {facts[0], facts[1]}, {facts[0]}};
+        tab.summaries = join_alternatives(lists);
+        tab.hover = fmt::format("{} \u00b7 {} \u00b7 {}", facts[0], facts[1], facts[2]);
+      } else {
+        tab.summaries = advanced_summary(c);
+        tab.hover = advanced_options_text(c);
+      }
     }
     tabs.push_back(std::move(tab));
   }
   return tabs;
 }
 
-// The strip: one tab per entry, `width` wide each; the index clicked this frame goes to `clicked`.
-void draw_panel_tabs(ui::Ui& ui, ui::Id strip, std::span<const SetupPanelTab> tabs, ui::Rect rect, f32 width,
+void draw_panel_tabs(ui::Ui& ui, ui::Id strip, std::span<const PanelTab> tabs, ui::Rect rect, f32 width,
                      usize selected, std::optional<usize>& clicked) {
   for (usize i = 0; i < tabs.size(); ++i) {
     const bool is_selected = i == selected;
     const ui::Rect tab{{rect.min.x + static_cast<f32>(i) * width, rect.min.y},
                        {rect.min.x + static_cast<f32>(i + 1) * width, rect.max.y}};
     const ui::Rect area{{tab.min.x + 2, tab.min.y}, {tab.max.x - 2, tab.max.y}};
-    ui::Response r = ui.interact(area, strip.with(static_cast<u64>(i)), ui::Sense::click());
+    ui::Response r = ui.interact(area, strip.with("nav_tab").with(static_cast<u64>(i)), ui::Sense::click());
     ui::Painter& p = ui.painter();
     if (r.hovered() && !is_selected)
       p.rect_filled(ui::Rect{{area.min.x, area.min.y + 2}, {area.max.x, area.max.y - 2}}, ui::CornerRadius::same(6),
                     ui::HOVER_FILL);
     p.line_segment({tab.min.x, tab.max.y - 0.5f}, {tab.max.x, tab.max.y - 0.5f}, {1, ui::RIM});
-    if (!is_selected) r = r.on_hover_text(tabs[i].summary);
     const f32 top = tab.min.y + (tab.height() - 32) / 2;
-    auto centred = [&](std::string text, f32 size, ui::Color32 colour, f32 y) {
-      const auto g = ui.ctx().layout(ui::LayoutJob::simple_singleline(std::move(text), ui::body_font(size), colour));
-      if (g->size().x > tab.width() - 16 && size < 13) return;
+    auto centred = [&](const ui::GalleyRef& g, ui::Color32 colour, f32 y) {
       p.galley({tab.center().x - g->size().x / 2, y}, g, colour);
     };
+    auto title = [&](ui::Color32 colour) {
+      return ui.ctx().layout(ui::LayoutJob::simple_singleline(tabs[i].title, ui::body_font(13), colour));
+    };
     if (is_selected) {
-      centred(tabs[i].title, 13, ui::LIGHT_TEXT, tab.center().y - 9);
+      centred(title(ui::LIGHT_TEXT), ui::LIGHT_TEXT, tab.center().y - 9);
       p.rect_filled(ui::Rect{{tab.min.x + 6, tab.max.y - 2}, {tab.max.x - 6, tab.max.y}}, ui::CornerRadius::same(1),
                     ui::LIGHT_TEXT);
     } else {
-      centred(tabs[i].title, 13, ui::SOFT_OUTLINE, top);
-      if (!tabs[i].summary.empty()) centred(tabs[i].summary, 12, ui::SOFT_OUTLINE, top + 17);
+      centred(title(ui::SOFT_OUTLINE), ui::SOFT_OUTLINE, top);
+      // The longest wording that fits the tab on one line.
+      if (!tabs[i].summaries.empty())
+        centred(ui::dot_line_galley(ui.ctx(), tabs[i].summaries, ui::body_font(12), ui::SOFT_OUTLINE, tab.width() - 16,
+                                    1, false),
+                ui::SOFT_OUTLINE, top + 17);
+      r = r.on_hover_text(tabs[i].hover);
     }
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, is_selected, tabs[i].title));
+    ui::paint_focus_ring(ui, r, area, 6, false, 1, tabs[i].title, is_selected);
     if (r.clicked()) clicked = i;
   }
 }
 
+namespace {
+
 void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchChoices& c, const PanelFacts& f) {
   const std::vector<u8> kinds = l.two_columns ? std::vector<u8>{1, 2} : std::vector<u8>{0, 1, 2};
   const u8 shown = l.two_columns && hud.panel_tab == 0 ? 1 : hud.panel_tab;
-  const std::vector<SetupPanelTab> tabs = build_panel_tabs(kinds, hud, c, f);
   usize selected = kinds.size();
   for (usize i = 0; i < kinds.size(); ++i)
     if (kinds[i] == shown) selected = i;
+  const std::vector<PanelTab> tabs =
+      build_panel_tabs(kinds, c, setup_map_facts(hud, c.map).name, f.nation_cap, f.humans, f.lobby, selected);
   std::optional<usize> clicked;
   draw_panel_tabs(ui, ui.id().with("nav_tabs"), tabs, l.tabs, l.tabs.width() / static_cast<f32>(kinds.size()), selected,
                   clicked);

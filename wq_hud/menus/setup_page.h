@@ -6,6 +6,7 @@
 // edits the `Hud`'s match choices in place and never starts the match itself.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,22 @@ void sync_panel_key(Hud& hud, std::string_view key);
 // The maps of the set-up's mode, in the set-up's list order.
 std::vector<std::string> setup_maps(const Hud& hud, u8 mode);
 LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& choices);
+
+// One tab of the panel's strip: its title and, while another page is open,
+// that page's summary (wordings from the longest to the shortest) and hover text.
+struct PanelTab {
+  std::vector<std::string> summaries;
+  std::string hover;
+  std::string title;
+};
+// The tabs of the kinds listed (0 Match, 1 Settings, 2 Advanced), the one at
+// `selected` without a summary.
+std::vector<PanelTab> build_panel_tabs(std::span<const u8> kinds, const game::MatchChoices& choices,
+                                       std::string_view map_name, u32 nation_cap, u32 humans, bool lobby,
+                                       usize selected);
+// The strip: one tab per entry, `width` wide each; the index clicked this frame goes to `clicked`.
+void draw_panel_tabs(ui::Ui& ui, ui::Id strip, std::span<const PanelTab> tabs, ui::Rect rect, f32 width,
+                     usize selected, std::optional<usize>& clicked);
 
 // A "−" button, the value and a "+" button, after the caption when there is
 // one; steps of one within the bounds (the value is clamped into them first).

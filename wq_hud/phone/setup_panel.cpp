@@ -1251,9 +1251,9 @@ std::vector<f32> item_widths(std::span<const PhoneTabItem> items, ui::Ui& ui, f3
   return out;
 }
 
-std::vector<PanelTab> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx) {
+std::vector<RailEntry> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx) {
   const game::MatchChoices& c = *ctx.setup;
-  std::vector<PanelTab> out;
+  std::vector<RailEntry> out;
   out.reserve(codes.size());
   for (u8 code : codes) {
     switch (code) {
@@ -1370,7 +1370,7 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   ctx.editable = editable;
   ctx.lobby = lobby;
   // 11-12: the rail.
-  const std::vector<PanelTab> entries = panel_tab_list(panes, ctx);
+  const std::vector<RailEntry> entries = panel_tab_list(panes, ctx);
   const usize selected = static_cast<usize>(std::ranges::find(panes, open) - panes.begin());
   std::optional<usize> tapped;
   if (!rail.overflows) {

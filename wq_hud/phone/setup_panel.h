@@ -46,16 +46,15 @@ struct PhonePaneContext {
 
 // One tab of the rail, by page code (0 Mode ... 5 Match, 6 Campaign): its
 // label and its summary's wordings, longest first.
-struct PanelTab {
+struct RailEntry {
   std::string label;
   SetupSummary summary;
 };
-using RailEntry = PanelTab;
 // One tab per page code, in their order, from the context's set-up, map name,
 // nation limit, humans and lobby flag.
-std::vector<PanelTab> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx);
+std::vector<RailEntry> panel_tabs(std::span<const u8> codes, const PhonePaneContext& ctx);
 // The list builders' name for the same list.
-inline std::vector<PanelTab> panel_tab_list(std::span<const u8> codes, const PhonePaneContext& ctx) {
+inline std::vector<RailEntry> panel_tab_list(std::span<const u8> codes, const PhonePaneContext& ctx) {
   return panel_tabs(codes, ctx);
 }
 // Draws the entries in their rectangles; the index of the one tapped this frame.

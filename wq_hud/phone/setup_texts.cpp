@@ -19,7 +19,6 @@ namespace wq::hud {
 namespace {
 
 constexpr std::string_view SETUP_DOT = " \u00b7 ";
-constexpr std::string_view DETAIL_TEXTS[] = {"Full detail", "Quarter detail", "Sixteenth detail"};
 
 std::string join_setup_pieces(std::span<const std::string> pieces) {
   std::string out;
@@ -56,34 +55,7 @@ u8 open_phone_pane(u8 stored, bool lobby) {
   return lobby ? PANE_MATCH : PANE_MODE;
 }
 
-SetupSummary join_alternatives(std::span<const std::vector<std::string>> lists) {
-  SetupSummary out;
-  for (const std::vector<std::string>& list : lists) {
-    std::string text = join_setup_pieces(list);
-    if (text.empty() || (!out.empty() && out.back() == text)) continue;
-    out.push_back(std::move(text));
-  }
-  return out;
-}
-
 std::string_view phone_mode_name(u8 mode) { return game::mode_name(mode); }
-
-std::string_view difficulty_word(u8 difficulty) {
-  static constexpr std::string_view WORDS[] = {"Easy", "Medium", "Hard", "Impossible"};
-  return WORDS[std::min<u8>(difficulty, 3)];
-}
-
-SetupSummary match_summary(const game::MatchChoices& c, std::string_view map_name) {
-  const std::string mode(phone_mode_name(static_cast<u8>(c.mode)));
-  const std::vector<std::string> lists[] = {{mode, std::string(map_name)}, {mode}};
-  return join_alternatives(lists);
-}
-
-std::string players_text(u32 humans, u32 ai, bool lobby) {
-  if (!lobby) return fmt::format("You + {} AI", ai);
-  const std::string people = humans == 1 ? std::string("1 person") : fmt::format("{} people", humans);
-  return fmt::format("{} + {} AI", people, ai);
-}
 
 SetupSummary opponents_summary(const game::MatchChoices& c, u32 nation_limit, u32 humans, bool lobby) {
   const std::string players = players_text(humans, std::min(nation_limit, c.nations) + c.bots, lobby);
@@ -122,28 +94,6 @@ SetupSummary rules_summary(const game::MatchChoices& c, u32 nation_limit) {
   if (c.cultures) pieces.emplace_back("cultures");
   const std::vector<std::string> lists[] = {pieces, without, first};
   return join_alternatives(lists);
-}
-
-std::string advanced_options_text(const game::MatchChoices& c) {
-  std::vector<std::string> pieces{std::string(DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)])};
-  if (c.no_nukes) pieces.emplace_back("no nukes");
-  if (c.instant_build) pieces.emplace_back("instant construction");
-  if (c.instant_research) pieces.emplace_back("instant research");
-  if (c.infinite_gold) pieces.emplace_back("infinite gold");
-  return join_setup_pieces(pieces);
-}
-
-SetupSummary advanced_summary(const game::MatchChoices& c) {
-  const std::string detail(DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)]);
-  const u32 on = u32{c.no_nukes} + u32{c.instant_build} + u32{c.instant_research} + u32{c.infinite_gold};
-  std::vector<std::string> counted{detail};
-  if (on == 1) counted.emplace_back("1 option");
-  if (on > 1) counted.push_back(fmt::format("{} options", on));
-  SetupSummary out{advanced_options_text(c)};
-  const std::vector<std::string> lists[] = {counted, {detail}};
-  for (std::string& text : join_alternatives(lists))
-    if (out.back() != text) out.push_back(std::move(text));
-  return out;
 }
 
 std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool lobby) {

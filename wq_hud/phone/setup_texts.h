@@ -41,25 +41,14 @@ std::vector<u8> phone_pane_list(bool lobby);
 // in a lobby and Mode offline.
 u8 open_phone_pane(u8 stored, bool lobby);
 
-// ---- summaries: wordings from the longest to the shortest
-
-using SetupSummary = std::vector<std::string>;
-// Each list joined with " · "; an empty result, or one equal to the one kept
-// before it, is dropped.
-SetupSummary join_alternatives(std::span<const std::vector<std::string>> lists);
+// ---- summaries: wordings from the longest to the shortest (the shared ones:
+// wq_hud/menus/mode_texts.h)
 
 // "Classic", ... "Outside Threat" by mode.
 std::string_view phone_mode_name(u8 mode);
-// "Easy", "Medium", "Hard", "Impossible".
-std::string_view difficulty_word(u8 difficulty);
 
-SetupSummary match_summary(const game::MatchChoices& c, std::string_view map_name);
 SetupSummary opponents_summary(const game::MatchChoices& c, u32 nation_limit, u32 humans, bool lobby);
 SetupSummary rules_summary(const game::MatchChoices& c, u32 nation_limit);
-std::string advanced_options_text(const game::MatchChoices& c);
-SetupSummary advanced_summary(const game::MatchChoices& c);
-// "You + 5 AI" offline; "3 people + 5 AI" in a lobby.
-std::string players_text(u32 humans, u32 ai, bool lobby);
 // The players, the total and, in the capped modes, "Doomsday takes 2–8".
 std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool lobby);
 // The lobby pages' one line: "{mode} · {map} · {opponents}", then " · cultures"

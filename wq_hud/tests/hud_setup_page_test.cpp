@@ -206,6 +206,59 @@ TEST(SetupRules, PagesByName) {
   EXPECT_TRUE(hud.how_open);
 }
 
+// Every tab but the open one sums its page up, longest wording first.
+TEST(SetupTabs, SummariesAndHoverByKind) {
+  game::MatchChoices c;
+  c.nations = 10;
+  c.bots = 5;
+  c.difficulty = sim::Difficulty::Hard;
+  c.sides = game::Sides::Teams;
+  c.teams = 4;
+  c.instant_build = true;
+  c.res = sim::Resolution::Quarter;
+  struct Case {
+    std::string_view name;
+    u32 humans;
+    bool lobby;
+    usize selected;
+    std::vector<PanelTab> tabs;
+  };
+  const Case cases[] = {
+      {"the Match page open",
+       1,
+       false,
+       0,
+       {{{}, "", "Match"},
+        {{"You + 15 AI \u00b7 Hard \u00b7 4 teams", "You + 15 AI \u00b7 Hard", "You + 15 AI"},
+         "You + 15 AI \u00b7 Hard \u00b7 4 teams",
+         "Settings"},
+        {{"Quarter detail \u00b7 instant construction", "Quarter detail \u00b7 1 option", "Quarter detail"},
+         "Quarter detail \u00b7 instant construction",
+         "Advanced"}}},
+      {"the Settings page open in a lobby",
+       3,
+       true,
+       1,
+       {{{"Classic \u00b7 Europe", "Classic"}, "Classic \u00b7 Europe", "Match"},
+        {{}, "", "Settings"},
+        {{"Quarter detail \u00b7 instant construction", "Quarter detail \u00b7 1 option", "Quarter detail"},
+         "Quarter detail \u00b7 instant construction",
+         "Advanced"}}},
+  };
+  const u8 kinds[] = {0, 1, 2};
+  for (const Case& k : cases) {
+    const std::vector<PanelTab> tabs = build_panel_tabs(kinds, c, "Europe", 40, k.humans, k.lobby, k.selected);
+    ASSERT_EQ(tabs.size(), k.tabs.size()) << k.name;
+    for (usize i = 0; i < tabs.size(); ++i) {
+      EXPECT_EQ(tabs[i].title, k.tabs[i].title) << k.name;
+      EXPECT_EQ(tabs[i].summaries, k.tabs[i].summaries) << k.name << ": " << tabs[i].title;
+      EXPECT_EQ(tabs[i].hover, k.tabs[i].hover) << k.name << ": " << tabs[i].title;
+    }
+  }
+  // In a lobby the players are people.
+  EXPECT_EQ(build_panel_tabs(kinds, c, "Europe", 40, 3, true, 0)[1].summaries.back(), "3 people + 15 AI");
+}
+
 TEST(TextField, EditsWholeCharacters) {
   struct Case {
     std::string_view start, typed;

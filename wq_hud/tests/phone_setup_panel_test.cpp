@@ -541,7 +541,7 @@ TEST(PhonePanelTabs, OneTabPerPageCodeInTheirOrder) {
   for (const Case& k : cases) {
     c.mode = k.mode;
     const PhonePaneContext ctx = tab_context(c, k.lobby);
-    const std::vector<PanelTab> tabs = panel_tabs(k.codes, ctx);
+    const std::vector<RailEntry> tabs = panel_tabs(k.codes, ctx);
     ASSERT_EQ(tabs.size(), k.labels.size()) << k.name;
     for (usize i = 0; i < tabs.size(); ++i) {
       EXPECT_EQ(tabs[i].label, k.labels[i]) << k.name;
