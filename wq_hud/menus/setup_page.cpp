@@ -41,6 +41,7 @@
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/switches.h"
 #include "wq_ui/widgets/text_field.h"
+#include "wq_ui/widgets/words.h"
 
 namespace wq::hud {
 namespace {
@@ -410,7 +411,7 @@ void draw_panel_tabs(ui::Ui& ui, ui::Id strip, std::span<const PanelTab> tabs, u
         centred(ui::dot_line_galley(ui.ctx(), tabs[i].summaries, ui::body_font(12), ui::SOFT_OUTLINE, tab.width() - 16,
                                     1, false),
                 ui::SOFT_OUTLINE, top + 17);
-      r = r.on_hover_text(tabs[i].hover);
+      r = r.on_hover_text(ui::touch_wording(ui::touch_layout_flag(), tabs[i].hover).into_string());
     }
     r.widget_info(ui::WidgetInfo::selected_state(ui::WidgetType::SelectableLabel, true, is_selected, tabs[i].title));
     ui::paint_focus_ring(ui, r, area, 6, false, 1, tabs[i].title, is_selected);
