@@ -236,7 +236,12 @@ std::pair<CardRow, CardRow> war_risk_texts(const WarRisk& p) {
   return {{pieces.front(), LEVEL_COLOURS[level], std::move(hover)}, {ratio, LEVEL_COLOURS[level]}};
 }
 
-void realm_card_posture_row(ui::Ui& ui, const WarRisk& risk) { heading_and_line(ui, war_risk_texts(risk)); }
+// The army line sits below the heading, not beside it.
+void realm_card_posture_row(ui::Ui& ui, const WarRisk& risk) {
+  const auto [heading, line] = war_risk_texts(risk);
+  heading_row(ui, heading);
+  body_label(ui, line.text, line.colour);
+}
 
 std::optional<std::string> allied_with_line(const sim::Match& m, std::optional<u16> viewer, u16 realm) {
   std::vector<u16> ids;

@@ -609,9 +609,12 @@ TEST_F(Diplomacy, TheCardOfEveryViewer) {
     std::vector<std::string_view> absent;
   };
   const Case cases[] = {
-      {"a spectator", std::nullopt, 2, {"Zug", "Nation", "Allied with Uri"}, {"WARY +0", "Embargo"}},
-      {"the own realm", 2, 2, {"Zug", "Nation", "Allied with Uri"}, {"WARY +0", "Embargo"}},
-      {"a living viewer", 1, 2, {"Zug", "NEUTRAL", "WARY +0", "THREAT: NONE", "start grace 0:10", "Embargo"},
+      {"a spectator", std::nullopt, 2, {"Zug", "Nation", "Allied with Uri"}, {"WARY +0", "POSTURE: HIGH", "Embargo"}},
+      {"the own realm", 2, 2, {"Zug", "Nation", "Allied with Uri"}, {"WARY +0", "POSTURE: HIGH", "Embargo"}},
+      {"a living viewer",
+       1,
+       2,
+       {"Zug", "NEUTRAL", "WARY +0", "THREAT: NONE", "start grace 0:10", "POSTURE: HIGH", "1.3x your army", "Embargo"},
        {"TRAITOR"}},
   };
   for (const Case& c : cases) {
@@ -620,6 +623,7 @@ TEST_F(Diplomacy, TheCardOfEveryViewer) {
     ally_until(m_, 2, 3, 0, 12'000);
     hud_ = new_hud({}, {}, false);
     hud_.bot_plans.push_back({.grace_ticks = 100, .realm = 2});
+    hud_.war_risks.push_back({.army_ratio = 1.26, .level = 2, .realm = 2});
     viewer_ = c.viewer;
     other_ = c.other;
     frames();
