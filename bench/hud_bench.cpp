@@ -277,7 +277,7 @@ void BM_HudHullsEightWanderburgs(benchmark::State& state) {
     hud::foreign_wanderburg_pass(hud, match, u16{1}, now);
     benchmark::DoNotOptimize(hud.hull_marks.size());
   }
-  state.counters["warned"] = static_cast<double>(hud.feed_state.approach_warned.size());
+  state.counters["warned"] = static_cast<double>(hud.feed_state.wanderburg_warned.size());
 }
 
 // The same frame with another realm's card open in the left column: its

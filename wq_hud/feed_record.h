@@ -251,7 +251,7 @@ struct FeedState {
   bool fall_warned = false;
   std::optional<u32> fall_warn_calm_since;
   // The owners whose Wanderburg's roll to the border has been told.
-  std::set<u16> approach_warned;
+  std::set<u16> wanderburg_warned;
   // (owner, shooter) to the tick of the latest shelling hit on its Wanderburg.
   std::map<std::pair<u16, u16>, u32> shelling_ticks;
   // The navy's throttles on the feed's clock: (warship slot, shooter) to the

@@ -32,7 +32,7 @@ void prune_wanderburg_marks(std::map<u32, FortressHealthMarks>& marks, const std
 }
 
 void prune_wanderburg_warned(Hud& hud, const sim::Match& match, u16 local) {
-  std::erase_if(hud.feed_state.approach_warned, [&](u16 realm) {
+  std::erase_if(hud.feed_state.wanderburg_warned, [&](u16 realm) {
     return sim::realms_are_friends(match, local, realm) || !sim::fortress_of(match, realm);
   });
 }

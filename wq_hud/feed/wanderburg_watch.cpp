@@ -199,7 +199,7 @@ void foreign_wanderburg_pass(Hud& hud, const sim::Match& m, std::optional<u16> l
   hud.hull_marks.clear();
   FeedState& f = hud.feed_state;
   if (!local || *local >= m.players.size() || !m.players[*local].seated || !m.players[*local].alive) {
-    f.approach_warned.clear();
+    f.wanderburg_warned.clear();
     return;
   }
   const u16 you = *local;
@@ -212,13 +212,13 @@ void foreign_wanderburg_pass(Hud& hud, const sim::Match& m, std::optional<u16> l
     const f64 e = ahead ? border_distance(m, you, hull->path.back()) : std::numeric_limits<f64>::infinity();
     const bool approaching = ahead && (d <= APPROACH_TILES || e <= APPROACH_END_TILES);
     if (approaching) {
-      if (f.approach_warned.insert(u.owner).second)
+      if (f.wanderburg_warned.insert(u.owner).second)
         push_feed_message(hud,
                           fmt::format("{}'s Wanderburg is rolling to your border \u00b7 {}",
                                       realm_name_or_unclaimed(m, u.owner), approach_reach_text(d)),
                           WATCH_RED, now, FeedPriority::Alarm, watch_tile_centre(m, u.tile));
     } else if (d > APPROACH_TILES) {
-      f.approach_warned.erase(u.owner);
+      f.wanderburg_warned.erase(u.owner);
     }
     if (aimed_at(m, *hull, you)) {
       hud.hull_marks.push_back(mark_of(m, u, sim::fortress_forecast_brief(m, slot), you, true));

@@ -820,14 +820,14 @@ TEST_F(MachineArms, AnAllyRollsUnannouncedAndADeadRealmForgetsTheWarnings) {
   hull(put_fortress(2, burg_tile(180, 50), 40'000)).path = {burg_tile(150, 50)};
   feed({});
   EXPECT_TRUE(hud_.feed.empty());
-  EXPECT_TRUE(hud_.feed_state.approach_warned.empty());
+  EXPECT_TRUE(hud_.feed_state.wanderburg_warned.empty());
 
   m_.diplomacy->alliances.clear();
   feed({});
-  EXPECT_EQ(hud_.feed_state.approach_warned, std::set<u16>{2});
+  EXPECT_EQ(hud_.feed_state.wanderburg_warned, std::set<u16>{2});
   m_.players[1].alive = false;
   feed({});
-  EXPECT_TRUE(hud_.feed_state.approach_warned.empty());
+  EXPECT_TRUE(hud_.feed_state.wanderburg_warned.empty());
   EXPECT_TRUE(hud_.hull_marks.empty());
 }
 

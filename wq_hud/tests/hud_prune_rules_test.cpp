@@ -105,15 +105,15 @@ TEST(PruneRules, WarnedRealmsLeaveAsFriendsOrWithoutAWanderburg) {
     sim::testing::put_wanderburg(m, 3, 250);
     c.stage(m);
     Hud hud = new_hud({}, {}, false);
-    hud.feed_state.approach_warned = {2, 3};
+    hud.feed_state.wanderburg_warned = {2, 3};
     prune_wanderburg_warned(hud, m, 1);
-    EXPECT_EQ(std::vector<u16>(hud.feed_state.approach_warned.begin(), hud.feed_state.approach_warned.end()), c.left);
+    EXPECT_EQ(std::vector<u16>(hud.feed_state.wanderburg_warned.begin(), hud.feed_state.wanderburg_warned.end()), c.left);
   }
   // An empty set stays empty: pruning never adds a realm.
   sim::Match m = test_support::three_named_realms();
   Hud hud = new_hud({}, {}, false);
   prune_wanderburg_warned(hud, m, 1);
-  EXPECT_TRUE(hud.feed_state.approach_warned.empty());
+  EXPECT_TRUE(hud.feed_state.wanderburg_warned.empty());
 }
 
 // The message an attack on the local realm starts as, before the bar stamps it.

@@ -702,6 +702,23 @@ TEST_F(WarBoardDrawn, RetreatingAndReturning) {
   EXPECT_FALSE(shows("Turn back"));
 }
 
+TEST_F(WarBoardDrawn, NoSharedBorderLeavesRetaliateDim) {
+  // Uri lies beyond Zug: no tile of Bern touches it.
+  board_attack(m_, 3, 1, 3000);
+  frames(3);
+  const ui::WidgetReport* r = h_.report(WidgetType::Button, "Retaliate");
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(r->info.enabled);
+  EXPECT_FALSE(shows("No shared border to answer across."));
+  click(WidgetType::Button, "Retaliate");
+  EXPECT_TRUE(actions_.empty());
+  // The touch layouts say why under the button.
+  hud_.touch_scale = 1.0f;
+  hud_.layout_class = 1;
+  frames(3);
+  EXPECT_TRUE(shows("No shared border to answer across."));
+}
+
 TEST_F(WarBoardDrawn, APushIntoOpenLandComesHomeFree) {
   const u32 claim = board_attack(m_, 1, 0, 300).id;
   frames(3);

@@ -220,6 +220,8 @@ void war_row(ui::Ui& ui, const Board& b, const WarRow& row) {
     ui::Label(ui::LayoutJob::simple(*row.note, ui::body_font(11), ui::DIM_TEXT, ui.available_width())).ui(ui);
 }
 
+void threat_go_button(ui::Ui& row, Board& b, const ThreatRow& t) { go_button(row, b, std::pair<f32, f32>{t.x, t.y}); }
+
 void threat_row(ui::Ui& ui, Board& b, const ThreatRow& t) {
   ui.horizontal([&](ui::Ui& row) {
     set_spacing(row, 5, 0);
@@ -230,9 +232,11 @@ void threat_row(ui::Ui& ui, Board& b, const ThreatRow& t) {
     const ui::Response label = ui::Label(std::move(job)).ui(row);
     ui::hover_text(label, t.text);
     row.add_space(std::max(0.0f, width - label.rect().width() - 5));
-    go_button(row, b, std::pair<f32, f32>{t.x, t.y});
+    threat_go_button(row, b, t);
   });
 }
+
+void air_focus_row(ui::Ui& row, Board& b, u16 other, std::optional<std::pair<f32, f32>> point);
 
 void front_controls(ui::Ui& row, Board& b, const sim::AttackState& a, u16 other,
                     std::optional<std::pair<f32, f32>> point) {
@@ -240,7 +244,12 @@ void front_controls(ui::Ui& row, Board& b, const sim::AttackState& a, u16 other,
   go_button(row, b, point);
   if (other == 0) return;
   air_balance_bar(row, b.match, a.attacker, a.target, b.realm, a.id);
-  // The air over this front: the realm's wings there and its focus button.
+  air_focus_row(row, b, other, point);
+}
+
+// The air over a front against realm `other`: the realm's wings there and its
+// focus button, shown while it has an airport or its focus is on that realm.
+void air_focus_row(ui::Ui& row, Board& b, u16 other, std::optional<std::pair<f32, f32>> point) {
   const AirFocusButton focus = air_focus_button(b.match, b.realm, other);
   const bool airport = std::any_of(b.match.units.begin(), b.match.units.end(), [&](const sim::Unit& u) {
     return u.alive && u.owner == b.realm && u.kind == sim::UnitKind::Airport;
@@ -279,38 +288,84 @@ std::optional<std::pair<f32, f32>> front_point(const HudInput& in, u16 attacker,
   return std::nullopt;
 }
 
-void incoming_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
-  separator(ui, b);
-  war_row(ui, b, incoming_war_row(b.match, a, b.hud.jam_list));
-  ui.add_space(2);
+// The counter-attack at the player's attack share: its three orders on a
+// click, dim (with the reason) where the two realms share no border.
+void retaliate_button(ui::Ui& row, Board& b, const sim::AttackState& a,
+                      const std::optional<std::vector<sim::Action>>& orders, f64 share) {
+  const std::string label = retaliate_label(orders.has_value(), counter_troops(b.match, b.realm, a.troops, share));
+  const ui::Response r = orders ? board_button(row, b, label, "G") : dim_button(row, b, label, "G");
+  ui::register_anchor(b.ctx, "warboard.row.retaliate", r.rect());
+  anchor(b, ANCHOR_RETALIATE, r.rect(), a.attacker);
+  if (!orders) {
+    if (!b.touch) ui::hover_text(r, NO_BORDER);
+    return;
+  }
+  ui::hover_text_owned(r, counter_line(b.match, b.realm, a.attacker, a.troops, share) + ". Sent at their nearest border tile.");
+  if (r.clicked())
+    for (const sim::Action& order : *orders) b.actions.push_back(hud_action::Order{order});
+}
+
+// The controls at the end of an attack on the realm: Go, the air over the
+// front, Retaliate, then the fight's weapons.
+void incoming_row_controls(ui::Ui& ui, Board& b, const sim::AttackState& a) {
   const f64 share = b.hud.attack_share;
   const std::optional<std::vector<sim::Action>> orders =
       counter_attack_orders(b.match, b.realm, a.attacker, a.troops, share);
   ui.horizontal([&](ui::Ui& row) {
     set_spacing(row, 5, 0);
     front_controls(row, b, a, a.attacker, front_point(b.in, a.attacker, b.realm));
+    retaliate_button(row, b, a, orders, share);
     fight_weapons_cell(row, b, a, a.attacker);
-    const std::string label = retaliate_label(orders.has_value(), counter_troops(b.match, b.realm, a.troops, share));
-    if (orders) {
-      const ui::Response r = board_button(row, b, label, "G");
-      ui::hover_text_owned(r, counter_line(b.match, b.realm, a.attacker, a.troops, share) + ". Sent at their nearest border tile.");
-      ui::register_anchor(b.ctx, "warboard.row.retaliate", r.rect());
-      anchor(b, ANCHOR_RETALIATE, r.rect(), a.attacker);
-      if (r.clicked())
-        for (const sim::Action& order : *orders) b.actions.push_back(hud_action::Order{order});
-    } else {
-      const ui::Response r = dim_button(row, b, label, "G");
-      ui::register_anchor(b.ctx, "warboard.row.retaliate", r.rect());
-      anchor(b, ANCHOR_RETALIATE, r.rect(), a.attacker);
-      if (!b.touch) ui::hover_text(r, NO_BORDER);
-    }
   });
   if (!orders && b.touch) text(ui, std::string(NO_BORDER), ui::body_font(12), ui::DIM_TEXT);
+}
+
+void incoming_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
+  separator(ui, b);
+  war_row(ui, b, incoming_war_row(b.match, a, b.hud.jam_list));
+  ui.add_space(2);
+  incoming_row_controls(ui, b, a);
 }
 
 bool raid_offered(const Board& b, const sim::AttackState& a) {
   return a.target != 0 && !a.retreating && b.hud.aim_mode == 8 &&
          sim::realm_culture(b.match, b.realm) == sim::Culture::Poland;
+}
+
+// "Raid this one" while the Winged Hussars' raid waits for an aim, else the
+// retreat button while the push is not already coming home. Returns whether
+// the retreat button was drawn.
+bool retreat_or_raid_button(ui::Ui& row, Board& b, const sim::AttackState& a) {
+  if (raid_offered(b, a)) {
+    const ui::Response r = board_button(row, b, "Raid this one", "I", ui::ButtonKind::Gold);
+    ui::hover_text(r, fmt::format("Its losses and time take no defence post's bonus for {} s.", raid_seconds()));
+    if (r.clicked()) {
+      b.actions.push_back(hud_action::Order{act::UseItem{sim::ItemTarget::Attack{a.id}}});
+      b.hud.aim_mode = 0;
+      b.hud.card_flourish = {true, r.rect().center(), b.time(), sim::realm_culture(b.match, b.realm)};
+    }
+    return false;
+  }
+  if (a.retreating) return false;
+  const bool beam = wing_supports_attack(b.match, a.id, b.realm);
+  const auto [label, hover] = retreat_label(sim::retreat_terms(b.match, 0, a).loss);
+  const ui::Response r = board_button(row, b, label, "X", beam ? ui::ButtonKind::Danger : ui::ButtonKind::Plain);
+  ui::hover_text_owned(r, hover);
+  ui::register_anchor(b.ctx, "warboard.row.retreat", r.rect());
+  anchor(b, ANCHOR_RETREAT, r.rect(), 0, a.id);
+  if (r.clicked()) b.actions.push_back(hud_action::Order{act::Retreat{a.id}});
+  return true;
+}
+
+// The controls at the end of one of the realm's own pushes: Go, the air over
+// the front, the raid or retreat button, then (after a retreat button) the
+// fight's weapons.
+void own_attack_row_controls(ui::Ui& ui, Board& b, const sim::AttackState& a, std::optional<std::pair<f32, f32>> point) {
+  ui.horizontal([&](ui::Ui& row) {
+    set_spacing(row, 5, 0);
+    front_controls(row, b, a, a.target, point);
+    if (retreat_or_raid_button(row, b, a)) fight_weapons_cell(row, b, a, a.target);
+  });
 }
 
 void own_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
@@ -329,29 +384,13 @@ void own_row(ui::Ui& ui, Board& b, const sim::AttackState& a) {
     const u32 tile = b.match.units[a.lead_unit].tile, w = b.match.map->width;
     point = std::pair<f32, f32>{static_cast<f32>(tile % w) + 0.5f, static_cast<f32>(tile / w) + 0.5f};
   }
-  ui.horizontal([&](ui::Ui& row) {
-    set_spacing(row, 5, 0);
-    front_controls(row, b, a, a.target, point);
-    fight_weapons_cell(row, b, a, a.target);
-    if (raid_offered(b, a)) {
-      const ui::Response r = board_button(row, b, "Raid this one", "I", ui::ButtonKind::Gold);
-      ui::hover_text(r, fmt::format("Its losses and time take no defence post's bonus for {} s.", raid_seconds()));
-      if (r.clicked()) {
-        b.actions.push_back(hud_action::Order{act::UseItem{sim::ItemTarget::Attack{a.id}}});
-        b.hud.aim_mode = 0;
-        b.hud.card_flourish = {true, r.rect().center(), b.time(), sim::realm_culture(b.match, b.realm)};
-      }
-      return;
-    }
-    if (a.retreating) return;
-    const bool beam = wing_supports_attack(b.match, a.id, b.realm);
-    const auto [label, hover] = retreat_label(sim::retreat_terms(b.match, 0, a).loss);
-    const ui::Response r = board_button(row, b, label, "X", beam ? ui::ButtonKind::Danger : ui::ButtonKind::Plain);
-    ui::hover_text_owned(r, hover);
-    ui::register_anchor(b.ctx, "warboard.row.retreat", r.rect());
-    anchor(b, ANCHOR_RETREAT, r.rect(), 0, a.id);
-    if (r.clicked()) b.actions.push_back(hud_action::Order{act::Retreat{a.id}});
-  });
+  own_attack_row_controls(ui, b, a, point);
+}
+
+void turn_back_button(ui::Ui& row, Board& b, u32 slot) {
+  const ui::Response r = board_button(row, b, "Turn back", "");
+  row_button_anchor(row, b, r.rect());
+  if (r.clicked()) b.actions.push_back(hud_action::Order{act::RetreatBoat{sim::unit_id_of(b.match, slot)}});
 }
 
 void boat_row(ui::Ui& ui, Board& b, u32 slot) {
@@ -366,12 +405,11 @@ void boat_row(ui::Ui& ui, Board& b, u32 slot) {
     });
     row.add_space(std::max(0.0f, 76 - row.min_rect().width()));
     text(row, boat_label(boat.returning, seconds), ui::body_font(b.touch ? 15 : 13), c::WHITE);
-    if (boat.returning) return;
-    const ui::Response r = board_button(row, b, "Turn back", "");
-    row_button_anchor(row, b, r.rect());
-    if (r.clicked()) b.actions.push_back(hud_action::Order{act::RetreatBoat{sim::unit_id_of(b.match, slot)}});
+    if (!boat.returning) turn_back_button(row, b, slot);
   });
 }
+
+void warship_go_button(ui::Ui& row, Board& b, const WarshipLine& line) { go_button(row, b, line.point); }
 
 void warship_row(ui::Ui& ui, Board& b, u32 slot) {
   separator(ui, b);
@@ -384,7 +422,7 @@ void warship_row(ui::Ui& ui, Board& b, u32 slot) {
     row.add_space(std::max(0.0f, 76 - row.min_rect().width()));
     const std::string label = fmt::format("Warship · {}", line.state);
     ui::hover_text_owned(text(row, label, ui::body_font(b.touch ? 15 : 13), line.colour), label);
-    go_button(row, b, line.point);
+    warship_go_button(row, b, line);
   });
 }
 
@@ -409,6 +447,20 @@ void war_board_rows(ui::Ui& ui, Board& b) {
     ui.add_space(BOARD_GAP);
     more_rows_button(ui, b);
   }
+}
+
+// The board's body in its phone window: the head in the touch layouts, then
+// the rows in their scroll area "war_board_scroll"; records the height the body
+// needed under "warboard" so that the window sizes itself, and returns it.
+f32 war_board_window_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
+  const f32 top = ui.available_rect_before_wrap().min.y;
+  if (b.touch) war_board(ui, b);
+  const f32 room = panel_body_room(ui, sheet);
+  scrolled_body(ui, ui::Id::make("war_board_scroll"), room, ui.available_width(), 0,
+                [&](ui::Ui& rows) { war_board_rows(rows, b); });
+  const f32 used = ui.min_rect().max.y - top;
+  report_body_need(b.ctx, "warboard", used);
+  return used;
 }
 
 }  // namespace
@@ -490,14 +542,8 @@ void war_board_panel(ui::Context& ctx, Hud& hud, const HudInput& input, u16 real
     // The phone's sheet: the window has the title, the rows scroll under the header.
     const ui::Rect sheet = *hud.sheet_rect;
     const PanelWindowOutput out =
-        hud_panel_window(ctx, "warboard", sheet, "War board", hud.touch_scale.value_or(1), false, true, [&](ui::Ui& ui) {
-          const f32 top = ui.available_rect_before_wrap().min.y;
-          if (b.touch) war_board(ui, b);
-          const f32 room = panel_body_room(ui, sheet);
-          scrolled_body(ui, ui::Id::make("war_board_scroll"), room, ui.available_width(), 0,
-                        [&](ui::Ui& rows) { war_board_rows(rows, b); });
-          report_body_need(ctx, "warboard", ui.min_rect().max.y - top);
-        });
+        hud_panel_window(ctx, "warboard", sheet, "War board", hud.touch_scale.value_or(1), false, true,
+                         [&](ui::Ui& ui) { war_board_window_body(ui, b, sheet); });
     if (out.close_rect) anchor(b, ANCHOR_CLOSE, *out.close_rect);
     rect = out.frame_rect;
   } else {
