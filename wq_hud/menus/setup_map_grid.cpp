@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -44,6 +46,37 @@ f32 tallest_title(ui::Context& ctx, const std::vector<const MapThumbnail*>& reco
   return tallest;
 }
 
+// MAP: one tile per offered map, the chosen one lit; a click takes its map and
+// clears a map-switch notice, which otherwise follows the chosen tile.
+void map_tiles_card(ui::Ui& grid, std::span<const std::string> maps, std::span<const MapThumbnail* const> records,
+                    std::span<const ui::Rect> tiles, u8 detail, f32 band, std::string& chosen_map,
+                    std::optional<PanelToast>& notice, bool editable, HudActions& actions) {
+  for (usize i = 0; i < maps.size(); ++i) {
+    const MapThumbnail& m = *records[i];
+    ui::MapTileRecord record{.title = m.display_name, .grid_sizes = m.grid_sizes};
+    if (m.thumb_texture) {
+      record.picture = m.thumb_texture->id;
+      record.picture_width = m.thumb_texture->width;
+      record.picture_height = m.thumb_texture->height;
+    }
+    const bool selected = maps[i] == chosen_map;
+    const ui::MapTileOutcome tile = ui::map_tile(grid, tiles[i], maps[i], record, selected, detail, band, 1.0f);
+    if (tile.sounds.hover_pan) push_ui_sound(actions, SOUND_HOVER, MAP_HOVER, *tile.sounds.hover_pan);
+    if (selected && notice && notice->kind == MAP_SWITCH_TOAST) notice->anchor = tiles[i];
+    if (tile.response.clicked() && editable) {
+      if (tile.sounds.click_pan) push_ui_sound(actions, SOUND_SELECT, 0, *tile.sounds.click_pan);
+      chosen_map = maps[i];
+      if (notice && notice->kind == MAP_SWITCH_TOAST) notice.reset();
+    }
+  }
+}
+
+// The chosen map's own "Realistic look"; the panel stores a change.
+ui::Response realistic_look_switch(ui::Ui& ui, bool& look) {
+  return ui::labelled_switch(ui, look, REALISTIC_LOOK, 13, ui::LIGHT_TEXT, ui::SwitchState::Active)
+      .on_hover_text(REALISTIC_LOOK_HOVER);
+}
+
 }  // namespace
 
 MapGridCells map_grid_cells(ui::Rect grid, bool wide, usize maps) {
@@ -82,25 +115,8 @@ void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchCh
   const f32 band = tallest_title(ctx, records, title_size);
   ui::Ui grid = ui.child_ui_with_id(l.map_grid, ui::Layout::top_down(), ui.id().with("map_grid"));
   if (!editable) grid.disable();
-  const u8 detail = std::min<u8>(static_cast<u8>(c.res), 2);
-  for (usize i = 0; i < maps.size(); ++i) {
-    const MapThumbnail& m = *records[i];
-    ui::MapTileRecord record{.title = m.display_name, .grid_sizes = m.grid_sizes};
-    if (m.thumb_texture) {
-      record.picture = m.thumb_texture->id;
-      record.picture_width = m.thumb_texture->width;
-      record.picture_height = m.thumb_texture->height;
-    }
-    const bool selected = maps[i] == c.map;
-    const ui::MapTileOutcome tile = ui::map_tile(grid, cells.tiles[i], maps[i], record, selected, detail, band, 1.0f);
-    if (tile.sounds.hover_pan) push_ui_sound(actions, SOUND_HOVER, MAP_HOVER, *tile.sounds.hover_pan);
-    if (selected && hud.panel_toast && hud.panel_toast->kind == MAP_SWITCH_TOAST) hud.panel_toast->anchor = cells.tiles[i];
-    if (tile.response.clicked() && editable) {
-      if (tile.sounds.click_pan) push_ui_sound(actions, SOUND_SELECT, 0, *tile.sounds.click_pan);
-      c.map = maps[i];
-      if (hud.panel_toast && hud.panel_toast->kind == MAP_SWITCH_TOAST) hud.panel_toast.reset();
-    }
-  }
+  map_tiles_card(grid, maps, records, cells.tiles, std::min<u8>(static_cast<u8>(c.res), 2), band, c.map,
+                 hud.panel_toast, editable, actions);
   if (std::ranges::find(hud.map_folders, c.map) == hud.map_folders.end()) return;
   {
     std::string facts = fmt::format("{} nations", nation_cap);
@@ -115,8 +131,7 @@ void setup_map_section(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchCh
     ui::Ui row = ui.child_ui_with_id(l.real_look, ui::Layout::left_to_right(ui::Align::Center), ui.id().with("real_look"));
     if (!editable) row.disable();
     bool look = realistic_look_of(hud, c.map);
-    const ui::Response r = ui::labelled_switch(row, look, REALISTIC_LOOK, 13, ui::LIGHT_TEXT, ui::SwitchState::Active)
-                               .on_hover_text(REALISTIC_LOOK_HOVER);
+    const ui::Response r = realistic_look_switch(row, look);
     if (r.changed()) game::set_flag_key(hud.real_look, c.map, look);
   }
   if (!lobby) {

@@ -438,30 +438,42 @@ void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchCho
   }
 }
 
+// The button that applies the recommended first match; the panel applies it
+// when the returned response is activated.
+ui::Response recommended_setup_button(ui::Ui& ui, bool editable, std::string_view description) {
+  std::optional<ui::Response> response;
+  ui.add_enabled_ui(editable, [&](ui::Ui& u) {
+    const ui::ButtonSpec spec{.label = std::string(RECOMMENDED_SETUP), .size = ui::button_size::Compact{28}};
+    response = ui::lit_button(u, spec).on_hover_text(description);
+  });
+  return *response;
+}
+
+// MODE: the mode strip in its region, greyed while the set-up is not editable.
+void mode_strip_card(ui::Ui& ui, ui::Rect rect, Hud& hud, bool editable, bool lobby, u32 humans,
+                     HudActions& actions) {
+  ui::Ui strip = region_at(ui, rect, "mode_strip_region");
+  if (!editable) {
+    strip.disable();
+    strip.painter().set_opacity(0.8f);
+  }
+  segment_strip(strip, rect, hud, lobby, humans, 1.0f, actions);
+}
+
 void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f,
                 HudActions& actions) {
   if (l.mode_caption) {
     ui::Ui cap = ui.child_ui(*l.mode_caption, ui::Layout::left_to_right(ui::Align::Center));
     ui::dim_caption_label(cap, "MODE", false, 1.0f);
     ui::Ui button = ui.child_ui(*l.mode_caption, ui::Layout::right_to_left(ui::Align::Center));
-    button.add_enabled_ui(f.editable, [&](ui::Ui& u) {
-      const ui::ButtonSpec spec{.label = std::string(RECOMMENDED_SETUP), .size = ui::button_size::Compact{28}};
-      const ui::Response r = ui::lit_button(u, spec).on_hover_text(recommended_setup_text(hud));
-      if (hud.panel_toast && hud.panel_toast->kind == 4) hud.panel_toast->anchor = r.rect();
-      if (r.clicked()) {
-        apply_recommended_setup(c, hud.panel_toast, ui.ctx().input().time);
-        hud.panel_toast->anchor = r.rect();
-      }
-    });
-  }
-  if (l.mode_strip) {
-    ui::Ui strip = region_at(ui, *l.mode_strip, "mode_strip_region");
-    if (!f.editable) {
-      strip.disable();
-      strip.painter().set_opacity(0.8f);
+    const ui::Response r = recommended_setup_button(button, f.editable, recommended_setup_text(hud));
+    if (hud.panel_toast && hud.panel_toast->kind == 4) hud.panel_toast->anchor = r.rect();
+    if (r.clicked() && f.editable) {
+      apply_recommended_setup(c, hud.panel_toast, ui.ctx().input().time);
+      hud.panel_toast->anchor = r.rect();
     }
-    segment_strip(strip, *l.mode_strip, hud, f.lobby, f.humans, 1.0f, actions);
   }
+  if (l.mode_strip) mode_strip_card(ui, *l.mode_strip, hud, f.editable, f.lobby, f.humans, actions);
   {
     const std::vector<std::string> listed = page_map_list(hud);
     HeroCardInput input{.maps = listed, .rows_flag = f.lobby, .locked = f.lobby && !f.editable,
@@ -484,11 +496,178 @@ void match_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& 
   setup_map_section(ui, l, hud, c, f.editable, f.lobby, f.nation_cap, actions);
 }
 
+// ---- the Settings page's cards: each edits its fields of the set-up in place
+
+void ai_players_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
+  const u8 mode = mode_of(c);
+  const OpponentRange n = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.bots);
+  number_stepper(r, "Nations", c.nations, n.nations_min, n.nations_max,
+                 std::string("The capable AI, at their homelands.") + n.note);
+  r.add_space(12);
+  const OpponentRange t = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.bots);
+  number_stepper(r, "Tribes", c.bots, t.tribes_min, t.tribes_max,
+                 std::string("Tribes: easy prey that never build and hoard gold.") + t.note);
+}
+
+void difficulty_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+  std::vector<ui::Choice> chips;
+  for (u8 i = 0; i < 4; ++i) chips.push_back(plain_choice(std::string(DIFFICULTY_WORDS[i]), difficulty_of(c) == i, i));
+  const u8 v =
+      grouped_row(r, "setup_difficulty", [&] { return ui::choice_row_byte(r, chips, TAG_DIFFICULTY, hud.panel_toast); });
+  if (v < 4) c.difficulty = static_cast<sim::Difficulty>(v);
+}
+
+// Starting protection exists on Easy and Medium only; elsewhere the switch is inert.
+void protection_card(ui::Ui& r, game::MatchChoices& c) {
+  const bool open = difficulty_of(c) <= 1;
+  ui::labelled_switch(r, c.early_grace, protection_label(difficulty_of(c)), 12, ui::SOFT_OUTLINE,
+                      open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
+}
+
+void sides_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
+  const game::LobbySetup view = lobby_view(c);
+  const std::vector<RowOption<SidesChoice>> options = sides_options(view, f.lobby);
+  std::vector<ui::Choice> chips;
+  for (const auto& o : options) {
+    ui::Choice chip = noted_choice(o.label, o.selected, o.value.sides, o.refusal);
+    chip.value.second = o.value.team_count;
+    chips.push_back(std::move(chip));
+  }
+  const auto [sides, teams] =
+      grouped_row(r, "setup_sides", [&] { return ui::choice_row_pair(r, chips, TAG_SIDES, hud.panel_toast); });
+  if (sides != 255) {
+    c.sides = static_cast<game::Sides>(sides);
+    c.teams = teams;
+  }
+}
+
+// One chip per team count the mode plays, each choosing teams of that count.
+std::vector<ui::Choice> team_count_chips(u8 mode, u8 team_count) {
+  std::vector<ui::Choice> chips;
+  for (u8 n : game::mode_lobby_rules(mode).team_counts)
+    chips.push_back(plain_choice(fmt::format("{} teams", n), team_count == n, n));
+  return chips;
+}
+
+// The lobby's choice whether the AI joins the teams; Whiteout's AI always plays
+// on its own.
+std::vector<ui::Choice> ai_side_chips(u8 mode, bool ai_on_its_own) {
+  const bool whiteout = mode == game::MODE_WHITEOUT;
+  return {noted_choice("AI joins teams", !whiteout && !ai_on_its_own, 0,
+                       whiteout ? std::optional<std::string>("In Whiteout the AI is always on its own") : std::nullopt),
+          plain_choice("AI on its own", whiteout || ai_on_its_own, 1)};
+}
+
+void teams_card(ui::Ui& r, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
+  const std::vector<ui::Choice> chips = team_count_chips(mode_of(c), c.teams);
+  const u8 v = grouped_row(r, "setup_teams", [&] { return ui::choice_row_byte(r, chips, TAG_TEAMS, hud.panel_toast); });
+  if (v != 255) {
+    c.sides = game::Sides::Teams;
+    c.teams = v;
+  }
+  if (!f.lobby) return;
+  r.add_space(12);
+  const std::vector<ui::Choice> sides = ai_side_chips(mode_of(c), c.ai_own);
+  const u8 own = grouped_row(r, "setup_ai_side", [&] { return ui::choice_row_byte(r, sides, TAG_TEAMS, hud.panel_toast); });
+  if (own != 255) c.ai_own = own == 1;
+}
+
+void own_team_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+  const TeamPick pick{c.team_pick.has_value(), c.team_pick.value_or(0)};
+  const std::vector<ui::Choice> chips = own_team_chips(pick, c.teams);
+  const auto [set, team] =
+      grouped_row(r, "setup_your_team", [&] { return ui::choice_row_pair(r, chips, TAG_YOUR_TEAM, hud.panel_toast); });
+  if (set == 0) c.team_pick.reset();
+  if (set == 1) c.team_pick = team;
+}
+
+void extra_win_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+  static constexpr std::string_view GOALS[] = {"Off", "Hegemony", "Monument"};
+  std::vector<ui::Choice> chips;
+  for (u8 goal = 0; goal < 3; ++goal) {
+    const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(mode_of(c), goal);
+    chips.push_back(noted_choice(std::string(GOALS[goal]), (c.extra_win ? 1 : 0) == goal, goal,
+                                 refusal ? std::optional<std::string>(*refusal) : std::nullopt));
+  }
+  const u8 v =
+      grouped_row(r, "setup_extra_win", [&] { return ui::choice_row_byte(r, chips, TAG_EXTRA_WIN, hud.panel_toast); });
+  if (v != 255) c.extra_win = v == 1;
+  if (c.extra_win) {
+    r.add_space(12);
+    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("hold the top spot for {} minutes", 5), ui::body_font(12),
+                                               ui::SOFT_OUTLINE))
+        .ui(r);
+  }
+}
+
+void match_length_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
+  const std::string note =
+      fmt::format("At the bell the realm with the most land wins; {}% of the land still wins early.", 80);
+  struct Length {
+    std::string label;
+    std::optional<u32> minutes;
+  };
+  const Length lengths[] = {{auto_length_label(c.map, c.nations, f.nation_cap), std::nullopt},
+                            {"No clock", 0u}, {"20 min", 20u}, {"30 min", 30u}, {"60 min", 60u}};
+  for (const Length& len : lengths) {
+    const ui::Response chip = ui::choice_chip(r, len.label, c.match_minutes == len.minutes).on_hover_text(note);
+    if (chip.clicked()) c.match_minutes = len.minutes;
+  }
+}
+
+f32 chips_end(const ui::Ui& r) { return r.min_rect().max.x; }
+
+// Outside Threat's rules: when the invaders come, how strong they are and the
+// peace their arrival makes. Each returns where its chips end.
+f32 arrival_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+  std::vector<ui::Choice> chips;
+  for (u32 m : game::arrival_minutes)
+    chips.push_back(plain_choice(minutes_clock_text(m), c.arrival == m, static_cast<u8>(m)));
+  const u8 v = grouped_row(r, "setup_arrival", [&] { return ui::choice_row_byte(r, chips, TAG_ARRIVAL, hud.panel_toast); });
+  if (v != 255) {
+    c.arrival = v;
+    c.arrival_secs.reset();
+  }
+  return chips_end(r);
+}
+
+f32 strength_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+  const bool brutal = c.strength == sim::Strength::Brutal;
+  const std::vector<ui::Choice> chips{plain_choice("Scaled", !brutal, 0), plain_choice("Brutal", brutal, 1)};
+  const u8 v =
+      grouped_row(r, "setup_strength", [&] { return ui::choice_row_byte(r, chips, TAG_STRENGTH, hud.panel_toast); });
+  if (v != 255) c.strength = v == 1 ? sim::Strength::Brutal : sim::Strength::Scaled;
+  return chips_end(r);
+}
+
+// The two sides of You vs everyone never ally: "On" is refused there.
+f32 peace_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+  const bool never_ally = c.sides == game::Sides::HumansVsAi;
+  const std::vector<ui::Choice> chips{
+      plain_choice("Off", !c.peace, 0),
+      noted_choice("On", c.peace, 1, never_ally ? std::optional<std::string>("the two sides never ally") : std::nullopt)};
+  const u8 v = grouped_row(r, "setup_peace", [&] { return ui::choice_row_byte(r, chips, TAG_PEACE, hud.panel_toast); });
+  if (v != 255 && !(never_ally && v == 1)) c.peace = v == 1;
+  return chips_end(r);
+}
+
+void culture_switch_card(ui::Ui& r, game::MatchChoices& c) {
+  ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 12,
+                      ui::SOFT_OUTLINE, ui::SwitchState::Active);
+}
+
+void culture_chips_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+  const std::vector<ui::Choice> chips{plain_choice("All cultures", !c.deal3, 0),
+                                      plain_choice(fmt::format("{} random cultures", 3), c.deal3, 1)};
+  const u8 v =
+      grouped_row(r, "setup_cultures", [&] { return ui::choice_row_cards(r, chips, TAG_CULTURES, hud.panel_toast); });
+  if (v != 2) c.deal3 = v == 1;
+}
+
 void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
   section_header(ui, l.opponents_header, "OPPONENTS");
   if (l.rules_header) section_header(ui, *l.rules_header, "RULES");
   section_header(ui, l.cultures_header, "CULTURES");
-  const u8 mode = mode_of(c);
   struct Labelled {
     const Row& row;
     std::string_view text;
@@ -502,24 +681,24 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
   for (const Labelled& lb : labels)
     if (lb.row) setup_row_label(ui, *lb.row, lb.text);
 
-  auto control = [&](const Row& row, std::string_view id, auto&& body) {
+  // Each card in a child region over its control; a guest's cards are greyed.
+  auto card_region = [&](ui::Rect rect, std::string_view id) {
+    ui::Ui r = region_at(ui, rect, id);
+    if (!f.editable) {
+      r.disable();
+      r.painter().set_opacity(0.8f);
+    }
+    return r;
+  };
+  auto control = [&](const Row& row, std::string_view id, auto&& card) {
     if (!row) return;
     ui::Rect rect = row->control;
     rect.max.y = std::min(rect.max.y, rect.min.y + 40);
-    ui::Ui r = region_at(ui, rect, id);
-    if (!f.editable) r.disable();
-    body(r);
+    ui::Ui r = card_region(rect, id);
+    card(r);
   };
 
-  control(l.ai_players, "ai_players", [&](ui::Ui& r) {
-    const OpponentRange n = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.bots);
-    number_stepper(r, "Nations", c.nations, n.nations_min, n.nations_max,
-                   std::string("The capable AI, at their homelands.") + n.note);
-    r.add_space(12);
-    const OpponentRange t = opponent_range(mode, f.humans, f.nation_cap, c.nations, c.bots);
-    number_stepper(r, "Tribes", c.bots, t.tribes_min, t.tribes_max,
-                   std::string("Tribes: easy prey that never build and hoard gold.") + t.note);
-  });
+  control(l.ai_players, "ai_players", [&](ui::Ui& r) { ai_players_card(r, c, f); });
   {
     static constexpr std::string_view HINTS[] = {
         "Nations build, research and fight like you. Tribes never build: easy land and gold early.",
@@ -530,57 +709,17 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
       line_text(ui, line, HINTS[i], 12, ui::SOFT_OUTLINE);
     }
   }
-  control(l.difficulty, "difficulty", [&](ui::Ui& r) {
-    std::vector<ui::Choice> chips;
-    for (u8 i = 0; i < 4; ++i) chips.push_back(plain_choice(std::string(DIFFICULTY_WORDS[i]), difficulty_of(c) == i, i));
-    const u8 v = grouped_row(r, "setup_difficulty", [&] { return ui::choice_row_byte(r, chips, TAG_DIFFICULTY, hud.panel_toast); });
-    if (v < 4) c.difficulty = static_cast<sim::Difficulty>(v);
-  });
-  control(l.protection, "protection", [&](ui::Ui& r) {
-    const bool open = difficulty_of(c) <= 1;
-    ui::labelled_switch(r, c.early_grace, protection_label(difficulty_of(c)), 12, ui::SOFT_OUTLINE,
-                        open ? ui::SwitchState::Active : ui::SwitchState::Disabled);
-  });
-  control(l.sides, "sides", [&](ui::Ui& r) {
-    const game::LobbySetup view = lobby_view(c);
-    const std::vector<RowOption<SidesChoice>> options = sides_options(view, f.lobby);
-    std::vector<ui::Choice> chips;
-    for (const auto& o : options) {
-      ui::Choice chip = noted_choice(o.label, o.selected, o.value.sides, o.refusal);
-      chip.value.second = o.value.team_count;
-      chips.push_back(std::move(chip));
-    }
-    const auto [sides, teams] =
-        grouped_row(r, "setup_sides", [&] { return ui::choice_row_pair(r, chips, TAG_SIDES, hud.panel_toast); });
-    if (sides != 255) {
-      c.sides = static_cast<game::Sides>(sides);
-      c.teams = teams;
-    }
-  });
+  control(l.difficulty, "difficulty", [&](ui::Ui& r) { difficulty_card(r, hud, c); });
+  control(l.protection, "protection", [&](ui::Ui& r) { protection_card(r, c); });
+  control(l.sides, "sides", [&](ui::Ui& r) { sides_card(r, hud, c, f); });
   if (l.sides_line) {
     if (c.sides == game::Sides::FreeForAll)
       line_text(ui, *l.sides_line, "everyone for themselves", 12, ui::SOFT_OUTLINE);
     if (c.sides == game::Sides::HumansVsAi)
       line_text(ui, *l.sides_line, "all AI nations team up against you; tribes stay on no side", 12, ui::SOFT_OUTLINE);
   }
-  control(l.teams, "teams", [&](ui::Ui& r) {
-    std::vector<ui::Choice> chips;
-    const std::span<const u8> counts = game::mode_lobby_rules(mode).team_counts;
-    for (u8 n : counts) chips.push_back(plain_choice(fmt::format("{} teams", n), c.teams == n, n));
-    const u8 v = grouped_row(r, "setup_teams", [&] { return ui::choice_row_byte(r, chips, TAG_TEAMS, hud.panel_toast); });
-    if (v != 255) {
-      c.sides = game::Sides::Teams;
-      c.teams = v;
-    }
-  });
-  control(l.your_team, "your_team", [&](ui::Ui& r) {
-    const TeamPick pick{c.team_pick.has_value(), c.team_pick.value_or(0)};
-    const std::vector<ui::Choice> chips = own_team_chips(pick, c.teams);
-    const auto [set, team] =
-        grouped_row(r, "setup_your_team", [&] { return ui::choice_row_pair(r, chips, TAG_YOUR_TEAM, hud.panel_toast); });
-    if (set == 0) c.team_pick.reset();
-    if (set == 1) c.team_pick = team;
-  });
+  control(l.teams, "teams", [&](ui::Ui& r) { teams_card(r, hud, c, f); });
+  control(l.your_team, "your_team", [&](ui::Ui& r) { own_team_card(r, hud, c); });
   if (l.roster_line && c.sides == game::Sides::Teams && !f.lobby) {
     const u8 team = c.team_pick && *c.team_pick < c.teams ? *c.team_pick : team_from_seed(c.seed, c.teams);
     // In the narrow class the line shares the TEAMS control's row, at its right.
@@ -589,127 +728,81 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
                                  : *l.roster_line;
     line_text(ui, line, fmt::format("you play {}", team_name(team)), 12, ui::SOFT_OUTLINE);
   }
-  control(l.extra_win, "extra_win", [&](ui::Ui& r) {
-    static constexpr std::string_view GOALS[] = {"Off", "Hegemony", "Monument"};
-    std::vector<ui::Choice> chips;
-    for (u8 goal = 0; goal < 3; ++goal) {
-      const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(mode, goal);
-      chips.push_back(noted_choice(std::string(GOALS[goal]), (c.extra_win ? 1 : 0) == goal, goal,
-                                   refusal ? std::optional<std::string>(*refusal) : std::nullopt));
-    }
-    const u8 v =
-        grouped_row(r, "setup_extra_win", [&] { return ui::choice_row_byte(r, chips, TAG_EXTRA_WIN, hud.panel_toast); });
-    if (v != 255) c.extra_win = v == 1;
-    if (c.extra_win) {
-      r.add_space(12);
-      ui::Label(ui::LayoutJob::simple_singleline(fmt::format("hold the top spot for {} minutes", 5), ui::body_font(12),
-                                                 ui::SOFT_OUTLINE))
-          .ui(r);
-    }
-  });
-  control(l.match_length, "match_length", [&](ui::Ui& r) {
-    const std::string note = fmt::format("At the bell the realm with the most land wins; {}% of the land still wins early.", 80);
-    struct Length {
-      std::string label;
-      std::optional<u32> minutes;
-    };
-    const Length lengths[] = {{auto_length_label(c.map, c.nations, f.nation_cap), std::nullopt},
-                              {"No clock", 0u}, {"20 min", 20u}, {"30 min", 30u}, {"60 min", 60u}};
-    for (const Length& len : lengths) {
-      const ui::Response chip = ui::choice_chip(r, len.label, c.match_minutes == len.minutes).on_hover_text(note);
-      if (chip.clicked()) c.match_minutes = len.minutes;
-    }
-  });
-  // Outside Threat's rules: when the invaders come, how strong they are and the
-  // peace their arrival makes; each with its words beside the chips.
-  auto chips_end = [](const ui::Ui& r) { return r.min_rect().max.x; };
+  control(l.extra_win, "extra_win", [&](ui::Ui& r) { extra_win_card(r, hud, c); });
+  control(l.match_length, "match_length", [&](ui::Ui& r) { match_length_card(r, c, f); });
   if (l.arrival) {
     f32 end = l.arrival->control.min.x;
-    control(l.arrival, "arrival", [&](ui::Ui& r) {
-      std::vector<ui::Choice> chips;
-      for (u32 m : game::arrival_minutes)
-        chips.push_back(plain_choice(minutes_clock_text(m), c.arrival == m, static_cast<u8>(m)));
-      const u8 v =
-          grouped_row(r, "setup_arrival", [&] { return ui::choice_row_byte(r, chips, TAG_ARRIVAL, hud.panel_toast); });
-      if (v != 255) {
-        c.arrival = v;
-        c.arrival_secs.reset();
-      }
-      end = chips_end(r);
-    });
+    control(l.arrival, "arrival", [&](ui::Ui& r) { end = arrival_card(r, hud, c); });
     beside_control(ui, l.arrival->control, end, mode_clock_summary(c.map, static_cast<u8>(c.arrival)),
                    ui::SOFT_OUTLINE);
   }
   if (l.strength) {
     f32 end = l.strength->control.min.x;
-    control(l.strength, "strength", [&](ui::Ui& r) {
-      const bool brutal = c.strength == sim::Strength::Brutal;
-      const std::vector<ui::Choice> chips{plain_choice("Scaled", !brutal, 0), plain_choice("Brutal", brutal, 1)};
-      const u8 v =
-          grouped_row(r, "setup_strength", [&] { return ui::choice_row_byte(r, chips, TAG_STRENGTH, hud.panel_toast); });
-      if (v != 255) c.strength = v == 1 ? sim::Strength::Brutal : sim::Strength::Scaled;
-      end = chips_end(r);
-    });
+    control(l.strength, "strength", [&](ui::Ui& r) { end = strength_card(r, hud, c); });
     beside_control(ui, l.strength->control, end,
                    invader_strength_texts(c.map, c.strength == sim::Strength::Brutal, static_cast<u8>(c.arrival),
                                           c.difficulty != sim::Difficulty::Easy),
                    ui::SOFT_OUTLINE);
   }
   if (l.peace) {
-    // The two sides of You vs everyone never ally: peace stays off there.
-    const bool never_ally = c.sides == game::Sides::HumansVsAi;
-    if (never_ally) c.peace = false;
+    if (c.sides == game::Sides::HumansVsAi) c.peace = false;
     f32 end = l.peace->control.min.x;
-    control(l.peace, "peace", [&](ui::Ui& r) {
-      const std::vector<ui::Choice> chips{
-          plain_choice("Off", !c.peace, 0),
-          noted_choice("On", c.peace, 1,
-                       never_ally ? std::optional<std::string>("the two sides never ally") : std::nullopt)};
-      const u8 v =
-          grouped_row(r, "setup_peace", [&] { return ui::choice_row_byte(r, chips, TAG_PEACE, hud.panel_toast); });
-      if (v != 255 && !(never_ally && v == 1)) c.peace = v == 1;
-      end = chips_end(r);
-    });
+    control(l.peace, "peace", [&](ui::Ui& r) { end = peace_card(r, hud, c); });
     beside_control(ui, l.peace->control, end, peace_texts(), ui::DIM_TEXT);
   }
   {
-    ui::Ui r = region_at(ui, l.cultures_switch, "cultures");
-    if (!f.editable) r.disable();
-    ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 12,
-                        ui::SOFT_OUTLINE, ui::SwitchState::Active);
+    ui::Ui r = card_region(l.cultures_switch, "cultures");
+    culture_switch_card(r, c);
   }
-  control(l.culture_choices, "culture_choices", [&](ui::Ui& r) {
-    const std::vector<ui::Choice> chips{plain_choice("All cultures", !c.deal3, 0),
-                                        plain_choice(fmt::format("{} random cultures", 3), c.deal3, 1)};
-    const u8 v =
-        grouped_row(r, "setup_cultures", [&] { return ui::choice_row_cards(r, chips, TAG_CULTURES, hud.panel_toast); });
-    if (v != 2) c.deal3 = v == 1;
-  });
+  control(l.culture_choices, "culture_choices", [&](ui::Ui& r) { culture_chips_card(r, hud, c); });
+}
+
+// NAME: the player's name; an empty field shows the hint, and the player is
+// called "You" then.
+void name_card(ui::Ui& ui, ui::Rect rect, std::string& player_name, bool editable) {
+  ui::Ui r = region_at(ui, rect, "name");
+  if (!editable) r.disable();
+  std::string name = player_name == NAME_HINT ? std::string() : player_name;
+  ui::text_field(r, name, ui::TextFieldSpec{.id = ui.id().with("single_name"), .hint = NAME_HINT});
+  player_name = name.empty() ? std::string(NAME_HINT) : name;
+}
+
+// WORLD: the seed and the button that rolls a new one from the wall clock.
+void world_card(ui::Ui& ui, ui::Rect rect, u64& world_seed, bool editable) {
+  ui::Ui r = region_at(ui, rect, "world");
+  if (!editable) r.disable();
+  ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", world_seed), ui::body_font(13), ui::LIGHT_TEXT)).ui(r);
+  r.add_space(8);
+  const ui::ButtonSpec roll{.label = "New world", .size = ui::button_size::Compact{24}};
+  if (ui::lit_button(r, roll)
+          .on_hover_text("Roll a different world. The number is the seed; the same number is the same world.")
+          .clicked()) {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    world_seed = new_world_seed(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+  }
+}
+
+// One of the four test options: its switch and, indented under it, its hint.
+void option_switch_card(ui::Ui& ui, ui::Rect cell, usize index, bool& field, std::string_view label,
+                        std::string_view hint, bool editable) {
+  ui::Ui r = ui.child_ui_with_id(ui::Rect{cell.min, {cell.max.x, cell.min.y + 24}},
+                                 ui::Layout::left_to_right(ui::Align::Center),
+                                 ui.id().with("option").with(static_cast<u64>(index)));
+  if (!editable) r.disable();
+  ui::labelled_switch(r, field, label, 13, ui::LIGHT_TEXT, ui::SwitchState::Active);
+  if (!hint.empty())
+    line_text(ui, ui::Rect{{cell.min.x + 44, cell.min.y + 24}, {cell.max.x, cell.min.y + 38}}, hint, 12,
+              ui::SOFT_OUTLINE);
 }
 
 void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoices& c, const PanelFacts& f) {
   if (l.name) {
     setup_row_label(ui, *l.name, "NAME");
-    ui::Ui r = region_at(ui, l.name->control, "name");
-    if (!f.editable) r.disable();
-    // An empty name shows the hint; the player is called "You" then.
-    std::string name = c.player_name == NAME_HINT ? std::string() : c.player_name;
-    ui::text_field(r, name, ui::TextFieldSpec{.id = ui.id().with("single_name"), .hint = NAME_HINT});
-    c.player_name = name.empty() ? std::string(NAME_HINT) : name;
+    name_card(ui, l.name->control, c.player_name, f.editable);
   }
   if (l.world) {
     setup_row_label(ui, *l.world, "WORLD");
-    ui::Ui r = region_at(ui, l.world->control, "world");
-    if (!f.editable) r.disable();
-    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("#{}", c.seed), ui::body_font(13), ui::LIGHT_TEXT)).ui(r);
-    r.add_space(8);
-    const ui::ButtonSpec roll{.label = "New world", .size = ui::button_size::Compact{24}};
-    if (ui::lit_button(r, roll)
-            .on_hover_text("Roll a different world. The number is the seed; the same number is the same world.")
-            .clicked()) {
-      const auto since = std::chrono::system_clock::now().time_since_epoch();
-      c.seed = new_world_seed(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-    }
+    world_card(ui, l.world->control, c.seed, f.editable);
   }
   if (l.detail) {
     setup_row_label(ui, *l.detail, "DETAIL");
@@ -731,21 +824,18 @@ void advanced_page(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchChoice
     std::string_view hint;
   };
   OptionSwitch switches[] = {{c.no_nukes, "No nukes", ""},
-                             {c.instant_build, "Instant construction", ""},
+                             {c.instant_build, "Instant construction", "For playtests."},
                              {c.instant_research, "Instant research", "For playtests."},
                              {c.infinite_gold, "Infinite gold", "A sandbox."}};
+  // Two by two, row by row and left to right.
   const ui::Rect grid = l.options.control;
   const f32 cw = std::floor((grid.width() - 12) * 0.5f);
   const f32 pitch = std::floor(grid.height() * 0.5f);
   for (usize i = 0; i < 4; ++i) {
     const f32 x = grid.min.x + static_cast<f32>(i % 2) * (cw + 12);
     const f32 y = grid.min.y + static_cast<f32>(i / 2) * pitch;
-    ui::Ui cell = ui.child_ui_with_id(ui::Rect{{x, y}, {x + cw, y + 24}}, ui::Layout::left_to_right(ui::Align::Center),
-                                      ui.id().with("option").with(static_cast<u64>(i)));
-    if (!f.editable) cell.disable();
-    ui::labelled_switch(cell, switches[i].field, switches[i].label, 13, ui::LIGHT_TEXT, ui::SwitchState::Active);
-    if (!switches[i].hint.empty())
-      line_text(ui, ui::Rect{{x + 44, y + 24}, {x + cw, y + 38}}, switches[i].hint, 12, ui::SOFT_OUTLINE);
+    option_switch_card(ui, ui::Rect{{x, y}, {x + cw, y + pitch}}, i, switches[i].field, switches[i].label,
+                       switches[i].hint, f.editable);
   }
 }
 

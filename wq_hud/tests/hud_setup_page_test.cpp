@@ -14,6 +14,7 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/menus/page_frame.h"
+#include "wq_hud/menus/setup_host.h"
 #include "wq_hud/menus/setup_layout.h"
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
@@ -412,6 +413,42 @@ TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
   EXPECT_FALSE(hud_.match_choices.peace) << "the two sides never ally";
 }
 
+// In a lobby playing in teams the host chooses whether the AI joins the teams;
+// Whiteout's AI always plays on its own, and "AI joins teams" says why.
+TEST_F(SetupPage, TheLobbysTeamsCardChoosesTheAisSide) {
+  game::LobbySetup setup;
+  setup.map = "europe";
+  setup.sides = 1;
+  setup.team_count = 2;
+  auto host_frames = [&](int n) {
+    for (int i = 0; i < n; ++i) h_->frame([&](ui::Ui& ui) { setup_host_body(ui, 1100, hud_, setup, true, actions_); });
+  };
+  auto host_click = [&](std::string_view label) {
+    const ui::WidgetReport* w = widget(WidgetType::SelectableLabel, label);
+    ASSERT_TRUE(w) << label;
+    const ui::Pos2 at = w->rect.center();
+    h_->move(at);
+    host_frames(1);
+    h_->press(at);
+    host_frames(1);
+    h_->release(at);
+    host_frames(2);
+  };
+  hud_.panel_tab = 1;
+  host_frames(2);
+  EXPECT_TRUE(selected("AI joins teams"));
+  host_click("AI on its own");
+  EXPECT_TRUE(setup.ai_own);
+  host_click("AI joins teams");
+  EXPECT_FALSE(setup.ai_own);
+  setup.mode = game::MODE_WHITEOUT;
+  host_frames(2);
+  EXPECT_TRUE(selected("AI on its own"));
+  host_click("AI joins teams");
+  EXPECT_FALSE(setup.ai_own) << "a refused choice is never written";
+  EXPECT_TRUE(widget(WidgetType::Label, "In Whiteout the AI is always on its own"));
+}
+
 // The recommended set-up says so in a bubble over its button.
 TEST_F(SetupPage, TheRecommendedSetupSaysItWasChosen) {
   frames(2);
@@ -577,7 +614,8 @@ TEST_F(SetupPage, EveryTextOfEachTabInOrder) {
                                    {T::SelectableLabel, "Sixteenth"}, {T::Label, detail_label(0, full.first, full.second)},
                                    {T::Label, "Coarser is the surest cure for a slow machine."}, {T::Label, "OPTIONS"},
                                    {T::Checkbox, "No nukes"}, {T::Checkbox, "Instant construction"},
-                                   {T::Checkbox, "Instant research"}, {T::Label, "For playtests."},
+                                   {T::Label, "For playtests."}, {T::Checkbox, "Instant research"},
+                                   {T::Label, "For playtests."},
                                    {T::Checkbox, "Infinite gold"}, {T::Label, "A sandbox."}};
   const std::vector<Text>* pages[] = {&match, &settings, &advanced};
   for (u8 tab = 0; tab < 3; ++tab) {
