@@ -4,6 +4,7 @@
 
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/settings/config.h"
 #include "wq_base/text.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_report/report.h"
@@ -21,11 +22,11 @@ std::string capture_stem(const std::filesystem::path& path) {
 }
 
 std::filesystem::path strip_file_path(const std::filesystem::path& path, u32 index) {
-  return path.parent_path() / fmt::format("{}_{:02}.png", capture_stem(path), index);
+  return sibling_path(path, fmt::format("{}_{:02}.png", capture_stem(path), index));
 }
 
 std::filesystem::path frame_file_path(const std::filesystem::path& path, u32 number) {
-  return path.parent_path() / fmt::format("{}_f{}.png", capture_stem(path), number);
+  return sibling_path(path, fmt::format("{}_f{}.png", capture_stem(path), number));
 }
 
 std::string closing_line(const std::filesystem::path& path, const sim::Match& m) {

@@ -300,17 +300,16 @@ u64 bundle_fingerprint(MapBundle bundle) {
   return h.value();
 }
 
-std::string folder_safe_text(std::string_view text) {
-  std::string out;
+void folder_safe_text(std::string_view text, std::string& out) {
   for (const char32_t c : decode_utf8(text)) {
     const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
     out += keep ? static_cast<char>(c) : '_';
   }
-  return out;
 }
 
 std::string bundle_tag(std::string_view commit, MapBundle bundle) {
-  std::string tag = folder_safe_text(commit);
+  std::string tag;
+  folder_safe_text(commit, tag);
   tag += '-';
   tag += hex(bundle_fingerprint(bundle) & 0xffffffffULL, 8);
   return tag;

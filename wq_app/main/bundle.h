@@ -41,9 +41,10 @@ MapBundle embedded_bundle();
 // FNV-1a over every entry's path, a zero byte, its size and its hash (both as
 // 8 bytes, least significant first), in table order.
 u64 bundle_fingerprint(MapBundle bundle);
-// A text made safe for a folder name: ASCII letters, digits, "-" and "." stay,
-// every other code point (and every ill-formed UTF-8 part) becomes one "_".
-std::string folder_safe_text(std::string_view text);
+// Appends the text made safe for a folder name to `out`: ASCII letters, digits,
+// "-" and "." stay, every other code point (and every ill-formed UTF-8 part)
+// becomes one "_".
+void folder_safe_text(std::string_view text, std::string& out);
 // The folder-safe commit id, "-" and the low 32 bits of the fingerprint in
 // hexadecimal: "a605901-1f2e3d4c".
 std::string bundle_tag(std::string_view commit, MapBundle bundle);

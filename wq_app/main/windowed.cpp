@@ -76,11 +76,18 @@ Result<void> not_available(std::string_view what, A&&...) {
 
 }  // namespace
 
-std::vector<fs::path> log_folder_candidates() {
+std::vector<fs::path> log_folder_candidates(std::optional<fs::path> root, std::vector<fs::path> data_folders) {
   std::vector<fs::path> out;
-  if (auto root = env("VELMORA_ROOT")) out.emplace_back(*root);
-  for (auto& c : platform::data_dir()) out.push_back(std::move(c));
+  out.reserve(data_folders.size() + 1);
+  if (root) out.push_back(std::move(*root));
+  for (fs::path& c : data_folders) out.push_back(std::move(c));
   return out;
+}
+
+std::vector<fs::path> log_folder_candidates() {
+  std::optional<fs::path> root;
+  if (auto r = env("VELMORA_ROOT")) root = fs::path(*r);
+  return log_folder_candidates(std::move(root), platform::data_dir());
 }
 
 std::optional<fs::path> open_log_file(const std::vector<fs::path>& candidates) {

@@ -31,8 +31,11 @@ inline constexpr std::string_view LOG_FILE = "Velmora.log";
 inline constexpr std::string_view LOG_FILE_1 = "Velmora.1.log";
 inline constexpr std::string_view LOG_FILE_2 = "Velmora.2.log";
 
-// The folders whose `logs` folder may hold the log: VELMORA_ROOT when set and
-// not empty, then the local data folder candidates.
+// The folders whose `logs` folder may hold the log, tried in this order: the
+// root when there is one, then the data folders in their order.
+std::vector<fs::path> log_folder_candidates(std::optional<fs::path> root, std::vector<fs::path> data_folders);
+// The process's own: VELMORA_ROOT when set and not empty, then the local data
+// folder candidates.
 std::vector<fs::path> log_folder_candidates();
 
 // Opens the log file in the first candidate that takes it: creates C/logs,

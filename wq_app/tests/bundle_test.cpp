@@ -126,8 +126,13 @@ TEST(BundleIdentity, TagStampAndFingerprint) {
   const struct {
     std::string text;
     std::string safe;
-  } texts[] = {{"\xC3\xA9x", "_x"}, {"\xE2\x80\xA6.", "_."}, {"\xF0\x9F\x97\xBA", "_"}, {"a\xFF" "b", "a_b"}, {"", ""}};
-  for (const auto& t : texts) EXPECT_EQ(folder_safe_text(t.text), t.safe) << t.text;
+  } texts[] = {{"\xC3\xA9x", "_x"},  {"\xE2\x80\xA6.", "_."}, {"\xF0\x9F\x97\xBA", "_"},
+               {"a\xFF" "b", "a_b"}, {"", ""},               {"1.2 beta/\xC3\xBC", "1.2_beta__"}};
+  for (const auto& t : texts) {
+    std::string out = "x-";  // the text is appended to what the buffer holds
+    folder_safe_text(t.text, out);
+    EXPECT_EQ(out, "x-" + t.safe) << t.text;
+  }
   EXPECT_EQ(bundle_tag("\xC3\xA9x", b.bundle()).substr(0, 3), "_x-");
   EXPECT_EQ(stamp_text("a605901", b.bundle()), fmt::format("a605901\n{:016x}\n4\n", fp));
 

@@ -1,6 +1,8 @@
 #include "wq_app/main/windowed.h"
 
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -69,6 +71,18 @@ TEST(LogFile, Candidates) {
     ScopedEnv root("VELMORA_ROOT", unset);
     EXPECT_EQ(log_folder_candidates(), (std::vector<fs::path>{dir / "data"}));
   }
+  // The root, when there is one, before the data folders in their order.
+  const struct {
+    std::optional<fs::path> root;
+    std::vector<fs::path> data;
+    std::vector<fs::path> out;
+  } cases[] = {
+      {std::nullopt, {"d1", "d2"}, {"d1", "d2"}},
+      {fs::path("r"), {}, {"r"}},
+      {fs::path("r"), {"d1", "d2"}, {"r", "d1", "d2"}},
+      {std::nullopt, {}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(log_folder_candidates(c.root, c.data), c.out) << c.out.size();
 }
 
 TEST(LogFile, LinesThroughTheLogger) {
