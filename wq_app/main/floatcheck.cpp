@@ -51,7 +51,7 @@ std::string float_unit_line(u32 mxcsr, bool kept) {
                      kept ? "kept, as the rules need" : "flushed to zero: no online play");
 }
 
-std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> folder_entry_paths(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> out;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
@@ -60,6 +60,11 @@ std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::pat
     if (ec) break;
     out.push_back(it->path());
   }
+  return out;
+}
+
+std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> out = folder_entry_paths(folder);
   std::sort(out.begin(), out.end());
   return out;
 }

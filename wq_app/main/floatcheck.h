@@ -37,7 +37,11 @@ void hash_map_files(const std::filesystem::path& maps, std::stop_token stop = {}
 // What the "map hashes" thread runs: `hash_map_files` of the folder, which it
 // then lets go of.
 void map_hashes_thread_body(std::filesystem::path maps, std::stop_token stop);
-// The folder's entries in path order; an unreadable folder gives none.
+// The full paths of the folder's entries, files and folders alike, in the order
+// the file system lists them; an unreadable folder gives none.
+std::vector<std::filesystem::path> folder_entry_paths(const std::filesystem::path& folder);
+// The folder's entries in path order (component by component, byte for byte),
+// so that every machine walks the maps alike.
 std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder);
 
 }  // namespace wq::app
