@@ -489,6 +489,19 @@ TEST(BundleCleanUp, LastUseFallsBackToStampThenFolderAndTiesGoByPath) {
   EXPECT_EQ(remove_old_unpacks(dir.path(), "current-00000000"), std::vector<fs::path>{dir / "b-00000002"});
 }
 
+// A copy whose times read as the Unix epoch (what an unreadable time becomes)
+// ends the newest-first order; among such copies the smaller path comes first.
+TEST(BundleCleanUp, CopiesAtTheEpochGoLastAndByPath) {
+  TempDir dir;
+  for (const char* name : {"b-00000002", "a-00000001"}) {
+    fs::create_directories(dir / name);
+    set_mtime_at(dir / name, std::chrono::system_clock::time_point{});
+  }
+  EXPECT_EQ(remove_old_unpacks(dir.path(), "current-00000000"), std::vector<fs::path>{dir / "b-00000002"});
+  fs::create_directories(dir / "c-00000003");
+  EXPECT_EQ(remove_old_unpacks(dir.path(), "current-00000000"), std::vector<fs::path>{dir / "a-00000001"});
+}
+
 TEST(BundleStart, LogsRecordsTheRootAndShowsTheBoxOnFailure) {
   TempDir dir;
   TestBundle b(small_maps());
