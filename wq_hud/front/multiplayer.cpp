@@ -52,7 +52,7 @@ f32 multiplayer_top_space(f32 available_height) { return space_q(std::max(0.12f 
 void multiplayer_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
   MultiplayerFlags flags;
   if (menu_is_touch(hud.layout_class))
-    phone_multiplayer_page(ui, hud, phone_page_scale(hud.touch_scale, hud.layout_class), flags);
+    multiplayer_title_page(ui, hud, phone_page_scale(hud.touch_scale, hud.layout_class), flags);
   else
     desktop_page(ui, hud, flags);
   if (ui.ctx().input().key_pressed(ui::keys::ENTER) && !focus_on_screen(ui.ctx())) flags.connect = true;

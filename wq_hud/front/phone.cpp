@@ -257,7 +257,7 @@ void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
       .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, line->text()));
 }
 
-void phone_multiplayer_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags) {
+void multiplayer_title_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags) {
   PhonePageBar bar{.label = PAGE_BACK, .min_width = 96, .pressed = &flags.leave};
   bar.right = [&](ui::Ui& row) {
     ui::Ui line = row.child_ui(row.available_rect_before_wrap(), ui::Layout::left_to_right(ui::Align::Center));
@@ -281,9 +281,13 @@ void mode_cards_row(ui::Ui& ui, const std::array<ui::Rect, 4>& rects, Hud& hud, 
 // The phone home page in one column (the content of "phone_title"): the title,
 // the update banner with its answer, the leaderboard entry, the Updates button,
 // the cards in a row, the vote card and the version line.
-void phone_home_content(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud,
+void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, f32 p, Hud& hud,
                         const std::optional<platform::Release>& banner, f64 now) {
   const f32 f = layout.scale;
+  // With a vote card shown the column keeps clear of the scroll bar.
+  const bool poll = static_cast<bool>(hud.poll.view);
+  const f32 width = std::max(body.max_rect().width() - (poll ? 12 * p : 0.0f), 0.0f);
+  body.allocate_exact_size({width, 0}, ui::Sense::hover());
   const ui::Pos2 top = body.max_rect().min;
   const ui::Rect t = menu_title_mark(body, top, layout.title_size);
   body.advance_cursor_after_rect(t);
@@ -299,16 +303,19 @@ void phone_home_content(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud,
   body.add_space(8 * f);
   const auto [button, br] = body.allocate_exact_size({128 * f, 48.888889f * f}, ui::Sense::hover());
   updates_info_button(body, hud, button, true, f);
-  body.add_space(8 * f);
+  body.add_space(space_q(12 * f));
   const f32 y = body.available_rect_before_wrap().min.y;
   std::array<ui::Rect, 4> rects = layout.card_rects;
   const f32 shift = y - rects[0].min.y;
   for (ui::Rect& r : rects) r = ui::Rect{{r.min.x, r.min.y + shift}, {r.max.x, r.max.y + shift}};
   mode_cards_row(body, rects, hud, f, layout.compact, now);
   body.advance_cursor_after_rect(rects[3]);
-  body.add_space(8 * f);
-  vote_card_panel(body, hud, body.available_width(), true, f);
-  body.add_space(8 * f);
+  body.add_space(space_q(4 * f));
+  if (poll) {
+    body.add_space(space_q(12 * f));
+    vote_card_panel(body, hud, width, true, f);
+    body.add_space(space_q(8 * f));
+  }
   const ui::Rect v = painted_label(body, {rects[3].max.x, body.available_rect_before_wrap().min.y},
                                    ui::Align2::right_top(), platform::menu_version_line(), ui::body_font(13 * f),
                                    ui::SOFT_OUTLINE);
@@ -364,7 +371,7 @@ void phone_home_page(ui::Ui& ui, Hud& hud, f32 p) {
   } else {
     ui::Ui area = ui.child_ui(column, ui::Layout::top_down(ui::Align::Min));
     ui::vertical_scroll_area(area, column, ui::Id::make("phone_title"),
-                             [&](ui::Ui& body) { phone_home_content(body, layout, hud, banner, now); });
+                             [&](ui::Ui& body) { phone_title_page_body(body, layout, p, hud, banner, now); });
   }
   if (hud.board_open) phone_leaderboard_sheet(ui, hud, f);
 }

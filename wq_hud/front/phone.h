@@ -73,15 +73,15 @@ void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
 // The set-up page's bar after its Back: "Start match" (or "Choose culture"),
 // 16 points, and the set-up's one-line summary cut to the rest of the bar.
 void start_match_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
-void phone_multiplayer_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags);
+void multiplayer_title_page(ui::Ui& ui, Hud& hud, f32 p, MultiplayerFlags& flags);
 void phone_home_page(ui::Ui& ui, Hud& hud, f32 p);
 // The four mode cards at `rects` (a press opens the card's page; Cantons
 // shows "Coming soon"), at the text scale f.
 void mode_cards_row(ui::Ui& ui, const std::array<ui::Rect, 4>& rects, Hud& hud, f32 f, bool compact, f64 now);
 // The title page in one scrolling column: the title mark, the update banner
 // with its answer (when `banner`), the leaderboard entry, the Updates button,
-// the mode cards, the vote card and the version line.
-void phone_home_content(ui::Ui& body, const PhoneMenuLayout& layout, Hud& hud,
+// the mode cards, the vote card and the version line; p the page scale.
+void phone_title_page_body(ui::Ui& body, const PhoneMenuLayout& layout, f32 p, Hud& hud,
                         const std::optional<platform::Release>& banner, f64 now);
 
 }  // namespace wq::hud

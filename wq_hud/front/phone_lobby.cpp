@@ -746,31 +746,44 @@ void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& s
   });
 }
 
+void connection_status_content(ui::Ui& ui, const StatusLook& look, f32 s) {
+  ui.allocate_exact_size({ui.available_width(), 0}, ui::Sense::hover());
+  phone_text(ui, look.heading, 22 * s, look.red ? ui::ALERT_RED : ui::AMBER, ui.available_width(), true);
+  if (!look.detail.empty()) phone_text(ui, look.detail, 14 * s, ui::LIGHT_TEXT, ui.available_width());
+}
+
+void phone_status_card_body(ui::Ui& ui, ui::Rect body, f32 p, const StatusLook& look) {
+  ui::Ui col = ui.child_ui(
+      ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + phone_body_width(body.width(), p), ui.max_rect().max.y}},
+      ui::Layout::top_down(ui::Align::Min));
+  phone_gap(col, 8 * p);
+  const ui::BoxStyle style{.stroke = {1.5f, look.red ? ui::ALERT_RED : ui::RIM},
+                           .margin = {16 * p, 16 * p},
+                           .fill = ui::PANEL_FILL,
+                           .corner_radius = 14 * p,
+                           .sheen_colour = ui::AMBER,
+                           .sheen = false};
+  ui::panel_frame_show(style, col, [&](ui::Ui& inner) { connection_status_content(inner, look, p); });
+  phone_gap(col, 4 * p);
+  ui.advance_cursor_after_rect(col.min_rect());
+}
+
 void phone_status_page(ui::Ui& ui, const net::SessionView& view, f32 s, HudActions& actions) {
   const StatusLook look = status_look(view.status, view.server, view.made_ms);
   bool pressed = false;
   show_phone_page(ui, s, PHONE_MULTIPLAYER_HEADING, {},
                   {.label = look.button, .min_width = 110, .pressed = &pressed},
-                  [&](ui::Ui& body, ui::Rect rect, f32 p) {
-                    ui::Ui col = body.child_ui(
-                        ui::Rect{body.max_rect().min, {body.max_rect().min.x + phone_body_width(rect.width(), p), body.max_rect().max.y}},
-                        ui::Layout::top_down(ui::Align::Min));
-                    phone_gap(col, 8 * p);
-                    const ui::BoxStyle style{.stroke = {1.5f, look.red ? ui::ALERT_RED : ui::RIM},
-                                             .margin = {16 * p, 16 * p},
-                                             .fill = ui::PANEL_FILL,
-                                             .corner_radius = 14 * p,
-                                             .sheen_colour = ui::AMBER,
-                                             .sheen = false};
-                    ui::panel_frame_show(style, col, [&](ui::Ui& inner) {
-                      inner.allocate_exact_size({inner.available_width(), 0}, ui::Sense::hover());
-                      phone_text(inner, look.heading, 22 * p, look.red ? ui::ALERT_RED : ui::AMBER, inner.available_width(), true);
-                      if (!look.detail.empty()) phone_text(inner, look.detail, 14 * p, ui::LIGHT_TEXT, inner.available_width());
-                    });
-                    phone_gap(col, 4 * p);
-                    body.advance_cursor_after_rect(col.min_rect());
-                  });
+                  [&](ui::Ui& body, ui::Rect rect, f32 p) { phone_status_card_body(body, rect, p, look); });
   if (pressed || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});
+}
+
+void create_form_controls(ui::Ui& row, f32 s, bool lit, bool& create_pressed) {
+  if (ui::kind_button(row, "Create lobby", std::nullopt, lit ? 4 : 5, s, 160).clicked() && lit) create_pressed = true;
+}
+
+void lobby_list_controls(ui::Ui& row, f32 s, bool& create_pressed, bool& code_pressed) {
+  if (ui::kind_button(row, "Create lobby", std::nullopt, 4, s, 160).clicked()) create_pressed = true;
+  if (phone_plain_button(row, "Join by code", s, 120).clicked()) code_pressed = true;
 }
 
 void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudActions& actions) {
@@ -783,9 +796,8 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
   PhonePageBar bar{.label = create ? "Cancel" : "Leave the server", .min_width = create ? 110.0f : 150.0f,
                    .danger = !create, .pressed = &left};
   bar.right = [&](ui::Ui& row) {
-    const bool lit = !create || create_button_lit(form);
-    if (ui::kind_button(row, "Create lobby", std::nullopt, lit ? 4 : 5, s, 160).clicked() && lit) create_pressed = true;
-    if (!create && phone_plain_button(row, "Join by code", s, 120).clicked()) code_pressed = true;
+    if (create) create_form_controls(row, s, create_button_lit(form), create_pressed);
+    else lobby_list_controls(row, s, create_pressed, code_pressed);
   };
   show_phone_page(ui, s, create ? "Create lobby" : PHONE_MULTIPLAYER_HEADING, {}, bar,
                   [&](ui::Ui& body, ui::Rect rect, f32 p) { phone_lobby_page_body(body, rect, p, hud, view, actions); });

@@ -525,6 +525,31 @@ TEST(PhoneLobbyPages, AnEmptyListSaysSoAndTheBarLeavesTheServer) {
   EXPECT_EQ(h.count_of_leave_match(), 1u);
 }
 
+TEST(PhoneLobbyPages, TheConnectionPageShowsTheStatusCardAndItsOneButtonLeaves) {
+  const struct {
+    net::SessionStatus status;
+    std::string heading, button;
+  } cases[] = {{st::Connecting{}, "Connecting", "Cancel"},
+               {st::Reconnecting{2, 0, false}, "Connection lost", "Leave"},
+               {st::Ended{"Bye."}, "Match over", "Leave"}};
+  for (const auto& c : cases) {
+    PhonePagesHarness h;
+    net::SessionView v = phone_browsing({});
+    v.status = c.status;
+    h.show(v);
+    h.frames(2);
+    expect_all_shown(h, {"Multiplayer", c.heading, c.button});
+    const ui::WidgetReport* heading = h.find(c.heading);
+    ASSERT_TRUE(heading);
+    EXPECT_GT(heading->rect.min.y, 8 + 44) << "the card lies in the body, under the title band";
+    const ui::WidgetReport* button = h.find(c.button);
+    ASSERT_TRUE(button);
+    EXPECT_GE(button->rect.width(), 110) << c.button;
+    h.click(c.button);
+    EXPECT_EQ(h.count_of_leave_match(), 1u) << c.heading;
+  }
+}
+
 TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   PhonePagesHarness h;
   net::LobbyInfo open{.id = 11, .name = "Open one", .host = "bob", .players = 2, .max_players = 8, .map = "switzerland",
@@ -590,6 +615,7 @@ TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
                        "Listed for everyone on the server.", "Password", "Optional. Anyone joining must type it.",
                        "Players", "you included", "Mode"});
   EXPECT_FALSE(h.shows("Open lobbies")) << "the form stands in for the list";
+  EXPECT_FALSE(h.shows("Join by code")) << "neither the code card nor its bar button";
   h.click("Private");
   EXPECT_TRUE(h.shows("Not listed: only those you give the code to find it."));
   h.click("Doomsday");
