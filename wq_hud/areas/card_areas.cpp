@@ -16,6 +16,7 @@
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
@@ -83,22 +84,37 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
     return;
   }
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
-  structure_card_host(ctx, hud, [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
+  const f32 height = structure_card_area(ctx, structure_card_place(ctx, hud),
+                                         [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
+  store_card_height(hud.structure_card_height, height);
 }
 
-f32 structure_card_host(ui::Context& ctx, Hud& hud, const std::function<void(ui::Ui&)>& content) {
-  // A floating area whose bottom-left corner sits on the card baseline.
+StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud) {
+  StructureCardPlace place;
+  if (hud.layout_class == 2 && hud.phone_sheet) {
+    place.docked = true;
+    place.rect = *hud.phone_sheet;
+    place.scale = hud.touch_scale.value_or(1.0f);
+  }
   const ui::Rect screen = ui::hud_screen_rect(ctx);
-  const f32 left = hud.columns.card_left.value_or(12.0f);
   const f32 baseline = hud.columns.card_baseline > 0 ? hud.columns.card_baseline : screen.height() - 12;
-  const f32 drop = screen.height() - baseline;
-  const f32 room = std::max(hud.columns.card_room - 24, 24.0f);
-  const ui::Area area = hud_pinned_area(ctx, "structure", {ui::Align::Min, ui::Align::Max}, {left, -drop}, ui::Order::Middle);
+  place.x = hud.columns.card_left.value_or(12.0f);
+  place.y = screen.height() - baseline;
+  place.room = std::max(hud.columns.card_room - 24, 24.0f);
+  return place;
+}
+
+f32 structure_card_area(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content) {
+  if (place.docked) {
+    hud_panel_window(ctx, "structure", place.rect, std::nullopt, place.scale, true, true, content);
+    return 0;
+  }
+  // A floating area whose bottom-left corner sits on the card baseline.
+  const ui::Area area = hud_pinned_area(ctx, "structure", {ui::Align::Min, ui::Align::Max}, {place.x, -place.y}, ui::Order::Middle);
   f32 measured = 0;
   const ui::Rect rect = styled_area(area, ctx, ui::hud_panel_style(ctx, ui::Order::Middle, ui::AMBER),
-                                    [&](ui::Ui& ui) { card_scroll_body(ui, room, measured, content); });
+                                    [&](ui::Ui& ui) { card_scroll_body(ui, place.room, measured, content); });
   ui::register_anchor_rect(ctx, "structure", rect);
-  store_card_height(hud.structure_card_height, measured);
   return measured;
 }
 

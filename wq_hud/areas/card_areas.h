@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "wq_hud/action.h"
+#include "wq_ui/gui/geometry.h"
 
 namespace wq::ui {
 class Context;
@@ -24,9 +25,25 @@ void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
 // The selected thing's card; a satellite of the player's own opens the orbit
 // sheet instead, a selection past the unit list or on a dead slot shows none.
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
-// The host of that card: the floating area "structure" on the card baseline at
-// the card's left margin, its body scrolling within the card room less 24 (at
-// least 24); stores the height the body took (a change above 4) and returns it.
-f32 structure_card_host(ui::Context& ctx, Hud& hud, const std::function<void(ui::Ui&)>& content);
+
+// Where the selected thing's card goes: docked in the phone sheet while the
+// phone layout has its sheet open (the sheet's rectangle, the touch scale in the
+// touch layout, else 1), otherwise floating with its bottom-left corner at
+// (left, -drop) from the screen's bottom-left corner, where left is the HUD's
+// card margin (else 12) and drop the screen's bottom less the card baseline; the
+// floating body may take the card room less 24 (at least 24).
+struct StructureCardPlace {
+  bool docked = false;
+  ui::Rect rect{};
+  f32 scale = 1;
+  f32 x = 12, y = 0;  // the floating card's offset: x to the right, y upward
+  f32 room = 24;
+};
+StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud);
+
+// Shows the card at its place: docked, the panel window "structure" (untitled,
+// scrolled, compact rows) that reports height 0; floating, the amber HUD area
+// "structure" whose body scrolls within the room, returning the height it took.
+f32 structure_card_area(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content);
 
 }  // namespace wq::hud

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <set>
 
+#include "wq_hud/areas/card_areas.h"
 #include "wq_hud/cards/building_queries.h"
 #include "wq_hud/cards/drag_bar.h"
 #include "wq_hud/cards/path_section.h"
@@ -260,6 +261,49 @@ TEST(StructureCard, TheStoredHeight) {
   EXPECT_EQ(stored, 200);
   EXPECT_TRUE(store_card_height(stored, 204.5f));
   EXPECT_EQ(stored, 204.5f);
+}
+
+TEST(StructureCard, ThePlaceAndTheDockedHeight) {
+  ui::testing::Harness h{ui::Vec2{320, 180}};
+  struct Case {
+    std::string_view name;
+    u8 layout;
+    std::optional<ui::Rect> sheet;
+    std::optional<f32> touch, left;
+    f32 baseline, room;
+    StructureCardPlace want;
+  };
+  const ui::Rect sheet{{0, 100}, {320, 180}};
+  const Case cases[] = {
+      {"desktop, no margin of its own", 0, std::nullopt, std::nullopt, std::nullopt, 150, 100, {false, {}, 1, 12, 30, 76}},
+      {"desktop, the HUD's margin; a small room keeps 24", 0, std::nullopt, std::nullopt, 40.0f, 170, 30, {false, {}, 1, 40, 10, 24}},
+      {"phone with the sheet open docks at the touch scale", 2, sheet, 1.5f, std::nullopt, 150, 100, {true, sheet, 1.5f, 12, 30, 76}},
+      {"phone without the touch layout docks at 1", 2, sheet, std::nullopt, std::nullopt, 150, 100, {true, sheet, 1, 12, 30, 76}},
+      {"phone with the sheet closed floats", 2, std::nullopt, 1.5f, std::nullopt, 150, 100, {false, {}, 1, 12, 30, 76}},
+  };
+  for (const Case& c : cases) {
+    Hud hud;
+    hud.layout_class = c.layout;
+    hud.phone_sheet = c.sheet;
+    hud.touch_scale = c.touch;
+    hud.columns.card_left = c.left;
+    hud.columns.card_baseline = c.baseline;
+    hud.columns.card_room = c.room;
+    StructureCardPlace got;
+    f32 height = -1;
+    h.frame_ctx([&](ui::Context& ctx) {
+      got = structure_card_place(ctx, hud);
+      height = structure_card_area(ctx, got, [](ui::Ui& ui) { ui.add_space(40); });
+    });
+    EXPECT_EQ(got.docked, c.want.docked) << c.name;
+    EXPECT_EQ(got.rect, c.want.rect) << c.name;
+    EXPECT_FLOAT_EQ(got.scale, c.want.scale) << c.name;
+    EXPECT_FLOAT_EQ(got.x, c.want.x) << c.name;
+    EXPECT_FLOAT_EQ(got.y, c.want.y) << c.name;
+    EXPECT_FLOAT_EQ(got.room, c.want.room) << c.name;
+    if (c.want.docked) EXPECT_EQ(height, 0) << c.name;  // a docked card reports no height
+    else EXPECT_GT(height, 0) << c.name;
+  }
 }
 
 TEST(StructureCard, StrongholdReach) {
