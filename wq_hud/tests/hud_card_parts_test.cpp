@@ -14,6 +14,7 @@
 #include "wq_hud/cards/structure_card.h"
 #include "wq_hud/cards/trench_line.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/input.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -261,6 +262,58 @@ TEST(StructureCard, TheStoredHeight) {
   EXPECT_EQ(stored, 200);
   EXPECT_TRUE(store_card_height(stored, 204.5f));
   EXPECT_EQ(stored, 204.5f);
+}
+
+TEST(StructureCard, WhenTheFrameShowsTheCard) {
+  sim::Match m = test_support::three_named_realms();
+  const u32 city = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 40));
+  const u32 other = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 40, 40));
+  const u32 sat = sim::testing::put_satellite(m, 1, sim::SatKind::Laser, 20, 50);
+  ui::testing::Harness h{ui::Vec2{800, 600}};
+  struct Case {
+    std::string_view name;
+    u8 layout;
+    std::optional<u32> sheet_unit;
+    u32 selected;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"desktop", 0, std::nullopt, city, true},
+      {"phone, the sheet shows this unit", 2, city, city, true},
+      {"phone, the sheet shows another unit", 2, other, city, false},
+      {"phone, no unit in the sheet", 2, std::nullopt, city, false},
+      {"past the unit list", 0, std::nullopt, static_cast<u32>(m.units.size()), false},
+  };
+  for (const Case& c : cases) {
+    Hud hud;
+    hud.layout_class = c.layout;
+    hud.phone_selected_unit = c.sheet_unit;
+    HudInput in;
+    in.match = &m;
+    in.local_realm = 1;
+    in.selected_unit = c.selected;
+    HudActions actions;
+    h.frame_ctx([&](ui::Context& ctx) { structure_card(ctx, hud, in, actions); });
+    EXPECT_EQ(hud.structure_card_height > 0, c.shown) << c.name;
+    EXPECT_TRUE(actions.empty()) << c.name;
+  }
+  // An own satellite opens the orbit sheet and clears the selection, in the phone layout too.
+  for (const u8 layout : {u8{0}, u8{2}}) {
+    Hud hud;
+    hud.layout_class = layout;
+    HudInput in;
+    in.match = &m;
+    in.local_realm = 1;
+    in.selected_unit = sat;
+    HudActions actions;
+    h.frame_ctx([&](ui::Context& ctx) { structure_card(ctx, hud, in, actions); });
+    EXPECT_EQ(hud.open_sheet, 3);
+    ASSERT_EQ(actions.size(), 1u);
+    const auto* select = std::get_if<hud_action::Select>(&actions[0]);
+    ASSERT_NE(select, nullptr);
+    EXPECT_FALSE(select->unit.has_value());
+    EXPECT_EQ(hud.structure_card_height, 0);
+  }
 }
 
 TEST(StructureCard, ThePlaceAndTheDockedHeight) {
