@@ -144,8 +144,8 @@ f32 plate_scope(ui::Ui& ui, ui::Rect plate, f32 value, std::string_view name, co
   return body(region, name, plate, value);
 }
 
-void plate_scroll_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
-                       const std::function<void(ui::Ui&)>& content) {
+void plate_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_width,
+                const std::function<void(ui::Ui&)>& content) {
   ui::Context& ctx = ui.ctx();
   const ui::Id id = ui::Id::make("plate_scroll_most").with(name);
   const ui::Id largest_id = id.with("largest");
@@ -298,7 +298,7 @@ void lobby_list_table(ui::Ui& ui, ui::Rect area, const net::SessionView& view, s
   }
   const ui::Rect rows{{area.min.x, area.min.y + HEADER_BAND}, area.max};
   plate_scope(ui, rows, rows.width(), "lobby_list", [&](ui::Ui& region, std::string_view name, ui::Rect plate, f32 fade) {
-    plate_scroll_body(region, plate, name, fade, [&](ui::Ui& list) {
+    plate_body(region, plate, name, fade, [&](ui::Ui& list) {
       for (usize i = 0; i < view.lobbies.size(); ++i)
         lobby_row(list, view.lobbies[i], columns, with_mode, with_version, local_maps, net, actions, i);
     });
