@@ -715,6 +715,8 @@ void sheets(Frame& f) {
   research_sheet(f);
   if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_window(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;
   if (f.hud.open_sheet == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
+  // The research sheet's path choice stands over it, after every sheet.
+  with_compact_text([&] { paths::path_choice_step(f.ctx, f.hud, f.in, f.actions); });
   // A panel window of the phone sheet asked to close it.
   if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
   if (f.phone() && take_back_request(f.ctx) == true) f.hud.phone_sheet.reset();
@@ -789,7 +791,6 @@ void hud_frame(HudActions& actions, ui::Context& ctx, Hud& hud, const HudInput& 
   sheets(f);
   replay_bar_and_end_card(f);
   lesson(f);
-  with_compact_text([&] { paths::path_choice_step(f.ctx, f.hud, f.in, f.actions); });
 }
 
 }  // namespace wq::hud

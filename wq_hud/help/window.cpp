@@ -47,7 +47,10 @@ f32 card_height(ui::Context& ctx, const IndexMetrics& im) {
   return std::max(title + blurb + 18 * im.s, im.phone ? 64 * im.s : 56.0f);
 }
 
-void jump_to_top(ui::Context& ctx, ui::Id id) { ctx.data().insert_temp(id, ui::ScrollState{}); }
+// Asks the enclosing scroll area to bring the cursor to its top edge.
+void scroll_cursor_to_top(const ui::Ui& ui) {
+  ui.scroll_to_rect(ui::Rect::from_min_size(ui.available_rect_before_wrap().min, {0, 0}), ui::Align::Min);
+}
 
 }  // namespace
 
@@ -116,6 +119,27 @@ bool help_keeps_scroll(std::optional<u8> previous, u8 topic, std::optional<std::
   return !reset;
 }
 
+u8 help_list_scroll_body(ui::Ui& ui, bool to_top) {
+  if (to_top) scroll_cursor_to_top(ui);
+  return help_topic_list(ui);
+}
+
+std::optional<u8> help_topic_frame_body(ui::Ui& ui, u8 topic, std::optional<std::string_view> target,
+                                        std::span<const ModeNote> mode_notes) {
+  return help_page_body(ui, topic, target, mode_notes);
+}
+
+std::optional<u8> help_topic_scroll_body(ui::Ui& ui, bool to_top, u8 topic, std::optional<std::string_view> target,
+                                         std::span<const ModeNote> mode_notes) {
+  if (to_top) scroll_cursor_to_top(ui);
+  // A bare frame: the page sits 4 inside it and the frame paints nothing.
+  ui::Frame frame;
+  frame.inner_margin = ui::Margin::same(4);
+  std::optional<u8> next;
+  frame.show(ui, [&](ui::Ui& inner) { next = help_topic_frame_body(inner, topic, target, mode_notes); });
+  return next;
+}
+
 void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> target,
                       std::span<const ModeNote> mode_notes, bool sheet_mode, f32 height) {
   ui::Context& ctx = ui.ctx();
@@ -123,13 +147,6 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
   const bool reset = !help_keeps_scroll(previous, topic, target);
   ctx.data().insert_temp(previous_topic_id(), topic);
   auto back_to = [](u8 t) { return is_culture_topic(t) ? help_topic::CULTURES : HELP_INDEX; };
-  auto page = [&](ui::Ui& body) {
-    ui::Frame frame;
-    frame.inner_margin = ui::Margin::same(4);
-    std::optional<u8> next;
-    frame.show(body, [&](ui::Ui& inner) { next = help_page_body(inner, topic, target, mode_notes); });
-    if (next) topic = *next;
-  };
   if (!sheet_mode) {
     if (reset) ui.scroll_to_rect(ui.max_rect(), ui::Align::Min);
     if (topic == HELP_INDEX) {
@@ -140,16 +157,15 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
       topic = back_to(topic);
       return;
     }
-    page(ui);
+    if (const std::optional<u8> next = help_topic_scroll_body(ui, false, topic, target, mode_notes)) topic = *next;
     return;
   }
   const ui::Rect avail = ui.available_rect_before_wrap();
   if (topic == HELP_INDEX) {
     const ui::Id id = ui.id().with("help_cards");
-    if (reset) jump_to_top(ctx, id);
     const ui::Rect area{avail.min, {avail.max.x, avail.min.y + height}};
     u8 clicked = HELP_INDEX;
-    ui::vertical_scroll_area(ui, area, id, [&](ui::Ui& body) { clicked = help_topic_list(body); });
+    ui::vertical_scroll_area(ui, area, id, [&](ui::Ui& body) { clicked = help_list_scroll_body(body, reset); });
     topic = clicked;
     return;
   }
@@ -160,10 +176,12 @@ void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> tar
   }
   const f32 header = ui.available_rect_before_wrap().min.y - before;
   const ui::Id id = ui.id().with("help_topic").with(topic);
-  if (reset) jump_to_top(ctx, id);
   const ui::Rect rest = ui.available_rect_before_wrap();
   const ui::Rect area{rest.min, {rest.max.x, rest.min.y + std::max(height - header, 24.0f)}};
-  ui::vertical_scroll_area(ui, area, id, page);
+  std::optional<u8> next;
+  ui::vertical_scroll_area(ui, area, id,
+                           [&](ui::Ui& body) { next = help_topic_scroll_body(body, reset, topic, target, mode_notes); });
+  if (next) topic = *next;
 }
 
 f32 help_index_height(ui::Context& ctx, f32 width, bool phone, f32 scale) {

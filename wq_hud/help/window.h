@@ -33,6 +33,16 @@ void help_page_header_row(ui::Ui& row, u8 topic, f32 scale, bool& back);
 // Whether a step from `previous` to `topic` keeps the scroll where it is.
 bool help_keeps_scroll(std::optional<u8> previous, u8 topic, std::optional<std::string_view> target);
 
+// The bodies of the help's scroll areas: with `to_top` each first brings its
+// area back to the top (without it the area keeps its offset). The index gives
+// the topic whose card was clicked (else HELP_INDEX); a page, inside a bare
+// frame 4 wide, the topic it asks to open next.
+u8 help_list_scroll_body(ui::Ui& ui, bool to_top);
+std::optional<u8> help_topic_scroll_body(ui::Ui& ui, bool to_top, u8 topic, std::optional<std::string_view> target,
+                                         std::span<const ModeNote> mode_notes);
+std::optional<u8> help_topic_frame_body(ui::Ui& ui, u8 topic, std::optional<std::string_view> target,
+                                        std::span<const ModeNote> mode_notes);
+
 // One frame of the index or the topic's page. With `sheet_mode` the panel
 // scrolls itself, at most `height` tall; otherwise the caller's ui scrolls.
 void help_cards_panel(ui::Ui& ui, u8& topic, std::optional<std::string_view> target,

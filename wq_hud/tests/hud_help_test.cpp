@@ -28,6 +28,7 @@
 #include "wq_sim/cultures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/theme.h"
 
 namespace wq::hud {
@@ -487,6 +488,38 @@ TEST_F(HelpSheet, TheModesPageGreysWhatIsNotPlayable) {
             "on no side.");
   EXPECT_EQ(extra_win_rule_text(),
             "Classic only. Hegemony: hold the top spot for 5 minutes and you win. Monument: Coming soon.");
+}
+
+// The bodies of the help's scroll areas keep the area's offset unless asked
+// to go back to the top, and a page sits 4 inside its bare frame.
+TEST_F(HelpSheet, ScrollBodiesKeepTheirOffsetUnlessSentToTheTop) {
+  const ui::Rect area{{100, 100}, {700, 300}};
+  const ui::Id id = ui::Id::make("help_test_area");
+  struct Case {
+    bool topic_page;
+    bool to_top;
+    f32 offset;
+  };
+  for (const Case c : {Case{false, false, 120}, Case{false, true, 0}, Case{true, false, 120}, Case{true, true, 0}}) {
+    h_->ctx().data().insert_temp(id, ui::ScrollState{120, 4000});
+    ui::ScrollState state;
+    h_->frame([&](ui::Ui& ui) {
+      state = ui::vertical_scroll_area(ui, area, id, [&](ui::Ui& body) {
+        if (c.topic_page)
+          (void)help_topic_scroll_body(body, c.to_top, t::WHY_NOT, std::nullopt, {});
+        else
+          (void)help_list_scroll_body(body, c.to_top);
+      });
+    });
+    EXPECT_EQ(state.offset, c.offset) << c.topic_page << c.to_top;
+  }
+  h_->frame([&](ui::Ui& ui) {
+    ui::vertical_scroll_area(ui, area, id,
+                             [&](ui::Ui& body) { (void)help_topic_scroll_body(body, true, t::BOMBS, std::nullopt, {}); });
+  });
+  f32 left = 1e9f;
+  for (const ui::WidgetReport& w : h_->last().platform_output.widgets) left = std::min(left, w.rect.min.x);
+  EXPECT_EQ(left, area.min.x + 4) << "the page's widgets start 4 inside the frame";
 }
 
 }  // namespace
