@@ -185,6 +185,30 @@ TEST_F(WindowRun, TheBackgroundStopsDrawingAndTheForegroundDrawsAgain) {
   EXPECT_GT(w().frame.frames_presented, presented);
 }
 
+// The window taken away pauses a running offline match and notes that it did;
+// a match the player had paused stays the player's pause. A resume while the
+// surface is still there asks for nothing.
+TEST_F(WindowRun, TheBackgroundPausesARunningMatchAndKeepsThePlayersPause) {
+  steps(2);
+  ASSERT_TRUE(w().session);
+  struct Case {
+    bool paused_before;
+    bool paused_by_window_after;
+  };
+  for (const Case c : {Case{false, true}, Case{true, false}}) {
+    w().paused = c.paused_before;
+    w().paused_by_window = false;
+    on_suspended(run_->app(), run_->loop());
+    EXPECT_TRUE(w().paused) << c.paused_before;
+    EXPECT_EQ(w().paused_by_window, c.paused_by_window_after) << c.paused_before;
+    on_resumed(run_->app(), run_->loop());
+    ASSERT_TRUE(w().surface);
+    (void)run_->loop().take_redraw();
+    on_resumed(run_->app(), run_->loop());
+    EXPECT_FALSE(run_->loop().redraw_requested()) << "a resume with the surface there changes nothing";
+  }
+}
+
 TEST_F(WindowRun, ExitAfterFramesEndsWithItsLine) {
   run_->app().options.exit_after_frames = 4;
   steps(10);

@@ -144,6 +144,8 @@ void on_resumed(App& app, EventLoop& loop) {
   loop.request_redraw();
   log::info(LOG_WINDOW, "window back at {}x{} after {:.1f} s: drawing again", w.surface_config.width,
             w.surface_config.height, static_cast<f64>(away));
+  // The system's installer prompt was answered or put away while the game was away.
+  if (w.hud.update_section.phone) platform::note_window_front(*w.hud.update_section.phone);
 }
 
 void on_suspended(App& app, EventLoop& loop) {
@@ -157,7 +159,8 @@ void on_suspended(App& app, EventLoop& loop) {
   // The renderers let their screen-sized targets go with the surface.
   if (w.session) w.session->view.gpu().drop_scaled_targets();
   if (render::Renderer* kept = w.renderer_slot.poll()) kept->drop_scaled_targets();
-  if (w.session && !w.session->match.winner && !w.paused) {
+  // Only an offline match stops: online the turns go on without this player.
+  if (w.session && !w.online && !w.session->match.winner && !w.paused) {
     w.paused = true;
     w.paused_by_window = true;
   }
