@@ -15,6 +15,7 @@
 #include "tools/relay/test_relay.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
+#include "wq_app/window/loop.h"
 #include "wq_app/window/online_match.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/lobby/lobby_screen.h"
@@ -343,6 +344,14 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
   ASSERT_TRUE(pump([&] { return std::holds_alternative<st::Playing>(w().online->session.status); }, 1)) << log_.text();
   ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick; }));
   expect_same_hash_logs();
+
+  // Taken away for a moment: the relay's turns go on, so the window pauses nothing;
+  // back in front the match follows the host again.
+  on_suspended(run_->app(), run_->loop());
+  EXPECT_FALSE(w().paused || w().paused_by_window);
+  on_resumed(run_->app(), run_->loop());
+  ASSERT_TRUE(w().surface);
+  ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick; }));
 
   // Home: the goodbye reaches the relay and the window shows its home page.
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::QuitToHome{}));
