@@ -47,12 +47,12 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
   return true;
 }
 
-void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions) {
+void draw_net_banner(ui::Context& ctx, Hud& hud, bool spawn_phase, HudActions& actions) {
   const std::optional<BannerLook> look = hud_banner_look(hud);
   if (!look) return;
   const ui::Area area = ui::Area(ui::Id::make("net_banner"))
                             .order(ui::Order::Middle)
-                            .anchor(ui::Align2::center_top(), {0, banner_top(gate_open, hud.touch_scale)});
+                            .anchor(ui::Align2::center_top(), {0, banner_top(spawn_phase, hud.touch_scale)});
   net_banner_area(area, ctx, look->red_outline, [&](ui::Ui& ui) {
     net_banner_body(ui, [&](ui::Ui& column) { net_banner_contents(column, *look, actions); });
   });

@@ -33,7 +33,7 @@ bool pause_card(ui::Context& ctx, Hud& hud, const sim::Match& match, std::option
 
 // The online session's banner in the "net_banner" area; nothing without a
 // session view or a status the banner shows.
-void net_banner(ui::Context& ctx, Hud& hud, bool gate_open, HudActions& actions);
+void draw_net_banner(ui::Context& ctx, Hud& hud, bool spawn_phase, HudActions& actions);
 
 // The replay bar while a replay plays, then the end card while the match is
 // over for the local realm and the card is not dismissed.

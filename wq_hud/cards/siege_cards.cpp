@@ -6,6 +6,7 @@
 
 #include "wq_game/texts/modewords.h"
 #include "wq_game/texts/teamsides.h"
+#include "wq_hud/feed/wave_arms.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/msgbar/placement.h"
 #include "wq_sim/game/match.h"
@@ -58,13 +59,6 @@ std::string pass_title(const sim::Match& m, u16 realm) {
   return fmt::format("THE PASS \u00b7 {}", game::cut_with_ellipsis(name, PASS_NAME_CHARS));
 }
 
-std::vector<std::string> realm_names_of(const sim::Match& m, const std::vector<u16>& realms) {
-  std::vector<std::string> names;
-  for (const u16 r : realms)
-    if (r < m.players.size()) names.push_back(m.players[r].name);
-  return names;
-}
-
 std::optional<ArrivalCardData> arrival_card_data(const sim::Match& m, std::optional<u16> local) {
   const std::optional<sim::Wave>& plan = m.modes->vs_ai_state.plan;
   if (!plan) return std::nullopt;
@@ -73,8 +67,10 @@ std::optional<ArrivalCardData> arrival_card_data(const sim::Match& m, std::optio
   d.seconds = whole_seconds_up(remaining);
   d.share = std::min(1.0f, static_cast<f32>(remaining) / static_cast<f32>(ARRIVAL_SHARE_TICKS));
   std::vector<u16> arriving;
-  for (const sim::WaveEntry& e : plan->entries) arriving.push_back(e.nation);
-  d.arriving = realm_names_of(m, arriving);
+  // An entry naming no realm of the match is left out.
+  for (const sim::WaveEntry& e : plan->entries)
+    if (e.nation < m.players.size()) arriving.push_back(e.nation);
+  d.arriving = join_realm_names(m, arriving);
   d.wave = arrival_wave_names(m, plan->launch_at);
   d.colour = SIEGE_CARD_LIGHT;
   if (local && *local < m.players.size() && m.players[*local].in_team && m.settings.vs_ai)
@@ -87,8 +83,9 @@ std::vector<std::string> arrival_wave_names(const sim::Match& m, u32 arrival_tic
   if (!plan || plan->launch_at != arrival_tick) return {};
   std::vector<u16> firsts;
   for (const sim::WaveEntry& e : plan->entries)
-    if (e.through != 0 && std::find(firsts.begin(), firsts.end(), e.via) == firsts.end()) firsts.push_back(e.via);
-  return realm_names_of(m, firsts);
+    if (e.through != 0 && e.via < m.players.size() && std::find(firsts.begin(), firsts.end(), e.via) == firsts.end())
+      firsts.push_back(e.via);
+  return join_realm_names(m, firsts);
 }
 
 CardTopBand top_band(const ui::Context& ctx, const Hud& hud) {

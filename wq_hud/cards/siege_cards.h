@@ -52,8 +52,6 @@ std::string pass_title(const sim::Match& match, u16 realm);
 std::optional<ArrivalCardData> arrival_card_data(const sim::Match& match, std::optional<u16> local);
 // The distinct first realms of the marked entries when the record's arrival is at `arrival_tick`.
 std::vector<std::string> arrival_wave_names(const sim::Match& match, u32 arrival_tick);
-// The names of the ids in order; ids outside the realm list are skipped.
-std::vector<std::string> realm_names_of(const sim::Match& match, const std::vector<u16>& realms);
 // Between the recorded "realm" and "clock" rectangles, each only when it starts
 // within 60 of the band's top; lowered under the phone layout's top row.
 CardTopBand top_band(const ui::Context& ctx, const Hud& hud);

@@ -275,7 +275,7 @@ PromptChoice choose_click_prompt(const Hud& hud, const HudInput& in) {
   return c;
 }
 
-void click_prompt(ui::Context& ctx, Hud& hud, const HudInput& in) {
+void click_prompts(ui::Context& ctx, Hud& hud, const HudInput& in) {
   if (in.match == nullptr) return;
   const PromptChoice choice = choose_click_prompt(hud, in);
   const bool touch = hud.touch_scale.has_value();

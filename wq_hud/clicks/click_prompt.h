@@ -61,6 +61,6 @@ std::optional<PointerLine> airlift_prompt_line(const Hud& hud, const sim::Match&
 // Draws the frame's choice: the refusal chip (its "?" opens the help at the
 // refusal's explanation) or the line beside the pointer; in the touch layout
 // the touch bar's chip gets the words instead. Writes the build price text.
-void click_prompt(ui::Context& ctx, Hud& hud, const HudInput& in);
+void click_prompts(ui::Context& ctx, Hud& hud, const HudInput& in);
 
 }  // namespace wq::hud

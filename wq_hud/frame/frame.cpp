@@ -256,10 +256,9 @@ void start_marks_and_selection(Frame& f) {
     ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("world_tags"), ui::Order::Background);
     draw_world_tags(p, f.local, f.in.world_tags, false, f.anchors);
   }
-  if (f.in.start_view && f.in.start_view->fade > 0)
-    paint_start_marks(f.ctx, start_marks_of(*f.in.start_view), 1.0f, f.in.start_view->fade);
+  if (f.in.start_view) draw_start_view_overlay(f.ctx, *f.in.start_view, neighbour_marks_scale(f));
   const bool weapon_aim = f.hud.aim_mode == static_cast<u8>(AimMode::Bomb);
-  f.hud.world_label_rects = world_overlay_pass(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
+  f.hud.world_label_rects = selection_card(f.ctx, f.in, f.pointer, weapon_aim, f.anchors, f.hud.target_realms);
 }
 
 // The jam timers over the jammed realms: the local realm's own, then everybody else's.
@@ -289,8 +288,8 @@ void neighbour_labels(Frame& f) {
 // The start pins, the picks' floaters, the jam and laser tags.
 void map_tags(Frame& f) {
   mark(f, "13");
-  if (f.in.start_pins) start_pins_overlay(f.ctx, *f.in.start_pins, f.in.anim_time, 1.0f);
-  draw_pick_overlay(f.ctx, f.in, f.phone());
+  if (f.in.start_pins) draw_start_pins(f.ctx, *f.in.start_pins, f.in.anim_time, neighbour_marks_scale(f));
+  draw_pick_floaters(f.ctx, f.in, f.phone());
   jam_tags_step(f);
 }
 
@@ -308,9 +307,9 @@ void touch_steps(Frame& f) {
   }
   // The guide anchors are this frame's (the phone HUD clears its own).
   if (!f.phone()) f.hud.element_list.clear();
-  if (f.touch()) paint_touch_reticle(f.ctx, f.hud);
+  if (f.touch()) draw_touch_reticle(f.ctx, f.hud);
   // The touch layout says what a tap does before the panels; the mouse's prompt comes with the touch bar.
-  if (f.touch() && !f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
+  if (f.touch() && !f.hud.click_prompt) click_prompts(f.ctx, f.hud, f.in);
 }
 void spawn_phase(Frame& f) {
   mark(f, "15");
@@ -560,8 +559,8 @@ void toasts(Frame& f) {
 }
 void net_banner_and_message_bar(Frame& f) {
   mark(f, "20");
-  const bool gate_open = f.match.start_gate_state && f.match.start_gate_state->phase < 3;
-  net_banner(f.ctx, f.hud, gate_open, f.actions);
+  // During the spawn phase the banner stands under the spawn strip.
+  draw_net_banner(f.ctx, f.hud, f.match.spawn_phase, f.actions);
   msgbar_frame(f.ctx, f.hud, f.in, f.actions);
 }
 
@@ -590,7 +589,7 @@ void touch_bar_and_prompts(Frame& f) {
   const AttackRowDrawing attack_row{&phone_attack_row, &attack_row_send_allowed};
   touch_bar(f.ctx, f.hud, f.in, f.actions, &attack_row, &f.last_panels);
   // The right-click menu over the world owns the pointer while it is open.
-  if (!f.touch() && !f.hud.click_prompt) click_prompt(f.ctx, f.hud, f.in);
+  if (!f.touch() && !f.hud.click_prompt) click_prompts(f.ctx, f.hud, f.in);
   draw_share_chip(f.ctx, f.hud, f.in, f.actions, f.in.anim_time);
 }
 

@@ -29,7 +29,7 @@ void rebuild_jam_list(Hud& hud, const sim::Match& match, std::optional<u16> loca
     it = kept ? std::next(it) : hud.tracked_satellites.erase(it);
   }
   build_jam_list(hud.jam_list, match, *local, hud);
-  hud.other_jam_list = other_jam_timers(match, hud.jam_list);
+  hud.other_jam_list = all_jams_list(match, hud.jam_list);
 }
 
 ui::PanelRects zoomed_rects(ui::PanelRects rects, f32 zoom) {

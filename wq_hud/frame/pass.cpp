@@ -26,21 +26,12 @@ namespace wq::hud {
 
 namespace {
 
-// Where the screen's corners meet the ground (tiles), for the minimap; a
-// corner whose ray misses the ground is taken where it meets a ring of the map's
-// size round the map's middle. All zero without a match.
+// The ground under the screen's corners, for the minimap and the feed: within
+// five camera distances of the point looked at. All zero without a match.
 std::array<std::pair<f32, f32>, 4> view_footprint(const HudPassEnv& env) {
-  std::array<std::pair<f32, f32>, 4> corners{};
-  if (!env.match) return corners;
-  const f32 w = static_cast<f32>(env.surface_width), h = static_cast<f32>(env.surface_height);
-  const f32 mw = static_cast<f32>(env.match->map->width), mh = static_cast<f32>(env.match->map->height);
-  const view::ScreenXY at[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-  for (usize i = 0; i < 4; ++i) {
-    const render::GroundPoint g = view::ground_hit_within(env.camera, env.surface_width, env.surface_height, at[i],
-                                                          {mw / 2, mh / 2}, std::max(mw, mh));
-    corners[i] = {g.x, g.z};
-  }
-  return corners;
+  if (!env.match) return {};
+  return screen_corner_ground_points(env.camera, env.surface_width, env.surface_height,
+                                     {env.camera.target.x, env.camera.target.z}, env.camera.distance * 5);
 }
 
 // The marks of the orders waiting for their tick, over the world: an icon or a
@@ -104,6 +95,16 @@ void draw_culture_marks(ui::Context& ctx, const HudPassEnv& env) {
 }
 
 }  // namespace
+
+std::array<std::pair<f32, f32>, 4> screen_corner_ground_points(const render::Camera& camera, u32 width, u32 height,
+                                                               render::GroundPoint centre, f32 radius) {
+  const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
+  const std::array<view::ScreenXY, 4> at{{{0, h}, {w, h}, {w, 0}, {0, 0}}};
+  std::array<std::pair<f32, f32>, 4> corners{};
+  const std::array<render::GroundPoint, 4> g = view::view_ground_corners(at, camera, width, height, centre, radius);
+  for (usize i = 0; i < 4; ++i) corners[i] = {g[i].x, g[i].z};
+  return corners;
+}
 
 std::optional<ui::Rect> drag_box_of(std::optional<ui::Pos2> a, std::optional<ui::Pos2> b) {
   if (!a || !b) return std::nullopt;

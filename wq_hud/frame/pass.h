@@ -4,6 +4,7 @@
 // (or the menu frame without a match), then the marks of the orders still
 // waiting for their tick.
 
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -101,6 +102,12 @@ struct MenuPassEnv {
 
 // The front end's pass: the menu frame, then the keyboard when it is up.
 void menu_draw_pass(ui::Context& ctx, const MenuPassEnv& env);
+
+// Where the screen's bottom-left, bottom-right, top-right and top-left corners
+// meet the ground (tiles), in that order; a ray that misses the ground within
+// `radius` of `centre` is taken where it meets that circle.
+std::array<std::pair<f32, f32>, 4> screen_corner_ground_points(const render::Camera& camera, u32 width, u32 height,
+                                                               render::GroundPoint centre, f32 radius);
 
 // Each attack's pace word, by the attacks' ids in order: "STALLED", "STEADY"
 // or "FAST" as the front's gains of the last slots go.

@@ -115,28 +115,34 @@ bool toasts_allowed(const Hud& hud, f32 slot_width, f32 scale) {
   return slot_width > 32 * scale;
 }
 
-std::optional<Toast> wave_toast(const sim::Match& m, ui::Color32 colour, f32 slot_width, f32 s, bool phone,
-                                const MeasureLine& measure) {
+std::optional<WaveInfo> wave_info(const sim::Match& m, ui::Color32 anchor_colour) {
   const std::optional<sim::Wave>& plan = m.modes->vs_ai_state.plan;
   if (!plan) return std::nullopt;
   const u32 left = ticks_left(plan->launch_at, m.tick);
-  std::vector<std::string> sources, passages;
+  WaveInfo w{.seconds = toast_seconds(left),
+             .colour = anchor_colour,
+             .progress = std::min(static_cast<f32>(left) / 300.0f, 1.0f)};
   for (const sim::WaveEntry& e : plan->entries) {
-    sources.push_back(toast_realm_name(m, e.nation));
+    w.sources.push_back(toast_realm_name(m, e.nation));
     if (e.through != 0) {
       std::string via = toast_realm_name(m, e.via);
-      if (std::find(passages.begin(), passages.end(), via) == passages.end()) passages.push_back(std::move(via));
+      if (std::find(w.passages.begin(), w.passages.end(), via) == w.passages.end()) w.passages.push_back(std::move(via));
     }
   }
-  const u32 secs = toast_seconds(left);
+  return w;
+}
+
+std::optional<Toast> wave_toast(const sim::Match& m, ui::Color32 colour, f32 slot_width, f32 s, bool phone,
+                                const MeasureLine& measure) {
+  const std::optional<WaveInfo> wave = wave_info(m, colour);
+  if (!wave) return std::nullopt;
   std::vector<std::string> forms;
-  if (!passages.empty() && !phone) {
-    forms.push_back(game::wave_through_line(secs, sources, passages, 3));
-    forms.push_back(game::wave_through_line(secs, sources, passages, 2));
+  if (!wave->passages.empty() && !phone) {
+    forms.push_back(game::wave_through_line(wave->seconds, wave->sources, wave->passages, 3));
+    forms.push_back(game::wave_through_line(wave->seconds, wave->sources, wave->passages, 2));
   }
-  for (usize n : {3, 2, 1}) forms.push_back(game::wave_in_line(secs, sources, n));
-  Toast t{.fill = TOASTS_DARK, .outline = colour, .text = colour};
-  t.progress = std::min(static_cast<f32>(left) / 300.0f, 1.0f);
+  for (usize n : {3, 2, 1}) forms.push_back(game::wave_in_line(wave->seconds, wave->sources, n));
+  Toast t{.fill = TOASTS_DARK, .outline = wave->colour, .text = wave->colour, .progress = wave->progress};
   const auto fits = std::find_if(forms.begin(), forms.end(), [&](const std::string& f) { return measure(f) + 32 * s <= slot_width; });
   t.lines.push_back(fits != forms.end() ? *fits : forms.back());
   return t;

@@ -204,7 +204,7 @@ void draw_pick_floater(ui::Painter& p, const PickFloater& f, std::string text, f
   p.galley_with_override(box.min + ui::Vec2{5 * s, 2 * s}, galley, pick_alpha(ui::LIGHT_TEXT, g));
 }
 
-void draw_pick_overlay(ui::Context& ctx, const HudInput& in, bool phone) {
+void draw_pick_floaters(ui::Context& ctx, const HudInput& in, bool phone) {
   if (in.pick_markers.empty() && in.pick_floaters.empty()) return;
   const sim::Match& m = *in.match;
   ui::Painter p = ui::hud_layer_ui(ctx, ui::Id::make("pick_overlay"), ui::Order::Background);

@@ -34,6 +34,6 @@ f32 pick_floater_fade(const PickFloater& floater);
 // One floater chip, shifted by (dx, dy).
 void draw_pick_floater(ui::Painter& painter, const PickFloater& floater, std::string text, f32 s, f32 dx, f32 dy);
 // The whole overlay of this frame.
-void draw_pick_overlay(ui::Context& ctx, const HudInput& in, bool phone);
+void draw_pick_floaters(ui::Context& ctx, const HudInput& in, bool phone);
 
 }  // namespace wq::hud

@@ -32,8 +32,8 @@ std::optional<BannerLook> banner_look(const net::SessionStatus& status, std::str
   return look;
 }
 
-f32 banner_top(bool gate_open, std::optional<f32> touch_scale) {
-  return (gate_open ? 140.0f : 12.0f) + (touch_scale ? 60.0f * *touch_scale : 0.0f);
+f32 banner_top(bool spawn_phase, std::optional<f32> touch_scale) {
+  return (spawn_phase ? 140.0f : 12.0f) + (touch_scale ? 60.0f * *touch_scale : 0.0f);
 }
 
 std::optional<BannerLook> hud_banner_look(const Hud& hud) {

@@ -32,9 +32,9 @@ struct BannerLook {
 };
 std::optional<BannerLook> banner_look(const net::SessionStatus& status, std::string_view server, u64 now_ms);
 
-// The banner's top edge: 12 points under the screen's top, 140 while the start
-// gate is open; with touch sizing 60 times the touch scale more.
-f32 banner_top(bool gate_open, std::optional<f32> touch_scale);
+// The banner's top edge: 12 points under the screen's top, 140 during the spawn
+// phase (under the spawn strip); with touch sizing 60 times the touch scale more.
+f32 banner_top(bool spawn_phase, std::optional<f32> touch_scale);
 
 // The banner's look for the `Hud`'s copy of the session view; none without one.
 std::optional<BannerLook> hud_banner_look(const Hud& hud);

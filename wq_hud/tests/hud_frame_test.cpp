@@ -179,6 +179,17 @@ TEST(HudDrawPass, PaceWordsByAttackInIdOrder) {
 
 // ---- the metrics handed to the toolkit
 
+TEST(HudDrawPass, TheScreenCornersMeetTheGroundBottomFirst) {
+  const render::Camera camera{.target = {50, 0, 50}, .distance = 40};
+  const auto near = [](const std::array<std::pair<f32, f32>, 4>& c, usize i) {
+    return std::hypot(c[i].first - 50, c[i].second - 50);
+  };
+  // The bottom corners come first and lie nearer the point looked at than the top ones.
+  const auto wide = screen_corner_ground_points(camera, 320, 180, {50, 50}, 1000);
+  EXPECT_LT(near(wide, 0), near(wide, 3));
+  EXPECT_LT(near(wide, 1), near(wide, 2));
+}
+
 TEST(RunHud, MetricsByLayoutAndTouchScale) {
   const ui::UiMetrics desktop{40, 28, 12, 6, 8, 6, 5, 30, 13, 9, 24, 12, 7, 30, 28, 13, 12, 20, 0, 12, 10, false};
   const ui::UiMetrics touch1{44, 44, 14, 10, 8, 8, 12, 44, 15, 14, 36, 13, 10, 36, 34, 15, 13, 20, 12, 14, 12, true};

@@ -40,6 +40,11 @@ TEST(Toasts, TheWaveTriesItsForms) {
   EXPECT_EQ(wide->text, GOLDEN);
   EXPECT_EQ(wide->outline, GOLDEN);
   EXPECT_FLOAT_EQ(wide->progress, 65.0f / 300.0f);
+  // Two marked entries through one realm name it once; 65 ticks are 7 whole seconds.
+  m.modes->vs_ai_state.plan->entries.push_back({.through = 1, .via = 3, .nation = 1, .target = 2});
+  EXPECT_EQ(wave_info(m, GOLDEN)->passages, std::vector<std::string>{"Uri"});
+  EXPECT_EQ(wave_info(m, GOLDEN)->seconds, 7u);
+  m.modes->vs_ai_state.plan->entries.pop_back();
   // The phone layout never tries the long form; a narrow slot takes the short form with one name.
   EXPECT_EQ(wave_toast(m, GOLDEN, 2000, 1, true, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug, Uri");
   EXPECT_EQ(wave_toast(m, GOLDEN, 100, 1, false, by_chars)->lines[0], "WAVE IN 0:07 \u00b7 from Zug +1");

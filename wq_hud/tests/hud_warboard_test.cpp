@@ -476,13 +476,13 @@ TEST(WarBoardJams, TheTimerLists) {
   // Two crafts on their way to Uri: one entry, the nearer start.
   m.space->beam_assignments.push_back({.satellite = 0, .due = 1090, .owner = 2, .victim = 3});
   m.space->beam_assignments.push_back({.satellite = 1, .due = 1040, .owner = 1, .victim = 3});
-  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 40, 3}}));
+  EXPECT_EQ(all_jams_list(m, {}), (std::vector<JamEntry>{{false, 40, 3}}));
   // A landing whose tick has passed while the jam is not yet in force.
   m.space->beam_assignments.push_back({.satellite = 2, .due = 990, .owner = 3, .victim = 2});
-  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {false, 40, 3}}));
+  EXPECT_EQ(all_jams_list(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {false, 40, 3}}));
   // Jammed wins over a craft on its way.
   m.jam_ends[3] = 1100;
-  EXPECT_EQ(other_jam_timers(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {true, 100, 3}}));
+  EXPECT_EQ(all_jams_list(m, {}), (std::vector<JamEntry>{{false, 0, 2}, {true, 100, 3}}));
 
   // Bern's own: its landing on Uri, and its jam of Uri while the match holds the same end.
   std::map<u32, Hud::JamStart> cache;
@@ -490,7 +490,7 @@ TEST(WarBoardJams, TheTimerLists) {
   const std::vector<JamEntry> own = own_jam_timers(m, 1, cache, {{3, 1200}});
   EXPECT_EQ(own, (std::vector<JamEntry>{{false, 40, 3}}));
   // Its targets stand only in its own list.
-  EXPECT_EQ(other_jam_timers(m, own), (std::vector<JamEntry>{{false, 0, 2}}));
+  EXPECT_EQ(all_jams_list(m, own), (std::vector<JamEntry>{{false, 0, 2}}));
 
   // The frame drops an own jam that the match no longer confirms.
   Hud hud = new_hud({}, {}, false);

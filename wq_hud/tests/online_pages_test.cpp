@@ -67,8 +67,8 @@ class PagesHarness {
     for (int i = 0; i < n; ++i)
       h_.frame_ctx([&](ui::Context& ctx) { run_menu_frame(ctx, hud_, static_cast<f32>(h_.runner().time()), actions_); });
   }
-  void banner_frames(bool gate_open, int n = 2) {
-    for (int i = 0; i < n; ++i) h_.frame_ctx([&](ui::Context& ctx) { net_banner(ctx, hud_, gate_open, actions_); });
+  void banner_frames(bool spawn_phase, int n = 2) {
+    for (int i = 0; i < n; ++i) h_.frame_ctx([&](ui::Context& ctx) { draw_net_banner(ctx, hud_, spawn_phase, actions_); });
   }
   std::vector<std::string> texts() const {
     std::vector<std::string> out;

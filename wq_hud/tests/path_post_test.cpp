@@ -175,7 +175,7 @@ PostPromptShown post_prompt_shown(PostStaged& st, bool placeable) {
     HudInput in;
     in.match = &st.match;
     in.local_realm = 1;
-    click_prompt(ctx, st.hud, in);
+    click_prompts(ctx, st.hud, in);
     for (const ui::ClippedShape& s : ctx.graphics().list({ui::Order::Foreground, ui::Id::make("cursor_chip")}))
       if (const auto* t = std::get_if<ui::TextShape>(&s.shape)) out.painted.push_back(t->galley->text());
   });
