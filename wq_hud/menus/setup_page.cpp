@@ -443,8 +443,8 @@ void panel_tabs(ui::Ui& ui, const PanelLayout& l, Hud& hud, const game::MatchCho
 ui::Response recommended_setup_button(ui::Ui& ui, bool editable, std::string_view description) {
   std::optional<ui::Response> response;
   ui.add_enabled_ui(editable, [&](ui::Ui& u) {
-    const ui::ButtonSpec spec{.label = std::string(RECOMMENDED_SETUP), .size = ui::button_size::Compact{28}};
-    response = ui::lit_button(u, spec).on_hover_text(description);
+    const ui::ButtonSpec look{.label = std::string(RECOMMENDED_SETUP), .size = ui::button_size::Compact{28}};
+    response = ui::lit_button(u, look).on_hover_text(description);
   });
   return *response;
 }

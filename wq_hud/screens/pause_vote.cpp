@@ -278,8 +278,8 @@ bool online_pause_entry(ui::Ui& ui, Hud& hud, HudActions& actions) {
   if (!button.text) return false;
   bool sent = false;
   ui.add_enabled_ui(button.order.has_value(), [&](ui::Ui& u) {
-    const ui::ButtonSpec spec{.label = *button.text, .size = ui::button_size::MinWidth{240, 32}};
-    if (ui::lit_button(u, spec).clicked() && button.order) {
+    const ui::ButtonSpec look{.label = *button.text, .size = ui::button_size::MinWidth{240, 32}};
+    if (ui::lit_button(u, look).clicked() && button.order) {
       actions.push_back(hud_action::Order{*button.order});
       sent = true;
     }
