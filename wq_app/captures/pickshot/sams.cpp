@@ -128,17 +128,26 @@ std::optional<SceneFocus> stage_sam_tiers(const SamStage& s) {
   return f;
 }
 
-std::optional<SceneFocus> stage_sam_auto(const SamStage& s) {
+// One SAM of the seat's with the pick, on the first site the gap leaves, given
+// time to settle; none after the refusal line when no site is left.
+std::optional<u32> stage_lone_sam(const SamStage& s, f64 gap, u8 level, PickKind pick) {
   Rig& rig = s.rig;
-  sim::Match& m = rig.match;
-  const std::vector<u32> sites = sam_sites(m, s.seat, s.rival, s.centre, 1, 15.0);
+  const std::vector<u32> sites = sam_sites(rig.match, s.seat, s.rival, s.centre, 1, gap);
   if (sites.empty()) {
     rig.line(fmt::format("--picks-demo {}: no room for a SAM", s.state));
     return std::nullopt;
   }
-  const u32 sam = sites.front();
-  stage_sam(rig, s.seat, sam, 1, static_cast<u8>(PickKind::Autoloader));
+  stage_sam(rig, s.seat, sites.front(), level, static_cast<u8>(pick));
   run_ticks(rig, SAM_SETTLE_TICKS);
+  return sites.front();
+}
+
+std::optional<SceneFocus> stage_sam_auto(const SamStage& s) {
+  Rig& rig = s.rig;
+  sim::Match& m = rig.match;
+  const std::optional<u32> lone = stage_lone_sam(s, 15.0, 1, PickKind::Autoloader);
+  if (!lone) return std::nullopt;
+  const u32 sam = *lone;
   std::vector<u32> targets;
   for (const std::pair<f64, f64>& band : AUTOLOADER_BANDS) {
     const std::optional<u32> t = nearest_seat_tile(m, s.seat, s.centre, [&](u32 tile) {
@@ -253,14 +262,9 @@ u32 flak_push_target(const sim::Match& m, u16 seat, u32 sam) {
 std::optional<SceneFocus> stage_sam_flak(const SamStage& s) {
   Rig& rig = s.rig;
   sim::Match& m = rig.match;
-  const std::vector<u32> sites = sam_sites(m, s.seat, s.rival, s.centre, 1, 8.0);
-  if (sites.empty()) {
-    rig.line(fmt::format("--picks-demo {}: no room for a SAM", s.state));
-    return std::nullopt;
-  }
-  const u32 sam = sites.front();
-  stage_sam(rig, s.seat, sam, 2, static_cast<u8>(PickKind::Flak));
-  run_ticks(rig, SAM_SETTLE_TICKS);
+  const std::optional<u32> lone = stage_lone_sam(s, 8.0, 2, PickKind::Flak);
+  if (!lone) return std::nullopt;
+  const u32 sam = *lone;
   constexpr std::array AVIATION{sim::TechId::Aviation};
   grant_research(rig, s.rival, AVIATION);
   const std::optional<u32> airport = stage_rival_airport(rig, s.rival, sam);
