@@ -19,6 +19,9 @@
 namespace wq::ui {
 class Context;
 }
+namespace wq::hud {
+struct Cutscene;
+}
 
 namespace wq::app {
 
@@ -56,6 +59,11 @@ render::CaptureTarget standalone_gui_frame(const render::GpuHandles& gpu, u32 wi
 // when absent.
 SheetFrame capture_catch_up_frame(const render::GpuHandles& gpu, const Options& options,
                                   std::optional<f32> pixels_per_point, std::optional<std::pair<f32, f32>> progress);
+
+// One frame of the closing film as it stands, at the given pixels per point,
+// else at `sheet_interface_scale`; `phone` its phone layout.
+SheetFrame capture_cutscene_frame(const render::GpuHandles& gpu, const Options& options,
+                                  std::optional<f32> pixels_per_point, hud::Cutscene& scene, bool phone);
 
 // The closing film's moments of `--cutscene-at`, one PNG each named
 // "{stem}_{label}.png" beside the capture path, a line per picture; a failed

@@ -9,6 +9,7 @@
 #include "wq_base/log.h"
 #include "wq_hud/campaign/cutscene.h"
 #include "wq_hud/campaign/run.h"
+#include "wq_hud/hud.h"
 
 namespace wq::app {
 
@@ -87,6 +88,10 @@ void show_end_scene(WindowState& w) {
   log::info(LOG_WINDOW, "bunker: {} medals, held {} s, own song {}", inputs.medals, inputs.seconds_held,
             inputs.own_music);
   for (const std::string_view piece : PIECES) audio::start_music_render(w.audio.engine, piece);
+  // The film stands alone over the held match: none of the match's HUD lists,
+  // sheets or end card carry into it.
+  hud::reset_hud_for_match(w.hud);
+  w.hud.open_sheet = 0;
   w.hud.cutscene = hud::campaign::build_end_scene(std::move(inputs));
   hud::campaign::cutscene_enter(w.hud.cutscene->player, 0, 0);
   w.paused = true;

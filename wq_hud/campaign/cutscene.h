@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "wq_hud/campaign/cutscene_player.h"
 #include "wq_hud/campaign/epilogue.h"
@@ -39,6 +40,11 @@ const std::array<CreditsRow, 17>& credits_rows();
 
 // Each epitaph line's visible characters at t seconds into the card.
 std::array<usize, 6> epitaph_typewriter(const EpilogueTexts& lines, f32 t);
+
+// The 41 points of the headstone's top: a half ellipse of half-axes r (half
+// the stone's width) and min(0.3 r, 0.3 height), from the left end over the
+// top to the right end.
+std::vector<ui::Pos2> headstone_arch(ui::Rect stone);
 
 // One frame of the film. `dt` the frame time; `phone` the phone layout.
 void draw_cutscene(ui::Context& ctx, Cutscene& scene, f32 dt, bool phone);

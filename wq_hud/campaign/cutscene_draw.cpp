@@ -69,6 +69,9 @@ void film_closing_card(ui::Painter& p, ui::Rect screen, ui::Rect stage, f32 time
   p.galley(stage.center() - galley->size() / 2, galley, colour);
 }
 
+// The headstone's spring line: its top plus min(0.3 r, 0.3 height), r half its width.
+f32 headstone_spring(ui::Rect stone) { return stone.min.y + std::min(0.15f * stone.width(), 0.3f * stone.height()); }
+
 bool film_region(ui::Ui& ui, ui::Rect r, std::string_view key, std::string_view label) {
   const ui::Response resp = ui.interact(r, ui::Id::make(key), ui::Sense::click());
   ui::button_widget_info(resp, true, label);
@@ -118,20 +121,26 @@ void draw_scene_caption(ui::Painter& p, ui::Rect stage, ui::Rect available, cons
   p.galley(box.center() - galley->rect.center().to_vec2(), galley, ink);
 }
 
-void draw_epitaph_card(ui::Painter& p, ui::Rect screen, ui::Rect stage, f32 t, const EpilogueTexts& lines) {
-  p.rect_filled(screen, {}, ui::BLACK);
-  const f32 w = stage.width(), h = stage.height();
-  const ui::Rect stone = ui::Rect::from_center_size(stage.center(), {0.9f * w, 0.82f * h});
+std::vector<ui::Pos2> headstone_arch(ui::Rect stone) {
   const f32 r = stone.width() / 2;
-  const f32 c = std::min(0.3f * r, 0.3f * stone.height());
-  const f32 spring = stone.min.y + c;
+  const f32 c = headstone_spring(stone) - stone.min.y;
+  const f32 spring = headstone_spring(stone);
   std::vector<ui::Pos2> arch;
+  arch.reserve(41);
   for (int i = 0; i <= 40; ++i) {
     const f32 a = (static_cast<f32>(i) / 40 + 1) * std::numbers::pi_v<f32>;
     arch.push_back({stone.center().x + std::cos(a) * r, spring + std::sin(a) * c});
   }
+  return arch;
+}
+
+void draw_epitaph_card(ui::Painter& p, ui::Rect screen, ui::Rect stage, f32 t, const EpilogueTexts& lines) {
+  p.rect_filled(screen, {}, ui::BLACK);
+  const f32 w = stage.width(), h = stage.height();
+  const ui::Rect stone = ui::Rect::from_center_size(stage.center(), {0.9f * w, 0.82f * h});
+  const f32 spring = headstone_spring(stone);
   const ui::Stroke edge{1.5f, ui::Color32::from_gray(0x2E)};
-  p.line(std::move(arch), edge);
+  p.line(headstone_arch(stone), edge);
   p.line_segment({stone.min.x, spring}, {stone.min.x, stone.max.y}, edge);
   p.line_segment({stone.max.x, spring}, {stone.max.x, stone.max.y}, edge);
 

@@ -81,14 +81,6 @@ Color32 sleeve_of(Color32 c) {
   return Color32::from_rgb(f(c.r), f(c.g), f(c.b));
 }
 
-void bunker_chair(const BunkerStage& st, f32 x, f32 y) {
-  st.rect(x - 0.05f, y - 0.25f, x + 0.05f, y - 0.13f, hex_rgb(0x68462C), 0.006f);
-  st.rect(x - 0.04f, y - 0.235f, x + 0.04f, y - 0.15f, hex_rgb(0x462E1E), 0.004f);
-  st.rect(x - 0.0525f, y - 0.1f, x + 0.0525f, y - 0.085f, hex_rgb(0x68462C));
-  st.line(x - 0.045f, y - 0.13f, x - 0.045f, y, 0.007f, hex_rgb(0x462E1E));
-  st.line(x + 0.045f, y - 0.13f, x + 0.045f, y, 0.007f, hex_rgb(0x462E1E));
-}
-
 void bunker_room(const BunkerStage& st, ui::Rect screen) {
   const f32 floor = st.at(0, 0.7f).y;
   stage_bands(st.p, screen, floor, {hex_rgb(0x404440), hex_rgb(0x62625A), hex_rgb(0x3E3A34), hex_rgb(0x242220)});
@@ -96,10 +88,18 @@ void bunker_room(const BunkerStage& st, ui::Rect screen) {
     const f32 y = st.at(0, 0.12f * static_cast<f32>(j)).y;
     st.p.hline(screen.min.x, screen.max.x, y, {st.width(0.002f), hex_stored(0x0E0F0E, 90)});
   }
+  // Upright seams every 0.42 units across the whole screen, not only the stage.
+  const f32 xl = st.v.camera.x + (screen.min.x - st.v.centre.x) / st.s();
+  const f32 xr = st.v.camera.x + (screen.max.x - st.v.centre.x) / st.s();
+  for (f32 n = std::floor(xl / 0.42f); 0.42f * n < xr; n += 1) {
+    const f32 x = st.at(0.42f * n, 0).x;
+    st.p.line_segment({x, st.at(0, 0).y}, {x, floor}, {st.width(0.0015f), hex_stored(0x090A09, 60)});
+  }
   st.path({{0.62f, 0}, {0.66f, 0.05f}, {0.64f, 0.09f}, {0.69f, 0.14f}}, 0.002f, hex_stored(0x10100F, 140));
   st.p.rect_filled(ui::Rect::from_min_max({screen.min.x, st.at(0, 0.688f).y}, {screen.max.x, floor}), {}, hex_rgb(0x343430));
   st.p.rect_filled(ui::Rect::from_min_max({screen.min.x, st.at(0, 0.02f).y}, {screen.max.x, st.at(0, 0.035f).y}), {},
                    hex_rgb(0x4E504A));
+  st.p.hline(screen.min.x, screen.max.x, st.at(0, 0.0275f).y, {st.width(0.003f), hex_stored(0x383834, 120)});
   st.rect(1.69f, 0.755f, 1.725f, 0.79f, hex_rgb(0xBAB6A8), 0.004f);
   st.dot(1.701f, 0.772f, 0.004f, hex_rgb(0x282828));
   st.dot(1.713f, 0.772f, 0.004f, hex_rgb(0x282828));
@@ -129,6 +129,17 @@ void bunker_portraits(const BunkerStage& st, u64 medals) {
 }
 
 void bunker_desk(const BunkerStage& st, f32 t, bool handset_held) {
+  const bool ringing = t >= 23 && t < 26;
+  if (ringing) {
+    const f32 r = 3 * t - std::trunc(3 * t);
+    const Color32 wave = Color32::from_rgba_premultiplied(200, 180, 157, 200);
+    for (const f32 e : {0.03f + 0.01f * r, 0.046f + 0.01f * r}) {
+      st.path({{0.15f - 0.4f * e, 0.6f - 0.6f * e}, {0.15f - 0.7f * e, 0.61f - 0.2f * e}, {0.15f - 0.7f * e, 0.625f}},
+              0.0025f, wave);
+      st.path({{0.21f + 0.4f * e, 0.6f - 0.6f * e}, {0.21f + 0.7f * e, 0.61f - 0.2f * e}, {0.21f + 0.7f * e, 0.625f}},
+              0.0025f, wave);
+    }
+  }
   st.rect(0.13f, 0.665f, 0.29f, 0.68f, hex_rgb(0x68462C));
   st.line(0.145f, 0.68f, 0.145f, 0.86f, 0.007f, hex_rgb(0x462E1E));
   st.line(0.275f, 0.68f, 0.275f, 0.86f, 0.007f, hex_rgb(0x462E1E));
@@ -137,7 +148,6 @@ void bunker_desk(const BunkerStage& st, f32 t, bool handset_held) {
   const bool fast = t >= 26 && t < 29.2f;
   const bool lamp = fast ? std::sin(4 * t) > 0 : t > 4 && std::sin(1.2f * t) > 0.6f;
   st.dot(0.27f, 0.65f, 0.004f, lamp ? hex_rgb(0xFF463C) : hex_rgb(0x5A1E1E));
-  const bool ringing = t >= 23 && t < 26;
   st.polygon({{0.145f, 0.665f}, {0.215f, 0.665f}, {0.205f, 0.64f}, {0.155f, 0.64f}}, hex_rgb(0xC4282C));
   st.ellipse(0.18f, 0.648f, 0.009f, 0.009f, hex_rgb(0xE6DCC8));
   if (!handset_held) {
@@ -147,6 +157,19 @@ void bunker_desk(const BunkerStage& st, f32 t, bool handset_held) {
     st.ellipse(0.215f, 0.633f + j, 0.01f, 0.007f, hex_rgb(0x9C2023));
   }
   st.path({{0.15f, 0.66f}, {0.13f, 0.68f}, {0.12f, 0.66f}}, 0.002f, hex_rgb(0x891C1E));
+}
+
+// The glass bowl on its stand; the note lies in it until 33 s.
+void bunker_bowl(const BunkerStage& st, f32 t) {
+  st.rect(0.36f, 0.65f, 0.42f, 0.66f, hex_rgb(0x68462C));
+  st.line(0.39f, 0.66f, 0.39f, 0.86f, 0.01f, hex_rgb(0x462E1E));
+  st.line(0.36f, 0.865f, 0.42f, 0.865f, 0.008f, hex_rgb(0x462E1E));
+  st.dot(0.39f, 0.606f, 0.046f, hex_stored(0x2D3436, 60));
+  st.ellipse(0.39f, 0.62f, 0.042f, 0.03f, hex_stored(0x2F4956, 110));
+  st.p.circle_stroke(st.at(0.39f, 0.606f), 0.046f * st.s(), {st.width(0.002f), hex_stored(0x798489, 140)});
+  st.ellipse(0.39f, 0.562f, 0.026f, 0.006f, hex_stored(0x4E5558, 90));
+  if (t < 33) st.polygon({{0.374f, 0.58f}, {0.402f, 0.574f}, {0.406f, 0.596f}, {0.378f, 0.602f}}, hex_rgb(0xF4EEDE));
+  st.path({{0.36f, 0.584f}, {0.356f, 0.606f}, {0.362f, 0.626f}}, 0.003f, hex_stored(0x5A5A5A, 90));
 }
 
 void bunker_war_table(const BunkerStage& st, const CutsceneView& v, const EndSceneInputs& facts) {
@@ -201,7 +224,7 @@ void bunker_gramophone(const BunkerStage& st, f32 t, bool playing) {
   st.polygon({{1.63f, 0.618f}, {1.64f, 0.618f}, {1.59f, 0.5f}, {1.545f, 0.53f}}, hex_rgb(0xC4A046));
   st.ellipse(1.568f, 0.515f, 0.04f, 0.03f, hex_rgb(0xD6B45A));
   st.ellipse(1.568f, 0.515f, 0.03f, 0.021f, hex_rgb(0x5A461E));
-  st.line(1.67f, 0.615f, playing ? 1.64f : 1.67f, playing ? 0.62f : 0.63f, 0.003f, hex_rgb(0xB0B0A8));
+  st.line(1.67f, 0.615f, playing ? 1.64f : 1.67f, playing ? 0.62f : 0.63f, 0.003f, hex_rgb(0xB4B4B0));
 }
 
 void bunker_microphone(const BunkerStage& st, f32 xm) {
@@ -483,6 +506,15 @@ MarshalPose marshal_pose(const CutsceneView& v, Pos2 knob) {
   return out;
 }
 
+void paint_bunker_chair(const StageView& view, f32 x, f32 y) {
+  const BunkerStage st{view, *view.painter};
+  st.rect(x - 0.05f, y - 0.25f, x + 0.05f, y - 0.13f, hex_rgb(0x68462C), 0.006f);
+  st.rect(x - 0.04f, y - 0.235f, x + 0.04f, y - 0.15f, hex_rgb(0x462E1E), 0.004f);
+  st.rect(x - 0.0525f, y - 0.1f, x + 0.0525f, y - 0.085f, hex_rgb(0x68462C));
+  st.line(x - 0.045f, y - 0.13f, x - 0.045f, y, 0.007f, hex_rgb(0x462E1E));
+  st.line(x + 0.045f, y - 0.13f, x + 0.045f, y, 0.007f, hex_rgb(0x462E1E));
+}
+
 void paint_bunker_figure(const StageView& view, f32 x, f32 y, f32 height, u8 kind, f32 time, bool seated) {
   struct Kind {
     f32 w;
@@ -617,7 +649,9 @@ void paint_bunker_set(ui::Painter& p, ui::Rect screen, ui::Rect stage, const Cut
   if (view.flags[4]) bunker_portraits(st, facts.medals);
   st.rect(1.522f, 0.40f, 1.578f, 0.48f, hex_rgb(0x96968C), 0.005f);
   st.rect(1.528f, 0.408f, 1.572f, 0.448f, hex_rgb(0x5A5C58), 0.003f);
+  for (const f32 y : {0.414f, 0.421f, 0.428f, 0.435f, 0.442f}) st.line(1.533f, y, 1.567f, y, 0.0018f, hex_rgb(0x3C3C3A));
   st.dot(1.538f, 0.464f, 0.005f, t >= 15 && t < 17.4f && std::sin(6 * t) > -0.3f ? hex_rgb(0xFF5A3C) : hex_rgb(0x5A2824));
+  st.rect(1.552f, 0.456f, 1.57f, 0.472f, hex_rgb(0x3C3C3A), 0.003f);
   if (view.flags[7]) {
     st.line(0.09f, 0.86f, 0.09f, 0.47f, 0.008f, hex_rgb(0x462E1E));
     st.line(0.04f, 0.875f, 0.14f, 0.875f, 0.008f, hex_rgb(0x462E1E));
@@ -627,16 +661,17 @@ void paint_bunker_set(ui::Painter& p, ui::Rect screen, ui::Rect stage, const Cut
     paint_marshal_hat(st.v, 0.125f, 0.49f, 0.45f, 0.5f, 0);
   }
   bunker_desk(st, t, view.flags[5]);
+  if (view.flags[8]) bunker_bowl(st, t);
   if (view.flags[3])
     for (u8 kind = 0; kind < 4; ++kind) {
       const f32 x = std::array{0.68f, 0.87f, 1.05f, 1.22f}[kind];
-      bunker_chair(st, x, 0.8f);
+      paint_bunker_chair(st.v, x, 0.8f);
       st.rect(x - 0.062f, 0.405f, x + 0.066f, 0.62f, hex_rgb(0x866946), 0.006f);
       st.rect(x - 0.058f, 0.41f, x + 0.062f, 0.62f, hex_rgb(0xA88458), 0.005f);
       st.line(x + 0.05f, 0.5f, x + 0.075f, 0.62f, 0.005f, hex_rgb(0x644F34));
       paint_bunker_figure(st.v, x, 0.7f, 0.26f, kind, 0.0f, true);
     }
-  bunker_chair(st, 1.4755556f, 0.85f);
+  paint_bunker_chair(st.v, 1.4755556f, 0.85f);
   if (view.flags[1]) bunker_war_table(st, view, facts);
   bunker_gramophone(st, t, view.flags[6]);
   if (view.flags[11]) bunker_microphone(st, m - 0.065f);

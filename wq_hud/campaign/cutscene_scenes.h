@@ -45,6 +45,8 @@ f32 election_paper_bottom(f32 t);
 // six kinds (0..5); the time moves kind 2's held bar while standing, and a
 // seated figure has no legs and carries nothing.
 void paint_bunker_figure(const StageView& view, f32 x, f32 y, f32 height, u8 kind, f32 time, bool seated);
+// A wooden chair seen from the front, its feet standing on (x, y).
+void paint_bunker_chair(const StageView& view, f32 x, f32 y);
 // The Marshal's tall hat, its lower edge's middle at (x, y): the height factor
 // sets the crown's height and flare, a non-zero medal flag adds the cockade.
 void paint_marshal_hat(const StageView& view, f32 x, f32 y, f32 size, f32 height_factor, u8 medal);

@@ -486,6 +486,103 @@ TEST(CutsceneScenes, TheirNumbers) {
   }
 }
 
+// The set's props by the clock and the switches, counted by their colours in
+// the bunker at full light on a 1600 x 900 stage.
+TEST(CutsceneScenes, ThePropsByClockAndSwitch) {
+  ui::testing::Harness h{ui::Vec2{1600, 900}};
+  const auto count = [&](const film::CutsceneView& view, auto&& pick) {
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("props")};
+    usize n = 0;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      film::paint_bunker_set(p, ctx.screen_rect(), film::cutscene_stage(ctx.screen_rect()), view, {});
+      for (const auto& s : ctx.graphics().list(layer)) n += pick(s.shape) ? 1 : 0;
+    });
+    return n;
+  };
+  const auto filled_path = [](ui::Color32 c) {
+    return [c](const ui::Shape& s) {
+      const auto* q = std::get_if<ui::PathShape>(&s);
+      return q && q->fill == c;
+    };
+  };
+  const auto stroked_path = [](ui::Color32 c) {
+    return [c](const ui::Shape& s) {
+      const auto* q = std::get_if<ui::PathShape>(&s);
+      return q && !q->closed && q->stroke.color == c;
+    };
+  };
+  const auto segment = [](ui::Color32 c) {
+    return [c](const ui::Shape& s) {
+      const auto* q = std::get_if<ui::LineSegmentShape>(&s);
+      return q && q->stroke.color == c;
+    };
+  };
+  const ui::Color32 note = ui::Color32::from_rgb(0xF4, 0xEE, 0xDE);
+  const ui::Color32 wave = ui::Color32::from_rgba_premultiplied(200, 180, 157, 200);
+  const ui::Color32 grille = ui::Color32::from_rgb(0x3C, 0x3C, 0x3A);
+  const ui::Color32 arm = ui::Color32::from_rgb(0xB4, 0xB4, 0xB0);
+  struct Case {
+    const char* name;
+    f32 t;
+    bool bowl;
+    usize notes, waves;
+  };
+  const Case cases[] = {
+      {"the note lies in the bowl before 33 s", 32.9f, true, 1, 0},
+      {"the note is gone at 33 s", 33, true, 0, 0},
+      {"no bowl, no note", 20, false, 0, 0},
+      {"the telephone rings from 23 s: two waves a side", 23.5f, false, 0, 4},
+      {"and stops at 26 s", 26, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    film::CutsceneView view;
+    view.g = c.t;
+    view.switch_level = 1;
+    view.flags[8] = c.bowl;
+    EXPECT_EQ(count(view, filled_path(note)), c.notes) << c.name;
+    EXPECT_EQ(count(view, stroked_path(wave)), c.waves) << c.name;
+    EXPECT_EQ(count(view, segment(grille)), 5u) << c.name << ": the intercom's grille";
+  }
+  // The tone arm lies on the record (ending lower-left of its pivot) only while it plays.
+  for (const bool playing : {false, true}) {
+    film::CutsceneView view;
+    view.switch_level = 1;
+    view.flags[6] = playing;
+    std::optional<ui::LineSegmentShape> found;
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("arm")};
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      film::paint_bunker_set(p, ctx.screen_rect(), film::cutscene_stage(ctx.screen_rect()), view, {});
+      for (const auto& s : ctx.graphics().list(layer))
+        if (segment(arm)(s.shape)) found = std::get<ui::LineSegmentShape>(s.shape);
+    });
+    ASSERT_TRUE(found) << playing;
+    EXPECT_EQ(found->points[1].x < found->points[0].x, playing) << playing;
+  }
+}
+
+// The headstone's top: 41 points from the left end over the top to the right
+// end, its spring line min(0.3 r, 0.3 height) below the stone's top.
+TEST(Cutscene, TheHeadstonesArch) {
+  struct Case {
+    ui::Rect stone;
+    f32 rise;
+  };
+  const Case cases[] = {{ui::Rect::from_min_size({100, 50}, {1440, 738}), 216},
+                        {ui::Rect::from_min_size({0, 0}, {1000, 100}), 30}};
+  for (const Case& c : cases) {
+    const std::vector<ui::Pos2> arch = film::headstone_arch(c.stone);
+    ASSERT_EQ(arch.size(), 41u);
+    EXPECT_NEAR(arch[0].x, c.stone.min.x, 1e-2);
+    EXPECT_NEAR(arch[0].y, c.stone.min.y + c.rise, 1e-2);
+    EXPECT_NEAR(arch[20].x, c.stone.center().x, 1e-2);
+    EXPECT_NEAR(arch[20].y, c.stone.min.y, 1e-2);
+    EXPECT_NEAR(arch[40].x, c.stone.max.x, 1e-2);
+    EXPECT_NEAR(arch[40].y, c.stone.min.y + c.rise, 1e-2);
+  }
+}
+
 // The shapes a stage painter adds on a stage of 500 points a unit.
 template <class F>
 ui::PaintList stage_shapes(F&& paint) {
@@ -506,6 +603,19 @@ std::vector<T> stage_of(const ui::PaintList& list) {
   for (const auto& s : list)
     if (const T* t = std::get_if<T>(&s.shape)) out.push_back(*t);
   return out;
+}
+
+// A chair: its back, panel and seat, then two legs down to its feet.
+TEST(CutsceneScenes, AChair) {
+  const ui::PaintList shapes = stage_shapes([](const film::StageView& v) { film::paint_bunker_chair(v, 1, 0.8f); });
+  const auto rects = stage_of<ui::RectShape>(shapes);
+  const auto legs = stage_of<ui::LineSegmentShape>(shapes);
+  ASSERT_EQ(rects.size(), 3u);
+  ASSERT_EQ(legs.size(), 2u);
+  EXPECT_EQ(rects[1].fill, ui::Color32::from_rgb(0x46, 0x2E, 0x1E));
+  EXPECT_EQ(rects[0].corner_radius, ui::CornerRadius::same(3));  // 0.006 x 500
+  for (const auto& leg : legs) EXPECT_NEAR(leg.points[1].y, 450 + 0.3f * 500, 1e-3);
+  EXPECT_NEAR(legs[0].stroke.width, 3.5f, 1e-4);
 }
 
 TEST(CutsceneScenes, FiguresByKindAndPose) {
