@@ -16,6 +16,8 @@
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/hud_actions.h"
 #include "wq_audio/music_file.h"
+#include "wq_game/campaign/progress.h"
+#include "wq_hud/campaign/run.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_render/testing/gpu_test_util.h"
 
@@ -154,6 +156,42 @@ TEST_F(CampaignPageWindow, AFolderThatCannotBeWrittenIsLoggedOnceAndLeftAlone) {
   click("Skip tutorials");
   EXPECT_FALSE(fs::exists(dir_ / "blocked" / "velmora" / "campaign.json"));
   EXPECT_TRUE(w().hud.campaign_page_state.progress->skip_tutorials);
+}
+
+// The closing film's end marks the finale seen in the run's progress file,
+// keeping the rest of it; a folder that cannot be written is warned about and
+// the campaign page still shows.
+TEST_F(CampaignPageWindow, TheFilmsEndMarksTheFinaleSeenOrWarns) {
+  open("1280x720");
+  game::CampaignProgress before;
+  before.story_speed = game::StorySpeed::Fast;
+  fs::create_directories(dir_ / "run");
+  ASSERT_TRUE(game::save_campaign_progress(before, dir_ / "run" / "campaign.json"));
+  std::ofstream(dir_ / "blocked") << "x";
+  struct Case {
+    fs::path file;
+    bool written;
+  };
+  const Case cases[] = {{dir_ / "run" / "campaign.json", true}, {dir_ / "blocked" / "campaign.json", false}};
+  for (const Case& c : cases) {
+    auto run = std::make_shared<hud::campaign::CampaignRun>();
+    run->progress_path = c.file;
+    w().hud.mission_run = run;
+    w().hud.cutscene = hud::Cutscene{};
+    w().hud.menu_page = 0;
+    ASSERT_TRUE(apply_hud_action(w(), ha::CampaignScene{2, ""}));
+    steps(1);
+    EXPECT_FALSE(w().hud.cutscene);
+    EXPECT_EQ(w().hud.menu_page, 4) << c.file;
+    if (c.written) {
+      game::CampaignProgress want = before;
+      want.seen_finale = true;
+      EXPECT_EQ(campaign_file_text(c.file), game::campaign_progress_text(want));
+    } else {
+      EXPECT_THAT(log_.text(), ::testing::HasSubstr(fmt::format("could not save {}: ", c.file.string())));
+    }
+  }
+  fs::remove(dir_ / "blocked");
 }
 
 // The player's own song named on the command line: the page's music line names
