@@ -718,6 +718,16 @@ void draw_election_scene(ui::Painter& p, ui::Rect screen, ui::Rect stage, const 
   st.rect(0.9f, 0.66f, 1.18f, 0.675f, hex_rgb(0xBAB6B0));
   st.rect(0.98f, 0.6f, 1.03f, 0.665f, hex_rgb(0x78797C), 0.01f);
   st.rect(1.05f, 0.6f, 1.1f, 0.665f, hex_rgb(0x78797C), 0.01f);
+  // The riveted grey device on the right, its flared mouth to the right.
+  st.line(1.17f, 0.803f, 1.25f, 0.801f, 0.022f, hex_rgb(0x7F8184));
+  st.line(1.17f, 0.827f, 1.25f, 0.829f, 0.022f, hex_rgb(0x7F8184));
+  st.rect(1.24f, 0.78f, 1.5f, 0.85f, hex_rgb(0x96989C), 0.025f);
+  st.line(1.27f, 0.785f, 1.47f, 0.845f, 0.008f, hex_rgb(0x78797C));
+  for (int i = 0; i < 5; ++i) st.dot(1.31f + 0.03f * static_cast<f32>(i), 0.8f, 0.007f, hex_rgb(0xACAEB3));
+  st.ellipse(1.535f, 0.815f, 0.032f, 0.03f, hex_rgb(0x96989C));
+  st.rect(1.522f, 0.8f, 1.55f, 0.83f, hex_rgb(0x525355), 0.004f);
+  st.polygon({{1.565f, 0.79f}, {1.565f, 0.84f}, {1.76f, 0.865f}, {1.76f, 0.765f}}, hex_rgb(0x8A8B8F));
+  st.rect(1.565f, 0.79f, 1.585f, 0.84f, hex_rgb(0x707275));
   if (s_meal < 1) {
     const f32 b = election_paper_bottom(t);
     st.rect(1.1f, 0.69f, 1.155f, b, hex_rgb(0xECE2C4));

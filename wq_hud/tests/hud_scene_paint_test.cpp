@@ -562,6 +562,45 @@ TEST(CutsceneScenes, ThePropsByClockAndSwitch) {
   }
 }
 
+// The election by its clock on a 1600 x 900 stage (S = 900): the device's five
+// rivets always, the paper until 16.5 s, the hat on it until about 14.17 s, the
+// goat's head up at x 1.14 until 13 s and down at 1.135 while it eats.
+TEST(CutsceneScenes, TheElectionByItsClock) {
+  ui::testing::Harness h{ui::Vec2{1600, 900}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  struct Case {
+    f32 t;
+    usize papers, hats;
+    f32 head_x;
+  };
+  const Case cases[] = {{0, 1, 1, 1.14f}, {13, 1, 1, 1.14f}, {14, 1, 1, 1.135f}, {14.5f, 1, 0, 1.135f}, {16.5f, 0, 0, 1.14f}};
+  const ui::Color32 goat = ui::Color32::from_rgb(0xEC, 0xE6, 0xD6);
+  for (const Case& c : cases) {
+    film::CutsceneView view;
+    view.g = c.t;
+    const ui::LayerId layer{ui::Order::Middle, ui::Id::make("election")};
+    usize rivets = 0, papers = 0, hats = 0;
+    std::optional<f32> head_x;
+    h.frame_ctx([&](ui::Context& ctx) {
+      ui::Painter p(ctx, layer, ctx.screen_rect());
+      film::draw_election_scene(p, ctx.screen_rect(), film::cutscene_stage(ctx.screen_rect()), view);
+      for (const auto& s : ctx.graphics().list(layer)) {
+        if (const auto* d = std::get_if<ui::CircleShape>(&s.shape)) rivets += d->fill == ui::Color32::from_rgb(0xAC, 0xAE, 0xB3);
+        if (const auto* r = std::get_if<ui::RectShape>(&s.shape)) papers += r->fill == ui::Color32::from_rgb(0xEC, 0xE2, 0xC4);
+        if (const auto* e = std::get_if<ui::EllipseShape>(&s.shape)) {
+          hats += e->fill == ui::Color32::from_rgb(0x73, 0x34, 0x78);
+          if (e->fill == goat && std::abs(e->radius.x - 0.022f * 900) < 1e-2f) head_x = (e->center.x - 800) / 900 + 0.8888889f;
+        }
+      }
+    });
+    EXPECT_EQ(rivets, 5u) << c.t;
+    EXPECT_EQ(papers, c.papers) << c.t;
+    EXPECT_EQ(hats, c.hats) << c.t;
+    ASSERT_TRUE(head_x) << c.t;
+    EXPECT_NEAR(*head_x, c.head_x, 1e-4) << c.t;
+  }
+}
+
 // The headstone's top: 41 points from the left end over the top to the right
 // end, its spring line min(0.3 r, 0.3 height) below the stone's top.
 TEST(Cutscene, TheHeadstonesArch) {
