@@ -19,6 +19,8 @@
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
 #include "wq_app/window/world.h"
+#include "wq_audio/engine.h"
+#include "wq_audio/music_render.h"
 #include "wq_game/campaign/mission.h"
 #include "wq_game/campaign/progress.h"
 #include "wq_game/replay.h"
@@ -854,6 +856,12 @@ TEST_F(WindowCampaign, TheLastChaptersEndPlaysTheClosingFilm) {
   EXPECT_THAT(log_.text(), ::testing::HasSubstr("bunker: 1 medals, held "));
   EXPECT_THAT(log_.text(), ::testing::HasSubstr(" s, own song false"));
   EXPECT_TRUE(w().paused) << "the match stays held";
+  EXPECT_FALSE(w().audio.engine.hard_muted);
+  {
+    const auto renders = w().audio.engine.music_renders.read();
+    for (const std::string_view piece : {"party_of_one", "music_box", "music_box_daylight"})
+      EXPECT_TRUE(renders->contains(piece)) << piece << " is asked for as the film starts";
+  }
   hud::campaign::CutscenePlayer& player = w().hud.cutscene->player;
   for (int i = 0; i < 25; ++i) cutscene_upkeep(w(), 0.25f);
   ASSERT_EQ(player.current, 1u) << "the bunker";
