@@ -27,7 +27,7 @@ std::optional<u32> target_tile(const Action& a) {
 
 }  // namespace
 
-u8 action_lesson_code(const Action& action) {
+u8 action_category(const Action& action) {
   return std::visit(
       [](const auto& x) -> u8 {
         using T = std::remove_cvref_t<decltype(x)>;
@@ -64,7 +64,7 @@ u8 action_lesson_code(const Action& action) {
 }
 
 bool step_allows_order(const OrderGate& gate, const Match& match, const Action& action) {
-  const u8 code = action_lesson_code(action);
+  const u8 code = action_category(action);
   if (gate.allowed && !holds(*gate.allowed, code)) return false;
   if (!gate.area) return true;
   if (gate.area_kinds && !holds(*gate.area_kinds, code)) return true;

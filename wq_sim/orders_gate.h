@@ -20,7 +20,7 @@ struct Match;
 // EmbargoAll; 13 DonateTroops and DonateGold; 14 Research and CancelResearch;
 // 15 Emote; 16 ShipStance, MoveWarship and SendFleet; 17 AirStance and AirFocus;
 // 18 LastStand; 19 AskForAllies; 20 every other order.
-u8 action_lesson_code(const Action& action);
+u8 action_category(const Action& action);
 
 // A circle at the scenario's scale (full-resolution tiles).
 struct GateCircle {
