@@ -37,13 +37,13 @@ bool owns_live(const Match& match, u16 realm, UnitKind kind) {
                              [&](const Unit& u) { return u.alive && u.owner == realm && u.kind == kind; });
 }
 
-const Unit* first_live(const Match& match, u16 realm, UnitKind kind) {
+const Unit* first_live_unit(const Match& match, u16 realm, UnitKind kind) {
   for (const Unit& u : match.units)
     if (u.alive && u.owner == realm && u.kind == kind) return &u;
   return nullptr;
 }
 
-u32 unit_level(const Unit& u) {
+u32 upgrade_level(const Unit& u) {
   if (const auto* s = u.data.get_if<UnitData::Structure>()) return s->level;
   if (const auto* f = u.data.get_if<UnitData::Fortress>()) return f->level;
   return 1;
@@ -240,7 +240,7 @@ void cond_orders(const Match& match, const CampaignRunView& run, u16 realm, cons
         } else if constexpr (std::is_same_v<T, Cond::Built>) {
           if (!is_player(c.seat) || c.min_level >= 2) return;
           if (c.kind == UnitKind::Warship) {
-            if (const Unit* port = first_live(match, realm, UnitKind::Port))
+            if (const Unit* port = first_live_unit(match, realm, UnitKind::Port))
               out.push_back(Action::BuyWarship{port->tile});
           } else {
             build_anywhere(match, realm, c.kind, out);
@@ -314,7 +314,7 @@ void task_orders(const Match& match, const CampaignRunView& run, u16 realm, cons
     case 7:
     case 8: {
       if (!target) break;
-      const Unit* port = first_live(match, *target, UnitKind::Port);
+      const Unit* port = first_live_unit(match, *target, UnitKind::Port);
       if (port == nullptr) break;
       const std::optional<u32> sea = nearest_ocean_around(map, port->tile);
       if (!sea) break;
@@ -590,7 +590,7 @@ std::vector<Intent> scripted_seat_turn(ScriptedSeatState& state, Match& match, c
         if (const auto* c = std::get_if<Cond>(&*step->goal))
           if (const auto* b = std::get_if<Cond::Built>(&c->value); b && b->min_level >= 2)
             for (const Unit& u : match.units)
-              if (u.alive && u.owner == SEAT && u.kind == b->kind && unit_level(u) < b->min_level) {
+              if (u.alive && u.owner == SEAT && u.kind == b->kind && upgrade_level(u) < b->min_level) {
                 offer(match, run, Action::Build{b->kind, u.tile}, out);
                 break;
               }

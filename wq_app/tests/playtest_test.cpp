@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
+#include "wq_app/headless/lesson_recorder.h"
 #include "wq_app/hud_driver/hud_driver.h"
 #include "wq_app/playtest/playtest.h"
 #include "wq_report/air_idle.h"
@@ -16,6 +20,9 @@
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/unit.h"
+#include "wq_game/campaign/mission.h"
+#include "wq_hud/campaign/run.h"
+#include "wq_sim/scripted_seat.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app::testing {
@@ -526,6 +533,105 @@ TEST(AirProbe, SamplesThePlanesAndFrontsAndSumsThemUp) {
             "median wait for the first wing 0.0s; 20% of their front-ticks come before the first wing\n"
             "  AIR PROBE GAPS: 3 new attacks; first with that realm 67%; another with the same realm live or ended within 1 s "
             "33%, 10 s 33%, 20 s 33%, 60 s 33%\n");
+}
+
+// ---- the campaign seat and the lesson recorder
+
+TEST(LessonRecorder, FollowingTheShownLineRecordsItOnceUntilItGoes) {
+  LessonRecorder r;
+  r.pace = 1;
+  hud::story::StoryState story;
+  const hud::story::Line line{"marshal", "Marshal", "Forward!"};
+  hud::story::story_push_item(story, line, true, std::nullopt);
+  for (u32 t = 1; t <= 3; ++t) lesson_recorder_read_story(r, t, story);
+  EXPECT_EQ(r.lines, (std::vector<StoryLineRead>{{"Marshal", "Forward!", 1}}));
+  story.entries.clear();
+  lesson_recorder_read_story(r, 4, story);
+  EXPECT_EQ(r.last_line, std::nullopt);
+  hud::story::story_push_item(story, line, true, std::nullopt);
+  lesson_recorder_read_story(r, 5, story);
+  ASSERT_EQ(r.lines.size(), 2u) << "shown again after a tick without it";
+  EXPECT_EQ(r.lines[1].tick, 5u);
+}
+
+TEST(LessonRecorder, PatienceDecidesTheFiguresAndTheAnswers) {
+  game::Mission mission;
+  mission.id = "m";
+  mission.title = "M";
+  game::LessonStep step;
+  step.done_when = game::UiCheck{.kind = game::UiCheck::All,
+                                 .all = {game::UiCheck{.kind = game::UiCheck::Page, .page = 3},
+                                         game::UiCheck{.kind = game::UiCheck::CountIn, .min = 10, .max = 31}}};
+  mission.lessons.push_back(step);
+  hud::campaign::CampaignRun run = hud::campaign::start_campaign_run(mission, false, false, std::nullopt);
+  run.lesson.started = true;
+  run.lesson.phase = 2;
+  const sim::Match m = sim::testing::hand_built_match(8, 8, 1);
+  LessonRecorder r;
+  // Pace 0 has no patience: only the lesson's first tick is not stuck.
+  hud::campaign::LessonView v = lesson_autopilot_input(r, m, run);
+  EXPECT_EQ(v.yaw, 0.0f);
+  EXPECT_EQ(v.page, 255);
+  EXPECT_EQ(v.count, 20u);
+  EXPECT_TRUE(v.clicks.empty());
+  r.ticks_in_lesson = 1;
+  r.speed_override = 0.75f;
+  v = lesson_autopilot_input(r, m, run);
+  EXPECT_EQ(v.yaw, 30.0f);
+  EXPECT_EQ(v.mark, 2.0f);
+  EXPECT_EQ(v.page, 3) << "the page asked for";
+  EXPECT_EQ(v.count, 20u) << "(10 + 31) / 2";
+  EXPECT_EQ(v.slider, 0.75f);
+  EXPECT_EQ(v.clicks, (std::vector<std::pair<f32, f32>>{{30.0f, 30.0f}}));
+  r.pace = 2;  // patient: not stuck yet, but counts 100 once the lesson runs
+  v = lesson_autopilot_input(r, m, run);
+  EXPECT_EQ(v.page, 255);
+  EXPECT_EQ(v.count, 100u);
+}
+
+TEST(CampaignSeat, AFixtureMissionPlaysItsTaskStepThroughTheLessonGate) {
+  std::ifstream in(std::filesystem::path(WQ_TEST_DATA) / "campaign" / "task_lesson.json", std::ios::binary);
+  Result<game::Mission> mission = game::read_mission(std::string{std::istreambuf_iterator<char>(in), {}});
+  ASSERT_TRUE(mission) << mission.error().message();
+  ASSERT_TRUE(mission->lessons[0].goal);
+  EXPECT_EQ(mission->goals[0].tasks, (std::vector<sim::Task>{{sim::SeatRef::Player{}, std::nullopt, 5, 0, {}}}));
+  EXPECT_FALSE(game::read_mission(R"({"id": "a", "title": "A", "lessons": [{"goal": {"Task": {"actor": "Player", "kind": 0}}}]})"));
+
+  sim::Settings s = sim::default_settings();
+  s.humans = {"Tester"};
+  s.bots = 0;
+  s.nations = 0;
+  auto built = sim::build_match(std::make_shared<const sim::TileMap>(sim::synthetic_map(60, 40)), s);
+  ASSERT_TRUE(built) << built.error().message();
+  sim::Match& m = *built;
+  m.spawn_phase = false;
+  for (u32 y = 14; y <= 26; ++y)
+    for (u32 x = 24; x <= 36; ++x) sim::tile_owner_change(m, sim::testing::tile_at(m, x, y), 1);
+  m.players[1].start = sim::testing::tile_at(m, 30, 20);
+  m.players[1].alive = true;
+  m.players[1].gold = 1e9;
+
+  CampaignSeat seat = start_campaign_seat(std::move(*mission));
+  usize seat_orders = 0;
+  for (u32 t = 0; t < 40; ++t) {
+    std::vector<sim::Intent> intents;
+    campaign_seat_orders(seat, m, intents);
+    seat_orders += intents.size();
+    EXPECT_EQ(hud::campaign::keep_seat_allowed(intents, seat.run, m), intents) << "tick " << m.tick;
+    const std::vector<sim::Event> events = sim::step_match(m, intents);
+    campaign_seat_after_step(seat, m, events);
+  }
+  EXPECT_GT(seat_orders, 0u);
+  EXPECT_TRUE(std::ranges::any_of(m.units, [](const sim::Unit& u) {
+    return u.alive && u.owner == 1 && u.kind == sim::UnitKind::City;
+  })) << "the task's city stands";
+  ASSERT_TRUE(seat.recorder);
+  EXPECT_EQ(seat.recorder->lessons_begun.size(), 1u);
+  EXPECT_EQ(seat.recorder->lessons_begun.at(0).lesson, 0u);
+  std::vector<std::string> read;
+  for (const StoryLineRead& l : seat.recorder->lines) read.push_back(l.text);
+  EXPECT_EQ(read, (std::vector<std::string>{"The nation awaits its first city.", "Build a city, Excellency.",
+                                            "Two seconds of glory."}));
 }
 
 }  // namespace

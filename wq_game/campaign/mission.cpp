@@ -488,10 +488,98 @@ Got<StoryTrigger> trigger_of(const Value& v) {
   return t;
 }
 
+// ---- what a scripted player works toward
+
+Got<sim::SeatRef> seat_ref_of(const Value& v) {
+  Got<Tag> t = tag_of(v);
+  if (!t) return tl::unexpected(std::move(t.error()));
+  if (t->name == "Player") {
+    if (Got<void> c = no_content(*t); !c) return tl::unexpected(std::move(c.error()));
+    return sim::SeatRef{sim::SeatRef::Player{}};
+  }
+  if (t->name != "Seat") {
+    if (Got<void> u = unknown_tag(*t, "`Player`, `Seat`"); !u) return tl::unexpected(std::move(u.error()));
+  }
+  Got<const Value*> c = content(*t);
+  if (!c) return tl::unexpected(std::move(c.error()));
+  Got<u16> seat = within("Seat", whole_of<u16>(**c));
+  if (!seat) return tl::unexpected(std::move(seat.error()));
+  return sim::SeatRef{sim::SeatRef::Seat{*seat}};
+}
+
+Got<sim::Task> task_of(const Value& v) {
+  sim::Task task;
+  Fields f;
+  f.put("actor", task.actor, seat_ref_of).put("kind", task.kind, whole_of<u8>);
+  f.put("build_kind", task.build_kind, whole_of<u8>);
+  f.on("target", [&](const Value& t) -> Got<bool> {
+    Got<sim::SeatRef> ref = seat_ref_of(t);
+    if (!ref) return tl::unexpected(std::move(ref.error()));
+    task.target = std::move(*ref);
+    return true;
+  });
+  f.on("circle", [&](const Value& c) -> Got<bool> {
+    sim::GateCircle circle;
+    Fields g;
+    g.put("x", circle.x, signed_of).put("y", circle.y, signed_of).put("radius", circle.radius, signed_of);
+    static constexpr std::array<std::string_view, 3> req{"x", "y", "radius"};
+    if (Got<void> r = g.run(c, req); !r) return tl::unexpected(std::move(r.error()));
+    task.circle = circle;
+    return true;
+  });
+  static constexpr std::array<std::string_view, 2> req{"actor", "kind"};
+  if (Got<void> r = f.run(v, req); !r) return tl::unexpected(std::move(r.error()));
+  if (task.kind < 1 || task.kind > 25) return fault("a task's `kind` is 1 to 25");
+  return task;
+}
+
+Got<sim::SettingsGoal> settings_item_of(const Value& v) {
+  sim::SettingsGoal item;
+  Fields f;
+  f.put("tag", item.tag, whole_of<u8>).put("setting", item.setting, whole_of<u8>);
+  f.put("lo", item.lo, signed_of).put("hi", item.hi, signed_of);
+  f.put("group", item.group, [](const Value& l) { return list_of<sim::SettingsGoal>(l, settings_item_of); });
+  static constexpr std::array<std::string_view, 1> req{"tag"};
+  if (Got<void> r = f.run(v, req); !r) return tl::unexpected(std::move(r.error()));
+  return item;
+}
+
+Got<sim::StepGoal> step_goal_of(const Value& v) {
+  Got<Tag> t = tag_of(v);
+  if (!t) return tl::unexpected(std::move(t.error()));
+  const auto bare = [&](auto goal) -> Got<sim::StepGoal> {
+    if (Got<void> c = no_content(*t); !c) return tl::unexpected(std::move(c.error()));
+    return sim::StepGoal{goal};
+  };
+  if (t->name == "Event") return bare(sim::step_goal::Event{});
+  if (t->name == "Start") return bare(sim::step_goal::Start{});
+  if (t->name == "Screen") return bare(sim::step_goal::Screen{});
+  if (t->name != "Cond" && t->name != "Task" && t->name != "Settings") {
+    if (Got<void> u = unknown_tag(*t, "`Cond`, `Task`, `Settings`, `Event`, `Start`, `Screen`"); !u)
+      return tl::unexpected(std::move(u.error()));
+  }
+  Got<const Value*> c = content(*t);
+  if (!c) return tl::unexpected(std::move(c.error()));
+  if (t->name == "Cond") {
+    Got<sim::Cond> cond = within("Cond", cond_of(**c));
+    if (!cond) return tl::unexpected(std::move(cond.error()));
+    return sim::StepGoal{std::move(*cond)};
+  }
+  if (t->name == "Task") {
+    Got<sim::Task> task = within("Task", task_of(**c));
+    if (!task) return tl::unexpected(std::move(task.error()));
+    return sim::StepGoal{std::move(*task)};
+  }
+  Got<sim::SettingsGoal> item = within("Settings", settings_item_of(**c));
+  if (!item) return tl::unexpected(std::move(item.error()));
+  return sim::StepGoal{std::move(*item)};
+}
+
 Got<MissionGoal> goal_of(const Value& v) {
   MissionGoal g;
   Fields f;
   f.put("text", g.text, text_of).put("when", g.when, goal_when_of).put("required", g.required, flag_of);
+  f.put("tasks", g.tasks, [](const Value& l) { return list_of<sim::Task>(l, task_of); });
   f.on("medal", [&](const Value& m) -> Got<bool> {
     Got<std::string> s = text_of(m);
     if (!s) return tl::unexpected(std::move(s.error()));
@@ -596,6 +684,12 @@ Got<LessonStep> lesson_of(const Value& v) {
     Got<std::vector<u8>> b = bytes_of(a);
     if (!b) return tl::unexpected(std::move(b.error()));
     s.area_kinds = std::move(*b);
+    return true;
+  });
+  f.on("goal", [&](const Value& d) -> Got<bool> {
+    Got<sim::StepGoal> got = step_goal_of(d);
+    if (!got) return tl::unexpected(std::move(got.error()));
+    s.goal = std::move(*got);
     return true;
   });
   f.on("done_when", [&](const Value& d) -> Got<bool> {

@@ -19,7 +19,13 @@
 //    {"Seat": N}, "other": ..., "unit_kind", "tech", "text", "near": {"x", "y",
 //    "radius"}};
 //  - the chapter's match: "scenario" (a match scenario), "seed", "bots" and
-//    "nations".
+//    "nations";
+//  - what a scripted player works toward: a lesson's "goal" is {"Cond": COND},
+//    {"Task": TASK}, {"Settings": ITEM}, "Event", "Start" or "Screen"; a goal's
+//    "tasks" is a list of TASK. A TASK is {"actor": "Player" | {"Seat": N},
+//    "target", "kind" (1 to 25), "build_kind" (a unit kind's number), "circle":
+//    {"x", "y", "radius"}}; an ITEM is {"tag", "setting", "lo", "hi", "group":
+//    [ITEM]}.
 
 #include <map>
 #include <optional>
@@ -35,6 +41,7 @@
 #include "wq_game/campaign/patterns.h"
 #include "wq_game/campaign/story_spec.h"
 #include "wq_sim/scenario.h"
+#include "wq_sim/scripted_seat.h"
 
 namespace wq::game {
 
@@ -109,6 +116,7 @@ struct MissionGoal {
   std::optional<std::string> medal;
   GoalWhen when;
   bool required = false;
+  std::vector<sim::Task> tasks;  // what a scripted player does toward the goal
   friend bool operator==(const MissionGoal&, const MissionGoal&) = default;
 };
 
@@ -164,6 +172,8 @@ struct LessonStep {
   std::optional<GuideTarget> phone_guide;
   std::vector<LessonHint> hints;
   std::vector<std::string> goal_targets;
+  // What a scripted player works toward during the step.
+  std::optional<sim::StepGoal> goal;
   friend bool operator==(const LessonStep&, const LessonStep&) = default;
 };
 
