@@ -256,8 +256,8 @@ void air_idle_step(AirIdleTally& t, const Match& m, const AirRoster& roster) {
       if (!rec.open_spell[kind]) {
         rec.open_spell[kind] = spell_key(m, flights, f, rec, kind, cls, field_distance, fx, fy, tick);
         t.spells[*rec.open_spell[kind]].opened += 1;
-        if (!t.spell_log) t.spell_log = air_idle_log_wanted(std::getenv("AIR_IDLE_LOG"));
-        if (*t.spell_log) {
+        if (!t.log_state) t.log_state = air_idle_log_wanted(std::getenv("AIR_IDLE_LOG"));
+        if (*t.log_state) {
           const SpellKey& key = *rec.open_spell[kind];
           fmt::format_to(std::back_inserter(t.spell_lines),
                          "  AIR IDLE {:>5.0f}s {} {} ({}): {} / {} / {} at ({:.0f},{:.0f}), {:.0f} from its field ({}, {}), "

@@ -71,7 +71,7 @@ struct AirIdleTally {
   u32 most_human_airports = 0;
   // The per-spell lines: whether they are wanted (`AIR_IDLE_LOG`, read on the
   // first spell opened), and those written since the owner last took them.
-  std::optional<bool> spell_log;
+  std::optional<bool> log_state;
   std::string spell_lines;
   friend bool operator==(const AirIdleTally&, const AirIdleTally&) = default;
 };

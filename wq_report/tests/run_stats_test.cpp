@@ -384,7 +384,7 @@ TEST(RunStatsAir, AFlightStillForFiftyTicksOpensAnIdleSpell) {
   place(m, UnitKind::Fighter, 1, field,
         sim::UnitData::Fighter{.home = field, .x = 30.0, .y = 10.0, .planes = 3, .fuel = 9, .tx = 30.0, .ty = 10.0});
   AirIdleTally t;
-  t.spell_log = true;
+  t.log_state = true;
   for (; m.tick < 150; ++m.tick) air_idle_step(t, m, air_roster(m));
   EXPECT_TRUE(t.spells.empty()) << "49 ticks after its anchor";
   air_idle_step(t, m, air_roster(m));
