@@ -258,5 +258,62 @@ TEST(ScriptedSeat, FactoryProbesAndMissingKinds) {
   EXPECT_EQ(next_missing_kind(m, 1, kinds), static_cast<u8>(UnitKind::MissileSilo));
 }
 
+TEST(ScriptedSeat, StepSettingsWaitForTheProfilesReaction) {
+  // Profile 1 settles a new step 50 ticks after it began, profile 2 after 90,
+  // while profile 2's probe of that step comes after 50.
+  for (const auto& [profile, first] : {std::pair<u8, u32>{1, 50}, {2, 90}}) {
+    Match m = seat_match();
+    CampaignRunView run;
+    run.lesson_on = true;
+    run.step_gate = true;
+    run.steps.push_back({std::nullopt, std::nullopt, std::nullopt, StepGoal{SettingsGoal{6}}});
+    ScriptedSeatState state;
+    state.profile = profile;
+    state.step_started = 10;
+    std::vector<u32> settled;
+    for (const u32 t : {first + 9, first + 10}) {
+      m.tick = t;
+      const std::vector<Intent> out = scripted_seat_turn(state, m, run);
+      if (std::ranges::any_of(out, [](const Intent& i) { return i.action.get_if<Action::SetTroopRatio>(); }))
+        settled.push_back(t);
+    }
+    EXPECT_EQ(settled, std::vector<u32>{first + 10}) << int{profile};
+    EXPECT_EQ(state.probe_step, profile == 2 ? std::optional<u64>{0} : std::nullopt);
+    EXPECT_EQ(state.troop_ratio_set, std::optional<f32>{0.55f});
+  }
+}
+
+TEST(ScriptedSeat, TheSpawnTakesTheNearestFreeTileOfTheRing) {
+  // Among equal distances the smallest dy, then the smallest dx.
+  Match m = testing::hand_built_match(200, 120, 2);
+  m.spawn_phase = true;
+  m.scenario_state.emplace();
+  m.scenario_state->has_spawn_ring = true;
+  m.scenario_state->spawn_ring_x = 100;
+  m.scenario_state->spawn_ring_y = 60;
+  m.scenario_state->spawn_ring_r = 3;
+  m.tile_owner[testing::tile_at(m, 100, 60)] = 2;
+  ScriptedSeatState state;
+  EXPECT_EQ(scripted_seat_turn(state, m, {}), (std::vector<Intent>{{1, Action::Spawn{testing::tile_at(m, 100, 59)}}}));
+}
+
+TEST(ScriptedSeat, ABuiltGoalOfLevelTwoIsAnUpgrade) {
+  Match m = seat_match();
+  const u32 city = testing::tile_at(m, 100, 60);
+  testing::put_unit(m, 1, UnitKind::City, city, UnitData::Structure{});
+  const Cond level_two = Cond::Built{SeatRef::Player{}, UnitKind::City, 1, 2};
+  CampaignRunView run;
+  std::vector<Action> asked;
+  cond_orders(m, run, 1, level_two, asked);
+  EXPECT_TRUE(asked.empty()) << "the goal's own orders ask nothing";
+  run.lesson_on = true;
+  run.step_gate = true;
+  run.steps.push_back({std::nullopt, std::nullopt, std::nullopt, StepGoal{level_two}});
+  ScriptedSeatState state;
+  m.tick = 7;
+  const std::vector<Intent> out = scripted_seat_turn(state, m, run);
+  EXPECT_TRUE(std::ranges::find(out, Intent{1, Action::Build{UnitKind::City, city}}) != out.end());
+}
+
 }  // namespace
 }  // namespace wq::sim
