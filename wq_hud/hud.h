@@ -439,10 +439,11 @@ struct Hud {
   };
   std::optional<BeamNoticeStart> beam_notice_start;
   // When each propaganda craft's flight to a realm was last reckoned: craft id to
-  // (realm, tick reckoned, tick the jam begins).
+  // (realm, tick reckoned, whether it can get there, tick the jam begins).
   struct JamStart {
     u16 realm = 0;
     u32 made = 0;
+    bool found = false;
     u32 start = 0;
     friend bool operator==(const JamStart&, const JamStart&) = default;
   };

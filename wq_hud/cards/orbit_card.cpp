@@ -92,7 +92,7 @@ std::string orbit_state_text(const sim::Match& m, std::map<u32, Hud::JamStart>& 
           const RealmRelation rel = realm_relation(m, local, o.realm);
           if (!rel.my_embargo_left && !rel.they_embargo_me) return fmt::format("{} {} \u00b7 waiting: not at war", word, name);
           const std::optional<u32> at =
-              propaganda ? jam_start_estimate(cache, m, unit, o.realm) : sim::flight_entry_of(m, slot, s->order);
+              propaganda ? flight_entry_cached(cache, m, unit, o.realm) : sim::flight_entry_of(m, slot, s->order);
           return fmt::format("{} {} \u00b7 {} in {}", word, name, propaganda ? "lands" : "fires", orbit_clock(m, at));
         } else {
           const auto target = sim::satellite_target_of(m, slot);

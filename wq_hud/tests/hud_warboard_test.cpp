@@ -25,6 +25,8 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/leader.h"
+#include "wq_sim/space.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -501,10 +503,45 @@ TEST(WarBoardJams, TheTimerLists) {
   EXPECT_EQ(hud.other_jam_list, (std::vector<JamEntry>{{false, 0, 2}}));
 }
 
+// A craft's reckoned flight is kept for 19 ticks, for the same realm, unless it
+// said the craft lands now or earlier; an answer that it cannot get there is kept too.
+TEST(WarBoardJams, AReckonedFlightIsKeptForNineteenTicks) {
+  sim::Match m = test_support::three_named_realms();
+  m.tick = 1000;
+  const u32 slot = sim::testing::put_satellite(m, 1, sim::SatKind::Beam, 50, 50, sim::SatOrder::Realm{3});
+  const u32 craft = sim::unit_id_of(m, slot);
+  const std::optional<u32> fresh = sim::flight_entry_of(m, slot, sim::SatOrder::Realm{3});
+  ASSERT_TRUE(fresh.has_value());
+  ASSERT_NE(*fresh, 5000u);
+  struct Case {
+    const char* name;
+    Hud::JamStart kept;
+    std::optional<u32> answer;
+  };
+  const Case cases[] = {
+      {"reckoned 19 ticks ago: kept", {3, 981, true, 5000}, 5000},
+      {"reckoned 20 ticks ago: reckoned again", {3, 980, true, 5000}, fresh},
+      {"lands at the current tick: reckoned again", {3, 995, true, 1000}, fresh},
+      {"cannot get there, 10 ticks ago: kept", {3, 990, false, 0}, std::nullopt},
+      {"reckoned for another realm: reckoned again", {2, 999, true, 5000}, fresh},
+      {"reckoned after this tick (a replay went back): kept", {3, 1005, true, 5000}, 5000},
+  };
+  for (const Case& c : cases) {
+    std::map<u32, Hud::JamStart> cache{{craft, c.kept}};
+    EXPECT_EQ(flight_entry_cached(cache, m, craft, 3), c.answer) << c.name;
+    const bool kept = c.answer != fresh;
+    EXPECT_EQ(cache.at(craft).made, kept ? c.kept.made : 1000u) << c.name;
+  }
+  // An announced landing comes before any kept answer.
+  m.space->beam_assignments.push_back({.satellite = slot, .due = 1030, .owner = 1, .victim = 3});
+  std::map<u32, Hud::JamStart> cache{{craft, {3, 999, true, 5000}}};
+  EXPECT_EQ(flight_entry_cached(cache, m, craft, 3), 1030u);
+}
+
 TEST(WarBoardJams, ANewMatchForgetsTheLastOnesJams) {
   Hud hud = new_hud({}, {}, false);
   hud.own_jams = {{3, 1200}};
-  hud.jam_start_cache[7] = {3, 100, 140};
+  hud.jam_start_cache[7] = {3, 100, true, 140};
   hud.show_every_row = true;
   hud.feed_state.warships_lost = 2;
   reset_hud_for_match(hud);

@@ -44,20 +44,20 @@ std::string jam_label(const JamEntry& timer) {
   return timer.jammed ? fmt::format("JAMMED {}", clock) : fmt::format("JAM IN {}", clock);
 }
 
-std::optional<u32> jam_start_estimate(std::map<u32, Hud::JamStart>& cache, const sim::Match& match, u32 craft,
-                                      u16 realm) {
+std::optional<u32> flight_entry_cached(std::map<u32, Hud::JamStart>& cache, const sim::Match& match, u32 craft,
+                                       u16 realm) {
   const sim::UnitSlot slot = sim::unit_slot_index(match, craft);
   if (!slot.found) return std::nullopt;
   for (const sim::BeamWarning& b : match.space->beam_assignments)
     if (b.satellite == slot.slot && b.victim == realm) return b.due;
   if (const auto it = cache.find(craft); it != cache.end()) {
     const Hud::JamStart& e = it->second;
-    if (e.realm == realm && e.made <= match.tick && match.tick - e.made < ESTIMATE_LIFE && e.start >= match.tick)
-      return e.start;
+    const u32 age = match.tick > e.made ? match.tick - e.made : 0;
+    const bool landed = e.found && e.start <= match.tick;
+    if (e.realm == realm && age < ESTIMATE_LIFE && !landed) return e.found ? std::optional(e.start) : std::nullopt;
   }
   const std::optional<u32> start = sim::flight_entry_of(match, slot.slot, sim::SatOrder::Realm{realm});
-  if (start) cache[craft] = Hud::JamStart{realm, match.tick, *start};
-  else cache.erase(craft);
+  cache[craft] = Hud::JamStart{realm, match.tick, start.has_value(), start.value_or(0)};
   return start;
 }
 
@@ -72,7 +72,7 @@ std::vector<JamEntry> own_jam_timers(const sim::Match& match, u16 local, std::ma
     const auto* aim = std::get_if<sim::SatOrder::Realm>(&sat->order.value);
     if (!aim) continue;
     if (sim::check_beam_order(match, local, slot, sat->order)) continue;
-    const std::optional<u32> start = jam_start_estimate(cache, match, sim::unit_id_of(match, slot), aim->realm);
+    const std::optional<u32> start = flight_entry_cached(cache, match, sim::unit_id_of(match, slot), aim->realm);
     if (start && *start > now) timers.jam_in(aim->realm, *start - now);
   }
   for (const sim::BeamWarning& b : match.space->beam_assignments)

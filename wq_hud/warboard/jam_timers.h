@@ -22,10 +22,11 @@ namespace wq::hud {
 std::string jam_label(const JamEntry& timer);
 
 // The tick at which the craft (a unit id) begins its jam of the realm: its
-// announced landing, else an estimate of its flight made less than 20 ticks
-// ago, else a fresh one (kept in the cache). None when it cannot reach it.
-std::optional<u32> jam_start_estimate(std::map<u32, Hud::JamStart>& cache, const sim::Match& match, u32 craft,
-                                      u16 realm);
+// announced landing, else the answer reckoned less than 20 ticks ago for the
+// same realm (unless it said the craft lands now or earlier), else a fresh one,
+// kept in the cache whether or not the craft can get there. None when it cannot.
+std::optional<u32> flight_entry_cached(std::map<u32, Hud::JamStart>& cache, const sim::Match& match, u32 craft,
+                                       u16 realm);
 
 // The local realm's jams: its crafts aimed at a realm (by their estimated
 // start), its announced landings, and the jams its own orders began that the
