@@ -102,9 +102,9 @@ TEST_F(WindowFrontEnd, TheFrameCapClickedIsTheWindowsAndTheFilesAtTheNextFrame) 
   const Shot page = shot(render::test::picture_dir("window") / "front_settings_page.png");
   // The panel box's fill under the heading.
   EXPECT_EQ(page.at(480, 120), (std::array<u8, 3>{16, 20, 32}));
-  ASSERT_NE(w().graphics.frame_cap, 30u);
+  ASSERT_NE(w().applied_graphics.frame_cap, 30u);
   click("30");
-  EXPECT_EQ(w().graphics.frame_cap, 30u);
+  EXPECT_EQ(w().applied_graphics.frame_cap, 30u);
   ASSERT_TRUE(w().pacing.frame_interval);
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::milliseconds>(*w().pacing.frame_interval).count(), 33);
   EXPECT_EQ(*w().pacing.frame_interval, std::chrono::duration_cast<Duration>(*frame_interval_for_cap(30)))

@@ -77,7 +77,7 @@ class Governor : public WindowFixture {
     steps(1);
     ASSERT_TRUE(w().session);
     // From here the test feeds the governor; the frames no longer run.
-    w().graphics.render_scale = w().hud.graphics.render_scale = 0.85f;
+    w().applied_graphics.render_scale = w().hud.graphics.render_scale = 0.85f;
     w().pacing.frame_interval.reset();
     w().frame.frames_presented = 500;
     w().hud.feed.clear();
@@ -98,27 +98,27 @@ class Governor : public WindowFixture {
 TEST_F(Governor, SlowForMoreThanThreeSecondsLowersOneOption) {
   sample(35, 0ms);
   sample(35, 2900ms);
-  EXPECT_EQ(w().graphics.render_scale, 0.85f) << "2.9 s is not long enough";
+  EXPECT_EQ(w().applied_graphics.render_scale, 0.85f) << "2.9 s is not long enough";
   sample(40, 3000ms);  // one fast sample starts the wait again
   sample(35, 3500ms);
   sample(35, 6400ms);
-  EXPECT_EQ(w().graphics.render_scale, 0.85f);
+  EXPECT_EQ(w().applied_graphics.render_scale, 0.85f);
   sample(35, 6600ms);
-  EXPECT_NEAR(w().graphics.render_scale, 0.7f, 1e-6);
+  EXPECT_NEAR(w().applied_graphics.render_scale, 0.7f, 1e-6);
   EXPECT_NEAR(w().hud.graphics.render_scale, 0.7f, 1e-6);
   EXPECT_THAT(messages(), ::testing::ElementsAre("Drew the map at 70% to hold the frame rate"));
   // The next step needs another 3 s.
   sample(35, 9000ms);
-  EXPECT_NEAR(w().graphics.render_scale, 0.7f, 1e-6);
+  EXPECT_NEAR(w().applied_graphics.render_scale, 0.7f, 1e-6);
   sample(35, 9700ms);
-  EXPECT_NEAR(w().graphics.render_scale, 0.55f, 1e-6);
+  EXPECT_NEAR(w().applied_graphics.render_scale, 0.55f, 1e-6);
   // The lowered graphics are the run's: the settings file keeps the player's.
   ASSERT_TRUE(w().saved_settings.graphics);
   EXPECT_EQ(w().saved_settings.graphics, live_graphics_settings(w()));
 }
 
 TEST_F(Governor, WithNothingLeftTheFrameRateIsCappedOnce) {
-  game::GraphicsChoices& g = w().graphics;
+  game::GraphicsChoices& g = w().applied_graphics;
   g.render_scale = 1.0f;
   g.antialias = g.trails = g.shadows = g.models = false;
   g.battle = game::BattleDensity::Sparse;
@@ -142,11 +142,11 @@ TEST_F(Governor, NothingInTheMenusOrTheFirstFramesOrUnderAFixedQuality) {
     w().options.quality = q;
     for (int i = 8; i <= 11; ++i) sample(10, std::chrono::milliseconds(i * 2000));
   }
-  EXPECT_EQ(w().graphics.render_scale, 0.85f);
+  EXPECT_EQ(w().applied_graphics.render_scale, 0.85f);
   EXPECT_TRUE(messages().empty());
   w().options.quality = game::QualityChoice::Auto;
   for (int i = 16; i <= 18; ++i) sample(10, std::chrono::milliseconds(i * 2000));
-  EXPECT_NEAR(w().graphics.render_scale, 0.7f, 1e-6);
+  EXPECT_NEAR(w().applied_graphics.render_scale, 0.7f, 1e-6);
 }
 
 TEST(GovernorToasts, TheMapsScaleWhenTheCapStaysElseTheCap) {
@@ -256,7 +256,7 @@ TEST_F(HeatGovernor_, WithNoRungLeftAGraphicsOptionGoesOff) {
   for (f64 t = 8; t <= 10.5; t += 0.5) sample(30, t);
   EXPECT_THAT(messages(), ::testing::ElementsAre("Turned off trails and smoke to hold the frame rate"));
   EXPECT_FALSE(w().hud.graphics.trails);
-  EXPECT_FALSE(w().graphics.trails);
+  EXPECT_FALSE(w().applied_graphics.trails);
   EXPECT_TRUE(w().hud.graphics.shadows) << "one option a time";
   EXPECT_THAT(log_.text(), ::testing::HasSubstr("governor: nothing left to lower (the phone is severe hot, headroom "
                                                 "0.97); turned off trails and smoke"));

@@ -39,8 +39,8 @@ TEST_F(WindowRun, OpensWithItsStartStateAndPresentsFrames) {
   EXPECT_FALSE(w().window->full_screen());
   // llvmpipe is shared graphics: the low preset, uncapped.
   EXPECT_EQ(w().tier.tier, game::GpuTier::Laptop);
-  EXPECT_FALSE(w().graphics.models);
-  EXPECT_EQ(w().graphics.frame_cap, 0u);
+  EXPECT_FALSE(w().applied_graphics.models);
+  EXPECT_EQ(w().applied_graphics.frame_cap, 0u);
   EXPECT_FALSE(w().pacing.frame_interval);
   EXPECT_THAT(log_.text(), HasSubstr("frames: present mode AutoVsync; a match uncapped; the menus and the lobby uncapped"));
   EXPECT_THAT(log_.text(), Not(HasSubstr("full screen")));

@@ -216,7 +216,7 @@ struct WindowState {
   std::optional<GraphicsSettings> graphics_settings;  // as read at the start
   std::optional<std::filesystem::path> settings_path;
   TierInForce tier;
-  game::GraphicsChoices graphics;  // the live choices
+  game::GraphicsChoices applied_graphics;  // the choices last applied (a HUD copy unlike them is the player's change)
   game::QualityChoice quality = game::QualityChoice::Auto;
   hud::Hud hud;
   WindowAudio audio;

@@ -172,7 +172,7 @@ void start_state(WindowState& w, const Options& o) {
   };
   hud.antialias_available = four(w.surface_config.format) && four(gpu::TextureFormat::Depth32Float);
   if (!hud.antialias_available) hud.graphics.antialias = false;
-  w.graphics = hud.graphics;
+  w.applied_graphics = hud.graphics;
 
   // The renderer, on its own thread. GL keeps no pipeline cache
   // of the program's own, so there is no cache file.
@@ -186,7 +186,7 @@ void start_state(WindowState& w, const Options& o) {
 // The start state's second half: the frame clock, audio, backdrop, settings groups,
 // and the outside services' addresses.
 Result<void> start_services(WindowState& w, const Options& o) {
-  log::info(LOG_WINDOW, "{}", frames_line(w.surface_config.present_mode, w.graphics.frame_cap, w.graphics.frame_cap));
+  log::info(LOG_WINDOW, "{}", frames_line(w.surface_config.present_mode, w.applied_graphics.frame_cap, w.applied_graphics.frame_cap));
   w.frame_timer = new_frame_timer();
   w.audio = start_audio(o.mute);
   w.backdrop = view::backdrop::backdrop_new(
@@ -201,7 +201,7 @@ Result<void> start_services(WindowState& w, const Options& o) {
   const i64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_1970).count();
   w.random_state = ns > 0 ? static_cast<u64>(ns) | 1 : 1;
   w.options = o;
-  if (const auto interval = frame_interval_for_cap(w.graphics.frame_cap))
+  if (const auto interval = frame_interval_for_cap(w.applied_graphics.frame_cap))
     w.pacing.frame_interval = std::chrono::duration_cast<Duration>(*interval);
   w.pacing.next_frame_due = now;
 

@@ -148,6 +148,30 @@ void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
   touch_slop_filter(raw.events, w.touch_slop, 2.0f * scale);
 }
 
+// What the interface pass decided, taken back: the Quit farewell, the pass's
+// sound cues, who owns the pointer and the keys, the touch gestures of the
+// frame, and the repaint delay the interface asked for.
+void take_gui_outputs(WindowState& w, const ui::FullOutput& out) {
+  farewell_sounds(w, Clock::now());
+  for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
+    w.ui_cues.push_back(cue);
+  w.gui_pass.widgets = out.platform_output.widgets;
+  // In play only a text field keeps the keys for the interface; without a
+  // match (or behind the menus) any keyboard focus does.
+  InputState& in = w.input;
+  const ui::PointerInteraction& p = w.gui->pointer_interaction();
+  in.gui_has_pointer = out.platform_output.wants_pointer_input || p.dragged.has_value();
+  in.gui_blocks_right_press = in.gui_has_pointer;
+  const bool in_play = w.session && !w.frame.menu;
+  in.gui_wants_keys = in_play ? w.gui->text_edit_focused() : w.gui->focused_id().has_value();
+  // A button clicked in play keeps no keyboard focus: Space and Enter are the
+  // game's keys there, not a second press of the last button clicked.
+  if (in_play && !in.gui_wants_keys) w.gui->focus().clear();
+  w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || p.dragged.has_value();
+  apply_touch_gestures(w);
+  w.gui_pass.repaint_after = out.repaint_after;
+}
+
 ui::PlatformOutput run_gui_pass(WindowState& w) {
   game::ScopeTimer stage(game::FrameStage::HudFrame);
   ui::RawInput raw;
@@ -215,26 +239,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   if (const auto pick = std::exchange(w.hud.tray_pick, std::nullopt)) on_tool_key(w, pick->first, pick->second);
   // The hand of culture cards arms the item in the pass: the tool follows at once.
   culture_aim_upkeep(w);
-  for (const QueuedCue& cue : pointer_cues(*w.gui, w.gui->screen_rect(), out.platform_output.events, w.pointer_sound))
-    w.ui_cues.push_back(cue);
-  farewell_sounds(w, Clock::now());
-  w.gui_pass.widgets = out.platform_output.widgets;
-
-  // Who owns the pointer and the keys now. In play only a text field keeps the
-  // keys for the interface; without a match (or behind the menus) any keyboard
-  // focus does.
-  InputState& in = w.input;
-  const ui::PointerInteraction& p = w.gui->pointer_interaction();
-  in.gui_has_pointer = out.platform_output.wants_pointer_input || p.dragged.has_value();
-  in.gui_blocks_right_press = in.gui_has_pointer;
-  const bool in_play = w.session && !w.frame.menu;
-  in.gui_wants_keys = in_play ? w.gui->text_edit_focused() : w.gui->focused_id().has_value();
-  // A button clicked in play keeps no keyboard focus: Space and Enter are the
-  // game's keys there, not a second press of the last button clicked.
-  if (in_play && !in.gui_wants_keys) w.gui->focus().clear();
-  w.gui_pass.gui_uses_pointer = p.pressed_on.has_value() || p.dragged.has_value();
-  apply_touch_gestures(w);
-  w.gui_pass.repaint_after = out.repaint_after;
+  take_gui_outputs(w, out);
   w.gui_pass.snapshot =
       GuiPassState::Snapshot{w.camera, w.surface_config.width, w.surface_config.height, out.pixels_per_point};
   w.gui_pass.skipped_last_frame = false;

@@ -47,7 +47,7 @@ std::string_view resolution_word(sim::Resolution r) {
   return "full";
 }
 
-game::MatchSetup quick_setup(const WindowState& w) { return game::match_setup_of(w.hud.match_choices, w.graphics); }
+game::MatchSetup quick_setup(const WindowState& w) { return game::match_setup_of(w.hud.match_choices, w.applied_graphics); }
 
 sim::Settings settings_from_choices(sim::Settings s, const game::MatchChoices& c) {
   s.seed = c.seed;

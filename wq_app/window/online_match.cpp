@@ -97,7 +97,7 @@ void begin_match_from_record(WindowState& w, net::OnlineStart start) {
   renderer.set_instances({});
   renderer.set_lines({});
   std::unique_ptr<MatchSession> session = new_match_session(std::move(renderer), std::move(*start.match), start.own_realm);
-  const game::GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.graphics;
+  const game::GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.applied_graphics;
   log::info(LOG_WINDOW, "online: the match on {} begins; you are realm {}", map,
             start.own_realm ? fmt::format("{}", *start.own_realm) : std::string("none"));
   install_match_session(w, std::move(session), map, graphics);

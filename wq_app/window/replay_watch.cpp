@@ -59,7 +59,7 @@ void finish_fast_forward(WindowState& w, game::ReplayFile replay, sim::Match mat
       new_match_session(std::move(renderer), std::move(match), seated ? std::optional<u16>(1) : std::nullopt);
   session->replay_playback = std::move(replay.ticks);
   session->replay_last_step = replay.last_tick;
-  game::GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.graphics;
+  game::GraphicsChoices graphics = w.last_setup ? w.last_setup->graphics : w.applied_graphics;
   graphics.frame_cap = w.options.fps;
   install_match_session(w, std::move(session), map_name, graphics);
   w.hud.feed.clear();

@@ -63,9 +63,9 @@ void mirror_one(T& field, T& mirror, T& window) {
 // Graphics the panel changed: the window's copy, the view's and the pacing's.
 void apply_hud_graphics(WindowState& w) {
   const game::GraphicsChoices& g = w.hud.graphics;
-  if (g == w.graphics) return;
-  const bool cap_changed = g.frame_cap != w.graphics.frame_cap;
-  w.graphics = g;
+  if (g == w.applied_graphics) return;
+  const bool cap_changed = g.frame_cap != w.applied_graphics.frame_cap;
+  w.applied_graphics = g;
   if (w.session) {
     view::View& view = w.session->view;
     view.gpu().set_ground_detail(static_cast<u8>(g.ground_shading));

@@ -31,7 +31,7 @@ void apply_governed_graphics(WindowState& w, const game::GraphicsChoices& govern
   const u32 cap = w.hud.graphics.frame_cap;
   w.hud.graphics = governed;
   w.hud.graphics.frame_cap = cap;
-  w.graphics = w.hud.graphics;
+  w.applied_graphics = w.hud.graphics;
   if (w.saved_settings.graphics) w.saved_settings.graphics = live_graphics_settings(w);
 }
 
@@ -39,7 +39,7 @@ void apply_governed_graphics(WindowState& w, const game::GraphicsChoices& govern
 // the record of the last save.
 void store_capped_graphics(WindowState& w) {
   w.hud.graphics.frame_cap = LAST_RESORT_CAP;
-  w.graphics.frame_cap = LAST_RESORT_CAP;
+  w.applied_graphics.frame_cap = LAST_RESORT_CAP;
   if (w.saved_settings.graphics) w.saved_settings.graphics = live_graphics_settings(w);
 }
 
@@ -207,7 +207,7 @@ void govern_quality(WindowState& w, std::chrono::steady_clock::time_point now) {
   if (now - *g.slow_since <= SLOW_FOR) return;
   if (!w.session) return;
 
-  if (std::optional<Lowering> l = next_lowering(w.graphics)) {
+  if (std::optional<Lowering> l = next_lowering(w.applied_graphics)) {
     apply_lowered(w, l->graphics);
     const std::string text =
         l->option == "map resolution"
