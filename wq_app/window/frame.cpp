@@ -193,6 +193,11 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   if (keyboard) {
     const std::string clipboard = clipboard_text();
     ui::apply_game_keyboard(w.keyboard, raw.events, w.gui->screen_rect(), clipboard);
+  } else {
+    // A press begun on the keyboard before it went away is forgotten: the next
+    // keyboard starts with no key held.
+    w.keyboard.held_key = -1;
+    w.keyboard.held = false;
   }
   if (w.game_keyboard) ui::lift_interface(*w.gui, w.keyboard.applied_lift, w.keyboard.lift);
 
