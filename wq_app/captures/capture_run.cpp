@@ -328,6 +328,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   // The nuke trace stages nothing more: it takes the framed world.
   if (o.nuke_trace) return run_nuke_trace(o, w, path);
   stage_scenes(w, o);
+  if (w.staging_fault) return fail(*w.staging_fault);
   // 17. The HUD player, settled once the selection scenes have run (in the scenes' row 12).
   // Row 13: the touch states bring the camera over their target first.
   if (o.hud) touch_state_camera(w, o);

@@ -55,6 +55,8 @@ struct CaptureWorld {
   std::optional<u16> seat;
   std::optional<u16> hud_player;
   std::optional<u16> framed_attacker;
+  // A staging's failed fixture check: the run ends with it as its error.
+  std::optional<std::string> staging_fault;
   std::optional<u32> selected_unit;  // a unit slot whose card the HUD shows
   std::optional<u32> hull_pin;       // a tile a staged Wanderburg is held on
   std::vector<StagedFlight> staged_flights;

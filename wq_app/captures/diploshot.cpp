@@ -155,6 +155,14 @@ void renewal_report(Rig& rig, std::string_view word, u16 seat, std::optional<u16
                        fmt::join(declined, ", "), fmt::join(asks, ", "), alliance));
 }
 
+// The realms whose alliance request to the realm waits, ascending.
+std::set<u16> requests_to_realm(const sim::Match& m, u16 realm) {
+  std::set<u16> asking;
+  for (const sim::AllianceRequest& q : m.diplomacy->alliance_requests)
+    if (q.asked == realm && sim::alliance_requested(m, q.asking, realm)) asking.insert(q.asking);
+  return asking;
+}
+
 void role_report(Rig& rig, u16 seat, const Cast& c) {
   const sim::Match& m = rig.match;
   const std::pair<std::string_view, std::optional<u16>> rows[] = {{"ally", c.ally},       {"asked", c.asked},
@@ -168,10 +176,7 @@ void role_report(Rig& rig, u16 seat, const Cast& c) {
                          m.tick < m.players[r].traitor_until, sim::embargoed(m, seat, r),
                          sim::alliance_requested(m, seat, r)));
   }
-  std::set<u16> asking;
-  for (const sim::AllianceRequest& q : m.diplomacy->alliance_requests)
-    if (q.asked == seat && sim::alliance_requested(m, q.asking, seat)) asking.insert(q.asking);
-  rig.line(fmt::format("asking the seat: {{{}}}", fmt::join(asking, ", ")));
+  rig.line(fmt::format("asking the seat: {{{}}}", fmt::join(requests_to_realm(m, seat), ", ")));
 }
 
 std::optional<u16> stage_teammate(Rig& rig, u16 seat) {

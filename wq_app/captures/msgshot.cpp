@@ -74,17 +74,11 @@ void demo_tribes(Rig& rig, std::optional<u16>& local_realm, u32 n, f32 px, f32 p
   const std::optional<u16> seat = seat_for(rig, local_realm, "--demo-tribes");
   if (!seat) return;
   const sim::Match& m = rig.match;
-  std::vector<std::optional<f32>> nearest(m.players.size());
-  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
-    const u16 owner = m.tile_owner[t];
-    if (owner == 0 || owner >= nearest.size()) continue;
-    const f32 key = nearest_key(m.map->width, t, px, pz);
-    if (!nearest[owner] || key < *nearest[owner]) nearest[owner] = key;
-  }
   std::vector<std::pair<f32, u16>> tribes;
   for (const sim::Realm& r : m.players)
-    if (r.id != 0 && r.kind == sim::RealmKind::Tribe && r.seated && r.alive && nearest[r.id])
-      tribes.emplace_back(*nearest[r.id], r.id);
+    if (r.id != 0 && r.kind == sim::RealmKind::Tribe && r.seated && r.alive)
+      if (const std::optional<std::pair<f32, u16>> near = nearest_realm_tile_sq(m, px, pz, r.id)) tribes.push_back(*near);
+  // Squares are never negative nor NaN: their order is the total order.
   std::ranges::stable_sort(tribes, [](const auto& a, const auto& b) { return a.first < b.first; });
   for (u32 k = 0; k < std::min<usize>(n, tribes.size()); ++k) {
     const sim::Realm& tribe = m.players[tribes[k].second];
@@ -156,6 +150,7 @@ void stage_capture_bar(CaptureWorld& w, const Options& o) {
   Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
   std::optional<u16>& local = w.session->local_realm;
   stage_bar_research(rig, local);
+  if (rig.fault) w.staging_fault = rig.fault;
   if (local) {
     w.seat = local;
     w.hud_player = local;

@@ -359,6 +359,41 @@ TEST(PickshotKit, TicksOfResearchAndPicks) {
   EXPECT_EQ(r.match.players[2].gold, GOLD_FLOOR);
 }
 
+TEST(PickshotKit, FixtureChecksOfResearch) {
+  using sim::TechId;
+  // Known already: nothing ordered, no tick, no check.
+  CountingRig known(two_realms(8, 8, 4));
+  known.match.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Engineering);
+  learn_project(known.rig, 1, TechId::Engineering);
+  EXPECT_EQ(known.ticks, 0u);
+  EXPECT_EQ(known.rig.fault, std::nullopt);
+  // A tick that drops the order fails the check; the first failed check stays and stops the ticks.
+  CountingRig dropped(two_realms(8, 8, 4));
+  learn_project(dropped.rig, 1, TechId::JetAge);
+  EXPECT_EQ(dropped.ticks, 1u);
+  EXPECT_EQ(dropped.rig.fault, std::optional<std::string>("real research order for JetAge"));
+  EXPECT_FALSE(dropped.match.settings.instant_research);
+  run_ticks(dropped.rig, 5);
+  EXPECT_EQ(dropped.ticks, 1u);
+  // A research already running is the answer whatever is preferred, without a tick.
+  CountingRig running(two_realms(8, 8, 4));
+  running.match.realm_rules[1].current = static_cast<u8>(TechId::Logistics);
+  EXPECT_EQ(start_paid_research(running.rig, 1, TechId::Heritage), std::optional(TechId::Logistics));
+  EXPECT_EQ(running.ticks, 0u);
+  // Free research gives no real clock.
+  CountingRig instant(two_realms(8, 8, 4));
+  instant.match.settings.instant_research = true;
+  EXPECT_EQ(start_paid_research(instant.rig, 1, TechId::Engineering), std::nullopt);
+  EXPECT_EQ(instant.rig.fault, std::optional<std::string>("capture needs a real clock"));
+  // The realm's tile nearest the point, and none without land.
+  const sim::Match m = two_realms(10, 10, 5);
+  EXPECT_EQ(nearest_realm_tile_sq(m, 9.0f, 0.5f, 1), (std::optional<std::pair<f32, u16>>({20.25f, 1})));
+  EXPECT_EQ(nearest_realm_tile_sq(m, 9.0f, 0.5f, 3), std::nullopt);
+  EXPECT_EQ(research_pace(TechId::Thermonuclear), (std::pair<u32, u32>{3, 1}));
+  EXPECT_EQ(research_pace(TechId::Engineering), (std::pair<u32, u32>{1, 1}));
+  EXPECT_EQ(all_project_ids().size(), usize{sim::TECH_COUNT});
+}
+
 TEST(PickshotKit, DisksAndNearestFirst) {
   const sim::Match m = two_realms(10, 10, 5);
   struct Case {

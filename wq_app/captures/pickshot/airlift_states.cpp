@@ -89,7 +89,7 @@ PickshotFrame aim_airlift(std::string_view state, f32 px, f32 pz, Rig& rig, u16 
   // Another Airport of the holder's, with the path, becomes the aiming one.
   const auto aim_from = [&](u16 realm, u32 site) {
     const auto [sx, sy] = centre_of(m, site);
-    const std::optional<Placement> built = build_structure_near(rig, realm, UnitKind::Airport, sx, sy);
+    const std::optional<Placement> built = build_near_point(rig, realm, UnitKind::Airport, sx, sy);
     if (!built) return false;
     make_airlift_airport(rig, realm, built->tile);
     rig.selection = built->unit;
@@ -142,7 +142,7 @@ PickshotFrame captured_airlift(f32 px, f32 pz, Rig& rig, u16 seat) {
   }
   top_up_gold(m, *rival);
   grant_research(rig, *rival, AIRLIFT_RESEARCH);
-  const std::optional<Placement> a = build_structure_near(rig, *rival, UnitKind::Airport, px, pz);
+  const std::optional<Placement> a = build_near_point(rig, *rival, UnitKind::Airport, px, pz);
   if (!a) {
     rig.line("--picks-demo captured-airlift: no rival airport site");
     return failed();
@@ -201,7 +201,7 @@ PickshotFrame incoming_airlift(f32 px, f32 pz, Rig& rig, u16 seat) {
   grant_research(rig, d, AIRLIFT_RESEARCH);
   m.settings.spawn_immunity_ticks = 0;
   const auto [sx, sy] = centre_of(m, source->site);
-  const std::optional<Placement> a = build_structure_near(rig, d, UnitKind::Airport, sx, sy);
+  const std::optional<Placement> a = build_near_point(rig, d, UnitKind::Airport, sx, sy);
   if (!a) {
     rig.line("--picks-demo airlift-incoming: no rival airport site");
     return failed();

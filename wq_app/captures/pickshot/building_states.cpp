@@ -2,6 +2,9 @@
 // states of `--picks-demo`.
 
 #include <array>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -28,30 +31,41 @@ void show_research(Rig& rig, std::optional<TechId> project) {
   if (project) rig.hud.research.selected = static_cast<i8>(*project);
 }
 
-// The project the realm learns: the wanted one started unless one already runs.
-u8 start_paid_research(Rig& rig, u16 seat, TechId wanted) {
-  if (rig.match.realm_rules.at(seat).current == sim::NO_BYTE) order_and_tick(rig, seat, sim::Action::Research{wanted});
-  return rig.match.realm_rules.at(seat).current;
-}
-
 }  // namespace
 
+std::pair<u32, u32> research_pace(TechId project) {
+  // The largest of the seven pace factors: 9/10 of the fourth, 3/1 of the sixth
+  // for the two heaviest projects, 1/1 for every other; never below 1/1.
+  constexpr u32 KINDS = 7;
+  std::pair<u32, u32> best{1, 1};
+  for (u32 kind = 0; kind < KINDS; ++kind) {
+    std::pair<u32, u32> f{1, 1};
+    if (kind == 4) f = {9, 10};
+    if (kind == 6 && (project == TechId::Thermonuclear || project == TechId::Mirv)) f = {3, 1};
+    if (f.first * best.second > best.first * f.second) best = f;
+  }
+  return best;
+}
+
 u32 research_wait_step(TechId project) {
-  // The pace is 3/1 for the two heaviest projects and 1/1 for the rest.
-  const u32 p = project == TechId::Thermonuclear || project == TechId::Mirv ? 3 : 1, q = 1;
+  const auto [p, q] = research_pace(project);
   return 4 * ((4 * p + 3 * q - 1) / (3 * q));
+}
+
+std::vector<TechId> all_project_ids() {
+  std::vector<TechId> all;
+  for (u8 t = 0; t < sim::TECH_COUNT; ++t) all.push_back(static_cast<TechId>(t));
+  return all;
 }
 
 PickshotFrame research_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
   sim::Match& m = rig.match;
   if (state == "research") {
     build_labs(rig, seat, 1);
-    const u8 p = start_paid_research(rig, seat, TechId::Engineering);
-    if (p == sim::NO_BYTE) {
-      rig.line("--picks-demo research: the seat learns nothing");
-      return failed();
-    }
-    const TechId tech = static_cast<TechId>(p);
+    const std::optional<TechId> started = start_paid_research(rig, seat, TechId::Engineering);
+    if (!started) return failed();
+    const TechId tech = *started;
+    const u8 p = static_cast<u8>(tech);
     const u32 step = research_wait_step(tech);
     const u32 work = sim::research_project_info(tech).ticks, done = m.realm_rules[seat].progress;
     u32 rem = work > done ? work - done : 0;
@@ -68,9 +82,7 @@ PickshotFrame research_states(std::string_view state, f32 px, f32 pz, Rig& rig, 
   }
   if (state == "research-late" || state == "research-late-new") {
     build_labs(rig, seat, 2);
-    std::vector<TechId> all;
-    for (u32 t = 0; t < sim::TECH_COUNT; ++t) all.push_back(static_cast<TechId>(t));
-    grant_research(rig, seat, all);
+    grant_research(rig, seat, all_project_ids());
     for (const sim::PickKind k : {sim::PickKind::Garrison, sim::PickKind::Bastion, sim::PickKind::FreightHub})
       order_and_tick(rig, seat, sim::Action::ChooseUpgrade{k});
     top_up_gold(m, seat);
@@ -109,7 +121,7 @@ PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& 
   if (state == "port-card") research = {TechId::Rocketry}, kind = sim::UnitKind::Port, what = "port";
   if (state == "silo-card") research = {TechId::Enrichment}, kind = sim::UnitKind::MissileSilo, what = "silo";
   grant_research(rig, seat, research);
-  const std::optional<Placement> b = build_structure_near(rig, seat, kind, px, pz);
+  const std::optional<Placement> b = build_near_point(rig, seat, kind, px, pz);
   if (!b) {
     rig.line(fmt::format("--picks-demo {}: no {} tile", state, what));
     return failed();
@@ -134,7 +146,7 @@ PickshotFrame airport_states(std::string_view state, f32 px, f32 pz, Rig& rig, u
   constexpr std::array JET_AGE{TechId::JetAge};
   grant_research(rig, seat, AVIATION);
   if (state != "airport-card") grant_research(rig, seat, JET_AGE);
-  const std::optional<Placement> a = build_structure_near(rig, seat, sim::UnitKind::Airport, px, pz);
+  const std::optional<Placement> a = build_near_point(rig, seat, sim::UnitKind::Airport, px, pz);
   if (!a) {
     rig.line(fmt::format("--picks-demo {}: no airport tile", state));
     return failed();

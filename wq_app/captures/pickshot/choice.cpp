@@ -131,7 +131,7 @@ std::optional<SceneFocus> show_card(const ResearchChoiceAsk& ask, Rig& rig, u16 
   std::optional<u32> slot = highest_structure(m, 0, seat, ask.building);
   if (!slot) {
     const auto [mx, my] = land_middle(m, seat);
-    if (const std::optional<Placement> p = build_structure_near(rig, seat, ask.building, mx, my)) slot = p->unit;
+    if (const std::optional<Placement> p = build_near_point(rig, seat, ask.building, mx, my)) slot = p->unit;
   }
   if (!slot) {
     rig.line(fmt::format("--research-choice {}: the seat has none and no room for one", name));
@@ -165,7 +165,7 @@ std::optional<SceneFocus> blink_buildings(const ResearchChoiceAsk& ask, Rig& rig
   sim::Match& m = rig.match;
   const std::string_view name = sim::unit_kind_display_name(ask.building);
   const auto [mx, my] = land_middle(m, seat);
-  const std::optional<Placement> first = build_structure_near(rig, seat, ask.building, mx, my);
+  const std::optional<Placement> first = build_near_point(rig, seat, ask.building, mx, my);
   if (!first) return std::nullopt;
   std::vector<u32> placed{first->tile};
   for (u32 k = 0; k < 2; ++k) {
@@ -180,7 +180,7 @@ std::optional<SceneFocus> blink_buildings(const ResearchChoiceAsk& ask, Rig& rig
   for (const sim::Realm& r : m.players) {
     if (r.id == 0 || r.id == seat || !r.seated || !r.alive) continue;
     const u32 w = m.map->width;
-    if (const std::optional<Placement> other = build_structure_near(
+    if (const std::optional<Placement> other = build_near_point(
             rig, r.id, ask.building, static_cast<f32>(first->tile % w), static_cast<f32>(first->tile / w)))
       rig.line(fmt::format("--research-choice: another realm's {} on tile {}, not to blink", name, other->tile));
     break;
@@ -261,23 +261,6 @@ std::vector<std::pair<u32, u32>> realm_tile_coords(const sim::Match& m, u16 real
   return coords;
 }
 
-void give_own_project(Rig& rig, u16 realm) {
-  const sim::Match& m = rig.match;
-  if (sim::own_research_count(m, realm) > 0) return;
-  const u32 known = m.realm_rules.at(realm).research;
-  const auto knows = [&](TechId t) { return (known & (1u << static_cast<u32>(t))) != 0; };
-  const auto may_take = [&](TechId t) {
-    const auto& needs = sim::research_project_info(t).needs;
-    return !knows(t) && std::ranges::all_of(needs, knows);
-  };
-  std::optional<TechId> project;
-  if (const sim::HeritageProject* h = sim::culture_heritage(m.players.at(realm).culture); h && may_take(h->opens_after))
-    project = h->opens_after;
-  for (u8 t = 0; !project && t < sim::TECH_COUNT; ++t)
-    if (const auto tech = static_cast<TechId>(t); tech != TechId::Heritage && !knows(tech)) project = tech;
-  if (project) grant_research(rig, realm, std::span(&*project, 1));
-}
-
 void learn_seat_heritage(Rig& rig, u16 seat) {
   const sim::Match& m = rig.match;
   const sim::HeritageProject* h =
@@ -288,7 +271,7 @@ void learn_seat_heritage(Rig& rig, u16 seat) {
   }
   const TechId opener = h->opens_after;
   grant_research(rig, seat, std::span(&opener, 1));
-  give_own_project(rig, seat);
+  ensure_own_project(rig, seat);
   constexpr TechId HERITAGE = TechId::Heritage;
   grant_research(rig, seat, std::span(&HERITAGE, 1));
   const bool known = seat < m.realm_rules.size() && (m.realm_rules[seat].research & (1u << 14)) != 0;
@@ -320,7 +303,7 @@ std::optional<SceneFocus> stage_research_choice(std::string_view text, Rig& rig,
   m.settings.no_bot_picks = true;
   top_up_gold(m, *seat);
   grant_research(rig, *seat, teach);
-  if (ask.laboratory) give_own_project(rig, *seat);
+  if (ask.laboratory) ensure_own_project(rig, *seat);
   if (ask.heritage) learn_seat_heritage(rig, *seat);
   if (ask.blink) return blink_buildings(ask, rig, *seat);
   if (ask.card) return show_card(ask, rig, *seat);
@@ -335,6 +318,7 @@ void stage_research_scenes(CaptureWorld& w, const Options& o) {
   std::optional<SceneFocus> focus;
   if (o.research_choice) focus = stage_research_choice(*o.research_choice, rig, local);
   if (o.research_state) stage_research_state(*o.research_state, rig, local);
+  if (rig.fault) w.staging_fault = rig.fault;
   if (local) {
     w.seat = local;
     w.hud_player = local;

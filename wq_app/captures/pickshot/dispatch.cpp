@@ -39,19 +39,19 @@ bool air_visual_state(std::string_view s) {
 bool warning_state(std::string_view s) { return s == "warning-shot" || s == "warning-shot-far"; }
 
 constexpr SceneSlot SCENES[] = {
-    {"airhead"},
-    {"air visuals", nullptr, air_visual_state},
-    {"warning shot", stage_warning_shot, warning_state, true},
-    {"culture visuals"},
-    {"visuals"},
-    {"air fixture"},
-    {"specials"},
-    {"heritage"},
-    {"tiers"},
-    {"paths"},
-    {"map"},
-    {"trench"},
-    {"sams", sams_scene},
+    {"airhead_scene"},
+    {"airvisuals_scene", nullptr, air_visual_state},
+    {"stage_warning_shot", stage_warning_shot, warning_state, true},
+    {"culturevisuals_scene"},
+    {"visuals3_scene"},
+    {"stage_air_fixture"},
+    {"specials3_scene"},
+    {"stage_heritage_scene"},
+    {"part3_scene"},
+    {"part2_scene"},
+    {"map_scene"},
+    {"trench_scene"},
+    {"sams_scene", sams_scene},
 };
 
 bool state_in(std::string_view s, std::initializer_list<std::string_view> names) {
@@ -118,6 +118,10 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
   const f32 px = w.camera.target.x, pz = w.camera.target.z;
   const PickshotFrame f = stage_picks_demo(*o.picks_demo, px, pz, rig, w.session->local_realm);
+  if (rig.fault) {
+    w.staging_fault = rig.fault;
+    return;
+  }
   if (w.session->local_realm) {
     w.seat = w.session->local_realm;
     w.hud_player = w.seat;

@@ -15,7 +15,10 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/cultures.h"
+#include "wq_sim/event.h"
 #include "wq_sim/map.h"
+#include "wq_sim/research.h"
 
 namespace wq::app {
 namespace {
@@ -55,7 +58,7 @@ PickshotFrame staged_at(u32 width, u32 tile, f32 distance) {
 }
 
 void run_ticks(Rig& rig, u32 count) {
-  for (u32 i = 0; i < count; ++i) {
+  for (u32 i = 0; i < count && !rig.fault; ++i) {
     rig.tick();
     ++rig.ticks_run;
   }
@@ -82,6 +85,81 @@ void grant_research(Rig& rig, u16 realm, std::span<const sim::TechId> projects) 
   }
   run_ticks(rig, 3);
   rig.match.settings.instant_research = false;
+}
+
+std::vector<sim::TechId> open_projects(const sim::Match& m, u16 realm) {
+  std::vector<sim::TechId> open;
+  for (u8 t = 0; t < sim::TECH_COUNT; ++t)
+    if (!sim::check_research(m, realm, static_cast<sim::TechId>(t))) open.push_back(static_cast<sim::TechId>(t));
+  return open;
+}
+
+void learn_project(Rig& rig, u16 realm, sim::TechId project) {
+  sim::Match& m = rig.match;
+  const u32 bit = 1u << static_cast<u32>(project);
+  if ((m.realm_rules.at(realm).research & bit) != 0) return;
+  top_up_gold(m, realm);
+  m.settings.instant_research = true;
+  order_and_tick(rig, realm, sim::Action::Research{project});
+  m.settings.instant_research = false;
+  rig.check((m.realm_rules[realm].research & bit) != 0,
+            fmt::format("real research order for {}", json::EnumNames<sim::TechId>::names[static_cast<u8>(project)]));
+}
+
+void ensure_own_project(Rig& rig, u16 realm) {
+  sim::Match& m = rig.match;
+  if (sim::own_research_count(m, realm) == 0) {
+    const bool was = m.settings.instant_research;
+    m.settings.instant_research = true;
+    const u32 gifts = sim::culture_unique_mask(static_cast<u8>(m.players.at(realm).culture));
+    const std::vector<sim::TechId> open = open_projects(m, realm);
+    std::optional<sim::TechId> chosen;
+    if (const sim::HeritageProject* h = sim::culture_heritage(m.players[realm].culture);
+        h && std::ranges::find(open, h->opens_after) != open.end())
+      chosen = h->opens_after;
+    for (const sim::TechId t : open)
+      if (!chosen && t != sim::TechId::Heritage && (gifts & (1u << static_cast<u32>(t))) == 0) chosen = t;
+    if (!rig.check(chosen.has_value(), "a real non-gift project for the fixture")) {
+      m.settings.instant_research = was;
+      return;
+    }
+    learn_project(rig, realm, *chosen);
+    m.settings.instant_research = was;
+  }
+  rig.check(sim::own_research_count(m, realm) > 0, "the fixture learned a project of its own");
+}
+
+std::optional<sim::TechId> start_paid_research(Rig& rig, u16 realm, sim::TechId preferred) {
+  sim::Match& m = rig.match;
+  if (!rig.check(!m.settings.instant_research, "capture needs a real clock")) return std::nullopt;
+  const u32 gifts = sim::culture_unique_mask(static_cast<u8>(m.players.at(realm).culture));
+  const auto gift = [&](sim::TechId t) { return (gifts & (1u << static_cast<u32>(t))) != 0; };
+  if (const u8 running = m.realm_rules.at(realm).current; running != sim::NO_BYTE) {
+    const auto tech = static_cast<sim::TechId>(running);
+    if (!rig.check((m.realm_rules[realm].research & (1u << running)) == 0,
+                   "assertion failed: !rig.session.game.has_tech(pid, tech)"))
+      return std::nullopt;
+    if (!rig.check(!gift(tech), "a gift cannot be learning")) return std::nullopt;
+    return tech;
+  }
+  top_up_gold(m, realm);
+  const auto allowed = [&](sim::TechId t) {
+    return t != sim::TechId::Heritage && !gift(t) && !sim::check_research(m, realm, t);
+  };
+  std::optional<sim::TechId> project;
+  if (allowed(preferred)) project = preferred;
+  for (u8 t = 0; !project && t < sim::TECH_COUNT; ++t)
+    if (allowed(static_cast<sim::TechId>(t))) project = static_cast<sim::TechId>(t);
+  if (!rig.check(project.has_value(), "an available unknown project for the real learning capture")) return std::nullopt;
+  order_and_tick(rig, realm, sim::Action::Research{*project});
+  if (!rig.check(m.realm_rules[realm].current == static_cast<u8>(*project), "accepted paid research"))
+    return std::nullopt;
+  const bool paid = std::ranges::any_of(m.events, [&](const sim::Event& e) {
+    const auto* s = e.get_if<sim::events::ResearchStarted>();
+    return s && s->owner == realm && s->tech == *project && s->fee > 0;
+  });
+  if (!rig.check(paid, "actual paid start event")) return std::nullopt;
+  return project;
 }
 
 u32 pick_wait_ticks(sim::PickKind pick) {
@@ -151,7 +229,7 @@ bool realm_within_radius(const sim::Match& m, u32 centre, u32 radius, u16 realm)
   return std::ranges::any_of(disk_tiles(m, centre, radius), [&](u32 t) { return m.tile_owner.at(t) == realm; });
 }
 
-std::optional<Placement> build_structure_near(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
+std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
   const sim::Match& m = rig.match;
   const u32 width = map_of(m).width;
   std::optional<u32> best;
@@ -234,6 +312,19 @@ std::optional<u16> nearest_rival(const sim::Match& m, u16 realm, f32 px, f32 py)
     if (!best || total_order_bits(*keys[r.id]) < total_order_bits(*keys[*best])) best = r.id;
   }
   return best;
+}
+
+std::optional<std::pair<f32, u16>> nearest_realm_tile_sq(const sim::Match& m, f32 px, f32 py, u16 realm) {
+  const u32 width = map_of(m).width;
+  std::optional<u32> best;
+  f32 best_key = 0;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (m.tile_owner[t] != realm) continue;
+    const f32 key = nearest_key(width, t, px, py);
+    if (!best || key_before(key, t, best_key, *best)) best = t, best_key = key;
+  }
+  if (!best) return std::nullopt;
+  return std::pair{best_key, realm};
 }
 
 std::string realm_display_name(const sim::Match& m, u16 realm) {

@@ -60,9 +60,17 @@ struct Rig {
   // The realm the scene moved the seat to.
   std::optional<u16> new_seat;
   u32 ticks_run = 0;
+  // The text of the first fixture check that failed: it ends the capture run
+  // without a picture, and no tick runs after it.
+  std::optional<std::string> fault;
 
   void line(std::string_view text) const {
     if (say) say(text);
+  }
+  // A fixture check: the first that fails keeps its text.
+  bool check(bool holds, std::string_view text) {
+    if (!holds && !fault) fault = std::string(text);
+    return holds;
   }
 };
 
@@ -102,6 +110,18 @@ bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick);
 // The tile's owner changed to the realm (as the match allows) and the first
 // structure of the kind on it handed over; no tick.
 void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind);
+// The projects, in table order, that the research check lets the realm order now.
+std::vector<sim::TechId> open_projects(const sim::Match& match, u16 realm);
+// The project learnt by its order with research made free for one tick (the
+// realm's gold floored first); a fixture check that its bit is set.
+void learn_project(Rig& rig, u16 realm, sim::TechId project);
+// A project of the realm's own (not its culture's gift) learnt when it has
+// none: its culture's Heritage opener when open, else the first open one.
+void ensure_own_project(Rig& rig, u16 realm);
+// A research started the ordinary way and paid for: the one running, else the
+// preferred project (or the first the realm may take), checked by its paid
+// start event; none after a failed fixture check.
+std::optional<sim::TechId> start_paid_research(Rig& rig, u16 realm, sim::TechId preferred);
 // The slot of the unit linked to the tile, when one is.
 std::optional<u32> slot_on_tile(const sim::Match& match, u32 tile);
 
@@ -123,7 +143,7 @@ struct Placement {
 };
 // The realm's buildable tile nearest the point, built there at once; none
 // when nothing of the kind stands there after the tick (no tick without a tile).
-std::optional<Placement> build_structure_near(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
+std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
 std::optional<u32> build_post_at(Rig& rig, u16 realm, u32 tile);
 // Up to n posts of the realm nearest the point, at least `spacing` tiles apart.
 std::vector<Placement> build_posts_near(Rig& rig, u16 realm, f32 px, f32 py, u64 n, f64 spacing);
@@ -186,6 +206,9 @@ std::optional<u16> choose_scene_seat(const sim::Match& match, std::optional<u16>
 std::optional<u16> nearest_rival(const sim::Match& match, u16 realm, f32 px, f32 py);
 
 std::string realm_display_name(const sim::Match& match, u16 realm);
+// The squared distance from the point to the centre of the realm's tile nearest
+// it (the first in index order of equals), with the realm; none without land.
+std::optional<std::pair<f32, u16>> nearest_realm_tile_sq(const sim::Match& match, f32 px, f32 py, u16 realm);
 
 // ---- option texts
 

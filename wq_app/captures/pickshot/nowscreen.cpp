@@ -101,15 +101,22 @@ Result<ResearchStateAsk> parse_research_state(std::string_view text) {
   return ask;
 }
 
+std::optional<u32> lab_site_scan(const sim::Match& m, u16 realm, u32& next, u32 end) {
+  while (next < end) {
+    const u32 t = next++;
+    if (m.tile_owner.at(t) == realm && !sim::build_refusal(m, realm, sim::UnitKind::Laboratory, t)) return t;
+  }
+  return std::nullopt;
+}
+
 void build_labs(Rig& rig, u16 realm, u32 n) {
   sim::Match& m = rig.match;
   m.settings.instant_build = true;
-  for (u32 round = 0; round < n; ++round)
-    for (u32 t = 0; t < m.tile_owner.size(); ++t)
-      if (m.tile_owner[t] == realm && !sim::build_refusal(m, realm, sim::UnitKind::Laboratory, t)) {
-        order_and_tick(rig, realm, sim::Action::Build{sim::UnitKind::Laboratory, t});
-        break;
-      }
+  for (u32 round = 0; round < n; ++round) {
+    u32 next = 0;
+    if (const std::optional<u32> site = lab_site_scan(m, realm, next, static_cast<u32>(m.tile_owner.size())))
+      order_and_tick(rig, realm, sim::Action::Build{sim::UnitKind::Laboratory, *site});
+  }
   m.settings.instant_build = false;
 }
 

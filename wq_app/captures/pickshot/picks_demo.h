@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 #include <string_view>
+#include <utility>
 
 #include "wq_app/captures/pickshot/kit.h"
 #include "wq_hud/hud.h"
@@ -52,8 +53,12 @@ hud::Hud::ShiftPreview shift_all_preview(const sim::Match& match, u16 seat, sim:
                                          f32 pz);
 // The seat's free tile nearest the anchor where a post may stand.
 std::optional<u32> ghost_post_tile(const sim::Match& match, u16 seat, u32 anchor);
+// The project's research pace p/q: the largest of its pace factors.
+std::pair<u32, u32> research_pace(sim::TechId project);
 // The step between research waits: 4 × ⌈4p / 3q⌉ for the project's pace p/q.
 u32 research_wait_step(sim::TechId project);
+// Every project of the research table, in table order.
+std::vector<sim::TechId> all_project_ids();
 
 // The capture's step: stages `--picks-demo` on the world and frames the camera.
 void stage_picks_demo_capture(CaptureWorld& world, const Options& options);

@@ -43,6 +43,9 @@ void apply_research_state(const ResearchStateAsk& ask, Rig& rig, u16 me);
 // The driver: parse, seat (the seat becomes the local realm), apply.
 void stage_research_state(std::string_view text, Rig& rig, std::optional<u16>& local_realm);
 
+// The next tile of [next, end) the realm owns where a Laboratory may stand;
+// `next` moves past every tile looked at.
+std::optional<u32> lab_site_scan(const sim::Match& match, u16 realm, u32& next, u32 end);
 // Up to n Laboratories for the realm, built at once, each on the first tile in
 // index order where one may stand, one tick each.
 void build_labs(Rig& rig, u16 realm, u32 n);
@@ -68,9 +71,6 @@ std::optional<SceneFocus> stage_research_choice(std::string_view text, Rig& rig,
 std::optional<u32> highest_structure(const sim::Match& match, u32 start, u16 realm, sim::UnitKind kind);
 // The seat given its culture's Heritage, its opener and one project of its own.
 void learn_seat_heritage(Rig& rig, u16 seat);
-// The first project of the culture's own that the realm may take, learnt when
-// it holds none of them.
-void give_own_project(Rig& rig, u16 realm);
 // The realm's tiles as (x, y), in tile order.
 std::vector<std::pair<u32, u32>> realm_tile_coords(const sim::Match& match, u16 realm);
 

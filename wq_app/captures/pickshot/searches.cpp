@@ -154,7 +154,7 @@ std::optional<u32> drop_target_near(Rig& rig, u16 dropper, u16 target, f32 px, f
 
 std::optional<Placement> post_below_tile(Rig& rig, u16 realm, u32 tile) {
   const sim::TileMap& map = *rig.match.map;
-  return build_structure_near(rig, realm, sim::UnitKind::DefensePost, static_cast<f32>(map.x_of(tile)) + 0.5f,
+  return build_near_point(rig, realm, sim::UnitKind::DefensePost, static_cast<f32>(map.x_of(tile)) + 0.5f,
                               static_cast<f32>(map.y_of(tile)) + 6.5f);
 }
 
@@ -169,10 +169,10 @@ std::optional<Placement> stage_sam_pair(Rig& rig, u16 realm, u32 t1, u32 t2) {
     return std::pair{static_cast<f32>(x1 + n * dx / 3) + 0.5f, static_cast<f32>(y1 + n * dy / 3) + 0.5f};
   };
   const auto [ax, ay] = at_third(1);
-  if (const std::optional<Placement> first = build_structure_near(rig, realm, sim::UnitKind::SamLauncher, ax, ay))
+  if (const std::optional<Placement> first = build_near_point(rig, realm, sim::UnitKind::SamLauncher, ax, ay))
     give_pick(rig, realm, first->tile, sim::PickKind::Flak);
   const auto [bx, by] = at_third(2);
-  return build_structure_near(rig, realm, sim::UnitKind::SamLauncher, bx, by);
+  return build_near_point(rig, realm, sim::UnitKind::SamLauncher, bx, by);
 }
 
 std::pair<f32, f32> centre_of(const sim::Match& m, u32 tile) { return audio::tile_centre(m.map->width, tile); }
