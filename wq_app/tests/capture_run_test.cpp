@@ -506,6 +506,8 @@ TEST_F(CaptureRun, PicksDemoStates) {
       {"ghost", std::nullopt, 0, {"a free tile for the ghost: None"}, true},
       {"city-card", sim::UnitKind::City, 0, {}, true},
       {"research-fortification", std::nullopt, 2, {}, false},
+      // A paid research started through its order, its Laboratory built first.
+      {"research", std::nullopt, 2, {"River Confederacy 1 is learning Engineering"}, false},
   };
 
   for (const Case& c : cases) {
@@ -521,7 +523,8 @@ TEST_F(CaptureRun, PicksDemoStates) {
     EXPECT_EQ(r.hud_player, std::optional<u16>(1)) << c.state;
     EXPECT_EQ(r.aim_mode == TOOL_BUILD, c.state == "ghost") << c.state;
     if (c.open_panel == 2) {
-      EXPECT_EQ(r.research_pinned, static_cast<i8>(sim::TechId::Fortification));
+      const sim::TechId pinned = c.state == "research" ? sim::TechId::Engineering : sim::TechId::Fortification;
+      EXPECT_EQ(r.research_pinned, static_cast<i8>(pinned)) << c.state;
     }
   }
 }
