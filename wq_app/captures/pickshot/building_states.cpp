@@ -114,6 +114,8 @@ PickshotFrame research_states(std::string_view state, f32 px, f32 pz, Rig& rig, 
 
 PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
   sim::Match& m = rig.match;
+  // A nation fixes the paths a finished project opens; the staged path is the seat's own.
+  m.settings.no_bot_picks = true;
   std::vector<TechId> research{TechId::Engineering};
   sim::UnitKind kind = sim::UnitKind::City;
   std::string_view what = "city";
@@ -140,6 +142,9 @@ PickshotFrame building_card_states(std::string_view state, f32 px, f32 pz, Rig& 
 
 PickshotFrame airport_states(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat) {
   sim::Match& m = rig.match;
+  // A nation fixes the paths a finished project opens: Aviation would fix the
+  // Airports on another path before their Airlift is ordered.
+  m.settings.no_bot_picks = true;
   if (state == "captured-airlift") return captured_airlift(px, pz, rig, seat);
   if (state == "airlift-incoming") return incoming_airlift(px, pz, rig, seat);
   constexpr std::array AVIATION{TechId::Aviation};
