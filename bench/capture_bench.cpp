@@ -4,11 +4,13 @@
 // four passes of a still capture (0.0, 0.5, 1.0, 1.5 s) and waits for the
 // GPU. Beside it, the screen marks laid out for that frame
 // (`layout_realm_labels`), one iteration one layout; and one interface pass
-// with the cursor's chip and the ring open.
+// with the cursor's chip and the ring open; and the measured play's frame with
+// and without the interface.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
@@ -89,6 +91,28 @@ void BM_CaptureFrameFourPasses(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CaptureFrameFourPasses)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The measured play's frame (`--perf-play`): the world, with and without the
+// interface's single pass, and the wait for the GPU timed apart; the counter
+// "gpu_ms" is the mean wait a frame.
+void BM_MeasuredCaptureFrame(benchmark::State& state) {
+  CaptureBenchStage& s = capture_bench_stage();
+  std::optional<app::MeasuredHud> bundle;
+  if (state.range(0) != 0) {
+    bundle = app::MeasuredHud{.painter = s.painter.get(), .gui = s.gui.get()};
+    bundle->inputs = app::CaptureFrameInputs{.gpu = &s.gpu->gpu(), .target = &*s.target, .session = s.session.get(),
+                                             .camera = s.camera, .width = 1600, .height = 900};
+    bundle->inputs.base.screen_size_px = {1600, 900};
+  }
+  f64 gpu_ms = 0;
+  for (auto _ : state) {
+    const app::FrameMillis f = app::measured_capture_frame(s.gpu->gpu(), *s.target, s.camera, *s.session, s.hud,
+                                                           bundle ? &*bundle : nullptr, 1600, 900, 20.0f);
+    gpu_ms += f.gpu_wait_ms;
+  }
+  state.counters["gpu_ms"] = benchmark::Counter(gpu_ms, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MeasuredCaptureFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // One interface pass of the match HUD as a capture stages it: the pointer in
 // the middle with a City armed and its chip beside the cursor, and the

@@ -19,6 +19,7 @@
 #include "wq_app/captures/hud_pass.h"
 #include "wq_hud/story/samples.h"
 #include "wq_app/captures/outputs.h"
+#include "wq_app/captures/perf_play.h"
 #include "wq_app/captures/sheets.h"
 #include "wq_app/captures/staging.h"
 #include "wq_app/headless/match_options.h"
@@ -306,7 +307,8 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   // 9 to 12. Sound, HUD, view and graphics, the HUD's extras.
   WQ_CHECK(dress_world(w, o, graphics));
 
-  // 13. The measured play run takes the built world instead (its run: --perf-play).
+  // 13. The measured play run takes the built world instead.
+  if (o.perf_play) return perf_play_run(o, w, path, o.perf_every.value_or(3000));
   // 14. The pre-roll.
   CapturePerf perf{.on = o.perf_every.has_value(), .every = std::max<u32>(o.perf_every.value_or(3000), 1),
                    .limits = {o.perf_limit_ms, o.perf_limit_mb, o.perf_limit_growth_mb}};

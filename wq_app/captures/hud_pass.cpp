@@ -1,14 +1,19 @@
 #include "wq_app/captures/hud_pass.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include <fmt/format.h>
 
+#include "wq_app/frame_helpers/frame_helpers.h"
 #include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/hud_env.h"
 #include "wq_app/window/session.h"
+#include "wq_app/window/world.h"
+#include "wq_game/frame_profile.h"
 #include "wq_base/panic.h"
 #include "wq_ui/gui/context.h"
+#include "wq_view/view.h"
 #include "wq_ui/gui/gui_renderer.h"
 
 namespace wq::app {
@@ -119,6 +124,47 @@ void capture_frame(const render::CaptureTarget& target, const render::GpuHandles
   session.view.gpu().render_scene(encoder, frame_target, view);
   render::copy_capture_to_readback(encoder, target);
   g.queue.submit(encoder.finish());
+}
+
+FrameMillis measured_capture_frame(const render::GpuHandles& g, const render::CaptureTarget& target,
+                                   render::Camera& camera, MatchSession& s, hud::Hud& hud, MeasuredHud* bundle,
+                                   u32 width, u32 height, f32 time) {
+  const auto started = std::chrono::steady_clock::now();
+  view::View& v = s.view;
+  // The satellites' edge marks of this frame, and the set of those marked.
+  s.screen.satellite_markers = satellite_edge_markers(s.match, v, camera, width, height, time);
+  s.screen.marked_satellites.clear();
+  for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
+  // The fronts and the world's instances.
+  v.front_focus = {camera.target.x, camera.target.z};
+  view::update_fronts_view(v, s.match, time, camera.distance, 1.0f);
+  {
+    game::ScopeTimer stage(game::FrameStage::Render);
+    if (!v.renderer) panic("the renderer is only taken from a view that is going");
+    gpu::CommandEncoder encoder = g.device.create_command_encoder("capture frame");
+    const render::FrameTarget frame_target{target.color_view, target.depth_view, target.width, target.height};
+    const render::FrameView view{.camera = camera, .seconds = time, .tick = s.match.tick, .sun = {-0.5f, 0.8f, -0.35f}};
+    // With the interface the blit is drawn by its pass.
+    if (bundle) v.gpu().encode_world_frame(encoder, frame_target, view);
+    else v.gpu().render_scene(encoder, frame_target, view);
+    render::copy_capture_to_readback(encoder, target);
+    g.queue.submit(encoder.finish());
+  }
+  if (bundle) {
+    game::ScopeTimer stage(game::FrameStage::HudFrame);
+    layout_realm_labels(s, camera, width, height, bundle->pixels_per_point, time);
+    bundle->inputs.camera = camera;
+    const f64 steps[] = {static_cast<f64>(time)};
+    capture_hud_pass(bundle->inputs, *bundle->gui, *bundle->painter, hud, time, steps);
+  }
+  const auto recorded = std::chrono::steady_clock::now();
+  {
+    game::ScopeTimer stage(game::FrameStage::GpuWait);
+    (void)g.device.poll(gpu::Maintain::Wait);
+  }
+  const auto waited = std::chrono::steady_clock::now();
+  return {std::chrono::duration<f64, std::milli>(recorded - started).count(),
+          std::chrono::duration<f64, std::milli>(waited - recorded).count()};
 }
 
 std::string ground_stats_line(const MatchSession& session) {

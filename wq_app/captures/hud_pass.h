@@ -72,6 +72,28 @@ void capture_hud_pass(const CaptureFrameInputs& inputs, ui::Context& ui, ui::Gui
 void capture_frame(const render::CaptureTarget& target, const render::GpuHandles& gpu, MatchSession& session,
                    const render::Camera& camera, f32 seconds);
 
+// The interface of a measured frame: its painter, its context and the base
+// input of its pass.
+struct MeasuredHud {
+  ui::GuiRenderer* painter = nullptr;
+  ui::Context* gui = nullptr;
+  CaptureFrameInputs inputs;
+  f32 pixels_per_point = 1;
+};
+// What one measured frame cost: the processor's milliseconds (the view's step,
+// the recording and the interface) and the wait for the GPU to finish.
+struct FrameMillis {
+  f64 cpu_ms = 0;
+  f64 gpu_wait_ms = 0;
+};
+// One frame as the window draws it, timed: the satellites' edge marks, the
+// fronts and instances at `time`, the world recorded and submitted (its blit
+// left to the interface when there is one), the interface's single pass at
+// `time`, then the wait for the GPU timed apart. Width and height in pixels.
+FrameMillis measured_capture_frame(const render::GpuHandles& gpu, const render::CaptureTarget& target,
+                                   render::Camera& camera, MatchSession& session, hud::Hud& hud, MeasuredHud* bundle,
+                                   u32 width, u32 height, f32 time);
+
 // "ground: {} of {} chunks drawn, {:.2f}M triangles, detail {} ({} px), shading
 // {}, index lists {} KB" of the view's renderer.
 std::string ground_stats_line(const MatchSession& session);

@@ -435,6 +435,22 @@ u32 stage_nuke_launch(const NukeStaging& st, sim::Match& m, bool sams_off) {
   return launch;
 }
 
+u32 perf_nuke_salvo(sim::Match& m, i64 x, i64 y) {
+  struct Shot {
+    std::string_view word;
+    i64 x, y;
+  };
+  const Shot salvo[] = {{"mirv-sam", x, y}, {"atom-sam", x, y}, {"atom", x + 40, y + 30}, {"atom", x - 30, y - 40}};
+  u32 launched = 0;
+  for (const Shot& s : salvo) {
+    const NukeStaging staging = stage_nuke_geometry(m, s.x, s.y, parse_nuke_trace_word(s.word));
+    if (staging.status == 2) continue;
+    stage_nuke_launch(staging, m, false);
+    ++launched;
+  }
+  return launched;
+}
+
 std::map<u32, render::Vec3> bomb_positions_by_id(std::span<const view::BombEntry> bombs) {
   std::map<u32, render::Vec3> out;
   for (const view::BombEntry& b : bombs) out[b.unit] = {b.x, b.y, b.z};

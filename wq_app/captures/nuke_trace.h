@@ -72,6 +72,12 @@ NukeStaging stage_nuke_geometry(const sim::Match& match, i64 x, i64 y, const Nuk
 // (what stood there switched off). The launch tick.
 u32 stage_nuke_launch(const NukeStaging& staging, sim::Match& match, bool sams_off);
 
+// The salvo of the measured play round the tile (x, y): a MIRV past a SAM and
+// an atom past a SAM at it, atoms at (x + 40, y + 30) and (x − 30, y − 40),
+// each launched when its spot lies on the map, no SAM switched off. How many
+// were launched.
+u32 perf_nuke_salvo(sim::Match& match, i64 x, i64 y);
+
 // The view's bombs by unit id, at their positions.
 std::map<u32, render::Vec3> bomb_positions_by_id(std::span<const view::BombEntry> bombs);
 

@@ -61,9 +61,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--net-advanced", NOT_BUILT},
     {"--net-script", NOT_BUILT},
     {"--net-guard", NOT_BUILT},
-    {"--perf-play", NOT_BUILT},
-    {"--gpu-burst", NOT_BUILT},
-    {"--leave-out", NOT_BUILT},
+    // The measured play leaves out the interface and the flag rows; the scene's parts stay drawn.
+    {"--leave-out", NOT_BUILT, {}, [](const Options& o) { return o.leave_out.parts != 0; }},
     {"--lobby-advanced", NOT_BUILT},
     // Read by the phone's online-pages capture only.
     {"--lobby-section", NOT_BUILT, {}, [](const Options& o) { return !(o.net_pages && o.capture); }},
@@ -99,7 +98,7 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-nuke", CHANGES_WORLD},
     {"--demo-nuke-hold", CHANGES_WORLD},
     {"--demo-aim", CHANGES_WORLD},
-    {"--perf-nukes", NOT_BUILT | CHANGES_WORLD},
+    {"--perf-nukes", CHANGES_WORLD},
     {"--demo-mirv", CHANGES_WORLD},
     {"--demo-convoy", CHANGES_WORLD},
     {"--demo-launch", CHANGES_WORLD},
@@ -176,7 +175,9 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-siege", "--demo-mend", "--demo-capture", "--hull-level",
                                              "--as-besieger", "--until-taken", "--wreck", "--scuttle", "--scuttle-mid-shot",
                                              "--ask-scuttle", "--anim", "--anim-step", "--anim-ticks",
-                                             "--anim-split"};
+                                             "--anim-split", "--perf-play"};
+// The measured play run's own options.
+constexpr std::string_view PERF_PLAY_ONLY[] = {"--leave-out", "--gpu-burst", "--perf-nukes"};
 
 // The options of the playtest's scripted human, read by no other run.
 constexpr std::string_view PLAYTEST_ONLY[] = {"--fronts", "--cautious", "--playtest-policy"};
@@ -356,6 +357,9 @@ Result<void> check_available_options(const Options& o) {
   if (!o.capture)
     for (const std::string_view name : CAPTURE_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --capture: it stages the offscreen capture", name));
+  if (!o.perf_play)
+    for (const std::string_view name : PERF_PLAY_ONLY)
+      if (o.was_named(name)) return fail(fmt::format("{} goes with --perf-play: it shapes the measured play run", name));
   // Each steers one scene and nothing else.
   if (o.demo_laser_far && !o.demo_laser)
     return fail("--demo-laser-far goes with --demo-laser: it backs the laser's craft up past the lens");

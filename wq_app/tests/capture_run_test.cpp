@@ -289,6 +289,47 @@ TEST_F(CaptureRun, TheInterfaceIsDrawnOverTheWorld) {
 
 // Each frame of a strip: the ticks played before it, its view time and the
 // share of the tick it is drawn at.
+// The measured play run: the seat's line, a stretch a tick with --perf-every 0
+// (each with its instance and ground lines, the put-off work in the frames
+// after), the verdict and the closing line; --ticks 0 measures and draws
+// nothing and still ends; a seat that is no realm stops the run.
+TEST_F(CaptureRun, TheMeasuredPlayRun) {
+  const auto count = [](const CaptureOutcome& r, std::string_view prefix) {
+    return std::ranges::count_if(r.lines, [&](const std::string& l) { return l.starts_with(prefix); });
+  };
+  const CaptureOutcome r = capture(small({"--perf-play", "--ticks", "3", "--perf-every", "0", "--hud-as-player",
+                                          "--hud", "--leave-out", "flags"}),
+                                   out("perf.png"));
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  const std::string said = ::testing::PrintToString(r.lines);
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_THAT(r.lines.front(), ::testing::StartsWith("perf seat: realm 1, ")) << said;
+  EXPECT_TRUE(r.contains("perf leaves out LeaveOut { renderer: 0, hud: false, flags: true }")) << said;
+  EXPECT_EQ(count(r, "perf 00:00 (tick "), 3) << said;
+  EXPECT_EQ(count(r, "perf   instances: "), 3) << said;
+  EXPECT_EQ(count(r, "perf   ground: "), 4) << said;
+  EXPECT_EQ(count(r, "perf peak: "), 1) << said;
+  EXPECT_TRUE(r.contains("; the frames after ")) << said;
+  EXPECT_THAT(r.lines.back(),
+              ::testing::MatchesRegex("wrote .*perf.png \\([0-9]+ players alive, tick 3, seat 1 (alive|fallen)\\)"));
+  EXPECT_THAT(r.log, HasSubstr("3 ticks in "));
+  EXPECT_EQ(test_support::read_shot(out("perf.png")).width, 320);
+
+  const CaptureOutcome still = capture(small({"--perf-play", "--ticks", "0", "--no-spread", "--hud-as-player",
+                                              "--hud-seat", "2"}),
+                                       out("still.png"));
+  ASSERT_TRUE(still.result) << still.result.error().chained();
+  EXPECT_EQ(count(still, "perf 00:"), 0) << ::testing::PrintToString(still.lines);
+  EXPECT_EQ(count(still, "perf peak: "), 1);
+  EXPECT_EQ(still.lines.back(), fmt::format("wrote {} (0 players alive, tick 0, seat 2 fallen)", out("still.png").string()))
+      << "nobody has spawned at tick 0";
+
+  const CaptureOutcome lost = capture(small({"--perf-play", "--ticks", "2", "--hud-as-player", "--hud-seat", "9"}),
+                                      out("lost.png"));
+  ASSERT_FALSE(lost.result);
+  EXPECT_EQ(lost.result.error().chained(), "--hud-seat 9 is no realm of this match (it has realms 0 to 4)");
+}
+
 TEST(AnimFrames, TheTicksAndSharesOfEachFrame) {
   struct Case {
     std::vector<std::string> args;

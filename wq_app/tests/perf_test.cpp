@@ -1,12 +1,17 @@
 // The perf report's limits, checked against stretches made by hand.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "wq_app/captures/perf_play.h"
 #include "wq_app/headless/perf.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app {
 namespace {
@@ -121,6 +126,68 @@ TEST(PerfVerdict, ASlowTickFallsBehindThoughEveryStretchKeepsUp) {
     EXPECT_NE(text.find("of each second (10 ticks), "), std::string::npos) << text;
     EXPECT_TRUE(text.find(c.tail) != std::string::npos) << text;
   }
+}
+
+// The measured play's lanes: serial work + own + GPU; in the window's order the
+// tick runs while the GPU finishes the frame before.
+TEST(PerfPlay, ALaneFrameSerialAndInTheWindowsOrder) {
+  struct Case {
+    f64 work, own, gpu, previous_gpu;
+    f64 serial, overlapped;
+    u32 misses, overlapped_misses;
+  };
+  const Case cases[] = {
+      {2.0, 3.0, 4.0, 1.0, 9.0, 5.0, 0, 0},
+      {10.0, 4.0, 5.0, 12.0, 19.0, 16.0, 1, 0},    // the previous GPU time outlasts the tick
+      {14.0, 3.0, 0.0, 0.0, 17.0, 17.0, 1, 1},     // past 1000/60 both ways
+      {12.0, 4.666, 0.0, 0.0, 16.666, 16.666, 0, 0},  // just within
+  };
+  for (const Case& c : cases) {
+    FrameTimes lane;
+    add_lane_frame(lane, c.work, c.own, c.gpu, c.previous_gpu);
+    EXPECT_DOUBLE_EQ(lane.all.sum_ms, c.serial) << c.work;
+    EXPECT_DOUBLE_EQ(lane.window_order.sum_ms, c.overlapped) << c.work;
+    EXPECT_EQ(lane.over_budget, c.misses) << c.work;
+    EXPECT_EQ(lane.over_budget_window_order, c.overlapped_misses) << c.work;
+    EXPECT_EQ(lane.all.count, 1u);
+  }
+}
+
+// The front the camera follows, and the nation whose card stays shown.
+TEST(PerfPlay, TheLargestFrontAndTheLargestNation) {
+  sim::Match m = sim::testing::hand_built_match(20, 10, 4);
+  EXPECT_EQ(largest_front_centre(m, 1), std::nullopt);
+  const auto attack = [&](u32 id, u16 from, u16 to, std::initializer_list<u32> tiles, bool finished = false) {
+    sim::AttackState a;
+    a.id = id;
+    a.attacker = from;
+    a.target = to;
+    a.finished = finished;
+    a.front = tiles;
+    m.attacks.push_back(std::move(a));
+  };
+  attack(1, 1, 0, {0, 1, 2, 3, 4});        // on free land
+  attack(2, 2, 3, {5, 6, 7, 8, 9, 10});    // neither side is realm 1
+  attack(3, 1, 2, {}, true);               // finished
+  EXPECT_EQ(largest_front_centre(m, 1), std::nullopt);
+  attack(4, 3, 1, {});
+  EXPECT_EQ(largest_front_centre(m, 1), (std::pair{0.0f, 0.0f})) << "no tiles: the corner";
+  attack(5, 1, 2, {21, 43});  // (1,1) and (3,2)
+  attack(6, 2, 1, {60, 62});  // (0,3) and (2,3): as large, the higher id wins
+  EXPECT_EQ(largest_front_centre(m, 1), (std::pair{1.5f, 3.5f}));
+
+  EXPECT_EQ(largest_nation_card(m, 1), std::nullopt) << "no nation";
+  m.players[2].kind = sim::RealmKind::Nation;
+  m.players[3].kind = sim::RealmKind::Nation;
+  m.players[1].kind = sim::RealmKind::Nation;
+  sim::testing::give_tile(m, 30, 3);
+  sim::testing::give_tile(m, 31, 3);
+  sim::testing::give_tile(m, 32, 1);
+  sim::testing::give_tile(m, 33, 1);
+  sim::testing::give_tile(m, 34, 1);
+  EXPECT_EQ(largest_nation_card(m, 1), 3) << "the largest after the player itself";
+  m.players[3].alive = false;
+  EXPECT_EQ(largest_nation_card(m, 1), 2) << "a fallen nation is out of the standings";
 }
 
 }  // namespace

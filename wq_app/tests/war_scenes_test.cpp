@@ -598,6 +598,32 @@ TEST(NukeTrace, WhichFramesAreWrittenAndWhenTheRunEnds) {
 // small pictures), as the executable runs them.
 class WarScenesRun : public test_support::CaptureSuite {};
 
+// The measured play's salvo: four launches where their spots lie on the map.
+TEST(NukeTrace, TheSalvoOfTheMeasuredPlay) {
+  sim::Match m = scene_match(600, 80, 3, 2);
+  for (u32 y = 0; y < 40; ++y)
+    for (u32 x = 60; x < 140; ++x) give_tile(m, tile_at(m, x, y), 1);
+  struct Case {
+    i64 x, y;
+    u32 launched;
+  };
+  // (100, 40): all four; (20, 30): the last atom's (-10, -10) is off; (580, 60): the first atom's
+  // (620, 90) is off; (-1, 5): only the first atom's (39, 35) is on the map.
+  const Case cases[] = {{100, 40, 4}, {20, 30, 3}, {580, 60, 3}, {-1, 5, 1}};
+  for (const Case& c : cases) {
+    sim::Match l = m;
+    const usize before = l.units.size();
+    EXPECT_EQ(perf_nuke_salvo(l, c.x, c.y), c.launched) << c.x << "," << c.y;
+    u32 bombs = 0, sams = 0;
+    for (usize k = before; k < l.units.size(); ++k) {
+      bombs += l.units[k].kind == sim::UnitKind::Nuke ? 1 : 0;
+      sams += l.units[k].kind == sim::UnitKind::SamLauncher ? 1 : 0;
+    }
+    EXPECT_EQ(bombs, c.launched) << c.x << "," << c.y;
+    EXPECT_EQ(sams, c.x >= 0 ? 2u : 0u) << "the two past a SAM bring their own";
+  }
+}
+
 struct SceneRun {
   Result<void> result;
   std::vector<std::string> lines;
