@@ -12,6 +12,7 @@
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/staging_queries.h"
+#include "wq_app/captures/war_scenes.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/world.h"
 #include "wq_game/frame_profile.h"
@@ -191,8 +192,9 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
         for (u32 j = 1; j <= f.ticks; ++j) {
           const f32 x = anim_tick_clock(s, i, j);
           std::vector<sim::Event> events;
-          capture_tick(w, ANIM_VIEW_BASE + x, x, [&events](MatchSession&, std::span<const sim::Event> e) {
+          capture_tick(w, ANIM_VIEW_BASE + x, x, [&events, &w](MatchSession&, std::span<const sim::Event> e) {
             events.assign(e.begin(), e.end());
+            hull_route_tick(w);
           });
           restore_staged_flights(w.match(), w.staged_flights);
           if (wing) WQ_CHECK(scan_real_wing(*wing, events, w.match().tick, outcome_seen, say));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "wq_app/captures/scene_support.h"
+#include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/sound.h"
@@ -62,6 +63,8 @@ struct CaptureWorld {
   std::vector<StagedFlight> staged_flights;
   // What the staged spearhead had to take, for every animation frame to report.
   std::optional<PushArea> spearhead_tally;
+  // The staged hull's march of `--route`, which the animation strip's ticks hold it to.
+  std::optional<RouteState> route_plan;
   game::GpuTier tier = game::GpuTier::Pc;
   std::pair<u32, u32> size{1600, 900};  // the capture in pixels
   std::optional<render::CaptureTarget> target;

@@ -340,6 +340,10 @@ void hold_hull_to_route(sim::Match& m, RouteState& s, const std::function<void(s
   s.last_tile = u.tile;
 }
 
+void hull_route_tick(CaptureWorld& w) {
+  if (w.route_plan) hold_hull_to_route(w.match(), *w.route_plan, say_of(w));
+}
+
 std::optional<RouteState> run_hull_route(CaptureWorld& w, u16 realm, u32 hull, i32 x, i32 y, u32 lead) {
   const std::string name = realm_name_or_nobody(w.match(), realm);
   const sim::TileMap& map = *w.match().map;

@@ -360,7 +360,7 @@ std::optional<RouteState> stage_fortress_route(CaptureWorld& w, const Options& o
 void stage_fortress(CaptureWorld& w, const Options& o) {
   if (!o.demo_fortress) return;
   if (o.route) {
-    stage_fortress_route(w, o);
+    w.route_plan = stage_fortress_route(w, o);
     return;
   }
   const std::optional<GunFraming> framing = stage_fortress_gun(w, o, staged_tick(w));

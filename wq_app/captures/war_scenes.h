@@ -90,5 +90,8 @@ std::optional<RouteState> run_hull_route(CaptureWorld& world, u16 realm, u32 hul
 // on and onto its route from there (stopped where it is put when that tile is
 // off the route), with its line.
 void hold_hull_to_route(sim::Match& match, RouteState& state, const std::function<void(std::string_view)>& say);
+// The animation strip's hook after every tick: the staged march's hull held to
+// its route; nothing without a march.
+void hull_route_tick(CaptureWorld& world);
 
 }  // namespace wq::app

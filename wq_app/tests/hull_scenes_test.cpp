@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
+#include "wq_app/window/session.h"
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/game/border.h"
@@ -364,6 +366,22 @@ TEST(HullRoute, TheKeeperHoldsARedirectedHull) {
       EXPECT_EQ(state.last_tile, c.tile) << c.what;
     }
   }
+
+  // The animation strip's hook holds the world's march after every tick, and
+  // without a march does nothing.
+  sim::Match m = base;
+  const u32 slot = put_unit(m, sim::UnitKind::Fortress, 1, at(3, 1), sim::unit_data::Fortress{.path = elsewhere});
+  m.tick = 42;
+  CaptureWorld w;
+  w.session = std::make_unique<MatchSession>(std::move(m), view::View{}, 1);
+  std::vector<std::string> said;
+  w.out = [&](std::string_view l) { said.emplace_back(l); };
+  hull_route_tick(w);
+  EXPECT_EQ(w.match().units[slot].tile, at(3, 1));
+  w.route_plan = RouteState{.route = route, .slot = slot, .last_tile = at(2, 1), .owner = 1};
+  hull_route_tick(w);
+  EXPECT_EQ(w.match().units[slot].tile, at(2, 1));
+  EXPECT_THAT(said, ElementsAre("t42: its owner sent the hull elsewhere; held to its route"));
 }
 
 TEST(StagedPushes, TheApproachTiles) {
