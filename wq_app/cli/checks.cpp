@@ -360,6 +360,9 @@ Result<void> check_available_options(const Options& o) {
   if (!o.perf_play)
     for (const std::string_view name : PERF_PLAY_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --perf-play: it shapes the measured play run", name));
+  // A capture plays its undrawn start only in the measured play run.
+  if (o.capture && !o.perf_play && o.was_named("--perf-from"))
+    return fail("--perf-from goes with --perf-play: it shapes the measured play run");
   // Each steers one scene and nothing else.
   if (o.demo_laser_far && !o.demo_laser)
     return fail("--demo-laser-far goes with --demo-laser: it backs the laser's craft up past the lens");

@@ -780,6 +780,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--perf-play", "--leave-out", "hud,flags", "--gpu-burst", "2", "--perf-nukes"},
        "<accepted>"},
       {{"--capture", "a.png", "--perf-play", "--leave-out", "sky"}, "--leave-out is not available yet"},
+      {{"--capture", "a.png", "--perf-from", "30"}, "--perf-from goes with --perf-play: it shapes the measured play run"},
+      {{"--capture", "a.png", "--perf-play", "--perf-from", "30"}, "<accepted>"},
       {{"--fronts", "1"}, "--fronts goes with --playtest: it sets how the scripted human plays"},
       {{"--headless", "--cautious"}, "--cautious goes with --playtest: it sets how the scripted human plays"},
       {{"--playtest-policy", "defend"}, "--playtest-policy goes with --playtest: it sets how the scripted human plays"},
