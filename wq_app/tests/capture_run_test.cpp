@@ -324,6 +324,16 @@ TEST_F(CaptureRun, TheMeasuredPlayRun) {
   EXPECT_EQ(still.lines.back(), fmt::format("wrote {} (0 players alive, tick 0, seat 2 fallen)", out("still.png").string()))
       << "nobody has spawned at tick 0";
 
+  // Without the spread every frame is a tick's frame.
+  const CaptureOutcome serial = capture(small({"--perf-play", "--ticks", "2", "--perf-every", "1", "--no-spread",
+                                               "--focus", "40,30,120"}),
+                                        out("serial.png"));
+  ASSERT_TRUE(serial.result) << serial.result.error().chained();
+  EXPECT_EQ(count(serial, "perf 00:00 (tick "), 2) << ::testing::PrintToString(serial.lines);
+  EXPECT_FALSE(serial.contains("the frames after"));
+  EXPECT_FALSE(serial.contains("put off"));
+  EXPECT_THAT(serial.lines.back(), ::testing::MatchesRegex("wrote .*serial.png \\([0-9]+ players alive, tick 2\\)"));
+
   const CaptureOutcome lost = capture(small({"--perf-play", "--ticks", "2", "--hud-as-player", "--hud-seat", "9"}),
                                       out("lost.png"));
   ASSERT_FALSE(lost.result);
