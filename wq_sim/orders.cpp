@@ -139,12 +139,21 @@ json::Error unknown_name(std::string_view name, std::span<const std::string_view
   return json::unknown_variant(name, names);
 }
 
+// The content of a variant with named fields, read from a value tree: an object
+// only (a bare name or an array is refused), its keys in byte order, the first
+// field missing in declaration order refused, unknown keys passed over.
+template <class T>
+json::Result<T> read_struct_variant_value(std::optional<Value>&& content) {
+  return json::struct_content<T>(std::move(content), Route::Tree);
+}
+
 template <class U, usize I>
 json::Result<U> read_alternative(std::optional<Value>&& content, Route route) {
   using T = std::variant_alternative_t<I, typename U::Variant>;
   static_assert(json::IsRecord<T> || is_newtype<T> || std::is_empty_v<T>, "a variant with fields needs its record");
   if constexpr (json::IsRecord<T>) {
-    T x = WQ_TRY(json::struct_content<T>(std::move(content), route));
+    T x = WQ_TRY(route == Route::Tree ? read_struct_variant_value<T>(std::move(content))
+                                      : json::struct_content<T>(std::move(content), route));
     return U(std::move(x));
   } else if constexpr (is_newtype<T>) {
     u16 realm = WQ_TRY(json::newtype_content<u16>(std::move(content), route));
@@ -184,13 +193,20 @@ constexpr std::array<TextReader<U>, sizeof...(I)> text_readers(std::index_sequen
   return {&read_alternative_text<U, I>...};
 }
 
+// The variant of that name made from its content (absent when the variant was
+// named by a bare string).
+template <class U>
+json::Result<U> visit_variant(std::string_view name, std::optional<Value>&& content, Route route) {
+  static constexpr auto readers = value_readers<U>(std::make_index_sequence<std::variant_size_v<typename U::Variant>>{});
+  auto i = Union<U>::index.find(name);
+  if (!i) return json::fail(unknown_name(name, Union<U>::names));
+  return readers[*i](std::move(content), route);
+}
+
 template <class U>
 json::Result<U> read_union(Value&& v, Route route) {
-  static constexpr auto readers = value_readers<U>(std::make_index_sequence<std::variant_size_v<typename U::Variant>>{});
   json::Tagged t = WQ_TRY(json::split_tagged(std::move(v)));
-  auto i = Union<U>::index.find(t.name);
-  if (!i) return json::fail(unknown_name(t.name, Union<U>::names));
-  return readers[*i](std::move(t.content), route);
+  return visit_variant<U>(t.name, std::move(t.content), route);
 }
 
 template <class U>
@@ -350,7 +366,15 @@ bool actions_match(const Action& a, const Action& b) {
   return back && r.end() && *back == b;
 }
 
-json::Result<Action> read_action_value(json::Value&& v) { return read_union<Action>(std::move(v), Route::Tree); }
+json::Result<Action> visit_action_variant(std::string&& name, std::optional<json::Value>&& content) {
+  const std::string owned = std::move(name);
+  return visit_variant<Action>(owned, std::move(content), Route::Tree);
+}
+
+json::Result<Action> read_action_value(json::Value&& v) {
+  json::Tagged t = WQ_TRY(json::split_tagged(std::move(v)));
+  return visit_action_variant(std::move(t.name), std::move(t.content));
+}
 json::Result<Culture> read_culture_value(json::Value&& v) { return json::from_value<Culture>(std::move(v), Route::Tree); }
 json::Result<SatKind> read_sat_kind_value(json::Value&& v) { return json::from_value<SatKind>(std::move(v), Route::Tree); }
 json::Result<TechId> read_tech_value(json::Value&& v) { return json::from_value<TechId>(std::move(v), Route::Tree); }

@@ -524,7 +524,14 @@ bool actions_match(const Action& a, const Action& b);
 
 // ---------------------------------------------------------------- reading: value trees
 
+// An order from a value tree: a string names a variant with no content, an
+// object with exactly one key names it and holds its content; an object with no
+// key or several, and any other value, is refused.
 json::Result<Action> read_action_value(json::Value&& v);
+// The order of that name (one of the 65, exactly) from its content, absent when
+// it was named by a bare string: a unit variant takes none or null, a struct
+// variant an object of its fields.
+json::Result<Action> visit_action_variant(std::string&& name, std::optional<json::Value>&& content);
 json::Result<Culture> read_culture_value(json::Value&& v);
 json::Result<SatKind> read_sat_kind_value(json::Value&& v);
 json::Result<TechId> read_tech_value(json::Value&& v);

@@ -1,6 +1,11 @@
 #include "wq_sim/settings.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "wq_sim/variant_record.h"
 
@@ -22,9 +27,59 @@ json::Result<Settings> deserialize_settings(const json::Value& v) { return json:
 
 json::Value serialize_settings(const Settings& s) { return json::to_value(s); }
 
-json::Result<Starts> read_starts(json::Value&& v) { return json::from_value<Starts>(std::move(v)); }
+namespace {
 
-json::Value write_tour_section(const Starts& s) { return json::to_value(s); }
+constexpr std::array<std::string_view, 7> TOUR_KEYS{"points",    "open",   "zones", "forbidden",
+                                                    "objective", "ring_r", "stages"};
+
+// Reads the value of one known key into its field.
+json::Result<void> read_tour_field(Starts& out, u8 id, json::Value&& v, json::Route route) {
+  switch (id) {
+    case 0: out.points = WQ_TRY(json::Codec<std::vector<StartPoint>>::read(std::move(v), route)); break;
+    case 1: out.open = WQ_TRY(json::Codec<std::vector<u8>>::read(std::move(v), route)); break;
+    case 2: out.zones = WQ_TRY(json::Codec<std::vector<Zone>>::read(std::move(v), route)); break;
+    case 3: out.forbidden = WQ_TRY(json::Codec<std::vector<Circle>>::read(std::move(v), route)); break;
+    case 4: out.objective = WQ_TRY(json::Codec<std::optional<Position>>::read(std::move(v), route)); break;
+    case 5: out.ring_r = WQ_TRY(json::Codec<std::optional<i32>>::read(std::move(v), route)); break;
+    default: out.stages = WQ_TRY(json::Codec<std::vector<Stage>>::read(std::move(v), route)); break;
+  }
+  return {};
+}
+
+}  // namespace
+
+u8 tour_field_id(std::string_view key) {
+  const auto it = std::find(TOUR_KEYS.begin(), TOUR_KEYS.end(), key);
+  return static_cast<u8>(it - TOUR_KEYS.begin());
+}
+
+json::Result<Starts> read_starts(json::Value&& v, json::Route route) {
+  json::Value::Object* obj = v.as_object();
+  // The array form, and the refusal of any other value, are the record's.
+  if (obj == nullptr) return json::read_record<Starts>(std::move(v), route);
+  Starts out;
+  std::array<bool, TOUR_KEYS.size()> seen{};
+  for (auto& [key, value] : *obj) {
+    const u8 id = tour_field_id(key);
+    if (id >= TOUR_KEYS.size()) continue;
+    if (seen[id]) return json::fail(json::duplicate_field(TOUR_KEYS[id]));
+    seen[id] = true;
+    WQ_CHECK(read_tour_field(out, id, std::move(value), route));
+  }
+  return out;
+}
+
+json::Value write_tour_section(const Starts& s) { return json::RecordCodec<Starts>::to_value(s); }
+
+json::Result<StartPoint> read_start_point(json::Value&& v, json::Route route) {
+  return json::read_record<StartPoint>(std::move(v), route);
+}
+json::Result<Zone> read_zone(json::Value&& v, json::Route route) { return json::read_record<Zone>(std::move(v), route); }
+json::Result<Stage> read_stage(json::Value&& v, json::Route route) { return json::read_record<Stage>(std::move(v), route); }
+
+json::Value write_start_point(const StartPoint& p) { return json::RecordCodec<StartPoint>::to_value(p); }
+json::Value write_zone(const Zone& z) { return json::RecordCodec<Zone>::to_value(z); }
+json::Value write_stage(const Stage& s) { return json::RecordCodec<Stage>::to_value(s); }
 
 }  // namespace wq::sim
 

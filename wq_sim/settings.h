@@ -288,10 +288,30 @@ json::Result<Settings> deserialize_settings(const json::Value& v);
 // The JSON object of the settings; keys in ascending byte order. Never fails.
 json::Value serialize_settings(const Settings& s);
 
-// Reads a block of fixed places (also the tour section of a map's mode data).
-json::Result<Starts> read_starts(json::Value&& v);
+// The field number of a key of a block of fixed places: "points" 0, "open" 1,
+// "zones" 2, "forbidden" 3, "objective" 4, "ring_r" 5, "stages" 6, and 7 for any
+// other key (which the reader skips with its value). Keys are compared byte for
+// byte, letter case included.
+u8 tour_field_id(std::string_view key);
+// Reads a block of fixed places (also the tour section of a map's mode data):
+// an object whose keys go through `tour_field_id` (a known key twice is
+// refused, an absent one leaves its field empty), or an array of up to seven
+// fields in declaration order.
+json::Result<Starts> read_starts(json::Value&& v, json::Route route = json::Route::Buffered);
 // The JSON object of a block of fixed places. Never fails.
 json::Value write_tour_section(const Starts& s);
+
+// One element of the `points`, `zones` and `stages` lists: an object (unknown
+// keys skipped, a known key twice refused, required keys checked in declaration
+// order) or an array of the fields in declaration order (a zone's `team` may be
+// left off).
+json::Result<StartPoint> read_start_point(json::Value&& v, json::Route route);
+json::Result<Zone> read_zone(json::Value&& v, json::Route route);
+json::Result<Stage> read_stage(json::Value&& v, json::Route route);
+// The JSON object of one element: every key, a zone's `team` only when present.
+json::Value write_start_point(const StartPoint& p);
+json::Value write_zone(const Zone& z);
+json::Value write_stage(const Stage& s);
 
 }  // namespace wq::sim
 
@@ -352,12 +372,28 @@ struct wq::json::Record<wq::sim::StartPoint> {
   static constexpr auto fields = std::tuple{field("x", &T::x), field("y", &T::y), field("name", &T::name)};
 };
 
+// Read and written as values through the list's element reader and writer; the
+// text form is the record's.
+template <>
+struct wq::json::Codec<wq::sim::StartPoint> : wq::json::RecordCodec<wq::sim::StartPoint> {
+  static Result<sim::StartPoint> read(Value&& v, Route route) { return sim::read_start_point(std::move(v), route); }
+  static Value to_value(const sim::StartPoint& p) { return sim::write_start_point(p); }
+};
+
 template <>
 struct wq::json::Record<wq::sim::Zone> {
   using T = wq::sim::Zone;
   static constexpr std::string_view name = "struct Zone";
   static constexpr auto fields =
       std::tuple{field("x", &T::x), field("y", &T::y), field("r", &T::r), field_omit_default("team", &T::team)};
+};
+
+// Read and written as values through the list's element reader and writer; the
+// text form is the record's.
+template <>
+struct wq::json::Codec<wq::sim::Zone> : wq::json::RecordCodec<wq::sim::Zone> {
+  static Result<sim::Zone> read(Value&& v, Route route) { return sim::read_zone(std::move(v), route); }
+  static Value to_value(const sim::Zone& z) { return sim::write_zone(z); }
 };
 
 template <>
@@ -380,6 +416,14 @@ struct wq::json::Record<wq::sim::Stage> {
       std::tuple{field("name", &T::name), field("x", &T::x), field("y", &T::y), field("r", &T::r)};
 };
 
+// Read and written as values through the list's element reader and writer; the
+// text form is the record's.
+template <>
+struct wq::json::Codec<wq::sim::Stage> : wq::json::RecordCodec<wq::sim::Stage> {
+  static Result<sim::Stage> read(Value&& v, Route route) { return sim::read_stage(std::move(v), route); }
+  static Value to_value(const sim::Stage& s) { return sim::write_stage(s); }
+};
+
 template <>
 struct wq::json::Record<wq::sim::Starts> {
   using T = wq::sim::Starts;
@@ -389,6 +433,14 @@ struct wq::json::Record<wq::sim::Starts> {
       field_omit_default("zones", &T::zones),         field_omit_default("forbidden", &T::forbidden),
       field_omit_default("objective", &T::objective), field_omit_default("ring_r", &T::ring_r),
       field_omit_default("stages", &T::stages)};
+};
+
+// Read and written as values through the list's element reader and writer; the
+// text form is the record's.
+template <>
+struct wq::json::Codec<wq::sim::Starts> : wq::json::RecordCodec<wq::sim::Starts> {
+  static Result<sim::Starts> read(Value&& v, Route route) { return sim::read_starts(std::move(v), route); }
+  static Value to_value(const sim::Starts& s) { return sim::write_tour_section(s); }
 };
 
 template <>

@@ -18,7 +18,6 @@ namespace wq::net {
 
 namespace {
 
-
 u32 step_count_of(const Lockstep& ls) { return ls.next_turn > ls.paused_turns ? ls.next_turn - ls.paused_turns : 0; }
 
 // What a path that is not a regular file is, for the sentence that refuses it.
@@ -107,9 +106,11 @@ Result<void> append_hash_log(HashLogWriter& writer, const Lockstep* ls) {
   }
   if (writer.written_ >= ls->hash_log->size()) return {};
   if (writer.file_ == nullptr) return fail("the hash log is closed");
+  // The pairs since the last call, the first line on its own and the rest after it.
   const std::span<const std::pair<u32, u64>> pairs(*ls->hash_log);
-  std::string block;
-  hash_log_items(pairs.subspan(writer.written_), block);
+  const std::span<const std::pair<u32, u64>> fresh = pairs.subspan(writer.written_);
+  std::string block = hash_log_line(fresh.front().first, fresh.front().second);
+  hash_log_items(fresh.subspan(1), block);
   if (std::fwrite(block.data(), 1, block.size(), writer.file_) != block.size() || std::fflush(writer.file_) != 0) {
     const int code = errno;
     return fail(system_sentence(code != 0 ? code : EIO));

@@ -452,6 +452,15 @@ TEST(Starts, Reading) {
   EXPECT_FALSE(settings_read(object(R"("starts":null)"))->starts);
 }
 
+TEST(Starts, FieldNumbersByExactKey) {
+  const std::pair<const char*, u8> cases[] = {{"points", 0}, {"open", 1},   {"zones", 2},  {"forbidden", 3},
+                                              {"objective", 4}, {"ring_r", 5}, {"stages", 6}, {"Points", 7},
+                                              {"ring", 7},   {"", 7},       {"stages ", 7}};
+  for (const auto& [key, id] : cases) EXPECT_EQ(tour_field_id(key), id) << key;
+  // A key that matches nothing is skipped with its value, whatever it holds.
+  EXPECT_EQ(read_as<Starts>(R"({"Points":5,"ring_r":3})")->ring_r, 3);
+}
+
 TEST(Starts, WritesOnlyWhatIsThere) {
   Starts s;
   EXPECT_EQ(write_tour_section(s).dump(), "{}");
