@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/cli/values.h"
 #include "wq_audio/music_file.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
@@ -24,7 +25,6 @@
 #include "wq_net/lobby/mplobby.h"
 #include "wq_platform/platform.h"
 #include "wq_platform/version_texts.h"
-#include "wq_view/backdrop/build.h"
 #include "wq_view/backdrop/stage.h"
 
 namespace wq::app {
@@ -364,11 +364,9 @@ Result<void> set_ghost(Options& o, ParseState&, std::string_view v) {
 
 Result<void> set_backdrop_scene(Options& o, ParseState&, std::string_view v) {
   std::string wanted = ascii_lower(trim(v));
-  const auto& scenes = view::backdrop::backdrop_scenes();
-  std::vector<std::string_view> titles;
-  for (usize i = 0; i < scenes.size(); ++i) {
-    titles.push_back(scenes[i].title);
-    if (ascii_lower(scenes[i].title).find(wanted) != std::string::npos) {
+  const std::vector<std::string_view> titles = cli::backdrop_scene_titles();
+  for (usize i = 0; i < titles.size(); ++i) {
+    if (ascii_lower(titles[i]).find(wanted) != std::string::npos) {
       o.backdrop_scene = static_cast<u8>(i);
       return ok();
     }

@@ -5,6 +5,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/unit_names.h"
 #include "wq_net/lobby/mplobby.h"
+#include "wq_view/backdrop/build.h"
 
 namespace wq::app::cli {
 namespace {
@@ -141,6 +142,12 @@ std::vector<std::string_view> kind_display_names(const std::vector<sim::UnitKind
   std::vector<std::string_view> out;
   out.reserve(kinds.size());
   for (auto k : kinds) out.push_back(game::unit_kind_display_name(k));
+  return out;
+}
+
+std::vector<std::string_view> backdrop_scene_titles() {
+  std::vector<std::string_view> out;
+  for (const view::backdrop::BackdropScene& scene : view::backdrop::backdrop_scenes()) out.push_back(scene.title);
   return out;
 }
 

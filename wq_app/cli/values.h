@@ -79,6 +79,10 @@ inline constexpr const auto& disable_kinds = game::SWITCHABLE_KINDS;
 std::vector<std::string_view> kind_display_names(const std::vector<sim::UnitKind>& kinds);
 
 
+// The titles of the menu backdrop's scenes, in order: "THE GULF OF CORINTH",
+// "THE IRISH SEA".
+std::vector<std::string_view> backdrop_scene_titles();
+
 // The Outside Threat's brutal troop floor of an arrival row (rows above 3 count as 3).
 f64 brutal_strength_floor(usize row);
 

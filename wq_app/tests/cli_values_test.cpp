@@ -160,6 +160,7 @@ TEST(CliWords, Lookups) {
   EXPECT_EQ(game::arrival_minutes_text(), "5, 10, 15 or 20");
   EXPECT_EQ(brutal_strength_floor(7), brutal_strength_floor(3));
   EXPECT_EQ(brutal_strength_floor(3), 14'700'000.0);
+  EXPECT_EQ(backdrop_scene_titles(), (std::vector<std::string_view>{"THE GULF OF CORINTH", "THE IRISH SEA"}));
 }
 
 TEST(CliWords, ModeSidesRule) {

@@ -279,8 +279,10 @@ TEST_F(HudActions_, SelectingAUnitAndEveryWarship) {
   };
   ships.push_back(add_ship(1));
   add_ship(2);
+  w().hud.tool_locked = true;
   EXPECT_FALSE(apply(ha::SelectWarships{}));
   EXPECT_EQ(w().hud.feed.back().text, "1 warship selected; tap the sea to send it");
+  EXPECT_FALSE(w().hud.tool_locked) << "the tool lock is released";
   ships.push_back(add_ship(1));
   ships.push_back(add_ship(1));
   EXPECT_FALSE(apply(ha::SelectWarships{}));

@@ -9,6 +9,7 @@
 #include "wq_app/window/sound.h"
 #include "wq_audio/music_slot.h"
 #include "wq_base/testing/log_capture.h"
+#include "wq_hud/story/state.h"
 
 namespace wq::app {
 namespace {
@@ -131,6 +132,21 @@ TEST(ClosingFilmSound, NotesBecomeClipPlaysNotedBunker) {
   EXPECT_EQ(cutscene_track_piece(0), "party_of_one");
   EXPECT_EQ(cutscene_track_piece(1), "music_box");
   EXPECT_EQ(cutscene_track_piece(2), "music_box_daylight");
+}
+
+TEST(MusicRequests, OnlyTheStorysLastCuePlays) {
+  QuietService service;
+  WindowAudio a = window_sound(service, false);
+  hud::story::StoryState story;
+  story_cue_upkeep(a, story);
+  EXPECT_TRUE(a.music_asked.empty()) << "no cue, no request";
+  hud::story::story_queue_cue(story, "no_such_piece");
+  hud::story::story_queue_cue(story, "demo_band");
+  story_cue_upkeep(a, story);
+  EXPECT_TRUE(story.cues.empty());
+  music_request_upkeep(a, T0);
+  ASSERT_TRUE(a.engine.music);
+  EXPECT_EQ(a.engine.music->name, "demo_band");
 }
 
 }  // namespace

@@ -631,6 +631,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   trace_new_orders(w, orders_before, f.now_ms);
   cable_tool_upkeep(w);
   hand_over_interface_sounds(w);
+  story_cue_upkeep(w.audio, w.hud.story);
   music_request_upkeep(w.audio, Clock::now());
   return FrameOutcome{.close_requested = close};
 }

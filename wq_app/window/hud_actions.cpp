@@ -71,6 +71,8 @@ void select_all_warships(WindowState& w) {
       w.hud,
       fmt::format("{} warship{} selected; tap the sea to send {}", ships.size(), one ? "" : "s", one ? "it" : "them"),
       {0xff, 0xb3, 0x47}, 2, w.frame.seconds);
+  // The ships wait for a tap on the sea: no tool stays armed for it.
+  w.hud.tool_locked = false;
 }
 
 // The culture of the last set-up kept in the lobby file for the next match.

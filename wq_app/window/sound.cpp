@@ -1,8 +1,13 @@
 #include "wq_app/window/sound.h"
 
+#include <optional>
+#include <string>
+
 #include "wq_app/settings/settings.h"
 #include "wq_audio/buses.h"
 #include "wq_base/log.h"
+#include "wq_hud/frame/lesson_step.h"
+#include "wq_hud/story/state.h"
 
 namespace wq::app {
 
@@ -102,6 +107,13 @@ std::vector<audio::SoundCommand> farewell_sound_commands(std::span<const u8> cue
 void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps) {
   audio.farewell_steps.insert(audio.farewell_steps.end(), steps.begin(), steps.end());
   audio::apply_sound_commands(audio.engine, farewell_sound_commands(steps, FAREWELL_WHINE));
+}
+
+void story_cue_upkeep(WindowAudio& audio, hud::story::StoryState& story) {
+  std::optional<std::string> cue = hud::story::take_music_cue(story);
+  if (!cue) return;
+  log::info(LOG_MUSIC_REQUESTS, "story music cue {}", *cue);
+  audio.music_asked.push_back({audio::MusicRequest::piece(*cue), 0});
 }
 
 void music_request_upkeep(WindowAudio& audio, std::chrono::steady_clock::time_point now) {

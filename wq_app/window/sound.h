@@ -18,6 +18,10 @@
 #include "wq_base/error.h"
 #include "wq_base/types.h"
 
+namespace wq::hud::story {
+struct StoryState;
+}  // namespace wq::hud::story
+
 namespace wq::app {
 
 struct SoundSettings;
@@ -98,6 +102,9 @@ std::vector<audio::SoundCommand> farewell_sound_commands(std::span<const u8> cue
 // The loop the farewell's whine runs under.
 inline const audio::VoiceKey FAREWELL_WHINE = audio::VoiceKey::of_clip(audio::SoundClip::NukeWhine, 0);
 void play_farewell_steps(WindowAudio& audio, std::span<const u8> steps);
+// The story's music cues of the frame: the front entry's cue joins the story's
+// cues, and only the last of them is asked for as music.
+void story_cue_upkeep(WindowAudio& audio, hud::story::StoryState& story);
 // The frame's last step: the newest music asked for replaces the one waiting;
 // the one waiting is tried, and let go when it has not started within 4 s.
 void music_request_upkeep(WindowAudio& audio, std::chrono::steady_clock::time_point now);

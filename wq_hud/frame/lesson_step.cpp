@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "wq_base/log.h"
 #include "wq_hud/areas/painted_areas.h"
 #include "wq_hud/frame/opening.h"
 #include "wq_hud/hud.h"
@@ -226,9 +225,6 @@ void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
   }
   if (!hud.story.entries.empty() || hud.story.remark || !hud.story.remarks.empty() || hint)
     draw_story_panel(ctx, hud.story, layout, pinned);
-
-  if (std::optional<std::string> cue = take_music_cue(hud.story))
-    log::info(LOG_HUD, "story music cue {}", *cue);
 
   if (run)
     if (std::optional<HudAction> picked = campaign_end_choice(*run, hud.story)) actions.push_back(std::move(*picked));

@@ -47,7 +47,8 @@ const game::GuideTarget* lesson_guide_target(const campaign::CampaignRun& run, b
 // elements and build tiles, the HUD's rectangles brought to the screen by its zoom.
 GuideScene lesson_guide_scene(const Hud& hud, const HudInput& in, ui::PanelRects panels, ui::PanelRects widgets,
                               f32 zoom);
-// Moves the front entry's cue onto the cues and takes the last of them, leaving none.
+// Moves the front entry's cue onto the cues and takes the last of them, leaving
+// none; the window plays it each frame.
 std::optional<std::string> take_music_cue(StoryState& story);
 
 void lesson_frame_step(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actions, f32 zoom);
