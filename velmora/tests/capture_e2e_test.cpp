@@ -2,7 +2,9 @@
 // every end-to-end run gets it (the capture draws on the offscreen driver of
 // its own): a small match written with its lines, the catch-up sheet alone, and
 // a staging option that is not built yet.
+#include <algorithm>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,52 @@ bool is_png(const fs::path& path) {
   char head[8] = {};
   in.read(head, 8);
   return in && std::string(head + 1, 3) == "PNG";
+}
+
+// The width and height of a PNG file's header.
+std::pair<unsigned, unsigned> png_size(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char head[24] = {};
+  in.read(reinterpret_cast<char*>(head), 24);
+  const auto be = [&](int at) { return (head[at] << 24u) | (head[at + 1] << 16u) | (head[at + 2] << 8u) | head[at + 3]; };
+  return {be(16), be(20)};
+}
+
+// The showcase in an empty folder: every building's line in build order, the
+// blast, the ten scene pictures (High before Low) and the eight drop-plane
+// pictures, all of the asked size.
+TEST(CaptureE2E, TheShowcaseWritesItsScenesAndTheDropPlane) {
+  Folder dir;
+  const Outcome r = velmora({"--showcase", "--size", "320x180"}, {}, dir.path());
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < r.out.size();) {
+    const std::size_t end = r.out.find('\n', at);
+    lines.push_back(r.out.substr(at, end - at));
+    at = end == std::string::npos ? r.out.size() : end + 1;
+  }
+  const auto blast = std::ranges::find_if(lines, [](const std::string& l) { return l.starts_with("  blast at (212, 14): "); });
+  ASSERT_NE(blast, lines.end()) << r.out;
+  const std::vector<std::string> placed(lines.begin(), blast);
+  ASSERT_FALSE(placed.empty());
+  EXPECT_EQ(placed.front(), "  placed City at (52,24): wanted 1, got 1");
+  EXPECT_EQ(std::ranges::count_if(placed, [](const std::string& l) { return l.starts_with("  placed City at "); }), 6);
+  EXPECT_THAT(*blast, ContainsRegex("^  blast at \\(212, 14\\): [1-9][0-9]* fallout tiles, [1-9][0-9]* crater tiles$"));
+  std::vector<std::string> wrote(blast + 1, lines.end());
+  std::vector<std::string> want;
+  for (const char* scene : {"crater", "cities", "city_closeup", "structures", "structures_closeup"})
+    for (const char* quality : {"high", "low"}) want.push_back(fmt::format("captures/showcase_{}_{}.png", scene, quality));
+  for (const char* quality : {"high", "low"})
+    for (const char* side : {"side", "front", "below", "above"})
+      want.push_back(fmt::format("captures/showcase_airlifter_{}_{}.png", side, quality));
+  ASSERT_EQ(wrote.size(), want.size()) << r.out;
+  EXPECT_EQ(wrote[0], "wrote captures/showcase_crater_high.png (0 labels)");
+  EXPECT_EQ(wrote[2], "wrote captures/showcase_cities_high.png (6 labels)");
+  EXPECT_EQ(wrote[4], "wrote captures/showcase_city_closeup_high.png (2 labels)");
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_THAT(wrote[i], ::testing::StartsWith("wrote " + want[i]));
+    EXPECT_EQ(png_size(dir.path() / want[i]), (std::pair<unsigned, unsigned>{320, 180})) << want[i];
+  }
 }
 
 TEST(CaptureE2E, AMatchIsPlayedFramedAndWritten) {

@@ -89,7 +89,6 @@ TEST(VelmoraE2E, RefusedArgumentsExitWithOne) {
       {{"--headless", "--campaign", "ch1"}, "Error: no campaign mission \"ch1\"\n"},
       {{"--story-demo", "poster"},
        "Error: --story-demo goes with --capture and --hud: its samples are drawn over the capture's match\n"},
-      {{"--showcase"}, "Error: the showcase (--showcase) is not available in this build yet\n"},
   };
   const auto count = [](const std::string& text, const std::string& piece) {
     std::size_t n = 0;

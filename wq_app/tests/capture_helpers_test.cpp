@@ -1,11 +1,19 @@
 // The capture run's small questions: the live attack to follow and the largest
-// research factor.
+// research factor; the showcase's map, land and buildings.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "wq_app/captures/capture_helpers.h"
+#include "wq_app/captures/showcase.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/construct.h"
+#include "wq_sim/game/match.h"
+#include "wq_sim/map.h"
+#include "wq_sim/settings.h"
 
 namespace wq::app {
 namespace {
@@ -51,6 +59,72 @@ TEST(LargestResearchFactor, ByProjectAndByte) {
   EXPECT_EQ(largest_research_factor(projects, 0, {1, 1}), (Fraction{1, 1}));
   EXPECT_EQ(largest_research_factor(std::vector<u8>{4}, 0, {1, 2}), (Fraction{9, 10}));
   EXPECT_EQ(largest_research_factor({}, 9, {7, 2}), (Fraction{7, 2}));
+}
+
+// The showcase's one human on its made-up map, spawned nowhere.
+sim::Match showcase_match() {
+  sim::Settings s = sim::default_settings();
+  s.humans = {"Showcase"};
+  s.seed = 1;
+  s.win_percent = 1000.0;
+  s.bots = 0;
+  s.nations = 0;
+  s.spawn_phase_ticks = 0;
+  s.infinite_gold = true;
+  s.instant_build = true;
+  auto map = sim::build_tile_map("showcase", SHOWCASE_WIDTH, SHOWCASE_HEIGHT, showcase_terrain(), {});
+  EXPECT_TRUE(map);
+  auto m = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), std::move(s));
+  EXPECT_TRUE(m);
+  return std::move(*m);
+}
+
+TEST(Showcase, TheMapsOceanRimLandBlocksAndShore) {
+  const std::vector<u8> t = showcase_terrain();
+  ASSERT_EQ(t.size(), usize{SHOWCASE_WIDTH} * SHOWCASE_HEIGHT);
+  const auto at = [&](u32 x, u32 y) { return t[x + y * SHOWCASE_WIDTH]; };
+  EXPECT_EQ(at(0, 0), 0x2A);
+  EXPECT_EQ(at(3, 50), 0x2A);
+  EXPECT_EQ(at(100, 104), 0x2A);
+  EXPECT_EQ(at(4, 4), 0x80 + 0x40 + 3);     // the corner of the land, a shore tile
+  EXPECT_EQ(at(30, 40), 0x80 + 3 + 2);      // block (1, 1): height 5, inland
+  EXPECT_EQ(at(225, 103), 0x80 + 0x40 + 3 + (9 + 3) % 3);
+}
+
+TEST(Showcase, ClaimsLandOnlyAndBuildsToTheLevelItReaches) {
+  sim::Match m = showcase_match();
+  // A disc over the shore: the land within the radius is the realm's, the sea stays.
+  claim_disc(*m.map, 6 + 6 * SHOWCASE_WIDTH, 3, m);
+  EXPECT_EQ(m.tile_owner[6 + 6 * SHOWCASE_WIDTH], 1);
+  EXPECT_EQ(m.tile_owner[9 + 6 * SHOWCASE_WIDTH], 1);
+  EXPECT_EQ(m.tile_owner[10 + 6 * SHOWCASE_WIDTH], 0);  // beyond the radius
+  EXPECT_EQ(m.tile_owner[3 + 6 * SHOWCASE_WIDTH], 0);   // the sea
+  EXPECT_EQ(m.tile_owner[9 + 9 * SHOWCASE_WIDTH], 0);   // off the disc's circle
+  claim_disc(*m.map, 172 + 24 * SHOWCASE_WIDTH, 8, m);
+  claim_disc(*m.map, 40 + 50 * SHOWCASE_WIDTH, 8, m);
+
+  std::vector<std::string> lines;
+  const auto out = [&](std::string_view line) { lines.emplace_back(line); };
+  std::vector<ShowcaseLabel> labels;
+  const u32 before = m.tick;
+  place_showcase_structure(m, sim::UnitKind::City, 172, 24, 10, labels, out);
+  EXPECT_EQ(m.tick, before + 11);  // a build tick a level, one more after
+  place_showcase_structure(m, sim::UnitKind::City, -1, 24, 3, labels, out);  // off the map: nothing
+  EXPECT_EQ(m.tick, before + 11);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "  placed City at (172,24): wanted 10, got 10");
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0], (ShowcaseLabel{10, 172.5f, 24.5f, sim::UnitKind::City}));
+  // A port inland is refused on every order and stands nowhere: no label.
+  lines.clear();
+  place_showcase_structure(m, sim::UnitKind::Port, 40, 50, 2, labels, out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("  Port at (40,50) level 2: refused [\"")) << lines[0];
+  EXPECT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels_within({{1, 139.5f, 0, sim::UnitKind::City}, {2, 140.5f, 0, sim::UnitKind::City},
+                           {3, 180.0f, 0, sim::UnitKind::City}, {4, 180.5f, 0, sim::UnitKind::City}},
+                          140, 180),
+            (std::vector<ShowcaseLabel>{{2, 140.5f, 0, sim::UnitKind::City}, {3, 180.0f, 0, sim::UnitKind::City}}));
 }
 
 }  // namespace

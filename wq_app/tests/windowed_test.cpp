@@ -188,9 +188,6 @@ TEST(Dispatch, OneRunModeInOrder) {
 
 TEST(Dispatch, RunModeErrorsAndLittleCores) {
   RunModes m = builtin_run_modes();
-  auto r = dispatch_run_mode(windowed_options_of({"--showcase"}), m);
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().message(), "the showcase (--showcase) is not available in this build yet");
   EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--touch-demo"}), m).error().message(),
             "the touch demo (--touch-demo, --touch-match) is not available in this build yet");
   EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--capture", "a.png", "--mp-pages"}), m).error().message(),
