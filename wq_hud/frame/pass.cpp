@@ -36,7 +36,7 @@ std::array<std::pair<f32, f32>, 4> view_footprint(const HudPassEnv& env) {
 
 // The marks of the orders waiting for their tick, over the world: an icon or a
 // reticle, and "Pending" under it, each over its shadow.
-void draw_pending_order_marks(ui::Context& ctx, std::span<const PendingMark> marks) {
+void draw_pending_orders(ui::Context& ctx, std::span<const PendingMark> marks) {
   if (marks.empty()) return;
   constexpr ui::Color32 ICON = ui::Color32::from_rgba_premultiplied(54, 115, 150, 150);
   ui::Painter p = ctx.layer_painter({ui::Order::Background, ui::Id::make("pending_orders")});
@@ -176,7 +176,7 @@ void hud_draw_pass(ui::Context& ctx, const HudPassEnv& env) {
   const std::vector<HudInput::RealmPairPoint> meeting = realm_meeting_points(*env.match, env.local_realm);
   in.realm_pair_points = meeting;
   *env.actions = run_hud(ctx, *env.hud, in);
-  draw_pending_order_marks(ctx, env.pending_marks);
+  draw_pending_orders(ctx, env.pending_marks);
   draw_culture_marks(ctx, env);
   lift_layers_above_finger(ctx, *env.hud);
 }
