@@ -289,14 +289,7 @@ CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureI
   CapturePointer out;
   const auto [pw, ph] = scale.points;
   // 1. The culture screen's card under the pointer.
-  if (o.culture_screen && o.hover_card) {
-    const hud::CultureScreenLayout layout =
-        hud::culture_screen_layout(ui::Rect{{0, 0}, {static_cast<f32>(pw), static_cast<f32>(ph)}}, o.deal3 ? 3 : 7);
-    if (*o.hover_card < layout.slots.size()) {
-      const ui::Rect r = layout.slots[*o.hover_card].rect;
-      out.pointer = ui::Pos2{r.center().x + 0.22f * r.width(), r.center().y - 0.18f * r.height()};
-    }
-  }
+  if (o.culture_screen && o.hover_card) out.pointer = culture_card_hover_point(scale.points, o, *o.hover_card);
   // 3. The reticle on a touch target.
   const auto has = [&](std::string_view word) { return std::ranges::find(o.touch_state, word) != o.touch_state.end(); };
   const bool enemy = has("enemy");
@@ -321,15 +314,29 @@ CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureI
   else
     out.pointer = out.reticle;
   // 5. `--hover-tile`.
-  if (!out.pointer && o.hover_tile) {
-    std::optional<ui::Pos2> at;
-    if (const std::optional<u32> tile = tile_on_map(w.match(), *o.hover_tile)) at = tile_centre_on_screen(w, pw, ph, *tile);
-    else
-      at = tile_on_screen(w, pw, ph, static_cast<f32>(o.hover_tile->x) + 0.5f, static_cast<f32>(o.hover_tile->y) + 0.5f);
-    w.say(fmt::format("the cursor is over tile ({},{}) at pixel {}", o.hover_tile->x, o.hover_tile->y, debug_point(at)));
-    out.pointer = at;
-  }
+  out.pointer = hover_tile_pointer(out.pointer, o, w, scale.points);
   return out;
+}
+
+std::optional<ui::Pos2> culture_card_hover_point(std::pair<u32, u32> points, const Options& o, usize card) {
+  const hud::CultureScreenLayout layout = hud::culture_screen_layout(
+      ui::Rect{{0, 0}, {static_cast<f32>(points.first), static_cast<f32>(points.second)}}, o.deal3 ? 3 : 7);
+  if (card >= layout.slots.size()) return std::nullopt;
+  const ui::Rect r = layout.slots[card].rect;
+  return ui::Pos2{r.center().x + 0.22f * r.width(), r.center().y - 0.18f * r.height()};
+}
+
+std::optional<ui::Pos2> hover_tile_pointer(std::optional<ui::Pos2> pointer, const Options& o, const CaptureWorld& w,
+                                           std::pair<u32, u32> points) {
+  if (pointer || !o.hover_tile) return pointer;
+  const auto [pw, ph] = points;
+  std::optional<ui::Pos2> at;
+  if (const std::optional<u32> tile = tile_on_map(w.match(), *o.hover_tile))
+    at = tile_centre_on_screen(w, pw, ph, *tile);
+  else
+    at = tile_on_screen(w, pw, ph, static_cast<f32>(o.hover_tile->x) + 0.5f, static_cast<f32>(o.hover_tile->y) + 0.5f);
+  w.say(fmt::format("the cursor is over tile ({},{}) at pixel {}", o.hover_tile->x, o.hover_tile->y, debug_point(at)));
+  return at;
 }
 
 }  // namespace wq::app

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/staging.h"
@@ -52,5 +53,15 @@ struct CapturePointer {
 };
 CapturePointer capture_pointer(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
                                const ui::Context& ctx);
+
+// The point over card `card` of the culture screen laid out for the size in
+// points (seven cards, three with `--deal3`): right of its centre by 0.22 of its
+// width and up by 0.18 of its height; none past the last card.
+std::optional<ui::Pos2> culture_card_hover_point(std::pair<u32, u32> points, const Options& options, usize card);
+
+// The pointer kept when set; else with `--hover-tile X,Y` the tile's centre at
+// its ground height projected onto the screen of `points`, with its line.
+std::optional<ui::Pos2> hover_tile_pointer(std::optional<ui::Pos2> pointer, const Options& options,
+                                           const CaptureWorld& world, std::pair<u32, u32> points);
 
 }  // namespace wq::app

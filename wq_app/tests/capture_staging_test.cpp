@@ -15,6 +15,7 @@
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/framing.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/outputs.h"
 #include "wq_app/captures/phone_net_pages.h"
@@ -27,6 +28,7 @@
 #include "wq_app/cli/parser.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
+#include "wq_hud/cultures/layout.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/ring/radial_menu.h"
@@ -154,6 +156,29 @@ TEST(CaptureInterfaceScale, PagesThatTakeTheInterfaceSize) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(page_takes_ui_size(staging_options(c.args)), c.takes) << ::testing::PrintToString(c.args);
+}
+
+// The pointer over a culture card: right of the card's centre and above it,
+// within the card; none past the last card (seven, or three with --deal3).
+TEST(CaptureInterfaceScale, TheCultureCardUnderThePointer) {
+  struct Case {
+    std::vector<std::string> args;
+    usize card;
+    bool found;
+  };
+  const Case cases[] = {{{"--culture-screen"}, 0, true},
+                        {{"--culture-screen"}, 6, true},
+                        {{"--culture-screen"}, 7, false},
+                        {{"--culture-screen", "--deal3"}, 2, true},
+                        {{"--culture-screen", "--deal3"}, 3, false}};
+  for (const Case& c : cases) {
+    const Options o = staging_options(c.args);
+    const std::optional<ui::Pos2> at = culture_card_hover_point({1600, 900}, o, c.card);
+    ASSERT_EQ(at.has_value(), c.found) << ::testing::PrintToString(c.args) << " card " << c.card;
+    if (!at) continue;
+    const ui::Rect r = hud::culture_screen_layout(ui::Rect{{0, 0}, {1600, 900}}, o.deal3 ? 3 : 7).slots[c.card].rect;
+    EXPECT_TRUE(r.contains(*at) && at->x > r.center().x && at->y < r.center().y) << "card " << c.card;
+  }
 }
 
 TEST(CaptureSheets, ScaleRulesAndFigures) {
