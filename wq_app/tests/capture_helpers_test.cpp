@@ -9,11 +9,16 @@
 
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/showcase.h"
+#include "wq_app/window/session.h"
+#include "wq_render/renderer.h"
+#include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/construct.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/map.h"
 #include "wq_sim/settings.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/headless.h"
 
 namespace wq::app {
 namespace {
@@ -125,6 +130,39 @@ TEST(Showcase, ClaimsLandOnlyAndBuildsToTheLevelItReaches) {
                            {3, 180.0f, 0, sim::UnitKind::City}, {4, 180.5f, 0, sim::UnitKind::City}},
                           140, 180),
             (std::vector<ShowcaseLabel>{{2, 140.5f, 0, sim::UnitKind::City}, {3, 180.0f, 0, sim::UnitKind::City}}));
+}
+
+// The overlay's texts over the showcase's cities: the caption for the
+// quality, then one label per structure that projects, none for one behind the
+// camera.
+class ShowcaseOverlay : public render::test::GpuTest {
+ protected:
+  std::vector<std::string> texts(bool high, std::span<const ShowcaseLabel> labels) {
+    auto session = new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                     showcase_match(), std::nullopt);
+    render::Camera camera = render::fit_camera(SHOWCASE_WIDTH, SHOWCASE_HEIGHT);
+    camera.target = {112, 0, 26};
+    camera.distance = 84;
+    camera.pitch = 1.28f;
+    std::vector<std::string> found;
+    ui::HeadlessRunner runner({800, 450});
+    runner.run([&](ui::Context& ctx) {
+      showcase_labels(ctx, high, labels, *session, camera, 800, 450);
+      for (const ui::ClippedShape& c :
+           ctx.graphics().list(ui::LayerId{ui::Order::Foreground, ui::Id::make("showcase labels")}))
+        if (const auto* t = std::get_if<ui::TextShape>(&c.shape)) found.push_back(t->galley->text());
+    });
+    return found;
+  }
+};
+
+TEST_F(ShowcaseOverlay, TheCaptionAndALabelUnderEveryStructureInSight) {
+  EXPECT_EQ(texts(false, {}), std::vector<std::string>{"GRAPHICS: LOW"});
+  const ShowcaseLabel labels[] = {{8, 148.5f, 24.5f, sim::UnitKind::City},
+                                  {3, 112.5f, 400.5f, sim::UnitKind::SamLauncher},  // behind the camera
+                                  {6, 114.5f, 30.5f, sim::UnitKind::DefensePost}};
+  EXPECT_EQ(texts(true, labels),
+            (std::vector<std::string>{"GRAPHICS: HIGH", "City · level 8", "Defense Post · level 6"}));
 }
 
 }  // namespace
