@@ -240,8 +240,10 @@ void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb,
   }
 }
 
-void modes(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Pos2 pointer, u16 player,
-           u32 tile) {
+}  // namespace
+
+void stage_capture_mode(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Pos2 pointer,
+                        u16 player, u32 tile) {
   const std::string word = o.capture_mode.value_or("");
   const std::optional<sim::NukeKind> bomb = capture_mode_bomb(word);
   // A Wanderburg drawn under the pointer that is not the HUD player's.
@@ -328,8 +330,6 @@ void modes(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale
   bomb_run(w, o, player, *bomb, tile);
 }
 
-}  // namespace
-
 std::optional<u32> pointer_tile(const CaptureWorld& w, const CaptureInterfaceScale& scale, ui::Pos2 pointer) {
   const std::optional<render::GroundPoint> g = ground_under_pointer(
       w.view(), w.camera, scale.screen.first, scale.screen.second, scale.interface_scale, pointer.x, pointer.y);
@@ -399,7 +399,7 @@ void stage_cursor_modes(CaptureWorld& w, const Options& o, const CaptureInterfac
   const u16 player = *w.hud_player;
   w.view().pointer_tile = tile;
   // 5. The beam's aim says what it would do at the tile.
-  modes(w, o, scale, *pointer, player, *tile);
+  stage_capture_mode(w, o, scale, *pointer, player, *tile);
 }
 
 }  // namespace wq::app

@@ -34,6 +34,13 @@ std::optional<std::pair<u16, u32>> other_bomb_aim(const sim::Match& match, sim::
 // and knock {} down a level" of the realm's gun (0) or lasers (1) at the tile.
 std::string run_line(const sim::Match& match, u16 realm, u32 tile, u8 weapon);
 
+// The `--capture-mode` word's mode for the HUD player at the hovered tile: the
+// first of march, place, build:KIND, warship, boat, foreign-warship, realm, aim
+// (any case), laser and a foreign Wanderburg under the pointer that applies;
+// else the hover chip, or the bomb run for a bomb word.
+void stage_capture_mode(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
+                        ui::Pos2 pointer, u16 player, u32 tile);
+
 // The interface's pointer event and the modes, in their order. Nothing without
 // a pointer; nothing of the modes without a HUD player or a hovered tile.
 void stage_cursor_modes(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/captures/card_orders.h"
+#include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/front_staging.h"
 #include "wq_app/captures/diploshot.h"
 #include "wq_app/captures/msgshot.h"
@@ -218,6 +219,27 @@ TEST(CaptureRealmStates, NukeAim) {
   stage_nuke_aim(m, 1, sim::NukeKind::Mirv, tile_at(m, 350, 20), rival.say());
   EXPECT_EQ(rival.lines, (std::vector<std::string>{"--demo-aim: a ready SAM of R2's at (390,1)",
                                                    "--demo-aim: a loaded silo at (2,20) for R1"}));
+}
+
+// The bomb words of --capture-mode in any case, and another aim for a bomb:
+// only a silo holding the launch's need is taken (a MIRV needs 8).
+TEST(CaptureCursorModes, BombWordsAndAnotherAimByTheSilosLoad) {
+  const std::pair<const char*, std::optional<sim::NukeKind>> words[] = {
+      {"atom", sim::NukeKind::Atom}, {"HYDROGEN", sim::NukeKind::Hydrogen}, {"Mirv", sim::NukeKind::Mirv},
+      {"mirvs", std::nullopt},       {"aim", std::nullopt},                 {"", std::nullopt}};
+  for (const auto& [word, bomb] : words) EXPECT_EQ(capture_mode_bomb(word), bomb) << word;
+
+  sim::Match m = two_realms(400, 60, 300);
+  Said said;
+  stage_nuke_aim(m, 1, sim::NukeKind::Mirv, tile_at(m, 350, 20), said.say());
+  const u32 silo = tile_at(m, 2, 20), sam = tile_at(m, 390, 1);
+  ASSERT_EQ(m.ready_rounds[silo], 12u);
+  EXPECT_EQ(other_bomb_aim(m, sim::NukeKind::Mirv, 8), (std::optional<std::pair<u16, u32>>{{1, sam}}));
+  m.ready_rounds[silo] = 8;
+  EXPECT_EQ(other_bomb_aim(m, sim::NukeKind::Mirv, 8), (std::optional<std::pair<u16, u32>>{{1, sam}}));
+  m.ready_rounds[silo] = 7;
+  EXPECT_EQ(other_bomb_aim(m, sim::NukeKind::Mirv, 8), std::nullopt) << "a silo of 7 is never taken for a MIRV";
+  EXPECT_EQ(other_bomb_aim(m, sim::NukeKind::Hydrogen, 3), (std::optional<std::pair<u16, u32>>{{1, sam}}));
 }
 
 TEST(CaptureScreens, MatchClocks) {

@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/orbit_scenes.h"
 #include "wq_app/captures/staging_queries.h"
@@ -1011,6 +1012,64 @@ TEST_F(HullScenesPlayed, AWanderburgsApproach) {
   EXPECT_EQ(s.w.hud_player, 2);
   EXPECT_EQ(s.w.camera.distance, 300.0f);
   EXPECT_EQ(s.w.camera.target.x, static_cast<f32>(x + (140 - x) / 3) + 0.5f);
+}
+
+// The --capture-mode words over a match of two realms, realm 1 the HUD player
+// with the cursor on realm 2's land: their lines and the tool they arm.
+class CaptureModes : public render::test::GpuTest {
+ protected:
+  struct Outcome {
+    std::vector<std::string> lines;
+    ArmedTool tool;
+  };
+  std::vector<Outcome> run(const std::vector<std::string>& words) {
+    std::vector<std::string> rows(8, std::string(8, '1') + std::string(8, '2'));
+    sim::Match m = drawn_match(rows, 2);
+    for (sim::Realm& r : m.players) r.gold = 10.0;
+    HullStage s(new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                  std::move(m), 1));
+    s.w.hud_player = 1;
+    std::vector<Outcome> out;
+    for (const std::string& word : words) {
+      Options o;
+      o.capture_mode = word;
+      s.w.session->controls.tool = ArmedTool{};
+      s.lines.clear();
+      stage_capture_mode(s.w, o, CaptureInterfaceScale{}, ui::Pos2{1, 1}, 1, 4 * 16 + 11);
+      out.push_back({s.lines, s.w.session->controls.tool});
+      s.w.hud_player = 1;
+    }
+    return out;
+  }
+};
+
+TEST_F(CaptureModes, WordsArmTheirToolsAndPlaceGivesOnce) {
+  const std::vector<Outcome> aim = run({"AIM", "aim", "MARCH", "march"});
+  ASSERT_FALSE(aim[0].lines.empty());
+  EXPECT_THAT(aim[0].lines[0], ::testing::StartsWith("the aim chip: "));
+  EXPECT_EQ(aim[0].tool.kind, TOOL_WANDERBURG_AIM);
+  EXPECT_EQ(aim[1].lines, aim[0].lines) << "aim in any case";
+  EXPECT_EQ(aim[2].tool.kind, TOOL_NONE) << "MARCH is no mode: the hover chip";
+  EXPECT_THAT(aim[2].lines, ::testing::Not(::testing::Contains("no Wanderburg to hold")));
+  EXPECT_EQ(aim[3].lines, std::vector<std::string>{"no Wanderburg to hold"});
+
+  const std::vector<Outcome> build = run({"build:city", "build:CITY"});
+  EXPECT_EQ(build[0].tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::City)}));
+  EXPECT_EQ(build[1].tool, build[0].tool);
+  EXPECT_EQ(build[1].lines, build[0].lines);
+
+  // place over realm 2, short of the research and the price: both given once.
+  const std::vector<Outcome> place = run({"place", "place"});
+  const auto gave = [](const Outcome& o) {
+    std::vector<std::string> g;
+    for (const std::string& l : o.lines)
+      if (l.starts_with("gave ")) g.push_back(l);
+    return g;
+  };
+  EXPECT_EQ(gave(place[0]), (std::vector<std::string>{"gave R2 the Wanderburg research", "gave R2 the price"}));
+  EXPECT_THAT(place[0].lines.back(), ::testing::StartsWith("the placement chip, as R2: "));
+  EXPECT_TRUE(gave(place[1]).empty());
+  EXPECT_EQ(place[1].tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::Fortress)}));
 }
 
 }  // namespace
