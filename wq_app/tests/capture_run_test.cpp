@@ -805,6 +805,12 @@ TEST_F(CaptureRun, TouchStates) {
   EXPECT_TRUE(r.contains("the enemy land beside the border at "));
   EXPECT_FALSE(r.contains("the open land beside"));
   EXPECT_TRUE(r.contains("Select ships: nobody has a warship yet"));
+  // Beside open (in any case: the command line lower-cases the words) sea is
+  // passed over; alone of the reticle's words it goes by the coast (below).
+  const CaptureOutcome open = capture(small({"--ticks", "0", "--hud", "--touch", "--touch-state", "sea,Open"}), out("t.png"));
+  ASSERT_TRUE(open.result) << open.result.error().chained();
+  EXPECT_FALSE(open.contains("the coast reached by boat only at "));
+  EXPECT_TRUE(open.contains("the open land beside the border at "));
   // Without the touch layout the names stage nothing.
   const CaptureOutcome mouse = capture(small({"--ticks", "0", "--hud", "--touch-state", "quick"}), out("m.png"));
   ASSERT_TRUE(mouse.result);
@@ -817,6 +823,7 @@ TEST_F(CaptureRun, TouchStates) {
       out("aim.png"));
   ASSERT_TRUE(aimed.result) << aimed.result.error().chained();
   EXPECT_EQ(aimed.touch_aim, (std::pair<f32, f32>{160, 90}));
+  EXPECT_TRUE(aimed.contains("the coast reached by boat only at ")) << "sea alone of the reticle's words";
   const auto reticle = std::ranges::find_if(aimed.lines, [](const std::string& l) { return l.starts_with("the reticle"); });
   ASSERT_NE(reticle, aimed.lines.end());
   EXPECT_THAT(*reticle, ::testing::StartsWith("the reticle at (160.0, 90.0): Aim { rule: "));
