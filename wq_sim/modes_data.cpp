@@ -367,6 +367,13 @@ Starts mode_point_set(u32 realms, i32 divisor, const std::vector<Point>& points,
   return s;
 }
 
+std::vector<Stage> scale_tour_zones(const std::vector<Named>& zones, i32 divisor) {
+  std::vector<Stage> out;
+  out.reserve(zones.size());
+  for (const Named& n : zones) out.push_back(Stage{n.name, n.at.x / divisor, n.at.y / divisor, n.r / divisor});
+  return out;
+}
+
 std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i32 seats, u32 grid) {
   const i32 d = grid_divisor(grid);
   switch (mode) {
@@ -388,7 +395,7 @@ std::optional<Starts> mode_places_by_detail(const ModesData& data, Mode mode, i3
     case Mode::TourDeSuisse: {
       if (data.stages.empty()) return std::nullopt;
       Starts s;
-      for (const Named& n : data.stages) s.stages.push_back(Stage{n.name, n.at.x / d, n.at.y / d, n.r / d});
+      s.stages = scale_tour_zones(data.stages, d);
       return s;
     }
     case Mode::Classic:

@@ -174,6 +174,9 @@ std::vector<u8> valid_point_indexes(const std::vector<u8>& indexes, usize points
 // so do the objective and its ring, which the section's caller adds.
 Starts mode_point_set(u32 realms, i32 divisor, const std::vector<Point>& points, const OpenMap& lists);
 
+// The tour's zones with every coordinate and radius divided by `divisor`.
+std::vector<Stage> scale_tour_zones(const std::vector<Named>& zones, i32 divisor);
+
 // The fixed places of a match of `mode` with `seats` seats at the map detail
 // `grid` (0 full, 1 quarter, 2 sixteenth: its coordinates divided by 1, 2, 4):
 // the flag's points and pass, the whiteout's points, eye and radius, or the

@@ -140,7 +140,7 @@ void paint_fan(ui::Painter& painter, const CultureChoiceState& s, const CultureS
     const f32 w = r.width(), h = r.height();
     const f32 rho = 13 * sc * std::clamp(w / 300, 0.7F, 1.3F);
     const f32 u = s.content_scale * std::max(w / 300, 0.66F * sc);
-    const bool chosen = s.taken && s.taken->first == i;
+    const bool chosen = s.taken && *s.taken == i;
     const bool focused = s.focus == i;
     const bool highlighted = chosen || (s.last_choice_mark && focused);
     const bool badge = s.last_choice_mark && !s.taken && focused;

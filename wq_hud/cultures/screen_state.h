@@ -18,7 +18,8 @@ struct CultureChoiceState {
   std::optional<f64> opened_at;        // UI clock at the first frame
   std::optional<f64> last_frame_at;    // UI clock at the previous frame
   std::optional<usize> hovered;        // the card under the pointer after the last frame
-  std::optional<std::pair<usize, f64>> taken;  // the card taken and when
+  std::optional<usize> taken;  // the card taken with Choose or a click
+  f64 taken_at = 0;            // UI clock when `taken` was set
   std::vector<u8> cards;               // 1 to 6 a culture, 255 the Random card
   std::vector<f32> lift;               // 0 to 1, how far each card is raised
   std::vector<std::array<f32, 2>> lean;  // the pointer's offset on each card, -1 to 1

@@ -614,6 +614,32 @@ void shuffle_button(ui::Ui& ui, f32 s, bool can, bool& shuffle) {
   });
 }
 
+// A member's marker chip: HOST in the gold kind (2), BOT and AWAY in the dim kind (0).
+ui::ChipSpec marker_chip(std::string_view text, u8 kind, f32 s) {
+  return ui::ChipSpec{.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(kind == 2 ? 1 : 0),
+                      .label = std::string(text)};
+}
+
+void paint_marker_pill(ui::Ui& ui, ui::Rect pill, std::string_view text, u8 kind, f32 s) {
+  ui::Ui at = ui.child_ui(pill, ui::Layout::left_to_right(ui::Align::Center));
+  ui::lit_chip(at, marker_chip(text, kind, s));
+}
+
+std::optional<std::pair<u8, u8>> team_chooser_row(ui::Ui& ui, bool touch, f32 s, usize team_count, bool numbered,
+                                                  u8 team, std::optional<std::string_view> hint) {
+  const usize count = std::clamp<usize>(team_count, 1, 4);
+  const usize current = numbered ? std::min<usize>(team + 1u, count) : 0;
+  std::vector<SideChip> side;
+  for (usize k = 0; k <= count; ++k)
+    side.push_back({static_cast<u8>(k == 0 ? 0 : 1), static_cast<u8>(k == 0 ? 0 : k - 1), PHONE_TEAM_CHOICES[k],
+                    k == current});
+  std::optional<std::pair<u8, u8>> chosen;
+  ui.add_enabled_ui(!hint, [&](ui::Ui& c) { side_chips_row(c, 8 * s, side, hint, true, touch, s, chosen); });
+  // Tapping the chip already chosen is no move.
+  if (chosen && side[chosen->first == 1 ? chosen->second + 1u : 0].selected) return std::nullopt;
+  return chosen;
+}
+
 void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const std::optional<LobbyTeamView>& teams,
                        const std::vector<u16>& bots, bool tests, LobbyUiState& net, PlayersRequests& out,
                        HudActions& actions) {
@@ -651,12 +677,9 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
     if (m.away) marks.emplace_back("AWAY", 0);
     f32 right = row.max.x - 10 * s;
     for (const auto& [text, kind] : marks) {
-      const ui::ChipSpec chip{.scale = s, .style = ui::ChipStyle::Tag, .selected = static_cast<u8>(kind == 2 ? 1 : 0),
-                              .label = text};
-      const f32 w = ui::measure_themed_button(ui.painter(), chip).x;
+      const f32 w = ui::measure_themed_button(ui.painter(), marker_chip(text, kind, s)).x;
       const ui::Rect pill{{right - w, cy - 11 * s}, {right, cy + 11 * s}};
-      ui::Ui at = ui.child_ui(pill, ui::Layout::left_to_right(ui::Align::Center));
-      ui::lit_chip(at, chip);
+      paint_marker_pill(ui, pill, text, kind, s);
       right = pill.min.x - 6 * s;
     }
     const ui::Color32 colour = m.away ? ui::DIM_TEXT : ui::LIGHT_TEXT;
@@ -681,17 +704,10 @@ void room_players_list(ui::Ui& ui, f32 s, const net::LobbyState& lobby, const st
       phone_text(ui, move_menu_label(own, net::strip_control_chars(m.name, PHONE_NAME_CHARS)), 13 * s,
                  movable || !teams->teams_locked ? ui::SOFT_OUTLINE : ui::DIM_TEXT, width);
       phone_gap(ui, 2 * s);
-      const usize count = std::clamp<usize>(teams->team_count, 1, 4);
-      const usize current = entry->shown.numbered ? std::min<usize>(entry->shown.team + 1, count) : 0;
-      std::vector<SideChip> side;
-      for (usize k = 0; k <= count; ++k)
-        side.push_back({static_cast<u8>(k == 0 ? 0 : 1), static_cast<u8>(k == 0 ? 0 : k - 1), PHONE_TEAM_CHOICES[k],
-                        k == current});
       const std::optional<std::string_view> hint =
           !movable && teams->teams_locked ? std::optional<std::string_view>(NO_TEAMS_LOCK) : std::nullopt;
-      std::optional<std::pair<u8, u8>> chosen;
-      ui.add_enabled_ui(!hint, [&](ui::Ui& c) { side_chips_row(c, 8 * s, side, hint, true, true, s, chosen); });
-      if (chosen && !side[chosen->first == 1 ? chosen->second + 1u : 0].selected)
+      if (const std::optional<std::pair<u8, u8>> chosen =
+              team_chooser_row(ui, true, s, teams->team_count, entry->shown.numbered, entry->shown.team, hint))
         out.move = std::pair{m.id, chosen->first == 1 ? net::TeamWish{true, chosen->second} : net::TeamWish{}};
       phone_gap(ui, 4 * s);
     }

@@ -322,7 +322,8 @@ bool start_gate_picker(ui::Context& ctx, Hud& hud, const HudInput& in, HudAction
     if (!screen.taken) {
       const auto it = std::find(screen.cards.begin(), screen.cards.end(), culture);
       const usize index = it == screen.cards.end() ? 0 : static_cast<usize>(it - screen.cards.begin());
-      screen.taken = std::pair{index, static_cast<f64>(in.anim_time)};
+      screen.taken = index;
+      screen.taken_at = static_cast<f64>(in.anim_time);
       screen.focus = index;
     }
     header = gate_choosing_header(touch, remaining);

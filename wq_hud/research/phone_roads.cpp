@@ -144,13 +144,15 @@ std::vector<PhoneCard> research_tile_rects(std::span<const u8> kinds, ui::Pos2 o
   return out;
 }
 
-std::vector<PhoneCard> phone_research_cards(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s) {
-  const std::vector<PhoneCardState> states = phone_card_states(match, realm);
-  const bool heritage = std::ranges::any_of(states, [](const PhoneCardState& e) { return e.project == HERITAGE; });
+ResearchTreeLists research_tree_lists(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s) {
+  ResearchTreeLists out;
+  out.states = phone_card_states(match, realm);
+  const bool heritage = std::ranges::any_of(out.states, [](const PhoneCardState& e) { return e.project == HERITAGE; });
   std::vector<u8> kinds;
   for (const u8 p : PROJECT_LIST)
     if (p != HERITAGE || heritage) kinds.push_back(p);
-  return research_tile_rects(kinds, origin, s);
+  out.nodes = research_tile_rects(kinds, origin, s);
+  return out;
 }
 
 std::vector<u8> research_focus_set(u8 project, u8 culture) { return project_family(project, culture); }

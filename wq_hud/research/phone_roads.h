@@ -58,11 +58,16 @@ struct PhoneRoadsState {
 // the roads' bands; Heritage on its own row under LAND; a kind outside the
 // grid takes the second row of the first column.
 std::vector<PhoneCard> research_tile_rects(std::span<const u8> kinds, ui::Pos2 origin, f32 s);
-// The cards of the roads in drawing order, on their tiles; Heritage only when
-// the realm has it in this match.
-std::vector<PhoneCard> phone_research_cards(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s);
 // Every card's state, Heritage only when the realm has it in this match.
 std::vector<PhoneCardState> phone_card_states(const sim::Match& match, u16 realm);
+// The tree's two lists for a realm, from one pass over the project table: the
+// cards in drawing order on their tiles, and each card's state; Heritage in
+// both only when the realm has it in this match.
+struct ResearchTreeLists {
+  std::vector<PhoneCard> nodes;
+  std::vector<PhoneCardState> states;
+};
+ResearchTreeLists research_tree_lists(const sim::Match& match, u16 realm, ui::Pos2 origin, f32 s);
 
 // The project, everything it needs and everything that needs it.
 std::vector<u8> research_focus_set(u8 project, u8 culture);

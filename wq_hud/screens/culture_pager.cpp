@@ -209,7 +209,7 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
     if (row.clicked())
       if (const std::optional<ui::Pos2> p = row.interact_pointer_pos())
         if (const std::optional<usize> k = pager_card_at(s, l, *p)) pager_select(s, *k, out);
-    const ui::CultureKeys keys = ui::culture_keys(ctx);
+    const ui::PagerKeys keys = ui::pager_keys(ctx);
     const usize t = static_cast<usize>(std::clamp(std::round(s.target), 0.0F, static_cast<f32>(n - 1)));
     if (keys.right && t + 1 < n) pager_select(s, t + 1, out);
     else if (keys.left && t > 0) pager_select(s, t - 1, out);
@@ -226,7 +226,7 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
   // 7. The per-card values.
   const f32 k_fast = 1 - std::exp(-dt / 0.05F);
   for (usize i = 0; i < n; ++i) {
-    const bool lit = s.selected == i || (s.taken && s.taken->first == i);
+    const bool lit = s.selected == i || (s.taken && *s.taken == i);
     s.highlight[i] = ease_toward(s.highlight[i], lit ? 1.0F : 0.0F, k_fast);
     if (s.reveal[i] < 1) s.reveal[i] += dt / 0.55F;
   }
@@ -244,14 +244,15 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
   pager_bottom_bar(ui, s, l, note, scale, out.leave, choose);
   // 10. The choice.
   if (choose && !s.taken && s.selected) {
-    s.taken = std::pair{*s.selected, now};
+    s.taken = *s.selected;
+    s.taken_at = now;
     s.last_choice_mark = false;
     out.chosen = s.cards[*s.selected];
   }
   // 11. The commit, outside a match.
-  if (s.taken && !s.in_match && !s.committed && now - s.taken->second >= CONFIRM_DELAY) {
+  if (s.taken && !s.in_match && !s.committed && now - s.taken_at >= CONFIRM_DELAY) {
     s.committed = true;
-    out.committed = s.cards[s.taken->first];
+    out.committed = s.cards[*s.taken];
   }
   // The seat's draw on leaving reads the focus: it follows the selection.
   s.focus = s.selected;
@@ -259,7 +260,7 @@ CulturePagerOutcome phone_culture_pager(ui::Ui& ui, CultureChoiceState& s, std::
   bool rest = std::abs(1 - s.tint_amount) <= 0.004F && !s.snapping && now - *s.opened_at >= 0.56;
   for (usize c = 0; c < 3; ++c) rest = rest && std::abs(s.tint[c] - goal_rgb[c]) <= 0.5F;
   for (usize i = 0; i < n && rest; ++i) {
-    const bool lit = s.selected == i || (s.taken && s.taken->first == i);
+    const bool lit = s.selected == i || (s.taken && *s.taken == i);
     rest = s.reveal[i] >= 1 && std::abs(s.highlight[i] - (lit ? 1.0F : 0.0F)) <= 0.004F;
   }
   // Inside a match a take is never committed here: it does not keep the page busy.

@@ -51,7 +51,7 @@ ui::Response line_label(ui::Ui& ui, std::string text, ui::FontId font, ui::Color
 // The card the panel and the status line speak of: the selected one, else the taken one.
 std::optional<usize> shown_card(const CultureChoiceState& s) {
   if (s.selected && *s.selected < s.cards.size()) return s.selected;
-  if (s.taken && s.taken->first < s.cards.size()) return s.taken->first;
+  if (s.taken && *s.taken < s.cards.size()) return *s.taken;
   return std::nullopt;
 }
 
@@ -84,6 +84,16 @@ void pager_button(ui::Ui& ui, ui::Rect rect, std::string label, bool enabled, ui
   if (enabled && r.clicked()) flag = true;
 }
 
+// The left button (Back, Skip or Chosen) reports the page's leave flag.
+void pager_back_button(ui::Ui& ui, ui::Rect rect, std::string label, bool enabled, f32 s, bool& leave) {
+  pager_button(ui, rect, std::move(label), enabled, ui::ButtonKind::Plain, s, leave);
+}
+
+// Choose reports the frame's choose flag.
+void pager_choose_button(ui::Ui& ui, ui::Rect rect, std::string label, bool enabled, f32 s, bool& choose) {
+  pager_button(ui, rect, std::move(label), enabled, ui::ButtonKind::Primary, s, choose);
+}
+
 }  // namespace
 
 std::string pager_choose_label(const CultureChoiceState& s) {
@@ -93,8 +103,8 @@ std::string pager_choose_label(const CultureChoiceState& s) {
 }
 
 std::string pager_status_text(const CultureChoiceState& s) {
-  if (s.taken && s.taken->first < s.cards.size())
-    return fmt::format("{} taken.", culture_card_name(s.cards[s.taken->first]));
+  if (s.taken && *s.taken < s.cards.size())
+    return fmt::format("{} taken.", culture_card_name(s.cards[*s.taken]));
   if (s.selected && *s.selected < s.cards.size())
     return fmt::format("{} selected. Tap Choose to take it.", culture_card_name(s.cards[*s.selected]));
   return "Swipe through the cards and tap one to select it.";
@@ -168,7 +178,7 @@ void pager_bottom_bar(ui::Ui& ui, const CultureChoiceState& s, const PagerLayout
   const std::string back(culture_back_label(s.in_match, s.taken.has_value()));
   const f32 back_w = std::max(ctx.layout_no_wrap(back, ui::body_font(15 * sc), FACE_WHITE)->size().x + 36 * sc, 96 * sc);
   const ui::Rect back_rect{{l.offered.min.x + 24 * sc, top}, {l.offered.min.x + 24 * sc + back_w, bottom}};
-  pager_button(ui, back_rect, back, !(s.in_match && s.taken), ui::ButtonKind::Plain, sc, leave);
+  pager_back_button(ui, back_rect, back, !(s.in_match && s.taken), sc, leave);
   // 7. Choose.
   const bool can_choose = s.selected && !s.taken;
   const std::string label = pager_choose_label(s);
@@ -176,7 +186,7 @@ void pager_bottom_bar(ui::Ui& ui, const CultureChoiceState& s, const PagerLayout
       ui::button_metrics(painter, ctx, ui::ButtonSpec{.scale = sc, .label = label, .kind = ui::ButtonKind::Primary});
   const f32 choose_w = std::max(160 * sc, std::max(m.visual_size.x, 24.0F));
   const ui::Rect choose_rect{{l.offered.max.x - 24 * sc - choose_w, top}, {l.offered.max.x - 24 * sc, bottom}};
-  pager_button(ui, choose_rect, label, can_choose, ui::ButtonKind::Primary, sc, choose);
+  pager_choose_button(ui, choose_rect, label, can_choose, sc, choose);
   // 8–10. The status line and the note, stacked and centred between the buttons' edges.
   const f32 left = back_rect.max.x + 12 * sc;
   const f32 width = std::max(choose_rect.min.x - 12 * sc - left, 1.0F);

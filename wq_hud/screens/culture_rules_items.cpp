@@ -69,21 +69,23 @@ void paint_culture_rule(ui::Ui& ui, u8 culture, const CultureRuleItem& item, f32
   const auto title = ctx.layout(ui::dim_caption_job(item.label, true, s));
   const f32 title_x = row.min.x + 18 * s;
   shapes.push_back(ui::TextShape{{title_x, m - title->size().y / 2}, title, ui::DIM_TEXT, {}, 1, 0, 1});
-  // 4. The item's charges.
-  const CultureCard* card = culture == RANDOM_CARD ? nullptr : culture_by_id(culture);
-  if (item.glyph == ITEM_KIND && card != nullptr && card->max_charges > 0) {
-    const f32 rd = 3.6F * s;
-    const f32 step = 2 * rd + 4 * s;
-    const f32 start = title_x + title->size().x + 10 * s;
-    f32 x = start + rd;
-    for (u8 j = 0; j < card->max_charges; ++j, x += step) {
-      if (j < card->start_charges) shapes.push_back(ui::circle_filled({x, m}, rd, tint));
-      else shapes.push_back(ui::circle_stroke({x, m}, rd - 0.6F, {1, ui::DIM_TEXT}));
+  // 4. The item's charges, from the card face's item record.
+  if (item.glyph == ITEM_KIND) {
+    const CardFaceTexts face = card_face_texts(culture);
+    if (face.is_culture && face.max_charges > 0) {
+      const f32 rd = 3.6F * s;
+      const f32 step = 2 * rd + 4 * s;
+      const f32 start = title_x + title->size().x + 10 * s;
+      f32 x = start + rd;
+      for (u8 j = 0; j < face.max_charges; ++j, x += step) {
+        if (j < face.start_charges) shapes.push_back(ui::circle_filled({x, m}, rd, tint));
+        else shapes.push_back(ui::circle_stroke({x, m}, rd - 0.6F, {1, ui::DIM_TEXT}));
+      }
+      const f32 last = start + rd + step * static_cast<f32>(face.max_charges - 1);
+      const auto count = ctx.layout_no_wrap(fmt::format("{} of {}", face.start_charges, face.max_charges),
+                                            ui::body_font(12 * s), ui::DIM_TEXT);
+      shapes.push_back(ui::TextShape{{last + rd + 4 * s, m - count->size().y / 2}, count, ui::DIM_TEXT, {}, 1, 0, 1});
     }
-    const f32 last = start + rd + step * static_cast<f32>(card->max_charges - 1);
-    const auto count = ctx.layout_no_wrap(fmt::format("{} of {}", card->start_charges, card->max_charges),
-                                          ui::body_font(12 * s), ui::DIM_TEXT);
-    shapes.push_back(ui::TextShape{{last + rd + 4 * s, m - count->size().y / 2}, count, ui::DIM_TEXT, {}, 1, 0, 1});
   }
   // 5. The row's shapes together.
   ui.painter().extend(std::move(shapes));

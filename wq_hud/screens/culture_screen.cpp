@@ -39,7 +39,7 @@ std::string culture_card_name(u8 card) {
 }
 
 std::string culture_footer_message(const CultureChoiceState& s) {
-  if (s.taken) return fmt::format("{} taken.", culture_card_name(s.cards[s.taken->first]));
+  if (s.taken) return fmt::format("{} taken.", culture_card_name(s.cards[*s.taken]));
   if (s.focus) {
     const std::string name = culture_card_name(s.cards[*s.focus]);
     if (s.in_match) return fmt::format("Click a card, or Enter for {}. With none taken in time, {}.", name, name);
@@ -64,7 +64,8 @@ void settle_culture_screen(CultureChoiceState& s, u8 culture, f64 now) {
   const auto it = std::find(s.cards.begin(), s.cards.end(), culture);
   const usize at = it == s.cards.end() ? 0 : static_cast<usize>(it - s.cards.begin());
   s.focus = at;
-  s.taken = std::pair{at, now};
+  s.taken = at;
+  s.taken_at = now;
   s.last_choice_mark = false;
 }
 
@@ -73,7 +74,7 @@ CulturePagerOutcome culture_choice_screen(ui::Ui& ui, CultureChoiceState& s, std
   CulturePagerOutcome result;
   check_index(s.focus, s, "focus");
   check_index(s.hovered, s, "hovered card");
-  if (s.taken) check_index(s.taken->first, s, "chosen card");
+  if (s.taken) check_index(*s.taken, s, "chosen card");
   // 1. Clock.
   const f64 now = ctx.input().time;
   if (!s.opened_at) s.opened_at = now;
@@ -111,13 +112,14 @@ CulturePagerOutcome culture_choice_screen(ui::Ui& ui, CultureChoiceState& s, std
   if (!widget_focus && !clicked && keys.enter) clicked = s.focus;
   // 7. Take.
   if (clicked && !s.taken) {
-    s.taken = std::pair{*clicked, now};
+    s.taken = *clicked;
+    s.taken_at = now;
     s.focus = *clicked;
     s.last_choice_mark = false;
     result.chosen = s.cards[*clicked];
   }
   // 8. Selection.
-  const std::optional<usize> selected = s.hovered ? s.hovered : s.taken ? std::optional<usize>(s.taken->first) : s.focus;
+  const std::optional<usize> selected = s.hovered ? s.hovered : s.taken ? std::optional<usize>(*s.taken) : s.focus;
   const bool keyboard = ui::keyboard_mode_get(ctx);
   const bool active = s.hovered || s.taken || (keyboard && !widget_focus && s.focus);
   // 9. Fan, rules panel, footer.
@@ -156,9 +158,9 @@ CulturePagerOutcome culture_choice_screen(ui::Ui& ui, CultureChoiceState& s, std
     y += g->size().y;
   }
   // 10. Confirmation.
-  if (s.taken && !s.in_match && !s.committed && now - s.taken->second >= CONFIRM_DELAY) {
+  if (s.taken && !s.in_match && !s.committed && now - s.taken_at >= CONFIRM_DELAY) {
     s.committed = true;
-    result.committed = s.cards[s.taken->first];
+    result.committed = s.cards[*s.taken];
   }
   // 11. Repaint.
   if (moving || (s.taken && !s.committed)) ctx.request_repaint();

@@ -133,7 +133,10 @@ TEST_F(CultureScreen, FooterMessages) {
   for (const Case& c : cases) {
     open(c.deal_three, c.timed);
     hud_.culture_screen->focus = c.focus;
-    if (c.chosen) hud_.culture_screen->taken = std::pair{*c.chosen, h_.runner().time()};
+    if (c.chosen) {
+      hud_.culture_screen->taken = *c.chosen;
+      hud_.culture_screen->taken_at = h_.runner().time();
+    }
     EXPECT_EQ(culture_footer_lines(*hud_.culture_screen, c.extra), c.lines);
     frame(c.extra);
     for (const std::string& line : c.lines) EXPECT_TRUE(painted(line)) << line;
@@ -268,7 +271,7 @@ TEST_F(CultureScreen, TheScreenConfirmsOnceAndIgnoresASecondClick) {
   EXPECT_EQ(confirmed, 1u);
   EXPECT_EQ(results[3].committed, 254) << "0.2 s after the take is too early";
   EXPECT_EQ(results[4].committed, 3) << "0.3 s after the take is the first frame past 0.22 s";
-  EXPECT_EQ(s.taken->first, 0u);
+  EXPECT_EQ(*s.taken, 0u);
 }
 
 TEST_F(CultureScreen, BackClosesWithNoCulture) {
@@ -336,10 +339,11 @@ TEST_F(CultureScreen, TheGatesClockMarksTheSettledCardAsTaken) {
   CultureChoiceState s = deal_cultures(4, true, 0, true);
   settle_culture_screen(s, 5, 12.5);
   EXPECT_EQ(s.focus, std::optional<usize>(1));
-  EXPECT_EQ(s.taken, (std::optional<std::pair<usize, f64>>{{1, 12.5}}));
+  EXPECT_EQ(s.taken, std::optional<usize>(1));
+  EXPECT_EQ(s.taken_at, 12.5);
   EXPECT_FALSE(s.last_choice_mark);
   settle_culture_screen(s, 1, 13);  // not dealt: the first card
-  EXPECT_EQ(s.taken->first, 0u);
+  EXPECT_EQ(*s.taken, 0u);
   hud_.culture_screen = s;
   frame();
   EXPECT_TRUE(painted("Switzerland taken \u00b7 The host turns cultures off"));

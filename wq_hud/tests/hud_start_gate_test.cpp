@@ -108,7 +108,7 @@ TEST_F(StartGateScreen, AChosenCultureOutsideTheDealTakesTheFirstCard) {
   hud_.culture_choice = other;
   frame();
   ASSERT_TRUE(hud_.culture_screen->taken);
-  EXPECT_EQ(hud_.culture_screen->taken->first, 0u);
+  EXPECT_EQ(*hud_.culture_screen->taken, 0u);
 }
 
 TEST_F(StartGateScreen, TheRevealNamesEachCultureAndTheFeedSaysWhoWasDealtWhat) {

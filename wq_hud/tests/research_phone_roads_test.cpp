@@ -45,7 +45,7 @@ ui::Rect card_at(const std::vector<PhoneCard>& cards, TechId t) {
 TEST(PhoneRoadsLayout, EachCardOnItsRoadAndHeritageOnlyWithTheCulture) {
   const sim::Match plain = research_match({});
   const sim::Match swiss = research_match({.cultures = true, .culture = Culture::Switzerland});
-  const std::vector<PhoneCard> cards = phone_research_cards(swiss, ROADS_REALM, ROADS_AT, 1);
+  const std::vector<PhoneCard> cards = research_tree_lists(swiss, ROADS_REALM, ROADS_AT, 1).nodes;
   struct Case {
     TechId project;
     ui::Rect rect;
@@ -60,10 +60,14 @@ TEST(PhoneRoadsLayout, EachCardOnItsRoadAndHeritageOnlyWithTheCulture) {
   };
   for (const Case& c : cases) EXPECT_EQ(card_at(cards, c.project), c.rect) << sim::research_project_name(c.project, Culture::None);
   EXPECT_EQ(cards.size(), 16u);
-  EXPECT_FALSE(card_at(phone_research_cards(plain, ROADS_REALM, ROADS_AT, 1), TechId::Heritage).is_positive());
+  // Without a Heritage project the tree lists it neither as a card nor as a state.
+  const ResearchTreeLists bare = research_tree_lists(plain, ROADS_REALM, ROADS_AT, 1);
+  EXPECT_FALSE(card_at(bare.nodes, TechId::Heritage).is_positive());
+  EXPECT_TRUE(std::ranges::none_of(bare.states, [](const PhoneCardState& e) { return e.project == static_cast<u8>(TechId::Heritage); }));
+  EXPECT_EQ(bare.nodes.size(), bare.states.size());
   // Every card inside the roads (566 × 296), none over another, at any scale.
   for (const f32 s : {1.0f, 0.6f}) {
-    const std::vector<PhoneCard> scaled = phone_research_cards(swiss, ROADS_REALM, ROADS_AT, s);
+    const std::vector<PhoneCard> scaled = research_tree_lists(swiss, ROADS_REALM, ROADS_AT, s).nodes;
     const ui::Rect roads{ROADS_AT, {ROADS_AT.x + 566 * s, ROADS_AT.y + 296 * s}};
     for (usize i = 0; i < scaled.size(); ++i) {
       EXPECT_TRUE(roads.contains(scaled[i].rect.min) && roads.contains(scaled[i].rect.max)) << int{scaled[i].project} << " at " << s;
@@ -126,8 +130,8 @@ TEST(PhoneTiles, ThePulseAndThePressedTile) {
 TEST(PhoneRoadsLayout, FortificationsBranchesMeetTwentyLeftOfItsCard) {
   const sim::Match m = research_match({});
   std::vector<ArrowCard> cards;
-  for (const PhoneCard& c : phone_research_cards(m, ROADS_REALM, ROADS_AT, 2)) cards.push_back({c.project, c.rect});
-  const f32 left = card_at(phone_research_cards(m, ROADS_REALM, ROADS_AT, 2), TechId::Fortification).min.x;
+  for (const PhoneCard& c : research_tree_lists(m, ROADS_REALM, ROADS_AT, 2).nodes) cards.push_back({c.project, c.rect});
+  const f32 left = card_at(research_tree_lists(m, ROADS_REALM, ROADS_AT, 2).nodes, TechId::Fortification).min.x;
   usize branches = 0;
   for (const ResearchArrow& a : build_research_arrows(cards, 2, 20)) {
     if (a.target != static_cast<u8>(TechId::Fortification)) continue;
@@ -176,7 +180,7 @@ std::map<std::string, f32> painted_roads(const sim::Match& m, const PhoneRoadsSt
     const ui::LayerId layer{ui::Order::Middle, ui::Id::make("roads")};
     ui::Painter p = ctx.layer_painter(layer);
     const PhoneRoadsPage page{ROADS_AT, ROADS_AT.x + 566, 1, {.left = 10, .top = -26, .bottom = 18, .right = 800, .s = 1}};
-    paint_phone_research_roads(p, page, m, ROADS_REALM, phone_research_cards(m, ROADS_REALM, ROADS_AT, 1),
+    paint_phone_research_roads(p, page, m, ROADS_REALM, research_tree_lists(m, ROADS_REALM, ROADS_AT, 1).nodes,
                                phone_card_states(m, ROADS_REALM), state, 255, now);
     for (const auto& clipped : ctx.graphics().list(layer))
       if (const auto* t = std::get_if<ui::TextShape>(&clipped.shape)) out[t->galley->text()] = t->opacity_factor;
@@ -255,7 +259,7 @@ TEST(PhoneRoadsPage, ATapOnACardSelectsItAndASecondLetsItGo) {
   frame();
   const ui::WidgetReport* card = h.report(ui::WidgetType::Button, "Rocketry");
   ASSERT_TRUE(card);
-  const ui::Rect expected = card_at(phone_research_cards(m, ROADS_REALM, layout.roads.min, layout.s), TechId::Rocketry);
+  const ui::Rect expected = card_at(research_tree_lists(m, ROADS_REALM, layout.roads.min, layout.s).nodes, TechId::Rocketry);
   EXPECT_EQ(card->rect, expected);
   const ui::Pos2 at = card->rect.center();
   for (const i8 selected : {static_cast<i8>(TechId::Rocketry), i8{-1}}) {

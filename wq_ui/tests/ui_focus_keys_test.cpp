@@ -73,13 +73,19 @@ TEST(CultureKeysRead, LeftRightEnterAndEscapePressedThisFrame) {
       {{key(ui::keys::ESCAPE), key(ui::keys::ARROW_LEFT)}, {true, false, false, true}},
       {{key(ui::keys::ARROW_LEFT, {}, false)}, {}},  // a release is no press
       {{key(ui::keys::TAB)}, {}},
+      {{key(ui::keys::ENTER), key(ui::keys::ENTER)}, {false, false, true, false}},  // twice is pressed
   };
   for (const auto& c : cases) {
     Harness h;
     for (const ui::Event& e : c.events) h.runner().push_event(e);
     CultureKeys k;
-    h.frame([&](ui::Ui& ui) { k = culture_keys(ui.ctx()); });
+    PagerKeys p;
+    h.frame([&](ui::Ui& ui) {
+      k = culture_keys(ui.ctx());
+      p = pager_keys(ui.ctx());
+    });
     EXPECT_EQ(k, c.expected) << c.events.size();
+    EXPECT_EQ(p, (PagerKeys{c.expected.left, c.expected.right, c.expected.enter})) << c.events.size();
   }
 }
 

@@ -51,14 +51,12 @@ Pos2 dropdown_list_origin(Rect button, Vec2 list_size, Rect screen, f32 gap) {
   return {left, top};
 }
 
-void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot) {
+void dropdown_options(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot) {
   const InputState& input = area.ctx().input();
   const bool primary_click = input.pointer.button_released(PointerButton::Primary) && !input.pointer.any_down();
   const auto pointer_in = [&](Rect r) { return input.pointer.hover_pos && r.contains(*input.pointer.hover_pos); };
   const Pos2 at = list.rect.min;
   Painter& lp = area.painter();
-  lp.rect_filled(list.rect, CornerRadius::same(drop_scaled(spec, 10)), LIST_FILL);
-  lp.rect_stroke(list.rect, CornerRadius::same(drop_scaled(spec, 10)), Stroke{1, LIST_STROKE});
   for (usize i = 0; i < spec.choices.size(); ++i) {
     const Rect row = Rect::from_min_size({at.x + list.margin.x, at.y + list.margin.y + list.row_height * static_cast<f32>(i)},
                                          {list.content_width, list.row_height});
@@ -79,6 +77,13 @@ void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& 
     describe_selectable(r, current, spec.choices[i]);
     if (r.clicked() || (primary_click && pointer_in(row))) slot = i;
   }
+}
+
+void dropdown_list_body(Ui& area, const DropdownSpec& spec, const DropdownList& list, std::optional<usize>& slot) {
+  Painter& lp = area.painter();
+  lp.rect_filled(list.rect, CornerRadius::same(drop_scaled(spec, 10)), LIST_FILL);
+  lp.rect_stroke(list.rect, CornerRadius::same(drop_scaled(spec, 10)), Stroke{1, LIST_STROKE});
+  dropdown_options(area, spec, list, slot);
   area.advance_cursor_after_rect(list.rect);
 }
 

@@ -62,6 +62,11 @@ CultureKeys culture_keys(const ui::Context& ctx) {
   return k;
 }
 
+PagerKeys pager_keys(const ui::Context& ctx) {
+  const CultureKeys k = culture_keys(ctx);
+  return {k.left, k.right, k.enter};
+}
+
 PointerClicks pointer_clicks(const ui::Context& ctx) {
   const ui::PointerState& p = ctx.input().pointer;
   return {p.button_pressed(ui::PointerButton::Primary), p.button_released(ui::PointerButton::Primary),

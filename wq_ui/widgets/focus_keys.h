@@ -71,6 +71,15 @@ struct CultureKeys {
 };
 CultureKeys culture_keys(const ui::Context& ctx);
 
+// The culture pager's three: Left, Right and Enter pressed in this frame.
+struct PagerKeys {
+  bool left = false;
+  bool right = false;
+  bool enter = false;
+  friend bool operator==(PagerKeys, PagerKeys) = default;
+};
+PagerKeys pager_keys(const ui::Context& ctx);
+
 // Whether the primary button was pressed and released, and the secondary one
 // pressed, in this frame (the in-match hand of culture cards reads them).
 struct PointerClicks {
