@@ -97,7 +97,12 @@ void set_item_gap(ui::Ui& ui, f32 gap) {
   ui.set_style(std::make_shared<const ui::Style>(std::move(style)));
 }
 
-bool back_button(ui::Ui& row, f32 p, f32 min_width) { return phone_bar_button(row, PAGE_BACK, p, min_width, false); }
+// The two front-end pages' "Back" home, with its "Esc" badge.
+bool home_back_button(ui::Ui& row, f32 p, f32 min_width) {
+  const ui::ButtonSpec spec{.scale = p, .label = std::string(PAGE_BACK), .hotkey = "Esc",
+                            .size = ui::button_size::MinWidth{std::max(min_width * p, 24.0f), 48 * p}};
+  return ui::lit_button(row, spec).clicked();
+}
 
 }  // namespace
 
@@ -123,7 +128,8 @@ PhonePageLayout show_phone_page(ui::Ui& ui, f32 p, std::string_view title, std::
   const ui::Id id = ui::Id::make("phone_page").with(title);
   ui::vertical_scroll_area(area, frame.body, id, [&](ui::Ui& inner) { body(inner, frame.body, p); });
   show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) {
-    if (phone_bar_button(row, bar.label, p, bar.min_width, bar.danger) && bar.pressed) *bar.pressed = true;
+    if (bar.left) bar.left(row);
+    else if (phone_bar_button(row, bar.label, p, bar.min_width, bar.danger) && bar.pressed) *bar.pressed = true;
     if (bar.right) {
       ui::Ui right = row.child_ui(row.available_rect_before_wrap(), ui::Layout::right_to_left(ui::Align::Center));
       set_item_gap(right, 10 * p);
@@ -158,8 +164,8 @@ void phone_card(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content) 
 bool phone_single_low(f32 ui_height, f32 p) { return ui_height < 400 * p; }
 
 void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p) {
-  bool back = false;
-  show_phone_page(ui, p, PHONE_SETTINGS_HEADING, {}, {.label = PAGE_BACK, .min_width = 96, .pressed = &back},
+  show_phone_page(ui, p, PHONE_SETTINGS_HEADING, {},
+                  {.label = PAGE_BACK, .left = [&](ui::Ui& row) { back_to_home_button(row, hud, p); }},
                   [&](ui::Ui& body, ui::Rect rect, f32 s) {
                     const f32 width = phone_body_width(rect.width(), s);
                     ui::Ui content = body.child_ui(
@@ -175,7 +181,6 @@ void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p) {
                     content.add_space(space_q(4 * s));
                     body.advance_cursor_after_rect(content.min_rect());
                   });
-  if (back) hud.menu_page = 0;
 }
 
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
@@ -235,8 +240,12 @@ ui::Response page_button_body(ui::Ui& ui, const ui::ButtonSpec& spec, ui::Vec2 s
   return ui::lit_button(ui, fixed);
 }
 
+void back_to_home_button(ui::Ui& row, Hud& hud, f32 p) {
+  if (home_back_button(row, p, 96)) hud.menu_page = 0;
+}
+
 void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions) {
-  if (back_button(row, p, 84)) hud.menu_page = 0;
+  if (home_back_button(row, p, 84)) hud.menu_page = 0;
   start_match_bar(row, hud, p, actions);
 }
 

@@ -46,6 +46,8 @@ struct PhonePageBar {
   bool danger = false;
   bool* pressed = nullptr;
   std::function<void(ui::Ui&)> right;
+  // Drawn in place of the labelled button when set.
+  std::function<void(ui::Ui&)> left;
 };
 // One phone page: the frame, the title (with `subtitle` lines at the band's
 // right), the body scrolling under the id ("phone_page", title) and the bar.
@@ -67,6 +69,8 @@ void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p);
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
 // The button a page prepared ("Recommended setup"), drawn at the page's size for it.
 ui::Response page_button_body(ui::Ui& ui, const ui::ButtonSpec& spec, ui::Vec2 size);
+// The settings page's "Back" (badge "Esc"): a tap goes home in the same frame.
+void back_to_home_button(ui::Ui& row, Hud& hud, f32 p);
 // The set-up page's bar: "Back" (home, applied before the rest is drawn), then
 // the start bar below.
 void back_with_lobby_bar(ui::Ui& row, Hud& hud, f32 p, HudActions& actions);
