@@ -58,7 +58,11 @@ void multiplayer_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
   if (ui.ctx().input().key_pressed(ui::keys::ENTER) && !focus_on_screen(ui.ctx())) flags.connect = true;
   if (flags.leave) {
     hud.menu_page = 0;
-    if (hud.net) hud.net->form.error.reset();
+    if (hud.net) {
+      hud.net->form.error.reset();
+      hud.net->form.advanced_open = false;
+      hud.net->name_focused = false;
+    }
     hud.multiplayer_page_state = 0;
     return;
   }

@@ -47,7 +47,7 @@ struct PauseMarks {
 
 struct LobbyUiState {
   NetFormPage form;
-  bool name_focus_taken = false;
+  bool name_focused = false;
   std::optional<net::SessionView> view;
   net::LobbyRecord lobby;
   std::string join_code_text;      // the lobby code as typed in Join by code

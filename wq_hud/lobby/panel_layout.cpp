@@ -128,10 +128,10 @@ f32 match_panel_height(f32 width, bool tall, bool extra) {
   return best;
 }
 
-std::string advanced_caption(std::string_view server, bool plain) {
+std::string advanced_label(std::string_view server, bool open) {
   // The address as it will be stored and dialled.
   const std::string address = net::normalise_server_address(server);
-  if (plain || net::is_default_server(address)) return "Advanced";
+  if (open || net::is_default_server(address)) return "Advanced";
   if (chars_of(address) > CAPTION_SERVER_CHARS)
     return "Advanced \u00b7 server " + first_chars(address, CAPTION_SERVER_CHARS) + "\u2026";
   return "Advanced \u00b7 server " + address;

@@ -60,9 +60,9 @@ MatchPanelRects match_panel_layout(f32 x, f32 y, f32 width, bool tall, u8 mode, 
 // The height the lobby screen reserves: the tallest of the six modes, 0 at least.
 f32 match_panel_height(f32 width, bool tall, bool extra);
 
-// "Advanced" for the default server (or with `plain`), else "Advanced · server
-// {address}" with the trimmed address cut to 48 characters and "…".
-std::string advanced_caption(std::string_view server, bool plain);
+// "Advanced" while the section is open or for the default server, else
+// "Advanced · server {address}" with the trimmed address cut to 48 characters and "…".
+std::string advanced_label(std::string_view server, bool open);
 
 // The newer-version line of a listed lobby is due: with the lobby's version,
 // only when it is newer than this game's and the offered version is not older

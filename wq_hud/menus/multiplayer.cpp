@@ -79,14 +79,14 @@ void name_form_row(ui::Ui& outer, LobbyUiState& net) {
     const ui::Response field =
         ui::text_field(row, net.form.form.name,
                        {.id = ui::Id::make("net_form_name"), .hint = "your name", .width = 380, .max_chars = NAME_LIMIT});
-    const bool wanted = trim(net.form.form.name).empty() && !net.name_focus_taken;
+    const bool wanted = trim(net.form.form.name).empty() && !net.name_focused;
     if (wanted) {
       if (field.has_focus())
-        net.name_focus_taken = true;
+        net.name_focused = true;
       else
         field.request_focus();
     }
-    if (!trim(net.form.form.name).empty()) net.name_focus_taken = true;
+    if (!trim(net.form.form.name).empty()) net.name_focused = true;
   });
   form_row(ui, "", [&](ui::Ui& row) { ui::touch_label(row, NAME_NOTE, false, 1); });
   outer.advance_cursor_after_rect(ui.min_rect());
@@ -206,15 +206,17 @@ void online_form_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net, 
   });
 }
 
-void online_server_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net) {
-  in_width(outer, width - 2 * margin, [&](ui::Ui& card) {
-  ui::dim_caption_label(card, advanced_caption(net.form.form.server, false), false, 1);
+void online_server_block(ui::Ui& card, LobbyUiState& net) {
+  ui::dim_caption_label(card, advanced_label(net.form.form.server, false), false, 1);
   card.add_space(4);
   ui::Ui grid = card.child_ui_with_id(card.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min),
                                       card.id().with("online_advanced"));
   server_form_row(grid, net);
   card.advance_cursor_after_rect(grid.min_rect());
-  });
+}
+
+void online_server_panel(ui::Ui& outer, f32 width, f32 margin, LobbyUiState& net) {
+  in_width(outer, width - 2 * margin, [&](ui::Ui& card) { online_server_block(card, net); });
 }
 
 void multiplayer_form(ui::Ui& col, Hud& hud, f32 width, MultiplayerFlags& flags) {

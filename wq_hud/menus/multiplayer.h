@@ -60,7 +60,9 @@ void continue_button(ui::Ui& ui, bool& pressed);
 void default_server_button(ui::Ui& ui, std::string& server);
 // "Back" (Esc) on the left, "Continue" on the right, the version note beside it.
 void online_form_buttons(ui::Ui& row, MultiplayerFlags& flags, LobbyUiState& net);
-// The advanced card's body: the server row in its grid "online_advanced".
+// The desktop server block: the "Advanced" caption, then the server row in its grid "online_advanced".
+void online_server_block(ui::Ui& card, LobbyUiState& net);
+// The advanced card's body: the server block at the panel's width less its margins.
 void online_server_panel(ui::Ui& card, f32 width, f32 margin, LobbyUiState& net);
 // An error sentence of the desktop form, wrapped, in red.
 void form_error_text(ui::Ui& ui, std::string_view text);

@@ -191,10 +191,14 @@ TEST(MenuMultiplayer, EnterConnectsOnceAndBackResetsTheForm) {
   // Back leaves, clearing the form's message and the page's state.
   m.hud_.net->form.error = "could not reach the server";
   m.hud_.multiplayer_page_state = 7;
+  m.hud_.net->form.advanced_open = true;
   m.frames();
+  EXPECT_TRUE(m.hud_.net->name_focused) << "a typed name counts as focused";
   m.click("Back");
   EXPECT_EQ(m.hud_.menu_page, 0);
   EXPECT_FALSE(m.hud_.net->form.error);
+  EXPECT_FALSE(m.hud_.net->form.advanced_open);
+  EXPECT_FALSE(m.hud_.net->name_focused);
   EXPECT_EQ(m.hud_.multiplayer_page_state, 0);
   EXPECT_EQ(m.go_online(), 1u) << "leaving pushes nothing";
 }

@@ -470,7 +470,7 @@ TEST(PhoneLobbyRules, TheAdvancedLabelNamesATypedServer) {
       {"  127.0.0.1:7000 ", false, "Advanced \u00b7 server wss://127.0.0.1:7000"},
       {sixty, false, "Advanced \u00b7 server wss://" + std::string(42, 'x') + "\u2026"},
   };
-  for (const auto& c : cases) EXPECT_EQ(advanced_caption(c.server, c.open), c.label) << c.server;
+  for (const auto& c : cases) EXPECT_EQ(advanced_label(c.server, c.open), c.label) << c.server;
 }
 
 // ---- the pages
