@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,40 @@ TEST(CultureRuleItems, TheResearchItemSaysWhatIsKnownAndWhatIsNeeded) {
   // The long name and the description with a small first letter.
   EXPECT_EQ(research::culture_project_text(1).rfind("Pharaoh's Works: every city level adds", 0), 0u)
       << research::culture_project_text(1);
+}
+
+// The item's title row: one disc a charge the culture starts with, one ring a
+// charge still to come, then "{} of {}"; the Random card shows none.
+TEST(CultureRuleItems, TheItemRowShowsTheCardFacesCharges) {
+  ui::testing::Harness h({400, 300});
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  const ui::Color32 tint = ui::Color32::from_rgb(200, 100, 50);
+  for (const u8 culture : {u8{1}, u8{2}, u8{3}, u8{4}, u8{5}, u8{6}, RANDOM_CARD}) {
+    const std::vector<CultureRuleItem> items = phone_culture_rules(culture);
+    ASSERT_EQ(items[1].label, "ITEM");
+    usize discs = 0, rings = 0;
+    std::vector<std::string> texts;
+    h.frame_ctx([&](ui::Context& ctx) {
+      const ui::LayerId layer{ui::Order::Middle, ui::Id::make("rules")};
+      ui::Ui ui(ctx, layer, ui::Id::make("rules"), ctx.screen_rect());
+      paint_culture_rule(ui, culture, items[1], 1, tint);
+      for (const ui::ClippedShape& s : ctx.graphics().list(layer)) {
+        if (const auto* c = std::get_if<ui::CircleShape>(&s.shape)) {
+          // The dots are 3.6 across at scale 1, the rings 0.6 less; the item glyph's ring is larger.
+          if (c->fill == tint && std::abs(c->radius - 3.6F) < 1e-3F) ++discs;
+          else if (c->stroke.width > 0 && std::abs(c->radius - 3.0F) < 1e-3F) ++rings;
+        } else if (const auto* text = std::get_if<ui::TextShape>(&s.shape)) {
+          texts.push_back(text->galley->text());
+        }
+      }
+    });
+    const CardFaceTexts face = card_face_texts(culture);
+    const usize filled = std::min(face.start_charges, face.max_charges);
+    EXPECT_EQ(discs, face.is_culture ? filled : 0u) << int{culture};
+    EXPECT_EQ(rings, face.is_culture ? face.max_charges - filled : 0u) << int{culture};
+    const std::string count = fmt::format("{} of {}", face.start_charges, face.max_charges);
+    EXPECT_EQ(std::ranges::count(texts, count), face.is_culture && face.max_charges > 0 ? 1 : 0) << int{culture};
+  }
 }
 
 // ---- pictures
