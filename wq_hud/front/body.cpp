@@ -46,7 +46,7 @@ void open_home_card(Hud& hud, const HomeCard& card, f64 now) {
   if (card.opens == 2) hud.multiplayer_page_state = 0;
   // The name page opens with its Advanced part closed, unless there is no
   // server yet to go online with.
-  if (card.opens == 2 && hud.net && !trim(hud.net->form.form.server).empty()) hud.net->form.advanced_open = false;
+  if (card.opens == 2 && hud.net) hud.net->form.advanced_open = trim(hud.net->form.form.server).empty();
 }
 
 void cantons_toast(ui::Ui& ui, Hud& hud, ui::Rect cantons, bool touch, f32 scale) {

@@ -201,6 +201,17 @@ TEST(MenuMultiplayer, EnterConnectsOnceAndBackResetsTheForm) {
   EXPECT_FALSE(m.hud_.net->name_focused);
   EXPECT_EQ(m.hud_.multiplayer_page_state, 0);
   EXPECT_EQ(m.go_online(), 1u) << "leaving pushes nothing";
+  // Coming back without a server to go online with opens the server's fold again; with one it stays folded.
+  for (const std::string server : {"", "wss://relay.example/"}) {
+    m.hud_.net->form.form.server = server;
+    m.hud_.menu_page = 0;
+    m.frames(2);
+    m.click(DOOR_MULTI);
+    EXPECT_EQ(m.hud_.menu_page, 2) << server;
+    EXPECT_EQ(m.hud_.net->form.advanced_open, server.empty()) << server;
+    m.frames(2);
+    m.click("Back");
+  }
 }
 
 TEST(MenuFrame, AFullScreenChangeAndAnUpdateHandOverAreEachOneActionInTheirFrame) {
