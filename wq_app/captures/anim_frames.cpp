@@ -119,6 +119,11 @@ Result<void> real_wing_outcome(std::optional<u32> arrival, u32 tick, bool seen) 
   return {};
 }
 
+std::vector<std::string> route_walk_lines(const view::View& v, const sim::Match& m, f32 fraction) {
+  const view::OrbitGround ground = [&v](f32 x, f32 z) { return view::ground_height_at(v, x, z).y; };
+  return view::wanderburg_walk_lines(v.orbit, m, ground, v.unit_scale, fraction);
+}
+
 std::vector<std::string> hull_fate_lines(const sim::Match& m) {
   std::vector<std::string> out;
   for (u32 slot = 0; slot < m.units.size(); ++slot) {
@@ -135,11 +140,15 @@ std::vector<std::string> hull_fate_lines(const sim::Match& m) {
   return out;
 }
 
-std::vector<std::string> anim_frame_lines(const CaptureWorld& w, const Options& o, std::set<std::string>& printed) {
+std::vector<std::string> anim_frame_lines(const CaptureWorld& w, const Options& o, f32 fraction,
+                                          std::set<std::string>& printed) {
   const sim::Match& m = w.match();
   const view::View& v = w.view();
   std::vector<std::string> out;
-  // The hull's route lines of `--route` come first, once the route run is built.
+  if (o.route)
+    for (const std::string& line : route_walk_lines(v, m, fraction))
+      out.push_back(fmt::format("  t{} +{:.2f}: {}", m.tick, fraction, line));
+  const usize routed = out.size();
   if (o.demo_fortress && !o.route) {
     const auto [fallen, burned] = view::front_burn_counts(v.fronts);
     out.push_back(fmt::format("{} squads fallen to the laser, {} back on burned ground;{}", fallen, burned,
@@ -157,6 +166,7 @@ std::vector<std::string> anim_frame_lines(const CaptureWorld& w, const Options& 
   // The breach's tally follows here, once its scene is built.
   if (o.demo_capture || o.scuttle)
     for (std::string& line : hull_fate_lines(m)) out.push_back(std::move(line));
+  for (usize i = routed; i < out.size(); ++i) out[i] = fmt::format("  t{}: {}", m.tick, out[i]);
   return out;
 }
 
@@ -210,8 +220,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
     const std::filesystem::path file = frame_file_path(path, i);
     WQ_CHECK(render::read_capture(*w.target, *w.gpu, file));
     w.say(fmt::format("wrote {}", file.string()));
-    for (const std::string& line : anim_frame_lines(w, o, printed))
-      w.say(fmt::format("  t{}: {}", w.match().tick, line));
+    for (const std::string& line : anim_frame_lines(w, o, f.fraction, printed)) w.say(line);
   }
 
   WQ_CHECK(real_wing_outcome(arrival, w.match().tick, outcome_seen));

@@ -23,6 +23,7 @@
 #include "wq_base/types.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_view/view.h"
 
 namespace wq::ui {
 class Context;
@@ -84,11 +85,15 @@ Result<void> real_wing_outcome(std::optional<u32> arrival, u32 tick, bool seen);
 // "hull {} of {}: plating {:.1}%, {}, cold until t{}, fuse {}" for each live
 // Wanderburg that is not in its yard, in unit order.
 std::vector<std::string> hull_fate_lines(const sim::Match& match);
-// The lines a frame of the strip reports, each after the tick counter: the
-// laser's toll, the Wanderburgs' aim, the feed's new news of flattened and
-// downgraded buildings (remembered in `printed`), the spearhead's tally and
-// the hulls' fates, as the options ask.
-std::vector<std::string> anim_frame_lines(const CaptureWorld& world, const Options& options,
+// The walk of every marching Wanderburg at the share of the tick, over the
+// view's ground at its model scale.
+std::vector<std::string> route_walk_lines(const view::View& view, const sim::Match& match, f32 fraction);
+// The lines a frame of the strip reports, each led by the tick counter: the
+// marching hulls' walk at the frame's share of the tick, the laser's toll,
+// the Wanderburgs' aim, the feed's new news of flattened and downgraded
+// buildings (remembered in `printed`), the spearhead's tally and the hulls'
+// fates, as the options ask.
+std::vector<std::string> anim_frame_lines(const CaptureWorld& world, const Options& options, f32 fraction,
                                           std::set<std::string>& printed);
 
 // The interface the capture drew, for the frames to draw it again.

@@ -1,6 +1,9 @@
 #include "wq_app/captures/hull_scenes.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <span>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -30,6 +33,7 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/nukes.h"
 
 namespace wq::app {
 namespace {
@@ -142,7 +146,7 @@ std::optional<u32> nearest_port(const sim::Match& m, u16 realm, u32 tile) {
   return best ? std::optional(best->second) : std::nullopt;
 }
 
-std::optional<u32> open_water_off_port(const sim::Match& m, u32 port_tile, u32 body) {
+std::optional<u32> find_open_water_off_port(const sim::Match& m, u32 port_tile, u32 body) {
   const sim::TileMap& map = *m.map;
   std::optional<u32> last;
   for (const DiscTile& t : disc_walk(map, port_tile, 22))
@@ -170,7 +174,7 @@ void stage_limp_scene(CaptureWorld& w, bool phone, bool hud_as_player, u32 frame
   const std::optional<u32> beside = sim::water_neighbour(*m.map, port_tile);
   if (!beside) return w.say("its port has no water beside it");
   sim::sync_map_tables(m);
-  const std::optional<u32> spot = open_water_off_port(m, port_tile, sim::water_body(m, *beside));
+  const std::optional<u32> spot = find_open_water_off_port(m, port_tile, sim::water_body(m, *beside));
   if (!spot) return w.say("no open water far enough off the framed realm's port");
   take_scene_seat(w, f.realm, hud_as_player);
   const u32 slot = hull_put_warship(m, f.realm, *spot, LIMP_HEALTH);
@@ -200,7 +204,7 @@ std::optional<u16> sink_shooter(const sim::Match& m, u16 realm) {
   return std::nullopt;
 }
 
-std::optional<u32> quiet_water(const sim::Match& m, u32 centre) {
+std::optional<u32> find_quiet_water(const sim::Match& m, u32 centre) {
   const sim::TileMap& map = *m.map;
   std::vector<u32> ships;
   for (const sim::Unit& u : m.units)
@@ -218,7 +222,7 @@ std::optional<u32> quiet_water(const sim::Match& m, u32 centre) {
   return std::nullopt;
 }
 
-std::optional<u32> escort_water(const sim::TileMap& map, u32 spot) {
+std::optional<u32> find_escort_water(const sim::TileMap& map, u32 spot) {
   for (const DiscTile& t : disc_walk(map, spot, 10))
     if (!map.is_land(t.tile) && t.d >= 4.0 && t.d <= 8.0) return t.tile;
   return std::nullopt;
@@ -230,9 +234,9 @@ void stage_sink_scene(CaptureWorld& w, bool phone, bool hud_as_player, u32 frame
   const std::optional<u16> shooter = sink_shooter(m, f.realm);
   if (!shooter) return w.say("no other realm to shoot it");
   const u32 centre = sim::water_neighbour(*m.map, f.anchor).value_or(f.anchor);
-  const std::optional<u32> spot = quiet_water(m, centre);
+  const std::optional<u32> spot = find_quiet_water(m, centre);
   if (!spot) return w.say("no quiet water far enough from other ships to stage a clean sinking");
-  const std::optional<u32> escort = escort_water(*m.map, *spot);
+  const std::optional<u32> escort = find_escort_water(*m.map, *spot);
   if (!escort) return w.say("no room for a second warship near the staged spot");
   take_scene_seat(w, f.realm, hud_as_player);
   const u32 a = hull_put_warship(m, f.realm, *spot, 1.0);
@@ -340,8 +344,95 @@ void hold_hull_to_route(sim::Match& m, RouteState& s, const std::function<void(s
   s.last_tile = u.tile;
 }
 
+namespace {
+
+// The bombing silo: a finished Missile Silo of the bomber on the tile, linked
+// from it; its slot.
+u32 place_stage_unit(sim::Match& m, u16 owner, u32 tile) {
+  const u32 slot = put_scene_unit(m, sim::UnitKind::MissileSilo, owner, tile, sim::unit_data::Structure{});
+  m.tile_unit[tile] = slot + 1;
+  return slot;
+}
+
+}  // namespace
+
+std::optional<BombsStage> stage_bombs(sim::Match& m, u16 owner, u32 hull, u32 warheads,
+                                      const std::function<void(std::string_view)>& say) {
+  if (hull >= m.units.size()) return std::nullopt;
+  const sim::TileMap& map = *m.map;
+  const u32 centre = m.units[hull].tile;
+  std::optional<u16> bomber = main_enemy_near(m, owner, centre, 200);
+  for (u16 r = 1; !bomber && r < m.players.size(); ++r)
+    if (r != owner && m.players[r].seated && m.players[r].alive && !sim::realms_are_friends(m, r, owner)) bomber = r;
+  if (!bomber) return std::nullopt;
+  std::optional<u32> silo;
+  for (u32 t = 0; t < map.tile_count() && !silo; t += 3) {
+    if (m.tile_owner[t] != *bomber || m.tile_unit[t] != 0) continue;
+    const f64 d = sim::tile_distance(map, centre, t);
+    if (d >= 80.0 && d <= 150.0) silo = t;
+  }
+  if (!silo) {
+    say(fmt::format("--bombs: {} has no ground 80 to 150 tiles from the hull for a silo", realm_name_or_nobody(m, *bomber)));
+    return std::nullopt;
+  }
+  place_stage_unit(m, *bomber, *silo);
+  m.ready_rounds[*silo] = warheads;
+  m.players[*bomber].gold += static_cast<f64>(warheads) * 500'000.0;
+  for (sim::Unit& u : m.units)
+    if (u.alive && u.owner == owner && u.kind == sim::UnitKind::SamLauncher)
+      if (auto* plain = u.data.get_if<sim::unit_data::Structure>()) plain->ready_at = m.tick + 100'000;
+  const BombsStage stage{.hull = hull, .warheads = warheads, .bomber = *bomber, .silo = *silo};
+  if (auto* f = m.units[hull].data.get_if<sim::unit_data::Fortress>(); f != nullptr && !f->path.empty()) {
+    f->health = stage.hold_health;
+    const auto held_by = [&](u16 realm) {
+      return std::ranges::count_if(f->path, [&](u32 t) { return m.tile_owner[t] == realm; });
+    };
+    say(fmt::format("the route ahead: {} tiles, {} its owner's, {} the bomber's", f->path.size(), held_by(owner),
+                    held_by(*bomber)));
+  }
+  say(fmt::format("{} stands a silo at ({},{}), {:.0f} tiles from the hull, with {} warheads; {}'s SAMs are held",
+                  realm_name_or_nobody(m, *bomber), map.x_of(*silo), map.y_of(*silo),
+                  sim::tile_distance(map, centre, *silo), warheads, realm_name_or_nobody(m, owner)));
+  return stage;
+}
+
+u32 route_bomb_target(const sim::Match& m, const BombsStage& b) {
+  const sim::Unit& hull = m.units[b.hull];
+  const auto* f = hull.data.get_if<sim::unit_data::Fortress>();
+  if (f == nullptr || f->step >= f->path.size()) return hull.tile;
+  const sim::TileMap& map = *m.map;
+  const u32 may_move = std::max({f->stunned_until, f->ready_at, f->refit_until});
+  const f64 speed = sim::nuke_speed(sim::NukeKind::Atom);
+  for (usize k = f->step; k < f->path.size(); ++k) {
+    const std::span<const u32> walk(f->path.data() + f->step, k - f->step + 1);
+    const f64 hull_ticks = sim::path_ticks(m.tick, may_move, f->gait, walk, map);
+    const f64 bomb_ticks = 1.0 + sim::NUKE_LAUNCH_DELAY + std::ceil(sim::tile_distance(map, b.silo, f->path[k]) / speed);
+    if (hull_ticks >= bomb_ticks) return f->path[k];
+  }
+  return f->path.back();
+}
+
 void hull_route_tick(CaptureWorld& w) {
-  if (w.route_plan) hold_hull_to_route(w.match(), *w.route_plan, say_of(w));
+  if (!w.route_plan) return;
+  sim::Match& m = w.match();
+  hold_hull_to_route(m, *w.route_plan, say_of(w));
+  if (!w.route_bombs || w.route_bombs->dropped >= w.route_bombs->warheads) return;
+  BombsStage& b = *w.route_bombs;
+  const std::optional<u32> hull = route_hull(m, w.route_plan->owner, w.route_plan->slot);
+  const u32 link = m.tile_unit[b.silo];
+  if (!hull || link == 0 || !sim::silo_ready(m, m.units[link - 1])) return;
+  b.hull = *hull;
+  const u32 target = route_bomb_target(m, b);
+  // The bombs were paid for when the silo was stood; the bomber's own spending
+  // since does not call the second one off.
+  f64& gold = m.players[b.bomber].gold;
+  gold = std::max(gold, sim::nuke_price(m, b.bomber, sim::NukeKind::Atom));
+  if (!sim::check_nuke_target(m, b.bomber, sim::NukeKind::Atom, target)) return;
+  w.session->pending.push_back({b.bomber, sim::Action::Nuke{sim::NukeKind::Atom, target}});
+  b.dropped += 1;
+  const sim::TileMap& map = *m.map;
+  w.say(fmt::format("t{}: {} sends atom bomb {} of {} at ({},{}), on the hull's way", m.tick,
+                    realm_name_or_nobody(m, b.bomber), b.dropped, b.warheads, map.x_of(target), map.y_of(target)));
 }
 
 std::optional<RouteState> run_hull_route(CaptureWorld& w, u16 realm, u32 hull, i32 x, i32 y, u32 lead) {

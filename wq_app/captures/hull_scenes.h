@@ -77,7 +77,7 @@ void frame_scene_tile(CaptureWorld& world, u32 tile, f32 distance, bool phone);
 std::optional<u32> nearest_port(const sim::Match& match, u16 realm, u32 tile);
 // The last water tile of the water body 12 to 22 tiles off the port's tile
 // (the body of the water beside it: the sea router's numbers).
-std::optional<u32> open_water_off_port(const sim::Match& match, u32 port_tile, u32 body);
+std::optional<u32> find_open_water_off_port(const sim::Match& match, u32 port_tile, u32 body);
 // "Patrol", "Retreat { port: N }" or "Docked { port: N }".
 std::string warship_mode_text(const sim::ShipMend& mode);
 void stage_limp_scene(CaptureWorld& world, bool phone, bool hud_as_player, u32 framed);
@@ -89,9 +89,9 @@ void stage_limp_scene(CaptureWorld& world, bool phone, bool hud_as_player, u32 f
 std::optional<u16> sink_shooter(const sim::Match& match, u16 realm);
 // The first water tile, in bands 35 tiles wide from radius 60 out to 500 about
 // the centre, with no live warship, landing boat or trade ship within 355.
-std::optional<u32> quiet_water(const sim::Match& match, u32 centre);
+std::optional<u32> find_quiet_water(const sim::Match& match, u32 centre);
 // The first water tile 4 to 8 tiles from the spot.
-std::optional<u32> escort_water(const sim::TileMap& map, u32 spot);
+std::optional<u32> find_escort_water(const sim::TileMap& map, u32 spot);
 void stage_sink_scene(CaptureWorld& world, bool phone, bool hud_as_player, u32 framed);
 
 // ---- the Wanderburg's yard (`--demo-yard`)

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/hud_pass.h"
 #include "wq_app/settings/config.h"
@@ -61,9 +62,12 @@ Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std:
   }
   const bool fortress_focus =
       o.focus_kind && game::unit_kind_from_name(*o.focus_kind) == sim::UnitKind::Fortress;
-  if (fortress_focus)
+  if (o.demo_fortress || o.first_shot || fortress_focus)
     for (const std::string& line : view::wanderburg_aim_lines(w.view().orbit, w.match(), 1.0f))
       w.say(fmt::format("  t{}: {}", w.match().tick, line));
+  if (o.route)
+    for (const std::string& line : route_walk_lines(w.view(), w.match(), 1.0f))
+      w.say(fmt::format("  t{} +1.00: {}", w.match().tick, line));
   if (anim) WQ_CHECK(anim());
   if (perf_error) return fail(*perf_error);
   return {};

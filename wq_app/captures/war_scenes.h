@@ -90,8 +90,32 @@ std::optional<RouteState> run_hull_route(CaptureWorld& world, u16 realm, u32 hul
 // on and onto its route from there (stopped where it is put when that tile is
 // off the route), with its line.
 void hold_hull_to_route(sim::Match& match, RouteState& state, const std::function<void(std::string_view)>& say);
+// The bombs of `--bombs N` on the marching hull: the plating held for it, the
+// hull's slot, the warheads, the bombing realm and its silo's tile, and how
+// many of the bombs the animation strip has sent so far.
+struct BombsStage {
+  f64 hold_health = 40'000.0;
+  u32 hull = 0;
+  u32 warheads = 0;
+  u16 bomber = 0;
+  u32 silo = 0;
+  u32 dropped = 0;
+};
+// Stands a silo of the hull's nearest rival (else the first seated, live realm
+// that is no friend of its owner) loaded with N warheads on the bomber's
+// ground 80 to 150 tiles from the hull, pays for the bombs, holds the owner's
+// SAMs and sets the marching hull's plating, with its lines; none when no
+// bomber or no ground for the silo is found.
+std::optional<BombsStage> stage_bombs(sim::Match& match, u16 owner, u32 hull, u32 warheads,
+                                      const std::function<void(std::string_view)>& say);
+// Where a bomb sent now should fall, led along the hull's path: the first tile
+// ahead that the hull reaches no sooner than the bomb (the launch taking the
+// next tick, the silo's hold and the flight), else the path's last tile; the
+// hull's own tile without a path.
+u32 route_bomb_target(const sim::Match& match, const BombsStage& bombs);
 // The animation strip's hook after every tick: the staged march's hull held to
-// its route; nothing without a march.
+// its route, then, while bombs are left and the silo is ready again, the next
+// bomb ordered onto the hull's way, with its line; nothing without a march.
 void hull_route_tick(CaptureWorld& world);
 
 }  // namespace wq::app

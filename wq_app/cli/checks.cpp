@@ -87,7 +87,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-tribes", CHANGES_WORLD},
     {"--route", CHANGES_WORLD},
     {"--bombs", CHANGES_WORLD, {}, [](const Options& o) { return o.bombs != 0; }},
-    {"--bombs", NOT_BUILT},
         {"--scuttle-mid-shot", CHANGES_WORLD},
     {"--scuttle", CHANGES_WORLD},
         {"--demo-crash", CHANGES_WORLD},
@@ -171,7 +170,7 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",
                                              "--demo-wb-tags", "--demo-standing-orders", "--demo-air-focus",
                                              "--air-focus-far", "--until-siege", "--first-shot",
-                                             "--demo-landing", "--demo-breach", "--unaided", "--route", "--route-lead",
+                                             "--demo-landing", "--demo-breach", "--unaided", "--route", "--route-lead", "--bombs",
                                              "--demo-siege", "--demo-mend", "--demo-capture", "--hull-level",
                                              "--as-besieger", "--until-taken", "--wreck", "--scuttle", "--scuttle-mid-shot",
                                              "--ask-scuttle", "--anim", "--anim-step", "--anim-ticks",
@@ -376,6 +375,7 @@ Result<void> check_available_options(const Options& o) {
     return fail("--route goes with --demo-fortress: it marches the staged Wanderburg to that tile");
   if (o.was_named("--route-lead") && !o.route)
     return fail("--route-lead goes with --route: it stops the march that many steps before it arrives");
+  if (o.bombs != 0 && !o.route) return fail("--bombs goes with --route: a neighbour bombs the marching hull");
   if (o.unaided && !o.demo_breach)
     return fail("--unaided goes with --demo-breach: the staged Wanderburg's gun chooses for itself");
   if (!o.hud_log && !o.capture && o.was_named("--hud-seat"))

@@ -767,7 +767,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--lobby"}, "--lobby goes with --capture: it stages the offscreen capture"},
       {{"--menu", "water"}, "--menu goes with --capture: it stages the offscreen capture"},
       {{"--route", "1,2"}, "--route goes with --capture: it stages the offscreen capture"},
-      {{"--bombs", "0"}, "--bombs is not available yet"},
+      {{"--bombs", "0"}, "--bombs goes with --capture: it stages the offscreen capture"},
       {{"--capture-mode", "x"}, "--capture-mode goes with --capture: it stages the offscreen capture"},
       // Named at their default values they are refused all the same.
       {{"--hull-level", "1"}, "--hull-level goes with --capture: it stages the offscreen capture"},
@@ -824,7 +824,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
        "--route goes with --demo-fortress: it marches the staged Wanderburg to that tile"},
       {{"--capture", "a.png", "--demo-fortress", "--route-lead", "2"},
        "--route-lead goes with --route: it stops the march that many steps before it arrives"},
-      {{"--capture", "a.png", "--demo-fortress", "--route", "3,4", "--bombs", "1"}, "--bombs is not available yet"},
+      {{"--capture", "a.png", "--demo-fortress", "--route", "3,4", "--bombs", "1"}, "<accepted>"},
+      {{"--capture", "a.png", "--demo-fortress", "--bombs", "2"}, "--bombs goes with --route: a neighbour bombs the marching hull"},
       {{"--capture", "a.png", "--demo-breach", "--unaided", "--guns-cold", "--as-victim"}, "<accepted>"},
       {{"--capture", "a.png", "--demo-landing", "--unaided"},
        "--unaided goes with --demo-breach: the staged Wanderburg's gun chooses for itself"},

@@ -173,8 +173,8 @@ TEST(StagedWarships, ThePortAndTheOpenWaterOffIt) {
   ASSERT_NE(sea, lake);
   // The last tile of the walk 12 to 22 off (9,9) in the sea: the disc's
   // bottom rows are off the map, so row 29 at its right end, 9 columns over.
-  EXPECT_EQ(open_water_off_port(m, at(9, 9), sea), at(18, 29));
-  EXPECT_EQ(open_water_off_port(m, at(9, 9), lake), std::nullopt) << "the lake has no tile 12 off";
+  EXPECT_EQ(find_open_water_off_port(m, at(9, 9), sea), at(18, 29));
+  EXPECT_EQ(find_open_water_off_port(m, at(9, 9), lake), std::nullopt) << "the lake has no tile 12 off";
 }
 
 TEST(StagedWarships, TheModeAsItsDebugForm) {
@@ -226,12 +226,12 @@ TEST(StagedWarships, TheShooterQuietWaterAndEscort) {
   EXPECT_EQ(sink_shooter(m, 1), 3) << "an empty seat is passed over";
   EXPECT_EQ(sink_shooter(m, 3), 1);
   // The band of radius 60 about (4,0) starts 25 off: the first water there in walk order.
-  EXPECT_EQ(quiet_water(m, at(4, 0)), at(29, 0));
+  EXPECT_EQ(find_quiet_water(m, at(4, 0)), at(29, 0));
   put_unit(m, sim::UnitKind::Warship, 2, at(69, 19), sim::unit_data::Warship{});
-  EXPECT_EQ(quiet_water(m, at(4, 0)), std::nullopt) << "a warship within 355 of every tile";
+  EXPECT_EQ(find_quiet_water(m, at(4, 0)), std::nullopt) << "a warship within 355 of every tile";
   m.units.back().alive = false;
-  EXPECT_EQ(quiet_water(m, at(4, 0)), at(29, 0)) << "a sunk one rules nothing out";
-  EXPECT_EQ(escort_water(*m.map, at(29, 0)), at(21, 0)) << "the first water 4 to 8 off";
+  EXPECT_EQ(find_quiet_water(m, at(4, 0)), at(29, 0)) << "a sunk one rules nothing out";
+  EXPECT_EQ(find_escort_water(*m.map, at(29, 0)), at(21, 0)) << "the first water 4 to 8 off";
 }
 
 TEST(StagedYard, TheYardTileAndWhatStaysWhenThereIsNoRoom) {
@@ -383,6 +383,94 @@ TEST(HullRoute, TheKeeperHoldsARedirectedHull) {
   hull_route_tick(w);
   EXPECT_EQ(w.match().units[slot].tile, at(2, 1));
   EXPECT_THAT(said, ElementsAre("t42: its owner sent the hull elsewhere; held to its route"));
+}
+
+TEST(HullRoute, TheBombsOnTheMarch) {
+  // Realm 1 holds columns 0 to 39, realm 2 the rest; the hull of realm 1 at
+  // (5,1), its path three tiles of which the last is realm 2's.
+  const auto base = [](u32 width) {
+    sim::Match m = drawn_match(rows_of(3, std::string(40, '1') + std::string(width - 40, '2')), 2);
+    m.tick = 50;
+    return m;
+  };
+  struct Case {
+    const char* what;
+    u32 width;
+    bool path;
+    bool second_realm_live;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"marching: the route line, then the silo's", 200, true, true,
+       {"the route ahead: 3 tiles, 2 its owner's, 1 the bomber's",
+        "R2 stands a silo at (87,0), 82 tiles from the hull, with 2 warheads; R1's SAMs are held"}},
+      {"no path: the silo's line alone", 200, false, true,
+       {"R2 stands a silo at (87,0), 82 tiles from the hull, with 2 warheads; R1's SAMs are held"}},
+      {"no ground 80 tiles off", 80, true, true, {"--bombs: R2 has no ground 80 to 150 tiles from the hull for a silo"}},
+      {"no other realm seated and alive: nothing", 200, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = base(c.width);
+    const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+    if (!c.second_realm_live) m.players[2].alive = false;
+    const u32 own_sam = put_unit(m, sim::UnitKind::SamLauncher, 1, at(2, 2));
+    const u32 their_sam = put_unit(m, sim::UnitKind::SamLauncher, 2, at(60, 2));
+    sim::unit_data::Fortress hull{.health = 32'000.0};
+    if (c.path) hull.path = {at(5, 1), at(6, 1), at(41, 1)};
+    const u32 slot = put_unit(m, sim::UnitKind::Fortress, 1, at(5, 1), hull);
+    const f64 gold = m.players[2].gold;
+    std::vector<std::string> lines;
+    const std::optional<BombsStage> b = stage_bombs(m, 1, slot, 2, [&](std::string_view l) { lines.emplace_back(l); });
+    EXPECT_EQ(lines, c.lines) << c.what;
+    const bool staged = c.lines.size() > 1 || (c.lines.size() == 1 && !c.lines[0].starts_with("--bombs"));
+    ASSERT_EQ(b.has_value(), staged) << c.what;
+    const f64 plating = m.units[slot].data.get_if<sim::unit_data::Fortress>()->health;
+    const u32 own_ready = m.units[own_sam].data.get_if<sim::unit_data::Structure>()->ready_at;
+    if (!staged) {
+      EXPECT_EQ(plating, 32'000.0) << c.what;
+      EXPECT_EQ(own_ready, 0u) << c.what;
+      continue;
+    }
+    EXPECT_EQ(b->bomber, 2) << c.what;
+    EXPECT_EQ(b->silo, at(87, 0)) << c.what;
+    EXPECT_EQ(m.units[m.tile_unit[b->silo] - 1].kind, sim::UnitKind::MissileSilo) << c.what;
+    EXPECT_EQ(m.ready_rounds[b->silo], 2u) << c.what;
+    EXPECT_EQ(m.players[2].gold, gold + 1'000'000.0) << c.what;
+    EXPECT_EQ(own_ready, 100'050u) << c.what << ": the owner's SAMs held";
+    EXPECT_EQ(m.units[their_sam].data.get_if<sim::unit_data::Structure>()->ready_at, 0u) << c.what;
+    EXPECT_EQ(plating, c.path ? 40'000.0 : 32'000.0) << c.what;
+  }
+
+  // The strip's hook sends a bomb while the silo is ready and bombs are left,
+  // onto the hull's way; a path too short to outrun the bomb ends on its last
+  // tile, no path on the hull's own.
+  sim::Match m = base(200);
+  const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
+  const std::vector<u32> route{at(5, 1), at(6, 1), at(7, 1)};
+  const u32 slot = put_unit(m, sim::UnitKind::Fortress, 1, at(5, 1), sim::unit_data::Fortress{.path = route});
+  const std::optional<BombsStage> b = stage_bombs(m, 1, slot, 1, [](std::string_view) {});
+  ASSERT_TRUE(b);
+  EXPECT_EQ(route_bomb_target(m, *b), at(7, 1));
+  sim::Match still = m;
+  still.units[slot].data.get_if<sim::unit_data::Fortress>()->path.clear();
+  EXPECT_EQ(route_bomb_target(still, *b), at(5, 1));
+  const u32 aim = at(7, 1);
+  CaptureWorld w;
+  w.session = std::make_unique<MatchSession>(std::move(m), view::View{}, 1);
+  std::vector<std::string> said;
+  w.out = [&](std::string_view l) { said.emplace_back(l); };
+  w.route_plan = RouteState{.route = route, .slot = slot, .last_tile = route.front(), .owner = 1};
+  w.route_bombs = b;
+  sim::Unit& silo = w.match().units[w.match().tile_unit[b->silo] - 1];
+  silo.data.get_if<sim::unit_data::Structure>()->cooldown_until = 60;
+  hull_route_tick(w);
+  EXPECT_THAT(w.session->pending, IsEmpty()) << "the silo reloads";
+  silo.data.get_if<sim::unit_data::Structure>()->cooldown_until = 0;
+  hull_route_tick(w);
+  hull_route_tick(w);
+  ASSERT_EQ(w.session->pending.size(), 1u) << "one bomb of one";
+  EXPECT_EQ(w.session->pending[0], (sim::Intent{2, sim::Action::Nuke{sim::NukeKind::Atom, aim}}));
+  EXPECT_THAT(said, ElementsAre("t50: R2 sends atom bomb 1 of 1 at (7,1), on the hull's way"));
 }
 
 TEST(StagedPushes, TheApproachTiles) {
