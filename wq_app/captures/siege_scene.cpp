@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -33,19 +36,45 @@ namespace {
 
 namespace ev = sim::events;
 
-// The live Wanderburg within 2 tiles of the tile: the nearest (the lowest slot
-// of equals), or the first in unit order.
-std::optional<u32> hull_near(const sim::Match& m, u32 tile, bool nearest) {
+// The live Wanderburgs within 2 tiles of the tile: the first in unit order,
+// or the nearest (the lowest slot of equals).
+std::optional<u32> hull_within_two(std::span<const sim::Unit> units, const sim::TileMap& map, u32 tile, bool nearest) {
   std::optional<std::pair<f64, u32>> best;
-  for (u32 i = 0; i < m.units.size(); ++i) {
-    const sim::Unit& u = m.units[i];
+  for (u32 i = 0; i < units.size(); ++i) {
+    const sim::Unit& u = units[i];
     if (!u.alive || u.kind != sim::UnitKind::Fortress || u.data.get_if<sim::unit_data::Fortress>() == nullptr) continue;
-    const f64 d = sim::tile_distance(*m.map, u.tile, tile);
+    const f64 d = sim::tile_distance(map, u.tile, tile);
     if (d > 2.0) continue;
     if (!nearest) return i;
     if (!best || d < best->first) best = {d, i};
   }
   return best ? std::optional(best->second) : std::nullopt;
+}
+
+std::optional<u32> first_hull_near(std::span<const sim::Unit> units, const sim::TileMap& map, u32 tile) {
+  return hull_within_two(units, map, tile, false);
+}
+
+std::optional<u32> nearest_hull_near(std::span<const sim::Unit> units, const sim::TileMap& map, u32 tile) {
+  return hull_within_two(units, map, tile, true);
+}
+
+// Of the realm's tiles at every seventh index, the farthest from the tile
+// (the later of equals).
+std::optional<u32> far_tile_of(std::span<const u16> owners, u16 realm, const sim::TileMap& map, u32 tile) {
+  std::optional<std::pair<f64, u32>> far;
+  for (u32 t = 0; t < owners.size(); t += 7)
+    if (owners[t] == realm)
+      if (const f64 d = sim::tile_distance(map, t, tile); !far || d >= far->first) far = {d, t};
+  return far ? std::optional(far->second) : std::nullopt;
+}
+
+// The troops of the attacker's unfinished attacks on the target.
+f64 attack_troops_on(std::span<const sim::AttackState> attacks, u16 target, u16 attacker) {
+  f64 troops = 0;
+  for (const sim::AttackState& a : attacks)
+    if (!a.finished && a.attacker == attacker && a.target == target) troops += a.troops;
+  return troops;
 }
 
 void pin_hull(sim::Match& m, u32 slot, u32 tile) {
@@ -141,15 +170,11 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
                                                      .level = level});
   // 3. With `--wreck` the taker's own hull, far off and held.
   if (neighbour && o.wreck) {
-    std::optional<std::pair<f64, u32>> far;
-    for (u32 t = 0; t < map.tile_count(); t += 7)
-      if (m.tile_owner[t] == *neighbour)
-        if (const f64 d = sim::tile_distance(map, t, site); !far || d >= far->first) far = {d, t};
-    if (far) {
-      put_scene_unit(m, sim::UnitKind::Fortress, *neighbour, far->second,
+    if (const std::optional<u32> far = far_tile_of(m.tile_owner, *neighbour, map, site)) {
+      put_scene_unit(m, sim::UnitKind::Fortress, *neighbour, *far,
                      sim::unit_data::Fortress{.health = 40'000.0, .next_shot = 0, .hold = true, .level = 1});
       w.say(fmt::format("{} already has a Wanderburg of its own, at ({},{})", realm_name(m, *neighbour),
-                        map.x_of(far->second), map.y_of(far->second)));
+                        map.x_of(*far), map.y_of(*far)));
     }
   }
   // 4. The seat and the selection.
@@ -162,9 +187,7 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
     const u32 in_disc = count_tiles_within(map, front, site, 30.0);
     const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m, hull);
     const f64 garrison = state ? state->own : 1.0;
-    f64 attacking = 0;
-    for (const sim::AttackState& a : m.attacks)
-      if (!a.finished && a.attacker == owner && a.target == *neighbour) attacking += a.troops;
+    const f64 attacking = attack_troops_on(m.attacks, *neighbour, owner);
     const f64 needed =
         (attacking + garrison * 2.5 * static_cast<f64>(front.size()) / static_cast<f64>(std::max<u32>(in_disc, 1))) /
         0.3;
@@ -228,7 +251,7 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
   };
   for (u32 i = 0; i < budget; ++i) {
     tick(i == 0 ? first_orders : std::vector<sim::Intent>{}, [&](std::span<const sim::Event> events) {
-      if (const std::optional<u32> found = hull_near(m, site, true)) {
+      if (const std::optional<u32> found = nearest_hull_near(m.units, map, site)) {
         hull = *found;
         w.selected_unit = hull;
       }
@@ -251,7 +274,7 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
       const sim::Sweep* beam = own_beam(m, hull);
       if (beam && beam->step >= *o.scuttle_mid_shot) break;
       tick({}, [&](std::span<const sim::Event>) {
-        if (const std::optional<u32> found = hull_near(m, site, false)) hull = *found;
+        if (const std::optional<u32> found = first_hull_near(m.units, map, site)) hull = *found;
         pin_hull(m, hull, site);
       });
     }
