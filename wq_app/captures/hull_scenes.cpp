@@ -690,8 +690,8 @@ PushArea spearhead_area(const sim::Match& m, u16 pusher, u16 other, u32 hull, st
     }
   for (const u32 t : front) {
     const f64 d = sim::tile_distance(map, t, hull);
-    if (d <= PUSH_DISC) ++a.front_inside;
-    else if (d <= PUSH_BAND) ++a.front_outside;
+    if (d <= PUSH_DISC) ++a.front_in;
+    else if (d <= PUSH_BAND) ++a.front_out;
   }
   return a;
 }
@@ -717,7 +717,7 @@ std::optional<PushArea> stage_spearhead(CaptureWorld& w, const Options& o, u32 f
   w.say(fmt::format("{} pushes into {} at ({},{}) beside its Wanderburg at ({},{}){}: {} of the front within {:.0f} "
                     "tiles in its disc, {} outside",
                     name, rival_name, map.x_of(push), map.y_of(push), map.x_of(hull), map.y_of(hull),
-                    o.guns_cold ? ", its guns cold" : "", area.front_inside, PUSH_BAND, area.front_outside));
+                    o.guns_cold ? ", its guns cold" : "", area.front_in, PUSH_BAND, area.front_out));
   take_scene_seat(w, o.as_victim ? *rival : f.realm, o.hud_as_player);
   if (!o.as_victim) w.selected_unit = slot;
   w.hull_pin = hull;

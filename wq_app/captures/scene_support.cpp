@@ -25,12 +25,12 @@ u64 held_by(std::span<const u32> tiles, std::span<const u16> owners, u16 realm) 
   return static_cast<u64>(std::ranges::count_if(tiles, [&](u32 t) { return t < owners.size() && owners[t] == realm; }));
 }
 
-std::string push_text(std::string_view what, u64 inside, u64 front_inside, u64 outside, u64 front_outside) {
-  const f64 deep_in = static_cast<f64>(inside) / static_cast<f64>(std::max<u64>(front_inside, 1));
-  const f64 deep_out = static_cast<f64>(outside) / static_cast<f64>(std::max<u64>(front_outside, 1));
+std::string push_text(std::string_view what, u64 inside, u64 front_in, u64 outside, u64 front_out) {
+  const f64 deep_in = static_cast<f64>(inside) / static_cast<f64>(std::max<u64>(front_in, 1));
+  const f64 deep_out = static_cast<f64>(outside) / static_cast<f64>(std::max<u64>(front_out, 1));
   return fmt::format("taken in the {} {} ({:.1f} tiles deep over its {} front tiles), outside it within {:.0f} tiles {} "
                      "({:.1f} deep over {})",
-                     what, inside, deep_in, front_inside, 90.0, outside, deep_out, front_outside);
+                     what, inside, deep_in, front_in, 90.0, outside, deep_out, front_out);
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ std::vector<std::string> disc_lines(const sim::Match& m, std::span<const sim::Di
 }
 
 std::string disc_report(const PushArea& a, std::span<const u16> owners) {
-  return push_text("disc", held_by(a.inside, owners, a.pusher), a.front_inside, held_by(a.outside, owners, a.pusher),
-                   a.front_outside);
+  return push_text("disc", held_by(a.inside, owners, a.pusher), a.front_in, held_by(a.outside, owners, a.pusher),
+                   a.front_out);
 }
 
 std::string breach_tally_text(const BreachTally& t, const sim::Match& m) {

@@ -61,8 +61,8 @@ std::vector<std::string> disc_lines(const sim::Match& match, std::span<const sim
 struct PushArea {
   std::vector<u32> inside;
   std::vector<u32> outside;
-  u64 front_inside = 0;
-  u64 front_outside = 0;
+  u64 front_in = 0;
+  u64 front_out = 0;
   u16 pusher = 0;
   u16 other = 0;
 };

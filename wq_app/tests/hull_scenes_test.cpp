@@ -512,8 +512,8 @@ TEST(StagedPushes, TheFrontAndWhatThePushHasToTake) {
   EXPECT_EQ(a.inside.size(), 76u);
   EXPECT_EQ(a.outside.size(), 180u);
   EXPECT_EQ(a.inside.front(), at(10, 0)) << "rows from the top, each from the left";
-  EXPECT_EQ(a.front_inside, 3u);
-  EXPECT_EQ(a.front_outside, 0u);
+  EXPECT_EQ(a.front_in, 3u);
+  EXPECT_EQ(a.front_out, 0u);
   EXPECT_EQ(a.pusher, 1);
   EXPECT_EQ(a.other, 2);
 }
