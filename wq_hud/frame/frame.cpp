@@ -712,7 +712,7 @@ void sheets(Frame& f) {
   help_window(f.ctx, f.hud);
   if (f.hud.open_sheet == SETTINGS_SHEET && settings_window(f.ctx, f.hud)) f.hud.open_sheet = 0;
   research_sheet(f);
-  if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_window(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;
+  if (f.hud.open_sheet == REALMS_SHEET && f.in.match && realms_sheet(f.ctx, f.hud, f.in, f.actions)) f.hud.open_sheet = 0;
   if (f.hud.open_sheet == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
   // The research sheet's path choice stands over it, after every sheet.
   with_compact_text([&] { paths::path_choice_step(f.ctx, f.hud, f.in, f.actions); });

@@ -118,8 +118,22 @@ bool embargo_switch_lifts(const sim::Match& match, u16 local) {
   return true;
 }
 
-void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
-                       const HudInput& input, Hud& hud, HudActions& actions) {
+void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const sim::Match& match,
+                      const HudInput& input, Hud& hud, HudActions& actions) {
+  const f32 size = std::max(12.0f, ui::ui_min_text_size());
+  ui::Label(ui::LayoutJob::simple_singleline(ui::touch_wording(ui::touch_layout_flag(), sides_summary_text(match)).into_string(),
+                                             ui::body_font(size), REALMS_DIM))
+      .ui(ui);
+  const ui::Rect rest = ui.available_rect_before_wrap();
+  const f32 list_h = std::clamp(rest.height(), 200.0f, 520.0f);
+  ui::vertical_scroll_area(ui, ui::Rect::from_min_size(rest.min, {width, list_h}),
+                           ui::Id::make(sheet_name).with("realms_scroll"), [&](ui::Ui& content) {
+                             realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);
+                           });
+}
+
+void realms_panel(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
+                  const HudInput& input, Hud& hud, HudActions& actions) {
   // The title row: the title at the left, the close button at the right.
   const auto [row, title_w] = sheet_title_row(ui, head);
   // The tools, from 16 points after the title to 44 short of the row's end.
@@ -137,21 +151,12 @@ void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet
                                  .size = ui::button_size::Compact{26}};
     if (ui::lit_button(t, embargo).clicked()) actions.emplace_back(hud_action::Order{sim::actions::EmbargoAll{!lifts}});
   }
-  // The separator, then the count line and the list.
+  // The separator, then the sides themselves.
   sheet_separator(ui, head.width);
-  const f32 size = std::max(12.0f, ui::ui_min_text_size());
-  ui::Label(ui::LayoutJob::simple_singleline(ui::touch_wording(ui::touch_layout_flag(), sides_summary_text(match)).into_string(),
-                                             ui::body_font(size), REALMS_DIM))
-      .ui(ui);
-  const ui::Rect rest = ui.available_rect_before_wrap();
-  const f32 list_h = std::clamp(rest.height(), 200.0f, 520.0f);
-  ui::vertical_scroll_area(ui, ui::Rect::from_min_size(rest.min, {head.width, list_h}),
-                           ui::Id::make(sheet_name).with("realms_scroll"), [&](ui::Ui& content) {
-                             realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);
-                           });
+  sides_panel_body(ui, head.width, sheet_name, match, input, hud, actions);
 }
 
-bool realms_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
+bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions) {
   if (!input.match) return false;
   const ui::Rect screen = ctx.screen_rect();
   f32 grid = 12;
@@ -164,7 +169,7 @@ bool realms_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions
   const ui::Rect inner = sheet.shrink(REALMS_SHEET_MARGIN);
   ui::Ui body = ui.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
   bool closing = false;
-  realms_sheet_body(body, SheetHead{inner.width(), REALMS_SHEET_TITLE, closing}, "realms", *input.match, input, hud,
+  realms_panel(body, SheetHead{inner.width(), REALMS_SHEET_TITLE, closing}, "realms", *input.match, input, hud,
                     actions);
   return closing;
 }

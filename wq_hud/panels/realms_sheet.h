@@ -47,12 +47,17 @@ bool embargo_switch_lifts(const sim::Match& match, u16 local);
 
 inline constexpr std::string_view ONLY_YOURS_HOVER =
     "Only realms you are allied with, at war with, asked by or asking, embargo, or marked";
+// The sides under the title row: the count line, then the standings list
+// (with the arrived outsiders, grouped by side or team) in a scroll area 200
+// to 520 points tall and the given width.
+void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const sim::Match& match,
+                      const HudInput& input, Hud& hud, HudActions& actions);
 // The realms sheet's body: the title row with the close button and, for a
 // local realm, "Only yours" and the embargo switch in it; a line; the count
-// line; the standings list in a scroll area 200 to 520 points tall.
-void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
-                       const HudInput& input, Hud& hud, HudActions& actions);
+// line and the list (the sides panel body).
+void realms_panel(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
+                  const HudInput& input, Hud& hud, HudActions& actions);
 // The sheet itself; true when it closed this frame.
-bool realms_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 
 }  // namespace wq::hud

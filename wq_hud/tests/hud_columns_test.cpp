@@ -449,7 +449,7 @@ class PanelWindow : public ::testing::Test {
       out = hud_panel_window(ctx, id, sheet_, title, scale, scroll, true, [&](ui::Ui& ui) {
         body_rect_ = ui.max_rect();
         ui.allocate_exact_size({ui.available_width(), body_height}, ui::Sense::hover());
-        if (report) report_body_need(ui.ctx(), id, *report);
+        if (report) record_body_need(ui.ctx(), id, *report);
       });
       areas_ = ui::anchor_rects(ctx);
       closed_ = take_panel_close(ctx);

@@ -112,7 +112,7 @@ class RealmsSheetDrawn : public ::testing::Test {
     in_.local_realm = local_;
     for (int i = 0; i < frames; ++i) {
       actions_.clear();
-      h_.frame([&](ui::Ui& ui) { closed_ = realms_window(ui.ctx(), hud_, in_, actions_); });
+      h_.frame([&](ui::Ui& ui) { closed_ = realms_sheet(ui.ctx(), hud_, in_, actions_); });
     }
   }
   void click(const ui::WidgetReport* w) {

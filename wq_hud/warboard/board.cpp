@@ -459,7 +459,7 @@ f32 war_board_window_body(ui::Ui& ui, Board& b, const ui::Rect& sheet) {
   scrolled_body(ui, ui::Id::make("war_board_scroll"), room, ui.available_width(), 0,
                 [&](ui::Ui& rows) { war_board_rows(rows, b); });
   const f32 used = ui.min_rect().max.y - top;
-  report_body_need(b.ctx, "warboard", used);
+  record_body_need(b.ctx, "warboard", used);
   return used;
 }
 

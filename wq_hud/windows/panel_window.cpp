@@ -110,7 +110,7 @@ f32 panel_body_room(const ui::Ui& body, ui::Rect given) {
 void set_panel_page_scroll(f32 points) { g_page_scroll = points > 0 ? points : 0.0f; }
 f32 panel_page_scroll() { return g_page_scroll; }
 
-void report_body_need(ui::Context& ctx, std::string_view id, f32 height) {
+void record_body_need(ui::Context& ctx, std::string_view id, f32 height) {
   ctx.data().insert_temp(ui::Id::make(id).with("body_need"), height);
 }
 

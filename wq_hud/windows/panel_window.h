@@ -29,7 +29,7 @@ struct PanelWindowOutput {
 
 // One frame of the window `id` in `rect` at the layout scale `scale`. A scrolled
 // body is drawn in a vertical scroll area; an unscrolled one may report its own
-// height with `report_body_need`. `compact_rows` lowers the body's smallest
+// height with `record_body_need`. `compact_rows` lowers the body's smallest
 // widget height to 26 x scale. The body is called exactly once.
 PanelWindowOutput hud_panel_window(ui::Context& ctx, std::string_view id, ui::Rect rect, std::optional<std::string_view> title,
                                    f32 scale, bool scroll, bool compact_rows, const std::function<void(ui::Ui&)>& body);
@@ -45,7 +45,7 @@ f32 scrolled_body(ui::Ui& region, ui::Id id, f32 height, f32 width, f32 bar_room
 f32 panel_body_room(const ui::Ui& body, ui::Rect given);
 
 // What an unscrolled body of the window `id` measured for itself this frame.
-void report_body_need(ui::Context& ctx, std::string_view id, f32 height);
+void record_body_need(ui::Context& ctx, std::string_view id, f32 height);
 // Takes the panel close flag: whether a panel window asked to close its sheet
 // since the flag was last taken.
 bool take_panel_close(ui::Context& ctx);
