@@ -138,6 +138,11 @@ void order_then_ticks(Rig& rig, u16 realm, sim::Action action, u32 n) {
   orders_and_ticks(rig, {sim::Intent{realm, std::move(action)}}, n);
 }
 
+// The rival land nearest the tile within the silo's reach of 220 tiles.
+std::optional<u32> rival_land_near(const sim::Match& m, u16 realm, u32 tile) {
+  return cultureshot_scan(m, realm, tile, 220);
+}
+
 std::optional<SceneFocus> stage_parade(CaptureWorld& w, Rig& rig, u16 seat, u32 home, const ItemDemoMode& mode) {
   sim::Match& m = w.match();
   const std::string name = m.players[seat].name;
@@ -145,7 +150,7 @@ std::optional<SceneFocus> stage_parade(CaptureWorld& w, Rig& rig, u16 seat, u32 
   order_then_ticks(rig, seat, sim::actions::Build{sim::UnitKind::MissileSilo, home}, 4);
   const std::optional<u32> silo = first_structure(m, seat, sim::UnitKind::MissileSilo);
   if (!silo) return item_demo_stops(w, fmt::format("{} could not put up a silo", name));
-  const std::optional<u32> target = cultureshot_scan(m, seat, home, 220);
+  const std::optional<u32> target = rival_land_near(m, seat, home);
   if (!target) return item_demo_stops(w, fmt::format("{} has no rival land within reach of its silo", name));
   if (const std::optional<std::string_view> refusal = sim::check_parade_launch(m, seat, *silo, *target))
     return item_demo_stops(w, fmt::format("Military Parade is refused: {}", *refusal));

@@ -1,6 +1,9 @@
 // The Trojan Horse's crossing for `--demo-item`: every check line says what the
 // simulation did; nothing it did not do (a landing, a Camp, a message) is made up.
 #include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -79,6 +82,18 @@ std::optional<usize> find_feed_message(const std::vector<hud::FeedMessage>& list
   for (usize i = list.size(); i-- > 0;)
     if (list[i].text == text && list[i].place == place) return i;
   return std::nullopt;
+}
+
+// The message at `index`, taken out of its place (the later ones move up one).
+hud::FeedMessage take_feed_message(std::vector<hud::FeedMessage>& list, usize index) {
+  hud::FeedMessage message = std::move(list[index]);
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+  return message;
+}
+
+// The message put back as the newest entry.
+void append_feed_message(std::vector<hud::FeedMessage>& list, hud::FeedMessage message) {
+  list.push_back(std::move(message));
 }
 
 }  // namespace
@@ -191,11 +206,10 @@ std::optional<SceneFocus> stage_sea_horse(CaptureWorld& w, Rig& rig, u16 seat, b
   }
   if (!any_line) return horse_stops(w, "SEA_HORSE_STAGE actual arrival has no viewer feed");
   if (!index) return horse_stops(w, "SEA_HORSE_STAGE actual arrival feed not retained; no feed was invented");
-  hud::FeedMessage message = std::move(w.hud.feed[*index]);
-  w.hud.feed.erase(w.hud.feed.begin() + static_cast<std::ptrdiff_t>(*index));
+  hud::FeedMessage message = take_feed_message(w.hud.feed, *index);
   w.say(fmt::format("SEA_HORSE_STAGE actual arrival feed promoted from tick={} at display_tick={} text={}", arrived,
                     m.tick, message.text));
-  w.hud.feed.push_back(std::move(message));
+  append_feed_message(w.hud.feed, std::move(message));
   return near;
 }
 
