@@ -78,6 +78,14 @@ std::string start_line(u8 culture) {
   return fmt::format("Your road starts with {}", ROAD_PROJECT[culture]);
 }
 
+// The tile of the realm's Supreme Leader; none without a leader entry, before
+// he is placed, or once he is gone or out of play.
+std::optional<u32> leader_tile_of(const sim::Match& m, u16 realm) {
+  const std::optional<u32> slot = sim::leader_unit_of(m, realm);
+  if (!slot) return std::nullopt;
+  return m.units[*slot].tile;
+}
+
 }  // namespace
 
 CultureCardLines culture_card_lines(u8 culture) {
@@ -164,13 +172,12 @@ std::optional<u16> dear_leader_on_attack(const sim::AttackState& attack, const s
   if (!m.settings.cultures) return std::nullopt;
   const auto near = [&](u16 realm) {
     if (sim::realm_culture(m, realm) != sim::Culture::NorthKorea) return false;
-    const std::optional<u32> slot = sim::leader_unit_of(m, realm);
-    if (!slot) return false;
-    const u32 at = m.units[*slot].tile;
+    const std::optional<u32> at = leader_tile_of(m, realm);
+    if (!at) return false;
     const u64 reach = u64{sim::LEADER_REACH} * sim::LEADER_REACH;
     const sim::TileSet& front = sim::attack_front_tiles(attack);
     return std::any_of(front.begin(), front.end(),
-                       [&](u32 tile) { return sim::sq_tile_distance(*m.map, tile, at) <= reach; });
+                       [&](u32 tile) { return sim::sq_tile_distance(*m.map, tile, *at) <= reach; });
   };
   if (attack.attacker != 0 && near(attack.attacker)) return attack.attacker;
   if (attack.target != 0 && near(attack.target)) return attack.target;
