@@ -46,6 +46,26 @@ TEST(CardHeader, TheTitleShrinksOnlyPastItsRoom) {
   EXPECT_GT(at_room, past_room) << "16 at its room, 13 one point past it";
 }
 
+TEST(CardHeader, TheControlsOnlySetTheirFlags) {
+  testing::Harness h({400, 200});
+  HeaderClicks clicks{.help = true, .close = true};
+  const auto draw = [&] { h.frame([&](Ui& ui) { ui.horizontal([&](Ui& row) { how_it_works_header(row, 26, clicks); }); }); };
+  draw();
+  EXPECT_TRUE(clicks.help && clicks.close) << "nothing clicked clears nothing";
+  const WidgetReport* mark = h.report(WidgetType::Button, "?");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_TRUE(h.report(WidgetType::Button, "Close"));
+  const Pos2 at = mark->rect.center();
+  clicks = {};
+  h.move(at);
+  h.press(at);
+  draw();
+  h.release(at);
+  draw();
+  EXPECT_TRUE(clicks.help);
+  EXPECT_FALSE(clicks.close);
+}
+
 TEST(StatTiles, AnEmptyListDrawsNothing) {
   testing::Harness h({400, 200});
   bool drew = true;

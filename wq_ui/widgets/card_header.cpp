@@ -94,6 +94,11 @@ bool header_fits(const HeaderMeasure& m, f32 available) {
   return available >= m.buttons + m.chips + m.level + m.spacing + m.title;
 }
 
+void how_it_works_header(Ui& ui, f32 size, HeaderClicks& clicks) {
+  if (hover_text(round_glyph_button(ui, "?", false, size), "How it works").clicked()) clicks.help = true;
+  if (close_button(ui, size).clicked()) clicks.close = true;
+}
+
 HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view tag_line,
                                const std::optional<HeaderLevel>& level, std::span<const HeaderChip> chips) {
   const UiMetrics metrics = ui_metrics(ui.ctx()).value_or(UiMetrics::desktop());
@@ -122,8 +127,7 @@ HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view 
         const f32 used = row.min_rect().width();
         const f32 gap = std::max(0.0f, available - used - 2 * HEADER_BUTTON - 3 * m.spacing);
         row.add_space(gap);
-        if (round_glyph_button(row, "?", false, HEADER_BUTTON).clicked()) clicks.help = true;
-        if (close_button(row, HEADER_BUTTON).clicked()) clicks.close = true;
+        how_it_works_header(row, HEADER_BUTTON, clicks);
       });
     });
     column.advance_cursor_after_rect(row_rect);

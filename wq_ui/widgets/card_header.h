@@ -50,6 +50,10 @@ f32 header_button_room(f32 spacing, bool touch, f32 interact_height);
 // The chips stay on the title's line when the available width holds them all.
 bool header_fits(const HeaderMeasure& m, f32 available);
 
+// The header's two controls at `size`: the "?" mark ("How it works") sets
+// `help`, the close cross sets `close`; neither flag is ever cleared here.
+void how_it_works_header(Ui& ui, f32 size, HeaderClicks& clicks);
+
 HeaderClicks header_with_chips(Ui& ui, std::string_view title, std::string_view tag_line,
                                const std::optional<HeaderLevel>& level, std::span<const HeaderChip> chips);
 
