@@ -18,6 +18,7 @@
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/screen_lists.h"
+#include "wq_app/window/sound.h"
 #include "wq_app/window/world.h"
 #include "wq_audio/engine.h"
 #include "wq_audio/music_render.h"
@@ -844,6 +845,9 @@ TEST_F(WindowCampaign, TheLastChaptersEndPlaysTheClosingFilm) {
   hud::campaign::CampaignRun& run = attach("last_stand.json");
   advance_to(137);
   ASSERT_EQ(run.outcome, 1);
+  // What the engine is told from here on, as the audio trace writes it.
+  const fs::path heard_path = progress_.parent_path() / "film_sound.txt";
+  ASSERT_TRUE(write_audio_trace_header(w().audio, heard_path));
   // The hold-out's closing cards are read with Enter; then the interface asks for the film.
   for (int i = 0; i < 80 && !w().hud.cutscene; ++i) {
     if (!w().hud.story.entries.empty()) {
@@ -865,6 +869,12 @@ TEST_F(WindowCampaign, TheLastChaptersEndPlaysTheClosingFilm) {
   hud::campaign::CutscenePlayer& player = w().hud.cutscene->player;
   for (int i = 0; i < 25; ++i) cutscene_upkeep(w(), 0.25f);
   ASSERT_EQ(player.current, 1u) << "the bunker";
+  {
+    // The bunker opens on the muffled boom of its first phrase.
+    std::ifstream in(heard_path, std::ios::binary);
+    const std::string heard{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_THAT(heard, ::testing::HasSubstr(" play boom 0.55 pan0.00 x0.55 v0 muffled bunker")) << heard;
+  }
 
   // Escape held to the last moment of its hold skips on the next frame.
   push_key(SDL_SCANCODE_ESCAPE, true);
