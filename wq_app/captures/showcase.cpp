@@ -131,6 +131,19 @@ void draw_overlay_to_capture(const render::CaptureTarget& target, const render::
 
 }  // namespace
 
+sim::Settings showcase_settings() {
+  sim::Settings settings = sim::default_settings();
+  settings.humans = {"Showcase"};
+  settings.seed = 1;
+  settings.win_percent = 1000.0;
+  settings.bots = 0;
+  settings.nations = 0;
+  settings.spawn_phase_ticks = 0;
+  settings.infinite_gold = true;
+  settings.instant_build = true;
+  return settings;
+}
+
 std::vector<u8> showcase_terrain() {
   const u32 w = SHOWCASE_WIDTH, h = SHOWCASE_HEIGHT;
   std::vector<u8> bytes(static_cast<usize>(w) * h, 0x2A);
@@ -281,16 +294,7 @@ Result<void> run_showcase(const Options& o, const std::function<void(std::string
   Result<sim::TileMap> map = sim::build_tile_map("showcase", SHOWCASE_WIDTH, SHOWCASE_HEIGHT, showcase_terrain(), {});
   if (!map) panic(fmt::format("showcase map: {}", map.error().chained()));
   // 3. The match and the world.
-  sim::Settings settings = sim::default_settings();
-  settings.humans = {"Showcase"};
-  settings.seed = 1;
-  settings.win_percent = 1000.0;
-  settings.bots = 0;
-  settings.nations = 0;
-  settings.spawn_phase_ticks = 0;
-  settings.infinite_gold = true;
-  settings.instant_build = true;
-  sim::Match built = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), std::move(settings)));
+  sim::Match built = WQ_TRY(sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), showcase_settings()));
   RendererThreadInput input{.gpu = gpu,
                             .surface_format = gpu::TextureFormat::Rgba8UnormSrgb,
                             .pipeline_cache = std::nullopt,

@@ -21,6 +21,7 @@
 
 namespace wq::sim {
 struct Match;
+struct Settings;
 struct TileMap;
 }  // namespace wq::sim
 
@@ -48,6 +49,11 @@ inline constexpr u32 SHOWCASE_HEIGHT = 132;
 // The showcase's terrain bytes: ocean around land blocks of height 3 to 5, the
 // land's edge marked as shoreline.
 std::vector<u8> showcase_terrain();
+
+// The showcase's match settings: its one human, no bots or nations, no spawn
+// phase, seed 1, a win share that is never reached, gold without end and
+// instant building.
+sim::Settings showcase_settings();
 
 // Gives the land tiles within `radius` of the centre tile to realm 1; water is
 // left alone.

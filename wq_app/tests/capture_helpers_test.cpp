@@ -68,18 +68,9 @@ TEST(LargestResearchFactor, ByProjectAndByte) {
 
 // The showcase's one human on its made-up map, spawned nowhere.
 sim::Match showcase_match() {
-  sim::Settings s = sim::default_settings();
-  s.humans = {"Showcase"};
-  s.seed = 1;
-  s.win_percent = 1000.0;
-  s.bots = 0;
-  s.nations = 0;
-  s.spawn_phase_ticks = 0;
-  s.infinite_gold = true;
-  s.instant_build = true;
   auto map = sim::build_tile_map("showcase", SHOWCASE_WIDTH, SHOWCASE_HEIGHT, showcase_terrain(), {});
   EXPECT_TRUE(map);
-  auto m = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), std::move(s));
+  auto m = sim::build_match(std::make_shared<const sim::TileMap>(std::move(*map)), showcase_settings());
   EXPECT_TRUE(m);
   return std::move(*m);
 }
