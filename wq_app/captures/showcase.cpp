@@ -35,6 +35,7 @@
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/theme.h"
+#include "wq_view/lists.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
@@ -164,13 +165,9 @@ std::vector<u8> showcase_terrain() {
 }
 
 void claim_disc(const sim::TileMap& map, u32 centre, u32 radius, sim::Match& match) {
-  const i64 cx = centre % map.width, cy = centre / map.width, r = radius;
-  for (i64 y = std::max<i64>(cy - r, 0); y <= std::min<i64>(cy + r, i64{map.height} - 1); ++y)
-    for (i64 x = std::max<i64>(cx - r, 0); x <= std::min<i64>(cx + r, i64{map.width} - 1); ++x) {
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) continue;
-      const u32 t = static_cast<u32>(x + y * map.width);
-      if ((map.terrain[t] & 0x80) != 0) sim::tile_owner_change(match, t, SHOWCASE_REALM);
-    }
+  view::for_each_tile_in_disc(map, centre, radius, [&](u32 t) {
+    if (map.is_land(t)) sim::tile_owner_change(match, t, SHOWCASE_REALM);
+  });
 }
 
 void place_showcase_structure(sim::Match& match, sim::UnitKind kind, i32 x, i32 y, u32 wanted,
