@@ -166,6 +166,13 @@ bool atlantis_rise_step(View& view, const sim::Match& match) {
   return true;
 }
 
+bool refresh_atlantis_and_flags(View& view, const sim::Match& match) {
+  const bool rise = atlantis_rise_step(view, match);
+  const bool flags = update_flag_map(view, match);
+  if (rise || flags) view.gpu().flush_map_uploads();
+  return rise || flags;
+}
+
 // ---- climate and colours
 
 std::pair<f32, f32> map_latitudes(std::string_view name) {

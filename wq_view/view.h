@@ -531,6 +531,9 @@ u8 wanted_rise_step(const AtlantisRise& rise, u32 tick);
 std::vector<u8> atlantis_patch_bytes(const AtlantisRise& rise, std::span<const u8> map_bytes, u8 step);
 // Follows the match's tick; whether the step changed.
 bool atlantis_rise_step(View& view, const sim::Match& match);
+// The Atlantis rise and then the flag map's blocks after a tick; when either
+// changed the map, the map's uploads are flushed. Whether either did.
+bool refresh_atlantis_and_flags(View& view, const sim::Match& match);
 
 // (top, bottom) latitudes in degrees by map name.
 std::pair<f32, f32> map_latitudes(std::string_view map_name);

@@ -25,8 +25,7 @@ void capture_tick(CaptureWorld& w, f32 view_time, f32 hud_time,
   const AdvanceServices services{.hud = &w.hud, .audio = &w.audio, .after_tick = hook};
   advance_match(s, TICK_SECONDS, view_time, hud_time, services);
   // The view's upkeep of the tick: the Atlantis rise and the flag map's blocks.
-  const bool rise = view::atlantis_rise_step(s.view, s.match);
-  if (view::update_flag_map(s.view, s.match) || rise) s.view.gpu().flush_map_uploads();
+  view::refresh_atlantis_and_flags(s.view, s.match);
 }
 
 std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& camera) {

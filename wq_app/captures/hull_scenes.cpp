@@ -646,8 +646,7 @@ void push_frame_work(CaptureWorld& w, std::span<const sim::Event> events) {
   MatchSession& s = *w.session;
   hud::hud_event_feed(w.hud, s.match, s.local_realm, events, 0.0f);
   tick_view_and_sound(s, events, 0.0f);
-  const bool rise = view::atlantis_rise_step(s.view, s.match);
-  if (view::update_flag_map(s.view, s.match) || rise) s.view.gpu().flush_map_uploads();
+  view::refresh_atlantis_and_flags(s.view, s.match);
   for (audio::SoundCommand& c : audio::take_sound_commands(s.sound_mixer)) s.sound_commands.push_back(std::move(c));
   apply_sound_commands(w.audio, std::exchange(s.sound_commands, {}));
 }

@@ -186,8 +186,7 @@ TraceFrameFacts play_trace_frame(TraceRun& r, CaptureWorld& w, const Options& o,
   // 1. The match and the map's upkeep.
   const AdvanceServices services{.hud = &w.hud, .audio = &w.audio, .after_tick = {}};
   advance_match(s, TRACE_FRAME_SECONDS, t, t, services);
-  const bool rise = view::atlantis_rise_step(v, s.match);
-  if (view::update_flag_map(v, s.match) || rise) v.gpu().flush_map_uploads();
+  view::refresh_atlantis_and_flags(v, s.match);
   const sim::Match& m = s.match;
   const bool waits = m.start_gate_state.has_value();
   const f32 alpha = waits ? 1.0f : std::clamp(s.tick_clock / TICK_SECONDS, 0.0f, 1.0f);

@@ -248,8 +248,7 @@ void feed_staged_tick(CaptureWorld& w, std::span<const sim::Event> events) {
   hud::hud_event_feed(w.hud, s.match, w.hud_player, events, 0.0f);
   turn_view_and_sound(s, events, 0.0f, true, false);
   apply_sound_commands(w.audio, audio::take_sound_commands(s.sound_mixer));
-  const bool rise = view::atlantis_rise_step(s.view, s.match);
-  if (view::update_flag_map(s.view, s.match) || rise) s.view.gpu().flush_map_uploads();
+  view::refresh_atlantis_and_flags(s.view, s.match);
 }
 
 SceneTick staged_tick(CaptureWorld& w) {

@@ -47,16 +47,6 @@ void say_text(const CaptureWorld& w, std::string_view text) {
 
 f32 game_time(const sim::Match& m) { return static_cast<f32>(m.tick) * GAME_SECONDS_A_TICK; }
 
-// The Atlantis rise and the flag map's rows after a tick or a put-off step;
-// whether either changed the map.
-bool flag_rows(CaptureWorld& w) {
-  view::View& v = w.view();
-  const bool rise = view::atlantis_rise_step(v, w.match());
-  const bool flags = view::update_flag_map(v, w.match());
-  if (rise || flags) v.gpu().flush_map_uploads();
-  return rise || flags;
-}
-
 // The card of the largest nation: kept while its realm lives and is seated.
 void keep_nation_card(CaptureWorld& w, u16 player) {
   const sim::Match& m = w.match();
@@ -90,7 +80,7 @@ void play_unmeasured(CaptureWorld& w, u32 ticks, const AdvanceServices& services
     const f32 t = game_time(s.match);
     advance_match(s, TICK_SECONDS, t, t, services);
     while (s.deferred) run_deferred_tick_work(s, services);
-    if (flag_rows(w)) (void)w.gpu->device.poll(render::gpu::Maintain::Wait);
+    if (view::refresh_atlantis_and_flags(w.view(), w.match())) (void)w.gpu->device.poll(render::gpu::Maintain::Wait);
     view::advance_orbit(v.orbit, s.match, [&v](f32 x, f32 z) { return view::ground_height_at(v, x, z).y; },
                         game_time(s.match), 1.0f, v.unit_scale);
   }
@@ -228,7 +218,7 @@ Result<void> perf_play_run(const Options& o, CaptureWorld& w, const std::filesys
     const auto tick_started = Clock::now();
     s.tick_clock = 0;
     advance_match(s, TICK_SECONDS, game_time(m), game_time(m), services);
-    if (!left.flags) flag_rows(w);
+    if (!left.flags) view::refresh_atlantis_and_flags(w.view(), w.match());
     const f64 tick_ms = millis_since(tick_started);
     cur.ticks.add(tick_ms);
     const auto frame_started = Clock::now();
@@ -257,7 +247,7 @@ Result<void> perf_play_run(const Options& o, CaptureWorld& w, const std::filesys
     while (s.deferred) {
       const auto step_started = Clock::now();
       run_deferred_tick_work(s, services);
-      if (!left.flags) flag_rows(w);
+      if (!left.flags) view::refresh_atlantis_and_flags(w.view(), w.match());
       const f64 step_ms = millis_since(step_started);
       cur.put_off.add(step_ms);
       const FrameMillis after = draw();

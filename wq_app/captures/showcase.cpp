@@ -104,11 +104,7 @@ void refresh_showcase_view(MatchSession& s, const render::GpuHandles& gpu) {
   const std::vector<sim::RowSpan> owners = sim::take_owner_row_spans(s.match);
   const std::vector<sim::RowSpan> features = sim::take_dirty_row_spans(s.match);
   view::advance_view(s.view, s.match, 0.0f, {}, false, owners, features);
-  const bool rise = view::atlantis_rise_step(s.view, s.match);
-  if (view::update_flag_map(s.view, s.match) || rise) {
-    s.view.gpu().flush_map_uploads();
-    (void)gpu.device.poll(gpu::Maintain::Wait);
-  }
+  if (view::refresh_atlantis_and_flags(s.view, s.match)) (void)gpu.device.poll(gpu::Maintain::Wait);
 }
 
 Result<void> write_shot(const render::GpuHandles& gpu, const render::CaptureTarget& target, const std::string& path) {

@@ -256,7 +256,7 @@ void prepare_capture_view(CaptureWorld& w, const Options& o) {
   w.camera_tick = w.match().tick;
   v.front_focus = {w.camera.target.x, w.camera.target.z};
   view::update_fronts_view(v, w.match(), VIEW_TIME, w.camera.distance, 1.0f);
-  if (view::atlantis_rise_step(v, w.match()) | view::update_flag_map(v, w.match())) v.gpu().flush_map_uploads();
+  view::refresh_atlantis_and_flags(v, w.match());
 }
 
 InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::Context& ctx) {

@@ -298,8 +298,7 @@ void stage_standing_orders(CaptureWorld& w, const Options& o) {
   sim::Match& m = w.match();
   MatchSession& s = *w.session;
   view::advance_view(s.view, m, 0.0f, {}, false, {}, {});
-  const bool rise = view::atlantis_rise_step(s.view, m);
-  if (view::update_flag_map(s.view, m) || rise) s.view.gpu().flush_map_uploads();
+  view::refresh_atlantis_and_flags(s.view, m);
   const std::optional<hud::FrontCentre> centre = hud::front_centre(m, air->realm, air->focus);
   const f64 ax = static_cast<f64>(m.map->x_of(air->airport)) + 0.5, ay = static_cast<f64>(m.map->y_of(air->airport)) + 0.5;
   move_capture_camera(w, static_cast<f32>(centre ? centre->x : ax), static_cast<f32>(centre ? centre->y : ay), 260.0f);

@@ -54,8 +54,7 @@ void sam_plane_tick(CaptureWorld& w) {
   s.tick_clock = 0;
   const AdvanceServices services{.hud = &w.hud, .audio = &w.audio, .after_tick = {}};
   advance_match(s, TICK_SECONDS, 2.6f, 2.6f, services);
-  const bool rise = view::atlantis_rise_step(s.view, s.match);
-  if (view::update_flag_map(s.view, s.match) || rise) s.view.gpu().flush_map_uploads();
+  view::refresh_atlantis_and_flags(s.view, s.match);
 }
 
 }  // namespace

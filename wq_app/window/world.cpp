@@ -209,9 +209,7 @@ void feed_view(WindowState& w) {
   // The attack an open prompt is about shows its marks along its front.
   const std::optional<hud::RingTarget>& prompt = w.hud.click_prompt;
   v.marked_attack = prompt && prompt->kind == hud::PromptKind::Attack ? std::optional(prompt->attack) : std::nullopt;
-  const bool rise = view::atlantis_rise_step(v, s.match);
-  const bool flags = view::update_flag_map(v, s.match);
-  if (rise || flags) v.gpu().flush_map_uploads();
+  view::refresh_atlantis_and_flags(v, s.match);
 }
 
 void world_labels(WindowState& w) {
