@@ -151,17 +151,22 @@ void culture_seat(CaptureWorld& w, const Options& o) {
   w.say(fmt::format("the interface is {}'s, a {}", m.players[*best].name, culture));
 }
 
-void frame_capture(CaptureWorld& w, const Options& o, bool gate_screen) {
+render::Camera fitted_or_focus_camera(CaptureWorld& w, const Options& o) {
   const sim::TileMap& map = *w.match().map;
-  w.camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  render::Camera camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
+  if (o.focus) {
+    camera.target = view::ground_height_at(w.view(), o.focus->x, o.focus->y);
+    camera.distance = o.focus->distance;
+    if (o.focus_pitch) camera.pitch = focus_pitch(*o.focus_pitch);
+    if (o.focus_yaw) camera.yaw = focus_yaw(*o.focus_yaw);
+  }
+  return camera;
+}
+
+void frame_capture(CaptureWorld& w, const Options& o, bool gate_screen) {
+  w.camera = fitted_or_focus_camera(w, o);
   w.camera_tick = w.match().tick;
   w.framed_attacker.reset();
-  if (o.focus) {
-    w.camera.target = view::ground_height_at(w.view(), o.focus->x, o.focus->y);
-    w.camera.distance = o.focus->distance;
-    if (o.focus_pitch) w.camera.pitch = focus_pitch(*o.focus_pitch);
-    if (o.focus_yaw) w.camera.yaw = focus_yaw(*o.focus_yaw);
-  }
   culture_seat(w, o);
   if (o.focus_city) {
     const bool air = o.focus_kind && is_air_word(*o.focus_kind);

@@ -33,6 +33,10 @@ u32 settle_ticks(const std::optional<std::string>& focus_kind, bool gate_screen)
 // none is standing. Nothing without the options.
 void culture_seat(CaptureWorld& world, const Options& options);
 
+// The camera before any framing: the whole map fitted, or the point, distance,
+// pitch and yaw of `--focus`.
+render::Camera fitted_or_focus_camera(CaptureWorld& world, const Options& options);
+
 // The framing step: the camera (and the view's focus), the framed attacker, the
 // framing's line; then the settle ticks and "front: {}".
 void frame_capture(CaptureWorld& world, const Options& options, bool gate_screen);

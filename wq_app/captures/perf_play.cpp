@@ -58,19 +58,6 @@ void keep_nation_card(CaptureWorld& w, u16 player) {
   if (view::update_flag_map(v, m)) v.gpu().flush_map_uploads();
 }
 
-// The set-up's steps 2 and 4: the camera fitted to the map, or `--focus`.
-render::Camera perf_camera(CaptureWorld& w, const Options& o) {
-  const sim::TileMap& map = *w.match().map;
-  render::Camera camera = render::fit_camera(static_cast<f32>(map.width), static_cast<f32>(map.height));
-  if (o.focus) {
-    camera.target = view::ground_height_at(w.view(), o.focus->x, o.focus->y);
-    camera.distance = o.focus->distance;
-    if (o.focus_pitch) camera.pitch = focus_pitch(*o.focus_pitch);
-    if (o.focus_yaw) camera.yaw = focus_yaw(*o.focus_yaw);
-  }
-  return camera;
-}
-
 // Step 5 of the set-up: ticks played unmeasured and undrawn.
 void play_unmeasured(CaptureWorld& w, u32 ticks, const AdvanceServices& services) {
   MatchSession& s = *w.session;
@@ -154,7 +141,7 @@ Result<void> perf_play_run(const Options& o, CaptureWorld& w, const std::filesys
   // 1. The capture target.
   w.target = render::capture_target(w.gpu->device, w.size.first, w.size.second);
   // 2. The camera.
-  render::Camera camera = perf_camera(w, o);
+  render::Camera camera = fitted_or_focus_camera(w, o);
   // 3. The HUD player.
   if (o.hud_as_player) {
     const u16 realm = o.hud_seat.value_or(1);
