@@ -31,9 +31,6 @@
 namespace wq::app {
 namespace {
 
-// The game's clock: a tick is a tenth of a second.
-constexpr f32 GAME_SECONDS_A_TICK = 0.1f;
-
 f64 millis_since(Clock::time_point from) { return std::chrono::duration<f64, std::milli>(Clock::now() - from).count(); }
 
 void say_text(const CaptureWorld& w, std::string_view text) {
@@ -45,7 +42,7 @@ void say_text(const CaptureWorld& w, std::string_view text) {
   }
 }
 
-f32 game_time(const sim::Match& m) { return static_cast<f32>(m.tick) * GAME_SECONDS_A_TICK; }
+f32 game_time(const sim::Match& m) { return static_cast<f32>(m.tick) * TICK_SECONDS; }
 
 // The card of the largest nation: kept while its realm lives and is seated.
 void keep_nation_card(CaptureWorld& w, u16 player) {
