@@ -1,6 +1,5 @@
 #include <fmt/format.h>
 
-#include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/sheets.h"
 #include "wq_audio/music_file.h"
 #include "wq_hud/campaign/cutscene.h"
@@ -10,12 +9,8 @@ namespace wq::app {
 
 SheetFrame capture_cutscene_frame(const render::GpuHandles& g, const Options& o, std::optional<f32> ppp,
                                   hud::Cutscene& scene, bool phone) {
-  const auto [w, h] = capture_size(o);
-  const f32 p = ppp.value_or(sheet_interface_scale(o));
-  // The standalone sheets share one pass label, the catch-up sheet's.
-  render::CaptureTarget target = standalone_gui_frame(
-      g, w, h, p, "catching up", [&](ui::Context& ctx) { hud::campaign::draw_cutscene(ctx, scene, 0, phone); });
-  return SheetFrame{std::move(target), p};
+  return gui_capture_frame(o, g, ppp ? GuiScale::Given : GuiScale::PhoneAndTouch, ppp.value_or(1.0f),
+                           [&](ui::Context& ctx) { hud::campaign::draw_cutscene(ctx, scene, 0, phone); });
 }
 
 Result<void> capture_cutscene(const render::GpuHandles& g, const Options& o, const std::filesystem::path& path,

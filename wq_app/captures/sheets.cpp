@@ -100,15 +100,25 @@ render::CaptureTarget standalone_gui_frame(const render::GpuHandles& g, u32 widt
   return target;
 }
 
+SheetFrame gui_capture_frame(const Options& o, const render::GpuHandles& g, GuiScale mode, f32 scale,
+                             const std::function<void(ui::Context&)>& closure) {
+  const auto [w, h] = capture_size(o);
+  const f32 p = mode == GuiScale::Given ? scale : sheet_interface_scale(o);
+  // The standalone sheets share one pass label, the catch-up sheet's.
+  render::CaptureTarget target = standalone_gui_frame(g, w, h, p, "catching up", closure);
+  return SheetFrame{std::move(target), p};
+}
+
+std::function<void(ui::Context&)> catch_up_sheet(f32 fraction, f32 seconds) {
+  const hud::CatchUpFigures figures{std::max(seconds, 0.0f), fraction};
+  return [figures](ui::Context& ctx) { hud::catching_up_window(figures, std::nullopt, ctx); };
+}
+
 SheetFrame capture_catch_up_frame(const render::GpuHandles& g, const Options& o, std::optional<f32> ppp,
                                   std::optional<std::pair<f32, f32>> progress) {
-  const auto [w, h] = capture_size(o);
-  const f32 p = ppp.value_or(sheet_interface_scale(o));
   const auto [fraction, seconds] = progress.value_or(std::pair{0.0f, 0.0f});
-  const hud::CatchUpFigures figures{std::max(seconds, 0.0f), fraction};
-  render::CaptureTarget target = standalone_gui_frame(
-      g, w, h, p, "catching up", [&](ui::Context& ctx) { hud::catching_up_window(figures, std::nullopt, ctx); });
-  return SheetFrame{std::move(target), p};
+  return gui_capture_frame(o, g, ppp ? GuiScale::Given : GuiScale::PhoneAndTouch, ppp.value_or(1.0f),
+                           catch_up_sheet(fraction, seconds));
 }
 
 Result<bool> early_capture(const render::GpuHandles& g, const Options& o, const std::filesystem::path& path,

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "wq_app/cli/options.h"
+#include "wq_base/types.h"
 #include "wq_base/error.h"
 #include "wq_render/capture.h"
 #include "wq_render/gpu.h"
@@ -53,6 +54,19 @@ struct SheetFrame {
 // named `label` over the menus' colour, copied to the readback buffer.
 render::CaptureTarget standalone_gui_frame(const render::GpuHandles& gpu, u32 width, u32 height, f32 pixels_per_point,
                                            std::string_view label, const std::function<void(ui::Context&)>& closure);
+
+// How a GUI-only frame takes its scale: by the phone and touch rule
+// (`sheet_interface_scale`), or the one given, unchanged.
+enum class GuiScale : u8 { PhoneAndTouch = 0, Given = 1 };
+
+// One GUI-only frame of the capture size through `closure`, at the scale that
+// `mode` picks; the filled target and the pixels a point it used.
+SheetFrame gui_capture_frame(const Options& options, const render::GpuHandles& gpu, GuiScale mode, f32 scale,
+                             const std::function<void(ui::Context&)>& closure);
+
+// The phone's catch-up sheet as a GUI closure: the HUD window "catching_up"
+// for a fraction caught up and the seconds of the match still to run.
+std::function<void(ui::Context&)> catch_up_sheet(f32 fraction, f32 seconds);
 
 // The catch-up sheet at the given pixels per point, else at
 // `sheet_interface_scale`; `progress` is (fraction, seconds to run), both 0

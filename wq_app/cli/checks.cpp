@@ -28,7 +28,9 @@ bool capture_screen_built(std::string_view word) {
   static constexpr std::string_view WORDS[] = {"gate-wait", "gate-culture", "gate-reveal", "menu",     "mode",
                                                "modes",     "help",         "realms",      "research", "orbit",
                                                "settings",  "pending-orders", "pending-research", "clocks",  "clocks-bell",
-                                               "flag-late", "end", "updates", "updates-confetti", "culture-online"};
+                                               "flag-late", "end", "updates", "updates-confetti", "culture-online",
+                                               // no sheet: the match is captured as without the word
+                                               "catch-up"};
   if (capture_sheet_word(word) || word.starts_with("help:") || ascii_lower(word).starts_with("poll")) return true;
   return std::ranges::any_of(WORDS, [&](std::string_view w) { return ascii_iequals(word, w); });
 }

@@ -253,6 +253,11 @@ TEST_F(CaptureRun, TheCatchUpSheetStandsAlone) {
   ASSERT_EQ(shot.width, 640);
   EXPECT_EQ(shot.at(1, 1), (std::array<u8, 3>{10, 13, 22})) << "the menus' colour at the corner";
   EXPECT_NE(shot.at(320, 180), shot.at(1, 1)) << "the window in the middle";
+  // Eight letters, "catch-up", is no sheet: the match is captured.
+  const CaptureOutcome match = capture(small({"--ticks", "0", "--capture-screen", "catch-up"}), out("m.png"));
+  ASSERT_TRUE(match.result) << match.result.error().chained();
+  EXPECT_TRUE(match.built_tick);
+  EXPECT_THAT(match.closing(), HasSubstr("tick 40"));
 }
 
 TEST_F(CaptureRun, OneCommandTwiceGivesOneClosingLine) {
@@ -456,7 +461,7 @@ TEST(AnimFrames, TheHullsFates) {
   m.units[whole].data.get_if<UnitData::Fortress>()->health = sim::fortress_full_health(m, whole);
   const auto state = [&](u32 slot) {
     const std::optional<sim::WanderburgStatus> st = sim::wanderburg_state(m, slot);
-    return st ? mend_state_text(*st) : std::string();
+    return st ? plating_state_text(*st) : std::string();
   };
   const std::vector<std::string> want = {
       fmt::format("hull {} of {}: plating 25.0%, {}, cold until t120, fuse Some(90)", sim::unit_id_of(m, lit),

@@ -714,7 +714,9 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--capture-screen", "help:Air"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "Pending-Orders"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-screen", "Culture-Online"}, "<accepted>"},
-      {{"--capture", "a.png", "--capture-screen", "catch-up"}, "--capture-screen is not available yet"},
+      // Eight letters is no sheet: the match is captured.
+      {{"--capture", "a.png", "--capture-screen", "catch-up"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-screen", "catching_up"}, "--capture-screen is not available yet"},
       // The previews of the Updates sheet and of the vote card, on the front end.
       {{"--capture", "a.png", "--capture-front", "Title", "--capture-screen", "Poll-Voted"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-front", "title", "--capture-screen", "poll-anything"}, "<accepted>"},
