@@ -44,6 +44,8 @@
 #include "wq_sim/game/construct.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/gui_renderer.h"
+#include "wq_view/orbit/orbit.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
@@ -259,6 +261,10 @@ void pre_roll(CaptureWorld& w, const Options& o, CapturePerf& perf) {
                     wave->at, realm_names_text(m, wave->from), realm_names_text(m, wave->to),
                     realm_names_text(m, wave_through_realms(m, wave->at)));
       }
+    // The orbit layer steps by the tick (the rows and flags were kept by the tick).
+    view::View& v = w.view();
+    view::advance_orbit(v.orbit, m, [&v](f32 x, f32 z) { return view::ground_height_at(v, x, z).y; },
+                        static_cast<f32>(m.tick) * TICK_SECONDS, 1.0f, v.unit_scale);
     if (perf.on) {
       const f64 ms = std::chrono::duration<f64, std::milli>(Clock::now() - tick_started).count();
       perf.report.current.ticks.add(ms);
@@ -371,7 +377,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     // The story's samples, settled, drawn over the match (no chapter runs).
     if (o.story_demo) hud::story::story_sample_items(w.hud.story, *o.story_demo, o.touch || o.phone.has_value(), true);
     static constexpr f64 STEPS[] = {0.0, 0.5, 1.0, 1.5};
-    capture_hud_pass(inputs, *gui, *painter, w.hud, 0.0f, STEPS);
+    draw_capture_interface(w, *gui, *painter, inputs.base, w.camera, scale.points, 0.0f, STEPS);
   }
   if (env.watch) env.watch(w, "drawn");
   // The backdrop's strip, after the capture's own picture.

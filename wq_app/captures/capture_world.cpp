@@ -4,6 +4,7 @@
 
 #include "wq_app/window/start.h"
 #include "wq_base/numeric.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 
@@ -24,8 +25,9 @@ void capture_tick(CaptureWorld& w, f32 view_time, f32 hud_time,
   s.tick_clock = 0;
   const AdvanceServices services{.hud = &w.hud, .audio = &w.audio, .after_tick = hook};
   advance_match(s, TICK_SECONDS, view_time, hud_time, services);
-  // The view's upkeep of the tick: the Atlantis rise and the flag map's blocks.
-  view::refresh_atlantis_and_flags(s.view, s.match);
+  // The view's upkeep of the tick: the Atlantis rise and the flag map's
+  // blocks, their tile rectangles submitted and the device polled.
+  if (view::refresh_atlantis_and_flags(s.view, s.match) && w.gpu) (void)w.gpu->device.poll(render::gpu::Maintain::Poll);
 }
 
 std::optional<u32> framed_tile(const sim::Match& match, const render::Camera& camera) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/capture_world.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
 #include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/hud_env.h"
@@ -115,6 +116,20 @@ void capture_hud_pass(const CaptureFrameInputs& in, ui::Context& ui, ui::GuiRend
   queue.submit(encoder.finish());
 }
 
+void draw_capture_interface(CaptureWorld& w, ui::Context& ui, ui::GuiRenderer& painter, const ui::RawInput& base,
+                            const render::Camera& camera, std::pair<u32, u32> points, f32 time,
+                            std::span<const f64> steps) {
+  WQ_ASSERT(w.target.has_value(), "the capture target is made before its interface is drawn");
+  const CaptureFrameInputs inputs{.gpu = w.gpu,
+                                  .target = &*w.target,
+                                  .base = base,
+                                  .session = w.session.get(),
+                                  .camera = camera,
+                                  .width = points.first,
+                                  .height = points.second};
+  capture_hud_pass(inputs, ui, painter, w.hud, time, steps);
+}
+
 void capture_frame(const render::CaptureTarget& target, const render::GpuHandles& g, MatchSession& session,
                    const render::Camera& camera, f32 seconds) {
   gpu::CommandEncoder encoder = g.device.create_command_encoder("capture frame");
@@ -126,15 +141,18 @@ void capture_frame(const render::CaptureTarget& target, const render::GpuHandles
   g.queue.submit(encoder.finish());
 }
 
+void place_laser_craft_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 time) {
+  s.screen.satellite_markers = satellite_edge_markers(s.match, s.view, camera, width, height, time);
+  s.screen.marked_satellites.clear();
+  for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
+}
+
 FrameMillis measured_capture_frame(const render::GpuHandles& g, const render::CaptureTarget& target,
                                    render::Camera& camera, MatchSession& s, hud::Hud& hud, MeasuredHud* bundle,
                                    u32 width, u32 height, f32 time) {
   const auto started = std::chrono::steady_clock::now();
   view::View& v = s.view;
-  // The satellites' edge marks of this frame, and the set of those marked.
-  s.screen.satellite_markers = satellite_edge_markers(s.match, v, camera, width, height, time);
-  s.screen.marked_satellites.clear();
-  for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
+  place_laser_craft_marks(s, camera, width, height, time);
   // The fronts and the world's instances.
   v.front_focus = {camera.target.x, camera.target.z};
   view::update_fronts_view(v, s.match, time, camera.distance, 1.0f);

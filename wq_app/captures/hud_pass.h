@@ -67,10 +67,23 @@ struct CaptureFrameInputs {
 void capture_hud_pass(const CaptureFrameInputs& inputs, ui::Context& ui, ui::GuiRenderer& painter, hud::Hud& hud,
                       f32 time, std::span<const f64> steps);
 
+struct CaptureWorld;
+// The interface of a capture over the world already in its target: the
+// world's GPU, target, match session and HUD, the framed camera, the frame in
+// points, one pass for every time of `steps` (the last one stays in the
+// target). `time` is the HUD's clock.
+void draw_capture_interface(CaptureWorld& world, ui::Context& ui, ui::GuiRenderer& painter, const ui::RawInput& base,
+                            const render::Camera& camera, std::pair<u32, u32> points, f32 time,
+                            std::span<const f64> steps);
+
 // The world of the view drawn into the capture target with the camera, copied
 // into the readback buffer and submitted.
 void capture_frame(const render::CaptureTarget& target, const render::GpuHandles& gpu, MatchSession& session,
                    const render::Camera& camera, f32 seconds);
+
+// The satellites off the screen of `width` by `height` pixels at `time`: their
+// edge marks, and the set of those marked, kept in the session's screen lists.
+void place_laser_craft_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 time);
 
 // The interface of a measured frame: its painter, its context and the base
 // input of its pass.

@@ -252,6 +252,7 @@ CaptureInterfaceScale capture_interface_scale(const Options& o) {
 void prepare_capture_view(CaptureWorld& w, const Options& o) {
   view::View& v = w.view();
   view::warm_up_orbit(v, w.match(), VIEW_TIME, w.camera.distance);
+  place_laser_craft_marks(*w.session, w.camera, w.size.first, w.size.second, VIEW_TIME);
   view_render_scale(v, w.camera, o, w.tier);
   w.camera_tick = w.match().tick;
   v.front_focus = {w.camera.target.x, w.camera.target.z};
