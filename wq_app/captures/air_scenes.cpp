@@ -62,7 +62,7 @@ void stage_dogfight(CaptureWorld& w) {
 
 void stage_strafe(CaptureWorld& w) {
   sim::Match& m = w.match();
-  const std::optional<ActiveAttack> front = nearest_front_attack(m, w.camera.target.x, w.camera.target.z);
+  const std::optional<ActiveAttack> front = nearest_active_attack(m, w.camera.target.x, w.camera.target.z);
   if (!front) return;
   const auto [slot, state] =
       stage_flight(m, front->attacker, front->x, front->y, 10, sim::WingJob::Support{front->attack}, front->x, front->y);

@@ -134,7 +134,7 @@ std::vector<std::string> hull_fate_lines(const sim::Match& m) {
     const std::optional<sim::WanderburgStatus> state = sim::wanderburg_state(m, slot);
     out.push_back(fmt::format("hull {} of {}: plating {:.1f}%, {}, cold until t{}, fuse {}", sim::unit_id_of(m, slot),
                               realm_name_or_nobody(m, u.owner), full > 0.0 ? f->health / full * 100.0 : 0.0,
-                              state ? mend_state_text(*state) : std::string(), f->stunned_until,
+                              state ? plating_state_text(*state) : std::string(), f->stunned_until,
                               optional_tick(f->scuttle_at)));
   }
   return out;
@@ -181,7 +181,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
   const std::optional<RealWingCheck> wing = real_wing_check_kind(state);
   const std::optional<u32> arrival = wing ? first_flight_arrival(w.match().air->air_strikes) : std::nullopt;
   bool outcome_seen = false;
-  const bool proof = is_visual_proof_state(state);
+  const bool proof = is_bomber_scene(state);
   std::set<std::string> printed;
   const auto say = say_of(w);
 

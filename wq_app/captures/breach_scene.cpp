@@ -435,7 +435,7 @@ std::optional<BreachTally> stage_breach(CaptureWorld& w, const Options& o, u32 f
     }
   // 15–16. The tally, and a tile of theirs in it for the chip.
   const BreachTally tally = breach_tally(now, breach, pusher, victim);
-  w.say(fmt::format("  t{}: {}", now.tick, breach_tally_text(tally, now)));
+  w.say(fmt::format("  t{}: {}", now.tick, breach_report(tally, now)));
   const u32 middle = breach.list.empty() ? (breach.tiles.empty() ? spot : breach.tiles.front())
                                          : breach.list[breach.list.size() / 2];
   if (const std::optional<u32> chip = breach_chip_tile(played, tally.in_breach, middle))

@@ -100,20 +100,32 @@ std::string instance_line(const view::View& v) {
                      v.detailed_models ? "High" : "Low");
 }
 
-std::string holdings_text(const view::View& v, const hud::Hud& hud, const audio::SoundMixer& mixer) {
-  std::vector<std::pair<std::string, u64>> entries = view::effect_census(v);
-  entries.emplace_back("feed", hud.feed.size());
-  entries.emplace_back("hull threats", hud.wanderburg_threats.size());
-  entries.emplace_back("minimap pings", hud.minimap_pings.size());
+std::vector<CountedName> hud_holdings(const hud::Hud& hud) {
+  return {{"feed", hud.feed.size()},
+          {"hull threats", hud.wanderburg_threats.size()},
+          {"minimap pings", hud.minimap_pings.size()}};
+}
+
+void mixer_holdings(const audio::SoundMixer& mixer, std::vector<CountedName>& entries) {
   entries.emplace_back("sound cues", mixer.cues.size());
   entries.emplace_back("alarm queue", mixer.alarm_queue.size());
   entries.emplace_back("held voices", mixer.held_voices.size());
+}
+
+std::string join_counted_names(std::span<const CountedName> entries) {
   std::string out;
   for (const auto& [name, count] : entries) {
     if (!out.empty()) out += ", ";
     out += fmt::format("{} {}", name, count);
   }
   return out;
+}
+
+std::string holdings_text(const view::View& v, const hud::Hud& hud, const audio::SoundMixer& mixer) {
+  std::vector<CountedName> entries = view::effect_census(v);
+  for (CountedName& e : hud_holdings(hud)) entries.push_back(std::move(e));
+  mixer_holdings(mixer, entries);
+  return join_counted_names(entries);
 }
 
 std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std::string_view label) {

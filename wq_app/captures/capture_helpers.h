@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "wq_app/cli/options.h"
 #include "wq_base/types.h"
@@ -66,6 +67,14 @@ void view_render_scale(view::View& view, const render::Camera& camera, const Opt
 // models {}" of the view's last prepared frame.
 std::string instance_line(const view::View& view);
 
+// A collection's name and how many entries it holds.
+using CountedName = std::pair<std::string, u64>;
+// The HUD's collections with their counts.
+std::vector<CountedName> hud_holdings(const hud::Hud& hud);
+// The sound mixer's collections with their counts, appended to `entries`.
+void mixer_holdings(const audio::SoundMixer& mixer, std::vector<CountedName>& entries);
+// Each entry as "{} {}" (name, count), joined with ", "; empty for no entry.
+std::string join_counted_names(std::span<const CountedName> entries);
 // Every collection of the view, the HUD and the sound mixer with its count, as
 // "NAME COUNT" joined with ", ".
 std::string holdings_text(const view::View& view, const hud::Hud& hud, const audio::SoundMixer& mixer);

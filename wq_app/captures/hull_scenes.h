@@ -219,9 +219,10 @@ void stage_landing(CaptureWorld& world, const Options& options, u32 framed);
 // while it mends (at least 1); none otherwise.
 std::optional<u32> fall_estimate(const sim::WanderburgStatus& state);
 std::optional<u32> fill_estimate(const sim::WanderburgStatus& state);
-// "Bleeding", "Mending { by_city: B }", "Full", "Cold { until: T }" or
-// "Idle(...)" with why it waits.
-std::string mend_state_text(const sim::WanderburgStatus& state);
+// "Bleeding", "Mending { city: B }", "Full", "Cold { until: T }" or "Idle(G)"
+// with its ground: OffGround, "Settling { mends_at: T }" or
+// "Assembling { ready_at: T }".
+std::string plating_state_text(const sim::WanderburgStatus& state);
 // The scene's closing line on the hull's state, or "t{}: the hull is gone".
 std::string hull_state_line(const sim::Match& match, u32 tick, const std::optional<sim::WanderburgStatus>& state);
 // A hull of the framed realm at 30% plating: besieged by its main neighbour

@@ -23,7 +23,7 @@ bool is_flag_late_word(std::string_view t) { return ascii_iequals(t, "flag-late"
 
 bool is_air_scene(std::string_view t) { return t.starts_with("air-") && t != "air-phone-card-row"; }
 
-bool is_visual_proof_state(std::string_view t) {
+bool is_bomber_scene(std::string_view t) {
   return t == "bomber-down" || t == "bomber-sortie" || t == "sweep-circling";
 }
 

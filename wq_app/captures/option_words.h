@@ -32,7 +32,7 @@ bool is_flag_late_word(std::string_view text);  // "flag-late"
 bool is_air_scene(std::string_view text);
 // The states whose animation frames print their proof lines: exactly
 // "bomber-down", "bomber-sortie" or "sweep-circling".
-bool is_visual_proof_state(std::string_view text);
+bool is_bomber_scene(std::string_view text);
 // Exactly "modes", or begins with "help".
 bool is_modes_or_help(std::string_view text);
 // The `--picks-demo` states that show building looks: those that begin with

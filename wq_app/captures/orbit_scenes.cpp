@@ -80,7 +80,7 @@ void stage_told_run(CaptureWorld& w, u32 framed) {
   const u32 craft = put_satellite(m, sender, framed,
                                   {.kind = sim::SatKind::Laser, .x = std::max(fx - 10.0, 0.0), .y = fz, .vx = 3.0,
                                    .vy = 0.0, .next_act = m.tick, .order = order});
-  std::vector<u32> run = collect_line_tiles_of(m, victim, map.x_of(framed), map.y_of(framed));
+  std::vector<u32> run = laser_walk_tiles_of(m, victim, map.x_of(framed), map.y_of(framed));
   const u32 fires = m.tick + 120;
   m.space->satellite_aims.push_back(sim::StrikeWarning{.satellite = craft,
                                                        .due = fires,
@@ -192,7 +192,7 @@ OrbitalLaser put_orbital_laser(sim::Match& m, u32 framed, f64 fx, f64 fz, bool f
 LaserWalk laser_walk(const sim::Match& m, u32 framed) {
   const sim::TileMap& map = *m.map;
   LaserWalk walk;
-  walk.path = collect_line_tiles(map, map.x_of(framed), map.y_of(framed));
+  walk.path = laser_walk_tiles(map, map.x_of(framed), map.y_of(framed));
   const usize n = walk.path.size(), middle = std::max<usize>(n, 1) / 2;
   walk.struck = middle < n ? m.tile_owner[walk.path[middle]] : u16{0};
   walk.planned = static_cast<f64>(std::max<usize>(n, 1)) * 90.0;

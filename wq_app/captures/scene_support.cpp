@@ -64,7 +64,7 @@ std::vector<MarkerRing> green_marker_ring(const sim::TileMap& map, u32 tile, f32
   return marker_ring(map, tile, a, b, true);
 }
 
-std::vector<std::string> disc_lines(const sim::Match& m, std::span<const sim::DiscEntry> disc) {
+std::vector<std::string> siege_contributor_lines(const sim::Match& m, std::span<const sim::DiscEntry> disc) {
   std::vector<std::string> out;
   for (const sim::DiscEntry& e : disc)
     out.push_back(fmt::format("{} brings {:.0f} to the disc, erodes with {:.1f}% of its land, weight {:.3f}",
@@ -77,7 +77,7 @@ std::string disc_report(const PushArea& a, std::span<const u16> owners) {
                    a.front_out);
 }
 
-std::string breach_tally_text(const BreachTally& t, const sim::Match& m) {
+std::string breach_report(const BreachTally& t, const sim::Match& m) {
   const bool open = std::ranges::any_of(m.space->breaches, [&](const sim::Breach& b) {
     return b.realm == t.pusher && b.victim == t.victim && sim::fortress_command_ready(m, b);
   });

@@ -54,7 +54,7 @@ std::vector<MarkerRing> green_marker_ring(const sim::TileMap& map, u32 tile, f32
 
 // "{} brings {:.0} to the disc, erodes with {:.1}% of its land, weight {:.3}"
 // for each entry of a Wanderburg's disc ("nobody" for realm 0).
-std::vector<std::string> disc_lines(const sim::Match& match, std::span<const sim::DiscEntry> disc);
+std::vector<std::string> siege_contributor_lines(const sim::Match& match, std::span<const sim::DiscEntry> disc);
 
 // What a push beside a hull took: the tiles inside its disc and in the band
 // outside, the front tiles inside and outside, the pushing and the other realm.
@@ -85,7 +85,7 @@ struct BreachTally {
 // it within {:.0} tiles {} ({:.1} deep over {}); the breach {}" against the
 // match as it stands: "open" while a breach of the pusher on the victim may
 // still act, else "shut".
-std::string breach_tally_text(const BreachTally& tally, const sim::Match& match);
+std::string breach_report(const BreachTally& tally, const sim::Match& match);
 // " beam at {}/{}" (its step, its path's length) for each running sweep.
 std::string beam_progress_text(std::span<const sim::Sweep> sweeps);
 

@@ -19,6 +19,7 @@
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/orbit_scenes.h"
+#include "wq_app/captures/scene_support.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/headless/narration.h"
@@ -124,28 +125,25 @@ std::optional<u32> fill_estimate(const sim::WanderburgStatus& s) {
   return static_cast<u32>(std::clamp(n, 1.0, static_cast<f64>(std::numeric_limits<u32>::max())));
 }
 
-std::string mend_state_text(const sim::WanderburgStatus& s) {
+std::string plating_state_text(const sim::WanderburgStatus& s) {
   switch (s.code) {
     case 3: return "Bleeding";
-    case 4: return fmt::format("Mending {{ by_city: {} }}", s.figure == 1);
+    case 4: return fmt::format("Mending {{ city: {} }}", s.figure == 1);
     case 6: return "Full";
     case 7: return fmt::format("Cold {{ until: {} }}", s.figure);
-    case 0: return "Idle(OffItsGround)";
-    case 2: return fmt::format("Idle(InYard {{ until: {} }})", s.figure);
-    default: return fmt::format("Idle(Waiting {{ until: {} }})", s.figure);
+    case 0: return "Idle(OffGround)";
+    case 2: return fmt::format("Idle(Assembling {{ ready_at: {} }})", s.figure);
+    default: return fmt::format("Idle(Settling {{ mends_at: {} }})", s.figure);
   }
 }
 
 std::string hull_state_line(const sim::Match& m, u32 tick, const std::optional<sim::WanderburgStatus>& state) {
   if (!state) return fmt::format("t{}: the hull is gone", tick);
   const sim::WanderburgStatus& s = *state;
-  std::vector<std::string> leaning;
-  for (const sim::DiscEntry& e : s.entries)
-    leaning.push_back(fmt::format("{} brings {:.0f} to the disc, erodes with {:.1f}% of its land, weight {:.3f}",
-                                  realm_name_or_nobody(m, e.realm), e.pressure, e.share * 100.0, e.lean));
+  const std::vector<std::string> leaning = siege_contributor_lines(m, s.entries);
   return fmt::format("t{}: plating {:.1f}%, {}, pressure {:.3f} ({:.1f} a tick), odds {:.2f} to 1 on a garrison of "
                      "{:.0f}{}, falls in {} ticks, full in {}; {}",
-                     tick, s.full > 0.0 ? s.health / s.full * 100.0 : 0.0, mend_state_text(s), s.lean, s.rate,
+                     tick, s.full > 0.0 ? s.health / s.full * 100.0 : 0.0, plating_state_text(s), s.lean, s.rate,
                      sim::disc_odds(s), s.own, s.foreign ? ", off its owner's ground" : "",
                      estimate_text(fall_estimate(s)), estimate_text(fill_estimate(s)), fmt::join(leaning, "; "));
 }

@@ -147,7 +147,7 @@ std::optional<render::ScreenPoint> border_tile_on_screen(const MatchSession& s, 
   return best ? std::optional(best->second) : std::nullopt;
 }
 
-std::optional<ActiveAttack> nearest_front_attack(const sim::Match& m, f64 x, f64 y) {
+std::optional<ActiveAttack> nearest_active_attack(const sim::Match& m, f64 x, f64 y) {
   const u32 width = m.map->width;
   std::optional<ActiveAttack> best;
   for (const sim::AttackState& a : m.attacks) {
@@ -215,7 +215,7 @@ std::vector<std::string> seat_player_names(u32 first, u32 last) {
   return out;
 }
 
-std::vector<u32> collect_line_tiles(const sim::TileMap& map, i64 x0, i64 y0) {
+std::vector<u32> laser_walk_tiles(const sim::TileMap& map, i64 x0, i64 y0) {
   std::vector<u32> out;
   for (i64 j = 0; j < 48; ++j) {
     const i64 x = x0 - 24 + j, y = y0 + j / 4;
@@ -224,13 +224,13 @@ std::vector<u32> collect_line_tiles(const sim::TileMap& map, i64 x0, i64 y0) {
   return out;
 }
 
-std::vector<u32> collect_line_tiles_of(const sim::Match& m, u16 realm, i64 x0, i64 y0) {
-  std::vector<u32> out = collect_line_tiles(*m.map, x0, y0);
+std::vector<u32> laser_walk_tiles_of(const sim::Match& m, u16 realm, i64 x0, i64 y0) {
+  std::vector<u32> out = laser_walk_tiles(*m.map, x0, y0);
   std::erase_if(out, [&](u32 t) { return m.tile_owner[t] != realm; });
   return out;
 }
 
-std::vector<std::string> guard_ring_text(std::span<const view::WorldMarks::RangeRing> rings) {
+std::vector<std::string> guard_ring_lines(std::span<const view::WorldMarks::RangeRing> rings) {
   std::vector<std::string> out;
   for (const view::WorldMarks::RangeRing& r : rings)
     out.push_back(fmt::format("{} {:.0f} at ({:.0f}, {:.0f}) alpha {:.2f}", r.style == 1 ? "Gun" : "Band", r.radius,
@@ -448,7 +448,7 @@ u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 
   return static_cast<u32>(std::ranges::count_if(tiles, [&](u32 t) { return grid_distance(map, t, tile) <= distance; }));
 }
 
-u32 route_sea_tiles(const sim::TileMap& map, std::span<const u32> tiles) {
+u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles) {
   return static_cast<u32>(std::ranges::count_if(tiles, [&](u32 t) { return !map.is_land(t); }));
 }
 

@@ -66,7 +66,7 @@ struct ActiveAttack {
   f64 distance_sq = 0;
   friend bool operator==(const ActiveAttack&, const ActiveAttack&) = default;
 };
-std::optional<ActiveAttack> nearest_front_attack(const sim::Match& match, f64 x, f64 y);
+std::optional<ActiveAttack> nearest_active_attack(const sim::Match& match, f64 x, f64 y);
 // How many live fighter flights (of any owner) have the tile as their home.
 u32 fighters_homed_at(const sim::Match& match, u32 tile);
 // The centre of the realm's start tile (the given realm, else the first
@@ -81,11 +81,11 @@ std::vector<std::string> realm_names_of(const sim::Match& match, std::span<const
 std::vector<std::string> seat_player_names(u32 first, u32 last);  // "Player {}", first..=last
 // The tiles (x0 − 24 + j, y0 + j / 4) for j = 0 .. 47 that lie on the map: an
 // orbital laser's walk across a front; of those, the realm's only.
-std::vector<u32> collect_line_tiles(const sim::TileMap& map, i64 x0, i64 y0);
-std::vector<u32> collect_line_tiles_of(const sim::Match& match, u16 realm, i64 x0, i64 y0);
+std::vector<u32> laser_walk_tiles(const sim::TileMap& map, i64 x0, i64 y0);
+std::vector<u32> laser_walk_tiles_of(const sim::Match& match, u16 realm, i64 x0, i64 y0);
 // "{} {:.0} at ({:.0}, {:.0}) alpha {:.2}" for each of the view's guard rings:
 // Gun for a solid ring, Band for a dashed one.
-std::vector<std::string> guard_ring_text(std::span<const view::WorldMarks::RangeRing> rings);
+std::vector<std::string> guard_ring_lines(std::span<const view::WorldMarks::RangeRing> rings);
 
 // ---- selections and orderings
 
@@ -174,6 +174,6 @@ std::vector<std::string> post_cover_labels(const sim::Match& match, u16 realm, s
                                            std::span<const u32> front);
 u32 count_seated_realms_after(const sim::Match& match, u32 n);
 u32 count_tiles_within(const sim::TileMap& map, std::span<const u32> tiles, u32 tile, f64 distance);
-u32 route_sea_tiles(const sim::TileMap& map, std::span<const u32> tiles);
+u32 count_water_tiles(const sim::TileMap& map, std::span<const u32> tiles);
 
 }  // namespace wq::app

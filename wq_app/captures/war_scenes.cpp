@@ -338,7 +338,7 @@ void stage_warhead_convoy(CaptureWorld& w, u32 framed) {
   std::optional<std::vector<u32>> route = sim::rail_route(m, ends->first, ends->second, true, 9);
   if (!route || route->size() < 7) return;
   const u16 owner = m.tile_owner[ends->first] == 0 ? 1 : m.tile_owner[ends->first];
-  const u32 sea = route_sea_tiles(*m.map, *route);
+  const u32 sea = count_water_tiles(*m.map, *route);
   const u32 first = route->front(), last = route->back();
   scene_put_mover(m, sim::UnitKind::Convoy, owner, first, sim::unit_data::Convoy{.path = std::move(*route), .step = 0, .dest = last});
   w.say(fmt::format("sent a warhead convoy of {} across the framed spot ({} tiles of it by sea)", scene_realm_name(m, owner),

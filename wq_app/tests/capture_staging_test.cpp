@@ -297,6 +297,9 @@ TEST(CaptureOutputs, StemsAndFurtherFiles) {
   EXPECT_EQ(labelled_shot_path("shots/window.png", "chat"), fs::path("shots/window_chat.png"));
   EXPECT_EQ(labelled_shot_path("window", "a b"), fs::path("window_a b.png")) << "the label as it is";
   EXPECT_EQ(labelled_shot_path("shots/..", "x"), fs::path("shots/.._x.png"));
+  EXPECT_EQ(join_counted_names({}), "") << "no holdings, no text";
+  const CountedName held[] = {{"blasts", 2}, {"feed", 0}};
+  EXPECT_EQ(join_counted_names(held), "blasts 2, feed 0");
   EXPECT_EQ(hash_text(0x2a), "000000000000002a");
   EXPECT_EQ(*net::hash_log_context(Result<int>(3), "h.txt"), 3);
   const Result<int> refused = net::hash_log_context(Result<int>(tl::unexpected(Error("No such file or directory"))), "x/h.txt");
@@ -448,9 +451,9 @@ TEST(CaptureStagingQueries, RealmsTilesAndPoints) {
   a.troops = 1.0;
   a.front = {tile_at(m, 10, 10), tile_at(m, 10, 12)};
   m.attacks.push_back(a);
-  EXPECT_EQ(nearest_front_attack(m, 0, 0), std::nullopt) << "exactly one troop does not count";
+  EXPECT_EQ(nearest_active_attack(m, 0, 0), std::nullopt) << "exactly one troop does not count";
   m.attacks.back().troops = 2;
-  EXPECT_EQ(nearest_front_attack(m, 0, 0), (ActiveAttack{10.5, 11.5, 7, 1, 10.5 * 10.5 + 11.5 * 11.5}));
+  EXPECT_EQ(nearest_active_attack(m, 0, 0), (ActiveAttack{10.5, 11.5, 7, 1, 10.5 * 10.5 + 11.5 * 11.5}));
 
   sim::Match bots = hand_built_match(30, 20, 2);
   for (sim::Realm& r : bots.players) r.kind = sim::RealmKind::Nation;
@@ -469,19 +472,19 @@ TEST(CaptureStagingQueries, Lists) {
   EXPECT_EQ(realm_names_of(m, two), (std::vector<std::string>{"R2", "R1"}));
   EXPECT_EQ(seat_player_names(2, 3), (std::vector<std::string>{"Player 2", "Player 3"}));
   EXPECT_TRUE(seat_player_names(3, 2).empty());
-  const std::vector<u32> walk = collect_line_tiles(*m.map, 30, 2);
+  const std::vector<u32> walk = laser_walk_tiles(*m.map, 30, 2);
   EXPECT_EQ(walk.size(), 34u) << "the columns past the right edge are left out";
   EXPECT_EQ(walk.front(), tile_at(m, 6, 2));
   EXPECT_EQ(walk.back(), tile_at(m, 39, 10));
-  const std::vector<u32> left = collect_line_tiles(*m.map, 3, 0);
+  const std::vector<u32> left = laser_walk_tiles(*m.map, 3, 0);
   ASSERT_EQ(left.size(), 27u);
   for (usize i = 0; i < left.size(); ++i) EXPECT_EQ(m.map->x_of(left[i]), i) << "no gaps";
   give_tile(m, tile_at(m, 4, 1), 2);
   give_tile(m, tile_at(m, 5, 5), 2);
-  EXPECT_EQ(collect_line_tiles_of(m, 2, 24, 0), std::vector<u32>{tile_at(m, 4, 1)});
+  EXPECT_EQ(laser_walk_tiles_of(m, 2, 24, 0), std::vector<u32>{tile_at(m, 4, 1)});
   const view::WorldMarks::RangeRing rings[] = {{12.5f, 3.25f, 40.4f, {1, 1, 1, 0.555f}, 1},
                                                {1, 2, 8, {1, 1, 1, 0.125f}, 0}};
-  EXPECT_EQ(guard_ring_text(rings),
+  EXPECT_EQ(guard_ring_lines(rings),
             (std::vector<std::string>{"Gun 40 at (12, 3) alpha 0.56", "Band 8 at (1, 2) alpha 0.12"}))
       << "halves to the even neighbour";
 }
@@ -560,8 +563,8 @@ TEST(CaptureSceneSupport, WordsAndTexts) {
       {is_laser_word, "Laser", true},       {is_end_word, "END", true},
       {is_flag_late_word, "flag-late", true}, {is_front_word, "fronts", false},
       {is_air_scene, "air-phone-card-row", false}, {is_air_scene, "air-phone-card-rows", true},
-      {is_air_scene, "air-", true},         {is_visual_proof_state, "bomber-down", true},
-      {is_visual_proof_state, "Bomber-down", false}, {is_modes_or_help, "help", true},
+      {is_air_scene, "air-", true},         {is_bomber_scene, "bomber-down", true},
+      {is_bomber_scene, "Bomber-down", false}, {is_modes_or_help, "help", true},
       {is_modes_or_help, "help:Air", true}, {is_modes_or_help, "Modes", false},
       {is_modes_or_help, "hel", false},     {is_close_up_scene, "far-factory-lab-2", true},
       {is_close_up_scene, "lab-tiers", true}, {is_close_up_scene, "lab-tiers!", false},
@@ -621,7 +624,7 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
             (std::vector<MarkerRing>{{2.5f, 3.5f, 4, 5, {1.0f, 0.3608f, 0.3608f, 0.55f}}}));
   EXPECT_EQ(green_marker_ring(*m.map, 0, 1, 2)[0].colour, (std::array<f32, 4>{0.3686f, 0.8902f, 0.4353f, 0.55f}));
   const sim::DiscEntry disc[] = {{120.4, 0.1234, 0.4564, 2}, {3, 0.5, 1.25, 0}};
-  EXPECT_EQ(disc_lines(m, disc),
+  EXPECT_EQ(siege_contributor_lines(m, disc),
             (std::vector<std::string>{"R2 brings 120 to the disc, erodes with 12.3% of its land, weight 0.456",
                                       "nobody brings 3 to the disc, erodes with 50.0% of its land, weight 1.250"}));
 
@@ -684,7 +687,7 @@ TEST(CaptureSceneSupport, SceneQueries) {
   EXPECT_EQ(count_seated_realms_after(m, 40), 0u);
   const u32 line[] = {tile_at(m, 0, 0), tile_at(m, 3, 4), tile_at(m, 10, 10)};
   EXPECT_EQ(count_tiles_within(*m.map, line, tile_at(m, 0, 0), 5.0), 2u);
-  EXPECT_EQ(route_sea_tiles(*m.map, line), 0u);
+  EXPECT_EQ(count_water_tiles(*m.map, line), 0u);
 
   // A flight across a circle: it enters it a quarter of the way.
   const Circle circle{5, 0, 2.5f, 9, 1};

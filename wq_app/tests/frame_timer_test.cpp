@@ -14,7 +14,7 @@ using namespace test_support;
 bool frame(FrameTimer& t, bool backdrop = false) {
   frame_timer_start(t, backdrop);
   const bool measured = frame_timer_begin(t);
-  if (measured) frame_timer_end(t);
+  if (measured) map_frame_timer(t);
   return measured;
 }
 

@@ -674,12 +674,12 @@ TEST(StagedBreach, TheTallyItsTextAndTheChip) {
   m.tile_owner[at(10, 0)] = m.tile_owner[at(10, 1)] = m.tile_owner[at(13, 0)] = 1;
   const std::string taken = "taken in the breach 2 (0.4 tiles deep over its 5 front tiles), outside it within 90 "
                             "tiles 1 (1.0 deep over 0)";
-  EXPECT_EQ(breach_tally_text(t, m), taken + "; the breach shut") << "not in the match's list";
+  EXPECT_EQ(breach_report(t, m), taken + "; the breach shut") << "not in the match's list";
   b.unit = put_unit(m, sim::UnitKind::Fortress, 1, at(2, 2), sim::unit_data::Fortress{.health = 40000.0});
   m.space->breaches.push_back(b);
-  EXPECT_EQ(breach_tally_text(t, m), taken + "; the breach open") << "its Wanderburg ready";
+  EXPECT_EQ(breach_report(t, m), taken + "; the breach open") << "its Wanderburg ready";
   m.units[b.unit].data.get_if<sim::unit_data::Fortress>()->stunned_until = 10;
-  EXPECT_EQ(breach_tally_text(t, m), taken + "; the breach shut") << "its guns cold";
+  EXPECT_EQ(breach_report(t, m), taken + "; the breach shut") << "its guns cold";
 }
 
 // ---- the scenes played on a real renderer
@@ -882,14 +882,14 @@ TEST(SiegeScene, TheEstimatesAndTheClosingLine) {
   }
   const std::pair<sim::WanderburgStatus, const char*> states[] = {
       {{.code = 3}, "Bleeding"},
-      {{.code = 4, .figure = 1}, "Mending { by_city: true }"},
+      {{.code = 4, .figure = 1}, "Mending { city: true }"},
       {{.code = 6}, "Full"},
       {{.code = 7, .figure = 90}, "Cold { until: 90 }"},
-      {{.code = 0}, "Idle(OffItsGround)"},
-      {{.code = 2, .figure = 40}, "Idle(InYard { until: 40 })"},
-      {{.code = 1, .figure = 150}, "Idle(Waiting { until: 150 })"},
+      {{.code = 0}, "Idle(OffGround)"},
+      {{.code = 2, .figure = 40}, "Idle(Assembling { ready_at: 40 })"},
+      {{.code = 1, .figure = 150}, "Idle(Settling { mends_at: 150 })"},
   };
-  for (const auto& [state, text] : states) EXPECT_EQ(mend_state_text(state), text);
+  for (const auto& [state, text] : states) EXPECT_EQ(plating_state_text(state), text);
 
   const sim::Match m = drawn_match(rows_of(1, "12"), 2);
   EXPECT_EQ(hull_state_line(m, 5, std::nullopt), "t5: the hull is gone");
@@ -1043,7 +1043,7 @@ TEST_F(HullScenesPlayed, TheBreachCutByTheGun) {
         << all;
     const u32 middle = b.list[b.list.size() / 2];
     EXPECT_EQ(*tally, breach_tally(s.m(), b, 1, 2));
-    const std::string text = fmt::format("  t{}: {}", s.m().tick, breach_tally_text(*tally, s.m()));
+    const std::string text = fmt::format("  t{}: {}", s.m().tick, breach_report(*tally, s.m()));
     EXPECT_TRUE(text.ends_with(cold ? "; the breach shut" : "; the breach open")) << text;
     const std::optional<u32> chip = breach_chip_tile(*s.m().map, tally->in_breach, middle);
     ASSERT_TRUE(chip);

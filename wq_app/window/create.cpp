@@ -187,7 +187,7 @@ void start_state(WindowState& w, const Options& o) {
 // and the outside services' addresses.
 Result<void> start_services(WindowState& w, const Options& o) {
   log::info(LOG_WINDOW, "{}", frames_line(w.surface_config.present_mode, w.applied_graphics.frame_cap, w.applied_graphics.frame_cap));
-  w.frame_timer = new_frame_timer();
+  w.frame_timer = create_frame_timer();
   w.audio = start_audio(o.mute);
   w.backdrop = view::backdrop::backdrop_new(
       game::assets_dir() / "maps", o.backdrop,

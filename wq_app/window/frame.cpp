@@ -590,7 +590,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
     game::ScopeTimer stage(game::FrameStage::Submit);
     const bool measured = w.frame_timer && frame_timer_begin(*w.frame_timer);
     w.gpu.queue.submit(std::move(commands));
-    if (measured) frame_timer_end(*w.frame_timer);
+    if (measured) map_frame_timer(*w.frame_timer);
   }
   const f64 cpu_ms = Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
   f.cpu_frame_ms_sum += cpu_ms;

@@ -2,7 +2,7 @@
 
 namespace wq::app {
 
-std::optional<FrameTimer> new_frame_timer() {
+std::optional<FrameTimer> create_frame_timer() {
   std::optional<render::gpu::TimestampPair> stamps = render::gpu::TimestampPair::create();
   if (!stamps) return std::nullopt;
   FrameTimer t;
@@ -25,7 +25,7 @@ bool frame_timer_begin(FrameTimer& t) {
   return true;
 }
 
-void frame_timer_end(FrameTimer& t) {
+void map_frame_timer(FrameTimer& t) {
   if (t.state != FrameTimerState::Written) return;
   if (t.stamps) t.stamps->write(1);
   t.state = FrameTimerState::ReadBack;

@@ -29,7 +29,7 @@ struct FrameTimer {
 };
 
 // The timer of the current context; none when it has no timestamp counter.
-std::optional<FrameTimer> new_frame_timer();
+std::optional<FrameTimer> create_frame_timer();
 
 // At the frame's start: its backdrop flag kept, a finished reading folded, a
 // measured frame that never reached its read-back forgotten.
@@ -38,8 +38,8 @@ void frame_timer_start(FrameTimer& t, bool backdrop);
 // (every fourth, while nothing is in flight); it then writes its first timestamp.
 bool frame_timer_begin(FrameTimer& t);
 // After a measured frame's commands were submitted: the second timestamp and the
-// read-back asked for.
-void frame_timer_end(FrameTimer& t);
+// asynchronous read-back asked for; nothing for a frame that wrote none.
+void map_frame_timer(FrameTimer& t);
 // Folds a reading that has come back into the sums.
 void fold_frame_timer(FrameTimer& t);
 // The reading of ticks `start` to `end`: added when `end` is later and the time
