@@ -9,6 +9,7 @@
 #include "wq_app/frame_helpers/frame_helpers.h"
 #include "wq_app/frame_helpers/frame_marks_draw.h"
 #include "wq_app/window/hud_env.h"
+#include "wq_app/window/screen_marks.h"
 #include "wq_app/window/session.h"
 #include "wq_app/window/world.h"
 #include "wq_game/frame_profile.h"
@@ -139,12 +140,6 @@ void capture_frame(const render::CaptureTarget& target, const render::GpuHandles
   session.view.gpu().render_scene(encoder, frame_target, view);
   render::copy_capture_to_readback(encoder, target);
   g.queue.submit(encoder.finish());
-}
-
-void place_laser_craft_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 time) {
-  s.screen.satellite_markers = satellite_edge_markers(s.match, s.view, camera, width, height, time);
-  s.screen.marked_satellites.clear();
-  for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
 }
 
 FrameMillis measured_capture_frame(const render::GpuHandles& g, const render::CaptureTarget& target,

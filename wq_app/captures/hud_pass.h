@@ -81,10 +81,6 @@ void draw_capture_interface(CaptureWorld& world, ui::Context& ui, ui::GuiRendere
 void capture_frame(const render::CaptureTarget& target, const render::GpuHandles& gpu, MatchSession& session,
                    const render::Camera& camera, f32 seconds);
 
-// The satellites off the screen of `width` by `height` pixels at `time`: their
-// edge marks, and the set of those marked, kept in the session's screen lists.
-void place_laser_craft_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 time);
-
 // The interface of a measured frame: its painter, its context and the base
 // input of its pass.
 struct MeasuredHud {

@@ -22,6 +22,7 @@
 #include "wq_app/captures/orbit_scenes.h"
 #include "wq_app/captures/play_on.h"
 #include "wq_app/captures/standing_orders.h"
+#include "wq_app/window/screen_marks.h"
 #include "wq_app/window/start.h"
 #include "wq_app/window/world.h"
 #include "wq_base/text.h"

@@ -71,16 +71,19 @@ void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& m, std:
   }
 }
 
+void place_laser_craft_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height, f32 time) {
+  s.screen.satellite_markers = satellite_edge_markers(s.match, s.view, camera, width, height, time);
+  s.screen.marked_satellites.clear();
+  for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
+}
+
 void layout_screen_marks(MatchSession& s, const render::Camera& camera, u32 width, u32 height) {
   const MarkProjection p{camera, width, height, [&s](f32 x, f32 z) { return view::ground_height_at(s.view, x, z).y; },
                          s.view.unit_scale};
   layout_near_marks(s.screen.near_marks, s.match, s.local_realm, p, camera.distance < 520.0f);
   layout_hull_plates(s.screen.hull_plates, s.view.fortress_tags, p);
   layout_bunker_marks(s.screen.bunker_marks, s.match, s.view.leader_tags, p);
-  s.screen.satellite_markers =
-      satellite_edge_markers(s.match, s.view.orbit, p.ground, camera, width, height, s.view.orbit.last_time);
-  s.screen.marked_satellites.clear();
-  for (const SatelliteEdgeMarker& m : s.screen.satellite_markers) s.screen.marked_satellites.insert(m.satellite);
+  place_laser_craft_marks(s, camera, width, height, s.view.orbit.last_time);
   s.screen.strike_marks.clear();
   for (const StrikeMarker& m : incoming_strike_markers(s.match, s.local_realm, false))
     if (const auto at = render::project_to_screen(camera, width, height, {m.x, p.ground(m.x, m.y), m.y}))

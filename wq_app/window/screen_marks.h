@@ -70,6 +70,9 @@ void layout_bunker_marks(std::vector<BunkerMark>& out, const sim::Match& match, 
                          const MarkProjection& p);
 
 struct MatchSession;
+// The satellites off the picture of `width` by `height` pixels at the view
+// time: their edge marks, and the set of those marked, in the screen lists.
+void place_laser_craft_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height, f32 time);
 // The three lists of the session's screen lists for the frame's camera: the
 // nukes near the camera (nearer than 520) or aimed at the local realm's side.
 void layout_screen_marks(MatchSession& session, const render::Camera& camera, u32 width, u32 height);

@@ -18,7 +18,7 @@ bool holds_any(std::string_view lower_name, std::initializer_list<std::string_vi
   return false;
 }
 
-bool is_phone_gpu(std::string_view lower_name) {
+bool is_mobile_gpu_family(std::string_view lower_name) {
   return holds_any(lower_name, {"adreno", "mali", "immortalis", "powervr", "xclipse"});
 }
 
@@ -123,7 +123,7 @@ TierChoice machine_tier(std::string_view adapter_name, std::optional<game::GpuTi
     return {*machine, "set with --machine"};
   }
   const std::string n = ascii_lower(adapter_name);
-  if (!is_phone_gpu(n)) {
+  if (!is_mobile_gpu_family(n)) {
     const bool shared = holds_any(n, {"intel", "iris", "uhd", "vega", "llvmpipe", "microsoft"});
     return {shared ? game::GpuTier::Laptop : game::GpuTier::Pc, ""};
   }
