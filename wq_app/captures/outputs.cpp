@@ -5,9 +5,12 @@
 #include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/option_words.h"
 #include "wq_app/settings/config.h"
 #include "wq_base/text.h"
 #include "wq_game/texts/unit_names.h"
+#include "wq_render/meshes.h"
+#include "wq_render/renderer.h"
 #include "wq_report/report.h"
 #include "wq_sim/game/hash.h"
 #include "wq_view/orbit/orbit.h"
@@ -38,11 +41,23 @@ std::string closing_line(const std::filesystem::path& path, const sim::Match& m)
                      sim::match_state_hash(m));
 }
 
+std::string mesh_buckets_line(std::span<const std::pair<u32, u32>> buckets) {
+  std::string out = "mesh buckets: [";
+  for (usize i = 0; i < buckets.size(); ++i) {
+    const auto [kind, count] = buckets[i];
+    const std::optional<render::Mesh> mesh = render::mesh_from_number(kind);
+    const std::string name = mesh ? std::string(render::mesh_name(*mesh)) : fmt::format("{}", kind);
+    out += fmt::format("{}({}, {})", i == 0 ? "" : ", ", name, count);
+  }
+  return out + "]";
+}
+
 Result<void> write_capture_outputs(CaptureWorld& w, const Options& o, const std::filesystem::path& path,
                                    bool interface_drawn, const std::optional<std::string>& perf_error,
                                    const std::function<Result<void>()>& strip,
                                    const std::function<Result<void>()>& anim) {
   w.say(instance_line(w.view()));
+  if (o.picks_demo && is_close_up_scene(*o.picks_demo)) w.say(mesh_buckets_line(w.view().gpu().instance_census()));
   w.say(ground_stats_line(*w.session));
   WQ_CHECK(render::read_capture(*w.target, *w.gpu, path));
   // The banner's Update now, pressed over the written picture, ends the run

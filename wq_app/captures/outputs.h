@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/cli/options.h"
@@ -28,7 +30,12 @@ std::filesystem::path frame_file_path(const std::filesystem::path& path, u32 num
 // realms from 1 on that are alive, the tick counter and the state hash.
 std::string closing_line(const std::filesystem::path& path, const sim::Match& match);
 
-// The outputs in their order: the instance line, the ground line, the PNG
+// "mesh buckets: {}" of the renderer's (mesh kind, instances) pairs in their
+// debug form, the kinds by name: "[(City, 2), (Port, 1)]".
+std::string mesh_buckets_line(std::span<const std::pair<u32, u32>> buckets);
+
+// The outputs in their order: the instance line, with a close-up
+// `--picks-demo` state the mesh buckets' line, the ground line, the PNG
 // (its error ends the run); with --press-update-now "wrote {}" and the press's
 // line, and nothing more; else the further pictures of `strip` (its error ends
 // the run), the closing line, with the interface the air on

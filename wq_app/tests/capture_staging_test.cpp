@@ -26,6 +26,7 @@
 #include "wq_app/captures/touch_states.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/cli/parser.h"
+#include "wq_render/meshes.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_hud/cultures/layout.h"
@@ -297,6 +298,9 @@ TEST(CaptureOutputs, StemsAndFurtherFiles) {
   EXPECT_EQ(labelled_shot_path("shots/window.png", "chat"), fs::path("shots/window_chat.png"));
   EXPECT_EQ(labelled_shot_path("window", "a b"), fs::path("window_a b.png")) << "the label as it is";
   EXPECT_EQ(labelled_shot_path("shots/..", "x"), fs::path("shots/.._x.png"));
+  EXPECT_EQ(mesh_buckets_line({}), "mesh buckets: []");
+  const std::pair<u32, u32> buckets[] = {{render::mesh_number(render::Mesh::City), 2}, {9999, 1}};
+  EXPECT_EQ(mesh_buckets_line(buckets), "mesh buckets: [(City, 2), (9999, 1)]");
   EXPECT_EQ(join_counted_names({}), "") << "no holdings, no text";
   const CountedName held[] = {{"blasts", 2}, {"feed", 0}};
   EXPECT_EQ(join_counted_names(held), "blasts 2, feed 0");
