@@ -73,7 +73,7 @@ void stage_strafe(CaptureWorld& w) {
                     view::realm_name_of(m, front->attacker)));
 }
 
-void restore_staged_flights(sim::Match& m, std::span<const StagedFlight> flights) {
+void restore_unit_states(sim::Match& m, std::span<const StagedFlight> flights) {
   for (const StagedFlight& f : flights) {
     if (f.slot >= m.units.size()) continue;
     sim::Unit& u = m.units[f.slot];
@@ -145,7 +145,7 @@ void stage_air_and_selection(CaptureWorld& w, const Options& o) {
   if (o.demo_strafe) stage_strafe(w);
   if (!w.staged_flights.empty()) {
     capture_tick(w);
-    restore_staged_flights(w.match(), w.staged_flights);
+    restore_unit_states(w.match(), w.staged_flights);
     air_refresh_view(w);
   }
   stage_select_kind(w, o);

@@ -36,7 +36,7 @@ void stage_dogfight(CaptureWorld& world);
 void stage_strafe(CaptureWorld& world);
 // Every staged flight still in the unit list made live again with the state it
 // was staged with.
-void restore_staged_flights(sim::Match& match, std::span<const StagedFlight> flights);
+void restore_unit_states(sim::Match& match, std::span<const StagedFlight> flights);
 // The slot of the live structure whose kind's display name is `name` (ASCII
 // case aside) of a seated, alive owner with the most fighters homed at it, then
 // the highest level, then the highest id; with `at_peace` passing over those

@@ -194,7 +194,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
         u32 played = 0;
         while (played < WARNING_FRAME_TICKS && !warning_frame_ready(*watch, i, w.match())) {
           capture_tick(w, f.view_time, static_cast<f32>(i) * s.step, {});
-          restore_staged_flights(w.match(), w.staged_flights);
+          restore_unit_states(w.match(), w.staged_flights);
           ++played;
         }
         w.say(fmt::format("warning-shot frame{} after {} ticks, {}", i, played, warning_watch_line(*watch, w.match())));
@@ -206,7 +206,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
             events.assign(e.begin(), e.end());
             hull_route_tick(w);
           });
-          restore_staged_flights(w.match(), w.staged_flights);
+          restore_unit_states(w.match(), w.staged_flights);
           if (wing) WQ_CHECK(scan_real_wing(*wing, events, w.match().tick, outcome_seen, say));
           if (w.hull_pin) snap_fortress_to_tile(w.match(), *w.hull_pin);
         }

@@ -112,7 +112,7 @@ TEST(StagedAirScenes, TwoFlightsOnACollisionCourseAndTheirStateKept) {
   live.units[second.slot].alive = false;
   std::vector<StagedFlight> flights = a.w.staged_flights;
   flights.push_back({static_cast<u32>(live.units.size()) + 5, {}});
-  restore_staged_flights(live, flights);
+  restore_unit_states(live, flights);
   EXPECT_EQ(*live.units[first.slot].data.get_if<sim::unit_data::Fighter>(), first.state);
   EXPECT_TRUE(live.units[second.slot].alive);
 }
