@@ -1,6 +1,9 @@
 #include "wq_hud/story/cast_sheet.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -36,12 +39,10 @@ CastSheetPlaces cast_sheet_places(ui::Rect screen) {
   return out;
 }
 
-namespace {
-void sheet_caption(ui::Painter& p, std::string text, f32 size, ui::Color32 colour, f32 cx, f32 top) {
+void paint_centred_caption(ui::Painter& p, f32 x, f32 y, std::string text, f32 size, ui::Color32 colour) {
   const auto g = p.ctx().layout_no_wrap(std::move(text), ui::display_font(std::max(size, ui::ui_min_text_size())), colour);
-  p.galley({cx - g->rect.center().x, top - g->rect.min.y}, g, ui::TRANSPARENT);
+  p.galley({x - g->rect.center().x, y - g->rect.min.y}, g, ui::TRANSPARENT);
 }
-}  // namespace
 
 void paint_portrait_sheet(ui::Context& ctx) {
   const ui::Rect screen = ctx.screen_rect();
@@ -49,12 +50,11 @@ void paint_portrait_sheet(ui::Context& ctx) {
   p.rect_filled(screen, {}, ui::Color32::from_rgb(16, 20, 32));
   const CastSheetPlaces at = cast_sheet_places(screen);
   const f32 s = at.scale;
-  const ui::Color32 light = ui::Color32::from_rgb(242, 244, 248);
-  sheet_caption(p, "The cast", 20 * s, light, screen.center().x, screen.min.y + 8 * s);
+  paint_centred_caption(p, screen.center().x, screen.min.y + 8 * s, "The cast", 20 * s);
   for (u32 v = 1; v <= 7; ++v) {
     const ui::Rect r = at.chapters[v - 1];
     paint_cast_portrait(p, r, "marshal", speaker_colour("marshal"), {0.6, 2 * v - 2, v, 0, 0});
-    sheet_caption(p, fmt::format("chapter {}", v), 13 * s, light, r.center().x, screen.min.y + 161 * s);
+    paint_centred_caption(p, r.center().x, screen.min.y + 161 * s, fmt::format("chapter {}", v), 13 * s);
   }
   const f32 t0 = screen.min.y + 182 * s;
   for (usize k = 0; k < CAST_ORDER.size(); ++k) {
@@ -64,7 +64,8 @@ void paint_portrait_sheet(ui::Context& ctx) {
     for (u8 m = 0; m < 4; ++m) {
       const ui::Rect r = at.moods[k][m];
       paint_cast_portrait(p, r, CAST_ORDER[k], colour, {0.6, 4, 3, m, 0});
-      if (k % 6 == 0) sheet_caption(p, fmt::format("{}", m), 12 * s, ui::Color32::from_rgb(132, 142, 166), r.center().x, t0);
+      if (k % 6 == 0)
+        paint_centred_caption(p, r.center().x, t0, fmt::format("{}", m), 12 * s, ui::Color32::from_rgb(132, 142, 166));
     }
   }
 }

@@ -1,7 +1,10 @@
 #include "wq_hud/story/place.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
+#include "wq_hud/story/painters.h"
 #include "wq_hud/story/speaker.h"
 
 namespace wq::hud::story {
@@ -103,14 +106,15 @@ ui::Rect place_story_chip(const StoryLayout& layout, ui::Vec2 size) {
                   at_bottom(ph.drawer_area.min.y - 8 * e)};
   } else {
     const f32 left = layout.screen.center().x - size.x / 2;
+    std::vector<ui::Rect> named;
+    named.reserve(layout.named_rects.size());
+    for (const ui::NamedRect& r : layout.named_rects) named.push_back(r.rect);
+    constexpr f32 NONE = -std::numeric_limits<f32>::infinity();
     candidates.push_back(ui::Rect::from_min_size({left, layout.screen.min.y + 12 * e}, size));
     while (candidates.size() < 6) {
-      const ui::Rect& c = candidates.back();
-      std::optional<f32> lowest;
-      for (const ui::NamedRect& r : layout.named_rects)
-        if (chip_overlaps(c, r.rect)) lowest = std::max(lowest.value_or(r.rect.max.y), r.rect.max.y);
-      if (!lowest) break;
-      candidates.push_back(ui::Rect::from_min_size({left, *lowest + 8 * e}, size));
+      const f32 lowest = lowest_overlap_bottom(named, candidates.back(), NONE);
+      if (lowest == NONE) break;
+      candidates.push_back(ui::Rect::from_min_size({left, lowest + 8 * e}, size));
     }
   }
   ui::Rect chosen = candidates.front();

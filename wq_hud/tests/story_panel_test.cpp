@@ -15,11 +15,13 @@
 #include "wq_hud/story/card_paint.h"
 #include "wq_hud/story/cards.h"
 #include "wq_hud/story/flow.h"
+#include "wq_hud/story/painters.h"
 #include "wq_hud/story/panel.h"
 #include "wq_hud/story/place.h"
 #include "wq_hud/story/samples.h"
 #include "wq_hud/story/speaker.h"
 #include "wq_hud/story/spotlight.h"
+#include "wq_ui/gui/area.h"
 #include "wq_ui/gui/painter.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/testing/ui_raster.h"
@@ -369,6 +371,103 @@ std::vector<std::string> scene_texts(const std::vector<ui::ClippedShape>& list) 
   std::vector<std::string> out;
   for (const ui::TextShape& t : shapes_of<ui::TextShape>(list)) out.push_back(t.galley->text());
   return out;
+}
+
+// ---- the four painters on their own
+
+ui::Area painter_area(std::string_view id, ui::Pos2 at) {
+  ui::Area area(ui::Id::make(id));
+  area.order(ui::Order::Foreground).fixed_pos(at).constrain_to(std::nullopt).sense(ui::Sense::click());
+  return area;
+}
+
+std::vector<ui::ClippedShape> area_shapes(ui::Context& ctx, std::string_view id) {
+  return ctx.graphics().list({ui::Order::Foreground, ui::Id::make(id)});
+}
+
+TEST(StoryPainters, CardShowsTheEscBarOnlyOnTheDesktopAndSkipOnlyOnTouch) {
+  struct Case {
+    bool touch;
+    bool bar, skip, hint;
+  };
+  const std::vector<Case> cases = {{false, true, false, true}, {true, false, true, false}};
+  const StoryItem item = game::cards::Poster{"VOTE"};
+  for (const Case& c : cases) {
+    ui::testing::Harness h(DESKTOP);
+    StoryLayout lay;
+    lay.touch = c.touch;
+    std::vector<ui::ClippedShape> shapes;
+    h.frame_ctx([&](ui::Context& ctx) {
+      lay.screen = ctx.screen_rect();
+      StoryCardParams q{.screen = lay.screen, .touch = c.touch, .card = item, .fade = 1, .view = lay, .esc = 0.5f};
+      paint_story_card(painter_area(CARD_AREA, lay.screen.min), ctx, q);
+      shapes = area_shapes(ctx, CARD_AREA);
+    });
+    // The bar: 240 x 0.5 wide, from 6 to 3 points above the bottom.
+    bool bar = false;
+    for (const ui::RectShape& r : shapes_of<ui::RectShape>(shapes))
+      bar |= std::abs(r.rect.width() - 120) < 0.01f && std::abs(r.rect.min.y - 894) < 0.01f &&
+             std::abs(r.rect.height() - 3) < 0.01f;
+    EXPECT_EQ(bar, c.bar) << c.touch;
+    EXPECT_EQ(h.report(WidgetType::Button, "Skip") != nullptr, c.skip) << c.touch;
+    EXPECT_EQ(h.report(WidgetType::Label, HINT) != nullptr, c.hint) << c.touch;
+  }
+}
+
+TEST(StoryPainters, ATapOnSkipSkipsAndNeverGoesOnEvenOnAModalTouchPanel) {
+  ui::testing::Harness h(PHONE);
+  const Line line{"mayor", "Mayor Ondrej, of the town", "Hello there", false, false, 255};
+  StoryLayout lay;
+  lay.touch = true;
+  struct Out {
+    ui::Rect skip_rect;
+    bool go_on, skip;
+  };
+  auto frame = [&]() {
+    Out out{};
+    h.frame_ctx([&](ui::Context& ctx) {
+      lay.screen = ctx.screen_rect();
+      const ui::Rect panel{{24, 200}, {890, 340}};
+      StoryPanelParams q{.click_area = lay.screen, .modal = true, .screen = lay.screen, .fade = 1, .panel = panel,
+                         .line = line, .colour = STORY_AMBER, .pad = 10, .avatar = 56, .view = lay, .gap = 10,
+                         .name = story_galley(ctx, "Mayor", ui::display_font(15), STORY_AMBER, 400),
+                         .body = story_galley(ctx, line.text, ui::body_font(15), STORY_AMBER, 400), .touch = true,
+                         .done = true};
+      paint_story_panel(painter_area(PANEL_AREA, lay.screen.min), ctx, q);
+      out = {q.skip_rect, q.go_on, q.skip};
+    });
+    return out;
+  };
+  auto tap = [&](ui::Pos2 p) {
+    h.move(p);
+    h.press(p);
+    h.release(p);
+    return frame();
+  };
+  const Out first = frame();
+  EXPECT_FALSE(first.go_on || first.skip);
+  const Out on_skip = tap(first.skip_rect.center());
+  EXPECT_TRUE(on_skip.skip);
+  EXPECT_FALSE(on_skip.go_on);
+  const Out elsewhere = tap({10, 10});
+  EXPECT_TRUE(elsewhere.go_on) << "a modal panel goes on for a tap anywhere on the screen";
+  EXPECT_FALSE(elsewhere.skip);
+}
+
+TEST(StoryPainters, LowestOverlapBottomCountsOverlapsOfMoreThanHalfAPoint) {
+  const std::vector<ui::Rect> rects = {{{0, 0}, {100, 50}}, {{0, 40}, {100, 80}}, {{300, 0}, {400, 500}}};
+  struct Case {
+    ui::Rect candidate;
+    f32 start, want;
+  };
+  const std::vector<Case> cases = {
+      {{{99.5f, 0}, {120, 30}}, 0, 50},     // touches the first by half a point
+      {{{99.6f, 0}, {120, 30}}, 7, 7},      // less than half a point: none
+      {{{10, 45}, {20, 60}}, 0, 80},        // the lower of two
+      {{{10, 45}, {20, 60}}, 90, 90},       // the start when it is lower still
+      {{{10, 79.6f}, {20, 90}}, 5, 5},      // past the second's bottom by less than half a point
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(lowest_overlap_bottom(rects, c.candidate, c.start), c.want);
 }
 
 constexpr ui::Rect CANVAS{{0, 0}, {1600, 866}};
