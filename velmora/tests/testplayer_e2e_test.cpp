@@ -1,9 +1,12 @@
 // Test players end to end: a `velmora --netbot` child joins a lobby, obeys its
 // standard input and leaves when it closes; a headless host starts two of them
 // with --test-players, marks them in its settings and plays a three-seat match
-// with them in step.
+// with them in step; the lobby capture takes a host, a member and two test
+// players through a scripted lobby and draws its pages.
 
 #include <chrono>
+#include <fstream>
+#include <utility>
 #include <memory>
 #include <thread>
 
@@ -78,6 +81,41 @@ TEST(TestPlayerE2E, AHostPlaysAThreeSeatMatchWithTwoTestPlayers) {
   for (const char* bot : {".bot1", ".bot2"}) {
     const std::string b = read_text(fs::path(log.string() + bot));
     EXPECT_THAT(b, StartsWith(a)) << bot;
+  }
+}
+
+// The scripted lobby capture against the test relay: two front ends of one
+// process, four scripted relay clients and the host's two test players; the
+// thirteen pictures and the end line. A relay off this PC is refused first.
+TEST(TestPlayerE2E, TheLobbyCaptureWritesItsThirteenPictures) {
+  Folder dir;
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  const Outcome far = velmora({"--capture", "mp.png", "--mp-pages", "--relay", "wss://example.org/"}, env, dir.path());
+  EXPECT_NE(far.exit_code, 0);
+  EXPECT_THAT(far.err + far.out,
+              HasSubstr("--mp-pages takes a relay on this PC only (ws://127.0.0.1:PORT/), not wss://example.org/"));
+  auto r = fast_relay(20);
+  const Outcome run =
+      velmora({"--capture", "mp.png", "--mp-pages", "--relay", r->address(), "--size", "640x360"}, env, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_THAT(run.out, HasSubstr("mpcap: opening \"Ada's game\" for 8 players\n"));
+  EXPECT_THAT(run.out, HasSubstr("mpcap: typing: the field has focus, lifted "));
+  EXPECT_THAT(run.out, HasSubstr(" points, the chat holds gg\n"));
+  EXPECT_THAT(run.out, HasSubstr("mpcap: done\n"));
+  for (const char* step : {"page", "browser", "browser_empty", "create", "host", "member", "typing", "member_updated",
+                           "host_teams", "member_teams", "host_teams_locked", "member_teams_locked", "host_warn"}) {
+    const fs::path shot = dir.path() / fmt::format("mp_{}.png", step);
+    std::ifstream in(shot, std::ios::binary);
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), 24);
+    const auto be = [&](int at) {
+      unsigned v = 0;
+      for (int i = 0; i < 4; ++i) v = (v << 8) | head[at + i];
+      return v;
+    };
+    EXPECT_TRUE(in && head[1] == 'P' && head[2] == 'N' && head[3] == 'G') << step;
+    EXPECT_EQ(std::make_pair(be(16), be(20)), std::make_pair(640u, 360u)) << step;
+    EXPECT_THAT(run.out, HasSubstr(fmt::format("mpcap: wrote mp_{}.png\n", step)));
   }
 }
 

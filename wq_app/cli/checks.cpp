@@ -66,8 +66,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     // The measured play leaves out the interface and the flag rows; the scene's parts stay drawn.
     {"--leave-out", NOT_BUILT, {}, [](const Options& o) { return o.leave_out.parts != 0; }},
     {"--lobby-advanced", NOT_BUILT},
-    // Read by the phone's online-pages capture only.
-    {"--lobby-section", NOT_BUILT, {}, [](const Options& o) { return !(o.net_pages && o.capture); }},
+    // Read by the phone's online-pages capture (the section also by the lobby capture).
+    {"--lobby-section", NOT_BUILT, {}, [](const Options& o) { return !((o.net_pages || o.mp_pages) && o.capture); }},
     {"--lobby-popover", NOT_BUILT, {}, [](const Options& o) { return !(o.net_pages && o.capture); }},
     {"--lobby-set", NOT_BUILT},
     {"--lobby-tap", NOT_BUILT},

@@ -761,6 +761,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--mp-pages"}, "<accepted>"},
       {{"--mp-pages"}, "--mp-pages is not available yet"},
       {{"--capture", "a.png", "--net-pages", "--lobby-section", "teams"}, "<accepted>"},
+      {{"--capture", "a.png", "--mp-pages", "--relay", "ws://127.0.0.1:9/", "--lobby-section", "teams"}, "<accepted>"},
       {{"--capture", "a.png", "--lobby-section", "teams"}, "--lobby-section is not available yet"},
       {{"--capture", "a.png", "--picks-demo", "card"}, "<accepted>"},
       {{"--picks-demo", "card"}, "--picks-demo goes with --capture: it stages the offscreen capture"},

@@ -1,6 +1,8 @@
 #include "wq_app/main/windowed.h"
 
+#include <filesystem>
 #include <mutex>
+#include <tuple>
 #include <optional>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/captures/lobby_capture.h"
+#include "wq_base/json.h"
 #include "wq_app/window/demos.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_ui/widgets/game_keyboard.h"
@@ -202,6 +205,8 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
       {"ws://10.0.0.1:4000/", "--mp-pages takes a relay on this PC only (ws://127.0.0.1:PORT/), not ws://10.0.0.1:4000/"},
       {"ws://127.0.0.1:4000/", ""},
       {"ws://localhost:4000/", ""},
+      {"ws://localhost:", ""},
+      {"ws://localhost", "--mp-pages takes a relay on this PC only (ws://127.0.0.1:PORT/), not ws://localhost"},
   };
   for (const Relay& c : relays) {
     const Result<void> checked = check_mp_pages_relay(c.address);
@@ -216,6 +221,29 @@ TEST(Dispatch, RunModeErrorsAndLittleCores) {
   EXPECT_THAT(logged, HasSubstr("WARN  wq_app::cpupin] --cpu-little works on Android only; the threads stay where "
                                 "the system puts them"));
   EXPECT_EQ(rec.calls, std::vector<std::string>{"playtest_experiments"});
+}
+
+// The lobby capture's picture names, its front ends' scale, the map the host
+// changes to and a test host's lobby.
+TEST(LobbyCapture, PicturesScaleNewMapAndTestHost) {
+  EXPECT_EQ(capture_step_path("shots/mp", "host"), std::filesystem::path("shots/mp_host.png"));
+  const std::tuple<u32, u32, f32> scales[] = {{3200, 1800, 2.0f}, {6400, 3600, 3.0f}, {1280, 720, 1.0f}, {0, 900, 1.0f}};
+  for (const auto& [w, h, s] : scales) EXPECT_EQ(front_end_scale(w, h), s) << w << "x" << h;
+  const std::tuple<u8, std::string_view, std::string_view> maps[] = {
+      {0, "britannia", "britannia"}, {0, "europe", "britannia"},    {1, "europe", "switzerland"},
+      {1, "switzerland", "greece"},  {3, "switzerland", "switzerland"}, {5, "switzerlandneighbours", "world"},
+  };
+  for (const auto& [mode, current, next] : maps) EXPECT_EQ(lobby_map_change(mode, current), next) << +mode << current;
+  const net::NetTarget t = test_host_target("ws://127.0.0.1:9/", "Dan", "Locked room", "ok", 6, "europe");
+  const auto* create = std::get_if<net::plan::Create>(&t.plan);
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create->lobby.name, "Locked room");
+  EXPECT_EQ(create->lobby.password, std::optional<std::string>("ok"));
+  EXPECT_EQ(create->lobby.max_players, 6);
+  ASSERT_TRUE(create->lobby.settings);
+  EXPECT_EQ(create->lobby.settings->map, "europe");
+  EXPECT_EQ(create->lobby.settings->extra.dump(), R"({"res":"4x"})");
+  EXPECT_FALSE(t.key.empty());
 }
 
 TEST(DispatchDeathTest, SoundBoardOutcomes) {
