@@ -187,6 +187,8 @@ struct Renderer {
   static constexpr u8 GROUND_FULL = 0;
   static constexpr u8 GROUND_MOBILE = 1;
   static constexpr u8 GROUND_BUDGET = 2;
+  // Parts of the scene a frame can leave out (to measure what each costs).
+  static constexpr u32 LEAVE_SKY = 1, LEAVE_GROUND = 2, LEAVE_LINES = 4, LEAVE_MODELS = 8, LEAVE_BLIT = 16;
 
   gpu::Device device;
   gpu::Queue queue;
@@ -208,6 +210,7 @@ struct Renderer {
   // The Budget ground in one step, each chunk coloured as it is drawn (to compare the
   // two ways; the picture is the same).
   bool ground_in_one_pass = false;
+  u32 left_out = 0;  // the LEAVE_ parts that no frame draws
 
   InstanceDraws instance_draws;
   std::vector<Instance> sorted_instances;

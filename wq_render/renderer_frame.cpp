@@ -102,7 +102,7 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
   gpu::TextureView depth = multisampled ? msaa->depth_view : scaled ? scene->depth_view : target.depth;
 
   if (!pipelines) panic("prepare makes the pipelines");
-  const bool two_steps = ground_in_two_steps();
+  const bool two_steps = ground_in_two_steps() && (left_out & LEAVE_GROUND) == 0;
   if (two_steps) {
     // First step: what colours each pixel, and the ground's depth, which the scene keeps.
     const GroundSteps& steps = *pipelines->ground_steps;
@@ -141,7 +141,7 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
       pass.set_bind_group(1, map->terrain_group);
       pass.set_bind_group(2, ground_targets->group);
       pass.draw({0, 3}, {0, 1});
-    } else if (map) {
+    } else if (map && (left_out & LEAVE_GROUND) == 0) {
       pass.set_pipeline(p.terrain);
       draw_chunks(pass, *map);
     }
@@ -149,10 +149,12 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
     // The sky after the ground: it lies on the far plane and is drawn only where the
     // depth is still the clear value, so the pixels the ground covers are not shaded
     // twice and the picture is the one of a sky drawn first.
-    pass.set_pipeline(p.sky);
-    pass.draw({0, 3}, {0, 1});
+    if ((left_out & LEAVE_SKY) == 0) {
+      pass.set_pipeline(p.sky);
+      pass.draw({0, 3}, {0, 1});
+    }
 
-    if (line_vertex_count != 0) {
+    if (line_vertex_count != 0 && (left_out & LEAVE_LINES) == 0) {
       pass.set_pipeline(p.lines);
       pass.set_vertex_buffer(0, lines.buffer);
       pass.draw({0, line_vertex_count}, {0, 1});
@@ -162,7 +164,7 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
     const bool with_shadows = draws.shadow.count != 0 && shadows;
     const bool any = !draws.empty(InstancePass::Opaque) || !draws.empty(InstancePass::Translucent) ||
                      !draws.empty(InstancePass::Glow);
-    if (map && (any || with_shadows)) {
+    if (map && (any || with_shadows) && (left_out & LEAVE_MODELS) == 0) {
       const GpuMeshSet& set = high_detail && mesh_high ? *mesh_high : mesh_low;
       pass.set_bind_group(1, map->terrain_group);
       pass.set_vertex_buffer(0, set.vertices);
@@ -200,7 +202,7 @@ bool Renderer::encode_world_frame(gpu::CommandEncoder& encoder, const FrameTarge
 }
 
 void Renderer::draw_blit(gpu::RenderPass& pass) const {
-  if (!scaled_this_frame || !blit || !scene) return;
+  if (!scaled_this_frame || !blit || !scene || (left_out & LEAVE_BLIT) != 0) return;
   const u32 w = std::max(scene->full_width, 1u);
   const u32 h = std::max(scene->full_height, 1u);
   pass.set_viewport(0.0f, 0.0f, static_cast<f32>(w), static_cast<f32>(h), 0.0f, 1.0f);
@@ -212,7 +214,7 @@ void Renderer::draw_blit(gpu::RenderPass& pass) const {
 
 void Renderer::render_scene(gpu::CommandEncoder& encoder, const FrameTarget& target, const FrameView& view) {
   if (!encode_world_frame(encoder, target, view)) return;
-  {
+  if ((left_out & LEAVE_BLIT) == 0) {
     gpu::RenderPass pass = encoder.begin_render_pass(
         {.label = "scene drawn up",
          .color_attachments = {gpu::RenderPassColorAttachment{

@@ -118,7 +118,7 @@ void take_events(View& v, const sim::Match& m, f32 now, std::span<const sim::Eve
           !sim::realms_are_friends(m, *v.viewer, l->target_owner) || l->owner >= m.players.size())
         continue;
       const auto [x, z] = step_tile_centre(map, l->silo);
-      add_silo_ring_for(v, m, x, z, l->owner);
+      push_silo_ring_for(v, m, x, z, l->owner);
     } else if (const auto* n = e.get_if<ev::NukeExploded>()) {
       for (usize s = 0; s < m.units.size(); ++s) {
         const sim::Unit& u = m.units[s];

@@ -79,6 +79,12 @@ void warm_up_orbit(View& view, const sim::Match& match, f32 now, f32 distance) {
     advance_orbit(view.orbit, match, ground, now - 0.1f * static_cast<f32>(d), 1.0f, view.unit_scale);
 }
 
+void step_view_orbit(View& view, const sim::Match& match, f32 now) {
+  view.orbit.viewer = view.viewer;
+  const OrbitGround ground = [&](f32 x, f32 z) { return ground_height_at(view, x, z).y; };
+  advance_orbit(view.orbit, match, ground, now, 1.0f, view.unit_scale);
+}
+
 void set_realm_tiles(View& view, const sim::Match& match, bool on, u16 realm) {
   if (!on) {
     view.realm_tiles.reset();
@@ -105,7 +111,7 @@ void add_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3
   if (rings.size() > 12) rings.erase(rings.begin(), rings.end() - 12);
 }
 
-void add_silo_ring_for(View& view, const sim::Match& match, f32 x, f32 z, u16 realm) {
+void push_silo_ring_for(View& view, const sim::Match& match, f32 x, f32 z, u16 realm) {
   if (realm >= match.players.size()) return;
   const ui::Rgba c = ui::realm_colour(match.players[realm]);
   add_silo_ring(view.silo_rings, x, z, {c[0], c[1], c[2]}, match.tick);

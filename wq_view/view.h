@@ -459,6 +459,8 @@ render::Vec3 ground_height_at(const View& view, f32 x, f32 z);
 // Settles the orbit overlay before its first frame: the unit scale for the
 // camera distance, then 29 steps a tenth of a second apart up to `now`.
 void warm_up_orbit(View& view, const sim::Match& match, f32 now, f32 distance);
+// The orbit layer stepped once to `now` (seconds) for the view's viewer, fully blended.
+void step_view_orbit(View& view, const sim::Match& match, f32 now);
 
 // The palette: a colour per realm id (realm 0 zero), at least one entry.
 std::vector<std::array<f32, 4>> realm_palette(const sim::Match& match);
@@ -471,7 +473,7 @@ void mark_flag_tiles(View& view, std::span<const u32> tiles);
 
 // A ring at (x, z) in the realm's colour at the match's tick; nothing for a realm
 // id outside the list.
-void add_silo_ring_for(View& view, const sim::Match& match, f32 x, f32 z, u16 realm);
+void push_silo_ring_for(View& view, const sim::Match& match, f32 x, f32 z, u16 realm);
 // Drops the rings within 0.5 of (x, z) on both axes, appends the new one, keeps
 // the newest 12.
 void add_silo_ring(std::vector<SiloRing>& rings, f32 x, f32 z, std::array<f32, 3> colour, u32 tick);

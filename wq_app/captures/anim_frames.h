@@ -91,7 +91,7 @@ std::vector<std::string> route_walk_lines(const view::View& view, const sim::Mat
 // The lines a frame of the strip reports, each led by the tick counter: the
 // marching hulls' walk at the frame's share of the tick, the laser's toll,
 // the Wanderburgs' aim, the feed's new news of flattened and downgraded
-// buildings (remembered in `printed`), the spearhead's tally and the hulls'
+// buildings (remembered in `printed`), the spearhead's and the breach's tallies and the hulls'
 // fates, as the options ask.
 std::vector<std::string> anim_frame_lines(const CaptureWorld& world, const Options& options, f32 fraction,
                                           std::set<std::string>& printed);

@@ -112,7 +112,7 @@ void breach_top_up(CaptureWorld& w, u16 pusher, u16 victim) {
 // The unaided push, sent before the Wanderburg stands: its attack's id.
 std::optional<u32> breach_first_push(CaptureWorld& w, u16 pusher, u16 victim, u32 anchor, std::span<const u32> front) {
   sim::Match& m = w.match();
-  const u32 first = nearest_front_tile(*m.map, front, anchor);
+  const u32 first = nearest_tile_to(front, m, anchor).value_or(anchor);
   if (const std::optional<u32> old = sim::fortress_of(m, pusher)) m.units[*old].alive = false;
   breach_top_up(w, pusher, victim);
   const std::vector<sim::Intent> orders = {
@@ -332,7 +332,7 @@ std::optional<BreachTally> stage_breach(CaptureWorld& w, const Options& o, u32 f
   // 5. The push's front tile and the near front.
   if (front.empty()) return std::nullopt;
   const u32 spot = *site.spot;
-  const u32 push_front = nearest_front_tile(map, front, spot);
+  const u32 push_front = nearest_tile_to(front, m, spot).value_or(spot);
   std::vector<u32> near_front = tiles_within_distance(map, front, spot, BREACH_NEAR_FRONT);
   sort_tiles_by_distance(map, near_front, spot);
   // 6–7. The posts and the tile the aim goes to.

@@ -63,6 +63,8 @@ struct CaptureWorld {
   std::vector<StagedFlight> staged_flights;
   // What the staged spearhead had to take, for every animation frame to report.
   std::optional<PushArea> spearhead_tally;
+  // What the staged breach had to take, reported the same way.
+  std::optional<BreachTally> breach_tally;
   // The staged hull's march of `--route`, which the animation strip's ticks hold it to.
   std::optional<RouteState> route_plan;
   std::optional<BombsStage> route_bombs;  // `--bombs` on that march

@@ -15,6 +15,7 @@
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/captures/war_scenes.h"
 #include "wq_app/cli/options.h"
+#include "wq_app/window/session.h"
 #include "wq_hud/feed/wanderburg_watch.h"
 #include "wq_hud/panels/realm_panel.h"
 #include "wq_sim/attack.h"
@@ -34,6 +35,7 @@
 #include "wq_sim/map.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
@@ -453,6 +455,7 @@ std::optional<RouteState> run_hull_route(CaptureWorld& w, u16 realm, u32 hull, i
     if (i == 0) orders.push_back({realm, sim::Action::MoveFortress{sim::unit_id_of(w.match(), hull), dest}});
     scene_tick(w, std::move(orders));
     const sim::Match& m = w.match();
+    view::step_view_orbit(w.view(), m, static_cast<f32>(m.tick) * TICK_SECONDS);
     const std::optional<u32> found = route_hull(m, realm, slot);
     if (!found) {
       w.say(fmt::format("t{}: {}'s Wanderburg is gone; --route stops", m.tick, name));
@@ -657,13 +660,13 @@ void push_camera(CaptureWorld& w, f32 x, f32 z, bool focus) {
 
 }  // namespace
 
-u32 nearest_front_tile(const sim::TileMap& map, std::span<const u32> front, u32 hull) {
+std::optional<u32> nearest_tile_to(std::span<const u32> tiles, const sim::Match& m, u32 tile) {
   std::optional<std::pair<f64, u32>> best;
-  for (const u32 t : front) {
-    const f64 d = sim::tile_distance(map, t, hull);
+  for (const u32 t : tiles) {
+    const f64 d = sim::tile_distance(*m.map, t, tile);
     if (!best || d < best->first) best = std::pair{d, t};
   }
-  return best ? best->second : hull;
+  return best ? std::optional(best->second) : std::nullopt;
 }
 
 u32 put_held_hull(sim::Match& m, u16 realm, u32 tile, u32 stunned_until) {
@@ -709,7 +712,7 @@ std::optional<PushArea> stage_spearhead(CaptureWorld& w, const Options& o, u32 f
   const u32 hull = fortress_spot_by_share(m, f.realm, *rival, f.anchor, PUSH_SHARE);
   const std::vector<u32> front = sim::border_tiles_facing(m, f.realm, *rival, PUSH_FRONT_MOST);
   if (front.empty()) return std::nullopt;
-  const u32 push = nearest_front_tile(map, front, hull);
+  const u32 push = nearest_tile_to(front, m, hull).value_or(hull);
   const PushArea area = spearhead_area(m, f.realm, *rival, hull, front);
   if (const std::optional<u32> old = sim::fortress_of(m, f.realm)) m.units[*old].alive = false;
   const u32 slot = put_held_hull(m, f.realm, hull, o.guns_cold ? m.tick + 100000 : 0);
@@ -760,7 +763,7 @@ void stage_wb_tags(CaptureWorld& w, bool focus, bool hud_as_player, u32 framed) 
   const u32 hull = fortress_spot_by_share(m, f.realm, *rival, f.anchor, PUSH_SHARE);
   const std::vector<u32> front = sim::border_tiles_facing(m, f.realm, *rival, PUSH_FRONT_MOST);
   if (front.empty()) return w.say(fmt::format("no front for {} to push into near {}", name, rival_name));
-  const u32 push = nearest_front_tile(map, front, hull);
+  const u32 push = nearest_tile_to(front, m, hull).value_or(hull);
   const u32 slot = put_held_hull(m, f.realm, hull, m.tick + 100000);
   m.players[f.realm].troops = std::max(m.players[f.realm].troops, 2.0 * m.players[*rival].troops + 50000.0);
   // 61 ticks played bare, their events gathered for the frame work at the end.

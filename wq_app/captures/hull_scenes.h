@@ -123,8 +123,9 @@ void stage_approach(CaptureWorld& world, const Options& options, u32 framed);
 
 // ---- Wanderburgs pushing at a neighbour
 
-// The front tile nearest the hull's tile (the first of equals in the front's order).
-u32 nearest_front_tile(const sim::TileMap& map, std::span<const u32> front, u32 hull);
+// The listed tile nearest the tile (the first of equals in the list's order);
+// none for an empty list.
+std::optional<u32> nearest_tile_to(std::span<const u32> tiles, const sim::Match& match, u32 tile);
 // A whole, held Wanderburg of the realm appended on the tile (its guns cold
 // until `stunned_until`), its slot.
 u32 put_held_hull(sim::Match& match, u16 realm, u32 tile, u32 stunned_until);

@@ -204,7 +204,7 @@ void stage_nuked(CaptureWorld& w, std::string_view value, bool focus_given) {
   w.camera.target = view::ground_height_at(w.view(), gx, gy);
   w.view().front_focus = {gx, gy};
   if (w.camera.distance > NUKED_GO_FAR) w.camera.distance = NUKED_GO_ZOOM;
-  view::add_silo_ring_for(w.view(), w.match(), gx, gy, launcher);
+  view::push_silo_ring_for(w.view(), w.match(), gx, gy, launcher);
   w.say(fmt::format("went to the silo at ({},{}) as the feed's Go does", fmt_fixed(gx, 0), fmt_fixed(gy, 0)));
 }
 

@@ -25,7 +25,6 @@
 #include "wq_sim/game/unit.h"
 #include "wq_sim/map.h"
 #include "wq_sim/space.h"
-#include "wq_view/draw/realm_colour.h"
 
 namespace wq::app {
 namespace {
@@ -132,9 +131,7 @@ void stage_beam_down(CaptureWorld& w, const Options& o, std::optional<u32> frame
   const sim::Event beamed(ev::Beamed{
       .owner = sender, .victim = victim, .from = {bx, by}, .spots = sim::front_geometry(m, victim, bx, by), .auto_ = false});
   const std::span<const sim::Event> events(&beamed, 1);
-  view::note_orbit_events(w.view().orbit, m, 1.2f, events, [&m](u16 realm) {
-    return realm != 0 && realm < m.players.size() ? ui::realm_colour(m.players[realm]) : view::Rgba4{0.6f, 0.6f, 0.6f, 1.0f};
-  });
+  scene_tell_orbit(w, events, 1.2f);
   hud::hud_event_feed(w.hud, m, w.hud_player, events, 0.0f);
   orbit_sound(w, events);
   w.say(fmt::format("brought the beam down on {}", realm_name(m, victim)));

@@ -25,11 +25,14 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/gui_renderer.h"
 #include "wq_ui/widgets/theme.h"
-#include "wq_view/orbit/orbit.h"
 #include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
+
+static_assert(LeaveOut::SKY == render::Renderer::LEAVE_SKY && LeaveOut::GROUND == render::Renderer::LEAVE_GROUND &&
+              LeaveOut::LINES == render::Renderer::LEAVE_LINES && LeaveOut::MODELS == render::Renderer::LEAVE_MODELS &&
+              LeaveOut::BLIT == render::Renderer::LEAVE_BLIT);
 
 f64 millis_since(Clock::time_point from) { return std::chrono::duration<f64, std::milli>(Clock::now() - from).count(); }
 
@@ -65,8 +68,7 @@ void play_unmeasured(CaptureWorld& w, u32 ticks, const AdvanceServices& services
     advance_match(s, TICK_SECONDS, t, t, services);
     while (s.deferred) run_deferred_tick_work(s, services);
     if (view::refresh_atlantis_and_flags(w.view(), w.match())) (void)w.gpu->device.poll(render::gpu::Maintain::Wait);
-    view::advance_orbit(v.orbit, s.match, [&v](f32 x, f32 z) { return view::ground_height_at(v, x, z).y; },
-                        game_time(s.match), 1.0f, v.unit_scale);
+    view::step_view_orbit(v, s.match, game_time(s.match));
   }
   w.say(fmt::format("perf from tick {}", s.match.tick));
 }
@@ -162,6 +164,7 @@ Result<void> perf_play_run(const Options& o, CaptureWorld& w, const std::filesys
   if (o.perf_from > 0) play_unmeasured(w, o.perf_from, services);
   // 6. What is left out of every frame.
   const LeaveOut& left = o.leave_out;
+  v.gpu().left_out = left.parts;
   if (left.parts != 0 || left.hud || left.flags) w.say(fmt::format("perf leaves out {}", leave_out_text(left)));
   // 7. The interface painter.
   std::unique_ptr<ui::Context> gui;

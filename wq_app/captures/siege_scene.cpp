@@ -203,7 +203,7 @@ void stage_siege(CaptureWorld& w, const Options& o, u32 framed) {
     if (front.empty()) {
       w.say("  but it has no front with them to assault");
     } else {
-      const u32 target = nearest_front_tile(map, front, site);
+      const u32 target = nearest_tile_to(front, m, site).value_or(site);
       first_orders = {sim::Intent{.player = *neighbour, .action = sim::Action::SetAttackRatio{.ratio = 0.3}},
                       sim::Intent{.player = *neighbour, .action = sim::Action::Attack{.tile = target}}};
     }

@@ -71,7 +71,7 @@ void stage_tile_scenes(CaptureWorld& w, const Options& o) {
   if (o.demo_spearhead) w.spearhead_tally = stage_spearhead(w, o, *tile);
   if (o.demo_wb_tags) stage_wb_tags(w, o.focus.has_value(), o.hud_as_player, *tile);
   // The breach's tally is for the animation strip's frames to report.
-  if (o.demo_breach) stage_breach(w, o, *tile);
+  if (o.demo_breach) w.breach_tally = stage_breach(w, o, *tile);
   if (o.demo_landing) stage_landing(w, o, *tile);
 }
 // Row 10, the play-on loops, `--until-siege` then `--first-shot`, is the

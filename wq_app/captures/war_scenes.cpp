@@ -24,6 +24,8 @@
 #include "wq_sim/nukes.h"
 #include "wq_sim/rail.h"
 #include "wq_view/air/wings.h"
+#include "wq_view/draw/realm_colour.h"
+#include "wq_view/orbit/orbit.h"
 #include "wq_view/tile_searches.h"
 
 namespace wq::app {
@@ -354,11 +356,18 @@ void stage_rocket_launch(CaptureWorld& w, u32 framed) {
   m.space->satellite_launches.push_back(
       sim::LaunchEntry{.toward = std::nullopt, .pad = pad, .due = m.tick + 40, .owner = owner, .kind = sim::SatKind::Laser});
   const sim::Event up(ev::SatelliteUp{.owner = owner, .kind = sim::SatKind::Laser, .tile = pad});
-  scene_tell_view(w, std::span<const sim::Event>(&up, 1), 3.9f);
+  scene_tell_orbit(w, std::span<const sim::Event>(&up, 1), 3.9f);
   w.say(fmt::format("lit a rocket off a pad at ({},{})", map.x_of(framed), map.y_of(framed)));
 }
 
 }  // namespace
+
+void scene_tell_orbit(CaptureWorld& w, std::span<const sim::Event> events, f32 time) {
+  const sim::Match& m = w.match();
+  view::note_orbit_events(w.view().orbit, m, time, events, [&m](u16 realm) {
+    return realm != 0 && realm < m.players.size() ? ui::realm_colour(m.players[realm]) : view::Rgba4{0.6f, 0.6f, 0.6f, 1.0f};
+  });
+}
 
 StrikeRealms strike_realms(const sim::Match& m, u32 framed) {
   StrikeRealms r;

@@ -40,6 +40,10 @@ std::array<sim::Event, 2> crash_events(const sim::Match& match, std::optional<u3
 // the feed or the sounds) and prints "staged a SAM shoot-down at (x,z)".
 void stage_crash(CaptureWorld& world, const Options& options);
 
+// Hands made-up events to the view's orbit overlay alone, at `time` seconds:
+// its satellites, rockets and beams take them in (the match never sees them).
+void scene_tell_orbit(CaptureWorld& world, std::span<const sim::Event> events, f32 time);
+
 // ---- the SAM shot at a cargo plane (`--demo-sam-plane`)
 
 // A hostile cargo plane over the SAM of the realm nearest the spot, played a

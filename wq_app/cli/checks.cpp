@@ -63,8 +63,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--net-advanced", NOT_BUILT},
     {"--net-script", NOT_BUILT},
     {"--net-guard", NOT_BUILT},
-    // The measured play leaves out the interface and the flag rows; the scene's parts stay drawn.
-    {"--leave-out", NOT_BUILT, {}, [](const Options& o) { return o.leave_out.parts != 0; }},
     {"--lobby-advanced", NOT_BUILT},
     // Read by the phone's online-pages capture (the section also by the lobby capture).
     {"--lobby-section", NOT_BUILT, {}, [](const Options& o) { return !((o.net_pages || o.mp_pages) && o.capture); }},

@@ -339,6 +339,17 @@ TEST_F(CaptureRun, TheMeasuredPlayRun) {
   EXPECT_FALSE(serial.contains("put off"));
   EXPECT_THAT(serial.lines.back(), ::testing::MatchesRegex("wrote .*serial.png \\([0-9]+ players alive, tick 2\\)"));
 
+  // The scene's parts left out: nothing but the scene pass's clear colour stays.
+  const CaptureOutcome bare = capture(small({"--perf-play", "--ticks", "1", "--focus", "40,30,120", "--leave-out",
+                                             "sky,ground,lines,models"}),
+                                      out("bare.png"));
+  ASSERT_TRUE(bare.result) << bare.result.error().chained();
+  EXPECT_TRUE(bare.contains("perf leaves out LeaveOut { renderer: 15, hud: false, flags: false }"));
+  const test_support::Shot flat = test_support::read_shot(out("bare.png"));
+  ASSERT_EQ(flat.width, 320);
+  for (const auto& [x, y] : {std::pair{0, 0}, {160, 90}, {319, 179}, {40, 150}})
+    EXPECT_EQ(flat.at(x, y), flat.at(1, 1)) << x << "," << y;
+
   const CaptureOutcome lost = capture(small({"--perf-play", "--ticks", "2", "--hud-as-player", "--hud-seat", "9"}),
                                       out("lost.png"));
   ASSERT_FALSE(lost.result);

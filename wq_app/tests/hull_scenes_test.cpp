@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/anim_frames.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/hull_scenes.h"
@@ -504,9 +506,10 @@ TEST(StagedPushes, TheFrontAndWhatThePushHasToTake) {
   const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
   const std::vector<u32> front = sim::border_tiles_facing(m, 1, 2, 20000);
   ASSERT_EQ(front.size(), 3u);
-  EXPECT_EQ(nearest_front_tile(*m.map, front, at(5, 1)), at(10, 1));
-  EXPECT_EQ(nearest_front_tile(*m.map, std::vector<u32>{at(10, 2), at(10, 0)}, at(5, 1)), at(10, 2))
-      << "the first of equals in the front's order";
+  EXPECT_EQ(nearest_tile_to(front, m, at(5, 1)), at(10, 1));
+  EXPECT_EQ(nearest_tile_to(std::vector<u32>{at(10, 2), at(10, 0)}, m, at(5, 1)), at(10, 2))
+      << "the first of equals in the list's order";
+  EXPECT_EQ(nearest_tile_to({}, m, at(5, 1)), std::nullopt);
   const PushArea a = spearhead_area(m, 1, 2, at(5, 1), front);
   // Within 30: columns 10 to 34 in the outer rows, to 35 in the middle one; to 90: to 94 and 95.
   EXPECT_EQ(a.inside.size(), 76u);
@@ -815,7 +818,7 @@ TEST_F(HullScenesPlayed, APushBesideAWanderburg) {
   base.players[2].troops = 1000;
   const u32 old = put_unit(base, sim::UnitKind::Fortress, 1, 0, sim::unit_data::Fortress{.health = 1.0});
   const u32 hull = fortress_spot_by_share(base, 1, 2, 0, 0.2);
-  const u32 push = nearest_front_tile(*base.map, sim::border_tiles_facing(base, 1, 2, 20000), hull);
+  const u32 push = nearest_tile_to(sim::border_tiles_facing(base, 1, 2, 20000), base, hull).value_or(hull);
   for (const bool victim : {false, true}) {
     sim::Match m = base;
     HullStage s = staged(std::move(m));
@@ -1045,6 +1048,10 @@ TEST_F(HullScenesPlayed, TheBreachCutByTheGun) {
     EXPECT_EQ(*tally, breach_tally(s.m(), b, 1, 2));
     const std::string text = fmt::format("  t{}: {}", s.m().tick, breach_report(*tally, s.m()));
     EXPECT_TRUE(text.ends_with(cold ? "; the breach shut" : "; the breach open")) << text;
+    // Every frame of the strip reports the tally the same way.
+    s.w.breach_tally = tally;
+    std::set<std::string> printed;
+    EXPECT_THAT(anim_frame_lines(s.w, o, 1.0f, printed), ::testing::Contains(text));
     const std::optional<u32> chip = breach_chip_tile(*s.m().map, tally->in_breach, middle);
     ASSERT_TRUE(chip);
     std::vector<std::string> closing = {text, fmt::format("  a tile of theirs in the breach for the chip: {},{}",

@@ -205,7 +205,7 @@ Result<bool> apply_hud_action(WindowState& w, const hud::HudAction& action) {
           else if (session)
             w.camera.target = view::ground_height_at(session->view, a.x, a.z);
         } else if constexpr (std::is_same_v<A, ha::PingMark>) {
-          if (session) view::add_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
+          if (session) view::push_silo_ring_for(session->view, session->match, a.x, a.z, a.realm);
         } else if constexpr (std::is_same_v<A, ha::StartMatch>) {
           w.ui_cues.push_back(QueuedCue{.kind = CUE_CONFIRM});
           w.last_setup = a.setup;
