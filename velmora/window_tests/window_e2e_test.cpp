@@ -682,8 +682,6 @@ TEST(WindowE2E, OptionsOfLaterWorkAreRefusedBeforeTheWindowOpens) {
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--relay", "http://x/"}, "Error: The server address must start with ws:// or wss://.\n"},
-      {{"--phone", "800x360@2", "--touch-demo"},
-       "Error: the touch demo (--touch-demo, --touch-match) is not available in this build yet\n"},
       {{"--perf-from", "5"},
        "Error: the undrawn run before the first frame (--perf-from) is not available in this build yet\n"},
   };

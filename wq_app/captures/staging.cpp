@@ -13,6 +13,7 @@
 #include "wq_app/captures/nukedshot.h"
 #include "wq_app/captures/option_words.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
+#include "wq_app/window/pictures.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/hud_pass.h"
@@ -287,6 +288,8 @@ InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureI
   // 12. The interface context: the program's fonts and the keys of `--keys`.
   ui::install_fonts(ctx, ui::FontSources::standard(game::assets_dir()));
   ui::focus_keys_set_script(ctx, focus_keys_of(o.keys));
+  // The beam notice's face, as the window loads it.
+  if (!hud.beam_picture) hud.beam_picture = load_excuse_me_texture(ctx);
   // 13. A double-click on a research card.
   if (const std::optional<std::string> line = research_double_click(w, o, ctx)) w.say(*line);
   // 14. The input of its passes: the capture's screen and, when the interface

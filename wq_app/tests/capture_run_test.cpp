@@ -77,6 +77,7 @@ struct CaptureOutcome {
   u32 second_tap_hints = 0;
   // The touch aim as staged: the reticle's point and record, the last send, the sent refusal.
   std::optional<std::pair<f32, f32>> touch_aim;
+  bool beam_face = false;  // the beam notice's picture is loaded
   hud::TargetState target;
   std::optional<std::string> send_message;
   bool contains(std::string_view text) const {
@@ -151,6 +152,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.hand = w.hud.hand;
         r.second_tap_hints = w.hud.second_tap_hints;
         r.touch_aim = w.hud.touch_aim;
+        r.beam_face = w.hud.beam_picture.has_value();
         r.target = w.hud.target;
         if (w.hud.send_message) r.send_message = w.hud.send_message->text;
       }
@@ -288,6 +290,7 @@ TEST_F(CaptureRun, TheInterfaceIsDrawnOverTheWorld) {
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 120; ++x) differ += a.at(x, y) != b.at(x, y);
   EXPECT_GT(differ, 1000u);
+  EXPECT_TRUE(hud.beam_face) << "the beam notice's face is loaded as the window loads it";
   EXPECT_EQ(plain.closing().substr(plain.closing().find(" (")), hud.closing().substr(hud.closing().find(" (")))
       << "the interface does not change the match";
 }

@@ -1,16 +1,22 @@
 // The touch road: the mouse as fingers, the slop filter, the first finger as
 // the GUI's pointer, the touch scale and the north arrow; a tap's order of
-// decisions on the map and its log lines.
+// decisions on the map and its log lines; the scripted fingers' steps and clock.
 #include "wq_app/window/touch_input.h"
 #include "wq_app/window/touch_taps.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <numbers>
 
 #include <fmt/format.h>
 
 #include "wq_app/testing/window_fixture.h"
+#include "wq_app/window/touch_script.h"
+#include "wq_hud/hud.h"
 #include "wq_render/camera.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/touch_timing.h"
@@ -439,6 +445,168 @@ TEST_F(TouchTapsInTheWindow, ATwoFingerTapZoomsOutAroundItsMidpoint) {
     EXPECT_NE(log_.text().find(fmt::format("touch: zoom out to {:.0f}", *c.zoom)), std::string::npos) << c.what;
   }
   w().hud.click_prompt.reset();
+}
+
+}  // namespace
+}  // namespace wq::app
+
+namespace wq::app {
+namespace {
+
+using script::Act;
+
+std::vector<std::string> shot_names(const std::vector<script::TouchStep>& steps, const std::filesystem::path& shot) {
+  std::vector<std::string> out;
+  for (const script::TouchStep& s : steps)
+    if (s.action.kind == Act::SaveShot) out.push_back(script::touch_shot_path(shot, s.action.text).filename().string());
+  return out;
+}
+
+const script::TouchStep* finger_step(const std::vector<script::TouchStep>& steps, u64 finger, u8 phase, bool last) {
+  const script::TouchStep* found = nullptr;
+  for (const script::TouchStep& s : steps)
+    if (s.action.kind == Act::Finger && s.action.finger == finger && s.action.phase == phase) {
+      found = &s;
+      if (!last) break;
+    }
+  return found;
+}
+
+// The gesture script on a 1280 by 720 screen: its drag's ends, the spread's
+// last points, its steps in time order and its sixteen review frames.
+TEST(TouchDemoScript, PointsOnA1280By720ScreenAndItsFrames) {
+  const std::vector<script::TouchStep> steps = script::touch_demo_script(1280, 720);
+  ASSERT_TRUE(std::ranges::is_sorted(steps, {}, &script::TouchStep::at));
+  const script::TouchStep* press = finger_step(steps, 1, script::PRESS, false);
+  const script::TouchStep* lift = finger_step(steps, 1, script::LIFT, false);
+  ASSERT_TRUE(press && lift);
+  EXPECT_NEAR(press->action.point.x, 742.4f, 1e-3f);
+  EXPECT_NEAR(press->action.point.y, 446.4f, 1e-3f);
+  EXPECT_NEAR(lift->action.point.x, 537.6f, 1e-3f);
+  EXPECT_NEAR(lift->action.point.y, 345.6f, 1e-3f);
+  const script::TouchStep* two = finger_step(steps, 2, script::MOVE, true);
+  const script::TouchStep* three = finger_step(steps, 3, script::MOVE, true);
+  ASSERT_TRUE(two && three);
+  EXPECT_EQ(two->action.point, (ui::Pos2{460, 360}));
+  EXPECT_EQ(three->action.point, (ui::Pos2{820, 360}));
+  const std::vector<std::string> want{"demo_moved.png",           "demo_ring_card.png",     "demo_ring.png",
+                                      "demo_card_armed.png",      "demo_card_drag.png",     "demo_attack_row_open.png",
+                                      "demo_target_open.png",     "demo_target_aimed.png",  "demo_attack_row.png",
+                                      "demo_attack_row_share.png", "demo_attack_row_after.png", "demo_target_sent.png",
+                                      "demo_quick.png",           "demo_armed.png",         "demo_armed_lock.png",
+                                      "demo_menu.png"};
+  EXPECT_EQ(shot_names(steps, "shots/demo.png"), want);
+}
+
+// The match script: 79 steps in time order, its three waits, its 24 frames.
+TEST(TouchMatchScript, SeventyNineStepsAndTwentyFourFrames) {
+  const std::vector<script::TouchStep> steps = script::touch_match_script();
+  EXPECT_EQ(steps.size(), 79u);
+  EXPECT_TRUE(std::ranges::is_sorted(steps, {}, &script::TouchStep::at));
+  const std::vector<std::string> want{
+      "m_spawn.png",    "m_playing.png",      "m_attack_open.png",   "m_attack_aimed.png",
+      "m_attack_sent.png", "m_ring_card.png", "m_ring_chosen.png",   "m_card_armed.png",
+      "m_card_played.png", "m_build_armed.png", "m_build_aimed.png", "m_built.png",
+      "m_menu.png",     "m_menu_closed.png",  "m_standings.png",     "m_standings_tapped_away.png",
+      "m_help.png",     "m_help_closed.png",  "m_settings.png",      "m_settings_closed.png",
+      "m_research.png", "m_research_sheet.png", "m_research_sheet_closed.png", "m_research_closed.png"};
+  EXPECT_EQ(shot_names(steps, "run/m.png"), want);
+}
+
+TEST(TouchShotPath, StemAndLabelInTheSameFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"out/frame.png", "out/frame_ring.png"},
+      {"out/", "out/shot_ring.png"},
+      {"out/.hidden", "out/.hidden_ring.png"},
+      {"a.b.png", "a.b_ring.png"},
+  };
+  for (const auto& [shot, want] : cases)
+    EXPECT_EQ(script::touch_shot_path(shot, "ring"), std::filesystem::path(want)) << shot;
+}
+
+// The runner's clock: steps due by now run together in order; a step not yet
+// due stops the frame; a wait that holds stops it, and one that passes re-times
+// the rest (time zero = now − its time).
+TEST(TouchScriptClock, DueStepsRunTogetherAndAWaitRetimesTheRest) {
+  const std::vector<script::TouchStep> steps{{0.0, {.kind = Act::Begin}},
+                                             {1.0, {.kind = Act::Back}},
+                                             {1.5, {.kind = Act::Back}},
+                                             {2.0, {.kind = Act::WaitGold}},
+                                             {2.5, {.kind = Act::LogCard}}};
+  script::TouchScript s{.running = true, .time_zero = 10.0};
+  std::vector<Act> ran;
+  bool gold = false;
+  const auto holds = [&](const script::TouchStep&, f64 due) { return !gold && due + 150.0 > 0; };
+  const auto perform = [&](const script::TouchStep& step) { ran.push_back(step.action.kind); };
+  script::run_due_steps(s, steps, 9.9, holds, perform);
+  EXPECT_TRUE(ran.empty());
+  // A long frame: the first three run at once, the wait holds.
+  script::run_due_steps(s, steps, 15.0, holds, perform);
+  EXPECT_EQ(ran, (std::vector<Act>{Act::Begin, Act::Back, Act::Back}));
+  EXPECT_EQ(s.cursor, 3u);
+  // The gold comes at 52: the wait passes (and logs) and the last step follows 0.5 s later.
+  gold = true;
+  script::run_due_steps(s, steps, 52.0, holds, perform);
+  EXPECT_DOUBLE_EQ(s.time_zero, 50.0);
+  EXPECT_EQ(ran.size(), 4u);
+  EXPECT_EQ(ran.back(), Act::WaitGold);
+  script::run_due_steps(s, steps, 52.4, holds, perform);
+  EXPECT_EQ(ran.size(), 4u);
+  script::run_due_steps(s, steps, 52.5, holds, perform);
+  EXPECT_EQ(ran.back(), Act::LogCard);
+  EXPECT_EQ(s.cursor, steps.size());
+}
+
+TEST(TouchButtons, NamedWithTheirFieldAndFoundWhereDrawn) {
+  EXPECT_EQ(script::touch_button_name(script::TouchButton::StartNow, 0), "StartNow");
+  EXPECT_EQ(script::touch_button_name(script::TouchButton::Speed, 2), "Speed(2)");
+  EXPECT_EQ(script::anchor_key_name(script::HudAnchorKey::Preset, 2), "Preset(2)");
+  EXPECT_EQ(script::anchor_key_name(script::HudAnchorKey::ShareChip, 0), "ShareChip");
+  hud::Hud hud;
+  const ui::Rect menu{{10, 10}, {40, 40}}, speed{{50, 10}, {80, 40}};
+  hud.touch_zones = {{3, menu}, {20 + 256 * 2, speed}};
+  EXPECT_EQ(script::find_touch_button(hud, script::TouchButton::Menu, 0), menu);
+  EXPECT_EQ(script::find_touch_button(hud, script::TouchButton::Speed, 2), speed);
+  EXPECT_FALSE(script::find_touch_button(hud, script::TouchButton::Speed, 1));
+  EXPECT_FALSE(script::find_touch_button(hud, script::TouchButton::StartNow, 0));
+  hud.element_list = {{18, 0, 0, 0, menu}};
+  EXPECT_EQ(script::find_touch_button(hud, script::TouchButton::StartNow, 0), menu);
+}
+
+}  // namespace
+}  // namespace wq::app
+
+namespace wq::app {
+namespace {
+
+// The match script's steps as the window runs them: the index of the step at a
+// time, and the window clock now (as the runner reads it).
+usize match_step_at(f64 at) {
+  const std::vector<script::TouchStep> steps = script::touch_match_script();
+  return static_cast<usize>(std::ranges::find(steps, at, &script::TouchStep::at) - steps.begin());
+}
+f64 window_seconds(const WindowState& w) { return std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count(); }
+
+// Two Backs due in one frame apply Back once (the first opens the pause menu,
+// a second would close it again); a button that was not drawn is logged by its
+// name and its press injects nothing.
+TEST_F(TouchTapsInTheWindow, TheScriptsBacksApplyOnceAndAMissingButtonIsLogged) {
+  ASSERT_FALSE(w().hud.pause_open);
+  w().touch_script = script::TouchScript{.running = true, .time_zero = window_seconds(w()) - 30.95,
+                                         .cursor = match_step_at(30.20), .match_script = true};
+  std::vector<ui::Event> extra;
+  run_touch_script(w(), extra);
+  EXPECT_EQ(w().touch_script->cursor, match_step_at(30.90) + 1) << "Back, its frame, Back";
+  EXPECT_TRUE(w().hud.pause_open);
+  EXPECT_THAT(log_.text(), testing::HasSubstr("touch demo: research_sheet_closed; camera distance"));
+
+  w().touch_script = script::TouchScript{.running = true, .time_zero = window_seconds(w()) - 3.04,
+                                         .cursor = match_step_at(3.00), .match_script = true};
+  const usize touches = w().touch.pending.size();
+  run_touch_script(w(), extra);
+  EXPECT_THAT(log_.text(), testing::HasSubstr("touch demo: no StartNow on screen"));
+  EXPECT_EQ(w().touch.pending.size(), touches);
+  EXPECT_TRUE(extra.empty());
 }
 
 }  // namespace

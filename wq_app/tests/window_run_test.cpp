@@ -218,9 +218,10 @@ TEST_F(WindowRun, ExitAfterFramesEndsWithItsLine) {
 }
 
 TEST(WindowRunStart, OnlyOneLoopAtATimeAndLaterOptionsRefusedFirst) {
-  auto refused = run_windowed(options_of({"--touch-demo"}));
+  auto refused = run_windowed(options_of({"--perf-from", "5"}));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "the touch demo (--touch-demo, --touch-match) is not available in this build yet");
+  EXPECT_EQ(refused.error().message(),
+            "the undrawn run before the first frame (--perf-from) is not available in this build yet");
 }
 
 TEST(FramePacing, KeepsItsGridAndNeverBursts) {

@@ -191,8 +191,8 @@ TEST(Dispatch, OneRunModeInOrder) {
 
 TEST(Dispatch, RunModeErrorsAndLittleCores) {
   RunModes m = builtin_run_modes();
-  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--touch-demo"}), m).error().message(),
-            "the touch demo (--touch-demo, --touch-match) is not available in this build yet");
+  EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--perf-from", "5"}), m).error().message(),
+            "the undrawn run before the first frame (--perf-from) is not available in this build yet");
   EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--capture", "a.png", "--mp-pages"}), m).error().message(),
             "--mp-pages needs --relay ws://127.0.0.1:PORT/");
   struct Relay {

@@ -45,6 +45,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/gui_renderer.h"
 #include "wq_app/window/touch_input.h"
+#include "wq_app/window/touch_script.h"
 #include "wq_ui/widgets/touch.h"
 #include "wq_view/lists.h"
 
@@ -210,6 +211,8 @@ struct WindowState {
   std::optional<u64> emulated_device_id;
   std::optional<u64> gui_pointer_finger;
   TouchSlop touch_slop;
+  // The scripted fingers of --touch-demo and --touch-match (absent without them).
+  std::optional<script::TouchScript> touch_script;
 
   // The start state.
   Options options;  // the running state's own copy

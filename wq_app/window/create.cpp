@@ -42,7 +42,6 @@ Result<void> refuse_later_options(const Options& o) {
     std::string_view what;
   };
   const Later later[] = {
-      {o.touch_demo || o.touch_match, "the touch demo (--touch-demo, --touch-match)"},
       {o.perf_from > 0, "the undrawn run before the first frame (--perf-from)"},
   };
   for (const Later& l : later)
@@ -106,6 +105,8 @@ Result<void> open_window(WindowState& w, const Options& o) {
   ui::install_fonts(*w.gui, ui::FontSources::standard(game::assets_dir()));
   const f32 native = o.phone ? phone_pixels_per_point(iw, *o.phone) : w.window->scale_factor();
   w.layout.touch_layouts = o.touch || o.phone.has_value();
+  // The scripted fingers: the match script with --touch-match, else the gestures.
+  if (o.touch_demo || o.touch_match) w.touch_script = script::TouchScript{.match_script = o.touch_match};
   const LayoutClass first = layout_class_for(iw / std::max(native, 0.1f), {.touch_layouts = w.layout.touch_layouts});
   apply_gui_zoom(*w.gui, native, iw, ih, o.phone, first, game::UiSize::Normal, false);
   w.gui_painter = std::make_unique<ui::GuiRenderer>(w.gpu.device, w.surface_config.format);

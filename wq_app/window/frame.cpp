@@ -1,4 +1,5 @@
 #include "wq_app/window/frame.h"
+#include "wq_app/window/touch_script.h"
 #include "wq_app/window/cutscene_step.h"
 #include "wq_app/window/menu_backdrop.h"
 
@@ -183,6 +184,7 @@ ui::PlatformOutput run_gui_pass(WindowState& w) {
   raw.focused = w.input.focused;
   prepare_touch_input(w, raw);
   const f64 since_start = raw.time.value_or(0.0);
+  run_touch_script(w, raw.events);
   step_type_demo(w, since_start, raw);
   step_chat_demo(w, since_start, raw);
   step_pages_demo(w, since_start, raw);
@@ -547,7 +549,7 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
                            .hud_every_frame = w.options.hud_every_frame,
                            .match_in_view = match_world,
                            .skipped_last_frame = w.gui_pass.skipped_last_frame,
-                           .scripted_or_shot = w.options.window_shot.has_value(),
+                           .scripted_or_shot = w.options.window_shot.has_value() || w.touch_script.has_value(),
                            .refresh_requested = w.gui_pass.refresh_requested,
                            .has_cached_output = w.gui_pass.has_cached_output};
   std::optional<ui::PlatformOutput> platform;
@@ -561,8 +563,11 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   }
 
   std::optional<std::filesystem::path> shot_path = window_shot_due(w.options, f.frames_presented);
-  // A demo's shot wins over the frame's.
-  if (std::optional<std::filesystem::path> demo = take_demo_shot(w)) shot_path = std::move(demo);
+  // A scripted shot wins over the frame's, the touch script's first.
+  if (w.touch_script && w.touch_script->pending_shot)
+    shot_path = std::exchange(w.touch_script->pending_shot, std::nullopt);
+  else if (std::optional<std::filesystem::path> demo = take_demo_shot(w))
+    shot_path = std::move(demo);
   {
     // Black under a scaled scene, the world's own pixels when it was drawn at
     // full size, the menu colour without a world.
