@@ -17,9 +17,12 @@
 #include "wq_app/captures/front_staging.h"
 #include "wq_app/captures/diploshot.h"
 #include "wq_app/captures/msgshot.h"
+#include "wq_app/captures/pickshot/heritage.h"
+#include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_app/captures/pickshot/sams.h"
+#include "wq_app/captures/pickshot/trench.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
@@ -704,6 +707,231 @@ TEST(SamScenes, TheFarthestSiloOnASmallMap) {
   r.match.players[1].gold = 0;
   EXPECT_EQ(stage_far_silo(r.rig, 1, 40, 1, 4), std::nullopt);
   EXPECT_FALSE(r.match.ready_rounds.contains(0));
+}
+
+// ---- the Defense Post scenes on the map
+
+TEST(MapScenes, OtherNamesAndNoRival) {
+  for (const std::string_view state : {"Tiers", "tier", "fuse-1", "card", "chain", "sam-tiers"}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(map_scene(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_EQ(r.ticks, 0u) << state;
+    EXPECT_TRUE(r.said.lines.empty()) << state;
+  }
+  CountingRig r(two_realms(20, 1, 10));
+  EXPECT_EQ(map_scene("blow", 9.5f, 0.5f, r.rig, 1), failed());
+  EXPECT_THAT(r.said.lines, ::testing::ElementsAre("--picks-demo blow: no other realm"));
+  EXPECT_EQ(r.ticks, 0u);
+}
+
+TEST(MapScenes, LaddersChoicesFrontsAndDiscs) {
+  using sim::PickKind;
+  const u8 battery = static_cast<u8>(PickKind::Battery);
+  EXPECT_THAT(post_ladder(PickKind::Battery, false),
+              ::testing::ElementsAre(PostSpec{1, battery, true}, PostSpec{3, battery, true}, PostSpec{6, battery, true}));
+  EXPECT_EQ(post_ladder(PickKind::Battery, true).front(), (PostSpec{1, battery, false}));
+  // The choice said once, when it changes.
+  CountingRig r(two_realms(12, 2, 6));
+  stage_scorched_choice(r.rig, 1);
+  stage_scorched_choice(r.rig, 1);
+  r.match.realm_rules[2].picks[0] = static_cast<u8>(PickKind::Bastion);
+  stage_scorched_choice(r.rig, 2);
+  EXPECT_THAT(r.said.lines, ::testing::ElementsAre("1's post choice None staged as Scorched",
+                                                   "2's post choice Some(Bastion) staged as Scorched"));
+  EXPECT_EQ(r.match.realm_rules[1].picks[0], static_cast<u8>(PickKind::Scorched));
+  // No shots in 400 ticks.
+  u32 told = 0;
+  EXPECT_FALSE(run_until_events(r.rig, told));
+  EXPECT_EQ(r.ticks, 400u);
+  // The front tile nearest the radius, the lower of equals; finished and other attacks left out.
+  const sim::Match m = two_realms(12, 2, 6);
+  sim::Match war = m;
+  sim::AttackState a;
+  a.attacker = 2;
+  a.target = 1;
+  for (const u32 t : {tile_at(m, 5, 0), tile_at(m, 3, 0), tile_at(m, 1, 0), tile_at(m, 3, 1)}) a.front.insert(t);
+  sim::AttackState done = a;
+  done.finished = true;
+  done.front.insert(tile_at(m, 4, 0));
+  war.attacks = {done, a};
+  struct Case {
+    u16 realm;
+    f64 radius;
+    std::optional<u32> tile;
+  };
+  const Case cases[] = {{2, 2.0, tile_at(m, 3, 0)}, {2, 0.5, tile_at(m, 5, 0)}, {2, 1.0, tile_at(m, 3, 0)},
+                        {2, 2.2, tile_at(m, 3, 1)}, {2, 4.2, tile_at(m, 1, 0)}, {1, 2.0, std::nullopt}};
+  for (const Case& c : cases)
+    EXPECT_EQ(front_tile_at_radius(war, c.realm, tile_at(m, 5, 0), c.radius), c.tile) << c.realm << " r" << c.radius;
+  // The disc's rows from the top, then its columns from the left.
+  EXPECT_EQ(first_owned_in_disc(m, tile_at(m, 5, 1), 1, 2), std::optional(tile_at(m, 6, 1)));
+  EXPECT_EQ(first_owned_in_disc(m, tile_at(m, 5, 1), 3, 2), std::optional(tile_at(m, 6, 0)));
+  EXPECT_EQ(first_owned_in_disc(m, tile_at(m, 0, 0), 2, 2), std::nullopt);
+}
+
+TEST(MapScenes, PostsStagedAndTheirTicks) {
+  // Three posts asked of the seat where one fits: one staged, raised and picked.
+  TickingRig few(sam_strip(24, 12));
+  const std::array<PostSpec, 4> specs{{{3, static_cast<u8>(sim::PickKind::Battery), true},
+                                       {6, NO_POST_PICK, true},
+                                       {1, NO_POST_PICK, true},
+                                       {1, NO_POST_PICK, false}}};
+  const std::vector<PlacedPost> placed = stage_posts(few.rig, 1, 2, 11.5f, 0.5f, specs);
+  EXPECT_THAT(placed, ::testing::ElementsAre(PlacedPost{11, 1, specs[0].pick}, PlacedPost{15, 2, NO_POST_PICK}));
+  EXPECT_THAT(few.said.lines,
+              ::testing::ElementsAre("staged 2 posts: R1's Some(Battery) L3 at (11, 0), R2's None L1 at (15, 0)"));
+  EXPECT_TRUE(sim::has_research(few.match, 2, sim::TechId::Engineering));
+  EXPECT_FALSE(few.match.settings.instant_build);
+  // "tiers" and "map-fitting" stage the same posts, 55 ticks apart.
+  TickingRig tiers(sam_strip(64, 32)), fitting(sam_strip(64, 32));
+  EXPECT_EQ(map_scene("tiers", 31.5f, 0.5f, tiers.rig, 1).kind, FrameKind::Staged);
+  EXPECT_EQ(map_scene("map-fitting", 31.5f, 0.5f, fitting.rig, 1).kind, FrameKind::Staged);
+  EXPECT_EQ(tiers.said.lines, fitting.said.lines);
+  EXPECT_EQ(tiers.match.tick, fitting.match.tick + 55);
+  EXPECT_THAT(tiers.said.lines,
+              ::testing::ElementsAre("R1 and R2 at their border by (31.5, 0.5)",
+                                     "staged 4 posts: R1's Some(Bastion) L1 at (31, 0), R1's Some(Battery) L3 at "
+                                     "(12, 0), R2's Some(Scorched) L1 at (35, 0), R2's Some(Bastion) L3 at (54, 0)",
+                                     "framed at (33.5, 8.5), 80 tiles out"));
+}
+
+// ---- the heritage scenes
+
+TEST(HeritageScenes, NamesCulturesAndTheResearchScreen) {
+  for (const std::string_view state : {"research-heritage", "Silo-nk", "special", "heritage"}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(stage_heritage(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_FALSE(r.match.settings.no_bot_picks) << state;
+  }
+  struct Case {
+    std::string_view state;
+    sim::Culture culture;
+    std::vector<std::string> lines;
+    std::optional<std::string> fault;
+  };
+  const Case cases[] = {
+      {"silo-nk", sim::Culture::None,
+       {"--picks-demo silo-nk: the seat has no culture with a Heritage card; give --cultures on --culture NAME"},
+       std::nullopt},
+      {"research-heritage-", sim::Culture::None,
+       {"--picks-demo research-heritage-: the seat has no culture with a Heritage card; give --cultures on --culture "
+        "NAME"},
+       std::nullopt},
+      {"research-noculture", sim::Culture::Egypt, {},
+       "assertion failed: wq_sim::heritage::heritage_def(culture).is_none()"},
+      {"heritage-locked", sim::Culture::Egypt, {}, "assertion `left == right` failed\n  left: Egypt\n right: Usa"},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(sam_strip(20, 10));
+    r.match.players[1].culture = c.culture;
+    EXPECT_EQ(stage_heritage(c.state, 9.5f, 0.5f, r.rig, 1), failed()) << c.state;
+    EXPECT_TRUE(r.match.settings.no_bot_picks) << c.state;
+    EXPECT_EQ(r.said.lines, c.lines) << c.state;
+    EXPECT_EQ(r.rig.fault, c.fault) << c.state;
+    EXPECT_EQ(r.ticks, 0u) << c.state;
+  }
+  // Without a culture the Research screen opens at Heritage over a new laboratory.
+  TickingRig lab(sam_strip(40, 20));
+  EXPECT_EQ(stage_heritage("research-noculture", 9.5f, 0.5f, lab.rig, 1), failed());
+  EXPECT_EQ(lab.rig.fault, std::nullopt);
+  EXPECT_TRUE(lab.said.lines.empty());
+  EXPECT_EQ(lab.hud.open_sheet, 2);
+  EXPECT_EQ(lab.hud.research.selected, static_cast<i8>(sim::TechId::Heritage));
+}
+
+TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {
+  // No free land beside the realm: no order, no tick; no shore for a Port: no
+  // site, no tick, only the gold floored.
+  CountingRig r(two_realms(12, 2, 6));
+  grow_toward(r.rig, 1, tile_at(r.match, 11, 0), 3);
+  EXPECT_EQ(r.ticks, 0u);
+  EXPECT_EQ(build_nearest(r.rig, 1, sim::UnitKind::Port, 0.5f, 0.5f), std::nullopt);
+  EXPECT_EQ(r.ticks, 0u);
+  EXPECT_EQ(r.match.players[1].gold, GOLD_FLOOR);
+  EXPECT_FALSE(r.match.settings.instant_build);
+  // Free land beside it: each round an attack ratio, an attack and 1000 ticks.
+  r.match.tile_owner[tile_at(r.match, 11, 1)] = 0;
+  grow_toward(r.rig, 2, tile_at(r.match, 0, 0), 2);
+  EXPECT_EQ(r.ticks, 2u * 1002u);
+}
+
+// ---- the trench scenes
+
+TEST(TrenchScenes, OtherNamesAndNoRoom) {
+  for (const std::string_view state : {"Chain", "chain-", "tiers", "water"}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(stage_trench(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_EQ(r.match.players[1].gold, GOLD_FLOOR) << state;
+    EXPECT_TRUE(r.said.lines.empty()) << state;
+  }
+  // A bordering realm without a start still counts; twenty columns hold no chain.
+  CountingRig r(two_realms(20, 1, 10));
+  EXPECT_EQ(stage_trench("cut", 9.5f, 0.5f, r.rig, 1), failed());
+  EXPECT_THAT(r.said.lines, ::testing::ElementsAre("--picks-demo: no room for a chain of three inland from any border"));
+  EXPECT_EQ(r.ticks, 0u);
+  EXPECT_EQ(r.match.players[1].gold, GOLD_FLOOR);
+  EXPECT_THAT(chain_rivals(r.match, 1, std::nullopt), ::testing::ElementsAre(2));
+  EXPECT_THAT(chain_rivals(r.match, 1, u16{2}), ::testing::ElementsAre());
+}
+
+TEST(TrenchScenes, TheChainPlanRunsInlandFromTheBorder) {
+  // One row: only the westward heading finds its three boxes, 40 tiles apart.
+  const sim::Match m = sam_strip(128, 100);
+  const auto [score, chain] = plan_post_chain(m, 1, 2, 99.5f, 0.5f, 3);
+  ASSERT_TRUE(chain);
+  EXPECT_THAT(*chain, ::testing::ElementsAre(92, 52, 12));
+  EXPECT_FLOAT_EQ(score, 1048.0f);
+  EXPECT_EQ(plan_post_chain(m, 1, 2, 99.5f, 0.5f, 4).second, std::nullopt);
+}
+
+// A channel of water across rows 1 and 2 at columns 30 to 33, the sea on row 0;
+// realm 1 holds only the given tiles of row 1.
+sim::Match channel(std::initializer_list<u32> columns) {
+  sim::Match m = hand_built_match(64, 3, 1);
+  sim::TileMap map = *m.map;
+  map.land_labels.assign(map.tile_count(), 0);
+  for (u32 t = 0; t < map.tile_count(); ++t) {
+    const u32 x = map.x_of(t), y = map.y_of(t);
+    const bool land = y > 0 && (x < 30 || x > 33);
+    map.terrain[t] = static_cast<u8>(land ? map.terrain[t] | sim::LAND_BIT : map.terrain[t] & ~sim::LAND_BIT);
+    if (land) map.land_labels[t] = x < 30 ? 1 : 2;
+  }
+  m.map = std::make_shared<const sim::TileMap>(std::move(map));
+  for (const u32 x : columns) give_tile(m, tile_at(m, x, 1), 1);
+  m.players[1].gold = GOLD_FLOOR;
+  sim::rebuild_borders(m);
+  return m;
+}
+
+TEST(TrenchScenes, WaterGapPairs) {
+  // Whole tiles of one colour on a row: 26 and 40 apart taken, 24 and 42 not;
+  // water 10% of the way in refused; a tile of the other colour is no site.
+  struct Case {
+    u32 a, b;
+    bool found;
+  };
+  const Case cases[] = {{17, 43, true}, {17, 41, false}, {11, 51, true}, {9, 51, false}, {27, 53, false}, {17, 44, false}};
+  for (const Case& c : cases) {
+    const sim::Match m = channel({c.a, c.b});
+    const std::optional<WaterGapPair> p = find_water_gap_pair(m, 1, 30.0f, 1.0f);
+    EXPECT_EQ(p.has_value(), c.found) << c.a << "-" << c.b;
+    if (p) {
+      EXPECT_EQ(p->a, tile_at(m, c.a, 1)) << c.a << "-" << c.b;
+    }
+  }
+  const sim::Match m = channel({17, 43});
+  EXPECT_THAT(water_steps(m, tile_at(m, 17, 1), tile_at(m, 43, 1)), ::testing::ElementsAre(13, 14, 15, 16));
+  EXPECT_TRUE(water_within(*m.map, tile_at(m, 5, 2), 2));
+  EXPECT_FALSE(water_within(*m.map, tile_at(m, 5, 2), 1));
+  EXPECT_THAT(water_post_sites(m, 1, 30.0f, 1.0f), ::testing::ElementsAre(tile_at(m, 17, 1), tile_at(m, 43, 1)));
+  // Across regions beats a nearer pair of one region: (43, 1) is labelled as
+  // the west's land, so (17, 1)-(43, 1) lies in one region.
+  sim::Match both = channel({17, 43, 3, 41});
+  sim::TileMap labelled = *both.map;
+  labelled.land_labels[tile_at(both, 43, 1)] = 1;
+  both.map = std::make_shared<const sim::TileMap>(std::move(labelled));
+  const std::optional<WaterGapPair> p = find_water_gap_pair(both, 1, 41.0f, 1.0f);
+  EXPECT_EQ(p, (WaterGapPair{false, 38.0f, tile_at(both, 3, 1), tile_at(both, 41, 1)}));
 }
 
 // When each frame of the warning shot may be drawn: the shell in flight, the

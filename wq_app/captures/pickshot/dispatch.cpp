@@ -4,8 +4,11 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/pickshot/heritage.h"
+#include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/sams.h"
+#include "wq_app/captures/pickshot/trench.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/cli/options.h"
@@ -46,11 +49,11 @@ constexpr SceneSlot SCENES[] = {
     {"visuals3_scene"},
     {"stage_air_fixture"},
     {"specials3_scene"},
-    {"stage_heritage_scene"},
+    {"stage_heritage", stage_heritage},
     {"part3_scene"},
     {"part2_scene"},
-    {"map_scene"},
-    {"trench_scene"},
+    {"map_scene", map_scene},
+    {"stage_trench", stage_trench},
     {"sams_scene", sams_scene},
 };
 

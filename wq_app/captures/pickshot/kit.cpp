@@ -184,6 +184,29 @@ bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick) {
   return false;
 }
 
+void grow_toward(Rig& rig, u16 realm, u32 toward, u32 times) {
+  const sim::Match& m = rig.match;
+  const sim::TileMap& map = map_of(m);
+  for (u32 round = 0; round < times && !rig.fault; ++round) {
+    std::optional<u32> best;
+    f64 best_d = 0;
+    for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+      if (m.tile_owner[t] != 0 || !map.is_land(t)) continue;
+      const u32 x = map.x_of(t), y = map.y_of(t);
+      const bool beside = (x > 0 && m.tile_owner[t - 1] == realm) || (x + 1 < map.width && m.tile_owner[t + 1] == realm) ||
+                          (y > 0 && m.tile_owner[t - map.width] == realm) ||
+                          (y + 1 < map.height && m.tile_owner[t + map.width] == realm);
+      if (!beside) continue;
+      const f64 d = sim::tile_distance(map, t, toward);
+      if (!best || d < best_d) best = t, best_d = d;
+    }
+    if (!best) return;
+    order_and_tick(rig, realm, sim::Action::SetAttackRatio{0.5});
+    order_and_tick(rig, realm, sim::Action::Attack{*best});
+    run_ticks(rig, 1000);
+  }
+}
+
 void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind) {
   WQ_ASSERT(realm < rig.match.players.size());
   sim::tile_owner_change(rig.match, tile, realm);
@@ -236,6 +259,25 @@ std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kin
   f32 best_key = 0;
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {
     if (m.tile_owner[t] != realm || sim::build_refusal(m, realm, kind, t)) continue;
+    const f32 key = nearest_key(width, t, px, py);
+    if (!best || key_before(key, t, best_key, *best)) best = t, best_key = key;
+  }
+  if (!best) return std::nullopt;
+  instant_build(rig, realm, kind, *best);
+  const std::optional<u32> unit = slot_on_tile(m, *best);
+  if (unit && m.units[*unit].owner == realm && m.units[*unit].kind == kind) return Placement{*unit, *best};
+  return std::nullopt;
+}
+
+std::optional<Placement> build_nearest(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
+  sim::Match& m = rig.match;
+  // A seated nation's own play spends its gold between stagings.
+  top_up_gold(m, realm);
+  const u32 width = map_of(m).width;
+  std::optional<u32> best;
+  f32 best_key = 0;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (m.tile_owner[t] != realm || m.tile_unit[t] != 0 || sim::build_refusal(m, realm, kind, t)) continue;
     const f32 key = nearest_key(width, t, px, py);
     if (!best || key_before(key, t, best_key, *best)) best = t, best_key = key;
   }

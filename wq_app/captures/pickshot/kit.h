@@ -107,6 +107,10 @@ u32 pick_wait_ticks(sim::PickKind pick);
 // The path ordered on the tile, then ticks until it is in force or the wait
 // runs out; whether it is in force.
 bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick);
+// The realm's land widened `times` times by an attack on the free land beside
+// it nearest the tile (the lower tile of equals), each given 1000 ticks; it
+// ends early when no free land lies beside the realm.
+void grow_toward(Rig& rig, u16 realm, u32 toward, u32 times);
 // The tile's owner changed to the realm (as the match allows) and the first
 // structure of the kind on it handed over; no tick.
 void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind);
@@ -144,6 +148,10 @@ struct Placement {
 // The realm's buildable tile nearest the point, built there at once; none
 // when nothing of the kind stands there after the tick (no tick without a tile).
 std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
+// The realm's free tile nearest the point where the kind may stand (its gold
+// floored first), built there at once; none without such a tile (no tick) or when nothing of the
+// kind stands there after the tick.
+std::optional<Placement> build_nearest(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py);
 std::optional<u32> build_post_at(Rig& rig, u16 realm, u32 tile);
 // Up to n posts of the realm nearest the point, at least `spacing` tiles apart.
 std::vector<Placement> build_posts_near(Rig& rig, u16 realm, f32 px, f32 py, u64 n, f64 spacing);
