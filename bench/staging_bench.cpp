@@ -1,8 +1,10 @@
 // The staging kit's strike search of the air scenes: on the world map with every
 // nation and 100 bots, 150 ticks in, the largest realm looks for a target of its
 // nearest rival beyond 30 tiles of its land and within a reach of 60, nearest
-// first from its own land's middle, at most 800 candidates. One iteration, one
-// search, whatever it answers.
+// first from its own land's middle, at most 800 candidates; the same realm's
+// water-gap pair about its middle, and its 16-heading chain of three posts
+// inland from its border with that rival. One iteration, one search, whatever
+// it answers.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,8 @@
 #include "bench/bench_main.h"
 #include "bench/world_match.h"
 #include "wq_app/captures/pickshot/kit.h"
+#include "wq_app/captures/pickshot/sams.h"
+#include "wq_app/captures/pickshot/trench.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/map.h"
@@ -37,8 +41,14 @@ struct StrikeField {
   }
 };
 
-void BM_StrikeTargetSearch(benchmark::State& state) {
+// One field for every search: the world match is built once.
+const StrikeField& strike_field() {
   static const StrikeField field;
+  return field;
+}
+
+void BM_StrikeTargetSearch(benchmark::State& state) {
+  const StrikeField& field = strike_field();
   for (auto _ : state) {
     const std::optional<app::StrikeAnswer> answer =
         app::strike_target_search(field.match, field.attacker, field.target, field.x, field.y, false, 60);
@@ -46,6 +56,23 @@ void BM_StrikeTargetSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StrikeTargetSearch)->Unit(benchmark::kMillisecond);
+
+void BM_FindWaterGapPair(benchmark::State& state) {
+  const StrikeField& field = strike_field();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(app::find_water_gap_pair(field.match, field.attacker, field.x, field.y));
+}
+BENCHMARK(BM_FindWaterGapPair)->Unit(benchmark::kMillisecond);
+
+void BM_PlanPostChain(benchmark::State& state) {
+  const StrikeField& field = strike_field();
+  const app::MapXY origin =
+      app::border_point(field.match, field.attacker, field.target, {field.x, field.y}).value_or(app::MapXY{field.x, field.y});
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        app::plan_post_chain(field.match, field.attacker, field.target, origin.first, origin.second, 3));
+}
+BENCHMARK(BM_PlanPostChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace wq::bench

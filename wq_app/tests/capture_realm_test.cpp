@@ -781,6 +781,10 @@ TEST(MapScenes, PostsStagedAndTheirTicks) {
   EXPECT_THAT(few.said.lines,
               ::testing::ElementsAre("staged 2 posts: R1's Some(Battery) L3 at (11, 0), R2's None L1 at (15, 0)"));
   EXPECT_TRUE(sim::has_research(few.match, 2, sim::TechId::Engineering));
+  // A tile whose post is gone labels level 0.
+  few.match.units[*slot_on_tile(few.match, 15)].alive = false;
+  const std::array gone{PlacedPost{15, 2, static_cast<u8>(sim::PickKind::Scorched)}};
+  EXPECT_THAT(owned_pick_label(few.match, gone), ::testing::ElementsAre("R2's Some(Scorched) L0 at (15, 0)"));
   EXPECT_FALSE(few.match.settings.instant_build);
   // "tiers" and "map-fitting" stage the same posts, 55 ticks apart.
   TickingRig tiers(sam_strip(64, 32)), fitting(sam_strip(64, 32));

@@ -378,13 +378,17 @@ std::vector<PlacedPost> stage_posts(Rig& rig, u16 a, u16 b, f32 px, f32 py, std:
       order_and_tick(rig, realm, sim::Action::PickUpgrade{site, static_cast<PickKind>(spec.pick)});
     placed.push_back({site, realm, spec.pick});
   }
-  std::vector<std::string> described;
-  described.reserve(placed.size());
-  for (const PlacedPost& p : placed)
-    described.push_back(fmt::format("{}'s {} L{} at {}", realm_display_name(m, p.realm), pick_text(p.pick),
-                                    level_on(m, p.tile), tile_pair(m, p.tile)));
-  rig.line(fmt::format("staged {} posts: {}", placed.size(), fmt::join(described, ", ")));
+  rig.line(fmt::format("staged {} posts: {}", placed.size(), fmt::join(owned_pick_label(m, placed), ", ")));
   return placed;
+}
+
+std::vector<std::string> owned_pick_label(const sim::Match& m, std::span<const PlacedPost> posts) {
+  std::vector<std::string> labels;
+  labels.reserve(posts.size());
+  for (const PlacedPost& p : posts)
+    labels.push_back(fmt::format("{}'s {} L{} at {}", realm_display_name(m, p.realm), pick_text(p.pick),
+                                 level_on(m, p.tile), tile_pair(m, p.tile)));
+  return labels;
 }
 
 std::vector<PostSpec> post_ladder(PickKind pick, bool rival_first) {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct PlacedPost {
   u8 pick = NO_POST_PICK;
   friend bool operator==(const PlacedPost&, const PlacedPost&) = default;
 };
+
+// "{realm}'s {path} L{level} at (x, y)" for each post, the path as "None" or
+// "Some(Bastion)" and the level of the structure now on the tile (0 when none stands there).
+std::vector<std::string> owned_pick_label(const sim::Match& match, std::span<const PlacedPost> posts);
 
 // The states of the map scenes; kind 2 for any other name, without touching the match.
 PickshotFrame map_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
