@@ -83,10 +83,23 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
     actions.push_back(hud_action::Select{std::nullopt});
     return;
   }
+  if (phone && hud.phone_sheet) {
+    structure_card_window(ctx, hud, in, *slot, actions);
+    return;
+  }
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
-  const f32 height = structure_card_area(ctx, structure_card_place(ctx, hud),
+  const f32 height = structure_card_host(ctx, structure_card_place(ctx, hud),
                                          [&](ui::Ui& body) { card_contents(body, family, hud, in, *slot, own, actions); });
   store_card_height(hud.structure_card_height, height);
+}
+
+void structure_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
+  const sim::Match& m = *in.match;
+  const CardFamily family = card_family(m, slot, in.local_realm);
+  if (family == CardFamily::None || !hud.phone_sheet) return;
+  const bool own = in.local_realm && *in.local_realm == m.units[slot].owner;
+  structure_card_host(ctx, structure_card_place(ctx, hud),
+                      [&](ui::Ui& body) { card_contents(body, family, hud, in, slot, own, actions); });
 }
 
 StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud) {
@@ -104,7 +117,7 @@ StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud) 
   return place;
 }
 
-f32 structure_card_area(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content) {
+f32 structure_card_host(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content) {
   if (place.docked) {
     hud_panel_window(ctx, "structure", place.rect, std::nullopt, place.scale, true, true, content);
     return 0;

@@ -25,6 +25,9 @@ void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
 // The selected thing's card; a satellite of the player's own opens the orbit
 // sheet instead, a selection past the unit list or on a dead slot shows none.
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
+// The phone sheet's "structure" window with the card of the unit that the HUD
+// asked to show there.
+void structure_card_window(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 
 // Where the selected thing's card goes: docked in the phone sheet while the
 // phone layout has its sheet open (the sheet's rectangle, the touch scale in the
@@ -44,6 +47,6 @@ StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud);
 // Shows the card at its place: docked, the panel window "structure" (untitled,
 // scrolled, compact rows) that reports height 0; floating, the amber HUD area
 // "structure" whose body scrolls within the room, returning the height it took.
-f32 structure_card_area(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content);
+f32 structure_card_host(ui::Context& ctx, const StructureCardPlace& place, const std::function<void(ui::Ui&)>& content);
 
 }  // namespace wq::hud

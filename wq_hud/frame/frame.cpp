@@ -564,6 +564,14 @@ void net_banner_and_message_bar(Frame& f) {
   msgbar_frame(f.ctx, f.hud, f.in, f.actions);
 }
 
+// The requests keep left of the right column; on the phone left of the open
+// sheet, else 12 past the layout's right edge.
+f32 requests_right_limit(const Hud& hud, ui::Rect content) {
+  if (!hud.phone_layout) return hud.columns.right_left;
+  if (hud.phone_sheet) return hud.phone_sheet->min.x;
+  return content.max.x - 24 * hud.phone_layout->scale + 12;
+}
+
 // The pause vote and the requests sit 12 below the lowest of the top boxes, the
 // requests under the vote card while it shows.
 void pause_vote_requests_hand(Frame& f) {
@@ -575,10 +583,20 @@ void pause_vote_requests_hand(Frame& f) {
   top = std::max(0.0f, top + 12);
   top = pause_vote_card(f.ctx, hud, f.match, f.local, top, f.actions);
   const f32 left = hud.columns.realm_card_room > 0 ? 384.0f : 12.0f;
-  f32 right = hud.columns.right_left;
-  if (hud.phone_layout && hud.phone_sheet) right = hud.phone_sheet->min.x;
-  requests_window(f.ctx, hud, f.in, top, left, right, f.actions);
-  culture_hand(f.ctx, hud, f.in, f.actions);
+  requests_window(f.ctx, hud, f.in, top, left, requests_right_limit(hud, ui::hud_screen_rect(f.ctx)), f.actions);
+  // The hand paints over the zoomed screen: the realms' anchors are put into its points.
+  if (f.zoom == 1) {
+    culture_hand(f.ctx, hud, f.in, f.actions);
+    return;
+  }
+  std::vector<RealmAnchor> anchors(f.in.realm_anchors.begin(), f.in.realm_anchors.end());
+  for (RealmAnchor& a : anchors) {
+    a.x *= f.zoom;
+    a.y *= f.zoom;
+  }
+  HudInput zoomed = f.in;
+  zoomed.realm_anchors = anchors;
+  culture_hand(f.ctx, hud, zoomed, f.actions);
 }
 
 // The click prompt says what the next click does.

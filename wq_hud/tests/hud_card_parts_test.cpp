@@ -346,7 +346,7 @@ TEST(StructureCard, ThePlaceAndTheDockedHeight) {
     f32 height = -1;
     h.frame_ctx([&](ui::Context& ctx) {
       got = structure_card_place(ctx, hud);
-      height = structure_card_area(ctx, got, [](ui::Ui& ui) { ui.add_space(40); });
+      height = structure_card_host(ctx, got, [](ui::Ui& ui) { ui.add_space(40); });
     });
     EXPECT_EQ(got.docked, c.want.docked) << c.name;
     EXPECT_EQ(got.rect, c.want.rect) << c.name;
