@@ -97,7 +97,7 @@ void heading_and_line(ui::Ui& ui, const std::pair<CardRow, CardRow>& rows) {
 
 }  // namespace
 
-void realm_card_close_button(ui::Ui& ui, HudActions& actions) {
+void panel_close_closure(ui::Ui& ui, HudActions& actions) {
   if (ui::close_button(ui, 26).clicked()) actions.push_back(hud_action::HighlightRealm{false, 0});
 }
 
@@ -109,7 +109,7 @@ void realm_card_header(ui::Ui& ui, const sim::Realm& r, HudActions& actions) {
     row.painter().rect(swatch, ui::CornerRadius::same(4), ui::Color32::from_rgb(channel(c[0]), channel(c[1]), channel(c[2])),
                        {0, {}});
     ui::Label(ui::LayoutJob::simple_singleline(r.name, ui::display_font(16), ui::realm_label_colour(r))).ui(row);
-    realm_card_close_button(row, actions);
+    panel_close_closure(row, actions);
   });
 }
 

@@ -49,8 +49,8 @@ bool living_viewer(const sim::Match& match, std::optional<u16> viewer, u16 realm
 // The card's rows, each one horizontal row, in the card's order.
 // The colour swatch, the name and the close button.
 void realm_card_header(ui::Ui& ui, const sim::Realm& realm, HudActions& actions);
-// The card's close button, which stops the map highlighting a realm.
-void realm_card_close_button(ui::Ui& ui, HudActions& actions);
+// The close cross of a realm panel: a click stops the map highlighting a realm.
+void panel_close_closure(ui::Ui& ui, HudActions& actions);
 // Whether the status row is drawn: always without a living viewer, else only for
 // a realm in a team, shielded, jammed or under martial law.
 bool realm_card_status_shown(const sim::Match& match, u16 realm, bool living);
