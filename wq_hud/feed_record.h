@@ -105,12 +105,12 @@ struct AllianceWatch {
 };
 
 // A moment of the match for the end card's chronicle.
-struct ChronicleMoment {
+struct ChronicleEntry {
   std::string text;
   f64 score = 0;
   u32 tick = 0;
   u16 realm = 0;
-  friend bool operator==(const ChronicleMoment&, const ChronicleMoment&) = default;
+  friend bool operator==(const ChronicleEntry&, const ChronicleEntry&) = default;
 };
 
 // A sample of the land for the chronicle: the leading realms with their share
@@ -197,7 +197,7 @@ struct FeedState {
   };
   std::map<u16, GroundStrike> fortress_last_strike;
   // The match's moments, in the order they were recorded (bounded by pruning).
-  std::vector<ChronicleMoment> chronicle;
+  std::vector<ChronicleEntry> chronicle;
   // The land samples, one a minute of match time, the latest 30; the tick of the last.
   std::vector<ChronicleSample> chronicle_samples;
   std::optional<u32> sampled_tick;

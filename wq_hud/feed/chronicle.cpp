@@ -17,13 +17,13 @@ constexpr usize CHRONICLE_CAP = 256;
 constexpr usize CHRONICLE_SHOWN = 5;
 
 // Best first: the higher score (a total order of the floats), then the earlier tick.
-bool better(const ChronicleMoment& a, const ChronicleMoment& b) {
+bool better(const ChronicleEntry& a, const ChronicleEntry& b) {
   const std::strong_ordering by_score = std::strong_order(b.score, a.score);
   if (by_score != 0) return by_score < 0;
   return a.tick < b.tick;
 }
 
-std::vector<usize> ranked(std::span<const ChronicleMoment> chronicle) {
+std::vector<usize> ranked(std::span<const ChronicleEntry> chronicle) {
   std::vector<usize> order(chronicle.size());
   std::iota(order.begin(), order.end(), usize{0});
   std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) { return better(chronicle[a], chronicle[b]); });
@@ -32,7 +32,7 @@ std::vector<usize> ranked(std::span<const ChronicleMoment> chronicle) {
 
 }  // namespace
 
-void record_chronicle_moment(std::vector<ChronicleMoment>& chronicle, u32 tick, std::string text, f64 score,
+void push_chronicle_entry(std::vector<ChronicleEntry>& chronicle, u32 tick, std::string text, f64 score,
                              u16 realm) {
   const usize before = chronicle.size();
   chronicle.push_back({std::move(text), score, tick, realm});
@@ -46,15 +46,15 @@ void record_chronicle_moment(std::vector<ChronicleMoment>& chronicle, u32 tick, 
     if (realms_seen.insert(chronicle[i].realm).second) keep[i] = true;
   }
   usize at = 0;
-  std::erase_if(chronicle, [&](const ChronicleMoment&) { return !keep[at++]; });
+  std::erase_if(chronicle, [&](const ChronicleEntry&) { return !keep[at++]; });
 }
 
-std::vector<ChronicleMoment> chronicle_entries(std::span<const ChronicleMoment> chronicle) {
-  std::vector<const ChronicleMoment*> refs;
+std::vector<ChronicleEntry> chronicle_entries(std::span<const ChronicleEntry> chronicle) {
+  std::vector<const ChronicleEntry*> refs;
   refs.reserve(chronicle.size());
-  for (const ChronicleMoment& m : chronicle) refs.push_back(&m);
+  for (const ChronicleEntry& m : chronicle) refs.push_back(&m);
   const usize shown = std::min(CHRONICLE_SHOWN, refs.size());
-  const auto by_rank = [](const ChronicleMoment* a, const ChronicleMoment* b) { return better(*a, *b); };
+  const auto by_rank = [](const ChronicleEntry* a, const ChronicleEntry* b) { return better(*a, *b); };
   // Ties are settled by the tick and the recorded order alike, so the partial
   // sort of a long list gives the same five as the full sort of a short one.
   if (refs.size() > 20) {
@@ -62,7 +62,7 @@ std::vector<ChronicleMoment> chronicle_entries(std::span<const ChronicleMoment> 
   } else {
     std::stable_sort(refs.begin(), refs.end(), by_rank);
   }
-  std::vector<ChronicleMoment> out;
+  std::vector<ChronicleEntry> out;
   for (usize i = 0; i < shown; ++i) out.push_back(*refs[i]);
   return out;
 }

@@ -151,9 +151,9 @@ void stages_strip_order(std::vector<std::pair<sim::Side, u32>>& sides) {
   });
 }
 
-std::vector<ChronicleMoment> chronicle_end_order(std::span<const ChronicleMoment> chronicle) {
-  std::vector<ChronicleMoment> best = chronicle_entries(chronicle);
-  std::stable_sort(best.begin(), best.end(), [](const ChronicleMoment& a, const ChronicleMoment& b) { return a.tick < b.tick; });
+std::vector<ChronicleEntry> chronicle_top_five(std::span<const ChronicleEntry> chronicle) {
+  std::vector<ChronicleEntry> best = chronicle_entries(chronicle);
+  std::stable_sort(best.begin(), best.end(), [](const ChronicleEntry& a, const ChronicleEntry& b) { return a.tick < b.tick; });
   return best;
 }
 

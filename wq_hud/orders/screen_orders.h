@@ -53,6 +53,6 @@ std::vector<u16> team_sorted_realms(const sim::Match& match, std::vector<u16> re
 void stages_strip_order(std::vector<std::pair<sim::Side, u32>>& sides);
 
 // The end screen's moments: the chronicle's best five, in the order they happened.
-std::vector<ChronicleMoment> chronicle_end_order(std::span<const ChronicleMoment> chronicle);
+std::vector<ChronicleEntry> chronicle_top_five(std::span<const ChronicleEntry> chronicle);
 
 }  // namespace wq::hud

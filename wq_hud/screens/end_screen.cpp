@@ -96,7 +96,7 @@ std::string chronicle_row_text(u32 seconds, std::string_view text) {
   return fmt::format("{}:{:02} · {}", seconds / 60, seconds % 60, text);
 }
 
-void chronicle_row(ui::Ui& ui, u32 seconds, const ChronicleMoment& entry, std::optional<f32> scale,
+void chronicle_row(ui::Ui& ui, u32 seconds, const ChronicleEntry& entry, std::optional<f32> scale,
                    const HudInput& in, HudActions& actions) {
   ui.horizontal([&](ui::Ui& row) {
     if (in.replay_available) {

@@ -29,7 +29,7 @@ namespace wq::hud {
 
 struct Hud;
 struct HudInput;
-struct ChronicleMoment;
+struct ChronicleEntry;
 
 // The end screen's buttons for this frame, top to bottom.
 enum class EndButton : u8 { Leave, PlayOn, KeepWatching, WatchReplay, Quit };
@@ -41,7 +41,7 @@ void end_buttons(ui::Ui& ui, Hud& hud, const HudInput& input, const sim::Match& 
 
 // "12:05 · {text}": whole minutes, then the seconds with two digits.
 std::string chronicle_row_text(u32 seconds, std::string_view text);
-void chronicle_row(ui::Ui& ui, u32 seconds, const ChronicleMoment& entry, std::optional<f32> scale,
+void chronicle_row(ui::Ui& ui, u32 seconds, const ChronicleEntry& entry, std::optional<f32> scale,
                    const HudInput& input, HudActions& actions);
 
 // An invader's outcome: "never came", its land share ("12.5%") or "out".

@@ -112,9 +112,9 @@ std::string summary_minute_line(const sim::Match& m, std::optional<u16> local, u
   return line;
 }
 
-std::optional<ChronicleMoment> best_moment_of(std::span<const ChronicleMoment> chronicle, u16 realm) {
-  const ChronicleMoment* best = nullptr;
-  for (const ChronicleMoment& c : chronicle) {
+std::optional<ChronicleEntry> best_moment_of(std::span<const ChronicleEntry> chronicle, u16 realm) {
+  const ChronicleEntry* best = nullptr;
+  for (const ChronicleEntry& c : chronicle) {
     if (c.realm != realm) continue;
     if (!best) {
       best = &c;
@@ -124,7 +124,7 @@ std::optional<ChronicleMoment> best_moment_of(std::span<const ChronicleMoment> c
     // A later moment of equal score and tick takes the place.
     if (by_score > 0 || (by_score == 0 && c.tick <= best->tick)) best = &c;
   }
-  return best ? std::optional<ChronicleMoment>(*best) : std::nullopt;
+  return best ? std::optional<ChronicleEntry>(*best) : std::nullopt;
 }
 
 void match_summary_heading(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> scale,
@@ -174,16 +174,16 @@ void end_chronicle(ui::Ui& ui, std::optional<f32> scale, const sim::Match& m, co
                                   ui::DIM_TEXT, SUMMARY_ROW_WIDTH))
       .ui(ui);
 
-  const std::vector<ChronicleMoment>& chronicle = hud.feed_state.chronicle;
+  const std::vector<ChronicleEntry>& chronicle = hud.feed_state.chronicle;
   // The end screen shows the best five in the order they happened.
-  const std::vector<ChronicleMoment> best = chronicle_end_order(chronicle);
+  const std::vector<ChronicleEntry> best = chronicle_top_five(chronicle);
   // The land race's chart and its samples are not kept yet: the section stands on its moments.
   if (best.empty()) return;
   ui.add_space(8);
   ui::dim_caption_label(ui, "The chronicle", touch, s);
-  for (const ChronicleMoment& moment : best) chronicle_row(ui, moment.tick / 10, moment, scale, in, actions);
+  for (const ChronicleEntry& moment : best) chronicle_row(ui, moment.tick / 10, moment, scale, in, actions);
   if (in.local_realm)
-    if (const std::optional<ChronicleMoment> own = best_moment_of(chronicle, *in.local_realm))
+    if (const std::optional<ChronicleEntry> own = best_moment_of(chronicle, *in.local_realm))
       ui::Label(ui::LayoutJob::simple(fmt::format("Your best moment: {}", own->text),
                                       ui::body_font(touch_sized(12, 13, scale)), ui::GOLD, SUMMARY_ROW_WIDTH))
           .ui(ui);

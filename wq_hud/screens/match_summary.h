@@ -27,7 +27,7 @@ namespace wq::hud {
 
 struct Hud;
 struct HudInput;
-struct ChronicleMoment;
+struct ChronicleEntry;
 
 // The outsider has come into the match (its live record says so).
 bool outsider_arrived(const sim::Match& match, u16 realm);
@@ -41,7 +41,7 @@ std::vector<std::pair<usize, u16>> summary_rows(const sim::Match& match, std::op
 std::string summary_minute_line(const sim::Match& match, std::optional<u16> local_realm, u32 bombs_taken);
 // The local realm's best moment of the whole chronicle: the highest score, then
 // the smaller tick, then the later moment.
-std::optional<ChronicleMoment> best_moment_of(std::span<const ChronicleMoment> chronicle, u16 realm);
+std::optional<ChronicleEntry> best_moment_of(std::span<const ChronicleEntry> chronicle, u16 realm);
 
 // The title row, the line under it and the invaders' badges.
 void match_summary_heading(ui::Ui& ui, std::string_view title, std::string_view subtitle, std::optional<f32> touch_scale,

@@ -15,47 +15,47 @@
 namespace wq::hud {
 namespace {
 
-std::vector<std::string> moment_texts(const std::vector<ChronicleMoment>& moments) {
+std::vector<std::string> moment_texts(const std::vector<ChronicleEntry>& moments) {
   std::vector<std::string> out;
-  for (const ChronicleMoment& m : moments) out.push_back(m.text);
+  for (const ChronicleEntry& m : moments) out.push_back(m.text);
   return out;
 }
 
 TEST(Chronicle, BestFiveFirst) {
-  std::vector<ChronicleMoment> c;
+  std::vector<ChronicleEntry> c;
   EXPECT_TRUE(chronicle_entries(c).empty());
-  record_chronicle_moment(c, 30, "late tie", 2, 1);
-  record_chronicle_moment(c, 10, "low", 1, 1);
-  record_chronicle_moment(c, 20, "early tie", 2, 2);
+  push_chronicle_entry(c, 30, "late tie", 2, 1);
+  push_chronicle_entry(c, 10, "low", 1, 1);
+  push_chronicle_entry(c, 20, "early tie", 2, 2);
   // Equal scores: the earlier tick first.
   EXPECT_EQ(moment_texts(chronicle_entries(c)), (std::vector<std::string>{"early tie", "late tie", "low"}));
   // The scores as a total order: NaN above everything, -0 below +0.
-  record_chronicle_moment(c, 40, "nan", std::numeric_limits<f64>::quiet_NaN(), 3);
-  record_chronicle_moment(c, 1, "minus zero", -0.0, 3);
-  record_chronicle_moment(c, 2, "plus zero", 0.0, 3);
+  push_chronicle_entry(c, 40, "nan", std::numeric_limits<f64>::quiet_NaN(), 3);
+  push_chronicle_entry(c, 1, "minus zero", -0.0, 3);
+  push_chronicle_entry(c, 2, "plus zero", 0.0, 3);
   EXPECT_EQ(moment_texts(chronicle_entries(c)),
             (std::vector<std::string>{"nan", "early tie", "late tie", "low", "plus zero"}));
 }
 
 TEST(Chronicle, ALongListGivesTheSameFiveAsASortedOne) {
-  std::vector<ChronicleMoment> c;
-  for (u32 i = 0; i < 40; ++i) record_chronicle_moment(c, 1000 - i, std::to_string(i), static_cast<f64>(i % 7), 1);
+  std::vector<ChronicleEntry> c;
+  for (u32 i = 0; i < 40; ++i) push_chronicle_entry(c, 1000 - i, std::to_string(i), static_cast<f64>(i % 7), 1);
   // Scores 6 at i = 6, 13, 20, 27, 34; the latest ticks belong to the higher i.
   EXPECT_EQ(moment_texts(chronicle_entries(c)), (std::vector<std::string>{"34", "27", "20", "13", "6"}));
 }
 
 TEST(Chronicle, PrunedPast256) {
-  std::vector<ChronicleMoment> c;
+  std::vector<ChronicleEntry> c;
   // Realm 7's one moment ranks last; realm 1 has the best five and many more.
-  record_chronicle_moment(c, 0, "realm 7 only", -100, 7);
-  for (u32 i = 1; i < 256; ++i) record_chronicle_moment(c, i, "r1 " + std::to_string(i), static_cast<f64>(i), 1);
+  push_chronicle_entry(c, 0, "realm 7 only", -100, 7);
+  for (u32 i = 1; i < 256; ++i) push_chronicle_entry(c, i, "r1 " + std::to_string(i), static_cast<f64>(i), 1);
   EXPECT_EQ(c.size(), 256u);  // the 256th append does not prune
-  record_chronicle_moment(c, 300, "r2 sixth", 250.5, 2);
+  push_chronicle_entry(c, 300, "r2 sixth", 250.5, 2);
   // The 257th does: the best five, and each realm's best, in their recorded order.
   EXPECT_EQ(moment_texts(c), (std::vector<std::string>{"realm 7 only", "r1 251", "r1 252", "r1 253", "r1 254", "r1 255",
                                                  "r2 sixth"}));
   // r2 ranks sixth: being realm 2's best kept it; r1 250 and below, sixth and lower, went.
-  record_chronicle_moment(c, 301, "r2 weaker", 0, 2);
+  push_chronicle_entry(c, 301, "r2 weaker", 0, 2);
   EXPECT_EQ(c.size(), 8u);
 }
 
@@ -69,7 +69,7 @@ TEST(Census, NamesInOrderAndTheNonZeroOnes) {
   EXPECT_EQ(census.back().name, "levels batched");
   EXPECT_EQ(census_text(census), "");
   push_feed_message(hud, "one", {255, 255, 255}, 0, 1.0f);
-  record_chronicle_moment(hud.feed_state.chronicle, 1, "moment", 1, 1);
+  push_chronicle_entry(hud.feed_state.chronicle, 1, "moment", 1, 1);
   hud.feed_state.wars_told[3] = 1.0f;
   EXPECT_EQ(census_text(hud_census(hud)), "feed 1, chronicle moments 1, wars told 1");
 }
@@ -80,7 +80,7 @@ TEST(Census, ANewMatchEmptiesTheBatchesButNotTheNews) {
   hud.feed_state.wars_told[3] = 1.0f;
   hud.feed_state.grudge_warned.insert(2);
   hud.feed_state.quiet_queue.push_back({});
-  record_chronicle_moment(hud.feed_state.chronicle, 1, "moment", 1, 1);
+  push_chronicle_entry(hud.feed_state.chronicle, 1, "moment", 1, 1);
   hud.feed_state.chronicle_samples.push_back({.tick = 600});
   hud.feed_state.sampled_tick = 600;
   clear_hud_match_lists(hud);

@@ -117,10 +117,10 @@ TEST(MatchSummary, TheCaptionsStandOverTheirColumns) {
 }
 
 TEST(MatchSummary, TheBestMomentOfTheLocalRealm) {
-  const std::vector<ChronicleMoment> chronicle{
+  const std::vector<ChronicleEntry> chronicle{
       {"a", 4, 100, 1}, {"b", 9, 300, 2}, {"c", 7, 250, 1}, {"d", 7, 120, 1}, {"e", 7, 120, 1}, {"f", 2, 10, 1},
   };
-  const std::optional<ChronicleMoment> best = best_moment_of(chronicle, 1);
+  const std::optional<ChronicleEntry> best = best_moment_of(chronicle, 1);
   ASSERT_TRUE(best);
   EXPECT_EQ(best->text, "e") << "equal scores: the smaller tick, then the later moment";
   EXPECT_FALSE(best_moment_of(chronicle, 3));

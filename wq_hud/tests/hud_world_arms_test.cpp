@@ -900,14 +900,14 @@ TEST_F(WorldArms, TheChronicleKeepsTheMomentsOfTheMatch) {
                          sim::BlastVictim{.realm = 1, .killed = 12'000}},
         ev::AllianceBroken{2, 1}},
        3, std::nullopt);
-  const std::vector<ChronicleMoment> want{{"Bern conquered Uri", 6000, 77, 2},
+  const std::vector<ChronicleEntry> want{{"Bern conquered Uri", 6000, 77, 2},
                                           {"Uri took Bern's Wanderburg", 250, 77, 3},
                                           {"Uri's Hydrogen Bomb hit Zug · 12K killed", 12'300, 77, 3},
                                           {"Bern broke its alliance with Zug", 200, 77, 2}};
   EXPECT_EQ(hud_.feed_state.chronicle, want);
   m_.settings.vs_ai = true;
   feed({ev::GameOver{1}}, 4, std::nullopt);
-  EXPECT_EQ(hud_.feed_state.chronicle.back(), (ChronicleMoment{"The humans wins the match", 1e9, 77, 1}));
+  EXPECT_EQ(hud_.feed_state.chronicle.back(), (ChronicleEntry{"The humans wins the match", 1e9, 77, 1}));
 }
 
 }  // namespace
