@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -47,14 +48,24 @@ void numbered_rule_row(ui::Ui& ui, usize number, std::string_view text, bool sca
   ui.advance_cursor_after_rect(ui::Rect{room.min, {room.min.x + width, bottom}});
 }
 
+namespace {
+
+// The card's picture slot: 77 x the layout's scale wide (96 without one), five
+// sixths of that high; the mode's artwork, else its drawn scene.
+void rules_card_picture(ui::Ui& ui, u8 mode, bool grey, std::optional<f32> layout_scale, f32 k) {
+  const f32 w = layout_scale ? 77 * *layout_scale : 96;
+  const auto [rect, response] = ui.allocate_exact_size({w, w * 5 / 6}, ui::Sense::hover());
+  mode_art_or_scene(ui.painter(), mode, rect, grey, std::max(4 * k, 2.0f));
+}
+
+}  // namespace
+
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& o) {
   const bool scaled = o.compact || o.scale != 1.0f;
   const u8 banner = banner_of_mode(mode);
   if (!o.compact) {
     // The mode's picture, then its name.
-    const f32 w = scaled ? 77 * o.scale : 96;
-    const auto [rect, response] = ui.allocate_exact_size({w, w * 5 / 6}, ui::Sense::hover());
-    mode_art_or_scene(ui.painter(), banner, rect, false, std::max(4 * o.scale, 2.0f));
+    rules_card_picture(ui, banner, false, scaled ? std::optional<f32>(o.scale) : std::nullopt, o.scale);
     ui::Label(ui::LayoutJob::simple_singleline(std::string(banner_title(banner)), ui::display_font(20), ui::LIGHT_TEXT))
         .ui(ui);
     ui.add_space(8);
