@@ -163,7 +163,7 @@ std::vector<std::string> anim_frame_lines(const CaptureWorld& w, const Options& 
     out.push_back("the feed: " + text);
   }
   if (w.spearhead_tally) out.push_back(disc_report(*w.spearhead_tally, m.tile_owner));
-  if (w.breach_tally) out.push_back(breach_tally_text(*w.breach_tally, m));
+  if (w.breach_tally) out.push_back(breach_report(*w.breach_tally, m));
   if (o.demo_capture || o.scuttle)
     for (std::string& line : hull_fate_lines(m)) out.push_back(std::move(line));
   for (usize i = routed; i < out.size(); ++i) out[i] = fmt::format("  t{}: {}", m.tick, out[i]);
