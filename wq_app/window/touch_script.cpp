@@ -399,7 +399,7 @@ std::string coordinate(f32 v) {
   if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
   return s;
 }
-std::string point_text(std::optional<ui::Pos2> p) {
+std::string touch_point_text(std::optional<ui::Pos2> p) {
   return p ? fmt::format("Some(({}, {}))", coordinate(p->x), coordinate(p->y)) : "None";
 }
 
@@ -578,7 +578,7 @@ struct Runner {
       case Act::FingerBorder:
         if (!s.border_target) {
           s.border_target = border_target(session, w.camera, screen());
-          log::info(LOG_WINDOW, "touch demo: target {}", point_text(s.border_target));
+          log::info(LOG_WINDOW, "touch demo: target {}", touch_point_text(s.border_target));
         }
         inject(a, s.border_target);
         break;
@@ -595,7 +595,7 @@ struct Runner {
       case Act::FingerOpenLand:
         if (!s.open_land) {
           s.open_land = open_land(session, w.camera, screen());
-          log::info(LOG_WINDOW, "touch demo: open land at {}", point_text(s.open_land));
+          log::info(LOG_WINDOW, "touch demo: open land at {}", touch_point_text(s.open_land));
         }
         inject(a, s.open_land);
         break;
@@ -681,7 +681,7 @@ struct Runner {
       case Act::FingerSpawn:
         if (!s.spawn_point) {
           s.spawn_point = find_spawn_point(session, w.camera, screen());
-          log::info(LOG_WINDOW, "touch match: the spawn tap at {}", point_text(s.spawn_point));
+          log::info(LOG_WINDOW, "touch match: the spawn tap at {}", touch_point_text(s.spawn_point));
         }
         inject(a, s.spawn_point);
         break;
