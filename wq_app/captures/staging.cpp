@@ -23,6 +23,7 @@
 #include "wq_app/captures/orbit_scenes.h"
 #include "wq_app/captures/play_on.h"
 #include "wq_app/captures/standing_orders.h"
+#include "wq_app/window/pictures.h"
 #include "wq_app/window/screen_marks.h"
 #include "wq_app/window/start.h"
 #include "wq_app/window/world.h"
@@ -285,10 +286,10 @@ InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureI
   // 4. The HUD's culture panels are read by its pass.
   // 5 to 11. The screens, the research pin, the ring, the lobby.
   stage_interface_screens(w, o, scale);
-  // 12. The interface context: the program's fonts and the keys of `--keys`.
+  // 12. The interface context: the program's fonts, the keys of `--keys` and
+  // the built-in "excuse_me" picture.
   ui::install_fonts(ctx, ui::FontSources::standard(game::assets_dir()));
   ui::focus_keys_set_script(ctx, focus_keys_of(o.keys));
-  // The beam notice's face, as the window loads it.
   if (!hud.beam_picture) hud.beam_picture = load_excuse_me_texture(ctx);
   // 13. A double-click on a research card.
   if (const std::optional<std::string> line = research_double_click(w, o, ctx)) w.say(*line);

@@ -72,6 +72,7 @@ struct CaptureOutcome {
   hud::PollState poll;
   bool update_url_locked = false;
   bool online_hand = false;  // a culture hand dealt in the match
+  bool beam_picture = false;  // the "excuse_me" picture registered
   hud::HandState hand;
   u8 player_charges = 0;
   u32 second_tap_hints = 0;
@@ -149,6 +150,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.poll = w.hud.poll;
         r.update_url_locked = w.hud.update_url_locked;
         r.online_hand = w.hud.culture_screen && w.hud.culture_screen->in_match;
+        r.beam_picture = w.hud.beam_picture.has_value();
         r.hand = w.hud.hand;
         r.second_tap_hints = w.hud.second_tap_hints;
         r.touch_aim = w.hud.touch_aim;
@@ -293,6 +295,8 @@ TEST_F(CaptureRun, TheInterfaceIsDrawnOverTheWorld) {
   EXPECT_TRUE(hud.beam_face) << "the beam notice's face is loaded as the window loads it";
   EXPECT_EQ(plain.closing().substr(plain.closing().find(" (")), hud.closing().substr(hud.closing().find(" (")))
       << "the interface does not change the match";
+  EXPECT_FALSE(plain.beam_picture);
+  EXPECT_TRUE(hud.beam_picture) << "the interface's context holds the built-in picture";
 }
 
 // Each frame of a strip: the ticks played before it, its view time and the
