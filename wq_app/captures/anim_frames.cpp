@@ -89,7 +89,7 @@ std::optional<RealWingCheck> real_wing_check_kind(std::string_view state) {
   return std::nullopt;
 }
 
-std::optional<u32> first_flight_arrival(const std::map<u16, sim::AirStrikeState>& strikes) {
+std::optional<u32> earliest_due(const std::map<u16, sim::AirStrikeState>& strikes) {
   std::optional<u32> first;
   for (const auto& [realm, state] : strikes)
     if (state.strike && (!first || state.strike->at < *first)) first = state.strike->at;
@@ -179,7 +179,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
   std::optional<WarningWatch> watch = start_warning_watch(state, w.match(), w.seat);
   if (watch) watch->frames = std::max<u32>(s.frames, 3);
   const std::optional<RealWingCheck> wing = real_wing_check_kind(state);
-  const std::optional<u32> arrival = wing ? first_flight_arrival(w.match().air->air_strikes) : std::nullopt;
+  const std::optional<u32> arrival = wing ? earliest_due(w.match().air->air_strikes) : std::nullopt;
   bool outcome_seen = false;
   const bool proof = is_bomber_scene(state);
   std::set<std::string> printed;

@@ -71,7 +71,7 @@ f32 anim_tick_clock(const AnimSettings& settings, u32 number, u32 j);
 enum class RealWingCheck : u8 { ShootDown, Impact };
 std::optional<RealWingCheck> real_wing_check_kind(std::string_view state);
 // The earliest tick a realm's air strike is due at, of those under way.
-std::optional<u32> first_flight_arrival(const std::map<u16, sim::AirStrikeState>& strikes);
+std::optional<u32> earliest_due(const std::map<u16, sim::AirStrikeState>& strikes);
 // One tick's events scanned for the check: "real Wing shoot-down t{}: {}" or
 // "real Wing impact t{}: {}" for each, which sets `seen`; an impact that killed,
 // levelled and destroyed nothing ends the run with "capture requires a

@@ -411,11 +411,11 @@ TEST(AnimFrames, TheRealWingChecks) {
   EXPECT_EQ(real_wing_check_kind("Bomber-down"), std::nullopt);
 
   std::map<u16, sim::AirStrikeState> strikes;
-  EXPECT_EQ(first_flight_arrival(strikes), std::nullopt);
+  EXPECT_EQ(earliest_due(strikes), std::nullopt);
   strikes[1] = sim::AirStrikeState{.next_strike_at = 5};
   strikes[2].strike = sim::Strike{.at = 140};
   strikes[3].strike = sim::Strike{.at = 90};
-  EXPECT_EQ(first_flight_arrival(strikes), 90u) << "the earliest of the strikes under way";
+  EXPECT_EQ(earliest_due(strikes), 90u) << "the earliest of the strikes under way";
 
   using sim::events::BomberDown;
   using sim::events::BomberHit;
