@@ -12,8 +12,10 @@
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/hull_scenes.h"
 #include "wq_app/captures/option_words.h"
+#include "wq_app/captures/capture_gpu.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/phone_net_pages.h"
+#include "wq_app/captures/sheets.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/tests/capture_suite.h"
 #include "wq_platform/testing/loopback_server.h"
@@ -262,6 +264,28 @@ TEST_F(CaptureRun, TheCatchUpSheetStandsAlone) {
   ASSERT_TRUE(match.result) << match.result.error().chained();
   EXPECT_TRUE(match.built_tick);
   EXPECT_THAT(match.closing(), HasSubstr("tick 40"));
+}
+
+// A GUI-only frame keeps a given scale as it is, and otherwise takes the phone
+// and touch rule: a touch capture 900 wide with the small size is at 0.9.
+TEST_F(CaptureRun, AGuiOnlyFrameTakesItsScale) {
+  const std::unique_ptr<CaptureGpu> gpu = CaptureGpu::open().value();
+  struct Case {
+    std::vector<std::string> args;
+    GuiScale mode;
+    f32 given, used;
+  };
+  const Case cases[] = {{{"--size", "320x180"}, GuiScale::Given, 2.7f, 2.7f},
+                        {{"--size", "320x180"}, GuiScale::Given, 0.3f, 0.3f},
+                        {{"--size", "900x160", "--touch", "--ui-size", "small"}, GuiScale::PhoneAndTouch, 2.7f, 0.9f}};
+  for (const Case& c : cases) {
+    std::vector<std::string> line = {"--capture", "x.png"};
+    line.insert(line.end(), c.args.begin(), c.args.end());
+    const SheetFrame frame =
+        gui_capture_frame(test_support::options_of(line), gpu->gpu(), c.mode, c.given, catch_up_sheet(0.5f, 75.0f));
+    EXPECT_FLOAT_EQ(frame.pixels_per_point, c.used) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(frame.target.width, line[3] == "320x180" ? 320u : 900u);
+  }
 }
 
 TEST_F(CaptureRun, OneCommandTwiceGivesOneClosingLine) {
