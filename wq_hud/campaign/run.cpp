@@ -178,16 +178,27 @@ bool lesson_speaks_for(const CampaignRun& run, const game::MissionGoal& goal) {
   return false;
 }
 
+}  // namespace
+
+std::vector<const GoalState*> counting_goals(std::span<const GoalState> goals) {
+  std::vector<const GoalState*> out;
+  for (const GoalState& g : goals)
+    if (g.required) out.push_back(&g);
+  return out;
+}
+
+namespace {
+
 std::optional<bool> decision(const CampaignRun& run, const sim::Match& m) {
   const bool out = !has_player(m) || !m.players[PLAYER].alive || m.players[PLAYER].surrendered_at.has_value();
   if (m.winner && *m.winner != PLAYER && !sim::realms_are_friends(m, *m.winner, PLAYER)) return false;
   if (out) return false;
   if (run.mission.lose_when && sim::cond_holds(*run.mission.lose_when, m)) return false;
-  const bool any_required = std::any_of(run.goals.begin(), run.goals.end(), [](const GoalState& g) { return g.required; });
-  if (!any_required && !run.mission.win_when) return std::nullopt;
+  const std::vector<const GoalState*> counting = counting_goals(run.goals);
+  if (counting.empty() && !run.mission.win_when) return std::nullopt;
   if (run.lesson.enabled && run.lesson.index + 1 < run.mission.lessons.size()) return std::nullopt;
-  for (const GoalState& g : run.goals)
-    if (g.required && !g.done) return std::nullopt;
+  for (const GoalState* g : counting)
+    if (!g->done) return std::nullopt;
   if (run.mission.win_when && !sim::cond_holds(*run.mission.win_when, m)) return std::nullopt;
   return true;
 }

@@ -43,6 +43,9 @@ struct GoalState {
   friend bool operator==(const GoalState&, const GoalState&) = default;
 };
 
+// The goals that count towards the win (their `required` mark set), in list order.
+std::vector<const GoalState*> counting_goals(std::span<const GoalState> goals);
+
 // ---- lessons
 
 struct CameraSpot {

@@ -195,9 +195,11 @@ void chip(StoryFrame& f) {
   }
 }
 
-std::vector<std::string> end_card_labels(const EndCard& card) {
+// One label per end-of-chapter choice, in order.
+std::vector<std::string> choice_labels(std::span<const EndChoice> choices) {
   std::vector<std::string> out;
-  for (const EndChoice& c : card.options) out.emplace_back(end_choice_label(c));
+  out.reserve(choices.size());
+  for (const EndChoice& c : choices) out.emplace_back(end_choice_label(c));
   return out;
 }
 
@@ -306,7 +308,7 @@ void draw_story_panel(ui::Context& ctx, StoryState& story, const StoryLayout& la
         using T = std::decay_t<decltype(item)>;
         if constexpr (std::is_same_v<T, Line>) speech_panel(f, item, typed);
         else if constexpr (std::is_same_v<T, Choice>) choice_area(f, item.title, item.line, item.options);
-        else if constexpr (std::is_same_v<T, EndCard>) choice_area(f, item.title, item.body, end_card_labels(item));
+        else if constexpr (std::is_same_v<T, EndCard>) choice_area(f, item.title, item.body, choice_labels(item.options));
         else show_story_card(f, front.item);
       },
       front.item);

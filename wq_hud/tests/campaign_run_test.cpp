@@ -212,6 +212,16 @@ TEST_F(Run, TheDecisionWaitsForTheSpawnPhaseTheLessonsAndTheGoals) {
   EXPECT_EQ(run_.decided, 6u);
 }
 
+TEST(CampaignGoals, OnlyTheRequiredGoalsCountAndKeepTheirOrder) {
+  const std::vector<GoalState> none = {{.text = "a"}, {.text = "b"}};
+  EXPECT_TRUE(counting_goals(none).empty()) << "all unmarked";
+  const std::vector<GoalState> some = {{.text = "a", .required = true}, {.text = "b"}, {.text = "c", .required = true}};
+  const std::vector<const GoalState*> got = counting_goals(some);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0], &some[0]);
+  EXPECT_EQ(got[1], &some[2]);
+}
+
 TEST_F(Run, HowAMatchEndsForThePlayer) {
   struct Case {
     const char* what;
