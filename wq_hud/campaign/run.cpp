@@ -180,6 +180,13 @@ bool lesson_speaks_for(const CampaignRun& run, const game::MissionGoal& goal) {
 
 }  // namespace
 
+std::optional<story::StoryItem> beat_story_items(const game::StorySpec& spec, std::span<const game::CastEntry> cast,
+                                                 bool touch) {
+  if (const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value))
+    return story::story_line_item(cast, *line, touch);
+  return story::card_item(std::get<game::CardContent>(spec.value));
+}
+
 std::vector<const GoalState*> counting_goals(std::span<const GoalState> goals) {
   std::vector<const GoalState*> out;
   for (const GoalState& g : goals)
@@ -438,15 +445,12 @@ std::optional<CampaignAction> campaign_outcome_step(CampaignRun& run, StoryState
 usize queue_mission_story(const CampaignRun& run, std::span<const game::StorySpec> specs, u8 mood, StoryState& story) {
   usize queued = 0;
   for (const game::StorySpec& spec : specs) {
-    if (const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value)) {
-      std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch != 0);
-      if (!item) continue;
-      story::Line& l = std::get<story::Line>(*item);
-      if (l.pose == game::NO_MOOD && mood != game::NO_MOOD) l.pose = mood;
-      story::story_push_item(story, std::move(*item), true, line->sound);
-    } else {
-      story::story_push_item(story, story::card_item(std::get<game::CardContent>(spec.value)), true, std::nullopt);
-    }
+    std::optional<story::StoryItem> item = beat_story_items(spec, run.mission.cast, run.touch != 0);
+    if (!item) continue;
+    const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value);
+    if (story::Line* l = std::get_if<story::Line>(&*item); l && l->pose == game::NO_MOOD && mood != game::NO_MOOD)
+      l->pose = mood;
+    story::story_push_item(story, std::move(*item), true, line ? line->sound : std::nullopt);
     ++queued;
   }
   return queued;

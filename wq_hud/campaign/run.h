@@ -18,6 +18,7 @@
 #include "wq_base/types.h"
 #include "wq_game/campaign/mission.h"
 #include "wq_game/campaign/progress.h"
+#include "wq_game/campaign/story_spec.h"
 #include "wq_hud/story/state.h"
 #include "wq_sim/orders_gate.h"
 
@@ -42,6 +43,11 @@ struct GoalState {
   bool required = false;
   friend bool operator==(const GoalState&, const GoalState&) = default;
 };
+
+// A beat's story definition as the item it shows: a spoken line for this
+// layout (none when it is the other layout's), else its card, copied.
+std::optional<story::StoryItem> beat_story_items(const game::StorySpec& spec, std::span<const game::CastEntry> cast,
+                                                 bool touch);
 
 // The goals that count towards the win (their `required` mark set), in list order.
 std::vector<const GoalState*> counting_goals(std::span<const GoalState> goals);

@@ -222,6 +222,19 @@ TEST(CampaignGoals, OnlyTheRequiredGoalsCountAndKeepTheirOrder) {
   EXPECT_EQ(got[1], &some[2]);
 }
 
+TEST(CampaignBeats, ABeatYieldsItsLineForThisLayoutOrItsCard) {
+  const std::vector<game::CastEntry> cast = {{"vogt", "Minister Vogt"}};
+  const game::StorySpec desk{game::StoryLineSpec{.speaker = "vogt", .text = "Click it.", .layout = 0}};
+  const game::StorySpec card{game::CardContent{game::cards::Poster{"VOTE"}}};
+  const std::optional<story::StoryItem> line = beat_story_items(desk, cast, false);
+  ASSERT_TRUE(line && std::holds_alternative<story::Line>(*line));
+  EXPECT_EQ(std::get<story::Line>(*line).label, "Minister Vogt");
+  EXPECT_FALSE(beat_story_items(desk, cast, true)) << "a desktop line has no item on a touch layout";
+  const std::optional<story::StoryItem> poster = beat_story_items(card, cast, true);
+  ASSERT_TRUE(poster && std::holds_alternative<game::cards::Poster>(*poster));
+  EXPECT_EQ(std::get<game::cards::Poster>(*poster).text, "VOTE");
+}
+
 TEST_F(Run, HowAMatchEndsForThePlayer) {
   struct Case {
     const char* what;
