@@ -17,6 +17,7 @@
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/netrun/netform_flow.h"
 #include "wq_app/window/pictures.h"
+#include "wq_app/window/start.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_hud/hud.h"
@@ -81,12 +82,10 @@ const net::LobbyState* lobby_of(const CaptureFrontEnd& fe) {
   return fe.client && fe.client->client.lobby ? &*fe.client->client.lobby : nullptr;
 }
 
-// The record the front ends' set-up starts from: the command line's mode and
-// name, then the lobby capture's own match.
+// The record the front ends' set-up starts from: the command line's match,
+// then the lobby capture's own map, size and rules.
 game::MatchChoices capture_front_end_settings(const Options& o) {
-  game::MatchChoices c;
-  c.player_name = o.name;
-  c.mode = o.mode;
+  game::MatchChoices c = match_choices(o, std::nullopt, LobbyPrefs{});
   c.map = "europe";
   c.bots = 100;
   c.nations = 12;
@@ -226,7 +225,8 @@ usize chat_lines(const CaptureFrontEnd& fe) {
 }
 
 // The twelve waits of the script.
-struct MpcapSteps {
+namespace mpcap_steps {
+struct Waits {
   CaptureFrontEnd& host;
   CaptureFrontEnd& member;
   std::vector<net::OnlineClient>& tests;
@@ -300,6 +300,7 @@ struct MpcapSteps {
                 [&] { return !net_of(member).lobby.teams.teams_locked && seat_teams_are(member, {0, 1, 0, 0}); });
   }
 };
+}  // namespace mpcap_steps
 
 void send_lobby_command(CaptureFrontEnd& fe, const hud::LobbyAction& action, u64 now) {
   if (!fe.client) return;
@@ -456,7 +457,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   WQ_CHECK(wait_test_clients(fmt::format("{} in {}'s lobby", JOINER_NAME, TEST_HOST_NAMES[0]), tests, clock,
                              [&] { return tests[0].lobby && tests[0].lobby->members.size() == 2; }));
   // 10-11. The host connects and browses.
-  MpcapSteps steps{host, member, tests, clock};
+  mpcap_steps::Waits steps{host, member, tests, clock};
   WQ_CHECK(connect_front_end(o, clock, host));
   WQ_CHECK(steps.wait_host_list());
   WQ_CHECK(capture(host, "browser"));
@@ -579,7 +580,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   open_section(o, host);
   WQ_CHECK(capture(host, "host_warn"));
   // 28. Everyone leaves.
-  net::remove_all_test_players(host.test_players);
+  net::stop_test_players(host.test_players);
   constexpr auto grace = std::chrono::milliseconds(300);
   for (CaptureFrontEnd* fe : {&host, &member})
     if (fe->client) net::leave_online_match(*fe->client, grace);

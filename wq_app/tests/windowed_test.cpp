@@ -364,8 +364,8 @@ TEST(Demos, SchedulesTapsAndShotNames) {
     d.next = c.next;
     EXPECT_EQ(due_demo_steps(d, TYPE_DEMO_MARKS, c.now), c.due) << c.now;
   }
-  EXPECT_EQ(demo_shot_path("out/w.png", "typing"), fs::path("out/w_typing.png"));
-  EXPECT_EQ(demo_shot_path("w", "chat"), fs::path("w_chat"));
+  EXPECT_EQ(shot_path_with("out/w.png", "typing"), fs::path("out/w_typing.png"));
+  EXPECT_EQ(shot_path_with("w", "chat"), fs::path("w_chat"));
 
   // A tap is a press and a release at the key's centre; a key not in the layout taps nothing.
   const ui::Rect screen{{0, 0}, {1000, 1000}};

@@ -37,7 +37,7 @@ void start_demo_when(TimedDemo& d, bool eligible, f64 now, f64 delay) {
 }
 
 void request_demo_shot(const WindowState& w, TimedDemo& d, std::string_view name) {
-  if (w.options.window_shot) d.pending_shot = demo_shot_path(*w.options.window_shot, name);
+  if (w.options.window_shot) d.pending_shot = shot_path_with(*w.options.window_shot, name);
 }
 
 bool match_demo_may_start(const WindowState& w) {
@@ -100,7 +100,7 @@ void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code) {
   }
 }
 
-std::filesystem::path demo_shot_path(const std::filesystem::path& shot, std::string_view name) {
+std::filesystem::path shot_path_with(const std::filesystem::path& shot, std::string_view name) {
   std::filesystem::path out = shot;
   out.replace_filename(fmt::format("{}_{}{}", shot.stem().string(), name, shot.extension().string()));
   return out;

@@ -56,7 +56,7 @@ std::optional<f32> take_away_time(std::vector<f32>& times, f64 now);
 void tap_onscreen_key(ui::RawInput& raw, ui::Rect screen, i32 code);
 
 // The picture path of a demo shot: `--window-shot` with "_" and the name before its extension.
-std::filesystem::path demo_shot_path(const std::filesystem::path& window_shot, std::string_view name);
+std::filesystem::path shot_path_with(const std::filesystem::path& window_shot, std::string_view name);
 
 // Run by the frame before the interface pass, in this order.
 void step_type_demo(WindowState& w, f64 now, ui::RawInput& raw);
