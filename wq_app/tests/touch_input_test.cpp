@@ -16,6 +16,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/touch_script.h"
+#include "wq_app/window/touch_targets.h"
 #include "wq_hud/hud.h"
 #include "wq_render/camera.h"
 #include "wq_ui/gui/context.h"
@@ -607,6 +608,61 @@ TEST_F(TouchTapsInTheWindow, TheScriptsBacksApplyOnceAndAMissingButtonIsLogged) 
   EXPECT_THAT(log_.text(), testing::HasSubstr("touch demo: no StartNow on screen"));
   EXPECT_EQ(w().touch.pending.size(), touches);
   EXPECT_TRUE(extra.empty());
+}
+
+}  // namespace
+}  // namespace wq::app
+
+namespace wq::app {
+namespace {
+
+// The scripts' finders on a real match: a tribe's land is no aim target, a
+// nation's is; a busy pointer leaves no point on screen; a found point lies in
+// the central box; a realm without units has its land quiet.
+TEST_F(TouchTapsInTheWindow, TheScriptFindersTargets) {
+  MatchSession& s = *w().session;
+  sim::Match& m = s.match;
+  const u16 me = *s.local_realm;
+  ASSERT_TRUE(open_land_beside());
+  ASSERT_TRUE(camera_over(*open_land_beside(), 60.0f));
+  const TouchScreen screen{.width = 960, .height = 540};
+  const std::optional<ui::Pos2> border = find_border_target(s, w().camera, screen);
+  ASSERT_TRUE(border);
+  EXPECT_TRUE(border->x >= 192 && border->x <= 768 && border->y >= 135 && border->y <= 405) << border->x << "," << border->y;
+  EXPECT_FALSE(find_border_target(s, w().camera, TouchScreen{.width = 960, .height = 540, .pointer_busy = true}));
+  EXPECT_FALSE(find_open_land_near(s, w().camera, TouchScreen{.width = 960, .height = 540, .pointer_busy = true}));
+
+  // Every other realm a tribe: nothing to aim at; one nation again: its land.
+  std::vector<sim::RealmKind> kinds;
+  for (sim::Realm& r : m.players) kinds.push_back(std::exchange(r.kind, sim::RealmKind::Tribe));
+  m.players[me].kind = sim::RealmKind::Player;
+  EXPECT_FALSE(aim_enemy_land(s));
+  const auto nation = std::ranges::find_if(m.players, [&](const sim::Realm& r) { return r.tiles > 0 && &r != &m.players[me]; });
+  ASSERT_NE(nation, m.players.end());
+  const u16 other = static_cast<u16>(nation - m.players.begin());
+  nation->kind = sim::RealmKind::Nation;
+  const std::optional<u32> aim = aim_enemy_land(s);
+  ASSERT_TRUE(aim);
+  EXPECT_EQ(m.tile_owner[*aim], other);
+  for (usize r = 0; r < kinds.size(); ++r) m.players[r].kind = kinds[r];
+
+  // Quiet land: without its units all the seat's land is quiet; with them a
+  // quiet tile (if any) lies farther than 5 tiles from each.
+  std::vector<usize> units;
+  for (usize i = 0; i < m.units.size(); ++i)
+    if (m.units[i].alive && m.units[i].owner == me) units.push_back(i);
+  for (const usize i : units) m.units[i].alive = false;
+  const std::optional<u32> quiet = find_quiet_land(s);
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(m.tile_owner[*quiet], me);
+  EXPECT_TRUE(m.map->is_land(*quiet));
+  for (const usize i : units) m.units[i].alive = true;
+  if (const std::optional<u32> busy = find_quiet_land(s))
+    for (const usize i : units) {
+      const f32 dx = static_cast<f32>(m.map->x_of(*busy)) - static_cast<f32>(m.map->x_of(m.units[i].tile));
+      const f32 dy = static_cast<f32>(m.map->y_of(*busy)) - static_cast<f32>(m.map->y_of(m.units[i].tile));
+      EXPECT_GT(dx * dx + dy * dy, 25.0f);
+    }
 }
 
 }  // namespace
