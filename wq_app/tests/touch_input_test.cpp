@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <numbers>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -608,6 +609,28 @@ TEST_F(TouchTapsInTheWindow, TheScriptsBacksApplyOnceAndAMissingButtonIsLogged) 
   EXPECT_THAT(log_.text(), testing::HasSubstr("touch demo: no StartNow on screen"));
   EXPECT_EQ(w().touch.pending.size(), touches);
   EXPECT_TRUE(extra.empty());
+
+  // A card tap before any FindCards has no card path: nothing is injected.
+  w().touch_script = script::TouchScript{.running = true, .time_zero = window_seconds(w()) - 12.92,
+                                         .cursor = match_step_at(12.90), .match_script = true};
+  run_touch_script(w(), extra);
+  EXPECT_EQ(w().touch_script->cursor, match_step_at(12.90) + 1);
+  EXPECT_EQ(w().touch.pending.size(), touches);
+  EXPECT_TRUE(extra.empty());
+
+  // The spread's two presses: finger 2 queues a touch and drives the pointer
+  // (a move and a press), finger 3 only queues its touch.
+  const std::vector<script::TouchStep> demo = script::touch_demo_script(960, 540);
+  const usize spread = static_cast<usize>(std::ranges::find(demo, 2.20, &script::TouchStep::at) - demo.begin());
+  w().touch_script = script::TouchScript{.running = true, .time_zero = window_seconds(w()) - 2.23, .cursor = spread};
+  run_touch_script(w(), extra);
+  EXPECT_EQ(w().touch_script->cursor, spread + 2);
+  ASSERT_EQ(w().touch.pending.size(), touches + 2);
+  EXPECT_EQ(w().touch.pending[touches].id, 2u);
+  EXPECT_EQ(w().touch.pending[touches + 1].id, 3u);
+  ASSERT_EQ(extra.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<ui::event::PointerMoved>(extra[0]));
+  EXPECT_TRUE(std::holds_alternative<ui::event::PointerButton>(extra[1]));
 }
 
 }  // namespace
