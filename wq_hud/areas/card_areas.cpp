@@ -16,6 +16,7 @@
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone_record.h"
 #include "wq_hud/windows/panel_window.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
@@ -76,15 +77,18 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
   const CardFamily family = card_family(m, slot, in.local_realm);
   if (family == CardFamily::None) return;
   const bool phone = hud.layout_class == 2;
-  // In the phone layout a card shows only while the unit sheet shows this unit.
-  if (phone && family != CardFamily::OwnSatellite && hud.phone_selected_unit != slot) return;
+  // In the phone layout the card stands in the phone's sheet while the sheet
+  // shows this unit; outside it only while the HUD asked for this unit's card.
+  if (phone && family != CardFamily::OwnSatellite) {
+    if (phone_unit_sheet(hud, *slot)) {
+      structure_card_window(ctx, hud, in, *slot, actions);
+      return;
+    }
+    if (hud.phone_selected_unit != slot) return;
+  }
   if (family == CardFamily::OwnSatellite) {
     hud.open_sheet = ORBIT_SHEET;
     actions.push_back(hud_action::Select{std::nullopt});
-    return;
-  }
-  if (phone && hud.phone_sheet) {
-    structure_card_window(ctx, hud, in, *slot, actions);
     return;
   }
   const bool own = in.local_realm && *in.local_realm == m.units[*slot].owner;
@@ -93,13 +97,22 @@ void structure_card(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& 
   store_card_height(hud.structure_card_height, height);
 }
 
+std::optional<ui::Rect> phone_unit_sheet(const Hud& hud, u32 slot) {
+  if (hud.layout_class != 2 || !hud.sheet_rect || !hud.open_overlay) return std::nullopt;
+  if (hud.open_overlay->tag != OverlayTag::UnitCard || hud.open_overlay->payload != slot) return std::nullopt;
+  return hud.sheet_rect;
+}
+
 void structure_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 slot, HudActions& actions) {
   const sim::Match& m = *in.match;
   const CardFamily family = card_family(m, slot, in.local_realm);
-  if (family == CardFamily::None || !hud.phone_sheet) return;
+  const std::optional<ui::Rect> sheet = phone_unit_sheet(hud, slot);
+  if (family == CardFamily::None || !sheet) return;
   const bool own = in.local_realm && *in.local_realm == m.units[slot].owner;
-  structure_card_host(ctx, structure_card_place(ctx, hud),
-                      [&](ui::Ui& body) { card_contents(body, family, hud, in, slot, own, actions); });
+  const StructureCardPlace place{.docked = true, .rect = *sheet, .scale = hud.touch_scale.value_or(1.0f)};
+  structure_card_host(ctx, place, [&](ui::Ui& body) { card_contents(body, family, hud, in, slot, own, actions); });
+  // Its grip's swipe puts the sheet away (the phone HUD takes the request).
+  if (take_panel_close(ctx)) hud.dismiss_request = true;
 }
 
 StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud) {

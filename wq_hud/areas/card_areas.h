@@ -5,6 +5,7 @@
 // took.
 
 #include <functional>
+#include <optional>
 
 #include "wq_hud/action.h"
 #include "wq_ui/gui/geometry.h"
@@ -25,8 +26,11 @@ void realm_card_window(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
 // The selected thing's card; a satellite of the player's own opens the orbit
 // sheet instead, a selection past the unit list or on a dead slot shows none.
 void structure_card(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
-// The phone sheet's "structure" window with the card of the unit that the HUD
-// asked to show there.
+// The phone's sheet while it shows the unit's card (the unit card on top of the
+// phone's overlays), else none.
+std::optional<ui::Rect> phone_unit_sheet(const Hud& hud, u32 slot);
+// The phone sheet's "structure" window with the unit's card, while the sheet
+// shows that unit; a swipe on its grip puts the sheet away.
 void structure_card_window(ui::Context& ctx, Hud& hud, const HudInput& input, u32 slot, HudActions& actions);
 
 // Where the selected thing's card goes: docked in the phone sheet while the

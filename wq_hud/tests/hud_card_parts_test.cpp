@@ -15,6 +15,7 @@
 #include "wq_hud/cards/trench_line.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
+#include "wq_hud/phone_record.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/fortifications_record.h"
@@ -26,6 +27,7 @@
 #include "wq_ui/widgets/card_header.h"
 #include "wq_ui/widgets/theme.h"
 #include "wq_ui/widgets/metrics.h"
+#include "wq_ui/widgets/panels.h"
 
 namespace wq::hud {
 namespace {
@@ -269,34 +271,55 @@ TEST(StructureCard, WhenTheFrameShowsTheCard) {
   const u32 city = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 20, 40));
   const u32 other = sim::testing::put_structure(m, 1, UnitKind::City, parts_tile(m, 40, 40));
   const u32 sat = sim::testing::put_satellite(m, 1, sim::SatKind::Laser, 20, 50);
-  ui::testing::Harness h{ui::Vec2{800, 600}};
+  const ui::Rect sheet{{420, 60}, {790, 590}};
   struct Case {
     std::string_view name;
     u8 layout;
     std::optional<u32> sheet_unit;
+    std::optional<u32> overlay_unit;  // the unit whose card the phone's sheet shows
     u32 selected;
     bool shown;
+    bool docked;
   };
   const Case cases[] = {
-      {"desktop", 0, std::nullopt, city, true},
-      {"phone, the sheet shows this unit", 2, city, city, true},
-      {"phone, the sheet shows another unit", 2, other, city, false},
-      {"phone, no unit in the sheet", 2, std::nullopt, city, false},
-      {"past the unit list", 0, std::nullopt, static_cast<u32>(m.units.size()), false},
+      {"desktop", 0, std::nullopt, std::nullopt, city, true, false},
+      {"phone, the card asked for this unit", 2, city, std::nullopt, city, true, false},
+      {"phone, the card asked for another unit", 2, other, std::nullopt, city, false, false},
+      {"phone, no unit in the sheet", 2, std::nullopt, std::nullopt, city, false, false},
+      {"phone, the sheet shows this unit's card", 2, std::nullopt, city, city, true, true},
+      {"phone, the sheet shows another unit's card", 2, std::nullopt, other, city, false, false},
+      {"past the unit list", 0, std::nullopt, std::nullopt, static_cast<u32>(m.units.size()), false, false},
   };
   for (const Case& c : cases) {
+    // A harness of its own: the anchors of a frame are the frame's.
+    ui::testing::Harness card_h{ui::Vec2{800, 600}};
     Hud hud;
     hud.layout_class = c.layout;
     hud.phone_selected_unit = c.sheet_unit;
+    if (c.overlay_unit) {
+      hud.open_overlay = PhoneOverlay{OverlayTag::UnitCard, *c.overlay_unit};
+      hud.sheet_rect = sheet;
+    }
     HudInput in;
     in.match = &m;
     in.local_realm = 1;
     in.selected_unit = c.selected;
     HudActions actions;
-    h.frame_ctx([&](ui::Context& ctx) { structure_card(ctx, hud, in, actions); });
-    EXPECT_EQ(hud.structure_card_height > 0, c.shown) << c.name;
+    std::optional<ui::Rect> drawn;
+    card_h.frame_ctx([&](ui::Context& ctx) {
+      structure_card(ctx, hud, in, actions);
+      for (const ui::NamedRect& r : ui::anchor_rects(ctx))
+        if (r.name == "structure") drawn = r.rect;
+    });
+    EXPECT_EQ(drawn.has_value(), c.shown) << c.name;
+    // Docked in the sheet, the card keeps its bottom on the sheet's and stores no height.
+    if (c.docked && drawn) {
+      EXPECT_EQ(drawn->max.y, sheet.max.y) << c.name;
+      EXPECT_EQ(hud.structure_card_height, 0) << c.name;
+    }
     EXPECT_TRUE(actions.empty()) << c.name;
   }
+  ui::testing::Harness h{ui::Vec2{800, 600}};
   // An own satellite opens the orbit sheet and clears the selection, in the phone layout too.
   for (const u8 layout : {u8{0}, u8{2}}) {
     Hud hud;
