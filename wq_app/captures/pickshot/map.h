@@ -42,9 +42,9 @@ std::vector<std::string> owned_pick_label(const sim::Match& match, std::span<con
 PickshotFrame map_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 seat);
 
 // Both realms floored in gold and taught Engineering; each side's posts built
-// near the point 19 tiles apart, then each listed post raised to its level and
-// given its path, in list order. An entry whose side ran out of sites is skipped.
-// Says "staged {n} posts: …"; the placed posts in list order.
+// near the point 19 tiles apart, then each asked post raised to its level and
+// given its path, in the order asked. One whose side ran out of sites is
+// skipped. Says "staged {n} posts: …"; the placed posts in the order asked.
 std::vector<PlacedPost> stage_posts(Rig& rig, u16 a, u16 b, f32 px, f32 py, std::span<const PostSpec> specs);
 // Three posts of the path: level 1 (the rival's when `rival_first`), levels 3 and 6 of the first realm.
 std::vector<PostSpec> post_ladder(sim::PickKind pick, bool rival_first);
