@@ -22,6 +22,7 @@
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_app/captures/pickshot/sams.h"
+#include "wq_app/captures/pickshot/specials3.h"
 #include "wq_app/captures/pickshot/trench.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/cli/parser.h"
@@ -841,6 +842,23 @@ TEST(HeritageScenes, NamesCulturesAndTheResearchScreen) {
   EXPECT_TRUE(lab.said.lines.empty());
   EXPECT_EQ(lab.hud.open_sheet, 2);
   EXPECT_EQ(lab.hud.research.selected, static_cast<i8>(sim::TechId::Heritage));
+}
+
+TEST(SpecialsScenes, NamesAndMissingPieces) {
+  for (const std::string_view state : {"Pens-card", "pens-card ", "parade", "armoury-captor2"}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(stage_specials(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_FALSE(r.match.settings.no_bot_picks) << state;
+  }
+  // No rival to take a special from; a seat without culture has no special to fit.
+  CountingRig lone(two_realms(20, 1, 10));
+  EXPECT_EQ(stage_specials("armoury-captor", 9.5f, 0.5f, lone.rig, 1), failed());
+  EXPECT_EQ(lone.rig.fault, std::optional<std::string>("culture capture rival"));
+  CountingRig plain(sam_strip(20, 10));
+  EXPECT_EQ(stage_specials("pens-card", 9.5f, 0.5f, plain.rig, 1), failed());
+  EXPECT_THAT(plain.said.lines, ::testing::ElementsAre("--picks-demo port-greece: the seat has no culture with a "
+                                                       "Heritage card; give --cultures on --culture NAME"));
+  EXPECT_EQ(plain.rig.fault, std::optional<std::string>("the seat's culture has a Heritage record"));
 }
 
 TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {

@@ -8,6 +8,7 @@
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/sams.h"
+#include "wq_app/captures/pickshot/specials3.h"
 #include "wq_app/captures/pickshot/trench.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
@@ -48,7 +49,7 @@ constexpr SceneSlot SCENES[] = {
     {"culturevisuals_scene"},
     {"visuals3_scene"},
     {"stage_air_fixture"},
-    {"specials3_scene"},
+    {"stage_specials", stage_specials},
     {"stage_heritage", stage_heritage},
     {"part3_scene"},
     {"part2_scene"},

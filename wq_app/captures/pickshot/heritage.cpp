@@ -58,43 +58,6 @@ bool stands_for(const sim::Match& m, u32 tile, u16 realm) {
   return slot && m.units[*slot].alive && m.units[*slot].owner == realm;
 }
 
-// The owner's land grown from its start, the capturer's grown toward it until
-// they touch; the owner's building of the kind built on their border with the
-// pick fitted, and the capturer's attack left to take it. The building's tile,
-// none after a failed check.
-std::optional<u32> capture_at_border(Rig& rig, u16 capturer, u16 owner, UnitKind kind, PickKind pick,
-                                     std::string_view no_site, std::string_view not_taken) {
-  sim::Match& m = rig.match;
-  const std::optional<u32> start = m.players.at(owner).start;
-  if (!rig.check(start.has_value(), "the owner's start tile")) return std::nullopt;
-  grow_toward(rig, owner, *start, 2);
-  for (u32 i = 0; i < RIVAL_ROUNDS && !rig.fault; ++i) {
-    if (sim::borders_realm(m, capturer, owner)) break;
-    grow_toward(rig, capturer, *start, 1);
-  }
-  const sim::TileMap& map = *m.map;
-  std::optional<u32> site;
-  for (u32 t = 0; t < m.tile_owner.size() && !site; ++t) {
-    if (m.tile_owner[t] != owner) continue;
-    const u32 x = map.x_of(t), y = map.y_of(t);
-    const bool beside = (x > 0 && m.tile_owner[t - 1] == capturer) ||
-                        (x + 1 < map.width && m.tile_owner[t + 1] == capturer) ||
-                        (y > 0 && m.tile_owner[t - map.width] == capturer) ||
-                        (y + 1 < map.height && m.tile_owner[t + map.width] == capturer);
-    if (beside && !sim::build_refusal(m, owner, kind, t)) site = t;
-  }
-  if (!rig.check(site.has_value(), no_site)) return std::nullopt;
-  m.settings.instant_build = true;
-  order_and_tick(rig, owner, sim::Action::Build{kind, *site});
-  m.settings.instant_build = false;
-  give_pick(rig, owner, *site, pick);
-  order_and_tick(rig, capturer, sim::Action::SetAttackRatio{0.5});
-  order_and_tick(rig, capturer, sim::Action::Attack{*site});
-  for (u32 i = 0; i < CAPTURE_TICKS && !rig.fault && !stands_for(m, *site, capturer); ++i) run_ticks(rig, 1);
-  if (!rig.check(stands_for(m, *site, capturer), not_taken)) return std::nullopt;
-  return site;
-}
-
 // The shore tile nearest the tile, the first of equals.
 std::optional<u32> nearest_coast(const sim::TileMap& map, u32 from) {
   std::optional<u32> best;
@@ -172,6 +135,39 @@ std::optional<Placement> stage_building(std::string_view state, f32 px, f32 pz, 
 }
 
 }  // namespace
+
+std::optional<u32> capture_at_border(Rig& rig, u16 capturer, u16 owner, UnitKind kind, PickKind pick,
+                                     std::string_view no_site, std::string_view not_taken) {
+  sim::Match& m = rig.match;
+  const std::optional<u32> start = m.players.at(owner).start;
+  if (!rig.check(start.has_value(), "the owner's start tile")) return std::nullopt;
+  grow_toward(rig, owner, *start, 2);
+  for (u32 i = 0; i < RIVAL_ROUNDS && !rig.fault; ++i) {
+    if (sim::borders_realm(m, capturer, owner)) break;
+    grow_toward(rig, capturer, *start, 1);
+  }
+  const sim::TileMap& map = *m.map;
+  std::optional<u32> site;
+  for (u32 t = 0; t < m.tile_owner.size() && !site; ++t) {
+    if (m.tile_owner[t] != owner) continue;
+    const u32 x = map.x_of(t), y = map.y_of(t);
+    const bool beside = (x > 0 && m.tile_owner[t - 1] == capturer) ||
+                        (x + 1 < map.width && m.tile_owner[t + 1] == capturer) ||
+                        (y > 0 && m.tile_owner[t - map.width] == capturer) ||
+                        (y + 1 < map.height && m.tile_owner[t + map.width] == capturer);
+    if (beside && !sim::build_refusal(m, owner, kind, t)) site = t;
+  }
+  if (!rig.check(site.has_value(), no_site)) return std::nullopt;
+  m.settings.instant_build = true;
+  order_and_tick(rig, owner, sim::Action::Build{kind, *site});
+  m.settings.instant_build = false;
+  give_pick(rig, owner, *site, pick);
+  order_and_tick(rig, capturer, sim::Action::SetAttackRatio{0.5});
+  order_and_tick(rig, capturer, sim::Action::Attack{*site});
+  for (u32 i = 0; i < CAPTURE_TICKS && !rig.fault && !stands_for(m, *site, capturer); ++i) run_ticks(rig, 1);
+  if (!rig.check(stands_for(m, *site, capturer), not_taken)) return std::nullopt;
+  return site;
+}
 
 PickshotFrame stage_heritage(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
   const bool research = heritage_research_state(state);
