@@ -1,7 +1,9 @@
 #pragma once
 // The culture specials' states of `--picks-demo`: the seat's heritage building
 // staged, its special fitted and in force, and its card shown ("pens-card",
-// "parade-card"); and a rival's special building taken at the border, live
+// "parade-card"), the Pyramid city raised five levels ("pyramid-card"), a
+// rival's Pyramid taken as a second one ("pyramid-second"), a Military Parade
+// launched from the Parade Square ("parade-plate-3"); and a rival's special building taken at the border, live
 // again for the captor ("armoury-captor") or still under its tarp
 // ("seilbahn-captured-tarp").
 
