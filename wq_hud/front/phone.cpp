@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/front/home_cards.h"
@@ -20,6 +21,7 @@
 #include "wq_hud/phone/look.h"
 #include "wq_hud/phone/setup_texts.h"
 #include "wq_hud/menus/page_frame.h"
+#include "wq_hud/menus/setup_host.h"
 #include "wq_hud/front/phone_lobby.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/menus/texts.h"
@@ -27,6 +29,7 @@
 #include "wq_hud/settings/panel.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/label.h"
+#include "wq_ui/gui/style.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -164,23 +167,46 @@ void phone_card(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content) 
 bool phone_single_low(f32 ui_height, f32 p) { return ui_height < 400 * p; }
 
 void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p) {
-  show_phone_page(ui, p, PHONE_SETTINGS_HEADING, {},
-                  {.label = PAGE_BACK, .left = [&](ui::Ui& row) { back_to_home_button(row, hud, p); }},
-                  [&](ui::Ui& body, ui::Rect rect, f32 s) {
-                    const f32 width = phone_body_width(rect.width(), s);
-                    ui::Ui content = body.child_ui(
-                        ui::Rect{body.max_rect().min, {body.max_rect().min.x + width, body.max_rect().max.y}},
-                        ui::Layout::top_down(ui::Align::Min));
-                    const ui::BoxStyle box{.stroke = {1.5f, ui::RIM},
-                                           .margin = {16 * s, 16 * s},
-                                           .fill = ui::PANEL_FILL,
-                                           .corner_radius = 14 * s,
-                                           .sheen_colour = ui::AMBER,
-                                           .sheen = false};
-                    ui::panel_frame_show(box, content, [&](ui::Ui& inner) { settings_page_body(inner, hud); });
-                    content.add_space(space_q(4 * s));
-                    body.advance_cursor_after_rect(content.min_rect());
-                  });
+  const PhonePageLayout frame = phone_page_layout(ui.max_rect(), p);
+  paint_phone_title(ui, frame, PHONE_SETTINGS_HEADING, p);
+  ui::Ui area = ui.child_ui(frame.body, ui::Layout::top_down(ui::Align::Min));
+  scroll_plate(area, frame.body, phone_body_width(frame.body.width(), p), hud, p);
+  show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) { back_to_home_button(row, hud, p); });
+}
+
+void match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& choices, bool editable, bool lobby,
+                          HudActions& actions) {
+  if (menu_is_touch(hud.layout_class)) phone_match_settings_panel(ui, hud, choices, editable, lobby, actions);
+  else desktop_setup_panel(ui, hud, choices, editable, lobby, actions);
+}
+
+f32 scroll_plate(ui::Ui& ui, ui::Rect plate, f32 width, Hud& hud, f32 p) {
+  return scroll_plate(ui, plate, width, SETTINGS_PLATE, [&](ui::Ui& inner, const ui::Style& saved) {
+    settings_plate_body(inner, saved, plate, width, hud, p);
+  });
+}
+
+void settings_plate_body(ui::Ui& ui, const ui::Style& saved, ui::Rect plate, f32 width, Hud& hud, f32 p) {
+  ui.set_style(std::make_shared<const ui::Style>(saved));
+  const ui::Rect room = ui.available_rect_before_wrap();
+  ui::Ui column = ui.child_ui(ui::Rect{room.min, {room.min.x + std::min(width, plate.width()), room.max.y}},
+                              ui::Layout::top_down(ui::Align::Min));
+  phone_settings_body(column, hud, p);
+  ui.advance_cursor_after_rect(column.min_rect());
+}
+
+void phone_settings_body(ui::Ui& ui, Hud& hud, f32 p) {
+  const ui::BoxStyle box{.stroke = {1.5f, ui::RIM},
+                         .margin = {16 * p, 16 * p},
+                         .fill = ui::PANEL_FILL,
+                         .corner_radius = 14 * p,
+                         .sheen_colour = ui::AMBER,
+                         .sheen = false};
+  ui::panel_frame_show(box, ui, [&](ui::Ui& inner) {
+    inner.allocate_exact_size({inner.available_width(), 0}, ui::Sense::hover());
+    settings_page_body(inner, hud);
+  });
+  ui.add_space(space_q(4 * p));
 }
 
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
@@ -229,7 +255,7 @@ void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
   // writes them directly; a copy written back afterwards would undo its tap).
   {
     ui::Ui body = ui.child_ui_with_id(frame.body, ui::Layout::top_down(), ui.id().with("phone_single_body"));
-    phone_match_settings_panel(body, hud, hud.match_choices, true, false, actions);
+    match_settings_panel(body, hud, hud.match_choices, true, false, actions);
   }
   show_phone_bar(ui, p, frame.page, *frame.bar, [&](ui::Ui& row) { back_with_lobby_bar(row, hud, p, actions); });
 }

@@ -16,6 +16,7 @@
 #include "wq_hud/hud.h"
 #include "wq_ui/widgets/buttons.h"
 #include "wq_hud/menus/multiplayer.h"
+#include "wq_ui/gui/style.h"
 #include "wq_ui/gui/ui.h"
 
 namespace wq::hud {
@@ -65,7 +66,25 @@ f32 phone_body_width(f32 body_width, f32 p);
 // The Singleplayer page's heading band is 32 p high on a UI lower than 400 p.
 bool phone_single_low(f32 ui_height, f32 p);
 
+// The Settings page: its title, the settings form on the scroll plate
+// "settings_body" and "Back" in the bar.
 void phone_settings_page(ui::Ui& ui, Hud& hud, f32 p);
+// The settings form's scroll plate (named SETTINGS_PLATE) at phone scale `p`,
+// and its inner body: the UI's own style back (`saved`), the content
+// min(width, the plate's width) wide, then the page's body.
+f32 scroll_plate(ui::Ui& ui, ui::Rect plate, f32 width, Hud& hud, f32 p);
+void settings_plate_body(ui::Ui& ui, const ui::Style& saved, ui::Rect plate, f32 width, Hud& hud, f32 p);
+// The settings page's body: the settings panel in a panel box over the
+// available width, at phone scale `p`.
+void phone_settings_body(ui::Ui& ui, Hud& hud, f32 p);
+
+// The match set-up panel at the cursor, editing `choices` in place once they
+// are brought within their mode's rules: the touch panel on layout classes 1
+// and 2 (filling the UI's area), the desktop match panel otherwise (over the
+// available width, as high as it needs). `lobby` is set for an online lobby's
+// set-up.
+void match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& choices, bool editable, bool lobby,
+                          HudActions& actions);
 void phone_single_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
 // The button a page prepared ("Recommended setup"), drawn at the page's size for it.
 ui::Response page_button_body(ui::Ui& ui, const ui::ButtonSpec& spec, ui::Vec2 size);

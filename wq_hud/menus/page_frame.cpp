@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "wq_hud/menus/setup_host.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/settings/panel.h"
 #include "wq_hud/settings/rows.h"
@@ -89,10 +90,14 @@ void page_heading(ui::Ui& ui, std::string_view text) {
   ui.scope(heading);
 }
 
-void match_settings_panel(ui::Ui& ui, ui::Rect region, Hud& hud, HudActions& actions) {
-  // The set-up's own pieces (the mode strip among them) read and change the
-  // Hud's match choices too: the panel edits them in place.
-  match_panel(ui, region, hud, hud.match_choices, true, false, actions);
+void desktop_setup_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& choices, bool editable, bool lobby,
+                         HudActions& actions) {
+  settle_match_choices(choices);
+  const f32 width = ui.available_width();
+  const ui::Pos2 at = ui.available_rect_before_wrap().min;
+  const ui::Rect region{at, {at.x + width, at.y + match_panel_height(hud, width, lobby)}};
+  match_panel(ui, region, hud, choices, editable, lobby, actions);
+  ui.advance_cursor_after_rect(region);
 }
 
 void single_page_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud, HudActions& actions) {
@@ -126,18 +131,19 @@ void single_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
   page_top(ui, SINGLE_HEADING);
   const f32 width = page_panel_width(ui.max_rect().width());
   const f32 header = page_header_height(ui.ctx().screen_rect().height());
-  const f32 content = match_panel_height(hud, width - 40, false);
+  // The body is the panel less 28 points of its margins.
+  const f32 body_width = width - 28;
+  const f32 content = match_panel_height(hud, body_width, false);
   const bool fits = ui.max_rect().height() >= header + content + 16 + 74 + 8;
   const PageBox box = page_box(ui, fits ? content + 16 + header : std::max(ui.max_rect().height() - 74 - 8, header + 120));
-  auto body = [&](ui::Ui& inner) {
-    const ui::Rect region{inner.max_rect().min, {inner.max_rect().max.x, inner.max_rect().min.y + content}};
-    match_settings_panel(inner, region, hud, actions);
-  };
+  // The set-up's own pieces (the mode strip among them) read and change the
+  // Hud's match choices too: the panel edits them in place.
   if (fits) {
     ui::Ui inner = ui.child_ui_with_id(box.body, ui::Layout::top_down(ui::Align::Min), ui.id().with("single_body"));
-    body(inner);
+    setup_host_body(inner, body_width, hud, hud.match_choices, true, false, actions);
   } else {
-    ui::vertical_scroll_area(ui, box.body, ui.id().with("single_body"), body);
+    ui::Ui holder = ui.child_ui(box.body, ui::Layout::top_down(ui::Align::Min));
+    scroll_plate(holder, box.body, body_width, hud, hud.match_choices, true, actions);
   }
   single_page_footer(ui, box.footer, hud, actions);
 }

@@ -30,8 +30,12 @@ void heading_label(ui::Ui& ui, std::string_view text);
 // The page heading: 22 points of space, then the heading in a child area.
 void page_heading(ui::Ui& ui, std::string_view text);
 
-// The Singleplayer page's body: the desktop match panel over the Hud's match choices.
-void match_settings_panel(ui::Ui& ui, ui::Rect region, Hud& hud, HudActions& actions);
+// The desktop form of the match set-up panel at the cursor over the UI's
+// available width, as high as it needs, editing `choices` in place once they
+// are brought within their mode's rules. `lobby` is set for an online lobby's
+// set-up. (The touch pages reach it through `match_settings_panel`.)
+void desktop_setup_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& choices, bool editable, bool lobby,
+                         HudActions& actions);
 // The Singleplayer page's footer: Back (Esc too) and the start button.
 void single_page_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud, HudActions& actions);
 // The Settings page's body: the settings panel in `columns` columns.
@@ -42,8 +46,8 @@ void settings_page_footer(ui::Ui& ui, const ui::Rect& footer, Hud& hud);
 // The Settings page (the front end's page 3) over the whole UI.
 void settings_page(ui::Ui& ui, Hud& hud);
 
-// The Singleplayer page: the match set-up panel (plain when the page holds
-// it, else scrolling under "single_body"), Back and the start button.
+// The Singleplayer page: the match set-up panel (unscrolled when the page
+// holds it, else on the scroll plate "single_body"), Back and the start button.
 void single_page(ui::Ui& ui, Hud& hud, HudActions& actions);
 
 }  // namespace wq::hud

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include <fmt/format.h>
 
@@ -60,40 +59,55 @@ void rules_card_picture(ui::Ui& ui, u8 mode, bool grey, std::optional<f32> layou
 
 }  // namespace
 
+void rules_card_body(ui::Ui& ui, const std::function<void(ui::Ui&)>& first, const std::function<void(ui::Ui&)>& second) {
+  ui.scope(first);
+  const f32 width = ui.available_width();
+  const ui::Rect room = ui.available_rect_before_wrap();
+  ui::Ui column = ui.child_ui(ui::Rect{room.min, {room.min.x + width, room.max.y}}, ui::Layout::top_down(ui::Align::Min));
+  second(column);
+  ui.advance_cursor_after_rect(column.min_rect());
+}
+
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& o) {
   const bool scaled = o.compact || o.scale != 1.0f;
   const u8 banner = banner_of_mode(mode);
-  if (!o.compact) {
-    // The mode's picture, then its name.
-    rules_card_picture(ui, banner, false, scaled ? std::optional<f32>(o.scale) : std::nullopt, o.scale);
-    ui::Label(ui::LayoutJob::simple_singleline(std::string(banner_title(banner)), ui::display_font(20), ui::LIGHT_TEXT))
-        .ui(ui);
-    ui.add_space(8);
-  }
-  if (const std::optional<std::string> blurb = mode_blurb(banner, map))
-    wrapped_label(ui, *blurb, ui::body_font(scaled ? 16 * o.scale : 15), ui::SOFT_OUTLINE);
-  ui.add_space(spacing_of(12, o.scale));
-  const ui::FontId text_font = ui::body_font(scaled ? 15 * o.scale : 13);
-  const RulesBody body = mode_rules_texts(banner);
-  auto numbered = [&](const std::vector<std::string>& lines) {
-    for (usize i = 0; i < lines.size(); ++i) {
-      numbered_rule_row(ui, i + 1, lines[i], scaled, o.scale);
-      ui.add_space(spacing_of(4, o.scale));
+  // The card's head (picture, name and blurb), then its rules.
+  const auto head = [&](ui::Ui& part) {
+    if (!o.compact) {
+      // The mode's picture, then its name.
+      rules_card_picture(part, banner, false, scaled ? std::optional<f32>(o.scale) : std::nullopt, o.scale);
+      ui::Label(ui::LayoutJob::simple_singleline(std::string(banner_title(banner)), ui::display_font(20), ui::LIGHT_TEXT))
+          .ui(part);
+      part.add_space(8);
+    }
+    if (const std::optional<std::string> blurb = mode_blurb(banner, map))
+      wrapped_label(part, *blurb, ui::body_font(scaled ? 16 * o.scale : 15), ui::SOFT_OUTLINE);
+  };
+  const auto rules = [&](ui::Ui& part) {
+    part.add_space(spacing_of(12, o.scale));
+    const ui::FontId text_font = ui::body_font(scaled ? 15 * o.scale : 13);
+    const RulesBody body = mode_rules_texts(banner);
+    auto numbered = [&](const std::vector<std::string>& lines) {
+      for (usize i = 0; i < lines.size(); ++i) {
+        numbered_rule_row(part, i + 1, lines[i], scaled, o.scale);
+        part.add_space(spacing_of(4, o.scale));
+      }
+    };
+    numbered(body.paragraphs);
+    for (const RulesSection& section : body.sections) {
+      part.add_space(spacing_of(8, o.scale));
+      const ui::Response title = ui::dim_caption_label(part, section.title, scaled, o.scale);
+      if (o.marked && *o.marked == section.title) {
+        const ui::Rect mark = title.rect().expand(3).intersect(part.clip_rect());
+        part.painter().rect_stroke(mark, ui::CornerRadius::same(3), {1, ui::GOLD});
+        part.scroll_to_rect(mark);
+      }
+      wrapped_label(part, section.text, text_font, ui::LIGHT_TEXT);
+      for (const std::string& line : section.plain) wrapped_label(part, line, text_font, ui::SOFT_OUTLINE);
+      numbered(section.numbered);
     }
   };
-  numbered(body.paragraphs);
-  for (const RulesSection& section : body.sections) {
-    ui.add_space(spacing_of(8, o.scale));
-    const ui::Response title = ui::dim_caption_label(ui, section.title, scaled, o.scale);
-    if (o.marked && *o.marked == section.title) {
-      const ui::Rect mark = title.rect().expand(3).intersect(ui.clip_rect());
-      ui.painter().rect_stroke(mark, ui::CornerRadius::same(3), {1, ui::GOLD});
-      ui.scroll_to_rect(mark);
-    }
-    wrapped_label(ui, section.text, text_font, ui::LIGHT_TEXT);
-    for (const std::string& line : section.plain) wrapped_label(ui, line, text_font, ui::SOFT_OUTLINE);
-    numbered(section.numbered);
-  }
+  rules_card_body(ui, head, rules);
   ui.add_space(spacing_of(12, o.scale));
   ui::ButtonSpec back{.label = std::string(RULES_BACK)};
   if (o.compact) back.size = ui::button_size::Fixed{ui.available_width(), 48 * o.scale};

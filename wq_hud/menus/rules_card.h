@@ -4,6 +4,7 @@
 // "Back". The hero card's popover and the match's card over the pause menu
 // show the same card.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct RulesCardOptions {
 // Draws the card of `mode` (0 to 5) on `map` into the ui, top down; true when
 // "Back" was pressed this frame.
 bool mode_rules_card(ui::Ui& ui, u8 mode, std::string_view map, const RulesCardOptions& options);
+// The card's body in two parts: the first in a child area, then the second in
+// a child area as wide as the room the first left.
+void rules_card_body(ui::Ui& ui, const std::function<void(ui::Ui&)>& first, const std::function<void(ui::Ui&)>& second);
 // The card as a sheet's body: `width` − 12 × `scale` wide at that scale; sets
 // `close` when its Back was pressed, and never clears it.
 void mode_rules_sheet_body(ui::Ui& ui, f32 width, f32 scale, u8 mode, std::string_view map, bool& close);

@@ -1,5 +1,7 @@
 #include "wq_hud/phone/setup_panel.h"
 
+#include "wq_hud/menus/setup_host.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -1458,20 +1460,8 @@ void phone_panel_shell(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editabl
   ui.advance_cursor_after_rect(avail);
 }
 
-void settle_phone_setup(game::MatchChoices& c) {
-  game::LobbySetup s = lobby_setup_of(c);
-  settle_setup_choices(s);
-  c.sides = static_cast<game::Sides>(s.sides);
-  c.teams = s.team_count;
-  c.extra_win = s.extra_win == 1;
-  if (s.your_team.picked) c.team_pick = s.your_team.colour;
-  else c.team_pick.reset();
-  c.arrival = s.arrival_minute;
-  c.peace = s.peace_on_arrival;
-}
-
 void normalise_setup(ui::Ui& ui, Hud& hud, game::MatchChoices& c, bool editable, bool lobby, HudActions& actions) {
-  settle_phone_setup(c);
+  settle_match_choices(c);
   phone_panel_shell(ui, hud, c, editable, lobby, actions);
 }
 

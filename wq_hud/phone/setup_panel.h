@@ -130,7 +130,5 @@ void normalise_setup(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool edita
 // The touch form of the match set-up panel.
 void phone_match_settings_panel(ui::Ui& ui, Hud& hud, game::MatchChoices& setup, bool editable, bool lobby,
                                 HudActions& actions);
-// The corrections of `normalise_setup` alone.
-void settle_phone_setup(game::MatchChoices& setup);
 
 }  // namespace wq::hud

@@ -13,13 +13,18 @@
 #include "wq_base/testing/log_capture.h"
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/setup/mode_rules.h"
+#include "wq_hud/front/phone.h"
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/menus/setup_host.h"
 #include "wq_hud/menus/setup_layout.h"
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
+#include "wq_hud/windows/panel_window.h"
 #include "wq_platform/platform.h"
+#include "wq_ui/gui/context.h"
+#include "wq_ui/gui/memory.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/scroll_area.h"
 #include "wq_ui/widgets/text_field.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -411,6 +416,30 @@ TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
   hud_.match_choices.sides = game::Sides::HumansVsAi;
   frames(2);
   EXPECT_FALSE(hud_.match_choices.peace) << "the two sides never ally";
+}
+
+// The settings form's scroll plate keeps its largest offset each frame; while
+// --page-scroll is set it opens at that offset of the last frame (at the top on
+// the first), and a plate that holds its page keeps 0.
+TEST_F(SetupPage, TheScrollPlateKeepsItsLargestOffset) {
+  ui::Context& ctx = h_->ctx();
+  const ui::Id most = ui::Id::make("plate_scroll_most").with(SETTINGS_PLATE);
+  const ui::Id area = ui::Id::make(SETTINGS_PLATE);
+  auto plate = [&](f32 height) {
+    h_->frame([&](ui::Ui& ui) { scroll_plate(ui, ui::Rect{{0, 0}, {600, height}}, 600, hud_, 1.0f); });
+  };
+  auto offset = [&] { return ctx.data().get_temp<ui::ScrollState>(area).value_or(ui::ScrollState{}).offset; };
+  set_panel_page_scroll(100000);
+  plate(200);
+  EXPECT_EQ(offset(), 0) << "no offset kept yet: the top";
+  EXPECT_GT(ctx.data().get_temp<f32>(most).value_or(-1), 0);
+  plate(200);  // the form settles its layout on its second frame
+  plate(200);
+  EXPECT_FLOAT_EQ(offset(), ctx.data().get_temp<f32>(most).value_or(-1));
+  EXPECT_GT(offset(), 0);
+  set_panel_page_scroll(0);
+  plate(50000);
+  EXPECT_EQ(ctx.data().get_temp<f32>(most).value_or(-1), 0) << "the page fits";
 }
 
 // In a lobby playing in teams the host chooses whether the AI joins the teams;

@@ -6,6 +6,7 @@
 #include "wq_game/texts/phone_texts.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_hud/menus/mode_picture.h"
+#include "wq_hud/menus/setup_host.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/phone/setup_panel.h"
 #include "wq_hud/phone/setup_texts.h"
@@ -358,17 +359,17 @@ TEST(PhoneSetupTexts, TheSetUpIsSettledBeforeThePanel) {
   c.arrival = 7;
   c.sides = game::Sides::HumansVsAi;
   c.peace = true;
-  settle_phone_setup(c);
+  settle_match_choices(c);
   EXPECT_EQ(c.arrival, 15u);
   EXPECT_FALSE(c.peace);
   game::MatchChoices t = setup_with(sim::Mode::Classic);
   t.sides = game::Sides::Teams;
   t.teams = 3;
   t.team_pick = 3;
-  settle_phone_setup(t);
+  settle_match_choices(t);
   EXPECT_FALSE(t.team_pick);
   t.team_pick = 2;
-  settle_phone_setup(t);
+  settle_match_choices(t);
   EXPECT_EQ(t.team_pick, 2);
 }
 
