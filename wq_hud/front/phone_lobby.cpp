@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -30,6 +31,7 @@
 #include "wq_hud/menus/setup_host.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/settings/rows.h"
+#include "wq_net/client/netstatus.h"
 #include "wq_net/client/netform.h"
 #include "wq_net/client/teamlobby.h"
 #include "wq_net/lobby/mplobby.h"
@@ -762,13 +764,40 @@ void room_chat_input(ui::Ui& ui, f32 s, std::string& entry, usize limit, bool& s
   });
 }
 
-void connection_status_content(ui::Ui& ui, const StatusLook& look, f32 s) {
-  ui.allocate_exact_size({ui.available_width(), 0}, ui::Sense::hover());
-  phone_text(ui, look.heading, 22 * s, look.red ? ui::ALERT_RED : ui::AMBER, ui.available_width(), true);
-  if (!look.detail.empty()) phone_text(ui, look.detail, 14 * s, ui::LIGHT_TEXT, ui.available_width());
+}  // namespace
+
+std::string match_wait_clock(u64 since_ms, u64 now_ms) {
+  const u64 seconds = now_ms > since_ms ? (now_ms - since_ms) / 1000 : 0;
+  return fmt::format("{}:{:02}", seconds / 60, seconds % 60);
 }
 
-void phone_status_card_body(ui::Ui& ui, ui::Rect body, f32 p, const StatusLook& look) {
+void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel) {
+  const f32 s = panel.scale;
+  ui.allocate_exact_size({ui.available_width(), 0}, ui::Sense::hover());
+  phone_text(ui, panel.headline, 24 * s, panel.colour, ui.available_width(), true);
+  phone_gap(ui, 6 * s);
+  const auto* waiting = std::get_if<net::session_status::Waiting>(&panel.view.status);
+  if (!waiting) {
+    if (!panel.message.empty()) phone_text(ui, panel.message, 15 * s, ui::LIGHT_TEXT, ui.available_width());
+    return;
+  }
+  ui::dim_caption_label(ui, "In the match", true, s);
+  phone_gap(ui, 4 * s);
+  for (usize i = 0; i < waiting->players.size(); ++i) {
+    const net::SessionPlayer& seat = waiting->players[i];
+    const bool own = seat.id == waiting->seat;
+    const std::string name = own ? fmt::format("{} (you)", seat.name) : seat.name;
+    phone_text(ui, fmt::format("{}. {}", i + 1, name), 16 * s, own ? ui::LIGHT_TEXT : ui::SOFT_OUTLINE,
+               ui.available_width());
+  }
+  phone_gap(ui, 6 * s);
+  phone_text(ui, fmt::format("Waiting {} · {}", match_wait_clock(waiting->since_ms, panel.view.made_ms), panel.status),
+             15 * s, ui::SOFT_OUTLINE, ui.available_width());
+}
+
+namespace {
+
+void phone_status_card_body(ui::Ui& ui, ui::Rect body, f32 p, const StatusLook& look, const net::SessionView& view) {
   ui::Ui col = ui.child_ui(
       ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + phone_body_width(body.width(), p), ui.max_rect().max.y}},
       ui::Layout::top_down(ui::Align::Min));
@@ -779,7 +808,17 @@ void phone_status_card_body(ui::Ui& ui, ui::Rect body, f32 p, const StatusLook& 
                            .corner_radius = 14 * p,
                            .sheen_colour = ui::AMBER,
                            .sheen = false};
-  ui::panel_frame_show(style, col, [&](ui::Ui& inner) { connection_status_content(inner, look, p); });
+  // While waiting the seats say who is in: the line under the clock is the one
+  // the status gives on how many more are needed.
+  std::string status;
+  if (const auto* waiting = std::get_if<net::session_status::Waiting>(&view.status)) {
+    std::vector<net::WaitingPlayer> players;
+    for (const net::SessionPlayer& seat : waiting->players) players.push_back({seat.id, seat.name});
+    status = net::lobby_fill_note(waiting->seat, players).count_note;
+  }
+  const MatchWaitPanel panel{.message = look.detail, .headline = look.heading, .scale = p,
+                             .colour = look.red ? ui::ALERT_RED : ui::AMBER, .view = view, .status = status};
+  ui::panel_frame_show(style, col, [&](ui::Ui& inner) { match_wait_panel(inner, panel); });
   phone_gap(col, 4 * p);
   ui.advance_cursor_after_rect(col.min_rect());
 }
@@ -789,7 +828,7 @@ void phone_status_page(ui::Ui& ui, const net::SessionView& view, f32 s, HudActio
   bool pressed = false;
   show_phone_page(ui, s, PHONE_MULTIPLAYER_HEADING, {},
                   {.label = look.button, .min_width = 110, .pressed = &pressed},
-                  [&](ui::Ui& body, ui::Rect rect, f32 p) { phone_status_card_body(body, rect, p, look); });
+                  [&](ui::Ui& body, ui::Rect rect, f32 p) { phone_status_card_body(body, rect, p, look, view); });
   if (pressed || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) actions.push_back(hud_action::LeaveMatch{});
 }
 
@@ -1158,7 +1197,7 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
   const game::MatchChoices before = choices;
   HudActions scratch;
   ui::Ui body = col.child_ui(col.available_rect_before_wrap(), ui::Layout::top_down(ui::Align::Min));
-  phone_match_settings_panel(body, hud, choices, asks, true, asks ? actions : scratch);
+  match_settings_panel(body, hud, choices, asks, true, asks ? actions : scratch);
   if (!asks || choices == before) return;
   // The edit becomes the settings the host asks for, as the desktop room's panel does.
   *net.lobby.desired_settings = setup_with_choices(setup, choices);

@@ -16,6 +16,7 @@
 #include "wq_hud/hud.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_net/client/online_session.h"
+#include "wq_ui/gui/color.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/grid_cells.h"
 
@@ -54,6 +55,27 @@ FieldRowResult field_row(ui::Ui& ui, f32 s, std::string_view caption, std::strin
                          std::span<const FieldButton> buttons);
 // A note under the field column (92 s in).
 void field_note(ui::Ui& ui, std::string_view text, f32 s);
+
+// ---- the online status panel
+
+// What the status page hands its panel: the message (shown outside the
+// waiting phase), the headline and its colour, the scale, the online view
+// (its phase, and its clock for the wait) and the status line under the wait.
+struct MatchWaitPanel {
+  std::string message;
+  std::string headline;
+  f32 scale = 1;
+  ui::Color32 colour;
+  const net::SessionView& view;
+  std::string status;
+};
+// The time waited, "{}:{:02}" of whole minutes and seconds; 0:00 when the
+// clock reads earlier than the start.
+std::string match_wait_clock(u64 since_ms, u64 now_ms);
+// The panel over the available width: the headline; then the message, or
+// while waiting "In the match", one "{}. {}" line per seat (the own one
+// "{} (you)" and brighter) and "Waiting {} · {}".
+void match_wait_panel(ui::Ui& ui, const MatchWaitPanel& panel);
 
 // ---- small layouts of the phone screens
 

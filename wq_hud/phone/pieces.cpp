@@ -41,6 +41,8 @@
 #include "wq_hud/warboard/fit.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/interaction.h"
+#include "wq_ui/gui/style.h"
 #include "wq_ui/gui/shapes.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/icons.h"
@@ -718,69 +720,107 @@ void phone_drawer(PhonePieces& p) {
   const f32 s = p.layout.scale;
   const sim::Match& match = *p.input.match;
   const u16 realm = *p.local;
-  struct Card {
-    std::string text;
-    u8 code = 0;  // 0 a structure; 10 "Select ships", 11 every ship, 12 an arms row
-    bool selected = false;
-    std::optional<ArmsDockRow> arms;
-    std::optional<BuildTileEntry> tile;
-  };
-  std::vector<Card> cards;
+  DrawerRow row{.kind = p.hud.drawer, .gap = 8 * s, .scale = s};
   if (p.hud.drawer == DRAWER_BUILD) {
     std::vector<TrayEntry> tray = build_tray_entries(match, realm, ArmedPair{p.hud.aim_mode, p.hud.aim_kind}, true);
     paths::fit_post_tray_entry(tray, p.hud, match, realm);  // "Post + {}" while the remembered post path applies
     for (sim::UnitKind k : PHONE_BUILD_KINDS) {
-      BuildTileEntry tile = build_drawer_entry(std::string(sim::unit_kind_name_for(match, realm, k)), k, tray);
-      std::string name = tile.name;
-      cards.push_back({std::move(name), 0, false, std::nullopt, std::move(tile)});
+      DrawerBuildCell cell{build_drawer_entry(std::string(sim::unit_kind_name_for(match, realm, k)), k, tray), {}};
+      if (const auto it = std::ranges::find(tray, static_cast<u8>(k), &TrayEntry::kind); it != tray.end())
+        cell.tooltip = it->tooltip;
+      row.build.push_back(std::move(cell));
     }
   } else {
-    for (ArmsDockRow& row : arms_dock_rows(match, realm, p.hud.aim_mode, p.hud.aim_kind))
-      cards.push_back({row.name, 12, row.selected, row, arms_tile_entry(row)});
+    for (ArmsDockRow& arms : arms_dock_rows(match, realm, p.hud.aim_mode, p.hud.aim_kind))
+      row.weapons.push_back({arms.name, 12, arms.selected, arms});
     const auto ships = static_cast<usize>(std::ranges::count_if(match.units, [&](const sim::Unit& u) {
       return u.alive && u.owner == realm && u.kind == sim::UnitKind::Warship;
     }));
     if (ships > 0) {
-      cards.push_back({"Select ships", 10, p.hud.select_ships_mode});
-      cards.push_back({fmt::format("All {} ships", ships), 11, false});
+      row.weapons.push_back({"Select ships", 10, p.hud.select_ships_mode, std::nullopt});
+      row.weapons.push_back({fmt::format("All {} ships", ships), 11, false, std::nullopt});
     }
   }
-  if (cards.empty()) {
+  const usize cells = row.build.size() + row.weapons.size();
+  if (cells == 0) {
     p.hud.drawer = DRAWER_CLOSED;
     return;
   }
   const ui::Rect area = p.layout.drawer_area;
-  const f32 visible = drawer_visible_width(area.width(), cards.size(), s);
+  const f32 visible = drawer_visible_width(area.width(), cells, s);
   const ui::Rect panel{area.min, {area.min.x + visible + 16 * s, area.max.y}};
   const ui::Id id = ui::Id::make("phone_drawer");
   const ui::LayerId layer{ui::Order::Foreground, id};
   ui::Ui ui(p.ui.ctx(), layer, id, panel);
   bar_panel(ui, panel, s);
   ui.interact(panel, id.with("panel"), ui::Sense::hover());
-  const ui::Rect strip{{panel.min.x + 8 * s, panel.min.y + 8 * s}, {panel.min.x + 8 * s + visible, panel.max.y - 8 * s}};
-  ui::Ui row(ui.ctx(), layer, id.with(p.hud.drawer), strip, strip);
-  for (usize i = 0; i < cards.size(); ++i) {
-    const f32 x0 = strip.min.x + static_cast<f32>(i) * 84 * s;
-    const ui::Rect r{{x0, strip.min.y}, {x0 + 76 * s, std::min(strip.min.y + 84 * s, strip.max.y)}};
-    const Card& c = cards[i];
-    const ButtonTap tap = bar_button(row, r, id.with(p.hud.drawer).with(i), c.text, c.selected);
-    if (c.tile) {
-      build_tile_paint(row.painter(), r, tap.response, *c.tile, s);
-      report_tile_texts(row, r, *c.tile, id.with("tile").with(p.hud.drawer).with(i));
-    } else {
-      arms_tile_paint(row.painter(), r, tap.response, ui::IconKind::Warship, c.text, c.selected, s);
-    }
-    if (r.max.x <= strip.max.x + 1 && r.min.x >= strip.min.x - 1) p.hud.element_list.push_back({30, static_cast<u8>(i), 0, 0, r});
-    if (!tap.tapped) continue;
+  row.rect = ui::Rect{{panel.min.x + 8 * s, panel.min.y + 8 * s}, {panel.min.x + 8 * s + visible, panel.max.y - 8 * s}};
+  row.cell = {76 * s, std::min(84 * s, row.rect.height())};
+  const DrawerTaps taps = drawer_row_area(ui, row, p.hud.element_list);
+  if (taps.build) {
+    p.hud.phone_build_pick = static_cast<u8>(PHONE_BUILD_KINDS[*taps.build]);
+    p.hud.drawer = DRAWER_CLOSED;
+  } else if (taps.weapon) {
+    const DrawerWeaponCell& c = row.weapons[*taps.weapon];
     if (c.code == 12 && c.arms) {
       // A greyed row keeps its touch target and says why it cannot be used.
       if (c.arms->can_build) p.hud.tray_pick = ArmedPair{c.arms->aim, c.arms->kind};
       else if (c.arms->status) show_hud_hint(p.hud, ui::touch_wording(true, *c.arms->status).into_string(), p.input.anim_time);
-    } else if (c.code == 10) p.hud.select_ships_mode = !p.hud.select_ships_mode;
-    else if (c.code == 11) p.actions.push_back(hud_action::SelectWarships{});
-    else p.hud.phone_build_pick = static_cast<u8>(PHONE_BUILD_KINDS[i]);
+    } else if (c.code == 10) {
+      p.hud.select_ships_mode = !p.hud.select_ships_mode;
+    } else if (c.code == 11) {
+      p.actions.push_back(hud_action::SelectWarships{});
+    }
     p.hud.drawer = DRAWER_CLOSED;
   }
+}
+
+DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets) {
+  DrawerTaps taps;
+  ui::Ui area = ui.child_ui_with_id(row.rect, ui::Layout::left_to_right(ui::Align::Min), ui.id().with("drawer_row"));
+  area.set_clip_rect(row.rect.intersect(ui.clip_rect()));
+  drawer_row(area, row, targets, taps);
+  return taps;
+}
+
+void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets, DrawerTaps& taps) {
+  const ui::Id id = ui::Id::make("phone_drawer_row").with(static_cast<u64>(row.kind == 0 ? 1 : 0));
+  const f32 s = row.scale;
+  // A finger that scrolled the row is not a tap on the cell it lifts from.
+  const ui::PointerState& pointer = ui.ctx().input().pointer;
+  const bool still = !pointer.press_origin || !pointer.interact_pos ||
+                     (*pointer.interact_pos - *pointer.press_origin).length() <= ui::MAX_CLICK_DIST;
+  ui::horizontal_scroll_area(ui, row.rect, id, [&](ui::Ui& line) {
+    ui::Style spaced = line.style();
+    spaced.spacing.item_spacing = {row.gap, 0};
+    line.set_style(std::make_shared<const ui::Style>(std::move(spaced)));
+    for (usize i = 0; i < row.build.size(); ++i) {
+      const DrawerBuildCell& c = row.build[i];
+      const ui::Rect r = line.allocate_space(row.cell).second;
+      const ButtonTap tap = bar_button(line, r, id.with("build").with(i), c.entry.name, c.entry.armed);
+      build_tile_paint(line.painter(), r, tap.response, c.entry, s);
+      report_tile_texts(line, r, c.entry, id.with("tile").with(i));
+      if (!c.tooltip.empty())
+        ui::hover_text_owned(tap.response, ui::touch_wording(true, c.tooltip).into_string());
+      targets.push_back({30, static_cast<u8>(i), 0, 0, r});
+      if (tap.tapped && still) taps.build = i;
+    }
+    for (usize i = 0; i < row.weapons.size(); ++i) {
+      const DrawerWeaponCell& c = row.weapons[i];
+      const ui::Rect r = line.allocate_space(row.cell).second;
+      const usize n = row.build.size() + i;
+      const ButtonTap tap = bar_button(line, r, id.with("weapon").with(i), c.text, c.selected);
+      if (c.arms) {
+        const BuildTileEntry tile = arms_tile_entry(*c.arms);
+        build_tile_paint(line.painter(), r, tap.response, tile, s);
+        report_tile_texts(line, r, tile, id.with("tile").with(n));
+      } else {
+        arms_tile_paint(line.painter(), r, tap.response, ui::IconKind::Warship, c.text, c.selected, s);
+      }
+      targets.push_back({30, static_cast<u8>(n), 0, 0, r});
+      if (tap.tapped && still) taps.weapon = i;
+    }
+  });
 }
 
 f32 drawer_visible_width(f32 drawer_width, usize cards, f32 s) {

@@ -5,9 +5,12 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "wq_hud/action.h"
+#include "wq_hud/phone/arms_rows.h"
+#include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone_record.h"
 #include "wq_sim/kinds.h"
 #include "wq_ui/gui/geometry.h"
@@ -75,6 +78,44 @@ void phone_share_drawer(PhonePieces& p, ui::Rect content);
 f32 share_after_key(f32 share, f32 key, bool step);
 // The build or arms drawer over the bar.
 void phone_drawer(PhonePieces& p);
+
+// A build cell of the drawer: its tile and its hover text (none when empty).
+struct DrawerBuildCell {
+  BuildTileEntry entry;
+  std::string tooltip;
+};
+// A weapon cell: an arms row (code 12), or "Select ships" (10) and every ship (11).
+struct DrawerWeaponCell {
+  std::string text;
+  u8 code = 12;
+  bool selected = false;
+  std::optional<ArmsDockRow> arms;
+};
+// One frame's drawer row: which content it shows (DRAWER_BUILD or
+// DRAWER_ARMS), its strip, the gap between its equal cells, their size and the
+// touch scale; the build cells come first, then the weapon cells.
+struct DrawerRow {
+  u8 kind = DRAWER_BUILD;
+  ui::Rect rect;
+  f32 gap = 0;
+  ui::Vec2 cell;
+  f32 scale = 1;
+  std::vector<DrawerBuildCell> build;
+  std::vector<DrawerWeaponCell> weapons;
+};
+// The cell tapped this frame among the build cells and among the weapon
+// cells; when several report a tap the last wins.
+struct DrawerTaps {
+  std::optional<usize> build;
+  std::optional<usize> weapon;
+};
+// The row in a child area of its strip: `drawer_row`, and its taps.
+DrawerTaps drawer_row_area(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets);
+// The row's cells in a sideways scroll area that keeps one offset per content.
+// Every cell, scrolled out of sight or not, appends its guide anchor (code 30,
+// its place in the row) to `targets`; a press that travelled (a scroll) taps
+// nothing.
+void drawer_row(ui::Ui& ui, const DrawerRow& row, std::vector<TouchElement>& targets, DrawerTaps& taps);
 // The kinds a build drawer offers, in its order.
 inline constexpr sim::UnitKind PHONE_BUILD_KINDS[] = {
     sim::UnitKind::City,        sim::UnitKind::Factory,     sim::UnitKind::Port,    sim::UnitKind::DefensePost,

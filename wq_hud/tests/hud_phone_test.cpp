@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+#include <fmt/format.h>
+
 #include "wq_hud/hud.h"
 #include "wq_hud/input.h"
 #include "wq_hud/phone/frame.h"
@@ -15,10 +17,12 @@
 #include "wq_hud/phone/msgbar_card.h"
 #include "wq_hud/phone/realm_sheet.h"
 #include "wq_hud/menus/goals_card.h"
+#include "wq_hud/phone/drawer_tiles.h"
 #include "wq_hud/phone/pieces.h"
 #include "wq_hud/phone/texts.h"
 #include "wq_hud/tests/three_realms.h"
 #include "wq_sim/game/match.h"
+#include "wq_ui/gui/input.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/theme.h"
 
@@ -778,6 +782,67 @@ TEST_F(PhoneHarness, TheGoalsSheet) {
   EXPECT_TRUE(goals[0].done);
   EXPECT_EQ(goals[1].item.name, "Build cities 1/3");
   EXPECT_FALSE(goals[1].done);
+}
+
+// The drawer's row: every cell appends its anchor, scrolled out of sight or
+// not; a tap on a build cell leaves the weapon result alone and the other way
+// round; each content keeps its own sideways offset.
+TEST(PhoneDrawerRow, CellsTargetsTapsAndOffsets) {
+  ui::testing::Harness h{ui::Vec2{400, 200}};
+  ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+  auto row_of = [](u8 kind, usize build, usize weapons) {
+    DrawerRow row{.kind = kind, .rect = {{10, 10}, {210, 94}}, .gap = 8, .cell = {76, 84}, .scale = 1};
+    for (usize i = 0; i < build; ++i) row.build.push_back({BuildTileEntry{.name = fmt::format("B{}", i)}, "Build it"});
+    for (usize i = 0; i < weapons; ++i) row.weapons.push_back({fmt::format("W{}", i), 10, false, std::nullopt});
+    return row;
+  };
+  std::vector<TouchElement> targets;
+  DrawerTaps taps;
+  auto frame = [&](const DrawerRow& row) {
+    targets.clear();
+    h.frame([&](ui::Ui& ui) { taps = drawer_row_area(ui, row, targets); });
+  };
+  frame(row_of(DRAWER_BUILD, 0, 0));
+  EXPECT_TRUE(targets.empty());
+  EXPECT_FALSE(taps.build || taps.weapon);
+
+  const DrawerRow build = row_of(DRAWER_BUILD, 2, 2);
+  frame(build);
+  ASSERT_EQ(targets.size(), 4u);
+  for (usize i = 0; i < 4; ++i) {
+    EXPECT_EQ(targets[i].code, 30);
+    EXPECT_EQ(targets[i].index, i);
+    EXPECT_FLOAT_EQ(targets[i].rect.min.x, 10 + 84 * static_cast<f32>(i));
+  }
+  EXPECT_GT(targets[3].rect.min.x, build.rect.max.x) << "the fourth cell lies past the strip";
+
+  struct Tap {
+    const char* what;
+    usize cell;
+    std::optional<usize> build, weapon;
+  };
+  for (const Tap& t : {Tap{"the first build cell", 0, 0, std::nullopt}, Tap{"the first weapon cell", 2, std::nullopt, 0}}) {
+    const ui::Pos2 at{targets[t.cell].rect.min.x + 10, targets[t.cell].rect.center().y};  // within the strip
+    h.move(at);
+    frame(build);
+    h.press(at);
+    frame(build);
+    h.release(at);
+    frame(build);
+    EXPECT_EQ(taps.build, t.build) << t.what;
+    EXPECT_EQ(taps.weapon, t.weapon) << t.what;
+  }
+
+  // The wheel moves the build content; the arms content opens at its own start.
+  h.move({100, 50});
+  h.runner().push_event(ui::event::MouseWheel{{-100, 0}, {}});
+  frame(build);
+  frame(build);
+  EXPECT_LT(targets[0].rect.min.x, 10) << "scrolled";
+  frame(row_of(DRAWER_ARMS, 2, 2));
+  EXPECT_FLOAT_EQ(targets[0].rect.min.x, 10);
+  frame(build);
+  EXPECT_LT(targets[0].rect.min.x, 10) << "the build content kept its offset";
 }
 
 }  // namespace

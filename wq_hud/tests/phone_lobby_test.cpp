@@ -550,6 +550,25 @@ TEST(PhoneLobbyPages, TheConnectionPageShowsTheStatusCardAndItsOneButtonLeaves) 
   }
 }
 
+// While the match waits for its players the status panel lists the seats,
+// the own one marked, and how long the wait has run.
+TEST(PhoneLobbyPages, TheWaitingPanelListsTheSeatsAndTheTimeWaited) {
+  struct Clock {
+    u64 since, now;
+    const char* text;
+  };
+  for (const Clock& c : {Clock{1000, 126000, "2:05"}, Clock{5000, 1000, "0:00"}, Clock{0, 59999, "0:59"}})
+    EXPECT_EQ(match_wait_clock(c.since, c.now), c.text) << c.since << " " << c.now;
+  PhonePagesHarness h;
+  net::SessionView v = phone_browsing({});
+  v.status = st::Waiting{2, {{1, "alice"}, {2, "bob"}}, 1000};
+  v.made_ms = 126000;
+  h.show(v);
+  h.frames(2);
+  expect_all_shown(h, {"Multiplayer", "In the match", "1. alice", "2. bob (you)", "Waiting 2:05 · Enough players are in.",
+                       "Leave"});
+}
+
 TEST(PhoneLobbyPages, CardsJoinAndTheLockedOnesAskForThePassword) {
   PhonePagesHarness h;
   net::LobbyInfo open{.id = 11, .name = "Open one", .host = "bob", .players = 2, .max_players = 8, .map = "switzerland",

@@ -31,7 +31,7 @@ f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<A
 namespace {
 
 // A finger's drag over the area: whether the content follows it, and the
-// finger's height in the last frame it did.
+// finger's place along the area in the last frame it did.
 struct FingerScroll {
   bool following = false;
   f32 y = 0;
@@ -39,10 +39,11 @@ struct FingerScroll {
 
 // With touch, a press anywhere in an area whose content did not fit in the last
 // frame may drag it; the widgets drawn in it lie above and keep their taps, and
-// those that take drags themselves keep their drags.
-void finger_drag_scroll(Ui& parent, Rect rect, Id id, ScrollState& state) {
+// those that take drags themselves keep their drags. `across` drags sideways.
+void finger_drag_scroll(Ui& parent, Rect rect, Id id, ScrollState& state, bool across) {
   Context& ctx = parent.ctx();
-  if (!touch_timing_flag(ctx) || !(state.content_height > rect.height() + 0.5f)) return;
+  const f32 view = across ? rect.width() : rect.height();
+  if (!touch_timing_flag(ctx) || !(state.content_height > view + 0.5f)) return;
   const Id key = id.with("finger_scroll");
   const Response drag = parent.interact(rect.intersect(parent.clip_rect()), key, Sense{false, true, false});
   FingerScroll finger = ctx.data().get_temp<FingerScroll>(key).value_or(FingerScroll{});
@@ -50,15 +51,15 @@ void finger_drag_scroll(Ui& parent, Rect rect, Id id, ScrollState& state) {
   const PointerState& p = ctx.input().pointer;
   const std::optional<Pos2> at = p.hover_pos ? p.hover_pos : p.interact_pos;
   if (drag.dragged() && at && p.press_origin) {
+    const f32 along = across ? at->x : at->y;
     // A tap's small tremble moves nothing: the content follows once the finger
     // is farther from its press than a click may move, from where it is then.
     if (!finger.following && (*at - *p.press_origin).length() > MAX_CLICK_DIST)
-      finger = FingerScroll{.following = true, .y = at->y};
+      finger = FingerScroll{.following = true, .y = along};
     // Each frame's move counts from the content's end it may have stopped at:
     // a finger pulled past an end moves the content back at once.
-    if (finger.following)
-      state.offset = clamp_scroll(state.offset + finger.y - at->y, state.content_height, rect.height());
-    finger.y = at->y;
+    if (finger.following) state.offset = clamp_scroll(state.offset + finger.y - along, state.content_height, view);
+    finger.y = along;
   }
   if (!drag.dragged()) finger = FingerScroll{};
   ctx.data().insert_temp(key, finger);
@@ -72,7 +73,7 @@ ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::functi
   const std::optional<Pos2> pointer = ctx.input().pointer.hover_pos;
   // The wheel arrives in points (the window turns a line into its points).
   if (pointer && rect.contains(*pointer)) state.offset -= ctx.input().wheel_delta.y;
-  finger_drag_scroll(parent, rect, id, state);
+  finger_drag_scroll(parent, rect, id, state, false);
   state.offset = clamp_scroll(state.offset, state.content_height, rect.height());
 
   const Rect content{{rect.min.x, rect.min.y - state.offset}, {rect.max.x, rect.min.y - state.offset + 1.0e6f}};
@@ -91,6 +92,29 @@ ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::functi
   ctx.set_scroll_request(outer);
   state.content_height = inner.min_rect().height();
   state.offset = clamp_scroll(state.offset, state.content_height, rect.height());
+  ctx.data().insert_temp(id, state);
+  parent.advance_cursor_after_rect(rect);
+  return state;
+}
+
+ScrollState horizontal_scroll_area(Ui& parent, Rect rect, Id id, const std::function<void(Ui&)>& body) {
+  Context& ctx = parent.ctx();
+  ScrollState state = ctx.data().get_temp<ScrollState>(id).value_or(ScrollState{});
+  const std::optional<Pos2> pointer = ctx.input().pointer.hover_pos;
+  // A sideways wheel moves it; a plain wheel does where there is no sideways turn.
+  if (pointer && rect.contains(*pointer)) {
+    const Vec2 wheel = ctx.input().wheel_delta;
+    state.offset -= wheel.x != 0 ? wheel.x : wheel.y;
+  }
+  finger_drag_scroll(parent, rect, id, state, true);
+  state.offset = clamp_scroll(state.offset, state.content_height, rect.width());
+
+  const Rect content{{rect.min.x - state.offset, rect.min.y}, {rect.min.x - state.offset + 1.0e6f, rect.max.y}};
+  Ui inner = parent.child_ui_with_id(content, Layout::left_to_right(Align::Min), id);
+  inner.set_clip_rect(rect.intersect(parent.clip_rect()));
+  body(inner);
+  state.content_height = inner.min_rect().width();
+  state.offset = clamp_scroll(state.offset, state.content_height, rect.width());
   ctx.data().insert_temp(id, state);
   parent.advance_cursor_after_rect(rect);
   return state;

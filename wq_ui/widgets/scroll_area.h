@@ -13,7 +13,7 @@ namespace wq::ui {
 
 struct ScrollState {
   f32 offset = 0;
-  f32 content_height = 0;
+  f32 content_height = 0;  // the content's length along the area: its width in a horizontal area
 };
 
 // The offset kept within [0, content - view] (0 when the content fits or a value is not a number).
@@ -28,5 +28,10 @@ f32 scroll_offset_for(f32 offset, f32 top, f32 height, f32 view, std::optional<A
 // the next frame. Draws `body` inside `rect` (the parent's cursor moves past the rectangle);
 // returns the state after this frame.
 ScrollState vertical_scroll_area(Ui& parent, Rect rect, Id id, const std::function<void(Ui&)>& body);
+
+// The same sideways: the body is laid out left to right at the area's height,
+// shifted left by the offset and clipped to the area; a sideways wheel (or a
+// plain one) over it and, with touch, a finger dragged across it scroll it.
+ScrollState horizontal_scroll_area(Ui& parent, Rect rect, Id id, const std::function<void(Ui&)>& body);
 
 }  // namespace wq::ui
