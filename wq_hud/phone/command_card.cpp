@@ -273,6 +273,15 @@ CardTitle command_card_title(const Hud& hud, const HudInput& input) {
   return t;
 }
 
+void lock_toggle_body(ui::Ui& ui, bool locked, f32 s) {
+  const ui::Rect r = ui.max_rect();
+  const ui::Color32 ink = locked ? GOLD : TEXT;
+  ui::draw_icon(ui.painter(), ui::Rect::from_center_size({r.min.x + r.height() / 2, r.center().y}, ui::Vec2::splat(r.height() / 2)),
+                ui::IconKind::Lock, ink);
+  ui.painter().text({r.min.x + 0.82f * r.height(), r.center().y}, ui::Align2::left_center(), locked ? "Locked" : "Lock",
+                    ui::body_font(44 * 0.32f * s), ink);
+}
+
 void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect rect, f32 s,
                         std::vector<CardRegion>& regions, std::vector<CardTag>& taps) {
   const ui::Id id = ui::Id::make("phone_command_card");
@@ -333,11 +342,8 @@ void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect re
     const ui::Response response = ui::hover_text(card_button(ui, r, id.with("lock"), "", hud.tool_locked ? 3 : 0, s),
                                                  "Locked: it stays armed for the next tap");
     response.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, label));
-    const ui::Color32 ink = hud.tool_locked ? GOLD : TEXT;
-    ui::draw_icon(ui.painter(), ui::Rect::from_center_size({r.min.x + r.height() / 2, r.center().y}, ui::Vec2::splat(r.height() / 2)),
-                  ui::IconKind::Lock, ink);
-    ui.painter().text({r.min.x + 0.82f * r.height(), r.center().y}, ui::Align2::left_center(), label,
-                      ui::body_font(44 * 0.32f * s), ink);
+    ui::Ui face = ui.child_ui_with_id(r, ui::Layout::left_to_right(ui::Align::Center), id.with("lock_face"));
+    lock_toggle_body(face, hud.tool_locked, s);
     regions.push_back({CardTag::Lock, r});
     if (response.clicked()) taps.push_back(CardTag::Lock);
   }

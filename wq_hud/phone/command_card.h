@@ -89,6 +89,10 @@ f32 card_text_column(f32 left, f32 right, f32 s, bool open_card);
 void card_title_block(ui::Ui& ui, const Hud& hud, const HudInput& input, ui::Rect rect, f32 s, f32 left, f32 right,
                       bool open_card);
 
+// The lock toggle's face in the child area of its button: the padlock and
+// "Lock", or "Locked" in amber while the tool stays armed.
+void lock_toggle_body(ui::Ui& ui, bool locked, f32 s);
+
 // Draws the card in `rect` at scale `s`, appending the controls drawn and tapped.
 void phone_command_card(ui::Ui& ui, Hud& hud, const HudInput& input, ui::Rect rect, f32 s,
                         std::vector<CardRegion>& regions, std::vector<CardTag>& taps);
