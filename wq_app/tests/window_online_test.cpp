@@ -609,7 +609,7 @@ TEST_F(WindowOnline, OnThePhoneAFingerScrollsTheCreatePageAndItsStripOpensADooms
   click("Continue");
   ASSERT_TRUE(pump([&] { return shows("Create lobby"); })) << ::testing::PrintToString(labels());
   click("Create lobby");
-  ASSERT_TRUE(w().hud.net->lobby.create_form.page_open);
+  ASSERT_TRUE(w().hud.net->lobby.create_form.create_open);
   steps(2);
   const std::optional<ui::Rect> bar = widget("Cancel");
   const std::optional<ui::Rect> tile = widget("Doomsday");

@@ -86,7 +86,7 @@ void stage_test_team_room(hud::Hud& hud, usize page) {
   net.view = test_page_state(net::session_status::Waiting{}, {}, online_test_chat(), {0, 1, 2, 3}, std::string(TEST_VERSION));
   net.view->lobby = test_team_lobby(host ? 1 : 2, settings);
   if (host) {
-    net.lobby.desired_settings = setup;
+    net.lobby.host_settings_edit = setup;
     for (const auto& [member, team] : teams_by_member(teams, 1))
       net.lobby.teams.team_table[member] = net::TeamWish{true, team};
     if (page == HOST_WARN) net.lobby.teams.warned_teams = std::vector<u8>(teams.begin(), teams.end());
@@ -192,7 +192,7 @@ void stage_net_page(hud::Hud& hud, usize page) {
       }
       if (page == PROMPT) net.password_prompt = std::pair<u64, std::string>{2, ""};
       if (page == CREATE || page == CREATE_MODE) {
-        net.lobby.create_form.page_open = true;
+        net.lobby.create_form.create_open = true;
         net.lobby.create_form.name = fmt::format("{}'s game", name);
       }
       if (page == CREATE_MODE) {
@@ -216,7 +216,7 @@ void stage_net_page(hud::Hud& hud, usize page) {
     case HOST_MATCH:
       net.view = test_page_state(net::session_status::Waiting{}, {}, online_test_chat(), {0, 1, 2, 3}, own);
       net.view->lobby = test_lobby(1, settings);
-      net.lobby.desired_settings = panel;
+      net.lobby.host_settings_edit = panel;
       show_test_room(net, static_cast<u8>(page - HOST_PLAYERS));
       break;
     case MEMBER_PLAYERS:

@@ -844,7 +844,7 @@ void lobby_list_controls(ui::Ui& row, f32 s, bool& create_pressed, bool& code_pr
 void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, HudActions& actions) {
   LobbyUiState& net = *hud.net;
   net::CreateLobbyForm& form = net.lobby.create_form;
-  const bool create = form.page_open;
+  const bool create = form.create_open;
   bool left = false;
   bool create_pressed = false;
   bool code_pressed = false;
@@ -857,7 +857,7 @@ void phone_list_page(ui::Ui& ui, Hud& hud, const net::SessionView& view, f32 s, 
   show_phone_page(ui, s, create ? "Create lobby" : PHONE_MULTIPLAYER_HEADING, {}, bar,
                   [&](ui::Ui& body, ui::Rect rect, f32 p) { phone_lobby_page_body(body, rect, p, hud, view, actions); });
   if (left || ui.ctx().input().key_pressed(ui::keys::ESCAPE)) {
-    if (create) form.page_open = false;
+    if (create) form.create_open = false;
     else actions.push_back(hud_action::LeaveMatch{});
   }
   if (create_pressed) {
@@ -1099,7 +1099,7 @@ void phone_lobby_page_body(ui::Ui& ui, ui::Rect body, f32 s, Hud& hud, const net
     phone_error_box(col, view.notice->text, s);
     phone_gap(col, 8 * s);
   }
-  if (net.lobby.create_form.page_open) {
+  if (net.lobby.create_form.create_open) {
     phone_create_form(col, hud, view, s);
   } else {
     if (net.join_code_open) join_code_section(col, hud, s, actions);
@@ -1180,10 +1180,10 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
   ui::Ui col = ui.child_ui(area, ui::Layout::top_down(ui::Align::Min));
   ui::touch_label(col, match_set_by_text(editable, room_host_name(lobby)), true, s);
   LobbyUiState& net = *hud.net;
-  const bool asks = editable && net.lobby.desired_settings.has_value();
+  const bool asks = editable && net.lobby.host_settings_edit.has_value();
   game::LobbySetup setup;
   if (asks) {
-    setup = *net.lobby.desired_settings;
+    setup = *net.lobby.host_settings_edit;
   } else {
     const Result<game::LobbySetup> read = net::setup_from_lobby_settings(lobby.settings, game::LobbySetup{});
     if (!read) {
@@ -1200,7 +1200,7 @@ void phone_room_match_tab(ui::Ui& ui, ui::Rect area, Hud& hud, const net::LobbyS
   match_settings_panel(body, hud, choices, asks, true, asks ? actions : scratch);
   if (!asks || choices == before) return;
   // The edit becomes the settings the host asks for, as the desktop room's panel does.
-  *net.lobby.desired_settings = setup_with_choices(setup, choices);
+  *net.lobby.host_settings_edit = setup_with_choices(setup, choices);
 }
 
 void phone_host_bar(ui::Ui& ui, const std::optional<std::string>& notice, const LobbyUiState& net,
@@ -1297,7 +1297,7 @@ void phone_lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
   LobbyUiState& net = *hud.net;
   const net::SessionView& view = *net.view;
   const f32 s = phone_page_scale(hud.touch_scale, hud.layout_class);
-  switch (lobby_page_for(view.status, view.lobby, net.lobby.create_form.page_open)) {
+  switch (lobby_page_for(view.status, view.lobby, net.lobby.create_form.create_open)) {
     case LobbyPage::Room: lobby_room_page(ui, hud, view, actions); break;
     case LobbyPage::List:
     case LobbyPage::Create: phone_list_page(ui, hud, view, s, actions); break;

@@ -500,7 +500,7 @@ bool create_button_lit(const net::CreateLobbyForm& form) {
 
 void open_create_page(net::CreateLobbyForm& form, std::string_view player_name) {
   if (trim(form.name).empty()) form.name = default_lobby_name(player_name);
-  form.page_open = true;
+  form.create_open = true;
 }
 
 
@@ -512,7 +512,7 @@ void paste_button(ui::Ui& ui, bool shown) {
 void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {
   if (!hud.net || !hud.net->view) return;
   const net::SessionView view = *hud.net->view;
-  switch (lobby_page_for(view.status, view.lobby, hud.net->lobby.create_form.page_open)) {
+  switch (lobby_page_for(view.status, view.lobby, hud.net->lobby.create_form.create_open)) {
     case LobbyPage::List: lobby_list_page(ui, hud, view, actions); break;
     // The create page and the room are the Multiplayer page's own.
     case LobbyPage::Create:

@@ -205,7 +205,7 @@ void create_lobby_screen(ui::Ui& ui, Hud& hud, const net::SessionView& view, Hud
   ui::Ui row = ui.child_ui(rects.footer, ui::Layout::left_to_right(ui::Align::Center));
   if (ui::lit_button(row, {.label = "Cancel", .hotkey = "Esc"}).clicked() ||
       ui.ctx().input().key_pressed(ui::keys::ESCAPE))
-    form.page_open = false;
+    form.create_open = false;
   ui::Ui right = ui.child_ui(rects.footer, ui::Layout::right_to_left(ui::Align::Center));
   const bool lit = create_button_lit(form);
   const ui::ButtonSpec open{.label = "Create lobby",

@@ -256,7 +256,7 @@ void multiplayer_page_body(ui::Ui& ui, Hud& hud, HudActions& actions) {
   if (!hud.net) hud.net = std::make_shared<LobbyUiState>();
   LobbyUiState& net = *hud.net;
   if (net.view) {
-    switch (lobby_page_for(net.view->status, net.view->lobby, net.lobby.create_form.page_open)) {
+    switch (lobby_page_for(net.view->status, net.view->lobby, net.lobby.create_form.create_open)) {
       case LobbyPage::Create: create_lobby_screen(ui, hud, *net.view, actions); break;
       case LobbyPage::Room: lobby_room(ui, hud, *net.view, actions); break;
       default: lobby_screen(ui, hud, actions); break;

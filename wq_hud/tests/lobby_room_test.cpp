@@ -342,13 +342,13 @@ TEST(LobbyRoom, TheHostsMatchPanelKeepsTheSetUpUntilTheHostChangesIt) {
   RoomHarness h;
   game::LobbySetup setup;
   setup.map = "switzerland";
-  h.hud_.net->lobby.desired_settings = setup;
+  h.hud_.net->lobby.host_settings_edit = setup;
   h.show(waiting_view(room_lobby(THREE, 1, 1)));
   h.frames(3);
-  ASSERT_TRUE(h.hud_.net->lobby.desired_settings);
-  EXPECT_EQ(h.hud_.net->lobby.desired_settings->map, "switzerland");
+  ASSERT_TRUE(h.hud_.net->lobby.host_settings_edit);
+  EXPECT_EQ(h.hud_.net->lobby.host_settings_edit->map, "switzerland");
   h.click("Black Sea");
-  EXPECT_EQ(h.hud_.net->lobby.desired_settings->map, "blacksea");
+  EXPECT_EQ(h.hud_.net->lobby.host_settings_edit->map, "blacksea");
   EXPECT_TRUE(h.requests().empty()) << "the room sends nothing; the upkeep publishes";
 }
 
@@ -380,10 +380,10 @@ TEST(LobbyRoom, TheSetUpIsBroughtWithinItsModesRulesBeforeItIsDrawn) {
     setup.your_team = {c.picked, 1};
     setup.arrival_minute = c.arrival;
     setup.peace_on_arrival = c.peace;
-    h.hud_.net->lobby.desired_settings = setup;
+    h.hud_.net->lobby.host_settings_edit = setup;
     h.show(waiting_view(room_lobby(THREE, 1, 1)));
     h.frames(1);
-    const game::LobbySetup& shown = *h.hud_.net->lobby.desired_settings;
+    const game::LobbySetup& shown = *h.hud_.net->lobby.host_settings_edit;
     EXPECT_EQ(shown.sides, c.want_sides) << c.what;
     EXPECT_EQ(shown.your_team.picked, c.want_picked) << c.what;
     EXPECT_EQ(shown.arrival_minute, c.want_arrival) << c.what;
@@ -507,7 +507,7 @@ class CreateHarness : public RoomHarness {
     v.has_hello = limits;
     v.limits.max_members = max_members;
     show(v);
-    hud_.net->lobby.create_form.page_open = true;
+    hud_.net->lobby.create_form.create_open = true;
     hud_.net->lobby.create_form.mode = mode;
   }
   net::CreateLobbyForm& form() { return hud_.net->lobby.create_form; }

@@ -210,7 +210,7 @@ TEST(LobbyPageRules, ColumnsStatusWordsAndTheCreateButton) {
   form.name.clear();
   open_create_page(form, "bob");
   EXPECT_EQ(form.name, "bob's game");
-  EXPECT_TRUE(form.page_open);
+  EXPECT_TRUE(form.create_open);
   form.name = "Typed";
   open_create_page(form, "bob");
   EXPECT_EQ(form.name, "Typed") << "a typed name stays";
@@ -367,7 +367,7 @@ TEST(CreatePage, TheModeCardCountsTheMapsOfThePage) {
     h.hud_.map_folders = {"blacksea", "britannia", "egypt", "europe", "greece",
                           "switzerland", "switzerlandneighbours", "usa", "world", "yugoslavia"};
     h.net().view = browsing();
-    h.net().lobby.create_form.page_open = true;
+    h.net().lobby.create_form.create_open = true;
     h.frames(3);
     EXPECT_TRUE(h.shows(fmt::format("9 maps: all but {} (Outside Threat)",
                                     game::map_display_name("switzerlandneighbours"))))
@@ -457,7 +457,7 @@ TEST(CreatePage, OpensWithTheDefaultNameAndAsksForTheLobby) {
   h.net().view = v;
   h.frames();
   h.click("Create lobby");
-  EXPECT_TRUE(h.net().lobby.create_form.page_open);
+  EXPECT_TRUE(h.net().lobby.create_form.create_open);
   h.frames();
   EXPECT_TRUE(h.shows(CREATE_TITLE));
   const ui::WidgetReport* open = h.find("Create lobby");
@@ -474,13 +474,13 @@ TEST(CreatePage, OpensWithTheDefaultNameAndAsksForTheLobby) {
   EXPECT_TRUE(h.net().lobby.create_setup);
 
   h.click("Cancel");
-  EXPECT_FALSE(h.net().lobby.create_form.page_open);
+  EXPECT_FALSE(h.net().lobby.create_form.create_open);
 }
 
 TEST(CreatePage, AGreyButtonAsksForAName) {
   PagesHarness h;
   h.net().view = browsing();
-  h.net().lobby.create_form.page_open = true;
+  h.net().lobby.create_form.create_open = true;
   h.net().lobby.create_form.name = "   ";
   h.frames();
   h.click("Create lobby");

@@ -628,7 +628,7 @@ TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
   h.show(phone_browsing({}));
   h.frames(2);
   h.click("Create lobby");
-  ASSERT_TRUE(h.hud_.net->lobby.create_form.page_open);
+  ASSERT_TRUE(h.hud_.net->lobby.create_form.create_open);
   h.frames(2);
   expect_all_shown(h, {"Create lobby", "Cancel", "Name", "Who sees it", "Public", "Private",
                        "Listed for everyone on the server.", "Password", "Optional. Anyone joining must type it.",
@@ -641,7 +641,7 @@ TEST(PhoneLobbyPages, TheCreateFormNamesItsChoices) {
   EXPECT_EQ(h.hud_.net->lobby.create_form.mode, 1);
   expect_all_shown(h, {"alice \u00b7 Doomsday", MODE_NAMES_LOBBY_TEXT, HOW_THIS_MODE_WORKS});
   h.click("Cancel");
-  EXPECT_FALSE(h.hud_.net->lobby.create_form.page_open);
+  EXPECT_FALSE(h.hud_.net->lobby.create_form.create_open);
 }
 
 // The create page's mode card reads the page's whole map list, as the room
@@ -890,15 +890,15 @@ TEST(PhoneLobbyPages, TheGuestWaitsAndTheChatTabSendsWhatWasTyped) {
 // choices become the settings it asks for; a guest's take no tap.
 TEST(PhoneLobbyPages, TheMatchTabIsTheSetUpPanelOfTheLobby) {
   PhonePagesHarness h;
-  h.hud_.net->lobby.desired_settings = game::LobbySetup{};
-  h.hud_.net->lobby.desired_settings->map = "switzerland";
+  h.hud_.net->lobby.host_settings_edit = game::LobbySetup{};
+  h.hud_.net->lobby.host_settings_edit->map = "switzerland";
   h.show(phone_waiting(phone_room(PHONE_THREE, 1, 1)));
   h.frames(3);
   h.click("Match");
   expect_all_shown(h, {"Match", "Opponents", "Rules", "Advanced"});
   h.click("Advanced");
   h.click("Infinite gold");
-  EXPECT_TRUE(h.hud_.net->lobby.desired_settings->infinite_gold);
+  EXPECT_TRUE(h.hud_.net->lobby.host_settings_edit->infinite_gold);
 
   PhonePagesHarness guest;
   guest.show(phone_waiting(phone_room(PHONE_THREE, 1, 2)));
@@ -907,7 +907,7 @@ TEST(PhoneLobbyPages, TheMatchTabIsTheSetUpPanelOfTheLobby) {
   expect_all_shown(guest, {"Set by alice. You see each change as it is made.", "Match", "Opponents", "Rules", "Advanced"});
   guest.click("Advanced");
   guest.click("Infinite gold");
-  EXPECT_FALSE(guest.hud_.net->lobby.desired_settings);
+  EXPECT_FALSE(guest.hud_.net->lobby.host_settings_edit);
   EXPECT_TRUE(guest.actions_.empty());
 }
 
@@ -940,9 +940,9 @@ TEST(PhoneLobbyPages, ThePlayersTabInTeams) {
   h.frames(3);
   for (const std::string_view none : {std::string_view("Shuffle"), std::string_view("Choose a colour"), std::string_view("Move bob"), NO_TEAMS_LOCK})
     EXPECT_FALSE(h.shows(none)) << none;
-  h.hud_.net->lobby.desired_settings = game::LobbySetup{};
-  h.hud_.net->lobby.desired_settings->sides = 1;
-  h.hud_.net->lobby.desired_settings->team_count = 2;
+  h.hud_.net->lobby.host_settings_edit = game::LobbySetup{};
+  h.hud_.net->lobby.host_settings_edit->sides = 1;
+  h.hud_.net->lobby.host_settings_edit->team_count = 2;
   h.frames(3);
   expect_all_shown(h, {"Shuffle", NO_TEAMS_LOCK, "Choose a colour", "Move bob", "Move cy"});
   h.click("Shuffle");

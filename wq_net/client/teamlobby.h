@@ -87,14 +87,14 @@ struct CreateLobbyForm {
   u16 max_players = 8;   // the player count in Classic
   bool is_public = true; // listed for everyone, or found by its code only
   u8 mode = 0;
-  bool page_open = false;
+  bool create_open = false;  // the create page is shown in place of the list
   friend bool operator==(const CreateLobbyForm&, const CreateLobbyForm&) = default;
 };
 
 struct LobbyRecord {
   LobbyTeams teams;
   CreateLobbyForm create_form;
-  std::optional<game::LobbySetup> desired_settings;                      // the host's set-up
+  std::optional<game::LobbySetup> host_settings_edit;                      // the host's set-up
   std::optional<std::pair<net::LobbySettings, u64>> published_settings;  // last sent, and when
   std::optional<u64> start_pending;                               // Start match pressed at
   std::optional<game::LobbySetup> create_setup;                   // handed with the last create request
