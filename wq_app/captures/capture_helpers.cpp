@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/staging.h"
+#include "wq_app/captures/staging_queries.h"
 #include "wq_app/window/layout.h"
 #include "wq_app/window/start.h"
 #include "wq_audio/sfx.h"
-#include "wq_base/numeric.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/update/banner.h"
 #include "wq_platform/update/handover.h"
@@ -142,8 +142,7 @@ std::optional<u32> mend_site(const sim::Match& m, u16 realm, u32 tile) {
   for (const sim::Unit& u : m.units)
     if (u.alive && u.kind == sim::UnitKind::City && u.owner == realm)
       cities.emplace_back(sim::tile_distance(map, u.tile, tile), u.tile);
-  std::stable_sort(cities.begin(), cities.end(),
-                   [](const auto& a, const auto& b) { return total_cmp(a.first, b.first) < 0; });
+  sort_by_distance(cities);
   std::vector<u32> fronts;
   std::vector<u16> targets;
   for (const sim::AttackState& a : m.attacks) {

@@ -336,17 +336,20 @@ std::vector<std::pair<f32, f32>> ready_sams_in_disc(std::span<const SamSite> sit
 }
 
 void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference) {
+  const i32 cx = static_cast<i32>(map.x_of(reference)), cy = static_cast<i32>(map.y_of(reference));
+  const auto key = [&](u32 t) {
+    const i32 dx = static_cast<i32>(map.x_of(t)) - cx, dy = static_cast<i32>(map.y_of(t)) - cy;
+    return dx * dx + dy * dy;
+  };
   std::stable_sort(tiles.begin(), tiles.end(), [&](u32 a, u32 b) {
-    const std::strong_ordering c = total_cmp(grid_distance(map, a, reference), grid_distance(map, b, reference));
-    return c != 0 ? c < 0 : a < b;
+    const i32 ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a < b;
   });
 }
 
 void sort_by_distance(std::vector<std::pair<f64, u32>>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
-    const std::strong_ordering c = total_cmp(a.first, b.first);
-    return c != 0 ? c < 0 : a.second < b.second;
-  });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const auto& a, const auto& b) { return total_cmp(a.first, b.first) < 0; });
 }
 
 bool is_warning_shot_scene(std::string_view name) { return name == "warning-shot" || name == "warning-shot-far"; }

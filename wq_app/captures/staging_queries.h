@@ -127,9 +127,11 @@ struct SamCover {
 struct FlightPath;
 std::vector<SamCover> sam_path_cover(std::span<const SamSite> sites, const FlightPath& flight);
 std::vector<std::pair<f32, f32>> ready_sams_in_disc(std::span<const SamSite> sites, f32 x, f32 y, f32 radius);
-// Tiles by distance to the reference, nearer first, the smaller index among equals.
+// Tiles by squared distance to the reference (whole tiles), nearer first, the
+// smaller index among equals.
 void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference);
-// (distance, tile) pairs, nearer first in total order, the smaller tile among equals.
+// (distance, tile) pairs, nearer first in the IEEE total order; equals keep
+// the order they were listed in.
 void sort_by_distance(std::vector<std::pair<f64, u32>>& list);
 
 // ---- the window's scene queries

@@ -12,6 +12,7 @@
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/cli/options.h"
 #include "wq_app/headless/narration.h"
+#include "wq_base/ordered.h"
 #include "wq_hud/cards/card_figures.h"
 #include "wq_hud/orders/tool_click.h"
 #include "wq_sim/air/air_figures.h"
@@ -55,7 +56,7 @@ u32 put_staged_airport(sim::Match& m, u16 owner, u32 tile, u32 level, u8 grounde
 void sort_fronts_from(std::vector<LiveFront>& fronts, f64 x, f64 y, bool farthest) {
   const auto d = [x, y](const LiveFront& f) { return (f.x - x) * (f.x - x) + (f.y - y) * (f.y - y); };
   std::ranges::stable_sort(fronts, [&](const LiveFront& a, const LiveFront& b) {
-    return farthest ? d(a) > d(b) : d(a) < d(b);
+    return farthest ? ordered_less(d(b), d(a)) : ordered_less(d(a), d(b));
   });
 }
 

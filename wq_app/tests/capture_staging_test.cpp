@@ -509,9 +509,19 @@ TEST(CaptureStagingQueries, SelectionsAndOrderings) {
   sort_by_distance(cities);
   EXPECT_EQ(cities.front().second, tile_at(m, 3, 0));
   EXPECT_EQ(cities[1].second, tile_at(m, 10, 0)) << "equal distances: the smaller tile first";
+  // Equal keys keep the order they were listed in, whatever their tiles.
+  std::vector<std::pair<f64, u32>> keyed = {{5.0, 40}, {0.0, 6}, {5.0, 3}, {1.0, 9}, {-0.0, 7}};
+  sort_by_distance(keyed);
+  EXPECT_EQ(keyed, (std::vector<std::pair<f64, u32>>{{-0.0, 7}, {0.0, 6}, {1.0, 9}, {5.0, 40}, {5.0, 3}}));
   std::vector<u32> tiles = {tile_at(m, 0, 10), tile_at(m, 10, 0), tile_at(m, 2, 0)};
   sort_tiles_by_distance(map, tiles, tile_at(m, 0, 0));
   EXPECT_EQ(tiles, (std::vector<u32>{tile_at(m, 2, 0), tile_at(m, 10, 0), tile_at(m, 0, 10)}));
+  // Around tile 55 of a 10-wide map: the centre, the four at squared distance
+  // 1 and the four at 2, each ring in index order.
+  const sim::Match ten = hand_built_match(10, 10, 1);
+  std::vector<u32> ring = {66, 65, 64, 56, 55, 54, 46, 45, 44};
+  sort_tiles_by_distance(*ten.map, ring, 55);
+  EXPECT_EQ(ring, (std::vector<u32>{55, 45, 54, 56, 65, 44, 46, 64, 66}));
 
   const auto start = std::pair<u64, u32>{4, 99};
   EXPECT_EQ(nearest_tile_in_set(map, {}, tile_at(m, 0, 0), start), start) << "nothing nearer: the start stands";

@@ -1,5 +1,7 @@
 #include "wq_base/numeric.h"
 
+#include "wq_base/ordered.h"
+
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -65,6 +67,19 @@ TEST(TotalOrder, SortsAsIeeeTotalOrder) {
   EXPECT_TRUE(std::isnan(v[8]) && !std::signbit(v[8]));
   EXPECT_EQ(total_cmp(-0.0, 0.0), std::strong_ordering::less);
   EXPECT_EQ(total_cmp(2.5, 2.5), std::strong_ordering::equal);
+}
+
+// Keys that are numbers compare as numbers; a NaN on either side stops.
+TEST(OrderedLess, ComparesNumbersAndStopsOnNaN) {
+  struct Case {
+    f64 a, b;
+    bool less;
+  };
+  for (const Case& c : {Case{1.0, 2.0, true}, Case{2.0, 1.0, false}, Case{3.0, 3.0, false}, Case{-0.0, 0.0, false},
+                        Case{-INF, 0.0, true}})
+    EXPECT_EQ(ordered_less(c.a, c.b), c.less) << c.a << " < " << c.b;
+  EXPECT_DEATH(ordered_less(NaN, 1.0), "sort key without an order: nan against 1");
+  EXPECT_DEATH(ordered_less(1.0, NaN), "sort key without an order");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wq_base/ordered.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress_sway.h"
 #include "wq_sim/game/air_record.h"
@@ -46,7 +47,7 @@ void defender_guns(HoverForecast& f, const sim::Match& match, u16 defender, u32 
     else
       f.silos.push_back({d, sim::ready_rounds_at(match, u.tile), cooldown});
   }
-  auto nearer = [](const auto& a, const auto& b) { return a.distance < b.distance; };
+  auto nearer = [](const auto& a, const auto& b) { return ordered_less(a.distance, b.distance); };
   std::ranges::stable_sort(f.sams, nearer);
   std::ranges::stable_sort(f.silos, nearer);
   if (f.sams.size() > 3) f.sams.resize(3);
