@@ -431,8 +431,8 @@ void realm_centroids(View& v, const sim::Match& m) {
 
 }  // namespace
 
-void record_shot_trails(std::vector<Gunfire>& trails, const sim::Match& m, std::span<const sim::Event> events,
-                        f32 seconds) {
+void collect_stronghold_shots(std::vector<Gunfire>& trails, const sim::Match& m, std::span<const sim::Event> events,
+                              f32 seconds) {
   const sim::TileMap& map = *m.map;
   for (const sim::Event& e : events) {
     const auto* f = e.get_if<ev::StrongholdFired>();
@@ -590,7 +590,7 @@ void advance_view(View& v, const sim::Match& m, f32 now, std::span<const sim::Ev
     age_rule_b(v.bomb_trails, v, m, now, [](const BombTrail&) { return 0.6f; });
     take_events(v, m, now, events, splits);
     note_intercepts(v, m, now, events, splits, light);
-    record_shot_trails(v.gunfire, m, events, now);
+    collect_stronghold_shots(v.gunfire, m, events, now);
     age_rule_b(v.gunfire, v, m, now, [](const Gunfire& g) { return g.gun != 0 ? 2.3f : 0.6f; });
     age_path_marks(v, m, now, events);
     note_shell_impacts(v, m, now, events);

@@ -492,8 +492,8 @@ std::vector<std::pair<std::string, u64>> effect_census(const View& view);
 // Appends a shot trail for every Gotthard shot of the events, from its tile's
 // centre to the front tile's, stamped at `seconds` and the match's tick; only
 // the newest 256 stay.
-void record_shot_trails(std::vector<Gunfire>& trails, const sim::Match& match, std::span<const sim::Event> events,
-                        f32 seconds);
+void collect_stronghold_shots(std::vector<Gunfire>& trails, const sim::Match& match,
+                              std::span<const sim::Event> events, f32 seconds);
 void note_horse_landings(std::vector<HorseMark>& marks, const sim::Match& match, std::span<const sim::Event> events);
 void advance_view(View& view, const sim::Match& match, f32 now, std::span<const sim::Event> events, bool light,
                   std::span<const sim::RowSpan> owner_rows, std::span<const sim::RowSpan> feature_rows);

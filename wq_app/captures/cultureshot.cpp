@@ -650,11 +650,11 @@ void draw_gotthard_fire(std::vector<view::Gunfire>& trails, const sim::Match& m,
   };
   std::vector<sim::Event> light;
   for (const AttackInReach& a : attacks) light.push_back(shot(a, sim::GunKind::MachineGun));
-  view::record_shot_trails(trails, m, light, 4.7f);
+  view::collect_stronghold_shots(trails, m, light, 4.7f);
   const sim::Event first = shot(attacks.front(), sim::GunKind::Artillery);
-  view::record_shot_trails(trails, m, std::span(&first, 1), 4.23f);
+  view::collect_stronghold_shots(trails, m, std::span(&first, 1), 4.23f);
   const sim::Event last = shot(attacks.back(), sim::GunKind::Artillery);
-  view::record_shot_trails(trails, m, std::span(&last, 1), 3.25f);
+  view::collect_stronghold_shots(trails, m, std::span(&last, 1), 3.25f);
 }
 
 std::optional<SceneFocus> stage_gotthard(CaptureWorld& w, Rig& rig, u16 n) {
