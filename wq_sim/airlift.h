@@ -60,6 +60,9 @@ std::optional<u32> own_land_distance(const Match& match, u16 realm, u32 tile);
 // The hub stands: its post is a live Defense Post of its owner, on the owner's tile.
 bool supply_hub_valid(const Match& match, const Airhead& hub);
 u32 supply_hub_count(const Match& match, u16 realm);
+// The first hub whose post is the unit in the slot; none for a slot beyond the
+// units or a unit that is no hub's post.
+const Airhead* supply_hub_of(const Match& match, u32 slot);
 
 // The computer realms' airlifts. Whether the realm may send a drop now: the
 // troops (8 % of its own) and its ready Airlift airports as grid points.

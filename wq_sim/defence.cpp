@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "wq_base/numeric.h"
+#include "wq_sim/airlift.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/fronts.h"
 #include "wq_sim/game/air_record.h"
@@ -28,11 +29,6 @@ u32 research_of(const Match& match, u16 realm) {
 }
 
 f64 distance(const TileMap& map, u32 a, u32 b) { return tile_distance(map, a, b); }
-
-bool is_supply_hub_post(const Match& match, u32 slot) {
-  const u32 id = unit_id_of(match, slot);
-  return std::any_of(match.air->airheads.begin(), match.air->airheads.end(), [id](const Airhead& a) { return a.post == id; });
-}
 
 // The level a post's state gives: its structure level, 1 without one.
 u32 post_level(const Unit& u) {
@@ -109,7 +105,7 @@ PostFigures post_defence(const Match& match, u32 slot) {
   PostFigures f;
   f.owner = u.owner;
   if (u.kind != UnitKind::DefensePost) return f;
-  if (is_supply_hub_post(match, slot)) {
+  if (supply_hub_of(match, slot) != nullptr) {
     f.harder = 3.0;
     return f;
   }
@@ -202,7 +198,7 @@ TileDefence defence_cover(const Match& match, u16 realm, u32 tile, const PostLis
     count = std::min(count, u32{2}) + 1;
     PostFigures f = figures;
     if (f.owner != realm) f = PostFigures{};
-    if (is_supply_hub_post(match, slot)) {
+    if (supply_hub_of(match, slot) != nullptr) {
       if (!hub_set || larger(f, hub_best.harder, hub_best.slower)) {
         hub_best = f;
         hub_set = true;

@@ -597,4 +597,12 @@ u32 supply_hub_count(const Match& match, u16 realm) {
   }));
 }
 
+const Airhead* supply_hub_of(const Match& match, u32 slot) {
+  const std::vector<Airhead>& hubs = match.air->airheads;
+  if (hubs.empty() || slot >= match.units.size()) return nullptr;
+  const u32 id = unit_id_of(match, slot);
+  const auto hub = std::find_if(hubs.begin(), hubs.end(), [id](const Airhead& a) { return a.post == id; });
+  return hub == hubs.end() ? nullptr : &*hub;
+}
+
 }  // namespace wq::sim

@@ -199,6 +199,13 @@ TEST_F(Airlift, ADropFarFromHomeRaisesAHubThatLaterDropsReinforce) {
   ASSERT_EQ(hub.attacks.size(), 1u);
   ASSERT_EQ(collect<events::AttackStarted>(m).size(), 1u);
   EXPECT_EQ(supply_hub_count(m, 1), 1u);
+  const u32 post_slot = m.tile_unit[target] - 1;
+  EXPECT_EQ(supply_hub_of(m, post_slot), &m.air->airheads[0]) << "the post's hub";
+  EXPECT_EQ(supply_hub_of(m, static_cast<u32>(m.units.size())), nullptr) << "beyond the units";
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    if (slot == post_slot) continue;
+    EXPECT_EQ(supply_hub_of(m, slot), nullptr) << "no hub's post: slot " << slot;
+  }
 
   // An order within 10 tiles of the hub reinforces it, on whoever's land it is aimed.
   const AirliftCheck again = check_airlift(m, 1, at(m, 156, 38), 10'000.0);
