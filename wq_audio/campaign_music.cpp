@@ -1,7 +1,11 @@
 #include "wq_audio/campaign_music.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <span>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -64,23 +68,33 @@ std::string join_bars(const std::vector<std::string>& bars) {
   return out;
 }
 
-std::string trimmed(std::string_view s) {
+std::string_view trimmed_view(std::string_view s) {
   const usize a = s.find_first_not_of(" \t\r\n");
   if (a == std::string_view::npos) return {};
   const usize b = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(a, b - a + 1));
+  return s.substr(a, b - a + 1);
 }
 
-std::vector<std::string> split_bars(std::string_view notes) {
-  std::vector<std::string> bars;
+// The pieces of a score text between its bars, untrimmed, in order.
+std::vector<std::string_view> voice_pieces(std::string_view notes) {
+  std::vector<std::string_view> pieces;
   usize start = 0;
   while (true) {
     const usize bar = notes.find('|', start);
-    bars.push_back(trimmed(notes.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start)));
+    pieces.push_back(notes.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
     if (bar == std::string_view::npos) break;
     start = bar + 1;
   }
-  return bars;
+  return pieces;
+}
+
+std::string join_pieces(std::span<const std::string_view> pieces) {
+  std::string out;
+  for (usize i = 0; i < pieces.size(); ++i) {
+    if (i) out += " | ";
+    out += pieces[i];
+  }
+  return out;
 }
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
@@ -389,25 +403,55 @@ std::string chord(std::string_view pitches) { return fmt::format("[{}]", pitches
 
 // ---- text operations
 
+std::vector<std::string> split_score_voices(std::string_view notes) {
+  std::vector<std::string> voices;
+  for (std::string_view piece : voice_pieces(notes)) voices.emplace_back(trimmed_view(piece));
+  return voices;
+}
+
+std::vector<std::string_view> score_voice_range(std::string_view notes, usize first, usize last) {
+  const std::vector<std::string_view> pieces = voice_pieces(notes);
+  std::vector<std::string_view> out;
+  for (usize voice = std::max<usize>(first, 1); voice <= last && voice <= pieces.size(); ++voice)
+    out.push_back(trimmed_view(pieces[voice - 1]));
+  return out;
+}
+
+std::vector<std::string> swell_tokens(std::string_view note, std::string_view length, usize n, f32 start, f32 end) {
+  std::vector<std::string> tokens;
+  const f32 steps = n > 1 ? static_cast<f32>(n - 1) : 1.0f;
+  for (usize i = 0; i < n; ++i) {
+    const f32 level = n == 1 ? start : (end - start) * static_cast<f32>(i) / steps + start;
+    tokens.push_back(fmt::format("{}:{}@{:.2f}", note, length, level));
+  }
+  return tokens;
+}
+
+std::vector<std::string> numbered_voices(u32 first, u32 last, const std::function<std::string(u32)>& voice) {
+  std::vector<std::string> voices;
+  if (last < first) return voices;
+  for (u32 i = first;; ++i) {
+    voices.push_back(voice(i));
+    if (i == last) break;
+  }
+  return voices;
+}
+
 std::string bars_of(std::string_view notes, usize first, usize last) {
-  const std::vector<std::string> bars = split_bars(notes);
-  std::vector<std::string> out;
-  for (usize bar = first; bar <= last && bar <= bars.size(); ++bar) out.push_back(bars[bar - 1]);
-  return join_bars(out);
+  return join_pieces(score_voice_range(notes, first, last));
 }
 
 std::string stab_third_bar(std::string_view notes, std::string_view sound) {
-  std::vector<std::string> bars = split_bars(notes);
+  std::vector<std::string> bars = split_score_voices(notes);
   if (bars.size() >= 3) bars[2] = fmt::format("{}:.5@.5 r:3.5", sound);
   return join_bars(bars);
 }
 
 std::string roll_bar(std::string_view sound, usize count, std::string_view duration, f32 first, f32 last) {
   std::string out;
-  for (usize i = 0; i < count; ++i) {
-    const f32 level =
-        count == 1 ? first : first + (last - first) * static_cast<f32>(i) / static_cast<f32>(count - 1);
-    out += fmt::format("{}{}:{}@{:.2f}", i ? " " : "", sound, duration, level);
+  for (const std::string& token : swell_tokens(sound, duration, count, first, last)) {
+    if (!out.empty()) out += ' ';
+    out += token;
   }
   return out;
 }
@@ -420,7 +464,7 @@ std::vector<ScorePart> excerpt_parts(std::span<const ScorePart> parts, usize fir
   std::vector<ScorePart> out;
   for (const ScorePart& part : parts) {
     if (!parse_score_text(part.notes)) continue;
-    const usize bars = split_bars(part.notes).size();
+    const usize bars = split_score_voices(part.notes).size();
     // The part's bars are bars start_bar + 1 ... start_bar + bars of the score.
     const usize from = std::max<usize>(first, part.start_bar + 1);
     const usize to = std::min<usize>(last, part.start_bar + bars);
@@ -544,9 +588,7 @@ std::string party_drum_part(Instrument instrument) {
 }
 
 std::string party_bars(const std::function<std::string(u32)>& bar, u32 first, u32 last) {
-  std::vector<std::string> bars;
-  for (u32 b = first; b <= last; ++b) bars.push_back(bar(b));
-  return join_bars(bars);
+  return join_bars(numbered_voices(first, last, bar));
 }
 
 std::string_view party_of_one_chorus() { return PARTY_CHORUS; }

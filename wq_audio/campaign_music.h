@@ -22,6 +22,18 @@ Score anthem_score(u8 mood);
 
 // ---- text operations on note strings
 
+// The pieces between the text's bars, each trimmed, in order; two bars in a row
+// give an empty piece, a text without a bar one piece.
+std::vector<std::string> split_score_voices(std::string_view notes);
+// Pieces first to last (from 1) of that split, trimmed, borrowed from `notes`;
+// fewer when the text has fewer.
+std::vector<std::string_view> score_voice_range(std::string_view notes, usize first, usize last);
+// `n` tokens "{note}:{length}@{level}", the levels in equal steps from `start`
+// to `end` with two decimals (one token at `start` when n is 1).
+std::vector<std::string> swell_tokens(std::string_view note, std::string_view length, usize n, f32 start, f32 end);
+// The voice maker's text for each index first to last, in order.
+std::vector<std::string> numbered_voices(u32 first, u32 last, const std::function<std::string(u32)>& voice);
+
 // Bars first to last (from 1) joined with " | ".
 std::string bars_of(std::string_view notes, usize first, usize last);
 // The third bar replaced by a weak stab of `sound` and silence.

@@ -4,6 +4,9 @@
 // comp and drums) read as the note strings they are.
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -236,6 +239,39 @@ TEST(CampaignMusic, TheAnthemsCutsAndTheTrombone) {
   EXPECT_NEAR(score_length(campaign_score("sad_trombone").value()), 5.0, 1e-6);
   EXPECT_EQ(bars_of("a:1 | b:1 | c:1 | d:1", 2, 3), "b:1 | c:1");
   EXPECT_EQ(roll_bar("x", 3, ".5", 0.2f, 0.4f), "x:.5@0.20 x:.5@0.30 x:.5@0.40");
+}
+
+TEST(ScoreBuilders, VoicesRangesAndSwells) {
+  using Pieces = std::vector<std::string>;
+  const struct {
+    std::string_view text;
+    Pieces pieces;
+  } splits[] = {
+      {"a:1 | b:1 | c:1", {"a:1", "b:1", "c:1"}},
+      {"a:1|b:1|c:1", {"a:1", "b:1", "c:1"}},
+      {"a:1 || c:1", {"a:1", "", "c:1"}},
+      {"| a:1", {"", "a:1"}},
+      {"", {""}},
+      {"  a:1  ", {"a:1"}},
+  };
+  for (const auto& c : splits) EXPECT_EQ(split_score_voices(c.text), c.pieces) << c.text;
+
+  const auto range = [](usize a, usize b) {
+    Pieces out;
+    for (std::string_view v : score_voice_range("a | b | c | d", a, b)) out.emplace_back(v);
+    return out;
+  };
+  EXPECT_EQ(range(2, 3), (Pieces{"b", "c"}));
+  EXPECT_EQ(range(4, 6), (Pieces{"d"}));
+  EXPECT_EQ(range(5, 6), Pieces{});
+
+  EXPECT_EQ(swell_tokens("x", ".5", 3, 0.2f, 0.8f), (Pieces{"x:.5@0.20", "x:.5@0.50", "x:.5@0.80"}));
+  EXPECT_EQ(swell_tokens("Bb2", ".25", 1, 0.4f, 0.9f), (Pieces{"Bb2:.25@0.40"}));
+  EXPECT_EQ(swell_tokens("x", ".5", 0, 0.2f, 0.8f), Pieces{});
+
+  const auto voice = [](u32 i) { return std::to_string(i); };
+  EXPECT_EQ(numbered_voices(5, 7, voice), (Pieces{"5", "6", "7"}));
+  EXPECT_EQ(numbered_voices(7, 5, voice), Pieces{});
 }
 
 TEST(CampaignMusic, TheClosingSongsChartBassCompAndDrums) {
