@@ -381,7 +381,6 @@ struct Hud {
   std::optional<ui::Rect> msgbar_rect, research_chip_rect;
   std::optional<std::vector<ChipItem>> chip_items;
   std::optional<PathsOpenCache> paths_open_cache;
-  std::optional<ui::Rect> phone_sheet;
   std::optional<PhonePanelLayout> phone_layout;
   std::array<std::pair<f32, f32>, 4> view_footprint{};
   std::optional<std::pair<f32, f32>> touch_aim;

@@ -117,9 +117,9 @@ void structure_card_window(ui::Context& ctx, Hud& hud, const HudInput& in, u32 s
 
 StructureCardPlace structure_card_place(const ui::Context& ctx, const Hud& hud) {
   StructureCardPlace place;
-  if (hud.layout_class == 2 && hud.phone_sheet) {
+  if (hud.layout_class == 2 && hud.sheet_rect) {
     place.docked = true;
-    place.rect = *hud.phone_sheet;
+    place.rect = *hud.sheet_rect;
     place.scale = hud.touch_scale.value_or(1.0f);
   }
   const ui::Rect screen = ui::hud_screen_rect(ctx);

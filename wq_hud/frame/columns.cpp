@@ -163,6 +163,12 @@ PhoneColumns phone_columns(const PhonePanelLayout& layout, ui::Rect content, std
   return {c, ui::Rect{{c.right_left, by}, {rx, layout.cards_top - 12}}};
 }
 
+f32 requests_right_limit(const Hud& hud, ui::Rect content) {
+  if (!hud.phone_layout) return hud.columns.right_left;
+  if (hud.sheet_rect) return hud.sheet_rect->min.x;
+  return content.max.x - 24 * hud.phone_layout->scale + 12;
+}
+
 ui::Rect war_board_slot(const ColumnPlacement& columns, ui::Rect content) {
   return {{columns.right_left, columns.right_top}, {content.max.x - 12, columns.right_top + columns.war_board_room}};
 }
@@ -205,7 +211,7 @@ void hud_phone_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
   phone_strip(ctx, hud, input, alive, local, actions);
   if (hud.phone_layout) {
     const ui::Rect content = ui::hud_screen_rect(ctx);
-    const PhoneColumns placed = phone_columns(*hud.phone_layout, content, hud.phone_sheet);
+    const PhoneColumns placed = phone_columns(*hud.phone_layout, content, hud.sheet_rect);
     hud.columns = placed.columns;
     hud.realm_card_height = hud.structure_card_height = hud.war_board_height = 0;
     hud.realm_panel_bottom = hud.phone_layout->cards_top - 12 - content.min.y;

@@ -77,6 +77,10 @@ struct PhoneColumns {
 };
 PhoneColumns phone_columns(const PhonePanelLayout& layout, ui::Rect content, std::optional<ui::Rect> sheet);
 
+// The requests window's right limit: the right column's left edge; in the phone
+// layout the open sheet's left edge, else 12 past the layout's right edge.
+f32 requests_right_limit(const Hud& hud, ui::Rect content);
+
 // The room that the right column gives the war board: from the column's left edge
 // to 12 in from the content area's right edge, from the column's top down by the
 // board's share.

@@ -278,8 +278,8 @@ void neighbour_labels(Frame& f) {
   mark(f, "12");
   if (!f.in.neighbour_marks || f.in.neighbour_marks->labels.empty()) return;
   ui::PanelRects avoid = f.anchors;
-  if (f.phone() && f.hud.phone_sheet)
-    for (ui::NamedRect& r : zoomed_rects({{"phone_sheet", *f.hud.phone_sheet}}, f.zoom)) avoid.push_back(std::move(r));
+  if (f.phone() && f.hud.sheet_rect)
+    for (ui::NamedRect& r : zoomed_rects({{"phone_sheet", *f.hud.sheet_rect}}, f.zoom)) avoid.push_back(std::move(r));
   ui::Painter p = ui::hud_layer_ui(f.ctx, ui::Id::make("neighbour_labels"), ui::Order::Background);
   draw_neighbour_labels(p, f.match, *f.in.neighbour_marks, f.in.camera_distance, f.hud.world_label_rects, avoid,
                         neighbour_marks_scale(f));
@@ -564,14 +564,6 @@ void net_banner_and_message_bar(Frame& f) {
   msgbar_frame(f.ctx, f.hud, f.in, f.actions);
 }
 
-// The requests keep left of the right column; on the phone left of the open
-// sheet, else 12 past the layout's right edge.
-f32 requests_right_limit(const Hud& hud, ui::Rect content) {
-  if (!hud.phone_layout) return hud.columns.right_left;
-  if (hud.phone_sheet) return hud.phone_sheet->min.x;
-  return content.max.x - 24 * hud.phone_layout->scale + 12;
-}
-
 // The pause vote and the requests sit 12 below the lowest of the top boxes, the
 // requests under the vote card while it shows.
 void pause_vote_requests_hand(Frame& f) {
@@ -734,9 +726,14 @@ void sheets(Frame& f) {
   if (f.hud.open_sheet == ORBIT_LAYER_SHEET) orbit_layer(f.ctx, f.hud, f.in, f.actions);
   // The research sheet's path choice stands over it, after every sheet.
   with_compact_text([&] { paths::path_choice_step(f.ctx, f.hud, f.in, f.actions); });
-  // A panel window of the phone sheet asked to close it.
-  if (f.phone() && take_panel_close(f.ctx)) f.hud.phone_sheet.reset();
-  if (f.phone() && take_back_request(f.ctx) == true) f.hud.phone_sheet.reset();
+  // A panel window of the phone sheet, or the back request, asked to close it.
+  if (f.phone()) {
+    const bool closed = take_panel_close(f.ctx);
+    if (take_back_request(f.ctx) == true || closed) {
+      f.hud.dismiss_request = true;
+      take_dismiss_request(f.hud, f.actions);
+    }
+  }
 }
 
 void replay_bar_and_end_card(Frame& f) {

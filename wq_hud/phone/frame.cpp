@@ -181,7 +181,9 @@ void take_dismiss_request(Hud& hud, HudActions& actions) {
 
 bool put_away_sheet(Hud& hud, const sim::Match& match, std::optional<u16> local) {
   if (hud.layout_class != 2) return false;
-  if (hud.phone_sheet || hud.sheet != SHEET_NONE) {
+  // Whatever is on top but a unit's card goes away with the tap.
+  const bool card_on_top = hud.open_overlay && hud.open_overlay->tag == OverlayTag::UnitCard;
+  if ((hud.open_overlay && !card_on_top) || hud.sheet != SHEET_NONE) {
     hud.dismiss_request = true;
     return true;
   }

@@ -360,7 +360,7 @@ TEST(StructureCard, ThePlaceAndTheDockedHeight) {
   for (const Case& c : cases) {
     Hud hud;
     hud.layout_class = c.layout;
-    hud.phone_sheet = c.sheet;
+    hud.sheet_rect = c.sheet;
     hud.touch_scale = c.touch;
     hud.columns.card_left = c.left;
     hud.columns.card_baseline = c.baseline;

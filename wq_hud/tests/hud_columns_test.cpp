@@ -384,14 +384,15 @@ TEST_F(HudColumns, InThePhoneLayoutTheFrameClosesTheSheetOnTheFlag) {
     hud_ = new_hud({}, {}, false);
     hud_.touch_scale = 1;
     hud_.layout_class = c.layout;
-    hud_.phone_sheet = ui::Rect{{0, 400}, {1280, 720}};
+    hud_.sheet = SHEET_REALM;
+    hud_.sheet_rect = ui::Rect{{0, 400}, {1280, 720}};
     h_.frame_ctx([&](ui::Context& ctx) { take_panel_close(ctx); });
     if (c.flag) {
       // The sheet's window closed by its button, in frames of its own before the HUD's.
       auto sheet = [&] {
         ui::Pos2 close{};
         h_.frame_ctx([&](ui::Context& ctx) {
-          close = hud_panel_window(ctx, "help", *hud_.phone_sheet, "How to play", 1, true, false, [](ui::Ui&) {})
+          close = hud_panel_window(ctx, "help", *hud_.sheet_rect, "How to play", 1, true, false, [](ui::Ui&) {})
                       .close_rect->center();
         });
         return close;
@@ -406,7 +407,8 @@ TEST_F(HudColumns, InThePhoneLayoutTheFrameClosesTheSheetOnTheFlag) {
       sheet();
     }
     frames(1);
-    EXPECT_EQ(hud_.phone_sheet.has_value(), c.sheet_after) << c.what;
+    EXPECT_EQ(hud_.sheet_rect.has_value(), c.sheet_after) << c.what;
+    EXPECT_EQ(hud_.sheet == SHEET_REALM, c.sheet_after) << c.what;
     bool left = false;
     h_.frame_ctx([&](ui::Context& ctx) { left = take_panel_close(ctx); });
     EXPECT_EQ(left, c.flag_after) << c.what;
@@ -414,22 +416,42 @@ TEST_F(HudColumns, InThePhoneLayoutTheFrameClosesTheSheetOnTheFlag) {
 }
 
 TEST_F(HudColumns, ThePhoneLayoutFillsTheRecordFromItsPanels) {
-  hud_.touch_scale = 1;
-  hud_.layout_class = 2;
-  hud_.realm_card_height = 210;
-  m_.attacks.push_back(column_attack(1, 2));
-  frames(1);
-  // The frame lays the phone's panels out itself: the cards between the strip and the bottom pieces.
-  ASSERT_TRUE(hud_.phone_layout);
-  const f32 cards_top = hud_.phone_layout->cards_top;
-  EXPECT_EQ(cards_top, 8 + 104);
-  EXPECT_EQ(hud_.columns.column_top, cards_top);
-  EXPECT_EQ(hud_.columns.card_baseline, hud_.phone_layout->cards_bottom);
-  EXPECT_EQ(hud_.columns.right_left, 1256);
-  EXPECT_EQ(hud_.realm_panel_bottom, cards_top - 12);
-  EXPECT_EQ(hud_.top_right_stack, (ui::Rect{{1256, 8}, {1256, cards_top - 12}}));
-  EXPECT_EQ(hud_.realm_card_height, 0);
-  EXPECT_FALSE(recorded("warboard")) << "the board waits for the sheet's page";
+  // The right column and the requests' limit stop at the sheet that the phone HUD opened this frame.
+  struct Case {
+    const char* what;
+    u8 sheet;
+    bool sheet_open;
+    f32 right_left, requests_limit;
+  };
+  const Case cases[] = {
+      {"no sheet", SHEET_NONE, false, 1256, 1268},
+      {"the realm sheet open", SHEET_REALM, true, 1256 - 420, 1256 - 420},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    hud_.touch_scale = 1;
+    hud_.layout_class = 2;
+    hud_.realm_card_height = 210;
+    hud_.sheet = c.sheet;
+    m_.attacks.assign(1, column_attack(1, 2));
+    frames(1);
+    // The frame lays the phone's panels out itself: the cards between the strip and the bottom pieces.
+    ASSERT_TRUE(hud_.phone_layout) << c.what;
+    EXPECT_EQ(hud_.sheet_rect.has_value(), c.sheet_open) << c.what;
+    if (hud_.sheet_rect) {
+      EXPECT_EQ(hud_.sheet_rect->min.x, c.right_left) << c.what;
+    }
+    const f32 cards_top = hud_.phone_layout->cards_top;
+    EXPECT_EQ(cards_top, 8 + 104) << c.what;
+    EXPECT_EQ(hud_.columns.column_top, cards_top) << c.what;
+    EXPECT_EQ(hud_.columns.card_baseline, hud_.phone_layout->cards_bottom) << c.what;
+    EXPECT_EQ(hud_.columns.right_left, c.right_left) << c.what;
+    EXPECT_EQ(requests_right_limit(hud_, ui::Rect{{0, 0}, {1280, 720}}), c.requests_limit) << c.what;
+    EXPECT_EQ(hud_.realm_panel_bottom, cards_top - 12) << c.what;
+    EXPECT_EQ(hud_.top_right_stack, (ui::Rect{{c.right_left, 8}, {1256, cards_top - 12}})) << c.what;
+    EXPECT_EQ(hud_.realm_card_height, 0) << c.what;
+    EXPECT_FALSE(recorded("warboard")) << c.what << ": the board waits for the sheet's page";
+  }
 }
 
 // ---- the panel window (the phone layout's sheet)

@@ -183,19 +183,23 @@ TEST_F(PhoneOverlays, ATapOnTheMapPutsTheSheetAway) {
     u8 layout;
     u8 sheet;
     std::optional<std::pair<K, u16>> card;  // the unit card on top: kind, owner
+    std::optional<OverlayTag> other;        // another overlay on top
     bool put_away;
     bool dismissing;
     bool card_folded;
   };
   const Case cases[] = {
-      {"an open sheet", 2, SHEET_REALM, std::nullopt, true, true, false},
-      {"nothing open", 2, SHEET_NONE, std::nullopt, false, false, false},
-      {"the player's own warship folds, the tap goes on", 2, SHEET_NONE, std::pair{K::Warship, u16{1}}, false, false, true},
-      {"the player's own Wanderburg", 2, SHEET_NONE, std::pair{K::Fortress, u16{1}}, false, false, true},
-      {"an enemy warship: put away", 2, SHEET_NONE, std::pair{K::Warship, u16{2}}, true, false, true},
-      {"the player's own city: put away", 2, SHEET_NONE, std::pair{K::City, u16{1}}, true, false, true},
-      {"the desktop layout", 0, SHEET_REALM, std::nullopt, false, false, false},
-      {"the wide touch layout", 1, SHEET_REALM, std::nullopt, false, false, false},
+      {"an open sheet", 2, SHEET_REALM, std::nullopt, std::nullopt, true, true, false},
+      {"nothing open", 2, SHEET_NONE, std::nullopt, std::nullopt, false, false, false},
+      {"the player's own warship folds, the tap goes on", 2, SHEET_NONE, std::pair{K::Warship, u16{1}}, std::nullopt,
+       false, false, true},
+      {"the player's own Wanderburg", 2, SHEET_NONE, std::pair{K::Fortress, u16{1}}, std::nullopt, false, false, true},
+      {"an enemy warship: put away", 2, SHEET_NONE, std::pair{K::Warship, u16{2}}, std::nullopt, true, false, true},
+      {"the player's own city: put away", 2, SHEET_NONE, std::pair{K::City, u16{1}}, std::nullopt, true, false, true},
+      {"the realm card on top", 2, SHEET_NONE, std::nullopt, OverlayTag::RealmCard, true, true, false},
+      {"the menu on top", 2, SHEET_NONE, std::nullopt, OverlayTag::Menu, true, true, false},
+      {"the desktop layout", 0, SHEET_REALM, std::nullopt, std::nullopt, false, false, false},
+      {"the wide touch layout", 1, SHEET_REALM, std::nullopt, std::nullopt, false, false, false},
   };
   for (const Case& c : cases) {
     hud_ = new_hud({}, {}, false);
@@ -207,6 +211,7 @@ TEST_F(PhoneOverlays, ATapOnTheMapPutsTheSheetAway) {
                                        .alive = true, .kind = c.card->first});
       hud_.open_overlay = PhoneOverlay{OverlayTag::UnitCard, 0};
     }
+    if (c.other) hud_.open_overlay = PhoneOverlay{*c.other, 2};
     EXPECT_EQ(put_away_sheet(hud_, match_, 1), c.put_away) << c.what;
     EXPECT_EQ(hud_.dismiss_request, c.dismissing) << c.what;
     EXPECT_EQ(hud_.dismissed_unit.has_value(), c.card_folded) << c.what;

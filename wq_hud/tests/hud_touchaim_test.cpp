@@ -153,7 +153,7 @@ TEST_F(AimArmed, EveryConditionDisarmsTheAim) {
       {"an overlay", [](Hud& h, HudInput&, sim::Match&) { h.overlay = 1; }, false},
       {"a phone sheet", [](Hud& h, HudInput&, sim::Match&) {
          h.layout_class = 2;
-         h.phone_sheet = ui::Rect{{0, 0}, {10, 10}};
+         h.sheet_rect = ui::Rect{{0, 0}, {10, 10}};
        }, false},
   };
   for (const Case& c : cases) {

@@ -68,7 +68,7 @@ bool aim_armed(const Hud& hud, const HudInput& input) {
   if (!t.pointer || !t.foreign || !attack_aim_mode(hud.aim_mode)) return false;
   if (own_unit_selected(input.selected_unit, m, input.local_realm) || !input.selected_ships.empty()) return false;
   if (hud.pointer_mode == 2 || hud.overlay != 0) return false;
-  return !(hud.layout_class == 2 && hud.phone_sheet);
+  return !(hud.layout_class == 2 && hud.sheet_rect);
 }
 
 AirTagTap air_tag_tap(const TargetState& state, bool enabled, f32 x, f32 y, const sim::Match& match,

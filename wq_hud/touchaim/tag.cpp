@@ -149,7 +149,7 @@ void draw_target_tag(ui::Context& ctx, Hud& hud, const HudInput& input, f64 now,
   if (!local || *local >= m.players.size() || !m.players[*local].seated || !m.players[*local].alive) return;
   if (view::match_waiting(m) || !attack_aim_mode(hud.aim_mode) || hud.overlay != 0 || hud.pointer_mode == 2) return;
   const bool phone = hud.layout_class == 2;
-  if (phone && hud.phone_sheet) return;
+  if (phone && hud.sheet_rect) return;
 
   const ui::Rect view = ui::hud_screen_rect(ctx).shrink(12 * s);
   std::vector<ui::Rect> keep_out;
