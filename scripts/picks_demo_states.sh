@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Captures every state of the picked-moment scenes on the map (the Defense Post
-# states, the trench lines, the heritage buildings and the culture specials)
+# states, the trench lines, the air focus, the heritage buildings and the
+# culture specials)
 # through the release build, one PNG each, and writes one summary line per
 # state: its exit status and the lines the staging printed. Run by hand; CI
 # keeps one state per scene.
@@ -25,6 +26,10 @@ culture_states=(research-heritage-egypt:egypt:switzerland research-noculture::sw
   special-loot:greece:greece pens-card:greece:greece parade-card:northkorea:switzerland
   parade-plate-3:northkorea:switzerland pyramid-card:egypt:switzerland pyramid-second:egypt:switzerland
   armoury-captor:poland:switzerland seilbahn-captured-tarp:switzerland:switzerland)
+# The air focus on the seat's nearest rival.
+air_states=(air-chip air-chip-noairport air-phone-chip air-card-row air-card-row-noairport air-phone-card-row
+  air-card-row-ally air-list-tags air-label-mark air-sweep air-contested-airport air-focused-raid
+  air-target-warned air-city-card)
 
 run() {
   local state=$1 map=$2
@@ -32,11 +37,12 @@ run() {
   local log status
   log=$(xvfb-run -a "$velmora" --capture "$out/$state.png" "${base[@]}" --map "$map" "$@" --picks-demo "$state" 2>&1)
   status=$?
-  printf '%s (exit %d): %s\n' "$state" "$status" "$(grep -E -- '--picks-demo|staged|framed|chain|pushes|took|fuse|belt|post|reach|Batteries|holds|water|hover|^Error' <<<"$log" | tr '\n' '|')"
+  printf '%s (exit %d): %s\n' "$state" "$status" "$(grep -E -- '--picks-demo|staged|framed|chain|pushes|took|fuse|belt|post|reach|Batteries|holds|water|hover|air |^Error' <<<"$log" | tr '\n' '|')"
 }
 
 for s in "${map_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for s in "${trench_states[@]}"; do run "$s" switzerland; done
+for s in "${air_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for entry in "${culture_states[@]}"; do
   IFS=: read -r state culture map <<<"$entry"
   if [[ -n $culture ]]; then

@@ -17,6 +17,7 @@
 #include "wq_app/captures/front_staging.h"
 #include "wq_app/captures/diploshot.h"
 #include "wq_app/captures/msgshot.h"
+#include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
@@ -859,6 +860,55 @@ TEST(SpecialsScenes, NamesAndMissingPieces) {
   EXPECT_THAT(plain.said.lines, ::testing::ElementsAre("--picks-demo port-greece: the seat has no culture with a "
                                                        "Heritage card; give --cultures on --culture NAME"));
   EXPECT_EQ(plain.rig.fault, std::optional<std::string>("the seat's culture has a Heritage record"));
+}
+
+TEST(AirFocusScenes, OtherNamesAndNoRival) {
+  for (const std::string_view state : {"air-", "air-chip ", "Air-chip", "air-sweep2", "chip"}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(stage_airfocus(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_EQ(r.ticks, 0u) << state;
+    EXPECT_EQ(r.match.players[1].gold, GOLD_FLOOR) << state;
+  }
+  CountingRig lone(two_realms(20, 1, 10));
+  EXPECT_EQ(stage_airfocus("air-chip", 9.5f, 0.5f, lone.rig, 1), failed());
+  EXPECT_EQ(lone.rig.fault, std::optional<std::string>("air fixture needs two real realms"));
+  EXPECT_EQ(lone.ticks, 0u);
+}
+
+TEST(AirFocusScenes, SeatsAirportsAndTheNoAirportStates) {
+  // Both realms quieted; the seat's Airport demolished; the card row gives no
+  // focus, the chip gives it; a third focuser is needed for the label mark.
+  struct Case {
+    std::string_view state;
+    std::optional<u16> focus;
+    std::optional<std::string> fault;
+  };
+  const Case cases[] = {
+      {"air-card-row-noairport", std::nullopt, std::nullopt},
+      {"air-chip-noairport", 2, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TickingRig r(sam_strip(20, 10));
+    sim::Match& m = r.match;
+    m.players[2].kind = sim::RealmKind::Nation;
+    const u32 airport = sim::create_unit(m, sim::UnitKind::Airport, 1, 3, sim::UnitData{sim::UnitData::Structure{}});
+    EXPECT_THAT(seated_realms(m), ::testing::ElementsAre(1, 2));
+    EXPECT_THAT(own_airports(m, 1), ::testing::ElementsAre(airport));
+    const PickshotFrame f = stage_airfocus(c.state, 9.5f, 0.5f, r.rig, 1);
+    EXPECT_EQ(r.rig.fault, c.fault) << c.state;
+    EXPECT_EQ(m.players[1].air_focus, c.focus) << c.state;
+    EXPECT_TRUE(own_airports(m, 1).empty()) << c.state;
+    EXPECT_EQ(m.players[2].kind, sim::RealmKind::Player) << c.state;
+    EXPECT_GE(m.players[2].gold, GOLD_FLOOR) << c.state;
+    if (c.fault) continue;
+    EXPECT_EQ(f, staged_at(20, 10, 180.0f)) << c.state;
+    ASSERT_FALSE(r.said.lines.empty()) << c.state;
+    EXPECT_THAT(r.said.lines.back(),
+                ::testing::MatchesRegex(fmt::format("air fixture {} tick=[0-9]+ hash=[0-9a-f]{{16}} me=1 target=2 "
+                                                    "fields=\\[9\\]",
+                                                    c.state.substr(4))))
+        << c.state;
+  }
 }
 
 TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
@@ -48,7 +49,7 @@ constexpr SceneSlot SCENES[] = {
     {"stage_warning_shot", stage_warning_shot, warning_state, true},
     {"culturevisuals_scene"},
     {"visuals3_scene"},
-    {"stage_air_fixture"},
+    {"stage_airfocus", stage_airfocus},
     {"stage_specials", stage_specials},
     {"stage_heritage", stage_heritage},
     {"part3_scene"},
