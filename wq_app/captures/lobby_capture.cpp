@@ -431,6 +431,13 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
     mpcap_line(fmt::format("mpcap: wrote {}", file.string()));
     return {};
   };
+  // The host's page, then the member's, each at the asked lobby section.
+  auto capture_both = [&](std::string_view host_step, std::string_view member_step) -> Result<void> {
+    open_section(o, host);
+    WQ_CHECK(capture(host, host_step));
+    open_section(o, member);
+    return capture(member, member_step);
+  };
   // 5. The page before any connection.
   WQ_CHECK(capture(host, "page"));
   // 6-7. The three test hosts and their lobbies.
@@ -514,10 +521,7 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   WQ_CHECK(steps.wait_host_line());
   // 19. Both rooms.
   pump_capture_for(host, member, tests, clock, 600);
-  open_section(o, host);
-  WQ_CHECK(capture(host, "host"));
-  open_section(o, member);
-  WQ_CHECK(capture(member, "member"));
+  WQ_CHECK(capture_both("host", "member"));
   // 20. Typing into the chat on the game's keyboard.
   const std::filesystem::path typing = capture_step_path(stem, "typing");
   WQ_CHECK(capture_typing(g, host, typing));
@@ -557,18 +561,12 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   send_lobby_command(member, move_to_team(ids[2], 1), clock.now_ms());
   WQ_CHECK(steps.wait_member_moved_test_player());
   pump_capture_for(host, member, tests, clock, 600);
-  open_section(o, host);
-  WQ_CHECK(capture(host, "host_teams"));
-  open_section(o, member);
-  WQ_CHECK(capture(member, "member_teams"));
+  WQ_CHECK(capture_both("host_teams", "member_teams"));
   // 25. The teams locked.
   send_lobby_command(host, hud::lobby_action::SetLock{true}, clock.now_ms());
   WQ_CHECK(steps.wait_member_hears_lock());
   pump_capture_for(host, member, tests, clock, 600);
-  open_section(o, host);
-  WQ_CHECK(capture(host, "host_teams_locked"));
-  open_section(o, member);
-  WQ_CHECK(capture(member, "member_teams_locked"));
+  WQ_CHECK(capture_both("host_teams_locked", "member_teams_locked"));
   // 26. Open again, three on the first team.
   send_lobby_command(host, hud::lobby_action::SetLock{false}, clock.now_ms());
   send_lobby_command(host, move_to_team(ids[2], 0), clock.now_ms());
