@@ -99,6 +99,9 @@ u8 realm_choice_waiting(const Match& match, u16 realm, UnitKind kind);
 // The check of `PickUpgrade` (`def` is `pick_def_in_match`); without the price
 // test it passes a building that already carries another path.
 Refusal check_pick(const Match& match, u16 realm, u32 tile, PickKind pick, const PickDef& def, bool with_price);
+// Why the realm may not give the building on the tile the path now, with its
+// price: none when it may.
+Refusal pick_refusal(const Match& match, u16 realm, u32 tile, PickKind pick);
 // The `PickUpgrade` order.
 Refusal apply_pick_upgrade(Match& match, u16 realm, u32 tile, PickKind pick);
 // The check of `ChooseUpgrade`.

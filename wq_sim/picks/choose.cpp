@@ -179,6 +179,10 @@ Refusal check_pick(const Match& match, u16 realm, u32 tile, PickKind pick, const
   return std::nullopt;
 }
 
+Refusal pick_refusal(const Match& match, u16 realm, u32 tile, PickKind pick) {
+  return check_pick(match, realm, tile, pick, pick_def_in_match(match, pick), true);
+}
+
 Refusal apply_pick_upgrade(Match& match, u16 realm, u32 tile, PickKind pick) {
   const PickDef def = pick_def_in_match(match, pick);
   if (const Refusal no = check_pick(match, realm, tile, pick, def, true)) return no;

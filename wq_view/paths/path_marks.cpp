@@ -13,11 +13,13 @@
 #include "wq_sim/defence.h"
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/stronghold.h"
 #include "wq_sim/trench.h"
 #include "wq_view/draw/marks.h"
 #include "wq_view/draw/tone.h"
@@ -627,22 +629,24 @@ f32 sam_readiness(const sim::Match& m, const sim::Unit& sam) {
 
 std::optional<u32> pick_hint_site(const sim::Match& m, u16 realm, UnitKind kind) {
   if (realm == 0 || realm >= m.players.size()) return std::nullopt;
-  std::vector<PickKind> paths;
-  if (sim::pick_research_met(m, realm, kind))
-    for (u8 p : sim::kind_picks_in_match(m, kind))
-      if (p != sim::NO_BYTE) paths.push_back(static_cast<PickKind>(p));
-  if (const auto own = sim::heritage_pick(m.players[realm].culture); own && sim::pick_building(*own) == kind)
-    paths.push_back(*own);
-  if (paths.empty()) return std::nullopt;
+  const bool met = sim::pick_research_met(m, realm, kind);
+  const std::optional<PickKind> heritage = sim::heritage_pick(sim::realm_culture(m, realm));
+  const bool own = heritage && sim::pick_building(*heritage) == kind;
+  const PickKind own_pick = heritage.value_or(PickKind{});
+  if (!met && !own) return std::nullopt;
   std::optional<u32> best;
   u32 best_level = 0;
-  for (const sim::Unit& u : m.units) {
+  for (usize slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
     if (!u.alive || u.owner != realm || u.kind != kind || being_built(u) || m.picks.contains(u.tile)) continue;
-    const bool takes = std::any_of(paths.begin(), paths.end(), [&](PickKind p) {
-      return !sim::check_pick(m, realm, u.tile, p, sim::pick_def_in_match(m, p), false);
-    });
-    if (!takes) continue;
-    const u32 level = path_marks_level_of(u);
+    if (kind == UnitKind::DefensePost && sim::trial_camp_of(m, static_cast<u32>(slot))) continue;
+    // Before the research only the culture's own path may be given; the gold
+    // may still be short.
+    if (!met) {
+      const sim::Refusal no = sim::pick_refusal(m, realm, u.tile, own_pick);
+      if (no && *no != "not enough gold") continue;
+    }
+    const u32 level = std::max(path_marks_level_of(u), 1u);
     if (!best || level > best_level || (level == best_level && u.tile < *best)) {
       best = u.tile;
       best_level = level;

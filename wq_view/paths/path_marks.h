@@ -156,9 +156,10 @@ void draw_path_marks(EventMarks& marks, const sim::Match& match, const PickView&
                      std::vector<render::Instance>& instances, std::vector<render::WorldLine>& lines);
 
 // The realm's building of the kind that should take a path next: of its live,
-// finished buildings of the kind without a path, whose path order would be
-// refused for nothing but the gold, the highest level (ties to the lower
-// tile). None without the research for the kind's paths.
+// finished buildings of the kind without a path (a post: not a camp on
+// trial), the highest level (ties to the lower tile). Before the research
+// for the kind's paths, only those that could take the culture's own path of
+// the kind but for the gold; none when the culture has no such path.
 std::optional<u32> pick_hint_site(const sim::Match& match, u16 realm, sim::UnitKind kind);
 
 // How ready a SAM Launcher is, 0 to 1: 1 with its full load (or when it is no

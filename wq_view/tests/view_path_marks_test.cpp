@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
+#include <string_view>
 
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/testing/arms_fixtures.h"
@@ -320,6 +324,68 @@ TEST_F(PathMarksTest, ShotListsKeepTheNewest96AndFlakNeedsPaths) {
   m.picks[view_path_marks_at(20, 20)] = sim::PickEntry{.active_at = 0, .building = sam, .kind = PickKind::Flak};
   take({flak});
   EXPECT_EQ(marks.flak_bursts.size(), 1u);
+}
+
+// Where the realm's next path of a kind would go: with the research, the
+// highest of every finished building of the kind without a path (ties to the
+// smaller tile, level 0 as 1), a camp on trial left out; before it, only a
+// building that could take the culture's own path of the kind, the gold aside.
+TEST_F(PathMarksTest, TheHintSiteIsTheHighestBuildingThatCouldTakeThePath) {
+  const u32 a = view_path_marks_at(10, 10), b = view_path_marks_at(20, 10), c = view_path_marks_at(30, 10),
+            d = view_path_marks_at(40, 10);
+  constexpr u32 ALL = ~0u, HERITAGE_ONLY = 1u << static_cast<u32>(sim::TechId::Heritage);
+  struct Case {
+    std::string_view what;
+    UnitKind kind;
+    u32 research;
+    sim::Culture culture;
+    std::function<void()> stage;
+    std::optional<u32> want;
+  };
+  const Case cases[] = {
+      {"the higher level", UnitKind::City, ALL, sim::Culture::None,
+       [&] { build(UnitKind::City, a, {}, 2); build(UnitKind::City, b, {}, 3); }, b},
+      {"equal levels go to the smaller tile", UnitKind::City, ALL, sim::Culture::None,
+       [&] { build(UnitKind::City, b, {}, 2); build(UnitKind::City, a, {}, 2); }, a},
+      {"level 0 ties with level 1", UnitKind::City, ALL, sim::Culture::None,
+       [&] { build(UnitKind::City, b, {}, 1); build(UnitKind::City, a, {}, 0); }, a},
+      {"with the research a refused order still hints", UnitKind::City, ALL, sim::Culture::None,
+       [&] {
+         build(UnitKind::City, a, {}, 2);
+         m.lit_charges[a] = sim::LitCharge{.at = 100};
+       },
+       a},
+      {"unfinished, with a path or another realm's: no candidates", UnitKind::City, ALL, sim::Culture::None,
+       [&] {
+         m.units[build(UnitKind::City, a, {}, 5)].data.get_if<sim::UnitData::Structure>()->pending = 40;
+         build(UnitKind::City, b, PickKind::Garrison, 5);
+         build(UnitKind::City, c, {}, 5, 0, false, 2);
+         build(UnitKind::City, d, {}, 1);
+       },
+       d},
+      {"a camp on trial takes no hint", UnitKind::DefensePost, ALL, sim::Culture::None,
+       [&] {
+         const u32 camp = build(UnitKind::DefensePost, a, {}, 3);
+         m.beachhead_camps.push_back({.unit = sim::unit_id_of(m, camp), .tile = a, .ends = 900, .realm = 1});
+         build(UnitKind::DefensePost, b, {}, 1);
+       },
+       b},
+      {"before the research the culture's own path, short of gold", UnitKind::City, HERITAGE_ONLY, sim::Culture::Egypt,
+       [&] { build(UnitKind::City, a, {}, 2); }, a},
+      {"before the research an own path refused for more than gold", UnitKind::City, 0, sim::Culture::Egypt,
+       [&] { build(UnitKind::City, a, {}, 2); }, std::nullopt},
+      {"before the research no own path of the kind", UnitKind::Port, HERITAGE_ONLY, sim::Culture::Egypt,
+       [&] { build(UnitKind::Port, a, {}, 2); }, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    m = sim::testing::hand_built_match(VIEW_PATH_MARKS_W, 48, 2);
+    m.realm_rules.resize(std::max<usize>(m.realm_rules.size(), 3));
+    m.realm_rules[1].research = k.research;
+    m.players[1].culture = k.culture;
+    m.players[1].gold = 0.0;
+    k.stage();
+    EXPECT_EQ(pick_hint_site(m, 1, k.kind), k.want) << k.what;
+  }
 }
 
 }  // namespace
