@@ -920,10 +920,7 @@ FieldRowResult field_row(ui::Ui& ui, f32 s, std::string_view caption, std::strin
 }
 
 void field_note(ui::Ui& ui, std::string_view text, f32 s) {
-  const ui::Rect at = ui.available_rect_before_wrap();
-  ui::Ui note = ui.child_ui(ui::Rect{{at.min.x + 92 * s, at.min.y}, at.max}, ui::Layout::top_down(ui::Align::Min));
-  ui::touch_label(note, text, true, s);
-  ui.advance_cursor_after_rect(note.min_rect());
+  indented_column(ui, s, [&](ui::Ui& note) { ui::touch_label(note, text, true, s); });
 }
 
 // ---- small layouts

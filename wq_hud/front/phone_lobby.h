@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "wq_hud/action.h"
@@ -53,7 +54,21 @@ f32 field_row_field_width(f32 available, std::span<const f32> button_widths, f32
 // The caption in its column, the field and the buttons on one row.
 FieldRowResult field_row(ui::Ui& ui, f32 s, std::string_view caption, std::string& text, const FieldSpec& spec,
                          std::span<const FieldButton> buttons);
-// A note under the field column (92 s in).
+// Runs `contents` in a child area of the caller's area whose left edge is
+// 92 s further right (the field column), moves the caller past it and returns
+// what `contents` returned.
+template <class Contents>
+decltype(auto) indented_column(ui::Ui& ui, f32 s, Contents&& contents) {
+  const ui::Rect at = ui.available_rect_before_wrap();
+  ui::Ui column = ui.child_ui(ui::Rect{{at.min.x + 92 * s, at.min.y}, at.max}, ui::Layout::top_down(ui::Align::Min));
+  struct Advance {
+    ui::Ui& parent;
+    ui::Ui& child;
+    ~Advance() { parent.advance_cursor_after_rect(child.min_rect()); }
+  } advance{ui, column};
+  return std::forward<Contents>(contents)(column);
+}
+// A note under the field column.
 void field_note(ui::Ui& ui, std::string_view text, f32 s);
 
 // ---- the online status panel

@@ -456,6 +456,26 @@ TEST(PhoneLobbyRules, FieldRowWidthsAndSmallLayouts) {
   EXPECT_EQ(grid[0], (ui::Rect{{216, 48}, {424, 88}}));
 }
 
+// The field column starts 92 points times the scale right of the caller's
+// left edge, keeps its top, and hands back what its contents returned; the
+// caller goes on below it.
+TEST(PhoneLobbyRules, TheIndentedColumnStartsAtTheFieldColumn) {
+  ui::testing::Harness h;
+  for (const f32 s : {1.0f, 2.0f}) {
+    h.frame([&](ui::Ui& ui) {
+      const ui::Rect outer = ui.available_rect_before_wrap();
+      const ui::Rect inner = indented_column(ui, s, [](ui::Ui& column) {
+        column.allocate_exact_size({40, 30}, ui::Sense::hover());
+        return column.max_rect();
+      });
+      EXPECT_FLOAT_EQ(inner.min.x, outer.min.x + 92 * s) << s;
+      EXPECT_FLOAT_EQ(inner.min.y, outer.min.y) << s;
+      EXPECT_FLOAT_EQ(inner.max.x, outer.max.x) << s;
+      EXPECT_GE(ui.available_rect_before_wrap().min.y, outer.min.y + 30) << s;
+    });
+  }
+}
+
 TEST(PhoneLobbyRules, TheAdvancedLabelNamesATypedServer) {
   const std::string sixty(60, 'x');
   const struct {
