@@ -34,6 +34,12 @@ namespace ev = sim::events;
 // The reach of the rings a scene looks for land on round the framed tile.
 constexpr i32 ORBIT_LAND_RINGS = 39;
 
+// The beam comes down half a second before the capture's frame on the HUD's
+// clock (the frame's passes run at 0 on it): its notice has faded in by then,
+// and the still shows the face and the words whole, as the animation frames go
+// on with it.
+constexpr f32 BEAM_DOWN_HUD_TIME = -0.5f;
+
 bool seated_alive(const sim::Match& m, usize realm) {
   return realm < m.players.size() && m.players[realm].seated && m.players[realm].alive;
 }
@@ -132,7 +138,7 @@ void stage_beam_down(CaptureWorld& w, const Options& o, std::optional<u32> frame
       .owner = sender, .victim = victim, .from = {bx, by}, .spots = sim::front_geometry(m, victim, bx, by), .auto_ = false});
   const std::span<const sim::Event> events(&beamed, 1);
   scene_tell_orbit(w, events, 1.2f);
-  hud::hud_event_feed(w.hud, m, w.hud_player, events, 0.0f);
+  hud::hud_event_feed(w.hud, m, w.hud_player, events, BEAM_DOWN_HUD_TIME);
   orbit_sound(w, events);
   w.say(fmt::format("brought the beam down on {}", realm_name(m, victim)));
 }

@@ -16,6 +16,9 @@
 #include "wq_app/captures/play_on.h"
 #include "wq_app/captures/standing_orders.h"
 #include "wq_app/cli/parser.h"
+#include "wq_hud/hud.h"
+#include "wq_hud/input.h"
+#include "wq_hud/jam/beam_notice.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -210,6 +213,14 @@ TEST(OrbitalScenes, TheBeamsVictim) {
     EXPECT_EQ(s.world.hud_player, c.victim) << c.what;
     EXPECT_EQ(s.world.session->local_realm, 1) << c.what << ": the session's copy stays";
     EXPECT_EQ(s.match().units.size(), 0u) << c.what;
+    // The notice runs on the capture's HUD clock, whose frame is at 0: the
+    // beam came down half a second before it, so the still shows it whole.
+    ASSERT_TRUE(s.world.hud.beam_notice_start.has_value()) << c.what;
+    EXPECT_EQ(s.world.hud.beam_notice_start->at, -0.5f) << c.what;
+    EXPECT_EQ(s.world.hud.beam_notice_start->name, s.match().players[c.victim].name) << c.what;
+    const std::optional<hud::HudInput::BeamNotice> still = hud::beam_notice_at(s.world.hud, 0.0f);
+    ASSERT_TRUE(still.has_value()) << c.what;
+    EXPECT_EQ(hud::beam_notice_envelope(still->progress), 1.0f) << c.what << ": faded in, not yet fading out";
   }
 }
 
