@@ -228,15 +228,10 @@ void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb,
     if (check->allied && check->target_owner < m.players.size()) state.ally = m.players[check->target_owner].name;
   }
   w.hud.bomb_aim = std::move(state);
-  const hud::SamThreatEstimate threat = hud::sam_threat_estimate(m, arming, bomb, aim);
-  view::WorldMarks& marks = w.view().marks;
-  for (const hud::SamDisc& d : threat.discs) marks.range_rings.push_back({d.x, d.z, d.reach, d.colour, 1});
-  for (const auto& g : threat.guards) marks.range_rings.push_back({g[0], g[1], 50.0f, hud::SAM_DISC_READY, 0});
-  for (const hud::ThreatSegment& l : threat.lines)
-    marks.order_paths.push_back({l.from[0], l.from[1], l.to[0], l.to[1], l.colour});
-  if (threat.chip) {
-    w.hud.bomb_aim_note = threat.chip;
-    w.say(fmt::format("the SAM threat chip: {}", *threat.chip));
+  const std::optional<std::string> chip = hud::sam_threat_chip(hud::sam_threat_estimate(m, arming, bomb, aim), w.view());
+  if (chip) {
+    w.hud.bomb_aim_note = chip;
+    w.say(fmt::format("the SAM threat chip: {}", *chip));
   }
 }
 

@@ -612,14 +612,8 @@ void bomb_aim_upkeep(WindowState& w, u16 realm, u8 bomb, u32 tile) {
   // The hostile SAMs round the flight: their discs (faint while reloading),
   // the flight line turning red where the first ready one can strike, a
   // MIRV's guards, and the chip.
-  const hud::SamThreatEstimate threat = hud::sam_threat_estimate(m, realm, kind, tile);
-  w.hud.bomb_aim_note = threat.chip;
-  view::WorldMarks& marks = w.session->view.marks;
-  marks.range_rings.clear();
-  for (const hud::SamDisc& d : threat.discs) marks.range_rings.push_back({d.x, d.z, d.reach, d.colour, 1});
-  for (const auto& g : threat.guards) marks.range_rings.push_back({g[0], g[1], 50.0f, hud::SAM_DISC_READY, 0});
-  for (const hud::ThreatSegment& l : threat.lines)
-    marks.order_paths.push_back({l.from[0], l.from[1], l.to[0], l.to[1], l.colour});
+  w.session->view.marks.range_rings.clear();
+  w.hud.bomb_aim_note = hud::sam_threat_chip(hud::sam_threat_estimate(m, realm, kind, tile), w.session->view);
   w.hud.bomb_aim = std::move(aim);
   if (s.controls.bomb_aim && view::repeat_click(m, s.controls.bomb_aim, bomb, tile, w.frame.seconds))
     w.hud.bomb_confirm = bomb;

@@ -9,6 +9,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/relations.h"
+#include "wq_view/view.h"
 
 namespace wq::hud {
 
@@ -183,6 +184,14 @@ SamThreatEstimate sam_threat_estimate(const sim::Match& match, u16 attacker, sim
   e.flight = 1;
   estimate_flight(e, sams, ox, oy, tx, ty, reach, bombs_ready(match, attacker, kind));
   return e;
+}
+
+std::optional<std::string> sam_threat_chip(const SamThreatEstimate& threat, view::View& view) {
+  view::WorldMarks& marks = view.marks;
+  for (const SamDisc& d : threat.discs) marks.range_rings.push_back({d.x, d.z, d.reach, d.colour, 1});
+  for (const auto& g : threat.guards) marks.range_rings.push_back({g[0], g[1], 50.0f, SAM_DISC_READY, 0});
+  for (const ThreatSegment& l : threat.lines) marks.order_paths.push_back({l.from[0], l.from[1], l.to[0], l.to[1], l.colour});
+  return threat.chip;
 }
 
 }  // namespace wq::hud

@@ -18,6 +18,9 @@
 namespace wq::sim {
 struct Match;
 }
+namespace wq::view {
+struct View;
+}
 
 namespace wq::hud {
 
@@ -71,5 +74,10 @@ struct SamThreatEstimate {
 std::array<f32, 2> bomb_radii(sim::NukeKind kind);
 
 SamThreatEstimate sam_threat_estimate(const sim::Match& match, u16 attacker, sim::NukeKind kind, u32 tile);
+
+// The estimate as the pointer shows it: its discs, a MIRV's guard rings and
+// the flight line added to the view's marks; the chip's text (none for a
+// refused aim).
+std::optional<std::string> sam_threat_chip(const SamThreatEstimate& threat, view::View& view);
 
 }  // namespace wq::hud

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_sim/testing/arms_fixtures.h"
+#include "wq_view/view.h"
 
 namespace wq::hud {
 namespace {
@@ -146,6 +147,35 @@ TEST(SamThreatEstimate, ARefusedAimHasNoChip) {
   SamRange empty(200);
   const SamThreatEstimate none = empty.aim(NukeKind::Atom, 150);
   EXPECT_EQ(std::get<std::string>(none.verdict), "no silo ready");
+}
+
+TEST(SamThreatEstimate, TheChipKeepsItsMarksInTheView) {
+  struct Case {
+    const char* name;
+    NukeKind kind;
+    u32 target_x;
+    usize rings;  // discs, then a MIRV's guard rings
+    usize paths;
+    bool chip;
+  };
+  const Case cases[] = {
+      {"a split flight", NukeKind::Atom, 130, 2, 2, true},
+      {"a MIRV guarded by both", NukeKind::Mirv, 300, 4, 1, true},
+      {"a refused aim keeps its discs alone", NukeKind::Atom, 5, 2, 0, false},
+  };
+  for (const Case& c : cases) {
+    SamRange r(800);
+    sim::testing::grant(r.m, 1, sim::TechId::Mirv);
+    r.silos(1);
+    r.sam(70, 90);
+    r.sam(300, 40);
+    view::View v;
+    const SamThreatEstimate e = r.aim(c.kind, c.target_x);
+    EXPECT_EQ(sam_threat_chip(e, v), e.chip) << c.name;
+    EXPECT_EQ(e.chip.has_value(), c.chip) << c.name;
+    EXPECT_EQ(v.marks.range_rings.size(), c.rings) << c.name;
+    EXPECT_EQ(v.marks.order_paths.size(), c.paths) << c.name;
+  }
 }
 
 }  // namespace
