@@ -24,6 +24,7 @@
 #include "wq_app/window/session.h"
 #include "wq_render/testing/gl_test_context.h"
 #include "wq_sim/attack.h"
+#include "wq_sim/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/picks_record.h"
@@ -1107,6 +1108,39 @@ TEST_F(HullScenesPlayed, AWanderburgsApproach) {
   EXPECT_EQ(s.w.hud_player, 2);
   EXPECT_EQ(s.w.camera.distance, 300.0f);
   EXPECT_EQ(s.w.camera.target.x, static_cast<f32>(x + (140 - x) / 3) + 0.5f);
+}
+
+// The landing played: the boat sails for the strait's far shore while the
+// lander's own hull is held 18 tiles back; the camera ends on the shore.
+TEST_F(HullScenesPlayed, ABoatLandedBesideAWanderburg) {
+  sim::Match m = drawn_match(rows_of(3, "1111111111~~~~~~~~~~2222"), 2);
+  m.players[1].troops = 10'000.0;
+  const auto at = [](u32 x, u32 y) { return y * 24 + x; };
+  const u32 old = put_unit(m, sim::UnitKind::Fortress, 1, at(5, 1), sim::unit_data::Fortress{.health = 1.0});
+  HullStage s = staged(std::move(m));
+  Options o;
+  o.guns_cold = true;
+  o.hud_as_player = true;
+  stage_landing(s.w, o, at(0, 1));
+  const std::string all = ::testing::PrintToString(s.lines);
+  ASSERT_GE(s.lines.size(), 3u) << all;
+  EXPECT_EQ(s.lines[0], "R1's boat sails for R2's shore at (20,1), its Wanderburg on its own land 18 tiles off at (2,1), "
+                        "its guns cold");
+  EXPECT_TRUE(s.lines[1].starts_with("  on the landing tile the rules give: loss term ")) << all;
+  EXPECT_THAT(s.lines, ::testing::Contains(::testing::MatchesRegex("  t[0-9]+: it landed [0-9]+ at \\([0-9]+,[0-9]+\\) "
+                                                                   "and took [0-9]+ tiles of R2's, .*")))
+      << all;
+  EXPECT_FALSE(s.m().units[old].alive) << "its old Wanderburg out of play";
+  const std::optional<u32> hull = sim::fortress_of(s.m(), 1);
+  ASSERT_TRUE(hull) << all;
+  EXPECT_EQ(s.m().units[*hull].tile, at(2, 1)) << "held on its spot";
+  EXPECT_EQ(s.w.hull_pin, at(2, 1));
+  EXPECT_EQ(s.w.selected_unit, hull);
+  EXPECT_EQ(s.w.seat, 1);
+  EXPECT_EQ(s.w.hud_player, std::optional<u16>(1));
+  EXPECT_EQ(s.w.camera.target.x, 20.5f);
+  EXPECT_EQ(s.w.camera.target.z, 1.5f);
+  EXPECT_EQ(s.w.camera.distance, 60.0f);
 }
 
 // The --capture-mode words over a match of two realms, realm 1 the HUD player
