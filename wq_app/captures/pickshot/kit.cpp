@@ -252,13 +252,20 @@ bool realm_within_radius(const sim::Match& m, u32 centre, u32 radius, u16 realm)
   return std::ranges::any_of(disk_tiles(m, centre, radius), [&](u32 t) { return m.tile_owner.at(t) == realm; });
 }
 
-std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
+namespace {
+
+// The realm's own tile nearest the point where `kind` may be built (only
+// tiles without a unit when `empty_only`), built there at once; the new
+// structure, or none.
+std::optional<Placement> build_at_nearest_site(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py,
+                                               bool empty_only) {
   const sim::Match& m = rig.match;
   const u32 width = map_of(m).width;
   std::optional<u32> best;
   f32 best_key = 0;
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {
-    if (m.tile_owner[t] != realm || sim::build_refusal(m, realm, kind, t)) continue;
+    if (m.tile_owner[t] != realm || (empty_only && m.tile_unit[t] != 0) || sim::build_refusal(m, realm, kind, t))
+      continue;
     const f32 key = nearest_key(width, t, px, py);
     if (!best || key_before(key, t, best_key, *best)) best = t, best_key = key;
   }
@@ -269,23 +276,16 @@ std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kin
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Placement> build_near_point(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
+  return build_at_nearest_site(rig, realm, kind, px, py, false);
+}
+
 std::optional<Placement> build_nearest(Rig& rig, u16 realm, sim::UnitKind kind, f32 px, f32 py) {
-  sim::Match& m = rig.match;
   // A seated nation's own play spends its gold between stagings.
-  top_up_gold(m, realm);
-  const u32 width = map_of(m).width;
-  std::optional<u32> best;
-  f32 best_key = 0;
-  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
-    if (m.tile_owner[t] != realm || m.tile_unit[t] != 0 || sim::build_refusal(m, realm, kind, t)) continue;
-    const f32 key = nearest_key(width, t, px, py);
-    if (!best || key_before(key, t, best_key, *best)) best = t, best_key = key;
-  }
-  if (!best) return std::nullopt;
-  instant_build(rig, realm, kind, *best);
-  const std::optional<u32> unit = slot_on_tile(m, *best);
-  if (unit && m.units[*unit].owner == realm && m.units[*unit].kind == kind) return Placement{*unit, *best};
-  return std::nullopt;
+  top_up_gold(rig.match, realm);
+  return build_at_nearest_site(rig, realm, kind, px, py, true);
 }
 
 std::optional<u32> build_post_at(Rig& rig, u16 realm, u32 tile) {
