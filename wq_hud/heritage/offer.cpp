@@ -98,7 +98,7 @@ std::optional<HeritagePathOffer> path_choices(const sim::Match& m, u32 slot) {
   } else if (owner >= m.players.size() || !sim::has_research(m, owner, sim::TechId::Heritage)) {
     offer.status = HeritagePathStatus::NeedsHeritage;
   } else if (const sim::Refusal no =
-                 sim::check_pick(m, owner, u.tile, *candidate, sim::pick_def_in_match(m, *candidate), true)) {
+                 sim::pick_refusal(m, owner, u.tile, *candidate)) {
     offer.status = HeritagePathStatus::Refused;
     offer.refusal = std::string(*no);
   } else {

@@ -37,7 +37,7 @@ void release_queued_picks(Hud& hud, const sim::Match& match, std::optional<u16> 
     hud.queued_picks.erase(hud.queued_picks.begin());
     const auto pick = static_cast<sim::PickKind>(next.pick);
     const sim::Refusal refusal =
-        sim::check_pick(match, *local, next.target, pick, sim::pick_def_in_match(match, pick), true);
+        sim::pick_refusal(match, *local, next.target, pick);
     if (!refusal) {
       actions.emplace_back(hud_action::Order{sim::actions::PickUpgrade{next.target, pick}});
       hud.next_pick_release = now + PICK_RELEASE_SECONDS;

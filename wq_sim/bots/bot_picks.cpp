@@ -437,7 +437,7 @@ std::optional<BotPick> choose_bot_pick(const Match& match, u16 realm, f64 gold) 
     const std::optional<PickKind> pick = c.strategy != NO_BYTE ? strategy_rule(c, u) : rule_by_kind(c, u);
     if (!pick) continue;
     if ((u.kind == UnitKind::Factory && c.heritage == u.tile) || (*pick == P::Foundry && c.foundry != u.tile)) continue;
-    if (!c.affords(*pick) || check_pick(match, realm, u.tile, *pick, pick_def_in_match(match, *pick), true)) continue;
+    if (!c.affords(*pick) || pick_refusal(match, realm, u.tile, *pick)) continue;
     i64 d2 = 0;
     if (c.front && !shield) {
       const i64 dx = i64{match.map->x_of(u.tile)} - c.front->x;

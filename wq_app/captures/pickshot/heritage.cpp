@@ -123,7 +123,7 @@ std::optional<Placement> stage_building(std::string_view state, f32 px, f32 pz, 
     const std::optional<Placement> second = build_nearest(rig, me, kind, px + 30.0f, pz);
     if (!rig.check(second.has_value(), "second distinct city for limit")) return std::nullopt;
     const sim::Refusal refused =
-        sim::check_pick(m, me, second->tile, PickKind::Pyramid, sim::pick_def_in_match(m, PickKind::Pyramid), true);
+        sim::pick_refusal(m, me, second->tile, PickKind::Pyramid);
     if (!rig.check(refused == sim::Refusal("one per realm"),
                    fmt::format("assertion `left == right` failed\n  left: {}\n right: Some(\"one per realm\")",
                                refused ? fmt::format("Some(\"{}\")", *refused) : std::string("None"))))
