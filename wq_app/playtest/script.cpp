@@ -26,16 +26,6 @@ namespace {
 
 std::string compact(f64 v) { return game::format_compact_number(v); }
 
-// The neighbours of a tile on the map: left, right, up, down.
-template <class F>
-void for_each_neighbour(const sim::TileMap& map, u32 t, F&& f) {
-  const u32 x = map.x_of(t), y = map.y_of(t);
-  if (x > 0) f(t - 1);
-  if (x + 1 < map.width) f(t + 1);
-  if (y > 0) f(t - map.width);
-  if (y + 1 < map.height) f(t + map.width);
-}
-
 bool live(const sim::AttackState& a) { return !a.finished; }
 
 // Realms other than Nobody and the tester beside the tester's border, each
@@ -44,7 +34,7 @@ std::vector<report::NeighbourTarget> hostile_neighbours(const sim::Match& match,
   const sim::TileMap& map = *match.map;
   std::vector<report::NeighbourTarget> out;
   for (const u32 b : sim::border_tiles(match, PLAYTEST_TESTER)) {
-    for_each_neighbour(map, b, [&](u32 n) {
+    sim::for_each_neighbour_at(map, b, map.x_of(b), [&](u32 n) {
       const u16 owner = match.tile_owner[n];
       if (owner == 0 || owner == PLAYTEST_TESTER || (land && !map.is_land(n)) || sim::realms_are_friends(match, PLAYTEST_TESTER, owner)) return;
       if (std::none_of(out.begin(), out.end(), [&](const report::NeighbourTarget& e) { return e.realm == owner; }))
@@ -114,7 +104,9 @@ void build_choice(const Print& print, const sim::Match& match, PlaytestTally& ta
   } else if (kind == sim::UnitKind::DefensePost) {
     for (const u32 b : sim::border_tiles(match, PLAYTEST_TESTER)) {
       bool beside = false;
-      for_each_neighbour(map, b, [&](u32 n) { beside |= match.tile_owner[n] != 0 && match.tile_owner[n] != PLAYTEST_TESTER; });
+      sim::for_each_neighbour_at(map, b, map.x_of(b), [&](u32 n) {
+        beside |= match.tile_owner[n] != 0 && match.tile_owner[n] != PLAYTEST_TESTER;
+      });
       if (beside) candidates.push_back(b);
     }
   } else {

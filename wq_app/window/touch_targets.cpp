@@ -57,16 +57,6 @@ std::optional<ui::Pos2> tile_centre_point(const MatchSession& s, const render::C
 
 namespace {
 
-// The up to four neighbours, left, right, up, down, without wrapping.
-template <class F>
-void each_side_tile(const sim::TileMap& map, u32 t, F&& f) {
-  const u32 x = map.x_of(t), y = map.y_of(t);
-  if (x > 0) f(t - 1);
-  if (x + 1 < map.width) f(t + 1);
-  if (y > 0) f(t - map.width);
-  if (y + 1 < map.height) f(t + map.width);
-}
-
 struct Box {
   f32 x0, x1, y0, y1;
 };
@@ -122,7 +112,7 @@ std::vector<u32> border_candidates(const sim::Match& m, u16 realm, F&& wanted) {
   const sim::TileMap& map = *m.map;
   for (u32 t = 0; t < map.tile_count(); ++t) {
     if (m.tile_owner[t] != realm) continue;
-    each_side_tile(map, t, [&](u32 n) {
+    sim::for_each_neighbour_at(map, t, map.x_of(t), [&](u32 n) {
       if (wanted(n)) out.push_back(n);
     });
   }
@@ -182,7 +172,7 @@ std::optional<ui::Pos2> find_open_land_run(const MatchSession& s, const render::
   std::vector<u32> candidates;
   for (u32 t = 0; t < map.tile_count(); ++t) {
     if (m.tile_owner[t] != *seat) continue;
-    each_side_tile(map, t, [&](u32 u) {
+    sim::for_each_neighbour_at(map, t, map.x_of(t), [&](u32 u) {
       if (!map.is_land(u) || m.tile_owner[u] != 0) return;
       const i64 dx = static_cast<i64>(map.x_of(u)) - map.x_of(t), dy = static_cast<i64>(map.y_of(u)) - map.y_of(t);
       const i64 ux = map.x_of(u), uy = map.y_of(u);
