@@ -180,11 +180,11 @@ bool lesson_speaks_for(const CampaignRun& run, const game::MissionGoal& goal) {
 
 }  // namespace
 
-std::optional<story::StoryItem> beat_story_items(const game::StorySpec& spec, std::span<const game::CastEntry> cast,
-                                                 bool touch) {
-  if (const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value))
+std::optional<story::StoryItem> beat_story_items(const game::StorySpec& definition,
+                                                 std::span<const game::CastEntry> cast, bool touch) {
+  if (const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&definition.value))
     return story::story_line_item(cast, *line, touch);
-  return story::card_item(std::get<game::CardContent>(spec.value));
+  return story::card_item(std::get<game::CardContent>(definition.value));
 }
 
 std::vector<const GoalState*> counting_goals(std::span<const GoalState> goals) {

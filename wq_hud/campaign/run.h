@@ -46,8 +46,8 @@ struct GoalState {
 
 // A beat's story definition as the item it shows: a spoken line for this
 // layout (none when it is the other layout's), else its card, copied.
-std::optional<story::StoryItem> beat_story_items(const game::StorySpec& spec, std::span<const game::CastEntry> cast,
-                                                 bool touch);
+std::optional<story::StoryItem> beat_story_items(const game::StorySpec& definition,
+                                                 std::span<const game::CastEntry> cast, bool touch);
 
 // The goals that count towards the win (their `required` mark set), in list order.
 std::vector<const GoalState*> counting_goals(std::span<const GoalState> goals);

@@ -96,8 +96,8 @@ struct MapStage {
   u16 rival;
   f32 ox, oy;
 
-  std::vector<PlacedPost> posts(std::span<const PostSpec> specs) const {
-    return stage_posts(rig, me, rival, ox, oy, specs);
+  std::vector<PlacedPost> posts(std::span<const PostSpec> asked) const {
+    return stage_posts(rig, me, rival, ox, oy, asked);
   }
 };
 
@@ -353,30 +353,30 @@ std::optional<SceneFocus> stage_against_rival(const MapStage& s) {
 
 }  // namespace
 
-std::vector<PlacedPost> stage_posts(Rig& rig, u16 a, u16 b, f32 px, f32 py, std::span<const PostSpec> specs) {
+std::vector<PlacedPost> stage_posts(Rig& rig, u16 a, u16 b, f32 px, f32 py, std::span<const PostSpec> asked) {
   sim::Match& m = rig.match;
   for (const u16 r : {a, b}) {
     top_up_gold(m, r);
     grant_research(rig, r, MAP_ENGINEERING);
   }
-  const auto na = static_cast<u64>(std::ranges::count_if(specs, [](const PostSpec& s) { return s.side_a; }));
-  const u64 nb = specs.size() - na;
+  const auto na = static_cast<u64>(std::ranges::count_if(asked, [](const PostSpec& s) { return s.side_a; }));
+  const u64 nb = asked.size() - na;
   const std::vector<Placement> sites_a = build_posts_near(rig, a, px, py, na, MAP_POST_SPACING);
   const std::vector<Placement> sites_b = build_posts_near(rig, b, px, py, nb, MAP_POST_SPACING);
   usize next_a = 0, next_b = 0;
   std::vector<PlacedPost> placed;
-  for (const PostSpec& spec : specs) {
-    const std::vector<Placement>& sites = spec.side_a ? sites_a : sites_b;
-    usize& next = spec.side_a ? next_a : next_b;
+  for (const PostSpec& post : asked) {
+    const std::vector<Placement>& sites = post.side_a ? sites_a : sites_b;
+    usize& next = post.side_a ? next_a : next_b;
     if (next >= sites.size()) continue;
     const u32 site = sites[next++].tile;
-    const u16 realm = spec.side_a ? a : b;
+    const u16 realm = post.side_a ? a : b;
     m.settings.instant_build = true;
-    for (u32 l = 1; l < spec.level; ++l) order_and_tick(rig, realm, sim::Action::Build{sim::UnitKind::DefensePost, site});
+    for (u32 l = 1; l < post.level; ++l) order_and_tick(rig, realm, sim::Action::Build{sim::UnitKind::DefensePost, site});
     m.settings.instant_build = false;
-    if (spec.pick != NO_POST_PICK)
-      order_and_tick(rig, realm, sim::Action::PickUpgrade{site, static_cast<PickKind>(spec.pick)});
-    placed.push_back({site, realm, spec.pick});
+    if (post.pick != NO_POST_PICK)
+      order_and_tick(rig, realm, sim::Action::PickUpgrade{site, static_cast<PickKind>(post.pick)});
+    placed.push_back({site, realm, post.pick});
   }
   rig.line(fmt::format("staged {} posts: {}", placed.size(), fmt::join(owned_pick_label(m, placed), ", ")));
   return placed;

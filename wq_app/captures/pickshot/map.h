@@ -45,7 +45,7 @@ PickshotFrame map_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 se
 // near the point 19 tiles apart, then each asked post raised to its level and
 // given its path, in the order asked. One whose side ran out of sites is
 // skipped. Says "staged {n} posts: …"; the placed posts in the order asked.
-std::vector<PlacedPost> stage_posts(Rig& rig, u16 a, u16 b, f32 px, f32 py, std::span<const PostSpec> specs);
+std::vector<PlacedPost> stage_posts(Rig& rig, u16 a, u16 b, f32 px, f32 py, std::span<const PostSpec> asked);
 // Three posts of the path: level 1 (the rival's when `rival_first`), levels 3 and 6 of the first realm.
 std::vector<PostSpec> post_ladder(sim::PickKind pick, bool rival_first);
 // The realm's fixed Defense Post path made Scorched, said when it changes.
