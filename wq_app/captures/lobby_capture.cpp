@@ -86,13 +86,7 @@ const net::LobbyState* lobby_of(const CaptureFrontEnd& fe) {
 // then the lobby capture's own map, size and rules.
 game::MatchChoices capture_front_end_settings(const Options& o) {
   game::MatchChoices c = match_choices(o, std::nullopt, LobbyPrefs{});
-  c.map = "europe";
-  c.bots = 100;
-  c.nations = 12;
-  c.res = sim::Resolution::Quarter;
-  c.difficulty = sim::Difficulty::Easy;
-  c.early_grace = true;
-  c.cultures = true;
+  net_capture_preset(c);
   return c;
 }
 

@@ -98,6 +98,16 @@ std::filesystem::path page_path(const std::filesystem::path& stem, std::string_v
 
 }  // namespace
 
+void net_capture_preset(game::MatchChoices& choices) {
+  choices.map = "europe";
+  choices.bots = 100;
+  choices.nations = 12;
+  choices.res = sim::Resolution::Quarter;
+  choices.difficulty = sim::Difficulty::Easy;
+  choices.early_grace = true;
+  choices.cultures = true;
+}
+
 NetPagesForm net_pages_form(const Options& o) {
   NetPagesForm form;
   form.width = o.size.first;
@@ -227,14 +237,8 @@ Result<void> phone_net_capture(const Options& o, const std::filesystem::path& pa
   view.typed_keys = o.keys;
 
   game::MatchChoices choices;
-  choices.map = "europe";
+  net_capture_preset(choices);
   choices.player_name = std::string(TEST_HOST_NAME);
-  choices.bots = 100;
-  choices.nations = 12;
-  choices.res = sim::Resolution::Quarter;
-  choices.difficulty = sim::Difficulty::Easy;
-  choices.early_grace = true;
-  choices.cultures = true;
   choices.mode = sim::Mode::Classic;
   hud::Hud hud = hud::new_hud(game::list_map_folders(), choices, true);
   static constexpr f32 SCALE[] = {1.0f, 1.0f, 0.7f, 0.5f};

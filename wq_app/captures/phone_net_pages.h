@@ -20,6 +20,7 @@
 #include "wq_app/cli/options.h"
 #include "wq_app/window/online_test_pages.h"
 #include "wq_base/error.h"
+#include "wq_game/setup/match_setup.h"
 #include "wq_hud/hud.h"
 #include "wq_net/client/online_session.h"
 #include "wq_render/capture.h"
@@ -43,6 +44,9 @@ struct NetPagesForm {
   bool phone = false;   // else a tablet
 };
 NetPagesForm net_pages_form(const Options& options);
+// The online pages' captured match: Europe at quarter size, 100 bots, 12
+// nations, Easy, the early grace and cultures on.
+void net_capture_preset(game::MatchChoices& choices);
 
 // The offscreen surface of the front end: its GUI, its renderer and a capture
 // target of a fixed pixel size; the page clock grows 0.5 s before every frame.
