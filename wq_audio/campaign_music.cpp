@@ -161,12 +161,10 @@ std::string anthem_timpani() {
 
 // The second timpani of the proud anthem: bars 3 to 9, half notes on the bass's notes.
 std::string proud_timpani() {
-  std::vector<std::string> bars;
-  for (usize bar = 3; bar <= 9; ++bar) {
+  return join_bars(indexed_voices(3, 9, [](usize bar) {
     const auto& pair = ANTHEM_BASS_PAIRS[bar - 2];
-    bars.push_back(fmt::format("{}:2@.5 {}:2@.5", over(pair[0]).drum, over(pair[1]).drum));
-  }
-  return join_bars(bars);
+    return fmt::format("{}:2@.5 {}:2@.5", over(pair[0]).drum, over(pair[1]).drum);
+  }));
 }
 
 ScorePart score_part(std::string notes, Instrument instrument, f32 gain) {
@@ -425,6 +423,12 @@ std::vector<std::string> swell_tokens(std::string_view note, std::string_view le
     tokens.push_back(fmt::format("{}:{}@{:.2f}", note, length, level));
   }
   return tokens;
+}
+
+std::vector<std::string> indexed_voices(usize first, usize last, const std::function<std::string(usize)>& voice) {
+  std::vector<std::string> voices;
+  for (usize i = first; i <= last && i >= first; ++i) voices.push_back(voice(i));
+  return voices;
 }
 
 std::vector<std::string> numbered_voices(u32 first, u32 last, const std::function<std::string(u32)>& voice) {

@@ -31,6 +31,9 @@ std::vector<std::string_view> score_voice_range(std::string_view notes, usize fi
 // `n` tokens "{note}:{length}@{level}", the levels in equal steps from `start`
 // to `end` with two decimals (one token at `start` when n is 1).
 std::vector<std::string> swell_tokens(std::string_view note, std::string_view length, usize n, f32 start, f32 end);
+// The callback's text for each index first to last, in order; none when
+// last < first.
+std::vector<std::string> indexed_voices(usize first, usize last, const std::function<std::string(usize)>& voice);
 // The voice maker's text for each index first to last, in order.
 std::vector<std::string> numbered_voices(u32 first, u32 last, const std::function<std::string(u32)>& voice);
 

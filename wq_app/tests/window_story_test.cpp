@@ -8,6 +8,7 @@
 
 #include "wq_app/testing/window_fixture.h"
 #include "wq_hud/campaign/run.h"
+#include "wq_hud/phone_record.h"
 #include "wq_hud/story/flow.h"
 #include "wq_hud/story/samples.h"
 #include "wq_render/testing/gpu_test_util.h"
@@ -187,6 +188,53 @@ TEST_F(WindowStory, ALessonChapterFromItsIntroToTheCampaignPage) {
   EXPECT_TRUE(w().hud.front_end_shown);
   EXPECT_EQ(w().hud.menu_page, 4);
   (void)plain_ref;
+}
+
+// Each illustrated card, pushed as its sample, paints its picture in the
+// window's canvas: across the card's middle row something is brighter than the
+// dark backdrop, and the card covers the window's content.
+TEST_F(WindowStory, EachCardKindPaintsItsPictureInTheWindow) {
+  for (const char* key : {"intertitle", "paper", "poster", "election", "still", "medal"}) {
+    story().entries.clear();
+    hud::story::story_sample_items(story(), key, false, true);
+    steps(3);
+    const std::optional<ui::Rect> card = ui::find_named_rect(ui::anchor_rects(*w().gui), "story_card");
+    ASSERT_TRUE(card) << key;
+    const Shot s = shot(render::test::picture_dir("window") / (std::string("window_story_card_") + key + ".png"));
+    int brightest = 0;
+    for (f32 x = card->min.x + 4; x < card->max.x - 4; x += 2) {
+      const std::array<u8, 3> c = px(s, {x, card->center().y});
+      brightest = std::max({brightest, int{c[0]}, int{c[1]}, int{c[2]}});
+    }
+    EXPECT_GT(brightest, 120) << key << ": the card's picture, not only its backdrop";
+  }
+}
+
+// On the phone the story keeps to the phone HUD's rectangles: a spoken line's
+// panel spans the HUD's inner area and sits above its minimap and bottom bar.
+class WindowStoryPhone : public WindowFixture {
+ protected:
+  void SetUp() override {
+    start({"--windowed", "--phone", "914x411@2.6", "--quick", "--map", "switzerland", "--res", "16x", "--no-replay",
+           "--cultures", "off", "--window-shot", (dir_ / "unused.png").string(), "--window-shot-frame", "1000000"});
+    steps(2);
+    ASSERT_TRUE(w().session);
+  }
+};
+
+TEST_F(WindowStoryPhone, TheLinesPanelFollowsThePhoneLayout) {
+  hud::story::story_sample_items(w().hud.story, "line", true, true);
+  steps(3);
+  ASSERT_TRUE(w().hud.phone_hud_layout);
+  const hud::PhoneHudLayout& l = *w().hud.phone_hud_layout;
+  const std::optional<ui::Rect> panel = ui::find_named_rect(ui::anchor_rects(*w().gui), "story_panel");
+  ASSERT_TRUE(panel);
+  EXPECT_NEAR(panel->min.x, l.inner.min.x, 0.5f);
+  EXPECT_NEAR(panel->max.x, l.inner.max.x, 0.5f);
+  f32 low = std::min(l.minimap.min.y, l.bottom_bar.min.y);
+  if (l.power_on) low = std::min(low, l.power.min.y);
+  EXPECT_NEAR(panel->max.y, low - 8 * *w().hud.touch_scale, 0.5f);
+  shot(render::test::picture_dir("window") / "window_story_phone_line.png");
 }
 
 }  // namespace

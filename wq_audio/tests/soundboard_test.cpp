@@ -272,6 +272,10 @@ TEST(ScoreBuilders, VoicesRangesAndSwells) {
   const auto voice = [](u32 i) { return std::to_string(i); };
   EXPECT_EQ(numbered_voices(5, 7, voice), (Pieces{"5", "6", "7"}));
   EXPECT_EQ(numbered_voices(7, 5, voice), Pieces{});
+  const auto bar = [](usize i) { return "b" + std::to_string(i); };
+  EXPECT_EQ(indexed_voices(3, 5, bar), (Pieces{"b3", "b4", "b5"}));
+  EXPECT_EQ(indexed_voices(4, 4, bar), (Pieces{"b4"}));
+  EXPECT_EQ(indexed_voices(5, 3, bar), Pieces{});
 }
 
 TEST(CampaignMusic, TheClosingSongsChartBassCompAndDrums) {

@@ -35,6 +35,11 @@ std::optional<std::string> mission_title(std::string_view text) {
 
 std::span<const MissionSource> campaign_missions() { return {}; }
 
+std::span<const MissionSource> lazy_named_table() {
+  static const std::vector<MissionSource> table(campaign_missions().begin(), campaign_missions().end());
+  return table;
+}
+
 std::vector<Chapter> build_chapters(std::span<const MissionSource> missions) {
   std::vector<Chapter> out;
   out.reserve(missions.size());
@@ -50,7 +55,7 @@ std::span<const Chapter> campaign_chapters() {
     const std::lock_guard lock(chapter_override_lock());
     if (chapter_override()) return *chapter_override();
   }
-  static const std::vector<Chapter> compiled = build_chapters(campaign_missions());
+  static const std::vector<Chapter> compiled = build_chapters(lazy_named_table());
   return compiled;
 }
 

@@ -24,6 +24,9 @@ struct MissionSource {
 };
 // The compiled campaign missions: this build holds none.
 std::span<const MissionSource> campaign_missions();
+// The compiled missions as a table built on their first use and kept for the
+// whole run (empty, as they are).
+std::span<const MissionSource> lazy_named_table();
 
 struct Chapter {
   std::string title;

@@ -20,6 +20,13 @@
 
 namespace wq::hud::campaign {
 
+std::vector<PageTabEntry> page_tab_entries(std::span<const PageTab> entries, u8 selected) {
+  std::vector<PageTabEntry> out;
+  out.reserve(entries.size());
+  for (const PageTab& e : entries) out.push_back({e.text, e.kind == selected});
+  return out;
+}
+
 namespace {
 
 void text_line(ui::Ui& ui, std::string text, ui::FontId font, ui::Color32 colour) {
@@ -92,12 +99,16 @@ void campaign_options(ui::Ui& ui, f32 s, bool skip_tutorials, game::StorySpeed s
   text_line(ui, std::string(campaign_text("campaign.speed")), ui::body_font(13 * s), ui::SOFT_OUTLINE);
   constexpr std::array<game::StorySpeed, 3> SPEEDS = {game::StorySpeed::Slow, game::StorySpeed::Normal,
                                                       game::StorySpeed::Fast};
+  std::vector<PageTab> tabs;
+  for (const game::StorySpeed choice : SPEEDS)
+    tabs.push_back({static_cast<u8>(choice), std::string(campaign_text(speed_key(choice)))});
+  const std::vector<PageTabEntry> chips = page_tab_entries(tabs, static_cast<u8>(speed));
   ui.horizontal([&](ui::Ui& row) {
-    for (const game::StorySpeed choice : SPEEDS) {
+    for (usize i = 0; i < chips.size(); ++i) {
       const std::optional<f32> scale = touch ? std::optional<f32>(s) : std::nullopt;
-      if (ui::choice_chip(row, campaign_text(speed_key(choice)), choice == speed, std::nullopt, scale).clicked() &&
-          choice != cached(state).story_speed) {
-        cached(state).story_speed = choice;
+      if (ui::choice_chip(row, chips[i].text, chips[i].selected, std::nullopt, scale).clicked() &&
+          SPEEDS[i] != cached(state).story_speed) {
+        cached(state).story_speed = SPEEDS[i];
         campaign_page_save(state);
       }
     }

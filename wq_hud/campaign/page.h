@@ -6,6 +6,8 @@
 // changes is the page's own cache and the options in `campaign.json`.
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +43,19 @@ u32 hat_stripes(u8 number);
 std::vector<ui::Pos2> emblem_arc_points(ui::Pos2 centre, f32 rx, f32 ry);
 // The crown's top rim colour: lightened toward white by 25 % (locked 10 %).
 ui::Color32 lighten(ui::Color32 c, f32 share);
+
+// An entry of a row of choices: its kind and its label.
+struct PageTab {
+  u8 kind = 0;
+  std::string text;
+};
+struct PageTabEntry {
+  std::string text;
+  bool selected = false;
+  friend bool operator==(const PageTabEntry&, const PageTabEntry&) = default;
+};
+// Each entry's label, in order, and whether its kind is the selected one.
+std::vector<PageTabEntry> page_tab_entries(std::span<const PageTab> entries, u8 selected);
 
 struct RowColumns {
   f32 text_left = 0, text_width = 0, chip_left = 0;

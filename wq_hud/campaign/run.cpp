@@ -187,6 +187,15 @@ std::optional<story::StoryItem> beat_story_items(const game::StorySpec& definiti
   return story::card_item(std::get<game::CardContent>(definition.value));
 }
 
+std::vector<game::StorySpec> joined_line_definitions(std::span<const game::StorySpec> first,
+                                                     std::span<const game::StorySpec> second) {
+  std::vector<game::StorySpec> out;
+  out.reserve(first.size() + second.size());
+  out.insert(out.end(), first.begin(), first.end());
+  out.insert(out.end(), second.begin(), second.end());
+  return out;
+}
+
 std::vector<const GoalState*> counting_goals(std::span<const GoalState> goals) {
   std::vector<const GoalState*> out;
   for (const GoalState& g : goals)
@@ -239,10 +248,10 @@ void record_progress(const CampaignRun& run, bool won, u32 t, u32 held_secs) {
   save_progress(*run.progress_path, p);
 }
 
+// Whether the won story or its closing holds a card of the kind.
 bool stories_hold(const game::Mission& m, auto is_kind) {
-  for (const auto* list : {&m.won_story, &m.won_closing})
-    for (const game::StorySpec& s : *list)
-      if (const game::CardContent* c = std::get_if<game::CardContent>(&s.value); c && is_kind(*c)) return true;
+  for (const game::StorySpec& s : joined_line_definitions(m.won_story, m.won_closing))
+    if (const game::CardContent* c = std::get_if<game::CardContent>(&s.value); c && is_kind(*c)) return true;
   return false;
 }
 

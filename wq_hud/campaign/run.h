@@ -52,6 +52,10 @@ std::optional<story::StoryItem> beat_story_items(const game::StorySpec& definiti
 // The goals that count towards the win (their `required` mark set), in list order.
 std::vector<const GoalState*> counting_goals(std::span<const GoalState> goals);
 
+// A copy of every definition of the first list, then of the second.
+std::vector<game::StorySpec> joined_line_definitions(std::span<const game::StorySpec> first,
+                                                     std::span<const game::StorySpec> second);
+
 // ---- lessons
 
 struct CameraSpot {

@@ -170,6 +170,14 @@ TEST(ChapterStatus, TextsOfEveryState) {
 
 // ---- the row's numbers
 
+TEST(CampaignPageTabs, EachEntryKeepsItsLabelAndMarksTheSelectedKind) {
+  const PageTab tabs[] = {{0, "Slow"}, {1, "Normal"}, {2, "Fast"}};
+  EXPECT_EQ(page_tab_entries(tabs, 1),
+            (std::vector<PageTabEntry>{{"Slow", false}, {"Normal", true}, {"Fast", false}}));
+  EXPECT_EQ(page_tab_entries(tabs, 9), (std::vector<PageTabEntry>{{"Slow", false}, {"Normal", false}, {"Fast", false}}));
+  EXPECT_TRUE(page_tab_entries({}, 0).empty());
+}
+
 TEST(ChapterRow, AccentsHatAndColumns) {
   EXPECT_EQ(chapter_accent(1, false), ui::Color32::from_rgb(0x1A, 0x2E, 0x26));
   EXPECT_EQ(chapter_accent(0, false), chapter_accent(1, false));

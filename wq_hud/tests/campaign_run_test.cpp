@@ -222,6 +222,17 @@ TEST(CampaignGoals, OnlyTheRequiredGoalsCountAndKeepTheirOrder) {
   EXPECT_EQ(got[1], &some[2]);
 }
 
+TEST(CampaignStories, JoinedDefinitionsKeepBothListsInOrder) {
+  const std::vector<game::StorySpec> won = {say("one"), say("two")};
+  const std::vector<game::StorySpec> closing = {{game::CardContent{game::cards::Poster{"VOTE"}}}};
+  const std::vector<game::StorySpec> joined = joined_line_definitions(won, closing);
+  ASSERT_EQ(joined.size(), 3u);
+  EXPECT_EQ(std::get<game::StoryLineSpec>(joined[0].value).text, "one");
+  EXPECT_EQ(std::get<game::StoryLineSpec>(joined[1].value).text, "two");
+  EXPECT_TRUE(std::holds_alternative<game::CardContent>(joined[2].value));
+  EXPECT_TRUE(joined_line_definitions({}, {}).empty());
+}
+
 TEST(CampaignBeats, ABeatYieldsItsLineForThisLayoutOrItsCard) {
   const std::vector<game::CastEntry> cast = {{"vogt", "Minister Vogt"}};
   const game::StorySpec desk{game::StoryLineSpec{.speaker = "vogt", .text = "Click it.", .layout = 0}};
