@@ -217,12 +217,6 @@ void request_box(ui::Context& ctx, Hud& hud, const HudInput& in, u16 realm, f32 
     name_width = std::min(std::max(*stored + (right - 12 - left) - w, 150.0f), max_name);
   ctx.data().insert_temp(name_id, name_width);
 
-  const usize visible = touch ? 2 : 3;
-  const usize shown = std::min(visible, list.size());
-  const bool countdown =
-      std::any_of(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(shown),
-                  [](const IncomingRequest& e) { return e.kind == RequestKind::Alliance; });
-
   const ui::Rect rect = ui::anchored_panel_with(
       ctx, REQ_BOX_ID, ui::Align2::center_top(), {x, top - screen.min.y}, ui::Order::Middle, REQ_BOX_ACCENT, [&](ui::Ui& ui) {
         if (list.size() == 1) {
@@ -230,21 +224,31 @@ void request_box(ui::Context& ctx, Hud& hud, const HudInput& in, u16 realm, f32 
         } else {
           ui.horizontal([&](ui::Ui& row) { requests_caption(row, list, touch); });
         }
-        for (usize i = 0; i < shown; ++i) {
-          if (i > 0) ui.add_space(2);
-          alliance_request_row(ui, hud,
-                               {.width = name_width,
-                                .realm = &m.players[list[i].from],
-                                .request = list[i],
-                                .local_troops = m.players[realm].troops,
-                                .show_time = countdown,
-                                .index = i},
-                               actions);
-        }
-        if (list.size() > visible)
-          ui::touch_hint_text(ui, fmt::format("{} more in Realms{}", list.size() - visible, touch ? "" : " (R)"));
+        alliance_request_list(ui, hud, m, realm, list, name_width, touch, actions);
       });
   (void)rect;  // recorded under "requests" by the panel
+}
+
+void alliance_request_list(ui::Ui& ui, Hud& hud, const sim::Match& m, u16 realm, std::span<const IncomingRequest> list,
+                           f32 name_width, bool two_only, HudActions& actions) {
+  const usize visible = two_only ? 2 : 3;
+  const usize shown = std::min(visible, list.size());
+  const bool countdown =
+      std::any_of(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(shown),
+                  [](const IncomingRequest& e) { return e.kind == RequestKind::Alliance; });
+  for (usize i = 0; i < shown; ++i) {
+    if (i > 0) ui.add_space(2);
+    alliance_request_row(ui, hud,
+                         {.width = name_width,
+                          .realm = &m.players[list[i].from],
+                          .request = list[i],
+                          .local_troops = m.players[realm].troops,
+                          .show_time = countdown,
+                          .index = i},
+                         actions);
+  }
+  if (list.size() > visible)
+    ui::touch_hint_text(ui, fmt::format("{} more in Realms{}", list.size() - visible, two_only ? "" : " (R)"));
 }
 
 }  // namespace wq::hud

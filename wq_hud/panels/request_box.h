@@ -64,6 +64,14 @@ struct AllianceRequestRow {
 // panel's clip join the HUD's touch zones.
 void alliance_request_row(ui::Ui& ui, Hud& hud, const AllianceRequestRow& row, HudActions& actions);
 
+// The waiting requests of `list`, one `alliance_request_row` each, 2 points
+// apart: the first two, and the third unless `two_only` (the touch layouts);
+// then a line that counts the requests not shown ("{n} more in Realms", with
+// " (R)" when three are shown). The time column shows when an alliance ask is
+// among the rows shown.
+void alliance_request_list(ui::Ui& ui, Hud& hud, const sim::Match& match, u16 realm,
+                           std::span<const IncomingRequest> list, f32 name_width, bool two_only, HudActions& actions);
+
 // The box's caption over two or more requests: "Alliance asks · {n}" and,
 // unless `hint_off`, the answer keys' hint.
 void requests_caption(ui::Ui& ui, std::span<const IncomingRequest> list, bool hint_off);
