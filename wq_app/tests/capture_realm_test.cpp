@@ -18,6 +18,7 @@
 #include "wq_app/captures/diploshot.h"
 #include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/pickshot/airfocus.h"
+#include "wq_app/captures/pickshot/airhead.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
@@ -30,6 +31,8 @@
 #include "wq_app/captures/realm_states.h"
 #include "wq_hud/cards/path_section.h"
 #include "wq_hud/hud.h"
+#include "wq_sim/airlift.h"
+#include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
@@ -909,6 +912,93 @@ TEST(AirFocusScenes, SeatsAirportsAndTheNoAirportStates) {
                                                     c.state.substr(4))))
         << c.state;
   }
+}
+
+TEST(AirheadScenes, OtherNamesDistancesAndNoRival) {
+  for (const std::string_view state : {"drop-", "Drop-sam", "airhead-full ", "airhead", "airlift-aim"}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(stage_airhead(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_EQ(r.ticks, 0u) << state;
+    EXPECT_FALSE(r.match.settings.no_bot_picks) << state;
+    EXPECT_EQ(airhead_distance(state, 33.0f, false), std::nullopt) << state;
+  }
+  struct Case {
+    std::string_view state;
+    bool phone;
+    f32 distance;
+  };
+  const Case cases[] = {
+      {"drop-parked", false, 45.0f},       {"drop-parked", true, 45.0f * 0.7f}, {"drop-sam", false, 33.0f},
+      {"drop-sam", true, 90.0f * 0.7f},    {"drop-sheet", false, 85.0f},       {"airhead-reach", false, 520.0f},
+      {"airhead-full", false, 150.0f},     {"airhead-deep", true, 70.0f},      {"airhead-victim-landed", false, 80.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(airhead_distance(c.state, 33.0f, c.phone), c.distance) << c.state;
+  // No rival with a start: the line, and nothing framed.
+  TickingRig lone(two_realms(20, 1, 10));
+  EXPECT_EQ(stage_airhead("airhead-near", 9.5f, 0.5f, lone.rig, 1), failed());
+  EXPECT_EQ(lone.said.lines.back(), "--picks-demo airhead-near: no airport site and target for an Airlift");
+  EXPECT_TRUE(lone.match.settings.no_bot_picks);
+}
+
+TEST(AirheadScenes, BordersHubsAndTheRealmThatFlies) {
+  const sim::Match m = gap_strip(20);
+  struct Case {
+    u32 x, y;
+    u16 realm;
+    bool border;
+  };
+  const Case cases[] = {{0, 1, 1, true}, {5, 1, 1, false}, {9, 1, 1, true}, {5, 0, 1, true}, {20, 1, 1, false},
+                        {20, 1, 2, true}, {30, 1, 2, false}, {63, 1, 2, true}, {15, 1, 1, false}};
+  for (const Case& c : cases) EXPECT_EQ(is_border_tile(m, c.realm, tile_at(m, c.x, c.y)), c.border) << c.x << "," << c.y;
+  // The larger realm flies unless its Airports took another path.
+  sim::Match two = gap_strip(20);
+  two.players[1].seated = two.players[2].seated = true;
+  two.players[1].tiles = 30;
+  two.players[2].tiles = 132;
+  EXPECT_EQ(largest_airlift_realm(two, 1, {}), (RealmTiles{132, 2}));
+  std::ranges::fill(two.realm_rules[2].picks, static_cast<u8>(sim::PickKind::HardenedHangars));
+  EXPECT_EQ(largest_airlift_realm(two, 1, {}), (RealmTiles{30, 1}));
+  two.players[1].tiles = 132;
+  two.realm_rules[2].picks = two.realm_rules[1].picks;
+  EXPECT_EQ(largest_airlift_realm(two, 1, {}), (RealmTiles{132, 1})) << "equal counts stay with the lower id";
+  EXPECT_TRUE(hub_tiles(m, 1).empty());
+  EXPECT_TRUE(airhead_events(m).empty());
+}
+
+TEST(AirheadScenes, RouteSamsAndTheCapOfThreeHubs) {
+  // A route along row 1 from column 0 to 60 in 30 steps, reach 5: the tile
+  // first met at step 15 in the strip's rival land; none without steps, none
+  // when the tail margin leaves no step.
+  const sim::Match m = gap_strip(20);
+  const u32 centre = tile_at(m, 30, 1);
+  const std::optional<RouteSam> sam = route_sam_site(m, centre, 40, 1, {0.0, 1.0}, {60.0, 1.0}, 30, 5.0, 2, 2, 15);
+  ASSERT_TRUE(sam);
+  EXPECT_EQ(*sam, (RouteSam{0, tile_at(m, 33, 0), 2}));
+  EXPECT_EQ(route_sam_site(m, centre, 40, 1, {0.0, 1.0}, {60.0, 1.0}, 0, 5.0, 2, 2, 15), std::nullopt);
+  EXPECT_EQ(route_sam_site(m, centre, 40, 1, {0.0, 1.0}, {60.0, 1.0}, 30, 5.0, 2, 20, 15), std::nullopt);
+  // Three standing hubs of realm 1: only the tiles refused for the cap count
+  // (beyond 30 tiles of realm 1's land), not the nearer ones refused for
+  // having no Airlift airport.
+  sim::Match capped = gap_strip(20);
+  for (const u32 x : {1u, 4u, 7u}) {
+    const u32 t = tile_at(capped, x, 1);
+    const u32 post = sim::create_unit(capped, sim::UnitKind::DefensePost, 1, t, sim::UnitData{sim::UnitData::Structure{}});
+    capped.air->airheads.push_back({.owner = 1, .victim = 2, .tile = t, .post = sim::unit_id_of(capped, post)});
+  }
+  ASSERT_EQ(sim::supply_hub_count(capped, 1), 3u);
+  EXPECT_THAT(hub_tiles(capped, 1), ::testing::ElementsAre(std::pair{1u, 1u}, std::pair{4u, 1u}, std::pair{7u, 1u}));
+  const TileRange all{0, static_cast<u32>(capped.map->tile_count())};
+  const GridPoint first_hub{1, 1};
+  EXPECT_EQ(hub_capped_target(capped, all, 1, 1, std::span(&first_hub, 1), std::nullopt), std::nullopt)
+      << "a rival just arrived refuses every drop otherwise";
+  capped.settings.spawn_immunity_ticks = 0;
+  const std::optional<TileBest> cap = hub_capped_target(capped, all, 1, 1, std::span(&first_hub, 1), std::nullopt);
+  ASSERT_TRUE(cap);
+  EXPECT_EQ(cap->tile, tile_at(capped, 40, 1));
+  EXPECT_EQ(cap->key, 39u * 39u);
+  EXPECT_EQ(sim::check_airlift(capped, 1, tile_at(capped, 39, 1), 1e9).refusal.has_value(), true);
+  capped.air->airheads.pop_back();
+  EXPECT_EQ(hub_capped_target(capped, all, 1, 1, {}, std::nullopt), std::nullopt) << "two hubs cap nothing";
 }
 
 TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {

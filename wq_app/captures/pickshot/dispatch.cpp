@@ -5,6 +5,7 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/pickshot/airfocus.h"
+#include "wq_app/captures/pickshot/airhead.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
@@ -44,7 +45,7 @@ bool air_visual_state(std::string_view s) {
 bool warning_state(std::string_view s) { return s == "warning-shot" || s == "warning-shot-far"; }
 
 constexpr SceneSlot SCENES[] = {
-    {"airhead_scene"},
+    {"stage_airhead", stage_airhead},
     {"airvisuals_scene", nullptr, air_visual_state},
     {"stage_warning_shot", stage_warning_shot, warning_state, true},
     {"culturevisuals_scene"},
@@ -114,6 +115,7 @@ std::optional<f32> sam_scene_distance(std::string_view state, f32 d, bool phone)
 f32 picks_demo_distance(std::string_view state, f32 d, bool phone) {
   if (state_in(state, {"lab-tiers", "troop-chip", "salvage-chip", "factory-tiers"})) return phone ? d * 0.65f : d;
   if (state.size() >= 15 && state.starts_with("far-factory-lab")) return d;
+  if (const std::optional<f32> air = airhead_distance(state, d, phone)) return *air;
   if (const std::optional<f32> sam = sam_scene_distance(state, d, phone)) return *sam;
   return picks_demo_close_factor(state, d, phone).second;
 }

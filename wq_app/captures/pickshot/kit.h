@@ -201,6 +201,53 @@ std::optional<u32> prepare_drop_zone(Rig& rig, u16 dropper, u16 receiver, u32 re
 // The target's tile nearest the point the dropper's Airlift may go to (a near
 // drop when asked); says "{} can airlift into {} at ({},{})" when found.
 std::optional<u32> drop_target_near(Rig& rig, u16 dropper, u16 target, f32 px, f32 py, bool near);
+// The Airport site about 110 tiles from the centre, never nearer than 80:
+// the realm's buildable tile of the disk whose distance d scores least as
+// |d - 110| x 100 cut to a whole number, the lower tile of equal scores.
+std::optional<u32> airport_site_at_range(const sim::Match& match, u32 centre, u32 radius, u16 realm);
+// A tile under a flight where a rival of the realm may set a SAM: the land
+// tiles of the disk owned by a realm neither the realm nor its friend, with no
+// unit; `first_step` is the first of the route's `steps` + 1 points (the last
+// the end) within `reach` of the tile's corner point; it must lie inside the
+// margins (lead + 2 < step, step + tail + 2 < steps); the least gap to the
+// target step wins, the lower tile of equals.
+struct RouteSam {
+  u32 gap = 0;
+  u32 tile = 0;
+  u16 owner = 0;
+  friend bool operator==(const RouteSam&, const RouteSam&) = default;
+};
+std::optional<RouteSam> route_sam_site(const sim::Match& match, u32 centre, u32 radius, u16 realm,
+                                       std::pair<f64, f64> from, std::pair<f64, f64> to, u32 steps, f64 reach,
+                                       u32 lead, u32 tail, u32 target_step);
+// The range searches of drop targets: the tiles of [begin, end) owned by
+// neither nobody nor the excluded realm, on land, that pass the search's test;
+// the least squared distance to the reference point wins, the lower tile of
+// equals; the running best comes back when none beats it.
+struct TileBest {
+  u64 key = 0;
+  u32 tile = 0;
+  friend bool operator==(const TileBest&, const TileBest&) = default;
+};
+struct TileRange {
+  u32 begin = 0;
+  u32 end = 0;
+};
+using GridPoint = std::pair<i64, i64>;  // (column, row)
+// No Stronghold on it, the dropper's Airlift accepted, and 100 tiles or more
+// from every reference tile.
+std::optional<TileBest> drop_target_clear_of(const sim::Match& match, TileRange range, u16 excluded, u16 dropper,
+                                             std::span<const u32> references, GridPoint point,
+                                             std::optional<TileBest> best);
+// The dropper's Airlift accepted as a drop that raises a Supply Hub, 70 tiles
+// or more from every reference tile.
+std::optional<TileBest> hub_drop_target_clear_of(const sim::Match& match, TileRange range, u16 excluded, u16 dropper,
+                                                 std::span<const u32> references, GridPoint point,
+                                                 std::optional<TileBest> best);
+// The dropper's Airlift refused for exactly the cap of three hubs; the key
+// measured to the first reference point, or to (0, 0) without one.
+std::optional<TileBest> hub_capped_target(const sim::Match& match, TileRange range, u16 excluded, u16 dropper,
+                                          std::span<const GridPoint> references, std::optional<TileBest> best);
 // A tile's centre in tile units.
 std::pair<f32, f32> centre_of(const sim::Match& match, u32 tile);
 
@@ -213,6 +260,15 @@ std::optional<u16> choose_scene_seat(const sim::Match& match, std::optional<u16>
 // ones bordering R count when any does; the earlier of equal keys.
 std::optional<u16> nearest_rival(const sim::Match& match, u16 realm, f32 px, f32 py);
 
+// The realm with the most tiles from the list position on that is placed,
+// alive, not a tribe and whose Airports take the Airlift path or none yet;
+// equal counts go to the lower id; the best given comes back when none beats it.
+struct RealmTiles {
+  u32 tiles = 0;
+  u16 realm = 0;
+  friend bool operator==(const RealmTiles&, const RealmTiles&) = default;
+};
+RealmTiles largest_airlift_realm(const sim::Match& match, usize from, RealmTiles best);
 std::string realm_display_name(const sim::Match& match, u16 realm);
 // The squared distance from the point to the centre of the realm's tile nearest
 // it (the first in index order of equals), with the realm; none without land.

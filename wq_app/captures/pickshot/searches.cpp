@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -19,6 +21,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/picks.h"
 
 namespace wq::app {
 namespace {
@@ -173,6 +176,116 @@ std::optional<Placement> stage_sam_pair(Rig& rig, u16 realm, u32 t1, u32 t2) {
     give_pick(rig, realm, first->tile, sim::PickKind::Flak);
   const auto [bx, by] = at_third(2);
   return build_near_point(rig, realm, sim::UnitKind::SamLauncher, bx, by);
+}
+
+std::optional<u32> airport_site_at_range(const sim::Match& m, u32 centre, u32 radius, u16 realm) {
+  const sim::TileMap& map = *m.map;
+  std::optional<u32> best;
+  i64 best_score = 0;
+  for (const u32 t : disk_tiles(m, centre, radius)) {
+    if (t == centre || m.tile_owner[t] != realm) continue;
+    const f64 d = std::sqrt(static_cast<f64>(sim::sq_tile_distance(map, t, centre)));
+    if (d < 80.0 || sim::build_refusal(m, realm, sim::UnitKind::Airport, t)) continue;
+    const f64 scaled = std::abs(d - 110.0) * 100.0;
+    const i64 score = scaled >= 9.2e18 ? std::numeric_limits<i64>::max() : static_cast<i64>(scaled);
+    if (!best || score < best_score || (score == best_score && t < *best)) best = t, best_score = score;
+  }
+  return best;
+}
+
+std::optional<RouteSam> route_sam_site(const sim::Match& m, u32 centre, u32 radius, u16 realm,
+                                       std::pair<f64, f64> from, std::pair<f64, f64> to, u32 steps, f64 reach,
+                                       u32 lead, u32 tail, u32 target_step) {
+  const sim::TileMap& map = *m.map;
+  const auto step_point = [&](u32 j) {
+    if (j == steps) return to;
+    const f64 f = static_cast<f64>(j) / static_cast<f64>(steps);
+    return std::pair{from.first + f * (to.first - from.first), from.second + f * (to.second - from.second)};
+  };
+  std::optional<RouteSam> best;
+  for (const u32 t : disk_tiles(m, centre, radius)) {
+    const u16 w = m.tile_owner[t];
+    if (w == 0 || w == realm || sim::realms_are_friends(m, realm, w) || !map.is_land(t) || m.tile_unit[t] != 0)
+      continue;
+    const f64 tx = map.x_of(t), ty = map.y_of(t);
+    std::optional<u32> first;
+    for (u32 j = 0; j <= steps && !first; ++j) {
+      const auto [sx, sy] = step_point(j);
+      if ((sx - tx) * (sx - tx) + (sy - ty) * (sy - ty) <= reach * reach) first = j;
+    }
+    if (!first || !(lead + 2 < *first && *first + tail + 2 < steps)) continue;
+    const u32 gap = *first > target_step ? *first - target_step : target_step - *first;
+    if (!best || gap < best->gap || (gap == best->gap && t < best->tile)) best = RouteSam{gap, t, w};
+  }
+  return best;
+}
+
+namespace {
+
+// The range's considered tiles nearest the point first; the first that passes
+// the test is the range's best, kept when it beats the running best.
+template <typename Test>
+std::optional<TileBest> range_best(const sim::Match& m, TileRange range, u16 excluded, GridPoint point,
+                                   std::optional<TileBest> best, Test&& passes) {
+  const sim::TileMap& map = *m.map;
+  std::vector<TileBest> keyed;
+  for (u32 i = range.begin; i < std::min<u32>(range.end, map.tile_count()); ++i) {
+    const u16 owner = m.tile_owner[i];
+    if (owner == 0 || owner == excluded || !map.is_land(i)) continue;
+    const i64 dx = static_cast<i64>(map.x_of(i)) - point.first, dy = static_cast<i64>(map.y_of(i)) - point.second;
+    const TileBest k{static_cast<u64>(dx * dx + dy * dy), i};
+    if (!best || k.key < best->key || (k.key == best->key && i < best->tile)) keyed.push_back(k);
+  }
+  std::ranges::sort(keyed, [](const TileBest& a, const TileBest& b) { return a.key != b.key ? a.key < b.key : a.tile < b.tile; });
+  for (const TileBest& k : keyed)
+    if (passes(k.tile)) return k;
+  return best;
+}
+
+bool clear_of(const sim::TileMap& map, std::span<const u32> references, u32 tile, u64 limit) {
+  return std::ranges::all_of(references, [&](u32 r) { return sim::sq_tile_distance(map, r, tile) >= limit * limit; });
+}
+
+constexpr f64 RANGE_DROP_TROOPS = 1'000'000'000.0;
+constexpr std::string_view HUB_CAP_REFUSAL = "you hold 3 Supply Hubs already";
+
+}  // namespace
+
+std::optional<TileBest> drop_target_clear_of(const sim::Match& m, TileRange range, u16 excluded, u16 dropper,
+                                             std::span<const u32> references, GridPoint point,
+                                             std::optional<TileBest> best) {
+  return range_best(m, range, excluded, point, best, [&](u32 i) {
+    return !stronghold_on_tile(m, i) && clear_of(*m.map, references, i, 100) &&
+           !sim::check_airlift(m, dropper, i, RANGE_DROP_TROOPS).refusal;
+  });
+}
+
+std::optional<TileBest> hub_drop_target_clear_of(const sim::Match& m, TileRange range, u16 excluded, u16 dropper,
+                                                 std::span<const u32> references, GridPoint point,
+                                                 std::optional<TileBest> best) {
+  return range_best(m, range, excluded, point, best, [&](u32 i) {
+    return clear_of(*m.map, references, i, 70) && !near_drop(m, dropper, i) &&
+           !sim::check_airlift(m, dropper, i, RANGE_DROP_TROOPS).refusal;
+  });
+}
+
+std::optional<TileBest> hub_capped_target(const sim::Match& m, TileRange range, u16 excluded, u16 dropper,
+                                          std::span<const GridPoint> references, std::optional<TileBest> best) {
+  const GridPoint point = references.empty() ? GridPoint{0, 0} : references.front();
+  return range_best(m, range, excluded, point, best, [&](u32 i) {
+    return sim::check_airlift(m, dropper, i, RANGE_DROP_TROOPS).refusal == std::optional(HUB_CAP_REFUSAL);
+  });
+}
+
+RealmTiles largest_airlift_realm(const sim::Match& m, usize from, RealmTiles best) {
+  for (usize i = from; i < m.players.size(); ++i) {
+    const sim::Realm& r = m.players[i];
+    if (r.id == 0 || !r.seated || !search_realm_standing(m, r.id) || r.kind == sim::RealmKind::Tribe) continue;
+    const u8 fixed = sim::realm_pick_choice(m, r.id, sim::UnitKind::Airport);
+    if (fixed != sim::NO_BYTE && fixed != static_cast<u8>(sim::PickKind::Airlift)) continue;
+    if (r.tiles > best.tiles || (r.tiles == best.tiles && r.id <= best.realm)) best = RealmTiles{r.tiles, r.id};
+  }
+  return best;
 }
 
 std::pair<f32, f32> centre_of(const sim::Match& m, u32 tile) { return audio::tile_centre(m.map->width, tile); }
