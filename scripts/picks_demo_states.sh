@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Captures every state of the picked-moment scenes on the map (the Defense Post
-# states, the trench lines, the air focus, the heritage buildings and the
+# states, the trench lines, the Airlift and its Supply Hubs, the air focus, the heritage buildings and the
 # culture specials)
 # through the release build, one PNG each, and writes one summary line per
 # state: its exit status and the lines the staging printed. Run by hand; CI
@@ -26,6 +26,10 @@ culture_states=(research-heritage-egypt:egypt:switzerland research-noculture::sw
   special-loot:greece:greece pens-card:greece:greece parade-card:northkorea:switzerland
   parade-plate-3:northkorea:switzerland pyramid-card:egypt:switzerland pyramid-second:egypt:switzerland
   armoury-captor:poland:switzerland seilbahn-captured-tarp:switzerland:switzerland)
+# The Airlift from the seat's Airport and the Supply Hubs it raises.
+airhead_states=(drop-parked drop-climb drop-cruise drop-sam drop-sheet airhead-aim airhead-reach airhead-near
+  airhead-deep airhead-full airhead-flight airhead-victim-flight airhead-landed airhead-victim-landed airhead-lost
+  airhead-linked airhead-reinforce airhead-reinforced)
 # The air focus on the seat's nearest rival.
 air_states=(air-chip air-chip-noairport air-phone-chip air-card-row air-card-row-noairport air-phone-card-row
   air-card-row-ally air-list-tags air-label-mark air-sweep air-contested-airport air-focused-raid
@@ -42,6 +46,7 @@ run() {
 
 for s in "${map_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for s in "${trench_states[@]}"; do run "$s" switzerland; done
+for s in "${airhead_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for s in "${air_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for entry in "${culture_states[@]}"; do
   IFS=: read -r state culture map <<<"$entry"
