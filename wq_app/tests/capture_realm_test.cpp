@@ -1001,6 +1001,49 @@ TEST(AirheadScenes, RouteSamsAndTheCapOfThreeHubs) {
   EXPECT_EQ(hub_capped_target(capped, all, 1, 1, {}, std::nullopt), std::nullopt) << "two hubs cap nothing";
 }
 
+TEST(AirheadScenes, TheDropParkedAndTheRealmThatFliesIt) {
+  // On a strip with 31 tiles of no man's land between the realms: the drop
+  // launched, and the capture 20 ticks later with the plane still on its
+  // Airport, whose card shows.
+  TickingRig r(gap_strip(41));
+  sim::Match& m = r.match;
+  m.players[1].seated = m.players[2].seated = true;
+  const PickshotFrame f = stage_airhead("drop-parked", 40.5f, 1.5f, r.rig, 1);
+  const u32 airport = tile_at(m, 9, 1);
+  EXPECT_EQ(f, staged_at(64, airport, 80.0f));
+  EXPECT_THAT(r.said.lines,
+              ::testing::ElementsAre("--picks-demo: R1 drops on R2 at (41, 1) from the airport at (9, 1)",
+                                     ::testing::MatchesRegex("--picks-demo drop-parked: the drop flies 16 ticks "
+                                                             "\\(launched t([0-9]+), leaves t[0-9]+, lands t[0-9]+; "
+                                                             "climb 5, run 5\\)"),
+                                     ::testing::MatchesRegex("--picks-demo drop-parked: t[0-9]+, the plane at \\(9, 1\\)")));
+  ASSERT_EQ(m.air->drop_records.size(), 1u);
+  EXPECT_EQ(m.tick, m.air->drop_records[0].launched + 20);
+  EXPECT_LT(m.tick, m.air->drop_records[0].leave);
+  EXPECT_TRUE(m.settings.no_bot_picks);
+  EXPECT_EQ(m.settings.spawn_immunity_ticks, 0u);
+  EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{})) << "the card is put away";
+  EXPECT_EQ(r.rig.new_seat, std::nullopt);
+  // No ground under the cruise for a SAM: the drop goes all the same, and the
+  // frame looks 4 ticks ahead of the plane, 6 rows above it.
+  TickingRig sam(gap_strip(41));
+  sam.match.players[1].seated = sam.match.players[2].seated = true;
+  const PickshotFrame no_sam = stage_airhead("drop-sam", 40.5f, 1.5f, sam.rig, 1);
+  EXPECT_EQ(no_sam, (PickshotFrame{FrameKind::Staged, {41.5f, -5.0f, 90.0f}}));
+  ASSERT_GE(sam.said.lines.size(), 3u);
+  EXPECT_EQ(sam.said.lines[1], "--picks-demo drop-sam: no ground for a SAM that takes the drop in its cruise");
+  EXPECT_EQ(sam.match.tick, sam.match.air->drop_records[0].arrive - 1);
+  // The seat's Airports took another path: the larger Airlift realm flies,
+  // and takes the seat; with no near target for it the scene ends on its line.
+  TickingRig other(gap_strip(41));
+  other.match.players[1].seated = other.match.players[2].seated = true;
+  std::ranges::fill(other.match.realm_rules[1].picks, static_cast<u8>(sim::PickKind::HardenedHangars));
+  EXPECT_EQ(stage_airhead("airhead-near", 40.5f, 1.5f, other.rig, 1), failed());
+  EXPECT_THAT(other.said.lines, ::testing::ElementsAre("--picks-demo: R1 has chosen another Airport path; R2 flies the drop",
+                                                       "--picks-demo airhead-near: no airport site and target for an Airlift"));
+  EXPECT_EQ(other.rig.new_seat, std::optional<u16>(2));
+}
+
 TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {
   // No free land beside the realm: no order, no tick; no shore for a Port: no
   // site, no tick, only the gold floored.
