@@ -976,6 +976,18 @@ TEST(AirheadScenes, RouteSamsAndTheCapOfThreeHubs) {
   EXPECT_EQ(*sam, (RouteSam{0, tile_at(m, 33, 0), 2}));
   EXPECT_EQ(route_sam_site(m, centre, 40, 1, {0.0, 1.0}, {60.0, 1.0}, 0, 5.0, 2, 2, 15), std::nullopt);
   EXPECT_EQ(route_sam_site(m, centre, 40, 1, {0.0, 1.0}, {60.0, 1.0}, 30, 5.0, 2, 20, 15), std::nullopt);
+  // The Airport site about 110 tiles off: of sites 105 and 115 tiles away
+  // (both scoring 500) the lower tile; one 79 tiles off never, however alone.
+  for (const auto& [xs, want] : {std::pair{std::vector<u32>{79, 105, 115}, std::optional<u32>(105)},
+                                 std::pair{std::vector<u32>{115, 79}, std::optional<u32>(115)},
+                                 std::pair{std::vector<u32>{79}, std::optional<u32>()}}) {
+    sim::Match wide = two_realms(240, 3, 0);
+    for (const u32 x : xs) give_tile(wide, tile_at(wide, x, 1), 1);
+    sim::rebuild_borders(wide);
+    wide.players[1].gold = GOLD_FLOOR;
+    const std::optional<u32> site = airport_site_at_range(wide, tile_at(wide, 0, 1), 140, 1);
+    EXPECT_EQ(site, want ? std::optional(tile_at(wide, *want, 1)) : std::nullopt) << xs.size();
+  }
   // Three standing hubs of realm 1: only the tiles refused for the cap count
   // (beyond 30 tiles of realm 1's land), not the nearer ones refused for
   // having no Airlift airport.
