@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Captures every state of the picked-moment scenes on the map (the Defense Post
-# states, the trench lines, the Airlift and its Supply Hubs, the air focus, the heritage buildings and the
-# culture specials)
+# states, the trench lines, the Airlift and its Supply Hubs, the air focus, the
+# heritage buildings, the culture specials, the path tiers written into the
+# match and the Factory and Laboratory paths)
 # through the release build, one PNG each, and writes one summary line per
 # state: its exit status and the lines the staging printed. Run by hand; CI
 # keeps one state per scene.
@@ -35,19 +36,27 @@ air_states=(air-chip air-chip-noairport air-phone-chip air-card-row air-card-row
   air-card-row-ally air-list-tags air-label-mark air-sweep air-contested-airport air-focused-raid
   air-target-warned air-city-card)
 
+# The path tiers and effects written into the match.
+part2_states=(city-tiers port-tiers airport-tiers silo-tiers cracked shelter-band battery-fire harbour-ring
+  airlift-apron airlift-flight airlift-landing far spark spark-part2 chips-part2)
+# The Factory's and the Laboratory's paths played out.
+part3_states=(arms-cap arms-full factory-hub foundry-cap foundry-ghost factory-card shift-all-factory lab-card
+  lab-locked think-tank-card observatory-watching salvage-card salvage-idle)
+
 run() {
   local state=$1 map=$2
   shift 2
   local log status
   log=$(xvfb-run -a "$velmora" --capture "$out/$state.png" "${base[@]}" --map "$map" "$@" --picks-demo "$state" 2>&1)
   status=$?
-  printf '%s (exit %d): %s\n' "$state" "$status" "$(grep -E -- '--picks-demo|staged|framed|chain|pushes|took|fuse|belt|post|reach|Batteries|holds|water|hover|air |^Error' <<<"$log" | tr '\n' '|')"
+  printf '%s (exit %d): %s\n' "$state" "$status" "$(grep -E -- '--picks-demo|staged|framed|chain|pushes|took|fuse|belt|post|reach|Batteries|holds|water|hover|air |ring|^Error' <<<"$log" | tr '\n' '|')"
 }
 
 for s in "${map_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for s in "${trench_states[@]}"; do run "$s" switzerland; done
 for s in "${airhead_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for s in "${air_states[@]}"; do run "$s" switzerland --hud-as-player; done
+for s in "${part2_states[@]}" "${part3_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for entry in "${culture_states[@]}"; do
   IFS=: read -r state culture map <<<"$entry"
   if [[ -n $culture ]]; then

@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/card_orders.h"
 #include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/front_staging.h"
@@ -21,6 +22,8 @@
 #include "wq_app/captures/pickshot/airhead.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
+#include "wq_app/captures/pickshot/part2.h"
+#include "wq_app/captures/pickshot/part3.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/research_scenes.h"
 #include "wq_app/captures/pickshot/sams.h"
@@ -37,13 +40,16 @@
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/diplomacy_record.h"
 #include "wq_sim/game/gate.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/step.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/event.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/testing/game_fixtures.h"
+#include "wq_view/paths/path_marks.h"
 
 namespace wq::app {
 namespace {
@@ -488,7 +494,7 @@ TEST(PickshotKit, ResearchStepsAndDistances) {
       {"troop-chip", 40, true, 26},       {"troop-chip", 40, false, 40},  {"far-factory-labX", 40, true, 40},
       {"sam-tiers", 50, true, 40},        {"sam-tiers", 50, false, 50},   {"card", 55, true, 55},
   };
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(picks_demo_distance(c.state, c.distance, c.phone), c.framed) << c.state;
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(pickshot_distance(c.state, c.distance, c.phone), c.framed) << c.state;
   EXPECT_EQ(sam_scene_distance("sam-tier", 50, true), std::nullopt);
   EXPECT_EQ(sam_scene_distance("sam-radar", 50, true), std::optional<f32>(50));
 }
@@ -1070,6 +1076,270 @@ TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {
   r.match.tile_owner[tile_at(r.match, 11, 1)] = 0;
   grow_toward(r.rig, 2, tile_at(r.match, 0, 0), 2);
   EXPECT_EQ(r.ticks, 2u * 1002u);
+}
+
+// ---- the path tiers written into the match
+
+// All land, realm 1 west of the split and realm 2 east of it, both started.
+sim::Match part2_field(u32 w, u32 h, u32 split) {
+  sim::Match m = two_realms(w, h, split);
+  m.players[1].start = 0;
+  m.players[2].start = w - 1;
+  return m;
+}
+
+bool armed(const sim::Match& m, u16 realm) {
+  for (const sim::TechId t : {sim::TechId::Enrichment, sim::TechId::Rocketry, sim::TechId::Aviation,
+                              sim::TechId::Thermonuclear, sim::TechId::JetAge, sim::TechId::Fortification,
+                              sim::TechId::Engineering})
+    if (!sim::has_research(m, realm, t)) return false;
+  return m.players[realm].gold >= 100'000'000.0;
+}
+
+TEST(Part2Scenes, OtherNamesAreDeclinedOnceBothSidesAreArmed) {
+  for (const std::string_view state : {"City-tiers", "spark-part3", "tiers", "chips", "airlift-aim"}) {
+    CountingRig r(part2_field(20, 10, 10));
+    r.match.realm_rules[1].research = 1u << static_cast<u32>(sim::TechId::Logistics);
+    r.match.players[2].gold = 200'000'000.0;
+    EXPECT_EQ(part2_scene(state, 9.5f, 4.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_TRUE(armed(r.match, 1) && armed(r.match, 2)) << state;
+    EXPECT_TRUE(sim::has_research(r.match, 1, sim::TechId::Logistics)) << state;
+    EXPECT_EQ(r.match.players[2].gold, 200'000'000.0) << state;
+    EXPECT_EQ(r.ticks, 0u) << state;
+    EXPECT_TRUE(r.match.units.empty()) << state;
+  }
+  // Without free land every state gives up, armed all the same.
+  CountingRig water(part2_field(20, 10, 10));
+  sim::TileMap map = *water.match.map;
+  for (u8& t : map.terrain) t = static_cast<u8>(t & ~sim::LAND_BIT);
+  water.match.map = std::make_shared<const sim::TileMap>(std::move(map));
+  EXPECT_EQ(part2_scene("city-tiers", 9.5f, 4.5f, water.rig, 1), not_mine());
+  EXPECT_TRUE(armed(water.match, 2));
+  EXPECT_TRUE(water.said.lines.empty());
+}
+
+TEST(Part2Scenes, SitesAreFreeLandNearestTheSlot) {
+  sim::Match m = part2_field(40, 30, 20);
+  // Slot 0 lies 18.75 left of and 11.25 above the point: (1, 3.75) is
+  // equally near the centres of (0, 3) and (1, 3), so the lower tile wins.
+  EXPECT_EQ(claim_site(m, 2, 19.75f, 15.0f, 0), std::optional(tile_at(m, 0, 3)));
+  EXPECT_EQ(m.tile_owner[tile_at(m, 0, 3)], 2);
+  // Claimed but empty it stays free; built on, the next claim moves on.
+  EXPECT_EQ(claim_site(m, 1, 19.75f, 15.0f, 0), std::optional(tile_at(m, 0, 3)));
+  place_structure(m, 1, sim::UnitKind::City, 1, tile_at(m, 0, 3), sim::NO_BYTE, false);
+  EXPECT_EQ(claim_site(m, 1, 19.75f, 15.0f, 0), std::optional(tile_at(m, 1, 3)));
+  // Slot 13: the third row's second point, (8.5, 18.75).
+  EXPECT_EQ(claim_site(m, 1, 19.75f, 15.0f, 13), std::optional(tile_at(m, 8, 18)));
+  // A structure placed with a path in force at once and a crack 3600 ticks from mending.
+  m.tick = 50;
+  const u32 t = tile_at(m, 30, 20);
+  const u32 slot = place_structure(m, 1, sim::UnitKind::Airport, 2, t, static_cast<u8>(sim::PickKind::HardenedHangars), true);
+  EXPECT_EQ(m.tile_owner[t], 1);
+  EXPECT_EQ(slot_on_tile(m, t), std::optional(slot));
+  EXPECT_EQ(structure_level(m.units[slot]), 2u);
+  EXPECT_TRUE(sim::part3_pick_live(m, t, sim::PickKind::HardenedHangars));
+  EXPECT_EQ(m.blast_marks.at(t), 1850u);
+}
+
+TEST(Part2Scenes, TiersSparkFarCrackedAndTheirFrames) {
+  struct Case {
+    std::string_view state;
+    u16 realms;
+    usize units;
+    std::vector<usize> rivals;  // the staged buildings that are realm 2's
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"city-tiers", 2, 18, {3, 7, 11, 15}, {"--picks-demo city-tiers: staged 18 City picks"}},
+      {"city-tiers", 1, 18, {}, {"--picks-demo city-tiers: staged 18 City picks"}},
+      {"port-tiers", 2, 9, {3, 7}, {"--picks-demo port-tiers: staged 9 Port picks"}},
+      {"silo-tiers", 2, 6, {3}, {"--picks-demo silo-tiers: staged 6 MissileSilo picks"}},
+      {"far", 2, 18, {}, {}},
+      {"spark", 2, 12, {}, {}},
+      {"cracked", 2, 3, {}, {}},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(c.realms == 2 ? part2_field(60, 40, 50) : part2_field(60, 40, 60));
+    const PickshotFrame f = part2_scene(c.state, 20.0f, 15.0f, r.rig, 1);
+    ASSERT_EQ(f.kind, FrameKind::Staged) << c.state;
+    ASSERT_EQ(r.match.units.size(), c.units) << c.state;
+    for (usize i = 0; i < c.units; ++i) {
+      const bool rival = std::ranges::find(c.rivals, i) != c.rivals.end();
+      EXPECT_EQ(r.match.units[i].owner, rival ? 2 : 1) << c.state << " " << i;
+    }
+    EXPECT_EQ(r.said.lines, c.lines) << c.state;
+    EXPECT_EQ(r.ticks, 0u) << c.state;
+    std::vector<u32> tiles;
+    for (const sim::Unit& u : r.match.units) tiles.push_back(u.tile);
+    const SceneFocus framed = frame_part2_tiles(r.match, tiles, 0.0f);
+    EXPECT_FLOAT_EQ(f.focus.x, framed.x) << c.state;
+    EXPECT_GE(f.focus.distance, framed.distance) << c.state;
+  }
+  // "far": its eighteen paths in order on the buildings they belong to, 650 out however tight.
+  CountingRig far(part2_field(60, 40, 50));
+  EXPECT_EQ(part2_scene("far", 20.0f, 15.0f, far.rig, 1).focus.distance, 650.0f);
+  for (u8 k = 0; k < 18; ++k) {
+    const sim::Unit& u = far.match.units[k];
+    EXPECT_EQ(u.kind, sim::pick_building(static_cast<sim::PickKind>(k))) << int{k};
+    EXPECT_TRUE(sim::part3_pick_live(far.match, u.tile, static_cast<sim::PickKind>(k))) << int{k};
+  }
+  // "spark" and "spark-part2" stage the same twelve buildings, levels 1 and 3.
+  CountingRig spark(part2_field(60, 40, 50)), again(part2_field(60, 40, 50));
+  EXPECT_EQ(part2_scene("spark", 20.0f, 15.0f, spark.rig, 1), part2_scene("spark-part2", 20.0f, 15.0f, again.rig, 1));
+  EXPECT_EQ(spark.match.units, again.match.units);
+  EXPECT_EQ(structure_level(spark.match.units[0]), 1u);
+  EXPECT_EQ(structure_level(spark.match.units[1]), 3u);
+  EXPECT_TRUE(spark.match.picks.empty());
+  // Frames: the mean lowered by 0.15 r, 2.25 r + 35 out, never under the minimum.
+  const sim::Match m = part2_field(40, 30, 20);
+  const std::array two{tile_at(m, 0, 0), tile_at(m, 20, 0)};
+  const SceneFocus framed = frame_part2_tiles(m, two, 10.0f);
+  EXPECT_FLOAT_EQ(framed.x, 10.5f);
+  EXPECT_FLOAT_EQ(framed.z, 2.0f);
+  EXPECT_FLOAT_EQ(framed.distance, 57.5f);
+  EXPECT_EQ(frame_part2_tiles(m, two, 70.0f).distance, 70.0f);
+}
+
+TEST(Part2Scenes, EffectsAndTheStagedAirlift) {
+  // The Battery's shot and the three chips reach the view's marks and the tick's events.
+  CountingRig fire(part2_field(80, 30, 40));
+  view::EventMarks marks;
+  fire.rig.marks = &marks;
+  EXPECT_EQ(part2_scene("chips-part2", 30.0f, 10.0f, fire.rig, 1).kind, FrameKind::Staged);
+  ASSERT_EQ(fire.match.events.size(), 3u);
+  EXPECT_TRUE(fire.match.events[0].get_if<sim::events::Sheltered>());
+  const auto* cut = fire.match.events[2].get_if<sim::events::AirliftCut>();
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->sam_owner, 2);
+  EXPECT_EQ(fire.match.units[*slot_on_tile(fire.match, cut->sam)].owner, 2);
+  std::vector<u32> kinds;
+  for (const view::MarkLabel& l : marks.labels) kinds.push_back(l.kind);
+  EXPECT_THAT(kinds, ::testing::ElementsAre(3, 7, 6));
+  EXPECT_EQ(marks.labels[2].detail, 40u);
+  EXPECT_EQ(marks.coast_shots.size(), 1u);
+  // The drop: an Airlift airport's flight to the rival, the tick moved, the landing said.
+  struct Case {
+    std::string_view state;
+    u32 tick;
+    usize sams;
+  };
+  const Case cases[] = {{"airlift-apron", 10, 0}, {"airlift-flight", 80, 1}, {"airlift-landing", 119, 0}};
+  for (const Case& c : cases) {
+    CountingRig r(part2_field(120, 20, 60));
+    r.match.settings.spawn_immunity_ticks = 50;
+    const PickshotFrame f = part2_scene(c.state, 60.0f, 10.0f, r.rig, 1);
+    ASSERT_EQ(f.kind, FrameKind::Staged) << c.state;
+    EXPECT_EQ(f.focus.distance, 120.0f) << c.state;
+    EXPECT_EQ(r.match.tick, c.tick) << c.state;
+    EXPECT_EQ(r.match.settings.spawn_immunity_ticks, 0u) << c.state;
+    ASSERT_EQ(r.match.air->drop_records.size(), 1u) << c.state;
+    const sim::AirliftFlight& flight = r.match.air->drop_records.front();
+    EXPECT_EQ(flight.arrive, 120u) << c.state;
+    EXPECT_EQ(flight.sams.size(), c.sams) << c.state;
+    EXPECT_EQ(r.match.tile_owner[flight.to], 2) << c.state;
+    EXPECT_GE(r.match.players[1].troops, 2'000'000.0) << c.state;
+    ASSERT_EQ(r.said.lines.size(), 1u) << c.state;
+    EXPECT_THAT(r.said.lines[0], ::testing::StartsWith(fmt::format("--picks-demo {}: the staged drop lands at (", c.state)));
+  }
+  // A rival that may not be aimed at: the drop comes home, the refusal said.
+  CountingRig home(part2_field(120, 20, 60));
+  home.match.players[2].alive = false;
+  EXPECT_EQ(part2_scene("airlift-apron", 60.0f, 10.0f, home.rig, 1).kind, FrameKind::Staged);
+  ASSERT_EQ(home.said.lines.size(), 1u);
+  EXPECT_THAT(home.said.lines[0], ::testing::StartsWith("--picks-demo airlift-apron: the staged drop would come home: Err(\""));
+}
+
+TEST(Part2Scenes, Distances) {
+  struct Case {
+    std::string_view state;
+    bool phone;
+    std::optional<f32> distance;
+  };
+  const Case cases[] = {
+      {"city-tiers", false, 80},   {"city-tiers", true, 44},   {"far", true, 650},
+      {"spark-part2", false, 135}, {"chips-part2", true, 49.5f}, {"airlift-flight", false, 140},
+      {"harbour-ring", true, 80},  {"tiers", false, std::nullopt}, {"Far", false, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(part2_distance(c.state, 80.0f, c.phone), c.distance) << c.state;
+  EXPECT_FLOAT_EQ(pickshot_distance("spark", 90.0f, false), 135.0f);
+}
+
+// ---- the Factory and Laboratory paths played out
+
+TEST(Part3Scenes, OtherNamesAndEarlyStops) {
+  for (const std::string_view state : {"Arms-cap", "lab-card ", "lab", "city-tiers", "salvage-chip"}) {
+    CountingRig r(part2_field(20, 10, 10));
+    EXPECT_EQ(part3_scene(state, 9.5f, 4.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_FALSE(r.match.settings.no_bot_picks) << state;
+    EXPECT_EQ(r.match.players[1].gold, 0.0) << state;
+  }
+  struct Case {
+    std::string_view state;
+    u32 own_research;  // bits of projects the seat learnt itself
+    bool start;
+    u32 ticks;
+    std::string fault;
+  };
+  const Case cases[] = {
+      // A seat with a project of its own is no fresh seat: nothing built, no tick.
+      {"lab-locked", 1u << static_cast<u32>(sim::TechId::Aviation), true, 0,
+       "assertion `left == right` failed: locked fixture needs a fresh seat\n  left: 1\n right: 0"},
+      {"arms-full", 0, false, 0, "fixture seat"},
+      // Already sharing a border with the rival, the salvage seat grows no pass:
+      // the one tick is its research order's (which a counting rig never applies).
+      {"salvage-idle", 0, true, 1, "real research order for Engineering"},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(part2_field(20, 10, 10));
+    r.match.realm_rules[1].research = c.own_research;
+    if (!c.start) r.match.players[1].start.reset();
+    EXPECT_EQ(part3_scene(c.state, 9.5f, 4.5f, r.rig, 1), failed()) << c.state;
+    EXPECT_TRUE(r.match.settings.no_bot_picks) << c.state;
+    EXPECT_EQ(r.rig.fault, std::optional(c.fault)) << c.state;
+    EXPECT_EQ(r.ticks, c.ticks) << c.state;
+    EXPECT_TRUE(r.match.units.empty()) << c.state;
+  }
+}
+
+TEST(Part3Scenes, BulkTargetsAreCutToTheGold) {
+  sim::Match m = part2_field(40, 10, 40);
+  m.realm_rules[1].research = 1u << static_cast<u32>(sim::TechId::Logistics);
+  for (const u32 x : {2u, 30u, 12u})
+    sim::create_unit(m, sim::UnitKind::Factory, 1, tile_at(m, x, 5), sim::UnitData{sim::UnitData::Structure{}});
+  const f64 price = sim::pick_price(m, 1, sim::PickKind::FreightHub);
+  ASSERT_GT(price, 0.0);
+  struct Case {
+    f64 gold;
+    bool infinite;
+    std::vector<u32> tiles;
+  };
+  const Case cases[] = {
+      {3 * price, false, {tile_at(m, 30, 5), tile_at(m, 2, 5), tile_at(m, 12, 5)}},
+      {3 * price - 1, false, {tile_at(m, 30, 5), tile_at(m, 2, 5)}},
+      {0, true, {tile_at(m, 30, 5), tile_at(m, 2, 5), tile_at(m, 12, 5)}},
+      {0, false, {}},
+  };
+  for (const Case& c : cases) {
+    m.players[1].gold = c.gold;
+    m.settings.infinite_gold = c.infinite;
+    EXPECT_EQ(bulk_pick_targets(m, 1, sim::PickKind::FreightHub, tile_at(m, 30, 5), 0.5f, 5.5f), c.tiles) << c.gold;
+  }
+}
+
+TEST(Part3Scenes, TheFoundryGhostIsFramedWithNothingSelected) {
+  // Two realms hold every tile: the match plays on past its winner.
+  TickingRig r(part2_field(40, 20, 30));
+  r.match.playing_on = true;
+  const PickshotFrame f = part3_scene("foundry-ghost", 10.5f, 10.5f, r.rig, 1);
+  ASSERT_EQ(r.rig.fault, std::nullopt);
+  ASSERT_EQ(f.kind, FrameKind::Staged);
+  ASSERT_TRUE(r.hud.hovered_tile);
+  EXPECT_EQ(f, staged_at(40, *r.hud.hovered_tile, 55.0f));
+  EXPECT_EQ(r.rig.placing, std::optional(sim::UnitKind::Airport));
+  EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{}));
+  EXPECT_EQ(sim::foundry_tiles(r.match, 1).size(), 1u);
+  EXPECT_TRUE(r.match.settings.no_bot_picks);
+  EXPECT_FALSE(r.match.settings.instant_build);
 }
 
 // ---- the trench scenes

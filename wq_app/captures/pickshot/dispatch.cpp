@@ -8,6 +8,8 @@
 #include "wq_app/captures/pickshot/airhead.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
+#include "wq_app/captures/pickshot/part2.h"
+#include "wq_app/captures/pickshot/part3.h"
 #include "wq_app/captures/pickshot/picks_demo.h"
 #include "wq_app/captures/pickshot/sams.h"
 #include "wq_app/captures/pickshot/specials3.h"
@@ -53,8 +55,8 @@ constexpr SceneSlot SCENES[] = {
     {"stage_airfocus", stage_airfocus},
     {"stage_specials", stage_specials},
     {"stage_heritage", stage_heritage},
-    {"part3_scene"},
-    {"part2_scene"},
+    {"part3_scene", part3_scene},
+    {"part2_scene", part2_scene},
     {"map_scene", map_scene},
     {"stage_trench", stage_trench},
     {"sams_scene", sams_scene},
@@ -112,10 +114,11 @@ std::optional<f32> sam_scene_distance(std::string_view state, f32 d, bool phone)
   return phone ? d * factor : d;
 }
 
-f32 picks_demo_distance(std::string_view state, f32 d, bool phone) {
+f32 pickshot_distance(std::string_view state, f32 d, bool phone) {
   if (state_in(state, {"lab-tiers", "troop-chip", "salvage-chip", "factory-tiers"})) return phone ? d * 0.65f : d;
   if (state.size() >= 15 && state.starts_with("far-factory-lab")) return d;
   if (const std::optional<f32> air = airhead_distance(state, d, phone)) return *air;
+  if (const std::optional<f32> part2 = part2_distance(state, d, phone)) return *part2;
   if (const std::optional<f32> sam = sam_scene_distance(state, d, phone)) return *sam;
   return picks_demo_close_factor(state, d, phone).second;
 }
@@ -123,6 +126,7 @@ f32 picks_demo_distance(std::string_view state, f32 d, bool phone) {
 void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   if (!o.picks_demo) return;
   Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
+  rig.marks = &w.view().event_marks;
   const f32 px = w.camera.target.x, pz = w.camera.target.z;
   const PickshotFrame f = stage_picks_demo(*o.picks_demo, px, pz, rig, w.session->local_realm);
   if (rig.fault) {
@@ -152,7 +156,7 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
     w.hud.aim_kind = static_cast<u8>(*rig.placing);
   }
   if (f.kind != FrameKind::Staged || o.focus) return;
-  move_capture_camera(w, f.focus.x, f.focus.z, picks_demo_distance(*o.picks_demo, f.focus.distance, o.phone.has_value()));
+  move_capture_camera(w, f.focus.x, f.focus.z, pickshot_distance(*o.picks_demo, f.focus.distance, o.phone.has_value()));
   // A warning shot is seen across its line of fire; the watch says how far it has come.
   if (const std::optional<WarningWatch> watch = start_warning_watch(*o.picks_demo, w.match(), w.session->local_realm)) {
     if (const std::optional<f32> yaw = warning_watch_yaw(*watch, w.match())) w.camera.yaw = *yaw;

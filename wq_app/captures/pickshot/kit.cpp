@@ -38,19 +38,18 @@ const sim::TileMap& map_of(const sim::Match& m) {
   return *m.map;
 }
 
-// One build with building made instant for its tick.
+bool is_rival_of(const sim::Realm& r, u16 realm) {
+  return r.id != realm && r.id != 0 && r.seated && r.alive && r.start.has_value() && r.kind != sim::RealmKind::Tribe;
+}
+
+}  // namespace
+
 void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile) {
   rig.match.settings.instant_build = true;
   rig.pending.push_back({realm, sim::Action::Build{kind, tile}});
   run_ticks(rig, 1);
   rig.match.settings.instant_build = false;
 }
-
-bool is_rival_of(const sim::Realm& r, u16 realm) {
-  return r.id != realm && r.id != 0 && r.seated && r.alive && r.start.has_value() && r.kind != sim::RealmKind::Tribe;
-}
-
-}  // namespace
 
 PickshotFrame staged_at(u32 width, u32 tile, f32 distance) {
   const auto [x, z] = audio::tile_centre(width, tile);

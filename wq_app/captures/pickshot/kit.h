@@ -30,6 +30,9 @@ struct Match;
 namespace wq::hud {
 struct Hud;
 }
+namespace wq::view {
+struct EventMarks;
+}
 
 namespace wq::app {
 
@@ -59,6 +62,9 @@ struct Rig {
   std::optional<AirliftAim> airlift;
   // The realm the scene moved the seat to.
   std::optional<u16> new_seat;
+  // The world view's event marks, for the effects of events a scene writes
+  // into the match itself; none leaves them unseen.
+  view::EventMarks* marks = nullptr;
   u32 ticks_run = 0;
   // The text of the first fixture check that failed: it ends the capture run
   // without a picture, and no tick runs after it.
@@ -98,6 +104,8 @@ inline constexpr f64 GOLD_FLOOR = 50'000'000.0;
 
 void run_ticks(Rig& rig, u32 count);
 void order_and_tick(Rig& rig, u16 realm, sim::Action action);
+// One build order of the realm with building made instant for its tick.
+void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile);
 void top_up_gold(sim::Match& match, u16 realm);
 // Every listed project learnt: ordered with research made free, the bit set
 // straight after its tick when the order did not take; then three more ticks.
