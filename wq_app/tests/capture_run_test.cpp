@@ -604,8 +604,9 @@ TEST_F(CaptureRun, PicksDemoStates) {
       {"ghost", std::nullopt, 0, {"a free tile for the ghost: None"}, true},
       {"city-card", sim::UnitKind::City, 0, {}, true},
       {"research-fortification", std::nullopt, 2, {}, false},
-      // A paid research started through its order, its Laboratory built first.
-      {"research", std::nullopt, 2, {"River Confederacy 1 is learning Engineering"}, false},
+      // A paid research started through its order, its Laboratory built first;
+      // the path tiers' scenes armed the seat with Engineering on the way.
+      {"research", std::nullopt, 2, {"River Confederacy 1 is learning Logistics"}, false},
   };
 
   for (const Case& c : cases) {
@@ -621,7 +622,7 @@ TEST_F(CaptureRun, PicksDemoStates) {
     EXPECT_EQ(r.hud_player, std::optional<u16>(1)) << c.state;
     EXPECT_EQ(r.aim_mode == TOOL_BUILD, c.state == "ghost") << c.state;
     if (c.open_panel == 2) {
-      const sim::TechId pinned = c.state == "research" ? sim::TechId::Engineering : sim::TechId::Fortification;
+      const sim::TechId pinned = c.state == "research" ? sim::TechId::Logistics : sim::TechId::Fortification;
       EXPECT_EQ(r.research_pinned, static_cast<i8>(pinned)) << c.state;
     }
   }
