@@ -1326,7 +1326,7 @@ TEST(Part3Scenes, BulkTargetsAreCutToTheGold) {
   }
 }
 
-TEST(Part3Scenes, TheFoundryGhostIsFramedWithNothingSelected) {
+TEST(Part3Scenes, TheFoundryGhostAndTheRaisedArmsWorks) {
   // Two realms hold every tile: the match plays on past its winner.
   TickingRig r(part2_field(40, 20, 30));
   r.match.playing_on = true;
@@ -1340,6 +1340,18 @@ TEST(Part3Scenes, TheFoundryGhostIsFramedWithNothingSelected) {
   EXPECT_EQ(sim::foundry_tiles(r.match, 1).size(), 1u);
   EXPECT_TRUE(r.match.settings.no_bot_picks);
   EXPECT_FALSE(r.match.settings.instant_build);
+  // Arms Works goes on a Factory raised two levels, which stays selected.
+  TickingRig arms(part2_field(40, 20, 30));
+  arms.match.playing_on = true;
+  const PickshotFrame a = part3_scene("arms-cap", 10.5f, 10.5f, arms.rig, 1);
+  ASSERT_EQ(arms.rig.fault, std::nullopt);
+  ASSERT_EQ(a.kind, FrameKind::Staged);
+  const std::optional<u32> factory = slot_on_tile(arms.match, tile_at(arms.match, 10, 10));
+  ASSERT_TRUE(factory);
+  EXPECT_EQ(a, staged_at(40, tile_at(arms.match, 10, 10), 55.0f));
+  EXPECT_EQ(structure_level(arms.match.units[*factory]), 3u);
+  EXPECT_TRUE(sim::part3_pick_live(arms.match, tile_at(arms.match, 10, 10), sim::PickKind::ArmsWorks));
+  EXPECT_EQ(arms.rig.selection, std::optional<std::optional<u32>>(factory));
 }
 
 // ---- the trench scenes
