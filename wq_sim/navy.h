@@ -156,6 +156,16 @@ f64 port_trade_income(const Match& match, u32 tile);
 Refusal launch_landing_boat(Match& match, u16 realm, u32 tile);
 Refusal retreat_boat(Match& match, u16 realm, u32 unit);
 std::optional<std::pair<u32, u32>> boat_pace_of(const Match& match, u16 realm);
+// Where a boat of the realm aimed at the land tile lands, sets out from (the
+// launch's land and water tiles) and its route; `refusal` set when it cannot.
+struct BoatPlan {
+  Refusal refusal;
+  u32 landing = 0;
+  u32 launch_land = 0;
+  u32 launch_water = 0;
+  std::optional<SeaRoute> route;
+};
+BoatPlan plan_boat(Match& match, u16 realm, u32 tile);
 // A boat of the realm aimed at the land tile would find its landing, its
 // launch and a route (the checks of `launch_landing_boat` that do not count
 // boats or troops).

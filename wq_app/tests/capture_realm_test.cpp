@@ -20,6 +20,7 @@
 #include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/airhead.h"
+#include "wq_app/captures/pickshot/culturevisuals.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/part2.h"
@@ -29,6 +30,7 @@
 #include "wq_app/captures/pickshot/sams.h"
 #include "wq_app/captures/pickshot/specials3.h"
 #include "wq_app/captures/pickshot/trench.h"
+#include "wq_app/captures/pickshot/visuals3.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
@@ -1060,6 +1062,137 @@ TEST(AirheadScenes, TheDropParkedAndTheRealmThatFliesIt) {
   EXPECT_THAT(other.said.lines, ::testing::ElementsAre("--picks-demo: R1 has chosen another Airport path; R2 flies the drop",
                                                        "--picks-demo airhead-near: no airport site and target for an Airlift"));
   EXPECT_EQ(other.rig.new_seat, std::optional<u16>(2));
+}
+
+// ---- the culture and path visuals
+
+TEST(CultureVisualScenes, NamesSeatsAndThePyramidShift) {
+  for (const std::string_view state : {"sigils", "pyramid-40", "seilbahn-", "Winged-hall", "parade-square "}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(stage_culturevisuals(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_EQ(r.ticks, 0u) << state;
+  }
+  // Six seats of six cultures are needed; the seats are listed first.
+  CountingRig one(sam_strip(20, 10));
+  one.match.players[1].culture = sim::Culture::Switzerland;
+  EXPECT_EQ(stage_culturevisuals("sigils-far", 9.5f, 0.5f, one.rig, 1), failed());
+  ASSERT_EQ(one.said.lines.size(), 1u);
+  EXPECT_THAT(one.said.lines.front(),
+              ::testing::EndsWith("(\"R1\", 1, true, Switzerland), (\"R2\", 2, true, None)]"));
+  EXPECT_EQ(one.rig.fault, std::optional<std::string>("six real culture seats"));
+  EXPECT_EQ(one.ticks, 0u);
+  // Near, the root of 25/22 is below 1.6; at 400 and 650 it is above 4.
+  struct Case {
+    f32 distance, shift;
+  };
+  for (const Case c : {Case{25, 3.2f}, Case{400, 8}, Case{650, 8}, Case{110, 2 * std::sqrt(5.0f)}})
+    EXPECT_FLOAT_EQ(pyramid_shift(c.distance), c.shift) << c.distance;
+}
+
+TEST(CultureVisualScenes, LakeCablePairs) {
+  // Land around a lake of columns 30 to 69, rows `top` to 17 of a 100 × 20 map.
+  const auto lake = [](u32 top) {
+    sim::Match m = hand_built_match(100, 20, 1);
+    sim::TileMap map = *m.map;
+    for (u32 t = 0; t < map.tile_count(); ++t) {
+      const u32 x = map.x_of(t), y = map.y_of(t);
+      const bool water = x >= 30 && x < 70 && y >= top && y < 18;
+      map.terrain[t] = static_cast<u8>(water ? map.terrain[t] & ~sim::LAND_BIT : map.terrain[t] | sim::LAND_BIT);
+    }
+    return map;
+  };
+  const sim::TileMap open = lake(2);
+  const auto at = [&](u32 x, u32 y) { return y * open.width + x; };
+  struct Case {
+    std::string_view what;
+    u32 top;
+    std::vector<u32> candidates;
+    f64 min_distance;
+    std::optional<LakePair> pair;
+  };
+  const Case cases[] = {
+      {"across the lake", 2, {at(29, 10), at(70, 10)}, 25, LakePair{at(29, 10), at(70, 10), 1.0}},
+      {"equal shares: the first pair", 2, {at(29, 10), at(70, 10), at(29, 11), at(70, 11)}, 25,
+       LakePair{at(29, 10), at(70, 10), 1.0}},
+      {"the far cable needs 75 tiles", 2, {at(29, 10), at(70, 10)}, 75, std::nullopt},
+      {"the middle's box at the edge", 0, {at(29, 2), at(70, 2)}, 25, std::nullopt},
+      {"closer than 25", 2, {at(29, 10), at(52, 10)}, 25, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const sim::TileMap map = lake(c.top);
+    EXPECT_EQ(lake_cable_pair(map, c.candidates, c.min_distance), c.pair) << c.what;
+  }
+  // A line less than a quarter water is refused: 16 of 70 tiles.
+  sim::TileMap thin = lake(2);
+  for (u32 x = 0; x < 100; ++x)
+    if (x < 40 || x > 55) thin.terrain[at(x, 10)] = static_cast<u8>(thin.terrain[at(x, 10)] | sim::LAND_BIT);
+  EXPECT_EQ(lake_cable_pair(thin, std::vector<u32>{at(10, 10), at(81, 10)}, 25), std::nullopt);
+}
+
+// Engineering and Logistics learnt: the hand-built realms do not research.
+constexpr u32 PATH_PROJECTS =
+    1u << static_cast<u32>(sim::TechId::Engineering) | 1u << static_cast<u32>(sim::TechId::Logistics);
+
+TEST(Visuals3Scenes, NamesSitesAndFraming) {
+  for (const std::string_view state : {"visual-close", "lab-tier", "Lab-tiers", "far-factory-lab-sparse2", "band"}) {
+    CountingRig r(sam_strip(20, 10));
+    EXPECT_EQ(stage_visuals3(state, 9.5f, 0.5f, r.rig, 1), not_mine()) << state;
+    EXPECT_EQ(r.ticks, 0u) << state;
+    EXPECT_FALSE(r.match.settings.no_bot_picks) << state;
+  }
+  EXPECT_THAT(path_list, ::testing::ElementsAre(sim::PickKind::FreightHub, sim::PickKind::ArmsWorks,
+                                                sim::PickKind::Foundry, sim::PickKind::Observatory,
+                                                sim::PickKind::PatentOffice, sim::PickKind::SalvageYard));
+  // One site of the seat's: an unknown close-up shows the Salvage Yard, a band
+  // state frames its site at 340 and hovers it.
+  struct Case {
+    std::string_view state;
+    sim::PickKind pick;
+    f32 distance;
+    bool hovered;
+  };
+  const Case cases[] = {
+      {"visual-close-anything", sim::PickKind::SalvageYard, 15, false},
+      {"visual-close-hub", sim::PickKind::FreightHub, 15, false},
+      {"foundry-band", sim::PickKind::Foundry, 340, true},
+  };
+  for (const Case& c : cases) {
+    TickingRig r(sam_strip(20, 10));
+    r.match.players[1].start = 4;
+    for (const u16 realm : {u16{1}, u16{2}})
+      r.match.realm_rules[realm].research |= PATH_PROJECTS;
+    const PickshotFrame f = stage_visuals3(c.state, 9.5f, 0.5f, r.rig, 1);
+    ASSERT_EQ(r.rig.fault, std::nullopt) << c.state;
+    ASSERT_EQ(f.kind, FrameKind::Staged) << c.state;
+    const sim::PickEntry* p = sim::pick_on(r.match, 4);
+    ASSERT_NE(p, nullptr) << c.state;
+    EXPECT_EQ(p->kind, c.pick) << c.state;
+    EXPECT_EQ(f, staged_at(20, 4, c.distance)) << c.state;
+    EXPECT_EQ(r.hud.hovered_tile, c.hovered ? std::optional<u32>(4) : std::nullopt) << c.state;
+    EXPECT_EQ(r.rig.selection, std::optional<std::optional<u32>>(std::optional<u32>{})) << c.state;
+    EXPECT_TRUE(r.match.settings.no_bot_picks) << c.state;
+  }
+  // No rival: the seat owns the rival's places too; the mean of the sites is framed.
+  TickingRig lone(two_realms(40, 1, 40));
+  lone.match.players[1].start = 20;
+  lone.match.realm_rules[1].research |= PATH_PROJECTS;
+  const PickshotFrame f = stage_visuals3("lab-tiers", 20.5f, 0.5f, lone.rig, 1);
+  ASSERT_EQ(lone.rig.fault, std::nullopt);
+  EXPECT_EQ(std::ranges::count_if(lone.match.units,
+                                  [](const sim::Unit& u) {
+                                    return u.alive && u.owner == 1 && u.kind == sim::UnitKind::Laboratory;
+                                  }),
+            3);
+  EXPECT_EQ(f.kind, FrameKind::Staged);
+  EXPECT_EQ(f.focus.distance, 110.0f);
+  EXPECT_EQ(trains_in_motion(lone.match), 0u);
+  // Six sites 60 apart do not fit a small realm.
+  TickingRig tight(sam_strip(40, 20));
+  tight.match.players[1].start = 4;
+  for (const u16 realm : {u16{1}, u16{2}})
+    tight.match.realm_rules[realm].research |= PATH_PROJECTS;
+  EXPECT_EQ(stage_visuals3("far-factory-lab-sparse", 9.5f, 0.5f, tight.rig, 1), failed());
+  EXPECT_EQ(tight.rig.fault, std::optional<std::string>("six legal sparse sites at least60 tiles apart"));
 }
 
 TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {

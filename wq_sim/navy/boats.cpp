@@ -204,15 +204,8 @@ void boats_arrive(Match& match, u32 slot) {
   start_attack(match, realm, owner, left, ATTACK_LANDING, landing, taken.region);
 }
 
-struct BoatPlan {
-  Refusal refusal;
-  u32 landing = 0;
-  u32 launch_land = 0;
-  u32 launch_water = 0;
-  std::optional<SeaRoute> route;
-};
+}  // namespace
 
-// Where a boat aimed at the tile lands, sets out from, and its route.
 BoatPlan plan_boat(Match& match, u16 realm, u32 tile) {
   const Site site = landing_site(match, realm, tile);
   if (site.refusal) return {.refusal = site.refusal};
@@ -225,8 +218,6 @@ BoatPlan plan_boat(Match& match, u16 realm, u32 tile) {
   if (!route) return {.refusal = "no sea route"};
   return {.landing = site.tile, .launch_land = from.land, .launch_water = from.water, .route = std::move(route)};
 }
-
-}  // namespace
 
 bool boat_route_exists(Match& match, u16 realm, u32 tile) {
   if (tile >= match.map->tile_count() || !match.map->is_land(tile)) return false;

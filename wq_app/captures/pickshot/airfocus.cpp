@@ -98,11 +98,7 @@ void quiet_match(Rig &rig) {
     top_up_gold(m, r);
     order_and_tick(rig, r, Action::SetAutoExpand{false});
   }
-  std::vector<std::pair<u16, u32>> running;
-  for (const sim::AttackState &at : m.attacks)
-    if (!at.finished)
-      running.emplace_back(at.attacker, at.id);
-  for (const auto &[attacker, id] : running)
+  for (const auto &[attacker, id] : running_attack_list(m))
     order_and_tick(rig, attacker, Action::Retreat{id});
 }
 

@@ -6,6 +6,8 @@
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/airhead.h"
+#include "wq_app/captures/pickshot/airvisuals.h"
+#include "wq_app/captures/pickshot/culturevisuals.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
 #include "wq_app/captures/pickshot/part2.h"
@@ -14,6 +16,7 @@
 #include "wq_app/captures/pickshot/sams.h"
 #include "wq_app/captures/pickshot/specials3.h"
 #include "wq_app/captures/pickshot/trench.h"
+#include "wq_app/captures/pickshot/visuals3.h"
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/cli/options.h"
@@ -48,10 +51,10 @@ bool warning_state(std::string_view s) { return s == "warning-shot" || s == "war
 
 constexpr SceneSlot SCENES[] = {
     {"stage_airhead", stage_airhead},
-    {"airvisuals_scene", nullptr, air_visual_state},
+    {"airvisuals_scene", airvisuals_scene, air_visual_state},
     {"stage_warning_shot", stage_warning_shot, warning_state, true},
-    {"culturevisuals_scene"},
-    {"visuals3_scene"},
+    {"stage_culturevisuals", stage_culturevisuals},
+    {"stage_visuals3", stage_visuals3},
     {"stage_airfocus", stage_airfocus},
     {"stage_specials", stage_specials},
     {"stage_heritage", stage_heritage},

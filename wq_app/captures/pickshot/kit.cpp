@@ -7,8 +7,10 @@
 #include <fmt/format.h>
 
 #include "wq_audio/sfx.h"
+#include "wq_hud/hud.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
@@ -183,22 +185,26 @@ bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick) {
   return false;
 }
 
-void grow_toward(Rig& rig, u16 realm, u32 toward, u32 times) {
-  const sim::Match& m = rig.match;
+std::optional<u32> free_land_beside(const sim::Match& m, u16 realm, u32 toward) {
   const sim::TileMap& map = map_of(m);
+  std::optional<u32> best;
+  f64 best_d = 0;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (m.tile_owner[t] != 0 || !map.is_land(t)) continue;
+    const u32 x = map.x_of(t), y = map.y_of(t);
+    const bool beside = (x > 0 && m.tile_owner[t - 1] == realm) || (x + 1 < map.width && m.tile_owner[t + 1] == realm) ||
+                        (y > 0 && m.tile_owner[t - map.width] == realm) ||
+                        (y + 1 < map.height && m.tile_owner[t + map.width] == realm);
+    if (!beside) continue;
+    const f64 d = sim::tile_distance(map, t, toward);
+    if (!best || d < best_d) best = t, best_d = d;
+  }
+  return best;
+}
+
+void grow_toward(Rig& rig, u16 realm, u32 toward, u32 times) {
   for (u32 round = 0; round < times && !rig.fault; ++round) {
-    std::optional<u32> best;
-    f64 best_d = 0;
-    for (u32 t = 0; t < m.tile_owner.size(); ++t) {
-      if (m.tile_owner[t] != 0 || !map.is_land(t)) continue;
-      const u32 x = map.x_of(t), y = map.y_of(t);
-      const bool beside = (x > 0 && m.tile_owner[t - 1] == realm) || (x + 1 < map.width && m.tile_owner[t + 1] == realm) ||
-                          (y > 0 && m.tile_owner[t - map.width] == realm) ||
-                          (y + 1 < map.height && m.tile_owner[t + map.width] == realm);
-      if (!beside) continue;
-      const f64 d = sim::tile_distance(map, t, toward);
-      if (!best || d < best_d) best = t, best_d = d;
-    }
+    const std::optional<u32> best = free_land_beside(rig.match, realm, toward);
     if (!best) return;
     order_and_tick(rig, realm, sim::Action::SetAttackRatio{0.5});
     order_and_tick(rig, realm, sim::Action::Attack{*best});
@@ -214,6 +220,19 @@ void hand_structure(Rig& rig, u16 realm, u32 tile, sim::UnitKind kind) {
       u.owner = realm;
       return;
     }
+}
+
+std::vector<std::pair<u16, u32>> running_attack_list(const sim::Match& m) {
+  std::vector<std::pair<u16, u32>> running;
+  for (const sim::AttackState& at : m.attacks)
+    if (!at.finished) running.emplace_back(at.attacker, at.id);
+  return running;
+}
+
+void clear_staging_marks(Rig& rig) {
+  rig.selection = std::optional<u32>{};
+  rig.hud.open_sheet = 0;
+  rig.hud.feed.clear();
 }
 
 std::optional<u32> slot_on_tile(const sim::Match& m, u32 tile) {
@@ -377,6 +396,8 @@ std::string tile_pair(const sim::Match& m, u32 tile) {
   const sim::TileMap& map = map_of(m);
   return fmt::format("({}, {})", map.x_of(tile), map.y_of(tile));
 }
+
+std::string point_text(f32 x, f32 y) { return fmt::format("({}, {})", x, y); }
 
 std::vector<OptionItem> option_items(std::string_view text) {
   std::vector<OptionItem> items;

@@ -115,6 +115,9 @@ u32 pick_wait_ticks(sim::PickKind pick);
 // The path ordered on the tile, then ticks until it is in force or the wait
 // runs out; whether it is in force.
 bool give_pick(Rig& rig, u16 realm, u32 tile, sim::PickKind pick);
+// The free land tile beside the realm (a side neighbour of its land) nearest
+// the tile, the lower tile of equals.
+std::optional<u32> free_land_beside(const sim::Match& match, u16 realm, u32 toward);
 // The realm's land widened `times` times by an attack on the free land beside
 // it nearest the tile (the lower tile of equals), each given 1000 ticks; it
 // ends early when no free land lies beside the realm.
@@ -134,6 +137,11 @@ void ensure_own_project(Rig& rig, u16 realm);
 // preferred project (or the first the realm may take), checked by its paid
 // start event; none after a failed fixture check.
 std::optional<sim::TechId> start_paid_research(Rig& rig, u16 realm, sim::TechId preferred);
+// The (attacker, attack id) of every attack not yet ended, in list order.
+std::vector<std::pair<u16, u32>> running_attack_list(const sim::Match& match);
+// The map left without a card: no structure selected, no sheet open, the
+// message feed empty.
+void clear_staging_marks(Rig& rig);
 // The slot of the unit linked to the tile, when one is.
 std::optional<u32> slot_on_tile(const sim::Match& match, u32 tile);
 
@@ -293,5 +301,6 @@ struct OptionItem {
 // empty item stays (its key is empty).
 std::vector<OptionItem> option_items(std::string_view text);
 std::string tile_pair(const sim::Match& match, u32 tile);  // "(x, y)"
+std::string point_text(f32 x, f32 y);                      // "(x, y)"
 
 }  // namespace wq::app

@@ -22,6 +22,7 @@
 #include "wq_sim/kinds.h"
 #include "wq_sim/map.h"
 #include "wq_sim/picks.h"
+#include "wq_sim/trench.h"
 
 namespace wq::app {
 namespace {
@@ -55,8 +56,6 @@ constexpr u32 PUSH_WAIT_TICKS = 1500;
 constexpr u32 BELT_WAIT_TICKS = 1200;
 constexpr u32 POST_FIRE_WAIT_TICKS = 400;
 constexpr f64 MAP_POST_SPACING = 19.0;
-
-std::string point_text(f32 x, f32 y) { return fmt::format("({}, {})", x, y); }
 
 std::string pick_text(u8 pick) {
   if (pick == NO_POST_PICK) return "None";
@@ -449,6 +448,10 @@ PickshotFrame map_scene(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me
   if (rig.fault || !f) return failed();
   rig.line(fmt::format("framed at {}, {:.0f} tiles out", point_text(f->x, f->z), f->distance));
   return {FrameKind::Staged, *f};
+}
+
+std::vector<u32> line_tiles(const sim::TileMap& map, u32 from, u32 to) {
+  return sim::trench_line(map, from, to, false).value_or(std::vector<u32>{});
 }
 
 }  // namespace wq::app
