@@ -20,6 +20,7 @@
 #include "wq_app/captures/msgshot.h"
 #include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/airhead.h"
+#include "wq_app/captures/pickshot/airvisuals.h"
 #include "wq_app/captures/pickshot/culturevisuals.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/map.h"
@@ -1193,6 +1194,37 @@ TEST(Visuals3Scenes, NamesSitesAndFraming) {
     tight.match.realm_rules[realm].research |= PATH_PROJECTS;
   EXPECT_EQ(stage_visuals3("far-factory-lab-sparse", 9.5f, 0.5f, tight.rig, 1), failed());
   EXPECT_EQ(tight.rig.fault, std::optional<std::string>("six legal sparse sites at least60 tiles apart"));
+}
+
+TEST(AirVisualScenes, CulturesRetiredStatesAndPensDetails) {
+  // A seat of another culture is told, twice the culture's name, and nothing is staged.
+  struct Case {
+    std::string_view state;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"bomber-parked", "--picks-demo bomber-parked: the seat is not of USA; give --cultures on --culture USA"},
+      {"pens-detail-10", "--picks-demo pens-detail-10: the seat is not of Greece; give --cultures on --culture Greece"},
+      {"trireme-at-sea", "--picks-demo trireme-at-sea: the seat is not of Greece; give --cultures on --culture Greece"},
+      {"decoy-badge", "s10 retired the fake-city capture; use --demo-item horse-open for a real sea arrival"},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(sam_strip(20, 10));
+    r.match.players[1].culture = sim::Culture::Poland;
+    EXPECT_EQ(airvisuals_scene(c.state, 9.5f, 0.5f, r.rig, 1), failed()) << c.state;
+    EXPECT_THAT(r.said.lines, ::testing::ElementsAre(c.line)) << c.state;
+    EXPECT_EQ(r.ticks, 0u) << c.state;
+    EXPECT_EQ(r.rig.fault, std::nullopt) << c.state;
+  }
+  // "pens-detail-2" and "-10" frame the three Ports' mean, like "pens-tiers".
+  struct Detail {
+    std::string_view state;
+    std::optional<u32> index;
+  };
+  for (const Detail d : {Detail{"pens-detail-1", 0}, Detail{"pens-detail-3", 1}, Detail{"pens-detail-6", 2},
+                         Detail{"pens-detail-2", std::nullopt}, Detail{"pens-detail-10", std::nullopt},
+                         Detail{"pens-tiers", std::nullopt}})
+    EXPECT_EQ(pens_detail_index(d.state), d.index) << d.state;
 }
 
 TEST(PickshotKit, GrowingAndBuildingWithoutRoom) {
