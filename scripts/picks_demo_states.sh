@@ -2,7 +2,8 @@
 # Captures every state of the picked-moment scenes on the map (the Defense Post
 # states, the trench lines, the Airlift and its Supply Hubs, the air focus, the
 # heritage buildings, the culture specials, the path tiers written into the
-# match and the Factory and Laboratory paths)
+# match, the culture buildings from afar, the Factory and Laboratory paths, the
+# air and boat looks)
 # through the release build, one PNG each, and writes one summary line per
 # state: its exit status and the lines the staging printed. Run by hand; CI
 # keeps one state per scene.
@@ -26,11 +27,23 @@ culture_states=(research-heritage-egypt:egypt:switzerland research-noculture::sw
   factory-poland:poland:switzerland special-locked:egypt:switzerland special-limit:egypt:switzerland
   special-loot:greece:greece pens-card:greece:greece parade-card:northkorea:switzerland
   parade-plate-3:northkorea:switzerland pyramid-card:egypt:switzerland pyramid-second:egypt:switzerland
-  armoury-captor:poland:switzerland seilbahn-captured-tarp:switzerland:switzerland)
+  armoury-captor:poland:switzerland seilbahn-captured-tarp:switzerland:switzerland
+  sigils-far:egypt:switzerland pyramid-400:egypt:switzerland pyramid-far:egypt:switzerland
+  pyramid-near:egypt:switzerland winged-hall:poland:switzerland winged-train:poland:switzerland
+  parade-square:northkorea:switzerland seilbahn-far:switzerland:switzerland seilbahn-cut:switzerland:switzerland
+  seilbahn-lake:switzerland:switzerland bomber-parked:usa:switzerland bomber-sortie:usa:switzerland
+  bomber-down:usa:switzerland trireme-at-sea:greece:greece trireme-detail:greece:greece pens-tiers:greece:greece
+  pens-detail-1:greece:greece pens-detail-3:greece:greece pens-detail-6:greece:greece pens-detail-2:greece:greece
+  sweep-circling::switzerland focused-raid-far::switzerland contested-dot::switzerland decoy-far::switzerland
+  decoy-badge::switzerland)
 # The Airlift from the seat's Airport and the Supply Hubs it raises.
 airhead_states=(drop-parked drop-climb drop-cruise drop-sam drop-sheet airhead-aim airhead-reach airhead-near
   airhead-deep airhead-full airhead-flight airhead-victim-flight airhead-landed airhead-victim-landed airhead-lost
   airhead-linked airhead-reinforce airhead-reinforced)
+# The Factory and Laboratory paths on the seat's and its rival's buildings.
+path_states=(lab-tiers factory-tiers troop-chip foundry-band observatory-band far-factory-lab far-factory-lab-sparse
+  visual-close-hub visual-close-arms visual-close-foundry visual-close-observatory visual-close-think-tank
+  visual-close-salvage salvage-chip)
 # The air focus on the seat's nearest rival.
 air_states=(air-chip air-chip-noairport air-phone-chip air-card-row air-card-row-noairport air-phone-card-row
   air-card-row-ally air-list-tags air-label-mark air-sweep air-contested-airport air-focused-raid
@@ -49,7 +62,7 @@ run() {
   local log status
   log=$(xvfb-run -a "$velmora" --capture "$out/$state.png" "${base[@]}" --map "$map" "$@" --picks-demo "$state" 2>&1)
   status=$?
-  printf '%s (exit %d): %s\n' "$state" "$status" "$(grep -E -- '--picks-demo|staged|framed|chain|pushes|took|fuse|belt|post|reach|Batteries|holds|water|hover|air |ring|^Error' <<<"$log" | tr '\n' '|')"
+  printf '%s (exit %d): %s\n' "$state" "$status" "$(grep -E -- '--picks-demo|staged|framed|chain|pushes|took|fuse|belt|post|reach|Batteries|holds|water|hover|air |sigil|after |lake|winged|Wing|real |paired|s10|^Error' <<<"$log" | tr '\n' '|')"
 }
 
 for s in "${map_states[@]}"; do run "$s" switzerland --hud-as-player; done
@@ -57,6 +70,7 @@ for s in "${trench_states[@]}"; do run "$s" switzerland; done
 for s in "${airhead_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for s in "${air_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for s in "${part2_states[@]}" "${part3_states[@]}"; do run "$s" switzerland --hud-as-player; done
+for s in "${path_states[@]}"; do run "$s" switzerland --hud-as-player; done
 for entry in "${culture_states[@]}"; do
   IFS=: read -r state culture map <<<"$entry"
   if [[ -n $culture ]]; then

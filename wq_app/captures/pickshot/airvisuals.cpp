@@ -207,12 +207,15 @@ PickshotFrame pens(std::string_view state, Rig& rig, u16 seat, u32 first) {
   grow_toward(rig, seat, first, 3);
   std::vector<u32> ports{first};
   for (int i = 0; i < 2 && !rig.fault; ++i) {
+    // The staged Ports and paths are paid for; the seat's gold stays floored.
+    top_up_gold(m, seat);
     const std::optional<u32> site = port_site(m, seat, ports);
     if (!rig.check(site.has_value(), "three legal coast sites")) return failed();
     instant_order(rig, seat, UnitKind::Port, *site);
     ports.push_back(*site);
   }
   for (usize i = 0; i < ports.size() && !rig.fault; ++i) {
+    top_up_gold(m, seat);
     for (u32 l = 1; l < PENS_LEVELS[i]; ++l) instant_order(rig, seat, UnitKind::Port, ports[i]);
     give_pick(rig, seat, ports[i], PickKind::TriremePens);
     const std::optional<u32> slot = slot_on_tile(m, ports[i]);
@@ -281,6 +284,7 @@ bool is_trireme(const sim::Unit& u) {
 PickshotFrame trireme(std::string_view state, Rig& rig, u16 seat, u32 first) {
   sim::Match& m = rig.match;
   grow_toward(rig, seat, first, 3);
+  top_up_gold(m, seat);
   std::optional<u32> second;
   f64 second_d = 0;
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {
