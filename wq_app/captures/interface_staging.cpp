@@ -14,12 +14,14 @@
 #include "wq_game/maps/catalogue.h"
 #include "wq_hud/aiming/beam_prompts.h"
 #include "wq_hud/cultures/layout.h"
+#include "wq_hud/action.h"
 #include "wq_hud/research/requests.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/builds.h"
 #include "wq_sim/game/land_war_record.h"
+#include "wq_sim/game/intent.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/air_record.h"
@@ -182,16 +184,10 @@ std::string debug_point(std::optional<ui::Pos2> p) {
 
 std::optional<u32> nearest_border_target(const CaptureWorld& w, bool enemy) {
   const sim::Match& m = w.match();
-  return nearest_beside_border(w, [&](u32 t) {
-    if (!m.map->is_land(t)) return false;
-    const u16 owner = m.tile_owner[t];
-    if (owner == *w.hud_player) return false;
-    if (!enemy) return owner == 0;
-    return owner != 0 && owner < m.players.size() && m.players[owner].kind != sim::RealmKind::Tribe;
-  });
+  return nearest_beside_border(w, [&](u32 t) { return target_land_filter(m, *w.hud_player, enemy ? 1 : 0, t); });
 }
 
-std::optional<u32> nearest_sea_coast(const CaptureWorld& w) {
+std::optional<u32> nearest_rival_coast_tile(const CaptureWorld& w) {
   if (!w.hud_player) return std::nullopt;
   const u16 realm = *w.hud_player;
   const std::optional<std::pair<f32, f32>> label = realm_label_point(*w.session, realm);
@@ -231,7 +227,7 @@ void touch_state_camera(CaptureWorld& w, const Options& o) {
     return;
   }
   if (has("sea"))
-    if (const std::optional<u32> tile = nearest_sea_coast(w)) {
+    if (const std::optional<u32> tile = nearest_rival_coast_tile(w)) {
       w.say(fmt::format("touch state: the camera brought over ({},{}), a coast reached by boat only", map.x_of(*tile),
                         map.y_of(*tile)));
       carry_camera_over(*w.session, w.camera, width, height, *tile);
@@ -272,16 +268,18 @@ void stage_interface_screens(CaptureWorld& w, const Options& o, const CaptureInt
   }
 }
 
-std::optional<std::string> research_double_click(CaptureWorld& w, const Options& o, ui::Context& ctx) {
-  if (!o.research_double || !w.hud_player) return std::nullopt;
-  w.hud.open_sheet = 2;
-  const std::optional<u8> project = project_named(*o.research_double);
-  if (!project) return fmt::format("--research-double: no project {}; give a project's name", *o.research_double);
-  hud::HudActions dropped;
-  const hud::research::ClickMode mode = o.phone ? hud::research::ClickMode::Phone : hud::research::ClickMode::StartSelect;
-  hud::research::research_click(w.match(), *w.hud_player, *project, w.hud.research, ctx, dropped, 0.0f, 1.2, mode);
-  w.hud.research.selected = static_cast<i8>(*project);
-  return std::nullopt;
+Result<u8> stage_research_double_click(sim::Match& m, u16 realm, hud::research::ResearchScreenState& state,
+                                      ui::Context& ctx, std::string_view name, f64 time,
+                                      hud::research::ClickMode mode) {
+  const std::optional<u8> project = project_named(name);
+  if (!project) return fail(fmt::format("--research-double: no project {}; give a project's name", name));
+  hud::HudActions out;
+  hud::research::research_click(m, realm, *project, state, ctx, out, 0.0f, time, mode);
+  // The orders reach the match now, through its gate; sounds and flashes go nowhere.
+  for (hud::HudAction& a : out)
+    if (auto* order = std::get_if<hud::hud_action::Order>(&a))
+      sim::apply_intent(m, sim::Intent{realm, std::move(order->action)});
+  return *project;
 }
 
 CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale,
@@ -289,7 +287,7 @@ CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureI
   CapturePointer out;
   const auto [pw, ph] = scale.points;
   // 1. The culture screen's card under the pointer.
-  if (o.culture_screen && o.hover_card) out.pointer = culture_card_hover_point(scale.points, o, *o.hover_card);
+  if (o.culture_screen && o.hover_card) out.pointer = hand_card_point(scale.points, *o.hover_card, o.deal3);
   // 3. The reticle on a touch target.
   const auto has = [&](std::string_view word) { return std::ranges::find(o.touch_state, word) != o.touch_state.end(); };
   const bool enemy = has("enemy");
@@ -303,7 +301,7 @@ CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureI
     out.reticle = on;
   } else if (has("sea")) {
     std::optional<ui::Pos2> on;
-    if (const std::optional<u32> coast = nearest_sea_coast(w)) on = tile_centre_on_screen(w, pw, ph, *coast);
+    if (const std::optional<u32> coast = nearest_rival_coast_tile(w)) on = tile_centre_on_screen(w, pw, ph, *coast);
     w.say(fmt::format("the coast reached by boat only at {}", debug_point(on)));
     out.reticle = on;
   }
@@ -318,9 +316,9 @@ CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureI
   return out;
 }
 
-std::optional<ui::Pos2> culture_card_hover_point(std::pair<u32, u32> points, const Options& o, usize card) {
+std::optional<ui::Pos2> hand_card_point(std::pair<u32, u32> area, usize card, bool few) {
   const hud::CultureScreenLayout layout = hud::culture_screen_layout(
-      ui::Rect{{0, 0}, {static_cast<f32>(points.first), static_cast<f32>(points.second)}}, o.deal3 ? 3 : 7);
+      ui::Rect{{0, 0}, {static_cast<f32>(area.first), static_cast<f32>(area.second)}}, few ? 3 : 7);
   if (card >= layout.slots.size()) return std::nullopt;
   const ui::Rect r = layout.slots[card].rect;
   return ui::Pos2{r.center().x + 0.22f * r.width(), r.center().y - 0.18f * r.height()};

@@ -7,10 +7,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/staging.h"
+#include "wq_base/error.h"
+#include "wq_hud/research/requests.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::ui {
@@ -31,7 +34,7 @@ std::string debug_point(std::optional<ui::Pos2> point);
 // point; and its nearest coast of another realm (not a tribe) that it reaches
 // by boat only. None without a HUD player.
 std::optional<u32> nearest_border_target(const CaptureWorld& world, bool enemy);
-std::optional<u32> nearest_sea_coast(const CaptureWorld& world);
+std::optional<u32> nearest_rival_coast_tile(const CaptureWorld& world);
 
 // Before the frame: `--touch-state` open, enemy or sea bring the camera over a
 // target when none is on the screen.
@@ -41,9 +44,14 @@ void touch_state_camera(CaptureWorld& world, const Options& options);
 // `--lobby`, in that order.
 void stage_interface_screens(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale);
 
-// `--research-double NAME` with a HUD player: the double-click (a double-tap
-// with `--phone`) on that project's card at 1.2 s, or its refusal line.
-std::optional<std::string> research_double_click(CaptureWorld& world, const Options& options, ui::Context& ctx);
+// The research screen's double-click (or double-tap, by `mode`) of `realm` at
+// `time` on the card of the first project whose name or display name is `name`
+// in any ASCII letter case (or whose number it is). The orders the click gives
+// are applied to the match at once; its sounds and flashes are dropped. The
+// project, or "--research-double: no project {}; give a project's name".
+Result<u8> stage_research_double_click(sim::Match& match, u16 realm, hud::research::ResearchScreenState& state,
+                                      ui::Context& ctx, std::string_view name, f64 time,
+                                      hud::research::ClickMode mode);
 
 // Where the pointer and the touch reticle are for the interface's passes, in
 // interface points.
@@ -54,10 +62,11 @@ struct CapturePointer {
 CapturePointer capture_pointer(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
                                const ui::Context& ctx);
 
-// The point over card `card` of the culture screen laid out for the size in
-// points (seven cards, three with `--deal3`): right of its centre by 0.22 of its
-// width and up by 0.18 of its height; none past the last card.
-std::optional<ui::Pos2> culture_card_hover_point(std::pair<u32, u32> points, const Options& options, usize card);
+// The point over card `card` of the culture cards laid out in the area from
+// (0, 0) to its width and height in points (seven cards, three when `few`):
+// right of its centre by 0.22 of its width and up by 0.18 of its height; none
+// past the last card.
+std::optional<ui::Pos2> hand_card_point(std::pair<u32, u32> area, usize card, bool few);
 
 // The pointer kept when set; else with `--hover-tile X,Y` the tile's centre at
 // its ground height projected onto the screen of `points`, with its line.

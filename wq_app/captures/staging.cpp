@@ -27,8 +27,10 @@
 #include "wq_app/window/screen_marks.h"
 #include "wq_app/window/start.h"
 #include "wq_app/window/world.h"
+#include "wq_base/error.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_hud/research/requests.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/unit.h"
 #include "wq_ui/gui/context.h"
@@ -282,7 +284,7 @@ InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureI
   }
   // 3. `--demo-hand`: the hand's own state, and where the pointer stands over it.
   const std::optional<ui::Pos2> hand_pointer =
-      o.demo_hand ? stage_hand_pointer(w, scale, *o.demo_hand) : std::nullopt;
+      o.demo_hand ? stage_demo_hand_interface(w, scale, *o.demo_hand) : std::nullopt;
   // 4. The HUD's culture panels are read by its pass.
   // 5 to 11. The screens, the research pin, the ring, the lobby.
   stage_interface_screens(w, o, scale);
@@ -292,7 +294,17 @@ InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureI
   ui::focus_keys_set_script(ctx, focus_keys_of(o.keys));
   if (!hud.beam_picture) hud.beam_picture = load_excuse_me_texture(ctx);
   // 13. A double-click on a research card.
-  if (const std::optional<std::string> line = research_double_click(w, o, ctx)) w.say(*line);
+  if (o.research_double && w.hud_player) {
+    hud.open_sheet = 2;
+    const hud::research::ClickMode mode =
+        o.phone ? hud::research::ClickMode::Phone : hud::research::ClickMode::StartSelect;
+    const Result<u8> project =
+        stage_research_double_click(w.match(), *w.hud_player, hud.research, ctx, *o.research_double, 1.2, mode);
+    if (project)
+      hud.research.selected = static_cast<i8>(*project);
+    else
+      w.say(project.error().message());
+  }
   // 14. The input of its passes: the capture's screen and, when the interface
   // is drawn at more than one pixel a point, that native pixels per point.
   InterfaceSetup setup;

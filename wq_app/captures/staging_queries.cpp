@@ -392,7 +392,7 @@ bool target_land_filter(const sim::Match& m, u16 realm, u8 mode, u32 tile) {
   if (!m.map->is_land(tile)) return false;
   const u16 owner = m.tile_owner[tile];
   if (owner == realm) return false;
-  if (mode == 1) return owner != 0 && m.players[owner].kind != sim::RealmKind::Tribe;
+  if (mode == 1) return owner != 0 && owner < m.players.size() && m.players[owner].kind != sim::RealmKind::Tribe;
   return owner == 0;
 }
 

@@ -31,6 +31,7 @@
 #include "wq_sim/event.h"
 #include "wq_hud/cultures/layout.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/research/requests.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
@@ -174,12 +175,34 @@ TEST(CaptureInterfaceScale, TheCultureCardUnderThePointer) {
                         {{"--culture-screen", "--deal3"}, 3, false}};
   for (const Case& c : cases) {
     const Options o = staging_options(c.args);
-    const std::optional<ui::Pos2> at = culture_card_hover_point({1600, 900}, o, c.card);
+    const std::optional<ui::Pos2> at = hand_card_point({1600, 900}, c.card, o.deal3);
     ASSERT_EQ(at.has_value(), c.found) << ::testing::PrintToString(c.args) << " card " << c.card;
     if (!at) continue;
     const ui::Rect r = hud::culture_screen_layout(ui::Rect{{0, 0}, {1600, 900}}, o.deal3 ? 3 : 7).slots[c.card].rect;
     EXPECT_TRUE(r.contains(*at) && at->x > r.center().x && at->y < r.center().y) << "card " << c.card;
   }
+}
+
+TEST(CaptureInterfaceStaging, TheResearchDoubleClickOrdersTheChain) {
+  sim::Match m = land_match(20, 10, 2);
+  sim::testing::put_structure(m, 1, sim::UnitKind::Laboratory, tile_at(m, 5, 5));
+  m.players[1].gold = 100'000'000.0;
+  ui::testing::Harness h{{320, 180}};
+  hud::research::ResearchScreenState state;
+  Result<u8> mirv = fail("not run");
+  h.frame_ctx([&](ui::Context& ctx) {
+    mirv = stage_research_double_click(m, 1, state, ctx, "mirv", 1.2, hud::research::ClickMode::StartSelect);
+  });
+  ASSERT_TRUE(mirv) << mirv.error().message();
+  EXPECT_EQ(*mirv, static_cast<u8>(sim::TechId::Mirv)) << "the letter case is ignored";
+  EXPECT_EQ(m.realm_rules[1].current, static_cast<u8>(sim::TechId::Enrichment)) << "the chain's first is learning";
+  EXPECT_EQ(m.realm_rules[1].queue, (std::vector<u8>{4, 9})) << "its rest queued, in order";
+  Result<u8> none = u8{0};
+  h.frame_ctx([&](ui::Context& ctx) {
+    none = stage_research_double_click(m, 1, state, ctx, "Warp Drive", 1.2, hud::research::ClickMode::Phone);
+  });
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message(), "--research-double: no project Warp Drive; give a project's name");
 }
 
 TEST(CaptureSheets, ScaleRulesAndFigures) {
