@@ -23,6 +23,7 @@
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/checks.h"
+#include "wq_sim/game/intent.h"
 #include "wq_sim/game/conquest.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/match.h"
@@ -398,43 +399,115 @@ std::optional<BombsStage> stage_bombs(sim::Match& m, u16 owner, u32 hull, u32 wa
   return stage;
 }
 
-u32 route_bomb_target(const sim::Match& m, const BombsStage& b) {
-  const sim::Unit& hull = m.units[b.hull];
-  const auto* f = hull.data.get_if<sim::unit_data::Fortress>();
-  if (f == nullptr || f->step >= f->path.size()) return hull.tile;
-  const sim::TileMap& map = *m.map;
+HullWatch hull_watch_of(const sim::Match& m, const BombsStage& b) {
+  const auto* f = b.hull < m.units.size() ? m.units[b.hull].data.get_if<sim::unit_data::Fortress>() : nullptr;
+  return HullWatch{.watched = b.hull, .plating = f ? f->health : 0.0, .bombs_left = b.warheads, .bomber = b.bomber};
+}
+
+std::optional<BombAim> bomb_aim_ahead(const sim::Match& m, u16 realm, u32 hull) {
+  if (hull >= m.units.size()) return std::nullopt;
+  const sim::Unit& u = m.units[hull];
+  const auto* f = u.data.get_if<sim::unit_data::Fortress>();
+  if (f == nullptr) return std::nullopt;
+  const std::span<const u32> rest =
+      f->step < f->path.size() ? std::span<const u32>(f->path).subspan(f->step) : std::span<const u32>(&u.tile, 1);
   const u32 may_move = std::max({f->stunned_until, f->ready_at, f->refit_until});
   const f64 speed = sim::nuke_speed(sim::NukeKind::Atom);
-  for (usize k = f->step; k < f->path.size(); ++k) {
-    const std::span<const u32> walk(f->path.data() + f->step, k - f->step + 1);
-    const f64 hull_ticks = sim::path_ticks(m.tick, may_move, f->gait, walk, map);
-    const f64 bomb_ticks = 1.0 + sim::NUKE_LAUNCH_DELAY + std::ceil(sim::tile_distance(map, b.silo, f->path[k]) / speed);
-    if (hull_ticks >= bomb_ticks) return f->path[k];
+  for (usize k = 0; k < rest.size(); ++k) {
+    const sim::LaunchCheck check = sim::check_nuke_target(m, realm, sim::NukeKind::Atom, rest[k]);
+    if (!check) continue;
+    const f64 hull_ticks = sim::path_ticks(m.tick, may_move, f->gait, rest.first(k + 1), *m.map);
+    const f64 bomb_ticks = 1.0 + sim::NUKE_LAUNCH_DELAY + std::ceil(check->distance / speed);
+    if (hull_ticks >= bomb_ticks || k + 1 == rest.size()) return BombAim{rest[k], static_cast<u32>(k)};
   }
-  return f->path.back();
+  return std::nullopt;
+}
+
+u32 fortress_position_after(const sim::Match& m, u32 hull, sim::NukeKind kind, f64 distance) {
+  const sim::Unit& u = m.units[hull];
+  const auto* f = u.data.get_if<sim::unit_data::Fortress>();
+  if (f == nullptr || f->step >= f->path.size()) return u.tile;
+  const sim::TileMap& map = *m.map;
+  const u32 stands_to = std::max({f->stunned_until, f->ready_at, f->refit_until});
+  const f64 standing = stands_to > m.tick ? static_cast<f64>(stands_to - m.tick) : 0.0;
+  const f64 moving = std::floor(distance / sim::nuke_speed(kind)) - standing;
+  if (moving <= 0) return u.tile;
+  f64 points = static_cast<f64>(f->gait) + moving * 500.0;
+  usize at = f->step;
+  while (at + 1 < f->path.size()) {
+    const u32 from = f->path[at], to = f->path[at + 1];
+    const f64 cost = map.x_of(from) == map.x_of(to) || map.y_of(from) == map.y_of(to) ? 1000.0 : 1414.0;
+    if (points < cost) break;
+    points -= cost;
+    ++at;
+  }
+  return f->path[at];
+}
+
+void watch_hull(RouteState& route, HullWatch& watch, sim::Match& m, const std::function<void(std::string_view)>& say) {
+  // 1. The route keeper.
+  hold_hull_to_route(m, route, say);
+  // 2. Only a Fortress is watched.
+  if (!watch.watched || *watch.watched >= m.units.size()) return;
+  const u32 slot = *watch.watched;
+  const sim::Unit& hull = m.units[slot];
+  const auto* f = hull.data.get_if<sim::unit_data::Fortress>();
+  if (hull.kind != sim::UnitKind::Fortress || f == nullptr) return;
+  const sim::TileMap& map = *m.map;
+  const u32 x = map.x_of(hull.tile), y = map.y_of(hull.tile), t = m.tick;
+  // 3. Its end, reported once.
+  if (!hull.alive) {
+    if (watch.plating > 0) say(fmt::format("t{}: the hull at ({},{}) is destroyed", t, x, y));
+    watch.plating = 0;
+    return;
+  }
+  // 4. Its plating, when it moved by more than 500.
+  const f64 p = f->health;
+  if (std::abs(p - watch.plating) > 500.0)
+    say(fmt::format("t{}: the hull at ({},{}) has {:.0f} plating, guns cold to t{}", t, x, y, p,
+                    sim::fortress_reload_until(m, slot)));
+  watch.plating = p;
+  // 5. One bomb in the air at a time, while bombs and a ready silo are left.
+  const u16 bomber = watch.bomber;
+  const bool in_flight = std::ranges::any_of(
+      m.units, [&](const sim::Unit& u) { return u.alive && u.owner == bomber && u.kind == sim::UnitKind::Nuke; });
+  if (in_flight || watch.bombs_left == 0 || sim::count_ready_silos(m, bomber) == 0) return;
+  // 6. The bomb is the bomber's to pay for.
+  m.players[bomber].gold = std::max(m.players[bomber].gold, 500'000.0);
+  // 7. The aim ahead on the route, or why there is none.
+  const std::optional<BombAim> aim = bomb_aim_ahead(m, bomber, slot);
+  if (!aim) {
+    const sim::LaunchCheck own = sim::check_nuke_target(m, bomber, sim::NukeKind::Atom, hull.tile);
+    const std::string why = own ? std::string("nowhere on its route ahead that is not the bomber's own or a friend's "
+                                              "reaches it")
+                                : std::string(own.error());
+    say(fmt::format("t{}: no bomb on the hull at ({},{}): {}", t, x, y, why));
+    watch.bombs_left = 0;
+    return;
+  }
+  // 8. The launch, at once and outside the tick.
+  const sim::LaunchCheck at_aim = sim::check_nuke_target(m, bomber, sim::NukeKind::Atom, aim->tile);
+  const f64 d = at_aim ? at_aim->distance : 0.0;
+  const sim::LaunchCheck at_hull = sim::check_nuke_launch(m, bomber, sim::NukeKind::Atom, hull.tile);
+  const u32 will_be =
+      fortress_position_after(m, slot, sim::NukeKind::Atom, at_hull ? at_hull->distance : 0.0);
+  const std::string note = aim->tile == will_be ? std::string()
+                                                 : fmt::format(", not at ({},{}) where it will be, the bomber's own "
+                                                               "or a friend's ground",
+                                                               map.x_of(will_be), map.y_of(will_be));
+  sim::apply_intent(m, sim::Intent{bomber, sim::Action::Nuke{sim::NukeKind::Atom, aim->tile}});
+  // 9. Its line.
+  say(fmt::format("t{}: {} launches an atom bomb from {:.0f} tiles at ({},{}), {} steps ahead of the hull at "
+                  "({},{}){}",
+                  t, realm_name_or_nobody(m, bomber), d, map.x_of(aim->tile), map.y_of(aim->tile), aim->steps, x, y,
+                  note));
+  watch.bombs_left -= 1;
 }
 
 void hull_route_tick(CaptureWorld& w) {
   if (!w.route_plan) return;
-  sim::Match& m = w.match();
-  hold_hull_to_route(m, *w.route_plan, say_of(w));
-  if (!w.route_bombs || w.route_bombs->dropped >= w.route_bombs->warheads) return;
-  BombsStage& b = *w.route_bombs;
-  const std::optional<u32> hull = route_hull(m, w.route_plan->owner, w.route_plan->slot);
-  const u32 link = m.tile_unit[b.silo];
-  if (!hull || link == 0 || !sim::silo_ready(m, m.units[link - 1])) return;
-  b.hull = *hull;
-  const u32 target = route_bomb_target(m, b);
-  // The bombs were paid for when the silo was stood; the bomber's own spending
-  // since does not call the second one off.
-  f64& gold = m.players[b.bomber].gold;
-  gold = std::max(gold, sim::nuke_price(m, b.bomber, sim::NukeKind::Atom));
-  if (!sim::check_nuke_target(m, b.bomber, sim::NukeKind::Atom, target)) return;
-  w.session->pending.push_back({b.bomber, sim::Action::Nuke{sim::NukeKind::Atom, target}});
-  b.dropped += 1;
-  const sim::TileMap& map = *m.map;
-  w.say(fmt::format("t{}: {} sends atom bomb {} of {} at ({},{}), on the hull's way", m.tick,
-                    realm_name_or_nobody(m, b.bomber), b.dropped, b.warheads, map.x_of(target), map.y_of(target)));
+  HullWatch none;
+  watch_hull(*w.route_plan, w.hull_watch ? *w.hull_watch : none, w.match(), say_of(w));
 }
 
 std::optional<RouteState> run_hull_route(CaptureWorld& w, u16 realm, u32 hull, i32 x, i32 y, u32 lead) {

@@ -350,7 +350,9 @@ std::optional<RouteState> stage_fortress_route(CaptureWorld& w, const Options& o
   const u32 lead = static_cast<u32>(std::min<u64>(o.route_lead.value_or(10), std::numeric_limits<u32>::max()));
   std::optional<RouteState> state = run_hull_route(w, owner, hull, o.route->x, o.route->y, lead);
   // 4. The neighbour's bombs on the march, which the animation strip sends.
-  if (state && o.bombs > 0) w.route_bombs = stage_bombs(w.match(), owner, state->slot, o.bombs, say_of(w));
+  if (state && o.bombs > 0)
+    if (const std::optional<BombsStage> bombs = stage_bombs(w.match(), owner, state->slot, o.bombs, say_of(w)))
+      w.hull_watch = hull_watch_of(w.match(), *bombs);
   if (!state || state->route.empty()) return state;
   // 5. The camera a third of the way from where it set off to where it goes.
   const sim::TileMap& map = *w.match().map;

@@ -95,15 +95,13 @@ std::optional<RouteState> run_hull_route(CaptureWorld& world, u16 realm, u32 hul
 // off the route), with its line.
 void hold_hull_to_route(sim::Match& match, RouteState& state, const std::function<void(std::string_view)>& say);
 // The bombs of `--bombs N` on the marching hull: the plating held for it, the
-// hull's slot, the warheads, the bombing realm and its silo's tile, and how
-// many of the bombs the animation strip has sent so far.
+// hull's slot, the warheads, the bombing realm and its silo's tile.
 struct BombsStage {
   f64 hold_health = 40'000.0;
   u32 hull = 0;
   u32 warheads = 0;
   u16 bomber = 0;
   u32 silo = 0;
-  u32 dropped = 0;
 };
 // Stands a silo of the hull's nearest rival (else the first seated, live realm
 // that is no friend of its owner) loaded with N warheads on the bomber's
@@ -112,14 +110,39 @@ struct BombsStage {
 // bomber or no ground for the silo is found.
 std::optional<BombsStage> stage_bombs(sim::Match& match, u16 owner, u32 hull, u32 warheads,
                                       const std::function<void(std::string_view)>& say);
-// Where a bomb sent now should fall, led along the hull's path: the first tile
-// ahead that the hull reaches no sooner than the bomb (the launch taking the
-// next tick, the silo's hold and the flight), else the path's last tile; the
-// hull's own tile without a path.
-u32 route_bomb_target(const sim::Match& match, const BombsStage& bombs);
-// The animation strip's hook after every tick: the staged march's hull held to
-// its route, then, while bombs are left and the silo is ready again, the next
-// bomb ordered onto the hull's way, with its line; nothing without a march.
+// What the animation strip's ticks keep of a hull scene: the hull watched (a
+// unit slot), the plating last reported, the bombs left and the bombing realm.
+struct HullWatch {
+  std::optional<u32> watched;
+  f64 plating = 0.0;
+  u32 bombs_left = 0;
+  u16 bomber = 0;
+};
+// The watch of the staged bombs, from the hull's plating as it stands now.
+HullWatch hull_watch_of(const sim::Match& match, const BombsStage& bombs);
+// Where the realm's atom bomb should fall on the hull's route ahead: the first
+// tile from the hull's own on that its ready silos reach, that is neither its
+// own nor a friend's ground, and that the hull reaches no sooner than a bomb
+// launched now (the route's last tile, where the hull stops, always does);
+// with the steps ahead of the hull. None when no tile will do.
+struct BombAim {
+  u32 tile = 0;
+  u32 steps = 0;
+  friend bool operator==(const BombAim&, const BombAim&) = default;
+};
+std::optional<BombAim> bomb_aim_ahead(const sim::Match& match, u16 realm, u32 hull);
+// The tile the Wanderburg stands on when a warhead of the kind launched now
+// over `distance` tiles arrives: the flight's ticks, less those it still stands,
+// each give it 500 movement points on top of its gait; a straight step costs
+// 1000, a diagonal one 1414.
+u32 fortress_position_after(const sim::Match& match, u32 hull, sim::NukeKind kind, f64 distance);
+// After every tick of a hull scene: the hull kept to its route, its plating
+// and its end reported, and while bombs are left and no bomb flies, the next
+// atom bomb launched at once onto its way, with its lines.
+void watch_hull(RouteState& route, HullWatch& watch, sim::Match& match,
+                const std::function<void(std::string_view)>& say);
+// The animation strip's hook after every tick: `watch_hull` on the staged
+// march and its bombs; nothing without a march.
 void hull_route_tick(CaptureWorld& world);
 
 }  // namespace wq::app

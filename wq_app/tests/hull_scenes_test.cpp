@@ -444,36 +444,59 @@ TEST(HullRoute, TheBombsOnTheMarch) {
     EXPECT_EQ(plating, c.path ? 40'000.0 : 32'000.0) << c.what;
   }
 
-  // The strip's hook sends a bomb while the silo is ready and bombs are left,
-  // onto the hull's way; a path too short to outrun the bomb ends on its last
-  // tile, no path on the hull's own.
+  // The strip's hook launches a bomb while the silo is ready, bombs are left and
+  // none flies, onto the hull's way: a path too short to outrun the bomb gives
+  // its last tile, no path the hull's own.
   sim::Match m = base(200);
   const auto at = [&](u32 x, u32 y) { return sim::testing::tile_at(m, x, y); };
   const std::vector<u32> route{at(5, 1), at(6, 1), at(7, 1)};
   const u32 slot = put_unit(m, sim::UnitKind::Fortress, 1, at(5, 1), sim::unit_data::Fortress{.path = route});
   const std::optional<BombsStage> b = stage_bombs(m, 1, slot, 1, [](std::string_view) {});
   ASSERT_TRUE(b);
-  EXPECT_EQ(route_bomb_target(m, *b), at(7, 1));
+  EXPECT_EQ(bomb_aim_ahead(m, 2, slot), (BombAim{at(7, 1), 2}));
+  EXPECT_EQ(fortress_position_after(m, slot, sim::NukeKind::Atom, 0.0), at(5, 1)) << "no flight, no step";
+  EXPECT_EQ(fortress_position_after(m, slot, sim::NukeKind::Atom, 1e6), at(7, 1)) << "the route's end at most";
   sim::Match still = m;
   still.units[slot].data.get_if<sim::unit_data::Fortress>()->path.clear();
-  EXPECT_EQ(route_bomb_target(still, *b), at(5, 1));
-  const u32 aim = at(7, 1);
+  EXPECT_EQ(bomb_aim_ahead(still, 2, slot), (BombAim{at(5, 1), 0}));
+  EXPECT_EQ(bomb_aim_ahead(m, 1, slot), std::nullopt) << "the hull's owner has no ready silo";
   CaptureWorld w;
   w.session = std::make_unique<MatchSession>(std::move(m), view::View{}, 1);
   std::vector<std::string> said;
   w.out = [&](std::string_view l) { said.emplace_back(l); };
   w.route_plan = RouteState{.route = route, .slot = slot, .last_tile = route.front(), .owner = 1};
-  w.route_bombs = b;
+  w.hull_watch = hull_watch_of(w.match(), *b);
+  EXPECT_EQ(w.hull_watch->plating, 40'000.0);
+  const auto bombs_in_flight = [&] {
+    return std::ranges::count_if(w.match().units, [](const sim::Unit& u) {
+      return u.alive && u.owner == 2 && u.kind == sim::UnitKind::Nuke;
+    });
+  };
   sim::Unit& silo = w.match().units[w.match().tile_unit[b->silo] - 1];
   silo.data.get_if<sim::unit_data::Structure>()->cooldown_until = 60;
   hull_route_tick(w);
-  EXPECT_THAT(w.session->pending, IsEmpty()) << "the silo reloads";
+  EXPECT_EQ(bombs_in_flight(), 0) << "the silo reloads";
   silo.data.get_if<sim::unit_data::Structure>()->cooldown_until = 0;
   hull_route_tick(w);
   hull_route_tick(w);
-  ASSERT_EQ(w.session->pending.size(), 1u) << "one bomb of one";
-  EXPECT_EQ(w.session->pending[0], (sim::Intent{2, sim::Action::Nuke{sim::NukeKind::Atom, aim}}));
-  EXPECT_THAT(said, ElementsAre("t50: R2 sends atom bomb 1 of 1 at (7,1), on the hull's way"));
+  EXPECT_EQ(bombs_in_flight(), 1) << "one bomb of one, launched at once";
+  EXPECT_EQ(w.hull_watch->bombs_left, 0u);
+  ASSERT_THAT(said, ElementsAre("t50: R2 launches an atom bomb from 80 tiles at (7,1), 2 steps ahead of the hull at (5,1)"));
+  // The plating: a change of exactly 500 is not told, one above it is; the end once.
+  said.clear();
+  sim::unit_data::Fortress& plates = *w.match().units[slot].data.get_if<sim::unit_data::Fortress>();
+  plates.health = 39'500.0;
+  hull_route_tick(w);
+  EXPECT_THAT(said, IsEmpty());
+  plates.health = 38'999.0;
+  hull_route_tick(w);
+  EXPECT_THAT(said, ElementsAre(fmt::format("t50: the hull at (5,1) has 38999 plating, guns cold to t{}",
+                                            sim::fortress_reload_until(w.match(), slot))));
+  w.match().units[slot].alive = false;
+  hull_route_tick(w);
+  hull_route_tick(w);
+  EXPECT_EQ(said.size(), 2u);
+  EXPECT_EQ(said.back(), "t50: the hull at (5,1) is destroyed") << "told once";
 }
 
 TEST(StagedPushes, TheApproachTiles) {

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <iterator>
+#include <numbers>
+#include <string_view>
 
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_world.h"
+#include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/airhead.h"
 #include "wq_app/captures/pickshot/airvisuals.h"
@@ -20,10 +23,13 @@
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/cli/options.h"
+#include "wq_app/window/projections.h"
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/hud.h"
 #include "wq_view/view.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/unit.h"
+#include "wq_render/camera.h"
 
 namespace wq::app {
 namespace {
@@ -126,6 +132,33 @@ f32 pickshot_distance(std::string_view state, f32 d, bool phone) {
   return picks_demo_close_factor(state, d, phone).second;
 }
 
+namespace {
+
+// Strictly inside the middle of the picture, clear of the panels around it.
+bool boat_in_clear_middle(std::optional<ui::Pos2> p, u32 width, u32 height) {
+  const f32 w = static_cast<f32>(width), h = static_cast<f32>(height);
+  return p && p->x > 0.2f * w && p->x < 0.75f * w && p->y > 0.25f * h && p->y < 0.7f * h;
+}
+
+// One line for each live boat of the realm: where it is drawn on the capture's
+// screen at 0.3 above the sea, and whether that is in the clear middle.
+void say_boats_on_screen(CaptureWorld& w, u16 realm) {
+  const sim::Match& m = w.match();
+  const auto [width, height] = w.size;
+  for (usize slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
+    if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Transport) continue;
+    const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
+    const auto [x, z] = unit_position(w.view(), u, id, m.map->width);
+    const std::optional<render::ScreenPoint> p = render::project_to_screen(w.camera, width, height, {x, 0.3f, z});
+    const std::optional<ui::Pos2> on = p ? std::optional(ui::Pos2{p->x, p->y}) : std::nullopt;
+    w.say(fmt::format("real boat{} {} projection {}", id,
+                      boat_in_clear_middle(on, width, height) ? "central" : "off the clear middle", debug_point(on)));
+  }
+}
+
+}  // namespace
+
 void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   if (!o.picks_demo) return;
   Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
@@ -159,11 +192,23 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
     w.hud.aim_kind = static_cast<u8>(*rig.placing);
   }
   if (f.kind != FrameKind::Staged || o.focus) return;
-  move_capture_camera(w, f.focus.x, f.focus.z, pickshot_distance(*o.picks_demo, f.focus.distance, o.phone.has_value()));
+  const std::string_view state = *o.picks_demo;
+  move_capture_camera(w, f.focus.x, f.focus.z, pickshot_distance(state, f.focus.distance, o.phone.has_value()));
+  // A scene on the water is seen from the sea's level, not the sea bed's.
+  if (state_in(state, {"trireme-at-sea", "warning-shot", "warning-shot-far"}))
+    w.camera.target.y = std::max(w.camera.target.y, 0.0f);
+  if (state_in(state, {"bomber-down", "trireme-detail", "bomber-sortie"})) w.camera.yaw = std::numbers::pi_v<f32> / 2;
   // A warning shot is seen across its line of fire; the watch says how far it has come.
-  if (const std::optional<WarningWatch> watch = start_warning_watch(*o.picks_demo, w.match(), w.session->local_realm)) {
+  if (const std::optional<WarningWatch> watch = start_warning_watch(state, w.match(), w.session->local_realm)) {
     if (const std::optional<f32> yaw = warning_watch_yaw(*watch, w.match())) w.camera.yaw = *yaw;
     w.say(warning_watch_line(*watch, w.match()));
+  }
+  if (state == "trireme-detail") {
+    w.camera.yaw = std::numbers::pi_v<f32> / 4;
+    w.camera.pitch = std::numbers::pi_v<f32> / 6;
+  } else if (state == "trireme-at-sea") {
+    w.camera.yaw = std::numbers::pi_v<f32> / 2;
+    if (w.hud_player) say_boats_on_screen(w, *w.hud_player);
   }
 }
 
