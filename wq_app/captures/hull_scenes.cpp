@@ -404,21 +404,49 @@ HullWatch hull_watch_of(const sim::Match& m, const BombsStage& b) {
   return HullWatch{.watched = b.hull, .plating = f ? f->health : 0.0, .bombs_left = b.warheads, .bomber = b.bomber};
 }
 
+namespace {
+
+// Ticks from a launch now to the warhead's blast: the launch takes the next
+// tick, the warhead waits in its silo, then flies.
+f64 bomb_ticks(sim::NukeKind kind, f64 distance) {
+  return 1.0 + sim::NUKE_LAUNCH_DELAY + std::ceil(distance / sim::nuke_speed(kind));
+}
+
+// The index on its route the Wanderburg has reached after `ticks` more ticks.
+usize route_index_after(const sim::Match& m, const sim::unit_data::Fortress& f, f64 ticks) {
+  const sim::TileMap& map = *m.map;
+  const u32 stands_to = std::max({f.stunned_until, f.ready_at, f.refit_until});
+  const f64 standing = stands_to > m.tick ? static_cast<f64>(stands_to - m.tick) : 0.0;
+  const f64 moving = std::floor(ticks) - standing;
+  usize at = f.step;
+  if (moving <= 0) return at;
+  f64 points = static_cast<f64>(f.gait) + moving * 500.0;
+  while (at + 1 < f.path.size()) {
+    const u32 from = f.path[at], to = f.path[at + 1];
+    const f64 cost = map.x_of(from) == map.x_of(to) || map.y_of(from) == map.y_of(to) ? 1000.0 : 1414.0;
+    if (points < cost) break;
+    points -= cost;
+    ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
 std::optional<BombAim> bomb_aim_ahead(const sim::Match& m, u16 realm, u32 hull) {
   if (hull >= m.units.size()) return std::nullopt;
   const sim::Unit& u = m.units[hull];
   const auto* f = u.data.get_if<sim::unit_data::Fortress>();
   if (f == nullptr) return std::nullopt;
-  const std::span<const u32> rest =
-      f->step < f->path.size() ? std::span<const u32>(f->path).subspan(f->step) : std::span<const u32>(&u.tile, 1);
-  const u32 may_move = std::max({f->stunned_until, f->ready_at, f->refit_until});
-  const f64 speed = sim::nuke_speed(sim::NukeKind::Atom);
-  for (usize k = 0; k < rest.size(); ++k) {
-    const sim::LaunchCheck check = sim::check_nuke_target(m, realm, sim::NukeKind::Atom, rest[k]);
+  if (f->step >= f->path.size()) {
+    if (!sim::check_nuke_target(m, realm, sim::NukeKind::Atom, u.tile)) return std::nullopt;
+    return BombAim{u.tile, 0};
+  }
+  for (usize k = f->step; k < f->path.size(); ++k) {
+    const sim::LaunchCheck check = sim::check_nuke_target(m, realm, sim::NukeKind::Atom, f->path[k]);
     if (!check) continue;
-    const f64 hull_ticks = sim::path_ticks(m.tick, may_move, f->gait, rest.first(k + 1), *m.map);
-    const f64 bomb_ticks = 1.0 + sim::NUKE_LAUNCH_DELAY + std::ceil(check->distance / speed);
-    if (hull_ticks >= bomb_ticks || k + 1 == rest.size()) return BombAim{rest[k], static_cast<u32>(k)};
+    if (route_index_after(m, *f, bomb_ticks(sim::NukeKind::Atom, check->distance)) <= k)
+      return BombAim{f->path[k], static_cast<u32>(k - f->step)};
   }
   return std::nullopt;
 }
@@ -427,21 +455,7 @@ u32 fortress_position_after(const sim::Match& m, u32 hull, sim::NukeKind kind, f
   const sim::Unit& u = m.units[hull];
   const auto* f = u.data.get_if<sim::unit_data::Fortress>();
   if (f == nullptr || f->step >= f->path.size()) return u.tile;
-  const sim::TileMap& map = *m.map;
-  const u32 stands_to = std::max({f->stunned_until, f->ready_at, f->refit_until});
-  const f64 standing = stands_to > m.tick ? static_cast<f64>(stands_to - m.tick) : 0.0;
-  const f64 moving = std::floor(distance / sim::nuke_speed(kind)) - standing;
-  if (moving <= 0) return u.tile;
-  f64 points = static_cast<f64>(f->gait) + moving * 500.0;
-  usize at = f->step;
-  while (at + 1 < f->path.size()) {
-    const u32 from = f->path[at], to = f->path[at + 1];
-    const f64 cost = map.x_of(from) == map.x_of(to) || map.y_of(from) == map.y_of(to) ? 1000.0 : 1414.0;
-    if (points < cost) break;
-    points -= cost;
-    ++at;
-  }
-  return f->path[at];
+  return f->path[route_index_after(m, *f, bomb_ticks(kind, distance))];
 }
 
 void watch_hull(RouteState& route, HullWatch& watch, sim::Match& m, const std::function<void(std::string_view)>& say) {

@@ -122,9 +122,9 @@ struct HullWatch {
 HullWatch hull_watch_of(const sim::Match& match, const BombsStage& bombs);
 // Where the realm's atom bomb should fall on the hull's route ahead: the first
 // tile from the hull's own on that its ready silos reach, that is neither its
-// own nor a friend's ground, and that the hull reaches no sooner than a bomb
-// launched now (the route's last tile, where the hull stops, always does);
-// with the steps ahead of the hull. None when no tile will do.
+// own nor a friend's ground, and that the hull is not past when a bomb
+// launched now at it bursts (the route's last tile, where the hull stops,
+// never is); with the steps ahead of the hull. None when no tile will do.
 struct BombAim {
   u32 tile = 0;
   u32 steps = 0;
@@ -132,9 +132,10 @@ struct BombAim {
 };
 std::optional<BombAim> bomb_aim_ahead(const sim::Match& match, u16 realm, u32 hull);
 // The tile the Wanderburg stands on when a warhead of the kind launched now
-// over `distance` tiles arrives: the flight's ticks, less those it still stands,
-// each give it 500 movement points on top of its gait; a straight step costs
-// 1000, a diagonal one 1414.
+// over `distance` tiles bursts: the ticks to the burst (the launch, the wait in
+// the silo and the flight), less those it still stands, each give it 500
+// movement points on top of its gait; a straight step costs 1000, a diagonal
+// one 1414.
 u32 fortress_position_after(const sim::Match& match, u32 hull, sim::NukeKind kind, f64 distance);
 // After every tick of a hull scene: the hull kept to its route, its plating
 // and its end reported, and while bombs are left and no bomb flies, the next

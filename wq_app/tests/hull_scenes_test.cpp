@@ -454,8 +454,14 @@ TEST(HullRoute, TheBombsOnTheMarch) {
   const std::optional<BombsStage> b = stage_bombs(m, 1, slot, 1, [](std::string_view) {});
   ASSERT_TRUE(b);
   EXPECT_EQ(bomb_aim_ahead(m, 2, slot), (BombAim{at(7, 1), 2}));
-  EXPECT_EQ(fortress_position_after(m, slot, sim::NukeKind::Atom, 0.0), at(5, 1)) << "no flight, no step";
   EXPECT_EQ(fortress_position_after(m, slot, sim::NukeKind::Atom, 1e6), at(7, 1)) << "the route's end at most";
+  sim::Match standing = m;
+  auto& ready_at = standing.units[slot].data.get_if<sim::unit_data::Fortress>()->ready_at;
+  ready_at = standing.tick + 19;
+  EXPECT_EQ(fortress_position_after(standing, slot, sim::NukeKind::Atom, 0.0), at(6, 1))
+      << "of the launch's and the silo's 21 ticks it stands 19: one step";
+  ready_at = standing.tick + 1000;
+  EXPECT_EQ(fortress_position_after(standing, slot, sim::NukeKind::Atom, 200.0), at(5, 1)) << "it still stands";
   sim::Match still = m;
   still.units[slot].data.get_if<sim::unit_data::Fortress>()->path.clear();
   EXPECT_EQ(bomb_aim_ahead(still, 2, slot), (BombAim{at(5, 1), 0}));
