@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 #include "wq_app/captures/air_scenes.h"
 #include "wq_app/captures/capture_helpers.h"
@@ -138,12 +140,21 @@ void aim_marks(CaptureWorld& w, const Options& o) {
   if (laser) marks.show_reach = true;
 }
 
+bool picks_state_seats_hud_player(std::string_view state) {
+  static constexpr std::string_view STATES[] = {"decoy-far",         "bomber-feed",           "decoy-badge",
+                                                "airhead-lost",      "air-target-warned",     "airhead-victim-flight",
+                                                "airhead-victim-landed"};
+  return std::ranges::find(STATES, state) != std::end(STATES);
+}
+
 void stage_player_scenes(CaptureWorld& w, const Options& o) {
   if (o.demo_nuked) stage_nuked(w, *o.demo_nuked, o.focus.has_value());
   stage_message_demos(w, o);  // --demo-labs, --demo-tribes, --demo-research-done
   stage_picks_demo_capture(w, o);  // --picks-demo, its seat and its framing
   stage_research_scenes(w, o);  // --research-choice, then --research-state
   stage_capture_bar(w, o);  // its research chip
+  // The air scenes that are seen through the HUD player's eyes seat it.
+  if (o.picks_demo && picks_state_seats_hud_player(*o.picks_demo)) w.seat = w.hud_player;
   stage_diplo_demo(w, o);
   card_orders(w, o);
   stage_demo_item_capture(w, o);  // --demo-item
