@@ -204,7 +204,7 @@ Result<void> write_anim_strip(CaptureWorld& w, const Options& o, const std::file
           std::vector<sim::Event> events;
           capture_tick(w, ANIM_VIEW_BASE + x, x, [&events, &w](MatchSession&, std::span<const sim::Event> e) {
             events.assign(e.begin(), e.end());
-            hull_route_tick(w);
+            if (w.route_plan) watch_hull(*w.route_plan, w.hull_watch, w.match(), say_of(w));
           });
           restore_unit_states(w.match(), w.staged_flights);
           if (wing) WQ_CHECK(scan_real_wing(*wing, events, w.match().tick, outcome_seen, say));

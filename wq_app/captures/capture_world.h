@@ -67,7 +67,7 @@ struct CaptureWorld {
   std::optional<BreachTally> breach_tally;
   // The staged hull's march of `--route`, which the animation strip's ticks hold it to.
   std::optional<RouteState> route_plan;
-  std::optional<HullWatch> hull_watch;  // `--bombs` on that march
+  HullWatch hull_watch;  // what its ticks watch: `--bombs` on that march
   game::GpuTier tier = game::GpuTier::Pc;
   std::pair<u32, u32> size{1600, 900};  // the capture in pixels
   std::optional<render::CaptureTarget> target;

@@ -196,8 +196,8 @@ std::optional<SceneFocus> stage_hand_demo(CaptureWorld& world, std::string_view 
 // The interface's half, with the screen laid out: the deal, the held card with
 // its preview, the lifted card, or the played card's burst after its ticks;
 // the pointer to move over the frame, or none.
-std::optional<ui::Pos2> stage_demo_hand_interface(CaptureWorld& world, const CaptureInterfaceScale& scale,
-                                                     std::string_view state);
+std::optional<ui::Pos2> stage_hand_pointer(CaptureWorld& world, const CaptureInterfaceScale& scale,
+                                           std::string_view state);
 // The capture's step for `--demo-hand` before the frame: the staging and the
 // camera moved to its aim.
 void stage_demo_hand_capture(CaptureWorld& world, const Options& options);

@@ -267,8 +267,8 @@ std::optional<SceneFocus> stage_hand_demo(CaptureWorld& w, std::string_view stat
   return focus;
 }
 
-std::optional<ui::Pos2> stage_demo_hand_interface(CaptureWorld& w, const CaptureInterfaceScale& scale,
-                                                     std::string_view state) {
+std::optional<ui::Pos2> stage_hand_pointer(CaptureWorld& w, const CaptureInterfaceScale& scale,
+                                           std::string_view state) {
   if (!w.session->local_realm) return std::nullopt;
   const u16 seat = *w.session->local_realm;
   sim::Match& m = w.match();

@@ -518,12 +518,6 @@ void watch_hull(RouteState& route, HullWatch& watch, sim::Match& m, const std::f
   watch.bombs_left -= 1;
 }
 
-void hull_route_tick(CaptureWorld& w) {
-  if (!w.route_plan) return;
-  HullWatch none;
-  watch_hull(*w.route_plan, w.hull_watch ? *w.hull_watch : none, w.match(), say_of(w));
-}
-
 std::optional<RouteState> run_hull_route(CaptureWorld& w, u16 realm, u32 hull, i32 x, i32 y, u32 lead) {
   const std::string name = realm_name_or_nobody(w.match(), realm);
   const sim::TileMap& map = *w.match().map;

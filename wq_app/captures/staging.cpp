@@ -295,7 +295,7 @@ InterfaceSetup stage_interface(CaptureWorld& w, const Options& o, const CaptureI
   }
   // 3. `--demo-hand`: the hand's own state, and where the pointer stands over it.
   const std::optional<ui::Pos2> hand_pointer =
-      o.demo_hand ? stage_demo_hand_interface(w, scale, *o.demo_hand) : std::nullopt;
+      o.demo_hand ? stage_hand_pointer(w, scale, *o.demo_hand) : std::nullopt;
   // 4. The HUD's culture panels are read by its pass.
   // 5 to 11. The screens, the research pin, the ring, the lobby.
   stage_interface_screens(w, o, scale);

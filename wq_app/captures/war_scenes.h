@@ -137,13 +137,10 @@ std::optional<BombAim> bomb_aim_ahead(const sim::Match& match, u16 realm, u32 hu
 // movement points on top of its gait; a straight step costs 1000, a diagonal
 // one 1414.
 u32 fortress_position_after(const sim::Match& match, u32 hull, sim::NukeKind kind, f64 distance);
-// After every tick of a hull scene: the hull kept to its route, its plating
-// and its end reported, and while bombs are left and no bomb flies, the next
+// The animation strip's hook after every tick of a hull scene (the staged
+// march of `--route`): the hull kept to its route, its plating and its end
+// reported, and while bombs are left and no bomb flies, the next
 // atom bomb launched at once onto its way, with its lines.
 void watch_hull(RouteState& route, HullWatch& watch, sim::Match& match,
                 const std::function<void(std::string_view)>& say);
-// The animation strip's hook after every tick: `watch_hull` on the staged
-// march and its bombs; nothing without a march.
-void hull_route_tick(CaptureWorld& world);
-
 }  // namespace wq::app

@@ -42,6 +42,11 @@ using ::testing::IsEmpty;
 
 // A match drawn row by row: '~' water, '.' unowned land, '1' to '9' land of
 // that realm; the sea router's water bodies made for it.
+// The animation strip's hook after a tick, as the capture run hands it over.
+void tick_hook(CaptureWorld& w) {
+  if (w.route_plan) watch_hull(*w.route_plan, w.hull_watch, w.match(), say_of(w));
+}
+
 sim::Match drawn_match(const std::vector<std::string>& rows, u16 realms) {
   const u32 w = static_cast<u32>(rows.front().size()), h = static_cast<u32>(rows.size());
   sim::Match m = sim::testing::hand_built_match(w, h, realms);
@@ -380,10 +385,10 @@ TEST(HullRoute, TheKeeperHoldsARedirectedHull) {
   w.session = std::make_unique<MatchSession>(std::move(m), view::View{}, 1);
   std::vector<std::string> said;
   w.out = [&](std::string_view l) { said.emplace_back(l); };
-  hull_route_tick(w);
+  tick_hook(w);
   EXPECT_EQ(w.match().units[slot].tile, at(3, 1));
   w.route_plan = RouteState{.route = route, .slot = slot, .last_tile = at(2, 1), .owner = 1};
-  hull_route_tick(w);
+  tick_hook(w);
   EXPECT_EQ(w.match().units[slot].tile, at(2, 1));
   EXPECT_THAT(said, ElementsAre("t42: its owner sent the hull elsewhere; held to its route"));
 }
@@ -472,7 +477,7 @@ TEST(HullRoute, TheBombsOnTheMarch) {
   w.out = [&](std::string_view l) { said.emplace_back(l); };
   w.route_plan = RouteState{.route = route, .slot = slot, .last_tile = route.front(), .owner = 1};
   w.hull_watch = hull_watch_of(w.match(), *b);
-  EXPECT_EQ(w.hull_watch->plating, 40'000.0);
+  EXPECT_EQ(w.hull_watch.plating, 40'000.0);
   const auto bombs_in_flight = [&] {
     return std::ranges::count_if(w.match().units, [](const sim::Unit& u) {
       return u.alive && u.owner == 2 && u.kind == sim::UnitKind::Nuke;
@@ -480,27 +485,27 @@ TEST(HullRoute, TheBombsOnTheMarch) {
   };
   sim::Unit& silo = w.match().units[w.match().tile_unit[b->silo] - 1];
   silo.data.get_if<sim::unit_data::Structure>()->cooldown_until = 60;
-  hull_route_tick(w);
+  tick_hook(w);
   EXPECT_EQ(bombs_in_flight(), 0) << "the silo reloads";
   silo.data.get_if<sim::unit_data::Structure>()->cooldown_until = 0;
-  hull_route_tick(w);
-  hull_route_tick(w);
+  tick_hook(w);
+  tick_hook(w);
   EXPECT_EQ(bombs_in_flight(), 1) << "one bomb of one, launched at once";
-  EXPECT_EQ(w.hull_watch->bombs_left, 0u);
+  EXPECT_EQ(w.hull_watch.bombs_left, 0u);
   ASSERT_THAT(said, ElementsAre("t50: R2 launches an atom bomb from 80 tiles at (7,1), 2 steps ahead of the hull at (5,1)"));
   // The plating: a change of exactly 500 is not told, one above it is; the end once.
   said.clear();
   sim::unit_data::Fortress& plates = *w.match().units[slot].data.get_if<sim::unit_data::Fortress>();
   plates.health = 39'500.0;
-  hull_route_tick(w);
+  tick_hook(w);
   EXPECT_THAT(said, IsEmpty());
   plates.health = 38'999.0;
-  hull_route_tick(w);
+  tick_hook(w);
   EXPECT_THAT(said, ElementsAre(fmt::format("t50: the hull at (5,1) has 38999 plating, guns cold to t{}",
                                             sim::fortress_reload_until(w.match(), slot))));
   w.match().units[slot].alive = false;
-  hull_route_tick(w);
-  hull_route_tick(w);
+  tick_hook(w);
+  tick_hook(w);
   EXPECT_EQ(said.size(), 2u);
   EXPECT_EQ(said.back(), "t50: the hull at (5,1) is destroyed") << "told once";
 }
