@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <tuple>
 
 #include "wq_sim/game/border.h"
 
@@ -66,14 +67,14 @@ std::optional<render::ScreenPoint> tile_to_screen(const view::View& view, const 
 std::optional<render::ScreenPoint> unit_screen_point(const view::View& view, const sim::Match& match,
                                                      const render::Camera& camera, u32 width, u32 height,
                                                      const sim::Unit& unit, u32 id) {
-  const auto [x, z] = unit_position(view, unit, id, match.map->width);
+  const sim::TileMap& map = *match.map;
+  f32 x = static_cast<f32>(unit.tile % map.width) + 0.5f, z = static_cast<f32>(unit.tile / map.width) + 0.5f;
+  if (const auto pose = view.poses.find(id); pose != view.poses.end()) {
+    x = pose->second.x, z = pose->second.z;
+  } else if (const auto at = flight_point(unit)) {
+    std::tie(x, z) = *at;
+  }
   return ground_point_to_screen(view, camera, width, height, x, z);
-}
-
-std::pair<f32, f32> unit_position(const view::View& view, const sim::Unit& unit, u32 id, u32 map_width) {
-  if (const auto pose = view.poses.find(id); pose != view.poses.end()) return {pose->second.x, pose->second.z};
-  if (const auto at = flight_point(unit)) return *at;
-  return {static_cast<f32>(unit.tile % map_width) + 0.5f, static_cast<f32>(unit.tile / map_width) + 0.5f};
 }
 
 std::optional<u32> unit_at_screen_point(const view::View& view, const sim::Match& match,

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "wq_render/camera.h"
@@ -40,9 +39,6 @@ std::optional<render::ScreenPoint> tile_to_screen(const view::View& view, const 
 std::optional<render::ScreenPoint> unit_screen_point(const view::View& view, const sim::Match& match,
                                                      const render::Camera& camera, u32 width, u32 height,
                                                      const sim::Unit& unit, u32 id);
-// Where a unit is drawn, in tiles (x, z): its drawn position when the view drew
-// it between tiles, its own coordinates when it flies, else its tile's centre.
-std::pair<f32, f32> unit_position(const view::View& view, const sim::Unit& unit, u32 id, u32 map_width);
 // The unit drawn under a screen point (in pixels): the nearest live unit of a
 // realm (never Nobody's) whose screen point lies within `reach` pixels, the
 // lower id of equals. Returns the unit id.

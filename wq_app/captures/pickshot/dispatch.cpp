@@ -23,7 +23,7 @@
 #include "wq_app/captures/pickshot/warning.h"
 #include "wq_app/captures/scene_support.h"
 #include "wq_app/cli/options.h"
-#include "wq_app/window/projections.h"
+#include "wq_app/window/screen_lists.h"
 #include "wq_hud/air/airlift.h"
 #include "wq_hud/hud.h"
 #include "wq_view/view.h"
@@ -149,8 +149,9 @@ void say_boats_on_screen(CaptureWorld& w, u16 realm) {
     const sim::Unit& u = m.units[slot];
     if (!u.alive || u.owner != realm || u.kind != sim::UnitKind::Transport) continue;
     const u32 id = sim::unit_id_of(m, static_cast<u32>(slot));
-    const auto [x, z] = unit_position(w.view(), u, id, m.map->width);
-    const std::optional<render::ScreenPoint> p = render::project_to_screen(w.camera, width, height, {x, 0.3f, z});
+    const auto [x, z] = unit_map_position(u, m.map->width);
+    const std::optional<render::ScreenPoint> p =
+        render::project_to_screen(w.camera, width, height, {static_cast<f32>(x), 0.3f, static_cast<f32>(z)});
     const std::optional<ui::Pos2> on = p ? std::optional(ui::Pos2{p->x, p->y}) : std::nullopt;
     w.say(fmt::format("real boat{} {} projection {}", id,
                       boat_in_clear_middle(on, width, height) ? "central" : "off the clear middle", debug_point(on)));
