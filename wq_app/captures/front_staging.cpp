@@ -1,19 +1,31 @@
 #include "wq_app/captures/front_staging.h"
 
 #include <algorithm>
+#include <limits>
+#include <memory>
+#include <span>
 
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/touch_states.h"
+#include "wq_app/netrun/netform_flow.h"
 #include "wq_app/window/start.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_game/setup/lobby_setup.h"
+#include "wq_game/setup/match_setup.h"
+#include "wq_game/setup/mode_rules.h"
+#include "wq_hud/board/board_upkeep.h"
 #include "wq_hud/cultures/cards.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/front/news.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lobby/lobbyrows.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_hud/menus/mode_choice.h"
+#include "wq_hud/menus/setup_page.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/polls/poll_state.h"
 #include "wq_platform/update/apk.h"
@@ -23,6 +35,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
+#include "wq_net/client/board_cache.h"
 #include "wq_sim/map.h"
 
 namespace wq::app {
@@ -65,6 +78,60 @@ bool front_page(CaptureWorld& w, const Options& o) {
   w.hud.menu_page = *page;
   w.hud.map_folders = game::list_map_folders();
   return true;
+}
+
+// The Multiplayer form of the online page: read from --net-config, named by
+// --name, its Advanced fold (the server) open with --net-advanced.
+void multiplayer_form(CaptureWorld& w, const Options& o) {
+  if (w.hud.menu_page != 2 || !(o.net_config || o.name_given || o.net_advanced)) return;
+  if (!w.hud.net) w.hud.net = std::make_shared<hud::LobbyUiState>();
+  hud::NetFormPage& page = w.hud.net->form;
+  if (o.net_config) page = load_net_form(o.net_config);
+  if (o.name_given) page.form.name = o.name;
+  if (o.net_advanced) page.advanced_open = true;
+}
+
+// `--mode`'s banner joins the match panel's mode strip, as in the window.
+void mode_banner(CaptureWorld& w, const Options& o) {
+  const std::optional<u8> banner = game::mode_banner(o.mode);
+  if (banner && std::ranges::find(w.hud.mode_banners, *banner) == w.hud.mode_banners.end())
+    w.hud.mode_banners.push_back(*banner);
+}
+
+// The lobby script's words (the online page's in its online form), shown as
+// the panel shows them.
+void panel_lobby_words(hud::Hud& hud, std::span<const std::string> words, std::optional<std::string_view> tap,
+                       bool online) {
+  game::LobbySetup setup = hud::lobby_setup_of(hud.match_choices);
+  hud::RowNote note;
+  hud::apply_lobby_script(setup, note, words, tap, online);
+  game::MatchChoices& c = hud.match_choices;
+  hud::take_mode_fields(c, setup);
+  c.ai_own = setup.ai_own;
+  c.strength = static_cast<sim::Strength>(setup.strength);
+  c.difficulty = static_cast<sim::Difficulty>(setup.difficulty);
+  c.cultures = setup.cultures;
+  c.deal3 = setup.deal3;
+  hud::stage_row_note(hud, note);
+}
+
+// The Quit farewell S seconds in: the interface's clock reads 0 when the
+// capture is drawn. No backdrop draws a farewell of its own, so the HUD draws
+// its figure.
+void farewell(CaptureWorld& w, const Options& o) {
+  if (!o.farewell) return;
+  w.hud.farewell = -*o.farewell;
+  w.hud.farewell_mark = true;
+}
+
+// The leaderboard in the state the board options name; a file that does not
+// read leaves the status as it was.
+void leaderboard(CaptureWorld& w, const Options& o) {
+  std::string said;
+  std::optional<hud::BoardState> state = capture_board_view(o, said);
+  if (!said.empty()) w.say(said);
+  if (!state) return;
+  board_upkeep_of(w.hud).state = std::move(*state);
 }
 
 // The update check behind the banner, made at once on this thread: only with
@@ -136,9 +203,67 @@ void previews(CaptureWorld& w, const Options& o) {
   if (lower == "updates" || lower == "updates-confetti")
     hud::show_builtin_release_notes(w.hud.release_notes, lower == "updates-confetti");
   if (lower.starts_with("poll")) hud::stage_poll_scene(w.hud.poll, lower);
+  if (lower == "board") {
+    w.hud.board_open = true;
+    board_upkeep_of(w.hud).sheet_open = true;
+  }
 }
 
 }  // namespace
+
+hud::BoardUpkeep& board_upkeep_of(hud::Hud& hud) {
+  // As the window's: nothing fetches it in a capture.
+  if (!hud.board) hud.board = std::make_shared<hud::BoardUpkeep>();
+  return *hud.board;
+}
+
+std::optional<hud::BoardState> capture_board_view(const Options& o, std::string& said) {
+  const auto read = [&]() -> std::optional<net::Cached> {
+    if (!o.board_file) return std::nullopt;
+    Result<net::Cached> board = net::read_board_cache(*o.board_file);
+    if (board) return std::move(*board);
+    said = fmt::format("board: --board-file {} does not read: {}", o.board_file->string(), board.error().message());
+    return std::nullopt;
+  };
+  if (!o.board_state) {
+    if (std::optional<net::Cached> board = read()) return hud::board_state::Fresh{std::move(*board)};
+    return std::nullopt;
+  }
+  const std::string& word = *o.board_state;
+  if (word == "old") {
+    if (std::optional<net::Cached> board = read()) return hud::board_state::Old{std::move(*board)};
+    return std::nullopt;
+  }
+  if (word == "empty") return hud::board_state::Empty{};
+  if (word == "loading") return hud::board_state::Loading{};
+  if (word == "offline") return hud::board_state::Offline{};
+  if (word == "not-on-server") return hud::board_state::NotOnServer{};
+  return std::nullopt;
+}
+
+void stage_match_panel(hud::Hud& hud, const Options& o) {
+  const auto is_banner = [](const std::string& word) { return game::mode_from_name(word) != 255; };
+  const auto first_word = std::ranges::find_if_not(o.lobby_tap, is_banner);
+  hud::refresh_match_panel(hud);
+  hud::stage_mode_banners(hud, o.lobby_live, std::nullopt);
+  for (auto it = o.lobby_tap.begin(); it != first_word; ++it) hud::stage_mode_banners(hud, {}, *it);
+  const bool online = hud.menu_page == 2;
+  panel_lobby_words(hud, o.lobby_set, std::nullopt, online);
+  for (auto it = first_word; it != o.lobby_tap.end(); ++it) {
+    if (is_banner(*it))
+      hud::stage_mode_banners(hud, {}, *it);
+    else
+      panel_lobby_words(hud, {}, *it, online);
+  }
+  if (std::ranges::any_of(o.lobby_tap, [](const std::string& word) { return ascii_iequals(word, "cantons"); }))
+    hud.cantons_toast_until = std::numeric_limits<f64>::max();
+  if (o.lobby_section || o.lobby_popover) {
+    const auto name = [](const std::optional<std::string>& n) {
+      return n ? std::optional<std::string_view>(*n) : std::nullopt;
+    };
+    hud::select_match_panel_page(hud, name(o.lobby_section), name(o.lobby_popover));
+  }
+}
 
 std::optional<u8> capture_front_page(const Options& o) {
   if (!o.capture_front) return o.capture_lobby ? std::optional<u8>(1) : std::nullopt;
@@ -217,8 +342,15 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
   feed_sample(w, o);
   message_bar(w, o);
   culture_screen(w, o);
-  if (front_page(w, o)) stage_update_check(w, o);
+  if (front_page(w, o)) {
+    multiplayer_form(w, o);
+    mode_banner(w, o);
+    stage_match_panel(w.hud, o);
+    stage_update_check(w, o);
+  }
   screens(w, o);
+  farewell(w, o);
+  leaderboard(w, o);
   previews(w, o);
 }
 

@@ -13,6 +13,7 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/staging.h"
+#include "wq_hud/board/board_upkeep.h"
 #include "wq_sim/orders.h"
 #include "wq_sim/settings.h"
 #include "wq_ui/gui/geometry.h"
@@ -24,6 +25,23 @@ namespace wq::app {
 // online 2, settings 3; any other word the Singleplayer page. With
 // `--capture-lobby` alone the Singleplayer page; none without either.
 std::optional<u8> capture_front_page(const Options& options);
+
+// The match panel of a front page, from the lobby options: the --lobby-live
+// banners made live, the leading --lobby-tap banners tapped, the --lobby-set
+// words, each later tap (a banner's, else a greyed option's whose line shows),
+// the cantons' "Coming soon" held for the whole capture, then --lobby-section
+// and --lobby-popover opened.
+void stage_match_panel(hud::Hud& hud, const Options& options);
+
+// The leaderboard a capture shows, by --board-state (compared exactly):
+// loading, offline, empty, not-on-server, or old with the board of
+// --board-file; without --board-state, --board-file's board as fetched; none
+// without them. A file that does not read gives none and leaves in `said`
+// "board: --board-file {} does not read: {}".
+std::optional<hud::BoardState> capture_board_view(const Options& options, std::string& said);
+
+// The HUD's leaderboard upkeep, made as the window makes it when absent.
+hud::BoardUpkeep& board_upkeep_of(hud::Hud& hud);
 
 // The water tile (not land) of the smallest sum of column and row distances
 // from (x, y), the first in tile order of equals; none on a map of land alone.

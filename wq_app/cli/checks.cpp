@@ -28,7 +28,7 @@ bool capture_screen_built(std::string_view word) {
   static constexpr std::string_view WORDS[] = {"gate-wait", "gate-culture", "gate-reveal", "menu",     "mode",
                                                "modes",     "help",         "realms",      "research", "orbit",
                                                "settings",  "pending-orders", "pending-research", "clocks",  "clocks-bell",
-                                               "flag-late", "end", "updates", "updates-confetti", "culture-online",
+                                               "flag-late", "end", "board", "updates", "updates-confetti", "culture-online",
                                                // no sheet: the match is captured as without the word
                                                "catch-up"};
   if (capture_sheet_word(word) || word.starts_with("help:") || ascii_lower(word).starts_with("poll")) return true;
@@ -60,16 +60,8 @@ struct OptionRow {
 constexpr OptionRow OPTION_ROWS[] = {
     {"--no-fast-catch-up", NOT_BUILT},
     {"--catch-up-slice", NOT_BUILT},
-    {"--net-advanced", NOT_BUILT},
     {"--net-script", NOT_BUILT},
     {"--net-guard", NOT_BUILT},
-    {"--lobby-advanced", NOT_BUILT},
-    // Read by the phone's online-pages capture (the section also by the lobby capture).
-    {"--lobby-section", NOT_BUILT, {}, [](const Options& o) { return !((o.net_pages || o.mp_pages) && o.capture); }},
-    {"--lobby-popover", NOT_BUILT, {}, [](const Options& o) { return !(o.net_pages && o.capture); }},
-    {"--lobby-set", NOT_BUILT},
-    {"--lobby-tap", NOT_BUILT},
-    {"--lobby-live", NOT_BUILT},
     {"--sound-live", NOT_BUILT},
     {"--capture-bar", CHANGES_WORLD},
     {"--picks-demo", CHANGES_WORLD},
@@ -137,12 +129,8 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--aim", CHANGES_WORLD},
     {"--stance", CHANGES_WORLD},
     {"--order", CHANGES_WORLD},
-    // The capture's screens other than those it stages, the board and the
-    // farewell, and the lobby pages offline.
+    // The capture's screens other than those it stages, and the lobby pages offline.
     {"--capture-screen", NOT_BUILT, {}, [](const Options& o) { return !o.capture_screen || !capture_screen_built(*o.capture_screen); }},
-    {"--board-file", NOT_BUILT},
-    {"--board-state", NOT_BUILT},
-    {"--farewell", NOT_BUILT},
     {"--mp-pages", NOT_BUILT, {}, [](const Options& o) { return !o.relay.has_value() && !o.capture.has_value(); }},
     // Read by the parser for the playtest run, which is not built; a capture's are pressed.
     {"--keys", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
@@ -157,7 +145,8 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-research", "--demo-last-stand", "--demo-beam-sender",
                                              "--demo-orbit-front", "--demo-aim", "--touch-state",
                                              "--capture-front", "--capture-lobby", "--culture-screen",
-                                             "--hover-card", "--deal3", "--lobby", "--demo-crash", "--demo-sam-plane",
+                                             "--hover-card", "--deal3", "--lobby", "--lobby-set", "--lobby-tap", "--lobby-live",
+                                             "--net-advanced", "--demo-crash", "--demo-sam-plane",
                                              "--demo-nuke", "--demo-mirv", "--demo-nuke-hold", "--demo-convoy",
                                              "--demo-launch", "--demo-dogfight", "--demo-strafe", "--select-kind", "--airport-off",
                                              "--airport-at-peace", "--demo-laser", "--demo-laser-far", "--demo-warn",

@@ -4,6 +4,7 @@
 // their lines compared exactly, and what they wrote into the match.
 
 #include <array>
+#include <fstream>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -36,7 +37,11 @@
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_hud/cards/path_section.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_hud/board/board_card.h"
 #include "wq_hud/hud.h"
+#include "wq_net/client/board_cache.h"
+#include "wq_platform/testing/temp_folder.h"
 #include "wq_sim/airlift.h"
 #include "wq_sim/game/air_record.h"
 #include "wq_sim/game/border.h"
@@ -334,6 +339,102 @@ TEST(CaptureScreens, FrontPages) {
     const auto parsed = parse_arguments(args);
     ASSERT_TRUE(parsed) << parsed.error().chained();
     EXPECT_EQ(capture_front_page(std::get<Options>(*parsed)), c.page) << ::testing::PrintToString(c.args);
+  }
+}
+
+// The board options as a capture shows them: the state's kind, the board
+// read from the file with fetched and old, the line of a file that does not
+// read (and no state then).
+TEST(CaptureScreens, TheLeaderboardOfTheBoardOptions) {
+  platform::testing::TempDir dir;
+  net::Cached cached;
+  cached.server = "wss://relay.example/";
+  cached.name = "Ada";
+  cached.board.rows.push_back(net::BoardRow{1, "Ada", 3, 5});
+  cached.board.names = 7;
+  ASSERT_TRUE(net::write_board_cache(dir / "board.json", cached));
+  std::ofstream(dir / "bad.json") << "{";
+  struct Case {
+    std::optional<std::string> file, state;
+    std::string_view kind;  // "" for none
+    bool said;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "", false},     {"board.json", std::nullopt, "Fresh", false},
+      {"board.json", "old", "Old", false},         {std::nullopt, "old", "", false},
+      {"board.json", "Old", "", false},            {std::nullopt, "loading", "Loading", false},
+      {std::nullopt, "offline", "Offline", false}, {std::nullopt, "empty", "Empty", false},
+      {std::nullopt, "not-on-server", "NotOnServer", false},
+      {"bad.json", std::nullopt, "", true},        {"bad.json", "old", "", true},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    if (c.file) o.board_file = dir / *c.file;
+    o.board_state = c.state;
+    std::string said;
+    const std::optional<hud::BoardState> state = capture_board_view(o, said);
+    const std::string label = fmt::format("{} {}", c.file.value_or("-"), c.state.value_or("-"));
+    EXPECT_EQ(state ? std::string(hud::board_state_name(*state)) : std::string(), c.kind) << label;
+    EXPECT_EQ(said.starts_with(fmt::format("board: --board-file {} does not read: ", (dir / "bad.json").string())),
+              c.said)
+        << label << ": " << said;
+    if (state && hud::board_with_rows(*state)) {
+      EXPECT_EQ(*hud::board_with_rows(*state), cached) << label;
+    }
+  }
+}
+
+// The lobby options on the match panel: the set words, the banners made live
+// and tapped, a greyed option's line held for the capture, the cantons'
+// notice held, the section and popover opened.
+TEST(CaptureScreens, TheMatchPanelScript) {
+  const auto staged = [](std::vector<std::string> args) {
+    std::vector<std::string> all = {"--capture", "x.png", "--capture-front", "single"};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto parsed = parse_arguments(all);
+    EXPECT_TRUE(parsed) << parsed.error().chained();
+    hud::Hud hud;
+    hud.map_folders = game::list_map_folders();
+    hud.menu_page = 1;
+    stage_match_panel(hud, std::get<Options>(*parsed));
+    return hud;
+  };
+  constexpr f64 HELD = std::numeric_limits<f64>::max();
+  {
+    // teams3 leaves no room for purple; RED sets a colour of teams4.
+    const hud::Hud three = staged({"--lobby-set", "teams3", "--lobby-set", "purple"});
+    EXPECT_EQ(three.match_choices.sides, game::Sides::Teams);
+    EXPECT_EQ(three.match_choices.teams, 3);
+    EXPECT_FALSE(three.match_choices.team_pick);
+    const hud::Hud four = staged({"--lobby-set", "teams4", "--lobby-set", "RED", "--lobby-set", "hard"});
+    EXPECT_EQ(four.match_choices.team_pick, std::optional<u8>(0));
+    EXPECT_EQ(four.match_choices.difficulty, sim::Difficulty::Hard);
+    EXPECT_FALSE(four.panel_toast);
+  }
+  {
+    // A banner tapped first, then the greyed side of its mode.
+    const hud::Hud h = staged({"--lobby-live", "doomsday", "--lobby-tap", "doomsday", "--lobby-tap", "vs-ai"});
+    EXPECT_EQ(h.match_choices.mode, sim::Mode::Doomsday);
+    EXPECT_NE(std::ranges::find(h.mode_banners, u8{1}), h.mode_banners.end());
+    ASSERT_TRUE(h.panel_toast);
+    EXPECT_EQ(h.panel_toast->text, "Every nation launch would land on you");
+    EXPECT_TRUE(h.panel_toast->warning);
+    EXPECT_EQ(h.panel_toast->until, HELD);
+  }
+  {
+    // Classic's Monument is not built yet: its chip's own words.
+    const hud::Hud h = staged({"--lobby-tap", "monument"});
+    ASSERT_TRUE(h.panel_toast);
+    EXPECT_EQ(h.panel_toast->text, "Coming in a later version");
+    EXPECT_FALSE(h.panel_toast->warning);
+  }
+  {
+    const hud::Hud h = staged({"--lobby-tap", "Cantons", "--lobby-section", "Rules", "--lobby-popover", "how"});
+    EXPECT_EQ(h.cantons_toast_until, HELD);
+    EXPECT_EQ(h.panel_tab, 1);
+    EXPECT_EQ(h.panel_section, 3);
+    EXPECT_TRUE(h.how_open);
+    EXPECT_FALSE(staged({"--lobby-tap", "vs-ai"}).cantons_toast_until == HELD);
   }
 }
 

@@ -690,7 +690,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--headless", "--leave-out", "sky"}, "--leave-out goes with --perf-play: it shapes the measured play run"},
       {{"--hud-at", "10 X"}, "--hud-at and --hud-script go with --hud-log: they press the logged seat's inputs"},
       {{"--headless", "--hud-log", "h.txt", "--hud-at", "10 X", "--hud-seat", "2"}, "<accepted>"},
-      {{"--lobby-advanced"}, "--lobby-advanced is not available yet"},
+      // The window opens the match panel on its Advanced entry too.
+      {{"--lobby-advanced"}, "<accepted>"},
       {{"--scuttle-mid-shot", "3"}, "--scuttle-mid-shot goes with --capture: it stages the offscreen capture"},
       {{"--backdrop-span", "60"}, "--backdrop-span goes with --capture: it stages the offscreen capture"},
       // The capture's own options, read by no other run.
@@ -740,8 +741,19 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--touch", "--touch-state", "hint,quick"}, "<accepted>"},
       {{"--capture", "a.png", "--touch", "--touch-state", "share,held,hidden,fold,card,row,flash,refusal"},
        "<accepted>"},
-      {{"--capture", "a.png", "--board-state", "offline"}, "--board-state is not available yet"},
-      {{"--capture", "a.png", "--farewell", "1"}, "--farewell is not available yet"},
+      // The front page's board, farewell, match panel and Multiplayer form.
+      {{"--capture", "a.png", "--capture-front", "title", "--board-state", "offline"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-front", "title", "--board-file", "b.json", "--capture-screen", "board"},
+       "<accepted>"},
+      {{"--capture", "a.png", "--capture-front", "title", "--farewell", "1"}, "<accepted>"},
+      {{"--capture", "a.png", "--capture-front", "single", "--lobby-set", "teams2", "--lobby-tap", "vs-ai",
+        "--lobby-live", "doomsday", "--lobby-section", "rules", "--lobby-popover", "how", "--lobby-advanced"},
+       "<accepted>"},
+      {{"--capture", "a.png", "--capture-front", "online", "--net-config", "n.json", "--net-advanced"}, "<accepted>"},
+      {{"--lobby-set", "teams2"}, "--lobby-set goes with --capture: it stages the offscreen capture"},
+      {{"--lobby-tap", "vs-ai"}, "--lobby-tap goes with --capture: it stages the offscreen capture"},
+      {{"--lobby-live", "flag"}, "--lobby-live goes with --capture: it stages the offscreen capture"},
+      {{"--net-advanced"}, "--net-advanced goes with --capture: it stages the offscreen capture"},
       // The capture's update check and its aids, on a front-end page with an address.
       {{"--capture", "a.png", "--capture-front", "title", "--update-url", "http://127.0.0.1:9/v.json", "--update-state",
         "downloading", "--update-as-android", "--press-update-now"},
@@ -762,7 +774,7 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--mp-pages"}, "--mp-pages is not available yet"},
       {{"--capture", "a.png", "--net-pages", "--lobby-section", "teams"}, "<accepted>"},
       {{"--capture", "a.png", "--mp-pages", "--relay", "ws://127.0.0.1:9/", "--lobby-section", "teams"}, "<accepted>"},
-      {{"--capture", "a.png", "--lobby-section", "teams"}, "--lobby-section is not available yet"},
+      {{"--capture", "a.png", "--lobby-section", "teams"}, "<accepted>"},
       {{"--capture", "a.png", "--picks-demo", "card"}, "<accepted>"},
       {{"--picks-demo", "card"}, "--picks-demo goes with --capture: it stages the offscreen capture"},
       // The capture and playtest runs' own options, read by nothing else.
@@ -936,7 +948,7 @@ TEST(CliHelp, OptionsNotBuiltYetAreMarked) {
             "leader, bunker, mourning, sister, mourned, sister-seen, fallen");
   EXPECT_TRUE(help_entry(help, "--hud-script").starts_with("--hud-script FILE the same inputs"));
   EXPECT_TRUE(help_entry(help, "--focus").starts_with("--focus X,Y,DIST[,PITCH[,YAW]] the capture camera"));
-  EXPECT_TRUE(help_entry(help, "--farewell").starts_with("--farewell T (not available yet) "));
+  EXPECT_TRUE(help_entry(help, "--farewell").starts_with("--farewell T with --capture-front title: "));
   EXPECT_TRUE(help_entry(help, "--capture-lobby").starts_with("--capture-lobby with --capture: "));
   EXPECT_TRUE(help_entry(help, "--map").starts_with("--map NAME the map folder"));
   EXPECT_TRUE(help_entry(help, "--campaign").starts_with("--campaign [ID] open the window on the campaign page"));

@@ -13,6 +13,7 @@
 #include "wq_game/setup/lobby_setup.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_game/texts/phone_texts.h"
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/screens/culture_host.h"
@@ -111,6 +112,7 @@ enum RowTag : u8 {
   TAG_PEACE
 };
 bool match_page_card(u8 kind) { return kind >= 2 && kind <= 4; }
+std::vector<ui::Choice> ai_side_chips(u8 mode, bool ai_on_its_own);
 
 ui::Choice plain_choice(std::string label, bool lit, u8 value) {
   return ui::Choice{.label = std::move(label), .value = {value, 0}, .lit = lit};
@@ -288,8 +290,28 @@ void sync_panel_key(Hud& hud, std::string_view key) {
   hud.panel_section = 0;
 }
 
+void refresh_match_panel(Hud& hud) { sync_panel_key(hud, fmt::format("page {}", hud.menu_page)); }
+
+void stage_row_note(Hud& hud, const RowNote& note) {
+  if (!note.text) return;
+  const game::MatchChoices& c = hud.match_choices;
+  std::string text = *note.text;
+  u8 owner = TAG_SIDES;
+  if (note.group == 1) {
+    owner = TAG_EXTRA_WIN;
+    // The row's chips carry the refusals as the rules word them.
+    for (u8 goal = 0; goal < 3; ++goal)
+      if (const std::optional<std::string_view> refusal = net::mode_extra_win_refusal(mode_of(c), goal);
+          refusal && game::shorten_for_phone(*refusal) == text)
+        text = std::string(*refusal);
+  } else if (note.group == 0 && ai_side_chips(mode_of(c), c.ai_own).front().note == text) {
+    owner = TAG_TEAMS;
+  }
+  hud.panel_toast = PanelToast{std::move(text), note.expires_at, std::nullopt, note.refused, owner};
+}
+
 void select_match_panel_page(Hud& hud, std::optional<std::string_view> section, std::optional<std::string_view> popover) {
-  sync_panel_key(hud, fmt::format("page {}", hud.menu_page));
+  refresh_match_panel(hud);
   if (section) {
     std::string key(*section);
     for (char& ch : key)

@@ -13,6 +13,7 @@
 
 #include "wq_hud/action.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lobby/lobbyrows.h"
 #include "wq_hud/menus/setup_layout.h"
 #include "wq_ui/gui/ui.h"
 
@@ -63,9 +64,16 @@ std::string recommended_setup_text(Hud& hud);
 void apply_recommended_setup(game::MatchChoices& choices, std::optional<PanelToast>& toast, f64 now);
 
 // Opens a page by section name and the popover by name before a frame is
-// drawn; unknown names are logged and ignored.
+// drawn (after `refresh_match_panel`); unknown names are logged and ignored.
 void select_match_panel_page(Hud& hud, std::optional<std::string_view> section,
                              std::optional<std::string_view> popover);
+// The panel's page state brought in line with the page the front end shows: a
+// page other than the one it belongs to resets its tab, section and popover.
+void refresh_match_panel(Hud& hud);
+// A scripted row's line (a greyed option tapped) shown on the panel as its
+// row's hint card: the SIDES row's, the AI PLAYERS row's or the EXTRA WIN
+// row's, with the note's text as that row words it and the note's end time.
+void stage_row_note(Hud& hud, const RowNote& note);
 // Resets the panel's state when the page it belongs to changes.
 void sync_panel_key(Hud& hud, std::string_view key);
 
