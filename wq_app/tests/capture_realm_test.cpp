@@ -37,7 +37,6 @@
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_hud/cards/path_section.h"
-#include "wq_game/maps/catalogue.h"
 #include "wq_hud/board/board_card.h"
 #include "wq_hud/hud.h"
 #include "wq_net/client/board_cache.h"
@@ -394,7 +393,7 @@ TEST(CaptureScreens, TheMatchPanelScript) {
     const auto parsed = parse_arguments(all);
     EXPECT_TRUE(parsed) << parsed.error().chained();
     hud::Hud hud;
-    hud.map_folders = game::list_map_folders();
+    hud.map_folders = {"europe", "switzerland", "blacksea"};
     hud.menu_page = 1;
     stage_match_panel(hud, std::get<Options>(*parsed));
     return hud;
