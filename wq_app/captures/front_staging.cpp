@@ -13,6 +13,7 @@
 #include "wq_app/window/start.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
+#include "wq_game/setup/graphics_choices.h"
 #include "wq_game/setup/lobby_setup.h"
 #include "wq_game/setup/match_setup.h"
 #include "wq_game/setup/mode_rules.h"
@@ -263,6 +264,7 @@ void stage_match_panel(hud::Hud& hud, const Options& o) {
     };
     hud::select_match_panel_page(hud, name(o.lobby_section), name(o.lobby_popover));
   }
+  if (o.real_look) game::set_flag_key(hud.real_look, hud.match_choices.map, *o.real_look);
 }
 
 std::optional<u8> capture_front_page(const Options& o) {

@@ -30,7 +30,7 @@ std::optional<u8> capture_front_page(const Options& options);
 // banners made live, the leading --lobby-tap banners tapped, the --lobby-set
 // words, each later tap (a banner's, else a greyed option's whose line shows),
 // the cantons' "Coming soon" held for the whole capture, then --lobby-section
-// and --lobby-popover opened.
+// and --lobby-popover opened, and --real-look's choice kept for the panel's map.
 void stage_match_panel(hud::Hud& hud, const Options& options);
 
 // The leaderboard a capture shows, by --board-state (compared exactly):

@@ -345,6 +345,12 @@ Result<void> check_available_options(const Options& o) {
   if (!o.capture)
     for (const std::string_view name : CAPTURE_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --capture: it stages the offscreen capture", name));
+  // The match panel's script, the Multiplayer form's fold and the farewell are
+  // staged on a front-end page.
+  if (o.capture && !o.capture_front && !o.capture_lobby)
+    for (const std::string_view name : {"--lobby-set", "--lobby-tap", "--lobby-live", "--net-advanced", "--farewell"})
+      if (o.was_named(name))
+        return fail(fmt::format("{} goes with --capture-front or --capture-lobby: it stages a front-end page", name));
   if (!o.perf_play)
     for (const std::string_view name : PERF_PLAY_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --perf-play: it shapes the measured play run", name));

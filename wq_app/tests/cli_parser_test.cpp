@@ -754,6 +754,11 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--lobby-tap", "vs-ai"}, "--lobby-tap goes with --capture: it stages the offscreen capture"},
       {{"--lobby-live", "flag"}, "--lobby-live goes with --capture: it stages the offscreen capture"},
       {{"--net-advanced"}, "--net-advanced goes with --capture: it stages the offscreen capture"},
+      {{"--capture", "a.png", "--lobby-tap", "cantons"},
+       "--lobby-tap goes with --capture-front or --capture-lobby: it stages a front-end page"},
+      {{"--capture", "a.png", "--farewell", "1"},
+       "--farewell goes with --capture-front or --capture-lobby: it stages a front-end page"},
+      {{"--capture", "a.png", "--capture-lobby", "--lobby-set", "vs-ai"}, "<accepted>"},
       // The capture's update check and its aids, on a front-end page with an address.
       {{"--capture", "a.png", "--capture-front", "title", "--update-url", "http://127.0.0.1:9/v.json", "--update-state",
         "downloading", "--update-as-android", "--press-update-now"},
