@@ -351,6 +351,12 @@ Result<void> check_available_options(const Options& o) {
     for (const std::string_view name : {"--lobby-set", "--lobby-tap", "--lobby-live", "--net-advanced", "--farewell"})
       if (o.was_named(name))
         return fail(fmt::format("{} goes with --capture-front or --capture-lobby: it stages a front-end page", name));
+  if (o.capture && !o.capture_front && !o.capture_lobby && !o.net_pages && !o.mp_pages)
+    for (const std::string_view name : {"--lobby-section", "--lobby-popover", "--lobby-advanced"})
+      if (o.was_named(name))
+        return fail(fmt::format("{} goes with --capture-front, --capture-lobby, --mp-pages or --net-pages: it opens "
+                                "the match panel's page",
+                                name));
   if (!o.perf_play)
     for (const std::string_view name : PERF_PLAY_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --perf-play: it shapes the measured play run", name));

@@ -779,7 +779,10 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--mp-pages"}, "--mp-pages is not available yet"},
       {{"--capture", "a.png", "--net-pages", "--lobby-section", "teams"}, "<accepted>"},
       {{"--capture", "a.png", "--mp-pages", "--relay", "ws://127.0.0.1:9/", "--lobby-section", "teams"}, "<accepted>"},
-      {{"--capture", "a.png", "--lobby-section", "teams"}, "<accepted>"},
+      {{"--capture", "a.png", "--lobby-section", "teams"},
+       "--lobby-section goes with --capture-front, --capture-lobby, --mp-pages or --net-pages: it opens the match "
+       "panel's page"},
+      {{"--capture", "a.png", "--capture-front", "single", "--lobby-popover", "how"}, "<accepted>"},
       {{"--capture", "a.png", "--picks-demo", "card"}, "<accepted>"},
       {{"--picks-demo", "card"}, "--picks-demo goes with --capture: it stages the offscreen capture"},
       // The capture and playtest runs' own options, read by nothing else.
