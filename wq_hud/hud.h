@@ -616,7 +616,7 @@ struct Hud {
   };
   RefusalCache refusal_cache;
   std::vector<u16> marked_realms;  // the player's target marks, in the order set
-  bool only_yours = false;         // the realms sheet lists only the realms that concern the player
+  bool realms_only_yours = false;  // the realms sheet lists only the realms that concern the player
   // The first click on "Break alliance": for which realm and when (HUD clock).
   struct BreakConfirm {
     bool armed = false;

@@ -275,7 +275,7 @@ std::optional<u16> stage_diplomacy(std::string_view word, Rig& rig, std::optiona
     stage_outcomes(rig, *seat, c);
     return std::nullopt;
   }
-  rig.hud.only_yours = word == "realms";
+  rig.hud.realms_only_yours = word == "realms";
   const u16 me = *seat;
   if (c.ally) {
     ally_pair(rig, me, *c.ally);

@@ -2106,11 +2106,11 @@ TEST(DiplomacyScenes, SeatAndCast) {
   // switches the "Only yours" filter on.
   RecordingRig tribe(nations_strip(3));
   tribe.match.players[3].kind = sim::RealmKind::Tribe;
-  tribe.hud.only_yours = false;
+  tribe.hud.realms_only_yours = false;
   std::optional<u16> local = u16{3};
   EXPECT_EQ(stage_diplomacy("realms", tribe.rig, local, {}), std::nullopt);
   EXPECT_EQ(local, std::optional<u16>(1));
-  EXPECT_TRUE(tribe.hud.only_yours);
+  EXPECT_TRUE(tribe.hud.realms_only_yours);
   // No nation and no local realm: nothing staged, no tick.
   RecordingRig none(hand_built_match(4, 2, 1));
   std::optional<u16> nobody;

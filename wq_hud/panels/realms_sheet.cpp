@@ -132,10 +132,10 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
                            });
 }
 
-void realms_panel(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
-                  const HudInput& input, Hud& hud, HudActions& actions) {
+void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
+                       const HudInput& input, Hud& hud, HudActions& actions) {
   // The title row: the title at the left, the close button at the right.
-  const auto [row, title_w] = sheet_title_row(ui, head);
+  const auto [row, title_w] = sheet_title_bar(ui, head);
   // The tools, from 16 points after the title to 44 short of the row's end.
   const std::optional<u16> local = input.local_realm;
   const ui::Rect tools{{row.min.x + title_w + 16, row.min.y}, {std::max(row.max.x - 44, row.min.x + title_w + 16), row.max.y}};
@@ -144,8 +144,8 @@ void realms_panel(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name
   if (local) {
     const ui::ButtonSpec only{.label = std::string(ONLY_YOURS),
                               .size = ui::button_size::Compact{26},
-                              .kind = hud.only_yours ? ui::ButtonKind::Gold : ui::ButtonKind::Plain};
-    if (ui::hover_text(ui::lit_button(t, only), ONLY_YOURS_HOVER).clicked()) hud.only_yours = !hud.only_yours;
+                              .kind = hud.realms_only_yours ? ui::ButtonKind::Gold : ui::ButtonKind::Plain};
+    if (ui::hover_text(ui::lit_button(t, only), ONLY_YOURS_HOVER).clicked()) hud.realms_only_yours = !hud.realms_only_yours;
     const bool lifts = embargo_switch_lifts(match, *local);
     const ui::ButtonSpec embargo{.label = std::string(lifts ? LIFT_ALL_EMBARGOES : EMBARGO_EVERYONE),
                                  .size = ui::button_size::Compact{26}};
@@ -169,7 +169,7 @@ bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions&
   const ui::Rect inner = sheet.shrink(REALMS_SHEET_MARGIN);
   ui::Ui body = ui.child_ui(inner, ui::Layout::top_down(ui::Align::Min));
   bool closing = false;
-  realms_panel(body, SheetHead{inner.width(), REALMS_SHEET_TITLE, closing}, "realms", *input.match, input, hud,
+  realms_sheet_body(body, SheetHead{inner.width(), REALMS_SHEET_TITLE, closing}, "realms", *input.match, input, hud,
                     actions);
   return closing;
 }

@@ -55,8 +55,8 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
 // The realms sheet's body: the title row with the close button and, for a
 // local realm, "Only yours" and the embargo switch in it; a line; the count
 // line and the list (the sides panel body).
-void realms_panel(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
-                  const HudInput& input, Hud& hud, HudActions& actions);
+void realms_sheet_body(ui::Ui& ui, const SheetHead& head, std::string_view sheet_name, const sim::Match& match,
+                       const HudInput& input, Hud& hud, HudActions& actions);
 // The sheet itself; true when it closed this frame.
 bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions& actions);
 

@@ -239,7 +239,7 @@ void standings_grid(StandingsGridRows& grid, const sim::Match& match, std::span<
         ranked == standings.end() ? std::string("\u2013") : fmt::format("{}", ranked - standings.begin() + 1);
     std::optional<RealmRelation> relation;
     if (local && *local != id) relation = realm_relation(match, *local, id);
-    if (hud.only_yours && local != id) {
+    if (hud.realms_only_yours && local != id) {
       const bool target = std::find(hud.marked_realms.begin(), hud.marked_realms.end(), id) != hud.marked_realms.end();
       if (!relation || realm_requests_tag(*relation, target).empty()) continue;
     }

@@ -19,7 +19,7 @@ constexpr f32 SHEET_SPACING = 6;
 
 }  // namespace
 
-std::pair<ui::Rect, f32> sheet_title_row(ui::Ui& ui, const SheetHead& head) {
+std::pair<ui::Rect, f32> sheet_title_bar(ui::Ui& ui, const SheetHead& head) {
   const auto title = ui.ctx().layout_no_wrap(std::string(head.title), ui::display_font(20), SHEET_TITLE_COLOUR);
   const f32 row_h = std::max(SHEET_ROW_LEAST, title->size().y);
   const auto [row, placed] = ui.allocate_exact_size({head.width, row_h}, ui::Sense::hover());
@@ -45,7 +45,7 @@ void sheet_separator(ui::Ui& ui, f32 width) {
 }
 
 void sheet_head(ui::Ui& ui, const SheetHead& head) {
-  sheet_title_row(ui, head);
+  sheet_title_bar(ui, head);
   if (!head.subtitle.empty())
     ui::Label(ui::LayoutJob::simple_singleline(std::string(head.subtitle), ui::body_font(13), ui::SOFT_OUTLINE)).ui(ui);
   sheet_separator(ui, head.width);

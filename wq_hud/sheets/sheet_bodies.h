@@ -38,7 +38,7 @@ inline constexpr f32 SHEET_HEAD_HEIGHT = 32 + 6;
 // font at 20, the row at least 32 tall, the close button at its right (id from
 // "sheet_close" and the title) setting `close` when clicked. Returns the row
 // and the title's width.
-std::pair<ui::Rect, f32> sheet_title_row(ui::Ui& ui, const SheetHead& head);
+std::pair<ui::Rect, f32> sheet_title_bar(ui::Ui& ui, const SheetHead& head);
 // The line under the head across the width, with the default spacing of 6.
 void sheet_separator(ui::Ui& ui, f32 width);
 // The title row, the subtitle when there is one, and the line: what every body

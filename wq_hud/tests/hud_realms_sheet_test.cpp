@@ -274,7 +274,7 @@ TEST_F(RealmsSheetDrawn, RowsFilterOrderAndBands) {
     std::string_view name;
     std::function<void(sim::Match&)> stage;
     std::optional<u16> local;
-    bool only_yours;
+    bool realms_only_yours;
     std::vector<std::string> rows;
   };
   const Case cases[] = {
@@ -308,7 +308,7 @@ TEST_F(RealmsSheetDrawn, RowsFilterOrderAndBands) {
     m_ = sheet_match({20, 30, 10, 5});
     c.stage(m_);
     local_ = c.local;
-    hud_.only_yours = c.only_yours;
+    hud_.realms_only_yours = c.realms_only_yours;
     run(3);
     EXPECT_EQ(rows_from_the_top(h_, m_), c.rows) << c.name;
     EXPECT_TRUE(h_.report(ui::WidgetType::Label, "ALLIES")) << c.name << ": the header shows";
@@ -374,7 +374,7 @@ TEST_F(RealmsSheetDrawn, TheEmbargoSwitchSendsItsOrder) {
 TEST_F(RealmsSheetDrawn, OnlyYoursFlipsAndCloseReports) {
   run(3);
   click(h_.report(ui::WidgetType::Button, "Only yours"));
-  EXPECT_TRUE(hud_.only_yours);
+  EXPECT_TRUE(hud_.realms_only_yours);
   const std::vector<std::string> shown = all_labels(h_);
   EXPECT_TRUE(shows(shown, "Aland"));
   EXPECT_FALSE(shows(shown, "Cland"));
