@@ -92,6 +92,10 @@ TEST(ModeBanner, MapListAndRepair) {
   const std::vector<std::string> installed{"world", "atlantis", "europe", "switzerland", "world", "greece"};
   EXPECT_EQ(game::setup_map_list(installed),
             (std::vector<std::string>{"europe", "greece", "switzerland", "world", "atlantis"}));
+  // The built-in keys compare exactly: a capital letter makes another map.
+  const std::vector<std::string> keys{"Switzerland", "switzerland", "atlantis", "usa", "atlantis"};
+  EXPECT_EQ(game::other_map_keys(keys), (std::vector<std::string>{"Switzerland", "atlantis", "atlantis"}));
+  EXPECT_EQ(game::setup_map_list(keys), (std::vector<std::string>{"switzerland", "usa", "Switzerland", "atlantis"}));
 
   struct Case {
     u8 mode;

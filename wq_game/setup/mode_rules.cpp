@@ -70,12 +70,21 @@ std::string_view preferred_map(u8 mode) {
 
 const ModeLobbyRules& mode_lobby_rules(u8 mode) { return RULES[row_of(mode)]; }
 
+bool is_builtin_map_key(std::string_view key) { return std::ranges::find(BUILTIN_MAP_KEYS, key) != BUILTIN_MAP_KEYS.end(); }
+
+std::vector<std::string> other_map_keys(std::span<const std::string> keys) {
+  std::vector<std::string> out;
+  for (const std::string& key : keys)
+    if (!is_builtin_map_key(key)) out.push_back(key);
+  return out;
+}
+
 std::vector<std::string> setup_map_list(std::span<const std::string> installed) {
   std::vector<std::string> out;
   for (std::string_view key : BUILTIN_MAP_KEYS)
     if (std::ranges::find(installed, key) != installed.end()) out.emplace_back(key);
-  for (const std::string& key : installed)
-    if (std::ranges::find(out, key) == out.end()) out.push_back(key);
+  for (std::string& key : other_map_keys(installed))
+    if (std::ranges::find(out, key) == out.end()) out.push_back(std::move(key));
   return out;
 }
 

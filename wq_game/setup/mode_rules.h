@@ -61,6 +61,11 @@ struct ModeLobbyRules {
 };
 const ModeLobbyRules& mode_lobby_rules(u8 mode);
 
+// Whether the key is one of the built-in maps' (exactly: "Switzerland" is not).
+bool is_builtin_map_key(std::string_view key);
+// The keys of a list that are not built in, in list order.
+std::vector<std::string> other_map_keys(std::span<const std::string> keys);
+
 // The set-up's map list: the built-in maps that are installed, in their order,
 // then the other installed maps in the order given; each once.
 std::vector<std::string> setup_map_list(std::span<const std::string> installed);

@@ -62,6 +62,26 @@ std::vector<RowOption<u8>> extra_win_options(const game::LobbySetup& s) {
   return out;
 }
 
+std::vector<RowOption<u8>> arrival_options(const game::LobbySetup& s) {
+  std::vector<RowOption<u8>> out;
+  for (const u32 minute : game::arrival_minutes)
+    out.push_back(row_option<u8>(fmt::format("{}:{:02}", minute, 0), std::nullopt, s.arrival_minute == minute,
+                                 static_cast<u8>(minute)));
+  return out;
+}
+
+std::vector<RowOption<u8>> strength_options(const game::LobbySetup& s) {
+  return {row_option<u8>("Scaled", std::nullopt, s.strength == 0, 0),
+          row_option<u8>("Brutal", std::nullopt, s.strength == 1, 1)};
+}
+
+std::vector<RowOption<u8>> peace_options(const game::LobbySetup& s) {
+  const std::optional<std::string> never_ally =
+      s.sides == 2 ? std::optional<std::string>("the two sides never ally") : std::nullopt;
+  return {row_option<u8>("Off", std::nullopt, !s.peace_on_arrival, 0),
+          row_option<u8>("On", never_ally, s.peace_on_arrival, 1)};
+}
+
 std::vector<RowOption<bool>> ai_players_options(const game::LobbySetup& s, bool always_own) {
   std::vector<RowOption<bool>> out;
   if (always_own) {

@@ -73,6 +73,13 @@ std::optional<V> tap_row_option(const std::vector<RowOption<V>>& options, usize 
 
 // "Off", "Hegemony", "Monument", greyed as the set-up's mode refuses them.
 std::vector<RowOption<u8>> extra_win_options(const game::LobbySetup& setup);
+// ARRIVAL's "5:00", "10:00", "15:00" and "20:00" (the invaders' arrival minute).
+std::vector<RowOption<u8>> arrival_options(const game::LobbySetup& setup);
+// STRENGTH's "Scaled" (0) and "Brutal" (1).
+std::vector<RowOption<u8>> strength_options(const game::LobbySetup& setup);
+// PEACE ON ARRIVAL's "Off" (0) and "On" (1); "On" is refused with "the two sides
+// never ally" while the humans play against the AI.
+std::vector<RowOption<u8>> peace_options(const game::LobbySetup& setup);
 // "AI joins teams" and "AI on its own"; with `always_own` (Whiteout) the first is
 // greyed and the second selected.
 std::vector<RowOption<bool>> ai_players_options(const game::LobbySetup& setup, bool always_own);

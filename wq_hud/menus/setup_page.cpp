@@ -67,6 +67,9 @@ game::LobbySetup lobby_view(const game::MatchChoices& c) {
   s.team_count = c.teams;
   s.extra_win = c.extra_win ? 1 : 0;
   s.difficulty = difficulty_of(c);
+  s.arrival_minute = static_cast<u8>(c.arrival);
+  s.strength = c.strength == sim::Strength::Brutal ? 1 : 0;
+  s.peace_on_arrival = c.peace;
   return s;
 }
 
@@ -122,6 +125,24 @@ ui::Choice noted_choice(std::string label, bool lit, u8 value, std::optional<std
   choice.note_is_info = note && *note == "Coming soon";
   choice.note = std::move(note);
   return choice;
+}
+
+// A rules row's options drawn as its chips, each with the row's hover text when
+// it has one; the chosen value, or 255.
+u8 option_chips(ui::Ui& ui, const std::vector<RowOption<u8>>& options, u8 owner,
+                std::optional<ui::HintCard>& card, std::optional<std::string> hover = std::nullopt) {
+  std::vector<ui::Choice> chips;
+  for (const RowOption<u8>& o : options) {
+    ui::Choice chip = noted_choice(o.label, o.selected, o.value, o.refusal);
+    chip.hover = hover;
+    chips.push_back(std::move(chip));
+  }
+  return ui::choice_row_byte(ui, chips, owner, card);
+}
+
+std::optional<std::string> first_line(std::vector<std::string> lines) {
+  if (lines.empty()) return std::nullopt;
+  return std::move(lines.front());
 }
 
 // The first of the wordings (longest first) that fits right of a row's control
@@ -343,10 +364,7 @@ void select_match_panel_page(Hud& hud, std::optional<std::string_view> section, 
 }
 
 std::vector<std::string> setup_maps(const Hud& hud, u8 mode) {
-  std::vector<std::string> listed;
-  for (std::string_view key : game::BUILTIN_MAP_KEYS)
-    if (std::ranges::find(hud.map_folders, key) != hud.map_folders.end()) listed.emplace_back(key);
-  return game::maps_for_mode(listed, mode);
+  return game::maps_for_mode(game::setup_map_list(hud.map_folders), mode);
 }
 
 LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& c) {
@@ -637,15 +655,21 @@ void match_length_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
   }
 }
 
+// STRENGTH's description lines for the set-up's map, strength, arrival and difficulty.
+std::vector<std::string> strength_lines(const game::MatchChoices& c) {
+  return invader_strength_texts(c.map, c.strength == sim::Strength::Brutal, static_cast<u8>(c.arrival),
+                                c.difficulty != sim::Difficulty::Easy);
+}
+
 f32 chips_end(const ui::Ui& r) { return r.min_rect().max.x; }
 
 // Outside Threat's rules: when the invaders come, how strong they are and the
 // peace their arrival makes. Each returns where its chips end.
 f32 arrival_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
-  std::vector<ui::Choice> chips;
-  for (u32 m : game::arrival_minutes)
-    chips.push_back(plain_choice(minutes_clock_text(m), c.arrival == m, static_cast<u8>(m)));
-  const u8 v = grouped_row(r, "setup_arrival", [&] { return ui::choice_row_byte(r, chips, TAG_ARRIVAL, hud.panel_toast); });
+  const u8 v = grouped_row(r, "setup_arrival", [&] {
+    return option_chips(r, arrival_options(lobby_view(c)), TAG_ARRIVAL, hud.panel_toast,
+                        first_line(mode_clock_summary(c.map, static_cast<u8>(c.arrival))));
+  });
   if (v != 255) {
     c.arrival = v;
     c.arrival_secs.reset();
@@ -654,10 +678,10 @@ f32 arrival_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
 }
 
 f32 strength_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
-  const bool brutal = c.strength == sim::Strength::Brutal;
-  const std::vector<ui::Choice> chips{plain_choice("Scaled", !brutal, 0), plain_choice("Brutal", brutal, 1)};
-  const u8 v =
-      grouped_row(r, "setup_strength", [&] { return ui::choice_row_byte(r, chips, TAG_STRENGTH, hud.panel_toast); });
+  const u8 v = grouped_row(r, "setup_strength", [&] {
+    return option_chips(r, strength_options(lobby_view(c)), TAG_STRENGTH, hud.panel_toast,
+                        first_line(strength_lines(c)));
+  });
   if (v != 255) c.strength = v == 1 ? sim::Strength::Brutal : sim::Strength::Scaled;
   return chips_end(r);
 }
@@ -665,10 +689,8 @@ f32 strength_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
 // The two sides of You vs everyone never ally: "On" is refused there.
 f32 peace_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
   const bool never_ally = c.sides == game::Sides::HumansVsAi;
-  const std::vector<ui::Choice> chips{
-      plain_choice("Off", !c.peace, 0),
-      noted_choice("On", c.peace, 1, never_ally ? std::optional<std::string>("the two sides never ally") : std::nullopt)};
-  const u8 v = grouped_row(r, "setup_peace", [&] { return ui::choice_row_byte(r, chips, TAG_PEACE, hud.panel_toast); });
+  const u8 v = grouped_row(r, "setup_peace",
+                           [&] { return option_chips(r, peace_options(lobby_view(c)), TAG_PEACE, hud.panel_toast); });
   if (v != 255 && !(never_ally && v == 1)) c.peace = v == 1;
   return chips_end(r);
 }
@@ -761,10 +783,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
   if (l.strength) {
     f32 end = l.strength->control.min.x;
     control(l.strength, "strength", [&](ui::Ui& r) { end = strength_card(r, hud, c); });
-    beside_control(ui, l.strength->control, end,
-                   invader_strength_texts(c.map, c.strength == sim::Strength::Brutal, static_cast<u8>(c.arrival),
-                                          c.difficulty != sim::Difficulty::Easy),
-                   ui::SOFT_OUTLINE);
+    beside_control(ui, l.strength->control, end, strength_lines(c), ui::SOFT_OUTLINE);
   }
   if (l.peace) {
     if (c.sides == game::Sides::HumansVsAi) c.peace = false;

@@ -77,7 +77,8 @@ void stage_row_note(Hud& hud, const RowNote& note);
 // Resets the panel's state when the page it belongs to changes.
 void sync_panel_key(Hud& hud, std::string_view key);
 
-// The maps of the set-up's mode, in the set-up's list order.
+// The installed maps that offer the mode: the built-in ones in their list order,
+// then the others as they were found.
 std::vector<std::string> setup_maps(const Hud& hud, u8 mode);
 LayoutOptions layout_options_of(const Hud& hud, const game::MatchChoices& choices);
 

@@ -43,6 +43,31 @@ TEST(LobbyRows, ExtraWinOptions) {
   EXPECT_FALSE(doomsday[1].coming_soon);
 }
 
+TEST(LobbyRows, OutsideThreatRuleOptions) {
+  game::LobbySetup s = setup_of(5);
+  s.arrival_minute = 10;
+  s.strength = 1;
+  s.peace_on_arrival = true;
+  std::vector<std::string> labels;
+  for (const auto& o : arrival_options(s)) labels.push_back(o.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"5:00", "10:00", "15:00", "20:00"}));
+  EXPECT_TRUE(arrival_options(s)[1].selected);
+  EXPECT_EQ(arrival_options(s)[3].value, 20);
+  EXPECT_EQ(strength_options(s)[0].label, "Scaled");
+  EXPECT_TRUE(strength_options(s)[1].selected);
+  // "On" is open to free for all and teams; the humans against the AI never ally.
+  struct Case {
+    u8 sides;
+    std::optional<std::string> on_refusal;
+  };
+  for (const Case& c : {Case{0, std::nullopt}, Case{1, std::nullopt}, Case{2, "the two sides never ally"}}) {
+    s.sides = c.sides;
+    const auto peace = peace_options(s);
+    EXPECT_EQ(refusals(peace), (std::vector<std::optional<std::string>>{std::nullopt, c.on_refusal})) << int(c.sides);
+    EXPECT_TRUE(peace[1].selected);
+  }
+}
+
 TEST(LobbyRows, AiPlayersOptions) {
   game::LobbySetup s = setup_of(0, 1, 2);
   s.ai_own = true;

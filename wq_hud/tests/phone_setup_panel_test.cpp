@@ -701,6 +701,15 @@ TEST_F(PhoneSetupPanel, TheMatchPaneSumsUpOutsideThreat) {
   EXPECT_TRUE(shows(WidgetType::Label, "1\u20138 players \u00b7 20 min"));
 }
 
+// The panes list the installed built-in maps in their order, then any other
+// installed map, whatever its name; only Classic plays on those.
+TEST_F(PhoneSetupPanel, AMapOfItsOwnFollowsTheBuiltInMaps) {
+  hud_.map_folders = {"aaland", "world", "europe", "switzerland"};
+  EXPECT_EQ(setup_maps(hud_, static_cast<u8>(sim::Mode::Classic)),
+            (std::vector<std::string>{"europe", "switzerland", "world", "aaland"}));
+  EXPECT_EQ(setup_maps(hud_, static_cast<u8>(sim::Mode::Whiteout)), (std::vector<std::string>{"switzerland"}));
+}
+
 // Grid cells: a cell spanning two columns covers them and the gap between.
 TEST(PhoneGridRects, CellsByColumnRowAndSpan) {
   const ui::GridCell cells[] = {{0, 0, 1}, {2, 1, 2}, {1, 3, 1}};

@@ -24,6 +24,7 @@ std::optional<std::pair<u8, u8>> run_row(ui::Ui& ui, std::span<const Choice> cho
     const Choice& c = choices[i];
     ui::Response r = steady_chip(ui, c.label, c.lit,
                                  c.note ? std::optional<std::string_view>(*c.note) : std::nullopt);
+    if (c.hover) r = hover_text_owned(r, *c.hover);
     if (i == 1 && fixed) r = hover_text_owned(r, *fixed);
     if (r.clicked()) {
       if (!c.note) {

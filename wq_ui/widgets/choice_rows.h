@@ -38,6 +38,7 @@ struct Choice {
   bool note_is_info = false;        // the note informs rather than warns
   std::pair<u8, u8> value{0, 0};    // the second byte only in the pair rows
   bool lit = false;
+  std::optional<std::string> hover;  // the chip's hover text, when the row gives one
 };
 
 // "Teammates never fight and may gift freely; a team wins at 75% of the land."
