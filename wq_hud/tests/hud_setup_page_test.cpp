@@ -17,6 +17,7 @@
 #include "wq_hud/menus/page_frame.h"
 #include "wq_hud/menus/setup_host.h"
 #include "wq_hud/menus/setup_layout.h"
+#include "wq_hud/menus/mode_texts.h"
 #include "wq_hud/menus/setup_map_grid.h"
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/windows/panel_window.h"
@@ -409,6 +410,20 @@ TEST_F(SetupPage, OutsideThreatsRulesRowsTakeTheirChoices) {
   EXPECT_TRUE(selected("15:00"));
   click(WidgetType::SelectableLabel, "10:00");
   EXPECT_EQ(hud_.match_choices.arrival, 10u);
+  // An arrival chip tells, held under the pointer, when the invaders come.
+  const std::string when = mode_clock_summary("switzerlandneighbours", 10).front();
+  const auto telling = [&] {
+    return std::ranges::any_of(texts(WidgetType::Label),
+                               [&](const std::string& label) { return label.find(when) != std::string::npos; });
+  };
+  ASSERT_FALSE(telling());
+  h_->move(widget(WidgetType::SelectableLabel, "5:00")->rect.center());
+  bool told = false;
+  for (int i = 0; i < 90 && !told; ++i) {
+    frames();
+    told = telling();
+  }
+  EXPECT_TRUE(told) << when;
   click(WidgetType::SelectableLabel, "Brutal");
   EXPECT_EQ(hud_.match_choices.strength, sim::Strength::Brutal);
   click(WidgetType::SelectableLabel, "On");
