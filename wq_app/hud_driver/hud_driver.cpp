@@ -2,7 +2,6 @@
 #include "wq_app/hud_driver/hud_driver.h"
 
 #include <algorithm>
-#include <compare>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -82,25 +81,8 @@ void hud_log_line(HudDriver& driver, u32 tick, std::string_view text) {
 }
 
 std::vector<std::pair<std::string, std::string>> alarm_rows(const hud::Hud& hud, const sim::Match& match, u16 realm) {
-  // The realms pushing at this one, their running troops summed; the four
-  // strongest (lower id first on equal troops) are listed in id order.
-  std::vector<std::pair<u16, f64>> pushes;
-  for (const sim::AttackState& a : match.attacks) {
-    if (a.finished || a.target != realm) continue;
-    const auto it = std::find_if(pushes.begin(), pushes.end(), [&](const auto& p) { return p.first == a.attacker; });
-    if (it == pushes.end())
-      pushes.emplace_back(a.attacker, a.troops);
-    else
-      it->second += a.troops;
-  }
-  std::stable_sort(pushes.begin(), pushes.end(), [](const auto& a, const auto& b) {
-    const std::strong_ordering troops = std::strong_order(b.second, a.second);
-    return troops != 0 ? troops < 0 : a.first < b.first;
-  });
-  if (pushes.size() > 4) pushes.resize(4);
-  std::vector<u16> attackers;
-  for (const auto& [attacker, troops] : pushes) attackers.push_back(attacker);
-  std::sort(attackers.begin(), attackers.end());
+  // The four strongest realms pushing at this one, in realm order.
+  const std::vector<u16> attackers = hud::attackers_summary(match, realm);
   std::vector<std::pair<std::string, std::string>> rows = hud::collect_under_attack_labels(attackers, match);
   // Then the first two hostile Wanderburgs the HUD forecasts.
   for (usize i = 0; i < std::min<usize>(hud.wanderburg_threats.size(), 2); ++i) {

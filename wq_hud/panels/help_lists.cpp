@@ -1,6 +1,7 @@
 #include "wq_hud/panels/help_lists.h"
 
 #include <algorithm>
+#include <compare>
 
 #include <fmt/format.h>
 
@@ -98,6 +99,27 @@ std::pair<std::string, std::string> under_attack_label_step(const sim::Match& ma
   std::string text = fmt::format("under attack by {}", match.players[realm].name);
   std::string copy = text;
   return {std::move(text), std::move(copy)};
+}
+
+std::vector<u16> attackers_summary(const sim::Match& match, u16 realm) {
+  std::vector<std::pair<u16, f64>> pushes;
+  for (const sim::AttackState& a : match.attacks) {
+    if (a.finished || a.target != realm) continue;
+    const auto it = std::find_if(pushes.begin(), pushes.end(), [&](const auto& p) { return p.first == a.attacker; });
+    if (it == pushes.end())
+      pushes.emplace_back(a.attacker, a.troops);
+    else
+      it->second += a.troops;
+  }
+  std::stable_sort(pushes.begin(), pushes.end(), [](const auto& a, const auto& b) {
+    const std::strong_ordering troops = std::strong_order(b.second, a.second);
+    return troops != 0 ? troops < 0 : a.first < b.first;
+  });
+  if (pushes.size() > 4) pushes.resize(4);
+  std::vector<u16> attackers;
+  for (const auto& [attacker, troops] : pushes) attackers.push_back(attacker);
+  std::sort(attackers.begin(), attackers.end());
+  return attackers;
 }
 
 std::vector<std::pair<std::string, std::string>> collect_under_attack_labels(std::span<const u16> realms,
