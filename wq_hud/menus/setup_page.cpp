@@ -621,7 +621,7 @@ void own_team_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
   if (set == 1) c.team_pick = team;
 }
 
-void extra_win_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
+f32 extra_win_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
   static constexpr std::string_view GOALS[] = {"Off", "Hegemony", "Monument"};
   std::vector<ui::Choice> chips;
   for (u8 goal = 0; goal < 3; ++goal) {
@@ -632,12 +632,7 @@ void extra_win_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
   const u8 v =
       grouped_row(r, "setup_extra_win", [&] { return ui::choice_row_byte(r, chips, TAG_EXTRA_WIN, hud.panel_toast); });
   if (v != 255) c.extra_win = v == 1;
-  if (c.extra_win) {
-    r.add_space(12);
-    ui::Label(ui::LayoutJob::simple_singleline(fmt::format("hold the top spot for {} minutes", 5), ui::body_font(12),
-                                               ui::SOFT_OUTLINE))
-        .ui(r);
-  }
+  return r.min_rect().max.x;
 }
 
 void match_length_card(ui::Ui& r, game::MatchChoices& c, const PanelFacts& f) {
@@ -772,7 +767,15 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
                                  : *l.roster_line;
     line_text(ui, line, fmt::format("you play {}", team_name(team)), 12, ui::SOFT_OUTLINE);
   }
-  control(l.extra_win, "extra_win", [&](ui::Ui& r) { extra_win_card(r, hud, c); });
+  if (l.extra_win) {
+    f32 end = l.extra_win->control.min.x;
+    control(l.extra_win, "extra_win", [&](ui::Ui& r) { end = extra_win_card(r, hud, c); });
+    // Hegemony says how long the top spot must be held, right of the chips.
+    if (c.extra_win) {
+      const std::string hold[] = {fmt::format("hold the top spot for {} minutes", 5)};
+      beside_control(ui, l.extra_win->control, end, hold, ui::SOFT_OUTLINE);
+    }
+  }
   control(l.match_length, "match_length", [&](ui::Ui& r) { match_length_card(r, c, f); });
   if (l.arrival) {
     f32 end = l.arrival->control.min.x;
