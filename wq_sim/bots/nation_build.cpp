@@ -605,7 +605,7 @@ std::optional<Action> cascade(Match& m, const BuildStage& s, const ModePlan& pla
   // 5-7. Anti-satellite launchers, the threat SAM, the heritage City.
   if (auto order = anti_satellite_raise(m, tally, g)) return order;
   if (w.threat_spot) return Action::Build{.kind = UnitKind::SamLauncher, .tile = *w.threat_spot};
-  if (auto order = heritage_city_upgrade(m, tally, g)) return order;
+  if (auto order = pyramid_upgrade_order(m, tally, g)) return order;
   // 8-10. The culture opener, a City, a Doomsday silo.
   if (w.opener) {
     if (auto order = build_at(m, tally, *w.opener)) return order;
@@ -696,10 +696,12 @@ void launch_step(Match& m, const BuildStage& s, const Counts& c, std::vector<Int
 
 namespace {
 
-// Egypt's heritage raise; `units` is the realm's tally when the caller has one.
-std::optional<Action> heritage_raise(const Match& m, u16 n, const RealmUnitTally* units, f64 g) {
-  if (m.settings.no_bot_picks || m.settings.part3_off.heritage || realm_culture(m, n) != Culture::Egypt ||
-      !knows(m, n, TechId::Heritage)) {
+// Egypt's raise of its best City towards the Pyramid; `units` is the realm's
+// tally when the caller has one. A scenario that keeps paths out keeps it out.
+std::optional<Action> pyramid_raise(const Match& m, u16 n, const RealmUnitTally* units, f64 g) {
+  const Settings& s = m.settings;
+  if (s.no_bot_picks || s.part3_off.heritage || (s.scenario && !s.scenario->picks) ||
+      realm_culture(m, n) != Culture::Egypt || !knows(m, n, TechId::Heritage)) {
     return std::nullopt;
   }
   const std::optional<u32> site = heritage_site(m, n);
@@ -718,10 +720,10 @@ std::optional<Action> heritage_raise(const Match& m, u16 n, const RealmUnitTally
 
 }  // namespace
 
-std::optional<Action> heritage_city_upgrade(const Match& m, u16 n, f64 g) { return heritage_raise(m, n, nullptr, g); }
+std::optional<Action> pyramid_upgrade_order(const Match& m, u16 n, f64 g) { return pyramid_raise(m, n, nullptr, g); }
 
-std::optional<Action> heritage_city_upgrade(const Match& m, const RealmUnitTally& units, f64 g) {
-  return heritage_raise(m, units.realm, &units, g);
+std::optional<Action> pyramid_upgrade_order(const Match& m, const RealmUnitTally& units, f64 g) {
+  return pyramid_raise(m, units.realm, &units, g);
 }
 
 std::optional<u32> front_point(const Match& m, u16 realm) {

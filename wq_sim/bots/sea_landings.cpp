@@ -7,6 +7,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/navy.h"
@@ -203,6 +204,8 @@ std::optional<u32> landing_target(Match& match, u16 a) {
     const Realm& r = match.players[q];
     if (q == a || !r.seated || !r.alive || r.surrendered_at || r.kind == RealmKind::Tribe) continue;
     if (!attack_joins(match, a, q) || realms_are_friends(match, a, q)) continue;
+    // An AirPeace nation lands neither on its air partner nor on its air focus.
+    if (air_peace_spares(match, a, q)) continue;
     candidates.push_back(q);
   }
   std::stable_sort(candidates.begin(), candidates.end(),

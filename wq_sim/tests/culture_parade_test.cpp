@@ -2,6 +2,7 @@
 // aim), the strategies' research plans and the nations' heritage path orders.
 #include <gtest/gtest.h>
 
+#include "wq_sim/bots/nation_build.h"
 #include "wq_sim/bots/pick_queries.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/game/border.h"
@@ -11,6 +12,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
+#include "wq_sim/scenario.h"
 #include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
@@ -284,6 +286,23 @@ TEST(HeritagePaths, AWingedArmouryGoesOnTheFactoryWithTheMostRailsToCities) {
   EXPECT_EQ(orders[0], (Intent{1, Action::PickUpgrade{.tile = m.units[two].tile, .pick = PickKind::WingedArmoury}}));
   fit_pick(m, two, PickKind::WingedArmoury, 9999);
   EXPECT_EQ(heritage_site(m, 1), std::nullopt) << "the realm carries its Winged Armoury";
+}
+
+TEST(HeritagePaths, EgyptRaisesItsBestCityTowardsThePyramid) {
+  Match m = two_realms(Culture::Egypt);
+  m.realm_rules[1].research |= bit(TechId::Heritage);
+  m.players[1].gold = 1e12;
+  place(m, 1, UnitKind::City, tile_at(m, 5, 5));
+  const u32 best = place(m, 1, UnitKind::City, tile_at(m, 20, 20), 2);
+  const std::optional<Action> raise = Action::Build{.kind = UnitKind::City, .tile = m.units[best].tile};
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 1e12), raise);
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 0.0), std::nullopt) << "too little gold";
+  m.settings.scenario = Scenario{};
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 1e12), std::nullopt) << "a scenario without paths";
+  m.settings.scenario->picks = true;
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 1e12), raise);
+  m.settings.no_bot_picks = true;
+  EXPECT_EQ(pyramid_upgrade_order(m, 1, 1e12), std::nullopt) << "no paths for the bots";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/settings.h"
 #include "wq_sim/testing/navy_fixtures.h"
 
 namespace wq::sim {
@@ -124,6 +125,19 @@ TEST_F(Islands, AGreekNationsTriremeLandingOnceAMinute) {
   EXPECT_EQ(m.tile_owner[boat->tile], 2);
   m.tick = 610;
   EXPECT_TRUE(step().empty());
+}
+
+TEST_F(Islands, AnAirPeaceNationLandsNotOnTheRealmItsAirSpares) {
+  testing::declare_war(m, 1, 2);
+  m.players[1].air_focus = 2;
+  const auto tile = landing_target(m, 1);
+  ASSERT_TRUE(tile);  // an air focus alone keeps no landing away
+  EXPECT_EQ(m.tile_owner[*tile], 2);
+  m.players[1].name = "Sparta";
+  m.settings.strategy_for = {{"Sparta", Strategy::AirPeace}};
+  EXPECT_FALSE(landing_target(m, 1));  // its air focus is spared
+  m.players[1].air_focus.reset();
+  EXPECT_TRUE(landing_target(m, 1));
 }
 
 TEST_F(Islands, TheLandingOnThePlansSeaTarget) {
