@@ -104,7 +104,7 @@ struct WanderburgStatus {
   f64 rate = 0.0;  // health change per tick
   std::optional<u16> top;
   bool foreign = false;
-  bool yard = false;
+  bool refit_pending = false;  // still on its yard (before its ready tick)
   friend bool operator==(const WanderburgStatus&, const WanderburgStatus&) = default;
 };
 std::optional<WanderburgStatus> wanderburg_state(const Match& match, u32 slot);

@@ -264,7 +264,7 @@ std::optional<WanderburgStatus> burg_state(const Match& match, u32 slot, const F
   s.own = disc.own;
   s.top = disc.top;
   s.foreign = disc.foreign;
-  s.yard = tick < f->ready_at;
+  s.refit_pending = tick < f->ready_at;
   s.figure = f->stunned_until;
   if (tick < f->stunned_until || f->claim.doomed_by != 0) {
     s.code = 7;

@@ -114,6 +114,9 @@ inline StrikeTarget as_target(const StrikeSpot& spot) {
 StrikeTarget hunt_target(const Match& match, u16 owner, u16 prey, f64 x, f64 y);
 // The planned kill of a strike on the target; none when it would kill nothing.
 std::optional<f64> beam_effect(const Match& match, u16 owner, const StrikeTarget& target, bool from_high);
+// The planned kill of a beam on the tile (the troops its owner would lose); 0
+// for a tile nobody owns or one the beam would do nothing to.
+f64 beam_effect_on_tile(const Match& match, u32 tile, bool from_high);
 bool beam_allowed(const Match& match, u16 owner, const StrikeTarget& target, bool from_high);
 // The run of at most 48 tiles that a strike on the target burns.
 std::vector<u32> attack_path_tiles(const Match& match, const StrikeTarget& target, bool all_tiles);

@@ -112,6 +112,17 @@ struct RealmPaths {
   std::optional<u32> armoury;
 };
 
+// The first of the realm's buildings carrying a Winged Armoury that is in
+// force, in the order of its path list; none while heritage paths are off.
+// Read off an index that gathered Winged Armouries.
+std::optional<u32> winged_armoury_tile(const Match& match, const PickIndex& index, u16 realm) {
+  if (!pick_in_version(match.settings, PickKind::WingedArmoury)) return std::nullopt;
+  for (u32 t : index.of(realm, PickKind::WingedArmoury)) {
+    if (part3_pick_live(match, t, PickKind::WingedArmoury)) return t;
+  }
+  return std::nullopt;
+}
+
 std::vector<DepartureSlot> departure_slots(const Match& match, std::vector<u32>& per_realm) {
   std::map<u16, RealmPaths> paths;
   // Every Factory's realm asks for both lists: one walk over the pick map
@@ -123,13 +134,7 @@ std::vector<DepartureSlot> departure_slots(const Match& match, std::vector<u32>&
     if (fresh) {
       if (!index) index.emplace(match, std::initializer_list<PickKind>{PickKind::ArmsWorks, PickKind::WingedArmoury});
       it->second.arms = arms_works_slots(match, *index, realm);
-      if (pick_in_version(match.settings, PickKind::WingedArmoury)) {
-        for (u32 t : index->of(realm, PickKind::WingedArmoury)) {
-          if (!part3_pick_live(match, t, PickKind::WingedArmoury)) continue;
-          it->second.armoury = t;
-          break;
-        }
-      }
+      it->second.armoury = winged_armoury_tile(match, *index, realm);
     }
     return it->second;
   };

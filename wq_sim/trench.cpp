@@ -168,9 +168,9 @@ std::optional<u16> post_pick_live(const Match& match, u32 tile) {
 }
 
 u8 post_trench_links(const Match& match, u32 tile) {
-  const auto it = std::lower_bound(match.link_counts.begin(), match.link_counts.end(), tile,
+  const auto it = std::lower_bound(match.trench_anchor_tiles.begin(), match.trench_anchor_tiles.end(), tile,
                                    [](const std::pair<u32, u8>& c, u32 t) { return c.first < t; });
-  return it != match.link_counts.end() && it->first == tile ? it->second : 0;
+  return it != match.trench_anchor_tiles.end() && it->first == tile ? it->second : 0;
 }
 
 u16 team_key(const Match& match, u16 realm) {
@@ -197,15 +197,15 @@ void set_post_links(Match& match, std::vector<Trench> links) {
       for (u32 tile : t.tiles) count_up(match.trench_tiles[tile]);
     }
   }
-  match.link_counts.clear();
+  match.trench_anchor_tiles.clear();
   for (const Trench& t : match.trenches) {
     for (const u32 end : {t.a, t.b}) {
-      const auto it = std::lower_bound(match.link_counts.begin(), match.link_counts.end(), end,
+      const auto it = std::lower_bound(match.trench_anchor_tiles.begin(), match.trench_anchor_tiles.end(), end,
                                        [](const std::pair<u32, u8>& c, u32 x) { return c.first < x; });
-      if (it != match.link_counts.end() && it->first == end) {
+      if (it != match.trench_anchor_tiles.end() && it->first == end) {
         count_up(it->second);
       } else {
-        match.link_counts.insert(it, {end, 1});
+        match.trench_anchor_tiles.insert(it, {end, 1});
       }
     }
   }

@@ -150,7 +150,7 @@ std::string structure_state_words(const sim::WanderburgStatus& s) {
   const u64 ticks = std::clamp<u64>(ceil_ticks(s.health / -s.rate), 1, U32_MOST);
   const u32 secs = burg_seconds(ticks);
   if (secs > 600) return " \u00b7 barely pressed";
-  return fmt::format(" \u00b7 {} in {} at this rate", s.yard ? "scrapped" : "falls", game::format_mm_ss(secs));
+  return fmt::format(" \u00b7 {} in {} at this rate", s.refit_pending ? "scrapped" : "falls", game::format_mm_ss(secs));
 }
 
 std::optional<BurgLine> disc_state_line(const sim::Match& m, const sim::WanderburgStatus& s, u16 owner,

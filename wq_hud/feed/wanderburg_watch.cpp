@@ -125,7 +125,7 @@ void fall_warning(Hud& hud, const sim::Match& m, const FeedTurn& turn) {
       const sim::Unit& u = m.units[*slot];
       push_feed_message(
           hud,
-          fmt::format("Your Wanderburg {} in {} at this rate{}", state->yard ? "is scrapped on its yard" : "falls",
+          fmt::format("Your Wanderburg {} in {} at this rate{}", state->refit_pending ? "is scrapped on its yard" : "falls",
                       game::format_mm_ss(seconds), disc_words(m, *state, u.owner, turn.local)),
           WATCH_RED, turn.now, FeedPriority::Alarm, watch_tile_centre(m, u.tile));
     }

@@ -72,7 +72,7 @@ std::string disc_words(const sim::Match& m, const sim::WanderburgStatus& s, u16 
   const std::string holder =
       mine ? std::string("You hold") : fmt::format("{} holds", status_realm_name(m, named->realm));
   std::string taker;
-  if (s.top && *s.top != named->realm && !s.yard)
+  if (s.top && *s.top != named->realm && !s.refit_pending)
     taker = local && *s.top == *local ? std::string(" \u00b7 you would take it")
                                       : fmt::format(" \u00b7 {} would take it", status_realm_name(m, *s.top));
   return fmt::format(" \u00b7 {} \u00b7 {} {:.0f}% of the land round it{}", place, holder, named->share * 100.0, taker);

@@ -159,7 +159,7 @@ TEST(BurgDiscLine, ByStateAndLeaners) {
        with(disc(3, {E{.share = 0.5, .realm = 2}}),
             [](auto& s) {
               s.top = 3;
-              s.yard = true;
+              s.refit_pending = true;
               s.health = 50;
               s.rate = -1;
             }),

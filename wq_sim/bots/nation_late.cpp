@@ -376,7 +376,7 @@ void wanderburg_orders(const Match& m, const NationTurn& turn, bool tile_aimed, 
       continue;
     }
     const i64 d = nation_late_sq_dist(map, u.tile, fort->tile);
-    if (d <= 3'600) targets.push_back({defence_reach_key(m, u.tile), d, u.tile});
+    if (d <= 3'600) targets.push_back({trench_post_figure(m, u.tile), d, u.tile});
   }
   std::stable_sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) {
     return a.key != b.key ? a.key < b.key : static_cast<i32>(a.d) < static_cast<i32>(b.d);
@@ -536,13 +536,6 @@ std::optional<Action> laser_embargo(const Match& m, u16 n, std::optional<u32> ne
 
 bool realm_tile_claim(const Match& m, u16 /*realm*/, u32 tile) {
   return tile < m.map->tile_count() && m.map->is_land(tile) && !tile_closed_or_protected(m, tile);
-}
-
-u32 defence_reach_key(const Match& m, u32 tile) {
-  if (m.link_counts.empty() || post_trench_links(m, tile) == 0) return std::numeric_limits<u32>::max();
-  const Unit* u = unit_on_tile(m, tile);
-  if (u == nullptr) return std::numeric_limits<u32>::max();
-  return sat_cast<u32>(10.0 * post_defence(m, u->index).harder);
 }
 
 void late_game(Match& m, const NationTurn& turn, Orders& orders) {

@@ -34,8 +34,4 @@ std::optional<Action> laser_embargo(const Match& match, u16 nation, std::optiona
 // The realm may claim the tile: on the map, land, not closed nor protected.
 bool realm_tile_claim(const Match& match, u16 realm, u32 tile);
 
-// The sort key of a structure near a nation's Wanderburg: ten times the
-// defence figure of a trench-linked post on the tile, else the largest key.
-u32 defence_reach_key(const Match& match, u32 tile);
-
 }  // namespace wq::sim

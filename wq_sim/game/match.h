@@ -301,7 +301,7 @@ struct Match {
   // until the first trench; up to 255), links per post tile (ascending, up to
   // 255), and a count of the lists installed.
   std::vector<u8> trench_tiles;
-  std::vector<std::pair<u32, u8>> link_counts;
+  std::vector<std::pair<u32, u8>> trench_anchor_tiles;
   u32 links_version = 0;
   std::map<u32, LitCharge> lit_charges;
   std::map<u16, ReleaseQueue> release_queues;

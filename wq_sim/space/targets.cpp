@@ -305,6 +305,13 @@ std::optional<f64> beam_effect(const Match& match, u16 owner, const StrikeTarget
   return total;
 }
 
+f64 beam_effect_on_tile(const Match& match, u32 tile, bool from_high) {
+  const u16 owner = tile < match.tile_owner.size() ? match.tile_owner[tile] : 0;
+  if (owner == 0) return 0.0;
+  const StrikeTarget target{.kind = TARGET_TILE, .attack = 0, .tile = tile, .foe = owner, .side = 0};
+  return beam_effect(match, owner, target, from_high).value_or(0.0);
+}
+
 bool beam_allowed(const Match& match, u16 owner, const StrikeTarget& target, bool from_high) {
   const u16 foe = target.foe;
   if (foe == 0 || owner == 0 || foe == owner || realms_are_friends(match, owner, foe)) return false;

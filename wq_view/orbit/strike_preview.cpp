@@ -14,15 +14,6 @@ namespace {
 
 constexpr f64 GUN_REACH = 60.0;
 
-// The troops the owner of the tile would lose to a beam aimed there; 0 when
-// nobody owns it or the beam does nothing there.
-f64 beam_loss_at(const sim::Match& m, u16 realm, u32 tile, bool has_laser) {
-  const u16 owner = m.tile_owner.at(tile);
-  if (owner == 0) return 0.0;
-  const sim::StrikeTarget target{.kind = sim::TARGET_TILE, .attack = 0, .tile = tile, .foe = owner, .side = 0};
-  return sim::beam_effect(m, realm, target, has_laser).value_or(0.0);
-}
-
 }  // namespace
 
 StrikePreview attack_front_preview(const sim::Match& m, u16 realm, u32 tile, bool by_laser) {
@@ -49,7 +40,7 @@ StrikePreview attack_front_preview(const sim::Match& m, u16 realm, u32 tile, boo
                              [&](u32 t) { return sim::tile_distance(*m.map, at, t) <= GUN_REACH; });
   }
   p.structures = armed_structures_near_tiles(m, target_realm, sweep, 3.0, has_laser);
-  p.troop_loss = beam_loss_at(m, realm, tile, has_laser);
+  p.troop_loss = sim::beam_effect_on_tile(m, tile, has_laser);
   p.sweep = std::move(sweep);
   return p;
 }
