@@ -246,13 +246,24 @@ std::optional<u32> landing_target(Match& match, u16 a) {
   return std::nullopt;
 }
 
+namespace {
+
+// min((warships + 1) x 250,000, 1,000,000).
+f64 base_warship_price(const Match& match, u16 a) {
+  return std::min(f64(count_realm_units(match, a, UnitKind::Warship) + 1) * 250'000.0, 1'000'000.0);
+}
+
+}  // namespace
+
 std::optional<u32> warship_port(const Match& match, u16 a) {
   if (greek_nation(match, a)) {
     std::optional<u32> best;
     f64 best_price = 0.0;
     for (const Unit& u : match.units) {
       if (!u.alive || u.kind != UnitKind::Port || u.owner != a || !water_neighbour(*match.map, u.tile)) continue;
-      const f64 price = warship_price(match, a, u.tile);
+      // A port where no warship may be bought asks the plain price.
+      const f64 price = warship_spot_refusal(match, a, u.tile).refusal ? base_warship_price(match, a)
+                                                                       : warship_price(match, a, u.tile);
       if (!best || total_less(price, best_price) || (price == best_price && u.tile < *best)) {
         best = u.tile;
         best_price = price;
@@ -268,10 +279,17 @@ std::optional<u32> warship_port(const Match& match, u16 a) {
 
 namespace {
 
-// The budget; `tally` is the realm's when the caller has one.
+// The budget; `tally` is the realm's when the caller has one. A Greek realm
+// reckons with its cheapest port that opens on the sea.
 f64 budget_for_warship(const Match& match, u16 a, const RealmUnitTally* tally) {
   if (greek_nation(match, a)) {
-    if (const auto port = warship_port(match, a)) return 3.0 * warship_price(match, a, *port);
+    std::optional<f64> cheapest;
+    for (const Unit& u : match.units) {
+      if (!u.alive || u.kind != UnitKind::Port || u.owner != a || !water_neighbour(*match.map, u.tile)) continue;
+      const f64 price = warship_price(match, a, u.tile);
+      if (!cheapest || total_less(price, *cheapest)) cheapest = price;
+    }
+    if (cheapest) return 3.0 * *cheapest;
   }
   const u32 ships = tally != nullptr ? tally->live[static_cast<u8>(UnitKind::Warship)]
                                      : count_realm_units(match, a, UnitKind::Warship);

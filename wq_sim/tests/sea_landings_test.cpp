@@ -12,6 +12,7 @@
 #include "wq_sim/game/prices.h"
 #include "wq_sim/settings.h"
 #include "wq_sim/testing/navy_fixtures.h"
+#include "wq_sim/tests/tick_fixtures.h"
 
 namespace wq::sim {
 namespace {
@@ -188,6 +189,14 @@ TEST(SeaLandingsPrices, AWarshipBudgetIsThreeWarships) {
   EXPECT_EQ(warship_port(m, 1), m.units[coast].tile);  // a Greek realm's cheapest port with sea
   for (int i = 0; i < 4; ++i) testing::put_warship(m, 1, at(m, 20, 5 + i));
   EXPECT_EQ(warship_budget(m, 1), 3'000'000.0);
+  // A Naval Yard makes its port the cheapest, and the budget three of its warships.
+  const u32 yard = testing::put_port(m, 1, at(m, 7, 15));
+  testing::fit_pick(m, yard, PickKind::NavalYard);
+  EXPECT_EQ(warship_port(m, 1), m.units[yard].tile);
+  EXPECT_EQ(warship_budget(m, 1), 2'250'000.0);
+  // Where no warship may be bought every port asks the plain price: the lower tile.
+  m.settings.disabled = {UnitKind::Warship};
+  EXPECT_EQ(warship_port(m, 1), m.units[coast].tile);
 }
 
 }  // namespace
