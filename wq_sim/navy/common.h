@@ -12,9 +12,9 @@
 
 namespace wq::sim {
 
-// The Greek heritage is in force: cultures on, the realm Greek, heritage not
-// switched off and Heritage researched.
-bool greek_heritage(const Match& match, u16 realm);
+// The Greek heritage, the Trireme Pens of its Ports, is in force: cultures on,
+// the realm Greek, heritage not switched off and Heritage researched.
+bool trireme_pens_active(const Match& match, u16 realm);
 bool rocketry(const Match& match, u16 realm);
 // The share of a boat's troops that hits have cut, in per cent (none before a
 // hit): a boat still afloat after a hit was hit once and kept

@@ -47,7 +47,7 @@ Refusal ship_refusal(const Match& match, u16 realm, u32 unit) {
 
 }  // namespace
 
-bool greek_heritage(const Match& match, u16 realm) {
+bool trireme_pens_active(const Match& match, u16 realm) {
   return match.settings.cultures && realm_culture(match, realm) == Culture::Greece &&
          !match.settings.part3_off.heritage && has_research(match, realm, TechId::Heritage);
 }
@@ -82,7 +82,7 @@ WarshipPlacement warship_spot_refusal(const Match& match, u16 realm, u32 tile) {
 f64 warship_price(const Match& match, u16 realm, u32 port) {
   const u32 ships = count_realm_units(match, realm, UnitKind::Warship);
   f64 price = std::min(f64(ships + 1) * 250'000.0, 1'000'000.0);
-  if (greek_heritage(match, realm)) price = price * SALAMIS_WARSHIP_PRICE;
+  if (trireme_pens_active(match, realm)) price = price * SALAMIS_WARSHIP_PRICE;
   if (pick_in_force(match, port, PickKind::NavalYard)) price *= NAVAL_YARD_WARSHIP_PRICE;
   return price;
 }

@@ -853,7 +853,7 @@ void shell_step(Match& match, u32 slot) {
         boat->hits += 1;
         hits_rose = true;
       }
-      if (greek_heritage(match, victim) && boat->hits < SALAMIS_BOAT_SINKING_HIT && hits_rose) {
+      if (trireme_pens_active(match, victim) && boat->hits < SALAMIS_BOAT_SINKING_HIT && hits_rose) {
         boat->troops *= HERITAGE_BOAT_HIT_KEEPS;
       } else {
         damage_unit(match, target, SHELL_DAMAGE, realm);
