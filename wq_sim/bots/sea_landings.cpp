@@ -282,15 +282,7 @@ namespace {
 // The budget; `tally` is the realm's when the caller has one. A Greek realm
 // reckons with its cheapest port that opens on the sea.
 f64 budget_for_warship(const Match& match, u16 a, const RealmUnitTally* tally) {
-  if (greek_nation(match, a)) {
-    std::optional<f64> cheapest;
-    for (const Unit& u : match.units) {
-      if (!u.alive || u.kind != UnitKind::Port || u.owner != a || !water_neighbour(*match.map, u.tile)) continue;
-      const f64 price = warship_price(match, a, u.tile);
-      if (!cheapest || total_less(price, *cheapest)) cheapest = price;
-    }
-    if (cheapest) return 3.0 * *cheapest;
-  }
+  if (greek_nation(match, a)) return 3.0 * cheapest_warship_price(match, a);
   const u32 ships = tally != nullptr ? tally->live[static_cast<u8>(UnitKind::Warship)]
                                      : count_realm_units(match, a, UnitKind::Warship);
   return 3.0 * std::min(f64(ships + 1) * 250'000.0, 1'000'000.0);

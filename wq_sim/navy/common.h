@@ -16,6 +16,9 @@ namespace wq::sim {
 // the realm Greek, heritage not switched off and Heritage researched.
 bool trireme_pens_active(const Match& match, u16 realm);
 bool rocketry(const Match& match, u16 realm);
+// The lowest `warship_price` over the realm's Ports that open on the sea, in
+// unit order; without one, the plain price of its next warship.
+f64 cheapest_warship_price(const Match& match, u16 realm);
 // The share of a boat's troops that hits have cut, in per cent (none before a
 // hit): a boat still afloat after a hit was hit once and kept
 // HERITAGE_BOAT_HIT_KEEPS of them.

@@ -2,8 +2,10 @@
 // landing boat brings home.
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
+#include "wq_base/numeric.h"
 #include "wq_sim/cultures/heritage_figures.h"
 #include "wq_sim/fortress.h"
 #include "wq_sim/game/builds.h"
@@ -12,6 +14,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/navy_record.h"
 #include "wq_sim/game/pick_rules.h"
+#include "wq_sim/game/prices.h"
 #include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/navy/sea_router.h"
@@ -85,6 +88,17 @@ f64 warship_price(const Match& match, u16 realm, u32 port) {
   if (trireme_pens_active(match, realm)) price = price * SALAMIS_WARSHIP_PRICE;
   if (pick_in_force(match, port, PickKind::NavalYard)) price *= NAVAL_YARD_WARSHIP_PRICE;
   return price;
+}
+
+f64 cheapest_warship_price(const Match& match, u16 realm) {
+  std::optional<f64> cheapest;
+  for (const Unit& u : match.units) {
+    if (!u.alive || u.kind != UnitKind::Port || u.owner != realm || !water_neighbour(*match.map, u.tile)) continue;
+    const f64 price = warship_price(match, realm, u.tile);
+    if (!cheapest || total_less(price, *cheapest)) cheapest = price;
+  }
+  if (cheapest) return *cheapest;
+  return std::min(f64(count_realm_units(match, realm, UnitKind::Warship) + 1) * 250'000.0, 1'000'000.0);
 }
 
 Refusal check_buy_warship(const Match& match, u16 realm, u32 tile) {

@@ -10,6 +10,7 @@
 #include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/navy/common.h"
 #include "wq_sim/settings.h"
 #include "wq_sim/testing/navy_fixtures.h"
 #include "wq_sim/tests/tick_fixtures.h"
@@ -194,6 +195,9 @@ TEST(SeaLandingsPrices, AWarshipBudgetIsThreeWarships) {
   testing::fit_pick(m, yard, PickKind::NavalYard);
   EXPECT_EQ(warship_port(m, 1), m.units[yard].tile);
   EXPECT_EQ(warship_budget(m, 1), 2'250'000.0);
+  // The fifth warship at the cap, with the Trireme Pens and a ready Naval Yard: 1,000,000 x 3/4 x 3/4.
+  m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Heritage);
+  EXPECT_EQ(cheapest_warship_price(m, 1), 562'500.0);
   // Where no warship may be bought every port asks the plain price: the lower tile.
   m.settings.disabled = {UnitKind::Warship};
   EXPECT_EQ(warship_port(m, 1), m.units[coast].tile);
