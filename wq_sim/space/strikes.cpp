@@ -129,9 +129,9 @@ std::optional<AsatSam> find_interceptor(const Match& match, std::span<const Asat
 }
 
 void satellite_downed(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile, u16 sam_owner) {
-  match.space->realm_marks[sam_owner] = match.tick + ASAT_COOLDOWN;
   UnitData::Satellite* sat = live_satellite(match, slot);
-  if (sat == nullptr) return;
+  if (sat == nullptr) return;  // a satellite already gone marks no SAM owner
+  match.space->realm_marks[sam_owner] = match.tick + ASAT_COOLDOWN;
   match.units[slot].alive = false;
   const f64 x = sat->x, y = sat->y;
   const SatKind kind = sat->kind;

@@ -324,6 +324,12 @@ TEST_F(Strikes, ShootingTheSatelliteDownEndsItsSweep) {
   EXPECT_TRUE(m.space->orbital_strikes.empty());
   const std::vector<std::string_view> names = testing::event_names(m);
   EXPECT_EQ(names, (std::vector<std::string_view>{"OrbitalStrike", "SamFired", "SatelliteShotAt", "SatelliteDown"}));
+  EXPECT_EQ(realm_mark_until(m, 2), (std::pair<bool, u32>{true, m.tick + 1500}));
+  // A satellite already down changes nothing: no mark, no event.
+  m.events.clear();
+  satellite_downed(m, laser, 1, at(m, 150, 50), 3);
+  EXPECT_TRUE(m.events.empty());
+  EXPECT_FALSE(realm_mark_until(m, 3).first);
 }
 
 // ---------------------------------------------------------------- beam effect and fronts
