@@ -119,4 +119,59 @@ TEST(TestPlayerE2E, TheLobbyCaptureWritesItsThirteenPictures) {
   }
 }
 
+// The online-pages capture: refused settings dial nothing (exit 3); a relay
+// that closes at the hello gives the error shot and exit 3; against the test
+// relay the capture opens a lobby, a headless client joins once the wait shot
+// is printed, and the capture shoots its way to the end, with the statistics,
+// the shots written and a hash log that agrees with the other client's.
+TEST(NetcapE2E, TheOnlinePagesCaptureShootsItsWayThroughAMatch) {
+  Folder dir;
+  const Env env{{"VELMORA_ROOT", dir.path().string()}};
+  const Outcome refused = velmora({"--capture", "r.png", "--relay", "http://x/", "--name", "Ann"}, env, dir.path());
+  EXPECT_EQ(refused.exit_code, 3) << refused.out << refused.err;
+  EXPECT_THAT(refused.out, HasSubstr("netcap: "));
+  EXPECT_THAT(refused.out, ::testing::Not(HasSubstr("opening the GPU")));
+
+  auto r = fast_relay(20);
+  relay::Faults closing;
+  closing.close_before_hello = true;
+  r->set_next_faults(closing);
+  const Outcome closed =
+      velmora({"--capture", "c.png", "--relay", r->address(), "--name", "Ann", "--size", "320x180"}, env, dir.path());
+  EXPECT_EQ(closed.exit_code, 3) << closed.out << closed.err;
+  EXPECT_THAT(closed.out, HasSubstr("netcap: error: the Multiplayer page says: "));
+  EXPECT_THAT(closed.out, HasSubstr("netcap: wrote c_error.png\n"));
+  r->set_next_faults({});
+
+  const fs::path h = dir.path() / "h.txt", h2 = dir.path() / "h2.txt";
+  Running cap(VELMORA_EXE,
+              {"--capture", "n.png", "--relay", r->address(), "--name", "Ann", "--create-lobby", "Shots", "--lobby-map",
+               "switzerland", "--lobby-extra", R"({"res":"16x","bots":10})", "--start-at", "2", "--ticks", "420",
+               "--hash-log", h.string(), "--size", "320x180"},
+              env, dir.path());
+  ASSERT_TRUE(cap.wait_for_out("netcap: wait: ", std::chrono::seconds(60))) << cap.out();
+  // The other client's output files go to a folder of their own.
+  const fs::path bo = dir.path() / "bo";
+  fs::create_directories(bo);
+  const Outcome other = velmora({"--headless", "--relay", r->address(), "--name", "Bo", "--ticks", "420", "--hash-log",
+                                 h2.string()},
+                                env, bo);
+  const Outcome run = cap.wait();
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(other.exit_code, 0) << other.out << other.err;
+  for (const char* line : {"netcap: connect: ", "netcap: wait: ", "netcap: the match has started: ", "netcap: spawn: tick ",
+                           "netcap: mine_", "netcap: theirs_", "netcap: chat_", "netcap: passes a tick landed in (spread): ",
+                           "netcap: passes after them with put-off work: ", "netcap: wrote n_wait.png\n"})
+    EXPECT_THAT(run.out, HasSubstr(line)) << line;
+  EXPECT_THAT(run.out, ::testing::ContainsRegex("netcap: done at tick 4[2-9][0-9]; "));
+  EXPECT_THAT(run.out, ::testing::ContainsRegex("netcap: wrote [0-9]+ tick hashes to "));
+  const std::string a = read_text(h), b = read_text(h2);
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  const std::size_t common = std::min(a.size(), b.size());
+  const std::size_t cut = a.rfind('\n', common - 1);
+  ASSERT_NE(cut, std::string::npos);
+  EXPECT_EQ(a.substr(0, cut), b.substr(0, cut)) << "the two logs agree on their common ticks";
+}
+
 }  // namespace

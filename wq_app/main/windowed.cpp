@@ -10,6 +10,7 @@
 
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/lobby_capture.h"
+#include "wq_app/captures/netcap.h"
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/captures/showcase.h"
 #include "wq_app/cli/parser.h"
@@ -148,7 +149,7 @@ RunModes builtin_run_modes() {
   m.headless_online_client = [](const Options& o) { return headless_online_client(o); };
   m.run_windowed = [](Options o) { return run_windowed(std::move(o)); };
   m.mp_lobby_capture = [](const Options& o, fs::path path) { return mp_lobby_capture(o, path); };
-  m.netcap_run = [](const Options&, fs::path) { return not_available("the online-pages capture (--relay --capture)"); };
+  m.netcap_run = [](const Options& o, fs::path path) { return netcap_run(o, path); };
   m.run_showcase = [](const Options& o) { return run_showcase(o); };
   m.playtest_experiments = [](const Options& o) { return playtest_experiments(o); };
   m.headless_match = [](const Options& o) { return headless_match(o); };

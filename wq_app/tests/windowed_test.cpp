@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "wq_app/captures/lobby_capture.h"
+#include "wq_app/captures/netcap.h"
 #include "wq_base/json.h"
 #include "wq_app/window/demos.h"
 #include "wq_sim/testing/game_fixtures.h"
@@ -244,6 +245,82 @@ TEST(LobbyCapture, PicturesScaleNewMapAndTestHost) {
   EXPECT_EQ(create->lobby.settings->map, "europe");
   EXPECT_EQ(create->lobby.settings->extra.dump(), R"({"res":"4x"})");
   EXPECT_FALSE(t.key.empty());
+}
+
+// The online-pages capture's statistics line of a list of pass times.
+TEST(Netcap, PassStatistics) {
+  std::vector<f64> counting;
+  for (int i = 1; i <= 21; ++i) counting.push_back(i);
+  const std::pair<std::vector<f64>, std::string_view> cases[] = {
+      {{}, "none"},
+      {{5.0}, "1 passes, mean 5.00 ms, p50 5.00, p95 5.00, max 5.00, past 16.7 ms 0 (0.0%)"},
+      {{20.0, 10.0}, "2 passes, mean 15.00 ms, p50 20.00, p95 20.00, max 20.00, past 16.7 ms 1 (50.0%)"},
+      {{16.666666666666668}, "1 passes, mean 16.67 ms, p50 16.67, p95 16.67, max 16.67, past 16.7 ms 0 (0.0%)"},
+      {counting, "21 passes, mean 11.00 ms, p50 11.00, p95 20.00, max 21.00, past 16.7 ms 5 (23.8%)"},
+  };
+  for (const auto& [ms, text] : cases) EXPECT_EQ(pass_statistics(ms), text);
+}
+
+// Where a realm is framed: its label point first, else its start tile's centre,
+// else nowhere (the whole map).
+TEST(Netcap, RealmFramePoint) {
+  const view::RealmCentroid labels[] = {{10.0f, 2, 20.0f}, {30.0f, 3, 40.0f}, {50.0f, 3, 60.0f}};
+  using P = std::optional<std::pair<f32, f32>>;
+  EXPECT_EQ(realm_frame_point(labels, 3, 400, std::nullopt), P({30.0f, 40.0f})) << "the first entry, with no start";
+  EXPECT_EQ(realm_frame_point(labels, 4, 400, 1000u), P({200.5f, 2.5f}));
+  EXPECT_EQ(realm_frame_point(labels, 4, 400, std::nullopt), std::nullopt);
+}
+
+// The shots' labels: connect then wait; dropped then rewait, neither twice;
+// one error; the desync's turn; no catch-up shot at tick 0; the end once the
+// turns ran out, at once on a failure.
+TEST(Netcap, ShotLabels) {
+  namespace st = net::session_status;
+  NetcapFlags f;
+  using L = std::optional<std::string>;
+  EXPECT_EQ(netcap_page_label(f, st::Connecting{}, false), L("connect"));
+  EXPECT_EQ(netcap_page_label(f, st::Connecting{}, false), std::nullopt);
+  EXPECT_EQ(netcap_page_label(f, st::Waiting{}, false), L("wait"));
+  EXPECT_EQ(netcap_page_label(f, st::Waiting{}, false), std::nullopt) << "no rewait before a drop";
+  EXPECT_EQ(netcap_page_label(f, st::Reconnecting{}, false), L("dropped"));
+  EXPECT_EQ(netcap_page_label(f, st::Reconnecting{}, false), std::nullopt);
+  EXPECT_EQ(netcap_page_label(f, st::Waiting{}, false), L("rewait"));
+  EXPECT_EQ(netcap_page_label(f, st::Waiting{}, false), std::nullopt);
+  EXPECT_EQ(netcap_page_label(f, st::Failed{"no"}, true), L("error"));
+  EXPECT_EQ(netcap_page_label(f, st::Browsing{}, false), std::nullopt);
+
+  NetcapFlags m;
+  EXPECT_EQ(netcap_phase_label(m, st::CatchingUp{40}, 0, false), std::nullopt) << "not at tick 0";
+  EXPECT_EQ(netcap_phase_label(m, st::CatchingUp{40}, 12, false), L("catchup_12"));
+  EXPECT_EQ(netcap_phase_label(m, st::CatchingUp{40}, 13, false), std::nullopt);
+  EXPECT_EQ(netcap_phase_label(m, st::Desync{120, 1, 2}, 131, false), L("desync_120"));
+  EXPECT_EQ(netcap_phase_label(m, st::Reconnecting{}, 140, false), L("reconnect_140"));
+  EXPECT_EQ(netcap_phase_label(m, st::Ended{"over"}, 150, false), std::nullopt) << "turns still to run";
+  EXPECT_EQ(netcap_phase_label(m, st::Ended{"over"}, 151, true), L("end"));
+  NetcapFlags failed;
+  EXPECT_EQ(netcap_phase_label(failed, st::Failed{"lost"}, 7, false), L("end"));
+}
+
+// The HUD of a net capture by the machine: a budget machine's presets, a PC
+// with --quality low, the arrival default.
+TEST(Netcap, HudSetupFromOptions) {
+  const auto setup = [](std::vector<std::string> args) {
+    Result<Options> o = parse_command_line(std::move(args));
+    EXPECT_TRUE(o) << (o ? "" : o.error().message());
+    return hud_setup_from_options(o ? *o : Options{}, "Some GPU");
+  };
+  const HudSetup budget = setup({"--machine", "budget"});
+  EXPECT_EQ(budget.tier, game::GpuTier::Budget);
+  EXPECT_EQ(budget.graphics.render_scale, 0.5f);
+  EXPECT_EQ(budget.graphics.ground_detail, game::GroundDetail::Coarse);
+  EXPECT_TRUE(budget.graphics.reduced_surface);
+  EXPECT_FALSE(budget.graphics.models) << "auto quality is high on a PC only";
+  const HudSetup low = setup({"--machine", "pc", "--quality", "low"});
+  EXPECT_EQ(low.graphics.render_scale, 1.0f);
+  EXPECT_FALSE(low.graphics.models || low.graphics.shadows || low.graphics.trails || low.graphics.antialias);
+  EXPECT_TRUE(setup({"--machine", "pc"}).graphics.shadows);
+  EXPECT_EQ(setup({}).choices.arrival, 15u);
+  EXPECT_EQ(setup({"--mode", "neighbours", "--arrival", "5"}).choices.arrival, 5u);
 }
 
 TEST(DispatchDeathTest, SoundBoardOutcomes) {

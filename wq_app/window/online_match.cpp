@@ -131,19 +131,47 @@ void refresh_outgoing_orders(hud::Hud& hud, const net::OnlineClient& client) {
       hud.pending_upgrades.push_back(static_cast<u8>(choice->pick));
 }
 
-// The online match advance: the frame's orders to the client, its step with
-// the turn observer, and what it reports brought into the HUD and the session.
-void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
-  MatchSession& s = *w.session;
-  net::OnlineSession& os = run.session;
-  hud::Hud& hud = w.hud;
-  const AdvanceServices services{&w.hud, &w.audio};
+}  // namespace
+
+void StepObserver::flush_step() {
+  while (session.deferred) run_deferred_tick_work(session, services);
+}
+
+void StepObserver::on_tick_stepped(const sim::Match& match, u32, bool backlog) {
+  std::vector<sim::Event> events = match.events;
+  if (hold && !backlog) {
+    // The earlier turn's put-off work is completed first, so that nothing is lost.
+    flush_step();
+    session.deferred = DeferredTickWork{std::move(events), time, time, false};
+    return;
+  }
+  hud_digest(session, services, events, time);
+  turn_view_and_sound(session, events, time, !backlog, light);
+}
+
+void StepObserver::on_realm_list(const std::vector<u16>& realms) {
+  if (services.hud) services.hud->online_loaded_realms = realms;
+}
+
+net::FrameHooks StepObserver::hooks() {
+  net::FrameHooks h;
+  h.before_turn = [this](const sim::Match&) { flush_step(); };
+  h.after_turn = [this](const sim::Match& m, u32 turn, bool backlog) { on_tick_stepped(m, turn, backlog); };
+  h.heard_from = [this](const std::vector<u16>& realms) { on_realm_list(realms); };
+  return h;
+}
+
+std::optional<net::OnlineStart> advance_online_match(const OnlineAdvance& a) {
+  MatchSession& s = a.session;
+  net::OnlineSession& os = a.online;
+  hud::Hud& hud = a.hud;
+  const AdvanceServices services{&a.hud, &a.audio};
   // 1. The sliders, only while the client can send orders now.
   if (net::can_send_orders(os.client)) {
     const SliderRequest sliders = std::exchange(s.slider_request, SliderRequest::None);
     if (sliders != SliderRequest::None && s.local_realm && !s.replay_playback)
-      for (sim::Action& a : hud::sync_hud_sliders(hud, s.match, *s.local_realm, sliders == SliderRequest::Pull))
-        s.slider_orders.push_back({*s.local_realm, std::move(a)});
+      for (sim::Action& order : hud::sync_hud_sliders(hud, s.match, *s.local_realm, sliders == SliderRequest::Pull))
+        s.slider_orders.push_back({*s.local_realm, std::move(order)});
   }
   // The culture taken at the start gate goes to the relay with the frame's orders.
   resend_culture_choice(hud, s);
@@ -161,45 +189,30 @@ void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
     }
   // 3. Half of any deferred tick work.
   run_deferred_tick_work(s, services);
-  // 4-5. The client's step; each stepped turn's events go to the HUD, the view and the sounds.
-  s.camera_snapshot = CameraSnapshot{w.camera, w.surface_config.width, w.surface_config.height};
-  const f32 now = w.frame.seconds;
-  net::FrameHooks hooks;
-  const bool hold = match_held(w);
-  const bool light = run.catch_up.on;
-  // Each applied turn: with the spread on (and while the match is held) its
-  // follow-up is put off, the earlier turn's completed first so that nothing is
-  // lost; turns applied in bulk (21 or more ready) run at once and unheard.
-  hooks.after_turn = [&](const sim::Match& m, u32, bool backlog) {
-    std::vector<sim::Event> events = m.events;
-    if ((s.spread || hold) && !backlog) {
-      while (s.deferred) run_deferred_tick_work(s, services);
-      s.deferred = DeferredTickWork{std::move(events), now, now, false};
-      return;
-    }
-    hud_digest(s, services, events, now);
-    turn_view_and_sound(s, events, now, !backlog, light);
-  };
-  const u64 now_ms = w.frame.now_ms;
+  // 4-5. The client's step; each stepped turn's events reach the HUD, the view
+  // and the sounds through the observer. With the spread on (and while the
+  // match is held) a turn's follow-up is put off; turns applied in bulk (21 or
+  // more ready) run at once and unheard.
+  StepObserver observer{.session = s, .services = services, .time = a.time, .hold = s.spread || a.hold, .light = a.light};
+  const net::FrameHooks hooks = observer.hooks();
+  const u64 now_ms = a.now_ms;
   const Clock::time_point t0 = Clock::now();
   const net::MsClock clock = [t0, now_ms] {
     return now_ms + static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count());
   };
-  net::SessionFrameOutcome out = net::online_client_frame(os, &s.match, dt, now_ms, clock, std::move(orders), hooks);
+  net::SessionFrameOutcome out = net::online_client_frame(os, &s.match, a.dt, now_ms, clock, std::move(orders), hooks);
   // 6-8. What still waits in the client's queue, for the HUD.
   refresh_outgoing_orders(hud, os.client);
   // 9. The sounds of the step.
   for (audio::SoundCommand& c : audio::take_sound_commands(s.sound_mixer)) s.sound_commands.push_back(std::move(c));
-  apply_sound_commands(w.audio, std::exchange(s.sound_commands, {}));
-  // 10. A new match replaces one not yet taken.
-  if (out.start) run.handed_start = std::move(out.start);
+  apply_sound_commands(a.audio, std::exchange(s.sound_commands, {}));
   // 11. Messages in red.
-  for (const std::string& text : out.texts) hud::push_feed_message(hud, text, RED, 2, now);
+  for (const std::string& text : out.texts) hud::push_feed_message(hud, text, RED, 2, a.time);
   // 12. The world changed outside a turn.
   if (out.guard) {
     log::error(LOG_WINDOW, "net guard: the world at tick {} hashed {:016x} after its turn and {:016x} now",
                out.guard->tick, out.guard->hash_before, out.guard->hash_now);
-    hud::push_feed_message(hud, "The game changed its world outside a turn (a bug). Left the match.", RED, 3, now);
+    hud::push_feed_message(hud, "The game changed its world outside a turn (a bug). Left the match.", RED, 3, a.time);
   }
   // 13-14. The backlog and the tick clock.
   const net::OnlineClient& c = os.client;
@@ -214,6 +227,27 @@ void advance_online_match(WindowState& w, OnlineRun& run, f32 dt) {
     s.tick_clock = 0;
   }
   hud.catching_up = s.backlog;
+  // 10. A new match replaces one not yet taken.
+  return std::move(out.start);
+}
+
+namespace {
+
+// The window's frame of the online match advance.
+void advance_window_online_match(WindowState& w, OnlineRun& run, f32 dt) {
+  MatchSession& s = *w.session;
+  s.camera_snapshot = CameraSnapshot{w.camera, w.surface_config.width, w.surface_config.height};
+  std::optional<net::OnlineStart> start =
+      advance_online_match(OnlineAdvance{.session = s,
+                                         .online = run.session,
+                                         .hud = w.hud,
+                                         .audio = w.audio,
+                                         .dt = dt,
+                                         .now_ms = w.frame.now_ms,
+                                         .time = w.frame.seconds,
+                                         .hold = match_held(w),
+                                         .light = run.catch_up.on});
+  if (start) run.handed_start = std::move(start);
 }
 
 // A session that ended or failed with no match to show: back to the form with its reason.
@@ -352,7 +386,7 @@ void online_frame(WindowState& w, f32 dt) {
   } else {
     catch_up_decision(w, run);
     if (w.session->replay_playback) w.session->replay_playback.reset();
-    advance_online_match(w, run, dt);
+    advance_window_online_match(w, run, dt);
     behind_watch(w, run);
     if (run.handed_start) {
       net::OnlineStart start = std::move(*run.handed_start);

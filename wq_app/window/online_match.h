@@ -15,8 +15,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "wq_app/window/app.h"
+#include "wq_app/window/session.h"
+#include "wq_app/window/sound.h"
 #include "wq_hud/lobby/lobbyctl.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/testplayers.h"
@@ -85,6 +88,46 @@ Result<void> start_online_from_options(WindowState& w);
 Result<void> check_relay_start(const Options& options);
 // A lobby request, carried out on the session; offline it is dropped.
 void apply_lobby_request(WindowState& w, const hud::LobbyAction& action);
+
+// The observer through which the online client's frame step reaches the
+// player: every stepped turn's events go to the HUD's feed, then the view's
+// world effects and, unless many turns were waiting, the sounds. While `hold`
+// is set (the spread, or a held match) a turn's work is put off to the next
+// advance instead, the earlier put-off turn completed first.
+struct StepObserver {
+  MatchSession& session;
+  AdvanceServices services;
+  f32 time = 0;        // the HUD clock of the frame
+  bool hold = false;   // put a turn's work off instead of doing it now
+  bool light = false;  // the catching-up light frame: the view's light advance only
+  // The put-off turn's work, completed before the client applies the next turn.
+  void flush_step();
+  // After each applied turn; `backlog` when more than 20 turns were waiting.
+  void on_tick_stepped(const sim::Match& match, u32 turn, bool backlog);
+  // The realms the client reports as loaded become the HUD's list.
+  void on_realm_list(const std::vector<u16>& realms);
+  // The client's hooks bound to this observer (which must outlive the step).
+  net::FrameHooks hooks();
+};
+
+// What the online match advance works on: the running match, its online
+// session, the HUD and the sound; the frame's step, clock and HUD time;
+// whether the match is held, and whether this is the light frame.
+struct OnlineAdvance {
+  MatchSession& session;
+  net::OnlineSession& online;
+  hud::Hud& hud;
+  WindowAudio& audio;
+  f32 dt = 0;
+  u64 now_ms = 0;
+  f32 time = 0;
+  bool hold = false;
+  bool light = false;
+};
+// The online match advance: the frame's orders of the local realm to the
+// client, its step through a `StepObserver`, and what the step reports brought
+// into the HUD and the session. A match start the step handed over is returned.
+std::optional<net::OnlineStart> advance_online_match(const OnlineAdvance& advance);
 
 // The frame's online step, in place of the offline advance.
 void online_frame(WindowState& w, f32 dt);
