@@ -10,6 +10,7 @@
 #include <numeric>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,15 +96,24 @@ void walk_numbers(Value_& v, Visit& visit) {
   if (v.is_number()) visit(v);
 }
 
+// Every number of the tree held as a float, in the walk's order; integers,
+// nulls, booleans and texts are passed over.
+void collect_json_floats(const Value& value, std::vector<const json::Number*>& out) {
+  auto collect = [&out](const Value& v) {
+    const json::Number* n = v.as_number();
+    if (n->kind == json::Number::Kind::Float) out.push_back(n);
+  };
+  walk_numbers(value, collect);
+}
+
 // Adds "floats" to a line's tree when it holds floating-point numbers.
 void add_floats(Value& line) {
+  std::vector<const json::Number*> floats;
+  collect_json_floats(std::as_const(line), floats);
+  if (floats.empty()) return;
   Value::Array patterns;
-  auto collect = [&patterns](const Value& v) {
-    const json::Number* n = v.as_number();
-    if (n->kind == json::Number::Kind::Float) patterns.push_back(Value(std::bit_cast<u64>(n->f)));
-  };
-  walk_numbers(std::as_const(line), collect);
-  if (!patterns.empty()) line.set("floats", Value(std::move(patterns)));
+  for (const json::Number* n : floats) patterns.push_back(Value(std::bit_cast<u64>(n->f)));
+  line.set("floats", Value(std::move(patterns)));
 }
 
 // The floating-point numbers of a tree in the walk's order, each with its key
