@@ -449,7 +449,7 @@ Result<int> run_headless_client(const Options& o) {
       if (!turns_left && !back_to_lobby(run)) run.stop = true;
     }
     if (!worked && !run.stop) {
-      if (run.client.link) run.client.link->wait(std::chrono::milliseconds(5));
+      if (run.client.link) run.client.link->wait_for_events(std::chrono::milliseconds(5));
       else std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -457,7 +457,7 @@ Result<int> run_headless_client(const Options& o) {
   // The end.
   net::OnlineClient& c = run.client;
   net::session_upkeep(c, run.now_ms());
-  if (c.connected && c.lobby && c.link) c.link->send(net::client_msg_text(net::client::LeaveLobby{}));
+  if (c.connected && c.lobby && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = net::ClientState::Closed;
   net::close_link(c, std::chrono::seconds(1));
   if (run.test_players)

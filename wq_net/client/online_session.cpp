@@ -30,7 +30,7 @@ bool in_match(const OnlineSession& s) { return s.client.lockstep.has_value(); }
 // the client sits in a lobby on a live link.
 void leave_after_fault(OnlineSession& s, std::string text) {
   OnlineClient& c = s.client;
-  if (c.connected && c.lobby && c.link) c.link->send(net::client_msg_text(net::client::LeaveLobby{}));
+  if (c.connected && c.lobby && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = ClientState::Closed;
   close_link(c, std::chrono::nanoseconds(0));
   s.status = session_status::Failed{std::move(text)};
@@ -426,7 +426,7 @@ void apply_session_event(OnlineSession& s, SessionEvent event, u64 now_ms, Sessi
 
 void leave_online_match(OnlineSession& s, std::chrono::nanoseconds grace) {
   OnlineClient& c = s.client;
-  if (c.connected && c.lobby && c.link) c.link->send(net::client_msg_text(net::client::LeaveLobby{}));
+  if (c.connected && c.lobby && c.link) c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = ClientState::Closed;
   close_link(c, grace);
   if (!status_is_final(s.status)) s.status = session_status::Ended{std::string(LEFT_MATCH_TEXT)};
@@ -435,7 +435,7 @@ void leave_online_match(OnlineSession& s, std::chrono::nanoseconds grace) {
 void close_online_session(OnlineSession& s, std::chrono::nanoseconds grace) {
   OnlineClient& c = s.client;
   if (!c.lockstep && c.connected && c.lobby && c.link)
-    c.link->send(net::client_msg_text(net::client::LeaveLobby{}));
+    c.link->send_text(net::client_msg_text(net::client::LeaveLobby{}));
   c.state = ClientState::Closed;
   close_link(c, grace);
   if (!status_is_final(s.status)) s.status = session_status::Ended{std::string(LEFT_MATCH_TEXT)};
@@ -447,7 +447,7 @@ void resume_online_session(OnlineSession& s, u64 now_ms) {
   const u64 away_ms = since(now_ms, *c.suspended_at);
   c.suspended_at.reset();
   c.last_message = now_ms;
-  if (c.link) c.link->set_idle(false);
+  if (c.link) c.link->set_background(false);
   const bool dropped = std::exchange(c.parked, false);
   if (c.state == ClientState::Closed) return;
   if (!dropped) {

@@ -17,18 +17,18 @@ u64 LaggedLink::now_ms() const {
   return static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(LinkClock::now() - made_).count());
 }
 
-void LaggedLink::pump() {
+void LaggedLink::netem_link_pump() {
   const u64 now = now_ms();
   if (const u8 key = control_->key(); key != applied_key_) {
     applied_key_ = key;
     netem_.set_profile(netem::lag_profile(key), now);
   }
   while (!outgoing_.empty() && outgoing_.front().first <= now) {
-    inner_->send(std::move(outgoing_.front().second));
+    inner_->send_text(std::move(outgoing_.front().second));
     outgoing_.pop_front();
   }
   if (closed_) return;
-  for (LinkEvent& e : inner_->drain()) {
+  for (LinkEvent& e : inner_->take_events()) {
     if (std::holds_alternative<Closed>(e)) closed_ = true;
     // What comes in does not count against the bandwidth down.
     incoming_.emplace_back(netem_.delivery_time(now, 0, netem::Direction::Down), std::move(e));
@@ -36,14 +36,15 @@ void LaggedLink::pump() {
   }
 }
 
-void LaggedLink::send(std::string text) {
-  pump();
+void LaggedLink::send_text(std::string text) {
   const u64 due = netem_.delivery_time(now_ms(), text.size(), netem::Direction::Up);
   outgoing_.emplace_back(due, std::move(text));
+  // A text of no delay goes out at once.
+  netem_link_pump();
 }
 
-std::vector<LinkEvent> LaggedLink::drain() {
-  pump();
+std::vector<LinkEvent> LaggedLink::take_events() {
+  netem_link_pump();
   const u64 now = now_ms();
   std::vector<LinkEvent> out;
   while (!incoming_.empty() && incoming_.front().first <= now) {
@@ -53,16 +54,16 @@ std::vector<LinkEvent> LaggedLink::drain() {
   return out;
 }
 
-std::vector<TimedEvent> LaggedLink::drain_timed() {
+std::vector<TimedEvent> LaggedLink::take_timed_events() {
   std::vector<TimedEvent> out;
-  for (LinkEvent& e : drain()) out.push_back(TimedEvent{std::move(e), std::nullopt});
+  for (LinkEvent& e : take_events()) out.push_back(TimedEvent{std::move(e), std::nullopt});
   return out;
 }
 
-void LaggedLink::wait(std::chrono::nanoseconds timeout) {
-  pump();
+void LaggedLink::wait_for_events(std::chrono::nanoseconds timeout) {
+  netem_link_pump();
   if (outgoing_.empty() && incoming_.empty()) {
-    inner_->wait(timeout);
+    inner_->wait_for_events(timeout);
     return;
   }
   u64 due = UINT64_MAX;
@@ -73,12 +74,12 @@ void LaggedLink::wait(std::chrono::nanoseconds timeout) {
   std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(std::chrono::milliseconds(due - now), timeout));
 }
 
-void LaggedLink::close(std::chrono::nanoseconds grace) {
+void LaggedLink::close_link_within(std::chrono::nanoseconds grace) {
   while (!outgoing_.empty()) {
-    inner_->send(std::move(outgoing_.front().second));
+    inner_->send_text(std::move(outgoing_.front().second));
     outgoing_.pop_front();
   }
-  inner_->close(grace);
+  inner_->close_link_within(grace);
 }
 
 LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed, std::optional<netem::LagProfile> first) {
