@@ -177,6 +177,17 @@ TEST_F(OnlineAdvance, AHeldMatchKeepsOnlyTheLatestTurnsEventsUnlessTheBacklogIsL
   EXPECT_FALSE(m.deferred) << "a long backlog feeds every turn";
 }
 
+// The realms the client reports as loaded become the HUD's list, through the
+// observer's hook as well; an empty report clears it.
+TEST_F(OnlineAdvance, TheReportedRealmsReplaceTheHudsList) {
+  StepObserver observer{.session = *w().session, .services = AdvanceServices{&w().hud, &w().audio}};
+  const net::FrameHooks hooks = observer.hooks();
+  hooks.heard_from({2, 5});
+  EXPECT_EQ(w().hud.online_loaded_realms, (std::vector<u16>{2, 5}));
+  observer.on_realm_list({});
+  EXPECT_TRUE(w().hud.online_loaded_realms.empty());
+}
+
 TEST_F(OnlineAdvance, LeavingWithoutAConnectedClientGivesNoGraceAndLandsOnTheHomePage) {
   EXPECT_EQ(leave_grace(session().client), std::chrono::nanoseconds{0});
   net::OnlineClient connected;
