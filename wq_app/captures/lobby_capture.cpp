@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_gpu.h"
+#include "wq_app/captures/netcap.h"
+#include "wq_render/gpu.h"
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/netrun/netform_flow.h"
 #include "wq_app/window/pictures.h"
@@ -82,23 +84,25 @@ const net::LobbyState* lobby_of(const CaptureFrontEnd& fe) {
   return fe.client && fe.client->client.lobby ? &*fe.client->client.lobby : nullptr;
 }
 
-// The record the front ends' set-up starts from: the command line's match,
-// then the lobby capture's own map, size and rules.
-game::MatchChoices capture_front_end_settings(const Options& o) {
-  game::MatchChoices c = match_choices(o, std::nullopt, LobbyPrefs{});
-  net_capture_preset(c);
-  return c;
+// The record the front ends' HUD is made from: the command line's match and
+// the machine's graphics, then the lobby capture's own map, size and rules.
+HudSetup capture_front_end_settings(const Options& o, const render::GpuHandles& g) {
+  HudSetup setup = hud_setup_from_options(o, render::adapter_name(g.adapter));
+  net_capture_preset(setup.choices);
+  return setup;
 }
 
-CaptureFrontEnd new_capture_front_end(const render::GpuHandles& g, const Options& o,
-                                      const game::MatchChoices& settings, std::string_view name) {
+CaptureFrontEnd new_capture_front_end(const render::GpuHandles& g, const Options& o, const HudSetup& setup,
+                                      std::string_view name) {
   const u32 w = o.size.first, h = o.size.second;
   CaptureFrontEnd fe{.name = std::string(name),
-                     .hud = hud::new_hud(game::list_map_folders(), settings, true),
+                     .hud = hud::new_hud(game::list_map_folders(), setup.choices, true),
                      .view = new_page_view(g, w, h, front_end_scale(w, h)),
                      .client = std::nullopt,
                      .test_players = {}};
   fe.view.typed_keys = o.keys;
+  fe.hud.tier = setup.tier;
+  fe.hud.graphics = setup.graphics;
   fe.hud.match_choices.player_name = std::string(name);
   fe.hud.beam_picture = load_excuse_me_texture(*fe.view.ui);
   fe.hud.menu_page = 2;
@@ -415,10 +419,10 @@ Result<void> mp_lobby_capture(const Options& o, const std::filesystem::path& pat
   std::filesystem::path stem = path;
   stem.replace_extension();
   const CaptureClock clock;
-  const game::MatchChoices settings = capture_front_end_settings(o);
-  CaptureFrontEnd host = new_capture_front_end(g, o, settings, HOST_NAME);
-  CaptureFrontEnd member = new_capture_front_end(g, o, settings, MEMBER_NAME);
-  const u8 mode = static_cast<u8>(settings.mode);
+  const HudSetup setup = capture_front_end_settings(o, g);
+  CaptureFrontEnd host = new_capture_front_end(g, o, setup, HOST_NAME);
+  CaptureFrontEnd member = new_capture_front_end(g, o, setup, MEMBER_NAME);
+  const u8 mode = static_cast<u8>(setup.choices.mode);
   auto capture = [&](CaptureFrontEnd& fe, std::string_view step) -> Result<void> {
     const std::filesystem::path file = capture_step_path(stem, step);
     WQ_CHECK(capture_front_end_page(g, fe, file));
