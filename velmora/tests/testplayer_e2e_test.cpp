@@ -172,6 +172,21 @@ TEST(NetcapE2E, TheOnlinePagesCaptureShootsItsWayThroughAMatch) {
   const std::size_t cut = a.rfind('\n', common - 1);
   ASSERT_NE(cut, std::string::npos);
   EXPECT_EQ(a.substr(0, cut), b.substr(0, cut)) << "the two logs agree on their common ticks";
+
+  // A desync the relay reports: its shot, the run goes on, exit status 2.
+  auto d = fast_relay(20);
+  Running split(VELMORA_EXE,
+                {"--capture", "d.png", "--relay", d->address(), "--name", "Ann", "--create-lobby", "Split", "--lobby-map",
+                 "switzerland", "--lobby-extra", R"({"res":"16x","bots":10})", "--start-at", "2", "--ticks", "120",
+                 "--size", "320x180"},
+                env, dir.path() / "bo");
+  ASSERT_TRUE(split.wait_for_out("netcap: wait: ", std::chrono::seconds(60))) << split.out();
+  (void)velmora({"--headless", "--relay", d->address(), "--name", "Bo", "--ticks", "120", "--test-desync-at", "50"}, env,
+                dir.path());
+  const Outcome desync = split.wait();
+  EXPECT_EQ(desync.exit_code, 2) << desync.out << desync.err;
+  EXPECT_THAT(desync.out, ::testing::ContainsRegex("netcap: desync_[0-9]+: tick [0-9]+ hash [0-9a-f]{16} -> d_desync_"));
+  EXPECT_THAT(desync.out, ::testing::ContainsRegex("; desync turn [0-9]+ \\([0-9] of 2 agree\\); "));
 }
 
 }  // namespace
