@@ -46,6 +46,16 @@ bool is_rival_of(const sim::Realm& r, u16 realm) {
 
 }  // namespace
 
+std::optional<u32> rail_station_site(const sim::Match& m, u16 realm, u32 from) {
+  constexpr f64 STATION_MIN_DISTANCE = 15.0;
+  const f64 reach = sim::rail_reach(m, from);
+  for (u32 t = 0; t < m.map->tile_count(); ++t) {
+    const f64 d = sim::tile_distance(*m.map, t, from);
+    if (d >= STATION_MIN_DISTANCE && d <= reach && !sim::build_refusal(m, realm, sim::UnitKind::City, t)) return t;
+  }
+  return std::nullopt;
+}
+
 void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile) {
   rig.match.settings.instant_build = true;
   rig.pending.push_back({realm, sim::Action::Build{kind, tile}});

@@ -106,6 +106,9 @@ void run_ticks(Rig& rig, u32 count);
 void order_and_tick(Rig& rig, u16 realm, sim::Action action);
 // One build order of the realm with building made instant for its tick.
 void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile);
+// The first tile, in tile order, where the realm may build a City as a rail
+// station for `from`: at least 15 tiles off and within its rail reach.
+std::optional<u32> rail_station_site(const sim::Match& match, u16 realm, u32 from);
 void top_up_gold(sim::Match& match, u16 realm);
 // Every listed project learnt: ordered with research made free, the bit set
 // straight after its tick when the order did not take; then three more ticks.

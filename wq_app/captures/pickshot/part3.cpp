@@ -43,7 +43,6 @@ constexpr u32 SALVAGE_GROW_PASSES = 8;
 constexpr u32 ARMS_POOL_WAIT_TICKS = 12000;
 constexpr u32 CAPTURE_WAIT_TICKS = 500;
 constexpr u32 RIVAL_GROW_TICKS = 500;
-constexpr f64 STATION_MIN_DISTANCE = 15.0;
 constexpr f64 LAB_WATCH_REACH = 150.0;
 constexpr f64 GHOST_REACH = 40.0;
 constexpr std::array WATCHED{TechId::Rocketry, TechId::Enrichment, TechId::Aviation, TechId::Logistics,
@@ -94,13 +93,7 @@ void grow_first(Rig& rig, std::string_view state, u16 me) {
 // seat's troop pool.
 void arms_deliveries(Rig& rig, u16 me, Placement factory) {
   sim::Match& m = rig.match;
-  const sim::TileMap& map = *m.map;
-  const f64 reach = sim::rail_reach(m, factory.tile);
-  std::optional<u32> station;
-  for (u32 t = 0; t < map.tile_count() && !station; ++t) {
-    const f64 d = sim::tile_distance(map, t, factory.tile);
-    if (d >= STATION_MIN_DISTANCE && d <= reach && !sim::build_refusal(m, me, UnitKind::City, t)) station = t;
-  }
+  const std::optional<u32> station = rail_station_site(m, me, factory.tile);
   if (!rig.check(station.has_value(), "station in actual rail range")) return;
   instant_build(rig, me, UnitKind::City, *station);
   const bool linked = std::ranges::any_of(m.rails, [&](const sim::Rail& r) {

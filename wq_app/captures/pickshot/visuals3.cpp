@@ -73,7 +73,6 @@ constexpr u32 GROWTH_TICKS = 550;
 constexpr u32 TRAIN_WAIT_TICKS = 12000;
 constexpr u32 QUIET_WAIT_TICKS = 1000;
 constexpr f64 SPARSE_SPACING = 60.0;
-constexpr f64 STATION_MIN_DISTANCE = 15.0;
 
 std::optional<VisualState> visual_state(std::string_view state) {
   for (const VisualState& s : VISUAL_STATES)
@@ -157,12 +156,7 @@ std::optional<u32> troop_train_arrival(Rig& rig, u16 me, std::span<const u32> si
     return p != nullptr && p->kind == ARMS;
   });
   if (!rig.check(works != sites.end(), "legal rail station")) return std::nullopt;
-  const f64 reach = sim::rail_reach(m, *works);
-  std::optional<u32> station;
-  for (u32 t = 0; t < m.tile_owner.size() && !station; ++t) {
-    const f64 d = sim::tile_distance(*m.map, *works, t);
-    if (d >= STATION_MIN_DISTANCE && d <= reach && !sim::build_refusal(m, me, UnitKind::City, t)) station = t;
-  }
+  const std::optional<u32> station = rail_station_site(m, me, *works);
   if (!rig.check(station.has_value(), "legal rail station")) return std::nullopt;
   m.settings.instant_build = true;
   order_and_tick(rig, me, sim::Action::Build{UnitKind::City, *station});
