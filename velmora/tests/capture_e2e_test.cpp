@@ -98,7 +98,7 @@ TEST(CaptureE2E, TheCatchUpSheetAndARefusedStaging) {
   EXPECT_TRUE(is_png(dir.path() / "c.png"));
   const Outcome refused = velmora({"--capture", (dir.path() / "p.png").string(), "--lobby-tap", "start"}, {}, dir.path());
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_THAT(refused.err, HasSubstr("Error: --lobby-tap is not available yet"));
+  EXPECT_THAT(refused.err, HasSubstr("Error: --lobby-tap goes with --capture-front or --capture-lobby: it stages a front-end page"));
   EXPECT_FALSE(fs::exists(dir.path() / "p.png"));
 }
 
