@@ -54,11 +54,14 @@ std::vector<LinkEvent> LaggedLink::take_events() {
   return out;
 }
 
-std::vector<TimedEvent> LaggedLink::take_timed_events() {
+std::vector<TimedEvent> link_received_records(std::vector<LinkEvent> released) {
   std::vector<TimedEvent> out;
-  for (LinkEvent& e : take_events()) out.push_back(TimedEvent{std::move(e), std::nullopt});
+  out.reserve(released.size());
+  for (LinkEvent& e : released) out.push_back(TimedEvent{std::move(e), std::nullopt});
   return out;
 }
+
+std::vector<TimedEvent> LaggedLink::take_timed_events() { return link_received_records(take_events()); }
 
 void LaggedLink::wait_for_events(std::chrono::nanoseconds timeout) {
   netem_link_pump();

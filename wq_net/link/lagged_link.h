@@ -81,6 +81,10 @@ class LaggedLink final : public RelayLink {
   bool closed_ = false;  // the plain link's `Closed` has been taken
 };
 
+// One received record per message the emulated link released, each message
+// unchanged and its arrival left empty, in order.
+std::vector<TimedEvent> link_received_records(std::vector<LinkEvent> released);
+
 // The maker of the test players' links: a plain link behind an emulator of the
 // control's current key (or of `first`) and the seed.
 LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed,

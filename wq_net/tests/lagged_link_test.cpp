@@ -36,6 +36,18 @@ TEST_F(LaggedLinkTest, TextsAndEventsWaitOutTheProfilesDelays) {
   EXPECT_TRUE(link->take_timed_events().empty());
 }
 
+TEST(LinkReceivedRecords, OneRecordPerReleasedEventInOrderWithNoArrival) {
+  std::vector<LinkEvent> released;
+  released.emplace_back(Opened{});
+  released.emplace_back(Unreadable{"x"});
+  const std::vector<TimedEvent> records = link_received_records(std::move(released));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(link_event_debug(records[0].event), "Opened");
+  EXPECT_EQ(link_event_debug(records[1].event), link_event_debug(LinkEvent{Unreadable{"x"}}));
+  EXPECT_FALSE(records[0].arrival || records[1].arrival);
+  EXPECT_TRUE(link_received_records({}).empty());
+}
+
 TEST_F(LaggedLinkTest, TheOwnersLagKeyIsTakenAtTheNextOperation) {
   auto relay = start_relay(false);
   auto control = std::make_shared<wq::net::LagControl>(0);
