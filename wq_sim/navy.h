@@ -88,6 +88,9 @@ struct WarshipPlacement {
 WarshipPlacement warship_spot_refusal(const Match& match, u16 realm, u32 tile);
 // The price of the realm's next warship bought at the port.
 f64 warship_price(const Match& match, u16 realm, u32 port);
+// The price a warship bought for the tile would cost: at the port that would
+// build it, or the plain price when no port can.
+f64 warship_quote(const Match& match, u16 realm, u32 tile);
 
 Refusal check_buy_warship(const Match& match, u16 realm, u32 tile);
 Refusal buy_warship(Match& match, u16 realm, u32 tile);

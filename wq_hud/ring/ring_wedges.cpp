@@ -177,7 +177,7 @@ Boats boats_of(const sim::Match& m, u16 p) {
 
 void sea_wedges(const sim::Match& m, u16 p, u32 t, std::vector<RingWedge>& out) {
   const bool port = owns_any(m, p, UnitKind::Port);
-  const f64 price = port ? sim::warship_price(m, p, sim::warship_spot_refusal(m, p, t).spot.port) : 0.0;
+  const f64 price = port ? sim::warship_quote(m, p, t) : 0.0;
   const bool affordable = port && m.players[p].gold >= price;
   RingWedge ship{.label = std::string(sim::unit_kind_name_for(m, p, UnitKind::Warship)),
                  .first_order = act::BuyWarship{t},

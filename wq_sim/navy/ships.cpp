@@ -90,6 +90,12 @@ f64 warship_price(const Match& match, u16 realm, u32 port) {
   return price;
 }
 
+f64 warship_quote(const Match& match, u16 realm, u32 tile) {
+  const WarshipPlacement place = warship_spot_refusal(match, realm, tile);
+  if (!place.refusal) return warship_price(match, realm, place.spot.port);
+  return std::min(f64(count_realm_units(match, realm, UnitKind::Warship) + 1) * 250'000.0, 1'000'000.0);
+}
+
 f64 cheapest_warship_price(const Match& match, u16 realm) {
   std::optional<f64> cheapest;
   for (const Unit& u : match.units) {

@@ -10,6 +10,7 @@
 #include "wq_sim/bots/sea_landings.h"
 #include "wq_sim/game/intent.h"
 #include "wq_sim/game/prices.h"
+#include "wq_sim/navy.h"
 #include "wq_sim/navy/common.h"
 #include "wq_sim/settings.h"
 #include "wq_sim/testing/navy_fixtures.h"
@@ -198,9 +199,14 @@ TEST(SeaLandingsPrices, AWarshipBudgetIsThreeWarships) {
   // The fifth warship at the cap, with the Trireme Pens and a ready Naval Yard: 1,000,000 x 3/4 x 3/4.
   m.realm_rules[1].research |= 1u << static_cast<u32>(TechId::Heritage);
   EXPECT_EQ(cheapest_warship_price(m, 1), 562'500.0);
+  // A quote asks the price at the port that would build the ship, the plain
+  // price where the nearest port has no sea or no warship may be bought.
+  EXPECT_EQ(warship_quote(m, 1, m.units[yard].tile), 562'500.0);
+  EXPECT_EQ(warship_quote(m, 1, at(m, 0, 5)), 1'000'000.0);
   // Where no warship may be bought every port asks the plain price: the lower tile.
   m.settings.disabled = {UnitKind::Warship};
   EXPECT_EQ(warship_port(m, 1), m.units[coast].tile);
+  EXPECT_EQ(warship_quote(m, 1, m.units[yard].tile), 1'000'000.0);
 }
 
 }  // namespace
