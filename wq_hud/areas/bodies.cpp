@@ -49,7 +49,10 @@ f32 scroll_bar_room(const ui::Ui& ui) {
   return m->interact_height * 10 / 44;
 }
 
-f32 shrinking_scroll(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents) {
+namespace {
+
+// The shrinking scroll area exactly `width` wide.
+f32 scroll_at_width(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents) {
   const ui::Id id = ui::Id::make(salt);
   const std::optional<ui::ScrollState> last = ui.ctx().data().get_temp<ui::ScrollState>(id);
   const f32 most = std::max(max_height, 0.0f);
@@ -59,6 +62,15 @@ f32 shrinking_scroll(ui::Ui& ui, std::string_view salt, f32 width, f32 max_heigh
   const ui::ScrollState state = ui::vertical_scroll_area(ui, ui::Rect{at, {at.x + width, at.y + height}}, id, contents);
   if (!last || last->content_height != state.content_height) ui.ctx().request_repaint();
   return state.content_height;
+}
+
+}  // namespace
+
+f32 shrinking_scroll(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents) {
+  // The body never runs wider than the room its window gives it.
+  const f32 room = ui.available_width();
+  const f32 fit = std::min(room, width);
+  return scroll_at_width(ui, salt, std::isnan(fit) ? room : fit, max_height, contents);
 }
 
 void realm_area_body(ui::Ui& ui, Hud& hud, const HudInput& input, HudActions& actions) {
@@ -86,7 +98,8 @@ void pause_area_body(ui::Ui& ui, bool touch, f32 available_height, bool rules_sh
     return;
   }
   const f32 height = std::max(available_height, 120.0f);
-  shrinking_scroll(ui, "pause_menu_scroll", std::max(ui.available_width(), PAUSE_AREA_WIDTH), height,
+  // The pause menu keeps its own width, whatever room its window gives.
+  scroll_at_width(ui, "pause_menu_scroll", std::max(ui.available_width(), PAUSE_AREA_WIDTH), height,
                    [&](ui::Ui& inner) { fixed_width_column(inner, inner.available_width(), true, menu); });
 }
 

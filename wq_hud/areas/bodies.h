@@ -39,7 +39,9 @@ void fixed_width_column(ui::Ui& ui, f32 width, bool centred, const BodyContent& 
 // metrics stored, else 0.
 f32 scroll_bar_room(const ui::Ui& ui);
 
-// A vertical scroll area keyed `salt` under the ui, at most and at least
+// A vertical scroll area keyed `salt` under the ui, as wide as the smaller of
+// `width` and the ui's available width (the available width when that is not a
+// number), at most and at least
 // `max_height` tall while the contents are taller, else as tall as they are (as
 // they measured the frame before); the contents' height.
 f32 shrinking_scroll(ui::Ui& ui, std::string_view salt, f32 width, f32 max_height, const BodyContent& contents);

@@ -235,6 +235,32 @@ TEST(CardScrollBody, TheBarsRoomFollowsTheStoredMetrics) {
   }
 }
 
+TEST(CardScrollBody, ABodyNeverRunsWiderThanItsWindow) {
+  struct Case {
+    const char* name;
+    f32 screen_width;
+    bool unit_card;
+    f32 content_width;
+  };
+  const Case cases[] = {{"unit card, room to spare", 1280, true, 333},
+                        {"realm card, room to spare", 1280, false, 330},
+                        {"unit card, narrow window", 250, true, 250},
+                        {"realm card, narrow window", 250, false, 250}};
+  for (const Case& c : cases) {
+    ui::testing::Harness h{{c.screen_width, 720}};
+    EXPECT_FLOAT_EQ(scrolled(h, 50, 300, c.unit_card).content_width, c.content_width) << c.name;
+  }
+  // The touch pause menu keeps its own width in a window narrower than it.
+  ui::testing::Harness h{{250, 720}};
+  f32 width = 0;
+  for (int i = 0; i < 2; ++i)
+    h.frame([&](ui::Ui& root) {
+      pause_area_body(root, true, 400, false, small_item);
+      width = root.min_rect().width();
+    });
+  EXPECT_FLOAT_EQ(width, 300);
+}
+
 TEST(CardScrollBody, TheScrollPositionIsSharedByEveryCardKind) {
   ui::testing::Harness h{{1280, 720}};
   scrolled(h, 600, 200, true);
