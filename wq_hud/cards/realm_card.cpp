@@ -264,10 +264,9 @@ void refresh_realm_readings(Hud& hud, const sim::Match& m, u16 local) {
   const f64 mine = std::max(m.players[local].troops, 1.0);
   for (const sim::BotPosture& p : sim::bot_postures(m, local)) {
     if (p.realm >= m.players.size() || m.players[p.realm].kind != sim::RealmKind::Nation) continue;
-    const auto grudge = m.diplomacy->opinion.find({p.realm, local});
     hud.bot_plans.push_back({.decide_ticks = p.next_turn,
                                  .grace_ticks = p.grace_left,
-                                 .grudge = p.struck != 0 || (grudge != m.diplomacy->opinion.end() && grudge->second < -10),
+                                 .grudge = p.struck != 0 || sim::feeling_of(m, p.realm, local) < -10,
                                  .no_appetite = p.ready == 0,
                                  .busy = p.busy != 0,
                                  .first_choice = p.eye != 0,
