@@ -36,7 +36,7 @@ f32 caption_width(ui::Context& ctx, std::string_view text) {
   return ctx.layout_no_wrap(std::string(text), ui::display_font(11), ui::LIGHT_TEXT)->size().x;
 }
 
-std::string firing_caption(ui::Context& ctx, std::string_view name, f32 max_width, bool push) {
+std::string firing_chip_text(ui::Context& ctx, std::string_view name, f32 max_width, bool push) {
   std::string caption = caption_of(name, push);
   if (caption_width(ctx, caption) <= max_width) return caption;
   for (usize keep = utf8_length(name); keep-- > 1;) {

@@ -17,6 +17,6 @@ namespace wq::hud {
 // The width of the text in the display font at size 11, unwrapped.
 f32 caption_width(ui::Context& ctx, std::string_view text);
 // `push`: the gun burns the realm's attack, else its border line.
-std::string firing_caption(ui::Context& ctx, std::string_view name, f32 max_width, bool push);
+std::string firing_chip_text(ui::Context& ctx, std::string_view name, f32 max_width, bool push);
 
 }  // namespace wq::hud

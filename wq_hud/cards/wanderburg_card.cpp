@@ -205,7 +205,7 @@ void burg_header(ui::Ui& ui, Hud& hud, const sim::Match& m, u32 slot, const Wand
   }
   std::vector<ui::HeaderChip> chips = wanderburg_header_chips(m, slot, fig, firing);
   // The firing chip fits the card's width less 12, the realm's name shortened.
-  if (firing) chips.front().text = firing_caption(ui.ctx(), firing->target, ui.available_width() - 12, firing->push);
+  if (firing) chips.front().text = firing_chip_text(ui.ctx(), firing->target, ui.available_width() - 12, firing->push);
   std::optional<std::string> level_hover;
   if (f.level >= sim::WANDERBURG_TOP_LEVEL)
     level_hover = fmt::format("Level {}, the top: {}.", f.level, wanderburg_stats_line(f.level));

@@ -622,14 +622,14 @@ TEST_F(BurgCardDrawn, TheRulesSection) {
 namespace wq::hud {
 namespace {
 
-class FiringCaption : public ::testing::Test {
+class FiringChipText : public ::testing::Test {
  public:
   void SetUp() override { ui::install_fonts(h_.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR)); }
   f32 width(std::string_view text) { return caption_width(h_.ctx(), text); }
   ui::testing::Harness h_{ui::Vec2{640, 480}};
 };
 
-TEST_F(FiringCaption, NamesAreCutACharacterAtATime) {
+TEST_F(FiringChipText, NamesAreCutACharacterAtATime) {
   struct Case {
     std::string_view name;
     bool push;
@@ -645,13 +645,13 @@ TEST_F(FiringCaption, NamesAreCutACharacterAtATime) {
       {"Z\u00fcrich", true, "FIRING \u00b7 Z\u2026's push", "FIRING \u00b7 Z\u2026's push"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(firing_caption(h_.ctx(), c.name, width(c.fitted), c.push), c.expected) << c.fitted;
+    EXPECT_EQ(firing_chip_text(h_.ctx(), c.name, width(c.fitted), c.push), c.expected) << c.fitted;
   // A point short of the whole caption: never the whole name.
-  const std::string cut = firing_caption(h_.ctx(), "Appenzell", width("FIRING \u00b7 Appenzell's line") - 1, false);
+  const std::string cut = firing_chip_text(h_.ctx(), "Appenzell", width("FIRING \u00b7 Appenzell's line") - 1, false);
   EXPECT_TRUE(cut.starts_with("FIRING \u00b7 Appenz") && cut.ends_with("\u2026's line")) << cut;
   // Nothing fits: the name becomes the ellipsis alone, a one-letter name too.
-  EXPECT_EQ(firing_caption(h_.ctx(), "Appenzell", 1, true), "FIRING \u00b7 \u2026's push");
-  EXPECT_EQ(firing_caption(h_.ctx(), "U", width("FIRING \u00b7 U's line") - 1, false), "FIRING \u00b7 \u2026's line");
+  EXPECT_EQ(firing_chip_text(h_.ctx(), "Appenzell", 1, true), "FIRING \u00b7 \u2026's push");
+  EXPECT_EQ(firing_chip_text(h_.ctx(), "U", width("FIRING \u00b7 U's line") - 1, false), "FIRING \u00b7 \u2026's line");
 }
 
 }  // namespace
