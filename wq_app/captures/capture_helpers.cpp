@@ -138,10 +138,7 @@ std::filesystem::path labelled_shot_path(const std::filesystem::path& path, std:
 
 std::optional<u32> mend_site(const sim::Match& m, u16 realm, u32 tile) {
   const sim::TileMap& map = *m.map;
-  std::vector<std::pair<f64, u32>> cities;
-  for (const sim::Unit& u : m.units)
-    if (u.alive && u.kind == sim::UnitKind::City && u.owner == realm)
-      cities.emplace_back(sim::tile_distance(map, u.tile, tile), u.tile);
+  std::vector<std::pair<f64, u32>> cities = cities_by_distance(m, realm, tile);
   sort_by_distance(cities);
   std::vector<u32> fronts;
   std::vector<u16> targets;

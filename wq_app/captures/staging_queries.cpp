@@ -31,10 +31,11 @@ void disc_scan(const sim::TileMap& map, u32 tile, u32 r, Visit&& visit) {
       if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= rr) visit(static_cast<u32>(y * map.width + x), x, y);
 }
 
+// A live SAM Launcher of level 1 or more (one still being built has level 0).
 bool built_sam(const sim::Unit& u) {
   if (!u.alive || u.kind != sim::UnitKind::SamLauncher) return false;
   const auto* s = u.data.get_if<sim::UnitData::Structure>();
-  return s != nullptr && s->level >= 1 && s->pending == 0;
+  return s != nullptr && s->level >= 1;
 }
 
 f64 grid_distance(const sim::TileMap& map, u32 a, u32 b) { return sim::tile_distance(map, a, b); }
@@ -297,42 +298,14 @@ std::pair<u64, u32> nearest_tile_in_set(const sim::TileMap& map, std::span<const
 std::pair<u64, std::optional<u32>> nearest_built_sam(const sim::Match& m, u16 realm, i64 x, i64 y,
                                                      std::pair<u64, std::optional<u32>> best) {
   const sim::TileMap& map = *m.map;
-  for (const sim::Unit& u : m.units) {
+  for (u32 slot = 0; slot < m.units.size(); ++slot) {
+    const sim::Unit& u = m.units[slot];
     if (u.owner != realm || !built_sam(u)) continue;
     const i64 dx = i64{map.x_of(u.tile)} - x, dy = i64{map.y_of(u.tile)} - y;
     const u64 d = static_cast<u64>(dx * dx + dy * dy);
-    if (d < best.first) best = {d, u.index};
+    if (d < best.first) best = {d, slot};
   }
   return best;
-}
-
-std::vector<SamSite> hostile_sam_sites(const sim::Match& m, u16 viewer) {
-  const sim::TileMap& map = *m.map;
-  std::vector<SamSite> out;
-  for (const sim::Unit& u : m.units) {
-    if (!built_sam(u) || u.owner == viewer || sim::realms_are_friends(m, viewer, u.owner)) continue;
-    const u32 shots = sim::sam_shots_ready(m, u);
-    out.push_back({static_cast<f32>(map.x_of(u.tile)) + 0.5f, static_cast<f32>(map.y_of(u.tile)) + 0.5f,
-                   static_cast<f32>(sim::sam_reach(m, u)), shots, shots != 0});
-  }
-  return out;
-}
-
-std::vector<SamCover> sam_path_cover(std::span<const SamSite> sites, const FlightPath& flight) {
-  std::vector<SamCover> out;
-  for (u32 i = 0; i < sites.size(); ++i) {
-    const SamSite& s = sites[i];
-    if (const auto hit = path_circle_entry(flight, Circle{s.x, s.y, s.reach, i, 0}))
-      out.push_back({s.ready_shots, hit->fraction, s.ready});
-  }
-  return out;
-}
-
-std::vector<std::pair<f32, f32>> ready_sams_in_disc(std::span<const SamSite> sites, f32 x, f32 y, f32 radius) {
-  std::vector<std::pair<f32, f32>> out;
-  for (const SamSite& s : sites)
-    if (s.ready && (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y) <= radius * radius) out.emplace_back(s.x, s.y);
-  return out;
 }
 
 void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference) {

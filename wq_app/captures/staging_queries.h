@@ -102,31 +102,9 @@ std::vector<u32> active_attack_ids(const sim::Match& match, u16 realm);
 std::pair<u64, u32> nearest_tile_in_set(const sim::TileMap& map, std::span<const u32> tiles, u32 reference,
                                         std::pair<u64, u32> best);
 // The realm's live, built SAM Launcher nearest the point by squared grid
-// distance, the first of equals in unit order.
+// distance, the first of equals in unit order: the distance and its slot.
 std::pair<u64, std::optional<u32>> nearest_built_sam(const sim::Match& match, u16 realm, i64 x, i64 y,
                                                      std::pair<u64, std::optional<u32>> best);
-// The live, finished SAM Launchers of realms that are neither the viewer nor
-// its friends: the tile's centre, the reach, the ready shots and whether any.
-struct SamSite {
-  f32 x = 0, y = 0;
-  f32 reach = 0;
-  u32 ready_shots = 0;
-  bool ready = false;
-  friend bool operator==(const SamSite&, const SamSite&) = default;
-};
-std::vector<SamSite> hostile_sam_sites(const sim::Match& match, u16 viewer);
-// The sites whose circle the flight meets (`path_circle_entry` with the flight,
-// the fraction flown and the strike's reach): (ready shots, the fraction of the
-// flight, the ready flag).
-struct SamCover {
-  u32 ready_shots = 0;
-  f32 fraction = 0;
-  bool ready = false;
-  friend bool operator==(const SamCover&, const SamCover&) = default;
-};
-struct FlightPath;
-std::vector<SamCover> sam_path_cover(std::span<const SamSite> sites, const FlightPath& flight);
-std::vector<std::pair<f32, f32>> ready_sams_in_disc(std::span<const SamSite> sites, f32 x, f32 y, f32 radius);
 // Tiles by squared distance to the reference (whole tiles), nearer first, the
 // smaller index among equals.
 void sort_tiles_by_distance(const sim::TileMap& map, std::vector<u32>& tiles, u32 reference);

@@ -39,8 +39,6 @@ constexpr f32 CRASH_VIEW_TIME = 5.0f;
 constexpr f32 SAM_PLANE_VIEW_TIME = 4.65f;
 constexpr u32 SCENE_NO_END = std::numeric_limits<u32>::max();
 
-const sim::unit_data::Structure* scene_structure_of(const sim::Unit& u) { return u.data.get_if<sim::unit_data::Structure>(); }
-
 u64 scene_sq_to(const sim::TileMap& map, u32 tile, i64 x, i64 y) {
   const i64 dx = static_cast<i64>(map.x_of(tile)) - x, dy = static_cast<i64>(map.y_of(tile)) - y;
   return static_cast<u64>(dx * dx) + static_cast<u64>(dy * dy);
@@ -125,21 +123,13 @@ void stage_sam_plane(CaptureWorld& w, f32 fx, f32 fz) {
   if (!owned) return;
   const u16 sam_realm = m.tile_owner[owned->second];
   // 3. Its launcher, or the free tile for one.
-  std::optional<std::pair<u64, u32>> launcher;  // distance and slot
-  for (usize slot = 0; slot < m.units.size(); ++slot) {
-    const sim::Unit& u = m.units[slot];
-    const sim::unit_data::Structure* s = scene_structure_of(u);
-    if (!u.alive || u.kind != sim::UnitKind::SamLauncher || u.owner != sam_realm || s == nullptr || s->level == 0)
-      continue;
-    const u64 d = scene_sq_to(map, u.tile, cx, cz);
-    if (!launcher || d < launcher->first) launcher = {d, static_cast<u32>(slot)};
-  }
+  const std::optional<u32> launcher = nearest_built_sam(m, sam_realm, cx, cz, {~u64{0}, std::nullopt}).second;  // slot
   std::optional<u32> free_tile;
   if (!launcher)
     if (const auto found = view::nearest_free_land(m, view::TileRange::whole(m), sam_realm, cx, cz))
       free_tile = found->second;
   if (!launcher && !free_tile) return;
-  const u32 sam_tile = launcher ? m.units[launcher->second].tile : *free_tile;
+  const u32 sam_tile = launcher ? m.units[*launcher].tile : *free_tile;
   // 4. The plane's realm.
   if (m.players.size() < 2) return;
   std::optional<u16> plane_realm;
@@ -190,12 +180,7 @@ void stage_sam_plane(CaptureWorld& w, f32 fx, f32 fz) {
   const u32 plane_tile = static_cast<u32>(tx) + static_cast<u32>(ty) * map.width;
   const f64 route_len = sim::tile_distance(map, plane_tile, dest_tile);
   // 9–10. The other SAMs, held back; the seat.
-  const std::vector<u32> others = [&] {
-    std::vector<u32> out;
-    for (const sim::Unit& u : m.units)
-      if (u.alive && u.kind == sim::UnitKind::SamLauncher && u.tile != sam_tile) out.push_back(u.tile);
-    return out;
-  }();
+  const std::vector<u32> others = other_sam_tiles(m, sam_tile);
   w.seat = sam_realm;
 
   // 11–12. Up to 16 planes, until the SAM fires at one and misses.

@@ -551,31 +551,19 @@ TEST(CaptureStagingQueries, SelectionsAndOrderings) {
   const u32 set[] = {tile_at(m, 1, 0), tile_at(m, 0, 1)};
   EXPECT_EQ(nearest_tile_in_set(map, set, tile_at(m, 0, 0), start), (std::pair<u64, u32>{1, tile_at(m, 1, 0)}));
 
-  // SAM sites: one ready of realm 2, one of realm 3 without shots, one of the viewer's own.
+  // SAM Launchers: one of realm 2, one of realm 1, one of realm 3 still being built.
   sim::UnitData::Structure built;
   add_unit(m, sim::UnitKind::SamLauncher, 2, tile_at(m, 20, 20), sim::UnitData{built});
   add_unit(m, sim::UnitKind::SamLauncher, 1, tile_at(m, 22, 20), sim::UnitData{built});
   sim::UnitData::Structure building;
+  building.level = 0;
   building.pending = 5;
   add_unit(m, sim::UnitKind::SamLauncher, 3, tile_at(m, 24, 20), sim::UnitData{building});
-  const std::vector<SamSite> sites = hostile_sam_sites(m, 1);
-  ASSERT_EQ(sites.size(), 1u) << "the viewer's own and one still being built are left out";
-  EXPECT_EQ(sites[0].x, 20.5f);
   EXPECT_EQ(other_sam_tiles(m, tile_at(m, 20, 20)), (std::vector<u32>{tile_at(m, 22, 20), tile_at(m, 24, 20)}))
-      << "the viewer's own are listed";
-  SamSite dry = sites[0];
-  dry.ready = false;
-  const SamSite pair[] = {sites[0], dry};
-  EXPECT_EQ(ready_sams_in_disc(pair, 20, 20, 5).size(), sites[0].ready ? 1u : 0u);
+      << "every owner's are listed";
   EXPECT_EQ(nearest_built_sam(m, 1, 0, 0, {~u64{0}, std::nullopt}).second, 4u);
-  // A flight past the site: it meets the circle's reach on its way.
-  SamSite near = sites[0];
-  near.reach = 3;
-  const SamSite one[] = {near};
-  const std::vector<SamCover> cover = sam_path_cover(one, FlightPath{10, 20.5f, 30, 20.5f, 0.6f, 0});
-  ASSERT_EQ(cover.size(), 1u);
-  EXPECT_EQ(cover[0].ready_shots, near.ready_shots);
-  EXPECT_TRUE(sam_path_cover(one, FlightPath{10, 30, 30, 30, 0, 0}).empty()) << "a flight far off it";
+  EXPECT_EQ(nearest_built_sam(m, 3, 24, 20, {~u64{0}, std::nullopt}).second, std::nullopt) << "one still being built";
+  EXPECT_EQ(nearest_built_sam(m, 1, 0, 0, {4, 9}), (std::pair<u64, std::optional<u32>>{4, 9})) << "nothing nearer";
 
   // Posts over a front: a live post of the realm within its reach, not excluded.
   add_unit(m, sim::UnitKind::DefensePost, 1, tile_at(m, 2, 30), sim::UnitData{built});
