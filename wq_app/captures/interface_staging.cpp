@@ -60,35 +60,6 @@ void set_hud_player(CaptureWorld& w, u16 realm) {
   w.view().viewer = w.session->local_realm;
 }
 
-// The candidate nearest the label point over every tile beside the realm's border.
-template <class Wanted>
-std::optional<u32> nearest_beside_border(const CaptureWorld& w, Wanted&& wanted) {
-  if (!w.hud_player) return std::nullopt;
-  const u16 realm = *w.hud_player;
-  const std::optional<std::pair<f32, f32>> label = realm_label_point(*w.session, realm);
-  if (!label) return std::nullopt;
-  const sim::Match& m = w.match();
-  const sim::TileMap& map = *m.map;
-  std::optional<u32> best;
-  f32 nearest = 0;
-  for (const u32 t : sim::border_tiles(m, realm)) {
-    const u32 x = map.x_of(t), y = map.y_of(t);
-    const u32 sides[] = {x > 0 ? t - 1 : t, x + 1 < map.width ? t + 1 : t, y > 0 ? t - map.width : t,
-                         y + 1 < map.height ? t + map.width : t};
-    for (const u32 n : sides) {
-      if (n == t || !wanted(n)) continue;
-      const f32 dx = static_cast<f32>(map.x_of(n)) + 0.5f - label->first,
-                dy = static_cast<f32>(map.y_of(n)) + 0.5f - label->second;
-      const f32 d = dx * dx + dy * dy;
-      if (!best || d < nearest) {
-        best = n;
-        nearest = d;
-      }
-    }
-  }
-  return best;
-}
-
 // ---- the ring
 
 void front_ring(CaptureWorld& w, const CaptureInterfaceScale& scale) {
@@ -183,8 +154,23 @@ std::string debug_point(std::optional<ui::Pos2> p) {
 }
 
 std::optional<u32> nearest_border_target(const CaptureWorld& w, bool enemy) {
+  if (!w.hud_player) return std::nullopt;
+  const u16 realm = *w.hud_player;
+  const std::optional<std::pair<f32, f32>> label = realm_label_point(*w.session, realm);
+  if (!label) return std::nullopt;
   const sim::Match& m = w.match();
-  return nearest_beside_border(w, [&](u32 t) { return target_land_filter(m, *w.hud_player, enemy ? 1 : 0, t); });
+  const sim::TileMap& map = *m.map;
+  const LandSearch search{.realm = realm, .mode = static_cast<u8>(enemy ? 1 : 0), .x = label->first, .y = label->second};
+  std::optional<std::pair<f32, u32>> best;
+  for (const u32 t : sim::border_tiles(m, realm)) {
+    const u32 x = map.x_of(t), y = map.y_of(t);
+    const u32 sides[] = {x > 0 ? t - 1 : t, x + 1 < map.width ? t + 1 : t, y > 0 ? t - map.width : t,
+                         y + 1 < map.height ? t + map.width : t};
+    for (const u32 n : sides)
+      if (n != t) best = nearest_target_land(m, search, best, n);
+  }
+  if (!best) return std::nullopt;
+  return best->second;
 }
 
 std::optional<u32> nearest_rival_coast_tile(const CaptureWorld& w) {

@@ -369,6 +369,16 @@ bool target_land_filter(const sim::Match& m, u16 realm, u8 mode, u32 tile) {
   return owner == 0;
 }
 
+std::optional<std::pair<f32, u32>> nearest_target_land(const sim::Match& m, const LandSearch& search,
+                                                       std::optional<std::pair<f32, u32>> best, u32 tile) {
+  if (!target_land_filter(m, search.realm, search.mode, tile)) return best;
+  const f32 dx = static_cast<f32>(m.map->x_of(tile)) + 0.5f - search.x,
+            dy = static_cast<f32>(m.map->y_of(tile)) + 0.5f - search.y;
+  const f32 d = dx * dx + dy * dy;
+  if (!best || d < best->first) best = std::pair{d, tile};
+  return best;
+}
+
 std::optional<PathCircleHit> path_circle_entry(const FlightPath& p, const Circle& c) {
   const f32 dx = p.bx - p.ax, dy = p.by - p.ay;
   const f32 fx = p.ax - c.x, fy = p.ay - c.y;

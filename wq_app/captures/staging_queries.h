@@ -124,6 +124,16 @@ std::optional<u32> free_spot_near_centre(const sim::Match& match);
 // The search of the window's land lookups: land not R's; in mode 1 a rival's
 // that is not a tribe, in mode 0 unowned.
 bool target_land_filter(const sim::Match& match, u16 realm, u8 mode, u32 tile);
+// One step of the nearest-target search around a point: the tile replaces the
+// best so far (squared distance of its centre, tile) when it passes
+// `target_land_filter` and lies strictly nearer, so the earlier of equals stays.
+struct LandSearch {
+  u16 realm = 0;
+  u8 mode = 0;
+  f32 x = 0, y = 0;
+};
+std::optional<std::pair<f32, u32>> nearest_target_land(const sim::Match& match, const LandSearch& search,
+                                                       std::optional<std::pair<f32, u32>> best, u32 tile);
 // The fraction of a flight from A to B at which it meets a circle, for an
 // intercept forecast: the circle's id, the fraction and its kind; none (kind
 // byte 2) when the flight never comes within it and its end lies outside the

@@ -708,6 +708,14 @@ TEST(CaptureSceneSupport, SceneQueries) {
   EXPECT_TRUE(target_land_filter(m, 1, 1, 2));
   EXPECT_FALSE(target_land_filter(m, 1, 0, 2)) << "any owned tile in mode 0";
   EXPECT_TRUE(target_land_filter(m, 1, 0, 3));
+  // The search over tiles 0..5 around (4, 0.5): tiles 3 and 4 lie equally near.
+  const auto search = [&](u8 mode) {
+    std::optional<std::pair<f32, u32>> best;
+    for (u32 t = 0; t < 6; ++t) best = nearest_target_land(m, LandSearch{1, mode, 4.0f, 0.5f}, best, t);
+    return best;
+  };
+  EXPECT_EQ(search(0), (std::pair<f32, u32>{0.25f, 3})) << "unowned land, the earlier of equals";
+  EXPECT_EQ(search(1), (std::pair<f32, u32>{2.25f, 2})) << "a rival's, not the tribe's";
   EXPECT_EQ(count_seated_realms_after(m, 2), 2u);
   EXPECT_EQ(count_seated_realms_after(m, 40), 0u);
   const u32 line[] = {tile_at(m, 0, 0), tile_at(m, 3, 4), tile_at(m, 10, 10)};
