@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "wq_sim/leader.h"
 #include "wq_sim/attack.h"
@@ -92,6 +95,12 @@ std::optional<AirDetail> air_detail_at(const sim::Match& m, u16 local, u16 owner
 
 }  // namespace
 
+std::vector<SiloThreat> first_silo_figures(std::span<const SiloDefence> silos) {
+  std::vector<SiloThreat> out;
+  for (const SiloDefence& s : silos.first(std::min<usize>(silos.size(), 3))) out.push_back({s.loaded, s.reload_ticks});
+  return out;
+}
+
 std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local, u32 tile, f64 share, bool by_sea) {
   if (local >= m.players.size() || tile >= m.tile_owner.size()) return std::nullopt;
   const u16 owner = m.tile_owner[tile];
@@ -118,20 +127,28 @@ std::optional<TargetPreview> build_target_preview(const sim::Match& m, u16 local
   if (by_sea) p.front_tiles = 0;
   else if (ours) p.front_tiles = static_cast<u32>(ours->front.size());
   else p.front_tiles = static_cast<u32>(sim::border_tiles_facing(m, local, owner, m.tile_owner.size()).size());
+  std::vector<std::pair<f64, SamThreat>> sams;
+  std::vector<SiloDefence> silos;
   for (usize slot = 0; slot < m.units.size(); ++slot) {
     const sim::Unit& u = m.units[slot];
     if (!u.alive || u.owner != owner) continue;
     if (u.kind == sim::UnitKind::DefensePost && sim::post_covers(m, static_cast<u32>(slot), owner, tile)) p.posts = true;
     const auto* st = u.data.get_if<sim::UnitData::Structure>();
+    const f64 distance = sim::tile_distance(*m.map, u.tile, tile);
     // A warhead reaches any tile: every finished silo of theirs covers the front.
     if (u.kind == sim::UnitKind::MissileSilo && st != nullptr && st->pending == 0)
-      p.their_silos.push_back(
-          {sim::ready_rounds_at(m, u.tile), st->cooldown_until > m.tick ? st->cooldown_until - m.tick : 0});
+      silos.push_back({distance, sim::ready_rounds_at(m, u.tile),
+                       st->cooldown_until > m.tick ? st->cooldown_until - m.tick : 0});
     if (u.kind != sim::UnitKind::SamLauncher || st == nullptr || st->pending != 0) continue;
     const f64 reach = sim::sam_reach(m, u);
-    if (sim::tile_distance(*m.map, u.tile, tile) > reach) continue;
-    p.their_sams.push_back({reach, st->level, sam_wait(m, u, *st)});
+    if (distance > reach) continue;
+    sams.emplace_back(distance, SamThreat{reach, st->level, sam_wait(m, u, *st)});
   }
+  // Nearer first; equals keep their unit order.
+  std::ranges::stable_sort(sams, {}, &std::pair<f64, SamThreat>::first);
+  for (const auto& [distance, sam] : sams) p.their_sams.push_back(sam);
+  std::ranges::stable_sort(silos, {}, &SiloDefence::distance);
+  p.their_silos = first_silo_figures(silos);
   fortress_lines(m, local, owner, tile, by_sea ? nullptr : ours, p);
   if (!by_sea) {
     const sim::AttackState* front = ours;

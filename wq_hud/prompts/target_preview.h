@@ -2,6 +2,8 @@
 // Fills the attack preview of the hovered tile from the match, each frame.
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "wq_base/types.h"
 #include "wq_hud/prompts/target_prompt.h"
@@ -26,10 +28,11 @@ namespace wq::hud {
 // - the front is the running attack's front when reinforcing, else their tiles
 //   along our border;
 // - their SAMs are their finished launchers whose reach covers the tile, with
-//   the ticks until their next shot is ready;
+//   the ticks until their next shot is ready, nearest the tile first;
 // - the posts flag: one of their Defense Posts covers the tile;
-// - their silos: every finished Missile Silo of theirs (a warhead reaches any
-//   tile), its loaded warheads and the ticks of its cooldown;
+// - their silos: the three finished Missile Silos of theirs nearest the tile (a
+//   warhead reaches any tile), each with its loaded warheads and the ticks of
+//   its cooldown;
 // - the Wanderburgs: the share by which the ready Wanderburgs within reach of
 //   the tile change our loss there, weighed on an even fight over plain land;
 //   "leads" when ours leads the running attack we would reinforce;
@@ -42,5 +45,15 @@ namespace wq::hud {
 //   the combined factors takes back.
 std::optional<TargetPreview> build_target_preview(const sim::Match& match, u16 local, u32 tile, f64 share,
                                                   bool by_sea);
+
+// A finished silo of the target realm: its distance to the aimed tile, its
+// loaded warheads and the ticks of its cooldown.
+struct SiloDefence {
+  f64 distance = 0;
+  u32 loaded = 0;
+  u32 reload_ticks = 0;
+};
+// The figures of the first three silos of the list (sorted nearest first).
+std::vector<SiloThreat> first_silo_figures(std::span<const SiloDefence> silos);
 
 }  // namespace wq::hud

@@ -390,6 +390,12 @@ TEST_F(TargetPreviewOfATile, MourningPostsAndSams) {
   ASSERT_EQ(p->their_sams.size(), 1u);
   EXPECT_EQ(p->their_sams[0].level, 2u);
   EXPECT_EQ(p->their_sams[0].reload_ticks, 0u);
+  sim::testing::put_structure(m_, 2, sim::UnitKind::SamLauncher, tile(151, 50), 3);  // later in the list, nearer
+  p = build_target_preview(m_, 1, tile(150, 50), 0.5, false);
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->their_sams.size(), 2u);
+  EXPECT_EQ(p->their_sams[0].level, 3u) << "the nearer launcher first";
+  EXPECT_EQ(p->their_sams[1].level, 2u);
 }
 
 TEST_F(TargetPreviewOfATile, TheAirDetailOfTheFrontWeReinforce) {

@@ -79,22 +79,26 @@ TEST(FortressLines, TheyStandAfterTheOddsAndBeforeTheThreats) {
 }
 
 // Realm 1 (x 0-99) points at realm 2's land (x 100-199).
-TEST(TargetPreviewOfATileThreats, EveryFinishedSiloOfTheirsIsListed) {
+TEST(TargetPreviewOfATileThreats, TheThreeFinishedSilosOfTheirsNearestTheTile) {
   sim::Match m = test_support::three_realms_in_a_row();
   m.players[1].troops = 1000;
   m.players[2].troops = 400;
   const auto tile = [&](u32 x, u32 y) { return y * m.map->width + x; };
-  const u32 ready = sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(190, 90));
-  const u32 cooling = sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(180, 10));
+  sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(190, 90));  // 56.6 off
+  const u32 cooling = sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(180, 10));  // 50 off
   sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(170, 10), 1, 40);  // unfinished
   sim::testing::put_structure(m, 3, sim::UnitKind::MissileSilo, tile(250, 10));          // a third realm's
+  sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(199, 99));          // the fourth nearest
+  const u32 nearest = sim::testing::put_structure(m, 2, sim::UnitKind::MissileSilo, tile(151, 50));
   m.units[cooling].data.get_if<sim::UnitData::Structure>()->cooldown_until = m.tick + 21;
-  (void)ready;
+  m.units[nearest].data.get_if<sim::UnitData::Structure>()->cooldown_until = m.tick + 7;
   const auto p = build_target_preview(m, 1, tile(150, 50), 0.5, false);
   ASSERT_TRUE(p);
-  ASSERT_EQ(p->their_silos.size(), 2u);
-  EXPECT_EQ(p->their_silos[0].reload_ticks, 0u);
+  ASSERT_EQ(p->their_silos.size(), 3u);
+  EXPECT_EQ(p->their_silos[0].reload_ticks, 7u);
   EXPECT_EQ(p->their_silos[1].reload_ticks, 21u);
+  EXPECT_EQ(p->their_silos[2].reload_ticks, 0u);
+  EXPECT_TRUE(first_silo_figures({}).empty());
   EXPECT_EQ(silo_threat_line(p->their_silos[1]).substr(0, 11), "their Silo ");
   EXPECT_DOUBLE_EQ(p->shield, 0) << "no Wanderburg anywhere";
   EXPECT_FALSE(p->breach);
