@@ -1,8 +1,10 @@
 #include "wq_hud/marks/sam_threat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -32,7 +34,7 @@ struct HostileSam {
   bool ready = false;
 };
 
-std::vector<HostileSam> hostile_sams(const sim::Match& match, u16 attacker) {
+std::vector<HostileSam> hostile_sam_sites(const sim::Match& match, u16 attacker) {
   std::vector<HostileSam> out;
   const u32 width = match.map->width;
   for (const sim::Unit& u : match.units) {
@@ -127,13 +129,19 @@ void estimate_flight(SamThreatEstimate& e, std::span<const HostileSam> sams, f64
   }
 }
 
+// The centres of the ready sites within the radius of the point.
+std::vector<std::array<f32, 2>> ready_sams_in_disc(std::span<const HostileSam> sams, f64 x, f64 y, f64 radius) {
+  std::vector<std::array<f32, 2>> out;
+  for (const HostileSam& s : sams) {
+    const f64 ex = s.x - x, ey = s.y - y;
+    if (s.ready && std::sqrt(ex * ex + ey * ey) <= radius) out.push_back({static_cast<f32>(s.x), static_cast<f32>(s.y)});
+  }
+  return out;
+}
+
 void estimate_mirv(SamThreatEstimate& e, std::span<const HostileSam> sams, f64 tx, f64 ty, f64 reach_radius) {
   const f64 guard = reach_radius + 50.0;
-  for (const HostileSam& s : sams) {
-    const f64 ex = s.x - tx, ey = s.y - ty;
-    if (s.ready && std::sqrt(ex * ex + ey * ey) <= guard)
-      e.guards.push_back({static_cast<f32>(s.x), static_cast<f32>(s.y)});
-  }
+  e.guards = ready_sams_in_disc(sams, tx, ty, guard);
   const usize g = e.guards.size();
   if (g == 0)
     e.chip = "no ready SAM guards the disc \u00b7 up to 150 warheads";
@@ -160,7 +168,7 @@ SamThreatEstimate sam_threat_estimate(const sim::Match& match, u16 attacker, sim
   const auto [blast, reach] = bomb_radii(kind);
   e.blast_radius = blast;
   e.reach_radius = reach;
-  const std::vector<HostileSam> sams = hostile_sams(match, attacker);
+  const std::vector<HostileSam> sams = hostile_sam_sites(match, attacker);
   for (const HostileSam& s : sams)
     e.discs.push_back({static_cast<f32>(s.x), static_cast<f32>(s.y), static_cast<f32>(s.reach),
                        s.ready ? SAM_DISC_READY : SAM_DISC_RELOADING});
