@@ -379,33 +379,6 @@ std::optional<std::pair<f32, u32>> nearest_target_land(const sim::Match& m, cons
   return best;
 }
 
-std::optional<PathCircleHit> path_circle_entry(const FlightPath& p, const Circle& c) {
-  const f32 dx = p.bx - p.ax, dy = p.by - p.ay;
-  const f32 fx = p.ax - c.x, fy = p.ay - c.y;
-  const f32 len = dx * dx + dy * dy;
-  const f32 end_sq = (p.bx - c.x) * (p.bx - c.x) + (p.by - c.y) * (p.by - c.y);
-  std::optional<std::pair<f32, f32>> span;
-  if (len <= 1e-6f) {
-    if (fx * fx + fy * fy <= c.radius * c.radius) span = std::pair{0.0f, 1.0f};
-  } else {
-    const f32 b = 2 * (fx * dx + fy * dy), cc = fx * fx + fy * fy - c.radius * c.radius;
-    const f32 disc = b * b - 4 * len * cc;
-    if (disc >= 0) {
-      const f32 root = std::sqrt(disc);
-      const f32 lo = (-b - root) / (2 * len), hi = (-b + root) / (2 * len);
-      if (!(hi < 0 || lo > 1)) span = std::pair{std::max(lo, 0.0f), std::min(hi, 1.0f)};
-    }
-  }
-  const f32 left = std::max(1.0f - p.flown, 0.0f);
-  if (span && !(p.flown <= span->first && 1.0f - p.flown >= span->second)) {
-    f32 w = std::max(span->first, 1.0f - p.flown);
-    if (end_sq <= p.reach * p.reach) w = std::min(w, left);
-    return PathCircleHit{c.id, w, c.kind};
-  }
-  if (end_sq <= p.reach * p.reach) return PathCircleHit{c.id, left, c.kind};
-  return std::nullopt;
-}
-
 bool post_covers_tiles(const sim::Match& m, u16 realm, std::span<const u32> excluded, std::span<const u32> tiles,
                        const sim::Unit& u) {
   if (!u.alive || u.kind != sim::UnitKind::DefensePost || u.owner != realm) return false;

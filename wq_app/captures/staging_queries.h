@@ -134,27 +134,6 @@ struct LandSearch {
 };
 std::optional<std::pair<f32, u32>> nearest_target_land(const sim::Match& match, const LandSearch& search,
                                                        std::optional<std::pair<f32, u32>> best, u32 tile);
-// The fraction of a flight from A to B at which it meets a circle, for an
-// intercept forecast: the circle's id, the fraction and its kind; none (kind
-// byte 2) when the flight never comes within it and its end lies outside the
-// reach R.
-struct PathCircleHit {
-  u32 id = 0;
-  f32 fraction = 0;
-  u8 kind = 0;
-  friend bool operator==(const PathCircleHit&, const PathCircleHit&) = default;
-};
-struct FlightPath {
-  f32 ax = 0, ay = 0, bx = 0, by = 0;
-  f32 flown = 0;  // the fraction already flown
-  f32 reach = 0;
-};
-struct Circle {
-  f32 x = 0, y = 0, radius = 0;
-  u32 id = 0;
-  u8 kind = 0;
-};
-std::optional<PathCircleHit> path_circle_entry(const FlightPath& path, const Circle& circle);
 // A live Defense Post of the realm, not on an excluded tile, whose reach at
 // its level covers one of the tiles.
 bool post_covers_tiles(const sim::Match& match, u16 realm, std::span<const u32> excluded, std::span<const u32> tiles,

@@ -722,12 +722,6 @@ TEST(CaptureSceneSupport, SceneQueries) {
   EXPECT_EQ(count_tiles_within(*m.map, line, tile_at(m, 0, 0), 5.0), 2u);
   EXPECT_EQ(count_water_tiles(*m.map, line), 0u);
 
-  // A flight across a circle: it enters it a quarter of the way.
-  const Circle circle{5, 0, 2.5f, 9, 1};
-  EXPECT_EQ(path_circle_entry({0, 0, 10, 0, 0.0f, 0}, circle), std::nullopt) << "the circle still wholly ahead";
-  EXPECT_EQ(path_circle_entry({0, 0, 10, 0, 0.5f, 0}, circle), (PathCircleHit{9, 0.5f, 1}));
-  EXPECT_EQ(path_circle_entry({0, 5, 10, 5, 0.0f, 0}, circle), std::nullopt) << "it never comes near";
-  EXPECT_EQ(path_circle_entry({0, 5, 10, 5, 0.3f, 8}, circle), (PathCircleHit{9, 0.7f, 1})) << "its end within reach";
 }
 
 TEST(CaptureSceneSupport, NukedShotTarget) {
