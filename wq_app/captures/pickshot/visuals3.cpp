@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "wq_app/captures/pickshot/part3.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/checks.h"
@@ -73,6 +74,7 @@ constexpr u32 GROWTH_TICKS = 550;
 constexpr u32 TRAIN_WAIT_TICKS = 12000;
 constexpr u32 QUIET_WAIT_TICKS = 1000;
 constexpr f64 SPARSE_SPACING = 60.0;
+constexpr f32 SALVAGE_DISTANCE = 145.0f;
 
 std::optional<VisualState> visual_state(std::string_view state) {
   for (const VisualState& s : VISUAL_STATES)
@@ -177,6 +179,23 @@ std::optional<u32> troop_train_arrival(Rig& rig, u16 me, std::span<const u32> si
   return at;
 }
 
+// The part 3 scenes' Salvage capture, framed on the tile the seat's Salvage
+// Yard earned from.
+PickshotFrame salvage_chip(f32 px, f32 pz, Rig& rig, u16 me) {
+  const PickshotFrame card = part3_scene("salvage-card", px, pz, rig, me);
+  if (!rig.check(card.kind != FrameKind::Failed, "legal Salvage capture")) return failed();
+  const sim::Match& m = rig.match;
+  std::optional<u32> tile;
+  for (const sim::Event& e : m.events)
+    if (const auto* s = e.get_if<sim::events::Salvaged>(); s && s->owner == me) {
+      tile = s->tile;
+      break;
+    }
+  if (!rig.check(tile.has_value(), "actual salvage event")) return failed();
+  rig.selection = std::optional<u32>{};
+  return staged_at(m.map->width, *tile, SALVAGE_DISTANCE);
+}
+
 }  // namespace
 
 u32 trains_in_motion(const sim::Match& m) {
@@ -185,11 +204,7 @@ u32 trains_in_motion(const sim::Match& m) {
 }
 
 PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
-  if (state == "salvage-chip") {
-    // The Salvage capture is staged by the part 3 scenes' "salvage-card".
-    rig.check(false, "legal Salvage capture");
-    return failed();
-  }
+  if (state == "salvage-chip") return salvage_chip(px, pz, rig, me);
   const std::optional<VisualState> s = visual_state(state);
   if (!s) return not_mine();
   sim::Match& m = rig.match;
