@@ -217,6 +217,11 @@ PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u
     learn_project(rig, *rival, TechId::Engineering);
     learn_project(rig, *rival, TechId::Logistics);
   }
+  // With its gold floored a nation's own turn would spend it on buildings of
+  // its choosing and reach the Laboratory's cap before the staging does: the
+  // two realms whose buildings are staged take no bot turn from here on.
+  m.players.at(me).kind = sim::RealmKind::Player;
+  if (rival) m.players.at(*rival).kind = sim::RealmKind::Player;
   grow_from_start(rig, me);
   if (rival) grow_from_start(rig, *rival);
   const u16 other = rival.value_or(me);
