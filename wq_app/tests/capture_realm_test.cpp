@@ -1276,6 +1276,7 @@ TEST(Visuals3Scenes, NamesSitesAndFraming) {
   // No rival: the seat owns the rival's places too; the mean of the sites is framed.
   TickingRig lone(two_realms(40, 1, 40));
   lone.match.players[1].start = 20;
+  lone.match.players[1].kind = sim::RealmKind::Nation;
   lone.match.realm_rules[1].research |= PATH_PROJECTS;
   const PickshotFrame f = stage_visuals3("lab-tiers", 20.5f, 0.5f, lone.rig, 1);
   ASSERT_EQ(lone.rig.fault, std::nullopt);
@@ -1287,6 +1288,8 @@ TEST(Visuals3Scenes, NamesSitesAndFraming) {
   EXPECT_EQ(f.kind, FrameKind::Staged);
   EXPECT_EQ(f.focus.distance, 110.0f);
   EXPECT_EQ(trains_in_motion(lone.match), 0u);
+  // A nation seat takes no bot turn of its own once staged.
+  EXPECT_EQ(lone.match.players[1].kind, sim::RealmKind::Player);
   // Six sites 60 apart do not fit a small realm.
   TickingRig tight(sam_strip(40, 20));
   tight.match.players[1].start = 4;
