@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/part3.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/event.h"
@@ -217,11 +218,13 @@ PickshotFrame stage_visuals3(std::string_view state, f32 px, f32 pz, Rig& rig, u
     learn_project(rig, *rival, TechId::Engineering);
     learn_project(rig, *rival, TechId::Logistics);
   }
-  // With its gold floored a nation's own turn would spend it on buildings of
-  // its choosing and reach the Laboratory's cap before the staging does: the
-  // two realms whose buildings are staged take no bot turn from here on.
-  m.players.at(me).kind = sim::RealmKind::Player;
-  if (rival) m.players.at(*rival).kind = sim::RealmKind::Player;
+  // The match is quieted first: with its gold floored a nation's own turn
+  // would spend it on buildings of its choosing and reach the Laboratory's cap
+  // before the staging does, and a seat taken off its turns alone is overrun
+  // by the nations about it. Every seated realm takes no bot turn from here
+  // on and every running attack is called back.
+  for (const u16 r : seated_realms(m)) m.players[r].kind = sim::RealmKind::Player;
+  for (const auto& [attacker, id] : running_attack_list(m)) order_and_tick(rig, attacker, sim::Action::Retreat{id});
   grow_from_start(rig, me);
   if (rival) grow_from_start(rig, *rival);
   const u16 other = rival.value_or(me);
