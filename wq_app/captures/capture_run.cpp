@@ -17,6 +17,7 @@
 #include "wq_app/captures/nuke_trace.h"
 #include "wq_app/captures/framing.h"
 #include "wq_app/captures/hud_pass.h"
+#include "wq_app/captures/netcap.h"
 #include "wq_hud/story/samples.h"
 #include "wq_app/captures/outputs.h"
 #include "wq_app/captures/perf_play.h"
@@ -69,30 +70,19 @@ void say_lines(const CaptureWorld& w, std::string_view text) {
   }
 }
 
-// The graphics of the capture: each option, else the machine tier's default.
-game::GraphicsChoices capture_graphics(const Options& o, game::GpuTier tier) {
+// The graphics of the capture: each option over the HUD setup's preset for
+// the machine kind; the frame cap follows the kind (budget 30, mobile 60).
+game::GraphicsChoices capture_graphics(const Options& o, const HudSetup& setup) {
   using game::GpuTier;
-  static constexpr f32 SCALE[] = {1.0f, 1.0f, 0.7f, 0.5f};
-  static constexpr game::GroundDetail DETAIL[] = {game::GroundDetail::Full, game::GroundDetail::Full,
-                                                  game::GroundDetail::Medium, game::GroundDetail::Coarse};
-  static constexpr game::GroundShading SHADING[] = {game::GroundShading::Full, game::GroundShading::Full,
-                                                    game::GroundShading::Mobile, game::GroundShading::Budget};
-  const usize t = static_cast<usize>(tier);
-  game::GraphicsChoices g;
-  g.render_scale = o.render_scale.value_or(SCALE[t]);
-  g.ground_detail = o.ground_detail.value_or(DETAIL[t]);
-  g.ground_shading = o.ground_shading.value_or(SHADING[t]);
-  bool high = tier == GpuTier::Pc;
-  if (o.quality == game::QualityChoice::Low) high = false;
-  if (o.quality == game::QualityChoice::High) high = true;
-  g.models = high;
-  g.shadows = high;
-  g.trails = high;
-  g.antialias = o.aa.value_or(high);
+  game::GraphicsChoices g = setup.graphics;
+  g.render_scale = o.render_scale.value_or(g.render_scale);
+  g.ground_detail = o.ground_detail.value_or(g.ground_detail);
+  g.ground_shading = o.ground_shading.value_or(g.ground_shading);
+  g.antialias = o.aa.value_or(g.antialias);
   g.real_colours = o.real_colours.value_or(true);
-  g.blit = o.blit.value_or(tier == GpuTier::Budget ? game::BlitFilter::OneTap : game::BlitFilter::CatmullRom);
-  g.reduced_surface = tier == GpuTier::Budget && !o.full_surface;
-  g.frame_cap = tier == GpuTier::Budget ? 30 : tier == GpuTier::Mobile ? 60 : 0;
+  g.blit = o.blit.value_or(g.blit);
+  g.reduced_surface = g.reduced_surface && !o.full_surface;
+  g.frame_cap = setup.tier == GpuTier::Budget ? 30 : setup.tier == GpuTier::Mobile ? 60 : 0;
   return g;
 }
 
@@ -303,8 +293,9 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
   w.out = out;
   w.size = capture_size(o);
   // 10. The machine tier from the adapter's name and `--machine`.
-  w.tier = machine_tier(render::adapter_name(gpu->gpu().adapter), o.machine).tier;
-  const game::GraphicsChoices graphics = capture_graphics(o, w.tier);
+  const HudSetup machine = hud_setup_from_options(o, render::adapter_name(gpu->gpu().adapter));
+  w.tier = machine.tier;
+  const game::GraphicsChoices graphics = capture_graphics(o, machine);
   // 4, 5, 7. The replay or the fresh match, its map and the world.
   WQ_CHECK(build_capture_world(w, o, gate, graphics));
   // 8. The spawn picks.
