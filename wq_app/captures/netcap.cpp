@@ -579,6 +579,9 @@ Result<void> netcap_run(const Options& o, const std::filesystem::path& path) {
   r.hud.tier = setup.tier;
   r.hud.graphics = setup.graphics;
   r.hud.beam_picture = load_excuse_me_texture(*r.view.ui);
+  // Both switches of the Settings page's sound rows on.
+  r.hud.button_clicks = true;
+  r.hud.sam_sounds = true;
   r.hud.net = std::make_shared<hud::LobbyUiState>();
   // 9. The stem and the clock.
   r.stem = path;
