@@ -66,6 +66,19 @@ TEST_F(LaggedLinkTest, TheOwnersLagKeyIsTakenAtTheNextOperation) {
   link.close_link_within(1s);
 }
 
+// A profile of no delay: the text reaches the relay with no later operation
+// on the link to pump it.
+TEST_F(LaggedLinkTest, ATextOfNoDelayLeavesAtOnce) {
+  auto relay = start_relay(false);
+  LaggedLink link(wq::net::start_relay_link(relay->address()), std::make_shared<wq::net::LagControl>(0), 3,
+                  netem::LagProfile{.name = "none"});
+  const std::string hello = wq::net::client_msg_text(wq::net::testing::test_hello());
+  link.send_text(hello);
+  ASSERT_TRUE(relay->wait_for_texts(0, 1, 5s));
+  EXPECT_EQ(relay->texts(0).front(), hello);
+  link.close_link_within(1s);
+}
+
 // A text still held when the link closes goes out before the close.
 TEST_F(LaggedLinkTest, CloseHandsOverTheHeldTexts) {
   auto relay = start_relay(false);
