@@ -175,6 +175,35 @@ constexpr std::string_view HEADLESS_ONLY[] = {"--report-every", "--dev-report", 
                                               "--perf-every",    "--perf-limit-ms", "--perf-limit-mb",
                                               "--perf-limit-growth-mb"};
 
+// The front page a capture draws, as the capture reads `--capture-front` (any
+// case): title 0, online 2, settings 3, any other word Singleplayer 1;
+// Singleplayer with `--capture-lobby` alone; none without either.
+std::optional<u8> capture_front_code(const Options& o) {
+  if (!o.capture_front) return o.capture_lobby ? std::optional<u8>(1) : std::nullopt;
+  if (ascii_iequals(*o.capture_front, "title")) return 0;
+  if (ascii_iequals(*o.capture_front, "online")) return 2;
+  if (ascii_iequals(*o.capture_front, "settings")) return 3;
+  return 1;
+}
+
+// A front-end option given with a page it does nothing on, and why.
+std::optional<std::string> off_page_option(const Options& o) {
+  const std::optional<u8> page = capture_front_code(o);
+  if (!page) return std::nullopt;
+  if (*page != 2 && o.was_named("--net-advanced"))
+    return "--net-advanced goes with --capture-front online: it opens the Multiplayer page's Advanced fold";
+  if (*page != 2 && o.was_named("--net-config") && !o.net_form)
+    return "--net-config goes with --capture-front online in a capture: it fills the Multiplayer page's form";
+  if (*page != 0 && o.was_named("--farewell"))
+    return "--farewell goes with --capture-front title: it plays the title page's Quit farewell";
+  if (*page == 0 || *page == 3)
+    for (const std::string_view name :
+         {"--lobby-set", "--lobby-tap", "--lobby-live", "--lobby-section", "--lobby-popover", "--lobby-advanced"})
+      if (o.was_named(name))
+        return fmt::format("{} goes with --capture-front single or online: it stages the match panel", name);
+  return std::nullopt;
+}
+
 // The first row with `mark` that the command line gives.
 const OptionRow* first_given(const Options& o, u8 mark) {
   for (const auto& row : OPTION_ROWS)
@@ -214,6 +243,9 @@ Result<void> check_update_options(const Options& o, const std::optional<std::str
                               *o.capture_screen));
     if (word.starts_with("poll") && !(o.capture_front && ascii_iequals(*o.capture_front, "title")))
       return fail(fmt::format("--capture-screen {} goes with --capture-front title: the vote card is on the title page",
+                              *o.capture_screen));
+    if (word == "board" && !(o.capture_front && ascii_iequals(*o.capture_front, "title")))
+      return fail(fmt::format("--capture-screen {} goes with --capture-front title: the leaderboard is on the title page",
                               *o.capture_screen));
   }
   // The aids draw what the check found; a blank address makes no check.
@@ -351,6 +383,8 @@ Result<void> check_available_options(const Options& o) {
     for (const std::string_view name : {"--lobby-set", "--lobby-tap", "--lobby-live", "--net-advanced", "--farewell"})
       if (o.was_named(name))
         return fail(fmt::format("{} goes with --capture-front or --capture-lobby: it stages a front-end page", name));
+  if (o.capture)
+    if (const std::optional<std::string> off_page = off_page_option(o)) return fail(*off_page);
   if (o.capture && !o.capture_front && !o.capture_lobby && !o.net_pages && !o.mp_pages)
     for (const std::string_view name : {"--lobby-section", "--lobby-popover", "--lobby-advanced"})
       if (o.was_named(name))
