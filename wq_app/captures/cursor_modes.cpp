@@ -7,6 +7,7 @@
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
 #include "wq_app/window/projections.h"
+#include "wq_app/window/world.h"
 #include "wq_base/numeric.h"
 #include "wq_base/numfmt.h"
 #include "wq_base/quote.h"
@@ -395,6 +396,12 @@ void stage_cursor_modes(CaptureWorld& w, const Options& o, const CaptureInterfac
   w.view().pointer_tile = tile;
   // 5. The beam's aim says what it would do at the tile.
   stage_capture_mode(w, o, scale, *pointer, player, *tile);
+}
+
+void stage_hovered_structure(CaptureWorld& w, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer) {
+  const std::optional<u32> tile = pointer ? pointer_tile(w, scale, *pointer) : std::nullopt;
+  w.view().pointer_tile = tile;
+  w.view().hovered = tile ? leader_or_stronghold_near(w.match(), *tile) : std::nullopt;
 }
 
 }  // namespace wq::app

@@ -41,6 +41,11 @@ std::string run_line(const sim::Match& match, u16 realm, u32 tile, u8 weapon);
 void stage_capture_mode(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
                         ui::Pos2 pointer, u16 player, u32 tile);
 
+// With a pointer landing on the map: the view's hovered tile, and the Supreme
+// Leader or Stronghold the pointer hovers there (`leader_or_stronghold_near`);
+// both none without a pointer or off the map.
+void stage_hovered_structure(CaptureWorld& world, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer);
+
 // The interface's pointer event and the modes, in their order. Nothing without
 // a pointer; nothing of the modes without a HUD player or a hovered tile.
 void stage_cursor_modes(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,

@@ -37,6 +37,7 @@
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_sim/cultures.h"
 #include "wq_net/lockstep/hash_log.h"
+#include "wq_app/window/world.h"
 #include "wq_platform/testing/temp_folder.h"
 #include "wq_platform/update/apk.h"
 #include "wq_sim/game/land_war_record.h"
@@ -574,6 +575,20 @@ TEST(CaptureStagingQueries, SelectionsAndOrderings) {
   const u32 skip[] = {tile_at(m, 2, 30)};
   EXPECT_TRUE(post_cover_labels(m, 1, skip, front).empty());
   EXPECT_EQ(active_attack_ids(m, 1), std::vector<u32>{});
+}
+
+// The structure a pointer hovers: a leader in the field before a nearer
+// Stronghold; a leader in its bunker passed over; nothing beyond the reaches.
+TEST(CaptureStagingQueries, TheLeaderOrStrongholdUnderThePointer) {
+  sim::Match m = hand_built_match(40, 40, 2);
+  const u32 at = tile_at(m, 10, 10);
+  add_unit(m, sim::UnitKind::Stronghold, 2, tile_at(m, 11, 10), sim::UnitData{sim::UnitData::Structure{}});
+  add_unit(m, sim::UnitKind::Leader, 1, tile_at(m, 12, 10), sim::UnitData{sim::UnitData::Leader{}});
+  EXPECT_EQ(leader_or_stronghold_near(m, at), sim::unit_id_of(m, 1)) << "the leader 2 tiles away";
+  std::get<sim::UnitData::Leader>(m.units[1].data.value).inside = true;
+  EXPECT_EQ(leader_or_stronghold_near(m, at), sim::unit_id_of(m, 0)) << "the leader in its bunker is passed over";
+  EXPECT_EQ(leader_or_stronghold_near(m, tile_at(m, 16, 10)), std::nullopt) << "5 tiles from the Stronghold";
+  EXPECT_EQ(leader_or_stronghold_near(m, tile_at(m, 14, 10)), sim::unit_id_of(m, 0)) << "3 tiles from the Stronghold";
 }
 
 TEST(CaptureSceneSupport, WordsAndTexts) {
