@@ -974,6 +974,63 @@ TEST(SpecialsScenes, NamesAndMissingPieces) {
   EXPECT_EQ(plain.rig.fault, std::optional<std::string>("the seat's culture has a Heritage record"));
 }
 
+TEST(SpecialsScenes, BomberAndSeilbahnNames) {
+  // "bomber-why" and every longer name of it are the Bomber Wing's, staged on
+  // the USA's Airport; a name sharing only "bomber-wh" is not the module's.
+  struct Case {
+    std::string_view state;
+    std::string_view base;  // the heritage state staged first; empty: not the module's
+  };
+  const Case cases[] = {
+      {"bomber-why", "airport-usa"},       {"bomber-why-", "airport-usa"},  {"bomber-why-anything", "airport-usa"},
+      {"bomber-why-focus", "airport-usa"}, {"bomber-card", "airport-usa"},  {"bomber-feed", "airport-usa"},
+      {"bomber-wh", ""},                   {"bomber-", ""},                 {"Bomber-why", ""},
+      {"bomber-card ", ""},                {"seilbahn-card", "post-swiss"}, {"seilbahn-trenched", "post-swiss"},
+      {"seilbahn-card2", ""},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(sam_strip(20, 10));
+    const PickshotFrame got = stage_specials(c.state, 9.5f, 0.5f, r.rig, 1);
+    if (c.base.empty()) {
+      EXPECT_EQ(got, not_mine()) << c.state;
+      EXPECT_TRUE(r.said.lines.empty()) << c.state;
+      continue;
+    }
+    EXPECT_EQ(got, failed()) << c.state;
+    EXPECT_THAT(r.said.lines, ::testing::ElementsAre(fmt::format("--picks-demo {}: the seat has no culture with a "
+                                                                 "Heritage card; give --cultures on --culture NAME",
+                                                                 c.base)))
+        << c.state;
+    EXPECT_EQ(r.rig.fault, std::optional<std::string>("the seat's culture has a Heritage record")) << c.state;
+  }
+}
+
+TEST(SpecialsScenes, CablePostPairs) {
+  // One row of land with a lake at columns 60 to 64: the pair search walks the
+  // sites in list order, the first site before the second.
+  sim::Match m = two_realms(120, 1, 120);
+  sim::TileMap map = *m.map;
+  for (u32 x = 60; x < 65; ++x) map.terrain[x] = static_cast<u8>(map.terrain[x] & ~sim::LAND_BIT);
+  struct Case {
+    std::vector<u32> sites;
+    bool trenched;
+    std::optional<std::pair<u32, u32>> pair;
+  };
+  const Case cases[] = {
+      {{0, 24, 25}, true, std::pair<u32, u32>{0, 25}},    // 25 apart is near enough
+      {{0, 40}, true, std::pair<u32, u32>{0, 40}},        // so is 40
+      {{0, 41, 24}, true, std::nullopt},                // 41 and 24 are not
+      {{50, 80}, true, std::nullopt},                   // water between: no trenched pair
+      {{10, 40, 5, 30}, true, std::pair<u32, u32>{10, 40}},  // the earlier first site wins
+      {{30, 5, 0}, true, std::pair<u32, u32>{30, 5}},        // the later second site loses
+      {{10, 65}, false, std::pair<u32, u32>{10, 65}},     // 55 apart across the lake
+      {{0, 85}, false, std::nullopt},                   // 85 is too far
+      {{0, 56}, false, std::nullopt},                   // 56 apart but all land
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(post_pair(map, c.sites, c.trenched), c.pair) << c.sites.front() << " " << c.trenched;
+}
+
 TEST(AirFocusScenes, OtherNamesAndNoRival) {
   for (const std::string_view state : {"air-", "air-chip ", "Air-chip", "air-sweep2", "chip"}) {
     CountingRig r(sam_strip(20, 10));

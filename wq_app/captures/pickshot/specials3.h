@@ -5,12 +5,22 @@
 // rival's Pyramid taken as a second one ("pyramid-second"), a Military Parade
 // launched from the Parade Square ("parade-plate-3"); and a rival's special building taken at the border, live
 // again for the captor ("armoury-captor") or still under its tarp
-// ("seilbahn-captured-tarp").
+// ("seilbahn-captured-tarp"); the Bomber Wing's sortie and the reasons it
+// stays on the ground ("bomber-card", "bomber-feed", "bomber-why…"); a
+// Seilbahn cable across water ("seilbahn-card") or beside a trench's land
+// ("seilbahn-trenched").
 
 #include <optional>
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "wq_app/captures/pickshot/kit.h"
+
+namespace wq::sim {
+struct TileMap;
+}
 
 namespace wq::app {
 
@@ -23,5 +33,12 @@ PickshotFrame stage_specials(std::string_view state, f32 px, f32 pz, Rig& rig, u
 // be under its tarp. The building's tile; none after a failed fixture check.
 std::optional<u32> stage_border_capture(Rig& rig, u16 capturer, u16 owner, sim::UnitKind kind, sim::PickKind pick,
                                         bool live);
+
+// The tiles where the realm may build a Defense Post, in tile order.
+std::vector<u32> post_sites(const sim::Match& match, u16 realm);
+// The first two sites, in list order, for a cable link: 25 to 40 tiles apart
+// over land only for a trenched pair, else 55 to under 85 apart with water
+// between them.
+std::optional<std::pair<u32, u32>> post_pair(const sim::TileMap& map, std::span<const u32> sites, bool trenched);
 
 }  // namespace wq::app
