@@ -28,6 +28,9 @@ culture_states=(research-heritage-egypt:egypt:switzerland research-noculture::sw
   special-loot:greece:greece pens-card:greece:greece parade-card:northkorea:switzerland
   parade-plate-3:northkorea:switzerland pyramid-card:egypt:switzerland pyramid-second:egypt:switzerland
   armoury-captor:poland:switzerland seilbahn-captured-tarp:switzerland:switzerland
+  armoury-card:poland:switzerland bomber-card:usa:switzerland bomber-feed:usa:switzerland bomber-why:usa:switzerland
+  bomber-why-focus:usa:switzerland bomber-why-war:usa:switzerland bomber-why-contested:usa:switzerland
+  seilbahn-card:switzerland:switzerland seilbahn-trenched:switzerland:switzerland
   sigils-far:egypt:switzerland pyramid-400:egypt:switzerland pyramid-far:egypt:switzerland
   pyramid-near:egypt:switzerland winged-hall:poland:switzerland winged-train:poland:switzerland
   parade-square:northkorea:switzerland seilbahn-far:switzerland:switzerland seilbahn-cut:switzerland:switzerland
