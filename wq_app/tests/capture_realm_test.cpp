@@ -1005,6 +1005,41 @@ TEST(SpecialsScenes, BomberAndSeilbahnNames) {
   }
 }
 
+TEST(SpecialsScenes, PyramidEnemyNeedsAHumanSeatAndAnEgyptianRival) {
+  struct Case {
+    sim::RealmKind seat;
+    sim::Culture rival_culture;
+    sim::RealmKind rival;
+    std::optional<u16> found;
+    std::string line;  // the refusal; empty: the staging goes on
+  };
+  const Case cases[] = {
+      {sim::RealmKind::Nation, sim::Culture::Egypt, sim::RealmKind::Nation, 2,
+       "--picks-demo pyramid-enemy: needs a Human viewer; use --advised-human --hud-seat 1"},
+      {sim::RealmKind::Tribe, sim::Culture::Egypt, sim::RealmKind::Nation, 2,
+       "--picks-demo pyramid-enemy: needs a Human viewer; use --advised-human --hud-seat 1"},
+      {sim::RealmKind::Player, sim::Culture::Greece, sim::RealmKind::Nation, std::nullopt,
+       "--picks-demo pyramid-enemy: needs an active Egyptian rival (--cultures on)"},
+      {sim::RealmKind::Player, sim::Culture::Egypt, sim::RealmKind::Tribe, std::nullopt,
+       "--picks-demo pyramid-enemy: needs an active Egyptian rival (--cultures on)"},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(sam_strip(20, 10));
+    r.match.players[1].kind = c.seat;
+    r.match.players[2].kind = c.rival;
+    r.match.players[2].culture = c.rival_culture;
+    EXPECT_EQ(egyptian_rival(r.match, 1), c.found) << c.line;
+    EXPECT_EQ(stage_specials("pyramid-enemy", 9.5f, 0.5f, r.rig, 1), failed()) << c.line;
+    EXPECT_THAT(r.said.lines, ::testing::ElementsAre(c.line));
+    EXPECT_EQ(r.ticks, 0u) << c.line;
+    EXPECT_EQ(r.match.players[2].gold, GOLD_FLOOR) << c.line;
+  }
+  // The seat itself is never its own rival.
+  CountingRig self(sam_strip(20, 10));
+  self.match.players[1].culture = sim::Culture::Egypt;
+  EXPECT_EQ(egyptian_rival(self.match, 1), std::nullopt);
+}
+
 TEST(SpecialsScenes, CablePostPairs) {
   // One row of land with a lake at columns 60 to 64: the pair search walks the
   // sites in list order, the first site before the second.

@@ -10,6 +10,8 @@
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/trench.h"
 #include "wq_base/panic.h"
+#include "wq_hud/heritage/status_lines.h"
+#include "wq_hud/hud.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/air/air_figures.h"
@@ -313,7 +315,59 @@ PickshotFrame stage_based(std::string_view state, std::string_view base, f32 px,
   return frame_special(rig, *framed);
 }
 
+// "pyramid-enemy": the "pyramid-card" staging run for an Egyptian rival of the
+// Human seat, the seat keeping its view.
+PickshotFrame stage_pyramid_enemy(Rig& rig, u16 me) {
+  sim::Match& m = rig.match;
+  if (m.players.at(me).kind != sim::RealmKind::Player) {
+    rig.line("--picks-demo pyramid-enemy: needs a Human viewer; use --advised-human --hud-seat 1");
+    return failed();
+  }
+  const std::optional<u16> rival = egyptian_rival(m, me);
+  if (!rival) {
+    rig.line("--picks-demo pyramid-enemy: needs an active Egyptian rival (--cultures on)");
+    return failed();
+  }
+  const std::optional<u32> start = m.players[*rival].start;
+  if (!rig.check(start.has_value(), "the rival's start tile")) return failed();
+  const u8 before = sim::realm_pick_choice(m, *rival, UnitKind::City);
+  top_up_gold(m, *rival);
+  const auto [sx, sy] = centre_of(m, *start);
+  const PickshotFrame outcome = stage_specials("pyramid-card", sx, sy, rig, *rival);
+  if (!rig.check(outcome.kind == FrameKind::Staged, "the rival's Pyramid staged")) return failed();
+  const std::optional<u32> uid = rig.selection ? *rig.selection : std::nullopt;
+  if (!rig.check(uid.has_value(), "selected rival Pyramid")) return failed();
+  const sim::Unit& u = m.units.at(*uid);
+  if (!rig.check(u.alive && u.owner == *rival && u.kind == UnitKind::City,
+                 fmt::format("assertion `left == right` failed\n  left: ({}, {})\n right: ({}, {})", u.owner,
+                             static_cast<u32>(u.kind), *rival, static_cast<u32>(UnitKind::City))))
+    return failed();
+  if (!rig.check(sim::part3_pick_live(m, u.tile, PickKind::Pyramid), "actual live rival Pyramid")) return failed();
+  if (!rig.check(m.players[*rival].seated && m.players[*rival].alive, "rival still active")) return failed();
+  if (!rig.check(sim::realm_pick_choice(m, *rival, UnitKind::City) == before, "existing City choice preserved"))
+    return failed();
+  if (!rig.check(!rig.new_seat || *rig.new_seat == me, "staging keeps the Human viewer")) return failed();
+  const std::vector<std::string> lines = hud::heritage_status_lines(m, *uid);
+  rig.line(fmt::format("--picks-demo pyramid-enemy: controlled viewer={} Human owner={} Egypt uid={} tile={} "
+                       "live=true line={}",
+                       me, *rival, *uid, u.tile, lines.empty() ? std::string() : lines.front()));
+  rig.selection = std::optional<u32>{};
+  rig.hud.path_sheet = {};
+  rig.hud.feed.clear();
+  return outcome;
+}
+
 }  // namespace
+
+std::optional<u16> egyptian_rival(const sim::Match& match, u16 me) {
+  for (u16 r = 0; r < match.players.size(); ++r) {
+    const sim::Realm& p = match.players[r];
+    if (r != me && p.seated && p.alive && p.kind != sim::RealmKind::Tribe && !sim::realms_are_friends(match, me, r) &&
+        p.culture == sim::Culture::Egypt)
+      return r;
+  }
+  return std::nullopt;
+}
 
 std::vector<u32> post_sites(const sim::Match& match, u16 realm) {
   std::vector<u32> out;
@@ -368,6 +422,7 @@ PickshotFrame stage_specials(std::string_view state, f32 px, f32 pz, Rig& rig, u
     if (c.state == state) return stage_capture(c, px, pz, rig, me);
   for (const auto& [name, base] : BASED)
     if (name == state) return stage_based(state, base, px, pz, rig, me);
+  if (state == "pyramid-enemy") return stage_pyramid_enemy(rig, me);
   if (is_bomber_state(state)) return stage_based(state, "airport-usa", px, pz, rig, me);
   if (is_seilbahn_state(state)) return stage_based(state, "post-swiss", px, pz, rig, me);
   return not_mine();

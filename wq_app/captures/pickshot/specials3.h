@@ -34,6 +34,9 @@ PickshotFrame stage_specials(std::string_view state, f32 px, f32 pz, Rig& rig, u
 std::optional<u32> stage_border_capture(Rig& rig, u16 capturer, u16 owner, sim::UnitKind kind, sim::PickKind pick,
                                         bool live);
 
+// The first realm, in realm order, that is not `me`, seated and alive, not a
+// tribe, not a friend of `me`, and Egyptian.
+std::optional<u16> egyptian_rival(const sim::Match& match, u16 me);
 // The tiles where the realm may build a Defense Post, in tile order.
 std::vector<u32> post_sites(const sim::Match& match, u16 realm);
 // The first two sites, in list order, for a cable link: 25 to 40 tiles apart
