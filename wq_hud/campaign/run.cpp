@@ -451,12 +451,13 @@ std::optional<CampaignAction> campaign_outcome_step(CampaignRun& run, StoryState
 
 // ---- the per-tick step
 
-usize queue_mission_story(const CampaignRun& run, std::span<const game::StorySpec> specs, u8 mood, StoryState& story) {
+usize queue_mission_story(const CampaignRun& run, std::span<const game::StorySpec> definitions, u8 mood,
+                          StoryState& story) {
   usize queued = 0;
-  for (const game::StorySpec& spec : specs) {
-    std::optional<story::StoryItem> item = beat_story_items(spec, run.mission.cast, run.touch != 0);
+  for (const game::StorySpec& definition : definitions) {
+    std::optional<story::StoryItem> item = beat_story_items(definition, run.mission.cast, run.touch != 0);
     if (!item) continue;
-    const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value);
+    const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&definition.value);
     if (story::Line* l = std::get_if<story::Line>(&*item); l && l->pose == game::NO_MOOD && mood != game::NO_MOOD)
       l->pose = mood;
     story::story_push_item(story, std::move(*item), true, line ? line->sound : std::nullopt);
@@ -467,8 +468,8 @@ usize queue_mission_story(const CampaignRun& run, std::span<const game::StorySpe
 
 void play_trigger_story(const CampaignRun& run, std::span<const game::StorySpec> lines, StoryState& story) {
   if (run.story_skipped) return;
-  for (const game::StorySpec& spec : lines) {
-    const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value);
+  for (const game::StorySpec& definition : lines) {
+    const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&definition.value);
     if (!line) continue;
     std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch != 0);
     if (!item) continue;
@@ -563,8 +564,8 @@ u8 campaign_lesson_step(CampaignRun& run, StoryState& story) {
   if (l.index >= run.mission.lessons.size()) return l.phase = 0;
   const game::LessonStep& step = run.mission.lessons[l.index];
   l.unlocked.insert(l.unlocked.end(), step.unlocks.begin(), step.unlocks.end());
-  for (const game::StorySpec& spec : step.story) {
-    const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&spec.value);
+  for (const game::StorySpec& definition : step.story) {
+    const game::StoryLineSpec* line = std::get_if<game::StoryLineSpec>(&definition.value);
     if (!line) continue;
     if (std::optional<story::StoryItem> item = story::story_line_item(run.mission.cast, *line, run.touch != 0))
       story::story_push_item(story, std::move(*item), step.modal != 0, line->sound);

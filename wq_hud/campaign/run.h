@@ -173,7 +173,8 @@ std::optional<CampaignAction> campaign_outcome_step(CampaignRun& run, StoryState
 // ---- the per-tick step
 
 void campaign_run_tick(CampaignRun& run, const sim::Match& match, std::span<const sim::Event> events, StoryState& story);
-usize queue_mission_story(const CampaignRun& run, std::span<const game::StorySpec> specs, u8 mood, StoryState& story);
+usize queue_mission_story(const CampaignRun& run, std::span<const game::StorySpec> definitions, u8 mood,
+                          StoryState& story);
 void play_trigger_story(const CampaignRun& run, std::span<const game::StorySpec> lines, StoryState& story);
 void mark_goals_now(CampaignRun& run, const sim::Match& match);
 void mark_finale_seen(const CampaignRun& run);
