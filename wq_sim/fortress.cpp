@@ -10,6 +10,7 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/map.h"
+#include "wq_sim/space.h"
 
 namespace wq::sim {
 
@@ -388,11 +389,10 @@ void retake_fortress(Match& match, u32 slot, u16 former) {
 }
 
 bool fortress_fire(Match& match, u16 realm, const ShotPlan& plan, f64 x, f64 y, u32 slot) {
-  if (!beam_allowed(match, realm, plan.target, false)) return false;
-  std::vector<u32> footprint = attack_path_tiles(match, plan.target, false);
+  std::vector<u32> footprint = strike_tiles(match, plan.target);
   if (footprint.empty()) return false;
   const u16 victim = plan.target.foe;
-  if (!launch_strike(match, realm, plan.target, x, y, false, slot, footprint)) return false;
+  if (!try_launch_strike(match, realm, plan.target, x, y, false, slot, footprint)) return false;
   // The breach: the land within 13 tiles (15 above level 1) of the footprint.
   const TileMap& map = *match.map;
   const auto* f = match.units[slot].data.get_if<UnitData::Fortress>();

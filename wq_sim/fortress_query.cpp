@@ -2,6 +2,7 @@
 // fires and at what, where an aim would strike, when it arrives and mends.
 
 #include <algorithm>
+#include <utility>
 
 #include "wq_base/numeric.h"
 
@@ -70,21 +71,9 @@ std::optional<u32> struck_front_tile(const Match& m, u32 from, u32 attack, u32 t
   const AttackState* a = attack_by_id(m, attack);
   if (a == nullptr) return std::nullopt;
   const TileMap& map = *m.map;
-  std::optional<u32> near, any;
-  u64 near_d = 0, any_d = 0;
-  for (u32 t : a->front) {
-    const u64 d = sq_tile_distance(map, t, tile);
-    if (!any || d < any_d) {
-      any = t;
-      any_d = d;
-    }
-    if (sq_tile_distance(map, t, from) <= static_cast<u64>(WANDERBURG_GUN_REACH * WANDERBURG_GUN_REACH) &&
-        (!near || d < near_d)) {
-      near = t;
-      near_d = d;
-    }
-  }
-  return near ? near : any;
+  const std::pair<f64, f64> gun{static_cast<f64>(map.x_of(from)) + 0.5, static_cast<f64>(map.y_of(from)) + 0.5};
+  if (const std::optional<u32> near = front_tile_near(map, a->front, tile, gun)) return near;
+  return front_tile_near(map, a->front, tile, std::nullopt);
 }
 
 }  // namespace
@@ -205,8 +194,8 @@ std::vector<u32> strike_footprint_preview(const Match& match, u16 realm, u32 til
 }
 
 std::vector<u32> shot_footprint(const Match& match, const FortressBrief& brief) {
-  if (brief.plan.gun || brief.plan.target.kind == TARGET_NONE) return {};
-  return attack_path_tiles(match, brief.plan.target, false);
+  if (brief.plan.gun) return {};
+  return strike_tiles(match, brief.plan.target);
 }
 
 LeadTile fortress_lead_tile(const Match& match, u32 slot, NukeKind kind, f64 distance) {

@@ -9,6 +9,7 @@
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/tiles.h"
+#include "wq_sim/map.h"
 
 namespace wq::sim {
 
@@ -21,6 +22,25 @@ std::span<const u32> front_rows_near(const TileMap& map, const TileSet& front, u
   const auto from = std::lower_bound(all.begin(), all.end(), first_row * w, [](u32 t, u64 v) { return t < v; });
   const auto to = std::lower_bound(from, all.end(), end_row * w, [](u32 t, u64 v) { return t < v; });
   return all.subspan(static_cast<usize>(from - all.begin()), static_cast<usize>(to - from));
+}
+
+std::optional<u32> front_tile_near(const TileMap& map, const TileSet& front, u32 t,
+                                   std::optional<std::pair<f64, f64>> point) {
+  std::optional<u32> best;
+  u64 best_d = 0;
+  for (u32 f : front) {
+    if (point) {
+      const f64 dx = static_cast<f64>(map.x_of(f)) + 0.5 - point->first;
+      const f64 dy = static_cast<f64>(map.y_of(f)) + 0.5 - point->second;
+      if (!(dx * dx + dy * dy <= 3600.0)) continue;
+    }
+    const u64 d = sq_tile_distance(map, f, t);
+    if (!best || d < best_d) {
+      best = f;
+      best_d = d;
+    }
+  }
+  return best;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "wq_base/types.h"
@@ -26,6 +27,13 @@ namespace wq::sim {
 // rows within `rows` of the tile's row, clipped to the map: found by halving
 // search, so that a look near one tile passes over the rest of a long front.
 std::span<const u32> front_rows_near(const TileMap& map, const TileSet& front, u32 tile, u64 rows);
+
+// The front tile nearest tile t (dx² + dy² on the grid; the first in
+// ascending order on equal distance). With a point, only the front tiles whose
+// centre lies within 60 of it count, so a point far from the front finds
+// none even when the front is not empty.
+std::optional<u32> front_tile_near(const TileMap& map, const TileSet& front, u32 t,
+                                   std::optional<std::pair<f64, f64>> point);
 
 // ---------------------------------------------------------------- Wanderburgs
 

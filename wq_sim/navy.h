@@ -169,10 +169,10 @@ struct BoatPlan {
   std::optional<SeaRoute> route;
 };
 BoatPlan plan_boat(Match& match, u16 realm, u32 tile);
-// A boat of the realm aimed at the land tile would find its landing, its
-// launch and a route (the checks of `launch_landing_boat` that do not count
-// boats or troops).
-bool boat_route_exists(Match& match, u16 realm, u32 tile);
+// The landing tile and launch tile of a boat of the realm aimed at the land
+// tile, when it would find its landing, its launch and a route (the checks of
+// `launch_landing_boat` that do not count boats or troops); none otherwise.
+std::optional<std::pair<u32, u32>> landing_route(Match& match, u16 realm, u32 tile);
 
 // ---------------------------------------------------------------- the stage
 

@@ -120,6 +120,9 @@ f64 beam_effect_on_tile(const Match& match, u32 tile, bool from_high);
 bool beam_allowed(const Match& match, u16 owner, const StrikeTarget& target, bool from_high);
 // The run of at most 48 tiles that a strike on the target burns.
 std::vector<u32> attack_path_tiles(const Match& match, const StrikeTarget& target, bool all_tiles);
+// The tiles a strike on the target burns (`attack_path_tiles` along the
+// border); none without a target.
+std::vector<u32> strike_tiles(const Match& match, const StrikeTarget& target);
 
 // ---------------------------------------------------------------- flight
 
@@ -187,6 +190,9 @@ void satellite_downed(Match& match, u32 slot, u16 satellite_owner, u32 sam_tile,
 // the strike is not allowed or would kill nothing.
 bool launch_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64 y, bool from_high, u32 unit,
                  std::vector<u32> path);
+// `launch_strike`, refused first unless `beam_allowed` passes for the target.
+bool try_launch_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64 y, bool from_high, u32 unit,
+                       std::vector<u32> path);
 // Every running sweep fired by the unit in the slot ends now.
 void cut_unit_strikes(Match& match, u32 slot);
 void sweep_step(Match& match);

@@ -196,7 +196,7 @@ std::optional<std::pair<u16, u32>> find_sea_landing(Match& match, u16 nation, st
       }
     }
   }
-  if (!best || !boat_route_exists(match, nation, std::get<2>(*best))) return std::nullopt;
+  if (!best || !landing_route(match, nation, std::get<2>(*best))) return std::nullopt;
   return std::pair{std::get<1>(*best), std::get<2>(*best)};
 }
 
@@ -210,7 +210,7 @@ std::optional<u32> nation_sea_push(Match& match, u16 nation, u16 target) {
       if (s.body == 0 || s.body != t.body) continue;
       const f64 d = tile_distance(map, s.tile, t.tile);
       if (d > 300.0) continue;
-      if (boat_route_exists(match, nation, t.tile)) return t.tile;
+      if (landing_route(match, nation, t.tile)) return t.tile;
       break;  // a failed claim moves on to the next sample of the target's coast
     }
   }

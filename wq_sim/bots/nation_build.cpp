@@ -72,7 +72,7 @@ const Unit* first_unit(const Match& m, u16 realm, UnitKind kind) {
 
 // The land region holding most tiles of the realm's running front (the lower
 // region on ties).
-std::optional<u32> front_region(const Match& m, u16 realm) {
+std::optional<u32> attack_front_measure(const Match& m, u16 realm) {
   const AttackState* front = running_front_of(m, realm, false, 0);
   if (front == nullptr) return std::nullopt;
   std::map<u32, u32> counts;
@@ -215,7 +215,7 @@ std::optional<u32> tallied_build_spot(Match& m, const RealmUnitTally& units, Uni
     case UnitKind::SamLauncher: return sam_spot(m, units);
     case UnitKind::Airport: return airport_spot(m, units);
     case UnitKind::Fortress: {
-      const std::optional<u32> region = front_region(m, units.realm);
+      const std::optional<u32> region = attack_front_measure(m, units.realm);
       return tallied_spread_spot(m, units, kind, region.has_value(), region.value_or(0), false, 0.0);
     }
     default: return general_spot(m, units, kind);

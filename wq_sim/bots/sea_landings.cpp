@@ -40,7 +40,7 @@ std::optional<u32> sea_beside(const TileMap& map, u32 tile) { return water_neigh
 // A boat of the realm could set out for the tile: its landing, launch and route are found.
 bool boat_can_reach(Match& match, u16 realm, u32 tile) {
   const MatchRng rng = match.rng;
-  const bool ok = boat_route_exists(match, realm, tile);
+  const bool ok = landing_route(match, realm, tile).has_value();
   match.rng = rng;
   return ok;
 }

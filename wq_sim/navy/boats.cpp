@@ -3,6 +3,8 @@
 // the naval phase: sailing at its pace, then landing or coming home.
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "wq_sim/attack.h"
@@ -219,9 +221,13 @@ BoatPlan plan_boat(Match& match, u16 realm, u32 tile) {
   return {.landing = site.tile, .launch_land = from.land, .launch_water = from.water, .route = std::move(route)};
 }
 
-bool boat_route_exists(Match& match, u16 realm, u32 tile) {
-  if (tile >= match.map->tile_count() || !match.map->is_land(tile)) return false;
-  return !plan_boat(match, realm, tile).refusal;
+std::optional<std::pair<u32, u32>> landing_route(Match& match, u16 realm, u32 tile) {
+  if (tile >= match.map->tile_count() || !match.map->is_land(tile) || realm >= match.players.size()) {
+    return std::nullopt;
+  }
+  const BoatPlan plan = plan_boat(match, realm, tile);
+  if (plan.refusal) return std::nullopt;
+  return std::pair{plan.landing, plan.launch_land};
 }
 
 std::optional<std::pair<u32, u32>> boat_pace_of(const Match& match, u16 realm) {

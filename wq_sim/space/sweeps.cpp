@@ -3,6 +3,8 @@
 // clears 600 ticks after its last burn.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "wq_base/panic.h"
 
@@ -198,6 +200,12 @@ bool launch_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f
   s.path = std::move(path);
   match.space->orbital_strikes.push_back(std::move(s));
   return true;
+}
+
+bool try_launch_strike(Match& match, u16 owner, const StrikeTarget& target, f64 x, f64 y, bool from_high, u32 unit,
+                       std::vector<u32> path) {
+  if (!beam_allowed(match, owner, target, from_high)) return false;
+  return launch_strike(match, owner, target, x, y, from_high, unit, std::move(path));
 }
 
 void cut_unit_strikes(Match& match, u32 slot) {

@@ -326,6 +326,11 @@ std::vector<u32> attack_path_tiles(const Match& match, const StrikeTarget& targe
                   target.tile);
 }
 
+std::vector<u32> strike_tiles(const Match& match, const StrikeTarget& target) {
+  if (target.kind == TARGET_NONE) return {};
+  return attack_path_tiles(match, target, false);
+}
+
 // ---------------------------------------------------------------- flight
 
 FlightStep flight_step(f64 x, f64 y, f64 tx, f64 ty, u32 width, u32 height) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <queue>
+#include <optional>
 #include <tuple>
+#include <utility>
 #include <algorithm>
 #include <vector>
 #include <functional>
@@ -834,6 +836,25 @@ TEST_F(Burg, AnAimedFrontOutOfReachStillShowsItsNearestTile) {
   EXPECT_DOUBLE_EQ(p.distance, 70.0);
   EXPECT_FALSE(p.within_reach);
   EXPECT_EQ(p.aim_end, AIM_TICKS);
+}
+
+TEST_F(Burg, TheFrontTileNearATileAndAPoint) {
+  ASSERT_EQ(send_attack(m, 1, 2, 5'000.0), std::nullopt);
+  const TileSet& front = m.attacks[0].front;  // column 80, every row
+  using Point = std::optional<std::pair<f64, f64>>;
+  const struct {
+    const char* what;
+    u32 t;
+    Point point;
+    std::optional<u32> near;
+  } cases[] = {
+      {"no point: the nearest front tile", at(m, 100, 10), std::nullopt, at(m, 80, 10)},
+      {"a point 60 away holds its one tile", at(m, 100, 10), Point{{20.5, 40.5}}, at(m, 80, 40)},
+      {"a point 61 away holds none", at(m, 100, 10), Point{{19.5, 40.5}}, std::nullopt},
+      {"rows 19 and below lie within 60", at(m, 100, 0), Point{{50.5, 70.5}}, at(m, 80, 19)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(front_tile_near(*m.map, front, c.t, c.point), c.near) << c.what;
+  EXPECT_EQ(front_tile_near(*m.map, TileSet{}, at(m, 100, 10), std::nullopt), std::nullopt);
 }
 
 // ---------------------------------------------------------------- footprints, bombs and landmasses
