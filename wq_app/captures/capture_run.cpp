@@ -352,7 +352,7 @@ Result<void> run(const Options& options, const std::filesystem::path& path, cons
     // The menu backdrop behind a front-end page.
     open_capture_backdrop(w, o);
     stage_start_gate(w, o);
-    stage_hovered_structure(w, scale, setup.pointer);
+    stage_interface_probes(w, o, scale, setup.pointer);
     ui::RawInput base = std::move(setup.base);
     if (const std::optional<u32> ghost = ghost_tile(w, o))
       update_start_view(*w.session, w.camera, 0.0f, scale.points.first, scale.points.second, ghost);

@@ -1,11 +1,19 @@
 #include "wq_app/captures/cursor_modes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/realm_states.h"
+#include "wq_app/captures/staging_queries.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
+#include "wq_app/window/fleet.h"
+#include "wq_app/window/hud_marks.h"
+#include "wq_app/window/map_orders.h"
 #include "wq_app/window/projections.h"
 #include "wq_app/window/world.h"
 #include "wq_base/numeric.h"
@@ -18,6 +26,8 @@
 #include "wq_hud/marks/aim_marks.h"
 #include "wq_hud/marks/sam_threat.h"
 #include "wq_hud/panels/panel_helpers.h"
+#include "wq_hud/prompts/target_preview.h"
+#include "wq_hud/prompts/target_prompt.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/bots/nation_queries.h"
 #include "wq_sim/fortress.h"
@@ -31,6 +41,7 @@
 #include "wq_sim/navy.h"
 #include "wq_sim/nukes.h"
 #include "wq_view/orbit/strike_preview.h"
+#include "wq_view/picking/picks.h"
 #include "wq_view/picking/pointer.h"
 #include "wq_view/picking/target.h"
 
@@ -194,6 +205,14 @@ void hover_chip(CaptureWorld& w, const Options& o, u16 player, u32 tile) {
   const std::vector<u32> front = sim::border_tiles_facing(m, player, owner, FACING_TILES);
   w.hud.hover_forecast =
       hud::hover_forecast(m, player, owner, tile, front, w.hud.attack_share, tool == TOOL_LANDING_BOAT);
+  // The box beside the pointer, as the window draws it, and its two lines.
+  const bool by_sea = tool == TOOL_LANDING_BOAT || owner == 0 || !sim::shares_border(m, player, owner);
+  w.hud.target_preview = hud::build_target_preview(m, player, tile, w.hud.attack_share, by_sea);
+  if (!w.hud.target_preview) return;
+  if (const auto line = hud::wanderburg_target_line(*w.hud.target_preview))
+    w.say(fmt::format("the chip's Wanderburg line: {}", line->text));
+  if (const auto line = hud::breach_prompt_line(*w.hud.target_preview))
+    w.say(fmt::format("the chip's Breach line: {}", line->text));
 }
 
 void bomb_run(CaptureWorld& w, const Options& o, u16 player, sim::NukeKind bomb, u32 tile) {
@@ -346,8 +365,7 @@ std::optional<std::pair<u16, u32>> other_bomb_aim(const sim::Match& m, sim::Nuke
   f64 nearest = 0;
   for (const sim::Unit& silo : m.units) {
     if (!built_structure(silo, sim::UnitKind::MissileSilo)) continue;
-    const auto load = m.ready_rounds.find(silo.tile);
-    if ((load == m.ready_rounds.end() ? 0u : load->second) < need) continue;
+    if (sim::ready_rounds_at(m, silo.tile) < need) continue;
     for (const sim::Unit& sam : m.units) {
       if (!built_structure(sam, sim::UnitKind::SamLauncher) || sam.owner == silo.owner ||
           sim::realms_are_friends(m, silo.owner, sam.owner))
@@ -402,6 +420,55 @@ void stage_hovered_structure(CaptureWorld& w, const CaptureInterfaceScale& scale
   const std::optional<u32> tile = pointer ? pointer_tile(w, scale, *pointer) : std::nullopt;
   w.view().pointer_tile = tile;
   w.view().hovered = tile ? leader_or_stronghold_near(w.match(), *tile) : std::nullopt;
+}
+
+void item_preview_at_pointer(CaptureWorld& w, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer) {
+  if (!pointer || w.hud.aim_mode != TOOL_CULTURE_ITEM) return;
+  const std::optional<u32> tile = pointer_tile(w, scale, *pointer);
+  const f32 k = std::max(scale.pixels_per_point, 0.1f);
+  std::vector<view::AttackLabel> labels;
+  for (const hud::FrontLabel& l : w.session->screen.front_labels)
+    labels.push_back({l.x * k, l.y * k, l.attacker, l.target});
+  const std::optional<u16> seat = w.session->local_realm;
+  AimPreviewInput in{.seat = seat, .labels = labels, .tile = tile};
+  if (tile) in.pointer = render::ScreenPoint{pointer->x * k, pointer->y * k};
+  if (tile && seat) in.front_attack = own_attack_near(w.match(), w.view().attack_fronts, *seat, *tile);
+  aim_preview_under_pointer(w.hud, w.match(), in);
+}
+
+std::string item_preview_line(const std::optional<hud::ItemAimMarks>& aim, std::optional<ui::Pos2> pointer) {
+  if (!aim) return fmt::format("CAPTURE_ITEM_PREVIEW missing aim hover={}", debug_point(pointer));
+  const std::string why = aim->hint ? fmt::format("Some({})", debug_quoted(*aim->hint)) : std::string("None");
+  return fmt::format("CAPTURE_ITEM_PREVIEW ok={} at={} why={} hover={}", aim->valid, debug_pair({aim->x, aim->y}), why,
+                     debug_point(pointer));
+}
+
+void stage_guard_rings(CaptureWorld& w) {
+  MatchSession& s = *w.session;
+  const sim::Match& m = s.match;
+  const std::vector<u32> fleet = selected_fleet(s.fleet, s.controls.selected_unit, m, w.hud_player);
+  view::SelectionView sel;
+  sel.selected = s.controls.selected_unit;
+  sel.pointer_tile = s.view.pointer_tile;
+  sel.selected_units = fleet;
+  sel.camera_target = {w.camera.target.x, w.camera.target.z};
+  sel.local = w.hud_player;
+  sel.marker_scale = std::clamp(std::sqrt(w.camera.distance / 22.0f), 1.6f, 4.0f);
+  sel.aim = aim_mode_of(s.controls.tool);
+  std::vector<view::MarkerRing> rings = view::selection_rings(m, sel);
+  for (view::MarkerRing& r : view::pick_view_targets(m, sel)) rings.push_back(r);
+  if (rings.empty()) return;
+  s.view.marks.range_rings.insert(s.view.marks.range_rings.end(), rings.begin(), rings.end());
+  w.say(fmt::format("guard rings: {}", fmt::join(guard_ring_text(rings), "; ")));
+}
+
+void stage_interface_probes(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale,
+                            std::optional<ui::Pos2> pointer) {
+  // The item preview under the pointer, printed for the staged item's aim.
+  item_preview_at_pointer(w, scale, pointer);
+  if (o.demo_item && w.hud.aim_mode == TOOL_CULTURE_ITEM) w.say(item_preview_line(w.hud.item_aim, pointer));
+  stage_hovered_structure(w, scale, pointer);
+  stage_guard_rings(w);
 }
 
 }  // namespace wq::app

@@ -13,6 +13,7 @@
 
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/staging.h"
+#include "wq_hud/item_aim.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::app {
@@ -45,6 +46,24 @@ void stage_capture_mode(CaptureWorld& world, const Options& options, const Captu
 // Leader or Stronghold the pointer hovers there (`leader_or_stronghold_near`);
 // both none without a pointer or off the map.
 void stage_hovered_structure(CaptureWorld& world, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer);
+
+// The armed culture item's preview at the pointer's tile, as the window
+// computes it (the front labels, the seat's push near the tile); nothing
+// without a pointer or while no item is armed.
+void item_preview_at_pointer(CaptureWorld& world, const CaptureInterfaceScale& scale, std::optional<ui::Pos2> pointer);
+// "CAPTURE_ITEM_PREVIEW ok={} at={} why={} hover={}" of the preview, or
+// "CAPTURE_ITEM_PREVIEW missing aim hover={}" without one.
+std::string item_preview_line(const std::optional<hud::ItemAimMarks>& aim, std::optional<ui::Pos2> pointer);
+
+// The view's guard rings for the selection and the pointer's tile, as the
+// window draws them, added to the view's rings; "guard rings: {}" when any.
+void stage_guard_rings(CaptureWorld& world);
+
+// The probes before the final frame: the item preview (printed with
+// `--demo-item` while the item is armed), the hovered tile and structure, the
+// guard rings.
+void stage_interface_probes(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
+                            std::optional<ui::Pos2> pointer);
 
 // The interface's pointer event and the modes, in their order. Nothing without
 // a pointer; nothing of the modes without a HUD player or a hovered tile.

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/touch_states.h"
 #include "wq_app/netrun/netform_flow.h"
@@ -29,6 +30,8 @@
 #include "wq_hud/menus/setup_page.h"
 #include "wq_hud/msgbar/queue.h"
 #include "wq_hud/polls/poll_state.h"
+#include "wq_hud/screens/culture_pager.h"
+#include "wq_hud/screens/pause_vote.h"
 #include "wq_platform/update/apk.h"
 #include "wq_platform/update/check.h"
 #include "wq_platform/update/handover.h"
@@ -37,6 +40,7 @@
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/unit.h"
 #include "wq_net/client/board_cache.h"
+#include "wq_net/client/online_session.h"
 #include "wq_sim/map.h"
 
 namespace wq::app {
@@ -64,6 +68,9 @@ void culture_screen(CaptureWorld& w, const Options& o) {
     hand.hovered = card;
     if (card < hand.lift.size()) hand.lift[card] = 0.22f;
   }
+  // The touch layouts' pager turns to the card too (the last past the end).
+  if (o.hover_card && (w.hud.layout_class == 1 || w.hud.layout_class == 2))
+    hud::pager_jump_to_card(hand, static_cast<usize>(*o.hover_card));
   w.hud.culture_screen = std::move(hand);
   // The window deals the hand after START on the Singleplayer page: the front
   // end draws it.
@@ -160,6 +167,12 @@ u32 pending_spot(const sim::Match& m, u16 realm) {
   return m.map->width * m.map->height / 2;
 }
 
+// The placeholder client becomes the HUD's online client.
+void take_online_client(hud::Hud& hud) {
+  hud.net = std::make_shared<hud::LobbyUiState>(offline_client_stub({}));
+  hud.online_status = hud::OnlineStatus{};
+}
+
 void screens(CaptureWorld& w, const Options& o) {
   if (!o.capture_screen) return;
   const std::string& word = *o.capture_screen;
@@ -183,6 +196,11 @@ void screens(CaptureWorld& w, const Options& o) {
   if (lower == "orbit") hud.open_sheet = 3;
   if (lower == "help" || lower == "modes" || lower.starts_with("help:")) hud.open_sheet = 4;
   if (lower == "settings") hud.open_sheet = 5;
+  // 5. The match menu as an online player sees it.
+  if (lower == "menu-online") {
+    take_online_client(hud);
+    hud.pause_open = true;
+  }
   // 6. The online culture hand, in a match with cultures.
   if (lower == "culture-online" && w.match().settings.cultures) {
     const u16 player = w.hud_player.value_or(1);
@@ -354,6 +372,30 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
   farewell(w, o);
   leaderboard(w, o);
   previews(w, o);
+  stage_pause_states(w, o);
+}
+
+hud::LobbyUiState offline_client_stub(net::LobbyRecord lobby) {
+  hud::LobbyUiState client;
+  client.lobby = std::move(lobby);
+  net::SessionView view;
+  view.relay = std::string(OFFLINE_RELAY);
+  view.status = net::session_status::Playing{};
+  client.view = std::move(view);
+  return client;
+}
+
+void stage_pause_states(CaptureWorld& w, const Options& o) {
+  if (!o.capture_screen || !w.hud_player) return;
+  const std::string lower = ascii_lower(*o.capture_screen);
+  const std::optional<std::string_view> state = pause_scene_name(lower);
+  if (!state) return;
+  sim::Match& m = w.match();
+  const u16 player = *w.hud_player;
+  if (player < m.players.size()) m.players[player].kind = sim::RealmKind::Player;
+  if (*state == "menu-online") return;
+  take_online_client(w.hud);
+  w.hud.net->view->pause = hud::staged_pause_view(*state, m, player);
 }
 
 void stage_start_gate(CaptureWorld& w, const Options& o) {

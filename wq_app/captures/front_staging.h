@@ -14,6 +14,8 @@
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/staging.h"
 #include "wq_hud/board/board_upkeep.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_net/client/teamlobby.h"
 #include "wq_sim/orders.h"
 #include "wq_sim/settings.h"
 #include "wq_ui/gui/geometry.h"
@@ -70,6 +72,18 @@ std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vect
 // `--hud`).
 void stage_front_and_screens(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,
                              ui::RawInput& input, std::optional<ui::Pos2> reticle);
+
+// The online client of the interface's online screens in a capture: the
+// lobby given, a session view that says a match is played, over a placeholder
+// relay address with nothing behind it.
+inline constexpr std::string_view OFFLINE_RELAY = "0.0.0.0:0";
+hud::LobbyUiState offline_client_stub(net::LobbyRecord lobby);
+
+// The online pause states of `--capture-screen` (paused, resuming, pause-vote,
+// pause-asked, menu-online; any case): with a HUD player, its realm made a
+// player's; but for menu-online, the placeholder client and the pause card of
+// that state for it.
+void stage_pause_states(CaptureWorld& world, const Options& options);
 
 // With a gate screen of `--capture-screen`: the start gate played to it, the
 // culture deal, and "start gate staged ({}): {}, {} turns left, {} held in all".

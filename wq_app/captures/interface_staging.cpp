@@ -299,7 +299,18 @@ CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureI
     out.pointer = out.reticle;
   // 5. `--hover-tile`.
   out.pointer = hover_tile_pointer(out.pointer, o, w, scale.points);
+  // 6. The tile the staged interface hovers.
+  out.pointer = pointer_from_interface(out.pointer, o, w, scale.points);
   return out;
+}
+
+std::optional<ui::Pos2> pointer_from_interface(std::optional<ui::Pos2> pointer, const Options& o, const CaptureWorld& w,
+                                               std::pair<u32, u32> points) {
+  if (pointer) return pointer;
+  const hud::Hud& hud = w.hud;
+  if (!hud.hovered_tile || *hud.hovered_tile >= w.match().map->tile_count()) return std::nullopt;
+  if (hud.attack_preview && o.picks_demo != std::optional<std::string>("air-focused-raid")) return std::nullopt;
+  return tile_centre_on_screen(w, points.first, points.second, *hud.hovered_tile);
 }
 
 std::optional<ui::Pos2> hand_card_point(std::pair<u32, u32> area, usize card, bool few) {

@@ -73,4 +73,11 @@ std::optional<ui::Pos2> hand_card_point(std::pair<u32, u32> area, usize card, bo
 std::optional<ui::Pos2> hover_tile_pointer(std::optional<ui::Pos2> pointer, const Options& options,
                                            const CaptureWorld& world, std::pair<u32, u32> points);
 
+// The pointer kept when set; else the centre of the tile that the staged
+// interface hovers, at its ground height, projected onto the screen of
+// `points` (a staged attack preview only for the picks-demo state
+// "air-focused-raid"); else none.
+std::optional<ui::Pos2> pointer_from_interface(std::optional<ui::Pos2> pointer, const Options& options,
+                                               const CaptureWorld& world, std::pair<u32, u32> points);
+
 }  // namespace wq::app

@@ -21,14 +21,15 @@ bool capture_sheet_word(std::string_view word) {
 }
 
 // The `--capture-screen` words a capture stages: the sheets, the start gate's
-// screens, the match menu, help, the HUD's screens, the pending orders and the
-// previews of the Updates sheet and of the vote card ("poll" and the words
-// that begin so).
+// screens, the match menu (online too), help, the HUD's screens, the pending
+// orders, the online pause's states and the previews of the Updates sheet and
+// of the vote card ("poll" and the words that begin so).
 bool capture_screen_built(std::string_view word) {
   static constexpr std::string_view WORDS[] = {"gate-wait", "gate-culture", "gate-reveal", "menu",     "mode",
                                                "modes",     "help",         "realms",      "research", "orbit",
                                                "settings",  "pending-orders", "pending-research", "clocks",  "clocks-bell",
                                                "flag-late", "end", "board", "updates", "updates-confetti", "culture-online",
+                                               "menu-online", "paused", "resuming", "pause-vote", "pause-asked",
                                                // no sheet: the match is captured as without the word
                                                "catch-up"};
   if (capture_sheet_word(word) || word.starts_with("help:") || ascii_lower(word).starts_with("poll")) return true;

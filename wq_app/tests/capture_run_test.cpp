@@ -21,6 +21,9 @@
 #include "wq_platform/testing/loopback_server.h"
 #include "wq_hud/help/topics.h"
 #include "wq_hud/hud.h"
+#include "wq_hud/lobby/net_record.h"
+#include "wq_net/client/online_session.h"
+#include "wq_net/lockstep/pause.h"
 #include "wq_hud/target_state.h"
 #include "wq_hud/testing/menu_harness.h"
 #include "wq_hud/screens/invader_badges.h"
@@ -83,6 +86,10 @@ struct CaptureOutcome {
   bool beam_face = false;  // the beam notice's picture is loaded
   hud::TargetState target;
   std::optional<std::string> send_message;
+  // The online client and its pause as staged; the HUD player's realm kind.
+  bool online = false;
+  std::optional<net::PauseState> pause;
+  std::optional<sim::RealmKind> player_kind;
   bool contains(std::string_view text) const {
     return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
@@ -159,6 +166,9 @@ class CaptureRun : public test_support::CaptureSuite {
         r.beam_face = w.hud.beam_picture.has_value();
         r.target = w.hud.target;
         if (w.hud.send_message) r.send_message = w.hud.send_message->text;
+        r.online = w.hud.online_status.has_value() && w.hud.net && w.hud.net->view;
+        if (r.online && w.hud.net->view->pause) r.pause = w.hud.net->view->pause->state;
+        if (w.hud_player) r.player_kind = m.players[*w.hud_player].kind;
       }
     };
     std::vector<std::string> line = {"--capture", path.string()};
@@ -581,6 +591,23 @@ TEST_F(CaptureRun, TheScreensThatTheOptionsOpen) {
   const CaptureOutcome menu = capture(small({"--ticks", "5", "--hud", "--capture-screen", "Menu"}), out("m.png"));
   ASSERT_TRUE(menu.result);
   EXPECT_TRUE(menu.pause_open);
+  // The online pause's states and the online match menu, over a placeholder client.
+  struct Online {
+    std::string word;
+    bool menu;
+    std::optional<usize> pause;  // the state's index: 1 voting, 2 paused, 3 resuming
+  };
+  const Online online[] = {{"paused", false, 2}, {"PAUSE-VOTE", false, 1}, {"resuming", false, 3},
+                           {"menu-online", true, std::nullopt}};
+  for (const Online& c : online) {
+    const CaptureOutcome r =
+        capture(small({"--ticks", "5", "--hud", "--hud-as-player", "--capture-screen", c.word}), out("p.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_TRUE(r.online) << c.word;
+    EXPECT_EQ(r.pause_open, c.menu) << c.word;
+    EXPECT_EQ(r.pause ? std::optional<usize>(r.pause->index()) : std::nullopt, c.pause) << c.word;
+    EXPECT_EQ(r.player_kind, sim::RealmKind::Player) << c.word;
+  }
   // Without --hud nothing of it runs.
   const CaptureOutcome bare = capture(small({"--ticks", "5", "--orbit", "--research-open", "3"}), out("b.png"));
   ASSERT_TRUE(bare.result);

@@ -7,11 +7,14 @@
 #include <functional>
 #include <thread>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/captures/capture_helpers.h"
 #include "wq_app/captures/cultureshot.h"
+#include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/capture_world.h"
 #include "wq_app/captures/framing.h"
 #include "wq_app/captures/hud_pass.h"
@@ -45,6 +48,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/stronghold.h"
+#include "wq_view/picking/target.h"
 #include "wq_view/view.h"
 #include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/attack_fixtures.h"
@@ -512,7 +516,7 @@ TEST(CaptureStagingQueries, Lists) {
   EXPECT_EQ(laser_walk_tiles_of(m, 2, 24, 0), std::vector<u32>{tile_at(m, 4, 1)});
   const view::WorldMarks::RangeRing rings[] = {{12.5f, 3.25f, 40.4f, {1, 1, 1, 0.555f}, 1},
                                                {1, 2, 8, {1, 1, 1, 0.125f}, 0}};
-  EXPECT_EQ(guard_ring_lines(rings),
+  EXPECT_EQ(guard_ring_text(rings),
             (std::vector<std::string>{"Gun 40 at (12, 3) alpha 0.56", "Band 8 at (1, 2) alpha 0.12"}))
       << "halves to the even neighbour";
 }
@@ -1457,6 +1461,70 @@ TEST(CaptureTouchStates, AFingerOnTheRingsFirstOpenWedge) {
     EXPECT_EQ(t.lines, (std::vector<std::string>{fmt::format("a finger on the ring's wedge {}: {}", k, open->label)}))
         << c.what;
   }
+}
+
+TEST(CaptureInterfaceProbes, ThePointerFromTheStagedInterface) {
+  // The cases that project nothing (a projection needs the renderer's ground;
+  // the capture runs show it).
+  const ui::Pos2 given{10, 20};
+  struct Case {
+    const char* what;
+    std::optional<ui::Pos2> pointer;
+    std::optional<std::pair<u32, u32>> hovered;  // the tile the staged interface hovers
+    bool preview;                                // a staged attack preview
+    std::optional<std::string> picks_demo;
+  };
+  const Case cases[] = {
+      {"a pointer given is kept", given, std::pair<u32, u32>{4, 3}, false, std::nullopt},
+      {"nothing hovered: none", std::nullopt, std::nullopt, false, std::nullopt},
+      {"an attack preview: only for the focused raid", std::nullopt, std::pair<u32, u32>{4, 3}, true,
+       std::string("air-sweep")},
+      {"an attack preview without a picks-demo state", std::nullopt, std::pair<u32, u32>{4, 3}, true, std::nullopt},
+      {"off the map: none", std::nullopt, std::pair<u32, u32>{0, 8}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    TouchWorld t(true, 1);
+    if (c.hovered) t.w.hud.hovered_tile = c.hovered->first + c.hovered->second * 12;
+    if (c.preview) t.w.hud.attack_preview = view::AttackPreview{};
+    Options o;
+    o.picks_demo = c.picks_demo;
+    EXPECT_EQ(pointer_from_interface(c.pointer, o, t.w, {1280, 720}), c.pointer) << c.what;
+  }
+}
+
+TEST(CaptureInterfaceProbes, TheGuardRingsOfTheSelection) {
+  TouchWorld t(true, 1);
+  stage_guard_rings(t.w);
+  EXPECT_TRUE(t.lines.empty()) << "nothing selected: no rings, no line";
+  EXPECT_TRUE(t.w.view().marks.range_rings.empty());
+  t.select(t.warship(1));
+  stage_guard_rings(t.w);
+  const std::vector<view::WorldMarks::RangeRing>& rings = t.w.view().marks.range_rings;
+  ASSERT_FALSE(rings.empty()) << "the selected warship's rings";
+  EXPECT_EQ(t.lines, (std::vector<std::string>{fmt::format("guard rings: {}", fmt::join(guard_ring_text(rings), "; "))}));
+}
+
+TEST(CaptureInterfaceProbes, TheItemPreviewLine) {
+  hud::ItemAimMarks refused;
+  refused.x = 12.5f;
+  refused.y = 3;
+  refused.hint = "out of \"reach\"";
+  hud::ItemAimMarks good = refused;
+  good.valid = true;
+  good.hint.reset();
+  struct Case {
+    std::optional<hud::ItemAimMarks> aim;
+    std::optional<ui::Pos2> pointer;
+    std::string line;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, "CAPTURE_ITEM_PREVIEW missing aim hover=None"},
+      {std::nullopt, ui::Pos2{800, 450}, "CAPTURE_ITEM_PREVIEW missing aim hover=Some((800.0, 450.0))"},
+      {good, ui::Pos2{80.5f, 45}, "CAPTURE_ITEM_PREVIEW ok=true at=(12.5, 3.0) why=None hover=Some((80.5, 45.0))"},
+      {refused, ui::Pos2{1, 2},
+       "CAPTURE_ITEM_PREVIEW ok=false at=(12.5, 3.0) why=Some(\"out of \\\"reach\\\"\") hover=Some((1.0, 2.0))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(item_preview_line(c.aim, c.pointer), c.line);
 }
 
 }  // namespace
