@@ -9,6 +9,7 @@
 
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/capture_run.h"
+#include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/touch_states.h"
 #include "wq_app/netrun/netform_flow.h"
 #include "wq_app/window/start.h"
@@ -356,9 +357,14 @@ std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vect
 
 void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale, ui::RawInput& input,
                              std::optional<ui::Pos2> reticle) {
-  // 1. The touch layout's states.
-  if (o.touch || o.phone)
+  // 1. The touch layout's states; the phone's air chip over the tile its
+  // staging hovers.
+  if (o.touch || o.phone) {
+    if (o.picks_demo == std::optional<std::string>("air-phone-chip") && w.hud.hovered_tile)
+      if (const std::optional<ui::Pos2> anchor = pointer_from_interface(std::nullopt, o, w, scale.points))
+        reticle = anchor;
     apply_touch_states(o.touch_state, w, w.camera, input, scale.points.first, scale.points.second, reticle);
+  }
   feed_sample(w, o);
   message_bar(w, o);
   culture_screen(w, o);
