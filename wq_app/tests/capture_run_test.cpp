@@ -90,6 +90,7 @@ struct CaptureOutcome {
   bool online = false;
   std::optional<net::PauseState> pause;
   std::optional<sim::RealmKind> player_kind;
+  std::optional<usize> pager_front;  // the culture pager's front card
   bool contains(std::string_view text) const {
     return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
@@ -169,6 +170,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.online = w.hud.online_status.has_value() && w.hud.net && w.hud.net->view;
         if (r.online && w.hud.net->view->pause) r.pause = w.hud.net->view->pause->state;
         if (w.hud_player) r.player_kind = m.players[*w.hud_player].kind;
+        if (w.hud.culture_screen) r.pager_front = w.hud.culture_screen->front_card;
       }
     };
     std::vector<std::string> line = {"--capture", path.string()};
@@ -607,6 +609,14 @@ TEST_F(CaptureRun, TheScreensThatTheOptionsOpen) {
     EXPECT_EQ(r.pause_open, c.menu) << c.word;
     EXPECT_EQ(r.pause ? std::optional<usize>(r.pause->index()) : std::nullopt, c.pause) << c.word;
     EXPECT_EQ(r.player_kind, sim::RealmKind::Player) << c.word;
+  }
+  // The touch layout's pager turns to the hovered card, the last past the end; the desktop's fan has none.
+  for (const bool touch : {true, false}) {
+    std::vector<std::string> args = {"--ticks", "0", "--hud", "--culture-screen", "--deal3", "--hover-card", "9"};
+    if (touch) args.emplace_back("--touch");
+    const CaptureOutcome r = capture(small(args), out("c.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_EQ(r.pager_front, std::optional<usize>(touch ? 2 : 0)) << touch;
   }
   // Without --hud nothing of it runs.
   const CaptureOutcome bare = capture(small({"--ticks", "5", "--orbit", "--research-open", "3"}), out("b.png"));
