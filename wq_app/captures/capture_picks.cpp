@@ -45,7 +45,7 @@ std::optional<u32> highest_unit_pick(std::span<const sim::Unit> units, std::opti
   return best;
 }
 
-std::vector<Color32> golden_palette(u16 first, u16 last) {
+std::vector<Color32> palette_colours(u16 first, u16 last) {
   std::vector<Color32> out;
   for (u32 i = first; i <= last; ++i) {
     const f32 hue = std::fmod(static_cast<f32>(i) * 137.508f, 360.0f);

@@ -27,7 +27,7 @@ u32 structure_level(const sim::Unit& unit);
 std::optional<u32> highest_unit_pick(std::span<const sim::Unit> units, std::optional<std::string_view> kind_name);
 
 // One colour per index from `first` to `last`, hues a golden angle apart.
-std::vector<Color32> golden_palette(u16 first, u16 last);
+std::vector<Color32> palette_colours(u16 first, u16 last);
 
 // The two Bomber Wing scenes that take their own staging path.
 std::optional<std::string_view> bomber_scene_name(std::string_view text);

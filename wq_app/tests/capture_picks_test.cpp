@@ -56,8 +56,8 @@ f32 hue_of(Color32 c) {
   return h < 0 ? h + 360 : h;
 }
 
-TEST(CapturePicks, GoldenPalette) {
-  const auto colours = golden_palette(1, 6);
+TEST(CapturePicks, PaletteColours) {
+  const auto colours = palette_colours(1, 6);
   ASSERT_EQ(colours.size(), 6u);
   struct Case {
     f32 hue, saturation, lightness;
@@ -75,8 +75,8 @@ TEST(CapturePicks, GoldenPalette) {
   }
   // Index 1: hue 137.508 in sextant 2, so green leads and red is the floor.
   EXPECT_EQ(colours[0], Color32::from_rgb(31, 223, 87));
-  EXPECT_TRUE(golden_palette(7, 6).empty());
-  EXPECT_EQ(golden_palette(3, 3).size(), 1u);
+  EXPECT_TRUE(palette_colours(7, 6).empty());
+  EXPECT_EQ(palette_colours(3, 3).size(), 1u);
 }
 
 TEST(CapturePicks, StagingNamesAreTakenExactly) {

@@ -4,6 +4,8 @@
 // the helpers' selections and texts, over small hand-built matches.
 
 #include <algorithm>
+#include <cmath>
+#include <compare>
 #include <functional>
 #include <thread>
 
@@ -550,6 +552,23 @@ TEST(CaptureStagingQueries, SelectionsAndOrderings) {
   std::vector<u32> ring = {66, 65, 64, 56, 55, 54, 46, 45, 44};
   sort_tiles_by_distance(*ten.map, ring, 55);
   EXPECT_EQ(ring, (std::vector<u32>{55, 45, 54, 56, 65, 44, 46, 64, 66}));
+  // The ordering from a point: the squared distances of the centres, cut to
+  // whole numbers, so that near tiles can compare equal and a point that is
+  // not a number still orders every pair.
+  struct FromPoint {
+    f32 x, y;
+    u32 a, b;
+    std::strong_ordering want;
+  };
+  const FromPoint from_point[] = {
+      {0.0f, 0.0f, 0, 1, std::strong_ordering::less},          // 0.5 against 2.5
+      {1.0f, 0.5f, 0, 1, std::strong_ordering::equal},         // 0.25 each
+      {0.0f, 0.0f, 10, 1, std::strong_ordering::equal},        // 2.5 each: (0,1) and (1,0)
+      {9.0f, 9.0f, 0, 99, std::strong_ordering::greater},      // the far corner nearer
+      {std::nanf(""), 0.0f, 0, 99, std::strong_ordering::equal},  // both 0
+  };
+  for (const FromPoint& c : from_point)
+    EXPECT_EQ(by_distance_from(*ten.map, c.x, c.y, c.a, c.b), c.want) << c.x << "," << c.y << " " << c.a << " " << c.b;
 
   const auto start = std::pair<u64, u32>{4, 99};
   EXPECT_EQ(nearest_tile_in_set(map, {}, tile_at(m, 0, 0), start), start) << "nothing nearer: the start stands";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,65 @@ u32 bombs_ready(const sim::Match& match, u16 attacker, sim::NukeKind kind) {
 
 std::string threat_plural(u32 n) { return n == 1 ? "" : "s"; }
 
+// A bomb's flight from o to t; `window` the share of it near either end
+// (150 tiles) in which a SAM can strike it.
+struct Flight {
+  f64 ox = 0, oy = 0, tx = 0, ty = 0;
+  f64 window = 1.0;
+};
+// Where on the flight a hostile site first strikes it: its ready shots, the
+// share of the flight flown by then and whether it is ready.
+struct SamPathHit {
+  u32 shots = 0;
+  f64 fraction = 0;
+  bool ready = false;
+};
+
+// The site strikes where its disc meets the flight inside the window at either
+// end (from the entry in the first window, from the last window's start in the
+// other), and a site within the bomb's reach radius of the target strikes at
+// the last window's start at the latest; none when neither holds.
+std::optional<SamPathHit> path_circle_entry(const HostileSam& s, const Flight& f, f64 reach_radius) {
+  const f64 dx = f.tx - f.ox, dy = f.ty - f.oy;
+  const f64 a = dx * dx + dy * dy;
+  const f64 k = f.window;
+  std::optional<f64> strike;
+  const f64 cx = f.ox - s.x, cy = f.oy - s.y;
+  if (a <= 0.000001) {
+    if (std::sqrt(cx * cx + cy * cy) <= s.reach) strike = 0.0;  // entry 0 lies before k = 1
+  } else {
+    const f64 b = 2.0 * (dx * cx + dy * cy);
+    const f64 c = cx * cx + cy * cy - s.reach * s.reach;
+    const f64 disc = b * b - 4.0 * a * c;
+    if (disc >= 0.0) {
+      const f64 root = std::sqrt(disc);
+      const f64 lo = (-b - root) / (2.0 * a), hi = (-b + root) / (2.0 * a);
+      if (!(hi < 0.0) && !(lo > 1.0)) {
+        const f64 entry = std::max(0.0, lo), exit = std::min(1.0, hi);
+        if (k > entry)
+          strike = entry;
+        else if (exit > 1.0 - k)
+          strike = std::max(entry, 1.0 - k);
+      }
+    }
+  }
+  const f64 ex = s.x - f.tx, ey = s.y - f.ty;
+  if (std::sqrt(ex * ex + ey * ey) <= reach_radius) {
+    const f64 near_end = std::max(0.0, 1.0 - k);
+    strike = strike ? std::min(*strike, near_end) : near_end;
+  }
+  if (!strike) return std::nullopt;
+  return SamPathHit{s.shots, *strike, s.ready};
+}
+
+// The sites that strike the flight, in their order.
+std::vector<SamPathHit> sam_path_cover(std::span<const HostileSam> sams, const Flight& flight, f64 reach_radius) {
+  std::vector<SamPathHit> out;
+  for (const HostileSam& s : sams)
+    if (const std::optional<SamPathHit> hit = path_circle_entry(s, flight, reach_radius)) out.push_back(*hit);
+  return out;
+}
+
 // The chip and the split line of a flight from o to t.
 void estimate_flight(SamThreatEstimate& e, std::span<const HostileSam> sams, f64 ox, f64 oy, f64 tx, f64 ty,
                      f64 reach_radius, u32 bombs) {
@@ -74,36 +134,11 @@ void estimate_flight(SamThreatEstimate& e, std::span<const HostileSam> sams, f64
   u32 n = 0;
   u32 shots = 0;
   std::optional<f64> first;
-  for (const HostileSam& s : sams) {
-    std::optional<f64> strike;
-    const f64 cx = ox - s.x, cy = oy - s.y;
-    if (a <= 0.000001) {
-      if (std::sqrt(cx * cx + cy * cy) <= s.reach) strike = 0.0;  // entry 0 lies before k = 1
-    } else {
-      const f64 b = 2.0 * (dx * cx + dy * cy);
-      const f64 c = cx * cx + cy * cy - s.reach * s.reach;
-      const f64 disc = b * b - 4.0 * a * c;
-      if (disc >= 0.0) {
-        const f64 root = std::sqrt(disc);
-        const f64 lo = (-b - root) / (2.0 * a), hi = (-b + root) / (2.0 * a);
-        if (!(hi < 0.0) && !(lo > 1.0)) {
-          const f64 entry = std::max(0.0, lo), exit = std::min(1.0, hi);
-          if (k > entry)
-            strike = entry;
-          else if (exit > 1.0 - k)
-            strike = std::max(entry, 1.0 - k);
-        }
-      }
-    }
-    const f64 ex = s.x - tx, ey = s.y - ty;
-    if (std::sqrt(ex * ex + ey * ey) <= reach_radius) {
-      const f64 near_end = std::max(0.0, 1.0 - k);
-      strike = strike ? std::min(*strike, near_end) : near_end;
-    }
-    if (!strike || !s.ready) continue;
+  for (const SamPathHit& hit : sam_path_cover(sams, Flight{ox, oy, tx, ty, k}, reach_radius)) {
+    if (!hit.ready) continue;
     ++n;
-    shots += std::min(std::max(bombs, 1u), s.shots);
-    if (!first || *strike < *first) first = *strike;
+    shots += std::min(std::max(bombs, 1u), hit.shots);
+    if (!first || hit.fraction < *first) first = hit.fraction;
   }
   const std::array<f32, 2> o{static_cast<f32>(ox), static_cast<f32>(oy)};
   const std::array<f32, 2> t{static_cast<f32>(tx), static_cast<f32>(ty)};
