@@ -104,6 +104,31 @@ TEST(SamThreatEstimate, SplitPointAndDiscs) {
   EXPECT_EQ(f.lines.size(), 1u);
 }
 
+// A flight of 780 tiles, whose last 150 tiles are its last window: where a
+// single ready SAM strikes it.
+TEST(SamThreatEstimate, TheStrikePointNearTheTarget) {
+  struct Case {
+    const char* name;
+    u32 x, y;  // the SAM
+    f32 strike_x;
+  };
+  const Case cases[] = {
+      {"a disc entered before the last window strikes where that window begins", 600, 50, 640.5f},
+      {"a disc entered inside the last window strikes at its entry", 750, 50, 750.5f - 80.6226f},
+      {"a SAM within the bomb's reach of the target strikes no later than the window's start", 790, 40, 640.5f},
+  };
+  for (const Case& c : cases) {
+    SamRange r(800);
+    r.silos(1);
+    r.sam(c.x, c.y);
+    const SamThreatEstimate e = r.aim(NukeKind::Atom, 790);
+    EXPECT_EQ(e.chip, "crosses 1 ready SAM \u00b7 20% through") << c.name;
+    ASSERT_EQ(e.lines.size(), 2u) << c.name;
+    EXPECT_NEAR(e.interception[0], c.strike_x, 0.01f) << c.name;
+    EXPECT_FLOAT_EQ(e.interception[1], 10.5f) << c.name;
+  }
+}
+
 TEST(SamThreatEstimate, MirvGuards) {
   struct Case {
     const char* name;
