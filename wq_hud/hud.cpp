@@ -66,7 +66,7 @@ void reset_hud_for_match(Hud& hud) {
   hud.culture_screen_gate = false;
   hud.gate_ready_seen.clear();
   hud.online_loaded_realms.clear();
-  hud.end_dismissed = false;
+  hud.end_card_dismissed = false;
   hud.mode_rules_open = false;
   msgbar_reset(hud.feed_state.msgbar);
   hud.chip_items.reset();

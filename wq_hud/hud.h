@@ -517,7 +517,7 @@ struct Hud {
   bool pause_open = false;
   bool surrender_armed = false;
   // The end card was put away ("Keep watching", "Continue playing"): it stays hidden for the match.
-  bool end_dismissed = false;
+  bool end_card_dismissed = false;
   // Under the pointer, refilled every frame: another realm's unit (its id), and
   // what an attack at the pointer would carry.
   std::optional<u32> hover_target;

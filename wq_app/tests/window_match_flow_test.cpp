@@ -124,12 +124,12 @@ TEST_F(WindowFlow, PauseThenAStagedWinThenPlayOnAndTheReplay) {
 
   click("Continue playing");
   EXPECT_TRUE(pending_play_on());
-  EXPECT_TRUE(w().hud.end_dismissed);
+  EXPECT_TRUE(w().hud.end_card_dismissed);
   steps(1);
   EXPECT_FALSE(widget("Victory!")) << "the screen is put away";
 
   // With a recording the end screen offers the replay, from its start.
-  w().hud.end_dismissed = false;
+  w().hud.end_card_dismissed = false;
   s().replay_path = record();
   steps(2);
   const u32 before = tick_number(m());

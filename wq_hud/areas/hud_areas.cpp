@@ -71,7 +71,7 @@ void replay_bar_and_end_card(ui::Context& ctx, Hud& hud, const HudInput& in, Hud
     });
     ui::register_anchor_rect(ctx, "replay_bar", rect);
   }
-  if (hud.end_dismissed || hud.campaign_run) return;
+  if (hud.end_card_dismissed || hud.campaign_run) return;
   const std::optional<EndCardText> card = end_card_text(m, in.local_realm);
   if (!card) return;
   const ui::Area area = hud_pinned_area(ctx, "end", ui::Align2::center_center(), {0, 0}, ui::Order::Foreground);

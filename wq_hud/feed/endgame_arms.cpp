@@ -110,7 +110,7 @@ bool endgame_arm(Hud& hud, const sim::Match& m, FeedTurn& turn, const sim::Event
   }
   if (const auto* e = event.get_if<ev::WholeWorld>()) {
     if (turn.local == e->player) {
-      hud.end_dismissed = false;
+      hud.end_card_dismissed = false;
       push_feed_message(hud, "You hold the whole world", arms::INK_GOLD, turn.now, FeedPriority::Yours);
     }
     return true;

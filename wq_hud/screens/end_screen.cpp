@@ -83,9 +83,9 @@ void end_buttons(ui::Ui& ui, Hud& hud, const HudInput& in, const sim::Match& m, 
       case EndButton::Leave: actions.push_back(hud_action::LeaveMatch{}); break;
       case EndButton::PlayOn:
         actions.push_back(hud_action::Order{sim::Action{sim::actions::PlayOn{}}});
-        hud.end_dismissed = true;
+        hud.end_card_dismissed = true;
         break;
-      case EndButton::KeepWatching: hud.end_dismissed = true; break;
+      case EndButton::KeepWatching: hud.end_card_dismissed = true; break;
       case EndButton::WatchReplay: actions.push_back(hud_action::WatchReplay{}); break;
       case EndButton::Quit: actions.push_back(hud_action::QuitToHome{}); break;
     }

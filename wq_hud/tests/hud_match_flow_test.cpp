@@ -136,7 +136,7 @@ TEST_F(MatchFlow, ThePauseMenusTitleLineAndEntriesFollowTheMatch) {
   for (const Case& c : cases) {
     m_ = test_support::three_named_realms();
     hud_ = new_hud({}, {}, false);
-    hud_.end_dismissed = true;  // a decided match's card is not under test here
+    hud_.end_card_dismissed = true;  // a decided match's card is not under test here
     c.stage(hud_, m_);
     hud_.pause_open = true;
     settle();
@@ -188,7 +188,7 @@ TEST_F(MatchFlow, TheMenuEndsTheFrameAndItsChoicesCloseIt) {
   for (const Case& c : cases) {
     hud_.open_sheet = 0;
     hud_.pause_open = true;
-    hud_.end_dismissed = true;
+    hud_.end_card_dismissed = true;
     settle();
     click(c.entry);
     EXPECT_FALSE(hud_.pause_open) << c.entry;
@@ -404,17 +404,17 @@ TEST_F(MatchFlow, TheEndScreensChoices) {
   click("Continue playing");
   ASSERT_TRUE(order());
   EXPECT_TRUE(order()->template get_if<sim::actions::PlayOn>());
-  EXPECT_TRUE(hud_.end_dismissed);
+  EXPECT_TRUE(hud_.end_card_dismissed);
   settle();
   EXPECT_TRUE(texts("end").empty()) << "the card stays hidden";
 
-  hud_.end_dismissed = false;
+  hud_.end_card_dismissed = false;
   settle();
   click("Keep watching");
-  EXPECT_TRUE(hud_.end_dismissed);
+  EXPECT_TRUE(hud_.end_card_dismissed);
   EXPECT_TRUE(actions_.empty());
 
-  hud_.end_dismissed = false;
+  hud_.end_card_dismissed = false;
   settle();
   click("Play again");
   EXPECT_EQ(count<ha::LeaveMatch>(), 1u);
@@ -487,7 +487,7 @@ TEST_F(MatchFlow, AReplaysWatcherIsAskedForNoStart) {
 // The dock is the living realm's: once eliminated, the player keeps no troop
 // and attack meters to give orders with, and the columns reach the foot.
 TEST_F(MatchFlow, AnEliminatedPlayerHasNoDock) {
-  hud_.end_dismissed = true;
+  hud_.end_card_dismissed = true;
   settle();
   ASSERT_TRUE(hud_.dock_rect);
   EXPECT_GT(hud_.dock_height, 0);
@@ -501,7 +501,7 @@ TEST_F(MatchFlow, AnEliminatedPlayerHasNoDock) {
 
 // The Orbit card stands under the clock's stack: the dispatches keep below it.
 TEST_F(MatchFlow, TheDispatchesKeepBelowTheOrbitCard) {
-  hud_.end_dismissed = true;
+  hud_.end_card_dismissed = true;
   hud_.open_sheet = ORBIT_LAYER_SHEET;
   push_feed_message(hud_, "A dispatch", {255, 255, 255}, 0, now_);
   settle();

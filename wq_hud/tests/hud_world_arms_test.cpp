@@ -512,7 +512,7 @@ TEST_F(WorldArms, TheWayToTheEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     hud_ = new_hud({}, {}, false);
-    hud_.end_dismissed = true;
+    hud_.end_card_dismissed = true;
     feed({c.event}, 100, c.local);
     EXPECT_EQ(lines(), c.want);
   }
@@ -528,11 +528,11 @@ TEST_F(WorldArms, AnotherHegemonWaitsItsTurnWhileYoursIsToldAtOnce) {
 }
 
 TEST_F(WorldArms, YourWholeWorldBringsTheEndCardBack) {
-  hud_.end_dismissed = true;
+  hud_.end_card_dismissed = true;
   feed({ev::WholeWorld{2}}, 1);
-  EXPECT_TRUE(hud_.end_dismissed);
+  EXPECT_TRUE(hud_.end_card_dismissed);
   feed({ev::WholeWorld{1}}, 2);
-  EXPECT_FALSE(hud_.end_dismissed);
+  EXPECT_FALSE(hud_.end_card_dismissed);
 }
 
 // ---- nukes
