@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "wq_hud/frame/frame.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_platform/update/apk.h"
 #include "wq_hud/panels/minimap.h"
 #include "wq_sim/game/match.h"
@@ -16,10 +17,6 @@
 namespace wq::hud {
 
 namespace {
-
-bool pointer_released(const ui::Context& ctx) {
-  return std::ranges::any_of(ctx.input().pointer.released, [](bool r) { return r; });
-}
 
 // The window shell's touch style and floating touch controls come with the touch layout.
 void set_touch_style(Hud& /*hud*/, bool /*on*/) {}

@@ -1,5 +1,7 @@
 #include "wq_hud/lists/lent_helpers.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include <limits>
@@ -8,6 +10,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/input.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/response.h"
 #include "wq_ui/widgets/metrics.h"
@@ -104,6 +107,16 @@ std::optional<ui::Pos2> pointer_position_or_last(const ui::Context& ctx, bool or
   if (p.hover_pos) return p.hover_pos;
   if (or_last && p.interact_pos) return p.interact_pos;
   return std::nullopt;
+}
+
+bool pointer_down(const ui::Context& ctx) { return ctx.input().pointer.any_down(); }
+
+bool pointer_released(const ui::Context& ctx) {
+  return std::ranges::any_of(ctx.input().pointer.released, [](bool r) { return r; });
+}
+
+bool primary_clicked(const ui::Context& ctx) {
+  return ctx.input().pointer.button_released(ui::PointerButton::Primary);
 }
 
 std::string optional_number_text(std::optional<u32> n) { return n ? fmt::format("{}", *n) : std::string("-"); }

@@ -107,6 +107,11 @@ std::vector<ui::Rect> menu_keepout_rects(const MenuKeepout& layout);
 // The pointer's latest position; else, with `or_last`, where it last
 // interacted while the input still holds that; else none.
 std::optional<ui::Pos2> pointer_position_or_last(const ui::Context& ctx, bool or_last);
+// This frame's pointer buttons: any held down; any let go; the primary one let
+// go (a click, or a lifted finger).
+bool pointer_down(const ui::Context& ctx);
+bool pointer_released(const ui::Context& ctx);
+bool primary_clicked(const ui::Context& ctx);
 
 // The number in decimal, "-" when there is none (the airlift report's form).
 std::string optional_number_text(std::optional<u32> n);

@@ -194,7 +194,6 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
       radial_centre_clamp(g, screen, ui::Rect::nothing(), {hud.click_prompt->x * z, hud.click_prompt->y * z});
   const auto unzoomed = [z](ui::Rect r) { return ui::Rect{{r.min.x / z, r.min.y / z}, {r.max.x / z, r.max.y / z}}; };
   const usize n = wedges.size();
-  const ui::PointerState& pointer = ctx.input().pointer;
   std::optional<usize> hovered;
   // In the touch layouts a finger just lifted still counts where it was.
   if (const std::optional<ui::Pos2> pos = pointer_position_or_last(ctx, g.touch)) {
@@ -258,7 +257,7 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
     if (described) choice = RingChoice{described->label, described->detail, described->enabled};
     const f32 width = std::min(CARD_WIDTH * s, 0.4f * screen.width());
     const ui::Rect at = ring_card_rect(g, c, TOUCH_CARD_HEIGHT * s, screen);
-    const bool finger_down = ctx.input().pointer.any_down();
+    const bool finger_down = pointer_down(ctx);
     const ui::Area area = ui::Area(ui::Id::make("ring_card")).order(ui::Order::Foreground).fixed_pos(at.min);
     ring_card_area(area, ctx, s, std::nullopt, [&](ui::Ui& inner) { ring_card(inner, width, s, choice, finger_down); });
   } else if (described) {
@@ -286,11 +285,11 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
   // wedge chooses it, a click anywhere else closes the ring.
   std::optional<usize> chosen;
   if (g.touch) {
-    if (!pointer.any_down()) hud.ring_press.reset();
-    if (!pointer.button_released(ui::PointerButton::Primary) || !hovered) return;
+    if (!pointer_down(ctx)) hud.ring_press.reset();
+    if (!pointer_released(ctx) || !hovered) return;
     chosen = hovered;
   } else {
-    if (!pointer.button_released(ui::PointerButton::Primary)) return;
+    if (!primary_clicked(ctx)) return;
     chosen = hovered;
   }
   if (chosen) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <string>
@@ -24,6 +25,7 @@
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/input.h"
 #include "wq_ui/testing/ui_harness.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
@@ -414,6 +416,38 @@ TEST(LentHelpers, ThePointerOrWhereItLastWas) {
   s = frame();
   EXPECT_FALSE(s.plain) << "the flag clear: none once the pointer is gone";
   EXPECT_EQ(s.or_last, (ui::Pos2{40, 30})) << "the flag set: where it last interacted";
+}
+
+TEST(LentHelpers, ThisFramesPointerButtons) {
+  // Each frame's events, then what the three helpers read in that frame.
+  struct Case {
+    const char* name;
+    std::function<void(ui::testing::Harness&)> events;
+    bool down, released, primary;
+  };
+  using B = ui::PointerButton;
+  const Case cases[] = {
+      {"nothing pressed", [](ui::testing::Harness&) {}, false, false, false},
+      {"primary pressed", [](ui::testing::Harness& h) { h.press({40, 30}); }, true, false, false},
+      {"primary let go", [](ui::testing::Harness& h) { h.release({40, 30}); }, false, true, true},
+      {"secondary held", [](ui::testing::Harness& h) { h.press({40, 30}, B::Secondary); }, true, false, false},
+      {"secondary let go: a release, not a click",
+       [](ui::testing::Harness& h) { h.release({40, 30}, B::Secondary); }, false, true, false},
+  };
+  ui::testing::Harness h{ui::Vec2{200, 100}};
+  h.move({40, 30});
+  for (const Case& c : cases) {
+    c.events(h);
+    bool down = false, released = false, primary = false;
+    h.frame_ctx([&](ui::Context& ctx) {
+      down = pointer_down(ctx);
+      released = pointer_released(ctx);
+      primary = primary_clicked(ctx);
+    });
+    EXPECT_EQ(down, c.down) << c.name;
+    EXPECT_EQ(released, c.released) << c.name;
+    EXPECT_EQ(primary, c.primary) << c.name;
+  }
 }
 
 TEST(LentFixedTexts, Conversions) {
