@@ -14,6 +14,7 @@
 #include "wq_sim/game/match.h"
 #include "wq_ui/gui/area.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hud_zoom.h"
 #include "wq_ui/widgets/panels.h"
 
@@ -249,8 +250,13 @@ void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& input, u16 rea
   war_board_panel(ctx, hud, input, realm, actions, place);
 }
 
-// The phone strip comes with the phone HUD.
-void phone_strip(ui::Context& /*ctx*/, Hud& /*hud*/, const HudInput& /*input*/, bool /*alive*/,
-                 std::optional<u16> /*realm*/, HudActions& /*actions*/) {}
+void phone_strip(ui::Context& ctx, Hud& hud, const HudInput& input, bool /*alive*/, std::optional<u16> realm,
+                 HudActions& actions) {
+  const ui::LayerId layer{ui::Order::Middle, ui::Id::make("phone_hud")};
+  ui::Ui root(ctx, layer, layer.id, ui::hud_screen_rect(ctx));
+  phone_hud_frame(root, hud, input, realm, actions);
+  // A swipe or a tap in the strip may have put the sheet or an overlay away.
+  take_dismiss_request(hud, actions);
+}
 
 }  // namespace wq::hud

@@ -97,7 +97,8 @@ void hud_phone_columns(ui::Context& ctx, Hud& hud, const HudInput& input, HudAct
 // while it is open there). Shows itself only when it has rows; when shown it
 // records its rectangle in the `Hud`.
 void war_board_window(ui::Context& ctx, Hud& hud, const HudInput& input, u16 realm, HudActions& actions);
-// The phone layout's strip along the top of the screen.
+// The phone layout's HUD strip: the phone HUD's bars and drawers over the
+// screen, then whatever they asked to put away.
 void phone_strip(ui::Context& ctx, Hud& hud, const HudInput& input, bool alive, std::optional<u16> realm,
                  HudActions& actions);
 

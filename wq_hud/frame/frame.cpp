@@ -544,10 +544,6 @@ void columns(Frame& f) {
 }
 void phone_strip(Frame& f) {
   mark(f, "18b");
-  const ui::LayerId layer{ui::Order::Middle, ui::Id::make("phone_hud")};
-  ui::Ui root(f.ctx, layer, layer.id, ui::hud_screen_rect(f.ctx));
-  phone_hud_frame(root, f.hud, f.in, f.local, f.actions);
-  take_dismiss_request(f.hud, f.actions);
   hud_phone_columns(f.ctx, f.hud, f.in, f.actions);
 }
 
