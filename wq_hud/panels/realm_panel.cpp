@@ -300,7 +300,7 @@ WanderburgTag wanderburg_tag_of(u64 gun_state, const sim::UnitData::Fortress& hu
       tag.gun = "READY";
       tag.gun_colour = PANEL_GREEN;
       break;
-    case 3: tag.gun = fmt::format("COLD {}", clock); break;  // the guns cool after a shot
+    case 5: tag.gun = fmt::format("COLD {}", clock); break;  // the guns cool after a shot
     default: tag.gun = fmt::format("CHARGING {}", clock); break;
   }
   std::string doing;

@@ -98,16 +98,16 @@ u64 wanderburg_gun_state(const sim::Match& m, u32 slot) {
   const auto* f = m.units[slot].data.get_if<sim::UnitData::Fortress>();
   if (f == nullptr) return 255;
   const u32 now = m.tick;
-  const u64 hold = f->hold ? u64{1} << 8 : 0;
-  const auto state = [&](u64 code, u32 end) { return code | hold | u64{end > now ? end - now : 0} << 32; };
+  const auto state = [&](u64 code, u32 end) { return code | u64{end > now ? end - now : 0} << 32; };
   for (const sim::Sweep& s : m.space->orbital_strikes)
     if (!s.from_high && s.gun == slot) return state(0, now);
   if (f->scuttle_at) return state(1, now);
   if (now < f->ready_at) return state(2, sim::fortress_held_until(m, slot));
-  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return state(3, cold);
+  if (f->charge_from) return state(3, std::max(*f->charge_from + sim::CHARGE_TICKS, f->next_shot));
   if (now < f->refit_until) return state(4, f->refit_until);
-  if (f->charge_from) return state(5, std::max(*f->charge_from + sim::CHARGE_TICKS, f->next_shot));
-  if (now < f->next_shot) return state(6, f->next_shot);
+  if (const u32 cold = sim::fortress_reload_until(m, slot); cold > now) return state(5, cold);
+  // Only the wait on the next shot carries the hold-fire flag.
+  if (now < f->next_shot) return state(6, f->next_shot) | (f->hold ? u64{1} << 8 : 0);
   return state(f->hold ? 7 : 8, now);
 }
 

@@ -85,6 +85,14 @@ TEST(BurgGunChip, FromTheMatch) {
        },
        {"0:13", WORDS_RED}},
       {"assembling", [](BurgStage& s) { s.f().ready_at = WORDS_NOW + 650; }, {"1:05", WORDS_AMBER}},
+      {"cold after a stun", [](BurgStage& s) { s.f().stunned_until = WORDS_NOW + 95; }, {"0:10", WORDS_RED}},
+      {"refitting, and cold too: the refit shows",
+       [](BurgStage& s) {
+         s.f().refit_until = WORDS_NOW + 300;
+         s.f().stunned_until = WORDS_NOW + 95;
+       },
+       {"0:30", WORDS_RED}},
+      {"charging its beam", [](BurgStage& s) { s.f().charge_from = WORDS_NOW; }, {"0:03", WORDS_AMBER}},
       {"scuttled", [](BurgStage& s) { s.f().scuttle_at = WORDS_NOW + 100; }, {"OFF", WORDS_RED}},
       {"its beam burns",
        [](BurgStage& s) { s.m.space->orbital_strikes.push_back(sim::Sweep{.owner = 1, .victim = 2, .gun = s.slot}); },
