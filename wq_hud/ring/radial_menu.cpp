@@ -286,7 +286,8 @@ void radial_menu(ui::Context& ctx, Hud& hud, const sim::Match& match, std::optio
   std::optional<usize> chosen;
   if (g.touch) {
     if (!pointer_down(ctx)) hud.ring_press.reset();
-    if (!pointer_released(ctx) || !hovered) return;
+    // A finger is the primary pointer: a mouse's other buttons choose nothing.
+    if (!primary_clicked(ctx) || !hovered) return;
     chosen = hovered;
   } else {
     if (!primary_clicked(ctx)) return;
