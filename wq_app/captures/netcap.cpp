@@ -41,6 +41,7 @@
 #include "wq_sim/game/hash.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/input.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 
@@ -228,18 +229,29 @@ Result<void> page_shot(Run& r, std::string_view label, std::optional<std::string
   return {};
 }
 
-// The match with the HUD over it, drawn offscreen from the camera at `t`.
+// The world view's upkeep after a step: the Atlantis rise and the flag map,
+// their tile rectangles submitted and the device polled without waiting.
+void world_view_upkeep(Run& r, MatchSession& live) {
+  if (view::refresh_atlantis_and_flags(live.view, live.match)) (void)r.gpu.device.poll(render::gpu::Maintain::Poll);
+}
+
+// The match with the HUD over it, drawn offscreen from the camera at `t`: the
+// view's upkeep and front step, the world, its labels, then three HUD passes
+// half a second apart.
 Result<void> capture_match_page(Run& r, const std::filesystem::path& path, f32 t) {
   MatchSession& live = *r.live;
   const f32 ppp = r.view.scale;
   const u32 pw = std::max<u32>(static_cast<u32>(static_cast<f32>(r.view.width) / ppp), 1);
   const u32 ph = std::max<u32>(static_cast<u32>(static_cast<f32>(r.view.height) / ppp), 1);
   live.camera_snapshot = CameraSnapshot{r.camera, r.view.width, r.view.height};
-  view::refresh_atlantis_and_flags(live.view, live.match);
-  layout_realm_labels(live, r.camera, r.view.width, r.view.height, ppp, t);
+  world_view_upkeep(r, live);
+  live.view.front_focus = {r.camera.target.x, r.camera.target.z};
+  view::update_fronts_view(live.view, live.match, t, r.camera.distance, 1.0f);
   capture_frame(r.view.target, r.gpu, live, r.camera, t);
-  r.view.clock += 0.5;
-  const f64 steps[] = {r.view.clock};
+  layout_realm_labels(live, r.camera, r.view.width, r.view.height, ppp, t);
+  const f64 steps[] = {t, t + 0.5, t + 1.0};
+  // The page clock only grows: a later page frame comes after these passes.
+  r.view.clock = std::max(r.view.clock, steps[2]);
   const CaptureFrameInputs inputs{.gpu = &r.gpu,
                                   .target = &r.view.target,
                                   .base = r.view.input,
@@ -411,7 +423,7 @@ Result<void> match_pass(Run& r, f32 dt, u64 now, f32 t) {
   const SteadyClock::time_point at = SteadyClock::now();
   std::optional<net::OnlineStart> handed = advance_online_match(OnlineAdvance{
       .session = live, .online = os, .hud = r.hud, .audio = r.audio, .dt = dt, .now_ms = now, .time = t});
-  view::refresh_atlantis_and_flags(live.view, live.match);
+  world_view_upkeep(r, live);
   const f64 pass_ms = std::chrono::duration<f64, std::milli>(SteadyClock::now() - at).count();
   const u32 after = tick_number(live.match);
   if (!std::holds_alternative<st::CatchingUp>(os.status)) {
@@ -579,9 +591,11 @@ Result<void> netcap_run(const Options& o, const std::filesystem::path& path) {
   r.hud.tier = setup.tier;
   r.hud.graphics = setup.graphics;
   r.hud.beam_picture = load_excuse_me_texture(*r.view.ui);
-  // Both switches of the Settings page's sound rows on.
+  // Both switches of the Settings page's sound rows on, and messages aged by
+  // the match's ticks rather than the wall clock.
   r.hud.button_clicks = true;
   r.hud.sam_sounds = true;
+  r.hud.feed_state.match_clock = true;
   r.hud.net = std::make_shared<hud::LobbyUiState>();
   // 9. The stem and the clock.
   r.stem = path;

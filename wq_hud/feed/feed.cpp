@@ -39,11 +39,6 @@ const sim::Realm& event_realm(const sim::Match& m, u16 id) {
   return m.players[id];
 }
 
-// The clock of the message bar: the caller's, or the match's when the feed runs on the match clock.
-f32 bar_clock(const Hud& hud, const sim::Match& m, f32 now) {
-  return hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(m.tick) / 10.0) : now;
-}
-
 
 MinuteTally& minute_tally(Hud& hud, f32 now) {
   auto& t = hud.feed_state.minute_tally;
@@ -106,7 +101,7 @@ void attack_started(Hud& hud, const sim::Match& m, const FeedTurn& turn, const e
                                                   .lifetime = 6,
                                                   .priority = 2}
                                     : attack_notice(e.attacker, attacker.name, e.troops, plural);
-        push_msgbar_notice(hud, std::move(n), FeedPriority::Alarm, bar_clock(hud, m, turn.now));
+        push_msgbar_notice(hud, std::move(n), FeedPriority::Alarm, message_clock(hud, m, turn.now));
       }
     }
     if (!noticed && priority != NO_PRIORITY) route_feed_message(hud, priority, std::move(text), colour, turn.now);
@@ -172,7 +167,7 @@ void player_conquered(Hud& hud, const sim::Match& m, const FeedTurn& turn, const
                                         .lifetime = 6,
                                         .priority = 1};
     const u8 p = priority == NO_PRIORITY ? FEED_P_YOURS : priority;
-    push_msgbar_notice(hud, std::move(n), static_cast<FeedPriority>(p), bar_clock(hud, m, turn.now));
+    push_msgbar_notice(hud, std::move(n), static_cast<FeedPriority>(p), message_clock(hud, m, turn.now));
   } else if (e.victim == you) {
     push_feed_message(hud, fmt::format("{} conquered {}", realm_name_or_unclaimed(m, e.by), event_realm(m, you).name),
                       INK_GOLD, turn.now, FeedPriority::Yours);
@@ -206,6 +201,10 @@ void encircled(Hud& hud, const sim::Match& m, const FeedTurn& turn, const ev::En
 }
 
 }  // namespace
+
+f32 message_clock(const Hud& hud, const sim::Match& m, f32 now) {
+  return hud.feed_state.match_clock ? static_cast<f32>(static_cast<f64>(m.tick) / 10.0) : now;
+}
 
 void push_msgbar_notice(Hud& hud, MsgBarEntry notice, FeedPriority urgency, f32 clock) {
   const bool has_place = notice.place.has_value();

@@ -26,6 +26,10 @@ inline constexpr f32 NEWS_STALE_SECONDS = 60.0f;
 inline constexpr u32 NEWS_GAP_TICKS = 200;
 inline constexpr u32 NEWS_STALE_TICKS = 600;
 
+// The clock messages are stamped and aged by: the caller's, or the match's
+// tick (0.1 s a tick) when the feed runs on the match clock.
+f32 message_clock(const Hud& hud, const sim::Match& match, f32 now);
+
 // Routes one message: Yours and Alarm at once with their place, World news
 // parked, anything else as Chatter without a place.
 void route_feed_message(Hud& hud, u8 priority, std::string text, u32 colour, f32 now,

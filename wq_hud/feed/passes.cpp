@@ -133,6 +133,8 @@ void run_event_feed(Hud& hud, const sim::Match& match, std::optional<u16> local,
 
 void push_feed_message(Hud& hud, std::string text, u32 colour, f32 time, FeedPriority priority,
                        std::optional<MapPoint> place, std::optional<std::string> target) {
+  // On the match clock a message is stamped with the tick the feed last saw.
+  if (hud.feed_state.match_clock) time = static_cast<f32>(static_cast<f64>(hud.feed_state.last_feed_tick) / 10.0);
   std::vector<FeedMessage>& list = hud.feed;
   auto& log = hud.feed_state.message_log;
   const auto same = std::ranges::find(list.rbegin(), list.rend(), text, &FeedMessage::text);

@@ -22,6 +22,7 @@
 #include "wq_hud/panels/help_lists.h"
 #include "wq_hud/cards/wanderburg_card.h"
 #include "wq_hud/cards/structure_card.h"
+#include "wq_hud/feed/feed.h"
 #include "wq_hud/feed/strip.h"
 #include "wq_hud/frame/columns.h"
 #include "wq_hud/frame/corners.h"
@@ -499,7 +500,8 @@ void hint_and_feed(Frame& f) {
 
 // Messages leave the list a fixed time after their latest push.
 void expire_messages(Frame& f) {
-  std::erase_if(f.hud.feed, [&](const FeedMessage& m) { return m.time <= f.in.anim_time - FEED_LIFE_SECONDS; });
+  const f32 now = message_clock(f.hud, f.match, f.in.anim_time);
+  std::erase_if(f.hud.feed, [&](const FeedMessage& m) { return m.time <= now - FEED_LIFE_SECONDS; });
 }
 
 // The dispatches under the top-right stack (or the war board when it reaches lower).
@@ -520,7 +522,7 @@ void dispatches(Frame& f) {
   std::optional<f32> touch_size;
   if (f.touch() && hud.layout_class == 1) touch_size = 44 * *hud.touch_scale;
   const FeedStripInputs in{.messages = hud.feed,
-                           .now = f.in.anim_time,
+                           .now = message_clock(hud, f.match, f.in.anim_time),
                            .touch_size = touch_size,
                            .room = std::max(0.0f, bottom - strip_top),
                            .top = strip_top - screen.min.y,

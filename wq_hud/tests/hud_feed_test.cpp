@@ -829,5 +829,31 @@ TEST_F(FeedStrip, TheFrameShowsTheDispatchesAndExpiresOldMessages) {
   EXPECT_NEAR(row->rect.max.x, 1280 - 12, 120);
 }
 
+// On the match clock the list is stamped and aged by ticks (0.1 s a tick),
+// whatever the wall clock of the caller and the frame: at tick 1000 a message
+// of tick 800 has left, one of tick 950 still shows.
+TEST_F(FeedStrip, OnTheMatchClockMessagesAgeByTicks) {
+  sim::Match m = test_support::three_realms_in_a_row();
+  m.tick = 1000;
+  Hud hud = new_hud({}, {}, false);
+  hud.feed_state.match_clock = true;
+  EXPECT_FLOAT_EQ(message_clock(hud, m, 5.0f), 100.0f);
+  hud.feed_state.last_feed_tick = 800;
+  push_feed_message(hud, "old", WHITE, 200, P::Yours);
+  EXPECT_FLOAT_EQ(hud.feed.back().time, 80.0f);
+  hud.feed_state.last_feed_tick = 950;
+  push_feed_message(hud, "The land is claimed. Fight!", WHITE, 200, P::Yours);
+  HudInput in;
+  in.match = &m;
+  in.local_realm = 1;
+  in.anim_time = 5.0f;
+  for (int i = 0; i < 3; ++i) out_ = h_.frame_ctx([&](ui::Context& ctx) { run_hud(ctx, hud, in); });
+  ASSERT_EQ(hud.feed.size(), 1u);
+  EXPECT_EQ(hud.feed[0].text, "The land is claimed. Fight!");
+  EXPECT_TRUE(h_.report(ui::WidgetType::Label, "The land is claimed. Fight!"));
+  hud.feed_state.match_clock = false;
+  EXPECT_FLOAT_EQ(message_clock(hud, m, 5.0f), 5.0f);
+}
+
 }  // namespace
 }  // namespace wq::hud::feed_test
