@@ -423,8 +423,8 @@ void wanderburg_and_leader_tags(ui::Painter& p, ui::Context& ctx, const HudInput
   for (const LeaderMark& mark : in.leader_marks) leader_tag(p, ctx, in, mark, keeps, panels);
 }
 
-void queue_structure_blink(std::vector<BuildingBlink>& blinks, u16 realm, u8 kind, f32 delay) {
-  blinks.push_back({std::max(delay, 0.0f), realm, kind});
+void push_building_blink(std::vector<BuildingBlink>& blinks, u16 realm, u8 kind, f32 start) {
+  blinks.push_back({std::max(start, 0.0f), realm, kind});
 }
 
 f32 blink_pulse(const BuildingBlink& blink, f32 time) {

@@ -68,9 +68,9 @@ std::optional<PillText> leader_pill(const LeaderMark& mark);
 // the Airport icon in an 18-point square, in the colour.
 void blink_marker(ui::Painter& p, f32 x, f32 y, bool show, f32 level, f32 time, ui::Color32 colour);
 
-// Asks for a realm's buildings of a kind to blink, `delay` seconds into the HUD
-// clock (which starts with the window; a negative delay is 0).
-void queue_structure_blink(std::vector<BuildingBlink>& blinks, u16 realm, u8 kind, f32 delay);
+// Asks for a realm's buildings of a kind to blink from `start` on the HUD clock
+// (which starts with the window; a negative start is 0).
+void push_building_blink(std::vector<BuildingBlink>& blinks, u16 realm, u8 kind, f32 start);
 // The blink's pulse at a HUD time: 0 before its start, else rising and falling
 // between 0 and 1 once a second.
 f32 blink_pulse(const BuildingBlink& blink, f32 time);

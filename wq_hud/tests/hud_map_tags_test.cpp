@@ -346,7 +346,7 @@ TEST(BlinkMarker, FarOutAndOnInEvenHalfSeconds) {
 
 TEST_F(MapTags, BuildingBlinksPulseFromTheirStartRoundTheRealmsBuildingsOfTheKind) {
   std::vector<BuildingBlink> blinks;
-  queue_structure_blink(blinks, 2, static_cast<u8>(UnitKind::City), -3.0f);
+  push_building_blink(blinks, 2, static_cast<u8>(UnitKind::City), -3.0f);
   ASSERT_EQ(blinks.size(), 1u);
   EXPECT_EQ(blinks[0], (BuildingBlink{0.0f, 2, static_cast<u8>(UnitKind::City)}));
   const BuildingBlink later{10.0f, 2, 0};

@@ -328,7 +328,7 @@ void stage_research_scenes(CaptureWorld& w, const Options& o) {
     w.selected_unit = *rig.selection;
     w.session->controls.selected_unit = *rig.selection;
   }
-  if (rig.blink) hud::queue_structure_blink(w.session->building_blinks, rig.blink->first, static_cast<u8>(rig.blink->second), 0.0f);
+  if (rig.blink) hud::push_building_blink(w.session->building_blinks, rig.blink->first, static_cast<u8>(rig.blink->second), 0.0f);
   if (focus && !o.focus) move_capture_camera(w, focus->x, focus->z, focus->distance);
 }
 
