@@ -1,6 +1,7 @@
 #include "wq_app/captures/scene_support.h"
 
 #include <algorithm>
+#include <iterator>
 #include <array>
 
 #include <fmt/format.h>
@@ -143,16 +144,19 @@ std::set<u16> keys_in_state(const std::map<u16, u8>& states, u8 state) {
   return out;
 }
 
-std::pair<bool, f32> picks_demo_close_factor(std::string_view name, f32 distance, bool phone) {
-  static constexpr std::string_view KEEP[] = {"cut", "chain-400", "chain-far"};
-  static constexpr std::string_view NEAR[] = {"chain", "water-gap", "chain-near", "trench-hover"};
+std::optional<f32> trench_distance(std::string_view state, f32 distance, bool phone) {
+  static constexpr std::string_view KEEP[] = {"chain-400", "chain-far"};
+  static constexpr std::string_view NEAR[] = {"chain", "chain-near", "cut", "trench-hover", "water-gap"};
+  if (std::ranges::find(KEEP, state) != std::end(KEEP)) return distance;
+  if (std::ranges::find(NEAR, state) != std::end(NEAR)) return phone ? 0.6f * distance : distance;
+  return std::nullopt;
+}
+
+f32 map_distance(std::string_view state, f32 distance, bool phone) {
   static constexpr std::string_view CLOSE[] = {"tiers",      "mines",     "hatch",    "spark",  "tarp",
                                                "blow",       "crater",    "battery-fire", "belt-armed", "belt-spent",
                                                "fuse-2",     "fuse-6",    "fuse-9",   "scorched-ring", "map-fitting"};
-  if (std::ranges::find(KEEP, name) != std::end(KEEP)) return {true, distance};
-  if (std::ranges::find(NEAR, name) != std::end(NEAR)) return {true, phone ? 0.6f * distance : distance};
-  if (phone && std::ranges::find(CLOSE, name) != std::end(CLOSE)) return {false, 0.45f * distance};
-  return {false, distance};
+  return phone && std::ranges::find(CLOSE, state) != std::end(CLOSE) ? 0.45f * distance : distance;
 }
 
 std::string hash_text(u64 hash) { return fmt::format("{:016x}", hash); }

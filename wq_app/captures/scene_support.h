@@ -109,9 +109,13 @@ std::set<u32> tiles_attacked_in(const sim::Match& match, u16 realm);
 std::set<u16> realms_attacked_by(const sim::Match& match, u16 realm);
 std::set<u16> keys_in_state(const std::map<u16, u8>& states, u8 state);
 
-// The closer framing of a `--picks-demo` state drawn as a phone: whether the
-// name is in the first table and the distance to use.
-std::pair<bool, f32> picks_demo_close_factor(std::string_view name, f32 distance, bool phone);
+// The trench scenes' camera distance for a `--picks-demo` state: none for a
+// state not theirs; "chain-400" and "chain-far" keep theirs, the others come
+// to 0.6 of it when drawn as a phone.
+std::optional<f32> trench_distance(std::string_view state, f32 distance, bool phone);
+// The map scenes' camera distance, for every state: 0.45 of it on a phone for
+// the close map states, else unchanged.
+f32 map_distance(std::string_view state, f32 distance, bool phone);
 
 // A state hash in 16 lower-case hexadecimal digits, zero-padded; of the match's.
 std::string hash_text(u64 hash);

@@ -546,6 +546,22 @@ TEST(PickshotKit, DisksAndNearestFirst) {
   EXPECT_THAT(disk_tiles(m, tile_at(m, 5, 5), 1), ::testing::ElementsAre(45, 54, 55, 56, 65));
   EXPECT_TRUE(realm_within_radius(m, tile_at(m, 4, 0), 1, 2));
   EXPECT_FALSE(realm_within_radius(m, tile_at(m, 3, 0), 1, 2));
+  // Realm 1's tiles beside realm 2 are its column x = 4: the nearest, the lower
+  // of two at one distance, and a range without any keeps the running best.
+  struct Facing {
+    u32 start, end;
+    f32 px, py;
+    std::optional<KeyedTile> best, found;
+  };
+  const Facing facings[] = {
+      {0, 100, 4.5f, 9.5f, std::nullopt, KeyedTile{94, 0}},
+      {0, 50, 4.5f, 9.5f, std::nullopt, KeyedTile{44, 25}},
+      {0, 100, 4.5f, 5.0f, std::nullopt, KeyedTile{44, 0.25f}},
+      {0, 4, 4.5f, 9.5f, KeyedTile{7, 1}, KeyedTile{7, 1}},
+      {0, 100, 4.5f, 9.5f, KeyedTile{95, 0}, KeyedTile{94, 0}},
+  };
+  for (const Facing& f : facings)
+    EXPECT_EQ(border_tile_facing(m, f.start, f.end, 1, 2, f.px, f.py, f.best), f.found) << f.start << "-" << f.end;
   // Equal keys: the lower tile first.
   std::vector<u32> tiles{tile_at(m, 6, 5), tile_at(m, 4, 5), tile_at(m, 5, 5)};
   sort_nearest_first(10, tiles, 5.5f, 5.5f);
@@ -597,7 +613,7 @@ TEST(PickshotKit, ResearchStepsAndDistances) {
       {"troop-chip", 40, true, 26},       {"troop-chip", 40, false, 40},  {"far-factory-labX", 40, true, 40},
       {"sam-tiers", 50, true, 40},        {"sam-tiers", 50, false, 50},   {"card", 55, true, 55},
   };
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(pickshot_distance(c.state, c.distance, c.phone), c.framed) << c.state;
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(picks_demo_distance(c.state, c.distance, c.phone), c.framed) << c.state;
   EXPECT_EQ(sam_scene_distance("sam-tier", 50, true), std::nullopt);
   EXPECT_EQ(sam_scene_distance("sam-radar", 50, true), std::optional<f32>(50));
 }
@@ -878,9 +894,9 @@ TEST(MapScenes, LaddersChoicesFrontsAndDiscs) {
   for (const Case& c : cases)
     EXPECT_EQ(front_tile_at_radius(war, c.realm, tile_at(m, 5, 0), c.radius), c.tile) << c.realm << " r" << c.radius;
   // The disc's rows from the top, then its columns from the left.
-  EXPECT_EQ(first_owned_in_disc(m, tile_at(m, 5, 1), 1, 2), std::optional(tile_at(m, 6, 1)));
-  EXPECT_EQ(first_owned_in_disc(m, tile_at(m, 5, 1), 3, 2), std::optional(tile_at(m, 6, 0)));
-  EXPECT_EQ(first_owned_in_disc(m, tile_at(m, 0, 0), 2, 2), std::nullopt);
+  EXPECT_EQ(first_realm_tile_within(m, tile_at(m, 5, 1), 1, 2), std::optional(tile_at(m, 6, 1)));
+  EXPECT_EQ(first_realm_tile_within(m, tile_at(m, 5, 1), 3, 2), std::optional(tile_at(m, 6, 0)));
+  EXPECT_EQ(first_realm_tile_within(m, tile_at(m, 0, 0), 2, 2), std::nullopt);
 }
 
 TEST(MapScenes, PostsStagedAndTheirTicks) {
@@ -1621,7 +1637,7 @@ TEST(Part2Scenes, Distances) {
       {"harbour-ring", true, 80},  {"tiers", false, std::nullopt}, {"Far", false, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(part2_distance(c.state, 80.0f, c.phone), c.distance) << c.state;
-  EXPECT_FLOAT_EQ(pickshot_distance("spark", 90.0f, false), 135.0f);
+  EXPECT_FLOAT_EQ(picks_demo_distance("spark", 90.0f, false), 135.0f);
 }
 
 // ---- the Factory and Laboratory paths played out

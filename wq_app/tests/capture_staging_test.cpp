@@ -717,12 +717,27 @@ TEST(CaptureSceneSupport, PointerRingsReportsAndLists) {
   EXPECT_EQ(beam_progress_text(beams), " beam at 3/40 beam at 12/12");
   EXPECT_EQ(beam_progress_text({}), "");
 
-  EXPECT_EQ(picks_demo_close_factor("chain-near", 100, false), (std::pair{true, 100.0f}));
-  EXPECT_TRUE(picks_demo_close_factor("chain-near", 100, true).first);
-  EXPECT_FLOAT_EQ(picks_demo_close_factor("chain-near", 100, true).second, 60.0f);
-  EXPECT_EQ(picks_demo_close_factor("mines", 100, true), (std::pair{false, 45.0f}));
-  EXPECT_EQ(picks_demo_close_factor("mines", 100, false), (std::pair{false, 100.0f}));
-  EXPECT_EQ(picks_demo_close_factor("cut", 100, true), (std::pair{true, 100.0f}));
+  // The trench and map scenes' distance rules: "cut" comes closer on a phone
+  // like the other trench states, the two far chains keep theirs.
+  struct Distance {
+    std::string_view state;
+    bool phone;
+    std::optional<f32> trench;
+    f32 map;
+  };
+  const Distance distances[] = {
+      {"chain-near", false, 100, 100}, {"chain-near", true, 60, 100}, {"cut", true, 60, 100},
+      {"water-gap", true, 60, 100},    {"chain-far", true, 100, 100}, {"chain-400", true, 100, 100},
+      {"mines", true, std::nullopt, 45}, {"mines", false, std::nullopt, 100}, {"card", true, std::nullopt, 100},
+  };
+  for (const Distance& d : distances) {
+    const std::optional<f32> trench = trench_distance(d.state, 100, d.phone);
+    ASSERT_EQ(trench.has_value(), d.trench.has_value()) << d.state;
+    if (trench) {
+      EXPECT_FLOAT_EQ(*trench, *d.trench) << d.state;
+    }
+    EXPECT_FLOAT_EQ(map_distance(d.state, 100, d.phone), d.map) << d.state;
+  }
 }
 
 TEST(CaptureSceneSupport, SceneQueries) {

@@ -123,13 +123,14 @@ std::optional<f32> sam_scene_distance(std::string_view state, f32 d, bool phone)
   return phone ? d * factor : d;
 }
 
-f32 pickshot_distance(std::string_view state, f32 d, bool phone) {
+f32 picks_demo_distance(std::string_view state, f32 d, bool phone) {
   if (state_in(state, {"lab-tiers", "troop-chip", "salvage-chip", "factory-tiers"})) return phone ? d * 0.65f : d;
   if (state.size() >= 15 && state.starts_with("far-factory-lab")) return d;
   if (const std::optional<f32> air = airhead_distance(state, d, phone)) return *air;
   if (const std::optional<f32> part2 = part2_distance(state, d, phone)) return *part2;
+  if (const std::optional<f32> trench = trench_distance(state, d, phone)) return *trench;
   if (const std::optional<f32> sam = sam_scene_distance(state, d, phone)) return *sam;
-  return picks_demo_close_factor(state, d, phone).second;
+  return map_distance(state, d, phone);
 }
 
 namespace {
@@ -194,7 +195,7 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   }
   if (f.kind != FrameKind::Staged || o.focus) return;
   const std::string_view state = *o.picks_demo;
-  move_capture_camera(w, f.focus.x, f.focus.z, pickshot_distance(state, f.focus.distance, o.phone.has_value()));
+  move_capture_camera(w, f.focus.x, f.focus.z, picks_demo_distance(state, f.focus.distance, o.phone.has_value()));
   // A scene on the water is seen from the sea's level, not the sea bed's.
   if (state_in(state, {"trireme-at-sea", "warning-shot", "warning-shot-far"}))
     w.camera.target.y = std::max(w.camera.target.y, 0.0f);

@@ -280,6 +280,17 @@ bool realm_within_radius(const sim::Match& m, u32 centre, u32 radius, u16 realm)
   return std::ranges::any_of(disk_tiles(m, centre, radius), [&](u32 t) { return m.tile_owner.at(t) == realm; });
 }
 
+std::optional<KeyedTile> border_tile_facing(const sim::Match& m, u32 start, u32 end, u16 r, u16 x, f32 px, f32 py,
+                                            std::optional<KeyedTile> best) {
+  const u32 width = map_of(m).width;
+  for (u32 t = start; t < end; ++t) {
+    if (m.tile_owner.at(t) != r || !realm_within_radius(m, t, 1, x)) continue;
+    const f32 key = nearest_key(width, t, px, py);
+    if (!best || key < best->key || (key == best->key && t < best->tile)) best = KeyedTile{t, key};
+  }
+  return best;
+}
+
 namespace {
 
 // The realm's own tile nearest the point where `kind` may be built (only

@@ -156,6 +156,17 @@ void sort_nearest_first(u32 width, std::vector<u32>& tiles, f32 px, f32 py);
 // The tiles of the disk in walk order.
 std::vector<u32> disk_tiles(const sim::Match& match, u32 centre, u32 radius);
 bool realm_within_radius(const sim::Match& match, u32 centre, u32 radius, u16 realm);
+// A tile and its nearest-first key for a point.
+struct KeyedTile {
+  u32 tile = 0;
+  f32 key = 0;
+  friend bool operator==(const KeyedTile&, const KeyedTile&) = default;
+};
+// Over the tiles [start, end): realm r's tiles with realm x on them or beside
+// them (no diagonal) against the running best, the nearest to (px, py) winning,
+// the lower tile of equal keys; the running best back when none comes closer.
+std::optional<KeyedTile> border_tile_facing(const sim::Match& match, u32 start, u32 end, u16 r, u16 x, f32 px, f32 py,
+                                            std::optional<KeyedTile> best);
 
 // ---- placements
 

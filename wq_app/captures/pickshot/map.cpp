@@ -122,7 +122,7 @@ void fuse_push(const MapStage& s, std::span<const PlacedPost> posts) {
 // The rival pushes at the viewer's land by the first post; the Batteries' shots told.
 void battery_push(const MapStage& s, u32 first) {
   Rig& rig = s.rig;
-  const u32 target = first_owned_in_disc(rig.match, first, 3, s.me).value_or(first);
+  const u32 target = first_realm_tile_within(rig.match, first, 3, s.me).value_or(first);
   push_attack(rig, s.rival, target, 700'000.0, 0.5);
   u32 told = 0;
   const bool fired = run_until_events(rig, told);
@@ -426,7 +426,7 @@ std::optional<u32> front_tile_at_radius(const sim::Match& m, u16 realm, u32 cent
   return best;
 }
 
-std::optional<u32> first_owned_in_disc(const sim::Match& m, u32 centre, u32 radius, u16 realm) {
+std::optional<u32> first_realm_tile_within(const sim::Match& m, u32 centre, u32 radius, u16 realm) {
   for (const u32 t : disk_tiles(m, centre, radius))
     if (m.tile_owner[t] == realm) return t;
   return std::nullopt;

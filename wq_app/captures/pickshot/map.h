@@ -60,7 +60,7 @@ bool run_until_events(Rig& rig, u32& counter);
 // centre differs least from the radius, the lower tile of equals.
 std::optional<u32> front_tile_at_radius(const sim::Match& match, u16 realm, u32 centre, f64 radius);
 // The first tile of the realm in the disk's walk order.
-std::optional<u32> first_owned_in_disc(const sim::Match& match, u32 centre, u32 radius, u16 realm);
+std::optional<u32> first_realm_tile_within(const sim::Match& match, u32 centre, u32 radius, u16 realm);
 // The tiles strictly between two tiles along the staircase line over any
 // terrain; empty when the walk would leave the map.
 std::vector<u32> line_tiles(const sim::TileMap& map, u32 from, u32 to);

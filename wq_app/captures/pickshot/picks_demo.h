@@ -23,7 +23,7 @@ struct Options;
 // The dispatcher: the seat (the local realm when set) becomes the local realm.
 PickshotFrame stage_picks_demo(std::string_view state, f32 px, f32 pz, Rig& rig, std::optional<u16>& local_realm);
 // The camera distance of a framed state, closer on a phone for some.
-f32 pickshot_distance(std::string_view state, f32 distance, bool phone);
+f32 picks_demo_distance(std::string_view state, f32 distance, bool phone);
 std::optional<f32> sam_scene_distance(std::string_view state, f32 distance, bool phone);
 
 // The state groups the dispatcher ends in.

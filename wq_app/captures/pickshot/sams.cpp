@@ -369,21 +369,10 @@ std::optional<u32> stage_far_silo(Rig& rig, u16 realm, u32 target, u32 level, u3
 
 std::optional<MapXY> border_point(const sim::Match& m, u16 a, u16 b, MapXY point) {
   WQ_ASSERT(m.map && m.map->width != 0);
-  const sim::TileMap& map = *m.map;
-  std::optional<u32> best;
-  f32 best_key = 0;
-  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
-    if (m.tile_owner[t] != a) continue;
-    const u32 x = map.x_of(t), y = map.y_of(t);
-    const bool beside = (x > 0 && m.tile_owner[t - 1] == b) || (x + 1 < map.width && m.tile_owner[t + 1] == b) ||
-                        (y > 0 && m.tile_owner[t - map.width] == b) ||
-                        (y + 1 < map.height && m.tile_owner[t + map.width] == b);
-    if (!beside) continue;
-    const f32 key = nearest_key(map.width, t, point.first, point.second);
-    if (!best || key < best_key) best = t, best_key = key;
-  }
+  const std::optional<KeyedTile> best = border_tile_facing(m, 0, static_cast<u32>(m.tile_owner.size()), a, b,
+                                                           point.first, point.second, std::nullopt);
   if (!best) return std::nullopt;
-  return centre_of(m, *best);
+  return centre_of(m, best->tile);
 }
 
 SceneFocus frame_tiles(const sim::Match& m, std::span<const u32> tiles, f32 minimum) {
