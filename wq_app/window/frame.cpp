@@ -488,6 +488,121 @@ std::optional<std::filesystem::path> window_shot_due(const Options& o, u32 frame
   return o.window_shot;
 }
 
+namespace {
+
+// What the frame's recording hands on to its presentation.
+struct EncodedFrame {
+  std::optional<ui::PlatformOutput> platform;  // none when the interface pass was skipped
+  std::optional<std::filesystem::path> shot_path;
+  std::optional<WindowShotCopy> shot;
+  bool backdrop_drawn = false;  // the menu backdrop recorded a fresh scene
+};
+
+// The frame's commands onto the surface texture: the world or the menu
+// backdrop, the interface pass over it, a window shot's copy when one is due;
+// finished and submitted.
+EncodedFrame encode_frame(WindowState& w, const gpu::Texture& texture) {
+  FrameState& f = w.frame;
+  EncodedFrame out;
+  gpu::CommandEncoder encoder = w.gpu.device.create_command_encoder("frame");
+  // Without a match and without a backdrop frame no scene is recorded: the
+  // interface's pass clears to the menu colour.
+  // While an online match catches up on a light machine only the catching-up
+  // panel is drawn, over the menu colour.
+  const bool light = light_frame_due(w);
+  const bool match_world = w.session != nullptr && !light;
+  bool world = match_world;
+  bool scaled = world && encode_world(w, encoder, texture);
+  // Without a match the menus' backdrop, when a scene is ready, draws under the interface.
+  bool backdrop_scaled = false;
+  if (!world && !light && f.menu) {
+    const MenuSceneDraw scene = draw_menu_backdrop(w, encoder, texture);
+    world = scene.drawn;
+    scaled = scene.scaled;
+    backdrop_scaled = scene.scaled;
+    out.backdrop_drawn = scene.fresh;
+  }
+  const GuiSkipInputs skip{.budget_tier = w.tier.tier == game::GpuTier::Budget,
+                           .hud_every_frame = w.options.hud_every_frame,
+                           .match_in_view = match_world,
+                           .skipped_last_frame = w.gui_pass.skipped_last_frame,
+                           .scripted_or_shot = w.options.window_shot.has_value() || w.touch_script.has_value(),
+                           .refresh_requested = w.gui_pass.refresh_requested,
+                           .has_cached_output = w.gui_pass.has_cached_output};
+  if (light) {
+    out.platform = run_light_gui_pass(w);
+  } else if (gui_pass_needed(skip)) {
+    out.platform = run_gui_pass(w);
+  } else {
+    w.gui_pass.skipped_last_frame = true;
+    w.hud_actions.clear();
+  }
+
+  std::optional<std::filesystem::path>& shot_path = out.shot_path;
+  shot_path = window_shot_due(w.options, f.frames_presented);
+  // A scripted shot wins over the frame's, the touch script's first.
+  if (w.touch_script && w.touch_script->pending_shot)
+    shot_path = std::exchange(w.touch_script->pending_shot, std::nullopt);
+  else if (std::optional<std::filesystem::path> demo = take_demo_shot(w))
+    shot_path = std::move(demo);
+  {
+    // Black under a scaled scene, the world's own pixels when it was drawn at
+    // full size, the menu colour without a world.
+    gpu::LoadOp<gpu::Color> load = gpu::LoadOp<gpu::Color>::clear(menu_clear(texture.format()));
+    if (scaled)
+      load = gpu::LoadOp<gpu::Color>::clear({0.0, 0.0, 0.0, 1.0});
+    else if (world)
+      load = gpu::LoadOp<gpu::Color>::load();
+    gpu::RenderPass pass = encoder.begin_render_pass(
+        {.label = "hud",
+         .color_attachments = {gpu::RenderPassColorAttachment{texture.create_view(), std::nullopt, {load}}}});
+    if (scaled && !backdrop_scaled) w.session->view.gpu().draw_blit(pass);
+    if (backdrop_scaled)
+      if (render::Renderer* r = w.renderer_slot.poll()) r->draw_blit(pass);
+    w.gui_painter->render(pass);
+  }
+  if (shot_path) out.shot = plan_window_shot(w.gpu.device, encoder, texture);
+  gpu::CommandBuffer commands;
+  {
+    game::ScopeTimer stage(game::FrameStage::Encode);
+    commands = encoder.finish();
+  }
+  {
+    game::ScopeTimer stage(game::FrameStage::Submit);
+    const bool measured = w.frame_timer && frame_timer_begin(*w.frame_timer);
+    w.gpu.queue.submit(std::move(commands));
+    if (measured) map_frame_timer(*w.frame_timer);
+  }
+  return out;
+}
+
+// The window shot saved when one was copied, then the surface presented.
+void present_frame(WindowState& w, const EncodedFrame& encoded) {
+  const FrameState& f = w.frame;
+  const std::optional<WindowShotCopy>& shot = encoded.shot;
+  const std::optional<std::filesystem::path>& shot_path = encoded.shot_path;
+  if (shot) {
+    if (auto saved = save_window_shot(*shot, w.gpu.device, *shot_path)) {
+      log::info(LOG_WINDOW, "window shot: frame {} saved to {}", f.frames_presented + 1, shot_path->string());
+      log::info(LOG_WINDOW, "window shot: widgets: {}", window_shot_widgets(w.gui_pass.widgets));
+      // Where the interface's panels stood in it, in pixels, for whoever reads
+      // the picture (the window tests look at the world around them).
+      const f32 per_point = w.gui->pixels_per_point() / ui::hud_zoom(*w.gui);
+      log::info(LOG_WINDOW, "window shot: panels {}", window_shot_rects(ui::anchor_rects(*w.gui), per_point));
+      std::vector<ui::NamedRect> painted;
+      for (const ui::Rect& r : painted_areas(*w.gui)) painted.push_back({"shape", r});
+      log::info(LOG_WINDOW, "window shot: painted {}", window_shot_rects(painted, w.gui->pixels_per_point()));
+    } else
+      log::warn(LOG_WINDOW, "window shot: {}", saved.error().chained());
+  }
+  {
+    game::ScopeTimer stage(game::FrameStage::Present);
+    w.surface->present();
+  }
+}
+
+}  // namespace
+
 Result<FrameOutcome> draw_frame(WindowState& w) {
   StageTimer cpu(game::FrameStage::FrameCpu);
   const Instant start = Clock::now();
@@ -526,107 +641,19 @@ Result<FrameOutcome> draw_frame(WindowState& w) {
   if (!texture) return FrameOutcome{};
   const Instant acquired = Clock::now();
 
-  gpu::CommandEncoder encoder = w.gpu.device.create_command_encoder("frame");
-  // Without a match and without a backdrop frame no scene is recorded: the
-  // interface's pass clears to the menu colour.
-  // While an online match catches up on a light machine only the catching-up
-  // panel is drawn, over the menu colour.
-  const bool light = light_frame_due(w);
-  const bool match_world = w.session != nullptr && !light;
-  bool world = match_world;
-  bool scaled = world && encode_world(w, encoder, *texture);
-  // Without a match the menus' backdrop, when a scene is ready, draws under the interface.
-  bool backdrop_scaled = false;
-  bool backdrop_drawn = false;
-  if (!world && !light && f.menu) {
-    const MenuSceneDraw scene = draw_menu_backdrop(w, encoder, *texture);
-    world = scene.drawn;
-    scaled = scene.scaled;
-    backdrop_scaled = scene.scaled;
-    backdrop_drawn = scene.fresh;
-  }
-  const GuiSkipInputs skip{.budget_tier = w.tier.tier == game::GpuTier::Budget,
-                           .hud_every_frame = w.options.hud_every_frame,
-                           .match_in_view = match_world,
-                           .skipped_last_frame = w.gui_pass.skipped_last_frame,
-                           .scripted_or_shot = w.options.window_shot.has_value() || w.touch_script.has_value(),
-                           .refresh_requested = w.gui_pass.refresh_requested,
-                           .has_cached_output = w.gui_pass.has_cached_output};
-  std::optional<ui::PlatformOutput> platform;
-  if (light) {
-    platform = run_light_gui_pass(w);
-  } else if (gui_pass_needed(skip)) {
-    platform = run_gui_pass(w);
-  } else {
-    w.gui_pass.skipped_last_frame = true;
-    w.hud_actions.clear();
-  }
-
-  std::optional<std::filesystem::path> shot_path = window_shot_due(w.options, f.frames_presented);
-  // A scripted shot wins over the frame's, the touch script's first.
-  if (w.touch_script && w.touch_script->pending_shot)
-    shot_path = std::exchange(w.touch_script->pending_shot, std::nullopt);
-  else if (std::optional<std::filesystem::path> demo = take_demo_shot(w))
-    shot_path = std::move(demo);
-  {
-    // Black under a scaled scene, the world's own pixels when it was drawn at
-    // full size, the menu colour without a world.
-    gpu::LoadOp<gpu::Color> load = gpu::LoadOp<gpu::Color>::clear(menu_clear(texture->format()));
-    if (scaled)
-      load = gpu::LoadOp<gpu::Color>::clear({0.0, 0.0, 0.0, 1.0});
-    else if (world)
-      load = gpu::LoadOp<gpu::Color>::load();
-    gpu::RenderPass pass = encoder.begin_render_pass(
-        {.label = "hud",
-         .color_attachments = {gpu::RenderPassColorAttachment{texture->create_view(), std::nullopt, {load}}}});
-    if (scaled && !backdrop_scaled) w.session->view.gpu().draw_blit(pass);
-    if (backdrop_scaled)
-      if (render::Renderer* r = w.renderer_slot.poll()) r->draw_blit(pass);
-    w.gui_painter->render(pass);
-  }
-  std::optional<WindowShotCopy> shot;
-  if (shot_path) shot = plan_window_shot(w.gpu.device, encoder, *texture);
-  gpu::CommandBuffer commands;
-  {
-    game::ScopeTimer stage(game::FrameStage::Encode);
-    commands = encoder.finish();
-  }
-  {
-    game::ScopeTimer stage(game::FrameStage::Submit);
-    const bool measured = w.frame_timer && frame_timer_begin(*w.frame_timer);
-    w.gpu.queue.submit(std::move(commands));
-    if (measured) map_frame_timer(*w.frame_timer);
-  }
+  const EncodedFrame encoded = encode_frame(w, *texture);
   const f64 cpu_ms = Ms(acquired - start).count() + Ms(Clock::now() - acquired).count();
   f.cpu_frame_ms_sum += cpu_ms;
   ++f.cpu_frame_count;
-  if (f.menu) menu_backdrop_costs(w, cpu_ms, backdrop_drawn);
-  if (shot) {
-    if (auto saved = save_window_shot(*shot, w.gpu.device, *shot_path)) {
-      log::info(LOG_WINDOW, "window shot: frame {} saved to {}", f.frames_presented + 1, shot_path->string());
-      log::info(LOG_WINDOW, "window shot: widgets: {}", window_shot_widgets(w.gui_pass.widgets));
-      // Where the interface's panels stood in it, in pixels, for whoever reads
-      // the picture (the window tests look at the world around them).
-      const f32 per_point = w.gui->pixels_per_point() / ui::hud_zoom(*w.gui);
-      log::info(LOG_WINDOW, "window shot: panels {}", window_shot_rects(ui::anchor_rects(*w.gui), per_point));
-      std::vector<ui::NamedRect> painted;
-      for (const ui::Rect& r : painted_areas(*w.gui)) painted.push_back({"shape", r});
-      log::info(LOG_WINDOW, "window shot: painted {}", window_shot_rects(painted, w.gui->pixels_per_point()));
-    } else
-      log::warn(LOG_WINDOW, "window shot: {}", saved.error().chained());
-  }
-  {
-    game::ScopeTimer stage(game::FrameStage::Present);
-    w.surface->present();
-  }
-
+  if (f.menu) menu_backdrop_costs(w, cpu_ms, encoded.backdrop_drawn);
+  present_frame(w, encoded);
   platform::tell_launcher_started();
-  if (platform) apply_platform_output(w, *platform);
+  if (encoded.platform) apply_platform_output(w, *encoded.platform);
   check_away_demo(w, std::chrono::duration<f64>(Clock::now() - w.frame.started_at).count());
   count_presented_frame(w);
   if (w.online) net::trace_frame(w.online->session.client.sender.trace, f.now_ms, w.session ? w.session->match.tick : 0);
   ++w.interface_share.frames;
-  if (platform) ++w.interface_share.passes;
+  if (encoded.platform) ++w.interface_share.passes;
   track_play_minute(w, dt);
   track_idle(w, Clock::now());
 
