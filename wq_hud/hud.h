@@ -677,7 +677,7 @@ struct Hud {
   std::optional<HoverForecast> hover_forecast;
 
   // ---- the touch layout
-  f32 north_angle = 0;  // radians, clockwise from straight up the screen
+  f32 camera_yaw = 0;  // the compass needle: radians, clockwise from straight up the screen
 
   // ---- the phone HUD: its layout of the frame, the one overlay on top and the
   // candidates of the last frame, the sheet (0 realm, 1 war board, 2 goals, 255

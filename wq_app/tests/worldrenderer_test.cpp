@@ -59,9 +59,15 @@ TEST_F(WorldRenderer, TheThreadsWorkAppliesTheSettingsAndSaysSo) {
                                        "no pipeline cache on this device\n"));
 }
 
+TEST_F(WorldRenderer, GlNamesNoPipelineCacheFile) {
+  // The device keeps no cache of the program's own: no file, roaming folder or not.
+  EXPECT_EQ(pipeline_cache_path(gpu_, std::filesystem::path("/roaming")), std::nullopt);
+  EXPECT_EQ(pipeline_cache_path(gpu_, std::nullopt), std::nullopt);
+}
+
 TEST_F(WorldRenderer, ASlotPolledAfterTheThreadHandsItsRendererOverWithoutAWait) {
   LogCapture log;
-  RendererSlot slot = RendererSlot::start(input(), context_->create_shared_context());
+  RendererSlot slot = start_renderer_thread(input(), context_->create_shared_context());
   ASSERT_TRUE(slot.pending());
   render::Renderer* ready = nullptr;
   for (int i = 0; i < 1000 && !ready; ++i) {
@@ -83,7 +89,7 @@ TEST_F(WorldRenderer, ASlotPolledAfterTheThreadHandsItsRendererOverWithoutAWait)
 
 TEST_F(WorldRenderer, AMatchBeforeTheThreadIsPolledWaitsForIt) {
   LogCapture log;
-  RendererSlot slot = RendererSlot::start(input(), context_->create_shared_context());
+  RendererSlot slot = start_renderer_thread(input(), context_->create_shared_context());
   render::Renderer r = slot.take(gpu_, gpu::TextureFormat::Rgba8UnormSrgb);
   EXPECT_TRUE(r.pipelines);
   EXPECT_THAT(log.text(), MatchesRegex("(.|\n)*INFO  wq_app::worldrenderer\\] renderer: the match waited [0-9]+ ms for it\n"));
@@ -91,7 +97,7 @@ TEST_F(WorldRenderer, AMatchBeforeTheThreadIsPolledWaitsForIt) {
 
 TEST_F(WorldRenderer, NoThreadIsNotAnErrorTheFirstMatchMakesIt) {
   LogCapture log;
-  RendererSlot slot = RendererSlot::start(input(), fail("no context for it"));
+  RendererSlot slot = start_renderer_thread(input(), fail("no context for it"));
   EXPECT_FALSE(slot.pending() || slot.ready());
   EXPECT_EQ(slot.poll(), nullptr);
   EXPECT_THAT(log.text(), HasSubstr("WARN  wq_app::worldrenderer] renderer: no thread to make it on (no context for it); "

@@ -175,13 +175,13 @@ void start_state(WindowState& w, const Options& o) {
   if (!hud.antialias_available) hud.graphics.antialias = false;
   w.applied_graphics = hud.graphics;
 
-  // The renderer, on its own thread. GL keeps no pipeline cache
-  // of the program's own, so there is no cache file.
+  // The renderer, on its own thread, with the pipeline cache's file where the
+  // device keeps one.
   RendererThreadInput input{.gpu = w.gpu,
                             .surface_format = w.surface_config.format,
-                            .pipeline_cache = std::nullopt,
+                            .pipeline_cache = pipeline_cache_path(w.gpu, platform::roaming_dir()),
                             .settings = render_settings(hud.graphics)};
-  w.renderer_slot = RendererSlot::start(std::move(input), w.gl->create_shared_context());
+  w.renderer_slot = start_renderer_thread(std::move(input), w.gl->create_shared_context());
 }
 
 // The start state's second half: the frame clock, audio, backdrop, settings groups,

@@ -145,7 +145,7 @@ void prepare_touch_input(WindowState& w, ui::RawInput& raw) {
   const f32 scale = touch_scale_of(ui_size_factor(w.layout.ui_size), native_pixels_per_point(w), w.gui->pixels_per_point());
   w.hud.touch_scale = scale;
   const auto [width, height] = logical_window_size(w);
-  w.hud.north_angle = north_angle(w.camera, width, height);
+  w.hud.camera_yaw = north_angle(w.camera, width, height);
   touch_slop_filter(raw.events, w.touch_slop, 2.0f * scale);
 }
 

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "wq_base/log.h"
 
 namespace wq::app {
@@ -114,8 +116,8 @@ RendererSlot& RendererSlot::operator=(RendererSlot&& other) noexcept {
 
 RendererSlot::~RendererSlot() { drop(); }
 
-RendererSlot RendererSlot::start(RendererThreadInput input,
-                                 Result<std::unique_ptr<render::gpu::GlContextProvider>> context) {
+RendererSlot start_renderer_thread(RendererThreadInput input,
+                                   Result<std::unique_ptr<render::gpu::GlContextProvider>> context) {
   RendererSlot slot;
   if (!context) {
     log::warn(WORLDRENDERER_LOG_TARGET, "renderer: no thread to make it on ({}); the first match makes it", context.error().chained());
@@ -138,11 +140,19 @@ RendererSlot RendererSlot::start(RendererThreadInput input,
       }
       gl.reset();
     });
-    slot.state_ = Pending{std::move(result), std::move(thread)};
+    slot.state_ = RendererSlot::Pending{std::move(result), std::move(thread)};
   } catch (const std::system_error& e) {
     log::warn(WORLDRENDERER_LOG_TARGET, "renderer: no thread to make it on ({}); the first match makes it", e.what());
   }
   return slot;
+}
+
+std::optional<std::filesystem::path> pipeline_cache_path(const render::GpuHandles& gpu,
+                                                         const std::optional<std::filesystem::path>& roaming) {
+  if (!render::has_pipeline_cache(gpu.device) || !roaming) return std::nullopt;
+  const std::optional<std::string> key = gpu.adapter.pipeline_cache_key();
+  if (!key) return std::nullopt;
+  return *roaming / fmt::format("{}.bin", *key);
 }
 
 render::Renderer* RendererSlot::poll() {

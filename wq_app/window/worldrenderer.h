@@ -58,11 +58,8 @@ class RendererSlot {
   RendererSlot& operator=(RendererSlot&&) noexcept;
   ~RendererSlot();
 
-  // Starts the thread "renderer" on `context` (made current there), or, when no
-  // thread or context can be had, logs "renderer: no thread to make it on ({});
-  // the first match makes it" and leaves the slot empty.
-  static RendererSlot start(RendererThreadInput input,
-                            Result<std::unique_ptr<render::gpu::GlContextProvider>> context);
+  friend RendererSlot start_renderer_thread(RendererThreadInput input,
+                                            Result<std::unique_ptr<render::gpu::GlContextProvider>> context);
 
   bool pending() const { return std::holds_alternative<Pending>(state_); }
   bool ready() const { return std::holds_alternative<std::unique_ptr<render::Renderer>>(state_); }
@@ -89,5 +86,17 @@ class RendererSlot {
   void drop();
   std::variant<Empty, Pending, std::unique_ptr<render::Renderer>> state_;
 };
+
+// Starts the thread "renderer" on `context` (made current there), or, when no
+// thread or context can be had, logs "renderer: no thread to make it on ({});
+// the first match makes it" and leaves the slot empty.
+RendererSlot start_renderer_thread(RendererThreadInput input,
+                                   Result<std::unique_ptr<render::gpu::GlContextProvider>> context);
+
+// The file that keeps the GPU's compiled pipelines between runs: "{key}.bin" in
+// the roaming folder, when the device keeps a pipeline cache and the adapter
+// names one; none otherwise (GL keeps none) or without a roaming folder.
+std::optional<std::filesystem::path> pipeline_cache_path(const render::GpuHandles& gpu,
+                                                         const std::optional<std::filesystem::path>& roaming);
 
 }  // namespace wq::app

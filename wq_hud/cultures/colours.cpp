@@ -19,10 +19,11 @@ ui::Color32 card_accent(u8 card) {
 
 ui::Color32 card_tint(ui::Color32 accent) { return ui::lerp_colour(accent, ui::Color32::from_rgb(255, 255, 255), 0.32F); }
 
-std::string upper_title(u8 card) {
-  std::string t = culture_card_caption(card).first;
+std::string upper_text(std::string t) {
   std::transform(t.begin(), t.end(), t.begin(), [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
   return t;
 }
+
+std::string upper_title(u8 card) { return upper_text(culture_card_caption(card).first); }
 
 }  // namespace wq::hud

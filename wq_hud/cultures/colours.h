@@ -14,5 +14,7 @@ namespace wq::hud {
 ui::Color32 card_accent(u8 card);
 ui::Color32 card_tint(ui::Color32 accent);
 std::string upper_title(u8 card);
+// The text in capitals (ASCII letters).
+std::string upper_text(std::string text);
 
 }  // namespace wq::hud

@@ -60,6 +60,13 @@ std::pair<std::string, std::string> culture_card_caption(u8 culture) {
   return {std::string(card->name), std::string(card->motto)};
 }
 
+std::vector<std::string> culture_caption_titles(const std::vector<u8>& cultures) {
+  std::vector<std::string> titles;
+  titles.reserve(cultures.size());
+  for (u8 culture : cultures) titles.push_back(culture_card_caption(culture).first);
+  return titles;
+}
+
 CardFaceTexts card_face_texts(u8 culture) {
   const bool random = culture == RANDOM_CARD;
   const CultureCard* card = random ? nullptr : culture_by_id(culture);

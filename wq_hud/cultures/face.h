@@ -67,6 +67,8 @@ struct CultureRuleItem {
 // ("Random", "Let the dice choose") for the Random card, else the record's
 // name and motto; a culture without a record stops the program.
 std::pair<std::string, std::string> culture_card_caption(u8 culture);
+// The caption title of each card of the list, in order.
+std::vector<std::string> culture_caption_titles(const std::vector<u8>& cultures);
 CardFaceTexts card_face_texts(u8 culture);
 
 // Kinds: 0 shield, 1 star, 2 downward triangle, 3 ringed dot, 4 flask; any

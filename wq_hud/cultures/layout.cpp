@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "wq_base/panic.h"
 #include "wq_hud/cultures/colours.h"
@@ -148,8 +151,8 @@ std::array<i32, 2> rounded_card_size(ui::Vec2 size) { return {saturate(size.x), 
 f32 fit_name_factor(ui::Context& ctx, const std::vector<u8>& deal, f32 title_size, f32 inner_width) {
   f32 r = 1.0F;
   if (!(title_size > 12.5F)) return r;
-  std::vector<std::string> titles;
-  for (u8 card : deal) titles.push_back(upper_title(card));
+  std::vector<std::string> titles = culture_caption_titles(deal);
+  for (std::string& t : titles) t = upper_text(std::move(t));
   for (;;) {
     bool fits = true;
     for (const std::string& t : titles)

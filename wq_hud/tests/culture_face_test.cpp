@@ -81,6 +81,9 @@ TEST(CultureFace, CaptionsAndSoftColour) {
   EXPECT_EQ(culture_card_caption(255), (std::pair<std::string, std::string>{"Random", "Let the dice choose"}));
   EXPECT_EQ(culture_card_caption(4), (std::pair<std::string, std::string>{"Greece", "Beware Greeks bearing gifts"}));
   EXPECT_DEATH(culture_card_caption(9), "a card has a def");
+  // The deal's titles keep its order; Random is a title too.
+  EXPECT_EQ(culture_caption_titles({4, 255, 4}), (std::vector<std::string>{"Greece", "Random", "Greece"}));
+  EXPECT_TRUE(culture_caption_titles({}).empty());
   // 30% of the text colour over 70% of (196, 204, 222).
   EXPECT_EQ(face_soft_colour(ui::Color32::from_rgb(255, 255, 255)), ui::Color32::from_rgb(214, 219, 232));
   EXPECT_EQ(face_soft_colour(ui::Color32::from_rgb(0, 0, 0)), ui::Color32::from_rgb(137, 143, 155));

@@ -344,7 +344,7 @@ TEST(TouchButtons, SizesFromTheHeight) {
   h.frame([&](ui::Ui& ui) {
     plain = paint_status_pill(ui, PILL_NO_ICON, "", 0, 44, PILL_PLAIN).rect();
     wide = paint_status_pill(ui, PILL_NO_ICON, "", 100, 88, PILL_LIT).rect();
-    compass = compass_dial(ui, 44, 0).rect();
+    compass = compass_button(ui, 44, 0).rect();
     lock = lock_toggle_pill(ui, 0, 44, false).rect();
     locked = lock_toggle_pill(ui, 0, 44, true).rect();
   });
@@ -382,7 +382,7 @@ TEST(TouchButtons, TheIconLabelGapAndTheNeedle) {
   // At a quarter turn the red half of the needle points to the right.
   ui::Pos2 centre, tip;
   h.frame([&](ui::Ui& ui) {
-    centre = compass_dial(ui, 44, std::numbers::pi_v<f32> / 2).rect().center();
+    centre = compass_button(ui, 44, std::numbers::pi_v<f32> / 2).rect().center();
     for (const ui::ClippedShape& s : ui.ctx().graphics().list(ui.painter().layer_id()))
       if (const auto* path = std::get_if<ui::PathShape>(&s.shape);
           path && path->fill == ui::Color32::from_rgb(255, 92, 92))

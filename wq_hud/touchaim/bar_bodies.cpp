@@ -39,6 +39,8 @@ void touch_silo_body(ui::Ui& ui, SiloBody& b) {
   b.clicked = button.clicked();
 }
 
+ui::Response compass_button_body(ui::Ui& ui, f32 height, f32 camera_yaw) { return compass_button(ui, height, camera_yaw); }
+
 void touch_tools_body(ui::Ui& ui, ToolsBody& b) {
   if (b.warships > 0) {
     const ui::Response select = ui::hover_text(
@@ -58,7 +60,7 @@ void touch_tools_body(ui::Ui& ui, ToolsBody& b) {
   b.long_press = latched_long_press(b.ctx, b.hud, home);
   // The release that ends a long press is no tap.
   if (home.clicked() && !b.hud.long_press_latched) b.taps.push_back(PhoneTag::Home);
-  const ui::Response compass = compass_dial(ui, b.h, b.yaw);
+  const ui::Response compass = compass_button_body(ui, b.h, b.yaw);
   add_region(b.regions, PhoneTag::North, compass.rect());
   if (compass.clicked()) b.taps.push_back(PhoneTag::North);
 }

@@ -87,6 +87,9 @@ struct ToolsBody {
   f32 yaw = 0;
 };
 void touch_tools_body(ui::Ui& ui, ToolsBody& body);
+// The compass of the tools: a square as high as the row, its needle turned by
+// the camera's yaw.
+ui::Response compass_button_body(ui::Ui& ui, f32 height, f32 camera_yaw);
 
 // The armed panel: the put-away button while something is held, the caption,
 // the action button and the lock.

@@ -126,7 +126,7 @@ ui::Response touch_menu_button(ui::Ui& ui, f32 min_width, f32 height, bool highl
   return response;
 }
 
-ui::Response compass_dial(ui::Ui& ui, f32 diameter, f32 yaw) {
+ui::Response compass_button(ui::Ui& ui, f32 diameter, f32 yaw) {
   auto [rect, response] = ui.allocate_exact_size({diameter, diameter}, ui::Sense::click());
   ui::Painter& p = ui.painter();
   const ui::Pos2 c = rect.center();
@@ -432,7 +432,7 @@ void touch_bar(ui::Context& ctx, Hud& hud, const HudInput& in, HudActions& actio
   const usize tool_regions = hud.touch_zones.size();
   ToolsBody tools_body{.warships = warships, .w = 48 * k, .h = 44 * k, .box_select = hud.select_ships_mode,
                        .regions = hud.touch_zones, .taps = taps, .long_press = home_held, .ctx = ctx, .hud = hud,
-                       .yaw = hud.north_angle};
+                       .yaw = hud.camera_yaw};
   // Moved left of the card hand, the tools may come over the dock's right end:
   // then they stand on the dock's top (their width is last frame's).
   f32 tools_bottom = bottom;
