@@ -340,6 +340,10 @@ struct Hud {
   // ---- layout and metrics
   u8 layout_class = 0;  // 0 desktop; 1 wide touch, 2 phone, 3 narrow touch
   std::optional<f32> touch_scale;  // present while the touch layout is on
+  // The phone layout's dock, laid out each frame before the hand while the
+  // local realm is seated.
+  PhoneDockTag phone_dock_tag = PhoneDockTag::NotYet;
+  PhoneDockLayout phone_dock;
   bool touch_device = false;       // the screen is a touch screen (a PC running --phone has none)
   f32 hud_scale = 1.0f;
   f32 dock_fit = 1.0f;      // the dock's own shrink factor, 0.55 to 1

@@ -21,6 +21,17 @@ struct HandDrag {
 
 enum class BurstLabel : u8 { None, Pending, Text };
 
+// The phone layout's dock as the hand sees it: whether it keeps the hand a
+// slot, and the slot.
+struct PhoneDockLayout {
+  bool hand = false;
+  ui::Rect hand_slot = ui::Rect::nothing();
+  friend bool operator==(const PhoneDockLayout&, const PhoneDockLayout&) = default;
+};
+// Where the HUD's phone dock stands: no hand slot, laid out with one, or not
+// laid out yet this match.
+enum class PhoneDockTag : u8 { NoHandSlot = 0, HandSlot = 1, NotYet = 2 };
+
 struct HandState {
   std::optional<u64> hover;  // the lifted card
   BurstLabel burst_label = BurstLabel::None;

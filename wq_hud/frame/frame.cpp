@@ -447,8 +447,13 @@ void corner_panels(Frame& f) {
 
   hud.dock_rect.reset();
   const ui::Rect content = ui::hud_screen_rect(f.ctx);
+  // The phone dock keeps the hand its slot while the realm lives and holds a card.
+  if (f.phone() && f.local && f.realm().seated) {
+    hud.phone_dock = phone_dock_layout(f.ctx.screen_rect(), hud.touch_scale.value_or(1.0f), f.alive && culture_power_available(f));
+    hud.phone_dock_tag = hud.phone_dock.hand ? PhoneDockTag::HandSlot : PhoneDockTag::NoHandSlot;
+  }
   f32 hand_room = 0;
-  if (f.alive && culture_power_available(f)) hand_room = hand_layout(content, 0).hand.width() + 12;
+  if (f.alive && culture_power_available(f)) hand_room = hand_layout(hud, content, 0).hand.width() + 12;
   // The dock is the seated realm's (its start still to choose, or in play): an
   // eliminated player, no longer seated, has none to give orders from (the
   // columns then reach down to the screen's foot).

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "wq_hud/hud.h"
+
 namespace wq::hud {
 
 HandLayout hand_layout(ui::Rect screen, u8 cards) {
@@ -17,6 +19,22 @@ HandLayout hand_layout(ui::Rect screen, u8 cards) {
   l.hand = ui::Rect{{bottom_right.x - (w * spread + 6 * l.scale), bottom_right.y - (20 * l.scale + h)}, bottom_right};
   l.screen = screen;
   return l;
+}
+
+PhoneDockLayout phone_dock_layout(ui::Rect screen, f32 b, bool hand) {
+  if (!hand) return {};
+  const ui::Pos2 corner{screen.max.x - 24 * b, screen.max.y - 8 * b};
+  return {.hand = true, .hand_slot = ui::Rect{{corner.x - 64 * b, corner.y - 88 * b}, corner}};
+}
+
+HandLayout hand_layout(const Hud& hud, ui::Rect screen, u8 cards) {
+  if (hud.layout_class != 2 || hud.phone_dock_tag == PhoneDockTag::NoHandSlot) return hand_layout(screen, cards);
+  const PhoneDockLayout dock = hud.phone_dock_tag == PhoneDockTag::HandSlot
+                                   ? hud.phone_dock
+                                   : phone_dock_layout(screen, hud.touch_scale.value_or(1.0f), true);
+  if (!dock.hand) return hand_layout(screen, cards);
+  const ui::Rect r = dock.hand_slot;
+  return {.scale = r.width() / 66, .card_size = r.size(), .hand = r, .screen = screen, .docked = true};
 }
 
 std::pair<ui::Pos2, f32> card_hand_slot(const HandLayout& l, u64 index, u64 cards) {

@@ -4,9 +4,12 @@
 
 #include <utility>
 
+#include "wq_hud/cultures/hand_state.h"
 #include "wq_ui/gui/geometry.h"
 
 namespace wq::hud {
+
+struct Hud;
 
 struct HandLayout {
   f32 scale = 1;
@@ -16,7 +19,15 @@ struct HandLayout {
   bool docked = false;  // the phone dock gives the hand its slot: every card at its centre, unturned
 };
 
+// The fan in the screen's bottom-right corner, sized for `cards` (the most the
+// realm may hold, so it keeps its size as charges come and go).
 HandLayout hand_layout(ui::Rect screen, u8 cards);
+// The hand's layout for the HUD: on the phone, in the dock's hand slot when it
+// has one (laid out here when the dock is not yet), else the fan.
+HandLayout hand_layout(const Hud& hud, ui::Rect screen, u8 cards);
+// The phone dock at scale `b`: with the hand shown, its slot 64b x 88b, the
+// bottom-right corner 24b left of and 8b above the screen's.
+PhoneDockLayout phone_dock_layout(ui::Rect screen, f32 b, bool hand);
 // The card's centre and its turn in radians; an index past the hand is the last card.
 std::pair<ui::Pos2, f32> card_hand_slot(const HandLayout& layout, u64 index, u64 cards);
 

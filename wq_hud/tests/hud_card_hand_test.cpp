@@ -59,6 +59,44 @@ TEST(CardHandFan, TheLiftedCard) {
   }
 }
 
+TEST(CardHandFan, ThePhoneDockGivesTheHandItsSlot) {
+  constexpr ui::Rect PHONE{{0, 0}, {914, 411}};
+  const ui::Rect computed{{914 - 48 - 128, 411 - 16 - 176}, {914 - 48, 411 - 16}};  // at scale 2
+  const ui::Rect stored{{700, 200}, {766, 294}};
+  struct Case {
+    const char* name;
+    u8 layout_class;
+    PhoneDockTag tag;
+    PhoneDockLayout dock;
+    bool docked;
+    ui::Rect area;
+  };
+  const HandLayout fan = hand_layout(PHONE, 3);
+  const Case cases[] = {
+      {"a desktop screen keeps the fan", 0, PhoneDockTag::HandSlot, {true, stored}, false, fan.hand},
+      {"a phone dock without a hand slot", 2, PhoneDockTag::NoHandSlot, {}, false, fan.hand},
+      {"the dock's slot", 2, PhoneDockTag::HandSlot, {true, stored}, true, stored},
+      {"a dock not laid out yet is laid out here", 2, PhoneDockTag::NotYet, {}, true, computed},
+  };
+  for (const Case& c : cases) {
+    Hud hud;
+    hud.layout_class = c.layout_class;
+    hud.touch_scale = 2.0f;
+    hud.phone_dock_tag = c.tag;
+    hud.phone_dock = c.dock;
+    const HandLayout l = hand_layout(hud, PHONE, 3);
+    EXPECT_EQ(l.docked, c.docked) << c.name;
+    EXPECT_EQ(l.hand, c.area) << c.name;
+    if (!c.docked) continue;
+    EXPECT_EQ(l.card_size, c.area.size()) << c.name;
+    EXPECT_FLOAT_EQ(l.scale, c.area.width() / 66) << c.name;
+    // Every card sits upright at the slot's centre.
+    for (u64 i = 0; i < 3; ++i) EXPECT_EQ(fan_pose(l, 3, i, false), (HandCardPose{c.area.center(), 0, 1})) << c.name;
+  }
+  EXPECT_EQ(phone_dock_layout(PHONE, 1, false), PhoneDockLayout{});
+  EXPECT_EQ(phone_dock_layout(PHONE, 1, true).hand_slot, (ui::Rect{{826, 315}, {890, 403}}));
+}
+
 TEST(CardHandFan, TheHitTestOfAPosedCard) {
   const HandLayout l = hand_layout(SCREEN_1080, 1);
   const HandCardPose p = fan_pose(l, 1, 0, false);
