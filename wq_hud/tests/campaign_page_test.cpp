@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -414,6 +415,33 @@ TEST_F(CampaignPage, BackGoesToTheSingleplayerPage) {
   frames(2);
   click("Back");
   EXPECT_EQ(hud_.menu_page, 1);
+}
+
+// In the touch layouts the page stands in the phone page frame: the title band,
+// the page body scrolling under it (chapters and options, not the home panel's
+// "Open"), and Back with "Continue" in the bar along the screen's foot.
+TEST_F(CampaignPage, InTheTouchLayoutsThePhoneFrameHoldsThePage) {
+  for (const u8 layout : {u8{1}, u8{2}}) {
+    SCOPED_TRACE(layout);
+    hud_.menu_page = 4;
+    hud_.layout_class = layout;
+    hud_.touch_scale = 1.0f;
+    screen({800, 360});
+    frames(2);
+    const std::vector<std::string> t = texts();
+    ASSERT_FALSE(t.empty());
+    EXPECT_EQ(t.front(), "Campaign");
+    EXPECT_NE(std::find(t.begin(), t.end(), "Chapters"), t.end());
+    EXPECT_FALSE(find("Open"));
+    const f32 p = layout == 1 ? 1.2f : 1.0f;
+    for (const char* in_bar : {"Back", "Continue"}) {
+      const ui::WidgetReport* w = find(in_bar);
+      ASSERT_TRUE(w) << in_bar;
+      EXPECT_GE(w->rect.min.y, 360 - 64 * p) << in_bar;
+    }
+    click("Back");
+    EXPECT_EQ(hud_.menu_page, 1);
+  }
 }
 
 TEST_F(CampaignPage, TheFileIsReadAgainOnlyAfterTimeAway) {
