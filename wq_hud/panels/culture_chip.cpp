@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/panels/culture_chips.h"
 #include "wq_hud/panels/culture_item.h"
@@ -63,6 +66,13 @@ std::string erase_all(std::string text, std::string_view cut) {
   if (cut.empty()) return text;
   for (usize at = text.find(cut); at != std::string::npos; at = text.find(cut, at)) text.erase(at, cut.size());
   return text;
+}
+
+// The touch row height while the stored metrics are the touch layout's.
+std::optional<f32> touch_row_height(const ui::Ui& ui) {
+  const std::optional<ui::UiMetrics> m = ui::ui_metrics(ui.ctx());
+  if (!m || !m->is_touch) return std::nullopt;
+  return m->interact_height;
 }
 
 }  // namespace
@@ -155,7 +165,12 @@ void culture_chip_body(ui::Ui& row, const sim::Match& m, u16 realm, const sim::C
     ui::Painter& p = row.painter();
     auto name = p.layout_no_wrap(std::string(card.name), ui::display_font(11), chip);
     const ui::Vec2 size{name->size().x + 32, 22};
-    auto [rect, response] = row.allocate_exact_size(size, ui::Sense::click());
+    // In the touch layout the target is at least a touch row square; the chip
+    // stays 22 high in its middle.
+    const std::optional<f32> touch = touch_row_height(row);
+    const ui::Vec2 space = touch ? ui::Vec2{std::max(size.x, *touch), std::max(*touch, size.y)} : size;
+    auto [target, response] = row.allocate_exact_size(space, ui::Sense::click());
+    const ui::Rect rect = ui::Rect::from_center_size(target.center(), size);
     p.rect(rect, ui::CornerRadius::same(6), ui::Color32::from_rgba_unmultiplied(colour.r, colour.g, colour.b, 46),
            {1, chip});
     const ui::Pos2 mid = rect.center();
@@ -167,12 +182,22 @@ void culture_chip_body(ui::Ui& row, const sim::Match& m, u16 realm, const sim::C
     if (const std::optional<PowerLine> power = culture_power_line(m, realm)) {
       if (const std::optional<CulturePowerState> state = culture_power_state(m, realm))
         paint_charge_pips(row, state->charges, state->max_charges, chip);
-      const ui::Response r =
-          ui::Label(ui::LayoutJob::simple_singleline(power->text, ui::body_font(13), power->colour))
-              .sense(ui::Sense::click())
-              .ui(row);
-      ui::hover_text(r, "Click for its page in How to play");
-      if (r.clicked()) page = power->page;
+      if (touch) {
+        auto text = p.layout_no_wrap(power->text, ui::body_font(13), power->colour);
+        const ui::Vec2 room{std::max(text->size().x, *touch), std::max(text->size().y, *touch)};
+        const auto [spot, r] = row.allocate_exact_size(room, ui::Sense::click());
+        p.galley(spot.center() - text->size() / 2, text, power->colour);
+        r.widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Button, true, power->text));
+        ui::hover_text(r, "Tap for its page in How to play");
+        if (r.clicked()) page = power->page;
+      } else {
+        const ui::Response r =
+            ui::Label(ui::LayoutJob::simple_singleline(power->text, ui::body_font(13), power->colour))
+                .sense(ui::Sense::click())
+                .ui(row);
+        ui::hover_text(r, "Click for its page in How to play");
+        if (r.clicked()) page = power->page;
+      }
     }
     if (gotthard_lost(m, realm))
       ui::Label(ui::LayoutJob::simple_singleline("Gotthard lost", ui::body_font(12), ui::ALERT_RED)).ui(row);

@@ -19,6 +19,7 @@
 #include "wq_sim/game/leaders_record.h"
 #include "wq_sim/game/match.h"
 #include "wq_ui/testing/ui_harness.h"
+#include "wq_ui/widgets/metrics.h"
 
 namespace wq::hud {
 namespace {
@@ -411,6 +412,37 @@ TEST_F(Diplomacy, TheCultureChipOpensItsPageInHowToPlay) {
                                  [](const HudAction& a) { return std::holds_alternative<ha::OpenGlossary>(a); });
   ASSERT_NE(open, actions_.end());
   EXPECT_EQ(std::get<ha::OpenGlossary>(*open).entry, name);
+}
+
+// In the touch layout the chip and the power line are tap targets at least a
+// touch row high (the chip still painted 22 high); on the desktop the chip is 22.
+TEST(CultureChip, TouchTargetsAreATouchRowHigh) {
+  sim::Match m = quiet_match();
+  m.settings.cultures = true;
+  sim::set_realm_culture(m, 2, sim::Culture::Poland);
+  const std::string name(sim::culture_card(static_cast<u8>(sim::Culture::Poland))->name);
+  const std::optional<PowerLine> power = culture_power_line(m, 2);
+  ASSERT_TRUE(power);
+  struct Case {
+    bool touch;
+    f32 least_height;
+  };
+  for (const Case c : {Case{false, 22}, Case{true, 44}}) {
+    ui::testing::Harness h{ui::Vec2{800, 400}};
+    for (int i = 0; i < 2; ++i)
+      h.frame([&](ui::Ui& ui) {
+        ui::set_ui_metrics(ui.ctx(), c.touch ? ui::UiMetrics::touch(1) : ui::UiMetrics::desktop());
+        (void)realm_culture_chip(ui, m, 2);
+      });
+    const ui::WidgetReport* chip = h.report(WidgetType::Button, name);
+    ASSERT_TRUE(chip) << c.touch;
+    EXPECT_FLOAT_EQ(chip->rect.height(), c.least_height) << c.touch;
+    const ui::WidgetReport* line = h.report(c.touch ? WidgetType::Button : WidgetType::Label, power->text);
+    ASSERT_TRUE(line) << c.touch;
+    if (c.touch) {
+      EXPECT_GE(line->rect.height(), 44.0f);
+    }
+  }
 }
 
 TEST_F(Diplomacy, TheButtonsOfEveryStagedPair) {
