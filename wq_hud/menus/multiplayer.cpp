@@ -1,6 +1,8 @@
 #include "wq_hud/menus/multiplayer.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -92,15 +94,18 @@ void name_form_row(ui::Ui& outer, LobbyUiState& net) {
   outer.advance_cursor_after_rect(ui.min_rect());
 }
 
+// The server rows in their grid "online_advanced": the field, the button that
+// puts the game's own server back, and the note that names it. Without a
+// server of the game's own there is none to name or to put back.
 void server_form_row(ui::Ui& ui, LobbyUiState& net) {
-  form_row(ui, "SERVER", [&](ui::Ui& row) {
-    ui::text_field(row, net.form.form.server,
-                   {.id = ui::Id::make("net_form_server"), .hint = "ws://host:port/", .width = 316,
-                    .max_chars = SERVER_LIMIT});
-  });
-  // Without a server of the game's own there is none to name or to put back.
+  form_row(ui, "SERVER", [&](ui::Ui& row) { server_field(row, net.form.form.server); });
   if (default_server_button_shown(net.form.form.server))
     form_row(ui, "", [&](ui::Ui& row) { default_server_button(row, net.form.form.server); });
+  if (default_server_notes_shown())
+    form_row(ui, "", [&](ui::Ui& row) {
+      ui::touch_label(row, fmt::format("For testing a server of your own. Velmora plays on {}.", net::DEFAULT_SERVER),
+                      false, 1);
+    });
 }
 
 
@@ -142,6 +147,15 @@ void form_page(ui::Ui& ui, Hud& hud, LobbyUiState& /*net*/, HudActions& actions)
 }
 
 }  // namespace
+
+void server_field(ui::Ui& row, std::string& server) {
+  const bool named = default_server_notes_shown();
+  const ui::Response field = ui::text_field(
+      row, server,
+      {.id = ui::Id::make("net_form_server"), .hint = named ? net::DEFAULT_SERVER : std::string_view("ws://host:port/"),
+       .width = 316, .max_chars = SERVER_LIMIT});
+  if (named) ui::hover_text_owned(field, fmt::format("The Velmora server is {}", net::DEFAULT_SERVER));
+}
 
 void default_server_button(ui::Ui& ui, std::string& server) {
   ui.add_space(4);
