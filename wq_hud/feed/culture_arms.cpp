@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "wq_game/texts/numbers.h"
 #include "wq_hud/feed/arm_words.h"
 #include "wq_hud/feed/feed.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/labels/message_texts.h"
+#include "wq_hud/lists/lent_helpers.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/cultures.h"
@@ -77,12 +80,7 @@ struct Words {
   u16 culture_realm;
 
   std::string name(u16 realm) const {
-    if (realm >= m.players.size()) return "?";
-    const sim::Culture c = sim::realm_culture(m, realm);
-    const sim::CultureCard* card = sim::culture_by_id(c);
-    if (with_culture && realm == culture_realm && card != nullptr)
-      return fmt::format("{} ({})", m.players[realm].name, card->name);
-    return m.players[realm].name;
+    return realm_label_with_culture(m, with_culture ? std::optional<u16>{culture_realm} : std::nullopt, realm);
   }
   std::string name_or_you(u16 realm) const { return local && realm == *local ? std::string("you") : name(realm); }
   bool own(u16 realm) const { return local && *local == realm; }
@@ -180,7 +178,8 @@ std::optional<CultureEventLine> item_used(const Words& w, const ev::ItemUsed& e)
     return CultureEventLine{victim_text.empty() ? others_text : victim_text, place, CULT_RED, 3};
   if (e.item != sim::ItemKind::TrojanHorse && !event_concerns_viewer(m, w.local, e.player)) return std::nullopt;
   const u32 colour = parade ? CULT_RED : own ? own_colour(m, e.player) : CULT_AMBER;
-  return CultureEventLine{own ? own_text : others_text, place, colour, static_cast<u8>(own ? 2 : 0)};
+  return CultureEventLine{own_or_other_text(w.local, e.player, std::move(own_text), std::move(others_text)), place,
+                          colour, static_cast<u8>(own ? 2 : 0)};
 }
 
 std::string_view item_name(sim::ItemKind k) {

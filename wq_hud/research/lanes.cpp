@@ -107,31 +107,30 @@ std::pair<std::string, std::optional<std::string>> project_cost_lines(const sim:
           fmt::format("{} at one lab", clock_text(one_lab))};
 }
 
-std::array<LaneHeader, 3> lane_headers(const sim::Match& match, u16 realm) {
-  std::array<LaneHeader, 3> headers;
+LaneHeader lane_step_text(const sim::Match& match, u16 realm, u8 step) {
   const bool instant = match.settings.instant_research;
-  const bool fees_vary =
-      !instant && match.settings.cultures && sim::realm_culture(match, realm) == sim::Culture::NorthKorea;
-  for (u8 lane = 1; lane <= 3; ++lane) {
-    LaneHeader& h = headers[lane - 1];
-    h.colour = ui::DIM_TEXT;
-    if (fees_vary && lane > 1) {
-      h.title = fmt::format("STEP {} \u00b7 FEES VARY", lane);
-      h.note = "Thermonuclear and MIRV cost half and take half the time; other projects keep their usual fee and "
-               "pace.";
-      continue;
-    }
-    const auto first = std::find_if(PROJECT_LIST.begin(), PROJECT_LIST.end(), [lane](u8 p) {
-      return p != HERITAGE && sim::research_project_info(static_cast<sim::TechId>(p)).tier == lane;
-    });
-    WQ_ASSERT(first != PROJECT_LIST.end(), "every step has a project");
-    auto [line, note] = project_cost_lines(match, realm, *first);
-    std::string_view suffix;
-    if (lane == 1 && !instant) suffix = sim::count_labs(match, realm) > 0 ? " AT YOUR LABS" : " AT ONE LAB";
-    h.title = fmt::format("STEP {} \u00b7 {}{}", lane, line, suffix);
-    h.note = std::move(note);
+  LaneHeader h;
+  h.colour = ui::DIM_TEXT;
+  if (!instant && match.settings.cultures && sim::realm_culture(match, realm) == sim::Culture::NorthKorea && step > 1) {
+    h.title = fmt::format("STEP {} \u00b7 FEES VARY", step);
+    h.note = "Thermonuclear and MIRV cost half and take half the time; other projects keep their usual fee and "
+             "pace.";
+    return h;
   }
-  return headers;
+  const auto first = std::find_if(PROJECT_LIST.begin(), PROJECT_LIST.end(), [step](u8 p) {
+    return p != HERITAGE && sim::research_project_info(static_cast<sim::TechId>(p)).tier == step;
+  });
+  WQ_ASSERT(first != PROJECT_LIST.end(), "every step has a project");
+  auto [line, note] = project_cost_lines(match, realm, *first);
+  std::string_view suffix;
+  if (step == 1 && !instant) suffix = sim::count_labs(match, realm) > 0 ? " AT YOUR LABS" : " AT ONE LAB";
+  h.title = fmt::format("STEP {} \u00b7 {}{}", step, line, suffix);
+  h.note = std::move(note);
+  return h;
+}
+
+std::array<LaneHeader, 3> lane_headers(const sim::Match& match, u16 realm) {
+  return {lane_step_text(match, realm, 1), lane_step_text(match, realm, 2), lane_step_text(match, realm, 3)};
 }
 
 std::optional<LaneHeader> heritage_lane_line(const sim::Match& match, u16 realm) {

@@ -75,7 +75,11 @@ struct LaneHeader {
 
 // "500K · 2:30" and "2:30 at one lab"; "FREE · AT ONCE" alone with instant research.
 std::pair<std::string, std::optional<std::string>> project_cost_lines(const sim::Match& match, u16 realm, u8 project);
-// Lanes 1, 2, 3.
+// The heading of one step (1 to 3) of the lanes: "STEP 1 · 100K · 1:30 AT YOUR
+// LABS" with the time at one lab as its note; from step 2 on a North Korean realm
+// reads "STEP 2 · FEES VARY".
+LaneHeader lane_step_text(const sim::Match& match, u16 realm, u8 step);
+// Steps 1, 2, 3.
 std::array<LaneHeader, 3> lane_headers(const sim::Match& match, u16 realm);
 // "HERITAGE · Egypt · 250K · 3:00"; none when the realm has no Heritage in this match.
 std::optional<LaneHeader> heritage_lane_line(const sim::Match& match, u16 realm);
