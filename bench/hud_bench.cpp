@@ -160,7 +160,7 @@ void BM_HudFrameWorldMessageBar(benchmark::State& state) {
     e.lifetime = 1e9f;
     return e;
   };
-  hud::msgbar_push(q, lasting(hud::attack_notice(2, match.players[2].name, 3200, false)), 0);
+  hud::msgbar_push(q, lasting(hud::attack_message(2, match.players[2].name, 3200, false)), 0);
   hud::msgbar_push(q,
                    lasting({.body = hud::msg::NukeLaunched{match.players[3].name, 1, 0},
                             .subject = {hud::SubjectTag::Launch, 3},

@@ -100,7 +100,7 @@ void attack_started(Hud& hud, const sim::Match& m, const FeedTurn& turn, const e
                                                   .about_realm = e.attacker,
                                                   .lifetime = 6,
                                                   .priority = 2}
-                                    : attack_notice(e.attacker, attacker.name, e.troops, plural);
+                                    : attack_message(e.attacker, attacker.name, e.troops, plural);
         push_msgbar_notice(hud, std::move(n), FeedPriority::Alarm, message_clock(hud, m, turn.now));
       }
     }

@@ -222,7 +222,7 @@ void msgbar_advance(MsgBarQueue& queue, f32 now, u32 tick) {
   msgbar_queue_update(queue);
 }
 
-MsgBarEntry attack_notice(u16 attacker, std::string name, f64 troops, bool plural) {
+MsgBarEntry attack_message(u16 attacker, std::string name, f64 troops, bool plural) {
   return MsgBarEntry{.body = msg::AttacksOnYou{{{std::move(name), troops, attacker, static_cast<u8>(plural ? 1 : 0)}}},
                      .subject = {Tag::Attack, attacker},
                      .about_realm = attacker,

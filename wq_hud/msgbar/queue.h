@@ -33,7 +33,7 @@ void msgbar_advance(MsgBarQueue& queue, f32 now, u32 tick);
 void msgbar_queue_update(MsgBarQueue& queue);
 
 // The bar notice of an attack on the player by one realm.
-MsgBarEntry attack_notice(u16 attacker, std::string name, f64 troops, bool plural);
+MsgBarEntry attack_message(u16 attacker, std::string name, f64 troops, bool plural);
 // Two sample messages for a capture: a launch by the standings' leader and a
 // defeat of another realm, both fully slid in.
 void prepare_message_bar(Hud& hud, const sim::Match& match, std::optional<u16> local);

@@ -45,7 +45,7 @@ MsgBarEntry launch(u16 realm, std::string name, f32 life = 6) {
           .lifetime = life,
           .priority = 3};
 }
-MsgBarEntry attack_on_you(u16 realm, std::string name, f64 troops) { return attack_notice(realm, std::move(name), troops, false); }
+MsgBarEntry attack_on_you(u16 realm, std::string name, f64 troops) { return attack_message(realm, std::move(name), troops, false); }
 MsgBarEntry defeat(u16 realm, std::string name, f64 gold) {
   return {.body = msg::Defeated{std::move(name), gold}, .subject = {Tag::Defeat, realm}, .lifetime = 6, .priority = 1};
 }

@@ -124,7 +124,7 @@ TEST(AttackNotice, StartsWithOneAttackerForSixSeconds) {
   };
   for (const Case c : {Case{false, 0}, Case{true, 1}}) {
     SCOPED_TRACE(c.plural ? "the Aliens" : "a realm");
-    const MsgBarEntry e = attack_notice(7, "Zug", 1250.0, c.plural);
+    const MsgBarEntry e = attack_message(7, "Zug", 1250.0, c.plural);
     const MsgBarEntry want{.body = msg::AttacksOnYou{{{"Zug", 1250.0, 7, c.flag}}},
                            .subject = {SubjectTag::Attack, 7},
                            .about_realm = u16{7},
