@@ -7,7 +7,6 @@
 
 #include "wq_base/log.h"
 #include "wq_hud/campaign/texts.h"
-#include "wq_hud/front/phone.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/settings/rows.h"
 #include "wq_ui/gui/label.h"
@@ -206,26 +205,7 @@ void campaign_page_footer(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions) {
   campaign_continue_row(ui, missions, s, actions);
 }
 
-void phone_campaign_page_body(ui::Ui& ui, ui::Rect body, f32 p, Hud& hud, f32 s, HudActions& actions) {
-  const f32 width = phone_body_width(body.width(), p);
-  ui::Ui col = ui.child_ui(ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + width, ui.max_rect().max.y}},
-                           ui::Layout::top_down(ui::Align::Min));
-  campaign_page_body(col, hud, s, actions);
-  space(col, 4 * p);
-  ui.advance_cursor_after_rect(col.min_rect());
-}
-
 void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions) {
-  if (hud.layout_class == 1 || hud.layout_class == 2) {
-    f32 s = hud.touch_scale.value_or(1.0f);
-    if (hud.layout_class == 1) s *= 1.2f;
-    // The bar holds the footer: Back and "Continue".
-    const PhonePageBar bar{.left = [&](ui::Ui& row) { campaign_page_footer(row, hud, s, actions); }};
-    show_phone_page(ui, s, campaign_text("campaign.page"), {}, bar, [&](ui::Ui& body, ui::Rect rect, f32 p) {
-      phone_campaign_page_body(body, rect, p, hud, s, actions);
-    });
-    return;
-  }
   const f32 w = campaign_column_width(ui.available_width());
   const f32 left = ui.available_rect_before_wrap().center().x - w / 2;
   ui.add_space(22);

@@ -91,11 +91,8 @@ f32 campaign_column_width(f32 available);
 // The footer: Back (the Singleplayer page) and the next-chapter card; in the
 // touch layouts the phone page's bottom bar.
 void campaign_page_footer(ui::Ui& ui, Hud& hud, f32 s, HudActions& actions);
-// The touch layouts' page body in the phone page frame: the page body over the
-// body's width less 12 p (at least 100), then 4 p.
-void phone_campaign_page_body(ui::Ui& ui, ui::Rect body, f32 p, Hud& hud, f32 s, HudActions& actions);
-// The whole page over the UI: on the desktop the heading, the scrolling body
-// and the footer; in the touch layouts the phone page frame titled "Campaign".
+// The desktop page over the UI: the heading, the scrolling body and the footer
+// (the touch layouts show the page in the phone page frame instead).
 void campaign_page(ui::Ui& ui, Hud& hud, HudActions& actions);
 
 // The campaign card's left column: the title, the tagline and the content note.

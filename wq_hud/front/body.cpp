@@ -191,7 +191,10 @@ void main_menu_body(ui::Ui& ui, Hud& hud, f32 now, HudActions& actions) {
       if (touch) phone_settings_page(page, hud, p);
       else settings_page(page, hud);
       break;
-    case 4: campaign::campaign_page(page, hud, actions); break;
+    case 4:
+      if (touch) phone_campaign_page(page, hud, p, actions);
+      else campaign::campaign_page(page, hud, actions);
+      break;
     default:
       if (touch) phone_home_page(page, hud, p);
       else desktop_home_page(page, hud, now);

@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+#include "wq_hud/campaign/page.h"
+#include "wq_hud/campaign/texts.h"
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/front/home_cards.h"
 #include "wq_hud/front/layout.h"
@@ -147,6 +149,22 @@ void show_phone_bar(ui::Ui& ui, f32 p, ui::Rect page, ui::Rect bar, const std::f
   ui::Ui row = ui.child_ui(phone_bar_row(page, bar, p), ui::Layout::left_to_right(ui::Align::Center));
   set_item_gap(row, 10 * p);
   controls(row);
+}
+
+void phone_campaign_page_body(ui::Ui& ui, ui::Rect body, f32 p, Hud& hud, HudActions& actions) {
+  const f32 width = phone_body_width(body.width(), p);
+  ui::Ui col = ui.child_ui(ui::Rect{ui.max_rect().min, {ui.max_rect().min.x + width, ui.max_rect().max.y}},
+                           ui::Layout::top_down(ui::Align::Min));
+  campaign::campaign_page_body(col, hud, p, actions);
+  col.add_space(space_q(4 * p));
+  ui.advance_cursor_after_rect(col.min_rect());
+}
+
+void phone_campaign_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions) {
+  // The bar holds the page's footer: Back and "Continue".
+  const PhonePageBar bar{.left = [&](ui::Ui& row) { campaign::campaign_page_footer(row, hud, p, actions); }};
+  show_phone_page(ui, p, campaign::campaign_text("campaign.page"), {}, bar,
+                  [&](ui::Ui& body, ui::Rect rect, f32 scale) { phone_campaign_page_body(body, rect, scale, hud, actions); });
 }
 
 void phone_card(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content) {

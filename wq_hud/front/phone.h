@@ -57,6 +57,13 @@ PhonePageLayout show_phone_page(ui::Ui& ui, f32 p, std::string_view title, std::
 // The bar alone, over `bar`, for a page laid out by its caller: the fill, its
 // top rule and a row over the column's width that runs `controls`.
 void show_phone_bar(ui::Ui& ui, f32 p, ui::Rect page, ui::Rect bar, const std::function<void(ui::Ui&)>& controls);
+// The campaign page in the touch layouts: the phone page frame titled
+// "Campaign" with the page's body scrolling and its footer (Back and
+// "Continue") in the bar.
+void phone_campaign_page(ui::Ui& ui, Hud& hud, f32 p, HudActions& actions);
+// Its body: the campaign page body over the body's width less 12 p (at least
+// 100), then 4 p.
+void phone_campaign_page_body(ui::Ui& ui, ui::Rect body, f32 p, Hud& hud, HudActions& actions);
 // The phone pages' card (a dark panel with a slate rim), then a gap of 8 p.
 void phone_card(ui::Ui& ui, f32 p, const std::function<void(ui::Ui&)>& content);
 // The width rule of a page body: its cards stretch over the body less 12 p,
