@@ -513,6 +513,18 @@ std::string players_text(u32 humans, u32 ai, bool lobby) {
   return fmt::format("{} + {} AI", people, ai);
 }
 
+std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool lobby) {
+  std::vector<std::string> pieces{players_text(humans, nations + tribes, lobby)};
+  const u32 total = humans + nations + tribes;
+  if (lobby) pieces.push_back(fmt::format("{} in the match", total));
+  else pieces.push_back(total == 1 ? std::string("1 player total") : fmt::format("{} players total", total));
+  // Doomsday, Whiteout, Capture the flag and Tour de Suisse cap their players.
+  if (mode >= game::MODE_DOOMSDAY && mode <= game::MODE_TOUR)
+    pieces.push_back(fmt::format("{} takes {}\u2013{}", game::mode_name(mode), 2,
+                                 mode == game::MODE_FLAG || mode == game::MODE_TOUR ? 6 : 8));
+  return join_summary_pieces(pieces);
+}
+
 std::string advanced_options_text(const game::MatchChoices& c) {
   std::vector<std::string> pieces{std::string(SUMMARY_DETAIL_TEXTS[std::min<u8>(static_cast<u8>(c.res), 2)])};
   if (c.no_nukes) pieces.emplace_back("no nukes");

@@ -119,6 +119,9 @@ std::string_view difficulty_word(u8 difficulty);
 SetupSummary match_summary(const game::MatchChoices& c, std::string_view map_name);
 // "You + 5 AI" offline; "3 people + 5 AI" in a lobby.
 std::string players_text(u32 humans, u32 ai, bool lobby);
+// The players, the total and, in the capped modes, "Doomsday takes 2–8":
+// "You + 7 AI · 8 players total · Doomsday takes 2–8".
+std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool lobby);
 // The detail and the options that are on, joined with " · ".
 std::string advanced_options_text(const game::MatchChoices& c);
 // Every option, then their count, then the detail alone.

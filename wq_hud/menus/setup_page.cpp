@@ -737,7 +737,16 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     card(r);
   };
 
-  control(l.ai_players, "ai_players", [&](ui::Ui& r) { ai_players_card(r, c, f); });
+  if (l.ai_players) {
+    f32 end = l.ai_players->control.min.x;
+    control(l.ai_players, "ai_players", [&](ui::Ui& r) {
+      ai_players_card(r, c, f);
+      end = chips_end(r);
+    });
+    // Who is in the match with these counts, right of the steppers.
+    const std::string who[] = {players_summary(mode_of(c), f.humans, std::min(f.nation_cap, c.nations), c.bots, f.lobby)};
+    beside_control(ui, l.ai_players->control, end, who, ui::SOFT_OUTLINE);
+  }
   {
     static constexpr std::string_view HINTS[] = {
         "Nations build, research and fight like you. Tribes never build: easy land and gold early.",

@@ -20,15 +20,6 @@ namespace {
 
 constexpr std::string_view SETUP_DOT = " \u00b7 ";
 
-std::string join_setup_pieces(std::span<const std::string> pieces) {
-  std::string out;
-  for (const std::string& p : pieces) {
-    if (!out.empty()) out += SETUP_DOT;
-    out += p;
-  }
-  return out;
-}
-
 usize setup_text_chars(std::string_view text) {
   usize n = 0, i = 0;
   while (i < text.size()) {
@@ -94,16 +85,6 @@ SetupSummary rules_summary(const game::MatchChoices& c, u32 nation_limit) {
   if (c.cultures) pieces.emplace_back("cultures");
   const std::vector<std::string> lists[] = {pieces, without, first};
   return join_alternatives(lists);
-}
-
-std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool lobby) {
-  std::vector<std::string> pieces{players_text(humans, nations + tribes, lobby)};
-  const u32 total = humans + nations + tribes;
-  if (lobby) pieces.push_back(fmt::format("{} in the match", total));
-  else pieces.push_back(total == 1 ? std::string("1 player total") : fmt::format("{} players total", total));
-  if (capped_mode(mode))
-    pieces.push_back(fmt::format("{} takes {}\u2013{}", phone_mode_name(mode), 2, capped_mode_top(mode)));
-  return join_setup_pieces(pieces);
 }
 
 std::string match_summary_line(const game::MatchChoices& c, std::string_view map_name, u32 opponents, u8 lobby) {

@@ -49,8 +49,6 @@ std::string_view phone_mode_name(u8 mode);
 
 SetupSummary opponents_summary(const game::MatchChoices& c, u32 nation_limit, u32 humans, bool lobby);
 SetupSummary rules_summary(const game::MatchChoices& c, u32 nation_limit);
-// The players, the total and, in the capped modes, "Doomsday takes 2–8".
-std::string players_summary(u8 mode, u32 humans, u32 nations, u32 tribes, bool lobby);
 // The lobby pages' one line: "{mode} · {map} · {opponents}", then " · cultures"
 // with cultures on. The opponents are the first wording of the opponents
 // summary for `opponents` nations at most and one human, on one line.
