@@ -14,6 +14,7 @@
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/numbers.h"
 #include "wq_game/texts/phone_texts.h"
+#include "wq_game/texts/teamsides.h"
 #include "wq_hud/cards/card_helpers.h"
 #include "wq_hud/cultures/deal.h"
 #include "wq_hud/screens/culture_host.h"
@@ -774,7 +775,15 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     const bool shared = l.teams && l.roster_line->min.y == l.teams->control.min.y;
     const ui::Rect line = shared ? ui::Rect{{l.roster_line->max.x - 160, l.roster_line->min.y}, l.roster_line->max}
                                  : *l.roster_line;
-    line_text(ui, line, fmt::format("you play {}", team_name(team)), 12, ui::SOFT_OUTLINE);
+    // Who plays in which team: the longest wording that fits the line.
+    const std::vector<std::string> rows = game::team_preview_rows(
+        {game::PreviewSeat{"you", team}}, false, std::min(f.nation_cap, c.nations), c.bots > 0, c.teams, true);
+    const ui::GalleyRef roster =
+        ui::dot_line_galley(ui.ctx(), rows, ui::body_font(12), ui::SOFT_OUTLINE, line.width(), 1, false);
+    const ui::Rect drawn = ui::Rect::from_min_size({line.min.x, line.center().y - roster->size().y / 2}, roster->size());
+    ui.painter().galley(drawn.min, roster, ui::SOFT_OUTLINE);
+    ui.interact(drawn, ui.id().with("roster_line"), ui::Sense::hover())
+        .widget_info(ui::WidgetInfo::labeled(ui::WidgetType::Label, true, roster->text()));
   }
   if (l.extra_win) {
     f32 end = l.extra_win->control.min.x;

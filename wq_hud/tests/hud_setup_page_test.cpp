@@ -392,6 +392,25 @@ TEST_F(SetupPage, SettingsTabTextsByMode) {
   }
 }
 
+// With teams the roster line says who plays in which team: the player on the
+// picked team, the nations dealt to the smaller teams in turn.
+TEST_F(SetupPage, TheRosterLineDealsTheNationsToTheTeams) {
+  hud_.match_choices.map = "europe";
+  hud_.match_choices.mode = sim::Mode::Classic;
+  hud_.match_choices.sides = game::Sides::Teams;
+  hud_.match_choices.teams = 2;
+  hud_.match_choices.team_pick = 1;
+  hud_.match_choices.nations = 4;
+  hud_.match_choices.bots = 0;
+  hud_.panel_tab = 1;
+  frames(2);
+  const std::vector<std::string> labels = texts(WidgetType::Label);
+  const bool shown = std::ranges::any_of(labels, [](const std::string& t) {
+    return t == "Red: 3 nations \u00b7 Blue: you + 1 nation" || t == "Red: 3 \u00b7 Blue: you + 1";
+  });
+  EXPECT_TRUE(shown);
+}
+
 // Outside Threat's rules rows: when the invaders come, how strong they are and
 // the peace their arrival makes, each with its chips; peace is refused while
 // the two sides never ally.
