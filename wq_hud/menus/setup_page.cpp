@@ -692,7 +692,12 @@ f32 peace_card(ui::Ui& r, Hud& hud, game::MatchChoices& c) {
 }
 
 void culture_switch_card(ui::Ui& r, game::MatchChoices& c) {
-  ui::labelled_switch(r, c.cultures, "Choose a card before the match; every nation plays one too.", 12,
+  // The label stands 44 right of the row's left; where the whole sentence does
+  // not fit beside the switch, its first half says it.
+  constexpr std::string_view LONG = "Choose a card before the match; every nation plays one too.";
+  const f32 room = r.available_width() - 44;
+  const bool fits = r.ctx().layout_no_wrap(std::string(LONG), ui::body_font(12), ui::SOFT_OUTLINE)->size().x <= room;
+  ui::labelled_switch(r, c.cultures, fits ? LONG : std::string_view("Choose a card before the match."), 12,
                       ui::SOFT_OUTLINE, ui::SwitchState::Active);
 }
 
