@@ -10,6 +10,7 @@
 #include "wq_game/maps/modesdata.h"
 #include "wq_game/setup/mode_rules.h"
 #include "wq_game/texts/numbers.h"
+#include "wq_game/texts/phone_texts.h"
 #include "wq_game/texts/teamsides.h"
 #include "wq_hud/menus/mode_choice.h"
 #include "wq_base/utf8.h"
@@ -284,11 +285,11 @@ std::string peace_option_text() {
                      minutes_clock(5));
 }
 
-std::vector<std::string> peace_texts() {
-  constexpr u32 MINUTES = 5;
-  return {fmt::format("When the invaders arrive, everyone inside is allied for {} minutes.", MINUTES),
-          fmt::format("When they arrive, everyone is allied for {} minutes.", MINUTES),
-          fmt::format("Everyone allied for {} minutes", MINUTES)};
+std::vector<std::string> peace_notes(const game::MatchChoices& c) {
+  if (c.sides == game::Sides::HumansVsAi) return {game::shorten_for_phone("the two sides never ally")};
+  return {fmt::format("When the invaders arrive, everyone inside is allied for {} minutes.", 5),
+          fmt::format("When they arrive, everyone is allied for {} minutes.", 5),
+          fmt::format("Everyone allied for {} minutes", 5)};
 }
 
 std::string teams_rule_text() {

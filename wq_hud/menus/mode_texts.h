@@ -94,8 +94,9 @@ std::vector<std::string> neighbours_rules();
 std::string neighbours_sides_rule(std::string_view arrival, std::string_view place);
 // The Peace on arrival paragraph of the Outside Threat rules.
 std::string peace_option_text();
-// The peace in three lengths for the phone pages, longest first.
-std::vector<std::string> peace_texts();
+// The notes beside PEACE ON ARRIVAL, longest first: with Humans vs AI only "The
+// two sides never ally", else the peace in three lengths.
+std::vector<std::string> peace_notes(const game::MatchChoices& c);
 // "Free for all: everyone for themselves. Teams: … You vs everyone (online Humans vs AI): …."
 std::string teams_rule_text();
 // "The world" for the world map, "Switzerland" for the neighbours map, else the key.

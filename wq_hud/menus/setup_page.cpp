@@ -815,7 +815,7 @@ void settings_page_rows(ui::Ui& ui, const PanelLayout& l, Hud& hud, game::MatchC
     if (c.sides == game::Sides::HumansVsAi) c.peace = false;
     f32 end = l.peace->control.min.x;
     control(l.peace, "peace", [&](ui::Ui& r) { end = peace_card(r, hud, c); });
-    beside_control(ui, l.peace->control, end, peace_texts(), ui::DIM_TEXT);
+    beside_control(ui, l.peace->control, end, peace_notes(c), ui::DIM_TEXT);
   }
   {
     ui::Ui r = card_region(l.cultures_switch, "cultures");

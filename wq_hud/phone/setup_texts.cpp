@@ -121,13 +121,6 @@ std::optional<std::vector<PhoneChip<bool>>> culture_choices(const game::MatchCho
                                       {fmt::format("{} random cultures", 3), std::nullopt, false, c.deal3, true}};
 }
 
-std::vector<std::string> peace_notes(const game::MatchChoices& c) {
-  if (c.sides == game::Sides::HumansVsAi) return {game::shorten_for_phone("the two sides never ally")};
-  return {fmt::format("When the invaders arrive, everyone inside is allied for {} minutes.", 5),
-          fmt::format("When they arrive, everyone is allied for {} minutes.", 5),
-          fmt::format("Everyone allied for {} minutes", 5)};
-}
-
 std::vector<PhoneChip<u8>> extra_win_entries(std::span<const std::pair<std::string_view, u8>> choices,
                                              const game::MatchChoices& c) {
   std::vector<PhoneChip<u8>> out;

@@ -77,8 +77,6 @@ std::pair<std::string, bool> refusal_wording(u8 mode, std::string_view refusal);
 std::vector<PhoneChip<SidesChoice>> sides_choices(const game::MatchChoices& c, bool lobby);
 // "All cultures" and "3 random cultures"; none while cultures are off.
 std::optional<std::vector<PhoneChip<bool>>> culture_choices(const game::MatchChoices& c);
-// The notes of the PEACE ON ARRIVAL row, longest first.
-std::vector<std::string> peace_notes(const game::MatchChoices& c);
 // The EXTRA WIN chips with the mode's refusals, in phone wording.
 std::vector<PhoneChip<u8>> extra_win_entries(std::span<const std::pair<std::string_view, u8>> choices,
                                              const game::MatchChoices& c);

@@ -252,9 +252,13 @@ TEST(ModeRuleTexts, OutsideThreatsCounselPeaceAndSides) {
             "No win by land until 3:00 after they arrive. SIDES decides who wins: the most land at the bell, 10:00 "
             "after they arrive (80% ends Free for all early). If no realm is left, Switzerland fell.");
   EXPECT_NE(peace_option_text().find("is allied for 5:00 (tribes never ally)"), std::string::npos);
-  EXPECT_EQ(peace_texts(), (std::vector<std::string>{"When the invaders arrive, everyone inside is allied for 5 minutes.",
-                                                     "When they arrive, everyone is allied for 5 minutes.",
-                                                     "Everyone allied for 5 minutes"}));
+  game::MatchChoices c;
+  c.sides = game::Sides::Teams;
+  EXPECT_EQ(peace_notes(c), (std::vector<std::string>{"When the invaders arrive, everyone inside is allied for 5 minutes.",
+                                                       "When they arrive, everyone is allied for 5 minutes.",
+                                                       "Everyone allied for 5 minutes"}));
+  c.sides = game::Sides::HumansVsAi;
+  EXPECT_EQ(peace_notes(c), std::vector<std::string>{"The two sides never ally"});
 }
 
 TEST(ModePlaces, RecordToPlacesAndTheHitTest) {
