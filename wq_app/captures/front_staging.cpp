@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/backdrop_capture.h"
 #include "wq_app/captures/capture_picks.h"
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/interface_staging.h"
@@ -373,6 +374,7 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
     mode_banner(w, o);
     stage_match_panel(w.hud, o);
     stage_update_check(w, o);
+    open_capture_backdrop(w, o);
   }
   screens(w, o);
   farewell(w, o);

@@ -67,7 +67,7 @@ std::vector<std::vector<sim::Intent>> start_gate_plan(u8 screen, const std::vect
 
 // In the touch layout the touch states (over `input`, the next pass's, with the
 // reticle); then the feed's sample line, the culture screen, the front page
-// with its update check ("update check: {}"), the screens of `--capture-screen`
+// with its update check ("update check: {}") and its menu backdrop, the screens of `--capture-screen`
 // and its previews of the Updates sheet and the vote card, in that order (with
 // `--hud`).
 void stage_front_and_screens(CaptureWorld& world, const Options& options, const CaptureInterfaceScale& scale,

@@ -17,6 +17,9 @@
 #include "wq_app/captures/phone_net_pages.h"
 #include "wq_app/captures/sheets.h"
 #include "wq_app/testing/window_fixture.h"
+#include "wq_game/maps/catalogue.h"
+#include "wq_platform/platform.h"
+#include "wq_platform/testing/temp_folder.h"
 #include "wq_app/tests/capture_suite.h"
 #include "wq_platform/testing/loopback_server.h"
 #include "wq_hud/help/topics.h"
@@ -820,6 +823,53 @@ TEST_F(CaptureRun, TheBackdropBehindAFrontPage) {
   EXPECT_GT(differ, 5000u);
 }
 
+// The backdrop's own default seed, none behind the culture screen, and a scene
+// whose map is not among the assets: its line with the causes, and the capture
+// goes on over the menus' own ground without a strip.
+TEST_F(CaptureRun, WhenTheBackdropIsBuilt) {
+  // The assets with switzerland as their only map.
+  const fs::path assets = game::assets_dir();
+  const fs::path only = *dir_ / "one-map";
+  fs::create_directories(only / "maps");
+  for (const fs::directory_entry& e : fs::directory_iterator(assets))
+    if (e.path().filename() != "maps") fs::create_directory_symlink(fs::absolute(e.path()), only / e.path().filename());
+  fs::create_directory_symlink(fs::absolute(assets / "maps" / "switzerland"), only / "maps" / "switzerland");
+  struct Case {
+    std::vector<std::string> more;
+    bool one_map;
+    std::string line;  // the first backdrop line's beginning; empty: none
+  };
+  const Case cases[] = {
+      {{"--capture-front", "settings"}, false, "backdrop: THE GULF OF CORINTH seed 7 at 24.0 s (Live)"},
+      {{"--capture-front", "title", "--culture-screen"}, false, ""},
+      {{"--capture-front", "title"}, true, "backdrop: not built ("},
+  };
+  for (const Case& c : cases) {
+    const std::optional<fs::path> old = platform::unpacked_assets_root();
+    if (c.one_map) platform::set_unpacked_assets_root(only);
+    std::vector<std::string> more = {"--ticks", "0", "--backdrop-strip", "1"};
+    more.insert(more.end(), c.more.begin(), c.more.end());
+    const CaptureOutcome r = capture(small(more), out("bd.png"));
+    platform::set_unpacked_assets_root(old);
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    const auto first = std::ranges::find_if(r.lines, [](const std::string& l) { return l.starts_with("backdrop: "); });
+    if (c.line.empty()) {
+      EXPECT_EQ(first, r.lines.end()) << *first;
+    } else {
+      ASSERT_NE(first, r.lines.end()) << c.line;
+      EXPECT_TRUE(first->starts_with(c.line)) << *first;
+    }
+    EXPECT_EQ(fs::exists(out("bd_00.png")), !c.line.empty() && !c.one_map) << c.line;
+    fs::remove(out("bd_00.png"));
+    if (c.one_map) {
+      EXPECT_THAT(*first, HasSubstr("greece")) << "the error names the scene's map";
+      EXPECT_TRUE(first->ends_with(")"));
+      EXPECT_EQ(std::ranges::count_if(r.lines, [](const std::string& l) { return l.starts_with("backdrop: "); }), 1);
+      EXPECT_FALSE(r.closing().empty());
+    }
+  }
+}
+
 // The texts the front end draws of a capture's staged update section, notes
 // and poll on its page, from the headless GUI's widget log.
 std::vector<std::string> front_texts(const CaptureOutcome& r) {
@@ -877,6 +927,28 @@ TEST_F(CaptureRun, UpdateCheckAndFrontPreviews) {
   EXPECT_TRUE(pressed.poll.staged);
   EXPECT_THAT(front_texts(pressed), Contains("COMMUNITY VOTE"));
   EXPECT_EQ(server->requests().size(), 2u) << "one check a capture; the notes and the vote card ask nothing";
+
+  // The address: the option's text trimmed, else WQ_UPDATE_URL's trimmed; a
+  // blank one is none and makes no check.
+  struct Address {
+    std::optional<std::string> option, env;
+    bool checked;
+  };
+  const Address addresses[] = {{"   ", std::nullopt, false}, {std::nullopt, " " + address + " \t", true},
+                               {" ", "  ", false}, {" " + address, "http://127.0.0.1:9/none.json", true}};
+  usize asked = server->requests().size();
+  for (const Address& a : addresses) {
+    const platform::testing::ScopedEnv env("WQ_UPDATE_URL", a.env);
+    std::vector<std::string> more = {"--ticks", "0", "--capture-front", "settings"};
+    if (a.option) more.insert(more.end(), {"--update-url", *a.option});
+    const CaptureOutcome r = capture(small(more), out("address.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_EQ(r.contains("update check: Newer(Release { version: \"1.1\""), a.checked) << ::testing::PrintToString(r.lines);
+    EXPECT_EQ(r.contains("update check: "), a.checked);
+    EXPECT_EQ(r.update.checker.address, a.checked ? std::optional<std::string>(address) : std::nullopt);
+    asked += a.checked;
+    EXPECT_EQ(server->requests().size(), asked);
+  }
 }
 
 TEST_F(CaptureRun, TouchStates) {
