@@ -12,7 +12,7 @@
 #include "wq_app/captures/capture_run.h"
 #include "wq_app/captures/interface_staging.h"
 #include "wq_app/captures/touch_states.h"
-#include "wq_app/netrun/netform_flow.h"
+#include "wq_net/client/netform.h"
 #include "wq_app/window/start.h"
 #include "wq_base/text.h"
 #include "wq_game/maps/catalogue.h"
@@ -96,9 +96,10 @@ void multiplayer_form(CaptureWorld& w, const Options& o) {
   if (w.hud.menu_page != 2 || !(o.net_config || o.name_given || o.net_advanced)) return;
   if (!w.hud.net) w.hud.net = std::make_shared<hud::LobbyUiState>();
   hud::NetFormPage& page = w.hud.net->form;
-  if (o.net_config) page = load_net_form(o.net_config);
+  if (o.net_config) page.form = net::read_net_form(*o.net_config);
   if (o.name_given) page.form.name = o.name;
-  if (o.net_advanced) page.advanced_open = true;
+  // Open only when asked for, whatever the file's server.
+  page.advanced_open = o.net_advanced;
 }
 
 // `--mode`'s banner joins the match panel's mode strip, as in the window.
@@ -180,8 +181,6 @@ void screens(CaptureWorld& w, const Options& o) {
   const std::string& word = *o.capture_screen;
   const std::string lower = ascii_lower(word);
   hud::Hud& hud = w.hud;
-  // The match clocks.
-  stage_match_clocks(w.match(), lower);
   // 1. The match menu, its mode rules; help on the modes.
   hud.pause_open = lower == "menu" || lower == "mode";
   hud.mode_rules_open = lower == "mode";
@@ -368,6 +367,7 @@ void stage_front_and_screens(CaptureWorld& w, const Options& o, const CaptureInt
   }
   feed_sample(w, o);
   message_bar(w, o);
+  if (o.capture_screen) stage_match_clocks(w.match(), ascii_lower(*o.capture_screen));
   culture_screen(w, o);
   if (front_page(w, o)) {
     multiplayer_form(w, o);

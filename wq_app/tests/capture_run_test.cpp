@@ -94,6 +94,7 @@ struct CaptureOutcome {
   std::optional<net::PauseState> pause;
   std::optional<sim::RealmKind> player_kind;
   std::optional<usize> pager_front;  // the culture pager's front card
+  std::optional<hud::NetFormPage> net_form;  // the Multiplayer page's form
   bool contains(std::string_view text) const {
     return std::ranges::any_of(lines, [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
@@ -174,6 +175,7 @@ class CaptureRun : public test_support::CaptureSuite {
         if (r.online && w.hud.net->view->pause) r.pause = w.hud.net->view->pause->state;
         if (w.hud_player) r.player_kind = m.players[*w.hud_player].kind;
         if (w.hud.culture_screen) r.pager_front = w.hud.culture_screen->front_card;
+        if (w.hud.net) r.net_form = w.hud.net->form;
       }
     };
     std::vector<std::string> line = {"--capture", path.string()};
@@ -748,6 +750,27 @@ TEST_F(CaptureRun, FrontPagesAndTheGate) {
     ASSERT_TRUE(r.result) << r.result.error().chained();
     EXPECT_TRUE(r.front_end) << c.page;
     EXPECT_EQ(r.menu_page, c.menu_page) << c.page;
+  }
+  // The Multiplayer form: the file's texts, the name of --name, the Advanced
+  // fold open only with --net-advanced (the file's server is empty).
+  const fs::path form = out("form.json");
+  fs::create_directories(form.parent_path());
+  test_support::write_text(form, R"({"server":"","name":"Bea"})");
+  struct Form {
+    std::vector<std::string> more;
+    std::string name;
+    bool advanced;
+  };
+  for (const Form& f : {Form{{}, "Bea", false}, Form{{"--net-advanced"}, "Bea", true},
+                        Form{{"--name", "Ada", "--net-advanced"}, "Ada", true}}) {
+    std::vector<std::string> more = {"--ticks", "0", "--capture-front", "online", "--net-config", form.string()};
+    more.insert(more.end(), f.more.begin(), f.more.end());
+    const CaptureOutcome r = capture(small(more), out("form.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    ASSERT_TRUE(r.net_form) << f.name;
+    EXPECT_EQ(r.net_form->form.name, f.name);
+    EXPECT_EQ(r.net_form->form.server, "");
+    EXPECT_EQ(r.net_form->advanced_open, f.advanced) << f.name;
   }
   const CaptureOutcome reveal =
       capture(small({"--hud", "--capture-screen", "GATE-REVEAL", "--name", "Ada", "--cultures", "on"}), out("gate.png"));
