@@ -37,6 +37,7 @@
 #include "wq_app/cli/parser.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_hud/cards/path_section.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/board/board_card.h"
 #include "wq_hud/hud.h"
 #include "wq_net/client/board_cache.h"
@@ -55,8 +56,10 @@
 #include "wq_sim/picks.h"
 #include "wq_sim/event.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 #include "wq_view/paths/path_marks.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
@@ -1002,7 +1005,8 @@ TEST(SpecialsScenes, BomberAndSeilbahnNames) {
       {"bomber-why-focus", "airport-usa"}, {"bomber-card", "airport-usa"},  {"bomber-feed", "airport-usa"},
       {"bomber-wh", ""},                   {"bomber-", ""},                 {"Bomber-why", ""},
       {"bomber-card ", ""},                {"seilbahn-card", "post-swiss"}, {"seilbahn-trenched", "post-swiss"},
-      {"seilbahn-card2", ""},
+      {"seilbahn-card2", ""},              {"seilbahn-aim-ok", "post-swiss"}, {"seilbahn-aim-bad", "post-swiss"},
+      {"seilbahn-aim", ""},
   };
   for (const Case& c : cases) {
     CountingRig r(sam_strip(20, 10));
@@ -1080,6 +1084,66 @@ TEST(SpecialsScenes, CablePostPairs) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(post_pair(map, c.sites, c.trenched), c.pair) << c.sites.front() << " " << c.trenched;
+}
+
+TEST(SpecialsScenes, PensCoastSitesAreFreeShoreInTheBand) {
+  // One row of land from the Port's tile 0, water at columns 24, 30, 89 and 90:
+  // the shores at 23 (too near), 25, 29 (owned), 31, 88 and 91 (too far).
+  sim::Match m = hand_built_match(100, 1, 2);
+  sim::TileMap map = *m.map;
+  for (u32 t = 0; t < map.tile_count(); ++t) map.terrain[t] = static_cast<u8>(map.terrain[t] | sim::LAND_BIT);
+  for (const u32 x : {24u, 30u, 89u, 90u}) map.terrain[x] = static_cast<u8>(map.terrain[x] & ~sim::LAND_BIT);
+  m.map = std::make_shared<const sim::TileMap>(std::move(map));
+  give_tile(m, 29, 1);
+  EXPECT_THAT(pens_coast_sites(m, 0), ::testing::ElementsAre(25u, 31u, 88u));
+}
+
+TEST(SpecialsScenes, TheCableAimsSecondClick) {
+  // Realm 1's Seilbahn post at column 5 aims at a partner; the click leaves
+  // the verdict in the HUD and the ring and line in the overlay, or nothing.
+  struct Case {
+    const char* what;
+    bool armed;
+    std::optional<u16> seat;
+    bool check;
+    u32 partner_x;
+    bool captured;  // the last tick's events hold the first post's capture
+    std::optional<std::string> refusal;
+    bool aiming;  // the aim is left in the HUD and the overlay
+  };
+  const Case cases[] = {
+      {"not aiming", false, 1, true, 40, false, std::nullopt, false},
+      {"no seat", true, std::nullopt, true, 40, false, std::nullopt, false},
+      {"a partner in reach", true, 1, true, 40, false, std::nullopt, true},
+      {"a partner too close", true, 1, true, 15, false, "posts are too close for a cable", true},
+      {"the post itself", true, 1, true, 5, false, "choose another defence post", true},
+      {"no check", true, 1, false, 15, false, std::nullopt, true},
+      {"the first post taken", true, 1, true, 40, true, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    CountingRig r(two_realms(120, 1, 120));
+    const u32 anchor = sim::testing::put_structure(r.match, 1, sim::UnitKind::DefensePost, 5);
+    sim::testing::fit(r.match, anchor, sim::PickKind::Seilbahn);
+    const u32 partner_tile = c.partner_x;
+    if (c.partner_x != 5) {
+      const u32 partner = sim::testing::put_structure(r.match, 1, sim::UnitKind::DefensePost, partner_tile);
+      sim::testing::fit(r.match, partner, sim::PickKind::Seilbahn);
+    }
+    if (c.armed) hud::toggle_cable_anchor(r.hud, r.match, 5);
+    if (c.captured) r.match.events.push_back(sim::events::UnitCaptured{sim::UnitKind::DefensePost, 1, 2, 5});
+    view::WorldMarks overlay;
+    cable_link_click(r.hud, overlay, r.match, c.seat, c.check, partner_tile);
+    EXPECT_EQ(overlay.cable_ring.has_value(), c.aiming) << c.what;
+    EXPECT_EQ(overlay.cable_lines.size(), c.aiming ? 1u : 0u) << c.what;
+    if (!c.aiming) {
+      EXPECT_EQ(r.hud.cable_preview.state, 2) << c.what;
+      EXPECT_EQ(r.hud.aim_mode == static_cast<u8>(hud::AimMode::Cable), c.armed && !c.captured) << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.hud.cable_preview, (hud::CablePreview{c.refusal, 5, partner_tile, 0})) << c.what;
+    EXPECT_EQ(r.hud.cable_anchor, std::optional<u32>(5)) << c.what << ": the aim stays armed";
+    EXPECT_EQ(overlay.cable_ring->colour[0], c.refusal ? 1.0f : 0.3686f) << c.what;
+  }
 }
 
 TEST(AirFocusScenes, OtherNamesAndNoRival) {

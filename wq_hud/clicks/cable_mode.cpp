@@ -124,22 +124,28 @@ void cable_mode_upkeep(view::WorldMarks& marks, Hud& hud, const sim::Match& matc
     return;
   }
   CablePreview preview{std::nullopt, anchor, 0, 2};
-  if (pointer_tile && *pointer_tile < match.tile_owner.size()) {
-    const u32 p = *pointer_tile;
-    if (const sim::Refusal no = sim::defence_post_cable_refusal(match, *local, anchor, p)) preview.refusal = std::string(*no);
-    preview.partner = p;
-    preview.state = trenched(match, anchor, p) ? 1 : 0;
-  }
+  if (pointer_tile && *pointer_tile < match.tile_owner.size()) preview = cable_verdict(match, *local, anchor, *pointer_tile);
+  show_cable_aim(marks, match, preview);
+  hud.cable_preview = std::move(preview);
+}
+
+CablePreview cable_verdict(const sim::Match& match, u16 local, u32 anchor, u32 partner) {
+  CablePreview preview{std::nullopt, anchor, partner, trenched(match, anchor, partner) ? u8{1} : u8{0}};
+  if (const sim::Refusal no = sim::defence_post_cable_refusal(match, local, anchor, partner))
+    preview.refusal = std::string(*no);
+  return preview;
+}
+
+void show_cable_aim(view::WorldMarks& marks, const sim::Match& match, const CablePreview& preview) {
   const bool refused = preview.state != 2 && preview.refusal.has_value();
   const std::array<f32, 4> colour = refused ? CABLE_REFUSED : CABLE_ACCEPTED;
-  const auto [ax, az] = tile_centre_point(match, anchor);
+  const auto [ax, az] = tile_centre_point(match, preview.anchor);
   marks.cable_ring = view::WorldMarks::RangeRing{ax, az, CABLE_REACH, colour, 1};
   marks.cable_lines.clear();
   if (preview.state != 2) {
     const auto [px, pz] = tile_centre_point(match, preview.partner);
     marks.cable_lines.push_back(view::WorldMarks::OrderPath{ax, az, px, pz, colour});
   }
-  hud.cable_preview = std::move(preview);
 }
 
 CableClick cable_partner_order(Hud& hud, const sim::Match& match, u16 local, u32 tile) {

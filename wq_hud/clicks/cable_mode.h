@@ -45,6 +45,13 @@ void leave_cable_mode(Hud& hud);
 void cable_mode_upkeep(view::WorldMarks& marks, Hud& hud, const sim::Match& match, std::optional<u16> local,
                        std::optional<u32> pointer_tile);
 
+// The check of a link from the anchor to the partner: the refusal, if any,
+// and whether a trench already joins them (state 1, else 0).
+CablePreview cable_verdict(const sim::Match& match, u16 local, u32 anchor, u32 partner);
+// The reach ring round the preview's anchor and, with a partner (state 0 or
+// 1), the line to it; red when the partner is refused.
+void show_cable_aim(view::WorldMarks& marks, const sim::Match& match, const CablePreview& preview);
+
 // The second click on tile p: the `AimCable` order (the tool is let go), or the
 // refusal (the tool stays armed unless its anchor changed).
 using CableClick = std::variant<sim::Action, std::string>;

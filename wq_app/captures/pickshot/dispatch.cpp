@@ -165,6 +165,7 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
   if (!o.picks_demo) return;
   Rig rig{w.match(), w.session->pending, w.hud, [&w] { capture_tick(w); }, say_of(w)};
   rig.marks = &w.view().event_marks;
+  rig.overlay = &w.view().marks;
   const f32 px = w.camera.target.x, pz = w.camera.target.z;
   const PickshotFrame f = stage_picks_demo(*o.picks_demo, px, pz, rig, w.session->local_realm);
   if (rig.fault) {
@@ -193,6 +194,9 @@ void stage_picks_demo_capture(CaptureWorld& w, const Options& o) {
     w.hud.aim_mode = TOOL_BUILD;
     w.hud.aim_kind = static_cast<u8>(*rig.placing);
   }
+  // A scene's own HUD aim (the landing boat's, the cable's) arms the tool.
+  if (w.hud.aim_mode == TOOL_LANDING_BOAT || w.hud.aim_mode == TOOL_CABLE)
+    w.session->controls.tool = ArmedTool{w.hud.aim_mode, 0};
   if (f.kind != FrameKind::Staged || o.focus) return;
   const std::string_view state = *o.picks_demo;
   move_capture_camera(w, f.focus.x, f.focus.z, picks_demo_distance(state, f.focus.distance, o.phone.has_value()));

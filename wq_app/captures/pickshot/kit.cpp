@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "wq_audio/sfx.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/hud.h"
 #include "wq_base/panic.h"
 #include "wq_sim/game/checks.h"
@@ -17,10 +18,13 @@
 #include "wq_sim/game/realm_queries.h"
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/game/unit.h"
+#include "wq_sim/bots/nation_late.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
 #include "wq_sim/map.h"
+#include "wq_sim/navy.h"
 #include "wq_sim/research.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
@@ -289,6 +293,33 @@ std::optional<KeyedTile> border_tile_facing(const sim::Match& m, u32 start, u32 
     if (!best || key < best->key || (key == best->key && t < best->tile)) best = KeyedTile{t, key};
   }
   return best;
+}
+
+std::optional<BoatClaim> realm_tile_claim_result(sim::Match& match, u16 realm, u32 tile) {
+  if (!sim::realm_tile_claim(match, realm, tile)) return std::nullopt;
+  const sim::BoatPlan plan = sim::plan_boat(match, realm, tile);
+  if (plan.refusal || !plan.route) return std::nullopt;
+  return BoatClaim{plan.landing, plan.launch_land};
+}
+
+void cable_link_click(hud::Hud& hud, view::WorldMarks& overlay, const sim::Match& match, std::optional<u16> seat,
+                      bool check, u32 tile) {
+  if (hud.aim_mode != static_cast<u8>(hud::AimMode::Cable) || !hud.cable_anchor || !seat) return;
+  const u32 anchor = *hud.cable_anchor;
+  const bool captured = std::ranges::any_of(match.events, [&](const sim::Event& e) {
+    const auto* c = e.get_if<sim::events::UnitCaptured>();
+    return c != nullptr && c->tile == anchor;
+  });
+  if (captured) {
+    hud::leave_cable_mode(hud);
+    overlay.cable_ring.reset();
+    overlay.cable_lines.clear();
+    return;
+  }
+  const hud::CablePreview verdict =
+      check ? hud::cable_verdict(match, *seat, anchor, tile) : hud::CablePreview{std::nullopt, anchor, tile, 0};
+  hud::show_cable_aim(overlay, match, verdict);
+  hud.cable_preview = verdict;
 }
 
 namespace {

@@ -32,6 +32,7 @@ struct Hud;
 }
 namespace wq::view {
 struct EventMarks;
+struct WorldMarks;
 }
 
 namespace wq::app {
@@ -65,6 +66,9 @@ struct Rig {
   // The world view's event marks, for the effects of events a scene writes
   // into the match itself; none leaves them unseen.
   view::EventMarks* marks = nullptr;
+  // The world view's overlay (the aim rings and lines a scene's HUD aim
+  // draws); none leaves them undrawn.
+  view::WorldMarks* overlay = nullptr;
   u32 ticks_run = 0;
   // The text of the first fixture check that failed: it ends the capture run
   // without a picture, and no tick runs after it.
@@ -147,6 +151,26 @@ std::vector<std::pair<u16, u32>> running_attack_list(const sim::Match& match);
 void clear_staging_marks(Rig& rig);
 // The slot of the unit linked to the tile, when one is.
 std::optional<u32> slot_on_tile(const sim::Match& match, u32 tile);
+
+// The second click of the HUD's cable aim, on the tile, for the seat: nothing
+// unless the HUD aims a cable from a first post and a seat is given. With
+// `check` the verdict holds the link's refusal and whether a trench already
+// joins the two; the HUD keeps the first post, the partner and the verdict,
+// the overlay shows the reach ring and the line to the partner. A capture of
+// the first post in the last tick's events cancels the aim instead.
+void cable_link_click(hud::Hud& hud, view::WorldMarks& overlay, const sim::Match& match, std::optional<u16> seat,
+                      bool check, u32 tile);
+
+// A boat landing the realm may claim on the tile: the bots' landing check (on
+// the map, land, outside closed regions and protected circles) and a sea route
+// planned to it, with the tile it lands on and the coast tile it sets out
+// from; none otherwise.
+struct BoatClaim {
+  u32 landing = 0;
+  u32 launch = 0;
+  friend bool operator==(const BoatClaim&, const BoatClaim&) = default;
+};
+std::optional<BoatClaim> realm_tile_claim_result(sim::Match& match, u16 realm, u32 tile);
 
 // ---- tile orders and disks
 

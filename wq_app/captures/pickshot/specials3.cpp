@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -10,18 +12,21 @@
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/trench.h"
 #include "wq_base/panic.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/heritage/status_lines.h"
 #include "wq_hud/hud.h"
 #include "wq_sim/air_contest.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/air/air_figures.h"
 #include "wq_sim/game/air_record.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/relations.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/game/pick_rules.h"
 #include "wq_sim/game/picks_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/kinds.h"
+#include "wq_sim/attack.h"
 #include "wq_sim/map.h"
 #include "wq_sim/orders.h"
 #include "wq_sim/picks.h"
@@ -31,6 +36,7 @@
 #include "wq_sim/game/fortifications_record.h"
 #include "wq_sim/trench.h"
 #include "wq_sim/game/checks.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
@@ -40,6 +46,10 @@ using sim::TechId;
 using sim::UnitKind;
 
 constexpr f32 SPECIAL_DISTANCE = 65.0f;
+constexpr f32 CABLE_AIM_DISTANCE = 200.0f;
+constexpr f32 BOAT_PREVIEW_DISTANCE = 95.0f;
+constexpr f64 PENS_COAST_NEAREST = 25.0;
+constexpr f64 PENS_COAST_BEYOND = 90.0;
 constexpr u32 LIVE_WAIT_TICKS = 202;
 constexpr u32 CONTEST_WAIT_TICKS = 1500;
 constexpr u32 BOMBER_REST_CHECK_TICKS = 101;
@@ -47,16 +57,22 @@ constexpr u32 CABLE_SETTLE_TICKS = 22;
 constexpr f64 STATION_MIN_DISTANCE = 15.0;
 constexpr u32 DELIVERY_WAIT_TICKS = 7000;
 constexpr u32 ARMOURY_DELIVERIES = 7;
+constexpr u32 PLANES_DEFENCE_TICKS = 3000;
+constexpr u32 PLANES_GROWTH_ROUNDS = 20;
+constexpr u32 PLANES_FIGHT_PASSES = 1500;
+constexpr u32 PLANES_FEED_EVERY = 20;
+constexpr f64 SAM_GUARD_RANGE = 30.0;
 
 // The states staged on the seat's own heritage building, with the heritage
 // state that builds it.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> BASED{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 7> BASED{{
     {"pens-card", "port-greece"},
     {"armoury-card", "factory-poland"},
     {"parade-card", "silo-nk"},
     {"parade-plate-3", "silo-nk"},
     {"pyramid-card", "city-egypt"},
     {"pyramid-second", "city-egypt"},
+    {"boat-preview-trireme", "port-greece"},
 }};
 
 struct CaptureState {
@@ -112,10 +128,150 @@ bool contest_the_wing(Rig& rig, u16 me, u16 rival, u32 tile) {
                    "wq_sim::rules::FREEDOM_FIGHTERS");
 }
 
+// A running attack of the realm: its target, the middle of its front and its troops.
+struct AttackFront {
+  u16 target = 0;
+  sim::FrontCentre centre;
+  f64 troops = 0;
+};
+// The realm's running attacks in list order, up to the first without a front.
+std::vector<AttackFront> live_attack_fronts(const sim::Match& m, u16 realm) {
+  std::vector<AttackFront> out;
+  for (const sim::AttackState& a : m.attacks) {
+    if (a.attacker != realm || a.finished) continue;
+    const std::optional<sim::FrontCentre> c = sim::attack_front_centre(m, a);
+    if (!c) break;
+    out.push_back({a.target, *c, a.troops});
+  }
+  return out;
+}
+
+// The tile of `owner` with a side neighbour of `other` nearest `centre`, the
+// lower tile of equals.
+std::optional<u32> front_tile_near(const sim::Match& m, u16 owner, u16 other, u32 centre) {
+  const sim::TileMap& map = *m.map;
+  std::optional<u32> best;
+  f64 best_d = 0;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    if (m.tile_owner[t] != owner ||
+        !sim::any_neighbour_at(map, t, map.x_of(t), [&](u32 n) { return m.tile_owner[n] == other; }))
+      continue;
+    const f64 d = sim::tile_distance(map, t, centre);
+    if (!best || d < best_d) best = t, best_d = d;
+  }
+  return best;
+}
+
+// The structure on the tile raised `times` levels by Build orders with
+// building made instant.
+void raise_structure(Rig& rig, u16 realm, UnitKind kind, u32 tile, u32 times) {
+  rig.match.settings.instant_build = true;
+  for (u32 i = 0; i < times; ++i) order_and_tick(rig, realm, sim::Action::Build{kind, tile});
+  rig.match.settings.instant_build = false;
+}
+
+std::string optional_tile_text(const sim::Match& m, std::optional<u32> tile) {
+  return tile ? fmt::format("Some({})", tile_pair(m, *tile)) : std::string("None");
+}
+
+// The seat's SAM losses: the rival, raised and guarded by a Bastion post and a
+// SAM, holds off the seat's focused attack until the Wing's airport has fewer
+// than ten fighters left; then both sides ground their planes.
+bool thin_the_wing(Rig& rig, u16 me, u16 rival, u32 tile, PickKind special) {
+  sim::Match& m = rig.match;
+  learn_project(rig, rival, TechId::Rocketry);
+  const std::optional<u32> start = m.players[rival].start;
+  if (!rig.check(start.has_value(), "the rival's start tile")) return false;
+  grow_toward(rig, rival, *start, 2);
+  learn_project(rig, rival, TechId::Engineering);
+  if (rig.fault) return false;
+  const auto [cx, cy] = centre_of(m, *start);
+  const std::optional<Placement> city = build_nearest(rig, rival, UnitKind::City, cx, cy);
+  if (!rig.check(city.has_value(), "rival city for sustained real defence")) return false;
+  raise_structure(rig, rival, UnitKind::City, city->tile, 5);
+  order_and_tick(rig, rival, sim::Action::SetTroopRatio{1.0});
+  run_ticks(rig, PLANES_DEFENCE_TICKS);
+  for (u32 i = 0; i < PLANES_GROWTH_ROUNDS && !rig.fault && !sim::shares_border(m, me, rival); ++i)
+    grow_toward(rig, me, *start, 1);
+  give_pick(rig, me, tile, special);
+  learn_project(rig, rival, TechId::Aviation);
+  if (rig.fault) return false;
+  const std::optional<Placement> airport = build_nearest(rig, rival, UnitKind::Airport, cx, cy);
+  if (!rig.check(airport.has_value(), "actual enemy fighters")) return false;
+  raise_structure(rig, rival, UnitKind::Airport, airport->tile, 3);
+  order_and_tick(rig, rival, sim::Action::AirFocus{me});
+  const std::optional<Placement> sam = build_nearest(rig, rival, UnitKind::SamLauncher, cx, cy);
+  if (!rig.check(sam.has_value(), "SAM for actual Delivery loss")) return false;
+  raise_structure(rig, rival, UnitKind::SamLauncher, sam->tile, 1);
+  std::optional<u32> guard;
+  f64 guard_d = 0;
+  for (u32 t = 0; t < m.tile_owner.size(); ++t) {
+    const f64 d = sim::tile_distance(*m.map, t, sam->tile);
+    if (d >= SAM_GUARD_RANGE || sim::build_refusal(m, rival, UnitKind::DefensePost, t)) continue;
+    if (!guard || d < guard_d) guard = t, guard_d = d;
+  }
+  if (!rig.check(guard.has_value(), "Bastion covering actual SAM")) return false;
+  if (!rig.check(build_post_at(rig, rival, *guard).has_value(), "accepted SAM guard")) return false;
+  give_pick(rig, rival, *guard, PickKind::Bastion);
+  raise_structure(rig, rival, UnitKind::DefensePost, *guard, 5);
+  const std::optional<u32> sam_slot = slot_on_tile(m, sam->tile);
+  if (!rig.check(sam_slot.has_value(), "a unit on the SAM's tile")) return false;
+  order_and_tick(rig, rival, sim::Action::Demolish{*sam_slot});
+  rig.line(fmt::format("SAM combat seats: me {} {} {} tiles, rival {} {} {} tiles, adjacent {}", me,
+                       optional_tile_text(m, m.players[me].start), m.players[me].tiles, rival, optional_tile_text(m, start),
+                       m.players[rival].tiles, sim::shares_border(m, me, rival)));
+  const std::optional<u32> front = front_tile_near(m, rival, me, sam->tile);
+  if (!rig.check(front.has_value(), "actual front for SAM combat")) return false;
+  order_and_tick(rig, me, sim::Action::SetAttackRatio{0.15});
+  order_and_tick(rig, me, sim::Action::Attack{*front});
+  order_and_tick(rig, me, sim::Action::AirFocus{rival});
+  for (u32 i = 0; i < PLANES_FIGHT_PASSES && !rig.fault; ++i) {
+    if (sim::airport_fighters(m, me, tile) < sim::BOMBER_WING_PLANES) break;
+    if (i % PLANES_FEED_EVERY == 0) {
+      order_and_tick(rig, me, sim::Action::AirStance{tile, sim::Stance::Active});
+      if (const std::optional<u32> again = front_tile_near(m, rival, me, sam->tile))
+        order_and_tick(rig, me, sim::Action::Attack{*again});
+    }
+    run_ticks(rig, 1);
+  }
+  if (rig.fault) return false;
+  const auto hangar = m.air->airport_hangars.find(tile);
+  const std::string hangar_text =
+      hangar == m.air->airport_hangars.end()
+          ? std::string("None")
+          : fmt::format("Some(Hangar {{ stock: {}, grounded: {}, losses: {} }})", hangar->second.stock,
+                        hangar->second.grounded, hangar->second.losses.size());
+  std::string fronts;
+  for (const AttackFront& f : live_attack_fronts(m, me))
+    fronts += fmt::format("{}({}, ({:.1}, {:.1}), {})", fronts.empty() ? "" : ", ", f.target, f.centre.x, f.centre.y,
+                          f.troops);
+  rig.line(fmt::format("airfront diagnostic: home {}, reach {}, hangar {}, fronts [{}]", tile_pair(m, tile),
+                       sim::structure_reach(m, tile), hangar_text, fronts));
+  const std::optional<u32> home = slot_on_tile(m, tile);
+  std::string ready("None");
+  if (home)
+    if (const auto* st = m.units[*home].data.get_if<sim::UnitData::Structure>())
+      ready = fmt::format("Some(Ready {{ level: {}, pending: {} }})", st->level, st->pending);
+  const auto running = static_cast<usize>(std::ranges::count_if(
+      m.attacks, [&](const sim::AttackState& a) { return a.attacker == me && !a.finished; }));
+  rig.line(fmt::format("low-plane fixture: airport {}, SAM {}, ready {}, fighters {}, active attacks {}, aloft {}",
+                       tile_pair(m, tile), tile_pair(m, sam->tile), ready, sim::airport_fighters(m, me, tile),
+                       running, sim::planes_homed_at(m, tile)));
+  if (!rig.check(sim::airport_fighters(m, me, tile) < sim::BOMBER_WING_PLANES,
+                 "real SAM losses reduce available planes"))
+    return false;
+  order_and_tick(rig, rival, sim::Action::AirStance{airport->tile, sim::Stance::Grounded});
+  order_and_tick(rig, rival, sim::Action::AirFocus{std::nullopt});
+  order_and_tick(rig, me, sim::Action::AirStance{tile, sim::Stance::Grounded});
+  return rig.check(sim::airport_fighters(m, me, tile) < sim::BOMBER_WING_PLANES,
+                   "assertion failed: rig.session.game.airport_fighters(me, tile) < "
+                   "wq_sim::rules::FREEDOM_FIGHTERS");
+}
+
 // The Bomber Wing steps on the seat's Airport at `tile`: the rival embargoed
 // (not for "bomber-why-war") and focused; for "bomber-card" and "bomber-feed"
 // the rival pushes into free land and the Wing flies at it.
-bool bomber_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me, u32 tile) {
+bool bomber_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me, u32 tile, PickKind special) {
   if (state == "bomber-why-focus") return true;
   sim::Match& m = rig.match;
   const std::optional<u16> rival = nearest_rival(m, me, px, pz);
@@ -124,6 +280,7 @@ bool bomber_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me, u32 
   if (state != "bomber-why-war") order_and_tick(rig, me, sim::Action::Embargo{*rival, true});
   const bool sortie = state == "bomber-card" || state == "bomber-feed";
   if (state == "bomber-why-contested" && !contest_the_wing(rig, me, *rival, tile)) return false;
+  if (state == "bomber-why-planes" && !thin_the_wing(rig, me, *rival, tile, special)) return false;
   if (sortie) {
     const std::optional<u32> start = m.players[*rival].start;
     if (!rig.check(start.has_value(), "the rival's start tile")) return false;
@@ -156,7 +313,12 @@ bool bomber_steps(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me, u32 
 }
 
 // The Seilbahn states staged on the seat's heritage post.
-bool is_seilbahn_state(std::string_view state) { return state == "seilbahn-card" || state == "seilbahn-trenched"; }
+bool is_seilbahn_state(std::string_view state) {
+  return state == "seilbahn-card" || state == "seilbahn-trenched" || state == "seilbahn-aim-ok" ||
+         state == "seilbahn-aim-bad";
+}
+// The states that show the HUD's cable aim at its second click.
+bool is_cable_aim_state(std::string_view state) { return is_seilbahn_state(state) && state.contains("aim-"); }
 
 bool water_between(const sim::TileMap& map, u32 a, u32 b) {
   return !sim::trench_line(map, std::min(a, b), std::max(a, b), true).has_value();
@@ -182,7 +344,26 @@ std::optional<u32> seilbahn_steps(std::string_view state, f32 px, f32 pz, Rig& r
   if (!rig.check(build_post_at(rig, me, b).has_value(), "the partner post")) return std::nullopt;
   give_pick(rig, me, b, PickKind::Bastion);
   if (!rig.check(build_post_at(rig, me, a).has_value(), "the Seilbahn post")) return std::nullopt;
-  give_pick(rig, me, a, PickKind::Seilbahn);
+  u32 partner = b;
+  if (state == "seilbahn-aim-ok") {
+    // Ordered and left under its tarp: the aim is taken while it is fitted.
+    order_and_tick(rig, me, sim::Action::PickUpgrade{a, PickKind::Seilbahn});
+    const sim::PickEntry* fitting = sim::pick_on(m, a);
+    if (!rig.check(fitting != nullptr, "the Seilbahn ordered on the post")) return std::nullopt;
+    if (!rig.check(m.tick < fitting->active_at, "initial fitting aim evidence")) return std::nullopt;
+  } else {
+    give_pick(rig, me, a, PickKind::Seilbahn);
+    if (state == "seilbahn-aim-bad") partner = a;
+  }
+  if (rig.fault) return std::nullopt;
+  if (is_cable_aim_state(state)) {
+    // The two clicks of a player's cable aim, the pointer left on the partner.
+    view::WorldMarks scratch;
+    hud::toggle_cable_anchor(rig.hud, m, a);
+    cable_link_click(rig.hud, rig.overlay != nullptr ? *rig.overlay : scratch, m, me, true, partner);
+    rig.hud.hovered_tile = partner;
+    return a;
+  }
   order_and_tick(rig, me, sim::Action::AimCable{a, b});
   run_ticks(rig, CABLE_SETTLE_TICKS);
   if (rig.fault) return std::nullopt;
@@ -234,6 +415,37 @@ PickshotFrame frame_special(Rig& rig, u32 tile) {
   return staged_at(rig.match.map->width, tile, SPECIAL_DISTANCE);
 }
 
+// The cable aim seen whole: over the middle of the first post and the HUD's
+// aim partner, from 200 tiles, nothing selected.
+PickshotFrame frame_cable_aim(Rig& rig, u32 post) {
+  const sim::Match& m = rig.match;
+  const u32 partner = rig.hud.cable_anchor == post ? rig.hud.cable_preview.partner : post;
+  const auto [ax, ay] = centre_of(m, post);
+  const auto [bx, by] = centre_of(m, partner);
+  rig.selection = std::optional<u32>{};
+  rig.hud.path_sheet = {};
+  return {FrameKind::Staged, {(ax + bx) / 2, (ay + by) / 2, CABLE_AIM_DISTANCE}};
+}
+
+// "boat-preview-trireme": the boat tool aimed at the first free coast that a
+// boat launched from the Trireme Pens' reach would land on, framed from 95.
+PickshotFrame aim_boat_from_pens(Rig& rig, u16 me, u32 port) {
+  sim::Match& m = rig.match;
+  std::optional<u32> coast;
+  for (const u32 t : pens_coast_sites(m, port)) {
+    const std::optional<BoatClaim> claim = realm_tile_claim_result(m, me, t);
+    if (claim && sim::trireme_pens_near(m, me, claim->launch)) {
+      coast = t;
+      break;
+    }
+  }
+  if (!rig.check(coast.has_value(), "neutral coast reached from actual Pens")) return failed();
+  rig.hud.aim_mode = static_cast<u8>(hud::AimMode::Landing);
+  rig.hud.hovered_tile = *coast;
+  rig.selection = std::optional<u32>{};
+  return staged_at(m.map->width, *coast, BOAT_PREVIEW_DISTANCE);
+}
+
 PickshotFrame stage_capture(const CaptureState& c, f32 px, f32 pz, Rig& rig, u16 me) {
   const std::optional<u16> rival = nearest_rival(rig.match, me, px, pz);
   if (!rig.check(rival.has_value(), "culture capture rival")) return failed();
@@ -283,7 +495,7 @@ std::optional<u32> family_steps(std::string_view state, f32 px, f32 pz, Rig& rig
   } else if (state == "armoury-card") {
     if (!armoury_steps(rig, me, tile)) return std::nullopt;
   } else if (is_bomber_state(state)) {
-    if (!bomber_steps(state, px, pz, rig, me, tile)) return std::nullopt;
+    if (!bomber_steps(state, px, pz, rig, me, tile, special)) return std::nullopt;
   } else if (is_seilbahn_state(state)) {
     return seilbahn_steps(state, px, pz, rig, me);
   }
@@ -306,12 +518,17 @@ PickshotFrame stage_based(std::string_view state, std::string_view base, f32 px,
     if (u.alive && u.owner == me && u.kind == kind && selected == slot) tile = u.tile;
   }
   if (!rig.check(tile.has_value(), "the seat's heritage building")) return failed();
-  give_pick(rig, me, *tile, def->path);
-  if (!rig.check(sim::part3_pick_live(m, *tile, def->path),
-                 "assertion failed: rig.session.game.part3_pick_live(tile, def.special)"))
-    return failed();
+  // The Wing thinned by SAM losses is fitted during its own steps.
+  if (state != "bomber-why-planes") {
+    give_pick(rig, me, *tile, def->path);
+    if (!rig.check(sim::part3_pick_live(m, *tile, def->path),
+                   "assertion failed: rig.session.game.part3_pick_live(tile, def.special)"))
+      return failed();
+  }
   const std::optional<u32> framed = family_steps(state, px, pz, rig, me, *tile, def->path);
   if (!framed || rig.fault) return failed();
+  if (is_cable_aim_state(state)) return frame_cable_aim(rig, *framed);
+  if (state == "boat-preview-trireme") return aim_boat_from_pens(rig, me, *framed);
   return frame_special(rig, *framed);
 }
 
@@ -376,6 +593,17 @@ std::vector<u32> post_sites(const sim::Match& match, u16 realm) {
   return out;
 }
 
+std::vector<u32> pens_coast_sites(const sim::Match& match, u32 tile) {
+  std::vector<u32> out;
+  const sim::TileMap& map = *match.map;
+  for (u32 t = 0; t < match.tile_owner.size(); ++t) {
+    if (match.tile_owner[t] != 0 || !sim::is_shore(map, t)) continue;
+    const f64 d = sim::tile_distance(map, t, tile);
+    if (d >= PENS_COAST_NEAREST && d < PENS_COAST_BEYOND) out.push_back(t);
+  }
+  return out;
+}
+
 std::optional<std::pair<u32, u32>> post_pair(const sim::TileMap& map, std::span<const u32> sites, bool trenched) {
   for (const u32 a : sites)
     for (const u32 b : sites) {
@@ -413,11 +641,6 @@ std::optional<u32> stage_border_capture(Rig& rig, u16 capturer, u16 owner, UnitK
 }
 
 PickshotFrame stage_specials(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me) {
-  if (state == "bomber-why-planes") {
-    // The SAM-loss staging that thins the Wing's planes is not built.
-    rig.line("--picks-demo bomber-why-planes is not available yet");
-    return failed();
-  }
   for (const CaptureState& c : CAPTURES)
     if (c.state == state) return stage_capture(c, px, pz, rig, me);
   for (const auto& [name, base] : BASED)

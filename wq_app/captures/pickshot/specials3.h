@@ -8,7 +8,10 @@
 // ("seilbahn-captured-tarp"); the Bomber Wing's sortie and the reasons it
 // stays on the ground ("bomber-card", "bomber-feed", "bomber-why…"); a
 // Seilbahn cable across water ("seilbahn-card") or beside a trench's land
-// ("seilbahn-trenched").
+// ("seilbahn-trenched"), the HUD's cable aim at its second click, the
+// Seilbahn still fitted ("seilbahn-aim-ok") or aimed back at its own post
+// ("seilbahn-aim-bad"); the boat tool aimed at a coast that a boat from the
+// Trireme Pens reaches ("boat-preview-trireme").
 
 #include <optional>
 #include <span>
@@ -39,6 +42,9 @@ std::optional<u32> stage_border_capture(Rig& rig, u16 capturer, u16 owner, sim::
 std::optional<u16> egyptian_rival(const sim::Match& match, u16 me);
 // The tiles where the realm may build a Defense Post, in tile order.
 std::vector<u32> post_sites(const sim::Match& match, u16 realm);
+// The shore tiles nobody owns 25 to under 90 tiles from the tile, in tile
+// order: the coast a boat from the Trireme Pens there may be aimed at.
+std::vector<u32> pens_coast_sites(const sim::Match& match, u32 tile);
 // The first two sites, in list order, for a cable link: 25 to 40 tiles apart
 // over land only for a trenched pair, else 55 to under 85 apart with water
 // between them.
