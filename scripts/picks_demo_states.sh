@@ -30,7 +30,9 @@ culture_states=(research-heritage-egypt:egypt:switzerland research-noculture::sw
   armoury-captor:poland:switzerland seilbahn-captured-tarp:switzerland:switzerland
   armoury-card:poland:switzerland bomber-card:usa:switzerland bomber-feed:usa:switzerland bomber-why:usa:switzerland
   bomber-why-focus:usa:switzerland bomber-why-war:usa:switzerland bomber-why-contested:usa:switzerland
-  seilbahn-card:switzerland:switzerland seilbahn-trenched:switzerland:switzerland
+  bomber-why-planes:usa:switzerland seilbahn-card:switzerland:switzerland seilbahn-trenched:switzerland:switzerland
+  seilbahn-aim-ok:switzerland:switzerland seilbahn-aim-bad:switzerland:switzerland
+  boat-preview-trireme:greece:greece
   sigils-far:egypt:switzerland pyramid-400:egypt:switzerland pyramid-far:egypt:switzerland
   pyramid-near:egypt:switzerland winged-hall:poland:switzerland winged-train:poland:switzerland
   parade-square:northkorea:switzerland seilbahn-far:switzerland:switzerland seilbahn-cut:switzerland:switzerland
@@ -65,7 +67,7 @@ run() {
   local log status
   log=$(xvfb-run -a "$velmora" --capture "$out/$state.png" "${base[@]}" --map "$map" "$@" --picks-demo "$state" 2>&1)
   status=$?
-  printf '%s (exit %d): %s\n' "$state" "$status" "$(grep -E -- '--picks-demo|staged|framed|chain|pushes|took|fuse|belt|post|reach|Batteries|holds|water|hover|air |sigil|after |lake|winged|Wing|real |paired|s10|^Error' <<<"$log" | tr '\n' '|')"
+  printf '%s (exit %d): %s\n' "$state" "$status" "$(grep -E -- '--picks-demo|staged|framed|chain|pushes|took|fuse|belt|post|reach|Batteries|holds|water|hover|air |sigil|after |lake|winged|Wing|real |paired|s10|SAM combat|airfront|low-plane|^Error' <<<"$log" | tr '\n' '|')"
 }
 
 for s in "${map_states[@]}"; do run "$s" switzerland --hud-as-player; done

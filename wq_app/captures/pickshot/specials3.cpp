@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "wq_app/captures/pickshot/airfocus.h"
 #include "wq_app/captures/pickshot/heritage.h"
 #include "wq_app/captures/pickshot/trench.h"
 #include "wq_base/panic.h"
@@ -179,6 +180,12 @@ std::string optional_tile_text(const sim::Match& m, std::optional<u32> tile) {
 // than ten fighters left; then both sides ground their planes.
 bool thin_the_wing(Rig& rig, u16 me, u16 rival, u32 tile, PickKind special) {
   sim::Match& m = rig.match;
+  // The match is quieted first: a rival with its gold floored and every troop
+  // at home otherwise takes the seat's land, and the map about it, on its own
+  // turns long before the two armies meet. No seated realm takes a bot turn
+  // from here on and every running attack is called back.
+  for (const u16 r : seated_realms(m)) m.players[r].kind = sim::RealmKind::Player;
+  for (const auto& [attacker, id] : running_attack_list(m)) order_and_tick(rig, attacker, sim::Action::Retreat{id});
   learn_project(rig, rival, TechId::Rocketry);
   const std::optional<u32> start = m.players[rival].start;
   if (!rig.check(start.has_value(), "the rival's start tile")) return false;
@@ -243,7 +250,7 @@ bool thin_the_wing(Rig& rig, u16 me, u16 rival, u32 tile, PickKind special) {
                         hangar->second.grounded, hangar->second.losses.size());
   std::string fronts;
   for (const AttackFront& f : live_attack_fronts(m, me))
-    fronts += fmt::format("{}({}, ({:.1}, {:.1}), {})", fronts.empty() ? "" : ", ", f.target, f.centre.x, f.centre.y,
+    fronts += fmt::format("{}({}, ({:.1f}, {:.1f}), {:.0f})", fronts.empty() ? "" : ", ", f.target, f.centre.x, f.centre.y,
                           f.troops);
   rig.line(fmt::format("airfront diagnostic: home {}, reach {}, hangar {}, fronts [{}]", tile_pair(m, tile),
                        sim::structure_reach(m, tile), hangar_text, fronts));
