@@ -1006,7 +1006,8 @@ TEST(SpecialsScenes, BomberAndSeilbahnNames) {
       {"bomber-wh", ""},                   {"bomber-", ""},                 {"Bomber-why", ""},
       {"bomber-card ", ""},                {"seilbahn-card", "post-swiss"}, {"seilbahn-trenched", "post-swiss"},
       {"seilbahn-card2", ""},              {"seilbahn-aim-ok", "post-swiss"}, {"seilbahn-aim-bad", "post-swiss"},
-      {"seilbahn-aim", ""},
+      {"seilbahn-aim", ""},                {"bomber-why-planes", "airport-usa"}, {"boat-preview-trireme", "port-greece"},
+      {"boat-preview", ""},
   };
   for (const Case& c : cases) {
     CountingRig r(sam_strip(20, 10));

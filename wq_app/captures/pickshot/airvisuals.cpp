@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -281,17 +284,60 @@ bool is_trireme(const sim::Unit& u) {
   return t && t->pace.has_value();
 }
 
-PickshotFrame trireme(std::string_view state, Rig& rig, u16 seat, u32 first) {
-  sim::Match& m = rig.match;
-  grow_toward(rig, seat, first, 3);
-  top_up_gold(m, seat);
+// The seat's legal Port site at least 18 tiles from the port nearest it, the
+// first found of equals.
+std::optional<u32> second_port_site(const sim::Match& m, u16 seat, u32 port) {
   std::optional<u32> second;
   f64 second_d = 0;
   for (u32 t = 0; t < m.tile_owner.size(); ++t) {
     if (sim::build_refusal(m, seat, UnitKind::Port, t)) continue;
-    const f64 d = sim::tile_distance(*m.map, t, first);
+    const f64 d = sim::tile_distance(*m.map, t, port);
     if (d >= PORT_SPACING && (!second || d < second_d)) second = t, second_d = d;
   }
+  return second;
+}
+
+// Of every plain (uncovered) and Pens (covered) launch, the pair whose launch
+// tiles lie nearest each other, the first in table order of equals; with their
+// distance.
+std::optional<std::pair<std::pair<u32, u32>, f64>> launch_pair(const sim::Match& m,
+                                                               const std::map<u32, LaunchEntry>& launches) {
+  std::optional<std::pair<u32, u32>> pair;
+  f64 pair_d = 0;
+  for (const auto& [plain, p] : launches) {
+    if (p.covered) continue;
+    for (const auto& [penned, q] : launches) {
+      if (!q.covered) continue;
+      const f64 d = sim::tile_distance(*m.map, plain, penned);
+      if (!pair || d < pair_d) pair = std::pair{plain, penned}, pair_d = d;
+    }
+  }
+  if (!pair) return std::nullopt;
+  return std::pair{*pair, pair_d};
+}
+
+// The boat's mesh: 99 for a trireme (a Greek owner with cultures on, or a
+// Transport with the trireme's pace), else the plain boat's 6.
+u32 boat_mesh_kind(const sim::Match& m, const sim::Unit& u) {
+  return (m.settings.cultures && m.players[u.owner].culture == Culture::Greece) || is_trireme(u) ? 99 : 6;
+}
+
+// The mean of the units' tile centres.
+std::pair<f32, f32> mean_tile_centre(const sim::Match& m, std::span<const u32> slots) {
+  f32 sx = 0, sy = 0;
+  for (const u32 b : slots) {
+    const auto [x, y] = centre_of(m, m.units[b].tile);
+    sx += x, sy += y;
+  }
+  const f32 n = static_cast<f32>(slots.size());
+  return {sx / n, sy / n};
+}
+
+PickshotFrame trireme(std::string_view state, Rig& rig, u16 seat, u32 first) {
+  sim::Match& m = rig.match;
+  grow_toward(rig, seat, first, 3);
+  top_up_gold(m, seat);
+  const std::optional<u32> second = second_port_site(m, seat, first);
   if (!second) {
     rig.line(fmt::format("--picks-demo {}: no coast for a second, plain Port", state));
     return failed();
@@ -334,24 +380,16 @@ PickshotFrame trireme(std::string_view state, Rig& rig, u16 seat, u32 first) {
     if (it == launches.end() || length > it->second.length)
       launches[plan.launch_land] = {t, pens_cover(m, seat, plan.launch_land), length};
   }
-  std::optional<std::pair<u32, u32>> pair;
-  f64 pair_d = 0;
-  for (const auto& [plain, p] : launches) {
-    if (p.covered) continue;
-    for (const auto& [penned, q] : launches) {
-      if (!q.covered) continue;
-      const f64 d = sim::tile_distance(*m.map, plain, penned);
-      if (!pair || d < pair_d) pair = std::pair{plain, penned}, pair_d = d;
-    }
-  }
-  if (!pair) {
+  const std::optional<std::pair<std::pair<u32, u32>, f64>> paired = launch_pair(m, launches);
+  if (!paired) {
     rig.line(fmt::format("--picks-demo {}: no plain launch beside a Pens launch to compare", state));
     return failed();
   }
-  rig.line(fmt::format("paired boat launches {} {} distance {}", tile_pair(m, pair->first), tile_pair(m, pair->second),
+  const auto& [pair, pair_d] = *paired;
+  rig.line(fmt::format("paired boat launches {} {} distance {}", tile_pair(m, pair.first), tile_pair(m, pair.second),
                        pair_d));
-  order_and_tick(rig, seat, Action::Boat{launches[pair->first].target});
-  order_and_tick(rig, seat, Action::Boat{launches[pair->second].target});
+  order_and_tick(rig, seat, Action::Boat{launches[pair.first].target});
+  order_and_tick(rig, seat, Action::Boat{launches[pair.second].target});
   const auto at_sea = [&] {
     const std::vector<u32> boats = seat_transports(m, seat);
     return boats.size() == 2 && std::ranges::all_of(boats, [&](u32 b) {
@@ -370,21 +408,17 @@ PickshotFrame trireme(std::string_view state, Rig& rig, u16 seat, u32 first) {
     rig.line(fmt::format("--picks-demo {}: the two boats did not both sail ({} at sea)", state, boats.size()));
     return failed();
   }
-  f32 sx = 0, sy = 0;
   std::optional<u32> first_trireme;
   for (const u32 b : boats) {
     const sim::Unit& u = m.units[b];
-    const bool tri = (m.settings.cultures && m.players[u.owner].culture == Culture::Greece) || is_trireme(u);
-    rig.line(fmt::format("real sea boat id={} tile={} mesh={} data={}", u.index, tile_pair(m, u.tile), tri ? 99 : 6,
-                         sim::debug_text(u.data)));
-    const auto [x, y] = centre_of(m, u.tile);
-    sx += x, sy += y;
+    rig.line(fmt::format("real sea boat id={} tile={} mesh={} data={}", u.index, tile_pair(m, u.tile),
+                         boat_mesh_kind(m, u), sim::debug_text(u.data)));
     if (is_trireme(u) && !first_trireme) first_trireme = u.tile;
   }
   clear_staging_marks(rig);
   if (state == "trireme-detail") return staged_at(m.map->width, *first_trireme, TRIREME_DISTANCES[1]);
-  const f32 n = static_cast<f32>(boats.size());
-  return {FrameKind::Staged, {sx / n, sy / n, TRIREME_DISTANCES[0]}};
+  const auto [mx, my] = mean_tile_centre(m, boats);
+  return {FrameKind::Staged, {mx, my, TRIREME_DISTANCES[0]}};
 }
 
 // ---- the air fixture seen from afar
