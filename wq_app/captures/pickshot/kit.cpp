@@ -50,14 +50,30 @@ bool is_rival_of(const sim::Realm& r, u16 realm) {
 
 }  // namespace
 
-std::optional<u32> rail_station_site(const sim::Match& m, u16 realm, u32 from) {
+namespace {
+
+// The tile is a rail station site for `from`, whose rail reaches `reach`.
+bool station_site(const sim::Match& m, u16 realm, u32 from, f64 reach, u32 t) {
   constexpr f64 STATION_MIN_DISTANCE = 15.0;
+  const f64 d = sim::tile_distance(*m.map, t, from);
+  return d >= STATION_MIN_DISTANCE && d <= reach && !sim::build_refusal(m, realm, sim::UnitKind::City, t);
+}
+
+}  // namespace
+
+std::optional<u32> rail_station_site(const sim::Match& m, u16 realm, u32 from) {
   const f64 reach = sim::rail_reach(m, from);
-  for (u32 t = 0; t < m.map->tile_count(); ++t) {
-    const f64 d = sim::tile_distance(*m.map, t, from);
-    if (d >= STATION_MIN_DISTANCE && d <= reach && !sim::build_refusal(m, realm, sim::UnitKind::City, t)) return t;
-  }
+  for (u32 t = 0; t < m.map->tile_count(); ++t)
+    if (station_site(m, realm, from, reach, t)) return t;
   return std::nullopt;
+}
+
+std::vector<u32> station_sites(const sim::Match& m, u32 from, u16 realm) {
+  const f64 reach = sim::rail_reach(m, from);
+  std::vector<u32> out;
+  for (u32 t = 0; t < m.map->tile_count(); ++t)
+    if (station_site(m, realm, from, reach, t)) out.push_back(t);
+  return out;
 }
 
 void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile) {

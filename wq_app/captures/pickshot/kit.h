@@ -113,6 +113,8 @@ void instant_build(Rig& rig, u16 realm, sim::UnitKind kind, u32 tile);
 // The first tile, in tile order, where the realm may build a City as a rail
 // station for `from`: at least 15 tiles off and within its rail reach.
 std::optional<u32> rail_station_site(const sim::Match& match, u16 realm, u32 from);
+// Every such site, in tile order.
+std::vector<u32> station_sites(const sim::Match& match, u32 from, u16 realm);
 void top_up_gold(sim::Match& match, u16 realm);
 // Every listed project learnt: ordered with research made free, the bit set
 // straight after its tick when the order did not take; then three more ticks.

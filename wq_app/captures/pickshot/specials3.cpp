@@ -55,7 +55,6 @@ constexpr u32 LIVE_WAIT_TICKS = 202;
 constexpr u32 CONTEST_WAIT_TICKS = 1500;
 constexpr u32 BOMBER_REST_CHECK_TICKS = 101;
 constexpr u32 CABLE_SETTLE_TICKS = 22;
-constexpr f64 STATION_MIN_DISTANCE = 15.0;
 constexpr u32 DELIVERY_WAIT_TICKS = 7000;
 constexpr u32 ARMOURY_DELIVERIES = 7;
 constexpr u32 PLANES_DEFENCE_TICKS = 3000;
@@ -392,13 +391,11 @@ bool armoury_steps(Rig& rig, u16 me, u32 tile) {
   grow_toward(rig, me, tile, 3);
   if (rig.fault) return false;
   std::optional<u32> station;
-  const f64 reach = sim::rail_reach(m, tile);
-  for (u32 t = 0; t < m.map->tile_count() && !station; ++t) {
-    const f64 d = sim::tile_distance(*m.map, t, tile);
-    if (d >= STATION_MIN_DISTANCE && d <= reach && !sim::build_refusal(m, me, UnitKind::City, t) &&
-        sim::rail_route(m, tile, t, false, 0))
+  for (const u32 t : station_sites(m, tile, me))
+    if (sim::rail_route(m, tile, t, false, 0)) {
       station = t;
-  }
+      break;
+    }
   if (!rig.check(station.has_value(), "station in actual reachable rail range")) return false;
   instant_build(rig, me, UnitKind::City, *station);
   const std::optional<u32> uid = slot_on_tile(m, tile);

@@ -28,7 +28,7 @@ struct TileMap;
 namespace wq::app {
 
 // The states; kind 2 for any other name, without touching the match.
-PickshotFrame stage_specials(std::string_view state, f32 px, f32 pz, Rig& rig, u16 me);
+PickshotFrame stage_specials(std::string_view state, f32 focus_x, f32 focus_y, Rig& rig, u16 me);
 
 // The owner's building of the kind with the pick built on its border with the
 // capturer and taken by the capturer's attack; with `live` the pick must come
