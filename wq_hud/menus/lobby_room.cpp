@@ -29,6 +29,7 @@
 #include "wq_ui/widgets/chips.h"
 #include "wq_ui/widgets/dropdown.h"
 #include "wq_ui/widgets/hover.h"
+#include "wq_ui/widgets/galleys.h"
 #include "wq_ui/widgets/labels.h"
 #include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/panel_box.h"
@@ -291,9 +292,11 @@ void players_panel(ui::Ui& ui, ui::Rect rect, const PanelInput& in, LobbyUiState
   ui::vertical_scroll_area(ui, list, ui::Id::make("lobby_members"), [&](ui::Ui& rows) {
     member_rows(rows, in, row_h, move);
     if (notes && !notes->empty()) {
-      std::string joined;
-      for (const std::string& line : *notes) joined += (joined.empty() ? "" : " \u00b7 ") + line;
-      ui::Label(ui::LayoutJob::simple(joined, ui::body_font(12), ui::SOFT_OUTLINE, rect.width() - 16)).ui(rows);
+      // The notes are one preview in shorter and shorter wordings: the longest
+      // that fits two rows is shown, never the wordings one after another.
+      const ui::GalleyRef fitting = ui::dot_line_galley(rows.ctx(), *notes, ui::body_font(12), ui::SOFT_OUTLINE,
+                                                        rect.width() - 16, 2, true);
+      ui::Label(ui::LayoutJob::simple(fitting->text(), ui::body_font(12), ui::SOFT_OUTLINE, rect.width() - 16)).ui(rows);
     }
   });
   if (tests_shown) test_players_section(ui, in, net, row_h, two_lines, actions);

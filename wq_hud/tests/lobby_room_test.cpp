@@ -428,6 +428,8 @@ TEST(PlayersPanel, ALockedGuestMovesOnlyItself) {
   EXPECT_THAT(*notes, ::testing::HasSubstr("alice"));
   EXPECT_THAT(*notes, ::testing::HasSubstr("bob"));
   EXPECT_THAT(*notes, ::testing::Not(::testing::HasSubstr("cy")));
+  // One wording of the preview, not its wordings one after another.
+  EXPECT_EQ(notes->find("Red: "), notes->rfind("Red: ")) << *notes;
   // The guest's own choice goes out as a move of its own row.
   h.click(OWN_MOVE_LABEL);
   h.click("Blue");
