@@ -127,8 +127,10 @@ void stage_select_kind(CaptureWorld& w, const Options& o) {
                     structure_level(u), sim::unit_kind_display_name(u.kind), view::realm_name_of(m, owner),
                     fighters_homed_at(m, tile), sim::has_research(m, owner, sim::TechId::Aviation),
                     sim::structure_reach(m, tile)));
-  // The selected unit's owner is what the HUD player rule takes without a seat.
+  // The selected unit's owner is what the HUD player rule takes without a seat;
+  // the HUD draws the card of the session's selection.
   w.selected_unit = *slot;
+  w.session->controls.selected_unit = *slot;
   if (o.airport_off && airport) {
     const sim::Intent grounded{owner, sim::Action::AirStance{tile, sim::Stance::Grounded}};
     sim::step_match(m, std::span<const sim::Intent>(&grounded, 1));

@@ -203,6 +203,7 @@ struct AirRun {
   u32 tick = 0;
   std::vector<sim::Unit> units;  // as drawn
   std::optional<u32> selected;
+  std::optional<u32> hud_selected;  // the selection whose card the HUD draws
   std::vector<StagedFlight> flights;
   std::optional<u16> hud_player;
   test_support::Shot shot;
@@ -224,6 +225,7 @@ AirRun AirScenesRun::air_run(const std::string& name, std::vector<std::string> m
     r.tick = w.match().tick;
     r.units = w.match().units;
     r.selected = w.selected_unit;
+    r.hud_selected = w.session->controls.selected_unit;
     r.flights = w.staged_flights;
     r.hud_player = w.hud_player;
   };
@@ -255,6 +257,7 @@ TEST_F(AirScenesRun, TheFlightsStandAsStagedOneTickOnAndTheSelectionSeatsItsOwne
   } else {
     EXPECT_EQ(r.hud_player, r.units[*r.selected].owner);
   }
+  EXPECT_EQ(r.hud_selected, r.selected) << "the HUD shows the card of the selected structure";
 }
 
 }  // namespace
