@@ -260,5 +260,13 @@ TEST_F(AirScenesRun, TheFlightsStandAsStagedOneTickOnAndTheSelectionSeatsItsOwne
   EXPECT_EQ(r.hud_selected, r.selected) << "the HUD shows the card of the selected structure";
 }
 
+TEST_F(AirScenesRun, TheSelectedWanderburgIsTheSelectionWhoseCardTheHudDraws) {
+  const AirRun r = air_run("hull.png", {"--demo-fortress", "--select-kind", "wanderburg", "--hud-as-player"});
+  ASSERT_TRUE(r.result) << r.result.error().chained();
+  ASSERT_TRUE(r.selected) << r.all();
+  EXPECT_EQ(r.units[*r.selected].kind, sim::UnitKind::Fortress);
+  EXPECT_EQ(r.hud_selected, r.selected) << "the Wanderburg panel opens over the capture";
+}
+
 }  // namespace
 }  // namespace wq::app::air_scene_tests
