@@ -599,6 +599,43 @@ TEST_F(PhoneSetupPanel, TheModeStripGivesWayToTheHeroCardsText) {
   EXPECT_EQ(h_->ctx().data().get_temp<bool>(ui::Id::make("phone_pane_scrolls")), std::optional<bool>(true));
 }
 
+// The campaign's page code names no pane of the set-up: drawn on its own it
+// draws nothing, a kind past it draws the Mode pane, and a Hud that stored it
+// opens the rail's default pane without losing the stored value.
+TEST_F(PhoneSetupPanel, TheCampaignCodeIsNoPaneOfTheRail) {
+  const ui::Rect rect{{200, 0}, {900, 400}};
+  struct Case {
+    u8 kind;
+    bool mode_pane;
+  };
+  for (const Case& k : {Case{PANE_CAMPAIGN, false}, Case{PANE_CAMPAIGN + 1, true}, Case{255, true}}) {
+    h_->frame([&](ui::Ui& ui) {
+      PhonePaneContext ctx = tab_context(setup_, false);
+      ctx.hud = &hud_;
+      ctx.actions = &actions_;
+      ui::Ui pane = ui.child_ui(rect, ui::Layout::top_down());
+      phone_setup_pane(pane, ctx, k.kind, rect);
+    });
+    EXPECT_EQ(shows(WidgetType::Label, "Classic"), k.mode_pane) << int{k.kind};
+    if (!k.mode_pane) {
+      EXPECT_TRUE(h_->last().platform_output.widgets.empty()) << int{k.kind};
+    }
+  }
+  struct Open {
+    bool lobby;
+    std::string_view marked;
+  };
+  for (const Open& k : {Open{false, "Mode"}, Open{true, "Match"}}) {
+    lobby_ = k.lobby;
+    open(PANE_CAMPAIGN);
+    EXPECT_FALSE(shows(WidgetType::SelectableLabel, "Campaign")) << k.marked;
+    const ui::WidgetReport* marked = h_->report(WidgetType::SelectableLabel, k.marked);
+    ASSERT_TRUE(marked) << k.marked;
+    EXPECT_EQ(marked->info.selected, std::optional<bool>(true)) << k.marked;
+    EXPECT_EQ(hud_.phone_pane, PANE_CAMPAIGN) << k.marked;
+  }
+}
+
 // The chip rows list the chips they drew, afresh each frame.
 TEST_F(PhoneSetupPanel, TheChipRowsListTheirChipsEachFrame) {
   open(PANE_OPPONENTS);

@@ -336,6 +336,8 @@ TEST(PhoneSetupTexts, TheRailAndThePaneSizes) {
   EXPECT_EQ(open_phone_pane(PANE_MATCH, false), PANE_MODE);
   EXPECT_EQ(open_phone_pane(PANE_RULES, true), PANE_RULES);
   EXPECT_EQ(open_phone_pane(9, false), PANE_MODE);
+  EXPECT_EQ(open_phone_pane(PANE_CAMPAIGN, false), PANE_MODE);
+  EXPECT_EQ(open_phone_pane(PANE_CAMPAIGN, true), PANE_MATCH);
 }
 
 TEST(PhoneSetupTexts, TheDrawersKeepTheEntriesInside) {
