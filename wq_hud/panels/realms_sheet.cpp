@@ -118,6 +118,11 @@ bool embargo_switch_lifts(const sim::Match& match, u16 local) {
   return true;
 }
 
+f32 realms_list_height(f32 room, bool touch) {
+  const f32 floor = touch ? std::clamp(room, 0.0f, 200.0f) : 200.0f;
+  return std::clamp(room, floor, 520.0f);
+}
+
 void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const sim::Match& match,
                       const HudInput& input, Hud& hud, HudActions& actions) {
   const f32 size = std::max(12.0f, ui::ui_min_text_size());
@@ -125,7 +130,10 @@ void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const 
                                              ui::body_font(size), REALMS_DIM))
       .ui(ui);
   const ui::Rect rest = ui.available_rect_before_wrap();
-  const f32 list_h = std::clamp(rest.height(), 200.0f, 520.0f);
+  // The list takes the room left, up to 520 points; on the desktop at least
+  // 200 (its window grows to hold them), in the touch layouts never more than
+  // the sheet holds, so no row spills over the minimap and the dock.
+  const f32 list_h = realms_list_height(rest.height(), ui::touch_layout_flag());
   ui::vertical_scroll_area(ui, ui::Rect::from_min_size(rest.min, {width, list_h}),
                            ui::Id::make(sheet_name).with("realms_scroll"), [&](ui::Ui& content) {
                              realms_grid_body(content, match, sim::standings_realm_view(match), input, hud, actions);

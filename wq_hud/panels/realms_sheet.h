@@ -47,9 +47,13 @@ bool embargo_switch_lifts(const sim::Match& match, u16 local);
 
 inline constexpr std::string_view ONLY_YOURS_HOVER =
     "Only realms you are allied with, at war with, asked by or asking, embargo, or marked";
+// The height of the sides' list for the room left under the count line: up to
+// 520 points; at least 200 on the desktop, at most the room in the touch
+// layouts.
+f32 realms_list_height(f32 room, bool touch);
 // The sides under the title row: the count line, then the standings list
-// (with the arrived outsiders, grouped by side or team) in a scroll area 200
-// to 520 points tall and the given width.
+// (with the arrived outsiders, grouped by side or team) in a scroll area of
+// `realms_list_height` and the given width.
 void sides_panel_body(ui::Ui& ui, f32 width, std::string_view sheet_name, const sim::Match& match,
                       const HudInput& input, Hud& hud, HudActions& actions);
 // The realms sheet's body: the title row with the close button and, for a

@@ -88,6 +88,19 @@ TEST(RealmsSheetSummary, StandingFallenAndTheGoal) {
   }
 }
 
+TEST(RealmsSheetList, TheListFitsTheRoomOfATouchSheet) {
+  struct Case {
+    f32 room;
+    bool touch;
+    f32 want;
+  };
+  const Case cases[] = {
+      {100, false, 200}, {100, true, 100}, {300, false, 300}, {300, true, 300},
+      {900, false, 520}, {900, true, 520}, {0, true, 0},     {-5, true, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(realms_list_height(c.room, c.touch), c.want) << c.room << " " << c.touch;
+}
+
 TEST(RealmsSheetChips, PlatingAndTheEmbargoSwitch) {
   struct Plating {
     f32 ratio;
