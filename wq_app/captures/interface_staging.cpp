@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include "wq_app/captures/capture_helpers.h"
+#include "wq_app/captures/cursor_modes.h"
 #include "wq_app/captures/option_words.h"
+#include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/window/touch_targets.h"
@@ -301,6 +303,15 @@ CapturePointer capture_pointer(CaptureWorld& w, const Options& o, const CaptureI
   out.pointer = hover_tile_pointer(out.pointer, o, w, scale.points);
   // 6. The tile the staged interface hovers.
   out.pointer = pointer_from_interface(out.pointer, o, w, scale.points);
+  // 7. The cable aim's second click, on the tile under the pointer (or the
+  // tile the staged interface hovers); a post that still waits for its pick
+  // gives no verdict yet.
+  const hud::Hud& aim = w.hud;
+  if (aim.aim_mode == static_cast<u8>(hud::AimMode::Cable) && aim.cable_anchor && w.hud_player) {
+    std::optional<u32> tile = out.pointer ? pointer_tile(w, scale, *out.pointer) : std::nullopt;
+    if (!tile && aim.hovered_tile && *aim.hovered_tile < w.match().map->tile_count()) tile = aim.hovered_tile;
+    if (tile) cable_link_click(w.hud, w.view().marks, w.match(), w.hud_player, !aim.cable_needs_pick, *tile);
+  }
   return out;
 }
 

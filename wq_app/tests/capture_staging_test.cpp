@@ -34,6 +34,7 @@
 #include "wq_render/meshes.h"
 #include "wq_sim/cultures.h"
 #include "wq_sim/event.h"
+#include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/cultures/layout.h"
 #include "wq_hud/hud.h"
 #include "wq_hud/research/requests.h"
@@ -1523,6 +1524,48 @@ TEST(CaptureInterfaceProbes, ThePointerFromTheStagedInterface) {
     Options o;
     o.picks_demo = c.picks_demo;
     EXPECT_EQ(pointer_from_interface(c.pointer, o, t.w, {1280, 720}), c.pointer) << c.what;
+  }
+}
+
+TEST(CaptureInterfaceProbes, TheCableAimsSecondClickOnThePointer) {
+  // Realm 1's post at (3,3) aims its cable; the staged interface hovers (5,3).
+  // The attack preview keeps the pointer off the screen (a projection needs
+  // the renderer's ground), so the click falls on the hovered tile.
+  struct Case {
+    const char* what;
+    std::optional<u16> player;
+    bool armed;
+    bool needs_pick;  // the post still waits for its Seilbahn
+    bool clicked;     // the HUD holds the click's verdict
+  };
+  const Case cases[] = {
+      {"aiming from a post: the checked verdict", 1, true, false, true},
+      {"the post waits for its pick: no verdict yet", 1, true, true, true},
+      {"no HUD player: no click", std::nullopt, true, false, false},
+      {"not aiming: no click", 1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    TouchWorld t(false, c.player);
+    const u32 post = tile_at(t.m(), 3, 3), hovered = tile_at(t.m(), 5, 3);
+    sim::testing::fit(t.m(), sim::testing::put_structure(t.m(), 1, sim::UnitKind::DefensePost, post),
+                      sim::PickKind::Seilbahn);
+    if (c.armed) hud::toggle_cable_anchor(t.w.hud, t.m(), post);
+    t.w.hud.cable_needs_pick = c.needs_pick;
+    t.w.hud.hovered_tile = hovered;
+    t.w.hud.attack_preview = view::AttackPreview{};
+    const CaptureInterfaceScale scale = capture_interface_scale(staging_options({"--size", "320x180"}));
+    ui::testing::Harness h{{320, 180}};
+    h.frame_ctx([&](ui::Context& ctx) { (void)capture_pointer(t.w, Options{}, scale, ctx); });
+    if (!c.clicked) {
+      EXPECT_EQ(t.w.hud.cable_preview, hud::CablePreview{}) << c.what;
+      EXPECT_FALSE(t.w.view().marks.cable_ring) << c.what;
+      continue;
+    }
+    const hud::CablePreview checked = hud::cable_verdict(t.m(), 1, post, hovered);
+    ASSERT_TRUE(checked.refusal) << "a partner without a post is refused";
+    const hud::CablePreview unchecked{std::nullopt, post, hovered, 0};
+    EXPECT_EQ(t.w.hud.cable_preview, c.needs_pick ? unchecked : checked) << c.what;
+    EXPECT_TRUE(t.w.view().marks.cable_ring) << c.what;
   }
 }
 
