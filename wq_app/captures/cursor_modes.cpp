@@ -8,6 +8,7 @@
 #include <fmt/ranges.h>
 
 #include "wq_app/captures/interface_staging.h"
+#include "wq_app/captures/pickshot/kit.h"
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
@@ -205,6 +206,12 @@ void hover_chip(CaptureWorld& w, const Options& o, u16 player, u32 tile) {
   const std::vector<u32> front = sim::border_tiles_facing(m, player, owner, FACING_TILES);
   w.hud.hover_forecast =
       hud::hover_forecast(m, player, owner, tile, front, w.hud.attack_share, tool == TOOL_LANDING_BOAT);
+  // Open ground or no front: a landing by boat, quicker when Trireme Pens
+  // cover the coast it sets out from.
+  if (open_too || w.hud.hover_forecast->state == hud::ForecastState::NoFront) {
+    const std::optional<BoatClaim> claim = realm_tile_claim_result(w.match(), player, tile);
+    w.hud.hover_forecast->pick_cover = claim && sim::trireme_pens_near(m, player, claim->launch) ? 1 : 0;
+  }
   // The box beside the pointer, as the window draws it, and its two lines.
   const bool by_sea = tool == TOOL_LANDING_BOAT || owner == 0 || !sim::shares_border(m, player, owner);
   w.hud.target_preview = hud::build_target_preview(m, player, tile, w.hud.attack_share, by_sea);

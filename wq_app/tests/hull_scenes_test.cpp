@@ -32,6 +32,7 @@
 #include "wq_sim/game/space_record.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/navy.h"
+#include "wq_sim/testing/arms_fixtures.h"
 #include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app::hull_scene_tests {
@@ -1233,6 +1234,35 @@ TEST_F(CaptureModes, WordsArmTheirToolsAndPlaceGivesOnce) {
   EXPECT_THAT(place[0].lines.back(), ::testing::StartsWith("the placement chip, as R2: "));
   EXPECT_TRUE(gave(place[1]).empty());
   EXPECT_EQ(place[1].tool, (ArmedTool{TOOL_BUILD, static_cast<u8>(sim::UnitKind::Fortress)}));
+}
+
+// The hover chip over ground reached by boat records whether Trireme Pens
+// cover the coast the boat would set out from.
+TEST_F(CaptureModes, TheHoverChipsPickCover) {
+  struct Case {
+    const char* what;
+    char far_side;  // the land beyond the water: '.' open, '2' realm 2's
+    u8 tool;
+    bool pens;
+    u8 cover;
+  };
+  const Case cases[] = {
+      {"the boat over open land, the Pens near its coast", '.', TOOL_LANDING_BOAT, true, 1},
+      {"the boat over open land, no Pens", '.', TOOL_LANDING_BOAT, false, 0},
+      {"a realm across the water: no front", '2', TOOL_NONE, true, 1},
+  };
+  for (const Case& c : cases) {
+    sim::Match m = drawn_match(rows_of(3, "1111111111~~~~~~~~~~" + std::string(10, c.far_side)), 2);
+    if (c.pens)
+      sim::testing::fit(m, sim::testing::put_structure(m, 1, sim::UnitKind::Port, 30 + 9), sim::PickKind::TriremePens);
+    HullStage s(new_match_session(render::create_renderer(gpu_, render::gpu::TextureFormat::Rgba8UnormSrgb),
+                                  std::move(m), 1));
+    s.w.hud_player = 1;
+    s.w.session->controls.tool = ArmedTool{c.tool, 0};
+    stage_capture_mode(s.w, Options{}, CaptureInterfaceScale{}, ui::Pos2{1, 1}, 1, 30 + 22);
+    ASSERT_TRUE(s.w.hud.hover_forecast) << c.what;
+    EXPECT_EQ(s.w.hud.hover_forecast->pick_cover, c.cover) << c.what;
+  }
 }
 
 }  // namespace
