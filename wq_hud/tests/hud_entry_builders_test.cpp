@@ -1,11 +1,17 @@
 // The per-entry rules of other panels' lists: prerequisites in order, the
 // pause vote's players and a structure's level label.
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
 
 #include <map>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "wq_game/maps/modesdata.h"
 #include "wq_hud/lists/entry_builders.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/research.h"
@@ -142,7 +148,23 @@ TEST(EntryBuilders, IncomingNukesWithinThreeMinutes) {
   EXPECT_EQ(nuke_flight_target(m, bomb(7, 4)), (NukeFlight{4, 107}));
 }
 
+// Installs the source tree's mode data of the maps into the mode cache, so that
+// what a map offers does not hang on the folder the test runs from or on what an
+// earlier test read.
+void install_tree_map_modes(std::initializer_list<std::string_view> maps) {
+  const std::filesystem::path root =
+      std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps";
+  for (const std::string_view map : maps) {
+    std::ifstream in(root / map / "modes.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty()) << map;
+    game::install_map_modes(map, game::read_map_modes(text.str(), map));
+  }
+}
+
 TEST(EntryBuilders, MapChoicesOfEachModeChoice) {
+  install_tree_map_modes({"world"});
   const std::vector<std::string> installed{"world", "atlantis", "switzerland", "europe", "greece"};
   using Maps = std::vector<std::string>;
   struct Case {
@@ -154,8 +176,8 @@ TEST(EntryBuilders, MapChoicesOfEachModeChoice) {
       {2, std::pair<u8, Maps>{2, {"greece", "switzerland"}}},
       {4, std::pair<u8, Maps>{4, {"switzerland"}}},
       {5, std::nullopt},
-      {6, std::pair<u8, Maps>{6, {}}},  // no map holds the invaders' data yet
-      {9, std::pair<u8, Maps>{9, {}}},
+      {6, std::pair<u8, Maps>{6, {"world"}}},  // of the installed maps only the world holds the invaders' data
+      {9, std::pair<u8, Maps>{9, {"world"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(mode_map_choices(c.choice, installed), c.want) << int(c.choice);
 }
