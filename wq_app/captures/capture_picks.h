@@ -1,14 +1,13 @@
 #pragma once
 // What the capture run picks and names: the highest structure that
-// `--select-kind` and `--focus-city` act on, well-separated colours by the
-// golden angle, and the staging names it recognises.
+// `--select-kind` and `--focus-city` act on, and the staging names it
+// recognises.
 
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "wq_base/color.h"
 #include "wq_base/types.h"
 
 namespace wq::sim {
@@ -25,9 +24,6 @@ u32 structure_level(const sim::Unit& unit);
 // name equals `kind_name` without regard to ASCII case, or of the highest City
 // when no kind is named; none when no unit qualifies. The owner is not looked at.
 std::optional<u32> highest_unit_pick(std::span<const sim::Unit> units, std::optional<std::string_view> kind_name);
-
-// One colour per index from `first` to `last`, hues a golden angle apart.
-std::vector<Color32> palette_colours(u16 first, u16 last);
 
 // The two Bomber Wing scenes that take their own staging path.
 std::optional<std::string_view> bomber_scene_name(std::string_view text);

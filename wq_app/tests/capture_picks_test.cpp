@@ -1,8 +1,7 @@
-// What the capture run picks and names: the highest structure of a kind, the
-// golden-angle colours and the staging names it takes as they stand.
+// What the capture run picks and names: the highest structure of a kind and
+// the staging names it takes as they stand.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "wq_app/captures/capture_picks.h"
@@ -42,41 +41,6 @@ TEST(CapturePicks, TheHighestStructure) {
       {"a kind with no unit", "Port", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(highest_unit_pick(units, c.kind), c.want) << c.name;
-}
-
-// The hue of a colour, in degrees.
-f32 hue_of(Color32 c) {
-  const f32 r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f;
-  const f32 mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
-  f32 h = 0;
-  if (mx == r) h = std::fmod((g - b) / d, 6.0f);
-  else if (mx == g) h = (b - r) / d + 2;
-  else h = (r - g) / d + 4;
-  h *= 60;
-  return h < 0 ? h + 360 : h;
-}
-
-TEST(CapturePicks, PaletteColours) {
-  const auto colours = palette_colours(1, 6);
-  ASSERT_EQ(colours.size(), 6u);
-  struct Case {
-    f32 hue, saturation, lightness;
-  };
-  const Case cases[] = {{137.508f, 0.75f, 0.5f}, {275.016f, 0.75f, 0.5f},  {52.524f, 0.85f, 0.38f},
-                        {190.032f, 0.85f, 0.38f}, {327.54f, 0.85f, 0.38f}, {105.048f, 0.6f, 0.62f}};
-  for (usize i = 0; i < 6; ++i) {
-    const Color32 c = colours[i];
-    EXPECT_EQ(c.a, 255);
-    EXPECT_NEAR(hue_of(c), cases[i].hue, 1.0) << i + 1;
-    const f32 mx = std::max({c.r, c.g, c.b}) / 255.0f, mn = std::min({c.r, c.g, c.b}) / 255.0f;
-    EXPECT_NEAR((mx + mn) / 2, cases[i].lightness, 0.01) << i + 1;
-    const f32 chroma = (1 - std::fabs(2 * cases[i].lightness - 1)) * cases[i].saturation;
-    EXPECT_NEAR(mx - mn, chroma, 0.01) << i + 1;
-  }
-  // Index 1: hue 137.508 in sextant 2, so green leads and red is the floor.
-  EXPECT_EQ(colours[0], Color32::from_rgb(31, 223, 87));
-  EXPECT_TRUE(palette_colours(7, 6).empty());
-  EXPECT_EQ(palette_colours(3, 3).size(), 1u);
 }
 
 TEST(CapturePicks, StagingNamesAreTakenExactly) {

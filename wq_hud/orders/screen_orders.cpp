@@ -56,27 +56,6 @@ std::vector<usize> shared_rows_first(std::span<const bool> whole_row) {
   return order;
 }
 
-std::vector<std::optional<f32>> share_widths(std::span<const std::optional<f32>> wanted, f32 total) {
-  std::vector<std::optional<f32>> out(wanted.size());
-  std::vector<usize> order;
-  for (usize i = 0; i < wanted.size(); ++i)
-    if (wanted[i]) order.push_back(i);
-  if (order.empty()) return out;
-  std::stable_sort(order.begin(), order.end(), [&](usize a, usize b) { return *wanted[a] < *wanted[b]; });
-  f32 left = std::max(total - 8.0f * static_cast<f32>(order.size() - 1), 0.0f);
-  for (usize k = 0; k < order.size(); ++k) {
-    const f32 share = left / static_cast<f32>(order.size() - k);
-    if (*wanted[order[k]] <= share) {
-      out[order[k]] = *wanted[order[k]];
-      left -= *wanted[order[k]];
-      continue;
-    }
-    for (usize rest = k; rest < order.size(); ++rest) out[order[rest]] = std::max(share, 48.0f);
-    break;
-  }
-  return out;
-}
-
 std::vector<u16> standings_with_outsiders(const sim::Match& match, std::span<const u16> realms) {
   std::vector<u16> rows(realms.begin(), realms.end());
   for (const sim::Realm& r : match.players) {

@@ -1,8 +1,8 @@
 #pragma once
 // The orders of the screens' lists that rank realms and cards: who attacks a
-// realm hardest, which feed messages still fit, how side-by-side cards share
-// their width, the standings' rows, the realms grouped by team, the tour's
-// stages strip and the chronicle's moments on the end screen.
+// realm hardest, which feed messages still fit, the standings' rows, the
+// realms grouped by team, the tour's stages strip and the chronicle's moments
+// on the end screen.
 
 #include <optional>
 #include <span>
@@ -23,9 +23,6 @@ std::vector<std::pair<u16, f64>> heaviest_attackers(const sim::Match& match, u16
 // priority, later first on a tie; the first is always shown, the others while
 // the heights so far plus their own stay within the room.
 std::vector<usize> fitting_feed_messages(std::span<const u8> priorities, std::span<const f32> heights, f32 room);
-
-// The widths of up to three cards side by side, 8 apart; an absent card gets none.
-std::vector<std::optional<f32>> share_widths(std::span<const std::optional<f32>> wanted, f32 total);
 
 // The phone menu's closing group, two entries to a row: by index, the entries
 // that share rows first and those that take a row of their own after them, each

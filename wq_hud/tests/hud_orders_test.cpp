@@ -159,25 +159,6 @@ TEST(ScreenOrders, FeedMessagesThatFit) {
   for (const Case& c : cases) EXPECT_EQ(fitting_feed_messages(c.priorities, c.heights, c.room), c.shown) << c.name;
 }
 
-TEST(ScreenOrders, TheCardsWidthSplit) {
-  using W = std::vector<std::optional<f32>>;
-  struct Case {
-    std::string_view name;
-    W wanted;
-    f32 total;
-    W widths;
-  } cases[] = {
-      {"all fit", {100, 200, std::nullopt}, 500, {100, 200, std::nullopt}},
-      {"the wider ones share what is left", {300, 100, 300}, 516, {200, 100, 200}},
-      {"none fits: equal shares", {400, 400, 400}, 316, {100, 100, 100}},
-      {"never below 48", {400, 400, 400}, 100, {48, 48, 48}},
-      {"none present", {std::nullopt, std::nullopt}, 300, {std::nullopt, std::nullopt}},
-      {"the fair share grows as small ones fit", {300, 500, 400}, 1000, {300, 342, 342}},
-      {"one card in too little room", {50, std::nullopt, std::nullopt}, 20, {48, std::nullopt, std::nullopt}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(share_widths(c.wanted, c.total), c.widths) << c.name;
-}
-
 TEST(ScreenOrders, ThePhoneMenusClosingGroup) {
   // Only "Surrender" takes a row of its own.
   struct Case {
