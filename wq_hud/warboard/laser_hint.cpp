@@ -36,9 +36,7 @@ std::optional<LaserBurn> laser_burn_estimate(const sim::Match& match, u16 realm,
 }
 
 std::vector<u32> laser_run_tiles(const sim::Match& match, u16 realm, u32 fight) {
-  const sim::StrikeTarget target = sim::laser_front_target(match, realm, fight);
-  if (target.kind == sim::TARGET_NONE) return {};
-  return sim::attack_path_tiles(match, target, false);
+  return sim::strike_tiles(match, sim::laser_front_target(match, realm, fight));
 }
 
 u32 structures_near_laser_run(const sim::Match& match, u16 realm, u32 fight, u16 loser) {
