@@ -14,7 +14,8 @@
 namespace wq::hud {
 
 void run_menu_frame(ui::Context& ctx, Hud& hud, f32 now, HudActions& actions) {
-  ui::touch_layout_flag() = hud.touch_scale.has_value();
+  // The touch wording holds for this frame only: nothing drawn after it inherits it.
+  const ui::CellScope<bool> touch_words(ui::touch_layout_flag(), hud.touch_scale.has_value());
   ui::set_ui_metrics(ctx, menu_ui_metrics(hud.touch_scale, hud.layout_class));
   const u8 page = hud.menu_page;
   main_menu_frame(ctx, hud, now, actions);

@@ -12,6 +12,7 @@
 #include "wq_sim/orders.h"
 #include "wq_ui/gui/context.h"
 #include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/metrics.h"
 #include "wq_ui/widgets/touch_note.h"
 
 namespace wq::hud {
@@ -32,7 +33,8 @@ ui::UiMetrics hud_ui_metrics(const Hud& hud) { return menu_ui_metrics(hud.touch_
 
 HudActions run_hud(ui::Context& ctx, Hud& hud, const HudInput& input) {
   ui::set_hud_zoom(ctx, hud.front_end_shown ? 1.0f : hud.hud_scale);
-  ui::touch_layout_flag() = hud.touch_scale.has_value();
+  // The touch wording holds for this frame only: nothing drawn after it inherits it.
+  const ui::CellScope<bool> touch_words(ui::touch_layout_flag(), hud.touch_scale.has_value());
   if (hud.touch_scale) ui::set_touch_input_flag(ctx, true);
   ui::set_ui_metrics(ctx, hud_ui_metrics(hud));
   if (hud.touch_scale) {
