@@ -20,6 +20,7 @@
 #include "wq_ui/gui/context.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/hud_zoom.h"
+#include "wq_ui/widgets/labels.h"
 
 namespace wq::hud {
 
@@ -54,7 +55,8 @@ void draw_net_banner(ui::Context& ctx, Hud& hud, bool spawn_phase, HudActions& a
                             .order(ui::Order::Middle)
                             .anchor(ui::Align2::center_top(), {0, banner_top(spawn_phase, hud.touch_scale)});
   net_banner_area(area, ctx, look->red_outline, [&](ui::Ui& ui) {
-    net_banner_body(ui, [&](ui::Ui& column) { net_banner_contents(column, *look, actions); });
+    net_banner_body(ui, [&](ui::Ui& column) { net_banner_card(column, look->detail, look->title, look->red_title ? ui::ALERT_RED : ui::LIGHT_TEXT,
+                                                   look->leave, actions); });
   });
 }
 

@@ -382,10 +382,8 @@ void status_page(ui::Ui& ui, const net::SessionView& view, u64 now_ms, HudAction
                            .corner_radius = 14,
                            .sheen_colour = ui::AMBER,
                            .sheen = false};
-  ui::panel_frame_show(style, col, [&](ui::Ui& inner) {
-    lobby_text(inner, look.heading, 24, look.red ? ui::ALERT_RED : ui::AMBER, true);
-    if (!look.detail.empty()) wrapped_line(inner, look.detail, 14, ui::LIGHT_TEXT, 520);
-  });
+  const WaitingCard card = waiting_card_for(view, now_ms);
+  ui::panel_frame_show(style, col, [&](ui::Ui& inner) { match_card_panel(inner, card); });
   col.add_space(24);
   if (ui::lit_button(col, {.label = look.button, .hotkey = "Esc"}).clicked() ||
       ui.ctx().input().key_pressed(ui::keys::ESCAPE))
@@ -507,6 +505,58 @@ void open_create_page(net::CreateLobbyForm& form, std::string_view player_name) 
 void paste_button(ui::Ui& ui, bool shown) {
   if (!shown) return;
   ui::hover_text(ui::lit_button(ui, {.label = "Paste", .size = ui::button_size::Compact{24}}), "From the clipboard.");
+}
+
+std::string waiting_card_clock(u64 since_ms, u64 now_ms) {
+  const u64 elapsed = now_ms > since_ms ? now_ms - since_ms : 0;
+  return fmt::format("{}:{:02}", elapsed / 60000, (elapsed / 1000) % 60);
+}
+
+void match_waiting_card(ui::Ui& ui, const WaitingCard& card) {
+  lobby_text(ui, card.title, 34, card.title_colour, true);
+  ui.add_space(8);
+  if (!card.lobby) {
+    wrapped_line(ui, card.subtitle, 13, ui::LIGHT_TEXT, ui.available_width());
+    if (!card.show_status) return;
+    ui.add_space(8);
+    ui::touch_label(ui, card.status, false, 1);
+    return;
+  }
+  const WaitingCardLobby& lobby = *card.lobby;
+  const net::LobbyNotes notes = net::lobby_fill_note(lobby.own, lobby.members);
+  ui::dim_caption_label(ui, "In the match", false, 1);
+  ui.add_space(4);
+  for (usize i = 0; i < std::min(lobby.members.size(), notes.names.size()); ++i) {
+    const bool own = lobby.members[i].id == lobby.own;
+    lobby_text(ui, fmt::format("{}. {}", i + 1, notes.names[i]), 15, own ? ui::LIGHT_TEXT : ui::SOFT_OUTLINE);
+  }
+  ui.add_space(8);
+  ui::touch_label(ui, fmt::format("Waiting {} · {}", waiting_card_clock(lobby.since_ms, card.now_ms), card.status),
+                  false, 1);
+}
+
+void match_card_panel(ui::Ui& ui, const WaitingCard& card) {
+  const ui::Rect room = ui.available_rect_before_wrap();
+  ui::Ui column = ui.child_ui(ui::Rect{room.min, {room.min.x + 500, std::max(room.max.y, room.min.y)}},
+                              ui::Layout::top_down(ui::Align::Min));
+  match_waiting_card(column, card);
+  ui.advance_cursor_after_rect(ui::Rect{room.min, {room.min.x + 500, std::max(column.min_rect().max.y, room.min.y)}});
+}
+
+WaitingCard waiting_card_for(const net::SessionView& view, u64 now_ms) {
+  const StatusLook look = status_look(view.status, view.server, now_ms);
+  WaitingCard card{.subtitle = look.detail,
+                   .title = look.heading,
+                   .title_colour = look.red ? ui::ALERT_RED : ui::AMBER,
+                   .show_status = !std::holds_alternative<st::Connecting>(view.status),
+                   .now_ms = now_ms};
+  if (const auto* waiting = std::get_if<st::Waiting>(&view.status)) {
+    WaitingCardLobby lobby{{}, waiting->seat, waiting->since_ms};
+    for (const net::SessionPlayer& p : waiting->players) lobby.members.push_back({p.id, p.name});
+    card.status = net::lobby_fill_note(lobby.own, lobby.members).count_note;
+    card.lobby = std::move(lobby);
+  }
+  return card;
 }
 
 void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions) {

@@ -133,6 +133,36 @@ void plate_body(ui::Ui& ui, ui::Rect plate, std::string_view name, f32 fade_widt
 // free, the note at the row's right end; whether the button was clicked.
 bool create_lobby_row(ui::Ui& row, bool allowed, bool plain, f32 height, const std::string& note);
 
+// The status page's waiting card. Its title comes first, big and in its
+// colour; then, in a lobby, "In the match" with one "{}. {}" line per member
+// (the own one white) and "Waiting {} · {}" with the time waited and the status
+// text; out of a lobby the subtitle, and, past the first state (connecting),
+// the status text under it.
+struct WaitingCardLobby {
+  std::vector<net::WaitingPlayer> members;  // in lobby order
+  u16 own = 0;
+  u64 since_ms = 0;
+};
+struct WaitingCard {
+  std::string subtitle;
+  std::string title;
+  ui::Color32 title_colour;
+  std::optional<WaitingCardLobby> lobby;
+  bool show_status = false;  // out of a lobby: the second state
+  std::string status;
+  u64 now_ms = 0;
+};
+// "{}:{:02}" of the whole minutes and seconds since `since_ms`; 0:00 for a
+// wait that began later than `now_ms`.
+std::string waiting_card_clock(u64 since_ms, u64 now_ms);
+void match_waiting_card(ui::Ui& ui, const WaitingCard& card);
+// The status page's framed panel body: 500 wide, the waiting card inside.
+void match_card_panel(ui::Ui& ui, const WaitingCard& card);
+// The waiting card's data for a session view: the status page's heading and
+// line, red for a lost line, a desync or a failure, else amber; in a lobby
+// while waiting, with the lobby's count note as the status text.
+WaitingCard waiting_card_for(const net::SessionView& view, u64 now_ms);
+
 // The lobby list and the status page for one frame; nothing without a session
 // view. The create page and the room are drawn by the Multiplayer page.
 void lobby_screen(ui::Ui& ui, Hud& hud, HudActions& actions);

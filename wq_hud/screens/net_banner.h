@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "wq_hud/action.h"
 #include "wq_hud/hud.h"
@@ -38,8 +39,10 @@ f32 banner_top(bool spawn_phase, std::optional<f32> touch_scale);
 
 // The banner's look for the `Hud`'s copy of the session view; none without one.
 std::optional<BannerLook> hud_banner_look(const Hud& hud);
-// What the banner shows inside its box: the title, the detail and Leave.
-void net_banner_contents(ui::Ui& ui, const BannerLook& look, HudActions& actions);
+// The banner's card inside its box: the title in its colour, the body and,
+// with `leave`, a "Leave" button that pushes `LeaveMatch`.
+void net_banner_card(ui::Ui& ui, std::string_view body, std::string_view title, ui::Color32 title_colour, bool leave,
+                     HudActions& actions);
 
 // The red label that stands for a poor line, `width` wide, with its hover text.
 void poor_line_label(ui::Ui& ui, f32 width, std::string_view text);

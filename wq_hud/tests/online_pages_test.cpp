@@ -507,6 +507,70 @@ TEST(StatusPage, ShowsTheStatusAndItsButton) {
   }
 }
 
+TEST(WaitingCard, ClockAndData) {
+  const struct {
+    u64 since, now;
+    std::string clock;
+  } clocks[] = {{5000, 1000, "0:00"}, {0, 61500, "1:01"}, {1000, 126000, "2:05"}, {0, 999, "0:00"}};
+  for (const auto& c : clocks) EXPECT_EQ(waiting_card_clock(c.since, c.now), c.clock) << c.now;
+
+  net::SessionView v = browsing();
+  v.status = st::Connecting{};
+  WaitingCard card = waiting_card_for(v, 0);
+  EXPECT_EQ(card.title, "Connecting");
+  EXPECT_FALSE(card.show_status);
+  EXPECT_FALSE(card.lobby);
+  v.status = st::Waiting{7, {{3, "alice"}, {7, "bob"}}, 100};
+  card = waiting_card_for(v, 0);
+  ASSERT_TRUE(card.lobby);
+  EXPECT_EQ(card.lobby->own, 7);
+  EXPECT_EQ(card.lobby->since_ms, 100u);
+  EXPECT_EQ(card.lobby->members.size(), 2u);
+  EXPECT_EQ(card.status, "Enough players are in.");
+}
+
+TEST(WaitingCard, DrawsTheTitleThenTheSubtitleOrTheMembersAndTheWait) {
+  const WaitingCardLobby two{{{3, "alice"}, {7, "bob"}}, 7, 1000};
+  const struct {
+    std::string what;
+    std::optional<WaitingCardLobby> lobby;
+    bool show_status;
+    u64 now;
+    std::vector<std::string> shown, absent;
+  } cases[] = {
+      {"first state: no status", std::nullopt, false, 0, {"Title", "Sub"}, {"Note", "In the match"}},
+      {"second state: the status", std::nullopt, true, 0, {"Title", "Sub", "Note"}, {"In the match"}},
+      {"in a lobby", two, false, 126000, {"Title", "In the match", "1. alice", "2. bob (you)", "Waiting 2:05 · Note"},
+       {"Sub"}},
+      {"wait from the future", two, false, 0, {"Waiting 0:00 · Note"}, {}},
+      {"own id not a member", WaitingCardLobby{{{3, "alice"}}, 9, 0}, false, 0, {"1. alice"}, {"2. bob (you)"}},
+  };
+  for (const auto& c : cases) {
+    ui::testing::Harness h({640, 480});
+    ui::install_fonts(h.ctx(), ui::FontSources::standard(WQ_ASSETS_DIR));
+    const WaitingCard card{.subtitle = "Sub", .title = "Title", .title_colour = ui::AMBER, .lobby = c.lobby,
+                           .show_status = c.show_status, .status = "Note", .now_ms = c.now};
+    h.frame([&](ui::Ui& ui) { match_card_panel(ui, card); });
+    std::vector<std::string> texts;
+    for (const ui::WidgetReport& w : h.last().platform_output.widgets) texts.push_back(w.info.label);
+    for (const std::string& t : c.shown)
+      EXPECT_NE(std::ranges::find(texts, t), texts.end()) << c.what << ": " << t << " in " << ::testing::PrintToString(texts);
+    for (const std::string& t : c.absent) EXPECT_EQ(std::ranges::find(texts, t), texts.end()) << c.what << ": " << t;
+  }
+}
+
+TEST(StatusPage, WaitingWithoutTheRoomListsTheMatch) {
+  PagesHarness h;
+  net::SessionView v = browsing();
+  v.status = st::Waiting{7, {{3, "alice"}, {7, "bob"}}, 1000};
+  v.made_ms = 126000;
+  h.net().view = v;
+  h.frames();
+  for (const std::string_view t :
+       {"Waiting for players", "In the match", "1. alice", "2. bob (you)", "Waiting 2:05 · Enough players are in.", "Leave"})
+    EXPECT_TRUE(h.shows(t)) << t << " in " << ::testing::PrintToString(h.texts());
+}
+
 // ---- the net banner
 
 TEST(NetBanner, ItsLookFollowsTheStatus) {
@@ -542,6 +606,7 @@ TEST(NetBanner, DrawsOnlyWithASessionSitsLowerUnderTheGateAndLeaves) {
   const ui::WidgetReport* open = h.find("Connection lost");
   ASSERT_TRUE(open);
   EXPECT_FALSE(h.shows("Leave"));
+  EXPECT_EQ(h.leaves(), 0u);
   const f32 top = open->rect.min.y;
   h.banner_frames(true, 3);
   ASSERT_TRUE(h.find("Connection lost"));
