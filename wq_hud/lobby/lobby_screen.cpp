@@ -536,11 +536,14 @@ void match_waiting_card(ui::Ui& ui, const WaitingCard& card) {
 }
 
 void match_card_panel(ui::Ui& ui, const WaitingCard& card) {
-  const ui::Rect room = ui.available_rect_before_wrap();
-  ui::Ui column = ui.child_ui(ui::Rect{room.min, {room.min.x + 500, std::max(room.max.y, room.min.y)}},
+  // A 500-wide strip placed by the panel's own layout (centred on the status
+  // page), the card in a left-aligned column under it.
+  const ui::Rect strip = ui.allocate_exact_size({500, 0}, ui::Sense::hover()).first;
+  const ui::Pos2 top{strip.min.x, strip.max.y};
+  ui::Ui column = ui.child_ui(ui::Rect{top, {strip.max.x, std::max(ui.max_rect().max.y, top.y)}},
                               ui::Layout::top_down(ui::Align::Min));
   match_waiting_card(column, card);
-  ui.advance_cursor_after_rect(ui::Rect{room.min, {room.min.x + 500, std::max(column.min_rect().max.y, room.min.y)}});
+  ui.advance_cursor_after_rect(ui::Rect{top, {strip.max.x, std::max(column.min_rect().max.y, top.y)}});
 }
 
 WaitingCard waiting_card_for(const net::SessionView& view, u64 now_ms) {
