@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <numbers>
+#include <optional>
 #include <variant>
 
 #include <fmt/format.h>
@@ -513,6 +515,39 @@ TEST(TouchMatchScript, SeventyNineStepsAndTwentyFourFrames) {
       "m_help.png",     "m_help_closed.png",  "m_settings.png",      "m_settings_closed.png",
       "m_research.png", "m_research_sheet.png", "m_research_sheet_closed.png", "m_research_closed.png"};
   EXPECT_EQ(shot_names(steps, "run/m.png"), want);
+}
+
+// The open land is tapped twice: at 6.50 to take it, and at 22.80, with the
+// Realms sheet open over the screen's middle, as the tap away from the sheet.
+TEST(TouchMatchScript, TheTapAwayFromTheRealmsSheetIsTheSecondOpenLandTap) {
+  const std::vector<script::TouchStep> steps = script::touch_match_script();
+  std::vector<std::pair<f64, bool>> open_land;
+  for (const script::TouchStep& step : steps)
+    if (step.action.kind == Act::FingerOpenLand) open_land.emplace_back(step.at, step.action.on);
+  EXPECT_EQ(open_land, (std::vector<std::pair<f64, bool>>{{6.50, false}, {6.58, false}, {22.80, true}, {22.88, true}}));
+}
+
+// A tap away goes to its point when that is clear, else to the nearest clear
+// point on its row in steps of 8, the left first; none on a row covered whole.
+TEST(TouchTapAway, TheNearestClearPointOnTheRow) {
+  struct Case {
+    std::string_view name;
+    ui::Pos2 from;
+    std::function<bool(ui::Pos2)> clear;
+    std::optional<ui::Pos2> want;
+  };
+  // A sheet centred on a 1280 x 720 screen, as the Realms sheet is.
+  const auto beside_sheet = [](ui::Pos2 p) { return p.x < 126 || p.x > 1154; };
+  const Case cases[] = {
+      {"clear where it is", {638, 352}, [](ui::Pos2) { return true; }, ui::Pos2{638, 352}},
+      {"under the sheet: to its left", {638, 352}, beside_sheet, ui::Pos2{118, 352}},
+      {"nearer its right edge", {1100, 352}, beside_sheet, ui::Pos2{1156, 352}},
+      {"the left and the right as near: the left", {640, 100}, [](ui::Pos2 p) { return p.x != 640; },
+       ui::Pos2{632, 100}},
+      {"the left edge covered: to the right", {20, 50}, [](ui::Pos2 p) { return p.x > 60; }, ui::Pos2{68, 50}},
+      {"the whole row covered", {638, 352}, [](ui::Pos2) { return false; }, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clear_point_on_row(c.from, 1280, c.clear), c.want) << c.name;
 }
 
 TEST(TouchShotPath, StemAndLabelInTheSameFolder) {

@@ -336,7 +336,9 @@ std::vector<TouchStep> touch_match_script() {
   s.shot(21.30, "menu_closed");
   s.button_tap(21.70, 21.78, 53, TouchButton::Realms);
   s.shot(22.40, "standings");
-  s.tap(22.80, 22.88, Act::FingerOpenLand, 54);
+  // The tap away from the sheet: at the open land's point, or beside the sheet on its row.
+  s.add(22.80, {.kind = Act::FingerOpenLand, .phase = PRESS, .finger = 54, .on = true});
+  s.add(22.88, {.kind = Act::FingerOpenLand, .phase = LIFT, .finger = 54, .on = true});
   s.shot(23.50, "standings_tapped_away");
   s.button_tap(23.90, 23.98, 55, TouchButton::Menu);
   s.button_tap(24.40, 24.48, 56, TouchButton::Help);
@@ -596,6 +598,17 @@ struct Runner {
         if (!s.open_land) {
           s.open_land = open_land(session, w.camera, screen());
           log::info(LOG_WINDOW, "touch demo: open land at {}", touch_point_text(s.open_land));
+        }
+        if (a.on) {
+          // A tap away from an open sheet lands beside it, never on it.
+          if (a.phase == script::PRESS) {
+            s.anchor_point = s.open_land ? tap_away_point(screen(), *s.open_land) : std::nullopt;
+            if (s.open_land && s.anchor_point != s.open_land)
+              log::info(LOG_WINDOW, "touch match: the open land lies under the interface; the tap away goes to {}",
+                        touch_point_text(s.anchor_point));
+          }
+          inject(a, s.anchor_point);
+          break;
         }
         inject(a, s.open_land);
         break;

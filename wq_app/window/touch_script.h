@@ -73,7 +73,7 @@ struct TouchAction {
   HudAnchorKey key = HudAnchorKey::Tag;
   TouchButton button = TouchButton::Cancel;
   u64 field = 0;
-  bool on = false;
+  bool on = false;  // QuickAttack: on or off; FingerOpenLand: the tap away from an open sheet
 };
 
 // A step: due `at` seconds after the script's time zero.

@@ -1,6 +1,7 @@
 #include "wq_app/window/touch_targets.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "wq_app/window/app.h"
@@ -250,6 +251,21 @@ std::optional<ui::Pos2> find_spawn_point(const MatchSession& s, const render::Ca
     if (m.map->is_land(t) && m.tile_owner[t] == 0) candidates.push_back(t);
   const f32 w = static_cast<f32>(screen.width), h = static_cast<f32>(screen.height);
   return on_screen_search(s, camera, screen, candidates, {0.3f * w, 0.7f * w, 0.3f * h, 0.7f * h});
+}
+
+std::optional<ui::Pos2> clear_point_on_row(ui::Pos2 from, f32 width, const std::function<bool(ui::Pos2)>& clear) {
+  constexpr f32 STEP = 8;
+  if (from.x >= 0 && from.x < width && clear(from)) return from;
+  for (f32 d = STEP; from.x - d >= 0 || from.x + d < width; d += STEP) {
+    const ui::Pos2 left{from.x - d, from.y}, right{from.x + d, from.y};
+    if (left.x >= 0 && left.x < width && clear(left)) return left;
+    if (right.x >= 0 && right.x < width && clear(right)) return right;
+  }
+  return std::nullopt;
+}
+
+std::optional<ui::Pos2> tap_away_point(const TouchScreen& screen, ui::Pos2 from) {
+  return clear_point_on_row(from, static_cast<f32>(screen.width), [&](ui::Pos2 p) { return interface_free(screen, p); });
 }
 
 }  // namespace wq::app

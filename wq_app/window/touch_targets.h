@@ -5,6 +5,7 @@
 // nation's land, quiet land of the seat's, a free spot to spawn on). The finders
 // prefer a tile already on screen near the middle and clear of the interface.
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -75,6 +76,14 @@ std::optional<u32> aim_enemy_land(const MatchSession& session);
 // The seat's land tile nearest its label point that lies farther than 5 tiles
 // from every live unit and structure of the seat's.
 std::optional<u32> find_quiet_land(const MatchSession& session);
+
+// The point nearest `from` on its row that `clear` accepts: `from` itself, else
+// the first accepted of the points 8, 16, 24 ... points to its left and right
+// (the left first), within [0, width); none when the row holds none.
+std::optional<ui::Pos2> clear_point_on_row(ui::Pos2 from, f32 width, const std::function<bool(ui::Pos2)>& clear);
+// Where a tap away from an open sheet goes: the given point when it lies clear
+// of the interface, else the nearest clear point on its row.
+std::optional<ui::Pos2> tap_away_point(const TouchScreen& screen, ui::Pos2 from);
 
 // Unowned land at every fifth tile, on screen in the spawn box; needs no seat.
 std::optional<ui::Pos2> find_spawn_point(const MatchSession& session, const render::Camera& camera,

@@ -22,6 +22,7 @@
 #include "wq_sim/game/tiles.h"
 #include "wq_sim/space.h"
 #include "wq_ui/gui/context.h"
+#include "wq_ui/gui/input.h"
 #include "wq_ui/gui/label.h"
 #include "wq_ui/gui/ui.h"
 #include "wq_ui/widgets/buttons.h"
@@ -48,6 +49,16 @@ constexpr ui::Color32 REALMS_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 REALMS_GREEN = ui::Color32::from_rgb(94, 227, 111);
 constexpr ui::Color32 REALMS_ORANGE = ui::Color32::from_rgb(235, 150, 60);
 constexpr ui::Color32 REALMS_RED = ui::Color32::from_rgb(255, 92, 92);
+
+bool tapped_away_from(const ui::Context& ctx, ui::Rect sheet) {
+  const ui::PointerState& pointer = ctx.input().pointer;
+  if (!pointer.button_pressed(ui::PointerButton::Primary)) return false;
+  const std::optional<ui::Pos2> at = pointer.press_origin ? pointer.press_origin : pointer.interact_pos;
+  if (!at || sheet.contains(*at)) return false;
+  // A press on another panel is that panel's; only the world puts the sheet away.
+  const std::optional<ui::LayerId> layer = ctx.layer_id_at(*at);
+  return !layer || layer->order == ui::Order::Background;
+}
 
 }  // namespace
 
@@ -179,6 +190,8 @@ bool realms_sheet(ui::Context& ctx, Hud& hud, const HudInput& input, HudActions&
   bool closing = false;
   realms_sheet_body(body, SheetHead{inner.width(), REALMS_SHEET_TITLE, closing}, "realms", *input.match, input, hud,
                     actions);
+  // In the touch layout a tap on the world beside the sheet puts it away.
+  if (hud.touch_scale && tapped_away_from(ctx, sheet)) closing = true;
   return closing;
 }
 

@@ -26,6 +26,8 @@ constexpr f32 MENU_WIDTH = 288;
 constexpr f32 NOTICE_SECONDS = 5.0f;
 constexpr u8 PAUSE_MENU_KEY_SHEET_PANEL = 4;
 constexpr u8 PAUSE_MENU_SETTINGS_SHEET = 5;
+// The touch target of "How to play": the touch bar's Help button.
+constexpr u64 PAUSE_MENU_HELP_TARGET = 7;
 
 constexpr std::string_view PLAY_ON_HOVER = "Play on past the win. The result stands; the war does not stop.";
 constexpr std::string_view SURRENDER_HOVER =
@@ -123,6 +125,7 @@ void pause_menu(ui::Ui& column, Hud& hud, const PauseMenuFacts& facts, f32 now, 
     ui::button_widget_info(r, column.is_enabled(), label);
     if (e == PauseEntry::PlayOn) r = ui::hover_text(r, PLAY_ON_HOVER);
     if (e == PauseEntry::Surrender) r = ui::hover_text(r, SURRENDER_HOVER);
+    if (e == PauseEntry::HowToPlay && hud.touch_scale) hud.touch_zones.push_back({PAUSE_MENU_HELP_TARGET, r.rect()});
     column.add_space(8);
     // The online pause's button, while an online view holds a pause view.
     if (e == PauseEntry::Back && online_pause_entry(column, hud, actions)) close = true;

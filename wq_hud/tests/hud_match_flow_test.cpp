@@ -3,7 +3,10 @@
 // the end screen's buttons, chronicle rows and invaders, and the replay bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 #include "wq_hud/panels/sheet_hosts.h"
 #include "wq_hud/clicks/click_prompt.h"
@@ -141,6 +144,34 @@ TEST_F(MatchFlow, ThePauseMenusTitleLineAndEntriesFollowTheMatch) {
     hud_.pause_open = true;
     settle();
     EXPECT_EQ(texts("pause"), c.want) << c.what;
+  }
+}
+
+// In the touch layout "How to play" is the Help touch target of the frame.
+TEST_F(MatchFlow, HowToPlayIsTheHelpTouchTargetInTheTouchLayout) {
+  struct Case {
+    std::string_view name;
+    std::optional<f32> touch_scale;
+    bool pause_open;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"touch, the menu open", 1.0f, true, true},
+      {"touch, the menu shut", 1.0f, false, false},
+      {"desktop, the menu open", std::nullopt, true, false},
+  };
+  for (const Case& c : cases) {
+    hud_ = new_hud({}, {}, false);
+    hud_.touch_scale = c.touch_scale;
+    hud_.pause_open = c.pause_open;
+    settle();
+    const auto help = std::ranges::find_if(hud_.touch_zones, [](const TouchZone& z) { return z.kind == 7; });
+    ASSERT_EQ(help != hud_.touch_zones.end(), c.listed) << c.name;
+    if (!c.listed) continue;
+    const ui::WidgetReport* entry = h_.report(ui::WidgetType::Button, "How to play");
+    ASSERT_TRUE(entry) << c.name;
+    EXPECT_TRUE(help->rect.contains(entry->rect.center())) << c.name;
+    EXPECT_EQ(std::ranges::count_if(hud_.touch_zones, [](const TouchZone& z) { return z.kind == 7; }), 1) << c.name;
   }
 }
 

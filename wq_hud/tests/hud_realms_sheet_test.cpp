@@ -184,6 +184,50 @@ TEST_F(RealmsSheetDrawn, TheSheetIsOneOfTheFramesHudAreas) {
   EXPECT_TRUE(sheet->contains(ui::Pos2{640, 360})) << "centred on the screen";
 }
 
+// In the touch layout a press on the world beside the sheet puts it away; one on
+// the sheet, on another panel or on the desktop's world does not.
+TEST_F(RealmsSheetDrawn, ATapOnTheWorldBesideTheSheetPutsItAwayInTheTouchLayout) {
+  struct Case {
+    std::string_view name;
+    std::optional<f32> touch_scale;
+    ui::Pos2 at;
+    bool closes;
+  };
+  // The sheet is centred; a panel of the HUD stands at the top left corner.
+  const ui::Rect panel = ui::Rect::from_min_size({0, 0}, {40, 40});
+  const Case cases[] = {
+      {"touch: the world beside the sheet", 1.0f, {20, 360}, true},
+      {"touch: the middle of the sheet", 1.0f, {640, 360}, false},
+      {"touch: a panel of the HUD", 1.0f, {20, 20}, false},
+      {"desktop: the world beside the sheet", std::nullopt, {20, 360}, false},
+  };
+  for (const Case& c : cases) {
+    hud_.touch_scale = c.touch_scale;
+    const auto frame = [&] {
+      actions_.clear();
+      in_.match = &m_;
+      in_.local_realm = local_;
+      h_.frame([&](ui::Ui& ui) {
+        const ui::LayerId layer{ui::Order::Middle, ui::Id::make("a_panel")};
+        ui::Ui p(ui.ctx(), layer, layer.id, panel);
+        p.interact(panel, layer.id.with("body"), ui::Sense{.clicks = true});
+        closed_ = realms_sheet(ui.ctx(), hud_, in_, actions_);
+      });
+    };
+    frame();
+    frame();
+    h_.move(c.at);
+    frame();
+    EXPECT_FALSE(closed_) << c.name;
+    h_.press(c.at);
+    frame();
+    EXPECT_EQ(closed_, c.closes) << c.name;
+    h_.release(c.at);
+    frame();
+    EXPECT_FALSE(closed_) << c.name << ": the lift closes nothing more";
+  }
+}
+
 // The head: the title, the close button at the row's right and the tools in
 // the title row between them, "Only yours" rightmost; the close button closes
 // for the frame of its click only.
