@@ -20,6 +20,7 @@
 #include "wq_hud/input.h"
 #include "wq_hud/clicks/cable_mode.h"
 #include "wq_hud/clicks/click_prompt.h"
+#include "wq_hud/research/window.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/ring/ring_wedges.h"
 #include "wq_hud/help/window.h"
@@ -27,6 +28,7 @@
 #include "wq_render/testing/gpu_test_util.h"
 #include "wq_sim/attack.h"
 #include "wq_sim/fortress.h"
+#include "wq_sim/research.h"
 #include "wq_sim/game/border.h"
 #include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/pick_rules.h"
@@ -369,6 +371,21 @@ TEST_F(WindowPlay, F1OpensHowToPlayAndEscPutsItAwayBeforeTheFrontPageEnds) {
   EXPECT_FALSE(on_escape(w(), false));
   EXPECT_EQ(w().hud.open_sheet, 0);
   EXPECT_TRUE(on_escape(w(), false));
+}
+
+// Back on the research screen: a project's sheet first, then the screen, and
+// only then the pause menu.
+TEST_F(WindowPlay, BackClosesTheResearchProjectSheetBeforeTheScreen) {
+  w().hud.open_sheet = hud::RESEARCH_SHEET;
+  w().hud.research.selected = static_cast<i8>(sim::TechId::Rocketry);
+  EXPECT_FALSE(apply_hud_action(w(), hud::hud_action::Back{}).value_or(true));
+  EXPECT_EQ(w().hud.open_sheet, hud::RESEARCH_SHEET);
+  EXPECT_EQ(w().hud.research.selected, -1);
+  EXPECT_FALSE(apply_hud_action(w(), hud::hud_action::Back{}).value_or(true));
+  EXPECT_EQ(w().hud.open_sheet, 0);
+  EXPECT_FALSE(w().hud.pause_open);
+  EXPECT_FALSE(apply_hud_action(w(), hud::hud_action::Back{}).value_or(true));
+  EXPECT_TRUE(w().hud.pause_open);
 }
 
 TEST(RadialMenu, TheWedgeUnderThePointerRunsClockwiseFromTheTop) {

@@ -16,6 +16,7 @@
 #include "wq_hud/panels/culture_item.h"
 #include "wq_hud/panels/request_box.h"
 #include "wq_hud/panels/start_strip.h"
+#include "wq_hud/research/window.h"
 #include "wq_hud/ring/radial_menu.h"
 #include "wq_hud/screens/pause_vote.h"
 #include "wq_hud/ring/ring_wedges.h"
@@ -354,6 +355,11 @@ bool on_escape(WindowState& w, bool match_view) {
       w.hud.click_prompt.reset();
       return false;
     case 3:
+      // On the research screen a project's sheet goes first, then the screen.
+      if (w.hud.open_sheet == hud::RESEARCH_SHEET && w.hud.research.selected >= 0) {
+        w.hud.research.selected = -1;
+        return false;
+      }
       w.hud.open_sheet = 0;
       return false;
     case 4:
