@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "wq_game/maps/modesdata.h"
+#include "wq_hud/tests/tree_map_modes.h"
 #include "wq_hud/lists/entry_builders.h"
 #include "wq_sim/game/unit.h"
 #include "wq_sim/research.h"
@@ -148,23 +149,8 @@ TEST(EntryBuilders, IncomingNukesWithinThreeMinutes) {
   EXPECT_EQ(nuke_flight_target(m, bomb(7, 4)), (NukeFlight{4, 107}));
 }
 
-// Installs the source tree's mode data of the maps into the mode cache, so that
-// what a map offers does not hang on the folder the test runs from or on what an
-// earlier test read.
-void install_tree_map_modes(std::initializer_list<std::string_view> maps) {
-  const std::filesystem::path root =
-      std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps";
-  for (const std::string_view map : maps) {
-    std::ifstream in(root / map / "modes.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_FALSE(text.str().empty()) << map;
-    game::install_map_modes(map, game::read_map_modes(text.str(), map));
-  }
-}
-
 TEST(EntryBuilders, MapChoicesOfEachModeChoice) {
-  install_tree_map_modes({"world"});
+  test_support::install_tree_map_modes({"world"});
   const std::vector<std::string> installed{"world", "atlantis", "switzerland", "europe", "greece"};
   using Maps = std::vector<std::string>;
   struct Case {

@@ -15,6 +15,7 @@
 
 #include "wq_game/maps/catalogue.h"
 #include "wq_game/maps/modesdata.h"
+#include "wq_hud/tests/tree_map_modes.h"
 
 #include "wq_base/testing/log_capture.h"
 #include "wq_game/setup/mode_rules.h"
@@ -28,21 +29,6 @@ using wq::test_support::LogCapture;
 
 const std::vector<std::string> CHOICE_MAPS{"blacksea", "britannia", "egypt", "europe", "greece",
                                     "switzerland", "switzerlandneighbours", "usa", "world", "yugoslavia"};
-
-// Installs the source tree's mode data of the maps into the mode cache, so that
-// what a map offers does not hang on the folder the test runs from or on what an
-// earlier test read.
-void install_source_modes(std::initializer_list<std::string_view> maps) {
-  const std::filesystem::path root =
-      std::filesystem::path(WQ_TEST_DATA).parent_path().parent_path().parent_path() / "assets" / "maps";
-  for (const std::string_view map : maps) {
-    std::ifstream in(root / map / "modes.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_FALSE(text.str().empty()) << map;
-    game::install_map_modes(map, game::read_map_modes(text.str(), map));
-  }
-}
 
 u32 two_nations(const game::LobbySetup&) { return 2; }
 u32 many_nations(const game::LobbySetup&) { return 40; }
@@ -154,7 +140,7 @@ TEST(ModeSwitch, FitsTheRestOfTheSetup) {
        }),
        game::MODE_OUTSIDE_THREAT, "switzerlandneighbours", 2, false, 15, false, 0},
   };
-  install_source_modes({"switzerlandneighbours", "world"});
+  test_support::install_tree_map_modes({"switzerlandneighbours", "world"});
   for (const Case& c : cases) {
     game::LobbySetup s = c.from;
     ModeChoiceMemory memory;
