@@ -12,7 +12,6 @@
 #include "wq_app/captures/realm_states.h"
 #include "wq_app/captures/staging_queries.h"
 #include "wq_app/frame_helpers/frame_helpers.h"
-#include "wq_app/window/fleet.h"
 #include "wq_app/window/hud_marks.h"
 #include "wq_app/window/map_orders.h"
 #include "wq_app/window/projections.h"
@@ -452,18 +451,8 @@ std::string item_preview_line(const std::optional<hud::ItemAimMarks>& aim, std::
 
 void stage_guard_rings(CaptureWorld& w) {
   MatchSession& s = *w.session;
-  const sim::Match& m = s.match;
-  const std::vector<u32> fleet = selected_fleet(s.fleet, s.controls.selected_unit, m, w.hud_player);
-  view::SelectionView sel;
-  sel.selected = s.controls.selected_unit;
-  sel.pointer_tile = s.view.pointer_tile;
-  sel.selected_units = fleet;
-  sel.camera_target = {w.camera.target.x, w.camera.target.z};
-  sel.local = w.hud_player;
-  sel.marker_scale = std::clamp(std::sqrt(w.camera.distance / 22.0f), 1.6f, 4.0f);
-  sel.aim = aim_mode_of(s.controls.tool);
-  std::vector<view::MarkerRing> rings = view::selection_rings(m, sel);
-  for (view::MarkerRing& r : view::pick_view_targets(m, sel)) rings.push_back(r);
+  const std::vector<view::MarkerRing> rings =
+      selection_marker_rings(s, w.camera, w.hud_player, s.view.pointer_tile, false);
   if (rings.empty()) return;
   s.view.marks.range_rings.insert(s.view.marks.range_rings.end(), rings.begin(), rings.end());
   w.say(fmt::format("guard rings: {}", fmt::join(guard_ring_text(rings), "; ")));

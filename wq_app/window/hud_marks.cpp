@@ -56,6 +56,26 @@ std::optional<u32> selected_wanderburg(const WindowState& w) {
   return slot;
 }
 
+std::vector<view::MarkerRing> selection_marker_rings(const MatchSession& s, const render::Camera& camera,
+                                                     std::optional<u16> local, std::optional<u32> pointer_tile,
+                                                     bool by_sea) {
+  const sim::Match& m = s.match;
+  // The view reads the fleet through a span: the list lives here.
+  const std::vector<u32> fleet = selected_fleet(s.fleet, s.controls.selected_unit, m, local);
+  view::SelectionView sel;
+  sel.selected = s.controls.selected_unit;
+  sel.pointer_tile = pointer_tile;
+  sel.selected_units = fleet;
+  sel.camera_target = {camera.target.x, camera.target.z};
+  sel.local = local;
+  sel.marker_scale = std::clamp(std::sqrt(camera.distance / 22.0f), 1.6f, 4.0f);
+  sel.aim = aim_mode_of(s.controls.tool);
+  sel.by_sea = by_sea;
+  std::vector<view::MarkerRing> rings = view::selection_rings(m, sel);
+  for (view::MarkerRing& r : view::pick_view_targets(m, sel)) rings.push_back(r);
+  return rings;
+}
+
 void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   MatchSession& s = *w.session;
   const sim::Match& m = s.match;
@@ -69,18 +89,9 @@ void aim_marks_upkeep(WindowState& w, std::optional<u32> tile) {
   if (tile && s.local_realm && (tool.kind == TOOL_LASERS || tool.kind == TOOL_WANDERBURG_AIM))
     marks.beam_aim = view::OrbitAim{*tile, tool.kind == TOOL_LASERS ? u8{1} : u8{0}};
   // The selection's circles and the naval target view.
-  const std::vector<u32> fleet = selected_fleet(s.fleet, s.controls.selected_unit, m, s.local_realm);
-  view::SelectionView sel;
-  sel.selected = s.controls.selected_unit;
-  sel.pointer_tile = tile;
-  sel.selected_units = fleet;
-  sel.camera_target = {w.camera.target.x, w.camera.target.z};
-  sel.local = s.local_realm;
-  sel.marker_scale = std::clamp(std::sqrt(w.camera.distance / 22.0f), 1.6f, 4.0f);
-  sel.aim = aim_mode_of(tool);
-  sel.by_sea = tool.kind == TOOL_NONE && w.input.shift_held;
-  for (const view::MarkerRing& r : view::selection_rings(m, sel)) marks.range_rings.push_back(r);
-  for (const view::MarkerRing& r : view::pick_view_targets(m, sel)) marks.range_rings.push_back(r);
+  for (const view::MarkerRing& r :
+       selection_marker_rings(s, w.camera, s.local_realm, tile, tool.kind == TOOL_NONE && w.input.shift_held))
+    marks.range_rings.push_back(r);
   if (!s.local_realm) return;
   const u16 realm = *s.local_realm;
   // What a laser or propaganda aim can strike.

@@ -8,6 +8,7 @@
 
 #include "wq_app/window/app.h"
 #include "wq_hud/hud.h"
+#include "wq_view/picking/picks.h"
 
 namespace wq::app {
 
@@ -17,6 +18,12 @@ view::AimMode aim_mode_of(const ArmedTool& tool);
 // The local realm's own live Wanderburg when it is the selected unit.
 std::optional<u32> selected_wanderburg(const WindowState& w);
 
+// The rings of the selection and the naval target view for the session's
+// selected unit (and the fleet it leads), seen by `local` with the pointer
+// over `pointer_tile`, drawn at the camera's marker scale.
+std::vector<view::MarkerRing> selection_marker_rings(const MatchSession& s, const render::Camera& camera,
+                                                     std::optional<u16> local, std::optional<u32> pointer_tile,
+                                                     bool by_sea);
 // The frame's rings of the selection and the naval target view, the laser and
 // propaganda aims' target marks and the warhead aim's chip, for the tile under
 // the pointer (none: off the map or held by the interface).
