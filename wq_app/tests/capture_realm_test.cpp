@@ -2149,6 +2149,12 @@ TEST(ResearchScenes, TheChoiceStageAndTheCard) {
   EXPECT_THAT(card.said.lines[0], ::testing::StartsWith(fmt::format(
                                       "--research-choice City: the seat's on tile {} selected: ", city.tile)));
   EXPECT_EQ(card.hud.open_sheet, 0);
+  EXPECT_EQ(card.hud.forced_tooltip_kind, 255);
+  // With the tip the build bar holds the City's tooltip open; nothing more is said.
+  TickingRig tip(two_realms(16, 8, 8));
+  ASSERT_TRUE(stage_research_choice("city:tip", tip.rig, local));
+  EXPECT_EQ(tip.hud.forced_tooltip_kind, static_cast<u8>(sim::UnitKind::City));
+  EXPECT_EQ(tip.said.lines.size(), 1u);
   TickingRig bare(hand_built_match(8, 8, 1));
   EXPECT_EQ(stage_research_choice("city:card", bare.rig, local), std::nullopt);
   EXPECT_THAT(bare.said.lines, ::testing::ElementsAre("--research-choice City: the seat has none and no room for one"));

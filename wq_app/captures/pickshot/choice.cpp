@@ -137,8 +137,9 @@ std::optional<SceneFocus> show_card(const ResearchChoiceAsk& ask, Rig& rig, u16 
     rig.line(fmt::format("--research-choice {}: the seat has none and no room for one", name));
     return std::nullopt;
   }
-  if (ask.tip) rig.line(fmt::format("--research-choice {}: the build bar's tip is not available yet", name));
   rig.hud.open_sheet = 0;
+  // With the tip the build bar holds the kind's tooltip open, as if hovered.
+  rig.hud.forced_tooltip_kind = ask.tip ? static_cast<u8>(ask.building) : u8{255};
   rig.selection = *slot;
   const u32 tile = m.units[*slot].tile;
   rig.line(fmt::format("--research-choice {}: the seat's on tile {} selected: {}", name, tile,
