@@ -392,6 +392,12 @@ namespace {
 // game does not make, or past the thousandth.
 std::optional<std::string> next_replay_name(std::string_view name);
 
+// A folder made on the way to a file: its failure reads "creating {}" with the
+// folder's path; a success passes through.
+Result<void> creating_context(Result<void> made, const fs::path& path) {
+  return with_context(std::move(made), "creating " + path.string());
+}
+
 // Opens a file for writing that was not there; EEXIST when it was.
 std::FILE* create_exclusive(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -412,7 +418,7 @@ Result<ReplayWriter> write_replay_file(const fs::path& path, const ReplayHeader&
   if (const fs::path parent = path.parent_path(); !parent.empty()) {
     std::error_code ec;
     fs::create_directories(parent, ec);
-    if (ec) return tl::unexpected(Error(ec.message()).context("creating " + parent.string()));
+    if (ec) return tl::unexpected(creating_context(tl::unexpected(Error(ec.message())), parent).error());
   }
   fs::path at = path;
   std::FILE* f = nullptr;

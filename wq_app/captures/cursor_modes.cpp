@@ -455,7 +455,7 @@ void stage_guard_rings(CaptureWorld& w) {
       selection_marker_rings(s, w.camera, w.hud_player, s.view.pointer_tile, false);
   if (rings.empty()) return;
   s.view.marks.range_rings.insert(s.view.marks.range_rings.end(), rings.begin(), rings.end());
-  w.say(fmt::format("guard rings: {}", fmt::join(guard_ring_text(rings), "; ")));
+  w.say(fmt::format("guard rings: {}", fmt::join(guard_ring_lines(rings), "; ")));
 }
 
 void stage_interface_probes(CaptureWorld& w, const Options& o, const CaptureInterfaceScale& scale,

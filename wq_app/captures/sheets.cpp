@@ -55,14 +55,14 @@ f32 capture_1600_scale(u32 width, u32 height) {
 
 f32 sheet_interface_scale(const Options& o) {
   if (const auto narrow = narrow_touch_scale(o)) return *narrow;
-  if (o.phone) return phone_pixels_per_point(*o.phone);
+  if (o.phone) return phone_pixel_scale(*o.phone);
   return 1.0f;
 }
 
 f32 emblem_sheet_scale(const Options& o) {
   if (o.touch)
     if (const auto narrow = narrow_touch_scale(o)) return *narrow;
-  return o.phone ? phone_pixels_per_point(*o.phone) : 1.0f;
+  return o.phone ? phone_pixel_scale(*o.phone) : 1.0f;
 }
 
 std::optional<std::pair<f32, f32>> catch_up_figures(std::string_view word) {

@@ -34,7 +34,7 @@ f32 capture_1600_scale(u32 width, u32 height);
 // else with `--phone` min(round(W×D) / 1280, round(H×D) / 720) raised to 1 and
 // lowered to max(D, 1); else 1.
 f32 sheet_interface_scale(const Options& options);
-// The emblem sheet's scale: `phone_pixels_per_point` of `--phone` (1 without
+// The emblem sheet's scale: `phone_pixel_scale` of `--phone` (1 without
 // it); with `--touch` and a capture under 1000 points wide, D × the size factor
 // instead (at least 0.75).
 f32 emblem_sheet_scale(const Options& options);

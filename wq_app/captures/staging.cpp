@@ -239,7 +239,7 @@ CaptureInterfaceScale capture_interface_scale(const Options& o) {
   }
   s.ui_size = o.ui_size.value_or(s.layout == LayoutClass::Tablet ? game::UiSize::Large : game::UiSize::Normal);
   const f32 factor = ui_size_factor(s.ui_size);
-  f32 ppp = o.phone ? phone_pixels_per_point(*o.phone) : 1.0f;
+  f32 ppp = o.phone ? phone_pixel_scale(*o.phone) : 1.0f;
   if (s.layout == LayoutClass::Phone) ppp = std::max(d * factor, 0.75f);
   const bool page = o.lobby || o.capture_lobby || o.capture_front || o.culture_screen;
   const f32 wr = static_cast<f32>(w) / 1600.0f, hr = static_cast<f32>(h) / 900.0f;

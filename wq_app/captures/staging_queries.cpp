@@ -231,7 +231,7 @@ std::vector<u32> laser_walk_tiles_of(const sim::Match& m, u16 realm, i64 x0, i64
   return out;
 }
 
-std::vector<std::string> guard_ring_text(std::span<const view::WorldMarks::RangeRing> rings) {
+std::vector<std::string> guard_ring_lines(std::span<const view::WorldMarks::RangeRing> rings) {
   std::vector<std::string> out;
   for (const view::WorldMarks::RangeRing& r : rings)
     out.push_back(fmt::format("{} {:.0f} at ({:.0f}, {:.0f}) alpha {:.2f}", r.style == 1 ? "Gun" : "Band", r.radius,

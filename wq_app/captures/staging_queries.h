@@ -86,7 +86,7 @@ std::vector<u32> laser_walk_tiles(const sim::TileMap& map, i64 x0, i64 y0);
 std::vector<u32> laser_walk_tiles_of(const sim::Match& match, u16 realm, i64 x0, i64 y0);
 // "{} {:.0} at ({:.0}, {:.0}) alpha {:.2}" for each of the view's guard rings:
 // Gun for a solid ring, Band for a dashed one.
-std::vector<std::string> guard_ring_text(std::span<const view::WorldMarks::RangeRing> rings);
+std::vector<std::string> guard_ring_lines(std::span<const view::WorldMarks::RangeRing> rings);
 
 // ---- selections and orderings
 

@@ -519,7 +519,7 @@ TEST(CaptureStagingQueries, Lists) {
   EXPECT_EQ(laser_walk_tiles_of(m, 2, 24, 0), std::vector<u32>{tile_at(m, 4, 1)});
   const view::WorldMarks::RangeRing rings[] = {{12.5f, 3.25f, 40.4f, {1, 1, 1, 0.555f}, 1},
                                                {1, 2, 8, {1, 1, 1, 0.125f}, 0}};
-  EXPECT_EQ(guard_ring_text(rings),
+  EXPECT_EQ(guard_ring_lines(rings),
             (std::vector<std::string>{"Gun 40 at (12, 3) alpha 0.56", "Band 8 at (1, 2) alpha 0.12"}))
       << "halves to the even neighbour";
 }
@@ -1578,7 +1578,7 @@ TEST(CaptureInterfaceProbes, TheGuardRingsOfTheSelection) {
   stage_guard_rings(t.w);
   const std::vector<view::WorldMarks::RangeRing>& rings = t.w.view().marks.range_rings;
   ASSERT_FALSE(rings.empty()) << "the selected warship's rings";
-  EXPECT_EQ(t.lines, (std::vector<std::string>{fmt::format("guard rings: {}", fmt::join(guard_ring_text(rings), "; "))}));
+  EXPECT_EQ(t.lines, (std::vector<std::string>{fmt::format("guard rings: {}", fmt::join(guard_ring_lines(rings), "; "))}));
 }
 
 TEST(CaptureInterfaceProbes, TheItemPreviewLine) {

@@ -57,6 +57,21 @@ TEST(WindowStart, PhoneProfilesFitTheMonitorAndKeepTheirScale) {
   EXPECT_EQ(window_size(plain, std::pair{1920u, 1080u}), (std::pair<u32, u32>{1600, 900}));
   EXPECT_EQ(phone_pixels({-10, 5.5f, 1}), (std::pair<u32, u32>{0, 6}));  // saturated, halves away from zero
 }
+
+TEST(WindowStart, AnOffscreenPhoneScaleLiesBetweenOneAndItsDensity) {
+  struct Case {
+    PhoneScreen phone;
+    f32 scale;
+  };
+  const Case cases[] = {
+      {{800, 360, 2.0f}, 1.0f},                        // 1600 x 720 fits 1280 x 720 once
+      {{914, 411, 2.6f}, 1069.0f / 720.0f},            // the height decides
+      {{1920, 1080, 1.5f}, 1.5f},                      // capped at the density
+      {{400, 200, 0.5f}, 1.0f},                        // never below 1
+      {{-10, 5, 3.0f}, 1.0f},                          // no pixels across
+  };
+  for (const Case& c : cases) EXPECT_NEAR(phone_pixel_scale(c.phone), c.scale, 1e-4) << c.phone.width;
+}
 TEST(WindowStart, TheLeastSizeIsKeptBelowWhatSizeAsksForAndNoneForAPhone) {
   using Size = std::optional<std::pair<u32, u32>>;
   const struct {

@@ -55,7 +55,7 @@ f32 phone_pixels_per_point(u32 inner_width, const PhoneScreen& phone) {
   return static_cast<f32>(static_cast<f64>(inner_width) * phone.density / pw);
 }
 
-f32 phone_pixels_per_point(const PhoneScreen& phone) {
+f32 phone_pixel_scale(const PhoneScreen& phone) {
   const auto [pw, ph] = phone_pixels(phone);
   const f64 fit = std::min(static_cast<f64>(pw) / 1280.0, static_cast<f64>(ph) / 720.0);
   return static_cast<f32>(std::min(std::max<f64>(phone.density, 1.0), std::max(1.0, fit)));

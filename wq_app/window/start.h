@@ -41,7 +41,7 @@ f32 phone_pixels_per_point(u32 inner_width, const PhoneScreen& phone);
 // The pixels per point a phone draws its own screen with (offscreen, where no
 // window shrinks it): min(max(D, 1), max(1, min(round(W × D) / 1280,
 // round(H × D) / 720))).
-f32 phone_pixels_per_point(const PhoneScreen& phone);
+f32 phone_pixel_scale(const PhoneScreen& phone);
 
 // Whether the window opens in full screen: the settings want it (or there are
 // none), and no option of a test, a demo, a capture or a windowed run is given.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <span>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -164,6 +166,15 @@ void board_row(ui::Painter& p, ui::Rect rect, const net::BoardRow& row, bool own
   board_text_at(p, p.ctx().layout(std::move(job)), name_x, baseline, middle, ink);
 }
 
+void board_rows(ui::Ui& ui, std::span<const net::BoardRow> rows, ui::Vec2 row_size, std::string_view player,
+                const BoardColumns& columns, bool touch, f32 s, f32 gap) {
+  for (const net::BoardRow& r : rows) {
+    const auto [strip, resp] = ui.allocate_exact_size(row_size, ui::Sense::hover());
+    (void)resp;
+    board_row(ui.painter(), strip, r, is_own_row(player, r.name), columns, touch, s, gap);
+  }
+}
+
 void board_panel(ui::Ui& ui, const BoardState& state, bool touch, f32 s, f32 h, bool split, f32 height) {
   const f32 gap = touch ? 8 * s : 8;
   const f32 width = ui.available_width();
@@ -185,11 +196,7 @@ void board_panel(ui::Ui& ui, const BoardState& state, bool touch, f32 s, f32 h, 
   list = std::max(list, h);
   const ui::Rect area = ui::Rect::from_min_size(ui.available_rect_before_wrap().min, {width, list});
   ui::vertical_scroll_area(ui, area, ui.make_persistent_id("board_rows"), [&](ui::Ui& rows) {
-    for (const net::BoardRow& r : shown) {
-      const auto [strip, resp] = rows.allocate_exact_size({width, h}, ui::Sense::hover());
-      (void)resp;
-      board_row(rows.painter(), strip, r, is_own_row(board.name, r.name), columns, touch, s, gap);
-    }
+    board_rows(rows, shown, {width, h}, board.name, columns, touch, s, gap);
   });
   if (own) {
     const auto [line, line_resp] = ui.allocate_exact_size({width, 2 * gap}, ui::Sense::hover());

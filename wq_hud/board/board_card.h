@@ -72,6 +72,10 @@ BoardColumns board_columns(ui::Painter& painter, std::span<const net::BoardRow> 
 // One row painted across the rectangle: rank, name, wins and "of {games}".
 void board_row(ui::Painter& painter, ui::Rect rect, const net::BoardRow& row, bool own, const BoardColumns& columns,
                bool touch, f32 scale, f32 gap);
+// The rows in the board's order, each in a strip of `row_size` from the
+// layout, the player's own marked (never under the default name).
+void board_rows(ui::Ui& ui, std::span<const net::BoardRow> rows, ui::Vec2 row_size, std::string_view player,
+                const BoardColumns& columns, bool touch, f32 scale, f32 gap);
 
 // A sheet's content: the note of a state without rows, else the first ten
 // rows in a scrolling list, the player's own row under a line, and the captions.

@@ -1,6 +1,10 @@
 #include "wq_net/link/lagged_link.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace wq::net {
@@ -85,9 +89,14 @@ void LaggedLink::close_link_within(std::chrono::nanoseconds grace) {
   inner_->close_link_within(grace);
 }
 
+std::unique_ptr<RelayLink> open_lagged_link(const std::shared_ptr<LagControl>& control, u64 seed,
+                                            const std::optional<netem::LagProfile>& first, std::string_view address) {
+  return std::make_unique<LaggedLink>(start_relay_link(std::string(address)), control, seed, first);
+}
+
 LinkMaker lagged_link_maker(std::shared_ptr<LagControl> control, u64 seed, std::optional<netem::LagProfile> first) {
-  return [control = std::move(control), seed, first](std::string_view address) -> std::unique_ptr<RelayLink> {
-    return std::make_unique<LaggedLink>(start_relay_link(std::string(address)), control, seed, first);
+  return [control = std::move(control), seed, first](std::string_view address) {
+    return open_lagged_link(control, seed, first, address);
   };
 }
 

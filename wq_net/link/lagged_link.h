@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,11 @@ class LaggedLink final : public RelayLink {
 // One received record per message the emulated link released, each message
 // unchanged and its arrival left empty, in order.
 std::vector<TimedEvent> link_received_records(std::vector<LinkEvent> released);
+
+// The lagged maker's open: a plain link to the relay at the address behind an
+// emulator of the control's current key (or of `first`) and the seed.
+std::unique_ptr<RelayLink> open_lagged_link(const std::shared_ptr<LagControl>& control, u64 seed,
+                                            const std::optional<netem::LagProfile>& first, std::string_view address);
 
 // The maker of the test players' links: a plain link behind an emulator of the
 // control's current key (or of `first`) and the seed.
