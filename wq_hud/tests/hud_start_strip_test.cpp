@@ -5,6 +5,7 @@
 
 #include "wq_hud/panels/start_strip.h"
 #include "wq_hud/tests/three_realms.h"
+#include "wq_hud/touchaim/spawn_row.h"
 #include "wq_sim/game/match.h"
 #include "wq_sim/settings.h"
 #include "wq_ui/gui/context.h"
@@ -103,6 +104,27 @@ TEST(StartStrip, StartNowQueuesTheOrderAndRecordsItsTick) {
   }
 }
 
+
+// The phone form carries the seconds in its title and no line of its own; its
+// bar is as wide as the column and 6 units high at the phone scale.
+TEST(StartStrip, ThePhoneFormPutsTheSecondsInItsTitle) {
+  ui::testing::Harness h{{800, 400}};
+  const SpawnColumn column{.title = "CHOOSE WHERE TO BEGIN",
+                           .line = "Tap land.",
+                           .line_colour = ui::Color32::from_rgb(242, 244, 248),
+                           .remaining = 63,
+                           .total = 100};
+  ui::Rect used;
+  h.frame([&](ui::Ui& root) {
+    phone_start_choice_panel(root, column, 300, 2);
+    used = root.min_rect();
+  });
+  std::vector<std::string> texts;
+  for (const ui::WidgetReport& w : h.last().platform_output.widgets)
+    if (w.info.typ == ui::WidgetType::Label) texts.push_back(w.info.label);
+  EXPECT_EQ(texts, (std::vector<std::string>{"CHOOSE WHERE TO BEGIN \u00b7 6 s", "Tap land."}));
+  EXPECT_GE(used.width(), 300.0f);
+}
 
 TEST(StartStrip, StartNowIsALonePlayersOnceATick) {
   struct Case {

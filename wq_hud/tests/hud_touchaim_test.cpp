@@ -1302,8 +1302,8 @@ TEST_F(SpawnStripHarness, TheStripWithStartNow) {
   m_.players[1].start = 1234;
   frame();
   frame();
-  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN", "Your realm is marked. Tap other land to move it.",
-                                               "20 s", "Start now"}));
+  EXPECT_EQ(texts(), (std::vector<std::string>{"CHOOSE WHERE TO BEGIN \u00b7 20 s",
+                                               "Your realm is marked. Tap other land to move it.", "Start now"}));
   ASSERT_TRUE(strip_);
   // 480 points at scale 1 with the rim (1.5 a side) outside the frame's rectangle.
   EXPECT_FLOAT_EQ(strip_->width(), 480 - 3);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
+
+#include <fmt/format.h>
 
 #include "wq_hud/areas/bodies.h"
 #include "wq_hud/areas/framed.h"
@@ -28,7 +31,6 @@ namespace {
 
 constexpr ui::Color32 SPAWN_WHITE = ui::Color32::from_rgb(242, 244, 248);
 constexpr ui::Color32 SPAWN_RED = ui::Color32::from_rgb(255, 92, 92);
-constexpr ui::Color32 SPAWN_DIM = ui::Color32::from_rgb(132, 142, 166);
 constexpr ui::Color32 SPAWN_TRACK = ui::Color32::from_rgb(8, 10, 18);
 constexpr ui::Color32 SPAWN_GOLD = ui::Color32::from_rgb(255, 205, 82);
 constexpr f32 SPAWN_STRIP_MAX = 480;
@@ -54,17 +56,16 @@ f32 spawn_row_column_width(f32 available, bool offer_start, f32 s) {
   return std::max(available - (offer_start ? 2.6f * 48 * s : 0.0f) - 12 * s, 120 * s);
 }
 
-void spawn_strip_column(ui::Ui& ui, const SpawnColumn& c, f32 width, f32 s) {
-  ui::Label(ui::LayoutJob::simple_singleline(c.title, ui::display_font(16 * s), SPAWN_WHITE)).ui(ui);
-  ui::Label(ui::LayoutJob::simple(c.line, ui::body_font(13 * s), c.line_colour, width)).ui(ui);
-  ui.add_space(4 * s);
-  const auto [bar, resp] = ui.allocate_exact_size({width, 5 * s}, ui::Sense::hover());
+void phone_start_choice_panel(ui::Ui& ui, const SpawnColumn& c, f32 width, f32 s) {
+  const std::string title = fmt::format("{} · {}", c.title, start_seconds_text(c.remaining));
+  ui::Label(ui::LayoutJob::simple_singleline(title, ui::display_font(20 * s), SPAWN_WHITE)).ui(ui);
+  ui::Label(ui::LayoutJob::simple(c.line, ui::body_font(15 * s), c.line_colour, width)).ui(ui);
+  const auto [bar, resp] = ui.allocate_exact_size({width, 6 * s}, ui::Sense::hover());
   (void)resp;
-  const ui::CornerRadius round = ui::CornerRadius::same(ui::box_radius_byte(2.5f * s));
+  const ui::CornerRadius round = ui::CornerRadius::same(ui::box_radius_byte(3 * s));
   ui.painter().rect_filled(bar, round, SPAWN_TRACK);
   if (const std::optional<f32> f = start_bar_fraction(c.remaining, c.total))
     ui.painter().rect_filled({bar.min, {bar.min.x + bar.width() * *f, bar.max.y}}, round, SPAWN_GOLD);
-  ui::Label(ui::LayoutJob::simple_singleline(start_seconds_text(c.remaining), ui::body_font(12 * s), SPAWN_DIM)).ui(ui);
 }
 
 void spawn_strip_row_body(ui::Ui& ui, SpawnRow& row) {
@@ -75,7 +76,7 @@ void spawn_strip_row_body(ui::Ui& ui, SpawnRow& row) {
   const f32 button_w = 2.6f * 48 * s;
   const f32 column_w = spawn_row_column_width(ui.available_width(), row.offer_start, s);
   ui.horizontal([&](ui::Ui& line) {
-    fixed_width_column(line, column_w, false, [&](ui::Ui& column) { spawn_strip_column(column, row.column, column_w, s); });
+    fixed_width_column(line, column_w, false, [&](ui::Ui& column) { phone_start_choice_panel(column, row.column, column_w, s); });
     if (!row.offer_start) return;
     if (!row.start_enabled) line.disable();
     const ui::Response r = ui::hover_text(

@@ -27,15 +27,16 @@ namespace wq::hud {
 struct HudInput;
 struct TouchZone;
 
-// The column's inputs: its title, the line under it with its colour, and the
-// choosing time (ticks) for the bar and the seconds.
+// The phone strip's text column: the title with the seconds left ("{} · {} s"),
+// the line under it in its colour, and the bar emptying over the choosing time
+// (ticks), as wide as the column.
 struct SpawnColumn {
   std::string title = "CHOOSE WHERE TO BEGIN";
   std::string line;
   ui::Color32 line_colour;
   f32 remaining = 0, total = 0;
 };
-void spawn_strip_column(ui::Ui& ui, const SpawnColumn& column, f32 width, f32 s);
+void phone_start_choice_panel(ui::Ui& ui, const SpawnColumn& column, f32 width, f32 s);
 
 // The column's width in a row `available` wide: what "Start now" (2.6 x 48 x
 // `s`) and the gap of 12 x `s` leave, at least 120 x `s`.
