@@ -678,18 +678,32 @@ TEST(WindowE2E, TheSoundEngineOpensItsDeviceOrSaysWhy) {
   EXPECT_EQ(first, "# tick verb clip gain [voice] [note]");
 }
 
-TEST(WindowE2E, OptionsOfLaterWorkAreRefusedBeforeTheWindowOpens) {
+TEST(WindowE2E, RefusedOptionsEndTheRunBeforeTheWindowOpens) {
   Folder dir;
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--relay", "http://x/"}, "Error: The server address must start with ws:// or wss://.\n"},
       {{"--perf-from", "5"},
-       "Error: the undrawn run before the first frame (--perf-from) is not available in this build yet\n"},
+       "Error: --perf-from goes with --quick or --perf-play: it runs the first ticks of the match undrawn\n"},
   };
   for (const auto& [args, error] : cases) {
     Outcome r = velmora(args, {{"VELMORA_ROOT", dir.path().string()}}, dir.path());
     EXPECT_EQ(r.exit_code, 1) << args[0];
     EXPECT_THAT(r.err, HasSubstr(error));
   }
+}
+
+// With --quick, --perf-from runs the match's first ticks before the first frame.
+TEST(WindowE2E, TheQuickMatchRunsItsFirstTicksUndrawn) {
+  VirtualDisplay x;
+  ASSERT_FALSE(x.display().empty()) << x.error();
+  Folder dir;
+  Outcome r = velmora({"--windowed", "--quick", "--size", "320x180", "--map", "switzerland", "--res", "16x",
+                       "--no-replay", "--perf-from", "40", "--exit-after-frames", "2"},
+                      on_display(x, dir), dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] perf from tick 40: run undrawn in "));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] perf from: "));
+  EXPECT_THAT(r.err, HasSubstr("INFO  wq_app::window] presented 2 frames ("));
 }
 
 }  // namespace

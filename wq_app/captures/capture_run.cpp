@@ -166,6 +166,9 @@ Result<void> dress_world(CaptureWorld& w, const Options& o, game::GraphicsChoice
   choices.deal3 = o.deal3;
   w.hud = hud::new_hud(game::list_map_folders(), std::move(choices), false);
   w.hud.tier = w.tier;
+  // The capture opens no output device: Settings' sound rows say there is no
+  // sound this run, unless --sound-live draws them as with a device.
+  w.hud.sound_unavailable = !o.sound_live;
   w.hud.graphics = graphics;
 
   view::View& v = w.view();

@@ -59,11 +59,8 @@ struct OptionRow {
 
 // In the order their refusals are looked for.
 constexpr OptionRow OPTION_ROWS[] = {
-    {"--no-fast-catch-up", NOT_BUILT},
-    {"--catch-up-slice", NOT_BUILT},
     {"--net-script", NOT_BUILT},
     {"--net-guard", NOT_BUILT},
-    {"--sound-live", NOT_BUILT},
     {"--capture-bar", CHANGES_WORLD},
     {"--picks-demo", CHANGES_WORLD},
     {"--demo-item", CHANGES_WORLD},
@@ -164,7 +161,7 @@ constexpr std::string_view CAPTURE_ONLY[] = {"--hud",   "--hud-as-player", "--fo
                                              "--demo-siege", "--demo-mend", "--demo-capture", "--hull-level",
                                              "--as-besieger", "--until-taken", "--wreck", "--scuttle", "--scuttle-mid-shot",
                                              "--ask-scuttle", "--anim", "--anim-step", "--anim-ticks",
-                                             "--anim-split", "--perf-play"};
+                                             "--anim-split", "--perf-play", "--sound-live"};
 // The measured play run's own options.
 constexpr std::string_view PERF_PLAY_ONLY[] = {"--leave-out", "--gpu-burst", "--perf-nukes"};
 

@@ -61,6 +61,7 @@ struct CaptureOutcome {
   u32 map_width = 0;
   // The interface as staged, before the outputs.
   u8 open_panel = 0, menu_page = 0;
+  bool sound_unavailable = false;  // the Settings page's "no sound this run"
   bool front_end = false, pause_open = false;
   u8 help_topic = 0;
   i8 research_pinned = -1;
@@ -136,6 +137,7 @@ class CaptureRun : public test_support::CaptureSuite {
         r.drawn_tick = m.tick;
         r.camera = w.camera;
         r.open_panel = w.hud.open_sheet;
+        r.sound_unavailable = w.hud.sound_unavailable;
         r.menu_page = w.hud.menu_page;
         r.front_end = w.hud.front_end_shown;
         r.pause_open = w.hud.pause_open;
@@ -890,6 +892,18 @@ TEST_F(CaptureRun, WhenTheBackdropIsBuilt) {
       EXPECT_EQ(std::ranges::count_if(r.lines, [](const std::string& l) { return l.starts_with("backdrop: "); }), 1);
       EXPECT_FALSE(r.closing().empty());
     }
+  }
+}
+
+// The capture plays nothing: Settings says so under its sound rows, unless
+// --sound-live draws them as with an output device.
+TEST_F(CaptureRun, SettingsSoundRowsAreLiveOnlyWithSoundLive) {
+  for (const bool live : {false, true}) {
+    std::vector<std::string> more = {"--ticks", "0", "--capture-front", "settings"};
+    if (live) more.push_back("--sound-live");
+    const CaptureOutcome r = capture(small(more), out("sound.png"));
+    ASSERT_TRUE(r.result) << r.result.error().chained();
+    EXPECT_EQ(r.sound_unavailable, !live);
   }
 }
 

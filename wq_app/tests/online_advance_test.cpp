@@ -22,23 +22,39 @@ namespace {
 using namespace test_support;
 namespace st = net::session_status;
 
+// The decision of each frame and the online advance's time slice that follows
+// from it, by machine, --no-fast-catch-up, --catch-up-slice and ready turns.
 TEST(CatchingUp, OnlyLightMachinesCatchUpAndTheBandHolds) {
   using game::GpuTier;
+  constexpr std::optional<u64> NONE;
   const struct {
     GpuTier tier;
-    bool allowed;
+    bool allowed;  // no --no-fast-catch-up
+    std::optional<u64> slice_option;
     bool on;
     u64 ready;
     bool next;
+    u64 slice;
   } cases[] = {
-      {GpuTier::Pc, true, false, 500, false},       {GpuTier::Laptop, true, false, 500, false},
-      {GpuTier::Budget, true, false, 100, false},   {GpuTier::Budget, true, false, 101, true},
-      {GpuTier::Mobile, true, false, 101, true},    {GpuTier::Budget, true, true, 21, true},
-      {GpuTier::Budget, true, true, 20, false},     {GpuTier::Budget, false, false, 500, false},
+      {GpuTier::Pc, true, NONE, false, 500, false, 25},
+      {GpuTier::Laptop, true, 80, false, 500, false, 25},
+      {GpuTier::Pc, true, NONE, true, 500, false, 25},
+      {GpuTier::Budget, true, NONE, false, 100, false, 25},
+      {GpuTier::Budget, true, NONE, false, 101, true, 30},
+      {GpuTier::Mobile, true, NONE, false, 101, true, 30},
+      {GpuTier::Mobile, true, 80, false, 101, true, 80},
+      {GpuTier::Budget, true, 5, true, 21, true, 5},
+      {GpuTier::Budget, true, 80, true, 20, false, 25},
+      {GpuTier::Mobile, true, NONE, false, 21, false, 25},
+      {GpuTier::Budget, false, NONE, false, 500, false, 25},
+      {GpuTier::Mobile, false, 80, true, 500, false, 25},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(catching_up_next(c.on, c.ready, c.tier, c.allowed), c.next)
-        << static_cast<int>(c.tier) << " on " << c.on << " ready " << c.ready;
+  for (const auto& c : cases) {
+    const bool next = catching_up_next(c.on, c.ready, c.tier, c.allowed);
+    EXPECT_EQ(next, c.next) << static_cast<int>(c.tier) << " on " << c.on << " ready " << c.ready;
+    EXPECT_EQ(online_time_slice(next, c.slice_option), c.slice)
+        << static_cast<int>(c.tier) << " ready " << c.ready << " slice " << c.slice_option.value_or(0);
+  }
 }
 
 TEST(CatchingUp, TheLightFrameSaysHowLongIsLeft) {
@@ -222,6 +238,27 @@ TEST_F(OnlineAdvance, AStartedMatchIsNotReplacedByAnOfflineOne) {
   const sim::Match* before = &w().session->match;
   ASSERT_TRUE(apply_hud_action(w(), hud::hud_action::StartMatch{setup}));
   EXPECT_EQ(&w().session->match, before);
+}
+
+// The window's frame on a budget machine: a long backlog starts catching up and
+// hands --catch-up-slice to the online advance; --no-fast-catch-up keeps the
+// match drawn and the slice at 25 ms.
+TEST_F(OnlineAdvance, ABudgetMachineCatchesUpWithTheSliceOfItsOptions) {
+  w().tier.tier = game::GpuTier::Budget;
+  w().options.catch_up_slice = 7;
+  store_turns(150);
+  steps(1);
+  EXPECT_TRUE(w().online->catch_up.on);
+  EXPECT_EQ(w().online->catch_up.ready, 150u);
+  EXPECT_EQ(session().catch_up_budget_ms, 7u);
+  EXPECT_TRUE(light_frame_due(w()));
+
+  w().options.no_fast_catch_up = true;
+  store_turns(150);
+  steps(1);
+  EXPECT_FALSE(w().online->catch_up.on);
+  EXPECT_EQ(session().catch_up_budget_ms, net::DEFAULT_CATCH_UP_BUDGET_MS);
+  EXPECT_FALSE(light_frame_due(w()));
 }
 
 }  // namespace

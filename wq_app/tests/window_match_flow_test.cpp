@@ -1,13 +1,18 @@
 // The match's arc in the window: the pause menu stops the ticks and resumes
 // them, surrender asks twice, a staged win shows its card and the end screen,
 // whose buttons play on and watch the replay; a staged loss names who took
-// the land; a gated match holds the HUD behind its start gate.
+// the land; a gated match holds the HUD behind its start gate; --perf-from runs
+// the quick match's first ticks before its first frame.
+#include <initializer_list>
+#include <string>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "wq_app/headless/match_options.h"
 #include "wq_app/testing/window_fixture.h"
 #include "wq_app/window/map_orders.h"
+#include "wq_app/window/match_start.h"
 #include "wq_app/window/session.h"
 #include "wq_game/replay.h"
 #include "wq_game/texts/numbers.h"
@@ -18,7 +23,9 @@
 #include "wq_sim/endgame.h"
 #include "wq_sim/game/gate.h"
 #include "wq_sim/game/match.h"
+#include "wq_sim/game/land_war_record.h"
 #include "wq_sim/game/modes_record.h"
+#include "wq_sim/testing/game_fixtures.h"
 
 namespace wq::app {
 namespace {
@@ -241,6 +248,46 @@ TEST_F(WindowFlow, AGatedMatchHoldsTheHudBehindItsStartGate) {
   EXPECT_FALSE(own_dealt) << feed;
   EXPECT_TRUE(other_dealt) << feed;
   EXPECT_FALSE(shot(dir / "window_gate_reveal.png").rgba.empty());
+}
+
+// --perf-from with --quick: the first ticks run before the first frame, once,
+// and the first frame's clock does not count their time.
+TEST_F(WindowFlow, TheUndrawnStartRunsBeforeTheFirstFrameOnce) {
+  open({"--perf-from", "30"});
+  EXPECT_EQ(w().options.perf_from, 0u) << "cleared: a later match starts at its first tick";
+  EXPECT_GE(m().tick, 30u);
+  EXPECT_LE(m().tick, 31u) << "the first frame runs at most a tick of its own";
+  EXPECT_EQ(w().frame.frames_presented, 1u);
+  const std::string text = log_.text();
+  EXPECT_THAT(text, ::testing::HasSubstr("perf from tick 30: run undrawn in "));
+  EXPECT_THAT(text, ::testing::HasSubstr("(the player: 1)"));
+}
+
+// The front the camera goes to after the undrawn start: the player's first,
+// else anyone's first; attacks that are over, on free land or without front
+// tiles are passed by.
+TEST(UndrawnStart, TheCameraGoesToThePlayersFirstFront) {
+  sim::Match m = sim::testing::hand_built_match(20, 10, 4);
+  const auto attack = [&](u16 from, u16 to, std::initializer_list<u32> tiles, bool finished = false) {
+    sim::AttackState a;
+    a.id = static_cast<u32>(m.attacks.size() + 1);
+    a.attacker = from;
+    a.target = to;
+    a.finished = finished;
+    a.front = tiles;
+    m.attacks.push_back(std::move(a));
+  };
+  EXPECT_EQ(player_front_focus(m, 1), std::nullopt);
+  attack(1, 0, {0, 1});        // free land
+  attack(1, 2, {2, 3}, true);  // over
+  attack(3, 1, {});            // no front tiles
+  EXPECT_EQ(player_front_focus(m, 1), std::nullopt);
+  attack(2, 3, {21, 43});  // (1,1) and (3,2): not the player's
+  EXPECT_EQ(player_front_focus(m, 1), (FrontFocus{2, 3, 2.5f, 2.0f})) << "anyone's front without one of the player";
+  EXPECT_EQ(player_front_focus(m, std::nullopt), (FrontFocus{2, 3, 2.5f, 2.0f})) << "a spectator";
+  attack(4, 1, {60, 62});  // (0,3) and (2,3): on the player
+  attack(1, 4, {99});
+  EXPECT_EQ(player_front_focus(m, 1), (FrontFocus{4, 1, 1.5f, 3.5f})) << "the player's first";
 }
 
 }  // namespace

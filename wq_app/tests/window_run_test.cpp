@@ -217,11 +217,11 @@ TEST_F(WindowRun, ExitAfterFramesEndsWithItsLine) {
   EXPECT_THAT(log_.text(), HasSubstr("INFO  wq_app::window] presented 4 frames ("));
 }
 
-TEST(WindowRunStart, OnlyOneLoopAtATimeAndLaterOptionsRefusedFirst) {
+TEST(WindowRunStart, OnlyOneLoopAtATimeAndUnpairedOptionsRefusedFirst) {
   auto refused = run_windowed(options_of({"--perf-from", "5"}));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(),
-            "the undrawn run before the first frame (--perf-from) is not available in this build yet");
+            "--perf-from goes with --quick or --perf-play: it runs the first ticks of the match undrawn");
 }
 
 TEST(FramePacing, KeepsItsGridAndNeverBursts) {

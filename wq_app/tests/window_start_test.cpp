@@ -294,7 +294,7 @@ TEST(WindowStart, UpdateAddress) {
   }
 }
 
-TEST(WindowStart, OptionsOfLaterWorkAreRefused) {
+TEST(WindowStart, AnOptionWithoutTheOneItGoesWithIsRefused) {
   struct Case {
     std::vector<std::string> args;
     std::string_view refusal;  // empty: accepted
@@ -312,12 +312,13 @@ TEST(WindowStart, OptionsOfLaterWorkAreRefused) {
       {{"--touch-match"}, ""},
       {{"--touch-demo"}, ""},
       {{"--away-demo", "2,4"}, ""},
-      {{"--quick", "--perf-from", "300"},
-       "the undrawn run before the first frame (--perf-from) is not available in this build yet"},
+      {{"--quick", "--perf-from", "300"}, ""},
+      {{"--spectate", "--perf-from", "300"}, ""},
+      {{"--perf-from", "300"}, "--perf-from goes with --quick or --perf-play: it runs the first ticks of the match undrawn"},
       {{"--perf-from", "0"}, ""},
   };
   for (const Case& c : cases) {
-    Result<void> r = refuse_later_options(window_start_options_of(c.args));
+    Result<void> r = refuse_unpaired_options(window_start_options_of(c.args));
     if (c.refusal.empty())
       EXPECT_TRUE(r) << ::testing::PrintToString(c.args);
     else

@@ -193,7 +193,7 @@ TEST(Dispatch, OneRunModeInOrder) {
 TEST(Dispatch, RunModeErrorsAndLittleCores) {
   RunModes m = builtin_run_modes();
   EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--perf-from", "5"}), m).error().message(),
-            "the undrawn run before the first frame (--perf-from) is not available in this build yet");
+            "--perf-from goes with --quick or --perf-play: it runs the first ticks of the match undrawn");
   EXPECT_EQ(dispatch_run_mode(windowed_options_of({"--capture", "a.png", "--mp-pages"}), m).error().message(),
             "--mp-pages needs --relay ws://127.0.0.1:PORT/");
   struct Relay {

@@ -36,16 +36,10 @@ namespace wq::app {
 
 namespace gpu = render::gpu;
 
-Result<void> refuse_later_options(const Options& o) {
-  struct Later {
-    bool given;
-    std::string_view what;
-  };
-  const Later later[] = {
-      {o.perf_from > 0, "the undrawn run before the first frame (--perf-from)"},
-  };
-  for (const Later& l : later)
-    if (l.given) return fail(fmt::format("{} is not available in this build yet", l.what));
+Result<void> refuse_unpaired_options(const Options& o) {
+  // The undrawn start runs for the match that --quick (or what brings it) starts.
+  if (o.perf_from > 0 && !o.quick)
+    return fail("--perf-from goes with --quick or --perf-play: it runs the first ticks of the match undrawn");
   return {};
 }
 

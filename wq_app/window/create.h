@@ -1,5 +1,5 @@
 #pragma once
-// The window's one-time start: the options this build cannot honour yet are
+// The window's one-time start: an option given without the one it goes with is
 // refused before anything opens; then the window, its OpenGL context and surface,
 // the GPU, the GUI and its painter, the depth target and the renderer thread, and
 // the start state (tier, graphics, HUD, sound, backdrop, outside services).
@@ -11,9 +11,9 @@
 
 namespace wq::app {
 
-// The first option of later work that the window cannot honour yet, refused with
-// "… is not available in this build yet".
-Result<void> refuse_later_options(const Options& options);
+// An option the window reads only beside another, refused when given alone:
+// --perf-from without --quick.
+Result<void> refuse_unpaired_options(const Options& options);
 
 // Everything that lives with the window, or the error that ends the run:
 // "creating window" or "creating surface" with the window system's text as the

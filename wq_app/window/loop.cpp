@@ -618,7 +618,7 @@ Result<void> WindowedRun::result() {
 }
 
 Result<void> run_windowed(Options options) {
-  WQ_CHECK(refuse_later_options(options));
+  WQ_CHECK(refuse_unpaired_options(options));
   // A --relay start that its form would refuse ends before the window opens.
   WQ_CHECK(check_relay_start(options));
   // One loop at a time: SDL's events belong to the thread that pumps them.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -16,6 +18,8 @@
 #include "wq_hud/campaign/run.h"
 #include "wq_sim/detmath.h"
 #include "wq_sim/game/construct.h"
+#include "wq_sim/game/land_war_record.h"
+#include "wq_view/view.h"
 
 namespace wq::app {
 namespace {
@@ -196,7 +200,62 @@ Result<void> start_match(WindowState& w, const game::MatchSetup& setup) {
         before_epoch ? 0 : static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
     w.hud.culture_choice = player_culture_for(setup.choices.culture, nanos, before_epoch);
   }
+  // The undrawn start runs once, for the first match of the run.
+  if (w.options.quick && w.options.perf_from > 0) run_undrawn_start(w, std::exchange(w.options.perf_from, 0));
   return {};
+}
+
+std::optional<FrontFocus> player_front_focus(const sim::Match& match, std::optional<u16> player) {
+  const auto first = [&](bool of_player) -> const sim::AttackState* {
+    for (const sim::AttackState& a : match.attacks) {
+      if (a.finished || a.target == 0 || a.front.size() == 0) continue;
+      if (of_player && (!player || (a.attacker != *player && a.target != *player))) continue;
+      return &a;
+    }
+    return nullptr;
+  };
+  const sim::AttackState* attack = first(true);
+  if (!attack) attack = first(false);
+  if (!attack) return std::nullopt;
+  const sim::TileMap& map = *match.map;
+  f64 x = 0, z = 0;
+  for (const u32 t : attack->front) {
+    x += map.x_of(t) + 0.5;
+    z += map.y_of(t) + 0.5;
+  }
+  const f64 n = static_cast<f64>(attack->front.size());
+  return FrontFocus{attack->attacker, attack->target, static_cast<f32>(x / n), static_cast<f32>(z / n)};
+}
+
+void run_undrawn_start(WindowState& w, u32 ticks) {
+  if (!w.session) return;
+  MatchSession& s = *w.session;
+  const AdvanceServices services{&w.hud, &w.audio};
+  const auto started = std::chrono::steady_clock::now();
+  for (u32 k = 0; k < ticks && !s.match.winner; ++k) {
+    const f32 game_seconds = static_cast<f32>(s.match.tick) * TICK_SECONDS;
+    advance_match(s, TICK_SECONDS, game_seconds, w.frame.seconds, services);
+    while (s.deferred) run_deferred_tick_work(s, services);
+    view::refresh_atlantis_and_flags(s.view, s.match);
+    s.view.viewer = s.local_realm;
+    view::step_view_orbit(s.view, s.match, static_cast<f32>(s.match.tick) * TICK_SECONDS);
+  }
+  log::info(LOG_WINDOW, "perf from tick {}: run undrawn in {:.1f} s", ticks,
+            Seconds(std::chrono::steady_clock::now() - started).count());
+  const std::string player = s.local_realm ? fmt::format("{}", *s.local_realm) : std::string("none");
+  if (const std::optional<FrontFocus> front = player_front_focus(s.match, s.local_realm)) {
+    w.camera.target = view::ground_height_at(s.view, front->x, front->z);
+    w.camera.distance = 160.0f;
+    log::info(LOG_WINDOW, "perf from: the camera on the front of realms {} and {} at {:.0f},{:.0f} (the player: {})",
+              front->attacker, front->target, front->x, front->z, player);
+  } else {
+    log::info(LOG_WINDOW, "perf from: no front, the camera on the whole map (the player: {})", player);
+  }
+  // The first drawn frame does not see the undrawn start's time.
+  const Instant now = Clock::now();
+  w.frame.previous_frame = now;
+  w.frame.fps_window_start = now;
+  w.frame.fps_window_frames = 0;
 }
 
 void install_match_session(WindowState& w, std::unique_ptr<MatchSession> session, const std::string& map_name,

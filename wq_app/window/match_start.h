@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "wq_app/settings/lobbyprefs.h"
@@ -40,6 +41,25 @@ LobbyPrefs lobby_prefs_of(const game::MatchChoices& choices, LobbyPrefs base);
 // that run long say how they go in the log (`window_set_up_timings`). Nothing
 // happens while an online session exists.
 Result<void> start_match(WindowState& w, const game::MatchSetup& setup);
+
+// The front the camera is put on after the undrawn start: the first unfinished
+// attack between the player's realm and another with front tiles, else the
+// first such attack between any two realms; its two realms and the mean of its
+// front tiles' centres. None without such an attack.
+struct FrontFocus {
+  u16 attacker = 0;
+  u16 target = 0;
+  f32 x = 0;
+  f32 z = 0;
+  friend bool operator==(const FrontFocus&, const FrontFocus&) = default;
+};
+std::optional<FrontFocus> player_front_focus(const sim::Match& match, std::optional<u16> player);
+
+// The window's undrawn start (`--perf-from N` with `--quick`): the installed
+// match runs up to N ticks of 0.1 s with all their work done and nothing drawn
+// (stopping when it is over), then the camera goes to the player's front and
+// the frame clocks start again.
+void run_undrawn_start(WindowState& w, u32 ticks);
 
 // When the window's match start says how it goes: the first line after
 // `first`, then one every `every` (tests make them short).

@@ -57,7 +57,7 @@ void catch_up_decision(WindowState& w, OnlineRun& run) {
               elapsed, static_cast<f32>(ran) / std::max(elapsed, 0.001f));
     cu.logged_at.reset();
   }
-  run.slice_ms = cu.on ? w.options.catch_up_slice.value_or(CATCH_UP_SLICE_MS) : net::DEFAULT_CATCH_UP_BUDGET_MS;
+  run.slice_ms = online_time_slice(cu.on, w.options.catch_up_slice);
   run.session.catch_up_budget_ms = run.slice_ms;
 }
 
@@ -271,6 +271,10 @@ bool catching_up_next(bool on, u64 ready, game::GpuTier tier, bool fast_catch_up
   const bool light_machine = tier == game::GpuTier::Mobile || tier == game::GpuTier::Budget;
   if (!light_machine || !fast_catch_up_allowed) return false;
   return on ? ready >= CATCH_UP_KEEP_TURNS : ready >= CATCH_UP_START_TURNS;
+}
+
+u64 online_time_slice(bool catching_up, std::optional<u64> catch_up_slice) {
+  return catching_up ? catch_up_slice.value_or(CATCH_UP_SLICE_MS) : net::DEFAULT_CATCH_UP_BUDGET_MS;
 }
 
 f32 catching_up_seconds(u64 turns_left) { return static_cast<f32>(static_cast<f64>(turns_left) / 10.0); }

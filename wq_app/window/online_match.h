@@ -69,6 +69,9 @@ hud::OnlineStatus hud_online_status(const net::SessionView& view);
 
 // Whether catching up is on after a frame that saw `ready` turns.
 bool catching_up_next(bool on, u64 ready, game::GpuTier tier, bool fast_catch_up_allowed);
+// The online advance's time slice in milliseconds: while catching up the
+// --catch-up-slice value when given, else 30; otherwise 25.
+u64 online_time_slice(bool catching_up, std::optional<u64> catch_up_slice);
 // The seconds of match that the turns still to run make (turns of 0.1 s).
 f32 catching_up_seconds(u64 turns_left);
 // ran / (ran + left); 0 when both are 0.
