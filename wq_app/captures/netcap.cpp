@@ -436,12 +436,7 @@ Result<void> match_pass(Run& r, f32 dt, u64 now, f32 t) {
   if (r.script && live.local_realm && c.state == net::ClientState::InMatch && c.lockstep &&
       !net::has_turn_gap(*c.lockstep) && net::count_ready_turns(*c.lockstep) < 11 && r.script_ran_at != after) {
     r.script_ran_at = after;
-    for (net::ScriptPlay& play : net::run_net_script(*r.script, live.match)) {
-      if (sim::Action* one = std::get_if<sim::Action>(&play))
-        live.pending.push_back({*live.local_realm, std::move(*one)});
-      else
-        for (sim::Action& a : std::get<std::vector<sim::Action>>(play)) live.pending.push_back({*live.local_realm, std::move(a)});
-    }
+    take_script_plays(live.pending, *live.local_realm, net::run_net_script(*r.script, live.match));
   }
   std::optional<u16> other;
   const std::vector<std::string> labels = collect_match_labels(r, other);

@@ -24,7 +24,7 @@ bool capture_sheet_word(std::string_view word) {
 // screens, the match menu (online too), help, the HUD's screens, the pending
 // orders, the online pause's states and the previews of the Updates sheet and
 // of the vote card ("poll" and the words that begin so).
-bool capture_screen_built(std::string_view word) {
+bool capture_screen_word(std::string_view word) {
   static constexpr std::string_view WORDS[] = {"gate-wait", "gate-culture", "gate-reveal", "menu",     "mode",
                                                "modes",     "help",         "realms",      "research", "orbit",
                                                "settings",  "pending-orders", "pending-research", "clocks",  "clocks-bell",
@@ -32,7 +32,8 @@ bool capture_screen_built(std::string_view word) {
                                                "menu-online", "paused", "resuming", "pause-vote", "pause-asked",
                                                // no sheet: the match is captured as without the word
                                                "catch-up"};
-  if (capture_sheet_word(word) || word.starts_with("help:") || ascii_lower(word).starts_with("poll")) return true;
+  const std::string lower = ascii_lower(word);
+  if (capture_sheet_word(word) || lower.starts_with("help:") || lower.starts_with("poll")) return true;
   return std::ranges::any_of(WORDS, [&](std::string_view w) { return ascii_iequals(word, w); });
 }
 
@@ -59,8 +60,6 @@ struct OptionRow {
 
 // In the order their refusals are looked for.
 constexpr OptionRow OPTION_ROWS[] = {
-    {"--net-script", NOT_BUILT},
-    {"--net-guard", NOT_BUILT},
     {"--capture-bar", CHANGES_WORLD},
     {"--picks-demo", CHANGES_WORLD},
     {"--demo-item", CHANGES_WORLD},
@@ -98,10 +97,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-fortress", CHANGES_WORLD},
     {"--demo-standing-orders", CHANGES_WORLD},
     {"--demo-air-focus", CHANGES_WORLD},
-    // Read by the Wanderburg's gun, the spearhead beside one, the breach and the Trojan Horse's crossing.
-    {"--as-victim", NOT_BUILT, {}, [](const Options& o) {
-       return !(o.demo_fortress || o.demo_spearhead || o.demo_breach || o.demo_item.has_value());
-     }},
     {"--first-shot", CHANGES_WORLD},
     {"--demo-siege", CHANGES_WORLD},
             {"--demo-mend", CHANGES_WORLD},
@@ -109,10 +104,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--demo-sink", CHANGES_WORLD},
     {"--demo-yard", CHANGES_WORLD},
     {"--demo-approach", CHANGES_WORLD},
-    // Read by the approach, the spearhead, the breach and the landing beside a Wanderburg.
-    {"--guns-cold", NOT_BUILT, {}, [](const Options& o) {
-       return !o.demo_approach && !o.demo_spearhead && !o.demo_breach && !o.demo_landing;
-     }},
     {"--demo-spearhead", CHANGES_WORLD},
     {"--demo-wb-tags", CHANGES_WORLD},
     {"--demo-breach", CHANGES_WORLD},
@@ -127,11 +118,6 @@ constexpr OptionRow OPTION_ROWS[] = {
     {"--aim", CHANGES_WORLD},
     {"--stance", CHANGES_WORLD},
     {"--order", CHANGES_WORLD},
-    // The capture's screens other than those it stages, and the lobby pages offline.
-    {"--capture-screen", NOT_BUILT, {}, [](const Options& o) { return !o.capture_screen || !capture_screen_built(*o.capture_screen); }},
-    {"--mp-pages", NOT_BUILT, {}, [](const Options& o) { return !o.relay.has_value() && !o.capture.has_value(); }},
-    // Read by the parser for the playtest run, which is not built; a capture's are pressed.
-    {"--keys", NOT_BUILT, {}, [](const Options& o) { return !o.capture.has_value(); }},
     };
 
 // The options of the capture run that no other run reads.
@@ -350,6 +336,11 @@ constexpr WindowOption WINDOW_OPTIONS[] = {
     {"--mute", NO_WINDOW, "--mute is for the window's sound; a headless run plays none"},
     {"--sound-log", NO_WINDOW, "--sound-log traces the window's sound; a headless run plays none"},
     {"--update-url", NO_WINDOW, "--update-url is where the window looks for updates; a headless run looks for none"},
+    {"--net-script", NO_WINDOW,
+     "--net-script is for the window: a headless online player always plays its seat by its own script or the "
+     "nation AI"},
+    {"--net-guard", NO_WINDOW,
+     "--net-guard guards the window's online session; the headless online player steps its match by turns alone"},
 };
 
 }  // namespace
@@ -375,6 +366,12 @@ Result<void> check_available_options(const Options& o) {
   if (!o.capture)
     for (const std::string_view name : CAPTURE_ONLY)
       if (o.was_named(name)) return fail(fmt::format("{} goes with --capture: it stages the offscreen capture", name));
+  if (o.capture_screen && !capture_screen_word(*o.capture_screen))
+    return fail(fmt::format("--capture-screen: no screen \"{}\" (the words are listed in --help)", *o.capture_screen));
+  if (o.was_named("--keys") && !o.capture)
+    return fail("--keys goes with --capture: it presses its keys on a menu page first");
+  if (o.mp_pages && !o.capture)
+    return fail("--mp-pages goes with --capture and --relay: it draws the Multiplayer pages offscreen");
   // The match panel's script, the Multiplayer form's fold and the farewell are
   // staged on a front-end page.
   if (o.capture && !o.capture_front && !o.capture_lobby)
@@ -409,6 +406,14 @@ Result<void> check_available_options(const Options& o) {
   if (o.was_named("--route-lead") && !o.route)
     return fail("--route-lead goes with --route: it stops the march that many steps before it arrives");
   if (o.bombs != 0 && !o.route) return fail("--bombs goes with --route: a neighbour bombs the marching hull");
+  if (o.as_victim && !(o.demo_fortress || o.demo_spearhead || o.demo_breach || o.demo_item))
+    return fail(
+        "--as-victim goes with --demo-fortress, --demo-spearhead, --demo-breach or --demo-item: it shows the scene "
+        "through the eyes of the realm struck");
+  if (o.guns_cold && !(o.demo_approach || o.demo_spearhead || o.demo_breach || o.demo_landing))
+    return fail(
+        "--guns-cold goes with --demo-approach, --demo-spearhead, --demo-breach or --demo-landing: it leaves the "
+        "hull's guns cold");
   if (o.unaided && !o.demo_breach)
     return fail("--unaided goes with --demo-breach: the staged Wanderburg's gun chooses for itself");
   if (!o.hud_log && !o.capture && o.was_named("--hud-seat"))

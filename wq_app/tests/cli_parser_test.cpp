@@ -717,7 +717,10 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--capture-screen", "Culture-Online"}, "<accepted>"},
       // Eight letters is no sheet: the match is captured.
       {{"--capture", "a.png", "--capture-screen", "catch-up"}, "<accepted>"},
-      {{"--capture", "a.png", "--capture-screen", "catching_up"}, "--capture-screen is not available yet"},
+      {{"--capture", "a.png", "--capture-screen", "catching_up"},
+       "--capture-screen: no screen \"catching_up\" (the words are listed in --help)"},
+      // The help's topic words begin with "help:" in any case.
+      {{"--capture", "a.png", "--capture-screen", "HELP:Air"}, "<accepted>"},
       // The previews of the Updates sheet and of the vote card, on the front end.
       {{"--capture", "a.png", "--capture-front", "Title", "--capture-screen", "Poll-Voted"}, "<accepted>"},
       {{"--capture", "a.png", "--capture-front", "title", "--capture-screen", "poll-anything"}, "<accepted>"},
@@ -797,7 +800,9 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--press-update-now"}, "--press-update-now goes with --capture: it stages the offscreen capture"},
       {{"--update-url", "http://127.0.0.1:9/v.json"}, "<accepted>"},
       {{"--capture", "a.png", "--mp-pages"}, "<accepted>"},
-      {{"--mp-pages"}, "--mp-pages is not available yet"},
+      {{"--mp-pages"}, "--mp-pages goes with --capture and --relay: it draws the Multiplayer pages offscreen"},
+      {{"--relay", "ws://h/", "--mp-pages"},
+       "--mp-pages goes with --capture and --relay: it draws the Multiplayer pages offscreen"},
       {{"--capture", "a.png", "--net-pages", "--lobby-section", "teams"}, "<accepted>"},
       {{"--capture", "a.png", "--mp-pages", "--relay", "ws://127.0.0.1:9/", "--lobby-section", "teams"}, "<accepted>"},
       {{"--capture", "a.png", "--lobby-section", "teams"},
@@ -807,7 +812,8 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--picks-demo", "card"}, "<accepted>"},
       {{"--picks-demo", "card"}, "--picks-demo goes with --capture: it stages the offscreen capture"},
       // The capture and playtest runs' own options, read by nothing else.
-      {{"--keys", "tab"}, "--keys is not available yet"},
+      {{"--keys", "tab"}, "--keys goes with --capture: it presses its keys on a menu page first"},
+      {{"--playtest", "--keys", "tab"}, "--keys goes with --capture: it presses its keys on a menu page first"},
       {{"--lobby"}, "--lobby goes with --capture: it stages the offscreen capture"},
       {{"--menu", "water"}, "--menu goes with --capture: it stages the offscreen capture"},
       {{"--route", "1,2"}, "--route goes with --capture: it stages the offscreen capture"},
@@ -842,7 +848,14 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--capture-front", "title", "--backdrop-at", "30", "--backdrop-stage", "bomb",
         "--backdrop-strip", "3", "--backdrop-span", "60", "--backdrop-shot", "wide"},
        "<accepted>"},
-      {{"--headless", "--relay", "ws://h/", "--net-guard"}, "--net-guard is not available yet"},
+      // The window's online session is guarded and scripted; the headless player's is neither.
+      {{"--headless", "--relay", "ws://h/", "--net-guard"},
+       "--net-guard guards the window's online session; the headless online player steps its match by turns alone"},
+      {{"--netbot", "--relay", "ws://h/", "--net-script"},
+       "--net-script is for the window: a headless online player always plays its seat by its own script or the "
+       "nation AI"},
+      {{"--relay", "ws://h/", "--net-script", "--net-guard"}, "<accepted>"},
+      {{"--relay", "ws://h/", "--capture", "a.png", "--net-guard"}, "<accepted>"},
       {{"--seat", "3,4"}, "--seat goes with --capture: it stages the offscreen capture"},
       {{"--demo-labs", "Full"}, "--demo-labs part|going-up|full"},
       {{"--relay", "ws://h/", "--demo-nuke"},
@@ -858,13 +871,19 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
       {{"--capture", "a.png", "--demo-limp", "--demo-sink", "--demo-approach", "--demo-yard", "--demo-spearhead",
         "--demo-wb-tags", "--guns-cold", "--as-victim"},
        "<accepted>"},
-      {{"--capture", "a.png", "--demo-yard", "--guns-cold"}, "--guns-cold is not available yet"},
+      {{"--capture", "a.png", "--demo-yard", "--guns-cold"},
+       "--guns-cold goes with --demo-approach, --demo-spearhead, --demo-breach or --demo-landing: it leaves the "
+       "hull's guns cold"},
       {{"--capture", "a.png", "--demo-landing", "--guns-cold"}, "<accepted>"},
-      {{"--capture", "a.png", "--demo-approach", "--as-victim"}, "--as-victim is not available yet"},
+      {{"--capture", "a.png", "--demo-approach", "--as-victim"},
+       "--as-victim goes with --demo-fortress, --demo-spearhead, --demo-breach or --demo-item: it shows the scene "
+       "through the eyes of the realm struck"},
       {{"--relay", "ws://h/", "--capture", "a.png", "--demo-laser"},
        "--demo-laser changes the world directly; online the world is ticked by the relay's turns alone"},
       {{"--demo-fortress"}, "--demo-fortress goes with --capture: it stages the offscreen capture"},
-      {{"--capture", "a.png", "--as-victim"}, "--as-victim is not available yet"},
+      {{"--capture", "a.png", "--as-victim"},
+       "--as-victim goes with --demo-fortress, --demo-spearhead, --demo-breach or --demo-item: it shows the scene "
+       "through the eyes of the realm struck"},
       {{"--capture", "a.png", "--demo-item", "horse-open", "--as-victim"}, "<accepted>"},
       {{"--capture", "a.png", "--demo-fortress", "--route", "3,4", "--route-lead", "2"}, "<accepted>"},
       {{"--capture", "a.png", "--demo-duel", "--route", "3,4"},

@@ -11,10 +11,13 @@
 #include "wq_app/window/hud_actions.h"
 #include "wq_app/window/match_start.h"
 #include "wq_app/window/online_match.h"
+#include "wq_base/testing/log_capture.h"
 #include "wq_hud/areas/framed.h"
 #include "wq_hud/lobby/net_record.h"
 #include "wq_net/client/online_session.h"
 #include "wq_net/lockstep/applier.h"
+#include "wq_net/players/netscript.h"
+#include "wq_sim/game/hash.h"
 
 namespace wq::app {
 namespace {
@@ -259,6 +262,84 @@ TEST_F(OnlineAdvance, ABudgetMachineCatchesUpWithTheSliceOfItsOptions) {
   EXPECT_FALSE(w().online->catch_up.on);
   EXPECT_EQ(session().catch_up_budget_ms, net::DEFAULT_CATCH_UP_BUDGET_MS);
   EXPECT_FALSE(light_frame_due(w()));
+}
+
+// The script's plays take the road of the player's clicks: each order, and
+// each order of a group in its order, joins the pending orders as the local
+// realm's, after those already there.
+TEST_F(OnlineAdvance, TheNetScriptsPlaysJoinThePendingOrdersAsTheLocalRealms) {
+  std::vector<sim::Intent> pending{{1, ratio(0.1)}};
+  std::vector<net::ScriptPlay> plays;
+  plays.emplace_back(ratio(0.2));
+  plays.emplace_back(std::vector<sim::Action>{ratio(0.3), ratio(0.4)});
+  plays.emplace_back(std::vector<sim::Action>{});
+  plays.emplace_back(ratio(0.5));
+  take_script_plays(pending, 2, std::move(plays));
+  EXPECT_EQ(pending, (std::vector<sim::Intent>{{1, ratio(0.1)}, {2, ratio(0.2)}, {2, ratio(0.3)}, {2, ratio(0.4)},
+                                               {2, ratio(0.5)}}));
+}
+
+// The frame runs the script only with a script, a seat and a client that can
+// send; what it plays goes out with the next frame's orders.
+TEST_F(OnlineAdvance, TheNetScriptPlaysOnlyWhileTheClientCanSend) {
+  MatchSession& m = *w().session;
+  net_script_step(w());
+  EXPECT_TRUE(m.pending.empty()) << "no script without --net-script";
+
+  w().online->net_script = net::new_net_script(1, 0);
+  // Ticks into play with the gate and the spawn behind: the first attack of the timetable.
+  net::NetScript expected = *w().online->net_script;
+  std::vector<sim::Intent> plays;
+  take_script_plays(plays, 1, net::run_net_script(expected, m.match));
+  ASSERT_FALSE(plays.empty()) << "the script has something to play in the quick match";
+
+  store_turns(12);
+  ASSERT_FALSE(net::can_send_orders(session().client));
+  net_script_step(w());
+  EXPECT_TRUE(m.pending.empty()) << "a client that cannot send gets nothing";
+  EXPECT_FALSE(w().online->net_script->last_tick) << "and the script did not run";
+
+  session().client.lockstep = net::new_lockstep(net::SeatList{{ANN, BO}, {"Ann", "Bo"}}, ANN, 100);
+  session().client.lockstep->next_turn = net::match_step_count(m.match);
+  m.local_realm.reset();
+  net_script_step(w());
+  EXPECT_TRUE(m.pending.empty()) << "a spectator plays nothing";
+
+  m.local_realm = 1;
+  net_script_step(w());
+  EXPECT_EQ(m.pending, plays);
+  net_script_step(w());
+  EXPECT_EQ(m.pending, plays) << "once per tick";
+}
+
+// With --net-guard, a world changed between two frames without a turn makes
+// the session leave, with the log line and the red message; frames that change
+// nothing, with or without turns, leave it alone.
+TEST_F(OnlineAdvance, TheGuardLeavesWhenTheWorldChangedOutsideATurn) {
+  session().net_guard = true;
+  const std::string text = "The game changed its world outside a turn (a bug). Left the match.";
+  const auto shown = [&] {
+    return std::ranges::any_of(w().hud.feed, [&](const hud::FeedMessage& f) { return f.text == text; });
+  };
+  store_turns(2);
+  test_support::LogCapture log;
+  for (int i = 0; i < 4; ++i) steps(1);
+  ASSERT_GE(session().turns_applied, 1u);
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(log.text().find("net guard:"), std::string::npos) << log.text();
+  EXPECT_FALSE(net::status_is_final(session().status));
+
+  sim::Match& match = w().session->match;
+  const u64 before = sim::match_state_hash(match);
+  match.players[1].gold += 1.0;
+  steps(1);
+  EXPECT_TRUE(shown());
+  EXPECT_NE(log.text().find(fmt::format("net guard: the world at tick {} hashed {:016x} after its turn and {:016x} now",
+                                        match.tick, before, sim::match_state_hash(match))),
+            std::string::npos)
+      << log.text();
+  EXPECT_EQ(session().status, net::SessionStatus(st::Failed{std::string(net::GUARD_TEXT)}));
+  EXPECT_EQ(session().client.state, net::ClientState::Closed);
 }
 
 }  // namespace

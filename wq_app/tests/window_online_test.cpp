@@ -7,6 +7,7 @@
 // window's hash log must equal the host's line for line.
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -61,11 +62,13 @@ class WindowOnline : public WindowFixture {
   }
 
   // The host: "alice" opens `name` on Switzerland at its smallest, without
-  // bots, and starts once two players are in.
+  // bots, and starts once two players are in; its spawn phase lasts
+  // `spawn_seconds` when given.
   void open_host_lobby(std::string name, std::optional<std::string> password = std::nullopt,
-                       std::optional<bool> deal_three = std::nullopt) {
+                       std::optional<bool> deal_three = std::nullopt, std::optional<u64> spawn_seconds = std::nullopt) {
     json::Value extra = json::Value::object();
     extra.set("res", json::Value("16x"));
+    if (spawn_seconds) extra.set("spawn_seconds", json::Value(*spawn_seconds));
     extra.set("bots", json::Value(u64{0}));
     extra.set("nations", json::Value(u64{0}));
     // With a deal: cultures on, three of the six or all of them.
@@ -363,6 +366,32 @@ TEST_F(WindowOnline, JoinsAListedLobbyPlaysTheRelaysTurnsAndQuitsToTheHomePage) 
   EXPECT_TRUE(shows(hud::DOOR_MULTI));
   const std::vector<std::string> sent = relay_->texts(relay_->connections() - 1);
   EXPECT_THAT(sent, ::testing::Contains(::testing::HasSubstr("\"leave_lobby\"")));
+}
+
+// With --net-script the window's seat is played by the script from the
+// command line's --relay start: its start tile and its attacks take the road of
+// the player's clicks to the host's match, and both stay in step.
+TEST_F(WindowOnline, TheNetScriptPlaysTheWindowsSeatThroughTheClicksRoad) {
+  open_host_lobby("Scripted", std::nullopt, std::nullopt, 1);
+  ASSERT_TRUE(pump([&] { return host_->client.lobby.has_value() && !relay_->lobby_codes().empty(); }));
+  start({"--windowed", "--size", "960x540", "--no-replay", "--net-config", (dir_ / "net.json").string(), "--hash-log",
+         (dir_ / "b.log").string(), "--relay", relay_->address(), "--name", "bob", "--join-lobby",
+         relay_->lobby_codes()[0], "--net-script"});
+  ASSERT_TRUE(pump([&] { return w().session && host_match_; })) << log_.text();
+  ASSERT_TRUE(w().online->net_script) << "made fresh for the seat at the match start";
+  EXPECT_EQ(w().online->net_script->realm, 2);
+  EXPECT_EQ(w().online->net_script->seat_index, 1u);
+  ASSERT_TRUE(pump([&] { return host_match_->players[2].start.has_value(); }, 2, Ms(60000))) << log_.text();
+  EXPECT_EQ(host_match_->players[2].start, w().online->net_script->start_tile);
+  // Every 15 ticks of play the script sets its attack share (0.2, then 1/3,
+  // then 0.25) and attacks; the host's match takes the share from the relay.
+  const auto scripted_share = [&] {
+    const f64 share = host_match_->players[2].attack_ratio;
+    return std::abs(share - 1.0 / 3.0) < 1e-9 || std::abs(share - 0.25) < 1e-9;
+  };
+  ASSERT_TRUE(pump(scripted_share, 1, Ms(60000))) << host_match_->players[2].attack_ratio << log_.text();
+  ASSERT_TRUE(pump([&] { return host_match_->tick == w().session->match.tick; }));
+  expect_same_hash_logs();
 }
 
 // The lobby deals all six cultures: the gate's picker offers the six and the

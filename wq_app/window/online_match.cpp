@@ -101,6 +101,12 @@ void begin_match_from_record(WindowState& w, net::OnlineStart start) {
   log::info(LOG_WINDOW, "online: the match on {} begins; you are realm {}", map,
             start.own_realm ? fmt::format("{}", *start.own_realm) : std::string("none"));
   install_match_session(w, std::move(session), map, graphics);
+  // The scripted player takes the seat from its first turn.
+  if (w.online) {
+    w.online->net_script.reset();
+    if (w.options.net_script && start.own_realm)
+      w.online->net_script = net::new_net_script(*start.own_realm, *start.own_realm - 1u);
+  }
   w.hud.gate_deals_three = w.online && lobby_deals_three(w.online->session.client);
   // A match from its first turn adds all its lines to the hash log; a return to
   // a running one goes on where the log was.
@@ -356,6 +362,23 @@ void trace_new_orders(WindowState& w, usize from, u64 now_ms) {
       trace_sent_order(w.online->session.client.sender.trace, s.pending[i].action, s.match, now_ms);
 }
 
+void take_script_plays(std::vector<sim::Intent>& pending, u16 realm, std::vector<net::ScriptPlay> plays) {
+  for (net::ScriptPlay& play : plays) {
+    if (sim::Action* one = std::get_if<sim::Action>(&play)) {
+      pending.push_back({realm, std::move(*one)});
+      continue;
+    }
+    for (sim::Action& order : std::get<std::vector<sim::Action>>(play)) pending.push_back({realm, std::move(order)});
+  }
+}
+
+void net_script_step(WindowState& w) {
+  if (!w.online || !w.online->net_script || !w.session || !w.session->local_realm) return;
+  if (!net::can_send_orders(w.online->session.client)) return;
+  MatchSession& s = *w.session;
+  take_script_plays(s.pending, *s.local_realm, net::run_net_script(*w.online->net_script, s.match));
+}
+
 bool light_frame_due(const WindowState& w) { return w.online && w.session && w.online->catch_up.on; }
 
 LightFrameView light_frame_view(const WindowState& w) {
@@ -392,6 +415,7 @@ void online_frame(WindowState& w, f32 dt) {
     if (w.session->replay_playback) w.session->replay_playback.reset();
     advance_window_online_match(w, run, dt);
     behind_watch(w, run);
+    if (!match_held(w)) net_script_step(w);
     if (run.handed_start) {
       net::OnlineStart start = std::move(*run.handed_start);
       run.handed_start.reset();

@@ -24,6 +24,7 @@
 #include "wq_net/client/online_session.h"
 #include "wq_net/client/testplayers.h"
 #include "wq_net/lockstep/hash_log.h"
+#include "wq_net/players/netscript.h"
 
 namespace wq::app {
 
@@ -53,6 +54,9 @@ struct OnlineRun {
   std::optional<BehindRecord> behind;
   std::optional<net::OnlineStart> handed_start;  // a match start the frame takes after the advance
   u64 slice_ms = net::DEFAULT_CATCH_UP_BUDGET_MS;
+  // The scripted player of the own seat (--net-script), made fresh at each
+  // match start that seats the player.
+  std::optional<net::NetScript> net_script;
 };
 
 // The ready turns that start catching up (mobile and budget machines), and the
@@ -131,6 +135,13 @@ struct OnlineAdvance {
 // client, its step through a `StepObserver`, and what the step reports brought
 // into the HUD and the session. A match start the step handed over is returned.
 std::optional<net::OnlineStart> advance_online_match(const OnlineAdvance& advance);
+
+// The script's plays become orders of `realm` at the end of `pending`, in
+// their order, as the player's clicks would put them there.
+void take_script_plays(std::vector<sim::Intent>& pending, u16 realm, std::vector<net::ScriptPlay> plays);
+// The scripted play of the frame (--net-script): with a script, a seated
+// player and a client that can send now, the script's plays for the match.
+void net_script_step(WindowState& w);
 
 // The frame's online step, in place of the offline advance.
 void online_frame(WindowState& w, f32 dt);
