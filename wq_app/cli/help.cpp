@@ -293,8 +293,9 @@ constexpr Entry MAIN[] = {
     {"--demo-air-focus", "a war on three fronts with one airport and air focus on the nearest front"},
     {"--air-focus-far", "with --demo-air-focus: focus the farthest front instead"},
     {"--demo-research", "with --hud-as-player: a laboratory, four projects known, one under way, one queued"},
-    {"--as-victim", "with --demo-fortress --hud-as-player: through the eyes of the realm it burns; with --demo-item "
-                     "horse: of the realm the horse sails to"},
+    {"--as-victim", "with --demo-fortress --hud-as-player: through the eyes of the realm it burns (with "
+                     "--demo-spearhead or --demo-breach, of the realm pushed; with --demo-item horse, of the realm "
+                     "the horse sails to)"},
     {"--frame-run", "with --demo-fortress: frame the beam's run alone"},
     {"--first-shot", "with --capture: play on past --ticks until a Wanderburg fires, and capture that shot"},
     {"--until-siege", "with --capture in capture the flag: play on until the Pass has been under siege for 6 s"},
@@ -307,7 +308,8 @@ constexpr Entry MAIN[] = {
     {"--demo-sink", "a warship one shell from sinking, held on the tick it goes down"},
     {"--demo-yard", "the framed realm buys a Wanderburg and plays on to 2 s before it is up"},
     {"--demo-approach", "a Wanderburg marched to a neighbour's border at war"},
-    {"--guns-cold", "the hull's guns left cold"},
+    {"--guns-cold", "the hull's guns left cold (with --demo-approach; for the whole strip with --demo-spearhead or "
+                    "--demo-landing; after the shot with --demo-breach)"},
     {"--demo-spearhead", "a held Wanderburg whose owner pushes into a neighbour, the front bulging in its disc"},
     {"--demo-wb-tags", "a spearhead order played on to a pace, then the pusher beamed too (the war board's tags)"},
     {"--demo-breach", "a Wanderburg 40 tiles back from a neighbour's post line, its gun firing on the push"},
