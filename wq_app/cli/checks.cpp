@@ -341,6 +341,10 @@ constexpr WindowOption WINDOW_OPTIONS[] = {
      "nation AI"},
     {"--net-guard", NO_WINDOW,
      "--net-guard guards the window's online session; the headless online player steps its match by turns alone"},
+    {"--no-fast-catch-up", NO_WINDOW,
+     "--no-fast-catch-up is for the window's online match; a headless run draws nothing while it catches up"},
+    {"--catch-up-slice", NO_WINDOW,
+     "--catch-up-slice is for the window's online match; a headless run draws nothing while it catches up"},
 };
 
 }  // namespace

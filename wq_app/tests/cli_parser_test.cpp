@@ -855,6 +855,10 @@ TEST(CliCrossChecks, OptionsNotBuiltYetAreRefused) {
        "--net-script is for the window: a headless online player always plays its seat by its own script or the "
        "nation AI"},
       {{"--relay", "ws://h/", "--net-script", "--net-guard"}, "<accepted>"},
+      {{"--headless", "--relay", "ws://h/", "--no-fast-catch-up"},
+       "--no-fast-catch-up is for the window's online match; a headless run draws nothing while it catches up"},
+      {{"--netbot", "--relay", "ws://h/", "--catch-up-slice", "40"},
+       "--catch-up-slice is for the window's online match; a headless run draws nothing while it catches up"},
       {{"--relay", "ws://h/", "--capture", "a.png", "--net-guard"}, "<accepted>"},
       {{"--seat", "3,4"}, "--seat goes with --capture: it stages the offscreen capture"},
       {{"--demo-labs", "Full"}, "--demo-labs part|going-up|full"},
